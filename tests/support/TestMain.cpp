@@ -1,0 +1,45 @@
+// The main of every test program: runs headless, and gives each test a fresh temporary
+// working folder, since the logs and crash files are written in the working folder.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <system_error>
+#include <unistd.h>
+
+namespace {
+
+class FreshFolderPerTest : public testing::EmptyTestEventListener {
+public:
+    void OnTestStart(const testing::TestInfo&) override {
+        mHome = std::filesystem::current_path();
+        std::string pattern = (std::filesystem::temp_directory_path() / "zrtest-XXXXXX").string();
+        if (mkdtemp(pattern.data()) == nullptr) {
+            std::perror("mkdtemp");
+            std::abort();
+        }
+        mFolder = pattern;
+        std::filesystem::current_path(mFolder);
+    }
+
+    void OnTestEnd(const testing::TestInfo&) override {
+        std::error_code ignored;
+        std::filesystem::current_path(mHome, ignored);
+        std::filesystem::remove_all(mFolder, ignored);
+    }
+
+private:
+    std::filesystem::path mHome;
+    std::filesystem::path mFolder;
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    setenv("SDL_VIDEODRIVER", "dummy", 0);
+    setenv("SDL_AUDIODRIVER", "dummy", 0);
+    testing::InitGoogleTest(&argc, argv);
+    testing::UnitTest::GetInstance()->listeners().Append(new FreshFolderPerTest);
+    return RUN_ALL_TESTS();
+}
