@@ -1,0 +1,49 @@
+#ifndef ZOZOREV_CORE_KXHARDWARE_H
+#define ZOZOREV_CORE_KXHARDWARE_H
+
+#include <cstdint>
+#include <string>
+
+// The instruction-set extensions the media library detects.
+struct KXHardwareFeatures {
+    bool mbMMX = false;
+    bool mb3DNow = false;
+    bool mb3DNowExt = false;
+    bool mbSSE = false;
+    bool mbAltiVec = false;
+};
+
+// Describes the processor and the memory of the machine, for the console and the options.
+// Every field is fixed at construction.
+class KXHardware {
+public:
+    // Probes the machine: SDL's feature tests and the machine name of uname.
+    KXHardware();
+    // Describes a machine with these features; a null machine name stands for a failed uname.
+    KXHardware(const KXHardwareFeatures& features, const char* machine);
+    virtual ~KXHardware();
+
+    // Fixed amounts in megabytes, whatever the machine.
+    static uint32_t GetAmountOfPhysicalMemory() { return 512; }
+    static uint32_t GetAmountOfFreePhysicalMemory() { return 256; }
+    static uint32_t GetAmountOfPageMemory() { return 256; }
+    static uint32_t GetAmountOfFreePageMemory() { return 128; }
+
+    std::string mstrDescription;
+    uint32_t mulProcessorType = 0;   // the console's processor codes: 1, 5, 8, 12 (x86), 17, 18 (PowerPC)
+    uint16_t musSpeed = 0;           // MHz; 0 when not measured
+    int32_t mlMMX = 0;
+    int32_t ml3DNow = 0;
+    int32_t ml3DNowExt = 0;
+    int32_t mlSSE = 0;
+    int32_t mlFPU = 1;               // every machine that runs the game has one
+    int32_t mlAltiVec = 0;
+    int32_t mlMultiProcessor = 0;
+    int16_t msL1DataCache = 0;
+    int16_t msL1InstructionCache = 0;
+    int16_t msL2Cache = 0;
+};
+
+extern KXHardware ghardwareDescription;
+
+#endif
