@@ -1,0 +1,136 @@
+// The one failure channel of the system, the two logs and the crash-context saver.
+//
+// KXError reports a failure. A fatal report writes a banner and the message into both logs,
+// announces a crash file name in the working folder, gives the termination callback one call
+// and ends the process with -1 (exit status 255). A non-fatal report only flushes the release log.
+//
+// The logs are opened by static objects before main runs, so they stay relative to the working
+// folder at launch: the debug log "zozorev.log" (plain text, appended) and the release log
+// GetAppPath() + "/Data/Configuration/release.log" (a sequence of bzip2 streams, a new one at
+// every flush).
+#pragma once
+
+#include <bzlib.h>
+
+#include <cstdint>
+#include <cstdio>
+#include <string>
+
+using KXTerminationCallback = void (*)(const char* file, int32_t line, const char* format);
+
+// Reports a failure from `file` (a source path without extension) at `line`. A fatal report
+// does not return. Messages longer than 1,023 characters are cut.
+void KXError(bool bFatal, const char* file, int32_t line, const char* format, ...)
+    __attribute__((format(printf, 4, 5)));
+
+// The callback a fatal report calls once, with the report's file, line and unformatted format.
+void SetTerminationCallback(KXTerminationCallback callback);
+
+// The working folder as read at the first call (at start-up); "." when it cannot be read
+// into 256 bytes.
+std::string GetAppPath();
+
+// The release log: one bzip2 write handle over the file, a new stream at every Flush.
+class KXLogFile {
+public:
+    KXLogFile();
+    ~KXLogFile();
+    KXLogFile(const KXLogFile&) = delete;
+    KXLogFile& operator=(const KXLogFile&) = delete;
+
+    // Completes the current stream and starts a new one at the end of the file. Reopens even
+    // when no stream was open, so a log whose open failed is retried at every flush.
+    void Flush();
+    // Writes the text followed by CR LF.
+    void LogLine(const char* text);
+    // Writes bytes into the current stream; dropped when the log is not open.
+    void Write(const void* data, uint32_t length);
+    bool IsOpen() const { return mpCompressed != nullptr; }
+
+    // Closes the log and opens it again, truncated, under the current GetAppPath().
+    void Reopen();
+
+private:
+    void OpenStream(const char* mode);
+    void CloseStream();
+
+    FILE* mpFile = nullptr;
+    BZFILE* mpCompressed = nullptr;
+};
+
+// The debug log "zozorev.log" and the line writer of both logs.
+class HDU {
+public:
+    HDU();
+    HDU(const HDU&) = delete;
+    HDU& operator=(const HDU&) = delete;
+
+    // Writes one formatted line into both logs: into the release log ending LF CR LF, into the
+    // debug log ending LF. Lines longer than 2,558 characters are cut.
+    static void HercPrintf(const char* format, ...) __attribute__((format(printf, 1, 2)));
+    static void Clearscreen() {}
+    static void LogPosition(const char*, int32_t) {}
+
+    // Closes the debug log and opens "zozorev.log" again in the current working folder.
+    void Reopen();
+
+private:
+    FILE* mpStream = nullptr;
+};
+
+// The extra record the crash-context saver may keep: 32 texts and 32 values.
+struct KXStackSaverExtra {
+    static constexpr int32_t SlotCount = 32;
+    static constexpr int32_t TextLength = 120;
+    static constexpr int32_t TextCopied = 115;
+
+    KXStackSaverExtra();
+
+    char mText[SlotCount][TextLength];
+    int32_t mValue[SlotCount];
+};
+
+// The crash-context saver. Saving and restoring record nothing on this platform.
+class KXStackSaver {
+public:
+    int32_t Save(const char* file);
+    int32_t SaveEx(FILE*, uint32_t, uint32_t, uint32_t, uint32_t, void*, char*, uint32_t*);
+    int32_t Restore(const char* file);
+    int32_t RestoreEx(FILE*, uint32_t, uint32_t, uint32_t, uint32_t, void*, char*, uint32_t*);
+
+    // Touches the stack 524,320 bytes below the current stack pointer; the caller must run on a
+    // stack at least that deep.
+    static void StackExpander();
+
+    void RegisterStackSaverExtra(KXStackSaverExtra* extra) { mpExtra = extra; }
+    void UnRegisterStackSaverExtra() { mpExtra = nullptr; }
+    // Both change nothing unless an extra record is registered and 0 <= index <= 31.
+    void SetExtraValue(int32_t index, int32_t value);
+    void SetExtraString(int32_t index, const char* text);
+
+private:
+    KXStackSaverExtra* mpExtra = nullptr;
+};
+
+// The static objects, built in this order before main.
+extern HDU Hdu;
+extern KXStackSaver MySaver;
+extern KXLogFile LogFile;
+
+// Debug aids.
+extern const char* gErrAssert;
+void LogLine(const char* text);
+void here(const char* file, int32_t line);
+void DefinedAssertExpression(const char* file, int32_t line, int32_t value);
+void DefinedAssertLimit(const char* file, int32_t line, int32_t minimum, int32_t value, int32_t maximum);
+std::string DxTranslate();
+int32_t ReadDebugConfiguration(const char* name);
+
+// Test seams. Tests run in a fresh working folder each, after the static objects opened the logs.
+namespace KXErrorTesting {
+// Forgets the termination callback, whether it was called, and the cached application path.
+void Reset();
+// Reset(), then reopens both logs in the current working folder (the release log needs the
+// folder "Data/Configuration" to exist there).
+void ReopenLogs();
+}  // namespace KXErrorTesting
