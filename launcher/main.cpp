@@ -1,13 +1,17 @@
 // The program's entry: stands in for the platform's application shell.
+#include "zozorev/core/KXError.h"
+
 #include <SDL.h>
 
 #include <cstdio>
 
 int main(int, char**) {
+    HDU::HercPrintf("Starting in %s", GetAppPath().c_str());
     if (SDL_Init(SDL_INIT_VIDEO) != 0) {
         std::fprintf(stderr, "SDL_Init failed: %s\n", SDL_GetError());
         return 1;
     }
     SDL_Quit();
+    HDU::HercPrintf("Stopped");
     return 0;
 }

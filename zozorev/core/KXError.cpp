@@ -1,0 +1,115 @@
+#include "zozorev/core/KXError.h"
+
+#include <SDL.h>
+
+#include <cstdarg>
+#include <cstdlib>
+#include <unistd.h>
+
+// Built in this order before main; destroyed in reverse at exit, which completes the release
+// log's last stream (a fatal report exits normally too).
+HDU Hdu;
+KXStackSaver MySaver;
+KXLogFile LogFile;
+
+const char* gErrAssert = "Debug assertion failed!";
+
+namespace {
+
+KXTerminationCallback pTerminationCallback = nullptr;
+bool TerminationCallbackCalled = false;
+
+// Reached through a function so that it exists before the release log, built with the static
+// objects, asks for it.
+std::string& AppPathCache() {
+    static std::string cache;
+    return cache;
+}
+
+std::string ChooseCrashFileName() {
+    const std::string folder = GetAppPath();
+    std::string path;
+    for (long n = 0; n < 1000; ++n) {
+        char leaf[32];
+        std::snprintf(leaf, sizeof leaf, "/crash%03li.dat", n);
+        path = folder + leaf;
+        FILE* existing = std::fopen(path.c_str(), "r");
+        if (existing == nullptr) break;
+        std::fclose(existing);
+    }
+    return path;  // crash999.dat when every name is taken
+}
+
+}  // namespace
+
+void KXError(bool bFatal, const char* file, int32_t line, const char* format, ...) {
+    char message[1024];
+    va_list arguments;
+    va_start(arguments, format);
+    std::vsnprintf(message, sizeof message, format, arguments);
+    va_end(arguments);
+
+    if (bFatal) {
+        HDU::HercPrintf("====================================================================");
+        HDU::HercPrintf("Fatal Exception in File %s, Line %li:", file, static_cast<long>(line));
+        HDU::HercPrintf("%s", message);
+    }
+    LogFile.Flush();
+    if (!bFatal) return;
+
+    const std::string crashFile = ChooseCrashFileName();
+    HDU::HercPrintf("Writing error information to %s", crashFile.c_str());
+    MySaver.Save(crashFile.c_str());
+
+    if (!TerminationCallbackCalled) {
+        LogFile.Flush();
+        TerminationCallbackCalled = true;
+        if (pTerminationCallback != nullptr) pTerminationCallback(file, line, format);
+    }
+    std::exit(-1);
+}
+
+void SetTerminationCallback(KXTerminationCallback callback) { pTerminationCallback = callback; }
+
+std::string GetAppPath() {
+    std::string& cache = AppPathCache();
+    if (cache.empty()) {
+        char folder[256];
+        cache = getcwd(folder, sizeof folder) != nullptr ? folder : ".";
+    }
+    return cache;
+}
+
+void LogLine(const char*) { HDU::HercPrintf("Line"); }
+
+void here(const char* file, int32_t line) {
+    HDU::HercPrintf("Here in %s, line %li", file, static_cast<long>(line));
+}
+
+void DefinedAssertExpression(const char* file, int32_t line, int32_t value) {
+    if (value == 0) KXError(false, file, line, "%s", gErrAssert);
+}
+
+void DefinedAssertLimit(const char* file, int32_t line, int32_t minimum, int32_t value, int32_t maximum) {
+    if (value < minimum || value > maximum) KXError(false, file, line, "%s", gErrAssert);
+}
+
+std::string DxTranslate() { return SDL_GetError(); }
+
+int32_t ReadDebugConfiguration(const char*) { return 0; }
+
+namespace KXErrorTesting {
+
+void Reset() {
+    pTerminationCallback = nullptr;
+    TerminationCallbackCalled = false;
+    AppPathCache().clear();
+}
+
+void ReopenLogs() {
+    Reset();
+    Hdu.Reopen();
+    LogFile.Reopen();
+}
+
+}  // namespace KXErrorTesting

@@ -1,0 +1,58 @@
+#include "zozorev/core/KXError.h"
+
+namespace {
+
+std::string ReleaseLogPath() { return GetAppPath() + "/Data/Configuration/release.log"; }
+
+}  // namespace
+
+KXLogFile::KXLogFile() { OpenStream("wb"); }
+
+KXLogFile::~KXLogFile() { CloseStream(); }
+
+void KXLogFile::Flush() {
+    CloseStream();
+    OpenStream("ab");
+}
+
+void KXLogFile::Reopen() {
+    CloseStream();
+    OpenStream("wb");
+}
+
+void KXLogFile::LogLine(const char* text) {
+    if (mpCompressed == nullptr || text == nullptr) return;
+    Write(text, static_cast<uint32_t>(std::char_traits<char>::length(text)));
+    Write("\r\n", 2);
+}
+
+void KXLogFile::Write(const void* data, uint32_t length) {
+    if (mpCompressed == nullptr || length == 0) return;
+    int error = BZ_OK;
+    BZ2_bzWrite(&error, mpCompressed, const_cast<void*>(data), static_cast<int>(length));
+}
+
+// Each open starts one complete bzip2 stream (block size 9) at the end of the file.
+void KXLogFile::OpenStream(const char* mode) {
+    mpFile = std::fopen(ReleaseLogPath().c_str(), mode);
+    if (mpFile == nullptr) return;
+    int error = BZ_OK;
+    mpCompressed = BZ2_bzWriteOpen(&error, mpFile, 9, 0, 0);
+    if (error != BZ_OK) {
+        mpCompressed = nullptr;
+        std::fclose(mpFile);
+        mpFile = nullptr;
+    }
+}
+
+void KXLogFile::CloseStream() {
+    if (mpCompressed != nullptr) {
+        int error = BZ_OK;
+        BZ2_bzWriteClose(&error, mpCompressed, 0, nullptr, nullptr);
+        mpCompressed = nullptr;
+    }
+    if (mpFile != nullptr) {
+        std::fclose(mpFile);
+        mpFile = nullptr;
+    }
+}
