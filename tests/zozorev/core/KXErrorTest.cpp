@@ -1,0 +1,207 @@
+#include "zozorev/core/KXError.h"
+
+#include <gtest/gtest.h>
+
+#include <bzlib.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+namespace {
+
+std::string ReadWholeFile(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+// The release log decompressed stream after stream; only complete streams are returned.
+std::vector<std::string> ReleaseLogStreams() {
+    const std::string packed = ReadWholeFile("Data/Configuration/release.log");
+    std::vector<std::string> streams;
+    size_t offset = 0;
+    while (offset < packed.size()) {
+        bz_stream state{};
+        if (BZ2_bzDecompressInit(&state, 0, 0) != BZ_OK) break;
+        state.next_in = const_cast<char*>(packed.data() + offset);
+        state.avail_in = static_cast<unsigned>(packed.size() - offset);
+        std::string text;
+        char out[4096];
+        int result;
+        do {
+            state.next_out = out;
+            state.avail_out = sizeof out;
+            result = BZ2_bzDecompress(&state);
+            text.append(out, sizeof out - state.avail_out);
+        } while (result == BZ_OK && (state.avail_in > 0 || state.avail_out == 0));
+        offset = packed.size() - state.avail_in;
+        BZ2_bzDecompressEnd(&state);
+        if (result != BZ_STREAM_END) break;
+        streams.push_back(text);
+    }
+    return streams;
+}
+
+std::string DebugLog() { return ReadWholeFile("zozorev.log"); }
+
+// Each test writes its logs in its own working folder.
+class KXErrorTest : public testing::Test {
+protected:
+    void SetUp() override {
+        std::filesystem::create_directories("Data/Configuration");
+        KXErrorTesting::ReopenLogs();
+    }
+    void TearDown() override { KXErrorTesting::Reset(); }
+};
+
+using KXErrorDeathTest = KXErrorTest;
+
+const std::string Banner(68, '=');
+
+TEST_F(KXErrorTest, EveryReportStartsANewReleaseLogStreamAndNonFatalTextGoesNowhere) {
+    HDU::HercPrintf("alpha %d", 1);
+    KXError(false, "zozorev/Test", 10, "dropped %s", "text");
+    KXError(false, "zozorev/Test", 11, "dropped again");
+    HDU::HercPrintf("beta");
+    LogFile.LogLine("plain");
+    LogFile.Flush();
+
+    const std::vector<std::string> expected = {"alpha 1\n\r\n", "", "beta\n\r\nplain\r\n"};
+    EXPECT_EQ(ReleaseLogStreams(), expected);
+    EXPECT_EQ(DebugLog(), "alpha 1\nbeta\n");
+}
+
+TEST_F(KXErrorTest, LongLinesAreCutInsideTheirBuffers) {
+    const std::string longText(5000, 'x');
+    HDU::HercPrintf("%s", longText.c_str());
+    LogFile.Flush();
+    EXPECT_EQ(DebugLog(), std::string(2558, 'x') + "\n");
+    ASSERT_EQ(ReleaseLogStreams().size(), 1u);
+    EXPECT_EQ(ReleaseLogStreams()[0], std::string(2558, 'x') + "\n\r\n");
+}
+
+TEST_F(KXErrorTest, DebugAidsWriteTheirFixedLines) {
+    LogLine("ignored text");
+    here("zozorev/Somewhere", 77);
+    EXPECT_EQ(DebugLog(), "Line\nHere in zozorev/Somewhere, line 77\n");
+    EXPECT_EQ(ReadDebugConfiguration("anything"), 0);
+}
+
+TEST_F(KXErrorTest, AssertionsReportOnlyOutsideTheirBounds) {
+    struct Case { int32_t value; bool reports; };
+    const Case cases[] = {{5, false}, {10, false}, {4, true}, {11, true}, {7, false}};
+    size_t reports = 0;
+    for (const Case& c : cases) {
+        DefinedAssertLimit("zozorev/Test", 1, 5, c.value, 10);
+        reports += c.reports;
+        EXPECT_EQ(ReleaseLogStreams().size(), reports) << "value " << c.value;
+    }
+    DefinedAssertExpression("zozorev/Test", 2, 1);
+    EXPECT_EQ(ReleaseLogStreams().size(), reports);
+    DefinedAssertExpression("zozorev/Test", 3, 0);
+    EXPECT_EQ(ReleaseLogStreams().size(), reports + 1);
+    EXPECT_EQ(DebugLog(), "");
+}
+
+TEST_F(KXErrorTest, AppPathIsTheWorkingFolderOfTheFirstCall) {
+    const std::string start = std::filesystem::current_path().string();
+    EXPECT_EQ(GetAppPath(), start);
+    std::filesystem::create_directory("elsewhere");
+    std::filesystem::current_path("elsewhere");
+    EXPECT_EQ(GetAppPath(), start);
+    std::filesystem::current_path(start);
+}
+
+TEST_F(KXErrorDeathTest, FatalReportWritesBannerAndCrashNameAndExitsWith255) {
+    EXPECT_EXIT(KXError(true, "zozorev/Test", 42, "bad %s at 100%%", "value"), testing::ExitedWithCode(255), "");
+
+    const std::string crash = std::filesystem::current_path().string() + "/crash000.dat";
+    const std::string lines = Banner + "\nFatal Exception in File zozorev/Test, Line 42:\nbad value at 100%\n" +
+                              "Writing error information to " + crash + "\n";
+    EXPECT_EQ(DebugLog(), lines);
+    // The announced crash file is not created: the saver records nothing.
+    EXPECT_FALSE(std::filesystem::exists(crash));
+
+    // Three lines before the flush, the announcement after it, then the exit closes the last stream.
+    std::vector<std::string> streams = ReleaseLogStreams();
+    ASSERT_EQ(streams.size(), 3u);
+    EXPECT_EQ(streams[0], Banner + "\n\r\nFatal Exception in File zozorev/Test, Line 42:\n\r\nbad value at 100%\n\r\n");
+    EXPECT_EQ(streams[1], "Writing error information to " + crash + "\n\r\n");
+    EXPECT_EQ(streams[2], "");
+}
+
+TEST_F(KXErrorDeathTest, FatalMessageIsCutAt1023Characters) {
+    const std::string longText(3000, 'y');
+    EXPECT_EXIT(KXError(true, "zozorev/Test", 1, "%s", longText.c_str()), testing::ExitedWithCode(255), "");
+    EXPECT_NE(DebugLog().find("\n" + std::string(1023, 'y') + "\n"), std::string::npos);
+}
+
+TEST_F(KXErrorDeathTest, CrashNameIsTheFirstFreeOneOrTheLast) {
+    struct Case { int present; const char* chosen; };
+    for (const Case& c : {Case{2, "crash002.dat"}, Case{1000, "crash999.dat"}}) {
+        for (int n = 0; n < c.present; ++n) {
+            char name[32];
+            std::snprintf(name, sizeof name, "crash%03d.dat", n);
+            std::ofstream(name).put('x');
+        }
+        std::filesystem::remove("zozorev.log");
+        Hdu.Reopen();
+        EXPECT_EXIT(KXError(true, "zozorev/Test", 5, "stop"), testing::ExitedWithCode(255), "");
+        const std::string announced = "Writing error information to " +
+                                      std::filesystem::current_path().string() + "/" + c.chosen + "\n";
+        EXPECT_NE(DebugLog().find(announced), std::string::npos) << c.chosen;
+    }
+}
+
+// The callback leaves a line in a file of the working folder, then reports again.
+void RecordingCallback(const char* file, int32_t line, const char* format) {
+    std::ofstream("callback.txt", std::ios::app) << file << ' ' << line << ' ' << format << '\n';
+    KXError(true, "zozorev/Callback", 9, "again");
+}
+
+TEST_F(KXErrorDeathTest, TerminationCallbackIsCalledOnceWithTheUnformattedFormat) {
+    SetTerminationCallback(RecordingCallback);
+    EXPECT_EXIT(KXError(true, "zozorev/Test", 7, "value %d", 3), testing::ExitedWithCode(255), "");
+    EXPECT_EQ(ReadWholeFile("callback.txt"), "zozorev/Test 7 value %d\n");
+    // The report made inside the callback still reached the logs.
+    EXPECT_NE(DebugLog().find("Fatal Exception in File zozorev/Callback, Line 9:\nagain\n"), std::string::npos);
+}
+
+TEST(KXStackSaverTest, ExtraSlotsChangeOnlyWhenRegisteredAndInRange) {
+    KXStackSaver saver;
+    KXStackSaverExtra extra;
+    saver.SetExtraValue(3, 99);  // nothing registered
+    saver.SetExtraString(3, "early");
+    EXPECT_EQ(extra.mValue[3], 0);
+    EXPECT_EQ(extra.mText[3][0], '\0');
+
+    saver.RegisterStackSaverExtra(&extra);
+    for (int32_t index : {-1, 32, 1000}) saver.SetExtraValue(index, 5);
+    saver.SetExtraValue(0, 11);
+    saver.SetExtraValue(31, 22);
+    int32_t expected[KXStackSaverExtra::SlotCount] = {};
+    expected[0] = 11;
+    expected[31] = 22;
+    EXPECT_TRUE(std::equal(std::begin(expected), std::end(expected), std::begin(extra.mValue)));
+
+    std::memset(extra.mText[5], '#', KXStackSaverExtra::TextLength);
+    saver.SetExtraString(5, "short");
+    EXPECT_STREQ(extra.mText[5], "short");
+    EXPECT_EQ(std::string(extra.mText[5] + 5, 110), std::string(110, '\0'));
+
+    saver.SetExtraString(6, std::string(200, 'z').c_str());
+    EXPECT_EQ(std::string(extra.mText[6]), std::string(115, 'z'));
+
+    saver.UnRegisterStackSaverExtra();
+    saver.SetExtraValue(0, 1);
+    EXPECT_EQ(extra.mValue[0], 11);
+    EXPECT_EQ(saver.Save("x"), 1);
+    EXPECT_EQ(saver.Restore("x"), 1);
+}
+
+}  // namespace
