@@ -103,12 +103,17 @@ int32_t KXFile::VirtualOpen(const std::string&) { return ErrorFileNotFound; }
 void KXFile::Close() {
     if (mpStream != nullptr && mbOwnsStream) std::fclose(mpStream);
     mpStream = nullptr;
+    mbVirtual = false;
 }
 
 int32_t KXFile::Serialize(const void* data, int32_t byteCount) {
     if (mpStream == nullptr) return Fail(ErrorNotOpened);
     const int32_t failure = mbLoading ? ErrorRead : ErrorWrite;
     if (byteCount < 0) return Fail(failure);
+    if (mbVirtual) {
+        const int32_t placed = PrepareArchivedTransfer(byteCount);
+        if (placed != NoError) return Fail(placed);
+    }
     const size_t count = static_cast<size_t>(byteCount);
     const size_t moved = mbLoading ? std::fread(const_cast<void*>(data), 1, count, mpStream)
                                    : std::fwrite(data, 1, count, mpStream);
@@ -169,6 +174,7 @@ int32_t KXFile::Serialize(float* values, int32_t byteCount) {
 int32_t KXFile::Skip(int32_t offset, uint32_t origin) {
     if (mpStream == nullptr) return Fail(ErrorNotOpened);
     if (origin > FromEnd) return Fail(ErrorSeek);
+    if (mbVirtual) return Fail(SkipArchived(offset, origin));
     static constexpr int Whence[] = {SEEK_SET, SEEK_CUR, SEEK_END};
     if (mbLoading) {
         if (std::fseek(mpStream, offset, Whence[origin]) != 0) return Fail(ErrorSeek);
@@ -203,7 +209,7 @@ int32_t KXFile::ExtendWithZeros(uint32_t count) {
 }
 
 uint32_t KXFile::Tell() const {
-    if (mpStream == nullptr) return mulPosition;
+    if (mpStream == nullptr || mbVirtual) return mulPosition;
     return static_cast<uint32_t>(std::ftell(mpStream));
 }
 

@@ -9,8 +9,12 @@
 #include <cstdint>
 #include <cstdio>
 #include <ctime>
+#include <map>
 #include <string>
 #include <vector>
+
+struct KXArchiveEntry;
+struct KXFileArchiveEntry;
 
 // A file time in local time.
 struct KXFileDate {
@@ -154,12 +158,39 @@ public:
     // Test seam: forgets the alternate folders and the file-not-found callback.
     static void ResetStatics();
 
+    // File archives (KXArchiveEntry.h, KXFileArchiveEntry.h): a 16-byte header ("QRVARC", a
+    // zero byte, 5 bytes, the entry count) and 88-byte entries (an 80-byte zero-terminated name,
+    // the offset and the length of the file's bytes in the archive), all little-endian.
+    // Opening an archive lists its files by name; the first archive to list a name keeps it.
+    // 0, -1 (cannot open), -2 (not an archive), -3 (table truncated) or -8 (no memory).
+    static int32_t OpenArchive(const std::string& name);
+    // Forgets the archive and the names that point into it, and closes its stream: files opened
+    // from it must be closed first. 0, or -1 when no archive of that name is open.
+    static int32_t CloseArchive(const std::string& name);
+    // Closes the archives in name order; the result of the last close, 0 when there were none.
+    static int32_t CloseAllArchives();
+    // The number of archived files listed, modulo 65,536.
+    static uint16_t GetNumberOfArchiveEntries();
+    // The index-th archived file in name order; false when the index is not below the count.
+    static bool GetArchiveEntry(uint16_t index, std::string& name, KXFileArchiveEntry& entry);
+    // Opens a file listed by an open archive, for reading inside its range of the archive's
+    // stream: 0, -1 when no open archive lists it, -3 when its range lies outside the archive.
+    // Open never looks into the archives (VirtualOpen answers -1).
+    int32_t OpenFromArchive(const std::string& name);
+
+    static std::map<std::string, KXArchiveEntry> mapArchive;
+    static std::map<std::string, KXFileArchiveEntry> mapVirtualFile;
+
 private:
     template <typename T> int32_t SerializeValue(T* value, int32_t byteCount);
     int32_t Fail(int32_t code) { return mlLastError = code; }
     void ReleaseStream();
     int32_t ExtendWithZeros(uint32_t count);
     static bool DateOf(time_t time, KXFileDate& date);
+    // Archive mode: places the shared stream for a transfer of byteCount bytes (0, -5 past the
+    // end of the archived file, -7), and moves inside the archived file.
+    int32_t PrepareArchivedTransfer(int32_t byteCount);
+    int32_t SkipArchived(int32_t offset, uint32_t origin);
 
     FILE* mpStream = nullptr;
     bool mbOwnsStream = true;
