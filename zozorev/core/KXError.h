@@ -10,8 +10,6 @@
 // every flush).
 #pragma once
 
-#include <bzlib.h>
-
 #include <cstdint>
 #include <cstdio>
 #include <string>
@@ -55,7 +53,7 @@ private:
     void CloseStream();
 
     FILE* mpFile = nullptr;
-    BZFILE* mpCompressed = nullptr;
+    void* mpCompressed = nullptr;  // the bzip2 write handle over mpFile
 };
 
 // The debug log "zozorev.log" and the line writer of both logs.

@@ -1,5 +1,7 @@
 #include "zozorev/core/KXError.h"
 
+#include <bzlib.h>
+
 namespace {
 
 std::string ReleaseLogPath() { return GetAppPath() + "/Data/Configuration/release.log"; }
