@@ -4,9 +4,11 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 class KXFile;
 class MD5;
+class KXStringTableSource;
 
 class Toolbox {
 public:
@@ -50,4 +52,73 @@ public:
     static uint32_t ChunkDepth();
     // Test seam: forgets every open chunk (a fatal report leaves them open).
     static void ResetChunks();
+
+    // Strings and texts (Toolbox_Strings.cpp) -----------------------------------------------------
+    // On disk, all little-endian: a narrow string is a 16-bit length and its bytes; a wide string
+    // a 16-bit count and one 16-bit unit per character (the low 16 bits of each); a vector a
+    // 32-bit count and its values; a script reference a flag byte, then, when set, the script
+    // class name as a narrow string. A text longer than its count field can say is stored cut to
+    // its length modulo 65,536. The serializers run in the file's direction and answer true, or
+    // report "Serialize failed reason is ..." and answer false; reading past the end is a failure.
+
+    // Reading keeps the text up to the first zero byte, past all the stored bytes.
+    static bool SerializeString(KXFile& file, std::string& text);
+    // Reading keeps the text up to the first zero unit.
+    static bool SerializeWideString(KXFile& file, std::wstring& text);
+    // Reading empties the vector first and keeps what was read before a failure. Reports name
+    // `source`. Built for uint32_t.
+    template <typename T>
+    static bool SerializeArray(KXFile& file, std::vector<T>& values, const char* source);
+    // Writing stores the flag as "the name is not empty". Reading answers whether the flag was
+    // set (a failed read counts as not set); a set flag followed by an empty name is fatal,
+    // reported from `source`.
+    static bool SerializeScriptReference(KXFile& file, std::string& className, const char* source);
+    // Reads a scripted element's script reference from a mission file; while scripts are on,
+    // binds the element's own script object to the class and points its script interface at it,
+    // whatever the bind answered. T provides `Bind(const std::string&)` (its script object's) and
+    // `AttachScriptInterface()`. Fatal reports name `source`.
+    template <typename T>
+    static void InitializeScriptFromStream(KXFile& file, T* element, const char* source);
+
+    // The scripts switch: the application registers the query of its option (null forgets it).
+    // Without one, scripts are on.
+    static void SetScriptsSwitch(bool (*isOn)());
+    static bool AreScriptsOn();
+
+    // Each byte becomes the character of the same code; a text of 63 bytes or more gives an
+    // empty result.
+    static std::wstring Convert(const std::string& text);
+    // Each character becomes its low 8 bits.
+    static std::string Convert(const std::wstring& text);
+    // Without the leading and trailing blanks (U+0020 only).
+    static std::wstring TrimWideString(const std::wstring& text);
+    // String `id` of the menu texts' string table, or "Bad menu text ID..." when it cannot be had.
+    static std::wstring GetMenuText(uint32_t id);
+    // The resource manager registers itself as the source of string tables (null forgets it).
+    static void SetStringTableSource(KXStringTableSource* source);
+    // "hh:mm" of a duration; the seconds are dropped and the hours may run past 99.
+    static std::wstring SecondToTime(uint32_t seconds);
+    // The text after the last '/' of the path, or the path itself.
+    static const char* GetBaseName(const char* path);
+    // The value of the hexadecimal digits of the text, modulo 2^32; other characters are skipped.
+    static int32_t HexaAsciiToInteger(const char* text);
+    // The index of the lowest set bit, 0 when none is.
+    static uint16_t BitToIndex(uint16_t mask);
+    static uint16_t CountNumberOfBits(uint16_t mask);
+    static void TurnOnMemCheck() {}
+    static void TurnOffMemCheck() {}
 };
+
+template <typename T>
+void Toolbox::InitializeScriptFromStream(KXFile& file, T* element, const char* source) {
+    std::string className;
+    if (SerializeScriptReference(file, className, source) && AreScriptsOn()) {
+        element->Bind(className);
+        element->AttachScriptInterface();
+    }
+}
+
+// Wide formatting where "%s" takes a wide string and "%S" a narrow one, as the game's texts are
+// written. Writes the rewritten format on standard error, then formats at most `count`
+// characters into `out`; answers what the platform's wide formatting answers.
+int myswprintf(wchar_t* out, uint32_t count, const wchar_t* format, ...);
