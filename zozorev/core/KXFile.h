@@ -184,7 +184,6 @@ public:
 private:
     template <typename T> int32_t SerializeValue(T* value, int32_t byteCount);
     int32_t Fail(int32_t code) { return mlLastError = code; }
-    void ReleaseStream();
     int32_t ExtendWithZeros(uint32_t count);
     static bool DateOf(time_t time, KXFileDate& date);
     // Archive mode: places the shared stream for a transfer of byteCount bytes (0, -5 past the
