@@ -43,9 +43,9 @@ inline Bytes operator+(Bytes a, const Bytes& b) {
     return a;
 }
 
-// The bytes that `value.Serialize` writes.
+// The bytes that `value.Serialize` writes (the value itself, not a copy).
 template <typename T>
-Bytes RecordOf(T value) {
+Bytes RecordOf(T&& value) {
     {
         KXFile file("record.bin", KXFile::ModeWrite);
         EXPECT_TRUE(value.Serialize(file));
