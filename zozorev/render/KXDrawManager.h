@@ -1,0 +1,160 @@
+// The engine's software renderer: one instance that opens the 16-bit screen through SDL, keeps
+// every drawable surface in a table under a handle, and copies and fills between them.
+//
+// Handles 0 and 1 both name the screen; lookups turn 1 into 0. Off-screen surfaces get handles
+// from 2 on, from a counter that never goes back, so a handle is never given out twice; -1 is a
+// failed creation. Every surface holds 16-bit pixels in the screen's format: 5-5-5 (pixel mode
+// 15) or 5-6-5 (pixel mode 16).
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "zozorev/geometry/KXGeoBoundingBox2D.h"
+#include "zozorev/render/KXDisBox2D.h"
+#include "zozorev/render/KXDrawSurfaceInfo.h"
+#include "zozorev/render/Reference.h"
+
+class KXDrawViewport;
+class KXGeoVector2D;
+struct SDL_Surface;
+struct SDL_semaphore;
+struct _TTF_Font;
+
+class KXDrawManager {
+public:
+    static constexpr uint32_t kInvalidHandle = 0xFFFFFFFF;
+    static constexpr uint16_t kPixelModeUnknown = 0xFFFF;
+
+    // Blit flags: 0x1 copies keyed by the source's colour key; 0x8 (also for Fill) shows the
+    // drawn rectangle on the screen at once.
+    static constexpr uint32_t kBlitKeyed = 0x1;
+    static constexpr uint32_t kUpdateNow = 0x8;
+
+    static KXDrawManager* mpDrawManager;
+
+    // Starts SDL video and the TrueType library; throws std::runtime_error with the reason when
+    // either fails.
+    explicit KXDrawManager(bool bFullScreen);
+    ~KXDrawManager();
+    KXDrawManager(const KXDrawManager&) = delete;
+    KXDrawManager& operator=(const KXDrawManager&) = delete;
+
+    // Test seams. The pixel mode to draw in whatever the video driver offers (15 or 16; 0 for the
+    // driver's own), set before OpenScreen: the screen surface is then kept in that format and
+    // converted when shown. And forgetting the instance.
+    void SetForcedPixelMode(uint16_t mode) { muForcedPixelMode = mode; }
+    static void ResetInstance() { mpDrawManager = nullptr; }
+
+    // The screen. A video mode SDL cannot set is a fatal report.
+    bool OpenScreen(uint16_t width, uint16_t height, uint32_t flags);
+    // False when the size is unchanged (whatever the depth); off-screen surfaces stay valid.
+    bool SwitchScreen(uint16_t width, uint16_t height, uint16_t bitsPerPixel);
+    bool CloseScreen();
+    bool Restore();
+    bool SetTitle(const std::string& caption);
+    bool Flip();
+
+    // Surfaces. CreateSurface and DeleteSurface hold the surface-table semaphore; the flags
+    // have no effect.
+    uint32_t CreateSurface(uint16_t width, uint16_t height, uint32_t flags, bool bFlagged);
+    bool InternalCreateSurface(uint32_t handle, uint16_t width, uint16_t height, uint32_t flags);
+    bool DeleteSurface(uint32_t handle);
+    bool DeleteSurface(KXDrawViewport& viewport);
+    bool IsSurfaceReady(uint32_t) const { return true; }
+
+    uint16_t GetWidth(uint32_t handle) const;
+    uint16_t GetHeight(uint32_t handle) const;
+    void GetSize(uint32_t handle, KXGeoVector2D& size) const;
+    SDL_Surface* GetSurface(uint32_t handle);
+
+    bool GetSurfaceViewport(uint32_t handle, KXDrawViewport& viewport, uint32_t flags);
+    bool ReleaseSurfaceViewport(uint32_t handle);
+    bool ReleaseSurfaceViewport(KXDrawViewport& viewport);
+
+    // The key is recorded in the table and given to the SDL surface; the screen's is refused.
+    bool SetColorKeyingForSurface(uint32_t handle, uint16_t key);
+    uint16_t GetColorKeyingForSurface(uint32_t handle) const;
+
+    // OR-ed into the flags of the alpha blits.
+    bool SetGlobalFlag(uint32_t flags);
+    uint32_t GetGlobalFlag() const { return mulGlobalFlag; }
+
+    uint16_t GetPixelMode() const { return muPixelMode; }
+    uint16_t GetScreenWidth() const { return muScreenWidth; }
+    uint16_t GetScreenHeight() const { return muScreenHeight; }
+    bool IsFullScreen() const { return mbFullScreen; }
+    bool IsScreenOpen() const { return mbScreenOpen; }
+    // The full-screen sizes the video system lists, "%dx%d" each.
+    const std::vector<std::string>& GetFullScreenSizes() const { return mvectorFullScreenSizes; }
+    const std::vector<uint32_t>& GetFlaggedHandles() const { return mvectorFlaggedHandles; }
+    uint32_t GetPrintTarget() const { return mulPrintTarget; }
+
+    // Packs 8-bit components into the pixel mode, dropping their low bits.
+    uint16_t CreateColor(uint8_t red, uint8_t green, uint8_t blue) const;
+    bool IsOnScreen(const KXGeoBoundingBox2D& box) const;
+
+    bool DisplayConsole(bool bShow);
+    bool ClearConsole();
+
+    // Trims a one-to-one copy to the screen: the screen box and the matching box on the other
+    // surface move together. A box wholly off the screen comes out inverted.
+    bool ClipForBlit(KXGeoBoundingBox2D& screenBox, KXGeoBoundingBox2D& otherBox);
+    // Fills the box (the whole surface without one) with a packed colour; false for a handle not
+    // in the table or a box less than one pixel wide or high.
+    bool Fill(uint32_t handle, const KXGeoBoundingBox2D* box, uint16_t color, uint32_t flags);
+    // Copies the source box (the whole source without one) onto the destination box (at the
+    // destination's origin, unscaled, without one). Boxes of half, double or any other size are
+    // scaled. Every copy is clipped to both surfaces.
+    bool Blit(uint32_t source, KXGeoBoundingBox2D* sourceBox, uint32_t destination, KXGeoBoundingBox2D* destinationBox,
+              uint32_t flags);
+
+private:
+    enum class Scale { Half, Double, Stretch };
+
+    // The entry of the handle, 1 turned into 0; null when there is none.
+    KXDrawSurfaceInfo* Find(uint32_t handle);
+    const KXDrawSurfaceInfo* Find(uint32_t handle) const;
+    uint16_t DefaultColorKey() const { return muPixelMode == 15 ? 0x03E0 : 0x07C0; }
+    // Sets the video mode (fatal when SDL cannot) and enters the screen under handles 0 and 1.
+    void SetVideoMode(uint16_t width, uint16_t height, uint16_t bitsPerPixel);
+    void FreeScreenShadow();
+    // Shows a rectangle of the screen at once; all zero shows the whole screen.
+    void UpdateScreen(int32_t x, int32_t y, int32_t width, int32_t height);
+
+    void CopyOneToOne(SDL_Surface* source, const KXDisBox2D& sourceRect, SDL_Surface* destination,
+                      KXDisBox2D& destinationRect);
+    void BuildAxis(Scale scale, int32_t sourceSize, int32_t destinationSize, Reference& reference,
+                   std::vector<int32_t>& map);
+    void ScaledCopy(Scale scale, SDL_Surface* source, const KXDisBox2D& sourceRect, SDL_Surface* destination,
+                    const KXDisBox2D& destinationRect);
+
+    SDL_semaphore* mpSurfaceSemaphore = nullptr;
+    std::vector<std::string> mvectorFullScreenSizes;
+    uint32_t mulPrintTarget = 0;
+    uint32_t mulNextHandle = 2;
+    std::map<uint32_t, KXDrawSurfaceInfo> mmapSurfaces;
+    std::vector<uint32_t> mvectorFlaggedHandles;
+    uint32_t mulGlobalFlag = 0;
+    uint32_t mulScreenFlags = 0;
+    uint32_t mulConsoleHandle = kInvalidHandle;
+    bool mbFullScreen = false;
+    SDL_Surface* mpScreen = nullptr;       // the surface under handles 0 and 1
+    SDL_Surface* mpVideoSurface = nullptr;  // SDL's; the same as the screen unless a mode is forced
+    _TTF_Font* mpConsoleFont = nullptr;
+    uint16_t muPixelMode = 16;
+    uint16_t muForcedPixelMode = 0;
+    uint16_t muScreenWidth = 0;
+    uint16_t muScreenHeight = 0;
+    bool mbConsoleShown = false;
+    bool mbConsoleReady = false;
+    bool mbScreenOpen = false;
+    KXGeoBoundingBox2D mConsoleBox;
+    uint16_t muConsoleFontSize = 0;
+
+    // Scratch of the scaled copies, kept so that drawing allocates nothing once warmed up.
+    Reference mReferenceX, mReferenceY;
+    std::vector<int32_t> mvectorColumns, mvectorRows;
+};

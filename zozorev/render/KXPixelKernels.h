@@ -1,0 +1,52 @@
+// The pixel loops of the software renderer, written once over what varies between callers.
+//
+// A key policy says which source pixels a copy leaves out: KXKeyNone copies every pixel,
+// KXKeyColor skips the pixels equal to its key. Index maps say where each destination pixel
+// comes from, so halved, doubled and stretched copies share one loop.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+
+struct KXKeyNone {
+    static constexpr bool kOpaque = true;
+    constexpr bool Skips(uint16_t) const { return false; }
+};
+
+struct KXKeyColor {
+    static constexpr bool kOpaque = false;
+    uint16_t key;
+    constexpr bool Skips(uint16_t pixel) const { return pixel == key; }
+};
+
+// A block of 16-bit pixels: the first pixel and the distance between rows, in pixels.
+template <class Pixel>
+struct KXPixelBlock {
+    Pixel* pixels;
+    ptrdiff_t stride;
+    Pixel* Row(ptrdiff_t y) const { return pixels + y * stride; }
+};
+
+// Destination pixel (x, y), for x below `width` and y below `height`, takes source pixel
+// (columns[x], rows[y]). Every index must lie inside the source block and every written pixel
+// inside the destination block: the callers clip the maps.
+template <class Key>
+void KXMappedCopy(KXPixelBlock<const uint16_t> source, KXPixelBlock<uint16_t> destination,
+                  const int32_t* columns, int32_t width, const int32_t* rows, int32_t height, Key key) {
+    for (int32_t y = 0; y < height; ++y) {
+        uint16_t* to = destination.Row(y);
+        if constexpr (Key::kOpaque) {
+            // A source row already drawn into the row above gives the same pixels again.
+            if (y > 0 && rows[y] == rows[y - 1]) {
+                std::memcpy(to, destination.Row(y - 1), static_cast<size_t>(width) * sizeof(uint16_t));
+                continue;
+            }
+        }
+        const uint16_t* from = source.Row(rows[y]);
+        for (int32_t x = 0; x < width; ++x) {
+            const uint16_t pixel = from[columns[x]];
+            if (!key.Skips(pixel)) to[x] = pixel;
+        }
+    }
+}
