@@ -2,11 +2,6 @@
 
 #include <cstring>
 
-ChunkWriter::ChunkWriter(KXFile& file) : mFile(file) {
-    if (!file.IsOpen() || file.IsLoading())
-        Fail("the file is not open for writing");
-}
-
 bool ChunkWriter::Begin(const std::string& tag, uint32_t version) {
     if (!IsFine())
         return false;
@@ -21,8 +16,8 @@ bool ChunkWriter::Begin(const std::string& tag, uint32_t version) {
     std::memcpy(bytes, tag.data(), tag.size());
     if (!PutBytes(bytes, TagLength))
         return false;
-    mvectorSizeField.push_back(mFile.Tell());
-    return Put<uint32_t>(0) && Put(version);
+    mvectorSizeField.push_back(PutPlaceholder());
+    return Put(version);
 }
 
 bool ChunkWriter::End() {
@@ -32,28 +27,12 @@ bool ChunkWriter::End() {
         return Fail("chunk end without an open chunk");
     const uint32_t sizeField = mvectorSizeField.back();
     mvectorSizeField.pop_back();
-    const uint32_t end = mFile.Tell();
-    uint32_t size = end - sizeField - 4;
-    return Check(mFile.Skip(static_cast<int32_t>(sizeField), KXFile::FromStart)) &&
-           Check(mFile.Serialize(&size, 4)) && Check(mFile.Skip(static_cast<int32_t>(end), KXFile::FromStart));
-}
-
-bool ChunkWriter::PutBytes(const void* data, uint32_t length) {
-    return IsFine() && Check(mFile.Serialize(data, static_cast<int32_t>(length)));
-}
-
-bool ChunkWriter::Fail(const std::string& error) {
-    if (IsFine())
-        mError = error;
-    return false;
+    // The size counts everything after the size field.
+    return Patch(sizeField, File().Tell() - sizeField - 4);
 }
 
 bool ChunkWriter::Finish() {
     if (IsFine() && !mvectorSizeField.empty())
         Fail(std::to_string(mvectorSizeField.size()) + " chunk(s) left open");
     return IsFine();
-}
-
-bool ChunkWriter::Check(int32_t result) {
-    return result == KXFile::NoError || Fail(mFile.TranslateLastError());
 }
