@@ -28,10 +28,7 @@ public:
     };
 
     // blockSize is the number of items per block, at least 1.
-    explicit KXItemAllocator(uint32_t blockSize) : mBlockSize(blockSize) {
-        AddDescriptor();
-        mBlocks.InsertLast(AllocateBlock());
-    }
+    explicit KXItemAllocator(uint32_t blockSize) : mBlockSize(blockSize) { AddBlock(); }
 
     KXItemAllocator(const KXItemAllocator&) = delete;
     KXItemAllocator& operator=(const KXItemAllocator&) = delete;
@@ -49,8 +46,7 @@ public:
             ++block;
         }
         if (block == mBlocks.GetSize()) {
-            AddDescriptor();
-            mBlocks.InsertLast(AllocateBlock());
+            AddBlock();
         }
         KXmemoryBlockDescriptor& descriptor = mDescriptors[block];
         --descriptor.mFreeCount;
@@ -62,28 +58,37 @@ public:
         return mBlocks[block] + item;
     }
 
-    // Every item handed out becomes free again; all blocks but the first are released.
+    // Every item handed out becomes free again; all blocks but the first are released. The first
+    // block's bookkeeping is reset in place, so that a pool that never grew allocates nothing here.
     void FreeAll() {
         for (int32_t i = mBlocks.GetSize() - 1; i >= 1; --i) {
             ReleaseBlock(mBlocks[i]);
-            mBlocks.Delete(i);
         }
-        mDescriptors.Destroy();
-        AddDescriptor();
+        mBlocks.Delete(1, mBlocks.GetSize() - 1);
+        mDescriptors.Delete(1, mDescriptors.GetSize() - 1);
+        MarkFree(mDescriptors[0]);
     }
 
     uint32_t GetBlockSize() const { return mBlockSize; }
     int32_t GetBlockCount() const { return mBlocks.GetSize(); }
 
 private:
-    void AddDescriptor() {
-        KXmemoryBlockDescriptor descriptor;
-        descriptor.mFreeCount = mBlockSize;
-        descriptor.mFreeRanges.InsertLast(KXmemoryRange{0, mBlockSize});
-        mDescriptors.InsertLast(descriptor);
+    // A new block with every item free, and its descriptor.
+    void AddBlock() {
+        mBlocks.InsertLast(std::allocator<T>().allocate(mBlockSize));
+        mDescriptors.InsertLast(KXmemoryBlockDescriptor());
+        MarkFree(mDescriptors[mDescriptors.GetSize() - 1]);
     }
 
-    T* AllocateBlock() { return std::allocator<T>().allocate(mBlockSize); }
+    // Every item of the block free: one range over the whole block.
+    void MarkFree(KXmemoryBlockDescriptor& descriptor) {
+        descriptor.mFreeCount = mBlockSize;
+        if (descriptor.mFreeRanges.GetSize() != 1) {
+            descriptor.mFreeRanges.Destroy();
+            descriptor.mFreeRanges.InsertLast(KXmemoryRange());
+        }
+        descriptor.mFreeRanges[0] = KXmemoryRange{0, mBlockSize};
+    }
 
     void ReleaseBlock(T* block) {
         if (block != nullptr) {

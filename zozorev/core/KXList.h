@@ -137,7 +137,7 @@ public:
     // list may append itself.
     void InsertLast(const KXList& source) {
         const int32_t count = source.GetSize();
-        mCursorInvalid = true;
+        mCursorInvalid = true;  // appending to itself must not walk from a cursor on the end position
         for (int32_t k = 0; k < count; ++k) {
             mElements.push_back(source[k]);
         }
