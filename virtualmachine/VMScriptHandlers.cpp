@@ -1,0 +1,31 @@
+#include "virtualmachine/VMScriptHandlers.h"
+
+#include "virtualmachine/VMCodeManager.h"
+
+using namespace VMHandlerName;
+
+const std::vector<std::string_view>& VMScriptHandlers::GetRequired(VMScriptKind kind) {
+    static const std::vector<std::string_view> kEngine = {kInitialize, kHourglass, kCheckVictoryCondition, kFinalize};
+    static const std::vector<std::string_view> kActor = {kInitialize, kActionChange};
+    static const std::vector<std::string_view> kTarget = {kInitialize};
+    static const std::vector<std::string_view> kScroll = {kInitialize, kHourglass, kIsTaken};
+    static const std::vector<std::string_view> kWaypoint = {kInitialize, kReachPoint};
+    static const std::vector<std::string_view> kZone = {kInitialize, kEnterZone, kExitZone};
+    switch (kind) {
+    case VMScriptKind::kEngine: return kEngine;
+    case VMScriptKind::kActor: return kActor;
+    case VMScriptKind::kTarget: return kTarget;
+    case VMScriptKind::kScroll: return kScroll;
+    case VMScriptKind::kWaypoint: return kWaypoint;
+    case VMScriptKind::kZone: break;
+    }
+    return kZone;
+}
+
+std::vector<std::string_view> VMScriptHandlers::GetMissing(const ClassInformations& c, VMScriptKind kind) {
+    std::vector<std::string_view> missing;
+    for (std::string_view name : GetRequired(kind)) {
+        if (!VMCodeManager::SearchFunction(&c, name)) missing.push_back(name);
+    }
+    return missing;
+}

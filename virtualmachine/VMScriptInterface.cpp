@@ -1,0 +1,19 @@
+#include "virtualmachine/VMScriptInterface.h"
+
+#include "virtualmachine/VMCore.h"
+#include "zozorev/core/KXError.h"
+
+int32_t VMScriptInterface::Invoke(std::string_view handler, std::initializer_list<uint32_t> arguments) {
+    if (!mpScript) {
+        KXError(false, "orrinvale/virtualmachine/VMScriptInterface", __LINE__,
+                "Cannot call %.*s: the thing has no script object.\n", static_cast<int>(handler.size()), handler.data());
+        return 0;
+    }
+    for (uint32_t argument : arguments) {
+        mpScript->PushParameter(reinterpret_cast<const uint8_t*>(&argument), 4);
+    }
+    mpScript->Call(handler);
+    int32_t result;
+    mpScript->GetReturnValue(result);
+    return result;
+}
