@@ -1,0 +1,89 @@
+// SDL's event queue on the dummy driver, emptied before each test, and a fake of the system
+// state the input layer reads (mouse position, relative motion, key state), installed for the
+// test's length.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <SDL.h>
+
+#include <cstdint>
+#include <cstring>
+
+#include "zozorev/input/KXInputSource.h"
+
+class FakeInputSource : public KXInputSource {
+public:
+    uint8_t GetMouseState(int32_t& px, int32_t& py) override {
+        px = x;
+        py = y;
+        return buttons;
+    }
+    uint8_t GetRelativeMouseState(int32_t& dx, int32_t& dy) override {
+        dx = relativeX;
+        dy = relativeY;
+        relativeX = relativeY = 0;
+        return buttons;
+    }
+    const uint8_t* GetKeyState() override { return keys; }
+
+    int32_t x = 0, y = 0, relativeX = 0, relativeY = 0;
+    uint8_t buttons = 0;
+    uint8_t keys[kKeyCount] = {};
+};
+
+class InputFixture : public testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_VIDEO), 0) << SDL_GetError();
+        Flush();
+        KXInputSource::Set(&mSource);
+    }
+    void TearDown() override {
+        KXInputSource::Reset();
+        Flush();
+    }
+
+    static void Flush() {
+        SDL_Event event;
+        SDL_PumpEvents();
+        while (SDL_PollEvent(&event)) {
+        }
+    }
+
+    static void PushKey(uint8_t type, uint32_t key, uint16_t unicode = 0) {
+        SDL_Event event;
+        std::memset(&event, 0, sizeof event);
+        event.type = type;
+        event.key.state = type == SDL_KEYDOWN ? SDL_PRESSED : SDL_RELEASED;
+        event.key.keysym.sym = static_cast<SDLKey>(key);
+        event.key.keysym.unicode = unicode;
+        ASSERT_EQ(SDL_PushEvent(&event), 0);
+    }
+    static void PushMotion(int16_t dx, int16_t dy, uint16_t x = 0, uint16_t y = 0) {
+        SDL_Event event;
+        std::memset(&event, 0, sizeof event);
+        event.type = SDL_MOUSEMOTION;
+        event.motion.xrel = dx;
+        event.motion.yrel = dy;
+        event.motion.x = x;
+        event.motion.y = y;
+        ASSERT_EQ(SDL_PushEvent(&event), 0);
+    }
+    static void PushButton(uint8_t type, uint8_t button) {
+        SDL_Event event;
+        std::memset(&event, 0, sizeof event);
+        event.type = type;
+        event.button.button = button;
+        event.button.state = type == SDL_MOUSEBUTTONDOWN ? SDL_PRESSED : SDL_RELEASED;
+        ASSERT_EQ(SDL_PushEvent(&event), 0);
+    }
+    static void PushQuit() {
+        SDL_Event event;
+        std::memset(&event, 0, sizeof event);
+        event.type = SDL_QUIT;
+        ASSERT_EQ(SDL_PushEvent(&event), 0);
+    }
+
+    FakeInputSource mSource;
+};
