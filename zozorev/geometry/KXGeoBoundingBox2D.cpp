@@ -111,19 +111,17 @@ bool KXGeoBoundingBox2D::IsTriviallyRejected(const KXGeoBoundingBox2D& box) cons
     if (!mbSomewhere || !box.mbSomewhere) {
         return true;
     }
-    // Both of the other box's corners beyond one edge of this box.
-    const KXGeoPoint2D& a = box.mTopLeft;
-    const KXGeoPoint2D& b = box.mBottomRight;
-    return (a.x < mTopLeft.x && b.x < mTopLeft.x) || (a.x > mBottomRight.x && b.x > mBottomRight.x) ||
-           (a.y < mTopLeft.y && b.y < mTopLeft.y) || (a.y > mBottomRight.y && b.y > mBottomRight.y);
+    return AreBeyondOneEdge(box.mTopLeft, box.mBottomRight);
 }
 
 bool KXGeoBoundingBox2D::IsTriviallyRejected(const KXGeoSegment2D& segment) const {
     if (!mbSomewhere) {
         return true;
     }
-    const KXGeoPoint2D& a = segment.GetFirstPoint();
-    const KXGeoPoint2D& b = segment.GetSecondPoint();
+    return AreBeyondOneEdge(segment.GetFirstPoint(), segment.GetSecondPoint());
+}
+
+bool KXGeoBoundingBox2D::AreBeyondOneEdge(const KXGeoPoint2D& a, const KXGeoPoint2D& b) const {
     return (a.x < mTopLeft.x && b.x < mTopLeft.x) || (a.x > mBottomRight.x && b.x > mBottomRight.x) ||
            (a.y < mTopLeft.y && b.y < mTopLeft.y) || (a.y > mBottomRight.y && b.y > mBottomRight.y);
 }

@@ -127,6 +127,8 @@ public:
 
 private:
     bool IsOrdered() const { return mTopLeft.x <= mBottomRight.x && mTopLeft.y <= mBottomRight.y; }
+    // Whether both points lie beyond the same edge of the box.
+    bool AreBeyondOneEdge(const KXGeoPoint2D& a, const KXGeoPoint2D& b) const;
     // Whether the line through a and b meets the box: not every corner strictly on one side.
     bool IsLineMeeting(const KXGeoPoint2D& a, const KXGeoPoint2D& b) const;
 

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "zozorev/geometry/KXGeoRecord.h"
+#include "zozorev/geometry/KXGeoVector2D.h"
 
 void KXGeoPlane3D::ComputeNormal() {
     const KXGeoVector3D cross = mU ^ mV;

@@ -7,10 +7,10 @@
 // infinite or not-a-number).
 #pragma once
 
-#include "zozorev/geometry/KXGeoVector2D.h"
 #include "zozorev/geometry/KXGeoVector3D.h"
 
 class KXFile;
+class KXGeoVector2D;
 
 class KXGeoPlane3D {
 public:

@@ -1,6 +1,7 @@
 #include "zozorev/geometry/KXGeoBoundingBox3D.h"
 #include "zozorev/geometry/KXGeoPlane3D.h"
 #include "zozorev/geometry/KXGeoSegment3D.h"
+#include "zozorev/geometry/KXGeoVector2D.h"
 #include "zozorev/geometry/KXGeoVector3D.h"
 
 #include "GeoRecord.h"
