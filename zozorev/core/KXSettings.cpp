@@ -4,7 +4,6 @@
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 
 namespace {
 
@@ -78,12 +77,13 @@ const std::string& KXSettings::GetDescriptor(const unsigned char* line) {
 }
 
 const std::string& KXSettings::GetValue(const unsigned char* line) {
-    const unsigned char* begin = reinterpret_cast<const unsigned char*>(std::strchr(reinterpret_cast<const char*>(line), '='));
-    if (begin == nullptr) {
+    while (*line != '\0' && *line != '=')
+        ++line;
+    if (*line == '\0') {
         mstrValue.clear();
         return mstrValue;
     }
-    ++begin;
+    const unsigned char* begin = line + 1;
     while (IsBlank(*begin))
         ++begin;
     const unsigned char* end = begin;
