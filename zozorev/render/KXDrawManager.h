@@ -19,6 +19,7 @@
 
 class KXDrawViewport;
 class KXGeoVector2D;
+enum class KXScale;
 struct SDL_Surface;
 struct SDL_semaphore;
 struct _TTF_Font;
@@ -112,8 +113,6 @@ public:
               uint32_t flags);
 
 private:
-    enum class Scale { Half, Double, Stretch };
-
     // The entry of the handle, 1 turned into 0; null when there is none.
     KXDrawSurfaceInfo* Find(uint32_t handle);
     const KXDrawSurfaceInfo* Find(uint32_t handle) const;
@@ -126,9 +125,9 @@ private:
 
     void CopyOneToOne(SDL_Surface* source, const KXDisBox2D& sourceRect, SDL_Surface* destination,
                       KXDisBox2D& destinationRect);
-    void BuildAxis(Scale scale, int32_t sourceSize, int32_t destinationSize, Reference& reference,
+    void BuildAxis(KXScale scale, int32_t sourceSize, int32_t destinationSize, Reference& reference,
                    std::vector<int32_t>& map);
-    void ScaledCopy(Scale scale, SDL_Surface* source, const KXDisBox2D& sourceRect, SDL_Surface* destination,
+    void ScaledCopy(KXScale scale, SDL_Surface* source, const KXDisBox2D& sourceRect, SDL_Surface* destination,
                     const KXDisBox2D& destinationRect);
 
     SDL_semaphore* mpSurfaceSemaphore = nullptr;

@@ -77,6 +77,24 @@ void ClipAxis(std::vector<int32_t>& map, int32_t from, int32_t fromLimit, int32_
     for (int32_t i = first; i < last; ++i) map[i] += from;
 }
 
+// The clipped columns of a halved or doubled copy follow a rule that the loop computes; only
+// a stretch reads them from its map.
+template <class Key>
+void CopyRows(KXScale scale, KXPixelBlock<const uint16_t> from, KXPixelBlock<uint16_t> to, const int32_t* columns,
+              int32_t firstColumn, int32_t width, const int32_t* rows, int32_t height, Key key) {
+    switch (scale) {
+    case KXScale::Half:
+        KXMappedCopy(from, to, KXColumnHalf{columns[firstColumn]}, width, rows, height, key);
+        break;
+    case KXScale::Double:
+        KXMappedCopy(from, to, KXColumnDouble{columns[firstColumn], firstColumn & 1}, width, rows, height, key);
+        break;
+    case KXScale::Stretch:
+        KXMappedCopy(from, to, KXColumnMap{columns + firstColumn}, width, rows, height, key);
+        break;
+    }
+}
+
 }  // namespace
 
 bool KXDrawManager::ClipForBlit(KXGeoBoundingBox2D& screenBox, KXGeoBoundingBox2D& otherBox) {
@@ -153,11 +171,11 @@ bool KXDrawManager::Blit(uint32_t source, KXGeoBoundingBox2D* sourceBox, uint32_
     if (destinationBox == nullptr || (sourceWidth == width && sourceHeight == height))
         CopyOneToOne(sourceSurface, sourceRect, destinationSurface, destinationRect);
     else if (sourceWidth == 2 * width && sourceHeight == 2 * height)
-        ScaledCopy(Scale::Half, sourceSurface, sourceRect, destinationSurface, destinationRect);
+        ScaledCopy(KXScale::Half, sourceSurface, sourceRect, destinationSurface, destinationRect);
     else if (sourceWidth == width / 2 && sourceHeight == height / 2)
-        ScaledCopy(Scale::Double, sourceSurface, sourceRect, destinationSurface, destinationRect);
+        ScaledCopy(KXScale::Double, sourceSurface, sourceRect, destinationSurface, destinationRect);
     else
-        ScaledCopy(Scale::Stretch, sourceSurface, sourceRect, destinationSurface, destinationRect);
+        ScaledCopy(KXScale::Stretch, sourceSurface, sourceRect, destinationSurface, destinationRect);
 
     if (flags & kUpdateNow)
         UpdateScreen(destinationRect.left, destinationRect.top, sourceRect.GetWidth(), sourceRect.GetHeight());
@@ -188,17 +206,17 @@ void KXDrawManager::CopyOneToOne(SDL_Surface* source, const KXDisBox2D& sourceRe
     SDL_UpperBlit(source, &from, destination, &to);
 }
 
-void KXDrawManager::BuildAxis(Scale scale, int32_t sourceSize, int32_t destinationSize, Reference& reference,
+void KXDrawManager::BuildAxis(KXScale scale, int32_t sourceSize, int32_t destinationSize, Reference& reference,
                               std::vector<int32_t>& map) {
     map.clear();
     switch (scale) {
-    case Scale::Half:
+    case KXScale::Half:
         for (int32_t i = 0; i < sourceSize / 2; ++i) map.push_back(2 * i);
         break;
-    case Scale::Double:
+    case KXScale::Double:
         for (int32_t i = 0; i < 2 * sourceSize; ++i) map.push_back(i / 2);
         break;
-    case Scale::Stretch: {
+    case KXScale::Stretch: {
         if (!reference.build_ref(sourceSize, destinationSize)) throw std::runtime_error("No memory for reference");
         // The table is read from its last entry: the last source pixel takes the first count.
         const size_t limit = static_cast<size_t>(destinationSize);
@@ -209,7 +227,7 @@ void KXDrawManager::BuildAxis(Scale scale, int32_t sourceSize, int32_t destinati
     }
 }
 
-void KXDrawManager::ScaledCopy(Scale scale, SDL_Surface* source, const KXDisBox2D& sourceRect, SDL_Surface* destination,
+void KXDrawManager::ScaledCopy(KXScale scale, SDL_Surface* source, const KXDisBox2D& sourceRect, SDL_Surface* destination,
                                const KXDisBox2D& destinationRect) {
     BuildAxis(scale, sourceRect.GetWidth(), destinationRect.GetWidth(), mReferenceX, mvectorColumns);
     BuildAxis(scale, sourceRect.GetHeight(), destinationRect.GetHeight(), mReferenceY, mvectorRows);
@@ -227,14 +245,13 @@ void KXDrawManager::ScaledCopy(Scale scale, SDL_Surface* source, const KXDisBox2
     const KXPixelBlock<uint16_t> to{static_cast<uint16_t*>(destination->pixels) + (destinationRect.left + firstColumn) +
                                         (destinationRect.top + firstRow) * stride,
                                     stride};
-    const int32_t* columns = mvectorColumns.data() + firstColumn;
     const int32_t* rows = mvectorRows.data() + firstRow;
     const int32_t width = lastColumn - firstColumn, height = lastRow - firstRow;
     // A keyed source leaves out the mode's default green, whatever key SDL holds for it.
     if (source->flags & SDL_SRCCOLORKEY) {
         const uint16_t key = source->format->Gmask == KXPixel555::kGreenMask ? 0x03E0 : 0x07C0;
-        KXMappedCopy(from, to, columns, width, rows, height, KXKeyColor{key});
+        CopyRows(scale, from, to, mvectorColumns.data(), firstColumn, width, rows, height, KXKeyColor{key});
     } else {
-        KXMappedCopy(from, to, columns, width, rows, height, KXKeyNone{});
+        CopyRows(scale, from, to, mvectorColumns.data(), firstColumn, width, rows, height, KXKeyNone{});
     }
 }

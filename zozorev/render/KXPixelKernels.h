@@ -1,8 +1,9 @@
 // The pixel loops of the software renderer, written once over what varies between callers.
 //
 // A key policy says which source pixels a copy leaves out: KXKeyNone copies every pixel,
-// KXKeyColor skips the pixels equal to its key. Index maps say where each destination pixel
-// comes from, so halved, doubled and stretched copies share one loop.
+// KXKeyColor skips the pixels equal to its key. A column policy says which source column each
+// destination column takes, and a map of rows which source row each destination row takes, so
+// halved, doubled and stretched copies share one loop.
 #pragma once
 
 #include <cstddef>
@@ -28,12 +29,32 @@ struct KXPixelBlock {
     Pixel* Row(ptrdiff_t y) const { return pixels + y * stride; }
 };
 
+// The three kinds of scaled copy.
+enum class KXScale { Half, Double, Stretch };
+
+// Column policies, indexed by the destination column from the first one drawn.
+struct KXColumnMap {  // any distribution, from a table
+    const int32_t* map;
+    int32_t operator[](int32_t x) const { return map[x]; }
+};
+
+struct KXColumnHalf {  // every second source column
+    int32_t first;
+    int32_t operator[](int32_t x) const { return first + 2 * x; }
+};
+
+struct KXColumnDouble {  // each source column twice; phase 1 starts on the second of a pair
+    int32_t first;
+    int32_t phase;
+    int32_t operator[](int32_t x) const { return first + ((phase + x) >> 1); }
+};
+
 // Destination pixel (x, y), for x below `width` and y below `height`, takes source pixel
 // (columns[x], rows[y]). Every index must lie inside the source block and every written pixel
 // inside the destination block: the callers clip the maps.
-template <class Key>
-void KXMappedCopy(KXPixelBlock<const uint16_t> source, KXPixelBlock<uint16_t> destination,
-                  const int32_t* columns, int32_t width, const int32_t* rows, int32_t height, Key key) {
+template <class Key, class Columns>
+void KXMappedCopy(KXPixelBlock<const uint16_t> source, KXPixelBlock<uint16_t> destination, Columns columns,
+                  int32_t width, const int32_t* rows, int32_t height, Key key) {
     for (int32_t y = 0; y < height; ++y) {
         uint16_t* to = destination.Row(y);
         if constexpr (Key::kOpaque) {
