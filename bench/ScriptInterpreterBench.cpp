@@ -80,8 +80,8 @@ int32_t CallWith(KXSimpleVirtualMachine& machine, const char* function, int32_t 
 
 void PerInstruction(benchmark::State& state, double instructionsPerCall) {
     state.counters["instructions"] = instructionsPerCall;
-    state.counters["time_per_instruction"] =
-        benchmark::Counter(instructionsPerCall, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+    state.counters["time_per_instruction"] = benchmark::Counter(
+        instructionsPerCall, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
 
 void BM_AddCompareBranchLoop(benchmark::State& state) {

@@ -58,7 +58,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             machine.SetJumpLimit(20000);
             for (const auto& function : c->mlistFunctions) {
                 const uint32_t arguments[3] = {7, 0xFFFFFFFFu, 0x3F800000u};
-                for (uint32_t argument : arguments) machine.PushParameter(reinterpret_cast<const uint8_t*>(&argument), 4);
+                for (uint32_t argument : arguments)
+                    machine.PushParameter(reinterpret_cast<const uint8_t*>(&argument), 4);
                 machine.Call(function->mstrName);
                 machine.GetNativeStack().Clear();
             }

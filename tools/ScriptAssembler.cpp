@@ -116,7 +116,8 @@ private:
     bool Declare(int32_t line, const std::string& name, bool taken);
 
     void Resolve(Class& c);
-    bool ResolveSymbol(const Class& c, const Function& f, const Instruction& in, const std::string& text, uint16_t& out);
+    bool ResolveSymbol(const Class& c, const Function& f, const Instruction& in, const std::string& text,
+                       uint16_t& out);
     bool ResolveTarget(const Function& f, const Instruction& in, const std::string& text, uint32_t& out);
 
     Class* CurrentClass() { return mClasses.empty() ? nullptr : &mClasses.back(); }

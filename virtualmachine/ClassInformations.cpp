@@ -54,7 +54,8 @@ void ClassInformations::SerializeQuads(SCStream& stream) {
     if (!stream.IsReading() && !mlistSCQuads.empty()) {
         // The compiler's instructions become the run-time ones that are written.
         marrayQuads.assign(mlistSCQuads.size(), VMQuad());
-        for (size_t i = 0; i < mlistSCQuads.size(); ++i) SCQuad::InitializeVMQuadWithSCQuad(mlistSCQuads[i], marrayQuads[i]);
+        for (size_t i = 0; i < mlistSCQuads.size(); ++i)
+            SCQuad::InitializeVMQuadWithSCQuad(mlistSCQuads[i], marrayQuads[i]);
     }
     const int32_t count = SerializeCount(stream, marrayQuads.size());
     if (stream.IsReading()) marrayQuads.clear();

@@ -14,7 +14,9 @@ int32_t IElementTargetScript::ActivatedByMoney(VMHandle element) { return Invoke
 int32_t IElementTargetScript::ActivatedBySearch(VMHandle element) { return Invoke(kActivatedBySearch, {element}); }
 int32_t IElementTargetScript::ActivatedByStone(VMHandle element) { return Invoke(kActivatedByStone, {element}); }
 int32_t IElementTargetScript::ActivatedBySword(VMHandle element) { return Invoke(kActivatedBySword, {element}); }
-int32_t IElementTargetScript::ActivatedByListenable(VMHandle character) { return Invoke(kActivatedByListenable, {character}); }
+int32_t IElementTargetScript::ActivatedByListenable(VMHandle character) {
+    return Invoke(kActivatedByListenable, {character});
+}
 
 const char* IElementTargetScript::GetActivationHandler(int32_t command) {
     static const char* const kHandlers[] = {kActivatedByArrow, kActivatedBySword,  kActivatedByHand,

@@ -39,7 +39,8 @@ bool SCQuad::InitializeVMQuadWithSCQuad(SCQuad& quad, VMQuad& out) {
         std::fprintf(stderr, "SCQuad::InitializeVMQuadWithSCQuad: Unknown SCQuad.");
         return false;
     }
-    if (opcode == kOpEmpty) std::fprintf(stderr, "SCQuad::Serialize(): Serialize a Q_EMPTY(not initialized) instruction !");
+    if (opcode == kOpEmpty)
+        std::fprintf(stderr, "SCQuad::Serialize(): Serialize a Q_EMPTY(not initialized) instruction !");
     out = VMQuad();
     out.mOpcode = opcode;
     uint16_t symbol = 0;
@@ -134,8 +135,10 @@ int32_t SCQuad::Serialize(FILE* file, bool writing, bool binary) {
     case kOpAffect0Integer: case kOpAffect0Float:
     case kOpAffect0ConstantInteger: case kOpAffect0ConstantFloat:
     case kOpAffect1MinusInteger: case kOpAffect1MinusFloat:
-    case kOpAffect1CastToInteger: case kOpAffect1CastToFloat: {
-        static const char* const kAssign[] = {" := ", " := ", " :=I ", " :=F ", " :=I -", " :=F -", " := (INT) ", " := (FLOAT) "};
+    case kOpAffect1CastToInteger:
+    case kOpAffect1CastToFloat: {
+        static const char* const kAssign[] = {" := ",   " := ",   " :=I ",      " :=F ",
+                                              " :=I -", " :=F -", " := (INT) ", " := (FLOAT) "};
         text("\t");
         x.Serialize(file);
         text(kAssign[mucOpcode - kOpAffect0Integer]);

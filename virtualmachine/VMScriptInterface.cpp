@@ -6,7 +6,8 @@
 int32_t VMScriptInterface::Invoke(std::string_view handler, std::initializer_list<uint32_t> arguments) {
     if (!mpScript) {
         KXError(false, "orrinvale/virtualmachine/VMScriptInterface", __LINE__,
-                "Cannot call %.*s: the thing has no script object.\n", static_cast<int>(handler.size()), handler.data());
+                "Cannot call %.*s: the thing has no script object.\n", static_cast<int>(handler.size()),
+                handler.data());
         return 0;
     }
     for (uint32_t argument : arguments) {

@@ -37,7 +37,8 @@ public:
     // Assembles the source into the loaded classes.
     static void Load(const std::string& source) {
         ScriptAssembler assembler;
-        ASSERT_TRUE(assembler.Assemble(source, KXSimpleVirtualMachine::mCodeManager)) << assembler.FormatErrors("source");
+        ASSERT_TRUE(assembler.Assemble(source, KXSimpleVirtualMachine::mCodeManager))
+            << assembler.FormatErrors("source");
     }
 
     // Pushes the arguments, calls the function and answers the return value's bits.

@@ -32,7 +32,8 @@ protected:
         int tag = 1;
         for (const auto& [name, arity] : kHandlers) {
             source += std::string("function ") + name + "\n temp x r hundred\n BeginFunction\n" +
-                      " Affect0ConstantInteger hundred, 100\n Affect0ConstantInteger r, " + std::to_string(tag++) + "\n";
+                      " Affect0ConstantInteger hundred, 100\n Affect0ConstantInteger r, " + std::to_string(tag++) +
+                      "\n";
             for (int i = 0; i < arity; ++i) {
                 source += " GetParam x, " + std::to_string(4 * i) + "\n Affect2IntegerMult r, r, hundred\n" +
                           " Affect2IntegerAdd r, r, x\n";

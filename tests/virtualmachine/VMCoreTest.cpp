@@ -47,7 +47,8 @@ TEST_P(OpcodeTest, ComputesItsResult) {
     ASSERT_TRUE(machine.Bind("Ops"));
     const OpCase& c = GetParam();
     const uint32_t result = CallWith(machine, c.opcode, {c.a, c.b});
-    EXPECT_EQ(result, c.expected) << c.opcode << " as floats: " << FloatOf(result) << " expected " << FloatOf(c.expected);
+    EXPECT_EQ(result, c.expected) << c.opcode << " as floats: " << FloatOf(result) << " expected "
+                                  << FloatOf(c.expected);
     EXPECT_EQ(machine.GetStack().GetDepth(), 0);
 }
 
@@ -73,19 +74,23 @@ INSTANTIATE_TEST_SUITE_P(Integer, OpcodeTest, testing::Values(
     OpCase{"Affect0Integer", 0xDEADBEEFu, 0, 0xDEADBEEFu},
     OpCase{"Affect0Float", Bits(kNaN), 0, Bits(kNaN)}), PrintCase);
 
-INSTANTIATE_TEST_SUITE_P(Compare, OpcodeTest, testing::Values(
-    OpCase{"Affect2IntegerInfEq", Bits(-1), Bits(-1), 1}, OpCase{"Affect2IntegerInfEq", Bits(0), Bits(-1), 0},
-    OpCase{"Affect2IntegerInf", Bits(-2), Bits(-1), 1}, OpCase{"Affect2IntegerInf", Bits(-1), Bits(-1), 0},
-    OpCase{"Affect2IntegerSupEq", Bits(3), Bits(3), 1}, OpCase{"Affect2IntegerSupEq", Bits(INT_MIN), Bits(0), 0},
-    OpCase{"Affect2IntegerSup", Bits(0), Bits(INT_MIN), 1}, OpCase{"Affect2IntegerSup", Bits(3), Bits(3), 0},
-    OpCase{"Affect2IntegerNEq", Bits(3), Bits(4), 1}, OpCase{"Affect2IntegerNEq", Bits(3), Bits(3), 0},
-    OpCase{"Affect2IntegerEq", Bits(3), Bits(3), 1}, OpCase{"Affect2IntegerEq", Bits(3), Bits(4), 0},
-    OpCase{"Affect2FloatSup", Bits(2.5f), Bits(1.0f), kOne}, OpCase{"Affect2FloatSup", Bits(1.0f), Bits(2.5f), 0},
-    OpCase{"Affect2FloatSupEq", Bits(-0.0f), Bits(0.0f), kOne}, OpCase{"Affect2FloatInf", Bits(-kInf), Bits(0.0f), kOne},
-    OpCase{"Affect2FloatInfEq", Bits(1.0f), Bits(1.0f), kOne}, OpCase{"Affect2FloatEq", Bits(-0.0f), Bits(0.0f), kOne},
-    OpCase{"Affect2FloatEq", Bits(kNaN), Bits(kNaN), 0}, OpCase{"Affect2FloatNEq", Bits(kNaN), Bits(kNaN), kOne},
-    OpCase{"Affect2FloatInf", Bits(kNaN), Bits(1.0f), 0}, OpCase{"Affect2FloatSupEq", Bits(kNaN), Bits(1.0f), 0},
-    OpCase{"Affect2FloatInfEq", Bits(1.0f), Bits(kNaN), 0}, OpCase{"Affect2FloatSup", Bits(kNaN), Bits(1.0f), 0}),
+INSTANTIATE_TEST_SUITE_P(
+    Compare, OpcodeTest,
+    testing::Values(
+        OpCase{"Affect2IntegerInfEq", Bits(-1), Bits(-1), 1}, OpCase{"Affect2IntegerInfEq", Bits(0), Bits(-1), 0},
+        OpCase{"Affect2IntegerInf", Bits(-2), Bits(-1), 1}, OpCase{"Affect2IntegerInf", Bits(-1), Bits(-1), 0},
+        OpCase{"Affect2IntegerSupEq", Bits(3), Bits(3), 1}, OpCase{"Affect2IntegerSupEq", Bits(INT_MIN), Bits(0), 0},
+        OpCase{"Affect2IntegerSup", Bits(0), Bits(INT_MIN), 1}, OpCase{"Affect2IntegerSup", Bits(3), Bits(3), 0},
+        OpCase{"Affect2IntegerNEq", Bits(3), Bits(4), 1}, OpCase{"Affect2IntegerNEq", Bits(3), Bits(3), 0},
+        OpCase{"Affect2IntegerEq", Bits(3), Bits(3), 1}, OpCase{"Affect2IntegerEq", Bits(3), Bits(4), 0},
+        OpCase{"Affect2FloatSup", Bits(2.5f), Bits(1.0f), kOne}, OpCase{"Affect2FloatSup", Bits(1.0f), Bits(2.5f), 0},
+        OpCase{"Affect2FloatSupEq", Bits(-0.0f), Bits(0.0f), kOne},
+        OpCase{"Affect2FloatInf", Bits(-kInf), Bits(0.0f), kOne},
+        OpCase{"Affect2FloatInfEq", Bits(1.0f), Bits(1.0f), kOne},
+        OpCase{"Affect2FloatEq", Bits(-0.0f), Bits(0.0f), kOne}, OpCase{"Affect2FloatEq", Bits(kNaN), Bits(kNaN), 0},
+        OpCase{"Affect2FloatNEq", Bits(kNaN), Bits(kNaN), kOne}, OpCase{"Affect2FloatInf", Bits(kNaN), Bits(1.0f), 0},
+        OpCase{"Affect2FloatSupEq", Bits(kNaN), Bits(1.0f), 0}, OpCase{"Affect2FloatInfEq", Bits(1.0f), Bits(kNaN), 0},
+        OpCase{"Affect2FloatSup", Bits(kNaN), Bits(1.0f), 0}),
     PrintCase);
 
 INSTANTIATE_TEST_SUITE_P(Float, OpcodeTest, testing::Values(
