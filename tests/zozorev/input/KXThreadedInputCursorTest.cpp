@@ -1,0 +1,417 @@
+#include <gtest/gtest.h>
+
+#include <map>
+#include <memory>
+#include <vector>
+
+#include "tests/zozorev/render/DrawManagerFixture.h"
+#include "zozorev/core/KXClock.h"
+#include "zozorev/input/KXCursorBlends.h"
+#include "zozorev/input/KXCursorPictures.h"
+#include "zozorev/input/KXThreadedInput.h"
+
+namespace {
+
+constexpr uint16_t kKey = 31;           // the shadow key
+constexpr uint16_t kClear = 0x07C0;     // the 5-6-5 transparent value
+constexpr uint16_t kWidth = 64, kHeight = 48;
+
+uint32_t gTicks = 0;
+uint32_t Ticks() { return gTicks; }
+
+// The cursor entries the resource manager would hold, answered by plain member functions as the
+// manager's own are.
+struct FakeResourceManager {
+    struct Cursor {
+        std::vector<uint32_t> frames;
+        uint16_t flags = 1;
+        KXGeoPoint2D hotSpot;
+        uint16_t frameLength = 1;
+    };
+    std::map<int32_t, Cursor> cursors;
+    Cursor none;
+
+    Cursor& At(int32_t id) {
+        auto it = cursors.find(id);
+        return it != cursors.end() ? it->second : none;
+    }
+    bool GetSurfaceForResource(int32_t id, uint32_t index, uint32_t& handle) {
+        Cursor& cursor = At(id);
+        if (index >= cursor.frames.size()) return false;
+        handle = cursor.frames[index];
+        return true;
+    }
+    uint32_t GetNumberOfPictureOfCollection(int32_t id) { return static_cast<uint32_t>(At(id).frames.size()); }
+    const KXGeoPoint2D& GetHotSpotForMouse(int32_t id) { return At(id).hotSpot; }
+    uint16_t GetFlagsForMouse(int32_t id) { return At(id).flags; }
+    uint16_t GetFrameLengthForMouse(int32_t id) { return At(id).frameLength; }
+};
+
+// Keyed alpha blits reduced to what the cursor's tests look at: a key pixel of the source becomes
+// the tint (coloured form) or the key (plain form at alpha 0), else shade; the transparent value is
+// skipped with flag 0x1 and copied without it; other pixels are copied. Unstretched only.
+struct FakeBlendManager {
+    static constexpr uint16_t kShade = 0x0842;
+    struct Call {
+        uint32_t source, destination;
+        uint16_t key, alpha, tint;
+        uint32_t flags;
+    };
+    std::vector<Call> calls;
+    KXDrawManager* manager = nullptr;
+
+    bool BlitAlphaKeying(uint32_t source, KXGeoBoundingBox2D* sourceBox, uint32_t destination,
+                         KXGeoBoundingBox2D* destinationBox, uint16_t key, uint16_t alpha, uint32_t flags) {
+        calls.push_back({source, destination, key, alpha, 0, flags});
+        return Draw(source, *sourceBox, destination, *destinationBox, key, alpha == 0 ? key : kShade, flags & 1);
+    }
+    bool BlitColoredAlphaKeying(uint32_t source, KXGeoBoundingBox2D* sourceBox, uint32_t destination,
+                                KXGeoBoundingBox2D* destinationBox, uint16_t key, uint16_t alpha, uint16_t tint,
+                                uint32_t flags) {
+        calls.push_back({source, destination, key, alpha, tint, flags});
+        return Draw(source, *sourceBox, destination, *destinationBox, key, tint, true);
+    }
+    bool Draw(uint32_t source, const KXGeoBoundingBox2D& from, uint32_t destination, const KXGeoBoundingBox2D& to,
+              uint16_t key, uint16_t shadow, bool bSkipClear) {
+        KXDrawViewport s, d;
+        manager->GetSurfaceViewport(source, s, 0);
+        manager->GetSurfaceViewport(destination, d, 0);
+        const int sx = static_cast<int>(from.GetTopLeft().x), sy = static_cast<int>(from.GetTopLeft().y);
+        const int dx = static_cast<int>(to.GetTopLeft().x), dy = static_cast<int>(to.GetTopLeft().y);
+        const int w = static_cast<int>(to.GetBottomRight().x - to.GetTopLeft().x);
+        const int h = static_cast<int>(to.GetBottomRight().y - to.GetTopLeft().y);
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x) {
+                const uint16_t pixel = s.mpPixels[sx + x + (sy + y) * (s.mulPitch / 2)];
+                uint16_t& out = d.mpPixels[dx + x + (dy + y) * (d.mulPitch / 2)];
+                if (pixel == key)
+                    out = shadow;
+                else if (!(bSkipClear && pixel == kClear))
+                    out = pixel;
+            }
+        manager->ReleaseSurfaceViewport(s);
+        manager->ReleaseSurfaceViewport(d);
+        return true;
+    }
+};
+
+class KXThreadedInputCursorTest : public DrawManagerFixture {
+protected:
+    void SetUp() override {
+        gTicks = 1000;
+        KXClock::SetSource(&Ticks);
+        Open(16, kWidth, kHeight);
+        mBlends.manager = mpManager.get();
+        mpInput = std::make_unique<KXThreadedInput>();
+        KXThreadedInput::SetCursorPictures(&mPictures);
+        KXThreadedInput::SetCursorBlends(&mBlendsOf);
+        KXThreadedInput::AttachToDisplay(0);
+        ASSERT_TRUE(mpInput->BuildSurfaces());
+        // A screen of distinct values, none of them the key or the transparent value.
+        mScreen.resize(kWidth * kHeight);
+        for (size_t i = 0; i < mScreen.size(); ++i) mScreen[i] = static_cast<uint16_t>(0x1000 + i);
+        Write(0, mScreen);
+    }
+    void TearDown() override {
+        mpInput.reset();
+        KXThreadedInput::ResetStatics();
+        KXThreadedInput::SetCursorPictures(nullptr);
+        KXThreadedInput::SetCursorBlends(nullptr);
+        KXClock::Reset();
+        DrawManagerFixture::TearDown();
+    }
+
+    // A cursor of one or more frames, each `width` by `height` of the given pixels.
+    void AddCursor(int32_t id, uint16_t mode, uint16_t width, uint16_t height, const std::vector<uint16_t>& pixels,
+                   int frames = 1, KXGeoPoint2D hotSpot = KXGeoPoint2D()) {
+        FakeResourceManager::Cursor& cursor = mResources.cursors[id];
+        cursor.flags = mode;
+        cursor.hotSpot = hotSpot;
+        for (int i = 0; i < frames; ++i) cursor.frames.push_back(Surface(width, height, pixels));
+    }
+    void Show(int32_t id, float x, float y) {
+        KXThreadedInput::SetCursor(static_cast<uint16_t>(id), true);
+        KXThreadedInput::mpointPosition = KXGeoPoint2D(x, y);
+    }
+    // The screen as it was, with the pixels of `pixels` (width by height) placed at (x, y) where
+    // `draws` says so.
+    template <class Draws>
+    std::vector<uint16_t> Expected(int x, int y, int width, int height, Draws draws) {
+        std::vector<uint16_t> screen = mScreen;
+        for (int j = 0; j < height; ++j)
+            for (int i = 0; i < width; ++i) {
+                const int sx = x + i, sy = y + j;
+                if (sx < 0 || sy < 0 || sx >= kWidth || sy >= kHeight) continue;
+                uint16_t& pixel = screen[sx + sy * kWidth];
+                pixel = draws(i, j, pixel);
+            }
+        return screen;
+    }
+
+    FakeResourceManager mResources;
+    KXCursorPicturesOf<FakeResourceManager> mPictures{mResources};
+    FakeBlendManager mBlends;
+    KXCursorBlendsOf<FakeBlendManager> mBlendsOf{mBlends};
+    std::unique_ptr<KXThreadedInput> mpInput;
+    std::vector<uint16_t> mScreen;
+};
+
+const std::vector<uint16_t> kFrame = {0x1111, 0x2222, 0x3333, 0x4444,  //
+                                      0x5555, kKey,   kClear, 0x6666,  //
+                                      0x7777, 0x8888, 0x9999, 0xAAAA};
+
+TEST_F(KXThreadedInputCursorTest, APlainCursorIsCopiedAtThePositionLessTheHotSpot) {
+    AddCursor(5, 1, 4, 3, kFrame, 1, KXGeoPoint2D(1, 1));
+    Show(5, 10, 5);
+    EXPECT_EQ(KXThreadedInput::GetHotSpot(), KXGeoVector2D(1, 1));
+    EXPECT_TRUE(KXThreadedInput::Refresh(false));
+    EXPECT_EQ(Read(0), Expected(9, 4, 4, 3, [](int i, int j, uint16_t) { return kFrame[i + 4 * j]; }));
+    EXPECT_TRUE(mBlends.calls.empty());
+}
+
+TEST_F(KXThreadedInputCursorTest, ACursorHalfOffTheLeftEdgeIsTrimmed) {
+    AddCursor(5, 1, 4, 3, kFrame);
+    Show(5, -2, 0);
+    EXPECT_TRUE(KXThreadedInput::Refresh(false));
+    EXPECT_EQ(Read(0), Expected(-2, 0, 4, 3, [](int i, int j, uint16_t) { return kFrame[i + 4 * j]; }));
+    // Wholly off the screen it draws nothing.
+    Write(0, mScreen);
+    Show(5, -10, -10);
+    EXPECT_TRUE(KXThreadedInput::Refresh(false));
+    EXPECT_EQ(Read(0), mScreen);
+}
+
+TEST_F(KXThreadedInputCursorTest, AShadowedCursorTintsItsShadowPixels) {
+    AddCursor(6, 2, 4, 3, kFrame);
+    Show(6, 20, 10);
+    KXThreadedInput::muwShadowLevel = 65;
+    KXThreadedInput::muwShadowColor = 0xF800;
+    EXPECT_TRUE(KXThreadedInput::Refresh(false));
+    EXPECT_EQ(Read(0), Expected(20, 10, 4, 3, [](int i, int j, uint16_t under) {
+                  const uint16_t pixel = kFrame[i + 4 * j];
+                  return pixel == kKey ? uint16_t{0xF800} : pixel == kClear ? under : pixel;
+              }));
+    ASSERT_EQ(mBlends.calls.size(), 1u);
+    EXPECT_EQ(mBlends.calls[0].key, kKey);
+    EXPECT_EQ(mBlends.calls[0].alpha, 65);
+    EXPECT_EQ(mBlends.calls[0].tint, 0xF800);
+    EXPECT_EQ(mBlends.calls[0].flags, 0x1u);
+}
+
+TEST_F(KXThreadedInputCursorTest, ThePulseRunsUpAndDownOverTheDrawnFrames) {
+    AddCursor(6, 2, 4, 3, kFrame);
+    Show(6, 20, 10);
+    KXThreadedInput::mbPulseMode = true;
+    std::vector<uint16_t> drawn;
+    for (int i = 0; i < 21; ++i) {
+        drawn.push_back(KXThreadedInput::GetPulseValue());
+        Write(0, mScreen);
+        EXPECT_TRUE(KXThreadedInput::Refresh(false));
+        const uint16_t v = drawn.back();
+        const uint16_t pulse = static_cast<uint16_t>((v * 31 / 100) << 11 | (v * 60 / 100) << 5 | (v * 19 / 100));
+        ASSERT_EQ(Read(0), Expected(20, 10, 4, 3, [&](int x, int y, uint16_t under) {
+                      const uint16_t pixel = kFrame[x + 4 * y];
+                      return pixel == kKey ? pulse : pixel == kClear ? under : pixel;
+                  })) << "value " << v;
+    }
+    EXPECT_EQ(drawn, (std::vector<uint16_t>{0, 10, 20, 30, 40, 50, 60, 70, 80, 90, 100, 90, 80, 70, 60, 50, 40, 30, 20,
+                                            10, 0}));
+    EXPECT_EQ(KXThreadedInput::GetPulseValue(), 10);
+    EXPECT_TRUE(mBlends.calls.empty());
+}
+
+TEST_F(KXThreadedInputCursorTest, TheBlurredLensDrawsOnlyWithAKernelAndShowsTheScreenUnderDarkPixels) {
+    std::vector<uint16_t> frame(12 * 12, 0xFFFF);
+    frame[0] = 0;  // a dark pixel: the lens mask shows the screen there
+    AddCursor(7, 3, 12, 12, frame, 2);
+    Show(7, 30, 20);
+    EXPECT_TRUE(KXThreadedInput::Refresh(false));
+    EXPECT_EQ(Read(0), mScreen);  // no kernel: nothing drawn...
+    EXPECT_EQ(KXThreadedInput::GetCurrentFrame(), 0);
+    gTicks += 100;
+    KXThreadedInput::Refresh(false);
+    EXPECT_EQ(KXThreadedInput::GetCurrentFrame(), 1);  // ...but the animation runs
+
+    static const uint16_t kernel[5] = {1, 2, 4, 2, 1};
+    KXThreadedInput::mpBlurVector = kernel;
+    EXPECT_TRUE(KXThreadedInput::Refresh(false));
+    const std::vector<uint16_t> screen = Read(0);
+    int changed = 0;
+    for (int y = 0; y < kHeight; ++y)
+        for (int x = 0; x < kWidth; ++x) {
+            const bool inside = x >= 30 && x < 42 && y >= 20 && y < 32;
+            if (!inside || (x == 30 && y == 20)) {
+                ASSERT_EQ(screen[x + y * kWidth], mScreen[x + y * kWidth]) << x << "," << y;
+            } else {
+                changed += screen[x + y * kWidth] != mScreen[x + y * kWidth];
+            }
+        }
+    EXPECT_GT(changed, 100);
+}
+
+TEST_F(KXThreadedInputCursorTest, TheSniperLensDefocusesWhenMovedAndRefocusesAtRest) {
+    AddCursor(8, 4, 4, 3, kFrame);
+    Show(8, 20, 10);
+    KXThreadedInput::Refresh(false);  // the lens starts at the origin: this is a move
+    EXPECT_EQ(KXThreadedInput::GetLensFilter(), 6u);
+
+    KXThreadedInput::mpointPosition = KXGeoPoint2D(24, 10);  // 4 pixels: defocus again
+    KXThreadedInput::Refresh(false);
+    EXPECT_EQ(KXThreadedInput::GetLensFilter(), 6u);
+    std::vector<uint32_t> kernels;
+    for (int i = 0; i < 3 * 17; ++i) {
+        KXThreadedInput::Refresh(false);
+        kernels.push_back(KXThreadedInput::GetLensFilter());
+        EXPECT_EQ(KXThreadedInput::IsSniperFocussed(), kernels.back() <= 1);
+    }
+    // The first rest sets the destination; then one step every third refresh, up to the last
+    // kernel, then down to the sharp one.
+    const std::vector<uint32_t> steps = {6, 7, 8, 9, 10, 11, 10, 9, 8, 7, 6, 5, 4, 3, 2, 1, 0};
+    for (size_t k = 0; k < steps.size(); ++k)
+        for (size_t r = 3 * k; r < 3 * k + 3 && r < kernels.size(); ++r) EXPECT_EQ(kernels[r], steps[k]) << r;
+    EXPECT_EQ(kernels.back(), 0u);
+
+    // Exactly 3 pixels keeps focusing.
+    KXThreadedInput::mpointPosition = KXGeoPoint2D(27, 7);
+    KXThreadedInput::Refresh(false);
+    EXPECT_EQ(KXThreadedInput::GetLensFilter(), 0u);
+
+    // The frame goes on top: opaque pixels copied, shadow pixels in the key colour, transparent
+    // ones leave the screen.
+    Write(0, mScreen);
+    KXThreadedInput::Refresh(false);
+    EXPECT_EQ(Read(0), Expected(27, 7, 4, 3, [](int i, int j, uint16_t under) {
+                  const uint16_t pixel = kFrame[i + 4 * j];
+                  return pixel == kClear ? under : pixel;
+              }));
+    EXPECT_EQ(mBlends.calls.back().alpha, 0);
+    EXPECT_EQ(mBlends.calls.back().flags, 0u);
+}
+
+TEST_F(KXThreadedInputCursorTest, FramesAdvanceByTimeAndSelectingTheSameCursorKeepsThem) {
+    AddCursor(9, 1, 4, 3, kFrame, 3, KXGeoPoint2D(2, 1));
+    mResources.cursors[9].frameLength = 4;  // more than 100 ms a frame
+    Show(9, 20, 10);
+    std::vector<uint16_t> frames;
+    for (int step = 0; step < 8; ++step) {
+        gTicks += 60;
+        KXThreadedInput::CalculateFrame();
+        frames.push_back(KXThreadedInput::GetCurrentFrame());
+    }
+    // 60 and 120 ms: 120 > 100 advances and restarts the count.
+    EXPECT_EQ(frames, (std::vector<uint16_t>{0, 1, 1, 2, 2, 0, 0, 1}));
+
+    KXThreadedInput::SetCursor(9, true);
+    EXPECT_EQ(KXThreadedInput::GetCurrentFrame(), 1);
+    AddCursor(10, 1, 4, 3, kFrame, 1, KXGeoPoint2D(3, 2));
+    KXThreadedInput::SetCursor(10, false);
+    EXPECT_EQ(KXThreadedInput::GetCurrentFrame(), 0);
+    EXPECT_EQ(KXThreadedInput::GetHotSpot(), KXGeoVector2D(3, 2));
+    gTicks += 1000;
+    KXThreadedInput::Refresh(false);  // without self-increment the frame stays
+    EXPECT_EQ(KXThreadedInput::GetCurrentFrame(), 0);
+
+    KXThreadedInput::SetCursor(9, false);
+    EXPECT_TRUE(KXThreadedInput::SetProgression(100));
+    EXPECT_EQ(KXThreadedInput::GetCurrentFrame(), 2);
+    KXThreadedInput::SetProgression(60);
+    EXPECT_EQ(KXThreadedInput::GetCurrentFrame(), 1);
+}
+
+TEST_F(KXThreadedInputCursorTest, WhatDrawsNothing) {
+    // No picture.
+    EXPECT_FALSE(KXThreadedInput::Refresh(true));
+    EXPECT_FALSE(KXThreadedInput::Refresh(false));
+    EXPECT_EQ(KXThreadedInput::GetSize(), KXGeoVector2D(0, 0));
+
+    AddCursor(5, 1, 4, 3, kFrame, 2);
+    Show(5, 20, 10);
+    EXPECT_EQ(KXThreadedInput::GetWidth(), 4);
+    EXPECT_EQ(KXThreadedInput::GetHeight(), 3);
+    gTicks += 100;
+    EXPECT_TRUE(KXThreadedInput::Refresh(true));  // a check only
+    EXPECT_EQ(Read(0), mScreen);
+    EXPECT_EQ(KXThreadedInput::GetCurrentFrame(), 0);
+
+    // The mouse disabled: nothing drawn, the animation holds.
+    KXThreadedInput::mbMouseEnabled = false;
+    EXPECT_TRUE(KXThreadedInput::Refresh(false));
+    EXPECT_EQ(Read(0), mScreen);
+    EXPECT_EQ(KXThreadedInput::GetCurrentFrame(), 0);
+
+    // A mode outside 1 to 4 draws nothing but animates.
+    KXThreadedInput::mbMouseEnabled = true;
+    mResources.cursors[5].flags = 0x25;  // low bits 5
+    EXPECT_TRUE(KXThreadedInput::Refresh(false));
+    EXPECT_EQ(Read(0), mScreen);
+    EXPECT_EQ(KXThreadedInput::GetCurrentFrame(), 1);
+}
+
+TEST_F(KXThreadedInputCursorTest, TheMenuSaveUnderRestoresTheScreenExactly) {
+    AddCursor(5, 3, 4, 3, kFrame);  // drawn with its shadow whatever its mode
+    Show(5, 40, 30);
+    EXPECT_TRUE(mpInput->PushMouseBackground());
+    EXPECT_EQ(Read(0), Expected(40, 30, 4, 3, [](int i, int j, uint16_t under) {
+                  const uint16_t pixel = kFrame[i + 4 * j];
+                  return pixel == kKey ? FakeBlendManager::kShade : pixel == kClear ? under : pixel;
+              }));
+    EXPECT_EQ(mBlends.calls.back().key, kKey);
+    EXPECT_EQ(mBlends.calls.back().alpha, 50);
+    EXPECT_EQ(mBlends.calls.back().flags, 0x1u);
+    EXPECT_TRUE(mpInput->PopMouseBackground(false));
+    EXPECT_EQ(Read(0), mScreen);
+
+    // Popping again restores again; after ClearBackgroundStack nothing is restored.
+    Write(0, std::vector<uint16_t>(kWidth * kHeight, 0));
+    mpInput->PopMouseBackground(true);
+    EXPECT_EQ(Read(0)[40 + 30 * kWidth], mScreen[40 + 30 * kWidth]);
+    EXPECT_EQ(Read(0)[39 + 30 * kWidth], 0);
+    Write(0, std::vector<uint16_t>(kWidth * kHeight, 0));
+    mpInput->ClearBackgroundStack();
+    mpInput->PopMouseBackground(false);
+    EXPECT_EQ(Read(0), std::vector<uint16_t>(kWidth * kHeight, 0));
+
+    // Entirely off the screen: nothing drawn, nothing restored.
+    Write(0, mScreen);
+    Show(5, 100, 100);
+    EXPECT_TRUE(mpInput->PushMouseBackground());
+    Write(0, std::vector<uint16_t>(kWidth * kHeight, 0));
+    mpInput->PopMouseBackground(false);
+    EXPECT_EQ(Read(0), std::vector<uint16_t>(kWidth * kHeight, 0));
+}
+
+TEST_F(KXThreadedInputCursorTest, APictureLargerThanTheWorkSurfacesStaysInsideThem) {
+    const uint16_t side = 60;
+    std::vector<uint16_t> big(side * side, 0x4321);
+    big[59 + 59 * side] = kKey;
+    AddCursor(11, 2, side, side, big);
+    KXThreadedInput::mpBlurVector = KXThreadedInput::gpFilters[6];
+    Show(11, 2, 1);
+    for (uint16_t mode : {2, 3, 4}) {
+        mResources.cursors[11].flags = mode;
+        EXPECT_TRUE(KXThreadedInput::Refresh(false)) << mode;
+    }
+    // The save-under covers, and restores, the part the work surfaces hold.
+    Write(0, mScreen);
+    EXPECT_TRUE(mpInput->PushMouseBackground());
+    // Placed at x = 2: screen column 56 shows the picture's column 54, the last one kept.
+    EXPECT_EQ(Read(0)[56 + 5 * kWidth], 0x4321);
+    EXPECT_EQ(Read(0)[57 + 5 * kWidth], mScreen[57 + 5 * kWidth]);
+    mpInput->PopMouseBackground(false);
+    EXPECT_EQ(Read(0), mScreen);
+}
+
+TEST_F(KXThreadedInputCursorTest, TheWorkSurfacesAreBuiltOnceAndNotWhileTheThreadRuns) {
+    const uint32_t before = mpManager->CreateSurface(1, 1, 0, false);
+    ASSERT_TRUE(mpInput->BuildSurfaces());  // replaces the first five
+    const uint32_t after = mpManager->CreateSurface(1, 1, 0, false);
+    EXPECT_EQ(after, before + 6);
+    ASSERT_TRUE(mpInput->Run());
+    EXPECT_FALSE(mpInput->BuildSurfaces());
+    mpInput->Destroy();
+    // The destructor deletes them through the draw manager.
+    mpInput.reset();
+    EXPECT_EQ(mpManager->GetWidth(after - 1), 0);
+}
+
+}  // namespace
