@@ -1,0 +1,91 @@
+#include "tools/resource/ResourceManifest.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "tests/zozorev/render/ResourceFixture.h"
+#include "zozorev/geometry/KXGeoVector2D.h"
+#include "zozorev/render/KXPictureSixteen.h"
+#include "zozorev/render/KXPictureTarga.h"
+
+namespace {
+
+class ResourceManifestTest : public ResourceFixture {};
+
+TEST_F(ResourceManifestTest, EveryRecordKindIsWrittenAndAttached) {
+    std::filesystem::create_directories("art");
+    KXPictureTarga targa;
+    static_cast<KXPicture&>(targa) = Solid(5, 4, 0x001F);
+    ASSERT_TRUE(targa.SaveToFile("art/blue.tga"));
+    KXPictureSixteen sixteen;
+    static_cast<KXPicture&>(sixteen) = Solid(3, 2, 0x1234);
+    ASSERT_TRUE(sixteen.SaveToFile("art/plain.pic"));
+    std::ofstream("art/interface.txt") << R"(# The interface
+PIC  1 ondemand blue.tga
+PICC 2 plain.pic fill:2x2:ff0000   # two pictures
+BTTN 3 fill:6x4:00ff00 - fill:8x3:0000ff
+RDO  4 - - - - - - blue.tga
+CUR  17 0x3 7 9 2 fill:4x4:ffffff fill:4x4:000000
+TEXT 1000507 "New game" Quit "\u00c9t\u00e9 \"quoted\"" "café"
+WAVE 5 step.wav "with space.wav"
+)";
+    std::string error;
+    ASSERT_TRUE(ResourceManifest::Build("art/interface.txt", "interface.res", error)) << error;
+    ASSERT_TRUE(mpResources->AttachResourceFile("interface.res"));
+
+    EXPECT_EQ(Read(Handle(1, 0)), std::vector<uint16_t>(20, 0x001F));
+    EXPECT_EQ(mpResources->GetNumberOfPictureOfCollection(2), 2u);
+    EXPECT_EQ(Read(Handle(2, 0)), std::vector<uint16_t>(6, 0x1234));
+    EXPECT_EQ(Read(Handle(2, 1)), std::vector<uint16_t>(4, 0xF800));
+    EXPECT_EQ(Read(Handle(3, 0)), std::vector<uint16_t>(24, 0x07E0));
+    EXPECT_EQ(Handle(3, 1), 0u);
+    EXPECT_EQ(mpManager->GetWidth(Handle(3, 2)), 8);
+    EXPECT_EQ(mpResources->GetNumberOfPictureOfCollection(4), 7u);
+    EXPECT_EQ(Handle(4, 5), 0u);
+    EXPECT_NE(Handle(4, 6), 0u);
+    EXPECT_EQ(mpResources->GetHotSpotForMouse(17), KXGeoPoint2D(7, 9));
+    EXPECT_EQ(mpResources->GetFlagsForMouse(17), 3);
+    EXPECT_EQ(mpResources->GetFrameLengthForMouse(17), 2);
+    EXPECT_EQ(Read(Handle(17, 1)), std::vector<uint16_t>(16, 0));
+
+    std::vector<std::wstring> texts(mpResources->GetNumberOfStringOfCollection(1000507));
+    for (uint32_t i = 0; i < texts.size(); ++i) mpResources->GetStringForResource(1000507, i, texts[i]);
+    EXPECT_EQ(texts, (std::vector<std::wstring>{L"New game", L"Quit", L"\u00c9t\u00e9 \"quoted\"", L"caf\u00e9"}));
+    std::string name;
+    ASSERT_TRUE(mpResources->GetSampleForResource(5, 1, name));
+    EXPECT_EQ(name, "with space.wav");
+}
+
+TEST_F(ResourceManifestTest, MistakesNameTheLineAndLeaveNoFile) {
+    struct Case {
+        const char* manifest;
+        const char* reason;
+    };
+    const Case cases[] = {
+        {"TEXT 1 \"fine\"\nJUNK 2 x", "line 2: unknown record kind 'JUNK'"},
+        {"PIC x fill:1x1:000000", "line 1: not a number in range: 'x'"},
+        {"PIC 1 missing.tga", "line 1: cannot read the picture 'missing.tga'"},
+        {"TEXT 1 \"open", "line 1: a quoted word is not closed"},
+        {"BTTN 1 - - - - fill:1x1:000000", "line 1: too many states for a 'BTTN' widget"},
+        {"CUR 1 0 0 0", "line 1: a CUR record gives its flags, hot spot and frame length"},
+        {"PIC 1 fill:0x1:000000", "line 1: not a number in range: '0'"},
+        {"TEXT 1 \"bad \\q\"", "line 1: unknown escape \\q"},
+        {"TEXT 1 \"\xff\"", "line 1: the text is not UTF-8"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.manifest);
+        std::string error;
+        EXPECT_FALSE(ResourceManifest::BuildFromText(c.manifest, "", "out.res", error));
+        EXPECT_EQ(error, c.reason);
+        EXPECT_FALSE(std::filesystem::exists("out.res"));
+    }
+    std::string error;
+    EXPECT_FALSE(ResourceManifest::Build("absent.txt", "out.res", error));
+    EXPECT_EQ(error, "cannot read the manifest 'absent.txt'");
+}
+
+}  // namespace

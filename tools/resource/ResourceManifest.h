@@ -1,0 +1,31 @@
+// Builds a resource file from a text manifest, one record per line:
+//
+//   # a comment runs to the end of the line
+//   PIC  <id> [ondemand] <picture>
+//   PICC <id> [ondemand] <picture>...
+//   BTTN <id> [ondemand] <picture or ->...   (also TOGL, NPTF, SLID, RDO: one entry per state,
+//                                             "-" for a state without picture)
+//   CUR  <id> <flags> <hot spot x> <hot spot y> <frame length> <picture>...
+//   TEXT <id> <text>...
+//   WAVE <id> <sample name>...
+//
+// Words are separated by blanks; a word in double quotes may hold blanks and the escapes \\, \",
+// \n, \t and \uXXXX. The manifest is UTF-8. A picture is a file, relative to the manifest's
+// folder, read by its extension (".tga", ".bmp", ".jpg", ".jpeg", anything else as the engine's
+// 16-bit format), or "fill:<width>x<height>:<RRGGBB>", a picture of one colour.
+#pragma once
+
+#include <string>
+
+class ResourceManifest {
+public:
+    ResourceManifest() = delete;
+
+    // Writes the resource file that the manifest file describes. False with the reason, which
+    // names the manifest's line, when the manifest or a picture cannot be read or the file
+    // cannot be written; a partly written file is removed.
+    static bool Build(const std::string& manifestPath, const std::string& outputPath, std::string& error);
+    // The same from the manifest's text, with pictures relative to `folder`.
+    static bool BuildFromText(const std::string& text, const std::string& folder, const std::string& outputPath,
+                              std::string& error);
+};
