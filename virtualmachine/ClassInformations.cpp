@@ -51,17 +51,15 @@ int32_t ClassInformations::Serialize(SCStream& stream) {
 }
 
 void ClassInformations::SerializeQuads(SCStream& stream) {
-    if (!stream.IsReading() && !mlistSCQuads.empty()) {
-        // The compiler's instructions become the run-time ones that are written.
-        marrayQuads.assign(mlistSCQuads.size(), VMQuad());
-        for (size_t i = 0; i < mlistSCQuads.size(); ++i)
-            SCQuad::InitializeVMQuadWithSCQuad(mlistSCQuads[i], marrayQuads[i]);
-    }
-    const int32_t count = SerializeCount(stream, marrayQuads.size());
+    // When writing, the compiler's instructions, when there are any, become the written ones.
+    std::vector<VMQuad> converted(stream.IsReading() ? 0 : mlistSCQuads.size());
+    for (size_t i = 0; i < converted.size(); ++i) SCQuad::InitializeVMQuadWithSCQuad(mlistSCQuads[i], converted[i]);
+    const std::vector<VMQuad>& written = converted.empty() ? marrayQuads : converted;
+
+    const int32_t count = SerializeCount(stream, written.size());
     if (stream.IsReading()) marrayQuads.clear();
     for (int32_t i = 0; i < count && !stream.Failed(); ++i) {
-        VMQuad quad;
-        if (!stream.IsReading()) quad = marrayQuads[i];
+        VMQuad quad = stream.IsReading() ? VMQuad() : written[i];
         uint8_t operands[8];
         quad.StoreOperands(operands);
         stream.Serialize(quad.mOpcode);
