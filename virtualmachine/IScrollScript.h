@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "virtualmachine/VMHandleRegistry.h"
+#include "virtualmachine/VMHandle.h"
 #include "virtualmachine/VMScriptInterface.h"
 
 class IScrollScript : public VMScriptInterface {

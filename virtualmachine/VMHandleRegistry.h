@@ -12,7 +12,7 @@
 #include <unordered_map>
 #include <vector>
 
-using VMHandle = uint32_t;
+#include "virtualmachine/VMHandle.h"
 
 class VMHandleRegistry {
 public:
