@@ -134,6 +134,8 @@ void KXThreadedInput::ResetStatics() {
     mlRandomLargest = RAND_MAX;
 
     mpHardwareSupport = nullptr;
+    mpCursorPictures = nullptr;
+    mpCursorBlends = nullptr;
     mulRenderingSurface = 0;
     muwCurrentCursor = 0;
     muwCurrentFrame = 0;

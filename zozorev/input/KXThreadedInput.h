@@ -50,8 +50,8 @@ public:
     // The sniper lens's kernels: row 0 is sharp, row 6 the box blur shown while the lens moves.
     static const uint16_t gpFilters[12][5];
 
-    // Sets the class-wide state to its start values, stores itself in mpInstance and hides SDL's
-    // own cursor.
+    // Sets the class-wide state to its start values (the cursor's services included: start-up sets
+    // them afterwards), stores itself in mpInstance and hides SDL's own cursor.
     KXThreadedInput();
     // Ends and joins the thread, then deletes the cursor's work surfaces.
     ~KXThreadedInput() override;

@@ -115,8 +115,6 @@ protected:
     void TearDown() override {
         mpInput.reset();
         KXThreadedInput::ResetStatics();
-        KXThreadedInput::SetCursorPictures(nullptr);
-        KXThreadedInput::SetCursorBlends(nullptr);
         KXClock::Reset();
         DrawManagerFixture::TearDown();
     }
