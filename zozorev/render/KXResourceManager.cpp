@@ -374,6 +374,13 @@ const KXResourceManager::Handles* KXResourceManager::FetchSurfaces(int32_t id) {
     return Fetch(mmapSurfaces, id, kPictures);
 }
 
+std::vector<int32_t> KXResourceManager::GetResourceIdentifiers() const {
+    std::vector<int32_t> identifiers;
+    identifiers.reserve(mmapReferences.size());
+    for (const auto& entry : mmapReferences) identifiers.push_back(entry.first);
+    return identifiers;
+}
+
 bool KXResourceManager::HasPictureResource(int32_t id) const {
     return mmapSurfaces.count(id) != 0 || mmapDirectory.count(id) != 0;
 }

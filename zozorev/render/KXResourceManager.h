@@ -80,6 +80,9 @@ public:
     // The reference count; 0 for an unknown identifier.
     uint32_t GetReferenceCount(int32_t id) const;
 
+    // The identifier of every record registered, ascending.
+    std::vector<int32_t> GetResourceIdentifiers() const;
+
     // Whether the identifier has surfaces (or a text table), or is known from a file at all.
     bool HasPictureResource(int32_t id) const;
     bool HasTextResource(int32_t id) const;

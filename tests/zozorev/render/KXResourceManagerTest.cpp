@@ -82,6 +82,7 @@ TEST_F(KXResourceManagerTest, EveryWidgetKindHasItsNumberOfStates) {
         w.AddText(21, {L"after"});
     });
     ASSERT_TRUE(mpResources->AttachResourceFile("widgets.res"));
+    EXPECT_EQ(mpResources->GetResourceIdentifiers(), (std::vector<int32_t>{10, 11, 12, 13, 14, 20, 21}));
     const uint32_t expected[] = {4, 5, 6, 6, 7};
     for (int32_t i = 0; i < 5; ++i) {
         EXPECT_EQ(mpResources->GetNumberOfPictureOfCollection(10 + i), expected[i]) << tags[i];
