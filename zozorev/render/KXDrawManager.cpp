@@ -9,7 +9,9 @@
 #include <stdexcept>
 
 #include "zozorev/core/KXError.h"
+#include "zozorev/geometry/KXGeoBoundingBox2D.h"
 #include "zozorev/geometry/KXGeoVector2D.h"
+#include "zozorev/render/KXDisBox2D.h"
 #include "zozorev/render/KXDrawViewport.h"
 #include "zozorev/render/KXPixelFormat.h"
 

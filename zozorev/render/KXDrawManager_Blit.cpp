@@ -9,7 +9,9 @@
 
 #include "zozorev/core/KXError.h"
 #include "zozorev/core/KXFloatToInt.h"
+#include "zozorev/geometry/KXGeoBoundingBox2D.h"
 #include "zozorev/geometry/KXGeoVector2D.h"
+#include "zozorev/render/KXDisBox2D.h"
 #include "zozorev/render/KXDrawManager.h"
 #include "zozorev/render/KXPixelFormat.h"
 #include "zozorev/render/KXPixelKernels.h"

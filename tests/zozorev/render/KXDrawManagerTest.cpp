@@ -64,6 +64,13 @@ TEST_F(KXDrawManagerTest, ForcedModeIsConvertedWhenShown) {
     EXPECT_NE(pixels[40], 0x001F);  // not shown before the flip
     ASSERT_TRUE(mpManager->Flip());
     EXPECT_EQ(pixels[40], 0x001F);
+
+    // A copy onto the screen with the update flag shows its rectangle at once.
+    const uint32_t green = Surface(2, 2, std::vector<uint16_t>(4, 0x03E0));
+    KXGeoBoundingBox2D at(40, 0, 42, 2);
+    ASSERT_TRUE(mpManager->Blit(green, nullptr, 1, &at, KXDrawManager::kUpdateNow));
+    EXPECT_EQ(pixels[41], 0x07E0);
+    EXPECT_EQ(pixels[42], 0x001F);
 }
 
 TEST_F(KXDrawManagerTest, HandlesCountOnAndAreNeverGivenTwice) {
