@@ -77,12 +77,14 @@ public:
 
     bool IsHeld() const { return mbHeld; }
     uint16_t Mode() const { return mView.muPixelMode; }
+    int32_t Width() const { return mView.muWidth; }
+    int32_t Height() const { return mView.muHeight; }
     ptrdiff_t Stride() const { return mView.mulPitch / 2; }
     uint16_t* At(int32_t x, int32_t y) const { return mView.mpPixels + x + y * Stride(); }
     // Whether the pixels from (x, y), width by height, lie inside the surface.
     bool Holds(int32_t x, int32_t y, int32_t width, int32_t height) const {
-        return x >= 0 && y >= 0 && width >= 0 && height >= 0 && int64_t{x} + width <= mView.muWidth &&
-               int64_t{y} + height <= mView.muHeight;
+        return x >= 0 && y >= 0 && width >= 0 && height >= 0 && int64_t{x} + width <= Width() &&
+               int64_t{y} + height <= Height();
     }
 
 private:
@@ -261,10 +263,11 @@ void KXThreadedInput::ChangeShadowIntoPulse(uint32_t surface, const KXGeoBoundin
     // The box is clipped to the surface.
     const Area area = AreaOf(box, 0, 0);
     const int32_t x0 = std::max(area.x, 0), y0 = std::max(area.y, 0);
-    int32_t x1 = area.x + area.width, y1 = area.y + area.height;
-    for (int32_t y = y0; y < y1 && view.Holds(0, y, 0, 1); ++y) {
+    const int32_t x1 = static_cast<int32_t>(std::min<int64_t>(int64_t{area.x} + area.width, view.Width()));
+    const int32_t y1 = static_cast<int32_t>(std::min<int64_t>(int64_t{area.y} + area.height, view.Height()));
+    for (int32_t y = y0; y < y1; ++y) {
         uint16_t* row = view.At(0, y);
-        for (int32_t x = x0; x < x1 && view.Holds(x, y, 1, 1); ++x)
+        for (int32_t x = x0; x < x1; ++x)
             if (row[x] == kShadowKey) row[x] = color;
     }
 }
