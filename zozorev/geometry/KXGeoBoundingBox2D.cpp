@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "zozorev/core/KXFile.h"
-#include "zozorev/geometry/KXGeoPolyLine2D.h"
+#include "zozorev/geometry/KXGeoPolygon2D.h"
 #include "zozorev/geometry/KXGeoRecord.h"
 #include "zozorev/geometry/KXGeoSegment2D.h"
 
@@ -301,6 +301,56 @@ KXList<uint32_t> KXGeoBoundingBox2D::MeetingSegments(const PolyLine& polyline) c
         if (IsIntersecting(polyline.GetSegment(i))) {
             indexes.InsertLast(i);
         }
+    }
+    return indexes;
+}
+
+bool KXGeoBoundingBox2D::IsTriviallyRejected(const KXGeoPolygon2DList& polygon) const { return IsPolygonRejected(polygon); }
+
+bool KXGeoBoundingBox2D::IsTriviallyRejected(const KXGeoPolygon2DArray& polygon) const { return IsPolygonRejected(polygon); }
+
+template <typename Polygon>
+bool KXGeoBoundingBox2D::IsPolygonRejected(const Polygon& polygon) const {
+    // An unset box, an empty polygon and a single point are decided as a polyline's.
+    const bool chainRejected = IsPolyLineRejected(polygon);
+    const uint32_t count = polygon.Size();
+    if (count < 2 || !chainRejected) {
+        return chainRejected;
+    }
+    return IsTriviallyRejected(KXGeoSegment2D(polygon.Get(0), polygon.Get(count - 1)));
+}
+
+bool KXGeoBoundingBox2D::IsIntersecting(const KXGeoPolygon2DList& polygon) const { return IsPolygonMeeting(polygon); }
+
+bool KXGeoBoundingBox2D::IsIntersecting(const KXGeoPolygon2DArray& polygon) const { return IsPolygonMeeting(polygon); }
+
+template <typename Polygon>
+bool KXGeoBoundingBox2D::IsPolygonMeeting(const Polygon& polygon) const {
+    const uint32_t count = polygon.Size();
+    if (count < 2) {
+        return count == 1 && IsInside(polygon.Get(0));
+    }
+    if (IsPolyLineMeeting(polygon) || IsIntersecting(KXGeoSegment2D(polygon.Get(0), polygon.Get(count - 1)))) {
+        return true;
+    }
+    // No edge meets the box: it lies wholly inside the polygon or outside it.
+    return polygon.IsInside(mTopLeft);
+}
+
+KXList<uint32_t> KXGeoBoundingBox2D::IntersectionIndexList(const KXGeoPolygon2DList& polygon) const {
+    return MeetingEdges(polygon);
+}
+
+KXList<uint32_t> KXGeoBoundingBox2D::IntersectionIndexList(const KXGeoPolygon2DArray& polygon) const {
+    return MeetingEdges(polygon);
+}
+
+template <typename Polygon>
+KXList<uint32_t> KXGeoBoundingBox2D::MeetingEdges(const Polygon& polygon) const {
+    KXList<uint32_t> indexes = MeetingSegments(polygon);
+    const uint32_t count = polygon.Size();
+    if (count >= 2 && IsIntersecting(polygon.GetSegment(count - 1))) {
+        indexes.InsertLast(count - 1);
     }
     return indexes;
 }

@@ -10,6 +10,7 @@
 #include <cstdint>
 
 #include "zozorev/core/KXList.h"
+#include "zozorev/core/KXListAutoDelete.h"
 #include "zozorev/geometry/KXGeoPoint2D.h"
 #include "zozorev/geometry/KXGeoPolyLine2DFwd.h"
 
@@ -18,6 +19,7 @@ class KXGeoVector2D;
 class KXGeoLine2D;
 class KXGeoHalfLine2D;
 class KXGeoSegment2D;
+class KXGeoIntersection2D;
 
 class KXGeoBoundingBox2D {
 public:
@@ -87,6 +89,8 @@ public:
     bool IsTriviallyRejected(const KXGeoLine2D& line) const;
     bool IsTriviallyRejected(const KXGeoPolyLine2DList& polyline) const;
     bool IsTriviallyRejected(const KXGeoPolyLine2DArray& polyline) const;
+    bool IsTriviallyRejected(const KXGeoPolygon2DList& polygon) const;
+    bool IsTriviallyRejected(const KXGeoPolygon2DArray& polygon) const;
 
     // x0 <= p.x < x1 and y0 <= p.y < y1 on a set box.
     bool IsBoxed(const KXGeoPoint2D& p) const {
@@ -114,12 +118,42 @@ public:
     bool IsIntersecting(const KXGeoSegment2D& segment) const;
     bool IsIntersecting(const KXGeoPolyLine2DList& polyline) const;
     bool IsIntersecting(const KXGeoPolyLine2DArray& polyline) const;
+    // A box wholly inside the polygon meets it too.
+    bool IsIntersecting(const KXGeoPolygon2DList& polygon) const;
+    bool IsIntersecting(const KXGeoPolygon2DArray& polygon) const;
 
     // The indexes of the polyline's segments that meet the box, in increasing order.
     KXList<uint32_t> IntersectionIndexList(const KXGeoPolyLine2DList& polyline) const;
     KXList<uint32_t> IntersectionIndexList(const KXGeoPolyLine2DArray& polyline) const;
     KXList<uint32_t> MyIntersectionIndexList(const KXGeoPolyLine2DList& polyline) const;
     KXList<uint32_t> MyIntersectionIndexList(const KXGeoPolyLine2DArray& polyline) const;
+    // The same for the polygon's edges, the closing edge (index Size() - 1) last.
+    KXList<uint32_t> IntersectionIndexList(const KXGeoPolygon2DList& polygon) const;
+    KXList<uint32_t> IntersectionIndexList(const KXGeoPolygon2DArray& polygon) const;
+
+    // Clipping. The box is expected to be ordered; all comparisons with its corners are exact.
+    //
+    // The common part of the boxes; unset when there is none. Boxes that touch give a flat box.
+    KXGeoBoundingBox2D Clip(const KXGeoBoundingBox2D& box) const;
+    // Kind none, or the part inside as a segment (kind 4) running in the shape's direction; a shape
+    // touching a corner gives a segment with two equal ends.
+    KXGeoIntersection2D Clip(const KXGeoLine2D& line) const;
+    KXGeoIntersection2D Clip(const KXGeoHalfLine2D& halfLine) const;
+    KXGeoIntersection2D Clip(const KXGeoSegment2D& segment) const;
+    // The part of the line between the parameters tmin and tmax (0 at its first point, 1 at its
+    // second) inside the box; a bound below 0 or above 1 leaves that end free. The shape must have
+    // passed the box's trivial rejection.
+    KXGeoIntersection2D MyClip(const KXGeoLine2D& line, double tmin, double tmax) const;
+    // The pieces of the polyline inside the box, in order, as list polylines.
+    KXListAutoDelete<KXGeoPolyLine2DList*> Clip(const KXGeoPolyLine2DList& polyline) const;
+    KXListAutoDelete<KXGeoPolyLine2DList*> Clip(const KXGeoPolyLine2DArray& polyline) const;
+    // The polygon clipped to the box, in the polygon's direction, starting from its closing edge;
+    // box corners that only repeat or spike along the boundary are removed, and an output of two
+    // points or fewer is emptied. The list and array forms differ in the spike test: the list form
+    // asks that the corner share an edge with each neighbour and the neighbours one with each
+    // other, the array form only the latter. Reads the corners whether or not the box is set.
+    void ClipAttached(const KXGeoPolygon2DList& polygon, KXGeoPolygon2DList& output) const;
+    void ClipAttached(const KXGeoPolygon2DArray& polygon, KXGeoPolygon2DList& output) const;
 
     // The 17-byte record: x0, y0, x1, y1 as floats, then the set flag as one byte. False after a
     // report when a transfer fails.
@@ -137,6 +171,12 @@ private:
     template <typename PolyLine> bool IsPolyLineInside(const PolyLine& polyline) const;
     template <typename PolyLine> bool IsPolyLineMeeting(const PolyLine& polyline) const;
     template <typename PolyLine> KXList<uint32_t> MeetingSegments(const PolyLine& polyline) const;
+    template <typename Polygon> bool IsPolygonRejected(const Polygon& polygon) const;
+    template <typename Polygon> bool IsPolygonMeeting(const Polygon& polygon) const;
+    template <typename Polygon> KXList<uint32_t> MeetingEdges(const Polygon& polygon) const;
+    template <typename PolyLine> KXListAutoDelete<KXGeoPolyLine2DList*> ClipPolyLine(const PolyLine& polyline) const;
+    template <typename Polygon>
+    void ClipPolygon(const Polygon& polygon, KXGeoPolygon2DList& output, bool spikeByAllThree) const;
 
     KXGeoPoint2D mTopLeft;
     KXGeoPoint2D mBottomRight;

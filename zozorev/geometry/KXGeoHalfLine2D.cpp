@@ -1,6 +1,8 @@
 #include "zozorev/geometry/KXGeoHalfLine2D.h"
 
 #include "zozorev/geometry/KXGeoBoundingBox2D.h"
+#include "zozorev/geometry/KXGeoCarrier.h"
+#include "zozorev/geometry/KXGeoEdgeWalk.h"
 #include "zozorev/geometry/KXGeoPolyLine2D.h"
 #include "zozorev/geometry/KXGeoSegment2D.h"
 
@@ -52,3 +54,29 @@ bool KXGeoHalfLine2D::IsIntersecting(const KXGeoSegment2D& segment) const {
 bool KXGeoHalfLine2D::IsIntersecting(const KXGeoPolyLine2DList& polyline) const { return KXGeoIsMeetingASegment(*this, polyline); }
 
 bool KXGeoHalfLine2D::IsIntersecting(const KXGeoPolyLine2DArray& polyline) const { return KXGeoIsMeetingASegment(*this, polyline); }
+
+bool KXGeoHalfLine2D::IsIntersecting(const KXGeoPolygon2DList& polygon) const { return KXGeoIsMeetingAnEdge(*this, polygon); }
+
+bool KXGeoHalfLine2D::IsIntersecting(const KXGeoPolygon2DArray& polygon) const { return KXGeoIsMeetingAnEdge(*this, polygon); }
+
+KXGeoIntersection2D KXGeoHalfLine2D::operator^(const KXGeoLine2D& line) const { return line ^ *this; }
+
+KXGeoIntersection2D KXGeoHalfLine2D::operator^(const KXGeoHalfLine2D& halfLine) const {
+    return KXGeoCarrier(*this).Intersect(KXGeoCarrier(halfLine));
+}
+
+KXGeoIntersection2D KXGeoHalfLine2D::operator^(const KXGeoSegment2D& segment) const {
+    return KXGeoCarrier(*this).Intersect(KXGeoCarrier(segment));
+}
+
+KXList<KXGeoIntersection2D> KXGeoHalfLine2D::operator^(const KXGeoPolyLine2DList& polyline) const {
+    return KXGeoWalkPolyLine(*this, polyline, KXGeoRepeat::Belonging);
+}
+
+KXList<KXGeoIntersection2D> KXGeoHalfLine2D::operator^(const KXGeoPolyLine2DArray& polyline) const {
+    return KXGeoWalkPolyLine(*this, polyline, KXGeoRepeat::Belonging);
+}
+
+KXList<KXGeoIntersection2D> KXGeoHalfLine2D::operator^(const KXGeoPolygon2DList& polygon) const { return KXGeoWalkPolygon(*this, polygon); }
+
+KXList<KXGeoIntersection2D> KXGeoHalfLine2D::operator^(const KXGeoPolygon2DArray& polygon) const { return KXGeoWalkPolygon(*this, polygon); }

@@ -1,6 +1,8 @@
 #include "zozorev/geometry/KXGeoLine2D.h"
 
 #include "zozorev/geometry/KXGeoBoundingBox2D.h"
+#include "zozorev/geometry/KXGeoCarrier.h"
+#include "zozorev/geometry/KXGeoEdgeWalk.h"
 #include "zozorev/geometry/KXGeoPolyLine2D.h"
 #include "zozorev/geometry/KXGeoSegment2D.h"
 
@@ -71,3 +73,29 @@ bool KXGeoLine2D::IsIntersecting(const KXGeoSegment2D& segment) const {
 bool KXGeoLine2D::IsIntersecting(const KXGeoPolyLine2DList& polyline) const { return KXGeoIsMeetingASegment(*this, polyline); }
 
 bool KXGeoLine2D::IsIntersecting(const KXGeoPolyLine2DArray& polyline) const { return KXGeoIsMeetingASegment(*this, polyline); }
+
+bool KXGeoLine2D::IsIntersecting(const KXGeoPolygon2DList& polygon) const { return KXGeoIsMeetingAnEdge(*this, polygon); }
+
+bool KXGeoLine2D::IsIntersecting(const KXGeoPolygon2DArray& polygon) const { return KXGeoIsMeetingAnEdge(*this, polygon); }
+
+KXGeoIntersection2D KXGeoLine2D::operator^(const KXGeoLine2D& line) const { return KXGeoCarrier(*this).Intersect(KXGeoCarrier(line)); }
+
+KXGeoIntersection2D KXGeoLine2D::operator^(const KXGeoHalfLine2D& halfLine) const {
+    return KXGeoCarrier(*this).Intersect(KXGeoCarrier(halfLine));
+}
+
+KXGeoIntersection2D KXGeoLine2D::operator^(const KXGeoSegment2D& segment) const {
+    return KXGeoCarrier(*this).Intersect(KXGeoCarrier(segment));
+}
+
+KXList<KXGeoIntersection2D> KXGeoLine2D::operator^(const KXGeoPolyLine2DList& polyline) const {
+    return KXGeoWalkPolyLine(*this, polyline, KXGeoRepeat::Belonging);
+}
+
+KXList<KXGeoIntersection2D> KXGeoLine2D::operator^(const KXGeoPolyLine2DArray& polyline) const {
+    return KXGeoWalkPolyLine(*this, polyline, KXGeoRepeat::Belonging);
+}
+
+KXList<KXGeoIntersection2D> KXGeoLine2D::operator^(const KXGeoPolygon2DList& polygon) const { return KXGeoWalkPolygon(*this, polygon); }
+
+KXList<KXGeoIntersection2D> KXGeoLine2D::operator^(const KXGeoPolygon2DArray& polygon) const { return KXGeoWalkPolygon(*this, polygon); }

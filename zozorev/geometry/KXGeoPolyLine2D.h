@@ -15,6 +15,8 @@
 #include "zozorev/geometry/KXGeoPolyLine2DFwd.h"
 #include "zozorev/geometry/KXGeoSegment2D.h"
 
+class KXGeoIntersection2D;
+
 template <typename Points, int32_t Type>
 class KXGeoPolyLine2D {
 public:
@@ -97,12 +99,29 @@ public:
     bool IsIntersecting(const KXGeoSegment2D& segment) const { return segment.IsIntersecting(*this); }
     bool IsIntersecting(const KXGeoBoundingBox2D& box) const { return box.IsIntersecting(*this); }
     bool IsIntersecting(const KXGeoPolyLine2D& polyline) const;
+    // Whether a segment meets the polygon's boundary.
+    bool IsIntersecting(const KXGeoPolygon2DList& polygon) const;
+    bool IsIntersecting(const KXGeoPolygon2DArray& polygon) const;
+
+    // Where the shape meets the segments: the shape's own operator with this polyline, with the
+    // indexes swapped, so that the first index names the segment of this polyline.
+    KXList<KXGeoIntersection2D> operator^(const KXGeoLine2D& line) const;
+    KXList<KXGeoIntersection2D> operator^(const KXGeoHalfLine2D& halfLine) const;
+    KXList<KXGeoIntersection2D> operator^(const KXGeoSegment2D& segment) const;
+    // Every pair of segments that meet, by this polyline's segment i, then the other's segment j,
+    // with the indexes i and j. A crossing at a shared point of two segments is listed for each.
+    KXList<KXGeoIntersection2D> operator^(const KXGeoPolyLine2DList& polyline) const;
+    KXList<KXGeoIntersection2D> operator^(const KXGeoPolyLine2DArray& polyline) const;
 
     // Whether two non-adjacent segments meet. Shared end points count, so a point repeated in the
     // chain makes it self-intersecting.
     bool IsSelfIntersecting() const;
 
 private:
+    template <typename Polygon> bool IsMeetingPolygon(const Polygon& polygon) const;
+    template <typename Shape> KXList<KXGeoIntersection2D> MetBy(const Shape& shape) const;
+    template <typename PolyLine> KXList<KXGeoIntersection2D> Crossings(const PolyLine& polyline) const;
+
     static int32_t Index(uint32_t i) { return static_cast<int32_t>(i); }
 
     static void InsertPoint(KXList<KXGeoPoint2D>& points, const KXGeoPoint2D& point, int32_t i) { points.Insert(point, i); }

@@ -1,6 +1,8 @@
 #include "zozorev/geometry/KXGeoSegment2D.h"
 
 #include "zozorev/geometry/KXGeoBoundingBox2D.h"
+#include "zozorev/geometry/KXGeoCarrier.h"
+#include "zozorev/geometry/KXGeoEdgeWalk.h"
 #include "zozorev/geometry/KXGeoPolyLine2D.h"
 
 bool KXGeoSegment2D::operator==(const KXGeoSegment2D& segment) const {
@@ -32,6 +34,30 @@ bool KXGeoSegment2D::IsIntersecting(const KXGeoBoundingBox2D& box) const { retur
 bool KXGeoSegment2D::IsIntersecting(const KXGeoPolyLine2DList& polyline) const { return KXGeoIsMeetingASegment(*this, polyline); }
 
 bool KXGeoSegment2D::IsIntersecting(const KXGeoPolyLine2DArray& polyline) const { return KXGeoIsMeetingASegment(*this, polyline); }
+
+bool KXGeoSegment2D::IsIntersecting(const KXGeoPolygon2DList& polygon) const { return KXGeoIsMeetingAnEdge(*this, polygon); }
+
+bool KXGeoSegment2D::IsIntersecting(const KXGeoPolygon2DArray& polygon) const { return KXGeoIsMeetingAnEdge(*this, polygon); }
+
+KXGeoIntersection2D KXGeoSegment2D::operator^(const KXGeoLine2D& line) const { return line ^ *this; }
+
+KXGeoIntersection2D KXGeoSegment2D::operator^(const KXGeoHalfLine2D& halfLine) const { return halfLine ^ *this; }
+
+KXGeoIntersection2D KXGeoSegment2D::operator^(const KXGeoSegment2D& segment) const {
+    return KXGeoCarrier(*this).Intersect(KXGeoCarrier(segment));
+}
+
+KXList<KXGeoIntersection2D> KXGeoSegment2D::operator^(const KXGeoPolyLine2DList& polyline) const {
+    return KXGeoWalkPolyLine(*this, polyline, KXGeoRepeat::Equal);
+}
+
+KXList<KXGeoIntersection2D> KXGeoSegment2D::operator^(const KXGeoPolyLine2DArray& polyline) const {
+    return KXGeoWalkPolyLine(*this, polyline, KXGeoRepeat::Equal);
+}
+
+KXList<KXGeoIntersection2D> KXGeoSegment2D::operator^(const KXGeoPolygon2DList& polygon) const { return KXGeoWalkPolygon(*this, polygon); }
+
+KXList<KXGeoIntersection2D> KXGeoSegment2D::operator^(const KXGeoPolygon2DArray& polygon) const { return KXGeoWalkPolygon(*this, polygon); }
 
 bool KXGeoSegment2D::IsBetween(const KXGeoPoint2D& p) const {
     const KXGeoVector2D d = GetVector();

@@ -25,6 +25,22 @@ public:
     bool IsIntersecting(const KXGeoBoundingBox2D& box) const;
     bool IsIntersecting(const KXGeoPolyLine2DList& polyline) const;
     bool IsIntersecting(const KXGeoPolyLine2DArray& polyline) const;
+    // Whether the shape meets one of the polygon's edges; a shape wholly inside does not count.
+    bool IsIntersecting(const KXGeoPolygon2DList& polygon) const;
+    bool IsIntersecting(const KXGeoPolygon2DArray& polygon) const;
+
+    // Where the shapes meet: kind none, a point, or the common part of two shapes on one carrier.
+    KXGeoIntersection2D operator^(const KXGeoLine2D& line) const;
+    KXGeoIntersection2D operator^(const KXGeoHalfLine2D& halfLine) const;
+    KXGeoIntersection2D operator^(const KXGeoSegment2D& segment) const;
+    // One result per segment met, in the order of the segments, with the polyline's segment as the
+    // second index; a result equal to the last one is left out.
+    KXList<KXGeoIntersection2D> operator^(const KXGeoPolyLine2DList& polyline) const;
+    KXList<KXGeoIntersection2D> operator^(const KXGeoPolyLine2DArray& polyline) const;
+    // One result per edge met, the closing edge first, without indexes; a result equal to the last
+    // one is left out.
+    KXList<KXGeoIntersection2D> operator^(const KXGeoPolygon2DList& polygon) const;
+    KXList<KXGeoIntersection2D> operator^(const KXGeoPolygon2DArray& polygon) const;
 
     // Whether the foot of the perpendicular from p falls on the closed segment.
     bool IsBetween(const KXGeoPoint2D& p) const;
