@@ -1,11 +1,13 @@
 # zr_add_library(<target> <folder> [DEPS <targets...>])
-# Builds every .cpp below <folder> into one static library. The source root is the include root,
+# Builds every .cpp below <folder> into one static library (a `programs/` folder holds program
+# entries and is left out). The source root is the include root,
 # so headers are included by their path ("zozorev/core/KXFile.h"). A folder with no sources yet
 # still gives a target that carries the include path and the dependencies.
 function(zr_add_library target folder)
   cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
   file(GLOB_RECURSE sources CONFIGURE_DEPENDS
     ${CMAKE_SOURCE_DIR}/${folder}/*.cpp ${CMAKE_SOURCE_DIR}/${folder}/*.c)
+  list(FILTER sources EXCLUDE REGEX "/${folder}/programs/")
   if(sources)
     add_library(${target} STATIC ${sources})
     target_include_directories(${target} PUBLIC ${CMAKE_SOURCE_DIR})
