@@ -14,10 +14,15 @@
 
 #include "zozorev/geometry/KXGeoBoundingBox2D.h"
 #include "zozorev/render/KXDisBox2D.h"
+#include "zozorev/render/KXDrawState.h"
 #include "zozorev/render/KXDrawSurfaceInfo.h"
+#include "zozorev/render/KXPolygonEdge.h"
 #include "zozorev/render/Reference.h"
 
 class KXDrawViewport;
+class KXGeoPoint2D;
+template <typename T>
+class KXList;
 class KXGeoVector2D;
 enum class KXScale;
 struct SDL_Surface;
@@ -112,6 +117,49 @@ public:
     bool Blit(uint32_t source, KXGeoBoundingBox2D* sourceBox, uint32_t destination, KXGeoBoundingBox2D* destinationBox,
               uint32_t flags);
 
+    // Alpha from one channel of a mask surface, read at the source's coordinates (the mask may be
+    // the source). Flags, OR-ed with the global flag word: 0x1 skips the source's key, 0x100 /
+    // 0x200 / 0x400 pick red / green / blue (blue without any), 0x1000 swaps the weights, 0x2000
+    // only darkens the destination, 0x8 (the caller's own) shows the box at once. Boxes of
+    // different sizes are stretched, any horizontal shrink as a halving. A combination the blitter
+    // refuses is a fatal report; one it does not know is reported and draws nothing.
+    bool BlitAlpha(uint32_t source, KXGeoBoundingBox2D* sourceBox, uint32_t destination,
+                   KXGeoBoundingBox2D* destinationBox, uint32_t mask, uint32_t flags);
+    // The same with an upper limit on alpha; every combination it knows is a fatal report.
+    bool BlitClippedAlpha(uint32_t source, KXGeoBoundingBox2D* sourceBox, uint32_t destination,
+                          KXGeoBoundingBox2D* destinationBox, uint32_t mask, uint16_t maxAlpha, uint32_t flags);
+
+    // The source over the destination at an opacity in percent; 0x1 skips the source's key.
+    bool BlitAlphaConstant(uint32_t source, KXGeoBoundingBox2D* sourceBox, uint32_t destination,
+                           KXGeoBoundingBox2D* destinationBox, uint16_t alpha, uint32_t flags);
+    // Copies the source; its pixels of the key colour shade the destination instead (alpha in
+    // percent is the shade's transparency). 0x1 skips the mode's default key, 0x8 shows the box.
+    bool BlitAlphaKeying(uint32_t source, KXGeoBoundingBox2D* sourceBox, uint32_t destination,
+                         KXGeoBoundingBox2D* destinationBox, uint16_t keyColor, uint16_t alpha, uint32_t flags);
+    // The same with the shade drawn in a tint, never stretched.
+    bool BlitColoredAlphaKeying(uint32_t source, KXGeoBoundingBox2D* sourceBox, uint32_t destination,
+                                KXGeoBoundingBox2D* destinationBox, uint16_t keyColor, uint16_t alpha, uint16_t tint,
+                                uint32_t flags);
+
+    // Vector shapes in packed colours, clipped to the surface.
+    bool DrawLine(uint32_t handle, const KXGeoPoint2D& p, const KXGeoPoint2D& q, uint16_t color);
+    bool DrawAntiAliasedLine(uint32_t handle, const KXGeoPoint2D& p, const KXGeoPoint2D& q, uint16_t color);
+    // Opacity (0 to 256) running from alphaP at p to alphaQ at q.
+    bool DrawAlphaAntiAliasedLine(uint32_t handle, const KXGeoPoint2D& p, uint16_t alphaP, const KXGeoPoint2D& q,
+                                  uint16_t alphaQ, uint16_t color);
+    bool DrawThickAntiAliasedLine(uint32_t handle, const KXGeoPoint2D& p, const KXGeoPoint2D& q, float width,
+                                  uint16_t color);
+    // The box's whole-pixel edges inside the screen rectangle; the flags have no effect.
+    bool DrawBoundingBox(uint32_t handle, const KXGeoBoundingBox2D& box, uint16_t color, uint32_t flags);
+    bool SetState(KXDrawState state);
+    // Builds the edge table of a polygon moved by the offset; false when it cannot be filled.
+    bool InitializePolygonBlit(KXList<KXGeoPoint2D>& points, KXGeoVector2D& offset);
+    // Writes the source inside the polygon (source pixels), tinted toward 0x00RRGGBB at alpha
+    // 0 to 256, onto the destination at zoom code 1 (50 %), 2 (100 %) or other (200 %), the
+    // source pixel (originX, originY) landing on the destination's corner.
+    bool FillAlphaConstantPolygon(uint32_t source, uint32_t destination, KXList<KXGeoPoint2D>& points, uint32_t zoom,
+                                  uint32_t originX, uint32_t originY, uint32_t colour, uint32_t alpha);
+
 private:
     // The entry of the handle, 1 turned into 0; null when there is none.
     KXDrawSurfaceInfo* Find(uint32_t handle);
@@ -156,4 +204,12 @@ private:
     // Scratch of the scaled copies, kept so that drawing allocates nothing once warmed up.
     Reference mReferenceX, mReferenceY;
     std::vector<int32_t> mvectorColumns, mvectorRows;
+
+    // Polygon fill: the edge table and the active edges of the current scanline, kept between
+    // fills so that a fill allocates nothing once warmed up; the rows the polygon spans.
+    void SortActiveEdges();
+    std::vector<KXPolygonEdge> mvectorPolygonEdges;
+    std::vector<uint32_t> mvectorActiveEdges;
+    int32_t mlPolygonTop = 0;
+    int32_t mlPolygonBottom = 0;
 };
