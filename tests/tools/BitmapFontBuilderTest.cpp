@@ -1,0 +1,93 @@
+// The bitmap font builder, checked by loading what it wrote with the game's bitmap font class.
+#include <gtest/gtest.h>
+
+#include <SDL_ttf.h>
+
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "tools/font/BitmapFontBuilder.h"
+#include "zozorev/render/text/KXNativeFont.h"
+#include "zozorev/render/text/KXTrueTypeFiles.h"
+
+namespace {
+
+std::vector<char> ReadBytes(const std::string& name) {
+    std::ifstream in(name, std::ios::binary);
+    return std::vector<char>(std::istreambuf_iterator<char>(in), {});
+}
+
+TEST(BitmapFontBuilder, RasterisesTheFaceIntoAFontTheGameLoads) {
+    BitmapFontBuilder::Options options;
+    options.mFontName = "Arial14";
+    options.mulPointSize = 14;
+    std::string error;
+    ASSERT_TRUE(BitmapFontBuilder::Write(options, "arial14.fnt", error)) << error;
+
+    KXNativeFont font("arial14.fnt");
+    ASSERT_TRUE(font.IsValid());
+    EXPECT_EQ(font.GetName(), "Arial14");
+
+    // Metrics as SDL_ttf gives them for the face.
+    TTF_Font* face = TTF_OpenFont(KXTrueTypeFiles::Resolve("arial.ttf").c_str(), 14);
+    ASSERT_NE(face, nullptr);
+    EXPECT_EQ(font.GetHeight(), static_cast<uint32_t>(TTF_FontHeight(face)));
+    EXPECT_EQ(font.GetBaseLine(), static_cast<uint32_t>(TTF_FontAscent(face)));
+    int32_t advances = 0;
+    for (const wchar_t c : std::wstring(L"Hej, j\u00e9r\u00f4me \u20ac")) {
+        int minX, maxX, minY, maxY, advance;
+        ASSERT_EQ(TTF_GlyphMetrics(face, static_cast<Uint16>(c), &minX, &maxX, &minY, &maxY, &advance), 0);
+        advances += advance;
+        EXPECT_EQ(font.GetCharactersInfo().count(c), 1u) << static_cast<int>(c);
+    }
+    TTF_CloseFont(face);
+    EXPECT_EQ(font.GetWidth(L"Hej, j\u00e9r\u00f4me \u20ac"), static_cast<uint32_t>(advances));
+
+    // Ink where the coverage is, in the text colour; none in the space.
+    const KXPictureSixteen& glyphs = font.GetPicture(KXNativeFont::PictureGlyphs);
+    const KXPictureSixteen& alpha = font.GetPicture(KXNativeFont::PictureAlpha);
+    ASSERT_EQ(glyphs.GetWidth(), alpha.GetWidth());
+    auto inkIn = [&](wchar_t c) {
+        const KXNativeFont::CharacterInfo* info = font.GetCharacterInfo(c);
+        uint32_t ink = 0;
+        for (uint32_t y = 0; y < alpha.GetHeight(); ++y) {
+            for (uint32_t x = info->mulX; x < info->mulX + info->mulWidth; ++x) {
+                const uint16_t coverage = alpha.GetPixels16()[y * alpha.GetWidth() + x];
+                const uint16_t colour = glyphs.GetPixels16()[y * glyphs.GetWidth() + x];
+                EXPECT_EQ(colour, coverage != 0 ? 0xFFFF : 0);
+                ink += coverage != 0;
+            }
+        }
+        return ink;
+    };
+    EXPECT_GT(inkIn(L'W'), 20u);
+    EXPECT_EQ(inkIn(L' '), 0u);
+    EXPECT_GT(font.GetCharacterInfo(L' ')->mulWidth, 0u);
+
+    // Read back and written again, to the byte.
+    ASSERT_TRUE(font.Save("again.fnt"));
+    EXPECT_EQ(ReadBytes("again.fnt"), ReadBytes("arial14.fnt"));
+}
+
+TEST(BitmapFontBuilder, StylesAndMissingFaces) {
+    BitmapFontBuilder::Options options;
+    options.mCharacters = L"AB";
+    options.mulStyles = KXFont::kStyleBold;
+    std::string error;
+    std::unique_ptr<KXNativeFont> bold = BitmapFontBuilder::Build(options, error);
+    ASSERT_NE(bold, nullptr) << error;
+    EXPECT_EQ(bold->GetStyles(), KXFont::kStyleBold);
+    EXPECT_EQ(bold->GetCharactersInfo().size(), 2u);
+    options.mulStyles = 0;
+    std::unique_ptr<KXNativeFont> plain = BitmapFontBuilder::Build(options, error);
+    ASSERT_NE(plain, nullptr) << error;
+    EXPECT_GT(bold->GetWidth(L"AB"), plain->GetWidth(L"AB"));
+
+    options.mTrueTypeName = "no such face";
+    EXPECT_EQ(BitmapFontBuilder::Build(options, error), nullptr);
+    EXPECT_NE(error.find("no such face"), std::string::npos);
+}
+
+}  // namespace
