@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <stdexcept>
+#include <utility>
 
 #include "zozorev/core/KXError.h"
 #include "zozorev/geometry/KXGeoBoundingBox2D.h"
@@ -81,13 +82,13 @@ KXDrawManager::~KXDrawManager() {
     if (mpDrawManager == this) mpDrawManager = nullptr;
 }
 
-KXDrawSurfaceInfo* KXDrawManager::Find(uint32_t handle) {
+const KXDrawSurfaceInfo* KXDrawManager::Find(uint32_t handle) const {
     const auto found = mmapSurfaces.find(handle == 1 ? 0 : handle);
     return found == mmapSurfaces.end() ? nullptr : &found->second;
 }
 
-const KXDrawSurfaceInfo* KXDrawManager::Find(uint32_t handle) const {
-    return const_cast<KXDrawManager*>(this)->Find(handle);
+KXDrawSurfaceInfo* KXDrawManager::Find(uint32_t handle) {
+    return const_cast<KXDrawSurfaceInfo*>(std::as_const(*this).Find(handle));
 }
 
 void KXDrawManager::FreeScreenShadow() {
