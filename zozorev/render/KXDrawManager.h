@@ -12,8 +12,6 @@
 #include <string>
 #include <vector>
 
-#include "zozorev/geometry/KXGeoBoundingBox2D.h"
-#include "zozorev/render/KXDisBox2D.h"
 #include "zozorev/render/KXDrawState.h"
 #include "zozorev/render/KXDrawSurfaceInfo.h"
 #include "zozorev/render/KXPolygonEdge.h"
@@ -23,7 +21,9 @@ class KXDrawViewport;
 class KXGeoPoint2D;
 template <typename T>
 class KXList;
+class KXGeoBoundingBox2D;
 class KXGeoVector2D;
+struct KXDisBox2D;
 enum class KXScale;
 struct SDL_Surface;
 struct SDL_semaphore;
@@ -196,10 +196,7 @@ private:
     uint16_t muScreenWidth = 0;
     uint16_t muScreenHeight = 0;
     bool mbConsoleShown = false;
-    bool mbConsoleReady = false;
     bool mbScreenOpen = false;
-    KXGeoBoundingBox2D mConsoleBox;
-    uint16_t muConsoleFontSize = 0;
 
     // Scratch of the scaled copies, kept so that drawing allocates nothing once warmed up.
     Reference mReferenceX, mReferenceY;
