@@ -9,6 +9,7 @@
 class KXFile;
 class MD5;
 class KXStringTableSource;
+struct KXInputKeyboardState;
 
 class Toolbox {
 public:
@@ -107,6 +108,54 @@ public:
     static uint16_t CountNumberOfBits(uint16_t mask);
     static void TurnOnMemCheck() {}
     static void TurnOffMemCheck() {}
+
+    // Colours (Toolbox_Colors.cpp) -----------------------------------------------------------------
+    // Red, green, blue, saturation and value from 0 to 1; hue in degrees from 0 to below 360, and
+    // 360 for black, which has no hue. A hue outside that range with some saturation leaves the
+    // outputs as they were.
+    static void HSV_To_RGB(float h, float s, float v, float& r, float& g, float& b);
+    static void RGB_To_HSV(float r, float g, float b, float& h, float& s, float& v);
+    // There is no version record on this system: false, and nothing changed.
+    static bool RetrieveVersionInfo(char* name, uint16_t& major, uint16_t& minor, uint16_t& build);
+
+    // Waits, start screens and movies. These draw through the draw manager and read the input
+    // queue, so they are defined in the input library (zozorev/input/Toolbox_Waits.cpp,
+    // Toolbox_Pictures.cpp, AviToolbox.cpp); the core itself never calls them.
+
+    // Moves pending system events into the input queue once; a quit request ends the process
+    // with exit code 0.
+    static void ProcessMessage();
+    // When the platform reports the application active, sets `active` to 1 and returns;
+    // otherwise sleeps until the next system event and processes events once.
+    static void WaitAndProcessMessage();
+    // Return once a key of code 1 to 254, or the left button, has been pressed (a press popped
+    // during the wait; the states start cleared). No time limit: the second argument is ignored.
+    static void WaitForAnyKey(uint32_t unused = 0);
+    static void WaitForKey(uint16_t key, uint32_t unused = 0);
+    static bool DoesWeSwitchToDesktop(KXInputKeyboardState&) { return false; }
+    // Marks the application inactive for the input layer, then a fatal report (no return).
+    static void FatalFileNotFound(const std::string& name);
+    // Test seam: where the waits ask for the application's state (SDL_GetAppState's bits); null
+    // restores SDL's.
+    static void SetApplicationStateQuery(uint8_t (*query)());
+
+    // Shows the picture file (the engine's 16-bit format) on the whole screen, cut to the screen
+    // where it is larger; with `wait`, returns after a key press.
+    static void DisplayPicture(const char* name, bool wait);
+    // Plays the slide show "Data/Interface/" + name, each slide `seconds` at most; a key or a left
+    // or right click moves on, Escape ends the show.
+    static void PlaySlide(const std::string& name, uint16_t seconds);
+
+    // Plays the movie at the path, looked for in the alternate folders when it is not there;
+    // -1 when it is found nowhere, else what PlayBink answers.
+    static int32_t PlayBinkFile(const std::string& path);
+    // Plays the movie until its file ends, Escape or a left click: 1, or 0 after reporting a
+    // movie that cannot play.
+    static int32_t PlayBink(const char* name);
+    // Other movie formats: nothing to do on this system.
+    static int32_t OpenMultimediaStream(const char*, int32_t**) { return 1; }
+    static int32_t RenderStreamToSurface(int32_t*) { return 1; }
+    static void PlayAVIFile(const std::string&) {}
 };
 
 template <typename T>
