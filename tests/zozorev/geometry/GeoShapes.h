@@ -25,6 +25,8 @@ inline std::string Text(const KXGeoPoint2D& p) {
     return out.str();
 }
 
+inline std::string Text(uint32_t index) { return std::to_string(index); }
+
 // The points in order, "(0,0) (1,0)".
 template <typename Shape>
 std::string Text(const Shape& shape) {
