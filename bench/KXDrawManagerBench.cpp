@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <initializer_list>
+#include <map>
 #include <utility>
 
 #include "zozorev/geometry/KXGeoBoundingBox2D.h"
@@ -100,9 +101,13 @@ double SdlKeyedCopy() {
     return seconds;
 }
 
+// SDL's stretch of the whole source onto the whole target, measured once per source.
 double SdlStretch(uint32_t source) {
+    static std::map<uint32_t, double> seconds;
+    const auto known = seconds.find(source);
+    if (known != seconds.end()) return known->second;
     Scene& scene = Scene::Get();
-    return SecondsPerCall([&scene, source] {
+    return seconds[source] = SecondsPerCall([&scene, source] {
         SDL_SoftStretch(scene.Surface(source), nullptr, scene.Surface(scene.target), nullptr);
     });
 }
@@ -150,18 +155,16 @@ void KeyedCopy(benchmark::State& state) {
 }
 BENCHMARK(KeyedCopy)->Unit(benchmark::kMicrosecond);
 
-// A scaled copy onto the whole target, from a source of the given size.
+// A scaled copy onto the whole target, from a source of the given size. SDL's stretch has no
+// keyed form: the keyed copy is compared with its plain one.
 void Scaled(benchmark::State& state, uint32_t Scene::*source, bool bKeyed) {
     Scene& scene = Scene::Get();
     const uint32_t handle = scene.*source;
-    static double stretchReference[2] = {};
-    double& sdl = stretchReference[source == &Scene::half];
-    if (sdl == 0) sdl = SdlStretch(handle);
+    const double references[] = {MemcpyFrame(), SdlStretch(handle)};
     KXGeoBoundingBox2D whole(0, 0, kWidth, kHeight);
-    const double memcpyFrame = MemcpyFrame();
     if (bKeyed) SDL_SetColorKey(scene.Surface(handle), SDL_SRCCOLORKEY, 0);
     Measure(state, kFramePixels, [&] { scene.manager.Blit(handle, nullptr, scene.target, &whole, 0); },
-            {{"vs_memcpy", memcpyFrame}, {"vs_SDL", sdl}});
+            {{"vs_memcpy", references[0]}, {"vs_SDL", references[1]}});
     if (bKeyed) SDL_SetColorKey(scene.Surface(handle), 0, 0);
 }
 BENCHMARK_CAPTURE(Scaled, Stretch, &Scene::smaller, false)->Unit(benchmark::kMicrosecond);
