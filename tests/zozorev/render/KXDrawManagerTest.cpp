@@ -146,6 +146,16 @@ TEST_F(KXDrawManagerTest, DeletingTheScreenIsFatal) {
         testing::ExitedWithCode(255), "delete the main surface");
 }
 
+TEST_F(KXDrawManagerTest, AVideoModeSDLCannotSetIsFatal) {
+    mpManager = std::make_unique<KXDrawManager>(false);
+    EXPECT_EXIT(
+        {
+            SetTerminationCallback(PrintFormat);
+            mpManager->OpenScreen(65535, 65535, 0);
+        },
+        testing::ExitedWithCode(255), "Unable to set the video mode");
+}
+
 TEST_F(KXDrawManagerTest, ColorKeys) {
     Open();
     const uint32_t handle = Surface(4, 4);
