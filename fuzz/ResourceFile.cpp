@@ -1,7 +1,7 @@
 // Fuzzes the resource file reader: each input is attached to a new resource manager as an "SRES"
 // file, then every resource it registered is asked for as every kind, referenced, dismissed and
-// read again. A handle given out must name a live surface. The draw manager is made anew for
-// each input, so that the surfaces of one input go with it.
+// read again. A handle given out must name a live surface. One draw manager serves every input;
+// the surfaces an input made are deleted after it, since the resource manager leaves them.
 #include <unistd.h>
 
 #include <algorithm>
@@ -55,23 +55,39 @@ void Exercise(KXDrawManager& draw, KXResourceManager& resources, int32_t id) {
     CheckPictures(draw, resources, id);
 }
 
+KXDrawManager& DrawManager() {
+    setenv("SDL_VIDEODRIVER", "dummy", 0);
+    static KXDrawManager draw(false);
+    static const bool bOpen = draw.OpenScreen(32, 32, 0);
+    if (!bOpen) std::abort();
+    return draw;
+}
+
+// The handle the draw manager gives next: handles only grow.
+uint32_t NextHandle(KXDrawManager& draw) {
+    const uint32_t handle = draw.CreateSurface(1, 1, 0, false);
+    draw.DeleteSurface(handle);
+    return handle + 1;
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static const std::string path = InputPath();
-    setenv("SDL_VIDEODRIVER", "dummy", 0);
+    KXDrawManager& draw = DrawManager();
     FILE* out = std::fopen(path.c_str(), "wb");
     if (out == nullptr) return 0;
     const bool written = std::fwrite(data, 1, size, out) == size;
     if (std::fclose(out) != 0 || !written) return 0;
+    const uint32_t first = NextHandle(draw);
     {
-        KXDrawManager draw(false);
-        if (!draw.OpenScreen(32, 32, 0)) std::abort();
         KXResourceManager resources;
         resources.AttachResourceFile(path);
         for (const int32_t id : resources.GetResourceIdentifiers()) Exercise(draw, resources, id);
     }
     KXResourceManager::ResetInstance();
+    // Handles deleted already are refused.
+    for (uint32_t handle = first, last = NextHandle(draw); handle < last; ++handle) draw.DeleteSurface(handle);
     std::remove(path.c_str());
     return 0;
 }

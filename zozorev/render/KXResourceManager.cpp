@@ -125,34 +125,28 @@ bool KXResourceManager::LoadFileResourceVersion100(KXFile& file) {
 
 // Loaders -----------------------------------------------------------------------------------------
 
-bool KXResourceManager::StartRecord(KXFile*& pFile, int32_t id, ReadMode mode, const char* tag, uint32_t& flags) {
-    if (mode == ReadMode::First) {
-        mmapDirectory.emplace(id, KXResourceFileEntry{pFile, pFile->Tell(), MakeTag(tag)});
-    } else {
-        const KXResourceFileEntry& entry = mmapDirectory.at(id);
-        pFile = entry.mpFile;
-        if (pFile->Skip(static_cast<int32_t>(entry.mulPosition), KXFile::FromStart) != KXFile::NoError) return false;
+bool KXResourceManager::StartRecord(KXFile& file, int32_t id, ReadMode mode, const char* tag, uint32_t& flags) {
+    if (mode == ReadMode::First) mmapDirectory.emplace(id, KXResourceFileEntry{&file, file.Tell(), MakeTag(tag)});
+    return file.Serialize(&flags, 4) == KXFile::NoError;
+}
+
+bool KXResourceManager::MakeSurface(KXPicture& picture, uint32_t& handle) {
+    if (mpDrawManager == nullptr) {
+        KXError(false, kSource, __LINE__, "No draw manager to make the surfaces of the resources");
+        return false;
     }
-    return pFile->Serialize(&flags, 4) == KXFile::NoError;
+    const uint32_t made = mpDrawManager->CreateSurface(picture.GetWidth(), picture.GetHeight(), 0, false);
+    if (made == KXDrawManager::kInvalidHandle) return false;
+    handle = made;  // deleted with the others when the picture cannot be written into it
+    return picture.SaveToSurface(mpDrawManager, made);
 }
 
 bool KXResourceManager::ReadPictures(KXFile& file, bool bOnDemand, Handles& handles) {
     for (uint32_t& slot : handles) {
         if (slot != kPendingPicture) continue;
-        KXPictureSixteen picture;
-        bool bRead = picture.LoadFromStream(file);
         slot = 0;
-        if (bRead && !bOnDemand) {
-            if (mpDrawManager == nullptr) {
-                KXError(false, kSource, __LINE__, "No draw manager to make the surfaces of the resources");
-                bRead = false;
-            } else {
-                const uint32_t handle = mpDrawManager->CreateSurface(picture.GetWidth(), picture.GetHeight(), 0, false);
-                if (handle != KXDrawManager::kInvalidHandle) slot = handle;
-                bRead = slot != 0 && picture.SaveToSurface(mpDrawManager, handle);
-            }
-        }
-        if (!bRead) {
+        KXPictureSixteen picture;
+        if (!picture.LoadFromStream(file) || (!bOnDemand && !MakeSurface(picture, slot))) {
             std::replace(handles.begin(), handles.end(), kPendingPicture, 0u);
             DeleteSurfaceOfPictureResource(handles);
             return false;
@@ -165,12 +159,11 @@ template <typename Slots>
 bool KXResourceManager::LoadPictureRecord(KXFile& file, int32_t id, ReadMode mode, const char* tag, bool bDemandable,
                                           Slots readSlots) {
     DropSurfaces(id);
-    KXFile* pFile = &file;
     uint32_t flags = 0;
     Handles handles;
-    if (!StartRecord(pFile, id, mode, tag, flags) || !readSlots(*pFile, handles)) return false;
+    if (!StartRecord(file, id, mode, tag, flags) || !readSlots(file, handles)) return false;
     const bool bOnDemand = bDemandable && mode == ReadMode::First && (flags & kLoadOnDemand) != 0;
-    if (!ReadPictures(*pFile, bOnDemand, handles)) return false;
+    if (!ReadPictures(file, bOnDemand, handles)) return false;
     if (!bOnDemand) mmapSurfaces[id] = std::move(handles);
     return true;
 }
@@ -251,7 +244,6 @@ bool KXResourceManager::ReadStrings(KXFile& file, std::vector<Text>& texts, Read
 
 bool KXResourceManager::LoadStringTableResource(KXFile& file, int32_t id, ReadMode mode) {
     mmapTexts.erase(id);
-    KXFile* pFile = &file;
     uint32_t flags = 0;
     std::vector<std::wstring> texts;
     const auto read = [](KXFile& from, std::wstring& text) {
@@ -262,14 +254,13 @@ bool KXResourceManager::LoadStringTableResource(KXFile& file, int32_t id, ReadMo
         }
         return true;
     };
-    if (!StartRecord(pFile, id, mode, "TEXT", flags) || !ReadStrings(*pFile, texts, read)) return false;
+    if (!StartRecord(file, id, mode, "TEXT", flags) || !ReadStrings(file, texts, read)) return false;
     mmapTexts[id] = std::move(texts);
     return true;
 }
 
 bool KXResourceManager::LoadWaveTableResource(KXFile& file, int32_t id, ReadMode mode) {
     mmapSamples.erase(id);
-    KXFile* pFile = &file;
     uint32_t flags = 0;
     std::vector<std::string> names;
     const auto read = [](KXFile& from, std::string& name) {
@@ -280,7 +271,7 @@ bool KXResourceManager::LoadWaveTableResource(KXFile& file, int32_t id, ReadMode
         }
         return true;
     };
-    if (!StartRecord(pFile, id, mode, "WAVE", flags) || !ReadStrings(*pFile, names, read)) return false;
+    if (!StartRecord(file, id, mode, "WAVE", flags) || !ReadStrings(file, names, read)) return false;
     mmapSamples[id] = std::move(names);
     return true;
 }
@@ -317,8 +308,10 @@ bool KXResourceManager::RecoverResource(int32_t id) {
         return false;
     }
     const Kind* kind = FindKind(entry->second.mTag);
-    if (kind == nullptr || !kind->mbRecoverable) return false;
-    return (this->*kind->mLoader)(*entry->second.mpFile, id, ReadMode::Reload);
+    KXFile& file = *entry->second.mpFile;
+    return kind != nullptr && kind->mbRecoverable &&
+           file.Skip(static_cast<int32_t>(entry->second.mulPosition), KXFile::FromStart) == KXFile::NoError &&
+           (this->*kind->mLoader)(file, id, ReadMode::Reload);
 }
 
 bool KXResourceManager::AddReference(int32_t id) {
@@ -356,11 +349,9 @@ template <typename Table>
 const typename Table::mapped_type* KXResourceManager::Fetch(Table& table, int32_t id, uint32_t families) {
     auto entry = table.find(id);
     if (entry == table.end()) {
-        // Only a record of the query's own kind is read again.
-        const bool bKnown = mmapDirectory.count(id) != 0;
+        // Only a record of the query's own kind is read again; an unknown one is reported.
         const Kind* kind = KindOf(id);
-        if ((!bKnown || (kind != nullptr && (kind->mulFamilies & families) != 0)) && RecoverResource(id))
-            entry = table.find(id);
+        if ((kind == nullptr || (kind->mulFamilies & families) != 0) && RecoverResource(id)) entry = table.find(id);
     }
     if (entry != table.end()) return &entry->second;
     if (families == kTexts)

@@ -41,6 +41,7 @@
 class KXDrawManager;
 class KXFile;
 class KXGeoVector2D;
+class KXPicture;
 
 class KXResourceManager : public KXStringTableSource {
 public:
@@ -107,9 +108,11 @@ public:
     uint16_t GetFrameLengthForMouse(int32_t id);
 
 private:
+    // Loaders read a record's body from the file's position: the one just reached while
+    // attaching, or the one the directory keeps when a record is read again.
     enum class ReadMode {
-        First,   // attaching: the file is at the body, which is registered in the directory
-        Reload,  // the body is read again from the position the directory keeps
+        First,   // attaching: the record is registered in the directory
+        Reload,  // RecoverResource
     };
     using Loader = bool (KXResourceManager::*)(KXFile& file, int32_t id, ReadMode mode);
     struct Kind;
@@ -135,9 +138,8 @@ private:
     bool LoadStringTableResource(KXFile& file, int32_t id, ReadMode mode);
     bool LoadWaveTableResource(KXFile& file, int32_t id, ReadMode mode);
 
-    // The steps every loader shares: registers the record (first read) or moves its file to the
-    // body (reload), and reads the flags word. `pFile` becomes the file to read.
-    bool StartRecord(KXFile*& pFile, int32_t id, ReadMode mode, const char* tag, uint32_t& flags);
+    // The steps every loader shares: registers the record on a first read and reads the flags.
+    bool StartRecord(KXFile& file, int32_t id, ReadMode mode, const char* tag, uint32_t& flags);
     // A record of the picture kinds: `readSlots(file, handles)` reads what comes before the
     // pictures and sizes the handles, kPendingPicture in every slot that has a picture. The
     // on-demand bit counts only when `bDemandable`.
@@ -149,6 +151,8 @@ private:
     // into a new surface whose handle replaces it; with `bOnDemand`, only reads past them. On
     // failure the surfaces it made are deleted.
     bool ReadPictures(KXFile& file, bool bOnDemand, Handles& handles);
+    // A surface of the picture's size holding it; `handle` is set once the surface exists.
+    bool MakeSurface(KXPicture& picture, uint32_t& handle);
     // Reads a u16 count and that many strings through `read`.
     template <typename Text, typename Read>
     bool ReadStrings(KXFile& file, std::vector<Text>& texts, Read read);
