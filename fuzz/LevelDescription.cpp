@@ -4,6 +4,7 @@
 // its findings in the working folder it started in).
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -11,6 +12,7 @@
 #include <filesystem>
 #include <string>
 #include <system_error>
+#include <tuple>
 
 #include "zozorev/render/levelresources/CResDescrManager.h"
 
@@ -25,21 +27,18 @@ std::filesystem::path MakeFolder() {
     return folder;
 }
 
+auto Fields(const CResDescrManager::SResDescLevel& l) {
+    return std::tie(l.mMission.mulText, l.mMission.mulPicture, l.mPopup.mulText, l.mPopup.mvectorPictures,
+                    l.mDebriefing.mulWonCount, l.mDebriefing.mulWonText, l.mDebriefing.mulLostCount,
+                    l.mDebriefing.mulLostText, l.mShortBriefing.mulCount, l.mShortBriefing.mulText);
+}
+
+auto Fields(const CResDescrManager::SDialogue& d) { return std::tie(d.mulText, d.mulSamples, d.mvectorPortraits); }
+
 bool Same(const CResDescrManager::SResDescLevel& a, const CResDescrManager::SResDescLevel& b) {
-    if (a.mMission.mulText != b.mMission.mulText || a.mMission.mulPicture != b.mMission.mulPicture ||
-        a.mvectorDialogues.size() != b.mvectorDialogues.size() || a.mPopup.mulText != b.mPopup.mulText ||
-        a.mPopup.mvectorPictures != b.mPopup.mvectorPictures ||
-        a.mDebriefing.mulWonCount != b.mDebriefing.mulWonCount || a.mDebriefing.mulWonText != b.mDebriefing.mulWonText ||
-        a.mDebriefing.mulLostCount != b.mDebriefing.mulLostCount ||
-        a.mDebriefing.mulLostText != b.mDebriefing.mulLostText || a.mShortBriefing.mulCount != b.mShortBriefing.mulCount ||
-        a.mShortBriefing.mulText != b.mShortBriefing.mulText)
-        return false;
-    for (size_t i = 0; i < a.mvectorDialogues.size(); ++i) {
-        const CResDescrManager::SDialogue &x = a.mvectorDialogues[i], &y = b.mvectorDialogues[i];
-        if (x.mulText != y.mulText || x.mulSamples != y.mulSamples || x.mvectorPortraits != y.mvectorPortraits)
-            return false;
-    }
-    return true;
+    return Fields(a) == Fields(b) &&
+           std::equal(a.mvectorDialogues.begin(), a.mvectorDialogues.end(), b.mvectorDialogues.begin(),
+                      b.mvectorDialogues.end(), [](const auto& x, const auto& y) { return Fields(x) == Fields(y); });
 }
 
 void Run(const uint8_t* data, size_t size) {
@@ -72,7 +71,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::filesystem::current_path(folder, error);
     if (error) return 0;
     Run(data, size);
-    for (const auto& entry : std::filesystem::directory_iterator(folder, error)) std::filesystem::remove(entry.path(), error);
+    for (const auto& entry : std::filesystem::directory_iterator(folder, error))
+        std::filesystem::remove(entry.path(), error);
     std::filesystem::current_path(home, error);
     return 0;
 }

@@ -34,7 +34,11 @@ std::wstring DecodeUtf8(const std::string& text) {
     std::wstring wide;
     for (size_t i = 0; i < text.size();) {
         const auto lead = static_cast<unsigned char>(text[i]);
-        const size_t length = lead < 0x80 ? 1 : (lead >> 5) == 0x6 ? 2 : (lead >> 4) == 0xE ? 3 : (lead >> 3) == 0x1E ? 4 : 0;
+        const size_t length = lead < 0x80           ? 1
+                              : (lead >> 5) == 0x6  ? 2
+                              : (lead >> 4) == 0xE  ? 3
+                              : (lead >> 3) == 0x1E ? 4
+                                                    : 0;
         Require(length != 0 && i + length <= text.size(), "the text is not UTF-8");
         uint32_t code = length == 1 ? lead : lead & (0x7F >> length);
         for (size_t k = 1; k < length; ++k) {
@@ -90,8 +94,8 @@ std::vector<std::string> SplitWords(const std::string& line) {
             case 'u': {
                 Require(i + 4 < line.size(), "\\u takes four hexadecimal digits");
                 const std::string digits = line.substr(i + 1, 4);
-                Require(std::all_of(digits.begin(), digits.end(), [](char c) { return std::isxdigit(static_cast<unsigned char>(c)); }),
-                        "\\u takes four hexadecimal digits");
+                const auto isHex = [](char c) { return std::isxdigit(static_cast<unsigned char>(c)) != 0; };
+                Require(std::all_of(digits.begin(), digits.end(), isHex), "\\u takes four hexadecimal digits");
                 AppendUtf8(word, static_cast<uint32_t>(std::strtoul(digits.c_str(), nullptr, 16)));
                 i += 4;
                 break;

@@ -128,11 +128,15 @@ bool StoreString(uint32_t& table, bool bMake, uint32_t index, const S& text) {
 
 // Levels ------------------------------------------------------------------------------------------
 
+CResDescrManager::Levels::iterator CResDescrManager::LowerBound(uint32_t level) {
+    return std::lower_bound(mvectorLevels.begin(), mvectorLevels.end(), level,
+                            [](const std::unique_ptr<SResDescLevel>& held, uint32_t wanted) {
+                                return held->mulLevel < wanted;
+                            });
+}
+
 CResDescrManager::SResDescLevel* CResDescrManager::GetLevel(uint32_t level) {
-    const auto found = std::lower_bound(mvectorLevels.begin(), mvectorLevels.end(), level,
-                                        [](const std::unique_ptr<SResDescLevel>& held, uint32_t wanted) {
-                                            return held->mulLevel < wanted;
-                                        });
+    const auto found = LowerBound(level);
     return found != mvectorLevels.end() && (*found)->mulLevel == level ? found->get() : nullptr;
 }
 
@@ -141,18 +145,16 @@ CResDescrManager::SResDescLevel* CResDescrManager::GetLevelAt(uint32_t index) {
 }
 
 CResDescrManager::SResDescLevel* CResDescrManager::ResizeLevels(uint32_t level) {
-    if (SResDescLevel* held = GetLevel(level)) return held;
+    const auto found = LowerBound(level);
+    if (found != mvectorLevels.end() && (*found)->mulLevel == level) return found->get();
     auto description = std::make_unique<SResDescLevel>();
     description->mulLevel = level;
-    const auto position = std::find_if(mvectorLevels.begin(), mvectorLevels.end(),
-                                       [level](const std::unique_ptr<SResDescLevel>& held) { return held->mulLevel > level; });
-    return mvectorLevels.insert(position, std::move(description))->get();
+    return mvectorLevels.insert(found, std::move(description))->get();
 }
 
 void CResDescrManager::RemoveLevel(uint32_t level) {
-    const auto found = std::find_if(mvectorLevels.begin(), mvectorLevels.end(),
-                                    [level](const std::unique_ptr<SResDescLevel>& held) { return held->mulLevel == level; });
-    if (found != mvectorLevels.end()) mvectorLevels.erase(found);
+    const auto found = LowerBound(level);
+    if (found != mvectorLevels.end() && (*found)->mulLevel == level) mvectorLevels.erase(found);
 }
 
 void CResDescrManager::GenerateFilename(std::string& name, uint32_t level) const {
@@ -202,7 +204,8 @@ bool CResDescrManager::Save(uint32_t level) {
     std::string name;
     GenerateFilename(name, level);
     KXFile file;
-    if (description == nullptr || !KXFile::IsBareLeafName(name) || file.Open(name, KXFile::ModeWrite) != KXFile::NoError)
+    if (description == nullptr || !KXFile::IsBareLeafName(name) ||
+        file.Open(name, KXFile::ModeWrite) != KXFile::NoError)
         return false;
     if (!RedTransfer(file).Level(*description)) {
         file.Close();
@@ -235,7 +238,8 @@ bool CResDescrManager::GeneratePicture(const std::wstring& path, uint32_t& ident
     }
 }
 
-bool CResDescrManager::SetMissionDescription(uint32_t level, const std::wstring* texts, const std::wstring& picturePath) {
+bool CResDescrManager::SetMissionDescription(uint32_t level, const std::wstring* texts,
+                                             const std::wstring& picturePath) {
     SResDescrMission& mission = ResizeLevels(level)->mMission;
     for (uint32_t i = 0; i < 3; ++i)
         if (!StoreString<CResDataText>(mission.mulText, i == 0, i, texts[i])) return false;

@@ -106,5 +106,10 @@ public:
     void GenerateFilename(std::string& name, uint32_t level) const;
 
 private:
-    std::vector<std::unique_ptr<SResDescLevel>> mvectorLevels;  // by level identifier
+    using Levels = std::vector<std::unique_ptr<SResDescLevel>>;
+
+    // The first level whose identifier is not below `level`.
+    Levels::iterator LowerBound(uint32_t level);
+
+    Levels mvectorLevels;  // by level identifier
 };
