@@ -71,4 +71,9 @@ std::string Text(const KXList<T*>& list) {
     return text;
 }
 
+template <typename T>
+std::string Text(const KXListAutoDelete<T*>& list) {
+    return Text(static_cast<const KXList<T*>&>(list));
+}
+
 }  // namespace geotest
