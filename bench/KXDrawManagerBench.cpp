@@ -58,7 +58,8 @@ struct Scene {
 
     // A surface of smooth colours; keyed ones hold runs of the key, as sprites do.
     uint32_t Make(int width, int height, bool bKeyed) {
-        const uint32_t handle = manager.CreateSurface(static_cast<uint16_t>(width), static_cast<uint16_t>(height), 0, false);
+        const uint32_t handle =
+            manager.CreateSurface(static_cast<uint16_t>(width), static_cast<uint16_t>(height), 0, false);
         SDL_Surface* surface = manager.GetSurface(handle);
         const uint16_t key = manager.GetColorKeyingForSurface(handle);
         for (int y = 0; y < height; ++y) {
@@ -108,8 +109,8 @@ double SdlStretch(uint32_t source) {
     if (known != seconds.end()) return known->second;
     Scene& scene = Scene::Get();
     return seconds[source] = SecondsPerCall([&scene, source] {
-        SDL_SoftStretch(scene.Surface(source), nullptr, scene.Surface(scene.target), nullptr);
-    });
+               SDL_SoftStretch(scene.Surface(source), nullptr, scene.Surface(scene.target), nullptr);
+           });
 }
 
 double LoopFill() {
@@ -150,7 +151,8 @@ BENCHMARK(Copy)->Unit(benchmark::kMicrosecond);
 void KeyedCopy(benchmark::State& state) {
     Scene& scene = Scene::Get();
     const double references[] = {MemcpyFrame(), SdlKeyedCopy()};
-    Measure(state, kFramePixels, [&scene] { scene.manager.Blit(scene.sprite, nullptr, scene.target, nullptr, KXDrawManager::kBlitKeyed); },
+    Measure(state, kFramePixels,
+            [&scene] { scene.manager.Blit(scene.sprite, nullptr, scene.target, nullptr, KXDrawManager::kBlitKeyed); },
             {{"vs_memcpy", references[0]}, {"vs_SDL", references[1]}});
 }
 BENCHMARK(KeyedCopy)->Unit(benchmark::kMicrosecond);

@@ -26,7 +26,8 @@ void Read(const uint8_t* data, size_t size) {
                 std::abort();
             // Every byte of the buffer is there to be read.
             volatile uint8_t sum = 0;
-            for (uint32_t i = 0; i < picture.GetSize(); ++i) sum = static_cast<uint8_t>(sum + picture.GetDataPointer()[i]);
+            for (uint32_t i = 0; i < picture.GetSize(); ++i)
+                sum = static_cast<uint8_t>(sum + picture.GetDataPointer()[i]);
         }
     }
     std::fclose(stream);

@@ -5,7 +5,6 @@
 #include "zozorev/core/KXFloatToInt.h"
 #include "zozorev/geometry/KXGeoVector2D.h"
 
-
 // counterpart in hot loops; the float constructor truncates toward zero.
 struct KXDisVector2D {
     KXDisVector2D() = default;

@@ -152,7 +152,8 @@ bool KXDrawManager::SwitchScreen(uint16_t width, uint16_t height, uint16_t bitsP
 }
 
 bool KXDrawManager::CloseScreen() {
-    for (size_t i = 0; i < mmapSurfaces.size(); ++i) std::fprintf(stderr, "KXDrawManager::CloseScreen NOT IMPLEMENTED\n");
+    for (size_t i = 0; i < mmapSurfaces.size(); ++i)
+        std::fprintf(stderr, "KXDrawManager::CloseScreen NOT IMPLEMENTED\n");
     return true;
 }
 
@@ -185,11 +186,11 @@ bool KXDrawManager::InternalCreateSurface(uint32_t handle, uint16_t width, uint1
     SDL_Surface* surface = nullptr;
     if (mpScreen != nullptr) {
         const SDL_PixelFormat* format = mpScreen->format;
-        surface = SDL_CreateRGBSurface(SDL_SWSURFACE, width, height, format->BitsPerPixel, format->Rmask,
-                                       format->Gmask, format->Bmask, format->Amask);
+        surface = SDL_CreateRGBSurface(SDL_SWSURFACE, width, height, format->BitsPerPixel, format->Rmask, format->Gmask,
+                                       format->Bmask, format->Amask);
     } else {
-        surface = muPixelMode == 15 ? CreateSurfaceIn<KXPixel555>(width, height)
-                                    : CreateSurfaceIn<KXPixel565>(width, height);
+        surface =
+            muPixelMode == 15 ? CreateSurfaceIn<KXPixel555>(width, height) : CreateSurfaceIn<KXPixel565>(width, height);
     }
     if (surface == nullptr) {
         KXError(false, kSource, __LINE__, "Unable to create a SDL surface %s", SDL_GetError());
@@ -205,7 +206,8 @@ bool KXDrawManager::DeleteSurface(uint32_t handle) {
         KXError(true, kSource, __LINE__, "You tried to delete the main surface and this is WRONG !");
     const auto found = mmapSurfaces.find(handle);
     if (found == mmapSurfaces.end()) {
-        KXError(false, kSource, __LINE__, "The surface you try to delete does not exist (%d)!", static_cast<int>(handle));
+        KXError(false, kSource, __LINE__, "The surface you try to delete does not exist (%d)!",
+                static_cast<int>(handle));
         return false;
     }
     // Handle 1 is a second name of the screen: only its entry goes.

@@ -20,9 +20,7 @@ namespace {
 
 const char* const kSource = "zozorev/KXDrawManager";
 
-int32_t Saturate(int64_t value) {
-    return static_cast<int32_t>(std::clamp<int64_t>(value, INT32_MIN, INT32_MAX));
-}
+int32_t Saturate(int64_t value) { return static_cast<int32_t>(std::clamp<int64_t>(value, INT32_MIN, INT32_MAX)); }
 
 // The box-to-rectangle rule: the top-left corner truncated, the size truncated from the
 // difference of the float corners, at most 65535. False for a box less than one pixel wide or
@@ -85,15 +83,11 @@ template <class Key>
 void CopyRows(KXScale scale, KXPixelBlock<const uint16_t> from, KXPixelBlock<uint16_t> to, const int32_t* columns,
               int32_t firstColumn, int32_t width, const int32_t* rows, int32_t height, Key key) {
     switch (scale) {
-    case KXScale::Half:
-        KXMappedCopy(from, to, KXColumnHalf{columns[firstColumn]}, width, rows, height, key);
-        break;
+    case KXScale::Half: KXMappedCopy(from, to, KXColumnHalf{columns[firstColumn]}, width, rows, height, key); break;
     case KXScale::Double:
         KXMappedCopy(from, to, KXColumnDouble{columns[firstColumn], firstColumn & 1}, width, rows, height, key);
         break;
-    case KXScale::Stretch:
-        KXMappedCopy(from, to, KXColumnMap{columns + firstColumn}, width, rows, height, key);
-        break;
+    case KXScale::Stretch: KXMappedCopy(from, to, KXColumnMap{columns + firstColumn}, width, rows, height, key); break;
     }
 }
 
@@ -104,7 +98,8 @@ bool KXDrawManager::ClipForBlit(KXGeoBoundingBox2D& screenBox, KXGeoBoundingBox2
     KXGeoPoint2D otherTopLeft = otherBox.GetTopLeft(), otherBottomRight = otherBox.GetBottomRight();
     const float width = muScreenWidth, height = muScreenHeight;
 
-    const KXGeoVector2D lead(screenTopLeft.x < 0 ? -screenTopLeft.x : 0.0f, screenTopLeft.y < 0 ? -screenTopLeft.y : 0.0f);
+    const KXGeoVector2D lead(screenTopLeft.x < 0 ? -screenTopLeft.x : 0.0f,
+                             screenTopLeft.y < 0 ? -screenTopLeft.y : 0.0f);
     screenTopLeft += lead;
     otherTopLeft += lead;
     const KXGeoVector2D trail(screenBottomRight.x > width ? width - screenBottomRight.x : 0.0f,
@@ -166,8 +161,7 @@ bool KXDrawManager::Blit(uint32_t source, KXGeoBoundingBox2D* sourceBox, uint32_
     if (destinationBox != nullptr && !RectFromBox(*destinationBox, destinationRect)) return false;
     if (sourceBox != nullptr && !RectFromBox(*sourceBox, sourceRect)) return false;
     const int64_t sourceWidth = sourceRect.GetWidth(), sourceHeight = sourceRect.GetHeight();
-    if (destinationBox == nullptr)
-        destinationRect = KXDisBox2D(0, 0, sourceRect.GetWidth(), sourceRect.GetHeight());
+    if (destinationBox == nullptr) destinationRect = KXDisBox2D(0, 0, sourceRect.GetWidth(), sourceRect.GetHeight());
     const int64_t width = destinationRect.GetWidth(), height = destinationRect.GetHeight();
 
     if (destinationBox == nullptr || (sourceWidth == width && sourceHeight == height))
@@ -229,8 +223,8 @@ void KXDrawManager::BuildAxis(KXScale scale, int32_t sourceSize, int32_t destina
     }
 }
 
-void KXDrawManager::ScaledCopy(KXScale scale, SDL_Surface* source, const KXDisBox2D& sourceRect, SDL_Surface* destination,
-                               const KXDisBox2D& destinationRect) {
+void KXDrawManager::ScaledCopy(KXScale scale, SDL_Surface* source, const KXDisBox2D& sourceRect,
+                               SDL_Surface* destination, const KXDisBox2D& destinationRect) {
     BuildAxis(scale, sourceRect.GetWidth(), destinationRect.GetWidth(), mReferenceX, mvectorColumns);
     BuildAxis(scale, sourceRect.GetHeight(), destinationRect.GetHeight(), mReferenceY, mvectorRows);
     int32_t firstColumn, lastColumn, firstRow, lastRow;

@@ -19,7 +19,7 @@ public:
     uint32_t mulHandle = 0;  // 0 when the screen was asked for as handle 1
     uint16_t muWidth = 0;
     uint16_t muHeight = 0;
-    uint32_t mulPitch = 0;   // bytes per row
+    uint32_t mulPitch = 0;  // bytes per row
     uint16_t muPixelMode = 0;
     uint16_t muColorKey = 0;
     uint16_t* mpPixels = nullptr;

@@ -60,8 +60,8 @@ uint16_t BlockAverage(const uint16_t* block, size_t stride, int width, int heigh
 }
 
 template <class Format>
-void ResizeNice(const uint16_t* source, int oldWidth, int oldHeight, uint16_t* destination, int newWidth,
-                int newHeight, float stepX, float stepY) {
+void ResizeNice(const uint16_t* source, int oldWidth, int oldHeight, uint16_t* destination, int newWidth, int newHeight,
+                float stepX, float stepY) {
     const int blockWidth = std::max(1, KXFloatToInt<int>(stepX));
     const int blockHeight = std::max(1, KXFloatToInt<int>(stepY));
     float sy = 0.0f;
@@ -79,8 +79,8 @@ void ResizeNice(const uint16_t* source, int oldWidth, int oldHeight, uint16_t* d
 
 // Source pixels go forward to the destination pixel their accumulated position falls on; when
 // the picture grows, the pixels that no source pixel reaches stay black.
-void ResizeFast(const uint16_t* source, int oldWidth, int oldHeight, uint16_t* destination, int newWidth,
-                int newHeight, float stepX, float stepY) {
+void ResizeFast(const uint16_t* source, int oldWidth, int oldHeight, uint16_t* destination, int newWidth, int newHeight,
+                float stepX, float stepY) {
     std::fill(destination, destination + static_cast<size_t>(newWidth) * newHeight, uint16_t{0});
     float fy = 0.0f;
     for (int y = 0; y < oldHeight; ++y, fy += stepY, source += oldWidth) {
@@ -100,8 +100,8 @@ unsigned Brightness16(uint16_t v) { return ((v >> 11) + ((v >> 7) & 0x0F) + (v &
 unsigned Brightness15(uint16_t v) { return (((v >> 11) & 0x0F) + ((v >> 5) & 0x1E) + (v & 0x1F)) / 3; }
 
 template <unsigned (*Brightness)(uint16_t)>
-void Median(const uint16_t* source, uint16_t* destination, int width, int height, int windowWidth,
-            int windowHeight, std::vector<uint16_t>& window) {
+void Median(const uint16_t* source, uint16_t* destination, int width, int height, int windowWidth, int windowHeight,
+            std::vector<uint16_t>& window) {
     const int halfWidth = (windowWidth - 1) / 2;
     const int halfHeight = (windowHeight - 1) / 2;
     const auto darker = [](uint16_t a, uint16_t b) { return Brightness(a) < Brightness(b); };
@@ -213,8 +213,7 @@ bool KXPicture::Allocate(KXPicturePixel format, uint16_t width, uint16_t height)
     return true;
 }
 
-void KXPicture::Adopt(std::unique_ptr<uint8_t[]> data, uint32_t size, uint16_t width, uint16_t height,
-                      uint32_t pitch) {
+void KXPicture::Adopt(std::unique_ptr<uint8_t[]> data, uint32_t size, uint16_t width, uint16_t height, uint32_t pitch) {
     mpData = std::move(data);
     mulSize = size;
     muWidth = width;
@@ -250,7 +249,8 @@ bool KXPicture::SetPixelFormat(KXPicturePixel target, KXPictureConversionHint) {
     } else if (from == KXPicturePixelRGB24 && (target == KXPicturePixelRGB555 || target == KXPicturePixelRGB565)) {
         std::unique_ptr<uint8_t[]> data = NewBuffer(pixelCount * 2);
         if (!data) {
-            KXError(false, kSource, __LINE__, "Unable to allocate new picture when trying to convert from 24 to 16 bits");
+            KXError(false, kSource, __LINE__,
+                    "Unable to allocate new picture when trying to convert from 24 to 16 bits");
             return false;
         }
         uint16_t* out = reinterpret_cast<uint16_t*>(data.get());
@@ -330,8 +330,7 @@ std::unique_ptr<uint8_t[]> KXPicture::CopyRectangle(const KXGeoPoint2D& origin, 
         return nullptr;
     }
     const uint8_t* from = mpData.get() + y * mulPitch + (x * bits + 7) / 8;
-    for (int64_t row = 0; row < h; ++row, from += mulPitch)
-        std::memcpy(data.get() + row * rowBytes, from, rowBytes);
+    for (int64_t row = 0; row < h; ++row, from += mulPitch) std::memcpy(data.get() + row * rowBytes, from, rowBytes);
     width = static_cast<uint16_t>(w);
     height = static_cast<uint16_t>(h);
     return data;
@@ -406,8 +405,7 @@ bool KXPicture::LoadFromSurface(KXDrawManager* drawManager, uint32_t handle) {
 
 bool KXPicture::SaveToSurface(KXDrawManager* drawManager, uint32_t handle) {
     if (muWidth != drawManager->GetWidth(handle) || muHeight != drawManager->GetHeight(handle)) return false;
-    const KXPicturePixel screenFormat =
-        drawManager->GetPixelMode() == 16 ? KXPicturePixelRGB565 : KXPicturePixelRGB555;
+    const KXPicturePixel screenFormat = drawManager->GetPixelMode() == 16 ? KXPicturePixelRGB565 : KXPicturePixelRGB555;
     if (mePixelFormat != screenFormat && !SetPixelFormat(screenFormat)) return false;
     if (!IsValid()) return false;
 

@@ -89,7 +89,8 @@ bool KXPictureBitmap::SaveToStream(KXFile& file) {
     const uint32_t pixelBytes = (GetPitch() + fill) * GetHeight();
 
     KXPictureBMPFileHeader fileHeader;
-    fileHeader.mulPixelOffset = KXPictureBMPFileHeader::kByteSize + KXPictureBMPInfoHeader::kByteSize + (mono ? kPaletteBytes : 0);
+    fileHeader.mulPixelOffset =
+        KXPictureBMPFileHeader::kByteSize + KXPictureBMPInfoHeader::kByteSize + (mono ? kPaletteBytes : 0);
     fileHeader.mulFileSize = fileHeader.mulPixelOffset + pixelBytes;
     KXPictureBMPInfoHeader infoHeader;
     infoHeader.mlWidth = GetWidth();

@@ -16,7 +16,9 @@ struct JpegErrorManager {
     std::jmp_buf mJump;
 };
 
-[[noreturn]] void JumpOnError(j_common_ptr info) { std::longjmp(reinterpret_cast<JpegErrorManager*>(info->err)->mJump, 1); }
+[[noreturn]] void JumpOnError(j_common_ptr info) {
+    std::longjmp(reinterpret_cast<JpegErrorManager*>(info->err)->mJump, 1);
+}
 void IgnoreMessage(j_common_ptr) {}
 
 jpeg_error_mgr* InstallErrorManager(JpegErrorManager& error) {
@@ -53,9 +55,8 @@ bool KXPictureJpeg::LoadFromStream(KXFile& file) {
         return false;
     }
     jpeg_start_decompress(&info);
-    if (info.output_components != 3 ||
-        !Allocate(KXPicturePixelRGB24, static_cast<uint16_t>(info.output_width),
-                  static_cast<uint16_t>(info.output_height))) {
+    if (info.output_components != 3 || !Allocate(KXPicturePixelRGB24, static_cast<uint16_t>(info.output_width),
+                                                 static_cast<uint16_t>(info.output_height))) {
         jpeg_destroy_decompress(&info);
         Erase();
         return false;

@@ -109,8 +109,8 @@ bool KXPictureSixteen::SaveToStream(KXFile& file) {
             header.mulCompression = kCompressionNone;
         }
     }
-    const bool written = header.Serialize(file) &&
-                         file.Serialize(payload, static_cast<int32_t>(header.mulPayloadSize)) == 0;
+    const bool written =
+        header.Serialize(file) && file.Serialize(payload, static_cast<int32_t>(header.mulPayloadSize)) == 0;
     SwapPixelsLittleEndian();
     mulPayloadSize = header.mulPayloadSize;
     return written;

@@ -22,9 +22,7 @@ KXPicturePixel FormatOfDepth(uint8_t depth) {
 
 // 16-bit and 24-bit rows are stored bottom row first, 8-bit and 32-bit rows top row first,
 // whatever the descriptor says.
-bool IsStoredBottomUp(KXPicturePixel format) {
-    return format == KXPicturePixelRGB555 || format == KXPicturePixelRGB24;
-}
+bool IsStoredBottomUp(KXPicturePixel format) { return format == KXPicturePixelRGB555 || format == KXPicturePixelRGB24; }
 
 }  // namespace
 
@@ -49,8 +47,7 @@ bool KXPictureTarga::LoadFromStream(KXFile& file) {
     KXPictureTGAHeader header;
     const bool headerRead = header.Serialize(file);
     Erase();
-    if (!headerRead || header.muColorMapType != 0 ||
-        (header.muImageType != kTrueColour && header.muImageType != kGrey))
+    if (!headerRead || header.muColorMapType != 0 || (header.muImageType != kTrueColour && header.muImageType != kGrey))
         return false;
     if (header.muIdentificationLength != 0 && file.Skip(header.muIdentificationLength, KXFile::FromCurrent) != 0)
         return false;

@@ -44,7 +44,8 @@ protected:
         ASSERT_TRUE(mpManager->GetSurfaceViewport(handle, view, 0));
         ASSERT_EQ(pixels.size(), static_cast<size_t>(view.muWidth) * view.muHeight);
         for (uint16_t y = 0; y < view.muHeight; ++y)
-            for (uint16_t x = 0; x < view.muWidth; ++x) view.mpPixels[x + y * (view.mulPitch / 2)] = pixels[x + y * view.muWidth];
+            for (uint16_t x = 0; x < view.muWidth; ++x)
+                view.mpPixels[x + y * (view.mulPitch / 2)] = pixels[x + y * view.muWidth];
         mpManager->ReleaseSurfaceViewport(view);
     }
 

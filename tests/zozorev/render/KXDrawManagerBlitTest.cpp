@@ -163,18 +163,18 @@ TEST_F(KXDrawManagerBlitTest, ClippedCopiesMatchTheUnclippedOnes) {
         float dx, dy, dw, dh;  // destination box on a 7 x 6 surface
     };
     const Case cases[] = {
-        {0, 0, 6, 5, -2, -1, 6, 5},    // one to one, over the top-left
-        {-2, 1, 6, 5, 3, 2, 6, 5},     // one to one, source hanging left
-        {0, 0, 6, 4, -1, 4, 3, 2},     // half, over the bottom
-        {-2, -2, 6, 4, 2, 0, 3, 2},    // half, source hanging out
-        {0, 0, 3, 3, 3, -2, 6, 6},     // double, over the top-right
-        {4, 3, 3, 3, 0, 0, 6, 6},      // double, source past its bottom-right
-        {0, 0, 3, 3, -1, -3, 6, 6},    // double, starting on the second pixel of a pair
-        {0, 0, 6, 4, -1, 5, 3, 2},     // half, over the left and the bottom
-        {0, 0, 6, 5, -3, 1, 9, 4},     // stretch, over the left
-        {-1, -1, 6, 5, 2, 3, 4, 7},    // stretch, both hanging out
-        {10, 10, 4, 4, 0, 0, 4, 4},    // source wholly outside
-        {0, 0, 4, 4, -20, 0, 8, 8},    // destination wholly outside
+        {0, 0, 6, 5, -2, -1, 6, 5},  // one to one, over the top-left
+        {-2, 1, 6, 5, 3, 2, 6, 5},   // one to one, source hanging left
+        {0, 0, 6, 4, -1, 4, 3, 2},   // half, over the bottom
+        {-2, -2, 6, 4, 2, 0, 3, 2},  // half, source hanging out
+        {0, 0, 3, 3, 3, -2, 6, 6},   // double, over the top-right
+        {4, 3, 3, 3, 0, 0, 6, 6},    // double, source past its bottom-right
+        {0, 0, 3, 3, -1, -3, 6, 6},  // double, starting on the second pixel of a pair
+        {0, 0, 6, 4, -1, 5, 3, 2},   // half, over the left and the bottom
+        {0, 0, 6, 5, -3, 1, 9, 4},   // stretch, over the left
+        {-1, -1, 6, 5, 2, 3, 4, 7},  // stretch, both hanging out
+        {10, 10, 4, 4, 0, 0, 4, 4},  // source wholly outside
+        {0, 0, 4, 4, -20, 0, 8, 8},  // destination wholly outside
     };
     constexpr int margin = 40;
     for (const Case& c : cases) {

@@ -26,7 +26,8 @@ TEST_F(KXDrawManagerTest, ScreenFormatChoosesPixelModeFlagsAndKeys) {
         uint16_t white;
         uint16_t green;
     };
-    for (const Case& c : {Case{0, 16, 0x20000, 0x07C0, 0xFFFF, 0x07E0}, Case{15, 15, 0x10000, 0x03E0, 0x7FFF, 0x03E0}}) {
+    for (const Case& c :
+         {Case{0, 16, 0x20000, 0x07C0, 0xFFFF, 0x07E0}, Case{15, 15, 0x10000, 0x03E0, 0x7FFF, 0x03E0}}) {
         SCOPED_TRACE(c.mode);
         mpManager = std::make_unique<KXDrawManager>(false);
         EXPECT_EQ(mpManager->GetPixelMode(), 16);
@@ -55,7 +56,7 @@ TEST_F(KXDrawManagerTest, ScreenFormatChoosesPixelModeFlagsAndKeys) {
 TEST_F(KXDrawManagerTest, ForcedModeIsConvertedWhenShown) {
     Open(15);
     const KXGeoBoundingBox2D left(0, 0, 32, 48);
-    ASSERT_TRUE(mpManager->Fill(0, nullptr, 0x001F, 0));       // blue
+    ASSERT_TRUE(mpManager->Fill(0, nullptr, 0x001F, 0));                        // blue
     ASSERT_TRUE(mpManager->Fill(0, &left, 0x7C00, KXDrawManager::kUpdateNow));  // red, shown at once
     SDL_Surface* video = SDL_GetVideoSurface();
     ASSERT_NE(video, mpManager->GetSurface(0));
@@ -245,21 +246,25 @@ TEST(KXDisBox2DTest, ConstructionGrowthAndClipping) {
 
     KXDisBox2D grown;
     grown.Expand(KXDisPoint2D{5, 7});
-    EXPECT_EQ((std::vector<int32_t>{grown.left, grown.right, grown.top, grown.bottom}), (std::vector<int32_t>{5, 6, 7, 8}));
+    EXPECT_EQ((std::vector<int32_t>{grown.left, grown.right, grown.top, grown.bottom}),
+              (std::vector<int32_t>{5, 6, 7, 8}));
     grown.Expand(2, 9);
-    EXPECT_EQ((std::vector<int32_t>{grown.left, grown.right, grown.top, grown.bottom}), (std::vector<int32_t>{2, 6, 7, 10}));
+    EXPECT_EQ((std::vector<int32_t>{grown.left, grown.right, grown.top, grown.bottom}),
+              (std::vector<int32_t>{2, 6, 7, 10}));
 
     const KXDisBox2D a(0, 0, 10, 10), b(20, 5, 30, 8);
     KXDisBox2D both;
     a.Expand(both, b);
-    EXPECT_EQ((std::vector<int32_t>{both.left, both.right, both.top, both.bottom}), (std::vector<int32_t>{0, 30, 0, 10}));
+    EXPECT_EQ((std::vector<int32_t>{both.left, both.right, both.top, both.bottom}),
+              (std::vector<int32_t>{0, 30, 0, 10}));
     KXDisBox2D none;
     a.Clip(none, b);
     EXPECT_LT(none.right, none.left);
     EXPECT_TRUE(none.IsEmpty());
     KXDisBox2D some = a;
     some.Clip(KXDisBox2D(5, -5, 15, 3));
-    EXPECT_EQ((std::vector<int32_t>{some.left, some.right, some.top, some.bottom}), (std::vector<int32_t>{5, 10, 0, 3}));
+    EXPECT_EQ((std::vector<int32_t>{some.left, some.right, some.top, some.bottom}),
+              (std::vector<int32_t>{5, 10, 0, 3}));
 
     const KXDisVector2D truncated(KXGeoVector2D(-1.7f, 2.9f));
     EXPECT_EQ(truncated.x, -1);

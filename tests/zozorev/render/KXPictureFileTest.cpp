@@ -23,11 +23,15 @@ Bytes ReadBytes(const std::string& name) {
 }
 
 void WriteBytes(const std::string& name, const Bytes& bytes) {
-    std::ofstream(name, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    std::ofstream(name, std::ios::binary)
+        .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
 }
 
 Bytes Le16(uint16_t v) { return {static_cast<uint8_t>(v), static_cast<uint8_t>(v >> 8)}; }
-Bytes Le32(uint32_t v) { return {static_cast<uint8_t>(v), static_cast<uint8_t>(v >> 8), static_cast<uint8_t>(v >> 16), static_cast<uint8_t>(v >> 24)}; }
+Bytes Le32(uint32_t v) {
+    return {static_cast<uint8_t>(v), static_cast<uint8_t>(v >> 8), static_cast<uint8_t>(v >> 16),
+            static_cast<uint8_t>(v >> 24)};
+}
 
 Bytes Concat(std::initializer_list<Bytes> parts) {
     Bytes all;
@@ -40,7 +44,8 @@ template <class Picture = KXPictureSixteen>
 Picture Sixteen(uint16_t width, uint16_t height, uint16_t seed = 1) {
     Picture picture;
     KXPicture filled(width, height, KXPicturePixelRGB565);
-    for (uint32_t i = 0; i < uint32_t{width} * height; ++i) filled.GetPixels16()[i] = static_cast<uint16_t>(seed + i * 37);
+    for (uint32_t i = 0; i < uint32_t{width} * height; ++i)
+        filled.GetPixels16()[i] = static_cast<uint16_t>(seed + i * 37);
     picture.Clone(filled);
     return picture;
 }
@@ -80,7 +85,8 @@ TEST(KXPictureSixteenTest, CompressedThumbnailsReadBackIdentical) {
         const Bytes file = ReadBytes("thumb.pak");
         ASSERT_GT(file.size(), 12u);
         const uint32_t payload = static_cast<uint32_t>(file.size() - 12);
-        EXPECT_EQ(Bytes(file.begin(), file.begin() + 12), Concat({Le16(160), Le16(120), Le32(compression), Le32(payload)}));
+        EXPECT_EQ(Bytes(file.begin(), file.begin() + 12),
+                  Concat({Le16(160), Le16(120), Le32(compression), Le32(payload)}));
         EXPECT_LT(payload, 160u * 120 * 2);
         EXPECT_EQ(thumbnail.GetPayloadSize(), payload);
 
@@ -137,7 +143,8 @@ TEST(KXPictureSixteenTest, DamagedFilesAreRefused) {
         file[at] ^= 0x5A;
         return file;
     };
-    const uint32_t zlibSize = static_cast<uint32_t>(zlib.size() - 12), bzip2Size = static_cast<uint32_t>(bzip2.size() - 12);
+    const uint32_t zlibSize = static_cast<uint32_t>(zlib.size() - 12),
+                   bzip2Size = static_cast<uint32_t>(bzip2.size() - 12);
     const struct {
         const char* what;
         Bytes file;
@@ -198,8 +205,8 @@ TEST(KXPictureTargaTest, SixteenBitFilesAreBottomUpFifteenBitWords) {
     pixels[3] = 0x001F;
     ASSERT_TRUE(picture.SaveToFile("shot.tga"));
     EXPECT_EQ(picture.GetPixelFormat(), KXPicturePixelRGB555);
-    EXPECT_EQ(ReadBytes("shot.tga"), Concat({Bytes{0, 0, 2, 0, 0, 0, 0, 0}, Le16(0), Le16(0), Le16(2), Le16(2), Bytes{16, 1},
-                                             Le16(0x03E0), Le16(0x001F), Le16(0x7FFF), Le16(0x7C00)}));
+    EXPECT_EQ(ReadBytes("shot.tga"), Concat({Bytes{0, 0, 2, 0, 0, 0, 0, 0}, Le16(0), Le16(0), Le16(2), Le16(2),
+                                             Bytes{16, 1}, Le16(0x03E0), Le16(0x001F), Le16(0x7FFF), Le16(0x7C00)}));
 
     KXPictureTarga back("shot.tga");
     EXPECT_EQ(back.GetPixelFormat(), KXPicturePixelRGB555);
@@ -220,9 +227,9 @@ TEST(KXPictureTargaTest, OtherDepthsComeBackTheRightWayUp) {
         Bytes block(3 * 2 * c.bytesPerPixel);
         for (size_t i = 0; i < block.size(); ++i) block[i] = static_cast<uint8_t>(i * 11 + 1);
         const uint16_t depth = static_cast<uint16_t>(c.bytesPerPixel * 8);
-        WriteBytes("block.bmp", Concat({Le16(0x4D42), Le32(54 + static_cast<uint32_t>(block.size())), Le32(0), Le32(54), Le32(40),
-                                        Le32(3), Le32(2), Le16(1), Le16(depth), Le32(0), Le32(0), Le32(2834), Le32(2834),
-                                        Le32(0), Le32(0), block}));
+        WriteBytes("block.bmp", Concat({Le16(0x4D42), Le32(54 + static_cast<uint32_t>(block.size())), Le32(0), Le32(54),
+                                        Le32(40), Le32(3), Le32(2), Le16(1), Le16(depth), Le32(0), Le32(0), Le32(2834),
+                                        Le32(2834), Le32(0), Le32(0), block}));
         KXPictureBitmap bitmap("block.bmp");
         ASSERT_EQ(bitmap.GetPixelFormat(), c.format);
         EXPECT_EQ(bitmap.GetPitch(), 3 * c.bytesPerPixel);
@@ -273,9 +280,10 @@ TEST(KXPictureTargaTest, UnsupportedAndDamagedFilesAreRefused) {
 TEST(KXPictureBitmapTest, OneBitRowsAreFilledToFourBytes) {
     // A 10-pixel row needs two bytes; the six bits past the width are set in memory, written
     // as they are and read back as 0.
-    WriteBytes("seed.bmp", Concat({Le16(0x4D42), Le32(70), Le32(0), Le32(62), Le32(40), Le32(10), Le32(2), Le16(1), Le16(1),
-                                   Le32(0), Le32(0), Le32(2834), Le32(2834), Le32(0), Le32(0), Bytes{255, 255, 255, 0, 0, 0, 0, 0},
-                                   Bytes{0xAB, 0xFF, 0xEE, 0xEE}, Bytes{0x12, 0x7F, 0xEE, 0xEE}}));
+    WriteBytes("seed.bmp",
+               Concat({Le16(0x4D42), Le32(70), Le32(0), Le32(62), Le32(40), Le32(10), Le32(2), Le16(1), Le16(1),
+                       Le32(0), Le32(0), Le32(2834), Le32(2834), Le32(0), Le32(0), Bytes{255, 255, 255, 0, 0, 0, 0, 0},
+                       Bytes{0xAB, 0xFF, 0xEE, 0xEE}, Bytes{0x12, 0x7F, 0xEE, 0xEE}}));
     KXPictureBitmap picture("seed.bmp");
     ASSERT_EQ(picture.GetPixelFormat(), KXPicturePixelMono);
     EXPECT_EQ(picture.GetPitch(), 2u);
@@ -284,9 +292,9 @@ TEST(KXPictureBitmapTest, OneBitRowsAreFilledToFourBytes) {
     picture.GetDataPointer()[1] = 0x7F;
     ASSERT_TRUE(picture.SaveToFile("mono.bmp"));
     const Bytes file = ReadBytes("mono.bmp");
-    EXPECT_EQ(file, Concat({Le16(0x4D42), Le32(70), Le32(0), Le32(62), Le32(40), Le32(10), Le32(2), Le16(1), Le16(1), Le32(0),
-                            Le32(0), Le32(2834), Le32(2834), Le32(0), Le32(0), Bytes{255, 255, 255, 0, 0, 0, 0, 0},
-                            Bytes{0xAB, 0xC0, 0, 0}, Bytes{0x12, 0x7F, 0, 0}}));
+    EXPECT_EQ(file, Concat({Le16(0x4D42), Le32(70), Le32(0), Le32(62), Le32(40), Le32(10), Le32(2), Le16(1), Le16(1),
+                            Le32(0), Le32(0), Le32(2834), Le32(2834), Le32(0), Le32(0),
+                            Bytes{255, 255, 255, 0, 0, 0, 0, 0}, Bytes{0xAB, 0xC0, 0, 0}, Bytes{0x12, 0x7F, 0, 0}}));
     KXPictureBitmap back("mono.bmp");
     EXPECT_EQ(PixelBytes(back), (Bytes{0x12, 0x40, 0xAB, 0xC0}));
     EXPECT_EQ(back.GetInfoFromFile("mono.bmp").muBitsPerPixel, 1);
@@ -309,8 +317,11 @@ TEST(KXPictureBitmapTest, UnsupportedAndDamagedFilesAreRefused) {
         const char* what;
         Bytes file;
     } cases[] = {
-        {"not BM", with(0, 'X')}, {"compressed", with(30, 1)},         {"16 bits", with(28, 16)},
-        {"short", Bytes(good.begin(), good.end() - 1)},             {"headers cut", Bytes(good.begin(), good.begin() + 40)},
+        {"not BM", with(0, 'X')},
+        {"compressed", with(30, 1)},
+        {"16 bits", with(28, 16)},
+        {"short", Bytes(good.begin(), good.end() - 1)},
+        {"headers cut", Bytes(good.begin(), good.begin() + 40)},
         {"width past the pixels", with(18, 200)},
     };
     for (const auto& c : cases) {
@@ -362,7 +373,8 @@ TEST(KXPictureJpegTest, DamagedFilesAreRefused) {
     picture.Clone(Sixteen(16, 16));
     ASSERT_TRUE(picture.SaveToFile("good.jpg"));
     const Bytes good = ReadBytes("good.jpg");
-    for (const Bytes& bad : {Bytes(good.begin(), good.begin() + 20), Bytes{'n', 'o', 't', 'J', 'P', 'E', 'G'}, Bytes{}}) {
+    for (const Bytes& bad :
+         {Bytes(good.begin(), good.begin() + 20), Bytes{'n', 'o', 't', 'J', 'P', 'E', 'G'}, Bytes{}}) {
         WriteBytes("bad.jpg", bad);
         KXPictureJpeg back;
         EXPECT_FALSE(back.LoadFromFile("bad.jpg"));

@@ -83,7 +83,9 @@ TEST(PictureFileCorpus, SeedsAreWhatTheWritersMake) {
         EXPECT_EQ(back->GetWidth(), picture->GetWidth());
         EXPECT_EQ(back->GetHeight(), picture->GetHeight());
         if (rewrite)
-            std::filesystem::copy_file(seed.name, corpus / seed.name, std::filesystem::copy_options::overwrite_existing);
-        EXPECT_EQ(ReadBytes(seed.name), ReadBytes(corpus / seed.name)) << "run with ZR_WRITE_CORPUS=1 to write the seeds again";
+            std::filesystem::copy_file(seed.name, corpus / seed.name,
+                                       std::filesystem::copy_options::overwrite_existing);
+        EXPECT_EQ(ReadBytes(seed.name), ReadBytes(corpus / seed.name))
+            << "run with ZR_WRITE_CORPUS=1 to write the seeds again";
     }
 }
