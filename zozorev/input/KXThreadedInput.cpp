@@ -14,6 +14,7 @@
 #include "zozorev/input/KXInputMouseState.h"
 #include "zozorev/input/KXInputSource.h"
 #include "zozorev/input/KXSemaphoreHold.h"
+#include "zozorev/render/KXResourceManager.h"
 
 namespace {
 
@@ -104,6 +105,7 @@ int32_t KXThreadedInput::mlRandomLargest = RAND_MAX;
 KXThreadedInput::KXThreadedInput() {
     ResetStatics();
     mpInput = KXInput::mpInput;
+    mpResourceManager = KXResourceManager::mpResourceManager;
     mpInstance = this;
     SDL_ShowCursor(0);
 }
@@ -134,8 +136,7 @@ void KXThreadedInput::ResetStatics() {
     mlRandomLargest = RAND_MAX;
 
     mpHardwareSupport = nullptr;
-    mpCursorPictures = nullptr;
-    mpCursorBlends = nullptr;
+    mpResourceManager = nullptr;
     mulRenderingSurface = 0;
     muwCurrentCursor = 0;
     muwCurrentFrame = 0;

@@ -25,10 +25,9 @@
 #include "zozorev/input/KXThread.h"
 #include "zozorev/input/KXThreadedInputElement.h"
 
-class KXCursorBlends;
-class KXCursorPictures;
 class KXDrawManager;
 class KXInput;
+class KXResourceManager;
 struct KXInputKeyboardState;
 struct KXInputMouseState;
 struct SDL_semaphore;
@@ -50,8 +49,8 @@ public:
     // The sniper lens's kernels: row 0 is sharp, row 6 the box blur shown while the lens moves.
     static const uint16_t gpFilters[12][5];
 
-    // Sets the class-wide state to its start values (the cursor's services included: start-up sets
-    // them afterwards), stores itself in mpInstance and hides SDL's own cursor.
+    // Sets the class-wide state to its start values, takes the device layer and the resource
+    // manager from their statics, stores itself in mpInstance and hides SDL's own cursor.
     KXThreadedInput();
     // Ends and joins the thread, then deletes the cursor's work surfaces.
     ~KXThreadedInput() override;
@@ -108,11 +107,8 @@ public:
     static void SetRandomDraw(RandomDraw draw, int32_t largest);
 
     // ---- The software cursor ----
-    // The services the cursor draws with; it draws nothing without pictures, and no shadow
-    // without blends.
-    static void SetCursorPictures(KXCursorPictures* pictures) { mpCursorPictures = pictures; }
-    static void SetCursorBlends(KXCursorBlends* blends) { mpCursorBlends = blends; }
-
+    // The cursor pictures are "CUR " resources of the resource manager; without one nothing is
+    // drawn.
     static bool SetCursor(uint16_t cursor, bool bSelfIncrement);
     // Creates the work surfaces when the thread does not run (Run creates them otherwise).
     bool BuildSurfaces();
@@ -210,8 +206,7 @@ private:
 
     static KXDrawManager* mpHardwareSupport;
     static uint32_t mulRenderingSurface;
-    static KXCursorPictures* mpCursorPictures;
-    static KXCursorBlends* mpCursorBlends;
+    static KXResourceManager* mpResourceManager;
     static uint16_t muwCurrentCursor;
     static uint16_t muwCurrentFrame;
     static uint32_t mulWait;

@@ -4,11 +4,10 @@
 
 #include "zozorev/core/KXClock.h"
 #include "zozorev/core/KXFloatToInt.h"
-#include "zozorev/input/KXCursorBlends.h"
-#include "zozorev/input/KXCursorPictures.h"
 #include "zozorev/input/KXSemaphoreHold.h"
 #include "zozorev/input/KXThreadedInput.h"
 #include "zozorev/render/KXDrawManager.h"
+#include "zozorev/render/KXResourceManager.h"
 
 namespace {
 
@@ -52,8 +51,7 @@ const uint16_t KXThreadedInput::gpFilters[12][5] = {
 
 KXDrawManager* KXThreadedInput::mpHardwareSupport = nullptr;
 uint32_t KXThreadedInput::mulRenderingSurface = 0;
-KXCursorPictures* KXThreadedInput::mpCursorPictures = nullptr;
-KXCursorBlends* KXThreadedInput::mpCursorBlends = nullptr;
+KXResourceManager* KXThreadedInput::mpResourceManager = nullptr;
 uint16_t KXThreadedInput::muwCurrentCursor = 0;
 uint16_t KXThreadedInput::muwCurrentFrame = 0;
 uint32_t KXThreadedInput::mulWait = 0;
@@ -87,7 +85,7 @@ bool KXThreadedInput::SetCursor(uint16_t cursor, bool bSelfIncrement) {
         muwCurrentFrame = 0;
         mulWait = KXClock::GetTicks();
         mvectorHotSpot =
-            mpCursorPictures != nullptr ? KXGeoVector2D(mpCursorPictures->GetHotSpotForMouse(cursor)) : KXGeoVector2D();
+            mpResourceManager != nullptr ? KXGeoVector2D(mpResourceManager->GetHotSpotForMouse(cursor)) : KXGeoVector2D();
     }
     return true;
 }
@@ -129,9 +127,9 @@ bool KXThreadedInput::AttachToDisplay(uint32_t handle) {
 }
 
 bool KXThreadedInput::GetFrameSurface(uint32_t& handle) {
-    if (mpCursorPictures == nullptr) return false;
-    if (muwCurrentFrame >= mpCursorPictures->GetNumberOfPictureOfCollection(muwCurrentCursor)) return false;
-    if (!mpCursorPictures->GetSurfaceForResource(muwCurrentCursor, muwCurrentFrame, handle)) return false;
+    if (mpResourceManager == nullptr) return false;
+    if (muwCurrentFrame >= mpResourceManager->GetNumberOfPictureOfCollection(muwCurrentCursor)) return false;
+    if (!mpResourceManager->GetSurfaceForResource(muwCurrentCursor, muwCurrentFrame, handle)) return false;
     // 0 and 1 name the screen: a frame without a picture.
     return handle > 1 && handle != KXDrawManager::kInvalidHandle;
 }
@@ -155,7 +153,7 @@ bool KXThreadedInput::Refresh(bool bCheckOnly) {
     TrimToWorkSurface(workFrame, workScreen);
     if (HasArea(workScreen)) mpHardwareSupport->Blit(mulRenderingSurface, &workScreen, mulSaveBuffer, &workFrame, 0);
 
-    switch (mpCursorPictures->GetFlagsForMouse(muwCurrentCursor) & kModeMask) {
+    switch (mpResourceManager->GetFlagsForMouse(muwCurrentCursor) & kModeMask) {
     case kModePlain:
         if (HasArea(screenBox)) mpHardwareSupport->Blit(frame, &frameBox, mulRenderingSurface, &screenBox, 0);
         break;
@@ -175,11 +173,9 @@ void KXThreadedInput::DrawShadowed(uint32_t frame, KXGeoBoundingBox2D& frameBox,
         if (mbPulseMode) {
             manager.Blit(frame, &frameBox, mulWorkingSurface, &frameBox, KXDrawManager::kBlitKeyed);
             ChangeShadowIntoPulse(mulWorkingSurface, frameBox, muwValue);
-        } else if (mpCursorBlends != nullptr) {
-            mpCursorBlends->BlitColoredAlphaKeying(frame, &frameBox, mulWorkingSurface, &frameBox, muwShadowKey,
-                                                   muwShadowLevel, muwShadowColor, KXDrawManager::kBlitKeyed);
         } else {
-            manager.Blit(frame, &frameBox, mulWorkingSurface, &frameBox, KXDrawManager::kBlitKeyed);
+            manager.BlitColoredAlphaKeying(frame, &frameBox, mulWorkingSurface, &frameBox, muwShadowKey, muwShadowLevel,
+                                           muwShadowColor, KXDrawManager::kBlitKeyed);
         }
         manager.Blit(mulWorkingSurface, &frameBox, mulRenderingSurface, &screenBox, KXDrawManager::kBlitKeyed);
     }
@@ -217,10 +213,7 @@ void KXThreadedInput::DrawLens(uint32_t frame, KXGeoBoundingBox2D& frameBox, KXG
     BlitDouble(mulSaveBuffer, frameBox + quarter, mulWorkingSurface, frameBox, 0);
     BlitFilterY(mulWorkingSurface, frameBox, mulWorkingSurface2, frameBox, 0, kernel);
     BlitFilterX(mulWorkingSurface2, frameBox, mulWorkingSurface, frameBox, 0, kernel);
-    if (mpCursorBlends != nullptr)
-        mpCursorBlends->BlitAlphaKeying(frame, &frameBox, mulWorkingSurface, &frameBox, muwShadowKey, 0, 0);
-    else
-        manager.Blit(frame, &frameBox, mulWorkingSurface, &frameBox, KXDrawManager::kBlitKeyed);
+    manager.BlitAlphaKeying(frame, &frameBox, mulWorkingSurface, &frameBox, muwShadowKey, 0, 0);
     manager.Blit(mulWorkingSurface, &frameBox, mulRenderingSurface, &screenBox, KXDrawManager::kBlitKeyed);
 }
 
@@ -252,18 +245,18 @@ void KXThreadedInput::StepLensFocus() {
 }
 
 bool KXThreadedInput::CalculateFrame() {
-    if (mpCursorPictures == nullptr) return true;
+    if (mpResourceManager == nullptr) return true;
     const uint32_t now = KXClock::GetTicks();
-    if (now - mulWait > uint32_t{mpCursorPictures->GetFrameLengthForMouse(muwCurrentCursor)} * kFrameStepMs) {
+    if (now - mulWait > uint32_t{mpResourceManager->GetFrameLengthForMouse(muwCurrentCursor)} * kFrameStepMs) {
         mulWait = now;
         ++muwCurrentFrame;
-        if (muwCurrentFrame >= mpCursorPictures->GetNumberOfPictureOfCollection(muwCurrentCursor)) muwCurrentFrame = 0;
+        if (muwCurrentFrame >= mpResourceManager->GetNumberOfPictureOfCollection(muwCurrentCursor)) muwCurrentFrame = 0;
     }
     return true;
 }
 
 bool KXThreadedInput::SetProgression(float percent) {
-    const uint32_t count = mpCursorPictures != nullptr ? mpCursorPictures->GetNumberOfPictureOfCollection(muwCurrentCursor) : 0;
+    const uint32_t count = mpResourceManager != nullptr ? mpResourceManager->GetNumberOfPictureOfCollection(muwCurrentCursor) : 0;
     if (count == 0) return false;
     const int32_t frame = KXFloatToInt<int32_t>(static_cast<float>(count - 1) * percent / 100.0f);
     muwCurrentFrame = static_cast<uint16_t>(std::clamp<int32_t>(frame, 0, static_cast<int32_t>(count - 1)));
@@ -284,11 +277,8 @@ bool KXThreadedInput::PushMouseBackground() {
     mboxSavedOdd = frameBox;
     if (!HasArea(screenBox)) return true;
     mpHardwareSupport->Blit(0, &screenBox, mulOddSurface, &frameBox, 0);
-    if (mpCursorBlends != nullptr)
-        mpCursorBlends->BlitAlphaKeying(frame, &frameBox, 0, &screenBox, kShadowKey, kMenuShadowAlpha,
-                                        KXDrawManager::kBlitKeyed);
-    else
-        mpHardwareSupport->Blit(frame, &frameBox, 0, &screenBox, KXDrawManager::kBlitKeyed);
+    mpHardwareSupport->BlitAlphaKeying(frame, &frameBox, 0, &screenBox, kShadowKey, kMenuShadowAlpha,
+                                       KXDrawManager::kBlitKeyed);
     return true;
 }
 

@@ -1,14 +1,17 @@
 #include <gtest/gtest.h>
 
-#include <map>
+#include <algorithm>
 #include <memory>
 #include <vector>
 
 #include "tests/zozorev/render/DrawManagerFixture.h"
+#include "tools/resource/ResourceFileWriter.h"
 #include "zozorev/core/KXClock.h"
-#include "zozorev/input/KXCursorBlends.h"
-#include "zozorev/input/KXCursorPictures.h"
+#include "zozorev/core/KXFile.h"
 #include "zozorev/input/KXThreadedInput.h"
+#include "zozorev/render/KXPicture.h"
+#include "zozorev/render/KXPictureSixteen.h"
+#include "zozorev/render/KXResourceManager.h"
 
 namespace {
 
@@ -19,80 +22,15 @@ constexpr uint16_t kWidth = 64, kHeight = 48;
 uint32_t gTicks = 0;
 uint32_t Ticks() { return gTicks; }
 
-// The cursor entries the resource manager would hold, answered by plain member functions as the
-// manager's own are.
-struct FakeResourceManager {
-    struct Cursor {
-        std::vector<uint32_t> frames;
-        uint16_t flags = 1;
-        KXGeoPoint2D hotSpot;
-        uint16_t frameLength = 1;
-    };
-    std::map<int32_t, Cursor> cursors;
-    Cursor none;
-
-    Cursor& At(int32_t id) {
-        auto it = cursors.find(id);
-        return it != cursors.end() ? it->second : none;
-    }
-    bool GetSurfaceForResource(int32_t id, uint32_t index, uint32_t& handle) {
-        Cursor& cursor = At(id);
-        if (index >= cursor.frames.size()) return false;
-        handle = cursor.frames[index];
-        return true;
-    }
-    uint32_t GetNumberOfPictureOfCollection(int32_t id) { return static_cast<uint32_t>(At(id).frames.size()); }
-    const KXGeoPoint2D& GetHotSpotForMouse(int32_t id) { return At(id).hotSpot; }
-    uint16_t GetFlagsForMouse(int32_t id) { return At(id).flags; }
-    uint16_t GetFrameLengthForMouse(int32_t id) { return At(id).frameLength; }
-};
-
-// Keyed alpha blits reduced to what the cursor's tests look at: a key pixel of the source becomes
-// the tint (coloured form) or the key (plain form at alpha 0), else shade; the transparent value is
-// skipped with flag 0x1 and copied without it; other pixels are copied. Unstretched only.
-struct FakeBlendManager {
-    static constexpr uint16_t kShade = 0x0842;
-    struct Call {
-        uint32_t source, destination;
-        uint16_t key, alpha, tint;
-        uint32_t flags;
-    };
-    std::vector<Call> calls;
-    KXDrawManager* manager = nullptr;
-
-    bool BlitAlphaKeying(uint32_t source, KXGeoBoundingBox2D* sourceBox, uint32_t destination,
-                         KXGeoBoundingBox2D* destinationBox, uint16_t key, uint16_t alpha, uint32_t flags) {
-        calls.push_back({source, destination, key, alpha, 0, flags});
-        return Draw(source, *sourceBox, destination, *destinationBox, key, alpha == 0 ? key : kShade, flags & 1);
-    }
-    bool BlitColoredAlphaKeying(uint32_t source, KXGeoBoundingBox2D* sourceBox, uint32_t destination,
-                                KXGeoBoundingBox2D* destinationBox, uint16_t key, uint16_t alpha, uint16_t tint,
-                                uint32_t flags) {
-        calls.push_back({source, destination, key, alpha, tint, flags});
-        return Draw(source, *sourceBox, destination, *destinationBox, key, tint, true);
-    }
-    bool Draw(uint32_t source, const KXGeoBoundingBox2D& from, uint32_t destination, const KXGeoBoundingBox2D& to,
-              uint16_t key, uint16_t shadow, bool bSkipClear) {
-        KXDrawViewport s, d;
-        manager->GetSurfaceViewport(source, s, 0);
-        manager->GetSurfaceViewport(destination, d, 0);
-        const int sx = static_cast<int>(from.GetTopLeft().x), sy = static_cast<int>(from.GetTopLeft().y);
-        const int dx = static_cast<int>(to.GetTopLeft().x), dy = static_cast<int>(to.GetTopLeft().y);
-        const int w = static_cast<int>(to.GetBottomRight().x - to.GetTopLeft().x);
-        const int h = static_cast<int>(to.GetBottomRight().y - to.GetTopLeft().y);
-        for (int y = 0; y < h; ++y)
-            for (int x = 0; x < w; ++x) {
-                const uint16_t pixel = s.mpPixels[sx + x + (sy + y) * (s.mulPitch / 2)];
-                uint16_t& out = d.mpPixels[dx + x + (dy + y) * (d.mulPitch / 2)];
-                if (pixel == key)
-                    out = shadow;
-                else if (!(bSkipClear && pixel == kClear))
-                    out = pixel;
-            }
-        manager->ReleaseSurfaceViewport(s);
-        manager->ReleaseSurfaceViewport(d);
-        return true;
-    }
+// A "CUR " resource: its drawing mode, hot spot, frame length and frames of one picture each.
+struct CursorSpec {
+    int32_t id;
+    uint16_t mode;
+    uint16_t width, height;
+    std::vector<uint16_t> pixels;
+    int frames = 1;
+    uint16_t hotX = 0, hotY = 0;
+    uint16_t frameLength = 1;
 };
 
 class KXThreadedInputCursorTest : public DrawManagerFixture {
@@ -101,12 +39,6 @@ protected:
         gTicks = 1000;
         KXClock::SetSource(&Ticks);
         Open(16, kWidth, kHeight);
-        mBlends.manager = mpManager.get();
-        mpInput = std::make_unique<KXThreadedInput>();
-        KXThreadedInput::SetCursorPictures(&mPictures);
-        KXThreadedInput::SetCursorBlends(&mBlendsOf);
-        KXThreadedInput::AttachToDisplay(0);
-        ASSERT_TRUE(mpInput->BuildSurfaces());
         // A screen of distinct values, none of them the key or the transparent value.
         mScreen.resize(kWidth * kHeight);
         for (size_t i = 0; i < mScreen.size(); ++i) mScreen[i] = static_cast<uint16_t>(0x1000 + i);
@@ -114,25 +46,43 @@ protected:
     }
     void TearDown() override {
         mpInput.reset();
+        mpResources.reset();
+        KXResourceManager::ResetInstance();
         KXThreadedInput::ResetStatics();
         KXClock::Reset();
         DrawManagerFixture::TearDown();
     }
 
-    // A cursor of one or more frames, each `width` by `height` of the given pixels.
-    void AddCursor(int32_t id, uint16_t mode, uint16_t width, uint16_t height, const std::vector<uint16_t>& pixels,
-                   int frames = 1, KXGeoPoint2D hotSpot = KXGeoPoint2D()) {
-        FakeResourceManager::Cursor& cursor = mResources.cursors[id];
-        cursor.flags = mode;
-        cursor.hotSpot = hotSpot;
-        for (int i = 0; i < frames; ++i) cursor.frames.push_back(Surface(width, height, pixels));
+    // Writes the cursors into a resource file, attaches it, and readies the cursor as start-up
+    // does: attached to the screen, its work surfaces built.
+    void Start(const std::vector<CursorSpec>& cursors) {
+        {
+            KXFile file("cursors.res", KXFile::ModeWrite);
+            ResourceFileWriter writer(file);
+            writer.SetCompression(KXPictureSixteen::kCompressionNone);
+            for (const CursorSpec& c : cursors) {
+                KXPicture picture(c.width, c.height, KXPicturePixelRGB565);
+                std::copy(c.pixels.begin(), c.pixels.end(), picture.GetPixels16());
+                const std::vector<const KXPicture*> frames(c.frames, &picture);
+                ASSERT_TRUE(writer.AddCursor(c.id, c.mode, c.hotX, c.hotY, c.frameLength, frames));
+            }
+            ASSERT_TRUE(writer.Finish());
+        }
+        mpResources = std::make_unique<KXResourceManager>();
+        ASSERT_TRUE(mpResources->AttachResourceFile("cursors.res"));
+        mpInput = std::make_unique<KXThreadedInput>();
+        KXThreadedInput::AttachToDisplay(0);
+        ASSERT_TRUE(mpInput->BuildSurfaces());
     }
     void Show(int32_t id, float x, float y) {
         KXThreadedInput::SetCursor(static_cast<uint16_t>(id), true);
         KXThreadedInput::mpointPosition = KXGeoPoint2D(x, y);
     }
-    // The screen as it was, with the pixels of `pixels` (width by height) placed at (x, y) where
-    // `draws` says so.
+    void Paint(int x, int y, uint16_t value) {
+        mScreen[x + y * kWidth] = value;
+        Write(0, mScreen);
+    }
+    // The screen as it was, where `draws` gives the pixels of a width by height box at (x, y).
     template <class Draws>
     std::vector<uint16_t> Expected(int x, int y, int width, int height, Draws draws) {
         std::vector<uint16_t> screen = mScreen;
@@ -146,10 +96,7 @@ protected:
         return screen;
     }
 
-    FakeResourceManager mResources;
-    KXCursorPicturesOf<FakeResourceManager> mPictures{mResources};
-    FakeBlendManager mBlends;
-    KXCursorBlendsOf<FakeBlendManager> mBlendsOf{mBlends};
+    std::unique_ptr<KXResourceManager> mpResources;
     std::unique_ptr<KXThreadedInput> mpInput;
     std::vector<uint16_t> mScreen;
 };
@@ -159,16 +106,15 @@ const std::vector<uint16_t> kFrame = {0x1111, 0x2222, 0x3333, 0x4444,  //
                                       0x7777, 0x8888, 0x9999, 0xAAAA};
 
 TEST_F(KXThreadedInputCursorTest, APlainCursorIsCopiedAtThePositionLessTheHotSpot) {
-    AddCursor(5, 1, 4, 3, kFrame, 1, KXGeoPoint2D(1, 1));
+    Start({{5, 1, 4, 3, kFrame, 1, 1, 1}});
     Show(5, 10, 5);
     EXPECT_EQ(KXThreadedInput::GetHotSpot(), KXGeoVector2D(1, 1));
     EXPECT_TRUE(KXThreadedInput::Refresh(false));
     EXPECT_EQ(Read(0), Expected(9, 4, 4, 3, [](int i, int j, uint16_t) { return kFrame[i + 4 * j]; }));
-    EXPECT_TRUE(mBlends.calls.empty());
 }
 
 TEST_F(KXThreadedInputCursorTest, ACursorHalfOffTheLeftEdgeIsTrimmed) {
-    AddCursor(5, 1, 4, 3, kFrame);
+    Start({{5, 1, 4, 3, kFrame}});
     Show(5, -2, 0);
     EXPECT_TRUE(KXThreadedInput::Refresh(false));
     EXPECT_EQ(Read(0), Expected(-2, 0, 4, 3, [](int i, int j, uint16_t) { return kFrame[i + 4 * j]; }));
@@ -180,24 +126,26 @@ TEST_F(KXThreadedInputCursorTest, ACursorHalfOffTheLeftEdgeIsTrimmed) {
 }
 
 TEST_F(KXThreadedInputCursorTest, AShadowedCursorTintsItsShadowPixels) {
-    AddCursor(6, 2, 4, 3, kFrame);
+    Start({{6, 2, 4, 3, kFrame}});
     Show(6, 20, 10);
-    KXThreadedInput::muwShadowLevel = 65;
+    Paint(21, 11, 0xFFFF);  // white under the shadow pixel
     KXThreadedInput::muwShadowColor = 0xF800;
     EXPECT_TRUE(KXThreadedInput::Refresh(false));
+    // Half a red tint over white; transparent pixels leave the screen.
     EXPECT_EQ(Read(0), Expected(20, 10, 4, 3, [](int i, int j, uint16_t under) {
                   const uint16_t pixel = kFrame[i + 4 * j];
-                  return pixel == kKey ? uint16_t{0xF800} : pixel == kClear ? under : pixel;
+                  return pixel == kKey ? uint16_t{0xF3EF} : pixel == kClear ? under : pixel;
               }));
-    ASSERT_EQ(mBlends.calls.size(), 1u);
-    EXPECT_EQ(mBlends.calls[0].key, kKey);
-    EXPECT_EQ(mBlends.calls[0].alpha, 65);
-    EXPECT_EQ(mBlends.calls[0].tint, 0xF800);
-    EXPECT_EQ(mBlends.calls[0].flags, 0x1u);
+
+    // At a level of 100 the tint covers.
+    Write(0, mScreen);
+    KXThreadedInput::muwShadowLevel = 100;
+    KXThreadedInput::Refresh(false);
+    EXPECT_EQ(Read(0)[21 + 11 * kWidth], 0xF800);
 }
 
 TEST_F(KXThreadedInputCursorTest, ThePulseRunsUpAndDownOverTheDrawnFrames) {
-    AddCursor(6, 2, 4, 3, kFrame);
+    Start({{6, 2, 4, 3, kFrame}});
     Show(6, 20, 10);
     KXThreadedInput::mbPulseMode = true;
     std::vector<uint16_t> drawn;
@@ -215,13 +163,12 @@ TEST_F(KXThreadedInputCursorTest, ThePulseRunsUpAndDownOverTheDrawnFrames) {
     EXPECT_EQ(drawn, (std::vector<uint16_t>{0, 10, 20, 30, 40, 50, 60, 70, 80, 90, 100, 90, 80, 70, 60, 50, 40, 30, 20,
                                             10, 0}));
     EXPECT_EQ(KXThreadedInput::GetPulseValue(), 10);
-    EXPECT_TRUE(mBlends.calls.empty());
 }
 
 TEST_F(KXThreadedInputCursorTest, TheBlurredLensDrawsOnlyWithAKernelAndShowsTheScreenUnderDarkPixels) {
     std::vector<uint16_t> frame(12 * 12, 0xFFFF);
     frame[0] = 0;  // a dark pixel: the lens mask shows the screen there
-    AddCursor(7, 3, 12, 12, frame, 2);
+    Start({{7, 3, 12, 12, frame, 2}});
     Show(7, 30, 20);
     EXPECT_TRUE(KXThreadedInput::Refresh(false));
     EXPECT_EQ(Read(0), mScreen);  // no kernel: nothing drawn...
@@ -248,7 +195,7 @@ TEST_F(KXThreadedInputCursorTest, TheBlurredLensDrawsOnlyWithAKernelAndShowsTheS
 }
 
 TEST_F(KXThreadedInputCursorTest, TheSniperLensDefocusesWhenMovedAndRefocusesAtRest) {
-    AddCursor(8, 4, 4, 3, kFrame);
+    Start({{8, 4, 4, 3, kFrame}});
     Show(8, 20, 10);
     KXThreadedInput::Refresh(false);  // the lens starts at the origin: this is a move
     EXPECT_EQ(KXThreadedInput::GetLensFilter(), 6u);
@@ -274,21 +221,19 @@ TEST_F(KXThreadedInputCursorTest, TheSniperLensDefocusesWhenMovedAndRefocusesAtR
     KXThreadedInput::Refresh(false);
     EXPECT_EQ(KXThreadedInput::GetLensFilter(), 0u);
 
-    // The frame goes on top: opaque pixels copied, shadow pixels in the key colour, transparent
-    // ones leave the screen.
+    // The frame goes on top: opaque pixels copied, shadow pixels in the key colour (alpha 0),
+    // transparent ones leave the screen.
     Write(0, mScreen);
     KXThreadedInput::Refresh(false);
     EXPECT_EQ(Read(0), Expected(27, 7, 4, 3, [](int i, int j, uint16_t under) {
                   const uint16_t pixel = kFrame[i + 4 * j];
                   return pixel == kClear ? under : pixel;
               }));
-    EXPECT_EQ(mBlends.calls.back().alpha, 0);
-    EXPECT_EQ(mBlends.calls.back().flags, 0u);
 }
 
 TEST_F(KXThreadedInputCursorTest, FramesAdvanceByTimeAndSelectingTheSameCursorKeepsThem) {
-    AddCursor(9, 1, 4, 3, kFrame, 3, KXGeoPoint2D(2, 1));
-    mResources.cursors[9].frameLength = 4;  // more than 100 ms a frame
+    // A frame length of 4: more than 100 ms a frame.
+    Start({{9, 1, 4, 3, kFrame, 3, 2, 1, 4}, {10, 1, 4, 3, kFrame, 1, 3, 2}});
     Show(9, 20, 10);
     std::vector<uint16_t> frames;
     for (int step = 0; step < 8; ++step) {
@@ -301,7 +246,6 @@ TEST_F(KXThreadedInputCursorTest, FramesAdvanceByTimeAndSelectingTheSameCursorKe
 
     KXThreadedInput::SetCursor(9, true);
     EXPECT_EQ(KXThreadedInput::GetCurrentFrame(), 1);
-    AddCursor(10, 1, 4, 3, kFrame, 1, KXGeoPoint2D(3, 2));
     KXThreadedInput::SetCursor(10, false);
     EXPECT_EQ(KXThreadedInput::GetCurrentFrame(), 0);
     EXPECT_EQ(KXThreadedInput::GetHotSpot(), KXGeoVector2D(3, 2));
@@ -317,12 +261,12 @@ TEST_F(KXThreadedInputCursorTest, FramesAdvanceByTimeAndSelectingTheSameCursorKe
 }
 
 TEST_F(KXThreadedInputCursorTest, WhatDrawsNothing) {
-    // No picture.
+    Start({{5, 1, 4, 3, kFrame, 2}, {12, 0x25, 4, 3, kFrame, 2}});  // 12: mode 5
+    // No picture for the cursor shown.
     EXPECT_FALSE(KXThreadedInput::Refresh(true));
     EXPECT_FALSE(KXThreadedInput::Refresh(false));
     EXPECT_EQ(KXThreadedInput::GetSize(), KXGeoVector2D(0, 0));
 
-    AddCursor(5, 1, 4, 3, kFrame, 2);
     Show(5, 20, 10);
     EXPECT_EQ(KXThreadedInput::GetWidth(), 4);
     EXPECT_EQ(KXThreadedInput::GetHeight(), 3);
@@ -339,58 +283,60 @@ TEST_F(KXThreadedInputCursorTest, WhatDrawsNothing) {
 
     // A mode outside 1 to 4 draws nothing but animates.
     KXThreadedInput::mbMouseEnabled = true;
-    mResources.cursors[5].flags = 0x25;  // low bits 5
+    Show(12, 20, 10);
+    gTicks += 100;
     EXPECT_TRUE(KXThreadedInput::Refresh(false));
     EXPECT_EQ(Read(0), mScreen);
     EXPECT_EQ(KXThreadedInput::GetCurrentFrame(), 1);
 }
 
 TEST_F(KXThreadedInputCursorTest, TheMenuSaveUnderRestoresTheScreenExactly) {
-    AddCursor(5, 3, 4, 3, kFrame);  // drawn with its shadow whatever its mode
+    Start({{5, 3, 4, 3, kFrame}});  // drawn with its shadow whatever its mode
     Show(5, 40, 30);
+    Paint(41, 31, 0xFFFF);  // white under the shadow pixel
     EXPECT_TRUE(mpInput->PushMouseBackground());
+    // The shadow at half strength over white; transparent pixels leave the screen.
     EXPECT_EQ(Read(0), Expected(40, 30, 4, 3, [](int i, int j, uint16_t under) {
                   const uint16_t pixel = kFrame[i + 4 * j];
-                  return pixel == kKey ? FakeBlendManager::kShade : pixel == kClear ? under : pixel;
+                  return pixel == kKey ? uint16_t{0x7BFF} : pixel == kClear ? under : pixel;
               }));
-    EXPECT_EQ(mBlends.calls.back().key, kKey);
-    EXPECT_EQ(mBlends.calls.back().alpha, 50);
-    EXPECT_EQ(mBlends.calls.back().flags, 0x1u);
     EXPECT_TRUE(mpInput->PopMouseBackground(false));
     EXPECT_EQ(Read(0), mScreen);
 
     // Popping again restores again; after ClearBackgroundStack nothing is restored.
-    Write(0, std::vector<uint16_t>(kWidth * kHeight, 0));
+    const std::vector<uint16_t> black(kWidth * kHeight, 0);
+    Write(0, black);
     mpInput->PopMouseBackground(true);
     EXPECT_EQ(Read(0)[40 + 30 * kWidth], mScreen[40 + 30 * kWidth]);
     EXPECT_EQ(Read(0)[39 + 30 * kWidth], 0);
-    Write(0, std::vector<uint16_t>(kWidth * kHeight, 0));
+    Write(0, black);
     mpInput->ClearBackgroundStack();
     mpInput->PopMouseBackground(false);
-    EXPECT_EQ(Read(0), std::vector<uint16_t>(kWidth * kHeight, 0));
+    EXPECT_EQ(Read(0), black);
 
     // Entirely off the screen: nothing drawn, nothing restored.
     Write(0, mScreen);
     Show(5, 100, 100);
     EXPECT_TRUE(mpInput->PushMouseBackground());
-    Write(0, std::vector<uint16_t>(kWidth * kHeight, 0));
+    EXPECT_EQ(Read(0), mScreen);
+    Write(0, black);
     mpInput->PopMouseBackground(false);
-    EXPECT_EQ(Read(0), std::vector<uint16_t>(kWidth * kHeight, 0));
+    EXPECT_EQ(Read(0), black);
 }
 
 TEST_F(KXThreadedInputCursorTest, APictureLargerThanTheWorkSurfacesStaysInsideThem) {
     const uint16_t side = 60;
     std::vector<uint16_t> big(side * side, 0x4321);
     big[59 + 59 * side] = kKey;
-    AddCursor(11, 2, side, side, big);
+    Start({{11, 2, side, side, big}, {13, 3, side, side, big}, {14, 4, side, side, big}});
     KXThreadedInput::mpBlurVector = KXThreadedInput::gpFilters[6];
-    Show(11, 2, 1);
-    for (uint16_t mode : {2, 3, 4}) {
-        mResources.cursors[11].flags = mode;
-        EXPECT_TRUE(KXThreadedInput::Refresh(false)) << mode;
+    for (int32_t id : {11, 13, 14}) {
+        Show(id, 2, 1);
+        EXPECT_TRUE(KXThreadedInput::Refresh(false)) << id;
     }
     // The save-under covers, and restores, the part the work surfaces hold.
     Write(0, mScreen);
+    Show(11, 2, 1);
     EXPECT_TRUE(mpInput->PushMouseBackground());
     // Placed at x = 2: screen column 56 shows the picture's column 54, the last one kept.
     EXPECT_EQ(Read(0)[56 + 5 * kWidth], 0x4321);
@@ -400,6 +346,7 @@ TEST_F(KXThreadedInputCursorTest, APictureLargerThanTheWorkSurfacesStaysInsideTh
 }
 
 TEST_F(KXThreadedInputCursorTest, TheWorkSurfacesAreBuiltOnceAndNotWhileTheThreadRuns) {
+    Start({});
     const uint32_t before = mpManager->CreateSurface(1, 1, 0, false);
     ASSERT_TRUE(mpInput->BuildSurfaces());  // replaces the first five
     const uint32_t after = mpManager->CreateSurface(1, 1, 0, false);
