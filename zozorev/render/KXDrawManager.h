@@ -12,13 +12,13 @@
 #include <string>
 #include <vector>
 
+#include "zozorev/geometry/KXGeoPoint2D.h"
 #include "zozorev/render/KXDrawState.h"
 #include "zozorev/render/KXDrawSurfaceInfo.h"
 #include "zozorev/render/KXPolygonEdge.h"
 #include "zozorev/render/Reference.h"
 
 class KXDrawViewport;
-class KXGeoPoint2D;
 template <typename T>
 class KXList;
 class KXGeoBoundingBox2D;
@@ -105,6 +105,33 @@ public:
     bool DisplayConsole(bool bShow);
     bool ClearConsole();
 
+    // The debug console (KXDrawManager_Console.cpp): a surface as large as the screen where
+    // printed lines scroll up above an edit line at the bottom of the console box, in the
+    // TrueType font "arial.ttf" at 14 points, 14 pixels a line. Colours are 0x00BBGGRR. Formatted
+    // texts are cut to 511 characters. Every console operation answers false until InitConsole
+    // has opened the font; a second InitConsole answers false and keeps the first console.
+    bool InitConsole(const KXGeoBoundingBox2D& box);
+    bool IsConsoleReady() const { return mbConsoleReady; }
+    uint32_t GetConsoleHandle() const { return mulConsoleHandle; }
+    // Draws the text onto the screen in the console's font, its top-left at (x, y); false while
+    // the print target is not the screen or without the font.
+    bool core_print(uint32_t color, uint16_t x, uint16_t y, const char* text);
+    bool Print(uint16_t x, uint16_t y, const char* format, ...) __attribute__((format(printf, 4, 5)));
+    bool Print(uint32_t color, uint16_t x, uint16_t y, const char* format, ...) __attribute__((format(printf, 5, 6)));
+    // Over a black shadow one pixel down and right; true when both were drawn.
+    bool PrintNice(uint16_t x, uint16_t y, const char* format, ...) __attribute__((format(printf, 4, 5)));
+    bool PrintNiceColored(uint16_t x, uint16_t y, uint32_t color, const char* format, ...)
+        __attribute__((format(printf, 5, 6)));
+    // The text in the locale's multibyte encoding as a wide string; empty when it does not convert.
+    static std::wstring Convert(const char* text);
+    // Shows the typed line in the edit line with the cursor block at its start; the position has
+    // no effect.
+    bool DisplayEditLineConsole(uint16_t position, const char* format, ...) __attribute__((format(printf, 3, 4)));
+    // Scrolls the console up one line and prints the text above the edit line.
+    bool PrintConsole(const char* format, ...) __attribute__((format(printf, 2, 3)));
+    // The same with the markup of KXLittleParser, scrolling by the tallest run.
+    bool PrintConsoleEx(const char* format, ...) __attribute__((format(printf, 2, 3)));
+
     // Trims a one-to-one copy to the screen: the screen box and the matching box on the other
     // surface move together. A box wholly off the screen comes out inverted.
     bool ClipForBlit(KXGeoBoundingBox2D& screenBox, KXGeoBoundingBox2D& otherBox);
@@ -178,6 +205,13 @@ private:
     void ScaledCopy(KXScale scale, SDL_Surface* source, const KXDisBox2D& sourceRect, SDL_Surface* destination,
                     const KXDisBox2D& destinationRect);
 
+    static constexpr uint32_t kWhite = 0xFFFFFF;
+    // The console's surface without its colour key, ready to print into; null after a report.
+    SDL_Surface* PrepareConsole();
+    // Moves the console's lines up by the step and clears the two steps at the bottom.
+    void ScrollConsole(SDL_Surface* console, uint16_t step);
+    bool PrintShadowed(uint16_t x, uint16_t y, uint32_t color, const char* text);
+
     SDL_semaphore* mpSurfaceSemaphore = nullptr;
     std::vector<std::string> mvectorFullScreenSizes;
     uint32_t mulPrintTarget = 0;
@@ -196,7 +230,11 @@ private:
     uint16_t muScreenWidth = 0;
     uint16_t muScreenHeight = 0;
     bool mbConsoleShown = false;
+    bool mbConsoleReady = false;
     bool mbScreenOpen = false;
+    KXGeoPoint2D mConsoleTopLeft;      // the console box
+    KXGeoPoint2D mConsoleBottomRight;
+    uint16_t muConsoleFontSize = 0;    // the console's line height
 
     // Scratch of the scaled copies, kept so that drawing allocates nothing once warmed up.
     Reference mReferenceX, mReferenceY;
