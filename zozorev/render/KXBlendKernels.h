@@ -5,10 +5,12 @@
 // one-to-one walk over blocks the caller has clipped, and the stretch walk, which clips itself.
 //
 // A pixel rule is a small object with
-//   static constexpr bool kUsesMask;                       whether it reads the mask pixel
-//   bool operator()(uint16_t s, uint16_t m, uint16_t d, uint16_t& out) const;
-//                                                          false leaves the destination pixel d
-//   bool Repeats(uint16_t out) const;                      whether a stretched run copies out
+//   static constexpr bool kUsesMask;                  whether it reads the mask pixel m
+//   uint16_t operator()(uint16_t s, uint16_t m, uint16_t d) const;
+//                                                     the new destination pixel (d where left)
+//   bool Skips(uint16_t s) const;                     the source pixels that write nothing at all
+//   bool Repeats(uint16_t out) const;                 whether a stretched run copies what was written
+// The one-to-one walk stores every result without a branch; the stretch walk asks Skips first.
 #pragma once
 
 #include <algorithm>
@@ -96,12 +98,12 @@ struct KXMaskAlphaRule {
         return a;
     }
 
-    bool operator()(uint16_t s, uint16_t m, uint16_t d, uint16_t& out) const {
-        if (kTransparent && s == key) return false;
+    uint16_t operator()(uint16_t s, uint16_t m, uint16_t d) const {
         const unsigned a = Alpha(m);
         KXWidePixel<Format> to = KXWidePixel<Format>::From(d), from = KXWidePixel<Format>::From(s);
         if (kCoarseDestination) to.g &= 0xF8;
         if (kCoarseSource) from.g &= 0xF8;
+        uint16_t out;
         if (kNoSource)
             out = KXMix<Format, kRounding>(to, a, from, 0);
         else if (kInverse)
@@ -109,8 +111,9 @@ struct KXMaskAlphaRule {
         else
             out = KXMix<Format, kRounding>(to, 256 - a, from, a);
         if (kCoarseDestination) out &= static_cast<uint16_t>(~(1u << Format::kGreenShift));
-        return true;
+        return Skips(s) ? d : out;
     }
+    bool Skips(uint16_t s) const { return kTransparent && s == key; }
     // A stretched run repeats what its first pixel wrote unless that equals the key.
     bool Repeats(uint16_t out) const { return !kTransparent || out != key; }
 };
@@ -123,11 +126,12 @@ struct KXConstantAlphaRule {
     static constexpr bool kUsesMask = false;
     Key key;
     unsigned a;
-    bool operator()(uint16_t s, uint16_t, uint16_t d, uint16_t& out) const {
-        if (key.Skips(s) || (rounding == KXRounding::Plain && s == d)) return false;
-        out = KXMix<Format, rounding>(KXWidePixel<Format>::From(d), 256 - a, KXWidePixel<Format>::From(s), a);
-        return true;
+    uint16_t operator()(uint16_t s, uint16_t, uint16_t d) const {
+        const uint16_t out =
+            KXMix<Format, rounding>(KXWidePixel<Format>::From(d), 256 - a, KXWidePixel<Format>::From(s), a);
+        return Skips(s) || (rounding == KXRounding::Plain && s == d) ? d : out;
     }
+    bool Skips(uint16_t s) const { return key.Skips(s); }
     bool Repeats(uint16_t) const { return true; }
 };
 
@@ -144,15 +148,11 @@ struct KXKeyingRule {
           mGreen(Format::Green(keyColor) * a),
           mBlue(Format::Blue(keyColor) * a),
           mTransparent(transparent) {}
-    bool operator()(uint16_t s, uint16_t, uint16_t d, uint16_t& out) const {
-        if (s == mKeyColor) {
-            out = do_alpha<Format>(mRed, mGreen, mBlue, d, mWeight);
-            return true;
-        }
-        if (mTransparent.Skips(s)) return false;
-        out = s;
-        return true;
+    uint16_t operator()(uint16_t s, uint16_t, uint16_t d) const {
+        const uint16_t shade = do_alpha<Format>(mRed, mGreen, mBlue, d, mWeight);
+        return s == mKeyColor ? shade : mTransparent.Skips(s) ? d : s;
     }
+    bool Skips(uint16_t s) const { return s != mKeyColor && mTransparent.Skips(s); }
     bool Repeats(uint16_t) const { return true; }
 
 private:
@@ -168,11 +168,11 @@ struct KXKeyingStretchRule {
     static constexpr bool kUsesMask = false;
     uint16_t keyColor, transparent;
     unsigned a;
-    bool operator()(uint16_t s, uint16_t, uint16_t d, uint16_t& out) const {
-        if (s == transparent) return false;
-        out = s == keyColor ? KXMix<Format, KXRounding::Field>(KXWidePixel<Format>::From(d), a, {0, 0, 0}, 0) : s;
-        return true;
+    uint16_t operator()(uint16_t s, uint16_t, uint16_t d) const {
+        const uint16_t shade = KXMix<Format, KXRounding::Field>(KXWidePixel<Format>::From(d), a, {0, 0, 0}, 0);
+        return s == transparent ? d : s == keyColor ? shade : s;
     }
+    bool Skips(uint16_t s) const { return s == transparent; }
     bool Repeats(uint16_t) const { return true; }
 };
 
@@ -186,16 +186,12 @@ struct KXColoredKeyingRule {
           mTransparent(transparent),
           mWeight(a),
           mTint(KXMix<Format, KXRounding::Field>(KXWidePixel<Format>::From(tint), 256 - a, {0, 0, 0}, 0)) {}
-    bool operator()(uint16_t s, uint16_t, uint16_t d, uint16_t& out) const {
-        if (s == mKeyColor) {
-            out = static_cast<uint16_t>(
-                KXMix<Format, KXRounding::Field>(KXWidePixel<Format>::From(d), mWeight, {0, 0, 0}, 0) + mTint);
-            return true;
-        }
-        if (s == mTransparent) return false;
-        out = s;
-        return true;
+    uint16_t operator()(uint16_t s, uint16_t, uint16_t d) const {
+        const uint16_t shade = static_cast<uint16_t>(
+            KXMix<Format, KXRounding::Field>(KXWidePixel<Format>::From(d), mWeight, {0, 0, 0}, 0) + mTint);
+        return s == mKeyColor ? shade : s == mTransparent ? d : s;
     }
+    bool Skips(uint16_t s) const { return s != mKeyColor && s == mTransparent; }
     bool Repeats(uint16_t) const { return true; }
 
 private:
@@ -213,10 +209,7 @@ void KXBlendBlock(KXPixelBlock<const uint16_t> source, KXPixelBlock<const uint16
         const uint16_t* from = source.Row(y);
         const uint16_t* alpha = Rule::kUsesMask ? mask.Row(y) : from;
         uint16_t* to = destination.Row(y);
-        for (int32_t x = 0; x < width; ++x) {
-            uint16_t out;
-            if (rule(from[x], alpha[x], to[x], out)) to[x] = out;
-        }
+        for (int32_t x = 0; x < width; ++x) to[x] = rule(from[x], alpha[x], to[x]);
     }
 }
 
@@ -244,8 +237,8 @@ inline bool KXClipCopy(KXCopyRect& rect, int64_t sourceWidth, int64_t sourceHeig
 // A surface seen from a corner pixel (x, y), which may lie outside it. The stretch walk touches
 // only the surface's own pixels, and of the source only the first `columns` x `rows`.
 struct KXSurfaceWindow {
-    uint16_t* pixels;    // the surface's first pixel
-    ptrdiff_t stride;    // pixels per row
+    uint16_t* pixels;  // the surface's first pixel
+    ptrdiff_t stride;  // pixels per row
     int32_t width, height;
     int64_t x, y;
     int64_t columns = INT32_MAX, rows = INT32_MAX;
@@ -285,9 +278,9 @@ void KXStretchWalk(const KXSurfaceWindow& source, const KXSurfaceWindow& mask, c
                 if (source.HoldsColumn(i) && destination.HoldsColumn(position) &&
                     (!Rule::kUsesMask || mask.HoldsColumn(i))) {
                     uint16_t& pixel = destination.At(to, position);
-                    const uint16_t m = Rule::kUsesMask ? mask.At(alpha, i) : 0;
-                    if (rule(source.At(from, i), m, pixel, value)) {
-                        pixel = value;
+                    const uint16_t s = source.At(from, i);
+                    if (!rule.Skips(s)) {
+                        pixel = value = rule(s, Rule::kUsesMask ? mask.At(alpha, i) : 0, pixel);
                         bRepeat = rule.Repeats(value);
                     }
                 }

@@ -41,7 +41,8 @@ public:
         destination = destination == 1 ? 0 : destination;
         if (!mManager.GetSurfaceViewport(source, mSource, 0)) {
             if (bWithHandles)
-                KXError(false, kSource, __LINE__, "Cannot get source surface viewport id = %d", static_cast<int>(source));
+                KXError(false, kSource, __LINE__, "Cannot get source surface viewport id = %d",
+                        static_cast<int>(source));
             else
                 KXError(false, kSource, __LINE__, "Cannot get source surface viewport");
             return false;

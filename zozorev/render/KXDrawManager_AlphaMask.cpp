@@ -140,9 +140,8 @@ const char* FindClippedRefusal(uint32_t flags) {
 
 // Takes the viewports and reads the boxes (the steps both alpha blits share). False, with every
 // viewport taken given back, when a viewport cannot be had or the destination box is empty.
-bool PrepareMaskBlit(KXDrawManager& manager, uint32_t source, const KXGeoBoundingBox2D* sourceBox,
-                     uint32_t destination, const KXGeoBoundingBox2D* destinationBox, uint32_t mask, uint32_t flags,
-                     MaskBlit& blit) {
+bool PrepareMaskBlit(KXDrawManager& manager, uint32_t source, const KXGeoBoundingBox2D* sourceBox, uint32_t destination,
+                     const KXGeoBoundingBox2D* destinationBox, uint32_t mask, uint32_t flags, MaskBlit& blit) {
     source = source == 1 ? 0 : source;
     destination = destination == 1 ? 0 : destination;
     mask = mask == 1 ? 0 : mask;
@@ -232,8 +231,7 @@ bool KXDrawManager::BlitAlpha(uint32_t source, KXGeoBoundingBox2D* sourceBox, ui
 }
 
 bool KXDrawManager::BlitClippedAlpha(uint32_t source, KXGeoBoundingBox2D* sourceBox, uint32_t destination,
-                                     KXGeoBoundingBox2D* destinationBox, uint32_t mask, uint16_t,
-                                     uint32_t flags) {
+                                     KXGeoBoundingBox2D* destinationBox, uint32_t mask, uint16_t, uint32_t flags) {
     MaskBlit blit;
     if (!PrepareMaskBlit(*this, source, sourceBox, destination, destinationBox, mask, flags | mulGlobalFlag, blit))
         return false;

@@ -33,8 +33,8 @@ void WithFormat(uint16_t pixelMode, Body body) {
 int64_t FloorDiv(int64_t a, int64_t b) { return a / b - ((a % b != 0) && ((a < 0) != (b < 0))); }
 int64_t CeilDiv(int64_t a, int64_t b) { return -FloorDiv(-a, b); }
 
-// A coordinate as the lines take it: truncated, its low 16 bits unsigned.
-int32_t LineCoordinate(float value) { return KXFloatToInt<int32_t>(value) & 0xFFFF; }
+// A coordinate as the lines take it: truncated toward zero, within a million pixels of the origin.
+int32_t LineCoordinate(float value) { return std::clamp(KXFloatToInt<int32_t>(value), -(1 << 20), 1 << 20); }
 
 // The pixels of a viewport, every access clipped to it.
 class Canvas {
@@ -232,29 +232,34 @@ bool KXDrawManager::DrawLine(uint32_t handle, const KXGeoPoint2D& p, const KXGeo
     if (!shape.IsHeld(false)) return false;
     const Canvas canvas(shape.View());
     int32_t x1 = LineCoordinate(p.x), y1 = LineCoordinate(p.y), x2 = LineCoordinate(q.x), y2 = LineCoordinate(q.y);
-    const int32_t dx = x2 - x1, dy = y2 - y1;
-    if (std::abs(static_cast<int16_t>(dx)) >= std::abs(static_cast<int16_t>(dy))) {
+    // Steps along the major axis from `first` to `last`, the minor coordinate in 16.16 fixed
+    // point; positions before the surface are stepped over in one go.
+    const auto walk = [](int64_t first, int64_t last, int64_t size, int64_t minor, int64_t step, auto plot) {
+        if (first < 0) {
+            minor += step * -first;
+            first = 0;
+        }
+        for (int64_t at = first; at <= last && at < size; ++at, minor += step) plot(at, minor >> 16);
+    };
+    if (std::abs(x2 - x1) >= std::abs(y2 - y1)) {
         if (x1 > x2) {
             std::swap(x1, x2);
             std::swap(y1, y2);
         }
-        const int64_t step = (int64_t{y2 - y1 + 1} * 65536) / (x2 - x1 + 1);
-        int64_t y = int64_t{y1} * 65536;
-        for (int32_t x = x1; x <= x2 && x < canvas.Width(); ++x, y += step) canvas.Set(x, y >> 16, color);
+        walk(x1, x2, canvas.Width(), int64_t{y1} * 65536, (int64_t{y2 - y1 + 1} * 65536) / (x2 - x1 + 1),
+             [&](int64_t x, int64_t y) { canvas.Set(x, y, color); });
     } else {
         if (y1 > y2) {
             std::swap(x1, x2);
             std::swap(y1, y2);
         }
-        const int64_t step = (int64_t{x2 - x1} * 65536) / (y2 - y1 + 1);
-        int64_t x = int64_t{x1} * 65536;
-        for (int32_t y = y1; y <= y2 && y < canvas.Height(); ++y, x += step) canvas.Set(x >> 16, y, color);
+        walk(y1, y2, canvas.Height(), int64_t{x1} * 65536, (int64_t{x2 - x1} * 65536) / (y2 - y1 + 1),
+             [&](int64_t y, int64_t x) { canvas.Set(x, y, color); });
     }
     return true;
 }
 
-bool KXDrawManager::DrawAntiAliasedLine(uint32_t handle, const KXGeoPoint2D& p, const KXGeoPoint2D& q,
-                                        uint16_t color) {
+bool KXDrawManager::DrawAntiAliasedLine(uint32_t handle, const KXGeoPoint2D& p, const KXGeoPoint2D& q, uint16_t color) {
     ShapeView shape(*this, handle);
     if (!shape.IsHeld()) return false;
     const Canvas canvas(shape.View());
@@ -300,8 +305,8 @@ bool KXDrawManager::DrawAlphaAntiAliasedLine(uint32_t handle, const KXGeoPoint2D
     return true;
 }
 
-bool KXDrawManager::DrawThickAntiAliasedLine(uint32_t handle, const KXGeoPoint2D& p, const KXGeoPoint2D& q,
-                                             float width, uint16_t color) {
+bool KXDrawManager::DrawThickAntiAliasedLine(uint32_t handle, const KXGeoPoint2D& p, const KXGeoPoint2D& q, float width,
+                                             uint16_t color) {
     if (p == q) return false;
     ShapeView shape(*this, handle);
     if (!shape.IsHeld()) return false;
@@ -338,18 +343,10 @@ bool KXDrawManager::DrawBoundingBox(uint32_t handle, const KXGeoBoundingBox2D& b
 
 bool KXDrawManager::SetState(KXDrawState state) {
     switch (state) {
-    case KXDrawState::UpdateOn:
-        mulGlobalFlag |= 0x8;
-        break;
-    case KXDrawState::UpdateOff:
-        mulGlobalFlag &= ~0x8u;
-        break;
-    case KXDrawState::MarkOn:
-        mulGlobalFlag |= 0x10;
-        break;
-    case KXDrawState::MarkOff:
-        mulGlobalFlag &= ~0x10u;
-        break;
+    case KXDrawState::UpdateOn: mulGlobalFlag |= 0x8; break;
+    case KXDrawState::UpdateOff: mulGlobalFlag &= ~0x8u; break;
+    case KXDrawState::MarkOn: mulGlobalFlag |= 0x10; break;
+    case KXDrawState::MarkOff: mulGlobalFlag &= ~0x10u; break;
     }
     return true;
 }
@@ -466,7 +463,8 @@ bool KXDrawManager::FillAlphaConstantPolygon(uint32_t source, uint32_t destinati
             for (size_t i = 0; i + 1 < mvectorActiveEdges.size(); i += 2)
                 span(y, mvectorPolygonEdges[mvectorActiveEdges[i]].mllX >> 16,
                      mvectorPolygonEdges[mvectorActiveEdges[i + 1]].mllX >> 16);
-            for (uint32_t index : mvectorActiveEdges) mvectorPolygonEdges[index].mllX += mvectorPolygonEdges[index].mllSlope;
+            for (uint32_t index : mvectorActiveEdges)
+                mvectorPolygonEdges[index].mllX += mvectorPolygonEdges[index].mllSlope;
         }
         for (uint32_t index : mvectorActiveEdges)
             if (mvectorPolygonEdges[index].mlYBottom == y) mvectorPolygonEdges[index].mulDone = 1;

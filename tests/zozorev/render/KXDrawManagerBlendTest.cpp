@@ -40,7 +40,8 @@ protected:
         const std::vector<uint16_t> pixels = Read(handle);
         const int width = mpManager->GetWidth(handle);
         for (size_t i = 0; i < pixels.size(); ++i)
-            if (pixels[i] != background) changed[{static_cast<int>(i % width), static_cast<int>(i / width)}] = pixels[i];
+            if (pixels[i] != background)
+                changed[{static_cast<int>(i % width), static_cast<int>(i / width)}] = pixels[i];
         return changed;
     }
 };
@@ -72,18 +73,19 @@ TEST_F(KXDrawManagerBlendTest, WorkedValues) {
         const char* name;
         uint16_t mode;
         Op op;
-        uint32_t flags;     // mask blits and keyed blits
+        uint32_t flags;  // mask blits and keyed blits
         uint16_t source, mask, destination;
-        uint16_t alpha;     // constant and keyed blits, in percent
-        uint16_t key;       // keyed blits: the key colour
+        uint16_t alpha;  // constant and keyed blits, in percent
+        uint16_t key;    // keyed blits: the key colour
         uint16_t tint;
-        bool bStretched;    // drawn at twice the size: all four pixels take the first one's blend
+        bool bStretched;  // drawn at twice the size: all four pixels take the first one's blend
         uint16_t expected;
     };
     const Case cases[] = {
         // Worked values.
         {"red keyed 15, mask red 8", 15, Op::Mask, 0x101, 0x7FFF, 8 << 10, 0x0000, 0, 0, 0, false, 0x3DEF},
-        {"red keyed 15, mask red 16 doubles past 255", 15, Op::Mask, 0x101, 0x7FFF, 16 << 10, 0x0000, 0, 0, 0, false, 0x7BDE},
+        {"red keyed 15, mask red 16 doubles past 255", 15, Op::Mask, 0x101, 0x7FFF, 16 << 10, 0x0000, 0, 0, 0, false,
+         0x7BDE},
         {"blue keyed 15, mask blue 31", 15, Op::Mask, 0x401, 0x7FFF, 31, 0x0000, 0, 0, 0, false, 0x7BDE},
         {"red 16 plain arithmetic", 16, Op::Mask, 0x100, 0xFFFF, 16 << 11, 0xFFFF, 0, 0, 0, false, 0xFFFF},
         {"red 16 field arithmetic", 16, Op::Mask, 0x100, 0xFFFF, 16 << 11, 0xFFFF, 0, 0, 0, true, 0xF7DE},
@@ -98,11 +100,13 @@ TEST_F(KXDrawManagerBlendTest, WorkedValues) {
         {"keying 20 16", 16, Op::Keying, 1, 0x001F, 0, 0xFFFF, 20, 0x001F, 0, false, 0x319F},
         {"keying 20 16 stretched", 16, Op::Keying, 1, 0x001F, 0, 0xFFFF, 20, 0x001F, 0, true, 0xC658},
         {"keying copies other pixels", 16, Op::Keying, 1, 0x1234, 0, 0xFFFF, 20, 0x001F, 0, false, 0x1234},
-        {"keying without 0x1 copies the default key", 16, Op::Keying, 0, 0x07C0, 0, 0xFFFF, 20, 0x001F, 0, false, 0x07C0},
+        {"keying without 0x1 copies the default key", 16, Op::Keying, 0, 0x07C0, 0, 0xFFFF, 20, 0x001F, 0, false,
+         0x07C0},
         {"keying with 0x1 skips the default key", 16, Op::Keying, 1, 0x07C0, 0, 0xFFFF, 20, 0x001F, 0, false, 0xFFFF},
         {"tinted over black", 16, Op::ColoredKeying, 0, 0x001F, 0, 0x0000, 50, 0x001F, 0xF800, false, 0x7800},
         {"tinted over white", 16, Op::ColoredKeying, 0, 0x001F, 0, 0xFFFF, 50, 0x001F, 0xF800, false, 0xF3EF},
-        {"tinted skips the default key", 16, Op::ColoredKeying, 0, 0x07C0, 0, 0x1111, 50, 0x001F, 0xF800, false, 0x1111},
+        {"tinted skips the default key", 16, Op::ColoredKeying, 0, 0x07C0, 0, 0x1111, 50, 0x001F, 0xF800, false,
+         0x1111},
         // Every mask-alpha kernel of the table.
         {"0x100 16", 16, Op::Mask, 0x100, 0x5736, 0x12BE, 0xF6B4, 0, 0, 0, false, 0xE6B4},
         {"0x101 15", 15, Op::Mask, 0x101, 0x5736, 0x12BE, 0x76B4, 0, 0, 0, false, 0x6ED4},
@@ -154,9 +158,7 @@ TEST_F(KXDrawManagerBlendTest, WorkedValues) {
             KXGeoBoundingBox2D box(0, 0, c.bStretched ? 2 : 1, c.bStretched ? 2 : 1);
             bool bDrawn = false;
             switch (c.op) {
-            case Op::Mask:
-                bDrawn = mpManager->BlitAlpha(source, nullptr, destination, &box, mask, c.flags);
-                break;
+            case Op::Mask: bDrawn = mpManager->BlitAlpha(source, nullptr, destination, &box, mask, c.flags); break;
             case Op::Constant: {
                 KXGeoBoundingBox2D whole(0, 0, 1, 1);
                 bDrawn = mpManager->BlitAlphaConstant(source, &whole, destination, &box, c.alpha, c.flags);
@@ -188,13 +190,25 @@ TEST_F(KXDrawManagerBlendTest, WorkedValues) {
     const uint16_t o = 0xAAAA;
     const std::vector<LineCase> lines = {
         {"half over black", 1, 2, 0xFF0000, 128, {0, 0}, {0x7800, 0x7800, o, o, o, o, o, o, o, o, o, o, o, o, o, o}},
-        {"full alpha is the colour", 1, 1, 0xFF0000, 256, {0x1234}, {0xF800, o, o, o, o, o, o, o, o, o, o, o, o, o, o, o}},
+        {"full alpha is the colour",
+         1,
+         1,
+         0xFF0000,
+         256,
+         {0x1234},
+         {0xF800, o, o, o, o, o, o, o, o, o, o, o, o, o, o, o}},
         {"no alpha is the source", 1, 1, 0xFF0000, 0, {0x1234}, {0x1234, o, o, o, o, o, o, o, o, o, o, o, o, o, o, o}},
         {"mixed 16", 1, 1, 0x3C8AF0, 100, {0x5736}, {0x45F9, o, o, o, o, o, o, o, o, o, o, o, o, o, o, o}},
         {"mixed 15", 4, 1, 0x3C8AF0, 100, {0x5736}, {0x3EB9, o, o, o, o, o, o, o, o, o, o, o, o, o, o, o}},
         {"200 % writes 2 x 2 blocks", 0, 3, 0, 0, {1, 2, 3}, {1, 1, 2, 2, 3, 3, o, o, 1, 1, 2, 2, 3, 3, o, o}},
         {"200 % 15", 3, 3, 0, 0, {1, 2, 3}, {1, 1, 2, 2, 3, 3, o, o, 1, 1, 2, 2, 3, 3, o, o}},
-        {"50 % reads every second pixel", 2, 5, 0, 0, {1, 2, 3, 4, 5}, {1, 3, o, o, o, o, o, o, o, o, o, o, o, o, o, o}},
+        {"50 % reads every second pixel",
+         2,
+         5,
+         0,
+         0,
+         {1, 2, 3, 4, 5},
+         {1, 3, o, o, o, o, o, o, o, o, o, o, o, o, o, o}},
         {"50 % of one pixel writes nothing", 5, 1, 0, 0, {1}, {o, o, o, o, o, o, o, o, o, o, o, o, o, o, o, o}},
         {"no pixels", 1, 0, 0, 0, {1}, {o, o, o, o, o, o, o, o, o, o, o, o, o, o, o, o}},
     };
@@ -253,22 +267,27 @@ TEST_F(KXDrawManagerBlendTest, ShapePixelSets) {
             running[{x, 5}] = Mixed(mode, color, kBackground, w, 256 - (w & 255));
         }
         cases.push_back({"anti-aliased along a row", mode,
-                         [color](KXDrawManager& m, uint32_t h) { return m.DrawAntiAliasedLine(h, {10, 5}, {0, 5}, color); },
+                         [color](KXDrawManager& m, uint32_t h) {
+                             return m.DrawAntiAliasedLine(h, {10, 5}, {0, 5}, color);
+                         },
                          row});
-        cases.push_back(
-            {"anti-aliased between rows", mode,
-             [color](KXDrawManager& m, uint32_t h) { return m.DrawAntiAliasedLine(h, {0, 5.5f}, {10, 5.5f}, color); },
-             between});
-        cases.push_back(
-            {"anti-aliased steep", mode,
-             [color](KXDrawManager& m, uint32_t h) { return m.DrawAntiAliasedLine(h, {3.25f, 8}, {3, 0}, color); },
-             steep});
+        cases.push_back({"anti-aliased between rows", mode,
+                         [color](KXDrawManager& m, uint32_t h) {
+                             return m.DrawAntiAliasedLine(h, {0, 5.5f}, {10, 5.5f}, color);
+                         },
+                         between});
+        cases.push_back({"anti-aliased steep", mode,
+                         [color](KXDrawManager& m, uint32_t h) {
+                             return m.DrawAntiAliasedLine(h, {3.25f, 8}, {3, 0}, color);
+                         },
+                         steep});
         cases.push_back({"running opacity", mode,
                          [color](KXDrawManager& m, uint32_t h) {
                              return m.DrawAlphaAntiAliasedLine(h, {4, 5}, 256, {0, 5}, 0, color);
                          },
                          running});
-        cases.push_back({"no opacity at either end", mode,
+        cases.push_back({"no opacity at either end",
+                         mode,
                          [color](KXDrawManager& m, uint32_t h) {
                              return m.DrawAlphaAntiAliasedLine(h, {0, 5}, 0, {9, 7}, 0, color);
                          },
@@ -331,7 +350,8 @@ TEST_F(KXDrawManagerBlendTest, ShapePixelSets) {
         const uint32_t handle = Solid(64, 48, kBackground);
         EXPECT_TRUE(c.draw(*mpManager, handle));
         Pixels expected = c.expected;  // a blend may leave the background as it was
-        for (auto it = expected.begin(); it != expected.end();) it = it->second == kBackground ? expected.erase(it) : ++it;
+        for (auto it = expected.begin(); it != expected.end();)
+            it = it->second == kBackground ? expected.erase(it) : ++it;
         EXPECT_EQ(Changed(handle, kBackground), expected);
     }
 }
@@ -401,6 +421,304 @@ TEST_F(KXDrawManagerBlendTest, PolygonSpans) {
         EXPECT_FALSE(mpManager->FillAlphaConstantPolygon(99, canvas, points, 2, 0, 0, 0, 0));
         EXPECT_FALSE(mpManager->FillAlphaConstantPolygon(canvas, 99, points, 2, 0, 0, 0, 0));
     }
+}
+
+// The mask blit's dispatch: refused combinations end the process with their kernel's name, unknown
+// ones are reported and draw nothing, the glyphs' flags get the blue default, and the bits 0x8
+// and 0x10 of the global flag word never reach the table.
+TEST_F(KXDrawManagerBlendTest, MaskAlphaDispatch) {
+    struct Refusal {
+        uint16_t mode;
+        uint32_t flags;
+        bool bStretched;
+        const char* text;
+    };
+    const Refusal refusals[] = {
+        {15, 0x100, false, "Calling BlitRedAlpha15"},    {15, 0x200, false, "BlitGreenAlpha15"},
+        {16, 0x400, false, "BlitBlueAlpha16"},           {15, 0x1201, false, "BlitGreenAlphaInvTransparent15"},
+        {15, 0x200, true, "BlitGreenAlphaStretching15"}, {16, 0x1101, true, "BlitRedAlphaInvTransparentStretching16"},
+    };
+    for (const Refusal& refusal : refusals) {
+        SCOPED_TRACE(refusal.text);
+        mpManager.reset();
+        Open(refusal.mode);
+        const uint32_t source = Solid(2, 2, 0x1234), destination = Solid(4, 4, 0);
+        KXGeoBoundingBox2D box(0, 0, refusal.bStretched ? 4 : 2, refusal.bStretched ? 4 : 2);
+        EXPECT_EXIT(
+            {
+                SetTerminationCallback(PrintFormat);
+                mpManager->BlitAlpha(source, nullptr, destination, &box, source, refusal.flags);
+            },
+            testing::ExitedWithCode(255), refusal.text);
+        // The clipped blit refuses every combination it knows.
+        EXPECT_EXIT(
+            {
+                SetTerminationCallback(PrintFormat);
+                mpManager->BlitClippedAlpha(source, nullptr, destination, &box, source, 100, 0x101);
+            },
+            testing::ExitedWithCode(255),
+            refusal.mode == 15 ? "BlitClippedRedAlphaTransparent15" : "BlitClippedRedAlphaTransparent16");
+    }
+
+    mpManager.reset();
+    Open(16);
+    const uint32_t source = Solid(2, 2, 0xFFFF), mask = Solid(2, 2, 31), destination = Solid(2, 2, 0);
+    for (uint32_t unknown : {0x4000u, 0x800u, 0x1400u, 0x8000u | 0x4000u}) {
+        EXPECT_TRUE(mpManager->BlitAlpha(source, nullptr, destination, nullptr, mask, unknown));
+        EXPECT_TRUE(mpManager->BlitClippedAlpha(source, nullptr, destination, nullptr, mask, 100, unknown));
+    }
+    EXPECT_EQ(Read(destination), std::vector<uint16_t>(4, 0));
+
+    // Flags 0x1 alone are the keyed blue mask; the global word's 0x8 and 0x10 are dropped.
+    ASSERT_TRUE(mpManager->SetState(KXDrawState::UpdateOn));
+    ASSERT_TRUE(mpManager->SetState(KXDrawState::MarkOn));
+    EXPECT_TRUE(mpManager->BlitAlpha(source, nullptr, 1, nullptr, mask, 0x1 | KXDrawManager::kUpdateNow));
+    EXPECT_TRUE(mpManager->BlitAlpha(source, nullptr, destination, nullptr, mask, 0x1));
+    EXPECT_EQ(Read(destination), std::vector<uint16_t>(4, 0xF7BE));  // white at 248 / 256 over black
+    EXPECT_EQ(Pixel(0, 1, 1), 0xF7BE);
+
+    // Failures: surfaces that cannot be had, an empty destination box.
+    KXGeoBoundingBox2D empty(0, 0, 0, 2), thin(0, 0, 2, 0.5f);
+    EXPECT_FALSE(mpManager->BlitAlpha(99, nullptr, destination, nullptr, mask, 0x1));
+    EXPECT_FALSE(mpManager->BlitAlpha(source, nullptr, destination, nullptr, 99, 0x1));
+    EXPECT_FALSE(mpManager->BlitAlpha(source, nullptr, 99, nullptr, mask, 0x1));
+    EXPECT_FALSE(mpManager->BlitAlpha(source, nullptr, destination, &empty, mask, 0x1));
+    EXPECT_FALSE(mpManager->BlitAlpha(source, nullptr, destination, &thin, mask, 0x1));
+    EXPECT_FALSE(mpManager->BlitClippedAlpha(99, nullptr, destination, nullptr, mask, 100, 0x1));
+    EXPECT_FALSE(mpManager->BlitClippedAlpha(source, nullptr, destination, nullptr, 99, 100, 0x1));
+
+    // SetState touches only its own bit.
+    const uint32_t global = mpManager->GetGlobalFlag();
+    ASSERT_TRUE(mpManager->SetState(KXDrawState::UpdateOff));
+    EXPECT_EQ(mpManager->GetGlobalFlag(), global & ~0x8u);
+    ASSERT_TRUE(mpManager->SetState(KXDrawState::MarkOff));
+    EXPECT_EQ(mpManager->GetGlobalFlag(), global & ~0x18u);
+    EXPECT_TRUE(mpManager->SetState(static_cast<KXDrawState>(7)));
+    EXPECT_EQ(mpManager->GetGlobalFlag(), global & ~0x18u);
+}
+
+// Stretched blits blend a source pixel once, against the first destination pixel of its run, and
+// copy the rest of the run and the repeated rows.
+TEST_F(KXDrawManagerBlendTest, StretchWalk) {
+    Open(16);
+    // 3 x 2 onto 6 x 4 over a varied background; source pixel (1, 0) is the key.
+    const uint16_t key = 0x0001;
+    const uint32_t source = Surface(3, 2, {0xF800, key, 0x001F, 0x07E0, 0xFFFF, 0x8410});
+    ASSERT_TRUE(mpManager->SetColorKeyingForSurface(source, key));
+    const uint32_t mask = Solid(3, 2, 16);  // alpha 128
+    const uint32_t destination = Numbered(6, 4, 0x4000);
+    const std::vector<uint16_t> background = Read(destination);
+    KXGeoBoundingBox2D box(0, 0, 6, 4);
+    ASSERT_TRUE(mpManager->BlitAlpha(source, nullptr, destination, &box, mask, 0x401));
+    const std::vector<uint16_t> pixels = Read(destination);
+    for (int by = 0; by < 2; ++by)
+        for (int bx = 0; bx < 3; ++bx) {
+            SCOPED_TRACE(testing::Message() << "block " << bx << ", " << by);
+            const int corner = 2 * bx + 12 * by;
+            if (bx == 1 && by == 0) {
+                // The key leaves the first row; the second row receives a copy of it.
+                EXPECT_EQ(pixels[corner], background[corner]);
+                EXPECT_EQ(pixels[corner + 1], background[corner + 1]);
+                EXPECT_EQ(pixels[corner + 6], background[corner]);
+                EXPECT_EQ(pixels[corner + 7], background[corner + 1]);
+                continue;
+            }
+            EXPECT_NE(pixels[corner], background[corner]);
+            for (int k : {1, 6, 7}) EXPECT_EQ(pixels[corner + k], pixels[corner]);
+        }
+
+    // Which source column each destination column shows: keyed copies of numbered pixels.
+    struct Walk {
+        uint16_t sourceWidth, destinationWidth;
+        std::vector<int> columns;  // -1: untouched
+    };
+    const Walk walks[] = {
+        {3, 6, {0, 0, 1, 1, 2, 2}},
+        {4, 6, {0, 1, 1, 2, 3, 3}},
+        {6, 3, {0, 2, 4}},
+        {5, 3, {0, 2, 4}},             // any shrink is a halving
+        {10, 6, {0, 2, 4, 6, 8, -1}},  // which walks only the source box
+    };
+    for (const Walk& walk : walks) {
+        SCOPED_TRACE(testing::Message() << walk.sourceWidth << " onto " << walk.destinationWidth);
+        const uint32_t from = Numbered(16, 1, 0x2000), onto = Solid(walk.destinationWidth, 1, 0);
+        KXGeoBoundingBox2D sourceBox(0, 0, walk.sourceWidth, 1), destinationBox(0, 0, walk.destinationWidth, 1);
+        ASSERT_TRUE(mpManager->BlitAlphaKeying(from, &sourceBox, onto, &destinationBox, 0xFFFF, 50, 1));
+        std::vector<uint16_t> expected;
+        for (int column : walk.columns) expected.push_back(column < 0 ? 0 : static_cast<uint16_t>(0x2000 + column));
+        EXPECT_EQ(Read(onto), expected);
+    }
+
+    // Halving both ways: 64 x 64 onto 32 x 32 shows the even columns of the even rows; 100 x 100
+    // onto 60 x 60 is walked at one half too, over the source box only.
+    for (const auto& [side, target] : {std::pair<int, int>{64, 32}, std::pair<int, int>{100, 60}}) {
+        SCOPED_TRACE(side);
+        const uint32_t from = Numbered(120, 120, 0x1000), onto = Solid(target, target, 0);
+        KXGeoBoundingBox2D sourceBox(0, 0, side, side), destinationBox(0, 0, target, target);
+        ASSERT_TRUE(mpManager->BlitAlphaKeying(from, &sourceBox, onto, &destinationBox, 0xFFFF, 50, 1));
+        std::vector<uint16_t> expected;
+        for (int y = 0; y < target; ++y)
+            for (int x = 0; x < target; ++x)
+                expected.push_back(2 * x < side && 2 * y < side ? static_cast<uint16_t>(0x1000 + 2 * x + 2 * y * 120)
+                                                                : 0);
+        EXPECT_EQ(Read(onto), expected);
+    }
+
+    // A 100-pixel-wide box into a 50-pixel one halves the rows too, even of equal heights. The
+    // inverse blue mask at alpha 0 copies the source exactly.
+    const uint32_t from = Numbered(100, 4, 0x3000), zero = Solid(100, 4, 0), onto = Solid(50, 4, 0);
+    ASSERT_TRUE(mpManager->SetColorKeyingForSurface(from, 0xFFFF));
+    KXGeoBoundingBox2D half(0, 0, 50, 4);
+    ASSERT_TRUE(mpManager->BlitAlpha(from, nullptr, onto, &half, zero, 0x1401));
+    std::vector<uint16_t> expected(200, 0);
+    for (int y = 0; y < 2; ++y)
+        for (int x = 0; x < 50; ++x) expected[x + 50 * y] = static_cast<uint16_t>(0x3000 + 2 * x + 200 * y);
+    EXPECT_EQ(Read(onto), expected);
+}
+
+// The constant and keyed blits' own rules: keys, sizes, the flag word 0x800, failures.
+TEST_F(KXDrawManagerBlendTest, ConstantAndKeyedBlits) {
+    Open(16);
+    const uint16_t entryKey = 0x1234, transparent = 0x07C0;
+    const uint32_t source = Surface(2, 1, {entryKey, transparent});
+    ASSERT_TRUE(mpManager->SetColorKeyingForSurface(source, entryKey));
+    const uint32_t destination = Solid(4, 2, 0);
+    KXGeoBoundingBox2D one(0, 0, 2, 1), two(0, 0, 4, 2), whole(0, 0, 2, 1);
+
+    // One to one, 0x1 skips the entry's key; stretched, only the mode's transparent value.
+    ASSERT_TRUE(mpManager->BlitAlphaConstant(source, nullptr, destination, &one, 100, 0x1));
+    EXPECT_EQ(Read(destination), (std::vector<uint16_t>{0, transparent, 0, 0, 0, 0, 0, 0}));
+    ASSERT_TRUE(mpManager->Fill(destination, nullptr, 0, 0));
+    ASSERT_TRUE(mpManager->BlitAlphaConstant(source, &whole, destination, &two, 100, 0));
+    EXPECT_EQ(Read(destination), (std::vector<uint16_t>{entryKey, entryKey, 0, 0, entryKey, entryKey, 0, 0}));
+
+    // Without a source box the sizes must agree.
+    ASSERT_TRUE(mpManager->Fill(destination, nullptr, 0, 0));
+    EXPECT_FALSE(mpManager->BlitAlphaConstant(source, nullptr, destination, nullptr, 100, 0));
+    // Exactly 0x800 draws nothing, for all three blits.
+    EXPECT_TRUE(mpManager->BlitAlphaConstant(source, nullptr, destination, &one, 100, 0x800));
+    EXPECT_TRUE(mpManager->BlitAlphaKeying(source, nullptr, destination, &one, entryKey, 50, 0x800));
+    EXPECT_TRUE(mpManager->BlitColoredAlphaKeying(source, nullptr, destination, &one, entryKey, 50, 0xF800, 0x800));
+    EXPECT_EQ(Read(destination), std::vector<uint16_t>(8, 0));
+
+    // A keyed blit into an empty box fails; the tinted one covers only the common size.
+    KXGeoBoundingBox2D empty(0, 0, 0, 1);
+    EXPECT_FALSE(mpManager->BlitAlphaKeying(source, nullptr, destination, &empty, entryKey, 50, 1));
+    EXPECT_TRUE(mpManager->BlitColoredAlphaKeying(source, nullptr, destination, &two, 0x0001, 50, 0xF800, 0));
+    EXPECT_EQ(Read(destination), (std::vector<uint16_t>{entryKey, 0, 0, 0, 0, 0, 0, 0}));
+
+    for (uint32_t bad : {99u}) {
+        EXPECT_FALSE(mpManager->BlitAlphaConstant(bad, nullptr, destination, nullptr, 50, 0));
+        EXPECT_FALSE(mpManager->BlitAlphaConstant(source, nullptr, bad, nullptr, 50, 0));
+        EXPECT_FALSE(mpManager->BlitAlphaKeying(bad, nullptr, destination, nullptr, 0, 50, 0));
+        EXPECT_FALSE(mpManager->BlitAlphaKeying(source, nullptr, bad, nullptr, 0, 50, 0));
+        EXPECT_FALSE(mpManager->BlitColoredAlphaKeying(bad, nullptr, destination, nullptr, 0, 50, 0, 0));
+        EXPECT_FALSE(mpManager->BlitColoredAlphaKeying(source, nullptr, bad, nullptr, 0, 50, 0, 0));
+    }
+}
+
+// Shapes and blits reaching past a surface's edges draw exactly the part of what they draw on a
+// larger surface that falls inside, and nothing outside.
+TEST_F(KXDrawManagerBlendTest, ClippedToTheSurfaces) {
+    constexpr int kSmallWidth = 16, kSmallHeight = 12, kMargin = 8;
+    using Draw = std::function<void(KXDrawManager&, uint32_t target, float dx, float dy)>;
+    struct Case {
+        const char* name;
+        Draw draw;
+    };
+    Open(15);
+    const uint32_t sprite = Numbered(12, 10, 0x0100);
+    ASSERT_TRUE(mpManager->SetColorKeyingForSurface(sprite, 0x0105));
+    const uint32_t mask = Numbered(12, 10, 0x0003);
+    const auto box = [](float x, float y, float w, float h) { return KXGeoBoundingBox2D(x, y, x + w, y + h); };
+    const std::vector<Case> cases = {
+        {"mask one to one",
+         [&](KXDrawManager& m, uint32_t t, float dx, float dy) {
+             KXGeoBoundingBox2D to = box(dx - 5, dy - 4, 12, 10);
+             m.BlitAlpha(sprite, nullptr, t, &to, mask, 0x401);
+         }},
+        {"mask stretched",
+         [&](KXDrawManager& m, uint32_t t, float dx, float dy) {
+             KXGeoBoundingBox2D from = box(0, 0, 10, 8), to = box(dx + 6, dy + 4, 20, 16);
+             m.BlitAlpha(sprite, &from, t, &to, mask, 0x101);
+         }},
+        {"constant",
+         [&](KXDrawManager& m, uint32_t t, float dx, float dy) {
+             KXGeoBoundingBox2D to = box(dx + 9, dy + 7, 12, 10);
+             m.BlitAlphaConstant(sprite, nullptr, t, &to, 40, 0x1);
+         }},
+        {"constant stretched",
+         [&](KXDrawManager& m, uint32_t t, float dx, float dy) {
+             KXGeoBoundingBox2D from = box(0, 0, 6, 5), to = box(dx - 3, dy - 6, 18, 15);
+             m.BlitAlphaConstant(sprite, &from, t, &to, 40, 0);
+         }},
+        {"keyed halved",
+         [&](KXDrawManager& m, uint32_t t, float dx, float dy) {
+             KXGeoBoundingBox2D to = box(dx + 12, dy - 2, 6, 5);
+             m.BlitAlphaKeying(sprite, nullptr, t, &to, 0x0107, 30, 1);
+         }},
+        {"tinted",
+         [&](KXDrawManager& m, uint32_t t, float dx, float dy) {
+             KXGeoBoundingBox2D to = box(dx - 6, dy + 6, 12, 10);
+             m.BlitColoredAlphaKeying(sprite, nullptr, t, &to, 0x0107, 30, 0x7C00, 0);
+         }},
+        {"lines",
+         [](KXDrawManager& m, uint32_t t, float dx, float dy) {
+             m.DrawLine(t, {dx - 3, dy + 2}, {dx + 20, dy + 9}, 0x1111);
+             m.DrawAntiAliasedLine(t, {dx + 2, dy - 3}, {dx + 9.5f, dy + 15}, 0x2222);
+             m.DrawAlphaAntiAliasedLine(t, {dx + 15.5f, dy + 1}, 200, {dx + 19, dy + 11.25f}, 30, 0x3333);
+             m.DrawThickAntiAliasedLine(t, {dx - 2, dy + 10}, {dx + 18, dy + 5}, 4, 0x4444);
+             m.DrawThickAntiAliasedLine(t, {dx + 14, dy - 3}, {dx + 12.5f, dy + 14}, 3, 0x5555);
+         }},
+        {"polygon",
+         [&](KXDrawManager& m, uint32_t t, float dx, float dy) {
+             KXList<KXGeoPoint2D> points;
+             for (const KXGeoPoint2D& point : {KXGeoPoint2D(1, 1), KXGeoPoint2D(11, 3), KXGeoPoint2D(6, 9)})
+                 points.InsertLast(point);
+             // Drawn at 200 % from source (6, 5) on the small surface.
+             m.FillAlphaConstantPolygon(sprite, t, points, 4, 6 - static_cast<uint32_t>(dx) / 2,
+                                        5 - static_cast<uint32_t>(dy) / 2, 0x808080, 64);
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const uint32_t small = Numbered(kSmallWidth, kSmallHeight, 0x6000);
+        const uint32_t large = Solid(kSmallWidth + 2 * kMargin, kSmallHeight + 2 * kMargin, 0x7FFF);
+        KXGeoBoundingBox2D smallBox(kMargin, kMargin, kMargin + kSmallWidth, kMargin + kSmallHeight);
+        ASSERT_TRUE(mpManager->Blit(small, nullptr, large, &smallBox, 0));
+        c.draw(*mpManager, small, 0, 0);
+        c.draw(*mpManager, large, kMargin, kMargin);
+        const std::vector<uint16_t> inside = Read(small), outside = Read(large);
+        std::vector<uint16_t> window;
+        const int largeWidth = kSmallWidth + 2 * kMargin;
+        for (int y = kMargin; y < kMargin + kSmallHeight; ++y)
+            for (int x = kMargin; x < kMargin + kSmallWidth; ++x) window.push_back(outside[x + y * largeWidth]);
+        for (size_t i = 0; i < inside.size(); ++i)
+            EXPECT_EQ(inside[i], window[i]) << "pixel " << i % kSmallWidth << ", " << i / kSmallWidth;
+        EXPECT_NE(inside, Read(Numbered(kSmallWidth, kSmallHeight, 0x6000)));
+    }
+}
+
+// Shapes: their failures and the box's clipping to the screen rectangle.
+TEST_F(KXDrawManagerBlendTest, ShapeFailures) {
+    Open(16);
+    const uint32_t canvas = Solid(8, 8, 0);
+    EXPECT_FALSE(mpManager->DrawLine(99, {0, 0}, {3, 3}, 1));
+    EXPECT_FALSE(mpManager->DrawAntiAliasedLine(99, {0, 0}, {3, 3}, 1));
+    EXPECT_FALSE(mpManager->DrawAlphaAntiAliasedLine(99, {0, 0}, 10, {3, 3}, 10, 1));
+    EXPECT_FALSE(mpManager->DrawThickAntiAliasedLine(99, {0, 0}, {3, 3}, 2, 1));
+    EXPECT_FALSE(mpManager->DrawThickAntiAliasedLine(canvas, {5, 5}, {5, 5}, 2, 1));
+    EXPECT_FALSE(mpManager->DrawBoundingBox(99, {1, 1, 4, 4}, 1, 0));
+    EXPECT_FALSE(mpManager->DrawBoundingBox(canvas, {70, 1, 80, 4}, 1, 0));  // off the 64 x 48 screen
+    // A zero-length anti-aliased line draws nothing.
+    EXPECT_TRUE(mpManager->DrawAntiAliasedLine(canvas, {2, 2}, {2, 2}, 0xFFFF));
+    EXPECT_EQ(Read(canvas), std::vector<uint16_t>(64, 0));
+    // A box larger than the surface is clipped to it; its far edges lie outside.
+    EXPECT_TRUE(mpManager->DrawBoundingBox(canvas, {2, 3, 30, 40}, 5, 0));
+    std::vector<uint16_t> expected(64, 0);
+    for (int x = 2; x < 8; ++x) expected[x + 3 * 8] = 5;
+    for (int y = 3; y < 8; ++y) expected[2 + y * 8] = 5;
+    EXPECT_EQ(Read(canvas), expected);
 }
 
 }  // namespace
