@@ -186,6 +186,7 @@ void KXGeoBoundingBox2D::ClipAttached(const KXGeoPolygon2DArray& polygon, KXGeoP
 template <typename Polygon>
 void KXGeoBoundingBox2D::ClipPolygon(const Polygon& polygon, KXGeoPolygon2DList& output, bool spikeByAllThree) const {
     output.Delete();
+    output.Unclassify();
     const uint32_t count = polygon.Size();
     const float x0 = mTopLeft.x;
     const float y0 = mTopLeft.y;

@@ -126,6 +126,14 @@ public:
             mbOrientationFinal = true;
         }
     }
+    // Species and orientation not computed, as for a polygon built from a polyline: every query
+    // computes them when next asked. The clipping operations leave their output so.
+    void Unclassify() {
+        mSpecies = KXPolygonUnclassified;
+        mOrientation = KXPolygonUndetermined;
+        mbSpeciesFinal = false;
+        mbOrientationFinal = false;
+    }
 
     // Classification. The cheap queries look at the stored value only, computing it when none is
     // stored (species 0 or 2, orientation 0).

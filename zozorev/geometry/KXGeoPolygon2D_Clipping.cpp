@@ -274,6 +274,7 @@ void KXGeoPolygon2D<PolyLine>::ClipPolygonAgainstHalfplane(const KXGeoPolygon2DL
         return;
     }
     output.Delete();
+    output.Unclassify();
     const uint32_t count = input.Size();
     if (count == 0) {
         return;
@@ -311,6 +312,7 @@ template <typename PolyLine>
 template <typename Polygon>
 void KXGeoPolygon2D<PolyLine>::ClipPolygon(const Polygon& polygon, KXGeoPolygon2DList& output) const {
     output.Delete();
+    output.Unclassify();
     const uint32_t count = this->Size();
     const PolyLine& chain = *this;
     if (count < 2 || polygon.Size() < 2 || KXGeoBoundingBox2D(chain).IsTriviallyRejected(polygon) || IsOnALine() ||
@@ -328,6 +330,7 @@ void KXGeoPolygon2D<PolyLine>::ClipPolygon(const Polygon& polygon, KXGeoPolygon2
     // (P - Q) x (X - P) >= 0 for a clockwise clipper and <= 0 for a counter-clockwise one.
     const bool clockwise = IsClockwise();
     output = polygon;
+    output.Unclassify();
     KXGeoPolygon2DList previous;
     for (uint32_t i = 0; i < count; ++i) {
         const KXGeoPoint2D& q = this->Get(i == 0 ? count - 1 : i - 1);
@@ -357,6 +360,7 @@ void KXGeoPolygon2D<PolyLine>::ClipPolygon(const Polygon& polygon, KXGeoPolygon2
     template KXList<KXGeoIntersection2D> Polygon::operator^(const KXGeoSegment2D&) const;                            \
     template KXList<KXGeoIntersection2D> Polygon::operator^(const KXGeoPolyLine2DList&) const;                       \
     template KXList<KXGeoIntersection2D> Polygon::operator^(const KXGeoPolyLine2DArray&) const;                      \
+    template KXList<KXGeoIntersection2D> Polygon::PiecesOf(const KXGeoPolyLine2DList&) const;                        \
     template void Polygon::ClipPolygonAgainstHalfplane(const KXGeoPolygon2DList&, const KXGeoVector2D&,              \
                                                        const KXGeoPoint2D&, KXGeoPolygon2DList&);                    \
     template void Polygon::ClipAttached(const KXGeoPolygon2DList&, KXGeoPolygon2DList&) const;                       \

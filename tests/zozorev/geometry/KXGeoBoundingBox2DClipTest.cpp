@@ -125,12 +125,17 @@ TEST(KXGeoBoundingBox2DClipTest, PolygonsAreClippedWithTurningCorners) {
         array.ClipAttached(box, output);
         EXPECT_EQ(Text(output), c.clipped) << c.name << ", array";
     }
-    // The output is filled by edits, so its classification is computed when next asked for.
+    // The output is left unclassified, whatever it held before (a default polygon is stored as
+    // convex), so that the first query classifies it: this U is concave.
     KXGeoPolygon2DList output;
-    Make<KXGeoPolygon2DList>({{-5, 5}, {5, -5}, {15, 15}}).ClipAttached(box, output);
+    Make<KXGeoPolygon2DList>({{-5, -5}, {3, -5}, {3, 7}, {7, 7}, {7, -5}, {15, -5}, {15, 15}, {-5, 15}})
+        .ClipAttached(box, output);
+    EXPECT_EQ(Text(output), "(0,0) (3,0) (3,7) (7,7) (7,0) (10,0) (10,10) (0,10)");
+    EXPECT_EQ(output.GetSpeciesOfPolygon(), KXPolygonUnclassified);
+    EXPECT_EQ(output.GetOrientationOfPolygon(), KXPolygonUndetermined);
     EXPECT_FALSE(output.IsSpeciesFinal());
-    EXPECT_TRUE(output.IsReallyConvex());
-    EXPECT_TRUE(output.IsReallyCounterClockwise() || output.IsReallyClockwise());
+    EXPECT_TRUE(output.IsInside(Point(1, 3)));  // no convex shortcut
+    EXPECT_TRUE(output.IsConcave());
 }
 
 TEST(KXGeoBoundingBox2DClipTest, TheArrayFormRemovesCornersByTheirNeighboursOnly) {
