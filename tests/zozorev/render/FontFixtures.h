@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -14,36 +15,53 @@
 
 namespace fonttest {
 
-// The characters of `characters` side by side, each `width` wide with the spaces given, in
-// strips `height` tall: glyph pixel (x, y) is 0x100 + x, coverage pixel 0xFFFF on even columns and
-// 0 on odd ones.
-inline KXNativeFont MakeNativeFont(const std::string& name, const std::wstring& characters, uint32_t width,
-                                   int32_t before, int32_t after, uint32_t height = 10, uint32_t extraSpacing = 0) {
-    KXFont::FONT_HEADER header;
-    name.copy(header.mName, sizeof header.mName - 1);
-    header.mulHeight = height;
-    header.mulReserved = 0xA5A5A5A5;
-    KXNativeFont::NATIVE_FONT_HEADER nativeHeader;
-    nativeHeader.mulBaseLine = height - 2;
-    nativeHeader.mulReserved = 7;
-    KXNativeFont::SPACING_FONT_HEADER spacing;
-    spacing.mulExtraSpacing = extraSpacing;
-    KXNativeFont::CharacterMap table;
-    uint32_t x = 0;
-    for (const wchar_t c : characters) {
-        table[c] = KXNativeFont::CharacterInfo{x, width, before, after};
-        x += width;
-    }
-    const uint16_t stripWidth = static_cast<uint16_t>(x == 0 ? 1 : x);
-    KXPicture glyphs(stripWidth, static_cast<uint16_t>(height), KXPicturePixelRGB565);
-    KXPicture alpha(stripWidth, static_cast<uint16_t>(height), KXPicturePixelRGB565);
-    for (uint32_t y = 0; y < height; ++y) {
-        for (uint32_t column = 0; column < stripWidth; ++column) {
-            glyphs.GetPixels16()[y * stripWidth + column] = static_cast<uint16_t>(0x100 + column);
-            alpha.GetPixels16()[y * stripWidth + column] = column % 2 == 0 ? 0xFFFF : 0;
+// The parts of a bitmap font whose characters sit side by side, each `width` wide with the
+// spaces given, in strips `height` tall: glyph pixel (x, y) is 0x100 + x, coverage pixel 0xFFFF
+// on even columns and 0 on odd ones.
+struct NativeFontParts {
+    NativeFontParts(const std::string& name, const std::wstring& characters, uint32_t width, int32_t before,
+                    int32_t after, uint32_t height, uint32_t extraSpacing) {
+        name.copy(header.mName, sizeof header.mName - 1);
+        header.mulHeight = height;
+        header.mulReserved = 0xA5A5A5A5;
+        nativeHeader.mulBaseLine = height - 2;
+        nativeHeader.mulReserved = 7;
+        spacing.mulExtraSpacing = extraSpacing;
+        uint32_t x = 0;
+        for (const wchar_t c : characters) {
+            table[c] = KXNativeFont::CharacterInfo{x, width, before, after};
+            x += width;
+        }
+        const uint16_t stripWidth = static_cast<uint16_t>(x == 0 ? 1 : x);
+        glyphs = KXPicture(stripWidth, static_cast<uint16_t>(height), KXPicturePixelRGB565);
+        alpha = KXPicture(stripWidth, static_cast<uint16_t>(height), KXPicturePixelRGB565);
+        for (uint32_t y = 0; y < height; ++y) {
+            for (uint32_t column = 0; column < stripWidth; ++column) {
+                glyphs.GetPixels16()[y * stripWidth + column] = static_cast<uint16_t>(0x100 + column);
+                alpha.GetPixels16()[y * stripWidth + column] = column % 2 == 0 ? 0xFFFF : 0;
+            }
         }
     }
-    return KXNativeFont(header, nativeHeader, spacing, table, glyphs, alpha);
+
+    KXFont::FONT_HEADER header;
+    KXNativeFont::NATIVE_FONT_HEADER nativeHeader;
+    KXNativeFont::SPACING_FONT_HEADER spacing;
+    KXNativeFont::CharacterMap table;
+    KXPicture glyphs;
+    KXPicture alpha;
+};
+
+inline KXNativeFont MakeNativeFont(const std::string& name, const std::wstring& characters, uint32_t width,
+                                   int32_t before, int32_t after, uint32_t height = 10, uint32_t extraSpacing = 0) {
+    const NativeFontParts p(name, characters, width, before, after, height, extraSpacing);
+    return KXNativeFont(p.header, p.nativeHeader, p.spacing, p.table, p.glyphs, p.alpha);
+}
+
+inline std::unique_ptr<KXNativeFont> NewNativeFont(const std::string& name, const std::wstring& characters,
+                                                   uint32_t width, int32_t before, int32_t after, uint32_t height = 10,
+                                                   uint32_t extraSpacing = 0) {
+    const NativeFontParts p(name, characters, width, before, after, height, extraSpacing);
+    return std::make_unique<KXNativeFont>(p.header, p.nativeHeader, p.spacing, p.table, p.glyphs, p.alpha);
 }
 
 // Records every call; glyph sets count from 1.

@@ -7,7 +7,11 @@
 
 namespace {
 
-const wchar_t* const kSeparatorCharacters = L" \n\r\t";
+// Made once: a text made per layout would be allocated per layout.
+const std::wstring& SeparatorCharacters() {
+    static const std::wstring separators = L" \n\r\t";
+    return separators;
+}
 // A token longer than this ends the search for words wider than a line.
 constexpr size_t kLongestToken = 256;
 // Words of at most this many characters are short (the short-word rule).
@@ -22,7 +26,7 @@ uint32_t KXSimpleTextRenderer::WordWidth(const KXFont* font, size_t word) const 
 uint16_t KXSimpleTextRenderer::Render(const KXFont* font, const std::wstring& text, const KXGeoBoundingBox2D& box,
                                       uint32_t flags, uint16_t lineOverlap, bool checkLongWords) {
     mpText = &text;
-    Spliter::Split(text, kSeparatorCharacters, mTokens, mSeparators);
+    Spliter::Split(text, SeparatorCharacters(), mTokens, mSeparators);
     mUnrenderedText.clear();
     mulRenderedCharacters = 0;
     mNeededBox = KXGeoBoundingBox2D(box.GetTopLeft());
