@@ -6,7 +6,9 @@
 #include "zozorev/render/KXPictureTarga.h"
 #include "zozorev/render/levelresources/Wide2Ansi.h"
 
-std::vector<std::pair<std::wstring, uint32_t>> CResDataPicture::m_scFileAssociations;
+// Never destroyed: records that the archive deletes while the program ends still look into it.
+std::vector<std::pair<std::wstring, uint32_t>>& CResDataPicture::m_scFileAssociations =
+    *new std::vector<std::pair<std::wstring, uint32_t>>();
 
 CResDataPicture::CResDataPicture(uint32_t& identifier) : CResDataBase("PIC ", identifier) {}
 

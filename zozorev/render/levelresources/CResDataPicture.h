@@ -40,5 +40,6 @@ public:
 private:
     std::unique_ptr<KXPictureSixteen> m_pPicture;
 
-    static std::vector<std::pair<std::wstring, uint32_t>> m_scFileAssociations;
+    // Each TGA file and the record made from it.
+    static std::vector<std::pair<std::wstring, uint32_t>>& m_scFileAssociations;
 };
