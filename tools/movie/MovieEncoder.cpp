@@ -8,6 +8,9 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <iostream>
 #include <memory>
 
 namespace {
@@ -229,4 +232,58 @@ bool MovieEncoder::Write(const std::string& path) {
     if (!file) return Fail("Unable to create " + path);
     if (std::fwrite(bytes.data(), 1, bytes.size(), file.get()) != bytes.size()) return Fail("Unable to write " + path);
     return true;
+}
+
+namespace {
+
+// A whole decimal number from 1 to `largest`, or 0.
+uint32_t ParseCount(const char* text, uint32_t largest) {
+    char* end = nullptr;
+    const unsigned long value = std::strtoul(text, &end, 10);
+    return end != text && *end == '\0' && value >= 1 && value <= largest ? static_cast<uint32_t>(value) : 0;
+}
+
+}  // namespace
+
+int MovieEncoderMain(int argc, char** argv) {
+    const char* const usage =
+        "usage: moviemake <output.ogg> <width> <height> <milliseconds> [--fps N] [--tone HZ] [--no-sound] "
+        "[--no-video] [--split-headers]\n";
+    if (argc < 5) {
+        std::cerr << usage;
+        return 2;
+    }
+    MovieEncoder::Settings settings;
+    settings.muWidth = static_cast<uint16_t>(ParseCount(argv[2], 4096));
+    settings.muHeight = static_cast<uint16_t>(ParseCount(argv[3], 4096));
+    settings.mulMilliseconds = ParseCount(argv[4], 3600000);
+    bool bValid = settings.muWidth != 0 && settings.muHeight != 0 && settings.mulMilliseconds != 0;
+    for (int i = 5; i < argc && bValid; ++i) {
+        const bool bHasValue = i + 1 < argc;
+        if (std::strcmp(argv[i], "--fps") == 0 && bHasValue) {
+            settings.mulFpsNumerator = ParseCount(argv[++i], 1000);
+            bValid = settings.mulFpsNumerator != 0;
+        } else if (std::strcmp(argv[i], "--tone") == 0 && bHasValue) {
+            settings.mfTone = static_cast<float>(ParseCount(argv[++i], 20000));
+            bValid = settings.mfTone != 0.0f;
+        } else if (std::strcmp(argv[i], "--no-sound") == 0) {
+            settings.mbSound = false;
+        } else if (std::strcmp(argv[i], "--no-video") == 0) {
+            settings.mbVideo = false;
+        } else if (std::strcmp(argv[i], "--split-headers") == 0) {
+            settings.mbSplitHeaders = true;
+        } else {
+            bValid = false;
+        }
+    }
+    if (!bValid) {
+        std::cerr << usage;
+        return 2;
+    }
+    MovieEncoder encoder(settings);
+    if (!encoder.Write(argv[1])) {
+        std::cerr << "moviemake: " << encoder.GetError() << "\n";
+        return 1;
+    }
+    return 0;
 }

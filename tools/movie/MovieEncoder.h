@@ -64,3 +64,9 @@ private:
     Layout mLayout;
     std::string mError;
 };
+
+// The command line of the moviemake tool:
+// moviemake <output.ogg> <width> <height> <milliseconds> [--fps N] [--tone HZ] [--no-sound]
+//           [--no-video] [--split-headers]
+// Answers 0, 1 when the movie cannot be made, 2 for a wrong command line.
+int MovieEncoderMain(int argc, char** argv);

@@ -1,5 +1,11 @@
 #include "tools/screens/SlideShowWriter.h"
 
+#include <cstdlib>
+#include <cstring>
+#include <iostream>
+#include <string>
+#include <vector>
+
 namespace {
 
 // One 5-6-5 field of the colour, from `shift` and `bits` wide, moved `step` of `steps` toward the
@@ -29,4 +35,56 @@ KXPictureSixteen SlideShowWriter::Gradient(uint16_t width, uint16_t height, uint
         for (uint32_t x = 0; x < width; ++x) pixels[y * width + x] = colour;
     }
     return slide;
+}
+
+namespace {
+
+// "RRGGBB" packed into 5-6-5; false for anything else.
+bool ParseColour(const std::string& text, uint16_t& colour) {
+    if (text.size() != 6) return false;
+    char* end = nullptr;
+    const unsigned long rgb = std::strtoul(text.c_str(), &end, 16);
+    if (*end != '\0') return false;
+    colour = static_cast<uint16_t>(((rgb >> 8) & 0xF800) | ((rgb >> 5) & 0x07E0) | ((rgb >> 3) & 0x001F));
+    return true;
+}
+
+}  // namespace
+
+int SlideShowWriterMain(int argc, char** argv) {
+    const char* const usage = "usage: slidemake <output> <width> <height> <top>[:<bottom>]... (colours as RRGGBB)\n";
+    if (argc < 5) {
+        std::cerr << usage;
+        return 2;
+    }
+    const unsigned long width = std::strtoul(argv[2], nullptr, 10), height = std::strtoul(argv[3], nullptr, 10);
+    if (width == 0 || height == 0 || width > 4096 || height > 4096) {
+        std::cerr << usage;
+        return 2;
+    }
+    std::vector<KXPictureSixteen> slides;
+    for (int i = 4; i < argc; ++i) {
+        const std::string argument = argv[i];
+        const size_t colon = argument.find(':');
+        uint16_t top = 0, bottom = 0;
+        if (!ParseColour(argument.substr(0, colon), top) ||
+            !ParseColour(colon == std::string::npos ? argument : argument.substr(colon + 1), bottom)) {
+            std::cerr << usage;
+            return 2;
+        }
+        slides.push_back(
+            SlideShowWriter::Gradient(static_cast<uint16_t>(width), static_cast<uint16_t>(height), top, bottom));
+    }
+    KXFile file;
+    if (file.Open(argv[1], KXFile::ModeWrite) != KXFile::NoError) {
+        std::cerr << "slidemake: unable to create " << argv[1] << "\n";
+        return 1;
+    }
+    SlideShowWriter writer(file);
+    for (KXPictureSixteen& slide : slides) writer.Add(slide);
+    if (!writer.Finish()) {
+        std::cerr << "slidemake: " << writer.GetError() << "\n";
+        return 1;
+    }
+    return 0;
 }

@@ -19,3 +19,10 @@ public:
     // A synthesised slide: rows shading from the 5-6-5 colour `top` to `bottom`.
     static KXPictureSixteen Gradient(uint16_t width, uint16_t height, uint16_t top, uint16_t bottom);
 };
+
+// The command line of the slidemake tool, which writes slide shows and start pictures:
+// slidemake <output> <width> <height> <top>[:<bottom>]...
+// One slide per colour argument, colours as RRGGBB in hexadecimal, each slide shading from its
+// top colour to its bottom one. Answers 0, 1 when the file cannot be written, 2 for a wrong
+// command line.
+int SlideShowWriterMain(int argc, char** argv);
