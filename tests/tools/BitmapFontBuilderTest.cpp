@@ -3,6 +3,7 @@
 
 #include <SDL_ttf.h>
 
+#include <algorithm>
 #include <fstream>
 #include <iterator>
 #include <string>
@@ -11,6 +12,7 @@
 #include "tools/font/BitmapFontBuilder.h"
 #include "zozorev/render/text/KXNativeFont.h"
 #include "zozorev/render/text/KXTrueTypeFiles.h"
+#include "zozorev/render/text/KXTrueTypeFont.h"
 
 namespace {
 
@@ -88,6 +90,40 @@ TEST(BitmapFontBuilder, StylesAndMissingFaces) {
     options.mTrueTypeName = "no such face";
     EXPECT_EQ(BitmapFontBuilder::Build(options, error), nullptr);
     EXPECT_NE(error.find("no such face"), std::string::npos);
+}
+
+TEST(BitmapFontBuilder, WritesTrueTypeDescriptionsAndRunsFromTheCommandLine) {
+    char program[] = "fontmake";
+    char flag[] = "-t";
+    char face[] = "arial.ttf";
+    char points[] = "16";
+    char bitmap[] = "title.fnt";
+    char description[] = "title.ttt";
+    char name[] = "Title";
+    char styles[] = "2";
+    char colour[] = "0x0000FF";
+    char* bitmapArguments[] = {program, face, points, bitmap, name, styles, colour};
+    EXPECT_EQ(BitmapFontBuilderMain(7, bitmapArguments), 0);
+    KXNativeFont font("title.fnt");
+    ASSERT_TRUE(font.IsValid());
+    EXPECT_EQ(font.GetName(), "Title");
+    EXPECT_EQ(font.GetStyles(), KXFont::kStyleItalic);
+    // Red in 0x00BBGGRR, 5-6-5 in the strip.
+    const KXPictureSixteen& glyphs = font.GetPicture(KXNativeFont::PictureGlyphs);
+    EXPECT_NE(std::find(glyphs.GetPixels16(), glyphs.GetPixels16() + glyphs.GetWidth() * glyphs.GetHeight(), 0xF800),
+              glyphs.GetPixels16() + glyphs.GetWidth() * glyphs.GetHeight());
+
+    char* descriptionArguments[] = {program, flag, face, points, description, name, styles, colour};
+    EXPECT_EQ(BitmapFontBuilderMain(8, descriptionArguments), 0);
+    KXTrueTypeFont trueType("title.ttt");
+    ASSERT_TRUE(trueType.IsValid());
+    EXPECT_TRUE(trueType.HasSystemObjects());
+    EXPECT_EQ(trueType.GetTrueTypeName(), "arial.ttf");
+    EXPECT_EQ(trueType.GetHeight(), 16u);
+    EXPECT_EQ(trueType.GetColor(), 0x0000FFu);
+
+    char* tooFew[] = {program, face};
+    EXPECT_EQ(BitmapFontBuilderMain(2, tooFew), 2);
 }
 
 }  // namespace

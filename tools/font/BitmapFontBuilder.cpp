@@ -4,6 +4,8 @@
 #include <SDL_ttf.h>
 
 #include <algorithm>
+#include <cstdlib>
+#include <iostream>
 #include <cstring>
 #include <map>
 #include <vector>
@@ -11,9 +13,16 @@
 #include "zozorev/render/KXPicture.h"
 #include "zozorev/render/KXPixelFormat.h"
 #include "zozorev/render/text/KXNativeFont.h"
+#include "zozorev/render/text/KXTrueTypeFont.h"
 #include "zozorev/render/text/KXTrueTypeFiles.h"
 
 namespace {
+
+void CopyName(char (&field)[32], const std::string& name) {
+    const size_t length = std::min(name.size(), sizeof field - 1);
+    std::memcpy(field, name.data(), length);
+    field[length] = '\0';
+}
 
 // One rasterised character: its cell's metrics and its coverage, row by row.
 struct Glyph {
@@ -139,7 +148,7 @@ std::unique_ptr<KXNativeFont> BitmapFontBuilder::Build(const Options& options, s
     }
 
     KXFont::FONT_HEADER header;
-    std::strncpy(header.mName, options.mFontName.c_str(), sizeof header.mName - 1);
+    CopyName(header.mName, options.mFontName);
     header.mulStyles = options.mulStyles;
     header.mulHeight = static_cast<uint32_t>(height);
     KXNativeFont::NATIVE_FONT_HEADER nativeHeader;
@@ -157,4 +166,52 @@ bool BitmapFontBuilder::Write(const Options& options, const std::string& path, s
         return false;
     }
     return true;
+}
+
+bool BitmapFontBuilder::WriteTrueTypeDescription(const Options& options, const std::string& path, std::string& error) {
+    KXFont::FONT_HEADER header;
+    CopyName(header.mName, options.mFontName);
+    header.mulStyles = options.mulStyles;
+    header.mulHeight = options.mulPointSize;
+    KXTrueTypeFont::TT_FONT_HEADER trueTypeHeader;
+    CopyName(trueTypeHeader.mName, options.mTrueTypeName);
+    trueTypeHeader.mulColor = options.mulColor;
+    if (!KXTrueTypeFont(header, trueTypeHeader).Save(path)) {
+        error = "Unable to write " + path;
+        return false;
+    }
+    return true;
+}
+
+int BitmapFontBuilderMain(int argc, char** argv) {
+    const bool trueType = argc > 1 && std::string(argv[1]) == "-t";
+    const int first = trueType ? 2 : 1;
+    const int given = argc - first;
+    if (given < 3 || given > 7) {
+        std::cerr << "usage: fontmake [-t] <TrueType name> <points> <output> [font name] [styles] [colour 0xBBGGRR]"
+                     " [extra spacing]\n";
+        return 2;
+    }
+    auto number = [&](int index, uint32_t fallback) {
+        return index < given ? static_cast<uint32_t>(std::strtoul(argv[first + index], nullptr, 0)) : fallback;
+    };
+    BitmapFontBuilder::Options options;
+    options.mTrueTypeName = argv[first];
+    options.mulPointSize = number(1, 0);
+    options.mFontName = given > 3 ? argv[first + 3] : "";
+    options.mulStyles = number(4, 0);
+    options.mulColor = number(5, 0xFFFFFF);
+    options.mulExtraSpacing = number(6, 0);
+    if (options.mulPointSize == 0) {
+        std::cerr << "fontmake: the point size must be a positive number\n";
+        return 2;
+    }
+    std::string error;
+    const std::string output = argv[first + 2];
+    if (!(trueType ? BitmapFontBuilder::WriteTrueTypeDescription(options, output, error)
+                   : BitmapFontBuilder::Write(options, output, error))) {
+        std::cerr << "fontmake: " << error << "\n";
+        return 1;
+    }
+    return 0;
 }

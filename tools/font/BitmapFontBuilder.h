@@ -35,4 +35,12 @@ public:
     static std::unique_ptr<KXNativeFont> Build(const Options& options, std::string& error);
     // Build, then save to the path.
     static bool Write(const Options& options, const std::string& path, std::string& error);
+    // The TrueType font description ("KXTTFT") of the same options: the face's name (31
+    // characters kept), the point size, the styles and the colour.
+    static bool WriteTrueTypeDescription(const Options& options, const std::string& path, std::string& error);
 };
+
+// fontmake [-t] <TrueType name> <points> <output> [font name] [styles] [colour 0xBBGGRR] [extra spacing]:
+// writes a bitmap font, or with -t a TrueType font description. Answers 0, 1 on failure, 2 on
+// bad arguments.
+int BitmapFontBuilderMain(int argc, char** argv);
