@@ -202,4 +202,47 @@ TYPED_TEST(KXGeoPolygon2DQueriesTest, ApproximateDistanceToTheBoundary) {
     EXPECT_EQ(triangle.GetApproximativeDistanceToBoundary(Point(6, 6), 1.0f), 2.0f);
 }
 
+TYPED_TEST(KXGeoPolygon2DQueriesTest, DegenerateShapes) {
+    // Repeated vertices answer as if each were given once.
+    const TypeParam square = this->Of({{0, 0}, {10, 0}, {10, 10}, {0, 10}});
+    const TypeParam repeated = this->Of({{0, 0}, {10, 0}, {10, 0}, {10, 10}, {10, 10}, {0, 10}, {0, 0}});
+    for (float y = -1; y <= 11; y += 2.5f) {
+        for (float x = -1; x <= 11; x += 2.5f) {
+            EXPECT_EQ(repeated.IsInside(Point(x, y)), square.IsInside(Point(x, y))) << x << "," << y;
+        }
+    }
+    const KXGeoLine2D across(Point(-5, 5), Point(15, 4));
+    EXPECT_EQ(geotest::Text(repeated.Clip(across)), geotest::Text(square.Clip(across)));
+    KXGeoPolygon2DList clipped;
+    KXGeoPolygon2DList expected;
+    Box(2, -2, 8, 8).ClipAttached(repeated, clipped);
+    Box(2, -2, 8, 8).ClipAttached(square, expected);
+    EXPECT_EQ(geotest::Text(clipped), geotest::Text(expected));
+    EXPECT_TRUE(repeated.IsReallyValid());
+    EXPECT_TRUE(repeated.IsConvex());
+
+    // Collinear vertices: the polygon is its own boundary, a line touched at single points.
+    const TypeParam diagonal = this->Of({{0, 0}, {5, 5}, {10, 10}});
+    EXPECT_TRUE(diagonal.IsInside(Point(5, 5)));
+    EXPECT_TRUE(diagonal.IsInside(Point(2, 2)));
+    EXPECT_FALSE(diagonal.IsInside(Point(6, 5)));
+    EXPECT_EQ(geotest::Text(diagonal.Clip(KXGeoLine2D(Point(-5, 5), Point(15, 5)))), "(5,5)-(5,5)");
+    EXPECT_TRUE(diagonal.IsOnALine());
+    diagonal.ClipAttached(square, clipped);
+    EXPECT_EQ(clipped.Size(), 0u);
+
+    // One vertex, or two equal ones.
+    const TypeParam dot = this->Of({{5, 5}});
+    const TypeParam doubled = this->Of({{5, 5}, {5, 5}});
+    for (const TypeParam* point : {&dot, &doubled}) {
+        EXPECT_TRUE(point->IsInside(Point(5, 5)));
+        EXPECT_FALSE(point->IsInside(Point(5, 6)));
+        EXPECT_EQ(point->Clip(across).GetSize(), 0);
+        EXPECT_EQ(point->Clip(geotest::Make<KXGeoPolyLine2DList>({{0, 5}, {10, 5}})).GetSize(), 0);
+        Box(0, 0, 10, 10).ClipAttached(*point, clipped);
+        EXPECT_EQ(clipped.Size(), 0u);
+        EXPECT_EQ(point->GetApproximativeDistanceToBoundary(Point(6, 7), 1.0f), 3.0f);
+    }
+}
+
 }  // namespace
