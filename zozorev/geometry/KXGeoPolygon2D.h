@@ -47,6 +47,8 @@ public:
     // No vertex; convex and on a line, both final.
     KXGeoPolygon2D() = default;
     KXGeoPolygon2D(const KXGeoPolygon2D& polygon) : PolyLine() { Copy(polygon); }
+    KXGeoPolygon2D(KXGeoPolygon2D&& polygon) noexcept = default;
+    KXGeoPolygon2D& operator=(KXGeoPolygon2D&& polygon) noexcept = default;
     // The list form also copies an array polygon, classification included.
     template <typename Other, typename = std::enable_if_t<IsListForm && !std::is_same_v<Other, PolyLine>>>
     KXGeoPolygon2D(const KXGeoPolygon2D<Other>& polygon) {
