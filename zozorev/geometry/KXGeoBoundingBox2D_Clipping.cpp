@@ -1,8 +1,9 @@
+#include "zozorev/geometry/KXGeoBoundingBox2D.h"
+
 #include <algorithm>
 #include <cfloat>
 #include <memory>
 
-#include "zozorev/geometry/KXGeoBoundingBox2D.h"
 #include "zozorev/geometry/KXGeoIntersection2D.h"
 
 namespace {

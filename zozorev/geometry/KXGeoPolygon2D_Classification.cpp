@@ -1,5 +1,6 @@
-#include "zozorev/geometry/KXGeoIntersection2D.h"
 #include "zozorev/geometry/KXGeoPolygon2D.h"
+
+#include "zozorev/geometry/KXGeoIntersection2D.h"
 
 template <typename PolyLine>
 bool KXGeoPolygon2D<PolyLine>::IsReallyValid() const {

@@ -1,9 +1,10 @@
+#include "zozorev/geometry/KXGeoPolygon2D.h"
+
 #include <cfloat>
 #include <memory>
 #include <vector>
 
 #include "zozorev/geometry/KXGeoIntersection2D.h"
-#include "zozorev/geometry/KXGeoPolygon2D.h"
 
 namespace {
 

@@ -1,8 +1,9 @@
+#include "zozorev/geometry/KXGeoPolygon2D.h"
+
 #include <cfloat>
 #include <cmath>
 
 #include "zozorev/geometry/KXGeoIntersection2D.h"
-#include "zozorev/geometry/KXGeoPolygon2D.h"
 
 template <typename PolyLine>
 bool KXGeoPolygon2D<PolyLine>::IsInside(const KXGeoPoint2D& point) const {
