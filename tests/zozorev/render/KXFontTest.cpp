@@ -268,6 +268,20 @@ TEST(KXTrueTypeFont, FaceThatCannotBeOpenedLeavesNoHandle) {
     EXPECT_EQ(pen, KXGeoPoint2D(1, 2));
 }
 
+TEST(KXTrueTypeFont, NamesWithoutTheLowerCaseExtensionGetIt) {
+    // Without the stand-ins only the working folder's files open.
+    KXTrueTypeFiles::SetFolder("/nonexistent/");
+    const std::vector<uint8_t> face = ReadBytes(std::string(KXTrueTypeFiles::kFolder) + "DejaVuSans.ttf");
+    ASSERT_FALSE(face.empty());
+    WriteBytes("FACE.TTF.ttf", face);
+    WriteBytes("plain.ttf", face);
+    EXPECT_TRUE(MakeTrueTypeFont("FACE.TTF", 0).HasSystemObjects());
+    EXPECT_TRUE(MakeTrueTypeFont("plain", 0).HasSystemObjects());
+    EXPECT_TRUE(MakeTrueTypeFont("plain.ttf", 0).HasSystemObjects());
+    EXPECT_FALSE(MakeTrueTypeFont("other", 0).HasSystemObjects());
+    KXTrueTypeFiles::SetFolder("");
+}
+
 TEST(KXTrueTypeFiles, SystemNamesResolveToDejaVu) {
     const std::string folder = KXTrueTypeFiles::kFolder;
     struct NameCase {

@@ -6,7 +6,7 @@
 #include "zozorev/core/KXError.h"
 #include "zozorev/core/KXFile.h"
 
-std::map<std::string, std::set<wchar_t>> KXFont::mMissingCharsMap;
+std::map<std::string, std::set<wchar_t>, std::less<>> KXFont::mMissingCharsMap;
 
 namespace {
 const char* const kSource = "zozorev/KXFont";
@@ -117,9 +117,11 @@ uint32_t KXFont::Render(const wchar_t* text, size_t length, KXGeoPoint2D& pen, c
 }
 
 bool KXFont::ReportMissingChar(wchar_t c) const {
-    const std::string name = GetName();
-    if (!mMissingCharsMap[name].insert(c).second) return false;
+    const std::string_view name(mHeader.mName, strnlen(mHeader.mName, sizeof mHeader.mName));
+    auto found = mMissingCharsMap.find(name);
+    if (found == mMissingCharsMap.end()) found = mMissingCharsMap.emplace(std::string(name), std::set<wchar_t>()).first;
+    if (!found->second.insert(c).second) return false;
     KXError(false, kSource, __LINE__, "Warning ! Character 0x%02x is missing in the font '%s'", static_cast<unsigned>(c),
-            name.c_str());
+            found->first.c_str());
     return true;
 }

@@ -6,9 +6,11 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <set>
 #include <string>
+#include <string_view>
 
 class KXFile;
 class KXGeoBoundingBox2D;
@@ -98,7 +100,7 @@ public:
     bool ReportMissingChar(wchar_t c) const;
     // Test seam: forgets every character reported.
     static void ResetMissingChars() { mMissingCharsMap.clear(); }
-    static const std::map<std::string, std::set<wchar_t>>& GetMissingChars() { return mMissingCharsMap; }
+    static const std::map<std::string, std::set<wchar_t>, std::less<>>& GetMissingChars() { return mMissingCharsMap; }
 
 protected:
     KXRenderContext* mpRenderContext = nullptr;  // not owned
@@ -108,5 +110,6 @@ protected:
     FONT_HEADER mHeader;
 
 private:
-    static std::map<std::string, std::set<wchar_t>> mMissingCharsMap;
+    // Looked up by the name in place, so that a character missing at every frame costs no copy.
+    static std::map<std::string, std::set<wchar_t>, std::less<>> mMissingCharsMap;
 };
