@@ -33,8 +33,12 @@ void WithFormat(uint16_t pixelMode, Body body) {
 int64_t FloorDiv(int64_t a, int64_t b) { return a / b - ((a % b != 0) && ((a < 0) != (b < 0))); }
 int64_t CeilDiv(int64_t a, int64_t b) { return -FloorDiv(-a, b); }
 
-// A coordinate as the lines take it: truncated toward zero, within a million pixels of the origin.
-int32_t LineCoordinate(float value) { return std::clamp(KXFloatToInt<int32_t>(value), -(1 << 20), 1 << 20); }
+// The whole pixel a coordinate falls in: its integer part for the coordinates of 0 and more that
+// callers pass, and the same pixel grid beyond the surface's top and left edges.
+int32_t Whole(float value) { return KXFloatToInt<int32_t>(std::floor(value)); }
+
+// A coordinate as the lines take it: its whole pixel, within a million pixels of the origin.
+int32_t LineCoordinate(float value) { return std::clamp(Whole(value), -(1 << 20), 1 << 20); }
 
 // The pixels of a viewport, every access clipped to it.
 class Canvas {
@@ -91,9 +95,9 @@ struct CoverageWalk {
         if (major(a) == major(b)) return false;
         length = std::fabs(bXMajor ? dx : dy);
         slope = KXFloatToInt<int32_t>((across(b) - across(a)) * 65536.0f / length);
-        minor = KXFloatToInt<int32_t>(across(a) * 65536.0f);
-        first = KXFloatToInt<int32_t>(major(a));
-        last = KXFloatToInt<int32_t>(major(b));
+        minor = Whole(across(a) * 65536.0f);
+        first = Whole(major(a));
+        last = Whole(major(b));
         return true;
     }
 
@@ -163,13 +167,15 @@ void DrawThickLine(const Canvas& canvas, const KXGeoPoint2D& p, const KXGeoPoint
     const float span = thickness * (std::fabs(normalAlong * s) + std::fabs(normalAcross));
     const KXGeoPoint2D& start = along >= 0 ? p : q;
     const float leftEdge = (bRows ? start.x : start.y) - span * 0.5f, rightEdge = leftEdge + span;
-    ThickEdge left{KXFloatToInt<int32_t>(leftEdge), 0.0f}, right{KXFloatToInt<int32_t>(rightEdge), 0.0f};
+    ThickEdge left{Whole(leftEdge), 0.0f}, right{Whole(rightEdge), 0.0f};
     left.fraction = leftEdge - static_cast<float>(left.index);
     right.fraction = rightEdge - static_cast<float>(right.index);
 
-    const int64_t first = KXFloatToInt<int32_t>(bRows ? start.y : start.x);
+    const int64_t first = Whole(bRows ? start.y : start.x);
     const int64_t count = int64_t{KXFloatToInt<int32_t>(std::fabs(along))} + 1;
     const int32_t majorSize = bRows ? canvas.Height() : canvas.Width();
+    // The edges are stepped row by row from the start; a start a million rows away is not drawn.
+    if (first < -(1 << 20)) return;
     for (int64_t major = first; major < first + count && major < majorSize; ++major) {
         const auto put = [&](int64_t minor, int32_t coverage) {
             if (bRows)
@@ -362,8 +368,8 @@ bool KXDrawManager::InitializePolygonBlit(KXList<KXGeoPoint2D>& points, KXGeoVec
     const auto vertex = [&offset](const KXGeoPoint2D& point) {
         constexpr int32_t kLimit = 1 << 20;
         const KXGeoPoint2D moved = point + offset;
-        return std::pair<int32_t, int32_t>(std::clamp(KXFloatToInt<int32_t>(moved.x), -kLimit, kLimit),
-                                           std::clamp(KXFloatToInt<int32_t>(moved.y), -kLimit, kLimit));
+        return std::pair<int32_t, int32_t>(std::clamp(Whole(moved.x), -kLimit, kLimit),
+                                           std::clamp(Whole(moved.y), -kLimit, kLimit));
     };
     mlPolygonTop = INT32_MAX;
     mlPolygonBottom = INT32_MIN;

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <functional>
 #include <map>
+#include <random>
 #include <utility>
 #include <vector>
 
@@ -618,50 +619,58 @@ TEST_F(KXDrawManagerBlendTest, ConstantAndKeyedBlits) {
 }
 
 // Shapes and blits reaching past a surface's edges draw exactly the part of what they draw on a
-// larger surface that falls inside, and nothing outside.
+// larger surface that falls inside, and nothing outside; at a fixed place and at random ones.
 TEST_F(KXDrawManagerBlendTest, ClippedToTheSurfaces) {
-    constexpr int kSmallWidth = 16, kSmallHeight = 12, kMargin = 8;
+    constexpr int kSmallWidth = 16, kSmallHeight = 12, kMargin = 32;
     using Draw = std::function<void(KXDrawManager&, uint32_t target, float dx, float dy)>;
     struct Case {
         const char* name;
         Draw draw;
+        int step;  // the places tried are multiples of it, so that magnified runs start alike
     };
     Open(15);
     const uint32_t sprite = Numbered(12, 10, 0x0100);
     ASSERT_TRUE(mpManager->SetColorKeyingForSurface(sprite, 0x0105));
     const uint32_t mask = Numbered(12, 10, 0x0003);
+    const uint32_t map = Numbered(50, 48, 0x0200);
     const auto box = [](float x, float y, float w, float h) { return KXGeoBoundingBox2D(x, y, x + w, y + h); };
     const std::vector<Case> cases = {
         {"mask one to one",
          [&](KXDrawManager& m, uint32_t t, float dx, float dy) {
              KXGeoBoundingBox2D to = box(dx - 5, dy - 4, 12, 10);
              m.BlitAlpha(sprite, nullptr, t, &to, mask, 0x401);
-         }},
+         },
+         1},
         {"mask stretched",
          [&](KXDrawManager& m, uint32_t t, float dx, float dy) {
              KXGeoBoundingBox2D from = box(0, 0, 10, 8), to = box(dx + 6, dy + 4, 20, 16);
              m.BlitAlpha(sprite, &from, t, &to, mask, 0x101);
-         }},
+         },
+         2},
         {"constant",
          [&](KXDrawManager& m, uint32_t t, float dx, float dy) {
              KXGeoBoundingBox2D to = box(dx + 9, dy + 7, 12, 10);
              m.BlitAlphaConstant(sprite, nullptr, t, &to, 40, 0x1);
-         }},
+         },
+         1},
         {"constant stretched",
          [&](KXDrawManager& m, uint32_t t, float dx, float dy) {
              KXGeoBoundingBox2D from = box(0, 0, 6, 5), to = box(dx - 3, dy - 6, 18, 15);
              m.BlitAlphaConstant(sprite, &from, t, &to, 40, 0);
-         }},
+         },
+         3},
         {"keyed halved",
          [&](KXDrawManager& m, uint32_t t, float dx, float dy) {
              KXGeoBoundingBox2D to = box(dx + 12, dy - 2, 6, 5);
              m.BlitAlphaKeying(sprite, nullptr, t, &to, 0x0107, 30, 1);
-         }},
+         },
+         1},
         {"tinted",
          [&](KXDrawManager& m, uint32_t t, float dx, float dy) {
              KXGeoBoundingBox2D to = box(dx - 6, dy + 6, 12, 10);
              m.BlitColoredAlphaKeying(sprite, nullptr, t, &to, 0x0107, 30, 0x7C00, 0);
-         }},
+         },
+         1},
         {"lines",
          [](KXDrawManager& m, uint32_t t, float dx, float dy) {
              m.DrawLine(t, {dx - 3, dy + 2}, {dx + 20, dy + 9}, 0x1111);
@@ -669,33 +678,44 @@ TEST_F(KXDrawManagerBlendTest, ClippedToTheSurfaces) {
              m.DrawAlphaAntiAliasedLine(t, {dx + 15.5f, dy + 1}, 200, {dx + 19, dy + 11.25f}, 30, 0x3333);
              m.DrawThickAntiAliasedLine(t, {dx - 2, dy + 10}, {dx + 18, dy + 5}, 4, 0x4444);
              m.DrawThickAntiAliasedLine(t, {dx + 14, dy - 3}, {dx + 12.5f, dy + 14}, 3, 0x5555);
-         }},
+         },
+         1},
         {"polygon",
          [&](KXDrawManager& m, uint32_t t, float dx, float dy) {
              KXList<KXGeoPoint2D> points;
-             for (const KXGeoPoint2D& point : {KXGeoPoint2D(1, 1), KXGeoPoint2D(11, 3), KXGeoPoint2D(6, 9)})
+             for (const KXGeoPoint2D& point : {KXGeoPoint2D(33, 33), KXGeoPoint2D(43, 35), KXGeoPoint2D(38, 41)})
                  points.InsertLast(point);
-             // Drawn at 200 % from source (6, 5) on the small surface.
-             m.FillAlphaConstantPolygon(sprite, t, points, 4, 6 - static_cast<uint32_t>(dx) / 2,
-                                        5 - static_cast<uint32_t>(dy) / 2, 0x808080, 64);
-         }},
+             // At 200 %, source pixel (38, 37) lands on (dx, dy).
+             m.FillAlphaConstantPolygon(map, t, points, 4, static_cast<uint32_t>(38 - static_cast<int>(dx) / 2),
+                                        static_cast<uint32_t>(37 - static_cast<int>(dy) / 2), 0x808080, 64);
+         },
+         2},
     };
+    const uint32_t small = Surface(kSmallWidth, kSmallHeight);
+    const uint32_t large = Surface(kSmallWidth + 2 * kMargin, kSmallHeight + 2 * kMargin);
+    const uint32_t background = Numbered(kSmallWidth + 2 * kMargin, kSmallHeight + 2 * kMargin, 0x6000);
+    KXGeoBoundingBox2D window(kMargin, kMargin, kMargin + kSmallWidth, kMargin + kSmallHeight);
+    std::minstd_rand random(7);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        const uint32_t small = Numbered(kSmallWidth, kSmallHeight, 0x6000);
-        const uint32_t large = Solid(kSmallWidth + 2 * kMargin, kSmallHeight + 2 * kMargin, 0x7FFF);
-        KXGeoBoundingBox2D smallBox(kMargin, kMargin, kMargin + kSmallWidth, kMargin + kSmallHeight);
-        ASSERT_TRUE(mpManager->Blit(small, nullptr, large, &smallBox, 0));
-        c.draw(*mpManager, small, 0, 0);
-        c.draw(*mpManager, large, kMargin, kMargin);
-        const std::vector<uint16_t> inside = Read(small), outside = Read(large);
-        std::vector<uint16_t> window;
-        const int largeWidth = kSmallWidth + 2 * kMargin;
-        for (int y = kMargin; y < kMargin + kSmallHeight; ++y)
-            for (int x = kMargin; x < kMargin + kSmallWidth; ++x) window.push_back(outside[x + y * largeWidth]);
-        for (size_t i = 0; i < inside.size(); ++i)
-            EXPECT_EQ(inside[i], window[i]) << "pixel " << i % kSmallWidth << ", " << i / kSmallWidth;
-        EXPECT_NE(inside, Read(Numbered(kSmallWidth, kSmallHeight, 0x6000)));
+        for (int round = 0; round < 40; ++round) {
+            // The first place is the one the cases were written for.
+            const auto place = [&] {
+                return round == 0 ? 0 : (static_cast<int>(random() % 49) - 24) / c.step * c.step;
+            };
+            const int x = place(), y = place();
+            SCOPED_TRACE(testing::Message() << "at " << x << ", " << y);
+            ASSERT_TRUE(mpManager->Blit(background, nullptr, large, nullptr, 0));
+            ASSERT_TRUE(mpManager->Blit(background, &window, small, nullptr, 0));
+            c.draw(*mpManager, small, static_cast<float>(x), static_cast<float>(y));
+            c.draw(*mpManager, large, static_cast<float>(x + kMargin), static_cast<float>(y + kMargin));
+            KXGeoBoundingBox2D whole(0, 0, kSmallWidth, kSmallHeight);
+            const uint32_t seen = Surface(kSmallWidth, kSmallHeight);
+            ASSERT_TRUE(mpManager->Blit(large, &window, seen, &whole, 0));
+            EXPECT_EQ(Read(small), Read(seen));
+            if (round == 0) EXPECT_NE(Read(small), (Read(Numbered(kSmallWidth, kSmallHeight, 0x6000))));
+            mpManager->DeleteSurface(seen);
+        }
     }
 }
 
