@@ -120,7 +120,8 @@ public:
 
     // Waits, start screens and movies. These draw through the draw manager and read the input
     // queue, so they are defined in the input library (zozorev/input/Toolbox_Waits.cpp,
-    // Toolbox_Pictures.cpp, AviToolbox.cpp); the core itself never calls them.
+    // Toolbox_Pictures.cpp, AviToolbox.cpp); the core itself never calls them. The pictures and
+    // movies need the draw manager's screen.
 
     // Moves pending system events into the input queue once; a quit request ends the process
     // with exit code 0.

@@ -2,7 +2,8 @@
 // screen and never scaled, and Vorbis sound as 16-bit samples handed to the mixer through its
 // music hook. The sound is the clock: no frame is shown before the sound has started, a frame
 // already late when decoded is dropped, and an early one waits for the sound. A movie without
-// sound, or played while the mixer is closed, follows the engine's clock from its first step.
+// sound follows the engine's clock from its first step; one played while the mixer is closed,
+// from the moment its sound would have started.
 //
 // Calling order: construct (which throws the text of a failure as a std::string), call do_frame
 // from one thread until IsAtEnd or the caller stops, destroy. The samples are handed over as

@@ -172,6 +172,13 @@ TEST_F(VideoPlayerTest, DamagedHeadersAndMissingFilesFailToOpen) {
     EXPECT_EQ(Toolbox::PlayBink("none.ogg"), 0);
 }
 
+TEST_F(VideoPlayerTest, AFrameLargerThanThePlayerTakesIsRefused) {
+    MovieEncoder::Settings settings = Shaped(VideoPlayer::kMaxFrameSide + 1, 16, 25, true, false, false);
+    settings.mulMilliseconds = 40;
+    Clip(settings);
+    EXPECT_EQ(OpenFailure("clip.ogg"), "Theora frame too large: 4112x16");
+}
+
 TEST_F(VideoPlayerTest, AFileWithoutStreamsOpensAndEndsAtOnce) {
     Save(std::vector<uint8_t>(3000, 'x'), "text.ogg");
     EXPECT_EQ(OpenFailure("text.ogg"), "");
