@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <fstream>
+#include <iostream>
 #include <iterator>
 #include <memory>
 #include <vector>
@@ -260,4 +261,17 @@ bool ResourceManifest::BuildFromText(const std::string& text, const std::string&
     }
     if (!bWritten) KXFile::Delete(outputPath);
     return bWritten;
+}
+
+int ResourceManifestMain(int argc, char** argv) {
+    if (argc != 3) {
+        std::cerr << "usage: resmake <manifest> <output>\n";
+        return 2;
+    }
+    std::string error;
+    if (!ResourceManifest::Build(argv[1], argv[2], error)) {
+        std::cerr << "resmake: " << argv[1] << ": " << error << "\n";
+        return 1;
+    }
+    return 0;
 }

@@ -29,3 +29,7 @@ public:
     static bool BuildFromText(const std::string& text, const std::string& folder, const std::string& outputPath,
                               std::string& error);
 };
+
+// resmake <manifest> <output>: the command line of Build. 0 when written, 1 when the manifest
+// fails (the reason goes to the error stream), 2 for a wrong command line.
+int ResourceManifestMain(int argc, char** argv);

@@ -88,4 +88,19 @@ TEST_F(ResourceManifestTest, MistakesNameTheLineAndLeaveNoFile) {
     EXPECT_EQ(error, "cannot read the manifest 'absent.txt'");
 }
 
+TEST_F(ResourceManifestTest, TheCommandLineTakesAManifestAndAnOutput) {
+    std::ofstream("texts.txt") << "TEXT 3 \"Hello\"\n";
+    char program[] = "resmake", manifest[] = "texts.txt", output[] = "texts.res", absent[] = "absent.txt";
+    char* usage[] = {program, manifest};
+    EXPECT_EQ(ResourceManifestMain(2, usage), 2);
+    char* missing[] = {program, absent, output};
+    EXPECT_EQ(ResourceManifestMain(3, missing), 1);
+    char* good[] = {program, manifest, output};
+    ASSERT_EQ(ResourceManifestMain(3, good), 0);
+    ASSERT_TRUE(mpResources->AttachResourceFile("texts.res"));
+    std::wstring text;
+    ASSERT_TRUE(mpResources->GetStringForResource(3, 0, text));
+    EXPECT_EQ(text, L"Hello");
+}
+
 }  // namespace
