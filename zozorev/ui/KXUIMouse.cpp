@@ -64,9 +64,9 @@ bool KXUIMouse::CalculatePosition() {
     return true;
 }
 
-void KXUIMouse::Release(int32_t now, int32_t before, uint16_t& count, uint16_t length, uint16_t click, uint16_t twice,
+void KXUIMouse::Release(int32_t down, int32_t wasDown, uint16_t& count, uint16_t length, uint16_t click, uint16_t twice,
                         bool bCloses) {
-    if (now != 0 || before == 0) return;
+    if (down != 0 || wasDown == 0) return;
     if (count == 0) {
         muwButtonState |= click;
         count = length;

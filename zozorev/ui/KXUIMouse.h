@@ -61,7 +61,7 @@ private:
                    uint16_t shadowKey, uint16_t shadowLevel);
     // One button's release test: a click opens the window; a release within it is a double
     // click, which closes the window when `bCloses`.
-    void Release(int32_t now, int32_t before, uint16_t& count, uint16_t length, uint16_t click, uint16_t twice,
+    void Release(int32_t down, int32_t wasDown, uint16_t& count, uint16_t length, uint16_t click, uint16_t twice,
                  bool bCloses);
 
     uint16_t muwCurrentCursor = 0;

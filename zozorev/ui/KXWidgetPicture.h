@@ -9,8 +9,6 @@
 
 template <typename R>
 class KXWidgetPicture : public KXWidgetRendered<R> {
-    using Base = KXWidgetRendered<R>;
-
 public:
     KXUIEvent* ProcessInput(const KXUIInput& input) override {
         if (!this->mbEnabled) return nullptr;

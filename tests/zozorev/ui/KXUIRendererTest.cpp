@@ -74,10 +74,14 @@ TEST_F(KXUIRendererTest, HitTestReadsThePictureOfTheLastState) {
     const struct {
         float x, y;
         bool bHit;
-    } points[] = {{5, 5}, {0, 5}, {0.9f, 5}, {1, 0}, {19.5f, 9.5f}, {20, 5}, {5, 10}, {-0.5f, 3}, {-3, 3}, {5000, 1}};
-    const bool hits[] = {true, false, false, true, true, false, false, false, false, false};
-    for (size_t i = 0; i < std::size(points); ++i)
-        EXPECT_EQ(renderer.IsRealPoint(KXGeoPoint2D(points[i].x, points[i].y)), hits[i]) << points[i].x << "," << points[i].y;
+    } points[] = {
+        {5, 5, true},        {0, 5, false},  // the key column
+        {0.9f, 5, false},    {1, 0, true},   // truncated toward zero
+        {19.5f, 9.5f, true}, {20, 5, false}, {5, 10, false},  // beyond the picture
+        {-0.5f, 3, false},   {-3, 3, false}, {5000, 1, false},
+    };
+    for (const auto& point : points)
+        EXPECT_EQ(renderer.IsRealPoint(KXGeoPoint2D(point.x, point.y)), point.bHit) << point.x << "," << point.y;
 
     // No disabled picture: the hit test falls back on pictures 1 to 3, also for the state 255.
     KXUIRendererBitmap fallback;
