@@ -20,6 +20,14 @@ using ShadowPicture = KXWidgetPicture<KXUIRendererShadow>;
 using MultiPicture = KXWidgetMultiPicture<KXUIRendererBitmap>;
 using Label = KXWidgetLabel<KXUIRendererText>;
 
+// A renderer of the game's kind: it replaces the hit test and the refresh answer of its base
+// by functions of the same signature, which the widget templates call.
+class EverywhereRenderer : public KXUIRendererBitmap {
+public:
+    bool IsRealPoint(const KXGeoPoint2D&) const { return true; }
+    uint32_t GetWillBeRendered(KXResourceWidgetID) { return kRedrawAll; }
+};
+
 class KXWidgetRenderedTest : public WidgetFixture {
 protected:
     template <typename W>
@@ -140,6 +148,32 @@ TEST_F(KXWidgetRenderedTest, PictureIgnoresKeyPixelsAndHidesWhenDisabled) {
     MoveTo(45, 45);
     EXPECT_EQ(Click(&picture), CodeList{});
     EXPECT_EQ(picture.TransformStateIntoID(), KXResourceWidgetNone);
+}
+
+TEST_F(KXWidgetRenderedTest, TemplatesCallTheirRenderersOwnFunctions) {
+    KXWidgetPicture<EverywhereRenderer> picture;
+    Add(picture, kPicture, 40, 40);
+    picture.ProbeRefresh(0);
+    picture.Refresh();
+    EXPECT_EQ(Probe(picture, 0), KXUIRefresh::kEraseRedraw);  // redrawn on every pass
+    MoveTo(40, 45);  // a key pixel, a hit for this renderer
+    EXPECT_EQ(StepCodes(&picture), CodeList{0});
+}
+
+TEST_F(KXWidgetRenderedTest, TextIsDrawnOverItsBackgroundPicture) {
+    fonttest::FixedFont font;
+    Label label;
+    label.GetRenderer().SetFont(nullptr, &font, nullptr, nullptr);
+    Add(label, kButton, 10, 10);
+    label.SetText(L"ab");
+    FillScreen(0);
+    EXPECT_EQ(Probe(label, 0), KXUIRefresh::kRedraw);
+    EXPECT_TRUE(label.Refresh());
+    EXPECT_EQ(Pixel(15, 15), StateColor(kButton, 1));  // the state's picture, shaded, under the text
+    EXPECT_EQ(font.mPlaced.size(), 2u);
+    uint32_t background = 0;
+    mpResources->GetSurfaceForResource(kButton, uint32_t{1}, background);
+    EXPECT_EQ(label.GetRenderer().GetLastSurface(0), background);
 }
 
 TEST_F(KXWidgetRenderedTest, LabelAsksOncePerPageAfterAChange) {
