@@ -400,6 +400,8 @@ bool KXThreadedInput::QueueButton(KXButton button, bool bPressed) {
 }
 
 bool KXThreadedInput::QueueKey(uint16_t key, bool bPressed) {
+    // Only SDL's key symbols have a place in the keyboard record.
+    if (key >= KXInputKeyboardState::kKeyCount) return false;
     SDL_Event event = BlankEvent(bPressed ? SDL_KEYDOWN : SDL_KEYUP);
     event.key.keysym.sym = static_cast<SDLKey>(key);
     event.key.state = bPressed ? SDL_PRESSED : SDL_RELEASED;

@@ -87,7 +87,7 @@ public:
     // Blocks until a key with a character is pressed; answers the character or a kChar code.
     static int32_t GetChar();
 
-    // Synthetic input, each queued under list_crit.
+    // Synthetic input, each queued under list_crit. A key beyond SDL's key symbols is refused.
     static bool ReachPosition(const KXGeoPoint2D& point);
     static bool PushButton(KXButton button);
     static bool ReleaseButton(KXButton button);

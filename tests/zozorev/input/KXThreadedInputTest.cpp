@@ -128,9 +128,10 @@ TEST_F(KXThreadedInputTest, PoppedEventsUpdateTheRecords) {
     SDL_Event unfilled = motion;
     unfilled.type = KXThreadedInputElement::kNoEvent;
     EXPECT_FALSE(KXThreadedInput::AddInput(false, unfilled));
-    // A synthetic key beyond the key-state record is popped without writing past it.
-    KXThreadedInput::PushKey(60000);
-    EXPECT_TRUE(KXThreadedInput::PopInput(mMouse, mKeyboard));
+    // A synthetic key beyond the key-state record is refused.
+    EXPECT_FALSE(KXThreadedInput::PushKey(60000));
+    EXPECT_FALSE(KXThreadedInput::ReleaseKey(KXInputKeyboardState::kKeyCount));
+    EXPECT_EQ(KXThreadedInput::GetNumberOfInputs(), 0u);
 }
 
 TEST_F(KXThreadedInputTest, LockedMotionAccumulatesADirection) {
