@@ -7,12 +7,6 @@
 #include "zozorev/render/KXDrawViewport.h"
 #include "zozorev/render/KXResourceManager.h"
 
-namespace {
-float Width(const KXGeoBoundingBox2D& box) {
-    return box.GetBottomRight().x - box.GetTopLeft().x;
-}
-}  // namespace
-
 KXUIRenderer::KXUIRenderer() : mpResourceManager(KXResourceManager::mpResourceManager) {}
 
 void KXUIRenderer::AttachHardware(uint32_t surface) {
@@ -20,12 +14,16 @@ void KXUIRenderer::AttachHardware(uint32_t surface) {
     mulSurface = surface;
 }
 
+bool KXUIRenderer::GetResourceSize(KXGeoVector2D& size) const {
+    if (mpResourceManager != nullptr && mlResource != kNoResource && mpResourceManager->GetDimension(mlResource, size))
+        return true;
+    KXError(false, kSource, __LINE__, "Unable to retrieve the size of a resource");
+    return false;
+}
+
 bool KXUIRenderer::SizeFromResource() {
     KXGeoVector2D size;
-    if (mpResourceManager == nullptr || mlResource == kNoResource || !mpResourceManager->GetDimension(mlResource, size)) {
-        KXError(false, kSource, __LINE__, "Unable to retrieve the size of a resource");
-        return false;
-    }
+    if (!GetResourceSize(size)) return false;
     mboxPosition.Set(mboxPosition.GetTopLeft(), mboxPosition.GetTopLeft() + size);
     return true;
 }
@@ -35,24 +33,21 @@ bool KXUIRenderer::SetResource(int32_t id) {
     if (!mboxPosition.IsSomewhere()) return false;
     if (id == kNoResource) return true;
     KXGeoVector2D size;
-    if (mpResourceManager == nullptr || !mpResourceManager->GetDimension(id, size)) {
-        KXError(false, kSource, __LINE__, "Unable to retrieve the size of a resource");
-        return false;
-    }
+    if (!GetResourceSize(size)) return false;
     // Only the widths are compared: a box of the right width keeps its height.
-    const float width = Width(mboxPosition);
+    const float width = GetBoxWidth();
     if (width == 0 || width != size.x) mboxPosition.Set(mboxPosition.GetTopLeft(), mboxPosition.GetTopLeft() + size);
     return true;
 }
 
 void KXUIRenderer::SetPosition(const KXGeoBoundingBox2D& box) {
     mboxPosition = box;
-    if (Width(mboxPosition) == 0 && mlResource != kNoResource) SizeFromResource();
+    if (GetBoxWidth() == 0 && mlResource != kNoResource) SizeFromResource();
 }
 
 void KXUIRenderer::SetPosition(const KXGeoPoint2D& point) {
     mboxPosition += KXGeoVector2D(mboxPosition.GetTopLeft(), point);
-    if (mboxPosition.IsSomewhere() && Width(mboxPosition) != 0) return;
+    if (mboxPosition.IsSomewhere() && GetBoxWidth() != 0) return;
     if (mlResource != kNoResource) SizeFromResource();
 }
 

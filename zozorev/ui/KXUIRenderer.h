@@ -26,6 +26,7 @@
 
 class KXDrawManager;
 class KXGeoPoint2D;
+class KXGeoVector2D;
 class KXResourceManager;
 
 class KXUIRenderer {
@@ -84,8 +85,11 @@ protected:
     // picture. False after the report when the state has none in the resource (beyond its
     // pictures); false without report for the state 255. Handle 0 when nothing is to be drawn.
     bool TakeStatePicture(KXResourceWidgetID state, uint32_t& handle);
+    // The resource's size (the largest picture); false after the report when it has none.
+    bool GetResourceSize(KXGeoVector2D& size) const;
     // Bottom-right = top-left + the resource's size; false after the report when it has none.
     bool SizeFromResource();
+    float GetBoxWidth() const { return mboxPosition.GetBottomRight().x - mboxPosition.GetTopLeft().x; }
 
     KXResourceManager* mpResourceManager;
     KXGeoBoundingBox2D mboxPosition;

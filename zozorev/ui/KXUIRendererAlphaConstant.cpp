@@ -48,8 +48,7 @@ bool KXUIRendererAlphaConstant::SetResource(int32_t id) {
     mlResource = id;
     if (!isResource(id)) return true;
     if (mpResourceManager != nullptr) mpResourceManager->AddReference(id);
-    const float width = mboxPosition.GetBottomRight().x - mboxPosition.GetTopLeft().x;
-    if (width == 0) return SizeFromResource();
+    if (GetBoxWidth() == 0) return SizeFromResource();
     return true;
 }
 

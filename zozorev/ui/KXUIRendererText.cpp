@@ -38,7 +38,7 @@ uint32_t KXUIRendererText::Render(const KXFont* font, bool bSilent) const {
     if (font == nullptr) return 0;
     mLayout.SetSilentMode(bSilent);
     const KXGeoPoint2D& corner = mboxPosition.GetTopLeft();
-    if (mboxPosition.GetBottomRight().x - corner.x > 0) {
+    if (GetBoxWidth() > 0) {
         const uint32_t lines = mLayout.Render(font, mstrText, mboxPosition, mulLayoutFlags, muwLineOverlap, true);
         mstrUnrendered = mLayout.GetUnrenderedText();
         return lines;
