@@ -113,6 +113,31 @@ TEST_F(KXUITest, NoDispatchStillAdvancesTheMouse) {
     EXPECT_EQ(mpLower->GetInputState(), Button::kFocus);
 }
 
+TEST_F(KXUITest, ResetClosesTheDoubleClickWindowsAndPressTimes) {
+    MoveTo(45, 45);
+    mpLower->muwHotKey = 97;
+    PressKey(97);
+    Step();
+    ReleaseKey(97);
+    EXPECT_EQ(Codes(Step(), mpLower.get()), std::vector<uint32_t>{2});
+    Press();
+    Step();
+    Release();
+    Step();
+    mpUI->Reset();
+    EXPECT_EQ(mpUI->mpMouse->muwButtonState, 0);
+    // Neither the click nor the key's release that follow is a double.
+    Press();
+    Step();
+    Release();
+    Step();
+    EXPECT_EQ(mpUI->mpMouse->muwButtonState, KXUIMouseLeftClick);
+    PressKey(97);
+    Step();
+    ReleaseKey(97);
+    EXPECT_EQ(Codes(Step(), mpLower.get()), std::vector<uint32_t>{2});
+}
+
 TEST_F(KXUITest, TooltipShowsAfterItsDelay) {
     mpUI->mulTooltipDelay = 25;
     mpLower->mbTooltip = true;
