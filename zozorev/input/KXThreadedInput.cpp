@@ -9,6 +9,7 @@
 #include <cstring>
 
 #include "zozorev/core/KXFloatToInt.h"
+#include "zozorev/core/KXRandom.h"
 #include "zozorev/input/KXInput.h"
 #include "zozorev/input/KXInputKeyboardState.h"
 #include "zozorev/input/KXInputMouseState.h"
@@ -81,7 +82,7 @@ uint8_t SDLButton(KXButton button) {
     }
 }
 
-int32_t DrawRandom() { return std::rand(); }
+int32_t DrawRandom() { return KXRandom::Draw(); }
 
 }  // namespace
 
@@ -100,7 +101,7 @@ bool KXThreadedInput::m_suspended = false;
 std::atomic<bool> KXThreadedInput::mbEnd{false};
 int16_t KXThreadedInput::mswCalculus = 0;
 KXThreadedInput::RandomDraw KXThreadedInput::mpRandomDraw = &DrawRandom;
-int32_t KXThreadedInput::mlRandomLargest = RAND_MAX;
+int32_t KXThreadedInput::mlRandomLargest = KXRandom::kLargest;
 
 KXThreadedInput::KXThreadedInput() {
     ResetStatics();
@@ -133,7 +134,7 @@ void KXThreadedInput::ResetStatics() {
     mswCalculus = 0;
     mbEnd = false;
     mpRandomDraw = &DrawRandom;
-    mlRandomLargest = RAND_MAX;
+    mlRandomLargest = KXRandom::kLargest;
 
     mpHardwareSupport = nullptr;
     mpResourceManager = nullptr;
@@ -440,7 +441,7 @@ uint32_t KXThreadedInput::GetDirection() {
 
 void KXThreadedInput::SetRandomDraw(RandomDraw draw, int32_t largest) {
     mpRandomDraw = draw != nullptr ? draw : &DrawRandom;
-    mlRandomLargest = draw != nullptr && largest > 0 ? largest : RAND_MAX;
+    mlRandomLargest = draw != nullptr && largest > 0 ? largest : KXRandom::kLargest;
 }
 
 bool KXThreadedInput::ApplyJerky() {
