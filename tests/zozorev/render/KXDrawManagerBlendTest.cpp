@@ -473,6 +473,7 @@ TEST_F(KXDrawManagerBlendTest, MaskAlphaDispatch) {
     // Flags 0x1 alone are the keyed blue mask; the global word's 0x8 and 0x10 are dropped.
     ASSERT_TRUE(mpManager->SetState(KXDrawState::UpdateOn));
     ASSERT_TRUE(mpManager->SetState(KXDrawState::MarkOn));
+    ASSERT_TRUE(mpManager->Fill(0, nullptr, 0, 0));
     EXPECT_TRUE(mpManager->BlitAlpha(source, nullptr, 1, nullptr, mask, 0x1 | KXDrawManager::kUpdateNow));
     EXPECT_TRUE(mpManager->BlitAlpha(source, nullptr, destination, nullptr, mask, 0x1));
     EXPECT_EQ(Read(destination), std::vector<uint16_t>(4, 0xF7BE));  // white at 248 / 256 over black
@@ -739,6 +740,62 @@ TEST_F(KXDrawManagerBlendTest, ShapeFailures) {
     for (int x = 2; x < 8; ++x) expected[x + 3 * 8] = 5;
     for (int y = 3; y < 8; ++y) expected[2 + y * 8] = 5;
     EXPECT_EQ(Read(canvas), expected);
+}
+
+// Random boxes, ratios, lines and polygons, reaching anywhere around the surfaces: every call
+// draws only into its destination; the source and the mask stay as they were.
+TEST_F(KXDrawManagerBlendTest, RandomCallsWriteOnlyTheirDestination) {
+    for (uint16_t mode : {15, 16}) {
+        mpManager.reset();
+        Open(mode);
+        const uint32_t source = Numbered(13, 11, 0x0100), mask = Numbered(9, 7, 0x0020);
+        const uint32_t destination = Numbered(17, 15, 0x4000);
+        const std::vector<uint16_t> sourcePixels = Read(source), maskPixels = Read(mask);
+        std::minstd_rand random(mode);
+        const auto coordinate = [&] { return static_cast<float>(static_cast<int>(random() % 801) - 300) / 10.0f; };
+        const auto box = [&] {
+            const float x = coordinate(), y = coordinate();
+            return KXGeoBoundingBox2D(x, y, x + static_cast<float>(random() % 40),
+                                      y + static_cast<float>(random() % 40));
+        };
+        const uint32_t maskFlags[] = {0x101, 0x201, 0x401, 0x1401, 0x2401, 0x8101, 0x8201, 0x8401, 0x9401, 0xA401};
+        for (int round = 0; round < 400; ++round) {
+            KXGeoBoundingBox2D from = box(), to = box();
+            KXGeoBoundingBox2D* sourceBox = random() % 4 == 0 ? nullptr : &from;
+            const uint16_t alpha = static_cast<uint16_t>(random() % 101);
+            switch (random() % 8) {
+            case 0: mpManager->BlitAlpha(source, sourceBox, destination, &to, mask, maskFlags[random() % 10]); break;
+            case 1: mpManager->BlitAlphaConstant(source, sourceBox, destination, &to, alpha, random() % 2); break;
+            case 2: mpManager->BlitAlphaKeying(source, sourceBox, destination, &to, 0x0105, alpha, random() % 2); break;
+            case 3:
+                mpManager->BlitColoredAlphaKeying(source, sourceBox, destination, &to, 0x0105, alpha, 0x1F, 0);
+                break;
+            case 4:
+                mpManager->DrawLine(destination, {coordinate(), coordinate()}, {coordinate(), coordinate()}, 1);
+                mpManager->DrawAntiAliasedLine(destination, {coordinate(), coordinate()}, {coordinate(), coordinate()},
+                                               2);
+                break;
+            case 5:
+                mpManager->DrawAlphaAntiAliasedLine(destination, {coordinate(), coordinate()}, alpha,
+                                                    {coordinate(), coordinate()}, 256, 3);
+                mpManager->DrawThickAntiAliasedLine(destination, {coordinate(), coordinate()},
+                                                    {coordinate(), coordinate()}, coordinate() / 3, 4);
+                break;
+            case 6: mpManager->DrawBoundingBox(destination, to, 5, 0); break;
+            default: {
+                KXList<KXGeoPoint2D> points;
+                for (uint32_t k = 0, count = 2 + random() % 5; k < count; ++k)
+                    points.InsertLast({coordinate(), coordinate()});
+                mpManager->FillAlphaConstantPolygon(source, destination, points, random() % 5, random() % 20,
+                                                    random() % 20, 0x123456, random() % 257);
+                break;
+            }
+            }
+        }
+        EXPECT_EQ(Read(source), sourcePixels);
+        EXPECT_EQ(Read(mask), maskPixels);
+        EXPECT_NE(Read(destination), Read(Numbered(17, 15, 0x4000)));
+    }
 }
 
 }  // namespace
