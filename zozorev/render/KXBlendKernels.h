@@ -33,6 +33,15 @@ struct KXWidePixel {
     }
 };
 
+// Runs body(Format{}) with the pixel format of a pixel mode: 5-5-5 for 15, 5-6-5 otherwise.
+template <class Body>
+void KXWithPixelFormat(uint16_t pixelMode, Body body) {
+    if (pixelMode == 15)
+        body(KXPixel555{});
+    else
+        body(KXPixel565{});
+}
+
 // Plain rounding narrows the sum of the two 8-bit terms; field rounding cuts each term to its
 // channel's width before the two are added, so white over white at one half loses a unit.
 enum class KXRounding { Plain, Field };

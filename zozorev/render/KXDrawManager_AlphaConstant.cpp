@@ -15,20 +15,13 @@ const char* const kSource = "zozorev/KXDrawManager";
 constexpr uint32_t kKeyed = 0x1;
 constexpr uint32_t kDrawNothing = 0x800;  // only when it is the whole flag word
 
-// Runs body with the pixel format of the mode: 5-5-5 for 15, 5-6-5 otherwise.
-template <class Body>
-void WithFormat(uint16_t pixelMode, Body body) {
-    if (pixelMode == 15)
-        body(KXPixel555{});
-    else
-        body(KXPixel565{});
-}
-
 // The pixel value that keyed blits leave out, whatever key the source's entry records.
 uint16_t TransparentValue(uint16_t pixelMode) { return pixelMode == 15 ? 0x03E0 : 0x07C0; }
 
 // Percent to a weight of 0 to 256; percentages above 100 count as 100.
 unsigned Weight(uint16_t percent) { return std::min<unsigned>(percent, 100) * 256 / 100; }
+// A keyed shade's alpha is its transparency: the weight of 100 - alpha.
+unsigned ShadeWeight(uint16_t percent) { return (100 - std::min<unsigned>(percent, 100)) * 256 / 100; }
 
 // The source and destination viewports of a blit, one viewport when both name the same surface.
 class PairBlit {
@@ -130,7 +123,7 @@ bool KXDrawManager::BlitAlphaConstant(uint32_t source, KXGeoBoundingBox2D* sourc
     }
     if (!from.SameSize(to)) {
         const uint16_t transparent = TransparentValue(pair.PixelMode());
-        WithFormat(pair.PixelMode(), [&](auto format) {
+        KXWithPixelFormat(pair.PixelMode(), [&](auto format) {
             using Format = decltype(format);
             const KXConstantAlphaRule<Format, KXRounding::Field, KXKeyColor> rule{KXKeyColor{transparent}, a};
             BlendStretched(pair, from, to, to.boxWidth / from.boxWidth, to.boxHeight / from.boxHeight, rule);
@@ -139,7 +132,7 @@ bool KXDrawManager::BlitAlphaConstant(uint32_t source, KXGeoBoundingBox2D* sourc
         return true;
     }
     if (flags != kDrawNothing) {
-        WithFormat(pair.PixelMode(), [&](auto format) {
+        KXWithPixelFormat(pair.PixelMode(), [&](auto format) {
             using Format = decltype(format);
             if (flags & kKeyed)
                 BlendOneToOne(pair, from, to,
@@ -155,7 +148,7 @@ bool KXDrawManager::BlitAlphaConstant(uint32_t source, KXGeoBoundingBox2D* sourc
 bool KXDrawManager::BlitAlphaKeying(uint32_t source, KXGeoBoundingBox2D* sourceBox, uint32_t destination,
                                     KXGeoBoundingBox2D* destinationBox, uint16_t keyColor, uint16_t alpha,
                                     uint32_t flags) {
-    const unsigned a = Weight(static_cast<uint16_t>(100 - std::min<uint16_t>(alpha, 100)));
+    const unsigned a = ShadeWeight(alpha);
     PairBlit pair(*this);
     if (!pair.Acquire(source, destination, false)) return false;
     const KXBlitRect to(destinationBox, pair.Destination()), from(sourceBox, pair.Source());
@@ -168,14 +161,14 @@ bool KXDrawManager::BlitAlphaKeying(uint32_t source, KXGeoBoundingBox2D* sourceB
         float rx = static_cast<float>(to.width) / from.boxWidth, ry = static_cast<float>(to.height) / from.boxHeight;
         // Every horizontal shrink is a halving in both directions.
         if (rx < 1.0f) rx = ry = 0.5f;
-        WithFormat(pair.PixelMode(), [&](auto format) {
+        KXWithPixelFormat(pair.PixelMode(), [&](auto format) {
             BlendStretched(pair, from, to, rx, ry, KXKeyingStretchRule<decltype(format)>{keyColor, transparent, a});
         });
         pair.ReleaseQuietly();
         return true;
     }
     if (flags != kDrawNothing) {
-        WithFormat(pair.PixelMode(), [&](auto format) {
+        KXWithPixelFormat(pair.PixelMode(), [&](auto format) {
             using Format = decltype(format);
             if (flags & kKeyed)
                 BlendOneToOne(pair, from, to, KXKeyingRule<Format, KXKeyColor>(keyColor, a, KXKeyColor{transparent}));
@@ -193,7 +186,7 @@ bool KXDrawManager::BlitAlphaKeying(uint32_t source, KXGeoBoundingBox2D* sourceB
 bool KXDrawManager::BlitColoredAlphaKeying(uint32_t source, KXGeoBoundingBox2D* sourceBox, uint32_t destination,
                                            KXGeoBoundingBox2D* destinationBox, uint16_t keyColor, uint16_t alpha,
                                            uint16_t tint, uint32_t flags) {
-    const unsigned a = Weight(static_cast<uint16_t>(100 - std::min<uint16_t>(alpha, 100)));
+    const unsigned a = ShadeWeight(alpha);
     PairBlit pair(*this);
     if (!pair.Acquire(source, destination, false)) return false;
     const KXBlitRect to(destinationBox, pair.Destination()), from(sourceBox, pair.Source());
@@ -202,7 +195,7 @@ bool KXDrawManager::BlitColoredAlphaKeying(uint32_t source, KXGeoBoundingBox2D* 
         KXError(false, kSource, __LINE__, "Source surface has a different size from the destination one");
     if (flags != kDrawNothing) {
         const uint16_t transparent = TransparentValue(pair.PixelMode());
-        WithFormat(pair.PixelMode(), [&](auto format) {
+        KXWithPixelFormat(pair.PixelMode(), [&](auto format) {
             BlendOneToOne(pair, from, to, KXColoredKeyingRule<decltype(format)>(keyColor, transparent, a, tint));
         });
     }

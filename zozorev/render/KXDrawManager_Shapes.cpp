@@ -21,15 +21,6 @@ namespace {
 
 const char* const kSource = "zozorev/KXDrawManager";
 
-// Runs body with the pixel format of the mode: 5-5-5 for 15, 5-6-5 otherwise.
-template <class Body>
-void WithFormat(uint16_t pixelMode, Body body) {
-    if (pixelMode == 15)
-        body(KXPixel555{});
-    else
-        body(KXPixel565{});
-}
-
 int64_t FloorDiv(int64_t a, int64_t b) { return a / b - ((a % b != 0) && ((a < 0) != (b < 0))); }
 int64_t CeilDiv(int64_t a, int64_t b) { return -FloorDiv(-a, b); }
 
@@ -271,7 +262,7 @@ bool KXDrawManager::DrawAntiAliasedLine(uint32_t handle, const KXGeoPoint2D& p, 
     const Canvas canvas(shape.View());
     CoverageWalk walk;
     if (!walk.Plan(p, q)) return true;
-    WithFormat(shape.View().muPixelMode, [&](auto format) {
+    KXWithPixelFormat(shape.View().muPixelMode, [&](auto format) {
         using Format = decltype(format);
         const KXWidePixel<Format> wide = KXWidePixel<Format>::From(color);
         walk.Run(walk.bXMajor ? canvas.Width() : canvas.Height(),
@@ -293,7 +284,7 @@ bool KXDrawManager::DrawAlphaAntiAliasedLine(uint32_t handle, const KXGeoPoint2D
     if (!walk.Plan(p, q)) return true;
     const int32_t a0 = walk.bFromQ ? alphaQ : alphaP, a1 = walk.bFromQ ? alphaP : alphaQ;
     const int64_t alphaStep = KXFloatToInt<int32_t>(static_cast<float>((a1 - a0) * 65536) / walk.length);
-    WithFormat(shape.View().muPixelMode, [&](auto format) {
+    KXWithPixelFormat(shape.View().muPixelMode, [&](auto format) {
         using Format = decltype(format);
         const KXWidePixel<Format> wide = KXWidePixel<Format>::From(color);
         walk.Run(walk.bXMajor ? canvas.Width() : canvas.Height(),
@@ -317,8 +308,8 @@ bool KXDrawManager::DrawThickAntiAliasedLine(uint32_t handle, const KXGeoPoint2D
     ShapeView shape(*this, handle);
     if (!shape.IsHeld()) return false;
     const Canvas canvas(shape.View());
-    WithFormat(shape.View().muPixelMode,
-               [&](auto format) { DrawThickLine<decltype(format)>(canvas, p, q, width, color); });
+    KXWithPixelFormat(shape.View().muPixelMode,
+                      [&](auto format) { DrawThickLine<decltype(format)>(canvas, p, q, width, color); });
     return true;
 }
 
