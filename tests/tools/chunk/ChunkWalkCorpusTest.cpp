@@ -3,16 +3,13 @@
 // ZR_WRITE_CORPUS=1 to write them again into fuzz/corpus/ChunkWalk.
 #include "tools/chunk/ChunkWriter.h"
 
+#include "tests/support/SeedCorpus.h"
 #include "zozorev/core/KXFile.h"
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <string>
-#include <vector>
 
 namespace {
 
@@ -82,11 +79,6 @@ const Seed kSeeds[] = {
      1, 1},
 };
 
-std::vector<char> ReadBytes(const std::filesystem::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::vector<char>((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-}
-
 void WriteSeed(const Seed& seed, const std::filesystem::path& path) {
     {
         KXFile file(path.string(), KXFile::ModeWrite);
@@ -103,19 +95,11 @@ void WriteSeed(const Seed& seed, const std::filesystem::path& path) {
 }  // namespace
 
 TEST(ChunkWalkCorpus, SeedsAreWhatTheWriterMakes) {
-    const std::filesystem::path corpus =
-        std::filesystem::path(__FILE__).parent_path().parent_path().parent_path().parent_path() / "fuzz" /
-        "corpus" / "ChunkWalk";
-    const bool rewrite = std::getenv("ZR_WRITE_CORPUS") != nullptr;
-    if (rewrite)
-        std::filesystem::create_directories(corpus);
+    zrtest::SeedCorpus corpus("ChunkWalk");
     for (const Seed& seed : kSeeds) {
         SCOPED_TRACE(seed.name);
         WriteSeed(seed, seed.name);
-        if (rewrite)
-            std::filesystem::copy_file(seed.name, corpus / seed.name,
-                                       std::filesystem::copy_options::overwrite_existing);
-        EXPECT_EQ(ReadBytes(seed.name), ReadBytes(corpus / seed.name))
-            << "run with ZR_WRITE_CORPUS=1 to write the seeds again";
+        corpus.Check(seed.name);
     }
+    corpus.ExpectNothingElse();
 }

@@ -4,14 +4,10 @@
 // fuzz/corpus/PictureFile.
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <filesystem>
-#include <fstream>
 #include <functional>
-#include <iterator>
 #include <memory>
-#include <vector>
 
+#include "tests/support/SeedCorpus.h"
 #include "zozorev/render/KXPictureBitmap.h"
 #include "zozorev/render/KXPictureJpeg.h"
 #include "zozorev/render/KXPictureSixteen.h"
@@ -60,19 +56,10 @@ const Seed kSeeds[] = {
     {"jpeg.jpg", [] { return As<KXPictureJpeg>(KXPicturePixelRGB24, 16, 8); }},
 };
 
-std::vector<char> ReadBytes(const std::filesystem::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::vector<char>((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-}
-
 }  // namespace
 
 TEST(PictureFileCorpus, SeedsAreWhatTheWritersMake) {
-    const std::filesystem::path corpus =
-        std::filesystem::path(__FILE__).parent_path().parent_path().parent_path().parent_path() / "fuzz" / "corpus" /
-        "PictureFile";
-    const bool rewrite = std::getenv("ZR_WRITE_CORPUS") != nullptr;
-    if (rewrite) std::filesystem::create_directories(corpus);
+    zrtest::SeedCorpus corpus("PictureFile");
     for (const Seed& seed : kSeeds) {
         SCOPED_TRACE(seed.name);
         std::unique_ptr<KXPicture> picture = seed.make();
@@ -82,10 +69,7 @@ TEST(PictureFileCorpus, SeedsAreWhatTheWritersMake) {
         ASSERT_TRUE(back->LoadFromFile(seed.name));
         EXPECT_EQ(back->GetWidth(), picture->GetWidth());
         EXPECT_EQ(back->GetHeight(), picture->GetHeight());
-        if (rewrite)
-            std::filesystem::copy_file(seed.name, corpus / seed.name,
-                                       std::filesystem::copy_options::overwrite_existing);
-        EXPECT_EQ(ReadBytes(seed.name), ReadBytes(corpus / seed.name))
-            << "run with ZR_WRITE_CORPUS=1 to write the seeds again";
+        corpus.Check(seed.name);
     }
+    corpus.ExpectNothingElse();
 }
