@@ -63,14 +63,16 @@ constexpr uint16_t KXMix(KXWidePixel<Format> d, unsigned dWeight, KXWidePixel<Fo
 
 // One keyed shade on the channels themselves with a single truncation: each channel is
 // ((channel * weight) mod 65536 + term) >> 8, the terms being the key's channels times its weight.
+// The three channels are worked side by side in 16-bit lanes of one word (a weight of at most
+// 256 keeps every lane below 65536).
 template <class Format>
 constexpr uint16_t do_alpha(unsigned redTerm, unsigned greenTerm, unsigned blueTerm, uint16_t pixel, unsigned weight) {
-    const auto channel = [weight](unsigned value, unsigned term, unsigned max) {
-        return ((((value * weight) & 0xFFFF) + term) >> 8) & max;
-    };
-    return Format::Compose(channel(Format::Red(pixel), redTerm, Format::kRedMax),
-                           channel(Format::Green(pixel), greenTerm, Format::kGreenMax),
-                           channel(Format::Blue(pixel), blueTerm, Format::kBlueMax));
+    const auto lanes = [](uint64_t red, uint64_t green, uint64_t blue) { return red | green << 16 | blue << 32; };
+    const uint64_t mixed = ((lanes(Format::Red(pixel), Format::Green(pixel), Format::Blue(pixel)) * weight) &
+                            lanes(0xFFFF, 0xFFFF, 0xFFFF)) +
+                           lanes(redTerm, greenTerm, blueTerm);
+    return Format::Compose((mixed >> 8) & Format::kRedMax, (mixed >> 24) & Format::kGreenMax,
+                           (mixed >> 40) & Format::kBlueMax);
 }
 
 // ---------------------------------------------------------------------------------------------
