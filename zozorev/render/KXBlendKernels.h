@@ -24,13 +24,20 @@
 #include "zozorev/render/KXPixelKernels.h"
 
 // The three channels of a pixel widened to 8 bits: shifted up until the channel's top bit is
-// bit 7, the low bits zero (0 to 248, or 0 to 252 for a 6-bit green).
+// bit 7, the low bits zero (0 to 248, or 0 to 252 for a 6-bit green). They lie side by side in
+// 16-bit lanes of one word, red lowest, so that one multiplication weights all three.
 template <class Format>
 struct KXWidePixel {
-    unsigned r, g, b;
-    static constexpr KXWidePixel From(uint16_t pixel) {
-        return {Format::Red8(pixel), Format::Green8(pixel), Format::Blue8(pixel)};
+    uint64_t lanes = 0;
+
+    static constexpr uint64_t Lanes(uint64_t red, uint64_t green, uint64_t blue) {
+        return red | green << 16 | blue << 32;
     }
+    static constexpr KXWidePixel From(uint16_t pixel) {
+        return {Lanes(Format::Red8(pixel), Format::Green8(pixel), Format::Blue8(pixel))};
+    }
+    // The green without its lowest widened bit, as a 5-bit green reads.
+    constexpr KXWidePixel CoarseGreen() const { return {lanes & ~Lanes(0, 7, 0)}; }
 };
 
 // Runs body(Format{}) with the pixel format of a pixel mode: 5-5-5 for 15, 5-6-5 otherwise.
@@ -46,19 +53,18 @@ void KXWithPixelFormat(uint16_t pixelMode, Body body) {
 // channel's width before the two are added, so white over white at one half loses a unit.
 enum class KXRounding { Plain, Field };
 
-// Per channel: ((d * dWeight) >> 8) + ((s * sWeight) >> 8), packed again.
+// Per channel: ((d * dWeight) >> 8) + ((s * sWeight) >> 8), packed again. Weights of at most 256
+// keep every lane below 65536.
 template <class Format, KXRounding rounding>
 constexpr uint16_t KXMix(KXWidePixel<Format> d, unsigned dWeight, KXWidePixel<Format> s, unsigned sWeight) {
-    constexpr unsigned kRedKeep = Format::Red8(Format::kRedMask);
-    constexpr unsigned kGreenKeep = Format::Green8(Format::kGreenMask);
-    constexpr unsigned kBlueKeep = Format::Blue8(Format::kBlueMask);
-    const auto term = [](unsigned value, unsigned weight, unsigned keep) {
-        const unsigned t = (value * weight) >> 8;
-        return rounding == KXRounding::Field ? t & keep : t;
-    };
-    return Format::Pack(term(d.r, dWeight, kRedKeep) + term(s.r, sWeight, kRedKeep),
-                        term(d.g, dWeight, kGreenKeep) + term(s.g, sWeight, kGreenKeep),
-                        term(d.b, dWeight, kBlueKeep) + term(s.b, sWeight, kBlueKeep));
+    using Wide = KXWidePixel<Format>;
+    constexpr uint64_t kKeep = rounding == KXRounding::Field
+                                   ? Wide::Lanes(Format::Red8(Format::kRedMask), Format::Green8(Format::kGreenMask),
+                                                 Format::Blue8(Format::kBlueMask))
+                                   : Wide::Lanes(0xFF, 0xFF, 0xFF);
+    const uint64_t sum = (((d.lanes * dWeight) >> 8) & kKeep) + (((s.lanes * sWeight) >> 8) & kKeep);
+    return Format::Pack(static_cast<unsigned>(sum & 0xFFFF), static_cast<unsigned>((sum >> 16) & 0xFFFF),
+                        static_cast<unsigned>(sum >> 32));
 }
 
 // One keyed shade on the channels themselves with a single truncation: each channel is
@@ -112,8 +118,8 @@ struct KXMaskAlphaRule {
     uint16_t operator()(uint16_t s, uint16_t m, uint16_t d) const {
         const unsigned a = Alpha(m);
         KXWidePixel<Format> to = KXWidePixel<Format>::From(d), from = KXWidePixel<Format>::From(s);
-        if (kCoarseDestination) to.g &= 0xF8;
-        if (kCoarseSource) from.g &= 0xF8;
+        if (kCoarseDestination) to = to.CoarseGreen();
+        if (kCoarseSource) from = from.CoarseGreen();
         uint16_t out;
         if (kNoSource)
             out = KXMix<Format, kRounding>(to, a, from, 0);
@@ -180,7 +186,7 @@ struct KXKeyingStretchRule {
     uint16_t keyColor, transparent;
     unsigned a;
     uint16_t operator()(uint16_t s, uint16_t, uint16_t d) const {
-        const uint16_t shade = KXMix<Format, KXRounding::Field>(KXWidePixel<Format>::From(d), a, {0, 0, 0}, 0);
+        const uint16_t shade = KXMix<Format, KXRounding::Field>(KXWidePixel<Format>::From(d), a, {}, 0);
         return s == transparent ? d : s == keyColor ? shade : s;
     }
     bool Skips(uint16_t s) const { return s == transparent; }
@@ -196,10 +202,10 @@ struct KXColoredKeyingRule {
         : mKeyColor(keyColor),
           mTransparent(transparent),
           mWeight(a),
-          mTint(KXMix<Format, KXRounding::Field>(KXWidePixel<Format>::From(tint), 256 - a, {0, 0, 0}, 0)) {}
+          mTint(KXMix<Format, KXRounding::Field>(KXWidePixel<Format>::From(tint), 256 - a, {}, 0)) {}
     uint16_t operator()(uint16_t s, uint16_t, uint16_t d) const {
         const uint16_t shade = static_cast<uint16_t>(
-            KXMix<Format, KXRounding::Field>(KXWidePixel<Format>::From(d), mWeight, {0, 0, 0}, 0) + mTint);
+            KXMix<Format, KXRounding::Field>(KXWidePixel<Format>::From(d), mWeight, {}, 0) + mTint);
         return s == mKeyColor ? shade : s == mTransparent ? d : s;
     }
     bool Skips(uint16_t s) const { return s != mKeyColor && s == mTransparent; }

@@ -289,7 +289,7 @@ bool KXDrawManager::DrawAlphaAntiAliasedLine(uint32_t handle, const KXGeoPoint2D
         const KXWidePixel<Format> wide = KXWidePixel<Format>::From(color);
         walk.Run(walk.bXMajor ? canvas.Width() : canvas.Height(),
                  [&](int64_t nearX, int64_t nearY, int64_t farX, int64_t farY, int32_t f, int64_t index) {
-                     const int64_t alpha = std::max<int64_t>(0, (int64_t{a0} * 65536 + index * alphaStep) >> 16);
+                     const int64_t alpha = std::clamp<int64_t>((int64_t{a0} * 65536 + index * alphaStep) >> 16, 0, 256);
                      // The pixel's weight takes only the low byte of the line's.
                      const auto blend = [&](int64_t x, int64_t y, int64_t weight) {
                          const unsigned w = static_cast<unsigned>(weight);
