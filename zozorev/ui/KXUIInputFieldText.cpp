@@ -88,18 +88,25 @@ uint32_t KXUIInputFieldText::GetCaretCharacterPosition() const {
 
 std::wstring KXUIInputFieldText::GetTextFromCaret(Side side, uint32_t pixels) const {
     std::wstring text;
+    AppendTextFromCaret(side, pixels, text);
+    return text;
+}
+
+void KXUIInputFieldText::AppendTextFromCaret(Side side, uint32_t pixels, std::wstring& text) const {
     uint32_t used = 0;
     const auto fits = [&](wchar_t c) {
         used += MeasureCharacter(c);
         return used <= pixels;
     };
     if (side == kLeftOfCaret) {
-        for (auto it = mCaret; it != mlistCharacters.begin() && fits(it->mwcCharacter); --it) text += it->mwcCharacter;
-        return std::wstring(text.rbegin(), text.rend());
+        // Outwards from the caret to the first character that fits, then in reading order.
+        auto first = std::next(mCaret);
+        for (auto it = mCaret; it != mlistCharacters.begin() && fits(it->mwcCharacter); --it) first = it;
+        for (auto it = first; it != std::next(mCaret); ++it) text += it->mwcCharacter;
+        return;
     }
     for (auto it = std::next(mCaret); it != mlistCharacters.end() && fits(it->mwcCharacter); ++it)
         text += it->mwcCharacter;
-    return text;
 }
 
 void KXUIInputFieldText::ShowCaret(bool bShow) {

@@ -56,6 +56,8 @@ public:
     // The characters on that side of the caret, outwards from it, whose widths add up to at most
     // `pixels`.
     std::wstring GetTextFromCaret(Side side, uint32_t pixels) const;
+    // The same appended to `text`, so that a caller reusing its string allocates nothing.
+    void AppendTextFromCaret(Side side, uint32_t pixels, std::wstring& text) const;
 
     // Either way the caret goes to the end of the text.
     void ShowCaret(bool bShow);

@@ -73,9 +73,10 @@ bool KXUIRendererInputField::Render(KXResourceWidgetID state) {
 
     if (font != nullptr) {
         const KXGeoVector2D offset(0, (mboxText.GetBottomRight().y - mboxText.GetTopLeft().y - font->GetBaseLine()) * 0.5f);
-        const std::wstring text = mpText->GetTextFromCaret(KXUIInputFieldText::kLeftOfCaret, static_cast<uint32_t>(inBox)) +
-                                  mpText->GetTextFromCaret(KXUIInputFieldText::kRightOfCaret, static_cast<uint32_t>(rightRoom));
-        mLayout.Render(font, text, mboxText.GetTopLeft() + offset, KXSimpleTextRenderer::kLeft);
+        mstrVisible.clear();
+        mpText->AppendTextFromCaret(KXUIInputFieldText::kLeftOfCaret, static_cast<uint32_t>(inBox), mstrVisible);
+        mpText->AppendTextFromCaret(KXUIInputFieldText::kRightOfCaret, static_cast<uint32_t>(rightRoom), mstrVisible);
+        mLayout.Render(font, mstrVisible, mboxText.GetTopLeft() + offset, KXSimpleTextRenderer::kLeft);
         if (mbTrailingTextShown && !mpText->IsCaretShown()) {
             const KXGeoPoint2D end(mboxText.GetBottomRight().x - static_cast<float>(font->GetWidth(mstrTrailingText)),
                                    mboxText.GetTopLeft().y);

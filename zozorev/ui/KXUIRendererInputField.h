@@ -53,5 +53,7 @@ protected:
     const KXFont* mpAlternateFont = nullptr;
     const KXUIInputFieldText* mpText = nullptr;
     KXGeoBoundingBox2D mboxText;
+    // Kept so that a redraw allocates nothing once warmed up.
     KXSimpleTextRenderer mLayout;
+    std::wstring mstrVisible;
 };

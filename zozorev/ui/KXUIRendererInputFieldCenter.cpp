@@ -11,11 +11,12 @@ bool KXUIRendererInputFieldCenter::Render(KXResourceWidgetID state) {
     const uint32_t caret = mpText->GetCaretPosition();
     if (font != nullptr) {
         const uint32_t rightRoom = width > static_cast<float>(caret) ? static_cast<uint32_t>(width - static_cast<float>(caret)) : 0;
-        const std::wstring text = mpText->GetTextFromCaret(KXUIInputFieldText::kLeftOfCaret, caret) +
-                                  mpText->GetTextFromCaret(KXUIInputFieldText::kRightOfCaret, rightRoom);
+        mstrVisible.clear();
+        mpText->AppendTextFromCaret(KXUIInputFieldText::kLeftOfCaret, caret, mstrVisible);
+        mpText->AppendTextFromCaret(KXUIInputFieldText::kRightOfCaret, rightRoom, mstrVisible);
         const float middle = (mboxText.GetTopLeft().x + mboxText.GetBottomRight().x) * 0.5f;
-        const KXGeoPoint2D left(middle - static_cast<float>(font->GetWidth(text)) * 0.5f, mboxText.GetTopLeft().y);
-        mLayout.Render(font, text, left, KXSimpleTextRenderer::kLeft);
+        const KXGeoPoint2D left(middle - static_cast<float>(font->GetWidth(mstrVisible)) * 0.5f, mboxText.GetTopLeft().y);
+        mLayout.Render(font, mstrVisible, left, KXSimpleTextRenderer::kLeft);
     }
     return RenderCaret(static_cast<float>(caret), __LINE__);
 }
