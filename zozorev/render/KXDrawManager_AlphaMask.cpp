@@ -220,7 +220,7 @@ bool KXDrawManager::BlitAlpha(uint32_t source, KXGeoBoundingBox2D* sourceBox, ui
     if (found == nullptr)
         KXError(false, kSource, __LINE__, "Incompatible flag in the blit");
     else if (found->kernel == nullptr)
-        KXError(true, kSource, __LINE__, found->refusal);
+        KXError(true, kSource, __LINE__, "%s", found->refusal);
     else
         found->kernel(blit);
     ReleaseMaskBlit(*this, blit);
@@ -236,7 +236,7 @@ bool KXDrawManager::BlitClippedAlpha(uint32_t source, KXGeoBoundingBox2D* source
     if (!PrepareMaskBlit(*this, source, sourceBox, destination, destinationBox, mask, flags | mulGlobalFlag, blit))
         return false;
     if (const char* refusal = FindClippedRefusal(ResolveFlags(flags, mulGlobalFlag, blit)))
-        KXError(true, kSource, __LINE__, refusal);
+        KXError(true, kSource, __LINE__, "%s", refusal);
     else
         KXError(false, kSource, __LINE__, "Incompatible flag in the blit");
     ReleaseMaskBlit(*this, blit);

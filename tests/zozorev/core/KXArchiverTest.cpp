@@ -102,9 +102,10 @@ TEST(KXArchiver, PackingAndExtractingGivesTheSameTree) {
         EXPECT_EQ(gSeen[k].mulCount, packed);
         // A folder comes before what it holds.
         const std::string parent = fs::path(gSeenNames[k]).parent_path().string();
-        if (k > 0)
+        if (k > 0) {
             EXPECT_LT(std::find(gSeenNames.begin(), gSeenNames.end(), parent) - gSeenNames.begin(),
                       static_cast<long>(k));
+        }
     }
 
     fs::create_directory("out");

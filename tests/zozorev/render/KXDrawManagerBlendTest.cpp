@@ -714,7 +714,9 @@ TEST_F(KXDrawManagerBlendTest, ClippedToTheSurfaces) {
             const uint32_t seen = Surface(kSmallWidth, kSmallHeight);
             ASSERT_TRUE(mpManager->Blit(large, &window, seen, &whole, 0));
             EXPECT_EQ(Read(small), Read(seen));
-            if (round == 0) EXPECT_NE(Read(small), (Read(Numbered(kSmallWidth, kSmallHeight, 0x6000))));
+            if (round == 0) {
+                EXPECT_NE(Read(small), (Read(Numbered(kSmallWidth, kSmallHeight, 0x6000))));
+            }
             mpManager->DeleteSurface(seen);
         }
     }

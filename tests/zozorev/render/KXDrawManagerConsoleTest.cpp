@@ -103,7 +103,9 @@ TEST_F(KXDrawManagerConsoleTest, EditLineHoldsTheTextAndAFixedCursorBlock) {
     for (int y = 477; y <= 479; ++y) {
         for (int x = 0; x < 40; ++x) {
             const bool cursor = x >= 7 && x <= 14;
-            if (cursor) EXPECT_EQ(pixels[y * kWidth + x], 0xFFFF) << x << "," << y;
+            if (cursor) {
+                EXPECT_EQ(pixels[y * kWidth + x], 0xFFFF) << x << "," << y;
+            }
         }
         EXPECT_EQ(pixels[y * kWidth + 15], 0) << y;
         EXPECT_EQ(pixels[y * kWidth + 6], 0) << y;
