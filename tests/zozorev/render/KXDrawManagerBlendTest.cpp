@@ -8,6 +8,7 @@
 #include <utility>
 #include <vector>
 
+#include "tests/support/FatalReport.h"
 #include "tests/zozorev/render/DrawManagerFixture.h"
 #include "zozorev/core/KXError.h"
 #include "zozorev/core/KXList.h"
@@ -17,7 +18,18 @@
 
 namespace {
 
-void PrintFormat(const char*, int32_t, const char* format) { std::fputs(format, stderr); }
+// Runs `blit` in a death-test child and expects a fatal report whose message holds `text`.
+template <typename Blit>
+void ExpectRefused(Blit blit, const char* text) {
+    std::remove(zrtest::DebugLogName());
+    EXPECT_EXIT(
+        {
+            KXErrorTesting::ReopenLogs();
+            blit();
+        },
+        testing::ExitedWithCode(255), "");
+    EXPECT_THAT(zrtest::ReadDebugLog(), testing::HasSubstr(text));
+}
 
 using Pixels = std::map<std::pair<int, int>, uint16_t>;
 
@@ -445,19 +457,11 @@ TEST_F(KXDrawManagerBlendTest, MaskAlphaDispatch) {
         Open(refusal.mode);
         const uint32_t source = Solid(2, 2, 0x1234), destination = Solid(4, 4, 0);
         KXGeoBoundingBox2D box(0, 0, refusal.bStretched ? 4 : 2, refusal.bStretched ? 4 : 2);
-        EXPECT_EXIT(
-            {
-                SetTerminationCallback(PrintFormat);
-                mpManager->BlitAlpha(source, nullptr, destination, &box, source, refusal.flags);
-            },
-            testing::ExitedWithCode(255), refusal.text);
+        ExpectRefused([&] { mpManager->BlitAlpha(source, nullptr, destination, &box, source, refusal.flags); },
+                      refusal.text);
         // The clipped blit refuses every combination it knows.
-        EXPECT_EXIT(
-            {
-                SetTerminationCallback(PrintFormat);
-                mpManager->BlitClippedAlpha(source, nullptr, destination, &box, source, 100, 0x101);
-            },
-            testing::ExitedWithCode(255),
+        ExpectRefused(
+            [&] { mpManager->BlitClippedAlpha(source, nullptr, destination, &box, source, 100, 0x101); },
             refusal.mode == 15 ? "BlitClippedRedAlphaTransparent15" : "BlitClippedRedAlphaTransparent16");
     }
 
