@@ -1,12 +1,10 @@
 // The seed corpus of the movie player's fuzz target (fuzz/MoviePlayer.cpp), made with the
-// project's movie encoder. The test checks that each committed seed opens with the streams it
-// was made with; run it with ZR_WRITE_CORPUS=1 to write the seeds again into
-// fuzz/corpus/MoviePlayer.
+// project's movie encoder. The test checks that the committed seeds are what the encoder makes
+// and that each opens with the streams it was made with; run it with ZR_WRITE_CORPUS=1 to write
+// them again into fuzz/corpus/MoviePlayer.
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <filesystem>
-
+#include "tests/support/SeedCorpus.h"
 #include "tests/zozorev/input/MovieFixture.h"
 
 namespace {
@@ -37,21 +35,18 @@ const Seed kSeeds[] = {
 
 using MovieCorpus = MovieFixture;
 
-TEST_F(MovieCorpus, SeedsOpenWithTheStreamsTheyWereMadeWith) {
-    const std::filesystem::path corpus =
-        std::filesystem::path(__FILE__).parent_path().parent_path().parent_path().parent_path() / "fuzz" / "corpus" /
-        "MoviePlayer";
-    const bool bRewrite = std::getenv("ZR_WRITE_CORPUS") != nullptr;
-    if (bRewrite) std::filesystem::create_directories(corpus);
+TEST_F(MovieCorpus, SeedsAreWhatTheEncoderMakesAndOpenWithTheirStreams) {
+    zrtest::SeedCorpus corpus("MoviePlayer");
     for (const Seed& seed : kSeeds) {
         SCOPED_TRACE(seed.name);
-        if (bRewrite) Clip(seed.settings, (corpus / seed.name).string());
-        ASSERT_TRUE(std::filesystem::exists(corpus / seed.name)) << "run with ZR_WRITE_CORPUS=1 to write the seeds";
-        VideoPlayer player((corpus / seed.name).string());
+        Clip(seed.settings, seed.name);
+        corpus.Check(seed.name);
+        VideoPlayer player(seed.name);
         EXPECT_EQ(player.HasVideo(), seed.settings.mbVideo);
         EXPECT_EQ(player.HasSound(), seed.settings.mbSound);
         PlayToEnd(player);
     }
+    corpus.ExpectNothingElse();
 }
 
 }  // namespace

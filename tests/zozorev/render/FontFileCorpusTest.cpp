@@ -3,15 +3,11 @@
 // reads back; run it with ZR_WRITE_CORPUS=1 to write them again into fuzz/corpus/FontFile.
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <cstring>
-#include <filesystem>
-#include <fstream>
 #include <functional>
-#include <iterator>
 #include <memory>
-#include <vector>
 
+#include "tests/support/SeedCorpus.h"
 #include "tests/zozorev/render/FontFixtures.h"
 #include "zozorev/render/text/KXTrueTypeFont.h"
 
@@ -47,27 +43,16 @@ const Seed kSeeds[] = {
     {"truetype.ttt", TrueType},
 };
 
-std::vector<char> ReadBytes(const std::filesystem::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::vector<char>((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-}
-
 }  // namespace
 
 TEST(FontFileCorpus, SeedsAreWhatTheWritersMake) {
-    const std::filesystem::path corpus =
-        std::filesystem::path(__FILE__).parent_path().parent_path().parent_path().parent_path() / "fuzz" / "corpus" /
-        "FontFile";
-    const bool rewrite = std::getenv("ZR_WRITE_CORPUS") != nullptr;
-    if (rewrite) std::filesystem::create_directories(corpus);
+    zrtest::SeedCorpus corpus("FontFile");
     for (const Seed& seed : kSeeds) {
         SCOPED_TRACE(seed.name);
         ASSERT_TRUE(seed.make()->Save(seed.name));
         const bool native = std::strstr(seed.name, ".fnt") != nullptr;
         EXPECT_TRUE(native ? KXNativeFont(seed.name).IsValid() : KXTrueTypeFont(seed.name).IsValid());
-        if (rewrite)
-            std::filesystem::copy_file(seed.name, corpus / seed.name, std::filesystem::copy_options::overwrite_existing);
-        EXPECT_EQ(ReadBytes(seed.name), ReadBytes(corpus / seed.name))
-            << "run with ZR_WRITE_CORPUS=1 to write the seeds again";
+        corpus.Check(seed.name);
     }
+    corpus.ExpectNothingElse();
 }

@@ -4,14 +4,12 @@
 // committed seeds are what the writers make; run it with ZR_WRITE_CORPUS=1 to write them again.
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <functional>
 #include <iterator>
 #include <string>
-#include <vector>
 
+#include "tests/support/SeedCorpus.h"
 #include "tools/resource/ResourceFileWriter.h"
 #include "zozorev/core/KXFile.h"
 #include "zozorev/render/KXPicture.h"
@@ -157,26 +155,16 @@ const Seed kLevelResourceArchiveSeeds[] = {
     {"with-picture.res", [](const std::string& path) { WriteArchive(path, true); }, 0},
 };
 
-std::vector<char> ReadBytes(const std::filesystem::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::vector<char>((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-}
-
 void CheckCorpus(const char* target, const Seed* first, const Seed* last) {
-    const std::filesystem::path corpus =
-        std::filesystem::path(__FILE__).parent_path().parent_path().parent_path().parent_path() / "fuzz" / "corpus" /
-        target;
-    const bool rewrite = std::getenv("ZR_WRITE_CORPUS") != nullptr;
-    if (rewrite) std::filesystem::create_directories(corpus);
+    zrtest::SeedCorpus corpus(target);
     for (const Seed* seed = first; seed != last; ++seed) {
         SCOPED_TRACE(seed->name);
         seed->write(seed->name);
+        if (testing::Test::HasFatalFailure()) return;
         std::filesystem::resize_file(seed->name, std::filesystem::file_size(seed->name) - seed->cut);
-        if (rewrite)
-            std::filesystem::copy_file(seed->name, corpus / seed->name, std::filesystem::copy_options::overwrite_existing);
-        EXPECT_EQ(ReadBytes(seed->name), ReadBytes(corpus / seed->name))
-            << "run with ZR_WRITE_CORPUS=1 to write the seeds again";
+        corpus.Check(seed->name);
     }
+    corpus.ExpectNothingElse();
 }
 
 }  // namespace
