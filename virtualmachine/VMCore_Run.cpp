@@ -53,8 +53,9 @@ void VMCore::Unwind(int32_t baseDepth) {
 }
 
 void VMCore::Abort(int32_t baseDepth, const char* problem) {
+    // A native may have unloaded the code: the class is named only while it is still there.
     KXError(false, kSource, __LINE__, "VMCore::Run: %s at instruction %d of class %s.\n", problem, mlPC,
-            mpClass ? mpClass->mstrName.c_str() : "(none)");
+            IsClassLoaded() ? mpClass->mstrName.c_str() : "(none)");
     Unwind(baseDepth);
 }
 
