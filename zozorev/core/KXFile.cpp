@@ -151,7 +151,7 @@ int32_t KXFile::Serialize(unsigned long long* value, int32_t byteCount) { return
 int32_t KXFile::Serialize(bool* values, int32_t byteCount) {
     // The system's booleans were 4 bytes in memory; its callers pass 4 per value.
     for (int32_t i = 0; i < byteCount / 4; ++i) {
-        uint8_t byte = values[i] ? 1 : 0;
+        uint8_t byte = !mbLoading && values[i] ? 1 : 0;  // a load target may hold anything yet
         const int32_t result = Serialize(static_cast<const void*>(&byte), 1);
         if (result != NoError) return result;
         if (mbLoading) values[i] = byte != 0;
