@@ -58,6 +58,8 @@ protected:
 
     KXFrameWnd mBottom, mTop;
     std::unique_ptr<Button> mpLower, mpUpper;
+    // 5 pixels a letter, 10 high. A member, so that it outlives the UI, which detaches it when it goes.
+    fonttest::FixedFont mFont;
 };
 
 TEST_F(KXUITest, StackOperations) {
@@ -184,8 +186,7 @@ TEST_F(KXUITest, TwoSourcesInOneLoopShowNoTooltip) {
 }
 
 TEST_F(KXUITest, TooltipIsDrawnByTheMouseAndErasedPerPage) {
-    fonttest::FixedFont font;  // 5 pixels a letter, 10 high
-    mpUI->SetFontForTooltip(&font, nullptr);
+    mpUI->SetFontForTooltip(&mFont, nullptr);
     mpUI->mulTooltipDelay = 0;
     mpLower->mbTooltip = true;
     mpLower->mstrTooltipText = L"tip";
@@ -194,7 +195,7 @@ TEST_F(KXUITest, TooltipIsDrawnByTheMouseAndErasedPerPage) {
     Step();
     ASSERT_TRUE(mpUI->IsTooltipShown());
     mpUI->RefreshLoop(0);  // page 1
-    ASSERT_FALSE(font.mPlaced.empty());
+    ASSERT_FALSE(mFont.mPlaced.empty());
     const KXGeoBoundingBox2D box = mpUI->GetTooltipBox(1);
     EXPECT_EQ(box.GetTopLeft(), KXGeoPoint2D(45, 35));  // the mouse, less the font's height
     EXPECT_TRUE(mpUI->IsTooltipDrawn(1));
@@ -216,8 +217,7 @@ TEST_F(KXUITest, TooltipIsDrawnByTheMouseAndErasedPerPage) {
 }
 
 TEST_F(KXUITest, TooltipStaysOnTheScreen) {
-    fonttest::FixedFont font;
-    mpUI->SetFontForTooltip(&font, nullptr);
+    mpUI->SetFontForTooltip(&mFont, nullptr);
     mpUI->mulTooltipDelay = 0;
     KXFrameWnd edge;
     edge.Create(L"edge", KXGeoBoundingBox2D(0, 100, 160, 120), 0);
