@@ -105,6 +105,8 @@ void KXDrawManager::SetVideoMode(uint16_t width, uint16_t height, uint16_t bitsP
     if (mpVideoSurface == nullptr)
         KXError(true, kSource, __LINE__, "Unable to set the video mode %ux%u/%u: %s", width, height, bitsPerPixel,
                 SDL_GetError());
+    // The mode starts black: the video layer may hand back memory that still holds an old picture.
+    SDL_FillRect(mpVideoSurface, nullptr, 0);
 
     // A forced mode the driver does not give is drawn in a surface of its own, converted when shown.
     mpScreen = mpVideoSurface;

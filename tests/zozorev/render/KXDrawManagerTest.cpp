@@ -102,6 +102,22 @@ TEST_F(KXDrawManagerTest, HandlesCountOnAndAreNeverGivenTwice) {
     EXPECT_EQ(mpManager->GetFlaggedHandles(), std::vector<uint32_t>{6});
 }
 
+TEST_F(KXDrawManagerTest, EveryNewModeStartsBlack) {
+    for (const uint16_t mode : {16, 15}) {
+        SCOPED_TRACE(mode);
+        Open(mode);
+        const std::vector<uint16_t> black(64 * 48, 0);
+        EXPECT_EQ(Read(0), black);
+        // A switch, even back to a size seen before, never shows what the last mode held.
+        for (const uint16_t width : {80, 64}) {
+            ASSERT_TRUE(mpManager->Fill(0, nullptr, 0x1234, 0));
+            ASSERT_TRUE(mpManager->SwitchScreen(width, 48, 16));
+            EXPECT_EQ(Read(0), std::vector<uint16_t>(width * 48u, 0)) << width;
+        }
+        mpManager.reset();
+    }
+}
+
 TEST_F(KXDrawManagerTest, DeletingSurfaces) {
     Open();
     const uint32_t handle = Surface(4, 4);
