@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <vector>
 
+#include "zozorev/core/KXClock.h"
 #include "zozorev/core/KXError.h"
 #include "zozorev/core/KXFloatToInt.h"
 #include "zozorev/geometry/KXGeoBoundingBox2D.h"
@@ -25,6 +26,9 @@ constexpr uint16_t kConsoleFontSize = 14;
 constexpr size_t kFormatBuffer = 512;
 // Markup runs are drawn at sizes in this range.
 constexpr int32_t kLargestRunSize = 256;
+// InitConsole waits this long, in milliseconds of the engine clock, sleeping in steps.
+constexpr uint32_t kConsoleStartDelay = 1000;
+constexpr uint32_t kConsoleStartStep = 10;
 
 // A formatted text, cut to the buffer.
 class Formatted {
@@ -56,7 +60,12 @@ void BlitText(SDL_Surface* text, SDL_Surface* destination, int32_t x, int32_t y)
 
 bool KXDrawManager::InitConsole(const KXGeoBoundingBox2D& box) {
     if (mbConsoleReady) return false;
-    SDL_Delay(1000);
+    // A second of the engine clock, never more than a second of sleep: a clock that tests
+    // drive ends the wait at once, and one that they hold still cannot stretch it.
+    const uint32_t start = KXClock::GetTicks();
+    for (uint32_t slept = 0; slept < kConsoleStartDelay && KXClock::GetTicks() - start < kConsoleStartDelay;
+         slept += kConsoleStartStep)
+        SDL_Delay(kConsoleStartStep);
     mulConsoleHandle = CreateSurface(muScreenWidth, muScreenHeight, 0, false);
     mConsoleTopLeft = box.GetTopLeft();
     mConsoleBottomRight = box.GetBottomRight();

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "tests/zozorev/render/DrawManagerFixture.h"
+#include "zozorev/core/KXClock.h"
 #include "zozorev/geometry/KXGeoBoundingBox2D.h"
 #include "zozorev/render/text/KXTrueTypeFiles.h"
 
@@ -15,8 +16,19 @@ namespace {
 constexpr uint16_t kWidth = 640;
 constexpr uint16_t kHeight = 480;
 
+// The engine clock, moving a quarter of a second at every read: the console's start-up wait
+// takes no real time.
+uint32_t gNow = 0;
+uint32_t Tick() { return gNow += 250; }
+
 class KXDrawManagerConsoleTest : public DrawManagerFixture {
 protected:
+    void SetUp() override { KXClock::SetSource(Tick); }
+    void TearDown() override {
+        KXClock::Reset();
+        DrawManagerFixture::TearDown();
+    }
+
     void OpenConsole() {
         Open(16, kWidth, kHeight);
         ASSERT_TRUE(mpManager->InitConsole(KXGeoBoundingBox2D(0, 0, kWidth, kHeight)));
@@ -62,7 +74,10 @@ TEST_F(KXDrawManagerConsoleTest, NothingBeforeTheConsoleAndOnlyOneConsole) {
     const uint32_t first = mpManager->GetConsoleHandle();
     EXPECT_NE(first, KXDrawManager::kInvalidHandle);
 
+    // The start waits a second of the engine clock.
+    const uint32_t before = gNow;
     ASSERT_TRUE(mpManager->InitConsole(KXGeoBoundingBox2D(0, 0, kWidth, kHeight)));
+    EXPECT_GE(gNow - before, 1000u + 250u);
     const uint32_t console = mpManager->GetConsoleHandle();
     EXPECT_NE(console, first);
     EXPECT_FALSE(mpManager->InitConsole(KXGeoBoundingBox2D(0, 0, 10, 10)));
