@@ -266,6 +266,11 @@ TEST(KXTrueTypeFont, FaceThatCannotBeOpenedLeavesNoHandle) {
     KXGeoPoint2D pen(1, 2);
     EXPECT_FALSE(font.Render(L'W', pen, KXGeoBoundingBox2D(0, 0, 10, 10), false));
     EXPECT_EQ(pen, KXGeoPoint2D(1, 2));
+
+    // A description that cannot be read names no face: no handle either.
+    KXTrueTypeFont missing("missing.ttt");
+    EXPECT_FALSE(missing.IsValid());
+    EXPECT_FALSE(missing.HasSystemObjects());
 }
 
 TEST(KXTrueTypeFont, NamesWithoutTheLowerCaseExtensionGetIt) {
@@ -295,6 +300,7 @@ TEST(KXTrueTypeFiles, SystemNamesResolveToDejaVu) {
         {"Data/Interface/Fonts/MERLINN.TTF", folder + "DejaVuSans.ttf"},
         {"arial", "arial"},  // no TrueType file name
         {"Courier New", "Courier New"},
+        {".ttf", ".ttf"},  // no face named
         {"", ""},
     };
     for (const NameCase& c : cases) EXPECT_EQ(KXTrueTypeFiles::Resolve(c.name), c.path) << c.name;

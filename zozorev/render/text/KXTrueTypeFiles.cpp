@@ -43,7 +43,9 @@ std::string KXTrueTypeFiles::Resolve(const std::string& name) {
     const size_t slash = name.find_last_of("/\\");
     std::string leaf = name.substr(slash == std::string::npos ? 0 : slash + 1);
     std::transform(leaf.begin(), leaf.end(), leaf.begin(), [](unsigned char c) { return std::tolower(c); });
-    if (leaf.size() < 4 || leaf.compare(leaf.size() - 4, 4, ".ttf") != 0) return name;
+    // A leaf that is only the extension names no face: a description that could not be read
+    // has no TrueType name, and its font must stay without one.
+    if (leaf.size() <= 4 || leaf.compare(leaf.size() - 4, 4, ".ttf") != 0) return name;
     const auto standIn = std::find_if(std::begin(kStandIns), std::end(kStandIns),
                                       [&](const StandIn& entry) { return leaf == entry.leaf; });
     return Folder() + (standIn != std::end(kStandIns) ? standIn->face : kDefaultFace);

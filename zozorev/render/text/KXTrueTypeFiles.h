@@ -17,7 +17,7 @@ public:
     // aside); else, for a name whose leaf ends in ".ttf" (in any case), the DejaVu face that
     // stands in for it: the monospaced face for Courier and Lucida Console names, the serif face
     // for Times names, the sans face otherwise, bold and oblique by the usual suffixes; else
-    // the name unchanged, which then fails to open.
+    // the name unchanged, which then fails to open (so does a leaf that is only ".ttf").
     static std::string Resolve(const std::string& name);
 
     // Test seam: the folder the stand-ins are taken from (ending in '/'); empty restores kFolder.
