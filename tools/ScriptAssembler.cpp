@@ -58,16 +58,7 @@ bool IsIdentifier(const std::string& text) {
     return true;
 }
 
-// A whole integer literal (decimal, 0x hexadecimal, signed) that fits in 32 bits, as its bits.
-bool ParseInteger(const std::string& text, uint32_t& value) {
-    if (text.empty()) return false;
-    errno = 0;
-    char* end = nullptr;
-    const long long parsed = std::strtoll(text.c_str(), &end, 0);
-    if (errno != 0 || *end != '\0' || parsed < INT32_MIN || parsed > UINT32_MAX) return false;
-    value = static_cast<uint32_t>(parsed);
-    return true;
-}
+bool ParseInteger(const std::string& text, uint32_t& value) { return ParseScriptInteger(text, value); }
 
 bool ParseFloat(const std::string& text, float& value) {
     if (text.empty()) return false;
@@ -434,6 +425,19 @@ bool Assembly::Finish(std::vector<std::unique_ptr<ClassInformations>>& classes) 
 }
 
 }  // namespace
+
+bool ParseScriptInteger(const std::string& text, uint32_t& value) {
+    if (text.empty() || std::isspace(static_cast<unsigned char>(text[0]))) return false;
+    // A leading zero never makes the number octal: "010" is ten.
+    const size_t digits = text[0] == '-' || text[0] == '+' ? 1 : 0;
+    const bool hexadecimal = text.size() > digits + 1 && text[digits] == '0' && (text[digits + 1] | 0x20) == 'x';
+    errno = 0;
+    char* end = nullptr;
+    const long long parsed = std::strtoll(text.c_str(), &end, hexadecimal ? 16 : 10);
+    if (errno != 0 || *end != '\0' || parsed < INT32_MIN || parsed > UINT32_MAX) return false;
+    value = static_cast<uint32_t>(parsed);
+    return true;
+}
 
 bool ScriptAssembler::Assemble(const std::string& source, SCSerialize& output) {
     mErrors.clear();

@@ -64,6 +64,10 @@ private:
     std::vector<ScriptAssemblerError> mErrors;
 };
 
+// An integer literal of a script: decimal, or hexadecimal after "0x", with an optional sign,
+// that fits in 32 bits (negative numbers down to -2^31), as its bits.
+bool ParseScriptInteger(const std::string& text, uint32_t& value);
+
 // The command line "scbasm <source> <output.scb>": 0 on success, 1 with the errors on `err`.
 int ScriptAssemblerMain(int argc, char** argv);
 

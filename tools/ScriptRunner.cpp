@@ -5,24 +5,21 @@
 #include <cstring>
 #include <iostream>
 
+#include "tools/ScriptAssembler.h"
 #include "virtualmachine/KXSimpleVirtualMachine.h"
 
 namespace {
 
+// An integer as the assembler reads it; else, when it has a point, an exponent, "inf" or "nan",
+// a float.
 bool ParseArgument(const std::string& text, uint32_t& bits) {
-    const bool isFloat = text.find_first_of(".eE") != std::string::npos && text.compare(0, 2, "0x") != 0;
-    const bool isSpecial = text.find("inf") != std::string::npos || text.find("nan") != std::string::npos;
+    if (ParseScriptInteger(text, bits)) return true;
+    if (text.find_first_of(".eEnN") == std::string::npos) return false;
     char* end = nullptr;
     errno = 0;
-    if (isFloat || isSpecial) {
-        const float value = std::strtof(text.c_str(), &end);
-        std::memcpy(&bits, &value, sizeof bits);
-    } else {
-        const long long value = std::strtoll(text.c_str(), &end, 0);
-        if (value < INT32_MIN || value > UINT32_MAX) return false;
-        bits = static_cast<uint32_t>(value);
-    }
-    return !text.empty() && *end == '\0' && errno == 0;
+    const float value = std::strtof(text.c_str(), &end);
+    std::memcpy(&bits, &value, sizeof bits);
+    return *end == '\0' && errno == 0;
 }
 
 }  // namespace

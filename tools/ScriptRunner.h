@@ -4,7 +4,7 @@
 //     scbrun <file.scb> <Class> <Function> [arguments...]
 //
 // An argument with a '.', an exponent, "inf" or "nan" is pushed as a float, any other as a
-// 32-bit integer (decimal or 0x hexadecimal). The result is printed both as an integer and as
+// 32-bit integer (decimal, "010" is ten, or 0x hexadecimal). The result is printed both as an integer and as
 // the float of the same bits. No natives are installed: a NativeCall ends the call with a report.
 #ifndef TOOLS_SCRIPTRUNNER_H
 #define TOOLS_SCRIPTRUNNER_H

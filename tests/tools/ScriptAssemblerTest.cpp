@@ -110,6 +110,11 @@ TEST_F(ScriptAssemblerTest, TheRunnerPrintsTheResult) {
     EXPECT_EQ(RunScript({"maths.scb", "Maths", "Mean", "1.5", "2.25"}, out, err), 0) << err.str();
     EXPECT_THAT(out.str(), testing::EndsWith("(float 1.875)\n"));
 
+    out.str("");
+    EXPECT_EQ(RunScript({"maths.scb", "Maths", "Factorial", "010"}, out, err), 0) << err.str();
+    EXPECT_THAT(out.str(), testing::StartsWith("Factorial returned 3628800 "));  // ten, not octal eight
+    EXPECT_EQ(RunScript({"maths.scb", "Maths", "Factorial", "12345678901"}, out, err), 2);
+
     EXPECT_EQ(RunScript({"maths.scb", "Maths", "Missing"}, out, err), 1);
     EXPECT_EQ(RunScript({"maths.scb", "Nobody", "Factorial"}, out, err), 1);
     EXPECT_EQ(RunScript({"absent.scb", "Maths", "Factorial"}, out, err), 1);
@@ -172,6 +177,21 @@ function F a b
     EXPECT_EQ(q[8].GetSymbol(1), 32);
     EXPECT_EQ(q[9].GetValue(), 1u);
     EXPECT_EQ(q[10].GetIndex(), 0u);
+}
+
+TEST_F(ScriptAssemblerTest, IntegersAreDecimalOrHexadecimal) {
+    const std::pair<const char*, uint32_t> cases[] = {
+        {"010", 10u},         {"0x10", 16u},        {"0X1f", 31u},  {"-0x10", 0xFFFFFFF0u}, {"+7", 7u},
+        {"-2147483648", 0x80000000u}, {"4294967295", 0xFFFFFFFFu}, {"08", 8u}};
+    for (const auto& [text, expected] : cases) {
+        uint32_t value = 0;
+        EXPECT_TRUE(ParseScriptInteger(text, value)) << text;
+        EXPECT_EQ(value, expected) << text;
+    }
+    uint32_t value = 0;
+    for (const char* bad : {"", "0x", "1.5", "0b1", "-2147483649", "4294967296", " 1", "0x1g"}) {
+        EXPECT_FALSE(ParseScriptInteger(bad, value)) << bad;
+    }
 }
 
 TEST_F(ScriptAssemblerTest, ReportsEachErrorWithItsLine) {
