@@ -13,7 +13,9 @@ int32_t VMScriptInterface::Invoke(std::string_view handler, std::initializer_lis
     for (uint32_t argument : arguments) {
         mpScript->PushParameter(reinterpret_cast<const uint8_t*>(&argument), 4);
     }
-    mpScript->Call(handler);
+    // A handler the bound class lacks answers 0, never the result of an earlier call: a stale 1
+    // from "Hourglass" must not read as a won mission from "CheckVictoryCondition".
+    if (!mpScript->Call(handler)) return 0;
     int32_t result;
     mpScript->GetReturnValue(result);
     return result;

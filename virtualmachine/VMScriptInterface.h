@@ -18,7 +18,8 @@ public:
 
 protected:
     // Calls the handler with the arguments and answers the object's return value after it.
-    // Without a script object, reports and answers 0.
+    // Without a script object, or when the call cannot be made (unbound object, missing
+    // function), reports and answers 0.
     int32_t Invoke(std::string_view handler, std::initializer_list<uint32_t> arguments = {});
     // An int argument as the 4 bytes pushed for it.
     static uint32_t Word(int32_t value) { return static_cast<uint32_t>(value); }

@@ -40,7 +40,8 @@ protected:
             }
             source += " ReturnVal r\n";
         }
-        source += "class Nothing\nfunction Initialize\n Return\n";
+        source += "class Nothing\nfunction Initialize\n Return\n"
+                  "function Seven\n temp r\n BeginFunction\n Affect0ConstantInteger r, 7\n ReturnVal r\n";
         Load(source);
         ASSERT_TRUE(mMachine.Bind("Everything"));
     }
@@ -107,6 +108,10 @@ TEST_F(ScriptInterfacesTest, AMissingHandlerRunsNothing) {
     IEngineScript engine(&nothing);
     engine.Initialize(0);
     EXPECT_EQ(engine.Hourglass(3), 0);
+    // A missing handler answers 0, not what the object's last call returned.
+    ASSERT_TRUE(nothing.Call("Seven"));
+    EXPECT_EQ(engine.CheckVictoryCondition(3), 0);
+    EXPECT_EQ(engine.Initialize(0), 7);  // a plain Return leaves the previous value
     EXPECT_FALSE(nothing.HasFunction("PostInitialize"));
     EXPECT_EQ(nothing.GetStack().GetPendingSize(), 0);
     IActorScript orphan;
