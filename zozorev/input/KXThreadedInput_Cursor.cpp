@@ -213,7 +213,9 @@ void KXThreadedInput::DrawLens(uint32_t frame, KXGeoBoundingBox2D& frameBox, KXG
     BlitDouble(mulSaveBuffer, frameBox + quarter, mulWorkingSurface, frameBox, 0);
     BlitFilterY(mulWorkingSurface, frameBox, mulWorkingSurface2, frameBox, 0, kernel);
     BlitFilterX(mulWorkingSurface2, frameBox, mulWorkingSurface, frameBox, 0, kernel);
-    manager.BlitAlphaKeying(frame, &frameBox, mulWorkingSurface, &frameBox, muwShadowKey, 0, 0);
+    // The frame on top of the lens: its transparent pixels keep the magnified view. Copied whole,
+    // they would cover it, and the keyed copy to the screen would show the plain screen there.
+    manager.BlitAlphaKeying(frame, &frameBox, mulWorkingSurface, &frameBox, muwShadowKey, 0, KXDrawManager::kBlitKeyed);
     manager.Blit(mulWorkingSurface, &frameBox, mulRenderingSurface, &screenBox, KXDrawManager::kBlitKeyed);
 }
 

@@ -222,13 +222,40 @@ TEST_F(KXThreadedInputCursorTest, TheSniperLensDefocusesWhenMovedAndRefocusesAtR
     EXPECT_EQ(KXThreadedInput::GetLensFilter(), 0u);
 
     // The frame goes on top: opaque pixels copied, shadow pixels in the key colour (alpha 0),
-    // transparent ones leave the screen.
+    // transparent ones show the lens. In a 4 x 3 box the filters have no inner pixels, and the
+    // lens pixel (i, j) is the screen pixel (1 + i / 2, j / 2) of the box, a quarter in.
     Write(0, mScreen);
     KXThreadedInput::Refresh(false);
-    EXPECT_EQ(Read(0), Expected(27, 7, 4, 3, [](int i, int j, uint16_t under) {
+    EXPECT_EQ(Read(0), Expected(27, 7, 4, 3, [this](int i, int j, uint16_t) {
                   const uint16_t pixel = kFrame[i + 4 * j];
-                  return pixel == kClear ? under : pixel;
+                  return pixel == kClear ? mScreen[(28 + i / 2) + (7 + j / 2) * kWidth] : pixel;
               }));
+}
+
+TEST_F(KXThreadedInputCursorTest, TheSniperLensShowsTheCentreOfTheScreenUnderItMagnified) {
+    // A 12 x 12 lens, clear but for one opaque and one shadow pixel, over a square whose centre
+    // half (from 3 to 8) has another colour than its edges.
+    constexpr uint16_t kEdge = 0x2104, kCentre = 0x8410, kOpaque = 0x1234;
+    std::vector<uint16_t> frame(12 * 12, kClear);
+    frame[0] = kOpaque;
+    frame[11 + 11 * 12] = kKey;
+    Start({{8, 4, 12, 12, frame}});
+    for (int y = 0; y < 12; ++y)
+        for (int x = 0; x < 12; ++x)
+            mScreen[(20 + x) + (10 + y) * kWidth] = x >= 3 && x <= 8 && y >= 3 && y <= 8 ? kCentre : kEdge;
+    Write(0, mScreen);
+    Show(8, 20, 10);
+    EXPECT_TRUE(KXThreadedInput::Refresh(false));
+
+    const std::vector<uint16_t> screen = Read(0);
+    // Inside the filters' reach the whole lens shows the centre, edges included.
+    for (int y = 2; y < 10; ++y)
+        for (int x = 2; x < 10; ++x) ASSERT_EQ(screen[(20 + x) + (10 + y) * kWidth], kCentre) << x << "," << y;
+    EXPECT_EQ(screen[20 + 10 * kWidth], kOpaque);
+    EXPECT_EQ(screen[31 + 21 * kWidth], kKey);
+    for (int y = 0; y < kHeight; ++y)
+        for (int x = 0; x < kWidth; ++x)
+            if (x < 20 || x >= 32 || y < 10 || y >= 22) ASSERT_EQ(screen[x + y * kWidth], mScreen[x + y * kWidth]);
 }
 
 TEST_F(KXThreadedInputCursorTest, FramesAdvanceByTimeAndSelectingTheSameCursorKeepsThem) {
