@@ -359,7 +359,9 @@ int32_t KXThreadedInput::GetChar() {
     for (;;) {
         while (GetNumberOfInputs() == 0) {
             SDL_WaitEvent(nullptr);
-            MainIteration();
+            // The pump leaves a quit request in SDL's queue, so the wait would return at once
+            // for ever: the user's quit ends the process, as it does in every other wait.
+            if (!MainIteration()) std::exit(0);
         }
         KXThreadedInputElement element;
         {

@@ -84,7 +84,8 @@ public:
     // Removes the front element and applies it to the records; false when the queue is empty.
     static bool PopInput(KXInputMouseState& mouse, KXInputKeyboardState& keyboard);
     static bool CleanUpInputs();
-    // Blocks until a key with a character is pressed; answers the character or a kChar code.
+    // Blocks until a key with a character is pressed; answers the character or a kChar code. A
+    // quit request while it waits ends the process with exit code 0.
     static int32_t GetChar();
 
     // Synthetic input, each queued under list_crit. A key beyond SDL's key symbols is refused.

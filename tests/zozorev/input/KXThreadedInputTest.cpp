@@ -3,6 +3,7 @@
 #include <SDL.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <thread>
@@ -266,6 +267,16 @@ TEST_F(KXThreadedInputTest, GetCharSkipsWhatIsNotATypedCharacter) {
     // With the queue empty it pumps SDL's events.
     PushKey(SDL_KEYDOWN, SDLK_DELETE);
     EXPECT_EQ(KXThreadedInput::GetChar(), KXThreadedInput::kCharDelete);
+
+    // The user's quit while it waits ends the process, even with a key pressed behind it.
+    EXPECT_EXIT(
+        {
+            PushQuit();
+            PushKey(SDL_KEYDOWN, SDLK_a, 'a');
+            KXThreadedInput::GetChar();
+            std::exit(3);
+        },
+        testing::ExitedWithCode(0), "");
 }
 
 int32_t gDraws[8];
