@@ -192,6 +192,8 @@ void VideoPlayer::open_video() {
 
 void VideoPlayer::do_frame() {
     ++mStatistics.mulSteps;
+    // Nothing to decode: the file is read on all the same, so that it ends.
+    if (mlSoundHeaders == 0 && mlVideoHeaders == 0) QueuePages();
     if (mlSoundHeaders != 0 && mSound.mlBytesBuffered <= kSoundLowMark) DecodeSound();
     // Without sound, the engine's clock runs from the first step.
     if (mlSoundHeaders == 0 && mlSoundStarted == 0) StartSound();

@@ -179,6 +179,32 @@ TEST_F(VideoPlayerTest, AFrameLargerThanThePlayerTakesIsRefused) {
     EXPECT_EQ(OpenFailure("clip.ogg"), "Theora frame too large: 4112x16");
 }
 
+// An Ogg file of one stream that is neither Theora nor Vorbis, one page per packet.
+std::vector<uint8_t> OtherStream(int packets) {
+    ogg_stream_state stream;
+    ogg_stream_init(&stream, 7);
+    std::vector<unsigned char> data(4000, 'q');
+    std::vector<uint8_t> bytes;
+    for (int i = 0; i < packets; ++i) {
+        ogg_packet packet;
+        std::memset(&packet, 0, sizeof packet);
+        packet.packet = data.data();
+        packet.bytes = static_cast<long>(data.size());
+        packet.b_o_s = i == 0;
+        packet.e_o_s = i + 1 == packets;
+        packet.granulepos = i;
+        packet.packetno = i;
+        ogg_stream_packetin(&stream, &packet);
+        ogg_page page;
+        while (ogg_stream_flush(&stream, &page) > 0) {
+            bytes.insert(bytes.end(), page.header, page.header + page.header_len);
+            bytes.insert(bytes.end(), page.body, page.body + page.body_len);
+        }
+    }
+    ogg_stream_clear(&stream);
+    return bytes;
+}
+
 TEST_F(VideoPlayerTest, AFileWithoutStreamsOpensAndEndsAtOnce) {
     Save(std::vector<uint8_t>(3000, 'x'), "text.ogg");
     EXPECT_EQ(OpenFailure("text.ogg"), "");
@@ -186,6 +212,17 @@ TEST_F(VideoPlayerTest, AFileWithoutStreamsOpensAndEndsAtOnce) {
     EXPECT_FALSE(player.HasVideo());
     EXPECT_FALSE(player.HasSound());
     EXPECT_EQ(Toolbox::PlayBink("text.ogg"), 1);
+
+    // Pages of another codec, longer than what the header search reads: stepping reads on to
+    // the end of the file.
+    const std::vector<uint8_t> other = OtherStream(20);
+    ASSERT_GT(other.size(), 4u * VideoPlayer::kBlockSize);
+    Save(other, "other.ogg");
+    VideoPlayer otherPlayer("other.ogg");
+    EXPECT_FALSE(otherPlayer.HasVideo());
+    EXPECT_FALSE(otherPlayer.HasSound());
+    PlayToEnd(otherPlayer);
+    EXPECT_EQ(Toolbox::PlayBink("other.ogg"), 1);
 }
 
 TEST_F(VideoPlayerTest, PlayBinkFileLooksForTheMovieAndAnswersMinusOneWhenItIsNowhere) {
