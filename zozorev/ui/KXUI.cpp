@@ -14,7 +14,9 @@
 
 KXUI::KXUI() : mkeyboard(kDoublePressDelay), mrenderContext(0) {}
 
-KXUI::~KXUI() {
+KXUI::~KXUI() { DetachTooltipFonts(); }
+
+void KXUI::DetachTooltipFonts() {
     for (KXFont* font : {mpTooltipFont, mpTooltipShadowFont})
         if (font != nullptr && font->GetRenderContext() == &mrenderContext) font->DetachFromRenderContext();
 }
@@ -79,6 +81,7 @@ bool KXUI::SetInputOnWindow(KXFrameWnd* window, bool bInput) {
 }
 
 void KXUI::SetFontForTooltip(KXFont* font, KXFont* shadowFont) {
+    DetachTooltipFonts();
     mpTooltipFont = font;
     mpTooltipShadowFont = shadowFont;
     if (font != nullptr) font->AttachToRenderContext(&mrenderContext, 0);

@@ -51,7 +51,7 @@ public:
     bool RemoveWindow(KXFrameWnd* window);
     bool SetInputOnWindow(KXFrameWnd* window, bool bInput);
     // The fonts are not owned: they must stay alive while set, or be replaced first (null
-    // fonts draw no tooltip).
+    // fonts draw no tooltip). Fonts replaced are detached from the UI's render context.
     void SetFontForTooltip(KXFont* font, KXFont* shadowFont);
     // Forgets the keyboard's press times and the mouse's buttons and double-click windows.
     void Reset();
@@ -96,6 +96,9 @@ private:
     void RestoreBackground(KXGeoBoundingBox2D* box);
     // Flips, with the software cursor drawn over the page meanwhile.
     void FlipUnderCursor();
+    // Detaches the tooltip fonts still attached to the UI's render context, which they must not
+    // outlive attached.
+    void DetachTooltipFonts();
 
     KXArray<KXFrameWnd*> marrayWindows;
     KXArray<int32_t> marrayInputOnWindow;  // parallel: 1 when the window takes input

@@ -241,6 +241,24 @@ TEST_F(KXUITest, TooltipStaysOnTheScreen) {
     EXPECT_EQ(box, KXGeoBoundingBox2D(30, 90, 160, 120));
 }
 
+// A tooltip font must not keep pointing at the render context of a UI that let it go or is gone.
+TEST_F(KXUITest, TooltipFontsLetGoOfTheUIsContext) {
+    fonttest::FixedFont shadow;
+    mpUI->SetFontForTooltip(&mFont, &shadow);
+    ASSERT_NE(mFont.GetRenderContext(), nullptr);
+    mpUI->SetFontForTooltip(&shadow, nullptr);  // the first font is replaced, the second kept
+    EXPECT_EQ(mFont.GetRenderContext(), nullptr);
+    EXPECT_NE(shadow.GetRenderContext(), nullptr);
+    mpUI->SetFontForTooltip(nullptr, nullptr);
+    EXPECT_EQ(shadow.GetRenderContext(), nullptr);
+
+    // One set again goes with the UI.
+    mpUI->SetFontForTooltip(&mFont, &shadow);
+    mpUI.reset();
+    EXPECT_EQ(mFont.GetRenderContext(), nullptr);
+    EXPECT_EQ(shadow.GetRenderContext(), nullptr);
+}
+
 TEST_F(KXUITest, RefreshLoopErasesAndRedrawsByTheRecords) {
     FillScreen(0x0F0F);
     mpUI->RefreshLoop(0);
