@@ -43,7 +43,8 @@ void KXUIInputFieldText::RemoveCharacter(uint32_t index) {
         if (mCaret == mlistCharacters.begin()) return;
         victim = mCaret;
     } else {
-        if (index >= GetNumberOfChar()) return;
+        // Against the whole count: GetNumberOfChar answers it in 16 bits.
+        if (index >= mlistCharacters.size() - 1) return;
         victim = std::next(mlistCharacters.begin(), static_cast<std::ptrdiff_t>(index) + 1);
     }
     if (victim == mCaret) --mCaret;

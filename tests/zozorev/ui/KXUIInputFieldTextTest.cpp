@@ -68,6 +68,11 @@ TEST_F(KXUIInputFieldTextTest, RemovesBeforeTheCaretOrByIndex) {
     EXPECT_EQ(mText.GetCaretCharacterPosition(), Text::kBeforeCaret);
     mText.RemoveCharacter(5);
     EXPECT_EQ(mText.GetNumberOfChar(), 0);
+
+    // A text of 65536 characters, whose 16-bit count reads 0, still removes by index.
+    SetText(L"a" + std::wstring(65535, L'x'));
+    mText.RemoveCharacter(0);
+    EXPECT_EQ(mText.GetText(), std::wstring(65535, L'x'));
 }
 
 TEST_F(KXUIInputFieldTextTest, CaretMovesStopAtBothEnds) {
