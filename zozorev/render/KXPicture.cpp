@@ -240,7 +240,10 @@ void KXPicture::Clone(const KXPicture& other) {
 bool KXPicture::SetPixelFormat(KXPicturePixel target, KXPictureConversionHint) {
     const KXPicturePixel from = mePixelFormat;
     if (from == target) return false;
-    const size_t pixelCount = static_cast<size_t>(muWidth) * muHeight;
+    // Counted from the buffer, so that an erased picture, which keeps its size, converts nothing.
+    const uint32_t fromBits = BitsPerPixel(from);
+    const size_t pixelCount =
+        fromBits < 8 ? 0 : std::min<size_t>(static_cast<size_t>(muWidth) * muHeight, mulSize / (fromBits / 8));
 
     if (from == KXPicturePixelRGB555 && target == KXPicturePixelRGB565) {
         Convert16<KXPixel555, KXPixel565>(GetPixels16(), pixelCount);

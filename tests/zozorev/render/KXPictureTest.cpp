@@ -87,6 +87,14 @@ TEST(KXPictureTest, ConversionsTruncate) {
 
     KXPicture none;
     EXPECT_FALSE(none.SetPixelFormat(KXPicturePixelRGB565));
+
+    // An erased picture keeps its width and height but has no pixels to convert.
+    KXPicture erased(4, 2, KXPicturePixelRGB565);
+    erased.Erase();
+    for (KXPicturePixel format : {KXPicturePixelRGB555, KXPicturePixelRGB24, KXPicturePixelRGB565}) {
+        erased.SetPixelFormat(format);
+        EXPECT_FALSE(erased.IsValid());
+    }
 }
 
 TEST(KXPictureTest, NiceResizeAveragesBlocksFieldByField) {
@@ -233,6 +241,12 @@ TEST_F(KXPictureSurfaceTest, MovesToAndFromSurfaces) {
         }
         EXPECT_FALSE(other.LoadFromSurface(mpManager.get(), 99));
         EXPECT_EQ(other.GetWidth(), 2);
+
+        // An erased picture of the surface's size has nothing to put there.
+        KXPicture erased(3, 2, KXPicturePixelRGB565);
+        erased.Erase();
+        EXPECT_FALSE(erased.SaveToSurface(mpManager.get(), handle));
+        EXPECT_EQ(Read(handle), std::vector<uint16_t>(6, mode == 16 ? 0xFFFF : 0x7FFF));
         mpManager.reset();
     }
 }
