@@ -52,7 +52,8 @@ TEST(ScreenToolsTest, SlidemakeWritesOneShadedSlidePerColour) {
     EXPECT_EQ(first.GetPixels16()[11], 0x001F);
     EXPECT_EQ(second.GetPixels16()[5], 0x07E0);
 
-    EXPECT_EQ(RunTool(SlideShowWriterMain, {"slidemake", "bad.pak", "4", "3", "FF00"}), 2);
+    for (const char* colour : {"FF00", "0x00FF", "+FFFFF", " FFFFF", "FF00GG"})
+        EXPECT_EQ(RunTool(SlideShowWriterMain, {"slidemake", "bad.pak", "4", "3", colour}), 2) << colour;
     EXPECT_EQ(RunTool(SlideShowWriterMain, {"slidemake", "bad.pak", "0", "3", "FF0000"}), 2);
     EXPECT_FALSE(KXFile::Exists("bad.pak"));
 }

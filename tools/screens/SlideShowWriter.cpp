@@ -1,7 +1,8 @@
 #include "tools/screens/SlideShowWriter.h"
 
+#include <algorithm>
+#include <cctype>
 #include <cstdlib>
-#include <cstring>
 #include <iostream>
 #include <string>
 #include <vector>
@@ -41,10 +42,10 @@ namespace {
 
 // "RRGGBB" packed into 5-6-5; false for anything else.
 bool ParseColour(const std::string& text, uint16_t& colour) {
-    if (text.size() != 6) return false;
-    char* end = nullptr;
-    const unsigned long rgb = std::strtoul(text.c_str(), &end, 16);
-    if (*end != '\0') return false;
+    // Six hexadecimal digits and nothing else: strtoul alone would take a sign, blanks or "0x".
+    if (text.size() != 6 || !std::all_of(text.begin(), text.end(), [](unsigned char c) { return std::isxdigit(c); }))
+        return false;
+    const unsigned long rgb = std::strtoul(text.c_str(), nullptr, 16);
     colour = static_cast<uint16_t>(((rgb >> 8) & 0xF800) | ((rgb >> 5) & 0x07E0) | ((rgb >> 3) & 0x001F));
     return true;
 }
