@@ -110,6 +110,7 @@ public:
     // TrueType font "arial.ttf" at 14 points, 14 pixels a line. Colours are 0x00BBGGRR. Formatted
     // texts are cut to 511 characters. Every console operation answers false until InitConsole
     // has opened the font; a second InitConsole answers false and keeps the first console.
+    // InitConsole first waits a second of the engine clock (KXClock).
     bool InitConsole(const KXGeoBoundingBox2D& box);
     bool IsConsoleReady() const { return mbConsoleReady; }
     uint32_t GetConsoleHandle() const { return mulConsoleHandle; }

@@ -80,7 +80,10 @@ KXResourceManager::KXResourceManager() : mpDrawManager(KXDrawManager::mpDrawMana
     Toolbox::SetStringTableSource(this);
 }
 
-KXResourceManager::~KXResourceManager() { Toolbox::SetStringTableSource(nullptr); }
+KXResourceManager::~KXResourceManager() {
+    // A manager made after this one serves the string tables now.
+    if (mpResourceManager == this) Toolbox::SetStringTableSource(nullptr);
+}
 
 // Attaching ---------------------------------------------------------------------------------------
 

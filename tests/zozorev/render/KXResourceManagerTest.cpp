@@ -213,7 +213,12 @@ TEST_F(KXResourceManagerTest, StringsAndSampleNamesAreCutAndStopAtZero) {
     // The engine core's menu texts come from this string table while the manager lives.
     EXPECT_EQ(Toolbox::GetMenuText(0), L"New game");
     EXPECT_EQ(Toolbox::GetMenuText(9), L"Bad menu text ID...");
+    // A manager made later serves them; the end of the older one leaves it so.
+    auto later = std::make_unique<KXResourceManager>();
+    ASSERT_TRUE(later->AttachResourceFile("texts.res"));
     mpResources.reset();
+    EXPECT_EQ(Toolbox::GetMenuText(0), L"New game");
+    later.reset();
     EXPECT_EQ(Toolbox::GetMenuText(0), L"Bad menu text ID...");
 }
 
