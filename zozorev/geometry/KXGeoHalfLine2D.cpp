@@ -45,10 +45,18 @@ bool KXGeoHalfLine2D::IsIntersecting(const KXGeoSegment2D& segment) const {
         return false;
     }
     // Keep only the half-line that points at the segment, not away from it.
+    const KXGeoVector2D d = GetVector();
     const KXGeoVector2D a = start - mFirstPoint;
     const KXGeoVector2D b = end - mFirstPoint;
+    const float sideOfStart = KXGeoDet(a, d);
+    if (sideOfStart == 0.0f) {
+        // The start lies on the carrier, where the turn from it says nothing: the segment meets the
+        // half-line when its start is at or ahead of the origin, or when the whole segment lies on
+        // the carrier and its end is.
+        return a * d >= 0.0f || (KXGeoDet(b, d) == 0.0f && b * d >= 0.0f);
+    }
     const float turn = KXGeoDet(a, b);
-    return KXGeoDet(a, GetVector()) > 0.0f ? turn >= 0.0f : turn <= 0.0f;
+    return sideOfStart > 0.0f ? turn >= 0.0f : turn <= 0.0f;
 }
 
 bool KXGeoHalfLine2D::IsIntersecting(const KXGeoPolyLine2DList& polyline) const { return KXGeoIsMeetingASegment(*this, polyline); }

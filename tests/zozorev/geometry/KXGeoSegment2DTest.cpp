@@ -1,6 +1,7 @@
 #include "zozorev/geometry/KXGeoSegment2D.h"
 
 #include "zozorev/geometry/KXGeoBoundingBox2D.h"
+#include "zozorev/geometry/KXGeoIntersection2D.h"
 
 #include <gtest/gtest.h>
 
@@ -113,6 +114,32 @@ TEST(KXGeoSegment2DTest, HalfLineMeetsASegmentOnlyWhenPointingAtIt) {
     EXPECT_FALSE(HalfLine(Point(0, 0), Point(1, 0.51f)).IsIntersecting(segment));
     EXPECT_TRUE(HalfLine(Point(10, -20), Point(10, -19)).IsIntersecting(segment));  // along its carrier
     EXPECT_FALSE(HalfLine(Point(10, -20), Point(10, -21)).IsIntersecting(segment));
+}
+
+TEST(KXGeoSegment2DTest, HalfLineThroughAnEndOfASegment) {
+    // An end lying on the half-line's carrier meets it when it is at or ahead of the origin,
+    // whichever end of the segment it is; the intersection operator agrees.
+    struct Case {
+        const char* name;
+        HalfLine halfLine;
+        Segment segment;
+        bool meeting;
+    };
+    const Case cases[] = {
+        {"start ahead", {{3, 0}, {-2, -5}}, {{1, -2}, {6, 0}}, true},
+        {"end ahead", {{3, 0}, {-2, -5}}, {{6, 0}, {1, -2}}, true},
+        {"start ahead, horizontal", {{-4, -4}, {6, -4}}, {{2, -4}, {-5, 5}}, true},
+        {"start at the origin", {{0, 0}, {1, 0}}, {{0, 0}, {0, 5}}, true},
+        {"start behind", {{4, 3}, {-2, -3}}, {{5, 4}, {-1, -5}}, false},
+        {"end behind", {{4, 3}, {-2, -3}}, {{-1, -5}, {5, 4}}, false},
+        {"start behind, end ahead on the carrier", {{0, 0}, {1, 0}}, {{-5, 0}, {5, 0}}, true},
+        {"start ahead, end behind on the carrier", {{0, 0}, {1, 0}}, {{5, 0}, {-5, 0}}, true},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(c.halfLine.IsIntersecting(c.segment), c.meeting) << c.name;
+        EXPECT_EQ(c.segment.IsIntersecting(c.halfLine), c.meeting) << c.name << ", swapped";
+        EXPECT_EQ((c.halfLine ^ c.segment).GetType() != KXGeoIntersectionNone, c.meeting) << c.name << ", operator";
+    }
 }
 
 TEST(KXGeoSegment2DTest, HalfLinesMeetAheadOfBothOrigins) {
