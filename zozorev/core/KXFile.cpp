@@ -156,7 +156,7 @@ int32_t KXFile::Serialize(bool* values, int32_t byteCount) {
         if (result != NoError) return result;
         if (mbLoading) values[i] = byte != 0;
     }
-    return NoError;
+    return Fail(NoError);  // also kept when the count covers no whole value
 }
 
 int32_t KXFile::Serialize(float* values, int32_t byteCount) {
@@ -168,7 +168,7 @@ int32_t KXFile::Serialize(float* values, int32_t byteCount) {
         if (result != NoError) return result;
         if (mbLoading) std::memcpy(&values[i], &bits, sizeof bits);
     }
-    return NoError;
+    return Fail(NoError);
 }
 
 int32_t KXFile::Skip(int32_t offset, uint32_t origin) {

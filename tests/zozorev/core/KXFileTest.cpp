@@ -85,12 +85,16 @@ TEST_F(KXFileTest, OtherByteCountsMoveMemoryUnchanged) {
     std::memcpy(memory.data(), pair, 4);
     ExpectRoundTrip(pair, 4, memory);
 
-    // A count that covers no whole boolean or float moves nothing.
+    // A count that covers no whole boolean or float moves nothing, and succeeds like any transfer.
     KXFile file("none.bin", KXFile::ModeWrite);
     bool flag = true;
     float value = 1.0f;
+    EXPECT_EQ(file.Skip(-1, KXFile::FromStart), KXFile::ErrorSeek);
     EXPECT_EQ(file.Serialize(&flag, 3), 0);
+    EXPECT_EQ(file.GetLastError(), 0);
+    EXPECT_EQ(file.Skip(-1, KXFile::FromStart), KXFile::ErrorSeek);
     EXPECT_EQ(file.Serialize(&value, 3), 0);
+    EXPECT_EQ(file.GetLastError(), 0);
     EXPECT_EQ(file.GetPosition(), 0u);
 }
 
