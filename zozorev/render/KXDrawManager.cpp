@@ -347,7 +347,8 @@ bool KXDrawManager::SetColorKeyingForSurface(uint32_t handle, uint16_t key) {
 }
 
 uint16_t KXDrawManager::GetColorKeyingForSurface(uint32_t handle) const {
-    if (handle == 0) return DefaultColorKey();
+    // The screen's key: pure green of 5-6-5 only in mode 16, of 5-5-5 in any other mode.
+    if (handle == 0) return muPixelMode == 16 ? 0x07C0 : 0x03E0;
     const auto found = mmapSurfaces.find(handle);
     if (found == mmapSurfaces.end()) {
         KXError(false, kSource, __LINE__, "Getting the color key of an unexisting surface");
