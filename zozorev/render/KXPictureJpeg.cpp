@@ -36,6 +36,12 @@ bool KXPictureJpeg::LoadFromStream(KXFile& file) {
     Erase();
     FILE* stream = file.GetStream();
     if (stream == nullptr || !file.IsLoading()) return false;
+    // A file inside an archive shares the archive's stream: bring the stream to the file's
+    // position before the library reads from it.
+    if (file.Skip(0, KXFile::FromCurrent) != 0) return false;
+    const uint32_t start = file.GetPosition();
+    const long streamStart = std::ftell(stream);
+    if (streamStart < 0) return false;
 
     jpeg_decompress_struct info;
     JpegErrorManager error;
@@ -66,10 +72,10 @@ bool KXPictureJpeg::LoadFromStream(KXFile& file) {
         jpeg_read_scanlines(&info, &row, 1);
     }
     jpeg_finish_decompress(&info);
-    // Give back what the library read ahead, so that the stream stands right after the picture.
-    const int32_t unread = static_cast<int32_t>(info.src->bytes_in_buffer);
+    // Give back what the library read ahead, so that the file stands right after the picture.
+    const long consumed = std::ftell(stream) - streamStart - static_cast<long>(info.src->bytes_in_buffer);
     jpeg_destroy_decompress(&info);
-    return file.Skip(-unread, KXFile::FromCurrent) == 0;
+    return consumed >= 0 && file.Skip(static_cast<int32_t>(start + consumed), KXFile::FromStart) == 0;
 }
 
 bool KXPictureJpeg::SaveToStream(KXFile& file) {

@@ -12,6 +12,7 @@
 #include "zozorev/render/KXPictureJpeg.h"
 #include "zozorev/render/KXPictureSixteen.h"
 #include "zozorev/render/KXPictureTarga.h"
+#include "tools/archive/FileArchiveWriter.h"
 
 namespace {
 
@@ -366,6 +367,32 @@ TEST(KXPictureJpegTest, RoundTripAndEmbedding) {
 
     KXPictureInfo untouched = back.GetInfoFromFile("embedded.bin");
     EXPECT_EQ(untouched.mulSize, 0u);
+}
+
+// A file inside an archive shares the archive's stream, which stands wherever it was last used.
+TEST(KXPictureJpegTest, PicturesInsideAnArchive) {
+    KXPictureJpeg picture;
+    picture.Clone(Sixteen(16, 8));
+    ASSERT_TRUE(picture.SaveToFile("picture.jpg"));
+    const Bytes jpeg = ReadBytes("picture.jpg");
+    FileArchiveWriter writer;
+    ASSERT_TRUE(writer.Add("before.bin", std::string(300, 'x')));
+    ASSERT_TRUE(writer.Add("picture.bin", std::string(jpeg.begin(), jpeg.end()) + "tail"));
+    ASSERT_TRUE(writer.Write("pictures.qrv"));
+    ASSERT_EQ(KXFile::OpenArchive("pictures.qrv"), 0);
+    {
+        KXFile file;
+        ASSERT_EQ(file.OpenFromArchive("picture.bin"), 0);
+        KXPictureJpeg back;
+        ASSERT_TRUE(back.LoadFromStream(file));
+        EXPECT_EQ(back.GetWidth(), 16);
+        EXPECT_EQ(back.GetHeight(), 8);
+        EXPECT_EQ(file.GetPosition(), jpeg.size());
+        char tail[4] = {};
+        ASSERT_EQ(file.Serialize(tail, 4), 0);
+        EXPECT_EQ(std::string(tail, 4), "tail");
+    }
+    EXPECT_EQ(KXFile::CloseArchive("pictures.qrv"), 0);
 }
 
 TEST(KXPictureJpegTest, DamagedFilesAreRefused) {
