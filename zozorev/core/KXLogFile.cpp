@@ -51,6 +51,12 @@ void KXLogFile::CloseStream() {
     if (mpCompressed != nullptr) {
         int error = BZ_OK;
         BZ2_bzWriteClose(&error, mpCompressed, 0, nullptr, nullptr);
+        if (error != BZ_OK) {
+            // After a failed write (a full disk) the library keeps its handle and its buffers of
+            // several megabytes; abandoning the stream frees them, once the file's error is cleared.
+            std::clearerr(mpFile);
+            BZ2_bzWriteClose(&error, mpCompressed, 1, nullptr, nullptr);
+        }
         mpCompressed = nullptr;
     }
     if (mpFile != nullptr) {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <bzlib.h>
+#include <malloc.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -106,6 +107,21 @@ TEST_F(KXErrorTest, AssertionsReportOnlyOutsideTheirBounds) {
     DefinedAssertExpression("zozorev/Test", 3, 0);
     EXPECT_EQ(ReleaseLogStreams().size(), reports + 1);
     EXPECT_EQ(DebugLog(), "");
+}
+
+TEST_F(KXErrorTest, ReportsOnAFullDiskCostNoMemory) {
+    std::filesystem::remove("Data/Configuration/release.log");
+    std::filesystem::create_symlink("/dev/full", "Data/Configuration/release.log");
+    KXErrorTesting::ReopenLogs();
+    ASSERT_TRUE(LogFile.IsOpen());
+
+    // Each flush fails to write its stream; the compressor's buffers go back all the same.
+    KXError(false, "zozorev/Test", 1, "warming up");
+    const struct mallinfo2 before = mallinfo2();
+    for (int i = 0; i < 20; ++i) KXError(false, "zozorev/Test", 2, "report %d", i);
+    const struct mallinfo2 after = mallinfo2();
+    EXPECT_LT(after.hblkhd + after.uordblks, before.hblkhd + before.uordblks + (1u << 20));
+    EXPECT_TRUE(LogFile.IsOpen());
 }
 
 TEST_F(KXErrorTest, AppPathIsTheWorkingFolderOfTheFirstCall) {
