@@ -20,8 +20,6 @@ class KXGeoIntersection2D;
 template <typename Points, int32_t Type>
 class KXGeoPolyLine2D {
 public:
-    using PointSequence = Points;
-
     KXGeoPolyLine2D() = default;
     // The same points in the same order, from a polyline of either kind.
     template <typename OtherPoints, int32_t OtherType>
