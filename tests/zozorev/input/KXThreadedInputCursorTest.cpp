@@ -253,9 +253,13 @@ TEST_F(KXThreadedInputCursorTest, TheSniperLensShowsTheCentreOfTheScreenUnderItM
         for (int x = 2; x < 10; ++x) ASSERT_EQ(screen[(20 + x) + (10 + y) * kWidth], kCentre) << x << "," << y;
     EXPECT_EQ(screen[20 + 10 * kWidth], kOpaque);
     EXPECT_EQ(screen[31 + 21 * kWidth], kKey);
-    for (int y = 0; y < kHeight; ++y)
-        for (int x = 0; x < kWidth; ++x)
-            if (x < 20 || x >= 32 || y < 10 || y >= 22) ASSERT_EQ(screen[x + y * kWidth], mScreen[x + y * kWidth]);
+    for (int y = 0; y < kHeight; ++y) {
+        for (int x = 0; x < kWidth; ++x) {
+            if (x < 20 || x >= 32 || y < 10 || y >= 22) {
+                ASSERT_EQ(screen[x + y * kWidth], mScreen[x + y * kWidth]);
+            }
+        }
+    }
 }
 
 TEST_F(KXThreadedInputCursorTest, FramesAdvanceByTimeAndSelectingTheSameCursorKeepsThem) {
