@@ -343,6 +343,27 @@ TEST_F(KXResourceManagerTest, ARecordCountBeyondTheFileRegistersNothing) {
     EXPECT_FALSE(mpResources->HasTextResource(1));
 }
 
+TEST_F(KXResourceManagerTest, APictureThatGetsNoSurfaceFailsTheAttach) {
+    const KXPicture picture = Solid(4, 2);
+    Write("eager.res", [&](ResourceFileWriter& w) {
+        w.AddText(1, {L"before"});
+        w.AddPicture(2, picture);
+        w.AddText(3, {L"after"});
+    });
+    // A manager made without a draw manager can make no surface for the eager picture.
+    KXDrawManager* const drawManager = KXDrawManager::mpDrawManager;
+    KXDrawManager::mpDrawManager = nullptr;
+    KXResourceManager resources;
+    KXDrawManager::mpDrawManager = drawManager;
+
+    EXPECT_FALSE(resources.AttachResourceFile("eager.res"));
+    EXPECT_TRUE(resources.HasTextResource(1));
+    EXPECT_FALSE(resources.HasTextResource(3));
+    uint32_t handle = 0xDEAD;
+    EXPECT_FALSE(resources.GetSurfaceForResource(2, 0u, handle));
+    EXPECT_EQ(handle, 0u);
+}
+
 TEST_F(KXResourceManagerTest, PicturesOfEveryCompressionBecomeSurfaces) {
     const KXPicture picture = Solid(5, 3, 0x1234);
     Write("compressions.res", [&](ResourceFileWriter& w) {
