@@ -130,6 +130,14 @@ TEST_F(KXErrorTest, AppPathIsTheWorkingFolderOfTheFirstCall) {
     std::filesystem::create_directory("elsewhere");
     std::filesystem::current_path("elsewhere");
     EXPECT_EQ(GetAppPath(), start);
+
+    // A working folder too long for the 256-character buffer is named relatively, not cut.
+    std::filesystem::path deep = std::filesystem::current_path();
+    while (deep.string().size() < 300) deep /= std::string(40, 'd');
+    std::filesystem::create_directories(deep);
+    std::filesystem::current_path(deep);
+    KXErrorTesting::Reset();
+    EXPECT_EQ(GetAppPath(), ".");
     std::filesystem::current_path(start);
 }
 

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <string>
 
+#include "tests/support/FatalReport.h"
 #include "tests/zozorev/render/DrawManagerFixture.h"
 #include "zozorev/core/KXError.h"
 #include "zozorev/geometry/KXGeoBoundingBox2D.h"
@@ -165,12 +166,17 @@ TEST_F(KXDrawManagerTest, DeletingTheScreenIsFatal) {
 
 TEST_F(KXDrawManagerTest, AVideoModeSDLCannotSetIsFatal) {
     mpManager = std::make_unique<KXDrawManager>(false);
+    std::remove(zrtest::DebugLogName());
     EXPECT_EXIT(
         {
+            KXErrorTesting::ReopenLogs();
             SetTerminationCallback(PrintFormat);
             mpManager->OpenScreen(65535, 65535, 0);
         },
         testing::ExitedWithCode(255), "Unable to set the video mode");
+    // The report carries the mode asked for and SDL's own reason.
+    EXPECT_THAT(zrtest::ReadDebugLog(),
+                testing::ContainsRegex("\nUnable to set the video mode 65535x65535/16: [^\n]+\n"));
 }
 
 TEST_F(KXDrawManagerTest, ColorKeys) {

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <string>
@@ -409,6 +410,28 @@ TEST(KXPictureJpegTest, DamagedFilesAreRefused) {
     }
     KXPictureJpeg empty;
     EXPECT_FALSE(empty.SaveToFile("empty.jpg"));
+}
+
+// A file whose bytes cannot all be written is never reported as saved, whatever the format and
+// whether the payload is packed or stored.
+TEST(KXPictureWritersTest, AFullDiskFailsEverySave) {
+    std::filesystem::create_symlink("/dev/full", "full.pic");
+    KXPictureSixteen raw = Sixteen(64, 64), zlib = Sixteen(64, 64), bzip2 = Sixteen(64, 64);
+    raw.SetCompression(KXPictureSixteen::kCompressionNone);
+    zlib.SetCompression(KXPictureSixteen::kCompressionZlib);
+    KXPictureTarga targa = Sixteen<KXPictureTarga>(64, 64);
+    KXPictureBitmap bitmap = Sixteen<KXPictureBitmap>(64, 64);
+    ASSERT_TRUE(bitmap.SetPixelFormat(KXPicturePixelRGB24));  // the bitmap writer stores no 16-bit pixels
+    KXPictureJpeg jpeg = Sixteen<KXPictureJpeg>(64, 64);
+    const struct {
+        const char* what;
+        KXPicture& picture;
+    } writers[] = {{"raw", raw}, {"zlib", zlib}, {"bzip2", bzip2}, {"TGA", targa}, {"BMP", bitmap}, {"JPEG", jpeg}};
+    for (const auto& writer : writers) {
+        SCOPED_TRACE(writer.what);
+        ASSERT_TRUE(writer.picture.SaveToFile("fine.pic"));
+        EXPECT_FALSE(writer.picture.SaveToFile("full.pic"));
+    }
 }
 
 }  // namespace
