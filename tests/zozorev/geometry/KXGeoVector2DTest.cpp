@@ -233,6 +233,7 @@ TEST(KXGeoVector2DTest, AngleToSectorTruncatesAndSectorToAngleLiesInside) {
         {0.0f, 0},   {0.39f, 0},       {-0.1f, 15},     {-Pi, 7},
         {-Pi / 8, 14}, {Pi / 8, 1},    {7.0f, 1},       {Pi, 8},
         {2 * Pi - 0.01f, 15}, {-0.0f, 0}, {std::nanf(""), 0},
+        {1e30f, 15}, {-1e30f, 0},  // past the integers the turn count saturates
     };
     for (const Case& c : cases) {
         EXPECT_EQ(KXGeoVector2D::AngleToSector(c.angle), c.sector) << c.angle;
