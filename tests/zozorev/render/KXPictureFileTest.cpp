@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -104,8 +105,15 @@ TEST(KXPictureSixteenTest, CompressedThumbnailsReadBackIdentical) {
     }
     // Noise that the compressor makes longer is stored all the same.
     KXPictureSixteen noise = Sixteen(160, 120);
-    ASSERT_TRUE(noise.SaveToFile("noise.pak"));
-    EXPECT_EQ(Pixels16(KXPictureSixteen("noise.pak")), Pixels16(noise));
+    std::minstd_rand random(5);
+    for (uint32_t i = 0; i < 160 * 120; ++i) noise.GetPixels16()[i] = static_cast<uint16_t>(random());
+    for (uint32_t compression : {KXPictureSixteen::kCompressionBzip2, KXPictureSixteen::kCompressionZlib}) {
+        SCOPED_TRACE(compression);
+        noise.SetCompression(compression);
+        ASSERT_TRUE(noise.SaveToFile("noise.pak"));
+        EXPECT_GT(noise.GetPayloadSize(), 160u * 120 * 2);
+        EXPECT_EQ(Pixels16(KXPictureSixteen("noise.pak")), Pixels16(noise));
+    }
 
     KXPictureSixteen missing;
     EXPECT_EQ(missing.GetInfoFromFile("missing.pak").mulSize, 0u);
