@@ -322,17 +322,21 @@ TEST_F(KXThreadedInputCursorTest, WhatDrawsNothing) {
 }
 
 TEST_F(KXThreadedInputCursorTest, TheMenuSaveUnderRestoresTheScreenExactly) {
-    Start({{5, 3, 4, 3, kFrame}});  // drawn with its shadow whatever its mode
-    Show(5, 40, 30);
+    // Cursor n draws in mode n: plain, shadowed, blurred and lens alike are drawn with their shadow.
+    Start({{1, 1, 4, 3, kFrame}, {2, 2, 4, 3, kFrame}, {3, 3, 4, 3, kFrame}, {4, 4, 4, 3, kFrame}});
     Paint(41, 31, 0xFFFF);  // white under the shadow pixel
-    EXPECT_TRUE(mpInput->PushMouseBackground());
-    // The shadow at half strength over white; transparent pixels leave the screen.
-    EXPECT_EQ(Read(0), Expected(40, 30, 4, 3, [](int i, int j, uint16_t under) {
-                  const uint16_t pixel = kFrame[i + 4 * j];
-                  return pixel == kKey ? uint16_t{0x7BFF} : pixel == kClear ? under : pixel;
-              }));
-    EXPECT_TRUE(mpInput->PopMouseBackground(false));
-    EXPECT_EQ(Read(0), mScreen);
+    for (const int32_t id : {1, 2, 3, 4}) {
+        SCOPED_TRACE(id);
+        Show(id, 40, 30);
+        EXPECT_TRUE(mpInput->PushMouseBackground());
+        // The shadow at half strength over white; transparent pixels leave the screen.
+        EXPECT_EQ(Read(0), Expected(40, 30, 4, 3, [](int i, int j, uint16_t under) {
+                      const uint16_t pixel = kFrame[i + 4 * j];
+                      return pixel == kKey ? uint16_t{0x7BFF} : pixel == kClear ? under : pixel;
+                  }));
+        EXPECT_TRUE(mpInput->PopMouseBackground(false));
+        EXPECT_EQ(Read(0), mScreen);
+    }
 
     // Popping again restores again; after ClearBackgroundStack nothing is restored.
     const std::vector<uint16_t> black(kWidth * kHeight, 0);
@@ -347,7 +351,7 @@ TEST_F(KXThreadedInputCursorTest, TheMenuSaveUnderRestoresTheScreenExactly) {
 
     // Entirely off the screen: nothing drawn, nothing restored.
     Write(0, mScreen);
-    Show(5, 100, 100);
+    Show(4, 100, 100);
     EXPECT_TRUE(mpInput->PushMouseBackground());
     EXPECT_EQ(Read(0), mScreen);
     Write(0, black);
