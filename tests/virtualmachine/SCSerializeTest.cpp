@@ -3,6 +3,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 #include <iterator>
 
@@ -125,6 +126,22 @@ TEST_F(SCSerializeTest, TheLoaderReadsWhatTheWriterWrote) {
     again.WriteSCB();
     again.CloseSCB();
     EXPECT_EQ(ReadFile("again.scb"), ExampleFile());
+}
+
+// An entry word past the class's quads loads (the file is well formed) but is refused when called.
+TEST_F(SCSerializeTest, AnEntryOutsideItsClassRunsNothing) {
+    Bytes bytes = ExampleFile();
+    const Bytes name = ByteWriter().String("F").bytes;
+    const auto entry = std::search(bytes.begin(), bytes.end(), name.begin(), name.end()) + name.size();
+    *entry = 2;  // the class holds quads 0 and 1
+    WriteFile("Mission.scb", bytes);
+    ASSERT_TRUE(KXSimpleVirtualMachine::Initialize(std::string("Mission")));
+    KXSimpleVirtualMachine machine;
+    ASSERT_TRUE(machine.Bind("A"));
+    EXPECT_TRUE(machine.HasFunction("F"));
+    EXPECT_FALSE(machine.Call("F"));
+    EXPECT_EQ(machine.GetStack().GetDepth(), 0);
+    EXPECT_EQ(machine.GetStack().GetPendingSize(), 0);
 }
 
 TEST_F(SCSerializeTest, SearchesTakeTheFirstExactName) {
