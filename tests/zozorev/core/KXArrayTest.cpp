@@ -1,5 +1,7 @@
 #include "zozorev/core/KXArray.h"
 
+#include "tests/zozorev/core/SequenceContents.h"
+
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -8,22 +10,7 @@
 
 namespace {
 
-template <typename T>
-std::vector<T> Elements(const KXArray<T>& array) {
-    std::vector<T> out;
-    for (int32_t i = 0; i < array.GetSize(); ++i) {
-        out.push_back(array[i]);
-    }
-    return out;
-}
-
-KXArray<int> Make(const std::vector<int>& values) {
-    KXArray<int> array;
-    for (int v : values) {
-        array.InsertLast(v);
-    }
-    return array;
-}
+const auto Make = &MakeSequence<KXArray<int>>;
 
 TEST(KXArray, FindRecordsItsSearch) {
     enum { a = 10, v = 20, b = 30, missing = 99 };

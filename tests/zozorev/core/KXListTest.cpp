@@ -1,5 +1,7 @@
 #include "zozorev/core/KXList.h"
 
+#include "tests/zozorev/core/SequenceContents.h"
+
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -8,22 +10,7 @@
 
 namespace {
 
-template <typename T>
-std::vector<T> Elements(const KXList<T>& list) {
-    std::vector<T> out;
-    for (int32_t i = 0; i < list.GetSize(); ++i) {
-        out.push_back(list[i]);
-    }
-    return out;
-}
-
-KXList<int> Make(const std::vector<int>& values) {
-    KXList<int> list;
-    for (int v : values) {
-        list.InsertLast(v);
-    }
-    return list;
-}
+const auto Make = &MakeSequence<KXList<int>>;
 
 TEST(KXList, WalkRulePicksTheNearestStart) {
     struct Case {
