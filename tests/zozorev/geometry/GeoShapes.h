@@ -11,6 +11,9 @@
 
 namespace geotest {
 
+// A line through two points (braces alone could also name a point and a direction).
+inline KXGeoLine2D Ln(const KXGeoPoint2D& a, const KXGeoPoint2D& b) { return KXGeoLine2D(a, b); }
+
 template <typename Shape>
 Shape Make(std::initializer_list<KXGeoPoint2D> points) {
     Shape shape;

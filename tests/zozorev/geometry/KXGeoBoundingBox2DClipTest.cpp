@@ -11,14 +11,12 @@
 namespace {
 
 using Point = KXGeoPoint2D;
-using Line = KXGeoLine2D;
 using HalfLine = KXGeoHalfLine2D;
 using Segment = KXGeoSegment2D;
 using Box = KXGeoBoundingBox2D;
+using geotest::Ln;
 using geotest::Make;
 using geotest::Text;
-
-Line Ln(Point a, Point b) { return Line(a, b); }
 
 TEST(KXGeoBoundingBox2DClipTest, BoxesKeepTheirCommonPart) {
     const Box box(0, 0, 10, 10);

@@ -13,11 +13,9 @@ using Point = KXGeoPoint2D;
 using Line = KXGeoLine2D;
 using HalfLine = KXGeoHalfLine2D;
 using Segment = KXGeoSegment2D;
+using geotest::Ln;
 using geotest::Make;
 using geotest::Text;
-
-// A line through two points (braces alone could also name a point and a direction).
-Line Ln(Point a, Point b) { return Line(a, b); }
 
 TEST(KXGeoIntersection2DTest, AResultOwnsACopyOfItsShape) {
     const KXGeoIntersection2D none;

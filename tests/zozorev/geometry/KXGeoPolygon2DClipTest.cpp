@@ -11,13 +11,11 @@
 namespace {
 
 using Point = KXGeoPoint2D;
-using Line = KXGeoLine2D;
 using HalfLine = KXGeoHalfLine2D;
 using Segment = KXGeoSegment2D;
+using geotest::Ln;
 using geotest::Make;
 using geotest::Text;
-
-Line Ln(Point a, Point b) { return Line(a, b); }
 
 // Unclassified, as built from a polyline: the first query classifies it. (A default polygon
 // grown by AddLast keeps answering its stored "convex, on a line" to the cheap queries.)
