@@ -4,6 +4,7 @@
 //   any other chunk is skipped.
 // A structural error ends in a fatal report. Its termination callback throws back here, where
 // the report's state and the open chunks are reset, so the next input starts clean.
+#include "fuzz/FuzzInput.h"
 #include "zozorev/core/KXError.h"
 #include "zozorev/core/KXFile.h"
 #include "zozorev/core/Toolbox.h"
@@ -12,7 +13,6 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
@@ -23,12 +23,6 @@ namespace {
 
 constexpr uint32_t HeaderLength = 12;
 constexpr uint32_t MaxDepth = 64;
-
-struct FatalReport {};
-
-void ThrowFatalReport(const char*, int32_t, const char*) {
-    throw FatalReport{};
-}
 
 void ReadLeaf(KXFile& file) {
     Toolbox::ChunkStart(file, "LEAF", 1);
@@ -82,24 +76,12 @@ void SilenceDebugLog() {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static const bool silenced = (SilenceDebugLog(), true);
     (void)silenced;
-    if (size == 0)
-        return 0;
-    FILE* stream = fmemopen(const_cast<uint8_t*>(data), size, "rb");
-    if (stream == nullptr)
-        return 0;
-    KXErrorTesting::Reset();
-    SetTerminationCallback(ThrowFatalReport);
-    Toolbox::ResetChunks();
-    {
-        KXFile file(stream, true);
-        try {
-            ReadNode(file, "ROOT", 1, 0);
-            // A walk that ends without a report has closed every chunk it opened.
-            if (Toolbox::ChunkDepth() != 0)
-                std::abort();
-        } catch (const FatalReport&) {
-        }
-    }
-    std::fclose(stream);
+    fuzzinput::ReadInput(data, size, [](KXFile& file) {
+        Toolbox::ResetChunks();
+        ReadNode(file, "ROOT", 1, 0);
+        // A walk that ends without a report has closed every chunk it opened.
+        if (Toolbox::ChunkDepth() != 0)
+            std::abort();
+    });
     return 0;
 }

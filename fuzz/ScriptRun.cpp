@@ -2,19 +2,15 @@
 // under a jump limit, with two natives. Malformed code must end its call with a report.
 #include <cstddef>
 #include <cstdint>
-#include <cstdio>
 #include <string>
 
+#include "fuzz/FuzzInput.h"
 #include "virtualmachine/ClassInformations.h"
 #include "virtualmachine/KXSimpleVirtualMachine.h"
 #include "zozorev/core/KXError.h"
 #include "zozorev/core/KXFile.h"
 
 namespace {
-
-struct FatalReport {};
-
-void Intercept(const char*, int32_t, const char*) { throw FatalReport(); }
 
 // Native 0 takes one argument and answers it plus one; native 1 takes two and answers 0.
 int32_t Next(VMNativeStack* stack) {
@@ -38,19 +34,9 @@ public:
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    if (size == 0) return 0;
-    FILE* stream = fmemopen(const_cast<uint8_t*>(data), size, "rb");
-    if (!stream) return 0;
-    SetTerminationCallback(Intercept);
     bool loaded = false;
-    {
-        KXFile file(stream, true);
-        try {
-            loaded = KXSimpleVirtualMachine::Initialize(&file);
-        } catch (const FatalReport&) {
-        }
-    }
-    std::fclose(stream);
+    if (!fuzzinput::ReadInput(data, size, [&](KXFile& file) { loaded = KXSimpleVirtualMachine::Initialize(&file); }))
+        return 0;
     if (loaded) {
         for (const auto& c : KXSimpleVirtualMachine::mCodeManager.GetClasses()) {
             FuzzMachine machine;

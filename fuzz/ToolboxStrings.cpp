@@ -3,22 +3,17 @@
 // modulo 4: string, wide string, vector, script reference) and the record; reading stops at the
 // first failure. A script reference with an empty class name ends in a fatal report, whose
 // termination callback throws back here.
-#include "zozorev/core/KXError.h"
+#include "fuzz/FuzzInput.h"
 #include "zozorev/core/KXFile.h"
 #include "zozorev/core/Toolbox.h"
 
 #include <cstddef>
 #include <cstdint>
-#include <cstdio>
 #include <cstdlib>
 #include <string>
 #include <vector>
 
 namespace {
-
-struct FatalReport {};
-
-void ThrowFatalReport(const char*, int32_t, const char*) { throw FatalReport{}; }
 
 struct ScriptedElement {
     bool Bind(const std::string& name) {
@@ -61,20 +56,10 @@ bool ReadRecord(KXFile& file) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    if (size == 0) return 0;
-    FILE* stream = fmemopen(const_cast<uint8_t*>(data), size, "rb");
-    if (stream == nullptr) return 0;
-    KXErrorTesting::Reset();
-    SetTerminationCallback(ThrowFatalReport);
-    {
-        KXFile file(stream, true);
-        try {
-            while (ReadRecord(file)) {
-                if (file.GetPosition() > size) std::abort();
-            }
-        } catch (const FatalReport&) {
+    fuzzinput::ReadInput(data, size, [size](KXFile& file) {
+        while (ReadRecord(file)) {
+            if (file.GetPosition() > size) std::abort();
         }
-    }
-    std::fclose(stream);
+    });
     return 0;
 }
