@@ -61,6 +61,28 @@ Bytes PixelBytes(const KXPicture& picture) {
     return Bytes(picture.GetDataPointer(), picture.GetDataPointer() + picture.GetSize());
 }
 
+Bytes WithByte(Bytes file, size_t at, uint8_t value) {
+    file[at] = value;
+    return file;
+}
+
+struct DamagedFile {
+    const char* what;
+    Bytes file;
+};
+
+// Each file, saved as name, is refused and leaves the picture loading it (a copy of start) empty.
+template <class Picture>
+void ExpectAllRefused(const std::string& name, const std::vector<DamagedFile>& cases, const Picture& start = {}) {
+    for (const DamagedFile& c : cases) {
+        SCOPED_TRACE(c.what);
+        WriteBytes(name, c.file);
+        Picture back = start;
+        EXPECT_FALSE(back.LoadFromFile(name));
+        EXPECT_FALSE(back.IsValid());
+    }
+}
+
 TEST(KXPictureSixteenTest, RawFileBytes) {
     KXPictureSixteen picture = Sixteen(2, 1);
     picture.GetPixels16()[0] = 0xF800;
@@ -155,10 +177,7 @@ TEST(KXPictureSixteenTest, DamagedFilesAreRefused) {
     };
     const uint32_t zlibSize = static_cast<uint32_t>(zlib.size() - 12),
                    bzip2Size = static_cast<uint32_t>(bzip2.size() - 12);
-    const struct {
-        const char* what;
-        Bytes file;
-    } cases[] = {
+    ExpectAllRefused<KXPictureSixteen>("damaged.pak", {
         {"truncated header", cut(raw, 7)},
         {"unknown compression", withHeader(raw, 16, 8, 3, 256)},
         {"raw payload short of the pixels", withHeader(cut(raw, 12 + 254), 16, 8, 0, 254)},
@@ -175,14 +194,7 @@ TEST(KXPictureSixteenTest, DamagedFilesAreRefused) {
         {"bzip2 holding more pixels", withHeader(bzip2, 15, 8, 2, bzip2Size)},
         {"an empty picture", withHeader(raw, 0, 8, 0, 0)},
         {"a huge picture", withHeader(zlib, 65535, 65535, 1, zlibSize)},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.what);
-        WriteBytes("damaged.pak", c.file);
-        KXPictureSixteen back = Sixteen(3, 3);
-        EXPECT_FALSE(back.LoadFromFile("damaged.pak"));
-        EXPECT_FALSE(back.IsValid());
-    }
+    }, Sixteen(3, 3));
     WriteBytes("whole.pak", zlib);
     EXPECT_TRUE(KXPictureSixteen("whole.pak").IsValid());
 }
@@ -260,29 +272,14 @@ TEST(KXPictureTargaTest, UnsupportedAndDamagedFilesAreRefused) {
     KXPictureTarga picture = Sixteen<KXPictureTarga>(4, 4);
     ASSERT_TRUE(picture.SaveToFile("good.tga"));
     const Bytes good = ReadBytes("good.tga");
-    const auto with = [&good](size_t at, uint8_t value) {
-        Bytes file = good;
-        file[at] = value;
-        return file;
-    };
-    const struct {
-        const char* what;
-        Bytes file;
-    } cases[] = {
-        {"colour map", with(1, 1)},
-        {"run-length pixels", with(2, 10)},
-        {"depth 15", with(16, 15)},
+    ExpectAllRefused<KXPictureTarga>("bad.tga", {
+        {"colour map", WithByte(good, 1, 1)},
+        {"run-length pixels", WithByte(good, 2, 10)},
+        {"depth 15", WithByte(good, 16, 15)},
         {"short header", Bytes(good.begin(), good.begin() + 10)},
         {"short pixels", Bytes(good.begin(), good.end() - 1)},
-        {"identification past the end", with(0, 255)},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.what);
-        WriteBytes("bad.tga", c.file);
-        KXPictureTarga back;
-        EXPECT_FALSE(back.LoadFromFile("bad.tga"));
-        EXPECT_FALSE(back.IsValid());
-    }
+        {"identification past the end", WithByte(good, 0, 255)},
+    });
     KXPictureTarga none;
     EXPECT_FALSE(none.SaveToFile("none.tga"));
 }
@@ -318,29 +315,14 @@ TEST(KXPictureBitmapTest, UnsupportedAndDamagedFilesAreRefused) {
     const Bytes good = ReadBytes("good.bmp");
     EXPECT_EQ(good.size(), 54u + 27);
     EXPECT_EQ(PixelBytes(KXPictureBitmap("good.bmp")), PixelBytes(rgb));
-    const auto with = [&good](size_t at, uint8_t value) {
-        Bytes file = good;
-        file[at] = value;
-        return file;
-    };
-    const struct {
-        const char* what;
-        Bytes file;
-    } cases[] = {
-        {"not BM", with(0, 'X')},
-        {"compressed", with(30, 1)},
-        {"16 bits", with(28, 16)},
+    ExpectAllRefused<KXPictureBitmap>("bad.bmp", {
+        {"not BM", WithByte(good, 0, 'X')},
+        {"compressed", WithByte(good, 30, 1)},
+        {"16 bits", WithByte(good, 28, 16)},
         {"short", Bytes(good.begin(), good.end() - 1)},
         {"headers cut", Bytes(good.begin(), good.begin() + 40)},
-        {"width past the pixels", with(18, 200)},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.what);
-        WriteBytes("bad.bmp", c.file);
-        KXPictureBitmap back;
-        EXPECT_FALSE(back.LoadFromFile("bad.bmp"));
-        EXPECT_FALSE(back.IsValid());
-    }
+        {"width past the pixels", WithByte(good, 18, 200)},
+    });
 }
 
 TEST(KXPictureJpegTest, RoundTripAndEmbedding) {
@@ -409,13 +391,11 @@ TEST(KXPictureJpegTest, DamagedFilesAreRefused) {
     picture.Clone(Sixteen(16, 16));
     ASSERT_TRUE(picture.SaveToFile("good.jpg"));
     const Bytes good = ReadBytes("good.jpg");
-    for (const Bytes& bad :
-         {Bytes(good.begin(), good.begin() + 20), Bytes{'n', 'o', 't', 'J', 'P', 'E', 'G'}, Bytes{}}) {
-        WriteBytes("bad.jpg", bad);
-        KXPictureJpeg back;
-        EXPECT_FALSE(back.LoadFromFile("bad.jpg"));
-        EXPECT_FALSE(back.IsValid());
-    }
+    ExpectAllRefused<KXPictureJpeg>("bad.jpg", {
+        {"cut", Bytes(good.begin(), good.begin() + 20)},
+        {"not a JPEG", Bytes{'n', 'o', 't', 'J', 'P', 'E', 'G'}},
+        {"empty", Bytes{}},
+    });
     KXPictureJpeg empty;
     EXPECT_FALSE(empty.SaveToFile("empty.jpg"));
 }
