@@ -51,16 +51,16 @@ protected:
         }
     }
 
-    static void PushKey(uint8_t type, uint32_t key, uint16_t unicode = 0) {
+    static SDL_Event KeyEvent(uint8_t type, uint32_t key, uint16_t unicode = 0) {
         SDL_Event event;
         std::memset(&event, 0, sizeof event);
         event.type = type;
         event.key.state = type == SDL_KEYDOWN ? SDL_PRESSED : SDL_RELEASED;
         event.key.keysym.sym = static_cast<SDLKey>(key);
         event.key.keysym.unicode = unicode;
-        ASSERT_EQ(SDL_PushEvent(&event), 0);
+        return event;
     }
-    static void PushMotion(int16_t dx, int16_t dy, uint16_t x = 0, uint16_t y = 0) {
+    static SDL_Event MotionEvent(int16_t dx, int16_t dy, uint16_t x = 0, uint16_t y = 0) {
         SDL_Event event;
         std::memset(&event, 0, sizeof event);
         event.type = SDL_MOUSEMOTION;
@@ -68,21 +68,28 @@ protected:
         event.motion.yrel = dy;
         event.motion.x = x;
         event.motion.y = y;
-        ASSERT_EQ(SDL_PushEvent(&event), 0);
+        return event;
     }
-    static void PushButton(uint8_t type, uint8_t button) {
+    static SDL_Event ButtonEvent(uint8_t type, uint8_t button) {
         SDL_Event event;
         std::memset(&event, 0, sizeof event);
         event.type = type;
         event.button.button = button;
         event.button.state = type == SDL_MOUSEBUTTONDOWN ? SDL_PRESSED : SDL_RELEASED;
-        ASSERT_EQ(SDL_PushEvent(&event), 0);
+        return event;
     }
+
+    static void Push(SDL_Event event) { ASSERT_EQ(SDL_PushEvent(&event), 0); }
+    static void PushKey(uint8_t type, uint32_t key, uint16_t unicode = 0) { Push(KeyEvent(type, key, unicode)); }
+    static void PushMotion(int16_t dx, int16_t dy, uint16_t x = 0, uint16_t y = 0) {
+        Push(MotionEvent(dx, dy, x, y));
+    }
+    static void PushButton(uint8_t type, uint8_t button) { Push(ButtonEvent(type, button)); }
     static void PushQuit() {
         SDL_Event event;
         std::memset(&event, 0, sizeof event);
         event.type = SDL_QUIT;
-        ASSERT_EQ(SDL_PushEvent(&event), 0);
+        Push(event);
     }
 
     FakeInputSource mSource;

@@ -33,23 +33,6 @@ protected:
         InputFixture::TearDown();
     }
 
-    static SDL_Event KeyEvent(uint8_t type, uint32_t key, uint16_t unicode) {
-        SDL_Event event;
-        std::memset(&event, 0, sizeof event);
-        event.type = type;
-        event.key.state = type == SDL_KEYDOWN ? SDL_PRESSED : SDL_RELEASED;
-        event.key.keysym.sym = static_cast<SDLKey>(key);
-        event.key.keysym.unicode = unicode;
-        return event;
-    }
-    static SDL_Event MotionEvent(int16_t dx, int16_t dy) {
-        SDL_Event event;
-        std::memset(&event, 0, sizeof event);
-        event.type = SDL_MOUSEMOTION;
-        event.motion.xrel = dx;
-        event.motion.yrel = dy;
-        return event;
-    }
     // The SDL events still waiting.
     static int Waiting() { return SDL_PeepEvents(nullptr, 64, SDL_PEEKEVENT, SDL_ALLEVENTS); }
 
