@@ -40,6 +40,13 @@ private:
     char mText[kFormatBuffer];
 };
 
+// Declares `text`, the variadic arguments of the enclosing function formatted by `format`.
+#define KX_FORMAT_ARGUMENTS(text, format)          \
+    va_list text##Arguments;                       \
+    va_start(text##Arguments, format);             \
+    const Formatted text(format, text##Arguments); \
+    va_end(text##Arguments)
+
 SDL_Color ToSDLColor(uint32_t color) {
     return SDL_Color{static_cast<Uint8>(color & 0xFF), static_cast<Uint8>(color >> 8 & 0xFF),
                      static_cast<Uint8>(color >> 16 & 0xFF), 0};
@@ -96,34 +103,22 @@ bool KXDrawManager::core_print(uint32_t color, uint16_t x, uint16_t y, const cha
 }
 
 bool KXDrawManager::Print(uint16_t x, uint16_t y, const char* format, ...) {
-    va_list arguments;
-    va_start(arguments, format);
-    const Formatted text(format, arguments);
-    va_end(arguments);
+    KX_FORMAT_ARGUMENTS(text, format);
     return core_print(kWhite, x, y, text.Get());
 }
 
 bool KXDrawManager::Print(uint32_t color, uint16_t x, uint16_t y, const char* format, ...) {
-    va_list arguments;
-    va_start(arguments, format);
-    const Formatted text(format, arguments);
-    va_end(arguments);
+    KX_FORMAT_ARGUMENTS(text, format);
     return core_print(color, x, y, text.Get());
 }
 
 bool KXDrawManager::PrintNice(uint16_t x, uint16_t y, const char* format, ...) {
-    va_list arguments;
-    va_start(arguments, format);
-    const Formatted text(format, arguments);
-    va_end(arguments);
+    KX_FORMAT_ARGUMENTS(text, format);
     return PrintShadowed(x, y, kWhite, text.Get());
 }
 
 bool KXDrawManager::PrintNiceColored(uint16_t x, uint16_t y, uint32_t color, const char* format, ...) {
-    va_list arguments;
-    va_start(arguments, format);
-    const Formatted text(format, arguments);
-    va_end(arguments);
+    KX_FORMAT_ARGUMENTS(text, format);
     return PrintShadowed(x, y, color, text.Get());
 }
 
@@ -167,10 +162,7 @@ void KXDrawManager::ScrollConsole(SDL_Surface* console, uint16_t step) {
 
 bool KXDrawManager::DisplayEditLineConsole(uint16_t, const char* format, ...) {
     if (!mbConsoleReady) return false;
-    va_list arguments;
-    va_start(arguments, format);
-    const Formatted text(format, arguments);
-    va_end(arguments);
+    KX_FORMAT_ARGUMENTS(text, format);
     SDL_Surface* console = PrepareConsole();
     if (console == nullptr) return false;
 
@@ -192,10 +184,7 @@ bool KXDrawManager::DisplayEditLineConsole(uint16_t, const char* format, ...) {
 
 bool KXDrawManager::PrintConsole(const char* format, ...) {
     if (!mbConsoleReady) return false;
-    va_list arguments;
-    va_start(arguments, format);
-    const Formatted text(format, arguments);
-    va_end(arguments);
+    KX_FORMAT_ARGUMENTS(text, format);
     SDL_Surface* console = PrepareConsole();
     if (console == nullptr) return false;
 
@@ -209,10 +198,7 @@ bool KXDrawManager::PrintConsole(const char* format, ...) {
 
 bool KXDrawManager::PrintConsoleEx(const char* format, ...) {
     if (!mbConsoleReady) return false;
-    va_list arguments;
-    va_start(arguments, format);
-    const Formatted text(format, arguments);
-    va_end(arguments);
+    KX_FORMAT_ARGUMENTS(text, format);
     SDL_Surface* console = PrepareConsole();
     if (console == nullptr) return false;
 
