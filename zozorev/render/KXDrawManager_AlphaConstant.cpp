@@ -97,6 +97,20 @@ void BlendOneToOne(const PairBlit& pair, const KXBlitRect& from, const KXBlitRec
                  static_cast<int32_t>(rect.height), rule);
 }
 
+// A one-to-one blend unless the flags draw nothing, leaving key out when they ask for keying.
+// makeRule(format, keyTest) gives the rule for the destination's pixel format and the key test.
+template <class MakeRule>
+void BlendOneToOneKeyed(const PairBlit& pair, const KXBlitRect& from, const KXBlitRect& to, uint32_t flags,
+                        uint16_t key, const MakeRule& makeRule) {
+    if (flags == kDrawNothing) return;
+    KXWithPixelFormat(pair.PixelMode(), [&](auto format) {
+        if (flags & kKeyed)
+            BlendOneToOne(pair, from, to, makeRule(format, KXKeyColor{key}));
+        else
+            BlendOneToOne(pair, from, to, makeRule(format, KXKeyNone{}));
+    });
+}
+
 // A stretched blend of the source box onto the destination box at the ratios given.
 template <class Rule>
 void BlendStretched(const PairBlit& pair, const KXBlitRect& from, const KXBlitRect& to, float rx, float ry,
@@ -131,17 +145,9 @@ bool KXDrawManager::BlitAlphaConstant(uint32_t source, KXGeoBoundingBox2D* sourc
         pair.ReleaseQuietly();
         return true;
     }
-    if (flags != kDrawNothing) {
-        KXWithPixelFormat(pair.PixelMode(), [&](auto format) {
-            using Format = decltype(format);
-            if (flags & kKeyed)
-                BlendOneToOne(pair, from, to,
-                              KXConstantAlphaRule<Format, KXRounding::Plain, KXKeyColor>{
-                                  KXKeyColor{pair.Source().muColorKey}, a});
-            else
-                BlendOneToOne(pair, from, to, KXConstantAlphaRule<Format, KXRounding::Plain, KXKeyNone>{{}, a});
-        });
-    }
+    BlendOneToOneKeyed(pair, from, to, flags, pair.Source().muColorKey, [a](auto format, auto keyTest) {
+        return KXConstantAlphaRule<decltype(format), KXRounding::Plain, decltype(keyTest)>{keyTest, a};
+    });
     return pair.Release();
 }
 
@@ -167,15 +173,9 @@ bool KXDrawManager::BlitAlphaKeying(uint32_t source, KXGeoBoundingBox2D* sourceB
         pair.ReleaseQuietly();
         return true;
     }
-    if (flags != kDrawNothing) {
-        KXWithPixelFormat(pair.PixelMode(), [&](auto format) {
-            using Format = decltype(format);
-            if (flags & kKeyed)
-                BlendOneToOne(pair, from, to, KXKeyingRule<Format, KXKeyColor>(keyColor, a, KXKeyColor{transparent}));
-            else
-                BlendOneToOne(pair, from, to, KXKeyingRule<Format, KXKeyNone>(keyColor, a, KXKeyNone{}));
-        });
-    }
+    BlendOneToOneKeyed(pair, from, to, flags, transparent, [keyColor, a](auto format, auto keyTest) {
+        return KXKeyingRule<decltype(format), decltype(keyTest)>(keyColor, a, keyTest);
+    });
     if (!pair.Release()) return false;
     if (flags & kUpdateNow)
         UpdateScreen(static_cast<int32_t>(to.x), static_cast<int32_t>(to.y), static_cast<int32_t>(to.width),
