@@ -48,8 +48,8 @@ uint16_t* VLFrameMemoryManager::AllocMem(uint32_t size) {
     for (;;) {
         for (uint32_t k = sizeClass; k < kClassCount; ++k) {
             PieceList& list = marrFreeLists[k];
-            const auto found =
-                std::find_if(list.begin(), list.end(), [size](const VLmemoryBlock& piece) { return piece.mulSize >= size; });
+            const auto found = std::find_if(list.begin(), list.end(),
+                                            [size](const VLmemoryBlock& piece) { return piece.mulSize >= size; });
             if (found == list.end()) continue;
             const VLmemoryBlock piece = *found;
             list.erase(found);
@@ -92,8 +92,8 @@ void VLFrameMemoryManager::InsertBlockSortedByAddress(PieceList& list, const VLm
 }
 
 uint32_t VLFrameMemoryManager::RemoveBlock(PieceList& list, const VLmemoryBlock& block) {
-    const auto found = std::find_if(list.begin(), list.end(),
-                                    [&block](const VLmemoryBlock& piece) { return piece.mpAddress == block.mpAddress; });
+    const auto found = std::find_if(
+        list.begin(), list.end(), [&block](const VLmemoryBlock& piece) { return piece.mpAddress == block.mpAddress; });
     if (found == list.end()) return 0;
     list.erase(found);
     return 1;
