@@ -20,8 +20,7 @@ uint16_t ParseColor(const std::string& word) {
         const auto rgb = static_cast<uint32_t>(ParseManifestInteger("0x" + word, 0, 0xFFFFFF));
         return KXPixel565::Pack(rgb >> 16, rgb >> 8, rgb);
     }
-    ManifestRequire(word.size() == 6 || word.compare(0, 2, "0x") == 0,
-                    "a colour is key, shadow, RRGGBB or 0xHHHH: '" + word + "'");
+    ManifestRequire(word.compare(0, 2, "0x") == 0, "a colour is key, shadow, RRGGBB or 0xHHHH: '" + word + "'");
     return static_cast<uint16_t>(ParseManifestInteger(word, 0, 0xFFFF));
 }
 
@@ -39,7 +38,7 @@ struct Canvas {
     template <typename Inside>
     void Draw(const std::vector<std::string>& words, Inside inside) {
         ManifestRequire(IsOpen() && mvectorPixels.size() == size_t{mulWidth} * mulHeight,
-                        "a shape belongs to a drawn frame");
+                        "a shape follows a frame");
         ManifestRequire(words.size() == 6, "a shape is a box (x, y, width, height) and a colour");
         const long long x = ParseManifestInteger(words[1], -65535, 65535);
         const long long y = ParseManifestInteger(words[2], -65535, 65535);
