@@ -41,6 +41,9 @@ bool ScriptedSprite::StartOrder(const VLOrder* order, VLanimation animation) {
 
 bool ScriptedSprite::Serialize(KXFile& file) {
     mCalls.push_back("Serialize");
+    if (mbSerializeFails) {
+        return false;
+    }
     if (file.Serialize(&mulSaveMarker, 4) < 0) {
         KXError(false, "VLsprite", __LINE__, "Serialize failed reason is %s", file.TranslateLastError());
         return false;

@@ -51,6 +51,8 @@ public:
     KXGeoBoundingBox2D mboxBounding;
     // Serialize moves this one word after a tag-less part of its own.
     uint32_t mulSaveMarker = 0x53505249;
+    // Serialize answers false at once.
+    bool mbSerializeFails = false;
     bool mbPaused = false;
 
     bool Serialize(KXFile& file) override;
