@@ -25,9 +25,14 @@ void RecordingMessenger::ForwardMessage(const VLMessage& message) {
         record.mpPC = pc->mpPC;
     }
     mvecMessages.push_back(record);
-    // Receivers may subscribe or unsubscribe from inside: walk by index.
-    for (std::size_t i = 0; i < mvecSubscribers.size(); ++i) {
-        mvecSubscribers[i]->ReceiveMessage(message);
+    // Receivers may subscribe or unsubscribe from inside: walk by index, and stay on the index
+    // when the receiver just called has left it.
+    for (std::size_t i = 0; i < mvecSubscribers.size();) {
+        VLReceiverInterface* receiver = mvecSubscribers[i];
+        receiver->ReceiveMessage(message);
+        if (i < mvecSubscribers.size() && mvecSubscribers[i] == receiver) {
+            ++i;
+        }
     }
 }
 
