@@ -18,6 +18,7 @@
 #include <string>
 
 #include "orrinvale/engine/VLReceiverInterface.h"
+#include "orrinvale/levelmap/VLFastFindGrid.h"
 #include "virtualmachine/IEngineScript.h"
 #include "virtualmachine/KXSimpleVirtualMachine.h"
 #include "zozorev/core/KXArray.h"
@@ -63,11 +64,15 @@ public:
     VLFrameHolder* mpFrameHolder = nullptr;
     VLMessengerInterface* mpMessenger = nullptr;
 
-    // Owned.
-    VLPathFinderInterface* mpPathFinder = nullptr;
-    CResDescrManager mResDescrManager;
+    // Owned, held by value and built in this order (the members of classes still to come take
+    // their places in it: the short briefings and the sequence manager after the grid; the
+    // patrol routes, the selection mark, the titbits, the ground mark and the mission statistics
+    // after the path requests; the thunders and noises after the level descriptions; the animal
+    // alerts and display polylines after the delayed generics).
+    VLFastFindGrid mFastFindGrid;
     // Path requests whose search failed, newest first (VLEngine_PathRequests.cpp).
     KXList<VLpathRequest*> mlistPathRequests;
+    CResDescrManager mResDescrManager;
     // Generic sequence elements waiting for their frame countdown; not owned.
     KXList<VLSequenceElementGeneric*> mlistDelayedGenerics;
     // The mission script's global integers.
@@ -76,6 +81,9 @@ public:
     // the selection kept during a user lock.
     KXList<VLPCInterface*> mlistSelectedPCs;
     KXList<VLPCInterface*> mlistSavedSelection;
+
+    // Owned, made by the constructor.
+    VLPathFinderInterface* mpPathFinder = nullptr;
 
     // The registry. An element may stand in several arrays; only marrayElements owns them.
     // Every element the engine updates each frame and deletes at teardown, in registration
