@@ -31,18 +31,15 @@ bool VLChange::SetAsSound(uint16_t sound, const KXGeoPoint2D& point, VLmaterial 
     return wasEmpty;
 }
 
-bool VLChange::SetAsSound(VLSoundSource* source, const VLChange* next) {
-    const bool wasEmpty = mulKind == KindEmpty;
-    mulKind = KindSound;
-    mbPositionedSound = false;
-    mpSoundSource = source;
-    mpNext = next;
-    return wasEmpty;
-}
+bool VLChange::SetAsSound(VLSoundSource* source, const VLChange* next) { return SetAsSource(KindSound, source, next); }
 
 bool VLChange::SetAsSoundStop(VLSoundSource* source, const VLChange* next) {
+    return SetAsSource(KindSoundStop, source, next);
+}
+
+bool VLChange::SetAsSource(uint32_t kind, VLSoundSource* source, const VLChange* next) {
     const bool wasEmpty = mulKind == KindEmpty;
-    mulKind = KindSoundStop;
+    mulKind = kind;
     mbPositionedSound = false;
     mpSoundSource = source;
     mpNext = next;

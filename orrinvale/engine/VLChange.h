@@ -54,4 +54,8 @@ public:
     uint16_t muwSoundId = 0;
     VLmaterial mMaterial = 0;
     KXGeoPoint2D mpointSound;
+
+private:
+    // A level sound source's change of that kind, not positioned.
+    bool SetAsSource(uint32_t kind, VLSoundSource* source, const VLChange* next);
 };

@@ -53,8 +53,18 @@ protected:
         return floor;
     }
 
+    // The element's sprite at the point on layer 0, standing on neither side of the line.
+    zrtest::ScriptedSprite& StandElsewhere(VLElement& element, const KXGeoPoint2D& point) {
+        zrtest::ScriptedSprite& sprite = Sprite(element);
+        sprite.SetObstacle(&mElsewhere);
+        sprite.musLayer = 0;
+        sprite.mpointMap = point;
+        return sprite;
+    }
+
     std::unique_ptr<VLFastFindGrid> mpGrid;
     std::vector<std::unique_ptr<VLSightObstacle>> mFloors;
+    VLSightObstacle mElsewhere{VLsightObstacleTypeFloor};
     VLSightObstacle mSideA{VLsightObstacleTypeFloor};
     VLSightObstacle mSideB{VLsightObstacleTypeFloor};
     VLElevationLine mLine;
@@ -81,37 +91,26 @@ TEST_F(VLElementCrossingTest, FromOneSideTheElementGoesToTheOtherWithItsMaterial
 }
 
 TEST_F(VLElementCrossingTest, AnIllegalCrossingEndsOnThePlaneSectorUnderThePoint) {
-    VLSightObstacle& otherLayer = Floor(1, 0, 0, 256, 256, 7);
-    VLSightObstacle& first = Floor(0, 40, 0, 120, 60, 5);
+    Floor(1, 0, 0, 256, 256, 7);
+    Floor(0, 40, 0, 120, 60, 5);
     VLSightObstacle& second = Floor(0, 0, 0, 100, 100, 6);
-    VLSightObstacle& away = Floor(0, 150, 150, 200, 200, 4);
+    Floor(0, 150, 150, 200, 200, 4);
     mpGrid->Finalize();
     TestElement element(4);
-    zrtest::ScriptedSprite& sprite = Sprite(element);
-    VLSightObstacle elsewhere(VLsightObstacleTypeFloor);
-    sprite.SetObstacle(&elsewhere);
-    sprite.musLayer = 0;
-    sprite.mpointMap = KXGeoPoint2D(50, 10);
+    zrtest::ScriptedSprite& sprite = StandElsewhere(element, KXGeoPoint2D(50, 10));
     zrtest::ReportLog reports;
     element.CrossElevationLine(&mLine);
     EXPECT_EQ(reports.Messages(), std::vector<std::string>{kIllegal});
     EXPECT_EQ(sprite.mpObstacle, &second) << "each match in turn; the last one stays";
     EXPECT_EQ(sprite.mulMaterial, 6u);
     EXPECT_EQ(sprite.mulPositionValidity, VLPositionInterface::ValidAll);
-    (void)otherLayer;
-    (void)first;
-    (void)away;
 }
 
 TEST_F(VLElementCrossingTest, WithNothingUnderItTheElementLooksTwoFramesAhead) {
     VLSightObstacle& ahead = Floor(0, 60, 60, 100, 100, 5);
     mpGrid->Finalize();
     TestElement element(4);
-    zrtest::ScriptedSprite& sprite = Sprite(element);
-    VLSightObstacle elsewhere(VLsightObstacleTypeFloor);
-    sprite.SetObstacle(&elsewhere);
-    sprite.musLayer = 0;
-    sprite.mpointMap = KXGeoPoint2D(50, 50);
+    zrtest::ScriptedSprite& sprite = StandElsewhere(element, KXGeoPoint2D(50, 50));
     sprite.mvIncrementMap = KXGeoVector2D(8, 8);
     sprite.mulIncrementValidity = VLPositionInterface::IncrementMapValid;
     zrtest::ReportLog reports;
@@ -136,19 +135,15 @@ TEST_F(VLElementCrossingTest, WhenBothSearchesFailTheElementKeepsItsArea) {
     for (const auto& row : rows) {
         SCOPED_TRACE(row.name);
         TestElement element(4);
-        zrtest::ScriptedSprite& sprite = Sprite(element);
-        VLSightObstacle elsewhere(VLsightObstacleTypeFloor);
-        sprite.SetObstacle(&elsewhere);
+        zrtest::ScriptedSprite& sprite = StandElsewhere(element, row.point);
         sprite.mulMaterial = 9;
-        sprite.musLayer = 0;
-        sprite.mpointMap = row.point;
         sprite.mvIncrementMap = KXGeoVector2D(-1000, -1000);
         sprite.mulIncrementValidity = row.incrementKnown ? VLPositionInterface::IncrementMapValid : 0;
         sprite.mulPositionValidity = VLPositionInterface::ValidMap;
         zrtest::ReportLog reports;
         element.CrossElevationLine(&mLine);
         EXPECT_EQ(reports.Messages(), row.reports);
-        EXPECT_EQ(sprite.mpObstacle, &elsewhere);
+        EXPECT_EQ(sprite.mpObstacle, &mElsewhere);
         EXPECT_EQ(sprite.mulMaterial, 9u);
         EXPECT_EQ(sprite.mulPositionValidity, VLPositionInterface::ValidMap) << "positions unchanged";
     }
