@@ -16,7 +16,7 @@
 
 #include "orrinvale/mapview/VLFrameColorRules.h"
 #include "orrinvale/mapview/VLFrameHolder.h"
-#include "tests/support/FakeSpriteBankEngine.h"
+#include "tests/support/VLSpriteBankEngineDouble.h"
 #include "tests/zozorev/render/DrawManagerFixture.h"
 #include "tools/resource/ResourceFileWriter.h"
 #include "tools/spritebank/SpriteBankWriter.h"
@@ -156,6 +156,6 @@ protected:
         return pixels;
     }
 
-    FakeSpriteBankEngine mEngine;
+    VLSpriteBankEngineDouble mEngine;
     std::unique_ptr<VLFrameHolder> mpHolder;
 };

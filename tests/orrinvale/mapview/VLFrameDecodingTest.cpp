@@ -82,7 +82,7 @@ TEST_F(VLFrameDecodingTest, WorkedValues) {
             return value;
         };
     };
-    using F = FakeSpriteBankEngine;
+    using F = VLSpriteBankEngineDouble;
     struct Row {
         const char* name;
         std::function<uint16_t()> actual;
@@ -145,8 +145,8 @@ TEST_F(VLFrameDecodingTest, APackedPictureDecodesBackInEveryLookAndMode) {
         const std::vector<uint16_t> screen = Read(surface);  // in the screen's format
 
         VLFrameHolder& holder = Load();
-        for (const uint32_t ambiance : {FakeSpriteBankEngine::kAmbianceDay, FakeSpriteBankEngine::kAmbianceFog,
-                                        FakeSpriteBankEngine::kAmbianceNight}) {
+        for (const uint32_t ambiance : {VLSpriteBankEngineDouble::kAmbianceDay, VLSpriteBankEngineDouble::kAmbianceFog,
+                                        VLSpriteBankEngineDouble::kAmbianceNight}) {
             mEngine.LoadMission(holder, ambiance);
             const uint16_t shadow = mEngine.muwShadowColor;
             uint16_t count = 0;
@@ -191,7 +191,7 @@ TEST_F(VLFrameDecodingTest, AFrameLargerThanItsViewportIsClipped) {
     ASSERT_TRUE(writer.AddFrame("vector", 24, 12, pixels, error));
     WriteBank(writer);
     VLFrameHolder& holder = Load();
-    mEngine.LoadMission(holder, FakeSpriteBankEngine::kAmbianceFog);
+    mEngine.LoadMission(holder, VLSpriteBankEngineDouble::kAmbianceFog);
     for (const uint32_t id : {0u, 1u}) {
         SCOPED_TRACE(id);
         const std::vector<uint16_t> whole = Decode(id, VLSpriteVariantFog);
@@ -209,7 +209,7 @@ TEST_F(VLFrameDecodingTest, AFrameLargerThanItsViewportIsClipped) {
 
 TEST_F(VLFrameDecodingTest, ShadowsWipedAndSilhouettesAreForPlainFramesOnly) {
     Open();
-    const uint16_t shadow = FakeSpriteBankEngine::ShadowColorOf(FakeSpriteBankEngine::kAmbianceDay);
+    const uint16_t shadow = VLSpriteBankEngineDouble::ShadowColorOf(VLSpriteBankEngineDouble::kAmbianceDay);
     SpriteBankWriter writer;
     std::string error;
     const std::vector<uint16_t> pixels = {0x07C0, 0x001F, shadow, 0x07C0, 0x1234, 0x07C0,  //
@@ -220,7 +220,7 @@ TEST_F(VLFrameDecodingTest, ShadowsWipedAndSilhouettesAreForPlainFramesOnly) {
     ASSERT_TRUE(writer.AddFrame("vector", 4, 1, {1, 2, 3, 4}, error));
     WriteBank(writer);
     VLFrameHolder& holder = Load();
-    mEngine.LoadMission(holder, FakeSpriteBankEngine::kAmbianceDay);
+    mEngine.LoadMission(holder, VLSpriteBankEngineDouble::kAmbianceDay);
 
     for (const uint16_t mode : {16, 15}) {
         SCOPED_TRACE(mode);
@@ -379,7 +379,7 @@ TEST_F(VLFrameDecodingTest, TheMissionLoadPreparesTheDictionarySetsOfItsAmbiance
     }
     WriteBank(writer);
     VLFrameHolder& holder = Load();
-    using F = FakeSpriteBankEngine;
+    using F = VLSpriteBankEngineDouble;
     struct Step {
         uint32_t ambiance;
         size_t night, fog;

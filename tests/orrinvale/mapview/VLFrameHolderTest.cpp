@@ -23,7 +23,7 @@ protected:
     // Two plain frames (one of a single pixel), a vector set and a plain set naming an empty
     // dictionary.
     void WriteMixedBank() {
-        const uint16_t shadow = FakeSpriteBankEngine::ShadowColorOf(FakeSpriteBankEngine::kAmbianceDay);
+        const uint16_t shadow = VLSpriteBankEngineDouble::ShadowColorOf(VLSpriteBankEngineDouble::kAmbianceDay);
         SpriteBankWriter writer(0x12345678);
         mvectorSources = {Sample(13, 7, 1, shadow), Sample(1, 1, 2, shadow), Sample(16, 5, 3, shadow),
                           Sample(8, 8, 4, shadow), Sample(40, 3, 5, shadow)};
@@ -54,7 +54,7 @@ TEST_F(VLFrameHolderTest, EveryFrameOfAWrittenBankDecodesBackMappedOrReadOnDeman
         EXPECT_EQ(holder.IsReadOnDemand(), bOnDemand);
         EXPECT_EQ(holder.GetStamp(), 0x12345678u);
         ASSERT_EQ(holder.GetNumberOfFrames(), mvectorSources.size());
-        mEngine.LoadMission(holder, FakeSpriteBankEngine::kAmbianceDay);
+        mEngine.LoadMission(holder, VLSpriteBankEngineDouble::kAmbianceDay);
         for (uint32_t id = 0; id < holder.GetNumberOfFrames(); ++id) {
             SCOPED_TRACE(id);
             EXPECT_EQ(holder.GetSpriteWidth(id), mvectorSizes[id].first);
@@ -122,7 +122,7 @@ TEST_F(VLFrameHolderTest, PagingCountsHitsAndMissesAndANewMissionKeepsOnlyResour
     KXResourceManager resources;
     ASSERT_TRUE(resources.AttachResourceFile("frames.res"));
     VLFrameHolder& holder = Load();
-    mEngine.LoadMission(holder, FakeSpriteBankEngine::kAmbianceDay);
+    mEngine.LoadMission(holder, VLSpriteBankEngineDouble::kAmbianceDay);
 
     uint16_t count = 0;
     KXArray<KXGeoVector2D> offsets;
@@ -187,7 +187,7 @@ TEST_F(VLFrameHolderTest, ResourceFramesKeepTheShadowColourOfTheLevelTheyWereMad
     ASSERT_TRUE(resources.AttachResourceFile("marks.res"));
     VLFrameHolder& holder = Load();
     ASSERT_EQ(holder.GetNumberOfFrames(), 0u);
-    mEngine.LoadMission(holder, FakeSpriteBankEngine::kAmbianceNight);
+    mEngine.LoadMission(holder, VLSpriteBankEngineDouble::kAmbianceNight);
 
     uint16_t count = 0;
     KXArray<KXGeoVector2D> offsets;
@@ -199,7 +199,7 @@ TEST_F(VLFrameHolderTest, ResourceFramesKeepTheShadowColourOfTheLevelTheyWereMad
     // At night the shadow colour is black: the marker becomes 0 and black becomes 1.
     const std::vector<uint16_t> night = {0x0000, 0x1234, 0x0001, 0x07C0};
 
-    mEngine.LoadMission(holder, FakeSpriteBankEngine::kAmbianceDay);
+    mEngine.LoadMission(holder, VLSpriteBankEngineDouble::kAmbianceDay);
     EXPECT_EQ(holder.AddRowFromResource(&resources, 68, count, offsets), 0u);
     EXPECT_EQ(count, 1);
     ASSERT_EQ(offsets.GetSize(), 1);
@@ -212,7 +212,7 @@ TEST_F(VLFrameHolderTest, OnAFifteenBitScreenThePalettesAreFiveFiveFiveKeyed0x03
     Open(15);
     SpriteBankWriter writer;
     std::string error;
-    const uint16_t shadow = FakeSpriteBankEngine::ShadowColorOf(FakeSpriteBankEngine::kAmbianceDay);
+    const uint16_t shadow = VLSpriteBankEngineDouble::ShadowColorOf(VLSpriteBankEngineDouble::kAmbianceDay);
     const std::vector<uint16_t> pixels = Sample(12, 6, 9, shadow);
     writer.BeginSet(SpriteBankWriter::Coding::Vector);
     ASSERT_TRUE(writer.AddFrame("v", 12, 6, pixels, error));
@@ -227,7 +227,7 @@ TEST_F(VLFrameHolderTest, OnAFifteenBitScreenThePalettesAreFiveFiveFiveKeyed0x03
     EXPECT_EQ(std::find(colors.begin(), colors.end(), vlcolor::kKey565), colors.end());
     for (const uint16_t color : colors) EXPECT_EQ(color & 0x8000, 0) << std::hex << color;
 
-    mEngine.LoadMission(holder, FakeSpriteBankEngine::kAmbianceDay);
+    mEngine.LoadMission(holder, VLSpriteBankEngineDouble::kAmbianceDay);
     const uint16_t shadow555 = mEngine.muwShadowColor;
     EXPECT_EQ(shadow555, 0x14A4);  // (45, 45, 35) in 5-5-5
     // Vector frames: the palette was turned 5-5-5, then given the law.
@@ -329,7 +329,7 @@ TEST_F(VLFrameHolderTest, ADamagedFrameIsReportedOnceAndDrawnTransparent) {
         WriteBank(writer);
         Patch(c.file, c.offset, LittleEndian(c.value, c.bytes));
         VLFrameHolder& holder = Load();
-        mEngine.LoadMission(holder, FakeSpriteBankEngine::kAmbianceDay);
+        mEngine.LoadMission(holder, VLSpriteBankEngineDouble::kAmbianceDay);
         for (int pass = 0; pass < 2; ++pass) {
             TestCanvas canvas(8, 4);
             holder.UnCompressFrame(canvas.mView, c.frame, VLSpriteVariantDay);

@@ -74,7 +74,7 @@ frame dot 1 1 ffffff
         VLFrameHolder& holder = Load(bOnDemand);
         EXPECT_EQ(holder.GetStamp(), 0x0BADF00Du);
         ASSERT_EQ(holder.GetNumberOfFrames(), sources.size());
-        mEngine.LoadMission(holder, FakeSpriteBankEngine::kAmbianceDay);
+        mEngine.LoadMission(holder, VLSpriteBankEngineDouble::kAmbianceDay);
         for (uint32_t id = 0; id < sources.size(); ++id) {
             SCOPED_TRACE(id);
             EXPECT_EQ(holder.GetSpriteWidth(id), sizes[id].first);
@@ -156,7 +156,7 @@ TEST_F(SpriteBankManifestTest, AVectorSetRefusesAFrameThatWouldOverfillItsDictio
     EXPECT_EQ(holder.GetDictionarySet(VLSpriteVariantDay).at(0).GetNumberOfEntries(), 65535);
     uint32_t id = 0;
     ASSERT_TRUE(writer.FindFrame("again", id));
-    mEngine.LoadMission(holder, FakeSpriteBankEngine::kAmbianceDay);
+    mEngine.LoadMission(holder, VLSpriteBankEngineDouble::kAmbianceDay);
     EXPECT_EQ(Decode(id, VLSpriteVariantDay), (std::vector<uint16_t>{0, 0, 1, 2}));
 }
 

@@ -1,15 +1,15 @@
-#include "tests/support/FakeSpriteBankEngine.h"
+#include "tests/support/VLSpriteBankEngineDouble.h"
 
 #include "orrinvale/mapview/VLFrameDictionary.h"
 #include "orrinvale/mapview/VLFrameHolder.h"
 
-uint16_t FakeSpriteBankEngine::ShadowColorOf(uint32_t ambiance) {
+uint16_t VLSpriteBankEngineDouble::ShadowColorOf(uint32_t ambiance) {
     if (ambiance == kAmbianceFog) return VLFrameDictionary::CreateScreenColor(85, 77, 90);
     if (ambiance == kAmbianceNight) return VLFrameDictionary::CreateScreenColor(0, 0, 0);
     return VLFrameDictionary::CreateScreenColor(45, 45, 35);
 }
 
-void FakeSpriteBankEngine::LoadMission(VLFrameHolder& holder, uint32_t ambiance) {
+void VLSpriteBankEngineDouble::LoadMission(VLFrameHolder& holder, uint32_t ambiance) {
     muwShadowColor = ShadowColorOf(ambiance);
     holder.SetEngine(this);
     if (ambiance == kAmbianceFog) {

@@ -8,7 +8,7 @@
 
 class VLFrameHolder;
 
-class FakeSpriteBankEngine : public VLSpriteBankEngine {
+class VLSpriteBankEngineDouble : public VLSpriteBankEngine {
 public:
     // The ambiance words of the mission header that change the bank's look.
     static constexpr uint32_t kAmbianceDay = 1;
