@@ -69,7 +69,11 @@ struct Sparing {
     Rule mRule;
     uint16_t muwFirst, muwSecond;
 
-    constexpr uint16_t operator()(uint16_t c) const { return c == muwFirst || c == muwSecond ? c : mRule(c); }
+    // Both sides computed, so that a block of pixels becomes vector selects.
+    constexpr uint16_t operator()(uint16_t c) const {
+        const uint16_t changed = mRule(c);
+        return (c == muwFirst) | (c == muwSecond) ? c : changed;
+    }
 };
 template <class Rule>
 constexpr Sparing<Rule> Spare(Rule rule, uint16_t first, uint16_t second) {
@@ -79,7 +83,10 @@ constexpr Sparing<Rule> Spare(Rule rule, uint16_t first, uint16_t second) {
 // 5-6-5 to 5-5-5, leaving one colour as it is.
 struct Fifteen {
     uint16_t muwKeep;
-    constexpr uint16_t operator()(uint16_t c) const { return c == muwKeep ? c : ToFifteen(c); }
+    constexpr uint16_t operator()(uint16_t c) const {
+        const uint16_t changed = ToFifteen(c);
+        return c == muwKeep ? c : changed;
+    }
 };
 
 // The colour law while decoding: the marker becomes the shadow colour, and a pixel that already

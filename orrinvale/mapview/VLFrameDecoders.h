@@ -34,6 +34,15 @@ bool VLIsValidPlainFrame(const uint16_t* data, uint32_t words, uint16_t width, u
 // width is a multiple of 4, every code of its rows is there and below the count.
 bool VLIsValidVectorFrame(const uint16_t* data, uint32_t words, uint16_t width, uint16_t height, uint16_t entries);
 
+// Writes `count` pixels through the rule, eight at a time where it can (a block of eight the
+// compiler turns into vector instructions), then the rest one by one.
+template <class Rule>
+inline void VLWriteSpan(const uint16_t* __restrict src, uint16_t* __restrict dst, uint32_t count, const Rule& rule) {
+    for (; count >= 8; count -= 8, src += 8, dst += 8)
+        for (uint32_t i = 0; i < 8; ++i) dst[i] = rule(src[i]);
+    for (uint32_t i = 0; i < count; ++i) dst[i] = rule(src[i]);
+}
+
 // Decodes valid plain rows: span pixels through `rule`, the rest of each row as `key`.
 template <class Rule>
 void VLDecodePlainRows(const uint16_t* src, uint16_t width, uint16_t height, const VLFrameTarget& target,
@@ -48,11 +57,11 @@ void VLDecodePlainRows(const uint16_t* src, uint16_t width, uint16_t height, con
             std::fill_n(row, shownWidth, key);
             continue;
         }
-        const uint32_t spanEnd = std::min(last + 1, shownWidth);
-        uint32_t x = 0;
-        for (; x < std::min(first, shownWidth); ++x) row[x] = key;
-        for (const uint16_t* pixel = src; x < spanEnd; ++x) row[x] = rule(*pixel++);
-        for (; x < shownWidth; ++x) row[x] = key;
+        const uint32_t before = std::min(first, shownWidth);
+        const uint32_t spanEnd = std::max(before, std::min(last + 1, shownWidth));
+        std::fill_n(row, before, key);
+        VLWriteSpan(src, row + before, spanEnd - before, rule);
+        std::fill(row + spanEnd, row + shownWidth, key);
         src += last - first + 1;
     }
 }

@@ -208,6 +208,20 @@ private:
     // after filling the rectangle with `damagedColor` for a damaged one.
     const uint16_t* DataToDecode(uint32_t id, const VLFrameTarget& target, uint16_t damagedColor);
     const std::vector<VLFrameDictionary>& SetToDecode(VLSpriteVariant variant) const;
+    // What each 16-bit span pixel of a plain frame becomes in a look (with the colour law or
+    // without), worked out on first use and kept: a blended or 15-bit frame then costs one table
+    // read a pixel.
+    const uint16_t* LookTable(bool bLaw, VLSpriteVariant variant, bool bFifteen, uint16_t shadow);
+
+    struct LookTableEntry {
+        bool mbLaw;
+        VLSpriteVariant meVariant;
+        bool mbFifteen;
+        uint16_t muwShadow;
+        uint16_t muwTint;
+        std::vector<uint16_t> mvectorPixels;
+    };
+    static constexpr size_t kMaxLookTables = 8;
 
     std::vector<VLpackedSprite> marrPackedSprites;
     std::vector<VLFrameDictionary> marrDictionaries[3];
@@ -220,4 +234,5 @@ private:
     uint32_t mulBankSize = 0;
     uint32_t mulBankFrames = 0;  // the frames of the index, before those made from pictures
     VLSpriteBankEngine* mpEngine = nullptr;
+    std::vector<LookTableEntry> mvectorLookTables;  // the most recent last
 };

@@ -2,7 +2,9 @@
 //
 // The night and fog blend and the 15-bit conversion act on every pixel of the decoded frame, the
 // key pixels around the spans included; they are applied as the pixels are written, one rule per
-// span pixel and the same rule once for the key, so each frame is written in a single pass.
+// span pixel and the same rule once for the key, so each frame is written in a single pass. Day
+// frames on 16-bit viewports are worked out pixel by pixel, eight at a time; every other look of
+// plain frames through a table of what each 16-bit pixel becomes.
 #include <algorithm>
 
 #include "orrinvale/mapview/VLFrameColorRules.h"
@@ -39,6 +41,12 @@ void WithLook(VLSpriteVariant variant, uint16_t shadow, uint16_t nightTint, bool
     else
         converted(vlcolor::Unchanged{});
 }
+
+// A look table as a span rule.
+struct Table {
+    const uint16_t* mpPixels;
+    uint16_t operator()(uint16_t c) const { return mpPixels[c]; }
+};
 
 // Runs rule over each span pixel of packed plain rows of `size` bytes, stopping at their end.
 template <class Rule>
@@ -90,17 +98,41 @@ uint32_t VLFrameHolder::UnCompressFrame(KXDrawViewport& viewport, uint32_t id, V
         return 0;
     }
     const uint16_t shadow = ShadowColor();
-    WithLook(variant, shadow, NightTint(), viewport.muPixelMode != 16, [&](auto look) {
-        const uint16_t key = look(vlcolor::kKey565);
-        const uint16_t* data = DataToDecode(id, target, key);
-        if (data == nullptr) return;
+    const bool bFifteen = viewport.muPixelMode != 16;
+    uint16_t key = vlcolor::kKey565;
+    WithLook(variant, shadow, NightTint(), bFifteen, [&key](auto look) { key = look(vlcolor::kKey565); });
+    const uint16_t* data = DataToDecode(id, target, key);
+    if (data == nullptr) return 0;
+    if (variant == VLSpriteVariantDay && !bFifteen) {
         if (frame.mbPageable)
-            VLDecodePlainRows(data, frame.muwWidth, frame.muwHeight, target, key,
-                              vlcolor::Chain(vlcolor::Law{shadow}, look));
+            VLDecodePlainRows(data, frame.muwWidth, frame.muwHeight, target, key, vlcolor::Law{shadow});
         else
-            VLDecodePlainRows(data, frame.muwWidth, frame.muwHeight, target, key, look);
-    });
+            VLDecodePlainRows(data, frame.muwWidth, frame.muwHeight, target, key, vlcolor::Unchanged{});
+        return 0;
+    }
+    VLDecodePlainRows(data, frame.muwWidth, frame.muwHeight, target, key,
+                      Table{LookTable(frame.mbPageable, variant, bFifteen, shadow)});
     return 0;
+}
+
+const uint16_t* VLFrameHolder::LookTable(bool bLaw, VLSpriteVariant variant, bool bFifteen, uint16_t shadow) {
+    const uint16_t tint = NightTint();
+    for (const LookTableEntry& table : mvectorLookTables)
+        if (table.mbLaw == bLaw && table.meVariant == variant && table.mbFifteen == bFifteen &&
+            table.muwShadow == shadow && table.muwTint == tint)
+            return table.mvectorPixels.data();
+    // Made once per look and level: the oldest table makes room.
+    if (mvectorLookTables.size() == kMaxLookTables) mvectorLookTables.erase(mvectorLookTables.begin());
+    LookTableEntry entry{bLaw, variant, bFifteen, shadow, tint, std::vector<uint16_t>(0x10000)};
+    WithLook(variant, shadow, tint, bFifteen, [&](auto look) {
+        const auto lawful = vlcolor::Chain(vlcolor::Law{shadow}, look);
+        for (uint32_t c = 0; c < 0x10000; ++c) {
+            const auto pixel = static_cast<uint16_t>(c);
+            entry.mvectorPixels[c] = bLaw ? lawful(pixel) : look(pixel);
+        }
+    });
+    mvectorLookTables.push_back(std::move(entry));
+    return mvectorLookTables.back().mvectorPixels.data();
 }
 
 uint32_t VLFrameHolder::UnCompressFrameWipeShadow(KXDrawViewport& viewport, uint32_t id, VLSpriteVariant) {
