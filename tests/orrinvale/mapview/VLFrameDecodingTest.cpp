@@ -106,6 +106,11 @@ TEST_F(VLFrameDecodingTest, WorkedValues) {
         {"the packed law on the marker", packedLaw(0x001F, 0x2964), 0x2964},
         {"the packed law on the shadow colour", packedLaw(0x2964, 0x2964), 0x2965},
         {"the packed law when shadow + 1 is the marker", packedLaw(0x001E, 0x001E), 0x001E},
+        {"5-5-5 on the span of a packed frame", [] {
+             uint16_t packed[] = {0xFFFF, 0xFFFF, 1, 1, 0x07C0};
+             VLFrameHolder::ConvertToFifteen(packed, sizeof packed);
+             return packed[4];
+         }, 0x03E0},
         {"the decoder's law then", [] {
              const uint16_t packed[] = {0, 0, 0x001E};
              uint16_t pixel = 0;
@@ -353,6 +358,17 @@ TEST_F(VLFrameDecodingTest, VariantCopiesOfADictionaryAreTintedOnce) {
             copy.ApplyFogEffect(50, 0);
             EXPECT_EQ(std::vector<uint16_t>(copy.GetEntries(), copy.GetEntries() + 4), once);
         }
+        VLFrameDictionary dark(day);
+        dark.ApplyNightEffect(40);
+        dark.ApplyNightEffect(40);  // once only
+        EXPECT_TRUE(dark.IsNightApplied());
+        for (uint32_t i = 0; i < 4; ++i) {
+            const uint16_t c = day.GetEntries()[i];
+            const uint16_t expected = c == key || c == 0x001F ? c
+                                      : mode == 15        ? Blended555(c, 40, 0)
+                                                          : Blended(c, 40, 0);
+            EXPECT_EQ(dark.GetEntries()[i], expected) << i;
+        }
         const VLFrameDictionary same(day, static_cast<VLSpriteVariant>(7));
         EXPECT_FALSE(same.IsTinted());
         EXPECT_EQ(std::vector<uint16_t>(same.GetEntries(), same.GetEntries() + 4),
@@ -411,6 +427,12 @@ TEST_F(VLFrameDecodingTest, TheMissionLoadPreparesTheDictionarySetsOfItsAmbiance
                 for (uint16_t& c : look)
                     if (c != 0x07C0 && c != marker) c = Look(c, variant, NightTint());
             EXPECT_EQ(Decode(0, variant), law(look)) << "variant " << variant;
+            // The vector decoder over the frame's packed words.
+            std::vector<uint16_t> row(10, 0xABCD);
+            holder.UncompressVectorFrame(holder.GetPackedData(0), row.data(), 4, 8, 1, holder.GetDictionnary(0),
+                                         variant);
+            EXPECT_EQ(std::vector<uint16_t>(row.begin(), row.begin() + 8), law(look));
+            EXPECT_EQ(row[8], 0xABCD);
         }
         day = law(day);
         marker = shadow;
