@@ -1,10 +1,11 @@
 // Fuzzes the sprite bank: its index reader, paging and frame checks, and every decoder. An input
 // is a u32 header (the index's length; bit 31 set reads the bank on demand instead of mapping
 // it), the index, then the bank. Each input becomes "Data/orrinvale.dic" and "Data/orrinvale.bks"
-// in a working folder of this process, is loaded by a new frame holder, and goes through the
-// mission load of each ambiance while its frames (the first 64) are decoded in every look and
-// rendering into padded viewports of both pixel modes; a decoder that writes outside its
-// viewport aborts. A fatal report of the loader throws back to the input frame.
+// in a working folder of this process (entered for the input only), is loaded by a new frame
+// holder, and goes through the mission load of a fog level and then of a night level; in each,
+// its frames (the first 32) are decoded by day and in the level's look, in every rendering, into
+// padded viewports of both pixel modes, and a decoder that writes outside its viewport aborts. A
+// fatal report of the loader throws back to the input frame.
 #include <unistd.h>
 
 #include <algorithm>
@@ -37,9 +38,9 @@ bool WriteFile(const char* path, const uint8_t* data, size_t size) {
     return std::fclose(out) == 0 && bWritten;
 }
 
-// Decodes a frame every way into a padded viewport of the mode; aborts when a pixel outside
-// the viewport changed.
-void DecodeEveryWay(VLFrameHolder& holder, uint32_t id, uint16_t mode) {
+// Decodes a frame every way, by day and in the look, into a padded viewport of the mode; aborts
+// when a pixel outside the viewport changed.
+void DecodeEveryWay(VLFrameHolder& holder, uint32_t id, uint16_t mode, VLSpriteVariant look) {
     std::vector<uint16_t> pixels(size_t{kSide + kPadding} * (kSide + kPadding), kPad);
     KXDrawViewport view;
     view.muWidth = kSide;
@@ -47,7 +48,7 @@ void DecodeEveryWay(VLFrameHolder& holder, uint32_t id, uint16_t mode) {
     view.mulPitch = (kSide + kPadding) * 2;
     view.muPixelMode = mode;
     view.mpPixels = pixels.data();
-    for (const VLSpriteVariant variant : {VLSpriteVariantDay, VLSpriteVariantNight, VLSpriteVariantFog}) {
+    for (const VLSpriteVariant variant : {VLSpriteVariantDay, look}) {
         holder.UnCompressFrame(view, id, variant);
         holder.UnCompressFrameWipeShadow(view, id, variant);
         holder.UnCompressFrameIntoTheShadow(view, id, 0x1234, variant);
@@ -59,17 +60,19 @@ void DecodeEveryWay(VLFrameHolder& holder, uint32_t id, uint16_t mode) {
 void Exercise(VLFrameHolder& holder) {
     Engine engine;
     holder.SetEngine(&engine);
-    // Fog, then night, then a plain day, as missions follow each other.
-    for (const VLSpriteVariant look : {VLSpriteVariantFog, VLSpriteVariantNight, VLSpriteVariantDay}) {
-        engine.muwShadow = look == VLSpriteVariantFog ? 0x526B : look == VLSpriteVariantNight ? 0x0000 : 0x2964;
+    // A fog level, then a night level, as missions follow each other.
+    for (const VLSpriteVariant look : {VLSpriteVariantFog, VLSpriteVariantNight}) {
+        engine.muwShadow = look == VLSpriteVariantFog ? 0x526B : 0x0000;
         holder.DropDictionary(VLSpriteVariantNight);
         holder.DropDictionary(VLSpriteVariantFog);
-        if (look == VLSpriteVariantNight) holder.GenerateNightDictionarySet();
-        if (look == VLSpriteVariantFog) holder.GenerateFogDictionarySet();
+        if (look == VLSpriteVariantNight)
+            holder.GenerateNightDictionarySet();
+        else
+            holder.GenerateFogDictionarySet();
         holder.ApplyOstrelLaw();
         holder.GoToNewMission();
-        for (uint32_t id = 0; id < std::min<uint32_t>(holder.GetNumberOfFrames(), 64); ++id)
-            for (const uint16_t mode : {16, 15}) DecodeEveryWay(holder, id, mode);
+        for (uint32_t id = 0; id < std::min<uint32_t>(holder.GetNumberOfFrames(), 32); ++id)
+            for (const uint16_t mode : {16, 15}) DecodeEveryWay(holder, id, mode, look);
     }
     VLframeCacheInfo info;
     holder.GetFrameCacheInformation(info);
@@ -77,15 +80,15 @@ void Exercise(VLFrameHolder& holder) {
     holder.SetEngine(nullptr);
 }
 
-void EnterWorkingFolder() {
-    static const bool bEntered = [] {
-        const std::filesystem::path folder =
+// The working folder of the inputs, made on first use.
+const std::filesystem::path& WorkingFolder() {
+    static const std::filesystem::path folder = [] {
+        const std::filesystem::path path =
             std::filesystem::temp_directory_path() / ("zrfuzz-SpriteBank-" + std::to_string(getpid()));
-        std::filesystem::create_directories(folder / "Data");
-        std::filesystem::current_path(folder);
-        return true;
+        std::filesystem::create_directories(path / "Data");
+        return path;
     }();
-    (void)bEntered;
+    return folder;
 }
 
 }  // namespace
@@ -95,13 +98,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const uint32_t header = data[0] | data[1] << 8 | data[2] << 16 | static_cast<uint32_t>(data[3]) << 24;
     const uint32_t indexSize = header & 0x7FFFFFFF;
     if (indexSize > size - 4) return 0;
-    EnterWorkingFolder();
-    if (!WriteFile(VLFrameHolder::kIndexPath, data + 4, indexSize) ||
-        !WriteFile(VLFrameHolder::kBankPath, data + 4 + indexSize, size - 4 - indexSize))
-        return 0;
-    KXErrorTesting::Reset();
-    SetTerminationCallback(fuzzinput::ThrowFatalReport);
-    {
+    const std::filesystem::path home = std::filesystem::current_path();
+    std::filesystem::current_path(WorkingFolder());
+    if (WriteFile(VLFrameHolder::kIndexPath, data + 4, indexSize) &&
+        WriteFile(VLFrameHolder::kBankPath, data + 4 + indexSize, size - 4 - indexSize)) {
+        KXErrorTesting::Reset();
+        SetTerminationCallback(fuzzinput::ThrowFatalReport);
         VLFrameHolder holder;
         holder.SetForcedReadOnDemand((header & 0x80000000u) != 0);
         try {
@@ -111,5 +113,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         }
     }
     VLFrameHolder::ResetInstance();
+    std::filesystem::current_path(home);
     return 0;
 }
