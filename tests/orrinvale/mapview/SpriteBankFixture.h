@@ -8,10 +8,12 @@
 #include <algorithm>
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <fstream>
 #include <iterator>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "orrinvale/mapview/VLFrameColorRules.h"
@@ -89,6 +91,31 @@ protected:
         mpHolder->SetForcedReadOnDemand(bReadOnDemand);
         mpHolder->InitializeSpriteBank();
         return *mpHolder;
+    }
+
+    using Size = std::pair<uint16_t, uint16_t>;
+    // Loads the bank mapped, then read on demand, and each time expects its stamp and its frames,
+    // of those sizes, to decode by day (VLSpriteBankEngineDouble's day level) back to their
+    // sources; then runs `more` on the holder.
+    void ExpectFramesDecodeBack(uint32_t stamp, const std::vector<std::vector<uint16_t>>& sources,
+                                const std::vector<Size>& sizes,
+                                const std::function<void(VLFrameHolder&)>& more = nullptr) {
+        for (const bool bOnDemand : {false, true}) {
+            SCOPED_TRACE(bOnDemand ? "read on demand" : "mapped");
+            VLFrameHolder& holder = Load(bOnDemand);
+            EXPECT_EQ(holder.IsReadOnDemand(), bOnDemand);
+            EXPECT_EQ(holder.GetStamp(), stamp);
+            ASSERT_EQ(holder.GetNumberOfFrames(), sources.size());
+            mEngine.LoadMission(holder, VLSpriteBankEngineDouble::kAmbianceDay);
+            for (uint32_t id = 0; id < holder.GetNumberOfFrames(); ++id) {
+                SCOPED_TRACE(id);
+                EXPECT_EQ(holder.GetSpriteWidth(id), sizes[id].first);
+                EXPECT_EQ(holder.GetSpriteHeight(id), sizes[id].second);
+                EXPECT_EQ(Decode(id, VLSpriteVariantDay), ByDay(sources[id], mEngine.muwShadowColor));
+                EXPECT_FALSE(holder.IsDamagedFrame(id));
+            }
+            if (more) more(holder);
+        }
     }
 
     // Decodes a frame into a viewport of its own size.

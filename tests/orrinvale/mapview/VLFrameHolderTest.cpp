@@ -42,26 +42,13 @@ protected:
     }
 
     std::vector<std::vector<uint16_t>> mvectorSources;
-    std::vector<std::pair<uint16_t, uint16_t>> mvectorSizes;
+    std::vector<Size> mvectorSizes;
 };
 
 TEST_F(VLFrameHolderTest, EveryFrameOfAWrittenBankDecodesBackMappedOrReadOnDemand) {
     Open();
     WriteMixedBank();
-    for (const bool bOnDemand : {false, true}) {
-        SCOPED_TRACE(bOnDemand ? "read on demand" : "mapped");
-        VLFrameHolder& holder = Load(bOnDemand);
-        EXPECT_EQ(holder.IsReadOnDemand(), bOnDemand);
-        EXPECT_EQ(holder.GetStamp(), 0x12345678u);
-        ASSERT_EQ(holder.GetNumberOfFrames(), mvectorSources.size());
-        mEngine.LoadMission(holder, VLSpriteBankEngineDouble::kAmbianceDay);
-        for (uint32_t id = 0; id < holder.GetNumberOfFrames(); ++id) {
-            SCOPED_TRACE(id);
-            EXPECT_EQ(holder.GetSpriteWidth(id), mvectorSizes[id].first);
-            EXPECT_EQ(holder.GetSpriteHeight(id), mvectorSizes[id].second);
-            EXPECT_EQ(Decode(id, VLSpriteVariantDay), ByDay(mvectorSources[id], mEngine.muwShadowColor));
-            EXPECT_FALSE(holder.IsDamagedFrame(id));
-        }
+    ExpectFramesDecodeBack(0x12345678, mvectorSources, mvectorSizes, [](VLFrameHolder& holder) {
         EXPECT_EQ(holder.GetDictionnary(0), VLFrameHolder::kNoDictionary);
         EXPECT_EQ(holder.GetDictionnary(2), 0);
         EXPECT_EQ(holder.GetDictionnary(3), 0);
@@ -70,7 +57,7 @@ TEST_F(VLFrameHolderTest, EveryFrameOfAWrittenBankDecodesBackMappedOrReadOnDeman
         EXPECT_EQ(holder.GetDictionaryForSprite(4), nullptr);
         EXPECT_EQ(holder.GetDictionaryForSprite(3), &holder.GetDictionarySet(VLSpriteVariantDay)[0]);
         EXPECT_EQ(holder.GetDictionarySet(VLSpriteVariantDay).size(), 1u);
-    }
+    });
     // The names table lists every frame in id order.
     std::ifstream names(kNamesPath);
     const std::string text((std::istreambuf_iterator<char>(names)), std::istreambuf_iterator<char>());

@@ -68,19 +68,8 @@ frame dot 1 1 ffffff
         {m, m, m, m, k, k, k, k},
         {0xFFFF},
     };
-    const std::vector<std::pair<uint16_t, uint16_t>> sizes = {{6, 4}, {5, 5}, {3, 2}, {4, 2}, {8, 1}, {1, 1}};
-    for (const bool bOnDemand : {false, true}) {
-        SCOPED_TRACE(bOnDemand);
-        VLFrameHolder& holder = Load(bOnDemand);
-        EXPECT_EQ(holder.GetStamp(), 0x0BADF00Du);
-        ASSERT_EQ(holder.GetNumberOfFrames(), sources.size());
-        mEngine.LoadMission(holder, VLSpriteBankEngineDouble::kAmbianceDay);
-        for (uint32_t id = 0; id < sources.size(); ++id) {
-            SCOPED_TRACE(id);
-            EXPECT_EQ(holder.GetSpriteWidth(id), sizes[id].first);
-            EXPECT_EQ(holder.GetSpriteHeight(id), sizes[id].second);
-            EXPECT_EQ(Decode(id, VLSpriteVariantDay), ByDay(sources[id], mEngine.muwShadowColor));
-        }
+    const std::vector<Size> sizes = {{6, 4}, {5, 5}, {3, 2}, {4, 2}, {8, 1}, {1, 1}};
+    ExpectFramesDecodeBack(0x0BADF00D, sources, sizes, [&sources](VLFrameHolder& holder) {
         EXPECT_EQ(holder.GetDictionnary(0), VLFrameHolder::kNoDictionary);
         EXPECT_EQ(holder.GetDictionnary(3), 0);
         EXPECT_EQ(holder.GetDictionnary(5), VLFrameHolder::kNoDictionary);
@@ -89,7 +78,7 @@ frame dot 1 1 ffffff
             EXPECT_GE(holder.GetPackedSprite(id)->mulBankAddress, 4u);
             EXPECT_EQ(holder.GetPackedSprite(id)->mulBankAddress % 2, 0u);
         }
-    }
+    });
 
     FrameNameTable names;
     ASSERT_TRUE(names.Read(kNamesPath, error)) << error;
