@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <type_traits>
 #include <vector>
 
 #include "orrinvale/levelmap/VLSectorMaterial.h"
@@ -18,29 +19,20 @@ namespace {
 
 using VLFastFindGridTest = LevelMapTest;
 
-// The cells of a plane that hold the sector, as "column,row" texts in cell order.
-std::vector<std::string> CellsOf(const VLFastFindGrid& grid, uint16_t layer, const VLSector* sector) {
+// The cells of a plane that hold the object, as "column,row" texts in cell order.
+template <typename T>
+std::vector<std::string> CellsOf(const VLFastFindGrid& grid, uint16_t layer, T* object) {
     std::vector<std::string> cells;
     for (int32_t row = 0; row < grid.GetRows(); ++row) {
         for (int32_t column = 0; column < grid.GetWidth(); ++column) {
-            KXListUnique<VLSector*> found;
-            grid.GetSectors(found, grid.GetCellIndex(layer, column, row), 0);
-            if (found.Find(const_cast<VLSector*>(sector), true) >= 0)
-                cells.push_back(std::to_string(column) + "," + std::to_string(row));
-        }
-    }
-    return cells;
-}
-
-// The same for a line.
-std::vector<std::string> CellsOf(const VLFastFindGrid& grid, uint16_t layer, const VLLine* line) {
-    std::vector<std::string> cells;
-    for (int32_t row = 0; row < grid.GetRows(); ++row) {
-        for (int32_t column = 0; column < grid.GetWidth(); ++column) {
-            KXListUnique<VLLine*> found;
-            grid.GetLines(found, grid.GetCellIndex(layer, column, row), 0);
-            if (found.Find(const_cast<VLLine*>(line), true) >= 0)
-                cells.push_back(std::to_string(column) + "," + std::to_string(row));
+            KXListUnique<T*> found;
+            const uint32_t cell = grid.GetCellIndex(layer, column, row);
+            if constexpr (std::is_same_v<T, VLSector>) {
+                grid.GetSectors(found, cell, 0);
+            } else {
+                grid.GetLines(found, cell, 0);
+            }
+            if (found.Find(object, true) >= 0) cells.push_back(std::to_string(column) + "," + std::to_string(row));
         }
     }
     return cells;
