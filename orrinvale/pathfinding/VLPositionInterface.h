@@ -75,6 +75,45 @@ public:
     // the first material sector under the map position, else the level's default material.
     void SetObstacleAndMaterial(VLSightObstacle* obstacle);
 
+    // Increments ----------------------------------------------------------------------------------
+    // The map increment, when stale: from the 3-D increment when that one is valid, else the unit
+    // vector from the map position to the goal (the zero vector on the goal).
+    void ComputeIncrementMap();
+    // The 3-D increment, when stale: the map increment lifted onto the floor plane; the target
+    // direction becomes its direction (turned round when walking backwards). Both increments
+    // count as valid afterwards.
+    void ComputeIncrement();
+    // Both increments from the first valid one (3-D, then map), else from the goal: the unit
+    // vector towards it, or zero (the 3-D increment then stays as it was) on the goal. With
+    // `updateDirection`, the target direction follows the 3-D increment, unless the increment
+    // came from a goal closer than 1 on both axes.
+    void ComputeIncrementAll(bool updateDirection);
+
+    // Turning towards musTargetDirection; true when something was done (turned or counted),
+    // false when the facing already is the target direction ------------------------------------
+    // One step, the shorter way (the exact opposite turns anticlockwise); while steering,
+    // TurnAntiVibration instead.
+    bool Turn();
+    // Two steps the shorter way, without overshooting.
+    bool TurnFast();
+    // One step, then `frames` calls of waiting (counted down) before the next.
+    bool TurnSlow(uint8_t frames);
+    // One step only once the wish to turn the same way has lasted three calls; a wish the other
+    // way starts the count again.
+    bool TurnAntiVibration();
+
+    // Whether the current motion order's goal is reached: the remaining way along the increment
+    // is within the tolerance; while steering, the next goal is in reach, or after failed steps
+    // the goal (or the target element) is close.
+    bool IsGoalReached() const;
+
+    // The average speed: the displacement not yet reported, handed out a tenth at a time.
+    void InitializeAverageSpeedMap(const KXGeoPoint2D& from);
+    void UpdateAverageSpeedMap(float step);
+    KXGeoVector2D GetAverageSpeedMap();
+    // The movement forecast per frame: a step along the 3-D increment spread over the frames.
+    void UpdateForecastedMovement(float step, uint16_t frames);
+
     // The grid cell under a map point on a layer (the point's coordinates truncated and shifted
     // right by 6); false when the point or the layer lies off the grid.
     static bool GetGridCell(const VLFastFindGrid& grid, const KXGeoPoint2D& point, uint16_t layer, uint32_t& cell);
@@ -148,6 +187,14 @@ public:
 private:
     // The height of the floor plane above a map position (0 on the level ground).
     float FloorHeight(const KXGeoPoint2D& map) const;
+    // The map increment lifted onto the floor plane, as the 3-D increment.
+    void LiftIncrement();
+    // The target direction from the 3-D increment.
+    void TargetFromIncrement();
+    // The facing one step clockwise (+1) or anticlockwise (-1), or two.
+    void Step(int32_t steps);
+    // (target - facing) mod 16.
+    uint16_t TurnNeeded() const;
     void MapFrom3D();
     void SpriteFromMap();
     void MapFromSprite();

@@ -3,11 +3,15 @@
 #include <filesystem>
 #include <memory>
 
+#include "orrinvale/elements/VLElementLinks.h"
 #include "orrinvale/levelmap/VLFastFindGrid.h"
 #include "orrinvale/levelmap/VLSectorMaterial.h"
 #include "orrinvale/pathfinding/VLPositionInterface.h"
 #include "orrinvale/pathfinding/VLSightObstacle.h"
 #include "tests/orrinvale/levelmap/LevelMapFixture.h"
+#include "tests/support/ElementDoubles.h"
+#include "tests/support/ReachabilityDouble.h"
+#include "tests/support/ScriptedSprite.h"
 
 namespace {
 
@@ -158,6 +162,243 @@ TEST_F(VLPositionInterfaceTest, TheFloorTakesItsMaterialOrTheMaterialSectorUnder
         EXPECT_EQ(position.mulPositionValidity, VLPositionInterface::ValidAll & ~VLPositionInterface::Valid3D);
         EXPECT_EQ(position.mulIncrementValidity, 7u & ~VLPositionInterface::Increment3DValid);
     }
+}
+
+TEST_F(VLPositionInterfaceTest, EachTurnRuleStepsTheShorterWay) {
+    enum Rule { kTurn, kFast };
+    const struct {
+        Rule rule;
+        uint16_t facing, target;
+        uint16_t expected;
+        bool done;
+    } rows[] = {
+        {kTurn, 0, 8, 15, true},  // the exact opposite turns anticlockwise
+        {kTurn, 0, 1, 1, true},   {kTurn, 0, 7, 1, true},   {kTurn, 3, 2, 2, true},  {kTurn, 15, 1, 0, true},
+        {kTurn, 5, 5, 5, false},  {kFast, 0, 1, 1, true},   {kFast, 0, 15, 15, true}, {kFast, 0, 14, 14, true},
+        {kFast, 0, 8, 14, true},  {kFast, 0, 7, 2, true},   {kFast, 14, 1, 0, true}, {kFast, 9, 9, 9, false},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(testing::Message() << (row.rule == kTurn ? "Turn " : "TurnFast ") << row.facing << " to "
+                                        << row.target);
+        VLPositionInterface position(4);
+        position.musDirection = row.facing;
+        position.musTargetDirection = row.target;
+        EXPECT_EQ(row.rule == kTurn ? position.Turn() : position.TurnFast(), row.done);
+        EXPECT_EQ(position.musDirection, row.expected);
+    }
+}
+
+TEST_F(VLPositionInterfaceTest, TurnSlowStepsThenWaitsItsFrames) {
+    VLPositionInterface position(4);
+    position.musTargetDirection = 4;
+    // A new record waits two calls first.
+    std::vector<uint16_t> facings;
+    for (int call = 0; call < 9; ++call) {
+        EXPECT_TRUE(position.TurnSlow(3));
+        facings.push_back(position.musDirection);
+    }
+    EXPECT_EQ(facings, (std::vector<uint16_t>{0, 0, 1, 1, 1, 1, 2, 2, 2}));
+    position.musDirection = 4;
+    position.mucTurnSlowCounter = 0;
+    EXPECT_FALSE(position.TurnSlow(3)) << "facing the target";
+    EXPECT_EQ(position.mucTurnSlowCounter, 0);
+}
+
+TEST_F(VLPositionInterfaceTest, AntiVibrationTurnsOnlyAfterThreeWishesTheSameWay) {
+    VLPositionInterface position(4);
+    position.musTargetDirection = 3;
+    std::vector<uint16_t> facings;
+    for (int call = 0; call < 4; ++call) {
+        EXPECT_TRUE(position.TurnAntiVibration());
+        facings.push_back(position.musDirection);
+    }
+    EXPECT_EQ(facings, (std::vector<uint16_t>{0, 0, 1, 2}));
+    EXPECT_EQ(position.mcAntiVibration, 2);
+
+    // Wishes alternating on both sides of the facing never turn it.
+    VLPositionInterface shaking(4);
+    shaking.musDirection = 8;
+    for (int call = 0; call < 12; ++call) {
+        shaking.musTargetDirection = call % 2 == 0 ? 9 : 7;
+        EXPECT_TRUE(shaking.TurnAntiVibration());
+        EXPECT_EQ(shaking.musDirection, 8);
+    }
+    // Anticlockwise the same, counted down; and Turn goes through it while steering.
+    VLPositionInterface steering(4);
+    steering.mbSteering = true;
+    steering.musTargetDirection = 12;
+    facings.clear();
+    for (int call = 0; call < 4; ++call) {
+        EXPECT_TRUE(steering.Turn());
+        facings.push_back(steering.musDirection);
+    }
+    EXPECT_EQ(facings, (std::vector<uint16_t>{0, 0, 15, 14}));
+    EXPECT_EQ(steering.mcAntiVibration, -2);
+    steering.musTargetDirection = 14;
+    EXPECT_FALSE(steering.Turn());
+}
+
+TEST_F(VLPositionInterfaceTest, IncrementsComeFromTheValidFormOrTheGoal) {
+    VLSightObstacle floor(VLsightObstacleTypeFloor);
+    Incline(floor, 0.0f, 0.5f, 10.0f);
+    const struct {
+        const char* what;
+        uint32_t validity;
+        KXGeoPoint2D goal;
+        KXGeoVector2D map;
+        KXGeoVector3D threeD;
+        bool floor, backwards, update;
+        KXGeoVector2D expectedMap;
+        KXGeoVector3D expected3D;
+        uint16_t target;
+    } rows[] = {
+        {"towards the goal", 0, {30, 0}, {}, {}, false, false, true, {1, 0}, {1, 0, 0}, 4},
+        {"backwards", 0, {30, 0}, {}, {}, false, true, true, {1, 0}, {1, 0, 0}, 12},
+        {"without a new direction", 0, {30, 0}, {}, {}, false, false, false, {1, 0}, {1, 0, 0}, 7},
+        {"up the floor", 0, {0, 40}, {}, {}, true, false, true, {0, 1}, {0, 2, 1}, 8},
+        {"a goal closer than 1 keeps the direction", 0, {0.6f, 0.8f}, {}, {}, false, false, true, {0.6f, 0.8f},
+         {0.6f, 0.8f, 0}, 7},
+        {"on the goal", 0, {0, 0}, {}, {5, 6, 7}, false, false, true, {0, 0}, {5, 6, 7}, 7},
+        {"from the map increment", 1, {30, 0}, {0, -1}, {}, true, false, true, {0, -1}, {0, -2, -1}, 0},
+        {"from the 3-D increment", 2, {30, 0}, {}, {-3, 3, 1}, false, false, true, {-3, 2}, {-3, 3, 1}, 10},
+        {"both valid already", 7, {30, 0}, {2, 2}, {3, 3, 3}, false, false, true, {2, 2}, {3, 3, 3}, 7},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.what);
+        VLPositionInterface position(4);
+        position.mpointMap = KXGeoPoint2D(0, 0);
+        position.mpointGoal = row.goal;
+        position.mvIncrementMap = row.map;
+        position.mvIncrement3D = row.threeD;
+        position.mulIncrementValidity = row.validity;
+        position.mbBackwards = row.backwards;
+        position.musTargetDirection = 7;
+        if (row.floor) position.SetObstacle(&floor);
+        position.ComputeIncrementAll(row.update);
+        EXPECT_EQ(position.mulIncrementValidity, 7u);
+        EXPECT_NEAR(position.mvIncrementMap.x, row.expectedMap.x, 1e-6f);
+        EXPECT_NEAR(position.mvIncrementMap.y, row.expectedMap.y, 1e-6f);
+        EXPECT_NEAR(position.mvIncrement3D.x, row.expected3D.x, 1e-5f);
+        EXPECT_NEAR(position.mvIncrement3D.y, row.expected3D.y, 1e-5f);
+        EXPECT_NEAR(position.mvIncrement3D.z, row.expected3D.z, 1e-5f);
+        EXPECT_EQ(position.musTargetDirection, row.target);
+    }
+}
+
+TEST_F(VLPositionInterfaceTest, TheSingleIncrementStepsBringOneFormUpToDate) {
+    VLSightObstacle floor(VLsightObstacleTypeFloor);
+    Incline(floor, 0.0f, 0.5f, 10.0f);
+    VLPositionInterface position(4);
+    position.SetObstacle(&floor);
+    position.mpointGoal = KXGeoPoint2D(0, -5);
+    position.ComputeIncrementMap();
+    EXPECT_EQ(position.mulIncrementValidity, VLPositionInterface::IncrementMapValid);
+    EXPECT_EQ(position.mvIncrementMap, KXGeoVector2D(0, -1));
+    position.ComputeIncrement();
+    EXPECT_EQ(position.mulIncrementValidity, 7u);
+    EXPECT_NEAR(position.mvIncrement3D.y, -2.0f, 1e-6f);
+    EXPECT_NEAR(position.mvIncrement3D.z, -1.0f, 1e-6f);
+    EXPECT_EQ(position.musTargetDirection, 0);
+    // A valid form is left alone; the map one comes back from the 3-D one.
+    position.mvIncrement3D = KXGeoVector3D(1, 1, 1);
+    position.ComputeIncrement();
+    EXPECT_EQ(position.mvIncrement3D.x, 1.0f);
+    position.mulIncrementValidity = VLPositionInterface::Increment3DValid;
+    position.ComputeIncrementMap();
+    EXPECT_EQ(position.mvIncrementMap, KXGeoVector2D(1, 0));
+    // On the goal the map increment is zero, not undefined.
+    VLPositionInterface still(4);
+    still.ComputeIncrementMap();
+    EXPECT_EQ(still.mvIncrementMap, KXGeoVector2D(0, 0));
+}
+
+class VLPositionGoalTest : public VLPositionInterfaceTest {
+protected:
+    void SetUp() override {
+        VLPositionInterfaceTest::SetUp();
+        VLElementLinks::Reset();
+        zrtest::ScriptedSprite::Install();
+    }
+    void TearDown() override {
+        VLElementLinks::Reset();
+        VLPositionInterfaceTest::TearDown();
+    }
+};
+
+TEST_F(VLPositionGoalTest, TheGoalTestHasThreeCases) {
+    zrtest::TestElement target(4), rider(0x103);
+    target.mpSprite->mfRadius = 6.0f;
+    rider.mpSprite->mfRadius = 6.0f;
+    enum Steering { kNone, kClear, kNext, kBlocked };
+    const struct {
+        const char* what;
+        Steering steering;
+        KXGeoPoint2D goal;
+        KXGeoVector2D increment;
+        float tolerance;
+        bool ground;
+        VLElement* target;
+        bool reachable;
+        bool reached;
+    } rows[] = {
+        {"short of the goal", kNone, {10, 0}, {1, 0}, 0, false, nullptr, true, false},
+        {"past the goal", kNone, {-1, 0}, {1, 0}, 0, false, nullptr, true, true},
+        {"within the tolerance", kNone, {10, 0}, {1, 0}, 10, false, nullptr, true, true},
+        {"on the map within the tolerance", kNone, {0, 5}, {0, 1}, 8, false, nullptr, true, true},
+        {"on the ground beyond it", kNone, {0, 5}, {0, 1}, 8, true, nullptr, true, false},
+        {"steering without trouble", kClear, {10, 0}, {1, 0}, 10, false, nullptr, false, true},
+        {"the next goal in reach", kNext, {100, 0}, {1, 0}, 0, false, nullptr, true, true},
+        {"the next goal out of reach", kNext, {-1, 0}, {1, 0}, 0, false, nullptr, false, false},
+        {"blocked near the goal", kBlocked, {9, -9}, {1, 0}, 0, false, nullptr, true, true},
+        {"blocked 10 away", kBlocked, {10, 0}, {1, 0}, 100, false, nullptr, true, false},
+        {"blocked near the target", kBlocked, {19, 5}, {1, 0}, 0, false, &target, true, true},
+        {"blocked beyond the target's reach", kBlocked, {20, 5}, {1, 0}, 0, false, &target, true, false},
+        {"a rider's radius does not count", kBlocked, {19, 5}, {1, 0}, 0, false, &rider, true, false},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.what);
+        zrtest::ReachabilityDouble level;
+        level.mbReachable = row.reachable;
+        zrtest::Installed<VLReachabilityInterface> installed(&level);
+        VLPositionInterface position(4);
+        position.mpointMap = KXGeoPoint2D(0, 0);
+        position.musLayer = 2;
+        position.mboxMove = KXGeoBoundingBox2D(-3, -2, 3, 2);
+        position.mpointGoal = row.goal;
+        position.mpointNextGoal = KXGeoPoint2D(50, 60);
+        position.mvIncrementMap = row.increment;
+        position.mfGoalTolerance = row.tolerance;
+        position.mbGroundDistanceGoal = row.ground;
+        position.mpTargetElement = row.target;
+        position.mbSteering = row.steering != kNone;
+        position.mbNextGoal = row.steering == kNext;
+        position.musBlockedCount = row.steering == kBlocked ? 3 : 0;
+        EXPECT_EQ(position.IsGoalReached(), row.reached);
+        const std::vector<std::string> asked = {"IsReachableThick((0, 0), (50, 60), 2, (3, 2))"};
+        EXPECT_EQ(level.mCalls, row.steering == kNext ? asked : std::vector<std::string>{});
+    }
+}
+
+TEST_F(VLPositionInterfaceTest, TheAverageSpeedHandsOutATenthOfWhatRemains) {
+    VLPositionInterface position(4);
+    position.mpointMap = KXGeoPoint2D(10, 0);
+    position.InitializeAverageSpeedMap(KXGeoPoint2D(0, 0));
+    EXPECT_EQ(position.mvAverageSpeed, KXGeoVector2D(10, 0));
+    for (const float expected : {1.0f, 0.9f, 0.81f, 0.729f}) {
+        const KXGeoVector2D speed = position.GetAverageSpeedMap();
+        EXPECT_NEAR(speed.x, expected, 1e-5f);
+        EXPECT_EQ(speed.y, 0.0f);
+    }
+    EXPECT_NEAR(position.mvAverageSpeed.x, 6.561f, 1e-4f);
+    position.mvIncrementMap = KXGeoVector2D(0, 1);
+    position.UpdateAverageSpeedMap(2.5f);
+    EXPECT_NEAR(position.mvAverageSpeed.y, 2.5f, 1e-6f);
+
+    position.mvIncrement3D = KXGeoVector3D(1, 2, 3);
+    position.UpdateForecastedMovement(4.0f, 2);
+    EXPECT_EQ(position.mvForecast.x, 2.0f);
+    EXPECT_EQ(position.mvForecast.y, 4.0f);
+    EXPECT_EQ(position.mvForecast.z, 6.0f);
 }
 
 }  // namespace
