@@ -24,6 +24,13 @@ public:
         return value;
     }
 
+    // Moves past that many bytes; a file with fewer left is truncated.
+    void Skip(uint32_t byteCount) {
+        if (mFile.GetSize() - mFile.Tell() < byteCount ||
+            mFile.Skip(static_cast<int32_t>(byteCount), KXFile::FromCurrent) != KXFile::NoError)
+            Truncated();
+    }
+
     // The bytes read since the reader was made.
     uint32_t GetBytesRead() const { return mFile.Tell() - mulStart; }
     const char* GetSource() const { return mpSource; }
