@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -49,6 +50,14 @@ public:
     }
     void AddRelicToCollection(const VLElementBonus* relic) override { Record("AddRelicToCollection", relic); }
     int32_t GetDescriptionIndex(const VLPCDescription*) const override { return mlDescriptionIndex; }
+    const VLCharacterProfile* GetProfile(const VLPCDescription* description) const override {
+        const auto found = mmapProfiles.find(description);
+        return found != mmapProfiles.end() ? found->second : nullptr;
+    }
+    std::string GetProfileKey(const VLCharacterProfile* profile) const override {
+        const auto found = mmapProfileKeys.find(profile);
+        return found != mmapProfileKeys.end() ? found->second : std::string();
+    }
     int32_t GetValue(VLCampaignValue value) const override { return value < 8 ? malValues[value] : 0; }
     void AddValue(VLCampaignValue value, int32_t amount) override {
         Record("AddValue", value, amount);
@@ -76,6 +85,9 @@ public:
 
     int32_t malValues[8] = {};
     int32_t mlDescriptionIndex = 0;
+    // The profiles of descriptions, and the keys of profiles.
+    std::map<const VLPCDescription*, const VLCharacterProfile*> mmapProfiles;
+    std::map<const VLCharacterProfile*, std::string> mmapProfileKeys;
     VLPCDescription* mpRandomPeasant = nullptr;
     bool mbReservistReturned = false;
     bool mbBlazonBookkeeping = false;
