@@ -61,6 +61,7 @@ void VLSequenceManager::DeleteAll() {
     msetLive.clear();
     mmapLiveById.clear();
     mulSharedIds = 0;
+    mmapLoadedElementIndex.clear();
 }
 
 VLSequence* VLSequenceManager::LaunchSequence(const char*, uint16_t, VLSequence* sequence) {
@@ -94,6 +95,7 @@ void VLSequenceManager::FridayEveningCleanUp() {
     for (int32_t i = 0; i < mlistSequences.GetSize();) {
         VLSequence* sequence = mlistSequences[i];
         if (sequence->IsToBeDeleted()) {
+            mmapLoadedElementIndex.clear();
             RemoveLive(sequence);
             mlistSequences.Delete(i);
         } else {

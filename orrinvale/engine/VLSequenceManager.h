@@ -130,4 +130,7 @@ private:
     std::unordered_map<uint32_t, VLSequence*> mmapLiveById;
     // Live sequences that share an id with an earlier one (never in a sound world).
     uint32_t mulSharedIds = 0;
+    // The live elements by id while a load reads immediate element pointers; emptied when the
+    // load begins and by the fix-up.
+    std::unordered_map<uint32_t, VLSequenceElement*> mmapLoadedElementIndex;
 };

@@ -13,12 +13,11 @@ namespace {
 const char* const kSource = "VLsequencemanager";
 
 // The reading side of the pointer forms needs the manager's slot lists.
-VLSequenceManager* LoadingManager(KXFile& file) {
+VLSequenceManager* LoadingManager() {
     VLSequenceManager* manager = VLSequenceManager::mpInstance;
     if (manager == nullptr) {
         KXError(false, kSource, __LINE__, "A sequence pointer is read without a sequence manager");
     }
-    (void)file;
     return manager;
 }
 
@@ -37,7 +36,7 @@ bool PreSerialize(KXFile& file, T** slot, Queue queue) {
         *slot = nullptr;
         return true;
     }
-    VLSequenceManager* manager = LoadingManager(file);
+    VLSequenceManager* manager = LoadingManager();
     if (manager == nullptr) {
         return false;
     }
@@ -90,6 +89,7 @@ bool VLSequenceManager::Serialize(KXFile& file) {
     uint32_t count = static_cast<uint32_t>(mlistSequences.GetSize());
     if (loading) {
         DeleteAll();
+        mmapLoadedElementIndex.clear();
     }
     if (!fields.Value(count)) {
         return false;
@@ -163,16 +163,28 @@ bool VLSequenceManager::PreSerializePointer(KXFile& file, VLSequence** slot) {
 }
 
 bool VLSequenceManager::SetAllPreSerializedPointers() {
+    // The first object of each id in the search order: sequences, their elements, their orders.
     std::unordered_map<uint32_t, VLOrder*> orders;
     std::unordered_map<uint32_t, VLSequenceElement*> elements;
     std::unordered_map<uint32_t, VLSequence*> sequences;
+    const bool wantOrders = mlistOrderSlots.GetSize() > 0;
+    const bool wantElements = mlistElementSlots.GetSize() > 0;
+    orders.reserve(wantOrders ? static_cast<size_t>(mlistLoadedOrders.GetSize()) : 0);
+    elements.reserve(wantElements ? static_cast<size_t>(mlistLoadedElements.GetSize()) : 0);
+    sequences.reserve(static_cast<size_t>(mlistSequences.GetSize()));
     for (int32_t s = 0; s < mlistSequences.GetSize(); ++s) {
         VLSequence* sequence = mlistSequences[s];
         IndexFirst(sequences, sequence);
-        for (int32_t e = 0; e < sequence->mlistElements.GetSize(); ++e) {
-            VLSequenceElement* element = sequence->mlistElements[e];
-            IndexFirst(elements, element);
-            for (int32_t o = 0; o < element->mlistOrders.GetSize(); ++o) {
+        if (!wantOrders && !wantElements) {
+            continue;
+        }
+        const KXListAutoDelete<VLSequenceElement*>& list = sequence->mlistElements;
+        for (int32_t e = 0; e < list.GetSize(); ++e) {
+            VLSequenceElement* element = list[e];
+            if (wantElements) {
+                IndexFirst(elements, element);
+            }
+            for (int32_t o = 0; wantOrders && o < element->mlistOrders.GetSize(); ++o) {
                 IndexFirst(orders, element->mlistOrders[o]);
             }
         }
@@ -193,6 +205,7 @@ bool VLSequenceManager::SetAllPreSerializedPointers() {
     mlistLoadedOrders.Destroy();
     mlistLoadedElements.Destroy();
     mlistLoadedSequences.Destroy();
+    mmapLoadedElementIndex.clear();
     return true;
 }
 
@@ -207,6 +220,20 @@ bool VLSequenceManager::SerializeSequenceElementPointer(KXFile& file, VLSequence
     }
     if (id == NoId) {
         *slot = nullptr;
+        return true;
+    }
+    // The index of the live elements read, then the live sequences themselves.
+    if (mmapLoadedElementIndex.empty()) {
+        for (int32_t s = 0; s < mlistSequences.GetSize(); ++s) {
+            const KXListAutoDelete<VLSequenceElement*>& list = mlistSequences[s]->mlistElements;
+            for (int32_t e = 0; e < list.GetSize(); ++e) {
+                IndexFirst(mmapLoadedElementIndex, list[e]);
+            }
+        }
+    }
+    const auto indexed = mmapLoadedElementIndex.find(id);
+    if (indexed != mmapLoadedElementIndex.end() && Exists(indexed->second) && indexed->second->mulID == id) {
+        *slot = indexed->second;
         return true;
     }
     for (int32_t s = 0; s < mlistSequences.GetSize(); ++s) {
