@@ -1,6 +1,7 @@
 #include "orrinvale/levelmap/VLSector.h"
 
 #include <algorithm>
+#include <cstdint>
 
 #include "orrinvale/levelmap/VLDebugDrawing.h"
 #include "orrinvale/levelmap/VLFastFindGrid.h"
@@ -46,9 +47,10 @@ uint32_t VLSector::InitializeFromProtoStream(KXFile& file, bool clamp) {
     VLRecordReader reader(file, kSource, "sector");
     reader.Read<uint8_t>();
     const uint16_t count = reader.Read<uint16_t>();
+    // Without a grid only the negative coordinates are clamped.
     const VLFastFindGrid* grid = VLFastFindGrid::mpFastFindGrid;
-    const int32_t right = grid != nullptr ? 64 * grid->GetWidth() : 0;
-    const int32_t bottom = grid != nullptr ? 64 * grid->GetRows() : 0;
+    const int32_t right = grid != nullptr ? 64 * grid->GetWidth() : INT16_MAX;
+    const int32_t bottom = grid != nullptr ? 64 * grid->GetRows() : INT16_MAX;
     for (uint16_t i = 0; i < count; ++i) {
         const int16_t x = reader.Read<int16_t>();
         const int16_t y = reader.Read<int16_t>();

@@ -55,8 +55,8 @@ public:
 
     // Reads one sector record (u8 flags, u16 vertex count n, n times i16 x and i16 y, u8 end) into
     // the polygon and the box; answers the bytes read, 4 n + 4. With `clamp`, a coordinate below
-    // 0 becomes 0 and one beyond the grid (64 times its width in cells, or its rows for y) becomes
-    // that bound. A truncated record is a fatal report.
+    // 0 becomes 0 and one beyond the running grid (64 times its width in cells, or its rows for y)
+    // becomes that bound. A truncated record is a fatal report.
     virtual uint32_t InitializeFromProtoStream(KXFile& file, bool clamp);
     // Draws the doors of a motion area on the map view; nothing here.
     virtual void DisplayDoors(KXDrawManager* drawManager, uint32_t surface, const KXGeoBoundingBox2D& view, float zoom,

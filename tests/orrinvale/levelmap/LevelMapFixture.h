@@ -13,7 +13,9 @@
 #include "orrinvale/levelmap/VLSector.h"
 #include "orrinvale/pathfinding/VLSightObstacle.h"
 #include "tests/support/VLLevelMapEngineDouble.h"
+#include "tools/DataWriter.h"
 #include "zozorev/core/KXError.h"
+#include "zozorev/core/KXFile.h"
 
 namespace levelmaptest {
 
@@ -32,6 +34,15 @@ Sector* MakeSector(VLsectorType type, std::initializer_list<KXGeoPoint2D> vertic
     sector->meType = type;
     Shape(*sector, vertices);
     return sector;
+}
+
+// Writes the file `name` through a data writer (the level record writers take one).
+template <typename Write>
+void WriteFile(const char* name, Write write) {
+    KXFile file(name, KXFile::ModeWrite);
+    DataWriter out(file);
+    write(out);
+    ASSERT_TRUE(out.Finish()) << out.GetError();
 }
 
 class LevelMapTest : public testing::Test {
