@@ -364,13 +364,13 @@ bool VLSequenceElement::Serialize(KXFile& file, bool links) {
     }
     if (loading) {
         DeleteOrders();
+        // Each order belongs to the element before it is read; the count never sizes anything.
         for (uint32_t i = 0; i < count; ++i) {
             auto* order = new VLOrder();
+            mlistOrders.InsertLast(order);
             if (!order->Serialize(file, this)) {
-                delete order;
                 return false;
             }
-            mlistOrders.InsertLast(order);
         }
     } else {
         for (int32_t i = 0; i < mlistOrders.GetSize(); ++i) {

@@ -25,6 +25,10 @@ std::unordered_set<const VLOrder*>& VLSequenceManager::Orders() {
 
 void VLSequenceManager::AddLive(VLSequence* sequence) {
     mlistSequences.InsertLast(sequence);
+    Track(sequence);
+}
+
+void VLSequenceManager::Track(VLSequence* sequence) {
     msetLive.insert(sequence);
     if (!mmapLiveById.emplace(sequence->mulID, sequence).second) {
         ++mulSharedIds;

@@ -119,8 +119,10 @@ public:
 private:
     static std::unordered_set<const VLSequenceElement*>& Elements();
     static std::unordered_set<const VLOrder*>& Orders();
-    // The live registry follows mlistSequences.
+    // The live registry follows mlistSequences: AddLive appends and tracks, Track registers a
+    // sequence already in the list.
     void AddLive(VLSequence* sequence);
+    void Track(VLSequence* sequence);
     void RemoveLive(VLSequence* sequence);
     // Deletes every live sequence and empties the queue.
     void DeleteAll();

@@ -100,8 +100,9 @@ bool VLSequenceManager::Serialize(KXFile& file) {
         // Each sequence is made and owned as it is read; the count read never sizes anything.
         for (uint32_t i = 0; i < count && read; ++i) {
             auto* sequence = new VLSequence();
+            mlistSequences.InsertLast(sequence);
             read = sequence->Serialize(file, true);
-            AddLive(sequence);
+            Track(sequence);
         }
         VLOrder::mulNextID = orderCounter;
         VLSequence::mulNextID = sequenceCounter;
