@@ -56,100 +56,80 @@ VLSequenceElementMovement::VLSequenceElementMovement() : VLSequenceElement(KindM
 VLSequenceElementMovement::VLSequenceElementMovement(uint16_t level, VLcommand command, VLElement* actor)
     : VLSequenceElement(KindMovement, level, command, actor) {}
 
+VLSequenceElementMovement::Aim& VLSequenceElementMovement::Aim::Line(VLLine* line) {
+    mpLine = line;
+    const KXGeoPoint2D& first = line->GetFirstPoint();
+    const KXGeoPoint2D& second = line->GetSecondPoint();
+    mpoint = KXGeoPoint2D((first.x + second.x) / 2.0f, (first.y + second.y) / 2.0f);
+    return *this;
+}
+
 VLSequenceElementMovement::VLSequenceElementMovement(uint16_t level, VLcommand command, VLElement* actor,
-                                                     VLanimation animation, const KXGeoPoint2D& point,
-                                                     VLElement* target, float distance, uint32_t flags)
+                                                     VLanimation animation, const Aim& aim, float distance,
+                                                     uint32_t flags)
     : VLSequenceElementMovement(level, command, actor) {
     meAnimation = animation;
-    mptTarget = point;
-    mpTargetElement = target;
+    mptTarget = aim.mpoint;
+    mpSector = aim.mpSector;
+    muwLayer = aim.muwLayer;
+    mpGate = aim.mpGate;
+    mpLine = aim.mpLine;
+    mpTargetElement = aim.mpElement;
+    mswDirection = aim.mswDirection;
     mfDistance = distance;
     mulFlags = flags;
 }
+
+VLSequenceElementMovement::VLSequenceElementMovement(uint16_t level, VLcommand command, VLElement* actor,
+                                                     VLanimation animation, const KXGeoPoint2D& point,
+                                                     VLElement* target, float distance, uint32_t flags)
+    : VLSequenceElementMovement(level, command, actor, animation, Aim().Point(point).Element(target), distance, flags) {}
 
 VLSequenceElementMovement::VLSequenceElementMovement(uint16_t level, VLcommand command, VLElement* actor,
                                                      VLanimation animation, VLLine* line, float distance,
                                                      uint32_t flags)
-    : VLSequenceElementMovement(level, command, actor) {
-    meAnimation = animation;
-    mpLine = line;
-    const KXGeoPoint2D& first = line->GetFirstPoint();
-    const KXGeoPoint2D& second = line->GetSecondPoint();
-    mptTarget = KXGeoPoint2D((first.x + second.x) / 2.0f, (first.y + second.y) / 2.0f);
-    mfDistance = distance;
-    mulFlags = flags | FlagLineTarget;
-}
+    : VLSequenceElementMovement(level, command, actor, animation, Aim().Line(line), distance, flags | FlagLineTarget) {}
 
 VLSequenceElementMovement::VLSequenceElementMovement(uint16_t level, VLcommand command, VLElement* actor,
                                                      VLanimation animation, VLElement* target, float distance,
                                                      uint32_t flags)
-    : VLSequenceElementMovement(level, command, actor) {
-    meAnimation = animation;
-    mpTargetElement = target;
-    mfDistance = distance;
-    mulFlags = flags;
-}
+    : VLSequenceElementMovement(level, command, actor, animation, Aim().Element(target), distance, flags) {}
 
 VLSequenceElementMovement::VLSequenceElementMovement(uint16_t level, VLcommand command, VLElement* actor,
                                                      VLanimation animation, VLLine* line, VLSector* sector,
                                                      uint16_t layer, float distance, uint32_t flags)
-    : VLSequenceElementMovement(level, command, actor, animation, line, distance, flags) {
-    mpSector = sector;
-    muwLayer = layer;
-}
+    : VLSequenceElementMovement(level, command, actor, animation, Aim().Line(line).Sector(sector, layer), distance,
+                                flags | FlagLineTarget) {}
 
 VLSequenceElementMovement::VLSequenceElementMovement(uint16_t level, VLcommand command, VLElement* actor,
                                                      VLanimation animation, VLGate* gate, VLSector* sector,
                                                      uint16_t layer, float distance, uint32_t flags)
-    : VLSequenceElementMovement(level, command, actor) {
-    meAnimation = animation;
-    mpGate = gate;
-    mpSector = sector;
-    muwLayer = layer;
-    mfDistance = distance;
-    mulFlags = flags | FlagLineTarget;
+    : VLSequenceElementMovement(level, command, actor, animation, Aim().Gate(gate).Sector(sector, layer), distance,
+                                flags | FlagLineTarget) {
     KXError(false, kSource, __LINE__, "WARNING : Feature is not implemented anymore !!!");
 }
 
 VLSequenceElementMovement::VLSequenceElementMovement(uint16_t level, VLcommand command, VLElement* actor,
                                                      VLanimation animation, const KXGeoPoint2D& point,
                                                      VLSector* sector, uint16_t layer, float distance, uint32_t flags)
-    : VLSequenceElementMovement(level, command, actor) {
-    meAnimation = animation;
-    mptTarget = point;
-    mpSector = sector;
-    muwLayer = layer;
-    mfDistance = distance;
-    mulFlags = flags;
-}
+    : VLSequenceElementMovement(level, command, actor, animation, Aim().Point(point).Sector(sector, layer), distance,
+                                flags) {}
 
 VLSequenceElementMovement::VLSequenceElementMovement(uint16_t level, VLcommand command, VLElement* actor,
                                                      VLSector* sector, const KXGeoPoint2D& point, VLElement* target,
                                                      float distance, uint32_t flags)
-    : VLSequenceElementMovement(level, command, actor) {
-    mpSector = sector;
-    mptTarget = point;
-    mpTargetElement = target;
-    mfDistance = distance;
-    mulFlags = flags;
-}
+    : VLSequenceElementMovement(level, command, actor, VLanimation(0),
+                                Aim().Point(point).Sector(sector, 0).Element(target), distance, flags) {}
 
 VLSequenceElementMovement::VLSequenceElementMovement(uint16_t level, VLcommand command, VLElement* actor,
                                                      const KXGeoPoint2D& point, VLSector* sector, int16_t direction,
                                                      uint32_t flags)
-    : VLSequenceElementMovement(level, command, actor) {
-    mptTarget = point;
-    mpSector = sector;
-    mswDirection = direction;
-    mulFlags = flags;
-}
+    : VLSequenceElementMovement(level, command, actor, VLanimation(0),
+                                Aim().Point(point).Sector(sector, 0).Direction(direction), 0.0f, flags) {}
 
 VLSequenceElementMovement::VLSequenceElementMovement(uint16_t level, VLcommand command, VLElement* actor,
                                                      VLanimation animation, uint32_t flags)
-    : VLSequenceElementMovement(level, command, actor) {
-    meAnimation = animation;
-    mulFlags = flags;
-}
+    : VLSequenceElementMovement(level, command, actor, animation, Aim(), 0.0f, flags) {}
 
 VLSequenceElementMovement::~VLSequenceElementMovement() { delete mpPostSeekSequence; }
 

@@ -113,6 +113,42 @@ public:
     float mfSpeedFactor = 1.0f;
 
 private:
+    // Where a constructor aims the movement.
+    struct Aim {
+        Aim& Point(const KXGeoPoint2D& point) {
+            mpoint = point;
+            return *this;
+        }
+        Aim& Sector(VLSector* sector, uint16_t layer) {
+            mpSector = sector;
+            muwLayer = layer;
+            return *this;
+        }
+        Aim& Gate(VLGate* gate) {
+            mpGate = gate;
+            return *this;
+        }
+        // The line, and its middle as the point.
+        Aim& Line(VLLine* line);
+        Aim& Element(VLElement* element) {
+            mpElement = element;
+            return *this;
+        }
+        Aim& Direction(int16_t direction) {
+            mswDirection = direction;
+            return *this;
+        }
+        KXGeoPoint2D mpoint;
+        VLSector* mpSector = nullptr;
+        uint16_t muwLayer = 0;
+        VLGate* mpGate = nullptr;
+        VLLine* mpLine = nullptr;
+        VLElement* mpElement = nullptr;
+        int16_t mswDirection = 0;
+    };
+    VLSequenceElementMovement(uint16_t level, VLcommand command, VLElement* actor, VLanimation animation,
+                              const Aim& aim, float distance, uint32_t flags);
+
     // Changes the element's and (once translated) its orders' animations by the two tables.
     template <typename ElementRule, typename OrderRule>
     void ChangeWalk(ElementRule element, OrderRule order);

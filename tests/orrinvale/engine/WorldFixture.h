@@ -1,6 +1,6 @@
-// The frame of the mission-engine and command-pipeline tests: every service of the world as its
-// recording double, fresh counters (creation ids, sectors, obstacles, orders, elements,
-// sequences), the scripted sprite as every element's sprite, and a mission engine built on them
+// The frame of the mission-engine and command-pipeline tests: the element tests' frame (fresh
+// counters, the scripted sprite), every service of the world as its recording double, fresh
+// order, element and sequence counters, and a mission engine built on them
 // (its sequence manager is the running one). Helpers write a save stream to a file and read it
 // back.
 #pragma once
@@ -22,6 +22,7 @@
 #include "orrinvale/engine/VLSequenceManager.h"
 #include "orrinvale/levelmap/VLSector.h"
 #include "orrinvale/pathfinding/VLSightObstacle.h"
+#include "tests/orrinvale/elements/ElementFixture.h"
 #include "tests/support/CallLog.h"
 #include "tests/support/RecordingMessenger.h"
 #include "tests/support/ScriptedSprite.h"
@@ -33,17 +34,11 @@
 
 namespace worldtest {
 
-class WorldTest : public testing::Test {
+class WorldTest : public elementtest::ElementTest {
 protected:
     void SetUp() override {
-        std::filesystem::create_directories("Data/Configuration");
-        KXErrorTesting::ReopenLogs();
-        VLElementLinks::Reset();
-        zrtest::ScriptedSprite::Install();
+        ElementTest::SetUp();
         zrtest::SyncPathFinder::Install();
-        VLElement::ResetCreationCounter();
-        VLSector::ResetCounter();
-        VLSightObstacle::ResetCounter();
         VLOrder::ResetCounter();
         VLSequenceElement::ResetCounter();
         VLSequence::ResetCounter();
@@ -52,8 +47,7 @@ protected:
     void TearDown() override {
         mpEngine.reset();
         VLPathFinderInterface::ResetFactory();
-        VLElementLinks::Reset();
-        KXErrorTesting::Reset();
+        ElementTest::TearDown();
     }
 
     VLEngine& Engine() { return *mpEngine; }
