@@ -9,16 +9,16 @@ namespace {
 
 const char* const kSource = "VLSequenceElementDamage";
 
-// The sword pointer form; without the weapons installed, the form of no sword.
+// The sword pointer form; without the weapons installed, only the form of no sword.
 bool SerializeSword(VLSaveFields& fields, VLSword*& sword) {
     if (VLSwordInterface::mpInstance != nullptr) {
         return VLSwordInterface::mpInstance->SerializePointer(fields.GetFile(), sword);
     }
-    bool present = false;
+    bool present = sword != nullptr;
     if (!fields.Bool(present)) {
         return false;
     }
-    // A sword in the stream cannot be read without the weapons.
+    // A sword cannot be written or read without the weapons.
     return !present || fields.Fail();
 }
 

@@ -15,6 +15,7 @@
 #include "orrinvale/game/VLGlobalOptionsInterface.h"
 #include "orrinvale/game/VLPortraitInterface.h"
 #include "orrinvale/game/VLTitbitsInterface.h"
+#include "orrinvale/humans/VLSwordInterface.h"
 #include "orrinvale/menus/VLMenusInterface.h"
 #include "orrinvale/menus/VLMinimapInterface.h"
 #include "orrinvale/script/VLScriptInterface.h"
@@ -238,6 +239,14 @@ public:
     void* mpScriptThis = nullptr;
     uint16_t muwSequenceLevel = 1;
     VLEngine* mpEngine = nullptr;
+};
+
+// The weapons' sword form: the presence byte, then the sword's place in `mvecSwords` (u32).
+class SwordTable : public VLSwordInterface {
+public:
+    bool SerializePointer(KXFile& file, VLSword*& sword) override;
+
+    std::vector<VLSword*> mvecSwords;
 };
 
 class RecordingAI : public VLAIInterface, public CallLog {

@@ -127,6 +127,31 @@ TEST_F(SequenceSaveTest, LiveSequencesOfEveryKindComeBackByteForByte) {
     EXPECT_TRUE(fresh.Exists(readPlain->mlistOrders[1]));
 }
 
+TEST_F(SequenceSaveTest, ADamageKeepsItsSwordThroughTheWeaponsForm) {
+    auto* victim = Make<CommandActor>();
+    zrtest::SwordTable swords;
+    swords.mvecSwords = {reinterpret_cast<VLSword*>(&swords), reinterpret_cast<VLSword*>(victim)};
+    VLSequenceElementDamage strike(1, VLcommand(39), victim, nullptr, swords.mvecSwords[1], VLswordStrike(4));
+    VLSequenceElementDamage read;
+    {
+        zrtest::ReportLog reports;
+        bool written = true;
+        std::vector<uint8_t> without = Write([&](KXFile& file) { return strike.Serialize(file, false); }, &written);
+        EXPECT_FALSE(written) << "a sword the world cannot write";
+        without.resize(without.size() + 4, 0);
+        EXPECT_FALSE(Read(without, [&](KXFile& file) { return read.Serialize(file, false); }))
+            << "nor read";
+        EXPECT_EQ(reports.mvecReports.size(), 2u);
+    }
+
+    zrtest::Installed<VLSwordInterface> installed(&swords);
+    const std::vector<uint8_t> bytes = Write([&](KXFile& file) { return strike.Serialize(file, false); });
+    ASSERT_TRUE(Read(bytes, [&](KXFile& file) { return read.Serialize(file, false); }));
+    EXPECT_EQ(read.GetSword(), swords.mvecSwords[1]);
+    EXPECT_EQ(read.GetSwordStrike(), 4u);
+    EXPECT_EQ(read.mpActor, victim);
+}
+
 TEST_F(SequenceSaveTest, QueuedSlotsAreFilledAfterLoadingAndDanglingIdsReportedOncePerSlot) {
     auto* actor = Make<CommandActor>();
     auto* element = new VLSequenceElement(1, VLcommand(60), actor);
