@@ -22,6 +22,7 @@
 #include "orrinvale/engine/VLSequenceManager.h"
 #include "orrinvale/levelmap/VLFastFindGrid.h"
 #include "orrinvale/levelmap/VLLevelMapEngine.h"
+#include "orrinvale/mapview/VLSpriteBankEngine.h"
 #include "virtualmachine/IEngineScript.h"
 #include "virtualmachine/KXSimpleVirtualMachine.h"
 #include "zozorev/core/KXArray.h"
@@ -52,14 +53,17 @@ class VLSoundInterface;
 struct VLpathRequest;
 
 // Until the game's script object (with its natives) exists, the engine's script object is the
-// plain one. The engine is the level map's engine (the grid reads the ambiance through it).
+// plain one. The engine is the level map's engine (the grid reads the ambiance through it) and
+// the sprite bank's (the bank reads the shadow colour through it while the mission runs).
 class VLEngine : public KXSimpleVirtualMachine,
                  public IEngineScript,
                  public VLReceiverInterface,
-                 public VLLevelMapEngine {
+                 public VLLevelMapEngine,
+                 public VLSpriteBankEngine {
 public:
     // Core (VLEngine_Core.cpp) ------------------------------------------------------------------
-    // Builds the empty world of a mission: resets the creation, sector and obstacle counters
+    // Builds the empty world of a mission: hands the sprite bank the draw manager and itself,
+    // resets the creation, sector and obstacle counters
     // (creation id 0 stays reserved for the throw preview, so the mission's elements start at 1),
     // becomes mpEngine and the script side's engine, makes the path finder through its factory,
     // fills the elements' links record, subscribes to the bus and resets the alert counters.
@@ -117,6 +121,8 @@ public:
     bool IsValidScriptGlobalID(int32_t index) const { return index >= 0 && index < marrayScriptGlobals.GetSize(); }
     // The level map's engine: the mission's ambiance.
     uint32_t GetAmbiance() const override { return mulAmbiance; }
+    // The sprite bank's engine: the shadow colour (state 15).
+    uint16_t GetShadowColor() const override { return muwShadowColour; }
 
     // The current engine, or null.
     inline static VLEngine* mpEngine = nullptr;

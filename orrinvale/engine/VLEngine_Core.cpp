@@ -19,6 +19,7 @@
 #include "orrinvale/humans/VLHumanInterface.h"
 #include "orrinvale/humans/VLPCInterface.h"
 #include "orrinvale/levelmap/VLSector.h"
+#include "orrinvale/mapview/VLFrameHolder.h"
 #include "orrinvale/mapview/VLSpriteInterface.h"
 #include "orrinvale/pathfinding/VLPathFinderInterface.h"
 #include "orrinvale/pathfinding/VLSightObstacle.h"
@@ -54,6 +55,11 @@ void RemoveFirst(KXArray<T>& array, T value) {
 VLEngine::VLEngine(KXDrawManager* drawManager, VLSoundInterface* sound)
     : IEngineScript(static_cast<KXSimpleVirtualMachine*>(this)), mFastFindGrid(this) {
     mpSound = sound;
+    mpFrameHolder = VLFrameHolder::mpFrameHolder;
+    if (mpFrameHolder != nullptr) {
+        mpFrameHolder->mpDrawManager = drawManager;
+        mpFrameHolder->SetEngine(this);
+    }
     gswTotalNumberOfSectors = 0;
     gulTotalNumberOfSightObstacles = 0;
     gulCreationCounter = 0;
@@ -123,6 +129,9 @@ VLEngine::~VLEngine() {
     marrayElements.Destroy();
     if (mpEngine == this) {
         mpEngine = nullptr;
+    }
+    if (mpFrameHolder != nullptr && mpFrameHolder->GetEngine() == this) {
+        mpFrameHolder->SetEngine(nullptr);
     }
     delete mpPathFinder;
     mpPathFinder = nullptr;

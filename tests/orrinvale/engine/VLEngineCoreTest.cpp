@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "orrinvale/engine/VLSequenceElementGeneric.h"
+#include "orrinvale/mapview/VLFrameHolder.h"
 #include "orrinvale/pathfinding/VLpathRequest.h"
 #include "tests/orrinvale/engine/WorldFixture.h"
 #include "tests/support/ReportLog.h"
@@ -68,6 +69,23 @@ TEST_F(EngineCoreTest, ConstructionResetsTheCountersAndFillsTheLinks) {
     EXPECT_TRUE(mBus.mvecSubscribers.empty());
     EXPECT_EQ(mScriptSide.Count("ClearStatics"), cleared + 1);
     EXPECT_EQ(VLElementLinks::mCurrent.mpSequenceManager, nullptr);
+}
+
+TEST_F(EngineCoreTest, TheSpriteBankReadsTheShadowColourWhileTheMissionRuns) {
+    mpEngine.reset();
+    VLFrameHolder bank;
+    auto* drawManager = reinterpret_cast<KXDrawManager*>(&mGame);
+    mpEngine = std::make_unique<VLEngine>(drawManager, &mSound);
+    EXPECT_EQ(Engine().mpFrameHolder, &bank);
+    EXPECT_EQ(bank.mpDrawManager, drawManager);
+    ASSERT_EQ(bank.GetEngine(), static_cast<VLSpriteBankEngine*>(&Engine()));
+    Engine().muwShadowColour = 0x0421;
+    EXPECT_EQ(bank.GetEngine()->GetShadowColor(), 0x0421);
+    EXPECT_EQ(VLElementLinks::mCurrent.mpFrameHolder, &bank);
+    mpEngine.reset();
+    EXPECT_EQ(bank.GetEngine(), nullptr);
+    bank.mpDrawManager = nullptr;  // no real one to release anything with
+    VLFrameHolder::ResetInstance();
 }
 
 TEST_F(EngineCoreTest, TheFrameCacheStatisticsFileStartsWithItsHeader) {
