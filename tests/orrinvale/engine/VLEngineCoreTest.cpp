@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "orrinvale/engine/VLSequenceElementGeneric.h"
+#include "orrinvale/engine/VLSimulator.h"
 #include "orrinvale/mapview/VLFrameHolder.h"
 #include "orrinvale/pathfinding/VLpathRequest.h"
 #include "tests/orrinvale/engine/WorldFixture.h"
@@ -271,6 +272,10 @@ TEST_F(EngineCoreTest, RegistryServicesAndStates) {
     EXPECT_EQ(Engine().GetState(VLstate(12)), 1u);
     EXPECT_EQ(Engine().GetState(VLstate(11)), 0u);
     EXPECT_EQ(Engine().GetNumberOfPathFinderIndices(), 1);
+
+    VLSimulator* simulator = VLSimulator::GetInstance();
+    EXPECT_EQ(VLSimulator::GetInstance(), simulator) << "one instance, made once";
+    VLSimulator::ResetInstance();
 }
 
 TEST_F(EngineCoreTest, GangMembersAreFoundAndTakenOutOfPlay) {

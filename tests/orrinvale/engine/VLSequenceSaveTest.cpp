@@ -241,6 +241,18 @@ TEST_F(SequenceSaveTest, OlderStreamsHaveNoQuickActionFlag) {
     EXPECT_EQ(read.mpActor, actor);
 }
 
+TEST_F(SequenceSaveTest, AKindReadsNothingOfItsOwnWhenTheCommonPartFailed) {
+    auto* victim = Make<CommandActor>();
+    VLSequenceElementDamage damage(1, VLcommand(38), victim, 1000, 1000);
+    std::vector<uint8_t> bytes = Write([&](KXFile& file) { return damage.Serialize(file, false); });
+    bytes.resize(20);
+    VLSequenceElementDamage read;
+    zrtest::ReportLog reports;
+    EXPECT_FALSE(Read(bytes, [&](KXFile& file) { return read.Serialize(file, false); }));
+    EXPECT_EQ(reports.mvecReports.size(), 1u) << "the common part's failure alone";
+    EXPECT_EQ(read.muwDamage, 0);
+}
+
 TEST_F(SequenceSaveTest, AnUnknownKindCodeFailsTheLoad) {
     auto* actor = Make<CommandActor>();
     VLSequence sequence;
