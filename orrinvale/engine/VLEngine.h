@@ -135,7 +135,7 @@ public:
     VLMessengerInterface* mpMessenger = nullptr;
 
     // Owned, held by value and built in this order (the members of classes still to come take
-    // their places in it: the short briefings and the sequence manager after the grid; the
+    // their places in it: the short briefings between the grid and the sequence manager; the
     // patrol routes, the selection mark, the titbits, the ground mark and the mission statistics
     // after the path requests; the thunders and noises after the level descriptions; the animal
     // alerts and display polylines after the delayed generics).
