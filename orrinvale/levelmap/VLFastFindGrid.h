@@ -34,6 +34,8 @@
 #include "zozorev/geometry/KXGeoBoundingBox2D.h"
 #include "zozorev/geometry/KXGeoVector2D.h"
 
+class KXFile;
+class VLGate;
 class VLLevelMapEngine;
 class VLMask;
 class VLPatch;
@@ -213,6 +215,21 @@ public:
 
     VLLevelMapEngine* GetEngine() const { return mpEngine; }
 
+    // The level's gates in reading order (buildings' and other doors, reinforcement doors, jump
+    // gates), appended by the gate readers.
+    KXArray<VLGate*>& GetGates() { return marrayGates; }
+
+    // Pointers of the level in save streams (VLFastFindGrid_Pointers.cpp) ---------------------------
+    // Each writes its object's place, or reads it back; a file failure reports "Serialize failed
+    // reason is %s" and answers false.
+    // A sector as its u16 id, 0xFFFF for none; an id outside the sector table is fatal.
+    bool SerializeSectorPointer(KXFile& file, VLSector** sector);
+    // A gate as its i16 index in the gate table, -1 for none or a gate the table lacks.
+    bool SerializeGatePointer(KXFile& file, VLGate** gate);
+    // A line as u16 layer and i16 index in that layer's line list (the first layer that lists
+    // it); (0xFFFF, -1) for none or a line that no list holds.
+    bool SerializeLinePointer(KXFile& file, VLLine*& line);
+
 private:
     // Registration checks: the plane exists and the build-time lists are there.
     VLgridLayerTemp& LayerTemp(uint16_t layer);
@@ -239,6 +256,7 @@ private:
     KXArray<VLSectorMaterial*> marrayMaterials;
     KXArray<VLSightObstacle*> marrayProjectionAreas;
     KXArray<VLSightObstacle*> marraySightObstacles;
+    KXArray<VLGate*> marrayGates;
     KXArray<VLRepulsivePoint> marrayStaticRepulsivePoints;
     KXArray<uint16_t> marrayStaticRepulsivePointLayers;
     // Objects the grid owns that no table holds: sectors replaced in the sector table, material
