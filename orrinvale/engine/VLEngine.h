@@ -119,8 +119,12 @@ public:
     void SetScriptGlobal(int32_t index, int32_t value) { marrayScriptGlobals[index] = value; }
     int32_t GetScriptGlobal(int32_t index) const { return marrayScriptGlobals[index]; }
     bool IsValidScriptGlobalID(int32_t index) const { return index >= 0 && index < marrayScriptGlobals.GetSize(); }
-    // The level map's engine: the mission's ambiance.
+    // The level map's and the sprite scripts' engine: the mission's ambiance.
     uint32_t GetAmbiance() const override { return mulAmbiance; }
+    // The level map's engine: the frame counter, and element pointers as creation ids
+    // (VLElementPointers).
+    uint32_t GetFrameCounter() const override { return mulFrameCounter; }
+    bool SerializeElementPointer(KXFile& file, VLElement*& element) override;
     // The sprite bank's engine: the shadow colour (state 15).
     uint16_t GetShadowColor() const override { return muwShadowColour; }
 

@@ -89,6 +89,26 @@ TEST_F(EngineCoreTest, TheSpriteBankReadsTheShadowColourWhileTheMissionRuns) {
     VLFrameHolder::ResetInstance();
 }
 
+TEST_F(EngineCoreTest, TheLevelMapReadsTheFrameCounterAndElementPointers) {
+    auto* first = Make<zrtest::TestElement>(3);
+    auto* second = Make<zrtest::TestElement>(3);
+    VLLevelMapEngine* level = Engine().mFastFindGrid.GetEngine();
+    Engine().mulFrameCounter = 1234;
+    EXPECT_EQ(level->GetFrameCounter(), 1234u);
+    {
+        KXFile file("pointers.bin", KXFile::ModeWrite);
+        for (VLElement* element : {static_cast<VLElement*>(second), static_cast<VLElement*>(nullptr)})
+            EXPECT_TRUE(level->SerializeElementPointer(file, element));
+    }
+    KXFile file("pointers.bin", KXFile::ModeRead);
+    VLElement* read = first;
+    EXPECT_TRUE(level->SerializeElementPointer(file, read));
+    EXPECT_EQ(read, second);
+    EXPECT_TRUE(level->SerializeElementPointer(file, read));
+    EXPECT_EQ(read, nullptr);
+    EXPECT_FALSE(level->SerializeElementPointer(file, read)) << "the stream ends";
+}
+
 TEST_F(EngineCoreTest, TheFrameCacheStatisticsFileStartsWithItsHeader) {
     mOptions.mbFrameCacheStatistics = true;
     mpEngine = std::make_unique<VLEngine>(nullptr, &mSound);
