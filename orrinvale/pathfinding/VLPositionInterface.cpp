@@ -3,15 +3,20 @@
 #include <cmath>
 
 #include "orrinvale/elements/VLElement.h"
+#include "orrinvale/engine/VLSaveFields.h"
 #include "orrinvale/levelmap/VLFastFindGrid.h"
+#include "orrinvale/levelmap/VLLevelMapEngine.h"
 #include "orrinvale/levelmap/VLReachabilityInterface.h"
 #include "orrinvale/levelmap/VLSectorMaterial.h"
 #include "orrinvale/mapview/VLSpriteInterface.h"
 #include "orrinvale/pathfinding/VLSightObstacle.h"
+#include "zozorev/core/KXError.h"
 #include "zozorev/core/KXListUnique.h"
 #include "zozorev/geometry/KXGeoPlane3D.h"
 
 namespace {
+
+const char* const kSource = "VLpositioninterface";
 
 // A remaining y distance on the map times this is the distance on the ground (1 / sin 35 degrees).
 constexpr float kGroundDistanceScale = 1.7434468f;
@@ -327,4 +332,47 @@ void VLPositionInterface::UpdateForecastedMovement(float step, uint16_t frames) 
     const KXGeoVector3D movement = mvIncrement3D * step;
     const float count = frames;
     mvForecast = KXGeoVector3D(movement.x / count, movement.y / count, movement.z / count);
+}
+
+bool VLPositionInterface::Serialize(KXFile& file) {
+    VLFastFindGrid* grid = VLFastFindGrid::mpFastFindGrid;
+    VLLevelMapEngine* engine = grid != nullptr ? grid->GetEngine() : nullptr;
+    if (engine == nullptr) {
+        KXError(true, kSource, __LINE__, "A position record is saved or loaded without a mission's level");
+    }
+    VLSaveFields fields(file, kSource);
+    if (!fields.Tag("VLPositionInterface") || !fields.Value(mulPositionValidity) ||
+        !fields.Value(mulIncrementValidity) || !fields.Value(mulMaterial) || !fields.Value(mulPosture) ||
+        !fields.Value(mulPreviousPosture)) {
+        return false;
+    }
+    if (!fields.Value(musDirection) || !fields.Value(musTargetDirection) || !fields.Value(mucTurnSlowCounter) ||
+        !fields.Value(musLayer) || !fields.Value(musLandingLayer)) {
+        return false;
+    }
+    if (!fields.Value(mfGoalTolerance) || !fields.Bool(mbGroundDistanceGoal) || !fields.Bool(mbAuxiliaryFlagC) ||
+        !fields.Bool(mbAntiCollision) || !fields.Bool(mbNextGoal) || !fields.Bool(mbSteering) ||
+        !fields.Value(mcAntiVibration) || !fields.Bool(mbAuxiliaryFlagB) || !fields.Bool(mbBackwards) ||
+        !fields.Value(musBlockedCount) || !fields.Value(mfRadius) || !fields.Bool(mbAuxiliaryFlagA)) {
+        return false;
+    }
+    // A floor on no layer is one of the level's sight obstacles, else a raised floor.
+    if (!grid->SerializeSectorPointer(file, &mpSector) || !grid->SerializeSectorPointer(file, &mpLandingSector) ||
+        !grid->SerializeGatePointer(file, &mpGate) ||
+        !(musLayer == 0xFFFF ? grid->SerializeSightObstaclePointer(file, &mpObstacle)
+                             : grid->SerializeProjectionAreaPointer(file, &mpObstacle))) {
+        return false;
+    }
+    if (file.IsLoading()) {
+        mpFloorPlane = mpObstacle != nullptr ? &mpObstacle->mplaneTop : nullptr;
+    }
+    if (!engine->SerializeElementPointer(file, mpTargetElement)) {
+        return false;
+    }
+    return mvPosition3D.Serialize(file) && mpointMap.Serialize(file) && mpointSprite.Serialize(file) &&
+           mvPreviousPosition3D.Serialize(file) && mpointAuxiliaryB.Serialize(file) &&
+           mpointAuxiliaryA.Serialize(file) && mpointGoal.Serialize(file) && mpointNextGoal.Serialize(file) &&
+           mvFlightTarget.Serialize(file) && mvIncrement3D.Serialize(file) && mvIncrementMap.Serialize(file) &&
+           mvAverageSpeed.Serialize(file) && mvForecast.Serialize(file) && mboxMoveMap.Serialize(file) &&
+           mboxBlocked.Serialize(file);
 }

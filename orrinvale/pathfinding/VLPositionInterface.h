@@ -19,6 +19,7 @@
 #include "zozorev/geometry/KXGeoVector2D.h"
 #include "zozorev/geometry/KXGeoVector3D.h"
 
+class KXFile;
 class KXGeoPlane3D;
 class VLElement;
 class VLFastFindGrid;
@@ -113,6 +114,16 @@ public:
     KXGeoVector2D GetAverageSpeedMap();
     // The movement forecast per frame: a step along the 3-D increment spread over the frames.
     void UpdateForecastedMovement(float step, uint16_t frames);
+
+    // The record's part of a save stream: the tag of "VLPositionInterface"; the validities,
+    // material and postures; facing, turning and layers; the motion flags and radius; the sector,
+    // landing sector, gate and floor as the level's pointers (the floor as a sight obstacle when
+    // the layer is 0xFFFF, else as a raised floor; its top plane follows on loading); the target
+    // element by creation id; the position forms, auxiliary points, goals and vectors; the map
+    // move box and the blocked box. What the element and its sprite script give (code, offset,
+    // sizes, indices, initial radius) is not saved. A failed transfer is reported and answers
+    // false at once.
+    bool Serialize(KXFile& file);
 
     // The grid cell under a map point on a layer (the point's coordinates truncated and shifted
     // right by 6); false when the point or the layer lies off the grid.
