@@ -1,7 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "orrinvale/elements/VLElementLinks.h"
 #include "orrinvale/levelmap/VLFastFindGrid.h"
@@ -10,8 +14,13 @@
 #include "orrinvale/pathfinding/VLSightObstacle.h"
 #include "tests/orrinvale/levelmap/LevelMapFixture.h"
 #include "tests/support/ElementDoubles.h"
+#include "tests/support/FatalReport.h"
+#include "tests/support/ReportLog.h"
 #include "tests/support/ReachabilityDouble.h"
 #include "tests/support/ScriptedSprite.h"
+#include "tests/support/SeedCorpus.h"
+#include "zozorev/core/MD5.h"
+#include "zozorev/core/Toolbox.h"
 
 namespace {
 
@@ -312,7 +321,7 @@ TEST_F(VLPositionInterfaceTest, TheSingleIncrementStepsBringOneFormUpToDate) {
     EXPECT_EQ(still.mvIncrementMap, KXGeoVector2D(0, 0));
 }
 
-class VLPositionGoalTest : public VLPositionInterfaceTest {
+class VLPositionElementTest : public VLPositionInterfaceTest {
 protected:
     void SetUp() override {
         VLPositionInterfaceTest::SetUp();
@@ -325,7 +334,7 @@ protected:
     }
 };
 
-TEST_F(VLPositionGoalTest, TheGoalTestHasThreeCases) {
+TEST_F(VLPositionElementTest, TheGoalTestHasThreeCases) {
     zrtest::TestElement target(4), rider(0x103);
     target.mpSprite->mfRadius = 6.0f;
     rider.mpSprite->mfRadius = 6.0f;
@@ -399,6 +408,186 @@ TEST_F(VLPositionInterfaceTest, TheAverageSpeedHandsOutATenthOfWhatRemains) {
     EXPECT_EQ(position.mvForecast.x, 2.0f);
     EXPECT_EQ(position.mvForecast.y, 4.0f);
     EXPECT_EQ(position.mvForecast.z, 6.0f);
+}
+
+class VLPositionSaveTest : public VLPositionElementTest {
+protected:
+    void SetUp() override {
+        VLPositionElementTest::SetUp();
+        VLFastFindGrid& grid = MakeGrid(4, 4, 2);
+        for (int i = 0; i < 3; ++i)
+            grid.AddSector(levelmaptest::MakeSector(VLsectorTypeMaterial, {{0, 0}, {10, 0}, {10, 10}}), 0, true);
+        grid.GetProjectionAreas().InsertLast(new VLSightObstacle(VLsightObstacleTypeFloor));
+        grid.GetProjectionAreas().InsertLast(&mFloor);
+        grid.GetSightObstacles().InsertLast(&mWall);
+        grid.GetSightObstacles().InsertLast(&mFloor);
+        for (int& gate : mGates) grid.GetGates().InsertLast(reinterpret_cast<VLGate*>(&gate));
+        Incline(mFloor, 0.0f, 0.5f, 10.0f);
+        mpTarget = std::make_unique<zrtest::TestElement>(4);
+        mEngine.marrayElements.InsertLast(mpTarget.get());
+    }
+
+    // A record whose every saved field holds a value of its own.
+    void Fill(VLPositionInterface& position) {
+        VLFastFindGrid& grid = *mpGrid;
+        position.SetObstacle(&mFloor);
+        position.mulPositionValidity = 5;
+        position.mulIncrementValidity = 3;
+        position.mulMaterial = 6;
+        position.mulPosture = VLposture(10);
+        position.mulPreviousPosture = VLposture(3);
+        position.musDirection = 11;
+        position.musTargetDirection = 13;
+        position.mucTurnSlowCounter = 7;
+        position.musLayer = 1;
+        position.musLandingLayer = 2;
+        position.mfGoalTolerance = 2.5f;
+        position.mbGroundDistanceGoal = true;
+        position.mbAuxiliaryFlagC = true;
+        position.mbAntiCollision = false;
+        position.mbNextGoal = true;
+        position.mbSteering = true;
+        position.mcAntiVibration = -2;
+        position.mbAuxiliaryFlagB = true;
+        position.mbBackwards = true;
+        position.musBlockedCount = 513;
+        position.mfRadius = 6.25f;
+        position.mbAuxiliaryFlagA = true;
+        position.mpSector = grid.GetSectorById(2);
+        position.mpLandingSector = nullptr;
+        position.mpGate = reinterpret_cast<VLGate*>(&mGates[1]);
+        position.mpTargetElement = mpTarget.get();
+        position.mvPosition3D = KXGeoVector3D(1, 2, 3);
+        position.mpointMap = KXGeoPoint2D(4, 5);
+        position.mpointSprite = KXGeoPoint2D(6, 7);
+        position.mvPreviousPosition3D = KXGeoVector3D(8, 9, 10);
+        position.mpointAuxiliaryB = KXGeoPoint2D(11, 12);
+        position.mpointAuxiliaryA = KXGeoPoint2D(13, 14);
+        position.mpointGoal = KXGeoPoint2D(15, 16);
+        position.mpointNextGoal = KXGeoPoint2D(17, 18);
+        position.mvFlightTarget = KXGeoVector3D(19, 20, 21);
+        position.mvIncrement3D = KXGeoVector3D(22, 23, 24);
+        position.mvIncrementMap = KXGeoVector2D(25, 26);
+        position.mvAverageSpeed = KXGeoVector2D(27, 28);
+        position.mvForecast = KXGeoVector3D(29, 30, 31);
+        position.mboxMoveMap = KXGeoBoundingBox2D(32, 33, 34, 35);
+        position.mboxBlocked = KXGeoBoundingBox2D(36, 37, 38, 39);
+    }
+
+    static std::vector<char> Save(VLPositionInterface& position, const char* name = "position.bin") {
+        {
+            KXFile file(name, KXFile::ModeWrite);
+            EXPECT_TRUE(position.Serialize(file));
+        }
+        return zrtest::ReadFileBytes(name);
+    }
+    static bool Load(VLPositionInterface& position, const char* name = "position.bin") {
+        KXFile file(name, KXFile::ModeRead);
+        return position.Serialize(file);
+    }
+    template <typename T>
+    static T At(const std::vector<char>& bytes, size_t offset) {
+        T value;
+        std::memcpy(&value, bytes.data() + offset, sizeof value);
+        return value;
+    }
+
+    VLSightObstacle mWall;
+    VLSightObstacle mFloor{VLsightObstacleTypeFloor};
+    int mGates[2] = {};
+    std::unique_ptr<zrtest::TestElement> mpTarget;
+};
+
+TEST_F(VLPositionSaveTest, ARecordLoadsBackAndReSavesByteIdentically) {
+    VLPositionInterface saved(4);
+    Fill(saved);
+    const std::vector<char> bytes = Save(saved);
+    ASSERT_EQ(bytes.size(), 234u);
+    EXPECT_EQ(std::string(bytes.data(), 16), Toolbox::MD5_string("VLPositionInterface").raw_digest());
+    EXPECT_EQ(At<uint32_t>(bytes, 16), 5u);
+    EXPECT_EQ(At<uint32_t>(bytes, 32), 3u) << "the previous posture";
+    EXPECT_EQ(At<int16_t>(bytes, 36), 11);
+    EXPECT_EQ(At<uint8_t>(bytes, 40), 7);
+    EXPECT_EQ(At<uint16_t>(bytes, 41), 1) << "the layer";
+    EXPECT_EQ(At<float>(bytes, 45), 2.5f);
+    EXPECT_EQ(std::vector<char>(bytes.begin() + 49, bytes.begin() + 57), (std::vector<char>{1, 1, 0, 1, 1, -2, 1, 1}));
+    EXPECT_EQ(At<uint16_t>(bytes, 57), 513);
+    EXPECT_EQ(At<float>(bytes, 59), 6.25f);
+    EXPECT_EQ(At<uint8_t>(bytes, 63), 1);
+    EXPECT_EQ(At<uint16_t>(bytes, 64), 2) << "the sector's id";
+    EXPECT_EQ(At<uint16_t>(bytes, 66), 0xFFFF);
+    EXPECT_EQ(At<int16_t>(bytes, 68), 1) << "the gate's place";
+    EXPECT_EQ(At<int16_t>(bytes, 70), 1) << "the floor's place among the raised floors";
+    EXPECT_EQ(At<uint32_t>(bytes, 72), mpTarget->mulCreationId);
+    EXPECT_EQ(At<float>(bytes, 76), 1.0f);
+    EXPECT_EQ(At<float>(bytes, 88), 4.0f) << "the map position after the 3-D one";
+    EXPECT_EQ(At<float>(bytes, 200), 32.0f) << "the boxes last";
+
+    VLPositionInterface loaded(12);
+    zrtest::ReportLog reports;
+    ASSERT_TRUE(Load(loaded));
+    EXPECT_TRUE(reports.mvecReports.empty());
+    EXPECT_EQ(loaded.mpSector, mpGrid->GetSectorById(2));
+    EXPECT_EQ(loaded.mpLandingSector, nullptr);
+    EXPECT_EQ(loaded.mpGate, reinterpret_cast<VLGate*>(&mGates[1]));
+    EXPECT_EQ(loaded.mpObstacle, &mFloor);
+    EXPECT_EQ(loaded.mpFloorPlane, &mFloor.mplaneTop);
+    EXPECT_EQ(loaded.mpTargetElement, mpTarget.get());
+    EXPECT_EQ(loaded.mcAntiVibration, -2);
+    EXPECT_EQ(loaded.mboxBlocked, KXGeoBoundingBox2D(36, 37, 38, 39));
+    EXPECT_EQ(loaded.mulElementCode, 12u) << "not saved";
+    EXPECT_EQ(Save(loaded, "again.bin"), bytes);
+}
+
+TEST_F(VLPositionSaveTest, OnNoLayerTheFloorIsSavedAsASightObstacle) {
+    const struct {
+        uint16_t layer;
+        VLSightObstacle* floor;
+        int16_t stored;
+    } rows[] = {{1, &mFloor, 1}, {0xFFFF, &mFloor, 1}, {0xFFFF, &mWall, 0}, {0, nullptr, -1}, {0xFFFF, nullptr, -1}};
+    for (const auto& row : rows) {
+        SCOPED_TRACE(testing::Message() << row.layer << " " << row.stored);
+        VLPositionInterface saved(4);
+        saved.musLayer = row.layer;
+        saved.SetObstacle(row.floor);
+        const std::vector<char> bytes = Save(saved);
+        EXPECT_EQ(At<int16_t>(bytes, 70), row.stored);
+        VLPositionInterface loaded(4);
+        loaded.SetObstacle(&mWall);
+        ASSERT_TRUE(Load(loaded));
+        EXPECT_EQ(loaded.mpObstacle, row.floor);
+        EXPECT_EQ(loaded.mpFloorPlane, row.floor != nullptr ? &row.floor->mplaneTop : nullptr);
+    }
+}
+
+TEST_F(VLPositionSaveTest, ARecordCutShortIsReportedOnce) {
+    VLPositionInterface saved(4);
+    Fill(saved);
+    const std::vector<char> bytes = Save(saved);
+    // In the tag, the validities, the facing, the flags, each pointer, the vectors and the last box.
+    for (const size_t length : {10, 20, 40, 50, 65, 67, 69, 71, 74, 100, 233}) {
+        SCOPED_TRACE(length);
+        {
+            std::ofstream out("cut.bin", std::ios::binary);
+            out.write(bytes.data(), static_cast<std::streamsize>(length));
+        }
+        VLPositionInterface loaded(4);
+        zrtest::ReportLog reports;
+        EXPECT_FALSE(Load(loaded, "cut.bin"));
+        ASSERT_EQ(reports.mvecReports.size(), 1u);
+        EXPECT_FALSE(reports.mvecReports[0].mbFatal);
+        EXPECT_EQ(reports.mvecReports[0].mstrMessage, "Serialize failed reason is read error");
+    }
+}
+
+TEST_F(VLPositionSaveTest, ARecordNeedsTheMissionsLevel) {
+    mpGrid.reset();
+    EXPECT_FATAL_REPORT(
+        {
+            VLPositionInterface position(4);
+            Save(position);
+        },
+        "A position record is saved or loaded without a mission's level");
 }
 
 }  // namespace
