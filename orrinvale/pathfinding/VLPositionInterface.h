@@ -131,13 +131,15 @@ public:
 
     uint32_t mulElementCode;
     uint32_t mulPositionValidity = 0;
+    // Which increments are up to date; the humans' logic reads and sets it as their motion mode.
     uint32_t mulIncrementValidity = 0;
     KXGeoVector3D mvPosition3D;
     KXGeoPoint2D mpointSprite;
     KXGeoPoint2D mpointMap;
     // The 3-D position of the previous frame, copied by the element's per-frame update.
     KXGeoVector3D mvPreviousPosition3D;
-    // Points kept for the map view and element logic; B is the previous map position.
+    // Points kept for the map view and element logic; B is the previous map position. They mirror
+    // the present forms: declared A then B (as the sprite and the map forms), saved B then A.
     KXGeoPoint2D mpointAuxiliaryA;
     KXGeoPoint2D mpointAuxiliaryB;
     // The goal of the current motion order, and the point of the next order when it continues
@@ -179,6 +181,7 @@ public:
     const KXGeoPlane3D* mpFloorPlane = nullptr;
     // The gate (door) on the actor's way.
     VLGate* mpGate = nullptr;
+    // Kept for the sprite's motion; saved.
     bool mbAuxiliaryFlagB = false;
     VLmaterial mulMaterial = 0;
     bool mbNextGoal = false;
@@ -189,6 +192,7 @@ public:
     float mfRadius = 4.0f;
     float mfInitialRadius = 4.0f;
     VLElement* mpTargetElement = nullptr;
+    // Kept for the sprite's motion; saved.
     bool mbAuxiliaryFlagC = false;
     KXGeoVector2D mvAverageSpeed;
     VLElement* mpBlockingMobile = nullptr;
