@@ -177,15 +177,9 @@ private:
 bool SpriteScriptManifest::Read(const std::string& text, const FrameNameTable& frames, SpriteScriptWriter& writer,
                                 std::string& error) {
     Reader reader(frames, writer);
-    if (!ForEachManifestLine(text, [&reader](const std::vector<std::string>& words) { reader.Record(words); }, error))
-        return false;
-    try {
-        reader.Flush();
-    } catch (const ManifestError& failure) {
-        error = "at the end: " + failure.mstrReason;
-        return false;
-    }
-    return true;
+    return ForEachManifestLine(
+        text, [&reader](const std::vector<std::string>& words) { reader.Record(words); }, error,
+        [&reader] { reader.Flush(); });
 }
 
 bool SpriteScriptManifest::Build(const std::string& scriptPath, const std::string& indexPath,
