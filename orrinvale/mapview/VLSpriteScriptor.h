@@ -12,9 +12,9 @@
 // point x and y; u16 animation) followed by its F frame records of 14 bytes (u32 bank frame id;
 // u16 wait; i16 signed distance; i16 offset x and y; u16 sound id).
 //
-// Characters (kinds 0 and 1) and objects (3) take their scripts from the characters folder; level
-// animations (2) from the animations folder, in the folder of the mission's ambiance, else in
-// "/Day/", else in the animations folder itself. Every failure is fatal, from "VLSpriteScriptor":
+// Characters (kinds 0 and 1) and objects (3), and any other kind, take their scripts from the
+// characters folder; level animations (2) from the animations folder, in the folder of the
+// mission's ambiance, else in "/Day/", else in the animations folder itself. Every failure is fatal, from "VLSpriteScriptor":
 // a missing or unreadable file, one made for another bank, a missing profile, a file that ends
 // before its counts do.
 #pragma once
