@@ -58,14 +58,19 @@ std::unique_ptr<KXFile> WriteAndOpen(const char* name, Write write) {
 }
 
 // Actors of the kinds that the rights tell apart: humans of any code (4 civilian, 20 soldier),
-// animals of a species, playable characters.
+// animals of a species, playable characters; alive unless told.
 struct Human : zrtest::TestElement, zrtest::HumanQueries {
     explicit Human(uint32_t code) : TestElement(code) {}
+    bool IsDead() const override { return mbDead; }
+    bool mbDead = false;
 };
 struct Animal : zrtest::TestElement, zrtest::AnimalQueries {
     explicit Animal(uint32_t species) : TestElement(0) { meSpecies = VLspecies(species); }
 };
-using PC = zrtest::TestPCElement;
+struct PC : zrtest::TestPCElement {
+    bool IsDead() const override { return mbDead; }
+    bool mbDead = false;
+};
 
 class LevelMapTest : public testing::Test {
 protected:
