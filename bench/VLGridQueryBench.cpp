@@ -80,32 +80,30 @@ std::vector<KXGeoPoint2D> RandomPoints(uint32_t seed) {
     return points;
 }
 
-void GetSector(benchmark::State& state) {
+// A point query at random points; `query(grid, point)` answers the result.
+template <typename Query>
+void AtRandomPoints(benchmark::State& state, uint32_t seed, Query query) {
     const VLFastFindGrid& grid = TheLevel().grid;
-    const std::vector<KXGeoPoint2D> points = RandomPoints(1);
-    const KXGeoPoint2D reference(0, 0);
+    const std::vector<KXGeoPoint2D> points = RandomPoints(seed);
     size_t i = 0;
-    VLSector* sector = nullptr;
-    for (auto _ : state) {
-        benchmark::DoNotOptimize(grid.GetSector(points[i++ & (kSamples - 1)], reference, 0, sector));
-        benchmark::DoNotOptimize(sector);
-    }
+    for (auto _ : state) benchmark::DoNotOptimize(query(grid, points[i++ & (kSamples - 1)]));
     state.SetItemsProcessed(state.iterations());
+}
+
+void GetSector(benchmark::State& state) {
+    VLSector* sector = nullptr;
+    AtRandomPoints(state, 1, [&](const VLFastFindGrid& grid, const KXGeoPoint2D& point) {
+        return grid.GetSector(point, KXGeoPoint2D(0, 0), 0, sector);
+    });
 }
 BENCHMARK(GetSector)->Iterations(kPoints);
 
 void GetSectorScreen(benchmark::State& state) {
-    const VLFastFindGrid& grid = TheLevel().grid;
-    const std::vector<KXGeoPoint2D> points = RandomPoints(2);
-    const KXGeoPoint2D reference(0, 0);
-    size_t i = 0;
     VLSector* sector = nullptr;
     uint16_t layer = 0;
-    for (auto _ : state) {
-        benchmark::DoNotOptimize(grid.GetSectorScreen(points[i++ & (kSamples - 1)], reference, sector, layer));
-        benchmark::DoNotOptimize(sector);
-    }
-    state.SetItemsProcessed(state.iterations());
+    AtRandomPoints(state, 2, [&](const VLFastFindGrid& grid, const KXGeoPoint2D& point) {
+        return grid.GetSectorScreen(point, KXGeoPoint2D(0, 0), sector, layer);
+    });
     state.counters["layers"] = kLayers;
 }
 BENCHMARK(GetSectorScreen)->Iterations(kPoints);

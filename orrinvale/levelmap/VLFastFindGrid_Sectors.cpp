@@ -35,6 +35,19 @@ VLSectorLift* LeadsTo(const VLSector* sector) {
     return associated != nullptr ? associated->mpOwner : nullptr;
 }
 
+// The screen's use of an answer on a layer: an associated sector leads to its lift, which answers on
+// its own layer.
+int32_t ScreenAnswer(int32_t result, uint16_t onLayer, VLSector*& sector, uint16_t& layer) {
+    layer = onLayer;
+    if (result <= 0 || !sector->IsOfType(VLsectorTypeAssociated)) return result;
+    VLSectorLift* lift = LeadsTo(sector);
+    if (lift == nullptr) return result;
+    sector = lift;
+    if (!lift->IsOfType(VLsectorTypeLift)) return result;
+    layer = lift->musLayer;
+    return Answer(lift);
+}
+
 }  // namespace
 
 int32_t VLFastFindGrid::GetSector(const KXGeoPoint2D& point, const KXGeoPoint2D& reference, uint16_t layer,
@@ -85,18 +98,7 @@ int32_t VLFastFindGrid::GetSectorScreen(const KXGeoPoint2D& point, const KXGeoPo
                                         uint16_t& layer) const {
     for (int32_t l = static_cast<int32_t>(musLayerCount) - 1; l >= 0; --l) {
         const int32_t result = GetSector(point, reference, static_cast<uint16_t>(l), sector);
-        if (result == kNothing) continue;
-        layer = static_cast<uint16_t>(l);
-        if (result > 0 && sector->IsOfType(VLsectorTypeAssociated)) {
-            if (VLSectorLift* lift = LeadsTo(sector)) {
-                sector = lift;
-                if (lift->IsOfType(VLsectorTypeLift)) {
-                    layer = lift->musLayer;
-                    return Answer(lift);
-                }
-            }
-        }
-        return result;
+        if (result != kNothing) return ScreenAnswer(result, static_cast<uint16_t>(l), sector, layer);
     }
     layer = kNoLayer;
     return kInObstacle;
@@ -117,17 +119,7 @@ int32_t VLFastFindGrid::GetSectorScreenHidden(const KXGeoPoint2D& point, const K
             continue;
         }
         sector = found;
-        layer = static_cast<uint16_t>(l);
-        if (result > 0 && sector->IsOfType(VLsectorTypeAssociated)) {
-            if (VLSectorLift* lift = LeadsTo(sector)) {
-                sector = lift;
-                if (lift->IsOfType(VLsectorTypeLift)) {
-                    layer = lift->musLayer;
-                    return Answer(lift);
-                }
-            }
-        }
-        return result;
+        return ScreenAnswer(result, static_cast<uint16_t>(l), sector, layer);
     }
     sector = firstSector;
     return first;

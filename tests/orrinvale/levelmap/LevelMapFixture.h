@@ -101,7 +101,6 @@ protected:
     Area* AddArea(uint16_t layer, std::initializer_list<KXGeoPoint2D> vertices,
                   VLsectorType type = VLsectorTypeWalkable | VLsectorTypeMotion) {
         Area* area = MakeSector<Area>(type | VLsectorTypeLayerGeometry, vertices);
-        area->meType |= type;
         area->musLayer = layer;
         mpGrid->AddSector(area, layer, true);
         return area;

@@ -111,34 +111,29 @@ TEST_F(VLSectorJumpTest, TheRecordsOfZonesAndLines) {
 }
 
 TEST_F(VLSectorJumpTest, RecordsNamingWhatTheLevelLacksAreFatal) {
-    levelrecords::JumpZone zone;
-    zone.target = 9;
-    levelmaptest::WriteFile("zone.bin", [&](DataWriter& out) { EXPECT_TRUE(PutJumpZone(out, zone)); });
-    EXPECT_FATAL_REPORT(
-        {
-            KXFile file("zone.bin", KXFile::ModeRead);
-            VLSectorJump().InitializeFromProtoStream(file);
-        },
-        "A jump zone record names sector 9, which the level does not have");
-    zone.target = 0;
-    zone.layer = 3;
-    levelmaptest::WriteFile("zone.bin", [&](DataWriter& out) { EXPECT_TRUE(PutJumpZone(out, zone)); });
-    EXPECT_FATAL_REPORT(
-        {
-            KXFile file("zone.bin", KXFile::ModeRead);
-            VLSectorJump().InitializeFromProtoStream(file);
-        },
-        "A jump zone record names layer 3 of a level of 3 planes");
-    zone.target = levelrecords::JumpZone::kDefaultArea;
-    zone.layer = 0;
-    levelmaptest::WriteFile("zone.bin", [&](DataWriter& out) { EXPECT_TRUE(PutJumpZone(out, zone)); });
-    EXPECT_FATAL_REPORT(
-        {
-            MakeGrid(2, 2, 1);
-            KXFile file("zone.bin", KXFile::ModeRead);
-            VLSectorJump().InitializeFromProtoStream(file);
-        },
-        "A jump zone record names the default motion area, which the level lacks");
+    const struct {
+        uint16_t target, layer;
+        bool withoutDefaultArea;
+        const char* message;
+    } rows[] = {
+        {9, 0, false, "A jump zone record names sector 9, which the level does not have"},
+        {0, 3, false, "A jump zone record names layer 3 of a level of 3 planes"},
+        {levelrecords::JumpZone::kDefaultArea, 0, true,
+         "A jump zone record names the default motion area, which the level lacks"},
+    };
+    for (const auto& row : rows) {
+        levelrecords::JumpZone zone;
+        zone.target = row.target;
+        zone.layer = row.layer;
+        levelmaptest::WriteFile("zone.bin", [&](DataWriter& out) { EXPECT_TRUE(PutJumpZone(out, zone)); });
+        EXPECT_FATAL_REPORT(
+            {
+                if (row.withoutDefaultArea) MakeGrid(2, 2, 1);
+                KXFile file("zone.bin", KXFile::ModeRead);
+                VLSectorJump().InitializeFromProtoStream(file);
+            },
+            row.message);
+    }
 
     const levelrecords::JumpLine line = {{0, 0}, 0, {10, 0}, 0, 2};
     levelmaptest::WriteFile("line.bin", [&](DataWriter& out) { EXPECT_TRUE(PutJumpLine(out, line)); });
