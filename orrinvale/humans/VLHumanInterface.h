@@ -8,7 +8,6 @@
 #include "zozorev/geometry/KXGeoVector3D.h"
 
 class VLElement;
-class VLSector;
 
 class VLHumanInterface {
 public:
@@ -36,8 +35,6 @@ public:
     virtual bool IsRider() const = 0;
     // The playable character carrying the body, or null.
     virtual VLElement* GetCarrier() const = 0;
-    // The actor's own move to a layer and a sector (building tenants are put inside with it).
-    virtual void ChangeLayerAndSector(uint16_t layer, VLSector* sector) = 0;
 };
 
 // The human queries of an element; null for an element that is not a human.

@@ -37,6 +37,7 @@
 #include "zozorev/geometry/KXGeoVector2D.h"
 #include "zozorev/geometry/KXGeoVector3D.h"
 
+class KXFile;
 class KXGeoSegment2D;
 class VLElement;
 class VLGate;
@@ -319,6 +320,17 @@ public:
     void SetDefaultMaterial(uint32_t material) { mulDefaultMaterial = material; }
 
     VLLevelMapEngine* GetEngine() const { return mpEngine; }
+
+    // Pointers of the level in save streams (VLFastFindGrid_Pointers.cpp) ---------------------------
+    // Each writes its object's place, or reads it back; a file failure reports "Serialize failed
+    // reason is %s" and answers false.
+    // A sector as its u16 id, 0xFFFF for none; an id outside the sector table is fatal.
+    bool SerializeSectorPointer(KXFile& file, VLSector** sector);
+    // A gate as its i16 index in the gate table, -1 for none or a gate the table lacks.
+    bool SerializeGatePointer(KXFile& file, VLGate** gate);
+    // A line as u16 layer and i16 index in that layer's line list (the first layer that lists
+    // it); (0xFFFF, -1) for none or a line that no list holds.
+    bool SerializeLinePointer(KXFile& file, VLLine*& line);
 
 private:
     // Registration checks: the plane exists and the build-time lists are there.

@@ -2,7 +2,7 @@
 
 #include <memory>
 
-#include "orrinvale/elements/VLElement.h"
+#include "orrinvale/elements/VLElementActor.h"
 #include "orrinvale/humans/VLHumanInterface.h"
 #include "orrinvale/humans/VLPCInterface.h"
 #include "orrinvale/levelmap/VLActorKinds.h"
@@ -76,12 +76,7 @@ void VLSectorBuilding::InitOccupant(VLElement* actor) {
     mlistOccupants.InsertLast(actor);
     const VLFastFindGrid* grid = VLFastFindGrid::mpFastFindGrid;
     const auto topLayer = static_cast<uint16_t>((grid != nullptr ? grid->GetLayerCount() : 0) - 1);
-    if (VLHumanInterface* human = AsHuman(actor)) {
-        human->ChangeLayerAndSector(topLayer, this);
-    } else if (actor->mpSprite != nullptr) {
-        actor->mpSprite->musLayer = topLayer;
-        actor->mpSprite->mpSector = this;
-    }
+    if (VLElementActor* tenant = AsActor(actor)) tenant->ChangeLayerAndSector(topLayer, this);
     if (VLSpriteInterface* sprite = actor->mpSprite) {
         const KXGeoPoint2D& point = mlistGates[0]->mpointB;
         sprite->mpointMap = point;

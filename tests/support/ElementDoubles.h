@@ -1,5 +1,6 @@
 // Element doubles. TestElement is a concrete element of any code whose abstract slots answer
-// settable values and count their calls. The query doubles answer the queries of one kind from
+// settable values and count their calls (AnsweringElement gives the same slots to other element
+// classes). The query doubles answer the queries of one kind from
 // public fields; a test element of that kind mixes them in (the actor doubles of the command
 // pipeline do the same), so that AsHuman, AsPC, AsNPC, AsSoldier, AsMobile and AsScenery find
 // them. Making an element needs a sprite factory (ScriptedSprite::Install).
@@ -19,16 +20,19 @@
 
 namespace zrtest {
 
-class TestElement : public VLElement {
+// The abstract slots of an element, answering settable values and counting their calls, over
+// any element class (VLElement, or a kind whose own slots are still abstract).
+template <typename Base>
+class AnsweringElement : public Base {
 public:
-    explicit TestElement(uint32_t code, bool undiscovered = false) : VLElement(code, undiscovered) {}
+    using Base::Base;
 
     bool IsFocusable(const KXGeoPoint2D&, VLPCInterface*, VLfocus) const override { return mbFocusable; }
-    VLChange* MouseFocus(VLPCInterface*) override { return &mChange; }
+    VLChange* MouseFocus(VLPCInterface*) override { return &this->mChange; }
     bool MouseClicked(const KXGeoPoint2D&, uint16_t, VLPCInterface*) override { return mbTakesClicks; }
     VLChange* Refresh(uint32_t, float, const KXGeoBoundingBox2D&, uint32_t) override {
         ++mulRefreshes;
-        return &mChange;
+        return &this->mChange;
     }
     bool Hourglass() override {
         ++mulHourglasses;
@@ -42,6 +46,11 @@ public:
     bool mbHourglassResult = true;
     uint32_t mulRefreshes = 0;
     uint32_t mulHourglasses = 0;
+};
+
+class TestElement : public AnsweringElement<VLElement> {
+public:
+    explicit TestElement(uint32_t code, bool undiscovered = false) : AnsweringElement(code, undiscovered) {}
 };
 
 // The element a query double is mixed into.
@@ -67,15 +76,9 @@ public:
     void RefreshProducedNoise() override { ++mulNoiseRefreshes; }
     bool IsRider() const override { return mbRider; }
     VLElement* GetCarrier() const override { return mpCarrier; }
-    // Records the move and, like an actor, puts the element's sprite on the layer and sector.
-    void ChangeLayerAndSector(uint16_t layer, VLSector* sector) override;
 
     struct Line {
         uint16_t muwLine, muwFirst, muwSecond;
-    };
-    struct LayerChange {
-        uint16_t muwLayer;
-        VLSector* mpSector;
     };
     uint32_t mulCamp = 0;
     bool mbVIP = false;
@@ -87,7 +90,6 @@ public:
     uint32_t mulNoiseRefreshes = 0;
     bool mbRider = false;
     VLElement* mpCarrier = nullptr;
-    std::vector<LayerChange> mvecLayerChanges;
 };
 
 class PCQueries : public ElementQueries<VLPCInterface> {

@@ -8,6 +8,7 @@
 #include <initializer_list>
 #include <memory>
 
+#include "orrinvale/elements/VLElementActor.h"
 #include "orrinvale/elements/VLElementLinks.h"
 #include "orrinvale/levelmap/VLFastFindGrid.h"
 #include "orrinvale/levelmap/VLGate.h"
@@ -59,15 +60,16 @@ std::unique_ptr<KXFile> WriteAndOpen(const char* name, Write write) {
 
 // Actors of the kinds that the rights tell apart: humans of any code (4 civilian, 20 soldier),
 // animals of a species, playable characters; alive unless told.
-struct Human : zrtest::TestElement, zrtest::HumanQueries {
-    explicit Human(uint32_t code) : TestElement(code) {}
+struct Human : zrtest::AnsweringElement<VLElementActor>, zrtest::HumanQueries {
+    explicit Human(uint32_t code) : AnsweringElement(code, false) {}
     bool IsDead() const override { return mbDead; }
     bool mbDead = false;
 };
-struct Animal : zrtest::TestElement, zrtest::AnimalQueries {
-    explicit Animal(uint32_t species) : TestElement(0) { meSpecies = VLspecies(species); }
+struct Animal : zrtest::AnsweringElement<VLElementActor>, zrtest::AnimalQueries {
+    explicit Animal(uint32_t species) : AnsweringElement(0, false) { meSpecies = VLspecies(species); }
 };
-struct PC : zrtest::TestPCElement {
+struct PC : zrtest::AnsweringElement<VLElementActor>, zrtest::HumanQueries, zrtest::PCQueries {
+    PC() : AnsweringElement(12, false) {}
     bool IsDead() const override { return mbDead; }
     bool mbDead = false;
 };

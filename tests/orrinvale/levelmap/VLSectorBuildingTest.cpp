@@ -89,9 +89,8 @@ TEST_F(VLSectorBuildingTest, ATenantIsPutInsideAtTheFirstDoor) {
     sprite.mboxMove = KXGeoBoundingBox2D(-5, -3, 5, 3);
     mpBuilding->InitOccupant(&tenant);
     EXPECT_EQ(Occupants(), std::vector<uint32_t>{tenant.mulCreationId});
-    ASSERT_EQ(tenant.mvecLayerChanges.size(), 1u);
-    EXPECT_EQ(tenant.mvecLayerChanges[0].muwLayer, 2);
-    EXPECT_EQ(tenant.mvecLayerChanges[0].mpSector, mpBuilding);
+    EXPECT_EQ(sprite.musLayer, 2);
+    EXPECT_EQ(sprite.mpSector, mpBuilding);
     EXPECT_EQ(sprite.mpointMap, KXGeoPoint2D(70, 40));
     EXPECT_EQ(sprite.mboxMoveMap, KXGeoBoundingBox2D(65, 37, 75, 43));
     EXPECT_EQ(sprite.mulPositionValidity, VLPositionInterface::ValidMap);
@@ -107,7 +106,7 @@ TEST_F(VLSectorBuildingTest, ATenantIsPutInsideAtTheFirstDoor) {
     EXPECT_FALSE(reports.mvecReports[0].mbFatal);
     EXPECT_EQ(shed.mlistOccupants.GetSize(), 0);
     EXPECT_TRUE(outside.mbActive);
-    EXPECT_TRUE(outside.mvecLayerChanges.empty());
+    EXPECT_EQ(zrtest::ScriptedSprite::Of(outside).musLayer, 0xFFFF);
     EXPECT_EQ(zrtest::ScriptedSprite::Of(outside).mpointMap, KXGeoPoint2D(3, 4));
 }
 
