@@ -21,6 +21,7 @@
 
 #include "orrinvale/elements/VLElement.h"
 
+class VLSector;
 class VLSequenceElement;
 
 class VLElementActor : public VLElement {
@@ -34,6 +35,9 @@ public:
     // 38: the priority of an element's command: 19 -> 0; 20 -> 0 with movement flag 0x2, else 8;
     // 1, 2, 10, 21, 25 to 28, 71, 160, 164 to 167, 169 -> 8; 172 -> 5; 173, 174 -> 7; others 10.
     virtual VLpriority DeterminePriority(VLSequenceElement* element);
+    // 41: moves the actor to a layer and a sector (its sprite's); humans take along what they
+    // carry.
+    virtual void ChangeLayerAndSector(uint16_t layer, VLSector* sector);
 
     // Other operations -------------------------------------------------------------------------------
     // The decision between the current element and a new one, from the table of both

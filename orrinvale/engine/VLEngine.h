@@ -18,6 +18,7 @@
 #include <string>
 #include <unordered_map>
 
+#include "orrinvale/engine/VLElementPointers.h"
 #include "orrinvale/engine/VLReceiverInterface.h"
 #include "orrinvale/engine/VLSequenceManager.h"
 #include "orrinvale/levelmap/VLFastFindGrid.h"
@@ -119,12 +120,14 @@ public:
     void SetScriptGlobal(int32_t index, int32_t value) { marrayScriptGlobals[index] = value; }
     int32_t GetScriptGlobal(int32_t index) const { return marrayScriptGlobals[index]; }
     bool IsValidScriptGlobalID(int32_t index) const { return index >= 0 && index < marrayScriptGlobals.GetSize(); }
-    // The level map's and the sprite scripts' engine: the mission's ambiance.
+    // The level map's engine: the mission's ambiance (also the sprite scripts'), the frame counter,
+    // the moving sceneries, and element pointers in save streams (as creation ids).
     uint32_t GetAmbiance() const override { return mulAmbiance; }
-    // The level map's engine: the frame counter, and element pointers as creation ids
-    // (VLElementPointers).
     uint32_t GetFrameCounter() const override { return mulFrameCounter; }
-    bool SerializeElementPointer(KXFile& file, VLElement*& element) override;
+    const KXArray<VLMobileInterface*>& GetMobiles() const override { return marrayMobiles; }
+    bool SerializeElementPointer(KXFile& file, VLElement*& element) override {
+        return VLElementPointers::Serialize(file, element);
+    }
     // The sprite bank's engine: the shadow colour (state 15).
     uint16_t GetShadowColor() const override { return muwShadowColour; }
 

@@ -10,7 +10,6 @@
 #include "orrinvale/elements/VLElementActor.h"
 #include "orrinvale/elements/VLElementLinks.h"
 #include "orrinvale/elements/VLMobileInterface.h"
-#include "orrinvale/engine/VLElementPointers.h"
 #include "orrinvale/engine/VLEngine.h"
 #include "orrinvale/engine/VLMessage.h"
 #include "orrinvale/engine/VLMessengerInterface.h"
@@ -220,10 +219,6 @@ bool VLEngine::RemoveElement(VLElement* element, bool bScript, bool bDeactivateO
             RemoveFirst(marrayElements, part);
         });
     return true;
-}
-
-bool VLEngine::SerializeElementPointer(KXFile& file, VLElement*& element) {
-    return VLElementPointers::Serialize(file, element);
 }
 
 VLElement* VLEngine::FindElement(uint32_t creationId) {

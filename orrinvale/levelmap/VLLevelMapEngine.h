@@ -6,6 +6,8 @@
 
 class KXFile;
 class VLElement;
+class VLMobileInterface;
+template <typename T> class KXArray;
 
 class VLLevelMapEngine {
 public:
@@ -15,8 +17,11 @@ public:
     virtual uint32_t GetAmbiance() const = 0;
     // The engine's frame counter, raised once per world tick.
     virtual uint32_t GetFrameCounter() const = 0;
-    // An element in a save stream: its creation id (0xFFFFFFFF for none) written, or read back
-    // as the engine's element of that id (none when there is none). False after a report when
-    // the transfer fails.
+    // The moving sceneries of the mission, in the engine's order; the grid's queries add what
+    // travels with them to what the cells hold.
+    virtual const KXArray<VLMobileInterface*>& GetMobiles() const = 0;
+    // Writes an element as its creation id (0xFFFFFFFF for none), or reads one back into
+    // `element` (none for 0xFFFFFFFF or an id no element holds). False after a report when the
+    // transfer fails.
     virtual bool SerializeElementPointer(KXFile& file, VLElement*& element) = 0;
 };

@@ -10,10 +10,12 @@
 #include <vector>
 
 #include "orrinvale/ai/VLNPCInterface.h"
+#include "orrinvale/elements/VLAnimalInterface.h"
 #include "orrinvale/elements/VLElement.h"
 #include "orrinvale/elements/VLMobileInterface.h"
 #include "orrinvale/humans/VLHumanInterface.h"
 #include "orrinvale/humans/VLPCInterface.h"
+#include "zozorev/core/KXArray.h"
 #include "zozorev/geometry/KXGeoPolyLine2D.h"
 
 namespace zrtest {
@@ -72,6 +74,8 @@ public:
     void ComputeEyesPoint(KXGeoPoint3D& point, VLposture) const override { point = mEyes; }
     void ComputeBeltPoint(KXGeoPoint3D& point) const override { point = mBelt; }
     void RefreshProducedNoise() override { ++mulNoiseRefreshes; }
+    bool IsRider() const override { return mbRider; }
+    VLElement* GetCarrier() const override { return mpCarrier; }
 
     struct Line {
         uint16_t muwLine, muwFirst, muwSecond;
@@ -84,6 +88,8 @@ public:
     std::vector<Line> mvecSpoken;
     KXGeoPoint3D mFeet, mEyes, mBelt;
     uint32_t mulNoiseRefreshes = 0;
+    bool mbRider = false;
+    VLElement* mpCarrier = nullptr;
 };
 
 class PCQueries : public ElementQueries<VLPCInterface> {
@@ -107,6 +113,7 @@ public:
     VLteleportEffect& GetTeleportEffect() override { return mTeleportEffect; }
     VLElement* GetCarryingLink(uint32_t link) const override { return link < 2 ? mapCarried[link] : nullptr; }
     VLPortraitInterface* GetPortrait() const override { return mpPortrait; }
+    VLElement* GetCarriedBody() const override { return mpCarriedBody; }
 
     bool mbReinforcementTime = false;
     bool mbInComa = false;
@@ -123,6 +130,7 @@ public:
     VLteleportEffect mTeleportEffect;
     VLElement* mapCarried[2] = {nullptr, nullptr};
     VLPortraitInterface* mpPortrait = nullptr;
+    VLElement* mpCarriedBody = nullptr;
 };
 
 class NPCQueries : public ElementQueries<VLNPCInterface> {
@@ -141,6 +149,13 @@ public:
     uint16_t muwRank = 0;
 };
 
+class AnimalQueries : public ElementQueries<VLAnimalInterface> {
+public:
+    VLspecies GetSpecies() const override { return meSpecies; }
+
+    VLspecies meSpecies = VLspecies(0);
+};
+
 class MobileQueries : public ElementQueries<VLMobileInterface> {
 public:
     MobileQueries();
@@ -151,12 +166,19 @@ public:
     VLElement* GetPart(uint32_t index) const override { return index < mvecParts.size() ? mvecParts[index] : nullptr; }
     const VLSector& GetFootprint() const override { return *mpFootprint; }
     const KXGeoBoundingBox2D& GetBounds() const override { return mboxBounds; }
+    const KXArray<VLSightObstacle*>& GetObstacles() const override { return marrayObstacles; }
+    const KXArray<VLRepulsivePoint*>& GetRepulsivePoints() const override { return marrayRepulsivePoints; }
+    const KXArray<VLRepulsiveLine*>& GetRepulsiveLines() const override { return marrayRepulsiveLines; }
     void InitializeSound() override { ++mulSoundStarts; }
 
     bool mbStopped = false;
     std::vector<VLElement*> mvecParts;
     VLSector* mpFootprint;
     KXGeoBoundingBox2D mboxBounds;
+    // Not owned.
+    KXArray<VLSightObstacle*> marrayObstacles;
+    KXArray<VLRepulsivePoint*> marrayRepulsivePoints;
+    KXArray<VLRepulsiveLine*> marrayRepulsiveLines;
     uint32_t mulSoundStarts = 0;
 };
 

@@ -72,6 +72,25 @@ TEST_F(EngineCoreTest, ConstructionResetsTheCountersAndFillsTheLinks) {
     EXPECT_EQ(VLElementLinks::mCurrent.mpSequenceManager, nullptr);
 }
 
+TEST_F(EngineCoreTest, TheGridReadsTheFrameCounterMovingSceneriesAndElementPointersThroughTheEngine) {
+    Make<zrtest::TestElement>(3);
+    auto* cart = Make<Mobile>();
+    VLLevelMapEngine* engine = Engine().mFastFindGrid.GetEngine();
+    Engine().mulFrameCounter = 1234;
+    EXPECT_EQ(engine->GetFrameCounter(), 1234u);
+    ASSERT_EQ(engine->GetMobiles().GetSize(), 1);
+    EXPECT_EQ(engine->GetMobiles()[0], static_cast<VLMobileInterface*>(cart));
+    VLElement* saved = cart;
+    EXPECT_EQ(Write([&](KXFile& file) { return engine->SerializeElementPointer(file, saved); }),
+              (std::vector<uint8_t>{2, 0, 0, 0}));
+    VLElement* loaded = nullptr;
+    {
+        KXFile file("world.sav", KXFile::ModeRead);
+        EXPECT_TRUE(engine->SerializeElementPointer(file, loaded));
+    }
+    EXPECT_EQ(loaded, cart);
+}
+
 TEST_F(EngineCoreTest, TheSpriteBankReadsTheShadowColourWhileTheMissionRuns) {
     mpEngine.reset();
     VLFrameHolder bank;
@@ -87,26 +106,6 @@ TEST_F(EngineCoreTest, TheSpriteBankReadsTheShadowColourWhileTheMissionRuns) {
     EXPECT_EQ(bank.GetEngine(), nullptr);
     bank.mpDrawManager = nullptr;  // no real one to release anything with
     VLFrameHolder::ResetInstance();
-}
-
-TEST_F(EngineCoreTest, TheLevelMapReadsTheFrameCounterAndElementPointers) {
-    auto* first = Make<zrtest::TestElement>(3);
-    auto* second = Make<zrtest::TestElement>(3);
-    VLLevelMapEngine* level = Engine().mFastFindGrid.GetEngine();
-    Engine().mulFrameCounter = 1234;
-    EXPECT_EQ(level->GetFrameCounter(), 1234u);
-    {
-        KXFile file("pointers.bin", KXFile::ModeWrite);
-        for (VLElement* element : {static_cast<VLElement*>(second), static_cast<VLElement*>(nullptr)})
-            EXPECT_TRUE(level->SerializeElementPointer(file, element));
-    }
-    KXFile file("pointers.bin", KXFile::ModeRead);
-    VLElement* read = first;
-    EXPECT_TRUE(level->SerializeElementPointer(file, read));
-    EXPECT_EQ(read, second);
-    EXPECT_TRUE(level->SerializeElementPointer(file, read));
-    EXPECT_EQ(read, nullptr);
-    EXPECT_FALSE(level->SerializeElementPointer(file, read)) << "the stream ends";
 }
 
 TEST_F(EngineCoreTest, TheFrameCacheStatisticsFileStartsWithItsHeader) {

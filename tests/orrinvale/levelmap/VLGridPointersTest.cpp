@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "orrinvale/levelmap/VLGate.h"
 #include "tests/orrinvale/levelmap/LevelMapFixture.h"
 #include "tests/support/ReportLog.h"
 #include "tests/support/SeedCorpus.h"
@@ -27,11 +28,12 @@ protected:
             grid.GetSightObstacles().InsertLast(obstacle.get());
         }
         grid.GetProjectionAreas().InsertLast(mObstacles[1].get());
-        for (int& gate : mGates) grid.GetGates().InsertLast(reinterpret_cast<VLGate*>(&gate));
+        // The grid owns its gates.
+        for (VLGate*& gate : mGates) grid.GetGates().InsertLast(gate = new VLGate());
     }
 
     std::unique_ptr<VLSightObstacle> mObstacles[3];
-    int mGates[2] = {};
+    VLGate* mGates[2] = {};
     VLSightObstacle mStranger;
 };
 
@@ -39,8 +41,9 @@ TEST_F(VLGridPointersTest, GatesFloorsAndObstaclesAreSavedByPlaceOrNumber) {
     VLFastFindGrid& grid = *mpGrid;
     VLSightObstacle* ground = grid.GetProjectionAreas()[0];
     VLSightObstacle* const none = nullptr;
-    auto* secondGate = reinterpret_cast<VLGate*>(&mGates[1]);
-    auto* strangeGate = reinterpret_cast<VLGate*>(&mStranger);
+    auto* secondGate = mGates[1];
+    VLGate stranger;
+    VLGate* strangeGate = &stranger;
     EXPECT_EQ(mObstacles[0]->mulNumber, 1u);
     {
         KXFile file("pointers.bin", KXFile::ModeWrite);

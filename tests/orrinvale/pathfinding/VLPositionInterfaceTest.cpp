@@ -12,6 +12,7 @@
 #include "orrinvale/levelmap/VLSectorMaterial.h"
 #include "orrinvale/pathfinding/VLPositionInterface.h"
 #include "orrinvale/pathfinding/VLSightObstacle.h"
+#include "orrinvale/levelmap/VLGate.h"
 #include "tests/orrinvale/levelmap/LevelMapFixture.h"
 #include "tests/support/ElementDoubles.h"
 #include "tests/support/FatalReport.h"
@@ -419,9 +420,13 @@ protected:
             grid.AddSector(levelmaptest::MakeSector(VLsectorTypeMaterial, {{0, 0}, {10, 0}, {10, 10}}), 0, true);
         grid.GetProjectionAreas().InsertLast(new VLSightObstacle(VLsightObstacleTypeFloor));
         grid.GetProjectionAreas().InsertLast(&mFloor);
+        // The level's obstacles, numbered from 1 in the table's order as the level's loading does.
         grid.GetSightObstacles().InsertLast(&mWall);
         grid.GetSightObstacles().InsertLast(&mFloor);
-        for (int& gate : mGates) grid.GetGates().InsertLast(reinterpret_cast<VLGate*>(&gate));
+        mWall.mulNumber = 1;
+        mFloor.mulNumber = 2;
+        // The grid owns its gates.
+        for (VLGate*& gate : mGates) grid.GetGates().InsertLast(gate = new VLGate());
         Incline(mFloor, 0.0f, 0.5f, 10.0f);
         mpTarget = std::make_unique<zrtest::TestElement>(4);
         mEngine.marrayElements.InsertLast(mpTarget.get());
@@ -455,7 +460,7 @@ protected:
         position.mbAuxiliaryFlagA = true;
         position.mpSector = grid.GetSectorById(2);
         position.mpLandingSector = nullptr;
-        position.mpGate = reinterpret_cast<VLGate*>(&mGates[1]);
+        position.mpGate = mGates[1];
         position.mpTargetElement = mpTarget.get();
         position.mvPosition3D = KXGeoVector3D(1, 2, 3);
         position.mpointMap = KXGeoPoint2D(4, 5);
@@ -494,7 +499,7 @@ protected:
 
     VLSightObstacle mWall;
     VLSightObstacle mFloor{VLsightObstacleTypeFloor};
-    int mGates[2] = {};
+    VLGate* mGates[2] = {};
     std::unique_ptr<zrtest::TestElement> mpTarget;
 };
 
@@ -518,7 +523,7 @@ TEST_F(VLPositionSaveTest, ARecordLoadsBackAndReSavesByteIdentically) {
     EXPECT_EQ(At<uint16_t>(bytes, 66), 0xFFFF);
     EXPECT_EQ(At<int16_t>(bytes, 68), 1) << "the gate's place";
     EXPECT_EQ(At<int16_t>(bytes, 70), 1) << "the floor's place among the raised floors";
-    EXPECT_EQ(At<uint32_t>(bytes, 72), mpTarget->mulCreationId);
+    EXPECT_EQ(At<uint32_t>(bytes, 72), 0u) << "the target as the engine double names it: its place";
     EXPECT_EQ(At<float>(bytes, 76), 1.0f);
     EXPECT_EQ(At<float>(bytes, 88), 4.0f) << "the map position after the 3-D one";
     EXPECT_EQ(At<float>(bytes, 200), 32.0f) << "the boxes last";
@@ -529,7 +534,7 @@ TEST_F(VLPositionSaveTest, ARecordLoadsBackAndReSavesByteIdentically) {
     EXPECT_TRUE(reports.mvecReports.empty());
     EXPECT_EQ(loaded.mpSector, mpGrid->GetSectorById(2));
     EXPECT_EQ(loaded.mpLandingSector, nullptr);
-    EXPECT_EQ(loaded.mpGate, reinterpret_cast<VLGate*>(&mGates[1]));
+    EXPECT_EQ(loaded.mpGate, mGates[1]);
     EXPECT_EQ(loaded.mpObstacle, &mFloor);
     EXPECT_EQ(loaded.mpFloorPlane, &mFloor.mplaneTop);
     EXPECT_EQ(loaded.mpTargetElement, mpTarget.get());
