@@ -67,7 +67,8 @@ public:
     // resets the creation, sector and obstacle counters
     // (creation id 0 stays reserved for the throw preview, so the mission's elements start at 1),
     // becomes mpEngine and the script side's engine, makes the path finder through its factory,
-    // fills the elements' links record, subscribes to the bus and resets the alert counters.
+    // fills the elements' links record (the animated sprites' maker unless one is in force),
+    // subscribes to the bus and resets the alert counters.
     VLEngine(KXDrawManager* drawManager, VLSoundInterface* sound);
     // Unsubscribes, deletes every element of marrayElements, then the path finder, and empties
     // the script side's statics; the members go last.
@@ -128,8 +129,11 @@ public:
     bool SerializeElementPointer(KXFile& file, VLElement*& element) override {
         return VLElementPointers::Serialize(file, element);
     }
-    // The sprite bank's engine: the shadow colour (state 15).
+    // The sprite bank's engine: the shadow colour (state 15), and for the animated sprites the
+    // script's freeze and the game's pause.
     uint16_t GetShadowColor() const override { return muwShadowColour; }
+    bool IsFrozen() const override { return mbFrozenByScript; }
+    bool IsPaused() const override { return mbPaused; }
 
     // The current engine, or null.
     inline static VLEngine* mpEngine = nullptr;
@@ -200,6 +204,9 @@ public:
     bool mbForceVictoryCheck = false;
     VLPCInterface* mpLostVIP = nullptr;
     bool mbFrozenByScript = false;
+    // The game is paused: the game object sets it while the world stands still under a menu;
+    // the map may still be drawn, but its ground marks hold their frames.
+    bool mbPaused = false;
     // The console's show-all requests.
     bool mbShowAllDialogues = false;
     bool mbShowAllDebriefings = false;
