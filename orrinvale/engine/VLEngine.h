@@ -23,6 +23,7 @@
 #include "orrinvale/engine/VLSequenceManager.h"
 #include "orrinvale/levelmap/VLFastFindGrid.h"
 #include "orrinvale/levelmap/VLLevelMapEngine.h"
+#include "orrinvale/mapview/VLGroundMark.h"
 #include "orrinvale/mapview/VLSpriteBankEngine.h"
 #include "virtualmachine/IEngineScript.h"
 #include "virtualmachine/KXSimpleVirtualMachine.h"
@@ -147,13 +148,15 @@ public:
 
     // Owned, held by value and built in this order (the members of classes still to come take
     // their places in it: the short briefings between the grid and the sequence manager; the
-    // patrol routes, the selection mark, the titbits, the ground mark and the mission statistics
-    // after the path requests; the thunders and noises after the level descriptions; the animal
-    // alerts and display polylines after the delayed generics).
+    // patrol routes, the selection mark and the titbits between the path requests and the ground
+    // marks, the mission statistics after them; the thunders and noises after the level
+    // descriptions; the animal alerts and display polylines after the delayed generics).
     VLFastFindGrid mFastFindGrid;
     VLSequenceManager mSequenceManager;
     // Path requests whose search failed, newest first (VLEngine_PathRequests.cpp).
     KXList<VLpathRequest*> mlistPathRequests;
+    // The marks on the ground where characters were sent and throws will land.
+    VLGroundMark mGroundMark;
     CResDescrManager mResDescrManager;
     // Generic sequence elements waiting for their frame countdown; not owned.
     KXList<VLSequenceElementGeneric*> mlistDelayedGenerics;
