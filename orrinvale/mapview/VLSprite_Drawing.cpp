@@ -117,8 +117,10 @@ bool VLSprite::BlitBoxes(const KXGeoBoundingBox2D& view, float zoom, const KXGeo
         if ((y0 & 1) != 0) ++y0, ++sy;
         if ((x1 & 1) == 0) --x1;
         if ((y1 & 1) == 0) --y1;
-        destination = KXGeoBoundingBox2D(x0 >> 1, y0 >> 1, x1 >> 1, y1 >> 1);
-        const float width = static_cast<float>((x1 >> 1) - (x0 >> 1)), height = static_cast<float>((y1 >> 1) - (y0 >> 1));
+        // x1 >> 1 is the last column drawn; the blit's boxes end one past it.
+        const int32_t width = (x1 >> 1) + 1 - (x0 >> 1), height = (y1 >> 1) + 1 - (y0 >> 1);
+        if (width <= 0 || height <= 0) return false;
+        destination = KXGeoBoundingBox2D(x0 >> 1, y0 >> 1, (x0 >> 1) + width, (y0 >> 1) + height);
         source = KXGeoBoundingBox2D(sx, sy, sx + 2.0f * width, sy + 2.0f * height);
     } else {
         const KXGeoVector2D visibleSize = visible.GetBottomRight() - visible.GetTopLeft();
@@ -126,7 +128,7 @@ bool VLSprite::BlitBoxes(const KXGeoBoundingBox2D& view, float zoom, const KXGeo
         destination = visible - KXGeoVector2D(v.x, v.y);
         if (zoom == 2.0f) destination *= 2.0f;
     }
-    return source.IsOK() && destination.IsOK();
+    return true;
 }
 
 bool VLSprite::GenerateBlitBox(const KXGeoBoundingBox2D& view, float zoom, KXGeoBoundingBox2D& source,

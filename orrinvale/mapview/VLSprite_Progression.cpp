@@ -16,23 +16,21 @@ namespace {
 const char* const kSource = "VLsprite";
 
 // The modes by number.
-enum Mode : uint32_t {
-    kLoopEnding = 0,
-    kLoop = 1,
-    kOneFramePerCall = 2,
-    kLoopByTwo = 3,
-    kRandomStart250 = 4,
-    kRandomStart100 = 5,
-    kFromActionDone = 6,
-    kTurnOnActionDone = 7,
-    kOnce = 8,
-    kOnceHoldingBeforeLast = 9,
-    kStill = 10,
-    kFirstFrame = 11,
-    kLastFrame = 12,
-    kBackwards = 13,
-    kOnceByTwo = 14,
-};
+constexpr VLframeProgression kLoopEnding = VLframeProgression(0);
+constexpr VLframeProgression kLoop = VLframeProgression(1);
+constexpr VLframeProgression kOneFramePerCall = VLframeProgression(2);
+constexpr VLframeProgression kLoopByTwo = VLframeProgression(3);
+constexpr VLframeProgression kRandomStart250 = VLframeProgression(4);
+constexpr VLframeProgression kRandomStart100 = VLframeProgression(5);
+constexpr VLframeProgression kFromActionDone = VLframeProgression(6);
+constexpr VLframeProgression kTurnOnActionDone = VLframeProgression(7);
+constexpr VLframeProgression kOnce = VLframeProgression(8);
+constexpr VLframeProgression kOnceHoldingBeforeLast = VLframeProgression(9);
+constexpr VLframeProgression kStill = VLframeProgression(10);
+constexpr VLframeProgression kFirstFrame = VLframeProgression(11);
+constexpr VLframeProgression kLastFrame = VLframeProgression(12);
+constexpr VLframeProgression kBackwards = VLframeProgression(13);
+constexpr VLframeProgression kOnceByTwo = VLframeProgression(14);
 
 // Mode 7 turns the facing on the action-done frame for this many calls (two steps a call: a full
 // turn), then goes on.
