@@ -18,6 +18,7 @@
 #include <string>
 #include <vector>
 
+#include "fuzz/FuzzGameOptions.h"
 #include "fuzz/FuzzInput.h"
 #include "orrinvale/game/VLGlobalOptionsInterface.h"
 #include "orrinvale/levelmap/VLFastFindGrid.h"
@@ -33,17 +34,6 @@
 namespace {
 
 constexpr uint32_t kStamp = 0x53505246;
-
-struct Options : VLGlobalOptionsInterface {
-    bool IsNukeOn() const override { return false; }
-    bool IsLossCheckOff() const override { return false; }
-    bool IsFrameCacheStatisticsOn() const override { return false; }
-    bool IsWrathOn() const override { return false; }
-    void SetWrath(bool) override {}
-    std::string GetLevelsPath() const override { return "Data/Levels"; }
-    std::string GetCharactersPath() const override { return "Data/Characters"; }
-    std::string GetAnimationsPath() const override { return "Data/Animations"; }
-};
 
 // The mission as the bank and the level read it: a day level; every element pointer none.
 struct Engine : VLSpriteBankEngine, VLLevelMapEngine {
@@ -136,7 +126,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const uint8_t mode = data[1];
     const std::filesystem::path home = std::filesystem::current_path();
     std::filesystem::current_path(WorkingFolder());
-    Options options;
+    fuzzinput::GameOptions options;
     Engine engine;
     VLGlobalOptionsInterface::mpInstance = &options;
     {

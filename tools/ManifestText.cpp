@@ -75,7 +75,8 @@ std::unique_ptr<KXPicture> MakeRingPicture(const std::string& source) {
         start = colon + 1;
     }
     ManifestRequire(parts.size() == 4, "a ring picture is ring:<width>x<height>:<RRGGBB>:<outer size>:<inner size>");
-    const auto [width, height] = ParseSize(parts[0], 1, 4096);
+    const std::pair<long long, long long> size = ParseSize(parts[0], 1, 4096);
+    const long long width = size.first, height = size.second;
     const auto rgb = static_cast<uint32_t>(ParseManifestInteger("0x" + parts[1], 0, 0xFFFFFF));
     const auto [outerWidth, outerHeight] = ParseSize(parts[2], 0, 4096);
     const auto [innerWidth, innerHeight] = ParseSize(parts[3], 0, 4096);

@@ -14,12 +14,16 @@
 #include <vector>
 
 #include "orrinvale/game/VLGlobalOptionsInterface.h"
+#include "orrinvale/levelmap/VLFastFindGrid.h"
+#include "orrinvale/levelmap/VLMask.h"
 #include "orrinvale/mapview/VLFrameHolder.h"
 #include "orrinvale/mapview/VLSprite.h"
 #include "orrinvale/mapview/VLSpriteScriptor.h"
 #include "tests/support/ServiceDoubles.h"
 #include "tests/support/VLSpriteBankEngineDouble.h"
 #include "tests/zozorev/render/DrawManagerFixture.h"
+#include "tools/DataWriter.h"
+#include "tools/levelmap/MaskRecordWriter.h"
 #include "tools/spritebank/SpriteBankWriter.h"
 #include "tools/spritescript/SpriteScriptWriter.h"
 #include "zozorev/core/KXError.h"
@@ -51,6 +55,28 @@ inline SpriteScriptProfile Profile(const std::string& name, std::vector<SpriteSc
     profile.mstrName = name;
     profile.mvectorRows = std::move(rows);
     return profile;
+}
+
+// A foreground mask of the level that covers the whole of the record's box: written by the level
+// records' writer, read by the game's mask and registered on layer 0 of the grid, which owns it.
+inline VLMask* AddCoveringMask(VLFastFindGrid& grid, levelrecords::Mask record) {
+    levelrecords::MaskPicture picture;
+    picture.width = static_cast<uint32_t>(record.width);
+    picture.height = static_cast<uint32_t>(record.height);
+    picture.pixels.assign(size_t{picture.width} * picture.height, 1);
+    std::string error;
+    EXPECT_TRUE(levelrecords::EncodeMaskBitmap(picture, record.bitmap, error)) << error;
+    {
+        KXFile file("mask.bin", KXFile::ModeWrite);
+        DataWriter out(file);
+        EXPECT_TRUE(levelrecords::PutMask(out, record));
+        EXPECT_TRUE(out.Finish()) << out.GetError();
+    }
+    KXFile file("mask.bin", KXFile::ModeRead);
+    auto* mask = new VLMask();
+    mask->InitializeFromProtoStream(file, &grid);
+    grid.AddMask(mask, 0, true);
+    return mask;
 }
 
 class SpriteTest : public DrawManagerFixture {

@@ -9,15 +9,12 @@
 #include <vector>
 
 #include "orrinvale/levelmap/VLFastFindGrid.h"
-#include "orrinvale/levelmap/VLMask.h"
 #include "orrinvale/mapview/VLGroundMark.h"
 #include "tests/orrinvale/mapview/SpriteFixture.h"
 #include "tests/support/GoldenPicture.h"
 #include "tests/support/ReportLog.h"
 #include "tests/support/SeedCorpus.h"
 #include "tests/support/VLLevelMapEngineDouble.h"
-#include "tools/DataWriter.h"
-#include "tools/levelmap/MaskRecordWriter.h"
 #include "tools/resource/ResourceFileWriter.h"
 #include "zozorev/core/MD5.h"
 #include "zozorev/core/Toolbox.h"
@@ -240,7 +237,6 @@ TEST_P(VLGroundMarkTest, TwoMarksSaveAsTheTagTheCountAndTwelveBytesEachAndLoadin
 
 // Two marks, one of them partly behind a mask of the level, drawn as shadows on the ground.
 TEST_P(VLGroundMarkTest, MarksOnTheGroundMatchTheirGoldenPicture) {
-    levelrecords::MaskPicture picture{8, 6, std::vector<uint8_t>(48, 1)};
     levelrecords::Mask record;
     record.type = 0x1;
     record.characterLine = {{0, 100}, {255, 100}};
@@ -248,20 +244,7 @@ TEST_P(VLGroundMarkTest, MarksOnTheGroundMatchTheirGoldenPicture) {
     record.top = 28;
     record.width = 8;
     record.height = 6;
-    std::string error;
-    ASSERT_TRUE(levelrecords::EncodeMaskBitmap(picture, record.bitmap, error)) << error;
-    {
-        KXFile file("mask.bin", KXFile::ModeWrite);
-        DataWriter out(file);
-        ASSERT_TRUE(levelrecords::PutMask(out, record));
-        ASSERT_TRUE(out.Finish());
-    }
-    {
-        KXFile file("mask.bin", KXFile::ModeRead);
-        auto* mask = new VLMask();
-        mask->InitializeFromProtoStream(file, mpGrid.get());
-        mpGrid->AddMask(mask, 0, true);
-    }
+    spritetest::AddCoveringMask(*mpGrid, record);
     mpGrid->Finalize();
     VLGroundMark& marks = Marks();
     marks.AddGroundMark(KXGeoPoint2D(20, 20), 0);

@@ -12,8 +12,6 @@
 #include "tests/orrinvale/mapview/SpriteFixture.h"
 #include "tests/support/GoldenPicture.h"
 #include "tests/support/VLLevelMapEngineDouble.h"
-#include "tools/DataWriter.h"
-#include "tools/levelmap/MaskRecordWriter.h"
 #include "zozorev/render/KXDisBox2D.h"
 
 namespace {
@@ -132,10 +130,6 @@ protected:
     // character and projectile lines along y = 100: everything above that is behind it. On layer 0
     // and on the grid's top plane, where bodies in the air look for masks.
     VLMask* AddMask(int16_t left, int16_t top, int16_t width, int16_t height) {
-        levelrecords::MaskPicture picture;
-        picture.width = static_cast<uint32_t>(width);
-        picture.height = static_cast<uint32_t>(height);
-        picture.pixels.assign(picture.width * picture.height, 1);
         levelrecords::Mask record;
         record.type = 0x3;
         record.characterLine = {{0, 100}, {255, 100}};
@@ -144,18 +138,7 @@ protected:
         record.top = top;
         record.width = width;
         record.height = height;
-        std::string error;
-        EXPECT_TRUE(levelrecords::EncodeMaskBitmap(picture, record.bitmap, error)) << error;
-        {
-            KXFile file("mask.bin", KXFile::ModeWrite);
-            DataWriter out(file);
-            EXPECT_TRUE(levelrecords::PutMask(out, record));
-            EXPECT_TRUE(out.Finish());
-        }
-        KXFile file("mask.bin", KXFile::ModeRead);
-        auto* mask = new VLMask();
-        mask->InitializeFromProtoStream(file, mpGrid.get());
-        mpGrid->AddMask(mask, 0, true);
+        VLMask* mask = spritetest::AddCoveringMask(*mpGrid, record);
         mpGrid->AddMask(mask, 1, false);
         return mask;
     }
