@@ -4,17 +4,17 @@
 #include "orrinvale/engine/VLSequenceElementMovement.h"
 #include "tests/orrinvale/elements/ElementFixture.h"
 #include "tests/support/FatalReport.h"
-#include "tests/support/SequenceDoubles.h"
+#include "tests/support/ElementDoubles.h"
 
 namespace {
 
 using elementtest::ElementTest;
-using zrtest::CommandActor;
+using zrtest::TestActor;
 
 using ActorPrioritiesTest = ElementTest;
 
 TEST_F(ActorPrioritiesTest, CommandsHaveTheirPriorities) {
-    CommandActor actor;
+    TestActor actor;
     const std::pair<uint32_t, uint32_t> rows[] = {{19, 0},  {1, 8},   {2, 8},   {10, 8},  {21, 8},  {25, 8},  {28, 8},
                                                   {71, 8},  {160, 8}, {164, 8}, {167, 8}, {169, 8}, {172, 5}, {173, 7},
                                                   {174, 7}, {20, 8},  {0, 10},  {60, 10}, {161, 10}, {168, 10}};
@@ -27,7 +27,7 @@ TEST_F(ActorPrioritiesTest, CommandsHaveTheirPriorities) {
 }
 
 TEST_F(ActorPrioritiesTest, DecisionsComeFromBothPriorities) {
-    CommandActor actor;
+    TestActor actor;
     VLSequenceElement current(1, VLcommand(60), &actor);
     VLSequenceElement next(1, VLcommand(60), &actor);
     struct Row {
@@ -43,7 +43,7 @@ TEST_F(ActorPrioritiesTest, DecisionsComeFromBothPriorities) {
 }
 
 TEST_F(ActorPrioritiesTest, OnlyElementsOfFamilyZeroAreActors) {
-    CommandActor actor;
+    TestActor actor;
     zrtest::TestElement object(3);
     EXPECT_EQ(AsActor(&actor), &actor);
     EXPECT_EQ(AsActor(&object), nullptr);
