@@ -164,18 +164,11 @@ const Passage* FindPassage(uint32_t animation) {
     return nullptr;
 }
 
-const VLSectorLift* AsLift(const VLSector* sector) {
-    return sector != nullptr && sector->IsOfType(VLsectorTypeLift) ? dynamic_cast<const VLSectorLift*>(sector) : nullptr;
-}
 
-const VLSectorMotionArea* AsMotionArea(const VLSector* sector) {
-    return sector != nullptr && sector->IsOfType(VLsectorTypeMotion) ? dynamic_cast<const VLSectorMotionArea*>(sector)
-                                                                     : nullptr;
-}
 
 // The floor of a motion area under a point, or none.
 VLSightObstacle* FloorAt(const VLSector* sector, const KXGeoPoint2D& point) {
-    const VLSectorMotionArea* area = AsMotionArea(sector);
+    const VLSectorMotionArea* area = dynamic_cast<const VLSectorMotionArea*>(sector);
     return area != nullptr ? area->GetProjectionArea(point) : nullptr;
 }
 
@@ -239,7 +232,7 @@ public:
         }
         if (rule.muwAnimation == 13 && result == 1 && IsPC()) {
             // A character standing in a flagged area passes on crouched.
-            const VLSectorMotionArea* area = AsMotionArea(mSprite.mpSector);
+            const VLSectorMotionArea* area = dynamic_cast<const VLSectorMotionArea*>(mSprite.mpSector);
             if (area != nullptr && area->mbAreaFlag && VLMessengerInterface::mpInstance != nullptr) {
                 VLMessengerInterface::mpInstance->ForwardMessage(
                     VLMessagePC(VLsubTypePCMessage(32), AsPC(&mActor)));
@@ -385,9 +378,9 @@ private:
         const VLSectorLift* lift = nullptr;
         if (facing == Facing::Own) {
             mpOrder->mbParam3 = false;
-            lift = AsLift(mSprite.mpSector);
+            lift = dynamic_cast<const VLSectorLift*>(mSprite.mpSector);
         } else if (door != nullptr) {
-            lift = AsLift(door->mpSectorB);
+            lift = dynamic_cast<const VLSectorLift*>(door->mpSectorB);
         }
         if (lift == nullptr) {
             return;
@@ -431,7 +424,7 @@ private:
     // 256 at its effect frame: on side B.
     void ArriveOnSideB(const VLDoor& door) {
         SetStates(5, 2);
-        const VLSectorLift* lift = AsLift(door.mpSectorB);
+        const VLSectorLift* lift = dynamic_cast<const VLSectorLift*>(door.mpSectorB);
         if (lift != nullptr) {
             mSprite.musDirection = lift->GetFacing();
             mSprite.musTargetDirection = lift->GetFacing();
@@ -500,9 +493,7 @@ uint32_t VLElementActor::EnterLift(VLSequenceElement* element) {
     }
     const auto* step = static_cast<VLSequenceElementMovement*>(element);
     const auto* door = dynamic_cast<const VLDoor*>(step->mpGate);
-    auto* lift = step->mpSector != nullptr && step->mpSector->IsOfType(VLsectorTypeLift)
-                     ? dynamic_cast<VLSectorLift*>(step->mpSector)
-                     : nullptr;
+    auto* lift = dynamic_cast<VLSectorLift*>(step->mpSector);
     if (door == nullptr || lift == nullptr) {
         return StatusImpossible;
     }
@@ -643,7 +634,7 @@ void VLElementActor::Teleport(VLSequenceElement* element) {
         sprite.SetObstacleAndMaterial(FloorAt(sprite.mpSector, target));
         sprite.ComputePositionAll();
         sprite.ComputeDisplayOrder(nullptr, true);
-        if (const VLSectorLift* lift = AsLift(sprite.mpSector)) {
+        if (const VLSectorLift* lift = dynamic_cast<const VLSectorLift*>(sprite.mpSector)) {
             if (lift->mulKind == VLliftKindLadder) {
                 SetStates(VLposture(4), VLactionState(0));
             } else if (lift->mulKind == VLliftKindWall) {

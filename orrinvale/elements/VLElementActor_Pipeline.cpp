@@ -321,11 +321,10 @@ void VLElementActor::MakeSlow() {
 }
 
 void VLElementActor::MakeFast() {
+    // Nobody runs in postures 11 and 15, nor in an area that playable characters pass crouched.
     const VLposture posture = mpSprite->mulPosture;
-    const VLSector* sector = mpSprite->mpSector;
-    if (posture == 11 || posture == 15 ||
-        (sector != nullptr && sector->IsOfType(VLsectorTypeMotion) &&
-         static_cast<const VLSectorMotionArea*>(sector)->mbAreaFlag)) {
+    const auto* area = dynamic_cast<const VLSectorMotionArea*>(mpSprite->mpSector);
+    if (posture == 11 || posture == 15 || (area != nullptr && area->mbAreaFlag)) {
         return;
     }
     ChangeMovement(

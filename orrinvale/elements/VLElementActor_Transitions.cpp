@@ -43,8 +43,7 @@ TransitionFlags DoorFlags(const VLElementActor& actor, const VLDoor* door) {
         return {0x2A7, 0x1041, 0};
     case 4: case 5: {
         VLSector* far = actor.mpSprite->mpSector == door->mpSectorA ? door->mpSectorB : door->mpSectorA;
-        const auto* lift = far != nullptr && far->IsOfType(VLsectorTypeLift) ? dynamic_cast<const VLSectorLift*>(far)
-                                                                             : nullptr;
+        const auto* lift = dynamic_cast<const VLSectorLift*>(far);
         if (lift == nullptr) {
             return {0, 0, 0};
         }

@@ -85,9 +85,6 @@ uint32_t IdleAnimation(uint32_t posture, uint32_t actionState) {
     }
 }
 
-const VLSectorLift* AsLift(const VLSector* sector) {
-    return sector != nullptr && sector->IsOfType(VLsectorTypeLift) ? dynamic_cast<const VLSectorLift*>(sector) : nullptr;
-}
 
 }  // namespace
 
@@ -284,7 +281,7 @@ void VLElementActor::DetermineMovementAnimation(VLSequenceElementMovement* eleme
     const uint32_t a = element->meAnimation;
     const bool fast = (element->mulFlags & kFast) != 0;
     const uint32_t state = mulActionState;
-    const VLSectorLift* lift = AsLift(mpSprite->mpSector);
+    const VLSectorLift* lift = dynamic_cast<const VLSectorLift*>(mpSprite->mpSector);
     const bool pc = AsPC(this) != nullptr;
     uint32_t result = a;
     switch (element->mePosture) {

@@ -11,6 +11,7 @@
 #include "tests/orrinvale/elements/ActorFixture.h"
 #include "tests/support/FatalReport.h"
 #include "tests/support/ReportLog.h"
+#include "tests/support/ScriptZoneDouble.h"
 #include "tests/virtualmachine/ScriptFixture.h"
 
 namespace {
@@ -602,6 +603,31 @@ TEST_F(ActorPipelineTest, AnAnimationOfTheSpriteIsReplacedAndRestoredAtOnce) {
     Manager().LaunchSequenceElement("", 0, restore);
     EXPECT_EQ(restore->meState, Element::StateFinished);
     EXPECT_EQ(Sprite(*actor).GetTimeForAnim(VLanimation(2)), 4u);
+}
+
+TEST_F(ActorPipelineTest, AfterAFlightTheActorEntersTheZonesItLandedInAndLeavesTheOthers) {
+    auto* actor = MakeActor();
+    VLFastFindGrid& grid = Engine().mFastFindGrid;
+    grid.SetLayerCount(1);
+    auto* landed = new zrtest::ScriptZoneDouble();
+    auto* left = new zrtest::ScriptZoneDouble();
+    auto* stayed = new zrtest::ScriptZoneDouble();
+    auto* elsewhere = new zrtest::ScriptZoneDouble();
+    landed->mvecInside = {actor};
+    left->mvecOccupants = {actor};
+    stayed->mvecInside = {actor};
+    stayed->mvecOccupants = {actor};
+    for (VLSector* sector : std::initializer_list<VLSector*>{new VLSector(VLsectorTypeMotion), landed, left, stayed,
+                                                             elsewhere}) {
+        grid.AddSector(sector, 0, false);
+    }
+    actor->UpdateScriptSectorsAfterFlight();
+    EXPECT_EQ(landed->mulEntries, 1u);
+    EXPECT_EQ(landed->mvecOccupants, std::vector<const VLElement*>{actor});
+    EXPECT_EQ(left->mulExits, 1u);
+    EXPECT_TRUE(left->mvecOccupants.empty());
+    EXPECT_EQ(stayed->mulEntries + stayed->mulExits, 0u);
+    EXPECT_EQ(elsewhere->mulEntries + elsewhere->mulExits, 0u);
 }
 
 }  // namespace
