@@ -40,6 +40,13 @@ inline void ScriptActorAnimations(VLElement& element, uint16_t frames = 4, int16
     }
 }
 
+// One more animation of `frames` frames in the element's sprite script.
+inline void ScriptAnimation(VLElement& element, uint32_t animation, uint16_t frames) {
+    zrtest::ScriptedSprite::Animation row;
+    row.muwFrames = frames;
+    zrtest::ScriptedSprite::Of(element).SetAnimation(VLanimation(animation), row);
+}
+
 class ActorTest : public worldtest::WorldTest {
 protected:
     void SetUp() override {

@@ -243,9 +243,7 @@ TEST_F(ActorExecuteTest, ATurnOnTheSpotIsDoneWhenNoTurnIsLeft) {
 
 TEST_F(ActorExecuteTest, TheAnimationsOfAGenericElementPlayInTheirModes) {
     auto* actor = MakeActor();
-    zrtest::ScriptedSprite::Animation bow;
-    bow.muwFrames = 2;
-    Sprite(*actor).SetAnimation(VLanimation(120), bow);
+    actortest::ScriptAnimation(*actor, 120, 2);
     auto* element = Generic(*actor, 166);
     element->SetProperty(VLfield(21), static_cast<int32_t>(120));
     Give(element);

@@ -589,9 +589,7 @@ TEST_F(ActorPipelineTest, AScriptClassTheBytecodeLacksIsFatal) {
 
 TEST_F(ActorPipelineTest, AnAnimationOfTheSpriteIsReplacedAndRestoredAtOnce) {
     auto* actor = MakeActor();
-    zrtest::ScriptedSprite::Animation longer;
-    longer.muwFrames = 9;
-    Sprite(*actor).SetAnimation(VLanimation(40), longer);
+    actortest::ScriptAnimation(*actor, 40, 9);
     auto* replace = Generic(*actor, 170);
     replace->SetProperty(VLfield(37), static_cast<int32_t>(2));
     replace->SetProperty(VLfield(38), static_cast<int32_t>(40));

@@ -42,6 +42,28 @@ TEST_F(ActorPrioritiesTest, DecisionsComeFromBothPriorities) {
     }
 }
 
+TEST_F(ActorPrioritiesTest, EveryCellOfTheDecisionTable) {
+    // Rows: the current element's priority 0 to 10 and above; columns: the new one's, likewise.
+    const char* const table[12] = {
+        "111111111111", "113222111111", "110222111111", "013000000000", "013300000000", "113113111111",
+        "123332111111", "323332333003", "223332323003", "333333333303", "333333333333", "333333333333",
+    };
+    TestActor actor;
+    VLSequenceElement current(1, VLcommand(60), &actor);
+    VLSequenceElement next(1, VLcommand(61), &actor);
+    for (uint32_t row = 0; row < 12; ++row) {
+        for (uint32_t column = 0; column < 12; ++column) {
+            // Above 10 is taken as 11 and as 200.
+            for (uint32_t above : {11u, 200u}) {
+                current.mePriority = VLpriority(row == 11 ? above : row);
+                next.mePriority = VLpriority(column == 11 ? above : column);
+                EXPECT_EQ(actor.DecidePriorities(&current, &next), static_cast<uint32_t>(table[row][column] - '0'))
+                    << current.mePriority << " against " << next.mePriority;
+            }
+        }
+    }
+}
+
 TEST_F(ActorPrioritiesTest, OnlyElementsOfFamilyZeroAreActors) {
     TestActor actor;
     zrtest::TestElement object(3);
