@@ -41,6 +41,7 @@ bool VLElementActor::IsInMotion() {
 }
 
 void VLElementActor::ChangeLayerAndSector(uint16_t layer, VLSector* sector) {
+    if (mpSprite == nullptr) return;
     mpSprite->musLayer = layer;
     mpSprite->mpSector = sector;
 }

@@ -164,8 +164,6 @@ const Passage* FindPassage(uint32_t animation) {
     return nullptr;
 }
 
-
-
 // The floor of a motion area under a point, or none.
 VLSightObstacle* FloorAt(const VLSector* sector, const KXGeoPoint2D& point) {
     const VLSectorMotionArea* area = dynamic_cast<const VLSectorMotionArea*>(sector);

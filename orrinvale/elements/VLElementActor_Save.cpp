@@ -43,7 +43,8 @@ bool VLElementActor::Serialize(KXFile& file) {
         !fields.Bool(mbReservedE) || !fields.Value(mfSeekDistance) || !fields.Bool(mbSeekToPoint) ||
         !fields.Bool(mbReservedC) || !fields.Bool(mbDoorSide) || !fields.Point(mReservedPoint) ||
         !fields.Point(mSeekTargetPosition) || !fields.Point(mMaterialDistancePoint) ||
-        !SerializeElementPointerForEngine(file, &mpReservedNPC) || !SerializeElementPointerForEngine(file, &mpSeekTarget) ||
+        !SerializeElementPointerForEngine(file, &mpReservedNPC) ||
+        !SerializeElementPointerForEngine(file, &mpSeekTarget) ||
         !SerializeElementPointerForEngine(file, &mpReservedElement) ||
         !SectorPointer(fields, grid, mpMaterialSector) || !SectorPointer(fields, grid, mpSeekSector)) {
         return false;

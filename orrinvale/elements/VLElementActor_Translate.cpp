@@ -85,7 +85,6 @@ uint32_t IdleAnimation(uint32_t posture, uint32_t actionState) {
     }
 }
 
-
 }  // namespace
 
 void VLElementActor::Translate(VLSequenceElement* element, VLcommand command) {
@@ -143,7 +142,8 @@ void VLElementActor::Translate(VLSequenceElement* element, VLcommand command) {
         return;
     case 27:
         if (const VLElement* target = FacingTargetOf(element)) {
-            sprite.musTargetDirection = KXGeoVector2D(target->mpSprite->mpointMap - sprite.mpointMap).GetSector0to15(MapYScale);
+            const KXGeoVector2D towards = target->mpSprite->mpointMap - sprite.mpointMap;
+            sprite.musTargetDirection = towards.GetSector0to15(MapYScale);
             if (element->mePosture == 1) {
                 Append(element, 50);
             }
@@ -320,7 +320,8 @@ void VLElementActor::DetermineMovementAnimation(VLSequenceElementMovement* eleme
             // Down the lift is from its upper door's side B towards its lower door's.
             const KXGeoVector2D down(lift->mpTopDoor->mpointB, lift->mpBottomDoor->mpointB);
             const KXGeoVector2D way(mpSprite->mpointMap, element->mptTarget);
-            result = down * way >= 0.0f ? lift->GetActionDownwards(VLanimation(a)) : lift->GetActionUpwards(VLanimation(a));
+            result = down * way >= 0.0f ? lift->GetActionDownwards(VLanimation(a))
+                                        : lift->GetActionUpwards(VLanimation(a));
         }
         break;
     case 10:

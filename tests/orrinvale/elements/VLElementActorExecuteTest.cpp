@@ -315,7 +315,8 @@ protected:
     }
     // A lift step (command 169) naming the door and the lift.
     Movement* Step(VLElementActor& actor) {
-        auto* step = new Movement(1, VLcommand(169), &actor, VLanimation(6), KXGeoPoint2D(0.0f, 0.0f), &mLift, 0, 0.0f, 0);
+        auto* step =
+            new Movement(1, VLcommand(169), &actor, VLanimation(6), KXGeoPoint2D(0.0f, 0.0f), &mLift, 0, 0.0f, 0);
         step->mpGate = &mDoor;
         return step;
     }

@@ -99,8 +99,10 @@ TEST_F(ActorPipelineTest, ACommandForAnActorPassingADoorWaitsButAWalkInThePassag
     EXPECT_TRUE(actor->IsPassingDoor());
 
     Movement* early = Walk(*actor, KXGeoPoint2D(200.0f, 100.0f), 0x1);
-    Give(early);
+    Manager().LaunchSequenceElement("", 0, early);
+    EXPECT_TRUE(actor->Instruct(early)) << "taken, as dropped";
     EXPECT_EQ(early->meState, Element::StateMerged) << "dropped in the passage's first frame";
+    Manager().Hourglass();
     Element* other = Give(*actor, 18);
     EXPECT_EQ(other->meState, Element::StatePostponed);
     EXPECT_EQ(other->mePriority, 10u) << "decided before it waits";
@@ -328,7 +330,8 @@ TEST_F(ActorPipelineTest, TheEndOfAnElementClearsWhatTheActorKeptForIt) {
 
 TEST_F(ActorPipelineTest, AWalkOffOrOntoTheMapEndsWithTheActorInOrOutOfTheGame) {
     // The map is 16 x 16 cells of 64.
-    for (const auto& [point, inside] : {std::pair<KXGeoPoint2D, bool>{{500.0f, 500.0f}, true}, {{-30.0f, 500.0f}, false}}) {
+    for (const auto& [point, inside] :
+         {std::pair<KXGeoPoint2D, bool>{{500.0f, 500.0f}, true}, {{-30.0f, 500.0f}, false}}) {
         auto* actor = MakeActor(point);
         actor->mbActive = !inside;
         actor->mbOffMap = inside;
@@ -443,7 +446,8 @@ TEST_F(ActorPipelineTest, TheMaterialBoundaryIsMeasuredAgainOnlyWhenTheActorHasM
     auto* actor = MakeActor(KXGeoPoint2D(10.0f, 10.0f));
     EXPECT_EQ(actor->GetDistanceToBoundaryOfMaterialSector(), 0.0f);
     VLSector material(VLsectorTypeMaterial);
-    for (const KXGeoPoint2D& corner : {KXGeoPoint2D(0, 0), KXGeoPoint2D(100, 0), KXGeoPoint2D(100, 100), KXGeoPoint2D(0, 100)}) {
+    for (const KXGeoPoint2D& corner :
+         {KXGeoPoint2D(0, 0), KXGeoPoint2D(100, 0), KXGeoPoint2D(100, 100), KXGeoPoint2D(0, 100)}) {
         material.AddLast(corner);
     }
     actor->mpMaterialSector = &material;

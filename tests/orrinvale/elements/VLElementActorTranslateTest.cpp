@@ -110,8 +110,9 @@ TEST_F(ActorTranslateTest, AReachableGoalIsWalkedStraightAndAnUnreachableOneWait
     for (const auto& [pc, priority] : {std::pair<bool, uint8_t>{true, 0}, {false, 1}}) {
         SCOPED_TRACE(pc);
         mLevel.mbReachable = false;
-        VLElementActor* walker = pc ? static_cast<VLElementActor*>(MakeActor<zrtest::TestPC>(KXGeoPoint2D(100.0f, 100.0f)))
-                                    : MakeActor(KXGeoPoint2D(100.0f, 100.0f));
+        const KXGeoPoint2D start(100.0f, 100.0f);
+        VLElementActor* walker =
+            pc ? static_cast<VLElementActor*>(MakeActor<zrtest::TestPC>(start)) : MakeActor(start);
         walker->mpSprite->musPathFinderIndex = 3;
         auto* target = MakeActor(KXGeoPoint2D(400.0f, 100.0f));
         auto* far = new Movement(1, VLcommand(20), walker, VLanimation(6), KXGeoPoint2D(400.0f, 100.0f), target, 5.0f,
