@@ -503,8 +503,10 @@ TEST_F(TeleportTest, AMovedCharacterLeavesTwoColumnsOfMarkersAndIsStoppedPlacedA
     auto* carried = MakeActor(KXGeoPoint2D(0.0f, 0.0f));
     pc->mapCarried[1] = carried;
     Element* hold = Give(*pc, 18, 8);
-    Manager().LaunchSequenceElement("", 0, Teleport(*pc, KXGeoPoint2D(300.0f, 200.0f)));
+    Movement* teleport = Teleport(*pc, KXGeoPoint2D(300.0f, 200.0f));
+    Manager().LaunchSequenceElement("", 0, teleport);
 
+    EXPECT_EQ(teleport->meState, Element::StateFinished) << "carried out at once, its sequence goes on";
     EXPECT_EQ(hold->meState, Element::StateStopped);
     EXPECT_EQ(Engine().mulCheatFlags & 1, 1u);
     EXPECT_EQ(pc->mpSprite->mpointMap, KXGeoPoint2D(300.0f, 200.0f));

@@ -262,6 +262,28 @@ TEST_F(ActorPipelineTest, TransitionsComeFromThePostureAndActionStateTheActorHas
     }
 }
 
+// A human's command 106 asks for the actor core's action transition.
+struct ShieldActor : TestActor {
+    void GetTransitionFlags(VLSequenceElement* element, uint32_t& action, uint32_t& posture,
+                            uint32_t& finalAction) override {
+        TestActor::GetTransitionFlags(element, action, posture, finalAction);
+        if (element->meCommand == 106) {
+            action = 0x1;
+        }
+    }
+};
+
+TEST_F(ActorPipelineTest, AnElementATransitionFinishedIsNotDroppedAfterwards) {
+    // A shield held up (action state 12) refuses command 106 by finishing it.
+    auto* actor = MakeActor<ShieldActor>();
+    actor->mulActionState = VLactionState(12);
+    auto* element = Generic(*actor, 106);
+    Manager().LaunchSequenceElement("", 0, element);
+    EXPECT_FALSE(actor->Instruct(element));
+    EXPECT_EQ(element->meState, Element::StateFinished);
+    EXPECT_EQ(actor->mpCurrentElement, nullptr);
+}
+
 TEST_F(ActorPipelineTest, ADroppedElementLetsTheElementsWaitingBehindItGo) {
     auto* actor = MakeActor();
     actor->mulActionState = VLactionState(4);
