@@ -37,7 +37,9 @@ void SyncPathFinder::CancelPathRequest(VLElementActor* actor) {
 }
 
 bool SyncPathFinder::ProcessPathRequests(VLpathRequest** request, KXGeoPolyLine2DList& path,
-                                         const KXGeoBoundingBox2D&) {
+                                         const KXGeoBoundingBox2D& visibleBox) {
+    mboxLastVisible = visibleBox;
+    ++mulAsked;
     if (mvecRequests.empty()) {
         return false;
     }

@@ -50,6 +50,9 @@ public:
     // The sectors SetStateSector lists.
     std::vector<VLSector*> mvecSwitchedSectors;
     uint16_t muwHalfDiagonals = 1;
+    // What ProcessPathRequests was last asked with, and how often it was asked.
+    KXGeoBoundingBox2D mboxLastVisible;
+    uint32_t mulAsked = 0;
 
 private:
     std::map<const VLElementActor*, KXGeoPolyLine2DList> mPaths;
