@@ -46,7 +46,11 @@ bool SyncPathFinder::ProcessPathRequests(VLpathRequest** request, KXGeoPolyLine2
     *request = mvecRequests.front();
     mvecRequests.erase(mvecRequests.begin());
     const auto scripted = mPaths.find((*request)->mpActor);
-    path = scripted != mPaths.end() ? scripted->second : KXGeoPolyLine2DList();
+    if (scripted != mPaths.end()) {
+        path = scripted->second;
+    } else {
+        path = mMaker ? mMaker(**request) : KXGeoPolyLine2DList();
+    }
     Record("ProcessPathRequests", (*request)->mpActor);
     return true;
 }
