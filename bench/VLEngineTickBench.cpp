@@ -9,20 +9,19 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
-#include <atomic>
 #include <cstdint>
-#include <cstdlib>
 #include <memory>
-#include <new>
 #include <random>
 #include <vector>
 
+#include "bench/AllocationCounter.h"
 #include "orrinvale/elements/VLElementActor.h"
 #include "orrinvale/elements/VLElementLinks.h"
 #include "orrinvale/engine/VLEngine.h"
 #include "orrinvale/engine/VLSequenceElementDamage.h"
 #include "orrinvale/game/VLGlobalOptionsInterface.h"
 #include "orrinvale/levelmap/VLSector.h"
+#include "tests/support/CollisionSquare.h"
 #include "tests/support/ElementDoubles.h"
 #include "tests/support/ScriptedSprite.h"
 #include "tests/support/ServiceDoubles.h"
@@ -30,8 +29,6 @@
 #include "zozorev/core/Toolbox.h"
 
 namespace {
-
-std::atomic<uint64_t> gAllocations{0};
 
 bool ScriptsOff() { return false; }
 
@@ -166,30 +163,12 @@ void BM_CheckForCollision(benchmark::State& state) {
 }
 BENCHMARK(BM_CheckForCollision)->Unit(benchmark::kMicrosecond);
 
-// The square as written: every pair, the later element from the last down, its partner below it.
+// The square as written, launching the same damage.
 void CheckForCollisionSquare(VLEngine& engine) {
-    const KXArray<VLElement*>& elements = engine.marrayElements;
-    for (int32_t outer = elements.GetSize() - 1; outer >= 1; --outer) {
-        for (int32_t inner = outer - 1; inner >= 0; --inner) {
-            VLElement* human = elements[outer];
-            VLElement* cart = elements[inner];
-            if ((human->mulCode & 7) != 4) {
-                std::swap(human, cart);
-            }
-            if ((human->mulCode & 7) != 4 || (cart->mulCode & 3) != 2) {
-                continue;
-            }
-            const VLMobileInterface* mobile = AsMobile(cart);
-            const KXGeoPoint2D& point = human->mpSprite->mpointMap;
-            if (mobile->IsStopped() || !mobile->GetFootprint().mbox.IsInside(point) ||
-                !mobile->GetFootprint().IsInside(point)) {
-                continue;
-            }
-            const uint16_t points = cart->mpSprite->mpointMap != cart->mpSprite->mpointAuxiliaryB ? 50 : 10;
-            VLSequenceManager::mpInstance->LaunchSequenceElement(
-                "", 0, new VLSequenceElementDamage(1, VLcommand(43), human, cart, points, points));
-        }
-    }
+    zrtest::ForEachCollisionBySquare(engine.marrayElements, [](VLElement* human, VLElement* cart, uint16_t points) {
+        VLSequenceManager::mpInstance->LaunchSequenceElement(
+            "", 0, new VLSequenceElementDamage(1, VLcommand(43), human, cart, points, points));
+    });
 }
 
 void BM_CheckForCollisionSquare(benchmark::State& state) {
@@ -205,18 +184,3 @@ void BM_CheckForCollisionSquare(benchmark::State& state) {
 BENCHMARK(BM_CheckForCollisionSquare)->Unit(benchmark::kMillisecond);
 
 }  // namespace
-
-// The program's allocation functions count the allocations; they allocate with malloc, so they
-// free with free (which the compiler cannot see through the replacement).
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-
-void* operator new(std::size_t size) {
-    gAllocations.fetch_add(1, std::memory_order_relaxed);
-    if (void* memory = std::malloc(size == 0 ? 1 : size)) {
-        return memory;
-    }
-    throw std::bad_alloc();
-}
-
-void operator delete(void* memory) noexcept { std::free(memory); }
-void operator delete(void* memory, std::size_t) noexcept { operator delete(memory); }

@@ -8,6 +8,7 @@
 
 #include "tests/orrinvale/engine/TickFixture.h"
 #include "tests/orrinvale/levelmap/LevelMapFixture.h"
+#include "tests/support/CollisionSquare.h"
 #include "tests/support/SequenceDoubles.h"
 
 namespace {
@@ -85,9 +86,8 @@ TEST_F(CollisionTest, AStoppedCartHitsNobodyWhetherActiveOrNot) {
         << "active flags are not consulted";
 }
 
-// The damage in the order the whole square of pairs gives it: the later element of a pair from
-// the last down, its partner from the one before it down; against a registry of humans, carts
-// (some stopped), and other elements in every order.
+// The damage in the order the whole square of pairs gives it, against registries of humans, carts
+// (some stopped, some moving) and other elements in every order.
 TEST_F(CollisionTest, HitsComeInThePairOrderOfTheElementArray) {
     std::mt19937 draw(28);
     auto below = [&draw](int n) { return static_cast<int>(draw() % static_cast<unsigned>(n)); };
@@ -116,26 +116,9 @@ TEST_F(CollisionTest, HitsComeInThePairOrderOfTheElementArray) {
             }
         }
         std::vector<std::string> expected;
-        const KXArray<VLElement*>& elements = Engine().marrayElements;
-        for (int32_t outer = elements.GetSize() - 1; outer >= 1; --outer) {
-            for (int32_t inner = outer - 1; inner >= 0; --inner) {
-                VLElement* human = elements[outer];
-                VLElement* cart = elements[inner];
-                if ((human->mulCode & 7) != 4) {
-                    std::swap(human, cart);
-                }
-                if ((human->mulCode & 7) != 4 || (cart->mulCode & 3) != 2 || AsMobile(cart)->IsStopped()) {
-                    continue;
-                }
-                const KXGeoPoint2D& point = human->mpSprite->mpointMap;
-                const VLSector& footprint = AsMobile(cart)->GetFootprint();
-                if (!footprint.IsInside(point)) {
-                    continue;
-                }
-                const bool moved = cart->mpSprite->mpointMap != cart->mpSprite->mpointAuxiliaryB;
-                expected.push_back(Hit(*human, *cart, moved ? 50 : 10));
-            }
-        }
+        zrtest::ForEachCollisionBySquare(Engine().marrayElements, [&](VLElement* human, VLElement* cart, int points) {
+            expected.push_back(Hit(*human, *cart, points));
+        });
         Engine().CheckForCollision();
         EXPECT_EQ(LaunchedDamage(Manager()), expected);
         hits += expected.size();
