@@ -285,6 +285,8 @@ public:
     bool IsSelectedPCSwordfighting() const;
 
     // View (VLEngine_View.cpp) ------------------------------------------------------------------
+    // The height of the overlay band at the bottom of the screen, below the map view.
+    static constexpr float kOverlayHeight = 80.0f;
     // The screen size of the active profile; only the top h - 80 rows show the map.
     float mfViewWidth = 0.0f;
     float mfViewHeight = 0.0f;

@@ -35,9 +35,6 @@ namespace {
 const char* const kSource = "VLengine";
 const char* const kCacheStatistics = "cache.csv";
 
-// The height of the overlay below the map view.
-constexpr float kOverlayHeight = 80.0f;
-
 bool CacheStatisticsOn() {
     return VLGlobalOptionsInterface::mpInstance != nullptr &&
            VLGlobalOptionsInterface::mpInstance->IsFrameCacheStatisticsOn();

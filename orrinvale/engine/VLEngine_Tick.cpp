@@ -48,8 +48,6 @@ constexpr VLsubTypeSimpleMessage kAcknowledgeAccomplished = VLsubTypeSimpleMessa
 // The PC message that brings a reinforcement in.
 constexpr VLsubTypePCMessage kReinforcementArrives = VLsubTypePCMessage(40);
 
-// The overlay band below the map view.
-constexpr float kOverlayHeight = 80.0f;
 // The square that shows a sword fight under way, on the screen.
 constexpr uint16_t kSwordfightColour = 0x001F;
 

@@ -9,9 +9,6 @@
 
 namespace {
 
-// The overlay band below the map view.
-constexpr float kOverlayHeight = 80.0f;
-
 // A whole coordinate of the view origin; at zoom 0.5 an odd one goes down to the even below it.
 float WholeCoordinate(float value, bool evenOnly) {
     float whole = std::floor(value);

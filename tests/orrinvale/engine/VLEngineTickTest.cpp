@@ -4,12 +4,14 @@
 // the delayed generic elements, the sequence manager's weekly clean-up).
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <functional>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "orrinvale/engine/VLSequenceElementGeneric.h"
+#include "orrinvale/mapview/VLFrameHolder.h"
 #include "orrinvale/sound/VLSoundInterface.h"
 #include "tests/orrinvale/engine/TickFixture.h"
 #include "tests/support/ReportLog.h"
@@ -258,6 +260,26 @@ TEST_F(TickTest, LossConditions) {
         EXPECT_EQ(mCampaign.Count("SetMissionDone"), c.lost ? 1u : 0u);
         EXPECT_EQ(Engine().mpointViewOrigin, c.origin);
     }
+}
+
+TEST_F(TickTest, TheFrameCacheStatisticsTakeALineEverySecond) {
+    mpEngine.reset();
+    VLFrameHolder bank;
+    mOptions.mbFrameCacheStatistics = true;
+    mpEngine = std::make_unique<VLEngine>(nullptr, &mSound);
+    mpFree = MakeActor<zrtest::TestPC>(KXGeoPoint2D(500.0f, 500.0f));
+    Frames(26);
+    mpEngine.reset();
+    bank.mpDrawManager = nullptr;
+    VLFrameHolder::ResetInstance();
+    std::ifstream in("cache.csv");
+    std::vector<std::string> lines;
+    for (std::string line; std::getline(in, line);) {
+        lines.push_back(line);
+    }
+    EXPECT_EQ(lines, (std::vector<std::string>{"# Paged frames;Paged Memory;# Non Paged frames;Non Paged Memory",
+                                               "0;0;0;0", "0;0;0;0"}))
+        << "frames 0 and 25";
 }
 
 TEST_F(TickTest, ReinforcementsAreBroughtInByAMessageForTheirCharacter) {
