@@ -108,49 +108,36 @@ void AddMobileLines(const VLFastFindGrid& grid, List& lines, uint16_t layer, con
 // The sight obstacles of the cells asked: wanted kind bits 0x1 or 0x2 add the sceneries'.
 inline constexpr VLsightObstacleType kMobileObstacleKinds = VLsightObstacleTypeSolid | VLsightObstacleTypeStopsSight;
 
-// The lines of the cells under the shape (a box, or a segment and only the cells it crosses) that
-// meet the shape.
-template <typename List>
-void CollectLines(const VLFastFindGrid& grid, List& lines, uint16_t layer, const KXGeoBoundingBox2D& box,
-                  VLlineType type) {
-    const int32_t start = lines.GetSize();
-    ForEachBlock(grid, layer, box, true, [&](const VLgridBlock& block, const KXGeoBoundingBox2D&) {
-        TakeFromCell(lines, block.mLines, type);
-    });
-    KeepAdded(lines, start, [&](const VLLine* line) { return line->IsIntersecting(box); });
+// The cells under a shape: those of a box, or those of a segment's box that the segment crosses.
+template <typename Visit>
+void ForEachBlockUnder(const VLFastFindGrid& grid, uint16_t layer, const KXGeoBoundingBox2D& box, Visit visit) {
+    ForEachBlock(grid, layer, box, true, [&](const VLgridBlock& block, const KXGeoBoundingBox2D&) { visit(block); });
 }
 
-template <typename List>
-void CollectLines(const VLFastFindGrid& grid, List& lines, uint16_t layer, const KXGeoSegment2D& segment,
-                  VLlineType type) {
+template <typename Visit>
+void ForEachBlockUnder(const VLFastFindGrid& grid, uint16_t layer, const KXGeoSegment2D& segment, Visit visit) {
+    ForEachBlockOnSegment(grid, layer, segment, visit);
+}
+
+// The lines of the cells under the shape (a box or a segment) that meet the shape.
+template <typename List, typename Shape>
+void CollectLines(const VLFastFindGrid& grid, List& lines, uint16_t layer, const Shape& shape, VLlineType type) {
     const int32_t start = lines.GetSize();
-    ForEachBlockOnSegment(grid, layer, segment,
-                          [&](const VLgridBlock& block) { TakeFromCell(lines, block.mLines, type); });
-    KeepAdded(lines, start, [&](const VLLine* line) { return line->IsIntersecting(segment); });
+    ForEachBlockUnder(grid, layer, shape, [&](const VLgridBlock& block) { TakeFromCell(lines, block.mLines, type); });
+    KeepAdded(lines, start, [&](const VLLine* line) { return line->IsIntersecting(shape); });
 }
 
 // The sight obstacles of the cells under the shape, with the sceneries' for kind bits 0x1 or 0x2,
 // whose box meets the shape.
-template <typename List>
-void CollectObstacles(const VLFastFindGrid& grid, List& obstacles, uint16_t layer, const KXGeoBoundingBox2D& box,
+template <typename List, typename Shape>
+void CollectObstacles(const VLFastFindGrid& grid, List& obstacles, uint16_t layer, const Shape& shape,
                       VLsightObstacleType type) {
     const int32_t start = obstacles.GetSize();
-    ForEachBlock(grid, layer, box, true, [&](const VLgridBlock& block, const KXGeoBoundingBox2D&) {
-        TakeFromCell(obstacles, block.mObstacles, type);
-    });
-    if ((type & kMobileObstacleKinds) != 0) AddMobileObstacles(grid, obstacles, layer, box);
-    KeepAdded(obstacles, start, [&](const VLSightObstacle* obstacle) { return obstacle->mboxGround.IsIntersecting(box); });
-}
-
-template <typename List>
-void CollectObstacles(const VLFastFindGrid& grid, List& obstacles, uint16_t layer, const KXGeoSegment2D& segment,
-                      VLsightObstacleType type) {
-    const int32_t start = obstacles.GetSize();
-    ForEachBlockOnSegment(grid, layer, segment,
-                          [&](const VLgridBlock& block) { TakeFromCell(obstacles, block.mObstacles, type); });
-    if ((type & kMobileObstacleKinds) != 0) AddMobileObstacles(grid, obstacles, layer, segment);
+    ForEachBlockUnder(grid, layer, shape,
+                      [&](const VLgridBlock& block) { TakeFromCell(obstacles, block.mObstacles, type); });
+    if ((type & kMobileObstacleKinds) != 0) AddMobileObstacles(grid, obstacles, layer, shape);
     KeepAdded(obstacles, start,
-              [&](const VLSightObstacle* obstacle) { return obstacle->mboxGround.IsIntersecting(segment); });
+              [&](const VLSightObstacle* obstacle) { return obstacle->mboxGround.IsIntersecting(shape); });
 }
 
 }  // namespace vlgridwalk

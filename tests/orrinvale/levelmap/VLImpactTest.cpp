@@ -47,14 +47,6 @@ protected:
         mpGrid->Finalize();
     }
 
-    // A vertical search from the point to the height.
-    template <typename Search>
-    Answer Vertical(Search search, KXGeoPoint3D from, float height, VLsightObstacleType type = 0x1) {
-        Answer answer{false, KXGeoPoint3D(-1, -1, -1), &mUnset};
-        answer.clear = ((*mpGrid).*search)(from, height, answer.impact, answer.obstacle, type);
-        return answer;
-    }
-
 public:
     VLSightObstacle* mpWall = nullptr;
     VLSightObstacle* mpLowSlab = nullptr;
@@ -71,54 +63,38 @@ constexpr auto Up = &VLFastFindGrid::IsReachableImpactUp;
 
 }  // namespace
 
-TEST_F(VLImpactTest, FallsStopOnTheHighestTopBetweenStartAndTarget) {
+TEST_F(VLImpactTest, FallsAndRisesStopOnTheNearestSurfaceBetweenStartAndTarget) {
     const struct {
         const char* name;
+        decltype(Fall) search;
         KXGeoPoint3D from;
         float height;
         bool clear;
         KXGeoPoint3D impact;
         VLSightObstacle* VLImpactTest::*obstacle;
     } rows[] = {
-        {"on both stacked slabs", {350, 150, 100}, 0, false, {350, 150, 80}, &VLImpactTest::mpHighSlab},
-        {"stopping above the higher top", {350, 150, 100}, 90, true, {-1, -1, -1}, nullptr},
-        {"reaching the higher top", {350, 150, 100}, 80, false, {350, 150, 80}, &VLImpactTest::mpHighSlab},
-        {"from between the slabs", {350, 150, 50}, 0, false, {350, 150, 40}, &VLImpactTest::mpLowSlab},
-        {"from inside the lower slab", {350, 150, 30}, 0, false, {350, 150, 0}, nullptr},
-        {"onto open ground", {10, 10, 50}, 0, false, {10, 10, 0}, nullptr},
-        {"above open ground", {10, 10, 50}, 10, true, {-1, -1, -1}, nullptr},
-        {"below open ground: struck on it", {10, 10, 50}, -5, false, {10, 10, 0}, nullptr},
-        {"beside a wall in its cell", {250, 150, 50}, 0, false, {250, 150, 0}, nullptr},
-        {"to a target above the start", {10, 10, 5}, 20, false, {10, 10, 20}, nullptr},
-        {"off the map", {-10, 100, 50}, 10, false, {-10, 100, 0}, nullptr},
-        {"to its own height", {10, 10, 5}, 5, true, {-1, -1, -1}, nullptr},
+        {"falling on both stacked slabs", Fall, {350, 150, 100}, 0, false, {350, 150, 80}, &VLImpactTest::mpHighSlab},
+        {"falling to above the higher top", Fall, {350, 150, 100}, 90, true, {-1, -1, -1}, nullptr},
+        {"falling to the higher top", Fall, {350, 150, 100}, 80, false, {350, 150, 80}, &VLImpactTest::mpHighSlab},
+        {"falling from between the slabs", Fall, {350, 150, 50}, 0, false, {350, 150, 40}, &VLImpactTest::mpLowSlab},
+        {"falling from inside the lower slab", Fall, {350, 150, 30}, 0, false, {350, 150, 0}, nullptr},
+        {"falling onto open ground", Fall, {10, 10, 50}, 0, false, {10, 10, 0}, nullptr},
+        {"falling to above open ground", Fall, {10, 10, 50}, 10, true, {-1, -1, -1}, nullptr},
+        {"falling to below open ground: struck on it", Fall, {10, 10, 50}, -5, false, {10, 10, 0}, nullptr},
+        {"falling beside a wall in its cell", Fall, {250, 150, 50}, 0, false, {250, 150, 0}, nullptr},
+        {"falling to a target above the start", Fall, {10, 10, 5}, 20, false, {10, 10, 20}, nullptr},
+        {"falling off the map", Fall, {-10, 100, 50}, 10, false, {-10, 100, 0}, nullptr},
+        {"falling to its own height", Fall, {10, 10, 5}, 5, true, {-1, -1, -1}, nullptr},
+        {"rising under both slabs", Up, {350, 150, 0}, 100, false, {350, 150, 20}, &VLImpactTest::mpLowSlab},
+        {"rising from between the slabs", Up, {350, 150, 45}, 100, false, {350, 150, 60}, &VLImpactTest::mpHighSlab},
+        {"rising short of the higher underside", Up, {350, 150, 45}, 50, true, {-1, -1, -1}, nullptr},
+        {"rising in a cell with no obstacle", Up, {10, 10, 0}, 100, true, {-1, -1, -1}, nullptr},
+        {"rising to a target below the start", Up, {10, 10, 50}, 20, false, {10, 10, 20}, nullptr},
+        {"rising off the map", Up, {10, -100, 0}, 100, false, {10, -100, 0}, nullptr},
     };
     for (const auto& row : rows) {
-        const Answer answer = Vertical(Fall, row.from, row.height);
-        EXPECT_EQ(answer.clear, row.clear) << row.name;
-        ExpectNear(answer.impact, row.impact, row.name);
-        EXPECT_EQ(answer.obstacle, row.clear ? &mUnset : row.obstacle ? this->*row.obstacle : nullptr) << row.name;
-    }
-}
-
-TEST_F(VLImpactTest, RisesStopOnTheLowestUndersideBetweenStartAndTarget) {
-    const struct {
-        const char* name;
-        KXGeoPoint3D from;
-        float height;
-        bool clear;
-        KXGeoPoint3D impact;
-        VLSightObstacle* VLImpactTest::*obstacle;
-    } rows[] = {
-        {"under both slabs", {350, 150, 0}, 100, false, {350, 150, 20}, &VLImpactTest::mpLowSlab},
-        {"from between the slabs", {350, 150, 45}, 100, false, {350, 150, 60}, &VLImpactTest::mpHighSlab},
-        {"short of the higher underside", {350, 150, 45}, 50, true, {-1, -1, -1}, nullptr},
-        {"in a cell with no obstacle", {10, 10, 0}, 100, true, {-1, -1, -1}, nullptr},
-        {"to a target below the start", {10, 10, 50}, 20, false, {10, 10, 20}, nullptr},
-        {"off the map", {10, -100, 0}, 100, false, {10, -100, 0}, nullptr},
-    };
-    for (const auto& row : rows) {
-        const Answer answer = Vertical(Up, row.from, row.height);
+        Answer answer{false, KXGeoPoint3D(-1, -1, -1), &mUnset};
+        answer.clear = ((*mpGrid).*row.search)(row.from, row.height, answer.impact, answer.obstacle, 0x1);
         EXPECT_EQ(answer.clear, row.clear) << row.name;
         ExpectNear(answer.impact, row.impact, row.name);
         EXPECT_EQ(answer.obstacle, row.clear ? &mUnset : row.obstacle ? this->*row.obstacle : nullptr) << row.name;
