@@ -2,6 +2,7 @@
 // lines, the walkable place beside a 3-D point and where a ray leaves the map.
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <string>
 
 #include "tests/orrinvale/levelmap/GeometryFixture.h"
@@ -141,8 +142,11 @@ TEST_F(VLFreePositionTest, TheSearchesTowardsAPointPushOnlyOffLinesWithThePointI
     box = wide;
     EXPECT_TRUE(mpGrid->FindAutorizedPositionApprox(box, 0, 0, 40));
     ExpectNear(box, wide + KXGeoVector2D(0, -40), "one ring");
+    // Rings that could not grow to an end: one.
     box = wide;
     EXPECT_FALSE(mpGrid->FindAutorizedPositionApprox(box, 0, 1000, 0));
+    box = wide;
+    EXPECT_FALSE(mpGrid->FindAutorizedPositionApprox(box, 0, std::numeric_limits<float>::infinity(), 10));
 }
 
 TEST_F(VLFreePositionTest, APointBesideARaisedFloorFindsTheWalkableSectorOnIt) {

@@ -32,7 +32,8 @@ protected:
     // 8 x 8 cells (512 x 512 map units): a wall 50 high on the ground over (100, 100)-(200, 200);
     // two slabs from 20 to 40 and from 60 to 80 over (300, 100)-(400, 200); two walls 50 high in
     // separate groups, A over (100, 300)-(300, 340) and B over (100, 350)-(300, 390), A registered
-    // first; a pane that stops sight only over (400, 300)-(450, 350).
+    // first; a pane that stops sight only over (400, 300)-(450, 350); a slab far up in the sky over
+    // (100, 400)-(200, 500).
     void SetUp() override {
         GeometryTest::SetUp();
         MakeGrid(8, 8, 1);
@@ -44,6 +45,7 @@ protected:
         levelrecords::SightObstacle pane = Block(400, 300, 450, 350, 0, 50);
         pane.solid = false;
         mpPane = AddObstacle(pane);
+        AddObstacle(Block(100, 400, 200, 500, 20000, 20010));
         mpGrid->Finalize();
     }
 
@@ -136,6 +138,9 @@ TEST_F(VLImpactTest, SegmentsStrikeTheNearestSurfaceOfTheFirstGroupAlongTheirWay
          &VLImpactTest::mpA, 2, {0, 1, 7}},
         {"through the groups the other way", {310, 300, 10}, {90, 400, 10}, 1, false, {200, 350, 10},
          &VLImpactTest::mpB, 2, {0, -1, 7}},
+        // Under the sky slab and down to the ground at (0, 450, 0), 1e9 away squared: still written.
+        {"a ground crossing far away", {-30000, 450, 10000}, {30000, 450, -10000}, 1, false, {0, 450, 0}, nullptr, 1,
+         untouched},
         {"through a pane, for solids", {380, 325, 10}, {480, 325, 10}, 1, true, {}, nullptr, 0, untouched},
         {"through a pane, for sight", {380, 325, 10}, {480, 325, 10}, 2, false, {400, 325, 10},
          &VLImpactTest::mpPane, 2, {-1, 0, 7}},
