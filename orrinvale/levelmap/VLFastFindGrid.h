@@ -27,6 +27,7 @@
 #include "orrinvale/levelmap/VLLine.h"
 #include "orrinvale/levelmap/VLMask.h"
 #include "orrinvale/levelmap/VLPoint.h"
+#include "orrinvale/levelmap/VLReachabilityInterface.h"
 #include "orrinvale/levelmap/VLRepulsivePoint.h"
 #include "orrinvale/levelmap/VLScratchList.h"
 #include "orrinvale/levelmap/VLSector.h"
@@ -100,7 +101,9 @@ inline constexpr VLimpactType VLimpactTypeWall = 2;    // a side of an obstacle
 inline constexpr VLimpactType VLimpactTypeTop = 3;
 inline constexpr VLimpactType VLimpactTypeUnderside = 4;
 
-class VLFastFindGrid {
+// The grid is also the level map's straight-walk test of the position records and the steering
+// (VLReachabilityInterface): the grid being built is the instance until it is destroyed.
+class VLFastFindGrid : public VLReachabilityInterface {
 public:
     // The sight obstacles of one impact search whose boxes overlap, and the box holding them all.
     // The grid keeps a pool of them, emptied and refilled by each search.
@@ -117,11 +120,11 @@ public:
     static constexpr uint16_t kSpareRows = 4;
 
     // Empty: no cell, no layer. The grid reads the mission's state through `engine`, which may be
-    // null (ambiance 0 then). Sets mpFastFindGrid.
+    // null (ambiance 0 then). Sets mpFastFindGrid and the straight-walk test's instance.
     explicit VLFastFindGrid(VLLevelMapEngine* engine = nullptr);
-    // Deletes what the grid owns, whether or not it reached Finalize; clears mpFastFindGrid when it
-    // is this grid.
-    ~VLFastFindGrid();
+    // Deletes what the grid owns, whether or not it reached Finalize; clears mpFastFindGrid and the
+    // straight-walk test's instance when they are this grid.
+    ~VLFastFindGrid() override;
     VLFastFindGrid(const VLFastFindGrid&) = delete;
     VLFastFindGrid& operator=(const VLFastFindGrid&) = delete;
 
@@ -410,7 +413,7 @@ public:
     // more on the left and one less on the right) meets no line along its long sides and holds no
     // line's first end strictly inside. From a point to itself: true.
     bool IsReachableThick(const KXGeoPoint2D& from, const KXGeoPoint2D& to, uint16_t layer,
-                          const KXGeoVector2D& halfSize);
+                          const KXGeoVector2D& halfSize) override;
     // The same, the repulsive lines of the moving sceneries of the layer included.
     bool IsReachableThickMobile(const KXGeoPoint2D& from, const KXGeoPoint2D& to, uint16_t layer,
                                 const KXGeoVector2D& halfSize);

@@ -187,3 +187,15 @@ TEST_F(VLReachabilityTest, TheSectorBoundaryTestIgnoresTheMapBounds) {
         EXPECT_EQ(mpGrid->IsPositionAutorized(row.box, 0), row.authorised) << row.box.GetTopLeft().x;
     }
 }
+
+TEST_F(VLReachabilityTest, TheGridIsTheStraightWalkTestOfThePositionsWhileItLives) {
+    MakeGrid(8, 8, 1);
+    Line(0, {150, 50}, {150, 150});
+    mpGrid->Finalize();
+    VLReachabilityInterface* level = VLReachabilityInterface::mpInstance;
+    ASSERT_EQ(level, mpGrid.get());
+    EXPECT_FALSE(level->IsReachableThick(KXGeoPoint2D(100, 100), KXGeoPoint2D(200, 100), 0, KXGeoVector2D(10, 10)));
+    EXPECT_TRUE(level->IsReachableThick(KXGeoPoint2D(100, 100), KXGeoPoint2D(100, 200), 0, KXGeoVector2D(10, 10)));
+    mpGrid.reset();
+    EXPECT_EQ(VLReachabilityInterface::mpInstance, nullptr);
+}
