@@ -207,6 +207,8 @@ public:
     bool mbShowAllIngameTexts = false;
     // Holds the world tick like a zoom transition; nothing sets it, it is saved.
     bool mbWorldHeld = false;
+    // Bit 1: a teleport was used; saved with the world.
+    uint32_t mulCheatFlags = 0;
     std::string mstrReserved;
 
     // Tick (VLEngine_Tick.cpp) -----------------------------------------------------------------
