@@ -101,8 +101,9 @@ inline constexpr VLimpactType VLimpactTypeWall = 2;    // a side of an obstacle
 inline constexpr VLimpactType VLimpactTypeTop = 3;
 inline constexpr VLimpactType VLimpactTypeUnderside = 4;
 
-// The grid is also the level map's straight-walk test of the position records and the steering
-// (VLReachabilityInterface): the grid being built is the instance until it is destroyed.
+// The grid also answers the free places and straight walks that the position records, the steering
+// and the actors ask through VLReachabilityInterface: the grid last built is the instance until it
+// is destroyed.
 class VLFastFindGrid : public VLReachabilityInterface {
 public:
     // The sight obstacles of one impact search whose boxes overlap, and the box holding them all.
@@ -120,10 +121,10 @@ public:
     static constexpr uint16_t kSpareRows = 4;
 
     // Empty: no cell, no layer. The grid reads the mission's state through `engine`, which may be
-    // null (ambiance 0 then). Sets mpFastFindGrid and the straight-walk test's instance.
+    // null (ambiance 0 then). Sets mpFastFindGrid and VLReachabilityInterface's instance.
     explicit VLFastFindGrid(VLLevelMapEngine* engine = nullptr);
-    // Deletes what the grid owns, whether or not it reached Finalize; clears mpFastFindGrid and the
-    // straight-walk test's instance when they are this grid.
+    // Deletes what the grid owns, whether or not it reached Finalize; clears mpFastFindGrid and
+    // VLReachabilityInterface's instance when they are this grid.
     ~VLFastFindGrid() override;
     VLFastFindGrid(const VLFastFindGrid&) = delete;
     VLFastFindGrid& operator=(const VLFastFindGrid&) = delete;
@@ -374,13 +375,13 @@ public:
     // where the last pass left it).
 
     // Whether the box meets the map bounds and no motion line of the layer.
-    bool IsPositionAutorized(const KXGeoBoundingBox2D& box, uint16_t layer);
+    bool IsPositionAutorized(const KXGeoBoundingBox2D& box, uint16_t layer) override;
     // A box wholly off the map is first brought back to its edge; then each pass pushes it off the
     // lines it meets, towards the side of the box's centre.
-    bool FindAutorizedPosition(KXGeoBoundingBox2D& box, uint16_t layer);
+    bool FindAutorizedPosition(KXGeoBoundingBox2D& box, uint16_t layer) override;
     // Each pass pushes the box off the lines crossing the way from its centre to the point and
     // the lines it meets, towards the point's side; lines with the point behind them stay.
-    bool FindAutorizedPosition(KXGeoBoundingBox2D& box, const KXGeoPoint2D& point, uint16_t layer);
+    bool FindAutorizedPosition(KXGeoBoundingBox2D& box, const KXGeoPoint2D& point, uint16_t layer) override;
     // First clears the way from the box's centre to the point, then frees the box; towards the
     // point's side.
     bool FindAutorizedPositionStraight(KXGeoBoundingBox2D& box, const KXGeoPoint2D& point, uint16_t layer);
