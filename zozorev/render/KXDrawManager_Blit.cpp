@@ -1,5 +1,5 @@
-// Fills and copies: one-to-one copies through SDL's blitter, halved, doubled and stretched
-// copies through the draw manager's own loop over index maps. Every copy is clipped to both
+// Fills and copies: plain one-to-one copies through SDL's blitter, keyed ones, halved, doubled and
+// stretched copies through the draw manager's own loops. Every copy is clipped to both
 // surfaces before a pixel is touched; a copy that lies inside them draws exactly what the
 // unclipped copy would.
 #include <SDL.h>
@@ -15,6 +15,7 @@
 #include "zozorev/render/KXDrawManager.h"
 #include "zozorev/render/KXPixelFormat.h"
 #include "zozorev/render/KXPixelKernels.h"
+#include "zozorev/render/KXVectorBlend.h"
 
 namespace {
 
@@ -75,6 +76,19 @@ void ClipAxis(std::vector<int32_t>& map, int32_t from, int32_t fromLimit, int32_
     first = static_cast<int32_t>(low);
     last = static_cast<int32_t>(std::max(low, high));
     for (int32_t i = first; i < last; ++i) map[i] += from;
+}
+
+// Whether the draw manager's keyed copy draws what SDL's blitter would for this pair: a keyed
+// source without surface alpha, another surface of the same 16-bit format as the destination,
+// and a destination rectangle inside the destination's clipping rectangle.
+bool OwnKeyedCopy(const SDL_Surface* source, const SDL_Surface* destination, const SDL_Rect& to) {
+    const SDL_PixelFormat* from = source->format;
+    const SDL_PixelFormat* onto = destination->format;
+    const SDL_Rect& clip = destination->clip_rect;
+    return source != destination && (source->flags & SDL_SRCCOLORKEY) && !(source->flags & SDL_SRCALPHA) &&
+           from->BitsPerPixel == 16 && onto->BitsPerPixel == 16 && from->Rmask == onto->Rmask &&
+           from->Gmask == onto->Gmask && from->Bmask == onto->Bmask && from->Amask == onto->Amask &&
+           to.x >= clip.x && to.y >= clip.y && to.x + to.w <= clip.x + clip.w && to.y + to.h <= clip.y + clip.h;
 }
 
 // The clipped columns of a halved or doubled copy follow a rule that the loop computes; only
@@ -199,7 +213,21 @@ void KXDrawManager::CopyOneToOne(SDL_Surface* source, const KXDisBox2D& sourceRe
     SDL_Rect from{static_cast<Sint16>(sx), static_cast<Sint16>(sy), static_cast<Uint16>(width),
                   static_cast<Uint16>(height)};
     SDL_Rect to = ToSDLRect(destinationRect);
-    SDL_UpperBlit(source, &from, destination, &to);
+    if (!OwnKeyedCopy(source, destination, to)) {
+        SDL_UpperBlit(source, &from, destination, &to);
+        return;
+    }
+    SurfaceLock sourceLock(source);
+    SurfaceLock destinationLock(destination);
+    if (!sourceLock.IsLocked() || !destinationLock.IsLocked()) return;
+    // SDL compares the pixels under every bit but the alpha channel's with the key.
+    const uint16_t colorBits = static_cast<uint16_t>(~source->format->Amask);
+    const KXKeyedCopyRule rule{static_cast<uint16_t>(source->format->colorkey & colorBits), colorBits};
+    const KXPixelBlock<const uint16_t> pixels{static_cast<const uint16_t*>(source->pixels) + sx + sy * (source->pitch / 2),
+                                              source->pitch / 2};
+    const ptrdiff_t stride = destination->pitch / 2;
+    const KXPixelBlock<uint16_t> onto{static_cast<uint16_t*>(destination->pixels) + dx + dy * stride, stride};
+    KXVectorBlendBlock(pixels, pixels, onto, static_cast<int32_t>(width), static_cast<int32_t>(height), rule);
 }
 
 void KXDrawManager::BuildAxis(KXScale scale, int32_t sourceSize, int32_t destinationSize, Reference& reference,

@@ -1,0 +1,396 @@
+// The vector forms of the blending rules, compiled once per vector unit (Highway's foreach_target
+// includes this file again for each) and chosen at run time. Every form works on 16-bit lanes
+// with the scalar rule's own arithmetic: the widened channels are at most 252 and the weights at
+// most 256, so no product leaves its lane; a walk whose weights lie outside that range runs the
+// scalar rule. The rows run a full vector at a time, then 8 pixels at a time, then pixel by pixel
+// through the scalar rule.
+//
+// The units: SSE4, AVX2 and AVX-512 (a processor without SSE4 runs the scalar rules, from the
+// EMU128 table). Each unit compiles this file once more, so it is kept to the rule forms.
+#ifndef HWY_DISABLED_TARGETS
+#define HWY_DISABLED_TARGETS (HWY_SSSE3 | HWY_AVX3_DL)
+#endif
+
+#undef HWY_TARGET_INCLUDE
+#define HWY_TARGET_INCLUDE "zozorev/render/KXVectorBlend.cpp"
+#include <hwy/foreach_target.h>  // IWYU pragma: keep
+#include <hwy/highway.h>
+
+#include <array>
+
+#include "zozorev/render/KXVectorBlend.h"
+
+HWY_BEFORE_NAMESPACE();
+namespace kxvector {
+namespace HWY_NAMESPACE {
+namespace hn = hwy::HWY_NAMESPACE;
+
+using Walk = void (*)(const void* rule, const KXBlendBlocks& blocks);
+
+#if HWY_TARGET == HWY_EMU128 || HWY_TARGET == HWY_SCALAR
+// Without a vector unit, the scalar rules.
+template <class Rule>
+void BlendWalk(const void* rule, const KXBlendBlocks& blocks) {
+    KXBlendBlock(blocks.source, blocks.mask, blocks.destination, blocks.width, blocks.height,
+                 *static_cast<const Rule*>(rule));
+}
+
+template <class Format, int Percent>
+void Line(const uint16_t* source, uint16_t* destination, uint32_t pitch, uint32_t count, uint32_t colour,
+          uint32_t weight) {
+    KXAlphaConstantHorizontalLine<Format, Percent>(source, destination, pitch, count, colour, weight);
+}
+#else
+
+// One channel of a format: its lowest bit and its width.
+template <unsigned Shift, unsigned Max>
+struct Channel {
+    static constexpr unsigned kShift = Shift;
+    static constexpr uint16_t kMax = Max;
+    static constexpr unsigned kBits = Max == 63 ? 6 : 5;
+    // The bits a widened value keeps (0xF8, or 0xFC for a 6-bit green).
+    static constexpr uint16_t kTop = static_cast<uint16_t>(0xFF & (0xFF << (8 - kBits)));
+    // How far the channel moves down from its place to its widened place (up when negative).
+    static constexpr int kDown = static_cast<int>(Shift) - static_cast<int>(8 - kBits);
+
+    template <class D, class V = hn::VFromD<D>>
+    static V Widened(D d, V pixel) {
+        if constexpr (kDown > 0)
+            return hn::And(hn::ShiftRight<kDown>(pixel), hn::Set(d, kTop));
+        else if constexpr (kDown < 0)
+            return hn::And(hn::ShiftLeft<-kDown>(pixel), hn::Set(d, kTop));
+        else
+            return hn::And(pixel, hn::Set(d, kTop));
+    }
+    // A widened value (only its low 8 bits count) back at the channel's place.
+    template <class D, class V = hn::VFromD<D>>
+    static V Narrowed(D d, V value) {
+        const V kept = hn::And(value, hn::Set(d, kTop));
+        if constexpr (kDown > 0)
+            return hn::ShiftLeft<kDown>(kept);
+        else if constexpr (kDown < 0)
+            return hn::ShiftRight<-kDown>(kept);
+        else
+            return kept;
+    }
+    template <class D, class V = hn::VFromD<D>>
+    static V Raw(D d, V pixel) {
+        return hn::And(hn::ShiftRight<Shift>(pixel), hn::Set(d, static_cast<uint16_t>(Max)));
+    }
+};
+
+template <class Format>
+struct Channels {
+    using Red = Channel<Format::kRedShift, Format::kRedMax>;
+    using Green = Channel<Format::kGreenShift, Format::kGreenMax>;
+    using Blue = Channel<Format::kBlueShift, Format::kBlueMax>;
+};
+
+// A pixel's three widened channels, each in its own vector.
+template <class V>
+struct Wide {
+    V red, green, blue;
+};
+
+template <class Format, class D, class V = hn::VFromD<D>>
+Wide<V> Widen(D d, V pixel) {
+    using C = Channels<Format>;
+    return {C::Red::Widened(d, pixel), C::Green::Widened(d, pixel), C::Blue::Widened(d, pixel)};
+}
+
+// KXMix: per channel ((to * toWeight) >> 8) + ((from * fromWeight) >> 8), each term cut to the
+// channel's width first under field rounding; without a source only the first term.
+template <class Format, KXRounding rounding, bool kWithSource, class D, class V = hn::VFromD<D>>
+V Mix(D d, const Wide<V>& to, V toWeight, const Wide<V>& from, V fromWeight) {
+    using C = Channels<Format>;
+    const auto term = [&](V value, V weight, uint16_t top) {
+        const V product = hn::ShiftRight<8>(hn::Mul(value, weight));
+        if constexpr (rounding == KXRounding::Field)
+            return hn::And(product, hn::Set(d, top));
+        else
+            return product;
+    };
+    const auto channel = [&](V toValue, V fromValue, uint16_t top) {
+        if constexpr (kWithSource)
+            return hn::Add(term(toValue, toWeight, top), term(fromValue, fromWeight, top));
+        else
+            return term(toValue, toWeight, top);
+    };
+    return hn::Or(hn::Or(C::Red::Narrowed(d, channel(to.red, from.red, C::Red::kTop)),
+                         C::Green::Narrowed(d, channel(to.green, from.green, C::Green::kTop))),
+                  C::Blue::Narrowed(d, channel(to.blue, from.blue, C::Blue::kTop)));
+}
+
+// do_alpha: per raw channel ((channel * weight) mod 65536 + term) >> 8, at the channel's width.
+// The sum may wrap its lane; only its bits from 8 up to the channel's width are kept, and those
+// the wrap leaves alone.
+template <class Format, class D, class V = hn::VFromD<D>>
+V Shade(D d, V pixel, V weight, V redTerm, V greenTerm, V blueTerm) {
+    using C = Channels<Format>;
+    const auto channel = [&](auto of, V term) {
+        using Of = decltype(of);
+        const V value = hn::ShiftRight<8>(hn::Add(hn::Mul(Of::Raw(d, pixel), weight), term));
+        return hn::ShiftLeft<Of::kShift>(hn::And(value, hn::Set(d, Of::kMax)));
+    };
+    return hn::Or(hn::Or(channel(typename C::Red{}, redTerm), channel(typename C::Green{}, greenTerm)),
+                  channel(typename C::Blue{}, blueTerm));
+}
+
+template <class D, class Key, class V = hn::VFromD<D>>
+auto KeySkips(D d, const Key& key, V source) {
+    if constexpr (Key::kOpaque)
+        return hn::FirstN(d, 0);
+    else
+        return hn::Eq(source, hn::Set(d, key.key));
+}
+
+// The vector form of each rule: built from the scalar rule, Holds() when its weights lie within
+// 0 to 256, and Apply(d, source, mask, destination) gives the new destination pixels.
+template <class Rule>
+struct VectorRule;
+
+template <>
+struct VectorRule<KXKeyedCopyRule> {
+    const KXKeyedCopyRule& rule;
+    bool Holds() const { return true; }
+    template <class D, class V = hn::VFromD<D>>
+    V Apply(D d, V s, V, V to) const {
+        return hn::IfThenElse(hn::Eq(hn::And(s, hn::Set(d, rule.colorBits)), hn::Set(d, rule.key)), to, s);
+    }
+};
+
+template <class Format, class Key>
+struct VectorRule<KXKeyingRule<Format, Key>> {
+    const KXKeyingRule<Format, Key>& rule;
+    bool Holds() const { return rule.Weight() <= 256; }
+    template <class D, class V = hn::VFromD<D>>
+    V Apply(D d, V s, V, V to) const {
+        const V shade = Shade<Format>(d, to, hn::Set(d, static_cast<uint16_t>(rule.Weight())),
+                                      hn::Set(d, static_cast<uint16_t>(rule.RedTerm())),
+                                      hn::Set(d, static_cast<uint16_t>(rule.GreenTerm())),
+                                      hn::Set(d, static_cast<uint16_t>(rule.BlueTerm())));
+        const V kept = hn::IfThenElse(KeySkips(d, rule.Transparent(), s), to, s);
+        return hn::IfThenElse(hn::Eq(s, hn::Set(d, rule.KeyColor())), shade, kept);
+    }
+};
+
+template <class Format>
+struct VectorRule<KXColoredKeyingRule<Format>> {
+    const KXColoredKeyingRule<Format>& rule;
+    bool Holds() const { return rule.Weight() <= 256; }
+    template <class D, class V = hn::VFromD<D>>
+    V Apply(D d, V s, V, V to) const {
+        const Wide<V> wide = Widen<Format>(d, to);
+        const V darkened =
+            Mix<Format, KXRounding::Field, false>(d, wide, hn::Set(d, static_cast<uint16_t>(rule.Weight())), wide, wide.red);
+        const V shade = hn::Add(darkened, hn::Set(d, rule.Tint()));
+        const V kept = hn::IfThenElse(hn::Eq(s, hn::Set(d, rule.TransparentValue())), to, s);
+        return hn::IfThenElse(hn::Eq(s, hn::Set(d, rule.KeyColor())), shade, kept);
+    }
+};
+
+template <class Format, class Key>
+struct VectorRule<KXConstantAlphaRule<Format, KXRounding::Plain, Key>> {
+    const KXConstantAlphaRule<Format, KXRounding::Plain, Key>& rule;
+    bool Holds() const { return rule.a <= 256; }
+    template <class D, class V = hn::VFromD<D>>
+    V Apply(D d, V s, V, V to) const {
+        const V out = Mix<Format, KXRounding::Plain, true>(d, Widen<Format>(d, to),
+                                                           hn::Set(d, static_cast<uint16_t>(256 - rule.a)),
+                                                           Widen<Format>(d, s), hn::Set(d, static_cast<uint16_t>(rule.a)));
+        return hn::IfThenElse(hn::Or(KeySkips(d, rule.key, s), hn::Eq(s, to)), to, out);
+    }
+};
+
+template <class Format, uint32_t Flags>
+struct VectorRule<KXMaskAlphaRule<Format, Flags>> {
+    using Rule = KXMaskAlphaRule<Format, Flags>;
+    const Rule& rule;
+    bool Holds() const { return true; }
+    template <class D, class V = hn::VFromD<D>>
+    V Apply(D d, V s, V m, V to) const {
+        using C = Channels<Format>;
+        V a = Rule::kRed ? C::Red::Widened(d, m) : Rule::kGreen ? C::Green::Widened(d, m) : C::Blue::Widened(d, m);
+        if constexpr (Rule::kCoarseAlpha) a = hn::And(a, hn::Set(d, 0xF8));
+        if constexpr (Rule::kDoubled) a = hn::Min(hn::Add(a, a), hn::Set(d, 255));
+        const V rest = hn::Sub(hn::Set(d, 256), a);
+        Wide<V> wideTo = Widen<Format>(d, to), wideFrom = Widen<Format>(d, s);
+        if constexpr (Rule::kCoarseDestination) wideTo.green = hn::And(wideTo.green, hn::Set(d, 0xF8));
+        if constexpr (Rule::kCoarseSource) wideFrom.green = hn::And(wideFrom.green, hn::Set(d, 0xF8));
+        V out;
+        if constexpr (Rule::kNoSource)
+            out = Mix<Format, Rule::kRounding, false>(d, wideTo, a, wideFrom, a);
+        else if constexpr (Rule::kInverse)
+            out = Mix<Format, Rule::kRounding, true>(d, wideTo, a, wideFrom, rest);
+        else
+            out = Mix<Format, Rule::kRounding, true>(d, wideTo, rest, wideFrom, a);
+        if constexpr (Rule::kCoarseDestination)
+            out = hn::And(out, hn::Set(d, static_cast<uint16_t>(~(1u << Format::kGreenShift))));
+        if constexpr (Rule::kTransparent) return hn::IfThenElse(hn::Eq(s, hn::Set(d, rule.key)), to, out);
+        return out;
+    }
+};
+
+// One row from column x on, `D` wide at a time while a whole vector fits.
+template <class D, class Form>
+int32_t Row(D d, const Form& form, const uint16_t* from, const uint16_t* alpha, uint16_t* to, int32_t x, int32_t width) {
+    const int32_t lanes = static_cast<int32_t>(hn::Lanes(d));
+    for (; x + lanes <= width; x += lanes)
+        hn::StoreU(form.Apply(d, hn::LoadU(d, from + x), hn::LoadU(d, alpha + x), hn::LoadU(d, to + x)), d, to + x);
+    return x;
+}
+
+template <class Rule>
+void BlendWalk(const void* pRule, const KXBlendBlocks& blocks) {
+    const Rule& rule = *static_cast<const Rule*>(pRule);
+    const VectorRule<Rule> form{rule};
+    if (!form.Holds()) {
+        KXBlendBlock(blocks.source, blocks.mask, blocks.destination, blocks.width, blocks.height, rule);
+        return;
+    }
+    const hn::ScalableTag<uint16_t> d;
+    const hn::CappedTag<uint16_t, 8> d8;
+    for (int32_t y = 0; y < blocks.height; ++y) {
+        const uint16_t* from = blocks.source.Row(y);
+        const uint16_t* alpha = blocks.mask.Row(y);
+        uint16_t* to = blocks.destination.Row(y);
+        int32_t x = Row(d, form, from, alpha, to, 0, blocks.width);
+        if (hn::Lanes(d) > 8) x = Row(d8, form, from, alpha, to, x, blocks.width);
+        for (; x < blocks.width; ++x) to[x] = rule(from[x], alpha[x], to[x]);
+    }
+}
+
+// The tinted line: per raw channel ((channel * weight) mod 65536 + (colour channel << width)) >> 8.
+template <class Format, int Percent>
+void Line(const uint16_t* source, uint16_t* destination, uint32_t pitch, uint32_t count, uint32_t colour,
+          uint32_t weight) {
+    using C = Channels<Format>;
+    const auto tint = [&](auto d, auto s) {
+        using V = decltype(s);
+        const V w = hn::Set(d, static_cast<uint16_t>(weight));
+        return Shade<Format>(d, s, w, hn::Set(d, static_cast<uint16_t>(((colour >> 16) & 0xFF) << C::Red::kBits)),
+                             hn::Set(d, static_cast<uint16_t>(((colour >> 8) & 0xFF) << C::Green::kBits)),
+                             hn::Set(d, static_cast<uint16_t>((colour & 0xFF) << C::Blue::kBits)));
+    };
+    uint32_t i = 0;
+    if constexpr (Percent == 100) {
+        const hn::ScalableTag<uint16_t> d;
+        const uint32_t lanes = static_cast<uint32_t>(hn::Lanes(d));
+        for (; i + lanes <= count; i += lanes) hn::StoreU(tint(d, hn::LoadU(d, source + i)), d, destination + i);
+        KXAlphaConstantHorizontalLine<Format, 100>(source + i, destination + i, pitch, count - i, colour, weight);
+    } else if constexpr (Percent == 200) {
+        // Each result twice side by side, on the row and on the row below.
+        const hn::CappedTag<uint16_t, 8> d;
+        uint16_t* below = destination + (pitch & ~1u) / 2;
+        for (; i + 8 <= count; i += 8) {
+            const auto value = tint(d, hn::LoadU(d, source + i));
+            const auto first = hn::InterleaveLower(d, value, value), second = hn::InterleaveUpper(d, value, value);
+            hn::StoreU(first, d, destination + 2 * i);
+            hn::StoreU(second, d, destination + 2 * i + 8);
+            hn::StoreU(first, d, below + 2 * i);
+            hn::StoreU(second, d, below + 2 * i + 8);
+        }
+        KXAlphaConstantHorizontalLine<Format, 200>(source + i, destination + 2 * i, pitch, count - i, colour, weight);
+    } else {
+        // Every second source pixel; the odd pixel after the last one read is never loaded, as it
+        // may lie past the end of the row.
+        const hn::ScalableTag<uint16_t> d;
+        const uint32_t lanes = static_cast<uint32_t>(hn::Lanes(d));
+        for (; i + lanes < count / 2; i += lanes) {
+            const auto even = hn::ConcatEven(d, hn::LoadU(d, source + 2 * i + lanes), hn::LoadU(d, source + 2 * i));
+            hn::StoreU(tint(d, even), d, destination + i);
+        }
+        KXAlphaConstantHorizontalLine<Format, 50>(source + 2 * i, destination + i, pitch, count - 2 * i, colour,
+                                                  weight);
+    }
+}
+#endif
+
+template <class... Rules>
+constexpr std::array<Walk, sizeof...(Rules)> Walks(KXRuleList<Rules...>) {
+    return {&BlendWalk<Rules>...};
+}
+
+void BlendBlock(int index, const void* rule, const KXBlendBlocks& blocks) {
+    static constexpr auto kWalks = Walks(KXVectorRules{});
+    kWalks[static_cast<size_t>(index)](rule, blocks);
+}
+
+void HorizontalLine(int index, const uint16_t* source, uint16_t* destination, uint32_t pitch, uint32_t count,
+                    uint32_t colour, uint32_t weight) {
+    static constexpr KXHorizontalLineKernel kLines[6] = {Line<KXPixel565, 200>, Line<KXPixel565, 100>,
+                                                         Line<KXPixel565, 50>,  Line<KXPixel555, 200>,
+                                                         Line<KXPixel555, 100>, Line<KXPixel555, 50>};
+    kLines[index](source, destination, pitch, count, colour, weight);
+}
+
+const char* Target() { return hwy::TargetName(HWY_TARGET); }
+
+}  // namespace HWY_NAMESPACE
+}  // namespace kxvector
+HWY_AFTER_NAMESPACE();
+
+#if HWY_ONCE
+namespace kxvector {
+HWY_EXPORT(BlendBlock);
+HWY_EXPORT(HorizontalLine);
+HWY_EXPORT(Target);
+
+namespace {
+
+template <class Rule>
+void ScalarWalk(const void* rule, const KXBlendBlocks& blocks) {
+    KXBlendBlock(blocks.source, blocks.mask, blocks.destination, blocks.width, blocks.height,
+                 *static_cast<const Rule*>(rule));
+}
+
+template <class... Rules>
+constexpr std::array<void (*)(const void*, const KXBlendBlocks&), sizeof...(Rules)> ScalarWalks(KXRuleList<Rules...>) {
+    return {&ScalarWalk<Rules>...};
+}
+
+// The bytes a block spans, from its first pixel to the end of its last row.
+struct Span {
+    const uint16_t* first;
+    const uint16_t* end;
+};
+
+template <class Pixel>
+Span SpanOf(KXPixelBlock<Pixel> block, int64_t width, int64_t height) {
+    return {block.pixels, block.pixels + (height - 1) * block.stride + width};
+}
+
+bool Overlap(Span a, Span b) { return a.first < b.end && b.first < a.end; }
+
+}  // namespace
+}  // namespace kxvector
+
+void KXVectorBlendRun(int index, const void* rule, const KXBlendBlocks& blocks) {
+    using kxvector::SpanOf;
+    const kxvector::Span written = SpanOf(blocks.destination, blocks.width, blocks.height);
+    // A destination that overlaps the source or mask reads pixels it has written: the scalar
+    // walk's order decides what it sees.
+    if (kxvector::Overlap(written, SpanOf(blocks.source, blocks.width, blocks.height)) ||
+        kxvector::Overlap(written, SpanOf(blocks.mask, blocks.width, blocks.height))) {
+        static constexpr auto kScalarWalks = kxvector::ScalarWalks(KXVectorRules{});
+        kScalarWalks[static_cast<size_t>(index)](rule, blocks);
+        return;
+    }
+    HWY_DYNAMIC_DISPATCH(kxvector::BlendBlock)(index, rule, blocks);
+}
+
+void KXVectorHorizontalLine(int index, const uint16_t* source, uint16_t* destination, uint32_t pitch, uint32_t count,
+                            uint32_t colour, uint32_t weight) {
+    const bool bDouble = index % 3 == 0, bHalf = index % 3 == 2;
+    const uint32_t written = bDouble ? 2 * count : bHalf ? count / 2 : count;
+    const uint16_t* below = destination + (bDouble ? (pitch & ~1u) / 2 : 0);
+    const kxvector::Span read{source, source + count};
+    if (kxvector::Overlap(read, {destination, destination + written}) || kxvector::Overlap(read, {below, below + written})) {
+        kHorizontalLineKernels[index](source, destination, pitch, count, colour, weight);
+        return;
+    }
+    HWY_DYNAMIC_DISPATCH(kxvector::HorizontalLine)(index, source, destination, pitch, count, colour, weight);
+}
+
+const char* KXVectorBlendTarget() { return HWY_DYNAMIC_DISPATCH(kxvector::Target)(); }
+#endif

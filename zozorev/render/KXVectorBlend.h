@@ -1,0 +1,88 @@
+// The one-to-one walks of the blending rules, the keyed copy and the tinted line kernels of the
+// polygon fill, run on the widest vector unit the processor has (chosen at run time). They write
+// the same bytes as the scalar walks and kernels of KXBlendKernels.h, which stay the reference:
+// each rule's scalar form draws the pixels that are left at the end of a row, and the whole walk
+// runs scalar where the machine has no vector unit that the walks are built for, where a weight
+// lies outside 0 to 256, or where the destination overlaps what the walk reads.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <type_traits>
+
+#include "zozorev/render/KXBlendKernels.h"
+#include "zozorev/render/KXPixelFormat.h"
+#include "zozorev/render/KXPixelKernels.h"
+
+template <class... Rules>
+struct KXRuleList {};
+
+// The mask-channel kernels of the same-size blit that a format draws with.
+template <class Format>
+using KXMaskAlphaRules =
+    KXRuleList<KXMaskAlphaRule<Format, 0x101>, KXMaskAlphaRule<Format, 0x201>, KXMaskAlphaRule<Format, 0x401>,
+               KXMaskAlphaRule<Format, 0x1401>, KXMaskAlphaRule<Format, 0x2401>>;
+
+template <class... Lists>
+struct KXJoinRules;
+template <class... Rules>
+struct KXJoinRules<KXRuleList<Rules...>> {
+    using Type = KXRuleList<Rules...>;
+};
+template <class... First, class... Second, class... Rest>
+struct KXJoinRules<KXRuleList<First...>, KXRuleList<Second...>, Rest...> {
+    using Type = typename KXJoinRules<KXRuleList<First..., Second...>, Rest...>::Type;
+};
+
+template <class Format>
+using KXFormatRules = KXRuleList<KXKeyingRule<Format, KXKeyNone>, KXKeyingRule<Format, KXKeyColor>,
+                                 KXColoredKeyingRule<Format>, KXConstantAlphaRule<Format, KXRounding::Plain, KXKeyNone>,
+                                 KXConstantAlphaRule<Format, KXRounding::Plain, KXKeyColor>>;
+
+// Every rule with a vector walk; a rule's place in the list numbers its walk.
+using KXVectorRules =
+    typename KXJoinRules<KXRuleList<KXKeyedCopyRule, KXMaskAlphaRule<KXPixel565, 0x100>,
+                                    KXMaskAlphaRule<KXPixel565, 0x200>>,
+                         KXFormatRules<KXPixel555>, KXFormatRules<KXPixel565>, KXMaskAlphaRules<KXPixel555>,
+                         KXMaskAlphaRules<KXPixel565>>::Type;
+
+// The place of Rule in the list, or -1.
+template <class Rule, class List>
+struct KXRuleIndex;
+template <class Rule, class... Rules>
+struct KXRuleIndex<Rule, KXRuleList<Rules...>> {
+    static constexpr int value = [] {
+        int index = 0, found = -1;
+        ((found = found < 0 && std::is_same_v<Rule, Rules> ? index : found, ++index), ...);
+        return found;
+    }();
+};
+
+// The blocks of a one-to-one walk (the mask is the source for a rule that reads none).
+struct KXBlendBlocks {
+    KXPixelBlock<const uint16_t> source, mask;
+    KXPixelBlock<uint16_t> destination;
+    int32_t width, height;
+};
+
+// Runs the walk of rule number `index` of KXVectorRules, `rule` pointing to that rule.
+void KXVectorBlendRun(int index, const void* rule, const KXBlendBlocks& blocks);
+
+// The one-to-one walk of KXBlendBlock, on the vector unit where the rule has a vector form.
+template <class Rule>
+void KXVectorBlendBlock(KXPixelBlock<const uint16_t> source, KXPixelBlock<const uint16_t> mask,
+                        KXPixelBlock<uint16_t> destination, int32_t width, int32_t height, const Rule& rule) {
+    constexpr int kIndex = KXRuleIndex<Rule, KXVectorRules>::value;
+    if constexpr (kIndex < 0)
+        KXBlendBlock(source, mask, destination, width, height, rule);
+    else if (width > 0 && height > 0)
+        KXVectorBlendRun(kIndex, &rule, KXBlendBlocks{source, Rule::kUsesMask ? mask : source, destination, width, height});
+}
+
+// Kernel number `index` of kHorizontalLineKernels, on the vector unit.
+void KXVectorHorizontalLine(int index, const uint16_t* source, uint16_t* destination, uint32_t pitch, uint32_t count,
+                            uint32_t colour, uint32_t weight);
+
+// The name of the vector unit the walks run on ("AVX2", "SSE4"...); "EMU128" or "SCALAR" when
+// they run the scalar rules.
+const char* KXVectorBlendTarget();
