@@ -91,17 +91,14 @@ bool OwnKeyedCopy(const SDL_Surface* source, const SDL_Surface* destination, con
            to.x >= clip.x && to.y >= clip.y && to.x + to.w <= clip.x + clip.w && to.y + to.h <= clip.y + clip.h;
 }
 
-// The clipped columns of a halved or doubled copy follow a rule that the loop computes; only
-// a stretch reads them from its map.
-template <class Key>
-void CopyRows(KXScale scale, KXPixelBlock<const uint16_t> from, KXPixelBlock<uint16_t> to, const int32_t* columns,
-              int32_t firstColumn, int32_t width, const int32_t* rows, int32_t height, Key key) {
+// Runs copy(columns) with the column policy of the scale: the clipped columns of a halved or
+// doubled copy follow a rule that the loop computes; only a stretch reads them from its map.
+template <class Copy>
+void CopyRows(KXScale scale, const int32_t* columns, int32_t firstColumn, Copy copy) {
     switch (scale) {
-    case KXScale::Half: KXMappedCopy(from, to, KXColumnHalf{columns[firstColumn]}, width, rows, height, key); break;
-    case KXScale::Double:
-        KXMappedCopy(from, to, KXColumnDouble{columns[firstColumn], firstColumn & 1}, width, rows, height, key);
-        break;
-    case KXScale::Stretch: KXMappedCopy(from, to, KXColumnMap{columns + firstColumn}, width, rows, height, key); break;
+    case KXScale::Half: copy(KXColumnHalf{columns[firstColumn]}); break;
+    case KXScale::Double: copy(KXColumnDouble{columns[firstColumn], firstColumn & 1}); break;
+    case KXScale::Stretch: copy(KXColumnMap{columns + firstColumn}); break;
     }
 }
 
@@ -272,10 +269,17 @@ void KXDrawManager::ScaledCopy(KXScale scale, SDL_Surface* source, const KXDisBo
     const int32_t* rows = mvectorRows.data() + firstRow;
     const int32_t width = lastColumn - firstColumn, height = lastRow - firstRow;
     // A keyed source leaves out the mode's default green, whatever key SDL holds for it.
-    if (source->flags & SDL_SRCCOLORKEY) {
-        const uint16_t key = source->format->Gmask == KXPixel555::kGreenMask ? 0x03E0 : 0x07C0;
-        CopyRows(scale, from, to, mvectorColumns.data(), firstColumn, width, rows, height, KXKeyColor{key});
-    } else {
-        CopyRows(scale, from, to, mvectorColumns.data(), firstColumn, width, rows, height, KXKeyNone{});
-    }
+    const auto copy = [&](auto key) {
+        // Rows spread by vector shuffles, unless they shrink or the copy stays within one surface.
+        if (scale != KXScale::Half && source != destination)
+            KXVectorMappedCopy(from, to, mvectorColumns.data() + firstColumn, width, rows, height, key,
+                               mvectorSpreadPlan, mvectorSpreadRow);
+        else
+            CopyRows(scale, mvectorColumns.data(), firstColumn,
+                     [&](auto columns) { KXMappedCopy(from, to, columns, width, rows, height, key); });
+    };
+    if (source->flags & SDL_SRCCOLORKEY)
+        copy(KXKeyColor{source->format->Gmask == KXPixel555::kGreenMask ? uint16_t{0x03E0} : uint16_t{0x07C0}});
+    else
+        copy(KXKeyNone{});
 }

@@ -40,7 +40,28 @@ void Line(const uint16_t* source, uint16_t* destination, uint32_t pitch, uint32_
           uint32_t weight) {
     KXAlphaConstantHorizontalLine<Format, Percent>(source, destination, pitch, count, colour, weight);
 }
+
+void Spread(const uint16_t* from, const int32_t* columns, int32_t width, const uint8_t*, uint16_t* to) {
+    for (int32_t x = 0; x < width; ++x) to[x] = from[columns[x]];
+}
 #else
+// Each block of 8 destination pixels whose source pixels lie within 8 of its first one takes them
+// with one byte shuffle of the 8 source pixels from there; the other blocks pixel by pixel.
+void Spread(const uint16_t* from, const int32_t* columns, int32_t width, const uint8_t* plan, uint16_t* to) {
+    const hn::Full128<uint8_t> bytes;
+    const hn::Full128<uint16_t> d;
+    int32_t x = 0;
+    for (; x + 8 <= width; x += 8, plan += 16) {
+        if (plan[0] == 0) {
+            const auto window = hn::BitCast(bytes, hn::LoadU(d, from + columns[x]));
+            hn::StoreU(hn::BitCast(d, hn::TableLookupBytes(window, hn::LoadU(bytes, plan))), d, to + x);
+        } else {
+            for (int32_t k = x; k < x + 8; ++k) to[k] = from[columns[k]];
+        }
+    }
+    for (; x < width; ++x) to[x] = from[columns[x]];
+}
+
 
 // One channel of a format: its lowest bit and its width.
 template <unsigned Shift, unsigned Max>
@@ -335,6 +356,7 @@ namespace kxvector {
 HWY_EXPORT(BlendBlock);
 HWY_EXPORT(HorizontalLine);
 HWY_EXPORT(Target);
+HWY_EXPORT(Spread);
 
 namespace {
 
@@ -390,6 +412,30 @@ void KXVectorHorizontalLine(int index, const uint16_t* source, uint16_t* destina
         return;
     }
     HWY_DYNAMIC_DISPATCH(kxvector::HorizontalLine)(index, source, destination, pitch, count, colour, weight);
+}
+
+void KXPlanSpread(const int32_t* columns, int32_t width, std::vector<uint8_t>& plan) {
+    const int32_t blocks = width / 8;
+    plan.resize(static_cast<size_t>(blocks) * 16);
+    // The window of 8 pixels that a block loads must end inside the row: at or before the last
+    // column the copy reads.
+    const int32_t last = width > 0 ? columns[width - 1] : 0;
+    for (int32_t block = 0; block < blocks; ++block) {
+        const int32_t* from = columns + 8 * block;
+        uint8_t* shuffle = plan.data() + 16 * block;
+        bool bWindow = from[0] + 7 <= last;
+        for (int32_t k = 1; k < 8; ++k) bWindow = bWindow && from[k] >= from[0] && from[k] - from[0] < 8;
+        for (int32_t k = 0; k < 8; ++k) {
+            const int32_t offset = bWindow ? from[k] - from[0] : 0;
+            shuffle[2 * k] = static_cast<uint8_t>(2 * offset);
+            shuffle[2 * k + 1] = static_cast<uint8_t>(2 * offset + 1);
+        }
+        if (!bWindow) shuffle[0] = 0x80;  // pixel by pixel
+    }
+}
+
+void KXSpreadRow(const uint16_t* sourceRow, const int32_t* columns, int32_t width, const uint8_t* plan, uint16_t* to) {
+    HWY_DYNAMIC_DISPATCH(kxvector::Spread)(sourceRow, columns, width, plan, to);
 }
 
 const char* KXVectorBlendTarget() { return HWY_DYNAMIC_DISPATCH(kxvector::Target)(); }

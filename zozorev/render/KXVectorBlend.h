@@ -8,7 +8,9 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <type_traits>
+#include <vector>
 
 #include "zozorev/render/KXBlendKernels.h"
 #include "zozorev/render/KXPixelFormat.h"
@@ -77,6 +79,40 @@ void KXVectorBlendBlock(KXPixelBlock<const uint16_t> source, KXPixelBlock<const 
         KXBlendBlock(source, mask, destination, width, height, rule);
     else if (width > 0 && height > 0)
         KXVectorBlendRun(kIndex, &rule, KXBlendBlocks{source, Rule::kUsesMask ? mask : source, destination, width, height});
+}
+
+// Plans how a scaled copy spreads its source rows over its destination rows, destination pixel x
+// taking source column columns[x] (non-decreasing): 16 bytes for every 8 destination pixels.
+void KXPlanSpread(const int32_t* columns, int32_t width, std::vector<uint8_t>& plan);
+// Spreads one source row by the plan made for these columns.
+void KXSpreadRow(const uint16_t* sourceRow, const int32_t* columns, int32_t width, const uint8_t* plan, uint16_t* to);
+
+// The mapped copy of KXPixelKernels.h over a column map, for source and destination blocks that
+// do not overlap: each source row is spread once by a plan of vector shuffles, onto its first
+// destination row (the further ones are copies), or, keyed, onto a scratch row that goes onto
+// every destination row taking it through the keyed copy's walk.
+template <class Key>
+void KXVectorMappedCopy(KXPixelBlock<const uint16_t> source, KXPixelBlock<uint16_t> destination,
+                        const int32_t* columns, int32_t width, const int32_t* rows, int32_t height, Key key,
+                        std::vector<uint8_t>& plan, std::vector<uint16_t>& scratch) {
+    if (width <= 0) return;
+    KXPlanSpread(columns, width, plan);
+    if (!Key::kOpaque && scratch.size() < static_cast<size_t>(width)) scratch.resize(static_cast<size_t>(width));
+    for (int32_t y = 0, run = 1; y < height; y += run) {
+        for (run = 1; y + run < height && rows[y + run] == rows[y];) ++run;
+        const uint16_t* from = source.Row(rows[y]);
+        uint16_t* to = destination.Row(y);
+        if constexpr (Key::kOpaque) {
+            KXSpreadRow(from, columns, width, plan.data(), to);
+            for (int32_t k = 1; k < run; ++k)
+                std::memcpy(destination.Row(y + k), to, static_cast<size_t>(width) * sizeof(uint16_t));
+        } else {
+            KXSpreadRow(from, columns, width, plan.data(), scratch.data());
+            const KXPixelBlock<const uint16_t> spread{scratch.data(), 0};
+            KXVectorBlendBlock(spread, spread, KXPixelBlock<uint16_t>{to, destination.stride}, width, run,
+                               KXKeyedCopyRule{key.key, 0xFFFF});
+        }
+    }
 }
 
 // Kernel number `index` of kHorizontalLineKernels, on the vector unit.

@@ -1,5 +1,6 @@
 // The vector walks against the scalar rules they stand for, byte for byte: every rule of
-// KXVectorRules and every tinted line kernel over random pixels, masks, keys and weights, at
+// KXVectorRules, every tinted line kernel and the scaled copies' row spreading over random
+// pixels, masks, keys, weights and maps, at
 // widths 1 to 67 and every start alignment up to 64 bytes, on every vector unit this machine has
 // and on none (the dispatch forced through Highway's target mask); and the draw manager's keyed
 // copy against SDL's own keyed blit.
@@ -7,6 +8,7 @@
 #include <gtest/gtest.h>
 #include <hwy/targets.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <random>
@@ -16,6 +18,7 @@
 #include "tests/zozorev/render/DrawManagerFixture.h"
 #include "zozorev/geometry/KXGeoBoundingBox2D.h"
 #include "zozorev/render/KXBlendKernels.h"
+#include "zozorev/render/KXPixelKernels.h"
 #include "zozorev/render/KXVectorBlend.h"
 
 namespace {
@@ -213,6 +216,42 @@ void LinesAgree(Random& random) {
     }
 }
 
+// The scaled copies' spread of source rows, keyed and not, against KXMappedCopy over random
+// column maps that magnify, shrink or do both, and row maps that repeat rows.
+template <class Key>
+bool MappedCopiesAgree(Random& random) {
+    std::vector<uint8_t> plan;
+    std::vector<uint16_t> scratch;
+    for (int32_t width = 1; width <= kWidest; ++width) {
+        for (int32_t alignment = 0; alignment < kAlignments; ++alignment) {
+            const uint32_t steps = random.Below(3);
+            std::vector<int32_t> columns(static_cast<size_t>(width));
+            int32_t column = static_cast<int32_t>(random.Below(5));
+            for (int32_t& taken : columns) {
+                taken = column;
+                column += static_cast<int32_t>(steps == 0 ? random.Below(2) : steps == 1 ? 1 + random.Below(3) : random.Below(4));
+            }
+            int32_t rows[kRows];
+            for (int32_t y = 0, row = 0; y < kRows; ++y) rows[y] = row = std::min<int32_t>(kRows - 1, row + static_cast<int32_t>(random.Below(2)));
+            const Colours colours = random.DrawColours();
+            const Key key = MakeKey(Tag<Key>{}, colours);
+            // The source rows end at the last column read.
+            const int32_t sourceWidth = columns.back() + 1;
+            const Pixels source(random, colours, (alignment * 3 + 2) % kAlignments, sourceWidth, sourceWidth);
+            Pixels vector(random, colours, alignment, width + static_cast<ptrdiff_t>(random.Below(9)), width);
+            Pixels scalar(vector);
+            KXMappedCopy(source.ConstBlock(), scalar.Block(), KXColumnMap{columns.data()}, width, rows, kRows, key);
+            KXVectorMappedCopy(source.ConstBlock(), vector.Block(), columns.data(), width, rows, kRows, key, plan,
+                               scratch);
+            if (!(vector == scalar)) {
+                ADD_FAILURE() << __PRETTY_FUNCTION__ << ": width " << width << ", alignment " << alignment;
+                return false;
+            }
+        }
+    }
+    return true;
+}
+
 // The vector units the walks are built for that this processor has, best first, then none.
 std::vector<int64_t> UnitsHere() {
     std::vector<int64_t> units;
@@ -231,6 +270,8 @@ TEST(KXVectorBlendTest, EveryUnitWritesTheScalarRulesBytes) {
         Random random(static_cast<uint32_t>(unit >> 8));
         EveryRuleAgrees(KXVectorRules{}, random);
         LinesAgree(random);
+        MappedCopiesAgree<KXKeyNone>(random);
+        MappedCopiesAgree<KXKeyColor>(random);
     }
     hwy::SetSupportedTargetsForTest(0);
     hwy::GetChosenTarget().Update(hwy::SupportedTargets());
