@@ -69,13 +69,20 @@ struct Channel {
     static constexpr unsigned kShift = Shift;
     static constexpr uint16_t kMax = Max;
     static constexpr unsigned kBits = Max == 63 ? 6 : 5;
+    static constexpr uint16_t kMask = Max << Shift;
     // The bits a widened value keeps (0xF8, or 0xFC for a 6-bit green).
     static constexpr uint16_t kTop = static_cast<uint16_t>(0xFF & (0xFF << (8 - kBits)));
     // How far the channel moves down from its place to its widened place (up when negative).
     static constexpr int kDown = static_cast<int>(Shift) - static_cast<int>(8 - kBits);
+    // A weighted widened channel, (c8 * w) >> 8 = (c * w) >> kBits, is the high half of the
+    // 16-bit product (c << p) * (w << q) for p + q = 16 - kBits: the channel where it lies (or,
+    // for the lowest one, moved to the top) times the weight moved up by kWeightShift.
+    static constexpr bool kMovedUp = Shift == 0;
+    static constexpr int kWeightShift = kMovedUp ? 0 : 16 - static_cast<int>(kBits) - static_cast<int>(Shift);
+    static_assert(kWeightShift >= 0 && kWeightShift <= 7, "a weight of 256 moved up stays within 16 bits");
 
     template <class D, class V = hn::VFromD<D>>
-    static V Widened(D d, V pixel) {
+    static HWY_INLINE V Widened(D d, V pixel) {
         if constexpr (kDown > 0)
             return hn::And(hn::ShiftRight<kDown>(pixel), hn::Set(d, kTop));
         else if constexpr (kDown < 0)
@@ -83,9 +90,28 @@ struct Channel {
         else
             return hn::And(pixel, hn::Set(d, kTop));
     }
+    // The channel ready for Weighted, without its lowest bit when coarse.
+    template <bool kCoarse, class D, class V = hn::VFromD<D>>
+    static HWY_INLINE V Factor(D d, V pixel) {
+        constexpr uint16_t kKept = kCoarse ? static_cast<uint16_t>(kMask & ~(1u << Shift)) : kMask;
+        if constexpr (kMovedUp)
+            return hn::ShiftLeft<16 - kBits>(kCoarse ? hn::And(pixel, hn::Set(d, kKept)) : pixel);
+        else
+            return hn::And(pixel, hn::Set(d, kKept));
+    }
+    // A weight of 0 to 256 for Weighted.
+    template <class V>
+    static HWY_INLINE V Weight(V weight) {
+        return hn::ShiftLeft<kWeightShift>(weight);
+    }
+    // (c8 * w) >> 8, from Factor and Weight.
+    template <class V>
+    static HWY_INLINE V Weighted(V factor, V weight) {
+        return hn::MulHigh(factor, weight);
+    }
     // A widened value (only its low 8 bits count) back at the channel's place.
     template <class D, class V = hn::VFromD<D>>
-    static V Narrowed(D d, V value) {
+    static HWY_INLINE V Narrowed(D d, V value) {
         const V kept = hn::And(value, hn::Set(d, kTop));
         if constexpr (kDown > 0)
             return hn::ShiftLeft<kDown>(kept);
@@ -95,7 +121,7 @@ struct Channel {
             return kept;
     }
     template <class D, class V = hn::VFromD<D>>
-    static V Raw(D d, V pixel) {
+    static HWY_INLINE V Raw(D d, V pixel) {
         return hn::And(hn::ShiftRight<Shift>(pixel), hn::Set(d, static_cast<uint16_t>(Max)));
     }
 };
@@ -107,46 +133,55 @@ struct Channels {
     using Blue = Channel<Format::kBlueShift, Format::kBlueMax>;
 };
 
-// A pixel's three widened channels, each in its own vector.
+// A weight of 0 to 256 moved up for each channel.
 template <class V>
-struct Wide {
+struct Weights {
     V red, green, blue;
 };
 
-template <class Format, class D, class V = hn::VFromD<D>>
-Wide<V> Widen(D d, V pixel) {
+template <class Format, class V>
+HWY_INLINE Weights<V> WeightsOf(V weight) {
     using C = Channels<Format>;
-    return {C::Red::Widened(d, pixel), C::Green::Widened(d, pixel), C::Blue::Widened(d, pixel)};
+    return {C::Red::Weight(weight), C::Green::Weight(weight), C::Blue::Weight(weight)};
 }
 
-// KXMix: per channel ((to * toWeight) >> 8) + ((from * fromWeight) >> 8), each term cut to the
-// channel's width first under field rounding; without a source only the first term.
-template <class Format, KXRounding rounding, bool kWithSource, class D, class V = hn::VFromD<D>>
-V Mix(D d, const Wide<V>& to, V toWeight, const Wide<V>& from, V fromWeight) {
+// KXMix on two pixels: per channel ((to8 * toWeight) >> 8) + ((from8 * fromWeight) >> 8), each
+// term cut to the channel's width first under field rounding; without a source only the first
+// term. A coarse pixel's green is read without its lowest bit.
+template <class Format, KXRounding rounding, bool kWithSource, bool kCoarseTo = false, bool kCoarseFrom = false,
+          class D, class V = hn::VFromD<D>>
+HWY_INLINE V Mix(D d, V to, const Weights<V>& toWeight, V from, const Weights<V>& fromWeight) {
     using C = Channels<Format>;
-    const auto term = [&](V value, V weight, uint16_t top) {
-        const V product = hn::ShiftRight<8>(hn::Mul(value, weight));
-        if constexpr (rounding == KXRounding::Field)
-            return hn::And(product, hn::Set(d, top));
-        else
-            return product;
+    const auto channel = [&](auto of, V toFactor, V toW, V fromFactor, V fromW) {
+        using Of = decltype(of);
+        const auto cut = [&](V term) {
+            if constexpr (rounding == KXRounding::Field)
+                return hn::And(term, hn::Set(d, Of::kTop));
+            else
+                return term;
+        };
+        V sum = cut(Of::Weighted(toFactor, toW));
+        if constexpr (kWithSource) sum = hn::Add(sum, cut(Of::Weighted(fromFactor, fromW)));
+        return Of::Narrowed(d, sum);
     };
-    const auto channel = [&](V toValue, V fromValue, uint16_t top) {
-        if constexpr (kWithSource)
-            return hn::Add(term(toValue, toWeight, top), term(fromValue, fromWeight, top));
-        else
-            return term(toValue, toWeight, top);
+    const auto factors = [&](auto of, bool bFrom) {
+        using Of = decltype(of);
+        return bFrom ? Of::template Factor<kCoarseFrom && Of::kBits == 6>(d, from)
+                     : Of::template Factor<kCoarseTo && Of::kBits == 6>(d, to);
     };
-    return hn::Or(hn::Or(C::Red::Narrowed(d, channel(to.red, from.red, C::Red::kTop)),
-                         C::Green::Narrowed(d, channel(to.green, from.green, C::Green::kTop))),
-                  C::Blue::Narrowed(d, channel(to.blue, from.blue, C::Blue::kTop)));
+    const auto one = [&](auto of, V toW, V fromW) {
+        return channel(of, factors(of, false), toW, kWithSource ? factors(of, true) : to, fromW);
+    };
+    return hn::Or(hn::Or(one(typename C::Red{}, toWeight.red, fromWeight.red),
+                         one(typename C::Green{}, toWeight.green, fromWeight.green)),
+                  one(typename C::Blue{}, toWeight.blue, fromWeight.blue));
 }
 
 // do_alpha: per raw channel ((channel * weight) mod 65536 + term) >> 8, at the channel's width.
 // The sum may wrap its lane; only its bits from 8 up to the channel's width are kept, and those
 // the wrap leaves alone.
 template <class Format, class D, class V = hn::VFromD<D>>
-V Shade(D d, V pixel, V weight, V redTerm, V greenTerm, V blueTerm) {
+HWY_INLINE V Shade(D d, V pixel, V weight, V redTerm, V greenTerm, V blueTerm) {
     using C = Channels<Format>;
     const auto channel = [&](auto of, V term) {
         using Of = decltype(of);
@@ -158,7 +193,7 @@ V Shade(D d, V pixel, V weight, V redTerm, V greenTerm, V blueTerm) {
 }
 
 template <class D, class Key, class V = hn::VFromD<D>>
-auto KeySkips(D d, const Key& key, V source) {
+HWY_INLINE auto KeySkips(D d, const Key& key, V source) {
     if constexpr (Key::kOpaque)
         return hn::FirstN(d, 0);
     else
@@ -175,7 +210,7 @@ struct VectorRule<KXKeyedCopyRule> {
     const KXKeyedCopyRule& rule;
     bool Holds() const { return true; }
     template <class D, class V = hn::VFromD<D>>
-    V Apply(D d, V s, V, V to) const {
+    HWY_INLINE V Apply(D d, V s, V, V to) const {
         return hn::IfThenElse(hn::Eq(hn::And(s, hn::Set(d, rule.colorBits)), hn::Set(d, rule.key)), to, s);
     }
 };
@@ -185,7 +220,7 @@ struct VectorRule<KXKeyingRule<Format, Key>> {
     const KXKeyingRule<Format, Key>& rule;
     bool Holds() const { return rule.Weight() <= 256; }
     template <class D, class V = hn::VFromD<D>>
-    V Apply(D d, V s, V, V to) const {
+    HWY_INLINE V Apply(D d, V s, V, V to) const {
         const V shade = Shade<Format>(d, to, hn::Set(d, static_cast<uint16_t>(rule.Weight())),
                                       hn::Set(d, static_cast<uint16_t>(rule.RedTerm())),
                                       hn::Set(d, static_cast<uint16_t>(rule.GreenTerm())),
@@ -200,10 +235,9 @@ struct VectorRule<KXColoredKeyingRule<Format>> {
     const KXColoredKeyingRule<Format>& rule;
     bool Holds() const { return rule.Weight() <= 256; }
     template <class D, class V = hn::VFromD<D>>
-    V Apply(D d, V s, V, V to) const {
-        const Wide<V> wide = Widen<Format>(d, to);
-        const V darkened =
-            Mix<Format, KXRounding::Field, false>(d, wide, hn::Set(d, static_cast<uint16_t>(rule.Weight())), wide, wide.red);
+    HWY_INLINE V Apply(D d, V s, V, V to) const {
+        const Weights<V> weight = WeightsOf<Format>(hn::Set(d, static_cast<uint16_t>(rule.Weight())));
+        const V darkened = Mix<Format, KXRounding::Field, false>(d, to, weight, to, weight);
         const V shade = hn::Add(darkened, hn::Set(d, rule.Tint()));
         const V kept = hn::IfThenElse(hn::Eq(s, hn::Set(d, rule.TransparentValue())), to, s);
         return hn::IfThenElse(hn::Eq(s, hn::Set(d, rule.KeyColor())), shade, kept);
@@ -215,10 +249,10 @@ struct VectorRule<KXConstantAlphaRule<Format, KXRounding::Plain, Key>> {
     const KXConstantAlphaRule<Format, KXRounding::Plain, Key>& rule;
     bool Holds() const { return rule.a <= 256; }
     template <class D, class V = hn::VFromD<D>>
-    V Apply(D d, V s, V, V to) const {
-        const V out = Mix<Format, KXRounding::Plain, true>(d, Widen<Format>(d, to),
-                                                           hn::Set(d, static_cast<uint16_t>(256 - rule.a)),
-                                                           Widen<Format>(d, s), hn::Set(d, static_cast<uint16_t>(rule.a)));
+    HWY_INLINE V Apply(D d, V s, V, V to) const {
+        const V out = Mix<Format, KXRounding::Plain, true>(
+            d, to, WeightsOf<Format>(hn::Set(d, static_cast<uint16_t>(256 - rule.a))), s,
+            WeightsOf<Format>(hn::Set(d, static_cast<uint16_t>(rule.a))));
         return hn::IfThenElse(hn::Or(KeySkips(d, rule.key, s), hn::Eq(s, to)), to, out);
     }
 };
@@ -229,22 +263,22 @@ struct VectorRule<KXMaskAlphaRule<Format, Flags>> {
     const Rule& rule;
     bool Holds() const { return true; }
     template <class D, class V = hn::VFromD<D>>
-    V Apply(D d, V s, V m, V to) const {
+    HWY_INLINE V Apply(D d, V s, V m, V to) const {
         using C = Channels<Format>;
         V a = Rule::kRed ? C::Red::Widened(d, m) : Rule::kGreen ? C::Green::Widened(d, m) : C::Blue::Widened(d, m);
         if constexpr (Rule::kCoarseAlpha) a = hn::And(a, hn::Set(d, 0xF8));
         if constexpr (Rule::kDoubled) a = hn::Min(hn::Add(a, a), hn::Set(d, 255));
-        const V rest = hn::Sub(hn::Set(d, 256), a);
-        Wide<V> wideTo = Widen<Format>(d, to), wideFrom = Widen<Format>(d, s);
-        if constexpr (Rule::kCoarseDestination) wideTo.green = hn::And(wideTo.green, hn::Set(d, 0xF8));
-        if constexpr (Rule::kCoarseSource) wideFrom.green = hn::And(wideFrom.green, hn::Set(d, 0xF8));
+        const Weights<V> alpha = WeightsOf<Format>(a);
+        constexpr bool kTo = Rule::kCoarseDestination, kFrom = Rule::kCoarseSource;
         V out;
         if constexpr (Rule::kNoSource)
-            out = Mix<Format, Rule::kRounding, false>(d, wideTo, a, wideFrom, a);
+            out = Mix<Format, Rule::kRounding, false, kTo, kFrom>(d, to, alpha, s, alpha);
         else if constexpr (Rule::kInverse)
-            out = Mix<Format, Rule::kRounding, true>(d, wideTo, a, wideFrom, rest);
+            out = Mix<Format, Rule::kRounding, true, kTo, kFrom>(d, to, alpha, s,
+                                                                 WeightsOf<Format>(hn::Sub(hn::Set(d, 256), a)));
         else
-            out = Mix<Format, Rule::kRounding, true>(d, wideTo, rest, wideFrom, a);
+            out = Mix<Format, Rule::kRounding, true, kTo, kFrom>(d, to, WeightsOf<Format>(hn::Sub(hn::Set(d, 256), a)),
+                                                                 s, alpha);
         if constexpr (Rule::kCoarseDestination)
             out = hn::And(out, hn::Set(d, static_cast<uint16_t>(~(1u << Format::kGreenShift))));
         if constexpr (Rule::kTransparent) return hn::IfThenElse(hn::Eq(s, hn::Set(d, rule.key)), to, out);
@@ -254,7 +288,7 @@ struct VectorRule<KXMaskAlphaRule<Format, Flags>> {
 
 // One row from column x on, `D` wide at a time while a whole vector fits.
 template <class D, class Form>
-int32_t Row(D d, const Form& form, const uint16_t* from, const uint16_t* alpha, uint16_t* to, int32_t x, int32_t width) {
+HWY_INLINE int32_t Row(D d, const Form& form, const uint16_t* from, const uint16_t* alpha, uint16_t* to, int32_t x, int32_t width) {
     const int32_t lanes = static_cast<int32_t>(hn::Lanes(d));
     for (; x + lanes <= width; x += lanes)
         hn::StoreU(form.Apply(d, hn::LoadU(d, from + x), hn::LoadU(d, alpha + x), hn::LoadU(d, to + x)), d, to + x);
