@@ -39,7 +39,8 @@ public:
     // Appends bytes at the end, keeping the content.
     void Append(const uint8_t* bytes, int32_t count) {
         if (count <= 0) return;
-        if (mlSize + count > mlCapacity) Reserve(mlSize + count > 2 * mlCapacity ? mlSize + count : 2 * mlCapacity, true);
+        if (mlSize + count > mlCapacity)
+            Reserve(mlSize + count > 2 * mlCapacity ? mlSize + count : 2 * mlCapacity, true);
         std::memcpy(mpData.get() + mlSize, bytes, static_cast<size_t>(count));
         mlSize += count;
     }

@@ -220,8 +220,8 @@ void KXDrawManager::CopyOneToOne(SDL_Surface* source, const KXDisBox2D& sourceRe
     // SDL compares the pixels under every bit but the alpha channel's with the key.
     const uint16_t colorBits = static_cast<uint16_t>(~source->format->Amask);
     const KXKeyedCopyRule rule{static_cast<uint16_t>(source->format->colorkey & colorBits), colorBits};
-    const KXPixelBlock<const uint16_t> pixels{static_cast<const uint16_t*>(source->pixels) + sx + sy * (source->pitch / 2),
-                                              source->pitch / 2};
+    const KXPixelBlock<const uint16_t> pixels{
+        static_cast<const uint16_t*>(source->pixels) + sx + sy * (source->pitch / 2), source->pitch / 2};
     const ptrdiff_t stride = destination->pitch / 2;
     const KXPixelBlock<uint16_t> onto{static_cast<uint16_t*>(destination->pixels) + dx + dy * stride, stride};
     KXVectorBlendBlock(pixels, pixels, onto, static_cast<int32_t>(width), static_cast<int32_t>(height), rule);

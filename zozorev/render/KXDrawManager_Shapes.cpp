@@ -14,9 +14,9 @@
 #include "zozorev/geometry/KXGeoBoundingBox2D.h"
 #include "zozorev/geometry/KXGeoVector2D.h"
 #include "zozorev/render/KXBlendKernels.h"
-#include "zozorev/render/KXVectorBlend.h"
 #include "zozorev/render/KXDrawManager.h"
 #include "zozorev/render/KXDrawViewport.h"
+#include "zozorev/render/KXVectorBlend.h"
 
 namespace {
 
@@ -446,8 +446,9 @@ bool KXDrawManager::FillAlphaConstantPolygon(uint32_t source, uint32_t destinati
         const uint32_t pitch = destinationStep == 2 && dy + 1 >= onto.Height()
                                    ? 0
                                    : static_cast<uint32_t>(onto.Stride() * sizeof(uint16_t));
-        KXVectorHorizontalLine(kernelIndex, from.At(left + sourceStep * low, y), onto.At(dx + destinationStep * low, dy),
-                               pitch, static_cast<uint32_t>((high - low) * sourceStep), premultiplied, weight);
+        KXVectorHorizontalLine(kernelIndex, from.At(left + sourceStep * low, y),
+                               onto.At(dx + destinationStep * low, dy), pitch,
+                               static_cast<uint32_t>((high - low) * sourceStep), premultiplied, weight);
     };
 
     int64_t y = mlPolygonTop;

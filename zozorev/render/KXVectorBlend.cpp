@@ -1,24 +1,25 @@
 // The vector forms of the blending rules, compiled once per vector unit (Highway's foreach_target
-// includes this file again for each) and chosen at run time. Every form works on 16-bit lanes
-// with the scalar rule's own arithmetic: the widened channels are at most 252 and the weights at
-// most 256, so no product leaves its lane; a walk whose weights lie outside that range runs the
-// scalar rule. The rows run a full vector at a time, then 8 pixels at a time, then pixel by pixel
+// includes this file again for each) and chosen at run time. Every form works the scalar rule's
+// own arithmetic on 16-bit lanes: with weights of at most 256 no product or sum leaves its lane
+// where the rule keeps its bits, and a walk whose weights lie outside that range runs the scalar
+// rule. The rows run a full vector at a time, then 8 pixels at a time, then pixel by pixel
 // through the scalar rule.
 //
-// The units: SSE4, AVX2 and AVX-512 (a processor without SSE4 runs the scalar rules, from the
-// EMU128 table). Each unit compiles this file once more, so it is kept to the rule forms.
+// The units: SSE4, AVX2 and AVX-512; a processor with none of them runs the scalar rules, from
+// the baseline table (SCALAR, or EMU128 where the compiler builds it). Each unit compiles this
+// file once more, so it holds the rule forms and nothing else.
 #ifndef HWY_DISABLED_TARGETS
 #define HWY_DISABLED_TARGETS (HWY_SSSE3 | HWY_AVX3_DL)
 #endif
+
+#include "zozorev/render/KXVectorBlend.h"
+
+#include <array>
 
 #undef HWY_TARGET_INCLUDE
 #define HWY_TARGET_INCLUDE "zozorev/render/KXVectorBlend.cpp"
 #include <hwy/foreach_target.h>  // IWYU pragma: keep
 #include <hwy/highway.h>
-
-#include <array>
-
-#include "zozorev/render/KXVectorBlend.h"
 
 HWY_BEFORE_NAMESPACE();
 namespace kxvector {
@@ -62,7 +63,6 @@ void Spread(const uint16_t* from, const int32_t* columns, int32_t width, const u
     for (; x < width; ++x) to[x] = from[columns[x]];
 }
 
-
 // One channel of a format: its lowest bit and its width.
 template <unsigned Shift, unsigned Max>
 struct Channel {
@@ -81,7 +81,7 @@ struct Channel {
     static constexpr int kWeightShift = kMovedUp ? 0 : 16 - static_cast<int>(kBits) - static_cast<int>(Shift);
     static_assert(kWeightShift >= 0 && kWeightShift <= 7, "a weight of 256 moved up stays within 16 bits");
 
-    template <class D, class V = hn::VFromD<D>>
+    template <class D, class V = hn::VFromD<D> >
     static HWY_INLINE V Widened(D d, V pixel) {
         if constexpr (kDown > 0)
             return hn::And(hn::ShiftRight<kDown>(pixel), hn::Set(d, kTop));
@@ -91,7 +91,7 @@ struct Channel {
             return hn::And(pixel, hn::Set(d, kTop));
     }
     // The channel ready for Weighted, without its lowest bit when coarse.
-    template <bool kCoarse, class D, class V = hn::VFromD<D>>
+    template <bool kCoarse, class D, class V = hn::VFromD<D> >
     static HWY_INLINE V Factor(D d, V pixel) {
         constexpr uint16_t kKept = kCoarse ? static_cast<uint16_t>(kMask & ~(1u << Shift)) : kMask;
         if constexpr (kMovedUp)
@@ -110,7 +110,7 @@ struct Channel {
         return hn::MulHigh(factor, weight);
     }
     // A widened value (only its low 8 bits count) back at the channel's place.
-    template <class D, class V = hn::VFromD<D>>
+    template <class D, class V = hn::VFromD<D> >
     static HWY_INLINE V Narrowed(D d, V value) {
         const V kept = hn::And(value, hn::Set(d, kTop));
         if constexpr (kDown > 0)
@@ -120,7 +120,7 @@ struct Channel {
         else
             return kept;
     }
-    template <class D, class V = hn::VFromD<D>>
+    template <class D, class V = hn::VFromD<D> >
     static HWY_INLINE V Raw(D d, V pixel) {
         return hn::And(hn::ShiftRight<Shift>(pixel), hn::Set(d, static_cast<uint16_t>(Max)));
     }
@@ -149,7 +149,7 @@ HWY_INLINE Weights<V> WeightsOf(V weight) {
 // term cut to the channel's width first under field rounding; without a source only the first
 // term. A coarse pixel's green is read without its lowest bit.
 template <class Format, KXRounding rounding, bool kWithSource, bool kCoarseTo = false, bool kCoarseFrom = false,
-          class D, class V = hn::VFromD<D>>
+          class D, class V = hn::VFromD<D> >
 HWY_INLINE V Mix(D d, V to, const Weights<V>& toWeight, V from, const Weights<V>& fromWeight) {
     using C = Channels<Format>;
     const auto channel = [&](auto of, V toFactor, V toW, V fromFactor, V fromW) {
@@ -166,8 +166,8 @@ HWY_INLINE V Mix(D d, V to, const Weights<V>& toWeight, V from, const Weights<V>
     };
     const auto factors = [&](auto of, bool bFrom) {
         using Of = decltype(of);
-        return bFrom ? Of::template Factor<kCoarseFrom && Of::kBits == 6>(d, from)
-                     : Of::template Factor<kCoarseTo && Of::kBits == 6>(d, to);
+        return bFrom ? Of::template Factor < kCoarseFrom && Of::kBits == 6 > (d, from)
+                     : Of::template Factor < kCoarseTo && Of::kBits == 6 > (d, to);
     };
     const auto one = [&](auto of, V toW, V fromW) {
         return channel(of, factors(of, false), toW, kWithSource ? factors(of, true) : to, fromW);
@@ -180,7 +180,7 @@ HWY_INLINE V Mix(D d, V to, const Weights<V>& toWeight, V from, const Weights<V>
 // do_alpha: per raw channel ((channel * weight) mod 65536 + term) >> 8, at the channel's width.
 // The sum may wrap its lane; only its bits from 8 up to the channel's width are kept, and those
 // the wrap leaves alone.
-template <class Format, class D, class V = hn::VFromD<D>>
+template <class Format, class D, class V = hn::VFromD<D> >
 HWY_INLINE V Shade(D d, V pixel, V weight, V redTerm, V greenTerm, V blueTerm) {
     using C = Channels<Format>;
     const auto channel = [&](auto of, V term) {
@@ -192,7 +192,7 @@ HWY_INLINE V Shade(D d, V pixel, V weight, V redTerm, V greenTerm, V blueTerm) {
                   channel(typename C::Blue{}, blueTerm));
 }
 
-template <class D, class Key, class V = hn::VFromD<D>>
+template <class D, class Key, class V = hn::VFromD<D> >
 HWY_INLINE auto KeySkips(D d, const Key& key, V source) {
     if constexpr (Key::kOpaque)
         return hn::FirstN(d, 0);
@@ -209,32 +209,31 @@ template <>
 struct VectorRule<KXKeyedCopyRule> {
     const KXKeyedCopyRule& rule;
     bool Holds() const { return true; }
-    template <class D, class V = hn::VFromD<D>>
+    template <class D, class V = hn::VFromD<D> >
     HWY_INLINE V Apply(D d, V s, V, V to) const {
         return hn::IfThenElse(hn::Eq(hn::And(s, hn::Set(d, rule.colorBits)), hn::Set(d, rule.key)), to, s);
     }
 };
 
 template <class Format, class Key>
-struct VectorRule<KXKeyingRule<Format, Key>> {
+struct VectorRule<KXKeyingRule<Format, Key> > {
     const KXKeyingRule<Format, Key>& rule;
     bool Holds() const { return rule.Weight() <= 256; }
-    template <class D, class V = hn::VFromD<D>>
+    template <class D, class V = hn::VFromD<D> >
     HWY_INLINE V Apply(D d, V s, V, V to) const {
-        const V shade = Shade<Format>(d, to, hn::Set(d, static_cast<uint16_t>(rule.Weight())),
-                                      hn::Set(d, static_cast<uint16_t>(rule.RedTerm())),
-                                      hn::Set(d, static_cast<uint16_t>(rule.GreenTerm())),
-                                      hn::Set(d, static_cast<uint16_t>(rule.BlueTerm())));
+        const V shade = Shade<Format>(
+            d, to, hn::Set(d, static_cast<uint16_t>(rule.Weight())), hn::Set(d, static_cast<uint16_t>(rule.RedTerm())),
+            hn::Set(d, static_cast<uint16_t>(rule.GreenTerm())), hn::Set(d, static_cast<uint16_t>(rule.BlueTerm())));
         const V kept = hn::IfThenElse(KeySkips(d, rule.Transparent(), s), to, s);
         return hn::IfThenElse(hn::Eq(s, hn::Set(d, rule.KeyColor())), shade, kept);
     }
 };
 
 template <class Format>
-struct VectorRule<KXColoredKeyingRule<Format>> {
+struct VectorRule<KXColoredKeyingRule<Format> > {
     const KXColoredKeyingRule<Format>& rule;
     bool Holds() const { return rule.Weight() <= 256; }
-    template <class D, class V = hn::VFromD<D>>
+    template <class D, class V = hn::VFromD<D> >
     HWY_INLINE V Apply(D d, V s, V, V to) const {
         const Weights<V> weight = WeightsOf<Format>(hn::Set(d, static_cast<uint16_t>(rule.Weight())));
         const V darkened = Mix<Format, KXRounding::Field, false>(d, to, weight, to, weight);
@@ -245,10 +244,10 @@ struct VectorRule<KXColoredKeyingRule<Format>> {
 };
 
 template <class Format, class Key>
-struct VectorRule<KXConstantAlphaRule<Format, KXRounding::Plain, Key>> {
+struct VectorRule<KXConstantAlphaRule<Format, KXRounding::Plain, Key> > {
     const KXConstantAlphaRule<Format, KXRounding::Plain, Key>& rule;
     bool Holds() const { return rule.a <= 256; }
-    template <class D, class V = hn::VFromD<D>>
+    template <class D, class V = hn::VFromD<D> >
     HWY_INLINE V Apply(D d, V s, V, V to) const {
         const V out = Mix<Format, KXRounding::Plain, true>(
             d, to, WeightsOf<Format>(hn::Set(d, static_cast<uint16_t>(256 - rule.a))), s,
@@ -258,11 +257,11 @@ struct VectorRule<KXConstantAlphaRule<Format, KXRounding::Plain, Key>> {
 };
 
 template <class Format, uint32_t Flags>
-struct VectorRule<KXMaskAlphaRule<Format, Flags>> {
+struct VectorRule<KXMaskAlphaRule<Format, Flags> > {
     using Rule = KXMaskAlphaRule<Format, Flags>;
     const Rule& rule;
     bool Holds() const { return true; }
-    template <class D, class V = hn::VFromD<D>>
+    template <class D, class V = hn::VFromD<D> >
     HWY_INLINE V Apply(D d, V s, V m, V to) const {
         using C = Channels<Format>;
         V a = Rule::kRed ? C::Red::Widened(d, m) : Rule::kGreen ? C::Green::Widened(d, m) : C::Blue::Widened(d, m);
@@ -288,7 +287,8 @@ struct VectorRule<KXMaskAlphaRule<Format, Flags>> {
 
 // One row from column x on, `D` wide at a time while a whole vector fits.
 template <class D, class Form>
-HWY_INLINE int32_t Row(D d, const Form& form, const uint16_t* from, const uint16_t* alpha, uint16_t* to, int32_t x, int32_t width) {
+HWY_INLINE int32_t Row(D d, const Form& form, const uint16_t* from, const uint16_t* alpha, uint16_t* to, int32_t x,
+                       int32_t width) {
     const int32_t lanes = static_cast<int32_t>(hn::Lanes(d));
     for (; x + lanes <= width; x += lanes)
         hn::StoreU(form.Apply(d, hn::LoadU(d, from + x), hn::LoadU(d, alpha + x), hn::LoadU(d, to + x)), d, to + x);
@@ -441,7 +441,8 @@ void KXVectorHorizontalLine(int index, const uint16_t* source, uint16_t* destina
     const uint32_t written = bDouble ? 2 * count : bHalf ? count / 2 : count;
     const uint16_t* below = destination + (bDouble ? (pitch & ~1u) / 2 : 0);
     const kxvector::Span read{source, source + count};
-    if (kxvector::Overlap(read, {destination, destination + written}) || kxvector::Overlap(read, {below, below + written})) {
+    if (kxvector::Overlap(read, {destination, destination + written}) ||
+        kxvector::Overlap(read, {below, below + written})) {
         kHorizontalLineKernels[index](source, destination, pitch, count, colour, weight);
         return;
     }

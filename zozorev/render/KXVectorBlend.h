@@ -42,11 +42,10 @@ using KXFormatRules = KXRuleList<KXKeyingRule<Format, KXKeyNone>, KXKeyingRule<F
                                  KXConstantAlphaRule<Format, KXRounding::Plain, KXKeyColor>>;
 
 // Every rule with a vector walk; a rule's place in the list numbers its walk.
-using KXVectorRules =
-    typename KXJoinRules<KXRuleList<KXKeyedCopyRule, KXMaskAlphaRule<KXPixel565, 0x100>,
-                                    KXMaskAlphaRule<KXPixel565, 0x200>>,
-                         KXFormatRules<KXPixel555>, KXFormatRules<KXPixel565>, KXMaskAlphaRules<KXPixel555>,
-                         KXMaskAlphaRules<KXPixel565>>::Type;
+using KXVectorRules = typename KXJoinRules<
+    KXRuleList<KXKeyedCopyRule, KXMaskAlphaRule<KXPixel565, 0x100>, KXMaskAlphaRule<KXPixel565, 0x200>>,
+    KXFormatRules<KXPixel555>, KXFormatRules<KXPixel565>, KXMaskAlphaRules<KXPixel555>,
+    KXMaskAlphaRules<KXPixel565>>::Type;
 
 // The place of Rule in the list, or -1.
 template <class Rule, class List>
@@ -78,7 +77,8 @@ void KXVectorBlendBlock(KXPixelBlock<const uint16_t> source, KXPixelBlock<const 
     if constexpr (kIndex < 0)
         KXBlendBlock(source, mask, destination, width, height, rule);
     else if (width > 0 && height > 0)
-        KXVectorBlendRun(kIndex, &rule, KXBlendBlocks{source, Rule::kUsesMask ? mask : source, destination, width, height});
+        KXVectorBlendRun(kIndex, &rule,
+                         KXBlendBlocks{source, Rule::kUsesMask ? mask : source, destination, width, height});
 }
 
 // Plans how a scaled copy spreads its source rows over its destination rows, destination pixel x
@@ -92,9 +92,9 @@ void KXSpreadRow(const uint16_t* sourceRow, const int32_t* columns, int32_t widt
 // destination row (the further ones are copies), or, keyed, onto a scratch row that goes onto
 // every destination row taking it through the keyed copy's walk.
 template <class Key>
-void KXVectorMappedCopy(KXPixelBlock<const uint16_t> source, KXPixelBlock<uint16_t> destination,
-                        const int32_t* columns, int32_t width, const int32_t* rows, int32_t height, Key key,
-                        std::vector<uint8_t>& plan, std::vector<uint16_t>& scratch) {
+void KXVectorMappedCopy(KXPixelBlock<const uint16_t> source, KXPixelBlock<uint16_t> destination, const int32_t* columns,
+                        int32_t width, const int32_t* rows, int32_t height, Key key, std::vector<uint8_t>& plan,
+                        std::vector<uint16_t>& scratch) {
     if (width <= 0) return;
     KXPlanSpread(columns, width, plan);
     if (!Key::kOpaque && scratch.size() < static_cast<size_t>(width)) scratch.resize(static_cast<size_t>(width));

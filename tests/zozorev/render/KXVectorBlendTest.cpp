@@ -106,7 +106,9 @@ public:
         for (uint16_t& pixel : mStorage) pixel = random.Pixel(colours);
     }
     Pixels(const Pixels& other)
-        : mStride(other.mStride), mStorage(other.mStorage), mpFirst(mStorage.data() + (other.mpFirst - other.mStorage.data())) {}
+        : mStride(other.mStride),
+          mStorage(other.mStorage),
+          mpFirst(mStorage.data() + (other.mpFirst - other.mStorage.data())) {}
     Pixels& operator=(const Pixels&) = delete;
 
     KXPixelBlock<uint16_t> Block() { return {mpFirst, mStride}; }
@@ -187,7 +189,7 @@ void LinesAgree(Random& random) {
                 const uint32_t colour = random.Any() | uint32_t{random.Any()} << 16;
                 const uint32_t weight = random.Below(2) ? random.Weight() : random.Any() | uint32_t{random.Any()} << 16;
                 // The doubled kernel also on one row (a pitch of 0) and with an odd pitch.
-                const uint32_t pitch = !bDouble            ? 0
+                const uint32_t pitch = !bDouble               ? 0
                                        : random.Below(4) == 0 ? 0
                                                               : static_cast<uint32_t>(2 * stride + random.Below(2));
                 const Pixels source(random, colours, (alignment * 5 + 1) % kAlignments, 0, static_cast<int32_t>(count));
@@ -229,10 +231,13 @@ bool MappedCopiesAgree(Random& random) {
             int32_t column = static_cast<int32_t>(random.Below(5));
             for (int32_t& taken : columns) {
                 taken = column;
-                column += static_cast<int32_t>(steps == 0 ? random.Below(2) : steps == 1 ? 1 + random.Below(3) : random.Below(4));
+                column += static_cast<int32_t>(steps == 0   ? random.Below(2)
+                                               : steps == 1 ? 1 + random.Below(3)
+                                                            : random.Below(4));
             }
             int32_t rows[kRows];
-            for (int32_t y = 0, row = 0; y < kRows; ++y) rows[y] = row = std::min<int32_t>(kRows - 1, row + static_cast<int32_t>(random.Below(2)));
+            for (int32_t y = 0, row = 0; y < kRows; ++y)
+                rows[y] = row = std::min<int32_t>(kRows - 1, row + static_cast<int32_t>(random.Below(2)));
             const Colours colours = random.DrawColours();
             const Key key = MakeKey(Tag<Key>{}, colours);
             // The source rows end at the last column read.
@@ -340,8 +345,10 @@ TEST_F(KXVectorBlendDrawTest, KeyedCopiesDrawWhatSDLDraws) {
             const uint32_t drawn = Surface(80, 60, background), reference = Surface(80, 60, background);
 
             const int x = static_cast<int>(random.Below(70)), y = static_cast<int>(random.Below(50));
-            const int width = 1 + static_cast<int>(random.Below(70 - x)), height = 1 + static_cast<int>(random.Below(50 - y));
-            const int dx = static_cast<int>(random.Below(80 - width + 1)), dy = static_cast<int>(random.Below(60 - height + 1));
+            const int width = 1 + static_cast<int>(random.Below(70 - x)),
+                      height = 1 + static_cast<int>(random.Below(50 - y));
+            const int dx = static_cast<int>(random.Below(80 - width + 1)),
+                      dy = static_cast<int>(random.Below(60 - height + 1));
             KXGeoBoundingBox2D from(x, y, x + width, y + height), to(dx, dy, dx + width, dy + height);
             ASSERT_TRUE(mpManager->Blit(source, &from, drawn, &to, KXDrawManager::kBlitKeyed));
             SDL_Rect sdlFrom{static_cast<Sint16>(x), static_cast<Sint16>(y), static_cast<Uint16>(width),
