@@ -241,20 +241,17 @@ void VMCore::Run() {
         enterRecord();
         VM_JUMP(returnAddress)
     }
-    VM_OP(kOpGetParam) {
-        VM_CELL(x, 0)
-        uint8_t* const parameter = mStack.GetCurrent().mParameters.GetCell(AsInt(quad->GetValue()));
-        if (!parameter) goto badParameter;
-        std::memcpy(x, parameter, 4);
-        VM_NEXT()
+// A cell and the parameter at the instruction's offset, copied one way.
+#define VM_PARAMETER_COPY(opcode, to, from)                                                              \
+    VM_OP(opcode) {                                                                                      \
+        VM_CELL(x, 0)                                                                                    \
+        uint8_t* const parameter = mStack.GetCurrent().mParameters.GetCell(AsInt(quad->GetValue()));     \
+        if (!parameter) goto badParameter;                                                               \
+        std::memcpy(to, from, 4);                                                                        \
+        VM_NEXT()                                                                                        \
     }
-    VM_OP(kOpSetParam) {
-        VM_CELL(x, 0)
-        uint8_t* const parameter = mStack.GetCurrent().mParameters.GetCell(AsInt(quad->GetValue()));
-        if (!parameter) goto badParameter;
-        std::memcpy(parameter, x, 4);
-        VM_NEXT()
-    }
+    VM_PARAMETER_COPY(kOpGetParam, x, parameter)
+    VM_PARAMETER_COPY(kOpSetParam, parameter, x)
     VM_OP(kOpGetReturn) {
         VM_CELL(x, 0)
         Store(x, Bits(mStack.GetCurrent().mlReturnSlot));
@@ -311,11 +308,7 @@ void VMCore::Run() {
         }
         VM_NEXT()
     }
-    VM_OP(kOpAffect0ConstantInteger) {
-        VM_CELL(x, 0)
-        Store(x, quad->GetValue());
-        VM_NEXT()
-    }
+    VM_OP(kOpAffect0ConstantInteger)
     VM_OP(kOpAffect0ConstantFloat) {
         VM_CELL(x, 0)
         Store(x, quad->GetValue());
@@ -367,6 +360,7 @@ void VMCore::Run() {
 #undef VM_OTHER_OPCODES
 #undef VM_DISPATCH
 #undef VM_OP
+#undef VM_PARAMETER_COPY
 #undef VM_BINARY
 #undef VM_UNARY
 #undef VM_CELL
