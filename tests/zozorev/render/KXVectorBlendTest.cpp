@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
+#include <new>
 #include <random>
 #include <string>
 #include <vector>
@@ -95,37 +96,42 @@ KXMaskAlphaRule<Format, Flags> MakeRule(Tag<KXMaskAlphaRule<Format, Flags>>, con
     return {colours.key};
 }
 
-// A buffer of pixels ending exactly where the walk's last row ends, so that a read or write past
-// it is an address error, and starting `alignment` pixels past a 64-byte boundary.
+// A buffer of pixels that starts on a 64-byte boundary and ends exactly where the walk's last row
+// ends, so that a read or write past it is an address error; its blocks start `alignment`
+// pixels in.
 class Pixels {
 public:
     Pixels(Random& random, const Colours& colours, int32_t alignment, ptrdiff_t stride, int32_t width)
         : mStride(stride),
-          mStorage(32 + static_cast<size_t>(alignment + (kRows - 1) * stride + width)),
-          mpFirst(Aligned() + alignment) {
+          mAlignment(alignment),
+          mStorage(static_cast<size_t>(alignment + (kRows - 1) * stride + width)) {
         for (uint16_t& pixel : mStorage) pixel = random.Pixel(colours);
     }
-    Pixels(const Pixels& other)
-        : mStride(other.mStride),
-          mStorage(other.mStorage),
-          mpFirst(mStorage.data() + (other.mpFirst - other.mStorage.data())) {}
+    Pixels(const Pixels& other) = default;
     Pixels& operator=(const Pixels&) = delete;
 
-    KXPixelBlock<uint16_t> Block() { return {mpFirst, mStride}; }
-    KXPixelBlock<const uint16_t> ConstBlock() const { return {mpFirst, mStride}; }
+    KXPixelBlock<uint16_t> Block() { return {First(), mStride}; }
+    KXPixelBlock<const uint16_t> ConstBlock() const { return {mStorage.data() + mAlignment, mStride}; }
     bool operator==(const Pixels& other) const { return mStorage == other.mStorage; }
 
-    uint16_t* First() { return mpFirst; }
+    uint16_t* First() { return mStorage.data() + mAlignment; }
 
 private:
-    uint16_t* Aligned() {
-        const auto address = reinterpret_cast<uintptr_t>(mStorage.data());
-        return mStorage.data() + (64 - address % 64) % 64 / 2;
-    }
+    template <class T>
+    struct Aligned {
+        using value_type = T;
+        Aligned() = default;
+        template <class U>
+        Aligned(const Aligned<U>&) {}
+        T* allocate(size_t count) { return static_cast<T*>(::operator new (count * sizeof(T), std::align_val_t{64})); }
+        void deallocate(T* pointer, size_t) { ::operator delete (pointer, std::align_val_t{64}); }
+        bool operator==(const Aligned&) const { return true; }
+        bool operator!=(const Aligned&) const { return false; }
+    };
 
     ptrdiff_t mStride;
-    std::vector<uint16_t> mStorage;
-    uint16_t* mpFirst;
+    int32_t mAlignment;
+    std::vector<uint16_t, Aligned<uint16_t>> mStorage;
 };
 
 // Every width and alignment of one rule, with fresh pixels and parameters each time; false after
@@ -192,7 +198,10 @@ void LinesAgree(Random& random) {
                 const uint32_t pitch = !bDouble               ? 0
                                        : random.Below(4) == 0 ? 0
                                                               : static_cast<uint32_t>(2 * stride + random.Below(2));
-                const Pixels source(random, colours, (alignment * 5 + 1) % kAlignments, 0, static_cast<int32_t>(count));
+                // The source ends at the last pixel the kernel reads: the halving one skips the odd
+                // pixel after it, which may lie past the end of a row.
+                const uint32_t read = index % 3 == 2 ? (count / 2 == 0 ? 0 : 2 * (count / 2) - 1) : count;
+                const Pixels source(random, colours, (alignment * 5 + 1) % kAlignments, 0, static_cast<int32_t>(read));
                 Pixels vector(random, colours, alignment, stride, static_cast<int32_t>(2 * count));
                 Pixels scalar(vector);
                 kHorizontalLineKernels[index](source.ConstBlock().pixels, scalar.First(), pitch, count, colour, weight);
