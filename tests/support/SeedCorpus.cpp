@@ -12,7 +12,8 @@ namespace zrtest {
 namespace {
 
 // This file is tests/support/SeedCorpus.cpp.
-const std::filesystem::path kSourceRoot = std::filesystem::path(__FILE__).parent_path().parent_path().parent_path();
+// The source tree, given by the build: __FILE__ may be relative to the build folder (ccache).
+const std::filesystem::path kSourceRoot = ZR_SOURCE_ROOT;
 
 }  // namespace
 

@@ -42,6 +42,10 @@ std::string ChooseCrashFileName() {
 
 }  // namespace
 
+namespace {
+KXErrorTesting::ReportListener gReportListener = nullptr;
+}  // namespace
+
 void KXError(bool bFatal, const char* file, int32_t line, const char* format, ...) {
     char message[1024];
     va_list arguments;
@@ -49,6 +53,9 @@ void KXError(bool bFatal, const char* file, int32_t line, const char* format, ..
     std::vsnprintf(message, sizeof message, format, arguments);
     va_end(arguments);
 
+    if (gReportListener != nullptr) {
+        gReportListener(bFatal, file, line, message);
+    }
     if (bFatal) {
         HDU::HercPrintf("====================================================================");
         HDU::HercPrintf("Fatal Exception in File %s, Line %li:", file, static_cast<long>(line));
@@ -101,6 +108,7 @@ int32_t ReadDebugConfiguration(const char*) { return 0; }
 namespace KXErrorTesting {
 
 void Reset() {
+    gReportListener = nullptr;
     pTerminationCallback = nullptr;
     TerminationCallbackCalled = false;
     AppPathCache().clear();
@@ -111,5 +119,7 @@ void ReopenLogs() {
     Hdu.Reopen();
     LogFile.Reopen();
 }
+
+void SetReportListener(ReportListener listener) { gReportListener = listener; }
 
 }  // namespace KXErrorTesting

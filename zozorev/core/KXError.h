@@ -131,4 +131,8 @@ void Reset();
 // Reset(), then reopens both logs in the current working folder (the release log needs the
 // folder "Data/Configuration" to exist there).
 void ReopenLogs();
+// Hears every report, fatal or not, with its source, line and formatted message, before the
+// report takes its course; null (and Reset) forgets it. Non-fatal reports leave no other trace.
+using ReportListener = void (*)(bool fatal, const char* file, int32_t line, const char* message);
+void SetReportListener(ReportListener listener);
 }  // namespace KXErrorTesting

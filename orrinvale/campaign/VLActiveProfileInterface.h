@@ -1,0 +1,25 @@
+// The active player profile as the world reads it.
+#pragma once
+
+#include <cstdint>
+
+class VLGraphicConfig;
+class VLKeyConfig;
+
+class VLActiveProfileInterface {
+public:
+    virtual ~VLActiveProfileInterface() = default;
+
+    // 0 the most lenient, 1, 2.
+    virtual uint16_t GetDifficulty() const = 0;
+    // The resolution.
+    virtual float GetScreenWidth() const = 0;
+    virtual float GetScreenHeight() const = 0;
+    virtual const VLGraphicConfig& GetGraphicConfig() const = 0;
+    virtual const VLKeyConfig& GetKeyConfig() const = 0;
+
+    // The active profile (VLPlayerProfileManager::GetActiveProfile), null before one is
+    // installed.
+    inline static VLActiveProfileInterface* mpInstance = nullptr;
+    static void ResetInstance() { mpInstance = nullptr; }
+};

@@ -1,0 +1,54 @@
+// The campaign as the world uses it: the mission team, the gang's values, the result of a
+// mission, and the current mission's design record.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+class VLCharacterProfile;
+class VLElement;
+class VLElementBonus;
+class VLMission;
+class VLPCDescription;
+struct VLbeamMe;
+template <typename T> class KXArray;
+
+// A value of the campaign: 0 amulets, 1 money, 2 score, 4 enemy soldiers left alive, 5 enemy
+// soldiers killed.
+enum VLCampaignValue : uint32_t {};
+
+class VLCampaignInterface {
+public:
+    virtual ~VLCampaignInterface() = default;
+
+    // Makes the mission team's characters, appends them to the element list and places each
+    // in a beam-me slot.
+    virtual void AddPlayableCharactersForThisLevel(KXArray<VLElement*>& elements, std::vector<VLbeamMe>& slots) = 0;
+    virtual void AddRelicToCollection(const VLElementBonus* relic) = 0;
+    virtual int32_t GetDescriptionIndex(const VLPCDescription* description) const = 0;
+    virtual int32_t GetValue(VLCampaignValue value) const = 0;
+    virtual void AddValue(VLCampaignValue value, int32_t amount) = 0;
+    // Records the mission as won or lost.
+    virtual void SetMissionDone(bool won, VLMission* mission) = 0;
+    // A new peasant joins the gang (0xFFFF: any).
+    virtual void AddNewPeasantToGang(uint16_t peasant) = 0;
+    // A free peasant of that profile, or null.
+    virtual VLPCDescription* GetRandomPeasantFromGang(const VLCharacterProfile* profile) = 0;
+    // The flag that AddNewPeasantToGang sets when a reservist comes back.
+    virtual bool IsReservistReturned() const = 0;
+    virtual void SetReservistReturned(bool returned) = 0;
+    // Blazon bookkeeping is on.
+    virtual bool IsBlazonBookkeepingOn() const = 0;
+
+    // The current mission and its design record: type (3 ambush, 6 tactical), location (8 the
+    // camp), the bounds of the peasants it may bring.
+    virtual VLMission* GetCurrentMission() const = 0;
+    virtual uint32_t GetCurrentMissionType() const = 0;
+    virtual uint32_t GetCurrentMissionLocation() const = 0;
+    virtual uint16_t GetCurrentMissionNewPeasantsMin() const = 0;
+    virtual uint16_t GetCurrentMissionNewPeasantsMax() const = 0;
+
+    // The campaign in use (null before one is installed).
+    inline static VLCampaignInterface* mpInstance = nullptr;
+    static void ResetInstance() { mpInstance = nullptr; }
+};

@@ -1,0 +1,3 @@
+#include "orrinvale/elements/VLElementLinks.h"
+
+VLElementLinks VLElementLinks::mCurrent;

@@ -1,0 +1,46 @@
+// The numbered kinds that the world's elements, orders and sequences pass around. Each is a
+// number fixed by the sprite scripts, the level files or the save games; code names them by
+// number (a posture of 12 is "dead"), so these enumerations list no values. Each is a type of
+// its own so that overloads can tell an animation from a plain integer.
+#pragma once
+
+#include <cstdint>
+
+// A body's posture: 1 standing, 3 lying alive, 4 and 5 on a ladder or a wall, 7 carried, 9 in
+// the air, 10 crouched, 12 and 13 dead, 14 to 16 the shoulder pair, 17 under a net, 18 out of
+// order, up to 24.
+enum VLposture : uint32_t {};
+
+// An animation of a sprite script (0 to 282); 291 means none, 292 and up are the actor's
+// passage and hold orders.
+enum VLanimation : uint32_t {};
+
+// The command that a sequence element carries.
+enum VLcommand : uint32_t {};
+
+// An action of the design tables: 0 none, 1 bow ... 30 test.
+enum VLaction : uint32_t {};
+
+// The use that the mouse handling asks an element about (IsFocusable).
+enum VLfocus : uint32_t {};
+
+// A sequence element's priority: 0 cannot be displaced ... 10; 9 the idle element, 11 not set.
+enum VLpriority : uint32_t {};
+
+// A sequence element's state: 0 finished, 2 running, 3 new, 4 postponed, 5 merged, 6 stopped.
+enum VLsequenceState : uint32_t {};
+
+// A state of the mission engine asked through VLEngine::GetState (15: the shadow colour).
+enum VLstate : uint32_t {};
+
+// How a sprite's frames advance (0 forwards and loop, 13 backwards and loop, ...).
+enum VLframeProgression : uint32_t {};
+
+// How a sprite moves along a motion order.
+enum VLmotionMethod : uint32_t {};
+
+// The ground under a thing: 0 ground, 1 wood, 2 stone, 3 grass, 4 leaves, 5 water, 6 bush,
+// 7 ice; impacts also use 8 (a hole) and 9 (no particular material). The level map names the
+// values (orrinvale/levelmap/VLSectorMaterial.h); the alias is repeated here, as the same type,
+// for the records that only carry one.
+using VLmaterial = uint32_t;

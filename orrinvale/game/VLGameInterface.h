@@ -1,0 +1,45 @@
+// The game object of one mission (VLGame) as the world uses it: the overlay's widgets and
+// portraits, the mission-state window, the blazons, and its part of the save stream.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "orrinvale/engine/VLMessage.h"
+
+class KXFile;
+class VLMenuBuyBlazons;
+class VLMenuCampaignMap;
+class VLMenuMissionDescription;
+class VLPCInterface;
+
+class VLGameInterface {
+public:
+    virtual ~VLGameInterface() = default;
+
+    // The start and quit widgets of the overlay: disabled for the time being (and restored),
+    // or enabled and disabled for good.
+    virtual void DisableWidgetStartMissionTemp(bool disable) = 0;
+    virtual void DisableWidgetQuitMissionTemp(bool disable) = 0;
+    virtual void EnableWidgetStartMission(bool enable) = 0;
+    virtual void EnableWidgetQuitMission(bool enable) = 0;
+    // Shows the mission state with a text and the simple message of its button.
+    virtual void DisplayMissionState(const std::wstring& text, VLsubTypeSimpleMessage button, bool flag) = 0;
+    virtual void UpdateBlazons(VLMenuCampaignMap* map, VLMenuMissionDescription* description, VLMenuBuyBlazons* shop,
+                               bool flag) = 0;
+    // The character shown in an overlay portrait (0 to 4), or null.
+    virtual VLPCInterface* GetCharacterForPortraitIndex(uint16_t index) = 0;
+    virtual void ResetPortraits() = 0;
+    virtual void UpdatePortraitsDelayed() = 0;
+    virtual void StartRecordingMacroFromOutside() = 0;
+    virtual void ApplyUserInterfaceShortcuts() = 0;
+    virtual void GenerateDeadZoneForMouseInput() = 0;
+    // The mission is the camp.
+    virtual bool IsCamp() const = 0;
+    // The game object's own part of the engine's save stream.
+    virtual bool Serialize(KXFile& file) = 0;
+
+    // The game object of the mission (null outside a mission).
+    inline static VLGameInterface* mpInstance = nullptr;
+    static void ResetInstance() { mpInstance = nullptr; }
+};

@@ -1,0 +1,26 @@
+// The global options record (gGlobalOptions) as the world reads it: the debug switches, all off
+// unless set, and the levels folder. Whether mission scripts run is Toolbox::AreScriptsOn.
+#pragma once
+
+#include <string>
+
+class VLGlobalOptionsInterface {
+public:
+    virtual ~VLGlobalOptionsInterface() = default;
+
+    // VLEngine::NukeAllNPCs acts only with it.
+    virtual bool IsNukeOn() const = 0;
+    // The world tick skips its loss conditions.
+    virtual bool IsLossCheckOff() const = 0;
+    // The frame-cache statistics ("cache.csv").
+    virtual bool IsFrameCacheStatisticsOn() const = 0;
+    // Toggled by VLEngine::OhLordChangeYourMind.
+    virtual bool IsWrathOn() const = 0;
+    virtual void SetWrath(bool on) = 0;
+    // "Data/Levels".
+    virtual std::string GetLevelsPath() const = 0;
+
+    // The options in use (null before they are installed).
+    inline static VLGlobalOptionsInterface* mpInstance = nullptr;
+    static void ResetInstance() { mpInstance = nullptr; }
+};

@@ -1,0 +1,42 @@
+// The map markers of the overlay (titbits): stars over the unconscious, the targets of actions,
+// jump and drowning marks, the blinking marks of quick actions.
+#pragma once
+
+#include <cstdint>
+
+#include "zozorev/geometry/KXGeoVector3D.h"
+
+class KXFile;
+class VLElement;
+class VLElementActor;
+class VLPCInterface;
+
+// A kind of marker (1 unconscious stars, 2 dizziness stars, 3 an action's target, 4 an amount
+// gained, 11 where a projectile drowned, 12 a jump, ...).
+enum VLtitbitKind : uint32_t {};
+
+class VLTitbitsInterface {
+public:
+    virtual ~VLTitbitsInterface() = default;
+
+    // Adds a marker at a 3-D point on a layer; answers its id (an id of 0xFFFFFFFF takes the
+    // next running id).
+    virtual uint32_t AddTitbit(const KXGeoPoint3D& point, uint16_t layer, VLtitbitKind kind, VLElement* element,
+                               uint16_t value, VLPCInterface* pc, bool run, uint32_t id) = 0;
+    // Removes every marker of a kind attached to an element.
+    virtual void RemoveTitbit(VLtitbitKind kind, VLElement* element) = 0;
+    // Removes the markers of a character's quick-action slot; whether one was removed.
+    virtual bool RemoveQuickActionTitbitsFor(VLPCInterface* pc, uint16_t slot) = 0;
+    virtual void RemoveUnconsciousStarsIf(VLElementActor* actor) = 0;
+    virtual void SetBlinking(VLPCInterface* pc, uint16_t slot, bool blinking) = 0;
+    virtual void ResetBlinking() = 0;
+    // Once a frame.
+    virtual void Update() = 0;
+    virtual void RemoveLock() = 0;
+    virtual void LoadFromResource() = 0;
+    virtual bool Serialize(KXFile& file) = 0;
+
+    // The markers in use (VLTitbits::mpTitbitsManager), null before they are installed.
+    inline static VLTitbitsInterface* mpInstance = nullptr;
+    static void ResetInstance() { mpInstance = nullptr; }
+};

@@ -1,0 +1,37 @@
+// What the world asks of a human (element code & 7 == 4: civilians, soldiers and playable
+// characters). The human actor implements it; callers reach it through AsHuman.
+#pragma once
+
+#include <cstdint>
+
+#include "orrinvale/elements/VLElementTypes.h"
+#include "zozorev/geometry/KXGeoVector3D.h"
+
+class VLElement;
+
+class VLHumanInterface {
+public:
+    virtual ~VLHumanInterface() = default;
+
+    // The human as an element.
+    virtual VLElement* GetElement() = 0;
+    // 0 or 1.
+    virtual uint32_t GetCamp() const = 0;
+    virtual bool IsVIP() const = 0;
+    virtual int16_t GetLifePoints() const = 0;
+    // Concussed (the unconscious flag).
+    virtual bool IsConcussed() const = 0;
+    // Has sword-fight opponents.
+    virtual bool IsSwordfighting() const = 0;
+    // The character says a line (11 selection echo, 12 order given, 14 cannot do it).
+    virtual void HeroSpeaking(uint16_t line, uint16_t first, uint16_t second) = 0;
+    // Body points: the feet, the eyes in a posture (0: the current one), the belt.
+    virtual void ComputeFeetPoint(KXGeoPoint3D& point) const = 0;
+    virtual void ComputeEyesPoint(KXGeoPoint3D& point, VLposture posture) const = 0;
+    virtual void ComputeBeltPoint(KXGeoPoint3D& point) const = 0;
+    // Recomputes the noise it makes (after loading).
+    virtual void RefreshProducedNoise() = 0;
+};
+
+// The human queries of an element; null for an element that is not a human.
+VLHumanInterface* AsHuman(VLElement* element);

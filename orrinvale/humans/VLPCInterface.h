@@ -1,0 +1,57 @@
+// What the world asks of a playable character (element code & 15 == 12), besides its human
+// queries (VLHumanInterface). The playable character implements it; the world carries a
+// character as this interface (messages, selection) and reaches it from an element through
+// AsPC.
+#pragma once
+
+#include <cstdint>
+
+#include "orrinvale/elements/VLElementTypes.h"
+#include "zozorev/geometry/KXGeoPoint2D.h"
+
+class VLCharacterProfile;
+class VLElement;
+class VLPCDescription;
+class VLPortraitInterface;
+
+// The glow a teleport leaves: a point and two counters (idle while the first is 0).
+struct VLteleportEffect {
+    KXGeoPoint2D mpoint;
+    uint16_t muwCounterA = 0;
+    uint16_t muwCounterB = 0;
+};
+
+class VLPCInterface {
+public:
+    virtual ~VLPCInterface() = default;
+
+    // The character as an element.
+    virtual VLElement* GetElement() = 0;
+    // A reinforcement is due (counts the reinforcement countdown down).
+    virtual bool IsReinforcementTime() = 0;
+    virtual bool IsInComa() const = 0;
+    virtual void ResetComa() = 0;
+    // The soldier that guards the character, or null.
+    virtual VLElement* GetGuard() const = 0;
+    // The character takes part in play (cleared when it leaves play).
+    virtual bool IsCharacterActive() const = 0;
+    virtual void SetCharacterActive(bool active) = 0;
+    // The player may use the character (mbEnabled).
+    virtual bool IsEnabled() const = 0;
+    virtual void SetEnabled(bool enabled) = 0;
+    virtual bool IsSelectable() const = 0;
+    virtual bool HasAction(VLaction action) const = 0;
+    // 21 climb, 22 jump, 28 lockpick.
+    virtual bool HasContextualAction(VLaction action) const = 0;
+    virtual uint16_t GetBeamMeIndex() const = 0;
+    virtual VLPCDescription* GetDescription() const = 0;
+    virtual const VLCharacterProfile* GetCharacterProfile() const = 0;
+    virtual VLteleportEffect& GetTeleportEffect() = 0;
+    // The two humans linked to the character for carrying (link 0 or 1), or null.
+    virtual VLElement* GetCarryingLink(uint32_t link) const = 0;
+    // Its portrait on the overlay, or null.
+    virtual VLPortraitInterface* GetPortrait() const = 0;
+};
+
+// The playable-character queries of an element; null for an element that is not one.
+VLPCInterface* AsPC(VLElement* element);

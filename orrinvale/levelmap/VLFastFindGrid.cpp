@@ -1,0 +1,136 @@
+// The grid's construction, sizes and cells, and its destruction.
+#include "orrinvale/levelmap/VLFastFindGrid.h"
+
+#include <algorithm>
+
+#include "orrinvale/levelmap/VLSectorMaterial.h"
+#include "zozorev/core/KXError.h"
+#include "zozorev/core/KXFloatToInt.h"
+
+namespace {
+
+constexpr char kSource[] = "orrinvale/VLfastfindgrid";
+
+// Deletes each object once, whatever the number of lists that name it.
+template <typename T>
+void DeleteEach(std::vector<T*>& objects) {
+    std::sort(objects.begin(), objects.end());
+    objects.erase(std::unique(objects.begin(), objects.end()), objects.end());
+    for (T* object : objects) delete object;
+    objects.clear();
+}
+
+template <typename T>
+void Gather(std::vector<T*>& into, const VLgridList<T>& objects) {
+    into.insert(into.end(), objects.begin(), objects.end());
+}
+
+template <typename T>
+void Gather(std::vector<T*>& into, const std::vector<T*>& objects) {
+    into.insert(into.end(), objects.begin(), objects.end());
+}
+
+}  // namespace
+
+VLFastFindGrid* VLFastFindGrid::mpFastFindGrid = nullptr;
+const KXGeoVector2D VLFastFindGrid::mvGridsetDiagonal(64.0f, 64.0f);
+
+VLFastFindGrid::VLFastFindGrid(VLLevelMapEngine* engine) : mpEngine(engine) { mpFastFindGrid = this; }
+
+VLFastFindGrid::~VLFastFindGrid() {
+    DeleteOwnedObjects();
+    if (mpFastFindGrid == this) mpFastFindGrid = nullptr;
+}
+
+void VLFastFindGrid::DeleteOwnedObjects() {
+    // The objects of the layer lists, from the finished records or, for a level that never reached
+    // Finalize, from the build-time ones; the default obstacle with the others.
+    std::vector<VLPoint*> points;
+    std::vector<VLLine*> lines;
+    std::vector<VLSightObstacle*> obstacles;
+    if (marrayProjectionAreas.GetSize() > 0 && marrayProjectionAreas[0] != nullptr)
+        obstacles.push_back(marrayProjectionAreas[0]);
+    const uint32_t planes = static_cast<uint32_t>(musLayerCount) + 1;
+    if (mpLayers) {
+        for (uint32_t plane = 0; plane < planes; ++plane) {
+            Gather(points, mpLayers[plane].mPoints);
+            Gather(lines, mpLayers[plane].mLines);
+            Gather(obstacles, mpLayers[plane].mObstacles);
+        }
+    } else {
+        for (VLgridLayerTemp& layer : mvectorLayersTemp) {
+            Gather(points, layer.mPoints);
+            Gather(lines, layer.mLines);
+            Gather(obstacles, layer.mObstacles);
+        }
+    }
+    Gather(lines, mvectorSpareLines);
+    mvectorSpareLines.clear();
+    DeleteEach(points);
+    DeleteEach(lines);
+    DeleteEach(obstacles);
+
+    // The sectors of the sector table and the spare ones; before Finalize, the material sectors
+    // that never entered the sector table.
+    std::vector<VLSector*> sectors;
+    for (int32_t id = 0; id < marraySectors.GetSize(); ++id)
+        if (marraySectors[id] != nullptr) sectors.push_back(marraySectors[id]);
+    for (int32_t index = 0; index < marrayMaterials.GetSize(); ++index) {
+        VLSectorMaterial* material = marrayMaterials[index];
+        if (material != nullptr && GetSectorById(material->GetId()) != material) sectors.push_back(material);
+    }
+    Gather(sectors, mvectorSpareSectors);
+    mvectorSpareSectors.clear();
+    DeleteEach(sectors);
+
+    mpBlocks.reset();
+    mpLayers.reset();
+    mvectorBlocksTemp.clear();
+    mvectorLayersTemp.clear();
+    marrayStaticRepulsivePoints.Destroy();
+    marrayStaticRepulsivePointLayers.Destroy();
+    marraySectors.Destroy();
+    marrayMaterials.Destroy();
+    marrayProjectionAreas.Destroy();
+    marraySightObstacles.Destroy();
+}
+
+void VLFastFindGrid::SizeMap(uint16_t width, uint16_t height) {
+    musWidth = width;
+    musRows = static_cast<uint16_t>(height + kSpareRows);
+    mboxMap.Set(KXGeoPoint2D(0.0f, 0.0f), KXGeoPoint2D(64.0f * width - 1.0f, 64.0f * height - 1.0f));
+}
+
+void VLFastFindGrid::SetLayerCount(uint16_t layerCount) {
+    if (IsFinalized() || !mvectorLayersTemp.empty())
+        KXError(true, kSource, __LINE__, "The layer count of the level map is set twice");
+    musLayerCount = layerCount;
+    mvectorLayersTemp.resize(static_cast<size_t>(layerCount) + 1);
+    mvectorBlocksTemp.resize(GetCellCount());
+}
+
+int16_t VLFastFindGrid::GetCell(float coordinate) {
+    const auto low = static_cast<int16_t>(static_cast<uint16_t>(KXFloatToInt<int32_t>(coordinate)));
+    return static_cast<int16_t>(low >> kCellShift);
+}
+
+void VLFastFindGrid::GetInsideGrid(int16_t& column, int16_t& row) const {
+    if (column < 0) {
+        column = 0;
+    } else if (column >= musWidth) {
+        column = static_cast<int16_t>(musWidth - 1);
+    }
+    if (row < 0) {
+        row = 0;
+    } else if (row >= musRows) {
+        row = static_cast<int16_t>(musRows - 1);
+    }
+}
+
+const VLgridBlock* VLFastFindGrid::GetBlock(uint32_t cell) const {
+    return mpBlocks && cell < GetCellCount() ? &mpBlocks[cell] : nullptr;
+}
+
+const VLgridLayer* VLFastFindGrid::GetLayer(uint16_t layer) const {
+    return mpLayers && layer <= musLayerCount ? &mpLayers[layer] : nullptr;
+}

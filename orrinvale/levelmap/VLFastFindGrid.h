@@ -1,0 +1,249 @@
+// The spatial index of one mission's level. Every static object of the level map (sectors, lines,
+// points, sight obstacles, masks, patches) is registered once while the level loads, in each cell
+// of 64 x 64 map units that it touches, separately for each layer (floor); the queries then look
+// only at the few cells under a point, a box or a segment.
+//
+// The mission engine owns the one grid, whose constructor sets mpFastFindGrid. Its life: empty
+// construction; SizeMap from the background map; the layer count, which makes the build-time
+// lists; the level readers' registrations; Finalize, which compacts the build-time lists into the
+// fixed records every query reads; the mission (only active flags, static repulsive points and
+// patch states change); destruction with the engine.
+//
+// Cells: column c and row r hold the square from (64 c, 64 r) to (64 c + 64, 64 r + 64). There are
+// W columns and R = H + 4 rows (4 spare rows below the map) on each of the planes 0 to L, L being
+// the layer count: planes 0 to L - 1 are the level's floors, plane L lies above the top floor. The
+// cell index is (layer R + row) W + column. The grid owns every object registered in a layer list,
+// every sector of its sector table, the default sight obstacle and the static repulsive points;
+// the cells and other tables only refer to objects.
+//
+// Everything runs on the main thread.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "orrinvale/levelmap/VLLine.h"
+#include "orrinvale/levelmap/VLPoint.h"
+#include "orrinvale/levelmap/VLRepulsivePoint.h"
+#include "orrinvale/levelmap/VLSector.h"
+#include "orrinvale/pathfinding/VLSightObstacle.h"
+#include "zozorev/core/KXArray.h"
+#include "zozorev/core/KXList.h"
+#include "zozorev/core/KXListUnique.h"
+#include "zozorev/geometry/KXGeoBoundingBox2D.h"
+#include "zozorev/geometry/KXGeoVector2D.h"
+
+class VLLevelMapEngine;
+class VLMask;
+class VLPatch;
+class VLPointScript;
+class VLRepulsiveLine;
+class VLSectorMaterial;
+
+// One kind of object of a finished cell or layer: a 16-bit count and an array of exactly that many
+// pointers, none when the count is 0.
+template <typename T>
+struct VLgridList {
+    uint16_t musCount = 0;
+    std::unique_ptr<T*[]> mpObjects;
+
+    T* const* begin() const { return mpObjects.get(); }
+    T* const* end() const { return mpObjects.get() + musCount; }
+};
+
+// The finished record of one cell: points, lines, sectors, sight obstacles, masks.
+struct VLgridBlock {
+    VLgridList<VLPoint> mPoints;
+    VLgridList<VLLine> mLines;
+    VLgridList<VLSector> mSectors;
+    VLgridList<VLSightObstacle> mObstacles;
+    VLgridList<VLMask> mMasks;
+};
+
+// The finished record of one plane: the objects registered with the layer-list flag, in
+// registration order, the same five kinds and the patches.
+struct VLgridLayer : VLgridBlock {
+    VLgridList<VLPatch> mPatches;
+};
+
+// The build-time lists of a cell and of a plane, which Finalize compacts.
+struct VLgridBlockTemp {
+    std::vector<VLPoint*> mPoints;
+    std::vector<VLLine*> mLines;
+    std::vector<VLSector*> mSectors;
+    std::vector<VLSightObstacle*> mObstacles;
+    std::vector<VLMask*> mMasks;
+};
+
+struct VLgridLayerTemp : VLgridBlockTemp {
+    std::vector<VLPatch*> mPatches;
+};
+
+class VLFastFindGrid {
+public:
+    // The grid of the running mission; null when there is none.
+    static VLFastFindGrid* mpFastFindGrid;
+    // The diagonal of one cell, (64, 64).
+    static const KXGeoVector2D mvGridsetDiagonal;
+    static constexpr int32_t kCellShift = 6;
+    static constexpr uint16_t kSpareRows = 4;
+
+    // Empty: no cell, no layer. The grid reads the mission's state through `engine`, which may be
+    // null (ambiance 0 then). Sets mpFastFindGrid.
+    explicit VLFastFindGrid(VLLevelMapEngine* engine = nullptr);
+    // Deletes what the grid owns, whether or not it reached Finalize; clears mpFastFindGrid when it
+    // is this grid.
+    ~VLFastFindGrid();
+    VLFastFindGrid(const VLFastFindGrid&) = delete;
+    VLFastFindGrid& operator=(const VLFastFindGrid&) = delete;
+
+    // Sizes and cells ------------------------------------------------------------------------------
+
+    // The map's width and height in cells (the map's pixels / 64, kept to 10 bits by the caller):
+    // W = width, R = height + 4, the map bounds (0, 0) to (64 W - 1, 64 height - 1). Makes no cell.
+    void SizeMap(uint16_t width, uint16_t height);
+    // Sets the layer count L and makes the build-time lists of the L + 1 planes and their cells.
+    void SetLayerCount(uint16_t layerCount);
+
+    uint16_t GetWidth() const { return musWidth; }
+    // The rows of cells, the 4 spare rows included.
+    uint16_t GetRows() const { return musRows; }
+    uint16_t GetLayerCount() const { return musLayerCount; }
+    const KXGeoBoundingBox2D& GetMapBounds() const { return mboxMap; }
+    // (L + 1) R W.
+    uint32_t GetCellCount() const { return static_cast<uint32_t>(musLayerCount + 1) * musRows * musWidth; }
+
+    // The cell of a map coordinate: truncated toward zero, its low 16 bits taken as a signed value
+    // and shifted right arithmetically by 6. -0.99 to 63.99 give 0, -1 to -64.99 give -1.
+    static int16_t GetCell(float coordinate);
+    // A column below 0 becomes 0 and one of W or more W - 1; a row likewise within 0 to R - 1.
+    void GetInsideGrid(int16_t& column, int16_t& row) const;
+    // (layer R + row) W + column, unclamped.
+    uint32_t GetCellIndex(uint16_t layer, int32_t column, int32_t row) const {
+        return (static_cast<uint32_t>(layer) * musRows + static_cast<uint32_t>(row)) * musWidth +
+               static_cast<uint32_t>(column);
+    }
+
+    // Registration, between SetLayerCount and Finalize ----------------------------------------------
+    // Each takes a layer (plane) and whether the object also goes into that layer's list (and so is
+    // owned by the grid). Coordinates outside the grid are clamped into it. Registering on a plane
+    // the grid does not have, before SetLayerCount or after Finalize is a fatal report.
+
+    // The sector table entry at the sector's id (growing the table with null entries, or replacing
+    // the entry); then, for a sector with vertices, the layer list and every cell of its box whose
+    // square its polygon meets.
+    void AddSector(VLSector* sector, uint16_t layer, bool bLayerList);
+    // Every cell of the line's extent whose square its segment meets.
+    void AddLine(VLLine* line, uint16_t layer, bool bLayerList);
+    // The one cell that holds the point.
+    void AddPoint(VLPoint* point, uint16_t layer, bool bLayerList);
+    // Always on layer 0, whatever `layer`: every cell of its box whose square its footprint meets.
+    void AddObstacle(VLSightObstacle* obstacle, uint16_t layer, bool bLayerList);
+
+    // Compacts the build-time lists into the cell and layer records, prepares the shadow sectors on
+    // ambiances 2 and 4, and empties the material table. Runs once; more than 65535 objects of one
+    // kind in one cell or layer is a fatal report.
+    void Finalize();
+    bool IsFinalized() const { return mpBlocks != nullptr; }
+
+    // Lines and points derived from sectors ---------------------------------------------------------
+
+    // One line per edge, from the previous vertex to the current one, registered with AddLine: a
+    // repulsive motion line for a motion sector; else a patch line (patch without layer geometry), a
+    // material line or a 0x808 line; nothing for other sectors.
+    void AddSectorLines(VLSector* sector, uint16_t layer, bool bLayerList);
+    // Sets the active flag of the motion lines of the layer's line list that belong to the sector.
+    void SetLineForMotionSectorActive(bool bActive, uint16_t layer, VLSector* sector);
+    // One repulsive line per edge, force (0, 5), appended to the list; the caller owns them.
+    void CreateRepulsiveLines(KXList<VLRepulsiveLine*>& lines, VLSector* sector) const;
+    // Repulsive corner points, force (0, 5) with their action fields, registered with AddPoint in
+    // the layer list (`bLayerList` has no effect): at the corners turning anticlockwise of a
+    // walkable sector, clockwise of any other; corners visited in the order 1, 2, ..., n - 1, 0.
+    void AddSectorPoints(VLSector* sector, uint16_t layer, bool bLayerList);
+    // The same points, appended to the list; the caller owns them.
+    void CreateRepulsivePoints(KXList<VLRepulsivePoint*>& points, VLSector* sector) const;
+
+    // Static repulsive points placed by scripts. A new point at the script point, with the force
+    // and the actor kinds of the flags' bits 0 to 3 (playable characters, soldiers, civilians, code
+    // 0), on the script point's layer; answers its id.
+    uint32_t AddStaticRepulsivePoint(VLPointScript* point, float inner, float band, uint32_t flags);
+    // Removes the first static point of that id; reports an unknown id.
+    void DeleteStaticRepulsivePoint(uint32_t id);
+    // Appends the static points of the layer inside the box that act on the element code (12, 20,
+    // 4, 0); answers true. The pointers are the grid's own, valid until the next addition or
+    // deletion.
+    bool GetStaticRepulsivePoints(KXList<VLRepulsivePoint*>& points, uint16_t layer, const KXGeoBoundingBox2D& box,
+                                  uint32_t elementCode);
+    KXArray<VLRepulsivePoint>& GetStaticRepulsivePointArray() { return marrayStaticRepulsivePoints; }
+    KXArray<uint16_t>& GetStaticRepulsivePointLayers() { return marrayStaticRepulsivePointLayers; }
+
+    // Queries of one cell, after Finalize --------------------------------------------------------------
+    // Append to the list, once each, the active objects of the cell whose kind holds every bit of the
+    // wanted one, in registration order. A cell index outside the grid gives nothing.
+
+    void GetPoints(KXListUnique<VLPoint*>& points, uint32_t cell, VLpointType type) const;
+    void GetLines(KXListUnique<VLLine*>& lines, uint32_t cell, VLlineType type) const;
+    void GetSectors(KXListUnique<VLSector*>& sectors, uint32_t cell, VLsectorType type) const;
+    void GetObstacles(KXListUnique<VLSightObstacle*>& obstacles, uint32_t cell, VLsightObstacleType type) const;
+
+    // The finished record of a cell or a plane; null before Finalize or outside the grid.
+    const VLgridBlock* GetBlock(uint32_t cell) const;
+    const VLgridLayer* GetLayer(uint16_t layer) const;
+
+    // Tables -----------------------------------------------------------------------------------------
+
+    // The sectors by id; ids never given hold null.
+    const KXArray<VLSector*>& GetSectorTable() const { return marraySectors; }
+    // The sector of an id; null for an id the table does not hold.
+    VLSector* GetSectorById(uint16_t id) const {
+        return id < marraySectors.GetSize() ? marraySectors[id] : nullptr;
+    }
+    // The level's material sectors by material index, filled by the level reader; emptied by
+    // Finalize. Until then the grid owns those not entered in the sector table.
+    KXArray<VLSectorMaterial*>& GetMaterials() { return marrayMaterials; }
+    // Entry 0 is the ground's default obstacle (owned by the grid), then every raised floor.
+    KXArray<VLSightObstacle*>& GetProjectionAreas() { return marrayProjectionAreas; }
+    // Every sight obstacle of the level in reading order.
+    KXArray<VLSightObstacle*>& GetSightObstacles() { return marraySightObstacles; }
+
+    // The ground material where no material sector lies, set by the engine from the level.
+    uint32_t GetDefaultMaterial() const { return mulDefaultMaterial; }
+    void SetDefaultMaterial(uint32_t material) { mulDefaultMaterial = material; }
+
+    VLLevelMapEngine* GetEngine() const { return mpEngine; }
+
+private:
+    // Registration checks: the plane exists and the build-time lists are there.
+    VLgridLayerTemp& LayerTemp(uint16_t layer);
+    // The visit of a box's cell range on a plane, clamped, row by row.
+    template <typename Visit>
+    void ForEachCell(uint16_t layer, const KXGeoBoundingBox2D& box, Visit visit);
+    // The corner points of a sector, handed to `take`.
+    template <typename Take>
+    void MakeCornerPoints(VLSector* sector, Take take) const;
+    void DeleteOwnedObjects();
+
+    VLLevelMapEngine* mpEngine;
+    uint16_t musWidth = 0;
+    uint16_t musRows = 0;
+    uint16_t musLayerCount = 0;
+    KXGeoBoundingBox2D mboxMap;
+
+    std::vector<VLgridBlockTemp> mvectorBlocksTemp;
+    std::vector<VLgridLayerTemp> mvectorLayersTemp;
+    std::unique_ptr<VLgridBlock[]> mpBlocks;
+    std::unique_ptr<VLgridLayer[]> mpLayers;
+
+    KXArray<VLSector*> marraySectors;
+    KXArray<VLSectorMaterial*> marrayMaterials;
+    KXArray<VLSightObstacle*> marrayProjectionAreas;
+    KXArray<VLSightObstacle*> marraySightObstacles;
+    KXArray<VLRepulsivePoint> marrayStaticRepulsivePoints;
+    KXArray<uint16_t> marrayStaticRepulsivePointLayers;
+    // Objects the grid owns that no table holds: sectors replaced in the sector table, material
+    // sectors that never entered it, lines it derived outside the layer lists.
+    std::vector<VLSector*> mvectorSpareSectors;
+    std::vector<VLLine*> mvectorSpareLines;
+    uint32_t mulDefaultMaterial = 0;
+};

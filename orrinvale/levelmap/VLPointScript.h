@@ -1,0 +1,19 @@
+// A script point: a named place of a mission that the mission script addresses by handle, and the
+// anchor of the static repulsive points a script places.
+#pragma once
+
+#include "orrinvale/levelmap/VLObjectScript.h"
+#include "orrinvale/levelmap/VLPoint.h"
+
+class VLSector;
+
+class VLPointScript : public VLPoint, public VLObjectScript {
+public:
+    // At (0, 0), kind 0x40, script kind 0 (point) without a script; layer 0 and no sector until
+    // read or assigned.
+    VLPointScript() : VLPoint(VLpointTypeScript), VLObjectScript(kPoint) {}
+
+    // The layer on which the point lies and the motion area under it (not owned).
+    uint16_t musLayer = 0;
+    VLSector* mpSector = nullptr;
+};

@@ -1,0 +1,3 @@
+#include "orrinvale/mapview/VLDrawManagerInterface.h"
+
+VLDrawManagerInterface* VLDrawManagerInterface::mpDrawManager = nullptr;

@@ -1,0 +1,156 @@
+// The position record of one sprite on the mission map. Every element's sprite is a
+// VLPositionInterface (its first and only base), so every element carries exactly one.
+//
+// It keeps one place in three forms, recomputed lazily from the valid one: the map position
+// (the element's ground point as seen on the map), the sprite position (map position less the
+// sprite offset, floored) and the 3-D position (x = map x, z = height above the level ground,
+// y = map y + z). It also keeps the facing in 16 directions, the move box and path-finder size
+// index, the floor under the sprite with its ground material, and the motion state of the
+// current motion order.
+//
+// A plain record: no virtual operations and no base.
+#pragma once
+
+#include <cstdint>
+
+#include "orrinvale/elements/VLElementTypes.h"
+#include "zozorev/geometry/KXGeoBoundingBox2D.h"
+#include "zozorev/geometry/KXGeoPoint2D.h"
+#include "zozorev/geometry/KXGeoVector2D.h"
+#include "zozorev/geometry/KXGeoVector3D.h"
+
+class KXGeoPlane3D;
+class VLElement;
+class VLFastFindGrid;
+class VLGate;
+class VLSector;
+class VLSightObstacle;
+
+// A place on the map: a map point with its sector and layer.
+struct VLposition {
+    float mfX = 0.0f;
+    float mfY = 0.0f;
+    VLSector* mpSector = nullptr;
+    uint16_t muwLayer = 0xFFFF;
+};
+
+class VLPositionInterface {
+public:
+    // Bits of mulPositionValidity: which forms are up to date.
+    static constexpr uint32_t Valid3D = 1;
+    static constexpr uint32_t ValidMap = 2;
+    static constexpr uint32_t ValidSprite = 4;
+    static constexpr uint32_t ValidAll = 7;
+    // Bits of mulIncrementValidity.
+    static constexpr uint32_t IncrementMapValid = 1;
+    static constexpr uint32_t Increment3DValid = 2;
+
+    // The defaults of the fields below, for an element of that code; the ground material is the
+    // level grid's default material (0 when no grid is loaded).
+    explicit VLPositionInterface(uint32_t elementCode);
+
+    // Map x, map y, sector and layer.
+    void GetPosition(VLposition& position) const;
+    // Sets map x, map y, sector and layer, and marks only the map position valid.
+    void SetPosition(const VLposition& position);
+
+    // Bring the stale forms up to date from the first valid one, in the order 3-D, map,
+    // sprite; afterwards every form is valid (also when none was: then nothing is computed).
+    void ComputePositionAll();
+    void ComputePositionMap();
+    void ComputePositionSprite();
+    void ComputePosition3D();
+
+    // The move box, relative to the map position; the same box for every posture.
+    const KXGeoBoundingBox2D& GetMoveBox(VLposture) const { return mboxMove; }
+    // The path-finder size index; the same for every posture.
+    uint16_t GetPathFinderIndex(VLposture) const { return musPathFinderIndex; }
+    // The move box placed at the map position.
+    const KXGeoBoundingBox2D& GetMoveBoxMap() const { return mboxMoveMap; }
+
+    // The floor under the sprite (null: the level ground): sets the obstacle and its top plane,
+    // and marks the 3-D position and the 3-D increment stale.
+    void SetObstacle(VLSightObstacle* obstacle);
+    // As SetObstacle, and takes the ground material: the obstacle's own, or on the level ground
+    // the first material sector under the map position, else the level's default material.
+    void SetObstacleAndMaterial(VLSightObstacle* obstacle);
+
+    // The grid cell under a map point on a layer (the point's coordinates truncated and shifted
+    // right by 6); false when the point or the layer lies off the grid.
+    static bool GetGridCell(const VLFastFindGrid& grid, const KXGeoPoint2D& point, uint16_t layer, uint32_t& cell);
+
+    uint32_t mulElementCode;
+    uint32_t mulPositionValidity = 0;
+    uint32_t mulIncrementValidity = 0;
+    KXGeoVector3D mvPosition3D;
+    KXGeoPoint2D mpointSprite;
+    KXGeoPoint2D mpointMap;
+    // The 3-D position of the previous frame, copied by the element's per-frame update.
+    KXGeoVector3D mvPreviousPosition3D;
+    // Points kept for the map view and element logic; B is the previous map position.
+    KXGeoPoint2D mpointAuxiliaryA;
+    KXGeoPoint2D mpointAuxiliaryB;
+    // The goal of the current motion order, and the point of the next order when it continues
+    // the same move (mbNextGoal).
+    KXGeoPoint2D mpointGoal;
+    KXGeoPoint2D mpointNextGoal;
+    KXGeoVector3D mvFlightTarget;
+    KXGeoVector3D mvIncrement3D;
+    // Unit vector of the current motion on the map.
+    KXGeoVector2D mvIncrementMap;
+    // The facing is opposite to the motion.
+    bool mbBackwards = false;
+    float mfGoalTolerance = 0.0f;
+    bool mbGroundDistanceGoal = false;
+    // From the sprite position to the map position.
+    KXGeoVector2D mvSpriteOffset;
+    VLposture mulPosture = VLposture(1);
+    VLposture mulPreviousPosture = VLposture(1);
+    uint16_t musPathFinderIndex = 0xFFFF;
+    uint16_t musAlternatePathFinderIndex = 0xFFFF;
+    KXGeoBoundingBox2D mboxMove;
+    KXGeoBoundingBox2D mboxMoveAlternate;
+    // Kept for the element logic (the folded body of a carried human); cleared by every
+    // posture change.
+    bool mbAuxiliaryFlagA = false;
+    KXGeoBoundingBox2D mboxMoveMap;
+    // Facing and the direction to turn to, 0 to 15, clockwise from up the map.
+    uint16_t musDirection = 0;
+    uint16_t musTargetDirection = 0;
+    uint8_t mucTurnSlowCounter = 2;
+    int8_t mcAntiVibration = 0;
+    uint16_t musLayer = 0xFFFF;
+    VLSector* mpSector = nullptr;
+    uint16_t musLandingLayer = 0xFFFF;
+    VLSector* mpLandingSector = nullptr;
+    // The raised floor the sprite stands on (a projection area), null on the level ground, and
+    // its top plane.
+    VLSightObstacle* mpObstacle = nullptr;
+    const KXGeoPlane3D* mpFloorPlane = nullptr;
+    // The gate (door) on the actor's way.
+    VLGate* mpGate = nullptr;
+    bool mbAuxiliaryFlagB = false;
+    VLmaterial mulMaterial = 0;
+    bool mbNextGoal = false;
+    bool mbAntiCollision = true;
+    bool mbSteering = false;
+    uint16_t musBlockedCount = 0;
+    KXGeoBoundingBox2D mboxBlocked;
+    float mfRadius = 4.0f;
+    float mfInitialRadius = 4.0f;
+    VLElement* mpTargetElement = nullptr;
+    bool mbAuxiliaryFlagC = false;
+    KXGeoVector2D mvAverageSpeed;
+    VLElement* mpBlockingMobile = nullptr;
+    // Forecast movement per frame.
+    KXGeoVector3D mvForecast;
+
+private:
+    // The height of the floor plane above a map position (0 on the level ground).
+    float FloorHeight(const KXGeoPoint2D& map) const;
+    void MapFrom3D();
+    void SpriteFromMap();
+    void MapFromSprite();
+    void ThreeDFromMap();
+    void PlaceMoveBox();
+};

@@ -1,0 +1,41 @@
+// The script side's statics (VLScript) as the world uses them: the table of elements that
+// mission scripts address by index, the object whose script runs, the level of the sequence
+// elements made for scripts, and the containers emptied when a mission's engine goes. Whether
+// scripts run at all is Toolbox::AreScriptsOn.
+#pragma once
+
+#include <cstdint>
+
+class VLElement;
+class VLEngine;
+
+class VLScriptInterface {
+public:
+    virtual ~VLScriptInterface() = default;
+
+    // Appends an element (null: an empty entry) to the script table and stores its index in
+    // the element's script slot.
+    virtual void AddElement(VLElement* element) = 0;
+    // Takes it out of the table again.
+    virtual void RemoveElement(VLElement* element) = 0;
+    // Puts an element (or an empty entry) at an index of the table and stores the index.
+    virtual void UpdateElement(VLElement* element, uint32_t index) = 0;
+    virtual uint32_t GetElementCount() const = 0;
+    // The entry at an index, null when empty or past the end.
+    virtual VLElement* GetElement(uint32_t index) const = 0;
+    // VLScript::pScriptThis: the object whose script runs. An actor sets itself around its
+    // handler calls and puts the previous value back after.
+    virtual void* GetScriptThis() const = 0;
+    virtual void SetScriptThis(void* object) = 0;
+    // VLScript::muwSequenceLevel.
+    virtual uint16_t GetSequenceLevel() const = 0;
+    // VLScript::mpEngine, set by the engine.
+    virtual void SetEngine(VLEngine* engine) = 0;
+    // Empties the script table, the strings, the locations, the motion targets, the moving
+    // actors and the recently seen soldiers (the engine's teardown).
+    virtual void ClearStatics() = 0;
+
+    // The script side in use (null before it is installed).
+    inline static VLScriptInterface* mpInstance = nullptr;
+    static void ResetInstance() { mpInstance = nullptr; }
+};

@@ -1,0 +1,40 @@
+// The sound engine as the world uses it: effects at map points, the level's sound sources, the
+// jingles, the listening point and its part of a save game.
+#pragma once
+
+#include <cstdint>
+
+#include "orrinvale/elements/VLElementTypes.h"
+#include "zozorev/geometry/KXGeoPoint2D.h"
+
+class KXFile;
+class VLSoundSource;
+
+// A jingle of the music (0: a reinforcement is called).
+enum VLjingle : uint32_t {};
+
+// Frames during which no other exclamation of a playable character starts: set to 25 by each
+// exclamation, counted down by the world tick.
+inline uint16_t guwChorusTimer = 0;
+
+class VLSoundInterface {
+public:
+    virtual ~VLSoundInterface() = default;
+
+    // The level's sound sources ("LOUD") for the ambiance.
+    virtual void InitializeSoundSourcesFromProtoStream(KXFile& file, uint32_t ambiance) = 0;
+    // An effect at a map point on a ground material (9: none in particular).
+    virtual void PlayFx(uint32_t fx, const KXGeoPoint2D& point, VLmaterial material) = 0;
+    virtual void CreateSoundSource(VLSoundSource* source) = 0;
+    virtual void ActivateSoundSource(VLSoundSource* source) = 0;
+    virtual void DeactivateSoundSource(VLSoundSource* source) = 0;
+    virtual void DeleteSoundSource(VLSoundSource* source) = 0;
+    virtual void PlayJingle(VLjingle jingle) = 0;
+    // Where sounds are heard from, and at which zoom.
+    virtual void SetListenPoint(const KXGeoPoint2D& point, float zoom) = 0;
+    virtual bool Serialize(KXFile& file) = 0;
+
+    // The sound engine in use (null before one is installed).
+    inline static VLSoundInterface* mpInstance = nullptr;
+    static void ResetInstance() { mpInstance = nullptr; }
+};

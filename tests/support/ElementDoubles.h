@@ -1,0 +1,176 @@
+// Element doubles. TestElement is a concrete element of any code whose abstract slots answer
+// settable values and count their calls. The query doubles answer the queries of one kind from
+// public fields; a test element of that kind mixes them in (the actor doubles of the command
+// pipeline do the same), so that AsHuman, AsPC, AsNPC, AsSoldier, AsMobile and AsScenery find
+// them. Making an element needs a sprite factory (ScriptedSprite::Install).
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "orrinvale/ai/VLNPCInterface.h"
+#include "orrinvale/elements/VLElement.h"
+#include "orrinvale/elements/VLMobileInterface.h"
+#include "orrinvale/humans/VLHumanInterface.h"
+#include "orrinvale/humans/VLPCInterface.h"
+#include "zozorev/geometry/KXGeoPolyLine2D.h"
+
+namespace zrtest {
+
+class TestElement : public VLElement {
+public:
+    explicit TestElement(uint32_t code, bool undiscovered = false) : VLElement(code, undiscovered) {}
+
+    bool IsFocusable(const KXGeoPoint2D&, VLPCInterface*, VLfocus) const override { return mbFocusable; }
+    VLChange* MouseFocus(VLPCInterface*) override { return &mChange; }
+    bool MouseClicked(const KXGeoPoint2D&, uint16_t, VLPCInterface*) override { return mbTakesClicks; }
+    VLChange* Refresh(uint32_t, float, const KXGeoBoundingBox2D&, uint32_t) override {
+        ++mulRefreshes;
+        return &mChange;
+    }
+    bool Hourglass() override {
+        ++mulHourglasses;
+        return mbHourglassResult;
+    }
+    void InitializeFromProtoStream(KXFile&) override {}
+    void InitializeFromMissionStream(KXFile&) override {}
+
+    bool mbFocusable = false;
+    bool mbTakesClicks = false;
+    bool mbHourglassResult = true;
+    uint32_t mulRefreshes = 0;
+    uint32_t mulHourglasses = 0;
+};
+
+// The element a query double is mixed into.
+template <typename Query>
+class ElementQueries : public Query {
+public:
+    VLElement* GetElement() override { return dynamic_cast<VLElement*>(this); }
+};
+
+class HumanQueries : public ElementQueries<VLHumanInterface> {
+public:
+    uint32_t GetCamp() const override { return mulCamp; }
+    bool IsVIP() const override { return mbVIP; }
+    int16_t GetLifePoints() const override { return mwLifePoints; }
+    bool IsConcussed() const override { return mbConcussed; }
+    bool IsSwordfighting() const override { return mbSwordfighting; }
+    void HeroSpeaking(uint16_t line, uint16_t first, uint16_t second) override {
+        mvecSpoken.push_back({line, first, second});
+    }
+    void ComputeFeetPoint(KXGeoPoint3D& point) const override { point = mFeet; }
+    void ComputeEyesPoint(KXGeoPoint3D& point, VLposture) const override { point = mEyes; }
+    void ComputeBeltPoint(KXGeoPoint3D& point) const override { point = mBelt; }
+    void RefreshProducedNoise() override { ++mulNoiseRefreshes; }
+
+    struct Line {
+        uint16_t muwLine, muwFirst, muwSecond;
+    };
+    uint32_t mulCamp = 0;
+    bool mbVIP = false;
+    int16_t mwLifePoints = 100;
+    bool mbConcussed = false;
+    bool mbSwordfighting = false;
+    std::vector<Line> mvecSpoken;
+    KXGeoPoint3D mFeet, mEyes, mBelt;
+    uint32_t mulNoiseRefreshes = 0;
+};
+
+class PCQueries : public ElementQueries<VLPCInterface> {
+public:
+    bool IsReinforcementTime() override { return mbReinforcementTime; }
+    bool IsInComa() const override { return mbInComa; }
+    void ResetComa() override { mbInComa = false; }
+    VLElement* GetGuard() const override { return mpGuard; }
+    bool IsCharacterActive() const override { return mbCharacterActive; }
+    void SetCharacterActive(bool active) override { mbCharacterActive = active; }
+    bool IsEnabled() const override { return mbEnabled; }
+    void SetEnabled(bool enabled) override { mbEnabled = enabled; }
+    bool IsSelectable() const override { return mbSelectable; }
+    bool HasAction(VLaction action) const override { return action < 32 && (mulActions >> action & 1) != 0; }
+    bool HasContextualAction(VLaction action) const override {
+        return action < 32 && (mulContextualActions >> action & 1) != 0;
+    }
+    uint16_t GetBeamMeIndex() const override { return muwBeamMeIndex; }
+    VLPCDescription* GetDescription() const override { return mpDescription; }
+    const VLCharacterProfile* GetCharacterProfile() const override { return mpProfile; }
+    VLteleportEffect& GetTeleportEffect() override { return mTeleportEffect; }
+    VLElement* GetCarryingLink(uint32_t link) const override { return link < 2 ? mapCarried[link] : nullptr; }
+    VLPortraitInterface* GetPortrait() const override { return mpPortrait; }
+
+    bool mbReinforcementTime = false;
+    bool mbInComa = false;
+    VLElement* mpGuard = nullptr;
+    bool mbCharacterActive = true;
+    bool mbEnabled = true;
+    bool mbSelectable = true;
+    // Bit a: the action a.
+    uint32_t mulActions = 0;
+    uint32_t mulContextualActions = 0;
+    uint16_t muwBeamMeIndex = 0;
+    VLPCDescription* mpDescription = nullptr;
+    const VLCharacterProfile* mpProfile = nullptr;
+    VLteleportEffect mTeleportEffect;
+    VLElement* mapCarried[2] = {nullptr, nullptr};
+    VLPortraitInterface* mpPortrait = nullptr;
+};
+
+class NPCQueries : public ElementQueries<VLNPCInterface> {
+public:
+    void SetViewStatus(uint8_t status) override { mvecViewStatus.push_back(status); }
+    uint32_t GetMoney() const override { return mulMoney; }
+
+    std::vector<uint8_t> mvecViewStatus;
+    uint32_t mulMoney = 0;
+};
+
+class SoldierQueries : public ElementQueries<VLSoldierInterface> {
+public:
+    uint16_t GetRank() const override { return muwRank; }
+
+    uint16_t muwRank = 0;
+};
+
+class MobileQueries : public ElementQueries<VLMobileInterface> {
+public:
+    MobileQueries();
+    ~MobileQueries() override;
+
+    bool IsStopped() const override { return mbStopped; }
+    uint32_t GetPartCount() const override { return static_cast<uint32_t>(mvecParts.size()); }
+    VLElement* GetPart(uint32_t index) const override { return index < mvecParts.size() ? mvecParts[index] : nullptr; }
+    const VLSector& GetFootprint() const override { return *mpFootprint; }
+    const KXGeoBoundingBox2D& GetBounds() const override { return mboxBounds; }
+    void InitializeSound() override { ++mulSoundStarts; }
+
+    bool mbStopped = false;
+    std::vector<VLElement*> mvecParts;
+    VLSector* mpFootprint;
+    KXGeoBoundingBox2D mboxBounds;
+    uint32_t mulSoundStarts = 0;
+};
+
+class SceneryQueries : public ElementQueries<VLSceneryInterface> {
+public:
+    const KXGeoPolyLine2DArray& GetMask() const override { return mMask; }
+    bool IsElementBehind(const VLElement* element) const override {
+        for (const VLElement* behind : mvecBehind) {
+            if (behind == element) {
+                return true;
+            }
+        }
+        return false;
+    }
+
+    KXGeoPolyLine2DArray mMask;
+    std::vector<const VLElement*> mvecBehind;
+};
+
+// A playable character (code 12) answering the human and character queries.
+class TestPCElement : public TestElement, public HumanQueries, public PCQueries {
+public:
+    TestPCElement() : TestElement(12) {}
+};
+
+}  // namespace zrtest

@@ -1,0 +1,239 @@
+#include "tests/support/ScriptedSprite.h"
+
+#include <cmath>
+
+#include "orrinvale/elements/VLElement.h"
+#include "orrinvale/elements/VLElementLinks.h"
+#include "zozorev/core/KXError.h"
+#include "zozorev/core/KXFile.h"
+
+namespace zrtest {
+
+ScriptedSprite::ScriptedSprite(uint32_t elementCode, std::string name)
+    : VLSpriteInterface(elementCode), mstrName(std::move(name)) {}
+
+void ScriptedSprite::Install() { VLElementLinks::mCurrent.mpSpriteFactory = &ScriptedSprite::Make; }
+
+VLSpriteInterface* ScriptedSprite::Make(uint32_t elementCode) { return new ScriptedSprite(elementCode); }
+
+ScriptedSprite& ScriptedSprite::Of(const VLElement& element) { return *static_cast<ScriptedSprite*>(element.mpSprite); }
+
+const ScriptedSprite::Animation& ScriptedSprite::Row(VLanimation animation) const {
+    const auto replaced = mReplacements.find(animation);
+    const uint32_t played = replaced != mReplacements.end() ? replaced->second : animation;
+    const auto row = mAnimations.find(played);
+    if (row == mAnimations.end()) {
+        KXError(true, "VLsprite", __LINE__, "Trying to play non-existing animation %i of sprite %s",
+                static_cast<int>(played), mstrName.c_str());
+    }
+    return row->second;
+}
+
+bool ScriptedSprite::StartOrder(const VLOrder* order, VLanimation animation) {
+    if (order != nullptr && order == mpLastOrder) {
+        return false;
+    }
+    mpLastOrder = order;
+    meAnimation = animation;
+    muwFrame = 0;
+    return true;
+}
+
+bool ScriptedSprite::Serialize(KXFile& file) {
+    mCalls.push_back("Serialize");
+    if (mbSerializeFails) {
+        return false;
+    }
+    if (file.Serialize(&mulSaveMarker, 4) < 0) {
+        KXError(false, "VLsprite", __LINE__, "Serialize failed reason is %s", file.TranslateLastError());
+        return false;
+    }
+    return true;
+}
+
+bool ScriptedSprite::LoadFrameInfo(VLframeKind, const std::string& name, const std::string& profile, bool) {
+    mCalls.push_back("LoadFrameInfo " + name + " " + profile);
+    return true;
+}
+
+bool ScriptedSprite::LoadSpriteFromFile(KXFile&, VLframeKind) {
+    mCalls.push_back("LoadSpriteFromFile");
+    return true;
+}
+
+bool ScriptedSprite::CloneSpriteScriptFrom(const VLSpriteInterface& other) {
+    const auto* scripted = dynamic_cast<const ScriptedSprite*>(&other);
+    if (scripted != nullptr) {
+        mAnimations = scripted->mAnimations;
+    }
+    return true;
+}
+
+bool ScriptedSprite::ForceAnimation(VLanimation animation, uint16_t) {
+    meAnimation = animation;
+    muwFrame = 0;
+    return true;
+}
+
+int32_t ScriptedSprite::PerformAction(VLOrder* order, VLanimation animation, VLframeProgression, bool) {
+    const Animation& row = Row(animation);
+    if (mbPaused) {
+        return 2;
+    }
+    if (StartOrder(order, animation)) {
+        return 1;
+    }
+    ++muwFrame;
+    if (muwFrame >= row.muwFrames) {
+        muwFrame = row.muwFrames - 1;
+        return 3;
+    }
+    return muwFrame == row.muwEffectFrame ? 0 : 2;
+}
+
+int32_t ScriptedSprite::PerformMotion(VLOrder* order, VLOrder*, VLanimation animation, VLmotionMethod, float speedFactor,
+                                      VLframeProgression, bool) {
+    const Animation& row = Row(animation);
+    if (mbPaused) {
+        return 2;
+    }
+    const bool started = StartOrder(order, animation);
+    ComputePositionAll();
+    const KXGeoVector2D rest = mpointMotionTarget - mpointMap;
+    const float length = std::sqrt(rest.x * rest.x + rest.y * rest.y);
+    const float step = std::fabs(static_cast<float>(row.mwDistance) * speedFactor);
+    if (length <= step) {
+        mpointMap = mpointMotionTarget;
+    } else {
+        mpointMap += rest * (step / length);
+    }
+    mulPositionValidity = ValidMap;
+    ComputePositionAll();
+    if (mpointMap == mpointMotionTarget) {
+        return 3;
+    }
+    return started ? 1 : 2;
+}
+
+int32_t ScriptedSprite::PerformFlight(VLOrder*, VLanimation, VLframeProgression, VLflightstyle, bool) {
+    mCalls.push_back("PerformFlight");
+    return 3;
+}
+
+void ScriptedSprite::ReadyForTakeOff(VLanimation, const VLposition&, const KXGeoVector2D*, const KXGeoBoundingBox2D&,
+                                     VLflightstyle) {
+    mCalls.push_back("ReadyForTakeOff");
+}
+
+int32_t ScriptedSprite::PerformVirginIncrement(VLframeProgression) {
+    const Animation& row = Row(meAnimation);
+    if (++muwFrame >= row.muwFrames) {
+        muwFrame = 0;
+        return 3;
+    }
+    return muwFrame == row.muwEffectFrame ? 0 : 2;
+}
+
+int32_t ScriptedSprite::PerformIncrementModulated(float, VLframeProgression mode) { return PerformVirginIncrement(mode); }
+
+bool ScriptedSprite::ResetSpriteFrame(bool atEnd) {
+    muwFrame = atEnd ? static_cast<uint16_t>(Row(meAnimation).muwFrames - 1) : 0;
+    return true;
+}
+
+bool ScriptedSprite::IsActionDone(VLOrder* order, VLanimation) {
+    return (order == nullptr || order == mpLastOrder) && mAnimations.count(meAnimation) != 0 &&
+           muwFrame == mAnimations.at(meAnimation).muwEffectFrame;
+}
+
+int16_t ScriptedSprite::GetFramesFromNowTillActionDone() {
+    const auto row = mAnimations.find(meAnimation);
+    if (row == mAnimations.end() || muwFrame > row->second.muwEffectFrame) {
+        return -1;
+    }
+    return static_cast<int16_t>(row->second.muwEffectFrame - muwFrame);
+}
+
+int16_t ScriptedSprite::GetFramesFromStartTillActionDone(VLanimation animation) {
+    return static_cast<int16_t>(Row(animation).muwEffectFrame);
+}
+
+uint16_t ScriptedSprite::GetTimeForAnim(VLanimation animation) const { return Row(animation).muwFrames; }
+
+void ScriptedSprite::ReplaceAnim(VLanimation animation, VLanimation replacement) { mReplacements[animation] = replacement; }
+
+void ScriptedSprite::RestoreAnim(VLanimation animation) { mReplacements.erase(animation); }
+
+void ScriptedSprite::PushState() {
+    meSavedAnimation = meAnimation;
+    muwSavedFrame = muwFrame;
+}
+
+void ScriptedSprite::PopState() {
+    meAnimation = meSavedAnimation;
+    muwFrame = muwSavedFrame;
+}
+
+void ScriptedSprite::LoadFrameForCurrentRow() { mCalls.push_back("LoadFrameForCurrentRow"); }
+
+void ScriptedSprite::DropFrameForCurrentRow() { mCalls.push_back("DropFrameForCurrentRow"); }
+
+uint16_t ScriptedSprite::GetNumberOfFrameForSprite(uint16_t) const { return Row(meAnimation).muwFrames; }
+
+uint16_t ScriptedSprite::GetActionDone(uint16_t) const { return Row(meAnimation).muwEffectFrame; }
+
+KXGeoPoint2D ScriptedSprite::GetPoint(uint16_t) const { return Row(meAnimation).mpointReference; }
+
+uint16_t ScriptedSprite::GetCurrentSoundID() {
+    const auto row = mAnimations.find(meAnimation);
+    if (row == mAnimations.end() || muwFrame == muwLastSoundFrame) {
+        return 0;
+    }
+    muwLastSoundFrame = muwFrame;
+    return row->second.muwSoundId;
+}
+
+int16_t ScriptedSprite::GetDistanceForAnimation(VLanimation animation) const { return Row(animation).mwDistance; }
+
+void ScriptedSprite::ComputeDisplayOrder(VLElement* reference, bool behind) {
+    if (reference == nullptr) {
+        ComputePositionAll();
+        mfDisplayDepth = mvPosition3D.y;
+        return;
+    }
+    mfDisplayDepth = reference->mpSprite->GetDisplayDepth() + (behind ? -0.001f : 0.001f);
+}
+
+bool ScriptedSprite::IsOnScreen(const KXGeoBoundingBox2D& view, float) {
+    return view.IsInside(mpointMap);
+}
+
+bool ScriptedSprite::CreateTargetSprite(const VLspriteRenderingInfo&) {
+    mCalls.push_back("CreateTargetSprite");
+    return true;
+}
+
+bool ScriptedSprite::GenerateBlitBox(const KXGeoBoundingBox2D& view, float zoom, KXGeoBoundingBox2D& source,
+                                     KXGeoBoundingBox2D& destination) {
+    return GenerateBlitBox(view, zoom, source, destination, KXGeoVector2D(0.0f, 0.0f));
+}
+
+bool ScriptedSprite::GenerateBlitBox(const KXGeoBoundingBox2D& view, float zoom, KXGeoBoundingBox2D& source,
+                                     KXGeoBoundingBox2D& destination, const KXGeoVector2D&) {
+    mCalls.push_back("GenerateBlitBox");
+    if (!IsOnScreen(view, zoom)) {
+        return false;
+    }
+    source = KXGeoBoundingBox2D(0.0f, 0.0f, 32.0f, 32.0f);
+    destination = source;
+    return true;
+}
+
+void ScriptedSprite::ApplyEdgeMapToCreateOutline(uint32_t, uint16_t, uint16_t, KXGeoVector2D& offset, uint32_t) {
+    mCalls.push_back("ApplyEdgeMapToCreateOutline");
+    offset = KXGeoVector2D(0.0f, 0.0f);
+}
+
+bool ScriptedSprite::IsPixelOfSprite(const KXGeoPoint2D& point, uint32_t, bool) { return mboxBounding.IsInside(point); }
+
+}  // namespace zrtest

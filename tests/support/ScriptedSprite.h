@@ -1,0 +1,131 @@
+// The shared sprite double: a sprite whose animations are a small script that the test writes
+// (frames, effect frame, distance, reference point and sound per animation). It plays and moves
+// like the animated sprite: PerformAction answers 1 when an order it has not played starts, 0 on
+// the effect frame, 3 when the last frame is done and 2 otherwise; PerformMotion walks the map
+// position towards the motion target by the animation's distance times the speed factor each
+// frame, and answers 3 on arrival. An animation missing from the script is fatal, as in the real
+// sprite. Everything else answers from settable fields and is recorded by name in `mCalls`.
+//
+// Install it for elements made by a test with `zrtest::ScriptedSprite::Install()`; the made
+// sprites are reachable through `zrtest::ScriptedSprite::Of(element)`.
+#pragma once
+
+#include <map>
+#include <string>
+#include <vector>
+
+#include "orrinvale/mapview/VLSpriteInterface.h"
+
+class VLElement;
+
+namespace zrtest {
+
+class ScriptedSprite : public VLSpriteInterface {
+public:
+    struct Animation {
+        uint16_t muwFrames = 1;       // frames of the row
+        uint16_t muwEffectFrame = 0;  // the frame at which the action is done
+        int16_t mwDistance = 0;       // map units covered
+        KXGeoPoint2D mpointReference; // the row's reference point
+        uint16_t muwSoundId = 0;      // the sound of every frame
+    };
+
+    explicit ScriptedSprite(uint32_t elementCode, std::string name = "scripted");
+
+    // Makes every element's sprite a ScriptedSprite (VLElementLinks' factory).
+    static void Install();
+    static VLSpriteInterface* Make(uint32_t elementCode);
+    static ScriptedSprite& Of(const VLElement& element);
+
+    // The script.
+    void SetAnimation(VLanimation animation, const Animation& script) { mAnimations[animation] = script; }
+    // The point that PerformMotion walks to (the order's point).
+    KXGeoPoint2D mpointMotionTarget;
+
+    std::string mstrName;
+    std::vector<std::string> mCalls;
+    // Answers.
+    float mfDisplayDepth = 0.0f;
+    float mfAverageSpeed = 0.0f;
+    KXGeoPoint2D mpointCurrentFrame;  // GetCurrentPointMap
+    KXGeoBoundingBox2D mboxBounding;
+    // Serialize moves this one word after a tag-less part of its own.
+    uint32_t mulSaveMarker = 0x53505249;
+    // Serialize answers false at once.
+    bool mbSerializeFails = false;
+    bool mbPaused = false;
+
+    bool Serialize(KXFile& file) override;
+    bool LoadFrameInfo(VLframeKind, const std::string&, const std::string&, bool) override;
+    bool LoadSpriteFromFile(KXFile&, VLframeKind) override;
+    bool CloneSpriteScriptFrom(const VLSpriteInterface& other) override;
+    bool ForceAnimation(VLanimation animation, uint16_t rowOffset) override;
+    int32_t PerformAction(VLOrder* order, VLanimation animation, VLframeProgression mode, bool restartFrame) override;
+    int32_t PerformMotion(VLOrder* order, VLOrder* next, VLanimation animation, VLmotionMethod method, float speedFactor,
+                          VLframeProgression mode, bool flag) override;
+    int32_t PerformFlight(VLOrder* order, VLanimation animation, VLframeProgression mode, VLflightstyle style,
+                          bool flag) override;
+    void ReadyForTakeOff(VLanimation, const VLposition&, const KXGeoVector2D*, const KXGeoBoundingBox2D&,
+                         VLflightstyle) override;
+    int32_t PerformVirginIncrement(VLframeProgression mode) override;
+    int32_t PerformIncrementModulated(float factor, VLframeProgression mode) override;
+    bool ResetSpriteFrame(bool atEnd) override;
+    bool IsActionDone(VLOrder* order, VLanimation animation) override;
+    int16_t GetFramesFromNowTillActionDone() override;
+    int16_t GetFramesFromStartTillActionDone(VLanimation animation) override;
+    uint16_t GetTimeForAnim(VLanimation animation) const override;
+    void ReplaceAnim(VLanimation animation, VLanimation replacement) override;
+    void RestoreAnim(VLanimation animation) override;
+    void PushState() override;
+    void PopState() override;
+    void LoadFrameForCurrentRow() override;
+    void DropFrameForCurrentRow() override;
+    VLanimation GetCurrentAnimation() const override { return meAnimation; }
+    uint16_t GetCurrentRow() const override { return 0; }
+    uint16_t GetCurrentFrame() const override { return muwFrame; }
+    const uint16_t* GetCurrentConversion() const override { return nullptr; }
+    uint16_t GetNumberOfFrameForSprite(uint16_t) const override;
+    uint16_t GetActionDone(uint16_t) const override;
+    KXGeoPoint2D GetPoint(uint16_t) const override;
+    KXGeoPoint2D GetCurrentPointMap() const override { return mpointCurrentFrame; }
+    uint16_t GetCurrentSoundID() override;
+    int16_t GetDistanceForAnimation(VLanimation animation) const override;
+    float GetCurrentAverageSpeed() const override { return mfAverageSpeed; }
+    float GetDisplayDepth() const override { return mfDisplayDepth; }
+    void ComputeDisplayOrder(VLElement* reference, bool behind) override;
+    const KXGeoBoundingBox2D& GetBoundingBox() const override { return mboxBounding; }
+    void UpdateBoundingBox() override { mCalls.push_back("UpdateBoundingBox"); }
+    KXGeoBoundingBox2D GetGlobalBoundingBox() const override { return mboxBounding; }
+    uint16_t GetMaxWidth() const override { return 32; }
+    uint16_t GetMaxHeight() const override { return 32; }
+    uint16_t GetCurrentSpriteWidth() const override { return 32; }
+    uint16_t GetCurrentSpriteHeight() const override { return 32; }
+    KXGeoVector2D GetCurrentOffset() const override { return KXGeoVector2D(0.0f, 0.0f); }
+    bool IsEmptyFrame() const override { return false; }
+    bool IsOnScreen(const KXGeoBoundingBox2D& view, float zoom) override;
+    bool CreateTargetSprite(const VLspriteRenderingInfo&) override;
+    bool GenerateBlitBox(const KXGeoBoundingBox2D& view, float zoom, KXGeoBoundingBox2D& source,
+                         KXGeoBoundingBox2D& destination) override;
+    bool GenerateBlitBox(const KXGeoBoundingBox2D& view, float zoom, KXGeoBoundingBox2D& source,
+                         KXGeoBoundingBox2D& destination, const KXGeoVector2D& offset) override;
+    void ApplyEdgeMapToCreateOutline(uint32_t, uint16_t, uint16_t, KXGeoVector2D& offset, uint32_t) override;
+    bool IsPixelOfSprite(const KXGeoPoint2D& point, uint32_t, bool) override;
+
+private:
+    // The script row of an animation (through the replacements); fatal when there is none.
+    const Animation& Row(VLanimation animation) const;
+    // Starts the order's animation when the order is not the one played last.
+    bool StartOrder(const VLOrder* order, VLanimation animation);
+
+    std::map<uint32_t, Animation> mAnimations;
+    std::map<uint32_t, uint32_t> mReplacements;
+    VLanimation meAnimation = VLanimation(283);
+    uint16_t muwFrame = 0;
+    uint16_t muwLastSoundFrame = 0xFFFF;
+    // The order played last. Orders are told apart by their address until they carry ids.
+    const VLOrder* mpLastOrder = nullptr;
+    VLanimation meSavedAnimation = VLanimation(283);
+    uint16_t muwSavedFrame = 0;
+};
+
+}  // namespace zrtest

@@ -1,0 +1,247 @@
+// Recording doubles of the world's services: each records every call in its CallLog
+// (`mCalls`) and answers queries from its public fields. Install one for a test's scope with
+// zrtest::Installed<Interface> (CallLog.h).
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "orrinvale/ai/VLAIInterface.h"
+#include "orrinvale/campaign/VLActiveProfileInterface.h"
+#include "orrinvale/campaign/VLCampaignInterface.h"
+#include "orrinvale/game/VLGameInterface.h"
+#include "orrinvale/game/VLGlobalOptionsInterface.h"
+#include "orrinvale/game/VLPortraitInterface.h"
+#include "orrinvale/game/VLTitbitsInterface.h"
+#include "orrinvale/menus/VLMenusInterface.h"
+#include "orrinvale/menus/VLMinimapInterface.h"
+#include "orrinvale/script/VLScriptInterface.h"
+#include "orrinvale/sound/VLSoundInterface.h"
+#include "tests/support/CallLog.h"
+
+namespace zrtest {
+
+class RecordingSound : public VLSoundInterface, public CallLog {
+public:
+    void InitializeSoundSourcesFromProtoStream(KXFile&, uint32_t ambiance) override {
+        Record("InitializeSoundSourcesFromProtoStream", ambiance);
+    }
+    void PlayFx(uint32_t fx, const KXGeoPoint2D& point, VLmaterial material) override { Record("PlayFx", fx, point, material); }
+    void CreateSoundSource(VLSoundSource* source) override { Record("CreateSoundSource", source); }
+    void ActivateSoundSource(VLSoundSource* source) override { Record("ActivateSoundSource", source); }
+    void DeactivateSoundSource(VLSoundSource* source) override { Record("DeactivateSoundSource", source); }
+    void DeleteSoundSource(VLSoundSource* source) override { Record("DeleteSoundSource", source); }
+    void PlayJingle(VLjingle jingle) override { Record("PlayJingle", jingle); }
+    void SetListenPoint(const KXGeoPoint2D& point, float zoom) override { Record("SetListenPoint", point, zoom); }
+    bool Serialize(KXFile&) override {
+        Record("Serialize");
+        return mbSerializeResult;
+    }
+
+    bool mbSerializeResult = true;
+};
+
+class RecordingCampaign : public VLCampaignInterface, public CallLog {
+public:
+    void AddPlayableCharactersForThisLevel(KXArray<VLElement*>&, std::vector<VLbeamMe>&) override {
+        Record("AddPlayableCharactersForThisLevel");
+    }
+    void AddRelicToCollection(const VLElementBonus* relic) override { Record("AddRelicToCollection", relic); }
+    int32_t GetDescriptionIndex(const VLPCDescription*) const override { return mlDescriptionIndex; }
+    int32_t GetValue(VLCampaignValue value) const override { return value < 8 ? malValues[value] : 0; }
+    void AddValue(VLCampaignValue value, int32_t amount) override {
+        Record("AddValue", value, amount);
+        if (value < 8) {
+            malValues[value] += amount;
+        }
+    }
+    void SetMissionDone(bool won, VLMission* mission) override { Record("SetMissionDone", won, mission); }
+    void AddNewPeasantToGang(uint16_t peasant) override { Record("AddNewPeasantToGang", peasant); }
+    VLPCDescription* GetRandomPeasantFromGang(const VLCharacterProfile* profile) override {
+        Record("GetRandomPeasantFromGang", profile);
+        return mpRandomPeasant;
+    }
+    bool IsReservistReturned() const override { return mbReservistReturned; }
+    void SetReservistReturned(bool returned) override {
+        Record("SetReservistReturned", returned);
+        mbReservistReturned = returned;
+    }
+    bool IsBlazonBookkeepingOn() const override { return mbBlazonBookkeeping; }
+    VLMission* GetCurrentMission() const override { return mpCurrentMission; }
+    uint32_t GetCurrentMissionType() const override { return mulMissionType; }
+    uint32_t GetCurrentMissionLocation() const override { return mulMissionLocation; }
+    uint16_t GetCurrentMissionNewPeasantsMin() const override { return muwNewPeasantsMin; }
+    uint16_t GetCurrentMissionNewPeasantsMax() const override { return muwNewPeasantsMax; }
+
+    int32_t malValues[8] = {};
+    int32_t mlDescriptionIndex = 0;
+    VLPCDescription* mpRandomPeasant = nullptr;
+    bool mbReservistReturned = false;
+    bool mbBlazonBookkeeping = false;
+    VLMission* mpCurrentMission = nullptr;
+    uint32_t mulMissionType = 0;
+    uint32_t mulMissionLocation = 0;
+    uint16_t muwNewPeasantsMin = 0;
+    uint16_t muwNewPeasantsMax = 0;
+};
+
+class ActiveProfileDouble : public VLActiveProfileInterface {
+public:
+    uint16_t GetDifficulty() const override { return muwDifficulty; }
+    float GetScreenWidth() const override { return mfScreenWidth; }
+    float GetScreenHeight() const override { return mfScreenHeight; }
+    // The graphic options and key set are not built yet: asking for them is a fault of the test.
+    const VLGraphicConfig& GetGraphicConfig() const override;
+    const VLKeyConfig& GetKeyConfig() const override;
+
+    uint16_t muwDifficulty = 1;
+    float mfScreenWidth = 1024.0f;
+    float mfScreenHeight = 768.0f;
+};
+
+class RecordingGame : public VLGameInterface, public CallLog {
+public:
+    void DisableWidgetStartMissionTemp(bool disable) override { Record("DisableWidgetStartMissionTemp", disable); }
+    void DisableWidgetQuitMissionTemp(bool disable) override { Record("DisableWidgetQuitMissionTemp", disable); }
+    void EnableWidgetStartMission(bool enable) override { Record("EnableWidgetStartMission", enable); }
+    void EnableWidgetQuitMission(bool enable) override { Record("EnableWidgetQuitMission", enable); }
+    void DisplayMissionState(const std::wstring& text, VLsubTypeSimpleMessage button, bool flag) override {
+        Record("DisplayMissionState", text, button, flag);
+    }
+    void UpdateBlazons(VLMenuCampaignMap* map, VLMenuMissionDescription* description, VLMenuBuyBlazons* shop,
+                       bool flag) override {
+        Record("UpdateBlazons", map, description, shop, flag);
+    }
+    VLPCInterface* GetCharacterForPortraitIndex(uint16_t index) override {
+        return index < 5 ? mapPortraitCharacters[index] : nullptr;
+    }
+    void ResetPortraits() override { Record("ResetPortraits"); }
+    void UpdatePortraitsDelayed() override { Record("UpdatePortraitsDelayed"); }
+    void StartRecordingMacroFromOutside() override { Record("StartRecordingMacroFromOutside"); }
+    void ApplyUserInterfaceShortcuts() override { Record("ApplyUserInterfaceShortcuts"); }
+    void GenerateDeadZoneForMouseInput() override { Record("GenerateDeadZoneForMouseInput"); }
+    bool IsCamp() const override { return mbCamp; }
+    bool Serialize(KXFile&) override {
+        Record("Serialize");
+        return true;
+    }
+
+    VLPCInterface* mapPortraitCharacters[5] = {};
+    bool mbCamp = false;
+};
+
+class RecordingTitbits : public VLTitbitsInterface, public CallLog {
+public:
+    uint32_t AddTitbit(const KXGeoPoint3D& point, uint16_t layer, VLtitbitKind kind, VLElement* element, uint16_t value,
+                       VLPCInterface* pc, bool run, uint32_t id) override {
+        Record("AddTitbit", point, layer, kind, element, value, pc, run, id);
+        return id == 0xFFFFFFFF ? mulNextId++ : id;
+    }
+    void RemoveTitbit(VLtitbitKind kind, VLElement* element) override { Record("RemoveTitbit", kind, element); }
+    bool RemoveQuickActionTitbitsFor(VLPCInterface* pc, uint16_t slot) override {
+        Record("RemoveQuickActionTitbitsFor", pc, slot);
+        return false;
+    }
+    void RemoveUnconsciousStarsIf(VLElementActor* actor) override { Record("RemoveUnconsciousStarsIf", actor); }
+    void SetBlinking(VLPCInterface* pc, uint16_t slot, bool blinking) override { Record("SetBlinking", pc, slot, blinking); }
+    void ResetBlinking() override { Record("ResetBlinking"); }
+    void Update() override { Record("Update"); }
+    void RemoveLock() override { Record("RemoveLock"); }
+    void LoadFromResource() override { Record("LoadFromResource"); }
+    bool Serialize(KXFile&) override {
+        Record("Serialize");
+        return true;
+    }
+
+    uint32_t mulNextId = 0;
+};
+
+class RecordingPortrait : public VLPortraitInterface, public CallLog {
+public:
+    void BlinkGuard() override { Record("BlinkGuard"); }
+    bool IsActionWidgetEnabled(uint16_t id) const override { return id < 8 && mabActionEnabled[id]; }
+
+    bool mabActionEnabled[8] = {true, true, true, true, true, true, true, true};
+};
+
+class RecordingMinimap : public VLMinimapInterface, public CallLog {
+public:
+    void DisplayMap(bool show, bool flag) override { Record("DisplayMap", show, flag); }
+    bool Serialize(KXFile&) override {
+        Record("Serialize");
+        return true;
+    }
+};
+
+class RecordingMenus : public VLMenusInterface, public CallLog {
+public:
+    void DisplayAllDialogues() override { Record("DisplayAllDialogues"); }
+    void DisplayDialogue(VLSequenceElement* element) override { Record("DisplayDialogue", element); }
+    void DisplayAllDebriefings() override { Record("DisplayAllDebriefings"); }
+    void DisplayAllPopupScrolls() override { Record("DisplayAllPopupScrolls"); }
+    void DisplayPopupScroll(VLSequenceElement* element) override { Record("DisplayPopupScroll", element); }
+    void DisplayAllIngameTexts() override { Record("DisplayAllIngameTexts"); }
+};
+
+class GlobalOptionsDouble : public VLGlobalOptionsInterface {
+public:
+    bool IsNukeOn() const override { return mbNuke; }
+    bool IsLossCheckOff() const override { return mbLossCheckOff; }
+    bool IsFrameCacheStatisticsOn() const override { return mbFrameCacheStatistics; }
+    bool IsWrathOn() const override { return mbWrath; }
+    void SetWrath(bool on) override { mbWrath = on; }
+    std::string GetLevelsPath() const override { return mstrLevelsPath; }
+
+    bool mbNuke = false;
+    bool mbLossCheckOff = false;
+    bool mbFrameCacheStatistics = false;
+    bool mbWrath = false;
+    std::string mstrLevelsPath = "Data/Levels";
+};
+
+// The script side's table as a plain vector; the element's script slot is its index.
+class RecordingScriptSide : public VLScriptInterface, public CallLog {
+public:
+    void AddElement(VLElement* element) override;
+    void RemoveElement(VLElement* element) override;
+    void UpdateElement(VLElement* element, uint32_t index) override;
+    uint32_t GetElementCount() const override { return static_cast<uint32_t>(mvecElements.size()); }
+    VLElement* GetElement(uint32_t index) const override {
+        return index < mvecElements.size() ? mvecElements[index] : nullptr;
+    }
+    void* GetScriptThis() const override { return mpScriptThis; }
+    void SetScriptThis(void* object) override { mpScriptThis = object; }
+    uint16_t GetSequenceLevel() const override { return muwSequenceLevel; }
+    void SetEngine(VLEngine* engine) override {
+        Record("SetEngine", engine);
+        mpEngine = engine;
+    }
+    void ClearStatics() override {
+        Record("ClearStatics");
+        mvecElements.clear();
+    }
+
+    std::vector<VLElement*> mvecElements;
+    void* mpScriptThis = nullptr;
+    uint16_t muwSequenceLevel = 1;
+    VLEngine* mpEngine = nullptr;
+};
+
+class RecordingAI : public VLAIInterface, public CallLog {
+public:
+    void InitAI() override { Record("InitAI"); }
+    void ResetAlertCounters() override { Record("ResetAlertCounters"); }
+    void SetUniversalFrameCounter(uint32_t& counter) override {
+        Record("SetUniversalFrameCounter");
+        mpFrameCounter = &counter;
+    }
+    bool SerializeAllAI(KXFile&) override {
+        Record("SerializeAllAI");
+        return true;
+    }
+
+    uint32_t* mpFrameCounter = nullptr;
+};
+
+}  // namespace zrtest

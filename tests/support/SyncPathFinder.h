@@ -1,0 +1,58 @@
+// The path finder double: synchronous. It keeps the requests it is given (and owns them) in
+// order, records every call, and hands back the front request at the next ProcessPathRequests
+// with the path scripted for its actor (none scripted: an empty path, a failed search).
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <vector>
+
+#include "orrinvale/pathfinding/VLPathFinderInterface.h"
+#include "tests/support/CallLog.h"
+#include "zozorev/geometry/KXGeoPolyLine2D.h"
+
+namespace zrtest {
+
+class SyncPathFinder : public VLPathFinderInterface, public CallLog {
+public:
+    ~SyncPathFinder() override;
+
+    // Makes the engine's path finder a SyncPathFinder (the factory of the interface).
+    static void Install();
+    static VLPathFinderInterface* Make() { return new SyncPathFinder(); }
+
+    // The path handed back for the actor's requests.
+    void SetPathFor(const VLElementActor* actor, const KXGeoPolyLine2DList& path) { mPaths[actor] = path; }
+
+    void TurnOn() override { Record("TurnOn"); }
+    void TurnOff() override { Record("TurnOff"); }
+    void Suspend() override { Record("Suspend"); }
+    void Resume() override { Record("Resume"); }
+    void Initialize() override { Record("Initialize"); }
+    void InitializeGraphFromProtoStream(KXFile&) override { Record("InitializeGraphFromProtoStream"); }
+    void SetStateSector(uint16_t layer, uint16_t state, uint16_t sector, KXList<VLSector*>& sectors) override;
+    void AddPathRequest(VLpathRequest* request) override;
+    void CancelPathRequest(VLElementActor* actor) override;
+    bool ProcessPathRequests(VLpathRequest** request, KXGeoPolyLine2DList& path,
+                             const KXGeoBoundingBox2D& visibleBox) override;
+    void MakeCrouched(VLElementActor* actor) override { Record("MakeCrouched", actor); }
+    void MakeUpright(VLElementActor* actor) override { Record("MakeUpright", actor); }
+    void MakeSlow(VLElementActor* actor) override { Record("MakeSlow", actor); }
+    void MakeFast(VLElementActor* actor) override { Record("MakeFast", actor); }
+    uint16_t GetNumberOfHalfDiagonals() const override { return muwHalfDiagonals; }
+    bool Serialize(KXFile&) override {
+        Record("Serialize");
+        return true;
+    }
+
+    // The queued requests, front first.
+    std::vector<VLpathRequest*> mvecRequests;
+    // The sectors SetStateSector lists.
+    std::vector<VLSector*> mvecSwitchedSectors;
+    uint16_t muwHalfDiagonals = 1;
+
+private:
+    std::map<const VLElementActor*, KXGeoPolyLine2DList> mPaths;
+};
+
+}  // namespace zrtest

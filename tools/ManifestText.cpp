@@ -1,0 +1,163 @@
+#include "tools/ManifestText.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cerrno>
+#include <cstdint>
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
+
+#include "zozorev/render/KXPicture.h"
+#include "zozorev/render/KXPictureBitmap.h"
+#include "zozorev/render/KXPictureJpeg.h"
+#include "zozorev/render/KXPictureSixteen.h"
+#include "zozorev/render/KXPictureTarga.h"
+
+namespace {
+
+void AppendUtf8(std::string& text, uint32_t code) {
+    if (code < 0x80) {
+        text += static_cast<char>(code);
+    } else if (code < 0x800) {
+        text += static_cast<char>(0xC0 | code >> 6);
+        text += static_cast<char>(0x80 | (code & 0x3F));
+    } else {
+        text += static_cast<char>(0xE0 | code >> 12);
+        text += static_cast<char>(0x80 | (code >> 6 & 0x3F));
+        text += static_cast<char>(0x80 | (code & 0x3F));
+    }
+}
+
+std::string Extension(const std::string& path) {
+    const size_t dot = path.find_last_of('.');
+    if (dot == std::string::npos || path.find('/', dot) != std::string::npos) return std::string();
+    std::string extension = path.substr(dot);
+    std::transform(extension.begin(), extension.end(), extension.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    return extension;
+}
+
+// "fill:<width>x<height>:<RRGGBB>".
+std::unique_ptr<KXPicture> MakeFilledPicture(const std::string& source) {
+    const size_t cross = source.find('x', 5);
+    const size_t colon = source.find(':', 5);
+    ManifestRequire(cross != std::string::npos && colon != std::string::npos && cross < colon,
+                    "a filled picture is fill:<width>x<height>:<RRGGBB>");
+    const auto width = static_cast<uint16_t>(ParseManifestInteger(source.substr(5, cross - 5), 1, 4096));
+    const auto height =
+        static_cast<uint16_t>(ParseManifestInteger(source.substr(cross + 1, colon - cross - 1), 1, 4096));
+    const auto rgb = static_cast<uint32_t>(ParseManifestInteger("0x" + source.substr(colon + 1), 0, 0xFFFFFF));
+    const auto color = static_cast<uint16_t>((rgb >> 19 & 0x1F) << 11 | (rgb >> 10 & 0x3F) << 5 | (rgb >> 3 & 0x1F));
+    auto picture = std::make_unique<KXPicture>(width, height, KXPicturePixelRGB565);
+    ManifestRequire(picture->IsValid(), "no memory for " + source);
+    std::fill_n(picture->GetPixels16(), uint32_t{width} * height, color);
+    return picture;
+}
+
+}  // namespace
+
+void ManifestRequire(bool bCondition, const std::string& reason) {
+    if (!bCondition) throw ManifestError{reason};
+}
+
+std::vector<std::string> SplitManifestWords(const std::string& line) {
+    std::vector<std::string> words;
+    size_t i = 0;
+    while (true) {
+        while (i < line.size() && std::isspace(static_cast<unsigned char>(line[i]))) ++i;
+        if (i == line.size() || line[i] == '#') return words;
+        std::string word;
+        if (line[i] != '"') {
+            while (i < line.size() && !std::isspace(static_cast<unsigned char>(line[i]))) word += line[i++];
+            words.push_back(word);
+            continue;
+        }
+        for (++i;; ++i) {
+            ManifestRequire(i < line.size(), "a quoted word is not closed");
+            if (line[i] == '"') break;
+            if (line[i] != '\\') {
+                word += line[i];
+                continue;
+            }
+            ManifestRequire(++i < line.size(), "an escape is cut short");
+            switch (line[i]) {
+            case 'n': word += '\n'; break;
+            case 't': word += '\t'; break;
+            case '\\':
+            case '"': word += line[i]; break;
+            case 'u': {
+                ManifestRequire(i + 4 < line.size(), "\\u takes four hexadecimal digits");
+                const std::string digits = line.substr(i + 1, 4);
+                const auto isHex = [](char c) { return std::isxdigit(static_cast<unsigned char>(c)) != 0; };
+                ManifestRequire(std::all_of(digits.begin(), digits.end(), isHex),
+                                "\\u takes four hexadecimal digits");
+                AppendUtf8(word, static_cast<uint32_t>(std::strtoul(digits.c_str(), nullptr, 16)));
+                i += 4;
+                break;
+            }
+            default: ManifestRequire(false, std::string("unknown escape \\") + line[i]);
+            }
+        }
+        ++i;
+        words.push_back(word);
+    }
+}
+
+long long ParseManifestInteger(const std::string& word, long long minimum, long long maximum) {
+    errno = 0;
+    char* end = nullptr;
+    const long long value = std::strtoll(word.c_str(), &end, 0);
+    ManifestRequire(!word.empty() && *end == '\0' && errno == 0 && value >= minimum && value <= maximum,
+                    "not a number in range: '" + word + "'");
+    return value;
+}
+
+std::unique_ptr<KXPicture> LoadManifestPicture(const std::string& source, const std::string& folder) {
+    ManifestRequire(!source.empty(), "a picture needs a source");
+    if (source.compare(0, 5, "fill:") == 0) return MakeFilledPicture(source);
+    const std::string path = folder.empty() || source.front() == '/' ? source : folder + "/" + source;
+    const std::string extension = Extension(path);
+    std::unique_ptr<KXPicture> picture;
+    if (extension == ".tga")
+        picture = std::make_unique<KXPictureTarga>();
+    else if (extension == ".bmp")
+        picture = std::make_unique<KXPictureBitmap>();
+    else if (extension == ".jpg" || extension == ".jpeg")
+        picture = std::make_unique<KXPictureJpeg>();
+    else
+        picture = std::make_unique<KXPictureSixteen>();
+    ManifestRequire(picture->LoadFromFile(path) && picture->IsValid(), "cannot read the picture '" + path + "'");
+    return picture;
+}
+
+bool ReadManifestFile(const std::string& path, std::string& text, std::string& folder, std::string& error) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) {
+        error = "cannot read the manifest '" + path + "'";
+        return false;
+    }
+    text.assign((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const size_t slash = path.find_last_of('/');
+    folder = slash == std::string::npos ? std::string() : path.substr(0, slash);
+    return true;
+}
+
+bool ForEachManifestLine(const std::string& text, const std::function<void(const std::vector<std::string>&)>& record,
+                         std::string& error) {
+    size_t lineNumber = 0;
+    try {
+        for (size_t start = 0; start < text.size();) {
+            size_t end = text.find('\n', start);
+            if (end == std::string::npos) end = text.size();
+            ++lineNumber;
+            const std::vector<std::string> words = SplitManifestWords(text.substr(start, end - start));
+            if (!words.empty()) record(words);
+            start = end + 1;
+        }
+    } catch (const ManifestError& failure) {
+        error = "line " + std::to_string(lineNumber) + ": " + failure.mstrReason;
+        return false;
+    }
+    return true;
+}

@@ -1,0 +1,42 @@
+// What the text manifests of the data tools share: one record per line, words separated by
+// blanks, a word in double quotes holding blanks and the escapes \\, \", \n, \t and \uXXXX, "#"
+// starting a comment; numbers in C notation; pictures named by file or as "fill:".
+//
+// A reader throws ManifestError for the line being read; ForEachManifestLine catches it and
+// names the line.
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+class KXPicture;
+
+// A failure of the line being read; its text is the reason.
+struct ManifestError {
+    std::string mstrReason;
+};
+
+// Throws ManifestError with the reason unless the condition holds.
+void ManifestRequire(bool bCondition, const std::string& reason);
+
+// The words of a line, up to its comment.
+std::vector<std::string> SplitManifestWords(const std::string& line);
+
+// A whole word as a number (decimal, 0x hexadecimal or 0 octal) within the bounds.
+long long ParseManifestInteger(const std::string& word, long long minimum, long long maximum);
+
+// A picture: a file relative to `folder` read by its extension (".tga", ".bmp", ".jpg",
+// ".jpeg", anything else as the engine's 16-bit format), or "fill:<width>x<height>:<RRGGBB>", a
+// 5-6-5 picture of one colour.
+std::unique_ptr<KXPicture> LoadManifestPicture(const std::string& source, const std::string& folder);
+
+// Reads a manifest file whole, with the folder its pictures are relative to. False with the
+// reason when it cannot be read.
+bool ReadManifestFile(const std::string& path, std::string& text, std::string& folder, std::string& error);
+
+// Calls `record` with the words of each line that has some. False, with "line N: reason" in
+// `error`, at the first line whose record throws ManifestError.
+bool ForEachManifestLine(const std::string& text, const std::function<void(const std::vector<std::string>&)>& record,
+                         std::string& error);
