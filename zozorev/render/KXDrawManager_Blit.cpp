@@ -224,7 +224,8 @@ void KXDrawManager::CopyOneToOne(SDL_Surface* source, const KXDisBox2D& sourceRe
         static_cast<const uint16_t*>(source->pixels) + sx + sy * (source->pitch / 2), source->pitch / 2};
     const ptrdiff_t stride = destination->pitch / 2;
     const KXPixelBlock<uint16_t> onto{static_cast<uint16_t*>(destination->pixels) + dx + dy * stride, stride};
-    KXVectorBlendBlock(pixels, pixels, onto, static_cast<int32_t>(width), static_cast<int32_t>(height), rule);
+    const int64_t room = std::min(source->w - sx, destination->w - dx) - width;
+    KXVectorBlendBlock(pixels, pixels, onto, static_cast<int32_t>(width), static_cast<int32_t>(height), rule, room);
 }
 
 void KXDrawManager::BuildAxis(KXScale scale, int32_t sourceSize, int32_t destinationSize, Reference& reference,

@@ -3,7 +3,8 @@
 // own arithmetic on 16-bit lanes: with weights of at most 256 no product or sum leaves its lane
 // where the rule keeps its bits, and a walk whose weights lie outside that range runs the scalar
 // rule. The rows run a full vector at a time, then 8 pixels at a time, then pixel by pixel
-// through the scalar rule.
+// through the scalar rule, or by one 8-pixel vector that ends the row or, where the surfaces leave
+// room past the row, starts it.
 //
 // The units: SSE4, AVX2 and AVX-512; a processor with none of them runs the scalar rules, from
 // the baseline table (SCALAR, or EMU128 where the compiler builds it). Each unit compiles this
@@ -305,13 +306,30 @@ void BlendWalk(const void* pRule, const KXBlendBlocks& blocks) {
     }
     const hn::ScalableTag<uint16_t> d;
     const hn::CappedTag<uint16_t, 8> d8;
+    const int32_t width = blocks.width;
+    // The last pixels of a row, fewer than 8: from the 8 that end the row where it has 8, their
+    // first lanes already drawn and left alone; else from the 8 that start there, where the room
+    // past the row allows it; else one by one.
+    const int32_t rest = width % 8;
+    const bool bBack = width >= 8, bForth = !bBack && blocks.room >= 8 - rest;
+    const auto tail =
+        bBack ? hn::Not(hn::FirstN(d8, static_cast<size_t>(8 - rest))) : hn::FirstN(d8, static_cast<size_t>(rest));
+    const int32_t tailStart = bBack ? width - 8 : 0;
     for (int32_t y = 0; y < blocks.height; ++y) {
         const uint16_t* from = blocks.source.Row(y);
         const uint16_t* alpha = blocks.mask.Row(y);
         uint16_t* to = blocks.destination.Row(y);
-        int32_t x = Row(d, form, from, alpha, to, 0, blocks.width);
-        if (hn::Lanes(d) > 8) x = Row(d8, form, from, alpha, to, x, blocks.width);
-        for (; x < blocks.width; ++x) to[x] = rule(from[x], alpha[x], to[x]);
+        int32_t x = Row(d, form, from, alpha, to, 0, width);
+        if (hn::Lanes(d) > 8) x = Row(d8, form, from, alpha, to, x, width);
+        if (x == width) continue;
+        if (bBack || bForth) {
+            const uint16_t* s = from + tailStart;
+            const uint16_t* m = alpha + tailStart;
+            uint16_t* t = to + tailStart;
+            hn::BlendedStore(form.Apply(d8, hn::LoadU(d8, s), hn::LoadU(d8, m), hn::LoadU(d8, t)), tail, d8, t);
+        } else {
+            for (; x < width; ++x) to[x] = rule(from[x], alpha[x], to[x]);
+        }
     }
 }
 

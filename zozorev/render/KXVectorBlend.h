@@ -59,26 +59,31 @@ struct KXRuleIndex<Rule, KXRuleList<Rules...>> {
     }();
 };
 
-// The blocks of a one-to-one walk (the mask is the source for a rule that reads none).
+// The blocks of a one-to-one walk (the mask is the source for a rule that reads none), and how
+// many pixels past its end every row of the three may be read: the room their surfaces leave to
+// their right. Rows narrower than a vector are drawn by the vector unit only with that room.
 struct KXBlendBlocks {
     KXPixelBlock<const uint16_t> source, mask;
     KXPixelBlock<uint16_t> destination;
     int32_t width, height;
+    int64_t room;
 };
 
 // Runs the walk of rule number `index` of KXVectorRules, `rule` pointing to that rule.
 void KXVectorBlendRun(int index, const void* rule, const KXBlendBlocks& blocks);
 
-// The one-to-one walk of KXBlendBlock, on the vector unit where the rule has a vector form.
+// The one-to-one walk of KXBlendBlock, on the vector unit where the rule has a vector form;
+// `room` as in KXBlendBlocks.
 template <class Rule>
 void KXVectorBlendBlock(KXPixelBlock<const uint16_t> source, KXPixelBlock<const uint16_t> mask,
-                        KXPixelBlock<uint16_t> destination, int32_t width, int32_t height, const Rule& rule) {
+                        KXPixelBlock<uint16_t> destination, int32_t width, int32_t height, const Rule& rule,
+                        int64_t room = 0) {
     constexpr int kIndex = KXRuleIndex<Rule, KXVectorRules>::value;
     if constexpr (kIndex < 0)
         KXBlendBlock(source, mask, destination, width, height, rule);
     else if (width > 0 && height > 0)
         KXVectorBlendRun(kIndex, &rule,
-                         KXBlendBlocks{source, Rule::kUsesMask ? mask : source, destination, width, height});
+                         KXBlendBlocks{source, Rule::kUsesMask ? mask : source, destination, width, height, room});
 }
 
 // Plans how a scaled copy spreads its source rows over its destination rows, destination pixel x

@@ -96,15 +96,15 @@ KXMaskAlphaRule<Format, Flags> MakeRule(Tag<KXMaskAlphaRule<Format, Flags>>, con
     return {colours.key};
 }
 
-// A buffer of pixels that starts on a 64-byte boundary and ends exactly where the walk's last row
-// ends, so that a read or write past it is an address error; its blocks start `alignment`
-// pixels in.
+// A buffer of pixels that starts on a 64-byte boundary and ends `room` pixels after the walk's
+// last row (exactly there by default), so that a read or write past that is an address error; its
+// blocks start `alignment` pixels in.
 class Pixels {
 public:
-    Pixels(Random& random, const Colours& colours, int32_t alignment, ptrdiff_t stride, int32_t width)
+    Pixels(Random& random, const Colours& colours, int32_t alignment, ptrdiff_t stride, int32_t width, int32_t room = 0)
         : mStride(stride),
           mAlignment(alignment),
-          mStorage(static_cast<size_t>(alignment + (kRows - 1) * stride + width)) {
+          mStorage(static_cast<size_t>(alignment + (kRows - 1) * stride + width + room)) {
         for (uint16_t& pixel : mStorage) pixel = random.Pixel(colours);
     }
     Pixels(const Pixels& other) = default;
@@ -142,19 +142,22 @@ bool WalksAgree(Random& random) {
         for (int32_t alignment = 0; alignment < kAlignments; ++alignment) {
             const Colours colours = random.DrawColours();
             const Rule rule = MakeRule(Tag<Rule>{}, colours, random);
-            const ptrdiff_t stride = width + 5 + random.Below(40);
-            const Pixels source(random, colours, (alignment * 7 + 3) % kAlignments, stride, width);
-            const Pixels mask(random, colours, (alignment * 13 + 5) % kAlignments, stride + 1, width);
-            Pixels vector(random, colours, alignment, stride + 2, width);
+            // Room for reading past the rows, up to a vector of 8, and as much between them.
+            const int32_t room = static_cast<int32_t>(random.Below(9));
+            const ptrdiff_t stride = width + 8 + random.Below(40);
+            const Pixels source(random, colours, (alignment * 7 + 3) % kAlignments, stride, width, room);
+            const Pixels mask(random, colours, (alignment * 13 + 5) % kAlignments, stride + 1, width, room);
+            Pixels vector(random, colours, alignment, stride + 2, width, room);
             // Some destinations start as the source, which the constant blend leaves alone.
             if (random.Below(4) == 0)
                 for (int32_t y = 0; y < kRows; ++y)
                     std::memcpy(vector.Block().Row(y), source.ConstBlock().Row(y), width * sizeof(uint16_t));
             Pixels scalar(vector);
             KXBlendBlock(source.ConstBlock(), mask.ConstBlock(), scalar.Block(), width, kRows, rule);
-            KXVectorBlendBlock(source.ConstBlock(), mask.ConstBlock(), vector.Block(), width, kRows, rule);
+            KXVectorBlendBlock(source.ConstBlock(), mask.ConstBlock(), vector.Block(), width, kRows, rule, room);
             if (!(vector == scalar)) {
-                ADD_FAILURE() << __PRETTY_FUNCTION__ << ": width " << width << ", alignment " << alignment;
+                ADD_FAILURE() << __PRETTY_FUNCTION__ << ": width " << width << ", alignment " << alignment << ", room "
+                              << room;
                 return false;
             }
         }
