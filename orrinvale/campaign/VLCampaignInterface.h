@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 class VLCharacterProfile;
@@ -26,6 +27,9 @@ public:
     virtual void AddPlayableCharactersForThisLevel(KXArray<VLElement*>& elements, std::vector<VLbeamMe>& slots) = 0;
     virtual void AddRelicToCollection(const VLElementBonus* relic) = 0;
     virtual int32_t GetDescriptionIndex(const VLPCDescription* description) const = 0;
+    // The character profile a gang member's description is made from, and a profile's key text.
+    virtual const VLCharacterProfile* GetProfile(const VLPCDescription* description) const = 0;
+    virtual std::string GetProfileKey(const VLCharacterProfile* profile) const = 0;
     virtual int32_t GetValue(VLCampaignValue value) const = 0;
     virtual void AddValue(VLCampaignValue value, int32_t amount) = 0;
     // Records the mission as won or lost.

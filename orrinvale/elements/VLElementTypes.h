@@ -11,6 +11,9 @@
 // order, up to 24.
 enum VLposture : uint32_t {};
 
+// An actor's action state: 0 hands free, 4 to 6 bow, 7 to 11 sword fight, 12 to 14 shield.
+enum VLactionState : uint32_t {};
+
 // An animation of a sprite script (0 to 282); 291 means none, 292 and up are the actor's
 // passage and hold orders.
 enum VLanimation : uint32_t {};

@@ -9,7 +9,11 @@
 #include "zozorev/geometry/KXGeoPolyLine2DFwd.h"
 
 class VLElement;
+class VLRepulsiveLine;
+class VLRepulsivePoint;
 class VLSector;
+class VLSightObstacle;
+template <typename T> class KXArray;
 
 class VLMobileInterface {
 public:
@@ -25,6 +29,11 @@ public:
     virtual const VLSector& GetFootprint() const = 0;
     // The union of its sight obstacles' boxes.
     virtual const KXGeoBoundingBox2D& GetBounds() const = 0;
+    // What travels with it, at its place: its sight obstacles, and the repulsive points and lines
+    // along its footprint.
+    virtual const KXArray<VLSightObstacle*>& GetObstacles() const = 0;
+    virtual const KXArray<VLRepulsivePoint*>& GetRepulsivePoints() const = 0;
+    virtual const KXArray<VLRepulsiveLine*>& GetRepulsiveLines() const = 0;
     // Starts its sounds (at the start of play).
     virtual void InitializeSound() = 0;
 };

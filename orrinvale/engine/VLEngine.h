@@ -16,12 +16,18 @@
 
 #include <cstdint>
 #include <string>
+#include <unordered_map>
 
+#include "orrinvale/engine/VLElementPointers.h"
 #include "orrinvale/engine/VLReceiverInterface.h"
+#include "orrinvale/engine/VLSequenceManager.h"
 #include "orrinvale/levelmap/VLFastFindGrid.h"
+#include "orrinvale/levelmap/VLLevelMapEngine.h"
+#include "orrinvale/mapview/VLSpriteBankEngine.h"
 #include "virtualmachine/IEngineScript.h"
 #include "virtualmachine/KXSimpleVirtualMachine.h"
 #include "zozorev/core/KXArray.h"
+#include "zozorev/core/KXFile.h"
 #include "zozorev/core/KXList.h"
 #include "zozorev/geometry/KXGeoPoint2D.h"
 #include "zozorev/render/levelresources/CResDescrManager.h"
@@ -38,21 +44,91 @@ class VLMobileInterface;
 class VLNPCInterface;
 class VLPathFinderInterface;
 class VLPCInterface;
+class VLCharacterProfile;
+class VLPCDescription;
 class VLSceneryInterface;
+class VLSequenceElement;
 class VLSequenceElementGeneric;
 class VLSoldierInterface;
 class VLSoundInterface;
 struct VLpathRequest;
 
 // Until the game's script object (with its natives) exists, the engine's script object is the
-// plain one.
-class VLEngine : public KXSimpleVirtualMachine, public IEngineScript, public VLReceiverInterface {
+// plain one. The engine is the level map's engine (the grid reads the ambiance through it) and
+// the sprite bank's (the bank reads the shadow colour through it while the mission runs).
+class VLEngine : public KXSimpleVirtualMachine,
+                 public IEngineScript,
+                 public VLReceiverInterface,
+                 public VLLevelMapEngine,
+                 public VLSpriteBankEngine {
 public:
     // Core (VLEngine_Core.cpp) ------------------------------------------------------------------
+    // Builds the empty world of a mission: hands the sprite bank the draw manager and itself,
+    // resets the creation, sector and obstacle counters
+    // (creation id 0 stays reserved for the throw preview, so the mission's elements start at 1),
+    // becomes mpEngine and the script side's engine, makes the path finder through its factory,
+    // fills the elements' links record, subscribes to the bus and resets the alert counters.
     VLEngine(KXDrawManager* drawManager, VLSoundInterface* sound);
+    // Unsubscribes, deletes every element of marrayElements, then the path finder, and empties
+    // the script side's statics; the members go last.
     ~VLEngine() override;
     VLEngine(const VLEngine&) = delete;
     VLEngine& operator=(const VLEngine&) = delete;
+
+    // Registers an element: with bUpdated in marrayElements, with bScript in the script's table,
+    // then in the registry arrays of its kind (a moving scenery element's parts always go to
+    // marrayElements and the display candidates). No duplicate check; registration order kept.
+    void AddElement(VLElement* element, bool bScript, bool bUpdated);
+    // Clears the element's active flag. Only the world loader asks for more (bDeactivateOnly
+    // false): the element then leaves every array registration put it into, and with bScript
+    // the script's table. During play elements are deactivated, never removed, so pointers to
+    // them stay valid for the whole mission. True.
+    bool RemoveElement(VLElement* element, bool bScript, bool bDeactivateOnly);
+    // Takes a gang member's character out of play (unselected, inactive, disabled, deactivated).
+    void RemovePC(VLPCDescription* description);
+    // The first playable character made from the description (or profile); none after a report.
+    VLPCInterface* GetPC(VLPCDescription* description) const;
+    VLPCInterface* GetPC(const VLCharacterProfile* profile) const;
+    // The element of a creation id, as ConvertToPointer over marrayElements answers it, through an
+    // index rebuilt when the registry changes.
+    VLElement* FindElement(uint32_t creationId);
+    uint16_t GetNumberOfPathFinderIndices() const;
+    // Some playable character has a guard.
+    bool IsPCGarded() const;
+    // Exactly one character is selected and it has the lockpick (contextual action 28).
+    bool IsLockpickSelected() const;
+    // In the camp (location 8): the active characters that have the action (or have it as a
+    // contextual action; 25 also marks 26) get their outline requested.
+    void MarkPCWithAction(VLaction action);
+    void MarkPCInMissionTeam() {}
+    // Debug: with the nuke switch, a 1000-point damage for every non-player human.
+    void NukeAllNPCs();
+    // True for state 17 only; changes nothing.
+    bool ChangeState(VLstate state) { return state == 17; }
+    // 11 and 12 the zoom transitions running, 14 fifty, 15 the shadow colour, others 0.
+    uint32_t GetState(VLstate state) const;
+    // The mission's goal is reached; with bShowAccomplished the accomplished state shows on the
+    // next tick without a guarded character, else the start widget lets the player leave.
+    void Win(bool bShowAccomplished);
+    // Ends the mission and settles its result with the campaign (soldiers counted, score, new
+    // peasants for the gang when won).
+    void QuitMission();
+    // The mission script's globals. InitScriptGlobal grows the table to index + 16 entries when
+    // the index lies past it; an index outside 0..65535 is refused with a report. Set and Get do
+    // not check: callers ask IsValidScriptGlobalID first.
+    void InitScriptGlobal(int32_t index, int32_t value);
+    void SetScriptGlobal(int32_t index, int32_t value) { marrayScriptGlobals[index] = value; }
+    int32_t GetScriptGlobal(int32_t index) const { return marrayScriptGlobals[index]; }
+    bool IsValidScriptGlobalID(int32_t index) const { return index >= 0 && index < marrayScriptGlobals.GetSize(); }
+    // The level map's engine: the mission's ambiance, the moving sceneries, and element pointers
+    // in save streams (as creation ids).
+    uint32_t GetAmbiance() const override { return mulAmbiance; }
+    const KXArray<VLMobileInterface*>& GetMobiles() const override { return marrayMobiles; }
+    bool SerializeElementPointer(KXFile& file, VLElement*& element) override {
+        return VLElementPointers::Serialize(file, element);
+    }
+    // The sprite bank's engine: the shadow colour (state 15).
+    uint16_t GetShadowColor() const override { return muwShadowColour; }
 
     // The current engine, or null.
     inline static VLEngine* mpEngine = nullptr;
@@ -65,11 +141,12 @@ public:
     VLMessengerInterface* mpMessenger = nullptr;
 
     // Owned, held by value and built in this order (the members of classes still to come take
-    // their places in it: the short briefings and the sequence manager after the grid; the
+    // their places in it: the short briefings between the grid and the sequence manager; the
     // patrol routes, the selection mark, the titbits, the ground mark and the mission statistics
     // after the path requests; the thunders and noises after the level descriptions; the animal
     // alerts and display polylines after the delayed generics).
     VLFastFindGrid mFastFindGrid;
+    VLSequenceManager mSequenceManager;
     // Path requests whose search failed, newest first (VLEngine_PathRequests.cpp).
     KXList<VLpathRequest*> mlistPathRequests;
     CResDescrManager mResDescrManager;
@@ -84,6 +161,8 @@ public:
 
     // Owned, made by the constructor.
     VLPathFinderInterface* mpPathFinder = nullptr;
+    // "cache.csv", open while the frame-cache statistics are on.
+    KXFile mfileCacheStatistics;
 
     // The registry. An element may stand in several arrays; only marrayElements owns them.
     // Every element the engine updates each frame and deletes at teardown, in registration
@@ -131,13 +210,21 @@ public:
 
     // Tick (VLEngine_Tick.cpp) -----------------------------------------------------------------
     // Path requests (VLEngine_PathRequests.cpp) ------------------------------------------------
+    // Deletes and unlinks every failed request of the actor.
+    void RemoveFailedPathRequest(VLElementActor* actor);
+
     // Commands and world services (VLEngine_Commands.cpp) --------------------------------------
+    // Carries out an element without actor, and the commands the engine does at once (4, 5, 7,
+    // 11, 79, 80, 175, and 15 without actor); a command it does not know stays as it is.
+    void PerformExecuteCommand(VLSequenceElement* element);
 
     // Loading (VLEngine_Loading.cpp) -----------------------------------------------------------
     std::string mstrMissionName;
     std::string mstrProtoLevelName;
     // The ambient shadow colour chosen from the ambiance (state 15).
     uint16_t muwShadowColour = 0;
+    // One bit each: 1 day, 2 fog, 4 night, 8 attack, 16 to 128 four custom ambiances.
+    uint32_t mulAmbiance = 0;
     // The level is the outlaws' forest.
     bool mbBandManForest = false;
 
@@ -166,4 +253,16 @@ public:
     // Scroll (VLEngine_Scroll.cpp) --------------------------------------------------------------
     // Overlays (VLEngine_Overlays.cpp) ----------------------------------------------------------
     // Refresh (VLEngine_Refresh.cpp) ------------------------------------------------------------
+
+private:
+    // Hands each registry array that the element's kind puts it into to `visit` (the array and
+    // the element as that array holds it); a moving scenery element's parts go to `parts`.
+    template <typename Visit, typename Parts>
+    void ForEachRegistryArray(VLElement* element, Visit visit, Parts parts);
+
+    // The creation-id index of FindElement and what it was built from.
+    std::unordered_map<uint32_t, VLElement*> mmapElementIndex;
+    int32_t mlIndexedCount = -1;
+    uint32_t mulRegistryVersion = 0;
+    uint32_t mulIndexedVersion = 0;
 };

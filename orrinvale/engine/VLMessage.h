@@ -27,6 +27,7 @@ enum VLsubTypeSimpleMessage : uint32_t {
     MSG_ZOOM_DOWN_END = 10,
     MSG_QUICK_SAVE = 11,
     MSG_QUICK_LOAD = 12,
+    MSG_LOCK_USER = 28,
     MSG_UNLOCK_USER = 29,
     MSG_STATURE = 33,
     MSG_STATURE_CHANGE_END = 34,

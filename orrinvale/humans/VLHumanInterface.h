@@ -31,6 +31,10 @@ public:
     virtual void ComputeBeltPoint(KXGeoPoint3D& point) const = 0;
     // Recomputes the noise it makes (after loading).
     virtual void RefreshProducedNoise() = 0;
+    // Rides a horse (a soldier on horseback); riders pass neither building doors nor lift doors.
+    virtual bool IsRider() const = 0;
+    // The playable character carrying the body, or null.
+    virtual VLElement* GetCarrier() const = 0;
 };
 
 // The human queries of an element; null for an element that is not a human.

@@ -51,6 +51,9 @@ public:
     virtual VLElement* GetCarryingLink(uint32_t link) const = 0;
     // Its portrait on the overlay, or null.
     virtual VLPortraitInterface* GetPortrait() const = 0;
+    // The body it carries on its shoulders, or null; buildings, script zones and patches take it
+    // along with the character.
+    virtual VLElement* GetCarriedBody() const = 0;
 };
 
 // The playable-character queries of an element; null for an element that is not one.

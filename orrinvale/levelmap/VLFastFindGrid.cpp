@@ -3,6 +3,7 @@
 
 #include <algorithm>
 
+#include "orrinvale/levelmap/VLGate.h"
 #include "orrinvale/levelmap/VLSectorMaterial.h"
 #include "zozorev/core/KXError.h"
 #include "zozorev/core/KXFloatToInt.h"
@@ -48,6 +49,7 @@ void VLFastFindGrid::DeleteOwnedObjects() {
     std::vector<VLPoint*> points;
     std::vector<VLLine*> lines;
     std::vector<VLSightObstacle*> obstacles;
+    std::vector<VLMask*> masks;
     if (marrayProjectionAreas.GetSize() > 0 && marrayProjectionAreas[0] != nullptr)
         obstacles.push_back(marrayProjectionAreas[0]);
     const uint32_t planes = static_cast<uint32_t>(musLayerCount) + 1;
@@ -56,12 +58,14 @@ void VLFastFindGrid::DeleteOwnedObjects() {
             Gather(points, mpLayers[plane].mPoints);
             Gather(lines, mpLayers[plane].mLines);
             Gather(obstacles, mpLayers[plane].mObstacles);
+            Gather(masks, mpLayers[plane].mMasks);
         }
     } else {
         for (VLgridLayerTemp& layer : mvectorLayersTemp) {
             Gather(points, layer.mPoints);
             Gather(lines, layer.mLines);
             Gather(obstacles, layer.mObstacles);
+            Gather(masks, layer.mMasks);
         }
     }
     Gather(lines, mvectorSpareLines);
@@ -69,6 +73,7 @@ void VLFastFindGrid::DeleteOwnedObjects() {
     DeleteEach(points);
     DeleteEach(lines);
     DeleteEach(obstacles);
+    DeleteEach(masks);
 
     // The sectors of the sector table and the spare ones; before Finalize, the material sectors
     // that never entered the sector table.
@@ -83,6 +88,13 @@ void VLFastFindGrid::DeleteOwnedObjects() {
     mvectorSpareSectors.clear();
     DeleteEach(sectors);
 
+    // The gates, then every link of the gate graph.
+    std::vector<VLGate*> gates;
+    for (int32_t i = 0; i < marrayGates.GetSize(); ++i)
+        if (marrayGates[i] != nullptr) gates.push_back(marrayGates[i]);
+    DeleteEach(gates);
+    DeleteAllGateLinks();
+
     mpBlocks.reset();
     mpLayers.reset();
     mvectorBlocksTemp.clear();
@@ -93,6 +105,9 @@ void VLFastFindGrid::DeleteOwnedObjects() {
     marrayMaterials.Destroy();
     marrayProjectionAreas.Destroy();
     marraySightObstacles.Destroy();
+    marrayGates.Destroy();
+    marrayBuildings.Destroy();
+    mpDefaultMotionArea = nullptr;
 }
 
 void VLFastFindGrid::SizeMap(uint16_t width, uint16_t height) {
@@ -129,6 +144,24 @@ void VLFastFindGrid::GetInsideGrid(int16_t& column, int16_t& row) const {
 
 const VLgridBlock* VLFastFindGrid::GetBlock(uint32_t cell) const {
     return mpBlocks && cell < GetCellCount() ? &mpBlocks[cell] : nullptr;
+}
+
+const VLgridBlock* VLFastFindGrid::GetBlockAt(const KXGeoPoint2D& point, uint16_t layer) const {
+    const int16_t column = GetCell(point.x);
+    const int16_t row = GetCell(point.y);
+    if (column < 0 || column >= musWidth || row < 0 || row >= musRows || layer > musLayerCount) return nullptr;
+    return GetBlock(GetCellIndex(layer, column, row));
+}
+
+uint32_t VLFastFindGrid::GetLayerObstacleCount(uint16_t layer) const {
+    if (const VLgridLayer* finished = GetLayer(layer)) return finished->mObstacles.musCount;
+    return layer < mvectorLayersTemp.size() ? static_cast<uint32_t>(mvectorLayersTemp[layer].mObstacles.size()) : 0;
+}
+
+VLSightObstacle* VLFastFindGrid::GetLayerObstacle(uint16_t layer, uint32_t index) const {
+    if (index >= GetLayerObstacleCount(layer)) return nullptr;
+    if (const VLgridLayer* finished = GetLayer(layer)) return finished->mObstacles.mpObjects[index];
+    return mvectorLayersTemp[layer].mObstacles[index];
 }
 
 const VLgridLayer* VLFastFindGrid::GetLayer(uint16_t layer) const {

@@ -13,8 +13,9 @@
 // W columns and R = H + 4 rows (4 spare rows below the map) on each of the planes 0 to L, L being
 // the layer count: planes 0 to L - 1 are the level's floors, plane L lies above the top floor. The
 // cell index is (layer R + row) W + column. The grid owns every object registered in a layer list,
-// every sector of its sector table, the default sight obstacle and the static repulsive points;
-// the cells and other tables only refer to objects.
+// every sector of its sector table, every gate of its gate table (and every gate link), the
+// default sight obstacle and the static repulsive points; the cells and other tables only refer to
+// objects.
 //
 // Everything runs on the main thread.
 #pragma once
@@ -24,6 +25,7 @@
 #include <vector>
 
 #include "orrinvale/levelmap/VLLine.h"
+#include "orrinvale/levelmap/VLMask.h"
 #include "orrinvale/levelmap/VLPoint.h"
 #include "orrinvale/levelmap/VLRepulsivePoint.h"
 #include "orrinvale/levelmap/VLSector.h"
@@ -33,13 +35,20 @@
 #include "zozorev/core/KXListUnique.h"
 #include "zozorev/geometry/KXGeoBoundingBox2D.h"
 #include "zozorev/geometry/KXGeoVector2D.h"
+#include "zozorev/geometry/KXGeoVector3D.h"
 
+class KXFile;
+class KXGeoSegment2D;
+class VLElement;
+class VLGate;
 class VLLevelMapEngine;
-class VLMask;
+class VLMobileInterface;
 class VLPatch;
 class VLPointScript;
 class VLRepulsiveLine;
+class VLSectorBuilding;
 class VLSectorMaterial;
+class VLSectorMotionArea;
 
 // One kind of object of a finished cell or layer: a 16-bit count and an array of exactly that many
 // pointers, none when the count is 0.
@@ -140,8 +149,11 @@ public:
     void AddPoint(VLPoint* point, uint16_t layer, bool bLayerList);
     // Always on layer 0, whatever `layer`: every cell of its box whose square its footprint meets.
     void AddObstacle(VLSightObstacle* obstacle, uint16_t layer, bool bLayerList);
+    // Every cell of the mask's box, with no shape test.
+    void AddMask(VLMask* mask, uint16_t layer, bool bLayerList);
 
-    // Compacts the build-time lists into the cell and layer records, prepares the shadow sectors on
+    // Compacts the build-time lists into the cell and layer records, links every pair of gates of
+    // the gate table (gate i with gate j, i < j, in order), prepares the shadow sectors on
     // ambiances 2 and 4, and empties the material table. Runs once; more than 65535 objects of one
     // kind in one cell or layer is a fatal report.
     void Finalize();
@@ -186,9 +198,92 @@ public:
     void GetLines(KXListUnique<VLLine*>& lines, uint32_t cell, VLlineType type) const;
     void GetSectors(KXListUnique<VLSector*>& sectors, uint32_t cell, VLsectorType type) const;
     void GetObstacles(KXListUnique<VLSightObstacle*>& obstacles, uint32_t cell, VLsightObstacleType type) const;
+    void GetMasks(KXListUnique<VLMask*>& masks, uint32_t cell, VLmaskType type) const;
+
+    // Queries of an area, after Finalize (VLFastFindGrid_Queries.cpp) ------------------------------
+    // Each visits the cells of the box (or of the segment's box, only the cells whose square the
+    // segment meets) on the layer's plane, row by row from the top, clamped into the grid; appends
+    // what the cells hold, then what the moving sceneries add; then drops from what it appended
+    // what fails its final test. They never empty the list given.
+
+    // Every point of the visited cells, also outside the box; with kind bit 0x2 the moving
+    // sceneries' points.
+    void GetPoints(KXListUnique<VLPoint*>& points, uint16_t layer, const KXGeoBoundingBox2D& box,
+                   VLpointType type) const;
+    // The lines meeting the box, or the segment.
+    void GetLines(KXListUnique<VLLine*>& lines, uint16_t layer, const KXGeoBoundingBox2D& box, VLlineType type) const;
+    void GetLines(KXListUnique<VLLine*>& lines, uint16_t layer, const KXGeoSegment2D& segment,
+                  VLlineType type) const;
+    // Every sector of the cells, the range not clamped: a box beginning left of or above the map
+    // finds nothing; cells beyond its right or bottom are left out.
+    void GetSectors(KXListUnique<VLSector*>& sectors, uint16_t layer, const KXGeoBoundingBox2D& box,
+                    VLsectorType type) const;
+    // The sight obstacles whose box meets the box, or the segment; with kind bit 0x1 or 0x2 the
+    // moving sceneries' too.
+    void GetObstacles(KXListUnique<VLSightObstacle*>& obstacles, uint16_t layer, const KXGeoBoundingBox2D& box,
+                      VLsightObstacleType type) const;
+    void GetObstacles(KXListUnique<VLSightObstacle*>& obstacles, uint16_t layer, const KXGeoSegment2D& segment,
+                      VLsightObstacleType type) const;
+    // The character masks whose box meets the box and behind which a character standing at the
+    // point is.
+    void GetMasksAppliedToCharacter(KXListUnique<VLMask*>& masks, uint16_t layer, const KXGeoBoundingBox2D& box,
+                                    const KXGeoPoint2D& point) const;
+    // The projectile masks whose box meets the box and that hide the projectile at the point
+    // (`underside` passed on, VLMask::IsAppliedToPoint).
+    void GetMasksAppliedToProjectile(KXListUnique<VLMask*>& masks, uint16_t layer, const KXGeoBoundingBox2D& box,
+                                     const KXGeoPoint3D& point, bool underside) const;
+    // The box masks whose box meets the box.
+    void GetMasksAppliedToBox(KXListUnique<VLMask*>& masks, uint16_t layer, const KXGeoBoundingBox2D& box) const;
+
+    // What travels with the engine's moving sceneries on the layer, whatever its kind and active
+    // flag: the repulsive lines meeting the box (of sceneries whose footprint meets it), the
+    // repulsive points inside it and the sight obstacles whose box meets the box or the segment (of
+    // sceneries whose obstacles' box meets it).
+    void GetMobileLines(KXListUnique<VLLine*>& lines, uint16_t layer, const KXGeoBoundingBox2D& box,
+                        VLlineType type) const;
+    void GetMobilePoints(KXListUnique<VLPoint*>& points, uint16_t layer, const KXGeoBoundingBox2D& box,
+                         VLpointType type) const;
+    void GetMobileObstacles(KXListUnique<VLSightObstacle*>& obstacles, uint16_t layer, const KXGeoBoundingBox2D& box,
+                            VLsightObstacleType type) const;
+    void GetMobileObstacles(KXListUnique<VLSightObstacle*>& obstacles, uint16_t layer, const KXGeoSegment2D& segment,
+                            VLsightObstacleType type) const;
+    // For the steering: the repulsive lines and points near the box of each scenery of the layer
+    // whose obstacles' box meets it, and each scenery that gave one (once); nothing is searched
+    // before appending. True when a scenery was appended.
+    bool GetMobileRepulsiveObjects(KXList<VLElement*>& sceneries, KXList<VLRepulsivePoint*>& points,
+                                   KXList<VLRepulsiveLine*>& lines, uint16_t layer,
+                                   const KXGeoBoundingBox2D& box) const;
+
+    // The sector under a map point (VLFastFindGrid_Sectors.cpp) -------------------------------------
+    // Answers are sector ids as signed 16-bit values; the reference point chooses between
+    // overlapping jump zones (the first line's middle nearest to it).
+
+    // On one layer, among the active layer-geometry sectors of the point's cell: a patch, lift or
+    // door sector holding the point at once; else the last walkable motion sector holding it, -1
+    // when a non-walkable one holds it (the point lies in an obstacle); with one, the jump zone
+    // holding the point nearest to the reference replaces it. -2 for nothing (also off the map),
+    // leaving the sector untouched.
+    int32_t GetSector(const KXGeoPoint2D& point, const KXGeoPoint2D& reference, uint16_t layer,
+                      VLSector*& sector) const;
+    // The answer of the topmost layer that has something under the point; an associated sector
+    // leads to its lift, on the lift's own layer. -1 on layer 65535 for nothing.
+    int32_t GetSectorScreen(const KXGeoPoint2D& point, const KXGeoPoint2D& reference, VLSector*& sector,
+                            uint16_t& layer) const;
+    // The same with the second such layer from the top, or the first when there is no second; -2
+    // for nothing.
+    int32_t GetSectorScreenHidden(const KXGeoPoint2D& point, const KXGeoPoint2D& reference, VLSector*& sector,
+                                  uint16_t& layer) const;
+    // The topmost place under the point where an actor may be sent: a walkable motion area; a lift
+    // through its associated sector (the layer then the layer count); a jump zone's target on the
+    // zone's layer. -1 for none.
+    int32_t GetSectorScreenAccessible(const KXGeoPoint2D& point, VLSector*& sector, uint16_t& layer) const;
+    // Whether an active shadow sector of the layer holds the point (false off the map).
+    bool IsInShadowSector(const KXGeoPoint2D& point, uint16_t layer) const;
 
     // The finished record of a cell or a plane; null before Finalize or outside the grid.
     const VLgridBlock* GetBlock(uint32_t cell) const;
+    // The finished record of the cell of a map point on a plane; null off the plane.
+    const VLgridBlock* GetBlockAt(const KXGeoPoint2D& point, uint16_t layer) const;
     const VLgridLayer* GetLayer(uint16_t layer) const;
 
     // Tables -----------------------------------------------------------------------------------------
@@ -206,6 +301,19 @@ public:
     KXArray<VLSightObstacle*>& GetProjectionAreas() { return marrayProjectionAreas; }
     // Every sight obstacle of the level in reading order.
     KXArray<VLSightObstacle*>& GetSightObstacles() { return marraySightObstacles; }
+    // The obstacles of a layer's list in registration order, finished or still being built (the
+    // level's masks name those of layer 0 by their place in it); null outside the list.
+    uint32_t GetLayerObstacleCount(uint16_t layer) const;
+    VLSightObstacle* GetLayerObstacle(uint16_t layer, uint32_t index) const;
+    // The level's gates in reading order (buildings' and other doors, lifts' doors, jump gates,
+    // reinforcement doors), appended by the level readers; the grid owns them.
+    KXArray<VLGate*>& GetGates() { return marrayGates; }
+    // The level's buildings in reading order (a building's script index is its place here).
+    KXArray<VLSectorBuilding*>& GetBuildings() { return marrayBuildings; }
+    // The motion area standing for the space outside every area: made after the level's motion
+    // areas, without a polygon, and entered in the sector table; null until then.
+    VLSectorMotionArea* CreateDefaultMotionArea();
+    VLSectorMotionArea* GetDefaultMotionArea() const { return mpDefaultMotionArea; }
 
     // The ground material where no material sector lies, set by the engine from the level.
     uint32_t GetDefaultMaterial() const { return mulDefaultMaterial; }
@@ -213,16 +321,30 @@ public:
 
     VLLevelMapEngine* GetEngine() const { return mpEngine; }
 
+    // Pointers of the level in save streams (VLFastFindGrid_Pointers.cpp) ---------------------------
+    // Each writes its object's place, or reads it back; a file failure reports "Serialize failed
+    // reason is %s" and answers false.
+    // A sector as its u16 id, 0xFFFF for none; an id outside the sector table is fatal.
+    bool SerializeSectorPointer(KXFile& file, VLSector** sector);
+    // A gate as its i16 index in the gate table, -1 for none or a gate the table lacks.
+    bool SerializeGatePointer(KXFile& file, VLGate** gate);
+    // A line as u16 layer and i16 index in that layer's line list (the first layer that lists
+    // it); (0xFFFF, -1) for none or a line that no list holds.
+    bool SerializeLinePointer(KXFile& file, VLLine*& line);
+
 private:
     // Registration checks: the plane exists and the build-time lists are there.
     VLgridLayerTemp& LayerTemp(uint16_t layer);
     // The visit of a box's cell range on a plane, clamped, row by row.
     template <typename Visit>
     void ForEachCell(uint16_t layer, const KXGeoBoundingBox2D& box, Visit visit);
+
     // The corner points of a sector, handed to `take`.
     template <typename Take>
     void MakeCornerPoints(VLSector* sector, Take take) const;
     void DeleteOwnedObjects();
+    // Finalize's linking of the gates.
+    void LinkGates();
 
     VLLevelMapEngine* mpEngine;
     uint16_t musWidth = 0;
@@ -239,6 +361,9 @@ private:
     KXArray<VLSectorMaterial*> marrayMaterials;
     KXArray<VLSightObstacle*> marrayProjectionAreas;
     KXArray<VLSightObstacle*> marraySightObstacles;
+    KXArray<VLGate*> marrayGates;
+    KXArray<VLSectorBuilding*> marrayBuildings;
+    VLSectorMotionArea* mpDefaultMotionArea = nullptr;
     KXArray<VLRepulsivePoint> marrayStaticRepulsivePoints;
     KXArray<uint16_t> marrayStaticRepulsivePointLayers;
     // Objects the grid owns that no table holds: sectors replaced in the sector table, material

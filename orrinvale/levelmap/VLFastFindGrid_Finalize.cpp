@@ -53,6 +53,8 @@ void VLFastFindGrid::Finalize() {
     std::vector<VLgridBlockTemp>().swap(mvectorBlocksTemp);
     std::vector<VLgridLayerTemp>().swap(mvectorLayersTemp);
 
+    LinkGates();
+
     const uint32_t ambiance = mpEngine != nullptr ? mpEngine->GetAmbiance() : 0;
     if (ambiance == 4 || ambiance == 2) {
         for (int32_t id = 0; id < marraySectors.GetSize(); ++id) {

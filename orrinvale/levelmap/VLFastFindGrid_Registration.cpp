@@ -81,3 +81,10 @@ void VLFastFindGrid::AddObstacle(VLSightObstacle* obstacle, uint16_t, bool bLaye
         if (obstacle->mpolygonGround.IsIntersecting(square)) cell.mObstacles.push_back(obstacle);
     });
 }
+
+void VLFastFindGrid::AddMask(VLMask* mask, uint16_t layer, bool bLayerList) {
+    VLgridLayerTemp& layerTemp = LayerTemp(layer);
+    if (bLayerList) layerTemp.mMasks.push_back(mask);
+    if (!mask->mbox.IsSomewhere()) return;
+    ForEachCell(layer, mask->mbox, [mask](VLgridBlockTemp& cell, const KXGeoBoundingBox2D&) { cell.mMasks.push_back(mask); });
+}

@@ -4,10 +4,22 @@
 
 #include <cstdint>
 
+class KXFile;
+class VLElement;
+class VLMobileInterface;
+template <typename T> class KXArray;
+
 class VLLevelMapEngine {
 public:
     virtual ~VLLevelMapEngine() = default;
 
     // The mission's ambiance, one bit read from the mission's header: 2 fog, 4 night.
     virtual uint32_t GetAmbiance() const = 0;
+    // The moving sceneries of the mission, in the engine's order; the grid's queries add what
+    // travels with them to what the cells hold.
+    virtual const KXArray<VLMobileInterface*>& GetMobiles() const = 0;
+    // Writes an element as its creation id (0xFFFFFFFF for none), or reads one back into
+    // `element` (none for 0xFFFFFFFF or an id no element holds). False after a report when the
+    // transfer fails.
+    virtual bool SerializeElementPointer(KXFile& file, VLElement*& element) = 0;
 };

@@ -6,6 +6,9 @@
 #include <type_traits>
 
 #include "zozorev/core/KXFile.h"
+#include "zozorev/geometry/KXGeoPoint2D.h"
+
+class VLSector;
 
 class VLRecordReader {
 public:
@@ -23,6 +26,22 @@ public:
         if (mFile.Serialize(&value, byteCount) != KXFile::NoError) Truncated();
         return value;
     }
+
+    // A point in whole map units: i16 x, i16 y.
+    KXGeoPoint2D ReadPoint() {
+        const int16_t x = Read<int16_t>();
+        const int16_t y = Read<int16_t>();
+        return KXGeoPoint2D(x, y);
+    }
+
+    // The records name the level's objects by their places in its tables; a place the running grid
+    // does not have is a fatal report naming the record.
+    // The sector of an id in the sector table.
+    VLSector* Sector(uint16_t id) const;
+    // A layer: one of the grid's planes, 0 to the layer count.
+    uint16_t Layer(uint16_t layer) const;
+    // An index into a table of `size` entries.
+    uint16_t Index(uint16_t index, int32_t size, const char* table) const;
 
     // The bytes read since the reader was made.
     uint32_t GetBytesRead() const { return mFile.Tell() - mulStart; }

@@ -1,5 +1,6 @@
 // Element doubles. TestElement is a concrete element of any code whose abstract slots answer
-// settable values and count their calls. The query doubles answer the queries of one kind from
+// settable values and count their calls (AnsweringElement gives the same slots to other element
+// classes). The query doubles answer the queries of one kind from
 // public fields; a test element of that kind mixes them in (the actor doubles of the command
 // pipeline do the same), so that AsHuman, AsPC, AsNPC, AsSoldier, AsMobile and AsScenery find
 // them. Making an element needs a sprite factory (ScriptedSprite::Install).
@@ -9,24 +10,29 @@
 #include <vector>
 
 #include "orrinvale/ai/VLNPCInterface.h"
+#include "orrinvale/elements/VLAnimalInterface.h"
 #include "orrinvale/elements/VLElement.h"
 #include "orrinvale/elements/VLMobileInterface.h"
 #include "orrinvale/humans/VLHumanInterface.h"
 #include "orrinvale/humans/VLPCInterface.h"
+#include "zozorev/core/KXArray.h"
 #include "zozorev/geometry/KXGeoPolyLine2D.h"
 
 namespace zrtest {
 
-class TestElement : public VLElement {
+// The abstract slots of an element, answering settable values and counting their calls, over
+// any element class (VLElement, or a kind whose own slots are still abstract).
+template <typename Base>
+class AnsweringElement : public Base {
 public:
-    explicit TestElement(uint32_t code, bool undiscovered = false) : VLElement(code, undiscovered) {}
+    using Base::Base;
 
     bool IsFocusable(const KXGeoPoint2D&, VLPCInterface*, VLfocus) const override { return mbFocusable; }
-    VLChange* MouseFocus(VLPCInterface*) override { return &mChange; }
+    VLChange* MouseFocus(VLPCInterface*) override { return &this->mChange; }
     bool MouseClicked(const KXGeoPoint2D&, uint16_t, VLPCInterface*) override { return mbTakesClicks; }
     VLChange* Refresh(uint32_t, float, const KXGeoBoundingBox2D&, uint32_t) override {
         ++mulRefreshes;
-        return &mChange;
+        return &this->mChange;
     }
     bool Hourglass() override {
         ++mulHourglasses;
@@ -40,6 +46,11 @@ public:
     bool mbHourglassResult = true;
     uint32_t mulRefreshes = 0;
     uint32_t mulHourglasses = 0;
+};
+
+class TestElement : public AnsweringElement<VLElement> {
+public:
+    explicit TestElement(uint32_t code, bool undiscovered = false) : AnsweringElement(code, undiscovered) {}
 };
 
 // The element a query double is mixed into.
@@ -63,6 +74,8 @@ public:
     void ComputeEyesPoint(KXGeoPoint3D& point, VLposture) const override { point = mEyes; }
     void ComputeBeltPoint(KXGeoPoint3D& point) const override { point = mBelt; }
     void RefreshProducedNoise() override { ++mulNoiseRefreshes; }
+    bool IsRider() const override { return mbRider; }
+    VLElement* GetCarrier() const override { return mpCarrier; }
 
     struct Line {
         uint16_t muwLine, muwFirst, muwSecond;
@@ -75,6 +88,8 @@ public:
     std::vector<Line> mvecSpoken;
     KXGeoPoint3D mFeet, mEyes, mBelt;
     uint32_t mulNoiseRefreshes = 0;
+    bool mbRider = false;
+    VLElement* mpCarrier = nullptr;
 };
 
 class PCQueries : public ElementQueries<VLPCInterface> {
@@ -98,6 +113,7 @@ public:
     VLteleportEffect& GetTeleportEffect() override { return mTeleportEffect; }
     VLElement* GetCarryingLink(uint32_t link) const override { return link < 2 ? mapCarried[link] : nullptr; }
     VLPortraitInterface* GetPortrait() const override { return mpPortrait; }
+    VLElement* GetCarriedBody() const override { return mpCarriedBody; }
 
     bool mbReinforcementTime = false;
     bool mbInComa = false;
@@ -114,6 +130,7 @@ public:
     VLteleportEffect mTeleportEffect;
     VLElement* mapCarried[2] = {nullptr, nullptr};
     VLPortraitInterface* mpPortrait = nullptr;
+    VLElement* mpCarriedBody = nullptr;
 };
 
 class NPCQueries : public ElementQueries<VLNPCInterface> {
@@ -132,6 +149,13 @@ public:
     uint16_t muwRank = 0;
 };
 
+class AnimalQueries : public ElementQueries<VLAnimalInterface> {
+public:
+    VLspecies GetSpecies() const override { return meSpecies; }
+
+    VLspecies meSpecies = VLspecies(0);
+};
+
 class MobileQueries : public ElementQueries<VLMobileInterface> {
 public:
     MobileQueries();
@@ -142,12 +166,19 @@ public:
     VLElement* GetPart(uint32_t index) const override { return index < mvecParts.size() ? mvecParts[index] : nullptr; }
     const VLSector& GetFootprint() const override { return *mpFootprint; }
     const KXGeoBoundingBox2D& GetBounds() const override { return mboxBounds; }
+    const KXArray<VLSightObstacle*>& GetObstacles() const override { return marrayObstacles; }
+    const KXArray<VLRepulsivePoint*>& GetRepulsivePoints() const override { return marrayRepulsivePoints; }
+    const KXArray<VLRepulsiveLine*>& GetRepulsiveLines() const override { return marrayRepulsiveLines; }
     void InitializeSound() override { ++mulSoundStarts; }
 
     bool mbStopped = false;
     std::vector<VLElement*> mvecParts;
     VLSector* mpFootprint;
     KXGeoBoundingBox2D mboxBounds;
+    // Not owned.
+    KXArray<VLSightObstacle*> marrayObstacles;
+    KXArray<VLRepulsivePoint*> marrayRepulsivePoints;
+    KXArray<VLRepulsiveLine*> marrayRepulsiveLines;
     uint32_t mulSoundStarts = 0;
 };
 

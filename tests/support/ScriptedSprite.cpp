@@ -4,6 +4,7 @@
 
 #include "orrinvale/elements/VLElement.h"
 #include "orrinvale/elements/VLElementLinks.h"
+#include "orrinvale/engine/VLOrder.h"
 #include "zozorev/core/KXError.h"
 #include "zozorev/core/KXFile.h"
 
@@ -30,10 +31,11 @@ const ScriptedSprite::Animation& ScriptedSprite::Row(VLanimation animation) cons
 }
 
 bool ScriptedSprite::StartOrder(const VLOrder* order, VLanimation animation) {
-    if (order != nullptr && order == mpLastOrder) {
+    if (order != nullptr && mbPlayedOrder && order->mulID == mulLastOrderId) {
         return false;
     }
-    mpLastOrder = order;
+    mbPlayedOrder = order != nullptr;
+    mulLastOrderId = order != nullptr ? order->mulID : 0xFFFFFFFF;
     meAnimation = animation;
     muwFrame = 0;
     return true;
@@ -99,17 +101,18 @@ int32_t ScriptedSprite::PerformMotion(VLOrder* order, VLOrder*, VLanimation anim
     }
     const bool started = StartOrder(order, animation);
     ComputePositionAll();
-    const KXGeoVector2D rest = mpointMotionTarget - mpointMap;
+    const KXGeoPoint2D target = order != nullptr ? order->mptTarget : mpointMap;
+    const KXGeoVector2D rest = target - mpointMap;
     const float length = std::sqrt(rest.x * rest.x + rest.y * rest.y);
     const float step = std::fabs(static_cast<float>(row.mwDistance) * speedFactor);
     if (length <= step) {
-        mpointMap = mpointMotionTarget;
+        mpointMap = target;
     } else {
         mpointMap += rest * (step / length);
     }
     mulPositionValidity = ValidMap;
     ComputePositionAll();
-    if (mpointMap == mpointMotionTarget) {
+    if (mpointMap == target) {
         return 3;
     }
     return started ? 1 : 2;
@@ -142,7 +145,7 @@ bool ScriptedSprite::ResetSpriteFrame(bool atEnd) {
 }
 
 bool ScriptedSprite::IsActionDone(VLOrder* order, VLanimation) {
-    return (order == nullptr || order == mpLastOrder) && mAnimations.count(meAnimation) != 0 &&
+    return (order == nullptr || (mbPlayedOrder && order->mulID == mulLastOrderId)) && mAnimations.count(meAnimation) != 0 &&
            muwFrame == mAnimations.at(meAnimation).muwEffectFrame;
 }
 

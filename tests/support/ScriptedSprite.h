@@ -1,9 +1,9 @@
 // The shared sprite double: a sprite whose animations are a small script that the test writes
 // (frames, effect frame, distance, reference point and sound per animation). It plays and moves
-// like the animated sprite: PerformAction answers 1 when an order it has not played starts, 0 on
-// the effect frame, 3 when the last frame is done and 2 otherwise; PerformMotion walks the map
-// position towards the motion target by the animation's distance times the speed factor each
-// frame, and answers 3 on arrival. An animation missing from the script is fatal, as in the real
+// like the animated sprite: PerformAction answers 1 when an order starts whose id differs from the
+// order played last, 0 on the effect frame, 3 when the last frame is done and 2 otherwise;
+// PerformMotion walks the map position towards the order's target point by the animation's
+// distance times the speed factor each frame, and answers 3 on arrival. An animation missing from the script is fatal, as in the real
 // sprite. Everything else answers from settable fields and is recorded by name in `mCalls`.
 //
 // Install it for elements made by a test with `zrtest::ScriptedSprite::Install()`; the made
@@ -39,9 +39,6 @@ public:
 
     // The script.
     void SetAnimation(VLanimation animation, const Animation& script) { mAnimations[animation] = script; }
-    // The point that PerformMotion walks to (the order's point).
-    KXGeoPoint2D mpointMotionTarget;
-
     std::string mstrName;
     std::vector<std::string> mCalls;
     // Answers.
@@ -122,8 +119,9 @@ private:
     VLanimation meAnimation = VLanimation(283);
     uint16_t muwFrame = 0;
     uint16_t muwLastSoundFrame = 0xFFFF;
-    // The order played last. Orders are told apart by their address until they carry ids.
-    const VLOrder* mpLastOrder = nullptr;
+    // The id of the order played last; none yet.
+    uint32_t mulLastOrderId = 0xFFFFFFFF;
+    bool mbPlayedOrder = false;
     VLanimation meSavedAnimation = VLanimation(283);
     uint16_t muwSavedFrame = 0;
 };

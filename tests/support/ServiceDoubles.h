@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -14,6 +15,7 @@
 #include "orrinvale/game/VLGlobalOptionsInterface.h"
 #include "orrinvale/game/VLPortraitInterface.h"
 #include "orrinvale/game/VLTitbitsInterface.h"
+#include "orrinvale/humans/VLSwordInterface.h"
 #include "orrinvale/menus/VLMenusInterface.h"
 #include "orrinvale/menus/VLMinimapInterface.h"
 #include "orrinvale/script/VLScriptInterface.h"
@@ -49,6 +51,14 @@ public:
     }
     void AddRelicToCollection(const VLElementBonus* relic) override { Record("AddRelicToCollection", relic); }
     int32_t GetDescriptionIndex(const VLPCDescription*) const override { return mlDescriptionIndex; }
+    const VLCharacterProfile* GetProfile(const VLPCDescription* description) const override {
+        const auto found = mmapProfiles.find(description);
+        return found != mmapProfiles.end() ? found->second : nullptr;
+    }
+    std::string GetProfileKey(const VLCharacterProfile* profile) const override {
+        const auto found = mmapProfileKeys.find(profile);
+        return found != mmapProfileKeys.end() ? found->second : std::string();
+    }
     int32_t GetValue(VLCampaignValue value) const override { return value < 8 ? malValues[value] : 0; }
     void AddValue(VLCampaignValue value, int32_t amount) override {
         Record("AddValue", value, amount);
@@ -76,6 +86,9 @@ public:
 
     int32_t malValues[8] = {};
     int32_t mlDescriptionIndex = 0;
+    // The profiles of descriptions, and the keys of profiles.
+    std::map<const VLPCDescription*, const VLCharacterProfile*> mmapProfiles;
+    std::map<const VLCharacterProfile*, std::string> mmapProfileKeys;
     VLPCDescription* mpRandomPeasant = nullptr;
     bool mbReservistReturned = false;
     bool mbBlazonBookkeeping = false;
@@ -226,6 +239,14 @@ public:
     void* mpScriptThis = nullptr;
     uint16_t muwSequenceLevel = 1;
     VLEngine* mpEngine = nullptr;
+};
+
+// The weapons' sword form: the presence byte, then the sword's place in `mvecSwords` (u32).
+class SwordTable : public VLSwordInterface {
+public:
+    bool SerializePointer(KXFile& file, VLSword*& sword) override;
+
+    std::vector<VLSword*> mvecSwords;
 };
 
 class RecordingAI : public VLAIInterface, public CallLog {

@@ -52,6 +52,9 @@ struct CountedSector : VLSector {
 struct CountedMaterial : VLSectorMaterial {
     ~CountedMaterial() override { ++gDeleted; }
 };
+struct CountedGate : VLGate {
+    ~CountedGate() override { ++gDeleted; }
+};
 
 }  // namespace
 
@@ -368,9 +371,21 @@ TEST_F(VLFastFindGridTest, TheGridDeletesWhatItOwnsOnceWhetherOrNotItWasFinished
         grid.AddSector(MakeSector<CountedSector>(VLsectorTypeMotion, {{0, 0}, {5, 0}, {5, 5}}), 0, true);
         auto* ground = new VLSightObstacle(VLsightObstacleTypeFloor);
         grid.GetProjectionAreas().InsertLast(ground);
+        auto* mask = new VLMask();
+        mask->mbox = KXGeoBoundingBox2D(0, 0, 100, 100);
+        grid.AddMask(mask, 0, true);
+        grid.AddMask(mask, 2, false);  // a projectile mask again above the top floor
+        for (int i = 0; i < 2; ++i) {
+            auto* gate = new CountedGate();
+            gate->mpSectorA = sector;
+            gate->mpSectorB = i == 0 ? grid.GetSectorById(0) : nullptr;
+            grid.GetGates().InsertLast(gate);
+        }
         if (finish) grid.Finalize();
+        EXPECT_EQ(glistAllGateLinks.GetSize(), finish ? 1 : 0);
         mpGrid.reset();
-        EXPECT_EQ(gDeleted, 4);  // the line, the listed point, both sectors
+        EXPECT_EQ(gDeleted, 6);  // the line, the listed point, both sectors, both gates
+        EXPECT_EQ(glistAllGateLinks.GetSize(), 0);
         delete unlisted;
     }
 }

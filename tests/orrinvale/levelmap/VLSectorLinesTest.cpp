@@ -10,6 +10,7 @@
 #include "orrinvale/levelmap/VLRepulsiveLine.h"
 #include "orrinvale/levelmap/VLSectorPatch.h"
 #include "tests/orrinvale/levelmap/LevelMapFixture.h"
+#include "tests/support/ReportLog.h"
 #include "zozorev/core/KXListAutoDelete.h"
 
 using levelmaptest::LevelMapTest;
@@ -248,10 +249,18 @@ TEST_F(VLSectorLinesTest, StaticRepulsivePointsActOnTheActorKindsOfTheirFlags) {
     grid.GetStaticRepulsivePoints(outside, 1, KXGeoBoundingBox2D(0, 0, 99, 99), 12);
     EXPECT_EQ(outside.GetSize(), 0);
 
-    // Deleting one leaves the other; deleting an id nobody holds changes nothing.
+    // Deleting one leaves the other; deleting an id nobody holds changes nothing and is reported.
+    zrtest::ReportLog reports;
     grid.DeleteStaticRepulsivePoint(pcs);
+    EXPECT_TRUE(reports.mvecReports.empty());
     grid.DeleteStaticRepulsivePoint(pcs);
     grid.DeleteStaticRepulsivePoint(12345);
+    const std::string unknown = "ACHTUNG : Trying to delete inexisting static repulsive point (ID : ";
+    EXPECT_EQ(reports.Messages(), (std::vector<std::string>{unknown + std::to_string(pcs) + ")", unknown + "12345)"}));
+    for (const zrtest::Report& report : reports.mvecReports) {
+        EXPECT_FALSE(report.mbFatal);
+        EXPECT_EQ(report.mstrFile, "orrinvale/VLfastfindgrid");
+    }
     ASSERT_EQ(grid.GetStaticRepulsivePointArray().GetSize(), 1);
     EXPECT_EQ(grid.GetStaticRepulsivePointArray()[0].mulId, soldiersAndZero);
     EXPECT_EQ(grid.GetStaticRepulsivePointLayers().GetSize(), 1);

@@ -4,6 +4,7 @@
 
 #include "tools/DataWriter.h"
 #include "tools/levelmap/LevelRecordWriter.h"
+#include "tools/levelmap/PassageRecordWriter.h"
 #include "zozorev/core/KXFile.h"
 
 using Record = levelrecords::SightObstacle;
@@ -36,4 +37,24 @@ TEST(LevelRecordWriter, FitBoxSpansTheCornersAndTheirHeights) {
     EXPECT_EQ(record.boxMaximum[0], 10.0f);
     EXPECT_EQ(record.boxMaximum[1], 30.0f);
     EXPECT_EQ(record.boxMaximum[2], 50.0f);
+}
+
+TEST(LevelRecordWriter, PassageWritersRefuseRecordsBeforeWritingAnyOfThem) {
+    KXFile file("refused.bin", KXFile::ModeWrite);
+    {
+        DataWriter out(file);
+        levelrecords::Lift lift;
+        lift.doors.resize(0x10000);
+        EXPECT_FALSE(levelrecords::PutLift(out, lift));
+        EXPECT_EQ(out.GetError(), "more than 65535 doors");
+    }
+    {
+        DataWriter out(file);
+        levelrecords::Building building;
+        building.doors.resize(2);
+        building.doors[1].sector.vertices.resize(0x10000);
+        EXPECT_FALSE(levelrecords::PutBuilding(out, building));
+        EXPECT_EQ(out.GetError(), "a door sector of more than 65535 vertices");
+    }
+    EXPECT_EQ(file.Tell(), 0u);
 }

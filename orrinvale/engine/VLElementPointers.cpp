@@ -1,0 +1,26 @@
+#include "orrinvale/engine/VLElementPointers.h"
+
+#include "orrinvale/elements/VLElement.h"
+#include "orrinvale/engine/VLEngine.h"
+#include "orrinvale/engine/VLSaveFields.h"
+
+namespace VLElementPointers {
+
+bool Serialize(KXFile& file, VLElement*& element) {
+    VLSaveFields fields(file, "VLengine");
+    uint32_t id = element != nullptr ? element->mulCreationId : 0xFFFFFFFF;
+    if (!fields.Value(id)) {
+        return false;
+    }
+    if (fields.IsLoading()) {
+        element = id == 0xFFFFFFFF ? nullptr : Find(id);
+    }
+    return true;
+}
+
+VLElement* Find(uint32_t creationId) {
+    VLEngine* engine = VLEngine::mpEngine;
+    return engine != nullptr ? engine->FindElement(creationId) : nullptr;
+}
+
+}  // namespace VLElementPointers

@@ -1,0 +1,89 @@
+// The level's pointers in save streams: sectors by id, gates by their place in the gate table,
+// lines by layer and place in the layer's line list.
+#include "orrinvale/levelmap/VLFastFindGrid.h"
+#include "zozorev/core/KXError.h"
+#include "zozorev/core/KXFile.h"
+
+namespace {
+
+constexpr char kSource[] = "orrinvale/VLfastfindgrid";
+
+// One value of its own width; a failed transfer is reported.
+template <typename T>
+bool Transfer(KXFile& file, T& value) {
+    if (file.Serialize(&value, static_cast<int32_t>(sizeof(T))) < 0) {
+        KXError(false, kSource, __LINE__, "Serialize failed reason is %s", file.TranslateLastError());
+        return false;
+    }
+    return true;
+}
+
+// A place read from a stream outside its table: reported; false.
+bool Outside(const char* what, int32_t index) {
+    KXError(false, kSource, __LINE__, "Serializing unknown %s (%d).", what, index);
+    return false;
+}
+
+}  // namespace
+
+bool VLFastFindGrid::SerializeSectorPointer(KXFile& file, VLSector** sector) {
+    uint16_t id = *sector != nullptr ? (*sector)->GetId() : 0xFFFF;
+    if (!file.IsLoading() && id != 0xFFFF && id >= marraySectors.GetSize()) {
+        KXError(true, kSource, __LINE__, "VERBOTEN : Serializing unknown sector.");
+    }
+    if (!Transfer(file, id)) {
+        return false;
+    }
+    if (file.IsLoading()) {
+        if (id != 0xFFFF && id >= marraySectors.GetSize()) {
+            KXError(true, kSource, __LINE__, "VERBOTEN : Serializing unknown sector.");
+        }
+        *sector = id == 0xFFFF ? nullptr : marraySectors[id];
+    }
+    return true;
+}
+
+bool VLFastFindGrid::SerializeGatePointer(KXFile& file, VLGate** gate) {
+    int16_t index = *gate != nullptr ? static_cast<int16_t>(marrayGates.Find(*gate, true)) : int16_t(-1);
+    if (!Transfer(file, index)) {
+        return false;
+    }
+    if (file.IsLoading()) {
+        if (index >= marrayGates.GetSize() || index < -1) {
+            return Outside("gate", index);
+        }
+        *gate = index == -1 ? nullptr : marrayGates[index];
+    }
+    return true;
+}
+
+bool VLFastFindGrid::SerializeLinePointer(KXFile& file, VLLine*& line) {
+    uint16_t layer = 0xFFFF;
+    int16_t index = -1;
+    for (uint16_t l = 0; line != nullptr && index < 0 && l < musLayerCount; ++l) {
+        const VLgridLayer* record = GetLayer(l);
+        const uint16_t count = record != nullptr ? record->mLines.musCount : 0;
+        for (uint16_t k = 0; k < count && k < 0x8000; ++k) {
+            if (record->mLines.mpObjects[k] == line) {
+                layer = l;
+                index = static_cast<int16_t>(k);
+                break;
+            }
+        }
+    }
+    if (!Transfer(file, layer) || !Transfer(file, index)) {
+        return false;
+    }
+    if (file.IsLoading()) {
+        if (index == -1) {
+            line = nullptr;
+            return true;
+        }
+        const VLgridLayer* record = layer < musLayerCount ? GetLayer(layer) : nullptr;
+        if (record == nullptr || index < 0 || index >= record->mLines.musCount) {
+            return Outside("line", index);
+        }
+        line = record->mLines.mpObjects[index];
+    }
+    return true;
+}
