@@ -1,7 +1,7 @@
 // The one-to-one walks of the blending rules, the keyed copy and the tinted line kernels of the
 // polygon fill, run on the widest vector unit the processor has (chosen at run time). They write
 // the same bytes as the scalar walks and kernels of KXBlendKernels.h, which stay the reference:
-// each rule's scalar form draws the pixels that are left at the end of a row, and the whole walk
+// each rule's scalar form draws the pixels of a row that no vector may cover, and the whole walk
 // runs scalar where the machine has no vector unit that the walks are built for, where a weight
 // lies outside 0 to 256, or where the destination overlaps what the walk reads.
 #pragma once
