@@ -144,7 +144,7 @@ bool ReadManifestFile(const std::string& path, std::string& text, std::string& f
 }
 
 bool ForEachManifestLine(const std::string& text, const std::function<void(const std::vector<std::string>&)>& record,
-                         std::string& error) {
+                         std::string& error, const std::function<void()>& finish) {
     size_t lineNumber = 0;
     try {
         for (size_t start = 0; start < text.size();) {
@@ -157,6 +157,12 @@ bool ForEachManifestLine(const std::string& text, const std::function<void(const
         }
     } catch (const ManifestError& failure) {
         error = "line " + std::to_string(lineNumber) + ": " + failure.mstrReason;
+        return false;
+    }
+    try {
+        if (finish) finish();
+    } catch (const ManifestError& failure) {
+        error = "at the end: " + failure.mstrReason;
         return false;
     }
     return true;
