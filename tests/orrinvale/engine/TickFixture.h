@@ -130,6 +130,7 @@ protected:
         mpEngine.reset();
         KXSimpleVirtualMachine::Destroy();
         mpEngine = std::make_unique<VLEngine>(nullptr, &mSound);
+        VLReachabilityInterface::mpInstance = &mLevel;
         mpFree = MakeActor<zrtest::TestPC>(KXGeoPoint2D(500.0f, 500.0f));
     }
 

@@ -54,6 +54,7 @@ protected:
         gMilliseconds = 0;
         KXClock::SetSource(&DrivenClock);
         mpEngine = std::make_unique<VLEngine>(nullptr, &mSound);
+        VLReachabilityInterface::mpInstance = &mWest;
         mOptions.mbLossCheckOff = true;
         // Paths turn once; goals in the far south are never found.
         PathFinder().SetPathMaker([](const VLpathRequest& request) {
@@ -122,7 +123,6 @@ protected:
     }
 
     WestIsOpen mWest;
-    zrtest::Installed<VLReachabilityInterface> mInstalledWest{&mWest};
 };
 
 TEST_F(TickRunTest, ASeededThousandFrameRunEndsInTheSameStateTwice) {
