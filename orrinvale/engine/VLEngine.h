@@ -316,6 +316,7 @@ public:
     // The horizontal and vertical scroll steps (0 to 31) into the speed tables.
     uint16_t muwHorizontalScrollStep = 0;
     uint16_t muwVerticalScrollStep = 0;
+
     // Overlays (VLEngine_Overlays.cpp) ----------------------------------------------------------
     // Refresh (VLEngine_Refresh.cpp) ------------------------------------------------------------
 
