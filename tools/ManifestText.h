@@ -40,3 +40,7 @@ bool ReadManifestFile(const std::string& path, std::string& text, std::string& f
 // `error`, at the first line whose record throws ManifestError.
 bool ForEachManifestLine(const std::string& text, const std::function<void(const std::vector<std::string>&)>& record,
                          std::string& error);
+// The same, with the line's number (from 1) given to the record too.
+bool ForEachNumberedManifestLine(const std::string& text,
+                                 const std::function<void(size_t, const std::vector<std::string>&)>& record,
+                                 std::string& error);
