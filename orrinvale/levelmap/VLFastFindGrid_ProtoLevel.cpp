@@ -226,7 +226,7 @@ void VLFastFindGrid::InitializeSightObstaclesFromProtoStream(KXFile& file) {
 
 void VLFastFindGrid::InitializeElevationLinesFromProtoStream(KXFile& file) {
     BeginProtoChunk(file, kElevation);
-    VLRecordReader reader(file, kSource, "elevation line");
+    VLRecordReader reader(file, kSource, "placed elevation line");
     const uint16_t count = reader.Read<uint16_t>();
     for (uint16_t i = 0; i < count; ++i) {
         auto line = std::make_unique<VLElevationLine>();

@@ -305,7 +305,7 @@ public:
 
 private:
     // The object a name gives, of the kinds allowed.
-    size_t Resolve(const std::string& name, std::initializer_list<Kind> kinds, Kind* found = nullptr) const;
+    size_t Resolve(const std::string& name, std::initializer_list<Kind> kinds, Kind* which = nullptr) const;
     void Declare(Named& object, const std::string& name, size_t line, Kind kind, size_t index);
     uint16_t ParseLayer(const std::string& word) const;
     void RequireLayers() const { ManifestRequire(mbLayers, "the layer count ('layers') comes first"); }
@@ -363,17 +363,19 @@ void SourceReader::Declare(Named& object, const std::string& name, size_t line, 
     object.line = line;
 }
 
-size_t SourceReader::Resolve(const std::string& name, std::initializer_list<Kind> kinds, Kind* found) const {
+size_t SourceReader::Resolve(const std::string& name, std::initializer_list<Kind> kinds, Kind* which) const {
     const auto named = mNames.find(name);
     ManifestRequire(named != mNames.end(), "no object named '" + name + "' above");
     for (const Kind kind : kinds) {
         if (named->second.first != kind) continue;
-        if (found != nullptr) *found = kind;
+        if (which != nullptr) *which = kind;
         return named->second.second;
     }
     std::string wanted;
     for (const Kind kind : kinds) wanted += std::string(wanted.empty() ? "" : " or ") + KindName(kind);
-    ManifestRequire(false, "'" + name + "' is a " + KindName(named->second.first) + ", not a " + wanted);
+    const Kind found = named->second.first;
+    const bool vowel = found == Kind::Area || found == Kind::Elevation;
+    ManifestRequire(false, "'" + name + "' names " + (vowel ? "an " : "a ") + KindName(found) + ", not: " + wanted);
     return 0;
 }
 
