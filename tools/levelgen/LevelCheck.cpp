@@ -76,14 +76,6 @@ public:
     void InitializeFromMissionStream(KXFile&) override {}
 };
 
-std::unique_ptr<RouteWalker> MakeWalker() {
-    const VLElementLinks links = VLElementLinks::mCurrent;
-    VLElementLinks::mCurrent.mpSpriteFactory = RouteWalker::NoSprite;
-    auto walker = std::make_unique<RouteWalker>();
-    VLElementLinks::mCurrent = links;
-    return walker;
-}
-
 // The walkable place under the point on the layer; null when none.
 VLSector* PlaceAt(const VLFastFindGrid& grid, const KXGeoPoint2D& point, uint16_t layer) {
     VLSector* sector = nullptr;
@@ -110,6 +102,14 @@ bool ParseNumber(const char* text, uint32_t maximum, uint32_t& value) {
 }
 
 }  // namespace
+
+std::unique_ptr<VLElement> MakeCivilianWalker() {
+    const VLElementLinks links = VLElementLinks::mCurrent;
+    VLElementLinks::mCurrent.mpSpriteFactory = RouteWalker::NoSprite;
+    auto walker = std::make_unique<RouteWalker>();
+    VLElementLinks::mCurrent = links;
+    return walker;
+}
 
 std::string FormatLevelCounts(VLFastFindGrid& grid) {
     std::ostringstream out;
@@ -156,7 +156,7 @@ std::string FormatGateRoute(VLFastFindGrid& grid, const KXGeoPoint2D& start, uin
         out << "the same sector\n";
         return out.str();
     }
-    const std::unique_ptr<RouteWalker> walker = MakeWalker();
+    const std::unique_ptr<VLElement> walker = MakeCivilianWalker();
     KXList<VLGate*> gates;
     if (!grid.FindPathGates(gates, walker.get(), start, from, startLayer, goal, to, goalLayer, false)) {
         out << "no way\n";

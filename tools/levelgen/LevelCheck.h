@@ -4,10 +4,12 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 
 #include "zozorev/geometry/KXGeoPoint2D.h"
 
+class VLElement;
 class VLFastFindGrid;
 
 namespace levelgen {
@@ -15,9 +17,12 @@ namespace levelgen {
 // The objects of each plane's lists by kind, then the level's tables.
 std::string FormatLevelCounts(VLFastFindGrid& grid);
 
-// The gates from the walkable place under one point to the one under another, for a walker with
-// the civilians' rights (the element code that passes plain doors as civilians do), each with its
-// place in the gate table, its kind and the sectors it leads from and to.
+// A walker with the civilians' rights (the element code that passes plain doors as civilians do),
+// for the gate search outside a mission: it is never on a map, so it has no sprite.
+std::unique_ptr<VLElement> MakeCivilianWalker();
+
+// The gates from the walkable place under one point to the one under another, for the civilian
+// walker, each with its place in the gate table, its kind and the sectors it leads from and to.
 std::string FormatGateRoute(VLFastFindGrid& grid, const KXGeoPoint2D& start, uint16_t startLayer,
                             const KXGeoPoint2D& goal, uint16_t goalLayer);
 
