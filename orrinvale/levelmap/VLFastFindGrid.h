@@ -450,6 +450,9 @@ private:
     // Proto-level chunks: the chunks read so far (bits of VLFastFindGrid_ProtoLevel.cpp), checked
     // against the order the readers rely on when each chunk begins.
     void BeginProtoChunk(KXFile& file, uint32_t chunk);
+    // Begins the chunk, hands each of its counted records to `read`, and ends the chunk.
+    template <typename ReadRecord>
+    void ReadCountedChunk(KXFile& file, uint32_t chunk, const char* record, ReadRecord read);
     uint32_t mulProtoChunks = 0;
     KXArray<KXGeoVector2D> marrayHalfDiagonals;
 

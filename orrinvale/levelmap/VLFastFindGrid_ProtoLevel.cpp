@@ -90,6 +90,15 @@ void VLFastFindGrid::BeginProtoChunk(KXFile& file, uint32_t chunk) {
     if (chunk != kMotion) Toolbox::ChunkStart(file, rule.mpTag, rule.mulVersion);
 }
 
+template <typename ReadRecord>
+void VLFastFindGrid::ReadCountedChunk(KXFile& file, uint32_t chunk, const char* record, ReadRecord read) {
+    BeginProtoChunk(file, chunk);
+    VLRecordReader reader(file, kSource, record);
+    const uint16_t count = reader.Read<uint16_t>();
+    for (uint16_t i = 0; i < count; ++i) read(reader);
+    Toolbox::ChunkEnd(file);
+}
+
 void VLFastFindGrid::InitializeMotionObstaclesFromProtoStream(KXFile& file, VLPathFinder*) {
     BeginProtoChunk(file, kMotion);
     // The path graph numbers the areas' sectors by counting them from 0.
@@ -157,18 +166,14 @@ void VLFastFindGrid::InitializeMotionObstaclesFromProtoStream(KXFile& file, VLPa
 }
 
 void VLFastFindGrid::InitializeMaterialSectorsFromProtoStream(KXFile& file) {
-    BeginProtoChunk(file, kMaterials);
-    VLRecordReader reader(file, kSource, "material");
-    const uint16_t count = reader.Read<uint16_t>();
-    for (uint16_t i = 0; i < count; ++i) {
+    ReadCountedChunk(file, kMaterials, "material", [&](VLRecordReader& reader) {
         const uint8_t kind = reader.Read<uint8_t>();
         auto* material = new VLSectorMaterial();
         // The material table keeps it (and the grid owns it) until it is registered.
         marrayMaterials.InsertLast(material);
         material->mulMaterial = kind > VLmaterialLast ? mulDefaultMaterial : kind;
         material->InitializeFromProtoStream(file, false);
-    }
-    Toolbox::ChunkEnd(file);
+    });
 }
 
 void VLFastFindGrid::InitializeSightObstaclesFromProtoStream(KXFile& file) {
@@ -225,23 +230,16 @@ void VLFastFindGrid::InitializeSightObstaclesFromProtoStream(KXFile& file) {
 }
 
 void VLFastFindGrid::InitializeElevationLinesFromProtoStream(KXFile& file) {
-    BeginProtoChunk(file, kElevation);
-    VLRecordReader reader(file, kSource, "placed elevation line");
-    const uint16_t count = reader.Read<uint16_t>();
-    for (uint16_t i = 0; i < count; ++i) {
+    ReadCountedChunk(file, kElevation, "placed elevation line", [&](VLRecordReader& reader) {
         auto line = std::make_unique<VLElevationLine>();
         line->InitializeFromProtoStream(file, marraySightObstacles);
         const uint16_t layer = reader.Layer(reader.Read<uint16_t>());
         AddLine(line.release(), layer, true);
-    }
-    Toolbox::ChunkEnd(file);
+    });
 }
 
 void VLFastFindGrid::InitializeLiftsFromProtoStream(KXFile& file) {
-    BeginProtoChunk(file, kLifts);
-    VLRecordReader reader(file, kSource, "lift");
-    const uint16_t count = reader.Read<uint16_t>();
-    for (uint16_t i = 0; i < count; ++i) {
+    ReadCountedChunk(file, kLifts, "lift", [&](VLRecordReader& reader) {
         const uint16_t id = reader.Read<uint16_t>();
         reader.Read<uint16_t>();
         auto* lift = dynamic_cast<VLSectorLift*>(GetSectorById(id));
@@ -249,8 +247,7 @@ void VLFastFindGrid::InitializeLiftsFromProtoStream(KXFile& file) {
             KXError(true, kSource, __LINE__, "DA FALLEN MIR DIE OHREN AB : Illegal lift sector : %d !\n",
                     static_cast<int>(id));
         lift->InitializeFromProtoStream(file, this);
-    }
-    Toolbox::ChunkEnd(file);
+    });
 }
 
 void VLFastFindGrid::InitializeBuildingsFromProtoStream(KXFile& file) {
@@ -287,11 +284,8 @@ void VLFastFindGrid::InitializeBuildingsFromProtoStream(KXFile& file) {
 }
 
 void VLFastFindGrid::InitializeLightSectorsFromProtoStream(KXFile& file) {
-    BeginProtoChunk(file, kLights);
-    VLRecordReader reader(file, kSource, "light sector");
     const uint32_t ambiance = mpEngine != nullptr ? mpEngine->GetAmbiance() : 0;
-    const uint16_t count = reader.Read<uint16_t>();
-    for (uint16_t i = 0; i < count; ++i) {
+    ReadCountedChunk(file, kLights, "light sector", [&](VLRecordReader& reader) {
         auto light = std::make_unique<VLSectorShadow>();
         const uint16_t layer = reader.Layer(reader.Read<uint16_t>());
         light->InitializeFromProtoStream(file, false);
@@ -299,8 +293,7 @@ void VLFastFindGrid::InitializeLightSectorsFromProtoStream(KXFile& file) {
         const uint32_t mask = reader.Read<uint32_t>();
         // A light of another ambiance is dropped (its id stays unused).
         if ((mask & ambiance) != 0) AddSector(light.release(), layer, true);
-    }
-    Toolbox::ChunkEnd(file);
+    });
 }
 
 void VLFastFindGrid::InitializeJumpStuffFromProtoStream(KXFile& file) {
@@ -342,10 +335,7 @@ void VLFastFindGrid::InitializeJumpStuffFromProtoStream(KXFile& file) {
 }
 
 void VLFastFindGrid::InitializeMaskFromProtoStream(KXFile& file) {
-    BeginProtoChunk(file, kMasks);
-    VLRecordReader reader(file, kSource, "mask");
-    const uint16_t count = reader.Read<uint16_t>();
-    for (uint16_t i = 0; i < count; ++i) {
+    ReadCountedChunk(file, kMasks, "mask", [&](VLRecordReader& reader) {
         const uint16_t layer = reader.Layer(reader.Read<uint16_t>());
         auto read = std::make_unique<VLMask>();
         read->InitializeFromProtoStream(file, this);
@@ -353,6 +343,5 @@ void VLFastFindGrid::InitializeMaskFromProtoStream(KXFile& file) {
         AddMask(mask, layer, true);
         // Projectile masks also hide what flies above the top layer.
         if ((mask->meType & VLmaskTypeProjectile) != 0) AddMask(mask, musLayerCount, false);
-    }
-    Toolbox::ChunkEnd(file);
+    });
 }

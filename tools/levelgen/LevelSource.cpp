@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <iostream>
+#include <deque>
 #include <map>
 #include <set>
 #include <sstream>
@@ -65,10 +66,9 @@ struct PlacedError {
 
 [[noreturn]] void FailAt(size_t line, const std::string& reason) { throw PlacedError{line, reason}; }
 
-// A name and the line that gave it.
+// A named object, with what the loaders will make of it.
 struct Named {
-    std::string name;
-    size_t line = 0;
+    LevelId id;
 };
 
 struct Area : Named {
@@ -79,27 +79,23 @@ struct Area : Named {
     uint32_t condition = 0;
     std::vector<size_t> blocks;
     int32_t liftRecord = -1;
-    int32_t sector = -1;
 };
 
 struct Block : Named {
     size_t area = 0;
     std::vector<Vertex> polygon;
     uint32_t condition = 0;
-    int32_t sector = -1;
 };
 
 struct MaterialSector : Named {
     uint8_t kind = 0;
     std::vector<Vertex> polygon;
-    int32_t sector = -1;
 };
 
 struct Sight : Named {
     SightObstacle record;
     int32_t floor = -1;
     std::vector<size_t> on;
-    int32_t plane = -1;
 };
 
 struct Elevation : Named {
@@ -116,11 +112,9 @@ struct LiftRecord {
     uint8_t kind = 1;
     int16_t facing = 0;
     std::vector<Vertex> polygon;
-    int32_t associated = -1;
 };
 
 struct BuildingEntry : Named {
-    int32_t sector = -1;
 };
 
 // A side of a door: an area or building (or the default motion area), its layer and its point.
@@ -142,15 +136,12 @@ struct DoorEntry : Named {
     DoorRights rights;
     DoorRights alternate;
     bool disabled = false;
-    int32_t sector = -1;
-    int32_t gate = -1;
 };
 
 struct Light : Named {
     uint16_t layer = 0;
     uint32_t ambiances = 0;
     std::vector<Vertex> polygon;
-    int32_t sector = -1;
 };
 
 struct Zone : Named {
@@ -159,7 +150,6 @@ struct Zone : Named {
     size_t target = 0;
     std::vector<Vertex> polygon;
     bool restrict = false;
-    int32_t sector = -1;
     uint32_t lines = 0;
 };
 
@@ -169,7 +159,6 @@ struct Jump : Named {
     JumpLine a;
     JumpLine b;
     bool flag = false;
-    int32_t gate = -1;
 };
 
 struct MaskEntry : Named {
@@ -306,7 +295,8 @@ public:
 private:
     // The object a name gives, of the kinds allowed.
     size_t Resolve(const std::string& name, std::initializer_list<Kind> kinds, Kind* which = nullptr) const;
-    void Declare(Named& object, const std::string& name, size_t line, Kind kind, size_t index);
+    // Names the object; its identifiers, to fill.
+    LevelId& Declare(Named& object, const std::string& name, size_t line, Kind kind, size_t index);
     uint16_t ParseLayer(const std::string& word) const;
     void RequireLayers() const { ManifestRequire(mbLayers, "the layer count ('layers') comes first"); }
     Side ParseSide(const std::string& word, const std::string& point) const;
@@ -334,33 +324,35 @@ private:
     uint16_t musLayers = 0;
     std::vector<PathGraph::HalfDiagonal> mSizes;
     std::map<std::string, std::pair<Kind, size_t>> mNames;
-    std::vector<Area> mAreas;
-    std::vector<Block> mBlocks;
-    std::vector<MaterialSector> mMaterials;
+    std::deque<Area> mAreas;
+    std::deque<Block> mBlocks;
+    std::deque<MaterialSector> mMaterials;
     std::vector<size_t> mGround;
-    std::vector<Sight> mSights;
-    std::vector<Elevation> mElevations;
+    std::deque<Sight> mSights;
+    std::deque<Elevation> mElevations;
     std::vector<LiftRecord> mLifts;
-    std::vector<BuildingEntry> mBuildings;
-    std::vector<DoorEntry> mDoors;
-    std::vector<Light> mLights;
-    std::vector<Zone> mZones;
-    std::vector<Jump> mJumps;
-    std::vector<MaskEntry> mMasks;
-    // The order in which the named objects were declared.
-    std::vector<std::pair<Kind, size_t>> mOrder;
+    std::deque<BuildingEntry> mBuildings;
+    std::deque<DoorEntry> mDoors;
+    std::deque<Light> mLights;
+    std::deque<Zone> mZones;
+    std::deque<Jump> mJumps;
+    std::deque<MaskEntry> mMasks;
+    // The named objects in the order they were declared.
+    std::vector<const Named*> mOrder;
     int32_t mlOutside = -1;
     size_t mulLastLine = 1;
 };
 
-void SourceReader::Declare(Named& object, const std::string& name, size_t line, Kind kind, size_t index) {
+LevelId& SourceReader::Declare(Named& object, const std::string& name, size_t line, Kind kind, size_t index) {
     ManifestRequire(!name.empty() && name.find_first_of(",@") == std::string::npos && name != "outside",
                     "'" + name + "' cannot be a name");
     ManifestRequire(mNames.count(name) == 0, "'" + name + "' is named twice");
     mNames[name] = {kind, index};
-    mOrder.emplace_back(kind, index);
-    object.name = name;
-    object.line = line;
+    mOrder.push_back(&object);
+    object.id.name = name;
+    object.id.line = line;
+    object.id.kind = KindName(kind);
+    return object.id;
 }
 
 size_t SourceReader::Resolve(const std::string& name, std::initializer_list<Kind> kinds, Kind* which) const {
@@ -433,7 +425,10 @@ void SourceReader::Read(size_t line, const std::vector<std::string>& all) {
         RequireLayers();
         ManifestRequire(musLayers > 0, "a building needs a layer to lie on");
         mBuildings.emplace_back();
-        Declare(mBuildings.back(), words.Next("a name"), line, Kind::Building, mBuildings.size() - 1);
+        LevelId& id = Declare(mBuildings.back(), words.Next("a name"), line, Kind::Building, mBuildings.size() - 1);
+        id.sectorType = kBuildingType;
+        id.layer = musLayers - 1;
+        id.index = static_cast<int32_t>(mBuildings.size() - 1);
     } else if (verb == "door") {
         ReadDoor(words, line);
     } else if (verb == "light") {
@@ -461,7 +456,13 @@ void SourceReader::ReadArea(Words& words, size_t line) {
     if (options.count("when") > 0)
         area.condition = static_cast<uint32_t>(ParseManifestInteger(options.at("when")[0], 0, UINT32_MAX));
     mAreas.push_back(area);
-    Declare(mAreas.back(), name, line, Kind::Area, mAreas.size() - 1);
+    LevelId& id = Declare(mAreas.back(), name, line, Kind::Area, mAreas.size() - 1);
+    id.layer = area.layer;
+    id.sectorType = area.lift ? kLiftType : kAreaType;
+    if (area.lift) {
+        id.kind = "lift";
+        id.secondType = kAssociatedType;
+    }
 }
 
 void SourceReader::ReadBlock(Words& words, size_t line) {
@@ -473,7 +474,9 @@ void SourceReader::ReadBlock(Words& words, size_t line) {
     if (options.count("when") > 0)
         block.condition = static_cast<uint32_t>(ParseManifestInteger(options.at("when")[0], 0, UINT32_MAX));
     mBlocks.push_back(block);
-    Declare(mBlocks.back(), name, line, Kind::Block, mBlocks.size() - 1);
+    LevelId& id = Declare(mBlocks.back(), name, line, Kind::Block, mBlocks.size() - 1);
+    id.sectorType = kBlockType;
+    id.layer = mAreas[block.area].layer;
     mAreas[block.area].blocks.push_back(mBlocks.size() - 1);
 }
 
@@ -483,7 +486,9 @@ void SourceReader::ReadMaterial(Words& words, size_t line) {
     material.kind = static_cast<uint8_t>(ParseNamedValue(words.Next("a kind"), kMaterialKinds, 255, "material"));
     material.polygon = ParsePolygon(words);
     mMaterials.push_back(material);
-    Declare(mMaterials.back(), name, line, Kind::Material, mMaterials.size() - 1);
+    LevelId& id = Declare(mMaterials.back(), name, line, Kind::Material, mMaterials.size() - 1);
+    id.sectorType = kMaterialType;
+    id.index = static_cast<int32_t>(mMaterials.size() - 1);
 }
 
 void SourceReader::ReadSight(Words& words, size_t line) {
@@ -516,7 +521,13 @@ void SourceReader::ReadSight(Words& words, size_t line) {
     if (options.count("on") > 0)
         for (const std::string& material : options.at("on")) sight.on.push_back(Resolve(material, {Kind::Material}));
     mSights.push_back(sight);
-    Declare(mSights.back(), name, line, Kind::Sight, mSights.size() - 1);
+    LevelId& id = Declare(mSights.back(), name, line, Kind::Sight, mSights.size() - 1);
+    id.index = static_cast<int32_t>(mSights.size() - 1);
+    id.number = id.index + 1;
+    if (sight.floor >= 0) {
+        id.secondType = kPlaneType;
+        id.layer = mAreas[static_cast<size_t>(sight.floor)].layer;
+    }
 }
 
 void SourceReader::ReadElevation(Words& words, size_t line) {
@@ -529,7 +540,7 @@ void SourceReader::ReadElevation(Words& words, size_t line) {
     if (options.count("a") > 0) elevation.a = static_cast<int32_t>(Resolve(options.at("a")[0], {Kind::Sight}));
     if (options.count("b") > 0) elevation.b = static_cast<int32_t>(Resolve(options.at("b")[0], {Kind::Sight}));
     mElevations.push_back(elevation);
-    Declare(mElevations.back(), name, line, Kind::Elevation, mElevations.size() - 1);
+    Declare(mElevations.back(), name, line, Kind::Elevation, mElevations.size() - 1).layer = elevation.layer;
 }
 
 void SourceReader::ReadLift(Words& words, size_t line) {
@@ -537,8 +548,8 @@ void SourceReader::ReadLift(Words& words, size_t line) {
     lift.line = line;
     lift.area = Resolve(words.Next("a lift area"), {Kind::Area});
     Area& area = mAreas[lift.area];
-    ManifestRequire(area.lift, "'" + area.name + "' is no lift area");
-    ManifestRequire(area.liftRecord < 0, "'" + area.name + "' has a lift line already");
+    ManifestRequire(area.lift, "'" + area.id.name + "' is no lift area");
+    ManifestRequire(area.liftRecord < 0, "'" + area.id.name + "' has a lift line already");
     lift.kind = static_cast<uint8_t>(ParseNamedValue(words.Next("a lift kind"), kLiftKinds, 255, "lift kind"));
     lift.facing = static_cast<int16_t>(ParseManifestInteger(words.Next("a facing"), 0, 15));
     lift.polygon = ParsePoints(words);
@@ -595,7 +606,7 @@ void SourceReader::ReadDoor(Words& words, size_t line) {
     }
     door.disabled = options.count("disabled") > 0;
     mDoors.push_back(door);
-    Declare(mDoors.back(), name, line, Kind::Door, mDoors.size() - 1);
+    Declare(mDoors.back(), name, line, Kind::Door, mDoors.size() - 1).sectorType = kDoorType;
 }
 
 void SourceReader::ReadLight(Words& words, size_t line) {
@@ -612,7 +623,9 @@ void SourceReader::ReadLight(Words& words, size_t line) {
     }
     light.polygon = ParsePolygon(words);
     mLights.push_back(light);
-    Declare(mLights.back(), name, line, Kind::Light, mLights.size() - 1);
+    LevelId& id = Declare(mLights.back(), name, line, Kind::Light, mLights.size() - 1);
+    id.sectorType = kLightType;
+    id.layer = light.layer;
 }
 
 void SourceReader::ReadZone(Words& words, size_t line) {
@@ -626,7 +639,10 @@ void SourceReader::ReadZone(Words& words, size_t line) {
     const Options options = ParseOptions(words, {{"restrict", 0}});
     zone.restrict = options.count("restrict") > 0;
     mZones.push_back(zone);
-    Declare(mZones.back(), name, line, Kind::Zone, mZones.size() - 1);
+    LevelId& id = Declare(mZones.back(), name, line, Kind::Zone, mZones.size() - 1);
+    id.sectorType = kZoneType;
+    id.layer = zone.layer;
+    id.index = static_cast<int32_t>(mZones.size() - 1);
 }
 
 void SourceReader::ReadJump(Words& words, size_t line) {
@@ -693,12 +709,15 @@ void SourceReader::ReadMask(Words& words, size_t line) {
     std::string error;
     ManifestRequire(EncodeMaskBitmap(picture, mask.bitmap, error), error);
     mMasks.push_back(entry);
-    Declare(mMasks.back(), name, line, Kind::Mask, mMasks.size() - 1);
+    LevelId& id = Declare(mMasks.back(), name, line, Kind::Mask, mMasks.size() - 1);
+    id.layer = entry.layer;
+    id.index = static_cast<int32_t>(mMasks.size() - 1);
 }
 
 uint16_t SourceReader::SideSector(const Side& side) const {
     if (side.outside) return static_cast<uint16_t>(mlOutside);
-    return static_cast<uint16_t>(side.kind == Kind::Building ? mBuildings[side.index].sector : mAreas[side.index].sector);
+    return static_cast<uint16_t>(side.kind == Kind::Building ? mBuildings[side.index].id.sector
+                                                              : mAreas[side.index].id.sector);
 }
 
 uint16_t SourceReader::SideLayer(const Side& side) const {
@@ -710,61 +729,57 @@ uint16_t SourceReader::SideLayer(const Side& side) const {
 void SourceReader::Finish(Level& level) {
     if (!mbLayers) FailAt(1, "the source gives no layer count ('layers')");
     for (const Area& area : mAreas)
-        if (area.lift && area.liftRecord < 0) FailAt(area.line, "lift area '" + area.name + "' has no lift line");
+        if (area.lift && area.liftRecord < 0) FailAt(area.id.line, "lift area '" + area.id.name + "' has no lift line");
     for (const Zone& zone : mZones)
-        if (zone.lines == 0) FailAt(zone.line, "jump zone '" + zone.name + "' has no jump line");
+        if (zone.lines == 0) FailAt(zone.id.line, "jump zone '" + zone.id.name + "' has no jump line");
     Number(level);
     Record(level);
     Fill(level);
 }
 
 void SourceReader::Number(Level& level) {
-    uint32_t sector = 0;
-    uint32_t gate = 0;
+    int32_t sector = 0;
+    int32_t gate = 0;
     // "STAT": the areas layer by layer, each followed by its blocks; then the default motion area.
     for (uint16_t layer = 0; layer < musLayers; ++layer) {
         for (Area& area : mAreas) {
             if (area.layer != layer) continue;
-            area.sector = static_cast<int32_t>(sector++);
-            for (const size_t block : area.blocks) mBlocks[block].sector = static_cast<int32_t>(sector++);
+            area.id.sector = sector++;
+            for (const size_t block : area.blocks) mBlocks[block].id.sector = sector++;
         }
     }
-    mlOutside = static_cast<int32_t>(sector++);
+    mlOutside = sector++;
     // "TEXT", then "WOAW": a raised floor makes its plane sector.
-    for (MaterialSector& material : mMaterials) material.sector = static_cast<int32_t>(sector++);
+    for (MaterialSector& material : mMaterials) material.id.sector = sector++;
     for (Sight& sight : mSights)
-        if (sight.floor >= 0) sight.plane = static_cast<int32_t>(sector++);
-    // " AZ ": each lift its associated sector, then its doors' sectors (made even when empty).
-    for (LiftRecord& lift : mLifts) {
-        lift.associated = static_cast<int32_t>(sector++);
+        if (sight.floor >= 0) sight.id.second = sector++;
+    // A door's passage sector is made even when it has no vertex; the door joins the gate table.
+    const auto numberDoors = [&](bool (*ofKind)(uint8_t), size_t to) {
         for (DoorEntry& door : mDoors) {
-            if (!IsLiftDoor(door.kind) || door.to.index != lift.area) continue;
-            door.sector = static_cast<int32_t>(sector++);
-            door.gate = static_cast<int32_t>(gate++);
+            if (!ofKind(door.kind) || (to != SIZE_MAX && door.to.index != to)) continue;
+            door.id.sector = sector++;
+            door.id.index = gate++;
         }
+    };
+    // " AZ ": each lift its associated sector, then its doors.
+    for (const LiftRecord& lift : mLifts) {
+        mAreas[lift.area].id.second = sector++;
+        numberDoors(IsLiftDoor, lift.area);
     }
     // "FARM": each building and its doors, then the free doors.
     for (size_t b = 0; b < mBuildings.size(); ++b) {
-        mBuildings[b].sector = static_cast<int32_t>(sector++);
-        for (DoorEntry& door : mDoors) {
-            if (!IsBuildingDoor(door.kind) || door.to.index != b) continue;
-            door.sector = static_cast<int32_t>(sector++);
-            door.gate = static_cast<int32_t>(gate++);
-        }
+        mBuildings[b].id.sector = sector++;
+        numberDoors(IsBuildingDoor, b);
     }
-    for (DoorEntry& door : mDoors) {
-        if (!IsFreeDoor(door.kind)) continue;
-        door.sector = static_cast<int32_t>(sector++);
-        door.gate = static_cast<int32_t>(gate++);
-    }
+    numberDoors(IsFreeDoor, SIZE_MAX);
     // "DARK" (a light of another ambiance is made and dropped), "PPPP".
-    for (Light& light : mLights) light.sector = static_cast<int32_t>(sector++);
-    for (Zone& zone : mZones) zone.sector = static_cast<int32_t>(sector++);
-    for (Jump& jump : mJumps) jump.gate = static_cast<int32_t>(gate++);
+    for (Light& light : mLights) light.id.sector = sector++;
+    for (Zone& zone : mZones) zone.id.sector = sector++;
+    for (Jump& jump : mJumps) jump.id.index = gate++;
     if (sector > 0x10000) FailAt(mulLastLine, "the level makes more than 65536 sectors");
-    level.nextSector = sector;
+    level.nextSector = static_cast<uint32_t>(sector);
     level.nextObstacle = static_cast<uint32_t>(mSights.size()) + 1;
-    level.gates = gate;
+    level.gates = static_cast<uint32_t>(gate);
 }
 
 void SourceReader::Record(Level& level) const {
@@ -800,7 +815,7 @@ void SourceReader::Record(Level& level) const {
         SightObstacle obstacle = sight.record;
         if (sight.floor >= 0) {
             obstacle.hasFloor = true;
-            obstacle.motionArea = static_cast<uint16_t>(mAreas[sight.floor].sector);
+            obstacle.motionArea = static_cast<uint16_t>(mAreas[sight.floor].id.sector);
             obstacle.layer = mAreas[sight.floor].layer;
         }
         for (const size_t material : sight.on) obstacle.materials.push_back(static_cast<uint16_t>(material));
@@ -836,7 +851,7 @@ void SourceReader::Record(Level& level) const {
     };
     for (const LiftRecord& lift : mLifts) {
         LiftEntry entry;
-        entry.sector = static_cast<uint16_t>(mAreas[lift.area].sector);
+        entry.sector = static_cast<uint16_t>(mAreas[lift.area].id.sector);
         entry.lift.kind = lift.kind;
         entry.lift.associated = SectorOf(lift.polygon);
         entry.lift.facing = lift.facing;
@@ -860,7 +875,7 @@ void SourceReader::Record(Level& level) const {
     for (const Zone& zone : mZones) {
         JumpZone record;
         record.sector = SectorOf(zone.polygon);
-        record.target = zone.outside ? JumpZone::kDefaultArea : static_cast<uint16_t>(mAreas[zone.target].sector);
+        record.target = zone.outside ? JumpZone::kDefaultArea : static_cast<uint16_t>(mAreas[zone.target].id.sector);
         record.layer = zone.layer;
         record.restrictDrops = zone.restrict;
         records.jumpZones.push_back(record);
@@ -885,98 +900,7 @@ void SourceReader::Record(Level& level) const {
 
 void SourceReader::Fill(Level& level) const {
     level.ids.clear();
-    for (const auto& [kind, index] : mOrder) {
-        LevelId id;
-        id.kind = KindName(kind);
-        switch (kind) {
-        case Kind::Area: {
-            const Area& area = mAreas[index];
-            id.name = area.name;
-            id.line = area.line;
-            id.sector = area.sector;
-            id.sectorType = area.lift ? kLiftType : kAreaType;
-            id.layer = area.layer;
-            if (area.lift) {
-                id.kind = "lift";
-                id.second = mLifts[static_cast<size_t>(area.liftRecord)].associated;
-                id.secondType = kAssociatedType;
-            }
-            break;
-        }
-        case Kind::Block:
-            id.name = mBlocks[index].name;
-            id.line = mBlocks[index].line;
-            id.sector = mBlocks[index].sector;
-            id.sectorType = kBlockType;
-            id.layer = mAreas[mBlocks[index].area].layer;
-            break;
-        case Kind::Material:
-            id.name = mMaterials[index].name;
-            id.line = mMaterials[index].line;
-            id.sector = mMaterials[index].sector;
-            id.sectorType = kMaterialType;
-            id.index = static_cast<int32_t>(index);
-            break;
-        case Kind::Sight:
-            id.name = mSights[index].name;
-            id.line = mSights[index].line;
-            id.number = static_cast<int32_t>(index) + 1;
-            id.index = static_cast<int32_t>(index);
-            if (mSights[index].floor >= 0) {
-                id.second = mSights[index].plane;
-                id.secondType = kPlaneType;
-                id.layer = mAreas[static_cast<size_t>(mSights[index].floor)].layer;
-            }
-            break;
-        case Kind::Elevation:
-            id.name = mElevations[index].name;
-            id.line = mElevations[index].line;
-            id.layer = mElevations[index].layer;
-            break;
-        case Kind::Door:
-            id.name = mDoors[index].name;
-            id.line = mDoors[index].line;
-            id.sector = mDoors[index].sector;
-            id.sectorType = kDoorType;
-            id.index = mDoors[index].gate;
-            break;
-        case Kind::Building:
-            id.name = mBuildings[index].name;
-            id.line = mBuildings[index].line;
-            id.sector = mBuildings[index].sector;
-            id.sectorType = kBuildingType;
-            id.layer = musLayers - 1;
-            id.index = static_cast<int32_t>(index);
-            break;
-        case Kind::Light:
-            id.name = mLights[index].name;
-            id.line = mLights[index].line;
-            id.sector = mLights[index].sector;
-            id.sectorType = kLightType;
-            id.layer = mLights[index].layer;
-            break;
-        case Kind::Zone:
-            id.name = mZones[index].name;
-            id.line = mZones[index].line;
-            id.sector = mZones[index].sector;
-            id.sectorType = kZoneType;
-            id.layer = mZones[index].layer;
-            id.index = static_cast<int32_t>(index);
-            break;
-        case Kind::Jump:
-            id.name = mJumps[index].name;
-            id.line = mJumps[index].line;
-            id.index = mJumps[index].gate;
-            break;
-        case Kind::Mask:
-            id.name = mMasks[index].name;
-            id.line = mMasks[index].line;
-            id.layer = mMasks[index].layer;
-            id.index = static_cast<int32_t>(index);
-            break;
-        }
-        level.ids.push_back(id);
-    }
+    for (const Named* object : mOrder) level.ids.push_back(object->id);
     LevelId outside;
     outside.name = "outside";
     outside.kind = "area";

@@ -88,6 +88,19 @@ protected:
         ASSERT_TRUE(out.Finish()) << out.GetError();
     }
 
+    // Writes "MEUH" holding one chunk "STAT" whose content `write` puts.
+    template <typename Write>
+    static void WriteMotionChunk(const char* name, Write write) {
+        KXFile file(name, KXFile::ModeWrite);
+        ChunkWriter out(file);
+        out.Begin("MEUH", 2);
+        out.Begin("STAT", 2);
+        write(out);
+        out.End();
+        out.End();
+        ASSERT_TRUE(out.Finish()) << out.GetError();
+    }
+
     // Loads the file with a map of 16 x 12 cells, or the options given.
     VLFastFindGrid& Load(const char* name = "level.vlp") { return Load(Options(), name); }
     VLFastFindGrid& Load(const ProtoLevelLoader::Options& options, const char* name = "level.vlp") {

@@ -45,6 +45,22 @@ protected:
         return door;
     }
 
+    // Three areas in a row, the start, the middle and the goal, joined by a door from each to the
+    // next.
+    struct Row {
+        VLSectorMotionArea* start;
+        VLSectorMotionArea* middle;
+        VLSectorMotionArea* goal;
+        VLDoor* first;
+        VLDoor* second;
+    };
+    Row MakeRow() {
+        Row row{Area(0, 0), Area(110, 0), Area(220, 0), nullptr, nullptr};
+        row.first = Door(row.start, {95, 50}, row.middle, {115, 50});
+        row.second = Door(row.middle, {205, 50}, row.goal, {225, 50});
+        return row;
+    }
+
     // The gates of a way, first to last.
     static std::vector<VLGate*> Gates(const KXList<VLGate*>& list) {
         std::vector<VLGate*> gates;
@@ -134,11 +150,11 @@ TEST_F(VLGateSearchTest, OfEqualTotalsTheGateInsertedLaterIsExpandedFirst) {
 }
 
 TEST_F(VLGateSearchTest, TheGoalIsTestedWhenAGateIsTakenNotWhenItIsReached) {
-    // A long door straight into the goal, and a cheaper way through a middle area.
+    // A long door straight into the goal, made first, and a cheaper way through the middle area.
     VLSectorMotionArea* start = Area(0, 0);
-    VLSectorMotionArea* middle = Area(110, 0);
     VLSectorMotionArea* goal = Area(220, 0);
     VLDoor* direct = Door(start, {50, 95}, goal, {270, 600});
+    VLSectorMotionArea* middle = Area(110, 0);
     VLDoor* first = Door(start, {95, 50}, middle, {115, 50});
     VLDoor* second = Door(middle, {205, 50}, goal, {225, 50});
     mpGrid->Finalize();
@@ -149,21 +165,17 @@ TEST_F(VLGateSearchTest, TheGoalIsTestedWhenAGateIsTakenNotWhenItIsReached) {
 }
 
 TEST_F(VLGateSearchTest, ALockedDoorOnTheOnlyWayIsPassedOnceUnlocked) {
-    VLSectorMotionArea* start = Area(0, 0);
-    VLSectorMotionArea* middle = Area(110, 0);
-    VLSectorMotionArea* goal = Area(220, 0);
-    VLDoor* first = Door(start, {95, 50}, middle, {115, 50});
-    VLDoor* locked = Door(middle, {205, 50}, goal, {225, 50});
-    locked->SetLockedPC(true);
+    const Row row = MakeRow();
+    row.second->SetLockedPC(true);
     mpGrid->Finalize();
     KXList<VLGate*> way;
-    EXPECT_FALSE(mpGrid->FindPathGates(way, mpPC.get(), {50, 50}, start, 0, {260, 50}, goal, 0, false));
+    EXPECT_FALSE(mpGrid->FindPathGates(way, mpPC.get(), {50, 50}, row.start, 0, {260, 50}, row.goal, 0, false));
     EXPECT_EQ(way.GetSize(), 0);
     // Refused, it was reached all the same.
-    EXPECT_TRUE(locked->mbReached);
-    locked->SetLockedPC(false);
-    EXPECT_TRUE(mpGrid->FindPathGates(way, mpPC.get(), {50, 50}, start, 0, {260, 50}, goal, 0, false));
-    EXPECT_EQ(Gates(way), (std::vector<VLGate*>{first, locked}));
+    EXPECT_TRUE(row.second->mbReached);
+    row.second->SetLockedPC(false);
+    EXPECT_TRUE(mpGrid->FindPathGates(way, mpPC.get(), {50, 50}, row.start, 0, {260, 50}, row.goal, 0, false));
+    EXPECT_EQ(Gates(way), (std::vector<VLGate*>{row.first, row.second}));
 }
 
 TEST_F(VLGateSearchTest, NoStartGateLettingTheActorThroughLeavesTheListAlone) {

@@ -519,16 +519,7 @@ TEST_F(ProtoLevelTest, OtherChunksAreSkippedWithAReport) {
 }
 
 TEST_F(ProtoLevelTest, ALayerCountTheChunkCannotHoldStopsTheLoad) {
-    {
-        KXFile file("huge.vlp", KXFile::ModeWrite);
-        ChunkWriter out(file);
-        out.Begin("MEUH", 2);
-        out.Begin("STAT", 2);
-        out.Put<uint16_t>(40000);
-        out.End();
-        out.End();
-        ASSERT_TRUE(out.Finish());
-    }
+    WriteMotionChunk("huge.vlp", [](ChunkWriter& out) { out.Put<uint16_t>(40000); });
     EXPECT_FATAL_REPORT(Load("huge.vlp"), "The motion chunk counts 40000 layers, more than it holds");
 }
 

@@ -199,18 +199,11 @@ TEST_F(VLPathGraphTest, AnIndexOrCountOutsideItsTableStopsTheLoad) {
         EXPECT_FATAL_REPORT(Load(), row.message);
     }
 
-    // A count of more entries than the chunk holds is never allocated.
-    {
-        KXFile file("huge.vlp", KXFile::ModeWrite);
-        ChunkWriter out(file);
-        out.Begin("MEUH", 2);
-        out.Begin("STAT", 2);
-        out.Put<uint16_t>(0);      // no layer
-        out.Put<uint16_t>(60000);  // half-diagonals, none following
-        out.End();
-        out.End();
-        ASSERT_TRUE(out.Finish());
-    }
+    // A count of more entries than the chunk holds is never allocated: no layer, 60000 sizes.
+    WriteMotionChunk("huge.vlp", [](ChunkWriter& out) {
+        out.Put<uint16_t>(0);
+        out.Put<uint16_t>(60000);
+    });
     EXPECT_FATAL_REPORT(Load("huge.vlp"), "The path graph counts 60000 half-diagonals, more than the 0 bytes left hold");
 }
 
