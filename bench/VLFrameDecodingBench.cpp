@@ -29,6 +29,7 @@ using Clock = std::chrono::steady_clock;
 
 struct Engine : VLSpriteBankEngine {
     uint16_t GetShadowColor() const override { return 0x2964; }
+    uint32_t GetAmbiance() const override { return 1; }
 };
 
 // A bank of two frames, plain (0) and vector (1), written in a folder of its own and loaded, with

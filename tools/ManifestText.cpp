@@ -144,14 +144,14 @@ bool ReadManifestFile(const std::string& path, std::string& text, std::string& f
 }
 
 bool ForEachManifestLine(const std::string& text, const std::function<void(const std::vector<std::string>&)>& record,
-                         std::string& error) {
+                         std::string& error, const std::function<void()>& finish) {
     return ForEachNumberedManifestLine(
-        text, [&record](size_t, const std::vector<std::string>& words) { record(words); }, error);
+        text, [&record](size_t, const std::vector<std::string>& words) { record(words); }, error, finish);
 }
 
 bool ForEachNumberedManifestLine(const std::string& text,
                                  const std::function<void(size_t, const std::vector<std::string>&)>& record,
-                                 std::string& error) {
+                                 std::string& error, const std::function<void()>& finish) {
     size_t lineNumber = 0;
     try {
         for (size_t start = 0; start < text.size();) {
@@ -164,6 +164,12 @@ bool ForEachNumberedManifestLine(const std::string& text,
         }
     } catch (const ManifestError& failure) {
         error = "line " + std::to_string(lineNumber) + ": " + failure.mstrReason;
+        return false;
+    }
+    try {
+        if (finish) finish();
+    } catch (const ManifestError& failure) {
+        error = "at the end: " + failure.mstrReason;
         return false;
     }
     return true;

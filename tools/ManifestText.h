@@ -36,11 +36,12 @@ std::unique_ptr<KXPicture> LoadManifestPicture(const std::string& source, const 
 // reason when it cannot be read.
 bool ReadManifestFile(const std::string& path, std::string& text, std::string& folder, std::string& error);
 
-// Calls `record` with the words of each line that has some. False, with "line N: reason" in
-// `error`, at the first line whose record throws ManifestError.
+// Calls `record` with the words of each line that has some, then `finish` (if given) for what only
+// the end of the text shows. False, with "line N: reason" in `error`, at the first line whose
+// record throws ManifestError, or with "at the end: reason" when `finish` throws it.
 bool ForEachManifestLine(const std::string& text, const std::function<void(const std::vector<std::string>&)>& record,
-                         std::string& error);
+                         std::string& error, const std::function<void()>& finish = nullptr);
 // The same, with the line's number (from 1) given to the record too.
 bool ForEachNumberedManifestLine(const std::string& text,
                                  const std::function<void(size_t, const std::vector<std::string>&)>& record,
-                                 std::string& error);
+                                 std::string& error, const std::function<void()>& finish = nullptr);

@@ -4,6 +4,7 @@
 #include "orrinvale/levelmap/VLElevationLine.h"
 #include "orrinvale/levelmap/VLFastFindGrid.h"
 #include "orrinvale/levelmap/VLSectorPlane.h"
+#include "orrinvale/mapview/VLGraphicConfig.h"
 #include "orrinvale/mapview/VLSpriteInterface.h"
 #include "zozorev/core/KXArray.h"
 #include "zozorev/core/KXError.h"
@@ -83,6 +84,10 @@ float VLElement::GetAverageSpeed() const { return mpSprite->GetCurrentAverageSpe
 void VLElement::ComputeDetectionPoint(KXGeoPoint3D& point) const { point = mpSprite->mvPosition3D; }
 
 const KXGeoBoundingBox2D& VLElement::GetBoundingBox() const { return mpSprite->GetBoundingBox(); }
+
+void VLElement::SetGraphicConfig(const VLGraphicConfig& config) {
+    mulShadowMode = config.mbTranslucentSprites ? 1 : 0;
+}
 
 bool VLElement::operator<(const VLElement& other) const {
     const float depth = mpSprite->GetDisplayDepth();

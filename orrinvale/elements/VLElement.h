@@ -30,6 +30,7 @@ class VLPCInterface;
 class VLElevationLine;
 class VLFastFindGrid;
 class VLFrameHolder;
+class VLGraphicConfig;
 class VLPathFinderInterface;
 class VLRepulsiveLine;
 class VLRepulsivePoint;
@@ -113,6 +114,8 @@ public:
     // it stands on neither side, it looks for the plane sector under it (reported as illegal).
     void CrossElevationLine(VLElevationLine* line);
     void ComputeDirection() {}
+    // Takes the player's translucent-sprites switch as the shadow mode.
+    void SetGraphicConfig(const VLGraphicConfig& config);
 
     // Display order: the smaller depth is drawn first; equal depths are drawn oldest (smaller
     // creation id) first, so the order is total and stable. operator> has no tie-break.

@@ -120,9 +120,10 @@ public:
     void SetScriptGlobal(int32_t index, int32_t value) { marrayScriptGlobals[index] = value; }
     int32_t GetScriptGlobal(int32_t index) const { return marrayScriptGlobals[index]; }
     bool IsValidScriptGlobalID(int32_t index) const { return index >= 0 && index < marrayScriptGlobals.GetSize(); }
-    // The level map's engine: the mission's ambiance, the moving sceneries, and element pointers
-    // in save streams (as creation ids).
+    // The level map's engine: the mission's ambiance (also the sprite scripts'), the frame counter,
+    // the moving sceneries, and element pointers in save streams (as creation ids).
     uint32_t GetAmbiance() const override { return mulAmbiance; }
+    uint32_t GetFrameCounter() const override { return mulFrameCounter; }
     const KXArray<VLMobileInterface*>& GetMobiles() const override { return marrayMobiles; }
     bool SerializeElementPointer(KXFile& file, VLElement*& element) override {
         return VLElementPointers::Serialize(file, element);
@@ -206,6 +207,8 @@ public:
     bool mbShowAllIngameTexts = false;
     // Holds the world tick like a zoom transition; nothing sets it, it is saved.
     bool mbWorldHeld = false;
+    // Bit 1: a teleport was used; saved with the world.
+    uint32_t mulCheatFlags = 0;
     std::string mstrReserved;
 
     // Tick (VLEngine_Tick.cpp) -----------------------------------------------------------------

@@ -1,5 +1,5 @@
 // The global options record (gGlobalOptions) as the world reads it: the debug switches, all off
-// unless set, and the levels folder. Whether mission scripts run is Toolbox::AreScriptsOn.
+// unless set, and the data folders. Whether mission scripts run is Toolbox::AreScriptsOn.
 #pragma once
 
 #include <string>
@@ -19,6 +19,10 @@ public:
     virtual void SetWrath(bool on) = 0;
     // "Data/Levels".
     virtual std::string GetLevelsPath() const = 0;
+    // "Data/Characters": the sprite scripts of characters and objects.
+    virtual std::string GetCharactersPath() const = 0;
+    // "Data/Animations": the sprite scripts of level animations, in a folder per ambiance.
+    virtual std::string GetAnimationsPath() const = 0;
 
     // The options in use (null before they are installed).
     inline static VLGlobalOptionsInterface* mpInstance = nullptr;

@@ -325,11 +325,18 @@ public:
 
     // Pointers of the level in save streams (VLFastFindGrid_Pointers.cpp) ---------------------------
     // Each writes its object's place, or reads it back; a file failure reports "Serialize failed
-    // reason is %s" and answers false.
+    // reason is %s" and answers false, and so does a place read outside its table ("Serializing
+    // unknown %s (%d).").
     // A sector as its u16 id, 0xFFFF for none; an id outside the sector table is fatal.
     bool SerializeSectorPointer(KXFile& file, VLSector** sector);
     // A gate as its i16 index in the gate table, -1 for none or a gate the table lacks.
     bool SerializeGatePointer(KXFile& file, VLGate** gate);
+    // A raised floor as its i16 index in the projection-area table, -1 for none or one the table
+    // lacks.
+    bool SerializeProjectionAreaPointer(KXFile& file, VLSightObstacle** obstacle);
+    // A sight obstacle as its number - 1 (i16; the level's obstacles are numbered from 1), -1 for
+    // none; read back as that index in the sight-obstacle table.
+    bool SerializeSightObstaclePointer(KXFile& file, VLSightObstacle** obstacle);
     // A line as u16 layer and i16 index in that layer's line list (the first layer that lists
     // it); (0xFFFF, -1) for none or a line that no list holds.
     bool SerializeLinePointer(KXFile& file, VLLine*& line);

@@ -1,6 +1,7 @@
-// The level's pointers in save streams: sectors by id, gates by their place in the gate table,
-// lines by layer and place in the layer's line list.
+// The level's pointers in save streams: sectors by id, gates and raised floors by their place in
+// their tables, sight obstacles by number, lines by layer and place in the layer's line list.
 #include "orrinvale/levelmap/VLFastFindGrid.h"
+#include "orrinvale/pathfinding/VLSightObstacle.h"
 #include "zozorev/core/KXError.h"
 #include "zozorev/core/KXFile.h"
 
@@ -24,6 +25,28 @@ bool Outside(const char* what, int32_t index) {
     return false;
 }
 
+// An entry of a table as its i16 index, -1 for none: `index` is written, or one is read and
+// resolved.
+template <typename T>
+bool SerializeIndex(KXFile& file, int16_t index, const KXArray<T*>& table, T** slot, const char* what) {
+    if (!Transfer(file, index)) {
+        return false;
+    }
+    if (file.IsLoading()) {
+        if (index >= table.GetSize() || index < -1) {
+            return Outside(what, index);
+        }
+        *slot = index == -1 ? nullptr : table[index];
+    }
+    return true;
+}
+
+// The place of an entry in a table, -1 for none or one the table lacks.
+template <typename T>
+int16_t IndexOf(const KXArray<T*>& table, const T* entry) {
+    return entry != nullptr ? static_cast<int16_t>(table.Find(const_cast<T*>(entry), true)) : int16_t(-1);
+}
+
 }  // namespace
 
 bool VLFastFindGrid::SerializeSectorPointer(KXFile& file, VLSector** sector) {
@@ -44,17 +67,17 @@ bool VLFastFindGrid::SerializeSectorPointer(KXFile& file, VLSector** sector) {
 }
 
 bool VLFastFindGrid::SerializeGatePointer(KXFile& file, VLGate** gate) {
-    int16_t index = *gate != nullptr ? static_cast<int16_t>(marrayGates.Find(*gate, true)) : int16_t(-1);
-    if (!Transfer(file, index)) {
-        return false;
-    }
-    if (file.IsLoading()) {
-        if (index >= marrayGates.GetSize() || index < -1) {
-            return Outside("gate", index);
-        }
-        *gate = index == -1 ? nullptr : marrayGates[index];
-    }
-    return true;
+    return SerializeIndex(file, IndexOf(marrayGates, *gate), marrayGates, gate, "gate");
+}
+
+bool VLFastFindGrid::SerializeProjectionAreaPointer(KXFile& file, VLSightObstacle** obstacle) {
+    return SerializeIndex(file, IndexOf(marrayProjectionAreas, *obstacle), marrayProjectionAreas, obstacle,
+                          "projection area");
+}
+
+bool VLFastFindGrid::SerializeSightObstaclePointer(KXFile& file, VLSightObstacle** obstacle) {
+    const int16_t number = *obstacle != nullptr ? static_cast<int16_t>((*obstacle)->mulNumber - 1) : int16_t(-1);
+    return SerializeIndex(file, number, marraySightObstacles, obstacle, "sight obstacle");
 }
 
 bool VLFastFindGrid::SerializeLinePointer(KXFile& file, VLLine*& line) {

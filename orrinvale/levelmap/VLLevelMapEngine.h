@@ -15,6 +15,8 @@ public:
 
     // The mission's ambiance, one bit read from the mission's header: 2 fog, 4 night.
     virtual uint32_t GetAmbiance() const = 0;
+    // The engine's frame counter, raised once per world tick.
+    virtual uint32_t GetFrameCounter() const = 0;
     // The moving sceneries of the mission, in the engine's order; the grid's queries add what
     // travels with them to what the cells hold.
     virtual const KXArray<VLMobileInterface*>& GetMobiles() const = 0;

@@ -27,6 +27,13 @@ public:
         return value;
     }
 
+    // Moves past that many bytes; a file with fewer left is truncated.
+    void Skip(uint32_t byteCount) {
+        if (mFile.GetSize() - mFile.Tell() < byteCount ||
+            mFile.Skip(static_cast<int32_t>(byteCount), KXFile::FromCurrent) != KXFile::NoError)
+            Truncated();
+    }
+
     // A point in whole map units: i16 x, i16 y.
     KXGeoPoint2D ReadPoint() {
         const int16_t x = Read<int16_t>();

@@ -1,4 +1,4 @@
-// What the sprite bank reads of the mission engine. The engine of the running mission implements
+// What the sprite bank and the sprite scripts read of the mission engine. The engine of the running mission implements
 // it and hands itself to the bank (VLFrameHolder::SetEngine) for the mission's life; tests use
 // the shared double of tests/support.
 #pragma once
@@ -13,4 +13,8 @@ public:
     // format, chosen when the mission loads from its ambiance. Shadow pixels of the bank's frames
     // (the marker 0x001F) are drawn in it.
     virtual uint16_t GetShadowColor() const = 0;
+    // The mission's ambiance, one bit read from the mission's header: 1 day, 2 fog, 4 night,
+    // 8 attack, 16 to 128 the custom ones. Level animations take their sprite scripts from its
+    // folder.
+    virtual uint32_t GetAmbiance() const = 0;
 };

@@ -19,6 +19,7 @@
 #include "zozorev/geometry/KXGeoVector2D.h"
 #include "zozorev/geometry/KXGeoVector3D.h"
 
+class KXFile;
 class KXGeoPlane3D;
 class VLElement;
 class VLFastFindGrid;
@@ -75,19 +76,70 @@ public:
     // the first material sector under the map position, else the level's default material.
     void SetObstacleAndMaterial(VLSightObstacle* obstacle);
 
+    // Increments ----------------------------------------------------------------------------------
+    // The map increment, when stale: from the 3-D increment when that one is valid, else the unit
+    // vector from the map position to the goal (the zero vector on the goal).
+    void ComputeIncrementMap();
+    // The 3-D increment, when stale: the map increment lifted onto the floor plane; the target
+    // direction becomes its direction (turned round when walking backwards). Both increments
+    // count as valid afterwards.
+    void ComputeIncrement();
+    // Both increments from the first valid one (3-D, then map), else from the goal: the unit
+    // vector towards it, or zero (the 3-D increment then stays as it was) on the goal. With
+    // `updateDirection`, the target direction follows the 3-D increment, unless the increment
+    // came from a goal closer than 1 on both axes.
+    void ComputeIncrementAll(bool updateDirection);
+
+    // Turning towards musTargetDirection; true when something was done (turned or counted),
+    // false when the facing already is the target direction ------------------------------------
+    // One step, the shorter way (the exact opposite turns anticlockwise); while steering,
+    // TurnAntiVibration instead.
+    bool Turn();
+    // Two steps the shorter way, without overshooting.
+    bool TurnFast();
+    // One step, then `frames` calls of waiting (counted down) before the next.
+    bool TurnSlow(uint8_t frames);
+    // One step only once the wish to turn the same way has lasted three calls; a wish the other
+    // way starts the count again.
+    bool TurnAntiVibration();
+
+    // Whether the current motion order's goal is reached: the remaining way along the increment
+    // is within the tolerance; while steering, the next goal is in reach, or after failed steps
+    // the goal (or the target element) is close.
+    bool IsGoalReached() const;
+
+    // The average speed: the displacement not yet reported, handed out a tenth at a time.
+    void InitializeAverageSpeedMap(const KXGeoPoint2D& from);
+    void UpdateAverageSpeedMap(float step);
+    KXGeoVector2D GetAverageSpeedMap();
+    // The movement forecast per frame: a step along the 3-D increment spread over the frames.
+    void UpdateForecastedMovement(float step, uint16_t frames);
+
+    // The record's part of a save stream: the tag of "VLPositionInterface"; the validities,
+    // material and postures; facing, turning and layers; the motion flags and radius; the sector,
+    // landing sector, gate and floor as the level's pointers (the floor as a sight obstacle when
+    // the layer is 0xFFFF, else as a raised floor; its top plane follows on loading); the target
+    // element by creation id; the position forms, auxiliary points, goals and vectors; the map
+    // move box and the blocked box. What the element and its sprite script give (code, offset,
+    // sizes, indices, initial radius) is not saved. A failed transfer is reported and answers
+    // false at once.
+    bool Serialize(KXFile& file);
+
     // The grid cell under a map point on a layer (the point's coordinates truncated and shifted
     // right by 6); false when the point or the layer lies off the grid.
     static bool GetGridCell(const VLFastFindGrid& grid, const KXGeoPoint2D& point, uint16_t layer, uint32_t& cell);
 
     uint32_t mulElementCode;
     uint32_t mulPositionValidity = 0;
+    // Which increments are up to date; the humans' logic reads and sets it as their motion mode.
     uint32_t mulIncrementValidity = 0;
     KXGeoVector3D mvPosition3D;
     KXGeoPoint2D mpointSprite;
     KXGeoPoint2D mpointMap;
     // The 3-D position of the previous frame, copied by the element's per-frame update.
     KXGeoVector3D mvPreviousPosition3D;
-    // Points kept for the map view and element logic; B is the previous map position.
+    // Points kept for the map view and element logic; B is the previous map position. They mirror
+    // the present forms: declared A then B (as the sprite and the map forms), saved B then A.
     KXGeoPoint2D mpointAuxiliaryA;
     KXGeoPoint2D mpointAuxiliaryB;
     // The goal of the current motion order, and the point of the next order when it continues
@@ -127,8 +179,10 @@ public:
     // its top plane.
     VLSightObstacle* mpObstacle = nullptr;
     const KXGeoPlane3D* mpFloorPlane = nullptr;
-    // The gate (door) on the actor's way.
+    // The gate (door) on the actor's way: the door being passed.
     VLGate* mpGate = nullptr;
+    // Kept for the sprite's motion; saved. The door translations record in it the side the door
+    // is passed from.
     bool mbAuxiliaryFlagB = false;
     VLmaterial mulMaterial = 0;
     bool mbNextGoal = false;
@@ -139,6 +193,8 @@ public:
     float mfRadius = 4.0f;
     float mfInitialRadius = 4.0f;
     VLElement* mpTargetElement = nullptr;
+    // Kept for the sprite's motion; saved. The passage mark: set where a door passage or a walk
+    // onto the map ends, cleared at the end of the actor's next update.
     bool mbAuxiliaryFlagC = false;
     KXGeoVector2D mvAverageSpeed;
     VLElement* mpBlockingMobile = nullptr;
@@ -148,6 +204,14 @@ public:
 private:
     // The height of the floor plane above a map position (0 on the level ground).
     float FloorHeight(const KXGeoPoint2D& map) const;
+    // The map increment lifted onto the floor plane, as the 3-D increment.
+    void LiftIncrement();
+    // The target direction from the 3-D increment.
+    void TargetFromIncrement();
+    // The facing one step clockwise (+1) or anticlockwise (-1), or two.
+    void Step(int32_t steps);
+    // (target - facing) mod 16.
+    uint16_t TurnNeeded() const;
     void MapFrom3D();
     void SpriteFromMap();
     void MapFromSprite();

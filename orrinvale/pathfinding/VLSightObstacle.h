@@ -2,6 +2,11 @@
 // and a top height, closed by a bottom and a top plane. Obstacles stop sight, shots and blows; one
 // with a floor on top (a projection area) is also a raised floor on which actors stand.
 //
+// Moving scenery translates its obstacles; a human's shield is a small box obstacle that follows
+// its holder (InitializeBox, then UpdateBox each frame). Each obstacle also keeps the view radius
+// that one NPC computed against it in the current engine frame, and the class keeps the same for
+// the level ground.
+//
 // Every obstacle takes its number from the counter gulTotalNumberOfSightObstacles when it is
 // constructed, and the counter moves on. The mission engine sets it back to 0 before a level, so
 // the ground's default obstacle takes 0 and the level's obstacles 1, 2 ... in file order: a saved
@@ -16,6 +21,7 @@
 #include "zozorev/geometry/KXGeoPlane3D.h"
 #include "zozorev/geometry/KXGeoPolygon2D.h"
 
+class KXDrawManager;
 class KXFile;
 class VLElementActorNPC;
 class VLSectorMaterial;
@@ -67,6 +73,38 @@ public:
     // (x, y - top height) per corner, with the screen box as its box and this obstacle as owner.
     VLSectorPlane* CreateSectorPlane();
 
+    // The shield: four corners (0, 0), (0, 1), (1, 1), (1, 0), 1 high, off the ground, of kind
+    // 0x11. Its geometry means something only after the first UpdateBox.
+    void InitializeBox();
+    // Places the shield box in front of its holder: centred 20 map units ahead along the facing
+    // (on the ground: y shortened by the map's tilt), at the holder's height, size.x across,
+    // size.y deep and size.z high. Rebuilds the corners, the footprint, both planes, the 3-D and
+    // screen boxes; the ground box only grows.
+    void UpdateBox(const KXGeoPoint3D& holder, const KXGeoVector2D& facing, const KXGeoVector3D& size);
+    // Move the corners, the planes and the boxes (the 3-D form also lifts the heights); neither
+    // moves the footprint polygon.
+    void Translate(const KXGeoVector2D& v);
+    void Translate(const KXGeoVector3D& v);
+    // Draws the outline in the view: each corner's vertical edge, and the top and bottom edges
+    // from the previous corner.
+    void Display(KXDrawManager* drawManager, uint32_t surface, const KXGeoBoundingBox2D& view, float zoom,
+                 uint16_t colour) const;
+    // The geometry in a save stream (no tag): per corner its four floats and the footprint
+    // vertex of the same index, then the planes, the 3-D, ground and screen boxes and the
+    // on-ground flag. The corner count is not stored: the loading obstacle has its corners. A
+    // failed transfer is reported and answers false.
+    bool Serialize(KXFile& file);
+
+    // The view radius an NPC computed against this obstacle, valid for that NPC during the engine
+    // frame it was stored in; 0.0 otherwise.
+    void ResetLastViewed();
+    float GetLastViewedRadius(const VLElementActorNPC* viewer) const;
+    void SetLastViewedRadius(VLElementActorNPC* viewer, float radius);
+    // The same for the level ground.
+    static void ResetLastViewedGround();
+    static float GetLastViewedRadiusGround(const VLElementActorNPC* viewer);
+    static void SetLastViewedRadiusGround(VLElementActorNPC* viewer, float radius);
+
     // Whether the kind holds every bit of `type`.
     bool IsOfType(VLsightObstacleType type) const { return (meType & type) == type; }
 
@@ -99,4 +137,9 @@ public:
     static VLElementActorNPC* mpLastViewerGround;
     static float mfLastViewRadiusGround;
     static uint32_t mulTimeViewedGround;
+
+private:
+    // The top plane through three corners at their top heights, the bottom one at their bottom
+    // heights.
+    void SetPlanes(int32_t first, int32_t second, int32_t third);
 };

@@ -205,12 +205,16 @@ public:
     bool IsWrathOn() const override { return mbWrath; }
     void SetWrath(bool on) override { mbWrath = on; }
     std::string GetLevelsPath() const override { return mstrLevelsPath; }
+    std::string GetCharactersPath() const override { return mstrCharactersPath; }
+    std::string GetAnimationsPath() const override { return mstrAnimationsPath; }
 
     bool mbNuke = false;
     bool mbLossCheckOff = false;
     bool mbFrameCacheStatistics = false;
     bool mbWrath = false;
     std::string mstrLevelsPath = "Data/Levels";
+    std::string mstrCharactersPath = "Data/Characters";
+    std::string mstrAnimationsPath = "Data/Animations";
 };
 
 // The script side's table as a plain vector; the element's script slot is its index.

@@ -10,6 +10,7 @@ uint16_t VLSpriteBankEngineDouble::ShadowColorOf(uint32_t ambiance) {
 }
 
 void VLSpriteBankEngineDouble::LoadMission(VLFrameHolder& holder, uint32_t ambiance) {
+    mulAmbiance = ambiance;
     muwShadowColor = ShadowColorOf(ambiance);
     holder.SetEngine(this);
     if (ambiance == kAmbianceFog) {

@@ -16,15 +16,17 @@ public:
     static constexpr uint32_t kAmbianceNight = 4;
 
     uint16_t GetShadowColor() const override { return muwShadowColor; }
+    uint32_t GetAmbiance() const override { return mulAmbiance; }
 
     // The level's shadow colour for an ambiance, packed for the screen: (85, 77, 90) in fog,
     // black at night, (45, 45, 35) otherwise.
     static uint16_t ShadowColorOf(uint32_t ambiance);
 
-    // What loading a mission of that ambiance does to the bank: takes the ambiance's shadow colour,
-    // becomes the bank's engine, brings the night and fog sets in line, sets the shadow alpha and
-    // applies the colour law.
+    // What loading a mission of that ambiance does to the bank: takes the ambiance and its shadow
+    // colour, becomes the bank's engine, brings the night and fog sets in line, sets the shadow
+    // alpha and applies the colour law.
     void LoadMission(VLFrameHolder& holder, uint32_t ambiance);
 
     uint16_t muwShadowColor = 0;
+    uint32_t mulAmbiance = kAmbianceDay;
 };

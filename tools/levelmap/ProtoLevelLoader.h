@@ -45,9 +45,10 @@ public:
     VLFastFindGrid& GetGrid() { return *mpGrid; }
     VLPathFinder& GetPathFinder() { return *mpPathFinder; }
 
-    // The level map's engine: the ambiance given; a level alone has no moving sceneries and no
-    // elements to name (a pointer transfer reports and fails).
+    // The level map's engine: the ambiance given; a level alone has no world ticking (frame 0), no
+    // moving sceneries and no elements to name (a pointer transfer reports and fails).
     uint32_t GetAmbiance() const override { return mOptions.ambiance; }
+    uint32_t GetFrameCounter() const override { return 0; }
     const KXArray<VLMobileInterface*>& GetMobiles() const override { return marrayMobiles; }
     bool SerializeElementPointer(KXFile& file, VLElement*& element) override;
 

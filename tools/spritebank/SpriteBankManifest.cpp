@@ -133,15 +133,9 @@ private:
 bool SpriteBankManifest::Read(const std::string& text, const std::string& folder, SpriteBankWriter& writer,
                               std::string& error) {
     Reader reader(folder, writer);
-    if (!ForEachManifestLine(text, [&reader](const std::vector<std::string>& words) { reader.Record(words); }, error))
-        return false;
-    try {
-        reader.Flush();
-    } catch (const ManifestError& failure) {
-        error = "at the end: " + failure.mstrReason;
-        return false;
-    }
-    return true;
+    return ForEachManifestLine(
+        text, [&reader](const std::vector<std::string>& words) { reader.Record(words); }, error,
+        [&reader] { reader.Flush(); });
 }
 
 bool SpriteBankManifest::Build(const std::string& manifestPath, const std::string& bankPath,

@@ -4,6 +4,7 @@
 #include <memory>
 #include <vector>
 
+#include "orrinvale/mapview/VLGraphicConfig.h"
 #include "tests/orrinvale/elements/ElementFixture.h"
 #include "tests/support/FatalReport.h"
 #include "tests/support/ReportLog.h"
@@ -53,6 +54,19 @@ TEST_F(VLElementTest, ConstructionTakesTheLinksAndTheDefaults) {
     EXPECT_EQ(element.mulSpriteSurface, VLElement::NoSurface);
     EXPECT_EQ(element.mulOutlineSurface, VLElement::NoSurface);
     EXPECT_EQ(element.mChange.mulKind, VLChange::KindEmpty);
+}
+
+TEST_F(VLElementTest, TheGraphicConfigsTranslucentSwitchBecomesTheShadowMode) {
+    TestElement element(20);
+    VLGraphicConfig config;
+    config.mbGroundAnimations = false;
+    config.mbTranslucentSprites = false;
+    element.SetGraphicConfig(config);
+    EXPECT_EQ(element.mulShadowMode, 0u);
+    config.mbTranslucentSprites = true;
+    config.mbMapMarkers = false;
+    element.SetGraphicConfig(config);
+    EXPECT_EQ(element.mulShadowMode, 1u);
 }
 
 TEST_F(VLElementTest, TheBlipFollowsTheFlagUnlessTheLevelIsTheForest) {

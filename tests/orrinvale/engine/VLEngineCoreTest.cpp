@@ -23,9 +23,7 @@ struct Soldier : zrtest::CommandRecorder<zrtest::AnsweringElement<VLElementActor
 struct Civilian : zrtest::AnsweringElement<VLElementActor>, zrtest::HumanQueries, zrtest::NPCQueries {
     Civilian() : AnsweringElement(4, false) {}
 };
-struct PC : zrtest::AnsweringElement<VLElementActor>, zrtest::HumanQueries, zrtest::PCQueries {
-    PC() : AnsweringElement(12, false) {}
-};
+using PC = zrtest::TestPC;
 struct Mobile : zrtest::TestElement, zrtest::MobileQueries {
     Mobile() : TestElement(2) {}
 };
@@ -72,10 +70,12 @@ TEST_F(EngineCoreTest, ConstructionResetsTheCountersAndFillsTheLinks) {
     EXPECT_EQ(VLElementLinks::mCurrent.mpSequenceManager, nullptr);
 }
 
-TEST_F(EngineCoreTest, TheGridReadsTheMovingSceneriesAndElementPointersThroughTheEngine) {
+TEST_F(EngineCoreTest, TheGridReadsTheFrameCounterMovingSceneriesAndElementPointersThroughTheEngine) {
     Make<zrtest::TestElement>(3);
     auto* cart = Make<Mobile>();
     VLLevelMapEngine* engine = Engine().mFastFindGrid.GetEngine();
+    Engine().mulFrameCounter = 1234;
+    EXPECT_EQ(engine->GetFrameCounter(), 1234u);
     ASSERT_EQ(engine->GetMobiles().GetSize(), 1);
     EXPECT_EQ(engine->GetMobiles()[0], static_cast<VLMobileInterface*>(cart));
     VLElement* saved = cart;

@@ -88,7 +88,10 @@ TEST_F(LevelGenTest, TheDemoLevelsIdentifiersAreThoseTheReadersGive) {
             ASSERT_NE(door, nullptr);
             // A door without a passage polygon took its id all the same.
             EXPECT_EQ(static_cast<const VLSector*>(door->mpDoorSector), sector);
-            if (sector != nullptr) EXPECT_EQ(sector->GetId(), id.sector);
+            if (sector != nullptr) {
+                EXPECT_EQ(sector->GetId(), id.sector);
+                EXPECT_EQ(sector->meType, id.sectorType);
+            }
         } else if (id.kind == "jump") {
             EXPECT_NE(dynamic_cast<VLGateJump*>(grid.GetGates()[id.index]), nullptr);
         } else if (id.kind == "sight") {
@@ -98,7 +101,9 @@ TEST_F(LevelGenTest, TheDemoLevelsIdentifiersAreThoseTheReadersGive) {
             ASSERT_NE(sector, nullptr);
             EXPECT_EQ(sector->GetId(), id.sector);
             EXPECT_EQ(sector->meType, id.sectorType);
-            if (id.layer >= 0) EXPECT_EQ(sector->musLayer, id.layer);
+            if (id.layer >= 0) {
+                EXPECT_EQ(sector->musLayer, id.layer);
+            }
         }
         if (id.kind == "lift") {
             const auto* lift = dynamic_cast<const VLSectorLift*>(sector);

@@ -1,0 +1,145 @@
+// The sprite-script writer's text form: descriptions written against a bank's frame names, loaded
+// back through the game's sprite-script cache, and the mistakes it refuses.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "tests/orrinvale/mapview/SpriteScriptFixture.h"
+#include "tools/spritebank/FrameNameTable.h"
+#include "tools/spritescript/SpriteScriptManifest.h"
+
+namespace {
+
+class SpriteScriptManifestTest : public SpriteScriptFixture {
+protected:
+    static void WriteText(const std::string& path, const std::string& text) { std::ofstream(path) << text; }
+
+    // Builds the description into "Data/Characters/<name>.vls"; false with the reason.
+    static bool Build(const std::string& name, const std::string& text, std::string& error) {
+        WriteText(name + ".txt", text);
+        return SpriteScriptManifest::Build(name + ".txt", VLFrameHolder::kIndexPath, kNamesPath,
+                                           "Data/Characters/" + name + ".vls", error);
+    }
+
+    static std::vector<uint32_t> BankIds(const VLSpriteScript& row) {
+        std::vector<uint32_t> ids;
+        for (int32_t i = 0; i < row.marrBankID.GetSize(); ++i) ids.push_back(row.marrBankID[i]);
+        return ids;
+    }
+};
+
+TEST_F(SpriteScriptManifestTest, ADescriptionLoadsBackThroughTheGame) {
+    std::string error;
+    ASSERT_TRUE(Build("outlaw", R"(# an outlaw
+profile Outlaw offset -12 -38
+anim 1 directional done 1 point 4 -20
+  frame walk-0 wait 2 distance 3
+  frame walk-1 distance -4 offset 1 -2 sound 17
+facing 4
+  frame walk-1
+  frame walk-1
+facing 12
+  frame walk-0 wait 0
+  frame walk-1
+anim 0
+  frame walk-0 wait 6
+profile "Blip 00"
+anim 0
+  frame purse
+)",
+                      error))
+        << error;
+    const VLSpriteInfo outlaw = Load(kCharacter, "outlaw", "Outlaw");
+    // The largest frame named: walk-1 is 12 wide, walk-0 10 high.
+    EXPECT_EQ(outlaw.mMaxSize, KXGeoVector2D(12, 10));
+    EXPECT_EQ(outlaw.mOffset, KXGeoVector2D(-12, -38));
+    // The directional animation is 16 rows from row 0, each naming the animation; the next
+    // animation follows them.
+    ASSERT_EQ(outlaw.mpRows->GetSize(), 17);
+    EXPECT_EQ(outlaw.mpAnimationTable[1], 0);
+    EXPECT_EQ(outlaw.mpAnimationTable[0], 16);
+    const std::vector<uint32_t> facing0 = {0, 1}, facing4 = {1, 1}, facing12 = {0, 1};
+    for (int32_t facing = 0; facing < 16; ++facing) {
+        SCOPED_TRACE(facing);
+        const VLSpriteScript& row = (*outlaw.mpRows)[facing];
+        EXPECT_EQ(BankIds(row), facing < 4 ? facing0 : facing < 12 ? facing4 : facing12);
+        EXPECT_EQ(row.muwActionDone, 1);
+        EXPECT_EQ(row.mPoint, KXGeoPoint2D(4, -20));
+    }
+    const VLSpriteScript& first = (*outlaw.mpRows)[0];
+    EXPECT_EQ(first.marrWaitTime[0], 2);
+    EXPECT_EQ(first.marrDistance[1], 4);
+    EXPECT_EQ(first.mwTotalDistance, -1);
+    EXPECT_EQ(first.marrOffset[1], KXGeoVector2D(1, -2));
+    EXPECT_EQ(first.marrSoundID[1], 17);
+    EXPECT_EQ((*outlaw.mpRows)[1].marrWaitTime[1], 1) << "wait 1 unless given";
+    EXPECT_EQ((*outlaw.mpRows)[12].marrWaitTime[0], 0);
+    EXPECT_EQ((*outlaw.mpRows)[16].marrWaitTime[0], 6);
+
+    const VLSpriteInfo blip = Load(kCharacter, "outlaw", "Blip 00");
+    EXPECT_EQ(blip.mMaxSize, KXGeoVector2D(6, 6));
+    EXPECT_EQ(BankIds((*blip.mpRows)[0]), std::vector<uint32_t>{3});
+}
+
+TEST_F(SpriteScriptManifestTest, MistakesNameTheirLine) {
+    const struct {
+        const char* text;
+        const char* error;
+    } rows[] = {
+        {"profile A\nsprite 1\n", "line 2: unknown record 'sprite'"},
+        {"anim 1\n", "line 1: an animation belongs to a profile"},
+        {"profile A\nframe walk-0\n", "line 2: a frame belongs to an animation"},
+        {"profile A\nanim 1\nframe run-0\n", "line 3: the bank has no frame 'run-0'"},
+        {"profile A\nanim 283\n", "line 2: not a number in range: '283'"},
+        {"profile A\nanim 1\nframe walk-0\nfacing 2\n", "line 4: a facing belongs to a directional animation"},
+        {"profile A\nanim 1 directional\nframe walk-0\nfacing 5\nframe flag\nfacing 3\n",
+         "line 6: the facings of an animation come in increasing order"},
+        {"profile A\nanim 1 directional\nfacing 3\n", "line 3: an animation starts with facing 0"},
+        {"profile A\nanim 1 done 2\nframe walk-0\nframe walk-1\nanim 2\n",
+         "line 5: the animation 1 is done at a frame it does not have"},
+        {"profile A\nanim 1\nanim 2\n", "line 3: the animation 1 has no frame"},
+        {"profile A\n", "at the end: the profile 'A' has no animation"},
+        {"profile A\nanim 1\nframe walk-0 wait\n", "line 3: 'wait' wants a number"},
+        {"profile A\nanim 1\nframe walk-0 speed 2\n", "line 3: unknown frame option 'speed'"},
+        {"profile A\nanim 1\nframe walk-0\nprofile A\nanim 1\nframe flag\n",
+         "at the end: the profile 'A' is given twice"},
+        {"profile ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefg\nanim 1\nframe flag\n",
+         "at the end: a profile name is 1 to 32 bytes: 'ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefg'"},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.text);
+        std::string error;
+        EXPECT_FALSE(Build("wrong", row.text, error));
+        EXPECT_EQ(error.rfind(row.error, 0), 0u) << error;
+        EXPECT_FALSE(std::filesystem::exists("Data/Characters/wrong.vls"));
+    }
+}
+
+TEST_F(SpriteScriptManifestTest, TheCommandLineWritesTheScriptOfTheBank) {
+    WriteText("purse.txt", "profile Purse\nanim 0\nframe purse\n");
+    std::string program = "vlsmake", output = "Data/Characters/purse.vls", description = "purse.txt",
+                index = VLFrameHolder::kIndexPath, names = kNamesPath, missing = "missing.frames";
+    char* good[] = {program.data(), output.data(), description.data(), index.data(), names.data()};
+    char* wrongNames[] = {program.data(), output.data(), description.data(), index.data(), missing.data()};
+    EXPECT_EQ(SpriteScriptManifestMain(3, good), 2);
+    EXPECT_EQ(SpriteScriptManifestMain(5, wrongNames), 1);
+    EXPECT_FALSE(std::filesystem::exists(output));
+    EXPECT_EQ(SpriteScriptManifestMain(5, good), 0);
+    EXPECT_EQ(Load(kObject, "purse", "Purse").mpAnimationTable[0], 0);
+
+    // Written against another bank, the game refuses it.
+    WriteBank(kStamp + 1);
+    EXPECT_EQ(SpriteScriptManifestMain(5, good), 0);
+    VLSpriteScriptor::ResetInstance();
+    EXPECT_EXIT(
+        {
+            KXErrorTesting::ReopenLogs();
+            Load(kObject, "purse", "Purse");
+        },
+        testing::ExitedWithCode(255), "");
+}
+
+}  // namespace

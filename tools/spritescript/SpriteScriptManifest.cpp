@@ -1,0 +1,208 @@
+#include "tools/spritescript/SpriteScriptManifest.h"
+
+#include <algorithm>
+#include <array>
+#include <cstdint>
+#include <iostream>
+#include <optional>
+#include <vector>
+
+#include "orrinvale/mapview/VLSpriteScriptor.h"
+#include "tools/ManifestText.h"
+#include "tools/spritebank/FrameNameTable.h"
+#include "tools/spritescript/SpriteScriptWriter.h"
+
+namespace {
+
+constexpr uint32_t kFacings = 16;
+
+// The animation being read, made into rows when the next one begins.
+struct Animation {
+    SpriteScriptRow mRow;  // the number, the action-done frame and the point; frames per facing below
+    bool mbDirectional = false;
+    int32_t mlFacing = 0;
+    std::array<std::vector<SpriteScriptFrame>, kFacings> mFrames;
+};
+
+class Reader {
+public:
+    Reader(const FrameNameTable& frames, SpriteScriptWriter& writer) : mFrames(frames), mWriter(writer) {}
+
+    void Record(const std::vector<std::string>& words) {
+        const std::string& kind = words[0];
+        if (kind == "profile") {
+            Flush();
+            OpenProfile(words);
+        } else if (kind == "anim") {
+            FlushAnimation();
+            OpenAnimation(words);
+        } else if (kind == "facing") {
+            ManifestRequire(mAnimation && mAnimation->mbDirectional, "a facing belongs to a directional animation");
+            ManifestRequire(words.size() == 2, "a facing is one number");
+            const auto facing = static_cast<int32_t>(ParseManifestInteger(words[1], 0, kFacings - 1));
+            const bool first = mAnimation->mlFacing == 0 && mAnimation->mFrames[0].empty();
+            ManifestRequire(facing > mAnimation->mlFacing || (first && facing == 0),
+                            "the facings of an animation come in increasing order");
+            ManifestRequire(!mAnimation->mFrames[0].empty() || facing == 0, "an animation starts with facing 0");
+            mAnimation->mlFacing = facing;
+        } else if (kind == "frame") {
+            AddFrame(words);
+        } else {
+            ManifestRequire(false, "unknown record '" + kind + "'");
+        }
+    }
+
+    // Adds the profile being read, if any.
+    void Flush() {
+        FlushAnimation();
+        if (!mProfile) return;
+        ManifestRequire(!mProfile->mvectorRows.empty(), "the profile '" + mProfile->mstrName + "' has no animation");
+        std::string error;
+        const bool added = mWriter.AddProfile(*mProfile, error);
+        mProfile.reset();
+        ManifestRequire(added, error);
+    }
+
+private:
+    // The words after the record's fixed ones, as keyword and values.
+    class Options {
+    public:
+        Options(const std::vector<std::string>& words, size_t first) : mWords(words), mIndex(first) {}
+        bool Next(std::string& keyword) {
+            if (mIndex >= mWords.size()) return false;
+            keyword = mWords[mIndex++];
+            return true;
+        }
+        long long Number(const std::string& keyword, long long minimum, long long maximum) {
+            ManifestRequire(mIndex < mWords.size(), "'" + keyword + "' wants a number");
+            return ParseManifestInteger(mWords[mIndex++], minimum, maximum);
+        }
+
+    private:
+        const std::vector<std::string>& mWords;
+        size_t mIndex;
+    };
+
+    void OpenProfile(const std::vector<std::string>& words) {
+        ManifestRequire(words.size() >= 2, "a profile has a name");
+        mProfile.emplace();
+        mProfile->mstrName = words[1];
+        Options options(words, 2);
+        for (std::string keyword; options.Next(keyword);) {
+            ManifestRequire(keyword == "offset", "unknown profile option '" + keyword + "'");
+            mProfile->mlOffsetX = static_cast<int32_t>(options.Number(keyword, INT32_MIN, INT32_MAX));
+            mProfile->mlOffsetY = static_cast<int32_t>(options.Number(keyword, INT32_MIN, INT32_MAX));
+        }
+    }
+
+    void OpenAnimation(const std::vector<std::string>& words) {
+        ManifestRequire(mProfile.has_value(), "an animation belongs to a profile");
+        ManifestRequire(words.size() >= 2, "an animation has a number");
+        mAnimation.emplace();
+        SpriteScriptRow& row = mAnimation->mRow;
+        row.muwAnimation =
+            static_cast<uint16_t>(ParseManifestInteger(words[1], 0, VLSpriteScriptor::kAnimationCount - 1));
+        Options options(words, 2);
+        for (std::string keyword; options.Next(keyword);) {
+            if (keyword == "directional") {
+                mAnimation->mbDirectional = true;
+            } else if (keyword == "done") {
+                row.muwActionDone = static_cast<uint16_t>(options.Number(keyword, 0, UINT16_MAX));
+            } else if (keyword == "point") {
+                row.mlPointX = static_cast<int32_t>(options.Number(keyword, INT32_MIN, INT32_MAX));
+                row.mlPointY = static_cast<int32_t>(options.Number(keyword, INT32_MIN, INT32_MAX));
+            } else {
+                ManifestRequire(false, "unknown animation option '" + keyword + "'");
+            }
+        }
+    }
+
+    void AddFrame(const std::vector<std::string>& words) {
+        ManifestRequire(mAnimation.has_value(), "a frame belongs to an animation");
+        ManifestRequire(words.size() >= 2, "a frame names a frame of the bank");
+        const FrameName* named = mFrames.Find(words[1]);
+        ManifestRequire(named != nullptr, "the bank has no frame '" + words[1] + "'");
+        SpriteScriptFrame frame;
+        frame.mulBankId = named->mulId;
+        Options options(words, 2);
+        for (std::string keyword; options.Next(keyword);) {
+            if (keyword == "wait") {
+                frame.muwWait = static_cast<uint16_t>(options.Number(keyword, 0, UINT16_MAX));
+            } else if (keyword == "distance") {
+                frame.mwDistance = static_cast<int16_t>(options.Number(keyword, INT16_MIN, INT16_MAX));
+            } else if (keyword == "offset") {
+                frame.mwOffsetX = static_cast<int16_t>(options.Number(keyword, INT16_MIN, INT16_MAX));
+                frame.mwOffsetY = static_cast<int16_t>(options.Number(keyword, INT16_MIN, INT16_MAX));
+            } else if (keyword == "sound") {
+                frame.muwSound = static_cast<uint16_t>(options.Number(keyword, 0, UINT16_MAX));
+            } else {
+                ManifestRequire(false, "unknown frame option '" + keyword + "'");
+            }
+        }
+        std::vector<SpriteScriptFrame>& frames = mAnimation->mFrames[static_cast<size_t>(mAnimation->mlFacing)];
+        ManifestRequire(frames.size() < UINT16_MAX, "a row has at most 65535 frames");
+        frames.push_back(frame);
+        mProfile->muwMaxWidth = std::max(mProfile->muwMaxWidth, named->muWidth);
+        mProfile->muwMaxHeight = std::max(mProfile->muwMaxHeight, named->muHeight);
+    }
+
+    // Makes the animation being read into its rows: one, or one per facing.
+    void FlushAnimation() {
+        if (!mAnimation) return;
+        Animation animation = std::move(*mAnimation);
+        mAnimation.reset();
+        const std::string name = "the animation " + std::to_string(animation.mRow.muwAnimation);
+        ManifestRequire(!animation.mFrames[0].empty(), name + " has no frame");
+        const uint32_t facings = animation.mbDirectional ? kFacings : 1;
+        const std::vector<SpriteScriptFrame>* shown = &animation.mFrames[0];
+        for (uint32_t facing = 0; facing < facings; ++facing) {
+            if (!animation.mFrames[facing].empty()) shown = &animation.mFrames[facing];
+            ManifestRequire(animation.mRow.muwActionDone < shown->size(),
+                            name + " is done at a frame it does not have");
+            SpriteScriptRow row = animation.mRow;
+            row.mvectorFrames = *shown;
+            mProfile->mvectorRows.push_back(std::move(row));
+        }
+        ManifestRequire(mProfile->mvectorRows.size() <= UINT16_MAX, "a profile has at most 65535 rows");
+    }
+
+    const FrameNameTable& mFrames;
+    SpriteScriptWriter& mWriter;
+    std::optional<SpriteScriptProfile> mProfile;
+    std::optional<Animation> mAnimation;
+};
+
+}  // namespace
+
+bool SpriteScriptManifest::Read(const std::string& text, const FrameNameTable& frames, SpriteScriptWriter& writer,
+                                std::string& error) {
+    Reader reader(frames, writer);
+    return ForEachManifestLine(
+        text, [&reader](const std::vector<std::string>& words) { reader.Record(words); }, error,
+        [&reader] { reader.Flush(); });
+}
+
+bool SpriteScriptManifest::Build(const std::string& scriptPath, const std::string& indexPath,
+                                 const std::string& namesPath, const std::string& outputPath, std::string& error) {
+    uint32_t stamp = 0;
+    FrameNameTable frames;
+    std::string text, folder;
+    if (!SpriteScriptWriter::ReadStamp(indexPath, stamp, error) || !frames.Read(namesPath, error) ||
+        !ReadManifestFile(scriptPath, text, folder, error))
+        return false;
+    SpriteScriptWriter writer(stamp);
+    return Read(text, frames, writer, error) && writer.Write(outputPath, error);
+}
+
+int SpriteScriptManifestMain(int argc, char** argv) {
+    if (argc != 5) {
+        std::cerr << "usage: vlsmake <script.vls> <description> <index.dic> <names>\n";
+        return 2;
+    }
+    std::string error;
+    if (!SpriteScriptManifest::Build(argv[2], argv[3], argv[4], argv[1], error)) {
+        std::cerr << "vlsmake: " << argv[2] << ": " << error << "\n";
+        return 1;
+    }
+    return 0;
+}

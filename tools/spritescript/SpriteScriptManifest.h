@@ -1,0 +1,44 @@
+// Builds a ".vls" sprite script (SpriteScriptWriter) from a text description (ManifestText.h)
+// whose frames name the frames of a sprite bank through the bank writer's frame-name table. The
+// stamp comes from the bank's index; each profile's largest frame size is worked out from the
+// frames it names. One record a line:
+//
+//   profile <name> [offset <x> <y>]     starts a profile (a name with blanks in double quotes)
+//   anim <number> [directional] [done <frame>] [point <x> <y>]
+//                                       starts an animation (0 to 282): one row, or with
+//                                       "directional" sixteen consecutive rows, one per facing
+//                                       (a sprite plays the animation's first row + its facing);
+//                                       "done" is the frame at which its action is done, "point"
+//                                       the reference point of the pose
+//   facing <0..15>                      in a directional animation, the frames that follow are
+//                                       those of that facing; the frames before the first facing
+//                                       line are facing 0's, and a facing not given shows the
+//                                       frames of the nearest facing given before it
+//   frame <bank-frame> [wait <n>] [distance <d>] [offset <x> <y>] [sound <id>]
+//                                       a frame of the animation (wait 1, distance 0, offset
+//                                       (0, 0) and sound 0 unless given)
+#pragma once
+
+#include <string>
+
+class FrameNameTable;
+class SpriteScriptWriter;
+
+class SpriteScriptManifest {
+public:
+    SpriteScriptManifest() = delete;
+
+    // Adds the text's profiles to the writer, naming frames through the table. False with the
+    // reason, which names the line.
+    static bool Read(const std::string& text, const FrameNameTable& frames, SpriteScriptWriter& writer,
+                     std::string& error);
+    // Writes the sprite script that the text file describes, for the bank of that index and
+    // frame-name table.
+    static bool Build(const std::string& scriptPath, const std::string& indexPath, const std::string& namesPath,
+                      const std::string& outputPath, std::string& error);
+};
+
+// vlsmake <script.vls> <description> <index.dic> <names>: the command line of Build. 0 when
+// written, 1 when the description fails (the reason goes to the error stream), 2 for a wrong
+// command line.
+int SpriteScriptManifestMain(int argc, char** argv);
