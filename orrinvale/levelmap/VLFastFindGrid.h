@@ -43,9 +43,11 @@
 class KXFile;
 class KXGeoSegment2D;
 class VLElement;
+class VLDoor;
 class VLGate;
 class VLLevelMapEngine;
 class VLMobileInterface;
+class VLPathFinder;
 class VLPatch;
 class VLPointScript;
 class VLRepulsiveLine;
@@ -482,6 +484,79 @@ public:
     // it); (0xFFFF, -1) for none or a line that no list holds.
     bool SerializeLinePointer(KXFile& file, VLLine*& line);
 
+    // Proto-level chunks (VLFastFindGrid_ProtoLevel.cpp) --------------------------------------------
+    // The readers of the level map's chunks of the proto-level file, each called with the file at
+    // its chunk and leaving it after the chunk. They write progress lines to the error stream. The
+    // motion chunk "STAT" comes first (it sets the layer count and numbers the sectors, so nothing
+    // may make a sector before it), once; "TEXT" before "WOAW", once, before "007 ". A chunk out of
+    // that order, a wrong tag, version or size, a truncated record, or a sector id, index or layer
+    // that the level does not have is a fatal report.
+
+    // The grid's part of "STAT", opened by the caller, which then lets the path finder read the
+    // rest: the layer count; per layer and area the area (a lift or a motion area) with its state
+    // condition, polygon, wall segments, area flag and obstacle sectors, each registered on the
+    // layer with its corner points and edge lines, and two motion-area records appended to the path
+    // finder's lists; then the default motion area. The path finder is not used.
+    void InitializeMotionObstaclesFromProtoStream(KXFile& file, VLPathFinder* pathFinder);
+    // "TEXT" 2: the material sectors, a kind above 8 taking the default material; none registered.
+    void InitializeMaterialSectorsFromProtoStream(KXFile& file);
+    // "WOAW" 3: the ground's default obstacle (projection area 0), the ground's materials on layer
+    // 0, then the sight obstacles; a raised floor must name a walkable motion area by sector id,
+    // joins its projection areas and gets its plane sector on layer 0.
+    void InitializeSightObstaclesFromProtoStream(KXFile& file);
+    // "007 " 2: the elevation lines, each on its layer.
+    void InitializeElevationLinesFromProtoStream(KXFile& file);
+    // " AZ " 2: each lift's own record, read by the lift sector its id names.
+    void InitializeLiftsFromProtoStream(KXFile& file);
+    // "FARM" 4: buildings (on the top layer, L - 1) and groups of free doors (kinds 0, 3, 7).
+    void InitializeBuildingsFromProtoStream(KXFile& file);
+    // "DARK" 2: the light sectors; one whose ambiance mask shares no bit with the mission's is
+    // dropped.
+    void InitializeLightSectorsFromProtoStream(KXFile& file);
+    // "PPPP" 4: the jump zones, the pairs of jump lines with their jump gates, then each zone's jump
+    // heights and registration; a zone without a line is fatal.
+    void InitializeJumpStuffFromProtoStream(KXFile& file);
+    // "FACE" 2: the masks, each on its layer; one of kind 0x2 a second time on plane L.
+    void InitializeMaskFromProtoStream(KXFile& file);
+    // The half-diagonals of the path graph's sizes, in size-index order, filled by its reader.
+    KXArray<KXGeoVector2D>& GetHalfDiagonals() { return marrayHalfDiagonals; }
+
+    // Gate graph search (VLFastFindGrid_GateSearch.cpp) ---------------------------------------------
+    // Best-first searches over the gates (nodes) and their links (edges) with an open list sorted
+    // by total cost; the gates' own fields keep the search's state. Gates refused by
+    // IsActorAutorized are left out; `reinforcements` allows the reinforcement doors. The gates of
+    // the way are inserted at the front of `gates` (callers pass an empty list). One search at a
+    // time, on the main thread.
+
+    // The gates from the start sector to the goal sector, first to last; false when there is none
+    // or when it would take more than 102 gates (the list then holds the gates inserted so far).
+    bool FindPathGates(KXList<VLGate*>& gates, VLElement* actor, const KXGeoPoint2D& start, VLSector* startSector,
+                       uint16_t startLayer, const KXGeoPoint2D& goal, VLSector* goalSector, uint16_t goalLayer,
+                       bool reinforcements);
+    // The search loop: the last gate of the way (the first removed from the open list whose exit
+    // sector is the goal sector), or null.
+    VLGate* FindPathGatesNodes(VLElement* actor, const KXGeoPoint2D& start, VLSector* startSector, uint16_t startLayer,
+                               const KXGeoPoint2D& goal, VLSector* goalSector, uint16_t goalLayer,
+                               bool reinforcements);
+    // The gates from the start sector through the door, the door last.
+    bool FindPathIntoDoor(KXList<VLGate*>& gates, VLElement* actor, const KXGeoPoint2D& start, VLSector* startSector,
+                          uint16_t startLayer, VLDoor* door, bool reinforcements);
+    // The search loop towards a door: the door when reached, or null.
+    VLGate* FindPathToDoorNodes(VLElement* actor, const KXGeoPoint2D& start, VLSector* startSector,
+                                uint16_t startLayer, VLDoor* door, bool reinforcements);
+    // The gates to pass before the door, and the point, sector and layer of the door's side that
+    // the way reaches.
+    bool FindPathToDoor(KXList<VLGate*>& gates, KXGeoPoint2D& point, VLSector*& sector, uint16_t& layer,
+                        VLElement* actor, const KXGeoPoint2D& start, VLSector* startSector, uint16_t startLayer,
+                        VLDoor* door, bool reinforcements);
+    // Empties the open list; every gate of the gate table unreached, reached by no link.
+    void ResetGraphGates();
+    // Inserts the gate into the open list before the first entry (after the first) whose total is
+    // not below its own, unless the walk steps onto the gate itself; among equal totals the gate
+    // inserted last comes first, and older entries of a gate stay.
+    void AddToListOpenGates(VLGate* gate);
+    const KXList<VLGate*>& GetOpenGates() const { return mlistOpenGates; }
+
 private:
     // Registration checks: the plane exists and the build-time lists are there.
     VLgridLayerTemp& LayerTemp(uint16_t layer);
@@ -561,4 +636,20 @@ private:
     std::vector<VLSector*> mvectorSpareSectors;
     std::vector<VLLine*> mvectorSpareLines;
     uint32_t mulDefaultMaterial = 0;
+
+    // Proto-level chunks: the chunks read so far (bits of VLFastFindGrid_ProtoLevel.cpp), checked
+    // against the order the readers rely on when each chunk begins.
+    void BeginProtoChunk(KXFile& file, uint32_t chunk);
+    // Begins the chunk, hands each of its counted records to `read`, and ends the chunk.
+    template <typename ReadRecord>
+    void ReadCountedChunk(KXFile& file, uint32_t chunk, const char* record, ReadRecord read);
+    uint32_t mulProtoChunks = 0;
+    KXArray<KXGeoVector2D> marrayHalfDiagonals;
+
+    // Gate graph search: the open list, by ascending total.
+    template <typename Goal>
+    VLGate* SearchGates(VLElement* actor, const KXGeoPoint2D& target, bool withLength, bool reinforcements, Goal goal);
+    void StartGates(VLElement* actor, const KXGeoPoint2D& start, VLSector* startSector, const KXGeoPoint2D& target,
+                    bool reinforcements);
+    KXList<VLGate*> mlistOpenGates;
 };
