@@ -1,19 +1,27 @@
 // The blending blits: keyed shades, constant alpha and alpha through a mask channel, full-screen
 // (1024 x 768) and 64 x 64, in 5-5-5 and 5-6-5; and 2,000 glyph-sized (8 x 14) mask blits, as a
 // page of text draws them. Each benchmark reports nanoseconds per destination pixel beside
-// memcpy of the same bytes (ns_per_px, memcpy_ns_per_px).
+// memcpy of the same bytes, measured in the same run (ns_per_px, memcpy_ns_per_px), and its time
+// as a multiple of memcpy's (vs_memcpy); constant alpha also as a multiple of SDL's per-surface
+// alpha blit at the same opacity (vs_SDL_alpha), the glyphs in milliseconds per 2,000
+// (ms_per_2000_glyphs). The vector unit the blends run on is printed first.
+#include <SDL.h>
 #include <benchmark/benchmark.h>
 
 #include <chrono>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <map>
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include "zozorev/geometry/KXGeoBoundingBox2D.h"
 #include "zozorev/render/KXDrawManager.h"
 #include "zozorev/render/KXDrawViewport.h"
+#include "zozorev/render/KXVectorBlend.h"
 
 namespace {
 
@@ -86,6 +94,32 @@ public:
         return elapsed.count() / static_cast<double>(calls);
     }
 
+    // Seconds per blit of SDL's per-surface alpha at one half (its own fastest case), from the
+    // sprite onto a copy of the target, over the area; measured once per mode and area.
+    double SdlAlphaSeconds(const SDL_Rect& area) {
+        static std::map<std::pair<uint16_t, int>, double> measured;
+        const auto key = std::make_pair(mMode, static_cast<int>(area.w));
+        if (const auto found = measured.find(key); found != measured.end()) return found->second;
+        SDL_Surface* sprite = manager.GetSurface(this->sprite);
+        SDL_Surface* from = SDL_ConvertSurface(sprite, sprite->format, SDL_SWSURFACE);
+        SDL_Surface* onto = SDL_ConvertSurface(manager.GetSurface(target), sprite->format, SDL_SWSURFACE);
+        SDL_SetColorKey(from, 0, 0);
+        SDL_SetAlpha(from, SDL_SRCALPHA, 128);
+        int64_t calls = 0;
+        const Clock::time_point start = Clock::now();
+        std::chrono::duration<double> elapsed{};
+        do {
+            SDL_Rect source = area, destination = area;
+            SDL_BlitSurface(from, &source, onto, &destination);
+            benchmark::ClobberMemory();
+            ++calls;
+            elapsed = Clock::now() - start;
+        } while (elapsed.count() < 0.1);
+        SDL_FreeSurface(from);
+        SDL_FreeSurface(onto);
+        return measured[key] = elapsed.count() / static_cast<double>(calls);
+    }
+
     KXDrawManager manager{false};
     uint32_t sprite = 0, target = 0, copy = 0, mask = 0, glyph = 0, glyphMask = 0;
 
@@ -94,7 +128,7 @@ private:
 };
 
 // Runs `draw` (which covers `pixels` destination pixels) in the benchmark loop and reports the
-// time per pixel beside memcpy's.
+// time per pixel beside memcpy's, and its ratio to it.
 template <class Draw>
 void Measure(benchmark::State& state, Scene& scene, int64_t pixels, Draw draw) {
     const double memcpySeconds = scene.MemcpySeconds(pixels);
@@ -104,8 +138,10 @@ void Measure(benchmark::State& state, Scene& scene, int64_t pixels, Draw draw) {
         benchmark::ClobberMemory();
     }
     const std::chrono::duration<double> elapsed = Clock::now() - start;
-    state.counters["ns_per_px"] = elapsed.count() / static_cast<double>(state.iterations()) / pixels * 1e9;
+    const double seconds = elapsed.count() / static_cast<double>(state.iterations());
+    state.counters["ns_per_px"] = seconds / pixels * 1e9;
     state.counters["memcpy_ns_per_px"] = memcpySeconds / pixels * 1e9;
+    state.counters["vs_memcpy"] = seconds / memcpySeconds;
     state.SetItemsProcessed(state.iterations() * pixels);
 }
 
@@ -129,8 +165,13 @@ void KeyedAlpha(benchmark::State& state) {
 void ConstantAlpha(benchmark::State& state) {
     Scene& scene = Scene::In(static_cast<uint16_t>(state.range(0)));
     KXGeoBoundingBox2D box = Area(state);
-    Measure(state, scene, AreaPixels(state),
+    const int64_t pixels = AreaPixels(state);
+    const Uint16 side = state.range(1) == 64 ? 64 : 0;
+    const double sdlSeconds =
+        scene.SdlAlphaSeconds(SDL_Rect{0, 0, side ? side : kScreenWidth, side ? side : kScreenHeight});
+    Measure(state, scene, pixels,
             [&] { scene.manager.BlitAlphaConstant(scene.sprite, &box, scene.target, &box, 50, 1); });
+    state.counters["vs_SDL_alpha"] = state.counters["ns_per_px"] / (sdlSeconds / pixels * 1e9);
 }
 
 void MaskAlpha(benchmark::State& state) {
@@ -147,10 +188,12 @@ void Glyphs(benchmark::State& state) {
         const float x = static_cast<float>((i % 120) * kGlyphWidth), y = static_cast<float>((i / 120) * kGlyphHeight);
         boxes.emplace_back(x, y, x + kGlyphWidth, y + kGlyphHeight);
     }
-    Measure(state, scene, int64_t{kGlyphs} * kGlyphWidth * kGlyphHeight, [&] {
+    const int64_t pixels = int64_t{kGlyphs} * kGlyphWidth * kGlyphHeight;
+    Measure(state, scene, pixels, [&] {
         for (KXGeoBoundingBox2D& box : boxes)
             scene.manager.BlitAlpha(scene.glyph, nullptr, scene.target, &box, scene.glyphMask, 1);
     });
+    state.counters["ms_per_2000_glyphs"] = state.counters["ns_per_px"] * static_cast<double>(pixels) / 1e6;
 }
 
 void Sizes(benchmark::internal::Benchmark* benchmark) {
@@ -159,6 +202,8 @@ void Sizes(benchmark::internal::Benchmark* benchmark) {
         for (int side : {1024, 64}) benchmark->Args({mode, side});
     benchmark->Unit(benchmark::kMicrosecond);
 }
+
+const bool kUnitNamed = (benchmark::AddCustomContext("vector_unit", KXVectorBlendTarget()), true);
 
 BENCHMARK(KeyedAlpha)->Apply(Sizes);
 BENCHMARK(ConstantAlpha)->Apply(Sizes);

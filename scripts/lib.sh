@@ -9,6 +9,7 @@ PACKAGES=(
   libsdl1.2-compat-dev libsdl-mixer1.2-dev libsdl-ttf2.0-dev
   zlib1g-dev libbz2-dev libjpeg-dev
   libogg-dev libtheora-dev libvorbis-dev
+  libhwy-dev
   fonts-dejavu-core
 )
 

@@ -15,36 +15,10 @@ void VMArray::Reserve(int32_t capacity, bool keep) {
     mlCapacity = capacity;
 }
 
-int32_t VMArray::Resize(int32_t size, bool keep) {
-    if (size <= 0) {
-        mlSize = 0;
-        return 0;
-    }
-    Reserve(size, keep);
-    const int32_t kept = keep ? std::min(mlSize, size) : 0;
-    std::memset(mpData.get() + kept, 0, size - kept);
-    mlSize = size;
-    return size;
-}
-
 void VMArray::Release() {
     mpData.reset();
     mlSize = 0;
     mlCapacity = 0;
-}
-
-void VMArray::Append(const uint8_t* bytes, int32_t count) {
-    if (count <= 0) return;
-    const int32_t start = mlSize;
-    if (start + count > mlCapacity) Reserve(std::max(start + count, 2 * mlCapacity), true);
-    std::memcpy(mpData.get() + start, bytes, count);
-    mlSize = start + count;
-}
-
-void VMArray::Swap(VMArray& other) noexcept {
-    std::swap(mpData, other.mpData);
-    std::swap(mlSize, other.mlSize);
-    std::swap(mlCapacity, other.mlCapacity);
 }
 
 void VMArray::Set(int32_t offset, uint8_t value) {

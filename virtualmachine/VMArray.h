@@ -8,7 +8,9 @@
 #define VIRTUALMACHINE_VMARRAY_H
 
 #include <cstdint>
+#include <cstring>
 #include <memory>
+#include <utility>
 
 class KXFile;
 
@@ -19,13 +21,34 @@ public:
     VMArray& operator=(const VMArray&) = delete;
 
     // A size of 0 or less empties the array. Otherwise the array takes the new size, zero-filled,
-    // keeping the first min(old, new) bytes when `keep` is true. Returns the new size.
-    int32_t Resize(int32_t size, bool keep);
+    // keeping the first min(old, new) bytes when `keep` is true. Returns the new size. (Inline:
+    // the interpreter sizes the areas of every call.)
+    int32_t Resize(int32_t size, bool keep) {
+        if (size <= 0) {
+            mlSize = 0;
+            return 0;
+        }
+        if (size > mlCapacity) Reserve(size, keep);
+        const int32_t kept = keep ? (mlSize < size ? mlSize : size) : 0;
+        std::memset(mpData.get() + kept, 0, static_cast<size_t>(size - kept));
+        mlSize = size;
+        return size;
+    }
     // Empties the array and releases its storage.
     void Release();
     // Appends bytes at the end, keeping the content.
-    void Append(const uint8_t* bytes, int32_t count);
-    void Swap(VMArray& other) noexcept;
+    void Append(const uint8_t* bytes, int32_t count) {
+        if (count <= 0) return;
+        if (mlSize + count > mlCapacity)
+            Reserve(mlSize + count > 2 * mlCapacity ? mlSize + count : 2 * mlCapacity, true);
+        std::memcpy(mpData.get() + mlSize, bytes, static_cast<size_t>(count));
+        mlSize += count;
+    }
+    void Swap(VMArray& other) noexcept {
+        mpData.swap(other.mpData);
+        std::swap(mlSize, other.mlSize);
+        std::swap(mlCapacity, other.mlCapacity);
+    }
 
     int32_t Size() const { return mlSize; }
     uint8_t* Data() { return mpData.get(); }

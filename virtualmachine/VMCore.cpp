@@ -105,27 +105,27 @@ bool VMCore::Call(std::string_view name) {
     Run();
     mlPC = savedPC;
     mpCurrentQuad = savedQuad;
-    RefreshAreas();
     return true;
 }
 
 uint8_t* VMCore::GetSymbolValuePtr(uint16_t symbol) {
-    RefreshAreas();
-    const AreaView& area = mArea[VMSymbolArea(symbol)];
+    AreaView areas[4];
+    GetAreas(areas);
+    const AreaView& area = areas[VMSymbolArea(symbol)];
     const uint32_t offset = VMSymbolOffset(symbol);
     return offset + 4 <= area.size ? area.data + offset : nullptr;
 }
 
-void VMCore::RefreshAreas() {
+void VMCore::GetAreas(AreaView (&area)[4]) {
     auto view = [](VMArray& array) { return AreaView{array.Data(), static_cast<uint32_t>(array.Size())}; };
-    mArea[kAreaStatic] = view(mStaticArea);
-    mArea[kAreaMember] = view(mMemberData);
+    area[kAreaStatic] = view(mStaticArea);
+    area[kAreaMember] = view(mMemberData);
     if (mStack.GetDepth() > 0) {
         VMActivationRecord& record = mStack.GetCurrent();
-        mArea[kAreaLocal] = view(record.mLocals);
-        mArea[kAreaTemporary] = view(record.mTemporaries);
+        area[kAreaLocal] = view(record.mLocals);
+        area[kAreaTemporary] = view(record.mTemporaries);
     } else {
-        mArea[kAreaLocal] = mArea[kAreaTemporary] = AreaView{nullptr, 0};
+        area[kAreaLocal] = area[kAreaTemporary] = AreaView{nullptr, 0};
     }
 }
 

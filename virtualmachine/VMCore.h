@@ -98,9 +98,8 @@ private:
     };
 
     bool IsClassLoaded() const;
-    void RefreshAreas();
-    uint8_t* Cell(const VMQuad& quad, int place);
-    bool CountJump() { return mulJumpLimit == 0 || mulJumpsLeft-- != 0; }
+    // The four memory areas as they are now; no locals or temporaries without a record.
+    void GetAreas(AreaView (&area)[4]);
     // Reports a fault of the running code and pops the records of this run.
     void Abort(int32_t baseDepth, const char* problem);
     void Unwind(int32_t baseDepth);
@@ -121,7 +120,6 @@ private:
     bool mbCounted = false;
     uint32_t mulJumpLimit = 0;
     uint32_t mulJumpsLeft = 0;
-    AreaView mArea[4] = {};
 
     static int32_t mslVMCount;
     static std::vector<VMTypeSerializer> mlTypeSerializer;  // oldest first; searched newest first

@@ -1,9 +1,11 @@
-// The level map's straight-walk test for a body of some size, as the position records and the
-// steering ask it. The grid answers it (its 2-D reachability); tests install a double.
+// The level map's free places and straight walks for a body of some size, as the position
+// records, the steering and the actors ask them. The grid answers them (its free positions and
+// 2-D reachability); tests install a double.
 #pragma once
 
 #include <cstdint>
 
+class KXGeoBoundingBox2D;
 class KXGeoPoint2D;
 class KXGeoVector2D;
 
@@ -15,6 +17,13 @@ public:
     // from one point to the other on the layer without crossing a motion line.
     virtual bool IsReachableThick(const KXGeoPoint2D& from, const KXGeoPoint2D& to, uint16_t layer,
                                   const KXGeoVector2D& halfSize) = 0;
+    // Whether the box lies on the map and meets no motion line of the layer: a free place for a
+    // body.
+    virtual bool IsPositionAutorized(const KXGeoBoundingBox2D& box, uint16_t layer) = 0;
+    // Moves the box to the nearest free place on the layer (the second form on the side of the
+    // lines where `near` lies); whether it stands free now.
+    virtual bool FindAutorizedPosition(KXGeoBoundingBox2D& box, uint16_t layer) = 0;
+    virtual bool FindAutorizedPosition(KXGeoBoundingBox2D& box, const KXGeoPoint2D& near, uint16_t layer) = 0;
 
     // The level's, or null.
     inline static VLReachabilityInterface* mpInstance = nullptr;

@@ -179,9 +179,10 @@ public:
     // its top plane.
     VLSightObstacle* mpObstacle = nullptr;
     const KXGeoPlane3D* mpFloorPlane = nullptr;
-    // The gate (door) on the actor's way.
+    // The gate (door) on the actor's way: the door being passed.
     VLGate* mpGate = nullptr;
-    // Kept for the sprite's motion; saved.
+    // Kept for the sprite's motion; saved. The door translations record in it the side the door
+    // is passed from.
     bool mbAuxiliaryFlagB = false;
     VLmaterial mulMaterial = 0;
     bool mbNextGoal = false;
@@ -192,7 +193,8 @@ public:
     float mfRadius = 4.0f;
     float mfInitialRadius = 4.0f;
     VLElement* mpTargetElement = nullptr;
-    // Kept for the sprite's motion; saved.
+    // Kept for the sprite's motion; saved. The passage mark: set where a door passage or a walk
+    // onto the map ends, cleared at the end of the actor's next update.
     bool mbAuxiliaryFlagC = false;
     KXGeoVector2D mvAverageSpeed;
     VLElement* mpBlockingMobile = nullptr;

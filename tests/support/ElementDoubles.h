@@ -1,9 +1,11 @@
 // Element doubles. TestElement is a concrete element of any code whose abstract slots answer
 // settable values and count their calls (AnsweringElement gives the same slots to other element
-// classes). The query doubles answer the queries of one kind from
-// public fields; a test element of that kind mixes them in (the actor doubles of the command
-// pipeline do the same), so that AsHuman, AsPC, AsNPC, AsSoldier, AsMobile and AsScenery find
-// them. Making an element needs a sprite factory (ScriptedSprite::Install).
+// classes). TestActor is the actor core itself, with only the slots every element class leaves
+// abstract filled (ConcreteElement); TestPC and TestSoldier are actors of those kinds. The query
+// doubles answer the queries of one kind from public fields; a test element of that kind mixes
+// them in (the actor doubles of the command pipeline do the same), so that AsHuman, AsPC, AsNPC,
+// AsSoldier, AsMobile and AsScenery find them. Making an element needs a sprite factory
+// (ScriptedSprite::Install).
 #pragma once
 
 #include <cstdint>
@@ -12,6 +14,7 @@
 #include "orrinvale/ai/VLNPCInterface.h"
 #include "orrinvale/elements/VLAnimalInterface.h"
 #include "orrinvale/elements/VLElement.h"
+#include "orrinvale/elements/VLElementActor.h"
 #include "orrinvale/elements/VLMobileInterface.h"
 #include "orrinvale/humans/VLHumanInterface.h"
 #include "orrinvale/humans/VLPCInterface.h"
@@ -20,31 +23,42 @@
 
 namespace zrtest {
 
-// The abstract slots of an element, answering settable values and counting their calls, over
-// any element class (VLElement, or a kind whose own slots are still abstract).
+// The slots that every element class leaves abstract (focus, drawing, reading from the level
+// files), answering settable values, over any element class.
 template <typename Base>
-class AnsweringElement : public Base {
+class ConcreteElement : public Base {
 public:
     using Base::Base;
 
     bool IsFocusable(const KXGeoPoint2D&, VLPCInterface*, VLfocus) const override { return mbFocusable; }
-    VLChange* MouseFocus(VLPCInterface*) override { return &this->mChange; }
-    bool MouseClicked(const KXGeoPoint2D&, uint16_t, VLPCInterface*) override { return mbTakesClicks; }
     VLChange* Refresh(uint32_t, float, const KXGeoBoundingBox2D&, uint32_t) override {
         ++mulRefreshes;
         return &this->mChange;
-    }
-    bool Hourglass() override {
-        ++mulHourglasses;
-        return mbHourglassResult;
     }
     void InitializeFromProtoStream(KXFile&) override {}
     void InitializeFromMissionStream(KXFile&) override {}
 
     bool mbFocusable = false;
+    uint32_t mulRefreshes = 0;
+};
+
+// The abstract slots of an element, and its mouse and per-frame slots besides, answering
+// settable values and counting their calls, over any element class (VLElement, or a kind whose
+// own slots are still abstract).
+template <typename Base>
+class AnsweringElement : public ConcreteElement<Base> {
+public:
+    using ConcreteElement<Base>::ConcreteElement;
+
+    VLChange* MouseFocus(VLPCInterface*) override { return &this->mChange; }
+    bool MouseClicked(const KXGeoPoint2D&, uint16_t, VLPCInterface*) override { return mbTakesClicks; }
+    bool Hourglass() override {
+        ++mulHourglasses;
+        return mbHourglassResult;
+    }
+
     bool mbTakesClicks = false;
     bool mbHourglassResult = true;
-    uint32_t mulRefreshes = 0;
     uint32_t mulHourglasses = 0;
 };
 
@@ -198,10 +212,22 @@ public:
     std::vector<const VLElement*> mvecBehind;
 };
 
-// A playable character (code 12) answering the human and character queries.
-class TestPCElement : public TestElement, public HumanQueries, public PCQueries {
+// An actor of the actor core (code 0 by default): it overrides nothing of the actor's own.
+class TestActor : public ConcreteElement<VLElementActor> {
 public:
-    TestPCElement() : TestElement(12) {}
+    explicit TestActor(uint32_t code = 0, bool undiscovered = false) : ConcreteElement(code, undiscovered) {}
+};
+
+// A playable character (code 12) on the actor core, answering the human and character queries.
+class TestPC : public TestActor, public HumanQueries, public PCQueries {
+public:
+    TestPC() : TestActor(12) {}
+};
+
+// A soldier (code 20) on the actor core, answering the human, NPC and soldier queries.
+class TestSoldier : public TestActor, public HumanQueries, public NPCQueries, public SoldierQueries {
+public:
+    explicit TestSoldier(uint32_t camp = 0) : TestActor(20) { mulCamp = camp; }
 };
 
 }  // namespace zrtest

@@ -115,7 +115,14 @@ int32_t ScriptedSprite::PerformMotion(VLOrder* order, VLOrder*, VLanimation anim
     if (mpointMap == target) {
         return 3;
     }
-    return started ? 1 : 2;
+    if (started) {
+        return 1;
+    }
+    // On the way the animation loops; its effect frame is reported.
+    if (++muwFrame >= row.muwFrames) {
+        muwFrame = 0;
+    }
+    return muwFrame == row.muwEffectFrame ? 0 : 2;
 }
 
 int32_t ScriptedSprite::PerformFlight(VLOrder*, VLanimation, VLframeProgression, VLflightstyle, bool) {

@@ -3,8 +3,10 @@
 // like the animated sprite: PerformAction answers 1 when an order starts whose id differs from the
 // order played last, 0 on the effect frame, 3 when the last frame is done and 2 otherwise;
 // PerformMotion walks the map position towards the order's target point by the animation's
-// distance times the speed factor each frame, and answers 3 on arrival. An animation missing from the script is fatal, as in the real
-// sprite. Everything else answers from settable fields and is recorded by name in `mCalls`.
+// distance times the speed factor each frame, answers 3 on arrival and, on the way, 0 when the
+// looping animation is on its effect frame. An animation missing from the script is fatal, as in
+// the real sprite. Everything else answers from settable fields and is recorded by name in
+// `mCalls`.
 //
 // Install it for elements made by a test with `zrtest::ScriptedSprite::Install()`; the made
 // sprites are reachable through `zrtest::ScriptedSprite::Of(element)`.

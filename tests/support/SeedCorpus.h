@@ -13,6 +13,9 @@ namespace zrtest {
 
 std::vector<char> ReadFileBytes(const std::filesystem::path& path);
 
+// A file of the source tree by its path from the tree's root (the demo's sources, say).
+std::filesystem::path SourceTreePath(const std::string& relative);
+
 class SeedCorpus {
 public:
     explicit SeedCorpus(const std::string& target);

@@ -172,6 +172,14 @@ struct KXKeyingRule {
     bool Skips(uint16_t s) const { return s != mKeyColor && mTransparent.Skips(s); }
     bool Repeats(uint16_t) const { return true; }
 
+    uint16_t KeyColor() const { return mKeyColor; }
+    unsigned Weight() const { return mWeight; }  // of the destination's channels
+    // The key's channels times its weight.
+    unsigned RedTerm() const { return mRed; }
+    unsigned GreenTerm() const { return mGreen; }
+    unsigned BlueTerm() const { return mBlue; }
+    const Key& Transparent() const { return mTransparent; }
+
 private:
     uint16_t mKeyColor;
     unsigned mWeight, mRed, mGreen, mBlue;
@@ -211,10 +219,27 @@ struct KXColoredKeyingRule {
     bool Skips(uint16_t s) const { return s != mKeyColor && s == mTransparent; }
     bool Repeats(uint16_t) const { return true; }
 
+    uint16_t KeyColor() const { return mKeyColor; }
+    uint16_t TransparentValue() const { return mTransparent; }
+    unsigned Weight() const { return mWeight; }  // of the destination
+    uint16_t Tint() const { return mTint; }      // the tint's share, cut to the channels' widths
+
 private:
     uint16_t mKeyColor, mTransparent;
     unsigned mWeight;
     uint16_t mTint;
+};
+
+// The keyed copy of a same-size blit, as SDL's blitter draws it: a source pixel whose colour bits
+// (the pixel under `colorBits`, which leaves out the unused top bit of 5-5-5) equal the key keeps
+// the destination; any other pixel is copied whole.
+struct KXKeyedCopyRule {
+    static constexpr bool kUsesMask = false;
+    uint16_t key;        // already under colorBits
+    uint16_t colorBits;  // 0x7FFF in 5-5-5, 0xFFFF in 5-6-5
+    uint16_t operator()(uint16_t s, uint16_t, uint16_t d) const { return Skips(s) ? d : s; }
+    bool Skips(uint16_t s) const { return (s & colorBits) == key; }
+    bool Repeats(uint16_t) const { return true; }
 };
 
 // ---------------------------------------------------------------------------------------------

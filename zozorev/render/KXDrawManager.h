@@ -240,6 +240,8 @@ private:
     // Scratch of the scaled copies, kept so that drawing allocates nothing once warmed up.
     Reference mReferenceX, mReferenceY;
     std::vector<int32_t> mvectorColumns, mvectorRows;
+    std::vector<uint8_t> mvectorSpreadPlan;  // how the vector walk spreads a source row
+    std::vector<uint16_t> mvectorSpreadRow;  // a source row spread to its destination columns
 
     // Polygon fill: the edge table and the active edges of the current scanline, kept between
     // fills so that a fill allocates nothing once warmed up; the rows the polygon spans.

@@ -7,6 +7,7 @@
 #include "zozorev/render/KXBlendKernels.h"
 #include "zozorev/render/KXDrawManager.h"
 #include "zozorev/render/KXDrawViewport.h"
+#include "zozorev/render/KXVectorBlend.h"
 #include "zozorev/render/KXViewportWindows.h"
 
 namespace {
@@ -92,9 +93,10 @@ void BlendOneToOne(const PairBlit& pair, const KXBlitRect& from, const KXBlitRec
     if (!KXClipCopy(rect, source.muWidth, source.muHeight, source.muWidth, source.muHeight, destination.muWidth,
                     destination.muHeight))
         return;
-    KXBlendBlock(KXConstBlockOf(source, rect.sx, rect.sy), KXConstBlockOf(source, rect.sx, rect.sy),
-                 KXBlockOf(destination, rect.dx, rect.dy), static_cast<int32_t>(rect.width),
-                 static_cast<int32_t>(rect.height), rule);
+    const int64_t room = std::min(source.muWidth - rect.sx, destination.muWidth - rect.dx) - rect.width;
+    KXVectorBlendBlock(KXConstBlockOf(source, rect.sx, rect.sy), KXConstBlockOf(source, rect.sx, rect.sy),
+                       KXBlockOf(destination, rect.dx, rect.dy), static_cast<int32_t>(rect.width),
+                       static_cast<int32_t>(rect.height), rule, room);
 }
 
 // A one-to-one blend unless the flags draw nothing, leaving key out when they ask for keying.

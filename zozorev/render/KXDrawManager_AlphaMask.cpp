@@ -9,6 +9,7 @@
 #include "zozorev/render/KXBlendKernels.h"
 #include "zozorev/render/KXDrawManager.h"
 #include "zozorev/render/KXDrawViewport.h"
+#include "zozorev/render/KXVectorBlend.h"
 #include "zozorev/render/KXViewportWindows.h"
 
 namespace {
@@ -53,9 +54,12 @@ void RunMaskKernel(const MaskBlit& blit) {
         if (!KXClipCopy(rect, blit.source.muWidth, blit.source.muHeight, mask.muWidth, mask.muHeight,
                         destination.muWidth, destination.muHeight))
             return;
-        KXBlendBlock(KXConstBlockOf(blit.source, rect.sx, rect.sy), KXConstBlockOf(mask, rect.sx, rect.sy),
-                     KXBlockOf(destination, rect.dx, rect.dy), static_cast<int32_t>(rect.width),
-                     static_cast<int32_t>(rect.height), rule);
+        const int64_t room =
+            std::min({blit.source.muWidth - rect.sx, mask.muWidth - rect.sx, destination.muWidth - rect.dx}) -
+            rect.width;
+        KXVectorBlendBlock(KXConstBlockOf(blit.source, rect.sx, rect.sy), KXConstBlockOf(mask, rect.sx, rect.sy),
+                           KXBlockOf(destination, rect.dx, rect.dy), static_cast<int32_t>(rect.width),
+                           static_cast<int32_t>(rect.height), rule, room);
     }
 }
 

@@ -1,5 +1,5 @@
-// Fills and copies: one-to-one copies through SDL's blitter, halved, doubled and stretched
-// copies through the draw manager's own loop over index maps. Every copy is clipped to both
+// Fills and copies: plain one-to-one copies through SDL's blitter, keyed ones, halved, doubled and
+// stretched copies through the draw manager's own loops. Every copy is clipped to both
 // surfaces before a pixel is touched; a copy that lies inside them draws exactly what the
 // unclipped copy would.
 #include <SDL.h>
@@ -15,6 +15,7 @@
 #include "zozorev/render/KXDrawManager.h"
 #include "zozorev/render/KXPixelFormat.h"
 #include "zozorev/render/KXPixelKernels.h"
+#include "zozorev/render/KXVectorBlend.h"
 
 namespace {
 
@@ -77,17 +78,27 @@ void ClipAxis(std::vector<int32_t>& map, int32_t from, int32_t fromLimit, int32_
     for (int32_t i = first; i < last; ++i) map[i] += from;
 }
 
-// The clipped columns of a halved or doubled copy follow a rule that the loop computes; only
-// a stretch reads them from its map.
-template <class Key>
-void CopyRows(KXScale scale, KXPixelBlock<const uint16_t> from, KXPixelBlock<uint16_t> to, const int32_t* columns,
-              int32_t firstColumn, int32_t width, const int32_t* rows, int32_t height, Key key) {
+// Whether the draw manager's keyed copy draws what SDL's blitter would for this pair: a keyed
+// source without surface alpha, another surface of the same 16-bit format as the destination,
+// and a destination rectangle inside the destination's clipping rectangle.
+bool OwnKeyedCopy(const SDL_Surface* source, const SDL_Surface* destination, const SDL_Rect& to) {
+    const SDL_PixelFormat* from = source->format;
+    const SDL_PixelFormat* onto = destination->format;
+    const SDL_Rect& clip = destination->clip_rect;
+    return source != destination && (source->flags & SDL_SRCCOLORKEY) && !(source->flags & SDL_SRCALPHA) &&
+           from->BitsPerPixel == 16 && onto->BitsPerPixel == 16 && from->Rmask == onto->Rmask &&
+           from->Gmask == onto->Gmask && from->Bmask == onto->Bmask && from->Amask == onto->Amask &&
+           to.x >= clip.x && to.y >= clip.y && to.x + to.w <= clip.x + clip.w && to.y + to.h <= clip.y + clip.h;
+}
+
+// Runs copy(columns) with the column policy of the scale: the clipped columns of a halved or
+// doubled copy follow a rule that the loop computes; only a stretch reads them from its map.
+template <class Copy>
+void CopyRows(KXScale scale, const int32_t* columns, int32_t firstColumn, Copy copy) {
     switch (scale) {
-    case KXScale::Half: KXMappedCopy(from, to, KXColumnHalf{columns[firstColumn]}, width, rows, height, key); break;
-    case KXScale::Double:
-        KXMappedCopy(from, to, KXColumnDouble{columns[firstColumn], firstColumn & 1}, width, rows, height, key);
-        break;
-    case KXScale::Stretch: KXMappedCopy(from, to, KXColumnMap{columns + firstColumn}, width, rows, height, key); break;
+    case KXScale::Half: copy(KXColumnHalf{columns[firstColumn]}); break;
+    case KXScale::Double: copy(KXColumnDouble{columns[firstColumn], firstColumn & 1}); break;
+    case KXScale::Stretch: copy(KXColumnMap{columns + firstColumn}); break;
     }
 }
 
@@ -199,7 +210,22 @@ void KXDrawManager::CopyOneToOne(SDL_Surface* source, const KXDisBox2D& sourceRe
     SDL_Rect from{static_cast<Sint16>(sx), static_cast<Sint16>(sy), static_cast<Uint16>(width),
                   static_cast<Uint16>(height)};
     SDL_Rect to = ToSDLRect(destinationRect);
-    SDL_UpperBlit(source, &from, destination, &to);
+    if (!OwnKeyedCopy(source, destination, to)) {
+        SDL_UpperBlit(source, &from, destination, &to);
+        return;
+    }
+    SurfaceLock sourceLock(source);
+    SurfaceLock destinationLock(destination);
+    if (!sourceLock.IsLocked() || !destinationLock.IsLocked()) return;
+    // SDL compares the pixels under every bit but the alpha channel's with the key.
+    const uint16_t colorBits = static_cast<uint16_t>(~source->format->Amask);
+    const KXKeyedCopyRule rule{static_cast<uint16_t>(source->format->colorkey & colorBits), colorBits};
+    const KXPixelBlock<const uint16_t> pixels{
+        static_cast<const uint16_t*>(source->pixels) + sx + sy * (source->pitch / 2), source->pitch / 2};
+    const ptrdiff_t stride = destination->pitch / 2;
+    const KXPixelBlock<uint16_t> onto{static_cast<uint16_t*>(destination->pixels) + dx + dy * stride, stride};
+    const int64_t room = std::min(source->w - sx, destination->w - dx) - width;
+    KXVectorBlendBlock(pixels, pixels, onto, static_cast<int32_t>(width), static_cast<int32_t>(height), rule, room);
 }
 
 void KXDrawManager::BuildAxis(KXScale scale, int32_t sourceSize, int32_t destinationSize, Reference& reference,
@@ -244,10 +270,17 @@ void KXDrawManager::ScaledCopy(KXScale scale, SDL_Surface* source, const KXDisBo
     const int32_t* rows = mvectorRows.data() + firstRow;
     const int32_t width = lastColumn - firstColumn, height = lastRow - firstRow;
     // A keyed source leaves out the mode's default green, whatever key SDL holds for it.
-    if (source->flags & SDL_SRCCOLORKEY) {
-        const uint16_t key = source->format->Gmask == KXPixel555::kGreenMask ? 0x03E0 : 0x07C0;
-        CopyRows(scale, from, to, mvectorColumns.data(), firstColumn, width, rows, height, KXKeyColor{key});
-    } else {
-        CopyRows(scale, from, to, mvectorColumns.data(), firstColumn, width, rows, height, KXKeyNone{});
-    }
+    const auto copy = [&](auto key) {
+        // Rows spread by vector shuffles, unless they shrink or the copy stays within one surface.
+        if (scale != KXScale::Half && source != destination)
+            KXVectorMappedCopy(from, to, mvectorColumns.data() + firstColumn, width, rows, height, key,
+                               mvectorSpreadPlan, mvectorSpreadRow);
+        else
+            CopyRows(scale, mvectorColumns.data(), firstColumn,
+                     [&](auto columns) { KXMappedCopy(from, to, columns, width, rows, height, key); });
+    };
+    if (source->flags & SDL_SRCCOLORKEY)
+        copy(KXKeyColor{source->format->Gmask == KXPixel555::kGreenMask ? uint16_t{0x03E0} : uint16_t{0x07C0}});
+    else
+        copy(KXKeyNone{});
 }

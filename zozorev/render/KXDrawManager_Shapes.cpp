@@ -16,6 +16,7 @@
 #include "zozorev/render/KXBlendKernels.h"
 #include "zozorev/render/KXDrawManager.h"
 #include "zozorev/render/KXDrawViewport.h"
+#include "zozorev/render/KXVectorBlend.h"
 
 namespace {
 
@@ -420,7 +421,6 @@ bool KXDrawManager::FillAlphaConstantPolygon(uint32_t source, uint32_t destinati
     if (mode != 15 && mode != 16) return true;
     // The kernel's source and destination steps per result, and results per source pixel count.
     const int32_t kernelIndex = (mode == 15 ? 3 : 0) + (zoom == 1 ? 2 : zoom == 2 ? 1 : 0);
-    const KXHorizontalLineKernel kernel = kHorizontalLineKernels[kernelIndex];
     const int64_t sourceStep = zoom == 1 ? 2 : 1, destinationStep = zoom == 1 || zoom == 2 ? 1 : 2;
 
     std::optional<ShapeView> separate;
@@ -446,8 +446,9 @@ bool KXDrawManager::FillAlphaConstantPolygon(uint32_t source, uint32_t destinati
         const uint32_t pitch = destinationStep == 2 && dy + 1 >= onto.Height()
                                    ? 0
                                    : static_cast<uint32_t>(onto.Stride() * sizeof(uint16_t));
-        kernel(from.At(left + sourceStep * low, y), onto.At(dx + destinationStep * low, dy), pitch,
-               static_cast<uint32_t>((high - low) * sourceStep), premultiplied, weight);
+        KXVectorHorizontalLine(kernelIndex, from.At(left + sourceStep * low, y),
+                               onto.At(dx + destinationStep * low, dy), pitch,
+                               static_cast<uint32_t>((high - low) * sourceStep), premultiplied, weight);
     };
 
     int64_t y = mlPolygonTop;

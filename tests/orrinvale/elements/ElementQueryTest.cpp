@@ -28,7 +28,7 @@ struct Scenery : TestElement, zrtest::SceneryQueries {
 using ElementQueryTest = ElementTest;
 
 TEST_F(ElementQueryTest, EachKindAnswersTheQueriesItsCodeSays) {
-    zrtest::TestPCElement pc;
+    zrtest::TestPC pc;
     Soldier soldier;
     Civilian civilian;
     Cart cart;
@@ -60,7 +60,7 @@ TEST_F(ElementQueryTest, EachKindAnswersTheQueriesItsCodeSays) {
 }
 
 TEST_F(ElementQueryTest, TheQueriesLeadBackToTheirElement) {
-    zrtest::TestPCElement pc;
+    zrtest::TestPC pc;
     Soldier soldier;
     Cart cart;
     EXPECT_EQ(AsPC(&pc)->GetElement(), &pc);

@@ -24,9 +24,7 @@ struct Soldier : zrtest::CommandRecorder<zrtest::AnsweringElement<VLElementActor
 struct Civilian : zrtest::AnsweringElement<VLElementActor>, zrtest::HumanQueries, zrtest::NPCQueries {
     Civilian() : AnsweringElement(4, false) {}
 };
-struct PC : zrtest::AnsweringElement<VLElementActor>, zrtest::HumanQueries, zrtest::PCQueries {
-    PC() : AnsweringElement(12, false) {}
-};
+using PC = zrtest::TestPC;
 struct Mobile : zrtest::TestElement, zrtest::MobileQueries {
     Mobile() : TestElement(2) {}
 };

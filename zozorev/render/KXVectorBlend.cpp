@@ -1,0 +1,495 @@
+// The vector forms of the blending rules, compiled once per vector unit (Highway's foreach_target
+// includes this file again for each) and chosen at run time. Every form works the scalar rule's
+// own arithmetic on 16-bit lanes: with weights of at most 256 no product or sum leaves its lane
+// where the rule keeps its bits, and a walk whose weights lie outside that range runs the scalar
+// rule. The rows run a full vector at a time, then 8 pixels at a time, then pixel by pixel
+// through the scalar rule, or by one 8-pixel vector that ends the row or, where the surfaces leave
+// room past the row, starts it.
+//
+// The units: SSE4, AVX2 and AVX-512; a processor with none of them runs the scalar rules, from
+// the baseline table (SCALAR, or EMU128 where the compiler builds it). Each unit compiles this
+// file once more, so it holds the rule forms and nothing else.
+#ifndef HWY_DISABLED_TARGETS
+#define HWY_DISABLED_TARGETS (HWY_SSSE3 | HWY_AVX3_DL)
+#endif
+
+#include "zozorev/render/KXVectorBlend.h"
+
+#include <array>
+
+#undef HWY_TARGET_INCLUDE
+#define HWY_TARGET_INCLUDE "zozorev/render/KXVectorBlend.cpp"
+#include <hwy/foreach_target.h>  // IWYU pragma: keep
+#include <hwy/highway.h>
+
+HWY_BEFORE_NAMESPACE();
+namespace kxvector {
+namespace HWY_NAMESPACE {
+namespace hn = hwy::HWY_NAMESPACE;
+
+using Walk = void (*)(const void* rule, const KXBlendBlocks& blocks);
+
+#if HWY_TARGET == HWY_EMU128 || HWY_TARGET == HWY_SCALAR
+// Without a vector unit, the scalar rules.
+template <class Rule>
+void BlendWalk(const void* rule, const KXBlendBlocks& blocks) {
+    KXBlendBlock(blocks.source, blocks.mask, blocks.destination, blocks.width, blocks.height,
+                 *static_cast<const Rule*>(rule));
+}
+
+template <class Format, int Percent>
+void Line(const uint16_t* source, uint16_t* destination, uint32_t pitch, uint32_t count, uint32_t colour,
+          uint32_t weight) {
+    KXAlphaConstantHorizontalLine<Format, Percent>(source, destination, pitch, count, colour, weight);
+}
+
+void Spread(const uint16_t* from, const int32_t* columns, int32_t width, const uint8_t*, uint16_t* to) {
+    for (int32_t x = 0; x < width; ++x) to[x] = from[columns[x]];
+}
+#else
+// Each block of 8 destination pixels whose source pixels lie within 8 of its first one takes them
+// with one byte shuffle of the 8 source pixels from there; the other blocks pixel by pixel.
+void Spread(const uint16_t* from, const int32_t* columns, int32_t width, const uint8_t* plan, uint16_t* to) {
+    const hn::Full128<uint8_t> bytes;
+    const hn::Full128<uint16_t> d;
+    int32_t x = 0;
+    for (; x + 8 <= width; x += 8, plan += 16) {
+        if (plan[0] == 0) {
+            const auto window = hn::BitCast(bytes, hn::LoadU(d, from + columns[x]));
+            hn::StoreU(hn::BitCast(d, hn::TableLookupBytes(window, hn::LoadU(bytes, plan))), d, to + x);
+        } else {
+            for (int32_t k = x; k < x + 8; ++k) to[k] = from[columns[k]];
+        }
+    }
+    for (; x < width; ++x) to[x] = from[columns[x]];
+}
+
+// One channel of a format: its lowest bit and its width.
+template <unsigned Shift, unsigned Max>
+struct Channel {
+    static constexpr unsigned kShift = Shift;
+    static constexpr uint16_t kMax = Max;
+    static constexpr unsigned kBits = Max == 63 ? 6 : 5;
+    static constexpr uint16_t kMask = Max << Shift;
+    // The bits a widened value keeps (0xF8, or 0xFC for a 6-bit green).
+    static constexpr uint16_t kTop = static_cast<uint16_t>(0xFF & (0xFF << (8 - kBits)));
+    // How far the channel moves down from its place to its widened place (up when negative).
+    static constexpr int kDown = static_cast<int>(Shift) - static_cast<int>(8 - kBits);
+    // A weighted widened channel, (c8 * w) >> 8 = (c * w) >> kBits, is the high half of the
+    // 16-bit product (c << p) * (w << q) for p + q = 16 - kBits: the channel where it lies (or,
+    // for the lowest one, moved to the top) times the weight moved up by kWeightShift.
+    static constexpr bool kMovedUp = Shift == 0;
+    static constexpr int kWeightShift = kMovedUp ? 0 : 16 - static_cast<int>(kBits) - static_cast<int>(Shift);
+    static_assert(kWeightShift >= 0 && kWeightShift <= 7, "a weight of 256 moved up stays within 16 bits");
+
+    template <class D, class V = hn::VFromD<D> >
+    static HWY_INLINE V Widened(D d, V pixel) {
+        if constexpr (kDown > 0)
+            return hn::And(hn::ShiftRight<kDown>(pixel), hn::Set(d, kTop));
+        else if constexpr (kDown < 0)
+            return hn::And(hn::ShiftLeft<-kDown>(pixel), hn::Set(d, kTop));
+        else
+            return hn::And(pixel, hn::Set(d, kTop));
+    }
+    // The channel ready for Weighted, without its lowest bit when coarse.
+    template <bool kCoarse, class D, class V = hn::VFromD<D> >
+    static HWY_INLINE V Factor(D d, V pixel) {
+        constexpr uint16_t kKept = kCoarse ? static_cast<uint16_t>(kMask & ~(1u << Shift)) : kMask;
+        if constexpr (kMovedUp)
+            return hn::ShiftLeft<16 - kBits>(kCoarse ? hn::And(pixel, hn::Set(d, kKept)) : pixel);
+        else
+            return hn::And(pixel, hn::Set(d, kKept));
+    }
+    // A weight of 0 to 256 for Weighted.
+    template <class V>
+    static HWY_INLINE V Weight(V weight) {
+        return hn::ShiftLeft<kWeightShift>(weight);
+    }
+    // (c8 * w) >> 8, from Factor and Weight.
+    template <class V>
+    static HWY_INLINE V Weighted(V factor, V weight) {
+        return hn::MulHigh(factor, weight);
+    }
+    // A widened value (only its low 8 bits count) back at the channel's place.
+    template <class D, class V = hn::VFromD<D> >
+    static HWY_INLINE V Narrowed(D d, V value) {
+        const V kept = hn::And(value, hn::Set(d, kTop));
+        if constexpr (kDown > 0)
+            return hn::ShiftLeft<kDown>(kept);
+        else if constexpr (kDown < 0)
+            return hn::ShiftRight<-kDown>(kept);
+        else
+            return kept;
+    }
+    template <class D, class V = hn::VFromD<D> >
+    static HWY_INLINE V Raw(D d, V pixel) {
+        return hn::And(hn::ShiftRight<Shift>(pixel), hn::Set(d, static_cast<uint16_t>(Max)));
+    }
+};
+
+template <class Format>
+struct Channels {
+    using Red = Channel<Format::kRedShift, Format::kRedMax>;
+    using Green = Channel<Format::kGreenShift, Format::kGreenMax>;
+    using Blue = Channel<Format::kBlueShift, Format::kBlueMax>;
+};
+
+// A weight of 0 to 256 moved up for each channel.
+template <class V>
+struct Weights {
+    V red, green, blue;
+};
+
+template <class Format, class V>
+HWY_INLINE Weights<V> WeightsOf(V weight) {
+    using C = Channels<Format>;
+    return {C::Red::Weight(weight), C::Green::Weight(weight), C::Blue::Weight(weight)};
+}
+
+// KXMix on two pixels: per channel ((to8 * toWeight) >> 8) + ((from8 * fromWeight) >> 8), each
+// term cut to the channel's width first under field rounding; without a source only the first
+// term. A coarse pixel's green is read without its lowest bit.
+template <class Format, KXRounding rounding, bool kWithSource, bool kCoarseTo = false, bool kCoarseFrom = false,
+          class D, class V = hn::VFromD<D> >
+HWY_INLINE V Mix(D d, V to, const Weights<V>& toWeight, V from, const Weights<V>& fromWeight) {
+    using C = Channels<Format>;
+    const auto channel = [&](auto of, V toFactor, V toW, V fromFactor, V fromW) {
+        using Of = decltype(of);
+        const auto cut = [&](V term) {
+            if constexpr (rounding == KXRounding::Field)
+                return hn::And(term, hn::Set(d, Of::kTop));
+            else
+                return term;
+        };
+        V sum = cut(Of::Weighted(toFactor, toW));
+        if constexpr (kWithSource) sum = hn::Add(sum, cut(Of::Weighted(fromFactor, fromW)));
+        return Of::Narrowed(d, sum);
+    };
+    const auto factors = [&](auto of, bool bFrom) {
+        using Of = decltype(of);
+        return bFrom ? Of::template Factor < kCoarseFrom && Of::kBits == 6 > (d, from)
+                     : Of::template Factor < kCoarseTo && Of::kBits == 6 > (d, to);
+    };
+    const auto one = [&](auto of, V toW, V fromW) {
+        return channel(of, factors(of, false), toW, kWithSource ? factors(of, true) : to, fromW);
+    };
+    return hn::Or(hn::Or(one(typename C::Red{}, toWeight.red, fromWeight.red),
+                         one(typename C::Green{}, toWeight.green, fromWeight.green)),
+                  one(typename C::Blue{}, toWeight.blue, fromWeight.blue));
+}
+
+// do_alpha: per raw channel ((channel * weight) mod 65536 + term) >> 8, at the channel's width.
+// The sum may wrap its lane; only its bits from 8 up to the channel's width are kept, and those
+// the wrap leaves alone.
+template <class Format, class D, class V = hn::VFromD<D> >
+HWY_INLINE V Shade(D d, V pixel, V weight, V redTerm, V greenTerm, V blueTerm) {
+    using C = Channels<Format>;
+    const auto channel = [&](auto of, V term) {
+        using Of = decltype(of);
+        const V value = hn::ShiftRight<8>(hn::Add(hn::Mul(Of::Raw(d, pixel), weight), term));
+        return hn::ShiftLeft<Of::kShift>(hn::And(value, hn::Set(d, Of::kMax)));
+    };
+    return hn::Or(hn::Or(channel(typename C::Red{}, redTerm), channel(typename C::Green{}, greenTerm)),
+                  channel(typename C::Blue{}, blueTerm));
+}
+
+template <class D, class Key, class V = hn::VFromD<D> >
+HWY_INLINE auto KeySkips(D d, const Key& key, V source) {
+    if constexpr (Key::kOpaque)
+        return hn::FirstN(d, 0);
+    else
+        return hn::Eq(source, hn::Set(d, key.key));
+}
+
+// The vector form of each rule: built from the scalar rule, Holds() when its weights lie within
+// 0 to 256, and Apply(d, source, mask, destination) gives the new destination pixels.
+template <class Rule>
+struct VectorRule;
+
+template <>
+struct VectorRule<KXKeyedCopyRule> {
+    const KXKeyedCopyRule& rule;
+    bool Holds() const { return true; }
+    template <class D, class V = hn::VFromD<D> >
+    HWY_INLINE V Apply(D d, V s, V, V to) const {
+        return hn::IfThenElse(hn::Eq(hn::And(s, hn::Set(d, rule.colorBits)), hn::Set(d, rule.key)), to, s);
+    }
+};
+
+template <class Format, class Key>
+struct VectorRule<KXKeyingRule<Format, Key> > {
+    const KXKeyingRule<Format, Key>& rule;
+    bool Holds() const { return rule.Weight() <= 256; }
+    template <class D, class V = hn::VFromD<D> >
+    HWY_INLINE V Apply(D d, V s, V, V to) const {
+        const V shade = Shade<Format>(
+            d, to, hn::Set(d, static_cast<uint16_t>(rule.Weight())), hn::Set(d, static_cast<uint16_t>(rule.RedTerm())),
+            hn::Set(d, static_cast<uint16_t>(rule.GreenTerm())), hn::Set(d, static_cast<uint16_t>(rule.BlueTerm())));
+        const V kept = hn::IfThenElse(KeySkips(d, rule.Transparent(), s), to, s);
+        return hn::IfThenElse(hn::Eq(s, hn::Set(d, rule.KeyColor())), shade, kept);
+    }
+};
+
+template <class Format>
+struct VectorRule<KXColoredKeyingRule<Format> > {
+    const KXColoredKeyingRule<Format>& rule;
+    bool Holds() const { return rule.Weight() <= 256; }
+    template <class D, class V = hn::VFromD<D> >
+    HWY_INLINE V Apply(D d, V s, V, V to) const {
+        const Weights<V> weight = WeightsOf<Format>(hn::Set(d, static_cast<uint16_t>(rule.Weight())));
+        const V darkened = Mix<Format, KXRounding::Field, false>(d, to, weight, to, weight);
+        const V shade = hn::Add(darkened, hn::Set(d, rule.Tint()));
+        const V kept = hn::IfThenElse(hn::Eq(s, hn::Set(d, rule.TransparentValue())), to, s);
+        return hn::IfThenElse(hn::Eq(s, hn::Set(d, rule.KeyColor())), shade, kept);
+    }
+};
+
+template <class Format, class Key>
+struct VectorRule<KXConstantAlphaRule<Format, KXRounding::Plain, Key> > {
+    const KXConstantAlphaRule<Format, KXRounding::Plain, Key>& rule;
+    bool Holds() const { return rule.a <= 256; }
+    template <class D, class V = hn::VFromD<D> >
+    HWY_INLINE V Apply(D d, V s, V, V to) const {
+        const V out = Mix<Format, KXRounding::Plain, true>(
+            d, to, WeightsOf<Format>(hn::Set(d, static_cast<uint16_t>(256 - rule.a))), s,
+            WeightsOf<Format>(hn::Set(d, static_cast<uint16_t>(rule.a))));
+        return hn::IfThenElse(hn::Or(KeySkips(d, rule.key, s), hn::Eq(s, to)), to, out);
+    }
+};
+
+template <class Format, uint32_t Flags>
+struct VectorRule<KXMaskAlphaRule<Format, Flags> > {
+    using Rule = KXMaskAlphaRule<Format, Flags>;
+    const Rule& rule;
+    bool Holds() const { return true; }
+    template <class D, class V = hn::VFromD<D> >
+    HWY_INLINE V Apply(D d, V s, V m, V to) const {
+        using C = Channels<Format>;
+        V a = Rule::kRed ? C::Red::Widened(d, m) : Rule::kGreen ? C::Green::Widened(d, m) : C::Blue::Widened(d, m);
+        if constexpr (Rule::kCoarseAlpha) a = hn::And(a, hn::Set(d, 0xF8));
+        if constexpr (Rule::kDoubled) a = hn::Min(hn::Add(a, a), hn::Set(d, 255));
+        const Weights<V> alpha = WeightsOf<Format>(a);
+        constexpr bool kTo = Rule::kCoarseDestination, kFrom = Rule::kCoarseSource;
+        V out;
+        if constexpr (Rule::kNoSource)
+            out = Mix<Format, Rule::kRounding, false, kTo, kFrom>(d, to, alpha, s, alpha);
+        else if constexpr (Rule::kInverse)
+            out = Mix<Format, Rule::kRounding, true, kTo, kFrom>(d, to, alpha, s,
+                                                                 WeightsOf<Format>(hn::Sub(hn::Set(d, 256), a)));
+        else
+            out = Mix<Format, Rule::kRounding, true, kTo, kFrom>(d, to, WeightsOf<Format>(hn::Sub(hn::Set(d, 256), a)),
+                                                                 s, alpha);
+        if constexpr (Rule::kCoarseDestination)
+            out = hn::And(out, hn::Set(d, static_cast<uint16_t>(~(1u << Format::kGreenShift))));
+        if constexpr (Rule::kTransparent) return hn::IfThenElse(hn::Eq(s, hn::Set(d, rule.key)), to, out);
+        return out;
+    }
+};
+
+// One row from column x on, `D` wide at a time while a whole vector fits.
+template <class D, class Form>
+HWY_INLINE int32_t Row(D d, const Form& form, const uint16_t* from, const uint16_t* alpha, uint16_t* to, int32_t x,
+                       int32_t width) {
+    const int32_t lanes = static_cast<int32_t>(hn::Lanes(d));
+    for (; x + lanes <= width; x += lanes)
+        hn::StoreU(form.Apply(d, hn::LoadU(d, from + x), hn::LoadU(d, alpha + x), hn::LoadU(d, to + x)), d, to + x);
+    return x;
+}
+
+template <class Rule>
+void BlendWalk(const void* pRule, const KXBlendBlocks& blocks) {
+    const Rule& rule = *static_cast<const Rule*>(pRule);
+    const VectorRule<Rule> form{rule};
+    if (!form.Holds()) {
+        KXBlendBlock(blocks.source, blocks.mask, blocks.destination, blocks.width, blocks.height, rule);
+        return;
+    }
+    const hn::ScalableTag<uint16_t> d;
+    const hn::CappedTag<uint16_t, 8> d8;
+    const int32_t width = blocks.width;
+    // The last pixels of a row, fewer than 8: from the 8 that end the row where it has 8, their
+    // first lanes already drawn and left alone; else from the 8 that start there, where the room
+    // past the row allows it; else one by one.
+    const int32_t rest = width % 8;
+    const bool bBack = width >= 8, bForth = !bBack && blocks.room >= 8 - rest;
+    const auto tail =
+        bBack ? hn::Not(hn::FirstN(d8, static_cast<size_t>(8 - rest))) : hn::FirstN(d8, static_cast<size_t>(rest));
+    const int32_t tailStart = bBack ? width - 8 : 0;
+    for (int32_t y = 0; y < blocks.height; ++y) {
+        const uint16_t* from = blocks.source.Row(y);
+        const uint16_t* alpha = blocks.mask.Row(y);
+        uint16_t* to = blocks.destination.Row(y);
+        int32_t x = Row(d, form, from, alpha, to, 0, width);
+        if (hn::Lanes(d) > 8) x = Row(d8, form, from, alpha, to, x, width);
+        if (x == width) continue;
+        if (bBack || bForth) {
+            const uint16_t* s = from + tailStart;
+            const uint16_t* m = alpha + tailStart;
+            uint16_t* t = to + tailStart;
+            hn::BlendedStore(form.Apply(d8, hn::LoadU(d8, s), hn::LoadU(d8, m), hn::LoadU(d8, t)), tail, d8, t);
+        } else {
+            for (; x < width; ++x) to[x] = rule(from[x], alpha[x], to[x]);
+        }
+    }
+}
+
+// The tinted line: per raw channel ((channel * weight) mod 65536 + (colour channel << width)) >> 8.
+template <class Format, int Percent>
+void Line(const uint16_t* source, uint16_t* destination, uint32_t pitch, uint32_t count, uint32_t colour,
+          uint32_t weight) {
+    using C = Channels<Format>;
+    const auto tint = [&](auto d, auto s) {
+        using V = decltype(s);
+        const V w = hn::Set(d, static_cast<uint16_t>(weight));
+        return Shade<Format>(d, s, w, hn::Set(d, static_cast<uint16_t>(((colour >> 16) & 0xFF) << C::Red::kBits)),
+                             hn::Set(d, static_cast<uint16_t>(((colour >> 8) & 0xFF) << C::Green::kBits)),
+                             hn::Set(d, static_cast<uint16_t>((colour & 0xFF) << C::Blue::kBits)));
+    };
+    uint32_t i = 0;
+    if constexpr (Percent == 100) {
+        const hn::ScalableTag<uint16_t> d;
+        const uint32_t lanes = static_cast<uint32_t>(hn::Lanes(d));
+        for (; i + lanes <= count; i += lanes) hn::StoreU(tint(d, hn::LoadU(d, source + i)), d, destination + i);
+        KXAlphaConstantHorizontalLine<Format, 100>(source + i, destination + i, pitch, count - i, colour, weight);
+    } else if constexpr (Percent == 200) {
+        // Each result twice side by side, on the row and on the row below.
+        const hn::CappedTag<uint16_t, 8> d;
+        uint16_t* below = destination + (pitch & ~1u) / 2;
+        for (; i + 8 <= count; i += 8) {
+            const auto value = tint(d, hn::LoadU(d, source + i));
+            const auto first = hn::InterleaveLower(d, value, value), second = hn::InterleaveUpper(d, value, value);
+            hn::StoreU(first, d, destination + 2 * i);
+            hn::StoreU(second, d, destination + 2 * i + 8);
+            hn::StoreU(first, d, below + 2 * i);
+            hn::StoreU(second, d, below + 2 * i + 8);
+        }
+        KXAlphaConstantHorizontalLine<Format, 200>(source + i, destination + 2 * i, pitch, count - i, colour, weight);
+    } else {
+        // Every second source pixel; the odd pixel after the last one read is never loaded, as it
+        // may lie past the end of the row.
+        const hn::ScalableTag<uint16_t> d;
+        const uint32_t lanes = static_cast<uint32_t>(hn::Lanes(d));
+        for (; i + lanes < count / 2; i += lanes) {
+            const auto even = hn::ConcatEven(d, hn::LoadU(d, source + 2 * i + lanes), hn::LoadU(d, source + 2 * i));
+            hn::StoreU(tint(d, even), d, destination + i);
+        }
+        KXAlphaConstantHorizontalLine<Format, 50>(source + 2 * i, destination + i, pitch, count - 2 * i, colour,
+                                                  weight);
+    }
+}
+#endif
+
+template <class... Rules>
+constexpr std::array<Walk, sizeof...(Rules)> Walks(KXRuleList<Rules...>) {
+    return {&BlendWalk<Rules>...};
+}
+
+void BlendBlock(int index, const void* rule, const KXBlendBlocks& blocks) {
+    static constexpr auto kWalks = Walks(KXVectorRules{});
+    kWalks[static_cast<size_t>(index)](rule, blocks);
+}
+
+void HorizontalLine(int index, const uint16_t* source, uint16_t* destination, uint32_t pitch, uint32_t count,
+                    uint32_t colour, uint32_t weight) {
+    static constexpr KXHorizontalLineKernel kLines[6] = {Line<KXPixel565, 200>, Line<KXPixel565, 100>,
+                                                         Line<KXPixel565, 50>,  Line<KXPixel555, 200>,
+                                                         Line<KXPixel555, 100>, Line<KXPixel555, 50>};
+    kLines[index](source, destination, pitch, count, colour, weight);
+}
+
+const char* Target() { return hwy::TargetName(HWY_TARGET); }
+
+}  // namespace HWY_NAMESPACE
+}  // namespace kxvector
+HWY_AFTER_NAMESPACE();
+
+#if HWY_ONCE
+namespace kxvector {
+HWY_EXPORT(BlendBlock);
+HWY_EXPORT(HorizontalLine);
+HWY_EXPORT(Target);
+HWY_EXPORT(Spread);
+
+namespace {
+
+template <class Rule>
+void ScalarWalk(const void* rule, const KXBlendBlocks& blocks) {
+    KXBlendBlock(blocks.source, blocks.mask, blocks.destination, blocks.width, blocks.height,
+                 *static_cast<const Rule*>(rule));
+}
+
+template <class... Rules>
+constexpr std::array<void (*)(const void*, const KXBlendBlocks&), sizeof...(Rules)> ScalarWalks(KXRuleList<Rules...>) {
+    return {&ScalarWalk<Rules>...};
+}
+
+// The bytes a block spans, from its first pixel to the end of its last row.
+struct Span {
+    const uint16_t* first;
+    const uint16_t* end;
+};
+
+template <class Pixel>
+Span SpanOf(KXPixelBlock<Pixel> block, int64_t width, int64_t height) {
+    return {block.pixels, block.pixels + (height - 1) * block.stride + width};
+}
+
+bool Overlap(Span a, Span b) { return a.first < b.end && b.first < a.end; }
+
+}  // namespace
+}  // namespace kxvector
+
+void KXVectorBlendRun(int index, const void* rule, const KXBlendBlocks& blocks) {
+    using kxvector::SpanOf;
+    const kxvector::Span written = SpanOf(blocks.destination, blocks.width, blocks.height);
+    // A destination that overlaps the source or mask reads pixels it has written: the scalar
+    // walk's order decides what it sees.
+    if (kxvector::Overlap(written, SpanOf(blocks.source, blocks.width, blocks.height)) ||
+        kxvector::Overlap(written, SpanOf(blocks.mask, blocks.width, blocks.height))) {
+        static constexpr auto kScalarWalks = kxvector::ScalarWalks(KXVectorRules{});
+        kScalarWalks[static_cast<size_t>(index)](rule, blocks);
+        return;
+    }
+    HWY_DYNAMIC_DISPATCH(kxvector::BlendBlock)(index, rule, blocks);
+}
+
+void KXVectorHorizontalLine(int index, const uint16_t* source, uint16_t* destination, uint32_t pitch, uint32_t count,
+                            uint32_t colour, uint32_t weight) {
+    const bool bDouble = index % 3 == 0, bHalf = index % 3 == 2;
+    const uint32_t written = bDouble ? 2 * count : bHalf ? count / 2 : count;
+    const uint16_t* below = destination + (bDouble ? (pitch & ~1u) / 2 : 0);
+    const kxvector::Span read{source, source + count};
+    if (kxvector::Overlap(read, {destination, destination + written}) ||
+        kxvector::Overlap(read, {below, below + written})) {
+        kHorizontalLineKernels[index](source, destination, pitch, count, colour, weight);
+        return;
+    }
+    HWY_DYNAMIC_DISPATCH(kxvector::HorizontalLine)(index, source, destination, pitch, count, colour, weight);
+}
+
+void KXPlanSpread(const int32_t* columns, int32_t width, std::vector<uint8_t>& plan) {
+    const int32_t blocks = width / 8;
+    plan.resize(static_cast<size_t>(blocks) * 16);
+    // The window of 8 pixels that a block loads must end inside the row: at or before the last
+    // column the copy reads.
+    const int32_t last = width > 0 ? columns[width - 1] : 0;
+    for (int32_t block = 0; block < blocks; ++block) {
+        const int32_t* from = columns + 8 * block;
+        uint8_t* shuffle = plan.data() + 16 * block;
+        bool bWindow = from[0] + 7 <= last;
+        for (int32_t k = 1; k < 8; ++k) bWindow = bWindow && from[k] >= from[0] && from[k] - from[0] < 8;
+        for (int32_t k = 0; k < 8; ++k) {
+            const int32_t offset = bWindow ? from[k] - from[0] : 0;
+            shuffle[2 * k] = static_cast<uint8_t>(2 * offset);
+            shuffle[2 * k + 1] = static_cast<uint8_t>(2 * offset + 1);
+        }
+        if (!bWindow) shuffle[0] = 0x80;  // pixel by pixel
+    }
+}
+
+void KXSpreadRow(const uint16_t* sourceRow, const int32_t* columns, int32_t width, const uint8_t* plan, uint16_t* to) {
+    HWY_DYNAMIC_DISPATCH(kxvector::Spread)(sourceRow, columns, width, plan, to);
+}
+
+const char* KXVectorBlendTarget() { return HWY_DYNAMIC_DISPATCH(kxvector::Target)(); }
+#endif
