@@ -102,7 +102,9 @@ bool VLSprite::LoadSpriteFromFile(KXFile& file, VLframeKind kind) {
 }
 
 bool VLSprite::CloneSpriteScriptFrom(const VLSpriteInterface& other) {
-    const auto& source = static_cast<const VLSprite&>(other);
+    const auto* animated = dynamic_cast<const VLSprite*>(&other);
+    if (animated == nullptr) return false;
+    const VLSprite& source = *animated;
     mpScript = source.mpScript;
     mpAlternateScript = source.mpAlternateScript;
     mpConversion = source.mpConversion;

@@ -94,7 +94,7 @@ public:
     // record cut short is a fatal report.
     bool LoadSpriteFromFile(KXFile& file, VLframeKind kind) override;
     // Shares the other sprite's scripts and name, and takes its largest sizes, sprite offset and
-    // move box.
+    // move box; false, with nothing taken, when the other is no animated sprite.
     bool CloneSpriteScriptFrom(const VLSpriteInterface& other) override;
     // A new list of n empty rows of the sprite's own, no animation table, largest size 0.
     bool SetNumberOfFixedRow(uint16_t rows);

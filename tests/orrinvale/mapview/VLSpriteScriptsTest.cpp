@@ -192,6 +192,8 @@ TEST_F(VLSpriteScriptsTest, AClonedSpriteSharesTheScripts) {
     EXPECT_EQ(copy.mvSpriteOffset, KXGeoVector2D(-3, 0));
     EXPECT_EQ(copy.mboxMove, KXGeoBoundingBox2D(-2, -2, 2, 2));
     EXPECT_FALSE(copy.mbOwnsScript);
+    zrtest::ScriptedSprite scripted(3);
+    EXPECT_FALSE(Make(3).CloneSpriteScriptFrom(scripted));
 }
 
 TEST_F(VLSpriteScriptsTest, HandBuiltRowsShowFramesMadeAtRunTime) {
