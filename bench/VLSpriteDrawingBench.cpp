@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/BenchFigure.h"
 #include "orrinvale/levelmap/VLFastFindGrid.h"
 #include "orrinvale/levelmap/VLLevelMapEngine.h"
 #include "orrinvale/levelmap/VLMask.h"
@@ -82,19 +83,9 @@ public:
     }
 
     void MakeBank() {
-        std::vector<uint16_t> pixels(int64_t{kWidth} * kHeight);
-        for (int y = 0; y < kHeight; ++y)
-            for (int x = 0; x < kWidth; ++x) {
-                const int dx = 2 * x + 1 - kWidth, dy = 2 * y + 1 - kHeight;
-                const bool inside =
-                    dx * dx * kHeight * kHeight + dy * dy * kWidth * kWidth <= kWidth * kWidth * kHeight * kHeight;
-                pixels[y * kWidth + x] = !inside           ? 0x07C0
-                                         : y > kHeight - 12 ? 0x001F
-                                                            : static_cast<uint16_t>(x * 97 + y * 1031 + 1);
-            }
         SpriteBankWriter writer;
         std::string error;
-        writer.AddFrame("figure", kWidth, kHeight, pixels, error);
+        writer.AddFrame("figure", kWidth, kHeight, BenchFigure(kWidth, kHeight), error);
         if (!writer.Write(VLFrameHolder::kBankPath, VLFrameHolder::kIndexPath, "Data/orrinvale.frames", error))
             std::abort();
         holder.mpDrawManager = drawManager.get();

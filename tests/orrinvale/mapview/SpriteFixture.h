@@ -20,6 +20,7 @@
 #include "orrinvale/mapview/VLSprite.h"
 #include "orrinvale/mapview/VLSpriteScriptor.h"
 #include "tests/support/ServiceDoubles.h"
+#include "tests/support/VLLevelMapEngineDouble.h"
 #include "tests/support/VLSpriteBankEngineDouble.h"
 #include "tests/zozorev/render/DrawManagerFixture.h"
 #include "tools/DataWriter.h"
@@ -139,6 +140,44 @@ protected:
     VLSpriteBankEngineDouble mEngine;
     std::unique_ptr<VLFrameHolder> mpHolder;
     std::vector<std::unique_ptr<VLSprite>> mvectorSprites;
+};
+
+// The sprite tests that draw, once in each pixel mode (the parameter: 15 or 16): a 96 x 64 screen
+// of the mode, and a level grid of 4 x 4 cells and two layers whose engine double names elements
+// by their places. Made before the bank, so that the sprites take both.
+class DrawingTest : public SpriteTest, public testing::WithParamInterface<uint16_t> {
+public:
+    // The name of an instance: its pixel mode.
+    static std::string ModeName(const testing::TestParamInfo<uint16_t>& info) {
+        return info.param == 16 ? "RGB565" : "RGB555";
+    }
+
+protected:
+    void SetUp() override {
+        SpriteTest::SetUp();
+        Open(GetParam(), 96, 64);
+        mpGrid = std::make_unique<VLFastFindGrid>(&mLevelEngine);
+        mpGrid->SizeMap(4, 4);
+        mpGrid->SetLayerCount(2);
+    }
+    void TearDown() override {
+        mvectorSprites.clear();
+        mpGrid.reset();
+        SpriteTest::TearDown();
+    }
+
+    // The key colour of decoded frames on the screen's mode, and the pixel a 5-6-5 colour decodes to.
+    uint16_t Key() const { return GetParam() == 16 ? 0x07C0 : 0x03E0; }
+    uint16_t Screen(uint16_t color) const {
+        if (GetParam() == 16) return color;
+        return static_cast<uint16_t>((color >> 11 & 0x1F) << 10 | (color >> 6 & 0x1F) << 5 | (color & 0x1F));
+    }
+    // The golden picture of that name for the screen's mode.
+    std::string Golden(const std::string& name) const {
+        return "tests/orrinvale/mapview/golden/" + name + (GetParam() == 16 ? "-565" : "-555") + ".tga";
+    }
+    VLLevelMapEngineDouble mLevelEngine;
+    std::unique_ptr<VLFastFindGrid> mpGrid;
 };
 
 }  // namespace spritetest

@@ -14,7 +14,6 @@
 #include "tests/support/GoldenPicture.h"
 #include "tests/support/ReportLog.h"
 #include "tests/support/SeedCorpus.h"
-#include "tests/support/VLLevelMapEngineDouble.h"
 #include "tools/resource/ResourceFileWriter.h"
 #include "zozorev/core/MD5.h"
 #include "zozorev/core/Toolbox.h"
@@ -37,22 +36,17 @@ KXPicture MarkPicture(int k) {
     return picture;
 }
 
-class VLGroundMarkTest : public spritetest::SpriteTest, public testing::WithParamInterface<uint16_t> {
+class VLGroundMarkTest : public spritetest::DrawingTest {
 protected:
     void SetUp() override {
-        SpriteTest::SetUp();
-        Open(GetParam(), 96, 64);
-        mpGrid = std::make_unique<VLFastFindGrid>(&mLevelEngine);
-        mpGrid->SizeMap(4, 4);
-        mpGrid->SetLayerCount(2);
+        DrawingTest::SetUp();
         LoadBank();
     }
     void TearDown() override {
         mpMarks.reset();
         mpResources.reset();
         KXResourceManager::ResetInstance();
-        mpGrid.reset();
-        SpriteTest::TearDown();
+        DrawingTest::TearDown();
     }
 
     // Writes collection 68 of the first `count` mark pictures, opens it with a resource manager
@@ -85,15 +79,13 @@ protected:
     // drawn; -1 for none.
     int FrameShown(uint32_t surface, int x, int y) {
         const std::vector<uint16_t> pixels = Read(surface);
-        const uint16_t red = GetParam() == 16 ? kRed : 0x7C00;
+        const uint16_t red = Screen(kRed);
         const uint16_t width = mpManager->GetWidth(surface);
         for (int k = 0; k < 8; ++k)
             if (pixels[(y + 1) * width + x + k] == red) return k;
         return -1;
     }
 
-    VLLevelMapEngineDouble mLevelEngine;
-    std::unique_ptr<VLFastFindGrid> mpGrid;
     std::unique_ptr<KXResourceManager> mpResources;
     std::unique_ptr<VLGroundMark> mpMarks;
 };
@@ -252,14 +244,10 @@ TEST_P(VLGroundMarkTest, MarksOnTheGroundMatchTheirGoldenPicture) {
     const uint32_t view = View();
     marks.RefreshMark(view, 1.0f, KXGeoBoundingBox2D(0, 0, 96, 64));
     marks.RefreshMark(view, 2.0f, KXGeoBoundingBox2D(20, 0, 68, 32));
-    zrtest::ExpectGoldenPicture(*mpManager, view,
-                                std::string("tests/orrinvale/mapview/golden/groundmarks-") +
-                                    (GetParam() == 16 ? "565" : "555") + ".tga");
+    zrtest::ExpectGoldenPicture(*mpManager, view, Golden("groundmarks"));
 }
 
 INSTANTIATE_TEST_SUITE_P(PixelModes, VLGroundMarkTest, testing::Values(uint16_t{15}, uint16_t{16}),
-                         [](const testing::TestParamInfo<uint16_t>& info) {
-                             return info.param == 16 ? std::string("RGB565") : std::string("RGB555");
-                         });
+                         VLGroundMarkTest::ModeName);
 
 }  // namespace

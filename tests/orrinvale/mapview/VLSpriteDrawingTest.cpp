@@ -11,7 +11,6 @@
 #include "orrinvale/mapview/VLspriteRenderingInfo.h"
 #include "tests/orrinvale/mapview/SpriteFixture.h"
 #include "tests/support/GoldenPicture.h"
-#include "tests/support/VLLevelMapEngineDouble.h"
 #include "zozorev/render/KXDisBox2D.h"
 
 namespace {
@@ -54,14 +53,10 @@ std::vector<uint16_t> Stripes() {
     return pixels;
 }
 
-class VLSpriteDrawingTest : public spritetest::SpriteTest, public testing::WithParamInterface<uint16_t> {
+class VLSpriteDrawingTest : public spritetest::DrawingTest {
 protected:
     void SetUp() override {
-        SpriteTest::SetUp();
-        Open(GetParam(), 96, 64);
-        mpGrid = std::make_unique<VLFastFindGrid>(&mLevelEngine);
-        mpGrid->SizeMap(4, 4);
-        mpGrid->SetLayerCount(1);
+        DrawingTest::SetUp();
         SpriteBankWriter bank(spritetest::kStamp);
         std::string error;
         ASSERT_TRUE(bank.AddFrame("man", 10, 12, Man(), error)) << error;
@@ -72,18 +67,6 @@ protected:
         WriteScript({Profile("Man", {Row(1, {{0, 1, 0, 0, 0, 0}, {1, 1, 0, 0, 0, 0}}), Row(2, {{2, 0, 0, 0, 0, 0}}),
                                      Row(3, {{3, 0, 0, 0, 0, 0}})})});
     }
-    void TearDown() override {
-        mvectorSprites.clear();
-        mpGrid.reset();
-        SpriteTest::TearDown();
-    }
-
-    // The pixel a source colour decodes to on the screen's mode.
-    uint16_t Screen(uint16_t color) const {
-        if (GetParam() == 16) return color;
-        return static_cast<uint16_t>((color >> 11 & 0x1F) << 10 | (color >> 6 & 0x1F) << 5 | (color & 0x1F));
-    }
-    uint16_t Key() const { return GetParam() == 16 ? 0x07C0 : 0x03E0; }
 
     // A man standing with his picture's top-left at the map point, on row `row` of the script.
     VLSprite& Standing(float x, float y, uint16_t row = 0) {
@@ -139,12 +122,10 @@ protected:
         record.width = width;
         record.height = height;
         VLMask* mask = spritetest::AddCoveringMask(*mpGrid, record);
-        mpGrid->AddMask(mask, 1, false);
+        mpGrid->AddMask(mask, mpGrid->GetLayerCount(), false);
         return mask;
     }
 
-    VLLevelMapEngineDouble mLevelEngine;
-    std::unique_ptr<VLFastFindGrid> mpGrid;
 };
 
 TEST_P(VLSpriteDrawingTest, TheFrameIsDecodedIntoItsTargetInTheRequestedLook) {
@@ -458,14 +439,10 @@ TEST_P(VLSpriteDrawingTest, ASceneOfSpritesMatchesItsGoldenPicture) {
     silhouette.mulFlags = VLspriteRenderingInfo::Silhouette;
     silhouette.muwSilhouetteColor = mpManager->CreateColor(0, 0, 0);
     draw(Standing(2, 40), whole, 1.0f, silhouette);
-    zrtest::ExpectGoldenPicture(*mpManager, view,
-                                std::string("tests/orrinvale/mapview/golden/sprites-") +
-                                    (GetParam() == 16 ? "565" : "555") + ".tga");
+    zrtest::ExpectGoldenPicture(*mpManager, view, Golden("sprites"));
 }
 
 INSTANTIATE_TEST_SUITE_P(PixelModes, VLSpriteDrawingTest, testing::Values(uint16_t{15}, uint16_t{16}),
-                         [](const testing::TestParamInfo<uint16_t>& info) {
-                             return info.param == 16 ? std::string("RGB565") : std::string("RGB555");
-                         });
+                         VLSpriteDrawingTest::ModeName);
 
 }  // namespace
