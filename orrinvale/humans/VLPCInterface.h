@@ -54,6 +54,9 @@ public:
     // The body it carries on its shoulders, or null; buildings, script zones and patches take it
     // along with the character.
     virtual VLElement* GetCarriedBody() const = 0;
+    // Every action disabled for a while (a sword fight), and enabled again.
+    virtual void DisableAllActionsTemp() = 0;
+    virtual void EnableAllActionsTemp() = 0;
 };
 
 // The playable-character queries of an element; null for an element that is not one.

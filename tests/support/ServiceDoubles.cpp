@@ -44,25 +44,5 @@ void RecordingScriptSide::UpdateElement(VLElement* element, uint32_t index) {
     }
 }
 
-bool SwordTable::SerializePointer(KXFile& file, VLSword*& sword) {
-    bool present = sword != nullptr;
-    if (file.Serialize(&present, 4) < 0) {
-        return false;
-    }
-    if (!present) {
-        return true;
-    }
-    uint32_t index = 0;
-    for (; index < mvecSwords.size() && mvecSwords[index] != sword; ++index) {
-    }
-    if (file.Serialize(&index, 4) < 0) {
-        return false;
-    }
-    if (file.IsLoading()) {
-        sword = index < mvecSwords.size() ? mvecSwords[index] : nullptr;
-    }
-    return true;
-}
-
 }  // namespace zrtest
 

@@ -15,7 +15,6 @@
 #include "orrinvale/game/VLGlobalOptionsInterface.h"
 #include "orrinvale/game/VLPortraitInterface.h"
 #include "orrinvale/game/VLTitbitsInterface.h"
-#include "orrinvale/humans/VLSwordInterface.h"
 #include "orrinvale/menus/VLMenusInterface.h"
 #include "orrinvale/menus/VLMinimapInterface.h"
 #include "orrinvale/script/VLScriptInterface.h"
@@ -245,14 +244,6 @@ public:
     VLEngine* mpEngine = nullptr;
 };
 
-// The weapons' sword form: the presence byte, then the sword's place in `mvecSwords` (u32).
-class SwordTable : public VLSwordInterface {
-public:
-    bool SerializePointer(KXFile& file, VLSword*& sword) override;
-
-    std::vector<VLSword*> mvecSwords;
-};
-
 class RecordingAI : public VLAIInterface, public CallLog {
 public:
     void InitAI() override { Record("InitAI"); }
@@ -265,8 +256,31 @@ public:
         Record("SerializeAllAI");
         return true;
     }
+    void Noise(VLnoiseType type, VLposition& position, float height, VLElementActor* emitter) override {
+        Record("Noise", type, KXGeoPoint2D(position.mfX, position.mfY), position.muwLayer, height, emitter);
+        mvecNoises.push_back({type, position, height, emitter});
+    }
+    void AddDetectableForAllNPC(VLElement* element, VLdetectableType type) override {
+        Record("AddDetectableForAllNPC", element, type);
+    }
+    void AddBeggarForAllIntelligentSeekingSoldiers(VLElementActorHuman* beggar) override {
+        Record("AddBeggarForAllIntelligentSeekingSoldiers", beggar);
+    }
+    bool AreThereRoyalistSoldiers() const override { return mbRoyalistSoldiers; }
+    bool AreThereMorvanistSoldiers() const override { return mbMorvanistSoldiers; }
+    bool IsGoldenEyeMode() const override { return mbGoldenEye; }
 
+    struct NoiseMade {
+        VLnoiseType meType;
+        VLposition mPosition;
+        float mfHeight;
+        VLElementActor* mpEmitter;
+    };
     uint32_t* mpFrameCounter = nullptr;
+    std::vector<NoiseMade> mvecNoises;
+    bool mbRoyalistSoldiers = false;
+    bool mbMorvanistSoldiers = false;
+    bool mbGoldenEye = false;
 };
 
 }  // namespace zrtest
