@@ -28,8 +28,10 @@ std::vector<std::string> SplitManifestWords(const std::string& line);
 long long ParseManifestInteger(const std::string& word, long long minimum, long long maximum);
 
 // A picture: a file relative to `folder` read by its extension (".tga", ".bmp", ".jpg",
-// ".jpeg", anything else as the engine's 16-bit format), or "fill:<width>x<height>:<RRGGBB>", a
-// 5-6-5 picture of one colour.
+// ".jpeg", anything else as the engine's 16-bit format), "fill:<width>x<height>:<RRGGBB>", a
+// 5-6-5 picture of one colour, or "profile:<width>:<v0>,<v1>,..." (values 0 to 31), a 5-6-5
+// picture of one row per value whose pixels have the blue 31 - v (red and green 0): a brush whose
+// strengths the game reads back from its first column.
 std::unique_ptr<KXPicture> LoadManifestPicture(const std::string& source, const std::string& folder);
 
 // Reads a manifest file whole, with the folder its pictures are relative to. False with the
