@@ -235,6 +235,10 @@ public:
 
     // Messages and selection (VLEngine_Messages.cpp) --------------------------------------------
     void ReceiveMessage(const VLMessage& message) override;
+    // The player may select the character now (its own answer).
+    bool IsSelectable(VLPCInterface* pc) const;
+    // Some selected character has sword-fight opponents.
+    bool IsSelectedPCSwordfighting() const;
 
     // Mouse (VLEngine_Mouse.cpp) ----------------------------------------------------------------
     // Group move and orientation (VLEngine_GroupMove.cpp) ---------------------------------------
