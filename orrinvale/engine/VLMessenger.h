@@ -31,6 +31,7 @@
 #include "orrinvale/engine/VLMessengerInterface.h"
 #include "zozorev/core/KXList.h"
 #include "zozorev/geometry/KXGeoPolyLine2D.h"
+#include "zozorev/geometry/KXGeoSegment2D.h"
 
 class KXDrawViewport;
 class VLEngine;
@@ -97,6 +98,9 @@ public:
     static uint32_t CheckThrustFG(const KXGeoPoint2D& a, const KXGeoPoint2D& b, float maxNeg, float maxPos);
     static uint32_t CheckThrustHI(const KXGeoPoint2D& a, const KXGeoPoint2D& b, const KXGeoPoint2D& centre, uint32_t ia,
                                   uint32_t ib, uint32_t ic, uint32_t id);
+    // Whether two segments of the trail that do not follow each other meet (the trail as a
+    // polyline answers IsSelfIntersecting the same, more slowly).
+    bool IsTrailCrossingItself();
     // The brush's height, its profile and the colours of its 32 levels (level k from 1, row i at
     // (k - 1) n + i).
     uint16_t GetTrailProfileLength() const { return muwTrailProfileLength; }
@@ -192,6 +196,12 @@ private:
     // Builds the trail tables from the brush resource, when there is one.
     void LoadTrailBrush();
 
+    // The trail's segments and their boxes for the crossing test; the room is kept.
+    struct TrailSegment {
+        float mfMinX, mfMaxX, mfMinY, mfMaxY;
+        KXGeoSegment2D mSegment;
+    };
+    std::vector<TrailSegment> mvecTrailSegments;
     // The next subscriber of each delivery running, innermost last.
     std::vector<std::size_t> mvecDeliveries;
     // The brush's height n, its n strengths and 32 x n colours.

@@ -1,4 +1,5 @@
 // The sword gesture: the classifier of the mouse trail and the trail's glowing streak.
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 
@@ -6,6 +7,7 @@
 #include "orrinvale/engine/VLMessenger.h"
 #include "zozorev/core/KXFloatToInt.h"
 #include "zozorev/geometry/KXGeoBoundingBox2D.h"
+#include "zozorev/geometry/KXGeoSegment2D.h"
 #include "zozorev/render/KXDrawManager.h"
 #include "zozorev/render/KXDrawViewport.h"
 #include "zozorev/render/KXResourceManager.h"
@@ -88,7 +90,7 @@ uint32_t VLMessenger::EvaluateMouseWay(const KXGeoPoint2D&, const KXGeoVector2D&
             if (i == 0 || difference < minDifference) minDifference = difference, bottomLeft = i;
         }
         const KXGeoPoint2D centre = box.GetCenter();
-        if (!mMouseWay.IsSelfIntersecting()) {
+        if (!IsTrailCrossingItself()) {
             answer = CheckThrustHI(a, b, centre, topLeft, bottomRight, topRight, bottomLeft);
             if (answer == 0) answer = CheckThrustFG(a, b, maxNeg, maxPos);
             if (answer == 0) answer = CheckThrustAB(reference, a, b);
@@ -101,6 +103,32 @@ uint32_t VLMessenger::EvaluateMouseWay(const KXGeoPoint2D&, const KXGeoVector2D&
     if (answer != 0) return answer;
     const KXGeoVector2D size = box.GetBottomRight() - box.GetTopLeft();
     return size.x >= kStrokeSize || size.y >= kStrokeSize ? 1 : 0;
+}
+
+bool VLMessenger::IsTrailCrossingItself() {
+    // The polyline's own test (KXGeoPolyLine2D::IsSelfIntersecting) tries the same pairs in the same
+    // order; the boxes of the segments, its first test of a pair, are worked out once here.
+    const uint32_t count = mMouseWay.Size();
+    if (count <= 3) return false;
+    mvecTrailSegments.clear();
+    for (uint32_t i = 0; i + 1 < count; ++i) {
+        const KXGeoPoint2D& p = mMouseWay.Get(i);
+        const KXGeoPoint2D& q = mMouseWay.Get(i + 1);
+        mvecTrailSegments.push_back({std::min(p.x, q.x), std::max(p.x, q.x), std::min(p.y, q.y), std::max(p.y, q.y),
+                                     KXGeoSegment2D(p, q)});
+    }
+    for (uint32_t k = count - 2; k >= 2; --k) {
+        const TrailSegment& later = mvecTrailSegments[k];
+        for (uint32_t j = k - 1; j-- > 0;) {
+            const TrailSegment& earlier = mvecTrailSegments[j];
+            if (earlier.mfMaxX < later.mfMinX || earlier.mfMinX > later.mfMaxX || earlier.mfMaxY < later.mfMinY ||
+                earlier.mfMinY > later.mfMaxY) {
+                continue;
+            }
+            if (later.mSegment.IsIntersecting(earlier.mSegment)) return true;
+        }
+    }
+    return false;
 }
 
 uint32_t VLMessenger::CheckThrustHI(const KXGeoPoint2D& a, const KXGeoPoint2D& b, const KXGeoPoint2D& centre,

@@ -14,6 +14,7 @@
 #include "tests/support/ServiceDoubles.h"
 #include "tests/zozorev/render/DrawManagerFixture.h"
 #include "tools/resource/ResourceManifest.h"
+#include "zozorev/core/KXRandom.h"
 #include "zozorev/render/KXResourceManager.h"
 
 namespace {
@@ -99,6 +100,26 @@ TEST(VLMessengerGestures, TheTestsAnswerAtTheirSinglePrecisionLimits) {
     EXPECT_EQ(VLMessenger::CheckThrustC(2, 3, 0, 1), 4u);
     EXPECT_EQ(VLMessenger::CheckThrustC(3, 2, 1, 0), 4u);
     EXPECT_EQ(VLMessenger::CheckThrustC(1, 3, 0, 2), 0u);
+}
+
+TEST(VLMessengerGestures, TheTrailCrossesItselfWhenItsPolylineSaysSo) {
+    // Trails on a small grid of whole points: many segments touch, overlap or share an end.
+    KXRandom::Seed(33);
+    VLMessenger bus;
+    uint32_t crossing = 0;
+    for (int32_t trail = 0; trail < 400; ++trail) {
+        Points points;
+        const int32_t count = 2 + KXRandom::Below(12);
+        for (int32_t i = 0; i < count; ++i) {
+            points.emplace_back(static_cast<float>(KXRandom::Below(6)), static_cast<float>(KXRandom::Below(6)));
+        }
+        bus.SetMouseWay(Trail(points));
+        const bool expected = bus.mMouseWay.IsSelfIntersecting();
+        EXPECT_EQ(bus.IsTrailCrossingItself(), expected) << "trail " << trail;
+        crossing += expected ? 1 : 0;
+    }
+    EXPECT_GT(crossing, 50u);
+    EXPECT_LT(crossing, 350u);
 }
 
 TEST(VLMessengerGestures, APointFadesOverThirtyFramesOnceDrawn) {
