@@ -29,21 +29,20 @@ constexpr uint32_t kLevels = 32;
 int32_t WholePixel(float value) { return KXFloatToInt<int32_t>(value); }
 
 // The channels of a 16-bit screen.
+template <uint32_t Red, uint32_t Green, uint32_t Blue>
 struct Channels {
-    uint32_t maulMasks[3];
-};
-constexpr Channels kChannels565{{0xF800, 0x07E0, 0x001F}};
-constexpr Channels kChannels555{{0x7C00, 0x03E0, 0x001F}};
-
-// Channel by channel: the colour plus the old pixel kept at f / 32, saturated.
-uint16_t Glow(uint32_t colour, uint32_t old, uint32_t keep, const Channels& channels) {
-    uint32_t result = 0;
-    for (uint32_t mask : channels.maulMasks) {
-        const uint32_t sum = (colour & mask) + (((old & mask) * keep >> 5) & mask);
-        result |= sum > mask ? mask : sum;
+    // Channel by channel: the colour plus the old pixel kept at keep / 32, saturated.
+    static uint16_t Glow(uint32_t colour, uint32_t old, uint32_t keep) {
+        return static_cast<uint16_t>(Channel<Red>(colour, old, keep) | Channel<Green>(colour, old, keep) |
+                                     Channel<Blue>(colour, old, keep));
     }
-    return static_cast<uint16_t>(result);
-}
+    template <uint32_t Mask>
+    static uint32_t Channel(uint32_t colour, uint32_t old, uint32_t keep) {
+        return std::min<uint32_t>((colour & Mask) + (((old & Mask) * keep >> 5) & Mask), Mask);
+    }
+};
+using Channels565 = Channels<0xF800, 0x07E0, 0x001F>;
+using Channels555 = Channels<0x7C00, 0x03E0, 0x001F>;
 
 // Whether the four values do not decrease (or, with `down`, do not increase) read cyclically from
 // position k on.
@@ -54,6 +53,16 @@ bool IsMonotonicFrom(const uint32_t (&s)[4], uint32_t k, bool down) {
         if (down ? to > from : to < from) return false;
     }
     return true;
+}
+
+// Rows first to last of a brush column going down from the pixel.
+template <typename Screen>
+void DrawColumn(uint16_t* pixel, uint32_t pitch, const uint16_t* colours, const uint16_t* profile, uint32_t level,
+                int32_t first, int32_t last) {
+    for (int32_t j = first; j < last; ++j, pixel += pitch) {
+        const uint32_t keep = std::min<uint32_t>(2 * (32 - ((uint32_t{profile[j]} * level) >> 5)), 32);
+        *pixel = Screen::Glow(colours[j], *pixel, keep);
+    }
 }
 
 }  // namespace
@@ -246,17 +255,17 @@ void VLMessenger::DrawMouseTrailPattern(const KXGeoPoint2D& point, uint16_t inte
     const int32_t x = WholePixel(point.x);
     const int32_t top = WholePixel(point.y);
     if (rows <= 0 || x < 0 || x >= view.muWidth) return;
-    const Channels& channels = view.muPixelMode == 16 ? kChannels565 : kChannels555;
+    // The rows on the surface.
+    const int32_t first = top < 0 ? -top : 0;
+    const int32_t last = std::min<int32_t>(rows, int32_t{view.muHeight} - top);
+    if (first >= last) return;
     const uint16_t* colours = mpTrailColours.get() + (level - 1) * length;
     const uint32_t pitch = view.mulPitch / 2;
-    for (int32_t j = 0; j < rows; ++j) {
-        const int32_t y = top + j;
-        if (y < 0) continue;
-        if (y >= view.muHeight) break;
-        uint32_t keep = 2 * (32 - ((uint32_t{mpTrailProfile[j]} * level) >> 5));
-        if (keep > 32) keep = 32;
-        uint16_t& pixel = view.mpPixels[static_cast<uint32_t>(x) + static_cast<uint32_t>(y) * pitch];
-        pixel = Glow(colours[j], pixel, keep, channels);
+    uint16_t* pixel = view.mpPixels + static_cast<uint32_t>(x) + static_cast<uint32_t>(top + first) * pitch;
+    if (view.muPixelMode == 16) {
+        DrawColumn<Channels565>(pixel, pitch, colours, mpTrailProfile.get(), level, first, last);
+    } else {
+        DrawColumn<Channels555>(pixel, pitch, colours, mpTrailProfile.get(), level, first, last);
     }
 }
 
