@@ -171,6 +171,13 @@ bool ReadManifestFile(const std::string& path, std::string& text, std::string& f
 
 bool ForEachManifestLine(const std::string& text, const std::function<void(const std::vector<std::string>&)>& record,
                          std::string& error, const std::function<void()>& finish) {
+    return ForEachNumberedManifestLine(
+        text, [&record](size_t, const std::vector<std::string>& words) { record(words); }, error, finish);
+}
+
+bool ForEachNumberedManifestLine(const std::string& text,
+                                 const std::function<void(size_t, const std::vector<std::string>&)>& record,
+                                 std::string& error, const std::function<void()>& finish) {
     size_t lineNumber = 0;
     try {
         for (size_t start = 0; start < text.size();) {
@@ -178,7 +185,7 @@ bool ForEachManifestLine(const std::string& text, const std::function<void(const
             if (end == std::string::npos) end = text.size();
             ++lineNumber;
             const std::vector<std::string> words = SplitManifestWords(text.substr(start, end - start));
-            if (!words.empty()) record(words);
+            if (!words.empty()) record(lineNumber, words);
             start = end + 1;
         }
     } catch (const ManifestError& failure) {

@@ -43,3 +43,7 @@ bool ReadManifestFile(const std::string& path, std::string& text, std::string& f
 // record throws ManifestError, or with "at the end: reason" when `finish` throws it.
 bool ForEachManifestLine(const std::string& text, const std::function<void(const std::vector<std::string>&)>& record,
                          std::string& error, const std::function<void()>& finish = nullptr);
+// The same, with the line's number (from 1) given to the record too.
+bool ForEachNumberedManifestLine(const std::string& text,
+                                 const std::function<void(size_t, const std::vector<std::string>&)>& record,
+                                 std::string& error, const std::function<void()>& finish = nullptr);

@@ -1,7 +1,6 @@
 // The engine as a subscriber of the input bus.
 #include "orrinvale/engine/VLEngine.h"
 #include "orrinvale/engine/VLMessage.h"
-#include "orrinvale/humans/VLHumanInterface.h"
 #include "orrinvale/humans/VLPCInterface.h"
 
 // The handling of the map's messages (selection, mouse, the characters' messages) is the input's
@@ -10,10 +9,3 @@ void VLEngine::ReceiveMessage(const VLMessage&) {}
 
 bool VLEngine::IsSelectable(VLPCInterface* pc) const { return pc->IsSelectable(); }
 
-bool VLEngine::IsSelectedPCSwordfighting() const {
-    for (int32_t i = 0; i < mlistSelectedPCs.GetSize(); ++i) {
-        const VLHumanInterface* human = AsHuman(mlistSelectedPCs[i]->GetElement());
-        if (human != nullptr && human->IsSwordfighting()) return true;
-    }
-    return false;
-}

@@ -235,9 +235,7 @@ bool VLMessenger::ApplyMouseRule(const VLMessageMouse& message) {
             if (mbSkipNextClick) {
                 mbSkipNextClick = false;
             } else {
-                muwChosenActionAtClick = muwChosenAction;
-                mbRecordingAtClick = mbRecordingQuickAction;
-                mptMouseAtClick = mptMouse;
+                Commit();
             }
         } else if (left == kLeftDoubleClick) {
             if (muwChosenActionAtClick != 0) {
@@ -425,6 +423,12 @@ void VLMessenger::SendFollowUps(const VLMessage& message) {
             break;
         }
     }
+}
+
+void VLMessenger::Commit() {
+    muwChosenActionAtClick = muwChosenAction;
+    mbRecordingAtClick = mbRecordingQuickAction;
+    mptMouseAtClick = mptMouse;
 }
 
 void VLMessenger::BringDownState() {

@@ -126,6 +126,9 @@ public:
     KXGeoPoint2D GetMousePosition() const override { return mptMouse; }
     uint32_t GetStillFrames() const override { return mulStillFrames; }
     void SetSkipNextClick(bool skip) override { mbSkipNextClick = skip; }
+    // What a left click commits: the chosen action, the recording switch and the mouse position
+    // at the click.
+    void Commit() override;
     bool IsSlowFrames() const override { return mbSlowFrames; }
     bool IsNoFramePacing() const override { return mbNoFramePacing; }
     bool IsCapture() const override { return mbCapture; }

@@ -75,6 +75,9 @@ public:
     // The mouse is held in place and reports only directions, and the level they moved (0 to 6).
     virtual bool IsMouseLocked() const = 0;
     virtual uint16_t GetLockedMouseLevel() const = 0;
+    // Commits now what a left click commits: the saved recording switch, chosen action and mouse
+    // point take the current values.
+    virtual void Commit() = 0;
 
     // The bus in use (null before one is installed); tests install the recording double.
     inline static VLMessengerInterface* mpInstance = nullptr;

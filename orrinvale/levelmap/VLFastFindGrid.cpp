@@ -36,11 +36,15 @@ void Gather(std::vector<T*>& into, const std::vector<T*>& objects) {
 VLFastFindGrid* VLFastFindGrid::mpFastFindGrid = nullptr;
 const KXGeoVector2D VLFastFindGrid::mvGridsetDiagonal(64.0f, 64.0f);
 
-VLFastFindGrid::VLFastFindGrid(VLLevelMapEngine* engine) : mpEngine(engine) { mpFastFindGrid = this; }
+VLFastFindGrid::VLFastFindGrid(VLLevelMapEngine* engine) : mpEngine(engine) {
+    mpFastFindGrid = this;
+    VLReachabilityInterface::mpInstance = this;
+}
 
 VLFastFindGrid::~VLFastFindGrid() {
     DeleteOwnedObjects();
     if (mpFastFindGrid == this) mpFastFindGrid = nullptr;
+    if (VLReachabilityInterface::mpInstance == this) VLReachabilityInterface::ResetInstance();
 }
 
 void VLFastFindGrid::DeleteOwnedObjects() {

@@ -27,22 +27,27 @@
 #include "orrinvale/levelmap/VLLine.h"
 #include "orrinvale/levelmap/VLMask.h"
 #include "orrinvale/levelmap/VLPoint.h"
+#include "orrinvale/levelmap/VLReachabilityInterface.h"
 #include "orrinvale/levelmap/VLRepulsivePoint.h"
+#include "orrinvale/levelmap/VLScratchList.h"
 #include "orrinvale/levelmap/VLSector.h"
 #include "orrinvale/pathfinding/VLSightObstacle.h"
 #include "zozorev/core/KXArray.h"
 #include "zozorev/core/KXList.h"
 #include "zozorev/core/KXListUnique.h"
 #include "zozorev/geometry/KXGeoBoundingBox2D.h"
+#include "zozorev/geometry/KXGeoPlane3D.h"
 #include "zozorev/geometry/KXGeoVector2D.h"
 #include "zozorev/geometry/KXGeoVector3D.h"
 
 class KXFile;
 class KXGeoSegment2D;
 class VLElement;
+class VLDoor;
 class VLGate;
 class VLLevelMapEngine;
 class VLMobileInterface;
+class VLPathFinder;
 class VLPatch;
 class VLPointScript;
 class VLRepulsiveLine;
@@ -89,8 +94,27 @@ struct VLgridLayerTemp : VLgridBlockTemp {
     std::vector<VLPatch*> mPatches;
 };
 
-class VLFastFindGrid {
+struct VLposition;
+
+// The surface a projectile struck, as the bounce search tells it.
+using VLimpactType = uint32_t;
+inline constexpr VLimpactType VLimpactTypeGround = 1;  // also anything met by a vertical fall or rise
+inline constexpr VLimpactType VLimpactTypeWall = 2;    // a side of an obstacle
+inline constexpr VLimpactType VLimpactTypeTop = 3;
+inline constexpr VLimpactType VLimpactTypeUnderside = 4;
+
+// The grid also answers the free places and straight walks that the position records, the steering
+// and the actors ask through VLReachabilityInterface: the grid last built is the instance until it
+// is destroyed.
+class VLFastFindGrid : public VLReachabilityInterface {
 public:
+    // The sight obstacles of one impact search whose boxes overlap, and the box holding them all.
+    // The grid keeps a pool of them, emptied and refilled by each search.
+    struct VLobstacleGroup {
+        KXArray<VLSightObstacle*> marrayObstacles;
+        KXGeoBoundingBox2D mbox;
+    };
+
     // The grid of the running mission; null when there is none.
     static VLFastFindGrid* mpFastFindGrid;
     // The diagonal of one cell, (64, 64).
@@ -99,11 +123,11 @@ public:
     static constexpr uint16_t kSpareRows = 4;
 
     // Empty: no cell, no layer. The grid reads the mission's state through `engine`, which may be
-    // null (ambiance 0 then). Sets mpFastFindGrid.
+    // null (ambiance 0 then). Sets mpFastFindGrid and VLReachabilityInterface's instance.
     explicit VLFastFindGrid(VLLevelMapEngine* engine = nullptr);
-    // Deletes what the grid owns, whether or not it reached Finalize; clears mpFastFindGrid when it
-    // is this grid.
-    ~VLFastFindGrid();
+    // Deletes what the grid owns, whether or not it reached Finalize; clears mpFastFindGrid and
+    // VLReachabilityInterface's instance when they are this grid.
+    ~VLFastFindGrid() override;
     VLFastFindGrid(const VLFastFindGrid&) = delete;
     VLFastFindGrid& operator=(const VLFastFindGrid&) = delete;
 
@@ -280,6 +304,127 @@ public:
     // Whether an active shadow sector of the layer holds the point (false off the map).
     bool IsInShadowSector(const KXGeoPoint2D& point, uint16_t layer) const;
 
+    // 3-D line of sight (VLFastFindGrid_Sight.cpp) -------------------------------------------------
+    // A 3-D point is (x, y, z): the map x, the ground y of its footprint and the height above the
+    // ground (z = 0); it is drawn at the map point (x, y - z), and a map point (x, y) standing at
+    // height z is (x, y + z, z). The sight obstacles asked are those of layer 0 (where they are all
+    // registered) and, for kind bits 0x1 or 0x2, the moving sceneries'. The edges of an obstacle
+    // are read from its corner list and the inside test from its footprint polygon.
+
+    // The ray p1-p2 parameterised by x (answers true; |dx| > |dy|) or by y (false; equal spans and
+    // a vertical segment too): its height is slope t + offset, t the x or the y of a footprint
+    // point of the segment.
+    static bool ComputeRayEquation(const KXGeoPoint3D& p1, const KXGeoPoint3D& p2, float& slope, float& offset);
+    // Whether the segment passes clear of the sight obstacles of the kind. A segment with one end
+    // strictly above the ground and the other strictly below is blocked at once; otherwise the
+    // answer comes from the cache, or from the obstacles along the footprint and is cached.
+    bool IsReachable(const KXGeoPoint3D& p1, const KXGeoPoint3D& p2, VLsightObstacleType type);
+    // The same against the obstacles listed, in list order: the ground-sides rule only when asked,
+    // and the cache neither read nor written when bypassed.
+    bool IsReachable(const KXGeoPoint3D& p1, const KXGeoPoint3D& p2, const KXListUnique<VLSightObstacle*>& obstacles,
+                     bool bCheckGroundSides, bool bBypassCache);
+    // The cache of the line of sight: 2000 slots of (key, result, valid), filled by the questions
+    // and never invalidated during a mission, so that a repeated question costs one key. The key
+    // depends only on the sums of the two points' coordinates, so swapped ends and different
+    // pairs with the same sums share an answer (an obstacle that moves later does not change it).
+    static constexpr uint32_t kSightCacheSize = 2000;
+    // 3 sz^3 + 7 sy^2 + sx in single precision, brought to at most 4e9 by divisions by 123.4,
+    // then truncated to 32 bits (from 2^31 as unsigned; a negative sum as its signed value).
+    static uint32_t ComputeSightKey(const KXGeoPoint3D& p1, const KXGeoPoint3D& p2);
+    // Test seam: every slot empty again, as after construction.
+    void ResetSightCache();
+    // The 3-D point of a map position: on the raised floor that the position's motion area
+    // projects it onto, else on the ground. The layer is not read.
+    KXGeoPoint3D PositionToPoint3D(const VLposition& position) const;
+    // The 3-D point seen at a map point: the first surface of an obstacle of the kind met by the
+    // line of sight down through the point, else the ground under it.
+    void Convert2DTo3D(KXGeoPoint3D& out, const KXGeoPoint2D& point, VLsightObstacleType type);
+    // The top plane of the highest active floor plane of layer 0 holding the map point, and its
+    // height there; null and height 0 over no floor plane (and off the map).
+    KXGeoPlane3D* GetPlane(const KXGeoPoint2D& point, float& height) const;
+
+    // Projectile trajectories and impacts (VLFastFindGrid_Impacts.cpp) ------------------------------
+    // Each answers true when nothing of the kind, nor the ground, is struck; false when something
+    // is, with the impact point and the obstacle struck (null for the ground) written. On true the
+    // outputs are left alone.
+
+    // The first impact along the segment: a vertical segment is a fall or a rise; otherwise the
+    // obstacles along its footprint are grouped by overlapping boxes and the groups examined in
+    // order along the main direction until one yields a hit; the ground counts where the segment
+    // crosses it. The hit nearest to `from` wins, the first of equals.
+    bool IsReachableImpact(const KXGeoPoint3D& from, const KXGeoPoint3D& to, KXGeoPoint3D& impact,
+                           VLSightObstacle*& obstacle, VLsightObstacleType type);
+    // The same, and the surface struck with the normal to bounce off: a vertical segment struck
+    // gives surface 1 with (0, 0, 1) on the ground or the top's normal; the ground gives 1 and
+    // leaves `bounce` alone; a top 3 and an underside 4 with their plane's normal; a wall 2 with
+    // the wall's unit normal in x and y (pointing back at the ray), z left alone.
+    bool IsReachableImpactBounce(const KXGeoPoint3D& from, const KXGeoPoint3D& to, KXGeoPoint3D& impact,
+                                 KXGeoVector3D& bounce, VLimpactType& surface, VLSightObstacle*& obstacle,
+                                 VLsightObstacleType type);
+    // A vertical fall from the point down to the height: the highest top between the two, else
+    // the ground when the height is 0 or below. A target above the start is struck at once, and
+    // a start off the map is struck on the ground.
+    bool IsReachableImpactFall(const KXGeoPoint3D& from, float height, KXGeoPoint3D& impact,
+                               VLSightObstacle*& obstacle, VLsightObstacleType type) const;
+    // A vertical rise from the point up to the height: the lowest underside between the two.
+    bool IsReachableImpactUp(const KXGeoPoint3D& from, float height, KXGeoPoint3D& impact,
+                             VLSightObstacle*& obstacle, VLsightObstacleType type) const;
+
+    // Free positions (VLFastFindGrid_FreePositions.cpp) --------------------------------------------
+    // A place is free when the box meets no active motion line (kind 0x2) of the layer. The
+    // searches push the box across the lines along their normals (a repulsive line's), at most 50
+    // passes a loop, and move the box given in place; false when a loop runs out (the box stays
+    // where the last pass left it).
+
+    // Whether the box meets the map bounds and no motion line of the layer.
+    bool IsPositionAutorized(const KXGeoBoundingBox2D& box, uint16_t layer) override;
+    // A box wholly off the map is first brought back to its edge; then each pass pushes it off the
+    // lines it meets, towards the side of the box's centre.
+    bool FindAutorizedPosition(KXGeoBoundingBox2D& box, uint16_t layer) override;
+    // Each pass pushes the box off the lines crossing the way from its centre to the point and
+    // the lines it meets, towards the point's side; lines with the point behind them stay.
+    bool FindAutorizedPosition(KXGeoBoundingBox2D& box, const KXGeoPoint2D& point, uint16_t layer) override;
+    // First clears the way from the box's centre to the point, then frees the box; towards the
+    // point's side.
+    bool FindAutorizedPositionStraight(KXGeoBoundingBox2D& box, const KXGeoPoint2D& point, uint16_t layer);
+    // The box form, then rings of 16 trials around the box's centre (the 16 map directions, from
+    // up clockwise) at the trial distance, twice it, three times it ... up to the largest distance
+    // (one ring at least), each trial the towards-a-point form back to the centre.
+    bool FindAutorizedPositionApprox(KXGeoBoundingBox2D& box, uint16_t layer, float largest, float trial);
+    // A walkable place just beside and below a 3-D point (raised by 5 first): four probes cast
+    // 10 units out and down through the solid obstacles; the first that strikes, within 10
+    // units, a raised floor over a walkable motion sector of the floor's layer gives the point (the
+    // impact), the sector and the layer. The box is not read.
+    bool FindAutorizedPosition(KXGeoPoint3D& point, const KXGeoBoundingBox2D& box, VLSector*& sector,
+                               uint16_t& layer);
+    // Where the ray from the start in the direction (0 to 15, from up clockwise) meets the edge of
+    // the map nearest to the start (`border`, left alone when it meets none), and the first point
+    // back from it by steps of 10 where a standing body's box, (-50, -70) to (50, 20), lies wholly
+    // off the map (`outside`).
+    void ComputeBorderPoint(KXGeoPoint2D& border, KXGeoPoint2D& outside, const KXGeoPoint2D& start,
+                            int16_t direction) const;
+
+    // 2-D reachability (VLFastFindGrid_Reachability.cpp) ------------------------------------------
+    // Straight moves on one layer against its active motion lines (kind 0x2).
+
+    // Whether the mover's box (relative to its point) placed at `to` is a free position and a
+    // body of half-size its maximum corner sweeps from `from` to `to`.
+    bool IsStraightMovementAutorized(const KXGeoPoint2D& from, const KXGeoPoint2D& to, uint16_t layer,
+                                     const KXGeoBoundingBox2D& box);
+    // Whether a body of that half-size sweeps from one point to the other without meeting a line:
+    // the quadrilateral swept by the body (the half-size less 1; a horizontal move reaches one
+    // more on the left and one less on the right) meets no line along its long sides and holds no
+    // line's first end strictly inside. From a point to itself: true.
+    bool IsReachableThick(const KXGeoPoint2D& from, const KXGeoPoint2D& to, uint16_t layer,
+                          const KXGeoVector2D& halfSize) override;
+    // The same, the repulsive lines of the moving sceneries of the layer included.
+    bool IsReachableThickMobile(const KXGeoPoint2D& from, const KXGeoPoint2D& to, uint16_t layer,
+                                const KXGeoVector2D& halfSize);
+    // Whether the segment meets no motion line (touching counts, a point on a line too).
+    bool IsReachable(const KXGeoPoint2D& from, const KXGeoPoint2D& to, uint16_t layer);
+    // Whether a motion line of the layer meets the box, wherever the box lies.
+    bool IsIntersectingSectorBoundary(uint16_t layer, const KXGeoBoundingBox2D& box);
+
     // The finished record of a cell or a plane; null before Finalize or outside the grid.
     const VLgridBlock* GetBlock(uint32_t cell) const;
     // The finished record of the cell of a map point on a plane; null off the plane.
@@ -339,6 +484,79 @@ public:
     // it); (0xFFFF, -1) for none or a line that no list holds.
     bool SerializeLinePointer(KXFile& file, VLLine*& line);
 
+    // Proto-level chunks (VLFastFindGrid_ProtoLevel.cpp) --------------------------------------------
+    // The readers of the level map's chunks of the proto-level file, each called with the file at
+    // its chunk and leaving it after the chunk. They write progress lines to the error stream. The
+    // motion chunk "STAT" comes first (it sets the layer count and numbers the sectors, so nothing
+    // may make a sector before it), once; "TEXT" before "WOAW", once, before "007 ". A chunk out of
+    // that order, a wrong tag, version or size, a truncated record, or a sector id, index or layer
+    // that the level does not have is a fatal report.
+
+    // The grid's part of "STAT", opened by the caller, which then lets the path finder read the
+    // rest: the layer count; per layer and area the area (a lift or a motion area) with its state
+    // condition, polygon, wall segments, area flag and obstacle sectors, each registered on the
+    // layer with its corner points and edge lines, and two motion-area records appended to the path
+    // finder's lists; then the default motion area. The path finder is not used.
+    void InitializeMotionObstaclesFromProtoStream(KXFile& file, VLPathFinder* pathFinder);
+    // "TEXT" 2: the material sectors, a kind above 8 taking the default material; none registered.
+    void InitializeMaterialSectorsFromProtoStream(KXFile& file);
+    // "WOAW" 3: the ground's default obstacle (projection area 0), the ground's materials on layer
+    // 0, then the sight obstacles; a raised floor must name a walkable motion area by sector id,
+    // joins its projection areas and gets its plane sector on layer 0.
+    void InitializeSightObstaclesFromProtoStream(KXFile& file);
+    // "007 " 2: the elevation lines, each on its layer.
+    void InitializeElevationLinesFromProtoStream(KXFile& file);
+    // " AZ " 2: each lift's own record, read by the lift sector its id names.
+    void InitializeLiftsFromProtoStream(KXFile& file);
+    // "FARM" 4: buildings (on the top layer, L - 1) and groups of free doors (kinds 0, 3, 7).
+    void InitializeBuildingsFromProtoStream(KXFile& file);
+    // "DARK" 2: the light sectors; one whose ambiance mask shares no bit with the mission's is
+    // dropped.
+    void InitializeLightSectorsFromProtoStream(KXFile& file);
+    // "PPPP" 4: the jump zones, the pairs of jump lines with their jump gates, then each zone's jump
+    // heights and registration; a zone without a line is fatal.
+    void InitializeJumpStuffFromProtoStream(KXFile& file);
+    // "FACE" 2: the masks, each on its layer; one of kind 0x2 a second time on plane L.
+    void InitializeMaskFromProtoStream(KXFile& file);
+    // The half-diagonals of the path graph's sizes, in size-index order, filled by its reader.
+    KXArray<KXGeoVector2D>& GetHalfDiagonals() { return marrayHalfDiagonals; }
+
+    // Gate graph search (VLFastFindGrid_GateSearch.cpp) ---------------------------------------------
+    // Best-first searches over the gates (nodes) and their links (edges) with an open list sorted
+    // by total cost; the gates' own fields keep the search's state. Gates refused by
+    // IsActorAutorized are left out; `reinforcements` allows the reinforcement doors. The gates of
+    // the way are inserted at the front of `gates` (callers pass an empty list). One search at a
+    // time, on the main thread.
+
+    // The gates from the start sector to the goal sector, first to last; false when there is none
+    // or when it would take more than 102 gates (the list then holds the gates inserted so far).
+    bool FindPathGates(KXList<VLGate*>& gates, VLElement* actor, const KXGeoPoint2D& start, VLSector* startSector,
+                       uint16_t startLayer, const KXGeoPoint2D& goal, VLSector* goalSector, uint16_t goalLayer,
+                       bool reinforcements);
+    // The search loop: the last gate of the way (the first removed from the open list whose exit
+    // sector is the goal sector), or null.
+    VLGate* FindPathGatesNodes(VLElement* actor, const KXGeoPoint2D& start, VLSector* startSector, uint16_t startLayer,
+                               const KXGeoPoint2D& goal, VLSector* goalSector, uint16_t goalLayer,
+                               bool reinforcements);
+    // The gates from the start sector through the door, the door last.
+    bool FindPathIntoDoor(KXList<VLGate*>& gates, VLElement* actor, const KXGeoPoint2D& start, VLSector* startSector,
+                          uint16_t startLayer, VLDoor* door, bool reinforcements);
+    // The search loop towards a door: the door when reached, or null.
+    VLGate* FindPathToDoorNodes(VLElement* actor, const KXGeoPoint2D& start, VLSector* startSector,
+                                uint16_t startLayer, VLDoor* door, bool reinforcements);
+    // The gates to pass before the door, and the point, sector and layer of the door's side that
+    // the way reaches.
+    bool FindPathToDoor(KXList<VLGate*>& gates, KXGeoPoint2D& point, VLSector*& sector, uint16_t& layer,
+                        VLElement* actor, const KXGeoPoint2D& start, VLSector* startSector, uint16_t startLayer,
+                        VLDoor* door, bool reinforcements);
+    // Empties the open list; every gate of the gate table unreached, reached by no link.
+    void ResetGraphGates();
+    // Inserts the gate into the open list before the first entry (after the first) whose total is
+    // not below its own, unless the walk steps onto the gate itself; among equal totals the gate
+    // inserted last comes first, and older entries of a gate stay.
+    void AddToListOpenGates(VLGate* gate);
+    const KXList<VLGate*>& GetOpenGates() const { return mlistOpenGates; }
+
 private:
     // Registration checks: the plane exists and the build-time lists are there.
     VLgridLayerTemp& LayerTemp(uint16_t layer);
@@ -364,6 +582,46 @@ private:
     std::unique_ptr<VLgridBlock[]> mpBlocks;
     std::unique_ptr<VLgridLayer[]> mpLayers;
 
+    // The working state of the 3-D and 2-D searches, kept between calls so that they do not
+    // allocate once warm. One search uses one list at a time and calls no other search that
+    // uses the same list while it holds it.
+    struct VLsightCacheEntry {
+        uint32_t mulKey;
+        uint32_t mulResult;
+        uint32_t mulValid;
+    };
+    // One hit of an impact search: the point, the obstacle (null for the ground) and the surface
+    // code: the index k of the wall from corner k - 1 to corner k (the closing wall 0), -1 the
+    // top, -2 the underside, 0 the ground.
+    struct VLimpactHit {
+        KXGeoPoint3D mpoint;
+        VLSightObstacle* mpObstacle;
+        int32_t mlSurface;
+    };
+    VLsightCacheEntry marraySightCache[kSightCacheSize] = {};
+    VLScratchList<VLLine*> marrayScratchLines;
+    VLScratchList<VLSightObstacle*> marrayScratchObstacles;
+    std::vector<VLobstacleGroup> mvectorGroups;
+    std::vector<VLimpactHit> mvectorHits;
+
+    // The line-of-sight test against the obstacles of a list (a KXListUnique or the grid's own
+    // scratch list), with the cache unless bypassed.
+    template <typename List>
+    bool IsClearOf(const KXGeoPoint3D& p1, const KXGeoPoint3D& p2, const List& obstacles, bool bCheckGroundSides,
+                   bool bBypassCache);
+    // The segment search of both impact forms: false with the chosen hit when something is struck
+    // (a vertical segment's with the surface code kVerticalImpact).
+    static constexpr int32_t kVerticalImpact = -3;
+    bool SearchImpact(const KXGeoPoint3D& from, const KXGeoPoint3D& to, VLsightObstacleType type, VLimpactHit& hit);
+    // One loop of at most 50 passes of the free-position searches: each pass gathers the motion
+    // lines of the layer crossing the way from the box's centre to the point (`bWay`) and then
+    // those meeting the box (`bBox`); with none the loop answers true, otherwise each line pushes
+    // the box, towards the point or, without one, towards the box's centre.
+    bool PushOffLines(KXGeoBoundingBox2D& box, const KXGeoPoint2D* point, uint16_t layer, bool bWay, bool bBox);
+    // Both forms of the sweep.
+    bool IsSweepClear(const KXGeoPoint2D& from, const KXGeoPoint2D& to, uint16_t layer, const KXGeoVector2D& halfSize,
+                      bool bMobile);
+
     KXArray<VLSector*> marraySectors;
     KXArray<VLSectorMaterial*> marrayMaterials;
     KXArray<VLSightObstacle*> marrayProjectionAreas;
@@ -378,4 +636,20 @@ private:
     std::vector<VLSector*> mvectorSpareSectors;
     std::vector<VLLine*> mvectorSpareLines;
     uint32_t mulDefaultMaterial = 0;
+
+    // Proto-level chunks: the chunks read so far (bits of VLFastFindGrid_ProtoLevel.cpp), checked
+    // against the order the readers rely on when each chunk begins.
+    void BeginProtoChunk(KXFile& file, uint32_t chunk);
+    // Begins the chunk, hands each of its counted records to `read`, and ends the chunk.
+    template <typename ReadRecord>
+    void ReadCountedChunk(KXFile& file, uint32_t chunk, const char* record, ReadRecord read);
+    uint32_t mulProtoChunks = 0;
+    KXArray<KXGeoVector2D> marrayHalfDiagonals;
+
+    // Gate graph search: the open list, by ascending total.
+    template <typename Goal>
+    VLGate* SearchGates(VLElement* actor, const KXGeoPoint2D& target, bool withLength, bool reinforcements, Goal goal);
+    void StartGates(VLElement* actor, const KXGeoPoint2D& start, VLSector* startSector, const KXGeoPoint2D& target,
+                    bool reinforcements);
+    KXList<VLGate*> mlistOpenGates;
 };

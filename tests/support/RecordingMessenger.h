@@ -65,6 +65,7 @@ public:
     void SetShowInfoRequest(bool show) override { mbShowInfoRequest = show; }
     bool IsMouseLocked() const override { return mbMouseLocked; }
     uint16_t GetLockedMouseLevel() const override { return muwLockedMouseLevel; }
+    void Commit() override { Record("Commit"); }
 
     std::vector<VLReceiverInterface*> mvecSubscribers;
     std::vector<RecordedMessage> mvecMessages;

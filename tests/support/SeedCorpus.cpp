@@ -22,7 +22,7 @@ std::vector<char> ReadFileBytes(const std::filesystem::path& path) {
     return std::vector<char>((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
 }
 
-std::filesystem::path SourcePath(const std::string& relative) { return kSourceRoot / relative; }
+std::filesystem::path SourceTreePath(const std::string& relative) { return kSourceRoot / relative; }
 
 SeedCorpus::SeedCorpus(const std::string& target)
     : mFolder(kSourceRoot / "fuzz" / "corpus" / target), mbRewrite(std::getenv("ZR_WRITE_CORPUS") != nullptr) {

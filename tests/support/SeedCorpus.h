@@ -12,8 +12,8 @@
 namespace zrtest {
 
 std::vector<char> ReadFileBytes(const std::filesystem::path& path);
-// A file of the source tree (the demo's text sources, for instance), by its path from the root.
-std::filesystem::path SourcePath(const std::string& relative);
+// A file of the source tree by its path from the tree's root (the demo's sources, say).
+std::filesystem::path SourceTreePath(const std::string& relative);
 
 class SeedCorpus {
 public:

@@ -53,6 +53,8 @@ protected:
         WorldTest::SetUp();
         KXRandom::Seed(KXRandom::kDefaultSeed);
         mpEngine->mFastFindGrid.SizeMap(16, 16);
+        // The engine's grid made itself the level's free places and walks: the double stands in.
+        VLReachabilityInterface::mpInstance = &mLevel;
     }
     void TearDown() override {
         // The actors go with the engine, before the classes their scripts are bound to.

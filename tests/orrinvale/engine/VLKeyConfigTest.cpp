@@ -133,7 +133,7 @@ TEST_F(VLKeyConfigTest, PresetsLoadTheirScanCodesAsKeySymbols) {
 }
 
 TEST_F(VLKeyConfigTest, TheDemoKeySetsNameKeysTheTableKnows) {
-    std::ifstream in(zrtest::SourcePath("demo/configuration/keysets.txt"));
+    std::ifstream in(zrtest::SourceTreePath("demo/configuration/keysets.txt"));
     ASSERT_TRUE(in.good());
     const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     WritePresets(text);

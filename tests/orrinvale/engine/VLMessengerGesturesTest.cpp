@@ -279,7 +279,7 @@ TEST_F(TrailDrawing, TheBusReadsItsBrushFromTheDemosInterfaceResources) {
     for (uint16_t mode : {16, 15}) {
         Open(mode);
         std::string error;
-        ASSERT_TRUE(ResourceManifest::Build(zrtest::SourcePath("demo/interface/default.txt").string(), "DEFAULT.RES",
+        ASSERT_TRUE(ResourceManifest::Build(zrtest::SourceTreePath("demo/interface/default.txt").string(), "DEFAULT.RES",
                                             error))
             << error;
         {

@@ -379,6 +379,15 @@ TEST_F(MessengerTest, ClicksKeepTheirStateForTheDoubleClick) {
     Buttons(0x08);
     EXPECT_EQ(mBusUnderTest.GetChosenAction(), 0) << "a click's action 0 is restored as it is";
     EXPECT_EQ(Received(), (Notes{"M3:1", "M3:2", "M3:1", "M3:16", "M3:8"}));
+
+    // The engine commits as a click does.
+    mBusUnderTest.muwChosenAction = 2;
+    Mouse(1, KXGeoPoint2D(30, 40));
+    mBusUnderTest.Commit();
+    EXPECT_EQ(mBusUnderTest.muwChosenActionAtClick, 2);
+    EXPECT_TRUE(mBusUnderTest.mbRecordingAtClick);
+    EXPECT_EQ(mBusUnderTest.mptMouseAtClick, KXGeoPoint2D(30, 40));
+    Received();
 }
 
 TEST_F(MessengerTest, ADragArmsTheGestureAndMovesWhileFightingMakeTheTrail) {

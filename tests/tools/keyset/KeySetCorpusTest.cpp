@@ -15,7 +15,7 @@ TEST(KeySetCorpus, SeedsAreTheDemosKeySets) {
     for (uint16_t set : {1, 2}) {
         const std::string name = "keyset" + std::to_string(set) + ".cfg";
         std::string error;
-        ASSERT_TRUE(KeySetManifest::Build(zrtest::SourcePath("demo/configuration/keysets.txt").string(), set, name,
+        ASSERT_TRUE(KeySetManifest::Build(zrtest::SourceTreePath("demo/configuration/keysets.txt").string(), set, name,
                                           error))
             << error;
         corpus.Check(name);

@@ -1,0 +1,207 @@
+// The level generator and checker: the source's faults named by line, the identifiers replayed
+// against what the game's readers make of the file, and the demo level loaded and walked.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "orrinvale/levelmap/VLDoor.h"
+#include "orrinvale/levelmap/VLGateJump.h"
+#include "orrinvale/levelmap/VLMask.h"
+#include "orrinvale/levelmap/VLSectorAssociated.h"
+#include "orrinvale/levelmap/VLSectorLift.h"
+#include "orrinvale/levelmap/VLSectorMotionArea.h"
+#include "orrinvale/levelmap/VLSectorPlane.h"
+#include "orrinvale/levelmap/VLSectorDoor.h"
+#include "tests/orrinvale/levelmap/LevelMapFixture.h"
+#include "tests/orrinvale/levelmap/ProtoLevelFixture.h"
+#include "tests/support/SeedCorpus.h"
+#include "tools/levelgen/LevelCheck.h"
+
+namespace {
+
+const std::string kDemo = "demo/levels/thornbury.level";
+
+std::string ReadText(const std::filesystem::path& path) {
+    const std::vector<char> bytes = zrtest::ReadFileBytes(path);
+    return std::string(bytes.begin(), bytes.end());
+}
+
+// Runs a tool's main with the arguments.
+template <typename Main>
+int RunTool(Main main, std::vector<std::string> arguments) {
+    std::vector<char*> argv;
+    for (std::string& argument : arguments) argv.push_back(argument.data());
+    return main(static_cast<int>(argv.size()), argv.data());
+}
+
+class LevelGenTest : public levelmaptest::ProtoLevelTest {};
+
+TEST_F(LevelGenTest, SourceFaultsNameTheirLine) {
+    const char* const kArea = "area a 0 0,0 100,0 100,100\n";
+    const struct {
+        std::string source;
+        const char* error;
+    } rows[] = {
+        {"layers 1\naera a 0 0,0 1,0 1,1\n", "line 2: unknown record 'aera'"},
+        {kArea, "line 1: the layer count ('layers') comes first"},
+        {"# nothing\n", "line 1: the source gives no layer count ('layers')"},
+        {std::string("layers 1\n") + kArea + kArea, "line 3: 'a' is named twice"},
+        {"layers 1\nblock b x 0,0 1,0 1,1\n", "line 2: no object named 'x' above"},
+        {"layers 1\nmaterial m wood 0,0 1,0 1,1\nblock b m 0,0 1,0 1,1\n", "line 3: 'm' names a material, not: area"},
+        {"layers 2\narea a 2 0,0 1,0 1,1\n", "line 2: not a number in range: '2'"},
+        {"layers 1\narea a 0 0,0 1,0\n", "line 2: a polygon needs 3 points or more"},
+        {"layers 1\narea a 0 0,0 1,0 1,1 wide\n", "line 2: unknown word 'wide'"},
+        {"layers 1\narea a 0 0,0 1,0 40000,1\n", "line 2: not a number in range: '40000'"},
+        {"layers 2\narea a 0 0,0 100,0 100,100\narea c 1 0,0 1,0 1,1 lift\n", "line 3: lift area 'c' has no lift line"},
+        {std::string("layers 1\n") + kArea + "lift a stairs 0\n", "line 3: 'a' is no lift area"},
+        {std::string("layers 1\n") + kArea + "zone z 0 a 0,0 1,0 1,1\n", "line 3: jump zone 'z' has no jump line"},
+        {std::string("layers 1\n") + kArea + "area b 0 0,0 1,0 1,1\ndoor d building a 0,0 b 1,1\n",
+         "line 4: side B of a building door is a building"},
+        {std::string("layers 1\n") + kArea + "building inn\ndoor d gate a 0,0 inn 1,1\n",
+         "line 4: only building doors lead into buildings"},
+        {std::string("layers 1\n") + kArea + "door d 9 a 0,0 outside 1,1\n",
+         "line 3: a door's kind is plain, gate, passage, building, house, lift-down, lift or lift-far"},
+        {"layers 0\nbuilding inn\n", "line 2: a building needs a layer to lie on"},
+        {std::string("layers 1\n") + kArea + "sight s 0,0,0,1 1,0,0,1\n", "line 3: a sight obstacle needs 3 corners or more"},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.source);
+        levelgen::Level level;
+        std::string error;
+        EXPECT_FALSE(levelgen::ReadLevelSource(row.source, level, error));
+        EXPECT_EQ(error, row.error);
+    }
+}
+
+TEST_F(LevelGenTest, TheDemoLevelsIdentifiersAreThoseTheReadersGive) {
+    // At night, so that the lantern stays.
+    VLFastFindGrid& grid = GenerateAndLoad(ReadText(zrtest::SourceTreePath(kDemo)), Options(4));
+    ASSERT_GT(mLevel.ids.size(), 20u);
+    for (const levelgen::LevelId& id : mLevel.ids) {
+        SCOPED_TRACE(id.kind + " " + id.name);
+        const VLSector* sector = id.sector >= 0 ? grid.GetSectorById(static_cast<uint16_t>(id.sector)) : nullptr;
+        if (id.kind == "door") {
+            const auto* door = dynamic_cast<VLDoor*>(grid.GetGates()[id.index]);
+            ASSERT_NE(door, nullptr);
+            // A door without a passage polygon took its id all the same.
+            EXPECT_EQ(static_cast<const VLSector*>(door->mpDoorSector), sector);
+            if (sector != nullptr) {
+                EXPECT_EQ(sector->GetId(), id.sector);
+                EXPECT_EQ(sector->meType, id.sectorType);
+            }
+        } else if (id.kind == "jump") {
+            EXPECT_NE(dynamic_cast<VLGateJump*>(grid.GetGates()[id.index]), nullptr);
+        } else if (id.kind == "sight") {
+            EXPECT_EQ(grid.GetSightObstacles()[id.index]->mulNumber, static_cast<uint32_t>(id.number));
+        }
+        if (id.sectorType != 0 && id.kind != "door") {
+            ASSERT_NE(sector, nullptr);
+            EXPECT_EQ(sector->GetId(), id.sector);
+            EXPECT_EQ(sector->meType, id.sectorType);
+            if (id.layer >= 0) {
+                EXPECT_EQ(sector->musLayer, id.layer);
+            }
+        }
+        if (id.kind == "lift") {
+            const auto* lift = dynamic_cast<const VLSectorLift*>(sector);
+            ASSERT_NE(lift, nullptr);
+            EXPECT_EQ(lift->mpAssociated->GetId(), id.second);
+            EXPECT_EQ(lift->mpAssociated->meType, id.secondType);
+        }
+        if (id.kind == "sight" && id.second >= 0) {
+            const VLSector* plane = grid.GetSectorById(static_cast<uint16_t>(id.second));
+            ASSERT_NE(plane, nullptr);
+            EXPECT_EQ(plane->meType, id.secondType);
+            EXPECT_EQ(static_cast<const VLSector*>(grid.GetSightObstacles()[id.index]->mpSectorPlane), plane);
+        }
+        // Every area's index in the path graph is its place among its layer's areas.
+        if (const auto* area = dynamic_cast<const VLSectorMotionArea*>(sector); area != nullptr && id.layer >= 0 &&
+                                                                             (id.kind == "area" || id.kind == "lift")) {
+            EXPECT_EQ(area->musAreaIndex, VLPathFinder::ConvertSector(area->GetId()));
+            const KXArray<VLmotionArea*>& areas = *VLPathFinder::GetMoveLayers()[id.layer];
+            ASSERT_LT(area->musAreaIndex, areas.GetSize());
+            EXPECT_EQ(areas[area->musAreaIndex]->mpArea, area);
+        }
+    }
+    // The counters stand where the generator says the next writers go on.
+    EXPECT_EQ(gswTotalNumberOfSectors, mLevel.nextSector);
+    EXPECT_EQ(gulTotalNumberOfSightObstacles, mLevel.nextObstacle);
+    EXPECT_EQ(static_cast<uint32_t>(grid.GetGates().GetSize()), mLevel.gates);
+    ASSERT_EQ(grid.GetLayer(0)->mMasks.musCount, 2);
+    EXPECT_EQ(grid.GetLayer(0)->mMasks.mpObjects[Id("loft-rail").index]->marrayObstacles[0],
+              grid.GetSightObstacles()[Id("loft-floor").index]);
+}
+
+TEST_F(LevelGenTest, APlayableCharactersWayThroughTheLockedGateIsFoundOnceUnlocked) {
+    VLFastFindGrid& grid = GenerateAndLoad(ReadText(zrtest::SourceTreePath(kDemo)));
+    levelmaptest::PC pc;
+    VLSector* courtyard = grid.GetSectorById(static_cast<uint16_t>(Id("courtyard").sector));
+    VLSector* garden = grid.GetSectorById(static_cast<uint16_t>(Id("garden").sector));
+    auto* gate = dynamic_cast<VLDoor*>(grid.GetGates()[Id("garden-gate").index]);
+    ASSERT_NE(gate, nullptr);
+    KXList<VLGate*> way;
+    EXPECT_FALSE(grid.FindPathGates(way, &pc, {100, 600}, courtyard, 0, {800, 300}, garden, 0, false));
+    gate->SetLockedPC(false);
+    EXPECT_TRUE(grid.FindPathGates(way, &pc, {100, 600}, courtyard, 0, {800, 300}, garden, 0, false));
+    ASSERT_EQ(way.GetSize(), 1);
+    EXPECT_EQ(way[0], gate);
+    // Up the stairs into the loft: through both lift doors.
+    KXList<VLGate*> up;
+    VLSector* loft = grid.GetSectorById(static_cast<uint16_t>(Id("loft").sector));
+    EXPECT_TRUE(grid.FindPathGates(up, &pc, {100, 600}, courtyard, 0, {200, 200}, loft, 1, false));
+    ASSERT_EQ(up.GetSize(), 2);
+    EXPECT_EQ(up[0], grid.GetGates()[Id("stairs-foot").index]);
+    EXPECT_EQ(up[1], grid.GetGates()[Id("stairs-head").index]);
+}
+
+TEST_F(LevelGenTest, TheDemoLevelLoadsThroughTheChecker) {
+    const std::string source = zrtest::SourceTreePath(kDemo).string();
+    ASSERT_EQ(RunTool(levelgen::LevelGenMain, {"levelgen", "Thornbury.vlp", source}), 0);
+    testing::internal::CaptureStdout();
+    const int status = RunTool(levelgen::LevelCheckMain, {"levelcheck", "Thornbury.vlp", "--map", "16", "12", "--route",
+                                                      "100,600,0", "800,300,0"});
+    const std::string report = testing::internal::GetCapturedStdout();
+    EXPECT_EQ(status, 0);
+    EXPECT_NE(report.find("level: 2 layers, map 16 x 12 cells, ambiance 1\n"), std::string::npos) << report;
+    EXPECT_NE(report.find("gates 5 (doors 4, jump gates 1), buildings 1, sizes 2\n"), std::string::npos) << report;
+    // The checker's walker has the civilians' rights: the gate locked for the outlaws lets it by.
+    EXPECT_NE(report.find("route from sector 0 to sector 3: 1 gates\n  gate 3: door of kind 3, sector 0 to sector 3\n"),
+              std::string::npos)
+        << report;
+    EXPECT_EQ(RunTool(levelgen::LevelCheckMain, {"levelcheck", "Thornbury.vlp", "--map", "16"}), 2);
+}
+
+TEST_F(LevelGenTest, TheDemoLevelCutByOneByteEndsInAFatalReport) {
+    const std::string source = zrtest::SourceTreePath(kDemo).string();
+    ASSERT_EQ(RunTool(levelgen::LevelGenMain, {"levelgen", "whole.vlp", source}), 0);
+    const std::vector<char> bytes = zrtest::ReadFileBytes("whole.vlp");
+    std::ofstream("cut.vlp", std::ios::binary).write(bytes.data(), static_cast<std::streamsize>(bytes.size() - 1));
+    EXPECT_EXIT(RunTool(levelgen::LevelCheckMain, {"levelcheck", "cut.vlp", "--map", "16", "12"}), testing::ExitedWithCode(255),
+                "");
+}
+
+TEST_F(LevelGenTest, TheGeneratorWritesTheSameBytesEveryTimeAndPrintsItsIdentifiers) {
+    const std::string source = zrtest::SourceTreePath(kDemo).string();
+    testing::internal::CaptureStdout();
+    ASSERT_EQ(RunTool(levelgen::LevelGenMain, {"levelgen", "first.vlp", source, "--ids"}), 0);
+    const std::string ids = testing::internal::GetCapturedStdout();
+    ASSERT_EQ(RunTool(levelgen::LevelGenMain, {"levelgen", "second.vlp", source}), 0);
+    EXPECT_EQ(zrtest::ReadFileBytes("first.vlp"), zrtest::ReadFileBytes("second.vlp"));
+    EXPECT_NE(ids.find("area courtyard: sector 0 layer 0\n"), std::string::npos) << ids;
+    EXPECT_NE(ids.find("lift stairs: sector 5 layer 1 associated sector 10\n"), std::string::npos) << ids;
+    EXPECT_NE(ids.find("sight loft-floor: obstacle 1 index 0 layer 1 plane sector 9\n"), std::string::npos) << ids;
+    EXPECT_NE(ids.find("door garden-gate: gate 3 sector 15\n"), std::string::npos) << ids;
+    EXPECT_NE(ids.find("area outside: sector 6\n"), std::string::npos) << ids;
+    EXPECT_NE(ids.find("next sector 19, next sight obstacle 3, gates 5\n"), std::string::npos) << ids;
+
+    std::ofstream("bad.level") << "layers 1\narea a 0 0,0 1,0\n";
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(RunTool(levelgen::LevelGenMain, {"levelgen", "bad.vlp", "bad.level"}), 1);
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "levelgen: bad.level: line 2: a polygon needs 3 points or more\n");
+    EXPECT_EQ(RunTool(levelgen::LevelGenMain, {"levelgen", "only.vlp"}), 2);
+}
+
+}  // namespace

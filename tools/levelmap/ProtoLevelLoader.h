@@ -1,0 +1,60 @@
+// Loads a proto-level file (".vlp") into a level map and its path graph the way the mission
+// engine does, for the level tools, the tests, the fuzz target and the benchmarks, until the
+// engine's own loader exists: it stands in for the engine (the map's size, the mission's ambiance
+// and the level's default material are given to it), walks the chunks of the top chunk "MEUH" in
+// file order, hands each level-map chunk to the grid's reader ("STAT" framed here: the grid's part,
+// then the path finder's), skips any other chunk with a report, and finishes the grid.
+//
+// Like the engine, it sets the sector and sight obstacle counters back to 0 before it makes its
+// grid, and holds the grid and the path finder for its life (one loader at a time).
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "orrinvale/levelmap/VLLevelMapEngine.h"
+#include "zozorev/core/KXArray.h"
+
+class KXFile;
+class VLFastFindGrid;
+class VLMobileInterface;
+class VLPathFinder;
+
+class ProtoLevelLoader : public VLLevelMapEngine {
+public:
+    struct Options {
+        // The map in cells of 64 map units.
+        uint16_t width = 32;
+        uint16_t height = 32;
+        uint32_t ambiance = 1;
+        uint32_t defaultMaterial = 0;
+    };
+
+    explicit ProtoLevelLoader(const Options& options);
+    ~ProtoLevelLoader() override;
+    ProtoLevelLoader(const ProtoLevelLoader&) = delete;
+    ProtoLevelLoader& operator=(const ProtoLevelLoader&) = delete;
+
+    // Opens the file and loads it; a file that cannot be opened is a fatal report.
+    void Load(const std::string& path);
+    // Loads from the file's position, which holds "MEUH". Every failure of the level's data is a
+    // fatal report (the readers', the chunks'); an unknown chunk is skipped with a report.
+    void Load(KXFile& file);
+
+    VLFastFindGrid& GetGrid() { return *mpGrid; }
+    VLPathFinder& GetPathFinder() { return *mpPathFinder; }
+
+    // The level map's engine: the ambiance given; a level alone has no world ticking (frame 0), no
+    // moving sceneries and no elements to name (a pointer transfer reports and fails).
+    uint32_t GetAmbiance() const override { return mOptions.ambiance; }
+    uint32_t GetFrameCounter() const override { return 0; }
+    const KXArray<VLMobileInterface*>& GetMobiles() const override { return marrayMobiles; }
+    bool SerializeElementPointer(KXFile& file, VLElement*& element) override;
+
+private:
+    Options mOptions;
+    KXArray<VLMobileInterface*> marrayMobiles;
+    std::unique_ptr<VLFastFindGrid> mpGrid;
+    std::unique_ptr<VLPathFinder> mpPathFinder;
+};
