@@ -62,31 +62,50 @@ struct Crossing {
 // Appends the elements of one move to a sequence, numbering their levels.
 class MoveBuilder {
 public:
+    // Where the actor starts, then the sector its way has reached.
+    KXGeoPoint2D mptStart;
+    VLSector* mpSector;
+    uint16_t muwLayer;
+
+    // The start: the end of the gate that the actor's sprite passes that the sprite names (the
+    // second when its end flag is set), else the point, sector and layer given.
     MoveBuilder(VLSequence& sequence, uint16_t& level, VLElementActor* actor, VLanimation animation, VLElement* reach,
-                float speedFactor)
-        : mSequence(sequence),
+                float speedFactor, const KXGeoPoint2D& start, VLSector* startSector, uint16_t startLayer)
+        : mptStart(start),
+          mpSector(startSector),
+          muwLayer(startLayer),
+          mSequence(sequence),
           muwLevel(level),
           mpActor(actor),
           meAnimation(animation),
           mpReach(reach),
           mfSpeedFactor(speedFactor),
           mpPC(AsPC(actor)),
-          muwLevelAtSearch(level) {}
-
-    // Where the actor starts: the end of the gate its sprite passes that the sprite names (the
-    // second when its end flag is set), else the start given.
-    void Start(KXGeoPoint2D& point, VLSector*& sector, uint16_t& layer) const {
-        const VLSpriteInterface* sprite = mpActor->mpSprite;
+          muwLevelAtSearch(level) {
+        const VLSpriteInterface* sprite = actor->mpSprite;
         if (sprite == nullptr || sprite->mpGate == nullptr) return;
         const VLGate* gate = sprite->mpGate;
         const bool sideA = !sprite->mbAuxiliaryFlagB;
-        point = gate->GetPoint(sideA);
-        sector = gate->GetSector(sideA);
-        layer = sideA ? gate->musLayerA : gate->musLayerB;
+        mptStart = gate->GetPoint(sideA);
+        mpSector = gate->GetSector(sideA);
+        muwLayer = sideA ? gate->musLayerA : gate->musLayerB;
     }
-    // Notes the level reached before the way is searched: a later placement in a building waits
-    // for the actor to settle only when something was appended since.
-    void MarkSearch() { muwLevelAtSearch = muwLevel; }
+
+    // Before the way is searched: unless the goal is the start sector, a check that the actor is
+    // still in it. True when the goal is the start sector (one walk is then the whole move).
+    bool IsInGoalSector(const VLSector* goal) {
+        if (goal != mpSector) SectorCheck(mpSector);
+        // A later placement in a building waits for the actor to settle only when something was
+        // appended since.
+        muwLevelAtSearch = muwLevel;
+        return goal == mpSector;
+    }
+    // No way: a playable character says so. False.
+    bool NoWay() const {
+        VLHumanInterface* human = mpPC != nullptr ? AsHuman(mpActor) : nullptr;
+        if (human != nullptr) human->HeroSpeaking(14, 0, 255);
+        return false;
+    }
 
     void SectorCheck(VLSector* sector) {
         Movement(new VLSequenceElementMovement(Level(), kPositionCheck, mpActor, sector, KXGeoPoint2D(), mpActor, 0.0f,
@@ -123,16 +142,12 @@ public:
     bool PicksTheLock(const VLDoor& door) const {
         return mpPC != nullptr && mpPC->HasContextualAction(kLockpick) && door.mRights.mbLockedPC;
     }
-    void SayNoWay() const {
-        VLHumanInterface* human = mpPC != nullptr ? AsHuman(mpActor) : nullptr;
-        if (human != nullptr) human->HeroSpeaking(14, 0, 255);
-    }
-
-    // The steps of the way through the gates from the start sector: the sector reached, and the
-    // flags of the last step (the flags themselves without a gate). With `markJump` the steps up
-    // to and including the first jump gate's carry 0x800. False when the way stopped at a door
-    // whose lock the actor picks.
-    bool CrossGates(const KXList<VLGate*>& gates, VLSector*& sector, uint32_t& flags, bool markJump) {
+    // The steps of the way through the gates from the start sector: afterwards the sector is the
+    // one reached, and `flags` the flags of the last step (the flags themselves without a gate).
+    // With `markJump` the steps up to and including the first jump gate's carry 0x800. False when
+    // the way stopped at a door whose lock the actor picks.
+    bool CrossGates(const KXList<VLGate*>& gates, uint32_t& flags, bool markJump) {
+        VLSector*& sector = mpSector;
         int32_t firstJump = -1;
         for (int32_t i = 0; markJump && firstJump < 0 && i < gates.GetSize(); ++i) {
             if (gates[i]->mulKind == VLgateKindJump) firstJump = i;
@@ -221,36 +236,28 @@ bool VLSequence::AppendMoveToSequence(uint16_t& level, VLElementActor* actor, VL
                                       const KXGeoPoint2D& start, VLSector* startSector, uint16_t startLayer,
                                       const KXGeoPoint2D& target, VLSector* targetSector, uint16_t targetLayer,
                                       VLElement* reach, float distance, uint32_t flags, float speedFactor) {
-    MoveBuilder builder(*this, level, actor, animation, reach, speedFactor);
-    KXGeoPoint2D from = start;
-    VLSector* sector = startSector;
-    uint16_t layer = startLayer;
-    builder.Start(from, sector, layer);
-    if (targetSector != sector) builder.SectorCheck(sector);
-    builder.MarkSearch();
-    if (targetSector == sector) {
+    MoveBuilder builder(*this, level, actor, animation, reach, speedFactor, start, startSector, startLayer);
+    if (builder.IsInGoalSector(targetSector)) {
         builder.Walk(target, distance, flags);
         return true;
     }
-
     KXList<VLGate*> gates;
     VLFastFindGrid* grid = VLFastFindGrid::mpFastFindGrid;
     const bool intoDoor = targetSector != nullptr && targetSector->IsOfType(VLsectorTypeDoor);
     VLDoor* door = intoDoor ? DoorOf(targetSector) : nullptr;
-    const bool found =
-        grid != nullptr &&
-        (intoDoor ? door != nullptr && grid->FindPathIntoDoor(gates, actor, from, sector, layer, door,
-                                                              (flags & kFlagDoorSearch) != 0)
-                  : grid->FindPathGates(gates, actor, from, sector, layer, target, targetSector, targetLayer, false));
-    if (!found) {
-        builder.SayNoWay();
-        return false;
-    }
+    const bool found = grid != nullptr && (intoDoor ? door != nullptr && grid->FindPathIntoDoor(
+                                                                             gates, actor, builder.mptStart,
+                                                                             builder.mpSector, builder.muwLayer, door,
+                                                                             (flags & kFlagDoorSearch) != 0)
+                                                    : grid->FindPathGates(gates, actor, builder.mptStart,
+                                                                          builder.mpSector, builder.muwLayer, target,
+                                                                          targetSector, targetLayer, false));
+    if (!found) return builder.NoWay();
 
     uint32_t stepFlags = flags;
-    if (!builder.CrossGates(gates, sector, stepFlags, true)) return true;
-    if (!intoDoor && !IsBuilding(sector)) builder.Walk(target, distance, stepFlags);
-    if ((stepFlags & kFlagWalkToLastGate) != 0 && IsBuilding(sector) && gates.GetSize() > 0) {
+    if (!builder.CrossGates(gates, stepFlags, true)) return true;
+    if (!intoDoor && !IsBuilding(builder.mpSector)) builder.Walk(target, distance, stepFlags);
+    if ((stepFlags & kFlagWalkToLastGate) != 0 && IsBuilding(builder.mpSector) && gates.GetSize() > 0) {
         builder.Walk(gates[gates.GetSize() - 1]->mpointB, distance, stepFlags);
     }
     return true;
@@ -260,35 +267,27 @@ bool VLSequence::AppendMoveToDoorToSequence(uint16_t& level, VLElementActor* act
                                             const KXGeoPoint2D& start, VLSector* startSector, uint16_t startLayer,
                                             KXGeoPoint2D& point, VLSector*& sector, uint16_t& layer, VLElement* reach,
                                             VLSectorDoor* doorSector, float distance, uint32_t flags) {
-    MoveBuilder builder(*this, level, actor, animation, reach, 1.0f);
-    KXGeoPoint2D from = start;
-    VLSector* current = startSector;
-    uint16_t currentLayer = startLayer;
-    builder.Start(from, current, currentLayer);
-    if (sector != current) builder.SectorCheck(current);
-    builder.MarkSearch();
-    if (sector == current) {
+    MoveBuilder builder(*this, level, actor, animation, reach, 1.0f, start, startSector, startLayer);
+    if (builder.IsInGoalSector(sector)) {
         builder.Walk(point, distance, flags);
         return true;
     }
-
     KXList<VLGate*> gates;
     VLFastFindGrid* grid = VLFastFindGrid::mpFastFindGrid;
     VLDoor* door = doorSector != nullptr ? doorSector->mpOwner : nullptr;
     if (grid == nullptr || door == nullptr ||
-        !grid->FindPathToDoor(gates, point, sector, layer, actor, from, current, currentLayer, door,
-                              (flags & kFlagDoorSearch) != 0)) {
-        builder.SayNoWay();
-        return false;
+        !grid->FindPathToDoor(gates, point, sector, layer, actor, builder.mptStart, builder.mpSector, builder.muwLayer,
+                              door, (flags & kFlagDoorSearch) != 0)) {
+        return builder.NoWay();
     }
 
     uint32_t stepFlags = flags;
-    if (!builder.CrossGates(gates, current, stepFlags, false)) return true;
+    if (!builder.CrossGates(gates, stepFlags, false)) return true;
     if (!IsBuilding(sector)) {
         builder.Walk(point, distance, flags);
     } else {
         builder.RandomWait();
-        builder.Placement(point, current, door->mpointB, door->mpointA, flags);
+        builder.Placement(point, builder.mpSector, door->mpointB, door->mpointA, flags);
     }
     if (builder.PicksTheLock(*door)) {
         builder.Turn(door->GetPoint(door->mulDirection != 1));
@@ -304,28 +303,20 @@ bool VLSequence::AppendMoveToLineToSequence(uint16_t& level, VLElementActor* act
     flags &= ~VLSequenceElementMovement::FlagLineTarget;
     const KXGeoPoint2D middle((line->GetFirstPoint().x + line->GetSecondPoint().x) / 2.0f,
                               (line->GetFirstPoint().y + line->GetSecondPoint().y) / 2.0f);
-    MoveBuilder builder(*this, level, actor, animation, reach, 1.0f);
-    KXGeoPoint2D from = start;
-    VLSector* current = startSector;
-    uint16_t currentLayer = startLayer;
-    builder.Start(from, current, currentLayer);
-    if (sector != current) builder.SectorCheck(current);
-    builder.MarkSearch();
-    if (sector == current) {
+    MoveBuilder builder(*this, level, actor, animation, reach, 1.0f, start, startSector, startLayer);
+    if (builder.IsInGoalSector(sector)) {
         builder.WalkToLine(line, distance, flags);
         return true;
     }
-
     KXList<VLGate*> gates;
     VLFastFindGrid* grid = VLFastFindGrid::mpFastFindGrid;
-    if (grid == nullptr || !grid->FindPathGates(gates, actor, from, current, currentLayer, middle, sector, layer,
-                                                (flags & kFlagDoorSearch) != 0)) {
-        builder.SayNoWay();
-        return false;
+    if (grid == nullptr || !grid->FindPathGates(gates, actor, builder.mptStart, builder.mpSector, builder.muwLayer,
+                                                middle, sector, layer, (flags & kFlagDoorSearch) != 0)) {
+        return builder.NoWay();
     }
 
     uint32_t stepFlags = flags;
-    if (!builder.CrossGates(gates, current, stepFlags, false)) return true;
-    if (!IsBuilding(current)) builder.WalkToLine(line, distance, flags);
+    if (!builder.CrossGates(gates, stepFlags, false)) return true;
+    if (!IsBuilding(builder.mpSector)) builder.WalkToLine(line, distance, flags);
     return true;
 }

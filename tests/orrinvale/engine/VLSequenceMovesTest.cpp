@@ -97,6 +97,11 @@ protected:
         return gate;
     }
 
+    // A new sequence, levels from 1 again.
+    void Restart() {
+        mpSequence.reset();
+        muwLevel = 1;
+    }
     VLSequence& Sequence() {
         if (!mpSequence) mpSequence = std::make_unique<VLSequence>();
         return *mpSequence;
@@ -185,6 +190,21 @@ protected:
                                                from, 0, target, to, 0, mpTarget.get(), 4.0f, flags, 1.5f);
     }
 
+    // AppendMoveToDoorToSequence from (50, 50) of `from`, reaching the target element within 4.
+    bool ToDoor(VLElementActor* actor, VLSector* from, KXGeoPoint2D& point, VLSector*& sector, uint16_t& layer,
+                VLSectorDoor* door, uint32_t flags, VLElement* reach) {
+        mpActor = actor;
+        return Sequence().AppendMoveToDoorToSequence(muwLevel, actor, kRun, KXGeoPoint2D(50, 50), from, 0, point, sector,
+                                                     layer, reach, door, 4.0f, flags);
+    }
+    // AppendMoveToLineToSequence from (x, 50) of `from` to the line of `sector`, within 4.
+    bool ToLine(VLElementActor* actor, float x, VLSector* from, VLSector* sector, VLLine* line, uint32_t flags,
+                VLElement* reach) {
+        mpActor = actor;
+        return Sequence().AppendMoveToLineToSequence(muwLevel, actor, kRun, KXGeoPoint2D(x, 50), from, 0, sector, 0,
+                                                     reach, line, 4.0f, flags);
+    }
+
     std::unique_ptr<PC> mpPC;
     std::unique_ptr<Human> mpSoldier;
     std::unique_ptr<Human> mpTarget;
@@ -221,8 +241,7 @@ TEST_F(VLSequenceMovesTest, OneDoorBetweenTwoAreasIsSixSteps) {
     }
 
     // Back the other way: the door is crossed from its second side.
-    mpSequence.reset();
-    muwLevel = 1;
+    Restart();
     EXPECT_TRUE(Move(mpSoldier.get(), b, a));
     EXPECT_EQ(Described(), (Steps{"1 in B within 0", "2 walk to (115,50) reaching within 0", "3 at (115,50) within 10",
                                   "4 pass D", "5 at (95,50) within 10", "6 walk to (50,50) reaching within 4"}));
@@ -276,15 +295,13 @@ TEST_F(VLSequenceMovesTest, AWayEndingInABuildingHasNoLastWalkUnlessAskedForTheL
     EXPECT_TRUE(Move(mpSoldier.get(), yard, hall, 0x1));
     EXPECT_EQ(Described(), (Steps{"1 in Yard within 0", "2 walk to (95,50) reaching within 0 0x1",
                                   "3 at (95,50) within 10", "4 pass D", "5 at (115,50) within 10"}));
-    mpSequence.reset();
-    muwLevel = 1;
+    Restart();
     EXPECT_TRUE(Move(mpSoldier.get(), yard, hall, 0x4));
     EXPECT_EQ(Described(), (Steps{"1 in Yard within 0", "2 walk to (95,50) reaching within 0 0x4",
                                   "3 at (95,50) within 10", "4 pass D", "5 at (115,50) within 10",
                                   "6 walk to (115,50) reaching within 4 0x4"}));
     // The last gate's second end, whichever way it was crossed: E is crossed from its second end.
-    mpSequence.reset();
-    muwLevel = 1;
+    Restart();
     EXPECT_TRUE(Move(mpSoldier.get(), hall, cellar, 0x4));
     const Steps steps = Described();
     ASSERT_FALSE(steps.empty());
@@ -310,8 +327,7 @@ TEST_F(VLSequenceMovesTest, APlayableCharacterWithTheLockpickStopsAtALockedDoorT
     EXPECT_TRUE(mpPC->mvecSpoken.empty());
 
     // Without the lockpick there is no way: the character says so; the check stays.
-    mpSequence.reset();
-    muwLevel = 1;
+    Restart();
     mpPC->mulContextualActions = 0;
     EXPECT_FALSE(Move(mpPC.get(), a, c));
     EXPECT_EQ(Described(), (Steps{"1 in A within 0"}));
@@ -320,8 +336,7 @@ TEST_F(VLSequenceMovesTest, APlayableCharacterWithTheLockpickStopsAtALockedDoorT
     EXPECT_EQ(mpPC->mvecSpoken[0].muwFirst, 0);
     EXPECT_EQ(mpPC->mvecSpoken[0].muwSecond, 255);
     // A soldier says nothing.
-    mpSequence.reset();
-    muwLevel = 1;
+    Restart();
     EXPECT_FALSE(Move(mpSoldier.get(), a, island));
     EXPECT_EQ(Described(), (Steps{"1 in A within 0"}));
     EXPECT_TRUE(mpSoldier->mvecSpoken.empty());
@@ -345,8 +360,7 @@ TEST_F(VLSequenceMovesTest, StepsUpToTheFirstJumpAreMarked) {
                      "10 at (315,50) within 10", "11 pass D2", "12 at (335,50) within 10",
                      "13 walk to (380,50) reaching within 4 0x2"}));
     // Jumping back: from the line on the far side.
-    mpSequence.reset();
-    muwLevel = 1;
+    Restart();
     EXPECT_TRUE(Move(mpPC.get(), c, b));
     EXPECT_EQ(Described(), (Steps{"1 in C within 0", "2 walk to (225,50) reaching within 0 0x800",
                                   "3 at (225,50) within 10", "4 jump from J.to to J.from",
@@ -368,8 +382,7 @@ TEST_F(VLSequenceMovesTest, ALadderBehindADoorIsSteppedOntoFirst) {
                                   "7 walk to (205,50) reaching within 0", "8 at (205,50) within 10", "9 pass D2",
                                   "10 at (225,50) within 10", "11 walk to (270,50) reaching within 4"}));
     // Stairs are walked through.
-    mpSequence.reset();
-    muwLevel = 1;
+    Restart();
     ladder->mulKind = VLliftKindStairs;
     EXPECT_TRUE(Move(mpSoldier.get(), a, ladder));
     EXPECT_EQ(Described()[3], "4 pass D1");
@@ -398,12 +411,10 @@ TEST_F(VLSequenceMovesTest, TheWayToADoorEndsInFrontOfIt) {
     VLDoor* door = Door("D2", b, c);
     VLSectorDoor passage(door);
     mpGrid->Finalize();
-    mpActor = mpPC.get();
     KXGeoPoint2D point(1, 1);
     VLSector* sector = &passage;
     uint16_t layer = 9;
-    EXPECT_TRUE(Sequence().AppendMoveToDoorToSequence(muwLevel, mpPC.get(), kRun, KXGeoPoint2D(50, 50), a, 0, point,
-                                                      sector, layer, mpTarget.get(), &passage, 4.0f, 0x6));
+    EXPECT_TRUE(ToDoor(mpPC.get(), a, point, sector, layer, &passage, 0x6, mpTarget.get()));
     EXPECT_EQ(point, KXGeoPoint2D(205, 50));
     EXPECT_EQ(sector, b);
     EXPECT_EQ(layer, 0);
@@ -416,26 +427,22 @@ TEST_F(VLSequenceMovesTest, TheWayToADoorEndsInFrontOfIt) {
     EXPECT_FLOAT_EQ(walk->mfSpeedFactor, 1.0f);
 
     // Locked for the character, who has the lockpick: it ends turned to the door's far side.
-    mpSequence.reset();
-    muwLevel = 1;
+    Restart();
     door->mRights.mbLockedPC = true;
     door->mRights.mbUnlockable = true;
     mpPC->mulContextualActions = 1u << 28;
     sector = &passage;
-    EXPECT_TRUE(Sequence().AppendMoveToDoorToSequence(muwLevel, mpPC.get(), kRun, KXGeoPoint2D(50, 50), a, 0, point,
-                                                      sector, layer, mpTarget.get(), &passage, 4.0f, 0));
+    EXPECT_TRUE(ToDoor(mpPC.get(), a, point, sector, layer, &passage, 0, mpTarget.get()));
     const Steps steps = Described();
     ASSERT_EQ(steps.size(), 8u);
     EXPECT_EQ(steps[6], "7 turn to (225,50)");
     EXPECT_EQ(steps[7], "8 work D2");
 
     // Already in the sector compared: one walk to the point given.
-    mpSequence.reset();
-    muwLevel = 1;
+    Restart();
     sector = a;
     point = KXGeoPoint2D(60, 60);
-    EXPECT_TRUE(Sequence().AppendMoveToDoorToSequence(muwLevel, mpPC.get(), kRun, KXGeoPoint2D(50, 50), a, 0, point,
-                                                      sector, layer, mpTarget.get(), &passage, 4.0f, 0));
+    EXPECT_TRUE(ToDoor(mpPC.get(), a, point, sector, layer, &passage, 0, mpTarget.get()));
     EXPECT_EQ(Described(), (Steps{"1 walk to (60,60) reaching within 4"}));
 }
 
@@ -447,13 +454,11 @@ TEST_F(VLSequenceMovesTest, InFrontOfABuildingsDoorTheActorIsPlaced) {
     VLDoor* door = Door("D2", hall, cellar);
     VLSectorDoor passage(door);
     mpGrid->Finalize();
-    mpActor = mpSoldier.get();
     KXGeoPoint2D point;
     VLSector* sector = &passage;
     uint16_t layer = 0;
     const std::vector<std::string> waits = RandomWaits(1);
-    EXPECT_TRUE(Sequence().AppendMoveToDoorToSequence(muwLevel, mpSoldier.get(), kRun, KXGeoPoint2D(50, 50), yard, 0,
-                                                      point, sector, layer, nullptr, &passage, 4.0f, 0));
+    EXPECT_TRUE(ToDoor(mpSoldier.get(), yard, point, sector, layer, &passage, 0, nullptr));
     EXPECT_EQ(sector, hall);
     EXPECT_EQ(Described(), (Steps{"1 in Yard within 0", "2 walk to (95,50) within 0", "3 at (95,50) within 10",
                                   "4 pass D1", "5 at (115,50) within 10", "6 wait " + waits[0],
@@ -471,9 +476,7 @@ TEST_F(VLSequenceMovesTest, AWayOntoALineEndsWithAWalkOntoIt) {
     mpGrid->Finalize();
     VLLine line(KXGeoPoint2D(150, 20), KXGeoPoint2D(170, 80), VLlineType(0));
     mmapNames[&line] = "L";
-    mpActor = mpSoldier.get();
-    EXPECT_TRUE(Sequence().AppendMoveToLineToSequence(muwLevel, mpSoldier.get(), kRun, KXGeoPoint2D(50, 50), a, 0, b,
-                                                      0, mpTarget.get(), &line, 4.0f, 0x81));
+    EXPECT_TRUE(ToLine(mpSoldier.get(), 50, a, b, &line, 0x81, mpTarget.get()));
     EXPECT_EQ(Described(), (Steps{"1 in A within 0", "2 walk to (95,50) reaching within 0 0x1", "3 at (95,50) within 10",
                                   "4 pass D1", "5 at (115,50) within 10", "6 walk onto L reaching within 4 0x81"}))
         << "the line's mark only on the walk onto it";
@@ -481,26 +484,19 @@ TEST_F(VLSequenceMovesTest, AWayOntoALineEndsWithAWalkOntoIt) {
     ASSERT_NE(onto, nullptr);
     EXPECT_EQ(onto->mptTarget, KXGeoPoint2D(160, 50));
 
-    mpSequence.reset();
-    muwLevel = 1;
-    EXPECT_TRUE(Sequence().AppendMoveToLineToSequence(muwLevel, mpSoldier.get(), kRun, KXGeoPoint2D(150, 50), b, 0, b,
-                                                      0, mpTarget.get(), &line, 4.0f, 0));
+    Restart();
+    EXPECT_TRUE(ToLine(mpSoldier.get(), 150, b, b, &line, 0, mpTarget.get()));
     EXPECT_EQ(Described(), (Steps{"1 walk onto L reaching within 4 0x80"}));
 
     // A line inside a building: the way stops at its door.
-    mpSequence.reset();
-    muwLevel = 1;
-    EXPECT_TRUE(Sequence().AppendMoveToLineToSequence(muwLevel, mpSoldier.get(), kRun, KXGeoPoint2D(150, 50), b, 0,
-                                                      hall, 0, mpTarget.get(), &line, 4.0f, 0));
+    Restart();
+    EXPECT_TRUE(ToLine(mpSoldier.get(), 150, b, hall, &line, 0, mpTarget.get()));
     EXPECT_EQ(Described(), (Steps{"1 in B within 0", "2 walk to (205,50) reaching within 0", "3 at (205,50) within 10",
                                   "4 pass D2", "5 at (225,50) within 10"}));
 
     // No way.
-    mpSequence.reset();
-    muwLevel = 1;
-    mpActor = mpPC.get();
-    EXPECT_FALSE(Sequence().AppendMoveToLineToSequence(muwLevel, mpPC.get(), kRun, KXGeoPoint2D(150, 50), b, 0, island,
-                                                       0, nullptr, &line, 4.0f, 0));
+    Restart();
+    EXPECT_FALSE(ToLine(mpPC.get(), 150, b, island, &line, 0, nullptr));
     EXPECT_EQ(Described(), (Steps{"1 in B within 0"}));
     EXPECT_EQ(mpPC->mvecSpoken.size(), 1u);
 }
