@@ -116,9 +116,10 @@ bool ReadLevelSource(const std::string& text, Level& level, std::string& error);
 // The identifiers table, one line per object, then the counters.
 std::string FormatLevelIds(const Level& level);
 
-// levelgen <output.vlp> <source> [--ids]: writes the proto-level file; with --ids prints the
-// identifiers table. 0 when written, 1 when the source or the file fails (the reason, naming the
-// line, goes to the error stream), 2 for a wrong command line.
+// levelgen <output.vlp> <source> [--ids]: writes the proto-level file, its path graph compiled on
+// the level as the game loads it (pathgraph::WriteLevelWithPathGraph); with --ids prints the
+// identifiers table. 0 when written, 1 when the source, the file or the compiler fails (the
+// reason, naming the line, goes to the error stream), 2 for a wrong command line.
 int LevelGenMain(int argc, char** argv);
 
 }  // namespace levelgen
