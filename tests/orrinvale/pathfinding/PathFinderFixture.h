@@ -3,6 +3,7 @@
 // proto-level loader on the map that holds it, the default area states applied.
 #pragma once
 
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -10,6 +11,9 @@
 #include "tests/orrinvale/levelmap/ProtoLevelFixture.h"
 #include "tools/pathgraph/PathGraphCompiler.h"
 #include "zozorev/geometry/KXGeoPolyLine2D.h"
+
+// Map points as tests print them.
+inline void PrintTo(const KXGeoPoint2D& point, std::ostream* out) { *out << "(" << point.x << ", " << point.y << ")"; }
 
 namespace pathfindertest {
 
