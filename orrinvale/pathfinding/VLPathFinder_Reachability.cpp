@@ -129,9 +129,21 @@ bool VLPathFinder::IsUsefulLink(const KXGeoPoint2D& point, const VLpathGraphNode
 bool VLPathFinder::IsReachableFast(const KXGeoPoint2D& a, const KXGeoPoint2D& b) {
     if (mlpCurrentMotionArea == nullptr) return true;
     const KXGeoSegment2D way(a, b);
+    const float left = std::min(a.x, b.x);
+    const float right = std::max(a.x, b.x);
+    const float top = std::min(a.y, b.y);
+    const float bottom = std::max(a.y, b.y);
     const KXArray<KXGeoSegment2D>& segments = mlpCurrentMotionArea->marraySegments;
-    for (int32_t i = 0; i < segments.GetSize(); ++i)
-        if (way.IsIntersecting(segments[i])) return false;
+    for (int32_t i = 0; i < segments.GetSize(); ++i) {
+        const KXGeoSegment2D& segment = segments[i];
+        const KXGeoPoint2D& p = segment.GetFirstPoint();
+        const KXGeoPoint2D& q = segment.GetSecondPoint();
+        // The boxes apart: no meeting (the same first test the segments' own makes, inline).
+        if (std::max(p.x, q.x) < left || std::min(p.x, q.x) > right || std::max(p.y, q.y) < top ||
+            std::min(p.y, q.y) > bottom)
+            continue;
+        if (way.IsIntersecting(segment)) return false;
+    }
     return true;
 }
 
