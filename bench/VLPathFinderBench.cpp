@@ -144,8 +144,8 @@ void BM_FindPath(benchmark::State& state) {
     };
     std::vector<Query> queries;
     for (int i = 0; i < kQueries; ++i) {
-        const uint16_t sector = static_cast<uint16_t>(
-            field.level.Find(AreaName(static_cast<int>(random() % kAreas), static_cast<int>(random() % kAreas)))->sector);
+        const std::string name = AreaName(static_cast<int>(random() % kAreas), static_cast<int>(random() % kAreas));
+        const uint16_t sector = static_cast<uint16_t>(field.level.Find(name)->sector);
         const uint16_t size = static_cast<uint16_t>(i % 2);
         const KXGeoPoint2D start = freePlace(sector, size);
         queries.push_back({sector, size, start, freePlace(sector, size)});

@@ -128,6 +128,9 @@ public:
     // Whether the actor box of the current size at the point lies on the grid and meets no active
     // wall line.
     static bool ObjectPositionAutorized(const KXGeoPoint2D& point);
+    // The places of the mask that the point reaches: it lies in a quadrant flanking the place's
+    // docking point (either side), and the box slides straight from it to that point.
+    static uint8_t ReachedPlaces(const KXGeoPoint2D& point, const VLpathGraphNode* node, uint8_t mask);
     // Puts on the open list the active nodes of the current area near the start from which a
     // docking place is reached straight, each with its departure places.
     static void LinkSource(const KXGeoPoint2D& start, const KXGeoPoint2D& goal);

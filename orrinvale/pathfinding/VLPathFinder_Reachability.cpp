@@ -216,6 +216,18 @@ bool VLPathFinder::ObjectPositionAutorized(const KXGeoPoint2D& point) {
     return true;
 }
 
+uint8_t VLPathFinder::ReachedPlaces(const KXGeoPoint2D& point, const VLpathGraphNode* node, uint8_t mask) {
+    const KXGeoVector2D& h = mCurrentHalfDiagonal;
+    uint8_t places = 0;
+    for (const uint8_t place : kPlaces) {
+        if ((mask & place) == 0) continue;
+        if (!IsGoodDockingPlace(point, node, place, h, true) && !IsGoodDockingPlace(point, node, place, h, false))
+            continue;
+        if (IsReachableGrid(point, DockingPoint(node, place, h))) places |= place;
+    }
+    return places;
+}
+
 void VLPathFinder::LinkSource(const KXGeoPoint2D& start, const KXGeoPoint2D& goal) {
     if (mlpCurrentPathGraphArea == nullptr) return;
     // 1. The box of start and goal, 400 more on every side.
@@ -224,7 +236,6 @@ void VLPathFinder::LinkSource(const KXGeoPoint2D& start, const KXGeoPoint2D& goa
     box.Expand(goal);
     box = KXGeoBoundingBox2D(box.GetTopLeft() - KXGeoVector2D(400.0f, 400.0f),
                              box.GetBottomRight() + KXGeoVector2D(400.0f, 400.0f));
-    const KXGeoVector2D& h = mCurrentHalfDiagonal;
     for (int32_t o = 0; o < mlpCurrentPathGraphArea->GetSize(); ++o) {
         const KXList<VLpathGraphNode*>& nodes = *(*mlpCurrentPathGraphArea)[o];
         for (int32_t n = 0; n < nodes.GetSize(); ++n) {
@@ -235,13 +246,7 @@ void VLPathFinder::LinkSource(const KXGeoPoint2D& start, const KXGeoPoint2D& goa
                 !IsReachableFast(start, node->mpointPosition))
                 continue;
             // 3.
-            uint8_t places = 0;
-            for (const uint8_t place : kPlaces) {
-                if ((mask & place) == 0) continue;
-                if (!IsGoodDockingPlace(start, node, place, h, true) && !IsGoodDockingPlace(start, node, place, h, false))
-                    continue;
-                if (IsReachableGrid(start, DockingPoint(node, place, h))) places |= place;
-            }
+            const uint8_t places = ReachedPlaces(start, node, mask);
             if (places == 0) continue;
             // 4.
             node->mubDeparturePlaces = places;

@@ -171,7 +171,6 @@ bool VLPathFinder::FindPath(uint16_t layer, uint16_t sector, uint16_t sizeIndex,
 VLpathGraphNode* VLPathFinder::FindPathNodes(const KXGeoPoint2D& goal) {
     VLpathGraphNode* best = nullptr;
     uint16_t attemptsLeft = muwNumberOfAttempts;
-    const KXGeoVector2D& h = mCurrentHalfDiagonal;
     while (mListOpenNodes.GetSize() > 0) {
         // 1. A cancelled request, or the thread stopping.
         if (mbIgnore) return nullptr;
@@ -181,13 +180,7 @@ VLpathGraphNode* VLPathFinder::FindPathNodes(const KXGeoPoint2D& goal) {
         const uint8_t mask = node->marrayDockingMasks[muwCurrentHalfDiagonal];
         // 3. The goal test.
         if (IsReachableFast(goal, node->mpointPosition)) {
-            uint8_t places = 0;
-            for (const uint8_t place : kPlaces) {
-                if ((mask & place) == 0 || IsPassOnly(mask)) continue;
-                if (!IsGoodDockingPlace(goal, node, place, h, true) && !IsGoodDockingPlace(goal, node, place, h, false))
-                    continue;
-                if (IsReachableGrid(goal, DockingPoint(node, place, h))) places |= place;
-            }
+            const uint8_t places = IsPassOnly(mask) ? 0 : ReachedPlaces(goal, node, mask);
             if (places != 0) {
                 if (node->mfTotal < mfShortestDistanceFound) {
                     --attemptsLeft;

@@ -47,9 +47,10 @@ void SortLinks(VLpathGraphNode& node, uint32_t state) {
 
 // Whether the graph has the area (its word, graph lists and motion areas); reported when not.
 bool HasArea(uint16_t layer, uint16_t area) {
+    const VLmotionLayers* motion = VLPathFinder::mlpListMoveLayers;
     if (layer < VLPathFinder::marrayStates.GetSize() && area < VLPathFinder::marrayStates[layer].GetSize() &&
-        VLPathFinder::mlpListMoveLayers != nullptr && VLPathFinder::mlpListAlternativeMoveLayers != nullptr &&
-        layer < VLPathFinder::mlpListMoveLayers->GetSize() && area < (*VLPathFinder::mlpListMoveLayers)[layer]->GetSize())
+        motion != nullptr && VLPathFinder::mlpListAlternativeMoveLayers != nullptr && layer < motion->GetSize() &&
+        area < (*motion)[layer]->GetSize())
         return true;
     KXError(false, kSource, __LINE__, "SetStateArea: no area %u on layer %u", static_cast<unsigned>(area),
             static_cast<unsigned>(layer));

@@ -216,7 +216,8 @@ public:
                  const std::map<uint16_t, std::vector<VLLine*>>& sectorLines, PathGraph& graph,
                  ConfigurationTable& configurations)
         : musLayer(layer), musArea(area), mMotion(motion), mSectorLines(sectorLines), mGraph(graph),
-          mConfigurations(configurations), musSizes(static_cast<uint16_t>(VLPathFinder::mListHalfDiagonals.GetSize())) {}
+          mConfigurations(configurations),
+          musSizes(static_cast<uint16_t>(VLPathFinder::mListHalfDiagonals.GetSize())) {}
 
     bool Compile(std::vector<Segment>& segments, std::string& error) {
         if (!CollectCorners(error)) return false;

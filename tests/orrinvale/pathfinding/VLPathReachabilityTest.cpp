@@ -16,7 +16,9 @@ using pathfindertest::PathFinderTest;
 
 class VLPathReachabilityTest : public PathFinderTest {
 protected:
-    void Select(const char* area = "a", uint16_t size = 0) { ASSERT_TRUE(VLPathFinder::SelectSearch(0, AreaOf(area), size)); }
+    void Select(const char* area = "a", uint16_t size = 0) {
+        ASSERT_TRUE(VLPathFinder::SelectSearch(0, AreaOf(area), size));
+    }
 
     static VLpathGraphNode NodeAt(float x, float y) {
         VLpathGraphNode node;
@@ -43,7 +45,8 @@ TEST_F(VLPathReachabilityTest, PlacesAndDockingPoints) {
         uint8_t place;
         KXGeoPoint2D point;
     } points[] = {{1, {92, 44}}, {2, {108, 44}}, {4, {108, 56}}, {8, {92, 56}}, {3, {0, 0}}, {0, {0, 0}}};
-    for (const auto& row : points) EXPECT_EQ(VLPathFinder::DockingPoint(&node, row.place, h), row.point) << int(row.place);
+    for (const auto& row : points)
+        EXPECT_EQ(VLPathFinder::DockingPoint(&node, row.place, h), row.point) << int(row.place);
 }
 
 TEST_F(VLPathReachabilityTest, AGoodDockingPlaceFlanksTheCorner) {
@@ -164,14 +167,18 @@ bool LiteralReachableGrid(KXGeoPoint2D a, KXGeoPoint2D b) {
     const KXGeoSegment2D first(sweep.q[0], sweep.q[1]);
     const KXGeoSegment2D second(sweep.q[2], sweep.q[3]);
     std::vector<const VLLine*> walls;
-    for (int32_t row = static_cast<int32_t>(sweep.box.GetTopLeft().y / 64); row <= static_cast<int32_t>(sweep.box.GetBottomRight().y / 64); ++row) {
-        for (int32_t column = static_cast<int32_t>(sweep.box.GetTopLeft().x / 64);
-             column <= static_cast<int32_t>(sweep.box.GetBottomRight().x / 64); ++column) {
+    const int32_t top = static_cast<int32_t>(sweep.box.GetTopLeft().y / 64);
+    const int32_t bottom = static_cast<int32_t>(sweep.box.GetBottomRight().y / 64);
+    const int32_t left = static_cast<int32_t>(sweep.box.GetTopLeft().x / 64);
+    const int32_t right = static_cast<int32_t>(sweep.box.GetBottomRight().x / 64);
+    for (int32_t row = top; row <= bottom; ++row) {
+        for (int32_t column = left; column <= right; ++column) {
             if (column < 0 || row < 0 || column >= grid.GetWidth() || row >= grid.GetRows()) continue;
             const KXGeoPoint2D corner(64.0f * column, 64.0f * row);
             const KXGeoBoundingBox2D square(corner, corner + VLFastFindGrid::mvGridsetDiagonal);
             if (!square.IsIntersecting(first) && !square.IsIntersecting(second)) continue;
-            for (const VLLine* line : grid.GetBlock(grid.GetCellIndex(VLPathFinder::muwCurrentLayer, column, row))->mLines)
+            const VLgridBlock* cell = grid.GetBlock(grid.GetCellIndex(VLPathFinder::muwCurrentLayer, column, row));
+            for (const VLLine* line : cell->mLines)
                 if (line->mbActive && line->IsOfType(VLlineTypeMotion) &&
                     std::find(walls.begin(), walls.end(), line) == walls.end())
                     walls.push_back(line);
@@ -201,13 +208,15 @@ TEST_F(VLPathReachabilityTest, TheCellWalkFindsWhatTryingEveryCellFinds) {
     for (uint16_t size = 0; size < 2; ++size) {
         Select("a", size);
         for (int i = 0; i < 3000; ++i) {
-            const KXGeoPoint2D a(static_cast<float>(random() % 1700) - 50.0f, static_cast<float>(random() % 1300) - 50.0f);
-            KXGeoPoint2D b(static_cast<float>(random() % 1700) - 50.0f, static_cast<float>(random() % 1300) - 50.0f);
+            const auto draw = [&random](uint32_t span) { return static_cast<float>(random() % span) - 50.0f; };
+            const KXGeoPoint2D a(draw(1700), draw(1300));
+            KXGeoPoint2D b(draw(1700), draw(1300));
             if (i % 5 == 0) b.y = a.y;
             if (i % 7 == 0) b.x = a.x;
             const bool expected = LiteralReachableGrid(a, b);
             blocked += expected ? 0 : 1;
-            ASSERT_EQ(VLPathFinder::IsReachableGrid(a, b), expected) << a.x << "," << a.y << " to " << b.x << "," << b.y;
+            ASSERT_EQ(VLPathFinder::IsReachableGrid(a, b), expected)
+                << a.x << "," << a.y << " to " << b.x << "," << b.y;
         }
     }
     EXPECT_GT(blocked, 1000);

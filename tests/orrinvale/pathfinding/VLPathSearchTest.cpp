@@ -59,7 +59,8 @@ protected:
     }
     static std::vector<const VLpathGraphNode*> Open() {
         std::vector<const VLpathGraphNode*> nodes;
-        for (int32_t i = 0; i < VLPathFinder::mListOpenNodes.GetSize(); ++i) nodes.push_back(VLPathFinder::mListOpenNodes[i]);
+        for (int32_t i = 0; i < VLPathFinder::mListOpenNodes.GetSize(); ++i)
+            nodes.push_back(VLPathFinder::mListOpenNodes[i]);
         return nodes;
     }
 };

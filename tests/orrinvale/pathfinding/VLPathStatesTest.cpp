@@ -80,7 +80,8 @@ protected:
     }
     static std::vector<int> Links(const KXList<VLpathGraphLink*>& links) {
         std::vector<int> numbers;
-        for (int32_t i = 0; i < links.GetSize(); ++i) numbers.push_back(static_cast<int>(links[i] - VLPathFinder::pAllLinks));
+        for (int32_t i = 0; i < links.GetSize(); ++i)
+            numbers.push_back(static_cast<int>(links[i] - VLPathFinder::pAllLinks));
         return numbers;
     }
     std::vector<int> Active() const { return Numbers(*VLPathFinder::mListPathGraphLayers[0][0][0]); }
@@ -191,8 +192,9 @@ TEST_F(VLPathStatesTest, SwitchesThatAreNoStateAreRefused) {
     // Switches 16 to 31 are no field: the word stays and is applied again.
     EXPECT_FALSE(VLPathFinder::SetStateArea(0, 0, uint16_t{20}, switched));
     EXPECT_EQ(Word(), 0x55555557u);
-    EXPECT_EQ(reports.Messages(), (std::vector<std::string>{"SetStateArea: switch 0 of area 0 on layer 0 is 00, not a state",
-                                                            "SetStateArea: switch 0 of area 0 on layer 0 is 11, not a state"}));
+    EXPECT_EQ(reports.Messages(),
+              (std::vector<std::string>{"SetStateArea: switch 0 of area 0 on layer 0 is 00, not a state",
+                                        "SetStateArea: switch 0 of area 0 on layer 0 is 11, not a state"}));
     // An area the graph does not have.
     EXPECT_FALSE(VLPathFinder::SetStateArea(0, 3, 0x55555555u, switched));
     EXPECT_EQ(reports.Messages().back(), "SetStateArea: no area 3 on layer 0");
