@@ -4,13 +4,11 @@
 // the actors idle (counted by the program's own operator new over the timed ticks).
 #include <benchmark/benchmark.h>
 
-#include <atomic>
 #include <cstdint>
-#include <cstdlib>
 #include <memory>
-#include <new>
 #include <vector>
 
+#include "bench/AllocationCounter.h"
 #include "orrinvale/elements/VLElementActor.h"
 #include "orrinvale/elements/VLElementLinks.h"
 #include "orrinvale/engine/VLEngine.h"
@@ -19,8 +17,6 @@
 #include "tests/support/SyncPathFinder.h"
 
 namespace {
-
-std::atomic<uint64_t> gAllocations{0};
 
 constexpr int32_t kActors = 300;
 
@@ -93,18 +89,3 @@ void BM_IdleActorsTick(benchmark::State& state) {
 BENCHMARK(BM_IdleActorsTick)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
-
-// The program's allocation functions count the allocations; they allocate with malloc, so they
-// free with free (which the compiler cannot see through the replacement).
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-
-void* operator new(std::size_t size) {
-    gAllocations.fetch_add(1, std::memory_order_relaxed);
-    if (void* memory = std::malloc(size == 0 ? 1 : size)) {
-        return memory;
-    }
-    throw std::bad_alloc();
-}
-
-void operator delete(void* memory) noexcept { std::free(memory); }
-void operator delete(void* memory, std::size_t) noexcept { operator delete(memory); }

@@ -14,9 +14,11 @@
 // character is carried as its queries, VLPCInterface, everywhere in the world.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <unordered_map>
+#include <vector>
 
 #include "orrinvale/engine/VLElementPointers.h"
 #include "orrinvale/engine/VLReceiverInterface.h"
@@ -33,6 +35,7 @@
 #include "zozorev/render/levelresources/CResDescrManager.h"
 
 class KXDrawManager;
+class KXGeoBoundingBox2D;
 class KXResourceManager;
 class VLElement;
 class VLElementActor;
@@ -212,14 +215,40 @@ public:
     std::string mstrReserved;
 
     // Tick (VLEngine_Tick.cpp) -----------------------------------------------------------------
+    // One frame of the world: guard watch, the accomplished state, the end of the mission, the
+    // console's show-all requests, the script's once-a-second handler and its victory check every
+    // third second, then (unless a zoom transition or mbWorldHeld holds the world) the loss
+    // conditions, reinforcements, path results, collisions, every element's update, the sequences
+    // that became due, the markers, the selection clean-up and the delayed generic elements.
+    // 0 the mission goes on; 1 the tick quit the mission (its result settled); 2 won and 3 lost,
+    // in the call after the mission was quit from outside the tick.
+    uint32_t PerformHourglass();
+
     // Path requests (VLEngine_PathRequests.cpp) ------------------------------------------------
+    // Start and stop the path finder's worker thread (the game object, around the mission).
+    void TurnPathFinderOn();
+    void TurnPathFinderOff();
+    // Once a frame: takes at most one finished search (the path finder prefers actors inside the
+    // view box) and turns its path into the waiting movement's orders, or keeps an empty result
+    // as a failure; failures older than 100 frames are given up (a playable character says it
+    // cannot, a running movement is merged).
+    void ProcessPathRequests(const KXGeoBoundingBox2D& viewBox);
     // Deletes and unlinks every failed request of the actor.
     void RemoveFailedPathRequest(VLElementActor* actor);
+    // A patch switched: the path graph of its area changes state with the worker held; with
+    // bCrush every actor standing in the area on that layer is sent on again and takes a
+    // 1000-point damage for each switched sector its move box overlaps.
+    void PerformPathFinderStateChange(uint16_t layer, uint16_t state, uint32_t sector, bool bCrush);
 
     // Commands and world services (VLEngine_Commands.cpp) --------------------------------------
     // Carries out an element without actor, and the commands the engine does at once (4, 5, 7,
     // 11, 79, 80, 175, and 15 without actor); a command it does not know stays as it is.
     void PerformExecuteCommand(VLSequenceElement* element);
+    // Contact damage from moving scenery, once a frame: each human standing in the footprint of
+    // a cart that is not stopped takes 50 and 50 points when the cart moved this frame, else 10
+    // and 10, launched in the order of the pairs of marrayElements (the later element first,
+    // then its partners from the later down).
+    void CheckForCollision();
 
     // Loading (VLEngine_Loading.cpp) -----------------------------------------------------------
     std::string mstrMissionName;
@@ -237,10 +266,27 @@ public:
     void ReceiveMessage(const VLMessage& message) override;
 
     // Mouse (VLEngine_Mouse.cpp) ----------------------------------------------------------------
+    // The mouse-event bookkeeping. IgnoreMouseEvent arms the next events: with click the next
+    // left click is ignored (and the bus told not to commit at it), with drag the drags; with
+    // click or doubleClick the bus commits now; doubleClick says whether a double click counts as
+    // a click. AcceptMouseEvent disarms the click (and the bus's skip) and the drags.
+    void IgnoreMouseEvent(bool click, bool drag, bool doubleClick);
+    void AcceptMouseEvent(bool click, bool drag);
+    // A selection box (left button) or unselection box (right button) is being dragged.
+    bool mbLeftDrag = false;
+    bool mbRightDrag = false;
+    bool mbIgnoreClick = false;
+    bool mbIgnoreDrag = false;
+    bool mbDoubleClickIsClick = false;
+
     // Group move and orientation (VLEngine_GroupMove.cpp) ---------------------------------------
     // Action input, sword gestures, throw validity (VLEngine_ActionInput.cpp) -------------------
+    // Some selected character is in a sword fight (has opponents).
+    bool IsSelectedPCSwordfighting() const;
 
     // View (VLEngine_View.cpp) ------------------------------------------------------------------
+    // The height of the overlay band at the bottom of the screen, below the map view.
+    static constexpr float kOverlayHeight = 80.0f;
     // The screen size of the active profile; only the top h - 80 rows show the map.
     float mfViewWidth = 0.0f;
     float mfViewHeight = 0.0f;
@@ -252,8 +298,25 @@ public:
     // world tick.
     bool mbZoomUpRunning = false;
     bool mbZoomDownRunning = false;
+    // The size of the level's background picture.
+    float mfMapWidth = 0.0f;
+    float mfMapHeight = 0.0f;
+    // The cached view surface holds the current view; false forces a full redraw.
+    bool mbCachedViewValid = false;
+    // The view origin becomes the point, each coordinate floored; at zoom 0.5 an odd one is
+    // lowered by 1 (the half-size blitter starts on an even map pixel).
+    void SetPointView(const KXGeoPoint2D& point);
+    // Centres the view on a map point (or an element's map position) on the full screen height,
+    // clamped so that the map's right and bottom edges stay at the view's; the selection drags
+    // are cancelled, the cached view is no longer valid and the scroll steps fall to 0.
+    void CenterOn(const KXGeoPoint2D& point);
+    void CenterOn(const VLElement* element);
 
     // Scroll (VLEngine_Scroll.cpp) --------------------------------------------------------------
+    // The horizontal and vertical scroll steps (0 to 31) into the speed tables.
+    uint16_t muwHorizontalScrollStep = 0;
+    uint16_t muwVerticalScrollStep = 0;
+
     // Overlays (VLEngine_Overlays.cpp) ----------------------------------------------------------
     // Refresh (VLEngine_Refresh.cpp) ------------------------------------------------------------
 
@@ -262,6 +325,18 @@ private:
     // the element as that array holds it); a moving scenery element's parts go to `parts`.
     template <typename Visit, typename Parts>
     void ForEachRegistryArray(VLElement* element, Visit visit, Parts parts);
+
+    // The humans and the carts that are not stopped, with their places in marrayElements, as
+    // CheckForCollision gathers them each frame (kept to spare the allocations).
+    struct CollisionCandidate {
+        size_t mIndex;
+        VLElement* mpElement;
+        const VLMobileInterface* mpCart;
+    };
+    std::vector<CollisionCandidate> mvecCollisionHumans;
+    std::vector<CollisionCandidate> mvecCollisionCarts;
+    // The delayed generic elements as the tick found them at the start of its walk.
+    std::vector<VLSequenceElementGeneric*> mvecDelayedWalk;
 
     // The creation-id index of FindElement and what it was built from.
     std::unordered_map<uint32_t, VLElement*> mmapElementIndex;

@@ -1,11 +1,15 @@
-// The commands the engine carries out itself: those of elements without actor and the
-// immediate ones.
+// The commands the engine carries out itself (those of elements without actor and the
+// immediate ones), and the world services: contact damage from moving scenery.
 #include "orrinvale/elements/VLElement.h"
+#include "orrinvale/elements/VLMobileInterface.h"
 #include "orrinvale/engine/VLEngine.h"
 #include "orrinvale/engine/VLMessage.h"
 #include "orrinvale/engine/VLMessengerInterface.h"
+#include "orrinvale/engine/VLSequenceElementDamage.h"
 #include "orrinvale/engine/VLSequenceElementGeneric.h"
 #include "orrinvale/humans/VLPCInterface.h"
+#include "orrinvale/levelmap/VLSector.h"
+#include "orrinvale/mapview/VLSpriteInterface.h"
 #include "zozorev/core/KXError.h"
 #include "zozorev/core/Toolbox.h"
 
@@ -26,6 +30,11 @@ VLSequenceElementGeneric* Generic(VLSequenceElement* element) {
 void End(VLSequenceElement* element) {
     element->SetState(VLSequenceElement::StateFinished, VLSequenceElement::LaterLevels);
 }
+
+// Contact damage: a human in a cart's footprint, more when the cart moved this frame.
+constexpr VLcommand kContactCommand = VLcommand(43);
+constexpr uint16_t kMovingCartPoints = 50;
+constexpr uint16_t kStandingCartPoints = 10;
 
 }  // namespace
 
@@ -95,5 +104,57 @@ void VLEngine::PerformExecuteCommand(VLSequenceElement* element) {
         // The camera, minimap, dialogue, pop-up and scroll commands join with their services;
         // any other command is left as it is.
         return;
+    }
+}
+
+// The pairs of marrayElements are visited as the whole square would be (the later element of a
+// pair from the last down, its partner from the one before it down), but only humans and carts
+// that are not stopped can make a pair: they are gathered with their places first, and the pairs
+// are walked by merging the two lists from their ends.
+void VLEngine::CheckForCollision() {
+    mvecCollisionHumans.clear();
+    mvecCollisionCarts.clear();
+    const size_t count = static_cast<size_t>(marrayElements.GetSize());
+    for (size_t i = 0; i < count; ++i) {
+        VLElement* element = marrayElements[static_cast<int32_t>(i)];
+        const uint32_t code = element->mulCode;
+        if ((code & 7) == 4) {
+            mvecCollisionHumans.push_back({i, element, nullptr});
+        } else if ((code & 3) == 2) {
+            const VLMobileInterface* cart = AsMobile(element);
+            if (!cart->IsStopped()) {
+                mvecCollisionCarts.push_back({i, element, cart});
+            }
+        }
+    }
+    if (mvecCollisionCarts.empty() || mvecCollisionHumans.empty()) {
+        return;
+    }
+    auto touch = [](VLElement* human, const CollisionCandidate& cart) {
+        const KXGeoPoint2D& point = human->mpSprite->mpointMap;
+        const VLSector& footprint = cart.mpCart->GetFootprint();
+        if (!footprint.mbox.IsInside(point) || !footprint.IsInside(point)) {
+            return;
+        }
+        const VLSpriteInterface& sprite = *cart.mpElement->mpSprite;
+        const uint16_t points = sprite.mpointMap != sprite.mpointAuxiliaryB ? kMovingCartPoints : kStandingCartPoints;
+        VLSequenceManager::mpInstance->LaunchSequenceElement(
+            "", 0, new VLSequenceElementDamage(1, kContactCommand, human, cart.mpElement, points, points));
+    };
+    size_t humans = mvecCollisionHumans.size();
+    size_t carts = mvecCollisionCarts.size();
+    while (humans > 0 || carts > 0) {
+        if (carts == 0 || (humans > 0 && mvecCollisionHumans[humans - 1].mIndex > mvecCollisionCarts[carts - 1].mIndex)) {
+            // A human is the later element: every cart before it, from the later down.
+            VLElement* human = mvecCollisionHumans[--humans].mpElement;
+            for (size_t k = carts; k-- > 0;) {
+                touch(human, mvecCollisionCarts[k]);
+            }
+        } else {
+            const CollisionCandidate& cart = mvecCollisionCarts[--carts];
+            for (size_t k = humans; k-- > 0;) {
+                touch(mvecCollisionHumans[k].mpElement, cart);
+            }
+        }
     }
 }

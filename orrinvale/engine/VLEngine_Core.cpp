@@ -23,6 +23,7 @@
 #include "orrinvale/mapview/VLSpriteInterface.h"
 #include "orrinvale/pathfinding/VLPathFinderInterface.h"
 #include "orrinvale/pathfinding/VLSightObstacle.h"
+#include "orrinvale/pathfinding/VLpathRequest.h"
 #include "orrinvale/script/VLScriptInterface.h"
 #include "orrinvale/sound/VLSoundInterface.h"
 #include "zozorev/core/KXError.h"
@@ -33,9 +34,6 @@ namespace {
 
 const char* const kSource = "VLengine";
 const char* const kCacheStatistics = "cache.csv";
-
-// The height of the overlay below the map view.
-constexpr float kOverlayHeight = 80.0f;
 
 bool CacheStatisticsOn() {
     return VLGlobalOptionsInterface::mpInstance != nullptr &&
@@ -135,6 +133,11 @@ VLEngine::~VLEngine() {
     }
     delete mpPathFinder;
     mpPathFinder = nullptr;
+    // The failed requests are the engine's; their worker has stopped with the path finder.
+    for (int32_t i = 0; i < mlistPathRequests.GetSize(); ++i) {
+        delete mlistPathRequests[i];
+    }
+    mlistPathRequests.Destroy();
     if (VLScriptInterface::mpInstance != nullptr) {
         VLScriptInterface::mpInstance->ClearStatics();
     }

@@ -64,6 +64,9 @@ public:
     virtual uint32_t GetStillFrames() const = 0;
     // The next left click is not committed (VLEngine::IgnoreMouseEvent / AcceptMouseEvent).
     virtual void SetSkipNextClick(bool skip) = 0;
+    // Commits now what a left click commits: the saved recording switch, chosen action and mouse
+    // point take the current values.
+    virtual void Commit() = 0;
 
     // The bus in use (null before one is installed); tests install the recording double.
     inline static VLMessengerInterface* mpInstance = nullptr;

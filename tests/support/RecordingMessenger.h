@@ -58,6 +58,7 @@ public:
     KXGeoPoint2D GetMousePosition() const override { return mptMouse; }
     uint32_t GetStillFrames() const override { return mulStillFrames; }
     void SetSkipNextClick(bool skip) override { mbSkipNextClick = skip; }
+    void Commit() override { Record("Commit"); }
 
     std::vector<VLReceiverInterface*> mvecSubscribers;
     std::vector<RecordedMessage> mvecMessages;

@@ -38,14 +38,20 @@ void SyncPathFinder::CancelPathRequest(VLElementActor* actor) {
 }
 
 bool SyncPathFinder::ProcessPathRequests(VLpathRequest** request, KXGeoPolyLine2DList& path,
-                                         const KXGeoBoundingBox2D&) {
+                                         const KXGeoBoundingBox2D& visibleBox) {
+    mboxLastVisible = visibleBox;
+    ++mulAsked;
     if (mvecRequests.empty()) {
         return false;
     }
     *request = mvecRequests.front();
     mvecRequests.erase(mvecRequests.begin());
     const auto scripted = mPaths.find((*request)->mpActor);
-    path = scripted != mPaths.end() ? scripted->second : KXGeoPolyLine2DList();
+    if (scripted != mPaths.end()) {
+        path = scripted->second;
+    } else {
+        path = mMaker ? mMaker(**request) : KXGeoPolyLine2DList();
+    }
     Record("ProcessPathRequests", (*request)->mpActor);
     return true;
 }

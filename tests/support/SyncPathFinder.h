@@ -1,10 +1,13 @@
 // The path finder double: synchronous. It keeps the requests it is given (and owns them) in
 // order, records every call, and hands back the front request at the next ProcessPathRequests
-// with the path scripted for its actor (none scripted: an empty path, a failed search).
+// with the path scripted for its actor, or else the one its path maker makes (neither: an empty
+// path, a failed search).
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <map>
+#include <utility>
 #include <vector>
 
 #include "orrinvale/pathfinding/VLPathFinderInterface.h"
@@ -23,6 +26,9 @@ public:
 
     // The path handed back for the actor's requests.
     void SetPathFor(const VLElementActor* actor, const KXGeoPolyLine2DList& path) { mPaths[actor] = path; }
+    // Makes the path of every request of an actor without a scripted one (empty: no way found).
+    using PathMaker = std::function<KXGeoPolyLine2DList(const VLpathRequest&)>;
+    void SetPathMaker(PathMaker maker) { mMaker = std::move(maker); }
 
     void TurnOn() override { Record("TurnOn"); }
     void TurnOff() override { Record("TurnOff"); }
@@ -50,9 +56,13 @@ public:
     // The sectors SetStateSector lists.
     std::vector<VLSector*> mvecSwitchedSectors;
     uint16_t muwHalfDiagonals = 1;
+    // What ProcessPathRequests was last asked with, and how often it was asked.
+    KXGeoBoundingBox2D mboxLastVisible;
+    uint32_t mulAsked = 0;
 
 private:
     std::map<const VLElementActor*, KXGeoPolyLine2DList> mPaths;
+    PathMaker mMaker;
 };
 
 }  // namespace zrtest
