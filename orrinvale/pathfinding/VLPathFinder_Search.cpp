@@ -3,6 +3,7 @@
 // place where it leaves, then smoothed.
 #include <cmath>
 
+#include "orrinvale/pathfinding/VLOpenList.h"
 #include "orrinvale/pathfinding/VLPathFinder.h"
 #include "orrinvale/pathfinding/VLpathRequest.h"
 
@@ -212,16 +213,7 @@ VLpathGraphNode* VLPathFinder::FindPathNodes(const KXGeoPoint2D& goal) {
     return best;
 }
 
-void VLPathFinder::AddToListOpenNodes(VLpathGraphNode* node) {
-    const int32_t size = mListOpenNodes.GetSize();
-    int32_t i = 0;
-    // The head is compared by f only; every entry after it is first compared with the node.
-    while (i < size && mListOpenNodes[i]->mfTotal < node->mfTotal) {
-        ++i;
-        if (i < size && mListOpenNodes[i] == node) return;
-    }
-    mListOpenNodes.Insert(node, i);
-}
+void VLPathFinder::AddToListOpenNodes(VLpathGraphNode* node) { VLAddToOpenList(mListOpenNodes, node); }
 
 float VLPathFinder::EstimateDistance(const KXGeoPoint2D& a, const KXGeoPoint2D& b) { return (b - a).Norm(1.0f); }
 

@@ -17,6 +17,16 @@ inline void PrintTo(const KXGeoPoint2D& point, std::ostream* out) { *out << "(" 
 
 namespace pathfindertest {
 
+// A wall across a hall with a door in its gap, on while the area's first switch is at 01.
+inline const char* const kDoorHall = R"(
+layers 1
+size 8 6
+area hall 0 0,0 1000,0 1000,600 0,600
+block left hall 0,280 450,280 450,320 0,320
+block door hall 450,280 550,280 550,320 450,320 when 0x1
+block right hall 550,280 1000,280 1000,320 550,320
+)";
+
 class PathFinderTest : public levelmaptest::ProtoLevelTest {
 protected:
     // Generates the level, compiles its graph, loads it; then, unless told not to, the default

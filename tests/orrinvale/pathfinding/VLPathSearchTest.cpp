@@ -11,6 +11,7 @@
 
 namespace {
 
+using pathfindertest::kDoorHall;
 using pathfindertest::PathFinderTest;
 
 // One 100 x 100 obstacle between the start and the goal, two sizes.
@@ -22,15 +23,6 @@ area yard 0 0,0 1000,0 1000,1000 0,1000
 block box yard 450,450 550,450 550,550 450,550
 )";
 
-// A wall across the hall with a door in its gap, on while the first switch is at 01.
-const char* const kDoor = R"(
-layers 1
-size 8 6
-area hall 0 0,0 1000,0 1000,600 0,600
-block left hall 0,280 450,280 450,320 0,320
-block door hall 450,280 550,280 550,320 450,320 when 0x1
-block right hall 550,280 1000,280 1000,320 550,320
-)";
 
 class VLPathSearchTest : public PathFinderTest {
 protected:
@@ -147,7 +139,7 @@ TEST_F(VLPathSearchTest, AMovedStartWithAClearLineGoesStraightToTheGoal) {
 }
 
 TEST_F(VLPathSearchTest, ADoorsSwitchOpensAndClosesItsRoute) {
-    CompileAndLoad(kDoor);
+    CompileAndLoad(kDoorHall);
     const uint16_t hall = static_cast<uint16_t>(Id("hall").sector);
     const KXGeoPoint2D start(500, 100);
     const KXGeoPoint2D goal(520, 500);

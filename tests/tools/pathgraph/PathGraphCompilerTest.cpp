@@ -32,15 +32,6 @@ block diamond ell 200,100 260,160 200,220 140,160
 block spike ell 100,400 300,450 120,600
 )";
 
-// A wall across the area with a door in its gap, switched by the area's first switch.
-const char* const kDoor = R"(
-layers 1
-size 8 6
-area hall 0 0,0 1000,0 1000,600 0,600
-block left hall 0,280 450,280 450,320 0,320
-block door hall 450,280 550,280 550,320 450,320 when 0x1
-block right hall 550,280 1000,280 1000,320 550,320
-)";
 
 // Two layers, areas with 2 and 0 obstacle sectors on the first.
 const char* const kLayers = R"(
@@ -54,6 +45,7 @@ area high 1 0,0 400,0 400,400 0,400
 block c high 180,180 220,180 220,220 180,220
 )";
 
+using pathfindertest::kDoorHall;
 using pathfindertest::PathFinderTest;
 
 class PathGraphCompilerTest : public PathFinderTest {
@@ -147,7 +139,7 @@ protected:
 };
 
 TEST_F(PathGraphCompilerTest, WhatItWritesAgreesWithTheSearchPredicates) {
-    for (const char* source : {kSquare, kShapes, kDoor, kLayers}) {
+    for (const char* source : {kSquare, kShapes, kDoorHall, kLayers}) {
         SCOPED_TRACE(source);
         CompileAndLoad(source, false);
         ExpectMasksAgree();
@@ -225,7 +217,7 @@ TEST_F(PathGraphCompilerTest, NodesSitAtTheCornersWithTheirOpenSides) {
 }
 
 TEST_F(PathGraphCompilerTest, ASwitchableSectorGivesItsConditionToNodesAndLinksPastIt) {
-    CompileAndLoad(kDoor, false);
+    CompileAndLoad(kDoorHall, false);
     const VLpathGraphObstacles& obstacles = VLPathFinder::mListPathGraphLayers[0][0];
     ASSERT_EQ(obstacles.GetSize(), 4);
     for (int32_t n = 0; n < obstacles[2]->GetSize(); ++n) EXPECT_EQ((*obstacles[2])[n]->mulStateCondition, 0x1u);
