@@ -66,8 +66,9 @@
 // The file's chunks follow the readers' order. "STAT" holds the areas of each layer in source
 // order, each with its blocks; its wall segments are the area's edges and those of its blocks
 // that never switch (when 0); its path graph holds the sizes and the layers' areas, without
-// nodes, until the path-graph compiler fills it. "FARM" holds one entry per building, then one
-// entry of the free doors.
+// nodes, until the path-graph compiler fills it (levelgen's writing, which also writes the wall
+// segments again shortened at their ends: tools/pathgraph/PathGraphCompiler.h). "FARM" holds one
+// entry per building, then one entry of the free doors.
 #pragma once
 
 #include <cstdint>
