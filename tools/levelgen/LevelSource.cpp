@@ -11,6 +11,7 @@
 #include <utility>
 
 #include "tools/ManifestText.h"
+#include "tools/pathgraph/PathGraphCompiler.h"
 
 namespace levelgen {
 
@@ -960,7 +961,7 @@ int LevelGenMain(int argc, char** argv) {
     std::string text, folder, error;
     Level level;
     if (!ReadManifestFile(argv[2], text, folder, error) || !ReadLevelSource(text, level, error) ||
-        !WriteProtoLevel(argv[1], level.records, error)) {
+        !pathgraph::WriteLevelWithPathGraph(argv[1], level.records, error)) {
         std::cerr << "levelgen: " << argv[2] << ": " << error << "\n";
         return 1;
     }
