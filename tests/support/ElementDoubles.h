@@ -313,13 +313,13 @@ public:
     explicit TestActor(uint32_t code = 0, bool undiscovered = false) : ConcreteElement(code, undiscovered) {}
 };
 
-// A human (code 4 by default) on the human actor: life, ammunition (by action, 0 to 30),
-// materials and the speed of concussion healing from its fields, and the kind queries that the
-// NPC classes answer (camp, VIP, rider, heavy, fighting and shooting ability, endurance, blood
-// alcohol, line formation) likewise. It records the lines it says. Its skills record is its own.
+// A human on the human actor, of the kind its code names (TestPC, TestSoldier, TestCivilian):
+// life, ammunition (by action, 0 to 30), materials and the speed of concussion healing from its
+// fields, and the kind queries that the NPC classes answer (camp, VIP, rider, heavy, fighting and
+// shooting ability, endurance, blood alcohol, line formation) likewise. It records the lines it says. Its skills record is its own.
 class TestHuman : public ConcreteElement<VLElementActorHuman> {
 public:
-    explicit TestHuman(uint32_t code = 4, bool blip = false) : ConcreteElement(code, blip, &mStatus) {}
+    explicit TestHuman(uint32_t code, bool blip = false) : ConcreteElement(code, blip, &mStatus) {}
 
     uint16_t GetConcussionHealingSpeed() const override { return muwConcussionHealingSpeed; }
     void StoreLifePoints(int16_t life) override { mwLifePoints = life; }
