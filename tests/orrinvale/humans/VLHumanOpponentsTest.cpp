@@ -6,6 +6,8 @@
 #include "orrinvale/humans/VLBow.h"
 #include "orrinvale/humans/VLElementActorHuman.h"
 #include "orrinvale/humans/VLSword.h"
+#include "orrinvale/levelmap/VLDoor.h"
+#include "orrinvale/levelmap/VLSector.h"
 #include "tests/orrinvale/humans/HumanFixture.h"
 
 namespace {
@@ -157,12 +159,34 @@ TEST_F(HumanOpponentsTest, ASightObstacleBecomesACarriedShield) {
     auto* human = MakeHuman();
     human->InitializeShield();
     EXPECT_EQ(human->mShieldObstacle.meType, 16u);
-    human->mbAnticollisionDisabled = true;
-    human->DisableAnticollisionIffBlockingDoor();
-    EXPECT_TRUE(human->mbAnticollisionDisabled) << "already off";
-    human->mbAnticollisionDisabled = false;
-    human->DisableAnticollisionIffBlockingDoor();
-    EXPECT_FALSE(human->mbAnticollisionDisabled) << "no door in the level";
+}
+
+TEST_F(HumanOpponentsTest, ABodyLyingInADoorwayLosesItsAntiCollision) {
+    VLSector inside(VLsectorTypeBuilding), outside;
+    auto* door = new VLDoor();
+    door->mulKind = VLgateKindDoor;
+    door->mpSectorA = &outside;
+    door->mpointA = KXGeoPoint2D(100.0f, 100.0f);
+    door->mpSectorB = &inside;
+    door->mpointB = KXGeoPoint2D(130.0f, 100.0f);
+    auto* plain = new VLGate();
+    Engine().mFastFindGrid.GetGates().InsertLast(plain);
+    Engine().mFastFindGrid.GetGates().InsertLast(door);
+    auto* body = MakeHuman(KXGeoPoint2D(115.0f, 100.0f));
+    body->mpSprite->mpSector = &outside;
+    body->DisableAnticollisionIffBlockingDoor();
+    EXPECT_TRUE(body->mbAnticollisionDisabled) << "15 from the door's side in its sector";
+
+    body->mpSprite->mpointMap = KXGeoPoint2D(125.0f, 100.0f);
+    body->DisableAnticollisionIffBlockingDoor();
+    EXPECT_TRUE(body->mbAnticollisionDisabled) << "already off: nothing is looked at";
+    body->mbAnticollisionDisabled = false;
+    body->DisableAnticollisionIffBlockingDoor();
+    EXPECT_FALSE(body->mbAnticollisionDisabled) << "25 away";
+    body->mpSprite->mpSector = &inside;
+    body->DisableAnticollisionIffBlockingDoor();
+    EXPECT_TRUE(body->mbAnticollisionDisabled) << "5 from the other side";
+    body->mpSprite->mpSector = nullptr;
 }
 
 }  // namespace
