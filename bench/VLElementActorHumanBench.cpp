@@ -20,6 +20,7 @@
 
 #include "bench/AllocationCounter.h"
 #include "bench/BenchFigure.h"
+#include "bench/IdleActors.h"
 #include "orrinvale/elements/VLElementLinks.h"
 #include "orrinvale/engine/VLEngine.h"
 #include "orrinvale/humans/VLElementActorHuman.h"
@@ -27,8 +28,6 @@
 #include "orrinvale/mapview/VLSprite.h"
 #include "orrinvale/mapview/VLSpriteBankEngine.h"
 #include "tests/support/ElementDoubles.h"
-#include "tests/support/ScriptedSprite.h"
-#include "tests/support/SyncPathFinder.h"
 #include "tools/spritebank/SpriteBankWriter.h"
 #include "zozorev/render/KXDrawManager.h"
 
@@ -40,22 +39,12 @@ constexpr int32_t kHumans = 300;
 class IdleHumans {
 public:
     IdleHumans() {
-        zrtest::ScriptedSprite::Install();
-        zrtest::SyncPathFinder::Install();
-        mpEngine = std::make_unique<VLEngine>(nullptr, nullptr);
+        mpEngine = idleactors::MakeEngine();
         for (int32_t i = 0; i < kHumans; ++i) {
             zrtest::TestHuman* human = i % 2 == 0 ? static_cast<zrtest::TestHuman*>(new zrtest::TestPC())
                                                   : static_cast<zrtest::TestHuman*>(new zrtest::TestCivilian());
-            mpEngine->AddElement(human, false, true);
-            zrtest::ScriptedSprite& sprite = zrtest::ScriptedSprite::Of(*human);
-            for (uint32_t animation : {0u, 1u, 3u, 4u}) {
-                zrtest::ScriptedSprite::Animation row;
-                row.muwFrames = static_cast<uint16_t>(6 + (i + animation) % 7);
-                row.muwEffectFrame = 2;
-                sprite.SetAnimation(VLanimation(animation), row);
-            }
-            sprite.mpointMap = KXGeoPoint2D(static_cast<float>(64 + i % 20 * 30), static_cast<float>(64 + i / 20 * 30));
-            sprite.mulPositionValidity = VLPositionInterface::ValidMap;
+            idleactors::AddIdle(*mpEngine, human, i);
+            VLSpriteInterface& sprite = *human->mpSprite;
             sprite.mulPosture = VLposture(1);
             sprite.mulMaterial = VLmaterial(i % 8);
             human->muwConcussionHealingSpeed = 3;
@@ -67,8 +56,7 @@ public:
     }
     ~IdleHumans() {
         mpEngine.reset();
-        VLPathFinderInterface::ResetFactory();
-        VLElementLinks::Reset();
+        idleactors::Release();
     }
 
     void Tick() {

@@ -59,6 +59,8 @@ uint32_t VLBow::GetHitChance(uint32_t skill, uint32_t distance) const {
     return KXFloatToInt<uint32_t>(Interpolat(0.0f, 100.0f, lower, upper, static_cast<float>(skill)));
 }
 
-bool VLBow::Serialize(KXFile& file) { return VLProfileManager::GetInstance()->SerializeProfilePointer(file, mpProfile); }
+bool VLBow::Serialize(KXFile& file) {
+    return VLProfileManager::GetInstance()->SerializeProfilePointer(file, mpProfile);
+}
 
 bool VLBow::SerializePointer(KXFile& file, VLBow*& bow) { return SerializeWeaponPointer(file, bow); }

@@ -60,9 +60,10 @@ bool VLElementActorHuman::Hourglass() {
     // Rest, once every 64 frames, standing still out of a fight.
     const uint32_t frame = VLEngine::mpEngine != nullptr ? VLEngine::mpEngine->mulFrameCounter : 0;
     const VLSpriteInterface& sprite = *mpSprite;
-    if ((frame & 63) == (mulCreationId & 31) && mlistOpponents.GetSize() == 0 &&
-        sprite.mvPosition3D.x == sprite.mvPreviousPosition3D.x && sprite.mvPosition3D.y == sprite.mvPreviousPosition3D.y &&
-        sprite.mvPosition3D.z == sprite.mvPreviousPosition3D.z) {
+    const KXGeoVector3D& now = sprite.mvPosition3D;
+    const KXGeoVector3D& before = sprite.mvPreviousPosition3D;
+    if ((frame & 63) == (mulCreationId & 31) && mlistOpponents.GetSize() == 0 && now.x == before.x &&
+        now.y == before.y && now.z == before.z) {
         muwFatigue = static_cast<uint16_t>(muwFatigue - std::min<uint16_t>(muwFatigue, GetEndurance() / 10));
     }
     return true;
@@ -116,9 +117,12 @@ void VLElementActorHuman::SetConcussionOfTheBrain(uint16_t value, VLElement*, bo
 
     // Out of action, carried, or held by the mission script: a knocked-out body stays out.
     const bool outOfAction = mpSprite->mulPosture == kOutOfAction;
-    const VLNPCInterface* brain = AsNPC(this);
-    const bool heldByScript = brain != nullptr && brain->IsScriptLockedAI() && old >= WakeConcussion && !forced;
-    if (muwConcussion < WakeConcussion && (outOfAction || mpCarrier != nullptr || heldByScript)) {
+    const auto heldByScript = [this, old, forced] {
+        if (old < WakeConcussion || forced) return false;
+        const VLNPCInterface* brain = AsNPC(this);
+        return brain != nullptr && brain->IsScriptLockedAI();
+    };
+    if (muwConcussion < WakeConcussion && (outOfAction || mpCarrier != nullptr || heldByScript())) {
         muwConcussion = WakeConcussion;
     }
 

@@ -81,7 +81,8 @@ uint32_t VLElementActorHuman::ReceiveSwordDamage(const VLSequenceElementDamage* 
             if (IsDead() && striker != nullptr && mpStatus != nullptr && striker->mpStatus != nullptr) {
                 const int32_t own = static_cast<int32_t>(mpStatus->GetLevel(VLHumanStatus::Fighting));
                 const int32_t theirs = static_cast<int32_t>(striker->mpStatus->GetLevel(VLHumanStatus::Fighting));
-                striker->AddExperience(VLHumanStatus::Fighting, static_cast<uint32_t>(20 + (own > theirs ? own - theirs : 0)));
+                const int32_t above = own > theirs ? own - theirs : 0;
+                striker->AddExperience(VLHumanStatus::Fighting, static_cast<uint32_t>(20 + above));
             }
         }
     }

@@ -64,13 +64,11 @@ uint16_t VLSword::GetProtection(const VLElement* defender, const VLElement* atta
 }
 
 uint32_t VLSword::GetStrikeTarget(VLswordStrike strike) const {
-    const auto* record = Strike(strike);
-    return record != nullptr ? record->mTarget : 1;
+    return Field(strike, &VLHtHWeaponProfile::Strike::mTarget, uint32_t{1});
 }
 
 uint32_t VLSword::GetStrikeKind(VLswordStrike strike) const {
-    const auto* record = Strike(strike);
-    return record != nullptr ? record->mKind : 0;
+    return Field(strike, &VLHtHWeaponProfile::Strike::mKind, uint32_t{0});
 }
 
 VLWeaponThrustDirection VLSword::GetStrikeDirection(VLswordStrike strike) const {
@@ -80,48 +78,39 @@ VLWeaponThrustDirection VLSword::GetStrikeDirection(VLswordStrike strike) const 
 }
 
 uint16_t VLSword::GetStrikeStunningEffect(VLswordStrike strike) const {
-    const auto* record = Strike(strike);
-    return record != nullptr ? record->muwStunning : 0;
+    return Field(strike, &VLHtHWeaponProfile::Strike::muwStunning, uint16_t{0});
 }
 
 uint16_t VLSword::GetStrikeMinimalDistance(VLswordStrike strike) const {
-    const auto* record = Strike(strike);
-    return record != nullptr ? record->muwMinDistance : GetRange(VLWeaponDistance(0));
+    return Field(strike, &VLHtHWeaponProfile::Strike::muwMinDistance, GetRange(VLWeaponDistance(0)));
 }
 
 uint16_t VLSword::GetStrikeMaximalDistance(VLswordStrike strike) const {
-    const auto* record = Strike(strike);
-    return record != nullptr ? record->muwMaxDistance : GetRange(VLWeaponDistance(2));
+    return Field(strike, &VLHtHWeaponProfile::Strike::muwMaxDistance, GetRange(VLWeaponDistance(2)));
 }
 
 float VLSword::GetStrikeInitialAngle(VLswordStrike strike) const {
-    const auto* record = Strike(strike);
-    return record != nullptr ? Radians(record->muwInitialAngle) : 0.0f;
+    return Radians(Field(strike, &VLHtHWeaponProfile::Strike::muwInitialAngle, uint16_t{0}));
 }
 
 float VLSword::GetStrikeFinalAngle(VLswordStrike strike) const {
-    const auto* record = Strike(strike);
-    return record != nullptr ? Radians(record->muwFinalAngle) : 0.0f;
+    return Radians(Field(strike, &VLHtHWeaponProfile::Strike::muwFinalAngle, uint16_t{0}));
 }
 
 float VLSword::GetStrikeRotationAngle(VLswordStrike strike) const {
-    const auto* record = Strike(strike);
-    return record != nullptr ? Radians(record->muwRotationAngle) : 0.0f;
+    return Radians(Field(strike, &VLHtHWeaponProfile::Strike::muwRotationAngle, uint16_t{0}));
 }
 
 uint16_t VLSword::GetStrikeRepulsion(VLswordStrike strike) const {
-    const auto* record = Strike(strike);
-    return record != nullptr ? record->muwRepulsion : 0;
+    return Field(strike, &VLHtHWeaponProfile::Strike::muwRepulsion, uint16_t{0});
 }
 
 uint16_t VLSword::GetStrikeStumbleProbability(VLswordStrike strike) const {
-    const auto* record = Strike(strike);
-    return record != nullptr ? record->muwStumbleProbability : 0;
+    return Field(strike, &VLHtHWeaponProfile::Strike::muwStumbleProbability, uint16_t{0});
 }
 
 uint16_t VLSword::GetStrikeEnergy(VLswordStrike strike) const {
-    const auto* record = Strike(strike);
-    return record != nullptr ? record->muwEnergy : 1;
+    return Field(strike, &VLHtHWeaponProfile::Strike::muwEnergy, uint16_t{1});
 }
 
 uint16_t VLSword::GetStrikeCuttingEffect(VLswordStrike strike, VLElementActorHuman* striker) const {
@@ -138,6 +127,8 @@ uint16_t VLSword::GetStrikeCuttingEffect(VLswordStrike strike, VLElementActorHum
     return static_cast<uint16_t>(KXFloatToInt<int32_t>(static_cast<float>(record->muwCutting) * factor));
 }
 
-bool VLSword::Serialize(KXFile& file) { return VLProfileManager::GetInstance()->SerializeProfilePointer(file, mpProfile); }
+bool VLSword::Serialize(KXFile& file) {
+    return VLProfileManager::GetInstance()->SerializeProfilePointer(file, mpProfile);
+}
 
 bool VLSword::SerializePointer(KXFile& file, VLSword*& sword) { return SerializeWeaponPointer(file, sword); }

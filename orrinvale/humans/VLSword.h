@@ -73,4 +73,10 @@ private:
     const VLHtHWeaponProfile& Profile() const;
     // The strike's record, or null for a strike above 9.
     const VLHtHWeaponProfile::Strike* Strike(VLswordStrike strike) const;
+    // A field of the strike's record, or the default for a strike above 9.
+    template <typename Value>
+    Value Field(VLswordStrike strike, Value VLHtHWeaponProfile::Strike::*field, Value fallback) const {
+        const VLHtHWeaponProfile::Strike* record = Strike(strike);
+        return record != nullptr ? record->*field : fallback;
+    }
 };

@@ -316,7 +316,8 @@ public:
 // A human on the human actor, of the kind its code names (TestPC, TestSoldier, TestCivilian):
 // life, ammunition (by action, 0 to 30), materials and the speed of concussion healing from its
 // fields, and the kind queries that the NPC classes answer (camp, VIP, rider, heavy, fighting and
-// shooting ability, endurance, blood alcohol, line formation) likewise. It records the lines it says. Its skills record is its own.
+// shooting ability, endurance, blood alcohol, line formation) likewise. It records the lines it
+// says. Its skills record is its own.
 class TestHuman : public ConcreteElement<VLElementActorHuman> {
 public:
     explicit TestHuman(uint32_t code, bool blip = false) : ConcreteElement(code, blip, &mStatus) {}

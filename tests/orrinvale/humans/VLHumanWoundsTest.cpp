@@ -207,10 +207,11 @@ TEST_F(HumanNoiseTest, TheHearingBoxGrowsWithTheVolumeStandingKeepsItAndOtherMat
     EXPECT_FLOAT_EQ(walked.GetCenter().x, 200.0f);
 
     EXPECT_EQ(Volume(0, 0), 15u);
-    EXPECT_FLOAT_EQ(mpPC->mboxNoise.GetBottomRight().x - mpPC->mboxNoise.GetTopLeft().x, 600.0f) << "standing leaves the box";
+    const auto width = [this] { return mpPC->mboxNoise.GetBottomRight().x - mpPC->mboxNoise.GetTopLeft().x; };
+    EXPECT_FLOAT_EQ(width(), 600.0f) << "standing leaves the box";
     EXPECT_EQ(Volume(10, 0), 70u);
     EXPECT_EQ(Volume(6, 8), 70u) << "material 8 keeps the last volume";
-    EXPECT_FLOAT_EQ(mpPC->mboxNoise.GetBottomRight().x - mpPC->mboxNoise.GetTopLeft().x, 340.0f) << "and the box is made with it";
+    EXPECT_FLOAT_EQ(width(), 340.0f) << "and the box is made with it";
     EXPECT_EQ(Volume(127, 8), 70u);
     EXPECT_EQ(Volume(127, 10), 50u);
 
