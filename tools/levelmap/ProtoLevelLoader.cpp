@@ -75,7 +75,7 @@ void ReadTopChunk(KXFile& file, const char* top, const GridReader (&readers)[Cou
 ProtoLevelLoader::ProtoLevelLoader(const Options& options) : mOptions(options) {
     VLSector::ResetCounter();
     VLSightObstacle::ResetCounter();
-    mpGrid = std::make_unique<VLFastFindGrid>(this);
+    mpGrid = std::make_unique<VLFastFindGrid>(options.engine != nullptr ? options.engine : this);
     mpGrid->SizeMap(options.width, options.height);
     mpGrid->SetDefaultMaterial(options.defaultMaterial);
     mpPathFinder = std::make_unique<VLPathFinder>();

@@ -32,6 +32,9 @@ public:
         uint16_t height = 32;
         uint32_t ambiance = 1;
         uint32_t defaultMaterial = 0;
+        // The engine the grid reads the mission through when a world stands behind the level (the
+        // tests' double); without one the loader answers itself.
+        VLLevelMapEngine* engine = nullptr;
     };
 
     explicit ProtoLevelLoader(const Options& options);
