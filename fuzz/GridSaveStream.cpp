@@ -1,33 +1,20 @@
 // Fuzzes the level map's part of a save game: the input is a proto-level file, a mission file and
 // the grid's save stream, one after the other. The level and the mission are read as the engine
-// reads them (a map of 16 x 12 cells, scripts off, no AI, no scenery elements for patches) and
-// finished; the save stream is then loaded into the grid, which resets its patches and reads its
-// patches, gates, script zones, door, building and lift sectors and static repulsive points. The
-// loader stands in for a world without elements, so any element pointer fails. A file the readers
-// refuse ends in a fatal report, which the frame catches.
+// reads them (fuzz/LevelAndMission.h); the save stream is then loaded into the grid, which resets
+// its patches and reads its patches, gates, script zones, door, building and lift sectors and
+// static repulsive points. The loader stands in for a world without elements, so any element
+// pointer fails. A file the readers refuse ends in a fatal report, which the frame catches.
 #include <cstddef>
 #include <cstdint>
 
 #include "fuzz/FuzzInput.h"
-#include "orrinvale/levelmap/VLFastFindGrid.h"
-#include "tools/levelmap/ProtoLevelLoader.h"
-#include "zozorev/core/Toolbox.h"
+#include "fuzz/LevelAndMission.h"
 
 namespace {
 
-bool ScriptsOff() { return false; }
-
 void Read(KXFile& file) {
-    Toolbox::ResetChunks();
-    Toolbox::SetScriptsSwitch(&ScriptsOff);
-    ProtoLevelLoader::Options options;
-    options.width = 16;
-    options.height = 12;
-    ProtoLevelLoader loader(options);
-    loader.ReadProtoLevel(file);
-    loader.ReadMission(file);
-    loader.Finish();
-    loader.GetGrid().Serialize(file);
+    fuzzinput::ReadLevelAndMission(
+        file, [](VLFastFindGrid&) {}, [](VLFastFindGrid& grid, KXFile& stream) { grid.Serialize(stream); });
 }
 
 }  // namespace

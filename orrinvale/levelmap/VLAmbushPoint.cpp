@@ -12,23 +12,17 @@ constexpr float kAreaHalfHeight = 57.357643f;
 
 }  // namespace
 
-uint32_t VLAmbushPoint::InitializeFromMissionStream(KXFile& file) {
-    VLRecordReader reader(file, kSource, "ambush point");
-    const KXGeoPoint2D point = reader.ReadPoint();
-    mPosition.mfX = point.x;
-    mPosition.mfY = point.y;
-    mPosition.mpSector = reader.SectorOrDefault(reader.Read<uint16_t>());
-    mPosition.muwLayer = reader.Read<uint16_t>();
-    SetArea();
-    return reader.GetBytesRead();
-}
+uint32_t VLAmbushPoint::InitializeFromMissionStream(KXFile& file) { return Read(file, "ambush point", true); }
 
-uint32_t VLAmbushPoint::InitializeFromOldLevelFile(KXFile& file) {
-    VLRecordReader reader(file, kSource, "older ambush point");
+uint32_t VLAmbushPoint::InitializeFromOldLevelFile(KXFile& file) { return Read(file, "older ambush point", false); }
+
+uint32_t VLAmbushPoint::Read(KXFile& file, const char* record, bool idForm) {
+    VLRecordReader reader(file, kSource, record);
     const KXGeoPoint2D point = reader.ReadPoint();
     mPosition.mfX = point.x;
     mPosition.mfY = point.y;
-    mPosition.mpSector = reader.SectorOrNone(reader.Read<uint16_t>());
+    const uint16_t sector = reader.Read<uint16_t>();
+    mPosition.mpSector = idForm ? reader.SectorOrDefault(sector) : reader.SectorOrNone(sector);
     mPosition.muwLayer = reader.Read<uint16_t>();
     SetArea();
     return reader.GetBytesRead();

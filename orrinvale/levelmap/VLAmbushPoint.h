@@ -29,4 +29,8 @@ public:
     // Zero; nothing of the level map reads it.
     KXGeoVector3D mVector;
     KXGeoBoundingBox2D mboxArea;
+
+private:
+    // Either record: the sector as an id (0xFFFF the default motion area) or in the pointer form.
+    uint32_t Read(KXFile& file, const char* record, bool idForm);
 };

@@ -276,23 +276,22 @@ void VLPatch::SwapObjects(bool on, bool keepActors) {
                                              !keepActors);
 }
 
-void VLPatch::Enter(VLElementActor* actor) {
-    if (mlistOccupants.Find(actor, true) < 0) {
-        mlistOccupants.InsertLast(actor);
-    } else {
-        KXError(false, kSource, __LINE__, "VERBOTEN : Actor entering a patch sector twice !");
-    }
-    if (VLElementActor* body = CarriedBody(actor)) Enter(body);
-}
+void VLPatch::Enter(VLElementActor* actor) { Walk(actor, true); }
 
-void VLPatch::Leave(VLElementActor* actor) {
+void VLPatch::Leave(VLElementActor* actor) { Walk(actor, false); }
+
+void VLPatch::Walk(VLElementActor* actor, bool entering) {
     const int32_t index = mlistOccupants.Find(actor, true);
-    if (index >= 0) {
+    if (entering && index < 0) {
+        mlistOccupants.InsertLast(actor);
+    } else if (!entering && index >= 0) {
         mlistOccupants.Delete(index);
     } else {
-        KXError(false, kSource, __LINE__, "VERBOTEN : Actor leaving a patch sector he hadn't entered !");
+        KXError(false, kSource, __LINE__,
+                entering ? "VERBOTEN : Actor entering a patch sector twice !"
+                         : "VERBOTEN : Actor leaving a patch sector he hadn't entered !");
     }
-    if (VLElementActor* body = CarriedBody(actor)) Leave(body);
+    if (VLElementActor* body = CarriedBody(actor)) Walk(body, entering);
 }
 
 bool VLPatch::Serialize(KXFile& file) {

@@ -145,6 +145,8 @@ private:
     // The element shown playing the animation from its first frame (or its last), or hidden.
     void ShowElement(VLanimation animation, bool atEnd);
     void HideElement();
+    // Enter or Leave.
+    void Walk(VLElementActor* actor, bool entering);
     // Reads one state's masks, obstacles and two sectors into the lists.
     void ReadState(KXFile& file, VLFastFindGrid& grid, bool on);
     // Reads a patch sector of the kind; null (the sector deleted) when it has no vertex.

@@ -85,33 +85,27 @@ void VLSectorScript::RunHandler(VLElementActor* actor, bool entering) {
     if (script != nullptr) script->SetScriptThis(previous);
 }
 
-void VLSectorScript::Enter(VLElementActor* actor) {
-    if (mlistOccupants.Find(actor, true) < 0) {
-        mlistOccupants.InsertLast(actor);
-    } else {
-        const KXGeoPoint2D point = MapPosition(actor);
-        KXError(false, kSource, __LINE__, "VERBOTEN : Actor entering a script sector twice (%3.2f,%3.2f) !",
-                static_cast<double>(point.x), static_cast<double>(point.y));
-    }
-    RunHandler(actor, true);
-    if (VLElementActor* body = CarriedBody(actor)) Enter(body);
-    if (VLPCInterface* pc = AsPC(actor); pc != nullptr && mulZoneValue != kPlainZone)
-        pc->SetProductionZone(mulZoneValue);
-}
+void VLSectorScript::Enter(VLElementActor* actor) { Walk(actor, true); }
 
-void VLSectorScript::Leave(VLElementActor* actor) {
+void VLSectorScript::Leave(VLElementActor* actor) { Walk(actor, false); }
+
+void VLSectorScript::Walk(VLElementActor* actor, bool entering) {
     const int32_t index = mlistOccupants.Find(actor, true);
-    if (index >= 0) {
+    if (entering && index < 0) {
+        mlistOccupants.InsertLast(actor);
+    } else if (!entering && index >= 0) {
         mlistOccupants.Delete(index);
     } else {
         const KXGeoPoint2D point = MapPosition(actor);
-        KXError(false, kSource, __LINE__, "VERBOTEN : Actor leaving a script sector he hadn't entered (%3.2f,%3.2f) !",
+        KXError(false, kSource, __LINE__,
+                entering ? "VERBOTEN : Actor entering a script sector twice (%3.2f,%3.2f) !"
+                         : "VERBOTEN : Actor leaving a script sector he hadn't entered (%3.2f,%3.2f) !",
                 static_cast<double>(point.x), static_cast<double>(point.y));
     }
-    RunHandler(actor, false);
-    if (VLElementActor* body = CarriedBody(actor)) Leave(body);
+    RunHandler(actor, entering);
+    if (VLElementActor* body = CarriedBody(actor)) Walk(body, entering);
     if (VLPCInterface* pc = AsPC(actor); pc != nullptr && mulZoneValue != kPlainZone)
-        pc->SetProductionZone(kNoProductionZone);
+        pc->SetProductionZone(entering ? mulZoneValue : kNoProductionZone);
 }
 
 bool VLSectorScript::IsReallyInside(VLElement* element) {

@@ -79,4 +79,6 @@ public:
 private:
     // Runs a handler with the actor as VLScript::pScriptThis.
     void RunHandler(VLElementActor* actor, bool entering);
+    // Enter or Leave.
+    void Walk(VLElementActor* actor, bool entering);
 };

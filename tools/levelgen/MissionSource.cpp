@@ -45,6 +45,18 @@ private:
     Place ParsePlace(const std::string& word) const;
     LevelId& Declare(const std::string& name, size_t line, const char* kind);
 
+    // The name, area and point of a record placed in an area: the record's point, sector and
+    // layer, and its identifiers' layer.
+    template <typename Record>
+    LevelId& ReadPlacedPoint(Words& words, size_t line, const char* kind, Record& record) {
+        LevelId& id = Declare(words.Next("a name"), line, kind);
+        const Place place = ParsePlace(words.Next("an area"));
+        record.point = ParsePoint(words.Next("a point"));
+        record.sector = place.sector;
+        record.layer = place.layer;
+        id.layer = place.layer;
+        return id;
+    }
     void ReadSearch(Words& words, LevelId& id);
     void ReadArchery(Words& words, LevelId& id);
     void ReadScriptZone(Words& words, LevelId& id);
@@ -94,39 +106,23 @@ void MissionReader::Read(size_t line, const std::vector<std::string>& all) {
     const std::string verb = words.Next("a record");
     ManifestRequire(verb != "patch", kPatchRefusal);
     if (verb == "reinforcement") {
-        LevelId& id = Declare(words.Next("a name"), line, "reinforcement");
         ReinforcementPoint point;
-        const Place place = ParsePlace(words.Next("an area"));
-        point.point = ParsePoint(words.Next("a point"));
+        LevelId& id = ReadPlacedPoint(words, line, "reinforcement", point);
         point.direction = ParseDirection(words.Next("a direction"));
-        point.sector = place.sector;
-        point.layer = place.layer;
-        id.sector = place.sector == kDefaultArea ? -1 : place.sector;
-        id.layer = place.layer;
+        id.sector = point.sector == kDefaultArea ? -1 : point.sector;
         mReinforcements.push_back(mMission.ids.size() - 1);
         mMission.records.reinforcements.push_back(point);
     } else if (verb == "ambush") {
-        LevelId& id = Declare(words.Next("a name"), line, "ambush");
         AmbushPoint point;
-        const Place place = ParsePlace(words.Next("an area"));
-        point.point = ParsePoint(words.Next("a point"));
-        point.sector = place.sector;
-        point.layer = place.layer;
-        id.layer = place.layer;
-        id.index = static_cast<int32_t>(mMission.records.ambushes.size());
+        ReadPlacedPoint(words, line, "ambush", point).index = static_cast<int32_t>(mMission.records.ambushes.size());
         mMission.records.ambushes.push_back(point);
     } else if (verb == "search") {
         ReadSearch(words, Declare(words.Next("a name"), line, "search"));
     } else if (verb == "archery") {
         ReadArchery(words, Declare(words.Next("a name"), line, "archery"));
     } else if (verb == "point") {
-        LevelId& id = Declare(words.Next("a name"), line, "point");
         ScriptPoint point;
-        const Place place = ParsePlace(words.Next("an area"));
-        point.point = ParsePoint(words.Next("a point"));
-        point.sector = place.sector;
-        point.layer = place.layer;
-        id.layer = place.layer;
+        ReadPlacedPoint(words, line, "point", point);
         mPoints.push_back(mMission.ids.size() - 1);
         mMission.records.scriptPoints.push_back(point);
     } else if (verb == "scriptzone") {

@@ -25,13 +25,6 @@ namespace {
 using levelmaptest::Human;
 using levelmaptest::PC;
 
-levelrecords::Sector Square(int16_t x, int16_t y, int16_t size) {
-    levelrecords::Sector sector;
-    sector.vertices = {{x, y}, {static_cast<int16_t>(x + size), y},
-                       {static_cast<int16_t>(x + size), static_cast<int16_t>(y + size)},
-                       {x, static_cast<int16_t>(y + size)}};
-    return sector;
-}
 
 class VLGridSaveTest : public levelmaptest::MissionTest {
 protected:
@@ -43,13 +36,13 @@ protected:
         gate.elementWhenOff = true;
         gate.off.masks = {{0, 0}};
         gate.on.masks = {{0, 1}};
-        gate.off.highlight = Square(500, 300, 40);
-        gate.on.highlight = Square(500, 350, 40);
-        gate.trigger = Square(480, 280, 100);
+        gate.off.highlight = levelmaptest::SquareRecord(500, 300, 40);
+        gate.on.highlight = levelmaptest::SquareRecord(500, 350, 40);
+        gate.trigger = levelmaptest::SquareRecord(480, 280, 100);
         levelrecords::Patch trapdoor;
         trapdoor.on.obstacles = {1};
-        trapdoor.on.blocking = Square(150, 150, 30);
-        trapdoor.trigger = Square(140, 140, 50);
+        trapdoor.on.blocking = levelmaptest::SquareRecord(150, 150, 30);
+        trapdoor.trigger = levelmaptest::SquareRecord(140, 140, 50);
         trapdoor.layer = 1;
         mLevel = Generate(levelmaptest::kMissionLevel);
         gate.doors = {static_cast<uint16_t>(Id("gate").index)};
@@ -57,7 +50,7 @@ protected:
         Write(mLevel.records);
         levelrecords::Mission mission;
         levelrecords::ScriptZone zone;
-        zone.sector = Square(60, 60, 100);
+        zone.sector = levelmaptest::SquareRecord(60, 60, 100);
         zone.area = SectorOf("yard");
         mission.scriptZones = {zone};
         mission.reinforcements = {{{300, 200}, 12, 0, 0, SectorOf("yard"), 0}};

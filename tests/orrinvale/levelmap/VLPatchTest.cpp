@@ -26,13 +26,6 @@ using levelrecords::Patch;
 using levelrecords::Sector;
 using zrtest::PatchElementDouble;
 
-Sector Square(int16_t x, int16_t y, int16_t size) {
-    Sector sector;
-    sector.vertices = {{x, y}, {static_cast<int16_t>(x + size), y},
-                       {static_cast<int16_t>(x + size), static_cast<int16_t>(y + size)},
-                       {x, static_cast<int16_t>(y + size)}};
-    return sector;
-}
 
 class VLPatchTest : public levelmaptest::LevelMapActorTest {
 protected:
@@ -70,13 +63,13 @@ protected:
         patch.position = {250, 260};
         patch.off.masks = {{0, 0}};
         patch.off.obstacles = {0};
-        patch.off.highlight = Square(100, 100, 50);
-        patch.off.blocking = Square(110, 110, 20);
+        patch.off.highlight = levelmaptest::SquareRecord(100, 100, 50);
+        patch.off.blocking = levelmaptest::SquareRecord(110, 110, 20);
         patch.on.masks = {{0, 1}, {1, 0}};
         patch.on.obstacles = {1};
-        patch.on.highlight = Square(200, 100, 50);
-        patch.on.blocking = Square(210, 110, 20);
-        patch.trigger = Square(50, 50, 200);
+        patch.on.highlight = levelmaptest::SquareRecord(200, 100, 50);
+        patch.on.blocking = levelmaptest::SquareRecord(210, 110, 20);
+        patch.trigger = levelmaptest::SquareRecord(50, 50, 200);
         patch.doors = {0, 1};
         patch.layer = 0;
         return patch;
