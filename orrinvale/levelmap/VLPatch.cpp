@@ -9,6 +9,7 @@
 #include "orrinvale/levelmap/VLDoor.h"
 #include "orrinvale/levelmap/VLFastFindGrid.h"
 #include "orrinvale/levelmap/VLLevelMapEngine.h"
+#include "orrinvale/levelmap/VLOccupants.h"
 #include "orrinvale/levelmap/VLMask.h"
 #include "orrinvale/levelmap/VLRecordReader.h"
 #include "orrinvale/levelmap/VLSectorPatch.h"
@@ -37,11 +38,6 @@ void SetActive(KXList<T*>& objects, bool active) {
     for (int32_t i = 0; i < objects.GetSize(); ++i) objects[i]->mbActive = active;
 }
 
-// The body a playable character carries, as an actor, or null.
-VLElementActor* CarriedBody(VLElementActor* actor) {
-    VLPCInterface* pc = AsPC(actor);
-    return pc != nullptr ? AsActor(pc->GetCarriedBody()) : nullptr;
-}
 
 }  // namespace
 
@@ -281,17 +277,12 @@ void VLPatch::Enter(VLElementActor* actor) { Walk(actor, true); }
 void VLPatch::Leave(VLElementActor* actor) { Walk(actor, false); }
 
 void VLPatch::Walk(VLElementActor* actor, bool entering) {
-    const int32_t index = mlistOccupants.Find(actor, true);
-    if (entering && index < 0) {
-        mlistOccupants.InsertLast(actor);
-    } else if (!entering && index >= 0) {
-        mlistOccupants.Delete(index);
-    } else {
+    if (!ChangeOccupants(mlistOccupants, actor, entering)) {
         KXError(false, kSource, __LINE__,
                 entering ? "VERBOTEN : Actor entering a patch sector twice !"
                          : "VERBOTEN : Actor leaving a patch sector he hadn't entered !");
     }
-    if (VLElementActor* body = CarriedBody(actor)) Walk(body, entering);
+    if (VLElementActor* body = GetCarriedActor(actor)) Walk(body, entering);
 }
 
 bool VLPatch::Serialize(KXFile& file) {
@@ -302,21 +293,7 @@ bool VLPatch::Serialize(KXFile& file) {
         return KXGeoRecord::ReportFailure(file, kSource, __LINE__);
     if (file.GetStreamVersion() > kLockedVersion && file.Serialize(&mbLocked, 4) < 0)
         return KXGeoRecord::ReportFailure(file, kSource, __LINE__);
-    auto count = static_cast<uint16_t>(mlistOccupants.GetSize());
-    if (file.Serialize(&count, 2) < 0) return KXGeoRecord::ReportFailure(file, kSource, __LINE__);
-    const VLFastFindGrid* grid = Grid();
-    VLLevelMapEngine* engine = grid != nullptr ? grid->GetEngine() : nullptr;
-    if (engine == nullptr) {
-        KXError(false, kSource, __LINE__, "A patch is saved without a mission");
-        return false;
-    }
-    if (loading) mlistOccupants.Destroy();
-    for (uint16_t i = 0; i < count; ++i) {
-        VLElement* occupant = loading ? nullptr : mlistOccupants[i];
-        if (!engine->SerializeElementPointer(file, occupant)) return false;
-        // An id that names no actor (a stream of another mission) leaves nobody inside.
-        if (VLElementActor* actor = loading ? AsActor(occupant) : nullptr) mlistOccupants.InsertLast(actor);
-    }
+    if (!SerializeOccupants(file, mlistOccupants)) return false;
     bool usableAgain = mbUsable;
     bool on = mbOn;
     bool switching = mbSwitching;

@@ -6,6 +6,7 @@
 #include "orrinvale/humans/VLPCInterface.h"
 #include "orrinvale/levelmap/VLFastFindGrid.h"
 #include "orrinvale/levelmap/VLLevelMapEngine.h"
+#include "orrinvale/levelmap/VLOccupants.h"
 #include "orrinvale/levelmap/VLRecordReader.h"
 #include "orrinvale/mapview/VLSpriteInterface.h"
 #include "orrinvale/script/VLScriptInterface.h"
@@ -26,11 +27,6 @@ KXGeoPoint2D MapPosition(const VLElement* element) {
     return element->mpSprite != nullptr ? element->mpSprite->mpointMap : KXGeoPoint2D();
 }
 
-// The body a playable character carries, as an actor, or null.
-VLElementActor* CarriedBody(VLElementActor* actor) {
-    VLPCInterface* pc = AsPC(actor);
-    return pc != nullptr ? AsActor(pc->GetCarriedBody()) : nullptr;
-}
 
 }  // namespace
 
@@ -90,12 +86,7 @@ void VLSectorScript::Enter(VLElementActor* actor) { Walk(actor, true); }
 void VLSectorScript::Leave(VLElementActor* actor) { Walk(actor, false); }
 
 void VLSectorScript::Walk(VLElementActor* actor, bool entering) {
-    const int32_t index = mlistOccupants.Find(actor, true);
-    if (entering && index < 0) {
-        mlistOccupants.InsertLast(actor);
-    } else if (!entering && index >= 0) {
-        mlistOccupants.Delete(index);
-    } else {
+    if (!ChangeOccupants(mlistOccupants, actor, entering)) {
         const KXGeoPoint2D point = MapPosition(actor);
         KXError(false, kSource, __LINE__,
                 entering ? "VERBOTEN : Actor entering a script sector twice (%3.2f,%3.2f) !"
@@ -103,7 +94,7 @@ void VLSectorScript::Walk(VLElementActor* actor, bool entering) {
                 static_cast<double>(point.x), static_cast<double>(point.y));
     }
     RunHandler(actor, entering);
-    if (VLElementActor* body = CarriedBody(actor)) Walk(body, entering);
+    if (VLElementActor* body = GetCarriedActor(actor)) Walk(body, entering);
     if (VLPCInterface* pc = AsPC(actor); pc != nullptr && mulZoneValue != kPlainZone)
         pc->SetProductionZone(entering ? mulZoneValue : kNoProductionZone);
 }
@@ -127,29 +118,7 @@ void VLSectorScript::TransformIntoSectorApex(float height) {
 }
 
 bool VLSectorScript::Serialize(KXFile& file) {
-    auto count = static_cast<uint16_t>(mlistOccupants.GetSize());
-    if (Toolbox::ValidateStream(file, "VLSectorScript") < 0 || file.Serialize(&count, 2) < 0)
-        return KXGeoRecord::ReportFailure(file, kSource, __LINE__);
-    const VLFastFindGrid* grid = VLFastFindGrid::mpFastFindGrid;
-    VLLevelMapEngine* engine = grid != nullptr ? grid->GetEngine() : nullptr;
-    if (engine == nullptr) {
-        KXError(false, kSource, __LINE__, "A script zone is saved without a mission");
-        return false;
-    }
-    if (file.IsLoading()) {
-        mlistOccupants.Destroy();
-        for (uint16_t i = 0; i < count; ++i) {
-            VLElement* occupant = nullptr;
-            if (!engine->SerializeElementPointer(file, occupant)) return false;
-            // An id that names no actor (a stream of another mission) leaves nobody inside.
-            if (VLElementActor* actor = AsActor(occupant)) mlistOccupants.InsertLast(actor);
-        }
-    } else {
-        for (int32_t i = 0; i < mlistOccupants.GetSize(); ++i) {
-            VLElement* occupant = mlistOccupants[i];
-            if (!engine->SerializeElementPointer(file, occupant)) return false;
-        }
-    }
-    if (IsScripted() && !SerializeMemberVariable(file)) return false;
-    return true;
+    if (Toolbox::ValidateStream(file, "VLSectorScript") < 0) return KXGeoRecord::ReportFailure(file, kSource, __LINE__);
+    if (!SerializeOccupants(file, mlistOccupants)) return false;
+    return !IsScripted() || SerializeMemberVariable(file);
 }
