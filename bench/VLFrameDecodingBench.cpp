@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/BenchFigure.h"
 #include "orrinvale/mapview/VLFrameHolder.h"
 #include "orrinvale/mapview/VLSpriteBankEngine.h"
 #include "tools/spritebank/SpriteBankWriter.h"
@@ -30,6 +31,8 @@ using Clock = std::chrono::steady_clock;
 struct Engine : VLSpriteBankEngine {
     uint16_t GetShadowColor() const override { return 0x2964; }
     uint32_t GetAmbiance() const override { return 1; }
+    bool IsFrozen() const override { return false; }
+    bool IsPaused() const override { return false; }
 };
 
 // A bank of two frames, plain (0) and vector (1), written in a folder of its own and loaded, with
@@ -46,17 +49,7 @@ public:
             std::filesystem::temp_directory_path() / ("zrbench-sprites-" + std::to_string(getpid()));
         std::filesystem::create_directories(folder / "Data");
         std::filesystem::current_path(folder);
-        // A figure: transparent around an ellipse, a shadow at its feet.
-        std::vector<uint16_t> pixels(kPixels);
-        for (int y = 0; y < kHeight; ++y)
-            for (int x = 0; x < kWidth; ++x) {
-                const int dx = 2 * x + 1 - kWidth, dy = 2 * y + 1 - kHeight;
-                const bool bInside =
-                    dx * dx * kHeight * kHeight + dy * dy * kWidth * kWidth <= kWidth * kWidth * kHeight * kHeight;
-                pixels[y * kWidth + x] = !bInside           ? 0x07C0
-                                         : y > kHeight - 12 ? 0x001F
-                                                            : static_cast<uint16_t>(x * 97 + y * 1031 + 1);
-            }
+        const std::vector<uint16_t> pixels = BenchFigure(kWidth, kHeight);
         SpriteBankWriter writer;
         std::string error;
         writer.AddFrame("plain", kWidth, kHeight, pixels, error);

@@ -29,6 +29,8 @@ constexpr uint16_t kSide = 64, kPadding = 3, kPad = 0x5A5A;
 struct Engine : VLSpriteBankEngine {
     uint16_t GetShadowColor() const override { return muwShadow; }
     uint32_t GetAmbiance() const override { return 1; }
+    bool IsFrozen() const override { return false; }
+    bool IsPaused() const override { return false; }
     uint16_t muwShadow = 0;
 };
 

@@ -15,6 +15,7 @@
 #include <filesystem>
 #include <string>
 
+#include "fuzz/FuzzGameOptions.h"
 #include "fuzz/FuzzInput.h"
 #include "orrinvale/game/VLGlobalOptionsInterface.h"
 #include "orrinvale/mapview/VLFrameHolder.h"
@@ -25,17 +26,6 @@
 namespace {
 
 constexpr uint32_t kStamp = 0x53564C46;
-
-struct Options : VLGlobalOptionsInterface {
-    bool IsNukeOn() const override { return false; }
-    bool IsLossCheckOff() const override { return false; }
-    bool IsFrameCacheStatisticsOn() const override { return false; }
-    bool IsWrathOn() const override { return false; }
-    void SetWrath(bool) override {}
-    std::string GetLevelsPath() const override { return "Data/Levels"; }
-    std::string GetCharactersPath() const override { return "Data/Characters"; }
-    std::string GetAnimationsPath() const override { return "Data/Animations"; }
-};
 
 // The working folder of the inputs with its empty bank, made on first use.
 const std::filesystem::path& WorkingFolder() {
@@ -87,7 +77,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (WriteFile("Data/Characters/fuzz.vls", data + 1 + data[0], size - 1 - data[0])) {
         KXErrorTesting::Reset();
         SetTerminationCallback(fuzzinput::ThrowFatalReport);
-        Options options;
+        fuzzinput::GameOptions options;
         VLGlobalOptionsInterface::mpInstance = &options;
         {
             VLFrameHolder bank;

@@ -7,6 +7,8 @@
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
+#include <utility>
+#include <vector>
 
 #include "zozorev/render/KXPicture.h"
 #include "zozorev/render/KXPictureBitmap.h"
@@ -55,7 +57,53 @@ std::unique_ptr<KXPicture> MakeFilledPicture(const std::string& source) {
     return picture;
 }
 
+// The size "<width>x<height>" at the start of `text` (within the bounds), the rest after it.
+std::pair<long long, long long> ParseSize(const std::string& text, long long minimum, long long maximum) {
+    const size_t cross = text.find('x');
+    ManifestRequire(cross != std::string::npos, "a size is <width>x<height>: '" + text + "'");
+    return {ParseManifestInteger(text.substr(0, cross), minimum, maximum),
+            ParseManifestInteger(text.substr(cross + 1), minimum, maximum)};
+}
+
+// "ring:<width>x<height>:<RRGGBB>:<outer width>x<outer height>:<inner width>x<inner height>".
+std::unique_ptr<KXPicture> MakeRingPicture(const std::string& source) {
+    std::vector<std::string> parts;
+    for (size_t start = 5;;) {
+        const size_t colon = source.find(':', start);
+        parts.push_back(source.substr(start, colon - start));
+        if (colon == std::string::npos) break;
+        start = colon + 1;
+    }
+    ManifestRequire(parts.size() == 4, "a ring picture is ring:<width>x<height>:<RRGGBB>:<outer size>:<inner size>");
+    const std::pair<long long, long long> size = ParseSize(parts[0], 1, 4096);
+    const long long width = size.first, height = size.second;
+    const auto rgb = static_cast<uint32_t>(ParseManifestInteger("0x" + parts[1], 0, 0xFFFFFF));
+    const auto [outerWidth, outerHeight] = ParseSize(parts[2], 0, 4096);
+    const auto [innerWidth, innerHeight] = ParseSize(parts[3], 0, 4096);
+    const auto color = static_cast<uint16_t>((rgb >> 19 & 0x1F) << 11 | (rgb >> 10 & 0x3F) << 5 | (rgb >> 3 & 0x1F));
+    auto picture = std::make_unique<KXPicture>(static_cast<uint16_t>(width), static_cast<uint16_t>(height),
+                                               KXPicturePixelRGB565);
+    ManifestRequire(picture->IsValid(), "no memory for " + source);
+    // Inside the centred ellipse of that size.
+    const auto within = [&](long long x, long long y, long long w, long long h) {
+        const long long i = x - (width - w) / 2, j = y - (height - h) / 2;
+        return i >= 0 && j >= 0 && i < w && j < h && ManifestEllipseCovers(i, j, w, h);
+    };
+    uint16_t* pixels = picture->GetPixels16();
+    for (long long y = 0; y < height; ++y)
+        for (long long x = 0; x < width; ++x)
+            pixels[y * width + x] = within(x, y, outerWidth, outerHeight) && !within(x, y, innerWidth, innerHeight)
+                                        ? color
+                                        : kManifestKeyColor;
+    return picture;
+}
+
 }  // namespace
+
+bool ManifestEllipseCovers(long long i, long long j, long long width, long long height) {
+    const long long dx = 2 * i + 1 - width, dy = 2 * j + 1 - height;
+    return dx * dx * height * height + dy * dy * width * width <= width * width * height * height;
+}
 
 void ManifestRequire(bool bCondition, const std::string& reason) {
     if (!bCondition) throw ManifestError{reason};
@@ -116,6 +164,7 @@ long long ParseManifestInteger(const std::string& word, long long minimum, long 
 std::unique_ptr<KXPicture> LoadManifestPicture(const std::string& source, const std::string& folder) {
     ManifestRequire(!source.empty(), "a picture needs a source");
     if (source.compare(0, 5, "fill:") == 0) return MakeFilledPicture(source);
+    if (source.compare(0, 5, "ring:") == 0) return MakeRingPicture(source);
     const std::string path = folder.empty() || source.front() == '/' ? source : folder + "/" + source;
     const std::string extension = Extension(path);
     std::unique_ptr<KXPicture> picture;

@@ -6,6 +6,7 @@
 // names the line.
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -29,8 +30,17 @@ long long ParseManifestInteger(const std::string& word, long long minimum, long 
 
 // A picture: a file relative to `folder` read by its extension (".tga", ".bmp", ".jpg",
 // ".jpeg", anything else as the engine's 16-bit format), or "fill:<width>x<height>:<RRGGBB>", a
-// 5-6-5 picture of one colour.
+// 5-6-5 picture of one colour, or "ring:<width>x<height>:<RRGGBB>:<outer>:<inner>" (sizes
+// <w>x<h>), a picture of the frames' key colour with a centred elliptic ring of the colour between
+// the outer and the inner ellipse (an inner size of 0x0 fills the ellipse).
 std::unique_ptr<KXPicture> LoadManifestPicture(const std::string& source, const std::string& folder);
+
+// The key colour of the game's frames (5-6-5): what a picture leaves transparent.
+inline constexpr uint16_t kManifestKeyColor = 0x07C0;
+
+// Whether the pixel (i, j) of a width x height box lies in the box's ellipse: its centre within
+// it, ((2i + 1 - w) / w)^2 + ((2j + 1 - h) / h)^2 <= 1.
+bool ManifestEllipseCovers(long long i, long long j, long long width, long long height);
 
 // Reads a manifest file whole, with the folder its pictures are relative to. False with the
 // reason when it cannot be read.

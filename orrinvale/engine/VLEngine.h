@@ -25,6 +25,7 @@
 #include "orrinvale/engine/VLSequenceManager.h"
 #include "orrinvale/levelmap/VLFastFindGrid.h"
 #include "orrinvale/levelmap/VLLevelMapEngine.h"
+#include "orrinvale/mapview/VLGroundMark.h"
 #include "orrinvale/mapview/VLSpriteBankEngine.h"
 #include "virtualmachine/IEngineScript.h"
 #include "virtualmachine/KXSimpleVirtualMachine.h"
@@ -70,7 +71,8 @@ public:
     // resets the creation, sector and obstacle counters
     // (creation id 0 stays reserved for the throw preview, so the mission's elements start at 1),
     // becomes mpEngine and the script side's engine, makes the path finder through its factory,
-    // fills the elements' links record, subscribes to the bus and resets the alert counters.
+    // fills the elements' links record (the animated sprites' maker unless one is in force),
+    // subscribes to the bus and resets the alert counters.
     VLEngine(KXDrawManager* drawManager, VLSoundInterface* sound);
     // Unsubscribes, deletes every element of marrayElements, then the path finder, and empties
     // the script side's statics; the members go last.
@@ -135,8 +137,11 @@ public:
     }
     const KXArray<VLElementActor*>& GetActors() const override { return marrayActors; }
     void RequestFullRedraw() override { mbCachedViewValid = false; }
-    // The sprite bank's engine: the shadow colour (state 15).
+    // The sprite bank's engine: the shadow colour (state 15), and for the animated sprites the
+    // script's freeze and the game's pause.
     uint16_t GetShadowColor() const override { return muwShadowColour; }
+    bool IsFrozen() const override { return mbFrozenByScript; }
+    bool IsPaused() const override { return mbPaused; }
 
     // The current engine, or null.
     inline static VLEngine* mpEngine = nullptr;
@@ -150,13 +155,15 @@ public:
 
     // Owned, held by value and built in this order (the members of classes still to come take
     // their places in it: the short briefings between the grid and the sequence manager; the
-    // patrol routes, the selection mark, the titbits, the ground mark and the mission statistics
-    // after the path requests; the thunders and noises after the level descriptions; the animal
-    // alerts and display polylines after the delayed generics).
+    // patrol routes, the selection mark and the titbits between the path requests and the ground
+    // marks, the mission statistics after them; the thunders and noises after the level
+    // descriptions; the animal alerts and display polylines after the delayed generics).
     VLFastFindGrid mFastFindGrid;
     VLSequenceManager mSequenceManager;
     // Path requests whose search failed, newest first (VLEngine_PathRequests.cpp).
     KXList<VLpathRequest*> mlistPathRequests;
+    // The marks on the ground where characters were sent and throws will land.
+    VLGroundMark mGroundMark;
     CResDescrManager mResDescrManager;
     // Generic sequence elements waiting for their frame countdown; not owned.
     KXList<VLSequenceElementGeneric*> mlistDelayedGenerics;
@@ -207,6 +214,9 @@ public:
     bool mbForceVictoryCheck = false;
     VLPCInterface* mpLostVIP = nullptr;
     bool mbFrozenByScript = false;
+    // The game is paused: the game object sets it while the world stands still under a menu;
+    // the map may still be drawn, but its ground marks hold their frames.
+    bool mbPaused = false;
     // The console's show-all requests.
     bool mbShowAllDialogues = false;
     bool mbShowAllDebriefings = false;

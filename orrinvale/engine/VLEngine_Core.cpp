@@ -20,6 +20,7 @@
 #include "orrinvale/humans/VLPCInterface.h"
 #include "orrinvale/levelmap/VLSector.h"
 #include "orrinvale/mapview/VLFrameHolder.h"
+#include "orrinvale/mapview/VLSprite.h"
 #include "orrinvale/mapview/VLSpriteInterface.h"
 #include "orrinvale/pathfinding/VLPathFinderInterface.h"
 #include "orrinvale/pathfinding/VLSightObstacle.h"
@@ -114,6 +115,11 @@ VLEngine::VLEngine(KXDrawManager* drawManager, VLSoundInterface* sound)
     links.mpPathFinder = mpPathFinder;
     links.muwShadowColour = muwShadowColour;
     links.mbBandManForest = mbBandManForest;
+    // Elements get animated sprites, unless another maker is already in force (tests install
+    // their doubles before the engine).
+    if (links.mpSpriteFactory == nullptr) {
+        links.mpSpriteFactory = &VLSprite::Make;
+    }
 }
 
 VLEngine::~VLEngine() {

@@ -1,4 +1,4 @@
-// What the sprite bank and the sprite scripts read of the mission engine. The engine of the running mission implements
+// What the sprite bank, the sprite scripts and the animated sprites read of the mission engine. The engine of the running mission implements
 // it and hands itself to the bank (VLFrameHolder::SetEngine) for the mission's life; tests use
 // the shared double of tests/support.
 #pragma once
@@ -17,4 +17,9 @@ public:
     // 8 attack, 16 to 128 the custom ones. Level animations take their sprite scripts from its
     // folder.
     virtual uint32_t GetAmbiance() const = 0;
+    // The world is frozen by the mission script: sprites do not advance their frames.
+    virtual bool IsFrozen() const = 0;
+    // The game is paused: the map is drawn but nothing on it moves on (ground marks hold their
+    // frame).
+    virtual bool IsPaused() const = 0;
 };

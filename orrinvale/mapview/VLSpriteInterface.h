@@ -1,7 +1,8 @@
 // What the world asks of an element's animated sprite. An element owns one sprite, made with
 // its element code; the sprite is the element's position record (its base) and plays, moves and
-// draws the element's animations. The animated sprite of the map view implements it; until it
-// exists, elements get theirs from the factory in their links record (VLElementLinks).
+// draws the element's animations. The animated sprite of the map view (VLSprite) implements it;
+// elements get theirs from the factory in their links record (VLElementLinks), which the mission
+// engine sets to VLSprite::Make unless another maker (a test's double) is in force.
 //
 // Result codes of the Perform operations: 0 the animation's effect frame is reached, 1 it
 // started (the order's id differs from the one played last), 2 it goes on (also while the game
@@ -111,7 +112,7 @@ public:
     // The current frame's box in map units.
     virtual const KXGeoBoundingBox2D& GetBoundingBox() const = 0;
     virtual void UpdateBoundingBox() = 0;
-    // The box of every frame of the current row, relative to the sprite's screen position.
+    // The box of every frame of every row of the current profile, relative to the sprite position.
     virtual KXGeoBoundingBox2D GetGlobalBoundingBox() const = 0;
     virtual uint16_t GetMaxWidth() const = 0;
     virtual uint16_t GetMaxHeight() const = 0;

@@ -1,5 +1,6 @@
 // The shared double of the sprite bank's view of the mission engine (VLSpriteBankEngine): a shadow
-// colour that tests set, and the mission load's work on the bank replayed for an ambiance.
+// colour and the freeze and pause flags that tests set, and the mission load's work on the bank
+// replayed for an ambiance.
 #pragma once
 
 #include <cstdint>
@@ -17,6 +18,8 @@ public:
 
     uint16_t GetShadowColor() const override { return muwShadowColor; }
     uint32_t GetAmbiance() const override { return mulAmbiance; }
+    bool IsFrozen() const override { return mbFrozen; }
+    bool IsPaused() const override { return mbPaused; }
 
     // The level's shadow colour for an ambiance, packed for the screen: (85, 77, 90) in fog,
     // black at night, (45, 45, 35) otherwise.
@@ -29,4 +32,6 @@ public:
 
     uint16_t muwShadowColor = 0;
     uint32_t mulAmbiance = kAmbianceDay;
+    bool mbFrozen = false;
+    bool mbPaused = false;
 };

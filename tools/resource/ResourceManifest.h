@@ -12,7 +12,8 @@
 // Words are separated by blanks; a word in double quotes may hold blanks and the escapes \\, \",
 // \n, \t and \uXXXX. The manifest is UTF-8. A picture is a file, relative to the manifest's
 // folder, read by its extension (".tga", ".bmp", ".jpg", ".jpeg", anything else as the engine's
-// 16-bit format), or "fill:<width>x<height>:<RRGGBB>", a picture of one colour.
+// 16-bit format), "fill:<width>x<height>:<RRGGBB>", a picture of one colour, or
+// "ring:<width>x<height>:<RRGGBB>:<outer w>x<h>:<inner w>x<h>", an elliptic ring on the key colour.
 #pragma once
 
 #include <string>

@@ -63,11 +63,7 @@ public:
         if (kind == "rect") {
             mCanvas.Draw(words, [](long long, long long, long long, long long) { return true; });
         } else if (kind == "ellipse") {
-            // The pixel's centre within the ellipse: ((2i + 1 - w) / w)^2 + ((2j + 1 - h) / h)^2 <= 1.
-            mCanvas.Draw(words, [](long long i, long long j, long long w, long long h) {
-                const long long dx = 2 * i + 1 - w, dy = 2 * j + 1 - h;
-                return dx * dx * h * h + dy * dy * w * w <= w * w * h * h;
-            });
+            mCanvas.Draw(words, ManifestEllipseCovers);
         } else {
             Flush();
             if (kind == "stamp") {

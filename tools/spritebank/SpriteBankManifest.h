@@ -4,7 +4,7 @@
 //   set plain|vector|plain-empty-dictionary
 //                                      starts a set of frames coded alike
 //   frame <name> <picture>             a frame from a picture (a file relative to the manifest,
-//                                      or fill:<width>x<height>:<RRGGBB>)
+//                                      or fill: or ring:, ManifestText.h)
 //   frame <name> <width> <height> [<colour>]
 //                                      a frame drawn by the shape lines that follow it, on a
 //                                      background of the colour (the key colour if none)

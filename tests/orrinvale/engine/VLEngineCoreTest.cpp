@@ -4,6 +4,7 @@
 #include "orrinvale/engine/VLSequenceElementGeneric.h"
 #include "orrinvale/engine/VLSimulator.h"
 #include "orrinvale/mapview/VLFrameHolder.h"
+#include "orrinvale/mapview/VLSprite.h"
 #include "orrinvale/pathfinding/VLpathRequest.h"
 #include "tests/orrinvale/engine/WorldFixture.h"
 #include "tests/support/ReportLog.h"
@@ -104,6 +105,28 @@ TEST_F(EngineCoreTest, TheSpriteBankReadsTheShadowColourWhileTheMissionRuns) {
     EXPECT_EQ(bank.GetEngine(), nullptr);
     bank.mpDrawManager = nullptr;  // no real one to release anything with
     VLFrameHolder::ResetInstance();
+}
+
+TEST_F(EngineCoreTest, ElementsGetAnimatedSpritesUnlessAnotherMakerIsInForce) {
+    EXPECT_EQ(VLElementLinks::mCurrent.mpSpriteFactory, &zrtest::ScriptedSprite::Make) << "the test's double stays";
+    mpEngine.reset();
+    VLElementLinks::mCurrent.mpSpriteFactory = nullptr;
+    mpEngine = std::make_unique<VLEngine>(nullptr, &mSound);
+    ASSERT_EQ(VLElementLinks::mCurrent.mpSpriteFactory, &VLSprite::Make);
+    auto* element = Make<zrtest::TestElement>(3);
+    EXPECT_NE(dynamic_cast<VLSprite*>(element->mpSprite), nullptr);
+    EXPECT_EQ(element->mpSprite->mulElementCode, 3u);
+}
+
+TEST_F(EngineCoreTest, TheSpritesReadTheScriptsFreezeAndTheGamesPause) {
+    const VLSpriteBankEngine& engine = Engine();
+    EXPECT_FALSE(engine.IsFrozen());
+    EXPECT_FALSE(engine.IsPaused());
+    Engine().mbFrozenByScript = true;
+    EXPECT_TRUE(engine.IsFrozen());
+    EXPECT_FALSE(engine.IsPaused());
+    Engine().mbPaused = true;
+    EXPECT_TRUE(engine.IsPaused());
 }
 
 TEST_F(EngineCoreTest, TheFrameCacheStatisticsFileStartsWithItsHeader) {

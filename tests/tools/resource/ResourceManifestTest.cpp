@@ -30,6 +30,7 @@ PICC 2 plain.pic fill:2x2:ff0000   # two pictures
 BTTN 3 fill:6x4:00ff00 - fill:8x3:0000ff
 RDO  4 - - - - - - blue.tga
 CUR  17 0x3 7 9 2 fill:4x4:ffffff fill:4x4:000000
+PIC  6 ring:6x4:0000ff:6x4:2x2
 TEXT 1000507 "New game" Quit "\u00c9t\u00e9 \"quoted\"" "café"
 WAVE 5 step.wav "with space.wav"
 )";
@@ -51,6 +52,10 @@ WAVE 5 step.wav "with space.wav"
     EXPECT_EQ(mpResources->GetFlagsForMouse(17), 3);
     EXPECT_EQ(mpResources->GetFrameLengthForMouse(17), 2);
     EXPECT_EQ(Read(Handle(17, 1)), std::vector<uint16_t>(16, 0));
+    // An elliptic ring of the colour on the frames' key colour.
+    const uint16_t o = 0x001F, k = 0x07C0;
+    EXPECT_EQ(Read(Handle(6, 0)), (std::vector<uint16_t>{k, o, o, o, o, k, o, o, k, k, o, o,  //
+                                                          o, o, k, k, o, o, k, o, o, o, o, k}));
 
     std::vector<std::wstring> texts(mpResources->GetNumberOfStringOfCollection(1000507));
     for (uint32_t i = 0; i < texts.size(); ++i) mpResources->GetStringForResource(1000507, i, texts[i]);
@@ -74,6 +79,9 @@ TEST_F(ResourceManifestTest, MistakesNameTheLineAndLeaveNoFile) {
         {"CUR 1 0 0 0", "line 1: a CUR record gives its flags, hot spot and frame length"},
         {"PIC 1 fill:0x1:000000", "line 1: not a number in range: '0'"},
         {"TEXT 1 \"bad \\q\"", "line 1: unknown escape \\q"},
+        {"PIC 1 ring:4x4:000000",
+         "line 1: a ring picture is ring:<width>x<height>:<RRGGBB>:<outer size>:<inner size>"},
+        {"PIC 1 ring:4x4:000000:3:1x1", "line 1: a size is <width>x<height>: '3'"},
         {"TEXT 1 \"\xff\"", "line 1: the text is not UTF-8"},
     };
     for (const Case& c : cases) {

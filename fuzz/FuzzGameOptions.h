@@ -1,0 +1,22 @@
+// The global options of the game-layer fuzz targets: the data folders relative to the working
+// folder, every switch off.
+#pragma once
+
+#include <string>
+
+#include "orrinvale/game/VLGlobalOptionsInterface.h"
+
+namespace fuzzinput {
+
+struct GameOptions : VLGlobalOptionsInterface {
+    bool IsNukeOn() const override { return false; }
+    bool IsLossCheckOff() const override { return false; }
+    bool IsFrameCacheStatisticsOn() const override { return false; }
+    bool IsWrathOn() const override { return false; }
+    void SetWrath(bool) override {}
+    std::string GetLevelsPath() const override { return "Data/Levels"; }
+    std::string GetCharactersPath() const override { return "Data/Characters"; }
+    std::string GetAnimationsPath() const override { return "Data/Animations"; }
+};
+
+}  // namespace fuzzinput
