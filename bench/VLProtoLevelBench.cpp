@@ -7,9 +7,6 @@
 // The readers' progress lines go to a closed error stream while the timings run.
 #include <benchmark/benchmark.h>
 
-#include <fcntl.h>
-#include <unistd.h>
-
 #include <cstdio>
 #include <filesystem>
 #include <memory>
@@ -17,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/QuietErrors.h"
 #include "orrinvale/elements/VLElement.h"
 #include "orrinvale/levelmap/VLFastFindGrid.h"
 #include "tools/levelgen/LevelCheck.h"
@@ -105,25 +103,6 @@ std::string WriteLevel(const std::string& source, const char* name, levelgen::Le
         std::fprintf(stderr, "%s: %s\n", name, error.c_str());
     return path;
 }
-
-// The error stream goes nowhere while it lives.
-class QuietErrors {
-public:
-    QuietErrors() : mSaved(dup(STDERR_FILENO)) {
-        std::fflush(stderr);
-        const int none = open("/dev/null", O_WRONLY);
-        dup2(none, STDERR_FILENO);
-        close(none);
-    }
-    ~QuietErrors() {
-        std::fflush(stderr);
-        dup2(mSaved, STDERR_FILENO);
-        close(mSaved);
-    }
-
-private:
-    int mSaved;
-};
 
 ProtoLevelLoader::Options MapOptions(uint16_t cells) {
     ProtoLevelLoader::Options options;

@@ -98,6 +98,30 @@ std::unique_ptr<KXPicture> MakeRingPicture(const std::string& source) {
     return picture;
 }
 
+// "profile:<width>:<v0>,<v1>,...": one row per value, every pixel of row i blue 31 - v_i (red and
+// green 0), the form of a brush whose first column the game reads as a profile of strengths.
+std::unique_ptr<KXPicture> MakeProfilePicture(const std::string& source) {
+    const size_t colon = source.find(':', 8);
+    ManifestRequire(colon != std::string::npos && colon + 1 < source.size(),
+                    "a profile picture is profile:<width>:<value>,<value>,...");
+    const auto width = static_cast<uint16_t>(ParseManifestInteger(source.substr(8, colon - 8), 1, 4096));
+    std::vector<uint16_t> values;
+    for (size_t start = colon + 1; start <= source.size();) {
+        size_t comma = source.find(',', start);
+        if (comma == std::string::npos) comma = source.size();
+        values.push_back(static_cast<uint16_t>(ParseManifestInteger(source.substr(start, comma - start), 0, 31)));
+        start = comma + 1;
+    }
+    ManifestRequire(values.size() <= 4096, "a profile picture has at most 4096 rows");
+    const auto height = static_cast<uint16_t>(values.size());
+    auto picture = std::make_unique<KXPicture>(width, height, KXPicturePixelRGB565);
+    ManifestRequire(picture->IsValid(), "no memory for " + source);
+    for (uint16_t row = 0; row < height; ++row) {
+        std::fill_n(picture->GetPixels16() + uint32_t{row} * width, width, static_cast<uint16_t>(31 - values[row]));
+    }
+    return picture;
+}
+
 }  // namespace
 
 bool ManifestEllipseCovers(long long i, long long j, long long width, long long height) {
@@ -165,6 +189,7 @@ std::unique_ptr<KXPicture> LoadManifestPicture(const std::string& source, const 
     ManifestRequire(!source.empty(), "a picture needs a source");
     if (source.compare(0, 5, "fill:") == 0) return MakeFilledPicture(source);
     if (source.compare(0, 5, "ring:") == 0) return MakeRingPicture(source);
+    if (source.compare(0, 8, "profile:") == 0) return MakeProfilePicture(source);
     const std::string path = folder.empty() || source.front() == '/' ? source : folder + "/" + source;
     const std::string extension = Extension(path);
     std::unique_ptr<KXPicture> picture;

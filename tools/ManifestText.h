@@ -29,10 +29,12 @@ std::vector<std::string> SplitManifestWords(const std::string& line);
 long long ParseManifestInteger(const std::string& word, long long minimum, long long maximum);
 
 // A picture: a file relative to `folder` read by its extension (".tga", ".bmp", ".jpg",
-// ".jpeg", anything else as the engine's 16-bit format), or "fill:<width>x<height>:<RRGGBB>", a
-// 5-6-5 picture of one colour, or "ring:<width>x<height>:<RRGGBB>:<outer>:<inner>" (sizes
-// <w>x<h>), a picture of the frames' key colour with a centred elliptic ring of the colour between
-// the outer and the inner ellipse (an inner size of 0x0 fills the ellipse).
+// ".jpeg", anything else as the engine's 16-bit format), "fill:<width>x<height>:<RRGGBB>", a
+// 5-6-5 picture of one colour, "ring:<width>x<height>:<RRGGBB>:<outer>:<inner>" (sizes <w>x<h>), a
+// picture of the frames' key colour with a centred elliptic ring of the colour between the outer
+// and the inner ellipse (an inner size of 0x0 fills the ellipse), or "profile:<width>:<v0>,<v1>,..."
+// (values 0 to 31), a 5-6-5 picture of one row per value whose pixels have the blue 31 - v (red and
+// green 0): a brush whose strengths the game reads back from its first column.
 std::unique_ptr<KXPicture> LoadManifestPicture(const std::string& source, const std::string& folder);
 
 // The key colour of the game's frames (5-6-5): what a picture leaves transparent.

@@ -278,6 +278,8 @@ public:
 
     // Messages and selection (VLEngine_Messages.cpp) --------------------------------------------
     void ReceiveMessage(const VLMessage& message) override;
+    // The player may select the character now (its own answer).
+    bool IsSelectable(VLPCInterface* pc) const;
 
     // Mouse (VLEngine_Mouse.cpp) ----------------------------------------------------------------
     // The mouse-event bookkeeping. IgnoreMouseEvent arms the next events: with click the next

@@ -133,7 +133,8 @@ void VLEngine::PerformPathFinderStateChange(uint16_t layer, uint16_t state, uint
     KXList<VLSector*> switched;
     if (mpPathFinder != nullptr) {
         mpPathFinder->Suspend();
-        mpPathFinder->SetStateSector(layer, state, static_cast<uint16_t>(sector), switched);
+        // The path finder takes the area's sector before the switch.
+        mpPathFinder->SetStateSector(layer, static_cast<uint16_t>(sector), state, switched);
         mpPathFinder->Resume();
     }
     if (!bCrush) {

@@ -64,6 +64,17 @@ public:
     virtual uint32_t GetStillFrames() const = 0;
     // The next left click is not committed (VLEngine::IgnoreMouseEvent / AcceptMouseEvent).
     virtual void SetSkipNextClick(bool skip) = 0;
+    // The mission loop's switches: frames paced at 400 ms, no pacing at all, a frame captured
+    // each frame, the information overlay shown.
+    virtual bool IsSlowFrames() const = 0;
+    virtual bool IsNoFramePacing() const = 0;
+    virtual bool IsCapture() const = 0;
+    virtual bool IsShowInfo() const = 0;
+    // The console's frame-rate command: the information overlay shows from the next Reset on.
+    virtual void SetShowInfoRequest(bool show) = 0;
+    // The mouse is held in place and reports only directions, and the level they moved (0 to 6).
+    virtual bool IsMouseLocked() const = 0;
+    virtual uint16_t GetLockedMouseLevel() const = 0;
     // Commits now what a left click commits: the saved recording switch, chosen action and mouse
     // point take the current values.
     virtual void Commit() = 0;

@@ -11,10 +11,16 @@
 
 #include <cstdint>
 
+#include "orrinvale/elements/VLElementTypes.h"
 #include "zozorev/core/KXListAutoDelete.h"
 
 class KXFile;
+class KXGeoPoint2D;
 class VLElement;
+class VLElementActor;
+class VLLine;
+class VLSector;
+class VLSectorDoor;
 class VLSequenceElement;
 
 class VLSequence {
@@ -44,6 +50,43 @@ public:
     void SplitAndInsert(VLSequenceElement* element, VLSequenceElement* other);
     // The last element of command 20, 21 or 22, or null.
     VLSequenceElement* GetLastMoveElement() const;
+
+    // Building movement (VLSequence_Moves.cpp) -------------------------------------------------
+    // Each builder appends the elements that take the actor from the start (a point of a sector
+    // on a layer; a gate's end instead while its sprite passes that gate) to a destination. Every
+    // element takes `level` as its level, then `level` moves on, so the elements run one after
+    // another and the caller goes on numbering from the value left. Within one sector the move is
+    // one walk; across sectors the level map gives the gates of the way (doors and jump gates)
+    // and the move is cut at each: a walk to the gate and a check of the point reached (inside a
+    // building a wait and a placement instead), the passage (a lift step first onto a ladder) or
+    // the jump, and a check of the far point. A playable character with the lockpick that meets
+    // a door locked for it ends the sequence turned to the door and working it. False when there
+    // is no way (a playable character then says so); what was appended before the search (the
+    // check that the actor is still in the start sector) stays.
+    //
+    // Movement flags read and set: 0x2 is handed to the door searches and the line's gate search;
+    // 0x4 asks for a last walk to the last gate's second end inside a building; 0x800 marks the
+    // elements up to the first jump gate's (first builder only).
+
+    // To a point of a sector on a layer, within `distance` of it (of `reach` when it is given). A
+    // door sector's way ends in its door, without a last walk. The movement elements take the
+    // speed factor.
+    bool AppendMoveToSequence(uint16_t& level, VLElementActor* actor, VLanimation animation, const KXGeoPoint2D& start,
+                              VLSector* startSector, uint16_t startLayer, const KXGeoPoint2D& target,
+                              VLSector* targetSector, uint16_t targetLayer, VLElement* reach, float distance,
+                              uint32_t flags, float speedFactor);
+    // To the point in front of the door of a door sector: on entry `sector` holds the sector to
+    // compare with the start; the search fills the point, sector and layer in front of the door.
+    bool AppendMoveToDoorToSequence(uint16_t& level, VLElementActor* actor, VLanimation animation,
+                                    const KXGeoPoint2D& start, VLSector* startSector, uint16_t startLayer,
+                                    KXGeoPoint2D& point, VLSector*& sector, uint16_t& layer, VLElement* reach,
+                                    VLSectorDoor* doorSector, float distance, uint32_t flags);
+    // Onto a level line of a sector on a layer, aiming at its middle; nothing more is appended
+    // when the way ends inside a building.
+    bool AppendMoveToLineToSequence(uint16_t& level, VLElementActor* actor, VLanimation animation,
+                                    const KXGeoPoint2D& start, VLSector* startSector, uint16_t startLayer,
+                                    VLSector* sector, uint16_t layer, VLElement* reach, VLLine* line, float distance,
+                                    uint32_t flags);
 
     // The sequence's save part; `live` for the manager's sequences, whose element links are in
     // the stream and fixed up after loading; the elements of a stored one are relinked in list

@@ -41,6 +41,18 @@ public:
     virtual void SetEnabled(bool enabled) = 0;
     virtual bool IsSelectable() const = 0;
     virtual bool HasAction(VLaction action) const = 0;
+    // The action of a slot (0 to 2) of its profile, 0 for an empty slot.
+    virtual VLaction GetAction(uint16_t slot) const = 0;
+    // The slot (0 to 2) holding the action; eating (13) is also found in guzzling's (14) slot;
+    // 0xFFFFFFFF when none holds it.
+    virtual uint32_t GetActionIndex(VLaction action) const = 0;
+    // The slot (0 to 2) is disabled, for good or for a while.
+    virtual bool IsActionSlotDisabled(uint16_t slot) const = 0;
+    // The action the character will use, chosen while it is not selected (0 none); its portrait
+    // shows it.
+    virtual void SetCurrentAction(VLaction action) = 0;
+    // Starts the blink of its selection outline again (the outline fades out from the start).
+    virtual void RestartOutlineBlink() = 0;
     // 21 climb, 22 jump, 28 lockpick.
     virtual bool HasContextualAction(VLaction action) const = 0;
     virtual uint16_t GetBeamMeIndex() const = 0;

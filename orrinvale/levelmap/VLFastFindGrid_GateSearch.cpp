@@ -5,6 +5,7 @@
 #include "orrinvale/levelmap/VLFastFindGrid.h"
 #include "orrinvale/levelmap/VLGate.h"
 #include "orrinvale/levelmap/VLSectorMotionArea.h"
+#include "orrinvale/pathfinding/VLOpenList.h"
 
 namespace {
 
@@ -45,15 +46,7 @@ void VLFastFindGrid::ResetGraphGates() {
     }
 }
 
-void VLFastFindGrid::AddToListOpenGates(VLGate* gate) {
-    const int32_t count = mlistOpenGates.GetSize();
-    int32_t position = 0;
-    while (position < count && mlistOpenGates[position]->mfTotal < gate->mfTotal) {
-        ++position;
-        if (position < count && mlistOpenGates[position] == gate) return;
-    }
-    mlistOpenGates.Insert(gate, position);
-}
+void VLFastFindGrid::AddToListOpenGates(VLGate* gate) { VLAddToOpenList(mlistOpenGates, gate); }
 
 void VLFastFindGrid::StartGates(VLElement* actor, const KXGeoPoint2D& start, VLSector* startSector,
                                 const KXGeoPoint2D& target, bool reinforcements) {

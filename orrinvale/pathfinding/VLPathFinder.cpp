@@ -58,6 +58,8 @@ void FreeObstacleLists(VLpathGraphLayers& graph) {
 }  // namespace
 
 void VLPathFinder::FreeGraph() {
+    // The search's statics point into the graph.
+    ResetSearch();
     for (int32_t i = 0; i < listAllNodes.GetSize(); ++i) delete[] listAllNodes[i];
     listAllNodes.Destroy();
     FreeObstacleLists(mListPathGraphLayers);

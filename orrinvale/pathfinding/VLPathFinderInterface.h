@@ -26,8 +26,9 @@ public:
     // Prepares the search on the loaded graph; reads the graph from the rest of "STAT".
     virtual void Initialize() = 0;
     virtual void InitializeGraphFromProtoStream(KXFile& file) = 0;
-    // Switches an area of the path graph and lists the sectors of the switched area.
-    virtual void SetStateSector(uint16_t layer, uint16_t state, uint16_t sector, KXList<VLSector*>& sectors) = 0;
+    // Toggles one switch of the state word of the path-graph area whose sector id is `sector`, and
+    // lists the obstacle sectors that it switched on.
+    virtual void SetStateSector(uint16_t layer, uint16_t sector, uint16_t switchIndex, KXList<VLSector*>& sectors) = 0;
     // Takes the request and queues it by priority.
     virtual void AddPathRequest(VLpathRequest* request) = 0;
     // Drops the actor's request (or ignores the path of the one being searched).

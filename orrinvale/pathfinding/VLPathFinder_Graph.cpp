@@ -1,4 +1,5 @@
 // The path graph's part of chunk "STAT", and the conversion from sector ids to area indices.
+#include <cfloat>
 #include <memory>
 #include <vector>
 
@@ -62,13 +63,19 @@ private:
     VLRecordReader mReader;
 };
 
-// The node at a place (layer, area, obstacle, index) of the graph.
-VLpathGraphNode* ReadNodePlace(GraphReader& reader, const VLpathGraphLayers& graph) {
+// The node at a place (layer, area, obstacle, index) of the graph, and its layer and area.
+struct NodePlace {
+    VLpathGraphNode* mpNode;
+    uint16_t musLayer;
+    uint16_t musArea;
+};
+
+NodePlace ReadNodePlace(GraphReader& reader, const VLpathGraphLayers& graph) {
     const uint16_t layer = reader.Index(reader.Read<uint16_t>(), graph.GetSize(), "layer");
     const uint16_t area = reader.Index(reader.Read<uint16_t>(), graph[layer].GetSize(), "area");
     const uint16_t obstacle = reader.Index(reader.Read<uint16_t>(), graph[layer][area].GetSize(), "obstacle");
     const KXList<VLpathGraphNode*>& nodes = *graph[layer][area][obstacle];
-    return nodes[reader.Index(reader.Read<uint16_t>(), nodes.GetSize(), "node")];
+    return {nodes[reader.Index(reader.Read<uint16_t>(), nodes.GetSize(), "node")], layer, area};
 }
 
 // Indices read before their table: per owner, its place in the flat list of indices.
@@ -139,6 +146,10 @@ void VLPathFinder::InitializeGraphFromProtoStream(KXFile& file) {
                     VLpathGraphNode& node = nodes[n];
                     obstacles[o]->InsertLast(&node);
                     const uint16_t masks = reader.Count(kByteBytes, "docking masks");
+                    // The search reads the mask of every size.
+                    if (masks != halfDiagonals)
+                        KXError(true, kSource, __LINE__, "The path graph gives a node %u docking masks for %u sizes",
+                                static_cast<unsigned>(masks), static_cast<unsigned>(halfDiagonals));
                     for (uint16_t m = 0; m < masks; ++m) node.marrayDockingMasks.InsertLast(reader.Read<uint8_t>());
                     node.mpointPosition = reader.ReadVector();
                     node.mvSecondEdge = reader.ReadVector();
@@ -156,11 +167,26 @@ void VLPathFinder::InitializeGraphFromProtoStream(KXFile& file) {
     if (mulLinkCount > 0) pAllLinks = new VLpathGraphLink[mulLinkCount];
     for (uint32_t k = 0; k < mulLinkCount; ++k) {
         VLpathGraphLink& link = pAllLinks[k];
-        link.mpDestination = ReadNodePlace(reader, mListPathGraphLayers);
-        link.mpSource = ReadNodePlace(reader, mListPathGraphLayers);
+        const NodePlace destination = ReadNodePlace(reader, mListPathGraphLayers);
+        const NodePlace source = ReadNodePlace(reader, mListPathGraphLayers);
+        // A search stays in one area, whose nodes alone it prepares.
+        if (destination.musLayer != source.musLayer || destination.musArea != source.musArea)
+            KXError(true, kSource, __LINE__, "The path graph leads link %u out of its source's area",
+                    static_cast<unsigned>(k));
+        link.mpDestination = destination.mpNode;
+        link.mpSource = source.mpNode;
         link.mfCost = reader.Read<float>();
+        // Costs add up along a route, which must only grow: the search and the route built from
+        // its parent links end.
+        if (!(link.mfCost >= 0.0f && link.mfCost <= FLT_MAX))
+            KXError(true, kSource, __LINE__, "The path graph gives link %u the cost %f", static_cast<unsigned>(k),
+                    static_cast<double>(link.mfCost));
         link.mulStateCondition = reader.Read<uint32_t>();
-        linkConfigurations.Read(reader, &link, reader.Count(kIndexBytes, "configurations of a link"));
+        const uint16_t configurations = reader.Count(kIndexBytes, "configurations of a link");
+        if (configurations != halfDiagonals)
+            KXError(true, kSource, __LINE__, "The path graph gives a link %u configurations for %u sizes",
+                    static_cast<unsigned>(configurations), static_cast<unsigned>(halfDiagonals));
+        linkConfigurations.Read(reader, &link, configurations);
     }
 
     // 4. The configurations; a closed one has nothing after its passage byte.
@@ -175,6 +201,10 @@ void VLPathFinder::InitializeGraphFromProtoStream(KXFile& file) {
             const uint16_t count = reader.Count(kByteBytes, "places");
             for (uint16_t i = 0; i < count; ++i) places->InsertLast(reader.Read<uint8_t>());
         }
+        if (configuration.mlistSourcePlaces.GetSize() != configuration.mlistDestinationPlaces.GetSize())
+            KXError(true, kSource, __LINE__, "The path graph pairs %d source places with %d destination places",
+                    static_cast<int>(configuration.mlistSourcePlaces.GetSize()),
+                    static_cast<int>(configuration.mlistDestinationPlaces.GetSize()));
     }
 
     // 5, 6. The indices become pointers.
@@ -186,6 +216,10 @@ void VLPathFinder::InitializeGraphFromProtoStream(KXFile& file) {
                                                                                                           : configuration);
                                });
     nodeLinks.ForEach(reader, mulLinkCount, "link", [](VLpathGraphNode* node, uint16_t index) {
+        // A route is built back from each link to the node that holds it.
+        if (pAllLinks[index].mpSource != node)
+            KXError(true, kSource, __LINE__, "The path graph lists link %u at a node that is not its source",
+                    static_cast<unsigned>(index));
         node->mlistActiveLinks.InsertLast(&pAllLinks[index]);
     });
 
@@ -213,4 +247,22 @@ uint16_t VLPathFinder::ConvertSector(uint16_t sector) {
         if (mListSectorConversion[i].musSector == sector) return mListSectorConversion[i].musArea;
     KXError(false, kSource, __LINE__, "ConvertSector failed (sector %d)", static_cast<int>(sector));
     return 0;
+}
+
+void VLPathFinder::ResetGraph() {
+    mlpEndNode = nullptr;
+    mListOpenNodes.Destroy();
+    mfShortestDistanceFound = 2e10f;
+    if (mlpCurrentPathGraphArea == nullptr) return;
+    for (int32_t o = 0; o < mlpCurrentPathGraphArea->GetSize(); ++o) {
+        const KXList<VLpathGraphNode*>& nodes = *(*mlpCurrentPathGraphArea)[o];
+        for (int32_t n = 0; n < nodes.GetSize(); ++n) {
+            VLpathGraphNode* node = nodes[n];
+            node->mulVisited = 0;
+            node->mfCost = 1e10f;
+            node->mfEstimate = 1e10f;
+            node->mfTotal = 2e10f;
+            node->mpParentLink = nullptr;
+        }
+    }
 }

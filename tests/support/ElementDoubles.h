@@ -118,6 +118,16 @@ public:
     void SetEnabled(bool enabled) override { mbEnabled = enabled; }
     bool IsSelectable() const override { return mbSelectable; }
     bool HasAction(VLaction action) const override { return action < 32 && (mulActions >> action & 1) != 0; }
+    VLaction GetAction(uint16_t slot) const override { return slot < 3 ? maeSlotActions[slot] : VLaction(0); }
+    uint32_t GetActionIndex(VLaction action) const override {
+        for (uint32_t slot = 0; slot < 3; ++slot) {
+            if (maeSlotActions[slot] == action) return slot;
+        }
+        return action == 13 ? GetActionIndex(VLaction(14)) : 0xFFFFFFFF;
+    }
+    bool IsActionSlotDisabled(uint16_t slot) const override { return slot < 3 && mabSlotDisabled[slot]; }
+    void SetCurrentAction(VLaction action) override { meCurrentAction = action; }
+    void RestartOutlineBlink() override { ++mulOutlineBlinkRestarts; }
     bool HasContextualAction(VLaction action) const override {
         return action < 32 && (mulContextualActions >> action & 1) != 0;
     }
@@ -139,6 +149,11 @@ public:
     bool mbSelectable = true;
     // Bit a: the action a.
     uint32_t mulActions = 0;
+    // The actions of the profile's three slots, and the slots disabled.
+    VLaction maeSlotActions[3] = {VLaction(0), VLaction(0), VLaction(0)};
+    bool mabSlotDisabled[3] = {false, false, false};
+    VLaction meCurrentAction = VLaction(0);
+    uint32_t mulOutlineBlinkRestarts = 0;
     uint32_t mulContextualActions = 0;
     uint16_t muwBeamMeIndex = 0;
     VLPCDescription* mpDescription = nullptr;

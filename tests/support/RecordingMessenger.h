@@ -58,6 +58,13 @@ public:
     KXGeoPoint2D GetMousePosition() const override { return mptMouse; }
     uint32_t GetStillFrames() const override { return mulStillFrames; }
     void SetSkipNextClick(bool skip) override { mbSkipNextClick = skip; }
+    bool IsSlowFrames() const override { return mbSlowFrames; }
+    bool IsNoFramePacing() const override { return mbNoFramePacing; }
+    bool IsCapture() const override { return mbCapture; }
+    bool IsShowInfo() const override { return mbShowInfo; }
+    void SetShowInfoRequest(bool show) override { mbShowInfoRequest = show; }
+    bool IsMouseLocked() const override { return mbMouseLocked; }
+    uint16_t GetLockedMouseLevel() const override { return muwLockedMouseLevel; }
     void Commit() override { Record("Commit"); }
 
     std::vector<VLReceiverInterface*> mvecSubscribers;
@@ -78,6 +85,13 @@ public:
     KXGeoPoint2D mptMouse;
     uint32_t mulStillFrames = 0;
     bool mbSkipNextClick = false;
+    bool mbSlowFrames = false;
+    bool mbNoFramePacing = false;
+    bool mbCapture = false;
+    bool mbShowInfo = false;
+    bool mbShowInfoRequest = false;
+    bool mbMouseLocked = false;
+    uint16_t muwLockedMouseLevel = 0;
 };
 
 }  // namespace zrtest

@@ -11,11 +11,6 @@ const VLGraphicConfig& ActiveProfileDouble::GetGraphicConfig() const {
     __builtin_unreachable();
 }
 
-const VLKeyConfig& ActiveProfileDouble::GetKeyConfig() const {
-    KXError(true, "ActiveProfileDouble", __LINE__, "The profile double has no key set");
-    __builtin_unreachable();
-}
-
 void RecordingScriptSide::AddElement(VLElement* element) {
     Record("AddElement", element);
     if (element != nullptr) {

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "orrinvale/ai/VLAIInterface.h"
+#include "orrinvale/engine/VLKeyConfig.h"
 #include "orrinvale/campaign/VLActiveProfileInterface.h"
 #include "orrinvale/campaign/VLCampaignInterface.h"
 #include "orrinvale/game/VLGameInterface.h"
@@ -108,13 +109,15 @@ public:
     uint16_t GetDifficulty() const override { return muwDifficulty; }
     float GetScreenWidth() const override { return mfScreenWidth; }
     float GetScreenHeight() const override { return mfScreenHeight; }
-    // The graphic options and key set are not built yet: asking for them is a fault of the test.
+    // The graphic options are not built yet: asking for them is a fault of the test.
     const VLGraphicConfig& GetGraphicConfig() const override;
-    const VLKeyConfig& GetKeyConfig() const override;
+    const VLKeyConfig& GetKeyConfig() const override { return mKeyConfig; }
 
     uint16_t muwDifficulty = 1;
     float mfScreenWidth = 1024.0f;
     float mfScreenHeight = 768.0f;
+    // Every key unbound, preset 2, until a test binds some.
+    VLKeyConfig mKeyConfig{std::vector<uint16_t>(VLKeyConfig::StoredKeyCount, 0).data(), 2};
 };
 
 class RecordingGame : public VLGameInterface, public CallLog {

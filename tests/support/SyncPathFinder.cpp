@@ -13,8 +13,9 @@ SyncPathFinder::~SyncPathFinder() {
 
 void SyncPathFinder::Install() { VLPathFinderInterface::mpFactory = &SyncPathFinder::Make; }
 
-void SyncPathFinder::SetStateSector(uint16_t layer, uint16_t state, uint16_t sector, KXList<VLSector*>& sectors) {
-    Record("SetStateSector", layer, state, sector);
+void SyncPathFinder::SetStateSector(uint16_t layer, uint16_t sector, uint16_t switchIndex,
+                                    KXList<VLSector*>& sectors) {
+    Record("SetStateSector", layer, sector, switchIndex);
     for (VLSector* switched : mvecSwitchedSectors) {
         sectors.InsertLast(switched);
     }

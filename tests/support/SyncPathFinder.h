@@ -36,7 +36,7 @@ public:
     void Resume() override { Record("Resume"); }
     void Initialize() override { Record("Initialize"); }
     void InitializeGraphFromProtoStream(KXFile&) override { Record("InitializeGraphFromProtoStream"); }
-    void SetStateSector(uint16_t layer, uint16_t state, uint16_t sector, KXList<VLSector*>& sectors) override;
+    void SetStateSector(uint16_t layer, uint16_t sector, uint16_t switchIndex, KXList<VLSector*>& sectors) override;
     void AddPathRequest(VLpathRequest* request) override;
     void CancelPathRequest(VLElementActor* actor) override;
     bool ProcessPathRequests(VLpathRequest** request, KXGeoPolyLine2DList& path,

@@ -13,6 +13,7 @@
 #include "tools/ManifestText.h"
 #include "tools/levelgen/MissionSource.h"
 #include "tools/levelgen/SourceWords.h"
+#include "tools/pathgraph/PathGraphCompiler.h"
 
 namespace levelgen {
 
@@ -871,7 +872,7 @@ int LevelGenMain(int argc, char** argv) {
     std::string text, folder, error;
     Level level;
     if (!ReadManifestFile(argv[2], text, folder, error) || !ReadLevelSource(text, level, error) ||
-        !WriteProtoLevel(argv[1], level.records, error)) {
+        !pathgraph::WriteLevelWithPathGraph(argv[1], level.records, error)) {
         std::cerr << "levelgen: " << argv[2] << ": " << error << "\n";
         return 1;
     }

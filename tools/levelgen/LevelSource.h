@@ -68,9 +68,10 @@
 // The file's chunks follow the readers' order. "STAT" holds the areas of each layer in source
 // order, each with its blocks; its wall segments are the area's edges and those of its blocks
 // that never switch (when 0); its path graph holds the sizes and the layers' areas, without
-// nodes, until the path-graph compiler fills it. "FARM" holds one entry per building, then one
-// entry of the free doors. "TUPO" follows "FACE". A mission of the level has its own source
-// (MissionSource.h).
+// nodes, until the path-graph compiler fills it (levelgen's writing, which also writes the wall
+// segments again shortened at their ends: tools/pathgraph/PathGraphCompiler.h). "FARM" holds one
+// entry per building, then one entry of the free doors. "TUPO" follows "FACE". A mission of the
+// level has its own source (MissionSource.h).
 #pragma once
 
 #include <cstdint>
@@ -119,9 +120,10 @@ bool ReadLevelSource(const std::string& text, Level& level, std::string& error);
 // The identifiers table, one line per object, then the counters.
 std::string FormatLevelIds(const Level& level);
 
-// levelgen <output.vlp> <source> [--ids]: writes the proto-level file; with --ids prints the
-// identifiers table. 0 when written, 1 when the source or the file fails (the reason, naming the
-// line, goes to the error stream), 2 for a wrong command line.
+// levelgen <output.vlp> <source> [--ids]: writes the proto-level file, its path graph compiled on
+// the level as the game loads it (pathgraph::WriteLevelWithPathGraph); with --ids prints the
+// identifiers table. 0 when written, 1 when the source, the file or the compiler fails (the
+// reason, naming the line, goes to the error stream), 2 for a wrong command line.
 int LevelGenMain(int argc, char** argv);
 
 }  // namespace levelgen

@@ -13,7 +13,9 @@
 // \n, \t and \uXXXX. The manifest is UTF-8. A picture is a file, relative to the manifest's
 // folder, read by its extension (".tga", ".bmp", ".jpg", ".jpeg", anything else as the engine's
 // 16-bit format), "fill:<width>x<height>:<RRGGBB>", a picture of one colour, or
-// "ring:<width>x<height>:<RRGGBB>:<outer w>x<h>:<inner w>x<h>", an elliptic ring on the key colour.
+// "ring:<width>x<height>:<RRGGBB>:<outer w>x<h>:<inner w>x<h>", an elliptic ring on the key colour,
+// or "profile:<width>:<v0>,<v1>,...", a brush of one row per value 0 to 31 whose blue channel is
+// 31 - v (the trail brush, picture 70, whose first column the bus reads as its profile).
 #pragma once
 
 #include <string>

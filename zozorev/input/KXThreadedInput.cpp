@@ -95,7 +95,7 @@ KXList<KXThreadedInputElement> KXThreadedInput::mlistInput;
 KXGeoPoint2D KXThreadedInput::mpointPosition;
 KXGeoBoundingBox2D KXThreadedInput::mboxClipping;
 bool KXThreadedInput::mbMouseEnabled = true;
-bool KXThreadedInput::mbMouseLocked = false;
+std::atomic<bool> KXThreadedInput::mbMouseLocked{false};
 bool KXThreadedInput::mbJerkyMode = false;
 bool KXThreadedInput::m_suspended = false;
 std::atomic<bool> KXThreadedInput::mbEnd{false};

@@ -169,7 +169,8 @@ public:
     static KXGeoPoint2D mpointPosition;
     static KXGeoBoundingBox2D mboxClipping;
     static bool mbMouseEnabled;
-    static bool mbMouseLocked;
+    // Written by the main thread (the message bus), read by the input thread.
+    static std::atomic<bool> mbMouseLocked;
     static bool mbJerkyMode;
     static uint16_t muwShadowKey;
     static uint16_t muwShadowLevel;

@@ -260,7 +260,7 @@ TEST_F(PathRequestsTest, ASwitchHoldsTheWorkerAndACrushHitsTheActorsStandingInTh
 
     Engine().PerformPathFinderStateChange(0, 2, area->GetId(), false);
     EXPECT_EQ(PathFinder().mCalls,
-              (std::vector<std::string>{"Suspend()", "SetStateSector(0, 2, " + std::to_string(area->GetId()) + ")",
+              (std::vector<std::string>{"Suspend()", "SetStateSector(0, " + std::to_string(area->GetId()) + ", 2)",
                                         "Resume()"}));
     EXPECT_TRUE(LaunchedDamage(Manager()).empty()) << "no crush asked";
     EXPECT_EQ(walk->meCommand, 22u);
@@ -287,7 +287,7 @@ TEST_F(PathRequestsTest, TheDefaultAreaStandsForSectorFFFF) {
     soldier->mpSprite->mpSector = outside;
     Engine().PerformPathFinderStateChange(0, 1, 0xFFFF, true);
     EXPECT_EQ(LaunchedDamage(Manager()).size(), 1u);
-    EXPECT_EQ(PathFinder().mCalls[1], "SetStateSector(0, 1, 65535)");
+    EXPECT_EQ(PathFinder().mCalls[1], "SetStateSector(0, 65535, 1)");
 }
 
 }  // namespace

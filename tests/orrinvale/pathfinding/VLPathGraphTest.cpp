@@ -2,6 +2,7 @@
 // checked, the sector conversion, and the freeing of the path finder's statics.
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <map>
 #include <string>
 #include <vector>
@@ -190,6 +191,18 @@ TEST_F(VLPathGraphTest, AnIndexOrCountOutsideItsTableStopsTheLoad) {
         {"The path graph has 2 layers where the motion chunk has 1", [](PathGraph& g) { g.layers.resize(2); }},
         {"The path graph has 2 areas on a layer where the motion chunk has 1",
          [](PathGraph& g) { g.layers[0].emplace_back(); }},
+        // What the search could not follow.
+        {"The path graph gives a node 1 docking masks for 2 sizes",
+         [](PathGraph& g) { g.layers[0][0][0][3].dockingMasks = {8}; }},
+        {"The path graph gives a link 3 configurations for 2 sizes",
+         [](PathGraph& g) { g.links[2].configurations = {0, 1, 1}; }},
+        {"The path graph gives link 1 the cost -1.000000", [](PathGraph& g) { g.links[1].cost = -1.0f; }},
+        {"The path graph gives link 0 the cost inf",
+         [](PathGraph& g) { g.links[0].cost = std::numeric_limits<float>::infinity(); }},
+        {"The path graph lists link 1 at a node that is not its source",
+         [](PathGraph& g) { g.layers[0][0][0][0].links = {0, 1}; }},
+        {"The path graph pairs 1 source places with 2 destination places",
+         [](PathGraph& g) { g.configurations[0].sourcePlaces = {1}; }},
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.message);
@@ -205,6 +218,18 @@ TEST_F(VLPathGraphTest, AnIndexOrCountOutsideItsTableStopsTheLoad) {
         out.Put<uint16_t>(60000);
     });
     EXPECT_FATAL_REPORT(Load("huge.vlp"), "The path graph counts 60000 half-diagonals, more than the 0 bytes left hold");
+}
+
+TEST_F(VLPathGraphTest, ALinkMayNotLeaveItsSourcesArea) {
+    levelgen::Level level = Generate(std::string(kSquare) + "area b 0 500,0 600,0 600,100 500,100\n");
+    PathGraph graph = SquareGraph();
+    graph.layers[0].emplace_back();
+    graph.layers[0][1].push_back({graph.layers[0][0][0][0]});
+    graph.layers[0][1][0][0].links.clear();
+    graph.links[3].destination = {0, 1, 0, 0};
+    level.records.graph = graph;
+    Write(level.records);
+    EXPECT_FATAL_REPORT(Load(), "The path graph leads link 3 out of its source's area");
 }
 
 TEST_F(VLPathGraphTest, ConvertSectorReportsASectorOfNoArea) {

@@ -65,6 +65,13 @@ WAVE 5 step.wav "with space.wav"
     EXPECT_EQ(name, "with space.wav");
 }
 
+TEST_F(ResourceManifestTest, AProfilePictureHoldsItsValuesInTheBlueChannel) {
+    std::string error;
+    ASSERT_TRUE(ResourceManifest::BuildFromText("PIC 70 profile:2:0,31,5", "", "brush.res", error)) << error;
+    ASSERT_TRUE(mpResources->AttachResourceFile("brush.res"));
+    EXPECT_EQ(Read(Handle(70, 0)), (std::vector<uint16_t>{31, 31, 0, 0, 26, 26}));
+}
+
 TEST_F(ResourceManifestTest, MistakesNameTheLineAndLeaveNoFile) {
     struct Case {
         const char* manifest;
@@ -83,6 +90,9 @@ TEST_F(ResourceManifestTest, MistakesNameTheLineAndLeaveNoFile) {
          "line 1: a ring picture is ring:<width>x<height>:<RRGGBB>:<outer size>:<inner size>"},
         {"PIC 1 ring:4x4:000000:3:1x1", "line 1: a size is <width>x<height>: '3'"},
         {"TEXT 1 \"\xff\"", "line 1: the text is not UTF-8"},
+        {"PIC 70 profile:2:", "line 1: a profile picture is profile:<width>:<value>,<value>,..."},
+        {"PIC 70 profile:2:1,32", "line 1: not a number in range: '32'"},
+        {"PIC 70 profile:2:1,,2", "line 1: not a number in range: ''"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.manifest);
