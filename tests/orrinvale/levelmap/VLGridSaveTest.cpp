@@ -3,6 +3,7 @@
 // pointer forms of sectors, lines and sight obstacles.
 #include <gtest/gtest.h>
 
+#include <iterator>
 #include <memory>
 #include <string>
 #include <vector>
@@ -223,6 +224,43 @@ TEST_F(VLGridPointerFormsTest, SectorsLinesAndObstaclesHaveTheirSavedForms) {
     EXPECT_EQ(line, nullptr);
     EXPECT_TRUE(grid.SerializeSightObstaclePointer(file, &read));
     EXPECT_EQ(read, obstacle);
+}
+
+TEST_F(VLGridPointerFormsTest, ALineInNoListIsSavedAsNoneAndALinePlaceOutsideItsListFails) {
+    VLFastFindGrid& grid = MakeGrid(4, 4, 3);
+    for (int32_t i = 0; i < 6; ++i)
+        grid.AddLine(new VLLine(KXGeoPoint2D(10.0f * i, 0), KXGeoPoint2D(10.0f * i, 50), VLlineTypeMotion), 2, true);
+    // Registered in the cells only: no layer's list holds it, and the grid does not own it.
+    const auto owned = std::make_unique<VLLine>(KXGeoPoint2D(0, 60), KXGeoPoint2D(50, 60), VLlineTypeMotion);
+    VLLine* unlisted = owned.get();
+    grid.AddLine(unlisted, 1, false);
+    grid.Finalize();
+    {
+        KXFile file("unlisted.bin", KXFile::ModeWrite);
+        ASSERT_TRUE(grid.SerializeLinePointer(file, unlisted));
+    }
+    EXPECT_EQ(zrtest::ReadFileBytes("unlisted.bin"), (std::vector<char>{'\xFF', '\xFF', '\xFF', '\xFF'}));
+
+    // (layer, index): past the layer's list, a layer without lines, a layer beyond the map's,
+    // a negative index other than none; then a cut stream.
+    const int16_t places[][2] = {{2, 6}, {0, 0}, {3, 0}, {2, -2}};
+    {
+        KXFile file("places.bin", KXFile::ModeWrite);
+        for (const auto& place : places) file.Serialize(place, 4);
+        file.Serialize("x", 1);
+    }
+    KXFile file("places.bin", KXFile::ModeRead);
+    zrtest::ReportLog reports;
+    VLLine* const before = grid.GetLayer(2)->mLines.mpObjects[0];
+    for (size_t i = 0; i <= std::size(places); ++i) {
+        VLLine* line = before;
+        EXPECT_FALSE(grid.SerializeLinePointer(file, line)) << i;
+        EXPECT_EQ(line, before) << "left as it was";
+    }
+    EXPECT_EQ(reports.Messages(),
+              (std::vector<std::string>{"Serializing unknown line (6).", "Serializing unknown line (0).",
+                                        "Serializing unknown line (0).", "Serializing unknown line (-2).",
+                                        "Serialize failed reason is read error"}));
 }
 
 TEST_F(VLGridPointerFormsTest, ASectorIdEqualToTheTablesSizeIsFatalBothWays) {
