@@ -147,6 +147,8 @@ public:
     VLElement* GetCarriedBody() const override { return mpCarriedBody; }
     void DisableAllActionsTemp() override { ++mulActionsDisabled; }
     void EnableAllActionsTemp() override { ++mulActionsEnabled; }
+    uint32_t GetProductionZone() const override { return mulProductionZone; }
+    void SetProductionZone(uint32_t zone) override { mulProductionZone = zone; }
 
     bool mbReinforcementTime = false;
     bool mbInComa = false;
@@ -172,6 +174,7 @@ public:
     // Times every action was disabled and enabled for a while.
     uint32_t mulActionsDisabled = 0;
     uint32_t mulActionsEnabled = 0;
+    uint32_t mulProductionZone = 12;
 };
 
 class NPCQueries : public ElementQueries<VLNPCInterface> {

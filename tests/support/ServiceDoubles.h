@@ -17,11 +17,15 @@
 #include "orrinvale/game/VLGlobalOptionsInterface.h"
 #include "orrinvale/game/VLPortraitInterface.h"
 #include "orrinvale/game/VLTitbitsInterface.h"
+#include "orrinvale/levelmap/VLAmbushPoint.h"
+#include "orrinvale/levelmap/VLSectorArchery.h"
+#include "orrinvale/levelmap/VLSeekPoint.h"
 #include "orrinvale/menus/VLMenusInterface.h"
 #include "orrinvale/menus/VLMinimapInterface.h"
 #include "orrinvale/script/VLScriptInterface.h"
 #include "orrinvale/sound/VLSoundInterface.h"
 #include "tests/support/CallLog.h"
+#include "zozorev/core/KXArrayAutoDelete.h"
 
 namespace zrtest {
 
@@ -283,6 +287,8 @@ public:
     }
     void* GetScriptThis() const override { return mpScriptThis; }
     void SetScriptThis(void* object) override { mpScriptThis = object; }
+    // Handles 1, 2, ... in the order the elements are first asked for (mvecHandled).
+    VMHandle GetElementHandle(VLElement* element) override;
     uint16_t GetSequenceLevel() const override { return muwSequenceLevel; }
     void SetEngine(VLEngine* engine) override {
         Record("SetEngine", engine);
@@ -294,6 +300,7 @@ public:
     }
 
     std::vector<VLElement*> mvecElements;
+    std::vector<VLElement*> mvecHandled;
     void* mpScriptThis = nullptr;
     uint16_t muwSequenceLevel = 1;
     VLEngine* mpEngine = nullptr;
@@ -324,6 +331,13 @@ public:
     bool AreThereRoyalistSoldiers() const override { return mbRoyalistSoldiers; }
     bool AreThereMorvanistSoldiers() const override { return mbMorvanistSoldiers; }
     bool IsGoldenEyeMode() const override { return mbGoldenEye; }
+    // The tables, held as the AI holds them.
+    void EmptyAmbushPoints() override;
+    void AddAmbushPoint(VLAmbushPoint* point) override;
+    void EmptySeekPoints() override;
+    void AddSeekPointDirection(VLSeekPointDirection* record) override;
+    void EmptyArcherySectors() override;
+    void AddArcherySector(VLSectorArchery* sector) override;
 
     struct NoiseMade {
         VLnoiseType meType;
@@ -336,6 +350,9 @@ public:
     bool mbRoyalistSoldiers = false;
     bool mbMorvanistSoldiers = false;
     bool mbGoldenEye = false;
+    KXArrayAutoDelete<VLAmbushPoint*> marrayAmbushPoints;
+    KXArrayAutoDelete<VLSeekPoint*> marraySeekPoints;
+    KXArrayAutoDelete<VLSectorArchery*> marrayArcherySectors;
 };
 
 }  // namespace zrtest
