@@ -2,6 +2,8 @@
 // top of each other that the posture setter keeps current.
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "orrinvale/humans/VLElementActorHuman.h"
 #include "orrinvale/levelmap/VLSector.h"
 #include "tests/orrinvale/humans/HumanFixture.h"
@@ -128,6 +130,45 @@ TEST_F(HumanBodyTest, TheStarsHangOverTheHeadOfTheBodyWhereverItLies) {
     human->ComputeStarsPoint(stars);
     EXPECT_NEAR(stars.x, human->mpSprite->mvPosition3D.x - 10.0f, 1e-4f);
     EXPECT_FLOAT_EQ(stars.z, 65.0f);
+}
+
+TEST_F(HumanBodyTest, TheHandHangsOverTheFramesReferencePointAtAGivenHeightOrThePosturesOwn) {
+    auto* human = MakeHuman(KXGeoPoint2D(100.0f, 100.0f), 4, 10.0f);
+    zrtest::ScriptedSprite::Of(*human).mpointCurrentFrame = KXGeoPoint2D(104.0f, 80.0f);
+    KXGeoPoint3D hand;
+    human->ComputeHandPoint(hand, 12.0f);
+    EXPECT_FLOAT_EQ(hand.x, 104.0f);
+    EXPECT_FLOAT_EQ(hand.y, 90.0f) << "projected onto the reference point";
+    EXPECT_FLOAT_EQ(hand.z, 22.0f);
+    const std::pair<uint32_t, float> postures[] = {{1, 35}, {3, 15}, {10, 20}, {7, 65}, {16, 75}, {19, 35}};
+    for (const auto& [posture, z] : postures) {
+        human->mpSprite->mulPosture = VLposture(posture);
+        human->ComputeHandPoint(hand, -666.0f);
+        EXPECT_FLOAT_EQ(hand.z, z) << posture;
+    }
+    human->mpSprite->mulPosture = VLposture(1);
+    human->mbRider = true;
+    human->ComputeHandPoint(hand, -666.0f);
+    EXPECT_FLOAT_EQ(hand.z, 55.0f) << "a rider's hand";
+    human->ComputeHandPoint(hand, 0, VLanimation(6), VLposture(1));
+    EXPECT_FLOAT_EQ(hand.z, 50.0f) << "a rider's hand in an animation";
+    human->ComputeHandPoint(hand, 0, VLanimation(6), VLposture(22));
+    EXPECT_FLOAT_EQ(hand.z, 20.0f);
+}
+
+TEST_F(HumanBodyTest, ACarrierTakesTheBodyAQuarterTurnFromItsFacingTheOtherWayForTwoPostures) {
+    auto* human = MakeHuman(KXGeoPoint2D(100.0f, 100.0f), 4);
+    KXGeoPoint2D usual, other;
+    human->mpSprite->mulPosture = VLposture(12);
+    human->ComputeTakeCorpsePoint(usual);
+    for (uint32_t posture : {13u, 17u}) {
+        human->mpSprite->mulPosture = VLposture(posture);
+        human->ComputeTakeCorpsePoint(other);
+        EXPECT_NEAR(other.x - 100.0f, 0.0f, 1e-4f) << posture;
+        EXPECT_NEAR(other.y - 100.0f, 100.0f - usual.y, 1e-4f) << "the other side for " << posture;
+    }
+    EXPECT_NEAR(usual.x, 100.0f, 1e-4f) << "across a body facing +x";
+    EXPECT_GT(std::fabs(usual.y - 100.0f), 0.5f);
 }
 
 TEST_F(HumanBodyTest, AHighlightOf2Point5SecondsCounts50FramesAndFadesFrom98) {
