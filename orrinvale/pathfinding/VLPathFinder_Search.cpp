@@ -108,6 +108,7 @@ void VLPathFinder::ResetSearch() {
     mPath.Delete();
     mlpPathRequest = nullptr;
     mbIgnore = false;
+    mbCutShort = false;
     mubStatus = 0;
 }
 
@@ -173,8 +174,8 @@ VLpathGraphNode* VLPathFinder::FindPathNodes(const KXGeoPoint2D& goal) {
     VLpathGraphNode* best = nullptr;
     uint16_t attemptsLeft = muwNumberOfAttempts;
     while (mListOpenNodes.GetSize() > 0) {
-        // 1. A cancelled request, or the thread stopping.
-        if (mbIgnore) return nullptr;
+        // 1. A cancelled request, or the worker held or stopping.
+        if (mbIgnore || mbCutShort) return nullptr;
         // 2.
         VLpathGraphNode* node = mListOpenNodes[0];
         mListOpenNodes.Delete(0);
