@@ -160,6 +160,10 @@ public:
     // finds nothing.
     static bool FindPath(uint16_t layer, uint16_t sector, uint16_t sizeIndex, const KXGeoPoint2D& start,
                          const KXGeoPoint2D& goal);
+    // The same in an area given by its index: the worker's search, which reports nothing (the area
+    // of the handed request is looked up on the main thread).
+    static bool FindPathInArea(uint16_t layer, uint16_t area, uint16_t sizeIndex, const KXGeoPoint2D& start,
+                               const KXGeoPoint2D& goal);
     // The A* loop on the open list LinkSource prepared: the node that ends the search, or null.
     static VLpathGraphNode* FindPathNodes(const KXGeoPoint2D& goal);
     // Inserts a node into the open list by f: before the first entry whose f is not smaller, unless
@@ -311,6 +315,8 @@ private:
     uint8_t mubSpeed = 2;
     KXList<VLpathRequest*> mlistRequests;
     inline static KXEvent* meventWakeUp = nullptr;
+    // The area of the handed request, looked up (and reported when unknown) on the main thread.
+    inline static uint16_t muwHandedArea = 0;
     inline static std::atomic<bool> mbThreadDone{true};
     inline static SDL_semaphore* mpSemaphore = nullptr;
     inline static std::mutex mSearchLock;

@@ -240,6 +240,7 @@ void VLPathFinder::Start() {
     }
     mlpPathRequest = mlistRequests[0];
     mubSpeed = mlpPathRequest->mubPriority;
+    muwHandedArea = ConvertSector(mlpPathRequest->muwSector);
     mubStatus = kHanded;
     if (meventWakeUp != nullptr) meventWakeUp->TriggerEvent();
 }
@@ -311,6 +312,7 @@ bool VLPathFinder::TurnOn() {
     if (mbIgnore) DeleteFront();
     if (mlistRequests.GetSize() > 0) {
         mlpPathRequest = mlistRequests[0];
+        muwHandedArea = ConvertSector(mlpPathRequest->muwSector);
         mubStatus = kHanded;
     } else {
         mlpPathRequest = nullptr;
@@ -381,7 +383,7 @@ void VLPathFinder::Resume() {
 bool VLPathFinder::SearchHandedRequest() {
     std::lock_guard<std::mutex> searching(mSearchLock);
     uint16_t layer = 0;
-    uint16_t sector = 0;
+    uint16_t area = 0;
     uint16_t size = 0;
     KXGeoPoint2D start;
     KXGeoPoint2D goal;
@@ -395,13 +397,14 @@ bool VLPathFinder::SearchHandedRequest() {
             return false;
         }
         layer = request->muwLayer;
-        sector = request->muwSector;
+        area = muwHandedArea;
         size = request->muwPathFinderIndex;
         start = request->mpointStart;
         goal = request->mpointGoal;
     }
-    // Its result value is not looked at: an empty route is no path.
-    FindPath(layer, sector, size, start, goal);
+    // Its result value is not looked at: an empty route is no path. Nothing here reports: the
+    // logs belong to the main thread.
+    FindPathInArea(layer, area, size, start, goal);
     {
         Hold hold(mpSemaphore);
         uint8_t expected = kSearching;

@@ -114,9 +114,14 @@ void VLPathFinder::ResetSearch() {
 
 bool VLPathFinder::FindPath(uint16_t layer, uint16_t sector, uint16_t sizeIndex, const KXGeoPoint2D& start,
                             const KXGeoPoint2D& goal) {
+    return FindPathInArea(layer, ConvertSector(sector), sizeIndex, start, goal);
+}
+
+bool VLPathFinder::FindPathInArea(uint16_t layer, uint16_t area, uint16_t sizeIndex, const KXGeoPoint2D& start,
+                                  const KXGeoPoint2D& goal) {
     // 1, 2.
     mPath.Delete();
-    if (!SelectSearch(layer, ConvertSector(sector), sizeIndex)) return false;
+    if (!SelectSearch(layer, area, sizeIndex)) return false;
     ResetGraph();
     // 3. Nowhere to stand at the goal.
     if (!ObjectPositionAutorized(goal)) return false;

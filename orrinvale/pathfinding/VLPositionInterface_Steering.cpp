@@ -162,14 +162,18 @@ bool VLPositionInterface::UpdatePositionAntiCollision(VLElementActor* actor, flo
     };
 
     bool deviated = false;
+    // Whether the goal is in reach from the candidate, once asked.
     bool reachable = false;
+    bool reachAsked = false;
     if (lists.mvecPoints.empty() && lists.mvecLines.empty()) {
         // 5. Nothing near.
         if (!mbSteering) {
             MoveTo(candidate);
             return false;
         }
-        if (IsGoalReachableFrom(candidate)) {
+        reachable = IsGoalReachableFrom(candidate);
+        reachAsked = true;
+        if (reachable) {
             if (blockedByScenery(candidate)) {
                 blockedByMobile = true;
                 return true;
@@ -233,6 +237,7 @@ bool VLPositionInterface::UpdatePositionAntiCollision(VLElementActor* actor, flo
         }
         if (!deviated) {
             reachable = IsGoalReachableFrom(candidate);
+            reachAsked = true;
             if (reachable) {
                 if (blockedByScenery(candidate)) {
                     blockedByMobile = true;
@@ -246,7 +251,7 @@ bool VLPositionInterface::UpdatePositionAntiCollision(VLElementActor* actor, flo
 
     // 10. A steering step.
     const bool straight = grid != nullptr && grid->IsStraightMovementAutorized(mpointMap, candidate, musLayer, mboxMove);
-    if (!straight || !(reachable || IsGoalReachableFrom(candidate))) {
+    if (!straight || !(reachAsked ? reachable : IsGoalReachableFrom(candidate))) {
         CountFailedStep();
     } else {
         if (blockedByScenery(candidate)) {
