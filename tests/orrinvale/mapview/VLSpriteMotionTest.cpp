@@ -12,7 +12,12 @@
 #include "orrinvale/levelmap/VLSectorMotionArea.h"
 #include "tests/orrinvale/levelmap/GeometryFixture.h"
 #include "tests/orrinvale/mapview/SpriteFixture.h"
+#include "orrinvale/elements/VLElementLinks.h"
+#include "orrinvale/levelmap/VLReachabilityInterface.h"
+#include "tests/support/ElementDoubles.h"
+#include "tests/support/ReachabilityDouble.h"
 #include "tests/support/ReportLog.h"
+#include "tests/support/ScriptedSprite.h"
 
 namespace {
 
@@ -208,6 +213,38 @@ TEST_F(VLSpriteMotionTest, FastStepsOnWaterRippleEveryThirdStep) {
             EXPECT_EQ(markers.mCalls[0].rfind("AddTitbit((0, -9, 0), 0, 7, null, 0, null, ", 0), 0u) << markers.mCalls[0];
         }
     }
+}
+
+TEST_F(VLSpriteMotionTest, ASteeringBlockedForMoreThanFiftyStepsEndsTheOrder) {
+    VLElementLinks::Reset();
+    zrtest::ScriptedSprite::Install();
+    zrtest::ReachabilityDouble level;
+    zrtest::Installed<VLReachabilityInterface> installed(&level);
+    level.mbReachable = false;
+    level.mbAuthorised = false;
+    level.mbFreePlace = false;
+    {
+        zrtest::TestActor actor;
+        VLSprite& sprite = Walker({{0, 2}});
+        VLSequenceElement* element = Element();
+        element->mpActor = &actor;
+        VLOrder* order = Order(KXGeoPoint2D(0, -100), kWalk, element);
+        EXPECT_EQ(sprite.PerformMotion(order, nullptr, kWalk, kOrdinary, 1.0f, kLoop, false), 1);
+        // Steering, fifty steps failed already: the next failed one blocks.
+        sprite.mbSteering = true;
+        sprite.musBlockedCount = 50;
+        zrtest::ReportLog reports;
+        EXPECT_EQ(sprite.PerformMotion(order, nullptr, kWalk, kOrdinary, 1.0f, kLoop, false), 4);
+        ASSERT_EQ(reports.Messages().size(), 1u);
+        EXPECT_EQ(reports.Messages()[0].rfind("CARAMBA ! Anticollision error : Blocked (", 0), 0u);
+        // The actor's anti-collision switched off: the same step is taken straight.
+        actor.mbAnticollisionDisabled = true;
+        const KXGeoPoint2D before = sprite.mpointMap;
+        EXPECT_EQ(sprite.PerformMotion(order, nullptr, kWalk, kOrdinary, 1.0f, kLoop, false), 2);
+        EXPECT_EQ(sprite.mpointMap, before + KXGeoVector2D(0, -2));
+        mvecElements.clear();
+    }
+    VLElementLinks::Reset();
 }
 
 class VLSpriteFlightTest : public VLSpriteMotionTest {
