@@ -76,8 +76,11 @@ void WorkerLine(const char* text) {
     std::fflush(stderr);
 }
 
+// Under the semaphore: the worker may be copying the request's search fields.
 template <size_t N>
-void SwitchWalk(VLpathRequest* request, const VLElementActor* actor, const WalkSwitch (&table)[N]) {
+void SwitchWalk(SDL_sem* semaphore, VLpathRequest* request, const VLElementActor* actor,
+                const WalkSwitch (&table)[N]) {
+    Hold hold(semaphore);
     if (request == nullptr) return;
     for (const WalkSwitch& entry : table) {
         if (entry.mulFrom != kAnyAnimation && entry.mulFrom != static_cast<uint32_t>(request->meAnimation)) continue;
@@ -260,25 +263,13 @@ VLpathRequest* VLPathFinder::FirstRequestOf(const VLElementActor* actor) const {
     return nullptr;
 }
 
-void VLPathFinder::MakeFast(VLElementActor* actor) {
-    Hold hold(mpSemaphore);
-    SwitchWalk(FirstRequestOf(actor), actor, kFast);
-}
+void VLPathFinder::MakeFast(VLElementActor* actor) { SwitchWalk(mpSemaphore, FirstRequestOf(actor), actor, kFast); }
 
-void VLPathFinder::MakeSlow(VLElementActor* actor) {
-    Hold hold(mpSemaphore);
-    SwitchWalk(FirstRequestOf(actor), actor, kSlow);
-}
+void VLPathFinder::MakeSlow(VLElementActor* actor) { SwitchWalk(mpSemaphore, FirstRequestOf(actor), actor, kSlow); }
 
-void VLPathFinder::MakeUpright(VLElementActor* actor) {
-    Hold hold(mpSemaphore);
-    SwitchWalk(FirstRequestOf(actor), actor, kUpright);
-}
+void VLPathFinder::MakeUpright(VLElementActor* actor) { SwitchWalk(mpSemaphore, FirstRequestOf(actor), actor, kUpright); }
 
-void VLPathFinder::MakeCrouched(VLElementActor* actor) {
-    Hold hold(mpSemaphore);
-    SwitchWalk(FirstRequestOf(actor), actor, kCrouched);
-}
+void VLPathFinder::MakeCrouched(VLElementActor* actor) { SwitchWalk(mpSemaphore, FirstRequestOf(actor), actor, kCrouched); }
 
 void VLPathFinder::RestartPathRequests() {
     if (mlistRequests.GetSize() == 0) return;

@@ -162,27 +162,8 @@ bool VLPositionInterface::UpdatePositionAntiCollision(VLElementActor* actor, flo
     };
 
     bool deviated = false;
-    // Whether the goal is in reach from the candidate, once asked.
-    bool reachable = false;
-    bool reachAsked = false;
-    if (lists.mvecPoints.empty() && lists.mvecLines.empty()) {
-        // 5. Nothing near.
-        if (!mbSteering) {
-            MoveTo(candidate);
-            return false;
-        }
-        reachable = IsGoalReachableFrom(candidate);
-        reachAsked = true;
-        if (reachable) {
-            if (blockedByScenery(candidate)) {
-                blockedByMobile = true;
-                return true;
-            }
-            EndSteering(candidate);
-            return false;
-        }
-    } else {
-        // 6. The level's own repulsive fields near the actor.
+    if (!lists.mvecPoints.empty() || !lists.mvecLines.empty()) {
+        // 6. Something is near: the level's own repulsive fields near the actor too.
         if (grid != nullptr) {
             KXListUnique<VLLine*> levelLines;
             grid->GetLines(levelLines, musLayer, box, kRepulsiveLines);
@@ -230,28 +211,31 @@ bool VLPositionInterface::UpdatePositionAntiCollision(VLElementActor* actor, flo
             }
             SortRepulsiveObjects(candidate, lists.mvecPoints, lists.mvecLines);
         }
-        // 9.
-        if (!deviated && !mbSteering) {
+    }
+
+    // 5 and 9. A step that nothing bent: free when not steering; while steering it ends the
+    // steering once the goal is in reach from it (unless a scenery stops it).
+    bool reachable = false;
+    if (!deviated) {
+        if (!mbSteering) {
             MoveTo(candidate);
             return false;
         }
-        if (!deviated) {
-            reachable = IsGoalReachableFrom(candidate);
-            reachAsked = true;
-            if (reachable) {
-                if (blockedByScenery(candidate)) {
-                    blockedByMobile = true;
-                    return true;
-                }
-                EndSteering(candidate);
-                return false;
+        reachable = IsGoalReachableFrom(candidate);
+        if (reachable) {
+            if (blockedByScenery(candidate)) {
+                blockedByMobile = true;
+                return true;
             }
+            EndSteering(candidate);
+            return false;
         }
     }
 
     // 10. A steering step.
     const bool straight = grid != nullptr && grid->IsStraightMovementAutorized(mpointMap, candidate, musLayer, mboxMove);
-    if (!straight || !(reachAsked ? reachable : IsGoalReachableFrom(candidate))) {
+    // (The reach was asked above unless the step was bent.)
+    if (!straight || !(!deviated ? reachable : IsGoalReachableFrom(candidate))) {
         CountFailedStep();
     } else {
         if (blockedByScenery(candidate)) {
