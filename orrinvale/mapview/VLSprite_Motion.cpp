@@ -204,7 +204,8 @@ void VLSprite::ReadyForTakeOff(VLanimation animation, const VLposition& position
     if (ticks < 1) ticks = 1;
     // 5.
     const float share = 1.0f / static_cast<float>(ticks);
-    mvIncrement3D = KXGeoVector3D((target.x - start.x) * share, (target.y - start.y) * share, (target.z - start.z) * share);
+    mvIncrement3D =
+        KXGeoVector3D((target.x - start.x) * share, (target.y - start.y) * share, (target.z - start.z) * share);
     mvFlightTarget = target;
     mpLandingSector = position.mpSector;
     musLandingLayer = position.muwLayer;

@@ -78,8 +78,7 @@ void WorkerLine(const char* text) {
 
 // Under the semaphore: the worker may be copying the request's search fields.
 template <size_t N>
-void SwitchWalk(SDL_sem* semaphore, VLpathRequest* request, const VLElementActor* actor,
-                const WalkSwitch (&table)[N]) {
+void SwitchWalk(SDL_sem* semaphore, VLpathRequest* request, const VLElementActor* actor, const WalkSwitch (&table)[N]) {
     Hold hold(semaphore);
     if (request == nullptr) return;
     for (const WalkSwitch& entry : table) {
@@ -267,9 +266,13 @@ void VLPathFinder::MakeFast(VLElementActor* actor) { SwitchWalk(mpSemaphore, Fir
 
 void VLPathFinder::MakeSlow(VLElementActor* actor) { SwitchWalk(mpSemaphore, FirstRequestOf(actor), actor, kSlow); }
 
-void VLPathFinder::MakeUpright(VLElementActor* actor) { SwitchWalk(mpSemaphore, FirstRequestOf(actor), actor, kUpright); }
+void VLPathFinder::MakeUpright(VLElementActor* actor) {
+    SwitchWalk(mpSemaphore, FirstRequestOf(actor), actor, kUpright);
+}
 
-void VLPathFinder::MakeCrouched(VLElementActor* actor) { SwitchWalk(mpSemaphore, FirstRequestOf(actor), actor, kCrouched); }
+void VLPathFinder::MakeCrouched(VLElementActor* actor) {
+    SwitchWalk(mpSemaphore, FirstRequestOf(actor), actor, kCrouched);
+}
 
 void VLPathFinder::RestartPathRequests() {
     if (mlistRequests.GetSize() == 0) return;

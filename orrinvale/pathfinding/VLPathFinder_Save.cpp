@@ -53,7 +53,8 @@ void DrawMapSegment(const KXGeoPoint2D& from, const KXGeoPoint2D& to, const KXGe
     KXDrawManager* draw = KXDrawManager::mpDrawManager;
     KXGeoPoint2D p;
     KXGeoPoint2D q;
-    if (draw != nullptr && VLSegmentToScreen(KXGeoSegment2D(from, to), view, zoom, p, q)) draw->DrawLine(0, p, q, colour);
+    if (draw != nullptr && VLSegmentToScreen(KXGeoSegment2D(from, to), view, zoom, p, q))
+        draw->DrawLine(0, p, q, colour);
 }
 
 // Every active node of the graph, layer by layer, area by area, obstacle by obstacle.

@@ -119,7 +119,7 @@ void VLPositionInterface::EndSteering(const KXGeoPoint2D& candidate) {
 }
 
 bool VLPositionInterface::UpdatePositionAntiCollision(VLElementActor* actor, float step, bool& blockedByMobile,
-                                                     bool backwards) {
+                                                      bool backwards) {
     static StepLists lists;
     lists.Clear();
     // 1.
@@ -152,8 +152,8 @@ bool VLPositionInterface::UpdatePositionAntiCollision(VLElementActor* actor, flo
     VLFastFindGrid* grid = VLFastFindGrid::mpFastFindGrid;
     bool mobileAdded = false;
     if (grid != nullptr) {
-        mobileAdded = grid->GetMobileRepulsiveObjects(lists.mlistMobiles, lists.mlistPoints, lists.mlistLines,
-                                                      musLayer, box);
+        mobileAdded =
+            grid->GetMobileRepulsiveObjects(lists.mlistMobiles, lists.mlistPoints, lists.mlistLines, musLayer, box);
         grid->GetStaticRepulsivePoints(lists.mlistPoints, musLayer, box, mulElementCode);
     }
     lists.Collect();
@@ -233,7 +233,8 @@ bool VLPositionInterface::UpdatePositionAntiCollision(VLElementActor* actor, flo
     }
 
     // 10. A steering step.
-    const bool straight = grid != nullptr && grid->IsStraightMovementAutorized(mpointMap, candidate, musLayer, mboxMove);
+    const bool straight =
+        grid != nullptr && grid->IsStraightMovementAutorized(mpointMap, candidate, musLayer, mboxMove);
     // (The reach was asked above unless the step was bent.)
     if (!straight || !(!deviated ? reachable : IsGoalReachableFrom(candidate))) {
         CountFailedStep();
@@ -315,7 +316,7 @@ void VLPositionInterface::SortRepulsiveObjects(const KXGeoPoint2D& candidate, Re
 }
 
 bool VLPositionInterface::IsBlockedByMobile(const KXGeoPoint2D& from, const KXGeoPoint2D& to,
-                                           const std::vector<VLElement*>& mobiles) {
+                                            const std::vector<VLElement*>& mobiles) {
     if (mobiles.empty()) return false;
     const KXGeoBoundingBox2D moveBox = mboxMove + KXGeoVector2D(to.x, to.y);
     VLFastFindGrid* grid = VLFastFindGrid::mpFastFindGrid;
@@ -363,8 +364,7 @@ void VLPositionInterface::GetAnticollisionData(KXGeoPoint2D& map, KXGeoVector2D&
 }
 
 void VLPositionInterface::SetAnticollisionData(const KXGeoPoint2D& map, const KXGeoVector2D& increment, bool steering,
-                                               const KXGeoBoundingBox2D& blocked, uint16_t blockedCount,
-                                               float radius) {
+                                               const KXGeoBoundingBox2D& blocked, uint16_t blockedCount, float radius) {
     mpointMap = map;
     mvIncrementMap = increment;
     mbSteering = steering;

@@ -7,9 +7,8 @@
 //         -DCMAKE_CXX_FLAGS=-fsanitize=thread -DCMAKE_EXE_LINKER_FLAGS=-fsanitize=thread
 //   cmake --build build-tsan --target test_stress && build-tsan/tests/test_stress
 // (and the same with -fsanitize=address).
-#include <gtest/gtest.h>
-
 #include <SDL.h>
+#include <gtest/gtest.h>
 
 #include <chrono>
 #include <memory>
@@ -88,7 +87,8 @@ TEST_F(PathFinderStress, TwoThousandRequestsAreDeliveredOnceOrFreed) {
         request->muwSector = hall;
         request->muwSpare = serial;
         request->mpointStart = actor->mpSprite->mpointMap;
-        request->mpointGoal = KXGeoPoint2D(100.0f + static_cast<float>(draw(800)), 400.0f + static_cast<float>(draw(150)));
+        request->mpointGoal =
+            KXGeoPoint2D(100.0f + static_cast<float>(draw(800)), 400.0f + static_cast<float>(draw(150)));
         request->mubPriority = static_cast<uint8_t>(draw(2));
         request->meAnimation = VLanimation(draw(2) == 0 ? 6 : 10);
         finder.AddPathRequest(request);

@@ -7,13 +7,13 @@
 #include <string>
 #include <vector>
 
+#include "orrinvale/elements/VLElementLinks.h"
 #include "orrinvale/engine/VLOrder.h"
 #include "orrinvale/engine/VLSequenceElement.h"
+#include "orrinvale/levelmap/VLReachabilityInterface.h"
 #include "orrinvale/levelmap/VLSectorMotionArea.h"
 #include "tests/orrinvale/levelmap/GeometryFixture.h"
 #include "tests/orrinvale/mapview/SpriteFixture.h"
-#include "orrinvale/elements/VLElementLinks.h"
-#include "orrinvale/levelmap/VLReachabilityInterface.h"
 #include "tests/support/ElementDoubles.h"
 #include "tests/support/ReachabilityDouble.h"
 #include "tests/support/ReportLog.h"
@@ -210,7 +210,8 @@ TEST_F(VLSpriteMotionTest, FastStepsOnWaterRippleEveryThirdStep) {
         EXPECT_EQ(markers.Count("AddTitbit"), row.ripples) << row.distance;
         if (row.ripples > 0) {
             // At the third step's place, on the sprite's layer, kind 7 with no element.
-            EXPECT_EQ(markers.mCalls[0].rfind("AddTitbit((0, -9, 0), 0, 7, null, 0, null, ", 0), 0u) << markers.mCalls[0];
+            EXPECT_EQ(markers.mCalls[0].rfind("AddTitbit((0, -9, 0), 0, 7, null, 0, null, ", 0), 0u)
+                << markers.mCalls[0];
         }
     }
 }
@@ -257,8 +258,8 @@ protected:
         auto* line = new VLRepulsiveLine(KXGeoPoint2D(wall, 0), KXGeoPoint2D(wall, 400), 0.0f, 5.0f);
         line->InitializeNormal();
         mpGrid->AddLine(line, 0, true);
-        auto* area = levelmaptest::MakeSector<VLSectorMotionArea>(
-            VLsectorTypeWalkable | VLsectorTypeMotion, {{0, 0}, {500, 0}, {500, 500}, {0, 500}});
+        auto* area = levelmaptest::MakeSector<VLSectorMotionArea>(VLsectorTypeWalkable | VLsectorTypeMotion,
+                                                                  {{0, 0}, {500, 0}, {500, 500}, {0, 500}});
         mpGrid->AddSector(area, 0, true);
         mpGrid->Finalize();
         return area;
@@ -322,7 +323,8 @@ TEST_F(VLSpriteFlightTest, AStyleOneFallLandsWhenItsCountdownRunsOut) {
     EXPECT_EQ(sprite.mwFlightCountdown, 5);
     VLOrder* order = Order(KXGeoPoint2D(100, 100));
     std::string results;
-    for (int i = 0; i < 5; ++i) results += std::to_string(sprite.PerformFlight(order, kWalk, kLoop, VLflightstyle(1), false));
+    for (int i = 0; i < 5; ++i)
+        results += std::to_string(sprite.PerformFlight(order, kWalk, kLoop, VLflightstyle(1), false));
     EXPECT_EQ(results, "12023");
     EXPECT_EQ(sprite.mvPosition3D.z, 0.0f);
     EXPECT_EQ(sprite.mpointMap, KXGeoPoint2D(100, 100));

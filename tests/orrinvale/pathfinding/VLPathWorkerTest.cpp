@@ -1,9 +1,8 @@
 // The path finder's worker on a compiled level: routes delivered by the real thread in posting
 // order, a door switched while the worker is held, TurnOff in the middle of the searches, the
 // save part of the area states, and the graph displays.
-#include <gtest/gtest.h>
-
 #include <SDL.h>
+#include <gtest/gtest.h>
 
 #include <chrono>
 #include <memory>
@@ -140,7 +139,8 @@ TEST_F(VLPathWorkerTest, TheStateWordsAreSavedAfterAnEmptyQueueAndApplied) {
         ASSERT_TRUE(PathFinder().Serialize(file));
     }
     std::vector<uint32_t> saved;
-    for (int32_t a = 0; a < VLPathFinder::marrayStates[0].GetSize(); ++a) saved.push_back(VLPathFinder::marrayStates[0][a]);
+    for (int32_t a = 0; a < VLPathFinder::marrayStates[0].GetSize(); ++a)
+        saved.push_back(VLPathFinder::marrayStates[0][a]);
     ToggleDoor();
     {
         KXFile file("finder.sav", KXFile::ModeRead);
