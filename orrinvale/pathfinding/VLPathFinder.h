@@ -160,10 +160,11 @@ public:
     // finds nothing.
     static bool FindPath(uint16_t layer, uint16_t sector, uint16_t sizeIndex, const KXGeoPoint2D& start,
                          const KXGeoPoint2D& goal);
-    // The same in an area given by its index: the worker's search, which reports nothing (the area
-    // of the handed request is looked up on the main thread).
+    // The same in an area given by its index, with the request's start-moved flag: the worker's
+    // search, which reports nothing and reads no request (the area of the handed request is looked
+    // up on the main thread, its fields copied under the semaphore).
     static bool FindPathInArea(uint16_t layer, uint16_t area, uint16_t sizeIndex, const KXGeoPoint2D& start,
-                               const KXGeoPoint2D& goal);
+                               const KXGeoPoint2D& goal, bool startMoved);
     // The A* loop on the open list LinkSource prepared: the node that ends the search, or null.
     static VLpathGraphNode* FindPathNodes(const KXGeoPoint2D& goal);
     // Inserts a node into the open list by f: before the first entry whose f is not smaller, unless

@@ -381,6 +381,7 @@ bool VLPathFinder::SearchHandedRequest() {
     uint16_t size = 0;
     KXGeoPoint2D start;
     KXGeoPoint2D goal;
+    bool startMoved = false;
     {
         Hold hold(mpSemaphore);
         uint8_t expected = kHanded;
@@ -395,10 +396,11 @@ bool VLPathFinder::SearchHandedRequest() {
         size = request->muwPathFinderIndex;
         start = request->mpointStart;
         goal = request->mpointGoal;
+        startMoved = request->mulStartMoved != 0;
     }
     // Its result value is not looked at: an empty route is no path. Nothing here reports: the
     // logs belong to the main thread.
-    FindPathInArea(layer, area, size, start, goal);
+    FindPathInArea(layer, area, size, start, goal, startMoved);
     {
         Hold hold(mpSemaphore);
         uint8_t expected = kSearching;

@@ -32,8 +32,10 @@ bool SerializeRequest(VLSaveFields& fields, VLpathRequest& request) {
         !fields.Value(request.muwSpare) || !fields.Point(request.mpointGoal) || !fields.Point(request.mpointStart)) {
         return false;
     }
-    request.mulOrderFlag = orderFlag ? 1 : 0;
-    request.mulStartMoved = startMoved ? 1 : 0;
+    if (fields.IsLoading()) {
+        request.mulOrderFlag = orderFlag ? 1 : 0;
+        request.mulStartMoved = startMoved ? 1 : 0;
+    }
     KXFile& file = fields.GetFile();
     if (!SerializeElementPointerForEngine(file, &request.mpActor) ||
         !SerializeElementPointerForEngine(file, &request.mpTarget)) {

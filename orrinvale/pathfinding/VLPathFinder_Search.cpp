@@ -114,11 +114,12 @@ void VLPathFinder::ResetSearch() {
 
 bool VLPathFinder::FindPath(uint16_t layer, uint16_t sector, uint16_t sizeIndex, const KXGeoPoint2D& start,
                             const KXGeoPoint2D& goal) {
-    return FindPathInArea(layer, ConvertSector(sector), sizeIndex, start, goal);
+    const bool startMoved = mlpPathRequest != nullptr && mlpPathRequest->mulStartMoved != 0;
+    return FindPathInArea(layer, ConvertSector(sector), sizeIndex, start, goal, startMoved);
 }
 
 bool VLPathFinder::FindPathInArea(uint16_t layer, uint16_t area, uint16_t sizeIndex, const KXGeoPoint2D& start,
-                                  const KXGeoPoint2D& goal) {
+                                  const KXGeoPoint2D& goal, bool startMoved) {
     // 1, 2.
     mPath.Delete();
     if (!SelectSearch(layer, area, sizeIndex)) return false;
@@ -126,7 +127,7 @@ bool VLPathFinder::FindPathInArea(uint16_t layer, uint16_t area, uint16_t sizeIn
     // 3. Nowhere to stand at the goal.
     if (!ObjectPositionAutorized(goal)) return false;
     // 4. A start moved out of an obstacle may have a straight way the requester never tried.
-    if (mlpPathRequest != nullptr && mlpPathRequest->mulStartMoved != 0 && IsReachableFast(start, goal) &&
+    if (startMoved && IsReachableFast(start, goal) &&
         IsReachableGrid(start, goal)) {
         mPath.AddLast(goal);
         return true;
