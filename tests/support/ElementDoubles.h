@@ -141,6 +141,8 @@ public:
     VLElement* GetCarryingLink(uint32_t link) const override { return link < 2 ? mapCarried[link] : nullptr; }
     VLPortraitInterface* GetPortrait() const override { return mpPortrait; }
     VLElement* GetCarriedBody() const override { return mpCarriedBody; }
+    uint32_t GetProductionZone() const override { return mulProductionZone; }
+    void SetProductionZone(uint32_t zone) override { mulProductionZone = zone; }
 
     bool mbReinforcementTime = false;
     bool mbInComa = false;
@@ -163,6 +165,7 @@ public:
     VLElement* mapCarried[2] = {nullptr, nullptr};
     VLPortraitInterface* mpPortrait = nullptr;
     VLElement* mpCarriedBody = nullptr;
+    uint32_t mulProductionZone = 12;
 };
 
 class NPCQueries : public ElementQueries<VLNPCInterface> {
