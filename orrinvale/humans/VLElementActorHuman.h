@@ -141,6 +141,8 @@ public:
     VLElement* GetElement() override { return this; }
     bool IsConcussed() const override { return mbUnconscious; }
     bool IsSwordfighting() const override { return mlistOpponents.GetSize() > 0; }
+    // Its anti-collision is off because its body lies in a doorway.
+    bool IsBlockingDoor() const override { return mbAnticollisionDisabled; }
     VLElement* GetCarrier() const override;
 
     // Concussion (VLElementActorHuman.cpp) -----------------------------------------------------

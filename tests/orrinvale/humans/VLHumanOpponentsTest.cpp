@@ -174,8 +174,10 @@ TEST_F(HumanOpponentsTest, ABodyLyingInADoorwayLosesItsAntiCollision) {
     Engine().mFastFindGrid.GetGates().InsertLast(door);
     auto* body = MakeHuman(KXGeoPoint2D(115.0f, 100.0f));
     body->mpSprite->mpSector = &outside;
+    EXPECT_FALSE(body->IsBlockingDoor());
     body->DisableAnticollisionIffBlockingDoor();
     EXPECT_TRUE(body->mbAnticollisionDisabled) << "15 from the door's side in its sector";
+    EXPECT_TRUE(body->IsBlockingDoor()) << "others' steering passes it";
 
     body->mpSprite->mpointMap = KXGeoPoint2D(125.0f, 100.0f);
     body->DisableAnticollisionIffBlockingDoor();
