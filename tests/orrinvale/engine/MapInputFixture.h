@@ -140,8 +140,11 @@ protected:
         return element;
     }
 
-    // The mouse moves to the map point (the view's origin is (0, 0) at zoom 1).
-    void MouseAt(const KXGeoPoint2D& point) { Mouse(1, point); }
+    // The mouse moves to the map point (the view's origin back at (0, 0), at zoom 1).
+    void MouseAt(const KXGeoPoint2D& point) {
+        Engine().mpointViewOrigin = KXGeoPoint2D();
+        Mouse(1, point);
+    }
     void Click(uint32_t buttons) { Buttons(buttons); }
 
     // The selection by the notes' names.
