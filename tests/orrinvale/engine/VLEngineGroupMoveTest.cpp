@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "orrinvale/engine/VLOrder.h"
+#include "orrinvale/levelmap/VLGateJump.h"
 #include "orrinvale/levelmap/VLLine.h"
 #include "orrinvale/levelmap/VLLineJump.h"
 #include "orrinvale/levelmap/VLSectorJump.h"
@@ -237,6 +238,51 @@ TEST_F(GroupMoveTest, ClickingAJumpZoneWithoutTheJumpGoesToItsTarget) {
     const auto& move = dynamic_cast<const VLSequenceElementMovement&>(*pcs[0]->mvecStored[0].mpMain->mlistElements[0]);
     EXPECT_EQ(move.mpSector, mpEast);
     EXPECT_EQ(mTitbits.Count("AddTitbit"), 0u);
+}
+
+TEST_F(GroupMoveTest, AJumperJumpsOverTheZonesNearestLine) {
+    // The clicked zone over the west area, its line paired with one of a zone over the east area.
+    auto* zone = new VLSectorJump();
+    levelmaptest::Shape(*zone, {{100, 250}, {300, 250}, {300, 350}, {100, 350}});
+    zone->musLayer = 0;
+    zone->mpTarget = mpEast;
+    auto* far = new VLSectorJump();
+    levelmaptest::Shape(*far, {{500, 250}, {700, 250}, {700, 350}, {500, 350}});
+    far->musLayer = 0;
+    far->mpTarget = mpWest;
+    auto* line = new VLLineJump(KXGeoPoint2D(290, 300), KXGeoPoint2D(290, 340));
+    auto* opposite = new VLLineJump(KXGeoPoint2D(510, 300), KXGeoPoint2D(510, 340));
+    line->mpZone = zone;
+    opposite->mpZone = far;
+    zone->marrayLines.InsertLast(line);
+    far->marrayLines.InsertLast(opposite);
+    VLFastFindGrid& grid = Engine().mFastFindGrid;
+    grid.GetGates().InsertLast(VLLineJump::Pair(line, opposite, false));
+    grid.AddLine(line, 0, true);
+    grid.AddLine(opposite, 0, true);
+    grid.AddSector(zone, 0, true);
+    grid.AddSector(far, 0, true);
+    Finalize();
+    const auto pcs = Group({{100, 300}});
+    pcs[0]->mulContextualActions = 1u << 22;
+    ASSERT_EQ(Engine().IsJumpable(zone, KXGeoPoint2D(600, 300)), line);
+    MoveTo(KXGeoPoint2D(200, 300));
+    ASSERT_EQ(Engine().mpMouseSector, zone);
+    ASSERT_EQ(Launched().size(), 1u);
+    const VLSequence& sequence = *Manager().mlistSequences[0];
+    const int32_t count = sequence.mlistElements.GetSize();
+    ASSERT_GE(count, 2);
+    const auto& jump = dynamic_cast<const VLSequenceElementGeneric&>(*sequence.mlistElements[count - 2]);
+    EXPECT_EQ(jump.GetCommand(), 83u);
+    EXPECT_EQ(jump.GetPropertyAsLine(VLfield(23)), line);
+    EXPECT_EQ(jump.GetPropertyAsLine(VLfield(24)), opposite);
+    const auto& landing = dynamic_cast<const VLSequenceElementMovement&>(*sequence.mlistElements[count - 1]);
+    EXPECT_EQ(landing.GetCommand(), 20u);
+    EXPECT_EQ(landing.mptTarget, KXGeoPoint2D(200, 300));
+    EXPECT_EQ(landing.GetLevel(), jump.GetLevel() + 1);
+    // Without the jump the zone's target is the goal.
+    pcs[0]->mulContextualActions = 0;
+    EXPECT_EQ(Engine().IsJumpable(zone, KXGeoPoint2D(600, 300)), nullptr);
 }
 
 // Orientation --------------------------------------------------------------------------------------
