@@ -53,8 +53,6 @@ private:
     KXGeoBoundingBox2D mBox;
 };
 
-class Character : public zrtest::TestPC {};
-
 // An engine with a 2048 x 2048 walkable level, two selected characters and 400 displayed
 // elements: 360 spread over the map, 40 stacked at (1500, 1500).
 class World {
@@ -79,7 +77,7 @@ public:
         mpEngine->mfMapWidth = 2048.0f;
         mpEngine->mfMapHeight = 2048.0f;
         for (int32_t i = 0; i < 2; ++i) {
-            auto* pc = new Character();
+            auto* pc = new zrtest::TestPC();
             mpEngine->AddElement(pc, false, true);
             pc->mpSprite->mpointMap = KXGeoPoint2D(100.0f + 50.0f * static_cast<float>(i), 100.0f);
             pc->mpSprite->mpSector = area;

@@ -33,8 +33,6 @@ constexpr uint32_t kPCStartQuickAction = 1;
 constexpr uint32_t kPCAbortQuickAction = 3;
 constexpr uint32_t kPCAbortAllQuickActions = 4;
 constexpr uint32_t kPCBlinkQuickAction = 10;
-constexpr uint32_t kPCAdd = 15;
-constexpr uint32_t kPCAddWithEcho = 16;
 constexpr uint32_t kPCCentre = 17;
 constexpr uint32_t kPCCentreAgain = 19;
 constexpr uint32_t kPCKilled = 20;
@@ -116,7 +114,7 @@ void VLEngine::ReceiveSimpleMessage(uint32_t subType, uint32_t parameter) {
     case MSG_UNLOCK_USER: {
         const KXList<VLPCInterface*> saved = mlistSavedSelection;
         for (int32_t i = 0; i < saved.GetSize(); ++i) {
-            PostPC(kPCAdd, saved[i]);
+            PostPC(MSG_ADD_CHARACTER, saved[i]);
         }
         break;
     }
@@ -182,9 +180,9 @@ void VLEngine::ReceivePCMessage(uint32_t subType, VLPCInterface* pc, uint32_t pa
         PostPC(MSG_UNSELECT_CHARACTER, nullptr);
         SelectPC(pc, false, subType == MSG_SELECT_CHARACTER_WITH_ECHO);
         break;
-    case kPCAdd:
-    case kPCAddWithEcho:
-        SelectPC(pc, true, subType == kPCAddWithEcho);
+    case MSG_ADD_CHARACTER:
+    case MSG_ADD_CHARACTER_WITH_ECHO:
+        SelectPC(pc, true, subType == MSG_ADD_CHARACTER_WITH_ECHO);
         break;
     case kPCCentre:
     case kPCCentreAgain:

@@ -45,19 +45,6 @@ constexpr VLfocus kFocusElement = VLfocus(4);
 constexpr VLfocus kFocusSingleClick = VLfocus(5);
 constexpr VLfocus kFocusRecordHuman = VLfocus(16);
 
-// Button events of a mouse message: the left ones, then the right ones.
-constexpr uint32_t kLeftEvents = 0x49;
-constexpr uint32_t kRightEvents = 0x92;
-constexpr uint32_t kLeftClick = 0x01;
-constexpr uint32_t kLeftDoubleClick = 0x08;
-constexpr uint32_t kLeftDrag = 0x40;
-constexpr uint32_t kRightClick = 0x02;
-constexpr uint32_t kRightDoubleClick = 0x10;
-constexpr uint32_t kRightDrag = 0x80;
-
-// PC subtypes without a name of their own.
-constexpr uint32_t kPCAddWithEcho = 16;
-
 constexpr uint16_t kClickSingle = 1;
 constexpr uint16_t kClickDouble = 8;
 constexpr VLanimation kWalk = VLanimation(6);
@@ -376,21 +363,21 @@ uint16_t VLEngine::ChooseMousePointerForDoor(bool& animated, const KXGeoPoint2D&
 // Buttons ------------------------------------------------------------------------------------------
 
 void VLEngine::PerformMouseButtons(uint32_t buttons) {
-    const uint32_t left = buttons & kLeftEvents;
-    const uint32_t right = buttons & kRightEvents;
-    if (left == kLeftDoubleClick) {
+    const uint32_t left = buttons & VLmouseButtons::LeftEvents;
+    const uint32_t right = buttons & VLmouseButtons::RightEvents;
+    if (left == VLmouseButtons::LeftDoubleClick) {
         PerformMouseLeftDoubleClick();
-    } else if (left == kLeftClick) {
+    } else if (left == VLmouseButtons::LeftClick) {
         PerformMouseLeftClick();
-    } else if (left == kLeftDrag) {
+    } else if (left == VLmouseButtons::LeftDrag) {
         PerformMouseLeftDrag();
     }
-    if (right == kRightClick || right == kRightDoubleClick) {
+    if (right == VLmouseButtons::RightClick || right == VLmouseButtons::RightDoubleClick) {
         // While watching, the right button belongs to the view (it clears the watched NPC).
         if (mpMessenger == nullptr || (!mpMessenger->IsModifierView() && !mpMessenger->IsViewElement())) {
             PerformMouseRightClick();
         }
-    } else if (right == kRightDrag && !IsSelectedPCSwordfighting()) {
+    } else if (right == VLmouseButtons::RightDrag && !IsSelectedPCSwordfighting()) {
         PerformMouseRightDrag();
     }
 }
@@ -431,7 +418,7 @@ void VLEngine::PerformMouseLeftClick() {
 void VLEngine::SelectClickedElement(VLElement* element) {
     PostPC(MSG_STOP_RECORDING_MACRO, nullptr, 1);
     mpMessenger->Commit();
-    PostPC(mpMessenger->IsModifierAdd() ? kPCAddWithEcho : MSG_SELECT_CHARACTER_WITH_ECHO, AsPC(element));
+    PostPC(mpMessenger->IsModifierAdd() ? MSG_ADD_CHARACTER_WITH_ECHO : MSG_SELECT_CHARACTER_WITH_ECHO, AsPC(element));
     mpClickFocusElement = element;
 }
 
@@ -740,7 +727,7 @@ void VLEngine::PerformMultiSelection() {
     for (int32_t i = 0; i < marrayPCs.GetSize(); ++i) {
         VLPCInterface* pc = marrayPCs[i];
         if (pc->IsSelectable() && pc->GetElement()->GetBoundingBox().IsIntersecting(box)) {
-            PostPC(kPCAddWithEcho, pc);
+            PostPC(MSG_ADD_CHARACTER_WITH_ECHO, pc);
         }
     }
     mbDragBoxValid = false;

@@ -14,7 +14,10 @@
 #include "orrinvale/engine/VLSequenceElementGeneric.h"
 #include "orrinvale/engine/VLSequenceElementMovement.h"
 #include "orrinvale/levelmap/VLDoor.h"
+#include "orrinvale/levelmap/VLGateJump.h"
+#include "orrinvale/levelmap/VLLineJump.h"
 #include "orrinvale/levelmap/VLSectorDoor.h"
+#include "orrinvale/levelmap/VLSectorJump.h"
 #include "orrinvale/mapview/VLSpriteInterface.h"
 #include "tests/orrinvale/engine/MessengerFixture.h"
 #include "tests/orrinvale/levelmap/LevelMapFixture.h"
@@ -116,6 +119,38 @@ protected:
         return area;
     }
     void Finalize() { Engine().mFastFindGrid.Finalize(); }
+
+    // A jump zone over the west area (100 to 300 across, 250 to 350 down) whose target is the
+    // east area, and one over the east area (500 to 700) whose target is the west area, their two
+    // lines paired into a jump gate (the grid answers for zones with lines only).
+    struct JumpZones {
+        VLSectorJump* mpWestZone;
+        VLSectorJump* mpEastZone;
+        VLLineJump* mpWestLine;
+        VLLineJump* mpEastLine;
+    };
+    JumpZones MakeJumpZones() {
+        VLFastFindGrid& grid = Engine().mFastFindGrid;
+        const auto zone = [&grid](float x0, VLSector* target, float lineX) {
+            auto* made = levelmaptest::MakeSector<VLSectorJump>(
+                VLsectorTypeJump | VLsectorTypeLayerGeometry, {{x0, 250}, {x0 + 200, 250}, {x0 + 200, 350}, {x0, 350}});
+            made->musLayer = 0;
+            made->mpTarget = target;
+            auto* line = new VLLineJump(KXGeoPoint2D(lineX, 300), KXGeoPoint2D(lineX, 340));
+            line->mpZone = made;
+            made->marrayLines.InsertLast(line);
+            grid.AddLine(line, 0, true);
+            grid.AddSector(made, 0, true);
+            return made;
+        };
+        JumpZones zones{};
+        zones.mpWestZone = zone(100, mpEast, 290);
+        zones.mpEastZone = zone(500, mpWest, 510);
+        zones.mpWestLine = zones.mpWestZone->marrayLines[0];
+        zones.mpEastLine = zones.mpEastZone->marrayLines[0];
+        grid.GetGates().InsertLast(VLLineJump::Pair(zones.mpWestLine, zones.mpEastLine, false));
+        return zones;
+    }
 
     // A character of the engine named for the notes, standing at the point in the sector, its
     // move box 8 x 4 around it.

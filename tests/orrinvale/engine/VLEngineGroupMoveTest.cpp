@@ -214,18 +214,7 @@ TEST_F(GroupMoveTest, ABoxWithoutAPlaceSaysLine14WhileTheOthersMove) {
 }
 
 TEST_F(GroupMoveTest, ClickingAJumpZoneWithoutTheJumpGoesToItsTarget) {
-    auto* zone = new VLSectorJump();
-    levelmaptest::Shape(*zone, {{100, 250}, {300, 250}, {300, 350}, {100, 350}});
-    zone->musLayer = 0;
-    zone->mpTarget = mpEast;
-    auto* line = new VLLineJump(KXGeoPoint2D(290, 300), KXGeoPoint2D(290, 340));
-    auto* opposite = new VLLineJump(KXGeoPoint2D(510, 300), KXGeoPoint2D(510, 340));
-    line->mpOpposite = opposite;
-    opposite->mpOpposite = line;
-    zone->marrayLines.InsertLast(line);
-    Engine().mFastFindGrid.AddLine(line, 0, true);
-    Engine().mFastFindGrid.AddLine(opposite, 0, true);
-    Engine().mFastFindGrid.AddSector(zone, 0, true);
+    VLSectorJump* zone = MakeJumpZones().mpWestZone;
     Finalize();
     const auto pcs = Group({{100, 100}});
     Engine().UpdateMouseLocation(KXGeoPoint2D(200, 300));
@@ -241,27 +230,10 @@ TEST_F(GroupMoveTest, ClickingAJumpZoneWithoutTheJumpGoesToItsTarget) {
 }
 
 TEST_F(GroupMoveTest, AJumperJumpsOverTheZonesNearestLine) {
-    // The clicked zone over the west area, its line paired with one of a zone over the east area.
-    auto* zone = new VLSectorJump();
-    levelmaptest::Shape(*zone, {{100, 250}, {300, 250}, {300, 350}, {100, 350}});
-    zone->musLayer = 0;
-    zone->mpTarget = mpEast;
-    auto* far = new VLSectorJump();
-    levelmaptest::Shape(*far, {{500, 250}, {700, 250}, {700, 350}, {500, 350}});
-    far->musLayer = 0;
-    far->mpTarget = mpWest;
-    auto* line = new VLLineJump(KXGeoPoint2D(290, 300), KXGeoPoint2D(290, 340));
-    auto* opposite = new VLLineJump(KXGeoPoint2D(510, 300), KXGeoPoint2D(510, 340));
-    line->mpZone = zone;
-    opposite->mpZone = far;
-    zone->marrayLines.InsertLast(line);
-    far->marrayLines.InsertLast(opposite);
-    VLFastFindGrid& grid = Engine().mFastFindGrid;
-    grid.GetGates().InsertLast(VLLineJump::Pair(line, opposite, false));
-    grid.AddLine(line, 0, true);
-    grid.AddLine(opposite, 0, true);
-    grid.AddSector(zone, 0, true);
-    grid.AddSector(far, 0, true);
+    const JumpZones zones = MakeJumpZones();
+    VLSectorJump* zone = zones.mpWestZone;
+    VLLineJump* line = zones.mpWestLine;
+    VLLineJump* opposite = zones.mpEastLine;
     Finalize();
     const auto pcs = Group({{100, 300}});
     pcs[0]->mulContextualActions = 1u << 22;

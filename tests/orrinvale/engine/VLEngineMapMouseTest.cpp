@@ -121,19 +121,7 @@ TEST_F(MapMouseTest, AreasWithoutGatesLiftsAndJumpZones) {
     wall->mulKind = VLliftKindWall;
     wall->AddGate(mpDoor, true);
     Engine().mFastFindGrid.AddSector(wall, 0, true);
-    auto* zone = new VLSectorJump();
-    levelmaptest::Shape(*zone, {{100, 250}, {300, 250}, {300, 350}, {100, 350}});
-    zone->musLayer = 0;
-    zone->mpTarget = mpEast;
-    // The grid answers for a zone with jump lines only.
-    auto* line = new VLLineJump(KXGeoPoint2D(290, 300), KXGeoPoint2D(290, 340));
-    auto* opposite = new VLLineJump(KXGeoPoint2D(510, 300), KXGeoPoint2D(510, 340));
-    line->mpOpposite = opposite;
-    opposite->mpOpposite = line;
-    zone->marrayLines.InsertLast(line);
-    Engine().mFastFindGrid.AddLine(line, 0, true);
-    Engine().mFastFindGrid.AddLine(opposite, 0, true);
-    Engine().mFastFindGrid.AddSector(zone, 0, true);
+    VLSectorJump* zone = MakeJumpZones().mpWestZone;
     Finalize();
     Message(13, mpA);
     EXPECT_EQ(CursorAt(KXGeoPoint2D(100, 600)), 35) << "an area without gates";
