@@ -245,9 +245,11 @@ bool VLEngine::PerformMove(VLElementActor* actor, VLanimation animation, const K
     KXGeoPoint2D point = to;
     VLSector* sector = toSector;
     VLLineJump* line = nullptr;
-    const bool jumpZone = mpMouseSector != nullptr && mpMouseSector->IsOfType(VLsectorTypeJump);
+    auto* zone = mpMouseSector != nullptr && mpMouseSector->IsOfType(VLsectorTypeJump)
+                     ? dynamic_cast<VLSectorJump*>(mpMouseSector)
+                     : nullptr;
+    const bool jumpZone = zone != nullptr;
     if (jumpZone) {
-        auto* zone = static_cast<VLSectorJump*>(mpMouseSector);
         if (!recording && pc != nullptr && pc->HasContextualAction(kActionJump)) {
             line = zone->GetNearestJumpableJumpLine(pc, actor->mpSprite->mpointMap, to, true);
         }
@@ -272,10 +274,12 @@ bool VLEngine::PerformMove(VLElementActor* actor, VLanimation animation, const K
         uint32_t marker = kNoMarker;
         VLTitbitsInterface* titbits = VLTitbitsInterface::mpInstance;
         const uint16_t value = animation == kRun ? 1 : 0;
-        if (titbits != nullptr && sector != nullptr && sector->IsOfType(VLsectorTypeDoor)) {
+        const auto* doorSector = sector != nullptr && sector->IsOfType(VLsectorTypeDoor)
+                                     ? dynamic_cast<const VLSectorDoor*>(sector)
+                                     : nullptr;
+        if (titbits != nullptr && doorSector != nullptr && doorSector->mpOwner != nullptr) {
             KXGeoPoint3D ground;
-            mFastFindGrid.Convert2DTo3D(ground, static_cast<VLSectorDoor*>(sector)->mpOwner->mpointMiddle,
-                                        VLsightObstacleType(8));
+            mFastFindGrid.Convert2DTo3D(ground, doorSector->mpOwner->mpointMiddle, VLsightObstacleType(8));
             marker = titbits->AddTitbit(ground, toLayer, VLtitbitKind(3), nullptr, value, pc, value != 0, kNoMarker);
         } else if (titbits != nullptr && !jumpZone) {
             KXGeoPoint3D ground;

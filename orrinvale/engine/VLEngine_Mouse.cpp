@@ -316,12 +316,13 @@ uint16_t VLEngine::ChooseMousePointerForGround(bool& animated, const KXGeoPoint2
         }
         if (mpMouseSector->IsOfType(VLsectorTypeDoor)) {
             muwMouseLayer = static_cast<uint16_t>(mFastFindGrid.GetLayerCount() - 1);
-            cursor = ChooseMousePointerForDoor(animated, point, static_cast<const VLSectorDoor*>(mpMouseSector)->mpOwner);
+            const auto* doorSector = dynamic_cast<const VLSectorDoor*>(mpMouseSector);
+            cursor = ChooseMousePointerForDoor(animated, point, doorSector != nullptr ? doorSector->mpOwner : nullptr);
         }
-        if (!mpMouseSector->IsOfType(VLsectorTypeJump)) {
+        auto* zone = mpMouseSector->IsOfType(VLsectorTypeJump) ? dynamic_cast<VLSectorJump*>(mpMouseSector) : nullptr;
+        if (zone == nullptr) {
             return cursor;
         }
-        auto* zone = static_cast<VLSectorJump*>(mpMouseSector);
         if (IsJumpable(zone, point) != nullptr) {
             // The jump's preview and its cursor belong to the throw preview.
             return cursor;
@@ -449,13 +450,14 @@ void VLEngine::LeftClickNoAction(const KXGeoPoint2D& point, bool recording) {
     // characters try every element.
     const bool firstOnly = swordfighting || selection.size() == 1;
     bool done = false;
+    bool recorded = false;
     for (int32_t i = marrayDisplayedElements.GetSize() - 1; i >= 0 && !(done && firstOnly); --i) {
         VLElement* element = marrayDisplayedElements[i];
         for (VLPCInterface* pc : selection) {
             if (!swordfighting && recording && IsHuman(element)) {
                 if (Answers(element, point, pc, kFocusRecordHuman)) {
                     RecordClick(element, pc, kClickSingle);
-                    done = true;
+                    done = recorded = true;
                 }
             } else if (Answers(element, point, pc, kFocusSelect)) {
                 // A selected character is skipped; another is selected at once.
@@ -479,7 +481,8 @@ void VLEngine::LeftClickNoAction(const KXGeoPoint2D& point, bool recording) {
         }
     }
     if (done) {
-        if (recording) {
+        // A recorded click ends the recording; so does any click of several characters.
+        if (recorded || (recording && !firstOnly)) {
             PostPC(MSG_STOP_RECORDING_MACRO, nullptr);
         }
         return;

@@ -140,8 +140,11 @@ TEST_F(GroupMoveTest, ADoorSectorPlacesNoBoxAndMakesNoGroundMark) {
     MoveTo(KXGeoPoint2D(300, 200), true);
     EXPECT_NE(RecordedDestination(pcs[0]).y, 200.0f) << "pushed off the wall";
     Message(5, nullptr, 0);
+    mTitbits.mCalls.clear();
     MoveTo(KXGeoPoint2D(450, 200), true);
     EXPECT_EQ(RecordedDestination(pcs[0]), KXGeoPoint2D(450, 200));
+    ASSERT_EQ(mTitbits.mCalls.size(), 1u);
+    EXPECT_EQ(mTitbits.mCalls[0].rfind("AddTitbit((450, 200, ", 0), 0u) << "the marker at the door's middle";
     // Into the door, launched: no ground mark.
     MoveTo(KXGeoPoint2D(450, 200));
     EXPECT_EQ(Launched().size(), 1u);

@@ -270,6 +270,27 @@ TEST_F(MapMouseTest, InAFightEveryCharacterClicksASoldierAndAnythingElseOnce) {
     EXPECT_EQ(thing->mvecClicks[0].mpClicker, mpA);
 }
 
+TEST_F(MapMouseTest, WhileRecordingAClickOnAHumanIsRecordedAndEndsTheRecording) {
+    Finalize();
+    auto* soldier = Shown(Make<InputSoldier>());
+    soldier->Answer(5);
+    soldier->Answer(16, {mpA});
+    Message(13, mpA);
+    Message(5, nullptr, 2);
+    MouseAt(KXGeoPoint2D(200, 200));
+    Click(0x01);
+    EXPECT_TRUE(soldier->mvecClicks.empty()) << "recorded, not clicked";
+    ASSERT_EQ(mpA->mvecStored.size(), 1u);
+    EXPECT_EQ(mpA->mvecStored[0].meKind, 3u);
+    EXPECT_EQ(mpA->mvecStored[0].muwSlot, 2u);
+    EXPECT_EQ(mpA->mvecStored[0].mpElement, soldier);
+    EXPECT_EQ(mpA->mvecStored[0].muwClickCode, 1u);
+    ASSERT_EQ(mTitbits.Count("AddTitbit"), 1u);
+    EXPECT_NE(mTitbits.mCalls.back().find(", 3, ptr, 49, ptr, false, "), std::string::npos) << mTitbits.mCalls.back();
+    EXPECT_FALSE(mBusUnderTest.IsRecordingQuickAction());
+    EXPECT_EQ(Engine().mpClickFocusElement, soldier);
+}
+
 TEST_F(MapMouseTest, ADoubleClickAfterAClickOnAnElementClicksItAgainWithCode8) {
     Finalize();
     auto* thing = Shown(Make<Thing>(3));
