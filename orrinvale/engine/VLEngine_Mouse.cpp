@@ -419,7 +419,10 @@ void VLEngine::PerformMouseLeftClick() {
 void VLEngine::SelectClickedElement(VLElement* element) {
     PostPC(MSG_STOP_RECORDING_MACRO, nullptr, 1);
     mpMessenger->Commit();
-    PostPC(mpMessenger->IsModifierAdd() ? MSG_ADD_CHARACTER_WITH_ECHO : MSG_SELECT_CHARACTER_WITH_ECHO, AsPC(element));
+    // Only characters are selected (a select without one would select everybody).
+    if (VLPCInterface* pc = AsPC(element)) {
+        PostPC(mpMessenger->IsModifierAdd() ? MSG_ADD_CHARACTER_WITH_ECHO : MSG_SELECT_CHARACTER_WITH_ECHO, pc);
+    }
     mpClickFocusElement = element;
 }
 

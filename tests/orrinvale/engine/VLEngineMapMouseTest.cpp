@@ -220,6 +220,11 @@ TEST_F(MapMouseTest, AClickOnTheOnlySelectedCharacterGoesOnBelowItThenToTheGroun
     EXPECT_EQ(Selection(), Strings{"a"});
     ASSERT_EQ(Launched().size(), 1u) << "the walk";
     EXPECT_EQ(Engine().mpClickFocusElement, nullptr);
+    // Something that answers as a character to select but is none selects nobody.
+    below->Answer(1);
+    Click(0x01);
+    EXPECT_EQ(Selection(), Strings{"a"});
+    below->mmapKinds.clear();
     // Another character under the mouse is selected instead.
     Shown(mpB)->Answer(1);
     MouseAt(KXGeoPoint2D(130, 120));
