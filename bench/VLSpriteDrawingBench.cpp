@@ -43,7 +43,11 @@ struct Engine : VLSpriteBankEngine, VLLevelMapEngine {
     uint32_t GetFrameCounter() const override { return 0; }
     const KXArray<VLMobileInterface*>& GetMobiles() const override { return marrayMobiles; }
     bool SerializeElementPointer(KXFile&, VLElement*&) override { return false; }
+    const KXArray<VLElementActor*>& GetActors() const override { return marrayActors; }
+    void PerformPathFinderStateChange(uint16_t, uint16_t, uint32_t, bool) override {}
+    void RequestFullRedraw() override {}
     KXArray<VLMobileInterface*> marrayMobiles;
+    KXArray<VLElementActor*> marrayActors;
 };
 
 // The screen, the bank of one figure, a level of 1024 x 1024 whose wall (a mask over the band of

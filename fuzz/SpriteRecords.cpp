@@ -48,7 +48,11 @@ struct Engine : VLSpriteBankEngine, VLLevelMapEngine {
         element = nullptr;
         return file.Serialize(&id, 4) >= 0;
     }
+    const KXArray<VLElementActor*>& GetActors() const override { return marrayActors; }
+    void PerformPathFinderStateChange(uint16_t, uint16_t, uint32_t, bool) override {}
+    void RequestFullRedraw() override {}
     KXArray<VLMobileInterface*> marrayMobiles;
+    KXArray<VLElementActor*> marrayActors;
 };
 
 SpriteScriptRow Row(uint16_t animation, uint16_t frames, uint16_t done) {

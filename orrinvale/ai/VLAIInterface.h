@@ -5,6 +5,9 @@
 #include <cstdint>
 
 class KXFile;
+class VLAmbushPoint;
+class VLSectorArchery;
+class VLSeekPointDirection;
 
 class VLAIInterface {
 public:
@@ -18,6 +21,21 @@ public:
     virtual void SetUniversalFrameCounter(uint32_t& counter) = 0;
     // Every brain's part of a save game.
     virtual bool SerializeAllAI(KXFile& file) = 0;
+
+    // The level-wide tables of the mission's tactical map (VLArtificialIntelligence's statics),
+    // filled by the level map's readers of the mission file. The tables own their entries.
+    // Empties the ambush points, deleting them; appends one (the table takes it).
+    virtual void EmptyAmbushPoints() = 0;
+    virtual void AddAmbushPoint(VLAmbushPoint* point) = 0;
+    // Empties the seek points, deleting them.
+    virtual void EmptySeekPoints() = 0;
+    // Offers a search record to the seek points of the table, from the last to the first, through
+    // VLSeekPoint::AddIfNear; when none takes it, appends a new seek point made from it, whose
+    // index is its place in the table (VLSeekPoint::AddToTable). The record stays the caller's.
+    virtual void AddSeekPointDirection(VLSeekPointDirection* record) = 0;
+    // Empties the archery zones, deleting them; appends one (the table takes it).
+    virtual void EmptyArcherySectors() = 0;
+    virtual void AddArcherySector(VLSectorArchery* sector) = 0;
 
     // The AI in use (null before it is installed).
     inline static VLAIInterface* mpInstance = nullptr;

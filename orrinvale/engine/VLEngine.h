@@ -134,13 +134,17 @@ public:
     int32_t GetScriptGlobal(int32_t index) const { return marrayScriptGlobals[index]; }
     bool IsValidScriptGlobalID(int32_t index) const { return index >= 0 && index < marrayScriptGlobals.GetSize(); }
     // The level map's engine: the mission's ambiance (also the sprite scripts'), the frame counter,
-    // the moving sceneries, and element pointers in save streams (as creation ids).
+    // the moving sceneries, element pointers in save streams (as creation ids), the actors, a
+    // patch's full redraw (the cached view no longer valid) and its switch of the path graph
+    // (PerformPathFinderStateChange, with the path requests).
     uint32_t GetAmbiance() const override { return mulAmbiance; }
     uint32_t GetFrameCounter() const override { return mulFrameCounter; }
     const KXArray<VLMobileInterface*>& GetMobiles() const override { return marrayMobiles; }
     bool SerializeElementPointer(KXFile& file, VLElement*& element) override {
         return VLElementPointers::Serialize(file, element);
     }
+    const KXArray<VLElementActor*>& GetActors() const override { return marrayActors; }
+    void RequestFullRedraw() override { mbCachedViewValid = false; }
     // The sprite bank's engine: the shadow colour (state 15), and for the animated sprites the
     // script's freeze and the game's pause.
     uint16_t GetShadowColor() const override { return muwShadowColour; }
@@ -256,7 +260,7 @@ public:
     // A patch switched: the path graph of its area changes state with the worker held; with
     // bCrush every actor standing in the area on that layer is sent on again and takes a
     // 1000-point damage for each switched sector its move box overlaps.
-    void PerformPathFinderStateChange(uint16_t layer, uint16_t state, uint32_t sector, bool bCrush);
+    void PerformPathFinderStateChange(uint16_t layer, uint16_t state, uint32_t sector, bool bCrush) override;
 
     // Commands and world services (VLEngine_Commands.cpp) --------------------------------------
     // Carries out an element without actor, and the commands the engine does at once (4, 5, 7,

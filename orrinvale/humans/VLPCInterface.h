@@ -71,6 +71,10 @@ public:
     // The body it carries on its shoulders, or null; buildings, script zones and patches take it
     // along with the character.
     virtual VLElement* GetCarriedBody() const = 0;
+    // The production zone it stands in: a camp production type 0 to 11, 12 in none (the value it
+    // starts with); script zones set it as it walks in and out.
+    virtual uint32_t GetProductionZone() const = 0;
+    virtual void SetProductionZone(uint32_t zone) = 0;
     // The hero: first in the selection whenever he is selected.
     virtual bool IsOrrin() const = 0;
     // The action the character uses now (0 none).

@@ -233,6 +233,25 @@ void VLDoor::SetLockedCivilians(bool locked) {
     if (!locked) mbEnabled = true;
 }
 
+void VLDoor::SetAsReinforcement(VLSector* sectorA, uint16_t layerA, const KXGeoPoint2D& pointA,
+                                const KXGeoPoint2D& middle, VLSector* sectorB, uint16_t layerB,
+                                const KXGeoPoint2D& pointB) {
+    // The passing animation of a plain door, on every side.
+    constexpr VLanimation kPassing = VLanimation(6);
+    // What the length adds to the distance between the sides.
+    constexpr float kLengthAdded = 50.0f;
+    mulDoorKind = VLdoorKindReinforcement;
+    mulActionA1 = mulActionA2 = mulActionB1 = mulActionB2 = kPassing;
+    mpSectorA = sectorA;
+    musLayerA = layerA;
+    mpointA = pointA;
+    mpointMiddle = middle;
+    mpSectorB = sectorB;
+    musLayerB = layerB;
+    mpointB = pointB;
+    mfLength = (mpointB - mpointA).Norm(1.0f) + kLengthAdded;
+}
+
 bool VLDoor::Serialize(KXFile& file) {
     if (Toolbox::ValidateStream(file, "VLDoor") < 0) return KXGeoRecord::ReportFailure(file, kSource, __LINE__);
     for (bool* flag : {&mRights.mbLockedPC, &mRights.mbLockedVillains, &mRights.mbLockedCivilians,

@@ -51,6 +51,11 @@ public:
     // or 50. Answers the bytes read. A truncated record, a sector id the level does not have, a
     // side sector that is no motion area, or a layer beyond the level's planes is a fatal report.
     uint32_t InitializeFromProtoStream(KXFile& file, VLSectorBuilding* building);
+    // Makes the door a reinforcement door (kind 8, passing animations 6) from side A to side B
+    // through the middle point; its length is the distance between its sides plus 50. It joins
+    // neither side's gates.
+    void SetAsReinforcement(VLSector* sectorA, uint16_t layerA, const KXGeoPoint2D& pointA, const KXGeoPoint2D& middle,
+                            VLSector* sectorB, uint16_t layerB, const KXGeoPoint2D& pointB);
     // Kind 2, and kinds 4 and 6 onto a climbing wall (lift kind 3): side B's point moves to 60 (65
     // for kind 6) from the middle point, towards where it was.
     void AdaptPoints();

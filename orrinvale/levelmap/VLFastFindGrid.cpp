@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "orrinvale/levelmap/VLGate.h"
+#include "orrinvale/levelmap/VLPatch.h"
 #include "orrinvale/levelmap/VLSectorMaterial.h"
 #include "zozorev/core/KXError.h"
 #include "zozorev/core/KXFloatToInt.h"
@@ -54,6 +55,8 @@ void VLFastFindGrid::DeleteOwnedObjects() {
     std::vector<VLLine*> lines;
     std::vector<VLSightObstacle*> obstacles;
     std::vector<VLMask*> masks;
+    std::vector<VLPatch*> patches;
+    for (int32_t i = 0; i < marrayPatches.GetSize(); ++i) patches.push_back(marrayPatches[i]);
     if (marrayProjectionAreas.GetSize() > 0 && marrayProjectionAreas[0] != nullptr)
         obstacles.push_back(marrayProjectionAreas[0]);
     const uint32_t planes = static_cast<uint32_t>(musLayerCount) + 1;
@@ -63,6 +66,7 @@ void VLFastFindGrid::DeleteOwnedObjects() {
             Gather(lines, mpLayers[plane].mLines);
             Gather(obstacles, mpLayers[plane].mObstacles);
             Gather(masks, mpLayers[plane].mMasks);
+            Gather(patches, mpLayers[plane].mPatches);
         }
     } else {
         for (VLgridLayerTemp& layer : mvectorLayersTemp) {
@@ -70,6 +74,7 @@ void VLFastFindGrid::DeleteOwnedObjects() {
             Gather(lines, layer.mLines);
             Gather(obstacles, layer.mObstacles);
             Gather(masks, layer.mMasks);
+            Gather(patches, layer.mPatches);
         }
     }
     Gather(lines, mvectorSpareLines);
@@ -78,6 +83,7 @@ void VLFastFindGrid::DeleteOwnedObjects() {
     DeleteEach(lines);
     DeleteEach(obstacles);
     DeleteEach(masks);
+    DeleteEach(patches);
 
     // The sectors of the sector table and the spare ones; before Finalize, the material sectors
     // that never entered the sector table.
@@ -111,6 +117,9 @@ void VLFastFindGrid::DeleteOwnedObjects() {
     marraySightObstacles.Destroy();
     marrayGates.Destroy();
     marrayBuildings.Destroy();
+    marrayPatches.Destroy();
+    marrayReinforcementDoors.Destroy();
+    marrayScriptObjects.Destroy();
     mpDefaultMotionArea = nullptr;
 }
 
@@ -157,15 +166,43 @@ const VLgridBlock* VLFastFindGrid::GetBlockAt(const KXGeoPoint2D& point, uint16_
     return GetBlock(GetCellIndex(layer, column, row));
 }
 
+namespace {
+
+// The objects of one kind of a layer's list, from the finished record or the build-time one.
+template <typename T>
+T* LayerEntry(const VLgridLayer* finished, const std::vector<VLgridLayerTemp>& building, uint16_t layer,
+              uint32_t index, VLgridList<T> VLgridBlock::*finishedList, std::vector<T*> VLgridBlockTemp::*buildingList) {
+    if (finished != nullptr)
+        return index < (finished->*finishedList).musCount ? (finished->*finishedList).mpObjects[index] : nullptr;
+    if (layer >= building.size()) return nullptr;
+    const std::vector<T*>& objects = building[layer].*buildingList;
+    return index < objects.size() ? objects[index] : nullptr;
+}
+
+template <typename T>
+uint32_t LayerCount(const VLgridLayer* finished, const std::vector<VLgridLayerTemp>& building, uint16_t layer,
+                    VLgridList<T> VLgridBlock::*finishedList, std::vector<T*> VLgridBlockTemp::*buildingList) {
+    if (finished != nullptr) return (finished->*finishedList).musCount;
+    return layer < building.size() ? static_cast<uint32_t>((building[layer].*buildingList).size()) : 0;
+}
+
+}  // namespace
+
 uint32_t VLFastFindGrid::GetLayerObstacleCount(uint16_t layer) const {
-    if (const VLgridLayer* finished = GetLayer(layer)) return finished->mObstacles.musCount;
-    return layer < mvectorLayersTemp.size() ? static_cast<uint32_t>(mvectorLayersTemp[layer].mObstacles.size()) : 0;
+    return LayerCount(GetLayer(layer), mvectorLayersTemp, layer, &VLgridBlock::mObstacles, &VLgridBlockTemp::mObstacles);
 }
 
 VLSightObstacle* VLFastFindGrid::GetLayerObstacle(uint16_t layer, uint32_t index) const {
-    if (index >= GetLayerObstacleCount(layer)) return nullptr;
-    if (const VLgridLayer* finished = GetLayer(layer)) return finished->mObstacles.mpObjects[index];
-    return mvectorLayersTemp[layer].mObstacles[index];
+    return LayerEntry(GetLayer(layer), mvectorLayersTemp, layer, index, &VLgridBlock::mObstacles,
+                      &VLgridBlockTemp::mObstacles);
+}
+
+uint32_t VLFastFindGrid::GetLayerMaskCount(uint16_t layer) const {
+    return LayerCount(GetLayer(layer), mvectorLayersTemp, layer, &VLgridBlock::mMasks, &VLgridBlockTemp::mMasks);
+}
+
+VLMask* VLFastFindGrid::GetLayerMask(uint16_t layer, uint32_t index) const {
+    return LayerEntry(GetLayer(layer), mvectorLayersTemp, layer, index, &VLgridBlock::mMasks, &VLgridBlockTemp::mMasks);
 }
 
 const VLgridLayer* VLFastFindGrid::GetLayer(uint16_t layer) const {

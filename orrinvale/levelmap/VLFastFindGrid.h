@@ -22,6 +22,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "orrinvale/levelmap/VLLine.h"
@@ -47,6 +48,7 @@ class VLDoor;
 class VLGate;
 class VLLevelMapEngine;
 class VLMobileInterface;
+class VLObjectScript;
 class VLPathFinder;
 class VLPatch;
 class VLPointScript;
@@ -176,6 +178,11 @@ public:
     // Every cell of the mask's box, with no shape test.
     void AddMask(VLMask* mask, uint16_t layer, bool bLayerList);
 
+    // The patch table (always), the layer's patch list (flag, and so owned by the grid), then the
+    // patch's off sectors, on sectors and trigger area, each with AddSector on the layer and its
+    // layer list; the trigger area's edges become patch lines when its kind has bit 0x80.
+    void AddPatch(VLPatch* patch, uint16_t layer, bool bLayerList);
+
     // Compacts the build-time lists into the cell and layer records, links every pair of gates of
     // the gate table (gate i with gate j, i < j, in order), prepares the shadow sectors on
     // ambiances 2 and 4, and empties the material table. Runs once; more than 65535 objects of one
@@ -187,7 +194,7 @@ public:
 
     // One line per edge, from the previous vertex to the current one, registered with AddLine: a
     // repulsive motion line for a motion sector; else a patch line (patch without layer geometry), a
-    // material line or a 0x808 line; nothing for other sectors.
+    // material line, a script line (the zone's) or a 0x808 line; nothing for other sectors.
     void AddSectorLines(VLSector* sector, uint16_t layer, bool bLayerList);
     // Sets the active flag of the motion lines of the layer's line list that belong to the sector.
     void SetLineForMotionSectorActive(bool bActive, uint16_t layer, VLSector* sector);
@@ -442,6 +449,15 @@ public:
     // The level's material sectors by material index, filled by the level reader; emptied by
     // Finalize. Until then the grid owns those not entered in the sector table.
     KXArray<VLSectorMaterial*>& GetMaterials() { return marrayMaterials; }
+    // The level's patches in registration order (a patch's script index and saved form is its
+    // place here).
+    KXArray<VLPatch*>& GetPatches() { return marrayPatches; }
+    // The door's own patch, else the first patch whose doors it swaps, else null.
+    VLPatch* GetPatch(const VLDoor* door) const;
+    // The masks of a layer's list in registration order, finished or still being built (the
+    // patches name masks by their place in it); null outside the list.
+    uint32_t GetLayerMaskCount(uint16_t layer) const;
+    VLMask* GetLayerMask(uint16_t layer, uint32_t index) const;
     // Entry 0 is the ground's default obstacle (owned by the grid), then every raised floor.
     KXArray<VLSightObstacle*>& GetProjectionAreas() { return marrayProjectionAreas; }
     // Every sight obstacle of the level in reading order.
@@ -483,6 +499,69 @@ public:
     // A line as u16 layer and i16 index in that layer's line list (the first layer that lists
     // it); (0xFFFF, -1) for none or a line that no list holds.
     bool SerializeLinePointer(KXFile& file, VLLine*& line);
+    // A patch as its i16 index in the patch table, -1 for none.
+    bool SerializePatchPointer(KXFile& file, VLPatch*& patch);
+
+    // The level map's part of a save game (VLFastFindGrid_Save.cpp): the tag "VLFastFindGrid";
+    // the patches of the layers 0 to L - 1 in list order (loading resets every patch first, from
+    // the last to the first of each layer, so that each replays its saved state); the gates in
+    // table order; the script zones of the script-object table in order; the door, building and
+    // lift sectors in id order; in streams of version 3 or less an older block (read and dropped);
+    // the static repulsive points (u32 count, each point and its u16 layer). The counts of what
+    // the level holds are not stored. Progress words go to the error stream. False after the
+    // first failure (reported); the repulsive point counter is left as it was.
+    bool Serialize(KXFile& file);
+
+    // Patch chunks -----------------------------------------------------------------------------------
+    // "TUPO" of the proto-level (`bProtoLevel`) or "POUF" of the mission, version 3: a u16 count,
+    // then each patch's record, the patch registered on its layer with AddPatch. The patches'
+    // scenery elements are appended to `elements` for the caller to add to the world: the caller
+    // owns them. A wrong tag, version or size, or a fault of a patch record, is a fatal report.
+    void InitializePatchesFromStream(KXFile& file, bool bProtoLevel, KXList<VLElement*>& elements);
+
+    // Mission chunks (VLFastFindGrid_Mission.cpp) -----------------------------------------------
+    // The readers of the level map's chunks of the mission file, each called with the file at its
+    // chunk after the whole proto-level file was read and before Finalize, and leaving it after
+    // the chunk. A wrong tag, version or size, a truncated record, or a sector id or layer that
+    // the level does not have is a fatal report. The AI's tables are those of the AI in use
+    // (VLAIInterface); without one the records are read and dropped.
+
+    // "HIRN" 2: empties the AI's ambush and seek points, then reads the u16 count of sub-chunks
+    // "POW ", "BUSH", "HOLE" and "NLIP", each by its reader; another tag is skipped whole with a
+    // report.
+    void InitializeTacticalInfosFromMissionStream(KXFile& file);
+    // "POW " 2: each reinforcement point (in a walkable motion area, or the default one) becomes a
+    // reinforcement door of kind 8 from outside the map edge to the point.
+    void InitializeReinforcementPointsFromMissionStream(KXFile& file);
+    // "BUSH" 2: the ambush points, appended to the AI's table.
+    void InitializeAmbushPointsFromMissionStream(KXFile& file);
+    // "HOLE" 2: the search records, each offered to the AI's seek points.
+    void InitializeSearchPointsFromMissionStream(KXFile& file);
+    // "NLIP" 2: empties the AI's archery zones and appends those read (not registered here).
+    void InitializeArcherySectorsFromMissionStream(KXFile& file);
+    // "GULP" 2: the script points, each registered on its layer, then the script zones, each
+    // registered on its layer with its script lines (a zone of fewer than 3 points is reported and
+    // kept out of the grid); the script-object table takes them all in that order.
+    void InitializeScriptStuffFromMissionStream(KXFile& file);
+    // Appends a reinforcement door to the reinforcement-door table and to the gate table (not to
+    // its sectors' gates nor to the cells). Fatal after Finalize.
+    void AddReinforcementDoor(VLDoor* door);
+    KXArray<VLDoor*>& GetReinforcementDoors() { return marrayReinforcementDoors; }
+    // The mission's script points, then its script zones, as scripts address them (a location's
+    // index is its place here).
+    KXArray<VLObjectScript*>& GetScriptObjects() { return marrayScriptObjects; }
+    // Empties the occupants of every script zone of the script-object table.
+    void EmptyAllScriptSectors();
+    // Each engine actor standing on the map joins every active script zone of its cell and layer
+    // that it is really inside (no handler runs, no earlier entry is looked for).
+    void InitializeScriptSectorOccupants();
+
+    // Test levels built in code (VLFastFindGrid_TestLevels.cpp) -----------------------------------
+    // For the levels "DEMOLEVEL", "TABLEDANCE" and "TESTLEVEL" (any case), whose proto-level files
+    // hold no jump data: when their expected areas are walkable motion areas, the pairs of jump
+    // lines and jump zones of the level, and for "DEMOLEVEL" a reinforcement door entering from
+    // below the map. Nothing for other levels. Between the proto-level's readers and Finalize.
+    void CreateHardcodedObjects(const std::string& level);
 
     // Proto-level chunks (VLFastFindGrid_ProtoLevel.cpp) --------------------------------------------
     // The readers of the level map's chunks of the proto-level file, each called with the file at
@@ -628,6 +707,9 @@ private:
     KXArray<VLSightObstacle*> marraySightObstacles;
     KXArray<VLGate*> marrayGates;
     KXArray<VLSectorBuilding*> marrayBuildings;
+    KXArray<VLPatch*> marrayPatches;
+    KXArray<VLDoor*> marrayReinforcementDoors;
+    KXArray<VLObjectScript*> marrayScriptObjects;
     VLSectorMotionArea* mpDefaultMotionArea = nullptr;
     KXArray<VLRepulsivePoint> marrayStaticRepulsivePoints;
     KXArray<uint16_t> marrayStaticRepulsivePointLayers;

@@ -1,5 +1,5 @@
-// The level's pointers in save streams: sectors by id, gates and raised floors by their place in
-// their tables, sight obstacles by number, lines by layer and place in the layer's line list.
+// The level's pointers in save streams: sectors by id, gates, raised floors and patches by their place
+// in their tables, sight obstacles by number, lines by layer and place in the layer's line list.
 #include "orrinvale/levelmap/VLFastFindGrid.h"
 #include "orrinvale/pathfinding/VLSightObstacle.h"
 #include "zozorev/core/KXError.h"
@@ -109,4 +109,8 @@ bool VLFastFindGrid::SerializeLinePointer(KXFile& file, VLLine*& line) {
         line = record->mLines.mpObjects[index];
     }
     return true;
+}
+
+bool VLFastFindGrid::SerializePatchPointer(KXFile& file, VLPatch*& patch) {
+    return SerializeIndex(file, IndexOf(marrayPatches, patch), marrayPatches, &patch, "patch");
 }

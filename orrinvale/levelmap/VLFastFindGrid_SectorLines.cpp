@@ -1,9 +1,11 @@
 // Lines and points derived from sectors, and the static repulsive points that scripts place.
 #include "orrinvale/levelmap/VLFastFindGrid.h"
 #include "orrinvale/levelmap/VLLinePatch.h"
+#include "orrinvale/levelmap/VLLineScript.h"
 #include "orrinvale/levelmap/VLPointScript.h"
 #include "orrinvale/levelmap/VLRepulsiveLine.h"
 #include "orrinvale/levelmap/VLSectorPatch.h"
+#include "orrinvale/levelmap/VLSectorScript.h"
 #include "zozorev/core/KXError.h"
 #include "zozorev/geometry/KXGeoLine2D.h"
 
@@ -43,8 +45,9 @@ VLRepulsiveLine* MakeRepulsiveLine(const VLSector& sector, const KXGeoPoint2D& f
     return line;
 }
 
-// The line the grid makes along an edge of a sector that is not a motion sector; null for a
-// sector of none of the kinds that make lines.
+// The line the grid makes along an edge of a sector that is not a motion sector (a patch line, a
+// material line, a script line or a 0x808 line, the first kind the sector has); null for a sector
+// of none of the kinds that make lines.
 VLLine* MakeEdgeLine(VLSector& sector, const KXGeoPoint2D& from, const KXGeoPoint2D& to) {
     VLLine* line = nullptr;
     if ((sector.meType & VLsectorTypePatch) != 0 && (sector.meType & VLsectorTypeLayerGeometry) == 0) {
@@ -55,6 +58,11 @@ VLLine* MakeEdgeLine(VLSector& sector, const KXGeoPoint2D& from, const KXGeoPoin
     } else if ((sector.meType & VLsectorTypeMaterial) != 0) {
         line = new VLLine(VLlineTypeCrossing | VLlineTypeMaterial);
         line->mpOwner = &sector;
+    } else if ((sector.meType & VLsectorTypeScript) != 0) {
+        auto* scriptLine = new VLLineScript();
+        scriptLine->meType |= VLlineTypeCrossing;
+        scriptLine->mpZone = dynamic_cast<VLSectorScript*>(&sector);
+        line = scriptLine;
     } else if ((sector.meType & VLsectorTypeBorderLines) != 0) {
         line = new VLLine(VLlineTypeCrossing | VLlineTypeBorder);
         line->mpOwner = &sector;

@@ -6,6 +6,7 @@
 
 class KXFile;
 class VLElement;
+class VLElementActor;
 class VLMobileInterface;
 template <typename T> class KXArray;
 
@@ -24,4 +25,13 @@ public:
     // `element` (none for 0xFFFFFFFF or an id no element holds). False after a report when the
     // transfer fails.
     virtual bool SerializeElementPointer(KXFile& file, VLElement*& element) = 0;
+    // The mission's actors (elements of code & 3 == 0) in registration order; the script zones
+    // find their occupants among them when the mission starts.
+    virtual const KXArray<VLElementActor*>& GetActors() const = 0;
+    // A patch switched an area of the path graph: the area of the layer and sector id (0xFFFF:
+    // the default motion area) takes the state, with the path finder held meanwhile; with
+    // `bCrush` the actors caught in the area are hurt and sent on again.
+    virtual void PerformPathFinderStateChange(uint16_t layer, uint16_t state, uint32_t sector, bool bCrush) = 0;
+    // The map's background picture changed: the map view draws it whole at the next frame.
+    virtual void RequestFullRedraw() = 0;
 };

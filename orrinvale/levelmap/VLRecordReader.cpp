@@ -3,6 +3,7 @@
 #include <cstdlib>
 
 #include "orrinvale/levelmap/VLFastFindGrid.h"
+#include "orrinvale/levelmap/VLSectorMotionArea.h"
 #include "zozorev/core/KXError.h"
 
 void VLRecordReader::Truncated() const {
@@ -16,6 +17,15 @@ VLSector* VLRecordReader::Sector(uint16_t id) const {
     if (sector == nullptr) KXError(true, mpSource, __LINE__, "A %s record names sector %u, which the level does not have",
                                    mpRecord, static_cast<unsigned>(id));
     return sector;
+}
+
+VLSector* VLRecordReader::SectorOrDefault(uint16_t id) const {
+    if (id != 0xFFFF) return Sector(id);
+    const VLFastFindGrid* grid = VLFastFindGrid::mpFastFindGrid;
+    VLSector* area = grid != nullptr ? grid->GetDefaultMotionArea() : nullptr;
+    if (area == nullptr)
+        KXError(true, mpSource, __LINE__, "A %s record names the default motion area, which the level lacks", mpRecord);
+    return area;
 }
 
 uint16_t VLRecordReader::Layer(uint16_t layer) const {

@@ -45,6 +45,10 @@ public:
     // does not have is a fatal report naming the record.
     // The sector of an id in the sector table.
     VLSector* Sector(uint16_t id) const;
+    // The same, 0xFFFF naming the grid's default motion area (the level must have it).
+    VLSector* SectorOrDefault(uint16_t id) const;
+    // A sector in the saved sector-pointer form: 0xFFFF for none, else as Sector.
+    VLSector* SectorOrNone(uint16_t id) const { return id == 0xFFFF ? nullptr : Sector(id); }
     // A layer: one of the grid's planes, 0 to the layer count.
     uint16_t Layer(uint16_t layer) const;
     // An index into a table of `size` entries.

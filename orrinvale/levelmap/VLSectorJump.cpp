@@ -30,15 +30,7 @@ float SquareDistance(const KXGeoPoint2D& a, const KXGeoPoint2D& b) {
 uint32_t VLSectorJump::InitializeFromProtoStream(KXFile& file) {
     VLRecordReader reader(file, kSource, "jump zone");
     VLSector::InitializeFromProtoStream(file, false);
-    const uint16_t target = reader.Read<uint16_t>();
-    if (target == 0xFFFF) {
-        const VLFastFindGrid* grid = VLFastFindGrid::mpFastFindGrid;
-        mpTarget = grid != nullptr ? grid->GetDefaultMotionArea() : nullptr;
-        if (mpTarget == nullptr)
-            KXError(true, kSource, __LINE__, "A jump zone record names the default motion area, which the level lacks");
-    } else {
-        mpTarget = reader.Sector(target);
-    }
+    mpTarget = reader.SectorOrDefault(reader.Read<uint16_t>());
     musLayer = reader.Layer(reader.Read<uint16_t>());
     mbRestrictDrops = reader.Read<bool>();
     return reader.GetBytesRead();

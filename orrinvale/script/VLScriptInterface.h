@@ -6,6 +6,8 @@
 
 #include <cstdint>
 
+#include "virtualmachine/VMHandle.h"
+
 class VLElement;
 class VLEngine;
 
@@ -27,6 +29,8 @@ public:
     // handler calls and puts the previous value back after.
     virtual void* GetScriptThis() const = 0;
     virtual void SetScriptThis(void* object) = 0;
+    // The handle under which scripts see the element (registered on first asking); 0 for none.
+    virtual VMHandle GetElementHandle(VLElement* element) = 0;
     // VLScript::muwSequenceLevel.
     virtual uint16_t GetSequenceLevel() const = 0;
     // VLScript::mpEngine, set by the engine.

@@ -148,6 +148,8 @@ public:
     VLElement* GetCarryingLink(uint32_t link) const override { return link < 2 ? mapCarried[link] : nullptr; }
     VLPortraitInterface* GetPortrait() const override { return mpPortrait; }
     VLElement* GetCarriedBody() const override { return mpCarriedBody; }
+    uint32_t GetProductionZone() const override { return mulProductionZone; }
+    void SetProductionZone(uint32_t zone) override { mulProductionZone = zone; }
     bool IsOrrin() const override { return mbOrrin; }
     VLaction GetCurrentAction() const override { return meCurrentAction; }
     void SetActionToRestore(VLaction action) override { meActionToRestore = action; }
@@ -189,6 +191,7 @@ public:
     VLElement* mapCarried[2] = {nullptr, nullptr};
     VLPortraitInterface* mpPortrait = nullptr;
     VLElement* mpCarriedBody = nullptr;
+    uint32_t mulProductionZone = 12;
     bool mbOrrin = false;
     VLaction meActionToRestore = VLaction(0);
     bool mabQuickActionInUse[3] = {false, false, false};

@@ -39,6 +39,19 @@ void RecordingScriptSide::UpdateElement(VLElement* element, uint32_t index) {
     }
 }
 
+VMHandle RecordingScriptSide::GetElementHandle(VLElement* element) {
+    if (element == nullptr) {
+        return 0;
+    }
+    for (size_t i = 0; i < mvecHandled.size(); ++i) {
+        if (mvecHandled[i] == element) {
+            return static_cast<VMHandle>(i + 1);
+        }
+    }
+    mvecHandled.push_back(element);
+    return static_cast<VMHandle>(mvecHandled.size());
+}
+
 bool SwordTable::SerializePointer(KXFile& file, VLSword*& sword) {
     bool present = sword != nullptr;
     if (file.Serialize(&present, 4) < 0) {
@@ -58,6 +71,27 @@ bool SwordTable::SerializePointer(KXFile& file, VLSword*& sword) {
     }
     return true;
 }
+
+void RecordingAI::EmptyAmbushPoints() {
+    Record("EmptyAmbushPoints");
+    marrayAmbushPoints.Destroy();
+}
+
+void RecordingAI::AddAmbushPoint(VLAmbushPoint* point) { marrayAmbushPoints.InsertLast(point); }
+
+void RecordingAI::EmptySeekPoints() {
+    Record("EmptySeekPoints");
+    marraySeekPoints.Destroy();
+}
+
+void RecordingAI::AddSeekPointDirection(VLSeekPointDirection* record) { VLSeekPoint::AddToTable(marraySeekPoints, record); }
+
+void RecordingAI::EmptyArcherySectors() {
+    Record("EmptyArcherySectors");
+    marrayArcherySectors.Destroy();
+}
+
+void RecordingAI::AddArcherySector(VLSectorArchery* sector) { marrayArcherySectors.InsertLast(sector); }
 
 }  // namespace zrtest
 

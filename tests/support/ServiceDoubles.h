@@ -17,11 +17,15 @@
 #include "orrinvale/game/VLPortraitInterface.h"
 #include "orrinvale/game/VLTitbitsInterface.h"
 #include "orrinvale/humans/VLSwordInterface.h"
+#include "orrinvale/levelmap/VLAmbushPoint.h"
+#include "orrinvale/levelmap/VLSectorArchery.h"
+#include "orrinvale/levelmap/VLSeekPoint.h"
 #include "orrinvale/menus/VLMenusInterface.h"
 #include "orrinvale/menus/VLMinimapInterface.h"
 #include "orrinvale/script/VLScriptInterface.h"
 #include "orrinvale/sound/VLSoundInterface.h"
 #include "tests/support/CallLog.h"
+#include "zozorev/core/KXArrayAutoDelete.h"
 
 namespace zrtest {
 
@@ -232,6 +236,8 @@ public:
     }
     void* GetScriptThis() const override { return mpScriptThis; }
     void SetScriptThis(void* object) override { mpScriptThis = object; }
+    // Handles 1, 2, ... in the order the elements are first asked for (mvecHandled).
+    VMHandle GetElementHandle(VLElement* element) override;
     uint16_t GetSequenceLevel() const override { return muwSequenceLevel; }
     void SetEngine(VLEngine* engine) override {
         Record("SetEngine", engine);
@@ -243,6 +249,7 @@ public:
     }
 
     std::vector<VLElement*> mvecElements;
+    std::vector<VLElement*> mvecHandled;
     void* mpScriptThis = nullptr;
     uint16_t muwSequenceLevel = 1;
     VLEngine* mpEngine = nullptr;
@@ -268,8 +275,18 @@ public:
         Record("SerializeAllAI");
         return true;
     }
+    // The tables, held as the AI holds them.
+    void EmptyAmbushPoints() override;
+    void AddAmbushPoint(VLAmbushPoint* point) override;
+    void EmptySeekPoints() override;
+    void AddSeekPointDirection(VLSeekPointDirection* record) override;
+    void EmptyArcherySectors() override;
+    void AddArcherySector(VLSectorArchery* sector) override;
 
     uint32_t* mpFrameCounter = nullptr;
+    KXArrayAutoDelete<VLAmbushPoint*> marrayAmbushPoints;
+    KXArrayAutoDelete<VLSeekPoint*> marraySeekPoints;
+    KXArrayAutoDelete<VLSectorArchery*> marrayArcherySectors;
 };
 
 }  // namespace zrtest

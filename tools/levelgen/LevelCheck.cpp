@@ -17,7 +17,9 @@
 #include "orrinvale/levelmap/VLLevelMapEngine.h"
 #include "orrinvale/levelmap/VLSectorBuilding.h"
 #include "orrinvale/pathfinding/VLPathFinder.h"
+#include "orrinvale/levelmap/VLObjectScript.h"
 #include "tools/levelmap/ProtoLevelLoader.h"
+#include "zozorev/core/Toolbox.h"
 
 namespace levelgen {
 
@@ -139,6 +141,13 @@ std::string FormatLevelCounts(VLFastFindGrid& grid) {
         << grid.GetProjectionAreas().GetSize() - (grid.GetProjectionAreas().GetSize() > 0 ? 1 : 0) << "), gates "
         << grid.GetGates().GetSize() << " (doors " << doors << ", jump gates " << jumps << "), buildings "
         << grid.GetBuildings().GetSize() << ", sizes " << grid.GetHalfDiagonals().GetSize() << "\n";
+    // What the mission's chunks and the patches add.
+    uint32_t points = 0;
+    for (int32_t i = 0; i < grid.GetScriptObjects().GetSize(); ++i)
+        points += grid.GetScriptObjects()[i]->mulKind == VLObjectScript::kPoint;
+    out << "patches " << grid.GetPatches().GetSize() << ", reinforcement doors "
+        << grid.GetReinforcementDoors().GetSize() << ", locations " << grid.GetScriptObjects().GetSize()
+        << " (script points " << points << ", script zones " << grid.GetScriptObjects().GetSize() - points << ")\n";
     return out.str();
 }
 
@@ -180,13 +189,14 @@ std::string FormatGateRoute(VLFastFindGrid& grid, const KXGeoPoint2D& start, uin
 
 int LevelCheckMain(int argc, char** argv) {
     const char* usage =
-        "usage: levelcheck <level.vlp> [--map <width> <height>] [--ambiance <bits>] [--material <kind>] "
-        "[--route <x,y,layer> <x,y,layer>]\n";
+        "usage: levelcheck <level.vlp> [--mission <mission.vlm>] [--map <width> <height>] [--ambiance <bits>] "
+        "[--material <kind>] [--route <x,y,layer> <x,y,layer>]\n";
     if (argc < 2) {
         std::cerr << usage;
         return 2;
     }
     ProtoLevelLoader::Options options;
+    std::string mission;
     bool route = false;
     KXGeoPoint2D start, goal;
     uint16_t startLayer = 0;
@@ -205,6 +215,9 @@ int LevelCheckMain(int argc, char** argv) {
             fine = ParseNumber(argv[++i], UINT32_MAX, options.ambiance);
         } else if (option == "--material" && i + 1 < argc) {
             fine = ParseNumber(argv[++i], UINT32_MAX, options.defaultMaterial);
+        } else if (option == "--mission" && i + 1 < argc) {
+            mission = argv[++i];
+            fine = true;
         } else if (option == "--route" && i + 2 < argc) {
             fine = ParsePlace(argv[i + 1], start, startLayer) && ParsePlace(argv[i + 2], goal, goalLayer);
             route = true;
@@ -215,8 +228,14 @@ int LevelCheckMain(int argc, char** argv) {
             return 2;
         }
     }
+    // No mission bytecode is loaded: the script zones are read as with "-NOSCRIPT".
+    Toolbox::SetScriptsSwitch([] { return false; });
     ProtoLevelLoader loader(options);
-    loader.Load(argv[1]);
+    if (mission.empty()) {
+        loader.Load(argv[1]);
+    } else {
+        loader.Load(argv[1], mission);
+    }
     std::cout << FormatLevelCounts(loader.GetGrid());
     if (route) std::cout << FormatGateRoute(loader.GetGrid(), start, startLayer, goal, goalLayer);
     return 0;

@@ -11,6 +11,8 @@
 #include <utility>
 
 #include "tools/ManifestText.h"
+#include "tools/levelgen/MissionSource.h"
+#include "tools/levelgen/SourceWords.h"
 #include "tools/pathgraph/PathGraphCompiler.h"
 
 namespace levelgen {
@@ -168,99 +170,6 @@ struct MaskEntry : Named {
     std::vector<size_t> over;
     bool ellipse = false;
 };
-
-// The words of a line, taken in order.
-class Words {
-public:
-    explicit Words(const std::vector<std::string>& words) : mWords(words) {}
-
-    bool More() const { return mNext < mWords.size(); }
-    const std::string& Peek() const { return mWords[mNext]; }
-    const std::string& Next(const char* what) {
-        ManifestRequire(More(), std::string("missing ") + what);
-        return mWords[mNext++];
-    }
-
-private:
-    const std::vector<std::string>& mWords;
-    size_t mNext = 0;
-};
-
-bool IsPointWord(const std::string& word) { return word.find(',') != std::string::npos; }
-
-// The numbers of a word "a,b,..." (exactly `count` of them).
-std::vector<long long> ParseTuple(const std::string& word, size_t count, long long minimum, long long maximum,
-                                  const char* what) {
-    std::vector<long long> values;
-    size_t start = 0;
-    while (true) {
-        const size_t comma = word.find(',', start);
-        values.push_back(ParseManifestInteger(word.substr(start, comma - start), minimum, maximum));
-        if (comma == std::string::npos) break;
-        start = comma + 1;
-    }
-    ManifestRequire(values.size() == count, std::string("not ") + what + ": '" + word + "'");
-    return values;
-}
-
-Vertex ParsePoint(const std::string& word) {
-    const std::vector<long long> values = ParseTuple(word, 2, INT16_MIN, INT16_MAX, "a point x,y");
-    return {static_cast<int16_t>(values[0]), static_cast<int16_t>(values[1])};
-}
-
-float ParseFloat(const std::string& word) {
-    errno = 0;
-    char* end = nullptr;
-    const float value = std::strtof(word.c_str(), &end);
-    ManifestRequire(!word.empty() && *end == '\0' && errno == 0 && std::isfinite(value),
-                    "not a number: '" + word + "'");
-    return value;
-}
-
-// A run of points (a polygon, a line).
-std::vector<Vertex> ParsePoints(Words& words) {
-    std::vector<Vertex> points;
-    while (words.More() && IsPointWord(words.Peek())) points.push_back(ParsePoint(words.Next("a point")));
-    return points;
-}
-
-std::vector<Vertex> ParsePolygon(Words& words) {
-    std::vector<Vertex> polygon = ParsePoints(words);
-    ManifestRequire(polygon.size() >= 3, "a polygon needs 3 points or more");
-    return polygon;
-}
-
-// The options after the fixed words: each a keyword with its argument count (-1: the words up to
-// the next keyword). Unknown words and repeated keywords are faults.
-using Options = std::map<std::string, std::vector<std::string>>;
-
-Options ParseOptions(Words& words, const std::map<std::string, int>& known) {
-    Options options;
-    while (words.More()) {
-        const std::string keyword = words.Next("an option");
-        const auto rule = known.find(keyword);
-        ManifestRequire(rule != known.end(), "unknown word '" + keyword + "'");
-        ManifestRequire(options.count(keyword) == 0, "'" + keyword + "' given twice");
-        std::vector<std::string>& arguments = options[keyword];
-        if (rule->second < 0) {
-            while (words.More() && known.count(words.Peek()) == 0) arguments.push_back(words.Next("an argument"));
-            ManifestRequire(!arguments.empty(), "'" + keyword + "' takes one word or more");
-        } else {
-            for (int i = 0; i < rule->second; ++i) arguments.push_back(words.Next(keyword.c_str()));
-        }
-    }
-    return options;
-}
-
-// A name from a table of names, or a number within the bounds.
-uint32_t ParseNamedValue(const std::string& word, const std::map<std::string, uint32_t>& names, uint32_t maximum,
-                         const char* what) {
-    const auto named = names.find(word);
-    if (named != names.end()) return named->second;
-    ManifestRequire(!word.empty() && (std::isdigit(static_cast<unsigned char>(word[0])) != 0),
-                    std::string("unknown ") + what + " '" + word + "'");
-    return static_cast<uint32_t>(ParseManifestInteger(word, 0, maximum));
-}
 
 const std::map<std::string, uint32_t> kMaterialKinds = {{"ground", 0}, {"wood", 1},   {"stone", 2},
                                                         {"grass", 3},  {"leaves", 4}, {"water", 5},
@@ -440,6 +349,8 @@ void SourceReader::Read(size_t line, const std::vector<std::string>& all) {
         ReadJump(words, line);
     } else if (verb == "mask") {
         ReadMask(words, line);
+    } else if (verb == "patch") {
+        ManifestRequire(false, kPatchRefusal);
     } else {
         ManifestRequire(false, "unknown record '" + verb + "'");
     }

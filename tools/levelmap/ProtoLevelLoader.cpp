@@ -1,5 +1,6 @@
 #include "tools/levelmap/ProtoLevelLoader.h"
 
+#include "orrinvale/elements/VLElement.h"
 #include "orrinvale/levelmap/VLFastFindGrid.h"
 #include "orrinvale/levelmap/VLSector.h"
 #include "orrinvale/pathfinding/VLPathFinder.h"
@@ -29,12 +30,52 @@ constexpr GridReader kGridReaders[] = {
     {"PPPP", &VLFastFindGrid::InitializeJumpStuffFromProtoStream},
 };
 
+constexpr GridReader kMissionReaders[] = {
+    {"HIRN", &VLFastFindGrid::InitializeTacticalInfosFromMissionStream},
+    {"GULP", &VLFastFindGrid::InitializeScriptStuffFromMissionStream},
+};
+
+// Walks the chunks of the top chunk in file order: "STAT" (with a path finder: the proto-level),
+// the patches ("TUPO", "POUF") and the chunks of `readers`; another chunk is skipped with a report.
+template <size_t Count>
+void ReadTopChunk(KXFile& file, const char* top, const GridReader (&readers)[Count], VLFastFindGrid& grid,
+                  VLPathFinder* pathFinder, KXList<VLElement*>& elements) {
+    const char* kind = pathFinder != nullptr ? "proto-level" : "mission";
+    Toolbox::ChunkStart(file, top, 2);
+    while (Toolbox::ChunkBytesLeft(file) > 0) {
+        const std::string tag = Toolbox::GetNextChunk(file);
+        if (tag == "STAT" && pathFinder != nullptr) {
+            Toolbox::ChunkStart(file, "STAT", 2);
+            grid.InitializeMotionObstaclesFromProtoStream(file, pathFinder);
+            pathFinder->InitializeGraphFromProtoStream(file);
+            Toolbox::ChunkEnd(file);
+            continue;
+        }
+        if (tag == "TUPO" || tag == "POUF") {
+            grid.InitializePatchesFromStream(file, tag == "TUPO", elements);
+            continue;
+        }
+        bool read = false;
+        for (const GridReader& reader : readers) {
+            if (tag != reader.mpTag) continue;
+            (grid.*reader.mpRead)(file);
+            read = true;
+            break;
+        }
+        if (read) continue;
+        KXError(false, kSource, __LINE__, "ACHTUNG : Unknown chunk %s skipped in %s file", tag.c_str(), kind);
+        if (Toolbox::SkipChunk(file) != KXFile::NoError)
+            KXError(true, kSource, __LINE__, "Chunk %s runs past the end of the %s file", tag.c_str(), kind);
+    }
+    Toolbox::ChunkEnd(file);
+}
+
 }  // namespace
 
 ProtoLevelLoader::ProtoLevelLoader(const Options& options) : mOptions(options) {
     VLSector::ResetCounter();
     VLSightObstacle::ResetCounter();
-    mpGrid = std::make_unique<VLFastFindGrid>(this);
+    mpGrid = std::make_unique<VLFastFindGrid>(options.engine != nullptr ? options.engine : this);
     mpGrid->SizeMap(options.width, options.height);
     mpGrid->SetDefaultMaterial(options.defaultMaterial);
     mpPathFinder = std::make_unique<VLPathFinder>();
@@ -44,6 +85,7 @@ ProtoLevelLoader::~ProtoLevelLoader() {
     // The path finder's motion areas name the grid's sectors.
     mpPathFinder.reset();
     mpGrid.reset();
+    for (int32_t i = 0; i < mlistElements.GetSize(); ++i) delete mlistElements[i];
 }
 
 bool ProtoLevelLoader::SerializeElementPointer(KXFile&, VLElement*&) {
@@ -58,28 +100,27 @@ void ProtoLevelLoader::Load(const std::string& path) {
 }
 
 void ProtoLevelLoader::Load(KXFile& file) {
-    Toolbox::ChunkStart(file, "MEUH", 2);
-    while (Toolbox::ChunkBytesLeft(file) > 0) {
-        const std::string tag = Toolbox::GetNextChunk(file);
-        if (tag == "STAT") {
-            Toolbox::ChunkStart(file, "STAT", 2);
-            mpGrid->InitializeMotionObstaclesFromProtoStream(file, mpPathFinder.get());
-            mpPathFinder->InitializeGraphFromProtoStream(file);
-            Toolbox::ChunkEnd(file);
-            continue;
-        }
-        bool read = false;
-        for (const GridReader& reader : kGridReaders) {
-            if (tag != reader.mpTag) continue;
-            (mpGrid.get()->*reader.mpRead)(file);
-            read = true;
-            break;
-        }
-        if (read) continue;
-        KXError(false, kSource, __LINE__, "ACHTUNG : Unknown chunk %s skipped in proto-level file", tag.c_str());
-        if (Toolbox::SkipChunk(file) != KXFile::NoError)
-            KXError(true, kSource, __LINE__, "Chunk %s runs past the end of the proto-level file", tag.c_str());
-    }
-    Toolbox::ChunkEnd(file);
-    mpGrid->Finalize();
+    ReadProtoLevel(file);
+    Finish();
 }
+
+void ProtoLevelLoader::Load(const std::string& level, const std::string& mission) {
+    KXFile proto(level, KXFile::ModeRead);
+    if (!proto.IsOpen()) KXError(true, kSource, __LINE__, "STRENGSTENS UNTERSAGT : Unable to open proto-level file !");
+    ReadProtoLevel(proto);
+    KXFile duty(mission, KXFile::ModeRead);
+    if (!duty.IsOpen()) KXError(true, kSource, __LINE__, "STRENGSTENS UNTERSAGT : Unable to open mission file !");
+    ReadMission(duty);
+    Finish();
+}
+
+void ProtoLevelLoader::ReadProtoLevel(KXFile& file) {
+    ReadTopChunk(file, "MEUH", kGridReaders, *mpGrid, mpPathFinder.get(), mlistElements);
+}
+
+void ProtoLevelLoader::ReadMission(KXFile& file) {
+    ReadTopChunk(file, "DUTY", kMissionReaders, *mpGrid, nullptr, mlistElements);
+}
+
+void ProtoLevelLoader::Finish() { mpGrid->Finalize(); }
+

@@ -1,12 +1,14 @@
-// Loads a proto-level file (".vlp") into a level map and its path graph the way the mission
-// engine does, for the level tools, the tests, the fuzz target and the benchmarks, until the
-// engine's own loader exists: it stands in for the engine (the map's size, the mission's ambiance
-// and the level's default material are given to it), walks the chunks of the top chunk "MEUH" in
-// file order, hands each level-map chunk to the grid's reader ("STAT" framed here: the grid's part,
-// then the path finder's), skips any other chunk with a report, and finishes the grid.
+// Loads a proto-level file (".vlp"), and a mission file (".vlm") after it, into a level map and
+// its path graph the way the mission engine does, for the level tools, the tests, the fuzz
+// targets and the benchmarks, until the engine's own loader exists: it stands in for the engine
+// (the map's size, the mission's ambiance and the level's default material are given to it),
+// walks the chunks of the top chunks "MEUH" and "DUTY" in file order, hands each level-map chunk
+// to the grid's reader ("STAT" framed here: the grid's part, then the path finder's), skips any
+// other chunk with a report, and finishes the grid.
 //
 // Like the engine, it sets the sector and sight obstacle counters back to 0 before it makes its
-// grid, and holds the grid and the path finder for its life (one loader at a time).
+// grid, and holds the grid, the path finder and the patches' scenery elements for its life (one
+// loader at a time). The mission's tactical tables go to the AI in use (VLAIInterface), if any.
 #pragma once
 
 #include <cstdint>
@@ -15,6 +17,7 @@
 
 #include "orrinvale/levelmap/VLLevelMapEngine.h"
 #include "zozorev/core/KXArray.h"
+#include "zozorev/core/KXList.h"
 
 class KXFile;
 class VLFastFindGrid;
@@ -29,6 +32,9 @@ public:
         uint16_t height = 32;
         uint32_t ambiance = 1;
         uint32_t defaultMaterial = 0;
+        // The engine the grid reads the mission through when a world stands behind the level (the
+        // tests' double); without one the loader answers itself.
+        VLLevelMapEngine* engine = nullptr;
     };
 
     explicit ProtoLevelLoader(const Options& options);
@@ -41,20 +47,37 @@ public:
     // Loads from the file's position, which holds "MEUH". Every failure of the level's data is a
     // fatal report (the readers', the chunks'); an unknown chunk is skipped with a report.
     void Load(KXFile& file);
+    // Loads the proto-level file, then the mission file, then finishes the grid.
+    void Load(const std::string& level, const std::string& mission);
+
+    // The steps of a load: the proto-level's chunks ("MEUH" at the file's position), the
+    // mission's ("DUTY"), and the grid's Finalize.
+    void ReadProtoLevel(KXFile& file);
+    void ReadMission(KXFile& file);
+    void Finish();
 
     VLFastFindGrid& GetGrid() { return *mpGrid; }
     VLPathFinder& GetPathFinder() { return *mpPathFinder; }
 
+    // The scenery elements of the patches read, which the loader owns.
+    const KXList<VLElement*>& GetElements() const { return mlistElements; }
+
     // The level map's engine: the ambiance given; a level alone has no world ticking (frame 0), no
-    // moving sceneries and no elements to name (a pointer transfer reports and fails).
+    // moving sceneries or actors, no elements to name (a pointer transfer reports and fails), no
+    // view to redraw and no path requests for a switched area to reach.
     uint32_t GetAmbiance() const override { return mOptions.ambiance; }
     uint32_t GetFrameCounter() const override { return 0; }
     const KXArray<VLMobileInterface*>& GetMobiles() const override { return marrayMobiles; }
     bool SerializeElementPointer(KXFile& file, VLElement*& element) override;
+    const KXArray<VLElementActor*>& GetActors() const override { return marrayActors; }
+    void PerformPathFinderStateChange(uint16_t, uint16_t, uint32_t, bool) override {}
+    void RequestFullRedraw() override {}
 
 private:
     Options mOptions;
     KXArray<VLMobileInterface*> marrayMobiles;
+    KXArray<VLElementActor*> marrayActors;
+    KXList<VLElement*> mlistElements;
     std::unique_ptr<VLFastFindGrid> mpGrid;
     std::unique_ptr<VLPathFinder> mpPathFinder;
 };

@@ -108,6 +108,8 @@ bool PutMasks(DataWriter& out, const ProtoLevel& level) {
     return true;
 }
 
+bool PutLevelPatches(DataWriter& out, const ProtoLevel& level) { return PutPatches(out, level.patches); }
+
 struct ChunkForm {
     const char* mpTag;
     uint32_t mulVersion;
@@ -118,6 +120,7 @@ constexpr ChunkForm kChunks[] = {
     {"STAT", 2, PutMotion},     {"TEXT", 2, PutMaterials}, {"WOAW", 3, PutSight},
     {"007 ", 2, PutElevations}, {" AZ ", 2, PutLifts},     {"FARM", 4, PutFarm},
     {"DARK", 2, PutLights},     {"PPPP", 4, PutJumps},     {"FACE", 2, PutMasks},
+    {"TUPO", 3, PutLevelPatches},
 };
 
 }  // namespace

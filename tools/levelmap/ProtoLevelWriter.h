@@ -2,7 +2,8 @@
 // in the order its readers rely on: "STAT" 2 (the motion areas with their obstacle sectors, then
 // the path graph), "TEXT" 2 (material sectors), "WOAW" 3 (the ground's materials and the sight
 // obstacles), "007 " 2 (elevation lines), " AZ " 2 (lifts), "FARM" 4 (buildings and free doors),
-// "DARK" 2 (light sectors), "PPPP" 4 (jump zones and pairs of jump lines) and "FACE" 2 (masks).
+// "DARK" 2 (light sectors), "PPPP" 4 (jump zones and pairs of jump lines), "FACE" 2 (masks) and
+// "TUPO" 3 (patches).
 // The records are those of the other level record writers; the level generator fills them, with
 // the sector ids, indices and layers that the readers' creation order gives.
 #pragma once
@@ -15,6 +16,7 @@
 #include "tools/levelmap/MaskRecordWriter.h"
 #include "tools/levelmap/PassageRecordWriter.h"
 #include "tools/levelmap/PathGraphWriter.h"
+#include "tools/levelmap/PatchRecordWriter.h"
 
 class ChunkWriter;
 class DataWriter;
@@ -102,6 +104,7 @@ struct ProtoLevel {
     std::vector<JumpZone> jumpZones;
     std::vector<JumpPair> jumpPairs;
     std::vector<PlacedMask> masks;
+    std::vector<Patch> patches;
 };
 
 // One of the level map's chunks, header and content, by its tag ("STAT", "TEXT", ...); false for
@@ -109,7 +112,7 @@ struct ProtoLevel {
 bool PutProtoChunk(ChunkWriter& out, const ProtoLevel& level, const std::string& tag);
 // The tags of the level map's chunks in the order of the file.
 const std::vector<std::string>& ProtoChunkTags();
-// "MEUH" 2 holding the nine chunks in order.
+// "MEUH" 2 holding the ten chunks in order.
 bool PutProtoLevel(ChunkWriter& out, const ProtoLevel& level);
 // The whole file at `path`; false with the reason.
 bool WriteProtoLevel(const std::string& path, const ProtoLevel& level, std::string& error);

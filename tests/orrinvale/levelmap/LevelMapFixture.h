@@ -20,6 +20,7 @@
 #include "tests/support/ScriptedSprite.h"
 #include "tests/support/VLLevelMapEngineDouble.h"
 #include "tools/DataWriter.h"
+#include "tools/levelmap/LevelRecordWriter.h"
 #include "zozorev/core/KXError.h"
 #include "zozorev/core/KXFile.h"
 
@@ -39,6 +40,16 @@ Sector* MakeSector(VLsectorType type, std::initializer_list<KXGeoPoint2D> vertic
     auto* sector = new Sector();
     sector->meType = type;
     Shape(*sector, vertices);
+    return sector;
+}
+
+// The sector record of a square of the size with its top-left corner at (x, y).
+inline levelrecords::Sector SquareRecord(int16_t x, int16_t y, int16_t size) {
+    levelrecords::Sector sector;
+    sector.vertices = {{x, y},
+                       {static_cast<int16_t>(x + size), y},
+                       {static_cast<int16_t>(x + size), static_cast<int16_t>(y + size)},
+                       {x, static_cast<int16_t>(y + size)}};
     return sector;
 }
 

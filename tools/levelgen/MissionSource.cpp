@@ -1,0 +1,276 @@
+#include "tools/levelgen/MissionSource.h"
+
+#include <algorithm>
+#include <iostream>
+#include <map>
+#include <sstream>
+
+#include "tools/ManifestText.h"
+#include "tools/levelgen/SourceWords.h"
+
+namespace levelgen {
+
+const char* const kPatchRefusal = "patches need their scenery animation's record, which levelgen cannot write yet";
+
+namespace {
+
+using namespace levelrecords;
+
+// The kinds the loaders give the mission's sectors (VLSector.h).
+constexpr uint32_t kArcheryType = 0x800;
+constexpr uint32_t kScriptZoneType = 0x88;
+
+// A place's area: its sector id and layer.
+struct Place {
+    uint16_t sector = 0;
+    uint16_t layer = 0;
+};
+
+uint16_t ParseDirection(const std::string& word) { return static_cast<uint16_t>(ParseManifestInteger(word, 0, 15)); }
+
+class MissionReader {
+public:
+    explicit MissionReader(const Level& level) : mLevel(level) {
+        for (const LevelId& id : level.ids)
+            if (id.kind == "area" || id.kind == "lift") mlLayers = std::max(mlLayers, id.layer + 1);
+        for (const LevelId& id : level.ids)
+            if (id.kind == "building") mlLayers = std::max(mlLayers, id.layer + 1);
+    }
+
+    void Read(size_t line, const std::vector<std::string>& words);
+    void Finish(Mission& mission);
+
+private:
+    // The area of a word "<area>[@<layer>]".
+    Place ParsePlace(const std::string& word) const;
+    LevelId& Declare(const std::string& name, size_t line, const char* kind);
+
+    // The name, area and point of a record placed in an area: the record's point, sector and
+    // layer, and its identifiers' layer.
+    template <typename Record>
+    LevelId& ReadPlacedPoint(Words& words, size_t line, const char* kind, Record& record) {
+        LevelId& id = Declare(words.Next("a name"), line, kind);
+        const Place place = ParsePlace(words.Next("an area"));
+        record.point = ParsePoint(words.Next("a point"));
+        record.sector = place.sector;
+        record.layer = place.layer;
+        id.layer = place.layer;
+        return id;
+    }
+    void ReadSearch(Words& words, LevelId& id);
+    void ReadArchery(Words& words, LevelId& id);
+    void ReadScriptZone(Words& words, LevelId& id);
+
+    const Level& mLevel;
+    int32_t mlLayers = 0;
+    Mission mMission;
+    std::map<std::string, size_t> mNames;
+    // Which entry of `ids` each archery zone, script point and script zone is.
+    std::vector<size_t> mArchery;
+    std::vector<size_t> mPoints;
+    std::vector<size_t> mZones;
+    std::vector<size_t> mReinforcements;
+};
+
+Place MissionReader::ParsePlace(const std::string& word) const {
+    const size_t at = word.find('@');
+    const std::string name = word.substr(0, at);
+    const LevelId* id = mLevel.Find(name);
+    ManifestRequire(id != nullptr, "the level has no area named '" + name + "'");
+    ManifestRequire(id->kind == "area" || id->kind == "lift" || id->kind == "building",
+                    "'" + name + "' names a " + id->kind + " of the level, not an area");
+    Place place;
+    place.sector = name == "outside" ? kDefaultArea : static_cast<uint16_t>(id->sector);
+    place.layer = static_cast<uint16_t>(id->layer >= 0 ? id->layer : 0);
+    if (at != std::string::npos) place.layer = static_cast<uint16_t>(ParseManifestInteger(word.substr(at + 1), 0, mlLayers));
+    return place;
+}
+
+LevelId& MissionReader::Declare(const std::string& name, size_t line, const char* kind) {
+    ManifestRequire(!name.empty() && name.find_first_of(",@") == std::string::npos && name != "outside" &&
+                        name != "none",
+                    "'" + name + "' cannot be a name");
+    ManifestRequire(mNames.count(name) == 0, "'" + name + "' is named twice");
+    ManifestRequire(mLevel.Find(name) == nullptr, "'" + name + "' names an object of the level already");
+    mNames[name] = mMission.ids.size();
+    mMission.ids.emplace_back();
+    LevelId& id = mMission.ids.back();
+    id.name = name;
+    id.line = line;
+    id.kind = kind;
+    return id;
+}
+
+void MissionReader::Read(size_t line, const std::vector<std::string>& all) {
+    Words words(all);
+    const std::string verb = words.Next("a record");
+    ManifestRequire(verb != "patch", kPatchRefusal);
+    if (verb == "reinforcement") {
+        ReinforcementPoint point;
+        LevelId& id = ReadPlacedPoint(words, line, "reinforcement", point);
+        point.direction = ParseDirection(words.Next("a direction"));
+        id.sector = point.sector == kDefaultArea ? -1 : point.sector;
+        mReinforcements.push_back(mMission.ids.size() - 1);
+        mMission.records.reinforcements.push_back(point);
+    } else if (verb == "ambush") {
+        AmbushPoint point;
+        ReadPlacedPoint(words, line, "ambush", point).index = static_cast<int32_t>(mMission.records.ambushes.size());
+        mMission.records.ambushes.push_back(point);
+    } else if (verb == "search") {
+        ReadSearch(words, Declare(words.Next("a name"), line, "search"));
+    } else if (verb == "archery") {
+        ReadArchery(words, Declare(words.Next("a name"), line, "archery"));
+    } else if (verb == "point") {
+        ScriptPoint point;
+        ReadPlacedPoint(words, line, "point", point);
+        mPoints.push_back(mMission.ids.size() - 1);
+        mMission.records.scriptPoints.push_back(point);
+    } else if (verb == "scriptzone") {
+        ReadScriptZone(words, Declare(words.Next("a name"), line, "scriptzone"));
+    } else {
+        ManifestRequire(false, "unknown record '" + verb + "'");
+    }
+    ManifestRequire(!words.More(), "unexpected '" + (words.More() ? words.Peek() : std::string()) + "'");
+}
+
+void MissionReader::ReadSearch(Words& words, LevelId& id) {
+    const std::string area = words.Next("an area");
+    SearchRecord record;
+    if (area != "none") {
+        const Place place = ParsePlace(area);
+        // A search record names its area in the sector-pointer form: the default area has an id.
+        record.sector = place.sector == kDefaultArea ? static_cast<uint16_t>(mLevel.Find("outside")->sector) : place.sector;
+        record.layer = place.layer;
+    }
+    record.point = ParsePoint(words.Next("a point"));
+    id.layer = record.layer;
+    id.index = static_cast<int32_t>(mMission.records.searches.size());
+    ManifestRequire(words.More(), "missing a direction");
+    while (words.More()) {
+        record.direction = ParseDirection(words.Next("a direction"));
+        mMission.records.searches.push_back(record);
+    }
+}
+
+void MissionReader::ReadArchery(Words& words, LevelId& id) {
+    ArcheryZone zone;
+    const Place place = ParsePlace(words.Next("an area"));
+    zone.area = place.sector;
+    zone.sector.vertices = ParsePolygon(words);
+    ManifestRequire(words.More() && words.Next("path") == "path", "an archery zone's path follows 'path'");
+    while (words.More()) {
+        const std::string word = words.Next("a path point");
+        if (word == "shoot") {
+            ManifestRequire(!zone.points.empty(), "'shoot' follows a path point");
+            zone.points.back().shooting = true;
+            continue;
+        }
+        const Vertex point = ParsePoint(word);
+        ManifestRequire(point.x >= 0 && point.y >= 0, "a path point lies on the map: '" + word + "'");
+        ArcheryPoint pathPoint;
+        pathPoint.x = static_cast<uint16_t>(point.x);
+        pathPoint.y = static_cast<uint16_t>(point.y);
+        pathPoint.sector = place.sector;
+        zone.points.push_back(pathPoint);
+    }
+    ManifestRequire(!zone.points.empty(), "an archery zone has a path");
+    ManifestRequire(!zone.points.front().shooting && !zone.points.back().shooting,
+                    "a path's first and last points are not shooting points");
+    id.layer = place.layer;
+    id.sectorType = kArcheryType;
+    id.index = static_cast<int32_t>(mMission.records.archeryZones.size());
+    mArchery.push_back(mMission.ids.size() - 1);
+    mMission.records.archeryZones.push_back(zone);
+}
+
+void MissionReader::ReadScriptZone(Words& words, LevelId& id) {
+    ScriptZone zone;
+    const Place place = ParsePlace(words.Next("an area"));
+    ManifestRequire(place.sector != kDefaultArea, "a script zone lies in an area of the level");
+    zone.area = place.sector;
+    zone.layer = place.layer;
+    zone.sector.vertices = ParsePolygon(words);
+    const Options options = ParseOptions(words, {{"script", 1}});
+    if (options.count("script") > 0) zone.script = options.at("script")[0];
+    id.layer = place.layer;
+    id.sectorType = kScriptZoneType;
+    mZones.push_back(mMission.ids.size() - 1);
+    mMission.records.scriptZones.push_back(zone);
+}
+
+void MissionReader::Finish(Mission& mission) {
+    // The level's patches make their sectors after the level's own.
+    uint32_t sector = mLevel.nextSector + kPatchSectors * static_cast<uint32_t>(mLevel.records.patches.size());
+    uint32_t gate = mLevel.gates;
+    // "HIRN": the reinforcement doors join the gates, the archery zones draw sector ids.
+    for (const size_t entry : mReinforcements) mMission.ids[entry].index = static_cast<int32_t>(gate++);
+    for (const size_t entry : mArchery) mMission.ids[entry].sector = static_cast<int32_t>(sector++);
+    // "GULP": the script points, then the script zones, in the locations; the zones draw ids.
+    int32_t location = 0;
+    for (const size_t entry : mPoints) mMission.ids[entry].index = location++;
+    for (const size_t entry : mZones) {
+        mMission.ids[entry].index = location++;
+        mMission.ids[entry].sector = static_cast<int32_t>(sector++);
+    }
+    // "POUF": six sectors per patch.
+    sector += kPatchSectors * static_cast<uint32_t>(mMission.records.patches.size());
+    if (sector > 0x10000) throw ManifestError{"the level and mission make more than 65536 sectors"};
+    mMission.nextSector = sector;
+    mMission.gates = gate;
+    mission = mMission;
+}
+
+}  // namespace
+
+const LevelId* Mission::Find(const std::string& name) const {
+    for (const LevelId& id : ids)
+        if (id.name == name) return &id;
+    return nullptr;
+}
+
+bool ReadMissionSource(const std::string& text, const Level& level, Mission& mission, std::string& error) {
+    MissionReader reader(level);
+    return ForEachNumberedManifestLine(
+        text, [&reader](size_t line, const std::vector<std::string>& words) { reader.Read(line, words); }, error,
+        [&]() { reader.Finish(mission); });
+}
+
+std::string FormatMissionIds(const Mission& mission) {
+    std::ostringstream out;
+    for (const LevelId& id : mission.ids) {
+        out << id.kind << ' ' << id.name << ':';
+        const char* table = id.kind == "reinforcement"                     ? "gate"
+                            : id.kind == "point" || id.kind == "scriptzone" ? "location"
+                                                                            : "index";
+        if (id.index >= 0) out << ' ' << table << ' ' << id.index;
+        if (id.sector >= 0) out << " sector " << id.sector;
+        if (id.layer >= 0) out << " layer " << id.layer;
+        out << '\n';
+    }
+    out << "next sector " << mission.nextSector << ", gates " << mission.gates << '\n';
+    return out.str();
+}
+
+int MissionGenMain(int argc, char** argv) {
+    const bool ids = argc == 6 && std::string(argv[5]) == "--ids";
+    if ((argc != 5 && !ids) || std::string(argv[3]) != "--level") {
+        std::cerr << "usage: levelgen <output.vlm> <mission source> --level <level source> [--ids]\n";
+        return 2;
+    }
+    std::string levelText, missionText, folder, error;
+    Level level;
+    Mission mission;
+    if (!ReadManifestFile(argv[4], levelText, folder, error) || !ReadLevelSource(levelText, level, error)) {
+        std::cerr << "levelgen: " << argv[4] << ": " << error << "\n";
+        return 1;
+    }
+    if (!ReadManifestFile(argv[2], missionText, folder, error) || !ReadMissionSource(missionText, level, mission, error) ||
+        !WriteMission(argv[1], mission.records, error)) {
+        std::cerr << "levelgen: " << argv[2] << ": " << error << "\n";
+        return 1;
+    }
+    if (ids) std::cout << FormatMissionIds(mission);
+    return 0;
+}
+
+}  // namespace levelgen

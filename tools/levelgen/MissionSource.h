@@ -1,0 +1,66 @@
+// The level generator's mission source: a text of named objects from which it writes the level
+// map's part of a mission file (MissionRecordWriter), for a level read from its own source
+// (LevelSource.h), whose names it uses. It gives every object the sector id, gate index, table
+// index and location index that the game's readers will give it, replaying their creation order:
+// after the level's sectors (and the six of each of its patches) come the archery zones of "HIRN",
+// then the script zones of "GULP"; the reinforcement doors follow the level's gates; the script
+// points come before the script zones in the locations.
+//
+// One object per line, in the words of the level source. An area is an area, lift area or
+// building of the level, or "outside" (the default motion area), on its own layer or
+// "<area>@<layer>"; a direction is 0 to 15 (0 up, clockwise).
+//
+//   reinforcement <name> <area> <point> <direction>
+//                                   a reinforcement point in a walkable area: the reader makes a
+//                                   reinforcement door to it from off the map, placed by the
+//                                   border search along the direction (ComputeBorderPoint)
+//   ambush <name> <area> <point>    an ambush point
+//   search <name> <area>|none <point> <direction>...
+//                                   a search place and the directions to look in from it (one
+//                                   record each)
+//   archery <name> <area> <polygon> path <point> [shoot] <point> [shoot] ...
+//                                   an archery zone and its archers' path; "shoot" makes the point
+//                                   before it a shooting point (never the first nor the last)
+//   point <name> <area> <point>     a script point
+//   scriptzone <name> <area> <polygon> [script <class>]
+//                                   a script zone, with the script class that runs its handlers
+//
+// Patches ("patch") are refused: their scenery animation's record has no writer yet.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "tools/levelgen/LevelSource.h"
+#include "tools/levelmap/MissionRecordWriter.h"
+
+namespace levelgen {
+
+// The refusal of a patch line, until the scenery animations' records can be written.
+extern const char* const kPatchRefusal;
+// The sectors each patch makes: its four state sectors and its two areas.
+constexpr uint32_t kPatchSectors = 6;
+
+struct Mission {
+    levelrecords::Mission records;
+    // The named objects in source order.
+    std::vector<LevelId> ids;
+    // Where the counters stand after the mission: the next sector id and the gates made.
+    uint32_t nextSector = 0;
+    uint32_t gates = 0;
+
+    // The entry of a name; null for none.
+    const LevelId* Find(const std::string& name) const;
+};
+
+// Reads the mission source for the level; false, with "line N: reason", at the first fault.
+bool ReadMissionSource(const std::string& text, const Level& level, Mission& mission, std::string& error);
+// The identifiers table, one line per object, then the counters.
+std::string FormatMissionIds(const Mission& mission);
+
+// levelgen <output.vlm> <mission source> --level <level source> [--ids]: writes the mission file.
+// 0 when written, 1 when a source or the file fails, 2 for a wrong command line.
+int MissionGenMain(int argc, char** argv);
+
+}  // namespace levelgen

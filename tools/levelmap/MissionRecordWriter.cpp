@@ -1,0 +1,125 @@
+#include "tools/levelmap/MissionRecordWriter.h"
+
+#include "tools/chunk/ChunkWriter.h"
+#include "zozorev/core/KXFile.h"
+
+namespace levelrecords {
+
+namespace {
+
+// A u16 count; a longer list is refused.
+bool PutCount(DataWriter& out, size_t count) {
+    if (count > 0xFFFF) return out.Fail("a mission table of more than 65535 entries");
+    return out.Put(static_cast<uint16_t>(count));
+}
+
+bool PutVertex(DataWriter& out, const Vertex& vertex) { return out.Put(vertex.x) && out.Put(vertex.y); }
+
+// A sub-chunk of "HIRN": the tag, version 2, the count and the records.
+template <typename Record, typename Put>
+bool PutCounted(ChunkWriter& out, const char* tag, const std::vector<Record>& records, Put put) {
+    if (!out.Begin(tag, 2) || !PutCount(out, records.size())) return false;
+    for (const Record& record : records)
+        if (!put(out, record)) return false;
+    return out.End();
+}
+
+bool PutTactical(ChunkWriter& out, const Mission& mission) {
+    // The four sub-chunks, each written even when empty.
+    return out.Begin("HIRN", 2) && out.Put(static_cast<uint16_t>(4)) &&
+           PutCounted(out, "POW ", mission.reinforcements, PutReinforcementPoint) &&
+           PutCounted(out, "BUSH", mission.ambushes, PutAmbushPoint) &&
+           PutCounted(out, "HOLE", mission.searches, PutSearchRecord) &&
+           PutCounted(out, "NLIP", mission.archeryZones, PutArcheryZone) && out.End();
+}
+
+bool PutScripts(ChunkWriter& out, const Mission& mission) {
+    if (!out.Begin("GULP", 2) || !PutCount(out, mission.scriptPoints.size())) return false;
+    for (const ScriptPoint& point : mission.scriptPoints)
+        if (!PutScriptPoint(out, point)) return false;
+    if (!PutCount(out, mission.scriptZones.size())) return false;
+    for (const ScriptZone& zone : mission.scriptZones)
+        if (!PutScriptZone(out, zone)) return false;
+    return out.End();
+}
+
+bool PutMissionPatches(ChunkWriter& out, const Mission& mission) { return PutPatchChunk(out, mission.patches, false); }
+
+struct ChunkForm {
+    const char* mpTag;
+    bool (*mpPut)(ChunkWriter&, const Mission&);
+};
+
+constexpr ChunkForm kChunks[] = {{"HIRN", PutTactical}, {"GULP", PutScripts}, {"POUF", PutMissionPatches}};
+
+}  // namespace
+
+bool PutReinforcementPoint(DataWriter& out, const ReinforcementPoint& point) {
+    return PutVertex(out, point.point) && out.Put(point.direction) && out.Put(point.reserved1) &&
+           out.Put(point.reserved2) && out.Put(point.sector) && out.Put(point.layer);
+}
+
+bool PutAmbushPoint(DataWriter& out, const AmbushPoint& point) {
+    return PutVertex(out, point.point) && out.Put(point.sector) && out.Put(point.layer);
+}
+
+bool PutSearchRecord(DataWriter& out, const SearchRecord& record) {
+    return PutVertex(out, record.point) && out.Put(record.sector) && out.Put(record.layer) && out.Put(record.direction);
+}
+
+bool PutArcheryZone(DataWriter& out, const ArcheryZone& zone) {
+    if (!out.Put(zone.area) || !out.Put(zone.ignored) || !PutSector(out, zone.sector) || !PutCount(out, zone.points.size()))
+        return false;
+    for (const ArcheryPoint& point : zone.points)
+        if (!out.Put(point.x) || !out.Put(point.y) || !out.Put(point.sector) || !out.Put(point.unused) ||
+            !out.Put(point.shooting) || !out.Put(point.value))
+            return false;
+    return true;
+}
+
+bool PutScriptPoint(DataWriter& out, const ScriptPoint& point) {
+    return PutVertex(out, point.point) && out.Put(point.sector) && out.Put(point.layer);
+}
+
+bool PutScriptZone(DataWriter& out, const ScriptZone& zone) {
+    if (zone.script.size() > 0xFFFF) return out.Fail("a script class name of more than 65535 bytes");
+    if (!PutSector(out, zone.sector) || !out.Put(zone.area) || !out.Put(zone.layer) || !out.Put(!zone.script.empty()))
+        return false;
+    if (zone.script.empty()) return true;
+    return out.Put(static_cast<uint16_t>(zone.script.size())) &&
+           out.PutBytes(zone.script.data(), static_cast<uint32_t>(zone.script.size()));
+}
+
+const std::vector<std::string>& MissionChunkTags() {
+    static const std::vector<std::string> tags = [] {
+        std::vector<std::string> all;
+        for (const ChunkForm& chunk : kChunks) all.emplace_back(chunk.mpTag);
+        return all;
+    }();
+    return tags;
+}
+
+bool PutMissionChunk(ChunkWriter& out, const Mission& mission, const std::string& tag) {
+    for (const ChunkForm& chunk : kChunks)
+        if (tag == chunk.mpTag) return chunk.mpPut(out, mission);
+    return out.Fail("no mission chunk '" + tag + "'");
+}
+
+bool PutMission(ChunkWriter& out, const Mission& mission) {
+    if (!out.Begin("DUTY", 2)) return false;
+    for (const ChunkForm& chunk : kChunks)
+        if (!chunk.mpPut(out, mission)) return false;
+    return out.End();
+}
+
+bool WriteMission(const std::string& path, const Mission& mission, std::string& error) {
+    KXFile file(path.c_str(), KXFile::ModeWrite);
+    ChunkWriter out(file);
+    if (!PutMission(out, mission) || !out.Finish()) {
+        error = "cannot write '" + path + "': " + out.GetError();
+        return false;
+    }
+    return true;
+}
+
+}  // namespace levelrecords
