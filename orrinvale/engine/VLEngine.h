@@ -367,6 +367,9 @@ public:
     void SetFocus();
     // Shows the information popup of the character under the mouse, or hides it.
     void UpdatePCPopupInformation(const KXGeoPoint2D& point);
+    // The sector a patch stands for: the grid's sector of the area it switches (0xFFFF the
+    // default area), the default area when it switches none.
+    VLSector* GetPatchSector(const VLPatch* patch) const;
     // A selection box (left button) or unselection box (right button) is being dragged, from its
     // first to its latest map point; the box acts once it is valid (longer than 40 across).
     bool mbLeftDrag = false;

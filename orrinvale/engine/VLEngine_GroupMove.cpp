@@ -113,7 +113,7 @@ bool VLEngine::PerformGroupMove(const KXGeoPoint2D& target, bool recording, VLan
     if (mpMouseSector == nullptr) {
         return true;
     }
-    VLSector* destination = mpMouseSector;
+    VLSector* destination = mpMousePatch != nullptr ? GetPatchSector(mpMousePatch) : mpMouseSector;
     const bool door = mpMouseSector->IsOfType(VLsectorTypeDoor);
     const bool lift = mpMouseSector->IsOfType(VLsectorTypeLift);
     const std::vector<VLPCInterface*> pcs = GetSelectionCopy();

@@ -13,9 +13,11 @@
 #include "orrinvale/humans/VLHumanInterface.h"
 #include "orrinvale/humans/VLPCInterface.h"
 #include "orrinvale/levelmap/VLDoor.h"
+#include "orrinvale/levelmap/VLPatch.h"
 #include "orrinvale/levelmap/VLSectorDoor.h"
 #include "orrinvale/levelmap/VLSectorJump.h"
 #include "orrinvale/levelmap/VLSectorLift.h"
+#include "orrinvale/levelmap/VLSectorPatch.h"
 #include "orrinvale/mapview/VLSpriteInterface.h"
 #include "zozorev/core/KXFloatToInt.h"
 #include "zozorev/input/KXThreadedInput.h"
@@ -156,6 +158,15 @@ void VLEngine::UpdateMouseLocation(const KXGeoPoint2D& point) {
         }
     }
     muwMouseLayer = layer;
+    // A patch stands for the area it switches, on its own layer.
+    const auto* patchSector = mpMouseSector != nullptr && mpMouseSector->IsOfType(VLsectorTypePatch)
+                                  ? dynamic_cast<const VLSectorPatch*>(mpMouseSector)
+                                  : nullptr;
+    if (patchSector != nullptr && patchSector->mpOwner != nullptr) {
+        mpMousePatch = patchSector->mpOwner;
+        mpMouseSector = GetPatchSector(mpMousePatch);
+        muwMouseLayer = mpMousePatch->musLayer;
+    }
     mbMouseOnGround = mpMousePatch != nullptr ||
                       (mpMouseSector != nullptr &&
                        (mpMouseSector->IsOfType(VLsectorTypeWalkable | VLsectorTypeMotion) ||
@@ -233,6 +244,13 @@ void VLEngine::UpdatePCPopupInformation(const KXGeoPoint2D& point) {
     }
 }
 
+VLSector* VLEngine::GetPatchSector(const VLPatch* patch) const {
+    if (!patch->mbPathSwitch || patch->musPathSector == 0xFFFF) {
+        return mFastFindGrid.GetDefaultMotionArea();
+    }
+    return mFastFindGrid.GetSectorById(patch->musPathSector);
+}
+
 uint16_t VLEngine::GetMouseChangeCursor(VLElement* element, VLPCInterface* pc) {
     mbNoElementFocused = false;
     const VLChange* change = element->MouseFocus(pc);
@@ -285,6 +303,10 @@ uint16_t VLEngine::ChooseMousePointerForNoAction(bool& animated, const KXGeoPoin
                 return GetMouseChangeCursor(element, pc);
             }
         }
+    }
+    if (mpMousePatch != nullptr) {
+        return ChooseMousePointerForDoor(animated, point,
+                                         mpMousePatch->marrayDoors.GetSize() > 0 ? mpMousePatch->marrayDoors[0] : nullptr);
     }
     return ChooseMousePointerForGround(animated, point, swordfighting);
 }
@@ -340,7 +362,11 @@ uint16_t VLEngine::ChooseMousePointerForGround(bool& animated, const KXGeoPoint2
 
 uint16_t VLEngine::ChooseMousePointerForDoor(bool& animated, const KXGeoPoint2D&, VLDoor* door) {
     animated = false;
-    if (door == nullptr || !door->mRights.mbLockedPC) {
+    if (door == nullptr) {
+        // A patch without doors: closed while a script blocks it.
+        return mpMousePatch != nullptr && mpMousePatch->mbLocked ? kCursorDoorClosed : kCursorDoorOpen;
+    }
+    if (!door->mRights.mbLockedPC) {
         return kCursorDoorOpen;
     }
     if (!door->mbSpecialAutorisation) {
@@ -490,7 +516,16 @@ void VLEngine::LeftClickNoAction(const KXGeoPoint2D& point, bool recording) {
         }
         return;
     }
-    if (mbMouseOnGround && mpMouseSector != nullptr) {
+    if (mpMousePatch != nullptr) {
+        // A blocked patch refuses the walk; another is walked into at its entry point.
+        if (mpMousePatch->mbLocked) {
+            if (VLHumanInterface* human = AsHuman(selection.front()->GetElement())) {
+                human->HeroSpeaking(kLineCannot, 0, 255);
+            }
+            return;
+        }
+        PerformGroupMove(mpMousePatch->mpointPosition, recording, kWalk, true);
+    } else if (mbMouseOnGround && mpMouseSector != nullptr) {
         PerformGroupMove(point, recording, kWalk, true);
     }
 }
@@ -580,11 +615,14 @@ void VLEngine::LeftDoubleClickNoAction(const KXGeoPoint2D& point, bool recording
     if (recorded) {
         PostPC(MSG_STOP_RECORDING_MACRO, nullptr);
     }
-    if (done || !mbMouseOnGround || mpMouseSector == nullptr) {
+    if (done || ((!mbMouseOnGround || mpMouseSector == nullptr) && mpMousePatch == nullptr)) {
         return;
     }
     if (recording) {
-        PerformGroupMove(point, true, kRun, true);
+        PerformGroupMove(mpMousePatch != nullptr ? mpMousePatch->mpointPosition : point, true, kRun, true);
+        return;
+    }
+    if (!mbMouseOnGround || mpMouseSector == nullptr) {
         return;
     }
     // The walk of the first click becomes a run.

@@ -7,6 +7,8 @@
 #include <vector>
 
 #include "orrinvale/levelmap/VLLineJump.h"
+#include "orrinvale/levelmap/VLPatch.h"
+#include "orrinvale/levelmap/VLSectorPatch.h"
 #include "orrinvale/levelmap/VLSectorJump.h"
 #include "orrinvale/levelmap/VLSectorLift.h"
 #include "tests/orrinvale/engine/MapInputFixture.h"
@@ -176,6 +178,51 @@ TEST_F(MapMouseTest, DoorCursorsAreNotAnimatedAndFollowTheLocks) {
     Message(18, nullptr);
     EXPECT_TRUE(Engine().CanClimbWalls(nullptr));
     EXPECT_FALSE(Engine().CanClimbWalls(mpA));
+}
+
+TEST_F(MapMouseTest, APatchStandsForItsAreaAndIsWalkedIntoAtItsEntry) {
+    // A patch shown south of the west area that switches the east area; its entry lies there.
+    auto* patch = new VLPatch();
+    patch->musLayer = 0;
+    patch->mpointPosition = KXGeoPoint2D(600, 300);
+    patch->mbPathSwitch = true;
+    patch->musPathSector = mpEast->GetId();
+    auto* shown = levelmaptest::MakeSector<VLSectorPatch>(VLsectorTypePatch | VLsectorTypeLayerGeometry,
+                                                          {{200, 500}, {300, 500}, {300, 600}, {200, 600}});
+    shown->mpOwner = patch;
+    shown->musLayer = 0;
+    patch->mlistSectorsOff.InsertLast(shown);
+    Engine().mFastFindGrid.AddPatch(patch, 0, true);
+    Finalize();
+    Message(13, mpA);
+    bool animated = true;
+    EXPECT_EQ(CursorAt(KXGeoPoint2D(250, 550), &animated), 270);
+    EXPECT_FALSE(animated);
+    EXPECT_EQ(Engine().mpMousePatch, patch);
+    EXPECT_EQ(Engine().mpMouseSector, mpEast);
+    EXPECT_TRUE(Engine().mbMouseOnGround);
+    // Blocked by a script: closed, and a click only makes the character say it cannot.
+    patch->mbLocked = true;
+    EXPECT_EQ(CursorAt(KXGeoPoint2D(250, 550)), 271);
+    Click(0x01);
+    EXPECT_TRUE(Launched().empty());
+    ASSERT_EQ(mpA->mvecSpoken.size(), 1u);
+    EXPECT_EQ(mpA->mvecSpoken[0].muwLine, 14u);
+    // Open: the click walks to the entry point, in the area the patch stands for.
+    patch->mbLocked = false;
+    Message(5, nullptr, 0);
+    Click(0x01);
+    ASSERT_EQ(mpA->mvecStored.size(), 1u);
+    const auto& move = dynamic_cast<const VLSequenceElementMovement&>(*mpA->mvecStored[0].mpMain->mlistElements[0]);
+    EXPECT_EQ(move.mptTarget, KXGeoPoint2D(600, 300));
+    EXPECT_EQ(move.mpSector, mpEast);
+    // A patch with doors shows its first door.
+    patch->marrayDoors.InsertLast(mpDoor);
+    mpDoor->mRights.mbLockedPC = true;
+    EXPECT_EQ(CursorAt(KXGeoPoint2D(250, 550)), 271);
+    // A patch switching no area stands for the default area.
+    patch->mbPathSwitch = false;
+    EXPECT_EQ(Engine().GetPatchSector(patch), Engine().mFastFindGrid.GetDefaultMotionArea());
 }
 
 TEST_F(MapMouseTest, UpdateMouseSetsTheCursorAndThePopup) {
