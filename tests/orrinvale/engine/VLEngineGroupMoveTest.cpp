@@ -93,6 +93,20 @@ TEST_F(GroupMoveTest, TwoCharactersAlwaysTakeTheSpreadPlaces) {
     EXPECT_EQ(GroundMarks(), 2u);
 }
 
+TEST_F(GroupMoveTest, CharactersStandingOnAPlaceTakeItFirstComeAndThePassesEnd) {
+    Finalize();
+    // Both stand on the first place: the last to ask for it (first of its list) takes it, and
+    // the other the next place in the next pass.
+    const auto pcs = Group({{300, 277}, {300, 277}});
+    Message(5, nullptr, 0);
+    MoveTo(KXGeoPoint2D(300, 300), true);
+    EXPECT_EQ(RecordedDestination(pcs[1]), KXGeoPoint2D(300, 277));
+    const KXGeoPoint2D other = RecordedDestination(pcs[0]);
+    EXPECT_NEAR(other.x, 300.0f, 1e-4f);
+    EXPECT_NEAR(other.y, 323.0f, 1e-4f);
+    EXPECT_TRUE(pcs[0]->mvecSpoken.empty());
+}
+
 TEST_F(GroupMoveTest, AChainIsScatteredAndATriangleKeepsItsShape) {
     Finalize();
     const KXGeoPoint2D target(300, 300);
