@@ -201,12 +201,21 @@ public:
     // The bow (_Bow) ---------------------------------------------------------------------------
     // A sword of that profile, and a bow unless the bow profile is 0xFFFFFFFF (both owned).
     void InitializeWeapons(uint32_t swordProfile, uint32_t bowProfile);
+    // Whether a shot at the point can be taken: 0 yes, with its shoot type (1 a lob when the
+    // straight line is blocked, 2 in the shooting posture); 1 a playable character without
+    // arrows; 2 out of the bow's reach from the hand (longer downwards, twice as long when
+    // extended), or no bow. An extended question does not look at the straight line.
+    uint32_t CanShootWithBowAt(const KXGeoPoint3D& point, VLBow::ShootType& type, bool extended) const;
+    // Holding the drawn bow: switches between the normal and the long aim when the point asks
+    // for the other one.
+    void AimWithBowAt(const KXGeoPoint3D& point) override;
     // Shots waiting for the aiming pose: appended once; the first is handed to Instruct while
     // the sprite plays an aiming animation (89, 92) and leaves the list when it is taken.
     void AddSequenceToShootList(VLSequenceElementInteraction* element);
     void ProcessShootList();
+    bool HasPendingShots() const override { return mlistShootList.GetSize() > 0; }
     // Empties the list (its elements are not deleted); whether it held any.
-    bool ClearShootList();
+    bool ClearShootList() override;
 
     // Sword-fight opponents (_Opponents) and decisions (_Decisions) ----------------------------
     bool HasAsOpponent(const VLElementActorHuman* human) const;

@@ -2,6 +2,7 @@
 // the relative fighting ability and the initiative; the queued bow shots; the weapons a human makes.
 #include <gtest/gtest.h>
 
+#include "orrinvale/engine/VLOrder.h"
 #include "orrinvale/engine/VLSequenceElementInteraction.h"
 #include "orrinvale/humans/VLBow.h"
 #include "orrinvale/humans/VLElementActorHuman.h"
@@ -62,7 +63,7 @@ TEST_F(HumanOpponentsTest, ADeadFighterLeavesEveryFightAndASurvivorAloneQuits) {
     soldier->Kill(nullptr);
     EXPECT_FALSE(soldier->IsSwordfighting());
     EXPECT_FALSE(pc->IsSwordfighting());
-    EXPECT_EQ(pc->mulActionsEnabled, 1u) << "its actions come back";
+    EXPECT_EQ(pc->mvecQuickCalls, std::vector<std::string>{"enable"}) << "its actions come back";
     EXPECT_EQ(Opponents(civilian), std::vector<VLElementActorHuman*>{other});
     EXPECT_TRUE(soldier->mvecStimuli.empty()) << "the dead hear nothing";
 
@@ -137,10 +138,79 @@ TEST_F(HumanOpponentsTest, ShotsWaitForTheAimingPoseAndLeaveTheListWhenTaken) {
     archer->AddSequenceToShootList(&second);
     archer->AddSequenceToShootList(&first);
     EXPECT_EQ(archer->mlistShootList.GetSize(), 2);
+    EXPECT_TRUE(archer->HasPendingShots());
     archer->ProcessShootList();
     EXPECT_EQ(archer->mlistShootList.GetSize(), 2) << "not aiming";
     EXPECT_TRUE(archer->ClearShootList());
+    EXPECT_FALSE(archer->HasPendingShots());
     EXPECT_FALSE(archer->ClearShootList());
+}
+
+class HumanBowTest : public HumanOpponentsTest {
+protected:
+    void SetUp() override {
+        HumanOpponentsTest::SetUp();
+        VLBowProfile& record = *mProfiles.marrayBows[0];
+        record.mShootTypes[0].muwRange = 100;
+        record.mShootTypes[1].muwRange = 200;
+        record.mbLongShotAllowed = true;
+        mpArcher = MakeHuman<zrtest::TestPC>(KXGeoPoint2D(100.0f, 100.0f), 4);
+        mpArcher->InitializeWeapons(0, 0);
+        mpArcher->mauwAmmunition[1] = 5;
+        // The hand 25 above the ground at the archer's place.
+        zrtest::ScriptedSprite::Of(*mpArcher).mpointCurrentFrame = KXGeoPoint2D(100.0f, 100.0f);
+    }
+    uint32_t Can(float x, float y, float z, VLBow::ShootType& type, bool extended = false) {
+        return mpArcher->CanShootWithBowAt(KXGeoPoint3D(x, y, z), type, extended);
+    }
+
+    zrtest::TestPC* mpArcher = nullptr;
+};
+
+TEST_F(HumanBowTest, AShotNeedsArrowsAndReachAndIsALobBeyondTheStraightRange) {
+    VLBow::ShootType type = VLBow::ShootPosture;
+    EXPECT_EQ(Can(150.0f, 100.0f, 25.0f, type), 0u);
+    EXPECT_EQ(type, VLBow::ShootNormal);
+    EXPECT_EQ(Can(250.0f, 100.0f, 25.0f, type), 0u);
+    EXPECT_EQ(type, VLBow::ShootLong) << "beyond the normal range";
+    EXPECT_EQ(Can(301.0f, 100.0f, 25.0f, type), 2u) << "out of reach";
+    EXPECT_EQ(Can(100.0f, 251.0f, 25.0f, type), 2u) << "y counts a third more";
+    EXPECT_EQ(Can(100.0f, 249.0f, 25.0f, type), 0u);
+    EXPECT_EQ(Can(301.0f, 100.0f, -75.0f, type), 0u) << "shooting down reaches further";
+    EXPECT_EQ(Can(450.0f, 100.0f, 25.0f, type, true), 0u) << "an extended question reaches twice as far";
+    EXPECT_EQ(Can(500.0f, 100.0f, 25.0f, type, true), 2u);
+    mpArcher->mpSprite->mulPosture = VLposture(19);
+    EXPECT_EQ(Can(150.0f, 100.0f, 25.0f, type), 0u);
+    EXPECT_EQ(type, VLBow::ShootPosture);
+    mpArcher->mauwAmmunition[1] = 0;
+    EXPECT_EQ(Can(150.0f, 100.0f, 25.0f, type), 1u) << "no arrows";
+    auto* soldier = MakeHuman<zrtest::TestSoldier>();
+    EXPECT_EQ(soldier->CanShootWithBowAt(KXGeoPoint3D(110.0f, 100.0f, 0.0f), type, false), 2u) << "no bow";
+}
+
+TEST_F(HumanBowTest, AnArcherHoldingHisAimSwitchesToTheAimTheTargetAsksFor) {
+    VLOrder aim;
+    mpArcher->mpCurrentOrder = &aim;
+    const auto launched = [this]() -> uint32_t {
+        const KXList<VLSequenceElement*>& waiting = Manager().mlistToGo;
+        return waiting.GetSize() > 0 ? uint32_t{waiting[waiting.GetSize() - 1]->meCommand} : 0u;
+    };
+    aim.meAnimation = VLanimation(89);
+    mpArcher->mulActionState = VLactionState(4);
+    mpArcher->AimWithBowAt(KXGeoPoint3D(150.0f, 100.0f, 25.0f));
+    EXPECT_EQ(launched(), 0u) << "the normal aim already";
+    mpArcher->AimWithBowAt(KXGeoPoint3D(250.0f, 100.0f, 25.0f));
+    EXPECT_EQ(launched(), 34u) << "the long aim";
+    EXPECT_EQ(Manager().mlistToGo[Manager().mlistToGo.GetSize() - 1]->mpActor, mpArcher);
+
+    aim.meAnimation = VLanimation(92);
+    mpArcher->mulActionState = VLactionState(5);
+    mpArcher->AimWithBowAt(KXGeoPoint3D(150.0f, 100.0f, 25.0f));
+    EXPECT_EQ(launched(), 33u) << "back to the normal aim";
+    const int32_t count = Manager().mlistToGo.GetSize();
+    mpArcher->AimWithBowAt(KXGeoPoint3D(400.0f, 100.0f, 25.0f));
+    EXPECT_EQ(Manager().mlistToGo.GetSize(), count) << "out of reach";
+    mpArcher->mpCurrentOrder = nullptr;
 }
 
 TEST_F(HumanOpponentsTest, AHumanMakesItsSwordAndABowUnlessItsProfileIsNone) {
