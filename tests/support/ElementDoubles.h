@@ -86,7 +86,26 @@ struct SpokenLine {
     uint16_t muwLine, muwFirst, muwSecond;
 };
 
-class HumanQueries : public ElementQueries<VLHumanInterface> {
+// The archer's side of a human double: its pending shots a flag that ClearShootList clears, and
+// the aims it is asked for noted.
+template <typename Base>
+class ArcherAnswers : public Base {
+public:
+    using Base::Base;
+
+    bool HasPendingShots() const override { return mbPendingShots; }
+    bool ClearShootList() override {
+        const bool had = mbPendingShots;
+        mbPendingShots = false;
+        return had;
+    }
+    void AimWithBowAt(const KXGeoPoint3D& target) override { mvecAims.push_back(target); }
+
+    bool mbPendingShots = false;
+    std::vector<KXGeoPoint3D> mvecAims;
+};
+
+class HumanQueries : public ArcherAnswers<ElementQueries<VLHumanInterface>> {
 public:
     uint32_t GetCamp() const override { return mulCamp; }
     bool IsVIP() const override { return mbVIP; }
@@ -103,13 +122,6 @@ public:
     void RefreshProducedNoise() override { ++mulNoiseRefreshes; }
     bool IsRider() const override { return mbRider; }
     VLElement* GetCarrier() const override { return mpCarrier; }
-    bool HasPendingShots() const override { return mbPendingShots; }
-    bool ClearShootList() override {
-        const bool had = mbPendingShots;
-        mbPendingShots = false;
-        return had;
-    }
-    void AimWithBowAt(const KXGeoPoint3D& target) override { mvecAims.push_back(target); }
 
     uint32_t mulCamp = 0;
     bool mbVIP = false;
@@ -122,8 +134,6 @@ public:
     uint32_t mulNoiseRefreshes = 0;
     bool mbRider = false;
     VLElement* mpCarrier = nullptr;
-    bool mbPendingShots = false;
-    std::vector<KXGeoPoint3D> mvecAims;
 };
 
 class PCQueries : public ElementQueries<VLPCInterface> {

@@ -60,28 +60,18 @@ public:
     std::vector<Click> mvecClicks;
 };
 
-// A human of the input tests: focusing as above, its sword fight a flag the test sets, its shots
-// pending a flag that ClearShootList clears, its belt a point the test sets, and the aims it is
-// asked for noted.
+// A human of the input tests: focusing as above, answering as an archer double, its sword fight a
+// flag and its belt a point the test sets.
 template <typename Base>
-class InputHuman : public Focusing<Base> {
+class InputHuman : public zrtest::ArcherAnswers<Focusing<Base>> {
 public:
-    using Focusing<Base>::Focusing;
+    using zrtest::ArcherAnswers<Focusing<Base>>::ArcherAnswers;
 
     bool IsSwordfighting() const override { return mbSwordfighting; }
-    bool HasPendingShots() const override { return mbPendingShots; }
-    bool ClearShootList() override {
-        const bool had = mbPendingShots;
-        mbPendingShots = false;
-        return had;
-    }
-    void AimWithBowAt(const KXGeoPoint3D& target) override { mvecAims.push_back(target); }
     void ComputeBeltPoint(KXGeoPoint3D& point) const override { point = mBelt; }
 
     bool mbSwordfighting = false;
-    bool mbPendingShots = false;
     KXGeoPoint3D mBelt;
-    std::vector<KXGeoPoint3D> mvecAims;
 };
 
 class MapInputTest : public MessengerTest {
