@@ -87,6 +87,7 @@ VLEngine::VLEngine(KXDrawManager* drawManager, VLSoundInterface* sound)
         KXError(true, kSource, __LINE__, "No path finder can be made for the mission");
     }
     mpPathFinder = VLPathFinderInterface::mpFactory();
+    mpHikingGuide = std::make_unique<VLHikingGuide>();
     // Creation id 0 belongs to the throw preview's projectile.
     gulCreationCounter = 1;
 
