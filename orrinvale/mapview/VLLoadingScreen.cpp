@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
-#include <memory>
 
 #include "orrinvale/campaign/VLCampaignInterface.h"
 #include "orrinvale/game/VLGlobalOptionsInterface.h"
@@ -13,8 +12,6 @@
 #include "zozorev/core/KXFloatToInt.h"
 #include "zozorev/core/Toolbox.h"
 #include "zozorev/geometry/KXGeoBoundingBox2D.h"
-#include "zozorev/geometry/KXGeoPoint2D.h"
-#include "zozorev/geometry/KXGeoVector2D.h"
 #include "zozorev/input/ApplicationState.h"
 #include "zozorev/render/KXDrawManager.h"
 #include "zozorev/render/KXDrawViewport.h"
@@ -120,15 +117,19 @@ uint32_t VLLoadingScreen::CreateSurfaceForPicture(KXFile& file) {
         return kNoSurface;
     }
     picture.SetPixelFormat(depth == 15 ? KXPicturePixelRGB555 : KXPicturePixelRGB565);
+    // The picture's part that fits, from its centred corner, at the surface's top left; where the
+    // picture is smaller the new surface keeps what it holds.
     const uint16_t width = picture.GetWidth(), height = picture.GetHeight();
-    if (width <= screenWidth && height <= screenHeight) {
-        picture.SaveToSurface(mpDrawManager, surface);
-        return surface;
-    }
-    const KXGeoPoint2D corner(CutStart(width, screenWidth), CutStart(height, screenHeight));
-    const KXGeoVector2D size(std::min(width, screenWidth), std::min(height, screenHeight));
-    const std::unique_ptr<KXPicture> cut = picture.GetCroppedPicture(corner, size);
-    if (cut) cut->SaveToSurface(mpDrawManager, surface);
+    const uint16_t left = CutStart(width, screenWidth), top = CutStart(height, screenHeight);
+    const uint32_t columns = std::min(width, screenWidth), rows = std::min(height, screenHeight);
+    const uint16_t* pixels = picture.GetPixels16();
+    KXDrawViewport view;
+    if (pixels == nullptr || !mpDrawManager->GetSurfaceViewport(surface, view, 0)) return surface;
+    const uint32_t pitch = picture.GetPitch() / 2;
+    for (uint32_t y = 0; y < rows && y < view.muHeight; ++y)
+        std::memcpy(view.mpPixels + y * (view.mulPitch / 2), pixels + (top + y) * pitch + left,
+                    std::min<uint32_t>(columns, view.muWidth) * sizeof(uint16_t));
+    mpDrawManager->ReleaseSurfaceViewport(view);
     return surface;
 }
 
