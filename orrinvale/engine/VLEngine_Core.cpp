@@ -22,6 +22,7 @@
 #include "orrinvale/mapview/VLFrameHolder.h"
 #include "orrinvale/mapview/VLSprite.h"
 #include "orrinvale/mapview/VLSpriteInterface.h"
+#include "orrinvale/pathfinding/VLPathFinder.h"
 #include "orrinvale/pathfinding/VLPathFinderInterface.h"
 #include "orrinvale/pathfinding/VLSightObstacle.h"
 #include "orrinvale/pathfinding/VLpathRequest.h"
@@ -83,10 +84,8 @@ VLEngine::VLEngine(KXDrawManager* drawManager, VLSoundInterface* sound)
         VLAIInterface::mpInstance->SetUniversalFrameCounter(mulFrameCounter);
     }
 
-    if (VLPathFinderInterface::mpFactory == nullptr) {
-        KXError(true, kSource, __LINE__, "No path finder can be made for the mission");
-    }
-    mpPathFinder = VLPathFinderInterface::mpFactory();
+    // The level's path finder, unless another maker is in force (tests install their double).
+    mpPathFinder = VLPathFinderInterface::mpFactory != nullptr ? VLPathFinderInterface::mpFactory() : VLPathFinder::Make();
     mpHikingGuide = std::make_unique<VLHikingGuide>();
     // Creation id 0 belongs to the throw preview's projectile.
     gulCreationCounter = 1;
