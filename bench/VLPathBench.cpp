@@ -1,7 +1,8 @@
 // Benchmark of the patrol's follower places: VLPath::ComputePatrolPositions for 8 followers over a
 // full history (the leader's last 1000 ground units in steps of 5), beside a wall that draws some
 // followers in (goal: under 5 microseconds). Each run works on a fresh copy of the history, since
-// the computation drops the entries behind the last follower; the copy alone is measured beside it.
+// the computation drops the entries behind the last follower; the copy is made outside the timing
+// (and measured alone beside it).
 #include <benchmark/benchmark.h>
 
 #include <filesystem>
@@ -70,9 +71,11 @@ void BM_ComputePatrolPositions8(benchmark::State& state) {
     KXList<VLposition> positions;
     KXList<uint16_t> directions;
     for (auto _ : state) {
+        state.PauseTiming();
         VLPath path = patrol.mPath;
         positions.Destroy();
         directions.Destroy();
+        state.ResumeTiming();
         path.ComputePatrolPositions(positions, directions, 8, patrol.mpLeader.get());
         benchmark::DoNotOptimize(positions.GetSize());
     }

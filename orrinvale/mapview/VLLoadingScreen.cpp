@@ -80,6 +80,8 @@ uint32_t VLLoadingScreen::Initialize(const VLMission* mission, uint32_t ambiance
     mfTotal = total;
     mfProgress = 0.0f;
     mpDrawManager = KXDrawManager::mpDrawManager;
+    // Without a screen there is nothing to show: the screen stays closed.
+    if (mpDrawManager == nullptr) return 1;
     mulScreenWidth = mpDrawManager->GetScreenWidth();
     mulScreenHeight = mpDrawManager->GetScreenHeight();
     mpDrawManager->Fill(kScreen, nullptr, 0, 0);

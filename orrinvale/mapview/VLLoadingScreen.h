@@ -30,7 +30,8 @@ public:
 
     // Opens the screen for the mission on the program's draw manager: progress 0, the screen
     // black, the fonts "Loading" and "Version" of the font manager on a render context of the
-    // screen, the two pictures and the height field read from the data file. Answers 1.
+    // screen, the two pictures and the height field read from the data file. Without a draw
+    // manager the screen stays closed. Answers 1.
     uint32_t Initialize(const VLMission* mission, uint32_t ambiance, float total);
     // Redraws the screen for the progress: the sand of the two pictures at the threshold
     // 256 x (1 - progress / total)^2, the version text, a flip, the system events once. While

@@ -4,6 +4,7 @@
 
 #include "orrinvale/pathfinding/VLWaypoint.h"
 #include "tests/orrinvale/engine/WorldFixture.h"
+#include "tests/support/ElementDoubles.h"
 #include "zozorev/core/KXArrayAutoDelete.h"
 
 namespace {
@@ -54,8 +55,15 @@ TEST_F(VLEngineOverlaysTest, ABadBoxIsItsFourSidesInRed) {
 TEST_F(VLEngineOverlaysTest, TheEngineMakesTheHikingGuide) {
     ASSERT_NE(Engine().mpHikingGuide, nullptr);
     EXPECT_EQ(VLHikingGuide::mpInstance, Engine().mpHikingGuide.get());
-    KXGeoBoundingBox2D box;
+    KXGeoBoundingBox2D box(1, 1, 2, 2);
     EXPECT_FALSE(Engine().GetFirstPCMoveBox(box));
+    EXPECT_EQ(box, KXGeoBoundingBox2D(1, 1, 2, 2));
+    // The first playable character's box answers, whatever comes after it.
+    zrtest::TestPC* first = Make<zrtest::TestPC>();
+    first->mpSprite->mboxMove = KXGeoBoundingBox2D(-4, -2, 4, 2);
+    Make<zrtest::TestPC>()->mpSprite->mboxMove = KXGeoBoundingBox2D(-9, -9, 9, 9);
+    ASSERT_TRUE(Engine().GetFirstPCMoveBox(box));
+    EXPECT_EQ(box, KXGeoBoundingBox2D(-4, -2, 4, 2));
 }
 
 }  // namespace
