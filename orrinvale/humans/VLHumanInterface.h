@@ -37,6 +37,11 @@ public:
     virtual bool IsRider() const = 0;
     // The playable character carrying the body, or null.
     virtual VLElement* GetCarrier() const = 0;
+    // Bow shots are waiting to be shot; ClearShootList drops them (true when there were some).
+    virtual bool HasPendingShots() const = 0;
+    virtual bool ClearShootList() = 0;
+    // Holds the drawn bow aimed at the point.
+    virtual void AimWithBowAt(const KXGeoPoint3D& target) = 0;
 };
 
 // The human queries of an element; null for an element that is not a human.
