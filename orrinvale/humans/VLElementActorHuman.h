@@ -238,6 +238,51 @@ public:
     void TakeSmalltalkInitiative();
     // The principal opponent, or null.
     VLElementActorHuman* GetPrincipalOpponent() const;
+    // Stops the current element (priority 7) of a human not fighting yet; a soldier's brain hears
+    // EVENT-ENTER-SWORDFIGHT with the opponent.
+    void PrepareToEnterSwordFight(VLElementActorHuman* human);
+    // Neither is dead, unconscious or under a net; neither stands in a building or on a lift of
+    // kind 2 or 3; a VIP soldier fights the hero only.
+    bool CanEnterSwordfightWith(const VLElementActorHuman* human) const;
+    // Opens the fight with the human across the jump line on this side (null: none). A human not
+    // fighting yet is sent to run its own entry (command 50); otherwise the pair is made here,
+    // freeing the opponents that crowd it. False when the two cannot, or may not, engage.
+    virtual bool EnterSwordFight(VLElementActorHuman* human, bool onlyIfFree, VLLineJump* line);
+    // Drops the opponents beyond both swords' range 3 (walked from the last one), then reacts.
+    void QuitSwordfightWithFarOpponents();
+    // After the list changed: alone, the fight ends (command 51); with several, a principal
+    // opponent is chosen.
+    void EvaluateOpponents();
+    // The human's entry takes the line; false when not listed.
+    bool UpdateOpponentJumpLine(VLElementActorHuman* human, VLLineJump* line);
+    // Derives the table lines of every entry again after a change of sector or layer.
+    void UpdateOpponentsJumpLines();
+    // Every entry with a line loses it, and the opponent's entry for this human too.
+    void InvalidateOpponentJumpLines();
+    // One of the opponents in front (a draw), else the nearest, becomes the principal one.
+    void ChoosePrincipalOpponent();
+    // A listed human becomes the principal opponent; one not listed is engaged (command 50).
+    void SetAsNewPrincipalOpponent(VLElementActorHuman* human);
+    // CheckOpponents over every human of the engine.
+    bool CheckAllOpponents() const;
+    // The sprite's layer and sector, a carried body's too, then the table lines.
+    void ChangeLayerAndSector(uint16_t layer, VLSector* sector) override;
+
+    // Table sword fights (_Table) --------------------------------------------------------------
+    // The jump line of the human's own sector nearest to it, strictly within the distance, whose
+    // partner lies in `side` (null: any).
+    VLLineJump* GetNearestJumpLine(float maxDistance, VLSector* side) const;
+    // The jump line on this side across which the sword (range 2) reaches the opponent standing in
+    // another sector, or null.
+    VLLineJump* IsTableSwordfightNeeded(VLElementActorHuman* opponent) const;
+    // Some opponent stands in another sector.
+    bool IsTableSwordfighting() const;
+    uint32_t GetNumberOfTableSwordfightOpponents(const VLSector* sector) const;
+    // Where to stand on the line to fight the opponent across it, clear of the others of this
+    // side fighting him (15 apart along the edge); false when there is no room.
+    bool FindPositionForTableSwordfight(KXGeoPoint2D& point, VLElementActorHuman* opponent, VLLineJump* line) const;
+    // The sword's range of that distance index; 0 without a sword.
+    float GetSwordRange(uint32_t distance) const;
 
     // Falls and bodies (_Falls) -----------------------------------------------------------------
     // Life up by the amount, 100 at most, shown.
