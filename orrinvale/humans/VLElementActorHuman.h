@@ -284,6 +284,34 @@ public:
     // The sword's range of that distance index; 0 without a sword.
     float GetSwordRange(uint32_t distance) const;
 
+    // Sword-fight decisions (_Decisions) -------------------------------------------------------
+    // Keeps the distance to the principal opponent (across a table: the place along the edge);
+    // true when a fighting step (command 20) was launched. Selected playable characters and
+    // combat trainers keep none.
+    bool UpdateSwordfightDistance();
+    // Whether those in front threaten more than the side of the principal opponent can bear (a
+    // draw of 100), and the point one step back.
+    bool IsStepBackNeeded(KXGeoPoint2D& point);
+    // Kept only when it comes from the principal opponent.
+    void ReceiveSmalltalkHint(VLElementActorHuman* from, VLswordStrike hint);
+    // Answers a kept feint (12: command 57, 13: 58, 14: 53) and forgets it; true when answered.
+    bool EvaluateSmalltalkHint();
+    // The principal opponent stands beyond this human's range 2 but within his own.
+    bool CanHeKillMeButMeNot() const;
+    // What strike s of this human would take from the victim: against a victim with a sword
+    // twice the cut its protection lets through, or, when none goes through, the cut (no more
+    // than the victim's life) and the stun its stun protection lets through.
+    uint16_t EstimateDamageOfThisStrike(VLswordStrike strike, VLElementActorHuman* victim);
+    // 0 for strike 11.
+    uint16_t EstimateDamageOfActualStrike(VLElementActorHuman* victim, VLswordStrike strike);
+    // Whether parrying the attacker's strike is worth it: it would hurt through this sword's
+    // protections, a draw stays within the fighting ability, the attacker stands in front and
+    // this human holds the guard (54).
+    bool IsWorthParry(VLElementActorHuman* attacker, VLswordStrike strike);
+    bool IsHitting(VLElementActorHuman*, VLswordStrike) const { return true; }
+    // A step of 10 or 20 up or down by f (never below 0).
+    static void AdaptSwordDamage(uint32_t& damage, float f);
+
     // Falls and bodies (_Falls) -----------------------------------------------------------------
     // Life up by the amount, 100 at most, shown.
     void Heal(int16_t amount);

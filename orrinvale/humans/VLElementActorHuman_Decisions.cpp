@@ -1,6 +1,81 @@
 // The sword fight's decisions: the relative fighting ability and the initiative between two
-// principal opponents.
+// principal opponents, keeping the distance, stepping back, the feints and the damage estimates.
+#include <algorithm>
+#include <cmath>
+
+#include "orrinvale/ai/VLNPCInterface.h"
+#include "orrinvale/engine/VLEngine.h"
+#include "orrinvale/engine/VLOrder.h"
+#include "orrinvale/engine/VLSequenceElementInteraction.h"
+#include "orrinvale/engine/VLSequenceElementMovement.h"
+#include "orrinvale/engine/VLSequenceManager.h"
 #include "orrinvale/humans/VLElementActorHuman.h"
+#include "orrinvale/humans/VLPCInterface.h"
+#include "orrinvale/humans/VLSword.h"
+#include "orrinvale/levelmap/VLReachabilityInterface.h"
+#include "orrinvale/mapview/VLSpriteInterface.h"
+#include "zozorev/core/KXRandom.h"
+
+namespace {
+
+constexpr VLcommand kFightingStep = VLcommand(20);
+constexpr uint32_t kStepBack = 0x100;
+constexpr VLanimation kStepAnimation = VLanimation(56);
+constexpr VLanimation kGuard = VLanimation(54);
+constexpr float kFacingYFactor = 0.57357645f;
+
+float Distance3D(const VLElementActorHuman* a, const VLElementActorHuman* b) {
+    const KXGeoVector3D& p = a->mpSprite->mvPosition3D;
+    const KXGeoVector3D& q = b->mpSprite->mvPosition3D;
+    return std::sqrt((q.x - p.x) * (q.x - p.x) + (q.y - p.y) * (q.y - p.y) + (q.z - p.z) * (q.z - p.z));
+}
+
+// The sword a human without one strikes and parries with: a record of zeros.
+const VLSword& SwordOf(const VLElementActorHuman* human) {
+    static const VLSword none;
+    return human->mpSword != nullptr ? *human->mpSword : none;
+}
+
+uint16_t StunProtection(const VLElementActorHuman* human) {
+    return human->mpSword != nullptr && human->mpSword->mpProfile != nullptr ? human->mpSword->mpProfile->muwStunProtection
+                                                                             : 0;
+}
+
+uint16_t CutProtection(const VLElementActorHuman* human) {
+    return human->mpSword != nullptr && human->mpSword->mpProfile != nullptr ? human->mpSword->mpProfile->muwCutProtection
+                                                                             : 0;
+}
+
+bool IsSelectedPC(VLElementActorHuman* human) {
+    const VLPCInterface* pc = AsPC(human);
+    return pc != nullptr && VLEngine::mpEngine != nullptr &&
+           VLEngine::mpEngine->mlistSelectedPCs.Find(const_cast<VLPCInterface*>(pc), true) >= 0;
+}
+
+KXGeoVector2D Facing(const VLElementActorHuman* human) {
+    KXGeoVector2D facing;
+    facing.SetSector0to15(static_cast<uint8_t>(human->mpSprite->musDirection & 15), kFacingYFactor);
+    return facing;
+}
+
+// The straight walk of the human's move box from its map point to the point.
+bool CanWalkStraightTo(const VLElementActorHuman* human, const KXGeoPoint2D& to) {
+    VLReachabilityInterface* level = VLReachabilityInterface::mpInstance;
+    const VLSpriteInterface& sprite = *human->mpSprite;
+    return level != nullptr && level->IsStraightMovementAutorized(sprite.mpointMap, to, sprite.musLayer, sprite.mboxMove);
+}
+
+void LaunchStep(VLElementActorHuman* human, const KXGeoPoint2D& to, uint32_t flags) {
+    if (human->mpSequenceManager == nullptr) return;
+    human->mpSequenceManager->LaunchSequenceElement(
+        "", 0, new VLSequenceElementMovement(1, kFightingStep, human, VLanimation(6), to, nullptr, 0.0f, flags));
+}
+
+float StepLength(const VLElementActorHuman* human) {
+    return std::fabs(static_cast<float>(human->mpSprite->GetDistanceForAnimation(kStepAnimation)));
+}
+
+}  // namespace
 
 int16_t VLElementActorHuman::GetOpponentsFightingAbility() const {
     int32_t total = 0;
@@ -20,4 +95,155 @@ void VLElementActorHuman::TakeSmalltalkInitiative() {
     mbSmalltalkStarted = true;
     mbSmalltalkInitiative = true;
     if (principal->GetPrincipalOpponent() == this) principal->mbSmalltalkInitiative = false;
+}
+
+bool VLElementActorHuman::UpdateSwordfightDistance() {
+    if (IsSelectedPC(this)) return false;
+    if (const VLSoldierInterface* soldier = AsSoldier(this); soldier != nullptr && soldier->IsCombatTrainer()) {
+        return false;
+    }
+    VLElementActorHuman* const principal = GetPrincipalOpponent();
+    if (principal == nullptr) return false;
+    const KXGeoPoint2D own = mpSprite->mpointMap;
+    if (VLLineJump* line = mlistOpponents[0].mpJumpLine) {
+        KXGeoPoint2D point;
+        if (principal->GetNumberOfTableSwordfightOpponents(mpSprite->mpSector) == 0 ||
+            !FindPositionForTableSwordfight(point, principal, line)) {
+            return false;
+        }
+        if (std::max(std::fabs(point.x - own.x), std::fabs(point.y - own.y)) <= 1.0f) return false;
+        if (!CanWalkStraightTo(this, point)) return false;
+        LaunchStep(this, point, 0);
+        return true;
+    }
+    const float distance = Distance3D(this, principal);
+    const float length = StepLength(this);
+    float step = 0.0f;
+    if (distance > GetSwordRange(2) && distance > principal->GetSwordRange(2) && !mbKeepSwordfightDistance) {
+        step = length;
+    } else if (distance < GetSwordRange(0)) {
+        step = -length;
+    } else {
+        return false;
+    }
+    if (step < 0.0f && mpSprite->mpSector != principal->mpSprite->mpSector) return false;
+    KXGeoVector2D move;
+    if (distance == 0.0f) {
+        move.SetSector0to15(static_cast<uint8_t>(KXRandom::Draw() % 16), 1.0f);
+        move = KXGeoVector2D(move.x * step, move.y * step);
+    } else {
+        const KXGeoPoint2D& other = principal->mpSprite->mpointMap;
+        move = KXGeoVector2D((other.x - own.x) * step / distance, (other.y - own.y) * step / distance);
+    }
+    KXGeoPoint2D target(own.x + move.x, own.y + move.y);
+    bool allowed = CanWalkStraightTo(this, target);
+    if (!allowed && step < 0.0f && VLReachabilityInterface::mpInstance != nullptr) {
+        KXGeoBoundingBox2D box = mpSprite->mboxMove + KXGeoVector2D(target);
+        if (VLReachabilityInterface::mpInstance->FindAutorizedPosition(box, own, mpSprite->musLayer)) {
+            target = box.GetCenter();
+            allowed = true;
+        }
+    }
+    if (!allowed) return false;
+    LaunchStep(this, target, 0);
+    return true;
+}
+
+bool VLElementActorHuman::IsStepBackNeeded(KXGeoPoint2D& point) {
+    if (IsSelectedPC(this) || (mulCode & 31) == 20 || IsInLineFormation()) return false;
+    VLElementActorHuman* const principal = GetPrincipalOpponent();
+    if (principal == nullptr) return false;
+    const int32_t ability = principal->GetOpponentsFightingAbility();
+    const KXGeoVector2D facing = Facing(this);
+    const float reach = GetSwordRange(2);
+    const KXGeoVector3D& own = mpSprite->mvPosition3D;
+    int32_t threat = 0;
+    for (int32_t i = 0; i < mlistOpponents.GetSize(); ++i) {
+        const VLElementActorHuman* other = mlistOpponents[i].mpOpponent;
+        const KXGeoVector2D v(other->mpSprite->mvPosition3D.x - own.x, other->mpSprite->mvPosition3D.y - own.y);
+        if (facing.x * v.x + facing.y * v.y < 0.0f) continue;
+        const float limit = std::max(other->GetSwordRange(2), reach);
+        threat += v.x * v.x + v.y * v.y > limit * limit ? 1 : other->GetFightingAbility();
+    }
+    if (ability * 100 >= (KXRandom::Draw() % 100) * threat) return false;
+    const float length = StepLength(this);
+    point = KXGeoPoint2D(mpSprite->mpointMap.x - length * facing.x, mpSprite->mpointMap.y - length * facing.y);
+    return CanWalkStraightTo(this, point);
+}
+
+void VLElementActorHuman::ReceiveSmalltalkHint(VLElementActorHuman* from, VLswordStrike hint) {
+    if (from == nullptr || from != GetPrincipalOpponent()) return;
+    meSmalltalkHint = hint;
+    mpSmalltalkHintSender = from;
+}
+
+bool VLElementActorHuman::EvaluateSmalltalkHint() {
+    uint32_t answer = 0;
+    switch (meSmalltalkHint) {
+        case 12: answer = 57; break;
+        case 13: answer = 58; break;
+        case 14: answer = 53; break;
+        default: break;
+    }
+    bool launched = false;
+    if (answer != 0 && mpSmalltalkHintSender != nullptr && mpSequenceManager != nullptr) {
+        mpSequenceManager->LaunchSequenceElement(
+            "", 0, new VLSequenceElementInteraction(1, VLcommand(answer), this, mpSmalltalkHintSender));
+        launched = true;
+    }
+    meSmalltalkHint = VLswordStrike(11);
+    mpSmalltalkHintSender = nullptr;
+    return launched;
+}
+
+bool VLElementActorHuman::CanHeKillMeButMeNot() const {
+    const VLElementActorHuman* principal = GetPrincipalOpponent();
+    if (principal == nullptr) return false;
+    const float distance = Distance3D(this, principal);
+    return distance > GetSwordRange(2) && distance < principal->GetSwordRange(2);
+}
+
+uint16_t VLElementActorHuman::EstimateDamageOfThisStrike(VLswordStrike strike, VLElementActorHuman* victim) {
+    const VLSword& sword = SwordOf(this);
+    // A victim already without life takes nothing more.
+    const int32_t cut = std::max<int32_t>(0, std::min<int32_t>(sword.GetStrikeCuttingEffect(strike, this), victim->GetLifePoints()));
+    const int32_t stun = sword.GetStrikeStunningEffect(strike);
+    if (victim->mpSword == nullptr) return static_cast<uint16_t>(cut + stun);
+    const int32_t protection = victim->mpSword->GetProtection(victim, this, sword.GetStrikeDirection(strike));
+    // In double precision: 40 x 0.01 x 50 is 20, not 19.
+    const auto reducedCut = static_cast<int32_t>(cut * 0.01 * (100 - protection));
+    const auto reducedStun = static_cast<int32_t>(stun * 0.01 * (100 - StunProtection(victim)));
+    return static_cast<uint16_t>(reducedCut != 0 ? 2 * reducedCut : cut + reducedStun);
+}
+
+uint16_t VLElementActorHuman::EstimateDamageOfActualStrike(VLElementActorHuman* victim, VLswordStrike strike) {
+    return strike == VLswordStrike(11) ? 0 : EstimateDamageOfThisStrike(strike, victim);
+}
+
+bool VLElementActorHuman::IsWorthParry(VLElementActorHuman* attacker, VLswordStrike strike) {
+    if (IsSelectedPC(this)) return false;
+    const VLSword& theirs = SwordOf(attacker);
+    const bool hurts = (theirs.GetStrikeStunningEffect(strike) != 0 && StunProtection(this) != 100) ||
+                       (theirs.GetStrikeCuttingEffect(strike, attacker) != 0 && CutProtection(this) != 100);
+    if (!hurts) return false;
+    if (GetFightingAbility() < KXRandom::Draw() % 100) return false;
+    const KXGeoVector2D facing = Facing(this);
+    const KXGeoPoint2D& own = mpSprite->mpointMap;
+    const KXGeoPoint2D& other = attacker->mpSprite->mpointMap;
+    if (facing.x * (other.x - own.x) + facing.y * (other.y - own.y) <= 0.0f) return false;
+    return mpCurrentOrder != nullptr && mpCurrentOrder->meAnimation == kGuard && IsHitting(attacker, strike);
+}
+
+void VLElementActorHuman::AdaptSwordDamage(uint32_t& damage, float f) {
+    int32_t step = 0;
+    if (f < -30.0f) {
+        step = -20;
+    } else if (f < -20.0f) {
+        step = -10;
+    } else if (f >= 35.0f) {
+        step = 20;
+    } else if (f >= 20.0f) {
+        step = 10;
+    }
+    damage = static_cast<uint32_t>(std::max<int64_t>(0, static_cast<int64_t>(damage) + step));
 }
