@@ -36,6 +36,7 @@
 #include "orrinvale/pathfinding/VLSightObstacle.h"
 #include "zozorev/core/KXList.h"
 #include "zozorev/geometry/KXGeoBoundingBox2D.h"
+#include "zozorev/geometry/KXGeoVector2D.h"
 #include "zozorev/geometry/KXGeoVector3D.h"
 
 class VLLineJump;
@@ -311,6 +312,43 @@ public:
     bool IsHitting(VLElementActorHuman*, VLswordStrike) const { return true; }
     // A step of 10 or 20 up or down by f (never below 0).
     static void AdaptSwordDamage(uint32_t& damage, float f);
+    // The strike command (59 to 67), a parry (52) or nothing (0): an attack roll by the fighting
+    // ability, then the strike whose estimate (less its recent use) is best among those allowed
+    // by ability and drink and landing 3 ticks before the principal opponent's blow; else a
+    // parry that lands before it.
+    VLcommand ProposeGoodSwordStrike(bool allowParry);
+    // What strike s would do now over everybody it touches, and how many it hurts; 0 with
+    // victims -1 when it touches a member of the own camp (a drunk soldier does not mind).
+    uint16_t EstimateDamageOfSwordStrike(VLswordStrike strike, int16_t& victims);
+    // The decision of one tick in the guard stance: break off, rest, keep the distance, strike,
+    // step back or feint.
+    void EvaluateSwordfight();
+    // The two stand close enough in height (or in one sector), within both swords' range 3 and
+    // see each other (eyes of posture 1).
+    bool IsWithinSwordReach(const VLElementActorHuman* human) const;
+
+    // Sword strikes (_SwordStrikes) -------------------------------------------------------------
+    // The strike an animation plays (67 to 75), else 11; and the animation of a strike 0 to 8.
+    static VLswordStrike GetSwordStrikeFromAnimation(VLanimation animation);
+    static VLanimation GetAnimationFromSwordStrike(VLswordStrike strike);
+    // A living, conscious, free human on the map other than this one, in sight belt to belt, and
+    // no VIP soldier for a playable character other than the hero.
+    bool IsPossibleSwordStrikeVictim(VLElementActor* element) const;
+    // Inserts in front of the list the humans strike s would touch now (by its kind; only the
+    // full circle leads a walking human when anticipating).
+    void GetPossibleVictimsOfSwordStrike(KXList<VLElementActorHuman*>& list, VLswordStrike strike, bool anticipate);
+    void GetPossibleVictimsOfStraightSwordStrike(KXList<VLElementActorHuman*>& list, VLswordStrike strike);
+    void GetPossibleVictimsOfLateralSwordStrike(KXList<VLElementActorHuman*>& list, VLswordStrike strike);
+    void GetPossibleVictimsOfPushSwordStrike(KXList<VLElementActorHuman*>& list, VLswordStrike strike);
+    void GetPossibleVictimsOfHalfCircleSwordStrike(KXList<VLElementActorHuman*>& list, VLswordStrike strike);
+    void GetPossibleVictimsOfCircleSwordStrike(KXList<VLElementActorHuman*>& list, VLswordStrike strike, bool anticipate);
+    // The blade's start, current (the facing) and end angles of a sweeping strike of that kind
+    // (1 lateral, 3 and 5 half circles, 4 and 6 full circles).
+    void SetUpStrikeSweep(VLswordStrike strike, uint32_t kind);
+    // The map vector lies on the strike's arc (start to end), or has been swept (start to the
+    // current angle); never for a thrust direction other than 0 and 1.
+    bool IsOnStrikeArc(const KXGeoVector2D& v, VLswordStrike strike) const;
+    bool IsSweptByStrike(const KXGeoVector2D& v, VLswordStrike strike) const;
 
     // Falls and bodies (_Falls) -----------------------------------------------------------------
     // Life up by the amount, 100 at most, shown.

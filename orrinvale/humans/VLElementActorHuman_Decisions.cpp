@@ -22,6 +22,15 @@ constexpr VLcommand kFightingStep = VLcommand(20);
 constexpr uint32_t kStepBack = 0x100;
 constexpr VLanimation kStepAnimation = VLanimation(56);
 constexpr VLanimation kGuard = VLanimation(54);
+constexpr VLanimation kParry = VLanimation(76);
+// Counted as the animation of a human without an order.
+constexpr VLanimation kNoOrder = VLanimation(283);
+constexpr VLcommand kQuitSwordfight = VLcommand(51);
+constexpr VLcommand kWeakness = VLcommand(68);
+constexpr uint32_t kParryCommand = 52;
+constexpr uint32_t kFirstStrikeCommand = 59;
+// The score bonus of a drunk fighter's strikes 7 and 8.
+constexpr int32_t kDrunkBonus = 500;
 constexpr float kFacingYFactor = 0.57357645f;
 
 float Distance3D(const VLElementActorHuman* a, const VLElementActorHuman* b) {
@@ -63,6 +72,14 @@ bool CanWalkStraightTo(const VLElementActorHuman* human, const KXGeoPoint2D& to)
     VLReachabilityInterface* level = VLReachabilityInterface::mpInstance;
     const VLSpriteInterface& sprite = *human->mpSprite;
     return level != nullptr && level->IsStraightMovementAutorized(sprite.mpointMap, to, sprite.musLayer, sprite.mboxMove);
+}
+
+void Launch(VLElementActorHuman* human, VLSequenceElement* element) {
+    if (human->mpSequenceManager != nullptr) {
+        human->mpSequenceManager->LaunchSequenceElement("", 0, element);
+    } else {
+        delete element;
+    }
 }
 
 void LaunchStep(VLElementActorHuman* human, const KXGeoPoint2D& to, uint32_t flags) {
@@ -246,4 +263,133 @@ void VLElementActorHuman::AdaptSwordDamage(uint32_t& damage, float f) {
         step = 10;
     }
     damage = static_cast<uint32_t>(std::max<int64_t>(0, static_cast<int64_t>(damage) + step));
+}
+
+uint16_t VLElementActorHuman::EstimateDamageOfSwordStrike(VLswordStrike strike, int16_t& victims) {
+    const bool tolerant = (mulCode & 31) == 20 && GetBloodAlcohol() != 0;
+    KXList<VLElementActorHuman*> touched;
+    GetPossibleVictimsOfSwordStrike(touched, strike, false);
+    victims = 0;
+    int32_t total = 0;
+    for (int32_t i = 0; i < touched.GetSize(); ++i) {
+        VLElementActorHuman* victim = touched[i];
+        if (victim->GetCamp() == GetCamp() && !tolerant) {
+            victims = -1;
+            return 0;
+        }
+        const int32_t estimate = EstimateDamageOfThisStrike(strike, victim);
+        total += estimate;
+        if (estimate != 0) {
+            ++victims;
+            total += 30;
+        }
+    }
+    return static_cast<uint16_t>(total);
+}
+
+VLcommand VLElementActorHuman::ProposeGoodSwordStrike(bool allowParry) {
+    const int32_t ability = GetFightingAbility();
+    const int32_t roll = KXRandom::Draw() % 100;
+    const bool attack = ability < 50 ? roll <= 49 : roll < ability;
+    if (!attack) {
+        if (!allowParry) return VLcommand(0);
+        if ((mulCode & 15) == 12 && KXRandom::Draw() % 100 < ability) return VLcommand(0);
+    }
+    VLElementActorHuman* const principal = GetPrincipalOpponent();
+    if (principal == nullptr) return VLcommand(0);
+    int32_t landing = 1000;
+    const VLanimation theirs = principal->mpCurrentOrder != nullptr ? principal->mpCurrentOrder->meAnimation : kNoOrder;
+    if (GetSwordStrikeFromAnimation(theirs) != VLswordStrike(11)) {
+        landing = principal->mpSprite->GetFramesFromNowTillActionDone();
+        if (landing == -1) landing = 1000;
+    }
+    if (attack) {
+        for (uint16_t& penalty : marrayuwStrikePenalty) penalty = penalty <= 10 ? 0 : static_cast<uint16_t>(penalty - 10);
+        const bool drunk = GetBloodAlcohol() != 0;
+        int16_t best = 0;
+        int32_t chosen = -1;
+        for (uint32_t strike = 0; strike < 9; ++strike) {
+            const bool bonus = drunk && strike >= 7;
+            const bool allowed = bonus || (ability >= muwSwordStrikeMinSkill[strike] &&
+                                           (strike > 6 || GetBloodAlcohol() <= muwSwordStrikeMaxAlcohol[strike]));
+            if (!allowed) continue;
+            const VLanimation animation = GetAnimationFromSwordStrike(VLswordStrike(strike));
+            if (landing <= 999 && mpSprite->GetFramesFromStartTillActionDone(animation) + 2 >= landing) continue;
+            int16_t victims = 0;
+            const int32_t estimate = EstimateDamageOfSwordStrike(VLswordStrike(strike), victims);
+            const auto score = static_cast<int16_t>(
+                bonus ? estimate + kDrunkBonus : estimate - static_cast<int32_t>(marrayuwStrikePenalty[strike] * 3));
+            if (victims >= (strike >= 5 ? 2 : 1) && score > best) {
+                best = score;
+                chosen = static_cast<int32_t>(strike);
+            }
+        }
+        if (chosen >= 0) {
+            marrayuwStrikePenalty[chosen] = static_cast<uint16_t>(marrayuwStrikePenalty[chosen] + 50);
+            return VLcommand(kFirstStrikeCommand + static_cast<uint32_t>(chosen));
+        }
+    }
+    if (allowParry && mpSprite->GetFramesFromStartTillActionDone(kParry) < landing) return VLcommand(kParryCommand);
+    return VLcommand(0);
+}
+
+void VLElementActorHuman::EvaluateSwordfight() {
+    VLElementActorHuman* principal = GetPrincipalOpponent();
+    if (principal == nullptr) {
+        Launch(this, new VLSequenceElement(1, kQuitSwordfight, this));
+        return;
+    }
+    if (principal->mlistOpponents.GetSize() == 0) return;
+    if (!IsWithinSwordReach(principal)) {
+        DeleteOpponent(principal);
+        principal->DeleteOpponent(this);
+        EvaluateOpponents();
+        principal->EvaluateOpponents();
+        return;
+    }
+    if (muwFatigue > 99) {
+        Launch(this, new VLSequenceElement(1, kWeakness, this));
+        return;
+    }
+    if (mpCurrentOrder == nullptr || mpCurrentOrder->meAnimation != kGuard) return;
+    if ((mulCode & 15) == 12 && mlistOpponents.GetSize() > 1) {
+        if (KXRandom::Draw() % 3 == 0) ChoosePrincipalOpponent();
+        principal = GetPrincipalOpponent();
+    }
+    if (principal->GetPrincipalOpponent() != this) {
+        if (KXRandom::Draw() % 100 > 9) return;
+    } else if (!mbSmalltalkInitiative) {
+        UpdateSwordfightDistance();
+        return;
+    } else if (mbSmalltalkStarted) {
+        mbSmalltalkStarted = false;
+    } else if (KXRandom::Draw() % 100 <= muwRelativeFightingAbility || CanHeKillMeButMeNot()) {
+        mbSmalltalkInitiative = false;
+        principal->mbSmalltalkStarted = true;
+        principal->mbSmalltalkInitiative = true;
+        return;
+    }
+    const KXGeoVector3D& own = mpSprite->mvPosition3D;
+    const KXGeoVector3D& other = principal->mpSprite->mvPosition3D;
+    const float squared =
+        (other.x - own.x) * (other.x - own.x) + (other.y - own.y) * (other.y - own.y) + (other.z - own.z) * (other.z - own.z);
+    const float reach = GetSwordRange(2);
+    if (static_cast<uint32_t>(squared) > static_cast<uint32_t>(reach * reach)) {
+        UpdateSwordfightDistance();
+        return;
+    }
+    if ((mulCode & 15) == 12 && !IsSelectedPC(this)) {
+        const VLcommand strike = ProposeGoodSwordStrike(false);
+        if (strike != 0) Launch(this, new VLSequenceElementInteraction(1, strike, this, principal));
+    }
+    KXGeoPoint2D point;
+    if (IsStepBackNeeded(point)) {
+        LaunchStep(this, point, kStepBack);
+    } else if (KXRandom::Draw() % 2 == 0) {
+        Launch(this, new VLSequenceElementInteraction(1, VLcommand(56), this, principal));
+        principal->ReceiveSmalltalkHint(this, VLswordStrike(13));
+    } else {
+        Launch(this, new VLSequenceElementInteraction(1, VLcommand(55), this, principal));
+        principal->ReceiveSmalltalkHint(this, VLswordStrike(12));
+    }
 }

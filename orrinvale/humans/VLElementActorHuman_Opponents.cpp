@@ -151,22 +151,7 @@ bool VLElementActorHuman::EnterSwordFight(VLElementActorHuman* human, bool onlyI
     if (!CanEnterSwordfightWith(human)) return false;
     const bool known = HasAsOpponent(human);
     if (!known) {
-        const VLSpriteInterface& own = *mpSprite;
-        const VLSpriteInterface& other = *human->mpSprite;
-        KXGeoPoint3D ownEyes, otherEyes;
-        ComputeEyesPoint(ownEyes, VLposture(1));
-        human->ComputeEyesPoint(otherEyes, VLposture(1));
-        if (std::fabs(own.mvPosition3D.z - other.mvPosition3D.z) > kMaxHeightAcross && own.mpSector != other.mpSector) {
-            return false;
-        }
-        const KXGeoVector3D gap(other.mvPosition3D.x - own.mvPosition3D.x, other.mvPosition3D.y - own.mvPosition3D.y,
-                                other.mvPosition3D.z - own.mvPosition3D.z);
-        const float distance = std::sqrt(gap.x * gap.x + gap.y * gap.y + gap.z * gap.z);
-        if (distance > GetSwordRange(3) || distance > human->GetSwordRange(3)) return false;
-        if (VLEngine::mpEngine != nullptr &&
-            !VLEngine::mpEngine->mFastFindGrid.IsReachable(ownEyes, otherEyes, VLsightObstacleTypeStopsSight)) {
-            return false;
-        }
+        if (!IsWithinSwordReach(human)) return false;
         if (onlyIfFree) {
             if (mlistOpponents.GetSize() > 0) return false;
             const VLElementActorHuman* principal = human->GetPrincipalOpponent();
@@ -344,4 +329,21 @@ void VLElementActorHuman::ChangeLayerAndSector(uint16_t layer, VLSector* sector)
         }
     }
     if (mpSprite != nullptr) UpdateOpponentsJumpLines();
+}
+
+bool VLElementActorHuman::IsWithinSwordReach(const VLElementActorHuman* human) const {
+    const VLSpriteInterface& own = *mpSprite;
+    const VLSpriteInterface& other = *human->mpSprite;
+    KXGeoPoint3D ownEyes, otherEyes;
+    ComputeEyesPoint(ownEyes, VLposture(1));
+    human->ComputeEyesPoint(otherEyes, VLposture(1));
+    if (std::fabs(own.mvPosition3D.z - other.mvPosition3D.z) > kMaxHeightAcross && own.mpSector != other.mpSector) {
+        return false;
+    }
+    const KXGeoVector3D gap(other.mvPosition3D.x - own.mvPosition3D.x, other.mvPosition3D.y - own.mvPosition3D.y,
+                            other.mvPosition3D.z - own.mvPosition3D.z);
+    const float distance = std::sqrt(gap.x * gap.x + gap.y * gap.y + gap.z * gap.z);
+    if (distance > GetSwordRange(3) || distance > human->GetSwordRange(3)) return false;
+    return VLEngine::mpEngine == nullptr ||
+           VLEngine::mpEngine->mFastFindGrid.IsReachable(ownEyes, otherEyes, VLsightObstacleTypeStopsSight);
 }
