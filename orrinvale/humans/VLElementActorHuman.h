@@ -349,6 +349,29 @@ public:
     // current angle); never for a thrust direction other than 0 and 1.
     bool IsOnStrikeArc(const KXGeoVector2D& v, VLswordStrike strike) const;
     bool IsSweptByStrike(const KXGeoVector2D& v, VLswordStrike strike) const;
+    // One tick of a strike of that kind with the strike's order and animation; the animation's
+    // result (0 effect frame, 2 playing, 3 finished). The straight thrust turns to the order's
+    // element and hits it at the effect frame when it stands within the strike's distances; the
+    // lateral sweep lists at the effect frame those on its arc and hits each once the blade has
+    // swept his direction; the push aside hits at the effect frame those in its band (not 41
+    // higher or lower) and engages them at the end.
+    int32_t ExecuteStraightSwordStrike(VLOrder* order, VLanimation animation, VLswordStrike strike);
+    int32_t ExecuteLateralSwordStrike(VLOrder* order, VLanimation animation, VLswordStrike strike);
+    int32_t ExecutePushSwordStrike(VLOrder* order, VLanimation animation, VLswordStrike strike);
+    // The hits of a half or full circle for the tick's result: listed at the effect frame (the
+    // half circle on its arc), hit once swept, the list emptied at the end.
+    void ExecuteHalfCircleSwordStrikeEffect(int32_t result, VLswordStrike strike);
+    void ExecuteFullCircleSwordStrikeEffect(int32_t result, VLswordStrike strike);
+    // Turns the blade by the rotation towards the end angle, never past it; false when it stands
+    // at the end or cannot turn (no rotation, or a direction other than 0 and 1).
+    bool AdvanceStrikeSweep(VLswordStrike strike);
+    // The blow of the strike (a damage element of command 39) for the victim.
+    void StrikeWithSword(VLElementActorHuman* victim, VLswordStrike strike);
+    // A human hit by a sweep or a push engages the striker unless he is a civilian, of the same
+    // camp, or a VIP (either side) not facing the hero.
+    void EngageAfterHit(VLElementActorHuman* human);
+    // The 3-D distance between the two sprites.
+    float GetDistanceTo(const VLElementActorHuman* human) const;
 
     // Falls and bodies (_Falls) -----------------------------------------------------------------
     // Life up by the amount, 100 at most, shown.

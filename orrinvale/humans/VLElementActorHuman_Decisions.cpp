@@ -33,12 +33,6 @@ constexpr uint32_t kFirstStrikeCommand = 59;
 constexpr int32_t kDrunkBonus = 500;
 constexpr float kFacingYFactor = 0.57357645f;
 
-float Distance3D(const VLElementActorHuman* a, const VLElementActorHuman* b) {
-    const KXGeoVector3D& p = a->mpSprite->mvPosition3D;
-    const KXGeoVector3D& q = b->mpSprite->mvPosition3D;
-    return std::sqrt((q.x - p.x) * (q.x - p.x) + (q.y - p.y) * (q.y - p.y) + (q.z - p.z) * (q.z - p.z));
-}
-
 // The sword a human without one strikes and parries with: a record of zeros.
 const VLSword& SwordOf(const VLElementActorHuman* human) {
     static const VLSword none;
@@ -133,7 +127,7 @@ bool VLElementActorHuman::UpdateSwordfightDistance() {
         LaunchStep(this, point, 0);
         return true;
     }
-    const float distance = Distance3D(this, principal);
+    const float distance = GetDistanceTo(principal);
     const float length = StepLength(this);
     float step = 0.0f;
     if (distance > GetSwordRange(2) && distance > principal->GetSwordRange(2) && !mbKeepSwordfightDistance) {
@@ -216,7 +210,7 @@ bool VLElementActorHuman::EvaluateSmalltalkHint() {
 bool VLElementActorHuman::CanHeKillMeButMeNot() const {
     const VLElementActorHuman* principal = GetPrincipalOpponent();
     if (principal == nullptr) return false;
-    const float distance = Distance3D(this, principal);
+    const float distance = GetDistanceTo(principal);
     return distance > GetSwordRange(2) && distance < principal->GetSwordRange(2);
 }
 
@@ -369,6 +363,7 @@ void VLElementActorHuman::EvaluateSwordfight() {
         principal->mbSmalltalkInitiative = true;
         return;
     }
+    // The square itself, not the square of a root: 40 apart is 1600, not 1599.
     const KXGeoVector3D& own = mpSprite->mvPosition3D;
     const KXGeoVector3D& other = principal->mpSprite->mvPosition3D;
     const float squared =

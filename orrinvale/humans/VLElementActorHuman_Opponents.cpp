@@ -340,10 +340,14 @@ bool VLElementActorHuman::IsWithinSwordReach(const VLElementActorHuman* human) c
     if (std::fabs(own.mvPosition3D.z - other.mvPosition3D.z) > kMaxHeightAcross && own.mpSector != other.mpSector) {
         return false;
     }
-    const KXGeoVector3D gap(other.mvPosition3D.x - own.mvPosition3D.x, other.mvPosition3D.y - own.mvPosition3D.y,
-                            other.mvPosition3D.z - own.mvPosition3D.z);
-    const float distance = std::sqrt(gap.x * gap.x + gap.y * gap.y + gap.z * gap.z);
+    const float distance = GetDistanceTo(human);
     if (distance > GetSwordRange(3) || distance > human->GetSwordRange(3)) return false;
     return VLEngine::mpEngine == nullptr ||
            VLEngine::mpEngine->mFastFindGrid.IsReachable(ownEyes, otherEyes, VLsightObstacleTypeStopsSight);
+}
+
+float VLElementActorHuman::GetDistanceTo(const VLElementActorHuman* human) const {
+    const KXGeoVector3D& p = mpSprite->mvPosition3D;
+    const KXGeoVector3D& q = human->mpSprite->mvPosition3D;
+    return std::sqrt((q.x - p.x) * (q.x - p.x) + (q.y - p.y) * (q.y - p.y) + (q.z - p.z) * (q.z - p.z));
 }

@@ -7,6 +7,9 @@
 
 #include "orrinvale/engine/VLEngine.h"
 #include "orrinvale/engine/VLOrder.h"
+#include "orrinvale/engine/VLSequenceElementDamage.h"
+#include "orrinvale/engine/VLSequenceElementGeneric.h"
+#include "orrinvale/engine/VLSequenceManager.h"
 #include "orrinvale/humans/VLElementActorHuman.h"
 #include "orrinvale/humans/VLPCInterface.h"
 #include "orrinvale/humans/VLSword.h"
@@ -20,6 +23,13 @@ constexpr float kPi = 3.1415927f;
 constexpr float kNear = 150.0f;
 constexpr float kFacingYFactor = 0.57357645f;
 constexpr VLanimation kFightingStep = VLanimation(303);
+constexpr int32_t kEffectFrame = 0;
+constexpr int32_t kPlaying = 2;
+constexpr int32_t kFinished = 3;
+constexpr VLcommand kSwordHit = VLcommand(39);
+constexpr VLcommand kEnterSwordfightCommand = VLcommand(50);
+// A push aside passes over those this much higher or lower.
+constexpr int32_t kMaxPushHeight = 40;
 
 // Strikes 0 to 8 of the animations 67 to 75.
 constexpr uint32_t kStrikeOfAnimation[9] = {0, 1, 4, 3, 8, 7, 6, 5, 2};
@@ -39,6 +49,18 @@ float Length(const KXGeoVector2D& v) { return std::sqrt(v.x * v.x + v.y * v.y); 
 const VLSword& SwordOf(const VLElementActorHuman* human) {
     static const VLSword none;
     return human->mpSword != nullptr ? *human->mpSword : none;
+}
+
+// The facing, normalised, and a quarter turn of it.
+void PushAxes(const VLElementActorHuman* human, KXGeoVector2D& along, KXGeoVector2D& across) {
+    along.SetSector0to15(static_cast<uint8_t>(human->mpSprite->musDirection & 15), kFacingYFactor);
+    const float length = Length(along);
+    if (length > 0.0f) along = KXGeoVector2D(along.x / length, along.y / length);
+    across = KXGeoVector2D(-along.y, along.x);
+}
+
+int32_t Play(VLElementActorHuman* human, VLOrder* order, VLanimation animation) {
+    return human->mpSprite->PerformAction(order, animation, VLframeProgression(0), false);
 }
 
 // Every human of the engine's actors passing the test, inserted in front of the list.
@@ -158,12 +180,8 @@ void VLElementActorHuman::GetPossibleVictimsOfLateralSwordStrike(KXList<VLElemen
 
 void VLElementActorHuman::GetPossibleVictimsOfPushSwordStrike(KXList<VLElementActorHuman*>& list, VLswordStrike strike) {
     const VLSword& sword = SwordOf(this);
-    KXGeoVector2D along;
-    along.SetSector0to15(static_cast<uint8_t>(mpSprite->musDirection & 15), kFacingYFactor);
-    const float length = Length(along);
-    if (length > 0.0f) along = KXGeoVector2D(along.x / length, along.y / length);
-    // A quarter turn, normalised.
-    const KXGeoVector2D across(-along.y, along.x);
+    KXGeoVector2D along, across;
+    PushAxes(this, along, across);
     const float low = sword.GetStrikeMinimalDistance(strike);
     const float high = sword.GetStrikeMaximalDistance(strike);
     const float half = sword.GetStrikeRepulsion(strike) * 0.5f;
@@ -206,4 +224,156 @@ void VLElementActorHuman::GetPossibleVictimsOfCircleSwordStrike(KXList<VLElement
         }
         return Length(v) <= high + lead && IsPossibleSwordStrikeVictim(human);
     });
+}
+
+// Executions ---------------------------------------------------------------------------------------
+
+void VLElementActorHuman::StrikeWithSword(VLElementActorHuman* victim, VLswordStrike strike) {
+    if (VLSequenceManager::mpInstance == nullptr) return;
+    VLSequenceManager::mpInstance->LaunchSequenceElement(
+        "", 0, new VLSequenceElementDamage(1, kSwordHit, victim, this, mpSword, strike));
+}
+
+void VLElementActorHuman::EngageAfterHit(VLElementActorHuman* human) {
+    if ((human->mulCode & 31) == 4 || human->GetCamp() == GetCamp()) return;
+    if (!IsOrrin() && human->IsVIP()) return;
+    if (!human->IsOrrin() && IsVIP()) return;
+    if (mpSequenceManager == nullptr) return;
+    auto* entry = new VLSequenceElementGeneric(1, kEnterSwordfightCommand, human);
+    entry->SetProperty(VLfield(33), static_cast<VLElement*>(this));
+    entry->SetProperty(VLfield(24), uint32_t{0});
+    entry->SetProperty(VLfield(34), false);
+    mpSequenceManager->LaunchSequenceElement("", 0, entry);
+}
+
+namespace {
+
+// The listed humans the blade has swept are hit, leave the list and engage.
+void HitSwept(VLElementActorHuman* striker, VLswordStrike strike) {
+    KXList<VLElementActorHuman*>& listed = striker->mlistStruckHumans;
+    for (int32_t i = 0; i < listed.GetSize();) {
+        VLElementActorHuman* human = listed[i];
+        if (!striker->IsSweptByStrike(MapVector(striker, human), strike)) {
+            ++i;
+            continue;
+        }
+        listed.Delete(i);
+        striker->StrikeWithSword(human, strike);
+        striker->EngageAfterHit(human);
+    }
+}
+
+// Lists the possible victims within the strike's distances (on its arc when asked).
+void ListStruck(VLElementActorHuman* striker, VLswordStrike strike, bool onArc) {
+    const VLSword& sword = SwordOf(striker);
+    const float low = sword.GetStrikeMinimalDistance(strike);
+    const float high = sword.GetStrikeMaximalDistance(strike);
+    striker->mlistStruckHumans.Destroy();
+    Collect(striker->mlistStruckHumans, [&](VLElementActorHuman* human) {
+        const float distance = striker->GetDistanceTo(human);
+        return distance >= low && distance <= high &&
+               (!onArc || striker->IsOnStrikeArc(MapVector(striker, human), strike)) &&
+               striker->IsPossibleSwordStrikeVictim(human);
+    });
+}
+
+}  // namespace
+
+int32_t VLElementActorHuman::ExecuteStraightSwordStrike(VLOrder* order, VLanimation animation, VLswordStrike strike) {
+    VLElementActorHuman* const target = AsHumanActor(order->mpElement);
+    if (order->mpElement != nullptr && order->mpElement->mpSprite != nullptr) {
+        const KXGeoPoint2D& to = order->mpElement->mpSprite->mpointMap;
+        const KXGeoPoint2D& own = mpSprite->mpointMap;
+        mpSprite->musTargetDirection = KXGeoVector2D(to.x - own.x, to.y - own.y).GetSector0to15(kFacingYFactor);
+        mpSprite->Turn();
+    }
+    const int32_t result = Play(this, order, animation);
+    if (result == kEffectFrame && target != nullptr) {
+        const VLSword& sword = SwordOf(this);
+        const float distance = GetDistanceTo(target);
+        if (distance >= sword.GetStrikeMinimalDistance(strike) && distance <= sword.GetStrikeMaximalDistance(strike)) {
+            StrikeWithSword(target, strike);
+        }
+    }
+    return result;
+}
+
+int32_t VLElementActorHuman::ExecuteLateralSwordStrike(VLOrder* order, VLanimation animation, VLswordStrike strike) {
+    const int32_t result = Play(this, order, animation);
+    if (result == kEffectFrame) {
+        SetUpStrikeSweep(strike, Lateral);
+        ListStruck(this, strike, true);
+    } else if (result == kPlaying && mlistStruckHumans.GetSize() > 0) {
+        const VLSword& sword = SwordOf(this);
+        const float rotation = sword.GetStrikeRotationAngle(strike);
+        mfStrikeSweep1 += sword.GetStrikeDirection(strike) == VLSword::ThrustRight ? -rotation : rotation;
+        HitSwept(this, strike);
+    } else if (result == kFinished) {
+        mlistStruckHumans.Destroy();
+    }
+    return result;
+}
+
+int32_t VLElementActorHuman::ExecutePushSwordStrike(VLOrder* order, VLanimation animation, VLswordStrike strike) {
+    const int32_t result = Play(this, order, animation);
+    if (result == kEffectFrame) {
+        mlistStruckHumans.Destroy();
+        const VLSword& sword = SwordOf(this);
+        KXGeoVector2D along, across;
+        PushAxes(this, along, across);
+        const float low = sword.GetStrikeMinimalDistance(strike);
+        const float high = sword.GetStrikeMaximalDistance(strike);
+        const float half = sword.GetStrikeRepulsion(strike) * 0.5f;
+        const float z = mpSprite->mvPosition3D.z;
+        Collect(mlistStruckHumans, [&](VLElementActorHuman* human) {
+            const KXGeoVector2D v = MapVector(this, human);
+            const float a = v.x * along.x + v.y * along.y;
+            const float c = v.x * across.x + v.y * across.y;
+            const auto height = static_cast<int32_t>(std::fabs(human->mpSprite->mvPosition3D.z - z));
+            if (a < low || a > high || std::fabs(c) > half || height > kMaxPushHeight) return false;
+            if (!IsPossibleSwordStrikeVictim(human)) return false;
+            StrikeWithSword(human, strike);
+            return true;
+        });
+    } else if (result == kFinished) {
+        for (int32_t i = 0; i < mlistStruckHumans.GetSize(); ++i) EngageAfterHit(mlistStruckHumans[i]);
+        mlistStruckHumans.Destroy();
+    }
+    return result;
+}
+
+void VLElementActorHuman::ExecuteHalfCircleSwordStrikeEffect(int32_t result, VLswordStrike strike) {
+    if (result == kEffectFrame) {
+        SetUpStrikeSweep(strike, TrueHalf);
+        ListStruck(this, strike, true);
+    } else if (result == kPlaying && mlistStruckHumans.GetSize() > 0) {
+        HitSwept(this, strike);
+    } else if (result == kFinished) {
+        mlistStruckHumans.Destroy();
+    }
+}
+
+void VLElementActorHuman::ExecuteFullCircleSwordStrikeEffect(int32_t result, VLswordStrike strike) {
+    if (result == kEffectFrame) {
+        ListStruck(this, strike, false);
+        SetUpStrikeSweep(strike, TrueFull);
+    } else if (result == kPlaying && mlistStruckHumans.GetSize() > 0) {
+        HitSwept(this, strike);
+    } else if (result == kFinished) {
+        mlistStruckHumans.Destroy();
+    }
+}
+
+bool VLElementActorHuman::AdvanceStrikeSweep(VLswordStrike strike) {
+    const VLSword& sword = SwordOf(this);
+    const VLWeaponThrustDirection direction = sword.GetStrikeDirection(strike);
+    const float rotation = sword.GetStrikeRotationAngle(strike);
+    // A blade that cannot turn would hold its striker for ever.
+    if (rotation <= 0.0f || (direction != VLSword::ThrustLeft && direction != VLSword::ThrustRight)) return false;
+    const bool back = direction == VLSword::ThrustRight;
+    const auto isShort = [&](float angle) { return back ? angle > mfStrikeSweep2 : angle < mfStrikeSweep2; };
+    if (!isShort(mfStrikeSweep1)) return false;
+    const float next = back ? mfStrikeSweep1 - rotation : mfStrikeSweep1 + rotation;
+    mfStrikeSweep1 = isShort(next) ? next : mfStrikeSweep2;
+    return true;
 }

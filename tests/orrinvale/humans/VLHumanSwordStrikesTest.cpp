@@ -3,9 +3,11 @@
 // the opponent's blow) and the decision of a tick in the guard stance.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <vector>
 
 #include "orrinvale/engine/VLOrder.h"
+#include "orrinvale/engine/VLSequenceElementDamage.h"
 #include "orrinvale/engine/VLSequenceManager.h"
 #include "orrinvale/humans/VLElementActorHuman.h"
 #include "orrinvale/levelmap/VLSectorMotionArea.h"
@@ -238,6 +240,131 @@ TEST_F(SwordStrikesTest, TheGuardDecidesRestBeforeInitiativeAndQuitsAlone) {
     EXPECT_EQ(p->mpSmalltalkHintSender, me);
     EXPECT_FALSE(me->mbSmalltalkStarted);
     me->mpCurrentOrder = nullptr;
+}
+
+// The strikes played tick by tick: blows (command 39) and engagements (command 50) launched.
+class StrikeExecutionTest : public SwordStrikesTest {
+protected:
+    void SetUp() override {
+        SwordStrikesTest::SetUp();
+        mpStriker = Fighter<zrtest::TestPC>(KXGeoPoint2D(100.0f, 100.0f), 4, 1);
+        mpStriker->mbOrrin = true;
+    }
+    // Plays the strike's animation (10 frames, effect on frame 1) for one order.
+    void Script(uint32_t animation) {
+        zrtest::ScriptedSprite::Animation row;
+        row.muwFrames = 10;
+        row.muwEffectFrame = 1;
+        zrtest::ScriptedSprite::Of(*mpStriker).SetAnimation(VLanimation(animation), row);
+        mOrder.NewID();
+    }
+    // Who received a blow, and who was sent to engage, since the last call.
+    std::vector<VLElement*> Blows() { return Taken(39); }
+    std::vector<VLElement*> Engaged() { return Taken(50); }
+    std::vector<VLElement*> Taken(uint32_t command) {
+        std::vector<VLElement*> actors;
+        KXList<VLSequenceElement*>& waiting = Manager().mlistToGo;
+        for (int32_t i = 0; i < waiting.GetSize(); ++i) {
+            if (waiting[i]->meCommand == command) actors.push_back(waiting[i]->mpActor);
+        }
+        return actors;
+    }
+
+    zrtest::TestPC* mpStriker = nullptr;
+    VLOrder mOrder;
+};
+
+TEST_F(StrikeExecutionTest, AStraightThrustHitsOnlyATargetWithinItsDistancesAtTheEffectFrame) {
+    auto* target = Fighter(KXGeoPoint2D(100.0f, 140.0f), 0, 0);
+    Strike(0).muwMinDistance = 20;
+    Script(67);
+    mOrder.mpElement = target;
+    EXPECT_EQ(mpStriker->ExecuteStraightSwordStrike(&mOrder, VLanimation(67), VLswordStrike(0)), 1);
+    EXPECT_EQ(mpStriker->mpSprite->musTargetDirection, 8u) << "turns to the target";
+    EXPECT_EQ(mpStriker->ExecuteStraightSwordStrike(&mOrder, VLanimation(67), VLswordStrike(0)), 0);
+    EXPECT_EQ(Blows(), std::vector<VLElement*>{target});
+    auto* blow = dynamic_cast<VLSequenceElementDamage*>(Manager().mlistToGo[0]);
+    ASSERT_NE(blow, nullptr);
+    EXPECT_EQ(blow->meSwordStrike, 0u);
+    EXPECT_TRUE(Engaged().empty()) << "a thrust engages nobody";
+
+    // The target stepped out at the effect frame: nobody is hit, not even when it comes back.
+    Manager().mlistToGo.Destroy();
+    Script(67);
+    target->mpSprite->mvPosition3D.y = 110.0f;
+    for (int tick = 0; tick < 10; ++tick) {
+        if (tick == 3) target->mpSprite->mvPosition3D.y = 140.0f;
+        mpStriker->ExecuteStraightSwordStrike(&mOrder, VLanimation(67), VLswordStrike(0));
+    }
+    EXPECT_TRUE(Blows().empty());
+}
+
+TEST_F(StrikeExecutionTest, ALateralSweepHitsEachOnTheArcOnceTheBladeReachesHim) {
+    // From the left of the facing (+x) to its right, 45 degrees a tick.
+    Strike(1).mKind = 1;
+    Strike(1).mDirection = 0;
+    Strike(1).muwInitialAngle = 90;
+    Strike(1).muwFinalAngle = 90;
+    Strike(1).muwRotationAngle = 45;
+    auto* front = Fighter<zrtest::TestSoldier>(KXGeoPoint2D(130.0f, 100.0f), 12, 0);
+    auto* side = Fighter(KXGeoPoint2D(100.0f, 130.0f), 0, 0);
+    auto* behind = Fighter<zrtest::TestSoldier>(KXGeoPoint2D(70.0f, 100.0f), 4, 0);
+    auto* friendly = Fighter<zrtest::TestSoldier>(KXGeoPoint2D(100.0f, 70.0f), 8, 1);
+    Script(68);
+    EXPECT_EQ(mpStriker->ExecuteLateralSwordStrike(&mOrder, VLanimation(68), VLswordStrike(1)), 1);
+    EXPECT_EQ(mpStriker->ExecuteLateralSwordStrike(&mOrder, VLanimation(68), VLswordStrike(1)), 0);
+    EXPECT_EQ(mpStriker->mlistStruckHumans.GetSize(), 3) << "all but the one behind";
+    EXPECT_TRUE(Blows().empty()) << "nobody before the blade moves";
+    EXPECT_EQ(mpStriker->ExecuteLateralSwordStrike(&mOrder, VLanimation(68), VLswordStrike(1)), 2);
+    EXPECT_EQ(Blows(), (std::vector<VLElement*>{friendly, front})) << "the blade swept up to sector 6";
+    EXPECT_EQ(Engaged(), std::vector<VLElement*>{front}) << "a soldier of the other camp engages";
+    mpStriker->ExecuteLateralSwordStrike(&mOrder, VLanimation(68), VLswordStrike(1));
+    EXPECT_EQ(Blows(), (std::vector<VLElement*>{friendly, front, side}));
+    EXPECT_EQ(Engaged(), std::vector<VLElement*>{front}) << "civilians do not engage";
+    for (int tick = 0; tick < 10; ++tick) mpStriker->ExecuteLateralSwordStrike(&mOrder, VLanimation(68), VLswordStrike(1));
+    EXPECT_EQ(Blows(), (std::vector<VLElement*>{friendly, front, side})) << "each once; never the one behind";
+    EXPECT_EQ(std::count(Blows().begin(), Blows().end(), behind), 0);
+    EXPECT_EQ(mpStriker->mlistStruckHumans.GetSize(), 0);
+}
+
+TEST_F(StrikeExecutionTest, APushAsideSparesThoseFortyOneHigherAndEngagesAtTheEnd) {
+    Strike(2).mKind = 2;
+    Strike(2).muwRepulsion = 20;
+    auto* level = Fighter<zrtest::TestSoldier>(KXGeoPoint2D(130.0f, 100.0f), 12, 0);
+    auto* high = Fighter<zrtest::TestSoldier>(KXGeoPoint2D(130.0f, 105.0f), 12, 0);
+    high->mpSprite->mvPosition3D.z = 41.0f;
+    auto* wide = Fighter<zrtest::TestSoldier>(KXGeoPoint2D(130.0f, 115.0f), 12, 0);
+    Script(75);
+    mpStriker->ExecutePushSwordStrike(&mOrder, VLanimation(75), VLswordStrike(2));
+    EXPECT_EQ(mpStriker->ExecutePushSwordStrike(&mOrder, VLanimation(75), VLswordStrike(2)), 0);
+    EXPECT_EQ(Blows(), std::vector<VLElement*>{level});
+    EXPECT_TRUE(Engaged().empty());
+    high->mpSprite->mvPosition3D.z = 40.0f;
+    for (int tick = 0; tick < 10; ++tick) mpStriker->ExecutePushSwordStrike(&mOrder, VLanimation(75), VLswordStrike(2));
+    EXPECT_EQ(Engaged(), std::vector<VLElement*>{level}) << "at the end; 15 across is outside the band";
+    EXPECT_EQ(std::count(Blows().begin(), Blows().end(), wide), 0);
+}
+
+TEST_F(StrikeExecutionTest, TheBladeTurnsToTheEndAngleNeverPastItAndNotWithoutRotation) {
+    Strike(4).mKind = 4;
+    Strike(4).mDirection = 1;
+    Strike(4).muwRotationAngle = 100;
+    mpStriker->SetUpStrikeSweep(VLswordStrike(4), 4);
+    const float end = mpStriker->mfStrikeSweep2;
+    int32_t turns = 0;
+    while (mpStriker->AdvanceStrikeSweep(VLswordStrike(4))) {
+        ++turns;
+        ASSERT_GE(mpStriker->mfStrikeSweep1, end);
+        ASSERT_LT(turns, 10);
+    }
+    EXPECT_EQ(turns, 4) << "360 degrees in steps of 100";
+    EXPECT_EQ(mpStriker->mfStrikeSweep1, end);
+    Strike(4).muwRotationAngle = 0;
+    mpStriker->SetUpStrikeSweep(VLswordStrike(4), 4);
+    EXPECT_FALSE(mpStriker->AdvanceStrikeSweep(VLswordStrike(4))) << "a blade without rotation stops";
+    Strike(4).muwRotationAngle = 45;
+    Strike(4).mDirection = 2;
+    EXPECT_FALSE(mpStriker->AdvanceStrikeSweep(VLswordStrike(4))) << "nor without a direction";
 }
 
 }  // namespace
