@@ -323,7 +323,8 @@ TEST_F(StrikeExecutionTest, ALateralSweepHitsEachOnTheArcOnceTheBladeReachesHim)
     EXPECT_EQ(Engaged(), std::vector<VLElement*>{front}) << "civilians do not engage";
     for (int tick = 0; tick < 10; ++tick) mpStriker->ExecuteLateralSwordStrike(&mOrder, VLanimation(68), VLswordStrike(1));
     EXPECT_EQ(Blows(), (std::vector<VLElement*>{friendly, front, side})) << "each once; never the one behind";
-    EXPECT_EQ(std::count(Blows().begin(), Blows().end(), behind), 0);
+    const std::vector<VLElement*> blows = Blows();
+    EXPECT_EQ(std::count(blows.begin(), blows.end(), behind), 0);
     EXPECT_EQ(mpStriker->mlistStruckHumans.GetSize(), 0);
 }
 
@@ -342,7 +343,8 @@ TEST_F(StrikeExecutionTest, APushAsideSparesThoseFortyOneHigherAndEngagesAtTheEn
     high->mpSprite->mvPosition3D.z = 40.0f;
     for (int tick = 0; tick < 10; ++tick) mpStriker->ExecutePushSwordStrike(&mOrder, VLanimation(75), VLswordStrike(2));
     EXPECT_EQ(Engaged(), std::vector<VLElement*>{level}) << "at the end; 15 across is outside the band";
-    EXPECT_EQ(std::count(Blows().begin(), Blows().end(), wide), 0);
+    const std::vector<VLElement*> blows = Blows();
+    EXPECT_EQ(std::count(blows.begin(), blows.end(), wide), 0);
 }
 
 TEST_F(StrikeExecutionTest, TheBladeTurnsToTheEndAngleNeverPastItAndNotWithoutRotation) {
