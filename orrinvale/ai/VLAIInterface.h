@@ -7,7 +7,9 @@
 class KXFile;
 class VLAmbushPoint;
 class VLSectorArchery;
+class VLSeekPoint;
 class VLSeekPointDirection;
+template <typename T> class KXArray;
 
 class VLAIInterface {
 public:
@@ -36,6 +38,8 @@ public:
     // Empties the archery zones, deleting them; appends one (the table takes it).
     virtual void EmptyArcherySectors() = 0;
     virtual void AddArcherySector(VLSectorArchery* sector) = 0;
+    // The seek points, in table order (VLArtificialIntelligence::marraySeekPoints).
+    virtual const KXArray<VLSeekPoint*>& GetSeekPoints() const = 0;
 
     // The AI in use (null before it is installed).
     inline static VLAIInterface* mpInstance = nullptr;

@@ -25,6 +25,10 @@ public:
     virtual VLElement* GetElement() = 0;
     // The rank of its soldier profile: 0 plain, 1 officer, 2 knight.
     virtual uint16_t GetRank() const = 0;
+    // The stance its command 131 sets: it climbs ladders with the stance's animations.
+    virtual bool IsInStance() const = 0;
+    // Its brain (VLArtificialMalignity) hears that it enters (true) or leaves a building.
+    virtual void PassHouseDoor(bool entering) = 0;
 };
 
 VLNPCInterface* AsNPC(VLElement* element);

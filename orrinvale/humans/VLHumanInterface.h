@@ -35,6 +35,8 @@ public:
     virtual bool IsRider() const = 0;
     // The playable character carrying the body, or null.
     virtual VLElement* GetCarrier() const = 0;
+    // The body leans with the floor under it (after crossing elevation lines).
+    virtual void UpdateRoll() = 0;
 };
 
 // The human queries of an element; null for an element that is not a human.

@@ -90,6 +90,7 @@ public:
     void RefreshProducedNoise() override { ++mulNoiseRefreshes; }
     bool IsRider() const override { return mbRider; }
     VLElement* GetCarrier() const override { return mpCarrier; }
+    void UpdateRoll() override { ++mulRollUpdates; }
 
     struct Line {
         uint16_t muwLine, muwFirst, muwSecond;
@@ -100,6 +101,7 @@ public:
     bool mbConcussed = false;
     bool mbSwordfighting = false;
     std::vector<Line> mvecSpoken;
+    uint32_t mulRollUpdates = 0;
     KXGeoPoint3D mFeet, mEyes, mBelt;
     uint32_t mulNoiseRefreshes = 0;
     bool mbRider = false;
@@ -177,8 +179,12 @@ public:
 class SoldierQueries : public ElementQueries<VLSoldierInterface> {
 public:
     uint16_t GetRank() const override { return muwRank; }
+    bool IsInStance() const override { return mbStance; }
+    void PassHouseDoor(bool entering) override { mvecHouseDoors.push_back(entering); }
 
     uint16_t muwRank = 0;
+    bool mbStance = false;
+    std::vector<bool> mvecHouseDoors;
 };
 
 class AnimalQueries : public ElementQueries<VLAnimalInterface> {

@@ -282,6 +282,7 @@ public:
     void AddSeekPointDirection(VLSeekPointDirection* record) override;
     void EmptyArcherySectors() override;
     void AddArcherySector(VLSectorArchery* sector) override;
+    const KXArray<VLSeekPoint*>& GetSeekPoints() const override { return marraySeekPoints; }
 
     uint32_t* mpFrameCounter = nullptr;
     KXArrayAutoDelete<VLAmbushPoint*> marrayAmbushPoints;
