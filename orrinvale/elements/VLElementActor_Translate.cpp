@@ -231,9 +231,10 @@ void VLElementActor::TranslateMovement(VLSequenceElementMovement* move, VLcomman
         sprite.mcAntiVibration = 0;
     }
     if (command == 21) {
-        StartSeek(move);
+        // The element becomes a seek's walk; planning the seek replaces it.
         move->mulFlags |= kSeekPart;
         move->meCommand = VLcommand(20);
+        StartSeek(move);
         return;
     }
 
