@@ -1,4 +1,5 @@
 // The program's entry: stands in for the platform's application shell.
+#include "orrinvale/pathfinding/VLPathFinder.h"
 #include "zozorev/core/KXError.h"
 
 #include <SDL.h>
@@ -11,6 +12,9 @@ int main(int, char**) {
         std::fprintf(stderr, "SDL_Init failed: %s\n", SDL_GetError());
         return 1;
     }
+    // The path finder's worker and the main thread share the semaphore "pathfinder" for the whole run.
+    VLPathFinder::CreateSemaphore();
+    VLPathFinder::DestroySemaphore();
     SDL_Quit();
     HDU::HercPrintf("Stopped");
     return 0;

@@ -23,6 +23,7 @@
 #include "orrinvale/mapview/VLFrameHolder.h"
 #include "orrinvale/mapview/VLSprite.h"
 #include "orrinvale/mapview/VLSpriteInterface.h"
+#include "orrinvale/pathfinding/VLPathFinder.h"
 #include "orrinvale/pathfinding/VLPathFinderInterface.h"
 #include "orrinvale/pathfinding/VLSightObstacle.h"
 #include "orrinvale/pathfinding/VLpathRequest.h"
@@ -86,10 +87,8 @@ VLEngine::VLEngine(KXDrawManager* drawManager, VLSoundInterface* sound)
     // The animals think on frames spread by their register numbers.
     VLElementActorAnimal::mpUniversalFrameCounter = &mulFrameCounter;
 
-    if (VLPathFinderInterface::mpFactory == nullptr) {
-        KXError(true, kSource, __LINE__, "No path finder can be made for the mission");
-    }
-    mpPathFinder = VLPathFinderInterface::mpFactory();
+    // The level's path finder, unless another maker is in force (tests install their double).
+    mpPathFinder = VLPathFinderInterface::mpFactory != nullptr ? VLPathFinderInterface::mpFactory() : VLPathFinder::Make();
     // Creation id 0 belongs to the throw preview's projectile.
     gulCreationCounter = 1;
 

@@ -23,6 +23,8 @@ public:
     virtual bool IsConcussed() const = 0;
     // Has sword-fight opponents.
     virtual bool IsSwordfighting() const = 0;
+    // Its body lies in a doorway (the blocked-door mark): other actors' steering ignores it.
+    virtual bool IsBlockingDoor() const = 0;
     // The character says a line (11 selection echo, 12 order given, 14 cannot do it).
     virtual void HeroSpeaking(uint16_t line, uint16_t first, uint16_t second) = 0;
     // Body points: the feet, the eyes in a posture (0: the current one), the belt.

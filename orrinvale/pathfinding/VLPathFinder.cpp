@@ -2,6 +2,7 @@
 #include "orrinvale/pathfinding/VLPathFinder.h"
 
 #include "orrinvale/levelmap/VLFastFindGrid.h"
+#include "orrinvale/pathfinding/VLpathRequest.h"
 
 VLPathFinder::VLPathFinder() {
     FreeGraph();
@@ -10,7 +11,12 @@ VLPathFinder::VLPathFinder() {
     mlpListAlternativeMoveLayers = new VLmotionLayers();
 }
 
-VLPathFinder::~VLPathFinder() { FreeGraph(); }
+VLPathFinder::~VLPathFinder() {
+    if (mbOn) TurnOff();
+    for (int32_t i = 0; i < mlistRequests.GetSize(); ++i) delete mlistRequests[i];
+    mlistRequests.Destroy();
+    FreeGraph();
+}
 
 void VLPathFinder::SetObstacles(VLFastFindGrid* grid, VLmotionLayers* moveLayers,
                                 VLmotionLayers* alternativeMoveLayers) {

@@ -6,13 +6,22 @@
 // One header, one source file per concern (VLPathFinder_<Concern>.cpp): the graph and its
 // loading (VLPathFinder_Graph.cpp) with the construction and the freeing (VLPathFinder.cpp), the
 // area states (VLPathFinder_States.cpp), the geometric tests of one size in one area
-// (VLPathFinder_Reachability.cpp) and the search (VLPathFinder_Search.cpp). The request queue and
-// the worker thread join with their own file.
+// (VLPathFinder_Reachability.cpp), the search (VLPathFinder_Search.cpp), the request queue with
+// the worker thread (VLPathFinder_Requests.cpp), and the save part with the graph displays
+// (VLPathFinder_Save.cpp).
+//
+// Threads: the worker reads the graph, the grid and the front request; the main thread owns the
+// queue. The status byte and the two stop flags are atomics; the worker takes a handed request
+// and leaves the search under the semaphore, which the Make operations also take; a search runs
+// under the search lock, which Suspend and the graph displays take so that nothing reads or edits
+// the graph while it runs.
 #pragma once
 
 #include <atomic>
 #include <cstdint>
+#include <mutex>
 
+#include "orrinvale/pathfinding/VLPathFinderInterface.h"
 #include "orrinvale/pathfinding/VLmotionArea.h"
 #include "orrinvale/pathfinding/VLpathGraph.h"
 #include "zozorev/core/KXArray.h"
@@ -20,18 +29,25 @@
 #include "zozorev/geometry/KXGeoPolyLine2D.h"
 #include "zozorev/geometry/KXGeoVector2D.h"
 
+class KXEvent;
 class KXFile;
 class VLFastFindGrid;
 class VLSector;
 struct VLpathRequest;
+struct SDL_Thread;
+struct SDL_semaphore;
+struct VLpathCommand;
 
-class VLPathFinder {
+class VLPathFinder : public VLPathFinderInterface {
 public:
     // Frees what the statics still hold, takes the grid singleton and makes the two motion-layer
     // arrays, empty.
     VLPathFinder();
-    // Frees the graph and the motion areas (FreeGraph).
-    ~VLPathFinder();
+    // Turns the worker off, deletes the queued requests, frees the graph and the motion areas
+    // (FreeGraph).
+    ~VLPathFinder() override;
+    // The engine's path finder (the interface's factory).
+    static VLPathFinderInterface* Make() { return new VLPathFinder(); }
     VLPathFinder(const VLPathFinder&) = delete;
     VLPathFinder& operator=(const VLPathFinder&) = delete;
 
@@ -48,7 +64,7 @@ public:
     // configuration per size, a link listed by a node other than its source or leading out of its
     // source's area, a link cost that is negative or not finite, source and destination places of
     // a configuration that do not pair up.
-    void InitializeGraphFromProtoStream(KXFile& file);
+    void InitializeGraphFromProtoStream(KXFile& file) override;
     // Takes over the grid and the two motion-layer arrays in place of its own (freeing the arrays
     // it held, not the grid).
     void SetObstacles(VLFastFindGrid* grid, VLmotionLayers* moveLayers, VLmotionLayers* alternativeMoveLayers);
@@ -67,7 +83,7 @@ public:
     // and every active node of the area's obstacles unvisited, g and h 1e10, f 2e10, no parent.
     static void ResetGraph();
     // The number of sizes of the graph.
-    uint16_t GetNumberOfHalfDiagonals() const { return static_cast<uint16_t>(mListHalfDiagonals.GetSize()); }
+    uint16_t GetNumberOfHalfDiagonals() const override { return static_cast<uint16_t>(mListHalfDiagonals.GetSize()); }
 
     // Area states (VLPathFinder_States.cpp) ---------------------------------------------------------
     // A state word per layer and area: sixteen 2-bit switch fields, each 01 or 10 (switch i is bits
@@ -84,14 +100,14 @@ public:
     // A field at 00 or 11 is no switch: the toggle is refused with a report.
     static bool SetStateArea(uint16_t layer, uint16_t area, uint16_t switchIndex, KXList<VLSector*>& sectors);
     // The toggle for the area whose sector id is `sector` (ConvertSector).
-    void SetStateSector(uint16_t layer, uint16_t sector, uint16_t switchIndex, KXList<VLSector*>& sectors);
+    void SetStateSector(uint16_t layer, uint16_t sector, uint16_t switchIndex, KXList<VLSector*>& sectors) override;
     // Applies every area's stored word.
     static void SetStatesAll();
     // Writes the word into every area, applying nothing.
     static void InitializeAllStates(uint32_t state);
     // The default states: every switch at 01 (0x55555555), applied. Once, after the level's grid
     // is finished.
-    void Initialize();
+    void Initialize() override;
     // Every word 0; every switched-off node back to its active list, with its inactive links.
     static void MergeStates();
     // The word toggled at a switch: the field's low bit added when set, taken away otherwise;
@@ -144,6 +160,11 @@ public:
     // finds nothing.
     static bool FindPath(uint16_t layer, uint16_t sector, uint16_t sizeIndex, const KXGeoPoint2D& start,
                          const KXGeoPoint2D& goal);
+    // The same in an area given by its index, with the request's start-moved flag: the worker's
+    // search, which reports nothing and reads no request (the area of the handed request is looked
+    // up on the main thread, its fields copied under the semaphore).
+    static bool FindPathInArea(uint16_t layer, uint16_t area, uint16_t sizeIndex, const KXGeoPoint2D& start,
+                               const KXGeoPoint2D& goal, bool startMoved);
     // The A* loop on the open list LinkSource prepared: the node that ends the search, or null.
     static VLpathGraphNode* FindPathNodes(const KXGeoPoint2D& goal);
     // Inserts a node into the open list by f: before the first entry whose f is not smaller, unless
@@ -160,6 +181,72 @@ public:
     // Copies the last route into `path` and marks the worker idle.
     static void GetPath(KXGeoPolyLine2DList& path);
     static void SetNumberOfAttempts(uint16_t attempts) { muwNumberOfAttempts = attempts; }
+    // The request queue and the worker (VLPathFinder_Requests.cpp) ---------------------------------
+    // Main thread, but for the worker's loop and its search step.
+
+    // Moves the start of a request whose actor's box is not on authorised ground to the nearest
+    // free place (start moved); when there is none the actor is stopped and waits, and the request
+    // is reported and deleted. Then queues it: behind the last request of a priority not greater;
+    // else at the front, or second when the front is handed to the worker.
+    void AddPathRequest(VLpathRequest* request) override;
+    // Cancels the front request when it is the actor's (its search stops; the path finder
+    // deletes it), and deletes the actor's first request behind the front.
+    void CancelPathRequest(VLElementActor* actor) override;
+    // Once per frame: hands back the finished front request with its path (true; a cancelled one
+    // is deleted and gives false with no request), re-ranks the visible and not-visible requests
+    // and hands the next front to the worker.
+    bool ProcessPathRequests(VLpathRequest** request, KXGeoPolyLine2DList& path,
+                             const KXGeoBoundingBox2D& visibleBox) override;
+    // Switch the walk of the actor's first queued request, and its size index.
+    void MakeFast(VLElementActor* actor) override;
+    void MakeSlow(VLElementActor* actor) override;
+    void MakeUpright(VLElementActor* actor) override;
+    void MakeCrouched(VLElementActor* actor) override;
+    // Starts the worker (the front request, if any, is handed to it at once); true when it runs.
+    bool TurnOn() override;
+    // Stops the worker, cutting its search short, and waits for it to end.
+    void TurnOff() override;
+    // Holds the worker: returns once no search runs (a running one is cut short). Resume lets it
+    // go again; the front is then searched anew at the next ProcessPathRequests.
+    void Suspend() override;
+    void Resume() override;
+    uint8_t GetStatus() const override { return mubStatus; }
+    void SetSpeed(uint8_t speed) { mubSpeed = speed; }
+    uint8_t GetSpeed() const { return mubSpeed; }
+    // Searches the front request anew: a copy of it goes right behind it and the running search's
+    // result is thrown away.
+    void RestartPathRequests();
+    // Whether a queued request belongs to the sequence element of that identifier (the front only
+    // while it is not cancelled).
+    bool CheckSequenceElementPresent(uint32_t id) const;
+    void ExecuteCommand(VLpathCommand*) {}
+    // The queue, front first.
+    const KXList<VLpathRequest*>& GetRequests() const { return mlistRequests; }
+
+    // The worker's step for a handed request (status 2): takes it (status 4), searches, and leaves
+    // the result (status 3) unless it was stopped meanwhile. False when no request was handed.
+    // The worker thread runs it; tests run it on their own thread.
+    static bool SearchHandedRequest();
+    // Test seam: TurnOn starts no thread; the tests run the worker's step themselves.
+    static void SetThreadless(bool threadless) { mbThreadless = threadless; }
+    // The program's semaphore "pathfinder" (start-up makes it, and destroys it at exit; tests make
+    // their own). TurnOn makes one when there is none.
+    static void CreateSemaphore();
+    static void DestroySemaphore();
+
+    // Save part and graph displays (VLPathFinder_Save.cpp) -------------------------------------------
+
+    // The tag of "VLPathFinder"; a false flag; the queued requests (a cancelled front left out);
+    // every area's state word. Loading turns the worker off, replaces (and deletes) the queued
+    // requests, applies the state words and turns the worker on again. A failed transfer is
+    // reported and answers false at once.
+    bool Serialize(KXFile& file) override;
+    // The legs of the active links usable by the size (blue, or red when switchable), and the
+    // docking places of every node in view (white ticks), on the screen. Walk the graph while no
+    // search runs.
+    void DrawGraph(const KXGeoBoundingBox2D& view, float zoom, uint16_t sizeIndex) override;
+    void DrawNodes(const KXGeoBoundingBox2D& view, float zoom, uint16_t sizeIndex) override;
+
     // Test seam: the search's statics as the constructor leaves them (no current area, no
     // request, the ignore flag clear, status 0, one attempt, no route).
     static void ResetSearch();
@@ -207,8 +294,35 @@ public:
     inline static VLpathRequest* mlpPathRequest = nullptr;
     inline static std::atomic<bool> mbIgnore{false};
     inline static std::atomic<uint8_t> mubStatus{0};
+    // Set by Suspend and TurnOff: the running search stops without cancelling its request.
+    inline static std::atomic<bool> mbCutShort{false};
 
 private:
+    // The worker thread's loop.
+    static int MainLoop(void*);
+    // Hands the front request to the worker (status 2), a cancelled front deleted first; status 1
+    // when the queue is empty.
+    void Start();
+    // Deletes the front request (its search done or never started) and clears the cancel flag.
+    void DeleteFront();
+    // The re-ranking of the requests behind the last of priority 0 or 1 by the visible box.
+    void Rerank(const KXGeoBoundingBox2D& visibleBox);
+    // The actor's first queued request, or null.
+    VLpathRequest* FirstRequestOf(const VLElementActor* actor) const;
+
+    SDL_Thread* mpThread = nullptr;
+    // On: a thread runs, or (threadless) TurnOn was called.
+    bool mbOn = false;
+    uint8_t mubSpeed = 2;
+    KXList<VLpathRequest*> mlistRequests;
+    inline static KXEvent* meventWakeUp = nullptr;
+    // The area of the handed request, looked up (and reported when unknown) on the main thread.
+    inline static uint16_t muwHandedArea = 0;
+    inline static std::atomic<bool> mbThreadDone{true};
+    inline static SDL_semaphore* mpSemaphore = nullptr;
+    inline static std::mutex mSearchLock;
+    inline static bool mbThreadless = false;
+
     // Frees the motion areas of the arrays and the arrays; null afterwards.
     static void FreeMoveLayers(VLmotionLayers*& layers);
 };

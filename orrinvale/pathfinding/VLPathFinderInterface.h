@@ -18,11 +18,13 @@ class VLPathFinderInterface {
 public:
     virtual ~VLPathFinderInterface() = default;
 
-    // The worker thread: started, stopped (TurnOff waits for it), held and released.
-    virtual void TurnOn() = 0;
+    // The worker thread: started (true when it runs), stopped (TurnOff waits for it), held and
+    // released; its status (0 off, 1 idle, 2 handed a request, 3 result ready, 4 searching, 5 held).
+    virtual bool TurnOn() = 0;
     virtual void TurnOff() = 0;
     virtual void Suspend() = 0;
     virtual void Resume() = 0;
+    virtual uint8_t GetStatus() const = 0;
     // Prepares the search on the loaded graph; reads the graph from the rest of "STAT".
     virtual void Initialize() = 0;
     virtual void InitializeGraphFromProtoStream(KXFile& file) = 0;
@@ -45,6 +47,10 @@ public:
     // The number of size indices (half-diagonals) of the graph.
     virtual uint16_t GetNumberOfHalfDiagonals() const = 0;
     virtual bool Serialize(KXFile& file) = 0;
+    // Debug displays on the screen, for one size index: the legs of the active links, and the
+    // docking places of the nodes in the view box.
+    virtual void DrawGraph(const KXGeoBoundingBox2D& view, float zoom, uint16_t sizeIndex) = 0;
+    virtual void DrawNodes(const KXGeoBoundingBox2D& view, float zoom, uint16_t sizeIndex) = 0;
 
     // Makes the engine's path finder; the engine owns the result. Installed by the path finder
     // (tests install the synchronous double's).

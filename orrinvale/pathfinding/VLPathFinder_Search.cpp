@@ -108,19 +108,26 @@ void VLPathFinder::ResetSearch() {
     mPath.Delete();
     mlpPathRequest = nullptr;
     mbIgnore = false;
+    mbCutShort = false;
     mubStatus = 0;
 }
 
 bool VLPathFinder::FindPath(uint16_t layer, uint16_t sector, uint16_t sizeIndex, const KXGeoPoint2D& start,
                             const KXGeoPoint2D& goal) {
+    const bool startMoved = mlpPathRequest != nullptr && mlpPathRequest->mulStartMoved != 0;
+    return FindPathInArea(layer, ConvertSector(sector), sizeIndex, start, goal, startMoved);
+}
+
+bool VLPathFinder::FindPathInArea(uint16_t layer, uint16_t area, uint16_t sizeIndex, const KXGeoPoint2D& start,
+                                  const KXGeoPoint2D& goal, bool startMoved) {
     // 1, 2.
     mPath.Delete();
-    if (!SelectSearch(layer, ConvertSector(sector), sizeIndex)) return false;
+    if (!SelectSearch(layer, area, sizeIndex)) return false;
     ResetGraph();
     // 3. Nowhere to stand at the goal.
     if (!ObjectPositionAutorized(goal)) return false;
     // 4. A start moved out of an obstacle may have a straight way the requester never tried.
-    if (mlpPathRequest != nullptr && mlpPathRequest->mulStartMoved != 0 && IsReachableFast(start, goal) &&
+    if (startMoved && IsReachableFast(start, goal) &&
         IsReachableGrid(start, goal)) {
         mPath.AddLast(goal);
         return true;
@@ -173,8 +180,8 @@ VLpathGraphNode* VLPathFinder::FindPathNodes(const KXGeoPoint2D& goal) {
     VLpathGraphNode* best = nullptr;
     uint16_t attemptsLeft = muwNumberOfAttempts;
     while (mListOpenNodes.GetSize() > 0) {
-        // 1. A cancelled request, or the thread stopping.
-        if (mbIgnore) return nullptr;
+        // 1. A cancelled request, or the worker held or stopping.
+        if (mbIgnore || mbCutShort) return nullptr;
         // 2.
         VLpathGraphNode* node = mListOpenNodes[0];
         mListOpenNodes.Delete(0);

@@ -12,6 +12,7 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 #include "orrinvale/elements/VLElementTypes.h"
 #include "zozorev/geometry/KXGeoBoundingBox2D.h"
@@ -22,7 +23,10 @@
 class KXFile;
 class KXGeoPlane3D;
 class VLElement;
+class VLElementActor;
 class VLFastFindGrid;
+class VLRepulsiveLine;
+class VLRepulsivePoint;
 class VLGate;
 class VLSector;
 class VLSightObstacle;
@@ -114,6 +118,43 @@ public:
     KXGeoVector2D GetAverageSpeedMap();
     // The movement forecast per frame: a step along the 3-D increment spread over the frames.
     void UpdateForecastedMovement(float step, uint16_t frames);
+
+    // Steering round the actors, objects and repulsive fields near the way (VLPositionInterface_Steering.cpp)
+
+    // A repulsive object of one steering step and its clearance from the step.
+    template <typename Object>
+    struct Repulsive {
+        Object* mpObject;
+        float mfClearance;
+    };
+    using RepulsivePoints = std::vector<Repulsive<VLRepulsivePoint>>;
+    using RepulsiveLines = std::vector<Repulsive<VLRepulsiveLine>>;
+
+    // One step of `step` along the map increment, bent round the repulsive objects of the other
+    // actors and objects a little ahead, of the moving sceneries, the script's static points and,
+    // when any of those is near, the level's own; while bending leads nowhere it counts failed
+    // steps, narrows the radius, nudges straight at the goal and finally jumps to the nearest free
+    // place. False when the step was taken straight without steering; sets `blockedByMobile` when
+    // a moving scenery stops the step.
+    bool UpdatePositionAntiCollision(VLElementActor* actor, float step, bool& blockedByMobile, bool backwards);
+    // Gives each object its clearance from the step to the candidate, drops those out of reach and
+    // sorts both lists by clearance (equal clearances keep their order).
+    void SortRepulsiveObjects(const KXGeoPoint2D& candidate, RepulsivePoints& points, RepulsiveLines& lines) const;
+    // Whether a moving scenery of the list stops the move: the way, with the sceneries' lines, is
+    // not free for the move box, or a scenery's footprint meets the move box at `to`. The first
+    // such scenery is kept in mpBlockingMobile.
+    bool IsBlockedByMobile(const KXGeoPoint2D& from, const KXGeoPoint2D& to, const std::vector<VLElement*>& mobiles);
+    // More than 50 failed steps.
+    bool IsBlocked() const { return musBlockedCount > 50; }
+    // A new motion order: nothing covered, the initial radius, no failed step.
+    void ResetBoxBlocked();
+    // Progress: a point outside the area covered since the reset grows it and resets the count and
+    // the radius (true); a point inside counts a failed step and narrows the radius (false).
+    bool UpdateBoxBlocked(const KXGeoPoint2D& point);
+    void GetAnticollisionData(KXGeoPoint2D& map, KXGeoVector2D& increment, bool& steering, KXGeoBoundingBox2D& blocked,
+                              uint16_t& blockedCount, float& radius) const;
+    void SetAnticollisionData(const KXGeoPoint2D& map, const KXGeoVector2D& increment, bool steering,
+                              const KXGeoBoundingBox2D& blocked, uint16_t blockedCount, float radius);
 
     // The record's part of a save stream: the tag of "VLPositionInterface"; the validities,
     // material and postures; facing, turning and layers; the motion flags and radius; the sector,
@@ -217,4 +258,15 @@ private:
     void MapFromSprite();
     void ThreeDFromMap();
     void PlaceMoveBox();
+    // The map position moved to a point: the move box follows, only the map form is valid.
+    void MoveTo(const KXGeoPoint2D& point);
+    // Whether the goal is in straight reach of a body of the move box's half-size from the point.
+    bool IsGoalReachableFrom(const KXGeoPoint2D& point) const;
+    // A failed step: counted, and the radius narrowed while it is above 1.
+    void CountFailedStep();
+    // The end of the steering from a free candidate (step 5): the step taken, the increments anew.
+    void EndSteering(const KXGeoPoint2D& candidate);
+    // Straight at the goal by the step, shortened by 0.8 while the place is not free, else the
+    // nearest free place.
+    void Nudge(float step);
 };

@@ -16,6 +16,7 @@
 #include "orrinvale/elements/VLElement.h"
 #include "orrinvale/elements/VLElementActor.h"
 #include "orrinvale/elements/VLMobileInterface.h"
+#include "orrinvale/elements/VLObjectInterface.h"
 #include "orrinvale/humans/VLHumanInterface.h"
 #include "orrinvale/humans/VLPCInterface.h"
 #include "zozorev/core/KXArray.h"
@@ -81,6 +82,7 @@ public:
     int16_t GetLifePoints() const override { return mwLifePoints; }
     bool IsConcussed() const override { return mbConcussed; }
     bool IsSwordfighting() const override { return mbSwordfighting; }
+    bool IsBlockingDoor() const override { return mbBlockingDoor; }
     void HeroSpeaking(uint16_t line, uint16_t first, uint16_t second) override {
         mvecSpoken.push_back({line, first, second});
     }
@@ -100,6 +102,7 @@ public:
     int16_t mwLifePoints = 100;
     bool mbConcussed = false;
     bool mbSwordfighting = false;
+    bool mbBlockingDoor = false;
     std::vector<Line> mvecSpoken;
     uint32_t mulRollUpdates = 0;
     KXGeoPoint3D mFeet, mEyes, mBelt;
@@ -218,6 +221,12 @@ public:
     KXArray<VLRepulsivePoint*> marrayRepulsivePoints;
     KXArray<VLRepulsiveLine*> marrayRepulsiveLines;
     uint32_t mulSoundStarts = 0;
+};
+
+class ObjectQueries : public ElementQueries<VLObjectInterface> {
+public:
+    float GetRadius() const override { return mfRadius; }
+    float mfRadius = 0.0f;
 };
 
 class SceneryQueries : public ElementQueries<VLSceneryInterface> {

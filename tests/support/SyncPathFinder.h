@@ -30,10 +30,14 @@ public:
     using PathMaker = std::function<KXGeoPolyLine2DList(const VLpathRequest&)>;
     void SetPathMaker(PathMaker maker) { mMaker = std::move(maker); }
 
-    void TurnOn() override { Record("TurnOn"); }
+    bool TurnOn() override {
+        Record("TurnOn");
+        return true;
+    }
     void TurnOff() override { Record("TurnOff"); }
     void Suspend() override { Record("Suspend"); }
     void Resume() override { Record("Resume"); }
+    uint8_t GetStatus() const override { return 1; }
     void Initialize() override { Record("Initialize"); }
     void InitializeGraphFromProtoStream(KXFile&) override { Record("InitializeGraphFromProtoStream"); }
     void SetStateSector(uint16_t layer, uint16_t sector, uint16_t switchIndex, KXList<VLSector*>& sectors) override;
@@ -49,6 +53,12 @@ public:
     bool Serialize(KXFile&) override {
         Record("Serialize");
         return true;
+    }
+    void DrawGraph(const KXGeoBoundingBox2D&, float zoom, uint16_t sizeIndex) override {
+        Record("DrawGraph", zoom, sizeIndex);
+    }
+    void DrawNodes(const KXGeoBoundingBox2D&, float zoom, uint16_t sizeIndex) override {
+        Record("DrawNodes", zoom, sizeIndex);
     }
 
     // The queued requests, front first.

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "orrinvale/pathfinding/VLPathFinder.h"
 #include "orrinvale/pathfinding/VLpathRequest.h"
 #include "tests/orrinvale/engine/TickFixture.h"
 #include "tests/orrinvale/levelmap/LevelMapFixture.h"
@@ -288,6 +289,40 @@ TEST_F(PathRequestsTest, TheDefaultAreaStandsForSectorFFFF) {
     Engine().PerformPathFinderStateChange(0, 1, 0xFFFF, true);
     EXPECT_EQ(LaunchedDamage(Manager()).size(), 1u);
     EXPECT_EQ(PathFinder().mCalls[1], "SetStateSector(0, 65535, 1)");
+}
+
+}  // namespace
+
+namespace {
+
+// The engine without a path finder double makes the level's own, and its worker's answer comes
+// back through the same hand-over (run here by the test: no thread).
+TEST_F(PathRequestsTest, TheEnginesOwnPathFinderAnswersThroughItsWorker) {
+    mpEngine.reset();
+    VLPathFinderInterface::ResetFactory();
+    VLPathFinder::SetThreadless(true);
+    mpEngine = std::make_unique<VLEngine>(nullptr, &mSound);
+    mpEngine->mFastFindGrid.SizeMap(16, 16);
+    VLReachabilityInterface::mpInstance = &mLevel;
+    auto* finder = dynamic_cast<VLPathFinder*>(Engine().mpPathFinder);
+    ASSERT_NE(finder, nullptr);
+
+    Walker* actor = MakeActor<Walker>();
+    Engine().TurnPathFinderOn();
+    Movement* walk = AskPath(*actor, KXGeoPoint2D(400, 100));
+    ASSERT_EQ(finder->GetRequests().GetSize(), 1);
+    EXPECT_EQ(finder->GetRequests()[0]->mpSequenceElement, walk);
+    Process();
+    EXPECT_EQ(finder->GetStatus(), 2);
+    ASSERT_TRUE(VLPathFinder::SearchHandedRequest());
+    // No graph is loaded: the search finds nothing and the engine keeps the request as failed.
+    Process();
+    ASSERT_EQ(Engine().mlistPathRequests.GetSize(), 1);
+    EXPECT_EQ(Engine().mlistPathRequests[0]->mpSequenceElement, walk);
+    EXPECT_TRUE(finder->GetRequests().GetSize() == 0);
+    Engine().TurnPathFinderOff();
+    EXPECT_EQ(finder->GetStatus(), 0);
+    VLPathFinder::SetThreadless(false);
 }
 
 }  // namespace
