@@ -7,6 +7,7 @@
 
 #include "orrinvale/elements/VLElementActorAnimal.h"
 #include "orrinvale/levelmap/VLSectorMotionArea.h"
+#include "orrinvale/levelmap/VLSeekPoint.h"
 #include "tests/orrinvale/elements/ActorFixture.h"
 #include "tests/support/ReportLog.h"
 
@@ -175,6 +176,48 @@ TEST_F(AnimalTest, WalksOffTheMapAreRefusedAndAStartlerOnTheAnimalChangesNothing
     Element* walk = animal->mpCurrentElement;
     walk->SetState(Element::StateFinished, Element::LaterLevels);
     EXPECT_EQ(animal->mulState, 0u);
+}
+
+TEST_F(AnimalTest, FleeingRunsToTheFarthestSeekPointOrAwayFromAThreatCloseEnough) {
+    VLposition far;
+    far.mfX = 900.0f;
+    far.mfY = 500.0f;
+    far.mpSector = &mMeadow;
+    far.muwLayer = 0;
+    mAI.marraySeekPoints.InsertLast(new VLSeekPoint(&far));
+    // Species 0 runs to the seek point after an element of command 145.
+    Animal* deer = MakeAnimal(0);
+    deer->mptStimulusPoint = KXGeoPoint2D(480.0f, 500.0f);
+    deer->Flee(false);
+    EXPECT_TRUE(deer->mbFled);
+    EXPECT_EQ(deer->mulState, 5u);
+    for (int tick = 0; tick < 3 && (deer->mpCurrentElement == nullptr || deer->mpCurrentElement->meCommand == 145);
+         ++tick) {
+        Manager().Hourglass();
+    }
+    ASSERT_NE(deer->mpCurrentElement, nullptr);
+    ASSERT_EQ(deer->mpCurrentElement->mucKind, Element::KindMovement);
+    const auto& orders = deer->mpCurrentElement->mlistOrders;
+    EXPECT_EQ(orders[orders.GetSize() - 1]->mptTarget, KXGeoPoint2D(900.0f, 500.0f));
+    EXPECT_EQ(static_cast<actortest::Movement*>(deer->mpCurrentElement)->meAnimation, 10u);
+    mAI.EmptySeekPoints();
+
+    // Other species run from a threat within their flee distance, and stand beyond it.
+    for (const auto& [fleeDistance, runs] : {std::pair<uint16_t, bool>{100, true}, {10, false}}) {
+        SCOPED_TRACE(fleeDistance);
+        Animal* hare = MakeAnimal(1, KXGeoPoint2D(300.0f, 300.0f));
+        hare->muwFleeDistance = fleeDistance;
+        hare->mptStimulusPoint = KXGeoPoint2D(280.0f, 300.0f);
+        hare->Flee(false);
+        EXPECT_EQ(hare->mulState, 5u);
+        EXPECT_FALSE(hare->mbFled);
+        Manager().Hourglass();
+        ASSERT_EQ(hare->mpCurrentElement != nullptr, runs);
+        if (runs) {
+            const auto& run = hare->mpCurrentElement->mlistOrders;
+            EXPECT_GT(run[run.GetSize() - 1]->mptTarget.x, 300.0f) << "away from the threat";
+        }
+    }
 }
 
 TEST_F(AnimalTest, TheRepulsivePointFollowsTheSize) {

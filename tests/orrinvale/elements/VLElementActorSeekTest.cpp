@@ -122,6 +122,25 @@ TEST_F(SeekTest, ASeekOfAPointKeepsItsDistanceAndRemembersTheSector) {
     EXPECT_EQ(seeker->mpSprite->mpointMap, KXGeoPoint2D(300.0f, 100.0f));
 }
 
+TEST_F(SeekTest, SetPostSeekSequenceDeletesTheOneItReplaces) {
+    // A sequence that tells when it is deleted.
+    struct Watched : VLSequence {
+        explicit Watched(bool& deleted) : mDeleted(deleted) {}
+        ~Watched() override { mDeleted = true; }
+        bool& mDeleted;
+    };
+    bool firstDeleted = false;
+    bool secondDeleted = false;
+    VLElementActor* actor = MakeActor();
+    auto* first = new Watched(firstDeleted);
+    actor->SetPostSeekSequence(first);
+    actor->SetPostSeekSequence(first);
+    EXPECT_FALSE(firstDeleted) << "given again, it is kept";
+    actor->SetPostSeekSequence(new Watched(secondDeleted));
+    EXPECT_TRUE(firstDeleted);
+    EXPECT_FALSE(secondDeleted);
+}
+
 TEST_F(SeekTest, IsSeekingAsksTheCurrentMovementsCommandAndFlag) {
     VLElementActor* seeker = MakeActor();
     VLElementActor* sought = MakeActor();
