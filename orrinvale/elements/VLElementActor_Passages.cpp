@@ -234,6 +234,18 @@ private:
     uint16_t muwSecond = 0;
 };
 
+// The side is kept in the actor's mbDoorSide; the steps go through the door recorded in its
+// position, none without one.
+template <typename Steps>
+void LayRecorded(VLElementActor& actor, Movement& element, bool direction, Steps steps) {
+    actor.mbDoorSide = direction;
+    const auto* door = dynamic_cast<const VLDoor*>(actor.mpSprite->mpGate);
+    if (door != nullptr) {
+        Choreography choreography(actor, element, *door, direction);
+        steps(choreography, *door);
+    }
+}
+
 }  // namespace
 
 void VLElementActor::TranslatePassDoor(VLSequenceElementMovement* move) {
@@ -282,66 +294,46 @@ void VLElementActor::TranslatePassDoor(VLSequenceElementMovement* move) {
 }
 
 void VLElementActor::TranslatePassDoorBuilding(VLSequenceElementMovement* element, bool direction) {
-    mbDoorSide = direction;
-    const auto* door = dynamic_cast<const VLDoor*>(mpSprite->mpGate);
-    if (door == nullptr) {
-        return;
-    }
-    Choreography choreography(*this, *element, *door, direction);
-    if (direction) {
-        choreography.Lay(kBuildingToB);
-    } else {
-        choreography.Lay(kBuildingToA);
-    }
+    LayRecorded(*this, *element, direction, [&](Choreography& choreography, const VLDoor&) {
+        direction ? choreography.Lay(kBuildingToB) : choreography.Lay(kBuildingToA);
+    });
 }
 
 void VLElementActor::TranslatePassDoorLadder(VLSequenceElementMovement* element, bool orientation, bool direction) {
-    mbDoorSide = direction;
-    const auto* door = dynamic_cast<const VLDoor*>(mpSprite->mpGate);
-    if (door == nullptr) {
-        return;
-    }
-    Choreography choreography(*this, *element, *door, direction);
-    if (orientation) {
-        direction ? choreography.Lay(kLadderUpAToB) : choreography.Lay(kLadderUpBToA);
-    } else {
-        direction ? choreography.Lay(kLadderDownAToB) : choreography.Lay(kLadderDownBToA);
-    }
+    LayRecorded(*this, *element, direction, [&](Choreography& choreography, const VLDoor&) {
+        if (orientation) {
+            direction ? choreography.Lay(kLadderUpAToB) : choreography.Lay(kLadderUpBToA);
+        } else {
+            direction ? choreography.Lay(kLadderDownAToB) : choreography.Lay(kLadderDownBToA);
+        }
+    });
 }
 
 void VLElementActor::TranslatePassDoorWall(VLSequenceElementMovement* element, bool orientation, bool direction) {
-    mbDoorSide = direction;
-    const auto* door = dynamic_cast<const VLDoor*>(mpSprite->mpGate);
-    if (door == nullptr) {
-        return;
-    }
-    Choreography choreography(*this, *element, *door, direction);
-    if (!orientation) {
-        direction ? choreography.Lay(kWallDownAToB) : choreography.Lay(kWallDownBToA);
-    } else if (!direction) {
-        choreography.Lay(kWallUpBToA);
-    } else if (door->mulDoorKind == VLdoorKindLiftFar) {
-        choreography.Lay(kWallUpAToBKind6);
-    } else {
-        choreography.Lay(kWallUpAToB);
-    }
+    LayRecorded(*this, *element, direction, [&](Choreography& choreography, const VLDoor& door) {
+        if (!orientation) {
+            direction ? choreography.Lay(kWallDownAToB) : choreography.Lay(kWallDownBToA);
+        } else if (!direction) {
+            choreography.Lay(kWallUpBToA);
+        } else if (door.mulDoorKind == VLdoorKindLiftFar) {
+            choreography.Lay(kWallUpAToBKind6);
+        } else {
+            choreography.Lay(kWallUpAToB);
+        }
+    });
 }
 
 void VLElementActor::TranslatePassDoorStairs(VLSequenceElementMovement* element, bool, bool direction) {
-    mbDoorSide = direction;
-    const auto* door = dynamic_cast<const VLDoor*>(mpSprite->mpGate);
-    if (door == nullptr) {
-        return;
-    }
     DetermineMovementAnimation(element);
     const auto walk = static_cast<uint16_t>(element->meAnimation);
-    Choreography choreography(*this, *element, *door, direction);
-    switch (walk) {
-    case 6: choreography.Pair(6, 7); break;
-    case 10: choreography.Pair(10, 294); break;
-    default: choreography.Pair(walk, walk); break;
-    }
-    direction ? choreography.Lay(kStairsAToB) : choreography.Lay(kStairsBToA);
+    LayRecorded(*this, *element, direction, [&](Choreography& choreography, const VLDoor&) {
+        switch (walk) {
+        case 6: choreography.Pair(6, 7); break;
+        case 10: choreography.Pair(10, 294); break;
+        default: choreography.Pair(walk, walk); break;
+        }
+        direction ? choreography.Lay(kStairsAToB) : choreography.Lay(kStairsBToA);
+    });
 }
 
 void VLElementActor::PassDoor(VLDoor* door, bool direction) {

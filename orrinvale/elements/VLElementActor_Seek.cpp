@@ -56,6 +56,27 @@ Movement* CurrentMovement(VLSequenceElement* element) {
                                                                             : nullptr;
 }
 
+// The planned seek replaces the current element (stopped); without a way the sequence is dropped
+// and the current element ends in state 5. Whether the seek was launched.
+bool ReplaceBySeek(VLElementActor& actor, VLSequence* sequence, bool built) {
+    if (!built) {
+        delete sequence;
+        if (actor.mpCurrentElement != nullptr) {
+            actor.mpCurrentElement->SetState(Element::StateMerged, Element::LaterLevels);
+        }
+        return false;
+    }
+    if (actor.mpCurrentElement != nullptr) {
+        actor.mpCurrentElement->SetState(Element::StateStopped, Element::LaterLevels);
+    }
+    if (actor.mpSequenceManager != nullptr) {
+        actor.mpSequenceManager->LaunchSequence("", 0, sequence);
+    } else {
+        delete sequence;
+    }
+    return true;
+}
+
 bool Arrived(float distanceSquared, float distance) {
     return distanceSquared < distance * distance * kArrivalSquared;
 }
@@ -167,24 +188,12 @@ void VLElementActor::RefreshSeek(VLElement* sought, VLanimation animation) {
     VLReachabilityInterface* level = VLReachabilityInterface::mpInstance;
     auto* sequence = new VLSequence();
     uint16_t number = 1;
-    if (level == nullptr || !level->FindAutorizedPosition(box, it.mpointMap, it.musLayer) ||
-        !sequence->AppendMoveToSequence(number, this, animation, me.mpointMap, me.mpSector, me.musLayer,
-                                        box.GetCenter(), it.mpSector, it.musLayer, sought, distance,
-                                        flags | kSeekPart, speed)) {
-        delete sequence;
-        if (mpCurrentElement != nullptr) {
-            mpCurrentElement->SetState(Element::StateMerged, Element::LaterLevels);
-        }
-        return;
-    }
-    if (mpCurrentElement != nullptr) {
-        mpCurrentElement->SetState(Element::StateStopped, Element::LaterLevels);
-    }
-    mSeekTargetPosition = it.mpointMap;
-    if (mpSequenceManager != nullptr) {
-        mpSequenceManager->LaunchSequence("", 0, sequence);
-    } else {
-        delete sequence;
+    const bool built = level != nullptr && level->FindAutorizedPosition(box, it.mpointMap, it.musLayer) &&
+                       sequence->AppendMoveToSequence(number, this, animation, me.mpointMap, me.mpSector, me.musLayer,
+                                                      box.GetCenter(), it.mpSector, it.musLayer, sought, distance,
+                                                      flags | kSeekPart, speed);
+    if (ReplaceBySeek(*this, sequence, built)) {
+        mSeekTargetPosition = it.mpointMap;
     }
 }
 
@@ -207,21 +216,7 @@ void VLElementActor::RefreshSeek(const KXGeoPoint2D& point, VLanimation animatio
         built = sequence->AppendMoveToSequence(number, this, animation, me.mpointMap, me.mpSector, me.musLayer, point,
                                                mpSeekSector, muwSeekLayer, nullptr, mfSeekDistance, flags, 1.0f);
     }
-    if (!built) {
-        delete sequence;
-        if (mpCurrentElement != nullptr) {
-            mpCurrentElement->SetState(Element::StateMerged, Element::LaterLevels);
-        }
-        return;
-    }
-    if (mpCurrentElement != nullptr) {
-        mpCurrentElement->SetState(Element::StateStopped, Element::LaterLevels);
-    }
-    if (mpSequenceManager != nullptr) {
-        mpSequenceManager->LaunchSequence("", 0, sequence);
-    } else {
-        delete sequence;
-    }
+    ReplaceBySeek(*this, sequence, built);
 }
 
 bool VLElementActor::SoughtMoved() const {
