@@ -16,6 +16,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <list>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -33,6 +34,7 @@
 #include "zozorev/core/KXFile.h"
 #include "zozorev/core/KXList.h"
 #include "zozorev/geometry/KXGeoPoint2D.h"
+#include "zozorev/geometry/KXGeoVector3D.h"
 #include "zozorev/render/levelresources/CResDescrManager.h"
 
 class KXDrawManager;
@@ -41,16 +43,22 @@ class KXResourceManager;
 class VLElement;
 class VLElementActor;
 class VLFrameHolder;
+class VLDoor;
 class VLHumanInterface;
+class VLLineJump;
 class VLMessage;
 class VLMessengerInterface;
 class VLMobileInterface;
 class VLNPCInterface;
+class VLPatch;
 class VLPathFinderInterface;
 class VLPCInterface;
 class VLCharacterProfile;
 class VLPCDescription;
 class VLSceneryInterface;
+class VLSector;
+class VLSectorJump;
+class VLSequence;
 class VLSequenceElement;
 class VLSequenceElementGeneric;
 class VLSoldierInterface;
@@ -277,9 +285,41 @@ public:
     // Save (VLEngine_Save.cpp) -----------------------------------------------------------------
 
     // Messages and selection (VLEngine_Messages.cpp) --------------------------------------------
+    // The bus's messages for the map: the selection, the chosen action, quick actions, the mouse
+    // over the map, the user lock, reinforcements and the end of the mission. The handlers post
+    // to the bus, which hands the posts back here before the post returns: every walk over the
+    // selection that posts walks a copy.
     void ReceiveMessage(const VLMessage& message) override;
     // The player may select the character now (its own answer).
     bool IsSelectable(VLPCInterface* pc) const;
+    // Selects the character (emptying the selection first unless adding), or with none every
+    // selectable character in array order; the hero always goes first, the others last. With
+    // `echo` the character says line 11. Several selected drop the chosen action; exactly one
+    // makes its own current action the chosen one. False when the character cannot be selected,
+    // or when nobody could.
+    bool SelectPC(VLPCInterface* pc, bool add, bool echo);
+    // Removes the character from the selection, or empties it; true.
+    bool UnselectPC(VLPCInterface* pc);
+    // Gives the action to the character (not selected) or to every selected character, stopping
+    // them for the actions that need it; clears the drags, and a double click right after choosing
+    // an action counts as a single click.
+    void SelectAction(VLPCInterface* pc, VLaction action);
+    // Ends what the character's action keeps it doing (unless it fights with the sword) and
+    // drops its action.
+    void UnSelectAction(VLPCInterface* pc);
+    // The animation of the character's current order, 283 without one.
+    VLanimation RetrieveAction(VLPCInterface* pc) const;
+    // The quick-action slot (low 16 bits) of the character is in use.
+    bool HasQuickAction(VLPCInterface* pc, uint32_t slot) const;
+    // The selected characters crouch or stand up, or, recording, each records it with a marker
+    // and the recording ends.
+    void SwitchStandUp(bool crouch, bool recording);
+    // Every character empties the quick-action slot of the parameter, the later ones moving down.
+    void Process_MSG_DO_TETRIS_ON_MACRO(const VLMessage* message);
+    // The overlay took the mouse: the map loses the focus and the character popup is hidden.
+    void Process_MSG_UI_HAS_FOCUS(const VLMessage* message);
+    // The mouse is over the map view; mouse messages and the cursor wait for it.
+    bool mbMapHasFocus = false;
 
     // Mouse (VLEngine_Mouse.cpp) ----------------------------------------------------------------
     // The mouse-event bookkeeping. IgnoreMouseEvent arms the next events: with click the next
@@ -288,17 +328,103 @@ public:
     // a click. AcceptMouseEvent disarms the click (and the bus's skip) and the drags.
     void IgnoreMouseEvent(bool click, bool drag, bool doubleClick);
     void AcceptMouseEvent(bool click, bool drag);
-    // A selection box (left button) or unselection box (right button) is being dragged.
+    // The sector, layer and patch under the mouse, as seen from the first selected character
+    // (the hidden layer while adding), and whether characters can be sent there.
+    void UpdateMouseLocation(const KXGeoPoint2D& point);
+    // The cursor for the mouse at the map point, once a drawn frame.
+    void UpdateMouse(const KXGeoPoint2D& point);
+    // The cursor without a chosen action: an element to select or act on, else the ground under
+    // the mouse; `animated` falls for doors.
+    uint16_t ChooseMousePointerForNoAction(bool& animated, const KXGeoPoint2D& point);
+    // The cursor over a door (or a patch without one): open, locked, lockpick, reserved.
+    uint16_t ChooseMousePointerForDoor(bool& animated, const KXGeoPoint2D& point, VLDoor* door);
+    // The first element, from the top, that answers the focus kind at the point: the displayed
+    // elements for the first selected character (none with nobody selected); the characters and
+    // NPCs on behalf of the first selected character or of none; every element with kind 4. The
+    // element goes to the out-argument (optional but for IsFocusableGeneric).
+    bool IsElementFocusable(const KXGeoPoint2D& point, VLElement** element);
+    bool IsFocusableGeneric(const KXGeoPoint2D& point, VLfocus focus, VLElement** element);
+    bool IsPCFocusable(const KXGeoPoint2D& point, VLfocus focus, VLPCInterface** pc);
+    bool IsNPCFocusable(const KXGeoPoint2D& point, VLfocus focus, VLNPCInterface** npc);
+    // The button handlers of the bus's mouse messages, at the mouse's map position.
+    void PerformMouseLeftClick();
+    void PerformMouseLeftDoubleClick();
+    void PerformMouseRightClick();
+    void PerformMouseLeftDrag();
+    void PerformMouseRightDrag();
+    // What a click does without a chosen action: select a character, act on an element, or send
+    // the selection there (a walk; a run for the double click while recording).
+    void LeftClickNoAction(const KXGeoPoint2D& point, bool recording);
+    void LeftDoubleClickNoAction(const KXGeoPoint2D& point, bool recording);
+    // Each selected character leaves what its posture keeps it doing, or stops.
+    void RightClickNoAction(const KXGeoPoint2D& point, bool unused);
+    // The characters whose boxes meet the dragged box are added to (removed from) the selection.
+    void PerformMultiSelection();
+    void PerformMultiUnSelection();
+    // The selection jumps to the point keeping its formation around the first character; true.
+    bool ManageInputProcessTeleport(const KXGeoPoint2D& point);
+    // The map view has drawn its elements: it has the focus, and no marker blinks.
+    void SetFocus();
+    // Shows the information popup of the character under the mouse, or hides it.
+    void UpdatePCPopupInformation(const KXGeoPoint2D& point);
+    // The sector a patch stands for: the grid's sector of the area it switches (0xFFFF the
+    // default area), the default area when it switches none.
+    VLSector* GetPatchSector(const VLPatch* patch) const;
+    // A selection box (left button) or unselection box (right button) is being dragged, from its
+    // first to its latest map point; the box acts once it is valid (longer than 40 across).
     bool mbLeftDrag = false;
     bool mbRightDrag = false;
+    KXGeoPoint2D mpointDragStart;
+    KXGeoPoint2D mpointDragEnd;
+    bool mbDragBoxValid = false;
     bool mbIgnoreClick = false;
     bool mbIgnoreDrag = false;
     bool mbDoubleClickIsClick = false;
+    VLSector* mpMouseSector = nullptr;
+    uint16_t muwMouseLayer = 0;
+    VLPatch* mpMousePatch = nullptr;
+    bool mbMouseOnGround = false;
+    // The last cursor choice without an action found no element to act on.
+    bool mbNoElementFocused = false;
+    // The element the last single click acted on (the double click acts on it again), and the
+    // element last acted on during a drag.
+    VLElement* mpClickFocusElement = nullptr;
+    VLElement* mpLastActedElement = nullptr;
 
     // Group move and orientation (VLEngine_GroupMove.cpp) ---------------------------------------
+    // Sends every selected character near the target: a gathered group keeps its shape around
+    // it, a scattered one is spread on a circle of 23 around it, each place to the nearest
+    // character; recording stores each move as a quick action instead. True.
+    bool PerformGroupMove(const KXGeoPoint2D& target, bool recording, VLanimation animation, bool groundMarks);
+    // The pair of character indexes (in either order) is not in the list; AddJunction puts it in
+    // front.
+    static bool IsNotAnUsedJunction(uint16_t a, uint16_t b, const std::list<uint32_t>& junctions);
+    static void AddJunction(uint16_t a, uint16_t b, std::list<uint32_t>& junctions);
+    // One character's move (over a jump line where the jump zone under the mouse offers one):
+    // true when a sequence was launched; false when recording (the quick action is stored) or when
+    // there is no way.
+    bool PerformMove(VLElementActor* actor, VLanimation animation, const KXGeoPoint2D& from, VLSector* fromSector,
+                     uint16_t fromLayer, const KXGeoPoint2D& to, VLSector* toSector, uint16_t toLayer, bool recording);
+    // A random point of the box from two draws of the platform's generator.
+    void CalculateRandomPoint(const KXGeoBoundingBox2D& box, KXGeoPoint2D& point) const;
+    // Once a drawn frame while the mouse rests: the selected characters turn towards it (and an
+    // archer aims) for the aimed actions, help to climb and begging.
+    void PerformOrientation();
+
     // Action input, sword gestures, throw validity (VLEngine_ActionInput.cpp) -------------------
     // Some selected character is in a sword fight (has opponents).
     bool IsSelectedPCSwordfighting() const;
+    // The jump line of the zone towards the point for the first selected character that can
+    // jump, or null.
+    VLLineJump* IsJumpable(VLSectorJump* sector, const KXGeoPoint2D& point) const;
+    // The character can climb walls; with none, every selected character can (true for nobody).
+    bool CanClimbWalls(VLPCInterface* pc) const;
+    // The throw preview holds a possible throw to the place under the mouse.
+    bool mbValidTrajectory = false;
+    // The shield action's state: choosing the character to protect, then the direction.
+    bool mbShieldChoosingProtectee = true;
+    KXGeoPoint3D mShieldAimPoint;
+    VLPCInterface* mpShieldProtectee = nullptr;
 
     // View (VLEngine_View.cpp) ------------------------------------------------------------------
     // The height of the overlay band at the bottom of the screen, below the map view.
@@ -327,6 +453,10 @@ public:
     // are cancelled, the cached view is no longer valid and the scroll steps fall to 0.
     void CenterOn(const KXGeoPoint2D& point);
     void CenterOn(const VLElement* element);
+    // The map point under the bus's mouse position: origin + mouse / zoom.
+    void GetMousePositionMap(KXGeoPoint2D& point) const;
+    // The camera follows an actor.
+    bool mbFollowOn = false;
 
     // Scroll (VLEngine_Scroll.cpp) --------------------------------------------------------------
     // The horizontal and vertical scroll steps (0 to 31) into the speed tables.
@@ -337,6 +467,41 @@ public:
     // Refresh (VLEngine_Refresh.cpp) ------------------------------------------------------------
 
 private:
+    // Input on the map (VLEngine_Messages.cpp, VLEngine_Mouse.cpp) -------------------------------
+    void ReceiveSimpleMessage(uint32_t subType, uint32_t parameter);
+    void ReceiveMouseMessage(uint32_t subType, uint32_t parameter);
+    void ReceivePCMessage(uint32_t subType, VLPCInterface* pc, uint32_t parameter);
+    // The left and right events of a button message, each acting when it is exactly one event.
+    void PerformMouseButtons(uint32_t buttons);
+    // Posts a message about a character (or none) to the bus.
+    void PostPC(uint32_t subType, VLPCInterface* pc, uint32_t parameter = 0);
+    // The quick-action messages 1 and 3 for the slot: the recording ends, then the character, or
+    // every character, starts (aborts) the slot when it is in use.
+    void ProcessQuickAction(VLPCInterface* pc, uint16_t slot, bool start);
+    // The character is in the selection; the element is a selected character.
+    bool IsSelected(const VLPCInterface* pc) const { return mlistSelectedPCs.Find(const_cast<VLPCInterface*>(pc), true) >= 0; }
+    bool IsSelectedElement(VLElement* element) const;
+    // The selection as it is now, for walks whose posts may change it.
+    std::vector<VLPCInterface*> GetSelectionCopy() const;
+    // The trajectory preview is computed again.
+    void HideTrajectoryPreview() { mbValidTrajectory = false; }
+    void ClearDrags() {
+        mbLeftDrag = false;
+        mbRightDrag = false;
+        mbDragBoxValid = false;
+    }
+    // The cursor of the ground under the mouse, without a chosen action (sector, door, jump zone).
+    uint16_t ChooseMousePointerForGround(bool& animated, const KXGeoPoint2D& point, bool swordfighting);
+    // A click's element selected (through the bus), or a click on a human recorded for the
+    // character; each remembers the element.
+    void SelectClickedElement(VLElement* element);
+    void RecordClick(VLElement* element, VLPCInterface* pc, uint16_t clickCode);
+    // The cursor of the element's change record for the character.
+    uint16_t GetMouseChangeCursor(VLElement* element, VLPCInterface* pc);
+    // The character's move to the point with the ground mark that follows a launched move.
+    void MoveToPlace(VLPCInterface* pc, VLanimation animation, const KXGeoPoint2D& point, VLSector* sector,
+                     bool recording, bool groundMarks);
+
     // Hands each registry array that the element's kind puts it into to `visit` (the array and
     // the element as that array holds it); a moving scenery element's parts go to `parts`.
     template <typename Visit, typename Parts>

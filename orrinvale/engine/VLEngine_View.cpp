@@ -4,6 +4,7 @@
 
 #include "orrinvale/elements/VLElement.h"
 #include "orrinvale/engine/VLEngine.h"
+#include "orrinvale/engine/VLMessengerInterface.h"
 #include "orrinvale/mapview/VLSpriteInterface.h"
 #include "zozorev/core/KXFloatToInt.h"
 
@@ -52,3 +53,8 @@ void VLEngine::CenterOn(const KXGeoPoint2D& point) {
 }
 
 void VLEngine::CenterOn(const VLElement* element) { CenterOn(element->mpSprite->mpointMap); }
+
+void VLEngine::GetMousePositionMap(KXGeoPoint2D& point) const {
+    const KXGeoPoint2D mouse = mpMessenger != nullptr ? mpMessenger->GetMousePosition() : KXGeoPoint2D();
+    point = KXGeoPoint2D(mpointViewOrigin.x + mouse.x / mfZoom, mpointViewOrigin.y + mouse.y / mfZoom);
+}

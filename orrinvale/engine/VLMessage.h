@@ -45,6 +45,19 @@ enum VLsubTypeSimpleMessage : uint32_t {
 // the same on the right).
 enum VLsubTypeMouseMessage : uint32_t {};
 
+// The button events of a mouse message 3, taken apart by side: each side acts only when exactly
+// one of its events is set.
+struct VLmouseButtons {
+    static constexpr uint32_t LeftEvents = 0x49;
+    static constexpr uint32_t RightEvents = 0x92;
+    static constexpr uint32_t LeftClick = 0x01;
+    static constexpr uint32_t LeftDoubleClick = 0x08;
+    static constexpr uint32_t LeftDrag = 0x40;
+    static constexpr uint32_t RightClick = 0x02;
+    static constexpr uint32_t RightDoubleClick = 0x10;
+    static constexpr uint32_t RightDrag = 0x80;
+};
+
 enum VLsubTypePCMessage : uint32_t {
     MSG_START_MACRO = 1,
     MSG_FIZZLE_MACRO = 2,
@@ -58,6 +71,8 @@ enum VLsubTypePCMessage : uint32_t {
     MSG_DISABLE_CHARACTER = 12,
     MSG_SELECT_CHARACTER = 13,
     MSG_SELECT_CHARACTER_WITH_ECHO = 14,
+    MSG_ADD_CHARACTER = 15,
+    MSG_ADD_CHARACTER_WITH_ECHO = 16,
     MSG_UNSELECT_CHARACTER = 18,
     MSG_SELECT_ACTION = 22,
     MSG_FOCUS_ACTION = 24,

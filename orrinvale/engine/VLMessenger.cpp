@@ -19,13 +19,6 @@ constexpr const char* kSource = "VLMessenger";
 constexpr uint32_t kMouseMoved = 1;
 constexpr uint32_t kMouseLockedDirection = 2;
 constexpr uint32_t kMouseButtons = 3;
-constexpr uint32_t kLeftEvents = 0x49;
-constexpr uint32_t kRightEvents = 0x92;
-constexpr uint32_t kLeftClick = 0x01;
-constexpr uint32_t kLeftDoubleClick = 0x08;
-constexpr uint32_t kLeftDrag = 0x40;
-constexpr uint32_t kRightClick = 0x02;
-constexpr uint32_t kRightDoubleClick = 0x10;
 
 // Simple and PC subtypes without a name of their own.
 constexpr uint32_t kSimpleAddPressed = 13;
@@ -228,16 +221,16 @@ bool VLMessenger::ApplyMouseRule(const VLMessageMouse& message) {
         }
         return false;
     case kMouseButtons: {
-        const uint32_t left = message.mulParameter & kLeftEvents;
-        const uint32_t right = message.mulParameter & kRightEvents;
-        if (left == kLeftClick) {
+        const uint32_t left = message.mulParameter & VLmouseButtons::LeftEvents;
+        const uint32_t right = message.mulParameter & VLmouseButtons::RightEvents;
+        if (left == VLmouseButtons::LeftClick) {
             mbGestureArmed = false;
             if (mbSkipNextClick) {
                 mbSkipNextClick = false;
             } else {
                 Commit();
             }
-        } else if (left == kLeftDoubleClick) {
+        } else if (left == VLmouseButtons::LeftDoubleClick) {
             if (muwChosenActionAtClick != 0) {
                 bool disabled = GetSelectionSize() == 0;
                 const VLEngine* engine = Engine();
@@ -250,12 +243,12 @@ bool VLMessenger::ApplyMouseRule(const VLMessageMouse& message) {
             mbRecordingQuickAction = mbRecordingAtClick;
             mptMouse = mptMouseAtClick;
             mbGestureArmed = false;
-        } else if (left == kLeftDrag && !mbGestureArmed) {
+        } else if (left == VLmouseButtons::LeftDrag && !mbGestureArmed) {
             mMouseWay.Delete();
             mlistTrailIntensity.Destroy();
             mbGestureArmed = true;
         }
-        if (right == kRightClick || right == kRightDoubleClick) muwChosenActionAtClick = 0;
+        if (right == VLmouseButtons::RightClick || right == VLmouseButtons::RightDoubleClick) muwChosenActionAtClick = 0;
         return true;
     }
     default:

@@ -113,6 +113,7 @@ public:
     // Switches ---------------------------------------------------------------------------------
     VLaction GetChosenAction() const override { return VLaction(muwChosenAction); }
     bool IsRecordingQuickAction() const override { return mbRecordingQuickAction; }
+    bool IsRecordingAtClick() const override { return mbRecordingAtClick; }
     uint16_t GetRecordedSlot() const override { return muwRecordedSlot; }
     bool IsModifierAdd() const override { return mbModifierAdd; }
     bool IsModifierView() const override { return mbModifierView; }

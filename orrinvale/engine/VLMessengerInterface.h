@@ -43,6 +43,8 @@ public:
     virtual VLaction GetChosenAction() const = 0;
     // The next order is being recorded into a quick-action slot, and which.
     virtual bool IsRecordingQuickAction() const = 0;
+    // The recording switch as the last commit saved it.
+    virtual bool IsRecordingAtClick() const = 0;
     virtual uint16_t GetRecordedSlot() const = 0;
     // Keys held: add to the selection, view, action suspended.
     virtual bool IsModifierAdd() const = 0;

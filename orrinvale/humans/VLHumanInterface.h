@@ -37,6 +37,11 @@ public:
     virtual bool IsRider() const = 0;
     // The playable character carrying the body, or null.
     virtual VLElement* GetCarrier() const = 0;
+    // Bow shots are waiting to be shot; ClearShootList drops them (true when there were some).
+    virtual bool HasPendingShots() const = 0;
+    virtual bool ClearShootList() = 0;
+    // Holds the drawn bow aimed at the point.
+    virtual void AimWithBowAt(const KXGeoPoint3D& target) = 0;
     // The body leans with the floor under it (after crossing elevation lines).
     virtual void UpdateRoll() = 0;
 };

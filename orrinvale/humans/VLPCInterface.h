@@ -13,6 +13,11 @@ class VLCharacterProfile;
 class VLElement;
 class VLPCDescription;
 class VLPortraitInterface;
+class VLSequence;
+
+// The kind of a quick action stored without sequences: 1 crouch, 2 stand up, 3 a click on an
+// element.
+enum VLquickitos : uint32_t {};
 
 // The glow a teleport leaves: a point and two counters (idle while the first is 0).
 struct VLteleportEffect {
@@ -70,6 +75,30 @@ public:
     // starts with); script zones set it as it walks in and out.
     virtual uint32_t GetProductionZone() const = 0;
     virtual void SetProductionZone(uint32_t zone) = 0;
+    // The hero: first in the selection whenever he is selected.
+    virtual bool IsOrrin() const = 0;
+    // The action the character uses now (0 none).
+    virtual VLaction GetCurrentAction() const = 0;
+    // The action it gets back when its actions are enabled again after a temporary disabling.
+    virtual void SetActionToRestore(VLaction action) = 0;
+    virtual void DisableAllActionsTemp() = 0;
+    virtual void EnableAllActionsTemp() = 0;
+    // Quick actions: three slots of two sequences each, a slot in use when either is set. Start
+    // runs a slot, Abort clears it, DoTetris removes it (the later slots move down).
+    virtual bool IsQuickActionInUse(uint16_t slot) const = 0;
+    virtual void StartQuickAction(uint16_t slot) = 0;
+    virtual void AbortQuickAction(uint16_t slot) = 0;
+    virtual void DoTetris(uint16_t slot) = 0;
+    // Stores a recorded quick action in a slot with its map marker: two sequences (the character
+    // owns them from now on), a crouch or a stand-up, or a click (code 1 or 8) on an element.
+    virtual void SetQuickActionSequence(VLSequence* main, VLSequence* second, uint16_t slot, uint32_t marker) = 0;
+    virtual void SetQuickActionSequence(VLquickitos kind, uint16_t slot, uint32_t marker) = 0;
+    virtual void SetQuickActionSequence(VLquickitos kind, uint16_t slot, uint32_t marker, VLElement* element,
+                                        uint16_t clickCode) = 0;
+    // Frames until a reinforcement is called.
+    virtual void SetReinforcementCountdown(uint16_t frames) = 0;
+    // Appends the element that brings the character back from its posture.
+    virtual void AppendPostureRecovery(VLSequence* sequence) = 0;
 };
 
 // The playable-character queries of an element; null for an element that is not one.

@@ -1,5 +1,6 @@
 #include "tests/support/ElementDoubles.h"
 
+#include "orrinvale/engine/VLSequence.h"
 #include "orrinvale/levelmap/VLSector.h"
 
 namespace zrtest {
@@ -7,5 +8,16 @@ namespace zrtest {
 MobileQueries::MobileQueries() : mpFootprint(new VLSector(0x42)) {}
 
 MobileQueries::~MobileQueries() { delete mpFootprint; }
+
+void PCQueries::SetQuickActionSequence(VLSequence* main, VLSequence* second, uint16_t slot, uint32_t marker) {
+    mvecStored.push_back({VLquickitos(0), slot, marker, nullptr, 0, main, second});
+}
+
+PCQueries::~PCQueries() {
+    for (const Stored& stored : mvecStored) {
+        delete stored.mpMain;
+        delete stored.mpSecond;
+    }
+}
 
 }  // namespace zrtest

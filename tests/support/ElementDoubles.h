@@ -9,6 +9,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "orrinvale/ai/VLNPCInterface.h"
@@ -92,6 +93,13 @@ public:
     void RefreshProducedNoise() override { ++mulNoiseRefreshes; }
     bool IsRider() const override { return mbRider; }
     VLElement* GetCarrier() const override { return mpCarrier; }
+    bool HasPendingShots() const override { return mbPendingShots; }
+    bool ClearShootList() override {
+        const bool had = mbPendingShots;
+        mbPendingShots = false;
+        return had;
+    }
+    void AimWithBowAt(const KXGeoPoint3D& target) override { mvecAims.push_back(target); }
     void UpdateRoll() override { ++mulRollUpdates; }
 
     struct Line {
@@ -109,6 +117,8 @@ public:
     uint32_t mulNoiseRefreshes = 0;
     bool mbRider = false;
     VLElement* mpCarrier = nullptr;
+    bool mbPendingShots = false;
+    std::vector<KXGeoPoint3D> mvecAims;
 };
 
 class PCQueries : public ElementQueries<VLPCInterface> {
@@ -145,6 +155,25 @@ public:
     VLElement* GetCarriedBody() const override { return mpCarriedBody; }
     uint32_t GetProductionZone() const override { return mulProductionZone; }
     void SetProductionZone(uint32_t zone) override { mulProductionZone = zone; }
+    bool IsOrrin() const override { return mbOrrin; }
+    VLaction GetCurrentAction() const override { return meCurrentAction; }
+    void SetActionToRestore(VLaction action) override { meActionToRestore = action; }
+    void DisableAllActionsTemp() override { mvecQuickCalls.push_back("disable"); }
+    void EnableAllActionsTemp() override { mvecQuickCalls.push_back("enable"); }
+    bool IsQuickActionInUse(uint16_t slot) const override { return slot < 3 && mabQuickActionInUse[slot]; }
+    void StartQuickAction(uint16_t slot) override { mvecQuickCalls.push_back("start " + std::to_string(slot)); }
+    void AbortQuickAction(uint16_t slot) override { mvecQuickCalls.push_back("abort " + std::to_string(slot)); }
+    void DoTetris(uint16_t slot) override { mvecQuickCalls.push_back("tetris " + std::to_string(slot)); }
+    void SetQuickActionSequence(VLSequence* main, VLSequence* second, uint16_t slot, uint32_t marker) override;
+    void SetQuickActionSequence(VLquickitos kind, uint16_t slot, uint32_t marker) override {
+        mvecStored.push_back({kind, slot, marker, nullptr, 0, nullptr, nullptr});
+    }
+    void SetQuickActionSequence(VLquickitos kind, uint16_t slot, uint32_t marker, VLElement* element,
+                                uint16_t clickCode) override {
+        mvecStored.push_back({kind, slot, marker, element, clickCode, nullptr, nullptr});
+    }
+    void SetReinforcementCountdown(uint16_t frames) override { muwReinforcementCountdown = frames; }
+    void AppendPostureRecovery(VLSequence*) override { ++mulPostureRecoveries; }
 
     bool mbReinforcementTime = false;
     bool mbInComa = false;
@@ -168,6 +197,29 @@ public:
     VLPortraitInterface* mpPortrait = nullptr;
     VLElement* mpCarriedBody = nullptr;
     uint32_t mulProductionZone = 12;
+    bool mbOrrin = false;
+    VLaction meActionToRestore = VLaction(0);
+    bool mabQuickActionInUse[3] = {false, false, false};
+    // "start 1", "abort 0", "tetris 2", "disable", "enable", in call order.
+    std::vector<std::string> mvecQuickCalls;
+    // A quick action stored: kind 0 for two sequences (owned by the double from then on).
+    struct Stored {
+        VLquickitos meKind;
+        uint16_t muwSlot;
+        uint32_t mulMarker;
+        VLElement* mpElement;
+        uint16_t muwClickCode;
+        VLSequence* mpMain;
+        VLSequence* mpSecond;
+    };
+    std::vector<Stored> mvecStored;
+    uint16_t muwReinforcementCountdown = 0;
+    uint32_t mulPostureRecoveries = 0;
+
+    PCQueries() = default;
+    ~PCQueries() override;
+    PCQueries(const PCQueries&) = delete;
+    PCQueries& operator=(const PCQueries&) = delete;
 };
 
 class NPCQueries : public ElementQueries<VLNPCInterface> {

@@ -45,6 +45,7 @@ public:
     void SetMouseWay(const KXGeoPolyLine2DList&) override { Record("SetMouseWay"); }
     VLaction GetChosenAction() const override { return meChosenAction; }
     bool IsRecordingQuickAction() const override { return mbRecordingQuickAction; }
+    bool IsRecordingAtClick() const override { return mbRecordingAtClick; }
     uint16_t GetRecordedSlot() const override { return muwRecordedSlot; }
     bool IsModifierAdd() const override { return mbModifierAdd; }
     bool IsModifierView() const override { return mbModifierView; }
@@ -72,6 +73,7 @@ public:
     uint32_t mulMouseWay = 0;
     VLaction meChosenAction = VLaction(0);
     bool mbRecordingQuickAction = false;
+    bool mbRecordingAtClick = false;
     uint16_t muwRecordedSlot = 0;
     bool mbModifierAdd = false;
     bool mbModifierView = false;

@@ -45,8 +45,9 @@ protected:
     }
 
     // A playable character of the engine, named for the notes, with its portrait.
-    PC* MakePC(const std::string& name) {
-        PC* pc = Make<PC>();
+    template <typename T = PC>
+    T* MakePC(const std::string& name) {
+        T* pc = Make<T>();
         mmapNames[static_cast<VLPCInterface*>(pc)] = name;
         mvecPortraits.push_back(std::make_unique<zrtest::RecordingPortrait>());
         pc->mpPortrait = mvecPortraits.back().get();

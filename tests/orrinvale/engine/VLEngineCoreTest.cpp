@@ -343,9 +343,10 @@ TEST_F(EngineCoreTest, EngineCommandsWithoutActor) {
     auto* unlock = new VLSequenceElement(1, VLcommand(5), nullptr);
     Manager().LaunchSequenceElement("", 0, lock);
     Manager().LaunchSequenceElement("", 0, unlock);
-    ASSERT_EQ(mBus.mvecMessages.size(), 2u);
+    ASSERT_EQ(mBus.mvecMessages.size(), 3u);
     EXPECT_TRUE(mBus.mvecMessages[0].Is(VLtypeMessageSimple, 28));
-    EXPECT_TRUE(mBus.mvecMessages[1].Is(VLtypeMessageSimple, 29));
+    EXPECT_TRUE(mBus.mvecMessages[1].Is(VLtypeMessagePC, 18)) << "the engine unselects everyone at the lock";
+    EXPECT_TRUE(mBus.mvecMessages[2].Is(VLtypeMessageSimple, 29));
     EXPECT_EQ(lock->meState, 0u);
 
     auto* delay = new VLSequenceElementGeneric(1, VLcommand(11), nullptr);
