@@ -51,6 +51,8 @@ public:
     virtual uint32_t GetCurrentMissionLocation() const = 0;
     virtual uint16_t GetCurrentMissionNewPeasantsMin() const = 0;
     virtual uint16_t GetCurrentMissionNewPeasantsMax() const = 0;
+    // A mission's identifier in its design record (the name of its loading-screen file).
+    virtual std::string GetMissionIdentifier(const VLMission* mission) const = 0;
 
     // The campaign in use (null before one is installed).
     inline static VLCampaignInterface* mpInstance = nullptr;

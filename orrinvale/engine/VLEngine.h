@@ -17,17 +17,20 @@
 #include <cstddef>
 #include <cstdint>
 #include <list>
+#include <memory>
 #include <string>
 #include <unordered_map>
 #include <vector>
 
 #include "orrinvale/engine/VLElementPointers.h"
+#include "orrinvale/engine/VLdisplayPolyLine.h"
 #include "orrinvale/engine/VLReceiverInterface.h"
 #include "orrinvale/engine/VLSequenceManager.h"
 #include "orrinvale/levelmap/VLFastFindGrid.h"
 #include "orrinvale/levelmap/VLLevelMapEngine.h"
 #include "orrinvale/mapview/VLGroundMark.h"
 #include "orrinvale/mapview/VLSpriteBankEngine.h"
+#include "orrinvale/pathfinding/VLHikingGuide.h"
 #include "virtualmachine/IEngineScript.h"
 #include "virtualmachine/KXSimpleVirtualMachine.h"
 #include "zozorev/core/KXArray.h"
@@ -44,6 +47,7 @@ class VLElement;
 class VLElementActor;
 class VLFrameHolder;
 class VLDoor;
+class VLWaypoint;
 class VLHumanInterface;
 class VLLineJump;
 class VLMessage;
@@ -184,6 +188,8 @@ public:
 
     // Owned, made by the constructor.
     VLPathFinderInterface* mpPathFinder = nullptr;
+    // The mission's patrol paths, made with the engine (VLHikingGuide::mpInstance while it lives).
+    std::unique_ptr<VLHikingGuide> mpHikingGuide;
     // "cache.csv", open while the frame-cache statistics are on.
     KXFile mfileCacheStatistics;
 
@@ -464,6 +470,18 @@ public:
     uint16_t muwVerticalScrollStep = 0;
 
     // Overlays (VLEngine_Overlays.cpp) ----------------------------------------------------------
+    // The colours of the bad-path display: a blocked leg or box, and the path's other legs.
+    static constexpr uint16_t kBadColour = 0xF000;
+    static constexpr uint16_t kFineColour = 0x0000;
+    // A box the soldiers' set-up found bad: a record of its four sides, every one bad.
+    void AddBadBoxToDisplay(const KXGeoBoundingBox2D& box);
+    // A patrol path's blocked leg (from waypoint `index` to `index` + 1): the path's record, made
+    // on its first report with a segment per leg, marks the leg bad.
+    void AddBadPathToDisplay(KXArrayAutoDelete<VLWaypoint*>& path, uint16_t index) override;
+    bool GetFirstPCMoveBox(KXGeoBoundingBox2D& box) const override;
+    // The bad boxes and paths in the order they were added; the flag is set when one is added.
+    std::vector<std::unique_ptr<VLdisplayPolyLine>> mvecDisplayPolyLines;
+    uint32_t mulDisplayPolyLineAdded = 0;
     // Refresh (VLEngine_Refresh.cpp) ------------------------------------------------------------
 
 private:

@@ -89,6 +89,7 @@ VLEngine::VLEngine(KXDrawManager* drawManager, VLSoundInterface* sound)
 
     // The level's path finder, unless another maker is in force (tests install their double).
     mpPathFinder = VLPathFinderInterface::mpFactory != nullptr ? VLPathFinderInterface::mpFactory() : VLPathFinder::Make();
+    mpHikingGuide = std::make_unique<VLHikingGuide>();
     // Creation id 0 belongs to the throw preview's projectile.
     gulCreationCounter = 1;
 

@@ -2,6 +2,7 @@
 // unless set, and the data folders. Whether mission scripts run is Toolbox::AreScriptsOn.
 #pragma once
 
+#include <cstdint>
 #include <string>
 
 class VLGlobalOptionsInterface {
@@ -23,6 +24,12 @@ public:
     virtual std::string GetCharactersPath() const = 0;
     // "Data/Animations": the sprite scripts of level animations, in a folder per ambiance.
     virtual std::string GetAnimationsPath() const = 0;
+    // "Data/Interface".
+    virtual std::string GetInterfacePath() const = 0;
+    // The program's version: major, minor and the suffix ("v%d.%d %s" on the loading screen).
+    virtual int32_t GetMajorVersion() const = 0;
+    virtual int32_t GetMinorVersion() const = 0;
+    virtual std::string GetVersionSuffix() const = 0;
 
     // The options in use (null before they are installed).
     inline static VLGlobalOptionsInterface* mpInstance = nullptr;

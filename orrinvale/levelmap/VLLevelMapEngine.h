@@ -5,10 +5,13 @@
 #include <cstdint>
 
 class KXFile;
+class KXGeoBoundingBox2D;
+class VLWaypoint;
 class VLElement;
 class VLElementActor;
 class VLMobileInterface;
 template <typename T> class KXArray;
+template <typename T> class KXArrayAutoDelete;
 
 class VLLevelMapEngine {
 public:
@@ -34,4 +37,11 @@ public:
     virtual void PerformPathFinderStateChange(uint16_t layer, uint16_t state, uint32_t sector, bool bCrush) = 0;
     // The map's background picture changed: the map view draws it whole at the next frame.
     virtual void RequestFullRedraw() = 0;
+    // A patrol path's check found the leg from waypoint `index` to `index` + 1 blocked: the
+    // engine's display of bad paths records the path once and marks the leg. A level without a
+    // world displays nothing.
+    virtual void AddBadPathToDisplay(KXArrayAutoDelete<VLWaypoint*>& /*path*/, uint16_t /*index*/) {}
+    // The move box (relative to its map point) of the mission's first playable character; false,
+    // the box untouched, without one (a level without a world has none).
+    virtual bool GetFirstPCMoveBox(KXGeoBoundingBox2D& /*box*/) const { return false; }
 };

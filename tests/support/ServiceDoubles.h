@@ -88,6 +88,11 @@ public:
     uint32_t GetCurrentMissionLocation() const override { return mulMissionLocation; }
     uint16_t GetCurrentMissionNewPeasantsMin() const override { return muwNewPeasantsMin; }
     uint16_t GetCurrentMissionNewPeasantsMax() const override { return muwNewPeasantsMax; }
+    // The identifier the test gives the mission (mmapMissionIdentifiers), else an empty one.
+    std::string GetMissionIdentifier(const VLMission* mission) const override {
+        const auto found = mmapMissionIdentifiers.find(mission);
+        return found != mmapMissionIdentifiers.end() ? found->second : std::string();
+    }
 
     int32_t malValues[8] = {};
     int32_t mlDescriptionIndex = 0;
@@ -102,6 +107,7 @@ public:
     uint32_t mulMissionLocation = 0;
     uint16_t muwNewPeasantsMin = 0;
     uint16_t muwNewPeasantsMax = 0;
+    std::map<const VLMission*, std::string> mmapMissionIdentifiers;
 };
 
 class ActiveProfileDouble : public VLActiveProfileInterface {
@@ -214,6 +220,10 @@ public:
     std::string GetLevelsPath() const override { return mstrLevelsPath; }
     std::string GetCharactersPath() const override { return mstrCharactersPath; }
     std::string GetAnimationsPath() const override { return mstrAnimationsPath; }
+    std::string GetInterfacePath() const override { return mstrInterfacePath; }
+    int32_t GetMajorVersion() const override { return mlMajorVersion; }
+    int32_t GetMinorVersion() const override { return mlMinorVersion; }
+    std::string GetVersionSuffix() const override { return mstrVersionSuffix; }
 
     bool mbNuke = false;
     bool mbLossCheckOff = false;
@@ -222,6 +232,10 @@ public:
     std::string mstrLevelsPath = "Data/Levels";
     std::string mstrCharactersPath = "Data/Characters";
     std::string mstrAnimationsPath = "Data/Animations";
+    std::string mstrInterfacePath = "Data/Interface";
+    int32_t mlMajorVersion = 1;
+    int32_t mlMinorVersion = 0;
+    std::string mstrVersionSuffix = "demo";
 };
 
 // The script side's table as a plain vector; the element's script slot is its index.

@@ -3,10 +3,13 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 #include "orrinvale/levelmap/VLLevelMapEngine.h"
 #include "tests/support/CallLog.h"
 #include "zozorev/core/KXArray.h"
+#include "zozorev/core/KXArrayAutoDelete.h"
+#include "zozorev/geometry/KXGeoBoundingBox2D.h"
 
 class VLLevelMapEngineDouble : public VLLevelMapEngine, public zrtest::CallLog {
 public:
@@ -22,10 +25,24 @@ public:
         Record("PerformPathFinderStateChange", layer, state, sector, bCrush);
     }
     void RequestFullRedraw() override { Record("RequestFullRedraw"); }
+    // Recorded as "AddBadPathToDisplay(waypoint count, index)"; the paths in mvecBadPaths.
+    void AddBadPathToDisplay(KXArrayAutoDelete<VLWaypoint*>& path, uint16_t index) override {
+        Record("AddBadPathToDisplay", path.GetSize(), index);
+        mvecBadPaths.push_back(&path);
+    }
+    // The box the test gives the first playable character, when it gives one.
+    bool GetFirstPCMoveBox(KXGeoBoundingBox2D& box) const override {
+        if (!mbHasPC) return false;
+        box = mboxPCMove;
+        return true;
+    }
 
     uint32_t mulAmbiance = 1;
     uint32_t mulFrameCounter = 0;
     KXArray<VLMobileInterface*> marrayMobiles;
     KXArray<VLElement*> marrayElements;
     KXArray<VLElementActor*> marrayActors;
+    std::vector<const void*> mvecBadPaths;
+    bool mbHasPC = false;
+    KXGeoBoundingBox2D mboxPCMove;
 };

@@ -13,6 +13,7 @@
 #include "orrinvale/levelmap/VLActorKinds.h"
 #include "orrinvale/levelmap/VLDoor.h"
 #include "orrinvale/levelmap/VLFastFindGrid.h"
+#include "orrinvale/pathfinding/VLHikingGuide.h"
 #include "orrinvale/levelmap/VLGate.h"
 #include "orrinvale/levelmap/VLLevelMapEngine.h"
 #include "orrinvale/levelmap/VLSectorBuilding.h"
@@ -148,6 +149,12 @@ std::string FormatLevelCounts(VLFastFindGrid& grid) {
     out << "patches " << grid.GetPatches().GetSize() << ", reinforcement doors "
         << grid.GetReinforcementDoors().GetSize() << ", locations " << grid.GetScriptObjects().GetSize()
         << " (script points " << points << ", script zones " << grid.GetScriptObjects().GetSize() - points << ")\n";
+    // The mission's patrol paths, read by the loader's hiking guide.
+    if (const VLHikingGuide* guide = VLHikingGuide::mpInstance) {
+        int32_t waypoints = 0;
+        for (uint16_t p = 0; p < guide->GetPathCount(); ++p) waypoints += guide->GetPath(p)->GetSize();
+        out << "patrol paths " << guide->GetPathCount() << " (waypoints " << waypoints << ")\n";
+    }
     return out.str();
 }
 

@@ -60,6 +60,7 @@ private:
     void ReadSearch(Words& words, LevelId& id);
     void ReadArchery(Words& words, LevelId& id);
     void ReadScriptZone(Words& words, LevelId& id);
+    void ReadWaypoint(Words& words);
 
     const Level& mLevel;
     int32_t mlLayers = 0;
@@ -125,6 +126,11 @@ void MissionReader::Read(size_t line, const std::vector<std::string>& all) {
         ReadPlacedPoint(words, line, "point", point);
         mPoints.push_back(mMission.ids.size() - 1);
         mMission.records.scriptPoints.push_back(point);
+    } else if (verb == "patrol") {
+        Declare(words.Next("a name"), line, "patrol").index = static_cast<int32_t>(mMission.records.paths.size());
+        mMission.records.paths.emplace_back();
+    } else if (verb == "waypoint") {
+        ReadWaypoint(words);
     } else if (verb == "scriptzone") {
         ReadScriptZone(words, Declare(words.Next("a name"), line, "scriptzone"));
     } else {
@@ -198,6 +204,29 @@ void MissionReader::ReadScriptZone(Words& words, LevelId& id) {
     mMission.records.scriptZones.push_back(zone);
 }
 
+void MissionReader::ReadWaypoint(Words& words) {
+    ManifestRequire(!mMission.records.paths.empty(), "a waypoint follows its 'patrol' line");
+    PatrolPath& path = mMission.records.paths.back();
+    ManifestRequire(path.waypoints.size() < 256, "a patrol path holds at most 256 waypoints");
+    Waypoint waypoint;
+    const Place place = ParsePlace(words.Next("an area"));
+    // A waypoint names its area by id: the default area has one.
+    waypoint.sector = place.sector == kDefaultArea ? static_cast<uint16_t>(mLevel.Find("outside")->sector) : place.sector;
+    waypoint.layer = place.layer;
+    waypoint.point = ParsePoint(words.Next("a point"));
+    const Options options = ParseOptions(words, {{"commands", -1}, {"script", 1}});
+    ManifestRequire(options.count("commands") == 0 || options.count("script") == 0,
+                    "a waypoint has patrol commands or a script, not both");
+    if (options.count("script") > 0) {
+        waypoint.script = true;
+        waypoint.data = options.at("script")[0];
+    }
+    if (options.count("commands") > 0)
+        for (const std::string& word : options.at("commands"))
+            waypoint.data.push_back(static_cast<char>(ParseManifestInteger(word, 0, 255)));
+    path.waypoints.push_back(waypoint);
+}
+
 void MissionReader::Finish(Mission& mission) {
     // The level's patches make their sectors after the level's own.
     uint32_t sector = mLevel.nextSector + kPatchSectors * static_cast<uint32_t>(mLevel.records.patches.size());
@@ -241,6 +270,7 @@ std::string FormatMissionIds(const Mission& mission) {
         out << id.kind << ' ' << id.name << ':';
         const char* table = id.kind == "reinforcement"                     ? "gate"
                             : id.kind == "point" || id.kind == "scriptzone" ? "location"
+                            : id.kind == "patrol"                           ? "path"
                                                                             : "index";
         if (id.index >= 0) out << ' ' << table << ' ' << id.index;
         if (id.sector >= 0) out << " sector " << id.sector;

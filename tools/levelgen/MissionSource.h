@@ -25,6 +25,12 @@
 //   scriptzone <name> <area> <polygon> [script <class>]
 //                                   a script zone, with the script class that runs its handlers
 //
+//   patrol <name>                   a patrol path (its index in the hiking guide); the waypoint
+//                                   lines after it are its waypoints, in order (256 at most)
+//   waypoint <area> <point> [commands <byte>...] [script <class>]
+//                                   a waypoint with the patrol macro commands (0 to 255 each) or
+//                                   the script class that handles it
+//
 // Patches ("patch") are refused: their scenery animation's record has no writer yet.
 #pragma once
 

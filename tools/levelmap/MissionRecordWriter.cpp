@@ -45,12 +45,17 @@ bool PutScripts(ChunkWriter& out, const Mission& mission) {
 
 bool PutMissionPatches(ChunkWriter& out, const Mission& mission) { return PutPatchChunk(out, mission.patches, false); }
 
+bool PutRail(ChunkWriter& out, const Mission& mission) {
+    return out.Begin("RAIL", 3) && PutPatrolPaths(out, mission.paths) && out.End();
+}
+
 struct ChunkForm {
     const char* mpTag;
     bool (*mpPut)(ChunkWriter&, const Mission&);
 };
 
-constexpr ChunkForm kChunks[] = {{"HIRN", PutTactical}, {"GULP", PutScripts}, {"POUF", PutMissionPatches}};
+constexpr ChunkForm kChunks[] = {{"HIRN", PutTactical}, {"GULP", PutScripts}, {"POUF", PutMissionPatches},
+                                {"RAIL", PutRail}};
 
 }  // namespace
 
@@ -88,6 +93,24 @@ bool PutScriptZone(DataWriter& out, const ScriptZone& zone) {
     if (zone.script.empty()) return true;
     return out.Put(static_cast<uint16_t>(zone.script.size())) &&
            out.PutBytes(zone.script.data(), static_cast<uint32_t>(zone.script.size()));
+}
+
+bool PutWaypoint(DataWriter& out, const Waypoint& waypoint) {
+    if (waypoint.data.size() > 0xFFFF) return out.Fail("waypoint data of more than 65535 bytes");
+    return PutVertex(out, waypoint.point) && out.Put(waypoint.sector) && out.Put(waypoint.layer) &&
+           out.Put(waypoint.script) && out.Put(static_cast<uint16_t>(waypoint.data.size())) &&
+           out.PutBytes(waypoint.data.data(), static_cast<uint32_t>(waypoint.data.size()));
+}
+
+bool PutPatrolPaths(DataWriter& out, const std::vector<PatrolPath>& paths) {
+    if (!PutCount(out, paths.size())) return false;
+    for (const PatrolPath& path : paths) {
+        if (path.waypoints.size() > 256) return out.Fail("a patrol path of more than 256 waypoints");
+        if (!PutCount(out, path.waypoints.size())) return false;
+        for (const Waypoint& waypoint : path.waypoints)
+            if (!PutWaypoint(out, waypoint)) return false;
+    }
+    return true;
 }
 
 const std::vector<std::string>& MissionChunkTags() {

@@ -81,6 +81,21 @@ struct ScriptZone {
     std::string script;
 };
 
+// 11 bytes and the data: the point, the sector id (0xFFFF: none) and layer, then either the patrol
+// macro commands or, with `script`, a script class name (without terminator).
+struct Waypoint {
+    Vertex point;
+    uint16_t sector = 0xFFFF;
+    uint16_t layer = 0;
+    bool script = false;
+    std::string data;
+};
+
+// A patrol path: at most 256 waypoints.
+struct PatrolPath {
+    std::vector<Waypoint> waypoints;
+};
+
 struct Mission {
     std::vector<ReinforcementPoint> reinforcements;
     std::vector<AmbushPoint> ambushes;
@@ -89,6 +104,7 @@ struct Mission {
     std::vector<ScriptPoint> scriptPoints;
     std::vector<ScriptZone> scriptZones;
     std::vector<Patch> patches;
+    std::vector<PatrolPath> paths;
 };
 
 bool PutReinforcementPoint(DataWriter& out, const ReinforcementPoint& point);
@@ -99,12 +115,18 @@ bool PutScriptPoint(DataWriter& out, const ScriptPoint& point);
 // Refuses a class name of more than 65535 bytes.
 bool PutScriptZone(DataWriter& out, const ScriptZone& zone);
 
+// Refuses data of more than 65535 bytes.
+bool PutWaypoint(DataWriter& out, const Waypoint& waypoint);
+// The u16 path count and each path (u16 waypoint count and the records); refuses a path of more
+// than 256 waypoints.
+bool PutPatrolPaths(DataWriter& out, const std::vector<PatrolPath>& paths);
+
 // One of the level map's chunks of the mission, header and content, by its tag ("HIRN", "GULP",
 // "POUF"); false for another tag.
 bool PutMissionChunk(ChunkWriter& out, const Mission& mission, const std::string& tag);
 // The tags of those chunks in the order of the file.
 const std::vector<std::string>& MissionChunkTags();
-// "DUTY" 2 holding the three chunks in order.
+// "DUTY" 2 holding the four chunks in order.
 bool PutMission(ChunkWriter& out, const Mission& mission);
 // The whole file at `path`; false with the reason.
 bool WriteMission(const std::string& path, const Mission& mission, std::string& error);

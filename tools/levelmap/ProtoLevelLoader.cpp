@@ -3,6 +3,7 @@
 #include "orrinvale/elements/VLElement.h"
 #include "orrinvale/levelmap/VLFastFindGrid.h"
 #include "orrinvale/levelmap/VLSector.h"
+#include "orrinvale/pathfinding/VLHikingGuide.h"
 #include "orrinvale/pathfinding/VLPathFinder.h"
 #include "orrinvale/pathfinding/VLSightObstacle.h"
 #include "zozorev/core/KXError.h"
@@ -36,10 +37,11 @@ constexpr GridReader kMissionReaders[] = {
 };
 
 // Walks the chunks of the top chunk in file order: "STAT" (with a path finder: the proto-level),
-// the patches ("TUPO", "POUF") and the chunks of `readers`; another chunk is skipped with a report.
+// the patches ("TUPO", "POUF"), the patrol paths ("RAIL", with a guide: the mission) and the chunks
+// of `readers`; another chunk is skipped with a report.
 template <size_t Count>
 void ReadTopChunk(KXFile& file, const char* top, const GridReader (&readers)[Count], VLFastFindGrid& grid,
-                  VLPathFinder* pathFinder, KXList<VLElement*>& elements) {
+                  VLPathFinder* pathFinder, VLHikingGuide* guide, KXList<VLElement*>& elements) {
     const char* kind = pathFinder != nullptr ? "proto-level" : "mission";
     Toolbox::ChunkStart(file, top, 2);
     while (Toolbox::ChunkBytesLeft(file) > 0) {
@@ -49,6 +51,10 @@ void ReadTopChunk(KXFile& file, const char* top, const GridReader (&readers)[Cou
             grid.InitializeMotionObstaclesFromProtoStream(file, pathFinder);
             pathFinder->InitializeGraphFromProtoStream(file);
             Toolbox::ChunkEnd(file);
+            continue;
+        }
+        if (tag == "RAIL" && guide != nullptr) {
+            guide->LoadAllPathesFromMissionStream(file);
             continue;
         }
         if (tag == "TUPO" || tag == "POUF") {
@@ -79,10 +85,12 @@ ProtoLevelLoader::ProtoLevelLoader(const Options& options) : mOptions(options) {
     mpGrid->SizeMap(options.width, options.height);
     mpGrid->SetDefaultMaterial(options.defaultMaterial);
     mpPathFinder = std::make_unique<VLPathFinder>();
+    mpHikingGuide = std::make_unique<VLHikingGuide>();
 }
 
 ProtoLevelLoader::~ProtoLevelLoader() {
     // The path finder's motion areas name the grid's sectors.
+    mpHikingGuide.reset();
     mpPathFinder.reset();
     mpGrid.reset();
     for (int32_t i = 0; i < mlistElements.GetSize(); ++i) delete mlistElements[i];
@@ -115,11 +123,11 @@ void ProtoLevelLoader::Load(const std::string& level, const std::string& mission
 }
 
 void ProtoLevelLoader::ReadProtoLevel(KXFile& file) {
-    ReadTopChunk(file, "MEUH", kGridReaders, *mpGrid, mpPathFinder.get(), mlistElements);
+    ReadTopChunk(file, "MEUH", kGridReaders, *mpGrid, mpPathFinder.get(), nullptr, mlistElements);
 }
 
 void ProtoLevelLoader::ReadMission(KXFile& file) {
-    ReadTopChunk(file, "DUTY", kMissionReaders, *mpGrid, nullptr, mlistElements);
+    ReadTopChunk(file, "DUTY", kMissionReaders, *mpGrid, nullptr, mpHikingGuide.get(), mlistElements);
 }
 
 void ProtoLevelLoader::Finish() { mpGrid->Finalize(); }

@@ -8,7 +8,7 @@
 //
 // Like the engine, it sets the sector and sight obstacle counters back to 0 before it makes its
 // grid, and holds the grid, the path finder and the patches' scenery elements for its life (one
-// loader at a time). The mission's tactical tables go to the AI in use (VLAIInterface), if any.
+// loader at a time), and the mission's patrol paths in a hiking guide. The mission's tactical tables go to the AI in use (VLAIInterface), if any.
 #pragma once
 
 #include <cstdint>
@@ -22,6 +22,7 @@
 class KXFile;
 class VLFastFindGrid;
 class VLMobileInterface;
+class VLHikingGuide;
 class VLPathFinder;
 
 class ProtoLevelLoader : public VLLevelMapEngine {
@@ -58,6 +59,8 @@ public:
 
     VLFastFindGrid& GetGrid() { return *mpGrid; }
     VLPathFinder& GetPathFinder() { return *mpPathFinder; }
+    // The mission's patrol paths ("RAIL"), the guide's instance while the loader lives.
+    VLHikingGuide& GetHikingGuide() { return *mpHikingGuide; }
 
     // The scenery elements of the patches read, which the loader owns.
     const KXList<VLElement*>& GetElements() const { return mlistElements; }
@@ -80,4 +83,5 @@ private:
     KXList<VLElement*> mlistElements;
     std::unique_ptr<VLFastFindGrid> mpGrid;
     std::unique_ptr<VLPathFinder> mpPathFinder;
+    std::unique_ptr<VLHikingGuide> mpHikingGuide;
 };

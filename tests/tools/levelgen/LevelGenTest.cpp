@@ -16,6 +16,8 @@
 #include "orrinvale/levelmap/VLSectorMotionArea.h"
 #include "orrinvale/levelmap/VLSectorPlane.h"
 #include "orrinvale/levelmap/VLSectorDoor.h"
+#include "orrinvale/pathfinding/VLHikingGuide.h"
+#include "orrinvale/pathfinding/VLWaypoint.h"
 #include "tests/orrinvale/levelmap/LevelMapFixture.h"
 #include "tests/orrinvale/levelmap/ProtoLevelFixture.h"
 #include "tests/support/SeedCorpus.h"
@@ -237,6 +239,17 @@ TEST_F(LevelGenTest, MissionSourceFaultsNameTheirLine) {
         {"scriptzone z yard 0,0 10,0\n", "line 1: a polygon needs 3 points or more"},
         {"scriptzone z yard 0,0 10,0 10,10 script\n", "line 1: missing script"},
         {"fountain f yard\n", "line 1: unknown record 'fountain'"},
+        {"waypoint yard 1,1\n", "line 1: a waypoint follows its 'patrol' line"},
+        {"patrol p\nwaypoint yard 1,1 commands 1 script Round\n",
+         "line 2: a waypoint has patrol commands or a script, not both"},
+        {"patrol p\nwaypoint yard 1,1 commands 256\n", "line 2: not a number in range: '256'"},
+        {"patrol p\nwaypoint well 1,1\n", "line 2: 'well' names a block of the level, not an area"},
+        {"patrol p\n" + [] {
+             std::string lines;
+             for (int i = 0; i < 257; ++i) lines += "waypoint yard 1,1\n";
+             return lines;
+         }(),
+         "line 258: a patrol path holds at most 256 waypoints"},
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.source);
@@ -249,6 +262,62 @@ TEST_F(LevelGenTest, MissionSourceFaultsNameTheirLine) {
     std::string error;
     EXPECT_FALSE(levelgen::ReadLevelSource("layers 1\npatch p\n", withPatch, error));
     EXPECT_EQ(error, std::string("line 2: ") + levelgen::kPatchRefusal);
+}
+
+TEST_F(LevelGenTest, PatrolPathsAreWrittenAsTheHikingGuideReadsThem) {
+    mLevel = Generate(kMissionLevel);
+    Write(mLevel.records);
+    levelgen::Mission mission;
+    std::string error;
+    ASSERT_TRUE(levelgen::ReadMissionSource("patrol round\n"
+                                            "waypoint yard 100,120 commands 3 0 255\n"
+                                            "waypoint loft 150,160\n"
+                                            "waypoint outside -20,700 script Round\n"
+                                            "patrol empty\n"
+                                            "patrol short\n"
+                                            "waypoint yard@1 5,6\n",
+                                            mLevel, mission, error))
+        << error;
+    ASSERT_TRUE(levelrecords::WriteMission("mission.vlm", mission.records, error)) << error;
+    EXPECT_EQ(mission.Find("short")->index, 2);
+    EXPECT_NE(levelgen::FormatMissionIds(mission).find("patrol empty: path 1\n"), std::string::npos);
+
+    Toolbox::SetScriptsSwitch([] { return false; });
+    mpLoader = std::make_unique<ProtoLevelLoader>(Options());
+    mpLoader->Load("level.vlp", "mission.vlm");
+    Toolbox::SetScriptsSwitch(nullptr);
+    const VLHikingGuide& guide = mpLoader->GetHikingGuide();
+    ASSERT_EQ(guide.GetPathCount(), 3);
+    ASSERT_EQ(guide.GetPath(0)->GetSize(), 3);
+    EXPECT_EQ(guide.GetPath(1)->GetSize(), 0);
+    const VLFastFindGrid& grid = mpLoader->GetGrid();
+    const struct {
+        int path, index;
+        int16_t x, y;
+        const char* area;
+        uint16_t layer;
+        bool script;
+        std::string data;
+    } rows[] = {
+        {0, 0, 100, 120, "yard", 0, false, std::string("\x03\x00\xFF", 3)},
+        {0, 1, 150, 160, "loft", 1, false, ""},
+        {0, 2, -20, 700, "outside", 0, true, "Round"},
+        {2, 0, 5, 6, "yard", 1, false, ""},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(std::to_string(row.path) + "/" + std::to_string(row.index));
+        const VLWaypoint& waypoint = *(*guide.GetPath(static_cast<uint16_t>(row.path)))[row.index];
+        EXPECT_EQ(waypoint.msX, row.x);
+        EXPECT_EQ(waypoint.msY, row.y);
+        EXPECT_EQ(waypoint.mpSector, grid.GetSectorById(static_cast<uint16_t>(Id(row.area).sector)));
+        EXPECT_NE(waypoint.mpSector, nullptr);
+        EXPECT_EQ(waypoint.musLayer, row.layer);
+        EXPECT_EQ(waypoint.mbIsScript, row.script);
+        EXPECT_EQ(waypoint.musDataLength, row.data.size());
+        EXPECT_EQ(row.script ? waypoint.mpcScriptClass : std::string(waypoint.mpucCommands.begin(), waypoint.mpucCommands.end()),
+                  row.data);
+    }
+    EXPECT_NE(levelgen::FormatLevelCounts(mpLoader->GetGrid()).find("patrol paths 3 (waypoints 4)\n"), std::string::npos);
 }
 
 TEST_F(LevelGenTest, TheDemoMissionIsWrittenTheSameEveryTimeAndLoadsThroughTheChecker) {
@@ -276,6 +345,8 @@ TEST_F(LevelGenTest, TheDemoMissionIsWrittenTheSameEveryTimeAndLoadsThroughTheCh
     EXPECT_NE(report.find("patches 0, reinforcement doors 1, locations 4 (script points 2, script zones 2)\n"),
               std::string::npos)
         << report;
+    EXPECT_NE(report.find("patrol paths 1 (waypoints 4)\n"), std::string::npos) << report;
+    EXPECT_NE(ids.find("patrol yard-round: path 0\n"), std::string::npos) << ids;
     EXPECT_EQ(RunTool(levelgen::MissionGenMain, {"levelgen", "x.vlm", source, "--levels", level}), 2);
     EXPECT_EQ(RunTool(levelgen::MissionGenMain, {"levelgen", "x.vlm", source, "--level", "missing.level"}), 1);
 }

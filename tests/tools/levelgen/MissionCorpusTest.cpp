@@ -71,6 +71,34 @@ protected:
     }
 };
 
+TEST_F(MissionCorpusTest, ThePatrolPathsSeedsAreWhatTheWritersMake) {
+    zrtest::SeedCorpus corpus("PatrolPaths");
+    const levelgen::Level demo = Generate(SourceText("demo/levels/thornbury.level"));
+    Write(demo.records, "demo.vlp");
+    const Mission mission = ReadMission(demo, SourceText("demo/levels/thornbury.mission")).records;
+    WriteMission(mission, "demo.vlm");
+    Concatenate("thornbury", {"demo.vlp", "demo.vlm"});
+    corpus.Check("thornbury");
+    const struct {
+        const char* name;
+        void (*change)(Mission&);
+    } changed[] = {
+        {"waypoint-in-no-sector", [](Mission& m) { m.paths[0].waypoints[1].sector = 999; }},
+        {"script-waypoint", [](Mission& m) {
+             m.paths[0].waypoints[2].script = true;
+             m.paths[0].waypoints[2].data = "Round";
+         }},
+        {"two-paths", [](Mission& m) { m.paths.push_back(m.paths[0]); }},
+    };
+    for (const auto& seed : changed) {
+        Mission copy = mission;
+        seed.change(copy);
+        WriteMission(copy, "changed.vlm");
+        Concatenate(seed.name, {"demo.vlp", "changed.vlm"});
+        corpus.Check(seed.name);
+    }
+}
+
 TEST_F(MissionCorpusTest, TheMissionChunksSeedsAreWhatTheWritersMake) {
     zrtest::SeedCorpus corpus("MissionChunks");
     const levelgen::Level demo = Generate(SourceText("demo/levels/thornbury.level"));
