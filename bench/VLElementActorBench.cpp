@@ -9,12 +9,10 @@
 #include <vector>
 
 #include "bench/AllocationCounter.h"
+#include "bench/IdleActors.h"
 #include "orrinvale/elements/VLElementActor.h"
-#include "orrinvale/elements/VLElementLinks.h"
 #include "orrinvale/engine/VLEngine.h"
 #include "tests/support/ElementDoubles.h"
-#include "tests/support/ScriptedSprite.h"
-#include "tests/support/SyncPathFinder.h"
 
 namespace {
 
@@ -24,23 +22,10 @@ constexpr int32_t kActors = 300;
 class IdleWorld {
 public:
     IdleWorld() {
-        zrtest::ScriptedSprite::Install();
-        zrtest::SyncPathFinder::Install();
-        mpEngine = std::make_unique<VLEngine>(nullptr, nullptr);
+        mpEngine = idleactors::MakeEngine();
         for (int32_t i = 0; i < kActors; ++i) {
             auto* actor = new zrtest::TestActor();
-            mpEngine->AddElement(actor, false, true);
-            zrtest::ScriptedSprite& sprite = zrtest::ScriptedSprite::Of(*actor);
-            // The stand at ease and the two idle animations, of different lengths so that the
-            // actors drift apart.
-            for (uint32_t animation : {0u, 1u, 3u, 4u}) {
-                zrtest::ScriptedSprite::Animation row;
-                row.muwFrames = static_cast<uint16_t>(6 + (i + animation) % 7);
-                row.muwEffectFrame = 2;
-                sprite.SetAnimation(VLanimation(animation), row);
-            }
-            sprite.mpointMap = KXGeoPoint2D(static_cast<float>(64 + i % 20 * 30), static_cast<float>(64 + i / 20 * 30));
-            sprite.mulPositionValidity = VLPositionInterface::ValidMap;
+            idleactors::AddIdle(*mpEngine, actor, i);
             mvecActors.push_back(actor);
         }
         // Each launches its idle element and plays its stand at ease into the idle orders.
@@ -51,8 +36,7 @@ public:
     }
     ~IdleWorld() {
         mpEngine.reset();
-        VLPathFinderInterface::ResetFactory();
-        VLElementLinks::Reset();
+        idleactors::Release();
     }
 
     void Tick() {

@@ -1,15 +1,23 @@
-// The AI's level-wide side (VLArtificialIntelligence and the NPCs' statics) as the world uses
-// it.
+// The AI's level-wide side (VLArtificialIntelligence's statics and the calls that reach every
+// NPC) as the world uses it.
 #pragma once
 
 #include <cstdint>
 
+#include "orrinvale/ai/VLStimulus.h"
+
 class KXFile;
 class VLAmbushPoint;
+class VLElement;
+class VLElementActor;
+class VLElementActorHuman;
 class VLSectorArchery;
 class VLSeekPoint;
 class VLSeekPointDirection;
 template <typename T> class KXArray;
+
+// What an NPC detects an element as (1 a body).
+enum VLdetectableType : uint32_t {};
 
 class VLAIInterface {
 public:
@@ -23,6 +31,19 @@ public:
     virtual void SetUniversalFrameCounter(uint32_t& counter) = 0;
     // Every brain's part of a save game.
     virtual bool SerializeAllAI(KXFile& file) = 0;
+
+    // VLElementActorNPC::Noise: a noise of the kind at a place and height, heard by every NPC
+    // able to hear it (the emitter may be null).
+    virtual void Noise(VLnoiseType type, VLposition& position, float height, VLElementActor* emitter) = 0;
+    // Every NPC gets the element as a detectable of the type (a body also marks the human's
+    // mbBodyDetectable).
+    virtual void AddDetectableForAllNPC(VLElement* element, VLdetectableType type) = 0;
+    virtual void AddBeggarForAllIntelligentSeekingSoldiers(VLElementActorHuman* beggar) = 0;
+    // The level holds soldiers of the royal camp, of the other camp.
+    virtual bool AreThereRoyalistSoldiers() const = 0;
+    virtual bool AreThereMorvanistSoldiers() const = 0;
+    // The soldiers' sight debug mode (playable characters drawn at alpha 50).
+    virtual bool IsGoldenEyeMode() const = 0;
 
     // The level-wide tables of the mission's tactical map (VLArtificialIntelligence's statics),
     // filled by the level map's readers of the mission file. The tables own their entries.

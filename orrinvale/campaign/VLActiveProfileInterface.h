@@ -12,6 +12,8 @@ public:
 
     // 0 the most lenient, 1, 2.
     virtual uint16_t GetDifficulty() const = 0;
+    // How often characters speak (the talk level of the options).
+    virtual uint16_t GetTalkLevel() const = 0;
     // The resolution.
     virtual float GetScreenWidth() const = 0;
     virtual float GetScreenHeight() const = 0;

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+class KXFile;
 class VLCharacterProfile;
 class VLElement;
 class VLElementBonus;
@@ -38,6 +39,13 @@ public:
     virtual void AddNewPeasantToGang(uint16_t peasant) = 0;
     // A free peasant of that profile, or null.
     virtual VLPCDescription* GetRandomPeasantFromGang(const VLCharacterProfile* profile) = 0;
+    // The gang member of that profile (null when the gang has none); a description joins the
+    // characters, or leaves the gang.
+    virtual VLPCDescription* GetCharacter(const VLCharacterProfile* profile) = 0;
+    virtual void AddToCharacters(VLPCDescription* description) = 0;
+    virtual void RemoveFromGang(VLPCDescription* description) = 0;
+    // A description pointer in a save stream; false after a report.
+    virtual bool SerializePCDescriptionPointer(KXFile& file, VLPCDescription*& description) = 0;
     // The flag that AddNewPeasantToGang sets when a reservist comes back.
     virtual bool IsReservistReturned() const = 0;
     virtual void SetReservistReturned(bool returned) = 0;

@@ -222,7 +222,13 @@ void VLElementActorAnimal::GetRestless() {
     if (!IsSkittish()) {
         return;
     }
-    // The noise of the species (marrRestlessNoise) is for the NPCs to hear once they listen.
+    if (VLAIInterface* ai = VLAIInterface::mpInstance) {
+        VLSpriteInterface& me = *mpSprite;
+        me.ComputePositionAll();
+        VLposition at;
+        me.GetPosition(at);
+        ai->Noise(VLnoiseType(marrRestlessNoise[Species()]), at, me.mvPosition3D.z, nullptr);
+    }
     mulState = 1;
     Think(Stimulus(0));
 }

@@ -6,6 +6,8 @@
 #include <cmath>
 
 #include "orrinvale/ai/VLAIInterface.h"
+#include "orrinvale/ai/VLNPCInterface.h"
+#include "orrinvale/ai/VLStimulus.h"
 #include "orrinvale/elements/VLElementActor.h"
 #include "orrinvale/engine/VLOrder.h"
 #include "orrinvale/engine/VLSequence.h"
@@ -33,7 +35,10 @@ constexpr uint32_t kSeekSpritePoint = 0x400;
 constexpr uint32_t kRunStop156 = 0x1000;
 constexpr uint32_t kGroundLengths = 0x10000;
 constexpr uint32_t kBesideProtector = 0x20000;
+constexpr uint32_t kWarnSought = 0x40000;
 constexpr uint32_t kPlaceInBuilding = 0x80000;
+// The stimulus of a soldier or civilian warned that a seeker comes close.
+constexpr uint32_t kWarningStimulus = 70;
 
 // Distances measured on the ground: y scaled up.
 constexpr float kGroundYScale = 1.7434468f;
@@ -174,14 +179,29 @@ void VLElementActor::RefreshSeek(VLElement* sought, VLanimation animation) {
     } else if (soughtActor != nullptr) {
         const uint32_t t = soughtActor->mulActionState;
         const uint32_t s = mulActionState;
+        const float d2 = mfSeekDistance * mfSeekDistance;
+        float warning = 0.0f;
         if (t == 2 && (s == 2 || s == 3)) {
             distance = mfSeekDistance * 0.5f;
             speed = 1.2f;
+            warning = 4.0f * d2;
         } else if (t == 3 && s == 2) {
             distance = mfSeekDistance * 0.5f;
+            warning = 4.0f * d2;
         } else if (t == 3 && s == 3) {
             distance = 1.0f;
             speed = 1.2f;
+            warning = 9.0f * d2;
+        }
+        VLNPCInterface* npc = AsNPC(sought);
+        if ((flags & kWarnSought) != 0 && warning > 0.0f && npc != nullptr) {
+            me.ComputePositionAll();
+            sought->mpSprite->ComputePositionAll();
+            const KXGeoVector3D gap = sought->mpSprite->mvPosition3D - me.mvPosition3D;
+            if (gap.x * gap.x + gap.y * gap.y + gap.z * gap.z < warning) {
+                VLStimulus stimulus = MakeStimulus(VLstimulusType(kWarningStimulus));
+                npc->Think(stimulus);
+            }
         }
     }
     KXGeoBoundingBox2D box = me.GetMoveBox(me.mulPosture) + KXGeoVector2D(goal);

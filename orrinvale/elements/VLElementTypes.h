@@ -42,6 +42,9 @@ enum VLframeProgression : uint32_t {};
 // How a sprite moves along a motion order.
 enum VLmotionMethod : uint32_t {};
 
+// A strike of a sword's profile, 0 to 9; 11 none; 12 and 13 the blows of the two feints.
+enum VLswordStrike : uint32_t {};
+
 // The ground under a thing: 0 ground, 1 wood, 2 stone, 3 grass, 4 leaves, 5 water, 6 bush,
 // 7 ice; impacts also use 8 (a hole) and 9 (no particular material). The level map names the
 // values (orrinvale/levelmap/VLSectorMaterial.h); the alias is repeated here, as the same type,

@@ -45,6 +45,7 @@ class KXGeoBoundingBox2D;
 class KXResourceManager;
 class VLElement;
 class VLElementActor;
+class VLElementActorHuman;
 class VLFrameHolder;
 class VLDoor;
 class VLWaypoint;
@@ -277,6 +278,12 @@ public:
     // and 10, launched in the order of the pairs of marrayElements (the later element first,
     // then its partners from the later down).
     void CheckForCollision();
+    // The bookkeeping of bodies lying on top of each other, when a human lies down (bLyingDown)
+    // or gets up; nothing in a building sector. Lying down: the body's anti-collision is switched
+    // off when it blocks a door, and it and every lying body within 50 on its layer and sector are
+    // marked as overlapping (mbIntersectingCorpse). Getting up: every marked lying body within 50
+    // is looked at again as lying down, and the human's exemption and mark are cleared.
+    void UpdateIntersectingCorpses(VLElementActorHuman* human, bool bLyingDown);
 
     // Loading (VLEngine_Loading.cpp) -----------------------------------------------------------
     std::string mstrMissionName;

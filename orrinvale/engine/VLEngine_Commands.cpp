@@ -1,5 +1,6 @@
 // The commands the engine carries out itself (those of elements without actor and the
-// immediate ones), and the world services: contact damage from moving scenery.
+// immediate ones), and the world services: contact damage from moving scenery, bodies lying on
+// top of each other.
 #include "orrinvale/elements/VLElement.h"
 #include "orrinvale/elements/VLMobileInterface.h"
 #include "orrinvale/engine/VLEngine.h"
@@ -7,6 +8,7 @@
 #include "orrinvale/engine/VLMessengerInterface.h"
 #include "orrinvale/engine/VLSequenceElementDamage.h"
 #include "orrinvale/engine/VLSequenceElementGeneric.h"
+#include "orrinvale/humans/VLElementActorHuman.h"
 #include "orrinvale/humans/VLPCInterface.h"
 #include "orrinvale/levelmap/VLSector.h"
 #include "orrinvale/mapview/VLSpriteInterface.h"
@@ -156,5 +158,45 @@ void VLEngine::CheckForCollision() {
                 touch(mvecCollisionHumans[k].mpElement, cart);
             }
         }
+    }
+}
+
+void VLEngine::UpdateIntersectingCorpses(VLElementActorHuman* human, bool bLyingDown) {
+    const VLSpriteInterface& sprite = *human->mpSprite;
+    if (sprite.mpSector != nullptr && sprite.mpSector->IsOfType(VLsectorTypeBuilding)) {
+        return;
+    }
+    // The other humans lying within 50 on the human's layer and sector.
+    const auto forEachNeighbour = [&](auto visit) {
+        for (int32_t i = 0; i < marrayActors.GetSize(); ++i) {
+            VLElementActorHuman* other = AsHumanActor(marrayActors[i]);
+            if (other == nullptr || other == human) {
+                continue;
+            }
+            const VLSpriteInterface& body = *other->mpSprite;
+            const uint32_t posture = body.mulPosture;
+            const bool lying = posture == 3 || posture == 12 || posture == 13 || posture == 17 || posture == 18;
+            const KXGeoVector2D apart = body.mpointMap - sprite.mpointMap;
+            if (lying && body.musLayer == sprite.musLayer && body.mpSector == sprite.mpSector &&
+                apart.SquareNorm(1.0f) < 2500.0f) {
+                visit(other);
+            }
+        }
+    };
+    if (bLyingDown) {
+        human->DisableAnticollisionIffBlockingDoor();
+        human->mbIntersectingCorpse = false;
+        forEachNeighbour([human](VLElementActorHuman* other) {
+            other->mbIntersectingCorpse = true;
+            human->mbIntersectingCorpse = true;
+        });
+    } else {
+        forEachNeighbour([this](VLElementActorHuman* other) {
+            if (other->mbIntersectingCorpse) {
+                UpdateIntersectingCorpses(other, true);
+            }
+        });
+        human->mbAnticollisionDisabled = false;
+        human->mbIntersectingCorpse = false;
     }
 }

@@ -2,25 +2,12 @@
 
 #include "orrinvale/engine/VLElementPointers.h"
 #include "orrinvale/engine/VLSaveFields.h"
-#include "orrinvale/humans/VLSwordInterface.h"
+#include "orrinvale/humans/VLSword.h"
 #include "zozorev/core/KXFile.h"
 
 namespace {
 
 const char* const kSource = "VLSequenceElementDamage";
-
-// The sword pointer form; without the weapons installed, only the form of no sword.
-bool SerializeSword(VLSaveFields& fields, VLSword*& sword) {
-    if (VLSwordInterface::mpInstance != nullptr) {
-        return VLSwordInterface::mpInstance->SerializePointer(fields.GetFile(), sword);
-    }
-    bool present = sword != nullptr;
-    if (!fields.Bool(present)) {
-        return false;
-    }
-    // A sword cannot be written or read without the weapons.
-    return !present || fields.Fail();
-}
 
 }  // namespace
 
@@ -56,8 +43,14 @@ VLSequenceElementDamage::VLSequenceElementDamage(uint16_t level, VLcommand comma
                                                  VLElement* origin, VLSword* sword, VLswordStrike strike)
     : VLSequenceElement(KindDamage, level, command, victim), mpOrigin(origin), mpSword(sword), meSwordStrike(strike) {}
 
+VLSequenceElementDamage::~VLSequenceElementDamage() = default;
+
 VLSequenceElement* VLSequenceElementDamage::CreateCopy() {
     auto* copy = new VLSequenceElementDamage(muwLevel, meCommand, mpActor, mpOrigin, mpSword, meSwordStrike);
+    if (mpOwnedSword != nullptr) {
+        copy->mpOwnedSword = std::make_unique<VLSword>(*mpOwnedSword);
+        copy->mpSword = copy->mpOwnedSword.get();
+    }
     copy->Copy(this);
     copy->muwDamage = muwDamage;
     copy->muwConcussionDamage = muwConcussionDamage;
@@ -71,7 +64,17 @@ bool VLSequenceElementDamage::Serialize(KXFile& file, bool links) {
         return false;
     }
     VLSaveFields fields(file, kSource);
-    return fields.Bool(mbHitHarder) && fields.Value(meSwordStrike) && fields.Value(muwConcussionDamage) &&
-           fields.Value(muwDamage) && SerializeElementPointerForEngine(file, &mpOrigin) &&
-           SerializeSword(fields, mpSword) && SerializeElementPointerForEngine(file, &mpArrow);
+    if (!fields.Bool(mbHitHarder) || !fields.Value(meSwordStrike) || !fields.Value(muwConcussionDamage) ||
+        !fields.Value(muwDamage) || !SerializeElementPointerForEngine(file, &mpOrigin)) {
+        return false;
+    }
+    if (!file.IsLoading()) {
+        if (!VLSword::SerializePointer(file, mpSword)) return false;
+    } else {
+        VLSword* read = nullptr;
+        if (!VLSword::SerializePointer(file, read)) return false;
+        mpOwnedSword.reset(read);
+        mpSword = read;
+    }
+    return SerializeElementPointerForEngine(file, &mpArrow);
 }

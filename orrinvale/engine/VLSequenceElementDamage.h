@@ -1,17 +1,16 @@
 // A damage element (kind 1): brings a hurt to its actor, the victim. Every hit, fall, push,
 // arrow, sword strike and scripted pain reaches its victim this way: the life points to take
 // (muwDamage), the concussion to add (muwConcussionDamage), who caused it, and for a sword
-// strike the sword and the strike, for an arrow hit the arrow.
+// strike the sword and the strike, for an arrow hit the arrow. The sword is the striker's; one
+// read from a save stream (a sword is a view on its design record) belongs to the element.
 #pragma once
 
 #include <cstdint>
+#include <memory>
 
 #include "orrinvale/engine/VLSequenceElement.h"
 
 class VLSword;
-
-// A strike of a sword's profile, 0 to 9; 11 none.
-enum VLswordStrike : uint32_t {};
 
 class VLSequenceElementDamage : public VLSequenceElement {
 public:
@@ -33,6 +32,9 @@ public:
     VLSequenceElementDamage(uint16_t level, VLcommand command, VLElement* victim, VLElement* origin, VLSword* sword,
                             VLswordStrike strike);
 
+    // Deletes the sword it read from a save stream.
+    ~VLSequenceElementDamage() override;
+
     VLSequenceElement* CreateCopy() override;
     bool Serialize(KXFile& file, bool links) override;
 
@@ -52,4 +54,8 @@ public:
     VLswordStrike meSwordStrike = NoStrike;
     // The arrow projectile of an arrow hit.
     VLElement* mpArrow = nullptr;
+
+private:
+    // A sword read from a save stream (mpSword is it), or given to a copy of such an element.
+    std::unique_ptr<VLSword> mpOwnedSword;
 };

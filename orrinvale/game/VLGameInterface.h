@@ -12,6 +12,7 @@ class VLMenuBuyBlazons;
 class VLMenuCampaignMap;
 class VLMenuMissionDescription;
 class VLPCInterface;
+class VLPortraitInterface;
 
 class VLGameInterface {
 public:
@@ -30,12 +31,17 @@ public:
     // The character shown in an overlay portrait (0 to 4), or null.
     virtual VLPCInterface* GetCharacterForPortraitIndex(uint16_t index) = 0;
     virtual void ResetPortraits() = 0;
+    // A character's portrait joins the portrait bar's shown list, or goes to its hidden list.
+    virtual void AddPortrait(VLPortraitInterface* portrait) = 0;
+    virtual void RemovePortrait(VLPortraitInterface* portrait) = 0;
     virtual void UpdatePortraitsDelayed() = 0;
     virtual void StartRecordingMacroFromOutside() = 0;
     virtual void ApplyUserInterfaceShortcuts() = 0;
     virtual void GenerateDeadZoneForMouseInput() = 0;
     // The mission is the camp.
     virtual bool IsCamp() const = 0;
+    // Men are converted into blazons (the camp's conversion mode).
+    virtual bool IsMenToBlazonConversion() const = 0;
     // The game object's own part of the engine's save stream.
     virtual bool Serialize(KXFile& file) = 0;
 

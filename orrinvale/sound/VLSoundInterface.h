@@ -4,14 +4,21 @@
 
 #include <cstdint>
 
+#include "orrinvale/campaign/VLMaterials.h"
 #include "orrinvale/elements/VLElementTypes.h"
 #include "zozorev/geometry/KXGeoPoint2D.h"
 
 class KXFile;
+class VLElementActor;
 class VLSoundSource;
 
 // A jingle of the music (0: a reinforcement is called).
 enum VLjingle : uint32_t {};
+// The group of a spoken exclamation (a character's, a soldier's, a civilian's).
+enum VLexclamationGroup : uint32_t {};
+// What a weapon hits (armour, flesh, ...), and how two weapons meet.
+enum VLImpactKind : uint32_t {};
+enum VLStrikeKind : uint32_t {};
 
 // Frames during which no other exclamation of a playable character starts: set to 25 by each
 // exclamation, counted down by the world tick.
@@ -30,6 +37,17 @@ public:
     virtual void DeactivateSoundSource(VLSoundSource* source) = 0;
     virtual void DeleteSoundSource(VLSoundSource* source) = 0;
     virtual void PlayJingle(VLjingle jingle) = 0;
+    // An exclamation of a speaker's set (its exclamation identifier) at a map point; the sound
+    // engine calls the actor's SoundIsFinished(expression) when it ends. Stopping silences the
+    // actor's exclamation.
+    virtual void PlayExclamation(VLexclamationGroup group, uint32_t set, uint16_t expression, int32_t parameter,
+                                 const KXGeoPoint2D& point, VLElementActor* actor) = 0;
+    virtual void StopExclamation(VLElementActor* actor) = 0;
+    // A weapon hitting armour, and two weapons meeting, at a map point.
+    virtual void PlayImpactFx(VLImpactKind kind, VLWeaponMaterial weapon, VLArmorMaterial armour,
+                              const KXGeoPoint2D& point) = 0;
+    virtual void PlayStrikeFx(VLStrikeKind kind, VLWeaponMaterial first, VLWeaponMaterial second,
+                              const KXGeoPoint2D& point) = 0;
     // Where sounds are heard from, and at which zoom.
     virtual void SetListenPoint(const KXGeoPoint2D& point, float zoom) = 0;
     virtual bool Serialize(KXFile& file) = 0;

@@ -1,23 +1,28 @@
 // Element doubles. TestElement is a concrete element of any code whose abstract slots answer
 // settable values and count their calls (AnsweringElement gives the same slots to other element
 // classes). TestActor is the actor core itself, with only the slots every element class leaves
-// abstract filled (ConcreteElement); TestPC and TestSoldier are actors of those kinds. The query
-// doubles answer the queries of one kind from public fields; a test element of that kind mixes
-// them in (the actor doubles of the command pipeline do the same), so that AsHuman, AsPC, AsNPC,
-// AsSoldier, AsMobile and AsScenery find them. Making an element needs a sprite factory
-// (ScriptedSprite::Install).
+// abstract filled (ConcreteElement); TestHuman is the human actor with its life, ammunition,
+// materials and the kind queries of the NPC classes from small tables, and TestPC and TestSoldier
+// are humans of those kinds. The query doubles answer the queries of one kind from public fields
+// and record what they are told (an NPC's brain records its stimuli, remarks and the enemies it
+// forgets); a test element of that kind mixes them in (the actor doubles of the command pipeline
+// do the same), so that AsHuman, AsPC, AsNPC, AsSoldier, AsMobile and AsScenery find them. Making
+// an element needs a sprite factory (ScriptedSprite::Install).
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <string>
 #include <vector>
 
 #include "orrinvale/ai/VLNPCInterface.h"
+#include "orrinvale/ai/VLStimulus.h"
 #include "orrinvale/elements/VLAnimalInterface.h"
 #include "orrinvale/elements/VLElement.h"
 #include "orrinvale/elements/VLElementActor.h"
 #include "orrinvale/elements/VLMobileInterface.h"
 #include "orrinvale/elements/VLObjectInterface.h"
+#include "orrinvale/humans/VLElementActorHuman.h"
 #include "orrinvale/humans/VLHumanInterface.h"
 #include "orrinvale/humans/VLPCInterface.h"
 #include "zozorev/core/KXArray.h"
@@ -76,7 +81,31 @@ public:
     VLElement* GetElement() override { return dynamic_cast<VLElement*>(this); }
 };
 
-class HumanQueries : public ElementQueries<VLHumanInterface> {
+// A line a character says (HeroSpeaking).
+struct SpokenLine {
+    uint16_t muwLine, muwFirst, muwSecond;
+};
+
+// The archer's side of a human double: its pending shots a flag that ClearShootList clears, and
+// the aims it is asked for noted.
+template <typename Base>
+class ArcherAnswers : public Base {
+public:
+    using Base::Base;
+
+    bool HasPendingShots() const override { return mbPendingShots; }
+    bool ClearShootList() override {
+        const bool had = mbPendingShots;
+        mbPendingShots = false;
+        return had;
+    }
+    void AimWithBowAt(const KXGeoPoint3D& target) override { mvecAims.push_back(target); }
+
+    bool mbPendingShots = false;
+    std::vector<KXGeoPoint3D> mvecAims;
+};
+
+class HumanQueries : public ArcherAnswers<ElementQueries<VLHumanInterface>> {
 public:
     uint32_t GetCamp() const override { return mulCamp; }
     bool IsVIP() const override { return mbVIP; }
@@ -93,32 +122,20 @@ public:
     void RefreshProducedNoise() override { ++mulNoiseRefreshes; }
     bool IsRider() const override { return mbRider; }
     VLElement* GetCarrier() const override { return mpCarrier; }
-    bool HasPendingShots() const override { return mbPendingShots; }
-    bool ClearShootList() override {
-        const bool had = mbPendingShots;
-        mbPendingShots = false;
-        return had;
-    }
-    void AimWithBowAt(const KXGeoPoint3D& target) override { mvecAims.push_back(target); }
     void UpdateRoll() override { ++mulRollUpdates; }
 
-    struct Line {
-        uint16_t muwLine, muwFirst, muwSecond;
-    };
     uint32_t mulCamp = 0;
     bool mbVIP = false;
     int16_t mwLifePoints = 100;
     bool mbConcussed = false;
     bool mbSwordfighting = false;
     bool mbBlockingDoor = false;
-    std::vector<Line> mvecSpoken;
+    std::vector<SpokenLine> mvecSpoken;
     uint32_t mulRollUpdates = 0;
     KXGeoPoint3D mFeet, mEyes, mBelt;
     uint32_t mulNoiseRefreshes = 0;
     bool mbRider = false;
     VLElement* mpCarrier = nullptr;
-    bool mbPendingShots = false;
-    std::vector<KXGeoPoint3D> mvecAims;
 };
 
 class PCQueries : public ElementQueries<VLPCInterface> {
@@ -224,20 +241,88 @@ public:
 
 class NPCQueries : public ElementQueries<VLNPCInterface> {
 public:
+    struct Remark {
+        VLremark meRemark;
+        uint16_t muwValue;
+    };
+
     void SetViewStatus(uint8_t status) override { mvecViewStatus.push_back(status); }
     uint32_t GetMoney() const override { return mulMoney; }
+    uint32_t Think(VLStimulus& stimulus) override {
+        mvecStimuli.push_back(stimulus);
+        return mulThinkAnswer;
+    }
+    void Say(VLremark remark, uint16_t value) override { mvecRemarks.push_back({remark, value}); }
+    void SetEmoticon(VLemoticonType emoticon) override { meEmoticon = emoticon; }
+    bool IsScriptLockedAI() const override { return mbScriptLocked; }
+    void NonScriptLockAI(uint8_t level) override { mucNonScriptLock = level; }
+    uint8_t GetBrainFlags() const override { return mucBrainFlags; }
+    void SetBrainFlags(uint8_t flags) override { mucBrainFlags = flags; }
+    void SetRestoreDetectableObjects(bool restore, bool next) override {
+        mbRestoreDetectables = restore;
+        mbRestoreDetectablesNext = next;
+    }
+    uint32_t GetReactionAttribute() const override { return mulReaction; }
+    void SetReactionAttribute(uint32_t reaction) override { mulReaction = reaction; }
+    VLElement* GetCurrentEnemy() const override { return mpCurrentEnemy; }
+    bool IsDetecting(VLElement* element) override { return Detects(element); }
+    bool IsDetecting180Degrees(VLElement* element) override { return Detects(element); }
+    void BlinkEnemy(VLElementActorHuman* enemy) override { mvecBlinked.push_back(enemy); }
+    bool IsStatusBarShown() const override { return mbStatusBarShown; }
+    bool IsBeggar() const override { return mbBeggar; }
+    bool CanGiveMoneyToBeggar(VLElementActorHuman*) override { return mbGivesMoney; }
+    void GiveMoneyToBeggar(VLElementActorHuman* beggar) override { mvecGivenTo.push_back(beggar); }
 
     std::vector<uint8_t> mvecViewStatus;
     uint32_t mulMoney = 0;
+    // The brain: what it was told and said, and its answers.
+    std::vector<VLStimulus> mvecStimuli;
+    std::vector<Remark> mvecRemarks;
+    uint32_t mulThinkAnswer = 1;
+    VLemoticonType meEmoticon = VLemoticonType(0);
+    bool mbScriptLocked = false;
+    uint8_t mucNonScriptLock = 0;
+    uint8_t mucBrainFlags = 0;
+    bool mbRestoreDetectables = false;
+    bool mbRestoreDetectablesNext = false;
+    uint32_t mulReaction = 0;
+    VLElement* mpCurrentEnemy = nullptr;
+    // What it detects, and the enemies it forgot.
+    std::vector<VLElement*> mvecDetected;
+    std::vector<VLElementActorHuman*> mvecBlinked;
+    bool mbStatusBarShown = false;
+    bool mbBeggar = false;
+    bool mbGivesMoney = false;
+    std::vector<VLElementActorHuman*> mvecGivenTo;
+
+private:
+    bool Detects(VLElement* element) const {
+        return std::find(mvecDetected.begin(), mvecDetected.end(), element) != mvecDetected.end();
+    }
 };
 
 class SoldierQueries : public ElementQueries<VLSoldierInterface> {
 public:
+    struct Experience {
+        VLcommand meCommand;
+        bool mbFlag;
+    };
+
     uint16_t GetRank() const override { return muwRank; }
+    const VLSoldierProfile* GetSoldierProfile() const override { return mpSoldierProfile; }
+    uint32_t GetSoldierFlags() const override { return mulSoldierFlags; }
+    bool IsCombatTrainer() const override { return mbCombatTrainer; }
+    void MakeBadSwordstrikeExperience(VLcommand command, bool flag) override {
+        mvecBadStrikes.push_back({command, flag});
+    }
     bool IsInStance() const override { return mbStance; }
     void PassHouseDoor(bool entering) override { mvecHouseDoors.push_back(entering); }
 
     uint16_t muwRank = 0;
+    const VLSoldierProfile* mpSoldierProfile = nullptr;
+    uint32_t mulSoldierFlags = 0;
+    bool mbCombatTrainer = false;
+    std::vector<Experience> mvecBadStrikes;
     bool mbStance = false;
     std::vector<bool> mvecHouseDoors;
 };
@@ -303,16 +388,79 @@ public:
     explicit TestActor(uint32_t code = 0, bool undiscovered = false) : ConcreteElement(code, undiscovered) {}
 };
 
-// A playable character (code 12) on the actor core, answering the human and character queries.
-class TestPC : public TestActor, public HumanQueries, public PCQueries {
+// A human on the human actor, of the kind its code names (TestPC, TestSoldier, TestCivilian):
+// life, ammunition (by action, 0 to 30), materials and the speed of concussion healing from its
+// fields, and the kind queries that the NPC classes answer (camp, VIP, rider, heavy, fighting and
+// shooting ability, endurance, blood alcohol, line formation) likewise. It records the lines it
+// says. Its skills record is its own.
+class TestHuman : public ConcreteElement<VLElementActorHuman> {
 public:
-    TestPC() : TestActor(12) {}
+    explicit TestHuman(uint32_t code, bool blip = false) : ConcreteElement(code, blip, &mStatus) {}
+
+    uint16_t GetConcussionHealingSpeed() const override { return muwConcussionHealingSpeed; }
+    void StoreLifePoints(int16_t life) override { mwLifePoints = life; }
+    int16_t GetLifePoints() const override { return mwLifePoints; }
+    int16_t GetMaxLifePoints() override { return 100; }
+    void DecreaseAmmoAmount(VLaction action, uint16_t amount, bool) override {
+        if (action < kActions) mauwAmmunition[action] -= std::min(mauwAmmunition[action], amount);
+    }
+    uint16_t GetAmmoAmount(VLaction action) const override { return action < kActions ? mauwAmmunition[action] : 0; }
+    void IncreaseAmmoAmount(VLaction action, uint16_t amount) override {
+        if (action < kActions) mauwAmmunition[action] = static_cast<uint16_t>(mauwAmmunition[action] + amount);
+    }
+    void SetAmmoAmount(VLaction action, uint16_t amount) override {
+        if (action < kActions) mauwAmmunition[action] = amount;
+    }
+    VLWeaponMaterial GetWeaponMaterial() const override { return meWeaponMaterial; }
+    VLArmorMaterial GetArmorMaterial() const override { return meArmorMaterial; }
+    uint32_t GetCamp() const override { return mulCamp; }
+    bool IsVIP() const override { return mbVIP; }
+    bool IsRider() const override { return mbRider; }
+    bool IsHeavy() const override { return mbHeavy; }
+    uint16_t GetFightingAbility() const override { return muwFightingAbility; }
+    uint16_t GetShootingAbility() const override { return muwShootingAbility; }
+    uint16_t GetEndurance() const override { return muwEndurance; }
+    uint16_t GetBloodAlcohol() const override { return muwBloodAlcohol; }
+    bool IsInLineFormation() const override { return mbLineFormation; }
+    void HeroSpeaking(uint16_t line, uint16_t first, uint16_t second) override {
+        mvecSpoken.push_back({line, first, second});
+    }
+
+    static constexpr uint32_t kActions = 31;
+    VLHumanStatus mStatus;
+    int16_t mwLifePoints = 100;
+    uint16_t muwConcussionHealingSpeed = 0;
+    uint16_t mauwAmmunition[kActions] = {};
+    VLWeaponMaterial meWeaponMaterial = VLWeaponMaterial(0);
+    VLArmorMaterial meArmorMaterial = VLArmorMaterial(0);
+    uint32_t mulCamp = 0;
+    bool mbVIP = false;
+    bool mbRider = false;
+    bool mbHeavy = false;
+    uint16_t muwFightingAbility = 0;
+    uint16_t muwShootingAbility = 0;
+    uint16_t muwEndurance = 0;
+    uint16_t muwBloodAlcohol = 0;
+    bool mbLineFormation = false;
+    std::vector<SpokenLine> mvecSpoken;
 };
 
-// A soldier (code 20) on the actor core, answering the human, NPC and soldier queries.
-class TestSoldier : public TestActor, public HumanQueries, public NPCQueries, public SoldierQueries {
+// A playable character (code 12): a human answering the character queries.
+class TestPC : public TestHuman, public PCQueries {
 public:
-    explicit TestSoldier(uint32_t camp = 0) : TestActor(20) { mulCamp = camp; }
+    TestPC() : TestHuman(12) {}
+};
+
+// A soldier (code 20): a human answering the NPC and soldier queries.
+class TestSoldier : public TestHuman, public NPCQueries, public SoldierQueries {
+public:
+    explicit TestSoldier(uint32_t camp = 0) : TestHuman(20) { mulCamp = camp; }
+};
+
+// A civilian (code 4): a human answering the NPC queries.
+class TestCivilian : public TestHuman, public NPCQueries {
+public:
+    explicit TestCivilian(uint32_t camp = 0) : TestHuman(4) { mulCamp = camp; }
 };
 
 }  // namespace zrtest

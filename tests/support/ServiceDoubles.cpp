@@ -52,26 +52,6 @@ VMHandle RecordingScriptSide::GetElementHandle(VLElement* element) {
     return static_cast<VMHandle>(mvecHandled.size());
 }
 
-bool SwordTable::SerializePointer(KXFile& file, VLSword*& sword) {
-    bool present = sword != nullptr;
-    if (file.Serialize(&present, 4) < 0) {
-        return false;
-    }
-    if (!present) {
-        return true;
-    }
-    uint32_t index = 0;
-    for (; index < mvecSwords.size() && mvecSwords[index] != sword; ++index) {
-    }
-    if (file.Serialize(&index, 4) < 0) {
-        return false;
-    }
-    if (file.IsLoading()) {
-        sword = index < mvecSwords.size() ? mvecSwords[index] : nullptr;
-    }
-    return true;
-}
-
 void RecordingAI::EmptyAmbushPoints() {
     Record("EmptyAmbushPoints");
     marrayAmbushPoints.Destroy();

@@ -12,11 +12,11 @@
 #include "orrinvale/engine/VLKeyConfig.h"
 #include "orrinvale/campaign/VLActiveProfileInterface.h"
 #include "orrinvale/campaign/VLCampaignInterface.h"
+#include "orrinvale/campaign/VLMissionStatInterface.h"
 #include "orrinvale/game/VLGameInterface.h"
 #include "orrinvale/game/VLGlobalOptionsInterface.h"
 #include "orrinvale/game/VLPortraitInterface.h"
 #include "orrinvale/game/VLTitbitsInterface.h"
-#include "orrinvale/humans/VLSwordInterface.h"
 #include "orrinvale/levelmap/VLAmbushPoint.h"
 #include "orrinvale/levelmap/VLSectorArchery.h"
 #include "orrinvale/levelmap/VLSeekPoint.h"
@@ -40,6 +40,19 @@ public:
     void DeactivateSoundSource(VLSoundSource* source) override { Record("DeactivateSoundSource", source); }
     void DeleteSoundSource(VLSoundSource* source) override { Record("DeleteSoundSource", source); }
     void PlayJingle(VLjingle jingle) override { Record("PlayJingle", jingle); }
+    void PlayExclamation(VLexclamationGroup group, uint32_t set, uint16_t expression, int32_t parameter,
+                         const KXGeoPoint2D& point, VLElementActor* actor) override {
+        Record("PlayExclamation", group, set, expression, parameter, point, actor);
+    }
+    void StopExclamation(VLElementActor* actor) override { Record("StopExclamation", actor); }
+    void PlayImpactFx(VLImpactKind kind, VLWeaponMaterial weapon, VLArmorMaterial armour,
+                      const KXGeoPoint2D& point) override {
+        Record("PlayImpactFx", kind, weapon, armour, point);
+    }
+    void PlayStrikeFx(VLStrikeKind kind, VLWeaponMaterial first, VLWeaponMaterial second,
+                      const KXGeoPoint2D& point) override {
+        Record("PlayStrikeFx", kind, first, second, point);
+    }
     void SetListenPoint(const KXGeoPoint2D& point, float zoom) override { Record("SetListenPoint", point, zoom); }
     bool Serialize(KXFile&) override {
         Record("Serialize");
@@ -77,6 +90,16 @@ public:
         Record("GetRandomPeasantFromGang", profile);
         return mpRandomPeasant;
     }
+    VLPCDescription* GetCharacter(const VLCharacterProfile* profile) override {
+        Record("GetCharacter", profile);
+        return mpCharacter;
+    }
+    void AddToCharacters(VLPCDescription* description) override { Record("AddToCharacters", description); }
+    void RemoveFromGang(VLPCDescription* description) override { Record("RemoveFromGang", description); }
+    bool SerializePCDescriptionPointer(KXFile&, VLPCDescription*& description) override {
+        Record("SerializePCDescriptionPointer", description);
+        return true;
+    }
     bool IsReservistReturned() const override { return mbReservistReturned; }
     void SetReservistReturned(bool returned) override {
         Record("SetReservistReturned", returned);
@@ -94,6 +117,7 @@ public:
         return found != mmapMissionIdentifiers.end() ? found->second : std::string();
     }
 
+    VLPCDescription* mpCharacter = nullptr;
     int32_t malValues[8] = {};
     int32_t mlDescriptionIndex = 0;
     // The profiles of descriptions, and the keys of profiles.
@@ -113,6 +137,7 @@ public:
 class ActiveProfileDouble : public VLActiveProfileInterface {
 public:
     uint16_t GetDifficulty() const override { return muwDifficulty; }
+    uint16_t GetTalkLevel() const override { return muwTalkLevel; }
     float GetScreenWidth() const override { return mfScreenWidth; }
     float GetScreenHeight() const override { return mfScreenHeight; }
     // The graphic options are not built yet: asking for them is a fault of the test.
@@ -120,10 +145,20 @@ public:
     const VLKeyConfig& GetKeyConfig() const override { return mKeyConfig; }
 
     uint16_t muwDifficulty = 1;
+    uint16_t muwTalkLevel = 1;
     float mfScreenWidth = 1024.0f;
     float mfScreenHeight = 768.0f;
     // Every key unbound, preset 2, until a test binds some.
     VLKeyConfig mKeyConfig{std::vector<uint16_t>(VLKeyConfig::StoredKeyCount, 0).data(), 2};
+};
+
+class RecordingMissionStat : public VLMissionStatInterface, public CallLog {
+public:
+    void RemoveNewPC(VLPCDescription* description) override { Record("RemoveNewPC", description); }
+    void AddLostCharacter() override { ++muwLost; }
+    uint16_t GetLostCharacters() const override { return muwLost; }
+
+    uint16_t muwLost = 0;
 };
 
 class RecordingGame : public VLGameInterface, public CallLog {
@@ -143,11 +178,14 @@ public:
         return index < 5 ? mapPortraitCharacters[index] : nullptr;
     }
     void ResetPortraits() override { Record("ResetPortraits"); }
+    void AddPortrait(VLPortraitInterface* portrait) override { Record("AddPortrait", portrait); }
+    void RemovePortrait(VLPortraitInterface* portrait) override { Record("RemovePortrait", portrait); }
     void UpdatePortraitsDelayed() override { Record("UpdatePortraitsDelayed"); }
     void StartRecordingMacroFromOutside() override { Record("StartRecordingMacroFromOutside"); }
     void ApplyUserInterfaceShortcuts() override { Record("ApplyUserInterfaceShortcuts"); }
     void GenerateDeadZoneForMouseInput() override { Record("GenerateDeadZoneForMouseInput"); }
     bool IsCamp() const override { return mbCamp; }
+    bool IsMenToBlazonConversion() const override { return mbMenToBlazons; }
     bool Serialize(KXFile&) override {
         Record("Serialize");
         return true;
@@ -155,6 +193,7 @@ public:
 
     VLPCInterface* mapPortraitCharacters[5] = {};
     bool mbCamp = false;
+    bool mbMenToBlazons = false;
 };
 
 class RecordingTitbits : public VLTitbitsInterface, public CallLog {
@@ -187,6 +226,18 @@ class RecordingPortrait : public VLPortraitInterface, public CallLog {
 public:
     void BlinkGuard() override { Record("BlinkGuard"); }
     bool IsActionWidgetEnabled(uint16_t id) const override { return id < 8 && mabActionEnabled[id]; }
+    void SetLifeLevel(uint16_t life, uint16_t most) override { Record("SetLifeLevel", life, most); }
+    void DisableActionWidget(uint16_t slot) override { Record("DisableActionWidget", slot); }
+    void EnableActionWidget(uint16_t slot) override { Record("EnableActionWidget", slot); }
+    void DisableAllActionWidgets() override { Record("DisableAllActionWidgets"); }
+    void EnableAllActionWidgets() override { Record("EnableAllActionWidgets"); }
+    void SelectActionWidget(uint16_t slot) override { Record("SelectActionWidget", slot); }
+    void UnselectAllActionWidgets() override { Record("UnselectAllActionWidgets"); }
+    void Burn() override { Record("Burn"); }
+    bool Serialize(KXFile&) override {
+        Record("Serialize");
+        return true;
+    }
 
     bool mabActionEnabled[8] = {true, true, true, true, true, true, true, true};
 };
@@ -269,14 +320,6 @@ public:
     VLEngine* mpEngine = nullptr;
 };
 
-// The weapons' sword form: the presence byte, then the sword's place in `mvecSwords` (u32).
-class SwordTable : public VLSwordInterface {
-public:
-    bool SerializePointer(KXFile& file, VLSword*& sword) override;
-
-    std::vector<VLSword*> mvecSwords;
-};
-
 class RecordingAI : public VLAIInterface, public CallLog {
 public:
     void InitAI() override { Record("InitAI"); }
@@ -289,6 +332,19 @@ public:
         Record("SerializeAllAI");
         return true;
     }
+    void Noise(VLnoiseType type, VLposition& position, float height, VLElementActor* emitter) override {
+        Record("Noise", type, KXGeoPoint2D(position.mfX, position.mfY), position.muwLayer, height, emitter);
+        mvecNoises.push_back({type, position, height, emitter});
+    }
+    void AddDetectableForAllNPC(VLElement* element, VLdetectableType type) override {
+        Record("AddDetectableForAllNPC", element, type);
+    }
+    void AddBeggarForAllIntelligentSeekingSoldiers(VLElementActorHuman* beggar) override {
+        Record("AddBeggarForAllIntelligentSeekingSoldiers", beggar);
+    }
+    bool AreThereRoyalistSoldiers() const override { return mbRoyalistSoldiers; }
+    bool AreThereMorvanistSoldiers() const override { return mbMorvanistSoldiers; }
+    bool IsGoldenEyeMode() const override { return mbGoldenEye; }
     // The tables, held as the AI holds them.
     void EmptyAmbushPoints() override;
     void AddAmbushPoint(VLAmbushPoint* point) override;
@@ -298,7 +354,17 @@ public:
     void AddArcherySector(VLSectorArchery* sector) override;
     const KXArray<VLSeekPoint*>& GetSeekPoints() const override { return marraySeekPoints; }
 
+    struct NoiseMade {
+        VLnoiseType meType;
+        VLposition mPosition;
+        float mfHeight;
+        VLElementActor* mpEmitter;
+    };
     uint32_t* mpFrameCounter = nullptr;
+    std::vector<NoiseMade> mvecNoises;
+    bool mbRoyalistSoldiers = false;
+    bool mbMorvanistSoldiers = false;
+    bool mbGoldenEye = false;
     KXArrayAutoDelete<VLAmbushPoint*> marrayAmbushPoints;
     KXArrayAutoDelete<VLSeekPoint*> marraySeekPoints;
     KXArrayAutoDelete<VLSectorArchery*> marrayArcherySectors;

@@ -19,6 +19,7 @@ constexpr uint32_t kFacings = 16;
 // The animation being read, made into rows when the next one begins.
 struct Animation {
     SpriteScriptRow mRow;  // the number, the action-done frame and the point; frames per facing below
+    uint16_t muwLast = 0;  // the last animation of a range of animations that look alike
     bool mbDirectional = false;
     int32_t mlFacing = 0;
     std::array<std::vector<SpriteScriptFrame>, kFacings> mFrames;
@@ -100,8 +101,15 @@ private:
         ManifestRequire(words.size() >= 2, "an animation has a number");
         mAnimation.emplace();
         SpriteScriptRow& row = mAnimation->mRow;
-        row.muwAnimation =
-            static_cast<uint16_t>(ParseManifestInteger(words[1], 0, VLSpriteScriptor::kAnimationCount - 1));
+        // A number, or a range "<first>-<last>".
+        const std::string& number = words[1];
+        const size_t dash = number.find('-', 1);
+        const long long last = VLSpriteScriptor::kAnimationCount - 1;
+        row.muwAnimation = static_cast<uint16_t>(ParseManifestInteger(number.substr(0, dash), 0, last));
+        mAnimation->muwLast = dash == std::string::npos
+                                  ? row.muwAnimation
+                                  : static_cast<uint16_t>(ParseManifestInteger(number.substr(dash + 1), 0, last));
+        ManifestRequire(mAnimation->muwLast >= row.muwAnimation, "a range of animations runs upwards");
         Options options(words, 2);
         for (std::string keyword; options.Next(keyword);) {
             if (keyword == "directional") {
@@ -154,14 +162,17 @@ private:
         const std::string name = "the animation " + std::to_string(animation.mRow.muwAnimation);
         ManifestRequire(!animation.mFrames[0].empty(), name + " has no frame");
         const uint32_t facings = animation.mbDirectional ? kFacings : 1;
-        const std::vector<SpriteScriptFrame>* shown = &animation.mFrames[0];
-        for (uint32_t facing = 0; facing < facings; ++facing) {
-            if (!animation.mFrames[facing].empty()) shown = &animation.mFrames[facing];
-            ManifestRequire(animation.mRow.muwActionDone < shown->size(),
-                            name + " is done at a frame it does not have");
-            SpriteScriptRow row = animation.mRow;
-            row.mvectorFrames = *shown;
-            mProfile->mvectorRows.push_back(std::move(row));
+        for (uint32_t number = animation.mRow.muwAnimation; number <= animation.muwLast; ++number) {
+            const std::vector<SpriteScriptFrame>* shown = &animation.mFrames[0];
+            for (uint32_t facing = 0; facing < facings; ++facing) {
+                if (!animation.mFrames[facing].empty()) shown = &animation.mFrames[facing];
+                ManifestRequire(animation.mRow.muwActionDone < shown->size(),
+                                name + " is done at a frame it does not have");
+                SpriteScriptRow row = animation.mRow;
+                row.muwAnimation = static_cast<uint16_t>(number);
+                row.mvectorFrames = *shown;
+                mProfile->mvectorRows.push_back(std::move(row));
+            }
         }
         ManifestRequire(mProfile->mvectorRows.size() <= UINT16_MAX, "a profile has at most 65535 rows");
     }

@@ -9,7 +9,8 @@
 //                                       "directional" sixteen consecutive rows, one per facing
 //                                       (a sprite plays the animation's first row + its facing);
 //                                       "done" is the frame at which its action is done, "point"
-//                                       the reference point of the pose
+//                                       the reference point of the pose. A range of numbers
+//                                       "<first>-<last>" gives each animation of it the same rows
 //   facing <0..15>                      in a directional animation, the frames that follow are
 //                                       those of that facing; the frames before the first facing
 //                                       line are facing 0's, and a facing not given shows the

@@ -116,6 +116,11 @@ TEST_F(AnimalTest, AMediumAnimalIsNotStartledBySmallOnesAndARestlessOneCallsOut)
     EXPECT_TRUE(hare->mbPCNear);
     EXPECT_EQ(hare->mptStimulusPoint, KXGeoPoint2D(550.0f, 500.0f));
     EXPECT_EQ(hare->mulState, 1u) << "restless, and walking away it stays so";
+    ASSERT_EQ(mAI.mvecNoises.size(), 1u) << "a restless hare calls out";
+    EXPECT_EQ(mAI.mvecNoises[0].meType, VLnoiseType(4));
+    EXPECT_EQ(mAI.mvecNoises[0].mPosition.mfX, 500.0f);
+    EXPECT_EQ(mAI.mvecNoises[0].mPosition.mpSector, &mMeadow);
+    EXPECT_EQ(mAI.mvecNoises[0].mpEmitter, nullptr);
     Manager().Hourglass();
     ASSERT_NE(hare->mpCurrentElement, nullptr);
     EXPECT_EQ(hare->mpCurrentElement->meCommand, 22u);

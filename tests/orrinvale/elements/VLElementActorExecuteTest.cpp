@@ -498,8 +498,6 @@ protected:
 TEST_F(TeleportTest, AMovedCharacterLeavesTwoColumnsOfMarkersAndIsStoppedPlacedAndIdle) {
     VLSectorMotionArea* ground = Ground();
     auto* pc = MakeActor<zrtest::TestPC>(KXGeoPoint2D(100.0f, 100.0f));
-    pc->mFeet = KXGeoPoint3D(100.0f, 100.0f, 0.0f);
-    pc->mEyes = KXGeoPoint3D(100.0f, 140.0f, 40.0f);
     auto* carried = MakeActor(KXGeoPoint2D(0.0f, 0.0f));
     pc->mapCarried[1] = carried;
     Element* hold = Give(*pc, 18, 8);
@@ -518,8 +516,9 @@ TEST_F(TeleportTest, AMovedCharacterLeavesTwoColumnsOfMarkersAndIsStoppedPlacedA
     EXPECT_EQ(pc->mTeleportEffect.muwCounterA, 20u);
     EXPECT_EQ(pc->mTeleportEffect.muwCounterB, 20u);
     EXPECT_EQ(MarkerValues(), (std::vector<uint32_t>{4, 12, 20, 12, 4, 4, 12, 20, 12, 4}));
-    EXPECT_EQ(mTitbits.mCalls[0], "AddTitbit((96, 96, 0), 0, 1, null, 4, null, false, 4294967295)");
-    EXPECT_EQ(mTitbits.mCalls[1], "AddTitbit((96, 106, 10), 0, 1, null, 12, null, false, 4294967295)");
+    // From the standing character's feet (5 above its place) up to its eyes (45 above).
+    EXPECT_EQ(mTitbits.mCalls[0], "AddTitbit((96, 96, 5), 0, 1, null, 4, null, false, 4294967295)");
+    EXPECT_EQ(mTitbits.mCalls[1], "AddTitbit((96, 96, 15), 0, 1, null, 12, null, false, 4294967295)");
     EXPECT_NE(pc->mpIdleElement, nullptr);
     EXPECT_EQ(pc->mpCurrentElement, pc->mpIdleElement);
 }

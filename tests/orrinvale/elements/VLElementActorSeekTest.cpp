@@ -3,6 +3,7 @@
 // post-processing of a walk's orders (PostProcessPath, PostProcessPathToLine).
 #include <gtest/gtest.h>
 
+#include "orrinvale/ai/VLStimulus.h"
 #include "orrinvale/engine/VLSequence.h"
 #include "orrinvale/levelmap/VLLine.h"
 #include "orrinvale/levelmap/VLSectorMotionArea.h"
@@ -96,6 +97,28 @@ TEST_F(SeekTest, CommandTwentyOneTakesThePostSeekSequenceAndAimsByTheActionState
         EXPECT_EQ(walk->mpTargetElement, sought);
         EXPECT_FLOAT_EQ(walk->mfDistance, row.distance);
         EXPECT_FLOAT_EQ(walk->mfSpeedFactor, row.speed);
+    }
+}
+
+TEST_F(SeekTest, ASeekThatWarnsTellsASoughtSoldierOnceItComesWithinTheRadius) {
+    struct Row {
+        float gap;
+        uint32_t flags;
+        bool warned;
+    };
+    // Both running (action state 2), distance 4: the radius is 8.
+    for (const Row& row : {Row{7.9f, 0x40000, true}, Row{8.1f, 0x40000, false}, Row{7.9f, 0, false}}) {
+        SCOPED_TRACE(std::to_string(row.gap) + " " + std::to_string(row.flags));
+        VLElementActor* seeker = InStreet(MakeActor(KXGeoPoint2D(100.0f, 100.0f)));
+        auto* soldier = InStreet(MakeActor<zrtest::TestSoldier>(KXGeoPoint2D(100.0f + row.gap, 100.0f)));
+        seeker->mulActionState = VLactionState(2);
+        soldier->mulActionState = VLactionState(2);
+        Give(new Movement(1, VLcommand(21), seeker, VLanimation(6), soldier, 4.0f, row.flags));
+        ASSERT_EQ(soldier->mvecStimuli.size(), row.warned ? 1u : 0u);
+        if (row.warned) {
+            EXPECT_EQ(soldier->mvecStimuli[0].meType, VLstimulusType(70));
+            EXPECT_EQ(soldier->mvecStimuli[0].mpSender, nullptr);
+        }
     }
 }
 

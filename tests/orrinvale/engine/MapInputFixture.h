@@ -61,11 +61,25 @@ public:
     std::vector<Click> mvecClicks;
 };
 
+// A human of the input tests: focusing as above, answering as an archer double, its sword fight a
+// flag and its belt a point the test sets.
+template <typename Base>
+class InputHuman : public zrtest::ArcherAnswers<Focusing<Base>> {
+public:
+    using zrtest::ArcherAnswers<Focusing<Base>>::ArcherAnswers;
+
+    bool IsSwordfighting() const override { return mbSwordfighting; }
+    void ComputeBeltPoint(KXGeoPoint3D& point) const override { point = mBelt; }
+
+    bool mbSwordfighting = false;
+    KXGeoPoint3D mBelt;
+};
+
 class MapInputTest : public MessengerTest {
 protected:
-    using InputPC = Focusing<zrtest::TestPC>;
+    using InputPC = InputHuman<zrtest::TestPC>;
     using Thing = Focusing<zrtest::TestElement>;
-    using InputSoldier = Focusing<zrtest::TestSoldier>;
+    using InputSoldier = InputHuman<zrtest::TestSoldier>;
 
     void SetUp() override {
         MessengerTest::SetUp();

@@ -450,6 +450,8 @@ TEST_F(MapMouseTest, ARightClickWithoutActionByPosture) {
         mpA->mpSprite->mulPosture = VLposture(c.posture);
         mpA->SetActionState(VLactionState(c.state));
         mpA->mpSprite->mpointGoal = c.moving ? KXGeoPoint2D(300, 300) : mpA->mpSprite->mpointMap;
+        // Where it stood the frame before: a human that moved since is in motion.
+        mpA->mpSprite->mpointAuxiliaryB = mpA->mpSprite->mpointMap;
         Engine().RightClickNoAction(KXGeoPoint2D(), false);
         const Strings launched = Launched();
         EXPECT_EQ(launched.size() - before, c.launched.empty() ? 0u : 1u);

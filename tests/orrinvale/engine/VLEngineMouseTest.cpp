@@ -53,7 +53,7 @@ TEST_F(MouseTest, AcceptingDisarmsTheClickAndTheDragsSeparately) {
 TEST_F(MouseTest, ASwordFightCountsOnlyForTheSelection) {
     auto* selected = Make<zrtest::TestPC>();
     auto* fighting = Make<zrtest::TestPC>();
-    fighting->mbSwordfighting = true;
+    fighting->AddOpponent(Make<zrtest::TestSoldier>(), nullptr);
     Engine().mlistSelectedPCs.InsertLast(selected);
     EXPECT_FALSE(Engine().IsSelectedPCSwordfighting()) << "the fighter is not selected";
     Engine().mlistSelectedPCs.InsertLast(fighting);

@@ -328,7 +328,7 @@ TEST_F(TickTest, TheDeadAndConcussedAreUnselectedLastSelectedFirst) {
     auto* concussed = MakeActor<zrtest::TestPC>();
     auto* killed = MakeActor<zrtest::TestPC>();
     dead->mwLifePoints = 0;
-    concussed->mbConcussed = true;
+    concussed->mbUnconscious = true;
     killed->mwLifePoints = -3;
     for (zrtest::TestPC* pc : {dead, alive, concussed, killed}) {
         Engine().mlistSelectedPCs.InsertLast(pc);
@@ -397,7 +397,7 @@ TEST_F(TickTest, TheConsolesRequestsAndTheChorusTimerAreServedOnce) {
 // A character whose sword fight ends in its own update.
 struct Fighter : zrtest::TestPC {
     bool Hourglass() override {
-        mbSwordfighting = mbStillFighting;
+        if (!mbStillFighting) QuitSwordFight();
         return TestPC::Hourglass();
     }
     bool mbStillFighting = true;
@@ -432,7 +432,7 @@ TEST_F(SwordfightTickTest, WhileASelectedCharacterFightsASquareShowsOnTheScreen)
     Engine().mpDrawManager = mScreen.get();
     auto* fighter = MakeActor<Fighter>();
     Engine().mlistSelectedPCs.InsertLast(fighter);
-    fighter->mbSwordfighting = true;
+    fighter->AddOpponent(MakeActor<zrtest::TestSoldier>(), nullptr);
     Frames();
     const std::vector<std::pair<uint16_t, uint16_t>> corners = {{20, 70}, {69, 119}, {19, 70}, {20, 69},
                                                                  {70, 119}, {69, 120}};
@@ -459,7 +459,7 @@ TEST_F(SwordfightTickTest, WhileASelectedCharacterFightsASquareShowsOnTheScreen)
 TEST_F(TickTest, AFightEndingWithoutAGestureLeavesTheMouseAlone) {
     auto* fighter = MakeActor<Fighter>();
     Engine().mlistSelectedPCs.InsertLast(fighter);
-    fighter->mbSwordfighting = true;
+    fighter->AddOpponent(MakeActor<zrtest::TestSoldier>(), nullptr);
     fighter->mbStillFighting = false;
     Frames();
     EXPECT_FALSE(Engine().mbIgnoreClick);

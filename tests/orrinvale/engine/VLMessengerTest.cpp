@@ -399,7 +399,7 @@ TEST_F(MessengerTest, ADragArmsTheGestureAndMovesWhileFightingMakeTheTrail) {
     Mouse(1, KXGeoPoint2D(2, 2));
     EXPECT_EQ(mBusUnderTest.mMouseWay.Size(), 0u) << "nobody selected fights";
 
-    a->mbSwordfighting = true;
+    a->AddOpponent(Make<zrtest::TestSoldier>(), nullptr);
     for (int32_t i = 0; i < 351; ++i) Mouse(1, KXGeoPoint2D(static_cast<float>(3 + i), 0));
     ASSERT_EQ(mBusUnderTest.mMouseWay.Size(), 350u) << "the 351st point drops the first";
     EXPECT_EQ(mBusUnderTest.mlistTrailIntensity.GetSize(), 350);

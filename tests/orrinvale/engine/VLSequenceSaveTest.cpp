@@ -2,11 +2,16 @@
 // fix-up after loading and the element pointers by creation id.
 #include <gtest/gtest.h>
 
+#include <memory>
+#include <vector>
+
+#include "orrinvale/campaign/VLProfileManager.h"
 #include "orrinvale/engine/VLElementPointers.h"
 #include "orrinvale/engine/VLSequenceElementDamage.h"
 #include "orrinvale/engine/VLSequenceElementGeneric.h"
 #include "orrinvale/engine/VLSequenceElementInteraction.h"
 #include "orrinvale/engine/VLSequenceElementMovement.h"
+#include "orrinvale/humans/VLSword.h"
 #include "orrinvale/levelmap/VLLine.h"
 #include "tests/orrinvale/engine/WorldFixture.h"
 #include "tests/support/FatalReport.h"
@@ -127,29 +132,41 @@ TEST_F(SequenceSaveTest, LiveSequencesOfEveryKindComeBackByteForByte) {
     EXPECT_TRUE(fresh.Exists(readPlain->mlistOrders[1]));
 }
 
-TEST_F(SequenceSaveTest, ADamageKeepsItsSwordThroughTheWeaponsForm) {
+TEST_F(SequenceSaveTest, ADamageKeepsItsSwordAsItsDesignRecordAndOwnsTheSwordItRead) {
+    VLProfileManager profiles;
+    for (int i = 0; i < 2; ++i) profiles.marrayHtHWeapons.InsertLast(new VLHtHWeaponProfile());
     auto* victim = Make<CommandActor>();
-    zrtest::SwordTable swords;
-    swords.mvecSwords = {reinterpret_cast<VLSword*>(&swords), reinterpret_cast<VLSword*>(victim)};
-    VLSequenceElementDamage strike(1, VLcommand(39), victim, nullptr, swords.mvecSwords[1], VLswordStrike(4));
-    VLSequenceElementDamage read;
-    {
-        zrtest::ReportLog reports;
-        bool written = true;
-        std::vector<uint8_t> without = Write([&](KXFile& file) { return strike.Serialize(file, false); }, &written);
-        EXPECT_FALSE(written) << "a sword the world cannot write";
-        without.resize(without.size() + 4, 0);
-        EXPECT_FALSE(Read(without, [&](KXFile& file) { return read.Serialize(file, false); }))
-            << "nor read";
-        EXPECT_EQ(reports.mvecReports.size(), 2u);
-    }
-
-    zrtest::Installed<VLSwordInterface> installed(&swords);
+    VLSword sword(1);
+    VLSequenceElementDamage strike(1, VLcommand(39), victim, nullptr, &sword, VLswordStrike(4));
     const std::vector<uint8_t> bytes = Write([&](KXFile& file) { return strike.Serialize(file, false); });
+    // The sword's form: the presence byte, then the record's place.
+    EXPECT_EQ(std::vector<uint8_t>(bytes.end() - 9, bytes.end() - 4), (std::vector<uint8_t>{1, 1, 0, 0, 0}));
+
+    VLSequenceElementDamage read;
     ASSERT_TRUE(Read(bytes, [&](KXFile& file) { return read.Serialize(file, false); }));
-    EXPECT_EQ(read.GetSword(), swords.mvecSwords[1]);
+    ASSERT_NE(read.GetSword(), nullptr);
+    EXPECT_NE(read.GetSword(), &sword) << "a sword of its own, on the same record";
+    EXPECT_EQ(read.GetSword()->mpProfile, profiles.marrayHtHWeapons[1]);
     EXPECT_EQ(read.GetSwordStrike(), 4u);
     EXPECT_EQ(read.mpActor, victim);
+    std::unique_ptr<VLSequenceElement> copy(read.CreateCopy());
+    const VLSword* copied = static_cast<VLSequenceElementDamage&>(*copy).GetSword();
+    ASSERT_NE(copied, nullptr);
+    EXPECT_NE(copied, read.GetSword()) << "the copy owns a sword too";
+    EXPECT_EQ(copied->mpProfile, profiles.marrayHtHWeapons[1]);
+
+    // A damage without a sword, and a record the tables no longer hold.
+    VLSequenceElementDamage bare(1, VLcommand(39), victim, nullptr, 5, 5);
+    std::vector<uint8_t> without = Write([&](KXFile& file) { return bare.Serialize(file, false); });
+    VLSequenceElementDamage readBare;
+    ASSERT_TRUE(Read(without, [&](KXFile& file) { return readBare.Serialize(file, false); }));
+    EXPECT_EQ(readBare.GetSword(), nullptr);
+    profiles.marrayHtHWeapons.Destroy();
+    zrtest::ReportLog reports;
+    VLSequenceElementDamage stale;
+    EXPECT_FALSE(Read(bytes, [&](KXFile& file) { return stale.Serialize(file, false); }));
+    EXPECT_EQ(stale.GetSword(), nullptr);
+    EXPECT_EQ(reports.mvecReports.size(), 1u);
 }
 
 TEST_F(SequenceSaveTest, QueuedSlotsAreFilledAfterLoadingAndDanglingIdsReportedOncePerSlot) {

@@ -84,6 +84,27 @@ anim 0
     EXPECT_EQ(BankIds((*blip.mpRows)[0]), std::vector<uint32_t>{3});
 }
 
+TEST_F(SpriteScriptManifestTest, ARangeOfAnimationsGivesEachTheSameRows) {
+    std::string error;
+    ASSERT_TRUE(Build("range", "profile A\nanim 5-7 directional done 1 point 2 3\nframe walk-0\nframe walk-1 distance 4\n"
+                               "anim 0-0\nframe flag\n",
+                      error))
+        << error;
+    const VLSpriteInfo info = Load(kCharacter, "range", "A");
+    ASSERT_EQ(info.mpRows->GetSize(), 3 * 16 + 1);
+    for (uint16_t animation = 5; animation <= 7; ++animation) {
+        const uint16_t first = info.mpAnimationTable[animation];
+        EXPECT_EQ(first, (animation - 5) * 16) << animation;
+        const VLSpriteScript& row = (*info.mpRows)[first + 15];
+        EXPECT_EQ(row.muwActionDone, 1);
+        EXPECT_EQ(row.mPoint, KXGeoPoint2D(2, 3));
+        EXPECT_EQ(row.marrDistance[1], 4);
+    }
+    EXPECT_EQ(info.mpAnimationTable[0], 48);
+    EXPECT_EQ(info.mpAnimationTable[4], 0xFFFF);
+    EXPECT_EQ(info.mpAnimationTable[8], 0xFFFF);
+}
+
 TEST_F(SpriteScriptManifestTest, MistakesNameTheirLine) {
     const struct {
         const char* text;
@@ -94,6 +115,8 @@ TEST_F(SpriteScriptManifestTest, MistakesNameTheirLine) {
         {"profile A\nframe walk-0\n", "line 2: a frame belongs to an animation"},
         {"profile A\nanim 1\nframe run-0\n", "line 3: the bank has no frame 'run-0'"},
         {"profile A\nanim 283\n", "line 2: not a number in range: '283'"},
+        {"profile A\nanim 4-283\n", "line 2: not a number in range: '283'"},
+        {"profile A\nanim 4-2\n", "line 2: a range of animations runs upwards"},
         {"profile A\nanim 1\nframe walk-0\nfacing 2\n", "line 4: a facing belongs to a directional animation"},
         {"profile A\nanim 1 directional\nframe walk-0\nfacing 5\nframe flag\nfacing 3\n",
          "line 6: the facings of an animation come in increasing order"},

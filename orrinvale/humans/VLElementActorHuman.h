@@ -1,0 +1,314 @@
+// The actor of every human on the mission map: the playable characters and the non-player
+// humans (civilians and soldiers) derive from it. It adds to the actor core what makes a human:
+// a posture and an action state, life points kept by the subclasses, concussion of the brain and
+// unconsciousness, wounds and death, sword fights with their opponents, the bow, the noise of a
+// playable character's steps, its skills (VLHumanStatus) and weapons (VLSword, VLBow), its body
+// points and the outline highlight (the hulk). The class is abstract: the subclasses keep life
+// points and ammunition, name their materials and draw themselves.
+//
+// Postures (kept by the sprite's position): 1 standing, 3 lying alive, 4 and 5 on a ladder or a
+// wall, 6 and 8 other upright ones, 7 carried, 9 in flight, 10 crouched, 11 carrying a body, 12
+// and 13 dead, 14 to 16 the shoulder pair, 17 under a net, 18 out of action, 19 the shooting
+// position, 20 begging, 21 to 24 waiting postures. Action states (kept by the actor): 0 hands
+// free, 1 to 3 and 17 the actor core's, 4 to 6 the bow, 7 to 11 the sword fight (10 the guard,
+// 11 the guard against a hinted strike), 12 to 14 the shield, 15 and 16.
+//
+// Concussion runs from 0 to 300: 70 or more knocks a conscious human out, below 30 an unconscious
+// one wakes (not while carried or out of action); it heals a point every
+// GetConcussionHealingSpeed() frames. Life below 1 is death.
+//
+// One header; one source file per concern: the actor and its concussion
+// (VLElementActorHuman.cpp), body points and the outline (_BodyPoints), wounds, life and noise
+// (_Wounds), the bow (_Bow), sword-fight opponents (_Opponents) and decisions (_Decisions), falls
+// and bodies (_Falls).
+#pragma once
+
+#include <cstdint>
+
+#include "orrinvale/ai/VLNPCInterface.h"
+#include "orrinvale/ai/VLStimulus.h"
+#include "orrinvale/campaign/VLMaterials.h"
+#include "orrinvale/elements/VLElementActor.h"
+#include "orrinvale/humans/VLBow.h"
+#include "orrinvale/humans/VLHumanInterface.h"
+#include "orrinvale/humans/VLHumanStatus.h"
+#include "orrinvale/levelmap/VLRepulsivePoint.h"
+#include "orrinvale/pathfinding/VLSightObstacle.h"
+#include "zozorev/core/KXList.h"
+#include "zozorev/geometry/KXGeoBoundingBox2D.h"
+#include "zozorev/geometry/KXGeoVector3D.h"
+
+class VLLineJump;
+class VLPCInterface;
+class VLSequenceElementDamage;
+class VLSequenceElementInteraction;
+class VLSword;
+
+class VLElementActorHuman : public VLElementActor, public VLHumanInterface {
+public:
+    // One entry of the opponent list: the other fighter and, for a fight across a table, the
+    // jump line on this human's side (its partner line lies on the opponent's side).
+    struct VLSwordfightOpponent {
+        VLElementActorHuman* mpOpponent = nullptr;
+        VLLineJump* mpJumpLine = nullptr;
+    };
+
+    // Concussion's limits: knocked out from, woken below, and the most.
+    static constexpr uint16_t KnockOutConcussion = 70;
+    static constexpr uint16_t WakeConcussion = 30;
+    static constexpr uint16_t MaxConcussion = 300;
+
+    // By strike 0 to 11: the fighting ability a strike needs, and the most blood alcohol it allows
+    // (ProposeGoodSwordStrike).
+    static const uint8_t muwSwordStrikeMinSkill[12];
+    static const uint8_t muwSwordStrikeMaxAlcohol[12];
+
+    // Code and blip flag go to the actor core (non-player humans pass true, playable characters
+    // false with code 12); the skills record is kept, not owned. The sprite's anti-collision
+    // radius and its reset value become 4.
+    VLElementActorHuman(uint32_t code, bool blip, VLHumanStatus* status);
+    // Frees the sword and the bow; the shoot list's elements belong to their sequences.
+    ~VLElementActorHuman() override;
+
+    // Slots of the element and the actor ---------------------------------------------------------
+    // Concussion healing, the queued bow shots, the actor core's update, the noise of this frame
+    // and, once every 64 frames, rest; false when the actor core asks to be deactivated.
+    bool Hourglass() override;
+    // The point NPCs test their sight against (_BodyPoints).
+    void ComputeDetectionPoint(KXGeoPoint3D& point) const override;
+    // Keeps the engine's list of overlapping bodies current when the human lies down or gets up
+    // (_BodyPoints).
+    void SetPosture(VLposture posture) override;
+    // Life below 1.
+    bool IsDead() const override { return GetLifePoints() < 1; }
+    // The human part of a death (_Wounds).
+    void Kill(VLElement* by) override;
+    // The actor core's answer, or the map point moved in this frame.
+    bool IsInMotion() override;
+
+    // Virtual operations added to the actor's, in slot order (the damage translations,
+    // CheckSequenceElementValidity, IsHurtableByArrow, EnterSwordFight and TranslateRoll join in
+    // their places with the command translation, the sword fight and the falls) ----------------
+    // Loses life (_Wounds).
+    virtual void GetWounded(uint32_t damage, VLElement* by);
+    // Frames for one point of concussion to heal; 0 no healing.
+    virtual uint16_t GetConcussionHealingSpeed() const = 0;
+    virtual void StoreLifePoints(int16_t life) = 0;
+    // To the skills record.
+    virtual void AddExperience(VLHumanStatus::VLSkillName skill, uint32_t amount);
+    int16_t GetLifePoints() const override = 0;
+    virtual int16_t GetMaxLifePoints() = 0;
+    // Clamps, stores, shows the loss and dies (_Wounds).
+    virtual void SetLifePoints(int16_t life, VLElement* by, bool show);
+    virtual void AddConcussionOfTheBrain(int16_t delta, VLElement* by);
+    virtual void SetConcussionOfTheBrain(uint16_t value, VLElement* by, bool forced);
+    // Ammunition per action (arrows are action 1, nets action 17).
+    virtual void DecreaseAmmoAmount(VLaction action, uint16_t amount, bool show) = 0;
+    virtual uint16_t GetAmmoAmount(VLaction action) const = 0;
+    virtual void IncreaseAmmoAmount(VLaction action, uint16_t amount) = 0;
+    virtual void SetAmmoAmount(VLaction action, uint16_t amount) = 0;
+    virtual bool IsHeavy() const { return false; }
+    bool IsRider() const override { return false; }
+    bool IsVIP() const override { return false; }
+    virtual void UpdateShield() {}
+    virtual void SayRemark(VLremark, uint16_t) {}
+    void HeroSpeaking(uint16_t, uint16_t, uint16_t) override {}
+    virtual VLWeaponMaterial GetWeaponMaterial() const = 0;
+    virtual VLArmorMaterial GetArmorMaterial() const = 0;
+    virtual bool IsAbleToFight() { return false; }
+    virtual bool IsAbleToHelp() { return false; }
+    virtual uint16_t GetFightingAbility() const { return 0; }
+    virtual uint16_t GetShootingAbility() const { return 0; }
+    virtual uint16_t GetEndurance() const { return 0; }
+    uint32_t GetCamp() const override { return 0; }
+    virtual bool IsInLineFormation() const { return false; }
+    virtual VLElementActorHuman* GetLeftCombatNeighbour() { return nullptr; }
+    virtual VLElementActorHuman* GetRightCombatNeighbour() { return nullptr; }
+    virtual void SetLeftCombatNeighbour(VLElementActorHuman*) {}
+    virtual void SetRightCombatNeighbour(VLElementActorHuman*) {}
+    virtual void UpdateLeftCombatNeighbour(VLElementActorHuman*) {}
+    virtual void UpdateRightCombatNeighbour(VLElementActorHuman*) {}
+    virtual bool IsSoldierObservingSwordfight() const { return false; }
+    virtual uint16_t GetBloodAlcohol() const { return 0; }
+    // A strike is coming.
+    virtual void WarnForStrike(VLElementActorHuman*) {}
+    virtual void SendBeforeDoorToFight(VLposition, uint16_t, uint16_t, VLElementActorHuman*) {}
+    virtual void SayOuch() {}
+    // The hero.
+    virtual bool IsOrrin() const { return false; }
+
+    // The human queries ------------------------------------------------------------------------
+    VLElement* GetElement() override { return this; }
+    bool IsConcussed() const override { return mbUnconscious; }
+    bool IsSwordfighting() const override { return mlistOpponents.GetSize() > 0; }
+    // Its anti-collision is off because its body lies in a doorway.
+    bool IsBlockingDoor() const override { return mbAnticollisionDisabled; }
+    VLElement* GetCarrier() const override;
+
+    // Concussion (VLElementActorHuman.cpp) -----------------------------------------------------
+    // The concussion plus delta x 100 / life (the weaker, the harder a blow knocks out), kept to
+    // 16 bits; unchanged with 0 life points.
+    uint16_t GetNewConcussionValue(uint16_t delta) const;
+
+    // Body points and the outline (_BodyPoints) ------------------------------------------------
+    // Each fills the point from the sprite's 3-D position, facing and posture. The eyes in a
+    // posture (0: the current one); an undefined posture (0, 2, above 24, and 7) is reported
+    // ("Undefined posture for actor: %d") and gives the 3-D position.
+    void ComputeEyesPoint(KXGeoPoint3D& point, VLposture posture) const override;
+    void ComputeFeetPoint(KXGeoPoint3D& point) const override;
+    // Where arrows aim.
+    void ComputeBeltPoint(KXGeoPoint3D& point) const override;
+    // Over the current frame's reference point: `height` above the feet, or with a negative
+    // height (callers pass -666) the posture's own hand height.
+    void ComputeHandPoint(KXGeoPoint3D& point, float height) const;
+    // Over the reference point of the animation's row for a direction, at the posture's height.
+    void ComputeHandPoint(KXGeoPoint3D& point, int16_t direction, VLanimation animation, VLposture posture) const;
+    // Where an arrow of the shoot type leaves the bow (direction -1: the current facing).
+    void ComputeBowPoint(KXGeoPoint3D& point, VLBow::ShootType type, int16_t direction) const;
+    // Where the stars of an unconscious human hang.
+    void ComputeStarsPoint(KXGeoPoint3D& point) const;
+    // Where a carrier takes hold of the body.
+    void ComputeTakeCorpsePoint(KXGeoPoint2D& point) const;
+    // The outline highlight: shown for `seconds` (20 frames a second), fading out or in.
+    void StartHulk(VLElement::OutlineColorName colour, uint16_t width, bool fadeOut, float seconds);
+    // Once a frame: counts down and sets the alpha (40 to 100).
+    void RefreshHulk();
+    // Draws the highlight onto the screen (full: at alpha 100, also when none runs). Needs the
+    // element's two work surfaces; without them nothing is drawn.
+    void ShowHulk(const KXGeoBoundingBox2D& viewBox, float zoom, bool full);
+    // Passing a gate, or standing in a building sector.
+    bool IsInsideBuilding() const;
+    // A carrier switches the body's anti-collision exemption off; released, the body turns to
+    // the carrier's facing.
+    void SetCarrier(VLPCInterface* carrier);
+    void SetCapacity(VLHumanStatus::VLSkillName skill, uint32_t level);
+
+    // Wounds, life and noise (_Wounds) ---------------------------------------------------------
+    // Result bits of a sword blow: wounded, stunned; 4 parried; 0 nothing happened.
+    static constexpr uint32_t SwordWounded = 1;
+    static constexpr uint32_t SwordStunned = 2;
+    static constexpr uint32_t SwordParried = 4;
+    // A sword blow: the guards parry; a human without a sword is only knocked down (3); otherwise
+    // a draw against the protection decides the cut, another against the stun protection the
+    // stun.
+    uint32_t ReceiveSwordDamage(const VLSequenceElementDamage* blow);
+    // An arrow or a stone: the wound, then the concussion.
+    void ReceivePiercingDamage(const VLSequenceElementDamage* hit);
+    // A playable character's noise of this frame: its volume by the animation of its order and
+    // the ground material, and the box in which NPCs hear it. Non-player humans make none here.
+    void RefreshProducedNoise() override;
+
+    // The bow (_Bow) ---------------------------------------------------------------------------
+    // A sword of that profile, and a bow unless the bow profile is 0xFFFFFFFF (both owned).
+    void InitializeWeapons(uint32_t swordProfile, uint32_t bowProfile);
+    // Whether a shot at the point can be taken: 0 yes, with its shoot type (1 a lob when the
+    // straight line is blocked, 2 in the shooting posture); 1 a playable character without
+    // arrows; 2 out of the bow's reach from the hand (longer downwards, twice as long when
+    // extended), or no bow. An extended question does not look at the straight line.
+    uint32_t CanShootWithBowAt(const KXGeoPoint3D& point, VLBow::ShootType& type, bool extended) const;
+    // Holding the drawn bow: switches between the normal and the long aim when the point asks
+    // for the other one.
+    void AimWithBowAt(const KXGeoPoint3D& point) override;
+    // Shots waiting for the aiming pose: appended once; the first is handed to Instruct while
+    // the sprite plays an aiming animation (89, 92) and leaves the list when it is taken.
+    void AddSequenceToShootList(VLSequenceElementInteraction* element);
+    void ProcessShootList();
+    bool HasPendingShots() const override { return mlistShootList.GetSize() > 0; }
+    // Empties the list (its elements are not deleted); whether it held any.
+    bool ClearShootList() override;
+
+    // Sword-fight opponents (_Opponents) and decisions (_Decisions) ----------------------------
+    bool HasAsOpponent(const VLElementActorHuman* human) const;
+    // One side of a pair: a new opponent goes in front (the principal one); one listed already
+    // moves to the front taking the line (the principal one keeps its own). True when it was new.
+    bool AddOpponent(VLElementActorHuman* human, VLLineJump* line);
+    // One side of a pair: removes the opponent; a human left alone quits. True when it was listed.
+    bool DeleteOpponent(VLElementActorHuman* human);
+    // Leaves every fight: each opponent loses this human; a living playable character gets its
+    // actions back, a living soldier's brain hears EVENT-QUIT-SWORDFIGHT.
+    void QuitSwordFight();
+    // No opponent is dead or unconscious.
+    bool CheckOpponents() const;
+    // The sum of the opponents' fighting abilities.
+    int16_t GetOpponentsFightingAbility() const;
+    // Own ability x 100 / (own + the opponents'), 50 when the two are equal.
+    void ComputeRelativeFightingAbility();
+    // Takes the initiative towards the principal opponent (who loses it when this human is his
+    // principal opponent).
+    void TakeSmalltalkInitiative();
+    // The principal opponent, or null.
+    VLElementActorHuman* GetPrincipalOpponent() const;
+
+    // Falls and bodies (_Falls) -----------------------------------------------------------------
+    // Life up by the amount, 100 at most, shown.
+    void Heal(int16_t amount);
+    // The human's own sight obstacle becomes a carried shield.
+    void InitializeShield();
+    // Anti-collision off while the body blocks a door of the level, else on.
+    void DisableAnticollisionIffBlockingDoor();
+
+    // Fields, in declaration order ---------------------------------------------------------------
+    // Bow shots waiting for the aiming pose; not owned.
+    KXList<VLSequenceElementInteraction*> mlistShootList;
+    // Not owned (soldiers replace it when they are read; civilians free their own).
+    VLHumanStatus* mpStatus;
+    uint16_t muwConcussion = 0;
+    uint16_t muwConcussionCountdown = 0;
+    uint16_t muwFatigue = 0;
+    bool mbUnconscious = false;
+    // The noise made in this frame (type 3) and the box in which it is heard.
+    VLnoise mNoise;
+    KXGeoBoundingBox2D mboxNoise;
+    // Humans already hit by the strike in progress, and the blade's start, current and end angles.
+    KXList<VLElementActorHuman*> mlistStruckHumans;
+    float mfStrikeSweep0 = 0.0f;
+    float mfStrikeSweep1 = 0.0f;
+    float mfStrikeSweep2 = 0.0f;
+    uint16_t muwNetCount = 0;
+    bool mbVisibilityFlag = false;
+    bool mbBodyDetectable = false;
+    uint16_t marrayuwStrikePenalty[9] = {0, 0, 0, 0, 0, 0, 0, 0, 0};
+    VLPCInterface* mpCarrier = nullptr;
+    // Owned.
+    VLBow* mpBow = nullptr;
+    VLSword* mpSword = nullptr;
+    // The principal opponent first.
+    KXList<VLSwordfightOpponent> mlistOpponents;
+    bool mbSmalltalkInitiative = false;
+    bool mbSmalltalkStarted = false;
+    uint16_t muwRelativeFightingAbility = 0;
+    VLswordStrike meSmalltalkHint = VLswordStrike(11);
+    VLElementActorHuman* mpSmalltalkHintSender = nullptr;
+    // The human's own sight obstacle (a carried shield).
+    VLSightObstacle mShieldObstacle;
+    VLRepulsivePoint mRepulsivePoint{4.0f, 12.0f};
+    // Lies within 50 of another lying body on its layer and sector (the engine keeps it).
+    bool mbIntersectingCorpse = false;
+    // The outline highlight: frames left and in all, alpha, fading out, and the seconds of the
+    // last one (back to 1 at its end).
+    uint32_t mulHulkCountdown = 0;
+    uint32_t mulHulkDuration = 0;
+    uint16_t muwHulkAlpha = 0;
+    bool mbHulkFadeOut = true;
+    float mfHulkParameter = 1.0f;
+    // Placed dead by its brain's first state: such a death never ends the mission.
+    bool mbDeadAtStart = false;
+    // Frames left in the guard, read signed.
+    uint16_t muwGuardCountdown = 0;
+    // Only saved.
+    uint16_t muwSpare2 = 0;
+    // Life never drops, concussion never rises.
+    bool mbInvulnerable = false;
+    bool mbKeepSwordfightDistance = false;
+    // Only saved.
+    VLSector* mpSpareSector = nullptr;
+
+private:
+    // The position of the opponent in the list, -1 when not listed.
+    int32_t FindOpponent(const VLElementActorHuman* human) const;
+    // Hands the stimulus to the human's brain when it is a non-player human.
+    void TellBrain(VLStimulus stimulus);
+};
+
+// The human actor of an element (code & 7 == 4), or null.
+VLElementActorHuman* AsHumanActor(VLElement* element);

@@ -1,0 +1,96 @@
+// The bow of a human: its weapons, whether a shot can be taken and the aim, and the shots that
+// wait for the aiming pose.
+#include <cmath>
+
+#include "orrinvale/engine/VLOrder.h"
+#include "orrinvale/engine/VLSequenceElementInteraction.h"
+#include "orrinvale/engine/VLSequenceManager.h"
+#include "orrinvale/humans/VLBow.h"
+#include "orrinvale/humans/VLElementActorHuman.h"
+#include "orrinvale/humans/VLSword.h"
+#include "orrinvale/levelmap/VLFastFindGrid.h"
+#include "orrinvale/mapview/VLSpriteInterface.h"
+
+namespace {
+
+constexpr uint32_t kNoBow = 0xFFFFFFFF;
+// The aiming animations of the normal and the long shot.
+constexpr VLanimation kAimNormal = VLanimation(89);
+constexpr VLanimation kAimLong = VLanimation(92);
+constexpr VLaction kArrows = VLaction(1);
+constexpr uint32_t kShootingPosture = 19;
+// The action states of the normal and the long aim, and the commands that switch to them.
+constexpr uint32_t kNormalAim = 4;
+constexpr uint32_t kLongAim = 5;
+constexpr VLcommand kTakeNormalAim = VLcommand(33);
+constexpr VLcommand kTakeLongAim = VLcommand(34);
+
+}  // namespace
+
+uint32_t VLElementActorHuman::CanShootWithBowAt(const KXGeoPoint3D& point, VLBow::ShootType& type,
+                                                bool extended) const {
+    if ((mulCode & 15) == 12 && GetAmmoAmount(kArrows) == 0) return 1;
+    // A human without a bow reaches nothing.
+    if (mpBow == nullptr) return 2;
+    KXGeoPoint3D hand;
+    ComputeHandPoint(hand, -666.0f);
+    const float drop = hand.z - point.z;
+    float reach = static_cast<float>(mpBow->GetMaxRange());
+    if (drop > 0.0f) reach += drop * std::tan(0.3f);
+    if (extended) reach *= 2.0f;
+    const KXGeoVector2D flat(point.x - hand.x, (point.y - hand.y) * 1.33f);
+    if (flat.SquareNorm(1.0f) >= reach * reach) return 2;
+    const float dx = point.x - hand.x, dy = point.y - hand.y, dz = point.z - hand.z;
+    type = mpBow->GetShootType(std::sqrt(dx * dx + dy * dy + dz * dz));
+    if (mpSprite->mulPosture == kShootingPosture) type = VLBow::ShootPosture;
+    KXGeoPoint3D bow;
+    ComputeBowPoint(bow, type, -1);
+    const KXGeoPoint3D above(point.x, point.y, point.z + 1.0f);
+    if (!extended && mpGrid != nullptr &&
+        !mpGrid->IsReachable(bow, above, VLsightObstacleTypeSolid | VLsightObstacleTypeStopsSight)) {
+        type = VLBow::ShootLong;
+    }
+    return 0;
+}
+
+void VLElementActorHuman::AimWithBowAt(const KXGeoPoint3D& point) {
+    const uint32_t state = mulActionState;
+    VLBow::ShootType type = VLBow::ShootNormal;
+    if (CanShootWithBowAt(point, type, false) != 0 || mpCurrentOrder == nullptr || mpSequenceManager == nullptr) {
+        return;
+    }
+    const VLanimation playing = mpCurrentOrder->meAnimation;
+    if (type == VLBow::ShootNormal && state == kLongAim && playing == kAimLong) {
+        mpSequenceManager->LaunchSequenceElement("", 0, new VLSequenceElement(1, kTakeNormalAim, this));
+    } else if (type == VLBow::ShootLong && state == kNormalAim && playing == kAimNormal) {
+        mpSequenceManager->LaunchSequenceElement("", 0, new VLSequenceElement(1, kTakeLongAim, this));
+    }
+}
+
+void VLElementActorHuman::InitializeWeapons(uint32_t swordProfile, uint32_t bowProfile) {
+    delete mpSword;
+    mpSword = new VLSword(swordProfile);
+    delete mpBow;
+    mpBow = bowProfile != kNoBow ? new VLBow(bowProfile) : nullptr;
+}
+
+void VLElementActorHuman::AddSequenceToShootList(VLSequenceElementInteraction* element) {
+    if (mlistShootList.Find(element, true) < 0) mlistShootList.InsertLast(element);
+}
+
+void VLElementActorHuman::ProcessShootList() {
+    if (mlistShootList.GetSize() == 0) return;
+    const VLanimation playing = mpSprite->GetCurrentAnimation();
+    if (playing != kAimNormal && playing != kAimLong) return;
+    VLSequenceElementInteraction* const first = mlistShootList[0];
+    if (!Instruct(first)) return;
+    // Taking the shot may have changed the list.
+    const int32_t index = mlistShootList.Find(first, true);
+    if (index >= 0) mlistShootList.Delete(index);
+}
+
+bool VLElementActorHuman::ClearShootList() {
+    const bool held = mlistShootList.GetSize() > 0;
+    mlistShootList.Destroy();
+    return held;
+}
