@@ -22,6 +22,12 @@ namespace {
 
 using actortest::ActorTest;
 
+// A soldier that counts the roll updates of the crossing check.
+struct RollingSoldier : zrtest::TestSoldier {
+    void UpdateRoll() override { ++mulRollUpdates; }
+    uint32_t mulRollUpdates = 0;
+};
+
 class LineCrossingTest : public ActorTest {
 protected:
     void SetUp() override {
@@ -73,7 +79,7 @@ protected:
 TEST_F(LineCrossingTest, AStepEndingOnABondCrossesItAndTheNextStepFromItDoesNot) {
     Bond(200.0f, &mFloorA, &mFloorB);
     Grid().Finalize();
-    auto* soldier = MakeActor<zrtest::TestSoldier>(KXGeoPoint2D(190.0f, 100.0f));
+    auto* soldier = MakeActor<RollingSoldier>(KXGeoPoint2D(190.0f, 100.0f));
     soldier->mpSprite->SetObstacle(&mFloorA);
     zrtest::ReportLog reports;
     Step(*soldier, {190.0f, 100.0f}, {200.0f, 100.0f});

@@ -110,7 +110,8 @@ TEST_F(SeekTest, ASeekThatWarnsTellsASoughtSoldierOnceItComesWithinTheRadius) {
     for (const Row& row : {Row{7.9f, 0x40000, true}, Row{8.1f, 0x40000, false}, Row{7.9f, 0, false}}) {
         SCOPED_TRACE(std::to_string(row.gap) + " " + std::to_string(row.flags));
         VLElementActor* seeker = InStreet(MakeActor(KXGeoPoint2D(100.0f, 100.0f)));
-        auto* soldier = InStreet(MakeActor<zrtest::TestSoldier>(KXGeoPoint2D(100.0f + row.gap, 100.0f)));
+        auto* soldier = MakeActor<zrtest::TestSoldier>(KXGeoPoint2D(100.0f + row.gap, 100.0f));
+        InStreet(soldier);
         seeker->mulActionState = VLactionState(2);
         soldier->mulActionState = VLactionState(2);
         Give(new Movement(1, VLcommand(21), seeker, VLanimation(6), soldier, 4.0f, row.flags));
