@@ -12,7 +12,9 @@ class VLElement;
 class VLElementActor;
 class VLElementActorHuman;
 class VLSectorArchery;
+class VLSeekPoint;
 class VLSeekPointDirection;
+template <typename T> class KXArray;
 
 // What an NPC detects an element as (1 a body).
 enum VLdetectableType : uint32_t {};
@@ -57,6 +59,8 @@ public:
     // Empties the archery zones, deleting them; appends one (the table takes it).
     virtual void EmptyArcherySectors() = 0;
     virtual void AddArcherySector(VLSectorArchery* sector) = 0;
+    // The seek points, in table order (VLArtificialIntelligence::marraySeekPoints).
+    virtual const KXArray<VLSeekPoint*>& GetSeekPoints() const = 0;
 
     // The AI in use (null before it is installed).
     inline static VLAIInterface* mpInstance = nullptr;

@@ -84,6 +84,10 @@ public:
     virtual bool IsCombatTrainer() const = 0;
     // Its brain (VLArtificialMalignity) records the command of a sword strike that hit it.
     virtual void MakeBadSwordstrikeExperience(VLcommand command, bool flag) = 0;
+    // The stance its command 131 sets: it climbs ladders with the stance's animations.
+    virtual bool IsInStance() const = 0;
+    // Its brain (VLArtificialMalignity) hears that it enters (true) or leaves a building.
+    virtual void PassHouseDoor(bool entering) = 0;
 };
 
 VLNPCInterface* AsNPC(VLElement* element);

@@ -27,7 +27,8 @@
 //
 // One header, one source file per concern: the pipeline (VLElementActor_Pipeline.cpp), the
 // transitions (_Transitions), the priorities (_Priorities), order execution (_Execute), command
-// translation (_Translate), the script (_Script) and the save part (_Save).
+// translation (_Translate), door passages (_Passages), seeking and the post-processing of paths
+// (_Seek), line crossing (_LineCrossing), the script (_Script) and the save part (_Save).
 #pragma once
 
 #include <cstdint>
@@ -39,8 +40,10 @@
 #include "zozorev/core/KXList.h"
 #include "zozorev/geometry/KXGeoPoint2D.h"
 
+class VLDoor;
 class VLElementProjectile;
 class VLOrder;
+class VLSeekPoint;
 class VLSector;
 class VLSequence;
 class VLSequenceElement;
@@ -116,9 +119,10 @@ public:
     // 38: the priority of an element's command: 19 -> 0; 20 -> 0 with movement flag 0x2, else 8;
     // 1, 2, 10, 21, 25 to 28, 71, 160, 164 to 167, 169 -> 8; 172 -> 5; 173, 174 -> 7; others 10.
     virtual VLpriority DeterminePriority(VLSequenceElement* element);
-    // 39: fits start and stop transitions onto a movement's motion orders; the actor core's
-    // base changes nothing.
-    virtual void PostProcessPath(VLSequenceElementMovement*) {}
+    // 39: fits start and stop transitions onto a movement's motion orders (paths and straight
+    // walks of commands 22 and 19), ends a path to a line on the line, and drops repeated orders
+    // (VLElementActor_Seek.cpp).
+    virtual void PostProcessPath(VLSequenceElementMovement* element);
     // 40
     virtual void SoundIsFinished(uint16_t) {}
     // 41: moves the actor to a layer and a sector (its sprite's); humans take along what they
@@ -182,6 +186,48 @@ public:
     bool IsUnderAttack() const { return false; }
     void CheckForProjectileVictims(VLElementProjectile*) {}
     void MakeWithoutSword() {}
+
+    // Door passages (VLElementActor_Passages.cpp) -------------------------------------------------
+    // The choreography of a building entrance, a ladder, a wall and stairs, appended to the
+    // element (`direction` true: from side A to side B; `orientation` the lift end's).
+    void TranslatePassDoorBuilding(VLSequenceElementMovement* element, bool direction);
+    void TranslatePassDoorLadder(VLSequenceElementMovement* element, bool orientation, bool direction);
+    void TranslatePassDoorWall(VLSequenceElementMovement* element, bool orientation, bool direction);
+    void TranslatePassDoorStairs(VLSequenceElementMovement* element, bool orientation, bool direction);
+    // The crossing itself: leaves the building or the climbed lift, enters the far side's sector
+    // and layer (side B when `direction`), forgets the door, enters a building, switches the
+    // door's patch.
+    void PassDoor(VLDoor* door, bool direction);
+    // In the middle of a passage (postures 4, 5, 9; commands 19, 45): not to be disturbed.
+    bool IsVeryVeryBusy() const;
+
+    // Seeking (VLElementActor_Seek.cpp) -----------------------------------------------------------
+    // Plans the seek again towards an element, or towards a point of mpSeekSector and
+    // muwSeekLayer: a fresh movement sequence replaces the current element.
+    void RefreshSeek(VLElement* sought, VLanimation animation);
+    void RefreshSeek(const KXGeoPoint2D& point, VLanimation animation);
+    // One frame of a seek's motion order: 2 goes on, 3 done (a point seek answers the motion's
+    // result while it walks).
+    uint32_t PerformSeek(VLOrder* order, VLOrder* next, VLanimation animation, VLmotionMethod method);
+    // Launches the post-seek sequence (the current element finishes); false without one.
+    bool StartPostSeekSequence();
+    // The actor takes the sequence, deleting the one it held.
+    void SetPostSeekSequence(VLSequence* sequence);
+    // The current element is a seek (command 21, or 20 with flag 0x4), of that actor.
+    bool IsSeeking() const;
+    bool IsSeeking(VLElementActor* sought) const;
+    // The AI's seek point farthest (max-norm, above 10) from `from` but not beyond `maximum`,
+    // reachable through gates when in another sector; searched again up to 10000 when none.
+    VLSeekPoint* GetFarestSeekPoint(KXGeoPoint2D& from, uint16_t maximum);
+    // The target facing towards the element, or the point when the element is null.
+    void TurnSprite(VLElement* element, KXGeoPoint2D* point);
+    // A path to a line (flag 0x80) ends at the line's point nearest to where the walk comes from.
+    void PostProcessPathToLine(VLSequenceElementMovement* element);
+
+    // Line crossing (VLElementActor_LineCrossing.cpp) ---------------------------------------------
+    // The lines the last step crossed, applied in order: elevation lines in chain order, then
+    // patch, script and material lines by distance along the step.
+    void CheckForLineCrossing();
 
     // The script (VLElementActor_Script.cpp) --------------------------------------------------------
     // Binds the script object to the class of that name of the mission's bytecode and runs its
@@ -263,6 +309,17 @@ private:
     uint32_t EnterLift(VLSequenceElement* element);
     // Commands 20 and 21: a straight walk, a path request, or arrival at once.
     void TranslateMovement(VLSequenceElementMovement* move, VLcommand command);
+    // Command 19: the door's passage, by its kind and the lift behind it.
+    void TranslatePassDoor(VLSequenceElementMovement* move);
+    // Command 21: the seek's state taken from the element, then planned.
+    void StartSeek(VLSequenceElementMovement* move);
+    // The sought element, and whether it moved more than 10 since the seek was planned.
+    bool SoughtMoved() const;
+    // The squared distance to the sought element (its sprite point with flag 0x400, y scaled
+    // with flag 0x10000).
+    float SoughtDistanceSquared(uint32_t flags) const;
+    // A refresh from inside PerformSeek: 2.
+    uint32_t RestartSeek(VLanimation animation);
     // The teleport of command 24.
     void Teleport(VLSequenceElement* element);
 };

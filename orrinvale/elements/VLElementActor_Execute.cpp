@@ -185,6 +185,10 @@ public:
     bool IsMovementElement() const {
         return mpElement != nullptr && mpElement->mucKind == VLSequenceElement::KindMovement;
     }
+    // The current element is part of a seek: its motion orders go through PerformSeek.
+    bool IsSeek() const {
+        return IsMovementElement() && (static_cast<const VLSequenceElementMovement*>(mpElement)->mulFlags & 0x4) != 0;
+    }
     VLcommand Command() const { return mActor.GetCommand(); }
     bool IsPC() const { return AsPC(&mActor) != nullptr; }
 
@@ -200,6 +204,10 @@ public:
         const float speed = speedFactor && mpElement != nullptr ? mpElement->GetSpeedFactor() : 1.0f;
         return mSprite.PerformMotion(mpOrder, NextOrder(), animation, VLmotionMethod(method), speed,
                                      VLframeProgression(0), false);
+    }
+
+    int32_t Seek(VLanimation animation, uint32_t method) {
+        return static_cast<int32_t>(mActor.PerformSeek(mpOrder, NextOrder(), animation, VLmotionMethod(method)));
     }
 
     void SetStates(uint32_t posture, uint32_t actionState) {
@@ -225,7 +233,7 @@ public:
             result = Play(animation, 0);
             break;
         case Step::Move:
-            result = Move(animation, rule.mucMethod, rule.mbSpeedFactor);
+            result = IsSeek() ? Seek(animation, rule.mucMethod) : Move(animation, rule.mucMethod, rule.mbSpeedFactor);
             break;
         }
         if (rule.muwAnimation == 13 && result == 1 && IsPC()) {
@@ -291,8 +299,14 @@ public:
 
     // 294: two running steps in one frame.
     uint32_t Sprint() {
-        Move(VLanimation(7), 2, true);
-        const int32_t result = Move(VLanimation(7), 2, true);
+        int32_t result;
+        if (IsSeek()) {
+            Seek(VLanimation(294), 2);
+            result = Seek(VLanimation(294), 2);
+        } else {
+            Move(VLanimation(7), 2, true);
+            result = Move(VLanimation(7), 2, true);
+        }
         if (result == 1) {
             SetStates(1, 2);
         }
@@ -300,7 +314,9 @@ public:
     }
 
     uint32_t Crossing() {
-        if (mSprite.mpGate == nullptr) {
+        if (auto* door = dynamic_cast<VLDoor*>(mSprite.mpGate)) {
+            mActor.PassDoor(door, mSprite.mbAuxiliaryFlagB);
+        } else {
             mSprite.mbAuxiliaryFlagC = true;
         }
         SendSimple(33);
@@ -471,8 +487,14 @@ uint32_t VLElementActor::Execute(VLOrder* order) {
     case 296: case 297: case 298: case 299:
         return frame.Climb(animation);
     case 328:
-        // The seek is planned again towards its element while it lasts.
-        return mbSeekToPoint ? StatusDone : StatusGoesOn;
+        // Inside a building the seek is planned again towards its element while it lasts.
+        if (mbSeekToPoint) {
+            return StatusDone;
+        }
+        RefreshSeek(mpSeekTarget, mpCurrentElement != nullptr && frame.IsMovementElement()
+                                      ? static_cast<VLSequenceElementMovement*>(mpCurrentElement)->meAnimation
+                                      : VLanimation(6));
+        return StatusGoesOn;
     default:
         break;
     }

@@ -122,6 +122,7 @@ bool VLElementActor::Hourglass() {
         }
         sprite.ComputePositionAll();
         sprite.ComputeDisplayOrder(nullptr, true);
+        CheckForLineCrossing();
     }
 
     VLSequenceElement* const began = mpCurrentElement;
@@ -172,6 +173,7 @@ bool VLElementActor::Hourglass() {
     if (sprite.mbAuxiliaryFlagC) {
         sprite.mbAuxiliaryFlagC = false;
     }
+    CheckForLineCrossing();
 
     switch (mulStatus) {
     case StatusDone:

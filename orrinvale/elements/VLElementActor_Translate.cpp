@@ -109,6 +109,11 @@ void VLElementActor::Translate(VLSequenceElement* element, VLcommand command) {
     case 18:
         Append(element, 292);
         return;
+    case 19:
+        if (Movement* move = AsMovement(element)) {
+            TranslatePassDoor(move);
+        }
+        return;
     case 20:
     case 21:
         if (Movement* move = AsMovement(element)) {
@@ -168,9 +173,14 @@ void VLElementActor::Translate(VLSequenceElement* element, VLcommand command) {
         element->InsertOrderAsLast(order);
         return;
     }
+    case 177: {
+        // A refresh that carries no walk of its own walks.
+        const Movement* move = AsMovement(element);
+        RefreshSeek(mpSeekTarget, move != nullptr ? move->meAnimation : VLanimation(6));
+        return;
+    }
     default:
-        // Door passages (19) and the refresh of a seek (177) have translations of their own;
-        // every other command makes no order.
+        // Every other command makes no order.
         return;
     }
 }
@@ -221,7 +231,10 @@ void VLElementActor::TranslateMovement(VLSequenceElementMovement* move, VLcomman
         sprite.mcAntiVibration = 0;
     }
     if (command == 21) {
-        // The seek itself is set up by the seeking code.
+        // The element becomes a seek's walk; planning the seek replaces it.
+        move->mulFlags |= kSeekPart;
+        move->meCommand = VLcommand(20);
+        StartSeek(move);
         return;
     }
 

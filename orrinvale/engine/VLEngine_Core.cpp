@@ -8,6 +8,7 @@
 #include "orrinvale/campaign/VLCampaignInterface.h"
 #include "orrinvale/elements/VLElement.h"
 #include "orrinvale/elements/VLElementActor.h"
+#include "orrinvale/elements/VLElementActorAnimal.h"
 #include "orrinvale/elements/VLElementLinks.h"
 #include "orrinvale/elements/VLMobileInterface.h"
 #include "orrinvale/engine/VLEngine.h"
@@ -83,6 +84,8 @@ VLEngine::VLEngine(KXDrawManager* drawManager, VLSoundInterface* sound)
     if (VLAIInterface::mpInstance != nullptr) {
         VLAIInterface::mpInstance->SetUniversalFrameCounter(mulFrameCounter);
     }
+    // The animals think on frames spread by their register numbers.
+    VLElementActorAnimal::mpUniversalFrameCounter = &mulFrameCounter;
 
     // The level's path finder, unless another maker is in force (tests install their double).
     mpPathFinder = VLPathFinderInterface::mpFactory != nullptr ? VLPathFinderInterface::mpFactory() : VLPathFinder::Make();
@@ -133,6 +136,9 @@ VLEngine::~VLEngine() {
     marrayElements.Destroy();
     if (mpEngine == this) {
         mpEngine = nullptr;
+    }
+    if (VLElementActorAnimal::mpUniversalFrameCounter == &mulFrameCounter) {
+        VLElementActorAnimal::mpUniversalFrameCounter = nullptr;
     }
     if (mpFrameHolder != nullptr && mpFrameHolder->GetEngine() == this) {
         mpFrameHolder->SetEngine(nullptr);

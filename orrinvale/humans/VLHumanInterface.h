@@ -42,6 +42,9 @@ public:
     virtual bool ClearShootList() = 0;
     // Holds the drawn bow aimed at the point.
     virtual void AimWithBowAt(const KXGeoPoint3D& target) = 0;
+    // A rolling human follows the slope of the floor it crossed onto (the crossing check of the
+    // actor core calls it); nothing until the human's roll overrides it.
+    virtual void UpdateRoll() {}
 };
 
 // The human queries of an element; null for an element that is not a human.

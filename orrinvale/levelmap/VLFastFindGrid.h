@@ -245,6 +245,9 @@ public:
     void GetLines(KXListUnique<VLLine*>& lines, uint16_t layer, const KXGeoBoundingBox2D& box, VLlineType type) const;
     void GetLines(KXListUnique<VLLine*>& lines, uint16_t layer, const KXGeoSegment2D& segment,
                   VLlineType type) const;
+    // The same into a working list that keeps its capacity (the crossing check of every step).
+    void GetLines(VLScratchList<VLLine*>& lines, uint16_t layer, const KXGeoSegment2D& segment,
+                  VLlineType type) const;
     // Every sector of the cells, the range not clamped: a box beginning left of or above the map
     // finds nothing; cells beyond its right or bottom are left out.
     void GetSectors(KXListUnique<VLSector*>& sectors, uint16_t layer, const KXGeoBoundingBox2D& box,

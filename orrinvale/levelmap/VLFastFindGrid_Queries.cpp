@@ -52,6 +52,11 @@ void VLFastFindGrid::GetLines(KXListUnique<VLLine*>& lines, uint16_t layer, cons
     vlgridwalk::CollectLines(*this, lines, layer, segment, type);
 }
 
+void VLFastFindGrid::GetLines(VLScratchList<VLLine*>& lines, uint16_t layer, const KXGeoSegment2D& segment,
+                              VLlineType type) const {
+    vlgridwalk::CollectLines(*this, lines, layer, segment, type);
+}
+
 void VLFastFindGrid::GetSectors(KXListUnique<VLSector*>& sectors, uint16_t layer, const KXGeoBoundingBox2D& box,
                                 VLsectorType type) const {
     ForEachBlock(*this, layer, box, false, [&](const VLgridBlock& block, const KXGeoBoundingBox2D&) {

@@ -122,6 +122,7 @@ public:
     void RefreshProducedNoise() override { ++mulNoiseRefreshes; }
     bool IsRider() const override { return mbRider; }
     VLElement* GetCarrier() const override { return mpCarrier; }
+    void UpdateRoll() override { ++mulRollUpdates; }
 
     uint32_t mulCamp = 0;
     bool mbVIP = false;
@@ -130,6 +131,7 @@ public:
     bool mbSwordfighting = false;
     bool mbBlockingDoor = false;
     std::vector<SpokenLine> mvecSpoken;
+    uint32_t mulRollUpdates = 0;
     KXGeoPoint3D mFeet, mEyes, mBelt;
     uint32_t mulNoiseRefreshes = 0;
     bool mbRider = false;
@@ -313,12 +315,16 @@ public:
     void MakeBadSwordstrikeExperience(VLcommand command, bool flag) override {
         mvecBadStrikes.push_back({command, flag});
     }
+    bool IsInStance() const override { return mbStance; }
+    void PassHouseDoor(bool entering) override { mvecHouseDoors.push_back(entering); }
 
     uint16_t muwRank = 0;
     const VLSoldierProfile* mpSoldierProfile = nullptr;
     uint32_t mulSoldierFlags = 0;
     bool mbCombatTrainer = false;
     std::vector<Experience> mvecBadStrikes;
+    bool mbStance = false;
+    std::vector<bool> mvecHouseDoors;
 };
 
 class AnimalQueries : public ElementQueries<VLAnimalInterface> {

@@ -352,6 +352,7 @@ public:
     void AddSeekPointDirection(VLSeekPointDirection* record) override;
     void EmptyArcherySectors() override;
     void AddArcherySector(VLSectorArchery* sector) override;
+    const KXArray<VLSeekPoint*>& GetSeekPoints() const override { return marraySeekPoints; }
 
     struct NoiseMade {
         VLnoiseType meType;

@@ -426,7 +426,9 @@ TEST_F(ActorPipelineTest, AMovementWaitingForItsPathPassesTheChangesToItsRequest
 
 TEST_F(ActorPipelineTest, AStraightMovementIsTranslatedAfreshWhenMovementsAreInvalidated) {
     auto* actor = MakeActor();
-    Movement* walk = Walk(*actor, KXGeoPoint2D(300.0f, 100.0f), 0x1);
+    // Walking already (action state 2) and without a stop (0x40): no transition is fitted on.
+    actor->mulActionState = VLactionState(2);
+    Movement* walk = Walk(*actor, KXGeoPoint2D(300.0f, 100.0f), 0x1 | 0x40);
     Give(walk);
     ASSERT_EQ(walk->meCommand, 22u);
     const uint32_t before = actor->mpCurrentOrder->mulID;

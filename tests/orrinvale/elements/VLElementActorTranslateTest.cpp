@@ -83,8 +83,10 @@ TEST_F(ActorTranslateTest, AStraightWalkIsOneOrderAndNeverAPathRequest) {
         SCOPED_TRACE(flags);
         auto* actor = MakeActor(KXGeoPoint2D(100.0f, 100.0f));
         actor->mpSprite->mcAntiVibration = 2;
+        // Walking already (action state 2) and without a stop (0x40): no transition is fitted on.
+        actor->mulActionState = VLactionState(2);
         auto* walk = new Movement(1, VLcommand(20), actor, VLanimation(6), KXGeoPoint2D(300.0f, 100.0f), target, 7.0f,
-                                  flags);
+                                  flags | 0x40);
         Give(walk);
         EXPECT_EQ(walk->meCommand, 22u);
         ASSERT_EQ(walk->mlistOrders.GetSize(), 1);

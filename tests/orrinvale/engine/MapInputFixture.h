@@ -21,6 +21,7 @@
 #include "orrinvale/mapview/VLSpriteInterface.h"
 #include "tests/orrinvale/engine/MessengerFixture.h"
 #include "tests/orrinvale/levelmap/LevelMapFixture.h"
+#include "tests/support/ScriptedSprite.h"
 #include "zozorev/input/KXThreadedInput.h"
 
 namespace worldtest {
@@ -171,6 +172,11 @@ protected:
     InputPC* Character(const std::string& name, const KXGeoPoint2D& at, VLSector* sector = nullptr) {
         InputPC* pc = MakePC<InputPC>(name);
         Stand(*pc, at, sector != nullptr ? sector : mpWest);
+        // The start and stop transitions the actor fits on a walk it translates.
+        for (uint32_t transition : {5u, 8u, 9u, 11u, 12u, 13u, 15u, 17u, 18u, 51u, 81u, 82u, 83u, 84u, 156u, 160u,
+                                    173u, 208u}) {
+            zrtest::ScriptedSprite::Of(*pc).SetAnimation(VLanimation(transition), zrtest::ScriptedSprite::Animation());
+        }
         return pc;
     }
     static void Stand(VLElement& element, const KXGeoPoint2D& at, VLSector* sector) {
