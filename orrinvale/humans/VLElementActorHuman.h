@@ -284,6 +284,8 @@ public:
     bool FindPositionForTableSwordfight(KXGeoPoint2D& point, VLElementActorHuman* opponent, VLLineJump* line) const;
     // The sword's range of that distance index; 0 without a sword.
     float GetSwordRange(uint32_t distance) const;
+    // The sword, or for a human without one a sword without a record (answering zeros).
+    const VLSword& GetSwordOrNone() const;
 
     // Sword-fight decisions (_Decisions) -------------------------------------------------------
     // Keeps the distance to the principal opponent (across a table: the place along the edge);
@@ -442,6 +444,11 @@ private:
     int32_t FindOpponent(const VLElementActorHuman* human) const;
     // Hands the stimulus to the human's brain when it is a non-player human.
     void TellBrain(VLStimulus stimulus);
+    // Launches for `actor` the entry of a sword fight (command 50) against `opponent` across the
+    // line (null: none) through this human's sequence manager.
+    void LaunchSwordfightEntry(VLElementActorHuman* actor, VLElementActorHuman* opponent, VLLineJump* line);
+    // The map vector lies between the sectors of the two angles in the strike's direction.
+    bool IsBetweenStrikeAngles(const KXGeoVector2D& v, VLswordStrike strike, float from, float to) const;
 };
 
 // The human actor of an element (code & 7 == 4), or null.

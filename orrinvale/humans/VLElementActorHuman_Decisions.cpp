@@ -33,12 +33,6 @@ constexpr uint32_t kFirstStrikeCommand = 59;
 constexpr int32_t kDrunkBonus = 500;
 constexpr float kFacingYFactor = 0.57357645f;
 
-// The sword a human without one strikes and parries with: a record of zeros.
-const VLSword& SwordOf(const VLElementActorHuman* human) {
-    static const VLSword none;
-    return human->mpSword != nullptr ? *human->mpSword : none;
-}
-
 uint16_t StunProtection(const VLElementActorHuman* human) {
     return human->mpSword != nullptr && human->mpSword->mpProfile != nullptr ? human->mpSword->mpProfile->muwStunProtection
                                                                              : 0;
@@ -215,7 +209,7 @@ bool VLElementActorHuman::CanHeKillMeButMeNot() const {
 }
 
 uint16_t VLElementActorHuman::EstimateDamageOfThisStrike(VLswordStrike strike, VLElementActorHuman* victim) {
-    const VLSword& sword = SwordOf(this);
+    const VLSword& sword = GetSwordOrNone();
     // A victim already without life takes nothing more.
     const int32_t cut = std::max<int32_t>(0, std::min<int32_t>(sword.GetStrikeCuttingEffect(strike, this), victim->GetLifePoints()));
     const int32_t stun = sword.GetStrikeStunningEffect(strike);
@@ -233,7 +227,7 @@ uint16_t VLElementActorHuman::EstimateDamageOfActualStrike(VLElementActorHuman* 
 
 bool VLElementActorHuman::IsWorthParry(VLElementActorHuman* attacker, VLswordStrike strike) {
     if (IsSelectedPC(this)) return false;
-    const VLSword& theirs = SwordOf(attacker);
+    const VLSword& theirs = attacker->GetSwordOrNone();
     const bool hurts = (theirs.GetStrikeStunningEffect(strike) != 0 && StunProtection(this) != 100) ||
                        (theirs.GetStrikeCuttingEffect(strike, attacker) != 0 && CutProtection(this) != 100);
     if (!hurts) return false;

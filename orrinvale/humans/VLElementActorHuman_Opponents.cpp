@@ -52,21 +52,6 @@ float MapDistance(const VLElementActorHuman* a, const VLElementActorHuman* b) {
 
 VLLineJump* Partner(const VLLineJump* line) { return line != nullptr ? line->mpOpposite : nullptr; }
 
-// A generic element of level 1 running the entry (command 50) of `actor` against `opponent`.
-void LaunchEntry(VLElementActorHuman* launcher, VLElementActorHuman* actor, VLElementActorHuman* opponent,
-                 VLLineJump* line) {
-    if (launcher->mpSequenceManager == nullptr) return;
-    auto* entry = new VLSequenceElementGeneric(1, kEnterSwordfightCommand, actor);
-    entry->SetProperty(VLfield(33), static_cast<VLElement*>(opponent));
-    if (line != nullptr) {
-        entry->SetProperty(VLfield(24), static_cast<VLLine*>(line));
-    } else {
-        entry->SetProperty(VLfield(24), uint32_t{0});
-    }
-    entry->SetProperty(VLfield(34), false);
-    launcher->mpSequenceManager->LaunchSequenceElement("", 0, entry);
-}
-
 }  // namespace
 
 int32_t VLElementActorHuman::FindOpponent(const VLElementActorHuman* human) const {
@@ -161,7 +146,7 @@ bool VLElementActorHuman::EnterSwordFight(VLElementActorHuman* human, bool onlyI
     }
     mbKeepSwordfightDistance = false;
     if (human->mlistOpponents.GetSize() == 0) {
-        LaunchEntry(this, human, this, Partner(line));
+        LaunchSwordfightEntry(human, this, Partner(line));
     } else if (!known) {
         // The opponents of h that fight others too let go of h.
         for (int32_t i = human->mlistOpponents.GetSize() - 1; i >= 0; --i) {
@@ -306,7 +291,7 @@ void VLElementActorHuman::SetAsNewPrincipalOpponent(VLElementActorHuman* human) 
         mlistOpponents[index] = principal;
         TakeSmalltalkInitiative();
     } else if (CanEnterSwordfightWith(human)) {
-        LaunchEntry(this, this, human, nullptr);
+        LaunchSwordfightEntry(this, human, nullptr);
     }
 }
 
@@ -350,4 +335,23 @@ float VLElementActorHuman::GetDistanceTo(const VLElementActorHuman* human) const
     const KXGeoVector3D& p = mpSprite->mvPosition3D;
     const KXGeoVector3D& q = human->mpSprite->mvPosition3D;
     return std::sqrt((q.x - p.x) * (q.x - p.x) + (q.y - p.y) * (q.y - p.y) + (q.z - p.z) * (q.z - p.z));
+}
+
+void VLElementActorHuman::LaunchSwordfightEntry(VLElementActorHuman* actor, VLElementActorHuman* opponent,
+                                                VLLineJump* line) {
+    if (mpSequenceManager == nullptr) return;
+    auto* entry = new VLSequenceElementGeneric(1, kEnterSwordfightCommand, actor);
+    entry->SetProperty(VLfield(33), static_cast<VLElement*>(opponent));
+    if (line != nullptr) {
+        entry->SetProperty(VLfield(24), static_cast<VLLine*>(line));
+    } else {
+        entry->SetProperty(VLfield(24), uint32_t{0});
+    }
+    entry->SetProperty(VLfield(34), false);
+    mpSequenceManager->LaunchSequenceElement("", 0, entry);
+}
+
+const VLSword& VLElementActorHuman::GetSwordOrNone() const {
+    static const VLSword none;
+    return mpSword != nullptr ? *mpSword : none;
 }

@@ -8,7 +8,6 @@
 #include "orrinvale/engine/VLEngine.h"
 #include "orrinvale/engine/VLOrder.h"
 #include "orrinvale/engine/VLSequenceElementDamage.h"
-#include "orrinvale/engine/VLSequenceElementGeneric.h"
 #include "orrinvale/engine/VLSequenceManager.h"
 #include "orrinvale/humans/VLElementActorHuman.h"
 #include "orrinvale/humans/VLPCInterface.h"
@@ -27,7 +26,6 @@ constexpr int32_t kEffectFrame = 0;
 constexpr int32_t kPlaying = 2;
 constexpr int32_t kFinished = 3;
 constexpr VLcommand kSwordHit = VLcommand(39);
-constexpr VLcommand kEnterSwordfightCommand = VLcommand(50);
 // A push aside passes over those this much higher or lower.
 constexpr int32_t kMaxPushHeight = 40;
 
@@ -45,11 +43,6 @@ KXGeoVector2D MapVector(const VLElementActorHuman* from, const VLElementActorHum
 bool IsNear(const KXGeoVector2D& v) { return std::max(std::fabs(v.x), std::fabs(v.y)) <= kNear; }
 
 float Length(const KXGeoVector2D& v) { return std::sqrt(v.x * v.x + v.y * v.y); }
-
-const VLSword& SwordOf(const VLElementActorHuman* human) {
-    static const VLSword none;
-    return human->mpSword != nullptr ? *human->mpSword : none;
-}
 
 // The facing, normalised, and a quarter turn of it.
 void PushAxes(const VLElementActorHuman* human, KXGeoVector2D& along, KXGeoVector2D& across) {
@@ -102,7 +95,7 @@ bool VLElementActorHuman::IsPossibleSwordStrikeVictim(VLElementActor* element) c
 }
 
 void VLElementActorHuman::SetUpStrikeSweep(VLswordStrike strike, uint32_t kind) {
-    const VLSword& sword = SwordOf(this);
+    const VLSword& sword = GetSwordOrNone();
     const bool back = sword.GetStrikeDirection(strike) == VLSword::ThrustRight;
     const float facing = KXGeoVector2D::SectorToAngle(static_cast<uint8_t>(mpSprite->musDirection & 15));
     const float initial = sword.GetStrikeInitialAngle(strike);
@@ -118,29 +111,28 @@ void VLElementActorHuman::SetUpStrikeSweep(VLswordStrike strike, uint32_t kind) 
     }
 }
 
-bool VLElementActorHuman::IsOnStrikeArc(const KXGeoVector2D& v, VLswordStrike strike) const {
-    const uint8_t start = KXGeoVector2D::AngleToSector(mfStrikeSweep0);
-    const uint8_t end = KXGeoVector2D::AngleToSector(mfStrikeSweep2);
-    switch (SwordOf(this).GetStrikeDirection(strike)) {
-        case VLSword::ThrustLeft: return v.IsBetween(start, end);
-        case VLSword::ThrustRight: return v.IsBetween(end, start);
+bool VLElementActorHuman::IsBetweenStrikeAngles(const KXGeoVector2D& v, VLswordStrike strike, float from,
+                                                float to) const {
+    const uint8_t first = KXGeoVector2D::AngleToSector(from);
+    const uint8_t last = KXGeoVector2D::AngleToSector(to);
+    switch (GetSwordOrNone().GetStrikeDirection(strike)) {
+        case VLSword::ThrustLeft: return v.IsBetween(first, last);
+        case VLSword::ThrustRight: return v.IsBetween(last, first);
         default: return false;
     }
 }
 
+bool VLElementActorHuman::IsOnStrikeArc(const KXGeoVector2D& v, VLswordStrike strike) const {
+    return IsBetweenStrikeAngles(v, strike, mfStrikeSweep0, mfStrikeSweep2);
+}
+
 bool VLElementActorHuman::IsSweptByStrike(const KXGeoVector2D& v, VLswordStrike strike) const {
-    const uint8_t start = KXGeoVector2D::AngleToSector(mfStrikeSweep0);
-    const uint8_t current = KXGeoVector2D::AngleToSector(mfStrikeSweep1);
-    switch (SwordOf(this).GetStrikeDirection(strike)) {
-        case VLSword::ThrustLeft: return v.IsBetween(start, current);
-        case VLSword::ThrustRight: return v.IsBetween(current, start);
-        default: return false;
-    }
+    return IsBetweenStrikeAngles(v, strike, mfStrikeSweep0, mfStrikeSweep1);
 }
 
 void VLElementActorHuman::GetPossibleVictimsOfSwordStrike(KXList<VLElementActorHuman*>& list, VLswordStrike strike,
                                                           bool anticipate) {
-    switch (SwordOf(this).GetStrikeKind(strike)) {
+    switch (GetSwordOrNone().GetStrikeKind(strike)) {
         case Straight: GetPossibleVictimsOfStraightSwordStrike(list, strike); break;
         case Lateral: GetPossibleVictimsOfLateralSwordStrike(list, strike); break;
         case Push: GetPossibleVictimsOfPushSwordStrike(list, strike); break;
@@ -156,7 +148,7 @@ void VLElementActorHuman::GetPossibleVictimsOfStraightSwordStrike(KXList<VLEleme
                                                                   VLswordStrike strike) {
     VLElementActorHuman* const principal = GetPrincipalOpponent();
     if (principal == nullptr) return;
-    const VLSword& sword = SwordOf(this);
+    const VLSword& sword = GetSwordOrNone();
     const float distance = Length(MapVector(this, principal));
     if (distance >= sword.GetStrikeMinimalDistance(strike) && distance <= sword.GetStrikeMaximalDistance(strike)) {
         list.InsertFirst(principal);
@@ -165,7 +157,7 @@ void VLElementActorHuman::GetPossibleVictimsOfStraightSwordStrike(KXList<VLEleme
 
 void VLElementActorHuman::GetPossibleVictimsOfLateralSwordStrike(KXList<VLElementActorHuman*>& list,
                                                                  VLswordStrike strike) {
-    const VLSword& sword = SwordOf(this);
+    const VLSword& sword = GetSwordOrNone();
     SetUpStrikeSweep(strike, Lateral);
     const float low = sword.GetStrikeMinimalDistance(strike);
     const float high = sword.GetStrikeMaximalDistance(strike);
@@ -179,7 +171,7 @@ void VLElementActorHuman::GetPossibleVictimsOfLateralSwordStrike(KXList<VLElemen
 }
 
 void VLElementActorHuman::GetPossibleVictimsOfPushSwordStrike(KXList<VLElementActorHuman*>& list, VLswordStrike strike) {
-    const VLSword& sword = SwordOf(this);
+    const VLSword& sword = GetSwordOrNone();
     KXGeoVector2D along, across;
     PushAxes(this, along, across);
     const float low = sword.GetStrikeMinimalDistance(strike);
@@ -196,7 +188,7 @@ void VLElementActorHuman::GetPossibleVictimsOfPushSwordStrike(KXList<VLElementAc
 
 void VLElementActorHuman::GetPossibleVictimsOfHalfCircleSwordStrike(KXList<VLElementActorHuman*>& list,
                                                                     VLswordStrike strike) {
-    const VLSword& sword = SwordOf(this);
+    const VLSword& sword = GetSwordOrNone();
     SetUpStrikeSweep(strike, TrueHalf);
     const float low = sword.GetStrikeMinimalDistance(strike);
     const float high = sword.GetStrikeMaximalDistance(strike);
@@ -210,7 +202,7 @@ void VLElementActorHuman::GetPossibleVictimsOfHalfCircleSwordStrike(KXList<VLEle
 
 void VLElementActorHuman::GetPossibleVictimsOfCircleSwordStrike(KXList<VLElementActorHuman*>& list,
                                                                 VLswordStrike strike, bool anticipate) {
-    const VLSword& sword = SwordOf(this);
+    const VLSword& sword = GetSwordOrNone();
     const float high = sword.GetStrikeMaximalDistance(strike);
     const float rotation = sword.GetStrikeRotationAngle(strike);
     Collect(list, [&](VLElementActorHuman* human) {
@@ -238,12 +230,7 @@ void VLElementActorHuman::EngageAfterHit(VLElementActorHuman* human) {
     if ((human->mulCode & 31) == 4 || human->GetCamp() == GetCamp()) return;
     if (!IsOrrin() && human->IsVIP()) return;
     if (!human->IsOrrin() && IsVIP()) return;
-    if (mpSequenceManager == nullptr) return;
-    auto* entry = new VLSequenceElementGeneric(1, kEnterSwordfightCommand, human);
-    entry->SetProperty(VLfield(33), static_cast<VLElement*>(this));
-    entry->SetProperty(VLfield(24), uint32_t{0});
-    entry->SetProperty(VLfield(34), false);
-    mpSequenceManager->LaunchSequenceElement("", 0, entry);
+    LaunchSwordfightEntry(human, this, nullptr);
 }
 
 namespace {
@@ -265,7 +252,7 @@ void HitSwept(VLElementActorHuman* striker, VLswordStrike strike) {
 
 // Lists the possible victims within the strike's distances (on its arc when asked).
 void ListStruck(VLElementActorHuman* striker, VLswordStrike strike, bool onArc) {
-    const VLSword& sword = SwordOf(striker);
+    const VLSword& sword = striker->GetSwordOrNone();
     const float low = sword.GetStrikeMinimalDistance(strike);
     const float high = sword.GetStrikeMaximalDistance(strike);
     striker->mlistStruckHumans.Destroy();
@@ -289,7 +276,7 @@ int32_t VLElementActorHuman::ExecuteStraightSwordStrike(VLOrder* order, VLanimat
     }
     const int32_t result = Play(this, order, animation);
     if (result == kEffectFrame && target != nullptr) {
-        const VLSword& sword = SwordOf(this);
+        const VLSword& sword = GetSwordOrNone();
         const float distance = GetDistanceTo(target);
         if (distance >= sword.GetStrikeMinimalDistance(strike) && distance <= sword.GetStrikeMaximalDistance(strike)) {
             StrikeWithSword(target, strike);
@@ -304,7 +291,7 @@ int32_t VLElementActorHuman::ExecuteLateralSwordStrike(VLOrder* order, VLanimati
         SetUpStrikeSweep(strike, Lateral);
         ListStruck(this, strike, true);
     } else if (result == kPlaying && mlistStruckHumans.GetSize() > 0) {
-        const VLSword& sword = SwordOf(this);
+        const VLSword& sword = GetSwordOrNone();
         const float rotation = sword.GetStrikeRotationAngle(strike);
         mfStrikeSweep1 += sword.GetStrikeDirection(strike) == VLSword::ThrustRight ? -rotation : rotation;
         HitSwept(this, strike);
@@ -318,7 +305,7 @@ int32_t VLElementActorHuman::ExecutePushSwordStrike(VLOrder* order, VLanimation 
     const int32_t result = Play(this, order, animation);
     if (result == kEffectFrame) {
         mlistStruckHumans.Destroy();
-        const VLSword& sword = SwordOf(this);
+        const VLSword& sword = GetSwordOrNone();
         KXGeoVector2D along, across;
         PushAxes(this, along, across);
         const float low = sword.GetStrikeMinimalDistance(strike);
@@ -365,7 +352,7 @@ void VLElementActorHuman::ExecuteFullCircleSwordStrikeEffect(int32_t result, VLs
 }
 
 bool VLElementActorHuman::AdvanceStrikeSweep(VLswordStrike strike) {
-    const VLSword& sword = SwordOf(this);
+    const VLSword& sword = GetSwordOrNone();
     const VLWeaponThrustDirection direction = sword.GetStrikeDirection(strike);
     const float rotation = sword.GetStrikeRotationAngle(strike);
     // A blade that cannot turn would hold its striker for ever.
