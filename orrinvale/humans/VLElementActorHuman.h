@@ -364,6 +364,16 @@ public:
     // half circle on its arc), hit once swept, the list emptied at the end.
     void ExecuteHalfCircleSwordStrikeEffect(int32_t result, VLswordStrike strike);
     void ExecuteFullCircleSwordStrikeEffect(int32_t result, VLswordStrike strike);
+    // One tick of a half or full circle (kinds 3 to 6): the true circles (3, 4) turn the body with
+    // the blade, the false ones (5, 6) play their animation; the hits follow the circle's kind and
+    // the blade turns once the effect frame is passed.
+    int32_t ExecuteCircleSwordStrike(VLOrder* order, VLanimation animation, VLswordStrike strike);
+    // The body of a true circle: the animation plays up to its effect frame; from there the body
+    // faces the blade (the row of the blade's sector, frame kept) and the animation waits while the
+    // blade is short of its end, then plays on. A blade that cannot turn does not hold it.
+    int32_t ExecuteTrueCircleSwordStrikeAction(VLOrder* order, VLanimation animation, VLswordStrike strike);
+    // True while the blade can still turn towards the end angle.
+    bool IsStrikeSweepShort(VLswordStrike strike) const;
     // Turns the blade by the rotation towards the end angle, never past it; false when it stands
     // at the end or cannot turn (no rotation, or a direction other than 0 and 1).
     bool AdvanceStrikeSweep(VLswordStrike strike);

@@ -351,16 +351,51 @@ void VLElementActorHuman::ExecuteFullCircleSwordStrikeEffect(int32_t result, VLs
     }
 }
 
-bool VLElementActorHuman::AdvanceStrikeSweep(VLswordStrike strike) {
+bool VLElementActorHuman::IsStrikeSweepShort(VLswordStrike strike) const {
     const VLSword& sword = GetSwordOrNone();
     const VLWeaponThrustDirection direction = sword.GetStrikeDirection(strike);
-    const float rotation = sword.GetStrikeRotationAngle(strike);
     // A blade that cannot turn would hold its striker for ever.
-    if (rotation <= 0.0f || (direction != VLSword::ThrustLeft && direction != VLSword::ThrustRight)) return false;
-    const bool back = direction == VLSword::ThrustRight;
-    const auto isShort = [&](float angle) { return back ? angle > mfStrikeSweep2 : angle < mfStrikeSweep2; };
-    if (!isShort(mfStrikeSweep1)) return false;
+    if (sword.GetStrikeRotationAngle(strike) <= 0.0f) return false;
+    if (direction == VLSword::ThrustLeft) return mfStrikeSweep1 < mfStrikeSweep2;
+    if (direction == VLSword::ThrustRight) return mfStrikeSweep1 > mfStrikeSweep2;
+    return false;
+}
+
+bool VLElementActorHuman::AdvanceStrikeSweep(VLswordStrike strike) {
+    if (!IsStrikeSweepShort(strike)) return false;
+    const VLSword& sword = GetSwordOrNone();
+    const float rotation = sword.GetStrikeRotationAngle(strike);
+    const bool back = sword.GetStrikeDirection(strike) == VLSword::ThrustRight;
     const float next = back ? mfStrikeSweep1 - rotation : mfStrikeSweep1 + rotation;
-    mfStrikeSweep1 = isShort(next) ? next : mfStrikeSweep2;
+    const bool stillShort = back ? next > mfStrikeSweep2 : next < mfStrikeSweep2;
+    mfStrikeSweep1 = stillShort ? next : mfStrikeSweep2;
     return true;
+}
+
+int32_t VLElementActorHuman::ExecuteTrueCircleSwordStrikeAction(VLOrder* order, VLanimation animation,
+                                                                VLswordStrike strike) {
+    if (!mpSprite->IsActionDone(order, animation)) return Play(this, order, animation);
+    const uint8_t sector = KXGeoVector2D::AngleToSector(mfStrikeSweep1);
+    mpSprite->musDirection = sector;
+    mpSprite->musTargetDirection = sector;
+    mpSprite->DropFrameForCurrentRow();
+    const uint16_t* conversion = mpSprite->GetCurrentConversion();
+    const uint16_t first = conversion != nullptr && conversion[animation] != 0xFFFF ? conversion[animation] : 0;
+    mpSprite->SetCurrentRow(static_cast<uint16_t>(first + sector));
+    if (IsStrikeSweepShort(strike)) return kPlaying;
+    return Play(this, order, animation);
+}
+
+int32_t VLElementActorHuman::ExecuteCircleSwordStrike(VLOrder* order, VLanimation animation, VLswordStrike strike) {
+    const uint32_t kind = GetSwordOrNone().GetStrikeKind(strike);
+    const bool trueCircle = kind == TrueHalf || kind == TrueFull;
+    const int32_t result =
+        trueCircle ? ExecuteTrueCircleSwordStrikeAction(order, animation, strike) : Play(this, order, animation);
+    if (kind == TrueHalf || kind == FalseHalf) {
+        ExecuteHalfCircleSwordStrikeEffect(result, strike);
+    } else {
+        ExecuteFullCircleSwordStrikeEffect(result, strike);
+    }
+    if (mpSprite->IsActionDone(order, animation)) AdvanceStrikeSweep(strike);
+    return result;
 }

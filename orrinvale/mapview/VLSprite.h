@@ -165,6 +165,7 @@ public:
     // Brings into memory, or drops, the bank frames of the current row.
     void LoadFrameForCurrentRow() override;
     void DropFrameForCurrentRow() override;
+    void SetCurrentRow(uint16_t row) override { muwRow = row; }
 
     // What is playing ---------------------------------------------------------------------------
     VLanimation GetCurrentAnimation() const override { return meAnimation; }

@@ -84,6 +84,9 @@ public:
     // Loads, or frees, the bank frames of the current row.
     virtual void LoadFrameForCurrentRow() = 0;
     virtual void DropFrameForCurrentRow() = 0;
+    // Shows another row of the current animation (a body turning while it plays), keeping the
+    // frame and its progression.
+    virtual void SetCurrentRow(uint16_t row) = 0;
 
     // What is playing ------------------------------------------------------------------------------
     virtual VLanimation GetCurrentAnimation() const = 0;

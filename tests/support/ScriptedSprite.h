@@ -79,8 +79,9 @@ public:
     void PopState() override;
     void LoadFrameForCurrentRow() override;
     void DropFrameForCurrentRow() override;
+    void SetCurrentRow(uint16_t row) override { muwRow = row; }
     VLanimation GetCurrentAnimation() const override { return meAnimation; }
-    uint16_t GetCurrentRow() const override { return 0; }
+    uint16_t GetCurrentRow() const override { return muwRow; }
     uint16_t GetCurrentFrame() const override { return muwFrame; }
     const uint16_t* GetCurrentConversion() const override { return nullptr; }
     uint16_t GetNumberOfFrameForSprite(uint16_t) const override;
@@ -120,6 +121,7 @@ private:
     std::map<uint32_t, uint32_t> mReplacements;
     VLanimation meAnimation = VLanimation(283);
     uint16_t muwFrame = 0;
+    uint16_t muwRow = 0;
     uint16_t muwLastSoundFrame = 0xFFFF;
     // The id of the order played last; none yet.
     uint32_t mulLastOrderId = 0xFFFFFFFF;

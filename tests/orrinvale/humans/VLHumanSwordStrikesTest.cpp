@@ -369,4 +369,43 @@ TEST_F(StrikeExecutionTest, TheBladeTurnsToTheEndAngleNeverPastItAndNotWithoutRo
     EXPECT_FALSE(mpStriker->AdvanceStrikeSweep(VLswordStrike(4))) << "nor without a direction";
 }
 
+TEST_F(StrikeExecutionTest, ATrueCircleTurnsTheBodyWithTheBladeUntilTheEndAngle) {
+    // A full true circle, 90 degrees a tick, played by animation 69.
+    Strike(4).mKind = 4;
+    Strike(4).mDirection = 0;
+    Strike(4).muwRotationAngle = 90;
+    auto* behind = Fighter<zrtest::TestSoldier>(KXGeoPoint2D(70.0f, 100.0f), 4, 0);
+    Script(69);
+    auto& sprite = zrtest::ScriptedSprite::Of(*mpStriker);
+    EXPECT_EQ(mpStriker->ExecuteCircleSwordStrike(&mOrder, VLanimation(69), VLswordStrike(4)), 1);
+    EXPECT_EQ(mpStriker->ExecuteCircleSwordStrike(&mOrder, VLanimation(69), VLswordStrike(4)), 0);
+    EXPECT_EQ(mpStriker->mlistStruckHumans.GetSize(), 1);
+    const float end = mpStriker->mfStrikeSweep2;
+    int32_t held = 0;
+    while (mpStriker->mfStrikeSweep1 < end) {
+        ASSERT_LT(held, 10) << "the blade reaches its end";
+        const uint8_t sector = KXGeoVector2D::AngleToSector(mpStriker->mfStrikeSweep1);
+        EXPECT_EQ(mpStriker->ExecuteCircleSwordStrike(&mOrder, VLanimation(69), VLswordStrike(4)), 2);
+        ++held;
+        EXPECT_EQ(sprite.GetCurrentFrame(), 1u) << "the animation waits on its effect frame";
+        EXPECT_EQ(mpStriker->mpSprite->musDirection, sector) << "the body faces the blade";
+        EXPECT_EQ(sprite.GetCurrentRow(), sector) << "the row of the blade's sector";
+        ASSERT_LE(mpStriker->mfStrikeSweep1, end) << "never past the end";
+    }
+    EXPECT_EQ(held, 3);
+    EXPECT_EQ(mpStriker->mfStrikeSweep1, end);
+    EXPECT_EQ(Blows(), std::vector<VLElement*>{behind}) << "the blade went round";
+    mpStriker->ExecuteCircleSwordStrike(&mOrder, VLanimation(69), VLswordStrike(4));
+    EXPECT_EQ(sprite.GetCurrentFrame(), 2u) << "at the end the animation plays on";
+
+    // A blade that cannot turn does not hold its striker.
+    Manager().mlistToGo.Destroy();
+    Strike(4).muwRotationAngle = 0;
+    Script(69);
+    mpStriker->ExecuteCircleSwordStrike(&mOrder, VLanimation(69), VLswordStrike(4));
+    EXPECT_EQ(mpStriker->ExecuteCircleSwordStrike(&mOrder, VLanimation(69), VLswordStrike(4)), 0);
+    mpStriker->ExecuteCircleSwordStrike(&mOrder, VLanimation(69), VLswordStrike(4));
+    EXPECT_EQ(sprite.GetCurrentFrame(), 2u);
+}
+
 }  // namespace

@@ -430,6 +430,19 @@ TEST_F(VLSpritePlayingTest, TheStateIsPushedAndPoppedAndTheForcedAnimationTakesI
     EXPECT_EQ(sprite.muwWaitCounter, 65535);
 }
 
+TEST_F(VLSpritePlayingTest, AnotherRowKeepsTheFrameAndItsProgression) {
+    WriteScript({Profile("P", {Waits(1, {0, 0, 0}), Waits(1, {0, 0, 0}), Waits(2, {0, 0, 0})})});
+    VLSprite& sprite = Load("P");
+    sprite.ForceAnimation(kWalk, 0);
+    sprite.muwFrame = 2;
+    sprite.muwWaitCounter = 1;
+    sprite.SetCurrentRow(2);
+    EXPECT_EQ(sprite.GetCurrentRow(), 2);
+    EXPECT_EQ(sprite.muwFrame, 2) << "a turning body keeps its frame";
+    EXPECT_EQ(sprite.muwWaitCounter, 1);
+    EXPECT_EQ(sprite.meAnimation, kWalk);
+}
+
 TEST_F(VLSpritePlayingTest, SwitchingProfilesKeepsTheAnimationAndTheFrameWhereTheRowHasIt) {
     WriteScript({Profile("Man", {Waits(7, {0}), Waits(1, {0, 0, 0, 0}), Waits(1, {0, 0, 0, 0})}),
                  Profile("Blip", {Waits(1, {0, 0}), Waits(1, {0, 0})})});
