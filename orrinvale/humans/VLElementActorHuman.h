@@ -325,6 +325,10 @@ public:
     // The decision of one tick in the guard stance: break off, rest, keep the distance, strike,
     // step back or feint.
     void EvaluateSwordfight();
+    // One tick of the weakness animation (101): on its first tick the stars, the initiative given
+    // up and the soldiers among the opponents told; the fatigue falls by 5 a tick and the
+    // animation holds on its effect frame until it is 0; a soldier's brain hears when it ends.
+    int32_t ExecuteWeakness(VLOrder* order, VLanimation animation);
     // The two stand close enough in height (or in one sector), within both swords' range 3 and
     // see each other (eyes of posture 1).
     bool IsWithinSwordReach(const VLElementActorHuman* human) const;
@@ -377,6 +381,10 @@ public:
     // Turns the blade by the rotation towards the end angle, never past it; false when it stands
     // at the end or cannot turn (no rotation, or a direction other than 0 and 1).
     bool AdvanceStrikeSweep(VLswordStrike strike);
+    // One tick of a mounted soldier's lance charge (animation 290): on its first tick the humans
+    // inside the charge zone are listed; the rider rides the charge (156) and those listed inside
+    // the hit zone beside the lance receive strike 9; after its last frame the rider rides on.
+    int32_t ExecuteRiderCharge(VLOrder* order);
     // The blow of the strike (a damage element of command 39) for the victim.
     void StrikeWithSword(VLElementActorHuman* victim, VLswordStrike strike);
     // A human hit by a sweep or a push engages the striker unless he is a civilian, of the same

@@ -9,6 +9,7 @@
 #include "orrinvale/engine/VLSequenceElementInteraction.h"
 #include "orrinvale/engine/VLSequenceElementMovement.h"
 #include "orrinvale/engine/VLSequenceManager.h"
+#include "orrinvale/game/VLTitbitsInterface.h"
 #include "orrinvale/humans/VLElementActorHuman.h"
 #include "orrinvale/humans/VLPCInterface.h"
 #include "orrinvale/humans/VLSword.h"
@@ -32,6 +33,12 @@ constexpr uint32_t kFirstStrikeCommand = 59;
 // The score bonus of a drunk fighter's strikes 7 and 8.
 constexpr int32_t kDrunkBonus = 500;
 constexpr float kFacingYFactor = 0.57357645f;
+constexpr VLtitbitKind kWeaknessTitbit = VLtitbitKind(2);
+constexpr VLstimulusType kAdversaryWeak = VLstimulusType(56);
+constexpr VLstimulusType kAfterCombatInjury = VLstimulusType(57);
+constexpr uint16_t kWeaknessRecovery = 5;
+constexpr int32_t kHolding = 2;
+constexpr int32_t kFinished = 3;
 
 uint16_t StunProtection(const VLElementActorHuman* human) {
     return human->mpSword != nullptr && human->mpSword->mpProfile != nullptr ? human->mpSword->mpProfile->muwStunProtection
@@ -381,4 +388,33 @@ void VLElementActorHuman::EvaluateSwordfight() {
         Launch(this, new VLSequenceElementInteraction(1, VLcommand(55), this, principal));
         principal->ReceiveSmalltalkHint(this, VLswordStrike(12));
     }
+}
+
+int32_t VLElementActorHuman::ExecuteWeakness(VLOrder* order, VLanimation animation) {
+    if (mbNewOrder) {
+        if (VLTitbitsInterface::mpInstance != nullptr) {
+            KXGeoPoint3D stars;
+            ComputeStarsPoint(stars);
+            VLTitbitsInterface::mpInstance->AddTitbit(stars, mpSprite->musLayer, kWeaknessTitbit, this, 0, nullptr, false,
+                                                     0xFFFFFFFF);
+        }
+        mbSmalltalkInitiative = false;
+        VLElementActorHuman* const principal = GetPrincipalOpponent();
+        if (principal != nullptr && principal->GetPrincipalOpponent() == this) {
+            principal->mbSmalltalkStarted = true;
+            principal->mbSmalltalkInitiative = true;
+        }
+        for (int32_t i = 0; i < mlistOpponents.GetSize(); ++i) {
+            VLElementActorHuman* const opponent = mlistOpponents[i].mpOpponent;
+            if ((opponent->mulCode & 31) == 20) opponent->TellBrain(MakeStimulus(kAdversaryWeak));
+        }
+    }
+    const bool held = mpSprite->IsActionDone(order, animation);
+    muwFatigue = muwFatigue > kWeaknessRecovery ? static_cast<uint16_t>(muwFatigue - kWeaknessRecovery) : 0;
+    // From the effect frame on the weak fighter stays down until rested.
+    const int32_t result = held && muwFatigue != 0
+                               ? kHolding
+                               : mpSprite->PerformAction(order, animation, VLframeProgression(0), false);
+    if (result == kFinished && (mulCode & 31) == 20) TellBrain(MakeStimulus(kAfterCombatInjury));
+    return result;
 }

@@ -4,6 +4,7 @@
 // full circle.
 #include <algorithm>
 #include <cmath>
+#include <initializer_list>
 
 #include "orrinvale/engine/VLEngine.h"
 #include "orrinvale/engine/VLOrder.h"
@@ -14,6 +15,7 @@
 #include "orrinvale/humans/VLSword.h"
 #include "orrinvale/levelmap/VLFastFindGrid.h"
 #include "orrinvale/mapview/VLSpriteInterface.h"
+#include "zozorev/geometry/KXGeoPolygon2D.h"
 
 namespace {
 
@@ -28,6 +30,13 @@ constexpr int32_t kFinished = 3;
 constexpr VLcommand kSwordHit = VLcommand(39);
 // A push aside passes over those this much higher or lower.
 constexpr int32_t kMaxPushHeight = 40;
+
+// The lance charge: its animation, its blow, and the run it ends in.
+constexpr VLanimation kCharge = VLanimation(156);
+constexpr VLmotionMethod kChargeMotion = VLmotionMethod(2);
+constexpr VLswordStrike kLanceStrike = VLswordStrike(9);
+constexpr VLanimation kRun = VLanimation(10);
+constexpr int32_t kStarted = 1;
 
 // Strikes 0 to 8 of the animations 67 to 75.
 constexpr uint32_t kStrikeOfAnimation[9] = {0, 1, 4, 3, 8, 7, 6, 5, 2};
@@ -397,5 +406,66 @@ int32_t VLElementActorHuman::ExecuteCircleSwordStrike(VLOrder* order, VLanimatio
         ExecuteFullCircleSwordStrikeEffect(result, strike);
     }
     if (mpSprite->IsActionDone(order, animation)) AdvanceStrikeSweep(strike);
+    return result;
+}
+
+namespace {
+
+KXGeoPolygon2DList Zone(std::initializer_list<KXGeoPoint2D> corners) {
+    KXGeoPolygon2DList zone;
+    for (const KXGeoPoint2D& corner : corners) zone.AddLast(corner);
+    return zone;
+}
+
+}  // namespace
+
+int32_t VLElementActorHuman::ExecuteRiderCharge(VLOrder* order) {
+    // The rider's axes: ahead (f) and a quarter turn (q), from where he stands as the tick starts.
+    const uint8_t facing = static_cast<uint8_t>(mpSprite->musDirection & 15);
+    KXGeoVector2D f, q;
+    f.SetSector0to15(facing, kFacingYFactor);
+    q.SetSector0to15(static_cast<uint8_t>((facing + 4) & 15), kFacingYFactor);
+    const KXGeoPoint2D start = mpSprite->mpointMap;
+    const uint16_t layer = mpSprite->musLayer;
+    const auto at = [&](float ahead, float aside) {
+        return KXGeoPoint2D(start.x + ahead * f.x + aside * q.x, start.y + ahead * f.y + aside * q.y);
+    };
+    if (mbNewOrder) {
+        mlistStruckHumans.Destroy();
+        const KXGeoPolygon2DList charged = Zone({at(-20, -20), at(180, -20), at(180, 80), at(-20, 80)});
+        Collect(mlistStruckHumans, [&](VLElementActorHuman* human) {
+            return human->mpSprite->musLayer == layer && charged.IsInside(human->mpSprite->mpointMap) &&
+                   IsPossibleSwordStrikeVictim(human);
+        });
+    }
+
+    mpSprite->Turn();
+    VLSequenceElement* const element = mpCurrentElement;
+    VLOrder* const next = element != nullptr && element->mlistOrders.GetSize() > 1 ? element->mlistOrders[1] : nullptr;
+    const float speed = element != nullptr ? element->GetSpeedFactor() : 1.0f;
+    const int32_t result =
+        mpSprite->PerformMotion(order, next, kCharge, kChargeMotion, speed, VLframeProgression(0), false);
+
+    const uint16_t frame = mpSprite->GetCurrentFrame();
+    const bool last = frame + 1 >= mpSprite->GetNumberOfFrameForSprite(mpSprite->GetCurrentRow());
+    const float reach = std::min(5.0f * frame, 50.0f);
+    const float front = last ? 15.0f : 0.0f;
+    const KXGeoPolygon2DList lance = Zone({at(-reach, 0), at(front, 0), at(front, 60), at(-reach, 60)});
+    for (int32_t i = 0; i < mlistStruckHumans.GetSize();) {
+        VLElementActorHuman* const human = mlistStruckHumans[i];
+        if (human->mpSprite->musLayer != layer || !lance.IsInside(human->mpSprite->mpointMap)) {
+            ++i;
+            continue;
+        }
+        mlistStruckHumans.Delete(i);
+        StrikeWithSword(human, kLanceStrike);
+    }
+
+    if (result == kStarted) SetStates(VLposture(1), VLactionState(3));
+    if (last) {
+        // The charge is over: the rider rides on.
+        order->meAnimation = kRun;
+        order->NewID();
+    }
     return result;
 }

@@ -251,11 +251,11 @@ protected:
         mpStriker->mbOrrin = true;
     }
     // Plays the strike's animation (10 frames, effect on frame 1) for one order.
-    void Script(uint32_t animation) {
+    void Script(uint32_t animation, VLElementActorHuman* human = nullptr) {
         zrtest::ScriptedSprite::Animation row;
         row.muwFrames = 10;
         row.muwEffectFrame = 1;
-        zrtest::ScriptedSprite::Of(*mpStriker).SetAnimation(VLanimation(animation), row);
+        zrtest::ScriptedSprite::Of(human != nullptr ? *human : *mpStriker).SetAnimation(VLanimation(animation), row);
         mOrder.NewID();
     }
     // Who received a blow, and who was sent to engage, since the last call.
@@ -406,6 +406,77 @@ TEST_F(StrikeExecutionTest, ATrueCircleTurnsTheBodyWithTheBladeUntilTheEndAngle)
     EXPECT_EQ(mpStriker->ExecuteCircleSwordStrike(&mOrder, VLanimation(69), VLswordStrike(4)), 0);
     mpStriker->ExecuteCircleSwordStrike(&mOrder, VLanimation(69), VLswordStrike(4));
     EXPECT_EQ(sprite.GetCurrentFrame(), 2u);
+}
+
+TEST_F(StrikeExecutionTest, AWeakFighterShowsStarsGivesUpTheInitiativeAndStaysDownUntilRested) {
+    auto* weak = Fighter<zrtest::TestSoldier>(KXGeoPoint2D(130.0f, 100.0f), 12, 0);
+    auto* other = Fighter<zrtest::TestSoldier>(KXGeoPoint2D(160.0f, 100.0f), 12, 1);
+    Pair(weak, other);
+    Pair(weak, mpStriker);
+    ASSERT_EQ(mpStriker->GetPrincipalOpponent(), weak);
+    ASSERT_EQ(weak->GetPrincipalOpponent(), mpStriker);
+    weak->mbSmalltalkInitiative = true;
+    mpStriker->mbSmalltalkInitiative = false;
+    other->mvecStimuli.clear();
+    weak->mvecStimuli.clear();
+    weak->muwFatigue = 17;
+    Script(101, weak);
+    const auto& sprite = zrtest::ScriptedSprite::Of(*weak);
+
+    weak->mbNewOrder = true;
+    EXPECT_EQ(weak->ExecuteWeakness(&mOrder, VLanimation(101)), 1);
+    ASSERT_EQ(mTitbits.Count("AddTitbit"), 1u);
+    EXPECT_NE(mTitbits.mCalls.back().find(", 2, ptr, 0, null, false, 4294967295)"), std::string::npos)
+        << mTitbits.mCalls.back();
+    EXPECT_FALSE(weak->mbSmalltalkInitiative);
+    EXPECT_TRUE(mpStriker->mbSmalltalkInitiative) << "the principal opponent takes the initiative";
+    EXPECT_TRUE(mpStriker->mbSmalltalkStarted);
+    ASSERT_EQ(other->mvecStimuli.size(), 1u) << "soldiers among the opponents hear it";
+    EXPECT_EQ(other->mvecStimuli[0].meType, 56u);
+    EXPECT_EQ(weak->muwFatigue, 12u);
+
+    weak->mbNewOrder = false;
+    EXPECT_EQ(weak->ExecuteWeakness(&mOrder, VLanimation(101)), 0);
+    EXPECT_EQ(weak->muwFatigue, 7u);
+    EXPECT_EQ(weak->ExecuteWeakness(&mOrder, VLanimation(101)), 2);
+    EXPECT_EQ(sprite.GetCurrentFrame(), 1u) << "held on the effect frame while tired";
+    EXPECT_EQ(weak->muwFatigue, 2u);
+    weak->ExecuteWeakness(&mOrder, VLanimation(101));
+    EXPECT_EQ(weak->muwFatigue, 0u) << "never below 0";
+    EXPECT_EQ(sprite.GetCurrentFrame(), 2u) << "rested, the animation plays on";
+    EXPECT_EQ(mTitbits.Count("AddTitbit"), 1u) << "the stars come once";
+    EXPECT_TRUE(weak->mvecStimuli.empty());
+    int32_t result = 2;
+    for (int tick = 0; tick < 20 && result != 3; ++tick) result = weak->ExecuteWeakness(&mOrder, VLanimation(101));
+    EXPECT_EQ(result, 3);
+    ASSERT_EQ(weak->mvecStimuli.size(), 1u);
+    EXPECT_EQ(weak->mvecStimuli[0].meType, 57u) << "after the combat injury";
+}
+
+TEST_F(StrikeExecutionTest, TheChargeStrikesThoseBesideTheLanceAndNeverThirtyOnItsShortSide) {
+    // Facing 0; a quarter turn (q) is sector 4. The charge zone reaches 80 along q, 20 against it.
+    mpStriker->mpSprite->musDirection = 0;
+    mpStriker->mpSprite->musTargetDirection = 0;
+    KXGeoVector2D q;
+    q.SetSector0to15(4, 0.57357645f);
+    const KXGeoPoint2D at(100.0f, 100.0f);
+    auto* lanced = Fighter<zrtest::TestSoldier>(KXGeoPoint2D(at.x + 30.0f * q.x, at.y + 30.0f * q.y), 0, 0);
+    auto* shortSide = Fighter<zrtest::TestSoldier>(KXGeoPoint2D(at.x - 30.0f * q.x, at.y - 30.0f * q.y), 0, 0);
+    auto* charged = Fighter<zrtest::TestSoldier>(KXGeoPoint2D(at.x - 10.0f * q.x, at.y - 10.0f * q.y), 0, 0);
+    Script(156);
+    mpStriker->mbNewOrder = true;
+    mpStriker->ExecuteRiderCharge(&mOrder);
+    mpStriker->mbNewOrder = false;
+    for (int tick = 0; tick < 9; ++tick) mpStriker->ExecuteRiderCharge(&mOrder);
+    ASSERT_EQ(mpStriker->mlistStruckHumans.GetSize(), 1) << "10 on the short side is charged, not struck";
+    EXPECT_EQ(mpStriker->mlistStruckHumans[0], charged);
+    EXPECT_EQ(Blows(), std::vector<VLElement*>{lanced});
+    auto* blow = dynamic_cast<VLSequenceElementDamage*>(Manager().mlistToGo[0]);
+    ASSERT_NE(blow, nullptr);
+    EXPECT_EQ(blow->meSwordStrike, 9u);
+    const std::vector<VLElement*> blows = Blows();
+    EXPECT_EQ(std::count(blows.begin(), blows.end(), shortSide), 0);
+    EXPECT_EQ(mOrder.meAnimation, 10u) << "after the last frame the rider rides on";
 }
 
 }  // namespace
