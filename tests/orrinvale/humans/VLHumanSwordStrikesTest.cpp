@@ -12,6 +12,7 @@
 #include "orrinvale/humans/VLElementActorHuman.h"
 #include "orrinvale/levelmap/VLSectorMotionArea.h"
 #include "tests/orrinvale/humans/HumanFixture.h"
+#include "tests/orrinvale/levelmap/GeometryFixture.h"
 #include "zozorev/core/KXRandom.h"
 
 namespace {
@@ -477,6 +478,34 @@ TEST_F(StrikeExecutionTest, TheChargeStrikesThoseBesideTheLanceAndNeverThirtyOnI
     const std::vector<VLElement*> blows = Blows();
     EXPECT_EQ(std::count(blows.begin(), blows.end(), shortSide), 0);
     EXPECT_EQ(mOrder.meAnimation, 10u) << "after the last frame the rider rides on";
+}
+
+TEST_F(StrikeExecutionTest, AHumanBehindAWallIsPredictedButNeitherListedNorHit) {
+    Strike(1).mKind = 1;
+    Strike(1).mDirection = 0;
+    Strike(1).muwInitialAngle = 90;
+    Strike(1).muwFinalAngle = 90;
+    Strike(1).muwRotationAngle = 45;
+    auto* seen = Fighter<zrtest::TestSoldier>(KXGeoPoint2D(100.0f, 130.0f), 0, 0);
+    auto* hidden = Fighter<zrtest::TestSoldier>(KXGeoPoint2D(130.0f, 100.0f), 12, 0);
+    VLSightObstacle* wall = levelmaptest::ReadObstacle(levelmaptest::Block(112.0f, 80.0f, 118.0f, 120.0f, -100.0f, 500.0f));
+    Engine().mFastFindGrid.SetLayerCount(1);
+    Engine().mFastFindGrid.AddObstacle(wall, 0, true);
+    Engine().mFastFindGrid.Finalize();
+    Engine().mFastFindGrid.ResetSightCache();
+    ASSERT_FALSE(mpStriker->IsPossibleSwordStrikeVictim(hidden));
+
+    const Humans predicted = Predicted(mpStriker, 1);
+    EXPECT_NE(std::find(predicted.begin(), predicted.end(), hidden), predicted.end()) << "the prediction warns him";
+    EXPECT_NE(std::find(predicted.begin(), predicted.end(), seen), predicted.end());
+    Script(68);
+    for (int tick = 0; tick < 10; ++tick) {
+        mpStriker->ExecuteLateralSwordStrike(&mOrder, VLanimation(68), VLswordStrike(1));
+        for (int32_t i = 0; i < mpStriker->mlistStruckHumans.GetSize(); ++i) {
+            ASSERT_NE(mpStriker->mlistStruckHumans[i], hidden) << "never listed";
+        }
+    }
+    EXPECT_EQ(Blows(), std::vector<VLElement*>{seen}) << "the one behind the wall is spared";
 }
 
 }  // namespace
