@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <initializer_list>
+#include <limits>
 
 #include "orrinvale/engine/VLEngine.h"
 #include "orrinvale/engine/VLOrder.h"
@@ -36,6 +37,8 @@ constexpr VLanimation kCharge = VLanimation(156);
 constexpr VLmotionMethod kChargeMotion = VLmotionMethod(2);
 constexpr VLswordStrike kLanceStrike = VLswordStrike(9);
 constexpr VLanimation kRun = VLanimation(10);
+// The charge zone lies within this of the rider on both axes (180 ahead, 80 aside).
+constexpr float kChargeReach = 260.0f;
 constexpr int32_t kStarted = 1;
 
 // Strikes 0 to 8 of the animations 67 to 75.
@@ -65,12 +68,19 @@ int32_t Play(VLElementActorHuman* human, VLOrder* order, VLanimation animation) 
     return human->mpSprite->PerformAction(order, animation, VLframeProgression(0), false);
 }
 
-// Every human of the engine's actors passing the test, inserted in front of the list.
+// Every human of the engine's actors within reach of the striker on both axes that passes the
+// test, inserted in front of the list. The cheap box comes before the type and the test.
 template <typename Test>
-void Collect(KXList<VLElementActorHuman*>& list, Test test) {
+void Collect(KXList<VLElementActorHuman*>& list, const VLElementActorHuman* striker, float reach, Test test) {
     if (VLEngine::mpEngine == nullptr) return;
+    const KXGeoPoint2D& centre = striker->mpSprite->mpointMap;
     const KXArray<VLElementActor*>& actors = VLEngine::mpEngine->marrayActors;
     for (int32_t i = 0; i < actors.GetSize(); ++i) {
+        const VLSpriteInterface* sprite = actors[i]->mpSprite;
+        if (sprite == nullptr || std::fabs(sprite->mpointMap.x - centre.x) > reach ||
+            std::fabs(sprite->mpointMap.y - centre.y) > reach) {
+            continue;
+        }
         VLElementActorHuman* human = AsHumanActor(actors[i]);
         if (human != nullptr && test(human)) list.InsertFirst(human);
     }
@@ -171,7 +181,7 @@ void VLElementActorHuman::GetPossibleVictimsOfLateralSwordStrike(KXList<VLElemen
     const float low = sword.GetStrikeMinimalDistance(strike);
     const float high = sword.GetStrikeMaximalDistance(strike);
     // The prediction warns those out of sight too.
-    Collect(list, [&](const VLElementActorHuman* human) {
+    Collect(list, this, kNear, [&](const VLElementActorHuman* human) {
         if (!human->mbActive || human == this) return false;
         const KXGeoVector2D v = MapVector(this, human);
         const float distance = Length(v);
@@ -186,7 +196,7 @@ void VLElementActorHuman::GetPossibleVictimsOfPushSwordStrike(KXList<VLElementAc
     const float low = sword.GetStrikeMinimalDistance(strike);
     const float high = sword.GetStrikeMaximalDistance(strike);
     const float half = sword.GetStrikeRepulsion(strike) * 0.5f;
-    Collect(list, [&](VLElementActorHuman* human) {
+    Collect(list, this, kNear, [&](VLElementActorHuman* human) {
         const KXGeoVector2D v = MapVector(this, human);
         if (!IsNear(v)) return false;
         const float a = v.x * along.x + v.y * along.y;
@@ -201,7 +211,7 @@ void VLElementActorHuman::GetPossibleVictimsOfHalfCircleSwordStrike(KXList<VLEle
     SetUpStrikeSweep(strike, TrueHalf);
     const float low = sword.GetStrikeMinimalDistance(strike);
     const float high = sword.GetStrikeMaximalDistance(strike);
-    Collect(list, [&](VLElementActorHuman* human) {
+    Collect(list, this, kNear, [&](VLElementActorHuman* human) {
         const KXGeoVector2D v = MapVector(this, human);
         const float distance = Length(v);
         return IsNear(v) && distance >= low && distance <= high && IsOnStrikeArc(v, strike) &&
@@ -214,7 +224,7 @@ void VLElementActorHuman::GetPossibleVictimsOfCircleSwordStrike(KXList<VLElement
     const VLSword& sword = GetSwordOrNone();
     const float high = sword.GetStrikeMaximalDistance(strike);
     const float rotation = sword.GetStrikeRotationAngle(strike);
-    Collect(list, [&](VLElementActorHuman* human) {
+    Collect(list, this, kNear, [&](VLElementActorHuman* human) {
         const KXGeoVector2D v = MapVector(this, human);
         if (!IsNear(v)) return false;
         float lead = 0.0f;
@@ -265,7 +275,8 @@ void ListStruck(VLElementActorHuman* striker, VLswordStrike strike, bool onArc) 
     const float low = sword.GetStrikeMinimalDistance(strike);
     const float high = sword.GetStrikeMaximalDistance(strike);
     striker->mlistStruckHumans.Destroy();
-    Collect(striker->mlistStruckHumans, [&](VLElementActorHuman* human) {
+    // The distance is taken between the 3-D positions, which the map box does not bound.
+    Collect(striker->mlistStruckHumans, striker, std::numeric_limits<float>::infinity(), [&](VLElementActorHuman* human) {
         const float distance = striker->GetDistanceTo(human);
         return distance >= low && distance <= high &&
                (!onArc || striker->IsOnStrikeArc(MapVector(striker, human), strike)) &&
@@ -321,7 +332,7 @@ int32_t VLElementActorHuman::ExecutePushSwordStrike(VLOrder* order, VLanimation 
         const float high = sword.GetStrikeMaximalDistance(strike);
         const float half = sword.GetStrikeRepulsion(strike) * 0.5f;
         const float z = mpSprite->mvPosition3D.z;
-        Collect(mlistStruckHumans, [&](VLElementActorHuman* human) {
+        Collect(mlistStruckHumans, this, high + half, [&](VLElementActorHuman* human) {
             const KXGeoVector2D v = MapVector(this, human);
             const float a = v.x * along.x + v.y * along.y;
             const float c = v.x * across.x + v.y * across.y;
@@ -433,7 +444,7 @@ int32_t VLElementActorHuman::ExecuteRiderCharge(VLOrder* order) {
     if (mbNewOrder) {
         mlistStruckHumans.Destroy();
         const KXGeoPolygon2DList charged = Zone({at(-20, -20), at(180, -20), at(180, 80), at(-20, 80)});
-        Collect(mlistStruckHumans, [&](VLElementActorHuman* human) {
+        Collect(mlistStruckHumans, this, kChargeReach, [&](VLElementActorHuman* human) {
             return human->mpSprite->musLayer == layer && charged.IsInside(human->mpSprite->mpointMap) &&
                    IsPossibleSwordStrikeVictim(human);
         });

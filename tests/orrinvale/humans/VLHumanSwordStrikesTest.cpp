@@ -259,6 +259,14 @@ protected:
         zrtest::ScriptedSprite::Of(human != nullptr ? *human : *mpStriker).SetAnimation(VLanimation(animation), row);
         mOrder.NewID();
     }
+    // Strike 1 sweeps from the left of the facing (+x) to its right, 45 degrees a tick.
+    void QuarterSweeps() {
+        Strike(1).mKind = 1;
+        Strike(1).mDirection = 0;
+        Strike(1).muwInitialAngle = 90;
+        Strike(1).muwFinalAngle = 90;
+        Strike(1).muwRotationAngle = 45;
+    }
     // Who received a blow, and who was sent to engage, since the last call.
     std::vector<VLElement*> Blows() { return Taken(39); }
     std::vector<VLElement*> Engaged() { return Taken(50); }
@@ -301,12 +309,7 @@ TEST_F(StrikeExecutionTest, AStraightThrustHitsOnlyATargetWithinItsDistancesAtTh
 }
 
 TEST_F(StrikeExecutionTest, ALateralSweepHitsEachOnTheArcOnceTheBladeReachesHim) {
-    // From the left of the facing (+x) to its right, 45 degrees a tick.
-    Strike(1).mKind = 1;
-    Strike(1).mDirection = 0;
-    Strike(1).muwInitialAngle = 90;
-    Strike(1).muwFinalAngle = 90;
-    Strike(1).muwRotationAngle = 45;
+    QuarterSweeps();
     auto* front = Fighter<zrtest::TestSoldier>(KXGeoPoint2D(130.0f, 100.0f), 12, 0);
     auto* side = Fighter(KXGeoPoint2D(100.0f, 130.0f), 0, 0);
     auto* behind = Fighter<zrtest::TestSoldier>(KXGeoPoint2D(70.0f, 100.0f), 4, 0);
@@ -481,11 +484,7 @@ TEST_F(StrikeExecutionTest, TheChargeStrikesThoseBesideTheLanceAndNeverThirtyOnI
 }
 
 TEST_F(StrikeExecutionTest, AHumanBehindAWallIsPredictedButNeitherListedNorHit) {
-    Strike(1).mKind = 1;
-    Strike(1).mDirection = 0;
-    Strike(1).muwInitialAngle = 90;
-    Strike(1).muwFinalAngle = 90;
-    Strike(1).muwRotationAngle = 45;
+    QuarterSweeps();
     auto* seen = Fighter<zrtest::TestSoldier>(KXGeoPoint2D(100.0f, 130.0f), 0, 0);
     auto* hidden = Fighter<zrtest::TestSoldier>(KXGeoPoint2D(130.0f, 100.0f), 12, 0);
     VLSightObstacle* wall = levelmaptest::ReadObstacle(levelmaptest::Block(112.0f, 80.0f, 118.0f, 120.0f, -100.0f, 500.0f));
