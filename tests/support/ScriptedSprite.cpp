@@ -135,7 +135,8 @@ void ScriptedSprite::ReadyForTakeOff(VLanimation, const VLposition&, const KXGeo
     mCalls.push_back("ReadyForTakeOff");
 }
 
-int32_t ScriptedSprite::PerformVirginIncrement(VLframeProgression) {
+int32_t ScriptedSprite::PerformVirginIncrement(VLframeProgression mode) {
+    meLastProgression = mode;
     const Animation& row = Row(meAnimation);
     if (++muwFrame >= row.muwFrames) {
         muwFrame = 0;
