@@ -55,6 +55,10 @@ public:
     bool mbPaused = false;
     // IsEmptyFrame.
     bool mbEmptyFrame = false;
+    // LoadSpriteFromFile reads the scenery sprite record (script, profile, x, y, height) into
+    // mstrName, mstrProfile, the map and screen points and the height; otherwise it reads nothing.
+    bool mbReadsSceneryRecord = false;
+    std::string mstrProfile;
     // The progression of the last frame advance.
     VLframeProgression meLastProgression = VLframeProgression(0);
 

@@ -11,6 +11,9 @@
 #include "tests/orrinvale/engine/WorldFixture.h"
 #include "tests/support/ReportLog.h"
 #include "tests/zozorev/render/DrawManagerFixture.h"
+#include "tools/DataWriter.h"
+#include "tools/levelmap/SceneryAnimationWriter.h"
+#include "zozorev/core/KXFile.h"
 
 namespace {
 
@@ -170,6 +173,54 @@ TEST_P(FXTest, OffMapRestoreBoxIsReportedAndLeavesNoRestoreSurface) {
     // It works on without restoration.
     fx.RestoreBackground();
     EXPECT_EQ(Background(), mulOriginal);
+}
+
+// The writer's record read back by the element: its fields, its frame surface, and the background
+// saved for a ground animation but not for a raised one.
+TEST_P(FXTest, RecordFromTheWriterReadsBack) {
+    for (const uint16_t height : {uint16_t{0}, uint16_t{7}}) {
+        SCOPED_TRACE(height);
+        levelrecords::SceneryAnimation record;
+        record.sprite = levelrecords::ScenerySprite{"mill", "day", 40, 30, height};
+        record.shadowTint = false;
+        record.active = false;
+        record.alwaysShown = true;
+        record.mask = {{30, 44}, {50, 41}, {70, 46}};
+        {
+            KXFile file("flim.bin", KXFile::ModeWrite);
+            DataWriter out(file);
+            ASSERT_TRUE(levelrecords::PutSceneryAnimation(out, record));
+            ASSERT_TRUE(out.Finish()) << out.GetError();
+        }
+        VLElementFX fx;
+        Sprite(fx).mbReadsSceneryRecord = true;
+        Sprite(fx).mboxBounding = KXGeoBoundingBox2D(0.0f, 0.0f, 16.0f, 12.0f);
+        KXFile file("flim.bin", KXFile::ModeRead);
+        fx.InitializeFromProtoStream(file);
+        EXPECT_EQ(Sprite(fx).mstrName, "mill");
+        EXPECT_EQ(Sprite(fx).mstrProfile, "day");
+        EXPECT_FALSE(fx.mbShadowTint);
+        EXPECT_FALSE(fx.mbActive);
+        EXPECT_TRUE(fx.mbAlwaysShown);
+        ASSERT_EQ(fx.mpolyMask.Size(), 3u);
+        EXPECT_EQ(fx.mpolyMask.Get(1), KXGeoPoint2D(50.0f, 41.0f));
+        EXPECT_EQ(fx.mfMaskTop, 41.0f);
+        EXPECT_NE(fx.mulSpriteSurface, VLElement::NoSurface);
+        if (height == 0) {
+            EXPECT_NE(fx.mulRestoreSurface, VLElement::NoSurface);
+            EXPECT_EQ(fx.mboxRestore, KXGeoBoundingBox2D(0.0f, 0.0f, 16.0f, 12.0f));
+        } else {
+            EXPECT_EQ(fx.mulRestoreSurface, VLElement::NoSurface);
+        }
+        char rest = 0;
+        EXPECT_LT(file.Serialize(&rest, 1), 0);  // the whole record was read
+    }
+    // A mask whose x goes back is refused.
+    levelrecords::SceneryAnimation bad;
+    bad.mask = {{10, 0}, {5, 0}};
+    KXFile file("bad.bin", KXFile::ModeWrite);
+    DataWriter out(file);
+    EXPECT_FALSE(levelrecords::PutSceneryAnimation(out, bad));
 }
 
 INSTANTIATE_TEST_SUITE_P(PixelModes, FXTest, testing::Values(uint16_t{15}, uint16_t{16}));
