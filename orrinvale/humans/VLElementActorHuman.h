@@ -36,6 +36,7 @@
 #include "orrinvale/pathfinding/VLSightObstacle.h"
 #include "zozorev/core/KXList.h"
 #include "zozorev/geometry/KXGeoBoundingBox2D.h"
+#include "zozorev/geometry/KXGeoVector2D.h"
 #include "zozorev/geometry/KXGeoVector3D.h"
 
 class VLLineJump;
@@ -238,6 +239,141 @@ public:
     void TakeSmalltalkInitiative();
     // The principal opponent, or null.
     VLElementActorHuman* GetPrincipalOpponent() const;
+    // Stops the current element (priority 7) of a human not fighting yet; a soldier's brain hears
+    // EVENT-ENTER-SWORDFIGHT with the opponent.
+    void PrepareToEnterSwordFight(VLElementActorHuman* human);
+    // Neither is dead, unconscious or under a net; neither stands in a building or on a lift of
+    // kind 2 or 3; a VIP soldier fights the hero only.
+    bool CanEnterSwordfightWith(const VLElementActorHuman* human) const;
+    // Opens the fight with the human across the jump line on this side (null: none). A human not
+    // fighting yet is sent to run its own entry (command 50); otherwise the pair is made here,
+    // freeing the opponents that crowd it. False when the two cannot, or may not, engage.
+    virtual bool EnterSwordFight(VLElementActorHuman* human, bool onlyIfFree, VLLineJump* line);
+    // Drops the opponents beyond both swords' range 3 (walked from the last one), then reacts.
+    void QuitSwordfightWithFarOpponents();
+    // After the list changed: alone, the fight ends (command 51); with several, a principal
+    // opponent is chosen.
+    void EvaluateOpponents();
+    // The human's entry takes the line; false when not listed.
+    bool UpdateOpponentJumpLine(VLElementActorHuman* human, VLLineJump* line);
+    // Derives the table lines of every entry again after a change of sector or layer.
+    void UpdateOpponentsJumpLines();
+    // Every entry with a line loses it, and the opponent's entry for this human too.
+    void InvalidateOpponentJumpLines();
+    // One of the opponents in front (a draw), else the nearest, becomes the principal one.
+    void ChoosePrincipalOpponent();
+    // A listed human becomes the principal opponent; one not listed is engaged (command 50).
+    void SetAsNewPrincipalOpponent(VLElementActorHuman* human);
+    // CheckOpponents over every human of the engine.
+    bool CheckAllOpponents() const;
+    // The sprite's layer and sector, a carried body's too, then the table lines.
+    void ChangeLayerAndSector(uint16_t layer, VLSector* sector) override;
+
+    // Table sword fights (_Table) --------------------------------------------------------------
+    // The jump line of the human's own sector nearest to it, strictly within the distance, whose
+    // partner lies in `side` (null: any).
+    VLLineJump* GetNearestJumpLine(float maxDistance, VLSector* side) const;
+    // The jump line on this side across which the sword (range 2) reaches the opponent standing in
+    // another sector, or null.
+    VLLineJump* IsTableSwordfightNeeded(VLElementActorHuman* opponent) const;
+    // Some opponent stands in another sector.
+    bool IsTableSwordfighting() const;
+    uint32_t GetNumberOfTableSwordfightOpponents(const VLSector* sector) const;
+    // Where to stand on the line to fight the opponent across it, clear of the others of this
+    // side fighting him (15 apart along the edge); false when there is no room.
+    bool FindPositionForTableSwordfight(KXGeoPoint2D& point, VLElementActorHuman* opponent, VLLineJump* line) const;
+    // The sword's range of that distance index; 0 without a sword.
+    float GetSwordRange(uint32_t distance) const;
+    // The sword, or for a human without one a sword without a record (answering zeros).
+    const VLSword& GetSwordOrNone() const;
+
+    // Sword-fight decisions (_Decisions) -------------------------------------------------------
+    // Keeps the distance to the principal opponent (across a table: the place along the edge);
+    // true when a fighting step (command 20) was launched. Selected playable characters and
+    // combat trainers keep none.
+    bool UpdateSwordfightDistance();
+    // Whether those in front threaten more than the side of the principal opponent can bear (a
+    // draw of 100), and the point one step back.
+    bool IsStepBackNeeded(KXGeoPoint2D& point);
+    // Kept only when it comes from the principal opponent.
+    void ReceiveSmalltalkHint(VLElementActorHuman* from, VLswordStrike hint);
+    // Answers a kept feint (12: command 57, 13: 58, 14: 53) and forgets it; true when answered.
+    bool EvaluateSmalltalkHint();
+    // The principal opponent stands beyond this human's range 2 but within his own.
+    bool CanHeKillMeButMeNot() const;
+    // What strike s of this human would take from the victim: against a victim with a sword
+    // twice the cut its protection lets through, or, when none goes through, the cut (no more
+    // than the victim's life) and the stun its stun protection lets through.
+    uint16_t EstimateDamageOfThisStrike(VLswordStrike strike, VLElementActorHuman* victim);
+    // 0 for strike 11.
+    uint16_t EstimateDamageOfActualStrike(VLElementActorHuman* victim, VLswordStrike strike);
+    // Whether parrying the attacker's strike is worth it: it would hurt through this sword's
+    // protections, a draw stays within the fighting ability, the attacker stands in front and
+    // this human holds the guard (54).
+    bool IsWorthParry(VLElementActorHuman* attacker, VLswordStrike strike);
+    bool IsHitting(VLElementActorHuman*, VLswordStrike) const { return true; }
+    // A step of 10 or 20 up or down by f (never below 0).
+    static void AdaptSwordDamage(uint32_t& damage, float f);
+    // The strike command (59 to 67), a parry (52) or nothing (0): an attack roll by the fighting
+    // ability, then the strike whose estimate (less its recent use) is best among those allowed
+    // by ability and drink and landing 3 ticks before the principal opponent's blow; else a
+    // parry that lands before it.
+    VLcommand ProposeGoodSwordStrike(bool allowParry);
+    // What strike s would do now over everybody it touches, and how many it hurts; 0 with
+    // victims -1 when it touches a member of the own camp (a drunk soldier does not mind).
+    uint16_t EstimateDamageOfSwordStrike(VLswordStrike strike, int16_t& victims);
+    // The decision of one tick in the guard stance: break off, rest, keep the distance, strike,
+    // step back or feint.
+    void EvaluateSwordfight();
+    // The two stand close enough in height (or in one sector), within both swords' range 3 and
+    // see each other (eyes of posture 1).
+    bool IsWithinSwordReach(const VLElementActorHuman* human) const;
+
+    // Sword strikes (_SwordStrikes) -------------------------------------------------------------
+    // The strike an animation plays (67 to 75), else 11; and the animation of a strike 0 to 8.
+    static VLswordStrike GetSwordStrikeFromAnimation(VLanimation animation);
+    static VLanimation GetAnimationFromSwordStrike(VLswordStrike strike);
+    // A living, conscious, free human on the map other than this one, in sight belt to belt, and
+    // no VIP soldier for a playable character other than the hero.
+    bool IsPossibleSwordStrikeVictim(VLElementActor* element) const;
+    // Inserts in front of the list the humans strike s would touch now (by its kind; only the
+    // full circle leads a walking human when anticipating).
+    void GetPossibleVictimsOfSwordStrike(KXList<VLElementActorHuman*>& list, VLswordStrike strike, bool anticipate);
+    void GetPossibleVictimsOfStraightSwordStrike(KXList<VLElementActorHuman*>& list, VLswordStrike strike);
+    void GetPossibleVictimsOfLateralSwordStrike(KXList<VLElementActorHuman*>& list, VLswordStrike strike);
+    void GetPossibleVictimsOfPushSwordStrike(KXList<VLElementActorHuman*>& list, VLswordStrike strike);
+    void GetPossibleVictimsOfHalfCircleSwordStrike(KXList<VLElementActorHuman*>& list, VLswordStrike strike);
+    void GetPossibleVictimsOfCircleSwordStrike(KXList<VLElementActorHuman*>& list, VLswordStrike strike, bool anticipate);
+    // The blade's start, current (the facing) and end angles of a sweeping strike of that kind
+    // (1 lateral, 3 and 5 half circles, 4 and 6 full circles).
+    void SetUpStrikeSweep(VLswordStrike strike, uint32_t kind);
+    // The map vector lies on the strike's arc (start to end), or has been swept (start to the
+    // current angle); never for a thrust direction other than 0 and 1.
+    bool IsOnStrikeArc(const KXGeoVector2D& v, VLswordStrike strike) const;
+    bool IsSweptByStrike(const KXGeoVector2D& v, VLswordStrike strike) const;
+    // One tick of a strike of that kind with the strike's order and animation; the animation's
+    // result (0 effect frame, 2 playing, 3 finished). The straight thrust turns to the order's
+    // element and hits it at the effect frame when it stands within the strike's distances; the
+    // lateral sweep lists at the effect frame those on its arc and hits each once the blade has
+    // swept his direction; the push aside hits at the effect frame those in its band (not 41
+    // higher or lower) and engages them at the end.
+    int32_t ExecuteStraightSwordStrike(VLOrder* order, VLanimation animation, VLswordStrike strike);
+    int32_t ExecuteLateralSwordStrike(VLOrder* order, VLanimation animation, VLswordStrike strike);
+    int32_t ExecutePushSwordStrike(VLOrder* order, VLanimation animation, VLswordStrike strike);
+    // The hits of a half or full circle for the tick's result: listed at the effect frame (the
+    // half circle on its arc), hit once swept, the list emptied at the end.
+    void ExecuteHalfCircleSwordStrikeEffect(int32_t result, VLswordStrike strike);
+    void ExecuteFullCircleSwordStrikeEffect(int32_t result, VLswordStrike strike);
+    // Turns the blade by the rotation towards the end angle, never past it; false when it stands
+    // at the end or cannot turn (no rotation, or a direction other than 0 and 1).
+    bool AdvanceStrikeSweep(VLswordStrike strike);
+    // The blow of the strike (a damage element of command 39) for the victim.
+    void StrikeWithSword(VLElementActorHuman* victim, VLswordStrike strike);
+    // A human hit by a sweep or a push engages the striker unless he is a civilian, of the same
+    // camp, or a VIP (either side) not facing the hero.
+    void EngageAfterHit(VLElementActorHuman* human);
+    // The 3-D distance between the two sprites.
+    float GetDistanceTo(const VLElementActorHuman* human) const;
 
     // Falls and bodies (_Falls) -----------------------------------------------------------------
     // Life up by the amount, 100 at most, shown.
@@ -308,6 +444,11 @@ private:
     int32_t FindOpponent(const VLElementActorHuman* human) const;
     // Hands the stimulus to the human's brain when it is a non-player human.
     void TellBrain(VLStimulus stimulus);
+    // Launches for `actor` the entry of a sword fight (command 50) against `opponent` across the
+    // line (null: none) through this human's sequence manager.
+    void LaunchSwordfightEntry(VLElementActorHuman* actor, VLElementActorHuman* opponent, VLLineJump* line);
+    // The map vector lies between the sectors of the two angles in the strike's direction.
+    bool IsBetweenStrikeAngles(const KXGeoVector2D& v, VLswordStrike strike, float from, float to) const;
 };
 
 // The human actor of an element (code & 7 == 4), or null.

@@ -417,10 +417,7 @@ public:
     // 2-D reachability (VLFastFindGrid_Reachability.cpp) ------------------------------------------
     // Straight moves on one layer against its active motion lines (kind 0x2).
 
-    // Whether the mover's box (relative to its point) placed at `to` is a free position and a
-    // body of half-size its maximum corner sweeps from `from` to `to`.
-    bool IsStraightMovementAutorized(const KXGeoPoint2D& from, const KXGeoPoint2D& to, uint16_t layer,
-                                     const KXGeoBoundingBox2D& box);
+    // IsStraightMovementAutorized: the reachability interface's own.
     // Whether a body of that half-size sweeps from one point to the other without meeting a line:
     // the quadrilateral swept by the body (the half-size less 1; a horizontal move reaches one
     // more on the left and one less on the right) meets no line along its long sides and holds no

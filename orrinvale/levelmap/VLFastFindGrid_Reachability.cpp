@@ -4,14 +4,6 @@
 #include "orrinvale/levelmap/VLFastFindGrid_Walk.h"
 #include "orrinvale/levelmap/VLSweep.h"
 
-bool VLFastFindGrid::IsStraightMovementAutorized(const KXGeoPoint2D& from, const KXGeoPoint2D& to, uint16_t layer,
-                                                 const KXGeoBoundingBox2D& box) {
-    const KXGeoVector2D toVector(to);
-    if (!IsPositionAutorized(box + toVector, layer)) return false;
-    // Only the maximum corner gives the body's size.
-    return IsReachableThick(from, to, layer, KXGeoVector2D(box.GetBottomRight()));
-}
-
 bool VLFastFindGrid::IsSweepClear(const KXGeoPoint2D& from, const KXGeoPoint2D& to, uint16_t layer,
                                   const KXGeoVector2D& halfSize, bool bMobile) {
     if (from == to) return true;

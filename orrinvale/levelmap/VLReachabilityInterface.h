@@ -25,6 +25,11 @@ public:
     virtual bool FindAutorizedPosition(KXGeoBoundingBox2D& box, uint16_t layer) = 0;
     virtual bool FindAutorizedPosition(KXGeoBoundingBox2D& box, const KXGeoPoint2D& near, uint16_t layer) = 0;
 
+    // Whether the mover's box (relative to its point) placed at `to` is a free position and a
+    // body of half-size its maximum corner sweeps from `from` to `to`.
+    virtual bool IsStraightMovementAutorized(const KXGeoPoint2D& from, const KXGeoPoint2D& to, uint16_t layer,
+                                             const KXGeoBoundingBox2D& box);
+
     // The level's, or null.
     inline static VLReachabilityInterface* mpInstance = nullptr;
     static void ResetInstance() { mpInstance = nullptr; }

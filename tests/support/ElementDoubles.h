@@ -449,6 +449,8 @@ public:
 class TestPC : public TestHuman, public PCQueries {
 public:
     TestPC() : TestHuman(12) {}
+    // The human's and the character's question are one.
+    bool IsOrrin() const override { return mbOrrin; }
 };
 
 // A soldier (code 20): a human answering the NPC and soldier queries.

@@ -276,7 +276,12 @@ TEST_F(VideoPlayerTest, NoSoundIsPlayedBeforeEnoughIsBuffered) {
     EXPECT_EQ(player.GetSound().mlBytesPlayed, 0);
     EXPECT_EQ(player.GetStatistics().mulFramesShown, 0u);
     player.do_frame();
-    EXPECT_GT(player.GetSound().mlBytesBuffered, VideoPlayer::kSoundHighMark);
+    // The sound starts while the step is still decoding, so the mixer may already have taken some:
+    // what was decoded is what is buffered plus what was played, read together under the audio lock.
+    SDL_LockAudio();
+    const int32_t decoded = player.GetSound().mlBytesBuffered + player.GetSound().mlBytesPlayed;
+    SDL_UnlockAudio();
+    EXPECT_GT(decoded, VideoPlayer::kSoundHighMark);
     SDL_Delay(150);
     EXPECT_GT(player.GetSound().mlBytesPlayed, 0);
 }

@@ -1,0 +1,366 @@
+// Sword strikes: the animations that play them, who can be struck, and the prediction of the
+// humans a strike would touch now (to warn them and to choose strikes). A strike's kind fixes its
+// geometry: a thrust at the principal opponent, a blade sweeping an arc, a push aside, a half or a
+// full circle.
+#include <algorithm>
+#include <cmath>
+
+#include "orrinvale/engine/VLEngine.h"
+#include "orrinvale/engine/VLOrder.h"
+#include "orrinvale/engine/VLSequenceElementDamage.h"
+#include "orrinvale/engine/VLSequenceManager.h"
+#include "orrinvale/humans/VLElementActorHuman.h"
+#include "orrinvale/humans/VLPCInterface.h"
+#include "orrinvale/humans/VLSword.h"
+#include "orrinvale/levelmap/VLFastFindGrid.h"
+#include "orrinvale/mapview/VLSpriteInterface.h"
+
+namespace {
+
+constexpr float kPi = 3.1415927f;
+// Candidates stand within this on both axes.
+constexpr float kNear = 150.0f;
+constexpr float kFacingYFactor = 0.57357645f;
+constexpr VLanimation kFightingStep = VLanimation(303);
+constexpr int32_t kEffectFrame = 0;
+constexpr int32_t kPlaying = 2;
+constexpr int32_t kFinished = 3;
+constexpr VLcommand kSwordHit = VLcommand(39);
+// A push aside passes over those this much higher or lower.
+constexpr int32_t kMaxPushHeight = 40;
+
+// Strikes 0 to 8 of the animations 67 to 75.
+constexpr uint32_t kStrikeOfAnimation[9] = {0, 1, 4, 3, 8, 7, 6, 5, 2};
+
+enum StrikeKind : uint32_t { Straight = 0, Lateral = 1, Push = 2, TrueHalf = 3, TrueFull = 4, FalseHalf = 5, FalseFull = 6 };
+
+KXGeoVector2D MapVector(const VLElementActorHuman* from, const VLElementActorHuman* to) {
+    const KXGeoPoint2D& p = from->mpSprite->mpointMap;
+    const KXGeoPoint2D& q = to->mpSprite->mpointMap;
+    return KXGeoVector2D(q.x - p.x, q.y - p.y);
+}
+
+bool IsNear(const KXGeoVector2D& v) { return std::max(std::fabs(v.x), std::fabs(v.y)) <= kNear; }
+
+float Length(const KXGeoVector2D& v) { return std::sqrt(v.x * v.x + v.y * v.y); }
+
+// The facing, normalised, and a quarter turn of it.
+void PushAxes(const VLElementActorHuman* human, KXGeoVector2D& along, KXGeoVector2D& across) {
+    along.SetSector0to15(static_cast<uint8_t>(human->mpSprite->musDirection & 15), kFacingYFactor);
+    const float length = Length(along);
+    if (length > 0.0f) along = KXGeoVector2D(along.x / length, along.y / length);
+    across = KXGeoVector2D(-along.y, along.x);
+}
+
+int32_t Play(VLElementActorHuman* human, VLOrder* order, VLanimation animation) {
+    return human->mpSprite->PerformAction(order, animation, VLframeProgression(0), false);
+}
+
+// Every human of the engine's actors passing the test, inserted in front of the list.
+template <typename Test>
+void Collect(KXList<VLElementActorHuman*>& list, Test test) {
+    if (VLEngine::mpEngine == nullptr) return;
+    const KXArray<VLElementActor*>& actors = VLEngine::mpEngine->marrayActors;
+    for (int32_t i = 0; i < actors.GetSize(); ++i) {
+        VLElementActorHuman* human = AsHumanActor(actors[i]);
+        if (human != nullptr && test(human)) list.InsertFirst(human);
+    }
+}
+
+}  // namespace
+
+VLswordStrike VLElementActorHuman::GetSwordStrikeFromAnimation(VLanimation animation) {
+    if (animation < 67 || animation > 75) return VLswordStrike(11);
+    return VLswordStrike(kStrikeOfAnimation[animation - 67]);
+}
+
+VLanimation VLElementActorHuman::GetAnimationFromSwordStrike(VLswordStrike strike) {
+    for (uint32_t i = 0; i < 9; ++i) {
+        if (kStrikeOfAnimation[i] == strike) return VLanimation(67 + i);
+    }
+    return VLanimation(0);
+}
+
+bool VLElementActorHuman::IsPossibleSwordStrikeVictim(VLElementActor* element) const {
+    if (element == nullptr || (element->mulCode & 7) != 4 || !element->mbActive || element == this) return false;
+    const VLElementActorHuman* human = AsHumanActor(element);
+    if (human == nullptr || human->mbUnconscious || human->IsDead()) return false;
+    if (human->mpSprite->mulPosture == VLposture(22) || human->muwNetCount != 0) return false;
+    if ((human->mulCode & 31) == 20 && human->IsVIP() && (mulCode & 15) == 12 && !IsOrrin()) return false;
+    if (VLEngine::mpEngine == nullptr) return true;
+    KXGeoPoint3D own, theirs;
+    ComputeBeltPoint(own);
+    human->ComputeBeltPoint(theirs);
+    return VLEngine::mpEngine->mFastFindGrid.IsReachable(own, theirs, VLsightObstacleTypeSolid);
+}
+
+void VLElementActorHuman::SetUpStrikeSweep(VLswordStrike strike, uint32_t kind) {
+    const VLSword& sword = GetSwordOrNone();
+    const bool back = sword.GetStrikeDirection(strike) == VLSword::ThrustRight;
+    const float facing = KXGeoVector2D::SectorToAngle(static_cast<uint8_t>(mpSprite->musDirection & 15));
+    const float initial = sword.GetStrikeInitialAngle(strike);
+    mfStrikeSweep0 = back ? facing + initial : facing - initial;
+    mfStrikeSweep1 = facing;
+    if (kind == TrueHalf || kind == FalseHalf) {
+        mfStrikeSweep2 = back ? mfStrikeSweep0 - kPi : mfStrikeSweep0 + kPi;
+    } else if (kind == TrueFull || kind == FalseFull) {
+        mfStrikeSweep2 = back ? facing - 2.0f * kPi : facing + 2.0f * kPi;
+    } else {
+        const float final = sword.GetStrikeFinalAngle(strike);
+        mfStrikeSweep2 = back ? facing - final : facing + final;
+    }
+}
+
+bool VLElementActorHuman::IsBetweenStrikeAngles(const KXGeoVector2D& v, VLswordStrike strike, float from,
+                                                float to) const {
+    const uint8_t first = KXGeoVector2D::AngleToSector(from);
+    const uint8_t last = KXGeoVector2D::AngleToSector(to);
+    switch (GetSwordOrNone().GetStrikeDirection(strike)) {
+        case VLSword::ThrustLeft: return v.IsBetween(first, last);
+        case VLSword::ThrustRight: return v.IsBetween(last, first);
+        default: return false;
+    }
+}
+
+bool VLElementActorHuman::IsOnStrikeArc(const KXGeoVector2D& v, VLswordStrike strike) const {
+    return IsBetweenStrikeAngles(v, strike, mfStrikeSweep0, mfStrikeSweep2);
+}
+
+bool VLElementActorHuman::IsSweptByStrike(const KXGeoVector2D& v, VLswordStrike strike) const {
+    return IsBetweenStrikeAngles(v, strike, mfStrikeSweep0, mfStrikeSweep1);
+}
+
+void VLElementActorHuman::GetPossibleVictimsOfSwordStrike(KXList<VLElementActorHuman*>& list, VLswordStrike strike,
+                                                          bool anticipate) {
+    switch (GetSwordOrNone().GetStrikeKind(strike)) {
+        case Straight: GetPossibleVictimsOfStraightSwordStrike(list, strike); break;
+        case Lateral: GetPossibleVictimsOfLateralSwordStrike(list, strike); break;
+        case Push: GetPossibleVictimsOfPushSwordStrike(list, strike); break;
+        case TrueHalf:
+        case FalseHalf: GetPossibleVictimsOfHalfCircleSwordStrike(list, strike); break;
+        case TrueFull:
+        case FalseFull: GetPossibleVictimsOfCircleSwordStrike(list, strike, anticipate); break;
+        default: break;
+    }
+}
+
+void VLElementActorHuman::GetPossibleVictimsOfStraightSwordStrike(KXList<VLElementActorHuman*>& list,
+                                                                  VLswordStrike strike) {
+    VLElementActorHuman* const principal = GetPrincipalOpponent();
+    if (principal == nullptr) return;
+    const VLSword& sword = GetSwordOrNone();
+    const float distance = Length(MapVector(this, principal));
+    if (distance >= sword.GetStrikeMinimalDistance(strike) && distance <= sword.GetStrikeMaximalDistance(strike)) {
+        list.InsertFirst(principal);
+    }
+}
+
+void VLElementActorHuman::GetPossibleVictimsOfLateralSwordStrike(KXList<VLElementActorHuman*>& list,
+                                                                 VLswordStrike strike) {
+    const VLSword& sword = GetSwordOrNone();
+    SetUpStrikeSweep(strike, Lateral);
+    const float low = sword.GetStrikeMinimalDistance(strike);
+    const float high = sword.GetStrikeMaximalDistance(strike);
+    // The prediction warns those out of sight too.
+    Collect(list, [&](const VLElementActorHuman* human) {
+        if (!human->mbActive || human == this) return false;
+        const KXGeoVector2D v = MapVector(this, human);
+        const float distance = Length(v);
+        return IsNear(v) && distance >= low && distance <= high && IsOnStrikeArc(v, strike);
+    });
+}
+
+void VLElementActorHuman::GetPossibleVictimsOfPushSwordStrike(KXList<VLElementActorHuman*>& list, VLswordStrike strike) {
+    const VLSword& sword = GetSwordOrNone();
+    KXGeoVector2D along, across;
+    PushAxes(this, along, across);
+    const float low = sword.GetStrikeMinimalDistance(strike);
+    const float high = sword.GetStrikeMaximalDistance(strike);
+    const float half = sword.GetStrikeRepulsion(strike) * 0.5f;
+    Collect(list, [&](VLElementActorHuman* human) {
+        const KXGeoVector2D v = MapVector(this, human);
+        if (!IsNear(v)) return false;
+        const float a = v.x * along.x + v.y * along.y;
+        const float c = v.x * across.x + v.y * across.y;
+        return a >= low && a <= high && std::fabs(c) <= half && IsPossibleSwordStrikeVictim(human);
+    });
+}
+
+void VLElementActorHuman::GetPossibleVictimsOfHalfCircleSwordStrike(KXList<VLElementActorHuman*>& list,
+                                                                    VLswordStrike strike) {
+    const VLSword& sword = GetSwordOrNone();
+    SetUpStrikeSweep(strike, TrueHalf);
+    const float low = sword.GetStrikeMinimalDistance(strike);
+    const float high = sword.GetStrikeMaximalDistance(strike);
+    Collect(list, [&](VLElementActorHuman* human) {
+        const KXGeoVector2D v = MapVector(this, human);
+        const float distance = Length(v);
+        return IsNear(v) && distance >= low && distance <= high && IsOnStrikeArc(v, strike) &&
+               IsPossibleSwordStrikeVictim(human);
+    });
+}
+
+void VLElementActorHuman::GetPossibleVictimsOfCircleSwordStrike(KXList<VLElementActorHuman*>& list,
+                                                                VLswordStrike strike, bool anticipate) {
+    const VLSword& sword = GetSwordOrNone();
+    const float high = sword.GetStrikeMaximalDistance(strike);
+    const float rotation = sword.GetStrikeRotationAngle(strike);
+    Collect(list, [&](VLElementActorHuman* human) {
+        const KXGeoVector2D v = MapVector(this, human);
+        if (!IsNear(v)) return false;
+        float lead = 0.0f;
+        if (anticipate && human->mpCurrentOrder != nullptr && human->mpCurrentOrder->meAnimation == kFightingStep) {
+            const int32_t k = (v.GetSector0to15(1.0f) - static_cast<int32_t>(mpSprite->musDirection & 15) + 16) % 16;
+            // A blade that cannot turn reaches no further than 10 ahead.
+            lead = rotation > 0.0f ? std::trunc(k * 5.0f * kPi / (8.0f * rotation) + 10.0f) : 10.0f;
+        }
+        return Length(v) <= high + lead && IsPossibleSwordStrikeVictim(human);
+    });
+}
+
+// Executions ---------------------------------------------------------------------------------------
+
+void VLElementActorHuman::StrikeWithSword(VLElementActorHuman* victim, VLswordStrike strike) {
+    if (VLSequenceManager::mpInstance == nullptr) return;
+    VLSequenceManager::mpInstance->LaunchSequenceElement(
+        "", 0, new VLSequenceElementDamage(1, kSwordHit, victim, this, mpSword, strike));
+}
+
+void VLElementActorHuman::EngageAfterHit(VLElementActorHuman* human) {
+    if ((human->mulCode & 31) == 4 || human->GetCamp() == GetCamp()) return;
+    if (!IsOrrin() && human->IsVIP()) return;
+    if (!human->IsOrrin() && IsVIP()) return;
+    LaunchSwordfightEntry(human, this, nullptr);
+}
+
+namespace {
+
+// The listed humans the blade has swept are hit, leave the list and engage.
+void HitSwept(VLElementActorHuman* striker, VLswordStrike strike) {
+    KXList<VLElementActorHuman*>& listed = striker->mlistStruckHumans;
+    for (int32_t i = 0; i < listed.GetSize();) {
+        VLElementActorHuman* human = listed[i];
+        if (!striker->IsSweptByStrike(MapVector(striker, human), strike)) {
+            ++i;
+            continue;
+        }
+        listed.Delete(i);
+        striker->StrikeWithSword(human, strike);
+        striker->EngageAfterHit(human);
+    }
+}
+
+// Lists the possible victims within the strike's distances (on its arc when asked).
+void ListStruck(VLElementActorHuman* striker, VLswordStrike strike, bool onArc) {
+    const VLSword& sword = striker->GetSwordOrNone();
+    const float low = sword.GetStrikeMinimalDistance(strike);
+    const float high = sword.GetStrikeMaximalDistance(strike);
+    striker->mlistStruckHumans.Destroy();
+    Collect(striker->mlistStruckHumans, [&](VLElementActorHuman* human) {
+        const float distance = striker->GetDistanceTo(human);
+        return distance >= low && distance <= high &&
+               (!onArc || striker->IsOnStrikeArc(MapVector(striker, human), strike)) &&
+               striker->IsPossibleSwordStrikeVictim(human);
+    });
+}
+
+}  // namespace
+
+int32_t VLElementActorHuman::ExecuteStraightSwordStrike(VLOrder* order, VLanimation animation, VLswordStrike strike) {
+    VLElementActorHuman* const target = AsHumanActor(order->mpElement);
+    if (order->mpElement != nullptr && order->mpElement->mpSprite != nullptr) {
+        const KXGeoPoint2D& to = order->mpElement->mpSprite->mpointMap;
+        const KXGeoPoint2D& own = mpSprite->mpointMap;
+        mpSprite->musTargetDirection = KXGeoVector2D(to.x - own.x, to.y - own.y).GetSector0to15(kFacingYFactor);
+        mpSprite->Turn();
+    }
+    const int32_t result = Play(this, order, animation);
+    if (result == kEffectFrame && target != nullptr) {
+        const VLSword& sword = GetSwordOrNone();
+        const float distance = GetDistanceTo(target);
+        if (distance >= sword.GetStrikeMinimalDistance(strike) && distance <= sword.GetStrikeMaximalDistance(strike)) {
+            StrikeWithSword(target, strike);
+        }
+    }
+    return result;
+}
+
+int32_t VLElementActorHuman::ExecuteLateralSwordStrike(VLOrder* order, VLanimation animation, VLswordStrike strike) {
+    const int32_t result = Play(this, order, animation);
+    if (result == kEffectFrame) {
+        SetUpStrikeSweep(strike, Lateral);
+        ListStruck(this, strike, true);
+    } else if (result == kPlaying && mlistStruckHumans.GetSize() > 0) {
+        const VLSword& sword = GetSwordOrNone();
+        const float rotation = sword.GetStrikeRotationAngle(strike);
+        mfStrikeSweep1 += sword.GetStrikeDirection(strike) == VLSword::ThrustRight ? -rotation : rotation;
+        HitSwept(this, strike);
+    } else if (result == kFinished) {
+        mlistStruckHumans.Destroy();
+    }
+    return result;
+}
+
+int32_t VLElementActorHuman::ExecutePushSwordStrike(VLOrder* order, VLanimation animation, VLswordStrike strike) {
+    const int32_t result = Play(this, order, animation);
+    if (result == kEffectFrame) {
+        mlistStruckHumans.Destroy();
+        const VLSword& sword = GetSwordOrNone();
+        KXGeoVector2D along, across;
+        PushAxes(this, along, across);
+        const float low = sword.GetStrikeMinimalDistance(strike);
+        const float high = sword.GetStrikeMaximalDistance(strike);
+        const float half = sword.GetStrikeRepulsion(strike) * 0.5f;
+        const float z = mpSprite->mvPosition3D.z;
+        Collect(mlistStruckHumans, [&](VLElementActorHuman* human) {
+            const KXGeoVector2D v = MapVector(this, human);
+            const float a = v.x * along.x + v.y * along.y;
+            const float c = v.x * across.x + v.y * across.y;
+            const auto height = static_cast<int32_t>(std::fabs(human->mpSprite->mvPosition3D.z - z));
+            if (a < low || a > high || std::fabs(c) > half || height > kMaxPushHeight) return false;
+            if (!IsPossibleSwordStrikeVictim(human)) return false;
+            StrikeWithSword(human, strike);
+            return true;
+        });
+    } else if (result == kFinished) {
+        for (int32_t i = 0; i < mlistStruckHumans.GetSize(); ++i) EngageAfterHit(mlistStruckHumans[i]);
+        mlistStruckHumans.Destroy();
+    }
+    return result;
+}
+
+void VLElementActorHuman::ExecuteHalfCircleSwordStrikeEffect(int32_t result, VLswordStrike strike) {
+    if (result == kEffectFrame) {
+        SetUpStrikeSweep(strike, TrueHalf);
+        ListStruck(this, strike, true);
+    } else if (result == kPlaying && mlistStruckHumans.GetSize() > 0) {
+        HitSwept(this, strike);
+    } else if (result == kFinished) {
+        mlistStruckHumans.Destroy();
+    }
+}
+
+void VLElementActorHuman::ExecuteFullCircleSwordStrikeEffect(int32_t result, VLswordStrike strike) {
+    if (result == kEffectFrame) {
+        ListStruck(this, strike, false);
+        SetUpStrikeSweep(strike, TrueFull);
+    } else if (result == kPlaying && mlistStruckHumans.GetSize() > 0) {
+        HitSwept(this, strike);
+    } else if (result == kFinished) {
+        mlistStruckHumans.Destroy();
+    }
+}
+
+bool VLElementActorHuman::AdvanceStrikeSweep(VLswordStrike strike) {
+    const VLSword& sword = GetSwordOrNone();
+    const VLWeaponThrustDirection direction = sword.GetStrikeDirection(strike);
+    const float rotation = sword.GetStrikeRotationAngle(strike);
+    // A blade that cannot turn would hold its striker for ever.
+    if (rotation <= 0.0f || (direction != VLSword::ThrustLeft && direction != VLSword::ThrustRight)) return false;
+    const bool back = direction == VLSword::ThrustRight;
+    const auto isShort = [&](float angle) { return back ? angle > mfStrikeSweep2 : angle < mfStrikeSweep2; };
+    if (!isShort(mfStrikeSweep1)) return false;
+    const float next = back ? mfStrikeSweep1 - rotation : mfStrikeSweep1 + rotation;
+    mfStrikeSweep1 = isShort(next) ? next : mfStrikeSweep2;
+    return true;
+}
