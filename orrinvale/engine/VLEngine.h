@@ -458,6 +458,13 @@ public:
     float mfMapHeight = 0.0f;
     // The cached view surface holds the current view; false forces a full redraw.
     bool mbCachedViewValid = false;
+    // The level's map-sized background picture from which the view is drawn; the ground scenery
+    // animations draw into it and save what lies under them.
+    uint32_t mulBackgroundPicture = 0xFFFFFFFF;
+    // Debug-console switches of the map view: element information boxes, and the moving
+    // sceneries' geometry in place of their pictures.
+    bool mbDisplayElementInfo = false;
+    bool mbDisplayRailroad = false;
     // The view origin becomes the point, each coordinate floored; at zoom 0.5 an odd one is
     // lowered by 1 (the half-size blitter starts on an even map pixel).
     void SetPointView(const KXGeoPoint2D& point);

@@ -9,6 +9,7 @@
 #include "orrinvale/elements/VLElement.h"
 #include "orrinvale/elements/VLElementActor.h"
 #include "orrinvale/elements/VLElementActorAnimal.h"
+#include "orrinvale/elements/VLElementFX.h"
 #include "orrinvale/elements/VLElementLinks.h"
 #include "orrinvale/elements/VLMobileInterface.h"
 #include "orrinvale/engine/VLEngine.h"
@@ -122,6 +123,11 @@ VLEngine::VLEngine(KXDrawManager* drawManager, VLSoundInterface* sound)
     // their doubles before the engine).
     if (links.mpSpriteFactory == nullptr) {
         links.mpSpriteFactory = &VLSprite::Make;
+    }
+    // Patches make their switching animations as scenery animations, unless a test installed
+    // its double.
+    if (VLPatchElementInterface::mpFactory == nullptr) {
+        VLPatchElementInterface::mpFactory = &VLElementFX::MakeForPatch;
     }
 }
 

@@ -58,8 +58,28 @@ bool ScriptedSprite::LoadFrameInfo(VLframeKind, const std::string& name, const s
     return true;
 }
 
-bool ScriptedSprite::LoadSpriteFromFile(KXFile&, VLframeKind) {
+bool ScriptedSprite::LoadSpriteFromFile(KXFile& file, VLframeKind) {
     mCalls.push_back("LoadSpriteFromFile");
+    if (!mbReadsSceneryRecord) {
+        return true;
+    }
+    auto text = [&file](std::string& into) {
+        uint16_t length = 0;
+        if (file.Serialize(&length, 2) < 0) {
+            return false;
+        }
+        into.assign(length, '\0');
+        return length == 0 || file.Serialize(into.data(), length) >= 0;
+    };
+    int16_t x = 0, y = 0;
+    uint16_t height = 0;
+    if (!text(mstrName) || !text(mstrProfile) || file.Serialize(&x, 2) < 0 || file.Serialize(&y, 2) < 0 ||
+        file.Serialize(&height, 2) < 0) {
+        return false;
+    }
+    mpointMap = mpointCurrentFrame = KXGeoPoint2D(x, y);
+    mpointSprite = KXGeoPoint2D(x, y - height);
+    mvPosition3D = KXGeoVector3D(x, y, height);
     return true;
 }
 
@@ -135,7 +155,8 @@ void ScriptedSprite::ReadyForTakeOff(VLanimation, const VLposition&, const KXGeo
     mCalls.push_back("ReadyForTakeOff");
 }
 
-int32_t ScriptedSprite::PerformVirginIncrement(VLframeProgression) {
+int32_t ScriptedSprite::PerformVirginIncrement(VLframeProgression mode) {
+    meLastProgression = mode;
     const Animation& row = Row(meAnimation);
     if (++muwFrame >= row.muwFrames) {
         muwFrame = 0;

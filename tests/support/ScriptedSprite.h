@@ -53,6 +53,14 @@ public:
     // Serialize answers false at once.
     bool mbSerializeFails = false;
     bool mbPaused = false;
+    // IsEmptyFrame.
+    bool mbEmptyFrame = false;
+    // LoadSpriteFromFile reads the scenery sprite record (script, profile, x, y, height) into
+    // mstrName, mstrProfile, the map and screen points and the height; otherwise it reads nothing.
+    bool mbReadsSceneryRecord = false;
+    std::string mstrProfile;
+    // The progression of the last frame advance.
+    VLframeProgression meLastProgression = VLframeProgression(0);
 
     bool Serialize(KXFile& file) override;
     bool LoadFrameInfo(VLframeKind, const std::string&, const std::string&, bool) override;
@@ -101,7 +109,7 @@ public:
     uint16_t GetCurrentSpriteWidth() const override { return 32; }
     uint16_t GetCurrentSpriteHeight() const override { return 32; }
     KXGeoVector2D GetCurrentOffset() const override { return KXGeoVector2D(0.0f, 0.0f); }
-    bool IsEmptyFrame() const override { return false; }
+    bool IsEmptyFrame() const override { return mbEmptyFrame; }
     bool IsOnScreen(const KXGeoBoundingBox2D& view, float zoom) override;
     bool CreateTargetSprite(const VLspriteRenderingInfo&) override;
     bool GenerateBlitBox(const KXGeoBoundingBox2D& view, float zoom, KXGeoBoundingBox2D& source,

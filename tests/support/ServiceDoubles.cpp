@@ -6,11 +6,6 @@
 
 namespace zrtest {
 
-const VLGraphicConfig& ActiveProfileDouble::GetGraphicConfig() const {
-    KXError(true, "ActiveProfileDouble", __LINE__, "The profile double has no graphic options");
-    __builtin_unreachable();
-}
-
 void RecordingScriptSide::AddElement(VLElement* element) {
     Record("AddElement", element);
     if (element != nullptr) {

@@ -20,6 +20,7 @@
 #include "orrinvale/levelmap/VLAmbushPoint.h"
 #include "orrinvale/levelmap/VLSectorArchery.h"
 #include "orrinvale/levelmap/VLSeekPoint.h"
+#include "orrinvale/mapview/VLGraphicConfig.h"
 #include "orrinvale/menus/VLMenusInterface.h"
 #include "orrinvale/menus/VLMinimapInterface.h"
 #include "orrinvale/script/VLScriptInterface.h"
@@ -140,14 +141,14 @@ public:
     uint16_t GetTalkLevel() const override { return muwTalkLevel; }
     float GetScreenWidth() const override { return mfScreenWidth; }
     float GetScreenHeight() const override { return mfScreenHeight; }
-    // The graphic options are not built yet: asking for them is a fault of the test.
-    const VLGraphicConfig& GetGraphicConfig() const override;
+    const VLGraphicConfig& GetGraphicConfig() const override { return mGraphicConfig; }
     const VLKeyConfig& GetKeyConfig() const override { return mKeyConfig; }
 
     uint16_t muwDifficulty = 1;
     uint16_t muwTalkLevel = 1;
     float mfScreenWidth = 1024.0f;
     float mfScreenHeight = 768.0f;
+    VLGraphicConfig mGraphicConfig;
     // Every key unbound, preset 2, until a test binds some.
     VLKeyConfig mKeyConfig{std::vector<uint16_t>(VLKeyConfig::StoredKeyCount, 0).data(), 2};
 };

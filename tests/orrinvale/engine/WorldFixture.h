@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "orrinvale/elements/VLElementLinks.h"
+#include "orrinvale/elements/VLPatchElementInterface.h"
 #include "orrinvale/engine/VLEngine.h"
 #include "orrinvale/engine/VLOrder.h"
 #include "orrinvale/engine/VLSequence.h"
@@ -47,6 +48,7 @@ protected:
     void TearDown() override {
         mpEngine.reset();
         VLPathFinderInterface::ResetFactory();
+        VLPatchElementInterface::ResetFactory();
         ElementTest::TearDown();
     }
 
