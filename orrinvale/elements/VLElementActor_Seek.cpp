@@ -56,11 +56,6 @@ constexpr uint16_t kFarestRetry = 10000;
 // No transition.
 constexpr uint32_t kNone = 283;
 
-Movement* CurrentMovement(VLSequenceElement* element) {
-    return element != nullptr && element->mucKind == Element::KindMovement ? static_cast<Movement*>(element)
-                                                                            : nullptr;
-}
-
 // The planned seek replaces the current element (stopped); without a way the sequence is dropped
 // and the current element ends in state 5. Whether the seek was launched.
 bool ReplaceBySeek(VLElementActor& actor, VLSequence* sequence, bool built) {
@@ -152,7 +147,7 @@ void VLElementActor::RefreshSeek(VLElement* sought, VLanimation animation) {
     }
     VLSpriteInterface& me = *mpSprite;
     const VLSpriteInterface& it = *sought->mpSprite;
-    const Movement* current = CurrentMovement(mpCurrentElement);
+    const Movement* current = Movement::From(mpCurrentElement);
     const uint32_t flags = current != nullptr ? current->mulFlags : 0;
     VLElementActor* soughtActor = AsActor(sought);
     if (soughtActor != nullptr && it.mpSector == me.mpSector) {
@@ -219,7 +214,7 @@ void VLElementActor::RefreshSeek(VLElement* sought, VLanimation animation) {
 
 void VLElementActor::RefreshSeek(const KXGeoPoint2D& point, VLanimation animation) {
     VLSpriteInterface& me = *mpSprite;
-    const Movement* current = CurrentMovement(mpCurrentElement);
+    const Movement* current = Movement::From(mpCurrentElement);
     const uint32_t flags = (current != nullptr ? current->mulFlags : 0) | kSeekPart;
     auto* sequence = new VLSequence();
     uint16_t number = 1;
@@ -268,7 +263,7 @@ uint32_t VLElementActor::RestartSeek(VLanimation animation) {
 
 uint32_t VLElementActor::PerformSeek(VLOrder* order, VLOrder*, VLanimation animation, VLmotionMethod method) {
     VLSpriteInterface& me = *mpSprite;
-    Movement* move = CurrentMovement(mpCurrentElement);
+    Movement* move = Movement::From(mpCurrentElement);
     if (move == nullptr) {
         return StatusDone;
     }
@@ -388,7 +383,7 @@ void VLElementActor::SetPostSeekSequence(VLSequence* sequence) {
 }
 
 bool VLElementActor::IsSeeking() const {
-    const Movement* move = CurrentMovement(mpCurrentElement);
+    const Movement* move = Movement::From(mpCurrentElement);
     return move != nullptr && (move->meCommand == 21 || (move->meCommand == 20 && (move->mulFlags & kSeekPart) != 0));
 }
 

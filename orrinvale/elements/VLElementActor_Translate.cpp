@@ -36,10 +36,6 @@ constexpr uint32_t kFast = 0x8000;
 // How far beyond its distance the sought element may stand from the point of an arrival test.
 constexpr float kArrivalMargin = 5.0f;
 
-Movement* AsMovement(Element* element) {
-    return element->mucKind == Element::KindMovement ? static_cast<Movement*>(element) : nullptr;
-}
-
 void Finish(Element* element) { element->SetState(Element::StateFinished, Element::LaterLevels); }
 
 void Append(Element* element, uint32_t animation) {
@@ -94,7 +90,7 @@ void VLElementActor::Translate(VLSequenceElement* element, VLcommand command) {
     VLSpriteInterface& sprite = *mpSprite;
     switch (command) {
     case 2:
-        if (Movement* move = AsMovement(element)) {
+        if (Movement* move = Movement::From(element)) {
             const VLElement* sought = move->mpTargetElement;
             bool arrived = false;
             if (sought != nullptr && move->mpSector == nullptr) {
@@ -110,18 +106,18 @@ void VLElementActor::Translate(VLSequenceElement* element, VLcommand command) {
         Append(element, 292);
         return;
     case 19:
-        if (Movement* move = AsMovement(element)) {
+        if (Movement* move = Movement::From(element)) {
             TranslatePassDoor(move);
         }
         return;
     case 20:
     case 21:
-        if (Movement* move = AsMovement(element)) {
+        if (Movement* move = Movement::From(element)) {
             TranslateMovement(move, command);
         }
         return;
     case 25:
-        if (Movement* move = AsMovement(element)) {
+        if (Movement* move = Movement::From(element)) {
             if (sprite.mpSector != move->mpSector) {
                 element->SetState(Element::StateStopped, Element::LaterLevels);
                 return;
@@ -175,7 +171,7 @@ void VLElementActor::Translate(VLSequenceElement* element, VLcommand command) {
     }
     case 177: {
         // A refresh that carries no walk of its own walks.
-        const Movement* move = AsMovement(element);
+        const Movement* move = Movement::From(element);
         RefreshSeek(mpSeekTarget, move != nullptr ? move->meAnimation : VLanimation(6));
         return;
     }

@@ -33,6 +33,13 @@ public:
     static constexpr uint32_t FlagFast = 0x8000;
     static constexpr uint32_t FlagGroundLengths = 0x10000;
 
+    // The element as a movement; null when it is none or of another kind.
+    static VLSequenceElementMovement* From(VLSequenceElement* element) {
+        return element != nullptr && element->mucKind == KindMovement
+                   ? static_cast<VLSequenceElementMovement*>(element)
+                   : nullptr;
+    }
+
     // Only before reading from a save stream.
     VLSequenceElementMovement();
     // Every field 0, none or (0, 0) but the speed factor, 1; CreateCopy fills them.
