@@ -70,6 +70,8 @@ VLEngine::VLEngine(KXDrawManager* drawManager, VLSoundInterface* sound)
     }
 
     mpDrawManager = drawManager;
+    BuildScrollSpeedTable(mafScrollSpeedH);
+    BuildScrollSpeedTable(mafScrollSpeedV);
     if (VLActiveProfileInterface::mpInstance != nullptr) {
         mfViewWidth = VLActiveProfileInterface::mpInstance->GetScreenWidth();
         mfViewHeight = VLActiveProfileInterface::mpInstance->GetScreenHeight();
@@ -136,6 +138,7 @@ VLEngine::~VLEngine() {
         mpMessenger->Unsubscribe(this);
     }
     mfileCacheStatistics.Close();
+    DeleteViewSurfaces();
     for (int32_t i = 0; i < marrayElements.GetSize(); ++i) {
         delete marrayElements[i];
     }

@@ -160,6 +160,7 @@ public:
     bool IsActionSlotDisabled(uint16_t slot) const override { return slot < 3 && mabSlotDisabled[slot]; }
     void SetCurrentAction(VLaction action) override { meCurrentAction = action; }
     void RestartOutlineBlink() override { ++mulOutlineBlinkRestarts; }
+    void ShowSelection(const KXGeoBoundingBox2D&, float) override { ++mulSelectionsShown; }
     bool HasContextualAction(VLaction action) const override {
         return action < 32 && (mulContextualActions >> action & 1) != 0;
     }
@@ -193,6 +194,7 @@ public:
     void AppendPostureRecovery(VLSequence*) override { ++mulPostureRecoveries; }
 
     bool mbReinforcementTime = false;
+    uint32_t mulSelectionsShown = 0;
     bool mbInComa = false;
     VLElement* mpGuard = nullptr;
     bool mbCharacterActive = true;
