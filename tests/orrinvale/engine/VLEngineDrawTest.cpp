@@ -197,7 +197,7 @@ TEST_P(DrawTest, AStillFollowedActorIsApproachedInBurstsThatHalveTheGap) {
 }
 
 TEST_P(DrawTest, FollowingANonPlayerHumanStopsWhenItIsKnockedOut) {
-    auto* npc = Make<zrtest::TestHuman>(4);
+    auto* npc = Make<zrtest::TestCivilian>();
     npc->mpSprite->mpointMap = KXGeoPoint2D(1000.0f, 700.0f);
     npc->mwLifePoints = 50;
     Engine().Draw();
