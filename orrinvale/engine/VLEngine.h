@@ -530,6 +530,17 @@ public:
     // A scripted camera move towards the map point (centred), at a fixed speed or (0) along the
     // ramp, which starts at 2 and goes on from the speed table's second step.
     void StartCameraMove(const KXGeoPoint2D& centre, uint16_t speed);
+    // The view's part of a save game: the scroll and zoom-transition fields (speed tables
+    // included), little-endian, zero-padded to kViewRecordSize bytes. The transition surfaces go
+    // as zeros and read as none; no transition runs after it. False after a report.
+    static constexpr int32_t kViewRecordSize = 336;
+    bool SerializeViewRecord(KXFile& file);
+    // Before a save or a load: a zoom transition under way ends (its surfaces deleted) and the
+    // next frame redraws the view.
+    void EndZoomTransitionForSave();
+    // After a load: the zoom level of the loaded zoom, the origin and the camera's destination
+    // put back on valid camera positions around their views' centres, a full redraw.
+    void PlaceCameraAfterLoad();
     // The source rectangle of the scratch picture that a transition frame stretches onto the map
     // part of the screen.
     KXGeoBoundingBox2D ZoomTransitionSourceBox(uint16_t step) const;

@@ -10,6 +10,7 @@
 #include "orrinvale/engine/VLEngine.h"
 #include "orrinvale/engine/VLMessage.h"
 #include "orrinvale/engine/VLMessengerInterface.h"
+#include "orrinvale/engine/VLSaveFields.h"
 #include "orrinvale/engine/VLSequenceElementDamage.h"
 #include "orrinvale/game/VLGlobalOptionsInterface.h"
 #include "orrinvale/humans/VLHumanInterface.h"
@@ -594,4 +595,104 @@ void VLEngine::SelectViewElement(VLElementActor* actor, bool clear) {
     } else {
         PostSimple(kViewConeChooser, 0);
     }
+}
+
+// The view's save record ------------------------------------------------------------------------------
+
+namespace {
+
+// The bytes of the record's fields: scroll vector 8, steps 4, directions 2, keys seen 4, speed
+// tables 256, zoom level 2, transition flags 6, step and length 4, anchor 8, clamp correction 8,
+// previous origin and zoom 12, view operation 1, the two transition surfaces 8.
+constexpr int32_t kViewRecordFields = 8 + 4 + 2 + 4 + 256 + 2 + 6 + 4 + 8 + 8 + 12 + 1 + 8;
+constexpr int32_t kViewRecordPadding = VLEngine::kViewRecordSize - kViewRecordFields;
+static_assert(kViewRecordPadding >= 0, "the view's fields fit in its save record");
+
+}  // namespace
+
+void VLEngine::EndZoomTransitionForSave() {
+    if (!mbTransitionRunning && mucViewOperation != 3 && mucViewOperation != 4 && !mbZoomUpRunning &&
+        !mbZoomDownRunning) {
+        return;
+    }
+    EndZoomTransition();
+    mbCachedViewValid = false;
+    mucViewOperation = 5;
+    RecordPreviousView();
+}
+
+bool VLEngine::SerializeViewRecord(KXFile& file) {
+    VLSaveFields fields(file, "VLengine");
+    const bool loading = fields.IsLoading();
+    // Surfaces belong to the running program: zero on file, none after reading.
+    uint32_t scratch = 0;
+    uint32_t final = 0;
+    uint8_t padding[kViewRecordPadding] = {};
+    bool ok = fields.Vector(mvScroll) && fields.Value(muwHorizontalScrollStep) && fields.Value(muwVerticalScrollStep) &&
+              fields.Bool(mbScrollLeft) && fields.Bool(mbScrollUp);
+    for (bool& seen : mabScrollKeySeen) {
+        ok = ok && fields.Bool(seen);
+    }
+    for (float& speed : mafScrollSpeedH) {
+        ok = ok && fields.Value(speed);
+    }
+    for (float& speed : mafScrollSpeedV) {
+        ok = ok && fields.Value(speed);
+    }
+    ok = ok && fields.Value(muwZoomLevel) && fields.Bool(mbTransitionRunning) && fields.Bool(mbZoomUpRunning) &&
+         fields.Bool(mbZoomDownRunning) && fields.Bool(mbDeferredZoomUp) && fields.Bool(mbDeferredZoomDown) &&
+         fields.Bool(mbZoomAboutCentre) && fields.Value(muwTransitionStep) && fields.Value(muwTransitionLength) &&
+         fields.Vector(mvZoomAnchor) && fields.Vector(mvZoomClampCorrection) && fields.Point(mpointPreviousOrigin) &&
+         fields.Value(mfPreviousZoom) && fields.Value(mucViewOperation) && fields.Value(scratch) &&
+         fields.Value(final) && fields.Bytes(padding, kViewRecordPadding);
+    if (!ok) {
+        return false;
+    }
+    // No transition goes on across a save; a read level index out of range goes back to 1.
+    mbTransitionRunning = false;
+    mbZoomUpRunning = false;
+    mbZoomDownRunning = false;
+    if (loading) {
+        mulZoomScratchSurface = kNoSurface;
+        mulZoomFinalSurface = kNoSurface;
+        if (muwZoomLevel > 2) {
+            muwZoomLevel = 1;
+        }
+        if (mucViewOperation == 3 || mucViewOperation == 4 || mucViewOperation > 5) {
+            mucViewOperation = 5;
+        }
+        if (muwHorizontalScrollStep > 31) {
+            muwHorizontalScrollStep = 31;
+        }
+        if (muwVerticalScrollStep > 31) {
+            muwVerticalScrollStep = 31;
+        }
+        mbCachedViewValid = false;
+    }
+    return true;
+}
+
+void VLEngine::PlaceCameraAfterLoad() {
+    // The loaded zoom names its level; a zoom the view does not know is 1.
+    uint16_t level = 3;
+    for (uint16_t i = 0; i < 3; ++i) {
+        if (mfZoom == kZoomFactors[i]) {
+            level = i;
+        }
+    }
+    if (level == 3) {
+        mfZoom = 1.0f;
+        level = 1;
+    }
+    muwZoomLevel = level;
+    const auto onTheMap = [this](const KXGeoPoint2D& origin) {
+        return VLScript::CheckLocationIsValidForCamera(KXGeoPoint2D(origin.x + mfViewWidth * 0.5f / mfZoom,
+                                                                    origin.y + mfViewHeight * 0.5f / mfZoom));
+    };
+    mpointViewOrigin = onTheMap(mpointViewOrigin);
+    if (mpointCameraTarget.x != -1.0f) {
+        mpointCameraTarget = onTheMap(mpointCameraTarget);
+    }
+    mbCachedViewValid = false;
+    RecordPreviousView();
 }

@@ -3,6 +3,7 @@
 // and screen points, the zoom keys and queries, the camera's placing, and a new resolution.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <vector>
 
 #include "orrinvale/engine/VLMessage.h"
@@ -283,6 +284,88 @@ TEST_F(ScrollTest, TheDefaultVariantFollowsTheAmbiance) {
         Engine().mulAmbiance = ambiances[i];
         EXPECT_EQ(Engine().GetDefaultVariant(), variants[i]);
     }
+}
+
+}  // namespace
+
+namespace {
+
+class ViewRecordTest : public viewtest::ViewTest {};
+
+TEST_F(ViewRecordTest, TheViewRecordIsItsFieldsLittleEndianPaddedTo336Bytes) {
+    VLEngine& engine = Engine();
+    engine.mvScroll = KXGeoVector2D(-6.0f, 3.0f);
+    engine.muwHorizontalScrollStep = 0x0102;
+    engine.muwVerticalScrollStep = 7;
+    engine.mbScrollLeft = true;
+    engine.mabScrollKeySeen[2] = true;
+    engine.muwZoomLevel = 2;
+    engine.mbDeferredZoomUp = true;
+    engine.mvZoomAnchor = KXGeoVector2D(1.5f, -2.0f);
+    engine.mpointPreviousOrigin = KXGeoPoint2D(40.0f, 80.0f);
+    engine.mfPreviousZoom = 2.0f;
+    engine.mucViewOperation = 2;
+    engine.mulZoomScratchSurface = 77;
+    bool written = false;
+    const std::vector<uint8_t> bytes = Write([&](KXFile& file) { return engine.SerializeViewRecord(file); }, &written);
+    ASSERT_TRUE(written);
+    ASSERT_EQ(bytes.size(), 336u);
+    // The scroll vector, then the steps, little-endian.
+    EXPECT_EQ((std::vector<uint8_t>(bytes.begin(), bytes.begin() + 12)),
+              (std::vector<uint8_t>{0x00, 0x00, 0xC0, 0xC0, 0x00, 0x00, 0x40, 0x40, 0x02, 0x01, 0x07, 0x00}));
+    EXPECT_EQ(bytes[12], 1);  // left
+    EXPECT_EQ(bytes[16], 1);  // the right key seen
+    // The first speed table begins at byte 18: 0, then 6.
+    EXPECT_EQ((std::vector<uint8_t>(bytes.begin() + 22, bytes.begin() + 26)),
+              (std::vector<uint8_t>{0x00, 0x00, 0xC0, 0x40}));
+    EXPECT_TRUE(std::all_of(bytes.end() - 13, bytes.end(), [](uint8_t b) { return b == 0; })) << "zero padding";
+
+    mpEngine = std::make_unique<VLEngine>(nullptr, &mSound);
+    VLEngine& loaded = Engine();
+    loaded.mulZoomScratchSurface = 12;
+    ASSERT_TRUE(Read(bytes, [&](KXFile& file) { return loaded.SerializeViewRecord(file); }));
+    EXPECT_EQ(loaded.mvScroll, KXGeoVector2D(-6.0f, 3.0f));
+    EXPECT_EQ(loaded.muwHorizontalScrollStep, 31u) << "a step past the table is the last one";
+    EXPECT_EQ(loaded.muwVerticalScrollStep, 7u);
+    EXPECT_TRUE(loaded.mbScrollLeft);
+    EXPECT_TRUE(loaded.mabScrollKeySeen[2]);
+    EXPECT_EQ(loaded.muwZoomLevel, 2u);
+    EXPECT_TRUE(loaded.mbDeferredZoomUp);
+    EXPECT_EQ(loaded.mvZoomAnchor, KXGeoVector2D(1.5f, -2.0f));
+    EXPECT_EQ(loaded.mpointPreviousOrigin, KXGeoPoint2D(40.0f, 80.0f));
+    EXPECT_EQ(loaded.mucViewOperation, 2u);
+    EXPECT_EQ(loaded.mulZoomScratchSurface, VLEngine::kNoSurface);
+    EXPECT_EQ(loaded.mafScrollSpeedH[21], 32.0f);
+
+    // A cut record fails with a report.
+    std::vector<uint8_t> cut(bytes.begin(), bytes.begin() + 100);
+    EXPECT_FALSE(Read(cut, [&](KXFile& file) { return loaded.SerializeViewRecord(file); }));
+}
+
+TEST_F(ViewRecordTest, ASaveEndsARunningTransitionAndALoadPutsTheCameraBackOnTheMap) {
+    OpenView(16, 2400, 1600);
+    Engine().Draw();
+    Engine().Process_MSG_ZOOM_UP(nullptr);
+    Engine().Draw();
+    const uint32_t scratch = Engine().mulZoomScratchSurface;
+    ASSERT_TRUE(Engine().mbTransitionRunning);
+    Engine().EndZoomTransitionForSave();
+    EXPECT_FALSE(Engine().mbTransitionRunning);
+    EXPECT_FALSE(Engine().mbZoomUpRunning);
+    EXPECT_EQ(mpManager->GetSurface(scratch), nullptr);
+    EXPECT_EQ(Engine().mucViewOperation, 5u);
+    Engine().Draw();
+    EXPECT_EQ(MapPart(0), FreshBackground());
+
+    // A view saved on a larger map part comes back inside this map, at the loaded zoom's level.
+    Engine().mfZoom = 0.5f;
+    Engine().mpointViewOrigin = KXGeoPoint2D(900.0f, 700.0f);
+    Engine().mpointCameraTarget = KXGeoPoint2D(-500.0f, 20.0f);
+    Engine().PlaceCameraAfterLoad();
+    EXPECT_EQ(Engine().muwZoomLevel, 0u);
+    EXPECT_EQ(Engine().mpointViewOrigin, KXGeoPoint2D(352.0f, 224.0f));
+    EXPECT_EQ(Engine().mpointCameraTarget, KXGeoPoint2D(0.0f, 20.0f));
+    EXPECT_FALSE(Engine().mbCachedViewValid);
 }
 
 }  // namespace
