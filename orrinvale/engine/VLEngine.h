@@ -668,6 +668,12 @@ public:
     void DrawAdditionnalInfos();
     // The tints of the doors and jump zones, before the elements (the first modifier held).
     void DisplayAllDoorsAndJumpZones(uint32_t surface, const KXGeoBoundingBox2D& view, float zoom);
+    // The money and amulet lines at the top left of the screen, after the interface.
+    void DrawOver();
+    // A menu text with its first integer conversion filled with the value: the text is data,
+    // never a format; "%%" is one percent sign, any other conversion stays as written; at most
+    // 511 characters.
+    static std::wstring FormatMenuNumber(const std::wstring& text, int32_t value);
     // One frame of a storm flash over the whole screen.
     void DisplayStormFrame();
     // The 160 x 120 thumbnail of the screen; 1.

@@ -3,11 +3,13 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 #include "zozorev/geometry/KXGeoVector3D.h"
 
 class KXFile;
 class KXGeoBoundingBox2D;
+class KXGeoPoint2D;
 class VLElement;
 class VLElementActor;
 class VLPCInterface;
@@ -41,6 +43,8 @@ public:
     virtual void PrepareRefresh() = 0;
     virtual void Refresh(uint32_t surface, float zoom, const KXGeoBoundingBox2D& view, float depth) = 0;
     virtual void RefreshTitbitChain(VLPCInterface* pc) = 0;
+    // A wide text in the markers' font over a dark background at a screen point.
+    virtual void RenderTextBackground(const std::wstring& text, const KXGeoPoint2D& point) const = 0;
 
     // The markers in use (VLTitbits::mpTitbitsManager), null before they are installed.
     inline static VLTitbitsInterface* mpInstance = nullptr;

@@ -225,6 +225,11 @@ public:
         Record("Refresh", surface, zoom, depth);
     }
     void RefreshTitbitChain(VLPCInterface* pc) override { Record("RefreshTitbitChain", pc); }
+    void RenderTextBackground(const std::wstring& text, const KXGeoPoint2D& point) const override {
+        mvecTexts.emplace_back(text, point);
+    }
+    // The texts rendered, with their points.
+    mutable std::vector<std::pair<std::wstring, KXGeoPoint2D>> mvecTexts;
 
     uint32_t mulNextId = 0;
 };

@@ -12,6 +12,7 @@
 #include "tests/orrinvale/engine/ViewFixture.h"
 #include "tests/support/ElementDoubles.h"
 #include "tests/support/VLDrawManagerDouble.h"
+#include "zozorev/core/Toolbox.h"
 #include "zozorev/render/KXPicture.h"
 
 namespace {
@@ -244,6 +245,41 @@ TEST_F(RefreshTest, APictureOfTheWholeMapWithoutElementsIsItsBackground) {
         EXPECT_EQ(Engine().mSnapshot.GetWidth(), 160);
         EXPECT_EQ(Engine().mSnapshot.GetHeight(), 120);
     }
+}
+
+}  // namespace
+
+namespace {
+
+TEST(MenuNumberTest, TheTextIsDataWithOneIntegerFilledIn) {
+    struct Case {
+        const wchar_t* text;
+        int32_t value;
+        const wchar_t* shown;
+    };
+    const Case cases[] = {
+        {L"Money: %d", 120, L"Money: 120"},
+        {L"%ld amulets", -4, L"-4 amulets"},
+        {L"100%% %5d!", 7, L"100%     7!"},
+        {L"%d and %d", 3, L"3 and %d"},
+        {L"%s %n %x %d", 5, L"%s %n %x 5"},
+        {L"%99999999d", 1, L"%99999999d"},
+        {L"%03d", 9, L"009"},
+        {L"ends with %", 1, L"ends with %"},
+        {L"no conversion", 1, L"no conversion"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(VLEngine::FormatMenuNumber(c.text, c.value), c.shown) << c.text;
+    EXPECT_EQ(VLEngine::FormatMenuNumber(std::wstring(600, L'x') + L"%d", 1).size(), 511u);
+}
+
+TEST_F(RefreshTest, TheMoneyAndAmuletLinesAreDrawnEveryTime) {
+    mCampaign.malValues[1] = 250;
+    mCampaign.malValues[0] = 3;
+    Engine().DrawOver();
+    ASSERT_EQ(mTitbits.mvecTexts.size(), 2u);
+    EXPECT_EQ(mTitbits.mvecTexts[0].second, KXGeoPoint2D(0.0f, 0.0f));
+    EXPECT_EQ(mTitbits.mvecTexts[1].second, KXGeoPoint2D(0.0f, 15.0f));
+    EXPECT_EQ(mTitbits.mvecTexts[0].first, Toolbox::GetMenuText(244));
 }
 
 }  // namespace
