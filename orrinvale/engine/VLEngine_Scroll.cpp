@@ -217,6 +217,8 @@ uint32_t VLEngine::Resize() {
         EndZoomTransition();
         mpointPreviousOrigin = mpointViewOrigin;
         mfPreviousZoom = mfZoom;
+        // The next frame redraws the view whole instead of stretching a picture that is gone.
+        mucViewOperation = 5;
     }
     if (mpDrawManager != nullptr) {
         if (mulCachedViewSurface != kNoSurface) {

@@ -174,6 +174,22 @@ TEST_P(DrawTest, ABackgroundChangeDuringATransitionEndsItAndDeletesItsSurface) {
     EXPECT_EQ(MapPart(0), FreshBackground());
 }
 
+TEST_P(DrawTest, ANewResolutionDuringATransitionEndsItAndDeletesItsSurface) {
+    Engine().Draw();
+    Engine().Process_MSG_ZOOM_DOWN(nullptr);
+    Engine().Draw();
+    const uint32_t final = Engine().mulZoomFinalSurface;
+    ASSERT_NE(final, VLEngine::kNoSurface);
+    ASSERT_EQ(Engine().mucViewOperation, 4u);
+    Engine().Resize();
+    EXPECT_FALSE(Engine().mbTransitionRunning);
+    EXPECT_FALSE(Engine().mbZoomDownRunning);
+    EXPECT_EQ(Engine().mulZoomFinalSurface, VLEngine::kNoSurface);
+    EXPECT_EQ(mpManager->GetSurface(final), nullptr);
+    Engine().Draw();
+    EXPECT_EQ(MapPart(0), FreshBackground()) << "the next frame redraws the view whole";
+}
+
 TEST_P(DrawTest, AStillFollowedActorIsApproachedInBurstsThatHalveTheGap) {
     auto* actor = Make<zrtest::TestActor>();
     actor->mpSprite->mpointMap = KXGeoPoint2D(1000.0f, 700.0f);
