@@ -35,7 +35,7 @@ protected:
     void MakeMasters(std::initializer_list<uint32_t> types, uint16_t frames = 4) {
         for (uint32_t type : types) {
             auto* master = new VLElementObjectMaster(static_cast<uint16_t>(0x3000 + type), VLobjectType(type));
-            for (uint32_t animation : {3u, 190u, 191u, 192u, 193u, 194u, 195u, 196u, 197u}) {
+            for (uint32_t animation : {3u, 190u, 191u, 192u, 193u, 194u, 195u, 196u, 197u, 283u}) {
                 actortest::ScriptAnimation(*master, animation, frames);
             }
             VLElementObjectMaster::AddMasterObject(VLobjectType(type), master);
