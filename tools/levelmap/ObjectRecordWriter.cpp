@@ -7,12 +7,12 @@ namespace levelrecords {
 
 namespace {
 
-// The script reference as Toolbox::InitializeScriptFromStream reads it.
+bool PutString(DataWriter& out, const std::string& text);
+
+// The script reference as Toolbox::InitializeScriptFromStream reads it: a flag byte, then the
+// class name when there is one.
 bool PutScriptReference(DataWriter& out, const std::string& script) {
-    if (!out.IsFine()) return false;
-    std::string name = script;
-    return Toolbox::SerializeScriptReference(out.File(), name, "ObjectRecordWriter") ||
-           out.Fail("the script reference could not be written");
+    return out.Put(!script.empty()) && (script.empty() || PutString(out, script));
 }
 
 bool PutString(DataWriter& out, const std::string& text) {

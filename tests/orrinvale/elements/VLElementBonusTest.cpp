@@ -25,37 +25,18 @@ protected:
                                                  26, 27, 28, 29, 30, 31, 32};
         MakeMasters(types);
         Engine().muwSightRange = 400;
-        Grid().SetLayerCount(2);
-        Grid().CreateDefaultMotionArea();
-        // A floor over (200, 200)-(300, 300), index 0 of the sight obstacles, and a wall that is
-        // no floor, index 1.
-        mpFloor = new VLSightObstacle(VLsightObstacleTypeFloor);
-        mpFloor->mboxScreen = KXGeoBoundingBox2D(200, 200, 300, 300);
-        mpWall = new VLSightObstacle(VLsightObstacleTypeStopsSight);
-        Grid().GetSightObstacles().InsertLast(mpFloor);
-        Grid().GetSightObstacles().InsertLast(mpWall);
+        MakeLevel();
     }
-    void TearDown() override {
-        Grid().GetSightObstacles().Destroy();
-        delete mpFloor;
-        delete mpWall;
-        ObjectTest::TearDown();
-    }
-
-    VLFastFindGrid& Grid() { return Engine().mFastFindGrid; }
 
     // The record through the game's reader.
     VLElementBonus* Read(const levelrecords::BonusRecord& record) {
-        levelmaptest::WriteFile("bonus.bin", [&](DataWriter& out) { EXPECT_TRUE(levelrecords::PutBonusRecord(out, record)); });
+        WriteRecord("bonus.bin", [&](DataWriter& out) { return levelrecords::PutBonusRecord(out, record); });
         KXFile file("bonus.bin", KXFile::ModeRead);
         VLElementBonus* bonus = VLElementBonus::CreateBonusFromMissionStream(file);
         EXPECT_EQ(file.Tell(), 22u);
         Engine().AddElement(bonus, true, true);
         return bonus;
     }
-
-    VLSightObstacle* mpFloor = nullptr;
-    VLSightObstacle* mpWall = nullptr;
 };
 
 TEST_F(BonusTest, ConversionTables) {
@@ -274,7 +255,7 @@ TEST_F(BonusDeathTest, RecordFaultsAreFatal) {
     levelrecords::BonusRecord obstacle;
     obstacle.obstacle = 2;
     EXPECT_FATAL_REPORT(Read(obstacle), "A bonus record names sight obstacle 2 of 2");
-    levelmaptest::WriteFile("cut.bin", [](DataWriter& out) { EXPECT_TRUE(out.Put(uint16_t(1))); });
+    WriteRecord("cut.bin", [](DataWriter& out) { return out.Put(uint16_t(1)); });
     KXFile cut("cut.bin", KXFile::ModeRead);
     EXPECT_FATAL_REPORT(VLElementBonus::CreateBonusFromMissionStream(cut), "Truncated bonus record");
 }
