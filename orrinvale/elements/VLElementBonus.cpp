@@ -1,5 +1,7 @@
 #include "orrinvale/elements/VLElementBonus.h"
 
+#include <memory>
+
 #include "orrinvale/campaign/VLCampaignInterface.h"
 #include "orrinvale/elements/VLElementObjectMaster.h"
 #include "orrinvale/elements/VLElementPlacement.h"
@@ -190,9 +192,9 @@ VLElementBonus* VLElementBonus::CreateBonusFromMissionStream(KXFile& file) {
     place.muwSector = reader.Read<uint16_t>();
     place.muwLayer = reader.Read<uint16_t>();
     // Hidden, unless the level is the outlaws' forest (the element's links know).
-    auto* bonus = new VLElementBonus(BonusType(kind), true, quantity);
+    std::unique_ptr<VLElementBonus> bonus(new VLElementBonus(BonusType(kind), true, quantity));
     PlaceFromRecord(*bonus, reader, place, "Bonus");
-    return bonus;
+    return bonus.release();
 }
 
 VLElementBonus* VLElementBonus::MakeForMasterCode(uint16_t masterCode) {
