@@ -617,8 +617,6 @@ public:
     // seen this frame.
     bool IsEngineReadyToScroll(uint16_t direction) const;
     bool CanReload() const { return mlistSelectedPCs.GetSize() > 0; }
-    // The level's sprite variant: 2 fog, 1 night, 0 day.
-    uint16_t GetDefaultVariant() const;
     // The view takes the active profile's resolution; 1.
     uint32_t Resize();
     // Every element takes the active profile's graphic options; 1.

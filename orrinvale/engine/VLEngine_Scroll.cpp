@@ -199,13 +199,6 @@ void VLEngine::Process_MSG_ZOOM_DOWN(const VLMessage* message) {
 
 // Resolution and options ------------------------------------------------------------------------
 
-uint16_t VLEngine::GetDefaultVariant() const {
-    if (mulAmbiance == 2) {
-        return 2;
-    }
-    return mulAmbiance == 4 ? 1 : 0;
-}
-
 uint32_t VLEngine::Resize() {
     const VLActiveProfileInterface* profile = VLActiveProfileInterface::mpInstance;
     if (profile != nullptr) {

@@ -282,7 +282,7 @@ TEST_F(ScrollTest, TheDefaultVariantFollowsTheAmbiance) {
     const uint16_t variants[] = {0, 2, 1, 0};
     for (int i = 0; i < 4; ++i) {
         Engine().mulAmbiance = ambiances[i];
-        EXPECT_EQ(Engine().GetDefaultVariant(), variants[i]);
+        EXPECT_EQ(static_cast<uint16_t>(Engine().GetDefaultVariant()), variants[i]);
     }
 }
 
