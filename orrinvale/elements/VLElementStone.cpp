@@ -1,0 +1,50 @@
+#include "orrinvale/elements/VLElementStone.h"
+
+#include "orrinvale/elements/VLTargetInterface.h"
+#include "orrinvale/engine/VLSequenceElementDamage.h"
+#include "orrinvale/humans/VLElementActorHuman.h"
+#include "orrinvale/humans/VLSword.h"
+#include "orrinvale/mapview/VLSpriteInterface.h"
+#include "zozorev/core/KXRandom.h"
+
+namespace {
+
+bool IsSoldier(const VLElement* element) { return (element->mulCode & 31) == 20; }
+bool IsNPC(const VLElement* element) { return (element->mulCode & 15) == 4; }
+
+}  // namespace
+
+bool VLElementStone::Create(bool active) {
+    if (!CreateFlying(kStone, active)) {
+        return false;
+    }
+    mpSprite->ResetSpriteFrame(false);
+    return true;
+}
+
+int32_t VLElementStone::HitHuman(VLElementActorHuman* human) {
+    PlayImpact();
+    if (!human->IsVIP()) {
+        const uint16_t dodge =
+            IsSoldier(human) && human->mpSword != nullptr ? human->mpSword->GetStoneDodgePercentage() : 0;
+        const bool dodged = IsSoldier(human) && KXRandom::Draw() % 100 < dodge;
+        if (!dodged) {
+            Launch(new VLSequenceElementDamage(1, VLcommand(41), human, mpThrower, 10, 100));
+            return 1;
+        }
+    }
+    if (IsNPC(human)) {
+        TellApple(human);
+    }
+    return 1;
+}
+
+int32_t VLElementStone::HitTarget(VLTargetInterface* target) {
+    PlayImpact();
+    return Interact(target, VLTargetInterface::FilterStone, 152);
+}
+
+void VLElementStone::HitObstacle() {
+    PlayImpact();
+    VLElementProjectile::HitObstacle();
+}
