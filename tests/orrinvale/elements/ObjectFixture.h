@@ -11,6 +11,8 @@
 #include "orrinvale/elements/VLElementObjectMaster.h"
 #include "tests/orrinvale/elements/ActorFixture.h"
 #include "tests/support/ElementDoubles.h"
+#include "tools/DataWriter.h"
+#include "zozorev/core/KXFile.h"
 
 namespace objecttest {
 
@@ -27,7 +29,26 @@ class ObjectTest : public actortest::ActorTest {
 protected:
     void TearDown() override {
         VLElementObjectMaster::DeleteMasters();
+        if (mpFloor != nullptr) {
+            Grid().GetSightObstacles().Destroy();
+            delete mpFloor;
+            delete mpWall;
+        }
         actortest::ActorTest::TearDown();
+    }
+
+    VLFastFindGrid& Grid() { return Engine().mFastFindGrid; }
+
+    // What the mission records place things on: two layers, the default motion area, a floor over
+    // (200, 200)-(300, 300) (index 0 of the sight obstacles) and a wall that is no floor (index 1).
+    void MakeLevel() {
+        Grid().SetLayerCount(2);
+        Grid().CreateDefaultMotionArea();
+        mpFloor = new VLSightObstacle(VLsightObstacleTypeFloor);
+        mpFloor->mboxScreen = KXGeoBoundingBox2D(200, 200, 300, 300);
+        mpWall = new VLSightObstacle(VLsightObstacleTypeStopsSight);
+        Grid().GetSightObstacles().InsertLast(mpFloor);
+        Grid().GetSightObstacles().InsertLast(mpWall);
     }
 
     // The master of each type (code 0x3000 + type), every animation of the object classes in its
@@ -35,11 +56,20 @@ protected:
     void MakeMasters(std::initializer_list<uint32_t> types, uint16_t frames = 4) {
         for (uint32_t type : types) {
             auto* master = new VLElementObjectMaster(static_cast<uint16_t>(0x3000 + type), VLobjectType(type));
-            for (uint32_t animation : {3u, 190u, 191u, 192u, 193u, 194u, 195u, 196u, 197u}) {
+            for (uint32_t animation : {3u, 190u, 191u, 192u, 193u, 194u, 195u, 196u, 197u, 283u}) {
                 actortest::ScriptAnimation(*master, animation, frames);
             }
             VLElementObjectMaster::AddMasterObject(VLobjectType(type), master);
         }
+    }
+
+    // Writes a record with the writer, then opens it for the game's reader.
+    template <typename Put>
+    static void WriteRecord(const char* name, Put put) {
+        KXFile file(name, KXFile::ModeWrite);
+        DataWriter out(file);
+        EXPECT_TRUE(put(out));
+        EXPECT_TRUE(out.Finish());
     }
 
     // A playable character at the point, selected alone, with the actions (bits) and, for each
@@ -66,6 +96,9 @@ protected:
         Place(*object, point);
         return object;
     }
+
+    VLSightObstacle* mpFloor = nullptr;
+    VLSightObstacle* mpWall = nullptr;
 };
 
 }  // namespace objecttest
