@@ -1,7 +1,7 @@
 #include "orrinvale/elements/VLElementApple.h"
 
 #include "orrinvale/ai/VLNPCInterface.h"
-#include "orrinvale/elements/VLTargetInterface.h"
+#include "orrinvale/elements/VLElementTarget.h"
 #include "orrinvale/humans/VLElementActorHuman.h"
 
 int32_t VLElementApple::HitHuman(VLElementActorHuman* human) {
@@ -13,9 +13,9 @@ int32_t VLElementApple::HitHuman(VLElementActorHuman* human) {
     return 1;
 }
 
-int32_t VLElementApple::HitTarget(VLTargetInterface* target) {
+int32_t VLElementApple::HitTarget(VLElementTarget* target) {
     PlayImpact();
-    return Interact(target, VLTargetInterface::FilterApple, 153);
+    return Interact(target, VLElementTarget::kApple, 153);
 }
 
 void VLElementApple::HitObstacle() {

@@ -17,6 +17,6 @@ public:
     bool Hourglass() override { return TickThenVanish(); }
     int32_t GetImpactFx() const override { return 509; }
     int32_t HitHuman(VLElementActorHuman* human) override;
-    int32_t HitTarget(VLTargetInterface* target) override;
+    int32_t HitTarget(VLElementTarget* target) override;
     void HitObstacle() override;
 };

@@ -5,7 +5,7 @@
 #include "orrinvale/ai/VLNPCInterface.h"
 #include "orrinvale/ai/VLStimulus.h"
 #include "orrinvale/elements/VLElementObjectMaster.h"
-#include "orrinvale/elements/VLTargetInterface.h"
+#include "orrinvale/elements/VLElementTarget.h"
 #include "orrinvale/engine/VLSaveFields.h"
 #include "orrinvale/engine/VLSequenceElementDamage.h"
 #include "orrinvale/engine/VLSequenceElementInteraction.h"
@@ -142,17 +142,17 @@ int32_t VLElementArrow::HitHuman(VLElementActorHuman* human) {
     return 0;
 }
 
-int32_t VLElementArrow::HitTarget(VLTargetInterface* target) {
+int32_t VLElementArrow::HitTarget(VLElementTarget* target) {
     if (mbFalling) {
         mbDeflected = false;
         return 0;
     }
-    if ((target->GetActionFilter() & VLTargetInterface::FilterArrow) != 0) {
-        Launch(new VLSequenceElementInteraction(1, VLcommand(147), target->GetElement(), mpThrower));
+    if ((target->GetActionFilter() & VLElementTarget::kBow) != 0) {
+        Launch(new VLSequenceElementInteraction(1, VLcommand(147), target, mpThrower));
         mbDeflected = false;
         return 1;
     }
-    MakeFallingDown(target->GetElement(), false);
+    MakeFallingDown(target, false);
     mbDeflected = true;
     return 0;
 }

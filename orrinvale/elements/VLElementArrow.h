@@ -29,7 +29,7 @@ public:
     // Projectile slots.
     int32_t GetImpactFx() const override;
     int32_t HitHuman(VLElementActorHuman* human) override;
-    int32_t HitTarget(VLTargetInterface* target) override;
+    int32_t HitTarget(VLElementTarget* target) override;
     void HitShield(const VLElement* holder) override;
     bool IsFalling() const override { return mbFalling; }
 

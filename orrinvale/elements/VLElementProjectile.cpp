@@ -11,7 +11,7 @@
 #include "orrinvale/levelmap/VLSectorMaterial.h"
 #include "orrinvale/mapview/VLSpriteInterface.h"
 #include "orrinvale/pathfinding/VLSightObstacle.h"
-#include "orrinvale/elements/VLTargetInterface.h"
+#include "orrinvale/elements/VLElementTarget.h"
 #include "zozorev/core/KXFloatToInt.h"
 
 namespace {
@@ -499,7 +499,7 @@ bool VLElementProjectile::WillHit(VLElement* element) const {
     KXGeoPoint3D aim = element->mpSprite->mvPosition3D;
     if (const VLHumanInterface* human = AsHuman(element)) {
         human->ComputeBeltPoint(aim);
-    } else if (const VLTargetInterface* target = AsTarget(element)) {
+    } else if (const auto* target = dynamic_cast<const VLElementTarget*>(element)) {
         aim = target->GetCenter();
     }
     if (mlistTrajectory.size() < 2) {

@@ -27,7 +27,7 @@ class VLElementActor;
 class VLElementActorHuman;
 class VLSectorMaterial;
 class VLSightObstacle;
-class VLTargetInterface;
+class VLElementTarget;
 
 // One point of a flight.
 struct VLpointTrajectory {
@@ -86,7 +86,7 @@ public:
     // Touching a human; nonzero stops the flight there.
     virtual int32_t HitHuman(VLElementActorHuman*) { return 0; }
     // Touching a script target; 1 stops the flight there.
-    virtual int32_t HitTarget(VLTargetInterface*) { return 0; }
+    virtual int32_t HitTarget(VLElementTarget*) { return 0; }
     // The end of the flight: the item comes to rest a little above the floor under it; an arrow
     // makes a noise.
     virtual void HitObstacle();
@@ -122,7 +122,7 @@ public:
 
     // The searches of a tick.
     VLElementActorHuman* FindHumanVictim() const;
-    VLTargetInterface* FindTargetVictim() const;
+    VLElementTarget* FindTargetVictim() const;
     VLElementActorHuman* GetHitShieldHolder();
     // The impact look-ups at a map point: the material (and material sector) under it, or water
     // (5), a hole (8) or neither (9).

@@ -6,7 +6,7 @@
 
 #include "orrinvale/ai/VLAIInterface.h"
 #include "orrinvale/elements/VLElementProjectile.h"
-#include "orrinvale/elements/VLTargetInterface.h"
+#include "orrinvale/elements/VLElementTarget.h"
 #include "orrinvale/engine/VLEngine.h"
 #include "orrinvale/engine/VLElementPointers.h"
 #include "orrinvale/engine/VLOrder.h"
@@ -146,11 +146,11 @@ bool VLElementProjectile::Hourglass() {
             return true;
         }
         PlayImpactSound(victim->mpSprite->mpointMap, false);
-    } else if (VLTargetInterface* target = FindTargetVictim()) {
+    } else if (VLElementTarget* target = FindTargetVictim()) {
         if (HitTarget(target) == 1) {
             mbFlying = false;
             mlistTrajectory.clear();
-            PlayImpactSound(target->GetElement()->mpSprite->mpointMap, false);
+            PlayImpactSound(target->mpSprite->mpointMap, false);
             return true;
         }
     }
@@ -276,13 +276,13 @@ VLElementActorHuman* VLElementProjectile::FindHumanVictim() const {
     return victim;
 }
 
-VLTargetInterface* VLElementProjectile::FindTargetVictim() const {
+VLElementTarget* VLElementProjectile::FindTargetVictim() const {
     VLEngine* engine = Engine();
     uint32_t bit = 0;
     switch (mObjectType) {
-    case kApple: bit = VLTargetInterface::FilterApple; break;
-    case kArrow: bit = VLTargetInterface::FilterArrow; break;
-    case kStone: bit = VLTargetInterface::FilterStone; break;
+    case kApple: bit = VLElementTarget::kApple; break;
+    case kArrow: bit = VLElementTarget::kBow; break;
+    case kStone: bit = VLElementTarget::kStone; break;
     default: return nullptr;
     }
     if (engine == nullptr) {
@@ -296,10 +296,13 @@ VLTargetInterface* VLElementProjectile::FindTargetVictim() const {
     }
     for (int32_t i = 0; i < engine->marrayElements.GetSize(); ++i) {
         VLElement* element = engine->marrayElements[i];
-        if (element == nullptr || !element->mbActive || element->mulCode != 9) {
+        if (element == nullptr || !element->mbActive || element->mulCode != VLElementTarget::kElementCode) {
             continue;
         }
-        VLTargetInterface* target = AsTarget(element);
+        auto* target = dynamic_cast<VLElementTarget*>(element);
+        if (target == nullptr) {
+            continue;
+        }
         const KXGeoPoint3D centre = target->GetCenter();
         if (NearLine(centre, p2, p1) && Length(KXGeoVector3D(p2, centre)) <= step &&
             (target->GetActionFilter() & bit) != 0) {

@@ -1,6 +1,6 @@
 #include "orrinvale/elements/VLElementStone.h"
 
-#include "orrinvale/elements/VLTargetInterface.h"
+#include "orrinvale/elements/VLElementTarget.h"
 #include "orrinvale/engine/VLSequenceElementDamage.h"
 #include "orrinvale/humans/VLElementActorHuman.h"
 #include "orrinvale/humans/VLSword.h"
@@ -39,9 +39,9 @@ int32_t VLElementStone::HitHuman(VLElementActorHuman* human) {
     return 1;
 }
 
-int32_t VLElementStone::HitTarget(VLTargetInterface* target) {
+int32_t VLElementStone::HitTarget(VLElementTarget* target) {
     PlayImpact();
-    return Interact(target, VLTargetInterface::FilterStone, 152);
+    return Interact(target, VLElementTarget::kStone, 152);
 }
 
 void VLElementStone::HitObstacle() {

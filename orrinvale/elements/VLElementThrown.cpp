@@ -2,7 +2,7 @@
 
 #include "orrinvale/ai/VLNPCInterface.h"
 #include "orrinvale/ai/VLStimulus.h"
-#include "orrinvale/elements/VLTargetInterface.h"
+#include "orrinvale/elements/VLElementTarget.h"
 #include "orrinvale/engine/VLSequenceElementInteraction.h"
 #include "orrinvale/humans/VLElementActorHuman.h"
 #include "orrinvale/mapview/VLSpriteInterface.h"
@@ -21,11 +21,11 @@ void VLElementThrown::TellApple(VLElementActorHuman* human) const {
     npc->Think(stimulus);
 }
 
-int32_t VLElementThrown::Interact(VLTargetInterface* target, uint32_t filterBit, uint32_t command) {
+int32_t VLElementThrown::Interact(VLElementTarget* target, uint32_t filterBit, uint32_t command) {
     if ((target->GetActionFilter() & filterBit) == 0) {
         return 0;
     }
-    Launch(new VLSequenceElementInteraction(1, VLcommand(command), target->GetElement(), mpThrower));
+    Launch(new VLSequenceElementInteraction(1, VLcommand(command), target, mpThrower));
     return 1;
 }
 

@@ -20,7 +20,7 @@ protected:
     void TellApple(VLElementActorHuman* human) const;
     // With the target's filter bit: the target's interaction of the command with the thrower,
     // launched; 1. Else 0.
-    int32_t Interact(VLTargetInterface* target, uint32_t filterBit, uint32_t command);
+    int32_t Interact(VLElementTarget* target, uint32_t filterBit, uint32_t command);
     // The tick of apples and stones: the flight, then the impact animation; once it has played
     // the item is made inactive.
     bool TickThenVanish();

@@ -22,7 +22,6 @@
 #include "orrinvale/elements/VLElementActor.h"
 #include "orrinvale/elements/VLMobileInterface.h"
 #include "orrinvale/elements/VLObjectInterface.h"
-#include "orrinvale/elements/VLTargetInterface.h"
 #include "orrinvale/humans/VLElementActorHuman.h"
 #include "orrinvale/humans/VLHumanInterface.h"
 #include "orrinvale/humans/VLPCInterface.h"
@@ -382,14 +381,6 @@ class ObjectQueries : public ElementQueries<VLObjectInterface> {
 public:
     float GetRadius() const override { return mfRadius; }
     float mfRadius = 0.0f;
-};
-
-class TargetQueries : public ElementQueries<VLTargetInterface> {
-public:
-    KXGeoPoint3D GetCenter() const override { return mCenter; }
-    uint32_t GetActionFilter() const override { return mulActionFilter; }
-    KXGeoPoint3D mCenter;
-    uint32_t mulActionFilter = 0;
 };
 
 class SceneryQueries : public ElementQueries<VLSceneryInterface> {
