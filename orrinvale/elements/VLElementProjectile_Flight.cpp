@@ -37,6 +37,10 @@ constexpr uint32_t kNewMarker = 0xFFFFFFFF;
 constexpr VLanimation kFlying = VLanimation(196);
 
 float Length(const KXGeoVector3D& v) { return std::sqrt(v * v); }
+float SquaredLength(const KXGeoVector3D& v) { return v * v; }
+
+// The farthest any body point (eyes, belt, crawling head) lies from its human's 3-D position.
+constexpr float kBodyReach = 150.0f;
 
 bool IsSoldier(const VLElement* element) { return (element->mulCode & 31) == 20; }
 bool IsCivilian(const VLElement* element) { return (element->mulCode & 31) == 4; }
@@ -204,8 +208,9 @@ VLElementActorHuman* VLElementProjectile::GetHitShieldHolder() {
     const VLSpriteInterface& sprite = *mpSprite;
     const KXGeoVector2D motion(sprite.mvIncrement3D.x, sprite.mvIncrement3D.y * kGroundY);
     for (int32_t i = 0; i < engine->marrayActors.GetSize(); ++i) {
-        VLElementActorHuman* holder = AsHumanActor(engine->marrayActors[i]);
-        if (holder == nullptr || !HoldsShield(holder)) {
+        VLElementActor* actor = engine->marrayActors[i];
+        VLElementActorHuman* holder = HoldsShield(actor) ? AsHumanActor(actor) : nullptr;
+        if (holder == nullptr) {
             continue;
         }
         KXGeoVector2D facing;
@@ -236,9 +241,20 @@ VLElementActorHuman* VLElementProjectile::FindHumanVictim() const {
     const float step = Length(KXGeoVector3D(p1, p2));
     const VLElement* thrower = mpThrower;
     VLElementActorHuman* victim = nullptr;
+    // Every aim point lies within kBodyReach of the human's own 3-D position: those further from
+    // both ends of the step than the step and that reach are passed without a look.
+    const float reach = step + kBodyReach;
     for (int32_t i = 0; i < engine->marrayActors.GetSize(); ++i) {
-        VLElementActorHuman* candidate = AsHumanActor(engine->marrayActors[i]);
-        if (candidate == nullptr || candidate == mpThrower || !candidate->mbActive) {
+        VLElementActor* actor = engine->marrayActors[i];
+        if (!actor->mbActive || (actor->mulCode & 7) != 4 || actor == thrower) {
+            continue;
+        }
+        const KXGeoPoint3D& at = actor->mpSprite->mvPosition3D;
+        if (SquaredLength(KXGeoVector3D(at, p1)) > reach * reach && SquaredLength(KXGeoVector3D(at, p2)) > reach * reach) {
+            continue;
+        }
+        VLElementActorHuman* candidate = AsHumanActor(actor);
+        if (candidate == nullptr) {
             continue;
         }
         if (engine->mbBandManForest && IsSoldier(thrower) && IsSoldier(candidate) && mpThrower->GetCamp() == 0 &&

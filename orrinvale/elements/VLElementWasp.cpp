@@ -20,6 +20,9 @@ namespace {
 
 const char* const kSource = "VLElementWasp";
 constexpr float kSpeed = 5.0f;
+// The reach of a soldier smelling of apples, and the farthest his eyes lie from his position.
+constexpr float kLongReach = 150.0f;
+constexpr float kBodyReach = 150.0f;
 
 float Length(const KXGeoVector3D& v) { return std::sqrt(v * v); }
 
@@ -68,7 +71,13 @@ VLElementActorHuman* VLElementWasp::ChooseVictim() const {
     Candidates plain;
     const KXGeoPoint3D& at = mpSprite->mvPosition3D;
     for (int32_t i = engine->marrayNPCs.GetSize() - 1; i >= 0; --i) {
-        VLElementActorHuman* soldier = AsHumanActor(engine->marrayNPCs[i]->GetElement());
+        VLElement* element = engine->marrayNPCs[i]->GetElement();
+        // Only soldiers of the map near enough for their eyes to lie within the longest reach.
+        if (!element->mbActive || (element->mulCode & 31) != 20 ||
+            Length(KXGeoVector3D(at, element->mpSprite->mvPosition3D)) > kLongReach + kBodyReach) {
+            continue;
+        }
+        VLElementActorHuman* soldier = AsHumanActor(element);
         const VLSoldierInterface* queries = AsSoldier(soldier);
         if (queries == nullptr || !soldier->mbActive || soldier->GetCamp() != 1 || soldier->IsSwordfighting() ||
             queries->IsChasedByWasp()) {
@@ -77,7 +86,7 @@ VLElementActorHuman* VLElementWasp::ChooseVictim() const {
         const bool apples = queries->GetAppleSmell() != 0;
         const float distance = Length(KXGeoVector3D(at, Eyes(soldier)));
         const uint32_t truncated = static_cast<uint32_t>(distance);
-        if (truncated > (apples ? 150u : 50u)) {
+        if (truncated > (apples ? static_cast<uint32_t>(kLongReach) : 50u)) {
             continue;
         }
         if (soldier->IsVIP()) {
