@@ -182,15 +182,7 @@ VLElementBonus* VLElementBonus::CreateBonusFromMissionStream(KXFile& file) {
         KXError(true, kSource, __LINE__, "A bonus record of kind %u has the quantity %u (1 to 5)",
                 static_cast<unsigned>(kind), static_cast<unsigned>(quantity));
     }
-    VLRecordPlace place;
-    const uint16_t x = reader.Read<uint16_t>();
-    const uint16_t y = reader.Read<uint16_t>();
-    place.mpoint = KXGeoPoint2D(x, y);
-    place.muwFacing = static_cast<uint16_t>(reader.Read<uint32_t>() & 15);
-    reader.Read<uint32_t>();
-    place.muwObstacle = reader.Read<uint16_t>();
-    place.muwSector = reader.Read<uint16_t>();
-    place.muwLayer = reader.Read<uint16_t>();
+    const VLRecordPlace place = ReadRecordPlace(reader);
     // Hidden, unless the level is the outlaws' forest (the element's links know).
     std::unique_ptr<VLElementBonus> bonus(new VLElementBonus(BonusType(kind), true, quantity));
     PlaceFromRecord(*bonus, reader, place, "Bonus");

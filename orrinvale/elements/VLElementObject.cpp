@@ -1,9 +1,9 @@
 #include "orrinvale/elements/VLElementObject.h"
 
 #include "orrinvale/elements/VLElementActor.h"
+#include "orrinvale/elements/VLElementApproach.h"
 #include "orrinvale/elements/VLElementObjectMaster.h"
 #include "orrinvale/engine/VLEngine.h"
-#include "orrinvale/engine/VLMessage.h"
 #include "orrinvale/engine/VLMessengerInterface.h"
 #include "orrinvale/engine/VLSaveFields.h"
 #include "orrinvale/engine/VLSequence.h"
@@ -11,7 +11,6 @@
 #include "orrinvale/engine/VLSequenceElementInteraction.h"
 #include "orrinvale/engine/VLSequenceElementMovement.h"
 #include "orrinvale/engine/VLSequenceManager.h"
-#include "orrinvale/game/VLTitbitsInterface.h"
 #include "orrinvale/humans/VLHumanInterface.h"
 #include "orrinvale/humans/VLPCInterface.h"
 #include "orrinvale/levelmap/VLFastFindGrid.h"
@@ -30,17 +29,11 @@ constexpr VLaction kNoAction = VLaction(0);
 constexpr VLaction kEat = VLaction(13);
 constexpr VLaction kGuzzle = VLaction(14);
 constexpr VLfocus kFocusTake = VLfocus(3);
-constexpr uint16_t kDoubleClick = 8;
 constexpr uint16_t kNoLayer = 0xFFFF;
-constexpr VLposture kCrouched = VLposture(10);
 constexpr VLanimation kRun = VLanimation(10);
-constexpr VLanimation kWalk = VLanimation(6);
-constexpr VLanimation kSneak = VLanimation(16);
 constexpr VLcommand kSeek = VLcommand(21);
 constexpr VLcommand kTake = VLcommand(84);
-constexpr VLtitbitKind kActionTarget = VLtitbitKind(3);
 constexpr uint16_t kTakeMarker = 39;
-constexpr uint32_t kNewMarker = 0xFFFFFFFF;
 // Mouse pointers: take, cannot take, take one to five of a countable bonus.
 constexpr uint16_t kPointerTake = 91;
 constexpr uint16_t kPointerRefused = 92;
@@ -51,7 +44,7 @@ constexpr VLmaterial kNoMaterial = 9;
 
 VLMessengerInterface* Bus() { return VLMessengerInterface::mpInstance; }
 
-bool Recording() { return Bus() != nullptr && Bus()->IsRecordingQuickAction(); }
+bool Recording() { return VLElementApproach::IsRecording(); }
 
 // More than one character selected.
 bool SeveralSelected() {
@@ -178,18 +171,9 @@ bool VLElementObject::MouseClicked(const KXGeoPoint2D&, uint16_t clickFlags, VLP
     if (!IsRecordedTake(pc) && !IsTakable(pc)) {
         return false;
     }
-    VLElementActor* actor = AsActor(pc->GetElement());
-    VLanimation animation = kWalk;
-    if ((clickFlags & kDoubleClick) != 0) {
-        if (!recording) {
-            if (actor != nullptr) {
-                actor->MakeFast();
-            }
-            return true;
-        }
-        animation = kRun;
-    } else if (pc->GetElement()->mpSprite->mulPosture == kCrouched) {
-        animation = kSneak;
+    VLanimation animation = VLanimation(0);
+    if (!VLElementApproach::ChooseAnimation(*pc, clickFlags, recording, animation)) {
+        return true;
     }
     return WalkAndTake(pc, animation, recording);
 }
@@ -213,13 +197,7 @@ bool VLElementObject::WalkAndTake(VLPCInterface* pc, VLanimation animation, bool
         mpSequenceManager->LaunchSequence("", 0, walk);
         return true;
     }
-    uint32_t marker = kNewMarker;
-    if (VLTitbitsInterface* titbits = VLTitbitsInterface::mpInstance) {
-        marker = titbits->AddTitbit(mpSprite->mvPosition3D, mpSprite->musLayer, kActionTarget, this, kTakeMarker, pc,
-                                    animation == kRun, kNewMarker);
-    }
-    pc->SetQuickActionSequence(walk, nullptr, Bus()->GetRecordedSlot(), marker);
-    Bus()->ForwardMessage(VLMessagePC(MSG_STOP_RECORDING_MACRO, nullptr));
+    VLElementApproach::StoreRecorded(*pc, walk, *this, kTakeMarker, animation == kRun);
     return true;
 }
 

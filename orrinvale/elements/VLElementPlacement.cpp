@@ -7,6 +7,19 @@
 #include "orrinvale/pathfinding/VLSightObstacle.h"
 #include "zozorev/core/KXError.h"
 
+VLRecordPlace ReadRecordPlace(VLRecordReader& reader) {
+    VLRecordPlace place;
+    const uint16_t x = reader.Read<uint16_t>();
+    const uint16_t y = reader.Read<uint16_t>();
+    place.mpoint = KXGeoPoint2D(x, y);
+    place.muwFacing = static_cast<uint16_t>(reader.Read<uint32_t>() & 15);
+    reader.Read<uint32_t>();
+    place.muwObstacle = reader.Read<uint16_t>();
+    place.muwSector = reader.Read<uint16_t>();
+    place.muwLayer = reader.Read<uint16_t>();
+    return place;
+}
+
 void PlaceFromRecord(VLElement& element, const VLRecordReader& reader, const VLRecordPlace& place, const char* who) {
     VLSpriteInterface& sprite = *element.mpSprite;
     sprite.mpointMap = place.mpoint;

@@ -20,6 +20,10 @@ struct VLRecordPlace {
     uint16_t muwFacing = 0;
 };
 
+// Reads the place as the bonus and scroll records hold it: x, y (u16), the facing word (u32,
+// facing in its low 4 bits), a reserved u32, the projection area, the sector and the layer (u16).
+VLRecordPlace ReadRecordPlace(VLRecordReader& reader);
+
 // Puts the element's map point there (move box, map position valid), its layer and sector, and
 // its projection area, which must be a floor whose screen box holds the point: otherwise the fatal
 // "DA FÄLLT MIR NICHTS MEHR EIN ! <who> (x,y) not lying on projection area !" or "... map position

@@ -76,15 +76,7 @@ void VLElementScroll::SetScrollExecutingScript(VLElementScroll* scroll) {
 
 void VLElementScroll::InitializeFromMissionStream(KXFile& file) {
     VLRecordReader reader(file, kSource, "scroll");
-    VLRecordPlace place;
-    const uint16_t x = reader.Read<uint16_t>();
-    const uint16_t y = reader.Read<uint16_t>();
-    place.mpoint = KXGeoPoint2D(x, y);
-    place.muwFacing = static_cast<uint16_t>(reader.Read<uint32_t>() & 15);
-    reader.Read<uint32_t>();
-    place.muwObstacle = reader.Read<uint16_t>();
-    place.muwSector = reader.Read<uint16_t>();
-    place.muwLayer = reader.Read<uint16_t>();
+    const VLRecordPlace place = ReadRecordPlace(reader);
     for (bool& present : mabPresentAtDifficulty) {
         present = reader.Read<bool>();
     }

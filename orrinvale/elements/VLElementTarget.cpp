@@ -3,18 +3,16 @@
 #include <cmath>
 
 #include "orrinvale/elements/VLElementActor.h"
+#include "orrinvale/elements/VLElementApproach.h"
 #include "orrinvale/elements/VLElementPlacement.h"
 #include "orrinvale/engine/VLElementPointers.h"
 #include "orrinvale/engine/VLEngine.h"
-#include "orrinvale/engine/VLMessage.h"
-#include "orrinvale/engine/VLMessengerInterface.h"
 #include "orrinvale/engine/VLSaveFields.h"
 #include "orrinvale/engine/VLSequence.h"
 #include "orrinvale/engine/VLSequenceElementGeneric.h"
 #include "orrinvale/engine/VLSequenceElementInteraction.h"
 #include "orrinvale/engine/VLSequenceElementMovement.h"
 #include "orrinvale/engine/VLSequenceManager.h"
-#include "orrinvale/game/VLTitbitsInterface.h"
 #include "orrinvale/humans/VLHumanInterface.h"
 #include "orrinvale/humans/VLPCInterface.h"
 #include "orrinvale/levelmap/VLRecordReader.h"
@@ -28,11 +26,7 @@ namespace {
 const char* const kSource = "VLelementtarget";
 
 constexpr VLfocus kFocusClick = VLfocus(3);
-constexpr uint16_t kDoubleClick = 8;
-constexpr VLposture kCrouched = VLposture(10);
 constexpr VLanimation kRun = VLanimation(10);
-constexpr VLanimation kWalk = VLanimation(6);
-constexpr VLanimation kSneak = VLanimation(16);
 constexpr VLaction kContextLever = VLaction(9);
 constexpr VLaction kContextMoney = VLaction(23);
 constexpr VLcommand kSeek = VLcommand(21);
@@ -40,8 +34,6 @@ constexpr VLcommand kTurnTo = VLcommand(26);
 constexpr VLfield kTurnPoint = VLfield(8);
 constexpr VLfield kAnimationField = VLfield(21);
 constexpr uint32_t kSeekFlag = 4;
-constexpr VLtitbitKind kActionTarget = VLtitbitKind(3);
-constexpr uint32_t kNewMarker = 0xFFFFFFFF;
 // The line a character says when it is given the order.
 constexpr uint16_t kLineOrderGiven = 12;
 constexpr uint32_t kLinkedSinceVersion = 31;
@@ -120,8 +112,6 @@ uint16_t Look(uint32_t filter, VLPCInterface* pc, Asked asked) {
     }
     return asked == Asked::Marker ? kNoMarker : 0;
 }
-
-VLMessengerInterface* Bus() { return VLMessengerInterface::mpInstance; }
 
 VMHandle HandleOf(VLElement* element) {
     VLScriptInterface* side = VLScriptInterface::mpInstance;
@@ -234,18 +224,10 @@ bool VLElementTarget::MouseClicked(const KXGeoPoint2D&, uint16_t clickFlags, VLP
     }
     VLElement* character = pc->GetElement();
     VLElementActor* actor = AsActor(character);
-    const bool recording = Bus() != nullptr && Bus()->IsRecordingQuickAction();
-    VLanimation animation = kWalk;
-    if ((clickFlags & kDoubleClick) != 0) {
-        if (!recording) {
-            if (actor != nullptr) {
-                actor->MakeFast();
-            }
-            return true;
-        }
-        animation = kRun;
-    } else if (character->mpSprite->mulPosture == kCrouched) {
-        animation = kSneak;
+    const bool recording = VLElementApproach::IsRecording();
+    VLanimation animation = VLanimation(0);
+    if (!VLElementApproach::ChooseAnimation(*pc, clickFlags, recording, animation)) {
+        return true;
     }
     const uint16_t command = GetCommand(pc);
     if (command == 0) {
@@ -292,13 +274,7 @@ void VLElementTarget::RecordApproach(VLPCInterface* pc, VLanimation animation, u
     turn->AppendToSequence(act);
     (new VLSequenceElementInteraction(2, VLcommand(command), character, this))->AppendToSequence(act);
     seek->mpPostSeekSequence = act;
-    uint32_t marker = kNewMarker;
-    if (VLTitbitsInterface* titbits = VLTitbitsInterface::mpInstance) {
-        marker = titbits->AddTitbit(to.mvPosition3D, to.musLayer, kActionTarget, this, GetQATitbit(pc), pc,
-                                    animation == kRun, kNewMarker);
-    }
-    pc->SetQuickActionSequence(approach, nullptr, Bus()->GetRecordedSlot(), marker);
-    Bus()->ForwardMessage(VLMessagePC(MSG_STOP_RECORDING_MACRO, nullptr));
+    VLElementApproach::StoreRecorded(*pc, approach, *this, GetQATitbit(pc), animation == kRun);
 }
 
 bool VLElementTarget::Instruct(VLSequenceElement* element) {
