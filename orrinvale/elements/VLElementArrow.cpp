@@ -20,11 +20,6 @@ namespace {
 const char* const kSource = "VLElementArrow";
 constexpr float kPi = 3.14159265358979f;
 
-bool IsSoldier(const VLElement* element) { return (element->mulCode & 31) == 20; }
-bool IsCivilian(const VLElement* element) { return (element->mulCode & 31) == 4; }
-bool IsNPC(const VLElement* element) { return (element->mulCode & 15) == 4; }
-bool IsPC(const VLElement* element) { return (element->mulCode & 15) == 12; }
-
 }  // namespace
 
 VLElementArrow::VLElementArrow() : VLElementProjectile(VLaction(1), nullptr) { mObjectType = kArrow; }

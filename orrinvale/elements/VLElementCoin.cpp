@@ -13,20 +13,6 @@ bool VLElementCoin::MouseClicked(const KXGeoPoint2D& point, uint16_t clickFlags,
     return VLElementObject::MouseClicked(point, clickFlags, pc);
 }
 
-bool VLElementCoin::Hourglass() {
-    if (mbFlying) {
-        VLElementProjectile::Hourglass();
-        mpSprite->PerformVirginIncrement(VLframeProgression(3));
-        return true;
-    }
-    if (mAnimation != kImpact && mpSprite->GetCurrentAnimation() != kImpact) {
-        mAnimation = kImpact;
-        mpSprite->ForceAnimation(kImpact, 0);
-    }
-    mpSprite->PerformVirginIncrement(VLframeProgression(8));
-    return true;
-}
-
 void VLElementCoin::HitObstacle() {
     VLSpriteInterface& sprite = *mpSprite;
     sprite.mpSector = sprite.mpLandingSector;

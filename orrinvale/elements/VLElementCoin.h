@@ -18,7 +18,10 @@ public:
     // The click goes to the source purse while it has not been picked up.
     bool MouseClicked(const KXGeoPoint2D& point, uint16_t clickFlags, VLPCInterface* pc) override;
     // Flying: the flight, the sprite advanced (progression 3); then lying. Never removes itself.
-    bool Hourglass() override;
+    bool Hourglass() override {
+        TickThenLie();
+        return true;
+    }
     // No tag of its own: the source purse (added back to it on reading), then the projectile
     // part.
     bool Serialize(KXFile& file) override;

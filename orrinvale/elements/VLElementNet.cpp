@@ -25,10 +25,6 @@ constexpr VLaction kNetAction = VLaction(17);
 constexpr VLfocus kFocusAct = VLfocus(3);
 constexpr uint16_t kNoLayer = 0xFFFF;
 
-bool IsSoldier(const VLElement* element) { return (element->mulCode & 31) == 20; }
-bool IsCivilian(const VLElement* element) { return (element->mulCode & 31) == 4; }
-bool IsNPC(const VLElement* element) { return (element->mulCode & 15) == 4; }
-
 KXGeoPoint3D Raised(const KXGeoPoint3D& point, float dz) { return KXGeoPoint3D(point.x, point.y, point.z + dz); }
 
 }  // namespace

@@ -42,10 +42,6 @@ float SquaredLength(const KXGeoVector3D& v) { return v * v; }
 // The farthest any body point (eyes, belt, crawling head) lies from its human's 3-D position.
 constexpr float kBodyReach = 150.0f;
 
-bool IsSoldier(const VLElement* element) { return (element->mulCode & 31) == 20; }
-bool IsCivilian(const VLElement* element) { return (element->mulCode & 31) == 4; }
-bool IsPC(const VLElement* element) { return (element->mulCode & 15) == 12; }
-
 // Holding a raised shield (action states 12 to 14).
 bool HoldsShield(const VLElementActor* actor) { return actor->mulActionState >= 12 && actor->mulActionState <= 14; }
 
@@ -440,22 +436,24 @@ bool VLElementProjectile::Serialize(KXFile& file) {
     if (!fields.Value(count)) {
         return false;
     }
+    const auto transfer = [&fields](VLpointTrajectory& point) {
+        return fields.Value(point.muwFrames) && fields.Bool(point.mbImpact) && fields.Value(point.mulMaterial) &&
+               fields.Vector(point.mptPoint);
+    };
     if (fields.IsLoading()) {
         // Points are made as they are read: a count beyond what the stream holds fails at the
         // first missing point.
         mlistTrajectory.clear();
         for (uint32_t i = 0; i < count; ++i) {
             VLpointTrajectory point;
-            if (!fields.Value(point.muwFrames) || !fields.Bool(point.mbImpact) || !fields.Value(point.mulMaterial) ||
-                !fields.Vector(point.mptPoint)) {
+            if (!transfer(point)) {
                 return false;
             }
             mlistTrajectory.push_back(point);
         }
     } else {
         for (VLpointTrajectory& point : mlistTrajectory) {
-            if (!fields.Value(point.muwFrames) || !fields.Bool(point.mbImpact) || !fields.Value(point.mulMaterial) ||
-                !fields.Vector(point.mptPoint)) {
+            if (!transfer(point)) {
                 return false;
             }
         }

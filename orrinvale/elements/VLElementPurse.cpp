@@ -19,20 +19,6 @@ constexpr int kTries = 7;
 
 }  // namespace
 
-bool VLElementPurse::Hourglass() {
-    if (mbFlying) {
-        const bool result = VLElementProjectile::Hourglass();
-        mpSprite->PerformVirginIncrement(VLframeProgression(3));
-        return result;
-    }
-    if (mAnimation != kImpact && mpSprite->GetCurrentAnimation() != kImpact) {
-        mAnimation = kImpact;
-        mpSprite->ForceAnimation(kImpact, 0);
-    }
-    mpSprite->PerformVirginIncrement(VLframeProgression(8));
-    return true;
-}
-
 void VLElementPurse::AddChild(VLElementCoin* coin) {
     if (mlistCoins.Find(coin, true) < 0) {
         mlistCoins.InsertLast(coin);

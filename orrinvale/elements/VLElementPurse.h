@@ -17,7 +17,7 @@ public:
     bool Create(bool active) { return CreateFlying(kPurse, active); }
 
     // Flying: the flight and the sprite advanced (progression 3), its result; then lying.
-    bool Hourglass() override;
+    bool Hourglass() override { return TickThenLie(); }
     // Tag "VLElementPurse", the coins it holds, the projectile part (the coins add themselves).
     bool Serialize(KXFile& file) override;
     float GetRadius() const override { return 7.0f; }

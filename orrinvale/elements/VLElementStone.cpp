@@ -7,13 +7,6 @@
 #include "orrinvale/mapview/VLSpriteInterface.h"
 #include "zozorev/core/KXRandom.h"
 
-namespace {
-
-bool IsSoldier(const VLElement* element) { return (element->mulCode & 31) == 20; }
-bool IsNPC(const VLElement* element) { return (element->mulCode & 15) == 4; }
-
-}  // namespace
-
 bool VLElementStone::Create(bool active) {
     if (!CreateFlying(kStone, active)) {
         return false;

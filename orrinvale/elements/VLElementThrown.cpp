@@ -29,6 +29,20 @@ int32_t VLElementThrown::Interact(VLElementTarget* target, uint32_t filterBit, u
     return 1;
 }
 
+bool VLElementThrown::TickThenLie() {
+    if (mbFlying) {
+        const bool result = VLElementProjectile::Hourglass();
+        mpSprite->PerformVirginIncrement(VLframeProgression(3));
+        return result;
+    }
+    if (mAnimation != kImpact && mpSprite->GetCurrentAnimation() != kImpact) {
+        mAnimation = kImpact;
+        mpSprite->ForceAnimation(kImpact, 0);
+    }
+    mpSprite->PerformVirginIncrement(VLframeProgression(8));
+    return true;
+}
+
 bool VLElementThrown::TickThenVanish() {
     const bool result = VLElementProjectile::Hourglass();
     if (!mbFlying && mpSprite->PerformVirginIncrement(VLframeProgression(0)) == 3) {

@@ -24,4 +24,7 @@ protected:
     // The tick of apples and stones: the flight, then the impact animation; once it has played
     // the item is made inactive.
     bool TickThenVanish();
+    // The tick of purses and coins: while flying the flight, the sprite advanced (progression 3),
+    // the flight's answer; then lying (the impact animation, progression 8), true.
+    bool TickThenLie();
 };

@@ -281,7 +281,9 @@ TEST_F(WaspTest, AWaspFliesAtItsVictimStingsAndDiesAndOneWithoutAWayDiesAtOnce) 
     for (int tick = 0; tick < 200 && wasp->mbActive; ++tick) {
         wasp->Hourglass();
         stung = stung || wasp->mbStinging;
-        if (wasp->mpVictim != nullptr) EXPECT_TRUE(soldier->IsChasedByWasp());
+        if (wasp->mpVictim != nullptr) {
+            EXPECT_TRUE(soldier->IsChasedByWasp());
+        }
     }
     EXPECT_TRUE(stung);
     EXPECT_FALSE(wasp->mbActive);
