@@ -313,6 +313,27 @@ TEST_F(WaspTest, AWaspWithoutAFreeHeadingDiesAtOnce) {
     EXPECT_EQ(nest->mulWaspsAlive, 0u);
 }
 
+TEST_F(WaspTest, AZeroHeadingStopsTheWaspInsteadOfScalingNothing) {
+    Finish();
+    // A seed whose next three draws are all 6 modulo 11: the heading (0, 0, 0).
+    uint32_t seed = 0;
+    for (;; ++seed) {
+        KXRandom::Seed(seed);
+        if (KXRandom::Draw() % 11 == 6 && KXRandom::Draw() % 11 == 6 && KXRandom::Draw() % 11 == 6) break;
+    }
+    VLElementWaspNest* nest = LandedNest(KXGeoPoint2D(300.0f, 300.0f));
+    VLElementWasp* wasp = WaspAt(nest, KXGeoPoint3D(300.0f, 300.0f, 20.0f));
+    wasp->mvVelocity = KXGeoVector3D(1.0f, 1.0f, 1.0f);
+    KXRandom::Seed(seed);
+    wasp->ChangeDirection();
+    EXPECT_EQ(wasp->mvVelocity.x, 0.0f);
+    EXPECT_EQ(wasp->mvVelocity.y, 0.0f);
+    EXPECT_EQ(wasp->mvVelocity.z, 0.0f);
+    EXPECT_TRUE(wasp->mbActive);
+    wasp->Hourglass();
+    EXPECT_FALSE(std::isnan(wasp->mpSprite->mvPosition3D.x));
+}
+
 TEST_F(WaspTest, SaveParts) {
     Finish();
     VLElementWaspNest* nest = LandedNest(KXGeoPoint2D(300.0f, 300.0f));
