@@ -157,6 +157,7 @@ void ScriptedSprite::ReadyForTakeOff(VLanimation, const VLposition&, const KXGeo
 
 int32_t ScriptedSprite::PerformVirginIncrement(VLframeProgression mode) {
     meLastProgression = mode;
+    mfLastModulation = 0.0f;
     const Animation& row = Row(meAnimation);
     if (++muwFrame >= row.muwFrames) {
         muwFrame = 0;
@@ -165,7 +166,11 @@ int32_t ScriptedSprite::PerformVirginIncrement(VLframeProgression mode) {
     return muwFrame == row.muwEffectFrame ? 0 : 2;
 }
 
-int32_t ScriptedSprite::PerformIncrementModulated(float, VLframeProgression mode) { return PerformVirginIncrement(mode); }
+int32_t ScriptedSprite::PerformIncrementModulated(float factor, VLframeProgression mode) {
+    const int32_t result = PerformVirginIncrement(mode);
+    mfLastModulation = factor;
+    return result;
+}
 
 bool ScriptedSprite::ResetSpriteFrame(bool atEnd) {
     muwFrame = atEnd ? static_cast<uint16_t>(Row(meAnimation).muwFrames - 1) : 0;
@@ -239,8 +244,9 @@ bool ScriptedSprite::IsOnScreen(const KXGeoBoundingBox2D& view, float) {
     return view.IsInside(mpointMap);
 }
 
-bool ScriptedSprite::CreateTargetSprite(const VLspriteRenderingInfo&) {
+bool ScriptedSprite::CreateTargetSprite(const VLspriteRenderingInfo& info) {
     mCalls.push_back("CreateTargetSprite");
+    mLastRendering = info;
     return true;
 }
 

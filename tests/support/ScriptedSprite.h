@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "orrinvale/mapview/VLSpriteInterface.h"
+#include "orrinvale/mapview/VLspriteRenderingInfo.h"
 
 class VLElement;
 
@@ -61,6 +62,10 @@ public:
     std::string mstrProfile;
     // The progression of the last frame advance.
     VLframeProgression meLastProgression = VLframeProgression(0);
+    // The factor of the last modulated advance (0 when the last advance was plain), and the
+    // request of the last decode.
+    float mfLastModulation = 0.0f;
+    VLspriteRenderingInfo mLastRendering;
 
     bool Serialize(KXFile& file) override;
     bool LoadFrameInfo(VLframeKind, const std::string&, const std::string&, bool) override;
