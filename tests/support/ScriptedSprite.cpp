@@ -11,9 +11,13 @@
 namespace zrtest {
 
 ScriptedSprite::ScriptedSprite(uint32_t elementCode, std::string name)
-    : VLSpriteInterface(elementCode), mstrName(std::move(name)) {}
+    : VLSpriteInterface(elementCode), mstrName(std::move(name)), mbReadsSceneryRecord(sbReadSceneryRecords) {}
 
-void ScriptedSprite::Install() { VLElementLinks::mCurrent.mpSpriteFactory = &ScriptedSprite::Make; }
+void ScriptedSprite::Install() {
+    VLElementLinks::mCurrent.mpSpriteFactory = &ScriptedSprite::Make;
+    sbReadSceneryRecords = false;
+    sbSavePositions = false;
+}
 
 VLSpriteInterface* ScriptedSprite::Make(uint32_t elementCode) { return new ScriptedSprite(elementCode); }
 
@@ -46,7 +50,15 @@ bool ScriptedSprite::Serialize(KXFile& file) {
     if (mbSerializeFails) {
         return false;
     }
-    if (file.Serialize(&mulSaveMarker, 4) < 0) {
+    bool moved = file.Serialize(&mulSaveMarker, 4) >= 0;
+    if (sbSavePositions) {
+        float* values[] = {&mpointMap.x, &mpointMap.y, &mpointSprite.x, &mpointSprite.y,
+                           &mvPosition3D.x, &mvPosition3D.y, &mvPosition3D.z};
+        for (float* value : values) {
+            moved = moved && file.Serialize(value, 4) >= 0;
+        }
+    }
+    if (!moved) {
         KXError(false, "VLsprite", __LINE__, "Serialize failed reason is %s", file.TranslateLastError());
         return false;
     }

@@ -59,6 +59,12 @@ public:
     // LoadSpriteFromFile reads the scenery sprite record (script, profile, x, y, height) into
     // mstrName, mstrProfile, the map and screen points and the height; otherwise it reads nothing.
     bool mbReadsSceneryRecord = false;
+    // The sprites made while it is set read the record (Install clears it): for the elements whose
+    // readers make their own sprites, as the moving scenery's parts.
+    static inline bool sbReadSceneryRecords = false;
+    // While set (Install clears it), Serialize also moves the map, screen and 3-D positions after
+    // the marker, as the animated sprite's own part gives them back.
+    static inline bool sbSavePositions = false;
     std::string mstrProfile;
     // The progression of the last frame advance.
     VLframeProgression meLastProgression = VLframeProgression(0);
