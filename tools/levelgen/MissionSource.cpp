@@ -6,11 +6,12 @@
 #include <sstream>
 
 #include "tools/ManifestText.h"
+#include "tools/levelgen/PatchSource.h"
 #include "tools/levelgen/SourceWords.h"
+#include "tools/levelmap/CartMacroAssembler.h"
 
 namespace levelgen {
 
-const char* const kPatchRefusal = "patches need their scenery animation's record, which levelgen cannot write yet";
 
 namespace {
 
@@ -105,8 +106,11 @@ LevelId& MissionReader::Declare(const std::string& name, size_t line, const char
 void MissionReader::Read(size_t line, const std::vector<std::string>& all) {
     Words words(all);
     const std::string verb = words.Next("a record");
-    ManifestRequire(verb != "patch", kPatchRefusal);
-    if (verb == "reinforcement") {
+    if (verb == "patch") {
+        Declare(words.Next("a name"), line, "patch").index = static_cast<int32_t>(mMission.records.patches.size());
+        mMission.records.patches.push_back(
+            ReadPatch(words, mLevel, static_cast<uint16_t>(mLevel.records.layers.size())));
+    } else if (verb == "reinforcement") {
         ReinforcementPoint point;
         LevelId& id = ReadPlacedPoint(words, line, "reinforcement", point);
         point.direction = ParseDirection(words.Next("a direction"));
@@ -214,9 +218,9 @@ void MissionReader::ReadWaypoint(Words& words) {
     waypoint.sector = place.sector == kDefaultArea ? static_cast<uint16_t>(mLevel.Find("outside")->sector) : place.sector;
     waypoint.layer = place.layer;
     waypoint.point = ParsePoint(words.Next("a point"));
-    const Options options = ParseOptions(words, {{"commands", -1}, {"script", 1}});
-    ManifestRequire(options.count("commands") == 0 || options.count("script") == 0,
-                    "a waypoint has patrol commands or a script, not both");
+    const Options options = ParseOptions(words, {{"commands", -1}, {"cart", -1}, {"script", 1}});
+    ManifestRequire(options.count("commands") + options.count("cart") + options.count("script") <= 1,
+                    "a waypoint has patrol commands, cart commands or a script, one of them");
     if (options.count("script") > 0) {
         waypoint.script = true;
         waypoint.data = options.at("script")[0];
@@ -224,6 +228,10 @@ void MissionReader::ReadWaypoint(Words& words) {
     if (options.count("commands") > 0)
         for (const std::string& word : options.at("commands"))
             waypoint.data.push_back(static_cast<char>(ParseManifestInteger(word, 0, 255)));
+    if (options.count("cart") > 0) {
+        const std::vector<uint8_t> bytes = cartmacro::AssembleWords(options.at("cart"));
+        waypoint.data.assign(bytes.begin(), bytes.end());
+    }
     path.waypoints.push_back(waypoint);
 }
 

@@ -27,11 +27,12 @@
 //
 //   patrol <name>                   a patrol path (its index in the hiking guide); the waypoint
 //                                   lines after it are its waypoints, in order (256 at most)
-//   waypoint <area> <point> [commands <byte>...] [script <class>]
-//                                   a waypoint with the patrol macro commands (0 to 255 each) or
-//                                   the script class that handles it
+//   waypoint <area> <point> [commands <byte>...] [cart <word>...] [script <class>]
+//                                   a waypoint with the patrol macro commands (0 to 255 each), the
+//                                   command bytes of a cart's macro (CartMacroAssembler.h: direction,
+//                                   branch, speed ...) or the script class that handles it
 //
-// Patches ("patch") are refused: their scenery animation's record has no writer yet.
+//   patch <name> ...                a patch of the mission ("POUF"), as the level's (PatchSource.h)
 #pragma once
 
 #include <cstdint>
@@ -43,8 +44,6 @@
 
 namespace levelgen {
 
-// The refusal of a patch line, until the scenery animations' records can be written.
-extern const char* const kPatchRefusal;
 // The sectors each patch makes: its four state sectors and its two areas.
 constexpr uint32_t kPatchSectors = 6;
 
