@@ -14,13 +14,12 @@
 #include <string>
 #include <vector>
 
-#include "bench/BenchFigure.h"
+#include "bench/BenchBank.h"
 #include "orrinvale/elements/VLElementFX.h"
 #include "orrinvale/elements/VLElementLinks.h"
 #include "orrinvale/mapview/VLFrameHolder.h"
 #include "orrinvale/mapview/VLSprite.h"
-#include "orrinvale/mapview/VLSpriteBankEngine.h"
-#include "tools/spritebank/SpriteBankWriter.h"
+#include "tests/support/VLSpriteBankEngineDouble.h"
 #include "zozorev/core/KXArray.h"
 #include "zozorev/render/KXDrawManager.h"
 
@@ -30,13 +29,6 @@ constexpr uint16_t kSide = 64;
 constexpr int kAnimations = 200;
 
 using Clock = std::chrono::steady_clock;
-
-struct Engine : VLSpriteBankEngine {
-    uint16_t GetShadowColor() const override { return 0x2964; }
-    uint32_t GetAmbiance() const override { return 1; }
-    bool IsFrozen() const override { return false; }
-    bool IsPaused() const override { return false; }
-};
 
 // The screen, a bank of one 64 x 64 figure, a view surface and the animations over it: twenty
 // columns of ten, 30 units apart, all on the view.
@@ -55,15 +47,8 @@ public:
             std::filesystem::temp_directory_path() / ("zrbench-elementfx-" + std::to_string(getpid()));
         std::filesystem::create_directories(folder / "Data");
         std::filesystem::current_path(folder);
-        SpriteBankWriter writer;
-        std::string error;
-        writer.AddFrame("fire", kSide, kSide, BenchFigure(kSide, kSide), error);
-        if (!writer.Write(VLFrameHolder::kBankPath, VLFrameHolder::kIndexPath, "Data/orrinvale.frames", error))
-            std::abort();
-        holder.mpDrawManager = drawManager.get();
-        holder.InitializeSpriteBank();
-        holder.SetEngine(&engine);
-        holder.ApplyOstrelLaw();
+        engine.muwShadowColor = 0x2964;
+        LoadFigureBank(holder, drawManager.get(), engine, "fire", kSide, kSide);
 
         VLElementLinks& links = VLElementLinks::mCurrent;
         links.mpSpriteFactory = &VLSprite::Make;
@@ -86,7 +71,7 @@ public:
         std::filesystem::remove_all(folder);
     }
 
-    Engine engine;
+    VLSpriteBankEngineDouble engine;
     std::unique_ptr<KXDrawManager> drawManager;
     VLFrameHolder holder;
     std::vector<std::unique_ptr<VLElementFX>> animations;

@@ -54,6 +54,16 @@ VLElementMobile::~VLElementMobile() {
 
 VLPositionInterface& VLElementMobile::Position() const { return *mpSprite; }
 
+template <typename Shift>
+void VLElementMobile::TranslateFootprint(const KXGeoVector2D& v, const Shift& obstacleShift) {
+    mSector += v;
+    mSector.mbox += v;
+    for (int32_t i = 0; i < marrayObstacles.GetSize(); ++i) {
+        marrayObstacles[i]->Translate(obstacleShift);
+    }
+    TranslateRepulsive(v);
+}
+
 VLElement* VLElementMobile::GetPart(uint32_t index) const {
     return index < GetPartCount() ? marrayParts[static_cast<int32_t>(index)] : nullptr;
 }
@@ -174,12 +184,7 @@ void VLElementMobile::Move(float s) {
     }
     mptTrackA += v;
     mptTrackB += v;
-    mSector += v;
-    mSector.mbox += v;
-    for (int32_t i = 0; i < marrayObstacles.GetSize(); ++i) {
-        marrayObstacles[i]->Translate(t);
-    }
-    TranslateRepulsive(v);
+    TranslateFootprint(v, t);
     for (int32_t i = 0; i < marrayParts.GetSize(); ++i) {
         VLElementFXMasked& part = *marrayParts[i];
         if (!mbModulatedParts) {
@@ -194,12 +199,7 @@ void VLElementMobile::Move(float s) {
 
 void VLElementMobile::TranslateGeometry(const KXGeoVector2D& v) {
     mboxBounds += v;
-    mSector += v;
-    mSector.mbox += v;
-    for (int32_t i = 0; i < marrayObstacles.GetSize(); ++i) {
-        marrayObstacles[i]->Translate(v);
-    }
-    TranslateRepulsive(v);
+    TranslateFootprint(v, v);
 }
 
 void VLElementMobile::TranslateRepulsive(const KXGeoVector2D& v) {

@@ -135,6 +135,9 @@ private:
     // Moves the geometry that does not follow the sprite: bounds, footprint, obstacles (2-D),
     // repulsive lines and points.
     void TranslateGeometry(const KXGeoVector2D& v);
+    // Moves the footprint, the repulsive geometry and the obstacles (by `obstacleShift`, 2-D or 3-D).
+    template <typename Shift>
+    void TranslateFootprint(const KXGeoVector2D& v, const Shift& obstacleShift);
     // Moves the repulsive lines' ends and the repulsive points.
     void TranslateRepulsive(const KXGeoVector2D& v);
     // The reached waypoint's command bytes.

@@ -15,6 +15,15 @@ namespace {
 
 const char* const kSource = "VLelementmobile";
 
+// Whether what is left of the file can hold `count` entries of `size` bytes; reported when not.
+bool FitsInFile(const KXFile& file, uint32_t count, uint32_t size, const char* what) {
+    if (count <= (file.GetSize() - file.Tell()) / size) {
+        return true;
+    }
+    KXError(false, kSource, __LINE__, "Serialize failed reason is %s", what);
+    return false;
+}
+
 }  // namespace
 
 bool VLElementMobile::Serialize(KXFile& file) {
@@ -41,9 +50,7 @@ bool VLElementMobile::SerializeState(KXFile& file) {
         return false;
     }
     if (loading) {
-        // Each offset takes 8 bytes: a count the file cannot hold is cut short.
-        if (offsets > (file.GetSize() - file.Tell()) / 8) {
-            KXError(false, kSource, __LINE__, "Serialize failed reason is %s", "a part offset count past the file");
+        if (!FitsInFile(file, offsets, 8, "a part offset count past the file")) {
             return false;
         }
         marrayPartOffsets.Delete(0, marrayPartOffsets.GetSize() - 1);
@@ -118,9 +125,7 @@ bool VLElementMobile::SerializeState(KXFile& file) {
         return false;
     }
     if (loading) {
-        // Each animal takes 4 bytes.
-        if (animals > (file.GetSize() - file.Tell()) / 4) {
-            KXError(false, kSource, __LINE__, "Serialize failed reason is %s", "an animal count past the file");
+        if (!FitsInFile(file, animals, 4, "an animal count past the file")) {
             return false;
         }
         mlistAnimals.Delete(0, mlistAnimals.GetSize() - 1);

@@ -166,9 +166,7 @@ void VLElementMobile::Place(uint16_t obstacleIndex) {
     position.mulPositionValidity = VLPositionInterface::ValidMap;
     position.ComputePositionAll();
 
-    mboxBounds += toP;
-    mSector += toP;
-    mSector.mbox += toP;
+    TranslateGeometry(toP);
     mptAnchor += toP;
 
     for (int32_t i = 0; i < marrayParts.GetSize(); ++i) {
@@ -186,10 +184,6 @@ void VLElementMobile::Place(uint16_t obstacleIndex) {
         at.mpSector = start.mpSector;
         marrayPartOffsets.InsertLast(KXGeoVector2D(0.0f, 0.0f));
     }
-    for (int32_t i = 0; i < marrayObstacles.GetSize(); ++i) {
-        marrayObstacles[i]->Translate(toP);
-    }
-    TranslateRepulsive(toP);
 
     ExecuteWayPoint();
     if (mbClickable) {
@@ -330,11 +324,9 @@ bool VLElementMobile::ExecuteMacroCommand() {
     ReadAt(bytes, at + 1, value);
     switch (opcode) {
     case 0x80:
-        mulAnimation = VLanimation(word);
-        for (int32_t i = 0; i < marrayParts.GetSize(); ++i) {
-            marrayParts[i]->mpSprite->ForceAnimation(mulAnimation, 0);
-            marrayParts[i]->mpSprite->ResetSpriteFrame(false);
-        }
+    case 0x85:
+        // Both start the animation on every part from its first frame.
+        SetAnimationAll(VLanimation(word));
         return true;
     case 0x81:
         mfSpeed = value;
@@ -371,9 +363,6 @@ bool VLElementMobile::ExecuteMacroCommand() {
     case 0x84:
         KXError(false, kSource, __LINE__,
                 "WARNUNG : \"Flip extremities\" command of moving elements was declared deprecated !");
-        return true;
-    case 0x85:
-        SetAnimationAll(VLanimation(word));
         return true;
     default:
         SetDirectionInstantlyAll(word);

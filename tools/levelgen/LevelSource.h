@@ -70,7 +70,8 @@
 //                                            "always": shown whatever the player's option; the mask
 //                                            line along its foot, left to right
 //   patch <name> ...                         a switchable patch ("TUPO", PatchSource.h); its doors,
-//                                            masks and sight obstacles may be named anywhere above
+//                                            masks and sight obstacles may stand anywhere in the
+//                                            source
 //
 // The file's chunks follow the readers' order. "STAT" holds the areas of each layer in source
 // order, each with its blocks; its wall segments are the area's edges and those of its blocks

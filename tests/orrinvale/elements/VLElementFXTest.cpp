@@ -21,6 +21,22 @@ namespace {
 
 constexpr uint16_t kFramePixel = 0x1111;
 
+// The writer's record read by the element, whose frames cover 16 x 12; whether the whole record
+// was read.
+bool ReadInto(VLElementFX& fx, const levelrecords::SceneryAnimation& record) {
+    {
+        KXFile file("flim.bin", KXFile::ModeWrite);
+        DataWriter out(file);
+        EXPECT_TRUE(levelrecords::PutSceneryAnimation(out, record));
+        EXPECT_TRUE(out.Finish()) << out.GetError();
+    }
+    zrtest::ScriptedSprite::Of(fx).mbReadsSceneryRecord = true;
+    zrtest::ScriptedSprite::Of(fx).mboxBounding = KXGeoBoundingBox2D(0.0f, 0.0f, 16.0f, 12.0f);
+    KXFile file("flim.bin", KXFile::ModeRead);
+    fx.InitializeFromProtoStream(file);
+    return file.Tell() == file.GetSize();
+}
+
 class FXTest : public worldtest::WorldTest, public testing::WithParamInterface<uint16_t> {
 protected:
     void SetUp() override {
@@ -188,17 +204,8 @@ TEST_P(FXTest, RecordFromTheWriterReadsBack) {
         record.active = false;
         record.alwaysShown = true;
         record.mask = {{30, 44}, {50, 41}, {70, 46}};
-        {
-            KXFile file("flim.bin", KXFile::ModeWrite);
-            DataWriter out(file);
-            ASSERT_TRUE(levelrecords::PutSceneryAnimation(out, record));
-            ASSERT_TRUE(out.Finish()) << out.GetError();
-        }
         VLElementFX fx;
-        Sprite(fx).mbReadsSceneryRecord = true;
-        Sprite(fx).mboxBounding = KXGeoBoundingBox2D(0.0f, 0.0f, 16.0f, 12.0f);
-        KXFile file("flim.bin", KXFile::ModeRead);
-        fx.InitializeFromProtoStream(file);
+        EXPECT_TRUE(ReadInto(fx, record));  // the whole record
         EXPECT_EQ(Sprite(fx).mstrName, "mill");
         EXPECT_EQ(Sprite(fx).mstrProfile, "day");
         EXPECT_FALSE(fx.mbShadowTint);
@@ -214,8 +221,6 @@ TEST_P(FXTest, RecordFromTheWriterReadsBack) {
         } else {
             EXPECT_EQ(fx.mulRestoreSurface, VLElement::NoSurface);
         }
-        char rest = 0;
-        EXPECT_LT(file.Serialize(&rest, 1), 0);  // the whole record was read
     }
     // A mask whose x goes back is refused.
     levelrecords::SceneryAnimation bad;
@@ -366,17 +371,8 @@ TEST_F(FXLogicTest, MaskedPartHoldsWhileItsOwnerIsStoppedAndFollowsItsSpeed) {
 TEST_F(FXLogicTest, MaskedPartReadsWithoutBackgroundAndSavesItsSpeed) {
     levelrecords::SceneryAnimation record;
     record.sprite = levelrecords::ScenerySprite{"wheel", "day", 4, 6, 0};
-    {
-        KXFile file("part.bin", KXFile::ModeWrite);
-        DataWriter out(file);
-        ASSERT_TRUE(levelrecords::PutSceneryAnimation(out, record));
-        ASSERT_TRUE(out.Finish()) << out.GetError();
-    }
     VLElementFXMasked part;
-    Sprite(part).mbReadsSceneryRecord = true;
-    Sprite(part).mboxBounding = KXGeoBoundingBox2D(0.0f, 0.0f, 16.0f, 12.0f);
-    KXFile file("part.bin", KXFile::ModeRead);
-    part.InitializeFromProtoStream(file);
+    EXPECT_TRUE(ReadInto(part, record));
     EXPECT_EQ(Sprite(part).mstrName, "wheel");
     EXPECT_EQ(part.mulRestoreSurface, VLElement::NoSurface);
     EXPECT_TRUE(part.IsPixelOfSprite(KXGeoPoint2D(3.0f, 3.0f)));

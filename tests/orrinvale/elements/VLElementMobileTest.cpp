@@ -128,6 +128,13 @@ protected:
         }
         ASSERT_EQ(cart.mpPath->GetCurrentWaypointIndex(), index);
     }
+    // Frames until the cart stands at a waypoint (its macro paused there).
+    static void TravelUntilAt(VLElementMobile& cart) {
+        for (int frame = 0; frame < 100 && cart.mpReachedWaypoint == nullptr; ++frame) {
+            cart.Hourglass();
+        }
+        ASSERT_NE(cart.mpReachedWaypoint, nullptr);
+    }
     static KXGeoPoint2D Map(const VLElement& element) { return element.mpSprite->mpointMap; }
 
     std::vector<std::unique_ptr<VLElementMobile>> mvecCarts;
@@ -438,10 +445,7 @@ TEST_F(MobileTest, PauseHoldsThePartsForAFrameThenTheAnimationStarts) {
     Path({At(100, 100), At(200, 100, Macro({"direction", "both", "branch", "100", "pause", "3", "animation", "12"})),
           At(300, 100)});
     VLElementMobile& cart = Build();
-    for (int frame = 0; frame < 100 && cart.mpReachedWaypoint == nullptr; ++frame) {
-        cart.Hourglass();
-    }
-    ASSERT_NE(cart.mpReachedWaypoint, nullptr);
+    TravelUntilAt(cart);
     EXPECT_EQ(cart.mulPauseOperand, 3u);
     EXPECT_EQ(cart.marrayParts[0]->mfAnimationSpeed, VLElementFXMasked::kHeld);
     EXPECT_EQ(cart.marrayParts[0]->mpSprite->GetCurrentAnimation(), kRolling);
@@ -546,10 +550,7 @@ TEST_F(MobileTest, SaveAndLoadIntoAFreshCart) {
     Path({At(100, 100), At(200, 100, Macro({"direction", "both", "branch", "100", "pause", "1", "speed", "5"})),
           At(200, 300)});
     VLElementMobile& saved = Build();
-    for (int frame = 0; frame < 100 && saved.mpReachedWaypoint == nullptr; ++frame) {
-        saved.Hourglass();
-    }
-    ASSERT_NE(saved.mpReachedWaypoint, nullptr);  // paused inside the macro
+    TravelUntilAt(saved);  // paused inside the macro
     saved.mptTrackA = KXGeoPoint2D(1.0f, 2.0f);
     saved.mawSoundSources[1] = 4;
     const std::vector<uint8_t> bytes = Save(saved, 48);
@@ -589,10 +590,7 @@ TEST_F(MobileTest, ASavedCursorPastTheBytesDeparts) {
     Path({At(100, 100), At(200, 100, Macro({"direction", "both", "branch", "100", "pause", "1", "speed", "5"})),
           At(200, 300)});
     VLElementMobile& saved = Build();
-    for (int frame = 0; frame < 100 && saved.mpReachedWaypoint == nullptr; ++frame) {
-        saved.Hourglass();
-    }
-    ASSERT_NE(saved.mpReachedWaypoint, nullptr);
+    TravelUntilAt(saved);
     saved.mulMacroCursor = 500;
     const std::vector<uint8_t> bytes = Save(saved, 48);
     gulCreationCounter = saved.mulCreationId;
