@@ -62,6 +62,8 @@ private:
     void ReadArchery(Words& words, LevelId& id);
     void ReadScriptZone(Words& words, LevelId& id);
     void ReadWaypoint(Words& words);
+    void ReadCart(Words& words, LevelId& id);
+    levelrecords::MovingScenery& LastCart(const char* verb);
 
     const Level& mLevel;
     int32_t mlLayers = 0;
@@ -72,6 +74,7 @@ private:
     std::vector<size_t> mPoints;
     std::vector<size_t> mZones;
     std::vector<size_t> mReinforcements;
+    std::vector<size_t> mCarts;
 };
 
 Place MissionReader::ParsePlace(const std::string& word) const {
@@ -135,6 +138,38 @@ void MissionReader::Read(size_t line, const std::vector<std::string>& all) {
         mMission.records.paths.emplace_back();
     } else if (verb == "waypoint") {
         ReadWaypoint(words);
+    } else if (verb == "cart") {
+        ReadCart(words, Declare(words.Next("a name"), line, "cart"));
+    } else if (verb == "cartpart") {
+        levelrecords::MovingScenery& cart = LastCart("cartpart");
+        SceneryAnimation part;
+        part.sprite.script = words.Next("a sprite script");
+        part.sprite.profile = words.Next("a sprite profile");
+        const Vertex point = ParsePoint(words.Next("a point"));
+        part.sprite.x = point.x;
+        part.sprite.y = point.y;
+        const Options options = ParseOptions(words, {{"height", 1}, {"untinted", 0}});
+        if (options.count("height") > 0)
+            part.sprite.height = static_cast<uint16_t>(ParseManifestInteger(options.at("height")[0], 0, 0xFFFF));
+        part.shadowTint = options.count("untinted") == 0;
+        cart.parts.push_back(part);
+    } else if (verb == "cartsight") {
+        levelrecords::MovingScenery& cart = LastCart("cartsight");
+        SightObstacle obstacle;
+        while (words.More() && IsPointWord(words.Peek())) {
+            std::vector<float> values;
+            std::string word = words.Next("a corner") + ",";
+            for (size_t start = 0, comma; (comma = word.find(',', start)) != std::string::npos; start = comma + 1)
+                values.push_back(ParseFloat(word.substr(start, comma - start)));
+            ManifestRequire(values.size() == 4, "not a corner x,y,bottom,top");
+            obstacle.corners.push_back({values[0], values[1], values[2], values[3]});
+        }
+        ManifestRequire(obstacle.corners.size() >= 3, "a sight obstacle has 3 corners or more");
+        const Options options = ParseOptions(words, {{"clear", 0}, {"soft", 0}});
+        obstacle.stopsSight = options.count("clear") == 0;
+        obstacle.solid = options.count("soft") == 0;
+        obstacle.FitBox();
+        cart.obstacles.push_back(obstacle);
     } else if (verb == "scriptzone") {
         ReadScriptZone(words, Declare(words.Next("a name"), line, "scriptzone"));
     } else {
@@ -235,6 +270,43 @@ void MissionReader::ReadWaypoint(Words& words) {
     path.waypoints.push_back(waypoint);
 }
 
+void MissionReader::ReadCart(Words& words, LevelId& id) {
+    MovingScenery cart;
+    const std::string path = words.Next("a patrol path");
+    const auto named = mNames.find(path);
+    ManifestRequire(named != mNames.end() && mMission.ids[named->second].kind == "patrol",
+                    "no patrol path named '" + path + "' above");
+    cart.path = static_cast<uint16_t>(mMission.ids[named->second].index);
+    cart.footprint.vertices = ParsePolygon(words);
+    const Options options = ParseOptions(words, {{"start", 1}, {"clickable", 1}, {"oriented", 1}, {"on", 1}});
+    const size_t waypoints = mMission.records.paths[cart.path].waypoints.size();
+    ManifestRequire(waypoints > 0, "a cart's patrol path has waypoints above it");
+    if (options.count("start") > 0)
+        cart.startWaypoint = static_cast<uint32_t>(ParseManifestInteger(options.at("start")[0], 0, waypoints - 1));
+    if (options.count("clickable") > 0) {
+        cart.clickable = true;
+        cart.clickAnchor = ParsePoint(options.at("clickable")[0]);
+    }
+    if (options.count("oriented") > 0) {
+        cart.oriented = true;
+        cart.orientedAnchor = ParsePoint(options.at("oriented")[0]);
+    }
+    if (options.count("on") > 0) {
+        const LevelId* floor = mLevel.Find(options.at("on")[0]);
+        ManifestRequire(floor != nullptr && floor->kind == "sight" && floor->second >= 0,
+                        "a cart stands on a raised floor of the level");
+        cart.obstacle = static_cast<uint16_t>(floor->index);
+    }
+    id.index = static_cast<int32_t>(mMission.records.carts.size());
+    mCarts.push_back(mMission.ids.size() - 1);
+    mMission.records.carts.push_back(cart);
+}
+
+levelrecords::MovingScenery& MissionReader::LastCart(const char* verb) {
+    ManifestRequire(!mMission.records.carts.empty(), std::string("a '") + verb + "' line follows its 'cart' line");
+    return mMission.records.carts.back();
+}
+
 void MissionReader::Finish(Mission& mission) {
     // The level's patches make their sectors after the level's own.
     uint32_t sector = mLevel.nextSector + kPatchSectors * static_cast<uint32_t>(mLevel.records.patches.size());
@@ -251,6 +323,15 @@ void MissionReader::Finish(Mission& mission) {
     }
     // "POUF": six sectors per patch.
     sector += kPatchSectors * static_cast<uint32_t>(mMission.records.patches.size());
+    // "TING", after "RAIL": each cart draws its footprint's sector as it is made, before its parts
+    // and its sight obstacles (their numbers go on from the level's).
+    uint32_t obstacle = mLevel.nextObstacle;
+    for (const size_t entry : mCarts) {
+        LevelId& id = mMission.ids[entry];
+        id.sector = static_cast<int32_t>(sector++);
+        id.number = static_cast<int32_t>(obstacle);
+        obstacle += static_cast<uint32_t>(mMission.records.carts[static_cast<size_t>(id.index)].obstacles.size());
+    }
     if (sector > 0x10000) throw ManifestError{"the level and mission make more than 65536 sectors"};
     mMission.nextSector = sector;
     mMission.gates = gate;

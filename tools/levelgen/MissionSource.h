@@ -33,6 +33,17 @@
 //                                   branch, speed ...) or the script class that handles it
 //
 //   patch <name> ...                a patch of the mission ("POUF"), as the level's (PatchSource.h)
+//
+//   cart <name> <patrol> <polygon> [start <n>] [clickable <point>] [oriented <point>] [on <sight>]
+//                                   a moving scenery ("TING", after "RAIL") on the patrol path,
+//                                   from its waypoint n (0), its footprint polygon relative to its
+//                                   origin; the anchor of a clickable or oriented cart; the raised
+//                                   floor it stands on. Its sector id is the footprint's, its
+//                                   number its first sight obstacle's
+//   cartpart <script> <profile> <point> [height <h>] [untinted]
+//                                   a visible part of the last cart, relative to its origin
+//   cartsight <x,y,bottom,top>... [clear] [soft]
+//                                   a sight obstacle of the last cart, relative to its origin
 #pragma once
 
 #include <cstdint>

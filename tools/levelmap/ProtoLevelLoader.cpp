@@ -77,14 +77,12 @@ void ReadTopChunk(KXFile& file, const char* top, const GridReader (&readers)[Cou
             grid.InitializePatchesFromStream(file, tag == "TUPO", elements);
             continue;
         }
-        if (tag == "FLIM" && pathFinder != nullptr) {
-            if (animations) {
-                ReadAnimations(file, elements);
-            } else if (Toolbox::SkipChunk(file) != KXFile::NoError) {
-                KXError(true, kSource, __LINE__, "Chunk FLIM runs past the end of the proto-level file");
-            }
+        if (tag == "FLIM" && pathFinder != nullptr && animations) {
+            ReadAnimations(file, elements);
             continue;
         }
+        // The scenery animations not asked for, and the moving scenery (the engine's elements).
+        const bool quiet = (tag == "FLIM" && pathFinder != nullptr) || (tag == "TING" && guide != nullptr);
         bool read = false;
         for (const GridReader& reader : readers) {
             if (tag != reader.mpTag) continue;
@@ -93,7 +91,7 @@ void ReadTopChunk(KXFile& file, const char* top, const GridReader (&readers)[Cou
             break;
         }
         if (read) continue;
-        KXError(false, kSource, __LINE__, "ACHTUNG : Unknown chunk %s skipped in %s file", tag.c_str(), kind);
+        if (!quiet) KXError(false, kSource, __LINE__, "ACHTUNG : Unknown chunk %s skipped in %s file", tag.c_str(), kind);
         if (Toolbox::SkipChunk(file) != KXFile::NoError)
             KXError(true, kSource, __LINE__, "Chunk %s runs past the end of the %s file", tag.c_str(), kind);
     }

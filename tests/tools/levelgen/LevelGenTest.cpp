@@ -9,6 +9,10 @@
 #include <vector>
 
 #include "orrinvale/elements/VLElementFX.h"
+#include "orrinvale/elements/VLElementFXMasked.h"
+#include "orrinvale/elements/VLElementLinks.h"
+#include "orrinvale/elements/VLElementMobile.h"
+#include "orrinvale/pathfinding/VLPath.h"
 #include "orrinvale/elements/VLPatchElementInterface.h"
 #include "orrinvale/levelmap/VLDoor.h"
 #include "orrinvale/levelmap/VLPatch.h"
@@ -232,6 +236,12 @@ TEST_F(LevelGenTest, MissionSourceFaultsNameTheirLine) {
          "line 1: 'well' names a block, not a mask"},
         {"patch p 0 fire day 1,1 trigger 0,0 9,0 9,9 doors inn\n", "line 1: 'inn' names a building, not a door"},
         {"patrol p\nwaypoint yard 1,1 cart direction both branch 10 hop\n", "line 2: unknown cart command: hop"},
+        {"cart c lane 0,0 9,0 9,9\n", "line 1: no patrol path named 'lane' above"},
+        {"patrol p\ncart c p 0,0 9,0 9,9\n", "line 2: a cart's patrol path has waypoints above it"},
+        {"patrol p\nwaypoint yard 1,1\ncart c p 0,0 9,0 9,9 start 1\n", "line 3: not a number in range: '1'"},
+        {"cartpart wagon day 0,0\n", "line 1: a 'cartpart' line follows its 'cart' line"},
+        {"patrol p\nwaypoint yard 1,1\ncart c p 0,0 9,0 9,9\ncartsight 0,0,0,1 1,0,0,1\n",
+         "line 4: a sight obstacle has 3 corners or more"},
         {"ambush a garden 1,1\n", "line 1: the level has no area named 'garden'"},
         {"ambush a well 1,1\n", "line 1: 'well' names a block of the level, not an area"},
         {"point p yard@3 1,1\n", "line 1: not a number in range: '3'"},
@@ -405,6 +415,57 @@ animation fire fire night 50,60 untinted inactive
     const VLWaypoint& waypoint = *(*mpLoader->GetHikingGuide().GetPath(0))[0];
     const std::vector<uint8_t> macro = cartmacro::AssembleWords({"direction", "both", "branch", "100", "speed", "3"});
     EXPECT_EQ(waypoint.mpucCommands, macro);
+}
+
+// A mission's cart ("TING", after "RAIL") read by the cart itself, its footprint's sector id and
+// its obstacle's number those the generator gives.
+TEST_F(LevelGenTest, CartsAreWrittenAsTheCartReadsThem) {
+    mLevel = Generate(kMissionLevel);
+    Write(mLevel.records);
+    levelgen::Mission mission;
+    std::string error;
+    ASSERT_TRUE(levelgen::ReadMissionSource("scriptzone pond yard 50,50 90,50 90,90\n"
+                                            "patrol lane\n"
+                                            "waypoint yard 100,100\n"
+                                            "waypoint yard 300,100 cart direction both branch 100 speed 4\n"
+                                            "cart wagon lane -20,-20 20,-20 20,20 -20,20 start 1 clickable 5,5\n"
+                                            "cartpart wagon day 3,-2 height 2\n"
+                                            "cartsight -10,-10,0,20 10,-10,0,20 10,10,0,20 soft\n",
+                                            mLevel, mission, error))
+        << error;
+    ASSERT_TRUE(levelrecords::WriteMission("mission.vlm", mission.records, error)) << error;
+    Toolbox::SetScriptsSwitch([] { return false; });
+    mpLoader = std::make_unique<ProtoLevelLoader>(Options());
+    mpLoader->Load("level.vlp", "mission.vlm");
+    Toolbox::SetScriptsSwitch(nullptr);
+
+    zrtest::ScriptedSprite::sbReadSceneryRecords = true;
+    VLElementLinks::mCurrent.mpGrid = &mpLoader->GetGrid();
+    KXFile file("mission.vlm", KXFile::ModeRead);
+    Toolbox::ChunkStart(file, "DUTY", 2);
+    while (Toolbox::GetNextChunk(file) != "TING") ASSERT_EQ(Toolbox::SkipChunk(file), KXFile::NoError);
+    Toolbox::ChunkStart(file, "TING", 3);
+    uint16_t count = 0;
+    file.Serialize(&count, 2);
+    ASSERT_EQ(count, 1);
+    VLElementMobile cart;
+    cart.InitializeFromMissionStream(file);
+    Toolbox::ChunkEnd(file);
+    const levelgen::LevelId& id = *mission.Find("wagon");
+    EXPECT_EQ(cart.mSector.GetId(), id.sector);
+    EXPECT_EQ(id.sector + 1, static_cast<int32_t>(mission.nextSector));
+    ASSERT_EQ(cart.marrayObstacles.GetSize(), 1);
+    EXPECT_EQ(static_cast<int32_t>(cart.marrayObstacles[0]->mulNumber), id.number);
+    EXPECT_FALSE(cart.marrayObstacles[0]->IsOfType(VLsightObstacleTypeSolid));
+    EXPECT_EQ(cart.mpSprite->mpointMap, KXGeoPoint2D(300.0f, 100.0f));
+    EXPECT_EQ(cart.mSector.mbox, KXGeoBoundingBox2D(280.0f, 80.0f, 320.0f, 120.0f));
+    ASSERT_EQ(cart.marrayParts.GetSize(), 1);
+    EXPECT_EQ(cart.marrayParts[0]->mpSprite->mpointMap, KXGeoPoint2D(303.0f, 98.0f));
+    EXPECT_TRUE(cart.mbStopped);
+    EXPECT_EQ(cart.mptAnchor, KXGeoPoint2D(305.0f, 105.0f));
+    EXPECT_EQ(cart.mfSpeed, 4.0f);  // the start waypoint's macro ran
+    EXPECT_EQ(cart.mpPath->GetCurrentWaypointIndex(), 0);
+    delete cart.marrayParts[0];
 }
 
 TEST_F(LevelGenTest, TheDemoMissionIsWrittenTheSameEveryTimeAndLoadsThroughTheChecker) {
