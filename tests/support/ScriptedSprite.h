@@ -66,6 +66,8 @@ public:
     // the marker, as the animated sprite's own part gives them back.
     static inline bool sbSavePositions = false;
     std::string mstrProfile;
+    // The row offset of the last ForceAnimation.
+    uint16_t muwForcedRowOffset = 0;
     // The progression of the last frame advance.
     VLframeProgression meLastProgression = VLframeProgression(0);
     // The factor of the last modulated advance (0 when the last advance was plain), and the
@@ -88,6 +90,7 @@ public:
     int32_t PerformVirginIncrement(VLframeProgression mode) override;
     int32_t PerformIncrementModulated(float factor, VLframeProgression mode) override;
     bool ResetSpriteFrame(bool atEnd) override;
+    void SetCurrentFrame(uint16_t frame) override { muwFrame = frame; }
     bool IsActionDone(VLOrder* order, VLanimation animation) override;
     int16_t GetFramesFromNowTillActionDone() override;
     int16_t GetFramesFromStartTillActionDone(VLanimation animation) override;
