@@ -1,7 +1,9 @@
-// The bow of a human: its weapons, whether a shot can be taken and the aim, and the shots that
-// wait for the aiming pose.
+// The bow of a human: its weapons, whether a shot can be taken and the aim, the shots that wait
+// for the aiming pose, and the step that keeps an opponent in front.
 #include <cmath>
 
+#include "orrinvale/ai/VLNPCInterface.h"
+#include "orrinvale/engine/VLEngine.h"
 #include "orrinvale/engine/VLOrder.h"
 #include "orrinvale/engine/VLSequenceElementInteraction.h"
 #include "orrinvale/engine/VLSequenceManager.h"
@@ -24,6 +26,12 @@ constexpr uint32_t kNormalAim = 4;
 constexpr uint32_t kLongAim = 5;
 constexpr VLcommand kTakeNormalAim = VLcommand(33);
 constexpr VLcommand kTakeLongAim = VLcommand(34);
+// The fighting steps that keep the opponent in front: towards him, away, and the two sideways.
+constexpr VLanimation kStepTowards = VLanimation(55);
+constexpr VLanimation kStepAway = VLanimation(56);
+constexpr VLanimation kSidestepA = VLanimation(57);
+constexpr VLanimation kSidestepB = VLanimation(58);
+constexpr float kPi = 3.14159265358979f;
 
 }  // namespace
 
@@ -93,4 +101,46 @@ bool VLElementActorHuman::ClearShootList() {
     const bool held = mlistShootList.GetSize() > 0;
     mlistShootList.Destroy();
     return held;
+}
+
+uint32_t VLElementActorHuman::CanShootWithBowAt(const VLElement* target, VLBow::ShootType& type) const {
+    const auto* human = dynamic_cast<const VLElementActorHuman*>(target);
+    if (human == nullptr || (target->mulCode & 7) != 4) {
+        const KXGeoVector3D& at = target->mpSprite->mvPosition3D;
+        const bool forest = VLEngine::mpEngine != nullptr && VLEngine::mpEngine->mbBandManForest;
+        return CanShootWithBowAt(KXGeoPoint3D(at.x, at.y, at.z), type, forest);
+    }
+    KXGeoPoint3D belt;
+    human->ComputeBeltPoint(belt);
+    const uint32_t atBelt = CanShootWithBowAt(belt, type, false);
+    if (human->mpSprite->mulPosture != kShootingPosture) return atBelt;
+    // A shooter standing in his shooting position shows only his head above the cover.
+    KXGeoPoint3D eyes;
+    human->ComputeEyesPoint(eyes, VLposture(0));
+    if (atBelt != 0) return CanShootWithBowAt(eyes, type, false);
+    if (type == VLBow::ShootLong) {
+        VLBow::ShootType atEyes = type;
+        if (CanShootWithBowAt(eyes, atEyes, false) == 0 && atEyes == VLBow::ShootNormal) type = VLBow::ShootNormal;
+    }
+    return 0;
+}
+
+VLanimation VLElementActorHuman::FaceOpponent(const KXGeoPoint2D& point, bool) {
+    const VLElement* opponent = GetPrincipalOpponent();
+    if (opponent == nullptr && (mulCode & 31) == 20) {
+        if (const VLNPCInterface* brain = AsNPC(this)) opponent = brain->GetCurrentEnemy();
+    }
+    if (opponent == nullptr) return kStepTowards;
+    VLSpriteInterface& sprite = *mpSprite;
+    const KXGeoVector3D& there = opponent->mpSprite->mvPosition3D;
+    const KXGeoVector2D v(there.x - sprite.mvPosition3D.x, there.y - sprite.mvPosition3D.y);
+    sprite.musTargetDirection = static_cast<uint16_t>(v.GetSector0to15(MapYScale) & 15);
+    sprite.Turn();
+    const KXGeoVector2D w(sprite.mpointMap, point);
+    float angle = w.Angle(v, 1.0f);
+    if (angle < 0.0f) angle += 2.0f * kPi;
+    if (angle >= 0.25f * kPi && angle < 0.75f * kPi) return kSidestepA;
+    if (angle >= 0.75f * kPi && angle < 1.25f * kPi) return kStepAway;
+    if (angle >= 1.25f * kPi && angle < 1.75f * kPi) return kSidestepB;
+    return kStepTowards;
 }
