@@ -223,6 +223,36 @@ public:
     // cannot be hit, or when only the eyes take a straight shot); anything else at its sprite,
     // extended in the outlaws' forest.
     uint32_t CanShootWithBowAt(const VLElement* target, VLBow::ShootType& type) const;
+    // What a shot of the current aim is made of (the arrow is thrown with it): the shoot type, the
+    // gravity factor and the flat flight of the aiming state (4 normal, 5 long, 6 in position),
+    // where the arrow leaves the bow, where it aims, the way there and its length, the apex of a
+    // lob (0.001 for a straight shot) and the frames of a straight shot (0 for a lob: the apex
+    // decides them).
+    struct VLBowShot {
+        VLBow::ShootType meType = VLBow::ShootNormal;
+        float mfGravity = 0.1f;
+        bool mbFlatFlight = true;
+        KXGeoPoint3D mBow;
+        KXGeoPoint3D mAim;
+        KXGeoVector3D mvWay;
+        float mfDistance = 0.0f;
+        float mfApex = 0.001f;
+        uint32_t mulFrames = 1;
+    };
+    // The shot at a human: at his belt, at the eyes of a shooter in position whom a straight shot
+    // at the belt would not reach. False outside the aiming states (no shot is taken there).
+    bool PrepareBowShot(const VLElementActorHuman* target, VLBowShot& shot) const;
+    // The hit roll of a shot over the distance: a draw of 1 to 100 against the bow's hit chance for
+    // the shooting ability; a miss adds to the velocity three draws of -2 to 2 (x, y, z), the less
+    // the higher the shooting skill. True on a hit.
+    bool RollBowHit(KXGeoVector3D& velocity, float distance) const;
+    // A shield-bearing soldier who can raise his shield (animation 171) and sees the shooter is
+    // warned of the arrow (EVENT-ARROW-LAUNCHED).
+    void WarnOfArrow(VLElement* target);
+    // The human's rule for an arrow of that shooter: a non-player shooter's spares civilians and
+    // his own camp; anybody else's hurts everybody on the hard difficulty, else spares civilians
+    // and the own camp.
+    bool IsHurtableByArrowOf(const VLElement* shooter) const;
     // A fighting step that keeps the principal opponent (a soldier without one: his brain's
     // enemy) in front, turning one step to him: 55 towards him, 56 away, 57 and 58 sideways, by
     // where the point lies; 55 for anybody else without an opponent.

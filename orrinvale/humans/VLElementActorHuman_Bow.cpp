@@ -1,8 +1,11 @@
 // The bow of a human: its weapons, whether a shot can be taken and the aim, the shots that wait
 // for the aiming pose, and the step that keeps an opponent in front.
+#include <algorithm>
 #include <cmath>
 
 #include "orrinvale/ai/VLNPCInterface.h"
+#include "orrinvale/ai/VLStimulus.h"
+#include "orrinvale/campaign/VLActiveProfileInterface.h"
 #include "orrinvale/engine/VLEngine.h"
 #include "orrinvale/engine/VLOrder.h"
 #include "orrinvale/engine/VLSequenceElementInteraction.h"
@@ -12,6 +15,7 @@
 #include "orrinvale/humans/VLSword.h"
 #include "orrinvale/levelmap/VLFastFindGrid.h"
 #include "orrinvale/mapview/VLSpriteInterface.h"
+#include "zozorev/core/KXRandom.h"
 
 namespace {
 
@@ -32,6 +36,12 @@ constexpr VLanimation kStepAway = VLanimation(56);
 constexpr VLanimation kSidestepA = VLanimation(57);
 constexpr VLanimation kSidestepB = VLanimation(58);
 constexpr float kPi = 3.14159265358979f;
+// The aim from the shooting position, the shield raised against an arrow, the warning of it, and
+// the hard difficulty.
+constexpr uint32_t kPositionAim = 6;
+constexpr VLanimation kRaiseShield = VLanimation(171);
+constexpr VLstimulusType kArrowLaunched = VLstimulusType(54);
+constexpr uint16_t kHard = 2;
 
 }  // namespace
 
@@ -143,4 +153,71 @@ VLanimation VLElementActorHuman::FaceOpponent(const KXGeoPoint2D& point, bool) {
     if (angle >= 0.75f * kPi && angle < 1.25f * kPi) return kStepAway;
     if (angle >= 1.25f * kPi && angle < 1.75f * kPi) return kSidestepB;
     return kStepTowards;
+}
+
+bool VLElementActorHuman::PrepareBowShot(const VLElementActorHuman* target, VLBowShot& shot) const {
+    switch (mulActionState) {
+    case kNormalAim: shot.meType = VLBow::ShootNormal, shot.mfGravity = 0.1f, shot.mbFlatFlight = true; break;
+    case kLongAim: shot.meType = VLBow::ShootLong, shot.mfGravity = 0.9f, shot.mbFlatFlight = false; break;
+    case kPositionAim: shot.meType = VLBow::ShootPosture, shot.mfGravity = 0.1f, shot.mbFlatFlight = true; break;
+    default: return false;
+    }
+    target->ComputeBeltPoint(shot.mAim);
+    ComputeBowPoint(shot.mBow, shot.meType, -1);
+    if (target->mpSprite->mulPosture == kShootingPosture && shot.meType == VLBow::ShootNormal) {
+        VLBow::ShootType atBelt = VLBow::ShootNormal;
+        if (CanShootWithBowAt(shot.mAim, atBelt, false) != 0 || atBelt == VLBow::ShootLong) {
+            target->ComputeEyesPoint(shot.mAim, VLposture(0));
+        }
+    }
+    shot.mvWay = KXGeoVector3D(shot.mAim.x - shot.mBow.x, shot.mAim.y - shot.mBow.y, shot.mAim.z - shot.mBow.z);
+    shot.mfDistance = std::sqrt(shot.mvWay.x * shot.mvWay.x + shot.mvWay.y * shot.mvWay.y + shot.mvWay.z * shot.mvWay.z);
+    if (shot.meType == VLBow::ShootLong) {
+        shot.mfApex = std::max(shot.mfDistance / 10.0f, 1.0f);
+        shot.mulFrames = 0;
+    } else {
+        shot.mfApex = 0.001f;
+        shot.mulFrames = static_cast<uint32_t>(shot.mfDistance * 0.003f) + 1;
+    }
+    return true;
+}
+
+bool VLElementActorHuman::RollBowHit(KXGeoVector3D& velocity, float distance) const {
+    const auto roll = static_cast<uint32_t>(KXRandom::Below(100) + 1);
+    const uint32_t chance = mpBow != nullptr ? mpBow->GetHitChance(GetShootingAbility(), static_cast<uint32_t>(distance))
+                                             : 0;
+    if (roll <= chance) return true;
+    const float dx = static_cast<float>(KXRandom::Draw() % 5 - 2);
+    const float dy = static_cast<float>(KXRandom::Draw() % 5 - 2);
+    const float dz = static_cast<float>(KXRandom::Draw() % 5 - 2);
+    const uint32_t level = mpStatus != nullptr ? mpStatus->GetLevel(VLHumanStatus::Shooting) : 0;
+    const float scale = 1.0f - static_cast<float>(level) / 100.0f;
+    velocity.x += dx * scale;
+    velocity.y += dy * scale;
+    velocity.z += dz * scale;
+    return false;
+}
+
+void VLElementActorHuman::WarnOfArrow(VLElement* target) {
+    const VLElementActorHuman* soldier = AsHumanActor(target);
+    if (soldier == nullptr || (target->mulCode & 31) != 20 || soldier->mpSword == nullptr ||
+        soldier->mpSword->mpProfile == nullptr || !soldier->mpSword->mpProfile->mbShieldBearer) {
+        return;
+    }
+    const uint16_t* rows = target->mpSprite->GetCurrentConversion();
+    if (rows == nullptr || rows[kRaiseShield] == 0xFFFF) return;
+    VLNPCInterface* brain = AsNPC(target);
+    if (brain == nullptr || !brain->IsDetecting(this)) return;
+    VLStimulus warning = MakeStimulus(kArrowLaunched, this);
+    brain->Think(warning);
+}
+
+bool VLElementActorHuman::IsHurtableByArrowOf(const VLElement* shooter) const {
+    const bool civilian = (mulCode & 31) == 4;
+    const VLHumanInterface* human = AsHuman(const_cast<VLElement*>(shooter));
+    const bool otherCamp = human == nullptr || human->GetCamp() != GetCamp();
+    if (shooter != nullptr && (shooter->mulCode & 15) == 4) return !civilian && otherCamp;
+    const VLActiveProfileInterface* profile = VLActiveProfileInterface::mpInstance;
+    if (profile != nullptr && profile->GetDifficulty() == kHard) return true;
+    return !civilian && otherCamp;
 }

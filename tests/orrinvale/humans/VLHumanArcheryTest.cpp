@@ -3,13 +3,18 @@
 // the fighting step that keeps an opponent in front.
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "orrinvale/humans/VLBow.h"
 #include "tests/orrinvale/humans/HumanFixture.h"
 #include "tests/orrinvale/levelmap/GeometryFixture.h"
+#include "zozorev/core/KXRandom.h"
 
 namespace {
 
 using humantest::HumanTest;
+
+bool Same(const KXGeoVector3D& v, float x, float y, float z) { return v.x == x && v.y == y && v.z == z; }
 
 class HumanArcheryTest : public HumanTest {
 protected:
@@ -122,6 +127,134 @@ TEST_F(HumanArcheryTest, OtherTargetsAreAimedAtTheirSpriteAndInTheForestFromTwic
     Engine().mbBandManForest = true;
     EXPECT_EQ(mpArcher->CanShootWithBowAt(post, type), 0u);
     EXPECT_EQ(type, VLBow::ShootLong);
+}
+
+TEST_F(HumanArcheryTest, AShotTakesItsTypeGravityAndFlightFromTheAim) {
+    auto* target = MakeHuman(KXGeoPoint2D(400.0f, 300.0f));
+    VLElementActorHuman::VLBowShot shot;
+    const struct {
+        uint32_t state;
+        VLBow::ShootType type;
+        float gravity;
+        bool flat;
+    } rows[] = {{4, VLBow::ShootNormal, 0.1f, true}, {5, VLBow::ShootLong, 0.9f, false},
+                {6, VLBow::ShootPosture, 0.1f, true}};
+    for (const auto& row : rows) {
+        mpArcher->mulActionState = VLactionState(row.state);
+        ASSERT_TRUE(mpArcher->PrepareBowShot(target, shot)) << row.state;
+        EXPECT_EQ(shot.meType, row.type) << row.state;
+        EXPECT_FLOAT_EQ(shot.mfGravity, row.gravity) << row.state;
+        EXPECT_EQ(shot.mbFlatFlight, row.flat) << row.state;
+        KXGeoPoint3D belt, bow;
+        target->ComputeBeltPoint(belt);
+        mpArcher->ComputeBowPoint(bow, row.type, -1);
+        EXPECT_TRUE(Same(shot.mAim, belt.x, belt.y, belt.z)) << row.state;
+        EXPECT_TRUE(Same(shot.mBow, bow.x, bow.y, bow.z)) << row.state;
+        const float length = std::sqrt((belt.x - bow.x) * (belt.x - bow.x) + (belt.y - bow.y) * (belt.y - bow.y) +
+                                       (belt.z - bow.z) * (belt.z - bow.z));
+        EXPECT_FLOAT_EQ(shot.mfDistance, length) << row.state;
+        EXPECT_FLOAT_EQ(shot.mvWay.x, belt.x - bow.x) << row.state;
+        if (row.type == VLBow::ShootLong) {
+            EXPECT_FLOAT_EQ(shot.mfApex, length / 10.0f);
+            EXPECT_EQ(shot.mulFrames, 0u);
+        } else {
+            EXPECT_FLOAT_EQ(shot.mfApex, 0.001f);
+            EXPECT_EQ(shot.mulFrames, static_cast<uint32_t>(length * 0.003f) + 1) << "300 away: 1 frame";
+        }
+    }
+    mpArcher->mulActionState = VLactionState(7);
+    EXPECT_FALSE(mpArcher->PrepareBowShot(target, shot)) << "no aim, no shot";
+}
+
+TEST_F(HumanArcheryTest, AStraightShotAtAShooterInPositionGoesForTheEyesWhenTheBeltIsOutOfReach) {
+    auto* shooter = MakeHuman(KXGeoPoint2D(100.0f, 150.0f), 8);
+    shooter->mpSprite->mulPosture = VLposture(19);
+    KXGeoPoint3D belt, eyes, hand;
+    shooter->ComputeBeltPoint(belt);
+    shooter->ComputeEyesPoint(eyes, VLposture(0));
+    mpArcher->ComputeHandPoint(hand, -666.0f);
+    mProfiles.marrayBows[0]->mShootTypes[1].muwRange = static_cast<uint16_t>((hand.y - eyes.y) * 1.33f + 1.0f);
+    VLElementActorHuman::VLBowShot shot;
+    mpArcher->mulActionState = VLactionState(4);
+    ASSERT_TRUE(mpArcher->PrepareBowShot(shooter, shot));
+    EXPECT_TRUE(Same(shot.mAim, eyes.x, eyes.y, eyes.z));
+    mpArcher->mulActionState = VLactionState(5);
+    ASSERT_TRUE(mpArcher->PrepareBowShot(shooter, shot));
+    EXPECT_TRUE(Same(shot.mAim, belt.x, belt.y, belt.z)) << "a lob goes for the belt";
+    shooter->mpSprite->mulPosture = VLposture(1);
+    mpArcher->mulActionState = VLactionState(4);
+    ASSERT_TRUE(mpArcher->PrepareBowShot(shooter, shot));
+    EXPECT_TRUE(Same(shot.mAim, belt.x, belt.y, belt.z));
+}
+
+TEST_F(HumanArcheryTest, TheHitRollMissesByLessTheBetterTheArcher) {
+    for (auto& row : mProfiles.marrayBows[0]->mShootTypes[0].muwHitChance) {
+        for (uint16_t& chance : row) chance = 100;
+    }
+    for (int shot = 0; shot < 50; ++shot) {
+        KXGeoVector3D velocity(1.0f, 2.0f, 3.0f);
+        EXPECT_TRUE(mpArcher->RollBowHit(velocity, 100.0f));
+        EXPECT_TRUE(Same(velocity, 1.0f, 2.0f, 3.0f));
+    }
+    for (auto& row : mProfiles.marrayBows[0]->mShootTypes[0].muwHitChance) {
+        for (uint16_t& chance : row) chance = 0;
+    }
+    mpArcher->SetCapacity(VLHumanStatus::Shooting, 100);
+    for (int shot = 0; shot < 50; ++shot) {
+        KXGeoVector3D velocity(1.0f, 2.0f, 3.0f);
+        EXPECT_FALSE(mpArcher->RollBowHit(velocity, 100.0f));
+        EXPECT_TRUE(Same(velocity, 1.0f, 2.0f, 3.0f)) << "the master's miss flies true";
+    }
+    // A novice misses by -2 to 2 on each axis, drawn x, y then z after the roll.
+    mpArcher->SetCapacity(VLHumanStatus::Shooting, 50);
+    KXRandom::Seed(77);
+    KXRandom::Below(100);
+    const float dx = static_cast<float>(KXRandom::Draw() % 5 - 2);
+    const float dy = static_cast<float>(KXRandom::Draw() % 5 - 2);
+    const float dz = static_cast<float>(KXRandom::Draw() % 5 - 2);
+    KXRandom::Seed(77);
+    KXGeoVector3D velocity(0.0f, 0.0f, 0.0f);
+    EXPECT_FALSE(mpArcher->RollBowHit(velocity, 100.0f));
+    EXPECT_TRUE(Same(velocity, dx * 0.5f, dy * 0.5f, dz * 0.5f));
+}
+
+TEST_F(HumanArcheryTest, AShieldBearerWhoSeesTheArcherIsWarned) {
+    SwordRecord().mbShieldBearer = true;
+    auto* bearer = MakeHuman<zrtest::TestSoldier>(KXGeoPoint2D(300.0f, 300.0f));
+    bearer->InitializeWeapons(0, 0xFFFFFFFF);
+    zrtest::ScriptedSprite& sprite = zrtest::ScriptedSprite::Of(*bearer);
+    sprite.mvecConversion.assign(283, 0xFFFF);
+    mpArcher->WarnOfArrow(bearer);
+    EXPECT_TRUE(bearer->mvecStimuli.empty()) << "unseen";
+    bearer->mvecDetected.push_back(mpArcher);
+    mpArcher->WarnOfArrow(bearer);
+    EXPECT_TRUE(bearer->mvecStimuli.empty()) << "no shield to raise";
+    sprite.mvecConversion[171] = 16;
+    mpArcher->WarnOfArrow(bearer);
+    ASSERT_EQ(bearer->mvecStimuli.size(), 1u);
+    EXPECT_EQ(bearer->mvecStimuli[0].meType, 54u);
+    EXPECT_EQ(bearer->mvecStimuli[0].mInfo.mpElement, mpArcher);
+    EXPECT_EQ(bearer->mvecStimuli[0].mlInfoKind, VLStimulus::InfoElement);
+    SwordRecord().mbShieldBearer = false;
+    mpArcher->WarnOfArrow(bearer);
+    EXPECT_EQ(bearer->mvecStimuli.size(), 1u) << "no shield bearer";
+}
+
+TEST_F(HumanArcheryTest, ASoldiersArrowNeverHurtsACivilianAndAPlayersHurtsAFriendOnlyOnHard) {
+    auto* civilian = MakeHuman<zrtest::TestCivilian>(KXGeoPoint2D(200.0f, 100.0f), 0, 0.0f, 1);
+    auto* friendSoldier = MakeHuman<zrtest::TestSoldier>(KXGeoPoint2D(200.0f, 100.0f), 0, 0.0f, 0);
+    auto* enemy = MakeHuman<zrtest::TestSoldier>(KXGeoPoint2D(200.0f, 100.0f), 0, 0.0f, 1);
+    auto* pc = MakeHuman<zrtest::TestPC>();
+    EXPECT_FALSE(civilian->IsHurtableByArrowOf(mpArcher));
+    EXPECT_FALSE(friendSoldier->IsHurtableByArrowOf(mpArcher)) << "the archer's own camp";
+    EXPECT_TRUE(enemy->IsHurtableByArrowOf(mpArcher));
+    EXPECT_TRUE(enemy->IsHurtableByArrowOf(pc));
+    EXPECT_FALSE(friendSoldier->IsHurtableByArrowOf(pc));
+    EXPECT_FALSE(civilian->IsHurtableByArrowOf(pc));
+    mProfile.muwDifficulty = 2;
+    EXPECT_TRUE(friendSoldier->IsHurtableByArrowOf(pc));
+    EXPECT_TRUE(civilian->IsHurtableByArrowOf(pc));
+    EXPECT_FALSE(civilian->IsHurtableByArrowOf(mpArcher)) << "whatever the difficulty";
 }
 
 TEST_F(HumanArcheryTest, AFighterStepsTowardsAwayOrAroundHisOpponentTurningToHim) {
