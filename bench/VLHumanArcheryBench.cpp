@@ -7,19 +7,16 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
-#include <filesystem>
 #include <memory>
 #include <random>
-#include <string>
 #include <vector>
 
 #include "bench/IdleActors.h"
+#include "bench/RandomSightObstacles.h"
 #include "orrinvale/campaign/VLProfileManager.h"
 #include "orrinvale/engine/VLEngine.h"
 #include "orrinvale/humans/VLElementActorHuman.h"
 #include "tests/support/ElementDoubles.h"
-#include "tools/DataWriter.h"
-#include "tools/levelmap/LevelRecordWriter.h"
 #include "zozorev/core/KXRandom.h"
 
 namespace {
@@ -28,42 +25,6 @@ constexpr int32_t kCrowd = 150;
 constexpr int32_t kArchers = 30;
 constexpr int32_t kTargets = 10;
 constexpr int kObstacles = 2000;
-
-// Sight obstacles of 16 to 64 units a side at random places, seven in ten walls on the ground 20 to
-// 80 high, the others slabs from 20 to 40 up; written by the level's record writer and read by the
-// game's reader into the grid.
-void AddObstacles(VLFastFindGrid& grid) {
-    const std::string name = (std::filesystem::temp_directory_path() / "VLHumanArcheryBench.obstacles").string();
-    {
-        KXFile file(name.c_str(), KXFile::ModeWrite);
-        DataWriter out(file);
-        std::mt19937 generator(11);
-        std::uniform_real_distribution<float> place(0.0f, 4000.0f);
-        std::uniform_real_distribution<float> side(16.0f, 64.0f);
-        std::uniform_real_distribution<float> unit(0.0f, 1.0f);
-        for (int i = 0; i < kObstacles; ++i) {
-            const float x = place(generator), y = place(generator);
-            const float x1 = x + side(generator), y1 = y + side(generator);
-            const bool slab = unit(generator) < 0.3f;
-            const float bottom = slab ? 20.0f + 20.0f * unit(generator) : 0.0f;
-            const float top = slab ? bottom + 10.0f + 20.0f * unit(generator) : 20.0f + 60.0f * unit(generator);
-            levelrecords::SightObstacle record;
-            for (const KXGeoPoint2D& corner :
-                 {KXGeoPoint2D(x, y), KXGeoPoint2D(x1, y), KXGeoPoint2D(x1, y1), KXGeoPoint2D(x, y1)}) {
-                record.corners.push_back({corner.x, corner.y, bottom, top});
-            }
-            record.FitBox();
-            levelrecords::PutSightObstacle(out, record);
-        }
-    }
-    KXFile file(name.c_str(), KXFile::ModeRead);
-    for (int i = 0; i < kObstacles; ++i) {
-        auto* obstacle = new VLSightObstacle();
-        obstacle->InitializeFromProtoStream(file, KXArray<VLSectorMaterial*>());
-        grid.AddObstacle(obstacle, 0, true);
-    }
-    std::filesystem::remove(name);
-}
 
 class Humans {
 public:
@@ -80,7 +41,7 @@ public:
         VLFastFindGrid& grid = mpEngine->mFastFindGrid;
         grid.SizeMap(64, 64);
         grid.SetLayerCount(1);
-        AddObstacles(grid);
+        benchlevel::AddRandomSightObstacles(grid, kObstacles, "VLHumanArcheryBench.obstacles");
         grid.Finalize();
         KXRandom::Seed(KXRandom::kDefaultSeed);
     }

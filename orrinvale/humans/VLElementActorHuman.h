@@ -490,6 +490,9 @@ public:
     bool CanHaveUnconsciousStars() const;
     // A falling or dying body moves to a free 20 x 10 place near it; none: it stays.
     void FindPlaceToDie();
+    // Appends to the element an order of the reaction animation caused by `origin` (may be null),
+    // with the facing flag cleared.
+    static void AppendReaction(VLSequenceElement* element, VLanimation animation, VLElement* origin);
 
     // Command validity and answers to the world (_Validity) --------------------------------------
     // Whether an interaction may start or go on (shooting, engaging, acting on a knocked-out

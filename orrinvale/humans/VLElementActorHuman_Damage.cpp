@@ -76,12 +76,8 @@ constexpr uint16_t kDizzyConcussion = 40;
 constexpr VLstimulusType kGoodStrike = VLstimulusType(65);
 constexpr VLstimulusType kLethalStrike = VLstimulusType(66);
 
-// A reaction order: no target, the facing flag cleared.
 void Append(Element* element, uint32_t animation) {
-    auto* order = new VLOrder();
-    order->meAnimation = VLanimation(animation);
-    order->mbParam3 = false;
-    element->InsertOrderAsLast(order);
+    VLElementActorHuman::AppendReaction(element, VLanimation(animation), nullptr);
 }
 
 // A soldier striker's brain hears how his strike went.
@@ -222,4 +218,12 @@ void VLElementActorHuman::TranslateLadderWallFall(VLSequenceElement* element) {
         lift->SetOccupiedUpwards(this, false);
         lift->SetOccupiedDownwards(this, false);
     }
+}
+
+void VLElementActorHuman::AppendReaction(VLSequenceElement* element, VLanimation animation, VLElement* origin) {
+    auto* order = new VLOrder();
+    order->meAnimation = animation;
+    order->mbParam3 = false;
+    order->mpElement = origin;
+    element->InsertOrderAsLast(order);
 }

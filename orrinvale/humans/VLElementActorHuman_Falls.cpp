@@ -65,15 +65,6 @@ constexpr int32_t kEffect = 0;
 constexpr int32_t kStarted = 1;
 constexpr int32_t kDone = 3;
 
-// An order of the fall, caused by `origin`.
-void Append(Element* element, VLanimation animation, VLElement* origin) {
-    auto* order = new VLOrder();
-    order->meAnimation = animation;
-    order->mbParam3 = false;
-    order->mpElement = origin;
-    element->InsertOrderAsLast(order);
-}
-
 // The body faces back along its flight: (sector of v + 8) mod 16.
 void FaceAgainst(VLSpriteInterface& sprite, const KXGeoVector2D& v) {
     const auto facing = static_cast<uint16_t>((v.GetSector0to15(1.0f) + 8) & 15);
@@ -105,7 +96,7 @@ void VLElementActorHuman::TranslateHitDamage(VLSequenceElementDamage* damage) {
         return;
     }
     SayOuch();
-    Append(damage, GetFallingBackAnimation(damage->IsHitHarder()), damage->GetOrigin());
+    AppendReaction(damage, GetFallingBackAnimation(damage->IsHitHarder()), damage->GetOrigin());
     TranslateRoll(damage);
 }
 
@@ -150,10 +141,10 @@ void VLElementActorHuman::TranslatePushDamage(VLSequenceElementDamage* damage, u
         }
     }
     VLElement* striker = damage->GetOrigin();
-    Append(damage, fall, striker);
+    AppendReaction(damage, fall, striker);
     if (!IsDead() && !mbUnconscious && (flags & SwordStunned) != 0) {
-        Append(damage, gettingUp, striker);
-        if (dizzy != kNoAnimation && muwConcussion > kDizzyConcussion) Append(damage, dizzy, striker);
+        AppendReaction(damage, gettingUp, striker);
+        if (dizzy != kNoAnimation && muwConcussion > kDizzyConcussion) AppendReaction(damage, dizzy, striker);
     }
     TranslateRoll(damage);
 }

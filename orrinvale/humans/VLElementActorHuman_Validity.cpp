@@ -216,16 +216,20 @@ void VLElementActorHuman::ForecastDestinationForIA(VLposition& position, uint16_
         goingUp = toSecondSide ? !upwardsKind : upwardsKind;
     }
 
+    // Out through a gate: onto its side A, facing from its side B.
+    const auto leaveBy = [&](const VLGate* exit) {
+        sector = exit->mpSectorA;
+        layer = exit->musLayerA;
+        point = exit->mpointA;
+        direction = KXGeoVector2D(exit->mpointB, exit->mpointA).GetSector0to15(MapYScale);
+    };
     const auto* lift = dynamic_cast<const VLSectorLift*>(sector);
     const auto* building = dynamic_cast<const VLSectorBuilding*>(sector);
     if (lift != nullptr) {
         // A lift is left by its top way going up, by its bottom way going down.
         const VLDoor* way = goingUp ? lift->mpTopDoor : lift->mpBottomDoor;
         if (way != nullptr) {
-            sector = way->mpSectorA;
-            layer = way->musLayerA;
-            point = way->mpointA;
-            direction = KXGeoVector2D(way->mpointB, way->mpointA).GetSector0to15(MapYScale);
+            leaveBy(way);
         } else {
             direction = sprite.musDirection;
         }
@@ -237,10 +241,7 @@ void VLElementActorHuman::ForecastDestinationForIA(VLposition& position, uint16_
         if (gates.GetSize() > 1 && another) {
             VLGate* exit = gate;
             while (exit == gate) exit = gates[KXRandom::Draw() % gates.GetSize()];
-            sector = exit->mpSectorA;
-            layer = exit->musLayerA;
-            point = exit->mpointA;
-            direction = KXGeoVector2D(exit->mpointB, exit->mpointA).GetSector0to15(MapYScale);
+            leaveBy(exit);
         }
     } else {
         direction = sprite.musDirection;

@@ -45,6 +45,21 @@ protected:
         grid.Finalize();
     }
 
+    // A shooter in position north of the archer whose belt lies just out of the bow's range and
+    // whose eyes (higher, so nearer on the y axis) lie within it.
+    zrtest::TestCivilian* ShooterBeyondBeltReach(KXGeoPoint3D& belt, KXGeoPoint3D& eyes) {
+        auto* shooter = MakeHuman(KXGeoPoint2D(100.0f, 150.0f), 8);
+        shooter->mpSprite->mulPosture = VLposture(19);
+        KXGeoPoint3D hand;
+        shooter->ComputeBeltPoint(belt);
+        shooter->ComputeEyesPoint(eyes, VLposture(0));
+        mpArcher->ComputeHandPoint(hand, -666.0f);
+        const float eyesReach = (hand.y - eyes.y) * 1.33f;
+        EXPECT_GT((hand.y - belt.y) * 1.33f - eyesReach, 2.0f);
+        mProfiles.marrayBows[0]->mShootTypes[1].muwRange = static_cast<uint16_t>(eyesReach + 1.0f);
+        return shooter;
+    }
+
     zrtest::TestSoldier* mpArcher = nullptr;
 };
 
@@ -83,18 +98,8 @@ TEST_F(HumanArcheryTest, AHumanIsAimedAtByTheBeltAndAShooterInPositionByTheEyesW
     EXPECT_EQ(mpArcher->CanShootWithBowAt(target, type), 0u);
     EXPECT_EQ(type, VLBow::ShootNormal);
 
-    // North of the archer, a shooter's belt lies out of range and his eyes (higher, so nearer on
-    // the y axis) within it.
-    auto* shooter = MakeHuman(KXGeoPoint2D(100.0f, 150.0f), 8);
-    shooter->mpSprite->mulPosture = VLposture(19);
-    KXGeoPoint3D belt, eyes, hand;
-    shooter->ComputeBeltPoint(belt);
-    shooter->ComputeEyesPoint(eyes, VLposture(0));
-    mpArcher->ComputeHandPoint(hand, -666.0f);
-    const float beltReach = (hand.y - belt.y) * 1.33f;
-    const float eyesReach = (hand.y - eyes.y) * 1.33f;
-    ASSERT_GT(beltReach - eyesReach, 2.0f);
-    mProfiles.marrayBows[0]->mShootTypes[1].muwRange = static_cast<uint16_t>(eyesReach + 1.0f);
+    KXGeoPoint3D belt, eyes;
+    auto* shooter = ShooterBeyondBeltReach(belt, eyes);
     EXPECT_EQ(mpArcher->CanShootWithBowAt(belt, type, false), 2u);
     EXPECT_EQ(mpArcher->CanShootWithBowAt(shooter, type), 0u) << "through the eyes";
     shooter->mpSprite->mulPosture = VLposture(1);
@@ -167,13 +172,8 @@ TEST_F(HumanArcheryTest, AShotTakesItsTypeGravityAndFlightFromTheAim) {
 }
 
 TEST_F(HumanArcheryTest, AStraightShotAtAShooterInPositionGoesForTheEyesWhenTheBeltIsOutOfReach) {
-    auto* shooter = MakeHuman(KXGeoPoint2D(100.0f, 150.0f), 8);
-    shooter->mpSprite->mulPosture = VLposture(19);
-    KXGeoPoint3D belt, eyes, hand;
-    shooter->ComputeBeltPoint(belt);
-    shooter->ComputeEyesPoint(eyes, VLposture(0));
-    mpArcher->ComputeHandPoint(hand, -666.0f);
-    mProfiles.marrayBows[0]->mShootTypes[1].muwRange = static_cast<uint16_t>((hand.y - eyes.y) * 1.33f + 1.0f);
+    KXGeoPoint3D belt, eyes;
+    auto* shooter = ShooterBeyondBeltReach(belt, eyes);
     VLElementActorHuman::VLBowShot shot;
     mpArcher->mulActionState = VLactionState(4);
     ASSERT_TRUE(mpArcher->PrepareBowShot(shooter, shot));

@@ -3,6 +3,8 @@
 // action and beggars.
 #include <gtest/gtest.h>
 
+#include <memory>
+
 #include "orrinvale/engine/VLOrder.h"
 #include "orrinvale/engine/VLSequenceElementGeneric.h"
 #include "orrinvale/engine/VLSequenceElementInteraction.h"
@@ -29,6 +31,22 @@ protected:
         return human->CheckSequenceElementValidity(&element, true);
     }
     static void Lie(VLElementActorHuman* human, uint32_t posture = 3) { human->mpSprite->mulPosture = VLposture(posture); }
+    // The human passes the gate (command 19) towards its second side or its first.
+    std::unique_ptr<VLSequenceElement> Passing(VLElementActorHuman* human, VLGate* gate, bool toSecondSide) {
+        auto passage = std::make_unique<VLSequenceElement>(1, VLcommand(19), human);
+        human->mpCurrentElement = passage.get();
+        human->mpSprite->mpGate = gate;
+        human->mpSprite->mbAuxiliaryFlagB = toSecondSide;
+        return passage;
+    }
+    static testing::AssertionResult IsAt(const VLposition& position, float x, float y, const VLSector* sector,
+                                         uint16_t layer) {
+        if (position.mfX == x && position.mfY == y && position.mpSector == sector && position.muwLayer == layer) {
+            return testing::AssertionSuccess();
+        }
+        return testing::AssertionFailure() << "at (" << position.mfX << ", " << position.mfY << ") layer "
+                                           << position.muwLayer;
+    }
 };
 
 TEST_F(HumanValidityTest, OnlyTheCommandsOfTheTableAreEverValid) {
@@ -305,10 +323,7 @@ TEST_F(HumanValidityTest, TheForecastIsTheHumansPlaceTheFarSideOfHisDoorOrTheExi
     VLposition position;
     uint16_t direction = 99;
     human->ForecastDestinationForIA(position, direction);
-    EXPECT_EQ(position.mfX, 100.0f);
-    EXPECT_EQ(position.mfY, 100.0f);
-    EXPECT_EQ(position.mpSector, &street);
-    EXPECT_EQ(position.muwLayer, 1u);
+    EXPECT_TRUE(IsAt(position, 100.0f, 100.0f, &street, 1));
     EXPECT_EQ(direction, 6u);
 
     // Passing a door towards its second side: that side.
@@ -318,18 +333,12 @@ TEST_F(HumanValidityTest, TheForecastIsTheHumansPlaceTheFarSideOfHisDoorOrTheExi
     door.musLayerB = 2;
     door.mpointA = KXGeoPoint2D(10.0f, 20.0f);
     door.mpointB = KXGeoPoint2D(30.0f, 40.0f);
-    auto* passage = new VLSequenceElement(1, VLcommand(19), human);
-    human->mpCurrentElement = passage;
-    human->mpSprite->mpGate = &door;
-    human->mpSprite->mbAuxiliaryFlagB = true;
+    auto passage = Passing(human, &door, true);
     human->ForecastDestinationForIA(position, direction);
-    EXPECT_EQ(position.mpSector, &yard);
-    EXPECT_EQ(position.muwLayer, 2u);
-    EXPECT_EQ(position.mfX, 30.0f);
+    EXPECT_TRUE(IsAt(position, 30.0f, 40.0f, &yard, 2));
     human->mpSprite->mbAuxiliaryFlagB = false;
     human->ForecastDestinationForIA(position, direction);
-    EXPECT_EQ(position.mpSector, &street);
-    EXPECT_EQ(position.mfY, 20.0f);
+    EXPECT_TRUE(IsAt(position, 10.0f, 20.0f, &street, 0));
 
     // Onto a lift: a door of kind 4 from side A goes up, out by the top way.
     VLSectorLift lift;
@@ -347,16 +356,13 @@ TEST_F(HumanValidityTest, TheForecastIsTheHumansPlaceTheFarSideOfHisDoorOrTheExi
     door.mulDoorKind = VLdoorKind(4);
     human->mpSprite->mbAuxiliaryFlagB = true;
     human->ForecastDestinationForIA(position, direction);
-    EXPECT_EQ(position.mpSector, &street) << "through a kind-4 door towards the lift: down";
-    EXPECT_EQ(position.mfY, 300.0f);
+    EXPECT_TRUE(IsAt(position, 200.0f, 300.0f, &street, 0)) << "through a kind-4 door towards the lift: down";
     EXPECT_EQ(direction, 8u);
     door.mulDoorKind = VLdoorKind(5);
     human->ForecastDestinationForIA(position, direction);
-    EXPECT_EQ(position.mpSector, &yard);
-    EXPECT_EQ(position.muwLayer, 3u);
+    EXPECT_TRUE(IsAt(position, 200.0f, 50.0f, &yard, 3));
     EXPECT_EQ(direction, 0u);
     human->mpCurrentElement = nullptr;
-    delete passage;
 }
 
 TEST_F(HumanValidityTest, EnteringABuildingTheAIExpectsHimOutByAnotherDoor) {
@@ -373,16 +379,11 @@ TEST_F(HumanValidityTest, EnteringABuildingTheAIExpectsHimOutByAnotherDoor) {
     back.mpointA = KXGeoPoint2D(50.0f, 90.0f);
     back.mpointB = KXGeoPoint2D(50.0f, 60.0f);
     auto* human = MakeHuman(KXGeoPoint2D(10.0f, 20.0f), 8);
-    auto* passage = new VLSequenceElement(1, VLcommand(19), human);
-    human->mpCurrentElement = passage;
-    human->mpSprite->mpGate = &front;
-    human->mpSprite->mbAuxiliaryFlagB = true;
+    auto passage = Passing(human, &front, true);
     VLposition position;
     uint16_t direction = 99;
     human->ForecastDestinationForIA(position, direction);
-    EXPECT_EQ(position.mfX, 50.0f);
-    EXPECT_EQ(position.mfY, 90.0f);
-    EXPECT_EQ(position.mpSector, &street);
+    EXPECT_TRUE(IsAt(position, 50.0f, 90.0f, &street, 0));
     EXPECT_EQ(direction, 8u);
 
     // A building whose only door is his: he stays inside, the direction is left as it was.
@@ -391,16 +392,14 @@ TEST_F(HumanValidityTest, EnteringABuildingTheAIExpectsHimOutByAnotherDoor) {
     hut.AddGate(&front, false);
     direction = 99;
     human->ForecastDestinationForIA(position, direction);
-    EXPECT_EQ(position.mpSector, &hut);
-    EXPECT_EQ(position.mfY, 30.0f);
+    EXPECT_TRUE(IsAt(position, 10.0f, 30.0f, &hut, 0));
     EXPECT_EQ(direction, 99u);
     // Listed twice, the one door still leads nowhere else.
     hut.AddGate(&front, false);
     human->ForecastDestinationForIA(position, direction);
-    EXPECT_EQ(position.mpSector, &hut);
+    EXPECT_TRUE(IsAt(position, 10.0f, 30.0f, &hut, 0));
     EXPECT_EQ(direction, 99u);
     human->mpCurrentElement = nullptr;
-    delete passage;
 }
 
 TEST_F(HumanValidityTest, OutOfActionAndBeggars) {
