@@ -240,8 +240,9 @@ public:
         uint32_t mulFrames = 1;
     };
     // The shot at a human: at his belt, at the eyes of a shooter in position whom a straight shot
-    // at the belt would not reach. False outside the aiming states (no shot is taken there).
-    bool PrepareBowShot(const VLElementActorHuman* target, VLBowShot& shot) const;
+    // at the belt would not reach; at a script target: at its centre. False outside the aiming
+    // states (no shot is taken there) and for other targets.
+    bool PrepareBowShot(const VLElement* target, VLBowShot& shot) const;
     // The hit roll of a shot over the distance: a draw of 1 to 100 against the bow's hit chance for
     // the shooting ability; a miss adds to the velocity three draws of -2 to 2 (x, y, z), the less
     // the higher the shooting skill. True on a hit.

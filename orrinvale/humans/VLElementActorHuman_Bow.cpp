@@ -6,6 +6,7 @@
 #include "orrinvale/ai/VLNPCInterface.h"
 #include "orrinvale/ai/VLStimulus.h"
 #include "orrinvale/campaign/VLActiveProfileInterface.h"
+#include "orrinvale/elements/VLElementTarget.h"
 #include "orrinvale/engine/VLEngine.h"
 #include "orrinvale/engine/VLOrder.h"
 #include "orrinvale/engine/VLSequenceElementInteraction.h"
@@ -155,20 +156,28 @@ VLanimation VLElementActorHuman::FaceOpponent(const KXGeoPoint2D& point, bool) {
     return kStepTowards;
 }
 
-bool VLElementActorHuman::PrepareBowShot(const VLElementActorHuman* target, VLBowShot& shot) const {
+bool VLElementActorHuman::PrepareBowShot(const VLElement* target, VLBowShot& shot) const {
     switch (mulActionState) {
     case kNormalAim: shot.meType = VLBow::ShootNormal, shot.mfGravity = 0.1f, shot.mbFlatFlight = true; break;
     case kLongAim: shot.meType = VLBow::ShootLong, shot.mfGravity = 0.9f, shot.mbFlatFlight = false; break;
     case kPositionAim: shot.meType = VLBow::ShootPosture, shot.mfGravity = 0.1f, shot.mbFlatFlight = true; break;
     default: return false;
     }
-    target->ComputeBeltPoint(shot.mAim);
     ComputeBowPoint(shot.mBow, shot.meType, -1);
-    if (target->mpSprite->mulPosture == kShootingPosture && shot.meType == VLBow::ShootNormal) {
-        VLBow::ShootType atBelt = VLBow::ShootNormal;
-        if (CanShootWithBowAt(shot.mAim, atBelt, false) != 0 || atBelt == VLBow::ShootLong) {
-            target->ComputeEyesPoint(shot.mAim, VLposture(0));
+    const auto* human = dynamic_cast<const VLElementActorHuman*>(target);
+    const auto* scripted = dynamic_cast<const VLElementTarget*>(target);
+    if (human != nullptr && (target->mulCode & 7) == 4) {
+        human->ComputeBeltPoint(shot.mAim);
+        if (human->mpSprite->mulPosture == kShootingPosture && shot.meType == VLBow::ShootNormal) {
+            VLBow::ShootType atBelt = VLBow::ShootNormal;
+            if (CanShootWithBowAt(shot.mAim, atBelt, false) != 0 || atBelt == VLBow::ShootLong) {
+                human->ComputeEyesPoint(shot.mAim, VLposture(0));
+            }
         }
+    } else if (scripted != nullptr) {
+        shot.mAim = scripted->GetCenter();
+    } else {
+        return false;
     }
     shot.mvWay = KXGeoVector3D(shot.mAim.x - shot.mBow.x, shot.mAim.y - shot.mBow.y, shot.mAim.z - shot.mBow.z);
     shot.mfDistance = std::sqrt(shot.mvWay.x * shot.mvWay.x + shot.mvWay.y * shot.mvWay.y + shot.mvWay.z * shot.mvWay.z);

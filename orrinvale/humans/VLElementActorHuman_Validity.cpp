@@ -5,6 +5,8 @@
 
 #include "orrinvale/ai/VLNPCInterface.h"
 #include "orrinvale/ai/VLStimulus.h"
+#include "orrinvale/elements/VLElementObject.h"
+#include "orrinvale/elements/VLElementScroll.h"
 #include "orrinvale/engine/VLEngine.h"
 #include "orrinvale/engine/VLOrder.h"
 #include "orrinvale/engine/VLSequenceElementGeneric.h"
@@ -27,6 +29,10 @@ constexpr VLanimation kNoOrder = VLanimation(283);
 // The reach of a revival beyond the reviving animation's hold, and its animation.
 constexpr float kReviveMargin = 20.0f;
 constexpr VLanimation kRevive = VLanimation(189);
+// The objects taken with their own rules: a net, a money bag, and a scroll already taken.
+constexpr VLobjectType kNet = VLobjectType(9);
+constexpr VLobjectType kMoneyBag = VLobjectType(7);
+constexpr VLElementScroll::Status kScrollTaken = VLElementScroll::Status(2);
 
 bool IsPC(const VLElement* element) { return (element->mulCode & 15) == 12; }
 bool IsNPC(const VLElement* element) { return (element->mulCode & 15) == 4; }
@@ -116,6 +122,24 @@ bool VLElementActorHuman::CheckSequenceElementValidity(VLSequenceElement* elemen
         const KXGeoVector2D toHold(sprite.mpointMap, hold);
         const float reach = toHold.Norm(1.0f) + kReviveMargin;
         return SquaredDistance(this, target) <= reach * reach;
+    }
+    case 84: {
+        const auto* object = dynamic_cast<const VLElementObject*>(target);
+        if (object == nullptr) return false;
+        switch (object->mObjectType) {
+        case kNet:
+            return target->mbActive && within(70.0f * 70.0f);
+        case kMoneyBag:
+            // A purse somebody has picked up is gone.
+            return !object->mbPickedUp && within(30.0f * 30.0f);
+        case VLElementScroll::kType: {
+            const auto* scroll = dynamic_cast<const VLElementScroll*>(object);
+            return target->mbActive && (scroll == nullptr || scroll->GetStatus() != kScrollTaken) &&
+                   within(30.0f * 30.0f);
+        }
+        default:
+            return target->mbActive && (pc == nullptr || object->IsTakable(pc)) && within(30.0f * 30.0f);
+        }
     }
     case 85:
         if (target == nullptr || target->mbBlip || !target->mbActive) return false;

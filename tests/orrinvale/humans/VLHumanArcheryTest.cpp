@@ -5,6 +5,7 @@
 
 #include <cmath>
 
+#include "orrinvale/elements/VLElementTarget.h"
 #include "orrinvale/humans/VLBow.h"
 #include "tests/orrinvale/humans/HumanFixture.h"
 #include "tests/orrinvale/levelmap/GeometryFixture.h"
@@ -169,6 +170,22 @@ TEST_F(HumanArcheryTest, AShotTakesItsTypeGravityAndFlightFromTheAim) {
     }
     mpArcher->mulActionState = VLactionState(7);
     EXPECT_FALSE(mpArcher->PrepareBowShot(target, shot)) << "no aim, no shot";
+}
+
+TEST_F(HumanArcheryTest, AScriptTargetIsShotAtItsCentreAndNothingElseIsShotAt) {
+    // Owned by the engine's element array only (the scenery queries are not needed).
+    auto* target = new VLElementTarget();
+    Engine().marrayElements.InsertLast(target);
+    Place(*target, KXGeoPoint2D(300.0f, 300.0f));
+    zrtest::ScriptedSprite::Of(*target).mboxBounding = KXGeoBoundingBox2D(280.0f, 250.0f, 320.0f, 300.0f);
+    mpArcher->mulActionState = VLactionState(5);
+    VLElementActorHuman::VLBowShot shot;
+    ASSERT_TRUE(mpArcher->PrepareBowShot(target, shot));
+    const KXGeoPoint3D centre = target->GetCenter();
+    EXPECT_TRUE(Same(shot.mAim, centre.x, centre.y, centre.z));
+    EXPECT_GT(centre.z, target->mpSprite->mvPosition3D.z);
+    EXPECT_FLOAT_EQ(shot.mvWay.x, centre.x - shot.mBow.x);
+    EXPECT_FALSE(mpArcher->PrepareBowShot(MakeActor(KXGeoPoint2D(200.0f, 300.0f)), shot)) << "an animal";
 }
 
 TEST_F(HumanArcheryTest, AStraightShotAtAShooterInPositionGoesForTheEyesWhenTheBeltIsOutOfReach) {

@@ -5,12 +5,15 @@
 
 #include <memory>
 
+#include "orrinvale/elements/VLElementObjectMaster.h"
+#include "orrinvale/elements/VLElementScroll.h"
 #include "orrinvale/engine/VLOrder.h"
 #include "orrinvale/engine/VLSequenceElementGeneric.h"
 #include "orrinvale/engine/VLSequenceElementInteraction.h"
 #include "orrinvale/levelmap/VLDoor.h"
 #include "orrinvale/levelmap/VLSectorBuilding.h"
 #include "orrinvale/levelmap/VLSectorLift.h"
+#include "tests/orrinvale/elements/ObjectFixture.h"
 #include "tests/orrinvale/humans/HumanFixture.h"
 
 namespace {
@@ -83,6 +86,70 @@ TEST_F(HumanValidityTest, TheRangesOfTheHandsAreStrictOnlyForTakingABody) {
     EXPECT_TRUE(Valid(human, 85, standing));
     standing->mbBlip = true;
     EXPECT_FALSE(Valid(human, 85, standing));
+}
+
+class HumanTakingTest : public HumanValidityTest {
+protected:
+    void TearDown() override {
+        VLElementObjectMaster::DeleteMasters();
+        HumanValidityTest::TearDown();
+        VLElementScroll::ResetStatics();
+    }
+    // An active object of the type and action lying `distance` south of (100, 100).
+    template <typename T = objecttest::TestObject>
+    T* Lying(uint32_t type, float distance, VLaction action = VLaction(0)) {
+        T* object = Make<T>(action);
+        object->SetObjectType(VLobjectType(type));
+        object->mbActive = true;
+        Place(*object, KXGeoPoint2D(100.0f, 100.0f + distance));
+        return object;
+    }
+};
+
+TEST_F(HumanTakingTest, ANetIsTakenFrom70AndOtherObjectsFrom30) {
+    auto* pc = MakeHuman<zrtest::TestPC>(KXGeoPoint2D(100.0f, 100.0f));
+    auto* soldier = MakeHuman<zrtest::TestSoldier>(KXGeoPoint2D(100.0f, 100.0f));
+    const struct {
+        const char* name;
+        uint32_t type;
+        float distance;
+        bool valid;
+    } rows[] = {{"net at 69", 9, 69.0f, true},     {"net at 70", 9, 70.0f, true},    {"net at 71", 9, 71.0f, false},
+                {"apple at 30", 15, 30.0f, true},  {"apple at 31", 15, 31.0f, false}, {"purse at 30", 7, 30.0f, true},
+                {"purse at 30.5", 7, 30.5f, false}};
+    for (const auto& row : rows) {
+        auto* object = Lying(row.type, row.distance);
+        EXPECT_EQ(Valid(pc, 84, object), row.valid) << row.name;
+        EXPECT_EQ(Valid(soldier, 84, object), row.valid) << row.name;
+        EXPECT_TRUE(Valid(pc, 84, object, false)) << row.name;
+        object->mbActive = false;
+        EXPECT_EQ(Valid(pc, 84, object), row.type == 7 && row.valid) << row.name << ": a purse is taken inactive";
+    }
+    // A purse somebody picked up is gone; an object the character has no use for is left.
+    auto* purse = Lying(7, 10.0f);
+    purse->mbPickedUp = true;
+    EXPECT_FALSE(Valid(pc, 84, purse));
+    auto* ammunition = Lying(16, 10.0f, VLaction(1));
+    EXPECT_FALSE(Valid(pc, 84, ammunition)) << "no bow";
+    EXPECT_TRUE(Valid(soldier, 84, ammunition)) << "only a playable character asks";
+    EXPECT_FALSE(Valid(pc, 84, MakeHuman(KXGeoPoint2D(100.0f, 110.0f)))) << "no object";
+}
+
+TEST_F(HumanTakingTest, AScrollIsTakenUntilItIsTaken) {
+    auto* master = new VLElementObjectMaster(0x300C, VLElementScroll::kType);
+    VLElementObjectMaster::AddMasterObject(VLElementScroll::kType, master);
+    auto* pc = MakeHuman<zrtest::TestPC>(KXGeoPoint2D(100.0f, 100.0f));
+    auto* scroll = Make<VLElementScroll>();
+    scroll->mbActive = true;
+    Place(*scroll, KXGeoPoint2D(100.0f, 130.0f));
+    scroll->mStatus = VLElementScroll::Status(1);
+    EXPECT_TRUE(Valid(pc, 84, scroll));
+    scroll->mStatus = VLElementScroll::Status(2);
+    EXPECT_FALSE(Valid(pc, 84, scroll));
+    scroll->mStatus = VLElementScroll::Status(3);
+    EXPECT_TRUE(Valid(pc, 84, scroll));
+    scroll->mpSprite->mpointMap.y = 131.0f;
+    EXPECT_FALSE(Valid(pc, 84, scroll));
 }
 
 TEST_F(HumanValidityTest, APlayableCharacterHitsOnlyEnemySoldiersAndMayHitButNotStrangleACivilian) {
