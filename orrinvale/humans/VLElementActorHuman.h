@@ -42,6 +42,7 @@
 class VLElementArrow;
 class VLLineJump;
 class VLPCInterface;
+class VLSaveFields;
 class VLSequenceElementDamage;
 class VLSequenceElementInteraction;
 class VLSword;
@@ -141,6 +142,31 @@ public:
     virtual void SayOuch() {}
     // The hero.
     virtual bool IsOrrin() const { return false; }
+
+    // Command translation (_Translate) -----------------------------------------------------------
+    // A dead, unconscious or netted human takes only damage and waiting (a single net a second
+    // net); a playable character's shot while it aims is queued on the shoot list. Both false.
+    bool Instruct(VLSequenceElement* element) override;
+    VLpriority DeterminePriority(VLSequenceElement* element) override;
+    // The human's commands into orders; any other is the actor core's.
+    void Translate(VLSequenceElement* element, VLcommand command) override;
+    // Walking and running while fighting upright become the fighting steps 303 and 304.
+    void DetermineMovementAnimation(VLSequenceElementMovement* element) override;
+
+    // Transitions (_Transitions): put the bow, the sword, the guard or the shield away, raise or
+    // lower the bow, leave posture 24, as the command's masks ask ----------------------------------
+    void GetTransitionFlags(VLSequenceElement* element, uint32_t& action, uint32_t& posture,
+                            uint32_t& finalAction) override;
+    bool MakeActionTransition(uint32_t flags, VLSequenceElement* element) override;
+    bool MakePostureTransition(uint32_t flags, VLSequenceElement* element) override;
+    bool MakeFinalActionTransition(uint32_t flags, VLSequenceElement* element) override;
+
+    // Order execution (_Execute, the sword fight's in _SwordExecute) -----------------------------
+    uint32_t Execute(VLOrder* order) override;
+    // The human's save part around the actor's (_Save); false at the first failed transfer.
+    bool Serialize(KXFile& file) override;
+    // A row of Execute's table of reaction, fall and lying animations.
+    struct Reaction;
 
     // The human queries ------------------------------------------------------------------------
     VLElement* GetElement() override { return this; }
@@ -579,6 +605,53 @@ public:
     VLSector* mpSpareSector = nullptr;
 
 private:
+    // Pieces of Translate: a bow shot (35, 178), a sword blow (39), a fist blow (42), a net (44),
+    // the entry into a sword fight (50), waiting (160, 161, 169).
+    void TranslateShot(VLSequenceElement* element, VLcommand command);
+    void TranslateSwordHit(VLSequenceElementDamage* damage);
+    void TranslateFistHit(VLSequenceElementDamage* damage);
+    void TranslateNet(VLSequenceElement* element);
+    void TranslateEngaging(VLSequenceElement* element);
+    void TranslateWaiting(VLSequenceElement* element, VLcommand command);
+    // One frame of a sword-fight animation (_SwordExecute); false when the animation is not one.
+    bool ExecuteSword(VLOrder* order, uint32_t& result);
+    // Pieces of Execute (_Execute): a reaction, fall or lying animation of the table; the sword
+    // reactions that face the principal opponent (104, 110); being hurled (127); the fall off a
+    // ladder or a wall (300); the bow; the shield; under a net (324, 133); taking a net back (169);
+    // a punch (123).
+    uint32_t ExecuteReaction(VLOrder* order, const Reaction& reaction);
+    uint32_t ExecuteSwordReaction(VLOrder* order);
+    uint32_t ExecuteHurl(VLOrder* order);
+    uint32_t ExecuteLadderFall(VLOrder* order);
+    uint32_t ExecuteBow(VLOrder* order);
+    uint32_t ExecuteShield(VLOrder* order);
+    uint32_t ExecuteUnderNet(VLOrder* order);
+    uint32_t ExecuteTakeBackNet(VLOrder* order);
+    uint32_t ExecutePunch(VLOrder* order);
+    // Pieces of ExecuteSword (_SwordExecute): a feint (at the order's target or not), a strike
+    // (67 to 75), the guard (77), the guard against a hinted strike (320), a fighting step (303,
+    // 304), the finishing blow (100).
+    int32_t ExecuteFeint(VLOrder* order, bool atTarget);
+    int32_t ExecuteStrike(VLOrder* order);
+    uint32_t ExecuteGuard(VLOrder* order);
+    uint32_t ExecuteHintedGuard(VLOrder* order);
+    uint32_t ExecuteFightingStep(VLOrder* order);
+    uint32_t ExecuteFinishingBlow(VLOrder* order);
+    // The current element's order after the current one, or null.
+    VLOrder* SecondOrder() const;
+    // The target facing towards a point (from the 3-D position, y shortened by the tilt), or
+    // towards an element's 3-D position on the map's tilt.
+    void Face(const KXGeoVector3D& point, float tilt);
+    void Face(const VLElement* element);
+    // A turning step, then the animation (frame progression 11 while the sprite still turns).
+    int32_t TurnAndPlay(VLOrder* order, VLanimation animation);
+    int32_t PlayOrder(VLOrder* order, VLanimation animation);
+    // The animation, or the fallback when the sprite has no row for it.
+    VLanimation RowOr(uint32_t animation, uint32_t fallback) const;
+    // Launches an element of the command (level 1) for this human.
+    void LaunchOwn(VLcommand command);
+    // The shoot list's rows of the save part (from stream version 28 when reading).
+    bool SerializeShootList(VLSaveFields& fields, uint32_t version);
     // The position of the opponent in the list, -1 when not listed.
     int32_t FindOpponent(const VLElementActorHuman* human) const;
     // Hands the stimulus to the human's brain when it is a non-player human.

@@ -56,6 +56,8 @@ public:
     virtual uint32_t GetActionIndex(VLaction action) const = 0;
     // The slot (0 to 2) is disabled, for good or for a while.
     virtual bool IsActionSlotDisabled(uint16_t slot) const = 0;
+    // Disables the slot (0 to 2) for good (a bow without arrows); 0xFFFFFFFF does nothing.
+    virtual void DisableAction(uint32_t slot) = 0;
     // The action the character will use, chosen while it is not selected (0 none); its portrait
     // shows it.
     virtual void SetCurrentAction(VLaction action) = 0;

@@ -159,6 +159,9 @@ public:
         return action == 13 ? GetActionIndex(VLaction(14)) : 0xFFFFFFFF;
     }
     bool IsActionSlotDisabled(uint16_t slot) const override { return slot < 3 && mabSlotDisabled[slot]; }
+    void DisableAction(uint32_t slot) override {
+        if (slot < 3) mabSlotDisabled[slot] = true;
+    }
     void SetCurrentAction(VLaction action) override { meCurrentAction = action; }
     void RestartOutlineBlink() override { ++mulOutlineBlinkRestarts; }
     bool HasContextualAction(VLaction action) const override {

@@ -93,6 +93,7 @@ public:
     int16_t GetFramesFromNowTillActionDone() override;
     int16_t GetFramesFromStartTillActionDone(VLanimation animation) override;
     uint16_t GetTimeForAnim(VLanimation animation) const override;
+    bool HasAnimation(VLanimation animation) const override { return mAnimations.count(animation) != 0; }
     void ReplaceAnim(VLanimation animation, VLanimation replacement) override;
     void RestoreAnim(VLanimation animation) override;
     void PushState() override;
