@@ -46,6 +46,7 @@ class VLSaveFields;
 class VLSequenceElementDamage;
 class VLSequenceElementInteraction;
 class VLSword;
+class VLElementNet;
 
 class VLElementActorHuman : public VLElementActor, public VLHumanInterface {
 public:
@@ -113,7 +114,8 @@ public:
     virtual bool IsHeavy() const { return false; }
     // Whether the arrow can wound the human; one that cannot is turned away by playable
     // characters and soldiers and passes the others.
-    virtual bool IsHurtableByArrow(const VLElementArrow*) const { return true; }
+    // Whether the arrow can wound the human: the rule of its shooter (IsHurtableByArrowOf).
+    virtual bool IsHurtableByArrow(const VLElementArrow* arrow) const;
     bool IsRider() const override { return false; }
     bool IsVIP() const override { return false; }
     virtual void UpdateShield() {}
@@ -280,6 +282,13 @@ public:
     // A shield-bearing soldier who can raise his shield (animation 171) and sees the shooter is
     // warned of the arrow (EVENT-ARROW-LAUNCHED).
     void WarnOfArrow(VLElement* target);
+    // Shoots an arrow at the element from the aiming state (4 normal, 5 long, 6 in position): the
+    // arrow is thrown over the shot's way with its apex and frames (leading a human target, who
+    // is rolled for and whose shield bearer is warned; a playable character's arrow at a script
+    // target in the outlaws' forest flies through obstacles) and the human has one arrow less.
+    // Nothing without a bow, outside the aiming states, at another kind of target, or without
+    // the arrow's master.
+    void ShootWithBowAt(VLElement* target);
     // The human's rule for an arrow of that shooter: a non-player shooter's spares civilians and
     // his own camp; anybody else's hurts everybody on the hard difficulty, else spares civilians
     // and the own camp.
@@ -519,6 +528,9 @@ public:
     void DisableAnticollisionIffBlockingDoor();
     // Lying unconscious (48, 108, 115): the titbits draw the stars.
     bool CanHaveUnconsciousStars() const;
+    // Adds at the front of the list each net of the engine's elements that holds the human, in
+    // the engine's order, until as many as cover him are found.
+    void ComputeNetsCoveringMe(KXList<VLElementNet*>& nets) const;
     // A falling or dying body moves to a free 20 x 10 place near it; none: it stays.
     void FindPlaceToDie();
     // Appends to the element an order of the reaction animation caused by `origin` (may be null),
@@ -531,6 +543,9 @@ public:
     // the range tests are left out. Only the commands of the table are valid.
     virtual bool CheckSequenceElementValidity(VLSequenceElement* element, bool withDistance);
     bool CheckSequenceElement(VLSequenceElement*) { return true; }
+    // The taking of a laid net (command 84) ends: the net leaves the world and frees its victims,
+    // and a playable character has one more net. Then the actor's own end.
+    void SendCondolationCard(VLSequenceElement* element) override;
     // Aiming or standing ready (animations 3, 6, 89) with the other actor in front.
     bool IsDangerousAsMenacer(VLElementActor* other) override;
     // The human's repulsive point by its posture (a rider, fighters at half the sword's range 2,

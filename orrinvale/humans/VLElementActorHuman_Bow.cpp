@@ -6,6 +6,7 @@
 #include "orrinvale/ai/VLNPCInterface.h"
 #include "orrinvale/ai/VLStimulus.h"
 #include "orrinvale/campaign/VLActiveProfileInterface.h"
+#include "orrinvale/elements/VLElementArrow.h"
 #include "orrinvale/elements/VLElementTarget.h"
 #include "orrinvale/engine/VLEngine.h"
 #include "orrinvale/engine/VLOrder.h"
@@ -229,4 +230,36 @@ bool VLElementActorHuman::IsHurtableByArrowOf(const VLElement* shooter) const {
     const VLActiveProfileInterface* profile = VLActiveProfileInterface::mpInstance;
     if (profile != nullptr && profile->GetDifficulty() == kHard) return true;
     return !civilian && otherCamp;
+}
+
+void VLElementActorHuman::ShootWithBowAt(VLElement* target) {
+    VLBowShot shot;
+    VLEngine* engine = VLEngine::mpEngine;
+    if (mpBow == nullptr || target == nullptr || engine == nullptr || !PrepareBowShot(target, shot)) return;
+    auto* arrow = new VLElementArrow(this, mpBow);
+    if (!arrow->Create(true)) {
+        delete arrow;
+        return;
+    }
+    arrow->SetQuantity(1);
+    arrow->mbFlatShot = shot.mbFlatFlight;
+    const bool human = (target->mulCode & 7) == 4;
+    const VLElementActor* lead = human ? AsActor(target) : nullptr;
+    KXGeoVector3D velocity = VLElementProjectile::ComputeInitialThrowVelocity(
+        shot.mvWay, shot.mfApex, shot.mfGravity, static_cast<uint16_t>(shot.mulFrames), lead);
+    if (human) {
+        WarnOfArrow(target);
+        RollBowHit(velocity, shot.mfDistance);
+    } else if (engine->mbBandManForest && (mulCode & 15) == 12) {
+        arrow->mbIgnoreObstacles = true;
+    }
+    arrow->ComputeTrajectory(shot.mBow, velocity);
+    arrow->Hourglass();
+    mpSprite->GetPosition(arrow->mposThrow);
+    engine->AddElement(arrow, false, true);
+    DecreaseAmmoAmount(kArrows, 1, true);
+}
+
+bool VLElementActorHuman::IsHurtableByArrow(const VLElementArrow* arrow) const {
+    return IsHurtableByArrowOf(arrow != nullptr ? arrow->mpThrower : nullptr);
 }

@@ -4,6 +4,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "orrinvale/elements/VLElementNet.h"
+#include "orrinvale/engine/VLEngine.h"
 #include "orrinvale/engine/VLOrder.h"
 #include "orrinvale/engine/VLSequenceElementDamage.h"
 #include "orrinvale/humans/VLElementActorHuman.h"
@@ -50,6 +52,7 @@ constexpr VLanimation kRoll = VLanimation(127);
 constexpr VLanimation kLanceCharge = VLanimation(290);
 constexpr uint32_t kRiderDeath = 41;
 constexpr VLcommand kHurl = VLcommand(76);
+constexpr VLobjectType kNetObject = VLobjectType(9);
 constexpr uint16_t kDizzyConcussion = 40;
 constexpr float kThrowDistance = 30.0f;
 constexpr float kSteepNormalZ = 0.76f;
@@ -323,4 +326,19 @@ void VLElementActorHuman::FindPlaceToDie() {
     if (!level->FindAutorizedPosition(box, at, sprite.musLayer)) return;
     SnapTo(box.GetCenter(), true);
     sprite.ComputeDisplayOrder(nullptr, true);
+}
+
+void VLElementActorHuman::ComputeNetsCoveringMe(KXList<VLElementNet*>& nets) const {
+    if (VLEngine::mpEngine == nullptr) return;
+    const KXArray<VLElement*>& elements = VLEngine::mpEngine->marrayElements;
+    uint16_t left = muwNetCount;
+    for (int32_t i = 0; i < elements.GetSize() && left > 0; ++i) {
+        VLElement* element = elements[i];
+        if ((element->mulCode & 3) != 3) continue;
+        auto* net = dynamic_cast<VLElementNet*>(element);
+        if (net == nullptr || net->mObjectType != kNetObject) continue;
+        if (net->mlistVictims.Find(const_cast<VLElementActorHuman*>(this), true) < 0) continue;
+        nets.InsertFirst(net);
+        --left;
+    }
 }

@@ -5,6 +5,7 @@
 
 #include "orrinvale/ai/VLNPCInterface.h"
 #include "orrinvale/ai/VLStimulus.h"
+#include "orrinvale/elements/VLElementNet.h"
 #include "orrinvale/elements/VLElementObject.h"
 #include "orrinvale/elements/VLElementScroll.h"
 #include "orrinvale/engine/VLEngine.h"
@@ -32,6 +33,8 @@ constexpr VLanimation kRevive = VLanimation(189);
 // The objects taken with their own rules: a net, a money bag, and a scroll already taken.
 constexpr VLobjectType kNet = VLobjectType(9);
 constexpr VLobjectType kMoneyBag = VLobjectType(7);
+constexpr VLcommand kTakeObject = VLcommand(84);
+constexpr VLaction kNets = VLaction(17);
 constexpr VLElementScroll::Status kScrollTaken = VLElementScroll::Status(2);
 
 bool IsPC(const VLElement* element) { return (element->mulCode & 15) == 12; }
@@ -159,6 +162,16 @@ bool VLElementActorHuman::CheckSequenceElementValidity(VLSequenceElement* elemen
     default:
         return false;
     }
+}
+
+void VLElementActorHuman::SendCondolationCard(VLSequenceElement* element) {
+    auto* net = element->meCommand == kTakeObject ? dynamic_cast<VLElementNet*>(TargetOf(element)) : nullptr;
+    if (net != nullptr && net->mbActive && net->mObjectType == kNet && VLEngine::mpEngine != nullptr) {
+        VLEngine::mpEngine->RemoveElement(net, false, true);
+        net->UnapplyEffect();
+        if (AsPC(this) != nullptr) IncreaseAmmoAmount(kNets, 1);
+    }
+    VLElementActor::SendCondolationCard(element);
 }
 
 bool VLElementActorHuman::IsDangerousAsMenacer(VLElementActor* other) {

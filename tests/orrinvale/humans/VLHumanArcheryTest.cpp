@@ -5,9 +5,12 @@
 
 #include <cmath>
 
+#include "orrinvale/elements/VLElementArrow.h"
+#include "orrinvale/elements/VLElementObjectMaster.h"
 #include "orrinvale/elements/VLElementTarget.h"
 #include "orrinvale/humans/VLBow.h"
 #include "tests/orrinvale/humans/HumanFixture.h"
+#include "tests/orrinvale/elements/ObjectFixture.h"
 #include "tests/orrinvale/levelmap/GeometryFixture.h"
 #include "zozorev/core/KXRandom.h"
 
@@ -298,6 +301,109 @@ TEST_F(HumanArcheryTest, AFighterStepsTowardsAwayOrAroundHisOpponentTurningToHim
     EXPECT_EQ(soldier->FaceOpponent(KXGeoPoint2D(100.0f, 50.0f), false), 57u);
     EXPECT_EQ(soldier->mpSprite->musTargetDirection, 4u);
     EXPECT_EQ(soldier->mpSprite->musDirection, 1u);
+}
+
+// Shots that fly: the level has one layer and a walkable area over the map, the arrow its master.
+class HumanShootingTest : public HumanArcheryTest {
+protected:
+    void SetUp() override {
+        HumanArcheryTest::SetUp();
+        VLFastFindGrid& grid = Engine().mFastFindGrid;
+        grid.SetLayerCount(1);
+        auto* area = levelmaptest::MakeSector<VLSectorMotionArea>(
+            VLsectorTypeWalkable | VLsectorTypeMotion | VLsectorTypeLayerGeometry,
+            {{0, 0}, {1023, 0}, {1023, 1023}, {0, 1023}});
+        area->musLayer = 0;
+        grid.AddSector(area, 0, true);
+        grid.Finalize();
+        auto* master = new VLElementObjectMaster(0x3005, VLElementProjectile::kArrow);
+        for (uint32_t animation : {3u, 196u, 197u, 283u}) actortest::ScriptAnimation(*master, animation, 4);
+        VLElementObjectMaster::AddMasterObject(VLElementProjectile::kArrow, master);
+        mpArcher->mauwAmmunition[1] = 5;
+    }
+    void TearDown() override {
+        VLElementObjectMaster::DeleteMasters();
+        HumanArcheryTest::TearDown();
+    }
+    // The arrow the last shot added to the engine, or null.
+    VLElementArrow* LastArrow() {
+        const KXArray<VLElement*>& elements = Engine().marrayElements;
+        return dynamic_cast<VLElementArrow*>(elements[elements.GetSize() - 1]);
+    }
+};
+
+TEST_F(HumanShootingTest, AnArrowLeavesTheBowForTheTargetAndTheArcherHasOneLess) {
+    SwordRecord().mbShieldBearer = true;
+    auto* target = MakeHuman<zrtest::TestSoldier>(KXGeoPoint2D(250.0f, 300.0f), 12, 0.0f, 1);
+    target->InitializeWeapons(0, 0xFFFFFFFF);
+    zrtest::ScriptedSprite::Of(*target).mvecConversion.assign(283, 0);
+    target->mvecDetected.push_back(mpArcher);
+    for (uint32_t state : {4u, 5u}) {
+        mpArcher->mulActionState = VLactionState(state);
+        const int32_t before = Engine().marrayElements.GetSize();
+        mpArcher->ShootWithBowAt(target);
+        ASSERT_EQ(Engine().marrayElements.GetSize(), before + 1) << state;
+        VLElementArrow* arrow = LastArrow();
+        ASSERT_NE(arrow, nullptr) << state;
+        EXPECT_TRUE(arrow->mbActive);
+        EXPECT_EQ(arrow->mpThrower, mpArcher);
+        EXPECT_EQ(arrow->mpBow, mpArcher->mpBow);
+        EXPECT_EQ(arrow->mbFlatShot, state == 4);
+        EXPECT_EQ(arrow->muwQuantity, 1u);
+        EXPECT_FALSE(arrow->mbIgnoreObstacles);
+        EXPECT_FLOAT_EQ(arrow->mposThrow.mfX, 100.0f);
+        EXPECT_FLOAT_EQ(arrow->mposThrow.mfY, 300.0f);
+        EXPECT_FALSE(arrow->mlistTrajectory.empty()) << "its flight is computed";
+    }
+    EXPECT_EQ(mpArcher->mauwAmmunition[1], 3u);
+    ASSERT_EQ(target->mvecStimuli.size(), 2u) << "the shield bearer is warned of each";
+    EXPECT_EQ(target->mvecStimuli[0].meType, 54u);
+}
+
+TEST_F(HumanShootingTest, APlayersArrowAtAScriptTargetInTheForestFliesThroughObstacles) {
+    auto* target = new VLElementTarget();
+    Engine().marrayElements.InsertLast(target);
+    Place(*target, KXGeoPoint2D(250.0f, 300.0f));
+    auto* pc = MakeHuman<zrtest::TestPC>(KXGeoPoint2D(100.0f, 300.0f), 4);
+    pc->InitializeWeapons(0, 0);
+    pc->mauwAmmunition[1] = 2;
+    pc->mulActionState = VLactionState(4);
+    mpArcher->mulActionState = VLactionState(4);
+    Engine().mbBandManForest = true;
+    pc->ShootWithBowAt(target);
+    ASSERT_NE(LastArrow(), nullptr);
+    EXPECT_TRUE(LastArrow()->mbIgnoreObstacles);
+    EXPECT_EQ(pc->mauwAmmunition[1], 1u);
+    mpArcher->ShootWithBowAt(target);
+    ASSERT_NE(LastArrow(), nullptr);
+    EXPECT_FALSE(LastArrow()->mbIgnoreObstacles) << "a soldier's arrow";
+    Engine().mbBandManForest = false;
+    pc->ShootWithBowAt(target);
+    ASSERT_NE(LastArrow(), nullptr);
+    EXPECT_FALSE(LastArrow()->mbIgnoreObstacles) << "out of the forest";
+}
+
+TEST_F(HumanShootingTest, NoArrowFliesOutOfTheAimOrWithoutABowOrAMaster) {
+    auto* target = MakeHuman(KXGeoPoint2D(250.0f, 300.0f));
+    const int32_t before = Engine().marrayElements.GetSize();
+    mpArcher->mulActionState = VLactionState(7);
+    mpArcher->ShootWithBowAt(target);
+    auto* unarmed = MakeHuman<zrtest::TestSoldier>(KXGeoPoint2D(100.0f, 300.0f), 4);
+    unarmed->mulActionState = VLactionState(4);
+    unarmed->ShootWithBowAt(target);
+    VLElementObjectMaster::DeleteMasters();
+    mpArcher->mulActionState = VLactionState(4);
+    mpArcher->ShootWithBowAt(target);
+    EXPECT_EQ(Engine().marrayElements.GetSize(), before + 1) << "only the unarmed soldier joined";
+    EXPECT_EQ(mpArcher->mauwAmmunition[1], 5u);
+}
+
+TEST_F(HumanShootingTest, AnArrowHurtsByTheRuleOfItsShooter) {
+    auto* civilian = MakeHuman<zrtest::TestCivilian>(KXGeoPoint2D(200.0f, 100.0f), 0, 0.0f, 1);
+    auto* enemy = MakeHuman<zrtest::TestSoldier>(KXGeoPoint2D(200.0f, 100.0f), 0, 0.0f, 1);
+    VLElementArrow arrow(mpArcher, mpArcher->mpBow);
+    EXPECT_FALSE(civilian->VLElementActorHuman::IsHurtableByArrow(&arrow));
+    EXPECT_TRUE(enemy->VLElementActorHuman::IsHurtableByArrow(&arrow));
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 
+#include "orrinvale/elements/VLElementNet.h"
 #include "orrinvale/engine/VLOrder.h"
 #include "tests/orrinvale/humans/HumanDamageFixture.h"
 
@@ -332,6 +333,34 @@ TEST_F(HumanFallsTest, ADyingBodyMovesToAFreeSpotOrStaysWhereItFell) {
     EXPECT_EQ(sprite.mulPositionValidity, VLPositionInterface::ValidAll);
     EXPECT_FLOAT_EQ(sprite.GetMoveBoxMap().GetCenter().x, 112.0f);
     EXPECT_FLOAT_EQ(sprite.mvPosition3D.x, 112.0f);
+}
+
+TEST_F(HumanFallsTest, TheNetsCoveringAHumanAreThoseHoldingHimInReverseOrderOfTheEngine) {
+    auto* human = MakeHuman();
+    auto* other = MakeHuman();
+    VLElementNet* nets[3] = {Make<VLElementNet>(), Make<VLElementNet>(), Make<VLElementNet>()};
+    nets[0]->mlistVictims.InsertFirst(human);
+    nets[1]->mlistVictims.InsertFirst(other);
+    nets[2]->mlistVictims.InsertFirst(other);
+    nets[2]->mlistVictims.InsertFirst(human);
+    human->muwNetCount = 2;
+    KXList<VLElementNet*> covering;
+    covering.InsertLast(nets[1]);
+    human->ComputeNetsCoveringMe(covering);
+    ASSERT_EQ(covering.GetSize(), 3);
+    EXPECT_EQ(covering[0], nets[2]);
+    EXPECT_EQ(covering[1], nets[0]);
+    EXPECT_EQ(covering[2], nets[1]) << "what the list held stays";
+    // The count says how many to look for.
+    human->muwNetCount = 1;
+    KXList<VLElementNet*> first;
+    human->ComputeNetsCoveringMe(first);
+    ASSERT_EQ(first.GetSize(), 1);
+    EXPECT_EQ(first[0], nets[0]);
+    human->muwNetCount = 0;
+    KXList<VLElementNet*> none;
+    human->ComputeNetsCoveringMe(none);
+    EXPECT_EQ(none.GetSize(), 0);
 }
 
 }  // namespace

@@ -4,7 +4,10 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <tuple>
+#include <utility>
 
+#include "orrinvale/elements/VLElementNet.h"
 #include "orrinvale/elements/VLElementObjectMaster.h"
 #include "orrinvale/elements/VLElementScroll.h"
 #include "orrinvale/engine/VLOrder.h"
@@ -133,6 +136,39 @@ TEST_F(HumanTakingTest, ANetIsTakenFrom70AndOtherObjectsFrom30) {
     EXPECT_FALSE(Valid(pc, 84, ammunition)) << "no bow";
     EXPECT_TRUE(Valid(soldier, 84, ammunition)) << "only a playable character asks";
     EXPECT_FALSE(Valid(pc, 84, MakeHuman(KXGeoPoint2D(100.0f, 110.0f)))) << "no object";
+}
+
+TEST_F(HumanTakingTest, TakingALaidNetLiftsItFreesItsVictimAndGivesAPlayerANetBack) {
+    auto* pc = MakeHuman<zrtest::TestPC>();
+    auto* soldier = MakeHuman<zrtest::TestSoldier>();
+    const auto take = [&](VLElementActorHuman* taker, uint32_t command, bool active) {
+        auto* victim = MakeHuman();
+        victim->mpSprite->mulPosture = VLposture(17);
+        victim->muwNetCount = 1;
+        auto* net = Make<VLElementNet>();
+        net->mbActive = active;
+        net->mlistVictims.InsertFirst(victim);
+        VLSequenceElementInteraction element(1, VLcommand(command), taker, net);
+        taker->SendCondolationCard(&element);
+        return std::make_pair(net, victim);
+    };
+    auto [net, victim] = take(pc, 84, true);
+    EXPECT_FALSE(net->mbActive);
+    EXPECT_EQ(net->mlistVictims.GetSize(), 0);
+    EXPECT_EQ(victim->muwNetCount, 0u);
+    EXPECT_EQ(victim->mpSprite->mulPosture, 3u);
+    EXPECT_EQ(pc->mauwAmmunition[17], 1u);
+
+    std::tie(net, victim) = take(soldier, 84, true);
+    EXPECT_FALSE(net->mbActive);
+    EXPECT_EQ(victim->muwNetCount, 0u);
+    EXPECT_EQ(soldier->mauwAmmunition[17], 0u) << "only a playable character keeps nets";
+    std::tie(net, victim) = take(pc, 84, false);
+    EXPECT_EQ(victim->muwNetCount, 1u) << "a net no longer laid";
+    std::tie(net, victim) = take(pc, 85, true);
+    EXPECT_TRUE(net->mbActive) << "another command";
+    EXPECT_EQ(victim->muwNetCount, 1u);
+    EXPECT_EQ(pc->mauwAmmunition[17], 1u);
 }
 
 TEST_F(HumanTakingTest, AScrollIsTakenUntilItIsTaken) {
