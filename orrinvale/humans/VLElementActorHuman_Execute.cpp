@@ -349,6 +349,7 @@ uint32_t VLElementActorHuman::ExecuteBow(VLOrder* order) {
         }
         const int32_t result = TurnAndPlay(order, played);
         if (result == 0) {
+            ShootWithBowAt(target);
             SetStates(VLposture(mpSprite->mulPosture == 23 ? 23 : 1), VLactionState(4));
         }
         return static_cast<uint32_t>(result);
