@@ -137,6 +137,20 @@ TEST_F(HumanExecuteTest, UnderANetTheStruggleComesAboutOnceIn31WithRemarksFromNP
     }
 }
 
+TEST_F(HumanExecuteTest, AShotAtATargetGoneOutOfOrderIsAbandonedWithoutAnArrow) {
+    auto* archer = MakeHuman<zrtest::TestPC>(KXGeoPoint2D(100.0f, 300.0f), 4);
+    archer->InitializeWeapons(0, 0);
+    archer->SetAmmoAmount(VLaction(1), 3);
+    archer->mulActionState = VLactionState(4);
+    auto* target = MakeHuman(KXGeoPoint2D(200.0f, 300.0f));
+    target->mwLifePoints = 0;
+    auto* element = Own(new VLSequenceElementInteraction(1, VLcommand(35), archer, target));
+    VLOrder* order = Start(*archer, element, 93, target);
+    EXPECT_EQ(Run(*archer, order, 1), List{4});
+    EXPECT_EQ(archer->GetAmmoAmount(VLaction(1)), 3u);
+    EXPECT_EQ(archer->mulActionState, 4u);
+}
+
 TEST_F(HumanExecuteTest, ACharacterWithTheHardPunchHits225OnTheHardestDifficulty) {
     auto* pc = MakeHuman<zrtest::TestPC>(KXGeoPoint2D(100.0f, 100.0f), 4);
     pc->mulActions = 1u << 3;
