@@ -13,6 +13,11 @@
 
 namespace {
 
+// The radius of the flattened sphere at a height; rounding never makes it not-a-number.
+float SphereRadius(float radius, float height) {
+    return std::sqrt(std::max(0.0f, radius * radius - VLShadowPolygon::kFlatteningFactor * height * height));
+}
+
 // The second rule's radius per unit of height.
 constexpr float kSlantRadius = 0.8f;
 // Lit points are sampled at half the radius; the light weight without light.
@@ -33,7 +38,7 @@ float VLShadowPolygon::ComputeRadius(const VLprojectionArea* area) const {
     if (area->mpObstacle == nullptr) {
         const float height = mpointEye.z;
         if (mulViewMode == 0) {
-            return height > limit ? 0.0f : std::sqrt(radius * radius - kFlatteningFactor * height * height);
+            return height > limit ? 0.0f : SphereRadius(radius, height);
         }
         return height > radius ? 0.0f : kSlantRadius * height;
     }
@@ -42,9 +47,7 @@ float VLShadowPolygon::ComputeRadius(const VLprojectionArea* area) const {
     const KXGeoVector3D& normal = plane.GetNormal();
     const float distance = ((mpointEye - plane.GetP0()) * normal) * (normal.z < 0.0f ? -1.0f : 1.0f);
     if (mulViewMode == 0) {
-        return distance > -limit && distance < limit
-                   ? std::sqrt(radius * radius - kFlatteningFactor * distance * distance)
-                   : 0.0f;
+        return distance > -limit && distance < limit ? SphereRadius(radius, distance) : 0.0f;
     }
     return distance > 0.0f && distance < radius ? kSlantRadius * distance : 0.0f;
 }
