@@ -3,6 +3,7 @@
 // without obstacles.
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
@@ -41,6 +42,19 @@ void PerPixel(benchmark::State& state) {
                            benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
 
+// The time of a memcpy of the view's bytes, measured in the same run.
+double MemcpySeconds() {
+    std::vector<uint16_t> from(static_cast<size_t>(kWidth) * kHeight, 0x8410), to(from.size());
+    constexpr int kRounds = 200;
+    const auto start = std::chrono::steady_clock::now();
+    for (int i = 0; i < kRounds; ++i) {
+        std::memcpy(to.data(), from.data(), from.size() * sizeof(uint16_t));
+        benchmark::DoNotOptimize(to.data());
+        benchmark::ClobberMemory();
+    }
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count() / kRounds;
+}
+
 // Every screen pixel of the view tinted once: the runs of the raster columns that cover it.
 void Writers(benchmark::State& state) {
     const WriterCase& w = kWriters[state.range(0)];
@@ -58,12 +72,15 @@ void Writers(benchmark::State& state) {
     const int32_t step = w.zoom == 0 ? 2 : 1;
     const int32_t alpha = 192 << 16;
     const int32_t alphaStep = -((188 << 16) / rows);
+    const double memcpySeconds = MemcpySeconds();
     for (auto _ : state) {
         for (int32_t x = 0; x < columns; x += step) (renderer.*w.writer)(0, x, 0, rows - 1, alpha, alphaStep);
         benchmark::DoNotOptimize(screen.data());
         benchmark::ClobberMemory();
     }
     PerPixel(state);
+    state.counters["vs_memcpy"] = benchmark::Counter(
+        memcpySeconds, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
     state.SetLabel(kNames[state.range(0)]);
 }
 BENCHMARK(Writers)->DenseRange(0, 9)->Unit(benchmark::kMicrosecond);
