@@ -77,6 +77,8 @@ void VLShadowPolygon::DisplayDebug(const KXGeoBoundingBox2D& view, float zoom, V
         KXError(true, kSource, __LINE__, "Shadow polygon : unable to zoom in because of too small map !");
         return;
     }
+    // Nothing is drawn before the first Initialize has sized the stencil.
+    if (!mpStencil) return;
     mulDestinationSurface = surface;
     InitializeDisplay(view, zoom, actor, eye, parameters);
 
