@@ -26,11 +26,11 @@ struct WriterCase {
 };
 
 const WriterCase kWriters[] = {
-    {&VLShadowPolygon::DrawVerticalLine16, 1},       {&VLShadowPolygon::DrawVerticalLinePattern16, 1},
-    {&VLShadowPolygon::DrawVerticalLine15, 1},       {&VLShadowPolygon::DrawVerticalLinePattern15, 1},
-    {&VLShadowPolygon::DrawVerticalLineDouble16, 2}, {&VLShadowPolygon::DrawVerticalLineDoublePattern16, 2},
-    {&VLShadowPolygon::DrawVerticalLineDouble15, 2}, {&VLShadowPolygon::DrawVerticalLineDoublePattern15, 2},
-    {&VLShadowPolygon::DrawVerticalLineHalf16, 0},   {&VLShadowPolygon::DrawVerticalLineHalf15, 0},
+    {VLShadowPolygon::DrawVerticalLine16, 1},       {VLShadowPolygon::DrawVerticalLinePattern16, 1},
+    {VLShadowPolygon::DrawVerticalLine15, 1},       {VLShadowPolygon::DrawVerticalLinePattern15, 1},
+    {VLShadowPolygon::DrawVerticalLineDouble16, 2}, {VLShadowPolygon::DrawVerticalLineDoublePattern16, 2},
+    {VLShadowPolygon::DrawVerticalLineDouble15, 2}, {VLShadowPolygon::DrawVerticalLineDoublePattern15, 2},
+    {VLShadowPolygon::DrawVerticalLineHalf16, 0},   {VLShadowPolygon::DrawVerticalLineHalf15, 0},
 };
 const char* const kNames[] = {"Line16",   "LinePattern16",   "Line15",   "LinePattern15",   "Double16",
                               "DoublePattern16", "Double15", "DoublePattern15", "Half16", "Half15"};

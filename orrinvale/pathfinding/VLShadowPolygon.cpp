@@ -53,15 +53,15 @@ void VLShadowPolygon::Resize(uint16_t width, uint16_t height) {
 void VLShadowPolygon::ChangeAspect(bool bPattern) {
     const bool b15 = mpDrawManager != nullptr && mpDrawManager->GetPixelMode() == 15;
     if (b15) {
-        mWriter = bPattern ? &VLShadowPolygon::DrawVerticalLinePattern15 : &VLShadowPolygon::DrawVerticalLine15;
+        mWriter = bPattern ? DrawVerticalLinePattern15 : DrawVerticalLine15;
         mWriterDouble =
-            bPattern ? &VLShadowPolygon::DrawVerticalLineDoublePattern15 : &VLShadowPolygon::DrawVerticalLineDouble15;
-        mWriterHalf = &VLShadowPolygon::DrawVerticalLineHalf15;
+            bPattern ? DrawVerticalLineDoublePattern15 : DrawVerticalLineDouble15;
+        mWriterHalf = DrawVerticalLineHalf15;
     } else {
-        mWriter = bPattern ? &VLShadowPolygon::DrawVerticalLinePattern16 : &VLShadowPolygon::DrawVerticalLine16;
+        mWriter = bPattern ? DrawVerticalLinePattern16 : DrawVerticalLine16;
         mWriterDouble =
-            bPattern ? &VLShadowPolygon::DrawVerticalLineDoublePattern16 : &VLShadowPolygon::DrawVerticalLineDouble16;
-        mWriterHalf = &VLShadowPolygon::DrawVerticalLineHalf16;
+            bPattern ? DrawVerticalLineDoublePattern16 : DrawVerticalLineDouble16;
+        mWriterHalf = DrawVerticalLineHalf16;
     }
 }
 
@@ -142,7 +142,9 @@ void VLShadowPolygon::InitializeDisplay(const KXGeoBoundingBox2D& view, float zo
     const float step = 2.0f * halfAngle / static_cast<float>(rays + 1);
     mpolygonCone.AddLast(mpointEyeGround);
     mpolygonCone.AddLast(static_cast<const KXGeoPoint2D&>(mvFirstEdge));
-    for (uint16_t k = 1; k <= rays; ++k) mpolygonCone.AddLast(KXGeoPoint2D(tilted(firstGround.GetRotated(k * step, 1.0f))));
+    for (uint16_t k = 1; k <= rays; ++k) {
+        mpolygonCone.AddLast(KXGeoPoint2D(tilted(firstGround.GetRotated(k * step, 1.0f))));
+    }
     mpolygonCone.AddLast(static_cast<const KXGeoPoint2D&>(mvSecondEdge));
 
     mboxCone.Expand(mpointEyeGround);

@@ -226,21 +226,20 @@ public:
     void DisplaySliceHalf(VLprojectionArea* area);
 
     // Span writers (VLShadowPolygon_Writers.cpp) -----------------------------------------------
-    // Tint one vertical run at raster column x from the first to the last row with the alpha law;
+    // The named instances of the one writer, DrawVerticalLine, over format, zoom and look. Each
+    // tints one vertical run at raster column x from the first to the last row with the alpha law;
     // y1 <= y0 writes nothing; a pixel is written only where the stencil holds less than the level.
 
-    void DrawVerticalLine16(uint16_t level, int32_t x, int32_t y0, int32_t y1, int32_t alpha, int32_t step);
-    void DrawVerticalLinePattern16(uint16_t level, int32_t x, int32_t y0, int32_t y1, int32_t alpha, int32_t step);
-    void DrawVerticalLine15(uint16_t level, int32_t x, int32_t y0, int32_t y1, int32_t alpha, int32_t step);
-    void DrawVerticalLinePattern15(uint16_t level, int32_t x, int32_t y0, int32_t y1, int32_t alpha, int32_t step);
-    void DrawVerticalLineDouble16(uint16_t level, int32_t x, int32_t y0, int32_t y1, int32_t alpha, int32_t step);
-    void DrawVerticalLineDoublePattern16(uint16_t level, int32_t x, int32_t y0, int32_t y1, int32_t alpha,
-                                         int32_t step);
-    void DrawVerticalLineDouble15(uint16_t level, int32_t x, int32_t y0, int32_t y1, int32_t alpha, int32_t step);
-    void DrawVerticalLineDoublePattern15(uint16_t level, int32_t x, int32_t y0, int32_t y1, int32_t alpha,
-                                         int32_t step);
-    void DrawVerticalLineHalf16(uint16_t level, int32_t x, int32_t y0, int32_t y1, int32_t alpha, int32_t step);
-    void DrawVerticalLineHalf15(uint16_t level, int32_t x, int32_t y0, int32_t y1, int32_t alpha, int32_t step);
+    static const Writer DrawVerticalLine16;
+    static const Writer DrawVerticalLinePattern16;
+    static const Writer DrawVerticalLine15;
+    static const Writer DrawVerticalLinePattern15;
+    static const Writer DrawVerticalLineDouble16;
+    static const Writer DrawVerticalLineDoublePattern16;
+    static const Writer DrawVerticalLineDouble15;
+    static const Writer DrawVerticalLineDoublePattern15;
+    static const Writer DrawVerticalLineHalf16;
+    static const Writer DrawVerticalLineHalf15;
 
     // Stencil (VLShadowPolygon_Stencil.cpp) ----------------------------------------------------
 
@@ -322,8 +321,12 @@ public:
     Writer mWriterHalf = nullptr;
 
 private:
-    // Raster helpers.
-    VLdrawIterator* NewIterator();
+    // Raster helpers. An edge from the pool with its slope, and its y at the column where it
+    // starts: true when it starts left of the slice (y stepped to the first column), false when an
+    // event at x0 is to bring it in.
+    VLdrawIterator* NewIterator(int32_t x0, int32_t y0, int32_t x1, int32_t y1, uint32_t direction, uint32_t limit,
+                                bool bSecondCount);
+    bool StartEdge(VLdrawIterator* edge) const;
     void NewEvent(uint32_t kind, uint32_t action, VLdrawIterator* iterator, int32_t column, bool bSecondCount);
     void FloorEdges(const KXGeoPolygon2DArray& polygon, bool bBackwards, bool bSecondCount);
     void SortActiveIterators();

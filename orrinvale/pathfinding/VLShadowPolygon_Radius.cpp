@@ -77,7 +77,9 @@ float VLShadowPolygon::ComputeNightRadius(float radius, const VLprojectionArea* 
         }
         for (const KXGeoPoint2D& sample : samples) {
             const float distance = KXGeoVector2D(sample, light->mpointCentre).Norm(1.0f);
-            const float w = distance < kFullLight ? 1.0f : distance > kNoLight ? kHalf : kLightBase - kLightSlope * distance;
+            const float w = distance < kFullLight ? 1.0f
+                            : distance > kNoLight ? kHalf
+                                                  : kLightBase - kLightSlope * distance;
             weight = std::max(weight, w);
         }
     }

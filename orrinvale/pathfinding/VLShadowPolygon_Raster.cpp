@@ -41,11 +41,31 @@ Ends Order(const KXGeoPoint2D& p1, const KXGeoPoint2D& p2, bool bSwap) {
 
 }  // namespace
 
-VLShadowPolygon::VLdrawIterator* VLShadowPolygon::NewIterator() {
-    VLdrawIterator* iterator = mpIteratorPool->AllocMem();
-    *iterator = VLdrawIterator{};
-    mvectorAllIterators.push_back(iterator);
-    return iterator;
+VLShadowPolygon::VLdrawIterator* VLShadowPolygon::NewIterator(int32_t x0, int32_t y0, int32_t x1, int32_t y1,
+                                                              uint32_t direction, uint32_t limit,
+                                                              bool bSecondCount) {
+    VLdrawIterator* edge = mpIteratorPool->AllocMem();
+    *edge = VLdrawIterator{};
+    edge->mulDirection = direction;
+    edge->mulLimit = limit;
+    edge->mulSecondCount = bSecondCount ? 1 : 0;
+    edge->x0 = x0;
+    edge->y0 = y0;
+    edge->x1 = x1;
+    edge->y1 = y1;
+    edge->slope = Wrap(static_cast<int64_t>(y1 - y0) * 65536 / (x1 - x0));
+    mvectorAllIterators.push_back(edge);
+    return edge;
+}
+
+bool VLShadowPolygon::StartEdge(VLdrawIterator* edge) const {
+    if (edge->x0 > mlFirstColumn) {
+        edge->y = Wrap(static_cast<int64_t>(edge->y0) * 65536);
+        return false;
+    }
+    edge->y = Wrap(static_cast<int64_t>(mlFirstColumn - edge->x0) * edge->slope +
+                   static_cast<int64_t>(edge->y0) * 65536);
+    return true;
 }
 
 void VLShadowPolygon::NewEvent(uint32_t kind, uint32_t action, VLdrawIterator* iterator, int32_t column,
@@ -78,21 +98,11 @@ void VLShadowPolygon::CreateIterator(const KXGeoPoint2D& p1, const KXGeoPoint2D&
 
     const int32_t rise = e.y1 - e.y0;
     if (rise >= -32767 && rise <= 32767) {
-        VLdrawIterator* edge = NewIterator();
-        edge->mulDirection = e.bSwapped ? 1 : 0;
-        edge->mulLimit = 0;
-        edge->mulSecondCount = bSecondCount ? 1 : 0;
-        edge->x0 = e.x0;
-        edge->y0 = e.y0;
-        edge->x1 = e.x1;
-        edge->y1 = e.y1;
-        edge->slope = (rise * 65536) / (e.x1 - e.x0);
-        if (e.x0 > mlFirstColumn) {
-            edge->y = Wrap(static_cast<int64_t>(e.y0) * 65536);
-            NewEvent(kEventEdge, kActionBegin, edge, e.x0, bSecondCount);
-        } else {
-            edge->y = Wrap(static_cast<int64_t>(mlFirstColumn - e.x0) * edge->slope + static_cast<int64_t>(e.y0) * 65536);
+        VLdrawIterator* edge = NewIterator(e.x0, e.y0, e.x1, e.y1, e.bSwapped ? 1 : 0, 0, bSecondCount);
+        if (StartEdge(edge)) {
             mvectorActiveIterators.insert(mvectorActiveIterators.begin(), edge);
+        } else {
+            NewEvent(kEventEdge, kActionBegin, edge, e.x0, bSecondCount);
         }
         if (e.x1 < mlLastColumn) NewEvent(kEventEdge, kActionEnd, edge, e.x1, bSecondCount);
         return;
@@ -120,21 +130,11 @@ void VLShadowPolygon::CreateLimitIterator(const KXGeoPoint2D& p1, const KXGeoPoi
     const bool bLeftToRight = p1.x <= p2.x;
     const Ends e = Order(p1, p2, !bLeftToRight);
     if (e.x0 == e.x1) return;
-    VLdrawIterator* edge = NewIterator();
-    edge->mulDirection = bLeftToRight ? 1 : 0;
-    edge->mulLimit = 1;
-    edge->mulSecondCount = 1;
-    edge->x0 = e.x0;
-    edge->y0 = e.y0;
-    edge->x1 = e.x1;
-    edge->y1 = e.y1;
-    edge->slope = Wrap(static_cast<int64_t>(e.y1 - e.y0) * 65536 / (e.x1 - e.x0));
-    if (e.x0 > mlFirstColumn) {
-        edge->y = Wrap(static_cast<int64_t>(e.y0) * 65536);
-        NewEvent(kEventEdge, kActionBegin, edge, e.x0, true);
-    } else {
-        edge->y = Wrap(static_cast<int64_t>(mlFirstColumn - e.x0) * edge->slope + static_cast<int64_t>(e.y0) * 65536);
+    VLdrawIterator* edge = NewIterator(e.x0, e.y0, e.x1, e.y1, bLeftToRight ? 1 : 0, 1, true);
+    if (StartEdge(edge)) {
         mvectorActiveIterators.insert(mvectorActiveIterators.begin(), edge);
+    } else {
+        NewEvent(kEventEdge, kActionBegin, edge, e.x0, true);
     }
     if (e.x1 <= mlLastColumn) NewEvent(kEventEdge, kActionEnd, edge, e.x1, true);
 }
@@ -146,25 +146,14 @@ void VLShadowPolygon::CreateAlphaIterator(const KXGeoPoint2D& p1, int32_t alpha1
     if (e.x0 == e.x1 || e.x0 > mlLastColumn || e.x1 <= mlFirstColumn) return;
     const int32_t alphaStart = bLeftToRight ? alpha1 : alpha2;
     const int32_t alphaEnd = bLeftToRight ? alpha2 : alpha1;
-    VLdrawIterator* edge = NewIterator();
-    edge->mulDirection = bLeftToRight ? 1 : 0;
-    edge->mulLimit = 0;
-    edge->mulSecondCount = 0;
-    edge->x0 = e.x0;
-    edge->y0 = e.y0;
-    edge->x1 = e.x1;
-    edge->y1 = e.y1;
-    edge->slope = Wrap(static_cast<int64_t>(e.y1 - e.y0) * 65536 / (e.x1 - e.x0));
+    VLdrawIterator* edge = NewIterator(e.x0, e.y0, e.x1, e.y1, bLeftToRight ? 1 : 0, 0, false);
     edge->alpha = Wrap(static_cast<int64_t>(alphaStart) * 65536);
     edge->alphaSlope = Wrap(static_cast<int64_t>(alphaEnd - alphaStart) * 65536 / (e.x1 - e.x0));
-    if (e.x0 > mlFirstColumn) {
-        edge->y = Wrap(static_cast<int64_t>(e.y0) * 65536);
-        NewEvent(kEventAlpha, bLeftToRight ? kActionBegin : kActionEnd, edge, e.x0, false);
-    } else {
-        const int64_t columns = mlFirstColumn - e.x0;
-        edge->y = Wrap(columns * edge->slope + static_cast<int64_t>(e.y0) * 65536);
-        edge->alpha = Wrap(columns * edge->alphaSlope + edge->alpha);
+    if (StartEdge(edge)) {
+        edge->alpha = Wrap(static_cast<int64_t>(mlFirstColumn - e.x0) * edge->alphaSlope + edge->alpha);
         (bLeftToRight ? mpLeadingAlpha : mpTrailingAlpha) = edge;
+    } else {
+        NewEvent(kEventAlpha, bLeftToRight ? kActionBegin : kActionEnd, edge, e.x0, false);
     }
 }
 
@@ -325,7 +314,8 @@ void VLShadowPolygon::PrepareSlice(VLprojectionArea* area) {
 
 bool VLShadowPolygon::LockSurfaces() {
     if (mbSurfacesLocked) return true;
-    if (mpDrawManager == nullptr || !mpDrawManager->GetSurfaceViewport(mulDestinationSurface, mDestinationViewport, 0)) {
+    if (mpDrawManager == nullptr ||
+        !mpDrawManager->GetSurfaceViewport(mulDestinationSurface, mDestinationViewport, 0)) {
         return false;
     }
     if (!mpDrawManager->GetSurfaceViewport(mulSourceSurface, mSourceViewport, 0)) {

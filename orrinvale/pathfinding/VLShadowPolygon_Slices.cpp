@@ -84,8 +84,8 @@ void VLShadowPolygon::GetProjectionAreas() {
             area->mboxScreen = mboxView.Clip(floor->mboxScreen);
             if (!area->mboxScreen.IsSomewhere()) continue;
             const KXGeoPlane3D& top = floor->mplaneTop;
-            area->mpolygonCone.AddLast(
-                KXGeoPoint2D(mpointEyeGround.x, mpointEyeGround.y - top.ComputeZ(mpointEyeGround.x, mpointEyeGround.y)));
+            const float eyeFloor = top.ComputeZ(mpointEyeGround.x, mpointEyeGround.y);
+            area->mpolygonCone.AddLast(KXGeoPoint2D(mpointEyeGround.x, mpointEyeGround.y - eyeFloor));
             if (!setRadii(area.get())) continue;
             for (uint32_t i = 1; i < count; ++i) {
                 KXGeoPoint2D point = mpointEyeGround + area->mfRadius * KXGeoVector2D(mpolygonCone.Get(i));

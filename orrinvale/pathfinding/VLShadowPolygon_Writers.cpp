@@ -124,43 +124,23 @@ using Bits15 = std::integral_constant<int, 15>;
 using Bits16 = std::integral_constant<int, 16>;
 }  // namespace
 
-void VLShadowPolygon::DrawVerticalLine16(uint16_t level, int32_t x, int32_t y0, int32_t y1, int32_t alpha,
-                                         int32_t step) {
-    DrawVerticalLine<Bits16, kZoomOne, false>(level, x, y0, y1, alpha, step);
-}
-void VLShadowPolygon::DrawVerticalLinePattern16(uint16_t level, int32_t x, int32_t y0, int32_t y1, int32_t alpha,
-                                                int32_t step) {
-    DrawVerticalLine<Bits16, kZoomOne, true>(level, x, y0, y1, alpha, step);
-}
-void VLShadowPolygon::DrawVerticalLine15(uint16_t level, int32_t x, int32_t y0, int32_t y1, int32_t alpha,
-                                         int32_t step) {
-    DrawVerticalLine<Bits15, kZoomOne, false>(level, x, y0, y1, alpha, step);
-}
-void VLShadowPolygon::DrawVerticalLinePattern15(uint16_t level, int32_t x, int32_t y0, int32_t y1, int32_t alpha,
-                                                int32_t step) {
-    DrawVerticalLine<Bits15, kZoomOne, true>(level, x, y0, y1, alpha, step);
-}
-void VLShadowPolygon::DrawVerticalLineDouble16(uint16_t level, int32_t x, int32_t y0, int32_t y1, int32_t alpha,
-                                               int32_t step) {
-    DrawVerticalLine<Bits16, kZoomDouble, false>(level, x, y0, y1, alpha, step);
-}
-void VLShadowPolygon::DrawVerticalLineDoublePattern16(uint16_t level, int32_t x, int32_t y0, int32_t y1,
-                                                      int32_t alpha, int32_t step) {
-    DrawVerticalLine<Bits16, kZoomDouble, true>(level, x, y0, y1, alpha, step);
-}
-void VLShadowPolygon::DrawVerticalLineDouble15(uint16_t level, int32_t x, int32_t y0, int32_t y1, int32_t alpha,
-                                               int32_t step) {
-    DrawVerticalLine<Bits15, kZoomDouble, false>(level, x, y0, y1, alpha, step);
-}
-void VLShadowPolygon::DrawVerticalLineDoublePattern15(uint16_t level, int32_t x, int32_t y0, int32_t y1,
-                                                      int32_t alpha, int32_t step) {
-    DrawVerticalLine<Bits15, kZoomDouble, true>(level, x, y0, y1, alpha, step);
-}
-void VLShadowPolygon::DrawVerticalLineHalf16(uint16_t level, int32_t x, int32_t y0, int32_t y1, int32_t alpha,
-                                             int32_t step) {
-    DrawVerticalLine<Bits16, kZoomHalf, false>(level, x, y0, y1, alpha, step);
-}
-void VLShadowPolygon::DrawVerticalLineHalf15(uint16_t level, int32_t x, int32_t y0, int32_t y1, int32_t alpha,
-                                             int32_t step) {
-    DrawVerticalLine<Bits15, kZoomHalf, false>(level, x, y0, y1, alpha, step);
-}
+const VLShadowPolygon::Writer VLShadowPolygon::DrawVerticalLine16 =
+    &VLShadowPolygon::DrawVerticalLine<Bits16, kZoomOne, false>;
+const VLShadowPolygon::Writer VLShadowPolygon::DrawVerticalLinePattern16 =
+    &VLShadowPolygon::DrawVerticalLine<Bits16, kZoomOne, true>;
+const VLShadowPolygon::Writer VLShadowPolygon::DrawVerticalLine15 =
+    &VLShadowPolygon::DrawVerticalLine<Bits15, kZoomOne, false>;
+const VLShadowPolygon::Writer VLShadowPolygon::DrawVerticalLinePattern15 =
+    &VLShadowPolygon::DrawVerticalLine<Bits15, kZoomOne, true>;
+const VLShadowPolygon::Writer VLShadowPolygon::DrawVerticalLineDouble16 =
+    &VLShadowPolygon::DrawVerticalLine<Bits16, kZoomDouble, false>;
+const VLShadowPolygon::Writer VLShadowPolygon::DrawVerticalLineDoublePattern16 =
+    &VLShadowPolygon::DrawVerticalLine<Bits16, kZoomDouble, true>;
+const VLShadowPolygon::Writer VLShadowPolygon::DrawVerticalLineDouble15 =
+    &VLShadowPolygon::DrawVerticalLine<Bits15, kZoomDouble, false>;
+const VLShadowPolygon::Writer VLShadowPolygon::DrawVerticalLineDoublePattern15 =
+    &VLShadowPolygon::DrawVerticalLine<Bits15, kZoomDouble, true>;
+const VLShadowPolygon::Writer VLShadowPolygon::DrawVerticalLineHalf16 =
+    &VLShadowPolygon::DrawVerticalLine<Bits16, kZoomHalf, false>;
+const VLShadowPolygon::Writer VLShadowPolygon::DrawVerticalLineHalf15 =
+    &VLShadowPolygon::DrawVerticalLine<Bits15, kZoomHalf, false>;

@@ -148,7 +148,9 @@ TEST_P(VLShadowPolygonConeTest, TintsTheWholeClippedGroundConeRampingFromTheEye)
     // White over grey: 3/4 of the way to white near the eye (less by day radius / R), grey far out.
     EXPECT_GE(nearestRed, 26u);
     EXPECT_LT(farthestRed, nearestRed);
-    if (zoom <= 1.0f) EXPECT_LE(farthestRed, Red(grey) + 1);  // the far end is in view
+    if (zoom <= 1.0f) {
+        EXPECT_LE(farthestRed, Red(grey) + 1);  // the far end is in view
+    }
     EXPECT_FALSE(mEngine.mvectorPrepared.empty());
 }
 
@@ -262,12 +264,12 @@ TEST_F(VLShadowPolygonDisplayTest, DarkAmbiancesLowerTheTintAtTheEye) {
 TEST_F(VLShadowPolygonDisplayTest, TheAspectPicksTheWritersOnce) {
     OpenScreen(15);
     VLShadowPolygon& renderer = Renderer(true);
-    EXPECT_EQ(renderer.mWriter, &VLShadowPolygon::DrawVerticalLinePattern15);
-    EXPECT_EQ(renderer.mWriterDouble, &VLShadowPolygon::DrawVerticalLineDoublePattern15);
-    EXPECT_EQ(renderer.mWriterHalf, &VLShadowPolygon::DrawVerticalLineHalf15);
+    EXPECT_EQ(renderer.mWriter, VLShadowPolygon::DrawVerticalLinePattern15);
+    EXPECT_EQ(renderer.mWriterDouble, VLShadowPolygon::DrawVerticalLineDoublePattern15);
+    EXPECT_EQ(renderer.mWriterHalf, VLShadowPolygon::DrawVerticalLineHalf15);
     renderer.ChangeAspect(false);
-    EXPECT_EQ(renderer.mWriter, &VLShadowPolygon::DrawVerticalLine15);
-    EXPECT_EQ(renderer.mWriterDouble, &VLShadowPolygon::DrawVerticalLineDouble15);
+    EXPECT_EQ(renderer.mWriter, VLShadowPolygon::DrawVerticalLine15);
+    EXPECT_EQ(renderer.mWriterDouble, VLShadowPolygon::DrawVerticalLineDouble15);
 }
 
 TEST_F(VLShadowPolygonDisplayTest, TheSphereMarksTheEyesHeightAndTheGround) {
@@ -295,7 +297,8 @@ TEST_F(VLShadowPolygonDisplayTest, AViewLeftOfTheMapIsFatal) {
     OpenScreen(16);
     VLShadowPolygon& renderer = Renderer(false);
     KXGeoPoint3D eye(60, 30, 10);
-    EXPECT_FATAL_REPORT(renderer.DisplayDebug(KXGeoBoundingBox2D(-2, 0, 158, 64), 1, nullptr, eye, mParameters, mulTarget),
+    const KXGeoBoundingBox2D view(-2, 0, 158, 64);
+    EXPECT_FATAL_REPORT(renderer.DisplayDebug(view, 1, nullptr, eye, mParameters, mulTarget),
                         "Shadow polygon : unable to zoom in because of too small map !");
 }
 
@@ -330,7 +333,8 @@ TEST_P(VLShadowPolygonGoldenTest, ASceneMatchesItsGoldenPictures) {
         const char* name;
         float zoom;
         bool bPattern;
-    } shots[] = {{"viewfield-zoom1", 1, false}, {"viewfield-zoom2-pattern", 2, true}, {"viewfield-zoomhalf", 0.5f, false}};
+    } shots[] = {
+        {"viewfield-zoom1", 1, false}, {"viewfield-zoom2-pattern", 2, true}, {"viewfield-zoomhalf", 0.5f, false}};
     VLShadowPolygon& renderer = Renderer(false);
     for (const auto& shot : shots) {
         Fill(mulTarget, kMarker);

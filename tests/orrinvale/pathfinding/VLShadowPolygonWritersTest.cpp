@@ -19,16 +19,16 @@ struct WriterCase {
 };
 
 const WriterCase kWriters[] = {
-    {"Line16", &VLShadowPolygon::DrawVerticalLine16, 16, 1, false},
-    {"LinePattern16", &VLShadowPolygon::DrawVerticalLinePattern16, 16, 1, true},
-    {"Line15", &VLShadowPolygon::DrawVerticalLine15, 15, 1, false},
-    {"LinePattern15", &VLShadowPolygon::DrawVerticalLinePattern15, 15, 1, true},
-    {"Double16", &VLShadowPolygon::DrawVerticalLineDouble16, 16, 2, false},
-    {"DoublePattern16", &VLShadowPolygon::DrawVerticalLineDoublePattern16, 16, 2, true},
-    {"Double15", &VLShadowPolygon::DrawVerticalLineDouble15, 15, 2, false},
-    {"DoublePattern15", &VLShadowPolygon::DrawVerticalLineDoublePattern15, 15, 2, true},
-    {"Half16", &VLShadowPolygon::DrawVerticalLineHalf16, 16, 0, false},
-    {"Half15", &VLShadowPolygon::DrawVerticalLineHalf15, 15, 0, false},
+    {"Line16", VLShadowPolygon::DrawVerticalLine16, 16, 1, false},
+    {"LinePattern16", VLShadowPolygon::DrawVerticalLinePattern16, 16, 1, true},
+    {"Line15", VLShadowPolygon::DrawVerticalLine15, 15, 1, false},
+    {"LinePattern15", VLShadowPolygon::DrawVerticalLinePattern15, 15, 1, true},
+    {"Double16", VLShadowPolygon::DrawVerticalLineDouble16, 16, 2, false},
+    {"DoublePattern16", VLShadowPolygon::DrawVerticalLineDoublePattern16, 16, 2, true},
+    {"Double15", VLShadowPolygon::DrawVerticalLineDouble15, 15, 2, false},
+    {"DoublePattern15", VLShadowPolygon::DrawVerticalLineDoublePattern15, 15, 2, true},
+    {"Half16", VLShadowPolygon::DrawVerticalLineHalf16, 16, 0, false},
+    {"Half15", VLShadowPolygon::DrawVerticalLineHalf15, 15, 0, false},
 };
 
 // The law for one pixel as the system states it, each product computed afresh.
@@ -174,7 +174,8 @@ TEST_P(CheckeredWritersTest, ATwoRowRunWritesOnePixelOrNoneByParity) {
 
 TEST_P(VLShadowPolygonWritersTest, TheStencilHidesLayersUpToItsOwn) {
     // Column 4 (2 at zoom 0.5): cell rows hold -1 then 2.
-    for (uint32_t y = 0; y < Buffers::kHeight; ++y) mRenderer.mpStencil[y * Buffers::kWidth + (GetParam().zoom == 0 ? 2 : 4)] = 2;
+    const uint32_t cell = GetParam().zoom == 0 ? 2 : 4;
+    for (uint32_t y = 0; y < Buffers::kHeight; ++y) mRenderer.mpStencil[y * Buffers::kWidth + cell] = 2;
     for (uint16_t level : {0, 1, 2}) {
         Run(level, 4, 2, 12, 1 << 23, 0);
         EXPECT_EQ(Written(), 0) << "level " << level;
