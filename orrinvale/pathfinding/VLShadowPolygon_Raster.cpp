@@ -413,35 +413,22 @@ bool VLShadowPolygon::WalkColumn(int32_t x, int32_t step, uint16_t level, Writer
             cross();
             if (!bInside) continue;
         }
-        if (countA == 0) {
+        if (countA == 0 || countB == 0) {
+            // A full run lasts while the first count is 0, a half run while only the second is.
+            const bool bHalf = countA != 0;
             const int32_t first = runStart();
             bool bEnded = false;
             while (next < count) {
                 cross();
-                if (countA != 0 || !bInside) {
+                if (!bInside || (bHalf ? countB != 0 || countA == 0 : countA != 0)) {
                     bEnded = true;
                     break;
                 }
             }
             if (!bEnded) break;
             const int32_t last = current->Row();
-            bAtEdge = countB != 0;
-            if (last >= first && !draw(first, last, false)) return false;
-            previousEnd = last;
-        } else if (countB == 0) {
-            const int32_t first = runStart();
-            bool bEnded = false;
-            while (next < count) {
-                cross();
-                if (countB != 0 || countA == 0 || !bInside) {
-                    bEnded = true;
-                    break;
-                }
-            }
-            if (!bEnded) break;
-            const int32_t last = current->Row();
-            bAtEdge = countA != 0;
-            if (last >= first && !draw(first, last, true)) return false;
+            bAtEdge = (bHalf ? countA : countB) != 0;
+            if (last >= first && !draw(first, last, bHalf)) return false;
             previousEnd = last;
         } else {
             bAtEdge = true;
