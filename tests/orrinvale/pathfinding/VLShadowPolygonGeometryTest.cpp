@@ -129,6 +129,10 @@ TEST_F(VLShadowPolygonGeometryTest, ASliceSetsItsBoundsCountsAndEyeHeight) {
     EXPECT_EQ(renderer.msFirstCount, 1);
     EXPECT_EQ(renderer.mfEyeHeightOverFloor, 50.0f);
     EXPECT_EQ(renderer.mpCurrentArea, &ground);
+    renderer.mpointEye.z = 0;  // an eye on the ground counts as above it
+    ASSERT_TRUE(renderer.ProjectObstacles(&ground));
+    EXPECT_TRUE(renderer.mbEyeAboveFloor);
+    renderer.mpointEye.z = 50;
 
     Area raised;
     raised.mpObstacle = floor;
