@@ -30,6 +30,7 @@
 #include "orrinvale/levelmap/VLLevelMapEngine.h"
 #include "orrinvale/mapview/VLGroundMark.h"
 #include "orrinvale/mapview/VLSpriteBankEngine.h"
+#include "orrinvale/mapview/VLSpriteVariant.h"
 #include "orrinvale/pathfinding/VLHikingGuide.h"
 #include "virtualmachine/IEngineScript.h"
 #include "virtualmachine/KXSimpleVirtualMachine.h"
@@ -294,6 +295,12 @@ public:
     uint32_t mulAmbiance = 0;
     // The level is the outlaws' forest.
     bool mbBandManForest = false;
+    // The view radius of the ambiance in map units (the characters' sight, the hidden bonuses).
+    uint16_t muwSightRange = 0;
+    // Builds the 30 object masters, in their fixed order, and enters each under its type.
+    void CreateMasters();
+    // The sprite look of the ambiance: night for ambiance 4, fog for 2, else day.
+    VLSpriteVariant GetDefaultVariant() const;
 
     // Save (VLEngine_Save.cpp) -----------------------------------------------------------------
 

@@ -11,6 +11,7 @@
 #include "orrinvale/elements/VLElementActorAnimal.h"
 #include "orrinvale/elements/VLElementFX.h"
 #include "orrinvale/elements/VLElementLinks.h"
+#include "orrinvale/elements/VLElementObjectMaster.h"
 #include "orrinvale/elements/VLMobileInterface.h"
 #include "orrinvale/engine/VLEngine.h"
 #include "orrinvale/engine/VLMessage.h"
@@ -140,6 +141,7 @@ VLEngine::~VLEngine() {
         delete marrayElements[i];
     }
     marrayElements.Destroy();
+    VLElementObjectMaster::DeleteMasters();
     if (mpEngine == this) {
         mpEngine = nullptr;
     }
