@@ -84,6 +84,9 @@ void VLShadowPolygon::DisplayDebug(const KXGeoBoundingBox2D& view, float zoom, V
 
     CleanUp();
     GetProjectionAreas();
+    GetObstacles();
+    BuildBoundaries();
+    ClipBoundaries();
     ApplyMasks();
     if (mpEngine != nullptr && mboxUnion.IsSomewhere()) mpEngine->PrepareBackgroundAnimations(mboxUnion);
 

@@ -17,6 +17,7 @@
 // byte per screen pixel: the layer of the mask covering it, or -1.
 //
 // Concern files: VLShadowPolygon.cpp (set-up, pipeline, sphere), _Slices (floor slices),
+// _Obstacles (shadow casters and their silhouettes), _Projection (the shadows on a slice),
 // _Radius (the cone's radius on each floor), _Raster (edges, events, column walk), _Writers (the
 // pixel law), _Stencil (masks).
 #pragma once
@@ -39,6 +40,7 @@ class VLElementActor;
 class VLFastFindGrid;
 class VLMask;
 class VLSightObstacle;
+struct VLObstaclePoint;
 class VLViewFieldEngine;
 struct VLviewParameters;
 
@@ -57,6 +59,21 @@ public:
     static constexpr int32_t kAlphaFull = 16777216;
     // Edges and events are taken from pools of blocks of this many.
     static constexpr uint32_t kPoolBlock = 500;
+    // The height of a head over the floor: the head pass's reference plane.
+    static constexpr float kHeadHeight = 40.0f;
+    // Far points lie this far from the eye in x; on the top or bottom side they lie this far
+    // outside the slice's map box, and go to the right or left side beyond this slack.
+    static constexpr float kFarDistance = 10000.0f;
+    static constexpr float kFarMargin = 100.0f;
+    static constexpr float kFarSlack = 1000.0f;
+    // A corner this close to the eye's height projects to infinity.
+    static constexpr float kEyeLevelTolerance = 0.5f;
+    // What ProjectPoint found: a point, one farther than kFarDistance in x, one beyond the eye (no
+    // crossing with the plane ahead), one at the eye's height.
+    static constexpr uint32_t kProjectionFinite = 0;
+    static constexpr uint32_t kProjectionFar = 1;
+    static constexpr uint32_t kProjectionBeyond = 2;
+    static constexpr uint32_t kProjectionEyeLevel = 3;
 
     // Which slice's item a corner of a silhouette outline is: an obstacle's point, at its top or
     // bottom height.
@@ -88,7 +105,8 @@ public:
     // An obstacle that can cast a shadow into the cone, with its silhouette outlines.
     struct VLvisibleObstacle {
         VLSightObstacle* mpObstacle = nullptr;
-        VLSightObstacle* mpCutObstacle = nullptr;
+        // A debug copy cut by a plane (CutObstacles), owned.
+    VLSightObstacle* mpCutObstacle = nullptr;
         bool mbAboveTop = false;
         bool mbBelowBottom = false;
         bool mbAboveBottom = false;
@@ -193,10 +211,63 @@ public:
     void SetScreenCoords(KXGeoPoint2D& out, const KXGeoPoint2D& in, const KXGeoPlane3D* floor) const;
     // Frees the slices, the visible obstacles and the raster's items.
     void CleanUp();
+
+    // Shadow casters (VLShadowPolygon_Obstacles.cpp) --------------------------------------------
+
+    // The sight obstacles that the cone's wedge meets, with the faces the eye sees.
+    void GetObstacles();
+    // Every visible obstacle's silhouette outlines as seen from the eye.
+    void BuildBoundaries();
+    // Deletes the outlines that lie beyond either edge of the cone.
+    void ClipBoundaries();
+    // Whether some corner lies right of the first edge and some left of the second.
+    bool IsBoundaryInsideField(const KXList<VLObstaclePoint>* points, const KXList<VLboundaryIndex>* outline) const;
+    // Whether the outline's map box meets the current slice's map box.
+    bool IsBoundaryInsideBox(const KXList<KXGeoPoint3D>* outline) const;
+    // A debug copy of every visible obstacle cut by the plane (the part above it), kept in
+    // mpCutObstacle when something is left. The flag is not used.
+    void CutObstacles(const KXGeoPlane3D* plane, bool bUnused);
+    // Debug views: the obstacles that have outlines, and the cut copies, in the colour.
+    void DisplayBoundaries(uint16_t colour) const;
+    void DisplayCutObstacles(uint16_t colour) const;
+
+    // Shadows on a slice (VLShadowPolygon_Projection.cpp) ---------------------------------------
+
+    // Whether some corner of the obstacle can reach the reference plane of a pass.
+    bool IsUsefulForGround(const VLSightObstacle* obstacle) const;
+    bool IsUsefulForDown(const VLSightObstacle* obstacle, const KXGeoPlane3D* floor) const;
+    bool IsUsefulForHeadDown(const VLSightObstacle* obstacle, const KXGeoPlane3D* floor) const;
+    bool IsUsefulForHeadGroundDown(const VLSightObstacle* obstacle) const;
+    bool IsUsefulForUp(const VLSightObstacle* obstacle, const KXGeoPlane3D* floor) const;
+    bool IsUsefulForHeadGroundUp(const VLSightObstacle* obstacle) const;
+    // The outlines with heights over a reference plane, the part on the eye's side of it kept:
+    // over the ground (all), over the floor, over the floor's head plane or the ground's (looking
+    // down), under the floor's head plane or the ground's (looking up).
+    void SetRelativeHeightGround(VLvisibleObstacle* visible);
+    void SetRelativeHeightDown(VLvisibleObstacle* visible, const KXGeoPlane3D* floor);
+    void SetRelativeHeightDownHead(VLvisibleObstacle* visible, const KXGeoPlane3D* floor);
+    void SetRelativeHeightGroundHeadDown(VLvisibleObstacle* visible);
+    void SetRelativeHeightUp(VLvisibleObstacle* visible, const KXGeoPlane3D* floor);
+    void SetRelativeHeightGroundHeadUp(VLvisibleObstacle* visible);
+    // A relative-height point projected from the eye onto the reference plane (one of the
+    // kProjection codes; `out` is left alone at the eye's height, and beyond the eye unless
+    // bBeyond).
+    uint32_t ProjectPoint(const KXGeoPoint3D& p, KXGeoPoint2D& out, bool bBeyond, bool bDown) const;
+    // The far point on the line through `from` along the direction, and its side.
+    uint8_t ProjectInfinitePoint(KXGeoPoint2D& out, const KXGeoPoint2D& from, const KXGeoVector2D& direction) const;
+    // The side a direction leads to: by the sign of x, vertical ones to the top or bottom.
+    uint8_t InfiniteProjectionSide(const KXGeoPoint2D& from, const KXGeoVector2D& direction) const;
+    // The side by the dominant axis, ties to the top or bottom.
+    uint8_t InfiniteProjectionSide(const KXGeoVector2D& direction) const;
+    // The shadow edges of an obstacle seen from above the reference plane (first count, or second
+    // for the head pass) and from below it (second count). Always true.
+    bool ProjectObstacleDown(VLvisibleObstacle* visible, const KXGeoPlane3D* floor, bool bHead);
+    bool ProjectObstacleUp(VLvisibleObstacle* visible, const KXGeoPlane3D* floor);
     // Frees the raster's items and the visible obstacles' relative outlines.
     void CleanUpSlice();
     // Makes the slice current: its raster bounds (even at zoom 0.5), starting counts and eye
-    // height over its floor. False when the slice is empty.
+    // height over its floor, then the shadow edges of the visible obstacles on it (the floor pass
+    // and the head pass). False when the slice is empty.
     bool ProjectObstacles(VLprojectionArea* area);
 
     // Radius (VLShadowPolygon_Radius.cpp) ------------------------------------------------------
@@ -321,6 +392,16 @@ public:
     Writer mWriterHalf = nullptr;
 
 private:
+    // Which side of a reference plane SetRelativeHeight keeps.
+    enum class Clip { kNone, kAtOrAbove, kBelow, kAtOrBelow };
+    void SetRelativeHeight(VLvisibleObstacle* visible, const KXGeoPlane3D* floor, float offset, Clip clip);
+    // Steps 3 and 4 of a slice: the passes over the visible obstacles.
+    bool ProjectPasses(VLprojectionArea* area);
+    // One relative-height outline walked and projected: in order looking down, backwards looking
+    // up.
+    void ProjectOutline(const KXList<KXGeoPoint3D>& outline, const KXGeoPlane3D* floor, bool bDown,
+                        bool bSecondCount);
+
     // Raster helpers. An edge from the pool with its slope, and its y at the column where it
     // starts: true when it starts left of the slice (y stepped to the first column), false when an
     // event at x0 is to bring it in.

@@ -25,6 +25,7 @@ KXGeoBoundingBox2D BoxOf(const KXGeoPolygon2DList& polygon) {
 
 VLShadowPolygon::VLvisibleObstacle::~VLvisibleObstacle() {
     FreeOutlines();
+    delete mpCutObstacle;
     for (int32_t i = 0; i < mlistBoundaries.GetSize(); ++i) delete mlistBoundaries[i];
 }
 
@@ -190,5 +191,5 @@ bool VLShadowPolygon::ProjectObstacles(VLprojectionArea* area) {
         mfEyeHeightOverFloor = mpointEye.z - area->mpObstacle->mplaneTop.ComputeZ(mpointEye.x, mpointEye.y);
         mbEyeAboveFloor = mfEyeHeightOverFloor > 0.0f;
     }
-    return true;
+    return ProjectPasses(area);
 }
