@@ -5,6 +5,7 @@
 
 #include <cmath>
 #include <memory>
+#include <random>
 #include <string>
 #include <tuple>
 #include <vector>
@@ -12,6 +13,7 @@
 #include "orrinvale/ai/VLviewParameters.h"
 #include "orrinvale/levelmap/VLMask.h"
 #include "orrinvale/pathfinding/VLShadowPolygon.h"
+#include "orrinvale/pathfinding/VLSightObstacle.h"
 #include "tests/orrinvale/levelmap/GeometryFixture.h"
 #include "tests/support/FatalReport.h"
 #include "tests/support/GoldenPicture.h"
@@ -350,5 +352,174 @@ INSTANTIATE_TEST_SUITE_P(PixelModes, VLShadowPolygonGoldenTest, testing::Values(
                          [](const testing::TestParamInfo<uint16_t>& info) {
                              return std::string(info.param == 16 ? "RGB565" : "RGB555");
                          });
+
+
+// Shadows over a uniform map: each scene drawn with its obstacle and again with the obstacle no
+// longer stopping sight, at each zoom and format.
+class VLShadowPolygonShadowPixelTest : public ViewFieldDrawing,
+                                       public testing::WithParamInterface<std::tuple<float, uint16_t>> {
+protected:
+    // The map point that the screen pixel shows.
+    static KXGeoPoint2D MapPoint(int32_t sx, int32_t sy, float zoom) {
+        if (zoom == 0.5f) return KXGeoPoint2D(2.0f * sx + 0.5f, 2.0f * sy + 0.5f);
+        return KXGeoPoint2D((sx + 0.5f) / zoom, (sy + 0.5f) / zoom);
+    }
+    // The cone drawn with the obstacle and without it.
+    void DrawBoth(VLSightObstacle* obstacle, KXGeoPoint3D eye, uint16_t radius) {
+        const float zoom = std::get<0>(GetParam());
+        Draw(zoom, eye, radius);
+        mvectorWith = Pixels();
+        obstacle->meType &= ~VLsightObstacleTypeStopsSight;
+        Fill(mulTarget, kMarker);
+        Draw(zoom, eye, radius);
+        mvectorWithout = Pixels();
+        obstacle->meType |= VLsightObstacleTypeStopsSight;
+    }
+    // The height at x = `across` of the ray from the eye through q.
+    static float RayAt(KXGeoPoint2D eye, KXGeoPoint2D q, float across) {
+        return eye.y + (q.y - eye.y) * (across - eye.x) / (q.x - eye.x);
+    }
+    std::vector<uint16_t> mvectorWith;
+    std::vector<uint16_t> mvectorWithout;
+};
+
+TEST_P(VLShadowPolygonShadowPixelTest, BehindABoxTallerThanTheEyeTheMapIsUntouched) {
+    const auto [zoom, mode] = GetParam();
+    OpenScreen(mode);
+    VLSightObstacle* box = AddObstacle(levelmaptest::Block(25, 13, 30, 19, 0, 60));
+    Renderer(false);
+    const KXGeoPoint2D eye(10, 16);
+    DrawBoth(box, KXGeoPoint3D(eye.x, eye.y, 20), 120);
+    int32_t behind = 0, beside = 0;
+    for (int32_t sy = 0; sy < kViewHeight; ++sy) {
+        for (int32_t sx = 0; sx < kViewWidth; ++sx) {
+            const size_t i = static_cast<size_t>(sy) * kViewWidth + sx;
+            const KXGeoPoint2D q = MapPoint(sx, sy, zoom);
+            if (q.x < 23) {
+                EXPECT_EQ(mvectorWith[i], mvectorWithout[i]) << "in front at " << sx << ", " << sy;
+                continue;
+            }
+            if (q.x < 33) continue;
+            // Two pixels of raster error at q, seen from the box.
+            const float margin = 1.5f + 2.0f * (27.5f - eye.x) / (q.x - eye.x) / std::min(zoom, 1.0f);
+            const float ray = RayAt(eye, q, 27.5f);
+            if (ray > 13 + margin && ray < 19 - margin && mvectorWithout[i] != kMarker) {
+                ++behind;
+                EXPECT_EQ(mvectorWith[i], kMarker) << "tinted behind at " << sx << ", " << sy;
+            } else if (ray < 13 - margin || ray > 19 + margin) {
+                beside += mvectorWithout[i] != kMarker ? 1 : 0;
+                EXPECT_EQ(mvectorWith[i], mvectorWithout[i]) << "a missing ray differs at " << sx << ", " << sy;
+            }
+        }
+    }
+    EXPECT_GT(behind, 0);
+    EXPECT_GT(beside, 0);
+}
+
+TEST_P(VLShadowPolygonShadowPixelTest, BehindALowWallTheShadowIsAtHalfTintThenFullTintBeyond) {
+    const auto [zoom, mode] = GetParam();
+    OpenScreen(mode);
+    // 30 high, seen from 60: its top's shadow falls twice as far from the eye as the wall.
+    VLSightObstacle* wall = AddObstacle(levelmaptest::Block(25, 6, 27, 26, 0, 30));
+    Renderer(false);
+    const KXGeoPoint2D eye(10, 16);
+    DrawBoth(wall, KXGeoPoint3D(eye.x, eye.y, 60), 200);
+    const float pixel = zoom == 0.5f ? 2.0f : 1.0f / zoom;
+    int32_t half = 0, full = 0;
+    for (int32_t sy = 0; sy < kViewHeight; ++sy) {
+        for (int32_t sx = 0; sx < kViewWidth; ++sx) {
+            const size_t i = static_cast<size_t>(sy) * kViewWidth + sx;
+            const KXGeoPoint2D q = MapPoint(sx, sy, zoom);
+            if (mvectorWithout[i] == kMarker) {
+                EXPECT_EQ(mvectorWith[i], kMarker) << "outside the cone at " << sx << ", " << sy;
+                continue;
+            }
+            if (q.x < 25 - 2 * pixel) {
+                EXPECT_EQ(mvectorWith[i], mvectorWithout[i]) << "in front at " << sx << ", " << sy;
+            } else if (q.x > 28 + 2 * pixel && q.x < 40 - 2 * pixel) {
+                ++half;
+                EXPECT_NE(mvectorWith[i], kMarker) << "a head there is seen at " << sx << ", " << sy;
+                EXPECT_LT(Red(mvectorWith[i]), Red(mvectorWithout[i])) << "not at half at " << sx << ", " << sy;
+            } else if (q.x > 44 + 2 * pixel) {
+                ++full;
+                EXPECT_EQ(mvectorWith[i], mvectorWithout[i]) << "beyond the shadow at " << sx << ", " << sy;
+            }
+        }
+    }
+    EXPECT_GT(half, 0);
+    EXPECT_GT(full, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Aspects, VLShadowPolygonShadowPixelTest,
+                         testing::Combine(testing::Values(1.0f, 2.0f, 0.5f),
+                                          testing::Values(uint16_t{15}, uint16_t{16})),
+                         [](const testing::TestParamInfo<std::tuple<float, uint16_t>>& info) {
+                             const float zoom = std::get<0>(info.param);
+                             return std::string(zoom == 1.0f ? "Zoom1" : zoom == 2.0f ? "Zoom2" : "ZoomHalf") +
+                                    (std::get<1>(info.param) == 16 ? "RGB565" : "RGB555");
+                         });
+
+// A seeded sweep of eyes, facings, heights and zooms over convex and concave obstacles and two
+// raised floors: nothing is written outside the slices' union box.
+TEST_F(VLShadowPolygonDisplayTest, ASeededSweepWritesNothingOutsideTheUnionBox) {
+    OpenScreen(16);
+    std::mt19937 random(20261213);
+    const auto uniform = [&](float low, float high) {
+        return std::uniform_real_distribution<float>(low, high)(random);
+    };
+    for (int32_t k = 0; k < 12; ++k) {
+        const float x = uniform(10, 600), y = uniform(10, 290), w = uniform(4, 30), h = uniform(4, 30);
+        const float bottom = k % 3 == 0 ? uniform(0, 30) : 0.0f;
+        const float top = bottom + uniform(5, 90);
+        if (k % 2 == 0) {
+            AddObstacle(levelmaptest::Block(x, y, x + w, y + h, bottom, top));
+        } else {
+            // An L, the notch cut from its lower right.
+            AddObstacle(levelmaptest::Prism(
+                {{x, y}, {x + w, y}, {x + w, y + h / 3}, {x + w / 3, y + h / 3}, {x + w / 3, y + h}, {x, y + h}}, bottom,
+                top));
+        }
+    }
+    for (int32_t f = 0; f < 2; ++f) {
+        const float x = uniform(40, 500), y = uniform(40, 250);
+        levelrecords::SightObstacle record = levelmaptest::Block(x, y, x + 40, y + 30, 0, uniform(10, 40));
+        record.viewFieldFloor = true;
+        AddFloor(record, static_cast<uint16_t>(1 + f));
+    }
+    VLShadowPolygon& renderer = Renderer(false);
+    const float zooms[] = {1.0f, 2.0f, 0.5f};
+    int32_t drawn = 0, shadowed = 0, raised = 0;
+    for (int32_t draw = 0; draw < 120; ++draw) {
+        const float zoom = zooms[draw % 3];
+        const KXGeoPoint2D origin(uniform(0, 200), uniform(0, 150));
+        const KXGeoPoint3D eye(origin.x + uniform(-40, 200), origin.y + uniform(-40, 120), uniform(-20, 110));
+        const float angle = uniform(0, 6.2831853f);
+        mParameters.mfHalfAngle = uniform(0.1f, 1.8f);
+        mParameters.mvFacing = KXGeoVector2D(std::cos(angle), std::sin(angle));
+        mParameters.musViewRadius = static_cast<uint16_t>(uniform(20, 400));
+        Fill(mulTarget, kMarker);
+        KXGeoPoint3D eyeCopy = eye;
+        renderer.DisplayDebug(View(zoom, origin), zoom, nullptr, eyeCopy, mParameters, mulTarget);
+        const KXGeoBoundingBox2D& area = renderer.mboxUnion;
+        const std::vector<uint16_t> pixels = Pixels();
+        shadowed += renderer.mlistVisibleObstacles.GetSize() != 0 ? 1 : 0;
+        raised += renderer.mlistProjectionAreas.GetSize() > 1 ? 1 : 0;
+        for (int32_t sy = 0; sy < kViewHeight; ++sy) {
+            for (int32_t sx = 0; sx < kViewWidth; ++sx) {
+                if (pixels[static_cast<size_t>(sy) * kViewWidth + sx] == kMarker) continue;
+                ++drawn;
+                const float x = origin.x + (zoom == 0.5f ? 2.0f * sx : sx / zoom);
+                const float y = origin.y + (zoom == 0.5f ? 2.0f * sy : sy / zoom);
+                ASSERT_TRUE(area.IsSomewhere()) << "draw " << draw;
+                ASSERT_TRUE(x >= area.GetTopLeft().x - 2 && x <= area.GetBottomRight().x + 2 &&
+                            y >= area.GetTopLeft().y - 2 && y <= area.GetBottomRight().y + 2)
+                    << "draw " << draw << " wrote " << sx << ", " << sy << " outside the union box";
+            }
+        }
+    }
+    EXPECT_GT(drawn, 0);
+    EXPECT_GT(shadowed, 20);
+    EXPECT_GT(raised, 0);
+}
 
 }  // namespace
