@@ -132,6 +132,7 @@ bool PutMission(ChunkWriter& out, const Mission& mission) {
     if (!out.Begin("DUTY", 2)) return false;
     for (const ChunkForm& chunk : kChunks)
         if (!chunk.mpPut(out, mission)) return false;
+    if (!mission.carts.empty() && !PutMovingSceneryChunk(out, mission.carts)) return false;
     return out.End();
 }
 

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "tools/levelmap/LevelRecordWriter.h"
+#include "tools/levelmap/MovingSceneryWriter.h"
 #include "tools/levelmap/PatchRecordWriter.h"
 
 class ChunkWriter;
@@ -105,6 +106,9 @@ struct Mission {
     std::vector<ScriptZone> scriptZones;
     std::vector<Patch> patches;
     std::vector<PatrolPath> paths;
+    // "TING", written after the other chunks (its carts name the patrol paths) and only when the
+    // mission has moving scenery.
+    std::vector<MovingScenery> carts;
 };
 
 bool PutReinforcementPoint(DataWriter& out, const ReinforcementPoint& point);
@@ -126,7 +130,7 @@ bool PutPatrolPaths(DataWriter& out, const std::vector<PatrolPath>& paths);
 bool PutMissionChunk(ChunkWriter& out, const Mission& mission, const std::string& tag);
 // The tags of those chunks in the order of the file.
 const std::vector<std::string>& MissionChunkTags();
-// "DUTY" 2 holding the four chunks in order.
+// "DUTY" 2 holding the four chunks in order, then "TING" 3 when there are carts.
 bool PutMission(ChunkWriter& out, const Mission& mission);
 // The whole file at `path`; false with the reason.
 bool WriteMission(const std::string& path, const Mission& mission, std::string& error);

@@ -144,6 +144,7 @@ bool PutProtoLevel(ChunkWriter& out, const ProtoLevel& level) {
     if (!out.Begin("MEUH", 2)) return false;
     for (const ChunkForm& chunk : kChunks)
         if (!PutProtoChunk(out, level, chunk.mpTag)) return false;
+    if (!level.animations.empty() && !PutSceneryAnimationChunk(out, level.animations)) return false;
     return out.End();
 }
 
