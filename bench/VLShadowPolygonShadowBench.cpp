@@ -113,41 +113,44 @@ struct Scene {
     VLviewParameters parameters;
 };
 
-float ZoomOf(int64_t index) { return index == 0 ? 1.0f : index == 1 ? 2.0f : 0.5f; }
-const char* ZoomName(float zoom) { return zoom == 1.0f ? "zoom 1" : zoom == 2.0f ? "zoom 2" : "zoom 0.5"; }
+// The benchmark's zoom (argument 0, 1, 2: zoom 1, 2, 0.5), the view at it and the eye; labels the
+// run, or marks it failed when there is no screen.
+struct Shot {
+    explicit Shot(benchmark::State& state)
+        : zoom(state.range(0) == 0 ? 1.0f : state.range(0) == 1 ? 2.0f : 0.5f),
+          view(0, 0, kWidth / zoom, kHeight / zoom),
+          eye(190, 340, 45) {
+        state.SetLabel(zoom == 1.0f ? "zoom 1" : zoom == 2.0f ? "zoom 2" : "zoom 0.5");
+        if (!scene.bScreen) state.SkipWithError("no screen");
+    }
+    Scene scene;
+    float zoom;
+    KXGeoBoundingBox2D view;
+    KXGeoPoint3D eye;
+};
 
 // The whole cone as the map view draws it.
 void DisplayDebugWithShadows(benchmark::State& state) {
-    Scene scene;
-    if (!scene.bScreen) {
-        state.SkipWithError("no screen");
-        return;
+    Shot shot(state);
+    if (!shot.scene.bScreen) return;
+    for (auto _ : state) {
+        shot.scene.renderer->DisplayDebug(shot.view, shot.zoom, nullptr, shot.eye, shot.scene.parameters, 0);
     }
-    const float zoom = ZoomOf(state.range(0));
-    const KXGeoBoundingBox2D view(0, 0, kWidth / zoom, kHeight / zoom);
-    KXGeoPoint3D eye(190, 340, 45);
-    for (auto _ : state) scene.renderer->DisplayDebug(view, zoom, nullptr, eye, scene.parameters, 0);
-    state.SetLabel(ZoomName(zoom));
 }
 BENCHMARK(DisplayDebugWithShadows)->DenseRange(0, 2)->Unit(benchmark::kMicrosecond);
 
 // The pipeline's steps one by one, the geometry's and the raster's times added up apart.
 void GeometryAndRasterApart(benchmark::State& state) {
-    Scene scene;
-    if (!scene.bScreen) {
-        state.SkipWithError("no screen");
-        return;
-    }
-    const float zoom = ZoomOf(state.range(0));
-    const KXGeoBoundingBox2D view(0, 0, kWidth / zoom, kHeight / zoom);
-    KXGeoPoint3D eye(190, 340, 45);
-    VLShadowPolygon& renderer = *scene.renderer;
+    Shot shot(state);
+    if (!shot.scene.bScreen) return;
+    const float zoom = shot.zoom;
+    VLShadowPolygon& renderer = *shot.scene.renderer;
     using Clock = std::chrono::steady_clock;
     double geometry = 0, raster = 0;
     int64_t edges = 0;
     for (auto _ : state) {
         auto start = Clock::now();
-        renderer.InitializeDisplay(view, zoom, nullptr, eye, scene.parameters);
+        renderer.InitializeDisplay(shot.view, zoom, nullptr, shot.eye, shot.scene.parameters);
         renderer.CleanUp();
         renderer.GetProjectionAreas();
         renderer.GetObstacles();
@@ -186,7 +189,6 @@ void GeometryAndRasterApart(benchmark::State& state) {
     state.counters["shadow_edges"] = static_cast<double>(edges) / iterations;
     state.counters["visible"] = renderer.mlistVisibleObstacles.GetSize();
     state.counters["slices"] = renderer.mlistProjectionAreas.GetSize();
-    state.SetLabel(ZoomName(zoom));
 }
 BENCHMARK(GeometryAndRasterApart)->DenseRange(0, 2)->Unit(benchmark::kMicrosecond);
 
