@@ -35,6 +35,9 @@ public:
     // A reinforcement is due (counts the reinforcement countdown down).
     virtual bool IsReinforcementTime() = 0;
     virtual bool IsInComa() const = 0;
+    // Not dead, unconscious, netted or tied up (posture 18), and, unless `inBuildings`, not in a
+    // building sector; the second argument plays no part.
+    virtual bool CanExecuteCommands(bool inBuildings, bool) = 0;
     virtual void ResetComa() = 0;
     // The soldier that guards the character, or null.
     virtual VLElement* GetGuard() const = 0;

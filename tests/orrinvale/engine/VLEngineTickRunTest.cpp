@@ -27,6 +27,7 @@ public:
     bool IsPositionAutorized(const KXGeoBoundingBox2D&, uint16_t) override { return true; }
     bool FindAutorizedPosition(KXGeoBoundingBox2D&, uint16_t) override { return true; }
     bool FindAutorizedPosition(KXGeoBoundingBox2D&, const KXGeoPoint2D&, uint16_t) override { return true; }
+    bool FindAutorizedPositionStraight(KXGeoBoundingBox2D&, const KXGeoPoint2D&, uint16_t) override { return true; }
 };
 
 struct RunState {
