@@ -53,7 +53,8 @@ public:
     uint16_t GetPackedColor(uint32_t colour) const;
     // The outline of a ground circle at the map's tilt (vertical semi-axis radius x sin 35
     // degrees), and an untilted circle: map centre and radius, written into the viewport.
-    void DrawEllipse(const KXDrawViewport& viewport, const KXGeoPoint2D& centre, uint16_t radius, uint16_t colour);
+    void DrawEllipse(const KXDrawViewport& viewport, const KXGeoPoint2D& centre, uint16_t radius,
+                     uint16_t colour) override;
     void DrawCircle(const KXDrawViewport& viewport, const KXGeoPoint2D& centre, uint16_t radius, uint16_t colour);
     // A 64 x 14 gauge at a screen position, filled to the fraction, with its percentage.
     void DisplayGauge(const KXGeoPoint2D& position, float fraction, uint16_t backColour, uint16_t fillColour);

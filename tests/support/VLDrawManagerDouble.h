@@ -18,6 +18,12 @@ public:
         bool flag;
     };
 
+    struct Ellipse {
+        KXGeoPoint2D centre;
+        uint16_t radius;
+        uint16_t colour;
+    };
+
     VLDrawManagerDouble() { mpDrawManager = this; }
     ~VLDrawManagerDouble() override {
         if (mpDrawManager == this) mpDrawManager = nullptr;
@@ -35,10 +41,16 @@ public:
         mvectorAlphaPolygons.push_back({polygon, colour, alpha, flag});
     }
 
+    void DrawEllipse(const KXDrawViewport& /*viewport*/, const KXGeoPoint2D& centre, uint16_t radius,
+                     uint16_t colour) override {
+        mvectorEllipses.push_back({centre, radius, colour});
+    }
+
     std::vector<AlphaPolygon> mvectorAlphaPolygons;
     uint32_t mulSurface = 0;
     KXGeoBoundingBox2D mboxView;
     float mfZoom = 0.0f;
     uint32_t mulBackground = 0;
     uint32_t mulViews = 0;
+    std::vector<Ellipse> mvectorEllipses;
 };
