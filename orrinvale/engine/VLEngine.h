@@ -32,6 +32,8 @@
 #include "orrinvale/mapview/VLSpriteBankEngine.h"
 #include "orrinvale/mapview/VLSpriteVariant.h"
 #include "orrinvale/pathfinding/VLHikingGuide.h"
+#include "orrinvale/pathfinding/VLShadowPolygon.h"
+#include "orrinvale/pathfinding/VLViewFieldEngine.h"
 #include "virtualmachine/IEngineScript.h"
 #include "virtualmachine/KXSimpleVirtualMachine.h"
 #include "zozorev/core/KXArray.h"
@@ -82,7 +84,8 @@ class VLEngine : public KXSimpleVirtualMachine,
                  public IEngineScript,
                  public VLReceiverInterface,
                  public VLLevelMapEngine,
-                 public VLSpriteBankEngine {
+                 public VLSpriteBankEngine,
+                 public VLViewFieldEngine {
 public:
     // Core (VLEngine_Core.cpp) ------------------------------------------------------------------
     // Builds the empty world of a mission: hands the sprite bank the draw manager and itself,
@@ -199,6 +202,16 @@ public:
     VLElementProjectile* mpTrajectoryProjectile = nullptr;
     // The mission's patrol paths, made with the engine (VLHikingGuide::mpInstance while it lives).
     std::unique_ptr<VLHikingGuide> mpHikingGuide;
+    // The view-field renderer that every actor showing its view cone borrows, made with the
+    // engine; it reads the background picture, the ambiance and the ground animations through the
+    // engine (VLViewFieldEngine).
+    std::unique_ptr<VLShadowPolygon> mpShadowPolygon;
+    uint32_t GetBackgroundSurface() const override { return mulBackgroundPicture; }
+    // Binds the view field to the loaded level: the profile's view-cone pattern flag and screen
+    // size (each truncated to 16 bits), white tint, the ambiance's alpha.
+    void InitializeViewField();
+    // Re-initialises the view field with the flag as its pattern flag and the profile's size.
+    void SetShadowPolygonPattern(bool bPattern);
     // "cache.csv", open while the frame-cache statistics are on.
     KXFile mfileCacheStatistics;
 
@@ -664,7 +677,7 @@ public:
     // Applies a chain of change records (cursor, sounds); their number.
     uint32_t PerformProcessChange(const VLChange* chain, const KXGeoBoundingBox2D& view, float factor);
     // The ground animations drawn into the background picture for a box.
-    void PrepareBackgroundAnimations(const KXGeoBoundingBox2D& box);
+    void PrepareBackgroundAnimations(const KXGeoBoundingBox2D& box) override;
     // The element sorts: creation order, the minimap's order, the animated scenery by the top of
     // its mask, and the display order of the frame.
     uint32_t SortForEngine();

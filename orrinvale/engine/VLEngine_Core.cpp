@@ -95,6 +95,7 @@ VLEngine::VLEngine(KXDrawManager* drawManager, VLSoundInterface* sound)
     // The level's path finder, unless another maker is in force (tests install their double).
     mpPathFinder = VLPathFinderInterface::mpFactory != nullptr ? VLPathFinderInterface::mpFactory() : VLPathFinder::Make();
     mpHikingGuide = std::make_unique<VLHikingGuide>();
+    mpShadowPolygon = std::make_unique<VLShadowPolygon>(this);
 
     if (CacheStatisticsOn()) {
         KXFile::Delete(kCacheStatistics);

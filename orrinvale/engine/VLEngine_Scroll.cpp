@@ -9,6 +9,7 @@
 #include "orrinvale/engine/VLEngine.h"
 #include "orrinvale/engine/VLMessage.h"
 #include "orrinvale/engine/VLMessengerInterface.h"
+#include "orrinvale/mapview/VLGraphicConfig.h"
 #include "orrinvale/script/VLScript.h"
 #include "zozorev/core/KXFloatToInt.h"
 #include "zozorev/render/KXDrawManager.h"
@@ -230,6 +231,7 @@ uint32_t VLEngine::Resize() {
     }
     mpointViewOrigin = VLScript::CheckLocationIsValidForCamera(
         KXGeoPoint2D(mpointViewOrigin.x + mfViewWidth * 0.5f, mpointViewOrigin.y + mfViewHeight * 0.5f));
+    if (mpShadowPolygon != nullptr) mpShadowPolygon->Resize(Whole16(mfViewWidth), Whole16(mfViewHeight));
     return 1;
 }
 
@@ -238,10 +240,22 @@ uint32_t VLEngine::ChangeDetailLevel() {
     if (profile == nullptr) {
         return 1;
     }
+    if (mpShadowPolygon != nullptr) mpShadowPolygon->ChangeAspect(profile->GetGraphicConfig().mbViewConePattern);
     for (int32_t i = 0; i < marrayElements.GetSize(); ++i) {
         if (marrayElements[i] != nullptr) {
             marrayElements[i]->SetGraphicConfig(profile->GetGraphicConfig());
         }
     }
     return 1;
+}
+
+void VLEngine::InitializeViewField() {
+    const VLActiveProfileInterface* profile = VLActiveProfileInterface::mpInstance;
+    SetShadowPolygonPattern(profile != nullptr && profile->GetGraphicConfig().mbViewConePattern);
+}
+
+void VLEngine::SetShadowPolygonPattern(bool bPattern) {
+    const VLActiveProfileInterface* profile = VLActiveProfileInterface::mpInstance;
+    if (mpShadowPolygon == nullptr || profile == nullptr) return;
+    mpShadowPolygon->Initialize(bPattern, Whole16(profile->GetScreenWidth()), Whole16(profile->GetScreenHeight()));
 }
