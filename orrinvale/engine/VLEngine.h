@@ -548,7 +548,7 @@ public:
     float mfCameraRampSpeed = 1.0f;
     uint16_t muwCameraRampStep = 0;
     float mfTargetZoom = 1.0f;
-    VLSequenceElement* mpCameraCommand = nullptr;
+    VLSequenceElementGeneric* mpCameraElement = nullptr;
     // The actor whose view cone is drawn.
     VLElementActor* mpViewConeActor = nullptr;
     // A scripted camera move towards the map point (centred), at a fixed speed or (0) along the

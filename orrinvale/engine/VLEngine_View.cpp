@@ -12,6 +12,7 @@
 #include "orrinvale/engine/VLMessengerInterface.h"
 #include "orrinvale/engine/VLSaveFields.h"
 #include "orrinvale/engine/VLSequenceElementDamage.h"
+#include "orrinvale/engine/VLSequenceElementGeneric.h"
 #include "orrinvale/game/VLGlobalOptionsInterface.h"
 #include "orrinvale/humans/VLHumanInterface.h"
 #include "orrinvale/mapview/VLSpriteInterface.h"
@@ -415,9 +416,9 @@ void VLEngine::StartCameraMove(const KXGeoPoint2D& centre, uint16_t speed) {
 }
 
 void VLEngine::ReleaseCameraCommand() {
-    if (mpCameraCommand != nullptr) {
-        mpCameraCommand->SetState(VLSequenceElement::StateFinished, 1);
-        mpCameraCommand = nullptr;
+    if (mpCameraElement != nullptr) {
+        mpCameraElement->SetState(VLSequenceElement::StateFinished, 1);
+        mpCameraElement = nullptr;
     }
 }
 

@@ -232,7 +232,7 @@ TEST_P(DrawTest, AScriptedMoveRampsUpAndReleasesItsCommandOnArrival) {
     Engine().SetPointView(KXGeoPoint2D(1000.0f, 500.0f));
     Engine().Draw();
     VLSequenceElementGeneric command(1, VLcommand(6), nullptr);
-    Engine().mpCameraCommand = &command;
+    Engine().mpCameraElement = &command;
     Engine().StartCameraMove(KXGeoPoint2D(2000.0f, 884.0f), 0);
     EXPECT_EQ(Engine().mpointCameraTarget, KXGeoPoint2D(1376.0f, 500.0f));
     std::vector<float> moves;
@@ -244,7 +244,7 @@ TEST_P(DrawTest, AScriptedMoveRampsUpAndReleasesItsCommandOnArrival) {
     EXPECT_EQ(moves, (std::vector<float>{2, 6, 6, 6, 8, 8, 10}));
     for (int frame = 0; frame < 40 && Engine().mpointCameraTarget.x != -1.0f; ++frame) Engine().Draw();
     EXPECT_EQ(Engine().mpointViewOrigin, KXGeoPoint2D(1376.0f, 500.0f));
-    EXPECT_EQ(Engine().mpCameraCommand, nullptr);
+    EXPECT_EQ(Engine().mpCameraElement, nullptr);
     EXPECT_EQ(command.GetState(), VLSequenceElement::StateFinished);
     EXPECT_EQ(Engine().mfCameraRampSpeed, 1.0f);
 }
@@ -253,7 +253,7 @@ TEST_P(DrawTest, AnUnreachableTargetZoomReleasesItsCommandTheNextFrame) {
     Engine().mfMapWidth = 2000.0f;  // too narrow for half size on 1024
     Engine().Draw();
     VLSequenceElementGeneric command(1, VLcommand(8), nullptr);
-    Engine().mpCameraCommand = &command;
+    Engine().mpCameraElement = &command;
     Engine().mfTargetZoom = 0.5f;
     Engine().Draw();
     EXPECT_EQ(Engine().mfTargetZoom, 1.0f);
