@@ -102,6 +102,11 @@ VLEngine::VLEngine(KXDrawManager* drawManager, VLSoundInterface* sound)
         }
     }
 
+    // The script's native types that name elements and places are saved by the engine.
+    VMCore::RegisterSerializerForType("Actor", &VLEngine::SerializeActor);
+    VMCore::RegisterSerializerForType("Scroll", &VLEngine::SerializeActor);
+    VMCore::RegisterSerializerForType("Location", &VLEngine::SerializeLocation);
+
     mpMessenger = VLMessengerInterface::mpInstance;
     if (mpMessenger != nullptr) {
         mpMessenger->Subscribe(this);

@@ -130,8 +130,14 @@ bool PutMissionChunk(ChunkWriter& out, const Mission& mission, const std::string
 
 bool PutMission(ChunkWriter& out, const Mission& mission) {
     if (!out.Begin("DUTY", 2)) return false;
+    if (mission.hasHeader && !PutMissionHeader(out, mission.header)) return false;
     for (const ChunkForm& chunk : kChunks)
         if (!chunk.mpPut(out, mission)) return false;
+    if (!mission.beamMes.empty() &&
+        (!out.Begin("BOYZ", 3) || !out.Put(static_cast<uint16_t>(1)) || !PutBeamMeChunk(out, mission.beamMes) ||
+         !out.End()))
+        return false;
+    if (!mission.tenants.empty() && !PutBuildingTenants(out, mission.tenants)) return false;
     return out.End();
 }
 

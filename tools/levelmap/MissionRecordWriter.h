@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "tools/levelmap/LevelRecordWriter.h"
+#include "tools/levelmap/MissionFrameWriter.h"
 #include "tools/levelmap/PatchRecordWriter.h"
 
 class ChunkWriter;
@@ -105,6 +106,13 @@ struct Mission {
     std::vector<ScriptZone> scriptZones;
     std::vector<Patch> patches;
     std::vector<PatrolPath> paths;
+    // The mission engine's own records: the header "FOOT" (first when set), the beam-me slots
+    // ("SCOT" in the actor chunk "BOYZ", when there are any) and the building tenants ("CAVE",
+    // last, when there are any).
+    bool hasHeader = false;
+    MissionHeader header;
+    std::vector<BeamMe> beamMes;
+    std::vector<BuildingTenants> tenants;
 };
 
 bool PutReinforcementPoint(DataWriter& out, const ReinforcementPoint& point);
@@ -126,7 +134,7 @@ bool PutPatrolPaths(DataWriter& out, const std::vector<PatrolPath>& paths);
 bool PutMissionChunk(ChunkWriter& out, const Mission& mission, const std::string& tag);
 // The tags of those chunks in the order of the file.
 const std::vector<std::string>& MissionChunkTags();
-// "DUTY" 2 holding the four chunks in order.
+// "DUTY" 2 holding the header, the four chunks in order, the actor chunk and the tenants.
 bool PutMission(ChunkWriter& out, const Mission& mission);
 // The whole file at `path`; false with the reason.
 bool WriteMission(const std::string& path, const Mission& mission, std::string& error);
