@@ -59,6 +59,8 @@ public:
     virtual uint32_t GetCurrentMissionLocation() const = 0;
     virtual uint16_t GetCurrentMissionNewPeasantsMin() const = 0;
     virtual uint16_t GetCurrentMissionNewPeasantsMax() const = 0;
+    // The current mission is the first of the campaign's mission list (no relic shows in it).
+    virtual bool IsCurrentMissionFirst() const = 0;
     // A mission's identifier in its design record (the name of its loading-screen file).
     virtual std::string GetMissionIdentifier(const VLMission* mission) const = 0;
     // The mission profile's identifier and the names of its proto-level and mission files.

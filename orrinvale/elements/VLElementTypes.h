@@ -36,6 +36,10 @@ enum VLsequenceState : uint32_t {};
 // A state of the mission engine asked through VLEngine::GetState (15: the shadow colour).
 enum VLstate : uint32_t {};
 
+// The kind of an object and the key of its master: 3 to 11 and 13 accessories, 12 the
+// parchment (scrolls), 14 to 25 bonuses, 26 to 32 relics; 0 to 2 have no master.
+enum VLobjectType : uint32_t {};
+
 // How a sprite's frames advance (0 forwards and loop, 13 backwards and loop, ...).
 enum VLframeProgression : uint32_t {};
 

@@ -30,6 +30,7 @@
 #include "orrinvale/levelmap/VLLevelMapEngine.h"
 #include "orrinvale/mapview/VLGroundMark.h"
 #include "orrinvale/mapview/VLSpriteBankEngine.h"
+#include "orrinvale/mapview/VLSpriteVariant.h"
 #include "orrinvale/pathfinding/VLHikingGuide.h"
 #include "virtualmachine/IEngineScript.h"
 #include "virtualmachine/KXSimpleVirtualMachine.h"
@@ -349,7 +350,8 @@ public:
     uint16_t muwShadowColour = 0;
     // One bit each: 1 day, 2 fog, 4 night, 8 attack, 16 to 128 four custom ambiances.
     uint32_t mulAmbiance = 0;
-    // The view radius of the ambiance in map units; a script may change it.
+    // The view radius of the ambiance in map units (the characters' sight, the hidden bonuses); a
+    // script may change it.
     uint16_t muwSightRange = 0;
     // The level is the outlaws' forest ("SPOK").
     bool mbBandManForest = false;
@@ -366,6 +368,14 @@ public:
     uint32_t mulBeamMeCount = 0;
     uint32_t mulBeamMeScriptBase = 0;
     uint32_t mulCreationMark = 0;
+    // Puts the makers of the classes that exist into VLElementMakers where none is set (a test's
+    // doubles stay): scrolls, script targets, bonuses, and the save factory's rows of the bonuses,
+    // relics and the parchment.
+    static void InstallElementMakers();
+    // Builds the 30 object masters, in their fixed order, and enters each under its type.
+    void CreateMasters();
+    // The sprite look of the ambiance: night for ambiance 4, fog for 2, else day.
+    VLSpriteVariant GetDefaultVariant() const;
 
     // Save (VLEngine_Save.cpp) -----------------------------------------------------------------
     // The world's part of a save game, both directions (the file's mode), older fields by the

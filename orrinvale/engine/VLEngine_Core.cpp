@@ -11,6 +11,7 @@
 #include "orrinvale/elements/VLElementActorAnimal.h"
 #include "orrinvale/elements/VLElementFX.h"
 #include "orrinvale/elements/VLElementLinks.h"
+#include "orrinvale/elements/VLElementObjectMaster.h"
 #include "orrinvale/elements/VLMobileInterface.h"
 #include "orrinvale/engine/VLEngine.h"
 #include "orrinvale/engine/VLMessage.h"
@@ -102,6 +103,7 @@ VLEngine::VLEngine(KXDrawManager* drawManager, VLSoundInterface* sound)
         }
     }
 
+    InstallElementMakers();
     // The script's native types that name elements and places are saved by the engine.
     VMCore::RegisterSerializerForType("Actor", &VLEngine::SerializeActor);
     VMCore::RegisterSerializerForType("Scroll", &VLEngine::SerializeActor);
@@ -145,6 +147,7 @@ VLEngine::~VLEngine() {
         delete marrayElements[i];
     }
     marrayElements.Destroy();
+    VLElementObjectMaster::DeleteMasters();
     if (mpEngine == this) {
         mpEngine = nullptr;
     }

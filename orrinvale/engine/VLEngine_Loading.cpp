@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "orrinvale/ai/VLAIInterface.h"
@@ -14,9 +15,13 @@
 #include "orrinvale/campaign/VLCharacterProfile.h"
 #include "orrinvale/elements/VLElement.h"
 #include "orrinvale/elements/VLElementActor.h"
+#include "orrinvale/elements/VLElementBonus.h"
 #include "orrinvale/elements/VLElementFX.h"
 #include "orrinvale/elements/VLElementLinks.h"
 #include "orrinvale/elements/VLElementMakers.h"
+#include "orrinvale/elements/VLElementObjectMaster.h"
+#include "orrinvale/elements/VLElementScroll.h"
+#include "orrinvale/elements/VLElementTarget.h"
 #include "orrinvale/elements/VLMobileInterface.h"
 #include "orrinvale/engine/VLEngine.h"
 #include "orrinvale/engine/VLMessage.h"
@@ -136,6 +141,44 @@ void Print(KXDrawManager* drawManager, const char* line) {
 
 }  // namespace
 
+// The makers of the elements of other classes ------------------------------------------------------
+
+namespace {
+
+VLElement* MakeScroll() { return new VLElementScroll(); }
+VLElement* MakeTarget() { return new VLElementTarget(); }
+VLElement* ReadBonus(KXFile& file, uint32_t& ransom) {
+    VLElementBonus* bonus = VLElementBonus::CreateBonusFromMissionStream(file);
+    ransom = bonus->mObjectType == 23 ? bonus->muwQuantity : 0;
+    return bonus;
+}
+template <uint16_t Code>
+VLElement* MakeBonus(VLPCDescription*) {
+    return VLElementBonus::MakeForMasterCode(Code);
+}
+VLElement* MakeScrollForMaster(VLPCDescription*) { return new VLElementScroll(); }
+
+void SetRowUnlessSet(uint16_t code, VLElementMakers::Master maker) {
+    if (VLElementMakers::GetMasterRow(code) == nullptr) VLElementMakers::SetMasterRow(code, maker);
+}
+
+template <size_t... Offsets>
+void SetBonusRows(std::index_sequence<Offsets...>) {
+    (SetRowUnlessSet(static_cast<uint16_t>(0x4001 + Offsets), &MakeBonus<static_cast<uint16_t>(0x4001 + Offsets)>), ...);
+}
+
+}  // namespace
+
+void VLEngine::InstallElementMakers() {
+    if (VLElementMakers::mpScroll == nullptr) VLElementMakers::mpScroll = &MakeScroll;
+    if (VLElementMakers::mpTarget == nullptr) VLElementMakers::mpTarget = &MakeTarget;
+    if (VLElementMakers::mpBonus == nullptr) VLElementMakers::mpBonus = &ReadBonus;
+    // The parchment 0x400c is a scroll; the bonuses and relics 0x4001 to 0x4014 (the shield 0x4005
+    // too) are made by their master code.
+    SetRowUnlessSet(0x400c, &MakeScrollForMaster);
+    SetBonusRows(std::make_index_sequence<20>());
+}
+
 // The whole load ---------------------------------------------------------------------------------
 
 bool VLEngine::InitializeFromMission(VLMission* mission) {
@@ -166,6 +209,7 @@ bool VLEngine::InitializeFromMission(VLMission* mission) {
 bool VLEngine::InitializeFromMissionFiles(KXFile& proto, KXFile& duty, VLMission* mission) {
     Toolbox::ChunkStart(proto, "MEUH", 2);
     Toolbox::ChunkStart(duty, "DUTY", 2);
+    CreateMasters();
 
     std::string mapName;
     uint32_t headerStamp = 0;
@@ -404,7 +448,7 @@ void VLEngine::Initialize() {
     mFastFindGrid.InitializeScriptSectorOccupants();
     if (Toolbox::AreScriptsOn()) {
         IEngineScript::Initialize(0);
-        // The scrolls' scripts are started with the scrolls.
+        VLElementScroll::InitializeAllScrolls();
     }
     if (mpMessenger != nullptr) {
         mpMessenger->ForwardMessage(VLMessageSimple(VLsubTypeSimpleMessage(33), 0));
@@ -807,5 +851,74 @@ void VLEngine::PreloadAnimation() {
 void VLEngine::InitializeElementSoundSources() {
     for (int32_t i = 0; i < marrayMobiles.GetSize(); ++i) {
         marrayMobiles[i]->InitializeSound();
+    }
+}
+
+// The object masters ------------------------------------------------------------------------------
+
+namespace {
+
+// The object masters, each by its sprite script, profile, master code, object type and whether it
+// is an accessory.
+struct MasterRow {
+    const char* mpScript;
+    const char* mpProfile;
+    uint16_t muwMasterCode;
+    uint32_t mulType;
+    bool mbAccessory;
+};
+
+// In the order of creation (the masters take consecutive creation ids in it).
+const MasterRow kMasters[] = {
+    {"ACCESSORIES_Arrow", "ACCESSOIRES Fleche", 0x3001, 5, true},
+    {"ACCESSORIES_Stone", "ACCESSOIRES Cailloux", 0x3004, 6, true},
+    {"ACCESSORIES_Ale", "ACCESSOIRES Ale", 0x3009, 3, true},
+    {"ACCESSORIES_Apple", "ACCESSOIRES Pomme", 0x3002, 4, true},
+    {"ACCESSORIES_MoneyBag", "ACCESSOIRES Bourse d'argent", 0x3003, 7, true},
+    {"ACCESSORIES_Wasp", "ACCESSOIRES Guepes", 0x3005, 11, true},
+    {"ACCESSORIES_Coat", "Manteau", 0x300a, 13, true},
+    {"ACCESSORIES_Net", "ACCESSOIRES Filet", 0x3007, 9, true},
+    {"ACCESSORIES_Coin", "ACCESSOIRES Piece d'or", 0x3008, 8, true},
+    {"ACCESSORIES_WaspSting", "Guepe", 0x3006, 10, true},
+    {"BONUS_Ale", "BONUS Ale", 0x4001, 15, false},
+    {"BONUS_FourLeavedClover", "BONUS Trefle", 0x4002, 14, false},
+    {"BONUS_Apples", "BONUS Pommes", 0x4004, 16, false},
+    {"BONUS_Arrows", "BONUS Fleches", 0x4003, 17, false},
+    {"BONUS_Shield", "Shield", 0x4005, 18, false},
+    {"BONUS_LegOfLamb", "BONUS Gigots", 0x4006, 19, false},
+    {"BONUS_Nets", "BONUS Filets", 0x4007, 20, false},
+    {"BONUS_Plants", "BONUS Plantes", 0x4008, 21, false},
+    {"BONUS_MoneyBag", "BONUS Bourses d'argent", 0x4009, 22, false},
+    {"BONUS_Stones", "BONUS Cailloux", 0x400a, 24, false},
+    {"BONUS_WaspsNest", "BONUS Guepes", 0x400b, 25, false},
+    {"BONUS_Parchment", "BONUS Parchemin", 0x400c, 12, false},
+    {"BONUS_GoldBagsRansom", "BONUS Sac d'or rancon", 0x400d, 23, false},
+    {"RELIC_Ampulla", "Huile", 0x400e, 26, false},
+    {"RELIC_Spoon", "Cuillere", 0x400f, 27, false},
+    {"RELIC_Crown", "Couronne", 0x4010, 28, false},
+    {"RELIC_Stamp", "Sceau", 0x4011, 29, false},
+    {"RELIC_Sceptre", "Sceptre", 0x4012, 30, false},
+    {"RELIC_Book", "Registre", 0x4013, 31, false},
+    {"RELIC_Sword", "Epee", 0x4014, 32, false},
+};
+
+}  // namespace
+
+void VLEngine::CreateMasters() {
+    for (const MasterRow& row : kMasters) {
+        const VLobjectType type = VLobjectType(row.mulType);
+        VLElementObjectMaster::AddMasterObject(
+            type, new VLElementObjectMaster(row.mpScript, row.mpProfile, row.muwMasterCode, type, row.mbAccessory));
+    }
+}
+
+VLSpriteVariant VLEngine::GetDefaultVariant() const {
+    switch (mulAmbiance) {
+        case 2:
+            return VLSpriteVariantFog;
+        case 4:
+            return VLSpriteVariantNight;
+        default:
+            return VLSpriteVariantDay;
     }
 }

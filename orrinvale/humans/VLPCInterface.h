@@ -60,6 +60,9 @@ public:
     virtual void RestartOutlineBlink() = 0;
     // 21 climb, 22 jump, 28 lockpick.
     virtual bool HasContextualAction(VLaction action) const = 0;
+    // The ammunition of an action it carries, and the most it may carry (difficulty applied).
+    virtual uint16_t GetAmmoAmount(VLaction action) const = 0;
+    virtual uint16_t GetMaximalAmmoAmount(VLaction action) const = 0;
     virtual uint16_t GetBeamMeIndex() const = 0;
     virtual VLPCDescription* GetDescription() const = 0;
     virtual const VLCharacterProfile* GetCharacterProfile() const = 0;

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 #include <type_traits>
 
 #include "zozorev/core/KXFile.h"
@@ -25,6 +26,14 @@ public:
         constexpr int32_t byteCount = std::is_same_v<T, bool> ? 4 : static_cast<int32_t>(sizeof(T));
         if (mFile.Serialize(&value, byteCount) != KXFile::NoError) Truncated();
         return value;
+    }
+
+    // A text: u16 length, then its bytes.
+    std::string ReadString() {
+        const auto length = Read<uint16_t>();
+        std::string text;
+        for (uint16_t i = 0; i < length; ++i) text += static_cast<char>(Read<uint8_t>());
+        return text;
     }
 
     // Moves past that many bytes; a file with fewer left is truncated.

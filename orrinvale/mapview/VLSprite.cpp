@@ -22,14 +22,6 @@ const char* const kBlipProfile = "Blip 00";
 constexpr VLframeKind kCharacters = VLframeKind(0);
 constexpr VLframeKind kHiddenCharacters = VLframeKind(1);
 
-// A string of the level file: u16 length, then the bytes.
-std::string ReadString(VLRecordReader& reader) {
-    const auto length = reader.Read<uint16_t>();
-    std::string text;
-    for (uint16_t i = 0; i < length; ++i) text += static_cast<char>(reader.Read<uint8_t>());
-    return text;
-}
-
 }  // namespace
 
 VLSprite::VLSprite(uint32_t elementCode)
@@ -79,8 +71,8 @@ bool VLSprite::LoadFrameInfo(VLframeKind kind, const std::string& name, const st
 
 bool VLSprite::LoadSpriteFromFile(KXFile& file, VLframeKind kind) {
     VLRecordReader reader(file, kSource, "scenery sprite");
-    const std::string name = ReadString(reader);
-    const std::string profile = ReadString(reader);
+    const std::string name = reader.ReadString();
+    const std::string profile = reader.ReadString();
     const auto x = reader.Read<int16_t>();
     const auto y = reader.Read<int16_t>();
     const auto height = reader.Read<uint16_t>();

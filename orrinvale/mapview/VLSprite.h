@@ -143,6 +143,7 @@ public:
                          const KXGeoBoundingBox2D& moveBox, VLflightstyle style) override;
     // Frame 0 (or the row's last), wait counter 65535.
     bool ResetSpriteFrame(bool atEnd) override;
+    void SetCurrentFrame(uint16_t frame) override { muwFrame = frame; }
     // The order is null or the one played last, and the sprite stands exactly on the action-done
     // point; the animation does not enter.
     bool IsActionDone(VLOrder* order, VLanimation animation) override;

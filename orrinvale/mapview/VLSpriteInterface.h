@@ -68,6 +68,8 @@ public:
     virtual int32_t PerformIncrementModulated(float factor, VLframeProgression mode) = 0;
     // Frame 0, or the row's last frame.
     virtual bool ResetSpriteFrame(bool atEnd) = 0;
+    // Shows that frame of the current row next (objects start their loops at a random frame).
+    virtual void SetCurrentFrame(uint16_t frame) = 0;
     // Whether the order's animation stands on its effect frame.
     virtual bool IsActionDone(VLOrder* order, VLanimation animation) = 0;
     // Ticks until the current row's effect frame, -1 when passed.

@@ -163,6 +163,10 @@ public:
     bool HasContextualAction(VLaction action) const override {
         return action < 32 && (mulContextualActions >> action & 1) != 0;
     }
+    uint16_t GetAmmoAmount(VLaction action) const override { return action < 32 ? mauwAmmunitionCarried[action] : 0; }
+    uint16_t GetMaximalAmmoAmount(VLaction action) const override {
+        return action < 32 ? mauwMaximalAmmunition[action] : 0;
+    }
     uint16_t GetBeamMeIndex() const override { return muwBeamMeIndex; }
     VLPCDescription* GetDescription() const override { return mpDescription; }
     const VLCharacterProfile* GetCharacterProfile() const override { return mpProfile; }
@@ -206,6 +210,10 @@ public:
     VLaction meCurrentAction = VLaction(0);
     uint32_t mulOutlineBlinkRestarts = 0;
     uint32_t mulContextualActions = 0;
+    // The ammunition of each action (0 to 31) carried (TestPC answers its human's instead), and the
+    // most the character may carry.
+    uint16_t mauwAmmunitionCarried[32] = {};
+    uint16_t mauwMaximalAmmunition[32] = {};
     uint16_t muwBeamMeIndex = 0;
     VLPCDescription* mpDescription = nullptr;
     const VLCharacterProfile* mpProfile = nullptr;
@@ -451,6 +459,7 @@ public:
     TestPC() : TestHuman(12) {}
     // The human's and the character's question are one.
     bool IsOrrin() const override { return mbOrrin; }
+    uint16_t GetAmmoAmount(VLaction action) const override { return TestHuman::GetAmmoAmount(action); }
 };
 
 // A soldier (code 20): a human answering the NPC and soldier queries.

@@ -91,8 +91,9 @@ bool ScriptedSprite::CloneSpriteScriptFrom(const VLSpriteInterface& other) {
     return true;
 }
 
-bool ScriptedSprite::ForceAnimation(VLanimation animation, uint16_t) {
+bool ScriptedSprite::ForceAnimation(VLanimation animation, uint16_t rowOffset) {
     meAnimation = animation;
+    muwForcedRowOffset = rowOffset;
     muwFrame = 0;
     return true;
 }

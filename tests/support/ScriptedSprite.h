@@ -59,6 +59,8 @@ public:
     // mstrName, mstrProfile, the map and screen points and the height; otherwise it reads nothing.
     bool mbReadsSceneryRecord = false;
     std::string mstrProfile;
+    // The row offset of the last ForceAnimation.
+    uint16_t muwForcedRowOffset = 0;
     // The progression of the last frame advance.
     VLframeProgression meLastProgression = VLframeProgression(0);
 
@@ -77,6 +79,7 @@ public:
     int32_t PerformVirginIncrement(VLframeProgression mode) override;
     int32_t PerformIncrementModulated(float factor, VLframeProgression mode) override;
     bool ResetSpriteFrame(bool atEnd) override;
+    void SetCurrentFrame(uint16_t frame) override { muwFrame = frame; }
     bool IsActionDone(VLOrder* order, VLanimation animation) override;
     int16_t GetFramesFromNowTillActionDone() override;
     int16_t GetFramesFromStartTillActionDone(VLanimation animation) override;

@@ -128,6 +128,7 @@ public:
     uint32_t GetCurrentMissionLocation() const override { return mulMissionLocation; }
     uint16_t GetCurrentMissionNewPeasantsMin() const override { return muwNewPeasantsMin; }
     uint16_t GetCurrentMissionNewPeasantsMax() const override { return muwNewPeasantsMax; }
+    bool IsCurrentMissionFirst() const override { return mbFirstMission; }
     // The identifier the test gives the mission (mmapMissionIdentifiers), else an empty one.
     std::string GetMissionIdentifier(const VLMission* mission) const override {
         const auto found = mmapMissionIdentifiers.find(mission);
@@ -148,6 +149,7 @@ public:
     uint32_t mulMissionLocation = 0;
     uint16_t muwNewPeasantsMin = 0;
     uint16_t muwNewPeasantsMax = 0;
+    bool mbFirstMission = false;
     std::map<const VLMission*, std::string> mmapMissionIdentifiers;
 
     // The mission's files: its profile's identifier and names (the same for every mission).

@@ -65,6 +65,14 @@ private:
     void ReadWaypoint(Words& words);
     void ReadBeamMe(Words& words, LevelId& id);
     void ReadTenants(Words& words);
+    // The name, area, point and direction that every object record begins with.
+    template <typename Record>
+    void ReadObjectPlace(Words& words, size_t line, const char* kind, Record& record, uint32_t& direction);
+    // The index of a named sight obstacle of the level.
+    uint16_t ParseSight(const std::string& word) const;
+    void ReadBonus(Words& words, size_t line);
+    void ReadScroll(Words& words, size_t line);
+    void ReadTarget(Words& words, size_t line);
 
     const Level& mLevel;
     int32_t mlLayers = 0;
@@ -148,6 +156,12 @@ void MissionReader::Read(size_t line, const std::vector<std::string>& all) {
         mMission.records.paths.emplace_back();
     } else if (verb == "waypoint") {
         ReadWaypoint(words);
+    } else if (verb == "bonus") {
+        ReadBonus(words, line);
+    } else if (verb == "scroll") {
+        ReadScroll(words, line);
+    } else if (verb == "target") {
+        ReadTarget(words, line);
     } else if (verb == "scriptzone") {
         ReadScriptZone(words, Declare(words.Next("a name"), line, "scriptzone"));
     } else {
@@ -284,6 +298,98 @@ void MissionReader::ReadTenants(Words& words) {
     entry.flag = options.count("arrows") > 0 ? 1 : 0;
 }
 
+template <typename Record>
+void MissionReader::ReadObjectPlace(Words& words, size_t line, const char* kind, Record& record, uint32_t& direction) {
+    LevelId& id = Declare(words.Next("a name"), line, kind);
+    const Place place = ParsePlace(words.Next("an area"));
+    const Vertex point = ParsePoint(words.Next("a point"));
+    record.x = static_cast<decltype(record.x)>(point.x);
+    record.y = static_cast<decltype(record.y)>(point.y);
+    record.sector = place.sector;
+    record.layer = place.layer;
+    direction = ParseDirection(words.Next("a direction"));
+    id.layer = place.layer;
+}
+
+uint16_t MissionReader::ParseSight(const std::string& word) const {
+    const LevelId* id = mLevel.Find(word);
+    ManifestRequire(id != nullptr && id->kind == "sight", "the level has no sight obstacle named '" + word + "'");
+    return static_cast<uint16_t>(id->index);
+}
+
+void MissionReader::ReadBonus(Words& words, size_t line) {
+    static const std::map<std::string, uint32_t> kKinds = {
+        {"arrows", 0}, {"stones", 1},  {"apples", 2}, {"ale", 3},     {"lamb", 4},     {"plants", 5},  {"nets", 6},
+        {"wasps", 7},  {"money", 8},   {"ransom", 9}, {"clover", 10}, {"shield", 11},  {"ampulla", 12}, {"spoon", 13},
+        {"crown", 14}, {"stamp", 15},  {"sceptre", 16}, {"book", 17}, {"sword", 18}};
+    BonusRecord record;
+    const std::string name = words.Next("a name");
+    record.kind = static_cast<uint16_t>(ParseNamedValue(words.Next("a bonus kind"), kKinds, 18, "bonus kind"));
+    const bool limited = record.kind == 9 || record.kind == 11;
+    record.quantity = static_cast<uint16_t>(ParseManifestInteger(words.Next("a quantity"), 1, limited ? 5 : 65535));
+    LevelId& id = Declare(name, line, "bonus");
+    const Place place = ParsePlace(words.Next("an area"));
+    const Vertex point = ParsePoint(words.Next("a point"));
+    ManifestRequire(point.x >= 0 && point.y >= 0, "a bonus lies on the map");
+    record.x = static_cast<uint16_t>(point.x);
+    record.y = static_cast<uint16_t>(point.y);
+    record.sector = place.sector;
+    record.layer = place.layer;
+    record.direction = ParseDirection(words.Next("a direction"));
+    id.layer = place.layer;
+    id.index = static_cast<int32_t>(mMission.bonuses.size());
+    const Options options = ParseOptions(words, {{"on", 1}});
+    if (options.count("on") > 0) record.obstacle = ParseSight(options.at("on")[0]);
+    mMission.bonuses.push_back(record);
+}
+
+void MissionReader::ReadScroll(Words& words, size_t line) {
+    ScrollRecord record;
+    uint32_t direction = 0;
+    ReadObjectPlace(words, line, "scroll", record, direction);
+    record.facing = direction;
+    mMission.ids.back().index = static_cast<int32_t>(mMission.scrolls.size());
+    const Options options =
+        ParseOptions(words, {{"on", 1}, {"absent", -1}, {"alternative", 0}, {"shown", 0}, {"script", 1}});
+    if (options.count("on") > 0) record.obstacle = ParseSight(options.at("on")[0]);
+    if (options.count("absent") > 0)
+        for (const std::string& word : options.at("absent")) record.present[ParseManifestInteger(word, 0, 2)] = false;
+    record.alternativeLook = options.count("alternative") > 0;
+    record.shown = options.count("shown") > 0;
+    if (options.count("script") > 0) record.script = options.at("script")[0];
+    mMission.scrolls.push_back(record);
+}
+
+void MissionReader::ReadTarget(Words& words, size_t line) {
+    TargetRecord record;
+    uint32_t direction = 0;
+    ReadObjectPlace(words, line, "target", record, direction);
+    mMission.ids.back().index = static_cast<int32_t>(mMission.targets.size());
+    record.animation = static_cast<uint32_t>(ParseManifestInteger(words.Next("an animation"), 0, 282));
+    record.scriptName = words.Next("a sprite script");
+    record.profileName = words.Next("a profile");
+    record.filter = static_cast<uint32_t>(ParseManifestInteger(words.Next("an action filter"), 0, 0x7FF));
+    const Options options = ParseOptions(
+        words, {{"height", 1}, {"map", 1}, {"on", 1}, {"mask", -1}, {"tint", 0}, {"script", 1}});
+    record.z = options.count("height") > 0 ? static_cast<int16_t>(ParseManifestInteger(options.at("height")[0], 0, 32767))
+                                           : int16_t(-1);
+    // The facing is also the row offset of the animation's facings.
+    record.facing = direction;
+    const Vertex map = options.count("map") > 0 ? ParsePoint(options.at("map")[0]) : Vertex{record.x, record.y};
+    record.mapX = map.x;
+    record.mapY = map.y;
+    if (options.count("on") > 0) record.obstacle = ParseSight(options.at("on")[0]);
+    if (options.count("mask") > 0)
+        for (const std::string& word : options.at("mask")) {
+            const Vertex point = ParsePoint(word);
+            ManifestRequire(record.mask.empty() || point.x > record.mask.back().first, "a mask's x increases");
+            record.mask.emplace_back(point.x, point.y);
+        }
+    record.shadowTint = options.count("tint") > 0;
+    if (options.count("script") > 0) record.script = options.at("script")[0];
+    mMission.targets.push_back(record);
+}
+
 void MissionReader::Finish(Mission& mission) {
     // The level's patches make their sectors after the level's own.
     uint32_t sector = mLevel.nextSector + kPatchSectors * static_cast<uint32_t>(mLevel.records.patches.size());
@@ -303,6 +409,10 @@ void MissionReader::Finish(Mission& mission) {
     if (sector > 0x10000) throw ManifestError{"the level and mission make more than 65536 sectors"};
     mMission.nextSector = sector;
     mMission.gates = gate;
+    // The object records go into the mission file's own chunks.
+    mMission.records.targets = mMission.targets;
+    mMission.records.scrolls = mMission.scrolls;
+    mMission.records.bonuses = mMission.bonuses;
     mission = mMission;
 }
 

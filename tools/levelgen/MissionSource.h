@@ -44,6 +44,23 @@
 //   tenants <building> [arrows]     the building's entry of "CAVE" (every building of the level
 //                                   gets one): its flag; the mission's characters join it with
 //                                   their element records
+//   bonus <name> <kind> <quantity> <area> <point> <direction> [on <sight>]
+//                                   a bonus: arrows stones apples ale lamb plants nets wasps
+//                                   money ransom clover shield ampulla spoon crown stamp sceptre
+//                                   book sword, or 0 to 18; "on" the raised floor (a sight
+//                                   obstacle of the level) it lies on
+//   scroll <name> <area> <point> <direction> [on <sight>] [absent <difficulty>...]
+//          [alternative] [shown] [script <class>]
+//                                   a scroll, present at every difficulty but those given (0 to 2)
+//   target <name> <area> <point> <direction> <animation> <sprite script> <profile> <filter>
+//          [height <z>] [map <point>] [on <sight>] [mask <points>] [tint]
+//          [script <class>]
+//                                   a script target: its scenery sprite and action filter (bits),
+//                                   the point its 3-D position comes from (raised by the height),
+//                                   the map point it stands at (the point unless given)
+//
+// The object records are kept in the mission (bonuses, scrolls, targets) for the mission's own
+// chunks, which the mission loader's writer frames.
 //
 // Patches ("patch") are refused: their scenery animation's record has no writer yet.
 #pragma once
@@ -54,6 +71,7 @@
 
 #include "tools/levelgen/LevelSource.h"
 #include "tools/levelmap/MissionRecordWriter.h"
+#include "tools/levelmap/ObjectRecordWriter.h"
 
 namespace levelgen {
 
@@ -64,6 +82,9 @@ constexpr uint32_t kPatchSectors = 6;
 
 struct Mission {
     levelrecords::Mission records;
+    std::vector<levelrecords::BonusRecord> bonuses;
+    std::vector<levelrecords::ScrollRecord> scrolls;
+    std::vector<levelrecords::TargetRecord> targets;
     // The named objects in source order.
     std::vector<LevelId> ids;
     // Where the counters stand after the mission: the next sector id and the gates made.

@@ -14,6 +14,7 @@
 
 #include "tools/levelmap/LevelRecordWriter.h"
 #include "tools/levelmap/MissionFrameWriter.h"
+#include "tools/levelmap/ObjectRecordWriter.h"
 #include "tools/levelmap/PatchRecordWriter.h"
 
 class ChunkWriter;
@@ -113,6 +114,11 @@ struct Mission {
     MissionHeader header;
     std::vector<BeamMe> beamMes;
     std::vector<BuildingTenants> tenants;
+    // The object records: script targets ("BOOM" in "BOYZ"), scrolls ("SKRO") and bonuses
+    // ("ZORG"), each chunk written when it has records.
+    std::vector<TargetRecord> targets;
+    std::vector<ScrollRecord> scrolls;
+    std::vector<BonusRecord> bonuses;
 };
 
 bool PutReinforcementPoint(DataWriter& out, const ReinforcementPoint& point);
@@ -134,7 +140,8 @@ bool PutPatrolPaths(DataWriter& out, const std::vector<PatrolPath>& paths);
 bool PutMissionChunk(ChunkWriter& out, const Mission& mission, const std::string& tag);
 // The tags of those chunks in the order of the file.
 const std::vector<std::string>& MissionChunkTags();
-// "DUTY" 2 holding the header, the four chunks in order, the actor chunk and the tenants.
+// "DUTY" 2 holding the header, the four chunks in order, the actor chunk (slots, targets), the
+// scrolls, the bonuses and the tenants.
 bool PutMission(ChunkWriter& out, const Mission& mission);
 // The whole file at `path`; false with the reason.
 bool WriteMission(const std::string& path, const Mission& mission, std::string& error);

@@ -69,10 +69,11 @@ TEST_F(MissionLoadTest, LoadsTheMissionWorld) {
     EXPECT_EQ(CountStarting(messages, "ACHTUNG : Proto-level and mission do not match"), 1u);
     EXPECT_EQ(CountStarting(messages, "ACHTUNG : Unknown chunk BGND"), 0u);
 
-    // The civilians, in file order from the first creation id, their money counted.
+    // The civilians, in file order after the preview (0) and the 30 object masters, their money
+    // counted.
     ASSERT_EQ(Engine().marrayNPCs.GetSize(), 2);
-    EXPECT_EQ(Engine().marrayElements[0]->mulCreationId, 1u);
-    EXPECT_EQ(Engine().marrayElements[1]->mulCreationId, 2u);
+    EXPECT_EQ(Engine().marrayElements[0]->mulCreationId, 31u);
+    EXPECT_EQ(Engine().marrayElements[1]->mulCreationId, 32u);
     EXPECT_EQ(Engine().mulMoneyOnNPCs, 42u);
     // The first civilian is the inn's tenant, with the inn's flag.
     VLSectorBuilding* inn = Engine().mFastFindGrid.GetBuildings()[0];
@@ -84,7 +85,7 @@ TEST_F(MissionLoadTest, LoadsTheMissionWorld) {
     // the unfilled one empty.
     EXPECT_EQ(Engine().mulBeamMeCount, 3u);
     EXPECT_EQ(Engine().mulBeamMeScriptBase, 2u);
-    EXPECT_EQ(Engine().mulCreationMark, 3u);
+    EXPECT_EQ(Engine().mulCreationMark, 33u);
     ASSERT_EQ(mScriptSide.GetElementCount(), 5u);
     ASSERT_EQ(Engine().marrayPCs.GetSize(), 2);
     EXPECT_EQ(mScriptSide.GetElement(2), Engine().marrayPCs[0]->GetElement());
@@ -147,7 +148,7 @@ TEST_F(MissionLoadTest, TenantThatIsNoHumanIsReportedAndSkipped) {
     EXPECT_FALSE(inn->mbArrowReserve);
     EXPECT_EQ(CountStarting(reports.Messages(), "VERBOTEN : A building occupant is not a human !"), 1u);
     // The target is registered after the civilians, in the script table too.
-    EXPECT_EQ(Engine().marrayElements[2]->mulCreationId, 3u);
+    EXPECT_EQ(Engine().marrayElements[2]->mulCreationId, 33u);
     EXPECT_EQ(mScriptSide.GetElement(2), Engine().marrayElements[2]);
 }
 

@@ -127,7 +127,7 @@ TEST_F(WorldSaveTest, SaveLoadSaveGivesTheSameBytes) {
     EXPECT_EQ(engine.marrayElements[0], firstCivilian);
     ASSERT_EQ(engine.marrayElements.GetSize(), 5);
     ASSERT_EQ(engine.marrayPCs.GetSize(), 2);
-    EXPECT_EQ(engine.marrayPCs[0]->GetElement()->mulCreationId, 3u);
+    EXPECT_EQ(engine.marrayPCs[0]->GetElement()->mulCreationId, 33u);
     EXPECT_EQ(engine.marrayPCs[0]->GetElement()->muwMasterCode, 1u);
     EXPECT_EQ(engine.marrayPCs[1]->GetCharacterProfile(), &gFirstListed);
     EXPECT_EQ(engine.marrayElements[4]->mulCreationId, objectId);
@@ -273,7 +273,7 @@ TEST_F(WorldSaveTest, ScriptActorsAndLocationsAreSavedByWhatTheyName) {
                   VLEngine::SerializeActor(file, handle);
                   return true;
               }),
-              (std::vector<uint8_t>{2, 0, 0, 0}));
+              (std::vector<uint8_t>{32, 0, 0, 0}));
     zrtest::TestElement stray(3);
     VMHandle strayHandle = mScriptSide.GetElementHandle(&stray);
     VMHandle none = 0;
@@ -285,7 +285,7 @@ TEST_F(WorldSaveTest, ScriptActorsAndLocationsAreSavedByWhatTheyName) {
                   (std::vector<uint8_t>{0xFF, 0xFF, 0xFF, 0xFF}));
     }
     VMHandle read = 77;
-    ASSERT_TRUE(Read({2, 0, 0, 0}, [&](KXFile& file) {
+    ASSERT_TRUE(Read({32, 0, 0, 0}, [&](KXFile& file) {
         VLEngine::SerializeActor(file, read);
         return true;
     }));

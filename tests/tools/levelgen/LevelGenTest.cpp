@@ -352,3 +352,73 @@ TEST_F(LevelGenTest, TheDemoMissionIsWrittenTheSameEveryTimeAndLoadsThroughTheCh
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(LevelGenTest, ObjectRecordsTakeTheLevelsAreasFloorsAndClasses) {
+    const levelgen::Level level = Generate(std::string(kMissionLevel) +
+                                           "sight wall 500,500,0,40 560,500,0,40 560,560,0,40\n"
+                                           "sight deck 100,100,0,20 400,100,0,20 400,300,0,20 100,300,0,20 floor loft\n");
+    levelgen::Mission mission;
+    std::string error;
+    ASSERT_TRUE(levelgen::ReadMissionSource("bonus gold ransom 3 yard 120,130 4\n"
+                                            "bonus crown crown 1 loft 200,200 0 on deck\n"
+                                            "scroll note outside 300,20 9 absent 0 2 shown script Note\n"
+                                            "target lever yard 60,70 2 57 lever \"Lever 01\" 0x214 height 15 "
+                                            "map 62,90 on wall mask 50,80 70,75 tint script Lever\n",
+                                            level, mission, error))
+        << error;
+    ASSERT_EQ(mission.bonuses.size(), 2u);
+    EXPECT_EQ(mission.bonuses[0].kind, 9);
+    EXPECT_EQ(mission.bonuses[0].quantity, 3);
+    EXPECT_EQ(mission.bonuses[0].x, 120);
+    EXPECT_EQ(mission.bonuses[0].direction, 4u);
+    EXPECT_EQ(mission.bonuses[0].sector, level.Find("yard")->sector);
+    EXPECT_EQ(mission.bonuses[0].obstacle, 0xFFFF);
+    EXPECT_EQ(mission.bonuses[1].kind, 14);
+    EXPECT_EQ(mission.bonuses[1].layer, 1);
+    EXPECT_EQ(mission.bonuses[1].obstacle, level.Find("deck")->index);
+    ASSERT_EQ(mission.scrolls.size(), 1u);
+    const levelrecords::ScrollRecord& scroll = mission.scrolls[0];
+    EXPECT_EQ(scroll.sector, 0xFFFF);
+    EXPECT_EQ(scroll.facing, 9u);
+    EXPECT_FALSE(scroll.present[0]);
+    EXPECT_TRUE(scroll.present[1]);
+    EXPECT_FALSE(scroll.present[2]);
+    EXPECT_TRUE(scroll.shown);
+    EXPECT_FALSE(scroll.alternativeLook);
+    EXPECT_EQ(scroll.script, "Note");
+    ASSERT_EQ(mission.targets.size(), 1u);
+    const levelrecords::TargetRecord& target = mission.targets[0];
+    EXPECT_EQ(target.animation, 57u);
+    EXPECT_EQ(target.scriptName, "lever");
+    EXPECT_EQ(target.profileName, "Lever 01");
+    EXPECT_EQ(target.filter, 0x214u);
+    EXPECT_EQ(target.z, 15);
+    EXPECT_EQ(target.mapX, 62);
+    EXPECT_EQ(target.mapY, 90);
+    EXPECT_EQ(target.obstacle, level.Find("wall")->index);
+    EXPECT_EQ(target.mask.size(), 2u);
+    EXPECT_TRUE(target.shadowTint);
+    EXPECT_EQ(target.script, "Lever");
+    EXPECT_EQ(mission.Find("lever")->index, 0);
+
+    const struct {
+        const char* source;
+        const char* error;
+    } faults[] = {
+        {"bonus b gems 1 yard 1,1 0\n", "line 1: unknown bonus kind 'gems'"},
+        {"bonus b shield 6 yard 1,1 0\n", "line 1: not a number in range: '6'"},
+        {"bonus b apples 2 yard 1,1 0 on yard\n", "line 1: the level has no sight obstacle named 'yard'"},
+        {"scroll s yard 1,1 0 absent 3\n", "line 1: not a number in range: '3'"},
+        {"target t yard 1,1 0 57 lever Lever 0x800\n", "line 1: not a number in range: '0x800'"},
+        {"target t yard 1,1 0 57 lever Lever 1 mask 5,5 4,4\n", "line 1: a mask's x increases"},
+    };
+    for (const auto& fault : faults) {
+        levelgen::Mission failed;
+        EXPECT_FALSE(levelgen::ReadMissionSource(fault.source, level, failed, error)) << fault.source;
+        EXPECT_EQ(error, fault.error) << fault.source;
+    }
+}
+
+}  // namespace

@@ -1,0 +1,55 @@
+#include "orrinvale/elements/VLElementPlacement.h"
+
+#include "orrinvale/elements/VLElement.h"
+#include "orrinvale/levelmap/VLFastFindGrid.h"
+#include "orrinvale/levelmap/VLRecordReader.h"
+#include "orrinvale/mapview/VLSpriteInterface.h"
+#include "orrinvale/pathfinding/VLSightObstacle.h"
+#include "zozorev/core/KXError.h"
+
+VLRecordPlace ReadRecordPlace(VLRecordReader& reader) {
+    VLRecordPlace place;
+    const uint16_t x = reader.Read<uint16_t>();
+    const uint16_t y = reader.Read<uint16_t>();
+    place.mpoint = KXGeoPoint2D(x, y);
+    place.muwFacing = static_cast<uint16_t>(reader.Read<uint32_t>() & 15);
+    reader.Read<uint32_t>();
+    place.muwObstacle = reader.Read<uint16_t>();
+    place.muwSector = reader.Read<uint16_t>();
+    place.muwLayer = reader.Read<uint16_t>();
+    return place;
+}
+
+void PlaceFromRecord(VLElement& element, const VLRecordReader& reader, const VLRecordPlace& place, const char* who) {
+    VLSpriteInterface& sprite = *element.mpSprite;
+    sprite.mpointMap = place.mpoint;
+    sprite.mboxMoveMap = sprite.GetMoveBox(sprite.mulPosture) + KXGeoVector2D(place.mpoint.x, place.mpoint.y);
+    sprite.mulPositionValidity = VLPositionInterface::ValidMap;
+    sprite.musLayer = place.muwLayer;
+    sprite.mpSector = reader.SectorOrDefault(place.muwSector);
+    VLSightObstacle* floor = nullptr;
+    if (place.muwObstacle != 0xFFFF) {
+        VLFastFindGrid* grid = VLFastFindGrid::mpFastFindGrid;
+        const int32_t count = grid != nullptr ? grid->GetSightObstacles().GetSize() : 0;
+        const uint16_t index = reader.Index(place.muwObstacle, count, "sight obstacle");
+        floor = grid->GetSightObstacles()[index];
+        const int x = static_cast<int>(place.mpoint.x);
+        const int y = static_cast<int>(place.mpoint.y);
+        if (!floor->IsOfType(VLsightObstacleTypeFloor)) {
+            KXError(true, reader.GetSource(), __LINE__, "DA FÄLLT MIR NICHTS MEHR EIN ! %s (%d,%d) not lying on projection area !",
+                    who, x, y);
+        }
+        if (!floor->mboxScreen.IsInside(place.mpoint)) {
+            KXError(true, reader.GetSource(), __LINE__,
+                    "DA FÄLLT MIR NICHTS MEHR EIN ! %s (%d,%d) map position not lying in projection area screen box !", who,
+                    x, y);
+        }
+    }
+    sprite.SetObstacle(floor);
+    sprite.ComputePositionAll();
+    sprite.ComputeDisplayOrder(nullptr, false);
+    sprite.mvPreviousPosition3D = sprite.mvPosition3D;
+    sprite.mpointAuxiliaryB = sprite.mpointMap;
+    sprite.musDirection = place.muwFacing & 15;
+    sprite.musTargetDirection = sprite.musDirection;
+}

@@ -1,0 +1,52 @@
+#include "tools/levelmap/ObjectRecordWriter.h"
+
+#include "tools/DataWriter.h"
+#include "zozorev/core/Toolbox.h"
+
+namespace levelrecords {
+
+namespace {
+
+bool PutString(DataWriter& out, const std::string& text);
+
+// The script reference as Toolbox::InitializeScriptFromStream reads it: a flag byte, then the
+// class name when there is one.
+bool PutScriptReference(DataWriter& out, const std::string& script) {
+    return out.Put(!script.empty()) && (script.empty() || PutString(out, script));
+}
+
+bool PutString(DataWriter& out, const std::string& text) {
+    if (!out.IsFine()) return false;
+    std::string copy = text;
+    return Toolbox::SerializeString(out.File(), copy) || out.Fail("a string could not be written");
+}
+
+}  // namespace
+
+bool PutBonusRecord(DataWriter& out, const BonusRecord& record) {
+    return out.Put(record.kind) && out.Put(record.quantity) && out.Put(record.x) && out.Put(record.y) &&
+           out.Put(record.direction) && out.Put(record.reserved) && out.Put(record.obstacle) &&
+           out.Put(record.sector) && out.Put(record.layer);
+}
+
+bool PutScrollRecord(DataWriter& out, const ScrollRecord& record) {
+    return out.Put(record.x) && out.Put(record.y) && out.Put(record.facing) && out.Put(record.reserved) &&
+           out.Put(record.obstacle) && out.Put(record.sector) && out.Put(record.layer) && out.Put(record.present[0]) &&
+           out.Put(record.present[1]) && out.Put(record.present[2]) && out.Put(record.alternativeLook) &&
+           out.Put(record.shown) && PutScriptReference(out, record.script);
+}
+
+bool PutTargetRecord(DataWriter& out, const TargetRecord& record) {
+    if (record.mask.size() > 0xFFFF) return out.Fail("a target mask of more than 65535 points");
+    if (!out.Put(record.x) || !out.Put(record.y) || !out.Put(record.z) || !out.Put(record.facing) ||
+        !out.Put(record.animation) || !out.Put(record.obstacle) || !out.Put(record.sector) || !out.Put(record.layer) ||
+        !PutString(out, record.scriptName) || !PutString(out, record.profileName) || !out.Put(record.filter) ||
+        !out.Put(record.mapX) || !out.Put(record.mapY) || !out.Put(uint16_t(0)) || !out.Put(uint16_t(0)) ||
+        !out.Put(uint8_t(0)) || !out.Put(static_cast<uint16_t>(record.mask.size())))
+        return false;
+    for (const auto& [x, y] : record.mask)
+        if (!out.Put(x) || !out.Put(y)) return false;
+    return out.Put(uint8_t(0)) && out.Put(record.shadowTint) && PutScriptReference(out, record.script);
+}
+
+}  // namespace levelrecords
