@@ -14,7 +14,7 @@
 #include <string>
 #include <vector>
 
-#include "bench/BenchFigure.h"
+#include "bench/BenchBank.h"
 #include "orrinvale/levelmap/VLFastFindGrid.h"
 #include "orrinvale/levelmap/VLLevelMapEngine.h"
 #include "orrinvale/levelmap/VLMask.h"
@@ -86,17 +86,7 @@ public:
         std::filesystem::remove_all(folder);
     }
 
-    void MakeBank() {
-        SpriteBankWriter writer;
-        std::string error;
-        writer.AddFrame("figure", kWidth, kHeight, BenchFigure(kWidth, kHeight), error);
-        if (!writer.Write(VLFrameHolder::kBankPath, VLFrameHolder::kIndexPath, "Data/orrinvale.frames", error))
-            std::abort();
-        holder.mpDrawManager = drawManager.get();
-        holder.InitializeSpriteBank();
-        holder.SetEngine(&engine);
-        holder.ApplyOstrelLaw();
-    }
+    void MakeBank() { LoadFigureBank(holder, drawManager.get(), engine, "figure", kWidth, kHeight); }
 
     void MakeLevel() {
         grid.SizeMap(16, 16);

@@ -38,6 +38,8 @@ public:
     // Every NPC gets the element as a detectable of the type (a body also marks the human's
     // mbBodyDetectable).
     virtual void AddDetectableForAllNPC(VLElement* element, VLdetectableType type) = 0;
+    // Takes the element from what every NPC can detect as that kind.
+    virtual void DeleteDetectableForAllNPC(VLElement* element, VLdetectableType type) = 0;
     virtual void AddBeggarForAllIntelligentSeekingSoldiers(VLElementActorHuman* beggar) = 0;
     // The level holds soldiers of the royal camp, of the other camp.
     virtual bool AreThereRoyalistSoldiers() const = 0;

@@ -64,6 +64,8 @@ public:
     virtual bool IsBeggar() const = 0;
     virtual bool CanGiveMoneyToBeggar(VLElementActorHuman* beggar) = 0;
     virtual void GiveMoneyToBeggar(VLElementActorHuman* beggar) = 0;
+    // A civilian the mission protects (VLElementActorCivilian::IsCivilianVIP): no net holds him.
+    virtual bool IsCivilianVIP() const = 0;
 };
 
 class VLSoldierInterface {
@@ -88,6 +90,13 @@ public:
     virtual bool IsInStance() const = 0;
     // Its brain (VLArtificialMalignity) hears that it enters (true) or leaves a building.
     virtual void PassHouseDoor(bool entering) = 0;
+    // The apple smell: SetAppleSmell(true) starts the counter that GetAppleSmell reads (nonzero
+    // while he smells of apples); wasps chase such a soldier from further away.
+    virtual void SetAppleSmell(bool smell) = 0;
+    virtual uint16_t GetAppleSmell() const = 0;
+    // A wasp chases him (set and cleared by the wasps, so that one wasp chases each soldier).
+    virtual bool IsChasedByWasp() const = 0;
+    virtual void SetChasedByWasp(bool chased) = 0;
 };
 
 VLNPCInterface* AsNPC(VLElement* element);

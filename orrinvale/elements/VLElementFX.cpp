@@ -244,34 +244,35 @@ void VLElementFX::DrawDebugBoxes(const KXGeoBoundingBox2D& view, float zoom) {
         return;
     }
     const KXGeoPoint2D position = SpritePosition();
-    const KXGeoVector2D toMap(position.x, position.y);
     const KXGeoVector2D frameOffset = mpSprite->GetCurrentOffset();
     const KXGeoPoint2D frameCorner(position.x + frameOffset.x, position.y + frameOffset.y);
-    const KXGeoBoundingBox2D boxes[2] = {
-        mboxRestore + toMap,
-        KXGeoBoundingBox2D(frameCorner, KXGeoPoint2D(frameCorner.x + mpSprite->GetCurrentSpriteWidth(),
-                                                     frameCorner.y + mpSprite->GetCurrentSpriteHeight()))};
-    const uint16_t colours[2] = {kRestoreBoxColour, kFrameBoxColour};
-    const KXGeoVector2D corner(view.GetTopLeft().x, view.GetTopLeft().y);
-    for (int b = 0; b < 2; ++b) {
-        const KXGeoPoint2D a = boxes[b].GetTopLeft(), c = boxes[b].GetBottomRight();
-        const KXGeoPoint2D corners[4] = {a, KXGeoPoint2D(c.x, a.y), c, KXGeoPoint2D(a.x, c.y)};
-        for (int e = 0; e < 4; ++e) {
-            const KXGeoPoint2D& p = corners[e];
-            const KXGeoPoint2D& q = corners[(e + 1) % 4];
-            // Axis-aligned edges: clipping is a clamp to the view.
-            const float x0 = std::fmax(std::fmin(p.x, q.x), view.GetTopLeft().x);
-            const float x1 = std::fmin(std::fmax(p.x, q.x), view.GetBottomRight().x);
-            const float y0 = std::fmax(std::fmin(p.y, q.y), view.GetTopLeft().y);
-            const float y1 = std::fmin(std::fmax(p.y, q.y), view.GetBottomRight().y);
-            if (x0 > x1 || y0 > y1) {
-                continue;
-            }
-            const float scale = zoom != 1.0f ? zoom : 1.0f;
-            const KXGeoPoint2D from((x0 - corner.x) * scale, (y0 - corner.y) * scale);
-            const KXGeoPoint2D to((x1 - corner.x) * scale, (y1 - corner.y) * scale);
-            mpDrawManager->DrawLine(0, from, to, colours[b]);
+    DrawBoxEdges(*mpDrawManager, 0, mboxRestore + KXGeoVector2D(position.x, position.y), view, zoom,
+                 kRestoreBoxColour);
+    DrawBoxEdges(*mpDrawManager, 0,
+                 KXGeoBoundingBox2D(frameCorner, KXGeoPoint2D(frameCorner.x + mpSprite->GetCurrentSpriteWidth(),
+                                                              frameCorner.y + mpSprite->GetCurrentSpriteHeight())),
+                 view, zoom, kFrameBoxColour);
+}
+
+void VLElementFX::DrawBoxEdges(KXDrawManager& draw, uint32_t surface, const KXGeoBoundingBox2D& box,
+                               const KXGeoBoundingBox2D& view, float zoom, uint16_t colour) {
+    const KXGeoPoint2D corner = view.GetTopLeft();
+    const KXGeoPoint2D a = box.GetTopLeft(), c = box.GetBottomRight();
+    const KXGeoPoint2D corners[4] = {a, KXGeoPoint2D(c.x, a.y), c, KXGeoPoint2D(a.x, c.y)};
+    const float scale = zoom != 1.0f ? zoom : 1.0f;
+    for (int e = 0; e < 4; ++e) {
+        const KXGeoPoint2D& p = corners[e];
+        const KXGeoPoint2D& q = corners[(e + 1) % 4];
+        // Axis-aligned edges: clipping is a clamp to the view.
+        const float x0 = std::fmax(std::fmin(p.x, q.x), view.GetTopLeft().x);
+        const float x1 = std::fmin(std::fmax(p.x, q.x), view.GetBottomRight().x);
+        const float y0 = std::fmax(std::fmin(p.y, q.y), view.GetTopLeft().y);
+        const float y1 = std::fmin(std::fmax(p.y, q.y), view.GetBottomRight().y);
+        if (x0 > x1 || y0 > y1) {
+            continue;
         }
+        draw.DrawLine(surface, KXGeoPoint2D((x0 - corner.x) * scale, (y0 - corner.y) * scale),
+                      KXGeoPoint2D((x1 - corner.x) * scale, (y1 - corner.y) * scale), colour);
     }
 }
 

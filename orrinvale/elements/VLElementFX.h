@@ -9,12 +9,14 @@
 #include <cstdint>
 
 #include "orrinvale/elements/VLElement.h"
+#include "orrinvale/elements/VLMobileInterface.h"
 #include "orrinvale/elements/VLPatchElementInterface.h"
 #include "zozorev/geometry/KXGeoPolyLine2D.h"
 
+class KXDrawManager;
 class VLPatch;
 
-class VLElementFX : public VLElement, public VLPatchElementInterface {
+class VLElementFX : public VLElement, public VLPatchElementInterface, public VLSceneryInterface {
 public:
     static constexpr uint16_t kMasterCode = 0x1001;
 
@@ -44,8 +46,9 @@ public:
     // Tag "VLElementFX", the patch as its index, always shown, restore pending, then the base.
     bool Serialize(KXFile& file) override;
 
-    // VLPatchElementInterface.
+    // VLPatchElementInterface and VLSceneryInterface.
     VLElement* GetElement() override { return this; }
+    const KXGeoPolyLine2DArray& GetMask() const override { return mpolyMask; }
     void SetPatch(VLPatch* patch) override { mpPatch = patch; }
     void InitializeBackgroundRestoration() override;
     void RestoreBackground() override;
@@ -59,8 +62,12 @@ public:
                                 KXGeoBoundingBox2D& destination) const;
     bool IsToBeDisplayed() const;
     // Whether `other` stands behind the animation (drawn before it).
-    bool IsElementBehind(const VLElement* other) const;
+    bool IsElementBehind(const VLElement* other) const override;
     void SetHighlightAnimation() {}
+    // Debug drawing: the four edges of a map box on a surface, each clipped to the view, moved by
+    // minus its top-left corner and scaled by the zoom.
+    static void DrawBoxEdges(KXDrawManager& draw, uint32_t surface, const KXGeoBoundingBox2D& box,
+                             const KXGeoBoundingBox2D& view, float zoom, uint16_t colour);
 
     bool mbShadowTint = true;
     VLPatch* mpPatch = nullptr;

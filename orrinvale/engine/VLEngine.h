@@ -59,6 +59,7 @@ class VLMessengerInterface;
 class VLMobileInterface;
 class VLNPCInterface;
 class VLPatch;
+class VLElementProjectile;
 class VLPathFinderInterface;
 class VLPCInterface;
 class VLCharacterProfile;
@@ -192,6 +193,9 @@ public:
 
     // Owned, made by the constructor.
     VLPathFinderInterface* mpPathFinder = nullptr;
+    // The throw preview: a projectile of action 0 without thrower, creation id 0, in no array
+    // (the throw validity check fills its path; the trajectory display draws it).
+    VLElementProjectile* mpTrajectoryProjectile = nullptr;
     // The mission's patrol paths, made with the engine (VLHikingGuide::mpInstance while it lives).
     std::unique_ptr<VLHikingGuide> mpHikingGuide;
     // "cache.csv", open while the frame-cache statistics are on.

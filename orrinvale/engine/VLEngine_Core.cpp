@@ -12,6 +12,7 @@
 #include "orrinvale/elements/VLElementFX.h"
 #include "orrinvale/elements/VLElementLinks.h"
 #include "orrinvale/elements/VLElementObjectMaster.h"
+#include "orrinvale/elements/VLElementProjectile.h"
 #include "orrinvale/elements/VLMobileInterface.h"
 #include "orrinvale/engine/VLEngine.h"
 #include "orrinvale/engine/VLMessage.h"
@@ -92,8 +93,6 @@ VLEngine::VLEngine(KXDrawManager* drawManager, VLSoundInterface* sound)
     // The level's path finder, unless another maker is in force (tests install their double).
     mpPathFinder = VLPathFinderInterface::mpFactory != nullptr ? VLPathFinderInterface::mpFactory() : VLPathFinder::Make();
     mpHikingGuide = std::make_unique<VLHikingGuide>();
-    // Creation id 0 belongs to the throw preview's projectile.
-    gulCreationCounter = 1;
 
     if (CacheStatisticsOn()) {
         KXFile::Delete(kCacheStatistics);
@@ -136,6 +135,10 @@ VLEngine::VLEngine(KXDrawManager* drawManager, VLSoundInterface* sound)
     if (VLPatchElementInterface::mpFactory == nullptr) {
         VLPatchElementInterface::mpFactory = &VLElementFX::MakeForPatch;
     }
+    // The throw preview's projectile takes creation id 0, so that the mission's elements start
+    // at 1; it is in no array and never ticked.
+    gulCreationCounter = 0;
+    mpTrajectoryProjectile = new VLElementProjectile(VLaction(0), nullptr);
 }
 
 VLEngine::~VLEngine() {
@@ -147,6 +150,8 @@ VLEngine::~VLEngine() {
         delete marrayElements[i];
     }
     marrayElements.Destroy();
+    delete mpTrajectoryProjectile;
+    mpTrajectoryProjectile = nullptr;
     VLElementObjectMaster::DeleteMasters();
     if (mpEngine == this) {
         mpEngine = nullptr;

@@ -20,6 +20,7 @@
 #include "orrinvale/elements/VLElementLinks.h"
 #include "orrinvale/elements/VLElementMakers.h"
 #include "orrinvale/elements/VLElementObjectMaster.h"
+#include "orrinvale/elements/VLElementMobile.h"
 #include "orrinvale/elements/VLElementScroll.h"
 #include "orrinvale/elements/VLElementTarget.h"
 #include "orrinvale/elements/VLMobileInterface.h"
@@ -147,6 +148,7 @@ namespace {
 
 VLElement* MakeScroll() { return new VLElementScroll(); }
 VLElement* MakeTarget() { return new VLElementTarget(); }
+VLElement* MakeMobile() { return new VLElementMobile(); }
 VLElement* ReadBonus(KXFile& file, uint32_t& ransom) {
     VLElementBonus* bonus = VLElementBonus::CreateBonusFromMissionStream(file);
     ransom = bonus->mObjectType == 23 ? bonus->muwQuantity : 0;
@@ -173,6 +175,7 @@ void VLEngine::InstallElementMakers() {
     if (VLElementMakers::mpScroll == nullptr) VLElementMakers::mpScroll = &MakeScroll;
     if (VLElementMakers::mpTarget == nullptr) VLElementMakers::mpTarget = &MakeTarget;
     if (VLElementMakers::mpBonus == nullptr) VLElementMakers::mpBonus = &ReadBonus;
+    if (VLElementMakers::mpMobile == nullptr) VLElementMakers::mpMobile = &MakeMobile;
     // The parchment 0x400c is a scroll; the bonuses and relics 0x4001 to 0x4014 (the shield 0x4005
     // too) are made by their master code.
     SetRowUnlessSet(0x400c, &MakeScrollForMaster);

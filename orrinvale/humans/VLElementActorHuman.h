@@ -39,6 +39,7 @@
 #include "zozorev/geometry/KXGeoVector2D.h"
 #include "zozorev/geometry/KXGeoVector3D.h"
 
+class VLElementArrow;
 class VLLineJump;
 class VLPCInterface;
 class VLSequenceElementDamage;
@@ -109,6 +110,9 @@ public:
     virtual void IncreaseAmmoAmount(VLaction action, uint16_t amount) = 0;
     virtual void SetAmmoAmount(VLaction action, uint16_t amount) = 0;
     virtual bool IsHeavy() const { return false; }
+    // Whether the arrow can wound the human; one that cannot is turned away by playable
+    // characters and soldiers and passes the others.
+    virtual bool IsHurtableByArrow(const VLElementArrow*) const { return true; }
     bool IsRider() const override { return false; }
     bool IsVIP() const override { return false; }
     virtual void UpdateShield() {}

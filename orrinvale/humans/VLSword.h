@@ -33,6 +33,9 @@ public:
 
     uint16_t GetRange(VLWeaponDistance distance) const;
     bool IsChargeWeapon() const { return Profile().mbChargeWeapon; }
+    // The chance in per cent that its bearer dodges a slingshot stone: the record's protection
+    // against stunning strikes.
+    uint16_t GetStoneDodgePercentage() const { return Profile().muwStunProtection; }
     // range(low) < distance <= range(high).
     bool IsDistanceBetween(float distance, VLWeaponDistance low, VLWeaponDistance high) const;
     // How much this sword protects its bearer, the defender, against a strike of the attacker

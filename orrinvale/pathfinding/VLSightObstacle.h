@@ -125,6 +125,10 @@ public:
     uint16_t musMotionArea = 0xFFFF;
     uint32_t mulMaterial = 0;
     KXList<VLSectorMaterial*> mlistMaterials;
+    // How much of a bouncing projectile's speed the obstacle gives back, across the map and in
+    // height; the level records carry none, so every obstacle gives back all of it.
+    float mfHorizontalBounce = 1.0f;
+    float mfVerticalBounce = 1.0f;
     VLSectorPlane* mpSectorPlane = nullptr;
     // The view radius last computed against this obstacle, by one NPC in one engine frame.
     VLElementActorNPC* mpLastViewer = nullptr;

@@ -280,6 +280,7 @@ public:
     bool IsBeggar() const override { return mbBeggar; }
     bool CanGiveMoneyToBeggar(VLElementActorHuman*) override { return mbGivesMoney; }
     void GiveMoneyToBeggar(VLElementActorHuman* beggar) override { mvecGivenTo.push_back(beggar); }
+    bool IsCivilianVIP() const override { return mbCivilianVIP; }
 
     std::vector<uint8_t> mvecViewStatus;
     uint32_t mulMoney = 0;
@@ -302,6 +303,7 @@ public:
     bool mbBeggar = false;
     bool mbGivesMoney = false;
     std::vector<VLElementActorHuman*> mvecGivenTo;
+    bool mbCivilianVIP = false;
 
 private:
     bool Detects(VLElement* element) const {
@@ -325,6 +327,11 @@ public:
     }
     bool IsInStance() const override { return mbStance; }
     void PassHouseDoor(bool entering) override { mvecHouseDoors.push_back(entering); }
+    // The smell lasts 100 updates of the real soldier; the double keeps the counter as set.
+    void SetAppleSmell(bool smell) override { muwAppleSmell = smell ? 100 : 0; }
+    uint16_t GetAppleSmell() const override { return muwAppleSmell; }
+    bool IsChasedByWasp() const override { return mbChasedByWasp; }
+    void SetChasedByWasp(bool chased) override { mbChasedByWasp = chased; }
 
     uint16_t muwRank = 0;
     const VLSoldierProfile* mpSoldierProfile = nullptr;
@@ -333,6 +340,8 @@ public:
     std::vector<Experience> mvecBadStrikes;
     bool mbStance = false;
     std::vector<bool> mvecHouseDoors;
+    uint16_t muwAppleSmell = 0;
+    bool mbChasedByWasp = false;
 };
 
 class AnimalQueries : public ElementQueries<VLAnimalInterface> {
@@ -425,6 +434,7 @@ public:
     bool IsVIP() const override { return mbVIP; }
     bool IsRider() const override { return mbRider; }
     bool IsHeavy() const override { return mbHeavy; }
+    bool IsHurtableByArrow(const VLElementArrow*) const override { return mbHurtableByArrow; }
     uint16_t GetFightingAbility() const override { return muwFightingAbility; }
     uint16_t GetShootingAbility() const override { return muwShootingAbility; }
     uint16_t GetEndurance() const override { return muwEndurance; }
@@ -445,6 +455,7 @@ public:
     bool mbVIP = false;
     bool mbRider = false;
     bool mbHeavy = false;
+    bool mbHurtableByArrow = true;
     uint16_t muwFightingAbility = 0;
     uint16_t muwShootingAbility = 0;
     uint16_t muwEndurance = 0;

@@ -11,9 +11,13 @@
 namespace zrtest {
 
 ScriptedSprite::ScriptedSprite(uint32_t elementCode, std::string name)
-    : VLSpriteInterface(elementCode), mstrName(std::move(name)) {}
+    : VLSpriteInterface(elementCode), mstrName(std::move(name)), mbReadsSceneryRecord(sbReadSceneryRecords) {}
 
-void ScriptedSprite::Install() { VLElementLinks::mCurrent.mpSpriteFactory = &ScriptedSprite::Make; }
+void ScriptedSprite::Install() {
+    VLElementLinks::mCurrent.mpSpriteFactory = &ScriptedSprite::Make;
+    sbReadSceneryRecords = false;
+    sbSavePositions = false;
+}
 
 VLSpriteInterface* ScriptedSprite::Make(uint32_t elementCode) { return new ScriptedSprite(elementCode); }
 
@@ -46,7 +50,15 @@ bool ScriptedSprite::Serialize(KXFile& file) {
     if (mbSerializeFails) {
         return false;
     }
-    if (file.Serialize(&mulSaveMarker, 4) < 0) {
+    bool moved = file.Serialize(&mulSaveMarker, 4) >= 0;
+    if (sbSavePositions) {
+        float* values[] = {&mpointMap.x, &mpointMap.y, &mpointSprite.x, &mpointSprite.y,
+                           &mvPosition3D.x, &mvPosition3D.y, &mvPosition3D.z};
+        for (float* value : values) {
+            moved = moved && file.Serialize(value, 4) >= 0;
+        }
+    }
+    if (!moved) {
         KXError(false, "VLsprite", __LINE__, "Serialize failed reason is %s", file.TranslateLastError());
         return false;
     }
@@ -158,6 +170,7 @@ void ScriptedSprite::ReadyForTakeOff(VLanimation, const VLposition&, const KXGeo
 
 int32_t ScriptedSprite::PerformVirginIncrement(VLframeProgression mode) {
     meLastProgression = mode;
+    mfLastModulation = 0.0f;
     const Animation& row = Row(meAnimation);
     if (++muwFrame >= row.muwFrames) {
         muwFrame = 0;
@@ -166,7 +179,11 @@ int32_t ScriptedSprite::PerformVirginIncrement(VLframeProgression mode) {
     return muwFrame == row.muwEffectFrame ? 0 : 2;
 }
 
-int32_t ScriptedSprite::PerformIncrementModulated(float, VLframeProgression mode) { return PerformVirginIncrement(mode); }
+int32_t ScriptedSprite::PerformIncrementModulated(float factor, VLframeProgression mode) {
+    const int32_t result = PerformVirginIncrement(mode);
+    mfLastModulation = factor;
+    return result;
+}
 
 bool ScriptedSprite::ResetSpriteFrame(bool atEnd) {
     muwFrame = atEnd ? static_cast<uint16_t>(Row(meAnimation).muwFrames - 1) : 0;
@@ -240,8 +257,9 @@ bool ScriptedSprite::IsOnScreen(const KXGeoBoundingBox2D& view, float) {
     return view.IsInside(mpointMap);
 }
 
-bool ScriptedSprite::CreateTargetSprite(const VLspriteRenderingInfo&) {
+bool ScriptedSprite::CreateTargetSprite(const VLspriteRenderingInfo& info) {
     mCalls.push_back("CreateTargetSprite");
+    mLastRendering = info;
     return true;
 }
 

@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "orrinvale/mapview/VLSpriteInterface.h"
+#include "orrinvale/mapview/VLspriteRenderingInfo.h"
 
 class VLElement;
 
@@ -58,11 +59,21 @@ public:
     // LoadSpriteFromFile reads the scenery sprite record (script, profile, x, y, height) into
     // mstrName, mstrProfile, the map and screen points and the height; otherwise it reads nothing.
     bool mbReadsSceneryRecord = false;
+    // The sprites made while it is set read the record (Install clears it): for the elements whose
+    // readers make their own sprites, as the moving scenery's parts.
+    static inline bool sbReadSceneryRecords = false;
+    // While set (Install clears it), Serialize also moves the map, screen and 3-D positions after
+    // the marker, as the animated sprite's own part gives them back.
+    static inline bool sbSavePositions = false;
     std::string mstrProfile;
     // The row offset of the last ForceAnimation.
     uint16_t muwForcedRowOffset = 0;
     // The progression of the last frame advance.
     VLframeProgression meLastProgression = VLframeProgression(0);
+    // The factor of the last modulated advance (0 when the last advance was plain), and the
+    // request of the last decode.
+    float mfLastModulation = 0.0f;
+    VLspriteRenderingInfo mLastRendering;
 
     bool Serialize(KXFile& file) override;
     bool LoadFrameInfo(VLframeKind, const std::string&, const std::string&, bool) override;

@@ -401,6 +401,9 @@ public:
     void AddDetectableForAllNPC(VLElement* element, VLdetectableType type) override {
         Record("AddDetectableForAllNPC", element, type);
     }
+    void DeleteDetectableForAllNPC(VLElement* element, VLdetectableType type) override {
+        Record("DeleteDetectableForAllNPC", element, type);
+    }
     void AddBeggarForAllIntelligentSeekingSoldiers(VLElementActorHuman* beggar) override {
         Record("AddBeggarForAllIntelligentSeekingSoldiers", beggar);
     }

@@ -12,6 +12,7 @@
 
 #include "tools/ManifestText.h"
 #include "tools/levelgen/MissionSource.h"
+#include "tools/levelgen/PatchSource.h"
 #include "tools/levelgen/SourceWords.h"
 #include "tools/pathgraph/PathGraphCompiler.h"
 
@@ -42,7 +43,7 @@ constexpr uint8_t kMaskObstacle = 0x10;
 
 constexpr uint16_t kNone = 0xFFFF;
 
-enum class Kind { Area, Block, Material, Sight, Elevation, Door, Building, Light, Zone, Jump, Mask };
+enum class Kind { Area, Block, Material, Sight, Elevation, Door, Building, Light, Zone, Jump, Mask, Animation, Patch };
 
 const char* KindName(Kind kind) {
     switch (kind) {
@@ -57,6 +58,8 @@ const char* KindName(Kind kind) {
     case Kind::Zone: return "zone";
     case Kind::Jump: return "jump";
     case Kind::Mask: return "mask";
+    case Kind::Animation: return "animation";
+    case Kind::Patch: return "patch";
     }
     return "";
 }
@@ -171,6 +174,15 @@ struct MaskEntry : Named {
     bool ellipse = false;
 };
 
+struct AnimationEntry : Named {
+    SceneryAnimation record;
+};
+
+// A patch line's words after its name, read once the level's doors have their gate places.
+struct PatchLine : Named {
+    std::vector<std::string> words;
+};
+
 const std::map<std::string, uint32_t> kMaterialKinds = {{"ground", 0}, {"wood", 1},   {"stone", 2},
                                                         {"grass", 3},  {"leaves", 4}, {"water", 5},
                                                         {"bush", 6},   {"ice", 7},    {"hole", 8}};
@@ -222,6 +234,8 @@ private:
     void ReadZone(Words& words, size_t line);
     void ReadJump(Words& words, size_t line);
     void ReadMask(Words& words, size_t line);
+    void ReadAnimation(Words& words, size_t line);
+    void ReadPatches(Level& level) const;
 
     // Gives every object its identifiers in the readers' creation order.
     void Number(Level& level);
@@ -250,6 +264,8 @@ private:
     std::deque<Zone> mZones;
     std::deque<Jump> mJumps;
     std::deque<MaskEntry> mMasks;
+    std::deque<AnimationEntry> mAnimations;
+    std::deque<PatchLine> mPatches;
     // The named objects in the order they were declared.
     std::vector<const Named*> mOrder;
     int32_t mlOutside = -1;
@@ -358,8 +374,14 @@ void SourceReader::Read(size_t line, const std::vector<std::string>& all) {
         ReadJump(words, line);
     } else if (verb == "mask") {
         ReadMask(words, line);
+    } else if (verb == "animation") {
+        ReadAnimation(words, line);
     } else if (verb == "patch") {
-        ManifestRequire(false, kPatchRefusal);
+        RequireLayers();
+        mPatches.emplace_back();
+        const std::string name = words.Next("a name");
+        Declare(mPatches.back(), name, line, Kind::Patch, mPatches.size() - 1);
+        while (words.More()) mPatches.back().words.push_back(words.Next("a word"));
     } else {
         ManifestRequire(false, "unknown record '" + verb + "'");
     }
@@ -635,6 +657,46 @@ void SourceReader::ReadMask(Words& words, size_t line) {
     id.index = static_cast<int32_t>(mMasks.size() - 1);
 }
 
+void SourceReader::ReadAnimation(Words& words, size_t line) {
+    AnimationEntry entry;
+    const std::string name = words.Next("a name");
+    SceneryAnimation& record = entry.record;
+    record.sprite.script = words.Next("a sprite script");
+    record.sprite.profile = words.Next("a sprite profile");
+    const Vertex point = ParsePoint(words.Next("a point"));
+    record.sprite.x = point.x;
+    record.sprite.y = point.y;
+    const Options options = ParseOptions(
+        words, {{"height", 1}, {"untinted", 0}, {"inactive", 0}, {"always", 0}, {"mask", -1}});
+    if (options.count("height") > 0)
+        record.sprite.height = static_cast<uint16_t>(ParseManifestInteger(options.at("height")[0], 0, 0xFFFF));
+    record.shadowTint = options.count("untinted") == 0;
+    record.active = options.count("inactive") == 0;
+    record.alwaysShown = options.count("always") > 0;
+    if (options.count("mask") > 0) {
+        for (const std::string& word : options.at("mask")) {
+            const Vertex vertex = ParsePoint(word);
+            ManifestRequire(record.mask.empty() || vertex.x >= record.mask.back().first,
+                            "an animation's mask goes left to right");
+            record.mask.emplace_back(vertex.x, vertex.y);
+        }
+    }
+    mAnimations.push_back(entry);
+    Declare(mAnimations.back(), name, line, Kind::Animation, mAnimations.size() - 1).index =
+        static_cast<int32_t>(mAnimations.size() - 1);
+}
+
+void SourceReader::ReadPatches(Level& level) const {
+    for (const PatchLine& line : mPatches) {
+        try {
+            Words words(line.words);
+            level.records.patches.push_back(ReadPatch(words, level, musLayers));
+        } catch (const ManifestError& error) {
+            FailAt(line.id.line, error.mstrReason);
+        }
+    }
+}
+
 uint16_t SourceReader::SideSector(const Side& side) const {
     if (side.outside) return static_cast<uint16_t>(mlOutside);
     return static_cast<uint16_t>(side.kind == Kind::Building ? mBuildings[side.index].id.sector
@@ -656,6 +718,7 @@ void SourceReader::Finish(Level& level) {
     Number(level);
     Record(level);
     Fill(level);
+    ReadPatches(level);
 }
 
 void SourceReader::Number(Level& level) {
@@ -819,6 +882,7 @@ void SourceReader::Record(Level& level) const {
         for (const size_t sight : entry.over) placed.mask.obstacles.push_back(static_cast<uint16_t>(sight));
         records.masks.push_back(placed);
     }
+    for (const AnimationEntry& entry : mAnimations) records.animations.push_back(entry.record);
 }
 
 void SourceReader::Fill(Level& level) const {

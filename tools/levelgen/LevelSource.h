@@ -62,15 +62,23 @@
 //                                            a foreground mask over the box: the lines along the
 //                                            foot of the foreground (left to right), the box kind,
 //                                            its sight obstacles, the shape of its bitmap
-//   patch ...                                refused: a patch's scenery animation record has no
-//                                            writer yet (the file's "TUPO" holds no patch)
+//   animation <name> <script> <profile> <point> [height <h>] [untinted] [inactive] [always]
+//             [mask <points>]
+//                                            a scenery animation ("FLIM"): the sprite script and
+//                                            profile at the point, raised by the height; "untinted":
+//                                            shadow pixels keyed out; "inactive": not played;
+//                                            "always": shown whatever the player's option; the mask
+//                                            line along its foot, left to right
+//   patch <name> ...                         a switchable patch ("TUPO", PatchSource.h); its doors,
+//                                            masks and sight obstacles may stand anywhere in the
+//                                            source
 //
 // The file's chunks follow the readers' order. "STAT" holds the areas of each layer in source
 // order, each with its blocks; its wall segments are the area's edges and those of its blocks
 // that never switch (when 0); its path graph holds the sizes and the layers' areas, without
 // nodes, until the path-graph compiler fills it (levelgen's writing, which also writes the wall
 // segments again shortened at their ends: tools/pathgraph/PathGraphCompiler.h). "FARM" holds one
-// entry per building, then one entry of the free doors. "TUPO" follows "FACE". A mission of the
+// entry per building, then one entry of the free doors. "TUPO" follows "FACE", then "FLIM" when the level has animations. A mission of the
 // level has its own source (MissionSource.h).
 #pragma once
 

@@ -8,11 +8,12 @@
 
 #include "tools/ManifestText.h"
 #include "zozorev/render/KXPictureSixteen.h"
+#include "tools/levelgen/PatchSource.h"
 #include "tools/levelgen/SourceWords.h"
+#include "tools/levelmap/CartMacroAssembler.h"
 
 namespace levelgen {
 
-const char* const kPatchRefusal = "patches need their scenery animation's record, which levelgen cannot write yet";
 
 namespace {
 
@@ -65,6 +66,8 @@ private:
     void ReadWaypoint(Words& words);
     void ReadBeamMe(Words& words, LevelId& id);
     void ReadTenants(Words& words);
+    void ReadCart(Words& words, LevelId& id);
+    levelrecords::MovingScenery& LastCart(const char* verb);
     // The name, area, point and direction that every object record begins with.
     template <typename Record>
     void ReadObjectPlace(Words& words, size_t line, const char* kind, Record& record, uint32_t& direction);
@@ -83,6 +86,7 @@ private:
     std::vector<size_t> mPoints;
     std::vector<size_t> mZones;
     std::vector<size_t> mReinforcements;
+    std::vector<size_t> mCarts;
 };
 
 Place MissionReader::ParsePlace(const std::string& word) const {
@@ -117,8 +121,11 @@ LevelId& MissionReader::Declare(const std::string& name, size_t line, const char
 void MissionReader::Read(size_t line, const std::vector<std::string>& all) {
     Words words(all);
     const std::string verb = words.Next("a record");
-    ManifestRequire(verb != "patch", kPatchRefusal);
-    if (verb == "reinforcement") {
+    if (verb == "patch") {
+        Declare(words.Next("a name"), line, "patch").index = static_cast<int32_t>(mMission.records.patches.size());
+        mMission.records.patches.push_back(
+            ReadPatch(words, mLevel, static_cast<uint16_t>(mLevel.records.layers.size())));
+    } else if (verb == "reinforcement") {
         ReinforcementPoint point;
         LevelId& id = ReadPlacedPoint(words, line, "reinforcement", point);
         point.direction = ParseDirection(words.Next("a direction"));
@@ -156,6 +163,38 @@ void MissionReader::Read(size_t line, const std::vector<std::string>& all) {
         mMission.records.paths.emplace_back();
     } else if (verb == "waypoint") {
         ReadWaypoint(words);
+    } else if (verb == "cart") {
+        ReadCart(words, Declare(words.Next("a name"), line, "cart"));
+    } else if (verb == "cartpart") {
+        levelrecords::MovingScenery& cart = LastCart("cartpart");
+        SceneryAnimation part;
+        part.sprite.script = words.Next("a sprite script");
+        part.sprite.profile = words.Next("a sprite profile");
+        const Vertex point = ParsePoint(words.Next("a point"));
+        part.sprite.x = point.x;
+        part.sprite.y = point.y;
+        const Options options = ParseOptions(words, {{"height", 1}, {"untinted", 0}});
+        if (options.count("height") > 0)
+            part.sprite.height = static_cast<uint16_t>(ParseManifestInteger(options.at("height")[0], 0, 0xFFFF));
+        part.shadowTint = options.count("untinted") == 0;
+        cart.parts.push_back(part);
+    } else if (verb == "cartsight") {
+        levelrecords::MovingScenery& cart = LastCart("cartsight");
+        SightObstacle obstacle;
+        while (words.More() && IsPointWord(words.Peek())) {
+            std::vector<float> values;
+            std::string word = words.Next("a corner") + ",";
+            for (size_t start = 0, comma; (comma = word.find(',', start)) != std::string::npos; start = comma + 1)
+                values.push_back(ParseFloat(word.substr(start, comma - start)));
+            ManifestRequire(values.size() == 4, "not a corner x,y,bottom,top");
+            obstacle.corners.push_back({values[0], values[1], values[2], values[3]});
+        }
+        ManifestRequire(obstacle.corners.size() >= 3, "a sight obstacle has 3 corners or more");
+        const Options options = ParseOptions(words, {{"clear", 0}, {"soft", 0}});
+        obstacle.stopsSight = options.count("clear") == 0;
+        obstacle.solid = options.count("soft") == 0;
+        obstacle.FitBox();
+        cart.obstacles.push_back(obstacle);
     } else if (verb == "bonus") {
         ReadBonus(words, line);
     } else if (verb == "scroll") {
@@ -245,9 +284,9 @@ void MissionReader::ReadWaypoint(Words& words) {
     waypoint.sector = place.sector == kDefaultArea ? static_cast<uint16_t>(mLevel.Find("outside")->sector) : place.sector;
     waypoint.layer = place.layer;
     waypoint.point = ParsePoint(words.Next("a point"));
-    const Options options = ParseOptions(words, {{"commands", -1}, {"script", 1}});
-    ManifestRequire(options.count("commands") == 0 || options.count("script") == 0,
-                    "a waypoint has patrol commands or a script, not both");
+    const Options options = ParseOptions(words, {{"commands", -1}, {"cart", -1}, {"script", 1}});
+    ManifestRequire(options.count("commands") + options.count("cart") + options.count("script") <= 1,
+                    "a waypoint has patrol commands, cart commands or a script, one of them");
     if (options.count("script") > 0) {
         waypoint.script = true;
         waypoint.data = options.at("script")[0];
@@ -255,6 +294,10 @@ void MissionReader::ReadWaypoint(Words& words) {
     if (options.count("commands") > 0)
         for (const std::string& word : options.at("commands"))
             waypoint.data.push_back(static_cast<char>(ParseManifestInteger(word, 0, 255)));
+    if (options.count("cart") > 0) {
+        const std::vector<uint8_t> bytes = cartmacro::AssembleWords(options.at("cart"));
+        waypoint.data.assign(bytes.begin(), bytes.end());
+    }
     path.waypoints.push_back(waypoint);
 }
 
@@ -296,6 +339,43 @@ void MissionReader::ReadTenants(Words& words) {
     // The mission's characters join the tenants with the element records that name them.
     const Options options = ParseOptions(words, {{"arrows", 0}});
     entry.flag = options.count("arrows") > 0 ? 1 : 0;
+}
+
+void MissionReader::ReadCart(Words& words, LevelId& id) {
+    MovingScenery cart;
+    const std::string path = words.Next("a patrol path");
+    const auto named = mNames.find(path);
+    ManifestRequire(named != mNames.end() && mMission.ids[named->second].kind == "patrol",
+                    "no patrol path named '" + path + "' above");
+    cart.path = static_cast<uint16_t>(mMission.ids[named->second].index);
+    cart.footprint.vertices = ParsePolygon(words);
+    const Options options = ParseOptions(words, {{"start", 1}, {"clickable", 1}, {"oriented", 1}, {"on", 1}});
+    const size_t waypoints = mMission.records.paths[cart.path].waypoints.size();
+    ManifestRequire(waypoints > 0, "a cart's patrol path has waypoints above it");
+    if (options.count("start") > 0)
+        cart.startWaypoint = static_cast<uint32_t>(ParseManifestInteger(options.at("start")[0], 0, waypoints - 1));
+    if (options.count("clickable") > 0) {
+        cart.clickable = true;
+        cart.clickAnchor = ParsePoint(options.at("clickable")[0]);
+    }
+    if (options.count("oriented") > 0) {
+        cart.oriented = true;
+        cart.orientedAnchor = ParsePoint(options.at("oriented")[0]);
+    }
+    if (options.count("on") > 0) {
+        const LevelId* floor = mLevel.Find(options.at("on")[0]);
+        ManifestRequire(floor != nullptr && floor->kind == "sight" && floor->second >= 0,
+                        "a cart stands on a raised floor of the level");
+        cart.obstacle = static_cast<uint16_t>(floor->index);
+    }
+    id.index = static_cast<int32_t>(mMission.records.carts.size());
+    mCarts.push_back(mMission.ids.size() - 1);
+    mMission.records.carts.push_back(cart);
+}
+
+levelrecords::MovingScenery& MissionReader::LastCart(const char* verb) {
+    ManifestRequire(!mMission.records.carts.empty(), std::string("a '") + verb + "' line follows its 'cart' line");
+    return mMission.records.carts.back();
 }
 
 template <typename Record>
@@ -406,6 +486,15 @@ void MissionReader::Finish(Mission& mission) {
     }
     // "POUF": six sectors per patch.
     sector += kPatchSectors * static_cast<uint32_t>(mMission.records.patches.size());
+    // "TING", after "RAIL": each cart draws its footprint's sector as it is made, before its parts
+    // and its sight obstacles (their numbers go on from the level's).
+    uint32_t obstacle = mLevel.nextObstacle;
+    for (const size_t entry : mCarts) {
+        LevelId& id = mMission.ids[entry];
+        id.sector = static_cast<int32_t>(sector++);
+        id.number = static_cast<int32_t>(obstacle);
+        obstacle += static_cast<uint32_t>(mMission.records.carts[static_cast<size_t>(id.index)].obstacles.size());
+    }
     if (sector > 0x10000) throw ManifestError{"the level and mission make more than 65536 sectors"};
     mMission.nextSector = sector;
     mMission.gates = gate;

@@ -27,9 +27,23 @@
 //
 //   patrol <name>                   a patrol path (its index in the hiking guide); the waypoint
 //                                   lines after it are its waypoints, in order (256 at most)
-//   waypoint <area> <point> [commands <byte>...] [script <class>]
-//                                   a waypoint with the patrol macro commands (0 to 255 each) or
-//                                   the script class that handles it
+//   waypoint <area> <point> [commands <byte>...] [cart <word>...] [script <class>]
+//                                   a waypoint with the patrol macro commands (0 to 255 each), the
+//                                   command bytes of a cart's macro (CartMacroAssembler.h: direction,
+//                                   branch, speed ...) or the script class that handles it
+//
+//   patch <name> ...                a patch of the mission ("POUF"), as the level's (PatchSource.h)
+//
+//   cart <name> <patrol> <polygon> [start <n>] [clickable <point>] [oriented <point>] [on <sight>]
+//                                   a moving scenery ("TING", after "RAIL") on the patrol path,
+//                                   from its waypoint n (0), its footprint polygon relative to its
+//                                   origin; the anchor of a clickable or oriented cart; the raised
+//                                   floor it stands on. Its sector id is the footprint's, its
+//                                   number its first sight obstacle's
+//   cartpart <script> <profile> <point> [height <h>] [untinted]
+//                                   a visible part of the last cart, relative to its origin
+//   cartsight <x,y,bottom,top>... [clear] [soft]
+//                                   a sight obstacle of the last cart, relative to its origin
 //
 //   header <map> <ambiance> <stamp> <width> <height>
 //                                   the mission header "FOOT": the map pictures' name (levelgen
@@ -61,8 +75,6 @@
 //
 // The object records are kept in the mission (bonuses, scrolls, targets) for the mission's own
 // chunks, which the mission loader's writer frames.
-//
-// Patches ("patch") are refused: their scenery animation's record has no writer yet.
 #pragma once
 
 #include <cstdint>
@@ -75,8 +87,6 @@
 
 namespace levelgen {
 
-// The refusal of a patch line, until the scenery animations' records can be written.
-extern const char* const kPatchRefusal;
 // The sectors each patch makes: its four state sectors and its two areas.
 constexpr uint32_t kPatchSectors = 6;
 

@@ -153,6 +153,7 @@ bool PutMission(ChunkWriter& out, const Mission& mission) {
     }
     if (!mission.scrolls.empty() && !PutRecords(out, "SKRO", 4, mission.scrolls, PutScrollRecord)) return false;
     if (!mission.bonuses.empty() && !PutRecords(out, "ZORG", 2, mission.bonuses, PutBonusRecord)) return false;
+    if (!mission.carts.empty() && !PutMovingSceneryChunk(out, mission.carts)) return false;
     if (!mission.tenants.empty() && !PutBuildingTenants(out, mission.tenants)) return false;
     return out.End();
 }

@@ -15,6 +15,7 @@
 #include "tools/levelmap/LevelRecordWriter.h"
 #include "tools/levelmap/MissionFrameWriter.h"
 #include "tools/levelmap/ObjectRecordWriter.h"
+#include "tools/levelmap/MovingSceneryWriter.h"
 #include "tools/levelmap/PatchRecordWriter.h"
 
 class ChunkWriter;
@@ -119,6 +120,9 @@ struct Mission {
     std::vector<TargetRecord> targets;
     std::vector<ScrollRecord> scrolls;
     std::vector<BonusRecord> bonuses;
+    // "TING", written after the other chunks (its carts name the patrol paths) and only when the
+    // mission has moving scenery.
+    std::vector<MovingScenery> carts;
 };
 
 bool PutReinforcementPoint(DataWriter& out, const ReinforcementPoint& point);
@@ -141,7 +145,7 @@ bool PutMissionChunk(ChunkWriter& out, const Mission& mission, const std::string
 // The tags of those chunks in the order of the file.
 const std::vector<std::string>& MissionChunkTags();
 // "DUTY" 2 holding the header, the four chunks in order, the actor chunk (slots, targets), the
-// scrolls, the bonuses and the tenants.
+// scrolls, the bonuses, "TING" 3 when there are carts, and the tenants.
 bool PutMission(ChunkWriter& out, const Mission& mission);
 // The whole file at `path`; false with the reason.
 bool WriteMission(const std::string& path, const Mission& mission, std::string& error);

@@ -1,6 +1,8 @@
 #include "tools/levelmap/ProtoLevelLoader.h"
 
 #include "orrinvale/elements/VLElement.h"
+#include "orrinvale/elements/VLElementFX.h"
+#include "orrinvale/levelmap/VLRecordReader.h"
 #include "orrinvale/levelmap/VLFastFindGrid.h"
 #include "orrinvale/levelmap/VLSector.h"
 #include "orrinvale/pathfinding/VLHikingGuide.h"
@@ -36,12 +38,26 @@ constexpr GridReader kMissionReaders[] = {
     {"GULP", &VLFastFindGrid::InitializeScriptStuffFromMissionStream},
 };
 
+// "FLIM": the level's scenery animations, kept with the patches' elements.
+void ReadAnimations(KXFile& file, KXList<VLElement*>& elements) {
+    Toolbox::ChunkStart(file, "FLIM", 2);
+    VLRecordReader reader(file, kSource, "scenery animation");
+    const uint16_t count = reader.Read<uint16_t>();
+    for (uint16_t i = 0; i < count; ++i) {
+        auto* animation = new VLElementFX(1);
+        elements.InsertLast(animation);
+        animation->InitializeFromProtoStream(file);
+    }
+    Toolbox::ChunkEnd(file);
+}
+
 // Walks the chunks of the top chunk in file order: "STAT" (with a path finder: the proto-level),
-// the patches ("TUPO", "POUF"), the patrol paths ("RAIL", with a guide: the mission) and the chunks
+// the patches ("TUPO", "POUF"), the scenery animations ("FLIM", proto-level), the patrol paths ("RAIL", with a guide: the mission) and the chunks
 // of `readers`; another chunk is skipped with a report.
 template <size_t Count>
 void ReadTopChunk(KXFile& file, const char* top, const GridReader (&readers)[Count], VLFastFindGrid& grid,
-                  VLPathFinder* pathFinder, VLHikingGuide* guide, KXList<VLElement*>& elements) {
+                  VLPathFinder* pathFinder, VLHikingGuide* guide, KXList<VLElement*>& elements,
+                  bool animations = false) {
     const char* kind = pathFinder != nullptr ? "proto-level" : "mission";
     Toolbox::ChunkStart(file, top, 2);
     while (Toolbox::ChunkBytesLeft(file) > 0) {
@@ -61,6 +77,12 @@ void ReadTopChunk(KXFile& file, const char* top, const GridReader (&readers)[Cou
             grid.InitializePatchesFromStream(file, tag == "TUPO", elements);
             continue;
         }
+        if (tag == "FLIM" && pathFinder != nullptr && animations) {
+            ReadAnimations(file, elements);
+            continue;
+        }
+        // The scenery animations not asked for, and the moving scenery (the engine's elements).
+        const bool quiet = (tag == "FLIM" && pathFinder != nullptr) || (tag == "TING" && guide != nullptr);
         bool read = false;
         for (const GridReader& reader : readers) {
             if (tag != reader.mpTag) continue;
@@ -72,7 +94,7 @@ void ReadTopChunk(KXFile& file, const char* top, const GridReader (&readers)[Cou
         // The mission engine's own records (the level block, the header, the actors, the tenants)
         // are no level map's: passed over without a report.
         const bool engine = tag == "SPOK" || tag == "FOOT" || tag == "BOYZ" || tag == "CAVE";
-        if (!engine)
+        if (!engine && !quiet)
             KXError(false, kSource, __LINE__, "ACHTUNG : Unknown chunk %s skipped in %s file", tag.c_str(), kind);
         if (Toolbox::SkipChunk(file) != KXFile::NoError)
             KXError(true, kSource, __LINE__, "Chunk %s runs past the end of the %s file", tag.c_str(), kind);
@@ -127,7 +149,8 @@ void ProtoLevelLoader::Load(const std::string& level, const std::string& mission
 }
 
 void ProtoLevelLoader::ReadProtoLevel(KXFile& file) {
-    ReadTopChunk(file, "MEUH", kGridReaders, *mpGrid, mpPathFinder.get(), nullptr, mlistElements);
+    ReadTopChunk(file, "MEUH", kGridReaders, *mpGrid, mpPathFinder.get(), nullptr, mlistElements,
+                 mOptions.sceneryAnimations);
 }
 
 void ProtoLevelLoader::ReadMission(KXFile& file) {

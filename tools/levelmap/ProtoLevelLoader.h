@@ -37,6 +37,10 @@ public:
         // The engine the grid reads the mission through when a world stands behind the level (the
         // tests' double); without one the loader answers itself.
         VLLevelMapEngine* engine = nullptr;
+        // Reads "FLIM" into scenery animations kept with the patches' elements (their sprites come
+        // from the element links' factory, which must read the scenery sprite record); otherwise
+        // the chunk is passed over.
+        bool sceneryAnimations = false;
     };
 
     explicit ProtoLevelLoader(const Options& options);

@@ -145,6 +145,7 @@ bool PutProtoLevel(ChunkWriter& out, const ProtoLevel& level) {
     if (level.hasBlock && !PutLevelBlock(out, level.block)) return false;
     for (const ChunkForm& chunk : kChunks)
         if (!PutProtoChunk(out, level, chunk.mpTag)) return false;
+    if (!level.animations.empty() && !PutSceneryAnimationChunk(out, level.animations)) return false;
     return out.End();
 }
 

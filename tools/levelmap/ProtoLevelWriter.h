@@ -3,7 +3,7 @@
 // the path graph), "TEXT" 2 (material sectors), "WOAW" 3 (the ground's materials and the sight
 // obstacles), "007 " 2 (elevation lines), " AZ " 2 (lifts), "FARM" 4 (buildings and free doors),
 // "DARK" 2 (light sectors), "PPPP" 4 (jump zones and pairs of jump lines), "FACE" 2 (masks) and
-// "TUPO" 3 (patches).
+// "TUPO" 3 (patches), then, when there are any, "FLIM" 2 (the scenery animations).
 // The records are those of the other level record writers; the level generator fills them, with
 // the sector ids, indices and layers that the readers' creation order gives.
 #pragma once
@@ -18,6 +18,7 @@
 #include "tools/levelmap/PassageRecordWriter.h"
 #include "tools/levelmap/PathGraphWriter.h"
 #include "tools/levelmap/PatchRecordWriter.h"
+#include "tools/levelmap/SceneryAnimationWriter.h"
 
 class ChunkWriter;
 class DataWriter;
@@ -109,6 +110,8 @@ struct ProtoLevel {
     // "SPOK", first in the file when set: the level's stamp, forest flag and default material.
     bool hasBlock = false;
     LevelBlock block;
+    // "FLIM", written only when the level has scenery animations.
+    std::vector<SceneryAnimation> animations;
 };
 
 // One of the level map's chunks, header and content, by its tag ("STAT", "TEXT", ...); false for
@@ -116,7 +119,8 @@ struct ProtoLevel {
 bool PutProtoChunk(ChunkWriter& out, const ProtoLevel& level, const std::string& tag);
 // The tags of the level map's chunks in the order of the file.
 const std::vector<std::string>& ProtoChunkTags();
-// "MEUH" 2 holding "SPOK" (when the level has its block), then the ten chunks in order.
+// "MEUH" 2 holding "SPOK" (when the level has its block), then the ten chunks in order, then
+// "FLIM" 2 when the level has scenery animations.
 bool PutProtoLevel(ChunkWriter& out, const ProtoLevel& level);
 // The whole file at `path`; false with the reason.
 bool WriteProtoLevel(const std::string& path, const ProtoLevel& level, std::string& error);

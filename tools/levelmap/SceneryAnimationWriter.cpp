@@ -1,6 +1,9 @@
 #include "tools/levelmap/SceneryAnimationWriter.h"
 
+#include <cstdio>
+
 #include "tools/chunk/ChunkWriter.h"
+#include "zozorev/core/KXFile.h"
 
 namespace levelrecords {
 
@@ -20,13 +23,38 @@ bool PutSceneryAnimation(DataWriter& out, const SceneryAnimation& animation) {
     return out.Put(uint8_t{0});
 }
 
-bool PutSceneryAnimationChunk(ChunkWriter& out, const std::vector<SceneryAnimation>& animations) {
+bool SceneryAnimationBytes(const SceneryAnimation& animation, std::vector<uint8_t>& bytes, std::string& error) {
+    FILE* stream = std::tmpfile();
+    if (stream == nullptr) {
+        error = "no temporary file for a scenery animation's record";
+        return false;
+    }
+    bool written = false;
+    {
+        KXFile file(stream, false);
+        DataWriter out(file);
+        written = PutSceneryAnimation(out, animation) && out.Finish();
+        if (!written) error = out.GetError();
+    }
+    std::fflush(stream);
+    bytes.assign(static_cast<size_t>(std::ftell(stream)), 0);
+    std::rewind(stream);
+    written = written && std::fread(bytes.data(), 1, bytes.size(), stream) == bytes.size();
+    std::fclose(stream);
+    return written;
+}
+
+bool PutSceneryAnimations(DataWriter& out, const std::vector<SceneryAnimation>& animations) {
     if (animations.size() > 0xFFFF) return out.Fail("more than 65535 scenery animations");
-    if (!out.Begin("FLIM", 2) || !out.Put(static_cast<uint16_t>(animations.size()))) return false;
+    if (!out.Put(static_cast<uint16_t>(animations.size()))) return false;
     for (const SceneryAnimation& animation : animations) {
         if (!PutSceneryAnimation(out, animation)) return false;
     }
-    return out.End();
+    return true;
+}
+
+bool PutSceneryAnimationChunk(ChunkWriter& out, const std::vector<SceneryAnimation>& animations) {
+    return out.Begin("FLIM", 2) && PutSceneryAnimations(out, animations) && out.End();
 }
 
 }  // namespace levelrecords

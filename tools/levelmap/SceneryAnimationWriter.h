@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -27,6 +28,10 @@ struct SceneryAnimation {
 
 // Refuses a mask of more than 65535 points, or whose x does not increase.
 bool PutSceneryAnimation(DataWriter& out, const SceneryAnimation& animation);
+// The record as bytes (a patch carries its element's record so); false with the reason.
+bool SceneryAnimationBytes(const SceneryAnimation& animation, std::vector<uint8_t>& bytes, std::string& error);
+// The content of a "FLIM" chunk: the u16 count and the records.
+bool PutSceneryAnimations(DataWriter& out, const std::vector<SceneryAnimation>& animations);
 // The chunk "FLIM" 2, header and content.
 bool PutSceneryAnimationChunk(ChunkWriter& out, const std::vector<SceneryAnimation>& animations);
 

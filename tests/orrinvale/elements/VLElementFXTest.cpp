@@ -7,8 +7,10 @@
 #include <vector>
 
 #include "orrinvale/elements/VLElementFX.h"
+#include "orrinvale/elements/VLElementFXMasked.h"
 #include "orrinvale/levelmap/VLPatch.h"
 #include "tests/orrinvale/engine/WorldFixture.h"
+#include "tests/support/ElementDoubles.h"
 #include "tests/support/ReportLog.h"
 #include "tests/zozorev/render/DrawManagerFixture.h"
 #include "tools/DataWriter.h"
@@ -18,6 +20,22 @@
 namespace {
 
 constexpr uint16_t kFramePixel = 0x1111;
+
+// The writer's record read by the element, whose frames cover 16 x 12; whether the whole record
+// was read.
+bool ReadInto(VLElementFX& fx, const levelrecords::SceneryAnimation& record) {
+    {
+        KXFile file("flim.bin", KXFile::ModeWrite);
+        DataWriter out(file);
+        EXPECT_TRUE(levelrecords::PutSceneryAnimation(out, record));
+        EXPECT_TRUE(out.Finish()) << out.GetError();
+    }
+    zrtest::ScriptedSprite::Of(fx).mbReadsSceneryRecord = true;
+    zrtest::ScriptedSprite::Of(fx).mboxBounding = KXGeoBoundingBox2D(0.0f, 0.0f, 16.0f, 12.0f);
+    KXFile file("flim.bin", KXFile::ModeRead);
+    fx.InitializeFromProtoStream(file);
+    return file.Tell() == file.GetSize();
+}
 
 class FXTest : public worldtest::WorldTest, public testing::WithParamInterface<uint16_t> {
 protected:
@@ -186,17 +204,8 @@ TEST_P(FXTest, RecordFromTheWriterReadsBack) {
         record.active = false;
         record.alwaysShown = true;
         record.mask = {{30, 44}, {50, 41}, {70, 46}};
-        {
-            KXFile file("flim.bin", KXFile::ModeWrite);
-            DataWriter out(file);
-            ASSERT_TRUE(levelrecords::PutSceneryAnimation(out, record));
-            ASSERT_TRUE(out.Finish()) << out.GetError();
-        }
         VLElementFX fx;
-        Sprite(fx).mbReadsSceneryRecord = true;
-        Sprite(fx).mboxBounding = KXGeoBoundingBox2D(0.0f, 0.0f, 16.0f, 12.0f);
-        KXFile file("flim.bin", KXFile::ModeRead);
-        fx.InitializeFromProtoStream(file);
+        EXPECT_TRUE(ReadInto(fx, record));  // the whole record
         EXPECT_EQ(Sprite(fx).mstrName, "mill");
         EXPECT_EQ(Sprite(fx).mstrProfile, "day");
         EXPECT_FALSE(fx.mbShadowTint);
@@ -212,8 +221,6 @@ TEST_P(FXTest, RecordFromTheWriterReadsBack) {
         } else {
             EXPECT_EQ(fx.mulRestoreSurface, VLElement::NoSurface);
         }
-        char rest = 0;
-        EXPECT_LT(file.Serialize(&rest, 1), 0);  // the whole record was read
     }
     // A mask whose x goes back is refused.
     levelrecords::SceneryAnimation bad;
@@ -221,6 +228,48 @@ TEST_P(FXTest, RecordFromTheWriterReadsBack) {
     KXFile file("bad.bin", KXFile::ModeWrite);
     DataWriter out(file);
     EXPECT_FALSE(levelrecords::PutSceneryAnimation(out, bad));
+}
+
+// A moving scenery element as its parts see it.
+struct Owner : zrtest::TestElement, zrtest::MobileQueries {
+    Owner() : TestElement(2) {}
+};
+
+// A masked part draws with the character masks of the foreground (outlined when the bus says so),
+// and not at all while the railroad display is on or while it or its owner is inactive.
+TEST_P(FXTest, MaskedPartDrawsWithCharacterMasksOnlyWhileItAndItsOwnerAreActive) {
+    Owner owner;
+    VLElementFXMasked part;
+    part.mpOwner = &owner;
+    zrtest::ScriptedSprite& sprite = Sprite(part);
+    sprite.mpointMap = sprite.mpointSprite = KXGeoPoint2D(10.0f, 10.0f);
+    part.mbShadowTint = false;
+    part.mulSpriteSurface = mDraw.Surface(32, 32, std::vector<uint16_t>(32 * 32, kFramePixel));
+    struct Case {
+        bool railroad, active, ownerActive, outlined, drawn;
+    };
+    for (const Case& c : {Case{true, true, true, false, false}, Case{false, false, true, false, false},
+                          Case{false, true, false, false, false}, Case{false, true, true, false, true},
+                          Case{false, true, true, true, true}}) {
+        SCOPED_TRACE(testing::Message() << c.railroad << c.active << c.ownerActive << c.outlined);
+        mDraw.Manager()->Fill(mulScreen, nullptr, 0, 0);
+        sprite.mCalls.clear();
+        Engine().mbDisplayRailroad = c.railroad;
+        part.mbActive = c.active;
+        owner.mbActive = c.ownerActive;
+        mBus.mbOutlineDisplay = c.outlined;
+        EXPECT_EQ(part.Refresh(mulScreen, 1.0f, mView, 0), nullptr);
+        EXPECT_EQ(ScreenDrawn(), c.drawn);
+        if (c.drawn) {
+            EXPECT_EQ(sprite.mLastRendering.mlMaskSource, VLspriteRenderingInfo::MasksOfCharacter);
+            EXPECT_EQ(sprite.mLastRendering.mulApplyMasks, 1u);
+            EXPECT_EQ(sprite.mLastRendering.mulMaskMode, c.outlined ? VLspriteRenderingInfo::MaskOutlined : 0u);
+        }
+    }
+    // Off screen nothing is decoded and the row's frames stay.
+    sprite.mCalls.clear();
+    part.Refresh(mulScreen, 1.0f, KXGeoBoundingBox2D(200.0f, 200.0f, 300.0f, 300.0f), 0);
+    EXPECT_TRUE(sprite.mCalls.empty());
 }
 
 INSTANTIATE_TEST_SUITE_P(PixelModes, FXTest, testing::Values(uint16_t{15}, uint16_t{16}));
@@ -289,6 +338,53 @@ TEST_F(FXLogicTest, CodesVisibilityAndFocus) {
     ASSERT_NE(VLPatchElementInterface::mpFactory, nullptr);
     std::unique_ptr<VLPatchElementInterface> made(VLPatchElementInterface::mpFactory());
     EXPECT_NE(dynamic_cast<VLElementFX*>(made->GetElement()), nullptr);
+}
+
+TEST_F(FXLogicTest, MaskedPartHoldsWhileItsOwnerIsStoppedAndFollowsItsSpeed) {
+    Owner owner;
+    VLElementFXMasked part;
+    EXPECT_EQ(part.mulCode, 5u);
+    EXPECT_EQ(part.muwMasterCode, 0x1002);
+    EXPECT_TRUE(part.mbActive);
+    EXPECT_TRUE(part.mbShadowTint);
+    part.mpOwner = &owner;
+    zrtest::ScriptedSprite::Animation row;
+    row.muwFrames = 4;
+    Sprite(part).SetAnimation(VLanimation(283), row);
+    owner.mbStopped = true;
+    EXPECT_TRUE(part.Hourglass());
+    EXPECT_EQ(Sprite(part).GetCurrentFrame(), 0);
+    owner.mbStopped = false;
+    part.Hourglass();
+    EXPECT_EQ(Sprite(part).GetCurrentFrame(), 1);
+    EXPECT_EQ(Sprite(part).mfLastModulation, 0.0f);  // plain advance at speed 1
+    part.mfAnimationSpeed = VLElementFXMasked::kHeld;
+    part.Hourglass();
+    EXPECT_EQ(Sprite(part).mfLastModulation, VLElementFXMasked::kHeld);
+    part.mbActive = false;
+    part.Hourglass();
+    EXPECT_EQ(Sprite(part).GetCurrentFrame(), 2);
+}
+
+// A masked part read from its record never saves the background, even on the ground; its save
+// part is its speed factor before the element's.
+TEST_F(FXLogicTest, MaskedPartReadsWithoutBackgroundAndSavesItsSpeed) {
+    levelrecords::SceneryAnimation record;
+    record.sprite = levelrecords::ScenerySprite{"wheel", "day", 4, 6, 0};
+    VLElementFXMasked part;
+    EXPECT_TRUE(ReadInto(part, record));
+    EXPECT_EQ(Sprite(part).mstrName, "wheel");
+    EXPECT_EQ(part.mulRestoreSurface, VLElement::NoSurface);
+    EXPECT_TRUE(part.IsPixelOfSprite(KXGeoPoint2D(3.0f, 3.0f)));
+    EXPECT_FALSE(part.IsPixelOfSprite(KXGeoPoint2D(30.0f, 3.0f)));
+
+    part.mfAnimationSpeed = 0.25f;
+    const std::vector<uint8_t> bytes = Save(part, 48);
+    VLElementFXMasked loaded;
+    loaded.mulCreationId = part.mulCreationId;
+    ASSERT_TRUE(Load(loaded, bytes, 48));
+    EXPECT_EQ(loaded.mfAnimationSpeed, 0.25f);
+    EXPECT_EQ(Save(loaded, 48), bytes);
 }
 
 }  // namespace

@@ -8,7 +8,14 @@
 #include <string>
 #include <vector>
 
+#include "orrinvale/elements/VLElementFX.h"
+#include "orrinvale/elements/VLElementFXMasked.h"
+#include "orrinvale/elements/VLElementLinks.h"
+#include "orrinvale/elements/VLElementMobile.h"
+#include "orrinvale/pathfinding/VLPath.h"
+#include "orrinvale/elements/VLPatchElementInterface.h"
 #include "orrinvale/levelmap/VLDoor.h"
+#include "orrinvale/levelmap/VLPatch.h"
 #include "orrinvale/levelmap/VLGateJump.h"
 #include "orrinvale/levelmap/VLMask.h"
 #include "orrinvale/levelmap/VLSectorAssociated.h"
@@ -23,6 +30,7 @@
 #include "tests/support/SeedCorpus.h"
 #include "tools/levelgen/LevelCheck.h"
 #include "tools/levelgen/MissionSource.h"
+#include "tools/levelmap/CartMacroAssembler.h"
 
 namespace {
 
@@ -223,7 +231,17 @@ TEST_F(LevelGenTest, MissionSourceFaultsNameTheirLine) {
         std::string source;
         std::string error;
     } rows[] = {
-        {"patch p yard\n", std::string("line 1: ") + levelgen::kPatchRefusal},
+        {"patch p 0 fire day 1,1\n", "line 1: a patch has a trigger area"},
+        {"patch p 0 fire day 1,1 trigger 0,0 9,0 9,9 on well\n",
+         "line 1: 'well' names a block, not a mask"},
+        {"patch p 0 fire day 1,1 trigger 0,0 9,0 9,9 doors inn\n", "line 1: 'inn' names a building, not a door"},
+        {"patrol p\nwaypoint yard 1,1 cart direction both branch 10 hop\n", "line 2: unknown cart command: hop"},
+        {"cart c lane 0,0 9,0 9,9\n", "line 1: no patrol path named 'lane' above"},
+        {"patrol p\ncart c p 0,0 9,0 9,9\n", "line 2: a cart's patrol path has waypoints above it"},
+        {"patrol p\nwaypoint yard 1,1\ncart c p 0,0 9,0 9,9 start 1\n", "line 3: not a number in range: '1'"},
+        {"cartpart wagon day 0,0\n", "line 1: a 'cartpart' line follows its 'cart' line"},
+        {"patrol p\nwaypoint yard 1,1\ncart c p 0,0 9,0 9,9\ncartsight 0,0,0,1 1,0,0,1\n",
+         "line 4: a sight obstacle has 3 corners or more"},
         {"ambush a garden 1,1\n", "line 1: the level has no area named 'garden'"},
         {"ambush a well 1,1\n", "line 1: 'well' names a block of the level, not an area"},
         {"point p yard@3 1,1\n", "line 1: not a number in range: '3'"},
@@ -241,7 +259,7 @@ TEST_F(LevelGenTest, MissionSourceFaultsNameTheirLine) {
         {"fountain f yard\n", "line 1: unknown record 'fountain'"},
         {"waypoint yard 1,1\n", "line 1: a waypoint follows its 'patrol' line"},
         {"patrol p\nwaypoint yard 1,1 commands 1 script Round\n",
-         "line 2: a waypoint has patrol commands or a script, not both"},
+         "line 2: a waypoint has patrol commands, cart commands or a script, one of them"},
         {"patrol p\nwaypoint yard 1,1 commands 256\n", "line 2: not a number in range: '256'"},
         {"patrol p\nwaypoint well 1,1\n", "line 2: 'well' names a block of the level, not an area"},
         {"patrol p\n" + [] {
@@ -260,8 +278,10 @@ TEST_F(LevelGenTest, MissionSourceFaultsNameTheirLine) {
     }
     levelgen::Level withPatch;
     std::string error;
-    EXPECT_FALSE(levelgen::ReadLevelSource("layers 1\npatch p\n", withPatch, error));
-    EXPECT_EQ(error, std::string("line 2: ") + levelgen::kPatchRefusal);
+    EXPECT_FALSE(levelgen::ReadLevelSource("layers 1\npatch p 0 fire day 1,1 trigger 0,0 9,0\n", withPatch, error));
+    EXPECT_EQ(error, "line 2: 'trigger' takes a polygon of 3 points or more");
+    EXPECT_FALSE(levelgen::ReadLevelSource("layers 1\nanimation a fire day 1,1 mask 5,5 1,1\n", withPatch, error));
+    EXPECT_EQ(error, "line 2: an animation's mask goes left to right");
 }
 
 TEST_F(LevelGenTest, PatrolPathsAreWrittenAsTheHikingGuideReadsThem) {
@@ -318,6 +338,134 @@ TEST_F(LevelGenTest, PatrolPathsAreWrittenAsTheHikingGuideReadsThem) {
                   row.data);
     }
     EXPECT_NE(levelgen::FormatLevelCounts(mpLoader->GetGrid()).find("patrol paths 3 (waypoints 4)\n"), std::string::npos);
+}
+
+// The level's scenery animations ("FLIM") and patches ("TUPO"), a mission's patch ("POUF") and a
+// cart's waypoint macro, read back by the game's readers.
+TEST_F(LevelGenTest, AnimationsPatchesAndCartMacrosAreWrittenAsTheReadersReadThem) {
+    mLevel = Generate(R"(
+layers 1
+area yard 0 40,40 600,40 600,600 40,600
+sight wall 300,100,0,40 350,100,0,40 350,150,0,40
+mask roof 0 100,420 120,60 character 100,480 220,480
+mask eaves 0 300,420 120,60 character 300,480 420,480
+door gate gate yard 590,400 outside 650,400 passage 600,380 640,380 640,420 600,420
+patch bridge 0 bridge day 400,400 trigger 380,380 420,380 420,420 on eaves wall off-block 390,390 410,390 410,410 doors gate restore shown-on
+animation mill mill day 200,300 height 5 always mask 190,310 230,305
+animation fire fire night 50,60 untinted inactive
+)");
+    Write(mLevel.records);
+    levelgen::Mission mission;
+    std::string error;
+    ASSERT_TRUE(levelgen::ReadMissionSource("patch sluice 0 sluice day 100,100 trigger 90,90 110,90 110,110 unusable\n"
+                                            "patrol cartway\n"
+                                            "waypoint yard 100,100 cart direction both branch 100 speed 3\n",
+                                            mLevel, mission, error))
+        << error;
+    ASSERT_TRUE(levelrecords::WriteMission("mission.vlm", mission.records, error)) << error;
+
+    zrtest::ScriptedSprite::sbReadSceneryRecords = true;
+    VLPatchElementInterface::mpFactory = &VLElementFX::MakeForPatch;
+    Toolbox::SetScriptsSwitch([] { return false; });
+    ProtoLevelLoader::Options options = Options();
+    options.sceneryAnimations = true;
+    mpLoader = std::make_unique<ProtoLevelLoader>(options);
+    mpLoader->Load("level.vlp", "mission.vlm");
+    Toolbox::SetScriptsSwitch(nullptr);
+    VLPatchElementInterface::ResetFactory();
+
+    // The elements: the level's patch's, the two animations, the mission's patch's.
+    const KXList<VLElement*>& elements = mpLoader->GetElements();
+    ASSERT_EQ(elements.GetSize(), 4);
+    std::vector<const VLElementFX*> fx;
+    for (int32_t i = 0; i < elements.GetSize(); ++i) fx.push_back(dynamic_cast<const VLElementFX*>(elements[i]));
+    for (const VLElementFX* element : fx) ASSERT_NE(element, nullptr);
+    const auto& mill = *fx[1];
+    EXPECT_EQ(zrtest::ScriptedSprite::Of(mill).mstrName, "mill");
+    EXPECT_EQ(mill.mpSprite->mpointMap, KXGeoPoint2D(200.0f, 300.0f));
+    EXPECT_EQ(mill.mpSprite->mvPosition3D.z, 5.0f);
+    EXPECT_TRUE(mill.mbAlwaysShown);
+    EXPECT_TRUE(mill.mbShadowTint);
+    ASSERT_EQ(mill.mpolyMask.Size(), 2u);
+    EXPECT_EQ(mill.mfMaskTop, 305.0f);
+    const auto& fire = *fx[2];
+    EXPECT_EQ(zrtest::ScriptedSprite::Of(fire).mstrProfile, "night");
+    EXPECT_FALSE(fire.mbShadowTint);
+    EXPECT_FALSE(fire.mbActive);
+
+    VLFastFindGrid& grid = mpLoader->GetGrid();
+    ASSERT_EQ(grid.GetPatches().GetSize(), 2);
+    const VLPatch& bridge = *grid.GetPatches()[0];
+    EXPECT_EQ(bridge.mpElement->GetElement(), fx[0]);
+    EXPECT_EQ(zrtest::ScriptedSprite::Of(*fx[0]).mstrName, "bridge");
+    ASSERT_EQ(bridge.mlistMasksOn.GetSize(), 1);
+    EXPECT_EQ(bridge.mlistMasksOn[0]->mCharacterLine.Get(0), KXGeoPoint2D(300.0f, 480.0f));  // eaves
+    ASSERT_EQ(bridge.mlistObstaclesOn.GetSize(), 1);
+    EXPECT_EQ(bridge.mlistObstaclesOff.GetSize(), 0);
+    ASSERT_EQ(bridge.marrayDoors.GetSize(), 1);
+    EXPECT_EQ(static_cast<const VLGate*>(bridge.marrayDoors[0]), grid.GetGates()[Id("gate").index]);
+    EXPECT_TRUE(bridge.mbBackgroundRestoration);
+    EXPECT_TRUE(bridge.mbElementWhenOn);
+    EXPECT_FALSE(bridge.mbElementWhenOff);
+    EXPECT_TRUE(bridge.mbUsable);
+    const VLPatch& sluice = *grid.GetPatches()[1];
+    EXPECT_EQ(sluice.mpElement->GetElement(), fx[3]);
+    EXPECT_FALSE(sluice.mbUsable);
+
+    const VLWaypoint& waypoint = *(*mpLoader->GetHikingGuide().GetPath(0))[0];
+    const std::vector<uint8_t> macro = cartmacro::AssembleWords({"direction", "both", "branch", "100", "speed", "3"});
+    EXPECT_EQ(waypoint.mpucCommands, macro);
+}
+
+// A mission's cart ("TING", after "RAIL") read by the cart itself, its footprint's sector id and
+// its obstacle's number those the generator gives.
+TEST_F(LevelGenTest, CartsAreWrittenAsTheCartReadsThem) {
+    mLevel = Generate(kMissionLevel);
+    Write(mLevel.records);
+    levelgen::Mission mission;
+    std::string error;
+    ASSERT_TRUE(levelgen::ReadMissionSource("scriptzone pond yard 50,50 90,50 90,90\n"
+                                            "patrol lane\n"
+                                            "waypoint yard 100,100\n"
+                                            "waypoint yard 300,100 cart direction both branch 100 speed 4\n"
+                                            "cart wagon lane -20,-20 20,-20 20,20 -20,20 start 1 clickable 5,5\n"
+                                            "cartpart wagon day 3,-2 height 2\n"
+                                            "cartsight -10,-10,0,20 10,-10,0,20 10,10,0,20 soft\n",
+                                            mLevel, mission, error))
+        << error;
+    ASSERT_TRUE(levelrecords::WriteMission("mission.vlm", mission.records, error)) << error;
+    Toolbox::SetScriptsSwitch([] { return false; });
+    mpLoader = std::make_unique<ProtoLevelLoader>(Options());
+    mpLoader->Load("level.vlp", "mission.vlm");
+    Toolbox::SetScriptsSwitch(nullptr);
+
+    zrtest::ScriptedSprite::sbReadSceneryRecords = true;
+    VLElementLinks::mCurrent.mpGrid = &mpLoader->GetGrid();
+    KXFile file("mission.vlm", KXFile::ModeRead);
+    Toolbox::ChunkStart(file, "DUTY", 2);
+    while (Toolbox::GetNextChunk(file) != "TING") ASSERT_EQ(Toolbox::SkipChunk(file), KXFile::NoError);
+    Toolbox::ChunkStart(file, "TING", 3);
+    uint16_t count = 0;
+    file.Serialize(&count, 2);
+    ASSERT_EQ(count, 1);
+    VLElementMobile cart;
+    cart.InitializeFromMissionStream(file);
+    Toolbox::ChunkEnd(file);
+    const levelgen::LevelId& id = *mission.Find("wagon");
+    EXPECT_EQ(cart.mSector.GetId(), id.sector);
+    EXPECT_EQ(id.sector + 1, static_cast<int32_t>(mission.nextSector));
+    ASSERT_EQ(cart.marrayObstacles.GetSize(), 1);
+    EXPECT_EQ(static_cast<int32_t>(cart.marrayObstacles[0]->mulNumber), id.number);
+    EXPECT_FALSE(cart.marrayObstacles[0]->IsOfType(VLsightObstacleTypeSolid));
+    EXPECT_EQ(cart.mpSprite->mpointMap, KXGeoPoint2D(300.0f, 100.0f));
+    EXPECT_EQ(cart.mSector.mbox, KXGeoBoundingBox2D(280.0f, 80.0f, 320.0f, 120.0f));
+    ASSERT_EQ(cart.marrayParts.GetSize(), 1);
+    EXPECT_EQ(cart.marrayParts[0]->mpSprite->mpointMap, KXGeoPoint2D(303.0f, 98.0f));
+    EXPECT_TRUE(cart.mbStopped);
+    EXPECT_EQ(cart.mptAnchor, KXGeoPoint2D(305.0f, 105.0f));
+    EXPECT_EQ(cart.mfSpeed, 4.0f);  // the start waypoint's macro ran
+    EXPECT_EQ(cart.mpPath->GetCurrentWaypointIndex(), 0);
+    delete cart.marrayParts[0];
 }
 
 TEST_F(LevelGenTest, TheDemoMissionIsWrittenTheSameEveryTimeAndLoadsThroughTheChecker) {
