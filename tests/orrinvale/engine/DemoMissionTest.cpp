@@ -34,8 +34,11 @@ TEST_F(MissionLoadTest, DemoMissionLoads) {
     // The generator loaded the level itself to compile its graph: a fresh world.
     NewEngine();
 
+    // The level's scenery animations ("FLIM") read their sprite records.
+    zrtest::ScriptedSprite::sbReadSceneryRecords = true;
     zrtest::ReportLog reports;
     ASSERT_TRUE(Engine().InitializeFromMission(nullptr));
+    zrtest::ScriptedSprite::sbReadSceneryRecords = false;
     // The stamps agree and every chunk has its reader: the one report is the level's missing text.
     EXPECT_EQ(reports.Messages(),
               std::vector<std::string>{"Warning: unable to load the resource description for the mission '7'\n"});

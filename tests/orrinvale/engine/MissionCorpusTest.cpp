@@ -45,6 +45,9 @@ protected:
         std::string error;
         levelgen::Level level;
         ASSERT_TRUE(levelgen::ReadLevelSource(ReadSource("demo/levels/thornbury.level"), level, error)) << error;
+        // The fuzz frame has no sprite scripts: the scenery animations' sprites could not be made,
+        // and the seed would stop at "FLIM".
+        level.records.animations.clear();
         ASSERT_TRUE(pathgraph::WriteLevelWithPathGraph("Data/Levels/Test.vlp", level.records, error)) << error;
         levelgen::Mission mission;
         ASSERT_TRUE(levelgen::ReadMissionSource(ReadSource("demo/levels/thornbury.mission"), level, mission, error))
