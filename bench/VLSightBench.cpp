@@ -10,16 +10,14 @@
 
 #include <cmath>
 #include <cstdint>
-#include <filesystem>
 #include <memory>
 #include <random>
 #include <string>
 #include <vector>
 
 #include "bench/CountedAllocations.h"
+#include "bench/RandomSightObstacles.h"
 #include "orrinvale/levelmap/VLFastFindGrid.h"
-#include "tools/DataWriter.h"
-#include "tools/levelmap/LevelRecordWriter.h"
 
 namespace {
 
@@ -37,35 +35,7 @@ struct Level {
         VLSightObstacle::ResetCounter();
         grid.SizeMap(kCells, kCells);
         grid.SetLayerCount(1);
-        const std::string name = (std::filesystem::temp_directory_path() / "VLSightBench.obstacles").string();
-        {
-            KXFile file(name.c_str(), KXFile::ModeWrite);
-            DataWriter out(file);
-            std::mt19937 generator(11);
-            std::uniform_real_distribution<float> place(0.0f, 4000.0f);
-            std::uniform_real_distribution<float> side(16.0f, 64.0f);
-            std::uniform_real_distribution<float> unit(0.0f, 1.0f);
-            for (int i = 0; i < kObstacles; ++i) {
-                const float x = place(generator), y = place(generator);
-                const float x1 = x + side(generator), y1 = y + side(generator);
-                const bool slab = unit(generator) < 0.3f;
-                const float bottom = slab ? 20.0f + 20.0f * unit(generator) : 0.0f;
-                const float top = slab ? bottom + 10.0f + 20.0f * unit(generator) : 20.0f + 60.0f * unit(generator);
-                levelrecords::SightObstacle record;
-                for (const KXGeoPoint2D& corner : {KXGeoPoint2D(x, y), KXGeoPoint2D(x1, y), KXGeoPoint2D(x1, y1),
-                                                   KXGeoPoint2D(x, y1)})
-                    record.corners.push_back({corner.x, corner.y, bottom, top});
-                record.FitBox();
-                levelrecords::PutSightObstacle(out, record);
-            }
-        }
-        KXFile file(name.c_str(), KXFile::ModeRead);
-        for (int i = 0; i < kObstacles; ++i) {
-            auto* obstacle = new VLSightObstacle();
-            obstacle->InitializeFromProtoStream(file, KXArray<VLSectorMaterial*>());
-            grid.AddObstacle(obstacle, 0, true);
-        }
-        std::filesystem::remove(name);
+        benchlevel::AddRandomSightObstacles(grid, kObstacles, "VLSightBench.obstacles");
         grid.Finalize();
     }
 

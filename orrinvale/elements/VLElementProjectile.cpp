@@ -41,11 +41,6 @@ bool Holds(const VLSector* sector, const KXGeoPoint2D& point) {
     return sector->mbox.IsInside(point) && sector->IsInside(point);
 }
 
-// The cell record of the map point on the layer, or null off the grid.
-const VLgridBlock* BlockAt(const VLFastFindGrid& grid, const KXGeoPoint2D& point, uint16_t layer) {
-    return grid.GetBlockAt(point, layer);
-}
-
 }  // namespace
 
 // The flight physics of an object type.
@@ -66,38 +61,30 @@ VLElementProjectile::VLElementProjectile(VLaction action, VLElementActorHuman* t
 VLElementProjectile::~VLElementProjectile() = default;
 
 VLElementProjectile::Physics VLElementProjectile::GetPhysics() const {
-    Physics physics;
-    physics.mbListed = true;
-    switch (mObjectType) {
-    case kJump: physics.mfGravity = -5.607f; break;
-    case kApple: physics.mfGravity = -6.408f; break;
-    case kArrow: physics.mfGravity = IsFlatShot() ? -0.801f : -7.209f; break;
-    case kStone: physics.mfGravity = -0.801f; break;
-    case kPurse:
-        physics.mfGravity = -1.602f;
-        physics.mbMaterial = true;
-        break;
-    case kCoin:
-        physics.mfGravity = -0.801f;
-        physics.mbMaterial = true;
-        physics.mfVertical = 0.33f;
-        physics.mfHorizontal = 0.3f;
-        break;
-    case kNet:
-        physics.mfGravity = -4.806f;
-        physics.mbBounce = true;
-        physics.mfVertical = 0.1f;
-        physics.mfHorizontal = 0.1f;
-        break;
-    case kWaspNest:
-        physics.mfGravity = -4.005f;
-        physics.mbBounce = true;
-        physics.mfVertical = 0.33f;
-        physics.mfHorizontal = 0.3f;
-        break;
-    default: physics.mbListed = false; break;
+    // The flight physics by object type: gravity, bouncing, ground material, then the vertical
+    // and horizontal bounce factors. The arrow's gravity depends on its shot.
+    struct Row {
+        VLobjectType mType;
+        Physics mPhysics;
+    };
+    static const Row kRows[] = {
+        {kJump, {-5.607f, false, false, 1.0f, 1.0f, true}},
+        {kApple, {-6.408f, false, false, 1.0f, 1.0f, true}},
+        {kArrow, {-7.209f, false, false, 1.0f, 1.0f, true}},
+        {kStone, {-0.801f, false, false, 1.0f, 1.0f, true}},
+        {kPurse, {-1.602f, false, true, 1.0f, 1.0f, true}},
+        {kCoin, {-0.801f, false, true, 0.33f, 0.3f, true}},
+        {kNet, {-4.806f, true, false, 0.1f, 0.1f, true}},
+        {kWaspNest, {-4.005f, true, false, 0.33f, 0.3f, true}},
+    };
+    constexpr float kFlatArrowGravity = -0.801f;
+    for (const Row& row : kRows) {
+        if (row.mType != mObjectType) continue;
+        Physics physics = row.mPhysics;
+        if (mObjectType == kArrow && IsFlatShot()) physics.mfGravity = kFlatArrowGravity;
+        return physics;
     }
-    return physics;
+    return Physics();
 }
 
 KXGeoVector3D VLElementProjectile::ComputeInitialThrowVelocity(const KXGeoVector3D& displacement, float apexHeight,
@@ -304,7 +291,7 @@ void VLElementProjectile::ResolveLanding(const KXGeoPoint3D& point, VLSightObsta
         return;
     }
     const KXGeoPoint2D map(fx, fy);
-    const VLgridBlock* block = BlockAt(*mpGrid, map, layer);
+    const VLgridBlock* block = mpGrid->GetBlockAt(map, layer);
     if (block == nullptr) {
         return;
     }
@@ -339,7 +326,7 @@ VLmaterial VLElementProjectile::DetermineMaterial(VLSectorMaterial*& sector, VLS
     if (mpGrid == nullptr) {
         return kNoMaterial;
     }
-    const VLgridBlock* block = BlockAt(*mpGrid, point, 0);
+    const VLgridBlock* block = mpGrid->GetBlockAt(point, 0);
     if (block != nullptr) {
         for (VLSector* candidate : block->mSectors) {
             auto* material = dynamic_cast<VLSectorMaterial*>(candidate);
@@ -377,7 +364,7 @@ VLmaterial VLElementProjectile::DetermineWaterHole(VLSectorMaterial*& sector, VL
         }
         return kNoMaterial;
     }
-    const VLgridBlock* block = mpGrid != nullptr ? BlockAt(*mpGrid, point, 0) : nullptr;
+    const VLgridBlock* block = mpGrid != nullptr ? mpGrid->GetBlockAt(point, 0) : nullptr;
     if (block == nullptr) {
         return kNoMaterial;
     }

@@ -19,8 +19,8 @@
 //
 // One header; one source file per concern: the actor and its concussion
 // (VLElementActorHuman.cpp), body points and the outline (_BodyPoints), wounds, life and noise
-// (_Wounds), the bow (_Bow), sword-fight opponents (_Opponents) and decisions (_Decisions), falls
-// and bodies (_Falls).
+// (_Wounds), the bow (_Bow), sword-fight opponents (_Opponents) and decisions (_Decisions), damage
+// reactions (_Damage), falls, rolls and bodies (_Falls), command validity (_Validity).
 #pragma once
 
 #include <cstdint>
@@ -42,9 +42,11 @@
 class VLElementArrow;
 class VLLineJump;
 class VLPCInterface;
+class VLSaveFields;
 class VLSequenceElementDamage;
 class VLSequenceElementInteraction;
 class VLSword;
+class VLElementNet;
 
 class VLElementActorHuman : public VLElementActor, public VLHumanInterface {
 public:
@@ -112,7 +114,8 @@ public:
     virtual bool IsHeavy() const { return false; }
     // Whether the arrow can wound the human; one that cannot is turned away by playable
     // characters and soldiers and passes the others.
-    virtual bool IsHurtableByArrow(const VLElementArrow*) const { return true; }
+    // Whether the arrow can wound the human: the rule of its shooter (IsHurtableByArrowOf).
+    virtual bool IsHurtableByArrow(const VLElementArrow* arrow) const;
     bool IsRider() const override { return false; }
     bool IsVIP() const override { return false; }
     virtual void UpdateShield() {}
@@ -141,6 +144,31 @@ public:
     virtual void SayOuch() {}
     // The hero.
     virtual bool IsOrrin() const { return false; }
+
+    // Command translation (_Translate) -----------------------------------------------------------
+    // A dead, unconscious or netted human takes only damage and waiting (a single net a second
+    // net); a playable character's shot while it aims is queued on the shoot list. Both false.
+    bool Instruct(VLSequenceElement* element) override;
+    VLpriority DeterminePriority(VLSequenceElement* element) override;
+    // The human's commands into orders; any other is the actor core's.
+    void Translate(VLSequenceElement* element, VLcommand command) override;
+    // Walking and running while fighting upright become the fighting steps 303 and 304.
+    void DetermineMovementAnimation(VLSequenceElementMovement* element) override;
+
+    // Transitions (_Transitions): put the bow, the sword, the guard or the shield away, raise or
+    // lower the bow, leave posture 24, as the command's masks ask ----------------------------------
+    void GetTransitionFlags(VLSequenceElement* element, uint32_t& action, uint32_t& posture,
+                            uint32_t& finalAction) override;
+    bool MakeActionTransition(uint32_t flags, VLSequenceElement* element) override;
+    bool MakePostureTransition(uint32_t flags, VLSequenceElement* element) override;
+    bool MakeFinalActionTransition(uint32_t flags, VLSequenceElement* element) override;
+
+    // Order execution (_Execute, the sword fight's in _SwordExecute) -----------------------------
+    uint32_t Execute(VLOrder* order) override;
+    // The human's save part around the actor's (_Save); false at the first failed transfer.
+    bool Serialize(KXFile& file) override;
+    // A row of Execute's table of reaction, fall and lying animations.
+    struct Reaction;
 
     // The human queries ------------------------------------------------------------------------
     VLElement* GetElement() override { return this; }
@@ -172,6 +200,8 @@ public:
     void ComputeBowPoint(KXGeoPoint3D& point, VLBow::ShootType type, int16_t direction) const;
     // Where the stars of an unconscious human hang.
     void ComputeStarsPoint(KXGeoPoint3D& point) const;
+    // The unit vector of the facing on the map (its y shortened by the map's tilt).
+    KXGeoVector2D GetFacingVector() const;
     // Where a carrier takes hold of the body.
     void ComputeTakeCorpsePoint(KXGeoPoint2D& point) const;
     // The outline highlight: shown for `seconds` (20 frames a second), fading out or in.
@@ -221,6 +251,52 @@ public:
     bool HasPendingShots() const override { return mlistShootList.GetSize() > 0; }
     // Empties the list (its elements are not deleted); whether it held any.
     bool ClearShootList() override;
+    // A shot at an element: a human at his belt (in the shooting posture the eyes when the belt
+    // cannot be hit, or when only the eyes take a straight shot); anything else at its sprite,
+    // extended in the outlaws' forest.
+    uint32_t CanShootWithBowAt(const VLElement* target, VLBow::ShootType& type) const;
+    // What a shot of the current aim is made of (the arrow is thrown with it): the shoot type, the
+    // gravity factor and the flat flight of the aiming state (4 normal, 5 long, 6 in position),
+    // where the arrow leaves the bow, where it aims, the way there and its length, the apex of a
+    // lob (0.001 for a straight shot) and the frames of a straight shot (0 for a lob: the apex
+    // decides them).
+    struct VLBowShot {
+        VLBow::ShootType meType = VLBow::ShootNormal;
+        float mfGravity = 0.1f;
+        bool mbFlatFlight = true;
+        KXGeoPoint3D mBow;
+        KXGeoPoint3D mAim;
+        KXGeoVector3D mvWay;
+        float mfDistance = 0.0f;
+        float mfApex = 0.001f;
+        uint32_t mulFrames = 1;
+    };
+    // The shot at a human: at his belt, at the eyes of a shooter in position whom a straight shot
+    // at the belt would not reach; at a script target: at its centre. False outside the aiming
+    // states (no shot is taken there) and for other targets.
+    bool PrepareBowShot(const VLElement* target, VLBowShot& shot) const;
+    // The hit roll of a shot over the distance: a draw of 1 to 100 against the bow's hit chance for
+    // the shooting ability; a miss adds to the velocity three draws of -2 to 2 (x, y, z), the less
+    // the higher the shooting skill. True on a hit.
+    bool RollBowHit(KXGeoVector3D& velocity, float distance) const;
+    // A shield-bearing soldier who can raise his shield (animation 171) and sees the shooter is
+    // warned of the arrow (EVENT-ARROW-LAUNCHED).
+    void WarnOfArrow(VLElement* target);
+    // Shoots an arrow at the element from the aiming state (4 normal, 5 long, 6 in position): the
+    // arrow is thrown over the shot's way with its apex and frames (leading a human target, who
+    // is rolled for and whose shield bearer is warned; a playable character's arrow at a script
+    // target in the outlaws' forest flies through obstacles) and the human has one arrow less.
+    // Nothing without a bow, outside the aiming states, at another kind of target, or without
+    // the arrow's master.
+    void ShootWithBowAt(VLElement* target);
+    // The human's rule for an arrow of that shooter: a non-player shooter's spares civilians and
+    // his own camp; anybody else's hurts everybody on the hard difficulty, else spares civilians
+    // and the own camp.
+    bool IsHurtableByArrowOf(const VLElement* shooter) const;
+    // A fighting step that keeps the principal opponent (a soldier without one: his brain's
+    // enemy) in front, turning one step to him: 55 towards him, 56 away, 57 and 58 sideways, by
+    // where the point lies; 55 for anybody else without an opponent.
+    VLanimation FaceOpponent(const KXGeoPoint2D& point, bool);
 
     // Sword-fight opponents (_Opponents) and decisions (_Decisions) ----------------------------
     bool HasAsOpponent(const VLElementActorHuman* human) const;
@@ -397,13 +473,95 @@ public:
     // The 3-D distance between the two sprites.
     float GetDistanceTo(const VLElementActorHuman* human) const;
 
-    // Falls and bodies (_Falls) -----------------------------------------------------------------
+    // Damage reactions (_Damage) ----------------------------------------------------------------
+    // The reaction orders a damage element gets once its hurt is taken, by the posture (upright,
+    // crouched, lying, dead, climbing) and the action state (bow, sword, plain). A lying or dead
+    // body takes no reaction (a dead rider plays his death again); a climber falls off his lift.
+    // A blow, a net or a stone: staggering, unconsciousness or death, then a roll on steep ground
+    // (not under a net).
+    virtual void TranslateDamage(VLSequenceElementDamage* damage);
+    // An arrow: staggering or death (unconsciousness is not looked at), then a roll.
+    virtual void TranslateArrowDamage(VLSequenceElementDamage* damage);
+    // A sword blow with ReceiveSwordDamage's flags: a parry goes back to the stance (nothing when
+    // on guard already); a hit staggers, a knock-down brings the human down and up again (then
+    // dizzy when he still fights with more than 40 concussion); the striker's brain hears of a
+    // good or a lethal strike.
+    virtual void TranslateSwordDamage(VLSequenceElementDamage* damage, uint32_t flags);
+    // A climber hit on a ladder or a wall falls (order 300) to the foot of the lift and frees it
+    // both ways; the element waiting behind the damage is stopped.
+    virtual void TranslateLadderWallFall(VLSequenceElement* element);
+
+    // Falls, rolls and bodies (_Falls) ----------------------------------------------------------
+    // The fall of a hit by the action state (307 to 310 thrown back, 311 to 314 in place), 283
+    // (none) outside the upright and low postures.
+    VLanimation GetFallingBackAnimation(bool inPlace) const;
+    // A fist blow (command 42): a lying, carried, flying, dead or netted body ignores it (the
+    // element ends at once, nothing said); others fall (in place for a hit-hard) and may roll.
+    virtual void TranslateHitDamage(VLSequenceElementDamage* damage);
+    // A push of a sword strike (flags of ReceiveSwordDamage): the fall of the family, then, when
+    // knocked down and still conscious, getting up and, for the sword family over 40 concussion,
+    // dizziness; a dead rider plays his death; a climber falls off his lift.
+    virtual void TranslatePushDamage(VLSequenceElementDamage* damage, uint32_t flags);
+    // One tick of a hit fall with the sprite's animation: in place the animation plays (lying or
+    // dead from its effect); thrown back the body flies 30 away from the hitter facing him, lands
+    // lying or dead, and knocks over those standing in its way. The Execute result.
+    int32_t ExecuteFallingHit(VLOrder* order, VLanimation animation, bool inPlace);
+    // One tick of a pushed fall: the push of the striker's strike (its repulsion, a circle's or a
+    // push aside's reach less how far ahead the human stands, else the striker's facing); a rider
+    // only turns. The Execute result.
+    int32_t ExecuteFallingPushed(VLOrder* order, VLanimation animation);
+    // Whether the ground obstacle is steep (its plane's normal z at most 0.76).
+    static bool IsRollNeeded(const VLSightObstacle* obstacle);
+    // The free place one downhill step (100) away, as the level lets a lying body go straight
+    // there; continuing, none when the move under way points uphill.
+    bool FindRollPoint(KXGeoPoint2D& point, const VLSightObstacle* obstacle, bool continuing);
+    // Appends a roll (127) to the downhill place when the ground is steep.
+    virtual void TranslateRoll(VLSequenceElement* element);
+    // While a roll (127, not a hurl of command 76) runs: on to the next downhill place, or it
+    // stops where it is.
+    void UpdateRoll() override;
     // Life up by the amount, 100 at most, shown.
     void Heal(int16_t amount);
     // The human's own sight obstacle becomes a carried shield.
     void InitializeShield();
     // Anti-collision off while the body blocks a door of the level, else on.
     void DisableAnticollisionIffBlockingDoor();
+    // Lying unconscious (48, 108, 115): the titbits draw the stars.
+    bool CanHaveUnconsciousStars() const;
+    // Adds at the front of the list each net of the engine's elements that holds the human, in
+    // the engine's order, until as many as cover him are found.
+    void ComputeNetsCoveringMe(KXList<VLElementNet*>& nets) const;
+    // A falling or dying body moves to a free 20 x 10 place near it; none: it stays.
+    void FindPlaceToDie();
+    // Appends to the element an order of the reaction animation caused by `origin` (may be null),
+    // with the facing flag cleared.
+    static void AppendReaction(VLSequenceElement* element, VLanimation animation, VLElement* origin);
+
+    // Command validity and answers to the world (_Validity) --------------------------------------
+    // Whether an interaction may start or go on (shooting, engaging, acting on a knocked-out
+    // soldier, reviving, taking an object or a body, hitting, strangling); without the distance
+    // the range tests are left out. Only the commands of the table are valid.
+    virtual bool CheckSequenceElementValidity(VLSequenceElement* element, bool withDistance);
+    bool CheckSequenceElement(VLSequenceElement*) { return true; }
+    // The taking of a laid net (command 84) ends: the net leaves the world and frees its victims,
+    // and a playable character has one more net. Then the actor's own end.
+    void SendCondolationCard(VLSequenceElement* element) override;
+    // Aiming or standing ready (animations 3, 6, 89) with the other actor in front.
+    bool IsDangerousAsMenacer(VLElementActor* other) override;
+    // The human's repulsive point by its posture (a rider, fighters at half the sword's range 2,
+    // bodies, the crouched a step behind); nothing in the other postures.
+    void GetRepulsiveObjects(KXList<VLRepulsivePoint*>& points, KXList<VLRepulsiveLine*>& lines,
+                             VLElementActor* asker) override;
+    // An attack on a civilian: the civilians that see a playable character attacker panic; a
+    // non-player victim's brain turns hostile (reaction attribute 4).
+    static void CheckIfViolationOfInternationalWar(VLElement* attacker, VLElement* victim);
+    // Where the human is heading for the AI: his own place, the far side of the door he passes,
+    // the exit of a lift, another door of the building he enters; the direction he will face.
+    void ForecastDestinationForIA(VLposition& position, uint16_t& direction);
+    // Dead, unconscious, under a net, carried or out of action, or a playable character in coma.
+    bool IsOutOfOrder() const;
+    // A begging civilian, or another human in the beggar's disguise (posture 20).
+    bool IsTrueOrFalseBeggar();
 
     // Fields, in declaration order ---------------------------------------------------------------
     // Bow shots waiting for the aiming pose; not owned.
@@ -462,6 +620,53 @@ public:
     VLSector* mpSpareSector = nullptr;
 
 private:
+    // Pieces of Translate: a bow shot (35, 178), a sword blow (39), a fist blow (42), a net (44),
+    // the entry into a sword fight (50), waiting (160, 161, 169).
+    void TranslateShot(VLSequenceElement* element, VLcommand command);
+    void TranslateSwordHit(VLSequenceElementDamage* damage);
+    void TranslateFistHit(VLSequenceElementDamage* damage);
+    void TranslateNet(VLSequenceElement* element);
+    void TranslateEngaging(VLSequenceElement* element);
+    void TranslateWaiting(VLSequenceElement* element, VLcommand command);
+    // One frame of a sword-fight animation (_SwordExecute); false when the animation is not one.
+    bool ExecuteSword(VLOrder* order, uint32_t& result);
+    // Pieces of Execute (_Execute): a reaction, fall or lying animation of the table; the sword
+    // reactions that face the principal opponent (104, 110); being hurled (127); the fall off a
+    // ladder or a wall (300); the bow; the shield; under a net (324, 133); taking a net back (169);
+    // a punch (123).
+    uint32_t ExecuteReaction(VLOrder* order, const Reaction& reaction);
+    uint32_t ExecuteSwordReaction(VLOrder* order);
+    uint32_t ExecuteHurl(VLOrder* order);
+    uint32_t ExecuteLadderFall(VLOrder* order);
+    uint32_t ExecuteBow(VLOrder* order);
+    uint32_t ExecuteShield(VLOrder* order);
+    uint32_t ExecuteUnderNet(VLOrder* order);
+    uint32_t ExecuteTakeBackNet(VLOrder* order);
+    uint32_t ExecutePunch(VLOrder* order);
+    // Pieces of ExecuteSword (_SwordExecute): a feint (at the order's target or not), a strike
+    // (67 to 75), the guard (77), the guard against a hinted strike (320), a fighting step (303,
+    // 304), the finishing blow (100).
+    int32_t ExecuteFeint(VLOrder* order, bool atTarget);
+    int32_t ExecuteStrike(VLOrder* order);
+    uint32_t ExecuteGuard(VLOrder* order);
+    uint32_t ExecuteHintedGuard(VLOrder* order);
+    uint32_t ExecuteFightingStep(VLOrder* order);
+    uint32_t ExecuteFinishingBlow(VLOrder* order);
+    // The current element's order after the current one, or null.
+    VLOrder* SecondOrder() const;
+    // The target facing towards a point (from the 3-D position, y shortened by the tilt), or
+    // towards an element's 3-D position on the map's tilt.
+    void Face(const KXGeoVector3D& point, float tilt);
+    void Face(const VLElement* element);
+    // A turning step, then the animation (frame progression 11 while the sprite still turns).
+    int32_t TurnAndPlay(VLOrder* order, VLanimation animation);
+    int32_t PlayOrder(VLOrder* order, VLanimation animation);
+    // The animation, or the fallback when the sprite has no row for it.
+    VLanimation RowOr(uint32_t animation, uint32_t fallback) const;
+    // Launches an element of the command (level 1) for this human.
+    void LaunchOwn(VLcommand command);
+    // The shoot list's rows of the save part (from stream version 28 when reading).
+    bool SerializeShootList(VLSaveFields& fields, uint32_t version);
     // The position of the opponent in the list, -1 when not listed.
     int32_t FindOpponent(const VLElementActorHuman* human) const;
     // Hands the stimulus to the human's brain when it is a non-player human.

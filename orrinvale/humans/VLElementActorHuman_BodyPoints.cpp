@@ -211,6 +211,8 @@ void VLElementActorHuman::ComputeBowPoint(KXGeoPoint3D& point, VLBow::ShootType 
     }
 }
 
+KXGeoVector2D VLElementActorHuman::GetFacingVector() const { return FacingVector(mpSprite->musDirection & 15); }
+
 void VLElementActorHuman::ComputeStarsPoint(KXGeoPoint3D& point) const {
     const VLSpriteInterface& sprite = *mpSprite;
     const KXGeoPoint3D& body = sprite.mvPosition3D;

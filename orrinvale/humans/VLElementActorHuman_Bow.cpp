@@ -1,7 +1,14 @@
-// The bow of a human: its weapons, whether a shot can be taken and the aim, and the shots that
-// wait for the aiming pose.
+// The bow of a human: its weapons, whether a shot can be taken and the aim, the shots that wait
+// for the aiming pose, and the step that keeps an opponent in front.
+#include <algorithm>
 #include <cmath>
 
+#include "orrinvale/ai/VLNPCInterface.h"
+#include "orrinvale/ai/VLStimulus.h"
+#include "orrinvale/campaign/VLActiveProfileInterface.h"
+#include "orrinvale/elements/VLElementArrow.h"
+#include "orrinvale/elements/VLElementTarget.h"
+#include "orrinvale/engine/VLEngine.h"
 #include "orrinvale/engine/VLOrder.h"
 #include "orrinvale/engine/VLSequenceElementInteraction.h"
 #include "orrinvale/engine/VLSequenceManager.h"
@@ -10,6 +17,7 @@
 #include "orrinvale/humans/VLSword.h"
 #include "orrinvale/levelmap/VLFastFindGrid.h"
 #include "orrinvale/mapview/VLSpriteInterface.h"
+#include "zozorev/core/KXRandom.h"
 
 namespace {
 
@@ -24,6 +32,18 @@ constexpr uint32_t kNormalAim = 4;
 constexpr uint32_t kLongAim = 5;
 constexpr VLcommand kTakeNormalAim = VLcommand(33);
 constexpr VLcommand kTakeLongAim = VLcommand(34);
+// The fighting steps that keep the opponent in front: towards him, away, and the two sideways.
+constexpr VLanimation kStepTowards = VLanimation(55);
+constexpr VLanimation kStepAway = VLanimation(56);
+constexpr VLanimation kSidestepA = VLanimation(57);
+constexpr VLanimation kSidestepB = VLanimation(58);
+constexpr float kPi = 3.14159265358979f;
+// The aim from the shooting position, the shield raised against an arrow, the warning of it, and
+// the hard difficulty.
+constexpr uint32_t kPositionAim = 6;
+constexpr VLanimation kRaiseShield = VLanimation(171);
+constexpr VLstimulusType kArrowLaunched = VLstimulusType(54);
+constexpr uint16_t kHard = 2;
 
 }  // namespace
 
@@ -93,4 +113,153 @@ bool VLElementActorHuman::ClearShootList() {
     const bool held = mlistShootList.GetSize() > 0;
     mlistShootList.Destroy();
     return held;
+}
+
+uint32_t VLElementActorHuman::CanShootWithBowAt(const VLElement* target, VLBow::ShootType& type) const {
+    const auto* human = dynamic_cast<const VLElementActorHuman*>(target);
+    if (human == nullptr || (target->mulCode & 7) != 4) {
+        const KXGeoVector3D& at = target->mpSprite->mvPosition3D;
+        const bool forest = VLEngine::mpEngine != nullptr && VLEngine::mpEngine->mbBandManForest;
+        return CanShootWithBowAt(KXGeoPoint3D(at.x, at.y, at.z), type, forest);
+    }
+    KXGeoPoint3D belt;
+    human->ComputeBeltPoint(belt);
+    const uint32_t atBelt = CanShootWithBowAt(belt, type, false);
+    if (human->mpSprite->mulPosture != kShootingPosture) return atBelt;
+    // A shooter standing in his shooting position shows only his head above the cover.
+    KXGeoPoint3D eyes;
+    human->ComputeEyesPoint(eyes, VLposture(0));
+    if (atBelt != 0) return CanShootWithBowAt(eyes, type, false);
+    if (type == VLBow::ShootLong) {
+        VLBow::ShootType atEyes = type;
+        if (CanShootWithBowAt(eyes, atEyes, false) == 0 && atEyes == VLBow::ShootNormal) type = VLBow::ShootNormal;
+    }
+    return 0;
+}
+
+VLanimation VLElementActorHuman::FaceOpponent(const KXGeoPoint2D& point, bool) {
+    const VLElement* opponent = GetPrincipalOpponent();
+    if (opponent == nullptr && (mulCode & 31) == 20) {
+        if (const VLNPCInterface* brain = AsNPC(this)) opponent = brain->GetCurrentEnemy();
+    }
+    if (opponent == nullptr) return kStepTowards;
+    VLSpriteInterface& sprite = *mpSprite;
+    const KXGeoVector3D& there = opponent->mpSprite->mvPosition3D;
+    const KXGeoVector2D v(there.x - sprite.mvPosition3D.x, there.y - sprite.mvPosition3D.y);
+    sprite.musTargetDirection = static_cast<uint16_t>(v.GetSector0to15(MapYScale) & 15);
+    sprite.Turn();
+    const KXGeoVector2D w(sprite.mpointMap, point);
+    float angle = w.Angle(v, 1.0f);
+    if (angle < 0.0f) angle += 2.0f * kPi;
+    if (angle >= 0.25f * kPi && angle < 0.75f * kPi) return kSidestepA;
+    if (angle >= 0.75f * kPi && angle < 1.25f * kPi) return kStepAway;
+    if (angle >= 1.25f * kPi && angle < 1.75f * kPi) return kSidestepB;
+    return kStepTowards;
+}
+
+bool VLElementActorHuman::PrepareBowShot(const VLElement* target, VLBowShot& shot) const {
+    switch (mulActionState) {
+    case kNormalAim: shot.meType = VLBow::ShootNormal, shot.mfGravity = 0.1f, shot.mbFlatFlight = true; break;
+    case kLongAim: shot.meType = VLBow::ShootLong, shot.mfGravity = 0.9f, shot.mbFlatFlight = false; break;
+    case kPositionAim: shot.meType = VLBow::ShootPosture, shot.mfGravity = 0.1f, shot.mbFlatFlight = true; break;
+    default: return false;
+    }
+    ComputeBowPoint(shot.mBow, shot.meType, -1);
+    const auto* human = dynamic_cast<const VLElementActorHuman*>(target);
+    const auto* scripted = dynamic_cast<const VLElementTarget*>(target);
+    if (human != nullptr && (target->mulCode & 7) == 4) {
+        human->ComputeBeltPoint(shot.mAim);
+        if (human->mpSprite->mulPosture == kShootingPosture && shot.meType == VLBow::ShootNormal) {
+            VLBow::ShootType atBelt = VLBow::ShootNormal;
+            if (CanShootWithBowAt(shot.mAim, atBelt, false) != 0 || atBelt == VLBow::ShootLong) {
+                human->ComputeEyesPoint(shot.mAim, VLposture(0));
+            }
+        }
+    } else if (scripted != nullptr) {
+        shot.mAim = scripted->GetCenter();
+    } else {
+        return false;
+    }
+    shot.mvWay = KXGeoVector3D(shot.mAim.x - shot.mBow.x, shot.mAim.y - shot.mBow.y, shot.mAim.z - shot.mBow.z);
+    shot.mfDistance = std::sqrt(shot.mvWay.x * shot.mvWay.x + shot.mvWay.y * shot.mvWay.y + shot.mvWay.z * shot.mvWay.z);
+    if (shot.meType == VLBow::ShootLong) {
+        shot.mfApex = std::max(shot.mfDistance / 10.0f, 1.0f);
+        shot.mulFrames = 0;
+    } else {
+        shot.mfApex = 0.001f;
+        shot.mulFrames = static_cast<uint32_t>(shot.mfDistance * 0.003f) + 1;
+    }
+    return true;
+}
+
+bool VLElementActorHuman::RollBowHit(KXGeoVector3D& velocity, float distance) const {
+    const auto roll = static_cast<uint32_t>(KXRandom::Below(100) + 1);
+    const uint32_t chance = mpBow != nullptr ? mpBow->GetHitChance(GetShootingAbility(), static_cast<uint32_t>(distance))
+                                             : 0;
+    if (roll <= chance) return true;
+    const float dx = static_cast<float>(KXRandom::Draw() % 5 - 2);
+    const float dy = static_cast<float>(KXRandom::Draw() % 5 - 2);
+    const float dz = static_cast<float>(KXRandom::Draw() % 5 - 2);
+    const uint32_t level = mpStatus != nullptr ? mpStatus->GetLevel(VLHumanStatus::Shooting) : 0;
+    const float scale = 1.0f - static_cast<float>(level) / 100.0f;
+    velocity.x += dx * scale;
+    velocity.y += dy * scale;
+    velocity.z += dz * scale;
+    return false;
+}
+
+void VLElementActorHuman::WarnOfArrow(VLElement* target) {
+    const VLElementActorHuman* soldier = AsHumanActor(target);
+    if (soldier == nullptr || (target->mulCode & 31) != 20 || soldier->mpSword == nullptr ||
+        soldier->mpSword->mpProfile == nullptr || !soldier->mpSword->mpProfile->mbShieldBearer) {
+        return;
+    }
+    const uint16_t* rows = target->mpSprite->GetCurrentConversion();
+    if (rows == nullptr || rows[kRaiseShield] == 0xFFFF) return;
+    VLNPCInterface* brain = AsNPC(target);
+    if (brain == nullptr || !brain->IsDetecting(this)) return;
+    VLStimulus warning = MakeStimulus(kArrowLaunched, this);
+    brain->Think(warning);
+}
+
+bool VLElementActorHuman::IsHurtableByArrowOf(const VLElement* shooter) const {
+    const bool civilian = (mulCode & 31) == 4;
+    const VLHumanInterface* human = AsHuman(const_cast<VLElement*>(shooter));
+    const bool otherCamp = human == nullptr || human->GetCamp() != GetCamp();
+    if (shooter != nullptr && (shooter->mulCode & 15) == 4) return !civilian && otherCamp;
+    const VLActiveProfileInterface* profile = VLActiveProfileInterface::mpInstance;
+    if (profile != nullptr && profile->GetDifficulty() == kHard) return true;
+    return !civilian && otherCamp;
+}
+
+void VLElementActorHuman::ShootWithBowAt(VLElement* target) {
+    VLBowShot shot;
+    VLEngine* engine = VLEngine::mpEngine;
+    if (mpBow == nullptr || target == nullptr || engine == nullptr || !PrepareBowShot(target, shot)) return;
+    auto* arrow = new VLElementArrow(this, mpBow);
+    if (!arrow->Create(true)) {
+        delete arrow;
+        return;
+    }
+    arrow->SetQuantity(1);
+    arrow->mbFlatShot = shot.mbFlatFlight;
+    const bool human = (target->mulCode & 7) == 4;
+    const VLElementActor* lead = human ? AsActor(target) : nullptr;
+    KXGeoVector3D velocity = VLElementProjectile::ComputeInitialThrowVelocity(
+        shot.mvWay, shot.mfApex, shot.mfGravity, static_cast<uint16_t>(shot.mulFrames), lead);
+    if (human) {
+        WarnOfArrow(target);
+        RollBowHit(velocity, shot.mfDistance);
+    } else if (engine->mbBandManForest && (mulCode & 15) == 12) {
+        arrow->mbIgnoreObstacles = true;
+    }
+    arrow->ComputeTrajectory(shot.mBow, velocity);
+    arrow->Hourglass();
+    mpSprite->GetPosition(arrow->mposThrow);
+    engine->AddElement(arrow, false, true);
+    DecreaseAmmoAmount(kArrows, 1, true);
+}
+
+bool VLElementActorHuman::IsHurtableByArrow(const VLElementArrow* arrow) const {
+    return IsHurtableByArrowOf(arrow != nullptr ? arrow->mpThrower : nullptr);
 }

@@ -35,6 +35,9 @@ public:
     // A reinforcement is due (counts the reinforcement countdown down).
     virtual bool IsReinforcementTime() = 0;
     virtual bool IsInComa() const = 0;
+    // Not dead, unconscious, netted or tied up (posture 18), and, unless `inBuildings`, not in a
+    // building sector; the second argument plays no part.
+    virtual bool CanExecuteCommands(bool inBuildings, bool) = 0;
     virtual void ResetComa() = 0;
     // The soldier that guards the character, or null.
     virtual VLElement* GetGuard() const = 0;
@@ -53,6 +56,8 @@ public:
     virtual uint32_t GetActionIndex(VLaction action) const = 0;
     // The slot (0 to 2) is disabled, for good or for a while.
     virtual bool IsActionSlotDisabled(uint16_t slot) const = 0;
+    // Disables the slot (0 to 2) for good (a bow without arrows); 0xFFFFFFFF does nothing.
+    virtual void DisableAction(uint32_t slot) = 0;
     // The action the character will use, chosen while it is not selected (0 none); its portrait
     // shows it.
     virtual void SetCurrentAction(VLaction action) = 0;

@@ -396,7 +396,7 @@ public:
     bool FindAutorizedPosition(KXGeoBoundingBox2D& box, const KXGeoPoint2D& point, uint16_t layer) override;
     // First clears the way from the box's centre to the point, then frees the box; towards the
     // point's side.
-    bool FindAutorizedPositionStraight(KXGeoBoundingBox2D& box, const KXGeoPoint2D& point, uint16_t layer);
+    bool FindAutorizedPositionStraight(KXGeoBoundingBox2D& box, const KXGeoPoint2D& point, uint16_t layer) override;
     // The box form, then rings of 16 trials around the box's centre (the 16 map directions, from
     // up clockwise) at the trial distance, twice it, three times it ... up to the largest distance
     // (one ring at least), each trial the towards-a-point form back to the centre.

@@ -24,6 +24,9 @@ public:
     // lines where `near` lies); whether it stands free now.
     virtual bool FindAutorizedPosition(KXGeoBoundingBox2D& box, uint16_t layer) = 0;
     virtual bool FindAutorizedPosition(KXGeoBoundingBox2D& box, const KXGeoPoint2D& near, uint16_t layer) = 0;
+    // The same for a box reached in a straight line from `from`: the way from the box's centre to
+    // `from` is cleared first, then the box is freed.
+    virtual bool FindAutorizedPositionStraight(KXGeoBoundingBox2D& box, const KXGeoPoint2D& from, uint16_t layer) = 0;
 
     // Whether the mover's box (relative to its point) placed at `to` is a free position and a
     // body of half-size its maximum corner sweeps from `from` to `to`.

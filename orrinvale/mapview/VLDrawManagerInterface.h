@@ -7,6 +7,8 @@
 
 #include "zozorev/geometry/KXGeoPolyLine2DFwd.h"
 
+class KXDrawViewport;
+
 class VLDrawManagerInterface {
 public:
     static VLDrawManagerInterface* mpDrawManager;
@@ -17,4 +19,8 @@ public:
     // map's background; the bool is not used.
     virtual void DrawAlphaConstantPolygon(const KXGeoPolygon2DList& polygon, uint32_t colour, uint32_t alpha,
                                           bool flag) = 0;
+    // Draws the outline of a ground circle of the map, seen at the map's tilt, into the locked
+    // view in a packed colour: the map centre and radius.
+    virtual void DrawEllipse(const KXDrawViewport& viewport, const KXGeoPoint2D& centre, uint16_t radius,
+                             uint16_t colour) = 0;
 };

@@ -223,6 +223,8 @@ uint16_t VLSprite::GetEntry(VLanimation animation) const {
                                                                                : VLSpriteScriptor::kNoRow;
 }
 
+bool VLSprite::HasAnimation(VLanimation animation) const { return GetEntry(animation) != VLSpriteScriptor::kNoRow; }
+
 uint16_t VLSprite::GetNumberOfFrameForSprite(uint16_t row) const {
     return static_cast<uint16_t>(Row(row).marrWaitTime.GetSize());
 }

@@ -150,6 +150,7 @@ public:
     int16_t GetFramesFromNowTillActionDone() override;
     int16_t GetFramesFromStartTillActionDone(VLanimation animation) override;
     uint16_t GetTimeForAnim(VLanimation animation) const override;
+    bool HasAnimation(VLanimation animation) const override;
     uint16_t GetTotalTimeForRow(uint16_t row) const;
     // Plays `animation` as `replacement`; a replacement of a replacement replaces the first one.
     void ReplaceAnim(VLanimation animation, VLanimation replacement) override;

@@ -78,6 +78,8 @@ public:
     virtual int16_t GetFramesFromStartTillActionDone(VLanimation animation) = 0;
     // Ticks an animation lasts.
     virtual uint16_t GetTimeForAnim(VLanimation animation) const = 0;
+    // The sprite's script has a row for the animation.
+    virtual bool HasAnimation(VLanimation animation) const = 0;
     // Plays an animation as another one, and back.
     virtual void ReplaceAnim(VLanimation animation, VLanimation replacement) = 0;
     virtual void RestoreAnim(VLanimation animation) = 0;

@@ -142,6 +142,7 @@ class PCQueries : public ElementQueries<VLPCInterface> {
 public:
     bool IsReinforcementTime() override { return mbReinforcementTime; }
     bool IsInComa() const override { return mbInComa; }
+    bool CanExecuteCommands(bool, bool) override { return mbCanExecuteCommands; }
     void ResetComa() override { mbInComa = false; }
     VLElement* GetGuard() const override { return mpGuard; }
     bool IsCharacterActive() const override { return mbCharacterActive; }
@@ -158,6 +159,9 @@ public:
         return action == 13 ? GetActionIndex(VLaction(14)) : 0xFFFFFFFF;
     }
     bool IsActionSlotDisabled(uint16_t slot) const override { return slot < 3 && mabSlotDisabled[slot]; }
+    void DisableAction(uint32_t slot) override {
+        if (slot < 3) mabSlotDisabled[slot] = true;
+    }
     void SetCurrentAction(VLaction action) override { meCurrentAction = action; }
     void RestartOutlineBlink() override { ++mulOutlineBlinkRestarts; }
     bool HasContextualAction(VLaction action) const override {
@@ -198,6 +202,7 @@ public:
 
     bool mbReinforcementTime = false;
     bool mbInComa = false;
+    bool mbCanExecuteCommands = true;
     VLElement* mpGuard = nullptr;
     bool mbCharacterActive = true;
     bool mbEnabled = true;
@@ -409,7 +414,7 @@ public:
 // life, ammunition (by action, 0 to 30), materials and the speed of concussion healing from its
 // fields, and the kind queries that the NPC classes answer (camp, VIP, rider, heavy, fighting and
 // shooting ability, endurance, blood alcohol, line formation) likewise. It records the lines it
-// says. Its skills record is its own.
+// says and counts its cries of pain. Its skills record is its own.
 class TestHuman : public ConcreteElement<VLElementActorHuman> {
 public:
     explicit TestHuman(uint32_t code, bool blip = false) : ConcreteElement(code, blip, &mStatus) {}
@@ -443,6 +448,7 @@ public:
     void HeroSpeaking(uint16_t line, uint16_t first, uint16_t second) override {
         mvecSpoken.push_back({line, first, second});
     }
+    void SayOuch() override { ++mulOuches; }
 
     static constexpr uint32_t kActions = 31;
     VLHumanStatus mStatus;
@@ -462,6 +468,7 @@ public:
     uint16_t muwBloodAlcohol = 0;
     bool mbLineFormation = false;
     std::vector<SpokenLine> mvecSpoken;
+    uint32_t mulOuches = 0;
 };
 
 // A playable character (code 12): a human answering the character queries.

@@ -31,6 +31,10 @@ public:
         Record("FindAutorizedPosition", box.GetTopLeft(), box.GetBottomRight(), near, layer);
         return Place(box);
     }
+    bool FindAutorizedPositionStraight(KXGeoBoundingBox2D& box, const KXGeoPoint2D& from, uint16_t layer) override {
+        Record("FindAutorizedPositionStraight", box.GetTopLeft(), box.GetBottomRight(), from, layer);
+        return Place(box);
+    }
 
     bool mbReachable = true;
     bool mbAuthorised = true;

@@ -160,12 +160,17 @@ int32_t ScriptedSprite::PerformMotion(VLOrder* order, VLOrder*, VLanimation anim
 
 int32_t ScriptedSprite::PerformFlight(VLOrder*, VLanimation, VLframeProgression, VLflightstyle, bool) {
     mCalls.push_back("PerformFlight");
-    return 3;
+    if (mvecFlightResults.empty()) return 3;
+    const int32_t result = mvecFlightResults.front();
+    mvecFlightResults.erase(mvecFlightResults.begin());
+    return result;
 }
 
-void ScriptedSprite::ReadyForTakeOff(VLanimation, const VLposition&, const KXGeoVector2D*, const KXGeoBoundingBox2D&,
-                                     VLflightstyle) {
+void ScriptedSprite::ReadyForTakeOff(VLanimation, const VLposition&, const KXGeoVector2D* velocity,
+                                     const KXGeoBoundingBox2D& moveBox, VLflightstyle) {
     mCalls.push_back("ReadyForTakeOff");
+    mvTakeOffVelocity = velocity != nullptr ? *velocity : KXGeoVector2D(0.0f, 0.0f);
+    mboxTakeOff = moveBox;
 }
 
 int32_t ScriptedSprite::PerformVirginIncrement(VLframeProgression mode) {
@@ -231,7 +236,10 @@ uint16_t ScriptedSprite::GetNumberOfFrameForSprite(uint16_t) const { return Row(
 
 uint16_t ScriptedSprite::GetActionDone(uint16_t) const { return Row(meAnimation).muwEffectFrame; }
 
-KXGeoPoint2D ScriptedSprite::GetPoint(uint16_t) const { return Row(meAnimation).mpointReference; }
+KXGeoPoint2D ScriptedSprite::GetPoint(uint16_t row) const {
+    const auto point = mRowPoints.find(row);
+    return point != mRowPoints.end() ? point->second : Row(meAnimation).mpointReference;
+}
 
 uint16_t ScriptedSprite::GetCurrentSoundID() {
     const auto row = mAnimations.find(meAnimation);

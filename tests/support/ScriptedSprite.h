@@ -70,6 +70,15 @@ public:
     uint16_t muwForcedRowOffset = 0;
     // The progression of the last frame advance.
     VLframeProgression meLastProgression = VLframeProgression(0);
+    // The last take-off's velocity and move box; PerformFlight answers the flight results in turn,
+    // then 3 (landed).
+    KXGeoVector2D mvTakeOffVelocity;
+    KXGeoBoundingBox2D mboxTakeOff;
+    std::vector<int32_t> mvecFlightResults;
+    // The animation-to-row table (none while empty) and reference points of single rows (others
+    // answer the current animation's).
+    std::vector<uint16_t> mvecConversion;
+    std::map<uint16_t, KXGeoPoint2D> mRowPoints;
     // The factor of the last modulated advance (0 when the last advance was plain), and the
     // request of the last decode.
     float mfLastModulation = 0.0f;
@@ -95,6 +104,7 @@ public:
     int16_t GetFramesFromNowTillActionDone() override;
     int16_t GetFramesFromStartTillActionDone(VLanimation animation) override;
     uint16_t GetTimeForAnim(VLanimation animation) const override;
+    bool HasAnimation(VLanimation animation) const override { return mAnimations.count(animation) != 0; }
     void ReplaceAnim(VLanimation animation, VLanimation replacement) override;
     void RestoreAnim(VLanimation animation) override;
     void PushState() override;
@@ -105,7 +115,9 @@ public:
     VLanimation GetCurrentAnimation() const override { return meAnimation; }
     uint16_t GetCurrentRow() const override { return muwRow; }
     uint16_t GetCurrentFrame() const override { return muwFrame; }
-    const uint16_t* GetCurrentConversion() const override { return nullptr; }
+    const uint16_t* GetCurrentConversion() const override {
+        return mvecConversion.empty() ? nullptr : mvecConversion.data();
+    }
     uint16_t GetNumberOfFrameForSprite(uint16_t) const override;
     uint16_t GetActionDone(uint16_t) const override;
     KXGeoPoint2D GetPoint(uint16_t) const override;

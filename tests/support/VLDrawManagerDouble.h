@@ -17,6 +17,12 @@ public:
         bool flag;
     };
 
+    struct Ellipse {
+        KXGeoPoint2D centre;
+        uint16_t radius;
+        uint16_t colour;
+    };
+
     VLDrawManagerDouble() { mpDrawManager = this; }
     ~VLDrawManagerDouble() override {
         if (mpDrawManager == this) mpDrawManager = nullptr;
@@ -27,5 +33,11 @@ public:
         mvectorAlphaPolygons.push_back({polygon, colour, alpha, flag});
     }
 
+    void DrawEllipse(const KXDrawViewport& /*viewport*/, const KXGeoPoint2D& centre, uint16_t radius,
+                     uint16_t colour) override {
+        mvectorEllipses.push_back({centre, radius, colour});
+    }
+
     std::vector<AlphaPolygon> mvectorAlphaPolygons;
+    std::vector<Ellipse> mvectorEllipses;
 };

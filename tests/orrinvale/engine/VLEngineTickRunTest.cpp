@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "orrinvale/levelmap/VLRepulsivePoint.h"
 #include "orrinvale/pathfinding/VLpathRequest.h"
 #include "tests/orrinvale/engine/TickFixture.h"
 #include "zozorev/core/KXClock.h"
@@ -27,6 +28,7 @@ public:
     bool IsPositionAutorized(const KXGeoBoundingBox2D&, uint16_t) override { return true; }
     bool FindAutorizedPosition(KXGeoBoundingBox2D&, uint16_t) override { return true; }
     bool FindAutorizedPosition(KXGeoBoundingBox2D&, const KXGeoPoint2D&, uint16_t) override { return true; }
+    bool FindAutorizedPositionStraight(KXGeoBoundingBox2D&, const KXGeoPoint2D&, uint16_t) override { return true; }
 };
 
 struct RunState {
@@ -50,6 +52,8 @@ protected:
         VLOrder::ResetCounter();
         VLSequenceElement::ResetCounter();
         VLSequence::ResetCounter();
+        // Humans save their repulsive point with its program-wide id.
+        VLRepulsivePoint::ResetCounter();
         KXRandom::Seed(seed);
         gMilliseconds = 0;
         KXClock::SetSource(&DrivenClock);
