@@ -604,8 +604,9 @@ namespace {
 
 // The bytes of the record's fields: scroll vector 8, steps 4, directions 2, keys seen 4, speed
 // tables 256, zoom level 2, transition flags 6, step and length 4, anchor 8, clamp correction 8,
-// previous origin and zoom 12, view operation 1, the two transition surfaces 8.
-constexpr int32_t kViewRecordFields = 8 + 4 + 2 + 4 + 256 + 2 + 6 + 4 + 8 + 8 + 12 + 1 + 8;
+// previous origin and zoom 12, view operation 1, the two transition surfaces 8, and the centre a
+// scripted camera move was asked for 8 (its origin is worked out again from it after a resize).
+constexpr int32_t kViewRecordFields = 8 + 4 + 2 + 4 + 256 + 2 + 6 + 4 + 8 + 8 + 12 + 1 + 8 + 8;
 constexpr int32_t kViewRecordPadding = VLEngine::kViewRecordSize - kViewRecordFields;
 static_assert(kViewRecordPadding >= 0, "the view's fields fit in its save record");
 
@@ -645,7 +646,7 @@ bool VLEngine::SerializeViewRecord(KXFile& file) {
          fields.Bool(mbZoomAboutCentre) && fields.Value(muwTransitionStep) && fields.Value(muwTransitionLength) &&
          fields.Vector(mvZoomAnchor) && fields.Vector(mvZoomClampCorrection) && fields.Point(mpointPreviousOrigin) &&
          fields.Value(mfPreviousZoom) && fields.Value(mucViewOperation) && fields.Value(scratch) &&
-         fields.Value(final) && fields.Bytes(padding, kViewRecordPadding);
+         fields.Value(final) && fields.Point(mpointRequestedCentre) && fields.Bytes(padding, kViewRecordPadding);
     if (!ok) {
         return false;
     }
