@@ -23,13 +23,13 @@
 #include "orrinvale/elements/VLElementLinks.h"
 #include "orrinvale/engine/VLEngine.h"
 #include "orrinvale/engine/VLOrder.h"
-#include "orrinvale/engine/VLSequenceElementGeneric.h"
 #include "orrinvale/engine/VLSequenceElementMovement.h"
 #include "orrinvale/game/VLGlobalOptionsInterface.h"
 #include "orrinvale/humans/VLElementActorHuman.h"
 #include "tests/support/ElementDoubles.h"
 #include "tests/support/ScriptedSprite.h"
 #include "tests/support/ServiceDoubles.h"
+#include "tests/support/SwordDuel.h"
 #include "tests/support/SyncPathFinder.h"
 #include "zozorev/core/KXRandom.h"
 #include "zozorev/core/Toolbox.h"
@@ -120,10 +120,7 @@ public:
         // One sword whose bearer parries every blow's harm (99 per cent against cuts and stuns),
         // so that the duels go on for ever: strikes, feints, steps, fatigue and weakness.
         auto* sword = new VLHtHWeaponProfile();
-        sword->muwRange[0] = 15;
-        sword->muwRange[1] = 25;
-        sword->muwRange[2] = 40;
-        sword->muwRange[3] = 120;
+        zrtest::ScriptDuelSword(*sword);
         sword->muwStunProtection = 99;
         sword->muwCutProtection = 99;
         sword->mwProtectionFront = 99;
@@ -131,19 +128,6 @@ public:
         sword->muwProtectionSide2to5 = 99;
         sword->muwProtectionSide11to14 = 99;
         sword->muwProtectionAbove = 99;
-        for (uint32_t s = 0; s < VLHtHWeaponProfile::StrikeCount; ++s) {
-            VLHtHWeaponProfile::Strike& strike = sword->mStrikes[s];
-            strike.mKind = s % 2;
-            strike.mDirection = s % 3;
-            strike.muwCutting = static_cast<uint16_t>(6 + s);
-            strike.muwStunning = static_cast<uint16_t>(10 + 2 * s);
-            strike.muwMinDistance = 5;
-            strike.muwMaxDistance = 45;
-            strike.muwInitialAngle = 60;
-            strike.muwFinalAngle = 60;
-            strike.muwRotationAngle = 30;
-            strike.muwEnergy = 12;
-        }
         mProfiles.marrayHtHWeapons.InsertLast(sword);
         mProfiles.marrayBows.InsertLast(new VLBowProfile());
 
@@ -171,22 +155,9 @@ public:
             const float y = static_cast<float>(1400 + pair / 5 * 400);
             PC* hero = Add<PC>(index++);
             Soldier* guard = Add<Soldier>(index++);
-            guard->mulCamp = 1;
             Place(*hero, KXGeoPoint2D(x, y));
             Place(*guard, KXGeoPoint2D(x + 60.0f, y));
-            hero->mpSprite->musDirection = 4;
-            guard->mpSprite->musDirection = 12;
-            hero->muwFightingAbility = 70;
-            guard->muwFightingAbility = 55;
-            hero->muwEndurance = 60;
-            guard->muwEndurance = 40;
-            hero->InitializeWeapons(0, 0xFFFFFFFF);
-            guard->InitializeWeapons(0, 0xFFFFFFFF);
-            auto* entry = new VLSequenceElementGeneric(1, VLcommand(50), hero);
-            entry->SetProperty(VLfield(33), static_cast<VLElement*>(guard));
-            entry->SetProperty(VLfield(24), uint32_t{0});
-            entry->SetProperty(VLfield(34), false);
-            mpEngine->mSequenceManager.LaunchSequenceElement("", 0, entry);
+            zrtest::StartDuel(mpEngine->mSequenceManager, *hero, *guard);
             mvecFighters.push_back(hero);
             mvecFighters.push_back(guard);
         }

@@ -11,11 +11,8 @@
 #include <vector>
 
 #include "orrinvale/engine/VLOrder.h"
-#include "orrinvale/engine/VLSequence.h"
-#include "orrinvale/engine/VLSequenceElementGeneric.h"
-#include "orrinvale/levelmap/VLRepulsivePoint.h"
 #include "tests/orrinvale/humans/HumanFixture.h"
-#include "zozorev/core/KXRandom.h"
+#include "tests/support/SwordDuel.h"
 
 namespace {
 
@@ -45,26 +42,9 @@ protected:
     void SetUp() override {
         HumanTest::SetUp();
         mOptions.mbLossCheckOff = true;
-        VLHtHWeaponProfile& sword = SwordRecord();
-        sword.muwRange[0] = 15;
-        sword.muwRange[1] = 25;
-        sword.muwRange[2] = 40;
-        sword.muwRange[3] = 120;
-        sword.muwStunProtection = 30;
-        sword.muwCutProtection = 20;
-        for (uint32_t s = 0; s < VLHtHWeaponProfile::StrikeCount; ++s) {
-            VLHtHWeaponProfile::Strike& strike = sword.mStrikes[s];
-            strike.mKind = s % 2;
-            strike.mDirection = s % 3;
-            strike.muwCutting = static_cast<uint16_t>(6 + s);
-            strike.muwStunning = static_cast<uint16_t>(10 + 2 * s);
-            strike.muwMinDistance = 5;
-            strike.muwMaxDistance = 45;
-            strike.muwInitialAngle = 60;
-            strike.muwFinalAngle = 60;
-            strike.muwRotationAngle = 30;
-            strike.muwEnergy = 12;
-        }
+        zrtest::ScriptDuelSword(SwordRecord());
+        SwordRecord().muwStunProtection = 30;
+        SwordRecord().muwCutProtection = 20;
     }
 
     static void Note(std::ostringstream& line, const VLElementActorHuman& human) {
@@ -78,33 +58,16 @@ protected:
 
     template <typename Other>
     Duel Fight(uint32_t seed) {
-        mpEngine.reset();
-        VLOrder::ResetCounter();
-        VLSequenceElement::ResetCounter();
-        VLSequence::ResetCounter();
-        VLRepulsivePoint::ResetCounter();
-        KXRandom::Seed(seed);
-        mpEngine = std::make_unique<VLEngine>(nullptr, &mSound);
+        NewSeededWorld(seed);
         mpEngine->mFastFindGrid.SizeMap(16, 16);
         VLReachabilityInterface::mpInstance = &mLevel;
 
-        auto* hero = MakeHuman<zrtest::TestPC>(KXGeoPoint2D(100.0f, 100.0f), 4);
-        auto* guard = MakeHuman<Other>(KXGeoPoint2D(190.0f, 100.0f), 12);
-        guard->mulCamp = 1;
-        hero->muwFightingAbility = 70;
-        guard->muwFightingAbility = 55;
-        hero->muwEndurance = 60;
-        guard->muwEndurance = 40;
+        auto* hero = MakeHuman<zrtest::TestPC>(KXGeoPoint2D(100.0f, 100.0f));
+        auto* guard = MakeHuman<Other>(KXGeoPoint2D(190.0f, 100.0f));
         hero->muwConcussionHealingSpeed = 50;
         guard->muwConcussionHealingSpeed = 50;
+        zrtest::StartDuel(Manager(), *hero, *guard);
         VLElementActorHuman* fighters[2] = {hero, guard};
-        for (VLElementActorHuman* fighter : fighters) fighter->InitializeWeapons(0, 0xFFFFFFFF);
-
-        auto* entry = new VLSequenceElementGeneric(1, VLcommand(50), hero);
-        entry->SetProperty(VLfield(33), static_cast<VLElement*>(guard));
-        entry->SetProperty(VLfield(24), uint32_t{0});
-        entry->SetProperty(VLfield(34), false);
-        Manager().LaunchSequenceElement("", 0, entry);
 
         Duel duel;
         uint32_t played[2] = {0, 0};
