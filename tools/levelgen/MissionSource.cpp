@@ -538,24 +538,47 @@ std::string FormatMissionIds(const Mission& mission) {
     return out.str();
 }
 
+namespace {
+
+// The 5-6-5 ground at a map point: grass in tufts of 4 x 4 units, fields of 256 units a shade
+// apart like a checkerboard, and a darker line along every cell's edge (64 units), so that a
+// picture of any part of the map shows where it lies.
+uint16_t GroundPixel(uint32_t x, uint32_t y) {
+    if (x % 64 == 0 || y % 64 == 0) return 0x3A04;
+    uint32_t tuft = (x / 4) * 0x9E3779B1u + (y / 4) * 0x85EBCA77u;
+    tuft ^= tuft >> 16;
+    tuft *= 0x7FEB352Du;
+    tuft ^= tuft >> 15;
+    const uint32_t field = ((x / 256) + (y / 256)) & 1;
+    const uint32_t red = 9 + field * 2 + (tuft & 1);
+    const uint32_t green = 19 + ((tuft >> 1) & 3) + field;
+    const uint32_t blue = 6 + ((tuft >> 3) & 1);
+    return static_cast<uint16_t>(red << 11 | green << 5 | blue);
+}
+
+}  // namespace
+
 bool WriteMapPictures(const std::string& missionPath, const Mission& mission, std::string& error) {
     if (!mission.records.hasHeader) return true;
     const std::filesystem::path folder = std::filesystem::path(missionPath).parent_path() / "Day";
     std::error_code made;
     std::filesystem::create_directories(folder, made);
     const std::string name = mission.records.header.mapName;
-    // The map a plain ground colour, the mini-map a sixteenth of its size.
+    // The map a ground of the level's cells, the mini-map the same ground at a sixteenth of its
+    // size.
     const struct {
         const char* extension;
-        uint16_t width, height;
-    } pictures[] = {{".map", mission.mapWidth, mission.mapHeight},
+        uint16_t width, height, scale;
+    } pictures[] = {{".map", mission.mapWidth, mission.mapHeight, 1},
                     {".min", static_cast<uint16_t>(std::max(1, mission.mapWidth / 16)),
-                     static_cast<uint16_t>(std::max(1, mission.mapHeight / 16))}};
+                     static_cast<uint16_t>(std::max(1, mission.mapHeight / 16)), 16}};
     for (const auto& picture : pictures) {
         KXPictureSixteen sixteen;
         sixteen.Clone(KXPicture(picture.width, picture.height, KXPicturePixelRGB565));
         uint16_t* pixels = sixteen.GetPixels16();
-        std::fill(pixels, pixels + static_cast<size_t>(picture.width) * picture.height, uint16_t{0x4A66});
+        for (uint32_t y = 0; y < picture.height; ++y)
+            for (uint32_t x = 0; x < picture.width; ++x)
+                pixels[y * picture.width + x] = GroundPixel(x * picture.scale, y * picture.scale);
         const std::string path = (folder / (name + picture.extension)).string();
         if (!sixteen.SaveToFile(path)) {
             error = "cannot write '" + path + "'";

@@ -42,8 +42,8 @@ TEST_F(MissionLoadTest, DemoMissionLoads) {
     // The stamps agree and every chunk has its reader: the one report is the level's missing text.
     EXPECT_EQ(reports.Messages(),
               std::vector<std::string>{"Warning: unable to load the resource description for the mission '7'\n"});
-    EXPECT_EQ(Engine().mfMapWidth, 1024.0f);
-    EXPECT_EQ(Engine().mFastFindGrid.GetWidth(), 16u);
+    EXPECT_EQ(Engine().mfMapWidth, 2048.0f);
+    EXPECT_EQ(Engine().mFastFindGrid.GetWidth(), 32u);
     EXPECT_EQ(Engine().muwSightRange, 400u);
     EXPECT_EQ(Engine().mulBeamMeCount, 3u);
     // The campaign double fills the first and third slots.

@@ -1,0 +1,233 @@
+// The demo mission drawn: Thornbury written by the level generator from its sources (its map
+// picture of 2048 x 1376), loaded headless on a 1024 x 768 screen with the demo's sprite bank and
+// scripts, the scenery animations and the team on the game's own sprites, played for a fixed
+// number of frames on a seeded generator and a driven clock, and drawn at each zoom: the screen
+// equals its golden picture in both pixel modes.
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <sstream>
+
+#include "orrinvale/engine/VLMessage.h"
+#include "orrinvale/mapview/VLFrameHolder.h"
+#include "orrinvale/mapview/VLSprite.h"
+#include "orrinvale/mapview/VLSpriteScriptor.h"
+#include "orrinvale/mapview/VLspriteRenderingInfo.h"
+#include "tests/orrinvale/engine/MissionLoadFixture.h"
+#include "tests/support/GoldenPicture.h"
+#include "tests/support/SeedCorpus.h"
+#include "tools/levelgen/MissionSource.h"
+#include "tools/pathgraph/PathGraphCompiler.h"
+#include "tools/screens/SlideShowWriter.h"
+#include "tools/spritebank/SpriteBankManifest.h"
+#include "tools/spritescript/SpriteScriptManifest.h"
+#include "zozorev/core/KXClock.h"
+#include "zozorev/core/KXRandom.h"
+#include "zozorev/render/KXDrawManager.h"
+
+namespace worldtest {
+namespace {
+
+constexpr const char* kFrameNames = "Data/orrinvale.frames";
+constexpr uint16_t kScreenWidth = 1024;
+constexpr uint16_t kScreenHeight = 768;
+// The frames played before the picture, at 40 milliseconds each.
+constexpr int kFrames = 12;
+
+uint32_t gMilliseconds = 0;
+uint32_t DrivenClock() { return gMilliseconds; }
+
+std::string ReadSource(const char* relative) {
+    std::ifstream in(zrtest::SourceTreePath(relative));
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+// The scenery animations (codes 1 and 5) and the team (code 12) on the game's sprites; the
+// object masters keep the double, their scripts being another test's.
+VLSpriteInterface* MakeDemoSprite(uint32_t code) {
+    if ((code & 3) == 1 || (code & 15) == 12) return VLSprite::Make(code);
+    return zrtest::ScriptedSprite::Make(code);
+}
+
+// A character of the team that draws its sprite as the scenery does (the humans' own drawing is
+// not this test's): the frame made on a surface of its own, blitted keyed where it shows.
+class DrawnPC : public zrtest::TestPC {
+public:
+    ~DrawnPC() override {
+        if (mulSurface != kNone && mpDrawManager != nullptr) mpDrawManager->DeleteSurface(mulSurface);
+    }
+    VLChange* Refresh(uint32_t surface, float zoom, const KXGeoBoundingBox2D& view, uint32_t) override {
+        if (mpDrawManager == nullptr || !mpSprite->IsOnScreen(view, zoom)) return nullptr;
+        if (mulSurface == kNone)
+            mulSurface = mpDrawManager->CreateSurface(mpSprite->GetMaxWidth(), mpSprite->GetMaxHeight(), 0, false);
+        VLspriteRenderingInfo info;
+        info.mulTargetSurface = mulSurface;
+        info.mulMaskMode = VLspriteRenderingInfo::MaskOutlined;
+        mpSprite->CreateTargetSprite(info);
+        KXGeoBoundingBox2D source, destination;
+        if (mpSprite->GenerateBlitBox(view, zoom, source, destination))
+            mpDrawManager->Blit(mulSurface, &source, surface, &destination, 1);
+        return nullptr;
+    }
+
+private:
+    static constexpr uint32_t kNone = 0xFFFFFFFF;
+    uint32_t mulSurface = kNone;
+};
+
+class DemoViewTest : public MissionLoadTest, public testing::WithParamInterface<uint16_t> {
+public:
+    static std::string ModeName(const testing::TestParamInfo<uint16_t>& info) {
+        return info.param == 16 ? "RGB565" : "RGB555";
+    }
+
+protected:
+    void SetUp() override {
+        MissionLoadTest::SetUp();
+        KXRandom::Seed(45);
+        gMilliseconds = 0;
+        KXClock::SetSource(&DrivenClock);
+        mpManager = std::make_unique<KXDrawManager>(false);
+        if (GetParam() == 15) mpManager->SetForcedPixelMode(15);
+        ASSERT_TRUE(mpManager->OpenScreen(kScreenWidth, kScreenHeight, 0));
+        mProfile.mfScreenWidth = kScreenWidth;
+        mProfile.mfScreenHeight = kScreenHeight;
+        WriteDemoData();
+        // The campaign places drawn characters in the filled slots, as outlaws.
+        mCampaign.mPlaceTeam = [this](KXArray<VLElement*>& elements, std::vector<VLbeamMe>& slots) {
+            for (const VLbeamMe& slot : slots) {
+                if (slot.muwSlot >= mvecFilled.size() || mvecFilled[slot.muwSlot] == nullptr) continue;
+                auto* pc = new DrawnPC();
+                pc->muwBeamMeIndex = slot.muwSlot;
+                pc->mpProfile = mvecFilled[slot.muwSlot];
+                pc->mpDescription = mCampaign.mvecDescriptions[pc->mpProfile == &gFirstListed ? 0 : 1];
+                pc->muwMasterCode = 1;
+                VLSpriteInterface* sprite = pc->mpSprite;
+                EXPECT_TRUE(sprite->LoadFrameInfo(VLframeKind(0), "outlaw", "Outlaw", false));
+                sprite->mpointMap = slot.mPosition;
+                sprite->musLayer = slot.muwLayer;
+                sprite->mulPositionValidity = VLPositionInterface::ValidMap;
+                sprite->ForceAnimation(VLanimation(0), static_cast<uint16_t>(5 + 2 * elements.GetSize()));
+                sprite->LoadFrameForCurrentRow();
+                elements.InsertLast(pc);
+            }
+        };
+    }
+    void TearDown() override {
+        mpEngine.reset();
+        VLSpriteScriptor::ResetInstance();
+        mpHolder.reset();
+        VLFrameHolder::ResetInstance();
+        mpManager.reset();
+        KXDrawManager::ResetInstance();
+        KXClock::Reset();
+        MissionLoadTest::TearDown();
+    }
+
+    // The demo's bank and the scripts the drawn sprites play, then the level and the mission.
+    void WriteDemoData() {
+        std::string error;
+        std::filesystem::create_directories("Data/Characters");
+        std::filesystem::create_directories("Data/Interface");
+        // The loading screen shown while the mission loads, as the demo's.
+        {
+            const char* arguments[] = {"slidemake", "Data/Interface/Loading.pak", "640", "480",
+                                       "203050:000000", "806040:101010", "000000:FFFFFF"};
+            ASSERT_EQ(SlideShowWriterMain(7, const_cast<char**>(arguments)), 0);
+        }
+        std::filesystem::create_directories("Data/Animations/Day");
+        ASSERT_TRUE(SpriteBankManifest::Build(zrtest::SourceTreePath("demo/spritebank/orrinvale.bank").string(),
+                                              VLFrameHolder::kBankPath, VLFrameHolder::kIndexPath, kFrameNames, error))
+            << error;
+        for (const auto& [source, output] : {std::pair<const char*, const char*>{"outlaw.txt", "Data/Characters/outlaw.vls"},
+                                             {"flag.txt", "Data/Animations/Day/flag.vls"},
+                                             {"water.txt", "Data/Animations/Day/water.vls"}}) {
+            ASSERT_TRUE(SpriteScriptManifest::Build(
+                zrtest::SourceTreePath(std::string("demo/spritescripts/") + source).string(), VLFrameHolder::kIndexPath,
+                kFrameNames, output, error))
+                << error;
+        }
+        levelgen::Level level;
+        ASSERT_TRUE(levelgen::ReadLevelSource(ReadSource("demo/levels/thornbury.level"), level, error)) << error;
+        ASSERT_TRUE(pathgraph::WriteLevelWithPathGraph("Data/Levels/Thornbury.vlp", level.records, error)) << error;
+        levelgen::Mission mission;
+        ASSERT_TRUE(levelgen::ReadMissionSource(ReadSource("demo/levels/thornbury.mission"), level, mission, error))
+            << error;
+        ASSERT_TRUE(levelrecords::WriteMission("Data/Levels/Thornbury.vlm", mission.records, error)) << error;
+        ASSERT_TRUE(levelgen::WriteMapPictures("Data/Levels/Thornbury.vlm", mission, error)) << error;
+        mCampaign.mstrProtoLevelName = "Thornbury";
+        mCampaign.mstrMissionFileName = "Thornbury";
+    }
+
+    // A fresh engine drawing on the screen over the demo's bank, and the mission loaded.
+    void LoadDemo() {
+        mpEngine.reset();
+        VLPathFinder::FreeGraph();
+        Toolbox::ResetChunks();
+        VLSector::ResetCounter();
+        VLSightObstacle::ResetCounter();
+        VLRepulsivePoint::ResetCounter();
+        mpHolder = std::make_unique<VLFrameHolder>();
+        mpHolder->InitializeSpriteBank();
+        VLElementLinks::mCurrent.mpSpriteFactory = &MakeDemoSprite;
+        mpEngine = std::make_unique<VLEngine>(mpManager.get(), &mSound);
+        ASSERT_TRUE(Engine().InitializeFromMission(nullptr));
+        Engine().Initialize();
+        // The loading screen leaves the screen as the game finds it: black under the interface.
+        mpManager->Fill(0, nullptr, 0, 0);
+    }
+
+    // The frames played: the world's tick, then the frame drawn.
+    void Play(int frames) {
+        for (int frame = 0; frame < frames; ++frame) {
+            gMilliseconds += 40;
+            Engine().PerformHourglass();
+            Engine().Draw();
+        }
+    }
+
+    std::string Golden(const char* zoom) const {
+        return std::string("tests/orrinvale/engine/golden/thornbury-") + zoom + (GetParam() == 16 ? "-565" : "-555") +
+               ".sxt";
+    }
+
+    std::unique_ptr<KXDrawManager> mpManager;
+    std::unique_ptr<VLFrameHolder> mpHolder;
+};
+
+TEST_P(DemoViewTest, TheDemoMissionDrawsItsGoldenPicturesAtEachZoom) {
+    LoadDemo();
+    // The map covers the screen at half size; the view field has the screen's size.
+    EXPECT_EQ(Engine().mfMapWidth, 2048.0f);
+    EXPECT_EQ(Engine().mfMapHeight, 1376.0f);
+    EXPECT_TRUE(Engine().IsZoomDownPossible());
+    // The stream's ripples lie flat in the ground, the flag stands among the team.
+    EXPECT_EQ(Engine().marrayFlatFX.GetSize(), 1);
+    EXPECT_EQ(Engine().marrayDisplayCandidates.GetSize(), 3);
+    EXPECT_EQ(Engine().mpShadowPolygon->mulStencilWidth, kScreenWidth);
+
+    Play(kFrames);
+    zrtest::ExpectGoldenPicture(*mpManager, 0, Golden("zoom1"));
+
+    // Zoomed in about the view's centre (eight transition frames), then out twice to half size.
+    const VLMessageSimple aboutCentreIn(MSG_ZOOM_UP, 1);
+    Engine().Process_MSG_ZOOM_UP(&aboutCentreIn);
+    Play(kFrames);
+    ASSERT_EQ(Engine().mfZoom, 2.0f);
+    zrtest::ExpectGoldenPicture(*mpManager, 0, Golden("zoom2"));
+
+    const VLMessageSimple aboutCentreOut(MSG_ZOOM_DOWN, 1);
+    for (int zoom = 0; zoom < 2; ++zoom) {
+        Engine().Process_MSG_ZOOM_DOWN(&aboutCentreOut);
+        Play(kFrames);
+    }
+    ASSERT_EQ(Engine().mfZoom, 0.5f);
+    zrtest::ExpectGoldenPicture(*mpManager, 0, Golden("zoomhalf"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Modes, DemoViewTest, testing::Values(uint16_t{15}, uint16_t{16}), DemoViewTest::ModeName);
+
+}  // namespace
+}  // namespace worldtest
