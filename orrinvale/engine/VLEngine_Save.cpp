@@ -13,6 +13,7 @@
 #include "orrinvale/elements/VLElement.h"
 #include "orrinvale/elements/VLElementActor.h"
 #include "orrinvale/elements/VLElementMakers.h"
+#include "orrinvale/elements/VLElementProjectile.h"
 #include "orrinvale/engine/VLEngine.h"
 #include "orrinvale/engine/VLMessage.h"
 #include "orrinvale/engine/VLMessengerInterface.h"
@@ -237,7 +238,10 @@ bool VLEngine::Serialize(KXFile& file) {
         return false;
     }
     std::fprintf(stderr, "Ok.\n");
-    // The throw preview's projectile joins with the projectiles.
+    // The throw preview's projectile, by its own part.
+    if (!mpTrajectoryProjectile->Serialize(file)) {
+        return false;
+    }
 
     // The action selection's two reserved element pointers: none.
     for (int32_t i = 0; i < 2; ++i) {
