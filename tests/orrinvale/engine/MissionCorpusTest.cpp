@@ -71,13 +71,7 @@ protected:
         VLMinimapInterface::mpInstance = nullptr;
         VLShortBriefingsInterface::mpInstance = nullptr;
         VLMissionStatInterface::mpInstance = nullptr;
-        mpEngine.reset();
-        VLPathFinder::FreeGraph();
-        Toolbox::ResetChunks();
-        VLSector::ResetCounter();
-        VLSightObstacle::ResetCounter();
-        VLRepulsivePoint::ResetCounter();
-        mpEngine = std::make_unique<VLEngine>(nullptr, nullptr);
+        NewEngine(false);
         KXFile proto("Data/Levels/Test.vlp", KXFile::ModeRead);
         KXFile duty("Data/Levels/Test.vlm", KXFile::ModeRead);
         EXPECT_TRUE(Engine().InitializeFromMissionFiles(proto, duty, nullptr));

@@ -122,14 +122,15 @@ protected:
         WorldTest::TearDown();
     }
 
-    void NewEngine() {
+    // A fresh engine, on the sound double unless `sound` is false.
+    void NewEngine(bool sound = true) {
         mpEngine.reset();
         VLPathFinder::FreeGraph();
         Toolbox::ResetChunks();
         VLSector::ResetCounter();
         VLSightObstacle::ResetCounter();
         VLRepulsivePoint::ResetCounter();
-        mpEngine = std::make_unique<VLEngine>(nullptr, &mSound);
+        mpEngine = std::make_unique<VLEngine>(nullptr, sound ? &mSound : nullptr);
     }
 
     // A character of the team at the slot (the campaign's placement).
