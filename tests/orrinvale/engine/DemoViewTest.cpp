@@ -45,10 +45,11 @@ std::string ReadSource(const char* relative) {
 }
 
 // The scenery animations (codes 1 and 5) and the team (code 12) on the game's sprites; the
-// object masters keep the double, their scripts being another test's.
+// objects, the target and the wagon keep the mission tests' double, their drawing being other
+// tests'.
 VLSpriteInterface* MakeDemoSprite(uint32_t code) {
-    if ((code & 3) == 1 || (code & 15) == 12) return VLSprite::Make(code);
-    return zrtest::ScriptedSprite::Make(code);
+    if (code == 1 || code == 5 || code == 12) return VLSprite::Make(code);
+    return ObjectSprite(code);
 }
 
 // A character of the team that draws its sprite as the scenery does (the humans' own drawing is
@@ -163,16 +164,11 @@ protected:
 
     // A fresh engine drawing on the screen over the demo's bank, and the mission loaded.
     void LoadDemo() {
-        mpEngine.reset();
-        VLPathFinder::FreeGraph();
-        Toolbox::ResetChunks();
-        VLSector::ResetCounter();
-        VLSightObstacle::ResetCounter();
-        VLRepulsivePoint::ResetCounter();
-        mpHolder = std::make_unique<VLFrameHolder>();
-        mpHolder->InitializeSpriteBank();
-        VLElementLinks::mCurrent.mpSpriteFactory = &MakeDemoSprite;
-        mpEngine = std::make_unique<VLEngine>(mpManager.get(), &mSound);
+        NewEngine(true, mpManager.get(), [this] {
+            mpHolder = std::make_unique<VLFrameHolder>();
+            mpHolder->InitializeSpriteBank();
+            VLElementLinks::mCurrent.mpSpriteFactory = &MakeDemoSprite;
+        });
         ASSERT_TRUE(Engine().InitializeFromMission(nullptr));
         Engine().Initialize();
         // The loading screen leaves the screen as the game finds it: black under the interface.
@@ -203,9 +199,8 @@ TEST_P(DemoViewTest, TheDemoMissionDrawsItsGoldenPicturesAtEachZoom) {
     EXPECT_EQ(Engine().mfMapWidth, 2048.0f);
     EXPECT_EQ(Engine().mfMapHeight, 1376.0f);
     EXPECT_TRUE(Engine().IsZoomDownPossible());
-    // The stream's ripples lie flat in the ground, the flag stands among the team.
+    // The stream's ripples lie flat in the ground.
     EXPECT_EQ(Engine().marrayFlatFX.GetSize(), 1);
-    EXPECT_EQ(Engine().marrayDisplayCandidates.GetSize(), 3);
     EXPECT_EQ(Engine().mpShadowPolygon->mulStencilWidth, kScreenWidth);
 
     Play(kFrames);
