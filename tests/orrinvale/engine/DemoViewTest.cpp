@@ -44,12 +44,29 @@ std::string ReadSource(const char* relative) {
     return text.str();
 }
 
-// The scenery animations (codes 1 and 5) and the team (code 12) on the game's sprites; the
-// objects, the target and the wagon keep the mission tests' double, their drawing being other
-// tests'.
+// The mission tests' sprite double for the objects, the target and the wagon, left out of the
+// picture (the double's blit box is a placeholder): their drawing is other tests'.
+class UndrawnSprite : public zrtest::ScriptedSprite {
+public:
+    using ScriptedSprite::ScriptedSprite;
+    bool GenerateBlitBox(const KXGeoBoundingBox2D&, float, KXGeoBoundingBox2D&, KXGeoBoundingBox2D&) override {
+        return false;
+    }
+    bool GenerateBlitBox(const KXGeoBoundingBox2D&, float, KXGeoBoundingBox2D&, KXGeoBoundingBox2D&,
+                         const KXGeoVector2D&) override {
+        return false;
+    }
+};
+
+// The scenery animations (codes 1 and 5) and the team (code 12) on the game's sprites, the other
+// elements on the undrawn double playing every animation in four frames.
 VLSpriteInterface* MakeDemoSprite(uint32_t code) {
     if (code == 1 || code == 5 || code == 12) return VLSprite::Make(code);
-    return ObjectSprite(code);
+    auto* sprite = new UndrawnSprite(code);
+    zrtest::ScriptedSprite::Animation row;
+    row.muwFrames = 4;
+    for (uint32_t animation = 0; animation < 300; ++animation) sprite->SetAnimation(VLanimation(animation), row);
+    return sprite;
 }
 
 // A character of the team that draws its sprite as the scenery does (the humans' own drawing is
