@@ -2,6 +2,7 @@
 // immediate ones), and the world services: contact damage from moving scenery, bodies lying on
 // top of each other.
 #include "orrinvale/elements/VLElement.h"
+#include "orrinvale/elements/VLElementScroll.h"
 #include "orrinvale/elements/VLMobileInterface.h"
 #include "orrinvale/engine/VLEngine.h"
 #include "orrinvale/engine/VLMessage.h"
@@ -12,6 +13,8 @@
 #include "orrinvale/humans/VLPCInterface.h"
 #include "orrinvale/levelmap/VLSector.h"
 #include "orrinvale/mapview/VLSpriteInterface.h"
+#include "orrinvale/menus/VLMenusInterface.h"
+#include "orrinvale/menus/VLMinimapInterface.h"
 #include "zozorev/core/KXError.h"
 #include "zozorev/core/Toolbox.h"
 
@@ -50,6 +53,32 @@ void VLEngine::PerformExecuteCommand(VLSequenceElement* element) {
         }
         End(element);
         return;
+    case 9: {
+        VLSequenceElementGeneric* generic = Generic(element);
+        if (generic != nullptr && VLMinimapInterface::mpInstance != nullptr) {
+            VLMinimapInterface::mpInstance->DisplayMap(generic->GetPropertyAsBoolean(VLfield(22)), false);
+        }
+        End(element);
+        return;
+    }
+    case 12:
+    case 16: {
+        // The dialogue or the pop-up scroll shows the element's texts; the element ends before
+        // the input is reset.
+        VLMenusInterface* menus = VLMenusInterface::mpInstance;
+        if (menus != nullptr) {
+            if (element->meCommand == 12) {
+                menus->DisplayDialogue(element);
+            } else {
+                menus->DisplayPopupScroll(element);
+            }
+        }
+        End(element);
+        if (mpMessenger != nullptr) {
+            mpMessenger->ForwardMessage(VLMessageSimple(MSG_RESET_INPUT));
+        }
+        return;
+    }
     case 11: {
         // The tick counts its field 2 down and ends it.
         VLSequenceElementGeneric* generic = Generic(element);
@@ -102,9 +131,24 @@ void VLEngine::PerformExecuteCommand(VLSequenceElement* element) {
         End(element);
         return;
     }
+    case 175: {
+        // A character takes a scroll.
+        VLSequenceElementGeneric* generic = Generic(element);
+        if (generic != nullptr) {
+            auto* scroll = dynamic_cast<VLElementScroll*>(generic->GetPropertyAsPointerToElement(VLfield(40)));
+            VLPCInterface* pc = AsPC(generic->GetPropertyAsPointerToElement(VLfield(41)));
+            if (scroll != nullptr) {
+                scroll->IsTaken(pc);
+            } else {
+                KXError(false, kSource, __LINE__, "Command 175 names no scroll");
+            }
+        }
+        End(element);
+        return;
+    }
     default:
-        // The camera, minimap, dialogue, pop-up and scroll commands join with their services;
-        // any other command is left as it is.
+        // The camera commands join with the map view's director; any other command is left as it
+        // is.
         return;
     }
 }

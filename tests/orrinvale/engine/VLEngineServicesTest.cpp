@@ -1,0 +1,300 @@
+// The world services: placement jitter, lightning, animal alerts, the stature of the selection,
+// the climbing queries, the reset of actions, the game pad's walk, the bodies lying on top of each
+// other, and the engine commands of the minimap, the dialogue, the pop-up scroll.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "orrinvale/engine/VLSequenceElementDamage.h"
+#include "orrinvale/levelmap/VLLine.h"
+#include "tests/orrinvale/engine/MapInputFixture.h"
+#include "tests/orrinvale/engine/TickFixture.h"
+#include "zozorev/core/KXRandom.h"
+
+namespace {
+
+using Strings = std::vector<std::string>;
+
+class ServicesTest : public worldtest::MapInputTest {
+protected:
+    void SetUp() override {
+        MapInputTest::SetUp();
+        KXRandom::Seed(17);
+    }
+    void Wall(const KXGeoPoint2D& a, const KXGeoPoint2D& b) {
+        Engine().mFastFindGrid.AddLine(new VLLine(a, b, VLlineTypeMotion), 0, true);
+    }
+    // The three draws RandomizePosition makes from the generator as seeded now: the two offsets
+    // in [-5, 5] and the facing.
+    struct Jitter {
+        float dx, dy;
+        uint16_t facing;
+    };
+    static Jitter NextJitter(uint32_t seed) {
+        KXRandom::Seed(seed);
+        const auto offset = [] { return static_cast<float>(KXRandom::Draw() / double(KXRandom::kLargest) * 10.0 - 5.0); };
+        Jitter jitter{};
+        jitter.dx = offset();
+        jitter.dy = offset();
+        jitter.facing = static_cast<uint16_t>(KXRandom::Draw() & 15);
+        KXRandom::Seed(seed);
+        return jitter;
+    }
+    // The first element of every sequence launched, as "command actor-name" (damage: "command
+    // name points/concussion", generic: "command name v<property 1>").
+    Strings Waiting() const {
+        Strings waiting;
+        const VLSequenceManager& manager = mpEngine->mSequenceManager;
+        for (int32_t i = 0; i < manager.mlistSequences.GetSize(); ++i) {
+            const VLSequenceElement& element = *manager.mlistSequences[i]->mlistElements[0];
+            const auto name = mmapActors.find(element.GetActor());
+            std::string text = std::to_string(element.GetCommand()) + " " +
+                               (name != mmapActors.end() ? name->second : std::string("?"));
+            if (element.mucKind == VLSequenceElement::KindDamage) {
+                const auto& damage = static_cast<const VLSequenceElementDamage&>(element);
+                text += " " + std::to_string(damage.muwDamage) + "/" + std::to_string(damage.muwConcussionDamage);
+            }
+            if (element.mucKind == VLSequenceElement::KindGeneric) {
+                const auto& generic = static_cast<const VLSequenceElementGeneric&>(element);
+                text += " v" + std::to_string(generic.GetPropertyAsInteger(VLfield(1)));
+            }
+            waiting.push_back(text);
+        }
+        return waiting;
+    }
+    template <typename T>
+    T* Named(T* element, const std::string& name) {
+        mmapActors[element] = name;
+        return element;
+    }
+    InputPC* Posed(const std::string& name, uint32_t posture, VLSector* sector = nullptr) {
+        InputPC* pc = Named(Character(name, KXGeoPoint2D(100.0f + 20.0f * static_cast<float>(mmapActors.size()), 100)),
+                            name);
+        pc->mpSprite->mulPosture = VLposture(posture);
+        if (sector != nullptr) pc->mpSprite->mpSector = sector;
+        return pc;
+    }
+
+    std::map<const VLElement*, std::string> mmapActors;
+};
+
+TEST_F(ServicesTest, AJitteredElementMovesUpToFiveEachWayAndDrawsItsFacing) {
+    Finalize();
+    InputPC* pc = Character("a", KXGeoPoint2D(200, 200));
+    pc->mpSprite->mvPosition3D = KXGeoVector3D(1, 2, 3);
+    for (uint32_t seed : {1u, 2u, 3u, 99u}) {
+        const KXGeoPoint2D before = pc->mpSprite->mpointMap;
+        const Jitter jitter = NextJitter(seed);
+        Engine().RandomizePosition(pc);
+        const VLSpriteInterface& sprite = *pc->mpSprite;
+        EXPECT_FLOAT_EQ(sprite.mpointMap.x, before.x + jitter.dx) << seed;
+        EXPECT_FLOAT_EQ(sprite.mpointMap.y, before.y + jitter.dy) << seed;
+        EXPECT_LE(std::abs(jitter.dx), 5.0f);
+        EXPECT_LE(std::abs(jitter.dy), 5.0f);
+        EXPECT_EQ(sprite.mpointAuxiliaryB, before) << "the previous map position";
+        EXPECT_EQ(sprite.mboxMoveMap, sprite.mboxMove + KXGeoVector2D(sprite.mpointMap.x, sprite.mpointMap.y));
+        EXPECT_EQ(sprite.mulPositionValidity, VLPositionInterface::ValidAll);
+        EXPECT_EQ(sprite.musDirection, jitter.facing);
+        EXPECT_EQ(sprite.musTargetDirection, jitter.facing);
+    }
+}
+
+TEST_F(ServicesTest, ARefusedJitterKeepsThePlaceButChangesTheFacing) {
+    // A wall through the box's place: every candidate's box meets it.
+    Wall(KXGeoPoint2D(200, 150), KXGeoPoint2D(200, 250));
+    Finalize();
+    InputPC* pc = Character("a", KXGeoPoint2D(200, 200));
+    std::vector<uint16_t> facings;
+    for (uint32_t seed : {1u, 2u, 3u, 4u}) {
+        const Jitter jitter = NextJitter(seed);
+        Engine().RandomizePosition(pc);
+        EXPECT_EQ(pc->mpSprite->mpointMap, KXGeoPoint2D(200, 200));
+        EXPECT_EQ(pc->mpSprite->musDirection, jitter.facing);
+        facings.push_back(jitter.facing);
+    }
+    EXPECT_NE(std::count(facings.begin(), facings.end(), facings[0]), 4) << "the facings are drawn";
+
+    // Clear of the wall, but with the wall between the place and the candidate: refused too.
+    InputPC* beside = Character("b", KXGeoPoint2D(202, 200));
+    beside->mpSprite->mboxMove = KXGeoBoundingBox2D(-0.5f, -0.5f, 0.5f, 0.5f);
+    int across = 0;
+    for (uint32_t seed = 1; seed < 60; ++seed) {
+        const Jitter jitter = NextJitter(seed);
+        beside->mpSprite->mpointMap = KXGeoPoint2D(202, 200);
+        Engine().RandomizePosition(beside);
+        if (jitter.dx < -2.5f) {
+            ++across;
+            EXPECT_EQ(beside->mpSprite->mpointMap, KXGeoPoint2D(202, 200)) << seed;
+        } else if (jitter.dx > -1.5f) {
+            EXPECT_FLOAT_EQ(beside->mpSprite->mpointMap.x, 202 + jitter.dx) << seed;
+        }
+    }
+    EXPECT_GT(across, 0) << "some draws tried the other side";
+}
+
+TEST_F(ServicesTest, LightningStrikesOnceInARowAndNeverACivilianOrTheDead) {
+    InputPC* a = Named(Character("a", KXGeoPoint2D(100, 100)), "a");
+    InputPC* b = Named(Character("b", KXGeoPoint2D(150, 120)), "b");
+    auto* civilian = Named(Make<zrtest::TestCivilian>(), "civilian");
+    Engine().ThouShaltFeelTheHolyFuryOfThyLord(a);
+    Engine().ThouShaltFeelTheHolyFuryOfThyLord(a);
+    EXPECT_EQ(Waiting(), Strings{"38 a 1000/1000"});
+    ASSERT_EQ(Engine().mlistThunders.size(), 1u);
+    EXPECT_EQ(Engine().mlistThunders.front().muwCountdown, 4);
+    EXPECT_EQ(Engine().mlistThunders.front().mpoint, KXGeoPoint2D(100, 100));
+
+    Engine().ThouShaltFeelTheHolyFuryOfThyLord(civilian);
+    Engine().ThouShaltFeelTheHolyFuryOfThyLord(b);
+    Engine().ThouShaltFeelTheHolyFuryOfThyLord(a);
+    EXPECT_EQ(Waiting(), (Strings{"38 a 1000/1000", "38 b 1000/1000", "38 a 1000/1000"}));
+    EXPECT_EQ(Engine().mlistThunders.front().mpoint, KXGeoPoint2D(100, 100)) << "the latest first";
+    EXPECT_EQ(Engine().mlistThunders.size(), 3u);
+
+    b->mwLifePoints = 0;
+    Engine().ThouShaltFeelTheHolyFuryOfThyLord(b);
+    EXPECT_EQ(Waiting().size(), 3u) << "the dead are left alone";
+
+    EXPECT_FALSE(mOptions.IsWrathOn());
+    Engine().OhLordChangeYourMind();
+    EXPECT_TRUE(mOptions.IsWrathOn());
+    Engine().OhLordChangeYourMind();
+    EXPECT_FALSE(mOptions.IsWrathOn());
+}
+
+TEST_F(ServicesTest, AnAnimalNearTheAlertTellsEachOfItsNPCs) {
+    auto* hen = Named(Make<zrtest::TestActor>(0), "hen");
+    auto* dog = Named(Make<zrtest::TestActor>(8), "dog");
+    auto* guard = Named(Make<zrtest::TestSoldier>(), "guard");
+    auto* cook = Named(Make<zrtest::TestCivilian>(), "cook");
+    hen->mpSprite->mvPosition3D = KXGeoVector3D(100, 100, 0);
+    dog->mpSprite->mvPosition3D = KXGeoVector3D(500, 100, 10);
+    Engine().AddAnimalAlertInfo(hen, guard, 7);
+    Engine().AddAnimalAlertInfo(dog, cook, 9);
+    Engine().AddAnimalAlertInfo(hen, cook, 8);
+
+    Engine().ApplyAnimalAlert(KXGeoPoint3D(130, 140, 0), 50);  // the hen 50 away: not closer
+    EXPECT_EQ(Waiting(), Strings{});
+    Engine().ApplyAnimalAlert(KXGeoPoint3D(130, 139, 0), 50);
+    EXPECT_EQ(Waiting(), (Strings{"15 cook v8", "15 guard v7"})) << "the latest info first";
+    Engine().ApplyAnimalAlert(KXGeoPoint3D(500, 100, 0), 50);
+    EXPECT_EQ(Waiting().back(), "15 cook v9");
+}
+
+TEST_F(ServicesTest, TheStatureCountsTheSelectionThatCanStandOrCrouch) {
+    VLSector building(VLsectorTypeBuilding);
+    InputPC* standing = Posed("standing", 1);
+    InputPC* crouched = Posed("crouched", 10);
+    InputPC* lying = Posed("lying", 3);
+    InputPC* ladder = Posed("ladder", 4);
+    InputPC* wall = Posed("wall", 5);
+    InputPC* inside = Posed("inside", 1, &building);
+    const struct {
+        std::vector<VLPCInterface*> selection;
+        uint32_t stature;
+        bool climbing;
+        bool climbingOrInBuilding;
+    } rows[] = {
+        {{standing, crouched}, 3, false, false}, {{standing}, 1, false, false}, {{lying}, 2, false, false},
+        {{ladder}, 0, true, true},               {{wall}, 0, true, true},       {{inside}, 0, false, true},
+        {{ladder, crouched}, 2, true, true},     {{inside, standing}, 1, false, true}, {{}, 0, false, false},
+    };
+    for (const auto& row : rows) {
+        Engine().mlistSelectedPCs.Destroy();
+        for (VLPCInterface* pc : row.selection) Engine().mlistSelectedPCs.InsertLast(pc);
+        EXPECT_EQ(Engine().RetrieveStature(nullptr), row.stature) << row.selection.size();
+        EXPECT_EQ(Engine().IsClimbing(), row.climbing);
+        EXPECT_EQ(Engine().IsClimbingOrInBuilding(), row.climbingOrInBuilding);
+    }
+    EXPECT_EQ(Engine().RetrieveStature(standing), 1u);
+    EXPECT_EQ(Engine().RetrieveStature(crouched), 2u);
+    EXPECT_EQ(Engine().RetrieveStature(lying), 2u);
+    EXPECT_EQ(Engine().RetrieveStature(ladder), 0u);
+    EXPECT_EQ(Engine().RetrieveStature(inside), 0u);
+    EXPECT_TRUE(Engine().IsClimbing(wall));
+    EXPECT_FALSE(Engine().IsClimbing(inside));
+    EXPECT_TRUE(Engine().IsClimbingOrInBuilding(inside));
+}
+
+TEST_F(ServicesTest, ResetActionGivesEachSelectedCharacterItsOwnCommand174) {
+    InputPC* a = Named(Character("a", KXGeoPoint2D(100, 100)), "a");
+    Named(Character("b", KXGeoPoint2D(120, 100)), "b");
+    InputPC* c = Named(Character("c", KXGeoPoint2D(140, 100)), "c");
+    Select({c, a});
+    Engine().ResetAction();
+    EXPECT_EQ(Launched(), (Strings{"c:174", "a:174"}));
+}
+
+TEST_F(ServicesTest, ThePadsWalkGoesWhereItSaysNotWhereTheMouseIs) {
+    Finalize();
+    InputPC* a = Character("a", KXGeoPoint2D(100, 100));
+    Select({a});
+    Engine().UpdateMouseLocation(KXGeoPoint2D(600, 100));  // the mouse over the east area
+    Engine().PerformPadMove(KXGeoPoint2D(300, 300), VLanimation(10), 0, mpWest, nullptr);
+    EXPECT_EQ(Engine().mpMouseSector, mpWest);
+    EXPECT_EQ(Engine().muwMouseLayer, 0);
+    EXPECT_EQ(Engine().mpMousePatch, nullptr);
+    const auto moves = Movements();
+    ASSERT_FALSE(moves.empty());
+    EXPECT_EQ(moves.back()->mptTarget, KXGeoPoint2D(300, 300));
+    EXPECT_EQ(moves.back()->meAnimation, 10u);
+    EXPECT_EQ(mpEngine->mGroundMark.GetMarks().GetSize(), 0) << "the pad leaves no mark";
+}
+
+TEST_F(ServicesTest, BodiesLyingWithin50InTheSameSectorAreMarkedAndLaidAgainOnGettingUp) {
+    InputPC* human = Character("a", KXGeoPoint2D(100, 100));
+    InputPC* near = Character("b", KXGeoPoint2D(130, 100));
+    InputPC* beyond = Character("c", KXGeoPoint2D(165, 100));
+    InputPC* elsewhere = Character("d", KXGeoPoint2D(110, 110), mpEast);  // another sector
+    for (InputPC* body : {near, beyond, elsewhere}) body->mpSprite->mulPosture = VLposture(13);
+    human->SetPosture(VLposture(17));
+    EXPECT_TRUE(human->mbIntersectingCorpse);
+    EXPECT_TRUE(near->mbIntersectingCorpse);
+    EXPECT_FALSE(beyond->mbIntersectingCorpse) << "65 away";
+    EXPECT_FALSE(elsewhere->mbIntersectingCorpse) << "another sector";
+
+    // Getting up: the marked neighbour lies down again; alone now, it keeps its mark only if it has
+    // a neighbour of its own (c, 35 away).
+    human->SetPosture(VLposture(1));
+    EXPECT_FALSE(human->mbIntersectingCorpse);
+    EXPECT_TRUE(near->mbIntersectingCorpse);
+    EXPECT_TRUE(beyond->mbIntersectingCorpse);
+}
+
+}  // namespace
+
+namespace {
+
+// The engine commands of the menus: the minimap shown or hidden, the dialogue and the pop-up
+// scroll shown with the element, which has ended before the input is reset.
+TEST_F(ServicesTest, TheMinimapDialogueAndPopupCommandsGoToTheMenus) {
+    zrtest::RecordingMinimap minimap;
+    zrtest::RecordingMenus menus;
+    zrtest::Installed<VLMinimapInterface> installedMinimap(&minimap);
+    zrtest::Installed<VLMenusInterface> installedMenus(&menus);
+    const auto command = [](uint32_t number) {
+        return std::make_unique<VLSequenceElementGeneric>(1, VLcommand(number), nullptr);
+    };
+    for (bool shown : {true, false}) {
+        auto element = command(9);
+        element->SetProperty(VLfield(22), shown);
+        Engine().PerformExecuteCommand(element.get());
+        EXPECT_EQ(element->GetState(), VLSequenceElement::StateFinished);
+    }
+    EXPECT_EQ(minimap.mCalls, (Strings{"DisplayMap(true, false)", "DisplayMap(false, false)"}));
+
+    for (uint32_t number : {12u, 16u}) {
+        auto element = command(number);
+        mBusUnderTest.Reset();
+        Received();
+        mFirst.mOnReceive = [&](const VLMessage&) {
+            EXPECT_EQ(element->GetState(), VLSequenceElement::StateFinished) << "ended before the message";
+        };
+        Engine().PerformExecuteCommand(element.get());
+        mFirst.mOnReceive = nullptr;
+        EXPECT_EQ(Received(), Strings{"S46"}) << number;
+    }
+    EXPECT_EQ(menus.mCalls, (Strings{"DisplayDialogue(ptr)", "DisplayPopupScroll(ptr)"}));
+}
+
+}  // namespace
