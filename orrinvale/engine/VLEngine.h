@@ -438,6 +438,10 @@ public:
     // The sector a patch stands for: the grid's sector of the area it switches (0xFFFF the
     // default area), the default area when it switches none.
     VLSector* GetPatchSector(const VLPatch* patch) const;
+    // The place of a sector found under a point: a patch sector gives its patch, and the sector and
+    // layer become the patch's own (the patch is null otherwise). Whether characters can be sent
+    // there: a patch, a walkable motion area, a door or a jump zone.
+    bool ResolveGroundPlace(VLSector*& sector, uint16_t& layer, VLPatch*& patch) const;
     // A selection box (left button) or unselection box (right button) is being dragged, from its
     // first to its latest map point; the box acts once it is valid (longer than 40 across).
     bool mbLeftDrag = false;
