@@ -2,6 +2,7 @@
 // immediate ones), and the world services: contact damage from moving scenery, bodies lying on
 // top of each other.
 #include "orrinvale/elements/VLElement.h"
+#include "orrinvale/elements/VLElementActor.h"
 #include "orrinvale/elements/VLElementScroll.h"
 #include "orrinvale/elements/VLMobileInterface.h"
 #include "orrinvale/engine/VLEngine.h"
@@ -9,12 +10,15 @@
 #include "orrinvale/engine/VLMessengerInterface.h"
 #include "orrinvale/engine/VLSequenceElementDamage.h"
 #include "orrinvale/engine/VLSequenceElementGeneric.h"
+#include "orrinvale/engine/VLSequenceElementInteraction.h"
+#include "orrinvale/game/VLTitbitsInterface.h"
 #include "orrinvale/humans/VLElementActorHuman.h"
 #include "orrinvale/humans/VLPCInterface.h"
 #include "orrinvale/levelmap/VLSector.h"
 #include "orrinvale/mapview/VLSpriteInterface.h"
 #include "orrinvale/menus/VLMenusInterface.h"
 #include "orrinvale/menus/VLMinimapInterface.h"
+#include "orrinvale/script/VLScript.h"
 #include "zozorev/core/KXError.h"
 #include "zozorev/core/Toolbox.h"
 
@@ -51,6 +55,68 @@ void VLEngine::PerformExecuteCommand(VLSequenceElement* element) {
             mpMessenger->ForwardMessage(
                 VLMessageSimple(element->meCommand == 4 ? MSG_LOCK_USER : MSG_UNLOCK_USER));
         }
+        End(element);
+        return;
+    case 6: {
+        // A camera travel: the director moves the camera and ends the element on arrival.
+        VLSequenceElementGeneric* generic = Generic(element);
+        ReleaseCameraCommand();
+        if (generic == nullptr) {
+            End(element);
+            return;
+        }
+        mpCameraCommand = element;
+        SelectFollowElement(nullptr);
+        StartCameraMove(generic->GetPropertyAs2DPoint(VLfield(8)),
+                        static_cast<uint16_t>(generic->GetPropertyAsInteger(VLfield(10))));
+        return;
+    }
+    case 7: {
+        // A camera jump.
+        VLSequenceElementGeneric* generic = Generic(element);
+        ReleaseCameraCommand();
+        SelectFollowElement(nullptr);
+        if (generic != nullptr) {
+            mpointViewOrigin = VLScript::CheckLocationIsValidForCamera(generic->GetPropertyAs2DPoint(VLfield(8)));
+            mbCachedViewValid = false;
+        }
+        End(element);
+        return;
+    }
+    case 8: {
+        // A zoom: the director zooms and ends the element once the zoom is reached.
+        VLSequenceElementGeneric* generic = Generic(element);
+        ReleaseCameraCommand();
+        if (generic == nullptr) {
+            End(element);
+            return;
+        }
+        mpCameraCommand = element;
+        mfTargetZoom = generic->GetPropertyAsFloat(VLfield(9));
+        return;
+    }
+    case 13: {
+        // The camera follows the element's target; the lock markers go.
+        ReleaseCameraCommand();
+        VLElement* target = element->mucKind == VLSequenceElement::KindInteraction
+                                ? static_cast<VLSequenceElementInteraction*>(element)->mpTarget
+                                : nullptr;
+        VLElementActor* actor = AsActor(target);
+        if (actor != nullptr) {
+            SelectFollowElement(actor);
+        } else {
+            KXError(false, kSource, __LINE__, "The camera cannot follow an element that is no actor");
+        }
+        if (VLTitbitsInterface::mpInstance != nullptr) {
+            VLTitbitsInterface::mpInstance->RemoveLock();
+        }
+        End(element);
+        return;
+    }
+    case 14:
+        // The camera stops.
+        ReleaseCameraCommand();
+        SelectFollowElement(nullptr);
         End(element);
         return;
     case 9: {
@@ -147,8 +213,7 @@ void VLEngine::PerformExecuteCommand(VLSequenceElement* element) {
         return;
     }
     default:
-        // The camera commands join with the map view's director; any other command is left as it
-        // is.
+        // Any other command is left as it is.
         return;
     }
 }

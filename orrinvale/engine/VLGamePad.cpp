@@ -152,7 +152,13 @@ void VLGamePad::PostButtons(uint32_t buttons) {
         VLMessageMouse(VLsubTypeMouseMessage(kMouseButtons), KXThreadedInput::mpointPosition, buttons));
 }
 
-void VLGamePad::StopFollowing() { mpEngine->mbFollowOn = false; }
+void VLGamePad::SelectAndFollow(VLPCInterface* pc, bool follow) {
+    PostPC(MSG_SELECT_CHARACTER, pc, 0);
+    VLElementActor* actor = AsActor(pc->GetElement());
+    if (follow && actor != nullptr && !(mpEngine->mbFollowOn && mpEngine->mpFollowedActor == actor)) {
+        mpEngine->SelectFollowElement(actor);
+    }
+}
 
 void VLGamePad::ManageScrollAxis(const KXInputJoystickState& state) {
     const uint32_t hat = state.pointOfView[0];
@@ -169,7 +175,7 @@ void VLGamePad::ManageScrollAxis(const KXInputJoystickState& state) {
         if (row.meSecond != 0) {
             PostSimple(row.meSecond);
         }
-        StopFollowing();
+        mpEngine->SelectFollowElement(nullptr);
         return;
     }
 }
@@ -324,10 +330,11 @@ void VLGamePad::ManageCharacterSelect(const KXInputJoystickState& state) {
     }
     const uint8_t current = GetSelectedIndexPC();
     if (IsReleased(state, kButtonPrevious)) {
-        PostPC(MSG_SELECT_CHARACTER, mpEngine->marrayPCs[current == 0xFF || current == 0 ? count - 1 : current - 1], 0);
+        SelectAndFollow(mpEngine->marrayPCs[current == 0xFF || current == 0 ? count - 1 : current - 1], true);
     }
     if (IsReleased(state, kButtonNext)) {
-        PostPC(MSG_SELECT_CHARACTER, mpEngine->marrayPCs[current == 0xFF || current >= count - 1 ? 0 : current + 1], 0);
+        SelectAndFollow(mpEngine->marrayPCs[current == 0xFF || current >= count - 1 ? 0 : current + 1],
+                        state.buttons[kButtonModifier] == 0);
     }
 }
 

@@ -89,8 +89,8 @@ private:
     void PostPC(uint32_t subType, VLPCInterface* pc, uint32_t parameter);
     // A mouse message 3 with the button bits at the cursor.
     void PostButtons(uint32_t buttons);
-    // The camera stops following, or follows the character.
-    void StopFollowing();
+    // The character is selected, and the camera follows it (unless told not to or it already does).
+    void SelectAndFollow(VLPCInterface* pc, bool follow);
 
     KXInput* mpInput = nullptr;
     VLMessengerInterface* mpMessenger = nullptr;

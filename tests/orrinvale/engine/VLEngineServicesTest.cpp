@@ -1,12 +1,14 @@
 // The world services: placement jitter, lightning, animal alerts, the stature of the selection,
 // the climbing queries, the reset of actions, the game pad's walk, the bodies lying on top of each
-// other, and the engine commands of the minimap, the dialogue, the pop-up scroll.
+// other, and the engine commands of the camera, the minimap, the dialogue, the pop-up scroll.
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
 #include "orrinvale/engine/VLSequenceElementDamage.h"
+#include "orrinvale/engine/VLSequenceElementInteraction.h"
+#include "orrinvale/script/VLScript.h"
 #include "orrinvale/levelmap/VLLine.h"
 #include "tests/orrinvale/engine/MapInputFixture.h"
 #include "tests/orrinvale/engine/TickFixture.h"
@@ -295,6 +297,100 @@ TEST_F(ServicesTest, TheMinimapDialogueAndPopupCommandsGoToTheMenus) {
         EXPECT_EQ(Received(), Strings{"S46"}) << number;
     }
     EXPECT_EQ(menus.mCalls, (Strings{"DisplayDialogue(ptr)", "DisplayPopupScroll(ptr)"}));
+}
+
+}  // namespace
+
+namespace {
+
+// The camera commands: one camera command runs at a time; travels and zooms wait for the
+// director, jumps, follows and stops end at once.
+class CameraCommandTest : public ServicesTest {
+protected:
+    void SetUp() override {
+        ServicesTest::SetUp();
+        Engine().mfViewWidth = 640;
+        Engine().mfViewHeight = 480;
+        Engine().mfMapWidth = 2048;
+        Engine().mfMapHeight = 2048;
+    }
+    std::unique_ptr<VLSequenceElementGeneric> Camera(uint32_t command, const KXGeoPoint2D& point = KXGeoPoint2D(),
+                                                     int32_t speed = 0, float zoom = 1.0f) {
+        auto element = std::make_unique<VLSequenceElementGeneric>(1, VLcommand(command), nullptr);
+        element->SetProperty(VLfield(8), point);
+        element->SetProperty(VLfield(10), speed);
+        element->SetProperty(VLfield(9), zoom);
+        return element;
+    }
+    static bool Ended(const VLSequenceElement& element) {
+        return element.GetState() == VLSequenceElement::StateFinished;
+    }
+};
+
+TEST_F(CameraCommandTest, ANewCameraCommandEndsTheRunningOneBeforeItIsStored) {
+    Engine().mbFollowOn = true;
+    auto first = Camera(6, KXGeoPoint2D(1000, 900), 3);
+    Engine().PerformExecuteCommand(first.get());
+    EXPECT_EQ(Engine().mpCameraCommand, first.get());
+    EXPECT_FALSE(Ended(*first)) << "the director ends it on arrival";
+    EXPECT_FALSE(Engine().mbFollowOn);
+    EXPECT_EQ(Engine().mpointCameraTarget, VLScript::CheckLocationIsValidForCamera(KXGeoPoint2D(1000, 900)));
+    EXPECT_EQ(Engine().mpointCameraTarget, KXGeoPoint2D(680, 660)) << "the point at the view's centre";
+    EXPECT_EQ(Engine().muwCameraSpeed, 3);
+
+    auto second = Camera(6, KXGeoPoint2D(500, 500));
+    Engine().PerformExecuteCommand(second.get());
+    EXPECT_TRUE(Ended(*first));
+    EXPECT_EQ(Engine().mpCameraCommand, second.get());
+    EXPECT_FALSE(Ended(*second));
+
+    auto zoom = Camera(8, KXGeoPoint2D(), 0, 2.0f);
+    Engine().PerformExecuteCommand(zoom.get());
+    EXPECT_TRUE(Ended(*second));
+    EXPECT_EQ(Engine().mpCameraCommand, zoom.get());
+    EXPECT_EQ(Engine().mfTargetZoom, 2.0f);
+
+    auto stop = Camera(14);
+    Engine().mbFollowOn = true;
+    Engine().PerformExecuteCommand(stop.get());
+    EXPECT_TRUE(Ended(*zoom));
+    EXPECT_TRUE(Ended(*stop));
+    EXPECT_EQ(Engine().mpCameraCommand, nullptr);
+    EXPECT_FALSE(Engine().mbFollowOn);
+}
+
+TEST_F(CameraCommandTest, AJumpPlacesTheViewAtOnceAndAReachedZoomIsEndedByTheDirector) {
+    auto zoom = Camera(8, KXGeoPoint2D(), 0, 1.0f);
+    Engine().PerformExecuteCommand(zoom.get());
+    EXPECT_FALSE(Ended(*zoom));
+    Engine().PerformDirectorWork();
+    EXPECT_TRUE(Ended(*zoom)) << "the zoom of 1 is reached";
+    EXPECT_EQ(Engine().mpCameraCommand, nullptr);
+
+    auto travel = Camera(6, KXGeoPoint2D(1500, 1500));
+    Engine().PerformExecuteCommand(travel.get());
+    Engine().mbFollowOn = true;
+    auto jump = Camera(7, KXGeoPoint2D(1000, 900));
+    Engine().PerformExecuteCommand(jump.get());
+    EXPECT_TRUE(Ended(*travel));
+    EXPECT_TRUE(Ended(*jump));
+    EXPECT_EQ(Engine().mpCameraCommand, nullptr);
+    EXPECT_FALSE(Engine().mbFollowOn);
+    EXPECT_EQ(Engine().mpointViewOrigin, KXGeoPoint2D(680, 660));
+}
+
+TEST_F(CameraCommandTest, AFollowCommandFollowsItsTargetAndRemovesTheLockMarkers) {
+    InputPC* pc = Character("a", KXGeoPoint2D(300, 200));
+    auto travel = Camera(6, KXGeoPoint2D(1500, 1500));
+    Engine().PerformExecuteCommand(travel.get());
+    mTitbits.mCalls.clear();
+    VLSequenceElementInteraction follow(1, VLcommand(13), nullptr, pc);
+    Engine().PerformExecuteCommand(&follow);
+    EXPECT_TRUE(Ended(*travel));
+    EXPECT_TRUE(Ended(follow));
+    EXPECT_TRUE(Engine().mbFollowOn);
+    EXPECT_EQ(Engine().mpFollowedActor, pc);
+    EXPECT_EQ(mTitbits.mCalls, Strings{"RemoveLock()"});
 }
 
 }  // namespace

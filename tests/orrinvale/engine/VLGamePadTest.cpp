@@ -310,7 +310,7 @@ TEST_F(GamePadTest, QuickActionsRecordOrRunAfterTheWait) {
     EXPECT_EQ(mGame.Count("StartRecordingMacroFromOutside"), 1u);
 }
 
-TEST_F(GamePadTest, Buttons4And6SelectThePreviousAndNextCharacterAroundTheEnds) {
+TEST_F(GamePadTest, Buttons4And6SelectThePreviousAndNextCharacterAroundTheEndsAndTheCameraFollows) {
     InputPC* a = Character("a", KXGeoPoint2D(100, 100));
     InputPC* b = Character("b", KXGeoPoint2D(120, 100));
     InputPC* c = Character("c", KXGeoPoint2D(140, 100));
@@ -318,15 +318,20 @@ TEST_F(GamePadTest, Buttons4And6SelectThePreviousAndNextCharacterAroundTheEnds) 
     EXPECT_EQ(mpPad->GetSelectedIndexPC(), 2);
     EXPECT_EQ(Selections(Tap(6)), Strings{"P13:a:0"}) << "from the last to the first";
     EXPECT_EQ(Selection(), Strings{"a"});
+    EXPECT_TRUE(Engine().mbFollowOn);
+    EXPECT_EQ(Engine().mpFollowedActor, a);
     EXPECT_EQ(Selections(Tap(4)), Strings{"P13:c:0"}) << "from the first to the last";
+    EXPECT_EQ(Engine().mpFollowedActor, c);
     EXPECT_EQ(Selections(Tap(4)), Strings{"P13:b:0"});
+    EXPECT_EQ(Engine().mpFollowedActor, b);
+    // Button 6 with the modifier selects without following.
+    EXPECT_EQ(Selections(Tap(6, {5})), Strings{"P13:c:0"});
+    EXPECT_EQ(Engine().mpFollowedActor, b);
     Select({});
     EXPECT_EQ(mpPad->GetSelectedIndexPC(), 0xFF);
     EXPECT_EQ(Selections(Tap(6)), Strings{"P13:a:0"});
     Select({});
     EXPECT_EQ(Selections(Tap(4)), Strings{"P13:c:0"});
-    (void)b;
-    (void)a;
 }
 
 TEST_F(GamePadTest, TheRightStickMovesTheCursorAndButton11IsTheLeftButton) {
