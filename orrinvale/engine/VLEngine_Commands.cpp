@@ -57,8 +57,10 @@ void VLEngine::PerformExecuteCommand(VLSequenceElement* element) {
         }
         End(element);
         return;
-    case 6: {
-        // A camera travel: the director moves the camera and ends the element on arrival.
+    case 6:
+    case 8: {
+        // A camera travel or a zoom: the director ends the element, on arrival or once the zoom
+        // is reached.
         VLSequenceElementGeneric* generic = Generic(element);
         ReleaseCameraCommand();
         if (generic == nullptr) {
@@ -66,9 +68,13 @@ void VLEngine::PerformExecuteCommand(VLSequenceElement* element) {
             return;
         }
         mpCameraCommand = element;
-        SelectFollowElement(nullptr);
-        StartCameraMove(generic->GetPropertyAs2DPoint(VLfield(8)),
-                        static_cast<uint16_t>(generic->GetPropertyAsInteger(VLfield(10))));
+        if (element->meCommand == 6) {
+            SelectFollowElement(nullptr);
+            StartCameraMove(generic->GetPropertyAs2DPoint(VLfield(8)),
+                            static_cast<uint16_t>(generic->GetPropertyAsInteger(VLfield(10))));
+        } else {
+            mfTargetZoom = generic->GetPropertyAsFloat(VLfield(9));
+        }
         return;
     }
     case 7: {
@@ -81,18 +87,6 @@ void VLEngine::PerformExecuteCommand(VLSequenceElement* element) {
             mbCachedViewValid = false;
         }
         End(element);
-        return;
-    }
-    case 8: {
-        // A zoom: the director zooms and ends the element once the zoom is reached.
-        VLSequenceElementGeneric* generic = Generic(element);
-        ReleaseCameraCommand();
-        if (generic == nullptr) {
-            End(element);
-            return;
-        }
-        mpCameraCommand = element;
-        mfTargetZoom = generic->GetPropertyAsFloat(VLfield(9));
         return;
     }
     case 13: {

@@ -89,6 +89,16 @@ protected:
         return scroll;
     }
 
+    // A shown scroll at the point, bound to the refusing class (scripts on).
+    VLElementScroll* BoundScroll(const KXGeoPoint2D& at) {
+        auto* scroll = Make<VLElementScroll>();
+        scroll->Bind("Refusing");
+        scroll->AttachScriptInterface();
+        Place(*scroll, at);
+        scroll->SetStatus(Status(1));
+        return scroll;
+    }
+
     static uint32_t Ask(VLElementScroll& scroll, const char* function) {
         return zrtest::ScriptTest::CallWith(scroll, function, {});
     }
@@ -187,11 +197,7 @@ TEST_F(ScrollTest, DifficultyAndPresenceGiveActivityStatusAndAmulet) {
 TEST_F(ScrollTest, ARefusedTakeStaysBeingTakenVisibleAndFocusable) {
     ScriptsOn();
     zrtest::TestPC* pc = MakePC(KXGeoPoint2D(50, 50));
-    auto* scroll = Make<VLElementScroll>();
-    scroll->Bind("Refusing");
-    scroll->AttachScriptInterface();
-    Place(*scroll, KXGeoPoint2D(200, 200));
-    scroll->SetStatus(Status(1));
+    VLElementScroll* scroll = BoundScroll(KXGeoPoint2D(200, 200));
     EXPECT_FALSE(scroll->IsTaken(pc));
     EXPECT_EQ(Ask(*scroll, "Taken"), 1u);
     EXPECT_EQ(scroll->GetStatus(), 3u);
@@ -318,11 +324,7 @@ namespace {
 TEST_F(ScrollTest, Command175HasTheCharacterTakeTheScroll) {
     ScriptsOn();
     zrtest::TestPC* pc = MakePC(KXGeoPoint2D(50, 50));
-    auto* scroll = Make<VLElementScroll>();
-    scroll->Bind("Refusing");
-    scroll->AttachScriptInterface();
-    Place(*scroll, KXGeoPoint2D(200, 200));
-    scroll->SetStatus(Status(1));
+    VLElementScroll* scroll = BoundScroll(KXGeoPoint2D(200, 200));
     Ask(*scroll, "Accept");
     VLSequenceElementGeneric command(1, VLcommand(175), nullptr);
     command.SetProperty(VLfield(40), static_cast<VLElement*>(scroll));
