@@ -18,6 +18,7 @@ struct GameOptions : VLGlobalOptionsInterface {
     std::string GetCharactersPath() const override { return "Data/Characters"; }
     std::string GetAnimationsPath() const override { return "Data/Animations"; }
     std::string GetInterfacePath() const override { return "Data/Interface"; }
+    std::string GetTextPath() const override { return "Data/Text"; }
     int32_t GetMajorVersion() const override { return 1; }
     int32_t GetMinorVersion() const override { return 0; }
     std::string GetVersionSuffix() const override { return std::string(); }

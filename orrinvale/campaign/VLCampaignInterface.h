@@ -63,6 +63,12 @@ public:
     virtual bool IsCurrentMissionFirst() const = 0;
     // A mission's identifier in its design record (the name of its loading-screen file).
     virtual std::string GetMissionIdentifier(const VLMission* mission) const = 0;
+    // The mission profile's identifier and the names of its proto-level and mission files.
+    virtual uint32_t GetMissionProfileId(const VLMission* mission) const = 0;
+    virtual std::string GetProtoLevelName(const VLMission* mission) const = 0;
+    virtual std::string GetMissionFileName(const VLMission* mission) const = 0;
+    // The gang member's description at a campaign description index; null when there is none.
+    virtual VLPCDescription* GetDescriptionAt(int32_t index) = 0;
 
     // The campaign in use (null before one is installed).
     inline static VLCampaignInterface* mpInstance = nullptr;

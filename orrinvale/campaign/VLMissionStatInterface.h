@@ -4,6 +4,7 @@
 
 #include <cstdint>
 
+class KXFile;
 class VLPCDescription;
 
 class VLMissionStatInterface {
@@ -15,6 +16,8 @@ public:
     // One more character lost; how many are lost.
     virtual void AddLostCharacter() = 0;
     virtual uint16_t GetLostCharacters() const = 0;
+    // The statistics' part of the world's save stream.
+    virtual bool Serialize(KXFile& file) = 0;
 
     // The statistics of the mission in play (null outside a mission).
     inline static VLMissionStatInterface* mpInstance = nullptr;

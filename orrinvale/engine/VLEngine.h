@@ -48,6 +48,8 @@
 class KXDrawManager;
 class KXGeoBoundingBox2D;
 class KXResourceManager;
+class VLMission;
+struct VLbeamMe;
 class VLElement;
 class VLElementActor;
 class VLElementActorHuman;
@@ -351,22 +353,141 @@ public:
     VLElementActor* mpLastLightningVictim = nullptr;
 
     // Loading (VLEngine_Loading.cpp) -----------------------------------------------------------
+    // Builds the mission's world from its proto-level file and its mission file (levels folder,
+    // the mission profile's names, ".vlp" and ".vlm"): the header, the background pictures, every
+    // chunk by its reader, the grid finished, the team in its beam-me slots, the path finder on
+    // its graph, the script's "StartUp" class bound, the actors' places checked, the elements'
+    // forms and display orders, the colour variants, and the view on the leading character. A
+    // file that cannot be opened, a chunk that does not hold what it says, or a level that does
+    // not fit its mission ends in a fatal report. True.
+    bool InitializeFromMission(VLMission* mission);
+    // The same over the two files, open for reading at their top chunks.
+    bool InitializeFromMissionFiles(KXFile& proto, KXFile& duty, VLMission* mission);
+    // "FOOT" 4: the level stamp (to `stamp`), the ambiance with its sight range, the map name (a
+    // bare leaf name, else fatal), a reserved word; then the level's resource descriptions.
+    void InitializeHeaderFromMissionStream(KXFile& file, VLMission* mission, std::string& mapName, uint32_t& stamp);
+    // Loads the ground marks' and the titbits' pictures from the resource files (the selection
+    // marks join with their class). True.
+    bool LoadStaticElementFromResource();
+    // Prepares the loaded world for its first frame (the game loop, once): script-zone occupants,
+    // the script's "Initialize" and the scrolls' scripts, the simple message 33, the scenery's
+    // current frames, the AI's level statics and the listening point.
+    void Initialize();
+    // The mission-file readers: "BOYZ" 3 and its sub-chunks ("OILE", "BORG", "SCOT", "BOOM",
+    // "TOTO"; "MEOW" skipped), "SKRO" 4, "ZORG" 2 and "CAVE" 3.
+    void InitializeActorsFromMissionStream(KXFile& file, std::vector<VLbeamMe>& slots);
+    void InitializeCiviliansFromMissionStream(KXFile& file);
+    void InitializeSoldiersFromMissionStream(KXFile& file);
+    void InitializeTargetFromMissionStream(KXFile& file);
+    void InitializePCToRescueFromMissionStream(KXFile& file);
+    void InitializeScrollsFromMissionStream(KXFile& file);
+    void InitializeBonusFromMissionStream(KXFile& file);
+    void InitializeBuildingTenantsFromMissionStream(KXFile& file);
+    // "SCOT" 4: appends the slots; a slot beyond the grid's layers or outside a walkable motion
+    // sector is fatal.
+    void InitializeBeamMeFromMissionStream(KXFile& file, std::vector<VLbeamMe>& slots);
+    // After the grid is finished: the campaign places the team in the slots, the new characters
+    // are registered by kind, and the script table gains one entry per slot (empty when unfilled).
+    void PopulateBeamMes(std::vector<VLbeamMe>& slots);
+    // The background and proto-level readers: the map and mini-map pictures of the ambiance
+    // (its folder, then "/Day/", then the levels root), "SPOK" 3, "STAT" 2, "FLIM" 2, "TUPO" and
+    // "POUF" 3 (the same body), and the mission's moving scenery "TING" 3.
+    void InitializeBackgroundFromMapFile(const std::string& mapName, uint32_t ambiance);
+    void InitializeMiscFromProtoStream(KXFile& file, uint32_t& stamp);
+    void InitializeMotionFromProtoStream(KXFile& file);
+    void InitializeAnimationFromProtoStream(KXFile& file);
+    void InitializePatchFromProtoStream(KXFile& file, bool protoLevel);
+    void InitializeMobileElementsFromProtoStream(KXFile& file);
+    // The level's resource descriptions, read from the text folder (the working folder is never
+    // changed); a missing one is a warning. GetDynResources(0) is the current mission's; it loads
+    // the description when missing and may answer none.
+    void LoadDynRes(uint32_t missionId);
+    CResDescrManager::SResDescLevel* GetDynResources(uint32_t missionId);
+    // The current frame of every scenery element (code & 3 == 1) is loaded.
+    void PreloadAnimation();
+    // Every moving scenery element starts its sound.
+    void InitializeElementSoundSources();
+
     std::string mstrMissionName;
     std::string mstrProtoLevelName;
     // The ambient shadow colour chosen from the ambiance (state 15).
     uint16_t muwShadowColour = 0;
     // One bit each: 1 day, 2 fog, 4 night, 8 attack, 16 to 128 four custom ambiances.
     uint32_t mulAmbiance = 0;
-    // The level is the outlaws' forest.
-    bool mbBandManForest = false;
-    // The view radius of the ambiance in map units (the characters' sight, the hidden bonuses).
+    // The view radius of the ambiance in map units (the characters' sight, the hidden bonuses); a
+    // script may change it.
     uint16_t muwSightRange = 0;
+    // The level is the outlaws' forest ("SPOK").
+    bool mbBandManForest = false;
+    // The level's default ground material ("SPOK").
+    uint32_t mulDefaultMaterial = 0;
+    // The draw-manager surfaces of the map and the mini-map pictures.
+    uint32_t mulMapSurface = 0xFFFFFFFF;
+    uint32_t mulMiniMapSurface = 0xFFFFFFFF;
+    // The money of the non-player characters read, and of the ransom bonuses read.
+    uint32_t mulMoneyOnNPCs = 0;
+    uint32_t mulMoneyInBonuses = 0;
+    // The beam-me slots read, the script-table index of the first one's entry, and the creation
+    // counter when the team was made: the first id that does not come from the level's files.
+    uint32_t mulBeamMeCount = 0;
+    uint32_t mulBeamMeScriptBase = 0;
+    uint32_t mulCreationMark = 0;
+    // Puts the makers of the classes that exist into VLElementMakers where none is set (a test's
+    // doubles stay): scrolls, script targets, bonuses, and the save factory's rows of the bonuses,
+    // relics and the parchment.
+    static void InstallElementMakers();
     // Builds the 30 object masters, in their fixed order, and enters each under its type.
     void CreateMasters();
     // The sprite look of the ambiance: night for ambiance 4, fog for 2, else day.
     VLSpriteVariant GetDefaultVariant() const;
 
     // Save (VLEngine_Save.cpp) -----------------------------------------------------------------
+    // The world's part of a save game, both directions (the file's mode), older fields by the
+    // stream version. Reading is valid only on a world just loaded from the same mission. False
+    // after the first failed field (reported); failed patrol paths are fatal.
+    bool Serialize(KXFile& file);
+    // The elements by creation id: the count, every header (phase 1: elements made during play
+    // are re-created by master code), then every header and the element's own part (phase 2).
+    bool SerializeElements(KXFile& file);
+    // The save functions of the script's native types "Actor" and "Scroll" (an element handle:
+    // its element's creation id when the element is in marrayElements, else 0xFFFFFFFF; read back
+    // as the handle of the element with that id, or none) and "Location" (a present byte, then a
+    // reserved byte, x, y, layer, active byte and the point's sector pointer; read into a new
+    // point kept by the script's location store). The engine's constructor registers them.
+    static void SerializeActor(KXFile& file, uint32_t& handle);
+    static void SerializeLocation(KXFile& file, uint32_t& handle);
+    // A playable character's pointer, as its element's (creation id, 0xFFFFFFFF none; an id of
+    // an element that is not a playable character reads as none).
+    static bool SerializePCPointer(KXFile& file, VLPCInterface*& pc);
+    // The elements' save order: the smaller creation id first.
+    static bool WasCreatedBefore(const VLElement* first, const VLElement* second);
+    // The view's scrolling and zoom-transition block in a save: 336 bytes, zeros until the view
+    // writes its fields; skipped on reading.
+    static constexpr int32_t kViewBlockSize = 336;
+    // The camera state that the view's director drives and the world saves: the destination
+    // (x = -1 for none), the director's two words, scroll speed and zooms, the scroll and follow
+    // target, the followed element and the watched element whose view is shown.
+    KXGeoPoint2D mpointCameraDestination{-1.0f, 0.0f};
+    uint16_t muwCameraDirectorState = 0;
+    float mfCameraScrollSpeed = 0.0f;
+    uint16_t muwCameraDirectorMode = 0;
+    float mfRequestedZoom = 1.0f;
+    float mfTargetZoom = 1.0f;
+    KXGeoPoint2D mpointCameraFollow;
+    VLElement* mpFollowedElement = nullptr;
+    VLElement* mpViewElement = nullptr;
+    // The camera command (6 or 8) that is running; not owned.
+    VLSequenceElementGeneric* mpCameraElement = nullptr;
+
+private:
+    // Item 27: the u16 count of the failed path requests, then each request's fields.
+    bool SerializePathRequests(KXFile& file);
+    // An element record's header: master code, creation id, and for code 1 the character's
+    // campaign description index (checked on reading: none is reported, false).
+    bool SerializeElementHeader(KXFile& file, uint16_t& master, uint32_t& id, VLElement* element,
+                                VLPCDescription** description = nullptr);
+
+public:
 
     // Messages and selection (VLEngine_Messages.cpp) --------------------------------------------
     // The bus's messages for the map: the selection, the chosen action, quick actions, the mouse

@@ -105,6 +105,12 @@ VLEngine::VLEngine(KXDrawManager* drawManager, VLSoundInterface* sound)
         }
     }
 
+    InstallElementMakers();
+    // The script's native types that name elements and places are saved by the engine.
+    VMCore::RegisterSerializerForType("Actor", &VLEngine::SerializeActor);
+    VMCore::RegisterSerializerForType("Scroll", &VLEngine::SerializeActor);
+    VMCore::RegisterSerializerForType("Location", &VLEngine::SerializeLocation);
+
     mpMessenger = VLMessengerInterface::mpInstance;
     if (mpMessenger != nullptr) {
         mpMessenger->Subscribe(this);

@@ -26,6 +26,8 @@ public:
     virtual std::string GetAnimationsPath() const = 0;
     // "Data/Interface".
     virtual std::string GetInterfacePath() const = 0;
+    // "Data/Text": the level resource descriptions.
+    virtual std::string GetTextPath() const = 0;
     // The program's version: major, minor and the suffix ("v%d.%d %s" on the loading screen).
     virtual int32_t GetMajorVersion() const = 0;
     virtual int32_t GetMinorVersion() const = 0;

@@ -186,6 +186,8 @@ public:
     // Read directly by the debug console and the ground marks.
     KXDrawManager* mpDrawManager = nullptr;
     uint16_t muwShadowAlpha = 40;
+    // The two colour-law levels the mission loading sets for its ambiance (10 and 40 in fog).
+    uint16_t mauwColourLawLevels[2] = {40, 60};
     uint32_t mulCacheMiss = 0;
     uint32_t mulCacheHit = 0;
     VLFrameMemoryManager mMemoryManager;

@@ -10,6 +10,7 @@
 
 class VLElement;
 class VLEngine;
+class VLPointScript;
 
 class VLScriptInterface {
 public:
@@ -31,6 +32,15 @@ public:
     virtual void SetScriptThis(void* object) = 0;
     // The handle under which scripts see the element (registered on first asking); 0 for none.
     virtual VMHandle GetElementHandle(VLElement* element) = 0;
+    // The element a handle names; null for none or another kind of object.
+    virtual VLElement* GetElementOfHandle(VMHandle handle) const = 0;
+    // The location ("Location", a script point) a handle names; null for none.
+    virtual VLPointScript* GetLocationOfHandle(VMHandle handle) const = 0;
+    // Appends a location, null included, to the script's location store (which owns it) and
+    // answers its handle (0 for null).
+    virtual VMHandle StoreLocation(VLPointScript* location) = 0;
+    // Deletes every stored location (a save's script variables are read next).
+    virtual void EmptyLocationStorage() = 0;
     // VLScript::muwSequenceLevel.
     virtual uint16_t GetSequenceLevel() const = 0;
     // VLScript::mpEngine, set by the engine.

@@ -8,6 +8,7 @@
 #include "orrinvale/engine/VLMessage.h"
 #include "orrinvale/engine/VLMessengerInterface.h"
 #include "tests/support/CallLog.h"
+#include "tests/support/FixedRecord.h"
 
 namespace zrtest {
 
@@ -29,13 +30,13 @@ public:
     void ForwardMessage(const VLMessage& message) override;
     void BringDownState() override { Record("BringDownState"); }
     void Reset() override { Record("Reset"); }
-    bool Serialize(KXFile&) override {
+    bool Serialize(KXFile& file) override {
         Record("Serialize");
-        return true;
+        return zrtest::SerializeFixedRecord(file, "RecordingMessenger");
     }
-    bool SerializeLockUser(KXFile&) override {
+    bool SerializeLockUser(KXFile& file) override {
         Record("SerializeLockUser");
-        return true;
+        return zrtest::SerializeFixedRecord(file, "RecordingLockUser");
     }
     uint32_t EvaluateMouseWay(const KXGeoPoint2D& screenPoint, const KXGeoVector2D& facing) override {
         Record("EvaluateMouseWay", screenPoint, facing);

@@ -4,7 +4,9 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -21,12 +23,15 @@
 #include "orrinvale/levelmap/VLAmbushPoint.h"
 #include "orrinvale/levelmap/VLSectorArchery.h"
 #include "orrinvale/levelmap/VLSeekPoint.h"
+#include "orrinvale/levelmap/VLPointScript.h"
 #include "orrinvale/mapview/VLGraphicConfig.h"
 #include "orrinvale/menus/VLMenusInterface.h"
 #include "orrinvale/menus/VLMinimapInterface.h"
 #include "orrinvale/script/VLScriptInterface.h"
 #include "orrinvale/sound/VLSoundInterface.h"
 #include "tests/support/CallLog.h"
+#include "tests/support/FixedRecord.h"
+#include "orrinvale/game/VLShortBriefingsInterface.h"
 #include "zozorev/core/KXArrayAutoDelete.h"
 
 namespace zrtest {
@@ -56,9 +61,9 @@ public:
         Record("PlayStrikeFx", kind, first, second, point);
     }
     void SetListenPoint(const KXGeoPoint2D& point, float zoom) override { Record("SetListenPoint", point, zoom); }
-    bool Serialize(KXFile&) override {
+    bool Serialize(KXFile& file) override {
         Record("Serialize");
-        return mbSerializeResult;
+        return mbSerializeResult && SerializeFixedRecord(file, "RecordingSound");
     }
 
     bool mbSerializeResult = true;
@@ -66,11 +71,22 @@ public:
 
 class RecordingCampaign : public VLCampaignInterface, public CallLog {
 public:
-    void AddPlayableCharactersForThisLevel(KXArray<VLElement*>&, std::vector<VLbeamMe>&) override {
+    void AddPlayableCharactersForThisLevel(KXArray<VLElement*>& elements, std::vector<VLbeamMe>& slots) override {
         Record("AddPlayableCharactersForThisLevel");
+        if (mPlaceTeam) {
+            mPlaceTeam(elements, slots);
+        }
     }
     void AddRelicToCollection(const VLElementBonus* relic) override { Record("AddRelicToCollection", relic); }
-    int32_t GetDescriptionIndex(const VLPCDescription*) const override { return mlDescriptionIndex; }
+    // The description's place in mvecDescriptions, else mlDescriptionIndex.
+    int32_t GetDescriptionIndex(const VLPCDescription* description) const override {
+        for (size_t i = 0; i < mvecDescriptions.size(); ++i) {
+            if (mvecDescriptions[i] == description) {
+                return static_cast<int32_t>(i);
+            }
+        }
+        return mlDescriptionIndex;
+    }
     const VLCharacterProfile* GetProfile(const VLPCDescription* description) const override {
         const auto found = mmapProfiles.find(description);
         return found != mmapProfiles.end() ? found->second : nullptr;
@@ -136,6 +152,20 @@ public:
     uint16_t muwNewPeasantsMax = 0;
     bool mbFirstMission = false;
     std::map<const VLMission*, std::string> mmapMissionIdentifiers;
+
+    // The mission's files: its profile's identifier and names (the same for every mission).
+    uint32_t GetMissionProfileId(const VLMission*) const override { return mulMissionProfileId; }
+    std::string GetProtoLevelName(const VLMission*) const override { return mstrProtoLevelName; }
+    std::string GetMissionFileName(const VLMission*) const override { return mstrMissionFileName; }
+    VLPCDescription* GetDescriptionAt(int32_t index) override {
+        return index >= 0 && static_cast<size_t>(index) < mvecDescriptions.size() ? mvecDescriptions[index] : nullptr;
+    }
+    uint32_t mulMissionProfileId = 0;
+    std::string mstrProtoLevelName;
+    std::string mstrMissionFileName;
+    std::vector<VLPCDescription*> mvecDescriptions;
+    // Makes the mission team (AddPlayableCharactersForThisLevel), when set.
+    std::function<void(KXArray<VLElement*>&, std::vector<VLbeamMe>&)> mPlaceTeam;
 };
 
 class ActiveProfileDouble : public VLActiveProfileInterface {
@@ -161,8 +191,17 @@ public:
     void RemoveNewPC(VLPCDescription* description) override { Record("RemoveNewPC", description); }
     void AddLostCharacter() override { ++muwLost; }
     uint16_t GetLostCharacters() const override { return muwLost; }
+    bool Serialize(KXFile& file) override { return SerializeFixedRecord(file, "RecordingMissionStat"); }
 
     uint16_t muwLost = 0;
+};
+
+class RecordingShortBriefings : public VLShortBriefingsInterface, public CallLog {
+public:
+    bool Serialize(KXFile& file) override {
+        Record("Serialize");
+        return SerializeFixedRecord(file, "RecordingShortBriefings");
+    }
 };
 
 class RecordingGame : public VLGameInterface, public CallLog {
@@ -190,9 +229,9 @@ public:
     void GenerateDeadZoneForMouseInput() override { Record("GenerateDeadZoneForMouseInput"); }
     bool IsCamp() const override { return mbCamp; }
     bool IsMenToBlazonConversion() const override { return mbMenToBlazons; }
-    bool Serialize(KXFile&) override {
+    bool Serialize(KXFile& file) override {
         Record("Serialize");
-        return true;
+        return SerializeFixedRecord(file, "RecordingGame");
     }
 
     VLPCInterface* mapPortraitCharacters[5] = {};
@@ -218,9 +257,9 @@ public:
     void Update() override { Record("Update"); }
     void RemoveLock() override { Record("RemoveLock"); }
     void LoadFromResource() override { Record("LoadFromResource"); }
-    bool Serialize(KXFile&) override {
+    bool Serialize(KXFile& file) override {
         Record("Serialize");
-        return true;
+        return SerializeFixedRecord(file, "RecordingTitbits");
     }
     void PrepareRefresh() override { Record("PrepareRefresh"); }
     void Refresh(uint32_t surface, float zoom, const KXGeoBoundingBox2D&, float depth) override {
@@ -268,9 +307,9 @@ public:
 class RecordingMinimap : public VLMinimapInterface, public CallLog {
 public:
     void DisplayMap(bool show, bool flag) override { Record("DisplayMap", show, flag); }
-    bool Serialize(KXFile&) override {
+    bool Serialize(KXFile& file) override {
         Record("Serialize");
-        return true;
+        return SerializeFixedRecord(file, "RecordingMinimap");
     }
 };
 
@@ -295,6 +334,7 @@ public:
     std::string GetCharactersPath() const override { return mstrCharactersPath; }
     std::string GetAnimationsPath() const override { return mstrAnimationsPath; }
     std::string GetInterfacePath() const override { return mstrInterfacePath; }
+    std::string GetTextPath() const override { return mstrTextPath; }
     int32_t GetMajorVersion() const override { return mlMajorVersion; }
     int32_t GetMinorVersion() const override { return mlMinorVersion; }
     std::string GetVersionSuffix() const override { return mstrVersionSuffix; }
@@ -307,6 +347,7 @@ public:
     std::string mstrCharactersPath = "Data/Characters";
     std::string mstrAnimationsPath = "Data/Animations";
     std::string mstrInterfacePath = "Data/Interface";
+    std::string mstrTextPath = "Data/Text";
     int32_t mlMajorVersion = 1;
     int32_t mlMinorVersion = 0;
     std::string mstrVersionSuffix = "demo";
@@ -326,6 +367,23 @@ public:
     void SetScriptThis(void* object) override { mpScriptThis = object; }
     // Handles 1, 2, ... in the order the elements are first asked for (mvecHandled).
     VMHandle GetElementHandle(VLElement* element) override;
+    VLElement* GetElementOfHandle(VMHandle handle) const override {
+        return handle >= 1 && handle <= mvecHandled.size() ? mvecHandled[handle - 1] : nullptr;
+    }
+    // Location handles count down from 0xFFFFFFFF in the order they are stored (mvecLocations,
+    // owned).
+    VLPointScript* GetLocationOfHandle(VMHandle handle) const override {
+        const size_t index = 0xFFFFFFFFu - handle;
+        return handle != 0 && index < mvecLocations.size() ? mvecLocations[index].get() : nullptr;
+    }
+    VMHandle StoreLocation(VLPointScript* location) override {
+        mvecLocations.emplace_back(location);
+        return location != nullptr ? static_cast<VMHandle>(0xFFFFFFFFu - (mvecLocations.size() - 1)) : 0;
+    }
+    void EmptyLocationStorage() override {
+        Record("EmptyLocationStorage");
+        mvecLocations.clear();
+    }
     uint16_t GetSequenceLevel() const override { return muwSequenceLevel; }
     void SetEngine(VLEngine* engine) override {
         Record("SetEngine", engine);
@@ -338,6 +396,7 @@ public:
 
     std::vector<VLElement*> mvecElements;
     std::vector<VLElement*> mvecHandled;
+    std::vector<std::unique_ptr<VLPointScript>> mvecLocations;
     void* mpScriptThis = nullptr;
     uint16_t muwSequenceLevel = 1;
     VLEngine* mpEngine = nullptr;
@@ -351,9 +410,9 @@ public:
         Record("SetUniversalFrameCounter");
         mpFrameCounter = &counter;
     }
-    bool SerializeAllAI(KXFile&) override {
+    bool SerializeAllAI(KXFile& file) override {
         Record("SerializeAllAI");
-        return true;
+        return SerializeFixedRecord(file, "RecordingAI");
     }
     void Noise(VLnoiseType type, VLposition& position, float height, VLElementActor* emitter) override {
         Record("Noise", type, KXGeoPoint2D(position.mfX, position.mfY), position.muwLayer, height, emitter);

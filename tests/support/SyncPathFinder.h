@@ -12,6 +12,7 @@
 
 #include "orrinvale/pathfinding/VLPathFinderInterface.h"
 #include "tests/support/CallLog.h"
+#include "tests/support/FixedRecord.h"
 #include "zozorev/geometry/KXGeoPolyLine2D.h"
 
 namespace zrtest {
@@ -50,9 +51,9 @@ public:
     void MakeSlow(VLElementActor* actor) override { Record("MakeSlow", actor); }
     void MakeFast(VLElementActor* actor) override { Record("MakeFast", actor); }
     uint16_t GetNumberOfHalfDiagonals() const override { return muwHalfDiagonals; }
-    bool Serialize(KXFile&) override {
+    bool Serialize(KXFile& file) override {
         Record("Serialize");
-        return true;
+        return SerializeFixedRecord(file, "SyncPathFinder");
     }
     void DrawGraph(const KXGeoBoundingBox2D&, float zoom, uint16_t sizeIndex) override {
         Record("DrawGraph", zoom, sizeIndex);

@@ -245,6 +245,9 @@ private:
     uint16_t SideLayer(const Side& side) const;
 
     bool mbLayers = false;
+    // The level block "SPOK", when the source gives it.
+    bool mbBlock = false;
+    levelrecords::LevelBlock mBlock;
     uint16_t musLayers = 0;
     std::vector<PathGraph::HalfDiagonal> mSizes;
     std::map<std::string, std::pair<Kind, size_t>> mNames;
@@ -326,6 +329,12 @@ void SourceReader::Read(size_t line, const std::vector<std::string>& all) {
         ManifestRequire(mNames.empty(), "the layer count comes first");
         musLayers = static_cast<uint16_t>(ParseManifestInteger(words.Next("the layer count"), 0, 255));
         mbLayers = true;
+    } else if (verb == "levelblock") {
+        ManifestRequire(!mbBlock, "the level block is given twice");
+        mBlock.stamp = static_cast<uint32_t>(ParseManifestInteger(words.Next("a stamp"), 0, 0xFFFFFFFFLL));
+        mBlock.defaultMaterial = static_cast<uint32_t>(ParseManifestInteger(words.Next("a default material"), 0, 9));
+        mBlock.forest = words.More() && words.Next("forest") == "forest";
+        mbBlock = true;
     } else if (verb == "size") {
         PathGraph::HalfDiagonal size;
         size.x = ParseFloat(words.Next("a half width"));
@@ -760,6 +769,8 @@ void SourceReader::Number(Level& level) {
 void SourceReader::Record(Level& level) const {
     ProtoLevel& records = level.records;
     records = ProtoLevel();
+    records.hasBlock = mbBlock;
+    records.block = mBlock;
 
     // "STAT": the areas with their blocks and walls, and a graph of the level's shape.
     records.layers.resize(musLayers);

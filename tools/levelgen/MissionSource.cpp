@@ -1,11 +1,13 @@
 #include "tools/levelgen/MissionSource.h"
 
 #include <algorithm>
+#include <filesystem>
 #include <iostream>
 #include <map>
 #include <sstream>
 
 #include "tools/ManifestText.h"
+#include "zozorev/render/KXPictureSixteen.h"
 #include "tools/levelgen/PatchSource.h"
 #include "tools/levelgen/SourceWords.h"
 #include "tools/levelmap/CartMacroAssembler.h"
@@ -62,6 +64,8 @@ private:
     void ReadArchery(Words& words, LevelId& id);
     void ReadScriptZone(Words& words, LevelId& id);
     void ReadWaypoint(Words& words);
+    void ReadBeamMe(Words& words, LevelId& id);
+    void ReadTenants(Words& words);
     void ReadCart(Words& words, LevelId& id);
     levelrecords::MovingScenery& LastCart(const char* verb);
     // The name, area, point and direction that every object record begins with.
@@ -141,6 +145,19 @@ void MissionReader::Read(size_t line, const std::vector<std::string>& all) {
         ReadPlacedPoint(words, line, "point", point);
         mPoints.push_back(mMission.ids.size() - 1);
         mMission.records.scriptPoints.push_back(point);
+    } else if (verb == "header") {
+        ManifestRequire(!mMission.records.hasHeader, "the header is given twice");
+        MissionHeader& header = mMission.records.header;
+        header.mapName = words.Next("a map name");
+        header.ambiance = static_cast<uint32_t>(ParseManifestInteger(words.Next("an ambiance"), 0, 0xFFFFFFFFLL));
+        header.stamp = static_cast<uint32_t>(ParseManifestInteger(words.Next("a stamp"), 0, 0xFFFFFFFFLL));
+        mMission.mapWidth = static_cast<uint16_t>(ParseManifestInteger(words.Next("a map width"), 64, 65535));
+        mMission.mapHeight = static_cast<uint16_t>(ParseManifestInteger(words.Next("a map height"), 64, 65535));
+        mMission.records.hasHeader = true;
+    } else if (verb == "beamme") {
+        ReadBeamMe(words, Declare(words.Next("a name"), line, "beamme"));
+    } else if (verb == "tenants") {
+        ReadTenants(words);
     } else if (verb == "patrol") {
         Declare(words.Next("a name"), line, "patrol").index = static_cast<int32_t>(mMission.records.paths.size());
         mMission.records.paths.emplace_back();
@@ -282,6 +299,46 @@ void MissionReader::ReadWaypoint(Words& words) {
         waypoint.data.assign(bytes.begin(), bytes.end());
     }
     path.waypoints.push_back(waypoint);
+}
+
+void MissionReader::ReadBeamMe(Words& words, LevelId& id) {
+    BeamMe slot;
+    const Place place = ParsePlace(words.Next("an area"));
+    const Vertex point = ParsePoint(words.Next("a point"));
+    slot.x = static_cast<int16_t>(point.x);
+    slot.y = static_cast<int16_t>(point.y);
+    slot.sector = place.sector;
+    slot.layer = place.layer;
+    const Options options = ParseOptions(
+        words, {{"facing", 1}, {"animation", 1}, {"material", 1}, {"flags", -1}, {"script", 1}, {"character", 1}});
+    if (options.count("facing") > 0) slot.facing = ParseDirection(options.at("facing")[0]);
+    if (options.count("animation") > 0)
+        slot.animation = static_cast<uint32_t>(ParseManifestInteger(options.at("animation")[0], 0, 0xFFFF));
+    if (options.count("material") > 0)
+        slot.material = static_cast<uint32_t>(ParseManifestInteger(options.at("material")[0], 0, 9));
+    if (options.count("flags") > 0)
+        for (const std::string& word : options.at("flags")) slot.flags[ParseManifestInteger(word, 1, 10) - 1] = 1;
+    if (options.count("script") > 0) slot.script = options.at("script")[0];
+    if (options.count("character") > 0)
+        slot.requiredCharacter = static_cast<uint8_t>(ParseManifestInteger(options.at("character")[0], 0, 6));
+    id.layer = place.layer;
+    id.index = static_cast<int32_t>(mMission.records.beamMes.size());
+    mMission.records.beamMes.push_back(slot);
+}
+
+void MissionReader::ReadTenants(Words& words) {
+    const std::string name = words.Next("a building");
+    const LevelId* building = mLevel.Find(name);
+    ManifestRequire(building != nullptr && building->kind == "building", "the level has no building named '" + name + "'");
+    std::vector<BuildingTenants>& tenants = mMission.records.tenants;
+    if (tenants.empty()) {
+        for (const LevelId& id : mLevel.ids)
+            if (id.kind == "building") tenants.emplace_back();
+    }
+    BuildingTenants& entry = tenants[static_cast<size_t>(building->index)];
+    // The mission's characters join the tenants with the element records that name them.
+    const Options options = ParseOptions(words, {{"arrows", 0}});
+    entry.flag = options.count("arrows") > 0 ? 1 : 0;
 }
 
 void MissionReader::ReadCart(Words& words, LevelId& id) {
@@ -441,6 +498,10 @@ void MissionReader::Finish(Mission& mission) {
     if (sector > 0x10000) throw ManifestError{"the level and mission make more than 65536 sectors"};
     mMission.nextSector = sector;
     mMission.gates = gate;
+    // The object records go into the mission file's own chunks.
+    mMission.records.targets = mMission.targets;
+    mMission.records.scrolls = mMission.scrolls;
+    mMission.records.bonuses = mMission.bonuses;
     mission = mMission;
 }
 
@@ -466,6 +527,7 @@ std::string FormatMissionIds(const Mission& mission) {
         const char* table = id.kind == "reinforcement"                     ? "gate"
                             : id.kind == "point" || id.kind == "scriptzone" ? "location"
                             : id.kind == "patrol"                           ? "path"
+                            : id.kind == "beamme"                           ? "slot"
                                                                             : "index";
         if (id.index >= 0) out << ' ' << table << ' ' << id.index;
         if (id.sector >= 0) out << " sector " << id.sector;
@@ -474,6 +536,33 @@ std::string FormatMissionIds(const Mission& mission) {
     }
     out << "next sector " << mission.nextSector << ", gates " << mission.gates << '\n';
     return out.str();
+}
+
+bool WriteMapPictures(const std::string& missionPath, const Mission& mission, std::string& error) {
+    if (!mission.records.hasHeader) return true;
+    const std::filesystem::path folder = std::filesystem::path(missionPath).parent_path() / "Day";
+    std::error_code made;
+    std::filesystem::create_directories(folder, made);
+    const std::string name = mission.records.header.mapName;
+    // The map a plain ground colour, the mini-map a sixteenth of its size.
+    const struct {
+        const char* extension;
+        uint16_t width, height;
+    } pictures[] = {{".map", mission.mapWidth, mission.mapHeight},
+                    {".min", static_cast<uint16_t>(std::max(1, mission.mapWidth / 16)),
+                     static_cast<uint16_t>(std::max(1, mission.mapHeight / 16))}};
+    for (const auto& picture : pictures) {
+        KXPictureSixteen sixteen;
+        sixteen.Clone(KXPicture(picture.width, picture.height, KXPicturePixelRGB565));
+        uint16_t* pixels = sixteen.GetPixels16();
+        std::fill(pixels, pixels + static_cast<size_t>(picture.width) * picture.height, uint16_t{0x4A66});
+        const std::string path = (folder / (name + picture.extension)).string();
+        if (!sixteen.SaveToFile(path)) {
+            error = "cannot write '" + path + "'";
+            return false;
+        }
+    }
+    return true;
 }
 
 int MissionGenMain(int argc, char** argv) {
@@ -490,7 +579,7 @@ int MissionGenMain(int argc, char** argv) {
         return 1;
     }
     if (!ReadManifestFile(argv[2], missionText, folder, error) || !ReadMissionSource(missionText, level, mission, error) ||
-        !WriteMission(argv[1], mission.records, error)) {
+        !WriteMission(argv[1], mission.records, error) || !WriteMapPictures(argv[1], mission, error)) {
         std::cerr << "levelgen: " << argv[2] << ": " << error << "\n";
         return 1;
     }

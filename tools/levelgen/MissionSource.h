@@ -45,6 +45,19 @@
 //   cartsight <x,y,bottom,top>... [clear] [soft]
 //                                   a sight obstacle of the last cart, relative to its origin
 //
+//   header <map> <ambiance> <stamp> <width> <height>
+//                                   the mission header "FOOT": the map pictures' name (levelgen
+//                                   writes "Day/<map>.map" and ".min", of the width and height in
+//                                   map units and a sixteenth of it, beside the mission file), the
+//                                   ambiance (1 day, 2 fog, 4 night, ...) and the level's stamp
+//   beamme <name> <area> <point> [facing <0-15>] [animation <n>] [material <0-9>]
+//          [flags <1-10>...] [script <class>] [character <0-6>]
+//                                   a beam-me slot of the mission team ("SCOT" in "BOYZ"), its
+//                                   slot number in file order; material 9 (the default) takes the
+//                                   level's default material
+//   tenants <building> [arrows]     the building's entry of "CAVE" (every building of the level
+//                                   gets one): its flag; the mission's characters join it with
+//                                   their element records
 //   bonus <name> <kind> <quantity> <area> <point> <direction> [on <sight>]
 //                                   a bonus: arrows stones apples ale lamb plants nets wasps
 //                                   money ransom clover shield ampulla spoon crown stamp sceptre
@@ -87,6 +100,9 @@ struct Mission {
     // Where the counters stand after the mission: the next sector id and the gates made.
     uint32_t nextSector = 0;
     uint32_t gates = 0;
+    // The map pictures' size in map units (the header's).
+    uint16_t mapWidth = 0;
+    uint16_t mapHeight = 0;
 
     // The entry of a name; null for none.
     const LevelId* Find(const std::string& name) const;
@@ -96,6 +112,9 @@ struct Mission {
 bool ReadMissionSource(const std::string& text, const Level& level, Mission& mission, std::string& error);
 // The identifiers table, one line per object, then the counters.
 std::string FormatMissionIds(const Mission& mission);
+
+// With a header, the map and mini-map pictures in the "Day" folder beside the mission file.
+bool WriteMapPictures(const std::string& missionPath, const Mission& mission, std::string& error);
 
 // levelgen <output.vlm> <mission source> --level <level source> [--ids]: writes the mission file.
 // 0 when written, 1 when a source or the file fails, 2 for a wrong command line.

@@ -49,6 +49,17 @@ bool PutRail(ChunkWriter& out, const Mission& mission) {
     return out.Begin("RAIL", 3) && PutPatrolPaths(out, mission.paths) && out.End();
 }
 
+// A counted chunk of records.
+template <typename Record>
+bool PutRecords(ChunkWriter& out, const char* tag, uint32_t version, const std::vector<Record>& records,
+                bool (*put)(DataWriter&, const Record&)) {
+    if (records.size() > 0xFFFF) return out.Fail(std::string("more than 65535 records in ") + tag);
+    if (!out.Begin(tag, version) || !out.Put(static_cast<uint16_t>(records.size()))) return false;
+    for (const Record& record : records)
+        if (!put(out, record)) return false;
+    return out.End();
+}
+
 struct ChunkForm {
     const char* mpTag;
     bool (*mpPut)(ChunkWriter&, const Mission&);
@@ -130,9 +141,20 @@ bool PutMissionChunk(ChunkWriter& out, const Mission& mission, const std::string
 
 bool PutMission(ChunkWriter& out, const Mission& mission) {
     if (!out.Begin("DUTY", 2)) return false;
+    if (mission.hasHeader && !PutMissionHeader(out, mission.header)) return false;
     for (const ChunkForm& chunk : kChunks)
         if (!chunk.mpPut(out, mission)) return false;
+    const uint16_t actorChunks = static_cast<uint16_t>((mission.beamMes.empty() ? 0 : 1) + (mission.targets.empty() ? 0 : 1));
+    if (actorChunks > 0) {
+        if (!out.Begin("BOYZ", 3) || !out.Put(actorChunks)) return false;
+        if (!mission.beamMes.empty() && !PutBeamMeChunk(out, mission.beamMes)) return false;
+        if (!mission.targets.empty() && !PutRecords(out, "BOOM", 5, mission.targets, PutTargetRecord)) return false;
+        if (!out.End()) return false;
+    }
+    if (!mission.scrolls.empty() && !PutRecords(out, "SKRO", 4, mission.scrolls, PutScrollRecord)) return false;
+    if (!mission.bonuses.empty() && !PutRecords(out, "ZORG", 2, mission.bonuses, PutBonusRecord)) return false;
     if (!mission.carts.empty() && !PutMovingSceneryChunk(out, mission.carts)) return false;
+    if (!mission.tenants.empty() && !PutBuildingTenants(out, mission.tenants)) return false;
     return out.End();
 }
 

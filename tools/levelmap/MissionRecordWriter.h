@@ -13,6 +13,8 @@
 #include <vector>
 
 #include "tools/levelmap/LevelRecordWriter.h"
+#include "tools/levelmap/MissionFrameWriter.h"
+#include "tools/levelmap/ObjectRecordWriter.h"
 #include "tools/levelmap/MovingSceneryWriter.h"
 #include "tools/levelmap/PatchRecordWriter.h"
 
@@ -106,6 +108,18 @@ struct Mission {
     std::vector<ScriptZone> scriptZones;
     std::vector<Patch> patches;
     std::vector<PatrolPath> paths;
+    // The mission engine's own records: the header "FOOT" (first when set), the beam-me slots
+    // ("SCOT" in the actor chunk "BOYZ", when there are any) and the building tenants ("CAVE",
+    // last, when there are any).
+    bool hasHeader = false;
+    MissionHeader header;
+    std::vector<BeamMe> beamMes;
+    std::vector<BuildingTenants> tenants;
+    // The object records: script targets ("BOOM" in "BOYZ"), scrolls ("SKRO") and bonuses
+    // ("ZORG"), each chunk written when it has records.
+    std::vector<TargetRecord> targets;
+    std::vector<ScrollRecord> scrolls;
+    std::vector<BonusRecord> bonuses;
     // "TING", written after the other chunks (its carts name the patrol paths) and only when the
     // mission has moving scenery.
     std::vector<MovingScenery> carts;
@@ -130,7 +144,8 @@ bool PutPatrolPaths(DataWriter& out, const std::vector<PatrolPath>& paths);
 bool PutMissionChunk(ChunkWriter& out, const Mission& mission, const std::string& tag);
 // The tags of those chunks in the order of the file.
 const std::vector<std::string>& MissionChunkTags();
-// "DUTY" 2 holding the four chunks in order, then "TING" 3 when there are carts.
+// "DUTY" 2 holding the header, the four chunks in order, the actor chunk (slots, targets), the
+// scrolls, the bonuses, "TING" 3 when there are carts, and the tenants.
 bool PutMission(ChunkWriter& out, const Mission& mission);
 // The whole file at `path`; false with the reason.
 bool WriteMission(const std::string& path, const Mission& mission, std::string& error);

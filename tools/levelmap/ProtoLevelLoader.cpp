@@ -91,7 +91,11 @@ void ReadTopChunk(KXFile& file, const char* top, const GridReader (&readers)[Cou
             break;
         }
         if (read) continue;
-        if (!quiet) KXError(false, kSource, __LINE__, "ACHTUNG : Unknown chunk %s skipped in %s file", tag.c_str(), kind);
+        // The mission engine's own records (the level block, the header, the actors, the tenants)
+        // are no level map's: passed over without a report.
+        const bool engine = tag == "SPOK" || tag == "FOOT" || tag == "BOYZ" || tag == "CAVE";
+        if (!engine && !quiet)
+            KXError(false, kSource, __LINE__, "ACHTUNG : Unknown chunk %s skipped in %s file", tag.c_str(), kind);
         if (Toolbox::SkipChunk(file) != KXFile::NoError)
             KXError(true, kSource, __LINE__, "Chunk %s runs past the end of the %s file", tag.c_str(), kind);
     }

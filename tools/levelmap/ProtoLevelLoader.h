@@ -3,8 +3,9 @@
 // targets and the benchmarks, until the engine's own loader exists: it stands in for the engine
 // (the map's size, the mission's ambiance and the level's default material are given to it),
 // walks the chunks of the top chunks "MEUH" and "DUTY" in file order, hands each level-map chunk
-// to the grid's reader ("STAT" framed here: the grid's part, then the path finder's), skips any
-// other chunk with a report, and finishes the grid.
+// to the grid's reader ("STAT" framed here: the grid's part, then the path finder's), passes over
+// the mission engine's own records ("SPOK", "FOOT", "BOYZ", "CAVE"), skips any other chunk with a
+// report, and finishes the grid.
 //
 // Like the engine, it sets the sector and sight obstacle counters back to 0 before it makes its
 // grid, and holds the grid, the path finder and the patches' scenery elements for its life (one

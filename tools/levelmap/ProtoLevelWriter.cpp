@@ -142,6 +142,7 @@ bool PutProtoChunk(ChunkWriter& out, const ProtoLevel& level, const std::string&
 
 bool PutProtoLevel(ChunkWriter& out, const ProtoLevel& level) {
     if (!out.Begin("MEUH", 2)) return false;
+    if (level.hasBlock && !PutLevelBlock(out, level.block)) return false;
     for (const ChunkForm& chunk : kChunks)
         if (!PutProtoChunk(out, level, chunk.mpTag)) return false;
     if (!level.animations.empty() && !PutSceneryAnimationChunk(out, level.animations)) return false;

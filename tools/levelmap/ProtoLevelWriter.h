@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "tools/levelmap/LevelRecordWriter.h"
+#include "tools/levelmap/MissionFrameWriter.h"
 #include "tools/levelmap/MaskRecordWriter.h"
 #include "tools/levelmap/PassageRecordWriter.h"
 #include "tools/levelmap/PathGraphWriter.h"
@@ -106,6 +107,9 @@ struct ProtoLevel {
     std::vector<JumpPair> jumpPairs;
     std::vector<PlacedMask> masks;
     std::vector<Patch> patches;
+    // "SPOK", first in the file when set: the level's stamp, forest flag and default material.
+    bool hasBlock = false;
+    LevelBlock block;
     // "FLIM", written only when the level has scenery animations.
     std::vector<SceneryAnimation> animations;
 };
@@ -115,7 +119,8 @@ struct ProtoLevel {
 bool PutProtoChunk(ChunkWriter& out, const ProtoLevel& level, const std::string& tag);
 // The tags of the level map's chunks in the order of the file.
 const std::vector<std::string>& ProtoChunkTags();
-// "MEUH" 2 holding the ten chunks in order, then "FLIM" 2 when the level has scenery animations.
+// "MEUH" 2 holding "SPOK" (when the level has its block), then the ten chunks in order, then
+// "FLIM" 2 when the level has scenery animations.
 bool PutProtoLevel(ChunkWriter& out, const ProtoLevel& level);
 // The whole file at `path`; false with the reason.
 bool WriteProtoLevel(const std::string& path, const ProtoLevel& level, std::string& error);

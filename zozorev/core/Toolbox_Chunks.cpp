@@ -12,14 +12,26 @@ constexpr uint32_t TagLength = 4;
 // The size counts the version field as well as the content.
 constexpr uint32_t VersionLength = 4;
 
-// One open chunk: the position of its first content byte and its declared size.
+// One open chunk: its file, the position of its first content byte and its declared size.
 struct ChunkInfo {
     uint32_t mulStart;
     uint32_t mulSize;
+    const KXFile* mpFile;
 };
 
-// The chunks open, innermost last. Used by the main thread only.
+// The chunks open, innermost last. Used by the main thread only. Two files may have chunks open
+// at once (the mission loader reads the proto-level and the mission files in turns): each file's
+// chunks are its own entries.
 std::deque<ChunkInfo> gstackChunkSize;
+
+// The innermost open chunk of the file; end() when it has none.
+std::deque<ChunkInfo>::iterator Innermost(const KXFile& file) {
+    for (auto it = gstackChunkSize.end(); it != gstackChunkSize.begin();) {
+        --it;
+        if (it->mpFile == &file) return it;
+    }
+    return gstackChunkSize.end();
+}
 
 struct ChunkHeader {
     std::string mTag;
@@ -66,20 +78,20 @@ void Toolbox::ChunkStart(KXFile& file, const std::string& tag, uint32_t version)
     if (!whole || header.mulSize < VersionLength || header.mulSize - VersionLength > left)
         KXError(true, "Toolbox", __LINE__, "Invalid size %u in chunk %s (bytes left: %u)", header.mulSize,
                 header.mTag.c_str(), left);
-    gstackChunkSize.push_back({file.Tell(), header.mulSize});
+    gstackChunkSize.push_back({file.Tell(), header.mulSize, &file});
 }
 
 void Toolbox::ChunkEnd(KXFile& file) {
-    if (gstackChunkSize.empty()) {
+    const auto chunk = Innermost(file);
+    if (chunk == gstackChunkSize.end()) {
         KXError(true, "Toolbox", __LINE__, "Chunk end without an open chunk");
         return;
     }
-    const ChunkInfo& chunk = gstackChunkSize.back();
-    const uint32_t read = file.Tell() - chunk.mulStart + VersionLength;
-    if (read != chunk.mulSize)
+    const uint32_t read = file.Tell() - chunk->mulStart + VersionLength;
+    if (read != chunk->mulSize)
         KXError(true, "Toolbox", __LINE__, "Read size %d does not match expected size %d",
-                static_cast<int32_t>(read), static_cast<int32_t>(chunk.mulSize));
-    gstackChunkSize.pop_back();
+                static_cast<int32_t>(read), static_cast<int32_t>(chunk->mulSize));
+    gstackChunkSize.erase(chunk);
 }
 
 bool Toolbox::ChunkIsFine(KXFile& file, const std::string& tag, uint32_t version) {
@@ -115,8 +127,9 @@ int32_t Toolbox::SkipChunk(KXFile& file) {
 
 uint32_t Toolbox::ChunkBytesLeft(const KXFile& file) {
     uint32_t left = FileBytesLeft(file);
-    if (!gstackChunkSize.empty()) {
-        const ChunkInfo& chunk = gstackChunkSize.back();
+    const auto open = Innermost(file);
+    if (open != gstackChunkSize.end()) {
+        const ChunkInfo& chunk = *open;
         const uint32_t end = chunk.mulStart + chunk.mulSize - VersionLength;
         const uint32_t position = file.Tell();
         const uint32_t chunkLeft = end > position ? end - position : 0;

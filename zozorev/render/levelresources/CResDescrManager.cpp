@@ -163,11 +163,16 @@ void CResDescrManager::GenerateFilename(std::string& name, uint32_t level) const
 
 // Files -------------------------------------------------------------------------------------------
 
-bool CResDescrManager::Load(uint32_t level) {
+bool CResDescrManager::Load(uint32_t level) { return Load(level, std::string()); }
+
+bool CResDescrManager::Load(uint32_t level, const std::string& folder) {
     std::string name;
     GenerateFilename(name, level);
+    if (!KXFile::IsBareLeafName(name))
+        return false;
+    const std::string path = folder.empty() ? name : folder + "/" + name;
     KXFile file;
-    if (!KXFile::IsBareLeafName(name) || !KXFile::Exists(name) || file.Open(name, KXFile::ModeRead) != KXFile::NoError)
+    if (!KXFile::Exists(path) || file.Open(path, KXFile::ModeRead) != KXFile::NoError)
         return false;
     SResDescLevel description;
     if (!RedTransfer(file).Level(description)) {

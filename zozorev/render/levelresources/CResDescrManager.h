@@ -74,6 +74,8 @@ public:
     // cannot be read whole or names no file that can be opened (an identifier whose bytes are
     // not a bare file name).
     bool Load(uint32_t level);
+    // The same from a folder (empty: the working folder), without changing the working folder.
+    bool Load(uint32_t level, const std::string& folder);
     // Empties the manager and reads every description file of the working folder; true when at
     // least one level was read.
     bool Load();

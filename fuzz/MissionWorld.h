@@ -1,0 +1,91 @@
+// What the fuzz targets of a mission's world share: the input holds a proto-level file and a
+// mission file, each after its u32 length, and what the target reads after them. The world is a
+// mission engine on no services (no campaign: no team; no element makers: a chunk of elements
+// stops the load), with scripts off and the real path finder, loaded from the two files with the
+// map pictures "Map" of the working folder's "Data/Levels/Day" (made on first use, 512 x 384).
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <vector>
+
+#include "orrinvale/elements/VLElementLinks.h"
+#include "orrinvale/engine/VLEngine.h"
+#include "orrinvale/levelmap/VLGate.h"
+#include "orrinvale/levelmap/VLRepulsivePoint.h"
+#include "orrinvale/levelmap/VLSector.h"
+#include "orrinvale/pathfinding/VLPathFinder.h"
+#include "orrinvale/pathfinding/VLSightObstacle.h"
+#include "zozorev/core/KXFile.h"
+#include "zozorev/core/Toolbox.h"
+#include "zozorev/render/KXPictureSixteen.h"
+
+namespace fuzzinput {
+
+inline bool MissionScriptsOff() { return false; }
+
+inline void WriteMapPictures() {
+    static bool written = false;
+    if (written) return;
+    std::filesystem::create_directories("Data/Levels/Day");
+    for (const char* path : {"Data/Levels/Day/Map.map", "Data/Levels/Day/Map.min"}) {
+        KXPictureSixteen picture;
+        picture.Clone(KXPicture(512, 384, KXPicturePixelRGB565));
+        picture.SaveToFile(path);
+    }
+    written = true;
+}
+
+// A part of the input (a u32 length and that many bytes) as a file of its own.
+struct Part {
+    std::vector<uint8_t> mvecBytes;
+    FILE* mpStream = nullptr;
+    std::unique_ptr<KXFile> mpFile;
+
+    // False when the input holds no such part.
+    bool Read(KXFile& file) {
+        uint32_t length = 0;
+        if (file.Serialize(&length, 4) != KXFile::NoError || length == 0 ||
+            length > file.GetSize() - file.GetPosition())
+            return false;
+        mvecBytes.resize(length);
+        if (file.Serialize(static_cast<const void*>(mvecBytes.data()), static_cast<int32_t>(length)) != KXFile::NoError)
+            return false;
+        mpStream = fmemopen(mvecBytes.data(), mvecBytes.size(), "rb");
+        if (mpStream == nullptr) return false;
+        mpFile = std::make_unique<KXFile>(mpStream, true);
+        return true;
+    }
+    ~Part() {
+        mpFile.reset();
+        if (mpStream != nullptr) std::fclose(mpStream);
+    }
+};
+
+// Builds a fresh world, loads the two files of the input into it, then runs `after(engine, file)`.
+template <typename After>
+void LoadMissionWorld(KXFile& file, After after) {
+    WriteMapPictures();
+    Toolbox::ResetChunks();
+    Toolbox::SetScriptsSwitch(&MissionScriptsOff);
+    VLPathFinder::FreeGraph();
+    VLSector::ResetCounter();
+    VLSightObstacle::ResetCounter();
+    VLRepulsivePoint::ResetCounter();
+    Part proto;
+    Part mission;
+    if (!proto.Read(file) || !mission.Read(file)) return;
+    struct Cleanup {
+        ~Cleanup() {
+            VLPathFinder::FreeGraph();
+            DeleteAllGateLinks();
+            VLElementLinks::Reset();
+            Toolbox::ResetChunks();
+        }
+    } cleanup;
+    VLEngine engine(nullptr, nullptr);
+    if (engine.InitializeFromMissionFiles(*proto.mpFile, *mission.mpFile, nullptr)) after(engine, file);
+}
+
+}  // namespace fuzzinput

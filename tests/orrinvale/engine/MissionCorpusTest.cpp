@@ -1,0 +1,113 @@
+// The seed corpora of the mission loading and world stream fuzz targets (fuzz/MissionLoading.cpp,
+// fuzz/WorldStream.cpp): the test mission's files and the demo mission's, written by the project's
+// writers, each after its u32 length; the world stream seeds add what a world loaded from them on
+// no services (as the fuzz frame loads it) saves. Run with ZR_WRITE_CORPUS=1 to write them again.
+#include <fstream>
+#include <sstream>
+
+#include "tests/orrinvale/engine/MissionLoadFixture.h"
+#include "tests/support/SeedCorpus.h"
+#include "tools/levelgen/MissionSource.h"
+#include "tools/pathgraph/PathGraphCompiler.h"
+
+namespace worldtest {
+namespace {
+
+std::vector<char> Framed(const std::vector<const char*>& paths) {
+    std::vector<char> bytes;
+    for (const char* path : paths) {
+        const std::vector<char> part = zrtest::ReadFileBytes(path);
+        const uint32_t length = static_cast<uint32_t>(part.size());
+        const char* raw = reinterpret_cast<const char*>(&length);
+        bytes.insert(bytes.end(), raw, raw + 4);
+        bytes.insert(bytes.end(), part.begin(), part.end());
+    }
+    return bytes;
+}
+
+std::string ReadSource(const char* relative) {
+    std::ifstream in(zrtest::SourceTreePath(relative));
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+class MissionCorpus : public MissionLoadTest {
+protected:
+    // The files of the world as the fuzz frame loads it: no team, no civilians, the map "Map".
+    void WriteTestMission() {
+        mvecCivilians.clear();
+        mvecFilled = {nullptr, nullptr, nullptr};
+        mvecTenants = {{{}, 1}};
+        WriteFiles();
+    }
+    void WriteDemoMission() {
+        std::string error;
+        levelgen::Level level;
+        ASSERT_TRUE(levelgen::ReadLevelSource(ReadSource("demo/levels/thornbury.level"), level, error)) << error;
+        // The fuzz frame has no sprite scripts: the scenery animations' sprites could not be made,
+        // and the seed would stop at "FLIM".
+        level.records.animations.clear();
+        ASSERT_TRUE(pathgraph::WriteLevelWithPathGraph("Data/Levels/Test.vlp", level.records, error)) << error;
+        levelgen::Mission mission;
+        ASSERT_TRUE(levelgen::ReadMissionSource(ReadSource("demo/levels/thornbury.mission"), level, mission, error))
+            << error;
+        mission.records.header.mapName = "Map";
+        ASSERT_TRUE(levelrecords::WriteMission("Data/Levels/Test.vlm", mission.records, error)) << error;
+    }
+    // What a world loaded from the files on no services saves.
+    std::vector<char> SavedWorld() {
+        VLMessengerInterface::mpInstance = nullptr;
+        VLScriptInterface::mpInstance = nullptr;
+        VLAIInterface::mpInstance = nullptr;
+        VLCampaignInterface::mpInstance = nullptr;
+        VLGameInterface::mpInstance = nullptr;
+        VLTitbitsInterface::mpInstance = nullptr;
+        VLMinimapInterface::mpInstance = nullptr;
+        VLShortBriefingsInterface::mpInstance = nullptr;
+        VLMissionStatInterface::mpInstance = nullptr;
+        mpEngine.reset();
+        VLPathFinder::FreeGraph();
+        Toolbox::ResetChunks();
+        VLSector::ResetCounter();
+        VLSightObstacle::ResetCounter();
+        VLRepulsivePoint::ResetCounter();
+        mpEngine = std::make_unique<VLEngine>(nullptr, nullptr);
+        KXFile proto("Data/Levels/Test.vlp", KXFile::ModeRead);
+        KXFile duty("Data/Levels/Test.vlm", KXFile::ModeRead);
+        EXPECT_TRUE(Engine().InitializeFromMissionFiles(proto, duty, nullptr));
+        Engine().mulFrameCounter = 200;
+        Engine().InitScriptGlobal(2, 5);
+        const std::vector<uint8_t> bytes = Write([this](KXFile& file) { return Engine().Serialize(file); });
+        return std::vector<char>(bytes.begin(), bytes.end());
+    }
+};
+
+TEST_F(MissionCorpus, SeedsAreWhatTheWritersWrite) {
+    zrtest::SeedCorpus loading("MissionLoading");
+    zrtest::SeedCorpus stream("WorldStream");
+    WritePicture("Data/Levels/Day/Map.map", 512, 384);
+    WritePicture("Data/Levels/Day/Map.min", 32, 24);
+
+    WriteTestMission();
+    const std::vector<char> test = Framed({"Data/Levels/Test.vlp", "Data/Levels/Test.vlm"});
+    loading.CheckBytes("test-mission", test);
+    std::vector<char> testWorld = test;
+    const std::vector<char> testSave = SavedWorld();
+    testWorld.insert(testWorld.end(), testSave.begin(), testSave.end());
+    stream.CheckBytes("test-mission", testWorld);
+
+    WriteDemoMission();
+    const std::vector<char> demo = Framed({"Data/Levels/Test.vlp", "Data/Levels/Test.vlm"});
+    loading.CheckBytes("thornbury", demo);
+    std::vector<char> demoWorld = demo;
+    const std::vector<char> demoSave = SavedWorld();
+    demoWorld.insert(demoWorld.end(), demoSave.begin(), demoSave.end());
+    stream.CheckBytes("thornbury", demoWorld);
+
+    loading.ExpectNothingElse();
+    stream.ExpectNothingElse();
+}
+
+}  // namespace
+}  // namespace worldtest

@@ -1,0 +1,346 @@
+// The world's save and load: a world loaded from its mission, played on, saved, read into a world
+// freshly loaded from the same mission and saved again gives the same bytes; the elements of the
+// team and of play are made again by master code; older stream versions; cut streams.
+#include <algorithm>
+
+#include "orrinvale/levelmap/VLPointScript.h"
+#include "orrinvale/pathfinding/VLpathRequest.h"
+#include "tests/orrinvale/engine/MissionLoadFixture.h"
+#include "tests/support/ReportLog.h"
+
+#include <gmock/gmock.h>
+
+namespace worldtest {
+namespace {
+
+// The characters of the team, made again from code 1 with their gang member's description.
+VLPCDescription* gpFirstDescription = nullptr;
+
+VLElement* RebuildCharacter(VLPCDescription* description) {
+    auto* pc = new zrtest::TestPC();
+    pc->mpDescription = description;
+    pc->mpProfile = description == gpFirstDescription ? &gFirstListed : &gThirdListed;
+    return pc;
+}
+
+// An element made in play (an object, master code 0x4001).
+class PlayObject : public zrtest::TestElement {
+public:
+    PlayObject() : TestElement(3) { muwMasterCode = 0x4001; }
+};
+VLElement* MakePlayObject(VLPCDescription*) { return new PlayObject(); }
+
+class WorldSaveTest : public MissionLoadTest {
+protected:
+    void SetUp() override {
+        MissionLoadTest::SetUp();
+        gpFirstDescription = mCampaign.mvecDescriptions[0];
+        VLElementMakers::SetMasterRow(1, &RebuildCharacter);
+        VLElementMakers::SetMasterRow(0x4001, &MakePlayObject);
+        WritePicture("Data/Levels/Day/Map.map", 1000, 700);
+        WritePicture("Data/Levels/Day/Map.min", 100, 70);
+        WriteFiles();
+    }
+
+    // A fresh engine with the mission loaded.
+    void LoadMission() {
+        NewEngine();
+        ASSERT_TRUE(Engine().InitializeFromMission(nullptr));
+    }
+    std::vector<uint8_t> Save(uint32_t version = KXFile::CurrentStreamVersion) {
+        bool written = false;
+        std::vector<uint8_t> bytes = Write([this](KXFile& file) { return Engine().Serialize(file); }, &written, version);
+        EXPECT_TRUE(written);
+        return bytes;
+    }
+    bool Load(const std::vector<uint8_t>& bytes, uint32_t version = KXFile::CurrentStreamVersion) {
+        return Read(bytes, [this](KXFile& file) { return Engine().Serialize(file); }, version);
+    }
+
+    // The bytes the tag of the key text takes in a stream.
+    static std::vector<uint8_t> TagBytes(const char* key) {
+        return Write([key](KXFile& file) { return Toolbox::ValidateStream(file, key) >= 0; });
+    }
+
+    // The world saved at an older version, with the blocks of that version (16 bytes up to 26,
+    // 44 more up to 22) after the titbits' record, which this version never writes.
+    std::vector<uint8_t> OlderStream(uint32_t version) {
+        std::vector<uint8_t> saved = Save(version);
+        if (version > 26) return saved;
+        const std::vector<uint8_t> tag = TagBytes("RecordingTitbits");
+        auto at = std::search(saved.begin(), saved.end(), tag.begin(), tag.end());
+        EXPECT_NE(at, saved.end());
+        std::vector<uint8_t> older(saved.begin(), at + 20);
+        older.insert(older.end(), version <= 22 ? 60 : 16, 0xAB);
+        older.insert(older.end(), at + 20, saved.end());
+        return older;
+    }
+
+    // Play: frames, a selection, a failed path request, globals, an object made in play.
+    void Play() {
+        VLEngine& engine = Engine();
+        engine.mulFrameCounter = 200;
+        // The leader was selected at the load.
+        engine.mlistSelectedPCs.Destroy();
+        engine.mlistSelectedPCs.InsertLast(engine.marrayPCs[1]);
+        engine.mlistSelectedPCs.InsertLast(engine.marrayPCs[0]);
+        engine.mlistSavedSelection.InsertLast(engine.marrayPCs[0]);
+        auto* request = new VLpathRequest();
+        request->mpActor = engine.marrayActors[0];
+        request->mpointGoal = KXGeoPoint2D(400.0f, 300.0f);
+        request->mpointStart = KXGeoPoint2D(150.0f, 300.0f);
+        request->meAnimation = VLanimation(6);
+        request->mulOrderFlag = 1;
+        request->mfEndValue = 12.5f;
+        request->mulFailureFrame = 190;
+        engine.mlistPathRequests.InsertLast(request);
+        engine.InitScriptGlobal(3, 17);
+        engine.mulCheatFlags = 1;
+        engine.mbShieldChoosingProtectee = false;
+        engine.mShieldAimPoint = KXGeoPoint3D(1.0f, 2.0f, 3.0f);
+        engine.mpShieldProtectee = engine.marrayPCs[0];
+        engine.mpointViewOrigin = KXGeoPoint2D(64.0f, 32.0f);
+        engine.mpLostVIP = engine.marrayPCs[1];
+        PlayObject* object = new PlayObject();
+        engine.AddElement(object, false, true);
+        engine.mpFollowedElement = object;
+    }
+};
+
+TEST_F(WorldSaveTest, SaveLoadSaveGivesTheSameBytes) {
+    LoadMission();
+    Play();
+    const std::vector<uint8_t> a = Save();
+    const uint32_t objectId = Engine().marrayElements[Engine().marrayElements.GetSize() - 1]->mulCreationId;
+
+    LoadMission();
+    VLElement* firstCivilian = Engine().marrayElements[0];
+    ASSERT_TRUE(Load(a));
+    const std::vector<uint8_t> b = Save();
+    ASSERT_EQ(a.size(), b.size());
+    const auto differ = std::mismatch(a.begin(), a.end(), b.begin());
+    EXPECT_EQ(differ.first, a.end()) << "first difference at byte " << (differ.first - a.begin());
+
+    VLEngine& engine = Engine();
+    // The level's elements stay; the team and the object made in play are made again, with their
+    // creation ids, from their master codes.
+    EXPECT_EQ(engine.marrayElements[0], firstCivilian);
+    ASSERT_EQ(engine.marrayElements.GetSize(), 5);
+    ASSERT_EQ(engine.marrayPCs.GetSize(), 2);
+    EXPECT_EQ(engine.marrayPCs[0]->GetElement()->mulCreationId, 33u);
+    EXPECT_EQ(engine.marrayPCs[0]->GetElement()->muwMasterCode, 1u);
+    EXPECT_EQ(engine.marrayPCs[1]->GetCharacterProfile(), &gFirstListed);
+    EXPECT_EQ(engine.marrayElements[4]->mulCreationId, objectId);
+    EXPECT_EQ(engine.mpFollowedElement, engine.marrayElements[4]);
+    // The state read back.
+    EXPECT_EQ(engine.mulFrameCounter, 200u);
+    ASSERT_EQ(engine.mlistSelectedPCs.GetSize(), 2);
+    EXPECT_EQ(engine.mlistSelectedPCs[0], engine.marrayPCs[1]);
+    ASSERT_EQ(engine.mlistPathRequests.GetSize(), 1);
+    EXPECT_EQ(engine.mlistPathRequests[0]->mpActor, engine.marrayActors[0]);
+    EXPECT_EQ(engine.mlistPathRequests[0]->mfEndValue, 12.5f);
+    EXPECT_EQ(engine.GetScriptGlobal(3), 17);
+    EXPECT_EQ(engine.mpLostVIP, engine.marrayPCs[1]);
+    EXPECT_EQ(engine.mpShieldProtectee, engine.marrayPCs[0]);
+    // The creation counter goes on from where the save left it.
+    EXPECT_GT(gulCreationCounter, objectId);
+}
+
+TEST_F(WorldSaveTest, WithoutElementsOfPlayPhaseOneBuildsNothing) {
+    mvecFilled = {nullptr, nullptr, nullptr};
+    LoadMission();
+    const std::vector<uint8_t> a = Save();
+    LoadMission();
+    std::vector<VLElement*> before;
+    for (int32_t i = 0; i < Engine().marrayElements.GetSize(); ++i) before.push_back(Engine().marrayElements[i]);
+    // No row may be asked for.
+    VLElementMakers::Reset();
+    ASSERT_TRUE(Load(a));
+    ASSERT_EQ(static_cast<size_t>(Engine().marrayElements.GetSize()), before.size());
+    for (size_t i = 0; i < before.size(); ++i) EXPECT_EQ(Engine().marrayElements[static_cast<int32_t>(i)], before[i]);
+}
+
+TEST_F(WorldSaveTest, UnknownCodesAndBadDescriptionsFailTheLoad) {
+    LoadMission();
+    Play();
+    const std::vector<uint8_t> a = Save();
+    struct Case {
+        const char* mpName;
+        std::function<void()> mChange;
+        const char* mpMessage;
+    };
+    const std::vector<Case> cases = {
+        {"no row for the object", [] { VLElementMakers::SetMasterRow(0x4001, nullptr); },
+         "No element can be made for master code 0x4001"},
+        {"description index the campaign lacks", [this] { mCampaign.mvecDescriptions.resize(1); },
+         "Saved character description 1 is not in the campaign"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.mpName);
+        LoadMission();
+        const auto descriptions = mCampaign.mvecDescriptions;
+        c.mChange();
+        zrtest::ReportLog reports;
+        EXPECT_FALSE(Load(a));
+        EXPECT_THAT(reports.Messages(), testing::Contains(c.mpMessage));
+        mCampaign.mvecDescriptions = descriptions;
+        VLElementMakers::SetMasterRow(0x4001, &MakePlayObject);
+    }
+}
+
+TEST_F(WorldSaveTest, CutStreamsFailWithAReport) {
+    LoadMission();
+    Play();
+    const std::vector<uint8_t> a = Save();
+    for (size_t cut : {size_t(0), size_t(3), size_t(20), size_t(400), a.size() / 3, a.size() / 2, a.size() - 1}) {
+        SCOPED_TRACE(cut);
+        LoadMission();
+        zrtest::ReportLog reports;
+        EXPECT_FALSE(Load(std::vector<uint8_t>(a.begin(), a.begin() + static_cast<std::ptrdiff_t>(cut))));
+        EXPECT_FALSE(reports.mvecReports.empty());
+    }
+}
+
+TEST_F(WorldSaveTest, OlderVersionsReadTheirFields) {
+    // Version 5: no cheat flags, shield-choosing flag, frozen flag, shield point or protectee.
+    LoadMission();
+    Play();
+    const std::vector<uint8_t> five = OlderStream(5);
+    LoadMission();
+    Engine().mbShieldChoosingProtectee = false;
+    Engine().mShieldAimPoint = KXGeoPoint3D(4.0f, 4.0f, 4.0f);
+    Engine().mpShieldProtectee = Engine().marrayPCs[0];
+    ASSERT_TRUE(Load(five, 5));
+    EXPECT_TRUE(Engine().mbShieldChoosingProtectee);
+    EXPECT_EQ(Engine().mShieldAimPoint.x, 0.0f);
+    EXPECT_EQ(Engine().mShieldAimPoint.z, 0.0f);
+    EXPECT_EQ(Engine().mpShieldProtectee, nullptr);
+    EXPECT_EQ(Engine().mulCheatFlags, 0u);
+
+    // Version 11: the shield-choosing flag is not there and reads true; 12 has it.
+    LoadMission();
+    Play();
+    const std::vector<uint8_t> eleven = OlderStream(11);
+    EXPECT_EQ(OlderStream(12).size(), eleven.size() + 1);
+    LoadMission();
+    Engine().mbShieldChoosingProtectee = false;
+    ASSERT_TRUE(Load(eleven, 11));
+    EXPECT_TRUE(Engine().mbShieldChoosingProtectee);
+    EXPECT_EQ(Engine().mShieldAimPoint.z, 3.0f);
+
+    // Versions 25 and 22: 16 and 60 bytes of older blocks after the titbits are skipped, and the
+    // world saved again at that version is the stream without them.
+    for (uint32_t version : {25u, 22u}) {
+        SCOPED_TRACE(version);
+        LoadMission();
+        Play();
+        const std::vector<uint8_t> saved = Save(version);
+        const std::vector<uint8_t> older = OlderStream(version);
+        EXPECT_EQ(older.size(), saved.size() + (version == 25 ? 16 : 60));
+        LoadMission();
+        ASSERT_TRUE(Load(older, version));
+        EXPECT_EQ(Save(version), saved);
+    }
+}
+
+TEST_F(WorldSaveTest, PlayableCharacterPointerReadsNoneForOtherElements) {
+    LoadMission();
+    const std::vector<uint8_t> bytes =
+        Write([this](KXFile& file) {
+            VLElement* civilian = Engine().marrayElements[0];
+            return VLElementPointers::Serialize(file, civilian);
+        });
+    VLPCInterface* pc = Engine().marrayPCs[0];
+    ASSERT_TRUE(Read(bytes, [&](KXFile& file) { return VLEngine::SerializePCPointer(file, pc); }));
+    EXPECT_EQ(pc, nullptr);
+    VLPCInterface* none = nullptr;
+    EXPECT_EQ(Write([&](KXFile& file) { return VLEngine::SerializePCPointer(file, none); }),
+              (std::vector<uint8_t>{0xFF, 0xFF, 0xFF, 0xFF}));
+}
+
+}  // namespace
+}  // namespace worldtest
+
+namespace worldtest {
+namespace {
+
+TEST_F(WorldSaveTest, ScriptActorsAndLocationsAreSavedByWhatTheyName) {
+    LoadMission();
+    VLElement* civilian = Engine().marrayElements[1];
+    VMHandle handle = mScriptSide.GetElementHandle(civilian);
+    // An actor in the element list is its creation id; one that is not, and none, are 0xFFFFFFFF.
+    EXPECT_EQ(Write([&](KXFile& file) {
+                  VLEngine::SerializeActor(file, handle);
+                  return true;
+              }),
+              (std::vector<uint8_t>{32, 0, 0, 0}));
+    zrtest::TestElement stray(3);
+    VMHandle strayHandle = mScriptSide.GetElementHandle(&stray);
+    VMHandle none = 0;
+    for (VMHandle* h : {&strayHandle, &none}) {
+        EXPECT_EQ(Write([&](KXFile& file) {
+                      VLEngine::SerializeActor(file, *h);
+                      return true;
+                  }),
+                  (std::vector<uint8_t>{0xFF, 0xFF, 0xFF, 0xFF}));
+    }
+    VMHandle read = 77;
+    ASSERT_TRUE(Read({32, 0, 0, 0}, [&](KXFile& file) {
+        VLEngine::SerializeActor(file, read);
+        return true;
+    }));
+    EXPECT_EQ(mScriptSide.GetElementOfHandle(read), civilian);
+    for (std::vector<uint8_t> bytes : {std::vector<uint8_t>{0xFF, 0xFF, 0xFF, 0xFF}, std::vector<uint8_t>{99, 0, 0, 0}}) {
+        read = 77;
+        ASSERT_TRUE(Read(bytes, [&](KXFile& file) {
+            VLEngine::SerializeActor(file, read);
+            return true;
+        }));
+        EXPECT_EQ(read, 0u);
+    }
+
+    // A location: present, reserved, x, y, layer, active and its sector; null is one zero byte.
+    auto* point = new VLPointScript();
+    point->x = 120.0f;
+    point->y = 60.0f;
+    point->musLayer = 1;
+    point->mbActive = false;
+    point->mpSector = Engine().mFastFindGrid.GetSectorById(2);
+    VMHandle location = mScriptSide.StoreLocation(point);
+    const std::vector<uint8_t> bytes = Write([&](KXFile& file) {
+        VLEngine::SerializeLocation(file, location);
+        return true;
+    });
+    EXPECT_EQ(bytes[0], 1u);
+    EXPECT_EQ(bytes[1], 0u);
+    VMHandle back = 0;
+    ASSERT_TRUE(Read(bytes, [&](KXFile& file) {
+        VLEngine::SerializeLocation(file, back);
+        return true;
+    }));
+    const VLPointScript* copy = mScriptSide.GetLocationOfHandle(back);
+    ASSERT_NE(copy, nullptr);
+    EXPECT_NE(copy, point);
+    EXPECT_EQ(copy->x, 120.0f);
+    EXPECT_EQ(copy->y, 60.0f);
+    EXPECT_EQ(copy->musLayer, 1u);
+    EXPECT_FALSE(copy->mbActive);
+    EXPECT_EQ(copy->mpSector, point->mpSector);
+    VMHandle nothing = 0;
+    EXPECT_EQ(Write([&](KXFile& file) {
+                  VLEngine::SerializeLocation(file, nothing);
+                  return true;
+              }),
+              (std::vector<uint8_t>{0}));
+    const size_t stored = mScriptSide.mvecLocations.size();
+    back = 5;
+    ASSERT_TRUE(Read({0}, [&](KXFile& file) {
+        VLEngine::SerializeLocation(file, back);
+        return true;
+    }));
+    EXPECT_EQ(back, 0u);
+    EXPECT_EQ(mScriptSide.mvecLocations.size(), stored + 1);
+}
+
+}  // namespace
+}  // namespace worldtest
