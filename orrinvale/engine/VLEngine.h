@@ -309,6 +309,12 @@ public:
     void UpdateIntersectingCorpses(VLElementActorHuman* human, bool bLyingDown);
 
     // World services (VLEngine_Services.cpp) ----------------------------------------------------
+    // A peasant of the caller's gang comes in as a reinforcement through a reinforcement door
+    // drawn at random: built by the element factory's row 1 at the door's outer side, registered
+    // with master code 1, it passes the door and walks to a point drawn near its inner side (none
+    // when ten draws find no free way). Without a reinforcement door it is reported; without a
+    // free peasant nothing happens.
+    void CreateReinforcement(VLPCInterface* caller);
     // A freshly placed element is moved by up to 5 each way when its move box is authorised there
     // and the way there is free; its facing is drawn anew in any case.
     void RandomizePosition(VLElement* element);
@@ -472,7 +478,6 @@ public:
     float mfCameraScrollSpeed = 0.0f;
     uint16_t muwCameraDirectorMode = 0;
     float mfRequestedZoom = 1.0f;
-    float mfTargetZoom = 1.0f;
     KXGeoPoint2D mpointCameraFollow;
     VLElement* mpFollowedElement = nullptr;
     VLElement* mpViewElement = nullptr;

@@ -1,4 +1,4 @@
-// The world services: placement jitter, lightning, animal alerts, the stature of the selection,
+// The world services: reinforcements, placement jitter, lightning, animal alerts, the stature of the selection,
 // the climbing queries, the reset of actions, the game pad's walk, the bodies lying on top of each
 // other, and the engine commands of the camera, the minimap, the dialogue, the pop-up scroll.
 #include <gtest/gtest.h>
@@ -6,12 +6,14 @@
 #include <string>
 #include <vector>
 
+#include "orrinvale/elements/VLElementMakers.h"
 #include "orrinvale/engine/VLSequenceElementDamage.h"
 #include "orrinvale/engine/VLSequenceElementInteraction.h"
 #include "orrinvale/script/VLScript.h"
 #include "orrinvale/levelmap/VLLine.h"
 #include "tests/orrinvale/engine/MapInputFixture.h"
 #include "tests/orrinvale/engine/TickFixture.h"
+#include "tests/support/ReportLog.h"
 #include "zozorev/core/KXRandom.h"
 
 namespace {
@@ -391,6 +393,171 @@ TEST_F(CameraCommandTest, AFollowCommandFollowsItsTargetAndRemovesTheLockMarkers
     EXPECT_TRUE(Engine().mbFollowOn);
     EXPECT_EQ(Engine().mpFollowedActor, pc);
     EXPECT_EQ(mTitbits.mCalls, Strings{"RemoveLock()"});
+}
+
+}  // namespace
+
+namespace {
+
+// Reinforcements: a peasant of the gang, built by the factory's row 1 (a TestPC here), comes in
+// through a reinforcement door drawn at random.
+class ReinforcementTest : public ServicesTest {
+protected:
+    void SetUp() override {
+        ServicesTest::SetUp();
+        VLElementMakers::SetMasterRow(1, [](VLPCDescription*) -> VLElement* { return new zrtest::TestPC(); });
+        mCampaign.mpRandomPeasant = reinterpret_cast<VLPCDescription*>(&mPeasant);  // only compared
+        Engine().mulDefaultMaterial = 7;
+        mpCaller = Character("caller", KXGeoPoint2D(100, 100));
+    }
+    void TearDown() override {
+        VLElementMakers::Reset();
+        ServicesTest::TearDown();
+    }
+    // A reinforcement door from outside the map's left edge at the height y into the west area.
+    VLDoor* Door(float y) {
+        auto* door = new VLDoor();
+        VLFastFindGrid& grid = Engine().mFastFindGrid;
+        door->SetAsReinforcement(grid.GetDefaultMotionArea(), 1, KXGeoPoint2D(-20, y), KXGeoPoint2D(0, y), mpWest, 0,
+                                 KXGeoPoint2D(60, y));
+        grid.AddReinforcementDoor(door);
+        return door;
+    }
+    // The playable characters made since the caller, in order.
+    std::vector<zrtest::TestPC*> Reinforcements() const {
+        std::vector<zrtest::TestPC*> made;
+        for (int32_t i = 0; i < mpEngine->marrayPCs.GetSize(); ++i) {
+            auto* pc = dynamic_cast<zrtest::TestPC*>(mpEngine->marrayPCs[i]);
+            if (pc != nullptr && pc != mpCaller) made.push_back(pc);
+        }
+        return made;
+    }
+    // The elements of the sequence launched last.
+    std::vector<const VLSequenceElementMovement*> LastSequence() const {
+        std::vector<const VLSequenceElementMovement*> moves;
+        const auto& sequences = mpEngine->mSequenceManager.mlistSequences;
+        const VLSequence& last = *sequences[sequences.GetSize() - 1];
+        for (int32_t k = 0; k < last.mlistElements.GetSize(); ++k) {
+            moves.push_back(dynamic_cast<const VLSequenceElementMovement*>(last.mlistElements[k]));
+        }
+        return moves;
+    }
+    // The generator's draws from a seed, scaled onto [0, 1).
+    static std::vector<double> Draws(uint32_t seed, int count) {
+        KXRandom::Seed(seed);
+        std::vector<double> draws;
+        for (int i = 0; i < count; ++i) draws.push_back(KXRandom::Draw() / 2147483648.0);
+        KXRandom::Seed(seed);
+        return draws;
+    }
+
+    int mPeasant = 0;
+    InputPC* mpCaller = nullptr;
+};
+
+TEST_F(ReinforcementTest, WithoutAReinforcementDoorItIsReportedAndNothingElseHappens) {
+    Finalize();
+    zrtest::ReportLog reports;
+    Engine().CreateReinforcement(mpCaller);
+    EXPECT_EQ(reports.Messages(), Strings{"ACH DU DICKES SCHWEIN : Reinforcement cannot arrive because there is no "
+                                          "reinforcement door !"});
+    EXPECT_EQ(mCampaign.Count("GetRandomPeasantFromGang"), 0u);
+    EXPECT_TRUE(Reinforcements().empty());
+    EXPECT_TRUE(mpCaller->mvecInterfaceHidden.empty());
+}
+
+TEST_F(ReinforcementTest, WithoutAFreePeasantNothingHappens) {
+    Door(200);
+    Finalize();
+    mCampaign.mpRandomPeasant = nullptr;
+    Engine().CreateReinforcement(mpCaller);
+    EXPECT_EQ(mCampaign.Count("GetRandomPeasantFromGang"), 1u);
+    EXPECT_TRUE(Reinforcements().empty());
+    EXPECT_TRUE(mpCaller->mvecInterfaceHidden.empty());
+    EXPECT_TRUE(mpEngine->mSequenceManager.mlistSequences.GetSize() == 0);
+}
+
+TEST_F(ReinforcementTest, TwoReinforcementsDrawTheirDoorsApartAndEachIsANewCharacterOfCode1) {
+    VLDoor* doors[3] = {Door(100), Door(200), Door(300)};
+    Finalize();
+    // A seed whose first door draw differs from the second (three draws apart: the door, then
+    // the walk-in point's two offsets, accepted at once on open ground).
+    uint32_t seed = 1;
+    std::vector<double> draws;
+    for (;; ++seed) {
+        draws = Draws(seed, 6);
+        if (static_cast<int>(draws[0] * 3) != static_cast<int>(draws[3] * 3)) break;
+    }
+    const uint32_t callerId = mpCaller->mulCreationId;
+    Engine().CreateReinforcement(mpCaller);
+    Engine().CreateReinforcement(mpCaller);
+
+    const auto made = Reinforcements();
+    ASSERT_EQ(made.size(), 2u);
+    EXPECT_GT(made[0]->mulCreationId, callerId);
+    EXPECT_GT(made[1]->mulCreationId, made[0]->mulCreationId) << "a fresh creation id each";
+    for (int k = 0; k < 2; ++k) {
+        const zrtest::TestPC& pc = *made[k];
+        const VLDoor* door = doors[static_cast<int>(draws[3 * k] * 3)];
+        EXPECT_EQ(pc.muwMasterCode, 1);
+        ASSERT_EQ(pc.mvecTemplates.size(), 1u);
+        const VLbeamMe& slot = pc.mvecTemplates[0];
+        EXPECT_EQ(slot.mPosition, door->mpointA) << "placed at the door's outer side";
+        EXPECT_EQ(slot.muwLayer, 1);
+        EXPECT_EQ(slot.muwSectorId, 0xFFFF);
+        EXPECT_EQ(slot.muwProjectionArea, 0xFFFF);
+        EXPECT_EQ(slot.mMaterial, 7);
+        EXPECT_EQ(slot.muwFacing, 0);
+        EXPECT_TRUE(slot.mstrScript.empty());
+        EXPECT_EQ(pc.mpSprite->mpointMap, door->mpointA);
+        EXPECT_NE(Engine().FindElement(pc.mulCreationId), nullptr) << "registered";
+    }
+    EXPECT_NE(doors[static_cast<int>(draws[0] * 3)], doors[static_cast<int>(draws[3] * 3)]);
+    EXPECT_EQ(mpCaller->mvecInterfaceHidden, (std::vector<bool>{false, false}));
+    EXPECT_EQ(mCampaign.Count("MarkOnMapWithoutSlot"), 2u);
+    EXPECT_EQ(mAI.Count("AddDetectableForAllNPC"), 2u);
+    EXPECT_EQ(mAI.mCalls.back(), "AddDetectableForAllNPC(ptr, 0)");
+
+    // Each passes its door from outside, then walks to the point drawn within 50 of the inside.
+    const auto moves = LastSequence();
+    ASSERT_EQ(moves.size(), 2u);
+    const VLDoor* door = doors[static_cast<int>(draws[3] * 3)];
+    EXPECT_EQ(moves[0]->GetCommand(), 19u);
+    EXPECT_EQ(moves[0]->mpGate, door);
+    EXPECT_EQ(moves[0]->mulFlags, 0x2u);
+    EXPECT_EQ(moves[0]->meAnimation, 6u);
+    EXPECT_EQ(moves[0]->GetActor(), made[1]);
+    EXPECT_EQ(moves[1]->GetCommand(), 20u);
+    EXPECT_EQ(moves[1]->muwLevel, 2);
+    EXPECT_EQ(moves[1]->meAnimation, 6u);
+    EXPECT_NEAR(moves[1]->mptTarget.x, door->mpointB.x + draws[4] * 100 - 50, 1e-3);
+    EXPECT_NEAR(moves[1]->mptTarget.y, door->mpointB.y + draws[5] * 100 - 50, 1e-3);
+}
+
+TEST_F(ReinforcementTest, AWalkInPointThatFailsTenTimesLeavesOnlyThePassage) {
+    VLDoor* door = Door(200);
+    // Walls close round the inner point: no way out for a body of the move box.
+    const KXGeoPoint2D& in = door->mpointB;
+    for (const auto& wall : {std::pair<KXGeoPoint2D, KXGeoPoint2D>{{in.x - 1, in.y - 1}, {in.x + 1, in.y - 1}},
+                             {{in.x + 1, in.y - 1}, {in.x + 1, in.y + 1}},
+                             {{in.x + 1, in.y + 1}, {in.x - 1, in.y + 1}},
+                             {{in.x - 1, in.y + 1}, {in.x - 1, in.y - 1}}}) {
+        Wall(wall.first, wall.second);
+    }
+    Finalize();
+    const std::vector<double> draws = Draws(5, 22);
+    Engine().CreateReinforcement(mpCaller);
+    const auto moves = LastSequence();
+    ASSERT_EQ(moves.size(), 1u);
+    EXPECT_EQ(moves[0]->GetCommand(), 19u);
+    EXPECT_EQ(KXRandom::Draw() / 2147483648.0, draws[21]) << "the door and ten pairs of offsets were drawn";
+}
+
+TEST_F(ReinforcementTest, TheTicksReinforcementMessageBringsOneIn) {
+    Door(200);
+    Finalize();
+    Message(40, mpCaller);
+    EXPECT_EQ(Reinforcements().size(), 1u);
 }
 
 }  // namespace
