@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <memory>
 #include <string>
+#include <type_traits>
 #include <utility>
 #include <vector>
 
@@ -15,14 +16,24 @@
 #include "orrinvale/campaign/VLCharacterProfile.h"
 #include "orrinvale/elements/VLElement.h"
 #include "orrinvale/elements/VLElementActor.h"
+#include "orrinvale/elements/VLElementAle.h"
+#include "orrinvale/elements/VLElementApple.h"
+#include "orrinvale/elements/VLElementArrow.h"
 #include "orrinvale/elements/VLElementBonus.h"
+#include "orrinvale/elements/VLElementCape.h"
+#include "orrinvale/elements/VLElementCoin.h"
 #include "orrinvale/elements/VLElementFX.h"
 #include "orrinvale/elements/VLElementLinks.h"
 #include "orrinvale/elements/VLElementMakers.h"
 #include "orrinvale/elements/VLElementObjectMaster.h"
 #include "orrinvale/elements/VLElementMobile.h"
+#include "orrinvale/elements/VLElementNet.h"
+#include "orrinvale/elements/VLElementPurse.h"
 #include "orrinvale/elements/VLElementScroll.h"
+#include "orrinvale/elements/VLElementStone.h"
 #include "orrinvale/elements/VLElementTarget.h"
+#include "orrinvale/elements/VLElementWasp.h"
+#include "orrinvale/elements/VLElementWaspNest.h"
 #include "orrinvale/elements/VLMobileInterface.h"
 #include "orrinvale/engine/VLEngine.h"
 #include "orrinvale/engine/VLMessage.h"
@@ -160,6 +171,25 @@ VLElement* MakeBonus(VLPCDescription*) {
 }
 VLElement* MakeScrollForMaster(VLPCDescription*) { return new VLElementScroll(); }
 
+// An accessory made in play (a projectile, a thrown item, the ale, the coat), made again from its
+// master by its class's own Create before it reads its part; null when the master is missing.
+template <typename T>
+VLElement* MakeAccessory(VLPCDescription*) {
+    std::unique_ptr<T> element;
+    if constexpr (std::is_constructible_v<T, VLElementActorHuman*>) {
+        element = std::make_unique<T>(nullptr);  // no thrower
+    } else {
+        element = std::make_unique<T>();
+    }
+    bool created = false;
+    if constexpr (std::is_same_v<T, VLElementAle>) {
+        created = element->Create();
+    } else {
+        created = element->Create(true);
+    }
+    return created ? element.release() : nullptr;
+}
+
 void SetRowUnlessSet(uint16_t code, VLElementMakers::Master maker) {
     if (VLElementMakers::GetMasterRow(code) == nullptr) VLElementMakers::SetMasterRow(code, maker);
 }
@@ -180,6 +210,17 @@ void VLEngine::InstallElementMakers() {
     // too) are made by their master code.
     SetRowUnlessSet(0x400c, &MakeScrollForMaster);
     SetBonusRows(std::make_index_sequence<20>());
+    // The accessories 0x3001 to 0x300a.
+    SetRowUnlessSet(0x3001, &MakeAccessory<VLElementArrow>);
+    SetRowUnlessSet(0x3002, &MakeAccessory<VLElementApple>);
+    SetRowUnlessSet(0x3003, &MakeAccessory<VLElementPurse>);
+    SetRowUnlessSet(0x3004, &MakeAccessory<VLElementStone>);
+    SetRowUnlessSet(0x3005, &MakeAccessory<VLElementWaspNest>);
+    SetRowUnlessSet(0x3006, &MakeAccessory<VLElementWasp>);
+    SetRowUnlessSet(0x3007, &MakeAccessory<VLElementNet>);
+    SetRowUnlessSet(0x3008, &MakeAccessory<VLElementCoin>);
+    SetRowUnlessSet(0x3009, &MakeAccessory<VLElementAle>);
+    SetRowUnlessSet(0x300a, &MakeAccessory<VLElementCape>);
 }
 
 // The whole load ---------------------------------------------------------------------------------

@@ -13,6 +13,7 @@
 #include "orrinvale/elements/VLElement.h"
 #include "orrinvale/elements/VLElementActor.h"
 #include "orrinvale/elements/VLElementMakers.h"
+#include "orrinvale/elements/VLElementProjectile.h"
 #include "orrinvale/engine/VLEngine.h"
 #include "orrinvale/engine/VLMessage.h"
 #include "orrinvale/engine/VLMessengerInterface.h"
@@ -67,6 +68,34 @@ bool SerializeSelection(VLSaveFields& fields, KXList<VLPCInterface*>& list, bool
         if (pc != nullptr && list.Find(pc, true) < 0) {
             list.InsertLast(pc);
         }
+    }
+    return true;
+}
+
+// A counted list: a u32 count, then each entry by `transfer`; reading empties the list and
+// appends the entries as they are read.
+template <typename Entry, typename List, typename Transfer>
+bool SerializeCounted(VLSaveFields& fields, List& list, const Transfer& transfer) {
+    uint32_t count = static_cast<uint32_t>(list.GetSize());
+    if (!fields.Value(count)) {
+        return false;
+    }
+    if (!fields.IsLoading()) {
+        for (int32_t i = 0; i < list.GetSize(); ++i) {
+            Entry entry = list[i];
+            if (!transfer(entry)) {
+                return false;
+            }
+        }
+        return true;
+    }
+    list.Destroy();
+    for (uint32_t i = 0; i < count; ++i) {
+        Entry entry{};
+        if (!transfer(entry)) {
+            return false;
+        }
+        list.InsertLast(entry);
     }
     return true;
 }
@@ -237,7 +266,10 @@ bool VLEngine::Serialize(KXFile& file) {
         return false;
     }
     std::fprintf(stderr, "Ok.\n");
-    // The throw preview's projectile joins with the projectiles.
+    // The throw preview's projectile, by its own part.
+    if (!mpTrajectoryProjectile->Serialize(file)) {
+        return false;
+    }
 
     // The action selection's two reserved element pointers: none.
     for (int32_t i = 0; i < 2; ++i) {
@@ -286,49 +318,18 @@ bool VLEngine::Serialize(KXFile& file) {
         }
     }
 
-    // The script globals; no count pre-sizes the table.
-    uint32_t globals = static_cast<uint32_t>(marrayScriptGlobals.GetSize());
-    if (!fields.Value(globals)) {
+    // The script globals, then the delayed generic elements; no count pre-sizes a list.
+    if (!SerializeCounted<int32_t>(fields, marrayScriptGlobals, [&fields](int32_t& value) { return fields.Value(value); })) {
         return false;
     }
-    if (loading) {
-        marrayScriptGlobals.Destroy();
-        for (uint32_t i = 0; i < globals; ++i) {
-            int32_t value = 0;
-            if (!fields.Value(value)) {
-                return false;
-            }
-            marrayScriptGlobals.InsertLast(value);
-        }
-    } else {
-        for (int32_t i = 0; i < marrayScriptGlobals.GetSize(); ++i) {
-            if (!fields.Value(marrayScriptGlobals[i])) {
-                return false;
-            }
-        }
-    }
-
-    // The delayed generic elements.
-    uint32_t delayed = static_cast<uint32_t>(mlistDelayedGenerics.GetSize());
-    if (!fields.Value(delayed)) {
+    const auto delayed = [this, &file](VLSequenceElementGeneric*& generic) {
+        VLSequenceElement* element = generic;
+        const bool done = mSequenceManager.SerializeSequenceElementPointer(file, &element);
+        generic = static_cast<VLSequenceElementGeneric*>(element);
+        return done;
+    };
+    if (!SerializeCounted<VLSequenceElementGeneric*>(fields, mlistDelayedGenerics, delayed)) {
         return false;
-    }
-    if (loading) {
-        mlistDelayedGenerics.Destroy();
-        for (uint32_t i = 0; i < delayed; ++i) {
-            VLSequenceElement* element = nullptr;
-            if (!mSequenceManager.SerializeSequenceElementPointer(file, &element)) {
-                return false;
-            }
-            mlistDelayedGenerics.InsertLast(static_cast<VLSequenceElementGeneric*>(element));
-        }
-    } else {
-        for (int32_t i = 0; i < mlistDelayedGenerics.GetSize(); ++i) {
-            VLSequenceElement* element = mlistDelayedGenerics[i];
-            if (!mSequenceManager.SerializeSequenceElementPointer(file, &element)) {
-                return false;
-            }
-        }
     }
 
     // The running camera command.
@@ -372,6 +373,9 @@ bool VLEngine::Serialize(KXFile& file) {
         return false;
     }
 
+    // The map view's part after the statistics (its thunders emptied, its background state
+    // cleared, and after a load the camera put back on a valid place and the mouse's map point
+    // found again) is the view's to add here.
     if (loading) {
         // The mouse and the drags start afresh, and no sight obstacle remembers the last views.
         ClearDrags();

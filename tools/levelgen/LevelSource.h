@@ -106,6 +106,8 @@ struct LevelId {
     int32_t number = -1;
     // Its place in its table: materials, sight obstacles, gates, buildings, masks.
     int32_t index = -1;
+    // The creation id of the element the engine's loading makes of it (a mission's objects).
+    int32_t creation = -1;
 };
 
 struct Level {

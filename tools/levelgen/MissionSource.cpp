@@ -67,6 +67,8 @@ private:
     void ReadBeamMe(Words& words, LevelId& id);
     void ReadTenants(Words& words);
     void ReadCart(Words& words, LevelId& id);
+    // The creation ids of the mission's elements.
+    void NumberElements();
     levelrecords::MovingScenery& LastCart(const char* verb);
     // The name, area, point and direction that every object record begins with.
     template <typename Record>
@@ -470,6 +472,25 @@ void MissionReader::ReadTarget(Words& words, size_t line) {
     mMission.targets.push_back(record);
 }
 
+void MissionReader::NumberElements() {
+    // The engine's loading makes the throw preview (0) and the 30 object masters first, then the
+    // proto-level's elements in its file's order (one scenery element per patch of "TUPO", the
+    // animations of "FLIM"), then the mission's: one per patch of "POUF", the script targets of
+    // "BOYZ", the scrolls of "SKRO", the bonuses of "ZORG", each cart of "TING" then its parts.
+    int32_t creation = static_cast<int32_t>(kFirstFileCreationId + mLevel.records.patches.size() +
+                                            mLevel.records.animations.size());
+    const auto number = [this, &creation](const char* kind) {
+        for (LevelId& id : mMission.ids) {
+            if (id.kind != kind) continue;
+            id.creation = creation++;
+            if (id.kind == "cart")
+                creation += static_cast<int32_t>(mMission.records.carts[static_cast<size_t>(id.index)].parts.size());
+        }
+    };
+    for (const char* kind : {"patch", "target", "scroll", "bonus", "cart"}) number(kind);
+    mMission.nextCreation = static_cast<uint32_t>(creation);
+}
+
 void MissionReader::Finish(Mission& mission) {
     // The level's patches make their sectors after the level's own.
     uint32_t sector = mLevel.nextSector + kPatchSectors * static_cast<uint32_t>(mLevel.records.patches.size());
@@ -496,6 +517,7 @@ void MissionReader::Finish(Mission& mission) {
         obstacle += static_cast<uint32_t>(mMission.records.carts[static_cast<size_t>(id.index)].obstacles.size());
     }
     if (sector > 0x10000) throw ManifestError{"the level and mission make more than 65536 sectors"};
+    NumberElements();
     mMission.nextSector = sector;
     mMission.gates = gate;
     // The object records go into the mission file's own chunks.
@@ -532,9 +554,11 @@ std::string FormatMissionIds(const Mission& mission) {
         if (id.index >= 0) out << ' ' << table << ' ' << id.index;
         if (id.sector >= 0) out << " sector " << id.sector;
         if (id.layer >= 0) out << " layer " << id.layer;
+        if (id.creation >= 0) out << " creation " << id.creation;
         out << '\n';
     }
-    out << "next sector " << mission.nextSector << ", gates " << mission.gates << '\n';
+    out << "next sector " << mission.nextSector << ", gates " << mission.gates << ", next creation "
+        << mission.nextCreation << '\n';
     return out.str();
 }
 

@@ -89,6 +89,9 @@ namespace levelgen {
 
 // The sectors each patch makes: its four state sectors and its two areas.
 constexpr uint32_t kPatchSectors = 6;
+// The creation id of the first element read from a mission's files (after the throw preview's 0
+// and the 30 object masters').
+constexpr uint32_t kFirstFileCreationId = 31;
 
 struct Mission {
     levelrecords::Mission records;
@@ -100,6 +103,8 @@ struct Mission {
     // Where the counters stand after the mission: the next sector id and the gates made.
     uint32_t nextSector = 0;
     uint32_t gates = 0;
+    // The creation id after the files' elements: the first of the team's.
+    uint32_t nextCreation = 0;
     // The map pictures' size in map units (the header's).
     uint16_t mapWidth = 0;
     uint16_t mapHeight = 0;
@@ -116,7 +121,9 @@ std::string FormatMissionIds(const Mission& mission);
 // With a header, the map and mini-map pictures in the "Day" folder beside the mission file.
 bool WriteMapPictures(const std::string& missionPath, const Mission& mission, std::string& error);
 
-// levelgen <output.vlm> <mission source> --level <level source> [--ids]: writes the mission file.
+// levelgen <output.vlm> <mission source> --level <level source> [--ids]: writes the mission file;
+// --ids prints each object's table index, sector, layer and the creation id of the element the
+// engine's loading makes of it (targets, scrolls, bonuses, carts, patches).
 // 0 when written, 1 when a source or the file fails, 2 for a wrong command line.
 int MissionGenMain(int argc, char** argv);
 

@@ -1,11 +1,20 @@
 // The demo mission, written by the level generator from its sources, loads into a world: the
 // stamps agree, the beam-me slots take the team, the inn keeps its arrows.
 #include <fstream>
+#include <map>
 #include <sstream>
 
+#include "orrinvale/elements/VLElementBonus.h"
+#include "orrinvale/elements/VLElementFX.h"
+#include "orrinvale/elements/VLElementFXMasked.h"
+#include "orrinvale/elements/VLElementLinks.h"
+#include "orrinvale/elements/VLElementMobile.h"
+#include "orrinvale/elements/VLElementScroll.h"
+#include "orrinvale/elements/VLElementTarget.h"
 #include "orrinvale/levelmap/VLSectorBuilding.h"
 #include "tests/orrinvale/engine/MissionLoadFixture.h"
 #include "tests/support/ReportLog.h"
+#include "tests/support/ScriptedSprite.h"
 #include "tests/support/SeedCorpus.h"
 #include "tools/levelgen/MissionSource.h"
 #include "tools/pathgraph/PathGraphCompiler.h"
@@ -36,9 +45,11 @@ TEST_F(MissionLoadTest, DemoMissionLoads) {
 
     // The level's scenery animations ("FLIM") read their sprite records.
     zrtest::ScriptedSprite::sbReadSceneryRecords = true;
+    VLElementLinks::mCurrent.mpSpriteFactory = &ObjectSprite;
     zrtest::ReportLog reports;
     ASSERT_TRUE(Engine().InitializeFromMission(nullptr));
     zrtest::ScriptedSprite::sbReadSceneryRecords = false;
+    VLElementLinks::mCurrent.mpSpriteFactory = &zrtest::ScriptedSprite::Make;
     // The stamps agree and every chunk has its reader: the one report is the level's missing text.
     EXPECT_EQ(reports.Messages(),
               std::vector<std::string>{"Warning: unable to load the resource description for the mission '7'\n"});
@@ -53,6 +64,32 @@ TEST_F(MissionLoadTest, DemoMissionLoads) {
     EXPECT_TRUE(Engine().mFastFindGrid.GetBuildings()[0]->mbArrowReserve);
     // The patrol path and the script places of the level-map chunks are there.
     EXPECT_EQ(Engine().mFastFindGrid.GetScriptObjects().GetSize(), 4);
+
+    // Every element read from the files has the creation id levelgen gives it: the level's
+    // scenery animations first (from 31), then the mission's objects, each cart's parts after it.
+    const auto element = [this](int32_t id) { return Engine().FindElement(static_cast<uint32_t>(id)); };
+    EXPECT_NE(dynamic_cast<VLElementFX*>(element(levelgen::kFirstFileCreationId)), nullptr);
+    std::map<std::string, int> kinds;
+    for (const levelgen::LevelId& id : mission.ids) {
+        if (id.creation < 0) continue;
+        SCOPED_TRACE(id.name);
+        ++kinds[id.kind];
+        VLElement* made = element(id.creation);
+        ASSERT_NE(made, nullptr);
+        if (id.kind == "bonus") {
+            EXPECT_NE(dynamic_cast<VLElementBonus*>(made), nullptr);
+        } else if (id.kind == "scroll") {
+            EXPECT_NE(dynamic_cast<VLElementScroll*>(made), nullptr);
+        } else if (id.kind == "target") {
+            EXPECT_NE(dynamic_cast<VLElementTarget*>(made), nullptr);
+        } else if (id.kind == "cart") {
+            EXPECT_NE(dynamic_cast<VLElementMobile*>(made), nullptr);
+            EXPECT_NE(dynamic_cast<VLElementFXMasked*>(element(id.creation + 1)), nullptr) << "its part";
+        }
+    }
+    EXPECT_EQ(kinds, (std::map<std::string, int>{{"bonus", 3}, {"cart", 1}, {"scroll", 2}, {"target", 1}}));
+    // The team comes after them.
+    EXPECT_EQ(Engine().mulCreationMark, mission.nextCreation);
 }
 
 }  // namespace

@@ -53,6 +53,11 @@ protected:
         ASSERT_TRUE(levelgen::ReadMissionSource(ReadSource("demo/levels/thornbury.mission"), level, mission, error))
             << error;
         mission.records.header.mapName = "Map";
+        // Nor can it make the objects' and the cart's sprites.
+        mission.records.targets.clear();
+        mission.records.scrolls.clear();
+        mission.records.bonuses.clear();
+        mission.records.carts.clear();
         ASSERT_TRUE(levelrecords::WriteMission("Data/Levels/Test.vlm", mission.records, error)) << error;
     }
     // What a world loaded from the files on no services saves.
@@ -66,13 +71,7 @@ protected:
         VLMinimapInterface::mpInstance = nullptr;
         VLShortBriefingsInterface::mpInstance = nullptr;
         VLMissionStatInterface::mpInstance = nullptr;
-        mpEngine.reset();
-        VLPathFinder::FreeGraph();
-        Toolbox::ResetChunks();
-        VLSector::ResetCounter();
-        VLSightObstacle::ResetCounter();
-        VLRepulsivePoint::ResetCounter();
-        mpEngine = std::make_unique<VLEngine>(nullptr, nullptr);
+        NewEngine(false);
         KXFile proto("Data/Levels/Test.vlp", KXFile::ModeRead);
         KXFile duty("Data/Levels/Test.vlm", KXFile::ModeRead);
         EXPECT_TRUE(Engine().InitializeFromMissionFiles(proto, duty, nullptr));

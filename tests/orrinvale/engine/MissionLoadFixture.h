@@ -21,6 +21,7 @@
 #include "tests/orrinvale/engine/WorldFixture.h"
 #include "tests/orrinvale/levelmap/MissionFixture.h"
 #include "tests/support/ElementDoubles.h"
+#include "tests/support/ScriptedSprite.h"
 #include "tools/chunk/ChunkWriter.h"
 #include "tools/levelgen/LevelSource.h"
 #include "tools/levelmap/MissionFrameWriter.h"
@@ -47,6 +48,17 @@ public:
     }
     static VLElement* Make() { return new MissionCivilian(); }
 };
+
+// A sprite that plays every animation (0 to 299, each over four frames, in place): for worlds
+// whose characters, objects and thrown things play what their classes choose (the object
+// masters' sprites are made by the loading, before a test could script them).
+inline VLSpriteInterface* ObjectSprite(uint32_t code) {
+    auto* sprite = new zrtest::ScriptedSprite(code);
+    zrtest::ScriptedSprite::Animation row;
+    row.muwFrames = 4;
+    for (uint32_t animation = 0; animation < 300; ++animation) sprite->SetAnimation(VLanimation(animation), row);
+    return sprite;
+}
 
 struct CivilianRecord {
     float x;
@@ -110,14 +122,15 @@ protected:
         WorldTest::TearDown();
     }
 
-    void NewEngine() {
+    // A fresh engine, on the sound double unless `sound` is false.
+    void NewEngine(bool sound = true) {
         mpEngine.reset();
         VLPathFinder::FreeGraph();
         Toolbox::ResetChunks();
         VLSector::ResetCounter();
         VLSightObstacle::ResetCounter();
         VLRepulsivePoint::ResetCounter();
-        mpEngine = std::make_unique<VLEngine>(nullptr, &mSound);
+        mpEngine = std::make_unique<VLEngine>(nullptr, sound ? &mSound : nullptr);
     }
 
     // A character of the team at the slot (the campaign's placement).

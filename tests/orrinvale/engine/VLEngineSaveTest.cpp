@@ -3,10 +3,18 @@
 // team and of play are made again by master code; older stream versions; cut streams.
 #include <algorithm>
 
+#include "orrinvale/elements/VLElementArrow.h"
+#include "orrinvale/elements/VLElementCoin.h"
+#include "orrinvale/elements/VLElementLinks.h"
+#include "orrinvale/elements/VLElementNet.h"
+#include "orrinvale/elements/VLElementObjectMaster.h"
+#include "orrinvale/elements/VLElementPurse.h"
 #include "orrinvale/levelmap/VLPointScript.h"
 #include "orrinvale/pathfinding/VLpathRequest.h"
 #include "tests/orrinvale/engine/MissionLoadFixture.h"
 #include "tests/support/ReportLog.h"
+#include "tests/support/ScriptedSprite.h"
+#include "zozorev/core/KXRandom.h"
 
 #include <gmock/gmock.h>
 
@@ -144,6 +152,101 @@ TEST_F(WorldSaveTest, SaveLoadSaveGivesTheSameBytes) {
     EXPECT_EQ(engine.mpShieldProtectee, engine.marrayPCs[0]);
     // The creation counter goes on from where the save left it.
     EXPECT_GT(gulCreationCounter, objectId);
+}
+
+// Thrown things in play, on sprites that play the objects' animations; each item is thrown as a
+// character throws it.
+class ThrownSaveTest : public WorldSaveTest {
+protected:
+    void SetUp() override {
+        WorldSaveTest::SetUp();
+        VLElementLinks::mCurrent.mpSpriteFactory = &ObjectSprite;
+        // The sprites' parts give their positions back, as the animated sprite's do.
+        zrtest::ScriptedSprite::sbSavePositions = true;
+    }
+    void TearDown() override {
+        zrtest::ScriptedSprite::sbSavePositions = false;
+        WorldSaveTest::TearDown();
+    }
+    template <typename T, typename... Args>
+    T* Throw(const KXGeoPoint3D& from, const KXGeoPoint3D& to, float apex, Args&&... args) {
+        T* item = new T(std::forward<Args>(args)...);
+        EXPECT_TRUE(item->Create(true));
+        item->SetQuantity(1);
+        item->ComputeTrajectory(from, VLElementProjectile::ComputeInitialThrowVelocity(to - from, apex, 0.6f, 0, nullptr));
+        if constexpr (std::is_same_v<T, VLElementNet>) item->InitializeTrajectory();
+        item->Hourglass();
+        item->mposThrow.mfX = from.x;
+        item->mposThrow.mfY = from.y;
+        item->mposThrow.muwLayer = 0;
+        item->mposThrow.mpSector = Engine().mFastFindGrid.GetSectorById(0);
+        Engine().AddElement(item, false, true);
+        return item;
+    }
+    template <typename T>
+    static std::vector<T*> Of(VLEngine& engine) {
+        std::vector<T*> found;
+        for (int32_t i = 0; i < engine.marrayElements.GetSize(); ++i)
+            if (T* item = dynamic_cast<T*>(engine.marrayElements[i])) found.push_back(item);
+        return found;
+    }
+};
+
+TEST_F(ThrownSaveTest, ThrownThingsAreMadeAgainByMasterCodeAndTheWorldSavesAlike) {
+    LoadMission();
+    KXRandom::Seed(43);
+    // A purse that bursts into coins and a net that lands in the yard; 200 ticks; then an arrow
+    // still in flight, a selection and a pending path request.
+    Throw<VLElementPurse>(KXGeoPoint3D(300.0f, 200.0f, 30.0f), KXGeoPoint3D(380.0f, 220.0f, -0.01f), 10.0f, nullptr)
+        ->muwCoins = 5;
+    Throw<VLElementNet>(KXGeoPoint3D(450.0f, 500.0f, 30.0f), KXGeoPoint3D(500.0f, 500.0f, -0.01f), 20.0f);
+    for (int tick = 0; tick < 200; ++tick) Engine().PerformHourglass();
+    VLElementArrow* arrow =
+        Throw<VLElementArrow>(KXGeoPoint3D(100.0f, 560.0f, 40.0f), KXGeoPoint3D(560.0f, 100.0f, 0.0f), 60.0f);
+    ASSERT_TRUE(arrow->mbFlying);
+    ASSERT_EQ(Of<VLElementCoin>(Engine()).size(), 5u);
+    const uint32_t arrowId = arrow->mulCreationId;
+    Play();
+    const std::vector<uint8_t> a = Save();
+
+    LoadMission();
+    ASSERT_TRUE(Load(a));
+    const std::vector<uint8_t> b = Save();
+    ASSERT_EQ(a.size(), b.size());
+    const auto differ = std::mismatch(a.begin(), a.end(), b.begin());
+    EXPECT_EQ(differ.first, a.end()) << "first difference at byte " << (differ.first - a.begin());
+
+    // Each is made again from its master code with its creation id, and reads its state.
+    const std::vector<VLElementArrow*> arrows = Of<VLElementArrow>(Engine());
+    ASSERT_EQ(arrows.size(), 1u);
+    EXPECT_EQ(arrows[0]->mulCreationId, arrowId);
+    EXPECT_EQ(arrows[0]->muwMasterCode, 0x3001u);
+    EXPECT_TRUE(arrows[0]->mbFlying);
+    const std::vector<VLElementPurse*> purses = Of<VLElementPurse>(Engine());
+    ASSERT_EQ(purses.size(), 1u);
+    EXPECT_FALSE(purses[0]->mbActive) << "burst";
+    const std::vector<VLElementCoin*> coins = Of<VLElementCoin>(Engine());
+    ASSERT_EQ(coins.size(), 5u);
+    for (VLElementCoin* coin : coins) EXPECT_EQ(coin->GetSourcePurse(), purses[0]);
+    EXPECT_EQ(purses[0]->mlistCoins.GetSize(), 5);
+    const std::vector<VLElementNet*> nets = Of<VLElementNet>(Engine());
+    ASSERT_EQ(nets.size(), 1u);
+    EXPECT_FALSE(nets[0]->mbFlying);
+    EXPECT_EQ(nets[0]->muwMasterCode, 0x3007u);
+}
+
+TEST_F(ThrownSaveTest, EveryAccessoryAndTheShieldBonusHaveTheirRows) {
+    LoadMission();
+    std::vector<uint16_t> codes = {0x4005};
+    for (uint16_t code = 0x3001; code <= 0x300a; ++code) codes.push_back(code);
+    for (uint16_t code : codes) {
+        SCOPED_TRACE(code);
+        const VLElementMakers::Master maker = VLElementMakers::GetMasterRow(code);
+        ASSERT_NE(maker, nullptr);
+        std::unique_ptr<VLElement> made(maker(nullptr));
+        ASSERT_NE(made, nullptr);
+        EXPECT_EQ(made->muwMasterCode, code) << "made from its master";
+    }
 }
 
 TEST_F(WorldSaveTest, WithoutElementsOfPlayPhaseOneBuildsNothing) {

@@ -482,7 +482,13 @@ TEST_F(LevelGenTest, TheDemoMissionIsWrittenTheSameEveryTimeAndLoadsThroughTheCh
     EXPECT_NE(ids.find("archery loft-archers: index 0 sector 19 layer 1\n"), std::string::npos) << ids;
     EXPECT_NE(ids.find("point stairs-top: location 1 layer 1\n"), std::string::npos) << ids;
     EXPECT_NE(ids.find("scriptzone garden-beds: location 3 sector 21 layer 0\n"), std::string::npos) << ids;
-    EXPECT_NE(ids.find("next sector 22, gates 6\n"), std::string::npos) << ids;
+    // The cart's footprint after the zones; creation ids after the masters (1 to 30) and the
+    // level's two animations: the target, the scrolls, the bonuses (chunk order), the cart and its
+    // part.
+    EXPECT_NE(ids.find("cart wagon: index 0 sector 22 creation 39\n"), std::string::npos) << ids;
+    EXPECT_NE(ids.find("target bell-rope: index 0 layer 0 creation 33\n"), std::string::npos) << ids;
+    EXPECT_NE(ids.find("bonus well-arrows: index 0 layer 0 creation 36\n"), std::string::npos) << ids;
+    EXPECT_NE(ids.find("next sector 23, gates 6, next creation 41\n"), std::string::npos) << ids;
 
     testing::internal::CaptureStdout();
     const int status = RunTool(levelgen::LevelCheckMain,
@@ -493,7 +499,7 @@ TEST_F(LevelGenTest, TheDemoMissionIsWrittenTheSameEveryTimeAndLoadsThroughTheCh
     EXPECT_NE(report.find("patches 0, reinforcement doors 1, locations 4 (script points 2, script zones 2)\n"),
               std::string::npos)
         << report;
-    EXPECT_NE(report.find("patrol paths 1 (waypoints 4)\n"), std::string::npos) << report;
+    EXPECT_NE(report.find("patrol paths 2 (waypoints 7)\n"), std::string::npos) << report;
     EXPECT_NE(ids.find("patrol yard-round: path 0\n"), std::string::npos) << ids;
     EXPECT_EQ(RunTool(levelgen::MissionGenMain, {"levelgen", "x.vlm", source, "--levels", level}), 2);
     EXPECT_EQ(RunTool(levelgen::MissionGenMain, {"levelgen", "x.vlm", source, "--level", "missing.level"}), 1);
