@@ -308,6 +308,56 @@ public:
     // is looked at again as lying down, and the human's exemption and mark are cleared.
     void UpdateIntersectingCorpses(VLElementActorHuman* human, bool bLyingDown);
 
+    // World services (VLEngine_Services.cpp) ----------------------------------------------------
+    // A peasant of the caller's gang comes in as a reinforcement through a reinforcement door
+    // drawn at random: built by the element factory's row 1 at the door's outer side, registered
+    // with master code 1, it passes the door and walks to a point drawn near its inner side (none
+    // when ten draws find no free way). Without a reinforcement door it is reported; without a
+    // free peasant nothing happens.
+    void CreateReinforcement(VLPCInterface* caller);
+    // A freshly placed element is moved by up to 5 each way when its move box is authorised there
+    // and the way there is free; its facing is drawn anew in any case.
+    void RandomizePosition(VLElement* element);
+    // Lightning strikes the actor (1000 and 1000 points, a thunder drawn at it), unless it is
+    // dead, a civilian, or the one struck last.
+    void ThouShaltFeelTheHolyFuryOfThyLord(VLElementActor* actor);
+    // Toggles the wrath switch of the global options.
+    void OhLordChangeYourMind();
+    // An NPC the animal alerts with a value; ApplyAnimalAlert alerts, for every animal closer to
+    // the point than the radius, each NPC listed for it (a script message 15 with the value).
+    void AddAnimalAlertInfo(VLElementActor* animal, VLElementActor* npc, uint16_t value);
+    void ApplyAnimalAlert(const KXGeoPoint3D& point, uint16_t radius);
+    // The stature button: 1 standing, 2 crouched, 3 both, 0 nobody who could switch, over the
+    // selection (pc null) or of one character.
+    uint32_t RetrieveStature(VLPCInterface* pc) const;
+    // Climbing (postures 4 and 5), or that or in a building sector; without a character, some
+    // selected character is.
+    bool IsClimbing() const;
+    bool IsClimbing(VLPCInterface* pc) const;
+    bool IsClimbingOrInBuilding() const;
+    bool IsClimbingOrInBuilding(VLPCInterface* pc) const;
+    // Each selected character gets a command 174 of its own.
+    void ResetAction();
+    // The game pad's walk: the place becomes the mouse's place, and the selection walks there.
+    void PerformPadMove(const KXGeoPoint2D& point, VLanimation animation, uint16_t layer, VLSector* sector,
+                        VLPatch* patch);
+    // Lightning drawn on the map: frames left (4 at the strike) and the point struck, the latest
+    // first; the map view draws and retires them.
+    struct VLthunder {
+        uint16_t muwCountdown = 4;
+        KXGeoPoint2D mpoint;
+    };
+    std::list<VLthunder> mlistThunders;
+    // Who an animal alerts, and with what value, the latest first.
+    struct VLanimalAlertInfo {
+        VLElementActor* mpAnimal = nullptr;
+        VLElementActor* mpNPC = nullptr;
+        uint16_t muwValue = 0;
+    };
+    std::list<VLanimalAlertInfo> mlistAnimalAlerts;
+    // The actor the lightning struck last.
+    VLElementActor* mpLastLightningVictim = nullptr;
+
     // Loading (VLEngine_Loading.cpp) -----------------------------------------------------------
     // Builds the mission's world from its proto-level file and its mission file (levels folder,
     // the mission profile's names, ".vlp" and ".vlm"): the header, the background pictures, every
@@ -514,6 +564,10 @@ public:
     // The sector a patch stands for: the grid's sector of the area it switches (0xFFFF the
     // default area), the default area when it switches none.
     VLSector* GetPatchSector(const VLPatch* patch) const;
+    // The place of a sector found under a point: a patch sector gives its patch, and the sector and
+    // layer become the patch's own (the patch is null otherwise). Whether characters can be sent
+    // there: a patch, a walkable motion area, a door or a jump zone.
+    bool ResolveGroundPlace(VLSector*& sector, uint16_t& layer, VLPatch*& patch) const;
     // A selection box (left button) or unselection box (right button) is being dragged, from its
     // first to its latest map point; the box acts once it is valid (longer than 40 across).
     bool mbLeftDrag = false;

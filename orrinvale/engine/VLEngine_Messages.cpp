@@ -46,6 +46,7 @@ constexpr uint32_t kPCCommandB = 36;
 constexpr uint32_t kPCStature = 37;
 constexpr uint32_t kPCTeleport = 38;
 constexpr uint32_t kPCReinforcementCalled = 39;
+constexpr uint32_t kPCReinforcementArrives = 40;
 
 // The commands launched for a character.
 constexpr VLcommand kCommandMessageToCharacter = VLcommand(103);
@@ -262,6 +263,9 @@ void VLEngine::ReceivePCMessage(uint32_t subType, VLPCInterface* pc, uint32_t pa
         ManageInputProcessTeleport(point);
         break;
     }
+    case kPCReinforcementArrives:
+        CreateReinforcement(pc);
+        break;
     case kPCReinforcementCalled:
         if (mpSound != nullptr) {
             mpSound->PlayJingle(VLjingle(0));

@@ -15,6 +15,7 @@ class VLElement;
 class VLPCDescription;
 class VLPortraitInterface;
 class VLSequence;
+struct VLbeamMe;
 
 // The kind of a quick action stored without sequences: 1 crouch, 2 stand up, 3 a click on an
 // element.
@@ -110,6 +111,11 @@ public:
     virtual void SetReinforcementCountdown(uint16_t frames) = 0;
     // Appends the element that brings the character back from its posture.
     virtual void AppendPostureRecovery(VLSequence* sequence) = 0;
+    // Takes its portrait off the overlay (with `force` also in the camp).
+    virtual void HideInterface(bool force) = 0;
+    // Initialises a constructed character and places it at the slot (position, layer, sector,
+    // projection area, ground material, facing, script, first animation).
+    virtual void InitializeFromTemplate(VLbeamMe& slot) = 0;
 };
 
 // The playable-character queries of an element; null for an element that is not one.

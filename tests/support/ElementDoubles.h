@@ -22,6 +22,7 @@
 #include "orrinvale/elements/VLElementActor.h"
 #include "orrinvale/elements/VLMobileInterface.h"
 #include "orrinvale/elements/VLObjectInterface.h"
+#include "orrinvale/engine/VLbeamMe.h"
 #include "orrinvale/humans/VLElementActorHuman.h"
 #include "orrinvale/humans/VLHumanInterface.h"
 #include "orrinvale/humans/VLPCInterface.h"
@@ -200,8 +201,14 @@ public:
     }
     void SetReinforcementCountdown(uint16_t frames) override { muwReinforcementCountdown = frames; }
     void AppendPostureRecovery(VLSequence*) override { ++mulPostureRecoveries; }
+    void HideInterface(bool force) override { mvecInterfaceHidden.push_back(force); }
+    // Keeps the slot and takes its slot number, place, layer, sector and facing.
+    void InitializeFromTemplate(VLbeamMe& slot) override;
 
     bool mbReinforcementTime = false;
+    // The forces of the HideInterface calls, and the slots of the InitializeFromTemplate calls.
+    std::vector<bool> mvecInterfaceHidden;
+    std::vector<VLbeamMe> mvecTemplates;
     uint32_t mulSelectionsShown = 0;
     bool mbInComa = false;
     bool mbCanExecuteCommands = true;

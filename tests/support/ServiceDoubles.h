@@ -108,6 +108,7 @@ public:
         Record("GetRandomPeasantFromGang", profile);
         return mpRandomPeasant;
     }
+    void MarkOnMapWithoutSlot(VLPCDescription* description) override { Record("MarkOnMapWithoutSlot", description); }
     VLPCDescription* GetCharacter(const VLCharacterProfile* profile) override {
         Record("GetCharacter", profile);
         return mpCharacter;
