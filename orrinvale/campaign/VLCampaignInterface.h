@@ -39,6 +39,9 @@ public:
     virtual void AddNewPeasantToGang(uint16_t peasant) = 0;
     // A free peasant of that profile, or null.
     virtual VLPCDescription* GetRandomPeasantFromGang(const VLCharacterProfile* profile) = 0;
+    // The gang member's character is on the map in no beam-me slot (a reinforcement): the two
+    // fields of its description that placing a character at a position sets.
+    virtual void MarkOnMapWithoutSlot(VLPCDescription* description) = 0;
     // The gang member of that profile (null when the gang has none); a description joins the
     // characters, or leaves the gang.
     virtual VLPCDescription* GetCharacter(const VLCharacterProfile* profile) = 0;

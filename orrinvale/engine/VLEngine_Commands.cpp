@@ -2,16 +2,23 @@
 // immediate ones), and the world services: contact damage from moving scenery, bodies lying on
 // top of each other.
 #include "orrinvale/elements/VLElement.h"
+#include "orrinvale/elements/VLElementActor.h"
+#include "orrinvale/elements/VLElementScroll.h"
 #include "orrinvale/elements/VLMobileInterface.h"
 #include "orrinvale/engine/VLEngine.h"
 #include "orrinvale/engine/VLMessage.h"
 #include "orrinvale/engine/VLMessengerInterface.h"
 #include "orrinvale/engine/VLSequenceElementDamage.h"
 #include "orrinvale/engine/VLSequenceElementGeneric.h"
+#include "orrinvale/engine/VLSequenceElementInteraction.h"
+#include "orrinvale/game/VLTitbitsInterface.h"
 #include "orrinvale/humans/VLElementActorHuman.h"
 #include "orrinvale/humans/VLPCInterface.h"
 #include "orrinvale/levelmap/VLSector.h"
 #include "orrinvale/mapview/VLSpriteInterface.h"
+#include "orrinvale/menus/VLMenusInterface.h"
+#include "orrinvale/menus/VLMinimapInterface.h"
+#include "orrinvale/script/VLScript.h"
 #include "zozorev/core/KXError.h"
 #include "zozorev/core/Toolbox.h"
 
@@ -50,6 +57,88 @@ void VLEngine::PerformExecuteCommand(VLSequenceElement* element) {
         }
         End(element);
         return;
+    case 6:
+    case 8: {
+        // A camera travel or a zoom: the director ends the element, on arrival or once the zoom
+        // is reached.
+        VLSequenceElementGeneric* generic = Generic(element);
+        ReleaseCameraCommand();
+        if (generic == nullptr) {
+            End(element);
+            return;
+        }
+        mpCameraCommand = element;
+        if (element->meCommand == 6) {
+            SelectFollowElement(nullptr);
+            StartCameraMove(generic->GetPropertyAs2DPoint(VLfield(8)),
+                            static_cast<uint16_t>(generic->GetPropertyAsInteger(VLfield(10))));
+        } else {
+            mfTargetZoom = generic->GetPropertyAsFloat(VLfield(9));
+        }
+        return;
+    }
+    case 7: {
+        // A camera jump.
+        VLSequenceElementGeneric* generic = Generic(element);
+        ReleaseCameraCommand();
+        SelectFollowElement(nullptr);
+        if (generic != nullptr) {
+            mpointViewOrigin = VLScript::CheckLocationIsValidForCamera(generic->GetPropertyAs2DPoint(VLfield(8)));
+            mbCachedViewValid = false;
+        }
+        End(element);
+        return;
+    }
+    case 13: {
+        // The camera follows the element's target; the lock markers go.
+        ReleaseCameraCommand();
+        VLElement* target = element->mucKind == VLSequenceElement::KindInteraction
+                                ? static_cast<VLSequenceElementInteraction*>(element)->mpTarget
+                                : nullptr;
+        VLElementActor* actor = AsActor(target);
+        if (actor != nullptr) {
+            SelectFollowElement(actor);
+        } else {
+            KXError(false, kSource, __LINE__, "The camera cannot follow an element that is no actor");
+        }
+        if (VLTitbitsInterface::mpInstance != nullptr) {
+            VLTitbitsInterface::mpInstance->RemoveLock();
+        }
+        End(element);
+        return;
+    }
+    case 14:
+        // The camera stops.
+        ReleaseCameraCommand();
+        SelectFollowElement(nullptr);
+        End(element);
+        return;
+    case 9: {
+        VLSequenceElementGeneric* generic = Generic(element);
+        if (generic != nullptr && VLMinimapInterface::mpInstance != nullptr) {
+            VLMinimapInterface::mpInstance->DisplayMap(generic->GetPropertyAsBoolean(VLfield(22)), false);
+        }
+        End(element);
+        return;
+    }
+    case 12:
+    case 16: {
+        // The dialogue or the pop-up scroll shows the element's texts; the element ends before
+        // the input is reset.
+        VLMenusInterface* menus = VLMenusInterface::mpInstance;
+        if (menus != nullptr) {
+            if (element->meCommand == 12) {
+                menus->DisplayDialogue(element);
+            } else {
+                menus->DisplayPopupScroll(element);
+            }
+        }
+        End(element);
+        if (mpMessenger != nullptr) {
+            mpMessenger->ForwardMessage(VLMessageSimple(MSG_RESET_INPUT));
+        }
+        return;
+    }
     case 11: {
         // The tick counts its field 2 down and ends it.
         VLSequenceElementGeneric* generic = Generic(element);
@@ -102,9 +191,23 @@ void VLEngine::PerformExecuteCommand(VLSequenceElement* element) {
         End(element);
         return;
     }
+    case 175: {
+        // A character takes a scroll.
+        VLSequenceElementGeneric* generic = Generic(element);
+        if (generic != nullptr) {
+            auto* scroll = dynamic_cast<VLElementScroll*>(generic->GetPropertyAsPointerToElement(VLfield(40)));
+            VLPCInterface* pc = AsPC(generic->GetPropertyAsPointerToElement(VLfield(41)));
+            if (scroll != nullptr) {
+                scroll->IsTaken(pc);
+            } else {
+                KXError(false, kSource, __LINE__, "Command 175 names no scroll");
+            }
+        }
+        End(element);
+        return;
+    }
     default:
-        // The camera, minimap, dialogue, pop-up and scroll commands join with their services;
-        // any other command is left as it is.
+        // Any other command is left as it is.
         return;
     }
 }

@@ -46,6 +46,7 @@ constexpr uint32_t kPCCommandB = 36;
 constexpr uint32_t kPCStature = 37;
 constexpr uint32_t kPCTeleport = 38;
 constexpr uint32_t kPCReinforcementCalled = 39;
+constexpr uint32_t kPCReinforcementArrives = 40;
 
 // The commands launched for a character.
 constexpr VLcommand kCommandMessageToCharacter = VLcommand(103);
@@ -84,7 +85,26 @@ void VLEngine::ReceiveMessage(const VLMessage& message) {
 }
 
 void VLEngine::ReceiveSimpleMessage(uint32_t subType, uint32_t parameter) {
+    const VLMessageSimple message(VLsubTypeSimpleMessage(subType), parameter);
     switch (subType) {
+    case MSG_SCROLL_DOWN:
+        Process_MSG_SCROLL_DOWN(&message);
+        break;
+    case MSG_SCROLL_UP:
+        Process_MSG_SCROLL_UP(&message);
+        break;
+    case MSG_SCROLL_RIGHT:
+        Process_MSG_SCROLL_RIGHT(&message);
+        break;
+    case MSG_SCROLL_LEFT:
+        Process_MSG_SCROLL_LEFT(&message);
+        break;
+    case MSG_ZOOM_UP:
+        Process_MSG_ZOOM_UP(&message);
+        break;
+    case MSG_ZOOM_DOWN:
+        Process_MSG_ZOOM_DOWN(&message);
+        break;
     case kSimpleAddPressed:
     case kSimpleAddReleased:
         // The cursor follows the add switch at once.
@@ -243,6 +263,9 @@ void VLEngine::ReceivePCMessage(uint32_t subType, VLPCInterface* pc, uint32_t pa
         ManageInputProcessTeleport(point);
         break;
     }
+    case kPCReinforcementArrives:
+        CreateReinforcement(pc);
+        break;
     case kPCReinforcementCalled:
         if (mpSound != nullptr) {
             mpSound->PlayJingle(VLjingle(0));

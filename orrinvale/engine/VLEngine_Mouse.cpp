@@ -158,19 +158,22 @@ void VLEngine::UpdateMouseLocation(const KXGeoPoint2D& point) {
         }
     }
     muwMouseLayer = layer;
+    mbMouseOnGround = ResolveGroundPlace(mpMouseSector, muwMouseLayer, mpMousePatch);
+}
+
+bool VLEngine::ResolveGroundPlace(VLSector*& sector, uint16_t& layer, VLPatch*& patch) const {
+    patch = nullptr;
     // A patch stands for the area it switches, on its own layer.
-    const auto* patchSector = mpMouseSector != nullptr && mpMouseSector->IsOfType(VLsectorTypePatch)
-                                  ? dynamic_cast<const VLSectorPatch*>(mpMouseSector)
-                                  : nullptr;
+    const auto* patchSector =
+        sector != nullptr && sector->IsOfType(VLsectorTypePatch) ? dynamic_cast<const VLSectorPatch*>(sector) : nullptr;
     if (patchSector != nullptr && patchSector->mpOwner != nullptr) {
-        mpMousePatch = patchSector->mpOwner;
-        mpMouseSector = GetPatchSector(mpMousePatch);
-        muwMouseLayer = mpMousePatch->musLayer;
+        patch = patchSector->mpOwner;
+        sector = GetPatchSector(patch);
+        layer = patch->musLayer;
     }
-    mbMouseOnGround = mpMousePatch != nullptr ||
-                      (mpMouseSector != nullptr &&
-                       (mpMouseSector->IsOfType(VLsectorTypeWalkable | VLsectorTypeMotion) ||
-                        mpMouseSector->IsOfType(VLsectorTypeDoor) || mpMouseSector->IsOfType(VLsectorTypeJump)));
+    return patch != nullptr ||
+           (sector != nullptr && (sector->IsOfType(VLsectorTypeWalkable | VLsectorTypeMotion) ||
+                                  sector->IsOfType(VLsectorTypeDoor) || sector->IsOfType(VLsectorTypeJump)));
 }
 
 bool VLEngine::IsFocusableGeneric(const KXGeoPoint2D& point, VLfocus focus, VLElement** element) {

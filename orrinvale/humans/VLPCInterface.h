@@ -9,11 +9,13 @@
 #include "orrinvale/elements/VLElementTypes.h"
 #include "zozorev/geometry/KXGeoPoint2D.h"
 
+class KXGeoBoundingBox2D;
 class VLCharacterProfile;
 class VLElement;
 class VLPCDescription;
 class VLPortraitInterface;
 class VLSequence;
+struct VLbeamMe;
 
 // The kind of a quick action stored without sequences: 1 crouch, 2 stand up, 3 a click on an
 // element.
@@ -63,6 +65,8 @@ public:
     virtual void SetCurrentAction(VLaction action) = 0;
     // Starts the blink of its selection outline again (the outline fades out from the start).
     virtual void RestartOutlineBlink() = 0;
+    // Draws the selection outline of the character on the map view.
+    virtual void ShowSelection(const KXGeoBoundingBox2D& view, float zoom) = 0;
     // 21 climb, 22 jump, 28 lockpick.
     virtual bool HasContextualAction(VLaction action) const = 0;
     // The ammunition of an action it carries, and the most it may carry (difficulty applied).
@@ -107,6 +111,11 @@ public:
     virtual void SetReinforcementCountdown(uint16_t frames) = 0;
     // Appends the element that brings the character back from its posture.
     virtual void AppendPostureRecovery(VLSequence* sequence) = 0;
+    // Takes its portrait off the overlay (with `force` also in the camp).
+    virtual void HideInterface(bool force) = 0;
+    // Initialises a constructed character and places it at the slot (position, layer, sector,
+    // projection area, ground material, facing, script, first animation).
+    virtual void InitializeFromTemplate(VLbeamMe& slot) = 0;
 };
 
 // The playable-character queries of an element; null for an element that is not one.

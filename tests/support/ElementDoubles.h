@@ -22,6 +22,7 @@
 #include "orrinvale/elements/VLElementActor.h"
 #include "orrinvale/elements/VLMobileInterface.h"
 #include "orrinvale/elements/VLObjectInterface.h"
+#include "orrinvale/engine/VLbeamMe.h"
 #include "orrinvale/humans/VLElementActorHuman.h"
 #include "orrinvale/humans/VLHumanInterface.h"
 #include "orrinvale/humans/VLPCInterface.h"
@@ -164,6 +165,7 @@ public:
     }
     void SetCurrentAction(VLaction action) override { meCurrentAction = action; }
     void RestartOutlineBlink() override { ++mulOutlineBlinkRestarts; }
+    void ShowSelection(const KXGeoBoundingBox2D&, float) override { ++mulSelectionsShown; }
     bool HasContextualAction(VLaction action) const override {
         return action < 32 && (mulContextualActions >> action & 1) != 0;
     }
@@ -199,8 +201,15 @@ public:
     }
     void SetReinforcementCountdown(uint16_t frames) override { muwReinforcementCountdown = frames; }
     void AppendPostureRecovery(VLSequence*) override { ++mulPostureRecoveries; }
+    void HideInterface(bool force) override { mvecInterfaceHidden.push_back(force); }
+    // Keeps the slot and takes its slot number, place, layer, sector and facing.
+    void InitializeFromTemplate(VLbeamMe& slot) override;
 
     bool mbReinforcementTime = false;
+    // The forces of the HideInterface calls, and the slots of the InitializeFromTemplate calls.
+    std::vector<bool> mvecInterfaceHidden;
+    std::vector<VLbeamMe> mvecTemplates;
+    uint32_t mulSelectionsShown = 0;
     bool mbInComa = false;
     bool mbCanExecuteCommands = true;
     VLElement* mpGuard = nullptr;

@@ -201,6 +201,30 @@ bool KXInput::GetJoystickState(uint8_t slot, KXInputJoystickState* state, bool*)
     return false;
 }
 
+bool KXInput::GetJoystickStickAndHat(uint8_t slot, KXInputJoystickState* state) {
+    if (slot >= kMaxJoysticks || mpJoystick[slot] == nullptr) return false;
+    _SDL_Joystick* joystick = mpJoystick[slot];
+    const int axes = SDL_JoystickNumAxes(joystick);
+    if (axes > 3) state->rotationZ = AxisToUnsigned(SDL_JoystickGetAxis(joystick, 3));
+    if (axes > 4) state->sliders[0] = AxisToUnsigned(SDL_JoystickGetAxis(joystick, 4));
+    if (SDL_JoystickNumHats(joystick) > 0) state->pointOfView[0] = HatToPointOfView(SDL_JoystickGetHat(joystick, 0));
+    return true;
+}
+
+uint32_t KXInput::HatToPointOfView(uint8_t hat) {
+    switch (hat) {
+    case SDL_HAT_UP: return 0;
+    case SDL_HAT_RIGHTUP: return 4500;
+    case SDL_HAT_RIGHT: return 9000;
+    case SDL_HAT_RIGHTDOWN: return 13500;
+    case SDL_HAT_DOWN: return 18000;
+    case SDL_HAT_LEFTDOWN: return 22500;
+    case SDL_HAT_LEFT: return 27000;
+    case SDL_HAT_LEFTUP: return 31500;
+    default: return kHatCentred;  // centred, or opposite directions at once
+    }
+}
+
 uint32_t KXInput::Scan2Ascii(uint32_t key, uint16_t* buffer, uint32_t capacity) {
     if (capacity == 0) return 0;
     const char* name = KeyName(key);

@@ -73,6 +73,17 @@ public:
     bool DeAllocateJoystick(uint8_t slot);
     // Fills x, y, z (with more than two axes) and the first 32 buttons; answers false always.
     bool GetJoystickState(uint8_t slot, KXInputJoystickState* state, bool* bChanged);
+    // The right stick and the hat, which GetJoystickState leaves alone: axis 3 into rotationZ and
+    // axis 4 into sliders[0] (each 0 to 65535, centred at 32768) and the first hat into
+    // pointOfView[0] (hundredths of a degree clockwise from up, kHatCentred when centred), each
+    // only when the stick has it; fields it has not keep what the caller put there. False for a
+    // slot above 15 or not open.
+    bool GetJoystickStickAndHat(uint8_t slot, KXInputJoystickState* state);
+    // The conversions of that call: an SDL axis value to 0..65535, an SDL hat position to
+    // hundredths of a degree.
+    static constexpr uint32_t kHatCentred = 0xFFFFFFFF;
+    static int32_t AxisToUnsigned(int16_t axis) { return int32_t{axis} + 32768; }
+    static uint32_t HatToPointOfView(uint8_t hat);
 
     // SDL's name of the key, terminated, cut to the capacity; answers its length.
     uint32_t Scan2Ascii(uint32_t key, uint16_t* buffer, uint32_t capacity = kKeyNameCapacity);

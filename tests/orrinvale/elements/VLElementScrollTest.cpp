@@ -9,6 +9,7 @@
 
 #include "orrinvale/elements/VLElementBonus.h"
 #include "orrinvale/elements/VLElementScroll.h"
+#include "orrinvale/engine/VLSequenceElementGeneric.h"
 #include "tests/orrinvale/elements/ObjectFixture.h"
 #include "tests/support/FatalReport.h"
 #include "tests/support/ReportLog.h"
@@ -85,6 +86,16 @@ protected:
         KXFile file("scroll.bin", KXFile::ModeRead);
         scroll->InitializeFromMissionStream(file);
         EXPECT_EQ(file.Tell(), file.GetSize());
+        return scroll;
+    }
+
+    // A shown scroll at the point, bound to the refusing class (scripts on).
+    VLElementScroll* BoundScroll(const KXGeoPoint2D& at) {
+        auto* scroll = Make<VLElementScroll>();
+        scroll->Bind("Refusing");
+        scroll->AttachScriptInterface();
+        Place(*scroll, at);
+        scroll->SetStatus(Status(1));
         return scroll;
     }
 
@@ -186,11 +197,7 @@ TEST_F(ScrollTest, DifficultyAndPresenceGiveActivityStatusAndAmulet) {
 TEST_F(ScrollTest, ARefusedTakeStaysBeingTakenVisibleAndFocusable) {
     ScriptsOn();
     zrtest::TestPC* pc = MakePC(KXGeoPoint2D(50, 50));
-    auto* scroll = Make<VLElementScroll>();
-    scroll->Bind("Refusing");
-    scroll->AttachScriptInterface();
-    Place(*scroll, KXGeoPoint2D(200, 200));
-    scroll->SetStatus(Status(1));
+    VLElementScroll* scroll = BoundScroll(KXGeoPoint2D(200, 200));
     EXPECT_FALSE(scroll->IsTaken(pc));
     EXPECT_EQ(Ask(*scroll, "Taken"), 1u);
     EXPECT_EQ(scroll->GetStatus(), 3u);
@@ -307,6 +314,34 @@ TEST_F(ScrollTest, SaveGamesRebuildScrollsFromTheParchmentsCode) {
     ASSERT_NE(scroll, nullptr);
     EXPECT_EQ(VLElementScroll::aAllScrolls.size(), 1u);
     EXPECT_EQ(VLElementScroll::MakeForMasterCode(0x4001), nullptr);
+}
+
+}  // namespace
+
+namespace {
+
+// The engine's command 175: the scroll of field 40 is taken by the character of field 41.
+TEST_F(ScrollTest, Command175HasTheCharacterTakeTheScroll) {
+    ScriptsOn();
+    zrtest::TestPC* pc = MakePC(KXGeoPoint2D(50, 50));
+    VLElementScroll* scroll = BoundScroll(KXGeoPoint2D(200, 200));
+    Ask(*scroll, "Accept");
+    VLSequenceElementGeneric command(1, VLcommand(175), nullptr);
+    command.SetProperty(VLfield(40), static_cast<VLElement*>(scroll));
+    command.SetProperty(VLfield(41), static_cast<VLElement*>(pc));
+    Engine().PerformExecuteCommand(&command);
+    EXPECT_EQ(scroll->GetStatus(), 2u);
+    EXPECT_EQ(command.GetState(), VLSequenceElement::StateFinished);
+    ASSERT_EQ(mScriptSide.mvecHandled.size(), 1u);
+    EXPECT_EQ(mScriptSide.mvecHandled[0], pc) << "taken by the character of field 41";
+
+    // A field 40 that is no scroll is reported, and the command ends.
+    zrtest::ReportLog reports;
+    VLSequenceElementGeneric wrong(1, VLcommand(175), nullptr);
+    wrong.SetProperty(VLfield(40), static_cast<VLElement*>(pc));
+    Engine().PerformExecuteCommand(&wrong);
+    EXPECT_EQ(reports.Messages(), std::vector<std::string>{"Command 175 names no scroll"});
+    EXPECT_EQ(wrong.GetState(), VLSequenceElement::StateFinished);
 }
 
 }  // namespace

@@ -161,6 +161,30 @@ TEST_F(KXInputTest, JoysticksAreListedUpToSixteenAndUnknownNamesRefused) {
     EXPECT_TRUE(bChanged);
 }
 
+TEST_F(KXInputTest, TheRightStickAndTheHatComeInTheGamePadsRanges) {
+    EXPECT_EQ(KXInput::AxisToUnsigned(-32768), 0);
+    EXPECT_EQ(KXInput::AxisToUnsigned(0), 32768);
+    EXPECT_EQ(KXInput::AxisToUnsigned(32767), 65535);
+    const struct {
+        uint8_t hat;
+        uint32_t pointOfView;
+    } hats[] = {{SDL_HAT_UP, 0},           {SDL_HAT_RIGHTUP, 4500},   {SDL_HAT_RIGHT, 9000},
+                {SDL_HAT_RIGHTDOWN, 13500}, {SDL_HAT_DOWN, 18000},     {SDL_HAT_LEFTDOWN, 22500},
+                {SDL_HAT_LEFT, 27000},      {SDL_HAT_LEFTUP, 31500},   {SDL_HAT_CENTERED, KXInput::kHatCentred},
+                {SDL_HAT_UP | SDL_HAT_DOWN, KXInput::kHatCentred}};
+    for (const auto& row : hats) EXPECT_EQ(KXInput::HatToPointOfView(row.hat), row.pointOfView) << int{row.hat};
+
+    // A slot that is not open leaves the record as the caller filled it.
+    KXInput input;
+    KXInputJoystickState state;
+    state.rotationZ = 7;
+    state.pointOfView[0] = KXInput::kHatCentred;
+    EXPECT_FALSE(input.GetJoystickStickAndHat(0, &state));
+    EXPECT_FALSE(input.GetJoystickStickAndHat(99, &state));
+    EXPECT_EQ(state.rotationZ, 7);
+    EXPECT_EQ(state.pointOfView[0], KXInput::kHatCentred);
+}
+
 TEST_F(KXInputTest, AListedJoystickThatCannotOpenKeepsSDLsReason) {
     KXInput input;
     input.AddJoystick(40);  // no such device: SDL gives no name and cannot open it
