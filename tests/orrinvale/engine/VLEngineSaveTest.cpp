@@ -276,9 +276,12 @@ protected:
         std::vector<KXGeoBoundingBox2D> mvecObstacles;
         std::vector<KXGeoPoint2D> mvecRepulsive;
         KXGeoPoint2D mAnchor;
+        KXGeoPoint2D mGoal;
+        KXGeoVector2D mDirection;
     };
     static CartPlace PlaceOf(const VLElementMobile& cart) {
-        CartPlace place{cart.mpSprite->mpointMap, {}, cart.mSector.mbox, cart.mboxBounds, {}, {}, cart.mptAnchor};
+        CartPlace place{cart.mpSprite->mpointMap, {}, cart.mSector.mbox, cart.mboxBounds, {}, {}, cart.mptAnchor,
+                        cart.mpSprite->mpointGoal, cart.mpSprite->mvIncrementMap};
         for (int32_t i = 0; i < cart.marrayParts.GetSize(); ++i)
             place.mvecParts.push_back(cart.marrayParts[i]->mpSprite->mpointMap);
         for (int32_t i = 0; i < cart.marrayObstacles.GetSize(); ++i)
@@ -303,6 +306,8 @@ protected:
         ExpectNear(a.mFootprint, b.mFootprint);
         ExpectNear(a.mBounds, b.mBounds);
         ExpectNear(a.mAnchor, b.mAnchor);
+        EXPECT_EQ(a.mGoal, b.mGoal);
+        EXPECT_EQ(a.mDirection, b.mDirection);
         ASSERT_EQ(a.mvecObstacles.size(), b.mvecObstacles.size());
         for (size_t i = 0; i < a.mvecObstacles.size(); ++i) ExpectNear(a.mvecObstacles[i], b.mvecObstacles[i]);
         ASSERT_EQ(a.mvecRepulsive.size(), b.mvecRepulsive.size());
@@ -322,7 +327,8 @@ TEST_F(DemoSaveTest, TheDemoWithItsWagonRollingSavesLoadsAndSavesTheSameBytes) {
     cart.ExecuteImmediately(&command);
     ASSERT_FALSE(cart.mbStopped);
     ThrowAndPlay();
-    // It has run the middle waypoint's macro (speed 3) and rolls on between two waypoints.
+    // It went down the lane, turned at its end, ran the middle waypoint's macro (speed 3) again on
+    // the way back and rolls on between two waypoints, towards the first.
     EXPECT_NE(cart.mpSprite->mpointMap, start);
     EXPECT_EQ(cart.mfSpeed, 3.0f);
     EXPECT_EQ(cart.mpReachedWaypoint, nullptr);
@@ -331,6 +337,8 @@ TEST_F(DemoSaveTest, TheDemoWithItsWagonRollingSavesLoadsAndSavesTheSameBytes) {
         EXPECT_NE(cart.mpSprite->mpointMap, KXGeoPoint2D(waypoint.msX, waypoint.msY)) << i;
     }
     const auto heading = cart.mpPath->GetCurrentWaypointIndex();
+    EXPECT_EQ(heading, 0);
+    EXPECT_LT(cart.mpSprite->mvIncrementMap.y, 0.0f);
     const CartPlace saved = PlaceOf(cart);
     const std::vector<uint8_t> a = Save();
     // Where it is a hundred ticks on.
