@@ -50,19 +50,11 @@ bool ScriptedSprite::Serialize(KXFile& file) {
     if (mbSerializeFails) {
         return false;
     }
-    bool moved = file.Serialize(&mulSaveMarker, 4) >= 0;
-    if (sbSavePositions) {
-        float* values[] = {&mpointMap.x, &mpointMap.y, &mpointSprite.x, &mpointSprite.y,
-                           &mvPosition3D.x, &mvPosition3D.y, &mvPosition3D.z};
-        for (float* value : values) {
-            moved = moved && file.Serialize(value, 4) >= 0;
-        }
-    }
-    if (!moved) {
+    if (file.Serialize(&mulSaveMarker, 4) < 0) {
         KXError(false, "VLsprite", __LINE__, "Serialize failed reason is %s", file.TranslateLastError());
         return false;
     }
-    return true;
+    return !sbSavePositions || VLPositionInterface::Serialize(file);
 }
 
 bool ScriptedSprite::LoadFrameInfo(VLframeKind, const std::string& name, const std::string& profile, bool) {

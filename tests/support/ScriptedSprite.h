@@ -62,8 +62,8 @@ public:
     // The sprites made while it is set read the record (Install clears it): for the elements whose
     // readers make their own sprites, as the moving scenery's parts.
     static inline bool sbReadSceneryRecords = false;
-    // While set (Install clears it), Serialize also moves the map, screen and 3-D positions after
-    // the marker, as the animated sprite's own part gives them back.
+    // While set (Install clears it), Serialize also moves the position record after the marker
+    // (its positions, goal, motion and sector), as the animated sprite's own part does.
     static inline bool sbSavePositions = false;
     std::string mstrProfile;
     // The row offset of the last ForceAnimation.

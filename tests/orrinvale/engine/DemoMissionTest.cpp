@@ -1,8 +1,6 @@
 // The demo mission, written by the level generator from its sources, loads into a world: the
 // stamps agree, the beam-me slots take the team, the inn keeps its arrows.
-#include <fstream>
 #include <map>
-#include <sstream>
 
 #include "orrinvale/elements/VLElementBonus.h"
 #include "orrinvale/elements/VLElementFX.h"
@@ -15,40 +13,15 @@
 #include "tests/orrinvale/engine/MissionLoadFixture.h"
 #include "tests/support/ReportLog.h"
 #include "tests/support/ScriptedSprite.h"
-#include "tests/support/SeedCorpus.h"
-#include "tools/levelgen/MissionSource.h"
-#include "tools/pathgraph/PathGraphCompiler.h"
 
 namespace worldtest {
 namespace {
 
-std::string ReadSource(const char* relative) {
-    std::ifstream in(zrtest::SourceTreePath(relative));
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
 TEST_F(MissionLoadTest, DemoMissionLoads) {
-    std::string error;
-    levelgen::Level level;
-    ASSERT_TRUE(levelgen::ReadLevelSource(ReadSource("demo/levels/thornbury.level"), level, error)) << error;
-    ASSERT_TRUE(pathgraph::WriteLevelWithPathGraph("Data/Levels/Thornbury.vlp", level.records, error)) << error;
     levelgen::Mission mission;
-    ASSERT_TRUE(levelgen::ReadMissionSource(ReadSource("demo/levels/thornbury.mission"), level, mission, error)) << error;
-    ASSERT_TRUE(levelrecords::WriteMission("Data/Levels/Thornbury.vlm", mission.records, error)) << error;
-    ASSERT_TRUE(levelgen::WriteMapPictures("Data/Levels/Thornbury.vlm", mission, error)) << error;
-    mCampaign.mstrProtoLevelName = "Thornbury";
-    mCampaign.mstrMissionFileName = "Thornbury";
-    // The generator loaded the level itself to compile its graph: a fresh world.
-    NewEngine();
-
-    // The level's scenery animations ("FLIM") read their sprite records.
-    zrtest::ScriptedSprite::sbReadSceneryRecords = true;
-    VLElementLinks::mCurrent.mpSpriteFactory = &ObjectSprite;
+    WriteDemoMission(mission);
     zrtest::ReportLog reports;
-    ASSERT_TRUE(Engine().InitializeFromMission(nullptr));
-    zrtest::ScriptedSprite::sbReadSceneryRecords = false;
+    LoadDemoMission();
     VLElementLinks::mCurrent.mpSpriteFactory = &zrtest::ScriptedSprite::Make;
     // The stamps agree and every chunk has its reader: the one report is the level's missing text.
     EXPECT_EQ(reports.Messages(),

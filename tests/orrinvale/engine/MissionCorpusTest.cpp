@@ -2,9 +2,6 @@
 // fuzz/WorldStream.cpp): the test mission's files and the demo mission's, written by the project's
 // writers, each after its u32 length; the world stream seeds add what a world loaded from them on
 // no services (as the fuzz frame loads it) saves. Run with ZR_WRITE_CORPUS=1 to write them again.
-#include <fstream>
-#include <sstream>
-
 #include "tests/orrinvale/engine/MissionLoadFixture.h"
 #include "tests/support/SeedCorpus.h"
 #include "tools/levelgen/MissionSource.h"
@@ -23,13 +20,6 @@ std::vector<char> Framed(const std::vector<const char*>& paths) {
         bytes.insert(bytes.end(), part.begin(), part.end());
     }
     return bytes;
-}
-
-std::string ReadSource(const char* relative) {
-    std::ifstream in(zrtest::SourceTreePath(relative));
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
 }
 
 class MissionCorpus : public MissionLoadTest {

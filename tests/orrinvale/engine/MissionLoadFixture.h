@@ -9,12 +9,15 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <memory>
+#include <sstream>
 #include <string>
 #include <vector>
 
 #include "orrinvale/campaign/VLCharacterProfile.h"
+#include "orrinvale/elements/VLElementLinks.h"
 #include "orrinvale/elements/VLElementMakers.h"
 #include "orrinvale/engine/VLbeamMe.h"
 #include "orrinvale/pathfinding/VLPathFinder.h"
@@ -22,10 +25,13 @@
 #include "tests/orrinvale/levelmap/MissionFixture.h"
 #include "tests/support/ElementDoubles.h"
 #include "tests/support/ScriptedSprite.h"
+#include "tests/support/SeedCorpus.h"
 #include "tools/chunk/ChunkWriter.h"
 #include "tools/levelgen/LevelSource.h"
+#include "tools/levelgen/MissionSource.h"
 #include "tools/levelmap/MissionFrameWriter.h"
 #include "tools/levelmap/ProtoLevelWriter.h"
+#include "tools/pathgraph/PathGraphCompiler.h"
 #include "zozorev/core/Toolbox.h"
 #include "zozorev/render/KXPictureSixteen.h"
 
@@ -210,6 +216,39 @@ protected:
         levelrecords::PutBuildingTenants(out, mvecTenants);
         out.End();
         ASSERT_TRUE(out.Finish()) << out.GetError();
+    }
+
+    // The demo mission Thornbury, written by the level generator from its sources into
+    // "Data/Levels" with its map pictures, as the campaign's mission; `mission` gets what the
+    // generator read (its creation ids). A fresh engine: the generator loaded the level itself
+    // to compile its graph.
+    void WriteDemoMission(levelgen::Mission& mission) {
+        std::string error;
+        levelgen::Level level;
+        ASSERT_TRUE(levelgen::ReadLevelSource(ReadSource("demo/levels/thornbury.level"), level, error)) << error;
+        ASSERT_TRUE(pathgraph::WriteLevelWithPathGraph("Data/Levels/Thornbury.vlp", level.records, error)) << error;
+        ASSERT_TRUE(levelgen::ReadMissionSource(ReadSource("demo/levels/thornbury.mission"), level, mission, error))
+            << error;
+        ASSERT_TRUE(levelrecords::WriteMission("Data/Levels/Thornbury.vlm", mission.records, error)) << error;
+        ASSERT_TRUE(levelgen::WriteMapPictures("Data/Levels/Thornbury.vlm", mission, error)) << error;
+        mCampaign.mstrProtoLevelName = "Thornbury";
+        mCampaign.mstrMissionFileName = "Thornbury";
+        NewEngine();
+    }
+    // The demo mission loaded into the engine, on sprites that play every animation; its scenery
+    // animations read their sprite records.
+    void LoadDemoMission() {
+        zrtest::ScriptedSprite::sbReadSceneryRecords = true;
+        VLElementLinks::mCurrent.mpSpriteFactory = &ObjectSprite;
+        const bool loaded = Engine().InitializeFromMission(nullptr);
+        zrtest::ScriptedSprite::sbReadSceneryRecords = false;
+        ASSERT_TRUE(loaded);
+    }
+    static std::string ReadSource(const char* relative) {
+        std::ifstream in(zrtest::SourceTreePath(relative));
+        std::ostringstream text;
+        text << in.rdbuf();
+        return text.str();
     }
 
     // The map pictures in the usual places, the files, and the load.

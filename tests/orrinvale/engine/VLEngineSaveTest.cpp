@@ -6,10 +6,18 @@
 #include "orrinvale/elements/VLElementArrow.h"
 #include "orrinvale/elements/VLElementCoin.h"
 #include "orrinvale/elements/VLElementLinks.h"
+#include "orrinvale/elements/VLElementMobile.h"
+#include "orrinvale/elements/VLElementFXMasked.h"
 #include "orrinvale/elements/VLElementNet.h"
 #include "orrinvale/elements/VLElementObjectMaster.h"
 #include "orrinvale/elements/VLElementPurse.h"
+#include "orrinvale/engine/VLSequenceElement.h"
 #include "orrinvale/levelmap/VLPointScript.h"
+#include "orrinvale/levelmap/VLRepulsiveLine.h"
+#include "orrinvale/levelmap/VLRepulsivePoint.h"
+#include "orrinvale/pathfinding/VLPath.h"
+#include "orrinvale/pathfinding/VLSightObstacle.h"
+#include "orrinvale/pathfinding/VLWaypoint.h"
 #include "orrinvale/pathfinding/VLpathRequest.h"
 #include "tests/orrinvale/engine/MissionLoadFixture.h"
 #include "tests/support/ReportLog.h"
@@ -205,6 +213,27 @@ protected:
         Engine().AddElement(item, false, true);
         return item;
     }
+    // A purse that bursts into coins and a net that lands in the yard; 200 seeded ticks; then an
+    // arrow still in flight, a selection and a pending path request. The arrow.
+    VLElementArrow* ThrowAndPlay() {
+        KXRandom::Seed(43);
+        Throw<VLElementPurse>(KXGeoPoint3D(300.0f, 200.0f, 30.0f), KXGeoPoint3D(380.0f, 220.0f, -0.01f), 10.0f,
+                              nullptr)
+            ->muwCoins = 5;
+        Throw<VLElementNet>(KXGeoPoint3D(450.0f, 500.0f, 30.0f), KXGeoPoint3D(500.0f, 500.0f, -0.01f), 20.0f);
+        for (int tick = 0; tick < 200; ++tick) Engine().PerformHourglass();
+        VLElementArrow* arrow =
+            Throw<VLElementArrow>(KXGeoPoint3D(100.0f, 560.0f, 40.0f), KXGeoPoint3D(560.0f, 100.0f, 0.0f), 60.0f);
+        EXPECT_TRUE(arrow->mbFlying);
+        EXPECT_EQ(Of<VLElementCoin>(Engine()).size(), 5u);
+        Play();
+        return arrow;
+    }
+    static void ExpectSameBytes(const std::vector<uint8_t>& a, const std::vector<uint8_t>& b) {
+        ASSERT_EQ(a.size(), b.size());
+        const auto differ = std::mismatch(a.begin(), a.end(), b.begin());
+        EXPECT_EQ(differ.first, a.end()) << "first difference at byte " << (differ.first - a.begin());
+    }
     template <typename T>
     static std::vector<T*> Of(VLEngine& engine) {
         std::vector<T*> found;
@@ -216,27 +245,12 @@ protected:
 
 TEST_F(ThrownSaveTest, ThrownThingsAreMadeAgainByMasterCodeAndTheWorldSavesAlike) {
     LoadMission();
-    KXRandom::Seed(43);
-    // A purse that bursts into coins and a net that lands in the yard; 200 ticks; then an arrow
-    // still in flight, a selection and a pending path request.
-    Throw<VLElementPurse>(KXGeoPoint3D(300.0f, 200.0f, 30.0f), KXGeoPoint3D(380.0f, 220.0f, -0.01f), 10.0f, nullptr)
-        ->muwCoins = 5;
-    Throw<VLElementNet>(KXGeoPoint3D(450.0f, 500.0f, 30.0f), KXGeoPoint3D(500.0f, 500.0f, -0.01f), 20.0f);
-    for (int tick = 0; tick < 200; ++tick) Engine().PerformHourglass();
-    VLElementArrow* arrow =
-        Throw<VLElementArrow>(KXGeoPoint3D(100.0f, 560.0f, 40.0f), KXGeoPoint3D(560.0f, 100.0f, 0.0f), 60.0f);
-    ASSERT_TRUE(arrow->mbFlying);
-    ASSERT_EQ(Of<VLElementCoin>(Engine()).size(), 5u);
-    const uint32_t arrowId = arrow->mulCreationId;
-    Play();
+    const uint32_t arrowId = ThrowAndPlay()->mulCreationId;
     const std::vector<uint8_t> a = Save();
 
     LoadMission();
     ASSERT_TRUE(Load(a));
-    const std::vector<uint8_t> b = Save();
-    ASSERT_EQ(a.size(), b.size());
-    const auto differ = std::mismatch(a.begin(), a.end(), b.begin());
-    EXPECT_EQ(differ.first, a.end()) << "first difference at byte " << (differ.first - a.begin());
+    ExpectSameBytes(a, Save());
 
     // Each is made again from its master code with its creation id, and reads its state.
     const std::vector<VLElementArrow*> arrows = Of<VLElementArrow>(Engine());
@@ -255,6 +269,116 @@ TEST_F(ThrownSaveTest, ThrownThingsAreMadeAgainByMasterCodeAndTheWorldSavesAlike
     ASSERT_EQ(nets.size(), 1u);
     EXPECT_FALSE(nets[0]->mbFlying);
     EXPECT_EQ(nets[0]->muwMasterCode, 0x3007u);
+}
+
+// The demo mission, its wagon rolling along its lane: started as the mission's script starts it,
+// it runs its waypoint's macro on the way, and is still between waypoints at the save.
+class DemoSaveTest : public ThrownSaveTest {
+protected:
+    void SetUp() override {
+        ThrownSaveTest::SetUp();
+        WriteDemoMission(mMission);
+    }
+    void LoadDemo() {
+        NewEngine();
+        LoadDemoMission();
+    }
+    VLElementMobile& Cart() {
+        const std::vector<VLElementMobile*> carts = Of<VLElementMobile>(Engine());
+        EXPECT_EQ(carts.size(), 1u);
+        return *carts.at(0);
+    }
+
+    // Where the cart and what travels with it stand.
+    struct CartPlace {
+        KXGeoPoint2D mCart;
+        std::vector<KXGeoPoint2D> mvecParts;
+        KXGeoBoundingBox2D mFootprint;
+        KXGeoBoundingBox2D mBounds;
+        std::vector<KXGeoBoundingBox2D> mvecObstacles;
+        std::vector<KXGeoPoint2D> mvecRepulsive;
+        KXGeoPoint2D mAnchor;
+        KXGeoPoint2D mGoal;
+        KXGeoVector2D mDirection;
+    };
+    static CartPlace PlaceOf(const VLElementMobile& cart) {
+        CartPlace place{cart.mpSprite->mpointMap, {}, cart.mSector.mbox, cart.mboxBounds, {}, {}, cart.mptAnchor,
+                        cart.mpSprite->mpointGoal, cart.mpSprite->mvIncrementMap};
+        for (int32_t i = 0; i < cart.marrayParts.GetSize(); ++i)
+            place.mvecParts.push_back(cart.marrayParts[i]->mpSprite->mpointMap);
+        for (int32_t i = 0; i < cart.marrayObstacles.GetSize(); ++i)
+            place.mvecObstacles.push_back(cart.marrayObstacles[i]->mboxGround);
+        for (int32_t i = 0; i < cart.marrayRepulsiveLines.GetSize(); ++i)
+            place.mvecRepulsive.push_back(cart.marrayRepulsiveLines[i]->GetFirstPoint());
+        for (int32_t i = 0; i < cart.marrayRepulsivePoints.GetSize(); ++i)
+            place.mvecRepulsive.push_back(*cart.marrayRepulsivePoints[i]);
+        return place;
+    }
+    static void ExpectNear(const KXGeoPoint2D& a, const KXGeoPoint2D& b) {
+        EXPECT_NEAR(a.x, b.x, 1.0e-3f);
+        EXPECT_NEAR(a.y, b.y, 1.0e-3f);
+    }
+    static void ExpectNear(const KXGeoBoundingBox2D& a, const KXGeoBoundingBox2D& b) {
+        ExpectNear(a.GetTopLeft(), b.GetTopLeft());
+        ExpectNear(a.GetBottomRight(), b.GetBottomRight());
+    }
+    static void ExpectSamePlace(const CartPlace& a, const CartPlace& b) {
+        EXPECT_EQ(a.mCart, b.mCart);
+        EXPECT_EQ(a.mvecParts, b.mvecParts);
+        ExpectNear(a.mFootprint, b.mFootprint);
+        ExpectNear(a.mBounds, b.mBounds);
+        ExpectNear(a.mAnchor, b.mAnchor);
+        EXPECT_EQ(a.mGoal, b.mGoal);
+        EXPECT_EQ(a.mDirection, b.mDirection);
+        ASSERT_EQ(a.mvecObstacles.size(), b.mvecObstacles.size());
+        for (size_t i = 0; i < a.mvecObstacles.size(); ++i) ExpectNear(a.mvecObstacles[i], b.mvecObstacles[i]);
+        ASSERT_EQ(a.mvecRepulsive.size(), b.mvecRepulsive.size());
+        for (size_t i = 0; i < a.mvecRepulsive.size(); ++i) ExpectNear(a.mvecRepulsive[i], b.mvecRepulsive[i]);
+    }
+
+    levelgen::Mission mMission;
+};
+
+TEST_F(DemoSaveTest, TheDemoWithItsWagonRollingSavesLoadsAndSavesTheSameBytes) {
+    LoadDemo();
+    VLElementMobile& cart = Cart();
+    // The wagon is clickable: it waits at its first waypoint for the script's start.
+    ASSERT_TRUE(cart.mbStopped);
+    const KXGeoPoint2D start = cart.mpSprite->mpointMap;
+    VLSequenceElement command(0, VLcommand(VLElementMobile::kStart), &cart);
+    cart.ExecuteImmediately(&command);
+    ASSERT_FALSE(cart.mbStopped);
+    ThrowAndPlay();
+    // It went down the lane, turned at its end, ran the middle waypoint's macro (speed 3) again on
+    // the way back and rolls on between two waypoints, towards the first.
+    EXPECT_NE(cart.mpSprite->mpointMap, start);
+    EXPECT_EQ(cart.mfSpeed, 3.0f);
+    EXPECT_EQ(cart.mpReachedWaypoint, nullptr);
+    for (uint32_t i = 0; i < 3; ++i) {
+        const VLWaypoint& waypoint = *cart.GetWaypoint(i);
+        EXPECT_NE(cart.mpSprite->mpointMap, KXGeoPoint2D(waypoint.msX, waypoint.msY)) << i;
+    }
+    const auto heading = cart.mpPath->GetCurrentWaypointIndex();
+    EXPECT_EQ(heading, 0);
+    EXPECT_LT(cart.mpSprite->mvIncrementMap.y, 0.0f);
+    const CartPlace saved = PlaceOf(cart);
+    const std::vector<uint8_t> a = Save();
+    // Where it is a hundred ticks on.
+    for (int tick = 0; tick < 100; ++tick) Engine().PerformHourglass();
+    const CartPlace later = PlaceOf(cart);
+
+    LoadDemo();
+    ASSERT_TRUE(Load(a));
+    ExpectSameBytes(a, Save());
+    VLElementMobile& loaded = Cart();
+    EXPECT_EQ(loaded.mpPath->GetCurrentWaypointIndex(), heading);
+    EXPECT_EQ(loaded.mfSpeed, 3.0f);
+    EXPECT_FALSE(loaded.mbStopped);
+    ExpectSamePlace(PlaceOf(loaded), saved);
+
+    // Loaded, it rolls on as the saved one did.
+    for (int tick = 0; tick < 100; ++tick) Engine().PerformHourglass();
+    ExpectSamePlace(PlaceOf(loaded), later);
 }
 
 TEST_F(ThrownSaveTest, EveryAccessoryAndTheShieldBonusHaveTheirRows) {
