@@ -37,13 +37,6 @@ constexpr int kFrames = 12;
 uint32_t gMilliseconds = 0;
 uint32_t DrivenClock() { return gMilliseconds; }
 
-std::string ReadSource(const char* relative) {
-    std::ifstream in(zrtest::SourceTreePath(relative));
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
 // The mission tests' sprite double for the objects, the target and the wagon, left out of the
 // picture (the double's blit box is a placeholder): their drawing is other tests'.
 class UndrawnSprite : public zrtest::ScriptedSprite {
@@ -167,16 +160,8 @@ protected:
                 kFrameNames, output, error))
                 << error;
         }
-        levelgen::Level level;
-        ASSERT_TRUE(levelgen::ReadLevelSource(ReadSource("demo/levels/thornbury.level"), level, error)) << error;
-        ASSERT_TRUE(pathgraph::WriteLevelWithPathGraph("Data/Levels/Thornbury.vlp", level.records, error)) << error;
         levelgen::Mission mission;
-        ASSERT_TRUE(levelgen::ReadMissionSource(ReadSource("demo/levels/thornbury.mission"), level, mission, error))
-            << error;
-        ASSERT_TRUE(levelrecords::WriteMission("Data/Levels/Thornbury.vlm", mission.records, error)) << error;
-        ASSERT_TRUE(levelgen::WriteMapPictures("Data/Levels/Thornbury.vlm", mission, error)) << error;
-        mCampaign.mstrProtoLevelName = "Thornbury";
-        mCampaign.mstrMissionFileName = "Thornbury";
+        WriteDemoMission(mission);
     }
 
     // A fresh engine drawing on the screen over the demo's bank, and the mission loaded.
