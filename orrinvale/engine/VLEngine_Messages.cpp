@@ -4,6 +4,7 @@
 
 #include "orrinvale/elements/VLElement.h"
 #include "orrinvale/elements/VLElementActor.h"
+#include "orrinvale/elements/VLElementProjectile.h"
 #include "orrinvale/engine/VLEngine.h"
 #include "orrinvale/engine/VLMessage.h"
 #include "orrinvale/engine/VLMessengerInterface.h"
@@ -361,6 +362,7 @@ void VLEngine::SelectAction(VLPCInterface* pc, VLaction action) {
         return;
     }
     HideTrajectoryPreview();
+    mpTrajectoryProjectile->ClearTrajectory();
     const std::vector<VLPCInterface*> selection = GetSelectionCopy();
     for (VLPCInterface* each : selection) {
         if (each->GetCurrentAction() != action) {
@@ -380,10 +382,40 @@ void VLEngine::SelectAction(VLPCInterface* pc, VLaction action) {
             }
         }
     }
-    if (action == 6 || action == 7) {
+    // The throw preview takes the kind of the chosen throw.
+    switch (static_cast<uint32_t>(action)) {
+    case 1:
+        if (!recording) {
+            ManageInputPreActionBow(false);
+        }
+        mpTrajectoryProjectile->SetObjectType(VLElementProjectile::kArrow);
+        break;
+    case 4:
+        mpTrajectoryProjectile->SetObjectType(VLElementProjectile::kPurse);
+        break;
+    case 5:
+        mpTrajectoryProjectile->SetObjectType(VLElementProjectile::kStone);
+        break;
+    case 11:
+        mpTrajectoryProjectile->SetObjectType(VLElementProjectile::kApple);
+        break;
+    case 15:
+        mpTrajectoryProjectile->SetObjectType(VLElementProjectile::kListening);
+        break;
+    case 17:
+        mpTrajectoryProjectile->SetObjectType(VLElementProjectile::kNet);
+        break;
+    case 19:
+        mpTrajectoryProjectile->SetObjectType(VLElementProjectile::kWaspNest);
+        break;
+    case 6:
+    case 7:
         mbShieldChoosingProtectee = true;
         mShieldAimPoint = KXGeoPoint3D();
         mpShieldProtectee = nullptr;
+        break;
+    default:
+        break;
     }
     ClearDrags();
     if (action != 0 && mpMessenger != nullptr && !mpMessenger->IsRecordingAtClick()) {

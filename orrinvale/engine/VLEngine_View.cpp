@@ -58,3 +58,8 @@ void VLEngine::GetMousePositionMap(KXGeoPoint2D& point) const {
     const KXGeoPoint2D mouse = mpMessenger != nullptr ? mpMessenger->GetMousePosition() : KXGeoPoint2D();
     point = KXGeoPoint2D(mpointViewOrigin.x + mouse.x / mfZoom, mpointViewOrigin.y + mouse.y / mfZoom);
 }
+
+bool VLEngine::MapToScreen(const KXGeoPoint2D& map, KXGeoPoint2D& screen) const {
+    screen = KXGeoPoint2D((map.x - mpointViewOrigin.x) * mfZoom, (map.y - mpointViewOrigin.y) * mfZoom);
+    return screen.x >= 0.0f && screen.x <= mfViewWidth && screen.y >= 0.0f && screen.y <= mfViewHeight;
+}

@@ -1,6 +1,7 @@
 #include "tests/support/ElementDoubles.h"
 
 #include "orrinvale/engine/VLSequence.h"
+#include "orrinvale/engine/VLSequenceElementInteraction.h"
 #include "orrinvale/levelmap/VLSector.h"
 
 namespace zrtest {
@@ -17,6 +18,9 @@ PCQueries::~PCQueries() {
     for (const Stored& stored : mvecStored) {
         delete stored.mpMain;
         delete stored.mpSecond;
+    }
+    for (const Seek& seek : mvecSeeks) {
+        delete seek.mpInteraction;
     }
 }
 
