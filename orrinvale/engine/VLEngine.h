@@ -32,6 +32,8 @@
 #include "orrinvale/mapview/VLSpriteBankEngine.h"
 #include "orrinvale/mapview/VLSpriteVariant.h"
 #include "orrinvale/pathfinding/VLHikingGuide.h"
+#include "orrinvale/pathfinding/VLShadowPolygon.h"
+#include "orrinvale/pathfinding/VLViewFieldEngine.h"
 #include "virtualmachine/IEngineScript.h"
 #include "virtualmachine/KXSimpleVirtualMachine.h"
 #include "zozorev/core/KXArray.h"
@@ -39,7 +41,9 @@
 #include "zozorev/core/KXList.h"
 #include "zozorev/geometry/KXGeoPoint2D.h"
 #include "zozorev/geometry/KXGeoPolyLine2DFwd.h"
+#include "zozorev/geometry/KXGeoVector2D.h"
 #include "zozorev/geometry/KXGeoVector3D.h"
+#include "zozorev/render/KXPicture.h"
 #include "zozorev/render/levelresources/CResDescrManager.h"
 
 class KXDrawManager;
@@ -49,6 +53,7 @@ class VLElement;
 class VLElementActor;
 class VLElementActorHuman;
 class VLFrameHolder;
+class VLChange;
 class VLDoor;
 class VLWaypoint;
 class VLHumanInterface;
@@ -84,7 +89,8 @@ class VLEngine : public KXSimpleVirtualMachine,
                  public IEngineScript,
                  public VLReceiverInterface,
                  public VLLevelMapEngine,
-                 public VLSpriteBankEngine {
+                 public VLSpriteBankEngine,
+                 public VLViewFieldEngine {
 public:
     // Core (VLEngine_Core.cpp) ------------------------------------------------------------------
     // Builds the empty world of a mission: hands the sprite bank the draw manager and itself,
@@ -201,6 +207,16 @@ public:
     VLElementProjectile* mpTrajectoryProjectile = nullptr;
     // The mission's patrol paths, made with the engine (VLHikingGuide::mpInstance while it lives).
     std::unique_ptr<VLHikingGuide> mpHikingGuide;
+    // The view-field renderer that every actor showing its view cone borrows, made with the
+    // engine; it reads the background picture, the ambiance and the ground animations through the
+    // engine (VLViewFieldEngine).
+    std::unique_ptr<VLShadowPolygon> mpShadowPolygon;
+    uint32_t GetBackgroundSurface() const override { return mulBackgroundPicture; }
+    // Binds the view field to the loaded level: the profile's view-cone pattern flag and screen
+    // size (each truncated to 16 bits), white tint, the ambiance's alpha.
+    void InitializeViewField();
+    // Re-initialises the view field with the flag as its pattern flag and the profile's size.
+    void SetShadowPolygonPattern(bool bPattern);
     // "cache.csv", open while the frame-cache statistics are on.
     KXFile mfileCacheStatistics;
 
@@ -546,15 +562,145 @@ public:
     void CenterOn(const VLElement* element);
     // The map point under the bus's mouse position: origin + mouse / zoom.
     void GetMousePositionMap(KXGeoPoint2D& point) const;
-    // TEMPORARY until the map view lands: the screen point of a map point, (map - origin) x zoom.
-    bool MapToScreen(const KXGeoPoint2D& map, KXGeoPoint2D& screen) const;
     // The camera follows an actor.
     bool mbFollowOn = false;
+    // The surfaces of the view: none yet.
+    static constexpr uint32_t kNoSurface = 0xFFFFFFFF;
+    // What the next Draw does: 1 blit the cached view, 2 scroll, 3 start a zoom transition, 4
+    // continue it, 5 redraw the background. Requests only raise it.
+    uint8_t mucViewOperation = 5;
+    void SetOperation(uint8_t operation) {
+        if (operation > mucViewOperation) mucViewOperation = operation;
+    }
+    // The background of the current view (never the elements but after a zoom-out), and the
+    // origin and zoom it was drawn for.
+    uint32_t mulCachedViewSurface = kNoSurface;
+    KXGeoPoint2D mpointPreviousOrigin;
+    float mfPreviousZoom = 1.0f;
+    // False once the background picture changed: the next frame redraws the view whole.
+    bool mbBackgroundValid = true;
+    // The zoom transition: the picture its frames stretch and the final picture (kNoSurface when
+    // the transition needs none), the running flag, zooms deferred while the view glides, whether
+    // the zoom turns about the view's centre, the frame and the frame count, the map offset that
+    // keeps the point under the mouse, and the correction of a view clamped into the map.
+    uint32_t mulZoomScratchSurface = kNoSurface;
+    uint32_t mulZoomFinalSurface = kNoSurface;
+    bool mbTransitionRunning = false;
+    bool mbDeferredZoomUp = false;
+    bool mbDeferredZoomDown = false;
+    bool mbZoomAboutCentre = false;
+    uint16_t muwTransitionStep = 0;
+    uint16_t muwTransitionLength = 8;
+    KXGeoVector2D mvZoomAnchor;
+    KXGeoVector2D mvZoomClampCorrection;
+    // The camera. The followed actor, where on the screen it is to stay, the scroll of each frame
+    // of a follow move and the frames it still lasts.
+    VLElementActor* mpFollowedActor = nullptr;
+    KXGeoPoint2D mpointFollowAnchor;
+    KXGeoVector2D mvFollowStep;
+    uint16_t muwFollowCountdown = 0;
+    // A scripted camera move: the origin it goes to (x = -1 none), the map point the script
+    // asked to centre, its fixed speed (0 accelerates along the ramp), the ramp's speed and step,
+    // the zoom the script asked for (-1 none) and the command waiting for the camera.
+    KXGeoPoint2D mpointCameraTarget{-1.0f, -1.0f};
+    KXGeoPoint2D mpointRequestedCentre;
+    uint16_t muwCameraSpeed = 0;
+    float mfCameraRampSpeed = 1.0f;
+    uint16_t muwCameraRampStep = 0;
+    float mfTargetZoom = 1.0f;
+    VLSequenceElement* mpCameraCommand = nullptr;
+    // The actor whose view cone is drawn.
+    VLElementActor* mpViewConeActor = nullptr;
+    // A scripted camera move towards the map point (centred), at a fixed speed or (0) along the
+    // ramp, which starts at 2 and goes on from the speed table's second step.
+    void StartCameraMove(const KXGeoPoint2D& centre, uint16_t speed);
+    // The view's part of a save game: the scroll and zoom-transition fields (speed tables
+    // included), little-endian, zero-padded to kViewRecordSize bytes. The transition surfaces go
+    // as zeros and read as none; no transition runs after it. False after a report.
+    static constexpr int32_t kViewRecordSize = 336;
+    bool SerializeViewRecord(KXFile& file);
+    // Before a save or a load: a zoom transition under way ends (its surfaces deleted) and the
+    // next frame redraws the view.
+    void EndZoomTransitionForSave();
+    // After a load: the zoom level of the loaded zoom, the origin and the camera's destination
+    // put back on valid camera positions around their views' centres, a full redraw.
+    void PlaceCameraAfterLoad();
+    // The source rectangle of the scratch picture that a transition frame stretches onto the map
+    // part of the screen.
+    KXGeoBoundingBox2D ZoomTransitionSourceBox(uint16_t step) const;
+
+    // One frame of the map view into the screen: the camera, the background brought up to date
+    // in the cheapest way the frame allows, the world over it, the listening point; 0.
+    uint32_t Draw();
+    // The camera of the frame: following an actor, the script's zoom and camera moves, the
+    // deferred zooms.
+    void PerformDirectorWork();
+    // Shifts the cached view by the frame's scroll inside its own surface, draws the uncovered
+    // strips from the background picture and shows it.
+    void DrawScrolling();
+    // One frame of the zoom-out (up) and zoom-in (down) transitions; true while frames remain.
+    bool DrawZoomUpBackground();
+    bool DrawZoomDownBackground();
+    // The background of the current view into the surface, stretched by the zoom; 1.
+    uint32_t DrawBackground(uint32_t surface);
+    // Follows the actor (not dead nor knocked out), centring on it when it is off the view; with
+    // none, following stops.
+    void SelectFollowElement(VLElementActor* actor);
+    // The actor whose view cone is drawn; with none, `clear` forgets it, else the bus hears 27.
+    void SelectViewElement(VLElementActor* actor, bool clear);
 
     // Scroll (VLEngine_Scroll.cpp) --------------------------------------------------------------
     // The horizontal and vertical scroll steps (0 to 31) into the speed tables.
     uint16_t muwHorizontalScrollStep = 0;
     uint16_t muwVerticalScrollStep = 0;
+    // The speed tables (screen pixels a frame by step): the horizontal axis, and the vertical one
+    // with the camera's ramp. Built by the constructor.
+    float mafScrollSpeedH[32] = {};
+    float mafScrollSpeedV[32] = {};
+    static void BuildScrollSpeedTable(float (&table)[32]);
+    // The scroll of this frame in map pixels; the directions (true: left, up); the keys seen this
+    // frame (up, left, right, down).
+    KXGeoVector2D mvScroll;
+    bool mbScrollLeft = false;
+    bool mbScrollUp = false;
+    bool mabScrollKeySeen[4] = {false, false, false, false};
+    // The zoom factors and the level (0 to 2) into them.
+    static constexpr float kZoomFactors[3] = {0.5f, 1.0f, 2.0f};
+    uint16_t muwZoomLevel = 1;
+
+    // Map and screen points: screen = (map - origin) x zoom, true on the whole screen (bottom band
+    // included); map = origin + screen / zoom, true strictly inside the map.
+    bool MapToScreen(const KXGeoPoint2D& map, KXGeoPoint2D& screen) const;
+    bool ScreenToMap(const KXGeoPoint2D& screen, KXGeoPoint2D& map) const;
+    // Clamps a view origin into the map; true when a coordinate was negative (a map narrower than
+    // the view then gives 0 on both axes).
+    bool ClipPoint(KXGeoPoint2D& origin);
+    // Clamps the frame's scroll so that the view stays on the map (that axis's step falls to 0);
+    // true when nothing was clamped.
+    bool PerformCheckScroll();
+    // The scroll keys (simple messages 1 down, 2 up, 3 right, 4 left) and the zoom keys (5 in,
+    // 6 out; parameter 1 turns about the view's centre).
+    void Process_MSG_SCROLL_UP(const VLMessage* message);
+    void Process_MSG_SCROLL_LEFT(const VLMessage* message);
+    void Process_MSG_SCROLL_RIGHT(const VLMessage* message);
+    void Process_MSG_SCROLL_DOWN(const VLMessage* message);
+    void Process_MSG_ZOOM_UP(const VLMessage* message);
+    void Process_MSG_ZOOM_DOWN(const VLMessage* message);
+    bool IsZoomPossible() const;
+    bool IsZooming() const { return !IsZoomPossible(); }
+    bool IsZoomUpPossible() const { return mfZoom < 2.0f; }
+    bool IsZoomDownPossible() const;
+    // No scripted camera move and the key of the direction (0 up, 1 left, 2 right, 3 down) not
+    // seen this frame.
+    bool IsEngineReadyToScroll(uint16_t direction) const;
+    bool CanReload() const { return mlistSelectedPCs.GetSize() > 0; }
+    // The view takes the active profile's resolution; 1.
+    uint32_t Resize();
+    // Every element takes the active profile's graphic options; 1.
+    uint32_t ChangeDetailLevel();
+    // The zoom parameter of the end messages 9 and 10: bit 16 a zoom-in is possible, bit 0 a
+    // zoom-out.
+    uint32_t ZoomParameter() const;
 
     // Overlays (VLEngine_Overlays.cpp) ----------------------------------------------------------
     // The colours of the bad-path display: a blocked leg or box, and the path's other legs.
@@ -570,6 +716,52 @@ public:
     std::vector<std::unique_ptr<VLdisplayPolyLine>> mvecDisplayPolyLines;
     uint32_t mulDisplayPolyLineAdded = 0;
     // Refresh (VLEngine_Refresh.cpp) ------------------------------------------------------------
+    // The console's display switches, 0 at creation, each toggled by XOR 1 (the elements' box and
+    // the railroads are mbDisplayElementInfo and mbDisplayRailroad above).
+    uint32_t mulDisplayShadow = 0;
+    uint32_t mulDisplayElevation = 0;
+    uint32_t mulDisplayObstacles = 0;
+    uint32_t mulDisplayMotionLines = 0;
+    uint32_t mulDisplayMotionDoors = 0;
+    uint32_t mulDisplayPathGraph = 0;
+    uint32_t mulDisplayProjection = 0;
+    uint32_t mulDisplayCompanies = 0;
+    uint32_t mulDisplayAnimationLines = 0;
+    uint32_t mulDisplayLight = 0;
+    uint32_t mulDisplaySeekPoints = 0;
+    uint32_t mulDisplayScriptZones = 0;
+    // The save-game thumbnail.
+    KXPicture mSnapshot;
+    // Draws every element, mark and overlay of the view into a surface (0 the screen).
+    void PerformRefreshAllElements(uint32_t surface);
+    // Applies a chain of change records (cursor, sounds); their number.
+    uint32_t PerformProcessChange(const VLChange* chain, const KXGeoBoundingBox2D& view, float factor);
+    // The ground animations drawn into the background picture for a box.
+    void PrepareBackgroundAnimations(const KXGeoBoundingBox2D& box) override;
+    // The element sorts: creation order, the minimap's order, the animated scenery by the top of
+    // its mask, and the display order of the frame.
+    uint32_t SortForEngine();
+    uint32_t SortForMinimap(bool (*predicate)(VLElement*, VLElement*));
+    void SortAnimations();
+    void SortForDisplay();
+    // The player's selection rectangle, once dragged further than 40 map pixels.
+    void DrawMultiSelectionBox();
+    // The soldiers' seek points, while their switch is on.
+    void DrawAdditionnalInfos();
+    // The tints of the doors and jump zones, before the elements (the first modifier held).
+    void DisplayAllDoorsAndJumpZones(uint32_t surface, const KXGeoBoundingBox2D& view, float zoom);
+    // The money and amulet lines at the top left of the screen, after the interface.
+    void DrawOver();
+    // A menu text with its first integer conversion filled with the value: the text is data,
+    // never a format; "%%" is one percent sign, any other conversion stays as written; at most
+    // 511 characters.
+    static std::wstring FormatMenuNumber(const std::wstring& text, int32_t value);
+    // One frame of a storm flash over the whole screen.
+    void DisplayStormFrame();
+    // The 160 x 120 thumbnail of the screen; 1.
+    uint32_t PerformSnapshot();
+    // The whole map at zoom 1 into a picture; 1.
+    uint32_t PerformWideSnapshot(KXPicture& picture);
 
 private:
     // Input on the map (VLEngine_Messages.cpp, VLEngine_Mouse.cpp) -------------------------------
@@ -672,6 +864,39 @@ private:
     };
     std::vector<CollisionCandidate> mvecCollisionHumans;
     std::vector<CollisionCandidate> mvecCollisionCarts;
+    // The map view (VLEngine_View.cpp, VLEngine_Scroll.cpp, VLEngine_Refresh.cpp).
+    void PostSimple(uint32_t subType, uint32_t parameter);
+    // The map part of the screen: (w, h - 80).
+    KXGeoVector2D MapViewSize() const;
+    uint32_t EnsureCachedViewSurface();
+    // The zoom transition stops: the surface it made is deleted, its flags cleared.
+    void EndZoomTransition();
+    void DeleteViewSurfaces();
+    void RecordPreviousView();
+    // The map part of a view-sized surface onto the screen; whether the blit succeeded.
+    bool ShowCachedView(uint32_t surface);
+    // With the map's focus, the sector, layer and patch under the mouse.
+    void UpdateLocationUnderMouse();
+    void StartZoomTransition();
+    bool DrawTransitionFrame();
+    void FinishZoomTransition();
+    void ReleaseCameraCommand();
+    // Dead, or a human knocked out.
+    static bool IsOutOfPlay(VLElementActor* actor);
+    // The follow mode of the camera; false when the frame goes on in free mode.
+    bool PerformFollowing();
+    void ScrollByKey(uint16_t key);
+    // The refresh's highlight of the door or jump zone under the mouse.
+    bool IsDoorHighlightAction() const;
+    bool IsAddModifierHeld() const;
+    void HighlightUnderMouse(uint32_t surface, const KXGeoBoundingBox2D& view, float zoom);
+    void RememberPatchHighlight(VLSector* sector, VLPatch* patch);
+    // The door sector tinted once its patch's element is drawn, and that element.
+    VLSector* mpHighlightSector = nullptr;
+    VLElement* mpHighlightElement = nullptr;
+    // SortForDisplay's work list, kept to spare the allocations.
+    std::vector<VLElement*> mvecDisplayWork;
+
     // The delayed generic elements as the tick found them at the start of its walk.
     std::vector<VLSequenceElementGeneric*> mvecDelayedWalk;
 
@@ -681,3 +906,8 @@ private:
     uint32_t mulRegistryVersion = 0;
     uint32_t mulIndexedVersion = 0;
 };
+
+// The sort predicates of the map view: creation order, and display order (VLElement::operator<).
+bool PredHourglassEngine(VLElement* a, VLElement* b);
+bool PredDisplayNonAnimation(VLElement* a, VLElement* b);
+

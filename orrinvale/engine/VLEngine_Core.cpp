@@ -72,6 +72,8 @@ VLEngine::VLEngine(KXDrawManager* drawManager, VLSoundInterface* sound)
     }
 
     mpDrawManager = drawManager;
+    BuildScrollSpeedTable(mafScrollSpeedH);
+    BuildScrollSpeedTable(mafScrollSpeedV);
     if (VLActiveProfileInterface::mpInstance != nullptr) {
         mfViewWidth = VLActiveProfileInterface::mpInstance->GetScreenWidth();
         mfViewHeight = VLActiveProfileInterface::mpInstance->GetScreenHeight();
@@ -93,6 +95,7 @@ VLEngine::VLEngine(KXDrawManager* drawManager, VLSoundInterface* sound)
     // The level's path finder, unless another maker is in force (tests install their double).
     mpPathFinder = VLPathFinderInterface::mpFactory != nullptr ? VLPathFinderInterface::mpFactory() : VLPathFinder::Make();
     mpHikingGuide = std::make_unique<VLHikingGuide>();
+    mpShadowPolygon = std::make_unique<VLShadowPolygon>(this);
 
     if (CacheStatisticsOn()) {
         KXFile::Delete(kCacheStatistics);
@@ -140,6 +143,7 @@ VLEngine::~VLEngine() {
         mpMessenger->Unsubscribe(this);
     }
     mfileCacheStatistics.Close();
+    DeleteViewSurfaces();
     for (int32_t i = 0; i < marrayElements.GetSize(); ++i) {
         delete marrayElements[i];
     }

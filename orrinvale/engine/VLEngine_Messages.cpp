@@ -85,7 +85,26 @@ void VLEngine::ReceiveMessage(const VLMessage& message) {
 }
 
 void VLEngine::ReceiveSimpleMessage(uint32_t subType, uint32_t parameter) {
+    const VLMessageSimple message(VLsubTypeSimpleMessage(subType), parameter);
     switch (subType) {
+    case MSG_SCROLL_DOWN:
+        Process_MSG_SCROLL_DOWN(&message);
+        break;
+    case MSG_SCROLL_UP:
+        Process_MSG_SCROLL_UP(&message);
+        break;
+    case MSG_SCROLL_RIGHT:
+        Process_MSG_SCROLL_RIGHT(&message);
+        break;
+    case MSG_SCROLL_LEFT:
+        Process_MSG_SCROLL_LEFT(&message);
+        break;
+    case MSG_ZOOM_UP:
+        Process_MSG_ZOOM_UP(&message);
+        break;
+    case MSG_ZOOM_DOWN:
+        Process_MSG_ZOOM_DOWN(&message);
+        break;
     case kSimpleAddPressed:
     case kSimpleAddReleased:
         // The cursor follows the add switch at once.

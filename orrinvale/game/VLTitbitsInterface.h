@@ -3,10 +3,13 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 #include "zozorev/geometry/KXGeoVector3D.h"
 
 class KXFile;
+class KXGeoBoundingBox2D;
+class KXGeoPoint2D;
 class VLElement;
 class VLElementActor;
 class VLPCInterface;
@@ -35,6 +38,13 @@ public:
     virtual void RemoveLock() = 0;
     virtual void LoadFromResource() = 0;
     virtual bool Serialize(KXFile& file) = 0;
+    // The map view's refresh: before anything is drawn; the markers up to a display depth (the
+    // rest with 1000000); a selected character's chains of markers.
+    virtual void PrepareRefresh() = 0;
+    virtual void Refresh(uint32_t surface, float zoom, const KXGeoBoundingBox2D& view, float depth) = 0;
+    virtual void RefreshTitbitChain(VLPCInterface* pc) = 0;
+    // A wide text in the markers' font over a dark background at a screen point.
+    virtual void RenderTextBackground(const std::wstring& text, const KXGeoPoint2D& point) const = 0;
 
     // The markers in use (VLTitbits::mpTitbitsManager), null before they are installed.
     inline static VLTitbitsInterface* mpInstance = nullptr;

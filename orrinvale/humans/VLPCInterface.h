@@ -10,6 +10,7 @@
 #include "zozorev/geometry/KXGeoPoint2D.h"
 #include "zozorev/geometry/KXGeoVector3D.h"
 
+class KXGeoBoundingBox2D;
 class VLCharacterProfile;
 class VLElement;
 class VLPCDescription;
@@ -65,6 +66,8 @@ public:
     virtual void SetCurrentAction(VLaction action) = 0;
     // Starts the blink of its selection outline again (the outline fades out from the start).
     virtual void RestartOutlineBlink() = 0;
+    // Draws the selection outline of the character on the map view.
+    virtual void ShowSelection(const KXGeoBoundingBox2D& view, float zoom) = 0;
     // 21 climb, 22 jump, 28 lockpick.
     virtual bool HasContextualAction(VLaction action) const = 0;
     // The ammunition of an action it carries, and the most it may carry (difficulty applied).

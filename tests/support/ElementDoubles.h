@@ -164,6 +164,7 @@ public:
     }
     void SetCurrentAction(VLaction action) override { meCurrentAction = action; }
     void RestartOutlineBlink() override { ++mulOutlineBlinkRestarts; }
+    void ShowSelection(const KXGeoBoundingBox2D&, float) override { ++mulSelectionsShown; }
     bool HasContextualAction(VLaction action) const override {
         return action < 32 && (mulContextualActions >> action & 1) != 0;
     }
@@ -213,6 +214,7 @@ public:
     }
 
     bool mbReinforcementTime = false;
+    uint32_t mulSelectionsShown = 0;
     bool mbInComa = false;
     bool mbCanExecuteCommands = true;
     VLElement* mpGuard = nullptr;

@@ -16,6 +16,7 @@
 #include "orrinvale/game/VLGameInterface.h"
 #include "orrinvale/game/VLGlobalOptionsInterface.h"
 #include "orrinvale/game/VLPortraitInterface.h"
+#include "orrinvale/game/VLSelectionMarkInterface.h"
 #include "orrinvale/game/VLTitbitsInterface.h"
 #include "orrinvale/levelmap/VLAmbushPoint.h"
 #include "orrinvale/levelmap/VLSectorArchery.h"
@@ -221,8 +222,27 @@ public:
         Record("Serialize");
         return true;
     }
+    void PrepareRefresh() override { Record("PrepareRefresh"); }
+    void Refresh(uint32_t surface, float zoom, const KXGeoBoundingBox2D&, float depth) override {
+        Record("Refresh", surface, zoom, depth);
+    }
+    void RefreshTitbitChain(VLPCInterface* pc) override { Record("RefreshTitbitChain", pc); }
+    void RenderTextBackground(const std::wstring& text, const KXGeoPoint2D& point) const override {
+        mvecTexts.emplace_back(text, point);
+    }
+    // The texts rendered, with their points.
+    mutable std::vector<std::pair<std::wstring, KXGeoPoint2D>> mvecTexts;
 
     uint32_t mulNextId = 0;
+};
+
+// Records each mark drawn: its point, frame and flags.
+class RecordingSelectionMark : public VLSelectionMarkInterface, public CallLog {
+public:
+    void DrawAt(uint32_t surface, float zoom, const KXGeoBoundingBox2D&, const KXGeoPoint2D& point, uint16_t frame,
+                bool masked, bool planned) override {
+        Record("DrawAt", surface, zoom, point, frame, masked, planned);
+    }
 };
 
 class RecordingPortrait : public VLPortraitInterface, public CallLog {

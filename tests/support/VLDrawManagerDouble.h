@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "orrinvale/mapview/VLDrawManagerInterface.h"
+#include "zozorev/geometry/KXGeoBoundingBox2D.h"
 #include "zozorev/geometry/KXGeoPolygon2D.h"
 
 class VLDrawManagerDouble : public VLDrawManagerInterface {
@@ -28,6 +29,13 @@ public:
         if (mpDrawManager == this) mpDrawManager = nullptr;
     }
 
+    void SetView(uint32_t surface, const KXGeoBoundingBox2D& view, float zoom, uint32_t background) override {
+        mulSurface = surface;
+        mboxView = view;
+        mfZoom = zoom;
+        mulBackground = background;
+        ++mulViews;
+    }
     void DrawAlphaConstantPolygon(const KXGeoPolygon2DList& polygon, uint32_t colour, uint32_t alpha,
                                   bool flag) override {
         mvectorAlphaPolygons.push_back({polygon, colour, alpha, flag});
@@ -39,5 +47,10 @@ public:
     }
 
     std::vector<AlphaPolygon> mvectorAlphaPolygons;
+    uint32_t mulSurface = 0;
+    KXGeoBoundingBox2D mboxView;
+    float mfZoom = 0.0f;
+    uint32_t mulBackground = 0;
+    uint32_t mulViews = 0;
     std::vector<Ellipse> mvectorEllipses;
 };

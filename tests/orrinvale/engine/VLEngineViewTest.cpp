@@ -73,3 +73,25 @@ TEST_F(ViewTest, CentringOnAnElementPutsItAtTheScreensCentre) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(ViewTest, TheViewConeActorIsChosenClearedOrAskedForAndTheWrathStrikesInstead) {
+    auto* actor = Make<zrtest::TestActor>();
+    Engine().SelectViewElement(actor, false);
+    EXPECT_EQ(Engine().mpViewConeActor, actor);
+    Engine().SelectViewElement(nullptr, false);
+    EXPECT_EQ(Engine().mpViewConeActor, actor);
+    ASSERT_FALSE(mBus.mvecMessages.empty());
+    EXPECT_TRUE(mBus.mvecMessages.back().Is(VLtypeMessageSimple, 27));
+    Engine().SelectViewElement(nullptr, true);
+    EXPECT_EQ(Engine().mpViewConeActor, nullptr);
+
+    mOptions.mbWrath = true;
+    const int32_t sequences = Manager().mlistSequences.GetSize();
+    Engine().SelectViewElement(actor, false);
+    EXPECT_EQ(Engine().mpViewConeActor, nullptr);
+    EXPECT_EQ(Manager().mlistSequences.GetSize(), sequences + 1) << "a damage of 10000 against it";
+}
+
+}  // namespace
