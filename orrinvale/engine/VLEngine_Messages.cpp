@@ -68,6 +68,18 @@ bool KeepsCharactersGoing(VLaction action) {
     return action == 0 || action == 2 || action == 3 || action == 8 || action == 16;
 }
 
+// The kind of the throw preview for the actions that throw (listening shows its fan).
+struct PreviewKind {
+    VLaction meAction;
+    VLobjectType meType;
+};
+constexpr PreviewKind kPreviewKinds[] = {
+    {VLaction(1), VLElementProjectile::kArrow},    {VLaction(4), VLElementProjectile::kPurse},
+    {VLaction(5), VLElementProjectile::kStone},    {VLaction(11), VLElementProjectile::kApple},
+    {VLaction(15), VLElementProjectile::kListening}, {VLaction(17), VLElementProjectile::kNet},
+    {VLaction(19), VLElementProjectile::kWaspNest},
+};
+
 void LaunchFor(VLSequenceManager& manager, VLcommand command, VLPCInterface* pc) {
     manager.LaunchSequenceElement("", 0, new VLSequenceElement(1, command, pc->GetElement()));
 }
@@ -401,40 +413,19 @@ void VLEngine::SelectAction(VLPCInterface* pc, VLaction action) {
             }
         }
     }
-    // The throw preview takes the kind of the chosen throw.
-    switch (static_cast<uint32_t>(action)) {
-    case 1:
-        if (!recording) {
-            ManageInputPreActionBow(false);
+    // The throw preview takes the kind of the chosen throw; the bow is raised at once.
+    for (const PreviewKind& row : kPreviewKinds) {
+        if (row.meAction == action) {
+            mpTrajectoryProjectile->SetObjectType(row.meType);
         }
-        mpTrajectoryProjectile->SetObjectType(VLElementProjectile::kArrow);
-        break;
-    case 4:
-        mpTrajectoryProjectile->SetObjectType(VLElementProjectile::kPurse);
-        break;
-    case 5:
-        mpTrajectoryProjectile->SetObjectType(VLElementProjectile::kStone);
-        break;
-    case 11:
-        mpTrajectoryProjectile->SetObjectType(VLElementProjectile::kApple);
-        break;
-    case 15:
-        mpTrajectoryProjectile->SetObjectType(VLElementProjectile::kListening);
-        break;
-    case 17:
-        mpTrajectoryProjectile->SetObjectType(VLElementProjectile::kNet);
-        break;
-    case 19:
-        mpTrajectoryProjectile->SetObjectType(VLElementProjectile::kWaspNest);
-        break;
-    case 6:
-    case 7:
+    }
+    if (action == 1 && !recording) {
+        ManageInputPreActionBow(false);
+    }
+    if (action == 6 || action == 7) {
         mbShieldChoosingProtectee = true;
         mShieldAimPoint = KXGeoPoint3D();
         mpShieldProtectee = nullptr;
-        break;
-    default:
-        break;
     }
     ClearDrags();
     if (action != 0 && mpMessenger != nullptr && !mpMessenger->IsRecordingAtClick()) {
