@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "orrinvale/campaign/VLProfileManager.h"
 #include "orrinvale/elements/VLElementProjectile.h"
 #include "orrinvale/engine/VLSequence.h"
 #include "orrinvale/engine/VLSequenceElementInteraction.h"
@@ -292,6 +293,28 @@ TEST_F(ActionInputTest, TheBowSparesCiviliansAndVIPsAndRecordsBlips) {
     Record();
     ClickAt(KXGeoPoint2D(200, 200));
     EXPECT_EQ(mpA->mvecStored.size(), 1u);
+}
+
+TEST_F(ActionInputTest, TheBowShootsAtOnceWhenTheShotIsPossible) {
+    VLProfileManager profiles;
+    profiles.marrayHtHWeapons.InsertLast(new VLHtHWeaponProfile());
+    auto* bow = new VLBowProfile();
+    bow->mShootTypes[0].muwRange = 1000;
+    bow->mShootTypes[1].muwRange = 1000;
+    profiles.marrayBows.InsertLast(bow);
+    mpA->InitializeWeapons(0, 0);
+    Choose(1);
+    auto* soldier = Shown(Make<InputSoldier>());
+    Stand(*soldier, KXGeoPoint2D(300, 100), mpWest);
+    soldier->Answer(4);
+    // No arrows: nothing.
+    ClickAt(KXGeoPoint2D(300, 100));
+    EXPECT_EQ(Launched(), Strings{"a:29"});
+    mpA->SetAmmoAmount(VLaction(1), 5);
+    ClickAt(KXGeoPoint2D(300, 100));
+    EXPECT_EQ(Launched(), (Strings{"a:29", "a:35"}));
+    EXPECT_TRUE(Markers().empty());
+    VLProfileManager::ResetInstance();
 }
 
 TEST_F(ActionInputTest, TheBowDoesNothingWithNobodySelectedAndChoosingItRaisesIt) {
