@@ -59,6 +59,8 @@ public:
     virtual void BlinkEnemy(VLElementActorHuman* enemy) = 0;
     // Its status bar is shown.
     virtual bool IsStatusBarShown() const = 0;
+    // Shows its double status bar at its next refresh (the refresh clears the request).
+    virtual void ShowDoubleStatusBar() = 0;
 
     // Civilians ----------------------------------------------------------------------------------
     virtual bool IsBeggar() const = 0;
