@@ -6,7 +6,6 @@
 #include <cstdint>
 #include <vector>
 
-#include "orrinvale/levelmap/VLRepulsivePoint.h"
 #include "orrinvale/pathfinding/VLpathRequest.h"
 #include "tests/orrinvale/engine/TickFixture.h"
 #include "zozorev/core/KXClock.h"
@@ -48,16 +47,9 @@ protected:
     }
 
     RunState RunWorld(uint32_t seed) {
-        mpEngine.reset();
-        VLOrder::ResetCounter();
-        VLSequenceElement::ResetCounter();
-        VLSequence::ResetCounter();
-        // Humans save their repulsive point with its program-wide id.
-        VLRepulsivePoint::ResetCounter();
-        KXRandom::Seed(seed);
+        NewSeededWorld(seed);
         gMilliseconds = 0;
         KXClock::SetSource(&DrivenClock);
-        mpEngine = std::make_unique<VLEngine>(nullptr, &mSound);
         VLReachabilityInterface::mpInstance = &mWest;
         mOptions.mbLossCheckOff = true;
         // Paths turn once; goals in the far south are never found.

@@ -21,6 +21,7 @@
 #include "orrinvale/engine/VLSequence.h"
 #include "orrinvale/engine/VLSequenceElement.h"
 #include "orrinvale/engine/VLSequenceManager.h"
+#include "orrinvale/levelmap/VLRepulsivePoint.h"
 #include "orrinvale/levelmap/VLSector.h"
 #include "orrinvale/pathfinding/VLSightObstacle.h"
 #include "tests/orrinvale/elements/ElementFixture.h"
@@ -32,6 +33,7 @@
 #include "tests/support/SyncPathFinder.h"
 #include "zozorev/core/KXError.h"
 #include "zozorev/core/KXFile.h"
+#include "zozorev/core/KXRandom.h"
 
 namespace worldtest {
 
@@ -50,6 +52,18 @@ protected:
         VLPathFinderInterface::ResetFactory();
         VLPatchElementInterface::ResetFactory();
         ElementTest::TearDown();
+    }
+
+    // A fresh engine, every id counter back at 0 and the draws seeded: for runs that must play
+    // alike. Humans save their repulsive point with its program-wide id.
+    void NewSeededWorld(uint32_t seed) {
+        mpEngine.reset();
+        VLOrder::ResetCounter();
+        VLSequenceElement::ResetCounter();
+        VLSequence::ResetCounter();
+        VLRepulsivePoint::ResetCounter();
+        KXRandom::Seed(seed);
+        mpEngine = std::make_unique<VLEngine>(nullptr, &mSound);
     }
 
     VLEngine& Engine() { return *mpEngine; }

@@ -3,10 +3,13 @@
 // fighting steps.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <vector>
 
+#include "orrinvale/elements/VLElementNet.h"
 #include "orrinvale/engine/VLOrder.h"
+#include "orrinvale/engine/VLSequenceElementDamage.h"
 #include "orrinvale/engine/VLSequenceElementInteraction.h"
 #include "orrinvale/engine/VLSequenceElementMovement.h"
 #include "orrinvale/engine/VLSequenceManager.h"
@@ -54,6 +57,21 @@ protected:
     void Pair(VLElementActorHuman& a, VLElementActorHuman& b) {
         a.mlistOpponents.InsertLast({&b, nullptr});
         b.mlistOpponents.InsertLast({&a, nullptr});
+    }
+    // The sword damage waiting to start for the victim (null: none).
+    const VLSequenceElementDamage* LaunchedSwordDamage(const VLElement* victim) {
+        for (int32_t i = 0; i < Manager().mlistToGo.GetSize(); ++i) {
+            const Element* element = Manager().mlistToGo[i];
+            if (element->mucKind == Element::KindDamage && element->meCommand == 39 && element->mpActor == victim) {
+                return static_cast<const VLSequenceElementDamage*>(element);
+            }
+        }
+        return nullptr;
+    }
+    static std::vector<uint32_t> StimulusTypes(const zrtest::TestSoldier& soldier) {
+        std::vector<uint32_t> types;
+        for (const VLStimulus& stimulus : soldier.mvecStimuli) types.push_back(stimulus.meType);
+        return types;
     }
     void TearDown() override {
         for (auto& element : mvecOwned) {
@@ -250,6 +268,226 @@ TEST_F(HumanExecuteTest, FightingStepsKeepTheDistanceFlagAndAStepWithoutOpponent
     VLOrder* order = Start(*human, step, 303);
     EXPECT_EQ(Run(*human, order, 1), List{4});
     EXPECT_TRUE(Manager().SequenceElementIsAboutToBeLaunched(human, VLcommand(51)));
+}
+
+TEST_F(HumanExecuteTest, UnderANetTheStruggleTurnsByItsDrawAndASoldierShowsItsEmoticonUntilItEnds) {
+    // The one draw of the struggle's first tick: 0 turns clockwise, 1 anticlockwise, 2 not at all.
+    std::vector<int32_t> turns;
+    for (uint32_t seed = 1; turns.size() < 3 || seed < 8; ++seed) {
+        KXRandom::Seed(seed);
+        const uint32_t draw = KXRandom::Draw() % 3;
+        KXRandom::Seed(seed);
+        auto* soldier = MakeHuman<zrtest::TestSoldier>(KXGeoPoint2D(100.0f, 100.0f), 0);
+        VLOrder* order = Start(*soldier, Own(new Element(1, VLcommand(44), soldier)), 133);
+        EXPECT_EQ(Run(*soldier, order, 1), List{2});
+        const int32_t turn = soldier->mpSprite->musDirection == 1 ? 1 : soldier->mpSprite->musDirection == 15 ? -1 : 0;
+        EXPECT_EQ(turn, draw == 0 ? 1 : draw == 1 ? -1 : 0) << seed;
+        EXPECT_EQ(soldier->mpSprite->musTargetDirection, soldier->mpSprite->musDirection);
+        if (std::find(turns.begin(), turns.end(), turn) == turns.end()) turns.push_back(turn);
+        EXPECT_EQ(soldier->mpSprite->mulPosture, 17u);
+        EXPECT_EQ(soldier->meEmoticon, 7u);
+        // Four frames: the struggle ends into the waiting under the net, as a new order.
+        const uint32_t id = order->mulID;
+        EXPECT_EQ(Run(*soldier, order, 3), (List{2, 2, 2}));
+        EXPECT_EQ(soldier->meEmoticon, 7u);
+        EXPECT_EQ(Run(*soldier, order, 1), List{2});
+        EXPECT_EQ(order->meAnimation, 324u);
+        EXPECT_NE(order->mulID, id);
+        EXPECT_EQ(soldier->meEmoticon, 0u);
+        Clear(*soldier);
+    }
+    EXPECT_EQ(turns.size(), 3u);
+
+    // A civilian shows nothing; an unconscious one stays lying.
+    auto* civilian = MakeHuman<zrtest::TestCivilian>();
+    civilian->meEmoticon = VLemoticonType(3);
+    civilian->mbUnconscious = true;
+    civilian->mpSprite->mulPosture = VLposture(3);
+    VLOrder* order = Start(*civilian, Own(new Element(1, VLcommand(44), civilian)), 133);
+    EXPECT_EQ(Run(*civilian, order, 5), (List{2, 2, 2, 2, 2}));
+    EXPECT_EQ(civilian->meEmoticon, 3u);
+    EXPECT_EQ(civilian->mpSprite->mulPosture, 3u);
+}
+
+TEST_F(HumanExecuteTest, ANetTakenBackLeavesTheWorldOnTheNinthTickAfterTheEffectAndComesBackOnce) {
+    for (const bool held : {false, true}) {
+        auto* pc = MakeHuman<zrtest::TestPC>(KXGeoPoint2D(100.0f, 100.0f));
+        zrtest::ScriptedSprite::Animation taking;
+        taking.muwFrames = 16;
+        taking.muwEffectFrame = 2;
+        zrtest::ScriptedSprite::Of(*pc).SetAnimation(VLanimation(169), taking);
+        auto* net = Make<VLElementNet>();
+        actortest::ScriptActorAnimations(*net, 10);
+        Place(*net, KXGeoPoint2D(100.0f, 150.0f));
+        net->mbActive = true;
+        auto* victim = held ? MakeHuman(KXGeoPoint2D(100.0f, 150.0f)) : nullptr;
+        if (victim != nullptr) {
+            victim->muwNetCount = 1;
+            victim->mpSprite->mulPosture = VLposture(17);
+            net->mlistVictims.InsertFirst(victim);
+        }
+        Element* element = Give(new VLSequenceElementInteraction(1, VLcommand(84), pc, net));
+        ASSERT_EQ(pc->mpCurrentElement, element) << held;
+        // Ticks from the effect on: the net's way back, its removal, then nothing more.
+        int32_t effect = -1;
+        int32_t gone = -1;
+        std::vector<float> ys;
+        for (int32_t tick = 0; tick < 30 && pc->mpCurrentElement == element; ++tick) {
+            Tick(*pc);
+            if (effect < 0 && pc->mpCurrentOrder != nullptr && pc->mpCurrentOrder->mbStarted) effect = tick;
+            if (effect >= 0 && gone < 0) ys.push_back(net->mpSprite->mpointMap.y);
+            if (gone < 0 && !net->mbActive) gone = tick;
+        }
+        ASSERT_GE(effect, 0) << held;
+        EXPECT_EQ(gone - effect, 9) << held;
+        // A lying net flies 40 over its 10 frames of 223 a tick, a held one 7 over 226's.
+        const float step = held ? 0.7f : 4.0f;
+        ASSERT_GE(ys.size(), 9u);
+        EXPECT_NEAR(ys[8], 150.0f - 8.0f * step, 1e-3f) << held;
+        EXPECT_EQ(zrtest::ScriptedSprite::Of(*net).GetCurrentAnimation(), held ? 226u : 223u);
+        EXPECT_NE(pc->mpCurrentElement, element) << "the taking ended";
+        EXPECT_EQ(pc->GetAmmoAmount(VLaction(17)), 1u) << held << ": one net back, once";
+        if (victim != nullptr) {
+            EXPECT_EQ(victim->muwNetCount, 0u);
+        }
+    }
+}
+
+TEST_F(HumanExecuteTest, AFeintHurtsOnlyATurnedBackInAFightingStateAndOtherwiseTheBladesClash) {
+    const struct {
+        const char* name;
+        uint32_t animation;
+        uint16_t facing;
+        uint32_t state;
+        uint32_t strike;  // 0: no damage
+    } rows[] = {
+        {"60 at a turned back", 60, 4, 7, 12},       {"64 at a turned back", 64, 3, 11, 12},
+        {"59 at a turned back", 59, 5, 9, 13},       {"63 at a turned back", 63, 4, 8, 13},
+        {"60 at a facing opponent", 60, 12, 7, 0},   {"59 at a side", 59, 0, 7, 0},
+        {"60 at a turned back out of the fight", 60, 4, 0, 0}, {"60 at a turned back with a shield", 60, 4, 12, 0},
+    };
+    for (const auto& row : rows) {
+        auto* feinter = MakeHuman(KXGeoPoint2D(100.0f, 100.0f), 4);
+        feinter->InitializeWeapons(0, 0xFFFFFFFF);
+        auto* opponent = MakeHuman(KXGeoPoint2D(130.0f, 100.0f), row.facing);
+        opponent->mulActionState = VLactionState(row.state);
+        Pair(*feinter, *opponent);
+        const std::size_t clashes = mSound.Count("PlayStrikeFx");
+        auto* element = Own(new VLSequenceElementInteraction(1, VLcommand(55), feinter, opponent));
+        VLOrder* order = Start(*feinter, element, row.animation, opponent);
+        EXPECT_EQ(Run(*feinter, order, 2), (List{1, 0})) << row.name;
+        const VLSequenceElementDamage* damage = LaunchedSwordDamage(opponent);
+        if (row.strike == 0) {
+            EXPECT_EQ(damage, nullptr) << row.name;
+            EXPECT_EQ(mSound.Count("PlayStrikeFx"), clashes + 1) << row.name;
+        } else {
+            ASSERT_NE(damage, nullptr) << row.name;
+            EXPECT_EQ(damage->meSwordStrike, row.strike) << row.name;
+            EXPECT_EQ(damage->mpOrigin, feinter) << row.name;
+            EXPECT_EQ(damage->mpSword, feinter->mpSword) << row.name;
+            EXPECT_EQ(mSound.Count("PlayStrikeFx"), clashes) << row.name;
+        }
+        Clear(*feinter);
+        feinter->mlistOpponents.Destroy();
+        opponent->mlistOpponents.Destroy();
+    }
+
+    // Blades clash only between principal opponents of each other.
+    auto* feinter = MakeHuman(KXGeoPoint2D(100.0f, 100.0f), 4);
+    auto* opponent = MakeHuman(KXGeoPoint2D(130.0f, 100.0f), 12);
+    auto* third = MakeHuman(KXGeoPoint2D(100.0f, 130.0f));
+    feinter->mlistOpponents.InsertLast({opponent, nullptr});
+    opponent->mlistOpponents.InsertLast({third, nullptr});
+    opponent->mlistOpponents.InsertLast({feinter, nullptr});
+    const std::size_t clashes = mSound.Count("PlayStrikeFx");
+    VLOrder* order = Start(*feinter, Own(new VLSequenceElementInteraction(1, VLcommand(55), feinter, opponent)), 60,
+                           opponent);
+    Run(*feinter, order, 2);
+    EXPECT_EQ(mSound.Count("PlayStrikeFx"), clashes);
+    feinter->mlistOpponents.Destroy();
+    opponent->mlistOpponents.Destroy();
+}
+
+TEST_F(HumanExecuteTest, DizzinessShowsStarsWarnsTheSoldiersAmongTheOpponentsAndEndsWithTheInjury) {
+    auto* dizzy = MakeHuman<zrtest::TestSoldier>();
+    auto* soldier = MakeHuman<zrtest::TestSoldier>(KXGeoPoint2D(130.0f, 100.0f));
+    auto* pc = MakeHuman<zrtest::TestPC>(KXGeoPoint2D(70.0f, 100.0f));
+    dizzy->mlistOpponents.InsertLast({soldier, nullptr});
+    dizzy->mlistOpponents.InsertLast({pc, nullptr});
+    VLOrder* order = Start(*dizzy, Own(new Element(1, VLcommand(68), dizzy)), 103);
+    EXPECT_EQ(Run(*dizzy, order, 1), List{1});
+    ASSERT_EQ(mTitbits.Count("AddTitbit"), 1u);
+    KXGeoPoint3D stars;
+    dizzy->ComputeStarsPoint(stars);
+    zrtest::CallLog expected;
+    expected.Record("AddTitbit", stars, dizzy->mpSprite->musLayer, VLtitbitKind(2), static_cast<VLElement*>(dizzy),
+                    uint16_t{0}, static_cast<VLPCInterface*>(nullptr), false, 0xFFFFFFFFu);
+    EXPECT_EQ(mTitbits.mCalls.back(), expected.mCalls.back());
+    EXPECT_EQ(StimulusTypes(*soldier), std::vector<uint32_t>{56});
+    EXPECT_EQ(dizzy->mulActionState, 7u);
+    EXPECT_EQ(Run(*dizzy, order, 3), (List{0, 2, 2}));
+    EXPECT_TRUE(dizzy->mvecStimuli.empty());
+    EXPECT_EQ(Run(*dizzy, order, 1), List{3});
+    EXPECT_EQ(mTitbits.Count("AddTitbit"), 1u) << "the stars come once";
+    EXPECT_EQ(StimulusTypes(*soldier), std::vector<uint32_t>{56});
+    EXPECT_EQ(StimulusTypes(*dizzy), std::vector<uint32_t>{57});
+    dizzy->mlistOpponents.Destroy();
+
+    // A civilian hears nothing at the end.
+    auto* civilian = MakeHuman<zrtest::TestCivilian>();
+    VLOrder* plain = Start(*civilian, Own(new Element(1, VLcommand(68), civilian)), 103);
+    EXPECT_EQ(Run(*civilian, plain, 5), (List{1, 0, 2, 2, 3}));
+    EXPECT_TRUE(civilian->mvecStimuli.empty());
+}
+
+TEST_F(HumanExecuteTest, AStepWithoutOpponentStopsTheHumansLaterCommandsOnlyFromPriority5) {
+    for (const uint32_t priority : {5u, 4u}) {
+        auto* soldier = MakeHuman<zrtest::TestSoldier>();
+        auto* step = Own(Walk(*soldier, KXGeoPoint2D(90.0f, 100.0f), 0, 303));
+        step->mePriority = VLpriority(priority);
+        // Commands of the soldier still waiting to start: one of priority 7, one of 3.
+        auto* strike = new Element(1, VLcommand(60), soldier);
+        strike->mePriority = VLpriority(7);
+        auto* walk = new Element(1, VLcommand(20), soldier);
+        walk->mePriority = VLpriority(3);
+        Manager().LaunchSequenceElement("", 0, strike);
+        Manager().LaunchSequenceElement("", 0, walk);
+        VLOrder* order = Start(*soldier, step, 303);
+        EXPECT_EQ(Run(*soldier, order, 1), List{4}) << priority;
+        EXPECT_EQ(Manager().SequenceElementIsAboutToBeLaunched(soldier, VLcommand(60)), priority <= 4) << priority;
+        EXPECT_TRUE(Manager().SequenceElementIsAboutToBeLaunched(soldier, VLcommand(20))) << priority;
+        EXPECT_TRUE(Manager().SequenceElementIsAboutToBeLaunched(soldier, VLcommand(51))) << priority;
+        EXPECT_EQ(StimulusTypes(*soldier), std::vector<uint32_t>{24}) << priority;
+        Clear(*soldier);
+        Manager().FridayEveningCleanUp();
+    }
+
+    // A step that keeps to the fight (0x200), or of priority 0, goes on without opponent.
+    for (const auto& [flags, priority] : std::vector<std::pair<uint32_t, uint32_t>>{{0x200, 6}, {0, 0}}) {
+        auto* human = MakeHuman();
+        auto* step = Own(Walk(*human, KXGeoPoint2D(90.0f, 100.0f), flags, 303));
+        step->mePriority = VLpriority(priority);
+        VLOrder* order = Start(*human, step, 303);
+        EXPECT_EQ(Run(*human, order, 1), List{1}) << flags;
+        EXPECT_FALSE(Manager().SequenceElementIsAboutToBeLaunched(human, VLcommand(51))) << flags;
+        Clear(*human);
+    }
+}
+
+TEST_F(HumanExecuteTest, ASoldierOnGuardShowsItsOutlineInColour4) {
+    auto* soldier = MakeHuman<zrtest::TestSoldier>();
+    auto* civilian = MakeHuman<zrtest::TestCivilian>();
+    for (VLElementActorHuman* human : {static_cast<VLElementActorHuman*>(soldier), static_cast<VLElementActorHuman*>(civilian)}) {
+        human->muwGuardCountdown = 30;
+        VLOrder* order = Start(*human, Own(new Element(1, VLcommand(52), human)), 77);
+        EXPECT_EQ(Run(*human, order, 2), (List{2, 2}));
+        Clear(*human);
+    }
+    EXPECT_TRUE(soldier->mbOutlineRequested);
+    EXPECT_EQ(soldier->mOutlineColor, 4u);
+    EXPECT_EQ(soldier->muwOutlineWidth, 2u);
+    EXPECT_FALSE(civilian->mbOutlineRequested);
+    EXPECT_EQ(civilian->mOutlineColor, 0u);
 }
 
 }  // namespace
