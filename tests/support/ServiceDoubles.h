@@ -28,6 +28,7 @@
 #include "orrinvale/sound/VLSoundInterface.h"
 #include "tests/support/CallLog.h"
 #include "zozorev/core/KXArrayAutoDelete.h"
+#include "zozorev/geometry/KXGeoBoundingBox2D.h"
 
 namespace zrtest {
 
@@ -230,8 +231,17 @@ public:
     void RenderTextBackground(const std::wstring& text, const KXGeoPoint2D& point) const override {
         mvecTexts.emplace_back(text, point);
     }
-    // The texts rendered, with their points.
+    void RenderText(const std::wstring& text, const KXGeoBoundingBox2D& box, uint32_t flags) const override {
+        mvecBoxedTexts.push_back({text, box, flags});
+    }
+    // The texts rendered, with their points, and those laid out in boxes.
     mutable std::vector<std::pair<std::wstring, KXGeoPoint2D>> mvecTexts;
+    struct BoxedText {
+        std::wstring mText;
+        KXGeoBoundingBox2D mBox;
+        uint32_t mulFlags;
+    };
+    mutable std::vector<BoxedText> mvecBoxedTexts;
 
     uint32_t mulNextId = 0;
 };
