@@ -860,6 +860,9 @@ private:
     // The follow mode of the camera; false when the frame goes on in free mode.
     bool PerformFollowing();
     void ScrollByKey(uint16_t key);
+    // A scroll key moves the free probe on the ground (up, left, right, down) or, turning, turns
+    // its view (left, right) and raises or lowers it (up, down; not below 1).
+    void MoveFreeProbe(uint16_t key, bool turn);
     // The refresh's highlight of the door or jump zone under the mouse.
     bool IsDoorHighlightAction() const;
     bool IsAddModifierHeld() const;

@@ -2,6 +2,7 @@
 // and thunderbolts, the free view-field probe, and the order in which the refresh calls them.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <memory>
 #include <string>
 #include <vector>
@@ -410,6 +411,38 @@ TEST_F(OverlayTest, TheFreeProbeDrawsItsVerticalAndTheGroundUnderIt) {
     EXPECT_EQ(Pixel(200, 170), 0xFFFF) << "nothing above: a white vertical";
     const std::vector<uint16_t> ground = Pixels(0, 197, 197, 6, 6);
     EXPECT_EQ(std::count(ground.begin(), ground.end(), 0x00FF), 36) << "the impact on the ground";
+}
+
+TEST_F(OverlayTest, TheTeleportPlacesTheProbeAndTheScrollKeysMoveIt) {
+    Engine().mFastFindGrid.SizeMap(640, 640);
+    Engine().mFastFindGrid.SetLayerCount(1);
+    Engine().mFastFindGrid.Finalize();
+    Engine().mpointFreeTest = KXGeoPoint3D(1.0f, 2.0f, 3.0f);
+    Engine().ManageInputProcessTeleport(KXGeoPoint2D(300.0f, 200.0f));
+    const auto probe = [&] {
+        const KXGeoPoint3D& p = Engine().mpointFreeTest;
+        return std::vector<float>{p.x, p.y, p.z};
+    };
+    EXPECT_EQ(probe(), (std::vector<float>{1, 2, 3})) << "only while the probe shows";
+    Engine().mulDisplayShadow = 1;
+    Engine().ManageInputProcessTeleport(KXGeoPoint2D(300.0f, 200.0f));
+    EXPECT_EQ(probe(), (std::vector<float>{300, 200, 45})) << "45 over the ground";
+    const KXGeoPoint2D origin = Engine().mpointViewOrigin;
+    Engine().Process_MSG_SCROLL_LEFT(nullptr);
+    Engine().Process_MSG_SCROLL_UP(nullptr);
+    EXPECT_EQ(probe(), (std::vector<float>{299, 199, 45}));
+    mBus.mbModifierAdd = true;
+    Engine().Process_MSG_SCROLL_UP(nullptr);
+    EXPECT_EQ(Engine().mpointFreeTest.z, 46.0f);
+    Engine().mpointFreeTest.z = 1.0f;
+    Engine().Process_MSG_SCROLL_DOWN(nullptr);
+    EXPECT_EQ(Engine().mpointFreeTest.z, 1.0f) << "never below 1";
+    Engine().mFreeViewParameters.mvFacing = KXGeoVector2D(1.0f, 0.0f);
+    Engine().Process_MSG_SCROLL_RIGHT(nullptr);
+    EXPECT_NEAR(Engine().mFreeViewParameters.mvFacing.x, std::cos(0.01f), 1e-6);
+    EXPECT_NEAR(std::fabs(Engine().mFreeViewParameters.mvFacing.y), std::sin(0.01f), 1e-6);
+    EXPECT_EQ(Engine().mvScroll, KXGeoVector2D(0.0f, 0.0f)) << "the view stays";
+    EXPECT_EQ(Engine().mpointViewOrigin, origin);
 }
 
 // The refresh's order --------------------------------------------------------------------------------
