@@ -12,6 +12,7 @@
 #include "orrinvale/mapview/VLDrawManager.h"
 #include "orrinvale/pathfinding/VLWaypoint.h"
 #include "tests/orrinvale/engine/ViewFixture.h"
+#include "tests/orrinvale/levelmap/GeometryFixture.h"
 #include "tests/support/ElementDoubles.h"
 #include "tests/support/GoldenPicture.h"
 #include "tests/support/ThunderListDouble.h"
@@ -53,6 +54,20 @@ protected:
         door->mpointB = b;
         Engine().mFastFindGrid.GetGates().InsertLast(door);
         return door;
+    }
+    // Every display switch of the console, the AI's and the thunderbolt option.
+    void SetEverySwitch(bool on) {
+        VLEngine& e = Engine();
+        for (uint32_t* flag : {&e.mulDisplayShadow, &e.mulDisplayElevation, &e.mulDisplayObstacles,
+                               &e.mulDisplayMotionLines, &e.mulDisplayMotionDoors, &e.mulDisplayPathGraph,
+                               &e.mulDisplayProjection, &e.mulDisplayCompanies, &e.mulDisplayAnimationLines,
+                               &e.mulDisplayLight, &e.mulDisplayScriptZones, &e.mulDisplayNoise}) {
+            *flag = on ? 1 : 0;
+        }
+        e.mbDisplayElementInfo = on;
+        e.mbDisplayRailroad = on;
+        VLAIInterface::mbAttributeDisplay = on;
+        mOptions.mbWrath = on;
     }
     std::vector<std::unique_ptr<VLDoor>> mvecDoors;
     zrtest::RecordingTitbits mTitbits;
@@ -445,6 +460,57 @@ TEST_F(OverlayTest, TheTeleportPlacesTheProbeAndTheScrollKeysMoveIt) {
     EXPECT_EQ(Engine().mpointViewOrigin, origin);
 }
 
+TEST_F(OverlayTest, AFloorAboveTheProbeTurnsItsVerticalOrangeAndIsOutlined) {
+    Engine().mFastFindGrid.SizeMap(640, 640);
+    Engine().mFastFindGrid.SetLayerCount(1);
+    Engine().mFastFindGrid.AddObstacle(levelmaptest::ReadObstacle(levelmaptest::Block(280, 280, 320, 320, 0, 80)), 0, true);
+    Engine().mFastFindGrid.Finalize();
+    Engine().InitializeViewField();
+    Engine().mpointFreeTest = KXGeoPoint3D(300.0f, 300.0f, 50.0f);
+    ClearScreen();
+    Engine().DisplayFreeShadowPolygon(View(), 1.0f);
+    EXPECT_EQ(Pixel(200, 170), 0xFA00) << "a floor lies above the probe";
+    const std::vector<uint16_t> ground = Pixels(0, 197, 197, 6, 6);
+    EXPECT_EQ(std::count(ground.begin(), ground.end(), 0x00FF), 0) << "no impact box then";
+    const std::vector<uint16_t> edge = Pixels(0, 180, 90, 1, 140);
+    EXPECT_NE(std::count(edge.begin(), edge.end(), 0xFA00), 0) << "the obstacle's outline";
+}
+
+TEST_F(OverlayTest, TheLevelDisplaysLookAsTheyDid) {
+    Engine().SetPointView(KXGeoPoint2D(0.0f, 0.0f));
+    VLDrawManager primitives(mpManager.get());
+    primitives.SetView(0, View(), 1.0f, Engine().mulBackgroundPicture);
+    ClearScreen();
+    Door(0, KXGeoPoint2D(10, 20), KXGeoPoint2D(30, 20), KXGeoPoint2D(50, 20));
+    Door(1, KXGeoPoint2D(10, 50), KXGeoPoint2D(30, 40), KXGeoPoint2D(50, 50));
+    Engine().DisplayDoors(0, View(), 1.0f);
+    KXArrayAutoDelete<VLWaypoint*> path;
+    for (int16_t point : {60, 90, 120}) {
+        auto* waypoint = new VLWaypoint;
+        waypoint->msX = point;
+        waypoint->msY = static_cast<int16_t>(point - 20);
+        path.InsertLast(waypoint);
+    }
+    Engine().AddBadPathToDisplay(path, 1);
+    Engine().AddBadBoxToDisplay(KXGeoBoundingBox2D(70, 8, 110, 30));
+    Engine().DisplayBadPolyLines(0, View(), 1.0f);
+    ThunderListDouble thunders;
+    Engine().mpThunderList = &thunders;
+    thunders.Strike(KXGeoPoint2D(100.0f, 75.0f));
+    KXRandom::Seed(7);
+    Engine().DisplayThunderBolts(0, View(), 1.0f);
+    zrtest::TestSoldier soldier;
+    soldier.mwLifePoints = 60;
+    soldier.muwFatigue = 25;
+    soldier.mpSprite->mpointMap = KXGeoPoint2D(30.0f, 70.0f);
+    Engine().DisplayDoubleStatusBar(&soldier);
+    const uint32_t picture = mpManager->CreateSurface(128, 96, 0, false);
+    KXGeoBoundingBox2D box(0, 0, 128, 96);
+    ASSERT_TRUE(mpManager->Blit(0, &box, picture, &box, 0));
+    zrtest::ExpectGoldenPicture(*mpManager, picture, "tests/orrinvale/engine/golden/overlays-565.tga");
+    mpManager->DeleteSurface(picture);
+}
+
 // The refresh's order --------------------------------------------------------------------------------
 
 TEST_F(OverlayTest, WithEverySwitchOnTheOverlaysComeInTheirOrder) {
@@ -454,17 +520,7 @@ TEST_F(OverlayTest, WithEverySwitchOnTheOverlaysComeInTheirOrder) {
     Engine().mpThunderList = &thunders;
     auto* pc = Make<zrtest::TestPC>();
     Sprite(*pc).musPathFinderIndex = 3;
-    for (uint32_t* flag : {&Engine().mulDisplayShadow, &Engine().mulDisplayElevation, &Engine().mulDisplayObstacles,
-                           &Engine().mulDisplayMotionLines, &Engine().mulDisplayMotionDoors,
-                           &Engine().mulDisplayPathGraph, &Engine().mulDisplayProjection,
-                           &Engine().mulDisplayCompanies, &Engine().mulDisplayAnimationLines,
-                           &Engine().mulDisplayLight, &Engine().mulDisplayScriptZones, &Engine().mulDisplayNoise}) {
-        *flag = 1;
-    }
-    Engine().mbDisplayElementInfo = true;
-    Engine().mbDisplayRailroad = true;
-    VLAIInterface::mbAttributeDisplay = true;
-    mOptions.mbWrath = true;
+    SetEverySwitch(true);
     std::vector<std::string> calls;
     Engine().mpOverlayCalls = &calls;
     Engine().mbMapHasFocus = false;
@@ -502,17 +558,7 @@ TEST_F(OverlayTest, WithEverySwitchOnTheOverlaysComeInTheirOrder) {
     EXPECT_EQ(PathFinder().Count("DrawGraph"), 1u);
     EXPECT_EQ(PathFinder().Count("DrawNodes"), 1u);
     // Without the switches only the displays that test their own condition run.
-    for (uint32_t* flag : {&Engine().mulDisplayShadow, &Engine().mulDisplayElevation, &Engine().mulDisplayObstacles,
-                           &Engine().mulDisplayMotionLines, &Engine().mulDisplayMotionDoors,
-                           &Engine().mulDisplayPathGraph, &Engine().mulDisplayProjection,
-                           &Engine().mulDisplayCompanies, &Engine().mulDisplayAnimationLines,
-                           &Engine().mulDisplayLight, &Engine().mulDisplayScriptZones, &Engine().mulDisplayNoise}) {
-        *flag = 0;
-    }
-    Engine().mbDisplayElementInfo = false;
-    Engine().mbDisplayRailroad = false;
-    VLAIInterface::mbAttributeDisplay = false;
-    mOptions.mbWrath = false;
+    SetEverySwitch(false);
     calls.clear();
     Engine().PerformRefreshAllElements(0);
     EXPECT_EQ(calls, (std::vector<std::string>{"DisplayNoises", "DisplayScriptZones", "DisplayCheatWarnings"}));
