@@ -118,6 +118,20 @@ TEST_F(OverlayTest, StatusBarsShowLifeInRedAndStrikeFatigueLeftInBlue) {
     }
 }
 
+// A human whose design gives it no life at all.
+class LifelessSoldier : public zrtest::TestSoldier {
+public:
+    int16_t GetMaxLifePoints() override { return 0; }
+};
+
+TEST_F(OverlayTest, WithoutAMaximumTheLifeBarIsEmpty) {
+    VLDrawManagerDouble primitives;
+    LifelessSoldier soldier;
+    Engine().DisplayDoubleStatusBar(&soldier);
+    ASSERT_EQ(primitives.mvectorBoxes.size(), 6u);
+    EXPECT_EQ(primitives.mvectorBoxes[1].box.GetBottomRight().x, primitives.mvectorBoxes[1].box.GetTopLeft().x);
+}
+
 TEST_F(OverlayTest, AtZoomTwoTheBarsDoubleOnTheScreen) {
     VLDrawManager primitives(mpManager.get());
     zrtest::TestPC human;
