@@ -22,6 +22,8 @@
 #include <unordered_map>
 #include <vector>
 
+#include "orrinvale/ai/VLStimulus.h"
+#include "orrinvale/ai/VLviewParameters.h"
 #include "orrinvale/engine/VLElementPointers.h"
 #include "orrinvale/engine/VLdisplayPolyLine.h"
 #include "orrinvale/engine/VLReceiverInterface.h"
@@ -57,6 +59,7 @@ class VLElementActorHuman;
 class VLFrameHolder;
 class VLChange;
 class VLDoor;
+class VLThunderListInterface;
 class VLWaypoint;
 class VLHumanInterface;
 class VLLineJump;
@@ -874,6 +877,84 @@ public:
     // The bad boxes and paths in the order they were added; the flag is set when one is added.
     std::vector<std::unique_ptr<VLdisplayPolyLine>> mvecDisplayPolyLines;
     uint32_t mulDisplayPolyLineAdded = 0;
+    // The bad boxes and paths as 3-pixel anti-aliased lines on the surface (no switch calls it).
+    void DisplayBadPolyLines(uint32_t surface, const KXGeoBoundingBox2D& view, float zoom);
+
+    // Actor status and information. A bar 20 x 3 under the human, `offset` below its map
+    // position: black, its first `fraction` filled in the colour over one row and in the halved
+    // colour below (through the map view's primitives).
+    void DisplayStatusBar(VLElementActorHuman* human, float fraction, uint16_t offset, uint8_t red, uint8_t green,
+                          uint8_t blue);
+    // Life in red at +8 and, but for a civilian, the strike fatigue left in blue at +12.
+    void DisplayDoubleStatusBar(VLElementActorHuman* human);
+    // The present elements but scenery effects and moving scenery: detection and eye points,
+    // motion, move box, repulsive radii, reference point and facing.
+    void DisplayActorInfo(uint32_t surface, const KXGeoBoundingBox2D& view, float zoom);
+    // The view-cone actor's AI log when it is a non-player human.
+    void DisplayNPCInfo(uint32_t surface, const KXGeoBoundingBox2D& view, float zoom);
+    // Each soldier's company number in a 40 x 20 box below it, when the box lies in the view.
+    void DisplayCompanyNumbers(uint32_t surface, const KXGeoBoundingBox2D& view, float zoom);
+    // The throw preview's path, with a ground mark at its target every 11 refreshes.
+    void DisplayTrajectory(uint32_t surface, const KXGeoBoundingBox2D& view, float zoom);
+    // The view field seen from the free test point, its vertical and the floor under it.
+    void DisplayFreeShadowPolygon(const KXGeoBoundingBox2D& view, float zoom);
+    // The detection point of every animal and human (no switch calls it).
+    void DisplayDetectionPoints(uint32_t surface, const KXGeoBoundingBox2D& view, float zoom);
+
+    // Level displays. Grid queries take the view less 1.0 at its maximum corner; the lines and
+    // boxes drawn here go to the screen whatever the surface.
+    void DisplayDoors(uint32_t surface, const KXGeoBoundingBox2D& view, float zoom);
+    void DisplayLines(uint32_t surface, const KXGeoBoundingBox2D& view, float zoom, uint16_t layer, VLlineType type,
+                      uint16_t colour);
+    void DisplaySectors(uint32_t surface, const KXGeoBoundingBox2D& view, float zoom, uint16_t layer,
+                        VLsectorType type, uint16_t colour);
+    // The layer is not used: the obstacles of layer 0, and the own obstacle of every human whose
+    // action is 12 to 14.
+    void DisplayObstacles(uint32_t surface, const KXGeoBoundingBox2D& view, float zoom, uint16_t layer,
+                          VLsightObstacleType type, uint16_t colour);
+    void DisplayAllObstacles(uint32_t surface, const KXGeoBoundingBox2D& view, float zoom);
+    void DisplayProjectionAreas(uint32_t surface, const KXGeoBoundingBox2D& view, float zoom);
+    // The first flag is not used.
+    void DisplayPathFindGraph(uint32_t surface, const KXGeoBoundingBox2D& view, float zoom, uint16_t graph, bool unused,
+                              bool drawGraph, bool drawNodes);
+    void DisplayElevation(uint32_t surface, const KXGeoBoundingBox2D& view, float zoom);
+    void DisplayScriptZones(const KXGeoBoundingBox2D& view, float zoom);
+    void DisplayLightZones(uint32_t surface, const KXGeoBoundingBox2D& view, float zoom);
+    void DisplayAnimationLines(uint32_t surface, const KXGeoBoundingBox2D& view, float zoom);
+    void DisplayHidePoints(const KXGeoBoundingBox2D&, float) {}
+    void PatchRequiringRefresh(VLPatch*) {}
+    // The teleport warning on every frame once a teleport was used.
+    void DisplayCheatWarnings();
+
+    // Noises and thunderbolts. A noise heard by the NPCs is kept (a copy, aged in map units)
+    // while the noise display is on.
+    void AddNoiseToDisplay(const VLnoise* noise);
+    void DisplayNoises(const KXGeoBoundingBox2D& view, float zoom);
+    void DisplayNoise(const VLnoise* noise, uint16_t startRadius, const KXGeoBoundingBox2D& view, float zoom);
+    void DisplayThunderBolts(uint32_t surface, const KXGeoBoundingBox2D& view, float zoom);
+    struct VLdisplayedNoise {
+        VLnoise mNoise;
+        uint16_t muwAge = 0;
+    };
+    std::vector<VLdisplayedNoise> mvecDisplayedNoises;
+    // The first ring of the characters' movement noises: 0, 7, 14, 1, 8, ... kept across missions.
+    inline static uint16_t muwRippleRadius = 0;
+    // The thunders to draw, not owned; none until a list is given.
+    VLThunderListInterface* mpThunderList = nullptr;
+    // The trajectory display's ground mark comes on 0 of this counter (0 to 10).
+    uint16_t muwTrajectoryMarkCounter = 0;
+    // The throw preview misses its target (an arrow falls short).
+    bool mbTrajectoryWillMiss = false;
+    // The free view-field probe: its eye point and view record.
+    KXGeoPoint3D mpointFreeTest;
+    VLviewParameters mFreeViewParameters;
+    // When set, every overlay display writes its name and arguments into it as it runs.
+    std::vector<std::string>* mpOverlayCalls = nullptr;
+    // The refresh's trajectory test: a preview is held, it is not an arrow that hits, and no
+    // mouse stroke is being drawn.
+    bool IsTrajectoryShown() const;
+    // The refresh's debug overlays under their switches, in their order.
+    void DisplayDebugOverlays(uint32_t surface, const KXGeoBoundingBox2D& view, float zoom);
     // Refresh (VLEngine_Refresh.cpp) ------------------------------------------------------------
     // The console's display switches, 0 at creation, each toggled by XOR 1 (the elements' box and
     // the railroads are mbDisplayElementInfo and mbDisplayRailroad above).
@@ -889,6 +970,9 @@ public:
     uint32_t mulDisplayLight = 0;
     uint32_t mulDisplaySeekPoints = 0;
     uint32_t mulDisplayScriptZones = 0;
+    // "SPHERE" (the view field's sphere after the free probe) and "NOISE".
+    uint32_t mulDisplaySphere = 0;
+    uint32_t mulDisplayNoise = 0;
     // The save-game thumbnail.
     KXPicture mSnapshot;
     // Draws every element, mark and overlay of the view into a surface (0 the screen).
@@ -923,6 +1007,7 @@ public:
     uint32_t PerformWideSnapshot(KXPicture& picture);
 
 private:
+    void NoteOverlay(const char* format, ...) __attribute__((format(printf, 2, 3)));
     // Input on the map (VLEngine_Messages.cpp, VLEngine_Mouse.cpp) -------------------------------
     void ReceiveSimpleMessage(uint32_t subType, uint32_t parameter);
     void ReceiveMouseMessage(uint32_t subType, uint32_t parameter);
@@ -1045,6 +1130,9 @@ private:
     // The follow mode of the camera; false when the frame goes on in free mode.
     bool PerformFollowing();
     void ScrollByKey(uint16_t key);
+    // A scroll key moves the free probe on the ground (up, left, right, down) or, turning, turns
+    // its view (left, right) and raises or lowers it (up, down; not below 1).
+    void MoveFreeProbe(uint16_t key, bool turn);
     // The refresh's highlight of the door or jump zone under the mouse.
     bool IsDoorHighlightAction() const;
     bool IsAddModifierHeld() const;

@@ -1135,7 +1135,11 @@ void VLEngine::PerformMultiUnSelection() {
 bool VLEngine::ManageInputProcessTeleport(const KXGeoPoint2D& point) {
     const std::vector<VLPCInterface*> selection = GetSelectionCopy();
     if (selection.empty()) {
-        // The free light point of the shadow display is the view's.
+        // The free view-field probe goes 45 above the ground (or floor) under the mouse.
+        if (mulDisplayShadow != 0) {
+            mFastFindGrid.Convert2DTo3D(mpointFreeTest, point, VLsightObstacleType(8));
+            mpointFreeTest.z += 45.0f;
+        }
         return true;
     }
     const KXGeoVector2D offset = point - SpriteOf(selection.front()).mpointMap;

@@ -322,6 +322,8 @@ public:
     bool CanGiveMoneyToBeggar(VLElementActorHuman*) override { return mbGivesMoney; }
     void GiveMoneyToBeggar(VLElementActorHuman* beggar) override { mvecGivenTo.push_back(beggar); }
     bool IsCivilianVIP() const override { return mbCivilianVIP; }
+    uint32_t GetDeafness() const override { return mulDeafness; }
+    void DisplayLog() override { ++mulLogsShown; }
 
     std::vector<uint8_t> mvecViewStatus;
     uint32_t mulMoney = 0;
@@ -346,6 +348,8 @@ public:
     bool mbGivesMoney = false;
     std::vector<VLElementActorHuman*> mvecGivenTo;
     bool mbCivilianVIP = false;
+    uint32_t mulDeafness = 0;
+    uint32_t mulLogsShown = 0;
 
 private:
     bool Detects(VLElement* element) const {
@@ -373,6 +377,7 @@ public:
     void SetAppleSmell(bool smell) override { muwAppleSmell = smell ? 100 : 0; }
     uint16_t GetAppleSmell() const override { return muwAppleSmell; }
     bool IsChasedByWasp() const override { return mbChasedByWasp; }
+    uint16_t GetCompanyNumber() const override { return muwCompanyNumber; }
     void SetChasedByWasp(bool chased) override { mbChasedByWasp = chased; }
 
     uint16_t muwRank = 0;
@@ -384,6 +389,7 @@ public:
     std::vector<bool> mvecHouseDoors;
     uint16_t muwAppleSmell = 0;
     bool mbChasedByWasp = false;
+    uint16_t muwCompanyNumber = 0;
 };
 
 class AnimalQueries : public ElementQueries<VLAnimalInterface> {
