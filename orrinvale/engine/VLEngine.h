@@ -59,7 +59,6 @@ class VLElementActorHuman;
 class VLFrameHolder;
 class VLChange;
 class VLDoor;
-class VLThunderListInterface;
 class VLWaypoint;
 class VLHumanInterface;
 class VLLineJump;
@@ -939,12 +938,8 @@ public:
     std::vector<VLdisplayedNoise> mvecDisplayedNoises;
     // The first ring of the characters' movement noises: 0, 7, 14, 1, 8, ... kept across missions.
     inline static uint16_t muwRippleRadius = 0;
-    // The thunders to draw, not owned; none until a list is given.
-    VLThunderListInterface* mpThunderList = nullptr;
     // The trajectory display's ground mark comes on 0 of this counter (0 to 10).
     uint16_t muwTrajectoryMarkCounter = 0;
-    // The throw preview misses its target (an arrow falls short).
-    bool mbTrajectoryWillMiss = false;
     // The free view-field probe: its eye point and view record.
     KXGeoPoint3D mpointFreeTest;
     VLviewParameters mFreeViewParameters;

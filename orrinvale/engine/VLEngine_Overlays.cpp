@@ -16,7 +16,6 @@
 #include "orrinvale/elements/VLMobileInterface.h"
 #include "orrinvale/engine/VLEngine.h"
 #include "orrinvale/engine/VLMessengerInterface.h"
-#include "orrinvale/engine/VLThunderListInterface.h"
 #include "orrinvale/game/VLTitbitsInterface.h"
 #include "orrinvale/humans/VLElementActorHuman.h"
 #include "orrinvale/humans/VLPCInterface.h"
@@ -267,7 +266,7 @@ void VLEngine::DisplayCompanyNumbers(uint32_t, const KXGeoBoundingBox2D& view, f
 
 bool VLEngine::IsTrajectoryShown() const {
     if (!mbValidTrajectory || mpTrajectoryProjectile == nullptr) return false;
-    if (mpTrajectoryProjectile->mObjectType == VLobjectType(5) && !mbTrajectoryWillMiss) return false;
+    if (mpTrajectoryProjectile->mObjectType == VLobjectType(5) && !mbTrajectoryCrumpled) return false;
     return mpMessenger == nullptr || !mpMessenger->IsGestureArmed();
 }
 
@@ -282,7 +281,7 @@ void VLEngine::DisplayTrajectory(uint32_t surface, const KXGeoBoundingBox2D& vie
     if (++muwTrajectoryMarkCounter > 10) muwTrajectoryMarkCounter = 0;
     static const uint16_t fine = mpDrawManager != nullptr ? mpDrawManager->CreateColor(0, 231, 191) : 0;
     static const uint16_t missing = mpDrawManager != nullptr ? mpDrawManager->CreateColor(255, 100, 150) : 0;
-    preview.DisplayTrajectory(surface, view, zoom, mbTrajectoryWillMiss ? missing : fine, 0);
+    preview.DisplayTrajectory(surface, view, zoom, mbTrajectoryCrumpled ? missing : fine, 0);
 }
 
 void VLEngine::DisplayFreeShadowPolygon(const KXGeoBoundingBox2D& view, float zoom) {
@@ -543,9 +542,10 @@ void VLEngine::DisplayNoises(const KXGeoBoundingBox2D& view, float zoom) {
 
 void VLEngine::DisplayThunderBolts(uint32_t surface, const KXGeoBoundingBox2D& view, float zoom) {
     NoteOverlay("DisplayThunderBolts");
-    if (mpThunderList == nullptr) return;
     const OverlayFrame frame{mpDrawManager, surface, Grown(view, 4.0f), view.GetTopLeft(), zoom};
-    mpThunderList->RefreshThunders([&](const KXGeoPoint2D& target, int16_t& framesLeft) {
+    // Each strike is drawn on the refreshes its countdown reads 4 down to 0, then deleted.
+    for (auto thunder = mlistThunders.begin(); thunder != mlistThunders.end();) {
+        const KXGeoPoint2D& target = thunder->mpoint;
         for (int pass = 1; pass <= 2; ++pass) {
             KXGeoPoint2D from(target.x + static_cast<float>(KXRandom::Draw() & 0x7F) - 64.0f, 0.0f);
             const uint16_t height = static_cast<uint16_t>(KXFloatToInt<int32_t>(target.y));
@@ -565,6 +565,11 @@ void VLEngine::DisplayThunderBolts(uint32_t surface, const KXGeoBoundingBox2D& v
                 from = to;
             }
         }
-        return --framesLeft >= 0;
-    });
+        if (thunder->muwCountdown == 0) {
+            thunder = mlistThunders.erase(thunder);
+        } else {
+            --thunder->muwCountdown;
+            ++thunder;
+        }
+    }
 }

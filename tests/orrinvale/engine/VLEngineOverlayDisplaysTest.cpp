@@ -15,7 +15,6 @@
 #include "tests/orrinvale/levelmap/GeometryFixture.h"
 #include "tests/support/ElementDoubles.h"
 #include "tests/support/GoldenPicture.h"
-#include "tests/support/ThunderListDouble.h"
 #include "tests/support/VLDrawManagerDouble.h"
 #include "zozorev/core/KXArrayAutoDelete.h"
 #include "zozorev/core/KXRandom.h"
@@ -44,6 +43,8 @@ protected:
     uint16_t Colour(uint8_t r, uint8_t g, uint8_t b) { return mpManager->CreateColor(r, g, b); }
     uint16_t Pixel(int x, int y) { return Pixels(0, x, y, 1, 1).at(0); }
     void ClearScreen() { mpManager->Fill(0, nullptr, 0x1234, 0); }
+    // Lightning strikes the point now, as the engine's lightning does.
+    void Strike(const KXGeoPoint2D& target) { Engine().mlistThunders.push_front(VLEngine::VLthunder{4, target}); }
     // A door of the kind with its side points and middle, in the grid's gates.
     VLDoor* Door(uint32_t kind, KXGeoPoint2D a, KXGeoPoint2D middle, KXGeoPoint2D b) {
         mvecDoors.push_back(std::make_unique<VLDoor>());
@@ -192,7 +193,7 @@ TEST_F(OverlayTest, AnArrowShowsItsTrajectoryOnlyWhenItMisses) {
     preview.ComputeTrajectoryJump(KXGeoPoint3D(300, 300, 0), KXGeoPoint3D(500, 300, 0));
     Engine().mbValidTrajectory = true;
     EXPECT_FALSE(Engine().IsTrajectoryShown()) << "an arrow that will hit";
-    Engine().mbTrajectoryWillMiss = true;
+    Engine().mbTrajectoryCrumpled = true;
     ASSERT_TRUE(Engine().IsTrajectoryShown());
     mBus.mbGestureArmed = true;
     EXPECT_FALSE(Engine().IsTrajectoryShown()) << "not while a stroke is drawn";
@@ -390,8 +391,6 @@ size_t DrawsTaken(uint32_t seed) {
 }
 
 TEST_F(OverlayTest, ThunderboltsNeedThirtyUnitsForTheFineBoltAndSixtyForTheCoarseOne) {
-    ThunderListDouble thunders;
-    Engine().mpThunderList = &thunders;
     Engine().SetPointView(KXGeoPoint2D(0.0f, 0.0f));
     struct Case {
         float y;
@@ -399,8 +398,8 @@ TEST_F(OverlayTest, ThunderboltsNeedThirtyUnitsForTheFineBoltAndSixtyForTheCoars
     };
     for (const Case& c : {Case{29, 2}, Case{30, 2}, Case{59, 4}, Case{60, 6}, Case{90, 12}}) {
         SCOPED_TRACE(c.y);
-        thunders.mlistThunders.clear();
-        thunders.Strike(KXGeoPoint2D(300.0f, c.y));
+        Engine().mlistThunders.clear();
+        Strike(KXGeoPoint2D(300.0f, c.y));
         KXRandom::Seed(99);
         ClearScreen();
         Engine().DisplayThunderBolts(0, View(), 1.0f);
@@ -411,18 +410,16 @@ TEST_F(OverlayTest, ThunderboltsNeedThirtyUnitsForTheFineBoltAndSixtyForTheCoars
 }
 
 TEST_F(OverlayTest, AThunderboltIsDrawnOnFiveRefreshesToItsTarget) {
-    ThunderListDouble thunders;
-    Engine().mpThunderList = &thunders;
     Engine().SetPointView(KXGeoPoint2D(0.0f, 0.0f));
-    thunders.Strike(KXGeoPoint2D(300.0f, 45.0f));  // the fine bolt of two legs, no coarse one
+    Strike(KXGeoPoint2D(300.0f, 45.0f));  // the fine bolt of two legs, no coarse one
     for (int refresh = 0; refresh < 5; ++refresh) {
-        ASSERT_EQ(thunders.mlistThunders.size(), 1u) << refresh;
+        ASSERT_EQ(Engine().mlistThunders.size(), 1u) << refresh;
         ClearScreen();
         Engine().DisplayThunderBolts(0, View(), 1.0f);
         const std::vector<uint16_t> end = Pixels(0, 297, 40, 7, 6);
         EXPECT_NE(std::count(end.begin(), end.end(), 0xFFFF), 0) << "the last leg ends on the target";
     }
-    EXPECT_TRUE(thunders.mlistThunders.empty());
+    EXPECT_TRUE(Engine().mlistThunders.empty());
 }
 
 // The free view-field probe --------------------------------------------------------------------------
@@ -508,9 +505,7 @@ TEST_F(OverlayTest, TheLevelDisplaysLookAsTheyDid) {
     Engine().AddBadPathToDisplay(path, 1);
     Engine().AddBadBoxToDisplay(KXGeoBoundingBox2D(70, 8, 110, 30));
     Engine().DisplayBadPolyLines(0, View(), 1.0f);
-    ThunderListDouble thunders;
-    Engine().mpThunderList = &thunders;
-    thunders.Strike(KXGeoPoint2D(100.0f, 75.0f));
+    Strike(KXGeoPoint2D(100.0f, 75.0f));
     KXRandom::Seed(7);
     Engine().DisplayThunderBolts(0, View(), 1.0f);
     zrtest::TestSoldier soldier;
@@ -530,8 +525,6 @@ TEST_F(OverlayTest, TheLevelDisplaysLookAsTheyDid) {
 TEST_F(OverlayTest, WithEverySwitchOnTheOverlaysComeInTheirOrder) {
     Engine().mFastFindGrid.SizeMap(640, 640);
     Engine().mFastFindGrid.SetLayerCount(2);
-    ThunderListDouble thunders;
-    Engine().mpThunderList = &thunders;
     auto* pc = Make<zrtest::TestPC>();
     Sprite(*pc).musPathFinderIndex = 3;
     SetEverySwitch(true);
