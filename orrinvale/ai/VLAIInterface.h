@@ -66,5 +66,7 @@ public:
 
     // The AI in use (null before it is installed).
     inline static VLAIInterface* mpInstance = nullptr;
+    // The console's "AI": the view-cone NPC's log is drawn.
+    inline static bool mbAttributeDisplay = false;
     static void ResetInstance() { mpInstance = nullptr; }
 };

@@ -59,6 +59,8 @@ public:
     virtual void BlinkEnemy(VLElementActorHuman* enemy) = 0;
     // Its status bar is shown.
     virtual bool IsStatusBarShown() const = 0;
+    // Shows its double status bar at its next refresh (the refresh clears the request).
+    virtual void ShowDoubleStatusBar() = 0;
 
     // Civilians ----------------------------------------------------------------------------------
     virtual bool IsBeggar() const = 0;
@@ -66,6 +68,13 @@ public:
     virtual void GiveMoneyToBeggar(VLElementActorHuman* beggar) = 0;
     // A civilian the mission protects (VLElementActorCivilian::IsCivilianVIP): no net holds him.
     virtual bool IsCivilianVIP() const = 0;
+    // The hearing threshold that covering noises raise (0 hears everything).
+    virtual uint32_t GetDeafness() const = 0;
+    // The brain's log of attributes and decisions, drawn on the screen (the console's "AI").
+    virtual void DisplayLog() = 0;
+
+    // Multiplies every noise's volume into the distance it is heard at.
+    inline static float mfHearingFactor = 1.0f;
 };
 
 class VLSoldierInterface {
@@ -96,6 +105,8 @@ public:
     virtual uint16_t GetAppleSmell() const = 0;
     // A wasp chases him (set and cleared by the wasps, so that one wasp chases each soldier).
     virtual bool IsChasedByWasp() const = 0;
+    // The company the soldier belongs to, from the mission file or the script.
+    virtual uint16_t GetCompanyNumber() const = 0;
     virtual void SetChasedByWasp(bool chased) = 0;
 };
 

@@ -482,13 +482,18 @@ void VLElementProjectile::CopyTrajectory(const VLElementProjectile* other) {
     mpThrower = other->mpThrower;
 }
 
-bool VLElementProjectile::WillHit(VLElement* element) const {
+KXGeoPoint3D VLElementProjectile::GetAimPoint(VLElement* element) {
     KXGeoPoint3D aim = element->mpSprite->mvPosition3D;
     if (const VLHumanInterface* human = AsHuman(element)) {
         human->ComputeBeltPoint(aim);
     } else if (const auto* target = dynamic_cast<const VLElementTarget*>(element)) {
         aim = target->GetCenter();
     }
+    return aim;
+}
+
+bool VLElementProjectile::WillHit(VLElement* element) const {
+    const KXGeoPoint3D aim = GetAimPoint(element);
     if (mlistTrajectory.size() < 2) {
         return false;
     }

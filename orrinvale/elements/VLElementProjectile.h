@@ -109,6 +109,9 @@ public:
     // Copies of the other's points, start, throw position, frames counter, drowned flag and
     // thrower.
     void CopyTrajectory(const VLElementProjectile* other);
+    // Where items are aimed at an element: a human's belt, a script target's centre, else the
+    // sprite's 3-D position.
+    static KXGeoPoint3D GetAimPoint(VLElement* element);
     // The flight passes within 15 of the element's aim point.
     bool WillHit(VLElement* element) const;
     // The ticks that the points still to be reached take.

@@ -22,6 +22,8 @@
 #include <unordered_map>
 #include <vector>
 
+#include "orrinvale/ai/VLStimulus.h"
+#include "orrinvale/ai/VLviewParameters.h"
 #include "orrinvale/engine/VLElementPointers.h"
 #include "orrinvale/engine/VLdisplayPolyLine.h"
 #include "orrinvale/engine/VLReceiverInterface.h"
@@ -40,6 +42,7 @@
 #include "zozorev/core/KXFile.h"
 #include "zozorev/core/KXList.h"
 #include "zozorev/geometry/KXGeoPoint2D.h"
+#include "zozorev/geometry/KXGeoPolyLine2DFwd.h"
 #include "zozorev/geometry/KXGeoVector2D.h"
 #include "zozorev/geometry/KXGeoVector3D.h"
 #include "zozorev/render/KXPicture.h"
@@ -75,9 +78,13 @@ class VLSectorJump;
 class VLSequence;
 class VLSequenceElement;
 class VLSequenceElementGeneric;
+class VLSequenceElementMovement;
 class VLSoldierInterface;
 class VLSoundInterface;
 struct VLpathRequest;
+// A row of the action operations' table (VLEngine_ActionInput.cpp).
+struct VLActionOperation;
+enum VLmouseWayPattern : uint32_t;
 
 // Until the game's script object (with its natives) exists, the engine's script object is the
 // plain one. The engine is the level map's engine (the grid reads the ambiance through it) and
@@ -609,7 +616,41 @@ public:
     // archer aims) for the aimed actions, help to climb and begging.
     void PerformOrientation();
 
-    // Action input, sword gestures, throw validity (VLEngine_ActionInput.cpp) -------------------
+    // Action input (VLEngine_ActionInput.cpp) ---------------------------------------------------
+    // The chosen action's click on the map, for the first selected character: each finds the
+    // target its action needs and checks its conditions, then launches the order at once or,
+    // while the bus records, stores it as the character's quick action with a map marker. One
+    // table holds each operation's order, focus kind, reach, movement flags and marker value.
+    // The bow's first step, when the bow is chosen: unless `skip`, a character not aiming yet
+    // stops, raises the bow (29) and says line 12.
+    void ManageInputPreActionBow(bool skip);
+    void ManageInputActionBow(const KXGeoPoint2D& point, bool recording);
+    void ManageInputActionApple(const KXGeoPoint2D& point, bool recording);
+    void ManageInputActionStone(const KXGeoPoint2D& point, bool recording);
+    void ManageInputActionPurse(const KXGeoPoint2D& point, bool recording);
+    void ManageInputActionNet(const KXGeoPoint2D& point, bool recording);
+    void ManageInputActionWasp(const KXGeoPoint2D& point, bool recording);
+    void ManageInputActionWhistle(const KXGeoPoint2D& point, bool recording);
+    void ManageInputActionHit(const KXGeoPoint2D& point, bool recording, bool doubleClick);
+    void ManageInputActionStrangle(const KXGeoPoint2D& point, bool recording, bool doubleClick);
+    void ManageInputActionLever(const KXGeoPoint2D& point, bool recording, bool doubleClick);
+    void ManageInputActionAle(const KXGeoPoint2D& point, bool recording, bool doubleClick);
+    void ManageInputActionBeggar(const KXGeoPoint2D& point, bool recording, bool doubleClick);
+    void ManageInputActionListen(const KXGeoPoint2D& point, bool recording, bool doubleClick);
+    void ManageInputActionHelpClimb(const KXGeoPoint2D& point, bool recording, bool doubleClick);
+    void ManageInputActionEat(const KXGeoPoint2D& point, bool recording, bool doubleClick);
+    // The character, when given, is the one to heal or protect (an action dropped on a portrait).
+    void ManageInputActionHeal(const KXGeoPoint2D& point, bool recording, bool doubleClick, VLPCInterface* pc);
+    void ManageInputActionShield(const KXGeoPoint2D& point, bool recording, bool doubleClick, VLPCInterface* pc);
+    // The action's target: the remembered one when asked and set, else the topmost displayed
+    // element answering the focus kind (remembered). During a drag an element is acted on once,
+    // and again only after another one was.
+    VLElement* IsFocusableClickAndDrag(VLfocus focus, const KXGeoPoint2D& point, bool useRemembered, bool recording);
+    // An action dropped on a character's portrait: the shields protect it, heal heals it.
+    void PerformPortraitAction(VLPCInterface* pc, VLaction action);
+    // The chosen action's operation for a click (a double click with `doubleClick`; the
+    // operations without that argument ignore it); false for an action without one.
+    bool PerformActionOperation(VLaction action, const KXGeoPoint2D& point, bool recording, bool doubleClick);
     // Some selected character is in a sword fight (has opponents).
     bool IsSelectedPCSwordfighting() const;
     // The jump line of the zone towards the point for the first selected character that can
@@ -623,6 +664,27 @@ public:
     bool mbShieldChoosingProtectee = true;
     KXGeoPoint3D mShieldAimPoint;
     VLPCInterface* mpShieldProtectee = nullptr;
+
+    // Sword fight by mouse gestures (VLEngine_SwordGestures.cpp) ----------------------------------
+    // The left click's sword fight: a character not fighting clicks the element under the mouse;
+    // a fighting one turns the bus's mouse trail into a strike on its opponent. True when the
+    // click or stroke was used (the click handling stops there).
+    bool PerformSwordfight(KXGeoPoint2D& mapPoint, uint32_t clickKind);
+    // The stroke shapes' strikes and commands (0 and 1 and above 10: no strike, 10; command 59).
+    static VLswordStrike ConvertMousePatternToStrike(VLmouseWayPattern pattern);
+    static VLcommand ConvertMousePatternToCommand(VLmouseWayPattern pattern);
+    // Every selected character with an opponent parries (command 52).
+    void PerformParry();
+    // Appends every soldier that is not a VIP and whose bounding box meets the path.
+    void FindEnemyOnMouseWay(KXList<VLNPCInterface*>& result, const KXGeoPolyLine2DList& path) const;
+
+    // Throw validity (VLEngine_ThrowValidity.cpp) -------------------------------------------------
+    // Computes the throw preview of the first selected character towards the target (the ground
+    // point aimed at, or the element for arrows and stones) at most once per resting position of
+    // the mouse, and answers whether the throw is possible (the new mbValidTrajectory).
+    bool IsValidTrajectory(const KXGeoPoint2D& point, const KXGeoPoint3D& target, VLElement* targetElement);
+    // The preview's flight goes wrong: an arrow falls short, or a net lands crumpled.
+    bool mbTrajectoryCrumpled = false;
 
     // View (VLEngine_View.cpp) ------------------------------------------------------------------
     // The height of the overlay band at the bottom of the screen, below the map view.
@@ -814,6 +876,80 @@ public:
     // The bad boxes and paths in the order they were added; the flag is set when one is added.
     std::vector<std::unique_ptr<VLdisplayPolyLine>> mvecDisplayPolyLines;
     uint32_t mulDisplayPolyLineAdded = 0;
+    // The bad boxes and paths as 3-pixel anti-aliased lines on the surface (no switch calls it).
+    void DisplayBadPolyLines(uint32_t surface, const KXGeoBoundingBox2D& view, float zoom);
+
+    // Actor status and information. A bar 20 x 3 under the human, `offset` below its map
+    // position: black, its first `fraction` filled in the colour over one row and in the halved
+    // colour below (through the map view's primitives).
+    void DisplayStatusBar(VLElementActorHuman* human, float fraction, uint16_t offset, uint8_t red, uint8_t green,
+                          uint8_t blue);
+    // Life in red at +8 and, but for a civilian, the strike fatigue left in blue at +12.
+    void DisplayDoubleStatusBar(VLElementActorHuman* human);
+    // The present elements but scenery effects and moving scenery: detection and eye points,
+    // motion, move box, repulsive radii, reference point and facing.
+    void DisplayActorInfo(uint32_t surface, const KXGeoBoundingBox2D& view, float zoom);
+    // The view-cone actor's AI log when it is a non-player human.
+    void DisplayNPCInfo(uint32_t surface, const KXGeoBoundingBox2D& view, float zoom);
+    // Each soldier's company number in a 40 x 20 box below it, when the box lies in the view.
+    void DisplayCompanyNumbers(uint32_t surface, const KXGeoBoundingBox2D& view, float zoom);
+    // The throw preview's path, with a ground mark at its target every 11 refreshes.
+    void DisplayTrajectory(uint32_t surface, const KXGeoBoundingBox2D& view, float zoom);
+    // The view field seen from the free test point, its vertical and the floor under it.
+    void DisplayFreeShadowPolygon(const KXGeoBoundingBox2D& view, float zoom);
+    // The detection point of every animal and human (no switch calls it).
+    void DisplayDetectionPoints(uint32_t surface, const KXGeoBoundingBox2D& view, float zoom);
+
+    // Level displays. Grid queries take the view less 1.0 at its maximum corner; the lines and
+    // boxes drawn here go to the screen whatever the surface.
+    void DisplayDoors(uint32_t surface, const KXGeoBoundingBox2D& view, float zoom);
+    void DisplayLines(uint32_t surface, const KXGeoBoundingBox2D& view, float zoom, uint16_t layer, VLlineType type,
+                      uint16_t colour);
+    void DisplaySectors(uint32_t surface, const KXGeoBoundingBox2D& view, float zoom, uint16_t layer,
+                        VLsectorType type, uint16_t colour);
+    // The layer is not used: the obstacles of layer 0, and the own obstacle of every human whose
+    // action is 12 to 14.
+    void DisplayObstacles(uint32_t surface, const KXGeoBoundingBox2D& view, float zoom, uint16_t layer,
+                          VLsightObstacleType type, uint16_t colour);
+    void DisplayAllObstacles(uint32_t surface, const KXGeoBoundingBox2D& view, float zoom);
+    void DisplayProjectionAreas(uint32_t surface, const KXGeoBoundingBox2D& view, float zoom);
+    // The first flag is not used.
+    void DisplayPathFindGraph(uint32_t surface, const KXGeoBoundingBox2D& view, float zoom, uint16_t graph, bool unused,
+                              bool drawGraph, bool drawNodes);
+    void DisplayElevation(uint32_t surface, const KXGeoBoundingBox2D& view, float zoom);
+    void DisplayScriptZones(const KXGeoBoundingBox2D& view, float zoom);
+    void DisplayLightZones(uint32_t surface, const KXGeoBoundingBox2D& view, float zoom);
+    void DisplayAnimationLines(uint32_t surface, const KXGeoBoundingBox2D& view, float zoom);
+    void DisplayHidePoints(const KXGeoBoundingBox2D&, float) {}
+    void PatchRequiringRefresh(VLPatch*) {}
+    // The teleport warning on every frame once a teleport was used.
+    void DisplayCheatWarnings();
+
+    // Noises and thunderbolts. A noise heard by the NPCs is kept (a copy, aged in map units)
+    // while the noise display is on.
+    void AddNoiseToDisplay(const VLnoise* noise);
+    void DisplayNoises(const KXGeoBoundingBox2D& view, float zoom);
+    void DisplayNoise(const VLnoise* noise, uint16_t startRadius, const KXGeoBoundingBox2D& view, float zoom);
+    void DisplayThunderBolts(uint32_t surface, const KXGeoBoundingBox2D& view, float zoom);
+    struct VLdisplayedNoise {
+        VLnoise mNoise;
+        uint16_t muwAge = 0;
+    };
+    std::vector<VLdisplayedNoise> mvecDisplayedNoises;
+    // The first ring of the characters' movement noises: 0, 7, 14, 1, 8, ... kept across missions.
+    inline static uint16_t muwRippleRadius = 0;
+    // The trajectory display's ground mark comes on 0 of this counter (0 to 10).
+    uint16_t muwTrajectoryMarkCounter = 0;
+    // The free view-field probe: its eye point and view record.
+    KXGeoPoint3D mpointFreeTest;
+    VLviewParameters mFreeViewParameters;
+    // When set, every overlay display writes its name and arguments into it as it runs.
+    std::vector<std::string>* mpOverlayCalls = nullptr;
+    // The refresh's trajectory test: a preview is held, it is not an arrow that hits, and no
+    // mouse stroke is being drawn.
+    bool IsTrajectoryShown() const;
+    // The refresh's debug overlays under their switches, in their order.
+    void DisplayDebugOverlays(uint32_t surface, const KXGeoBoundingBox2D& view, float zoom);
     // Refresh (VLEngine_Refresh.cpp) ------------------------------------------------------------
     // The console's display switches, 0 at creation, each toggled by XOR 1 (the elements' box and
     // the railroads are mbDisplayElementInfo and mbDisplayRailroad above).
@@ -829,6 +965,9 @@ public:
     uint32_t mulDisplayLight = 0;
     uint32_t mulDisplaySeekPoints = 0;
     uint32_t mulDisplayScriptZones = 0;
+    // "SPHERE" (the view field's sphere after the free probe) and "NOISE".
+    uint32_t mulDisplaySphere = 0;
+    uint32_t mulDisplayNoise = 0;
     // The save-game thumbnail.
     KXPicture mSnapshot;
     // Draws every element, mark and overlay of the view into a surface (0 the screen).
@@ -863,6 +1002,7 @@ public:
     uint32_t PerformWideSnapshot(KXPicture& picture);
 
 private:
+    void NoteOverlay(const char* format, ...) __attribute__((format(printf, 2, 3)));
     // Input on the map (VLEngine_Messages.cpp, VLEngine_Mouse.cpp) -------------------------------
     void ReceiveSimpleMessage(uint32_t subType, uint32_t parameter);
     void ReceiveMouseMessage(uint32_t subType, uint32_t parameter);
@@ -886,6 +1026,23 @@ private:
         mbRightDrag = false;
         mbDragBoxValid = false;
     }
+    // The cursor of a chosen action, and the bow's, with the shadow level and colour drawn under
+    // the cursor.
+    uint16_t ChooseMousePointerForAction(VLaction action, bool& animated, const KXGeoPoint2D& point,
+                                         uint16_t& level, uint16_t& colour);
+    uint16_t ChooseMousePointerForBow(const KXGeoPoint2D& point, uint16_t& level, uint16_t& colour);
+    // Over a jump zone with a line: the jump's preview, the cursor up or down, and the mark
+    // where a jump up or level lands.
+    uint16_t ChooseMousePointerForJump(const KXGeoPoint2D& point, const VLSectorJump* zone, const VLLineJump* line);
+    // The first selected character stands in a building or on a ladder or wall lift.
+    bool IsFirstPCBlocked() const;
+    // A throw of the object type at the ground point or the element passes (in range, or
+    // recording, and a valid flight); otherwise the preview is hidden.
+    bool PassesThrowTest(VLobjectType type, const KXGeoPoint2D& point, KXGeoPoint3D ground, VLElement* target);
+    // The element's outline requested (width 2, colour 0).
+    static void Outline(VLElement* element);
+    // A screen colour of the draw manager (0 without one).
+    uint16_t CreateColor(uint8_t red, uint8_t green, uint8_t blue) const;
     // The cursor of the ground under the mouse, without a chosen action (sector, door, jump zone).
     uint16_t ChooseMousePointerForGround(bool& animated, const KXGeoPoint2D& point, bool swordfighting);
     // A click's element selected (through the bus), or a click on a human recorded for the
@@ -894,6 +1051,40 @@ private:
     void RecordClick(VLElement* element, VLPCInterface* pc, uint16_t clickCode);
     // The cursor of the element's change record for the character.
     uint16_t GetMouseChangeCursor(VLElement* element, VLPCInterface* pc);
+    // Action input (VLEngine_ActionInput.cpp, VLEngine_SwordGestures.cpp) ------------------------
+    // The common steps of the operations (a row of their table each).
+    // The first selected character, or null.
+    VLPCInterface* GetFirstSelectedPC() const { return mlistSelectedPCs.GetSize() > 0 ? mlistSelectedPCs[0] : nullptr; }
+    // The element launched at once; recorded into the slot being recorded with a marker of the
+    // row's value (at the point on the layer, attached to the element), ending the recording with
+    // a message that names the character when the row says so; the chosen action dropped.
+    void LaunchAtOnce(VLSequenceElement* element);
+    void RecordAction(const VLActionOperation& row, VLPCInterface* pc, VLSequenceElement* element,
+                      const KXGeoPoint3D& point, uint16_t layer, VLElement* attached, bool run);
+    void DropChosenAction();
+    // The row's interaction handed to the character's seek (the character walks there first).
+    void SeekAction(const VLActionOperation& row, VLPCInterface* pc, VLElement* target, bool run);
+    // The throw of an item at the element, or at the ground under the point.
+    void ThrowAtElement(const VLActionOperation& row, const KXGeoPoint2D& point, bool recording);
+    void ThrowAtGround(const VLActionOperation& row, const KXGeoPoint2D& point, bool recording, bool needsPreview);
+    // A plain command of the character (launched, or recorded on the character).
+    void PlainAction(const VLActionOperation& row, bool recording, bool doubleClickDrops);
+    // Help to climb and begging, whose click acts as a click without action in their postures.
+    void PostureAction(const VLActionOperation& row, const KXGeoPoint2D& point, bool recording, bool doubleClick,
+                       VLposture first, VLposture second);
+    // The length, truncated, from the character to the reference point of its sprite's row of
+    // the animation at its facing.
+    static uint32_t GetReach(VLPCInterface* pc, VLanimation animation);
+    static float GetReachExact(VLPCInterface* pc, VLanimation animation);
+    // A movement (command 21) seeking the target to within the distance, then the element.
+    static VLSequenceElementMovement* MakeSeek(VLElement* actor, VLanimation animation, VLElement* target,
+                                               float distance, VLSequenceElement* then);
+    // The strike's interaction on the opponent, after closing in to 0.9 of the strike's reach
+    // when both stand in one sector.
+    void LaunchStrike(VLElementActorHuman* fighter, VLElementActorHuman* opponent, VLcommand command,
+                      VLswordStrike strike);
+    // The ground under the map point (as the sight obstacles of the kind lie).
+    KXGeoPoint3D GroundUnder(const KXGeoPoint2D& point, uint32_t obstacleKind);
     // The character's move to the point with the ground mark that follows a launched move.
     void MoveToPlace(VLPCInterface* pc, VLanimation animation, const KXGeoPoint2D& point, VLSector* sector,
                      bool recording, bool groundMarks);
@@ -934,6 +1125,9 @@ private:
     // The follow mode of the camera; false when the frame goes on in free mode.
     bool PerformFollowing();
     void ScrollByKey(uint16_t key);
+    // A scroll key moves the free probe on the ground (up, left, right, down) or, turning, turns
+    // its view (left, right) and raises or lowers it (up, down; not below 1).
+    void MoveFreeProbe(uint16_t key, bool turn);
     // The refresh's highlight of the door or jump zone under the mouse.
     bool IsDoorHighlightAction() const;
     bool IsAddModifierHeld() const;

@@ -4,6 +4,7 @@
 
 #include "orrinvale/elements/VLElement.h"
 #include "orrinvale/elements/VLElementActor.h"
+#include "orrinvale/elements/VLElementProjectile.h"
 #include "orrinvale/engine/VLEngine.h"
 #include "orrinvale/engine/VLMessage.h"
 #include "orrinvale/engine/VLMessengerInterface.h"
@@ -67,6 +68,18 @@ VLposture PostureOf(VLPCInterface* pc) { return pc->GetElement()->mpSprite->mulP
 bool KeepsCharactersGoing(VLaction action) {
     return action == 0 || action == 2 || action == 3 || action == 8 || action == 16;
 }
+
+// The kind of the throw preview for the actions that throw (listening shows its fan).
+struct PreviewKind {
+    VLaction meAction;
+    VLobjectType meType;
+};
+constexpr PreviewKind kPreviewKinds[] = {
+    {VLaction(1), VLElementProjectile::kArrow},    {VLaction(4), VLElementProjectile::kPurse},
+    {VLaction(5), VLElementProjectile::kStone},    {VLaction(11), VLElementProjectile::kApple},
+    {VLaction(15), VLElementProjectile::kListening}, {VLaction(17), VLElementProjectile::kNet},
+    {VLaction(19), VLElementProjectile::kWaspNest},
+};
 
 void LaunchFor(VLSequenceManager& manager, VLcommand command, VLPCInterface* pc) {
     manager.LaunchSequenceElement("", 0, new VLSequenceElement(1, command, pc->GetElement()));
@@ -384,6 +397,7 @@ void VLEngine::SelectAction(VLPCInterface* pc, VLaction action) {
         return;
     }
     HideTrajectoryPreview();
+    mpTrajectoryProjectile->ClearTrajectory();
     const std::vector<VLPCInterface*> selection = GetSelectionCopy();
     for (VLPCInterface* each : selection) {
         if (each->GetCurrentAction() != action) {
@@ -402,6 +416,15 @@ void VLEngine::SelectAction(VLPCInterface* pc, VLaction action) {
                 actor->Stop(VLpriority(8));
             }
         }
+    }
+    // The throw preview takes the kind of the chosen throw; the bow is raised at once.
+    for (const PreviewKind& row : kPreviewKinds) {
+        if (row.meAction == action) {
+            mpTrajectoryProjectile->SetObjectType(row.meType);
+        }
+    }
+    if (action == 1 && !recording) {
+        ManageInputPreActionBow(false);
     }
     if (action == 6 || action == 7) {
         mbShieldChoosingProtectee = true;

@@ -1,24 +1,31 @@
 // The mouse on the map: what lies under it, the cursor, the clicks and drags, the teleport and
 // the mouse-event bookkeeping.
+#include <algorithm>
 #include <vector>
 
 #include "orrinvale/ai/VLNPCInterface.h"
 #include "orrinvale/elements/VLElement.h"
 #include "orrinvale/elements/VLElementActor.h"
+#include "orrinvale/elements/VLElementProjectile.h"
 #include "orrinvale/engine/VLEngine.h"
 #include "orrinvale/engine/VLMessage.h"
 #include "orrinvale/engine/VLMessengerInterface.h"
 #include "orrinvale/engine/VLSequenceElementMovement.h"
 #include "orrinvale/game/VLTitbitsInterface.h"
+#include "orrinvale/humans/VLBow.h"
+#include "orrinvale/humans/VLElementActorHuman.h"
 #include "orrinvale/humans/VLHumanInterface.h"
 #include "orrinvale/humans/VLPCInterface.h"
 #include "orrinvale/levelmap/VLDoor.h"
+#include "orrinvale/levelmap/VLLineJump.h"
 #include "orrinvale/levelmap/VLPatch.h"
 #include "orrinvale/levelmap/VLSectorDoor.h"
 #include "orrinvale/levelmap/VLSectorJump.h"
 #include "orrinvale/levelmap/VLSectorLift.h"
 #include "orrinvale/levelmap/VLSectorPatch.h"
 #include "orrinvale/mapview/VLSpriteInterface.h"
+#include "orrinvale/pathfinding/VLSightObstacle.h"
+#include "zozorev/render/KXDrawManager.h"
 #include "zozorev/core/KXFloatToInt.h"
 #include "zozorev/input/KXThreadedInput.h"
 
@@ -26,6 +33,50 @@ namespace {
 
 // Cursors.
 constexpr uint16_t kCursorDefault = 17;
+constexpr uint16_t kCursorUnusable = 22;
+constexpr uint16_t kCursorBowTarget = 52;
+constexpr uint16_t kCursorBow = 53;
+constexpr uint16_t kCursorBowVIP = 62;
+constexpr uint16_t kCursorBowCivilian = 63;
+constexpr uint16_t kCursorJumpUp = 66;
+constexpr uint16_t kCursorJumpDown = 67;
+constexpr uint16_t kCursorHitTarget = 94;
+constexpr uint16_t kCursorHit = 95;
+constexpr uint16_t kCursorBigShieldProtectee = 98;
+constexpr uint16_t kCursorPurseValid = 100;
+constexpr uint16_t kCursorPurse = 101;
+constexpr uint16_t kCursorHealTarget = 105;
+constexpr uint16_t kCursorHeal = 106;
+constexpr uint16_t kCursorBowVIPLong = 166;
+constexpr uint16_t kCursorBowCivilianLong = 167;
+constexpr uint16_t kCursorBowTargetLong = 168;
+constexpr uint16_t kCursorStrangleTarget = 169;
+constexpr uint16_t kCursorStrangle = 170;
+constexpr uint16_t kCursorAle = 171;
+constexpr uint16_t kCursorAleNowhere = 172;
+constexpr uint16_t kCursorNetValid = 173;
+constexpr uint16_t kCursorNet = 174;
+constexpr uint16_t kCursorWaspValid = 175;
+constexpr uint16_t kCursorWasp = 176;
+constexpr uint16_t kCursorAppleValid = 177;
+constexpr uint16_t kCursorApple = 178;
+constexpr uint16_t kCursorStoneValid = 179;
+constexpr uint16_t kCursorStone = 180;
+constexpr uint16_t kCursorLeverTarget = 182;
+constexpr uint16_t kCursorLever = 183;
+constexpr uint16_t kCursorShieldProtectee = 245;
+constexpr uint16_t kCursorBigShieldDirection = 246;
+constexpr uint16_t kCursorShieldDirection = 247;
+constexpr uint16_t kCursorBigShieldNobody = 268;
+constexpr uint16_t kCursorShieldNobody = 269;
+constexpr uint16_t kCursorBowOutOfRange = 275;
+// The shadow under the cursor: its usual level, and the level of a marked target.
+constexpr uint16_t kShadowLevelMarked = 50;
+constexpr uint32_t kAmbianceNight = 4;
+constexpr uint32_t kOutOfRange = 2;
+constexpr uint32_t kScriptTargetCode = 9;
+constexpr VLtitbitKind kMarkerJump = VLtitbitKind(12);
+constexpr uint32_t kNewMarker = 0xFFFFFFFF;
 constexpr uint16_t kCursorWalkAdd = 28;
 constexpr uint16_t kCursorNoWayAdd = 29;
 constexpr uint16_t kCursorNoWay = 35;
@@ -45,6 +96,13 @@ constexpr VLfocus kFocusSelect = VLfocus(1);
 constexpr VLfocus kFocusClick = VLfocus(3);
 constexpr VLfocus kFocusElement = VLfocus(4);
 constexpr VLfocus kFocusSingleClick = VLfocus(5);
+constexpr VLfocus kFocusHit = VLfocus(6);
+constexpr VLfocus kFocusApple = VLfocus(7);
+constexpr VLfocus kFocusStone = VLfocus(8);
+constexpr VLfocus kFocusLever = VLfocus(9);
+constexpr VLfocus kFocusHeal = VLfocus(10);
+constexpr VLfocus kFocusProtectee = VLfocus(12);
+constexpr VLfocus kFocusStrangle = VLfocus(15);
 constexpr VLfocus kFocusRecordHuman = VLfocus(16);
 
 constexpr uint16_t kClickSingle = 1;
@@ -225,17 +283,246 @@ bool VLEngine::IsElementFocusable(const KXGeoPoint2D& point, VLElement** element
 void VLEngine::UpdateMouse(const KXGeoPoint2D& point) {
     uint16_t cursor = kCursorDefault;
     bool animated = true;
+    uint16_t level = kShadowLevel;
+    uint16_t colour = 0;
     const bool watching = mpMessenger != nullptr && (mpMessenger->IsModifierView() || mpMessenger->IsViewElement());
+    const VLaction action = mpMessenger != nullptr ? mpMessenger->GetChosenAction() : VLaction(0);
     // The watched and the followed NPC are the view's: it chooses them under this cursor.
     if (watching || mbFollowOn) {
         cursor = kCursorWatch;
-    } else if (mpMessenger == nullptr || mpMessenger->GetChosenAction() == 0) {
+    } else if (action == 0) {
         cursor = ChooseMousePointerForNoAction(animated, point);
         UpdatePCPopupInformation(point);
+    } else {
+        cursor = ChooseMousePointerForAction(action, animated, point, level, colour);
     }
     KXThreadedInput::SetCursor(cursor, animated);
-    KXThreadedInput::muwShadowLevel = kShadowLevel;
-    KXThreadedInput::muwShadowColor = 0;
+    KXThreadedInput::muwShadowLevel = level;
+    KXThreadedInput::muwShadowColor = colour;
+}
+
+// The cursors of the chosen actions ------------------------------------------------------------------
+
+bool VLEngine::IsFirstPCBlocked() const {
+    if (mlistSelectedPCs.GetSize() == 0) {
+        return false;
+    }
+    const VLSector* sector = mlistSelectedPCs[0]->GetElement()->mpSprite->mpSector;
+    return sector != nullptr &&
+           (sector->IsOfType(VLsectorTypeBuilding) || IsLiftOfKind(sector, VLliftKindLadder, VLliftKindWall));
+}
+
+void VLEngine::Outline(VLElement* element) {
+    element->mbOutlineRequested = true;
+    element->muwOutlineWidth = 2;
+    element->mOutlineColor = VLElement::OutlineColorName(0);
+}
+
+uint16_t VLEngine::CreateColor(uint8_t red, uint8_t green, uint8_t blue) const {
+    return mpDrawManager != nullptr ? mpDrawManager->CreateColor(red, green, blue) : 0;
+}
+
+bool VLEngine::PassesThrowTest(VLobjectType type, const KXGeoPoint2D& point, KXGeoPoint3D ground, VLElement* target) {
+    const bool recording = mpMessenger != nullptr && mpMessenger->IsRecordingQuickAction();
+    if ((recording || mlistSelectedPCs[0]->IsInRangeForProjectile(type, ground, target)) &&
+        IsValidTrajectory(point, ground, target)) {
+        return true;
+    }
+    HideTrajectoryPreview();
+    return false;
+}
+
+uint16_t VLEngine::ChooseMousePointerForAction(VLaction action, bool& animated, const KXGeoPoint2D& point,
+                                               uint16_t& level, uint16_t& colour) {
+    VLPCInterface* pc = mlistSelectedPCs.GetSize() > 0 ? mlistSelectedPCs[0] : nullptr;
+    const bool recording = mpMessenger != nullptr && mpMessenger->IsRecordingQuickAction();
+    VLElement* element = nullptr;
+    // The throws over a sector a character may stand in.
+    const auto openGround = [this]() {
+        return !IsFirstPCBlocked() && mpMouseSector != nullptr && !mpMouseSector->IsOfType(VLsectorTypeDoor) &&
+               !IsLiftOfKind(mpMouseSector, VLliftKindLadder, VLliftKindWall);
+    };
+    const auto outlineNPC = [](VLElement* target) {
+        const bool npc = (target->mulCode & 15) == 4;
+        if (npc) {
+            Outline(target);
+        }
+        return npc;
+    };
+    switch (static_cast<uint32_t>(action)) {
+    case 2:
+    case 3:
+        return IsFocusableGeneric(point, kFocusHit, &element) && outlineNPC(element) ? kCursorHitTarget : kCursorHit;
+    case 6:
+    case 7: {
+        const bool big = action == 7;
+        if (!mbShieldChoosingProtectee) {
+            return big ? kCursorBigShieldDirection : kCursorShieldDirection;
+        }
+        VLPCInterface* protectee = nullptr;
+        if (IsPCFocusable(point, kFocusProtectee, &protectee)) {
+            Outline(protectee->GetElement());
+            return big ? kCursorBigShieldProtectee : kCursorShieldProtectee;
+        }
+        return big ? kCursorBigShieldNobody : kCursorShieldNobody;
+    }
+    case 8:
+        if (IsFocusableGeneric(point, kFocusStrangle, &element)) {
+            Outline(element);
+            return kCursorStrangleTarget;
+        }
+        return kCursorStrangle;
+    case 9:
+        return IsFocusableGeneric(point, kFocusLever, &element) ? kCursorLeverTarget : kCursorLever;
+    case 12:
+        return mpMouseSector == nullptr || mpMouseSector->IsOfType(VLsectorTypeDoor) ||
+                       IsLiftOfKind(mpMouseSector, VLliftKindLadder, VLliftKindWall)
+                   ? kCursorAleNowhere
+                   : kCursorAle;
+    case 13:
+    case 14:
+    case 20:
+        return kCursorUnusable;
+    case 16:
+        if (IsFocusableGeneric(point, kFocusHeal, &element)) {
+            Outline(element);
+            return kCursorHealTarget;
+        }
+        return kCursorHeal;
+    default:
+        break;
+    }
+    // The others look at the first selected character.
+    if (pc == nullptr) {
+        return kCursorDefault;
+    }
+    const uint32_t posture = SpriteOf(pc).mulPosture;
+    switch (static_cast<uint32_t>(action)) {
+    case 1:
+        return ChooseMousePointerForBow(point, level, colour);
+    case 4:
+    case 17: {
+        const bool purse = action == 4;
+        const VLobjectType type = purse ? VLElementProjectile::kPurse : VLElementProjectile::kNet;
+        if (openGround() && PassesThrowTest(type, point, GroundUnder(point, VLsightObstacleTypeFloor), nullptr)) {
+            return purse ? kCursorPurseValid : kCursorNetValid;
+        }
+        HideTrajectoryPreview();
+        return purse ? kCursorPurse : kCursorNet;
+    }
+    case 5:
+    case 11: {
+        const bool stone = action == 5;
+        if (!IsFirstPCBlocked() && IsFocusableGeneric(point, stone ? kFocusStone : kFocusApple, &element) &&
+            PassesThrowTest(stone ? VLElementProjectile::kStone : VLElementProjectile::kApple, point, KXGeoPoint3D(),
+                            element)) {
+            if (outlineNPC(element) && stone && !recording) {
+                AsNPC(element)->ShowDoubleStatusBar();
+            }
+            return stone ? kCursorStoneValid : kCursorAppleValid;
+        }
+        HideTrajectoryPreview();
+        return stone ? kCursorStone : kCursorApple;
+    }
+    case 10:
+        return (posture == 15 && !IsFirstPCBlocked()) || posture == 14 ? ChooseMousePointerForNoAction(animated, point)
+                                                                         : kCursorUnusable;
+    case 15:
+        return ActorOf(pc)->mulActionState == 17 ? ChooseMousePointerForNoAction(animated, point) : kCursorUnusable;
+    case 18:
+        return posture == 20 ? ChooseMousePointerForNoAction(animated, point) : kCursorUnusable;
+    case 19:
+        if (!IsFirstPCBlocked() &&
+            PassesThrowTest(VLElementProjectile::kWaspNest, point, GroundUnder(point, VLsightObstacleTypeFloor),
+                            nullptr)) {
+            return kCursorWaspValid;
+        }
+        HideTrajectoryPreview();
+        return kCursorWasp;
+    default:
+        return kCursorDefault;
+    }
+}
+
+uint16_t VLEngine::ChooseMousePointerForBow(const KXGeoPoint2D& point, uint16_t& level, uint16_t& colour) {
+    VLPCInterface* pc = mlistSelectedPCs[0];
+    auto* archer = dynamic_cast<VLElementActorHuman*>(pc->GetElement());
+    if (archer == nullptr) {
+        return kCursorDefault;
+    }
+    VLElement* target = nullptr;
+    const bool found = IsElementFocusable(point, &target);
+    if (mpMessenger != nullptr && mpMessenger->IsRecordingQuickAction()) {
+        HideTrajectoryPreview();
+        level = 0;
+        if (found) {
+            Outline(target);
+            return kCursorBowTarget;
+        }
+        return kCursorBow;
+    }
+    if (IsFirstPCBlocked()) {
+        colour = CreateColor(255, 0, 0);
+        level = kShadowLevelMarked;
+        HideTrajectoryPreview();
+        return kCursorBow;
+    }
+    level = std::max<uint16_t>(pc->CalculateShootingLevel(nullptr, point, VLBow::ShootLong, mulAmbiance == kAmbianceNight),
+                               kShadowLevel);
+    if (!found) {
+        HideTrajectoryPreview();
+        return kCursorBow;
+    }
+    VLBow::ShootType type = VLBow::ShootNormal;
+    const uint32_t answer = archer->CanShootWithBowAt(target, type);
+    if (answer != 0) {
+        HideTrajectoryPreview();
+        if (answer == kOutOfRange) {
+            colour = CreateColor(255, 0, 0);
+            level = kShadowLevelMarked;
+            return kCursorBowOutOfRange;
+        }
+        return kCursorBow;
+    }
+    const bool longShot = type == VLBow::ShootLong;
+    if (longShot) {
+        IsValidTrajectory(point, KXGeoPoint3D(), target);
+    } else {
+        HideTrajectoryPreview();
+    }
+    const auto showBars = [](VLElement* npc) {
+        if (VLNPCInterface* queries = AsNPC(npc)) {
+            queries->ShowDoubleStatusBar();
+        }
+    };
+    if ((target->mulCode & 31) == 4) {
+        Outline(target);
+        showBars(target);
+        colour = CreateColor(0, 144, 255);
+        level = kShadowLevelMarked;
+        return longShot ? kCursorBowCivilianLong : kCursorBowCivilian;
+    }
+    if (IsSoldier(target)) {
+        Outline(target);
+        const VLHumanInterface* soldier = AsHuman(target);
+        if (soldier->IsVIP()) {
+            colour = CreateColor(170, 0, 255);
+            level = kShadowLevelMarked;
+            showBars(target);
+            return longShot ? kCursorBowVIPLong : kCursorBowVIP;
+        }
+        if (soldier->GetCamp() == archer->GetCamp()) {
+            colour = 0;
+            return kCursorBow;
+        }
+        showBars(target);
+        return longShot ? kCursorBowTargetLong : kCursorBowTarget;
+    }
+    if (target->mulCode == kScriptTargetCode) {
+        Outline(target);
+        return longShot ? kCursorBowTargetLong : kCursorBowTarget;
+    }
+    return kCursorBow;
 }
 
 void VLEngine::UpdatePCPopupInformation(const KXGeoPoint2D& point) {
@@ -320,7 +607,14 @@ uint16_t VLEngine::ChooseMousePointerForGround(bool& animated, const KXGeoPoint2
     const uint16_t noWay = adding ? kCursorNoWayAdd : kCursorNoWay;
     const VLSector* own = SpriteOf(mlistSelectedPCs[0]).mpSector;
     for (int hop = 0;; ++hop) {
-        HideTrajectoryPreview();
+        // Over a jump the preview shows the jump; elsewhere it is computed again later.
+        auto* zone = mpMouseSector != nullptr && mpMouseSector->IsOfType(VLsectorTypeJump)
+                         ? dynamic_cast<VLSectorJump*>(mpMouseSector)
+                         : nullptr;
+        const VLLineJump* line = zone != nullptr ? IsJumpable(zone, point) : nullptr;
+        if (line == nullptr) {
+            HideTrajectoryPreview();
+        }
         if (mpMouseSector == own) {
             return walk;
         }
@@ -344,14 +638,13 @@ uint16_t VLEngine::ChooseMousePointerForGround(bool& animated, const KXGeoPoint2
             const auto* doorSector = dynamic_cast<const VLSectorDoor*>(mpMouseSector);
             cursor = ChooseMousePointerForDoor(animated, point, doorSector != nullptr ? doorSector->mpOwner : nullptr);
         }
-        auto* zone = mpMouseSector->IsOfType(VLsectorTypeJump) ? dynamic_cast<VLSectorJump*>(mpMouseSector) : nullptr;
         if (zone == nullptr) {
             return cursor;
         }
-        if (IsJumpable(zone, point) != nullptr) {
-            // The jump's preview and its cursor belong to the throw preview.
-            return cursor;
+        if (line != nullptr) {
+            return ChooseMousePointerForJump(point, zone, line);
         }
+        mpTrajectoryProjectile->SetObjectType(VLobjectType(0));
         if (swordfighting) {
             return adding ? kCursorWalkAdd : kCursorSword;
         }
@@ -361,6 +654,28 @@ uint16_t VLEngine::ChooseMousePointerForGround(bool& animated, const KXGeoPoint2
         // Without a line the click sends the character to the zone's target: show that.
         mpMouseSector = zone->mpTarget;
     }
+}
+
+uint16_t VLEngine::ChooseMousePointerForJump(const KXGeoPoint2D& point, const VLSectorJump* zone,
+                                             const VLLineJump* line) {
+    mpTrajectoryProjectile->SetObjectType(VLElementProjectile::kJump);
+    IsValidTrajectory(point, KXGeoPoint3D(), nullptr);
+    if (zone->GetJumpHeight(line) < 0.0f) {
+        return kCursorJumpDown;
+    }
+    // A jump up or level shows where it lands.
+    if (line->mpOpposite != nullptr && line->mpOpposite->mbActive && SpriteOf(mlistSelectedPCs[0]).mulPosture != 16 &&
+        VLTitbitsInterface::mpInstance != nullptr) {
+        const KXGeoPoint2D& a = line->GetFirstPoint();
+        const KXGeoPoint2D& b = line->GetSecondPoint();
+        const float h1 = line->mfStartHeight;
+        const float h2 = line->mfEndHeight;
+        const KXGeoPoint3D middle((a.x + b.x) / 2.0f, (a.y + b.y + h1 + h2) / 2.0f, (h1 + h2) / 2.0f);
+        const uint8_t facing = (b - a).GetNormal(true, 1.0f).GetSector0to15(1.0f);
+        VLTitbitsInterface::mpInstance->AddTitbit(middle, line->musLayer, kMarkerJump, nullptr, facing, nullptr, false,
+                                                  kNewMarker);
+    }
+    return kCursorJumpUp;
 }
 
 uint16_t VLEngine::ChooseMousePointerForDoor(bool& animated, const KXGeoPoint2D&, VLDoor* door) {
@@ -415,6 +730,10 @@ void VLEngine::PerformMouseButtons(uint32_t buttons) {
 void VLEngine::PerformMouseLeftClick() {
     KXGeoPoint2D point;
     GetMousePositionMap(point);
+    // A sword fight takes the click, or the stroke drawn before it, first.
+    if (PerformSwordfight(point, kClickSingle)) {
+        return;
+    }
     mbIgnoreDrag = false;
     if (mbIgnoreClick) {
         mbIgnoreClick = false;
@@ -435,9 +754,11 @@ void VLEngine::PerformMouseLeftClick() {
     if (action == 0 || ((action == 10 || action == 15 || action == 18) && boxSelects)) {
         if (boxSelects) {
             PerformMultiSelection();
-        } else if (action == 0) {
+        } else {
             LeftClickNoAction(point, recording);
         }
+    } else {
+        PerformActionOperation(VLaction(action), point, recording, false);
     }
     mbDragBoxValid = false;
     mpLastActedElement = nullptr;
@@ -565,7 +886,7 @@ void VLEngine::PerformMouseLeftDoubleClick() {
     case 12:
     case 16:
     case 18:
-        // The actions' own double clicks.
+        PerformActionOperation(mpMessenger->GetChosenAction(), point, recording, true);
         break;
     default:
         if (recording && mlistSelectedPCs.GetSize() > 0) {
@@ -639,7 +960,9 @@ void VLEngine::PerformMouseRightClick() {
     GetMousePositionMap(point);
     if (mpMessenger->IsRecordingQuickAction()) {
         PostPC(MSG_STOP_RECORDING_MACRO, nullptr, 1);
-    } else if (!IsSelectedPCSwordfighting()) {
+    } else if (IsSelectedPCSwordfighting()) {
+        PerformParry();
+    } else {
         switch (static_cast<uint32_t>(mpMessenger->GetChosenAction())) {
         case 0:
             if (mbRightDrag && mbDragBoxValid) {
@@ -739,6 +1062,20 @@ void VLEngine::PerformMouseLeftDrag() {
     KXGeoPoint2D point;
     GetMousePositionMap(point);
     const uint32_t action = mpMessenger->GetChosenAction();
+    // The actions that act on what the drag passes over.
+    switch (action) {
+    case 2:
+    case 3:
+    case 5:
+    case 8:
+    case 9:
+    case 11:
+    case 16:
+        PerformActionOperation(VLaction(action), point, mpMessenger->IsRecordingQuickAction(), false);
+        return;
+    default:
+        break;
+    }
     const bool asNoAction =
         action == 0 || (action == 10 && mlistSelectedPCs.GetSize() > 0 && SpriteOf(mlistSelectedPCs[0]).mulPosture == 14);
     if (!asNoAction || mpMessenger->IsModifierView() || mpMessenger->IsViewElement() || mbFollowOn) {
@@ -798,7 +1135,11 @@ void VLEngine::PerformMultiUnSelection() {
 bool VLEngine::ManageInputProcessTeleport(const KXGeoPoint2D& point) {
     const std::vector<VLPCInterface*> selection = GetSelectionCopy();
     if (selection.empty()) {
-        // The free light point of the shadow display is the view's.
+        // The free view-field probe goes 45 above the ground (or floor) under the mouse.
+        if (mulDisplayShadow != 0) {
+            mFastFindGrid.Convert2DTo3D(mpointFreeTest, point, VLsightObstacleType(8));
+            mpointFreeTest.z += 45.0f;
+        }
         return true;
     }
     const KXGeoVector2D offset = point - SpriteOf(selection.front()).mpointMap;

@@ -20,6 +20,7 @@
 #include "orrinvale/engine/VLChange.h"
 #include "orrinvale/engine/VLEngine.h"
 #include "orrinvale/engine/VLMessengerInterface.h"
+#include "orrinvale/game/VLGlobalOptionsInterface.h"
 #include "orrinvale/game/VLSelectionMarkInterface.h"
 #include "orrinvale/game/VLTitbitsInterface.h"
 #include "orrinvale/humans/VLPCInterface.h"
@@ -320,8 +321,10 @@ void VLEngine::PerformRefreshAllElements(uint32_t surface) {
     for (int32_t i = 0; i < marrayFlatFX.GetSize(); ++i) {
         PerformProcessChange(marrayFlatFX[i]->GetElement()->Refresh(surface, mfZoom, view, 0), view, 1.0f);
     }
-    // The view cone (the free probe of the shadow display is the view field's).
-    if (mulDisplayShadow == 0 && mpViewConeActor != nullptr) {
+    // The view cone, or the free probe of the shadow display.
+    if (mulDisplayShadow != 0) {
+        DisplayFreeShadowPolygon(view, mfZoom);
+    } else if (mpViewConeActor != nullptr) {
         KXGeoBoundingBox2D box = view;
         mpViewConeActor->ShowDetectionPolygon(box, mfZoom, surface, true);
     }
@@ -377,13 +380,74 @@ void VLEngine::PerformRefreshAllElements(uint32_t surface) {
     for (int32_t i = 0; i < marrayPCs.GetSize(); ++i) {
         marrayPCs[i]->ShowSelection(view, mfZoom);
     }
+    if (IsTrajectoryShown()) {
+        DisplayTrajectory(surface, view, mfZoom);
+    }
+    DisplayHidePoints(view, mfZoom);
+    DisplayNoises(view, mfZoom);
+    DisplayScriptZones(view, mfZoom);
     KXArray<VLPatch*>& patches = mFastFindGrid.GetPatches();
     for (int32_t i = 0; i < patches.GetSize(); ++i) {
         patches[i]->mbHighlighted = false;
     }
+    DisplayDebugOverlays(surface, view, mfZoom);
     SetFocus();
     if (mpMessenger != nullptr && mpMessenger->IsGestureArmed() && IsSelectedPCSwordfighting()) {
         mpMessenger->DisplayMouseWay(0xFFFF);
+    }
+}
+
+void VLEngine::DisplayDebugOverlays(uint32_t surface, const KXGeoBoundingBox2D& view, float zoom) {
+    const uint16_t layers = mFastFindGrid.GetLayerCount();
+    if (mulDisplayElevation != 0) {
+        DisplayElevation(surface, view, zoom);
+    }
+    if (mbDisplayElementInfo) {
+        DisplayActorInfo(surface, view, zoom);
+    }
+    if (VLAIInterface::mbAttributeDisplay) {
+        DisplayNPCInfo(surface, view, zoom);
+    }
+    DisplayCheatWarnings();
+    if (mulDisplayObstacles != 0) {
+        DisplayAllObstacles(surface, view, zoom);
+    }
+    if (mulDisplayMotionLines != 0) {
+        for (uint16_t layer = 0; layer < layers; ++layer) {
+            DisplayLines(surface, view, zoom, layer, VLlineTypeMotion, 0xDFF0);
+        }
+    }
+    if (mulDisplayPathGraph != 0) {
+        const uint16_t graph = marrayPCs.GetSize() > 0
+                                   ? marrayPCs[0]->GetElement()->mpSprite->GetPathFinderIndex(
+                                         marrayPCs[0]->GetElement()->mpSprite->mulPosture)
+                                   : 0;
+        DisplayPathFindGraph(surface, view, zoom, graph, false, true, true);
+    }
+    if (mulDisplayMotionDoors != 0) {
+        DisplayDoors(surface, view, zoom);
+    }
+    if (mulDisplayProjection != 0) {
+        DisplayProjectionAreas(surface, view, zoom);
+        for (uint16_t layer = 0; layer < layers; ++layer) {
+            DisplaySectors(surface, view, zoom, layer, VLsectorTypePlane, 0x07D0);
+        }
+    }
+    if (mulDisplayCompanies != 0) {
+        DisplayCompanyNumbers(surface, view, zoom);
+    }
+    if (mulDisplayAnimationLines != 0) {
+        DisplayAnimationLines(surface, view, zoom);
+    }
+    if (VLGlobalOptionsInterface::mpInstance != nullptr && VLGlobalOptionsInterface::mpInstance->IsWrathOn()) {
+        DisplayThunderBolts(surface, view, zoom);
+    }
+    if (mbDisplayRailroad) {
+        DisplaySectors(surface, view, zoom, 0, VLsectorTypeBorderLines, 0xFFFF);
+        DisplayLines(surface, view, zoom, 0, VLlineType(0x1000), 0xFA00);
+    }
+    if (mulDisplayLight != 0) {
+        DisplayLightZones(surface, view, zoom);
     }
 }
 

@@ -374,9 +374,11 @@ bool VLEngine::Serialize(KXFile& file) {
         return false;
     }
 
-    // The map view redraws its background whole in the next frame (no thunder list is kept yet).
+    // The map view redraws its background whole in the next frame; the lightning of before a
+    // load is not drawn after it.
     mbBackgroundValid = false;
     if (loading) {
+        mlistThunders.clear();
         // The mouse and the drags start afresh, and no sight obstacle remembers the last views.
         ClearDrags();
         mbMapHasFocus = false;

@@ -105,9 +105,10 @@ bool VLEngine::PerformCheckScroll() {
 // Scroll keys -------------------------------------------------------------------------------------
 
 void VLEngine::ScrollByKey(uint16_t key) {
-    // While the free view-field probe shows, the keys move the probe (the view field's work).
+    // While the free view-field probe shows, the keys move the probe.
     if (mulDisplayShadow != 0 && mpMessenger != nullptr && !mpMessenger->IsModifierView() &&
         !mpMessenger->IsViewElement()) {
+        MoveFreeProbe(key, mpMessenger->IsModifierAdd());
         return;
     }
     if (mpointCameraTarget.x != -1.0f || mabScrollKeySeen[key]) {
@@ -135,6 +136,37 @@ void VLEngine::ScrollByKey(uint16_t key) {
         SetOperation(5);
         muwHorizontalScrollStep = 0;
         muwVerticalScrollStep = 0;
+    }
+}
+
+void VLEngine::MoveFreeProbe(uint16_t key, bool turn) {
+    KXGeoPoint3D& probe = mpointFreeTest;
+    switch (key) {
+    case kKeyLeft:
+    case kKeyRight:
+        if (turn) {
+            const float angle = key == kKeyLeft ? -0.01f : 0.01f;
+            const KXGeoVector2D facing = mFreeViewParameters.mvFacing;
+            mFreeViewParameters.mvFacing = KXGeoVector2D(facing.x * std::cos(angle) - facing.y * std::sin(angle),
+                                                         facing.x * std::sin(angle) + facing.y * std::cos(angle));
+        } else {
+            probe.x += key == kKeyLeft ? -1.0f : 1.0f;
+        }
+        break;
+    case kKeyUp:
+        if (turn) {
+            probe.z += 1.0f;
+        } else {
+            probe.y -= 1.0f;
+        }
+        break;
+    default:
+        if (!turn) {
+            probe.y += 1.0f;
+        } else if (probe.z > 1.0f) {
+            probe.z -= 1.0f;
+        }
+        break;
     }
 }
 

@@ -45,6 +45,8 @@ public:
     virtual void RefreshTitbitChain(VLPCInterface* pc) = 0;
     // A wide text in the markers' font over a dark background at a screen point.
     virtual void RenderTextBackground(const std::wstring& text, const KXGeoPoint2D& point) const = 0;
+    // A wide text laid out in the markers' font in a screen box (flags 2 as the overlays pass).
+    virtual void RenderText(const std::wstring& text, const KXGeoBoundingBox2D& box, uint32_t flags) const = 0;
 
     // The markers in use (VLTitbits::mpTitbitsManager), null before they are installed.
     inline static VLTitbitsInterface* mpInstance = nullptr;

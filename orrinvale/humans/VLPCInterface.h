@@ -8,6 +8,7 @@
 
 #include "orrinvale/elements/VLElementTypes.h"
 #include "zozorev/geometry/KXGeoPoint2D.h"
+#include "zozorev/geometry/KXGeoVector3D.h"
 
 class KXGeoBoundingBox2D;
 class VLCharacterProfile;
@@ -16,6 +17,7 @@ class VLPCDescription;
 class VLPortraitInterface;
 class VLSequence;
 struct VLbeamMe;
+class VLSequenceElementInteraction;
 
 // The kind of a quick action stored without sequences: 1 crouch, 2 stand up, 3 a click on an
 // element.
@@ -116,6 +118,18 @@ public:
     // Initialises a constructed character and places it at the slot (position, layer, sector,
     // projection area, ground material, facing, script, first animation).
     virtual void InitializeFromTemplate(VLbeamMe& slot) = 0;
+    // Walks the character (running with `run`) to the interaction's target until it is within
+    // `reach`, then runs the interaction, which the character owns from then on; while the bus
+    // records, the whole is stored as the recorded quick action with a marker of that value.
+    // The two flags are passed on as they come; `movementFlags` go to the seek.
+    virtual void AddInteractionWithSeek(VLSequenceElementInteraction* interaction, bool run, uint32_t reach,
+                                        uint16_t markerValue, bool, bool, uint32_t movementFlags) = 0;
+    // The point (at the target, when one is given) lies within throwing range for the object type.
+    virtual bool IsInRangeForProjectile(VLobjectType type, KXGeoPoint3D& point, VLElement* target) const = 0;
+    // The bow cursor's shadow level for a shot of the type at the target or the map point, by
+    // night or by day.
+    virtual uint16_t CalculateShootingLevel(VLElement* target, const KXGeoPoint2D& point, uint16_t shootType,
+                                            bool night) = 0;
 };
 
 // The playable-character queries of an element; null for an element that is not one.

@@ -37,10 +37,10 @@ public:
                                   uint16_t colour);
 
     // Map coordinates, clipped to the view box.
-    void DrawSegment(const KXGeoSegment2D& segment, uint16_t colour);
-    void FillBox(const KXGeoBoundingBox2D& box, uint16_t colour);
+    void DrawSegment(const KXGeoSegment2D& segment, uint16_t colour) override;
+    void FillBox(const KXGeoBoundingBox2D& box, uint16_t colour) override;
     // Each pair of consecutive points, every second piece from its later point to its earlier.
-    void DrawPolyLine(const KXGeoPolyLine2DList& polyline, uint16_t colour);
+    void DrawPolyLine(const KXGeoPolyLine2DList& polyline, uint16_t colour) override;
     // Screen coordinates, neither clipped nor moved.
     void DrawPolyLineNoClip(const KXGeoPolyLine2DList& polyline, uint16_t colour);
     // Square dots of side 2 x halfSize every `spacing` along the line, the first `offset` from
@@ -55,7 +55,8 @@ public:
     // degrees), and an untilted circle: map centre and radius, written into the viewport.
     void DrawEllipse(const KXDrawViewport& viewport, const KXGeoPoint2D& centre, uint16_t radius,
                      uint16_t colour) override;
-    void DrawCircle(const KXDrawViewport& viewport, const KXGeoPoint2D& centre, uint16_t radius, uint16_t colour);
+    void DrawCircle(const KXDrawViewport& viewport, const KXGeoPoint2D& centre, uint16_t radius,
+                    uint16_t colour) override;
     // A 64 x 14 gauge at a screen position, filled to the fraction, with its percentage.
     void DisplayGauge(const KXGeoPoint2D& position, float fraction, uint16_t backColour, uint16_t fillColour);
     // The percentage a gauge prints: the whole part of (fraction + 0.005) x 100.

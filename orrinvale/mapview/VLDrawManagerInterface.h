@@ -8,6 +8,7 @@
 #include "zozorev/geometry/KXGeoPolyLine2DFwd.h"
 
 class KXGeoBoundingBox2D;
+class KXGeoSegment2D;
 class KXDrawViewport;
 
 class VLDrawManagerInterface {
@@ -28,4 +29,11 @@ public:
     // view in a packed colour: the map centre and radius.
     virtual void DrawEllipse(const KXDrawViewport& viewport, const KXGeoPoint2D& centre, uint16_t radius,
                              uint16_t colour) = 0;
+    // The outline of a map circle of the radius, round on the screen, into the locked view.
+    virtual void DrawCircle(const KXDrawViewport& viewport, const KXGeoPoint2D& centre, uint16_t radius,
+                            uint16_t colour) = 0;
+    // A map box filled, and a map segment or polyline, clipped to the view box in a packed colour.
+    virtual void FillBox(const KXGeoBoundingBox2D& box, uint16_t colour) = 0;
+    virtual void DrawSegment(const KXGeoSegment2D& segment, uint16_t colour) = 0;
+    virtual void DrawPolyLine(const KXGeoPolyLine2DList& polyline, uint16_t colour) = 0;
 };

@@ -1,6 +1,7 @@
 #include "tests/support/ElementDoubles.h"
 
 #include "orrinvale/engine/VLSequence.h"
+#include "orrinvale/engine/VLSequenceElementInteraction.h"
 #include "orrinvale/levelmap/VLSector.h"
 #include "orrinvale/mapview/VLSpriteInterface.h"
 
@@ -29,6 +30,9 @@ PCQueries::~PCQueries() {
     for (const Stored& stored : mvecStored) {
         delete stored.mpMain;
         delete stored.mpSecond;
+    }
+    for (const Seek& seek : mvecSeeks) {
+        delete seek.mpInteraction;
     }
 }
 

@@ -204,6 +204,18 @@ public:
     void HideInterface(bool force) override { mvecInterfaceHidden.push_back(force); }
     // Keeps the slot and takes its slot number, place, layer, sector and facing.
     void InitializeFromTemplate(VLbeamMe& slot) override;
+    // Noted (the double owns the interaction from then on).
+    void AddInteractionWithSeek(VLSequenceElementInteraction* interaction, bool run, uint32_t reach,
+                                uint16_t markerValue, bool, bool, uint32_t movementFlags) override {
+        mvecSeeks.push_back({interaction, run, reach, markerValue, movementFlags});
+    }
+    bool IsInRangeForProjectile(VLobjectType type, KXGeoPoint3D&, VLElement*) const override {
+        return type < 32 && (mulInRangeTypes >> type & 1) != 0;
+    }
+    uint16_t CalculateShootingLevel(VLElement*, const KXGeoPoint2D&, uint16_t, bool night) override {
+        mvecShootingLevelNights.push_back(night);
+        return muwShootingLevel;
+    }
 
     bool mbReinforcementTime = false;
     // The forces of the HideInterface calls, and the slots of the InitializeFromTemplate calls.
@@ -254,6 +266,20 @@ public:
     std::vector<Stored> mvecStored;
     uint16_t muwReinforcementCountdown = 0;
     uint32_t mulPostureRecoveries = 0;
+    // The seeks handed over (the interactions owned by the double).
+    struct Seek {
+        VLSequenceElementInteraction* mpInteraction;
+        bool mbRun;
+        uint32_t mulReach;
+        uint16_t muwMarkerValue;
+        uint32_t mulMovementFlags;
+    };
+    std::vector<Seek> mvecSeeks;
+    // Bit t: a throw of object type t is in range.
+    uint32_t mulInRangeTypes = 0;
+    // The shooting level answered, and the night flag of each question.
+    uint16_t muwShootingLevel = 0;
+    std::vector<bool> mvecShootingLevelNights;
 
     PCQueries() = default;
     ~PCQueries() override;
@@ -291,10 +317,13 @@ public:
     bool IsDetecting180Degrees(VLElement* element) override { return Detects(element); }
     void BlinkEnemy(VLElementActorHuman* enemy) override { mvecBlinked.push_back(enemy); }
     bool IsStatusBarShown() const override { return mbStatusBarShown; }
+    void ShowDoubleStatusBar() override { ++mulDoubleStatusBarRequests; }
     bool IsBeggar() const override { return mbBeggar; }
     bool CanGiveMoneyToBeggar(VLElementActorHuman*) override { return mbGivesMoney; }
     void GiveMoneyToBeggar(VLElementActorHuman* beggar) override { mvecGivenTo.push_back(beggar); }
     bool IsCivilianVIP() const override { return mbCivilianVIP; }
+    uint32_t GetDeafness() const override { return mulDeafness; }
+    void DisplayLog() override { ++mulLogsShown; }
 
     std::vector<uint8_t> mvecViewStatus;
     uint32_t mulMoney = 0;
@@ -314,10 +343,13 @@ public:
     std::vector<VLElement*> mvecDetected;
     std::vector<VLElementActorHuman*> mvecBlinked;
     bool mbStatusBarShown = false;
+    uint32_t mulDoubleStatusBarRequests = 0;
     bool mbBeggar = false;
     bool mbGivesMoney = false;
     std::vector<VLElementActorHuman*> mvecGivenTo;
     bool mbCivilianVIP = false;
+    uint32_t mulDeafness = 0;
+    uint32_t mulLogsShown = 0;
 
 private:
     bool Detects(VLElement* element) const {
@@ -345,6 +377,7 @@ public:
     void SetAppleSmell(bool smell) override { muwAppleSmell = smell ? 100 : 0; }
     uint16_t GetAppleSmell() const override { return muwAppleSmell; }
     bool IsChasedByWasp() const override { return mbChasedByWasp; }
+    uint16_t GetCompanyNumber() const override { return muwCompanyNumber; }
     void SetChasedByWasp(bool chased) override { mbChasedByWasp = chased; }
 
     uint16_t muwRank = 0;
@@ -356,6 +389,7 @@ public:
     std::vector<bool> mvecHouseDoors;
     uint16_t muwAppleSmell = 0;
     bool mbChasedByWasp = false;
+    uint16_t muwCompanyNumber = 0;
 };
 
 class AnimalQueries : public ElementQueries<VLAnimalInterface> {

@@ -33,6 +33,7 @@
 #include "tests/support/FixedRecord.h"
 #include "orrinvale/game/VLShortBriefingsInterface.h"
 #include "zozorev/core/KXArrayAutoDelete.h"
+#include "zozorev/geometry/KXGeoBoundingBox2D.h"
 
 namespace zrtest {
 
@@ -270,8 +271,17 @@ public:
     void RenderTextBackground(const std::wstring& text, const KXGeoPoint2D& point) const override {
         mvecTexts.emplace_back(text, point);
     }
-    // The texts rendered, with their points.
+    void RenderText(const std::wstring& text, const KXGeoBoundingBox2D& box, uint32_t flags) const override {
+        mvecBoxedTexts.push_back({text, box, flags});
+    }
+    // The texts rendered, with their points, and those laid out in boxes.
     mutable std::vector<std::pair<std::wstring, KXGeoPoint2D>> mvecTexts;
+    struct BoxedText {
+        std::wstring mText;
+        KXGeoBoundingBox2D mBox;
+        uint32_t mulFlags;
+    };
+    mutable std::vector<BoxedText> mvecBoxedTexts;
 
     uint32_t mulNextId = 0;
 };

@@ -7,7 +7,9 @@
 
 #include "orrinvale/mapview/VLDrawManagerInterface.h"
 #include "zozorev/geometry/KXGeoBoundingBox2D.h"
+#include "zozorev/geometry/KXGeoPolyLine2D.h"
 #include "zozorev/geometry/KXGeoPolygon2D.h"
+#include "zozorev/geometry/KXGeoSegment2D.h"
 
 class VLDrawManagerDouble : public VLDrawManagerInterface {
 public:
@@ -46,6 +48,36 @@ public:
         mvectorEllipses.push_back({centre, radius, colour});
     }
 
+    void DrawCircle(const KXDrawViewport& /*viewport*/, const KXGeoPoint2D& centre, uint16_t radius,
+                    uint16_t colour) override {
+        mvectorCircles.push_back({centre, radius, colour});
+    }
+    void FillBox(const KXGeoBoundingBox2D& box, uint16_t colour) override { mvectorBoxes.push_back({box, colour}); }
+    void DrawSegment(const KXGeoSegment2D& segment, uint16_t colour) override {
+        mvectorSegments.push_back({segment, colour});
+    }
+    void DrawPolyLine(const KXGeoPolyLine2DList& polyline, uint16_t colour) override {
+        std::vector<KXGeoPoint2D> points;
+        for (uint32_t i = 0; i < polyline.Size(); ++i) points.push_back(polyline.Get(i));
+        mvectorPolyLines.push_back({points, colour});
+    }
+
+    struct Box {
+        KXGeoBoundingBox2D box;
+        uint16_t colour;
+    };
+    struct Segment {
+        KXGeoSegment2D segment;
+        uint16_t colour;
+    };
+    struct PolyLine {
+        std::vector<KXGeoPoint2D> points;
+        uint16_t colour;
+    };
+    std::vector<Ellipse> mvectorCircles;
+    std::vector<Box> mvectorBoxes;
+    std::vector<Segment> mvectorSegments;
+    std::vector<PolyLine> mvectorPolyLines;
     std::vector<AlphaPolygon> mvectorAlphaPolygons;
     uint32_t mulSurface = 0;
     KXGeoBoundingBox2D mboxView;

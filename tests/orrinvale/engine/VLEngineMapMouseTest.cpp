@@ -305,6 +305,8 @@ TEST_F(MapMouseTest, SeveralCharactersClickEveryElementAndMakeNoGroupMove) {
 }
 
 TEST_F(MapMouseTest, InAFightEveryCharacterClicksASoldierAndAnythingElseOnce) {
+    // The click without action in a fight (the sword fight takes a click on an element that
+    // answers kind 5 before it: see the sword gesture tests).
     Finalize();
     auto* soldier = Shown(Make<InputSoldier>());
     Stand(*soldier, KXGeoPoint2D(200, 200), mpWest);
@@ -312,12 +314,12 @@ TEST_F(MapMouseTest, InAFightEveryCharacterClicksASoldierAndAnythingElseOnce) {
     SelectBoth();
     mpA->mbSwordfighting = true;
     MouseAt(KXGeoPoint2D(200, 200));
-    Click(0x01);
+    Engine().LeftClickNoAction(KXGeoPoint2D(200, 200), false);
     EXPECT_EQ(soldier->mvecClicks.size(), 2u);
     soldier->mmapKinds.clear();
     auto* thing = Shown(Make<Thing>(3));
     thing->Answer(5);
-    Click(0x01);
+    Engine().LeftClickNoAction(KXGeoPoint2D(200, 200), false);
     ASSERT_EQ(thing->mvecClicks.size(), 1u);
     EXPECT_EQ(thing->mvecClicks[0].mpClicker, mpA);
 }

@@ -184,6 +184,16 @@ TEST_F(WorldSaveTest, SaveLoadSaveGivesTheSameBytes) {
     EXPECT_GT(gulCreationCounter, objectId);
 }
 
+TEST_F(WorldSaveTest, ALoadEmptiesTheThunderList) {
+    LoadMission();
+    const std::vector<uint8_t> saved = Save();
+    LoadMission();
+    Engine().mlistThunders.push_front(VLEngine::VLthunder{4, KXGeoPoint2D(100.0f, 100.0f)});
+    Engine().mlistThunders.push_front(VLEngine::VLthunder{1, KXGeoPoint2D(200.0f, 150.0f)});
+    ASSERT_TRUE(Load(saved));
+    EXPECT_TRUE(Engine().mlistThunders.empty()) << "the strikes of before the load are not drawn after it";
+}
+
 // Thrown things in play, on sprites that play the objects' animations; each item is thrown as a
 // character throws it.
 class ThrownSaveTest : public WorldSaveTest {

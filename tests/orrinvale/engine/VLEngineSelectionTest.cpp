@@ -214,17 +214,18 @@ TEST_F(SelectionTest, ChoosingAnActionStopsTheSelectionAndArmsTheNextDoubleClick
     // An unselected character only takes the action.
     Engine().SelectAction(mpC, VLaction(4));
     EXPECT_EQ(mpC->meCurrentAction, 4u);
-    // Dropping the bow of an archer who holds it drawn lowers it (command 32).
-    EXPECT_EQ(Launched(), Strings{"b:32"}) << "the shield replaced the drawn bow";
+    // Choosing the bow raised the first character's (command 29); dropping the bow of an archer
+    // who holds it drawn lowers it (command 32).
+    EXPECT_EQ(Launched(), (Strings{"a:29", "b:32"})) << "the shield replaced the drawn bow";
     mpB->meCurrentAction = VLaction(1);
     Engine().UnSelectAction(mpB);
     EXPECT_EQ(mpB->meCurrentAction, 0u);
-    EXPECT_EQ(Launched(), (Strings{"b:32", "b:32"}));
+    EXPECT_EQ(Launched(), (Strings{"a:29", "b:32", "b:32"}));
     // Not while he fights with the sword.
     mpB->meCurrentAction = VLaction(1);
     mpB->mbSwordfighting = true;
     Engine().UnSelectAction(mpB);
-    EXPECT_EQ(Launched().size(), 2u);
+    EXPECT_EQ(Launched().size(), 3u);
     EXPECT_EQ(mpB->meCurrentAction, 0u);
 }
 
