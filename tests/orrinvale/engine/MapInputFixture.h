@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "orrinvale/campaign/VLProfileManager.h"
 #include "orrinvale/engine/VLSequenceElementGeneric.h"
 #include "orrinvale/engine/VLSequenceElementMovement.h"
 #include "orrinvale/levelmap/VLDoor.h"
@@ -134,6 +135,15 @@ protected:
         return area;
     }
     void Finalize() { Engine().mFastFindGrid.Finalize(); }
+    // A sword and a bow whose two shots reach 1000 in `profiles`, and `human` armed with them.
+    static void ArmWithLongBow(VLProfileManager& profiles, VLElementActorHuman& human) {
+        profiles.marrayHtHWeapons.InsertLast(new VLHtHWeaponProfile());
+        auto* bow = new VLBowProfile();
+        bow->mShootTypes[0].muwRange = 1000;
+        bow->mShootTypes[1].muwRange = 1000;
+        profiles.marrayBows.InsertLast(bow);
+        human.InitializeWeapons(0, 0);
+    }
 
     // A jump zone over the west area (100 to 300 across, 250 to 350 down) whose target is the
     // east area, and one over the east area (500 to 700) whose target is the west area, their two

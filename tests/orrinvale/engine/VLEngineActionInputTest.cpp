@@ -297,12 +297,7 @@ TEST_F(ActionInputTest, TheBowSparesCiviliansAndVIPsAndRecordsBlips) {
 
 TEST_F(ActionInputTest, TheBowShootsAtOnceWhenTheShotIsPossible) {
     VLProfileManager profiles;
-    profiles.marrayHtHWeapons.InsertLast(new VLHtHWeaponProfile());
-    auto* bow = new VLBowProfile();
-    bow->mShootTypes[0].muwRange = 1000;
-    bow->mShootTypes[1].muwRange = 1000;
-    profiles.marrayBows.InsertLast(bow);
-    mpA->InitializeWeapons(0, 0);
+    ArmWithLongBow(profiles, *mpA);
     Choose(1);
     auto* soldier = Shown(Make<InputSoldier>());
     Stand(*soldier, KXGeoPoint2D(300, 100), mpWest);

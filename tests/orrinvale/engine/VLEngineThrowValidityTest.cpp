@@ -216,12 +216,7 @@ TEST_F(ThrowValidityTest, TheBowCursorByRangeAndTarget) {
     EXPECT_EQ(KXThreadedInput::muwShadowLevel, 50u);
     // A VIP soldier in range.
     VLProfileManager profiles;
-    profiles.marrayHtHWeapons.InsertLast(new VLHtHWeaponProfile());
-    auto* bow = new VLBowProfile();
-    bow->mShootTypes[0].muwRange = 1000;
-    bow->mShootTypes[1].muwRange = 1000;
-    profiles.marrayBows.InsertLast(bow);
-    mpA->InitializeWeapons(0, 0);
+    ArmWithLongBow(profiles, *mpA);
     soldier->mbVIP = true;
     mpA->muwShootingLevel = 20;
     const uint16_t cursor = CursorAt(1, KXGeoPoint2D(300, 100));
