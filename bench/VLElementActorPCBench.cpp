@@ -4,17 +4,15 @@
 //   masks, blended over the dummy driver's 5-6-5 screen) and outlined by its ShowSelection.
 //   Reports milliseconds per frame (ms_per_frame). Target: under 1 ms.
 #include <benchmark/benchmark.h>
-#include <unistd.h>
 
 #include <chrono>
 #include <cstdint>
 #include <cstdlib>
-#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
 
-#include "bench/BenchFigure.h"
+#include "bench/BenchBank.h"
 #include "bench/IdleActors.h"
 #include "orrinvale/campaign/VLCharacterProfile.h"
 #include "orrinvale/campaign/VLPCDescription.h"
@@ -23,8 +21,7 @@
 #include "orrinvale/humans/VLElementActorPC.h"
 #include "orrinvale/mapview/VLFrameHolder.h"
 #include "orrinvale/mapview/VLSprite.h"
-#include "orrinvale/mapview/VLSpriteBankEngine.h"
-#include "tools/spritebank/SpriteBankWriter.h"
+#include "tests/support/VLSpriteBankEngineDouble.h"
 #include "zozorev/render/KXDrawManager.h"
 #include "zozorev/render/KXDrawViewport.h"
 
@@ -33,13 +30,6 @@ namespace {
 constexpr uint16_t kSize = 128;
 constexpr int kCharacters = 6;
 
-struct BankEngine : VLSpriteBankEngine {
-    uint16_t GetShadowColor() const override { return 0x2964; }
-    uint32_t GetAmbiance() const override { return 1; }
-    bool IsFrozen() const override { return false; }
-    bool IsPaused() const override { return false; }
-};
-
 // A mission engine whose characters are drawn by the game's own sprites from a bank of one figure.
 class SelectedCharacters {
 public:
@@ -47,21 +37,9 @@ public:
         setenv("SDL_VIDEODRIVER", "dummy", 0);
         mpDrawManager = std::make_unique<KXDrawManager>(false);
         if (!mpDrawManager->OpenScreen(1024, 768, 0)) std::abort();
-        const std::filesystem::path folder =
-            std::filesystem::temp_directory_path() / ("zrbench-pcdrawing-" + std::to_string(getpid()));
-        std::filesystem::create_directories(folder / "Data");
-        std::filesystem::current_path(folder);
-        SpriteBankWriter writer;
-        std::string error;
-        writer.AddFrame("figure", kSize, kSize, BenchFigure(kSize, kSize), error);
-        if (!writer.Write(VLFrameHolder::kBankPath, VLFrameHolder::kIndexPath, "Data/orrinvale.frames", error))
-            std::abort();
-        mHolder.mpDrawManager = mpDrawManager.get();
-        mHolder.InitializeSpriteBank();
-        mHolder.SetEngine(&mBankEngine);
-        mHolder.ApplyOstrelLaw();
-        std::filesystem::current_path(std::filesystem::temp_directory_path());
-        std::filesystem::remove_all(folder);
+        mBankEngine.muwShadowColor = 0x2964;
+        LoadFigureBankInTemporaryFolder(mHolder, mpDrawManager.get(), mBankEngine, "figure", kSize, kSize,
+                                        "pcdrawing");
 
         mpEngine = idleactors::MakeEngine();
         mpEngine->mpDrawManager = mpDrawManager.get();
@@ -92,7 +70,7 @@ public:
         idleactors::Release();
     }
 
-    BankEngine mBankEngine;
+    VLSpriteBankEngineDouble mBankEngine;
     std::unique_ptr<KXDrawManager> mpDrawManager;
     VLFrameHolder mHolder;
     VLCharacterProfile mProfile;
