@@ -134,6 +134,10 @@ TEST_F(PCPlacingTest, BadRescueRecordsAreFatal) {
     EXPECT_FATAL_REPORT(Rescue(record), "Warning ! PC (100,120) map position not lying in projection area screen box !");
     record.obstacle = 7;
     EXPECT_FATAL_REPORT(Rescue(record), "The sight obstacle 7 is not in the level (2 entries)");
+    record.obstacle = levelrecords::kNoObstacle;
+    record.sector = 50;
+    EXPECT_FATAL_REPORT(Rescue(record), "The sector 50 is not in the level (" +
+                                            std::to_string(Grid().GetSectorTable().GetSize()) + " entries)");
 }
 
 TEST_F(PCPlacingTest, ABeamMeSlotPlacesTheTeamMember) {
