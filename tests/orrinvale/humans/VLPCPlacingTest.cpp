@@ -14,6 +14,7 @@
 #include "tests/orrinvale/humans/PCFixture.h"
 #include "tests/support/FatalReport.h"
 #include "tools/DataWriter.h"
+#include "tools/chunk/ChunkWriter.h"
 #include "tools/levelmap/ObjectRecordWriter.h"
 #include "zozorev/core/KXFile.h"
 
@@ -138,6 +139,40 @@ TEST_F(PCPlacingTest, BadRescueRecordsAreFatal) {
     record.sector = 50;
     EXPECT_FATAL_REPORT(Rescue(record), "The sector 50 is not in the level (" +
                                             std::to_string(Grid().GetSectorTable().GetSize()) + " entries)");
+}
+
+TEST_F(PCPlacingTest, TheMissionsRescueChunkBringsInDisabledCharacters) {
+    levelrecords::RescueRecord monk;
+    monk.x = 250;
+    monk.y = 250;
+    monk.obstacle = 0;
+    monk.profile = Peasant;
+    levelrecords::RescueRecord lady;
+    lady.x = 60;
+    lady.y = 70;
+    lady.profile = Lady;
+    {
+        KXFile file("toto.bin", KXFile::ModeWrite);
+        ChunkWriter out(file);
+        ASSERT_TRUE(out.Begin("TOTO", 2) && out.Put(uint16_t(2)) && levelrecords::PutRescueRecord(out, monk) &&
+                    levelrecords::PutRescueRecord(out, lady) && out.End() && out.Finish());
+    }
+    const int32_t before = Engine().marrayPCs.GetSize();
+    KXFile file("toto.bin", KXFile::ModeRead);
+    Engine().InitializePCToRescueFromMissionStream(file);
+    ASSERT_EQ(Engine().marrayPCs.GetSize(), before + 2);
+    for (int32_t i = before; i < before + 2; ++i) {
+        VLPCInterface* pc = Engine().marrayPCs[i];
+        mNewMembers.emplace_back(pc->GetDescription());
+        EXPECT_FALSE(pc->IsEnabled());
+    }
+    EXPECT_EQ(Engine().marrayPCs[before]->GetCharacterProfile(), ProfileAt(Peasant));
+    EXPECT_EQ(Engine().marrayPCs[before + 1]->GetElement()->mpSprite->mpointMap, KXGeoPoint2D(60, 70));
+    size_t disabled = 0;
+    for (const zrtest::RecordedMessage& message : mBus.mvecMessages) {
+        disabled += message.Is(VLtypeMessagePC, 12) ? 1 : 0;
+    }
+    EXPECT_EQ(disabled, 2u);
 }
 
 TEST_F(PCPlacingTest, ABeamMeSlotPlacesTheTeamMember) {
