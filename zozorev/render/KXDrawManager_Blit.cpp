@@ -271,8 +271,10 @@ void KXDrawManager::ScaledCopy(KXScale scale, SDL_Surface* source, const KXDisBo
     const int32_t width = lastColumn - firstColumn, height = lastRow - firstRow;
     // A keyed source leaves out the mode's default green, whatever key SDL holds for it.
     const auto copy = [&](auto key) {
-        // Rows spread by vector shuffles, unless they shrink or the copy stays within one surface.
-        if (scale != KXScale::Half && source != destination)
+        // Rows halved or spread by vector shuffles, unless the copy stays within one surface.
+        if (source != destination && scale == KXScale::Half)
+            KXVectorHalvedCopy(from, to, mvectorColumns[firstColumn], width, rows, height, key, mvectorSpreadRow);
+        else if (source != destination)
             KXVectorMappedCopy(from, to, mvectorColumns.data() + firstColumn, width, rows, height, key,
                                mvectorSpreadPlan, mvectorSpreadRow);
         else
