@@ -189,6 +189,21 @@ bool KXDrawManager::Blit(uint32_t source, KXGeoBoundingBox2D* sourceBox, uint32_
     return true;
 }
 
+bool KXDrawManager::IsPlainCopy(uint32_t source, uint32_t destination) const {
+    const KXDrawSurfaceInfo* from = Find(source);
+    const KXDrawSurfaceInfo* to = Find(destination);
+    if (from == nullptr || to == nullptr || from->mpSurface == to->mpSurface) return false;
+    const auto plain = [](const SDL_Surface* surface) {
+        return (surface->flags & (SDL_SRCCOLORKEY | SDL_SRCALPHA)) == 0 && surface->format->BytesPerPixel == 2;
+    };
+    const SDL_PixelFormat* a = from->mpSurface->format;
+    const SDL_PixelFormat* b = to->mpSurface->format;
+    const SDL_Rect& clip = to->mpSurface->clip_rect;
+    return plain(from->mpSurface) && plain(to->mpSurface) && a->Rmask == b->Rmask && a->Gmask == b->Gmask &&
+           a->Bmask == b->Bmask && a->Amask == b->Amask && clip.x == 0 && clip.y == 0 &&
+           clip.w == to->mpSurface->w && clip.h == to->mpSurface->h;
+}
+
 void KXDrawManager::CopyOneToOne(SDL_Surface* source, const KXDisBox2D& sourceRect, SDL_Surface* destination,
                                  KXDisBox2D& destinationRect) {
     int64_t sx = sourceRect.left, sy = sourceRect.top;
