@@ -20,6 +20,8 @@ uint32_t VLElementActorPC::Execute(VLOrder* order) {
     if (order == nullptr) return StatusDone;
     uint32_t result = StatusGoesOn;
     if (ExecuteJump(order, result)) return result;
+    // The rows of the character's postures, carrying, the shoulder pair and actions come here,
+    // before the human's.
     return VLElementActorHuman::Execute(order);
 }
 
