@@ -149,6 +149,45 @@ TEST_F(PCCarryingTest, ACompanionFitsOnTheShouldersUnlessSomethingSolidHangsAbov
     EXPECT_TRUE(under->CanCarryOnShoulders());
 }
 
+TEST_F(PCCarryingTest, TakingAmmunitionUpToTheRoomLeft) {
+    auto* pc = Character(KXGeoPoint2D(100.0f, 100.0f), 0, {1, 20});
+    const uint16_t most = pc->GetMaximalAmmoAmount(VLaction(1));
+    pc->SetAmmoAmount(VLaction(1), static_cast<uint16_t>(most - 3));
+    auto* arrows = Make<objecttest::TestObject>(VLaction(1));
+    arrows->mbActive = true;
+    arrows->SetQuantity(5);
+    pc->TakeObject(arrows, true);
+    EXPECT_TRUE(arrows->mbActive) << "two are left on the ground";
+    EXPECT_EQ(arrows->muwQuantity, 2u);
+    EXPECT_EQ(pc->GetAmmoAmount(VLaction(1)), most);
+    // Without adding: the object goes and nothing is added.
+    pc->SetAmmoAmount(VLaction(1), static_cast<uint16_t>(most - 3));
+    arrows->SetQuantity(5);
+    pc->TakeObject(arrows, false);
+    EXPECT_FALSE(arrows->mbActive);
+    EXPECT_EQ(pc->GetAmmoAmount(VLaction(1)), most - 3);
+    // All that fits: the object goes.
+    auto* few = Make<objecttest::TestObject>(VLaction(1));
+    few->mbActive = true;
+    few->SetQuantity(2);
+    pc->TakeObject(few, true);
+    EXPECT_FALSE(few->mbActive);
+    EXPECT_EQ(pc->GetAmmoAmount(VLaction(1)), most - 1);
+}
+
+TEST_F(PCCarryingTest, ACounterForcedAboveItsMaximumLeavesTheObjectWhole) {
+    auto* pc = Character(KXGeoPoint2D(100.0f, 100.0f), 0, {1});
+    const uint16_t most = pc->GetMaximalAmmoAmount(VLaction(1));
+    *pc->mpPCStatus->GetAmmoCounter(VLaction(1)) = static_cast<uint16_t>(most + 2);
+    auto* arrows = Make<objecttest::TestObject>(VLaction(1));
+    arrows->mbActive = true;
+    arrows->SetQuantity(5);
+    pc->TakeObject(arrows, true);
+    EXPECT_TRUE(arrows->mbActive);
+    EXPECT_EQ(arrows->muwQuantity, 5u) << "nothing lost";
+    EXPECT_EQ(pc->GetAmmoAmount(VLaction(1)), most + 2);
+}
+
 TEST_F(PCCarryingTest, TheEndOfAnElementNotCarriedOut) {
     zrtest::TestSoldier* body = nullptr;
     auto* pc = Carrier(body);

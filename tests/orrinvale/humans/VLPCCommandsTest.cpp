@@ -214,7 +214,10 @@ TEST_F(PCCommandsTest, BeggingStopsWhatRunsAndDroppingNeedsACounterAndAPlace) {
     crouched->mePosture = VLposture(10);
     EXPECT_EQ(Translated(*pc, crouched), List{322});
 
-    // No free place by the hand: done at once.
+    // An action without counter, or no free place by the hand: done at once.
+    auto* none = drop(20);
+    EXPECT_TRUE(Translated(*pc, none).empty());
+    EXPECT_EQ(none->meState, Element::StateFinished);
     mLevel.mbFreePlace = false;
     auto* nowhere = drop(1);
     EXPECT_TRUE(Translated(*pc, nowhere).empty());

@@ -130,6 +130,25 @@ TEST_F(PCValidityTest, AJumpUpFromALineThatForbidsClimbingOnlyFromTheShoulders) 
     EXPECT_TRUE(Valid(*pc, jump)) << "a drop";
 }
 
+TEST_F(PCValidityTest, InABuildingPosturesAreAllowedAndThrowsAreNot) {
+    auto* pc = Character(KXGeoPoint2D(100.0f, 100.0f), 0, {11, 12});
+    auto* soldier = MakeHuman<zrtest::TestSoldier>(KXGeoPoint2D(200.0f, 100.0f), 0, 0.0f, 1u);
+    EXPECT_TRUE(ValidAt(*pc, 88, soldier));
+    IntoBuilding(*pc);
+    EXPECT_TRUE(Valid(*pc, Command(*pc, 77)));
+    EXPECT_TRUE(Valid(*pc, Command(*pc, 78)));
+    EXPECT_FALSE(ValidAt(*pc, 88, soldier));
+    // Ale: refused at the building's door, allowed while still on the way.
+    EXPECT_FALSE(Valid(*pc, Command(*pc, 104), true));
+    EXPECT_TRUE(Valid(*pc, Command(*pc, 104), false));
+    pc->SetAmmoAmount(VLaction(12), 0);
+    EXPECT_FALSE(Valid(*pc, Command(*pc, 104), false));
+    // Out of action nothing is allowed, in or out.
+    pc->mpSprite->mpSector = nullptr;
+    pc->mbUnconscious = true;
+    EXPECT_FALSE(Valid(*pc, Command(*pc, 77)));
+}
+
 TEST_F(PCValidityTest, NoStoneAtAVIPSoldierButAnApple) {
     auto* pc = Character(KXGeoPoint2D(100.0f, 100.0f), 0, {5, 11});
     auto* soldier = MakeHuman<zrtest::TestSoldier>(KXGeoPoint2D(200.0f, 100.0f), 0, 0.0f, 1u);
