@@ -8,12 +8,6 @@
 #include "orrinvale/engine/VLSequenceElementInteraction.h"
 #include "orrinvale/humans/VLElementActorPC.h"
 
-// Throwing (VLElementActorPC_Throwing.cpp) ---------------------------------------------------------
-bool VLElementActorPC::IsInRangeForProjectile(VLobjectType, KXGeoPoint3D&, VLElement*) const { return false; }
-
-// Carrying and dropping (VLElementActorPC_Carrying.cpp) ----------------------------------------------
-VLElement* VLElementActorPC::GetCarryingLink(uint32_t) const { return nullptr; }
-
 // Life, coma and damage (VLElementActorPC_Life.cpp) -----------------------------------------------------
 void VLElementActorPC::ResetComa() { mpPCStatus->mbInComa = false; }
 
