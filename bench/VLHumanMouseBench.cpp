@@ -1,16 +1,21 @@
 // The hover pass of a frame over the humans of a mission: 300 humans (soldiers of both camps,
-// civilians, playable characters; standing, unconscious, dead, carried, netted, riders and blips)
-// are asked, for one mouse position, whether they can be picked for the uses the map asks about
-// (selection 1, a body 3, the contextual actions 16) by the selected character, who can search,
-// revive, carry, tie and kill on the ground. A fifth of the humans have the mouse inside their
-// box. Target: the whole pass under 0.2 ms.
+// civilians, playable characters, a tenth of them real characters with their own rules; standing,
+// unconscious, dead, carried, netted, riders and blips) are asked, for one mouse position, whether
+// they can be picked for the uses the map asks about (selection 1, a body 3, healing 10, the
+// contextual actions 16) by the selected character, who can search, revive, carry, tie and kill
+// on the ground. A fifth of the humans have the mouse inside their box. Target: the whole pass
+// under 0.2 ms.
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
+#include <deque>
 #include <memory>
 #include <vector>
 
 #include "bench/IdleActors.h"
+#include "orrinvale/campaign/VLCharacterProfile.h"
+#include "orrinvale/campaign/VLPCDescription.h"
+#include "orrinvale/humans/VLElementActorPC.h"
 #include "orrinvale/engine/VLEngine.h"
 #include "tests/support/ElementDoubles.h"
 #include "tests/support/ScriptedSprite.h"
@@ -27,6 +32,16 @@ public:
         for (uint32_t action : {23u, 24u, 25u, 27u, 29u}) mpAsker->mulContextualActions |= 1u << action;
         mpEngine->mlistSelectedPCs.InsertLast(mpAsker);
         for (int32_t i = 0; i < kHumans; ++i) {
+            if (i % 10 == 9) {
+                mDescriptions.emplace_back(&mProfile, false);
+                auto* pc = new VLElementActorPC(&mDescriptions.back());
+                idleactors::AddIdle(*mpEngine, pc, i);
+                zrtest::ScriptedSprite& sprite = zrtest::ScriptedSprite::Of(*pc);
+                sprite.mulPosture = VLposture(i % 20 == 9 ? 14 : 1);
+                sprite.mboxBounding = KXGeoBoundingBox2D(484.0f, 400.0f, 516.0f, 448.0f);
+                mvecHumans.push_back(pc);
+                continue;
+            }
             zrtest::TestHuman* human = Make(i);
             idleactors::AddIdle(*mpEngine, human, i);
             zrtest::ScriptedSprite& sprite = zrtest::ScriptedSprite::Of(*human);
@@ -46,7 +61,7 @@ public:
     int32_t Hover() const {
         int32_t focusable = 0;
         for (const VLElement* human : mvecHumans) {
-            for (uint32_t focus : {1u, 3u, 16u}) {
+            for (uint32_t focus : {1u, 3u, 10u, 16u}) {
                 focusable += human->IsFocusable(kMouse, mpAsker, VLfocus(focus)) ? 1 : 0;
             }
         }
@@ -80,7 +95,9 @@ private:
     const KXGeoPoint2D kMouse{500.0f, 420.0f};
     std::unique_ptr<VLEngine> mpEngine;
     zrtest::TestPC* mpAsker = nullptr;
-    std::vector<zrtest::TestHuman*> mvecHumans;
+    VLCharacterProfile mProfile;
+    std::deque<VLPCDescription> mDescriptions;
+    std::vector<VLElement*> mvecHumans;
 };
 
 void BM_HoverPassOver300Humans(benchmark::State& state) {
