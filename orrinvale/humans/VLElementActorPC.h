@@ -210,9 +210,6 @@ public:
     bool IsObviouslyHostile() override;
     // The soldier that guards the captured character (the soldier AI sets it).
     void SetGuard(VLElementActorHuman* guard) { mpGuard = guard; }
-    // Active, not off the map and not inside a building (passing a door of one or in its sector).
-    bool IsOnMap() const;
-    bool IsInBuildingSector() const;
     // The element's outline, width 2 in its first colour, for this frame.
     void RequestOutline();
 

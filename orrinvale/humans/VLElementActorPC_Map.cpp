@@ -54,19 +54,17 @@ bool IsFighting(VLPCInterface* pc) {
     return human != nullptr && human->IsSwordfighting();
 }
 
+// A character stands in a building's sector.
+bool InBuilding(const VLSpriteInterface& sprite) {
+    return sprite.mpSector != nullptr && sprite.mpSector->IsOfType(VLsectorTypeBuilding);
+}
+
 bool SeveralSelected() {
     const VLEngine* engine = VLEngine::mpEngine;
     return engine != nullptr && engine->mlistSelectedPCs.GetSize() > 1;
 }
 
 }  // namespace
-
-bool VLElementActorPC::IsOnMap() const { return mbActive && !mbOffMap && !IsInsideBuilding(); }
-
-bool VLElementActorPC::IsInBuildingSector() const {
-    const VLSector* sector = mpSprite->mpSector;
-    return sector != nullptr && sector->IsOfType(VLsectorTypeBuilding);
-}
 
 bool VLElementActorPC::IsFocusable(const KXGeoPoint2D& point, VLPCInterface* asker, VLfocus focus) const {
     if (focus != kFocusSelect && focus != kFocusContextual && SeveralSelected()) {
@@ -76,12 +74,12 @@ bool VLElementActorPC::IsFocusable(const KXGeoPoint2D& point, VLPCInterface* ask
     const VLposture posture = mpSprite->mulPosture;
     switch (focus) {
     case kFocusSelect:
-        if (!IsOnMap() || !IsSelectable() || (posture == kHelpingClimb && Has(asker, kJump))) {
+        if (!mbActive || !IsSelectable() || (posture == kHelpingClimb && Has(asker, kJump))) {
             return false;
         }
         return pixel();
     case kFocusBody:
-        if (!IsOnMap()) {
+        if (!mbActive) {
             return false;
         }
         if (posture == kHelpingClimb && Has(asker, kJump) && !IsFighting(asker)) {
@@ -94,7 +92,7 @@ bool VLElementActorPC::IsFocusable(const KXGeoPoint2D& point, VLPCInterface* ask
         return VLElementActorHuman::IsFocusable(point, asker, focus);
     case kFocusHeal:
     case kFocusHealAnywhere:
-        if ((!IsOnMap() && !IsInBuildingSector()) || IsDead()) {
+        if ((!mbActive && !InBuilding(*mpSprite)) || IsDead()) {
             return false;
         }
         if (!VLElementApproach::IsRecording() &&
@@ -104,7 +102,7 @@ bool VLElementActorPC::IsFocusable(const KXGeoPoint2D& point, VLPCInterface* ask
         return focus == kFocusHealAnywhere || pixel();
     case kFocusCover:
     case kFocusCoverAnywhere:
-        if (!IsOnMap() || IsDead()) {
+        if (!mbActive || IsDead()) {
             return false;
         }
         return focus == kFocusCoverAnywhere || pixel();

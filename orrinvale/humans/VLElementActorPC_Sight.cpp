@@ -7,6 +7,7 @@
 #include "orrinvale/engine/VLEngine.h"
 #include "orrinvale/humans/VLElementActorPC.h"
 #include "orrinvale/levelmap/VLFastFindGrid.h"
+#include "orrinvale/levelmap/VLSector.h"
 #include "orrinvale/mapview/VLSpriteInterface.h"
 #include "orrinvale/pathfinding/VLShadowPolygon.h"
 
@@ -28,11 +29,15 @@ constexpr VLsightObstacleType kSightObstacles = VLsightObstacleType(2);
 constexpr uint16_t kSeesEnemy = 15;
 constexpr uint16_t kDirections = 16;
 
+bool InBuilding(const VLSpriteInterface& sprite) {
+    return sprite.mpSector != nullptr && sprite.mpSector->IsOfType(VLsectorTypeBuilding);
+}
+
 }  // namespace
 
 void VLElementActorPC::ShowDetectionPolygon(KXGeoBoundingBox2D& view, float zoom, uint32_t surface, bool) {
     VLEngine* engine = VLEngine::mpEngine;
-    if (engine == nullptr || engine->mpShadowPolygon == nullptr || IsDead() || !IsOnMap() || IsInBuildingSector()) {
+    if (engine == nullptr || engine->mpShadowPolygon == nullptr || IsDead() || !mbActive || InBuilding(*mpSprite)) {
         return;
     }
     KXGeoPoint3D eyes;

@@ -167,6 +167,13 @@ TEST_F(PCMapOnMapTest, LookAtTurnsOneStepAndDownwardsOnATie) {
     }
 }
 
+TEST_F(PCMapOnMapTest, TheGuardOfACapturedCharacterIsKept) {
+    auto* guard = MakeHuman<zrtest::TestSoldier>(KXGeoPoint2D(120.0f, 100.0f), 0, 0.0f, 1u);
+    EXPECT_EQ(mpThis->GetGuard(), nullptr);
+    mpThis->SetGuard(guard);
+    EXPECT_EQ(mpThis->GetGuard(), guard);
+}
+
 TEST_F(PCMapOnMapTest, AnOrderWalkingUprightLooksHostile) {
     EXPECT_FALSE(mpThis->IsObviouslyHostile());
     Give(Walk(*mpThis, KXGeoPoint2D(300.0f, 100.0f), 0));
