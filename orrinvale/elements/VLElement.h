@@ -163,6 +163,9 @@ public:
     uint16_t muwOutlineWidth = 2;
     // Set only when a switched path-graph area crushes the element; only saved.
     bool mbReserved = false;
+    // The soldier that claimed the body on seeing it (the soldier AI sets and clears the claim); no
+    // companion is offered to carry a claimed body.
+    VLElement* mpClaimingSoldier = nullptr;
 };
 
 // The first non-null element of the array whose creation id is `id`, or null.

@@ -1072,10 +1072,13 @@ private:
     // Help to climb and begging, whose click acts as a click without action in their postures.
     void PostureAction(const VLActionOperation& row, const KXGeoPoint2D& point, bool recording, bool doubleClick,
                        VLposture first, VLposture second);
+public:
     // The length, truncated, from the character to the reference point of its sprite's row of
-    // the animation at its facing.
+    // the animation at its facing (the humans' clicks measure their seeks with it too).
     static uint32_t GetReach(VLPCInterface* pc, VLanimation animation);
     static float GetReachExact(VLPCInterface* pc, VLanimation animation);
+
+private:
     // A movement (command 21) seeking the target to within the distance, then the element.
     static VLSequenceElementMovement* MakeSeek(VLElement* actor, VLanimation animation, VLElement* target,
                                                float distance, VLSequenceElement* then);

@@ -20,7 +20,8 @@
 // One header; one source file per concern: the actor and its concussion
 // (VLElementActorHuman.cpp), body points and the outline (_BodyPoints), wounds, life and noise
 // (_Wounds), the bow (_Bow), sword-fight opponents (_Opponents) and decisions (_Decisions), damage
-// reactions (_Damage), falls, rolls and bodies (_Falls), command validity (_Validity).
+// reactions (_Damage), falls, rolls and bodies (_Falls), command validity (_Validity), the mouse
+// over a human (_Mouse).
 #pragma once
 
 #include <cstdint>
@@ -89,6 +90,17 @@ public:
     void Kill(VLElement* by) override;
     // The actor core's answer, or the map point moved in this frame.
     bool IsInMotion() override;
+    // The mouse over a human and its click, shared by every human (_Mouse); the playable
+    // character and the non-player humans try their own cases first and fall back on these.
+    // Focus 3 offers an unconscious human of camp 0 for reviving and a body for carrying; focus 16
+    // offers the human to the asker's contextual actions (search, reviving, carrying, tying,
+    // killing on the ground) and to a VIP. Any other focus is refused.
+    bool IsFocusable(const KXGeoPoint2D& point, VLPCInterface* asker, VLfocus focus) const override;
+    // The revive (93) or carry (92 for a heavy body, else 91) cursor on the change record, with
+    // the outline asked for except on a heavy body; null when nothing is offered.
+    VLChange* MouseFocus(VLPCInterface* selected) override;
+    // Sends the clicker to revive (command 75) or to pick up (101) the body; false otherwise.
+    bool MouseClicked(const KXGeoPoint2D& point, uint16_t clickFlags, VLPCInterface* clicker) override;
 
     // Virtual operations added to the actor's, in slot order (the damage translations,
     // CheckSequenceElementValidity, IsHurtableByArrow, EnterSwordFight and TranslateRoll join in

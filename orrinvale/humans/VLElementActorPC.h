@@ -34,6 +34,7 @@ class VLPCDescription;
 class VLPCStatus;
 class VLPortraitInterface;
 class VLSequence;
+class VLSequenceElementGeneric;
 struct VLbeamMe;
 
 class VLElementActorPC : public VLElementActorHuman, public VLPCInterface {
@@ -317,6 +318,20 @@ public:
 
     // --- Mouse (VLElementActorPC_Map.cpp) ------------------------------------------------------
     bool IsFocusable(const KXGeoPoint2D& point, VLPCInterface* asker, VLfocus focus) const override;
+    // The character's own cases, then the human's rule: the carry cursor over a comatose character
+    // for a companion who can carry, else the character cursor (17), or the shoulders cursor (99)
+    // with the outline for a companion who can jump while this one helps to climb (posture 14).
+    VLChange* MouseFocus(VLPCInterface* selected) override;
+    // A companion's click: onto the shoulders of this character helping to climb, or carrying it in
+    // its coma; launched, or stored as the recorded quick action. A double click without recording
+    // only hurries the companion. Otherwise the human's rule.
+    bool MouseClicked(const KXGeoPoint2D& point, uint16_t clickFlags, VLPCInterface* clicker) override;
+    // Its current order walks upright (animation 6).
+    bool IsObviouslyHostile() override;
+    // The soldier that guards the captured character (the soldier AI sets it).
+    void SetGuard(VLElementActorHuman* guard) { mpGuard = guard; }
+    // The element's outline, width 2 in its first colour, for this frame.
+    void RequestOutline();
 
     // --- Quick actions (VLElementActorPC_QuickActions.cpp) -------------------------------------
     bool IsQuickActionInUse(uint16_t slot) const override;
@@ -330,8 +345,36 @@ public:
     void AppendPostureRecovery(VLSequence* sequence) override;
     void AddInteractionWithSeek(VLSequenceElementInteraction* interaction, bool run, uint32_t reach,
                                 uint16_t markerValue, bool, bool, uint32_t movementFlags) override;
+    // Makes the first stored element of the second sequence, then of the main one, fast.
+    void MakeFastQA(uint16_t slot);
+    // Every element of a human actor is valid for its actor (empty: true).
+    bool CheckSequenceValidity(VLSequence* sequence, bool withDistance);
+    // Hands the character's post-seek sequence to the actor (which deletes the one it held).
+    void TransferPostSeekSequence(VLElementActor* actor);
+    // The interaction seek of a click: runs on a double click (flag 8).
+    void AddInteractionWithSeek(VLSequenceElementInteraction* interaction, uint16_t clickFlags, uint32_t reach,
+                                uint16_t markerValue, bool warn, bool atReference, uint32_t movementFlags);
+    // The character walks (runs with `run`) to the non-player human until within `reach`, then
+    // carries out the generic element or the sequence, which it owns from then on; while the bus
+    // records, the whole is stored as the recorded quick action with a marker of that value. A run
+    // asked for while not recording only hurries the character and drops what was given. `warn`
+    // adds movement flag 0x400 to the seek.
+    void AddGenericWithSeek(VLSequenceElementGeneric* generic, bool run, uint32_t reach, uint16_t markerValue,
+                            VLElementActorHuman* npc, bool warn);
+    void AddSequenceWithSeek(VLSequence* sequence, bool run, uint32_t reach, uint16_t markerValue,
+                             VLElementActorHuman* npc, bool warn);
 
     // --- Sight (VLElementActorPC_Sight.cpp) ----------------------------------------------------
+    // The debug display of the character's view cone (the world's shadow polygon, the sight range
+    // as radius), and of the view sphere when the world shows it.
+    void ShowDetectionPolygon(KXGeoBoundingBox2D& view, float zoom, uint32_t surface, bool) override;
+    // Whether the character sees a hidden enemy's marker at the point: within 1.5 sight ranges of
+    // its eyes (1.95 on a companion's shoulders; x 1.3 on the easy difficulty, x 0.7 on the hard
+    // one), further below the eyes, and with no sight obstacle between. Seen from the shoulders,
+    // the character says so (15).
+    bool SeesBlip(KXGeoPoint3D& point);
+    // One step of the facing towards the point (downwards on a tie); always true.
+    bool LookAt(const KXGeoPoint2D& point);
 
     // Fields, in declaration order ---------------------------------------------------------------
     // Owned messages: select the action of slot i (PC 22), select no action, start, abort and

@@ -461,6 +461,10 @@ public:
 class TestHuman : public ConcreteElement<VLElementActorHuman> {
 public:
     explicit TestHuman(uint32_t code, bool blip = false) : ConcreteElement(code, blip, &mStatus) {}
+    // The human's own rules, not the settable answer.
+    bool IsFocusable(const KXGeoPoint2D& point, VLPCInterface* asker, VLfocus focus) const override {
+        return VLElementActorHuman::IsFocusable(point, asker, focus);
+    }
 
     uint16_t GetConcussionHealingSpeed() const override { return muwConcussionHealingSpeed; }
     void StoreLifePoints(int16_t life) override { mwLifePoints = life; }

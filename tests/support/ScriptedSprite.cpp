@@ -285,6 +285,9 @@ void ScriptedSprite::ApplyEdgeMapToCreateOutline(uint32_t, uint16_t, uint16_t, K
     offset = KXGeoVector2D(0.0f, 0.0f);
 }
 
-bool ScriptedSprite::IsPixelOfSprite(const KXGeoPoint2D& point, uint32_t, bool) { return mboxBounding.IsInside(point); }
+bool ScriptedSprite::IsPixelOfSprite(const KXGeoPoint2D& point, uint32_t, bool shadowCounts) {
+    mlLastPixelShadowFlag = shadowCounts ? 1 : 0;
+    return mboxBounding.IsInside(point);
+}
 
 }  // namespace zrtest

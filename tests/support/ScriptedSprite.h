@@ -49,6 +49,8 @@ public:
     float mfAverageSpeed = 0.0f;
     KXGeoPoint2D mpointCurrentFrame;  // GetCurrentPointMap
     KXGeoBoundingBox2D mboxBounding;
+    // The shadow flag of the last pixel test (-1: none yet).
+    int32_t mlLastPixelShadowFlag = -1;
     // Serialize moves this one word after a tag-less part of its own.
     uint32_t mulSaveMarker = 0x53505249;
     // Serialize answers false at once.

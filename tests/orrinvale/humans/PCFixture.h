@@ -67,10 +67,12 @@ protected:
     }
 
     // A constructed character of a new gang member, owned by the engine.
-    VLElementActorPC* Construct(int32_t profile) { return Make<VLElementActorPC>(AddDescription(profile)); }
+    template <typename T = VLElementActorPC>
+    T* Construct(int32_t profile) { return Make<T>(AddDescription(profile)); }
     // The same, initialised and standing at `point`, its sprite playing every animation.
-    VLElementActorPC* MakePC(int32_t profile, const KXGeoPoint2D& point = KXGeoPoint2D(100.0f, 100.0f)) {
-        VLElementActorPC* pc = Construct(profile);
+    template <typename T = VLElementActorPC>
+    T* MakePC(int32_t profile, const KXGeoPoint2D& point = KXGeoPoint2D(100.0f, 100.0f)) {
+        T* pc = Construct<T>(profile);
         actortest::ScriptActorAnimations(*pc);
         pc->Initialize();
         Place(*pc, point);

@@ -1,0 +1,150 @@
+// A human under the mouse of the player: whether it can be picked at a pixel for a kind of use,
+// the cursor it shows, and what a click of a selected character on it does. These are the rules
+// every human shares; the playable character and the non-player humans answer their own cases
+// first and fall back on them.
+#include <cstdint>
+
+#include "orrinvale/ai/VLNPCInterface.h"
+#include "orrinvale/engine/VLEngine.h"
+#include "orrinvale/engine/VLSequenceElementInteraction.h"
+#include "orrinvale/humans/VLElementActorHuman.h"
+#include "orrinvale/humans/VLPCInterface.h"
+#include "orrinvale/mapview/VLSpriteInterface.h"
+
+namespace {
+
+// Uses the mouse asks about: a selected character's use without a chosen action, a use that
+// passes the selection rule, and a use through the asker's contextual actions.
+constexpr VLfocus kFocusBody = VLfocus(3);
+constexpr VLfocus kFocusAny = VLfocus(5);
+constexpr VLfocus kFocusContextual = VLfocus(16);
+// The contextual actions of the asker.
+constexpr VLaction kSearch = VLaction(23);
+constexpr VLaction kResuscitate = VLaction(24);
+constexpr VLaction kTallCarry = VLaction(25);
+constexpr VLaction kFarmerCarry = VLaction(26);
+constexpr VLaction kTie = VLaction(27);
+constexpr VLaction kKillOnGround = VLaction(29);
+constexpr VLposture kCarried = VLposture(7);
+// Cursors.
+constexpr uint16_t kCursorCarry = 91;
+constexpr uint16_t kCursorTooHeavy = 92;
+constexpr uint16_t kCursorRevive = 93;
+// The click's orders: reviving and picking up a body, the animations that measure their reach,
+// their map markers and the pick-up's movement flags.
+constexpr VLcommand kRevive = VLcommand(75);
+constexpr VLcommand kPickUpBody = VLcommand(101);
+constexpr VLanimation kReviveReach = VLanimation(189);
+constexpr VLanimation kPickUpReach = VLanimation(185);
+constexpr uint16_t kReviveMarker = 40;
+constexpr uint16_t kPickUpMarker = 39;
+constexpr uint32_t kPickUpMovement = 0x80000;
+constexpr uint16_t kDoubleClick = 8;
+
+bool IsPC(const VLElement* element) { return (element->mulCode & 15) == 12; }
+bool IsNPC(const VLElement* element) { return (element->mulCode & 15) == 4; }
+bool IsCivilian(const VLElement* element) { return (element->mulCode & 31) == 4; }
+bool IsSoldier(const VLElement* element) { return (element->mulCode & 31) == 20; }
+
+bool Has(const VLPCInterface* pc, VLaction action) { return pc != nullptr && pc->HasContextualAction(action); }
+bool CanCarry(const VLPCInterface* pc) { return Has(pc, kTallCarry) || Has(pc, kFarmerCarry); }
+
+// The camp of the character, asked of it as a human.
+uint32_t CampOf(VLPCInterface* pc) {
+    const VLHumanInterface* human = AsHuman(pc->GetElement());
+    return human != nullptr ? human->GetCamp() : 0;
+}
+
+bool IsVIPCharacter(VLPCInterface* pc) {
+    const VLHumanInterface* human = pc != nullptr ? AsHuman(pc->GetElement()) : nullptr;
+    return human != nullptr && human->IsVIP();
+}
+
+}  // namespace
+
+bool VLElementActorHuman::IsFocusable(const KXGeoPoint2D& point, VLPCInterface* asker, VLfocus focus) const {
+    if (!mbActive) {
+        return false;
+    }
+    const VLEngine* engine = VLEngine::mpEngine;
+    if (focus != kFocusAny && focus != kFocusContextual && engine != nullptr &&
+        engine->mlistSelectedPCs.GetSize() > 1) {
+        return false;
+    }
+    auto* self = const_cast<VLElementActorHuman*>(this);
+    const bool alive = !IsDead();
+    if (focus == kFocusBody) {
+        if (mbBlip) {
+            return false;
+        }
+        const VLPCInterface* asPC = IsPC(this) ? AsPC(self) : nullptr;
+        const bool revivable = alive && GetCamp() == 0 && !IsCivilian(this) && mbUnconscious &&
+                               (asPC == nullptr || !asPC->IsInComa()) && Has(asker, kResuscitate);
+        const bool carriable = !revivable && IsOutOfOrder() && mpSprite->mulPosture != kCarried &&
+                               muwNetCount == 0 && !IsRider() && CanCarry(asker);
+        return (revivable || carriable) && mpSprite->IsPixelOfSprite(point, mulSpriteSurface, false);
+    }
+    if (focus != kFocusContextual) {
+        return false;
+    }
+    bool offered = false;
+    if (CanCarry(asker) && (mbBlip || !IsRider())) {
+        offered = true;
+    } else if (IsVIPCharacter(asker) && (mbBlip || (IsCivilian(this) && AsNPC(self)->IsBeggar()))) {
+        offered = true;
+    } else if (Has(asker, kSearch) &&
+               (mbBlip || ((asker->IsOrrin() || !IsVIP()) &&
+                           (alive || (IsNPC(this) && AsNPC(self)->GetMoney() != 0))))) {
+        offered = true;
+    } else if (Has(asker, kKillOnGround) && (mbBlip || (alive && IsSoldier(this) && !IsVIP()))) {
+        offered = true;
+    } else if (Has(asker, kResuscitate) && (mbBlip || (alive && !IsCivilian(this) && GetCamp() == 0))) {
+        offered = true;
+    } else if (Has(asker, kTie) && (mbBlip || (IsNPC(this) && alive && !IsVIP() && !IsRider()))) {
+        offered = true;
+    }
+    return offered && mpSprite->IsPixelOfSprite(point, mulSpriteSurface, mbBlip);
+}
+
+VLChange* VLElementActorHuman::MouseFocus(VLPCInterface* selected) {
+    if (selected == nullptr) {
+        return VLElementActor::MouseFocus(selected);
+    }
+    const bool ownKind = IsPC(this) || (IsSoldier(this) && GetCamp() == CampOf(selected));
+    if (mbUnconscious && Has(selected, kResuscitate) && ownKind) {
+        mChange.SetAsMouseChange(kCursorRevive, 0, nullptr);
+    } else if ((mbUnconscious || IsDead()) && CanCarry(selected) && mpSprite->mulPosture != kCarried) {
+        if (IsHeavy()) {
+            mChange.SetAsMouseChange(kCursorTooHeavy, 0, nullptr);
+            return &mChange;
+        }
+        mChange.SetAsMouseChange(kCursorCarry, 0, nullptr);
+    } else {
+        return VLElementActor::MouseFocus(selected);
+    }
+    muwOutlineWidth = 2;
+    mbOutlineRequested = true;
+    mOutlineColor = OutlineColorName(0);
+    return &mChange;
+}
+
+bool VLElementActorHuman::MouseClicked(const KXGeoPoint2D& point, uint16_t clickFlags, VLPCInterface* clicker) {
+    if (clicker == nullptr) {
+        return VLElementActor::MouseClicked(point, clickFlags, clicker);
+    }
+    const bool run = (clickFlags & kDoubleClick) != 0;
+    const bool ownKind = IsPC(this) || (IsSoldier(this) && GetCamp() == CampOf(clicker));
+    if (ownKind && mbUnconscious && Has(clicker, kResuscitate)) {
+        auto* revive = new VLSequenceElementInteraction(1, kRevive, clicker->GetElement(), this);
+        clicker->AddInteractionWithSeek(revive, run, VLEngine::GetReach(clicker, kReviveReach), kReviveMarker, false,
+                                        false, 0);
+        return true;
+    }
+    if ((IsDead() || mbUnconscious) && CanCarry(clicker) && !IsHeavy()) {
+        auto* pickUp = new VLSequenceElementInteraction(1, kPickUpBody, clicker->GetElement(), this);
+        clicker->AddInteractionWithSeek(pickUp, run, VLEngine::GetReach(clicker, kPickUpReach), kPickUpMarker, false,
+                                        false, kPickUpMovement);
+        return true;
+    }
+    return VLElementActor::MouseClicked(point, clickFlags, clicker);
+}

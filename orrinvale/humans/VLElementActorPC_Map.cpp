@@ -1,0 +1,176 @@
+// A playable character under the mouse: what it offers to the player and to a selected companion
+// (selection, climbing onto its shoulders, carrying it in its coma, healing, the shield's cover),
+// the cursor it shows and what a companion's click on it does; the rest is the human's rule. Also
+// the character's look of menace and the soldier guarding a captured character.
+#include <cstdint>
+
+#include "orrinvale/elements/VLElementApproach.h"
+#include "orrinvale/engine/VLEngine.h"
+#include "orrinvale/engine/VLOrder.h"
+#include "orrinvale/engine/VLSequence.h"
+#include "orrinvale/engine/VLSequenceElementInteraction.h"
+#include "orrinvale/engine/VLSequenceElementMovement.h"
+#include "orrinvale/engine/VLSequenceManager.h"
+#include "orrinvale/humans/VLElementActorPC.h"
+#include "orrinvale/levelmap/VLSector.h"
+#include "orrinvale/mapview/VLSpriteInterface.h"
+
+namespace {
+
+// Uses the mouse asks about.
+constexpr VLfocus kFocusSelect = VLfocus(1);
+constexpr VLfocus kFocusBody = VLfocus(3);
+constexpr VLfocus kFocusHeal = VLfocus(10);
+constexpr VLfocus kFocusHealAnywhere = VLfocus(11);
+constexpr VLfocus kFocusCover = VLfocus(12);
+constexpr VLfocus kFocusCoverAnywhere = VLfocus(13);
+constexpr VLfocus kFocusContextual = VLfocus(16);
+constexpr VLaction kJump = VLaction(22);
+constexpr VLaction kTallCarry = VLaction(25);
+constexpr VLaction kFarmerCarry = VLaction(26);
+constexpr VLposture kCarried = VLposture(7);
+constexpr VLposture kHelpingClimb = VLposture(14);
+constexpr uint16_t kCursorCharacter = 17;
+constexpr uint16_t kCursorCarry = 91;
+constexpr uint16_t kCursorShoulders = 99;
+// A companion's click: onto the shoulders (a seek to within 8, warned, then climbing up 27 and
+// 95), or carrying the comatose character away (a seek to the pick-up's reach plus 10, then 101).
+constexpr VLcommand kSeek = VLcommand(21);
+constexpr VLcommand kClimbShoulders = VLcommand(27);
+constexpr VLcommand kStandOnShoulders = VLcommand(95);
+constexpr VLcommand kPickUpBody = VLcommand(101);
+constexpr float kShouldersReach = 8.0f;
+constexpr uint32_t kSeekWarning = 0x400;
+constexpr VLanimation kPickUpReach = VLanimation(185);
+constexpr float kPickUpMargin = 10.0f;
+constexpr VLanimation kRun = VLanimation(10);
+constexpr VLanimation kWalk = VLanimation(6);
+
+bool Has(const VLPCInterface* pc, VLaction action) { return pc != nullptr && pc->HasContextualAction(action); }
+bool CanCarry(const VLPCInterface* pc) { return Has(pc, kTallCarry) || Has(pc, kFarmerCarry); }
+
+bool IsFighting(VLPCInterface* pc) {
+    const VLHumanInterface* human = AsHuman(pc->GetElement());
+    return human != nullptr && human->IsSwordfighting();
+}
+
+// A character stands in a building's sector.
+bool InBuilding(const VLSpriteInterface& sprite) {
+    return sprite.mpSector != nullptr && sprite.mpSector->IsOfType(VLsectorTypeBuilding);
+}
+
+bool SeveralSelected() {
+    const VLEngine* engine = VLEngine::mpEngine;
+    return engine != nullptr && engine->mlistSelectedPCs.GetSize() > 1;
+}
+
+}  // namespace
+
+bool VLElementActorPC::IsFocusable(const KXGeoPoint2D& point, VLPCInterface* asker, VLfocus focus) const {
+    if (focus != kFocusSelect && focus != kFocusContextual && SeveralSelected()) {
+        return false;
+    }
+    const auto pixel = [&]() { return mpSprite->IsPixelOfSprite(point, mulSpriteSurface, false); };
+    const VLposture posture = mpSprite->mulPosture;
+    switch (focus) {
+    case kFocusSelect:
+        if (!mbActive || !IsSelectable() || (posture == kHelpingClimb && Has(asker, kJump))) {
+            return false;
+        }
+        return pixel();
+    case kFocusBody:
+        if (!mbActive) {
+            return false;
+        }
+        if (posture == kHelpingClimb && Has(asker, kJump) && !IsFighting(asker)) {
+            return pixel();
+        }
+        if (IsOutOfOrder() && muwNetCount == 0 && mpCarrier == nullptr && mpClaimingSoldier == nullptr &&
+            CanCarry(asker)) {
+            return pixel();
+        }
+        return VLElementActorHuman::IsFocusable(point, asker, focus);
+    case kFocusHeal:
+    case kFocusHealAnywhere:
+        if ((!mbActive && !InBuilding(*mpSprite)) || IsDead()) {
+            return false;
+        }
+        if (!VLElementApproach::IsRecording() &&
+            (GetLifePoints() == MaxLife || IsInComa() || muwNetCount != 0 || posture == kCarried)) {
+            return false;
+        }
+        return focus == kFocusHealAnywhere || pixel();
+    case kFocusCover:
+    case kFocusCoverAnywhere:
+        if (!mbActive || IsDead()) {
+            return false;
+        }
+        return focus == kFocusCoverAnywhere || pixel();
+    default:
+        return VLElementActorHuman::IsFocusable(point, asker, focus);
+    }
+}
+
+VLChange* VLElementActorPC::MouseFocus(VLPCInterface* selected) {
+    const bool coma = IsInComa();
+    if ((IsDead() || mbUnconscious) && !coma) {
+        return VLElementActorHuman::MouseFocus(selected);
+    }
+    if (coma) {
+        if (!CanCarry(selected)) {
+            return nullptr;
+        }
+        mChange.SetAsMouseChange(kCursorCarry, 0, nullptr);
+        RequestOutline();
+        return &mChange;
+    }
+    mMouseChange.SetAsMouseChange(kCursorCharacter, 0, nullptr);
+    if (selected != nullptr && mpSprite->mulPosture == kHelpingClimb && Has(selected, kJump)) {
+        RequestOutline();
+        mMouseChange.SetAsMouseChange(kCursorShoulders, 0, nullptr);
+    }
+    return &mMouseChange;
+}
+
+void VLElementActorPC::RequestOutline() {
+    muwOutlineWidth = 2;
+    mbOutlineRequested = true;
+    mOutlineColor = OutlineColorName(0);
+}
+
+bool VLElementActorPC::MouseClicked(const KXGeoPoint2D& point, uint16_t clickFlags, VLPCInterface* clicker) {
+    if (clicker == nullptr) {
+        return VLElementActorHuman::MouseClicked(point, clickFlags, clicker);
+    }
+    const bool recording = VLElementApproach::IsRecording();
+    VLanimation animation = kWalk;
+    if (!VLElementApproach::ChooseAnimation(*clicker, clickFlags, recording, animation)) {
+        return true;
+    }
+    VLElement* companion = clicker->GetElement();
+    VLSequenceElementMovement* seek = nullptr;
+    auto* then = new VLSequence();
+    if (mpSprite->mulPosture == kHelpingClimb && Has(clicker, kJump)) {
+        seek = new VLSequenceElementMovement(1, kSeek, companion, animation, this, kShouldersReach, kSeekWarning);
+        (new VLSequenceElementInteraction(1, kClimbShoulders, companion, this))->AppendToSequence(then);
+        (new VLSequenceElementInteraction(2, kStandOnShoulders, companion, this))->AppendToSequence(then);
+    } else if (IsInComa() && CanCarry(clicker)) {
+        const float reach = VLEngine::GetReachExact(clicker, kPickUpReach) + kPickUpMargin;
+        seek = new VLSequenceElementMovement(1, kSeek, companion, animation, this, reach, 0);
+        (new VLSequenceElementInteraction(1, kPickUpBody, companion, this))->AppendToSequence(then);
+    } else {
+        delete then;
+        return VLElementActorHuman::MouseClicked(point, clickFlags, clicker);
+    }
+    seek->mpPostSeekSequence = then;
+    auto* walk = new VLSequence();
+    seek->AppendToSequence(walk);
+    if (!recording) {
+        mpSequenceManager->LaunchSequence("", 0, walk);
+    } else {
+        VLElementApproach::StoreRecorded(*clicker, walk, *this, 0, animation == kRun);
+    }
+    return true;
+}
+
+bool VLElementActorPC::IsObviouslyHostile() { return mpCurrentOrder != nullptr && mpCurrentOrder->meAnimation == kWalk; }
