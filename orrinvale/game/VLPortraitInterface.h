@@ -27,4 +27,6 @@ public:
     virtual void Burn() = 0;
     // Its part of the character's save stream.
     virtual bool Serialize(KXFile& file) = 0;
+    // The button calling a reinforcement (the character died).
+    virtual void EnableTrumpet() = 0;
 };

@@ -311,6 +311,7 @@ public:
         Record("Serialize");
         return true;
     }
+    void EnableTrumpet() override { Record("EnableTrumpet"); }
 
     bool mabActionEnabled[8] = {true, true, true, true, true, true, true, true};
 };
