@@ -22,6 +22,7 @@ struct GameOptions : VLGlobalOptionsInterface {
     int32_t GetMajorVersion() const override { return 1; }
     int32_t GetMinorVersion() const override { return 0; }
     std::string GetVersionSuffix() const override { return std::string(); }
+    bool IsInvulnerabilityOn() const override { return false; }
 };
 
 }  // namespace fuzzinput

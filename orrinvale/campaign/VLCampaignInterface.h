@@ -72,6 +72,8 @@ public:
     virtual std::string GetMissionFileName(const VLMission* mission) const = 0;
     // The gang member's description at a campaign description index; null when there is none.
     virtual VLPCDescription* GetDescriptionAt(int32_t index) = 0;
+    // Registers a generated peasant name; false, and nothing registered, when it is taken.
+    virtual bool RegisterPeasantName(const std::wstring& name) = 0;
 
     // The campaign in use (null before one is installed).
     inline static VLCampaignInterface* mpInstance = nullptr;

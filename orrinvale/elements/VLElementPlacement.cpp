@@ -1,5 +1,7 @@
 #include "orrinvale/elements/VLElementPlacement.h"
 
+#include <string>
+
 #include "orrinvale/elements/VLElement.h"
 #include "orrinvale/levelmap/VLFastFindGrid.h"
 #include "orrinvale/levelmap/VLRecordReader.h"
@@ -21,28 +23,35 @@ VLRecordPlace ReadRecordPlace(VLRecordReader& reader) {
 }
 
 void PlaceFromRecord(VLElement& element, const VLRecordReader& reader, const VLRecordPlace& place, const char* who) {
+    VLSector* sector = reader.SectorOrDefault(place.muwSector);
+    VLSightObstacle* floor = nullptr;
+    if (place.muwObstacle != 0xFFFF) {
+        VLFastFindGrid* grid = VLFastFindGrid::mpFastFindGrid;
+        const int32_t count = grid != nullptr ? grid->GetSightObstacles().GetSize() : 0;
+        floor = grid->GetSightObstacles()[reader.Index(place.muwObstacle, count, "sight obstacle")];
+    }
+    const std::string prefix = std::string("DA FÄLLT MIR NICHTS MEHR EIN ! ") + who;
+    PlaceOnFloor(element, place, sector, floor, reader.GetSource(),
+                 (prefix + " (%d,%d) not lying on projection area !").c_str(),
+                 (prefix + " (%d,%d) map position not lying in projection area screen box !").c_str());
+}
+
+void PlaceOnFloor(VLElement& element, const VLRecordPlace& place, VLSector* sector, VLSightObstacle* floor,
+                  const char* source, const char* notProjection, const char* outsideBox) {
     VLSpriteInterface& sprite = *element.mpSprite;
     sprite.mpointMap = place.mpoint;
     sprite.mboxMoveMap = sprite.GetMoveBox(sprite.mulPosture) + KXGeoVector2D(place.mpoint.x, place.mpoint.y);
     sprite.mulPositionValidity = VLPositionInterface::ValidMap;
     sprite.musLayer = place.muwLayer;
-    sprite.mpSector = reader.SectorOrDefault(place.muwSector);
-    VLSightObstacle* floor = nullptr;
-    if (place.muwObstacle != 0xFFFF) {
-        VLFastFindGrid* grid = VLFastFindGrid::mpFastFindGrid;
-        const int32_t count = grid != nullptr ? grid->GetSightObstacles().GetSize() : 0;
-        const uint16_t index = reader.Index(place.muwObstacle, count, "sight obstacle");
-        floor = grid->GetSightObstacles()[index];
+    sprite.mpSector = sector;
+    if (floor != nullptr) {
         const int x = static_cast<int>(place.mpoint.x);
         const int y = static_cast<int>(place.mpoint.y);
         if (!floor->IsOfType(VLsightObstacleTypeFloor)) {
-            KXError(true, reader.GetSource(), __LINE__, "DA FÄLLT MIR NICHTS MEHR EIN ! %s (%d,%d) not lying on projection area !",
-                    who, x, y);
+            KXError(true, source, __LINE__, notProjection, x, y);
         }
         if (!floor->mboxScreen.IsInside(place.mpoint)) {
-            KXError(true, reader.GetSource(), __LINE__,
-                    "DA FÄLLT MIR NICHTS MEHR EIN ! %s (%d,%d) map position not lying in projection area screen box !", who,
-                    x, y);
+            KXError(true, source, __LINE__, outsideBox, x, y);
         }
     }
     sprite.SetObstacle(floor);

@@ -8,6 +8,8 @@
 
 class VLElement;
 class VLRecordReader;
+class VLSector;
+class VLSightObstacle;
 
 struct VLRecordPlace {
     KXGeoPoint2D mpoint;
@@ -31,3 +33,8 @@ VLRecordPlace ReadRecordPlace(VLRecordReader& reader);
 // fatal report of the reader. Then every position is computed, the display order follows the 3-D
 // position, the previous positions take the current ones, and facing and target facing are set.
 void PlaceFromRecord(VLElement& element, const VLRecordReader& reader, const VLRecordPlace& place, const char* who);
+
+// The same once the sector and the projection area (null: none) are known; the two fatal texts
+// are formats taking the point's x and y truncated (%d,%d), reported from `source`.
+void PlaceOnFloor(VLElement& element, const VLRecordPlace& place, VLSector* sector, VLSightObstacle* floor,
+                  const char* source, const char* notProjection, const char* outsideBox);

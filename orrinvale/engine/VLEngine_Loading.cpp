@@ -41,6 +41,7 @@
 #include "orrinvale/engine/VLbeamMe.h"
 #include "orrinvale/game/VLGlobalOptionsInterface.h"
 #include "orrinvale/game/VLTitbitsInterface.h"
+#include "orrinvale/humans/VLElementActorPC.h"
 #include "orrinvale/humans/VLPCInterface.h"
 #include "orrinvale/levelmap/VLSector.h"
 #include "orrinvale/levelmap/VLSectorBuilding.h"
@@ -160,6 +161,7 @@ namespace {
 VLElement* MakeScroll() { return new VLElementScroll(); }
 VLElement* MakeTarget() { return new VLElementTarget(); }
 VLElement* MakeMobile() { return new VLElementMobile(); }
+VLElement* ReadPCToRescue(KXFile& file) { return VLElementActorPC::CreatePCFromMissionStream(file); }
 VLElement* ReadBonus(KXFile& file, uint32_t& ransom) {
     VLElementBonus* bonus = VLElementBonus::CreateBonusFromMissionStream(file);
     ransom = bonus->mObjectType == 23 ? bonus->muwQuantity : 0;
@@ -206,6 +208,9 @@ void VLEngine::InstallElementMakers() {
     if (VLElementMakers::mpTarget == nullptr) VLElementMakers::mpTarget = &MakeTarget;
     if (VLElementMakers::mpBonus == nullptr) VLElementMakers::mpBonus = &ReadBonus;
     if (VLElementMakers::mpMobile == nullptr) VLElementMakers::mpMobile = &MakeMobile;
+    if (VLElementMakers::mpPCToRescue == nullptr) VLElementMakers::mpPCToRescue = &ReadPCToRescue;
+    // The playable character 1, made on its gang member's description.
+    SetRowUnlessSet(1, &VLElementActorPC::MakeForMasterCode);
     // The parchment 0x400c is a scroll; the bonuses and relics 0x4001 to 0x4014 (the shield 0x4005
     // too) are made by their master code.
     SetRowUnlessSet(0x400c, &MakeScrollForMaster);

@@ -32,6 +32,8 @@ public:
     virtual int32_t GetMajorVersion() const = 0;
     virtual int32_t GetMinorVersion() const = 0;
     virtual std::string GetVersionSuffix() const = 0;
+    // Playable characters cannot die (the invulnerability switch).
+    virtual bool IsInvulnerabilityOn() const = 0;
 
     // The options in use (null before they are installed).
     inline static VLGlobalOptionsInterface* mpInstance = nullptr;

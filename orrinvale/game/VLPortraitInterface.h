@@ -5,6 +5,8 @@
 #include <cstdint>
 
 class KXFile;
+class VLMessagePC;
+class VLPCInterface;
 
 class VLPortraitInterface {
 public:
@@ -27,6 +29,38 @@ public:
     virtual void Burn() = 0;
     // Its part of the character's save stream.
     virtual bool Serialize(KXFile& file) = 0;
+
+    // Set up by the character (the messages stay the character's): the resources of the scroll
+    // (three), the visage, the amulet, the guard and the trumpet; an action button of a slot with
+    // its resource, the messages of selecting it, of unselecting it (may be null), of selecting no
+    // action, of dropping one and five pieces, and its tooltip text; two action buttons in place
+    // of three; a quick-action button of a slot with its two resources and the messages of
+    // blinking, starting and aborting it.
+    virtual void SetScrollResource(uint32_t first, uint32_t second, uint32_t third) = 0;
+    virtual void SetVisageResource(uint32_t resource) = 0;
+    virtual void SetAmuletResource(uint32_t resource) = 0;
+    virtual void SetGuardResource(uint32_t resource) = 0;
+    virtual void SetTrumpetResource(uint32_t resource) = 0;
+    virtual void SetParametersForAction(uint16_t slot, uint32_t resource, VLMessagePC* select, VLMessagePC* unselect,
+                                        VLMessagePC* noAction, VLMessagePC* dropOne, VLMessagePC* dropFive,
+                                        uint32_t tooltip) = 0;
+    virtual void SetTwoButtonsMode() = 0;
+    virtual void SetQuickActionResource(uint16_t slot, uint32_t first, uint32_t second, VLMessagePC* blink,
+                                        VLMessagePC* start, VLMessagePC* abort) = 0;
+    // The ammunition count shown on the action button of a slot.
+    virtual void SetAmmoCount(uint16_t slot, uint16_t count) = 0;
+    // On the overlay's portrait bar (the game object's AddPortrait and RemovePortrait set it).
+    virtual bool IsShown() const = 0;
+    virtual void SetShown(bool shown) = 0;
     // The button calling a reinforcement (the character died).
     virtual void EnableTrumpet() = 0;
+
+    // Makes the portrait of a character (the overlay's widget class registers its maker; without
+    // one there is no portrait).
+    using Maker = VLPortraitInterface* (*)(uint16_t id, VLPCInterface* pc);
+    inline static Maker mpMaker = nullptr;
+    static VLPortraitInterface* Make(uint16_t id, VLPCInterface* pc) {
+        return mpMaker != nullptr ? mpMaker(id, pc) : nullptr;
+    }
+    static void ResetMaker() { mpMaker = nullptr; }
 };

@@ -3,6 +3,7 @@
 // zrtest::Installed<Interface> (CallLog.h).
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -166,6 +167,12 @@ public:
     std::string mstrProtoLevelName;
     std::string mstrMissionFileName;
     std::vector<VLPCDescription*> mvecDescriptions;
+    // The peasant names registered.
+    bool RegisterPeasantName(const std::wstring& name) override {
+        return std::find(mvecPeasantNames.begin(), mvecPeasantNames.end(), name) == mvecPeasantNames.end() &&
+               (mvecPeasantNames.push_back(name), true);
+    }
+    std::vector<std::wstring> mvecPeasantNames;
     // Makes the mission team (AddPlayableCharactersForThisLevel), when set.
     std::function<void(KXArray<VLElement*>&, std::vector<VLbeamMe>&)> mPlaceTeam;
 };
@@ -311,9 +318,34 @@ public:
         Record("Serialize");
         return true;
     }
+    void SetScrollResource(uint32_t first, uint32_t second, uint32_t third) override {
+        Record("SetScrollResource", first, second, third);
+    }
+    void SetVisageResource(uint32_t resource) override { Record("SetVisageResource", resource); }
+    void SetAmuletResource(uint32_t resource) override { Record("SetAmuletResource", resource); }
+    void SetGuardResource(uint32_t resource) override { Record("SetGuardResource", resource); }
+    void SetTrumpetResource(uint32_t resource) override { Record("SetTrumpetResource", resource); }
+    void SetParametersForAction(uint16_t slot, uint32_t resource, VLMessagePC* select, VLMessagePC* unselect,
+                                VLMessagePC* noAction, VLMessagePC* dropOne, VLMessagePC* dropFive,
+                                uint32_t tooltip) override {
+        Record("SetParametersForAction", slot, resource, select, unselect, noAction, dropOne, dropFive, tooltip);
+    }
+    void SetTwoButtonsMode() override { Record("SetTwoButtonsMode"); }
+    void SetQuickActionResource(uint16_t slot, uint32_t first, uint32_t second, VLMessagePC* blink,
+                                VLMessagePC* start, VLMessagePC* abort) override {
+        Record("SetQuickActionResource", slot, first, second, blink, start, abort);
+    }
+    void SetAmmoCount(uint16_t slot, uint16_t count) override {
+        Record("SetAmmoCount", slot, count);
+        if (slot < 3) mauwAmmoCount[slot] = count;
+    }
+    bool IsShown() const override { return mbShown; }
+    void SetShown(bool shown) override { mbShown = shown; }
     void EnableTrumpet() override { Record("EnableTrumpet"); }
 
     bool mabActionEnabled[8] = {true, true, true, true, true, true, true, true};
+    uint16_t mauwAmmoCount[3] = {0, 0, 0};
+    bool mbShown = false;
 };
 
 class RecordingMinimap : public VLMinimapInterface, public CallLog {
@@ -350,6 +382,7 @@ public:
     int32_t GetMajorVersion() const override { return mlMajorVersion; }
     int32_t GetMinorVersion() const override { return mlMinorVersion; }
     std::string GetVersionSuffix() const override { return mstrVersionSuffix; }
+    bool IsInvulnerabilityOn() const override { return mbInvulnerability; }
 
     bool mbNuke = false;
     bool mbLossCheckOff = false;
@@ -363,6 +396,7 @@ public:
     int32_t mlMajorVersion = 1;
     int32_t mlMinorVersion = 0;
     std::string mstrVersionSuffix = "demo";
+    bool mbInvulnerability = false;
 };
 
 // The script side's table as a plain vector; the element's script slot is its index.

@@ -1,0 +1,306 @@
+// The playable character: the human actor that the player commands (the hero in his forest or his
+// town guise, his companions and the gang's peasants). It adds to the human its campaign record
+// (VLPCDescription, whose VLPCStatus keeps life, coma and ammunition between missions), its design
+// record (VLCharacterProfile), its portrait on the overlay with three action buttons and three
+// quick-action buttons, and what the character does on the map: actions with ammunition,
+// contextual actions, carrying bodies, the shoulder pair, jumps, throws, speech and quick actions.
+//
+// A character is made by the world for the mission team (then InitializeFromTemplate at its
+// beam-me slot), by CreatePCFromMissionStream for a character to rescue ("TOTO"), and by the
+// save-game factory (master code 1) on a gang member's description. Initialize follows
+// construction exactly once.
+//
+// One header; one source file per concern, each section below naming its file. Interface
+// operations whose concern is not built yet answer from VLElementActorPC_Pending.cpp.
+#pragma once
+
+#include <cstdint>
+
+#include "orrinvale/humans/VLElementActorHuman.h"
+#include "orrinvale/humans/VLPCInterface.h"
+#include "zozorev/core/KXList.h"
+#include "zozorev/geometry/KXGeoPoint2D.h"
+#include "zozorev/geometry/KXGeoVector3D.h"
+
+class KXFile;
+class VLCharacterProfile;
+class VLElementBonus;
+class VLMessagePC;
+class VLPCDescription;
+class VLPCStatus;
+class VLPortraitInterface;
+class VLSequence;
+struct VLbeamMe;
+
+class VLElementActorPC : public VLElementActorHuman, public VLPCInterface {
+public:
+    // An expression spoken recently, and the ticks before it may be spoken again.
+    struct VLheroesExpression {
+        uint16_t muwExpression = 0;
+        uint16_t muwTicksLeft = 0;
+    };
+
+    static constexpr uint16_t NoBeamMe = 0xFFFF;
+    static constexpr uint16_t NoExclamation = 0xFFFF;
+    static constexpr uint32_t NoScriptSector = 12;
+    static constexpr uint32_t NoQuickActionParameter = 0xFFFFFFFF;
+    // The life a character never exceeds.
+    static constexpr int16_t MaxLife = 100;
+
+    // --- The character (VLElementActorPC.cpp) ---------------------------------------------------
+    // A character of the description (a gang member's campaign record). The hero's guise follows
+    // the level: a town-guise profile in a forest level becomes the forest guise (design-table
+    // position 0), the forest guise in a town level the town guise (position 1), in the character
+    // and in the description; a table whose guises are not there is fatal.
+    explicit VLElementActorPC(VLPCDescription* description);
+    // Deletes the 19 messages and the portrait.
+    ~VLElementActorPC() override;
+    VLElementActorPC(const VLElementActorPC&) = delete;
+    VLElementActorPC& operator=(const VLElementActorPC&) = delete;
+
+    // Completes a constructed character: its messages, weapons, portrait and buttons, the
+    // ammunition shown and the slots disabled, its sprite frames, box and work surfaces.
+    void Initialize();
+    // One character to rescue of the mission file's "TOTO" chunk: constructed on its campaign
+    // description (a VIP's own, at life 100), initialised, placed, its script bound and its
+    // first animation started. Bad indices and a place outside its projection area are fatal.
+    static VLElementActorPC* CreatePCFromMissionStream(KXFile& file);
+    // Initialises the character and places it at the beam-me slot (a reinforcement or a member
+    // of the mission team).
+    void InitializeFromTemplate(VLbeamMe& slot) override;
+    // Starts the animation as the character's current action (the first animation of a placed
+    // character).
+    void InitializeAction(VLanimation animation);
+
+    // Per frame: nothing while frozen by the script; the human's update; regeneration of an
+    // immortal character, and on the easy difficulty a point every 100 frames while not
+    // fighting and not in a coma.
+    bool Hourglass() override;
+    // Counts the reinforcement countdown down: true once when it reaches 0.
+    bool IsReinforcementTime() override;
+    void SetReinforcementCountdown(uint16_t frames) override { mlReinforcementCountdown = frames; }
+
+    // Read by CreatePCFromMissionStream, never through these.
+    void InitializeFromProtoStream(KXFile&) override {}
+    void InitializeFromMissionStream(KXFile&) override {}
+
+    // Answers of the character's design record and state.
+    bool IsImmortal() const override { return mbImmortal; }
+    bool IsTransporting() const override;
+    bool IsOrrin() const override { return mbIsOrrin; }
+    bool IsVIP() const override;
+    uint16_t GetFightingAbility() const override;
+    uint16_t GetShootingAbility() const override;
+    uint16_t GetEndurance() const override;
+    VLWeaponMaterial GetWeaponMaterial() const override;
+    VLArmorMaterial GetArmorMaterial() const override;
+    uint32_t GetCamp() const override { return 0; }
+    int16_t GetMaxLifePoints() override { return MaxLife; }
+    virtual bool IsReallyCreeping() const { return false; }
+    // Even odds of shooting a live target.
+    virtual bool WillShootLiveTarget();
+    // 50 to 174 frames.
+    virtual uint16_t GetFrameToWaitForSkirmish();
+    // The human's rule, then the sword's cut protection as the share of arrows escaped.
+    bool IsHurtableByArrow(const VLElementArrow* arrow) const override;
+
+    // The character's own queries.
+    VLElement* GetElement() override { return this; }
+    VLElement* GetGuard() const override;
+    bool IsCharacterActive() const override { return mbEnabled; }
+    void SetCharacterActive(bool active) override { mbEnabled = active; }
+    bool IsEnabled() const override { return mbEnabled; }
+    void SetEnabled(bool enabled) override { mbEnabled = enabled; }
+    uint16_t GetBeamMeIndex() const override { return muwBeamMeIndex; }
+    VLPCDescription* GetDescription() const override { return mpDescription; }
+    const VLCharacterProfile* GetCharacterProfile() const override { return mpProfile; }
+    VLPCStatus* GetPCStatus() const { return mpPCStatus; }
+    VLteleportEffect& GetTeleportEffect() override { return mTeleport; }
+    VLPortraitInterface* GetPortrait() const override { return mpPortrait; }
+    VLElement* GetCarriedBody() const override;
+    uint32_t GetProductionZone() const override { return mulScriptSectorKind; }
+    void SetProductionZone(uint32_t zone) override { mulScriptSectorKind = zone; }
+
+    // The save-game factory's row of master code 1: a character of the gang member's description
+    // (null without one), to be read from the save.
+    static VLElement* MakeForMasterCode(VLPCDescription* description);
+
+    // --- Save stream (VLElementActorPC_Save.cpp) ------------------------------------------------
+    // The character's rows around the human's; false when a checked row fails (reported) or the
+    // human's part fails.
+    bool Serialize(KXFile& file) override;
+
+    // --- Commands and validity (VLElementActorPC_Commands.cpp) --------------------------------
+
+    // --- Jumps (VLElementActorPC_Jumps.cpp) ------------------------------------------------------
+
+    // --- Throwing (VLElementActorPC_Throwing.cpp) ----------------------------------------------
+    bool IsInRangeForProjectile(VLobjectType type, KXGeoPoint3D& point, VLElement* target) const override;
+
+    // --- Carrying and dropping (VLElementActorPC_Carrying.cpp) --------------------------------
+    VLElement* GetCarryingLink(uint32_t link) const override;
+
+    // --- Execution (VLElementActorPC_Execute.cpp) ----------------------------------------------
+
+    // --- Actions and ammunition (VLElementActorPC_Actions.cpp) ---------------------------------
+    bool HasAction(VLaction action) const override;
+    VLaction GetAction(uint16_t slot) const override;
+    uint32_t GetActionIndex(VLaction action) const override;
+    bool IsActionSlotDisabled(uint16_t slot) const override;
+    void DisableAction(uint32_t slot) override;
+    void DisableActionTemp(uint32_t slot);
+    void EnableAction(uint32_t slot);
+    void EnableActionTemp(uint32_t slot);
+    void SetCurrentAction(VLaction action) override;
+    VLaction GetCurrentAction() const override;
+    void SetActionToRestore(VLaction action) override;
+    void DisableAllActionsTemp() override;
+    void EnableAllActionsTemp() override;
+    bool HasContextualAction(VLaction action) const override;
+    void DecreaseAmmoAmount(VLaction action, uint16_t amount, bool show) override;
+    uint16_t GetAmmoAmount(VLaction action) const override;
+    void IncreaseAmmoAmount(VLaction action, uint16_t amount) override;
+    void SetAmmoAmount(VLaction action, uint16_t amount) override;
+    uint16_t GetMaximalAmmoAmount(VLaction action) const override;
+    uint16_t CalculateShootingLevel(VLElement* target, const KXGeoPoint2D& point, uint16_t shootType,
+                                    bool night) override;
+
+    // --- Interface resources (VLElementActorPC_Resources.cpp) ----------------------------------
+    // The portrait's visage of a character name; the resource of an action's button in a slot;
+    // the tooltip text of an action.
+    static uint32_t GetResourceForCharacter(const std::string& name);
+    static uint32_t ConvertActionToResource(const std::string& name, VLaction action, uint16_t slot);
+    static uint32_t GetTooltipTextForAction(VLaction action);
+    // Puts the portrait on the overlay; HideInterface takes it off.
+    void DisplayInterface(bool force);
+    void HideInterface(bool force) override;
+
+    // --- Speech and drawing (VLElementActorPC_Drawing.cpp) -------------------------------------
+    VLChange* Refresh(uint32_t targetSurface, float zoom, const KXGeoBoundingBox2D& view, uint32_t flags) override;
+    bool IsSelectable() const override;
+    bool CanExecuteCommands(bool inBuildings, bool) override;
+    void RestartOutlineBlink() override;
+    void ShowSelection(const KXGeoBoundingBox2D& view, float zoom) override;
+
+    // --- Life, coma and damage (VLElementActorPC_Life.cpp) -------------------------------------
+    // Life is kept in the campaign status (0 to 100).
+    int16_t GetLifePoints() const override;
+    void StoreLifePoints(int16_t life) override;
+    bool IsInComa() const override;
+    // The human's rule; the portrait's life bar follows.
+    void SetLifePoints(int16_t life, VLElement* by, bool show) override;
+    // The profile's speed.
+    uint16_t GetConcussionHealingSpeed() const override;
+    // Neither dead, in a coma, unconscious nor under a net.
+    bool IsAbleToFight() override;
+    void ResetComa() override;
+
+    // --- Mouse (VLElementActorPC_Map.cpp) ------------------------------------------------------
+    bool IsFocusable(const KXGeoPoint2D& point, VLPCInterface* asker, VLfocus focus) const override;
+
+    // --- Quick actions (VLElementActorPC_QuickActions.cpp) -------------------------------------
+    bool IsQuickActionInUse(uint16_t slot) const override;
+    void StartQuickAction(uint16_t slot) override;
+    void AbortQuickAction(uint16_t slot) override;
+    void DoTetris(uint16_t slot) override;
+    void SetQuickActionSequence(VLSequence* main, VLSequence* second, uint16_t slot, uint32_t marker) override;
+    void SetQuickActionSequence(VLquickitos kind, uint16_t slot, uint32_t marker) override;
+    void SetQuickActionSequence(VLquickitos kind, uint16_t slot, uint32_t marker, VLElement* element,
+                                uint16_t clickCode) override;
+    void AppendPostureRecovery(VLSequence* sequence) override;
+    void AddInteractionWithSeek(VLSequenceElementInteraction* interaction, bool run, uint32_t reach,
+                                uint16_t markerValue, bool, bool, uint32_t movementFlags) override;
+
+    // --- Sight (VLElementActorPC_Sight.cpp) ----------------------------------------------------
+
+    // Fields, in declaration order ---------------------------------------------------------------
+    // Owned messages: select the action of slot i (PC 22), select no action, start, abort and
+    // blink the quick action of slot i (PC 1, 3, 10), drop one and five pieces of slot i's
+    // ammunition (PC 35, 36). The quick-action ones are made by the constructor, the others by
+    // Initialize.
+    VLMessagePC* marraypMessageSelectAction[3] = {nullptr, nullptr, nullptr};
+    VLMessagePC* mpMessageSelectNoAction = nullptr;
+    VLMessagePC* marraypMessageStartQuickAction[3] = {nullptr, nullptr, nullptr};
+    VLMessagePC* marraypMessageAbortQuickAction[3] = {nullptr, nullptr, nullptr};
+    VLMessagePC* marraypMessageBlinkQuickAction[3] = {nullptr, nullptr, nullptr};
+    VLMessagePC* marraypMessageDropOne[3] = {nullptr, nullptr, nullptr};
+    VLMessagePC* marraypMessageDropFive[3] = {nullptr, nullptr, nullptr};
+    // Takes part in the mission: selectable and commandable.
+    bool mbEnabled = true;
+    // The beam-me slot the character was placed at; NoBeamMe for none.
+    uint16_t muwBeamMeIndex = NoBeamMe;
+    // Owned; null until Initialize.
+    VLPortraitInterface* mpPortrait = nullptr;
+    // The last ammunition drop: where, the bonus it made, whether the next drop adds to it, and
+    // the facing then.
+    KXGeoPoint2D mptLastDrop;
+    VLElementBonus* mpLastDroppedBonus = nullptr;
+    bool mbAddToLastDroppedBonus = false;
+    uint8_t mucLastDropDirection = 0;
+    // The action chosen on the portrait (0 none), and the one kept while the actions are
+    // disabled for a while.
+    VLaction mCurrentAction = VLaction(0);
+    VLaction mSavedCurrentAction = VLaction(0);
+    bool marraybActionDisabled[3] = {false, false, false};
+    bool marraybActionDisabledTemp[3] = {false, false, false};
+    // Quick actions by slot: a state (only ever 0), the stored sequences (owned), the kind (0
+    // none), its parameter (the map marker's id), target and argument.
+    uint16_t marrayuwQuickActionState[3] = {0, 0, 0};
+    VLSequence* marraypQuickActionSequence[3] = {nullptr, nullptr, nullptr};
+    VLSequence* marraypQuickActionPostSeek[3] = {nullptr, nullptr, nullptr};
+    VLquickitos marrayQuickActionKind[3] = {VLquickitos(0), VLquickitos(0), VLquickitos(0)};
+    uint32_t marrayulQuickActionParameter[3] = {NoQuickActionParameter, NoQuickActionParameter,
+                                                NoQuickActionParameter};
+    VLElement* marraypQuickActionTarget[3] = {nullptr, nullptr, nullptr};
+    uint16_t marrayuwQuickActionArgument[3] = {0, 0, 0};
+    // Cleared at construction and after every ShowSelection; only saved.
+    bool mbSelectionFlagA = false;
+    bool mbSelectionFlagB = false;
+    bool mbSelectionFlagC = false;
+    // The exclamation being spoken (NoExclamation none), and the expressions spoken recently.
+    uint16_t muwHeroExclamation = NoExclamation;
+    KXList<VLheroesExpression> mlistHeroesExpressions;
+    // The cross-fade after a teleport: muwCounterA the frames left (0 none), muwCounterB its
+    // length (20), mpoint the position before the teleport.
+    VLteleportEffect mTeleport;
+    // Frozen by the mission script: the per-frame update does nothing.
+    bool mbFrozenByScript = false;
+    // The change record of mouse-cursor changes.
+    VLChange mMouseChange;
+    // The body carried, or the companion standing on the character's shoulders; the body's
+    // posture when it was taken (13 for 12), given back when it is put down.
+    VLElementActorHuman* mpCarriedBody = nullptr;
+    uint32_t mulCarriedBodyPosture = 0;
+    // The point the raised shield faces ((0, 0, 0) none); the character this one covers, and the
+    // one covering it.
+    KXGeoVector3D mvDangerPoint;
+    VLElementActorPC* mpShieldProtected = nullptr;
+    VLElementActorPC* mpShieldProtector = nullptr;
+    // The soldier guarding the captured character.
+    VLElementActorHuman* mpGuard = nullptr;
+    // Ticks until a called reinforcement arrives; -1 none.
+    int32_t mlReinforcementCountdown = -1;
+    // The kind of the script sector it stands in; NoScriptSector none.
+    uint32_t mulScriptSectorKind = NoScriptSector;
+    // Cannot die; regenerates.
+    bool mbImmortal = false;
+    // The hero, in either guise.
+    bool mbIsOrrin = false;
+    VLPCDescription* mpDescription;
+    const VLCharacterProfile* mpProfile = nullptr;
+    VLPCStatus* mpPCStatus;
+    // The outline's blink countdown has started.
+    bool mbHulkStarted = false;
+    // Drawn in the last frame (the portrait reads it).
+    bool mbOnScreen = false;
+    // Only saved.
+    uint8_t mucReserved = 0;
+
+private:
+    // Places the character (shared by CreatePCFromMissionStream and InitializeFromTemplate):
+    // the profile's sprite offset, the point, layer, sector (0xFFFF the default) and projection
+    // area (0xFFFF none), ground material and facing. A projection area that is not one, or
+    // whose screen box does not hold the point, is fatal with the two texts given.
+    void Place(const KXGeoPoint2D& point, uint16_t layer, uint16_t sector, uint16_t obstacle, uint8_t material,
+               uint16_t facing, const char* notProjection, const char* outsideBox);
+};
