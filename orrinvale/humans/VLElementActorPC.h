@@ -194,6 +194,51 @@ public:
     // Neither dead, in a coma, unconscious nor under a net.
     bool IsAbleToFight() override;
     void ResetComa() override;
+    // A lethal wound puts a VIP into a coma while the band holds an amulet (it takes one): life 5,
+    // concussion 300, quick actions aborted, portrait burnt, lying; in a coma a lethal wound does
+    // nothing. Anything else is the human's wound.
+    void GetWounded(uint32_t damage, VLElement* by) override;
+    // In a coma every concussion is 300; a selected character knocked out is unselected.
+    void SetConcussionOfTheBrain(uint16_t value, VLElement* by, bool forced) override;
+    // The character's death: the world and the gang lose it (not a VIP while the band holds an
+    // amulet), a peasant's portrait may call a reinforcement and counts as lost, its quick
+    // actions are aborted and its portrait burnt; then the human's death.
+    void Kill(VLElement* by) override;
+    // The human's experience; a new level adds 100 to the score.
+    void AddExperience(VLHumanStatus::VLSkillName skill, uint32_t amount) override;
+    // A character not selected by the player answers a coming strike with its own choice (a
+    // parry or a strike at its principal opponent) unless it strikes already.
+    void WarnForStrike(VLElementActorHuman* striker) override;
+    // Waits `wait` ticks, runs to the place, turns to the facing and, when given, engages the
+    // opponent (not a VIP unless this is the hero).
+    void SendBeforeDoorToFight(VLposition where, uint16_t facing, uint16_t wait, VLElementActorHuman* opponent) override;
+    // With two opponents or more: those 5 to 30 ahead of the last step leave less than 70 of room
+    // between the nearest on the left and on the right (the map's y stretched back to the ground).
+    bool EnemiesAreBlockingMyMovement() const;
+    // The damage translations: a carrier drops the body at once first; the shoulder pair (postures
+    // 14, 15 and 16) falls apart (TranslateShoulderDamage) instead.
+    void TranslateDamage(VLSequenceElementDamage* damage) override;
+    void TranslateArrowDamage(VLSequenceElementDamage* damage) override;
+    void TranslateHitDamage(VLSequenceElementDamage* damage) override;
+    void TranslatePushDamage(VLSequenceElementDamage* damage, uint32_t flags) override;
+    void TranslateSwordDamage(VLSequenceElementDamage* damage, uint32_t flags) override;
+    // The character below falls (44) and the companion on its shoulders rolls off (command 45); the
+    // one on the shoulders falls (301) to the 3-D position of the one below, the link undone both
+    // ways. Then a roll down a slope.
+    void TranslateShoulderDamage(VLSequenceElementDamage* damage);
+    // The carried shield's box in front of the character: 40 x 5 x 50 for the big shield (action
+    // 7) 10 above the ground, otherwise 30 x 5 x 40 20 above it.
+    void UpdateShield() override;
+    // Turns to the danger point (else away from the covered companion) and answers the block that
+    // faces the point: 174 ahead, 176 and 177 at the sides, 175 behind.
+    VLanimation FaceDangerPoint(const KXGeoPoint2D& point);
+    // Begging and listening (VLElementActorPC_ExecuteActions.cpp): the first NPC willing to give
+    // money to the beggar gives; the coins on the ground within 100 (either axis) are marked as
+    // the beggar's (not perceived by the NPCs) or no longer; the element is heard (nearer than 750,
+    // the map's y stretched back to the ground).
+    void BidForMoney();
+    void SetBeggarFlagsOfNearCoinsOnGround(bool beggar);
+    bool ListenTo(const VLElement* element) const;
 
     // --- Mouse (VLElementActorPC_Map.cpp) ------------------------------------------------------
     bool IsFocusable(const KXGeoPoint2D& point, VLPCInterface* asker, VLfocus focus) const override;

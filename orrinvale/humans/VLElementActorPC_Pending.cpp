@@ -112,9 +112,6 @@ void VLElementActorPC::RestartOutlineBlink() {}
 
 void VLElementActorPC::ShowSelection(const KXGeoBoundingBox2D&, float) {}
 
-// Life, coma and damage (VLElementActorPC_Life.cpp) -----------------------------------------------------
-void VLElementActorPC::ResetComa() { mpPCStatus->mbInComa = false; }
-
 // Mouse (VLElementActorPC_Map.cpp) ----------------------------------------------------------------------
 bool VLElementActorPC::IsFocusable(const KXGeoPoint2D&, VLPCInterface*, VLfocus) const { return false; }
 
