@@ -652,6 +652,9 @@ private:
     uint32_t ExecuteHintedGuard(VLOrder* order);
     uint32_t ExecuteFightingStep(VLOrder* order);
     uint32_t ExecuteFinishingBlow(VLOrder* order);
+
+protected:
+    // Pieces of execution the playable character's orders share.
     // The current element's order after the current one, or null.
     VLOrder* SecondOrder() const;
     // The target facing towards a point (from the 3-D position, y shortened by the tilt), or
@@ -663,6 +666,8 @@ private:
     int32_t PlayOrder(VLOrder* order, VLanimation animation);
     // The animation, or the fallback when the sprite has no row for it.
     VLanimation RowOr(uint32_t animation, uint32_t fallback) const;
+
+private:
     // Launches an element of the command (level 1) for this human.
     void LaunchOwn(VLcommand command);
     // The shoot list's rows of the save part (from stream version 28 when reading).

@@ -25,6 +25,10 @@
 class KXFile;
 class VLCharacterProfile;
 class VLElementBonus;
+class VLOrder;
+class VLSequenceElementMovement;
+class VLElementProjectile;
+class VLElementObject;
 class VLMessagePC;
 class VLPCDescription;
 class VLPCStatus;
@@ -131,16 +135,104 @@ public:
     bool Serialize(KXFile& file) override;
 
     // --- Commands and validity (VLElementActorPC_Commands.cpp) --------------------------------
+    // A character's commands: a walk given on a companion's shoulders goes to that companion;
+    // crouching and standing up are refused in a sword fight; 81 and 82 speak at once. Every
+    // other command is the human's.
+    bool Instruct(VLSequenceElement* element) override;
+    // 146, the script's speech; any other is the human's.
+    void ExecuteImmediately(VLSequenceElement* element) override;
+    VLpriority DeterminePriority(VLSequenceElement* element) override;
+    // The orders of the character's own commands, staying in its own postures and raising the
+    // shield; the rest is the human's.
+    void Translate(VLSequenceElement* element, VLcommand command) override;
+    void GetTransitionFlags(VLSequenceElement* element, uint32_t& action, uint32_t& posture,
+                            uint32_t& finalAction) override;
+    // A command that ends the listening (mask 0x2000) needs a listening character.
+    bool MakeActionTransition(uint32_t flags, VLSequenceElement* element) override;
+    // Leaves the carrying, the shoulder pair, begging and the waiting postures unless the mask
+    // accepts them; refuses a command needing posture 11 or 16 in another.
+    bool MakePostureTransition(uint32_t flags, VLSequenceElement* element) override;
+    // Walking with the shield raised is walking behind it (305).
+    void DetermineMovementAnimation(VLSequenceElementMovement* element) override;
+    // Covers the companion with the shield; null covers nobody (the danger point is forgotten).
+    void SetShieldProtected(VLElementActorPC* companion);
+    // Whether the command is (still) possible (_Validity.cpp); `withDistance` also asks whether
+    // the target is near enough to act.
+    bool CheckSequenceElementValidity(VLSequenceElement* element, bool withDistance) override;
+    // The slot holding the action is disabled, for good or for a while (false when none holds it).
+    bool IsActionDisabled(VLaction action) const;
+    // A purse thrown from the hand at the point would land on a layer.
+    bool IsPurseLanding(const KXGeoPoint3D& point) const;
+protected:
+    // Staying (160, 161, 169) by the recorded posture; raising the shield (106).
+    void TranslateStaying(VLSequenceElement* element, VLcommand command);
+    void TranslateShield(VLSequenceElement* element);
+public:
 
     // --- Jumps (VLElementActorPC_Jumps.cpp) ------------------------------------------------------
+    // The orders of a jump (command 83) from the start line (field 23) over to the landing line
+    // (field 24): a climb, a drop, a leap along the jump path, or a hop in a sword fight.
+    void TranslateJump(VLSequenceElement* element);
+    // One frame of a jump animation; false for another animation.
+    bool ExecuteJump(VLOrder* order, uint32_t& result);
+protected:
+    // The take-offs (25, 28, 31, 97, 131, 132), the straight flights (26, 29, 32, 99) and the
+    // landings (27, 30, 33, 98).
+    uint32_t ExecuteTakeOff(VLOrder* order);
+    uint32_t ExecuteFlight(VLOrder* order);
+    uint32_t ExecuteLanding(VLOrder* order);
+    // The end of the last flight: on the landing line's layer, sector and floor, exactly at the
+    // point.
+    void Land(const KXGeoPoint3D& point);
+public:
 
     // --- Throwing (VLElementActorPC_Throwing.cpp) ----------------------------------------------
     bool IsInRangeForProjectile(VLobjectType type, KXGeoPoint3D& point, VLElement* target) const override;
+    // The throws: an apple or a stone at an element, a purse (50 of the gang's money), a wasp
+    // nest or a net at a point. Each leaves the hand, joins the world and costs one piece of
+    // ammunition.
+    void ThrowAppleAt(VLElement* element);
+    void ThrowStoneAt(VLElement* element);
+    void ThrowPurseAt(const KXGeoPoint3D& point);
+    void ThrowWaspNestAt(const KXGeoPoint3D& point);
+    void ThrowNetAt(const KXGeoPoint3D& point);
+    // The lowest apex height of the apex sectors over the character and over the point (the
+    // point only when on the map); 0 without any.
+    float GetMaxThrowingApexHeight(const KXGeoPoint2D& point) const;
+protected:
+    // Launches the projectile from the hand towards the aim (leading `lead` when it is a
+    // non-player human) and spends a piece of the action's ammunition.
+    void Throw(VLElementProjectile* projectile, VLaction ammunition, const KXGeoPoint3D& aim, float apex,
+               float gravity, uint16_t frames, VLElement* lead);
+public:
 
     // --- Carrying and dropping (VLElementActorPC_Carrying.cpp) --------------------------------
     VLElement* GetCarryingLink(uint32_t link) const override;
+    // Puts the carried body down `turn` sectors from the carrier's facing: in the nearest free
+    // place by the hand, or at once at the carrier's feet.
+    void DropCorpse(uint16_t turn, bool atOnce);
+    // Whether the body may be laid at the point (moved to the place found; the carrier's place
+    // when none).
+    bool IsCorpseDroppable(VLElementActorHuman* body, KXGeoPoint2D& point);
+    // A free place by the hand for the character's box.
+    bool GetDropPosition(KXGeoPoint2D& point) const;
+    // Nothing solid from 50 to 90 above the character: room for a companion on its shoulders.
+    bool CanCarryOnShoulders();
+    // Takes the object's ammunition up to the room left (adding it to the counter when asked);
+    // the object leaves the world when all of it is taken.
+    void TakeObject(VLElementObject* object, bool add);
+    // A body being taken drops at once; an NPC acted on goes back to its business.
+    void SendCondolationCard(VLSequenceElement* element) override;
 
     // --- Execution (VLElementActorPC_Execute.cpp) ----------------------------------------------
+    // One frame of the order: a frozen character waits (2), no order is done (3); the jumps and
+    // the character's rows, then the human's.
+    uint32_t Execute(VLOrder* order) override;
+protected:
+    // A moving order (16, 187, 201, 305): the element's walk, or its seek of a moving target
+    // (movement flag 0x4).
+    uint32_t ExecuteMoving(VLOrder* order, VLanimation animation);
+public:
 
     // --- Actions and ammunition (VLElementActorPC_Actions.cpp) ---------------------------------
     bool HasAction(VLaction action) const override;

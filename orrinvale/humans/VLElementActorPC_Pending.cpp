@@ -8,12 +8,6 @@
 #include "orrinvale/engine/VLSequenceElementInteraction.h"
 #include "orrinvale/humans/VLElementActorPC.h"
 
-// Throwing (VLElementActorPC_Throwing.cpp) ---------------------------------------------------------
-bool VLElementActorPC::IsInRangeForProjectile(VLobjectType, KXGeoPoint3D&, VLElement*) const { return false; }
-
-// Carrying and dropping (VLElementActorPC_Carrying.cpp) ----------------------------------------------
-VLElement* VLElementActorPC::GetCarryingLink(uint32_t) const { return nullptr; }
-
 // Actions and ammunition (VLElementActorPC_Actions.cpp) ----------------------------------------------
 bool VLElementActorPC::HasAction(VLaction action) const { return mpDescription->HasAction(action); }
 
