@@ -232,6 +232,35 @@ protected:
     // A moving order (16, 187, 201, 305): the element's walk, or its seek of a moving target
     // (movement flag 0x4).
     uint32_t ExecuteMoving(VLOrder* order, VLanimation animation);
+    // One frame of the character's own rows; false for another animation. The postures, carrying
+    // a body and the shoulder pair (_ExecutePostures): crouching, the waiting postures, the
+    // outline, taking (185), carrying (186, 187) and putting down (188) a body, the step (180 to
+    // 182, 199, 200, 249), climbing on and off (128 to 130), walking with the climber (201) and
+    // falling off the shoulders (301).
+    bool ExecutePosture(VLOrder* order, uint32_t& result);
+    uint32_t ExecuteCarrying(VLOrder* order);
+    uint32_t ExecuteShoulders(VLOrder* order);
+    uint32_t ExecuteShoulderFall(VLOrder* order);
+    // The actions on the world (_ExecuteActions): picking up (126, 248), searching (122, 282),
+    // dropping ammunition (321, 322), ale, alms, healing and eating (241, 323, 125, 217, 238),
+    // the throws (124, 168, 243, 218, 220), doors, levers and script targets (239, 271, 184, 138,
+    // 139, 327), tying up and strangling (240, 244), begging, listening and whistling (242, 246,
+    // 247, 251 to 254), the shield and the fighting steps (170, 171, 173, 305, 319, 303, 304), and
+    // the speech during the human's animations.
+    bool ExecuteAction(VLOrder* order, uint32_t& result);
+    bool IsCurrentElementValid(bool near);
+    uint32_t ExecutePickUp(VLOrder* order);
+    uint32_t ExecuteSearch(VLOrder* order);
+    uint32_t ExecuteDrop(VLOrder* order);
+    uint32_t ExecuteCare(VLOrder* order);
+    uint32_t ExecuteThrow(VLOrder* order);
+    uint32_t ExecuteOnWorld(VLOrder* order);
+    uint32_t ExecuteOnPrisoner(VLOrder* order);
+    uint32_t ExecuteBeggingAndListening(VLOrder* order);
+    uint32_t ExecuteShieldAndSteps(VLOrder* order);
+    uint32_t ExecuteSpeaking(VLOrder* order);
+    // The blips and script targets the listener hears are revealed and told.
+    void HearAround();
 public:
 
     // --- Actions and ammunition (VLElementActorPC_Actions.cpp) ---------------------------------
@@ -298,6 +327,8 @@ public:
     void Kill(VLElement* by) override;
     // The human's experience; a new level adds 100 to the score.
     void AddExperience(VLHumanStatus::VLSkillName skill, uint32_t amount) override;
+    // The shield covers nobody any more; then the human's engagement.
+    bool EnterSwordFight(VLElementActorHuman* human, bool onlyIfFree, VLLineJump* line) override;
     // A character not selected by the player answers a coming strike with its own choice (a
     // parry or a strike at its principal opponent) unless it strikes already.
     void WarnForStrike(VLElementActorHuman* striker) override;

@@ -70,9 +70,13 @@ void AbortQuickActionsAndBurn(VLElementActorPC& pc) {
     if (pc.mpPortrait != nullptr) pc.mpPortrait->Burn();
 }
 
-// The shoulder pair falls apart instead of the human's reactions: true when it did.
-bool TranslateShoulderPairDamage(VLElementActorPC& pc, VLSequenceElementDamage* damage) {
+// A carrier drops the body at once before the human's reactions; the shoulder pair falls apart
+// instead of them (true).
+bool TranslateCarryingDamage(VLElementActorPC& pc, VLSequenceElementDamage* damage) {
     switch (pc.mpSprite->mulPosture) {
+    case 11:
+        pc.DropCorpse(12, true);
+        return false;
     case 14: case 15: case 16:
         pc.TranslateShoulderDamage(damage);
         return true;
@@ -170,6 +174,11 @@ void VLElementActorPC::AddExperience(VLHumanStatus::VLSkillName skill, uint32_t 
 
 // The sword fight ------------------------------------------------------------------------------------
 
+bool VLElementActorPC::EnterSwordFight(VLElementActorHuman* human, bool onlyIfFree, VLLineJump* line) {
+    SetShieldProtected(nullptr);
+    return VLElementActorHuman::EnterSwordFight(human, onlyIfFree, line);
+}
+
 void VLElementActorPC::WarnForStrike(VLElementActorHuman*) {
     if (mlistOpponents.GetSize() == 0 || IsSelectedByPlayer(*this)) return;
     const uint32_t current = mpCurrentElement != nullptr ? uint32_t{mpCurrentElement->meCommand} : 0;
@@ -244,23 +253,23 @@ bool VLElementActorPC::EnemiesAreBlockingMyMovement() const {
 // Damage while carrying or on shoulders ------------------------------------------------------------------
 
 void VLElementActorPC::TranslateDamage(VLSequenceElementDamage* damage) {
-    if (!TranslateShoulderPairDamage(*this, damage)) VLElementActorHuman::TranslateDamage(damage);
+    if (!TranslateCarryingDamage(*this, damage)) VLElementActorHuman::TranslateDamage(damage);
 }
 
 void VLElementActorPC::TranslateArrowDamage(VLSequenceElementDamage* damage) {
-    if (!TranslateShoulderPairDamage(*this, damage)) VLElementActorHuman::TranslateArrowDamage(damage);
+    if (!TranslateCarryingDamage(*this, damage)) VLElementActorHuman::TranslateArrowDamage(damage);
 }
 
 void VLElementActorPC::TranslateHitDamage(VLSequenceElementDamage* damage) {
-    if (!TranslateShoulderPairDamage(*this, damage)) VLElementActorHuman::TranslateHitDamage(damage);
+    if (!TranslateCarryingDamage(*this, damage)) VLElementActorHuman::TranslateHitDamage(damage);
 }
 
 void VLElementActorPC::TranslatePushDamage(VLSequenceElementDamage* damage, uint32_t flags) {
-    if (!TranslateShoulderPairDamage(*this, damage)) VLElementActorHuman::TranslatePushDamage(damage, flags);
+    if (!TranslateCarryingDamage(*this, damage)) VLElementActorHuman::TranslatePushDamage(damage, flags);
 }
 
 void VLElementActorPC::TranslateSwordDamage(VLSequenceElementDamage* damage, uint32_t flags) {
-    if (!TranslateShoulderPairDamage(*this, damage)) VLElementActorHuman::TranslateSwordDamage(damage, flags);
+    if (!TranslateCarryingDamage(*this, damage)) VLElementActorHuman::TranslateSwordDamage(damage, flags);
 }
 
 void VLElementActorPC::TranslateShoulderDamage(VLSequenceElementDamage* damage) {
