@@ -13,59 +13,14 @@
 #include "orrinvale/engine/VLSequenceManager.h"
 #include "orrinvale/levelmap/VLSector.h"
 #include "orrinvale/levelmap/VLSectorMotionArea.h"
-#include "tests/orrinvale/humans/PCOrdersFixture.h"
+#include "tests/orrinvale/humans/PCActionsFixture.h"
 #include "tests/orrinvale/levelmap/GeometryFixture.h"
 
 namespace pctest {
 namespace {
 
-class PCExecuteTest : public PCOrdersTest {
+class PCExecuteTest : public PCActionsTest {
 protected:
-    // Plays the order of the element for the character as the actor does, at most `ticks` ticks or
-    // until it is done (3) or given up (4); calls `each` after every tick. The last result.
-    template <typename Each>
-    uint32_t Play(VLElementActorPC& pc, Element* element, VLOrder* order, int ticks, Each each) {
-        pc.mpCurrentElement = element;
-        pc.mpCurrentOrder = order;
-        pc.mbNewOrder = true;
-        uint32_t result = 2;
-        for (int i = 0; i < ticks; ++i) {
-            result = pc.Execute(order);
-            pc.mbNewOrder = false;
-            if (result == 0) order->mbStarted = true;
-            each(i);
-            if (result == 3 || result == 4) break;
-        }
-        return result;
-    }
-    uint32_t Play(VLElementActorPC& pc, Element* element, VLOrder* order, int ticks = 20) {
-        return Play(pc, element, order, ticks, [](int) {});
-    }
-    // The element with one order of the animation acting on `target`.
-    VLOrder* Order(Element* element, uint32_t animation, VLElement* target = nullptr) {
-        VLOrder* order = AppendOrder(element, animation);
-        order->mpElement = target;
-        return order;
-    }
-    // The elements waiting to start in the manager: (command, actor).
-    std::vector<std::pair<uint32_t, VLElement*>> Waiting() {
-        std::vector<std::pair<uint32_t, VLElement*>> waiting;
-        const KXList<VLSequenceElement*>& list = Manager().mlistToGo;
-        for (int32_t i = 0; i < list.GetSize(); ++i) waiting.emplace_back(list[i]->meCommand, list[i]->mpActor);
-        return waiting;
-    }
-    // A dead or unconscious body lying where the character stands.
-    zrtest::TestCivilian* Body(const KXGeoPoint2D& at, uint32_t posture) {
-        auto* body = MakeHuman<zrtest::TestCivilian>(at);
-        body->mpSprite->mulPosture = VLposture(posture);
-        if (posture == 12 || posture == 13) {
-            body->mwLifePoints = 0;
-        } else {
-            body->mbUnconscious = true;
-            body->muwConcussion = 100;
-        }
-        return body;
-    }
     // A drop of `count` pieces of the action (command 103 with its fields).
     VLSequenceElementGeneric* DropCommand(VLElementActorPC& pc, uint32_t action, uint32_t count) {
         VLSequenceElementGeneric* drop = GenericCommand(pc, 103);

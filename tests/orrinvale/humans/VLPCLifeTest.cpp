@@ -15,14 +15,14 @@
 #include "orrinvale/engine/VLSequenceManager.h"
 #include "orrinvale/levelmap/VLSectorMotionArea.h"
 #include "tests/orrinvale/elements/ObjectFixture.h"
-#include "tests/orrinvale/humans/PCFixture.h"
+#include "tests/orrinvale/humans/PCActionsFixture.h"
 
 namespace pctest {
 namespace {
 
 constexpr float kGroundY = 1.7434468f;
 
-class PCLifeTest : public PCTest {
+class PCLifeTest : public PCActionsTest {
 protected:
     // The PC messages the bus carried for the character, as (subtype, parameter).
     std::vector<std::pair<uint32_t, uint32_t>> MessagesFor(VLPCInterface* pc) const {
@@ -34,38 +34,17 @@ protected:
         }
         return found;
     }
-    std::size_t Count(VLPCInterface* pc, uint32_t subType) const {
-        std::size_t count = 0;
-        for (const auto& message : MessagesFor(pc)) count += message.first == subType ? 1 : 0;
-        return count;
-    }
     void Select(VLElementActorPC* pc) { Engine().mlistSelectedPCs.InsertLast(pc); }
     VLSequence* LastSequence() {
         KXListAutoDelete<VLSequence*>& sequences = Manager().mlistSequences;
         return sequences.GetSize() > 0 ? sequences[sequences.GetSize() - 1] : nullptr;
     }
-    // The elements waiting to start in the manager, as (command, actor).
-    std::vector<std::pair<uint32_t, VLElement*>> Waiting() {
-        std::vector<std::pair<uint32_t, VLElement*>> waiting;
-        const KXList<VLSequenceElement*>& list = Manager().mlistToGo;
-        for (int32_t i = 0; i < list.GetSize(); ++i) waiting.emplace_back(list[i]->meCommand, list[i]->mpActor);
-        return waiting;
-    }
     VLSequenceElementDamage* Damage(VLElement* victim, uint32_t command = 38) {
-        mvecDamages.push_back(std::make_unique<VLSequenceElementDamage>(1, VLcommand(command), victim, nullptr));
-        return mvecDamages.back().get();
-    }
-    static std::vector<uint32_t> Animations(const VLSequenceElement* element) {
-        std::vector<uint32_t> animations;
-        for (int32_t i = 0; i < element->mlistOrders.GetSize(); ++i) {
-            animations.push_back(element->mlistOrders[i]->meAnimation);
-        }
-        return animations;
+        return Own<VLSequenceElementDamage>(*AsHumanActor(victim), 1, VLcommand(command), victim, nullptr);
     }
 
     zrtest::RecordingMissionStat mStatistics;
     zrtest::Installed<VLMissionStatInterface> mInstalledStatistics{&mStatistics};
-    std::vector<std::unique_ptr<VLSequenceElementDamage>> mvecDamages;
 };
 
 TEST_F(PCLifeTest, ALethalWoundPutsAVipIntoAComaWhileTheBandHoldsAnAmulet) {
@@ -111,7 +90,7 @@ TEST_F(PCLifeTest, ALethalWoundKillsWithoutAmuletOrForOthersThanVips) {
         EXPECT_TRUE(pc->IsDead()) << c.meProfile;
         EXPECT_FALSE(pc->IsInComa()) << c.meProfile;
         EXPECT_EQ(mCampaign.malValues[0], c.mlAmulets) << c.meProfile;
-        EXPECT_EQ(Count(pc, 20), 1u) << c.meProfile;
+        EXPECT_EQ(PCMessages(20, pc), 1u) << c.meProfile;
     }
 }
 
@@ -137,14 +116,14 @@ TEST_F(PCLifeTest, ASelectedCharacterKnockedOutIsUnselected) {
     archer->SetConcussionOfTheBrain(69, nullptr, false);
     Select(archer);
     archer->SetConcussionOfTheBrain(69, nullptr, false);
-    EXPECT_EQ(Count(archer, 18), 0u) << "still conscious";
+    EXPECT_EQ(PCMessages(18, archer), 0u) << "still conscious";
     archer->SetConcussionOfTheBrain(70, nullptr, false);
-    EXPECT_EQ(Count(archer, 18), 1u);
+    EXPECT_EQ(PCMessages(18, archer), 1u);
 
     VLElementActorPC* other = MakePC(Peasant);
     other->SetConcussionOfTheBrain(100, nullptr, false);
     EXPECT_TRUE(other->mbUnconscious);
-    EXPECT_EQ(Count(other, 18), 0u) << "not selected";
+    EXPECT_EQ(PCMessages(18, other), 0u) << "not selected";
 }
 
 TEST_F(PCLifeTest, DeathTellsTheWorldTheGangTheStatisticsAndThePortrait) {
@@ -174,12 +153,12 @@ TEST_F(PCLifeTest, DeathTellsTheWorldTheGangTheStatisticsAndThePortrait) {
         const uint16_t lost = mStatistics.muwLost;
 
         pc->Kill(nullptr);
-        EXPECT_EQ(Count(pc, 20), c.mbToldAndRemoved ? 1u : 0u) << c.meProfile << c.mlAmulets;
+        EXPECT_EQ(PCMessages(20, pc), c.mbToldAndRemoved ? 1u : 0u) << c.meProfile << c.mlAmulets;
         EXPECT_EQ(mCampaign.Count("RemoveFromGang"), c.mbToldAndRemoved ? 1u : 0u) << c.meProfile << c.mlAmulets;
         EXPECT_EQ(PortraitOf(*pc).Count("EnableTrumpet"), c.mbTrumpet ? 1u : 0u) << c.meProfile << c.mlAmulets;
         EXPECT_EQ(mStatistics.muwLost - lost, c.mbLost ? 1 : 0) << c.meProfile << c.mlAmulets;
         EXPECT_EQ(mStatistics.Count("RemoveNewPC"), 1u);
-        EXPECT_EQ(Count(pc, 3), 3u);
+        EXPECT_EQ(PCMessages(3, pc), 3u);
         EXPECT_EQ(PortraitOf(*pc).Count("Burn"), 1u);
     }
 }
@@ -228,6 +207,35 @@ TEST_F(PCLifeTest, DamageToTheCharacterBelowMakesTheCompanionRollOff) {
     above->TranslateDamage(plain);
     EXPECT_EQ(Animations(plain), std::vector<uint32_t>{44}) << "the human's hit";
     EXPECT_EQ(Waiting().size(), 1u);
+}
+
+TEST_F(PCLifeTest, DamageToACarrierDropsTheBodyFirst) {
+    VLElementActorPC* pc = Character();
+    auto* body = Body(KXGeoPoint2D(110.0f, 100.0f), 12);
+    VLSequenceElementInteraction* take = Interaction(*pc, 101, body);
+    ASSERT_EQ(Play(*pc, take, Order(take, 185, body)), 3u);
+    ASSERT_EQ(pc->mpSprite->mulPosture, 11u);
+
+    VLSequenceElementDamage* damage = Damage(pc);
+    pc->TranslateDamage(damage);
+    EXPECT_EQ(pc->mpCarriedBody, nullptr);
+    EXPECT_EQ(body->GetCarrier(), nullptr);
+    EXPECT_EQ(body->mpSprite->mulPosture, 13u);
+    EXPECT_EQ(body->mpSprite->musDirection, (pc->mpSprite->musDirection + 12) & 15) << "turned three quarters";
+    EXPECT_EQ(Animations(damage), std::vector<uint32_t>{44}) << "then the hit of a character standing";
+}
+
+TEST_F(PCLifeTest, EngagingInASwordFightDropsTheShieldLink) {
+    VLElementActorPC* bearer = Character(KXGeoPoint2D(100.0f, 100.0f));
+    VLElementActorPC* covered = Character(KXGeoPoint2D(120.0f, 100.0f));
+    bearer->SetShieldProtected(covered);
+    bearer->mvDangerPoint = KXGeoVector3D(300.0f, 100.0f, 0.0f);
+    ASSERT_EQ(covered->mpShieldProtector, bearer);
+    auto* soldier = MakeHuman<zrtest::TestSoldier>(KXGeoPoint2D(130.0f, 100.0f), 12, 0.0f, 1u);
+    bearer->EnterSwordFight(soldier, false, nullptr);
+    EXPECT_EQ(bearer->mpShieldProtected, nullptr);
+    EXPECT_EQ(covered->mpShieldProtector, nullptr);
+    EXPECT_EQ(bearer->mvDangerPoint.x, 0.0f);
 }
 
 TEST_F(PCLifeTest, AnUnselectedFighterAnswersAComingStrikeWithItsOwnChoice) {
