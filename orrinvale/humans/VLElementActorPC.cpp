@@ -408,5 +408,10 @@ bool VLElementActorPC::IsHurtableByArrow(const VLElementArrow* arrow) const {
 // --- Makers --------------------------------------------------------------------------------------
 
 VLElement* VLElementActorPC::MakeForMasterCode(VLPCDescription* description) {
-    return description != nullptr ? new VLElementActorPC(description) : nullptr;
+    if (description == nullptr || description->mpProfile == nullptr) {
+        return nullptr;
+    }
+    auto* pc = new VLElementActorPC(description);
+    pc->Initialize();
+    return pc;
 }

@@ -125,8 +125,8 @@ public:
     uint32_t GetProductionZone() const override { return mulScriptSectorKind; }
     void SetProductionZone(uint32_t zone) override { mulScriptSectorKind = zone; }
 
-    // The save-game factory's row of master code 1: a character of the gang member's description
-    // (null without one), to be read from the save.
+    // The save-game factory's row of master code 1: a character of the gang member's description,
+    // initialised, to be read from the save (null without a description or its profile).
     static VLElement* MakeForMasterCode(VLPCDescription* description);
 
     // --- Save stream (VLElementActorPC_Save.cpp) ------------------------------------------------

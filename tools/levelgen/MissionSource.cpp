@@ -78,6 +78,7 @@ private:
     void ReadBonus(Words& words, size_t line);
     void ReadScroll(Words& words, size_t line);
     void ReadTarget(Words& words, size_t line);
+    void ReadRescue(Words& words, size_t line);
 
     const Level& mLevel;
     int32_t mlLayers = 0;
@@ -203,6 +204,8 @@ void MissionReader::Read(size_t line, const std::vector<std::string>& all) {
         ReadScroll(words, line);
     } else if (verb == "target") {
         ReadTarget(words, line);
+    } else if (verb == "rescue") {
+        ReadRescue(words, line);
     } else if (verb == "scriptzone") {
         ReadScriptZone(words, Declare(words.Next("a name"), line, "scriptzone"));
     } else {
@@ -472,11 +475,27 @@ void MissionReader::ReadTarget(Words& words, size_t line) {
     mMission.targets.push_back(record);
 }
 
+void MissionReader::ReadRescue(Words& words, size_t line) {
+    RescueRecord record;
+    ReadObjectPlace(words, line, "rescue", record, record.facing);
+    mMission.ids.back().index = static_cast<int32_t>(mMission.rescues.size());
+    record.profile = static_cast<uint32_t>(ParseManifestInteger(words.Next("a character profile"), 0, 0xFFFF));
+    const Options options = ParseOptions(words, {{"animation", 1}, {"material", 1}, {"on", 1}, {"script", 1}});
+    if (options.count("animation") > 0)
+        record.animation = static_cast<uint32_t>(ParseManifestInteger(options.at("animation")[0], 0, 282));
+    if (options.count("material") > 0)
+        record.material = static_cast<uint32_t>(ParseManifestInteger(options.at("material")[0], 0, 9));
+    if (options.count("on") > 0) record.obstacle = ParseSight(options.at("on")[0]);
+    if (options.count("script") > 0) record.script = options.at("script")[0];
+    mMission.rescues.push_back(record);
+}
+
 void MissionReader::NumberElements() {
     // The engine's loading makes the throw preview (0) and the 30 object masters first, then the
     // proto-level's elements in its file's order (one scenery element per patch of "TUPO", the
     // animations of "FLIM"), then the mission's: one per patch of "POUF", the script targets of
-    // "BOYZ", the scrolls of "SKRO", the bonuses of "ZORG", each cart of "TING" then its parts.
+    // "BOYZ" and its characters to rescue ("TOTO"), the scrolls of "SKRO", the bonuses of "ZORG",
+    // each cart of "TING" then its parts.
     int32_t creation = static_cast<int32_t>(kFirstFileCreationId + mLevel.records.patches.size() +
                                             mLevel.records.animations.size());
     const auto number = [this, &creation](const char* kind) {
@@ -487,7 +506,7 @@ void MissionReader::NumberElements() {
                 creation += static_cast<int32_t>(mMission.records.carts[static_cast<size_t>(id.index)].parts.size());
         }
     };
-    for (const char* kind : {"patch", "target", "scroll", "bonus", "cart"}) number(kind);
+    for (const char* kind : {"patch", "target", "rescue", "scroll", "bonus", "cart"}) number(kind);
     mMission.nextCreation = static_cast<uint32_t>(creation);
 }
 
@@ -524,6 +543,7 @@ void MissionReader::Finish(Mission& mission) {
     mMission.records.targets = mMission.targets;
     mMission.records.scrolls = mMission.scrolls;
     mMission.records.bonuses = mMission.bonuses;
+    mMission.records.rescues = mMission.rescues;
     mission = mMission;
 }
 

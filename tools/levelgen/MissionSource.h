@@ -72,6 +72,10 @@
 //                                   a script target: its scenery sprite and action filter (bits),
 //                                   the point its 3-D position comes from (raised by the height),
 //                                   the map point it stands at (the point unless given)
+//   rescue <name> <area> <point> <direction> <profile> [animation <n>] [material <0-9>]
+//          [on <sight>] [script <class>]
+//                                   a character to rescue ("TOTO" in "BOYZ"): its character
+//                                   profile's place in the design table, its first animation (3)
 //
 // The object records are kept in the mission (bonuses, scrolls, targets) for the mission's own
 // chunks, which the mission loader's writer frames.
@@ -98,6 +102,7 @@ struct Mission {
     std::vector<levelrecords::BonusRecord> bonuses;
     std::vector<levelrecords::ScrollRecord> scrolls;
     std::vector<levelrecords::TargetRecord> targets;
+    std::vector<levelrecords::RescueRecord> rescues;
     // The named objects in source order.
     std::vector<LevelId> ids;
     // Where the counters stand after the mission: the next sector id and the gates made.

@@ -120,6 +120,8 @@ struct Mission {
     std::vector<TargetRecord> targets;
     std::vector<ScrollRecord> scrolls;
     std::vector<BonusRecord> bonuses;
+    // The characters to rescue ("TOTO" 2 in "BOYZ", after the targets, when there are any).
+    std::vector<RescueRecord> rescues;
     // "TING", written after the other chunks (its carts name the patrol paths) and only when the
     // mission has moving scenery.
     std::vector<MovingScenery> carts;

@@ -29,6 +29,12 @@ bool PutBonusRecord(DataWriter& out, const BonusRecord& record) {
            out.Put(record.sector) && out.Put(record.layer);
 }
 
+bool PutRescueRecord(DataWriter& out, const RescueRecord& record) {
+    return out.Put(record.x) && out.Put(record.y) && out.Put(record.facing) && out.Put(record.animation) &&
+           out.Put(record.obstacle) && out.Put(record.sector) && out.Put(record.layer) && out.Put(record.material) &&
+           out.Put(record.profile) && out.Put(record.reserved) && PutScriptReference(out, record.script);
+}
+
 bool PutScrollRecord(DataWriter& out, const ScrollRecord& record) {
     return out.Put(record.x) && out.Put(record.y) && out.Put(record.facing) && out.Put(record.reserved) &&
            out.Put(record.obstacle) && out.Put(record.sector) && out.Put(record.layer) && out.Put(record.present[0]) &&

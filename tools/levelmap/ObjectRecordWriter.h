@@ -1,6 +1,7 @@
 // The writers of the mission file's object records: a bonus (VLElementBonus::
-// CreateBonusFromMissionStream), a scroll (VLElementScroll::InitializeFromMissionStream) and a
-// script target (VLElementTarget::InitializeFromMissionStream), each the bytes its game reader
+// CreateBonusFromMissionStream), a scroll (VLElementScroll::InitializeFromMissionStream), a
+// script target (VLElementTarget::InitializeFromMissionStream) and a character to rescue
+// (VLElementActorPC::CreatePCFromMissionStream), each the bytes its game reader
 // reads. The level generator gives them the sector ids, obstacle indices and script classes of
 // its level; the mission loader frames them in their chunks.
 #pragma once
@@ -69,7 +70,26 @@ struct TargetRecord {
     std::string script;
 };
 
+// A character to rescue (VLElementActorPC::CreatePCFromMissionStream): 30 bytes, x, y (i16), the
+// facing word (facing in the low 4 bits), the first animation, the projection area, the sector id,
+// the layer (u16), the ground material, the character profile's place in the design table, a
+// reserved u32, then the script reference.
+struct RescueRecord {
+    int16_t x = 0;
+    int16_t y = 0;
+    uint32_t facing = 0;
+    uint32_t animation = 3;
+    uint16_t obstacle = kNoObstacle;
+    uint16_t sector = 0xFFFF;
+    uint16_t layer = 0;
+    uint32_t material = 0;
+    uint32_t profile = 0;
+    uint32_t reserved = 0;
+    std::string script;
+};
+
 bool PutBonusRecord(DataWriter& out, const BonusRecord& record);
+bool PutRescueRecord(DataWriter& out, const RescueRecord& record);
 bool PutScrollRecord(DataWriter& out, const ScrollRecord& record);
 // Refuses a mask of more than 65535 points.
 bool PutTargetRecord(DataWriter& out, const TargetRecord& record);

@@ -27,7 +27,8 @@ struct Animation {
 
 class Reader {
 public:
-    Reader(const FrameNameTable& frames, SpriteScriptWriter& writer) : mFrames(frames), mWriter(writer) {}
+    Reader(const FrameNameTable& frames, SpriteScriptWriter& writer, const std::string& rename)
+        : mFrames(frames), mWriter(writer), mRename(rename) {}
 
     void Record(const std::vector<std::string>& words) {
         const std::string& kind = words[0];
@@ -86,8 +87,10 @@ private:
 
     void OpenProfile(const std::vector<std::string>& words) {
         ManifestRequire(words.size() >= 2, "a profile has a name");
+        ManifestRequire(mRename.empty() || mlProfiles == 0, "a description written under another name has one profile");
+        ++mlProfiles;
         mProfile.emplace();
-        mProfile->mstrName = words[1];
+        mProfile->mstrName = mRename.empty() ? words[1] : mRename;
         Options options(words, 2);
         for (std::string keyword; options.Next(keyword);) {
             ManifestRequire(keyword == "offset", "unknown profile option '" + keyword + "'");
@@ -179,6 +182,9 @@ private:
 
     const FrameNameTable& mFrames;
     SpriteScriptWriter& mWriter;
+    // The name the description's one profile is written under; empty: its own.
+    const std::string& mRename;
+    int32_t mlProfiles = 0;
     std::optional<SpriteScriptProfile> mProfile;
     std::optional<Animation> mAnimation;
 };
@@ -186,15 +192,16 @@ private:
 }  // namespace
 
 bool SpriteScriptManifest::Read(const std::string& text, const FrameNameTable& frames, SpriteScriptWriter& writer,
-                                std::string& error) {
-    Reader reader(frames, writer);
+                                std::string& error, const std::string& profileName) {
+    Reader reader(frames, writer, profileName);
     return ForEachManifestLine(
         text, [&reader](const std::vector<std::string>& words) { reader.Record(words); }, error,
         [&reader] { reader.Flush(); });
 }
 
 bool SpriteScriptManifest::Build(const std::string& scriptPath, const std::string& indexPath,
-                                 const std::string& namesPath, const std::string& outputPath, std::string& error) {
+                                 const std::string& namesPath, const std::string& outputPath, std::string& error,
+                                 const std::string& profileName) {
     uint32_t stamp = 0;
     FrameNameTable frames;
     std::string text, folder;
@@ -202,16 +209,17 @@ bool SpriteScriptManifest::Build(const std::string& scriptPath, const std::strin
         !ReadManifestFile(scriptPath, text, folder, error))
         return false;
     SpriteScriptWriter writer(stamp);
-    return Read(text, frames, writer, error) && writer.Write(outputPath, error);
+    return Read(text, frames, writer, error, profileName) && writer.Write(outputPath, error);
 }
 
 int SpriteScriptManifestMain(int argc, char** argv) {
-    if (argc != 5) {
-        std::cerr << "usage: vlsmake <script.vls> <description> <index.dic> <names>\n";
+    const bool renamed = argc == 7 && std::string(argv[5]) == "--profile";
+    if (argc != 5 && !renamed) {
+        std::cerr << "usage: vlsmake <script.vls> <description> <index.dic> <names> [--profile <name>]\n";
         return 2;
     }
     std::string error;
-    if (!SpriteScriptManifest::Build(argv[2], argv[3], argv[4], argv[1], error)) {
+    if (!SpriteScriptManifest::Build(argv[2], argv[3], argv[4], argv[1], error, renamed ? argv[6] : "")) {
         std::cerr << "vlsmake: " << argv[2] << ": " << error << "\n";
         return 1;
     }

@@ -30,16 +30,19 @@ public:
     SpriteScriptManifest() = delete;
 
     // Adds the text's profiles to the writer, naming frames through the table. False with the
-    // reason, which names the line.
+    // reason, which names the line. With a profile name, the text holds one profile, written under
+    // that name (one character's animations under the names of several characters).
     static bool Read(const std::string& text, const FrameNameTable& frames, SpriteScriptWriter& writer,
-                     std::string& error);
+                     std::string& error, const std::string& profileName = std::string());
     // Writes the sprite script that the text file describes, for the bank of that index and
     // frame-name table.
     static bool Build(const std::string& scriptPath, const std::string& indexPath, const std::string& namesPath,
-                      const std::string& outputPath, std::string& error);
+                      const std::string& outputPath, std::string& error,
+                      const std::string& profileName = std::string());
 };
 
-// vlsmake <script.vls> <description> <index.dic> <names>: the command line of Build. 0 when
+// vlsmake <script.vls> <description> <index.dic> <names> [--profile <name>]: the command line
+// of Build. 0 when
 // written, 1 when the description fails (the reason goes to the error stream), 2 for a wrong
 // command line.
 int SpriteScriptManifestMain(int argc, char** argv);

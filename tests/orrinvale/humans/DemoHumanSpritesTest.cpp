@@ -1,5 +1,5 @@
-// The demo's human sprites: every human profile of the demo (the outlaw, the soldier and the
-// peasant), written from its text source by the project's tools against the demo bank and loaded
+// The demo's human sprites: every human profile of the demo (the outlaw, the soldier, the peasant
+// and the hero's two guises), written from its text source by the project's tools against the demo bank and loaded
 // by the game's sprite-script cache, holds every animation a human can be made to play (anybody
 // can be carried, netted or strangled), in sixteen facings: a missing one would be fatal in a
 // mission.
@@ -44,14 +44,25 @@ protected:
 };
 
 TEST_F(DemoHumanSpritesTest, EveryHumanProfileHoldsEveryAnimationOfAHuman) {
-    const std::pair<const char*, const char*> profiles[] = {
-        {"outlaw", "Outlaw"}, {"soldier", "Soldier"}, {"peasant", "Peasant"}};
-    for (const auto& [script, profile] : profiles) {
+    // The description, the frame set's file and its profile; the playable characters' sets are
+    // named by their profile's key and name, as the demo's build writes them.
+    const struct {
+        const char* mpSource;
+        const char* mpScript;
+        const char* mpProfile;
+        bool mbRenamed;
+    } profiles[] = {{"outlaw", "outlaw", "Outlaw", false},
+                    {"soldier", "soldier", "Soldier", false},
+                    {"peasant", "peasant", "Peasant", false},
+                    {"outlaw", "OrrinVale", "Orrin des champs", true},
+                    {"outlaw", "OrrinTown", "Orrin des villes", true}};
+    for (const auto& [source, script, profile, renamed] : profiles) {
         SCOPED_TRACE(profile);
         std::string error;
         ASSERT_TRUE(SpriteScriptManifest::Build(
-            zrtest::SourceTreePath(std::string("demo/spritescripts/") + script + ".txt").string(),
-            VLFrameHolder::kIndexPath, kNamesPath, std::string("Data/Characters/") + script + ".vls", error))
+            zrtest::SourceTreePath(std::string("demo/spritescripts/") + source + ".txt").string(),
+            VLFrameHolder::kIndexPath, kNamesPath, std::string("Data/Characters/") + script + ".vls", error,
+            renamed ? profile : ""))
             << error;
         const VLSpriteInfo info = Load(kCharacter, script, profile);
         ASSERT_NE(info.mpRows, nullptr);

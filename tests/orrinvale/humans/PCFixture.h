@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <deque>
 #include <string>
 
@@ -78,6 +79,11 @@ protected:
     }
     static zrtest::RecordingPortrait& PortraitOf(const VLElementActorPC& pc) {
         return *dynamic_cast<zrtest::RecordingPortrait*>(pc.GetPortrait());
+    }
+
+    // The double was asked exactly that (as its call log prints it).
+    static bool Called(const zrtest::CallLog& log, const std::string& call) {
+        return std::find(log.mCalls.begin(), log.mCalls.end(), call) != log.mCalls.end();
     }
 
     std::deque<VLPCDescription> mDescriptions;

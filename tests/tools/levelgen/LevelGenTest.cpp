@@ -576,3 +576,52 @@ TEST_F(LevelGenTest, ObjectRecordsTakeTheLevelsAreasFloorsAndClasses) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(LevelGenTest, CharactersToRescueAreWrittenInTheActorChunkAfterTheTargets) {
+    const levelgen::Level level = Generate(std::string(kMissionLevel) +
+                                           "sight deck 100,100,0,20 400,100,0,20 400,300,0,20 100,300,0,20 floor loft\n");
+    levelgen::Mission mission;
+    std::string error;
+    ASSERT_TRUE(levelgen::ReadMissionSource("target lever yard 60,70 2 57 lever Lever 1\n"
+                                            "rescue monk loft 200,210 6 4 animation 134 material 2 on deck "
+                                            "script Monk\n"
+                                            "rescue lady yard 300,320 0 3\n",
+                                            level, mission, error))
+        << error;
+    ASSERT_EQ(mission.rescues.size(), 2u);
+    const levelrecords::RescueRecord& monk = mission.rescues[0];
+    EXPECT_EQ(monk.x, 200);
+    EXPECT_EQ(monk.y, 210);
+    EXPECT_EQ(monk.facing, 6u);
+    EXPECT_EQ(monk.profile, 4u);
+    EXPECT_EQ(monk.animation, 134u);
+    EXPECT_EQ(monk.material, 2u);
+    EXPECT_EQ(monk.layer, 1);
+    EXPECT_EQ(monk.sector, level.Find("loft")->sector);
+    EXPECT_EQ(monk.obstacle, level.Find("deck")->index);
+    EXPECT_EQ(monk.script, "Monk");
+    EXPECT_EQ(mission.rescues[1].animation, 3u);
+    EXPECT_EQ(mission.rescues[1].obstacle, levelrecords::kNoObstacle);
+    EXPECT_EQ(mission.records.rescues.size(), 2u);
+    // The characters are made right after the targets, before the scrolls and bonuses.
+    EXPECT_EQ(mission.Find("monk")->creation, mission.Find("lever")->creation + 1);
+    EXPECT_EQ(mission.Find("lady")->index, 1);
+
+    // The actor chunk holds "BOOM" then "TOTO" 2 with its count; each record is 30 bytes and the
+    // script reference.
+    ASSERT_TRUE(levelrecords::WriteMission("rescue.vlm", mission.records, error)) << error;
+    std::ifstream in("rescue.vlm", std::ios::binary);
+    const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const size_t toto = bytes.find("TOTO");
+    ASSERT_NE(toto, std::string::npos);
+    EXPECT_LT(bytes.find("BOOM"), toto);
+    EXPECT_NE(bytes.find(std::string("\x02\x00", 2) + std::string("\xC8\x00\xD2\x00", 4), toto), std::string::npos);
+    EXPECT_NE(bytes.find(std::string("\x01\x04\x00Monk", 7), toto), std::string::npos);
+
+    EXPECT_FALSE(levelgen::ReadMissionSource("rescue r yard 1,1 0 4 animation 300\n", level, mission, error));
+    EXPECT_EQ(error, "line 1: not a number in range: '300'");
+}
+
+}  // namespace

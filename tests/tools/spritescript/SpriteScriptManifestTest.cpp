@@ -141,6 +141,27 @@ TEST_F(SpriteScriptManifestTest, MistakesNameTheirLine) {
     }
 }
 
+TEST_F(SpriteScriptManifestTest, ADescriptionCanBeWrittenUnderAnotherProfileName) {
+    WriteText("hero.txt", "profile Outlaw\nanim 0\nframe walk-0\n");
+    std::string program = "vlsmake", output = "Data/Characters/Hero.vls", description = "hero.txt",
+                index = VLFrameHolder::kIndexPath, names = kNamesPath, option = "--profile", name = "Sir Hero",
+                wrong = "--name";
+    char* renamed[] = {program.data(), output.data(), description.data(), index.data(), names.data(),
+                       option.data(), name.data()};
+    char* unknown[] = {program.data(), output.data(), description.data(), index.data(), names.data(),
+                       wrong.data(), name.data()};
+    EXPECT_EQ(SpriteScriptManifestMain(7, unknown), 2);
+    ASSERT_EQ(SpriteScriptManifestMain(7, renamed), 0);
+    EXPECT_EQ(Load(kCharacter, "Hero", "Sir Hero").mpAnimationTable[0], 0);
+
+    // Only a description of one profile can be.
+    WriteText("two.txt", "profile A\nanim 0\nframe walk-0\nprofile B\nanim 0\nframe flag\n");
+    std::string error;
+    EXPECT_FALSE(SpriteScriptManifest::Build("two.txt", VLFrameHolder::kIndexPath, kNamesPath,
+                                             "Data/Characters/two.vls", error, "C"));
+    EXPECT_EQ(error, "line 4: a description written under another name has one profile");
+}
+
 TEST_F(SpriteScriptManifestTest, TheCommandLineWritesTheScriptOfTheBank) {
     WriteText("purse.txt", "profile Purse\nanim 0\nframe purse\n");
     std::string program = "vlsmake", output = "Data/Characters/purse.vls", description = "purse.txt",
