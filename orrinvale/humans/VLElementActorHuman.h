@@ -211,6 +211,10 @@ public:
     // Draws the highlight onto the screen (full: at alpha 100, also when none runs). Needs the
     // element's two work surfaces; without them nothing is drawn.
     void ShowHulk(const KXGeoBoundingBox2D& viewBox, float zoom, bool full);
+    // Draws the outline of the frame decoded last (with its edge map) onto the screen at the alpha
+    // (percent): the outline surface emptied to its key, the outline in the chosen colour and
+    // width. Needs the outline surface.
+    void DrawOutlineOnScreen(const KXGeoBoundingBox2D& viewBox, float zoom, uint16_t alpha);
     // Passing a gate, or standing in a building sector.
     bool IsInsideBuilding() const;
     // A carrier switches the body's anti-collision exemption off; released, the body turns to

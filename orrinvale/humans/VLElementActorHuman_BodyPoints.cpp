@@ -284,13 +284,19 @@ void VLElementActorHuman::ShowHulk(const KXGeoBoundingBox2D& viewBox, float zoom
     info.mulTargetSurface = mulSpriteSurface;
     info.mulFlags = VLspriteRenderingInfo::EdgeMap;
     sprite.CreateTargetSprite(info);
+    DrawOutlineOnScreen(viewBox, zoom, full ? 100 : muwHulkAlpha);
+}
+
+void VLElementActorHuman::DrawOutlineOnScreen(const KXGeoBoundingBox2D& viewBox, float zoom, uint16_t alpha) {
+    if (mpDrawManager == nullptr || mulOutlineSurface == NoSurface) return;
+    VLSpriteInterface& sprite = *mpSprite;
     mpDrawManager->Fill(mulOutlineSurface, nullptr, mpDrawManager->GetColorKeyingForSurface(mulOutlineSurface), 0);
     const uint16_t colour = mOutlineColor < 5 ? mauwOutlineColors[mOutlineColor] : 0;
     KXGeoVector2D shift(0.0f, 0.0f);
     sprite.ApplyEdgeMapToCreateOutline(mulOutlineSurface, colour, muwOutlineWidth, shift, 1);
     KXGeoBoundingBox2D source, destination;
     if (sprite.GenerateBlitBox(viewBox, zoom, source, destination, shift)) {
-        mpDrawManager->BlitAlphaConstant(mulOutlineSurface, &source, kScreen, &destination, full ? 100 : muwHulkAlpha,
+        mpDrawManager->BlitAlphaConstant(mulOutlineSurface, &source, kScreen, &destination, alpha,
                                          KXDrawManager::kBlitKeyed);
     }
 }

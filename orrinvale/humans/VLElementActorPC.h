@@ -285,6 +285,18 @@ public:
     uint16_t GetMaximalAmmoAmount(VLaction action) const override;
     uint16_t CalculateShootingLevel(VLElement* target, const KXGeoPoint2D& point, uint16_t shootType,
                                     bool night) override;
+    // Every slot disabled for good (the current and the kept action dropped), or enabled again
+    // (its button too unless the slot is disabled for a while).
+    void DisableAllActions();
+    void EnableAllActions();
+    // As SetAmmoAmount without the maximum (the console and the mission scripts).
+    void ForceAmmoAmount(VLaction action, uint16_t amount);
+    // How high the character jumps: 0 without the contextual jump (22), 140 from a companion's
+    // shoulders (posture 16), else 100.
+    float GetJumpHeight() const;
+    // A climber (postures 4, 5) or a character in a building sector asks the world to disable its
+    // actions for a while (PC message 32); whether it asked.
+    bool DisableActionsIfIsClimbingOrInBuilding();
 
     // --- Interface resources (VLElementActorPC_Resources.cpp) ----------------------------------
     // The portrait's visage of a character name; the resource of an action's button in a slot;
@@ -295,6 +307,11 @@ public:
     // Puts the portrait on the overlay; HideInterface takes it off.
     void DisplayInterface(bool force);
     void HideInterface(bool force) override;
+    // The fighting picture of a character name, and of the character's own.
+    static uint32_t GetFightingResourceForCharacter(const std::string& name);
+    uint32_t GetFightingResourceForCharacter() const;
+    // The portrait is on the overlay's portrait bar.
+    bool IsInterfaceDisplayed() const;
 
     // --- Speech and drawing (VLElementActorPC_Drawing.cpp) -------------------------------------
     VLChange* Refresh(uint32_t targetSurface, float zoom, const KXGeoBoundingBox2D& view, uint32_t flags) override;
@@ -302,6 +319,17 @@ public:
     bool CanExecuteCommands(bool inBuildings, bool) override;
     void RestartOutlineBlink() override;
     void ShowSelection(const KXGeoBoundingBox2D& view, float zoom) override;
+    // Speech (VLElementActorPC_Speech.cpp): an exclamation of the character's set, unless the
+    // talk level's classes hold it back or, without flag 8, it cannot be said now (CanHeroSay);
+    // flag 2 speaks over the character's own exclamation. Each one spoken stays fresh for 75 ticks
+    // (150 for 11) and holds every character's unforced ones back for 25 (guwChorusTimer).
+    void HeroSpeaking(uint16_t expression, uint16_t flags, uint16_t parameter) override;
+    // The chorus timer has run out and the expression is not fresh.
+    bool CanHeroSay(uint16_t expression) const;
+    // Once a frame: the fresh expressions age by a tick.
+    void RefreshHeroMouth();
+    // The sound engine's word that an exclamation of the character has ended.
+    void SoundIsFinished(uint16_t expression) override;
 
     // --- Life, coma and damage (VLElementActorPC_Life.cpp) -------------------------------------
     // Life is kept in the campaign status (0 to 100).

@@ -229,6 +229,7 @@ public:
     // the decoded frame's; builds the edge map when asked and the frame changed; draws the masks
     // over it. False when the surface's pixels cannot be had.
     bool CreateTargetSprite(const VLspriteRenderingInfo& info) override;
+    bool IsTargetDrawn() const override { return mbTargetDrawn; }
     // The boxes to blit the decoded frame onto the view at the zoom (0.5, 1 or 2), each ending one
     // past its last pixel as KXDrawManager::Blit takes them; at 0.5 every drawn pixel is the
     // frame's pixel at an even view position (a source box twice the destination's). False when

@@ -135,6 +135,8 @@ public:
     virtual bool IsOnScreen(const KXGeoBoundingBox2D& view, float zoom) = 0;
     // Decodes the current frame into a surface.
     virtual bool CreateTargetSprite(const VLspriteRenderingInfo& info) = 0;
+    // A frame has been decoded into a surface (outlines are drawn from the last one decoded).
+    virtual bool IsTargetDrawn() const = 0;
     // The blit boxes of the current frame for a view; false when nothing is visible.
     virtual bool GenerateBlitBox(const KXGeoBoundingBox2D& view, float zoom, KXGeoBoundingBox2D& source,
                                  KXGeoBoundingBox2D& destination) = 0;

@@ -260,6 +260,7 @@ bool ScriptedSprite::IsOnScreen(const KXGeoBoundingBox2D& view, float) {
 bool ScriptedSprite::CreateTargetSprite(const VLspriteRenderingInfo& info) {
     mCalls.push_back("CreateTargetSprite");
     mLastRendering = info;
+    mbTargetDrawn = true;
     return true;
 }
 

@@ -83,6 +83,8 @@ public:
     // request of the last decode.
     float mfLastModulation = 0.0f;
     VLspriteRenderingInfo mLastRendering;
+    // A frame was decoded (CreateTargetSprite).
+    bool mbTargetDrawn = false;
 
     bool Serialize(KXFile& file) override;
     bool LoadFrameInfo(VLframeKind, const std::string&, const std::string&, bool) override;
@@ -140,6 +142,7 @@ public:
     bool IsEmptyFrame() const override { return mbEmptyFrame; }
     bool IsOnScreen(const KXGeoBoundingBox2D& view, float zoom) override;
     bool CreateTargetSprite(const VLspriteRenderingInfo&) override;
+    bool IsTargetDrawn() const override { return mbTargetDrawn; }
     bool GenerateBlitBox(const KXGeoBoundingBox2D& view, float zoom, KXGeoBoundingBox2D& source,
                          KXGeoBoundingBox2D& destination) override;
     bool GenerateBlitBox(const KXGeoBoundingBox2D& view, float zoom, KXGeoBoundingBox2D& source,
