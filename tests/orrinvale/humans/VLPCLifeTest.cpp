@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -14,6 +15,7 @@
 #include "orrinvale/engine/VLSequenceElementMovement.h"
 #include "orrinvale/engine/VLSequenceManager.h"
 #include "orrinvale/levelmap/VLSectorMotionArea.h"
+#include "orrinvale/sound/VLSoundInterface.h"
 #include "tests/orrinvale/elements/ObjectFixture.h"
 #include "tests/orrinvale/humans/PCActionsFixture.h"
 
@@ -161,6 +163,40 @@ TEST_F(PCLifeTest, DeathTellsTheWorldTheGangTheStatisticsAndThePortrait) {
         EXPECT_EQ(PCMessages(3, pc), 3u);
         EXPECT_EQ(PortraitOf(*pc).Count("Burn"), 1u);
     }
+}
+
+TEST_F(PCLifeTest, TheCharacterCriesOutAtABigLossAtDeathAndOnWakingUp) {
+    mProfile.muwTalkLevel = 9;
+    const auto said = [&](VLElementActorPC* pc, uint16_t expression, auto act) {
+        guwChorusTimer = 0;
+        pc->mlistHeroesExpressions.Destroy();
+        mSound.mCalls.clear();
+        act();
+        const std::string spoken = ", " + std::to_string(expression) + ", -1, (";
+        for (const std::string& call : mSound.mCalls) {
+            if (call.rfind("PlayExclamation(", 0) == 0 && call.find(spoken) != std::string::npos) return true;
+        }
+        return false;
+    };
+    VLElementActorPC* archer = MakePC(Archer);
+    archer->SetLifePoints(50, nullptr, false);
+    EXPECT_TRUE(said(archer, 8, [&] { archer->SetLifePoints(29, nullptr, false); }));
+    archer->SetLifePoints(50, nullptr, false);
+    EXPECT_FALSE(said(archer, 8, [&] { archer->SetLifePoints(30, nullptr, false); }));
+    EXPECT_TRUE(said(archer, 10, [&] { archer->GetWounded(100, nullptr); }));
+
+    // In a coma a life reaching 0 says only the big loss.
+    VLElementActorPC* lady = MakePC(Lady);
+    lady->SetLifePoints(25, nullptr, false);
+    lady->mpPCStatus->mbInComa = true;
+    EXPECT_FALSE(said(lady, 10, [&] { lady->SetLifePoints(0, nullptr, false); }));
+    VLElementActorPC* other = MakePC(Lady);
+    other->SetLifePoints(25, nullptr, false);
+    other->mpPCStatus->mbInComa = true;
+    EXPECT_TRUE(said(other, 8, [&] { other->SetLifePoints(0, nullptr, false); }));
+    VLElementActorPC* sleeper = MakePC(Lady);
+    sleeper->mpPCStatus->mbInComa = true;
+    EXPECT_TRUE(said(sleeper, 19, [&] { sleeper->ResetComa(); }));
 }
 
 TEST_F(PCLifeTest, OnlyANewLevelAddsToTheScore) {
