@@ -383,6 +383,8 @@ public:
     // Turns to the danger point (else away from the covered companion) and answers the block that
     // faces the point: 174 ahead, 176 and 177 at the sides, 175 behind.
     VLanimation FaceDangerPoint(const KXGeoPoint2D& point);
+    // Among the player's selected characters.
+    bool IsSelectedByPlayer();
     // Begging and listening (VLElementActorPC_ExecuteActions.cpp): the first NPC willing to give
     // money to the beggar gives; the coins on the ground within 100 (either axis) are marked as
     // the beggar's (not perceived by the NPCs) or no longer; the element is heard (nearer than 750,

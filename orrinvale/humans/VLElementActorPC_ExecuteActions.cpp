@@ -36,12 +36,6 @@ using pcorders::GenericOf;
 using pcorders::SendPC;
 using pcorders::TargetOf;
 
-constexpr uint32_t kEffect = VLElementActorHuman::StatusEffect;
-constexpr uint32_t kStarted = VLElementActorHuman::StatusStarted;
-constexpr uint32_t kGoesOn = VLElementActorHuman::StatusGoesOn;
-constexpr uint32_t kDone = VLElementActorHuman::StatusDone;
-constexpr uint32_t kGiveUp = VLElementActorHuman::StatusImpossible;
-
 constexpr VLCampaignValue kAmulets = VLCampaignValue(0);
 constexpr VLCampaignValue kMoney = VLCampaignValue(1);
 constexpr VLCampaignValue kScore = VLCampaignValue(2);
@@ -115,13 +109,9 @@ void TellScriptTarget(VLElement* target, VLElementActorPC* pc, uint32_t command)
     LaunchForOther(new VLSequenceElementInteraction(1, VLcommand(command), target, pc));
 }
 
-bool IsSelected(VLElementActorPC* pc) {
-    return VLEngine::mpEngine != nullptr && VLEngine::mpEngine->mlistSelectedPCs.Find(pc, true) >= 0;
-}
-
 // The action ends: unselected on the portrait when the character is selected, else forgotten.
 void EndAction(VLElementActorPC* pc, uint32_t action) {
-    if (IsSelected(pc)) {
+    if (pc->IsSelectedByPlayer()) {
         SendPC(kUnselectAction, pc, action);
     } else {
         pc->SetCurrentAction(VLaction(0));
@@ -228,16 +218,16 @@ uint32_t VLElementActorPC::ExecutePickUp(VLOrder* order) {
     const uint32_t animation = order->meAnimation;
     auto* object = dynamic_cast<VLElementObject*>(order->mpElement);
     if (mbNewOrder) {
-        if (!IsCurrentElementValid(true) || object == nullptr) return kGiveUp;
+        if (!IsCurrentElementValid(true) || object == nullptr) return StatusImpossible;
         TurnTowards(*mpSprite, object->mpSprite->mpointMap - mpSprite->mpointMap, 1.0f);
     }
     const auto result = static_cast<uint32_t>(TurnAndPlay(order, VLanimation(animation)));
-    if (result == kDone) {
+    if (result == StatusDone) {
         SetStates(VLposture(animation == 126 ? 1 : 10), VLactionState(0));
-        return kDone;
+        return StatusDone;
     }
-    if (result != kEffect) return result;
-    if (!IsCurrentElementValid(true) || object == nullptr) return kGiveUp;
+    if (result != StatusEffect) return result;
+    if (!IsCurrentElementValid(true) || object == nullptr) return StatusImpossible;
     object->mbPickedUp = true;
     const KXGeoVector3D& at = object->mpSprite->mvPosition3D;
     const uint16_t layer = object->mpSprite->musLayer;
@@ -271,16 +261,16 @@ uint32_t VLElementActorPC::ExecutePickUp(VLOrder* order) {
     } else {
         TakeObject(object, true);
     }
-    return kEffect;
+    return StatusEffect;
 }
 
 uint32_t VLElementActorPC::ExecuteSearch(VLOrder* order) {
     const uint32_t animation = order->meAnimation;
     VLElement* const target = order->mpElement;
-    if (mbNewOrder && !IsCurrentElementValid(true)) return kDone;
+    if (mbNewOrder && !IsCurrentElementValid(true)) return StatusDone;
     mpSprite->Turn();
     const auto result = static_cast<uint32_t>(PlayOrder(order, VLanimation(animation)));
-    if (result != kEffect) return result;
+    if (result != StatusEffect) return result;
     SetStates(VLposture(animation == 122 ? 1 : 10), VLactionState(0));
     if (!IsCurrentElementValid(true) || target == nullptr) return result;
     if (VLNPCInterface* npc = pcorders::IsNPC(target) ? AsNPC(target) : nullptr) {
@@ -302,7 +292,7 @@ uint32_t VLElementActorPC::ExecuteDrop(VLOrder* order) {
     const VLSequenceElementGeneric* generic = GenericOf(order->mpSequenceElement);
     const VLaction action = generic != nullptr ? VLaction(generic->GetPropertyAsInteger(VLfield(11))) : VLaction(0);
     if (mbNewOrder) {
-        if (!IsCurrentElementValid(true)) return kGiveUp;
+        if (!IsCurrentElementValid(true)) return StatusImpossible;
         mbAddToLastDroppedBonus = false;
         VLElementBonus* const last = mpLastDroppedBonus;
         // The last bonus counts while it is on the map (elements are never deleted in a mission).
@@ -318,7 +308,7 @@ uint32_t VLElementActorPC::ExecuteDrop(VLOrder* order) {
     }
     const auto result =
         static_cast<uint32_t>(TurnAndPlay(order, VLanimation(order->meAnimation == 321 ? 126 : 248)));
-    if (result != kEffect) return result;
+    if (result != StatusEffect) return result;
     uint16_t amount = generic != nullptr ? static_cast<uint16_t>(generic->GetPropertyAsInteger(VLfield(25))) : 0;
     const uint16_t held = GetAmmoAmount(action);
     if (amount < held) {
@@ -354,10 +344,10 @@ uint32_t VLElementActorPC::ExecuteCare(VLOrder* order) {
     switch (animation) {
     case 241: case 323: {
         // Drinking ale leaves the tankard where the character stands, for every NPC to notice.
-        if (mbNewOrder && !IsCurrentElementValid(true)) return kDone;
+        if (mbNewOrder && !IsCurrentElementValid(true)) return StatusDone;
         sprite.Turn();
         const auto result = static_cast<uint32_t>(PlayOrder(order, VLanimation(animation == 241 ? 241 : 248)));
-        if (result == kEffect) {
+        if (result == StatusEffect) {
             auto* ale = new VLElementAle();
             ale->Create();
             ale->SetQuantity(1);
@@ -371,13 +361,13 @@ uint32_t VLElementActorPC::ExecuteCare(VLOrder* order) {
     case 125: {
         VLElement* const target = order->mpElement;
         if (mbNewOrder) {
-            if (!IsCurrentElementValid(true) || target == nullptr) return kGiveUp;
+            if (!IsCurrentElementValid(true) || target == nullptr) return StatusImpossible;
             sprite.musTargetDirection = static_cast<uint16_t>((target->mpSprite->musDirection + 8) & 15);
             HeroSpeaking(16, 0, 255);
         }
         const auto result = static_cast<uint32_t>(TurnAndPlay(order, VLanimation(125)));
-        if (result != kEffect) return result;
-        if (!IsCurrentElementValid(true) || target == nullptr) return kGiveUp;
+        if (result != StatusEffect) return result;
+        if (!IsCurrentElementValid(true) || target == nullptr) return StatusImpossible;
         VLNPCInterface* const npc = pcorders::IsNPC(target) ? AsNPC(target) : nullptr;
         if (IsScriptTarget(target)) {
             TellScriptTarget(target, this, 155);
@@ -386,19 +376,19 @@ uint32_t VLElementActorPC::ExecuteCare(VLOrder* order) {
             LaunchForOther(new VLSequenceElement(1, VLcommand(118), target));
             AddToCampaign(kMoney, -kAlms);
         }
-        return kEffect;
+        return StatusEffect;
     }
     case 217: {
         VLElement* const target = TargetOf(mpCurrentElement);
         const bool self = target == this;
         if (mbNewOrder) {
-            if (!IsCurrentElementValid(true)) return kDone;
+            if (!IsCurrentElementValid(true)) return StatusDone;
             if (!self) Face(target);
         }
         sprite.Turn();
         const auto result = static_cast<uint32_t>(PlayOrder(order, VLanimation(self ? 238 : 217)));
-        if (result != kEffect) return result;
-        if (!IsCurrentElementValid(true)) return kDone;
+        if (result != StatusEffect) return result;
+        if (!IsCurrentElementValid(true)) return StatusDone;
         SetStates(VLposture(1), VLactionState(0));
         if (auto* patient = dynamic_cast<VLElementActorPC*>(target)) {
             patient->Heal(kHealing);
@@ -412,17 +402,17 @@ uint32_t VLElementActorPC::ExecuteCare(VLOrder* order) {
     }
     default: {
         // 238: eating; a guzzler eats more.
-        if (mbNewOrder && !IsCurrentElementValid(false)) return kDone;
+        if (mbNewOrder && !IsCurrentElementValid(false)) return StatusDone;
         sprite.Turn();
         const auto result = static_cast<uint32_t>(PlayOrder(order, VLanimation(238)));
-        if (result == kEffect && IsCurrentElementValid(false)) {
+        if (result == StatusEffect && IsCurrentElementValid(false)) {
             const bool guzzler = HasAction(VLaction(14));
             const uint16_t food = GetAmmoAmount(VLaction(13));
             SetAmmoAmount(VLaction(guzzler ? 14 : 13), static_cast<uint16_t>(food - 1));
             const int32_t life = std::min<int32_t>(GetLifePoints() + (guzzler ? kFeast : kMeal), MaxLife);
             SetLifePoints(static_cast<int16_t>(life), nullptr, true);
         }
-        if (result == kDone) SetStates(VLposture(1), VLactionState(0));
+        if (result == StatusDone) SetStates(VLposture(1), VLactionState(0));
         return result;
     }
     }
@@ -438,7 +428,7 @@ uint32_t VLElementActorPC::ExecuteThrow(VLOrder* order) {
     if (mbNewOrder) {
         const bool onOrder = animation == 168 || animation == 243;
         VLSequenceElement* const checked = onOrder ? order->mpSequenceElement : mpCurrentElement;
-        if (checked == nullptr || !CheckSequenceElementValidity(checked, false)) return kDone;
+        if (checked == nullptr || !CheckSequenceElementValidity(checked, false)) return StatusDone;
         if (target != nullptr) {
             Face(target);
         } else {
@@ -448,12 +438,12 @@ uint32_t VLElementActorPC::ExecuteThrow(VLOrder* order) {
     uint32_t result;
     if (animation == 243) {
         // The nest waits until the character faces the point.
-        if (sprite.Turn()) return kGoesOn;
+        if (sprite.Turn()) return StatusGoesOn;
         result = static_cast<uint32_t>(PlayOrder(order, VLanimation(243)));
     } else {
         result = static_cast<uint32_t>(TurnAndPlay(order, VLanimation(animation)));
     }
-    if (result != kEffect) return result;
+    if (result != StatusEffect) return result;
     switch (animation) {
     case 124: ThrowPurseAt(point); break;
     case 168: ThrowNetAt(point); break;
@@ -469,21 +459,21 @@ uint32_t VLElementActorPC::ExecuteOnWorld(VLOrder* order) {
     const uint32_t animation = order->meAnimation;
     switch (animation) {
     case 239: case 271: {
-        if (mbNewOrder && !IsCurrentElementValid(true)) return kDone;
+        if (mbNewOrder && !IsCurrentElementValid(true)) return StatusDone;
         sprite.Turn();
         const auto result = static_cast<uint32_t>(PlayOrder(order, VLanimation(animation)));
         const VLSequenceElementGeneric* generic = GenericOf(mpCurrentElement);
         auto* door = generic != nullptr ? dynamic_cast<VLDoor*>(generic->GetPropertyAsDoor(VLfield(36))) : nullptr;
-        if (result == kEffect && door != nullptr) door->mRights = VLdoorRights();
+        if (result == StatusEffect && door != nullptr) door->mRights = VLdoorRights();
         return result;
     }
     case 184: {
         VLElement* const target = TargetOf(mpCurrentElement);
-        if (mbNewOrder && !IsCurrentElementValid(true)) return kDone;
+        if (mbNewOrder && !IsCurrentElementValid(true)) return StatusDone;
         sprite.Turn();
         const auto result = static_cast<uint32_t>(PlayOrder(order, VLanimation(184)));
-        if (result == kStarted) SetStates(VLposture(1), VLactionState(0));
-        if (result == kEffect && target != nullptr) {
+        if (result == StatusStarted) SetStates(VLposture(1), VLactionState(0));
+        if (result == StatusEffect && target != nullptr) {
             if (auto* mobile = (target->mulCode & 3) == 2 ? dynamic_cast<VLElementMobile*>(target) : nullptr) {
                 mobile->mbClickable = false;
             } else if (IsScriptTarget(target)) {
@@ -500,7 +490,7 @@ uint32_t VLElementActorPC::ExecuteOnWorld(VLOrder* order) {
         }
         const auto result =
             static_cast<uint32_t>(TurnAndPlay(order, VLanimation(animation == 327 ? 126 : animation)));
-        if (result == kEffect && target != nullptr) TellScriptTarget(target, this, animation == 139 ? 148 : 149);
+        if (result == StatusEffect && target != nullptr) TellScriptTarget(target, this, animation == 139 ? 148 : 149);
         return result;
     }
     }
@@ -513,12 +503,12 @@ uint32_t VLElementActorPC::ExecuteOnPrisoner(VLOrder* order) {
         // Tying up.
         if (order->mpSequenceElement == nullptr || victim == nullptr ||
             !CheckSequenceElementValidity(order->mpSequenceElement, mbNewOrder)) {
-            return kGiveUp;
+            return StatusImpossible;
         }
         if (mbNewOrder) Face(victim);
         sprite.Turn();
         const auto result = static_cast<uint32_t>(PlayOrder(order, VLanimation(240)));
-        if (result == kEffect) {
+        if (result == StatusEffect) {
             victim->SetPosture(VLposture(18));
             if (pcorders::IsSoldier(victim)) AsNPC(victim)->Say(VLremark(32), 0);
             victim->Wait();
@@ -526,10 +516,10 @@ uint32_t VLElementActorPC::ExecuteOnPrisoner(VLOrder* order) {
         return result;
     }
     // 244: strangling from behind. Nothing here frees the victim's brain again.
-    if (victim == nullptr) return kGiveUp;
+    if (victim == nullptr) return StatusImpossible;
     VLSpriteInterface& theirs = *victim->mpSprite;
     if (mbNewOrder) {
-        if (!IsCurrentElementValid(true)) return kGiveUp;
+        if (!IsCurrentElementValid(true)) return StatusImpossible;
         if (VLNPCInterface* brain = AsNPC(victim)) brain->NonScriptLockAI(4);
         const uint16_t facing = KXGeoVector2D(theirs.mpointMap - sprite.mpointMap).GetSector0to15(MapYScale);
         sprite.musTargetDirection = facing;
@@ -537,15 +527,15 @@ uint32_t VLElementActorPC::ExecuteOnPrisoner(VLOrder* order) {
     }
     const bool turning = sprite.TurnFast();
     const bool victimTurning = theirs.TurnFast();
-    if (turning || victimTurning) return kGoesOn;
+    if (turning || victimTurning) return StatusGoesOn;
     const auto result = static_cast<uint32_t>(PlayOrder(order, VLanimation(244)));
-    if (result == kEffect) {
+    if (result == StatusEffect) {
         // The victim is drawn to the character's place only where there is room for it: without,
         // it stays unharmed where it stands.
         const KXGeoPoint2D& here = sprite.mpointMap;
         KXGeoBoundingBox2D box = theirs.GetMoveBox(theirs.mulPosture) + KXGeoVector2D(here.x, here.y);
         VLReachabilityInterface* level = VLReachabilityInterface::mpInstance;
-        if (level == nullptr || !level->FindAutorizedPosition(box, sprite.musLayer)) return kGiveUp;
+        if (level == nullptr || !level->FindAutorizedPosition(box, sprite.musLayer)) return StatusImpossible;
         victim->CopyPositionMapEtc(this, false);
         victim->SnapTo(box.GetCenter(), true);
         theirs.ComputeDisplayOrder(nullptr, false);
@@ -555,8 +545,8 @@ uint32_t VLElementActorPC::ExecuteOnPrisoner(VLOrder* order) {
             npc->Say(VLremark((victim->mulCode & 31) == 4 ? 85 : 31), 2);
         }
     }
-    if (result == kEffect || order->mbStarted) theirs.PerformVirginIncrement(VLframeProgression(0));
-    if (result == kDone) {
+    if (result == StatusEffect || order->mbStarted) theirs.PerformVirginIncrement(VLframeProgression(0));
+    if (result == StatusDone) {
         victim->FindPlaceToDie();
         const VLSoldierInterface* soldier = pcorders::IsSoldier(victim) ? AsSoldier(victim) : nullptr;
         VLNPCInterface* const brain = soldier != nullptr ? AsNPC(victim) : nullptr;
@@ -580,7 +570,7 @@ uint32_t VLElementActorPC::ExecuteBeggingAndListening(VLOrder* order) {
         if (mbNewOrder) mlCountdown = static_cast<int32_t>(kListeningTicks);
         const auto result = static_cast<uint32_t>(PlayOrder(order, VLanimation(254)));
         if (mlCountdown > 0) --mlCountdown;
-        if (result == kEffect && VLAIInterface::mpInstance != nullptr) {
+        if (result == StatusEffect && VLAIInterface::mpInstance != nullptr) {
             VLposition here;
             sprite.GetPosition(here);
             VLAIInterface::mpInstance->Noise(kWhistle, here, sprite.mvPosition3D.z, this);
@@ -592,14 +582,14 @@ uint32_t VLElementActorPC::ExecuteBeggingAndListening(VLOrder* order) {
         if (--mlCountdown <= 0) {
             mlCountdown = 0;
             HearAround();
-            return kDone;
+            return StatusDone;
         }
     }
     sprite.Turn();
     const auto result = static_cast<uint32_t>(PlayOrder(order, VLanimation(animation)));
     switch (animation) {
     case 246:
-        if (result == kEffect) {
+        if (result == StatusEffect) {
             SetStates(VLposture(20), VLactionState(0));
             Wait();
             SendPC(kSelectAction, this, kBegging);
@@ -608,11 +598,11 @@ uint32_t VLElementActorPC::ExecuteBeggingAndListening(VLOrder* order) {
         }
         return result;
     case 242:
-        if (result == kStarted) SetStates(VLposture(20), VLactionState(0));
+        if (result == StatusStarted) SetStates(VLposture(20), VLactionState(0));
         BidForMoney();
-        return kGoesOn;
+        return StatusGoesOn;
     case 247:
-        if (result == kEffect) {
+        if (result == StatusEffect) {
             SetStates(VLposture(1), VLactionState(0));
             Wait();
             EndAction(this, kBegging);
@@ -620,17 +610,17 @@ uint32_t VLElementActorPC::ExecuteBeggingAndListening(VLOrder* order) {
         }
         return result;
     case 251:
-        if (result == kEffect) {
+        if (result == StatusEffect) {
             SetStates(VLposture(1), VLactionState(17));
             SendPC(kSelectAction, this, kListening);
         }
         return result;
     case 252:
-        if (result == kStarted) SetStates(VLposture(1), VLactionState(17));
-        return kGoesOn;
+        if (result == StatusStarted) SetStates(VLposture(1), VLactionState(17));
+        return StatusGoesOn;
     default:
         // 253: the end of listening.
-        if (result == kEffect) {
+        if (result == StatusEffect) {
             SetStates(VLposture(1), VLactionState(0));
             Wait();
             EndAction(this, kListening);
@@ -663,7 +653,7 @@ uint32_t VLElementActorPC::ExecuteShieldAndSteps(VLOrder* order) {
                         MapYScale);
         }
         const uint32_t result = VLElementActorHuman::Execute(order);
-        if (result == kDone && mpShieldProtected != nullptr && mpSequenceManager != nullptr) {
+        if (result == StatusDone && mpShieldProtected != nullptr && mpSequenceManager != nullptr) {
             // Then to the companion's side.
             mpSequenceManager->LaunchSequenceElement(
                 "", 0,
@@ -682,12 +672,12 @@ uint32_t VLElementActorPC::ExecuteShieldAndSteps(VLOrder* order) {
         const bool turning = sprite.Turn();
         if (turning) UpdateShield();
         const int32_t result = sprite.PerformAction(order, VLanimation(171), VLframeProgression(turning ? 11 : 0), false);
-        if (result == static_cast<int32_t>(kStarted)) SetStates(VLposture(1), VLactionState(12));
-        return kGoesOn;
+        if (result == static_cast<int32_t>(StatusStarted)) SetStates(VLposture(1), VLactionState(12));
+        return StatusGoesOn;
     }
     case 173: {
         const uint32_t result = VLElementActorHuman::Execute(order);
-        if (result == kEffect) {
+        if (result == StatusEffect) {
             SetShieldProtected(nullptr);
             if (VLTitbitsInterface::mpInstance != nullptr) VLTitbitsInterface::mpInstance->RemoveTitbit(kShieldMark, this);
             SetStates(VLposture(1), VLactionState(0));
@@ -698,16 +688,16 @@ uint32_t VLElementActorPC::ExecuteShieldAndSteps(VLOrder* order) {
         const VLanimation walk = FaceDangerPoint(order->mptTarget);
         const uint32_t result = ExecuteMoving(order, walk);
         UpdateShield();
-        SetStates(VLposture(1), VLactionState(result == kDone ? 12 : 14));
+        SetStates(VLposture(1), VLactionState(result == StatusDone ? 12 : 14));
         return result;
     }
     case 319: {
         auto* bearer = dynamic_cast<VLElementActorPC*>(TargetOf(mpCurrentElement));
-        if (bearer == nullptr) return kDone;
+        if (bearer == nullptr) return StatusDone;
         if (mbNewOrder) bearer->SetShieldProtected(this);
-        if (!IsCurrentElementValid(false)) return kDone;
+        if (!IsCurrentElementValid(false)) return StatusDone;
         const KXGeoPoint2D at = bearer->mpSprite->GetCurrentPointMap();
-        if (KXGeoVector2D(at - sprite.mpointMap).SquareNorm(1.0f) <= 25.0f) return kGoesOn;
+        if (KXGeoVector2D(at - sprite.mpointMap).SquareNorm(1.0f) <= 25.0f) return StatusGoesOn;
         if (mpGrid != nullptr && mpGrid->IsReachable(bearer->mpSprite->mpointMap, at, bearer->mpSprite->musLayer) &&
             mpSequenceManager != nullptr) {
             auto* seek = new VLSequenceElementMovement(1, VLcommand(21), this, VLanimation(16), bearer, 0.0f, 0x400);
@@ -715,14 +705,14 @@ uint32_t VLElementActorPC::ExecuteShieldAndSteps(VLOrder* order) {
             (new VLSequenceElementInteraction(1, VLcommand(109), this, bearer))->AppendToSequence(seek->mpPostSeekSequence);
             mpSequenceManager->LaunchSequenceElement("", 0, seek);
         }
-        return kGoesOn;
+        return StatusGoesOn;
     }
     default: {
         // 303 and 304: a fighting step stops where the opponents block the way.
         const uint32_t result = VLElementActorHuman::Execute(order);
         if (mpCurrentElement != nullptr && mpCurrentElement->mePriority != 0 &&
             sprite.mpointMap != sprite.mpointAuxiliaryB && EnemiesAreBlockingMyMovement()) {
-            return kGiveUp;
+            return StatusImpossible;
         }
         return result;
     }
@@ -735,23 +725,23 @@ uint32_t VLElementActorPC::ExecuteSpeaking(VLOrder* order) {
     const auto say = [this](uint16_t expression) { HeroSpeaking(expression, 0, 255); };
     switch (animation) {
     case 40: case 104: case 111:
-        if (result == kEffect) say(1);
+        if (result == StatusEffect) say(1);
         break;
     case 52:
-        if (result == kStarted && (mpCurrentElement == nullptr || mpCurrentElement->meCommand != 112)) say(0);
+        if (result == StatusStarted && (mpCurrentElement == nullptr || mpCurrentElement->meCommand != 112)) say(0);
         break;
     case 59: case 60: case 63: case 64:
-        if (result == kStarted && KXRandom::Draw() > 0x3FFFFFFF) say(3);
+        if (result == StatusStarted && KXRandom::Draw() > 0x3FFFFFFF) say(3);
         break;
     case 71: case 72: case 75:
-        if (result == kStarted && KXRandom::Draw() > 0x3FFFFFFF) say(4);
+        if (result == StatusStarted && KXRandom::Draw() > 0x3FFFFFFF) say(4);
         break;
     case 96:
-        if (result == kStarted) say(1);
+        if (result == StatusStarted) say(1);
         break;
     default:
         // 93 and 94: a bow without arrows is put aside.
-        if (result == kEffect && GetAmmoAmount(VLaction(1)) == 0) DisableAction(GetActionIndex(VLaction(1)));
+        if (result == StatusEffect && GetAmmoAmount(VLaction(1)) == 0) DisableAction(GetActionIndex(VLaction(1)));
         break;
     }
     return result;

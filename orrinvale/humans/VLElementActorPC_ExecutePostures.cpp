@@ -3,7 +3,6 @@
 // and 15) for a climber (B, posture 16). While one of two partners drives both sprites the other
 // is frozen, its sprite showing the driver's frame (SyncPartner), and it is released by being sent
 // to idle.
-#include "orrinvale/engine/VLEngine.h"
 #include "orrinvale/engine/VLOrder.h"
 #include "orrinvale/engine/VLSequenceElement.h"
 #include "orrinvale/engine/VLSequenceElementDamage.h"
@@ -16,12 +15,6 @@
 #include "orrinvale/mapview/VLSpriteInterface.h"
 
 namespace {
-
-constexpr uint32_t kEffect = VLElementActorHuman::StatusEffect;
-constexpr uint32_t kStarted = VLElementActorHuman::StatusStarted;
-constexpr uint32_t kGoesOn = VLElementActorHuman::StatusGoesOn;
-constexpr uint32_t kDone = VLElementActorHuman::StatusDone;
-constexpr uint32_t kGiveUp = VLElementActorHuman::StatusImpossible;
 
 // The tall companion's carrying (a contextual action) plays the body's rows of its own.
 constexpr VLaction kTallCarrying = VLaction(25);
@@ -43,14 +36,23 @@ bool InBuildingSector(const VLSpriteInterface& sprite) {
     return sprite.mpSector != nullptr && sprite.mpSector->IsOfType(VLsectorTypeBuilding);
 }
 
+// Which of the two is drawn just in front of the other after a sync.
+enum class InFront { Partner, Driver };
+
 // The partner's sprite shows the driver's frame of its own row of the animation (its facing from
-// the animation's entry), for as long as the driver's frame lasts.
-void SyncPartner(VLElementActorHuman& partner, const VLSpriteInterface& driver, uint32_t animation) {
+// the animation's entry), for as long as the driver's frame lasts; then the display order of the
+// one in front is taken again just in front of the other.
+void SyncPartner(VLElementActorHuman& partner, VLElementActorHuman& driver, uint32_t animation, InFront front) {
     VLSpriteInterface& sprite = *partner.mpSprite;
     sprite.DropFrameForCurrentRow();
     sprite.ForceAnimation(VLanimation(animation), sprite.musDirection);
-    sprite.SetCurrentFrame(driver.GetCurrentFrame());
-    sprite.SetWaitCounter(driver.GetWaitCounter());
+    sprite.SetCurrentFrame(driver.mpSprite->GetCurrentFrame());
+    sprite.SetWaitCounter(driver.mpSprite->GetWaitCounter());
+    if (front == InFront::Partner) {
+        sprite.ComputeDisplayOrder(&driver, false);
+    } else {
+        driver.mpSprite->ComputeDisplayOrder(&partner, false);
+    }
 }
 
 // The partner stands where the character stands, facing `facing` (current and to turn to).
@@ -80,12 +82,12 @@ bool VLElementActorPC::ExecutePosture(VLOrder* order, uint32_t& result) {
     const uint32_t animation = order->meAnimation;
     switch (animation) {
     case 14:
-        if (PlayOrder(order, VLanimation(14)) == kStarted) SetStates(VLposture(10), VLactionState(0));
-        result = kGoesOn;
+        if (PlayOrder(order, VLanimation(14)) == StatusStarted) SetStates(VLposture(10), VLactionState(0));
+        result = StatusGoesOn;
         return true;
     case 16:
         result = ExecuteMoving(order, VLanimation(16));
-        if (result == kStarted) SetStates(VLposture(10), VLactionState(2));
+        if (result == StatusStarted) SetStates(VLposture(10), VLactionState(2));
         return true;
     case 134: case 326:
         result = static_cast<uint32_t>(sprite.PerformAction(order, VLanimation(134), Progression(1), false));
@@ -95,7 +97,7 @@ bool VLElementActorPC::ExecutePosture(VLOrder* order, uint32_t& result) {
         return true;
     case 135: case 137:
         result = static_cast<uint32_t>(PlayOrder(order, VLanimation(animation)));
-        if (result == kEffect) {
+        if (result == StatusEffect) {
             SetStates(VLposture(1), VLactionState(0));
             if (VLTitbitsInterface::mpInstance != nullptr) VLTitbitsInterface::mpInstance->RemoveTitbit(kWaitingMark, this);
         }
@@ -103,7 +105,7 @@ bool VLElementActorPC::ExecutePosture(VLOrder* order, uint32_t& result) {
     case 306:
         StartHulk(VLElement::OutlineColorName(0), 2, order->mbParam3, order->mfValue);
         if (mpCarriedBody != nullptr) mpCarriedBody->StartHulk(VLElement::OutlineColorName(0), 2, order->mbParam3, order->mfValue);
-        result = kDone;
+        result = StatusDone;
         return true;
     case 185: case 186: case 187: case 188:
         result = ExecuteCarrying(order);
@@ -134,7 +136,7 @@ uint32_t VLElementActorPC::ExecuteCarrying(VLOrder* order) {
         if (mbNewOrder) {
             VLElementActorHuman* body = AsHumanActor(order->mpElement);
             if (body == nullptr || mpCurrentElement == nullptr || !CheckSequenceElementValidity(mpCurrentElement, true)) {
-                return kGiveUp;
+                return StatusImpossible;
             }
             mpCarriedBody = body;
             const uint32_t posture = body->mpSprite->mulPosture;
@@ -145,7 +147,7 @@ uint32_t VLElementActorPC::ExecuteCarrying(VLOrder* order) {
             if (building) outlineBody(*body);
         }
         if (!order->mbStarted && (mpCurrentElement == nullptr || !CheckSequenceElementValidity(mpCurrentElement, true))) {
-            return kGiveUp;
+            return StatusImpossible;
         }
     }
     VLElementActorHuman* const body = mpCarriedBody;
@@ -153,11 +155,8 @@ uint32_t VLElementActorPC::ExecuteCarrying(VLOrder* order) {
     switch (animation) {
     case 185: {
         const uint32_t result = static_cast<uint32_t>(PlayOrder(order, VLanimation(185)));
-        if (body != nullptr) {
-            SyncPartner(*body, sprite, tall ? 118 : 120);
-            body->mpSprite->ComputeDisplayOrder(this, false);
-        }
-        if (result == kEffect) {
+        if (body != nullptr) SyncPartner(*body, *this, tall ? 118 : 120, InFront::Partner);
+        if (result == StatusEffect) {
             SetStates(VLposture(11), VLactionState(0));
             if (body != nullptr) body->SetStates(VLposture(7), VLactionState(0));
         }
@@ -166,15 +165,12 @@ uint32_t VLElementActorPC::ExecuteCarrying(VLOrder* order) {
     case 186: {
         if (mbNewOrder && body != nullptr) body->FreezeExecution();
         const uint32_t result = static_cast<uint32_t>(PlayOrder(order, VLanimation(186)));
-        if (body != nullptr) {
-            SyncPartner(*body, sprite, tall ? 119 : 121);
-            body->mpSprite->ComputeDisplayOrder(this, false);
-        }
-        if (result == kStarted) {
+        if (body != nullptr) SyncPartner(*body, *this, tall ? 119 : 121, InFront::Partner);
+        if (result == StatusStarted) {
             SetStates(VLposture(11), VLactionState(0));
             if (body != nullptr) body->SetStates(VLposture(7), VLactionState(0));
         }
-        return kGoesOn;
+        return StatusGoesOn;
     }
     case 187: {
         if (mbNewOrder && body != nullptr) body->FreezeExecution();
@@ -185,11 +181,11 @@ uint32_t VLElementActorPC::ExecuteCarrying(VLOrder* order) {
             body->mpSprite->ForceAnimation(VLanimation(tall ? 119 : 121), facing);
             body->mpSprite->ComputeDisplayOrder(this, false);
         }
-        if (result == kStarted) {
+        if (result == StatusStarted) {
             SetStates(VLposture(11), VLactionState(2));
             if (body != nullptr) body->SetStates(VLposture(7), VLactionState(0));
         }
-        if (result == kDone) SetStates(VLposture(11), VLactionState(0));
+        if (result == StatusDone) SetStates(VLposture(11), VLactionState(0));
         return result;
     }
     default: {
@@ -198,11 +194,11 @@ uint32_t VLElementActorPC::ExecuteCarrying(VLOrder* order) {
             // Entering a sword fight drops the body at once, without putting it down.
             if (command == 50) {
                 DropCorpse(12, true);
-                return kDone;
+                return StatusDone;
             }
             if (mpCurrentElement == nullptr || !CheckSequenceElementValidity(mpCurrentElement, true)) {
                 if (command != 102) DropCorpse(12, true);
-                return kDone;
+                return StatusDone;
             }
             if (body != nullptr) {
                 body->FreezeExecution();
@@ -211,11 +207,8 @@ uint32_t VLElementActorPC::ExecuteCarrying(VLOrder* order) {
             }
         }
         const uint32_t result = static_cast<uint32_t>(PlayOrder(order, VLanimation(188)));
-        if (body != nullptr) {
-            SyncPartner(*body, sprite, tall ? 178 : 179);
-            body->mpSprite->ComputeDisplayOrder(this, false);
-        }
-        if (result == kDone) DropCorpse(12, building);
+        if (body != nullptr) SyncPartner(*body, *this, tall ? 178 : 179, InFront::Partner);
+        if (result == StatusDone) DropCorpse(12, building);
         return result;
     }
     }
@@ -228,9 +221,9 @@ uint32_t VLElementActorPC::ExecuteShoulders(VLOrder* order) {
     switch (animation) {
     case 180: case 181: {
         // A makes, or ends, the step.
-        if (mbNewOrder && !valid()) return kDone;
+        if (mbNewOrder && !valid()) return StatusDone;
         const uint32_t result = static_cast<uint32_t>(PlayOrder(order, VLanimation(animation)));
-        if (result == kEffect) {
+        if (result == StatusEffect) {
             SetStates(VLposture(animation == 180 ? 14 : 1), VLactionState(0));
             if (animation == 180) {
                 pcorders::SendPC(kSelectAction, this, kStepAction);
@@ -242,14 +235,14 @@ uint32_t VLElementActorPC::ExecuteShoulders(VLOrder* order) {
     }
     case 182:
         sprite.Turn();
-        if (PlayOrder(order, VLanimation(182)) == kStarted) SetStates(VLposture(14), VLactionState(0));
-        return kGoesOn;
+        if (PlayOrder(order, VLanimation(182)) == StatusStarted) SetStates(VLposture(14), VLactionState(0));
+        return StatusGoesOn;
     case 128: {
         // B climbs onto A.
         auto* a = dynamic_cast<VLElementActorPC*>(order->mpElement);
-        if (a == nullptr) return kDone;
+        if (a == nullptr) return StatusDone;
         if (mbNewOrder) {
-            if (!valid()) return kDone;
+            if (!valid()) return StatusDone;
             a->mpCarriedBody = this;
             SetCarrier(a);
             const KXGeoVector2D towards = sprite.mpointMap - a->mpSprite->mpointMap;
@@ -262,22 +255,21 @@ uint32_t VLElementActorPC::ExecuteShoulders(VLOrder* order) {
         sprite.musTargetDirection = Turned(a->mpSprite->musDirection, 8);
         sprite.Turn();
         const uint32_t result = static_cast<uint32_t>(PlayOrder(order, VLanimation(128)));
-        SyncPartner(*a, sprite, 183);
-        sprite.ComputeDisplayOrder(a, false);
-        if (result == kDone) a->Wait();
+        SyncPartner(*a, *this, 183, InFront::Driver);
+        if (result == StatusDone) a->Wait();
         return result;
     }
     case 130: {
         // B stands on A's shoulders.
         auto* a = dynamic_cast<VLElementActorPC*>(GetCarrier());
-        if (a == nullptr) return kDone;
+        if (a == nullptr) return StatusDone;
         const uint16_t facing = Turned(a->mpSprite->musDirection, 8);
         sprite.musDirection = facing;
         sprite.musTargetDirection = facing;
         const uint32_t result = static_cast<uint32_t>(PlayOrder(order, VLanimation(130)));
         sprite.ComputeDisplayOrder(a, false);
-        if (result == kStarted) SetStates(VLposture(16), VLactionState(0));
-        return kGoesOn;
+        if (result == StatusStarted) SetStates(VLposture(16), VLactionState(0));
+        return StatusGoesOn;
     }
     case 199: {
         // A holds B.
@@ -287,18 +279,17 @@ uint32_t VLElementActorPC::ExecuteShoulders(VLOrder* order) {
             b->mpSprite->musDirection = Turned(sprite.musDirection, 8);
         }
         sprite.Turn();
-        if (PlayOrder(order, VLanimation(199)) == kStarted) SetStates(VLposture(15), VLactionState(0));
-        return kGoesOn;
+        if (PlayOrder(order, VLanimation(199)) == StatusStarted) SetStates(VLposture(15), VLactionState(0));
+        return StatusGoesOn;
     }
     case 129: {
         // B climbs down.
         auto* a = dynamic_cast<VLElementActorPC*>(GetCarrier());
-        if (a == nullptr) return kDone;
+        if (a == nullptr) return StatusDone;
         if (mbNewOrder) a->FreezeExecution();
         const uint32_t result = static_cast<uint32_t>(PlayOrder(order, VLanimation(129)));
-        SyncPartner(*a, sprite, 200);
-        sprite.ComputeDisplayOrder(a, false);
-        if (result == kDone) {
+        SyncPartner(*a, *this, 200, InFront::Driver);
+        if (result == StatusDone) {
             SetStates(VLposture(1), VLactionState(0));
             a->SetStates(VLposture(14), VLactionState(0));
             const KXGeoPoint2D own = sprite.mpointMap;
@@ -325,12 +316,9 @@ uint32_t VLElementActorPC::ExecuteShoulders(VLOrder* order) {
         }
         sprite.Turn();
         const uint32_t result = static_cast<uint32_t>(PlayOrder(order, VLanimation(200)));
-        if (b != nullptr) {
-            SyncPartner(*b, sprite, 129);
-            b->mpSprite->ComputeDisplayOrder(this, false);
-        }
-        if (result == kEffect && b != nullptr) b->SetPosture(VLposture(1));
-        if (result == kDone && b != nullptr) {
+        if (b != nullptr) SyncPartner(*b, *this, 129, InFront::Partner);
+        if (result == StatusEffect && b != nullptr) b->SetPosture(VLposture(1));
+        if (result == StatusDone && b != nullptr) {
             b->mPendingMapPosition = LandingPlace(*b, *this, sprite.mpointMap, sprite.musLayer);
             b->mbPendingMapPosition = true;
             b->SetPosture(VLposture(1));
@@ -344,10 +332,10 @@ uint32_t VLElementActorPC::ExecuteShoulders(VLOrder* order) {
         // A ends the step with nobody on it.
         sprite.Turn();
         const uint32_t result = static_cast<uint32_t>(PlayOrder(order, VLanimation(249)));
-        if (result == kDone) {
+        if (result == StatusDone) {
             SetStates(VLposture(1), VLactionState(0));
             Wait();
-            if (VLEngine::mpEngine != nullptr && VLEngine::mpEngine->mlistSelectedPCs.Find(this, true) >= 0) {
+            if (IsSelectedByPlayer()) {
                 pcorders::SendPC(kUnselectAction, this, kStepAction);
             } else {
                 SetCurrentAction(VLaction(0));
@@ -374,10 +362,10 @@ uint32_t VLElementActorPC::ExecuteShoulders(VLOrder* order) {
             if (b != nullptr && mpSequenceManager != nullptr) {
                 mpSequenceManager->LaunchSequenceElement("", 0, new VLSequenceElementDamage(1, VLcommand(38), b, 0, 0));
             }
-            return kGiveUp;
+            return StatusImpossible;
         }
-        if (result == kStarted) SetStates(VLposture(15), VLactionState(2));
-        if (result == kDone) SetStates(VLposture(15), VLactionState(0));
+        if (result == StatusStarted) SetStates(VLposture(15), VLactionState(2));
+        if (result == StatusDone) SetStates(VLposture(15), VLactionState(0));
         return result;
     }
     }
@@ -403,12 +391,12 @@ uint32_t VLElementActorPC::ExecuteShoulderFall(VLOrder* order) {
             sprite.mvPreviousPosition3D = sprite.mvPosition3D;
             sprite.mpointAuxiliaryB = sprite.mpointMap;
             SetStates(VLposture(IsDead() ? 13 : 3), VLactionState(0));
-            return kDone;
+            return StatusDone;
         }
         sprite.mvPosition3D = sprite.mvPosition3D + sprite.mvIncrement3D;
         sprite.mulPositionValidity = VLPositionInterface::Valid3D;
         sprite.ComputePositionAll();
     }
-    if (result == kStarted) SetStates(VLposture(9), VLactionState(2));
+    if (result == StatusStarted) SetStates(VLposture(9), VLactionState(2));
     return result;
 }

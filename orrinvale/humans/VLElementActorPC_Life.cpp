@@ -18,6 +18,7 @@
 #include "orrinvale/engine/VLSequenceManager.h"
 #include "orrinvale/game/VLPortraitInterface.h"
 #include "orrinvale/humans/VLElementActorPC.h"
+#include "orrinvale/humans/VLPCOrders.h"
 #include "orrinvale/mapview/VLSpriteInterface.h"
 #include "zozorev/geometry/KXGeoVector2D.h"
 
@@ -29,7 +30,7 @@ constexpr int16_t kComaLife = 5;
 constexpr int16_t kWokenLife = 50;
 constexpr uint16_t kComaConcussion = 300;
 constexpr int32_t kScorePerLevel = 100;
-constexpr VLsubTypePCMessage kDeath = VLsubTypePCMessage(20);
+constexpr uint32_t kDeath = 20;
 constexpr uint16_t kQuickActionSlots = 3;
 // The map's y stretched back to the ground (1 / 0.5735764).
 constexpr float kGroundY = 1.7434468f;
@@ -45,16 +46,6 @@ int32_t Amulets() {
     return VLCampaignInterface::mpInstance != nullptr ? VLCampaignInterface::mpInstance->GetValue(kAmulets) : 0;
 }
 
-void Forward(VLsubTypePCMessage subType, VLPCInterface* pc, uint32_t parameter = 0) {
-    if (VLMessengerInterface::mpInstance != nullptr) {
-        VLMessengerInterface::mpInstance->ForwardMessage(VLMessagePC(subType, pc, parameter));
-    }
-}
-
-bool IsSelectedByPlayer(VLElementActorPC& pc) {
-    return VLEngine::mpEngine != nullptr && VLEngine::mpEngine->mlistSelectedPCs.Find(&pc, true) >= 0;
-}
-
 // The character's own sequence manager launches the element (the world's when it has none).
 void Launch(VLElementActorPC& pc, VLSequenceElement* element) {
     VLSequenceManager* manager = pc.mpSequenceManager != nullptr ? pc.mpSequenceManager : VLSequenceManager::mpInstance;
@@ -66,7 +57,7 @@ void Launch(VLElementActorPC& pc, VLSequenceElement* element) {
 }
 
 void AbortQuickActionsAndBurn(VLElementActorPC& pc) {
-    for (uint32_t slot = 0; slot < kQuickActionSlots; ++slot) Forward(MSG_DELETE_MACRO, &pc, slot);
+    for (uint32_t slot = 0; slot < kQuickActionSlots; ++slot) pcorders::SendPC(MSG_DELETE_MACRO, &pc, slot);
     if (pc.mpPortrait != nullptr) pc.mpPortrait->Burn();
 }
 
@@ -116,6 +107,10 @@ bool VLElementActorPC::IsAbleToFight() {
 
 // The coma and death --------------------------------------------------------------------------------
 
+bool VLElementActorPC::IsSelectedByPlayer() {
+    return VLEngine::mpEngine != nullptr && VLEngine::mpEngine->mlistSelectedPCs.Find(this, true) >= 0;
+}
+
 void VLElementActorPC::GetWounded(uint32_t damage, VLElement* by) {
     if (static_cast<int64_t>(damage) >= GetLifePoints()) {
         if (IsInComa()) return;
@@ -142,7 +137,7 @@ void VLElementActorPC::ResetComa() {
 
 void VLElementActorPC::SetConcussionOfTheBrain(uint16_t value, VLElement* by, bool forced) {
     VLElementActorHuman::SetConcussionOfTheBrain(IsInComa() ? kComaConcussion : value, by, forced);
-    if (mbUnconscious && IsSelectedByPlayer(*this)) Forward(MSG_UNSELECT_CHARACTER, this);
+    if (mbUnconscious && IsSelectedByPlayer()) pcorders::SendPC(MSG_UNSELECT_CHARACTER, this);
 }
 
 void VLElementActorPC::Kill(VLElement* by) {
@@ -150,7 +145,7 @@ void VLElementActorPC::Kill(VLElement* by) {
     VLMissionStatInterface* const statistics = VLMissionStatInterface::mpInstance;
     const bool vip = IsVIP();
     if (!vip || Amulets() <= 0) {
-        Forward(kDeath, this);
+        pcorders::SendPC(kDeath, this);
         if (campaign != nullptr) campaign->RemoveFromGang(mpDescription);
     }
     if (!vip) {
@@ -180,7 +175,7 @@ bool VLElementActorPC::EnterSwordFight(VLElementActorHuman* human, bool onlyIfFr
 }
 
 void VLElementActorPC::WarnForStrike(VLElementActorHuman*) {
-    if (mlistOpponents.GetSize() == 0 || IsSelectedByPlayer(*this)) return;
+    if (mlistOpponents.GetSize() == 0 || IsSelectedByPlayer()) return;
     const uint32_t current = mpCurrentElement != nullptr ? uint32_t{mpCurrentElement->meCommand} : 0;
     if (current >= 59 && current <= 67) return;
     const VLcommand answer = ProposeGoodSwordStrike(true);

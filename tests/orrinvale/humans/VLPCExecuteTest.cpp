@@ -14,7 +14,6 @@
 #include "orrinvale/levelmap/VLSector.h"
 #include "orrinvale/levelmap/VLSectorMotionArea.h"
 #include "tests/orrinvale/humans/PCActionsFixture.h"
-#include "tests/orrinvale/levelmap/GeometryFixture.h"
 
 namespace pctest {
 namespace {
@@ -151,12 +150,7 @@ TEST_F(PCExecuteTest, TheSyncedSpriteShowsTheDriversFrameAndWaitCounter) {
 // The shoulder pair ------------------------------------------------------------------------------------
 
 TEST_F(PCExecuteTest, AClimberUnderALowCeilingFallsOffAndTheWalkIsGivenUp) {
-    VLFastFindGrid& grid = Engine().mFastFindGrid;
-    grid.SetLayerCount(1);
-    // A solid beam from 60 to 70 above the ground over x 200 to 300.
-    grid.AddObstacle(levelmaptest::ReadObstacle(levelmaptest::Block(200.0f, 0.0f, 300.0f, 1000.0f, 60.0f, 70.0f)), 0,
-                     true);
-    grid.Finalize();
+    HangBeam();
     VLElementActorPC* a = Character(KXGeoPoint2D(250.0f, 100.0f));
     VLElementActorPC* b = Character(KXGeoPoint2D(250.0f, 100.0f));
     a->mpCarriedBody = b;
