@@ -6,6 +6,8 @@
 // - BM_FullRedrawBare, BM_CachedFrame, BM_ScrolledFrame: the same view without elements, redrawn,
 //   reused, and shifted by 16 screen pixels a frame (alternately right and left). Targets: the
 //   redraw within 3 x BM_ScreenMemcpy, a cached or scrolled frame within 2 x.
+//   BM_ScrolledFrameDiagonal shifts it 16 pixels along both axes (alternately down-right and
+//   up-left), moving rows as well as columns: the same target.
 // - BM_ScreenMemcpy: memcpy of the screen's bytes; BM_ScreenSDLBlit: SDL_BlitSurface of a
 //   screen-sized surface onto the screen.
 // Every frame benchmark reports its allocations per frame (allocs_per_frame), expected 0.
@@ -192,6 +194,17 @@ void BM_ScrolledFrame(benchmark::State& state) {
     });
 }
 BENCHMARK(BM_ScrolledFrame)->DenseRange(0, 2)->Unit(benchmark::kMillisecond);
+
+void BM_ScrolledFrameDiagonal(benchmark::State& state) {
+    float sign = 1.0f;
+    Frames(state, View::Get().Engine(false, static_cast<int>(state.range(0))), [&sign](VLEngine& e) {
+        e.mvScroll = KXGeoVector2D(sign * 16.0f / e.mfZoom, sign * 16.0f / e.mfZoom);
+        sign = -sign;
+        e.SetOperation(2);
+        e.Draw();
+    });
+}
+BENCHMARK(BM_ScrolledFrameDiagonal)->DenseRange(0, 2)->Unit(benchmark::kMillisecond);
 
 void BM_ScreenMemcpy(benchmark::State& state) {
     std::vector<uint16_t> from(size_t{kScreenWidth} * kScreenHeight, 0x1234), to(from.size());

@@ -1114,6 +1114,13 @@ private:
     void RecordPreviousView();
     // The map part of a view-sized surface onto the screen; whether the blit succeeded.
     bool ShowCachedView(uint32_t surface);
+    // The same frames row by row, each row of the cached view going onto the screen while it is
+    // fresh (VLEngine_ViewRows.cpp): DrawBackground into the cached view then ShowCachedView, and
+    // DrawScrolling's move of the cached view by (dx, dy) screen pixels with the moved part shown
+    // (the strips are the caller's). False, having drawn nothing, where the blits would not be
+    // plain copies of whole pixels inside their surfaces.
+    bool DrawBackgroundShown(uint32_t cache);
+    bool MoveCachedViewShown(uint32_t cache, float dx, float dy);
     // With the map's focus, the sector, layer and patch under the mouse.
     void UpdateLocationUnderMouse();
     void StartZoomTransition();

@@ -164,20 +164,24 @@ void VLEngine::DrawScrolling() {
     if (mpDrawManager == nullptr || cache == kNoSurface) {
         return;
     }
-    // What stays visible moves inside the cached view itself.
+    // What stays visible moves inside the cached view itself, shown on the way where it can be.
+    const bool shown = MoveCachedViewShown(cache, dx, dy);
     KXGeoBoundingBox2D from(std::fmax(dx, 0.0f), std::fmax(dy, 0.0f), view.x + std::fmin(dx, 0.0f),
                             view.y + std::fmin(dy, 0.0f));
     KXGeoBoundingBox2D onto(std::fmax(-dx, 0.0f), std::fmax(-dy, 0.0f), view.x - std::fmax(dx, 0.0f),
                             view.y - std::fmax(dy, 0.0f));
-    if (from.GetBottomRight().x > from.GetTopLeft().x && from.GetBottomRight().y > from.GetTopLeft().y) {
+    if (!shown && from.GetBottomRight().x > from.GetTopLeft().x && from.GetBottomRight().y > from.GetTopLeft().y) {
         mpDrawManager->Blit(cache, &from, cache, &onto, 0);
     }
-    // The uncovered strips from the background picture.
+    // The uncovered strips from the background picture, shown one by one after a shown move.
     const KXGeoPoint2D& o = mpointViewOrigin;
     const auto strip = [&](float x0, float y0, float x1, float y1) {
         KXGeoBoundingBox2D screen(x0, y0, x1, y1);
         KXGeoBoundingBox2D map(o.x + x0 / mfZoom, o.y + y0 / mfZoom, o.x + x1 / mfZoom, o.y + y1 / mfZoom);
         mpDrawManager->Blit(mulBackgroundPicture, &map, cache, &screen, 0);
+        if (shown) {
+            mpDrawManager->Blit(cache, &screen, 0, &screen, 0);
+        }
     };
     if (dy < 0.0f) {
         strip(0.0f, 0.0f, view.x, -dy);
@@ -189,7 +193,9 @@ void VLEngine::DrawScrolling() {
     } else if (dx > 0.0f) {
         strip(view.x - dx, 0.0f, view.x, view.y);
     }
-    ShowCachedView(cache);
+    if (!shown) {
+        ShowCachedView(cache);
+    }
 }
 
 void VLEngine::StartZoomTransition() {
@@ -376,8 +382,12 @@ uint32_t VLEngine::Draw() {
         }
         break;
     case 5:
-        DrawBackground(cache);
-        mbCachedViewValid = ShowCachedView(cache);
+        if (DrawBackgroundShown(cache)) {
+            mbCachedViewValid = true;
+        } else {
+            DrawBackground(cache);
+            mbCachedViewValid = ShowCachedView(cache);
+        }
         RecordPreviousView();
         PerformRefreshAllElements(0);
         break;

@@ -144,6 +144,10 @@ public:
     // scaled. Every copy is clipped to both surfaces.
     bool Blit(uint32_t source, KXGeoBoundingBox2D* sourceBox, uint32_t destination, KXGeoBoundingBox2D* destinationBox,
               uint32_t flags);
+    // Whether an unkeyed blit between the two surfaces copies their bytes, so that a caller may
+    // copy the pixels itself: two distinct surfaces of the table in one 16-bit format, neither
+    // with a colour key or surface alpha, the destination unclipped. Reports nothing.
+    bool IsPlainCopy(uint32_t source, uint32_t destination) const;
 
     // Alpha from one channel of a mask surface, read at the source's coordinates (the mask may be
     // the source). Flags, OR-ed with the global flag word: 0x1 skips the source's key, 0x100 /

@@ -189,6 +189,21 @@ bool KXDrawManager::Blit(uint32_t source, KXGeoBoundingBox2D* sourceBox, uint32_
     return true;
 }
 
+bool KXDrawManager::IsPlainCopy(uint32_t source, uint32_t destination) const {
+    const KXDrawSurfaceInfo* from = Find(source);
+    const KXDrawSurfaceInfo* to = Find(destination);
+    if (from == nullptr || to == nullptr || from->mpSurface == to->mpSurface) return false;
+    const auto plain = [](const SDL_Surface* surface) {
+        return (surface->flags & (SDL_SRCCOLORKEY | SDL_SRCALPHA)) == 0 && surface->format->BytesPerPixel == 2;
+    };
+    const SDL_PixelFormat* a = from->mpSurface->format;
+    const SDL_PixelFormat* b = to->mpSurface->format;
+    const SDL_Rect& clip = to->mpSurface->clip_rect;
+    return plain(from->mpSurface) && plain(to->mpSurface) && a->Rmask == b->Rmask && a->Gmask == b->Gmask &&
+           a->Bmask == b->Bmask && a->Amask == b->Amask && clip.x == 0 && clip.y == 0 &&
+           clip.w == to->mpSurface->w && clip.h == to->mpSurface->h;
+}
+
 void KXDrawManager::CopyOneToOne(SDL_Surface* source, const KXDisBox2D& sourceRect, SDL_Surface* destination,
                                  KXDisBox2D& destinationRect) {
     int64_t sx = sourceRect.left, sy = sourceRect.top;
@@ -271,8 +286,10 @@ void KXDrawManager::ScaledCopy(KXScale scale, SDL_Surface* source, const KXDisBo
     const int32_t width = lastColumn - firstColumn, height = lastRow - firstRow;
     // A keyed source leaves out the mode's default green, whatever key SDL holds for it.
     const auto copy = [&](auto key) {
-        // Rows spread by vector shuffles, unless they shrink or the copy stays within one surface.
-        if (scale != KXScale::Half && source != destination)
+        // Rows halved or spread by vector shuffles, unless the copy stays within one surface.
+        if (source != destination && scale == KXScale::Half)
+            KXVectorHalvedCopy(from, to, mvectorColumns[firstColumn], width, rows, height, key, mvectorSpreadRow);
+        else if (source != destination)
             KXVectorMappedCopy(from, to, mvectorColumns.data() + firstColumn, width, rows, height, key,
                                mvectorSpreadPlan, mvectorSpreadRow);
         else

@@ -46,6 +46,14 @@ void Line(const uint16_t* source, uint16_t* destination, uint32_t pitch, uint32_
 void Spread(const uint16_t* from, const int32_t* columns, int32_t width, const uint8_t*, uint16_t* to) {
     for (int32_t x = 0; x < width; ++x) to[x] = from[columns[x]];
 }
+
+void Halve(const uint16_t* from, int32_t width, uint16_t* to) {
+    for (int32_t x = 0; x < width; ++x) to[x] = from[2 * x];
+}
+
+void Double(const uint16_t* from, int32_t width, uint16_t* to) {
+    for (int32_t x = 0; x < width; ++x) to[x] = from[x / 2];
+}
 #else
 // Each block of 8 destination pixels whose source pixels lie within 8 of its first one takes them
 // with one byte shuffle of the 8 source pixels from there; the other blocks pixel by pixel.
@@ -62,6 +70,38 @@ void Spread(const uint16_t* from, const int32_t* columns, int32_t width, const u
         }
     }
     for (; x < width; ++x) to[x] = from[columns[x]];
+}
+
+// Destination pixels [x, x + lanes) take the even pixels of the two source vectors from 2x on.
+// Neither vector may read past the last pixel taken, from[2 * (width - 1)]: a block runs only
+// while at least one destination pixel follows it.
+template <class D>
+int32_t HalveBlocks(D d, const uint16_t* from, int32_t x, int32_t width, uint16_t* to) {
+    const int32_t lanes = static_cast<int32_t>(hn::Lanes(d));
+    for (; x + lanes < width; x += lanes) {
+        const auto low = hn::LoadU(d, from + 2 * x);
+        const auto high = hn::LoadU(d, from + 2 * x + lanes);
+        hn::StoreU(hn::ConcatEven(d, high, low), d, to + x);
+    }
+    return x;
+}
+
+void Halve(const uint16_t* from, int32_t width, uint16_t* to) {
+    int32_t x = HalveBlocks(hn::ScalableTag<uint16_t>(), from, 0, width, to);
+    x = HalveBlocks(hn::Full128<uint16_t>(), from, x, width, to);
+    for (; x < width; ++x) to[x] = from[2 * x];
+}
+
+// Each 16 destination pixels take 8 source pixels twice each.
+void Double(const uint16_t* from, int32_t width, uint16_t* to) {
+    const hn::Full128<uint16_t> d;
+    int32_t x = 0;
+    for (; x + 16 <= width; x += 16) {
+        const auto pixels = hn::LoadU(d, from + x / 2);
+        hn::StoreU(hn::InterleaveLower(d, pixels, pixels), d, to + x);
+        hn::StoreU(hn::InterleaveUpper(d, pixels, pixels), d, to + x + 8);
+    }
+    for (; x < width; ++x) to[x] = from[x / 2];
 }
 
 // One channel of a format: its lowest bit and its width.
@@ -409,6 +449,8 @@ HWY_EXPORT(BlendBlock);
 HWY_EXPORT(HorizontalLine);
 HWY_EXPORT(Target);
 HWY_EXPORT(Spread);
+HWY_EXPORT(Halve);
+HWY_EXPORT(Double);
 
 namespace {
 
@@ -489,6 +531,14 @@ void KXPlanSpread(const int32_t* columns, int32_t width, std::vector<uint8_t>& p
 
 void KXSpreadRow(const uint16_t* sourceRow, const int32_t* columns, int32_t width, const uint8_t* plan, uint16_t* to) {
     HWY_DYNAMIC_DISPATCH(kxvector::Spread)(sourceRow, columns, width, plan, to);
+}
+
+void KXHalveRow(const uint16_t* sourceRow, int32_t width, uint16_t* to) {
+    HWY_DYNAMIC_DISPATCH(kxvector::Halve)(sourceRow, width, to);
+}
+
+void KXDoubleRow(const uint16_t* sourceRow, int32_t width, uint16_t* to) {
+    HWY_DYNAMIC_DISPATCH(kxvector::Double)(sourceRow, width, to);
 }
 
 const char* KXVectorBlendTarget() { return HWY_DYNAMIC_DISPATCH(kxvector::Target)(); }

@@ -91,33 +91,59 @@ void KXVectorBlendBlock(KXPixelBlock<const uint16_t> source, KXPixelBlock<const 
 void KXPlanSpread(const int32_t* columns, int32_t width, std::vector<uint8_t>& plan);
 // Spreads one source row by the plan made for these columns.
 void KXSpreadRow(const uint16_t* sourceRow, const int32_t* columns, int32_t width, const uint8_t* plan, uint16_t* to);
+// Halves one source row: destination pixel x takes source pixel 2x, for x below `width`; reads
+// nothing past source pixel 2 (width - 1).
+void KXHalveRow(const uint16_t* sourceRow, int32_t width, uint16_t* to);
+// Doubles one source row: destination pixel x takes source pixel x / 2, for x below `width`;
+// reads nothing past source pixel (width - 1) / 2.
+void KXDoubleRow(const uint16_t* sourceRow, int32_t width, uint16_t* to);
 
-// The mapped copy of KXPixelKernels.h over a column map, for source and destination blocks that
-// do not overlap: each source row is spread once by a plan of vector shuffles, onto its first
+// The row walk of a scaled copy between blocks that do not overlap, destination row y taking
+// source row rows[y]: each source row is made once by makeRow(sourceRow, to) onto its first
 // destination row (the further ones are copies), or, keyed, onto a scratch row that goes onto
 // every destination row taking it through the keyed copy's walk.
-template <class Key>
-void KXVectorMappedCopy(KXPixelBlock<const uint16_t> source, KXPixelBlock<uint16_t> destination, const int32_t* columns,
-                        int32_t width, const int32_t* rows, int32_t height, Key key, std::vector<uint8_t>& plan,
-                        std::vector<uint16_t>& scratch) {
+template <class Key, class MakeRow>
+void KXVectorScaledRows(KXPixelBlock<const uint16_t> source, KXPixelBlock<uint16_t> destination, int32_t width,
+                        const int32_t* rows, int32_t height, Key key, std::vector<uint16_t>& scratch,
+                        MakeRow makeRow) {
     if (width <= 0) return;
-    KXPlanSpread(columns, width, plan);
     if (!Key::kOpaque && scratch.size() < static_cast<size_t>(width)) scratch.resize(static_cast<size_t>(width));
     for (int32_t y = 0, run = 1; y < height; y += run) {
         for (run = 1; y + run < height && rows[y + run] == rows[y];) ++run;
         const uint16_t* from = source.Row(rows[y]);
         uint16_t* to = destination.Row(y);
         if constexpr (Key::kOpaque) {
-            KXSpreadRow(from, columns, width, plan.data(), to);
+            makeRow(from, to);
             for (int32_t k = 1; k < run; ++k)
                 std::memcpy(destination.Row(y + k), to, static_cast<size_t>(width) * sizeof(uint16_t));
         } else {
-            KXSpreadRow(from, columns, width, plan.data(), scratch.data());
+            makeRow(from, scratch.data());
             const KXPixelBlock<const uint16_t> spread{scratch.data(), 0};
             KXVectorBlendBlock(spread, spread, KXPixelBlock<uint16_t>{to, destination.stride}, width, run,
                                KXKeyedCopyRule{key.key, 0xFFFF});
         }
     }
+}
+
+// The mapped copy of KXPixelKernels.h over a column map, for source and destination blocks that
+// do not overlap: each source row is spread by a plan of vector shuffles.
+template <class Key>
+void KXVectorMappedCopy(KXPixelBlock<const uint16_t> source, KXPixelBlock<uint16_t> destination, const int32_t* columns,
+                        int32_t width, const int32_t* rows, int32_t height, Key key, std::vector<uint8_t>& plan,
+                        std::vector<uint16_t>& scratch) {
+    if (width <= 0) return;
+    KXPlanSpread(columns, width, plan);
+    KXVectorScaledRows(source, destination, width, rows, height, key, scratch,
+                       [&](const uint16_t* from, uint16_t* to) { KXSpreadRow(from, columns, width, plan.data(), to); });
+}
+
+// The mapped copy over every second source column from `firstColumn` (KXColumnHalf), for blocks
+// that do not overlap: each source row is halved by vector shuffles.
+template <class Key>
+void KXVectorHalvedCopy(KXPixelBlock<const uint16_t> source, KXPixelBlock<uint16_t> destination, int32_t firstColumn,
+                        int32_t width, const int32_t* rows, int32_t height, Key key, std::vector<uint16_t>& scratch) {
+    KXVectorScaledRows(source, destination, width, rows, height, key, scratch,
+                       [&](const uint16_t* from, uint16_t* to) { KXHalveRow(from + firstColumn, width, to); });
 }
 
 // Kernel number `index` of kHorizontalLineKernels, on the vector unit.

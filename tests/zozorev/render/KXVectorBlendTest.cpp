@@ -1,6 +1,6 @@
 // The vector walks against the scalar rules they stand for, byte for byte: every rule of
 // KXVectorRules, every tinted line kernel and the scaled copies' row spreading over random
-// pixels, masks, keys, weights and maps, at
+// pixels, masks, keys, weights and maps (the halved copy's too), at
 // widths 1 to 67 and every start alignment up to 64 bytes, on every vector unit this machine has
 // and on none (the dispatch forced through Highway's target mask); and the draw manager's keyed
 // copy against SDL's own keyed blit.
@@ -269,6 +269,54 @@ bool MappedCopiesAgree(Random& random) {
     return true;
 }
 
+// The halved copy, keyed and not, against KXMappedCopy over every second column: each row read
+// ends at the last column taken, so the even pixels' vectors must not read the odd one after it.
+template <class Key>
+bool HalvedCopiesAgree(Random& random) {
+    std::vector<uint16_t> scratch;
+    for (int32_t width = 1; width <= kWidest; ++width) {
+        for (int32_t alignment = 0; alignment < kAlignments; ++alignment) {
+            const int32_t first = static_cast<int32_t>(random.Below(5));
+            const int32_t rows[kRows] = {0, 1 + static_cast<int32_t>(random.Below(2)), kRows - 1};
+            const Colours colours = random.DrawColours();
+            const Key key = MakeKey(Tag<Key>{}, colours);
+            const int32_t sourceWidth = first + 2 * (width - 1) + 1;
+            const Pixels source(random, colours, (alignment * 3 + 2) % kAlignments, sourceWidth, sourceWidth);
+            Pixels vector(random, colours, alignment, width + static_cast<ptrdiff_t>(random.Below(9)), width);
+            Pixels scalar(vector);
+            KXMappedCopy(source.ConstBlock(), scalar.Block(), KXColumnHalf{first}, width, rows, kRows, key);
+            KXVectorHalvedCopy(source.ConstBlock(), vector.Block(), first, width, rows, kRows, key, scratch);
+            if (!(vector == scalar)) {
+                ADD_FAILURE() << __PRETTY_FUNCTION__ << ": width " << width << ", alignment " << alignment;
+                return false;
+            }
+        }
+    }
+    return true;
+}
+
+// The doubled row against KXMappedCopy's doubled columns, the source ending at the last pixel taken.
+bool DoubledRowsAgree(Random& random) {
+    for (int32_t width = 1; width <= kWidest; ++width) {
+        for (int32_t alignment = 0; alignment < kAlignments; ++alignment) {
+            const Colours colours = random.DrawColours();
+            const int32_t sourceWidth = (width - 1) / 2 + 1;
+            const Pixels source(random, colours, (alignment * 5 + 1) % kAlignments, sourceWidth, sourceWidth);
+            Pixels vector(random, colours, alignment, width, width);
+            Pixels scalar(vector);
+            const int32_t rows[kRows] = {0, 1, 2};
+            KXMappedCopy(source.ConstBlock(), scalar.Block(), KXColumnDouble{0, 0}, width, rows, kRows, KXKeyNone{});
+            for (int32_t y = 0; y < kRows; ++y)
+                KXDoubleRow(source.ConstBlock().Row(y), width, vector.Block().Row(y));
+            if (!(vector == scalar)) {
+                ADD_FAILURE() << "doubled row: width " << width << ", alignment " << alignment;
+                return false;
+            }
+        }
+    }
+    return true;
+}
+
 // The vector units the walks are built for that this processor has, best first, then none.
 std::vector<int64_t> UnitsHere() {
     std::vector<int64_t> units;
@@ -289,6 +337,9 @@ TEST(KXVectorBlendTest, EveryUnitWritesTheScalarRulesBytes) {
         LinesAgree(random);
         MappedCopiesAgree<KXKeyNone>(random);
         MappedCopiesAgree<KXKeyColor>(random);
+        HalvedCopiesAgree<KXKeyNone>(random);
+        HalvedCopiesAgree<KXKeyColor>(random);
+        DoubledRowsAgree(random);
     }
     hwy::SetSupportedTargetsForTest(0);
     hwy::GetChosenTarget().Update(hwy::SupportedTargets());
@@ -319,6 +370,10 @@ protected:
         mpManager->BlitAlphaKeying(source, &box, 0, &box, colours.keyColor, 65, 1);
         mpManager->BlitColoredAlphaKeying(source, &box, 0, &box, colours.keyColor, 40, 0x7A13, 0);
         mpManager->Blit(source, &box, 0, &box, KXDrawManager::kBlitKeyed);
+        // Halved, plain and keyed, the second one cut by the screen's bottom edge.
+        KXGeoBoundingBox2D twice(3, 2, 89, 36), half(1, 1, 44, 18), cut(50, 30, 93, 47);
+        mpManager->Blit(mask, &twice, 0, &half, 0);
+        mpManager->Blit(source, &twice, 0, &cut, KXDrawManager::kBlitKeyed);
         return Read(0);
     }
 };
