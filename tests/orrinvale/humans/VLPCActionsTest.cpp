@@ -263,6 +263,10 @@ TEST_F(PCActionsTest, TheShootingLevelGrowsWithTheDistanceUpToTheLongRange) {
     zrtest::TestSoldier* target = MakeHuman<zrtest::TestSoldier>(at + KXGeoVector2D(range / 4.0f, 0.0f));
     EXPECT_EQ(pc->CalculateShootingLevel(target, at + KXGeoVector2D(range, 0.0f), 0, false), 18u)
         << "an element's own position";
+    // Without a bow there is no range: every point is at the longest shot.
+    VLElementActorPC* unarmed = MakeCharacter({kHit}, {0, 0, 0});
+    ASSERT_EQ(unarmed->mpBow, nullptr);
+    EXPECT_EQ(unarmed->CalculateShootingLevel(nullptr, unarmed->mpSprite->mpointMap, 0, false), 75u);
 }
 
 }  // namespace
