@@ -10,7 +10,6 @@
 
 #include "orrinvale/engine/VLSequenceManager.h"
 #include "tests/orrinvale/humans/PCOrdersFixture.h"
-#include "tests/orrinvale/levelmap/GeometryFixture.h"
 
 namespace pctest {
 
@@ -49,14 +48,6 @@ protected:
         const KXList<VLSequenceElement*>& list = Manager().mlistToGo;
         for (int32_t i = 0; i < list.GetSize(); ++i) waiting.emplace_back(list[i]->meCommand, list[i]->mpActor);
         return waiting;
-    }
-    // A solid beam from 60 to 70 above the ground over x 200 to 300 in the engine's level.
-    void HangBeam() {
-        VLFastFindGrid& grid = Engine().mFastFindGrid;
-        grid.SetLayerCount(1);
-        grid.AddObstacle(levelmaptest::ReadObstacle(levelmaptest::Block(200.0f, 0.0f, 300.0f, 1000.0f, 60.0f, 70.0f)),
-                         0, true);
-        grid.Finalize();
     }
     // A body lying at the point: dead in postures 12 and 13, unconscious otherwise.
     zrtest::TestCivilian* Body(const KXGeoPoint2D& at, uint32_t posture) {

@@ -16,6 +16,7 @@
 #include "orrinvale/engine/VLSequenceElementInteraction.h"
 #include "orrinvale/humans/VLElementActorPC.h"
 #include "tests/orrinvale/humans/PCFixture.h"
+#include "tests/orrinvale/levelmap/GeometryFixture.h"
 
 namespace pctest {
 
@@ -60,6 +61,15 @@ protected:
         pc->mulActionState = VLactionState(0);
         zrtest::ScriptedSprite::Of(*pc).mpointCurrentFrame = point;
         return pc;
+    }
+
+    // The level's one obstacle: a solid beam over x from x0 to x1 (across the map), from `bottom`
+    // to `top` above the ground.
+    void Beam(float x0, float x1, float bottom, float top) {
+        VLFastFindGrid& grid = Engine().mFastFindGrid;
+        grid.SetLayerCount(1);
+        grid.AddObstacle(levelmaptest::ReadObstacle(levelmaptest::Block(x0, 0.0f, x1, 1000.0f, bottom, top)), 0, true);
+        grid.Finalize();
     }
 
     // An element owned by the test, with the actor's present states recorded on it.

@@ -6,7 +6,6 @@
 #include "orrinvale/engine/VLSequenceElementInteraction.h"
 #include "tests/orrinvale/elements/ObjectFixture.h"
 #include "tests/orrinvale/humans/PCOrdersFixture.h"
-#include "tests/orrinvale/levelmap/GeometryFixture.h"
 
 namespace {
 
@@ -140,12 +139,7 @@ TEST_F(PCCarryingTest, TheHandDropsThingsWhereTheCharactersBoxFits) {
 }
 
 TEST_F(PCCarryingTest, ACompanionFitsOnTheShouldersUnlessSomethingSolidHangsAbove) {
-    VLFastFindGrid& grid = Engine().mFastFindGrid;
-    grid.SetLayerCount(1);
-    // A solid beam from 60 to 70 above the ground over x 200 to 300.
-    grid.AddObstacle(levelmaptest::ReadObstacle(levelmaptest::Block(200.0f, 0.0f, 300.0f, 1000.0f, 60.0f, 70.0f)), 0,
-                     true);
-    grid.Finalize();
+    Beam(200.0f, 300.0f, 60.0f, 70.0f);
     auto* free = Character(KXGeoPoint2D(100.0f, 100.0f));
     auto* under = Character(KXGeoPoint2D(250.0f, 100.0f));
     EXPECT_TRUE(free->CanCarryOnShoulders());

@@ -12,7 +12,6 @@
 #include "orrinvale/levelmap/VLSectorMotionArea.h"
 #include "tests/orrinvale/elements/ObjectFixture.h"
 #include "tests/orrinvale/humans/PCOrdersFixture.h"
-#include "tests/orrinvale/levelmap/GeometryFixture.h"
 
 namespace {
 
@@ -179,12 +178,7 @@ TEST_F(PCCommandsTest, EndingTheStepReadsTheRecordedPostureOnlyThroughATransitio
 }
 
 TEST_F(PCCommandsTest, ClimbingOntoACompanionWithoutRoomEndsTheStep) {
-    // A beam 65 to 75 above the ground over x 200 to 300.
-    VLFastFindGrid& grid = Engine().mFastFindGrid;
-    grid.SetLayerCount(1);
-    grid.AddObstacle(levelmaptest::ReadObstacle(levelmaptest::Block(200.0f, 0.0f, 300.0f, 400.0f, 65.0f, 75.0f)), 0,
-                     true);
-    grid.Finalize();
+    Beam(200.0f, 300.0f, 65.0f, 75.0f);
     auto* pc = Character(KXGeoPoint2D(100.0f, 100.0f));
     auto* companion = Character(KXGeoPoint2D(110.0f, 100.0f));
     auto* climb = Interaction(*pc, 95, companion);

@@ -150,7 +150,8 @@ TEST_F(PCExecuteTest, TheSyncedSpriteShowsTheDriversFrameAndWaitCounter) {
 // The shoulder pair ------------------------------------------------------------------------------------
 
 TEST_F(PCExecuteTest, AClimberUnderALowCeilingFallsOffAndTheWalkIsGivenUp) {
-    HangBeam();
+    // A solid beam from 60 to 70 above the ground over x 200 to 300.
+    Beam(200.0f, 300.0f, 60.0f, 70.0f);
     VLElementActorPC* a = Character(KXGeoPoint2D(250.0f, 100.0f));
     VLElementActorPC* b = Character(KXGeoPoint2D(250.0f, 100.0f));
     a->mpCarriedBody = b;
