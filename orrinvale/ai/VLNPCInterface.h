@@ -28,6 +28,8 @@ public:
     virtual void SetViewStatus(uint8_t status) = 0;
     // The money it carries in its purse (0 none).
     virtual uint32_t GetMoney() const = 0;
+    // Empties the purse (a character searching the body takes it).
+    virtual void SetMoney(uint32_t money) = 0;
 
     // The brain ----------------------------------------------------------------------------------
     // Takes a stimulus (VLArtificialIntelligence::Think); its answer.

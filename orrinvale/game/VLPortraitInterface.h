@@ -52,6 +52,8 @@ public:
     // On the overlay's portrait bar (the game object's AddPortrait and RemovePortrait set it).
     virtual bool IsShown() const = 0;
     virtual void SetShown(bool shown) = 0;
+    // The button calling a reinforcement (the character died).
+    virtual void EnableTrumpet() = 0;
 
     // Makes the portrait of a character (the overlay's widget class registers its maker; without
     // one there is no portrait).

@@ -10,8 +10,7 @@
 // save-game factory (master code 1) on a gang member's description. Initialize follows
 // construction exactly once.
 //
-// One header; one source file per concern, each section below naming its file. Interface
-// operations whose concern is not built yet answer from VLElementActorPC_Pending.cpp.
+// One header; one source file per concern, each section below naming its file.
 #pragma once
 
 #include <cstdint>
@@ -233,6 +232,35 @@ protected:
     // A moving order (16, 187, 201, 305): the element's walk, or its seek of a moving target
     // (movement flag 0x4).
     uint32_t ExecuteMoving(VLOrder* order, VLanimation animation);
+    // One frame of the character's own rows; false for another animation. The postures, carrying
+    // a body and the shoulder pair (_ExecutePostures): crouching, the waiting postures, the
+    // outline, taking (185), carrying (186, 187) and putting down (188) a body, the step (180 to
+    // 182, 199, 200, 249), climbing on and off (128 to 130), walking with the climber (201) and
+    // falling off the shoulders (301).
+    bool ExecutePosture(VLOrder* order, uint32_t& result);
+    uint32_t ExecuteCarrying(VLOrder* order);
+    uint32_t ExecuteShoulders(VLOrder* order);
+    uint32_t ExecuteShoulderFall(VLOrder* order);
+    // The actions on the world (_ExecuteActions): picking up (126, 248), searching (122, 282),
+    // dropping ammunition (321, 322), ale, alms, healing and eating (241, 323, 125, 217, 238),
+    // the throws (124, 168, 243, 218, 220), doors, levers and script targets (239, 271, 184, 138,
+    // 139, 327), tying up and strangling (240, 244), begging, listening and whistling (242, 246,
+    // 247, 251 to 254), the shield and the fighting steps (170, 171, 173, 305, 319, 303, 304), and
+    // the speech during the human's animations.
+    bool ExecuteAction(VLOrder* order, uint32_t& result);
+    bool IsCurrentElementValid(bool near);
+    uint32_t ExecutePickUp(VLOrder* order);
+    uint32_t ExecuteSearch(VLOrder* order);
+    uint32_t ExecuteDrop(VLOrder* order);
+    uint32_t ExecuteCare(VLOrder* order);
+    uint32_t ExecuteThrow(VLOrder* order);
+    uint32_t ExecuteOnWorld(VLOrder* order);
+    uint32_t ExecuteOnPrisoner(VLOrder* order);
+    uint32_t ExecuteBeggingAndListening(VLOrder* order);
+    uint32_t ExecuteShieldAndSteps(VLOrder* order);
+    uint32_t ExecuteSpeaking(VLOrder* order);
+    // The blips and script targets the listener hears are revealed and told.
+    void HearAround();
 public:
 
     // --- Actions and ammunition (VLElementActorPC_Actions.cpp) ---------------------------------
@@ -315,6 +343,55 @@ public:
     // Neither dead, in a coma, unconscious nor under a net.
     bool IsAbleToFight() override;
     void ResetComa() override;
+    // A lethal wound puts a VIP into a coma while the band holds an amulet (it takes one): life 5,
+    // concussion 300, quick actions aborted, portrait burnt, lying; in a coma a lethal wound does
+    // nothing. Anything else is the human's wound.
+    void GetWounded(uint32_t damage, VLElement* by) override;
+    // In a coma every concussion is 300; a selected character knocked out is unselected.
+    void SetConcussionOfTheBrain(uint16_t value, VLElement* by, bool forced) override;
+    // The character's death: the world and the gang lose it (not a VIP while the band holds an
+    // amulet), a peasant's portrait may call a reinforcement and counts as lost, its quick
+    // actions are aborted and its portrait burnt; then the human's death.
+    void Kill(VLElement* by) override;
+    // The human's experience; a new level adds 100 to the score.
+    void AddExperience(VLHumanStatus::VLSkillName skill, uint32_t amount) override;
+    // The shield covers nobody any more; then the human's engagement.
+    bool EnterSwordFight(VLElementActorHuman* human, bool onlyIfFree, VLLineJump* line) override;
+    // A character not selected by the player answers a coming strike with its own choice (a
+    // parry or a strike at its principal opponent) unless it strikes already.
+    void WarnForStrike(VLElementActorHuman* striker) override;
+    // Waits `wait` ticks, runs to the place, turns to the facing and, when given, engages the
+    // opponent (not a VIP unless this is the hero).
+    void SendBeforeDoorToFight(VLposition where, uint16_t facing, uint16_t wait, VLElementActorHuman* opponent) override;
+    // With two opponents or more: those 5 to 30 ahead of the last step leave less than 70 of room
+    // between the nearest on the left and on the right (the map's y stretched back to the ground).
+    bool EnemiesAreBlockingMyMovement() const;
+    // The damage translations: a carrier drops the body at once first; the shoulder pair (postures
+    // 14, 15 and 16) falls apart (TranslateShoulderDamage) instead.
+    void TranslateDamage(VLSequenceElementDamage* damage) override;
+    void TranslateArrowDamage(VLSequenceElementDamage* damage) override;
+    void TranslateHitDamage(VLSequenceElementDamage* damage) override;
+    void TranslatePushDamage(VLSequenceElementDamage* damage, uint32_t flags) override;
+    void TranslateSwordDamage(VLSequenceElementDamage* damage, uint32_t flags) override;
+    // The character below falls (44) and the companion on its shoulders rolls off (command 45); the
+    // one on the shoulders falls (301) to the 3-D position of the one below, the link undone both
+    // ways. Then a roll down a slope.
+    void TranslateShoulderDamage(VLSequenceElementDamage* damage);
+    // The carried shield's box in front of the character: 40 x 5 x 50 for the big shield (action
+    // 7) 10 above the ground, otherwise 30 x 5 x 40 20 above it.
+    void UpdateShield() override;
+    // Turns to the danger point (else away from the covered companion) and answers the block that
+    // faces the point: 174 ahead, 176 and 177 at the sides, 175 behind.
+    VLanimation FaceDangerPoint(const KXGeoPoint2D& point);
+    // Among the player's selected characters.
+    bool IsSelectedByPlayer();
+    // Begging and listening (VLElementActorPC_ExecuteActions.cpp): the first NPC willing to give
+    // money to the beggar gives; the coins on the ground within 100 (either axis) are marked as
+    // the beggar's (not perceived by the NPCs) or no longer; the element is heard (nearer than 750,
+    // the map's y stretched back to the ground).
+    void BidForMoney();
+    void SetBeggarFlagsOfNearCoinsOnGround(bool beggar);
+    bool ListenTo(const VLElement* element) const;
 
     // --- Mouse (VLElementActorPC_Map.cpp) ------------------------------------------------------
     bool IsFocusable(const KXGeoPoint2D& point, VLPCInterface* asker, VLfocus focus) const override;

@@ -20,8 +20,7 @@ uint32_t VLElementActorPC::Execute(VLOrder* order) {
     if (order == nullptr) return StatusDone;
     uint32_t result = StatusGoesOn;
     if (ExecuteJump(order, result)) return result;
-    // The rows of the character's postures, carrying, the shoulder pair and actions come here,
-    // before the human's.
+    if (ExecutePosture(order, result) || ExecuteAction(order, result)) return result;
     return VLElementActorHuman::Execute(order);
 }
 

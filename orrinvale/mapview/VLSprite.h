@@ -168,6 +168,8 @@ public:
     void LoadFrameForCurrentRow() override;
     void DropFrameForCurrentRow() override;
     void SetCurrentRow(uint16_t row) override { muwRow = row; }
+    uint16_t GetWaitCounter() const override { return muwWaitCounter; }
+    void SetWaitCounter(uint16_t ticks) override { muwWaitCounter = ticks; }
 
     // What is playing ---------------------------------------------------------------------------
     VLanimation GetCurrentAnimation() const override { return meAnimation; }

@@ -91,6 +91,10 @@ public:
     // Shows another row of the current animation (a body turning while it plays), keeping the
     // frame and its progression.
     virtual void SetCurrentRow(uint16_t row) = 0;
+    // Ticks the current frame has shown (65535 before the first); a sprite moved as one with
+    // another takes the other's frame and counter.
+    virtual uint16_t GetWaitCounter() const = 0;
+    virtual void SetWaitCounter(uint16_t ticks) = 0;
 
     // What is playing ------------------------------------------------------------------------------
     virtual VLanimation GetCurrentAnimation() const = 0;

@@ -296,6 +296,7 @@ public:
 
     void SetViewStatus(uint8_t status) override { mvecViewStatus.push_back(status); }
     uint32_t GetMoney() const override { return mulMoney; }
+    void SetMoney(uint32_t money) override { mulMoney = money; }
     uint32_t Think(VLStimulus& stimulus) override {
         mvecStimuli.push_back(stimulus);
         return mulThinkAnswer;

@@ -116,6 +116,8 @@ public:
     void LoadFrameForCurrentRow() override;
     void DropFrameForCurrentRow() override;
     void SetCurrentRow(uint16_t row) override { muwRow = row; }
+    uint16_t GetWaitCounter() const override { return muwWaitCounter; }
+    void SetWaitCounter(uint16_t ticks) override { muwWaitCounter = ticks; }
     VLanimation GetCurrentAnimation() const override { return meAnimation; }
     uint16_t GetCurrentRow() const override { return muwRow; }
     uint16_t GetCurrentFrame() const override { return muwFrame; }
@@ -161,6 +163,8 @@ private:
     VLanimation meAnimation = VLanimation(283);
     uint16_t muwFrame = 0;
     uint16_t muwRow = 0;
+    // Kept as set: the double's frames last one tick.
+    uint16_t muwWaitCounter = 65535;
     uint16_t muwLastSoundFrame = 0xFFFF;
     // The id of the order played last; none yet.
     uint32_t mulLastOrderId = 0xFFFFFFFF;

@@ -341,6 +341,7 @@ public:
     }
     bool IsShown() const override { return mbShown; }
     void SetShown(bool shown) override { mbShown = shown; }
+    void EnableTrumpet() override { Record("EnableTrumpet"); }
 
     bool mabActionEnabled[8] = {true, true, true, true, true, true, true, true};
     uint16_t mauwAmmoCount[3] = {0, 0, 0};
