@@ -1,0 +1,191 @@
+// A playable character's orders on the world, played tick by tick as the actor plays them: a
+// strangle that ends in a knock-out or a death, the pick-ups of scrolls, amulets, money bonuses and
+// relics, the fall off a companion's shoulders and the crouched postures.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "orrinvale/ai/VLStimulus.h"
+#include "orrinvale/elements/VLElementBonus.h"
+#include "orrinvale/elements/VLElementScroll.h"
+#include "orrinvale/engine/VLSequenceElementDamage.h"
+#include "orrinvale/engine/VLSequenceManager.h"
+#include "tests/orrinvale/humans/PCActionsFixture.h"
+
+namespace pctest {
+namespace {
+
+class PCExecuteRowsTest : public PCActionsTest {};
+
+// Strangling ---------------------------------------------------------------------------------------------
+
+struct StrangleCase {
+    const char* mpName;
+    bool mbSoldier;
+    uint32_t mulSoldierFlags;
+    bool mbKnockedOut;
+    uint32_t mulRemark;
+};
+
+TEST_F(PCExecuteRowsTest, AStrangleKnocksOutASoldierUnlessHisRecordSaysHeDiesAndKillsOthers) {
+    const StrangleCase cases[] = {
+        {"soldier", true, 0u, true, 31},
+        {"soldier who dies when strangled", true, 0x04000000u, false, 31},
+        {"soldier with other record bits", true, 0x00000004u, true, 31},
+        {"civilian", false, 0u, false, 85},
+    };
+    float x = 100.0f;
+    for (const StrangleCase& c : cases) {
+        SCOPED_TRACE(c.mpName);
+        VLElementActorPC* pc = Character(KXGeoPoint2D(x, 100.0f), 4);
+        zrtest::TestHuman* victim = nullptr;
+        zrtest::NPCQueries* brain = nullptr;
+        if (c.mbSoldier) {
+            auto* soldier = MakeHuman<zrtest::TestSoldier>(KXGeoPoint2D(x + 15.0f, 100.0f), 9, 0.0f, 1u);
+            soldier->mulSoldierFlags = c.mulSoldierFlags;
+            victim = soldier;
+            brain = soldier;
+        } else {
+            auto* civilian = MakeHuman<zrtest::TestCivilian>(KXGeoPoint2D(x + 15.0f, 100.0f), 9, 0.0f, 1u);
+            victim = civilian;
+            brain = civilian;
+        }
+        x += 200.0f;
+        victim->mwLifePoints = 73;
+        brain->mucBrainFlags = 0x4 | 0x1;
+        zrtest::ScriptedSprite& theirs = zrtest::ScriptedSprite::Of(*victim);
+
+        const size_t before = Waiting().size();
+        VLSequenceElementInteraction* strangle = Interaction(*pc, 86, victim);
+        VLOrder* order = Order(strangle, 244, victim);
+        bool seenEffect = false;
+        std::vector<uint16_t> victimFrames;
+        const uint32_t result = Play(*pc, strangle, order, 30, [&](int) {
+            if (order->mbStarted) seenEffect = true;
+            if (seenEffect) victimFrames.push_back(theirs.GetCurrentFrame());
+        });
+        EXPECT_EQ(result, 3u);
+        EXPECT_EQ(brain->mucNonScriptLock, 4u) << "the brain is locked from the first frame";
+        EXPECT_EQ(pc->mpSprite->musDirection, 4u) << "facing the victim";
+        EXPECT_EQ(victim->mpSprite->musDirection, 4u) << "the victim turned away, the strangler behind";
+        EXPECT_TRUE(victim->mbFrozen);
+        EXPECT_EQ(victim->mpSprite->mpointMap, pc->mpSprite->mpointMap) << "drawn to the strangler's place";
+        EXPECT_EQ(theirs.GetCurrentAnimation(), 164u);
+        // The victim's sprite advances one frame each tick from the action frame on (4 frames).
+        EXPECT_EQ(victimFrames, (std::vector<uint16_t>{1, 2, 3, 0}));
+        ASSERT_EQ(brain->mvecRemarks.size(), 1u);
+        EXPECT_EQ(brain->mvecRemarks[0].meRemark, c.mulRemark);
+        EXPECT_EQ(brain->mvecRemarks[0].muwValue, 2u);
+
+        if (c.mbKnockedOut) {
+            EXPECT_EQ(brain->mucBrainFlags, 0x1u) << "bit 0x4 cleared, the others kept";
+            ASSERT_EQ(brain->mvecStimuli.size(), 1u);
+            EXPECT_EQ(brain->mvecStimuli[0].meType, 14u);
+            EXPECT_EQ(brain->mvecStimuli[0].mlInfoKind, VLStimulus::InfoElement);
+            EXPECT_EQ(brain->mvecStimuli[0].mInfo.mpElement, pc);
+            EXPECT_EQ(Waiting().size(), before) << "no damage";
+        } else {
+            EXPECT_EQ(brain->mucBrainFlags, 0x5u);
+            EXPECT_TRUE(brain->mvecStimuli.empty());
+            const std::vector<std::pair<uint32_t, VLElement*>> waiting = Waiting();
+            using Launched = std::vector<std::pair<uint32_t, VLElement*>>;
+            const Launched launched(waiting.begin() + static_cast<long>(before), waiting.end());
+            ASSERT_EQ(launched, (Launched{{38, victim}}));
+            auto* damage = dynamic_cast<VLSequenceElementDamage*>(Manager().mlistToGo[static_cast<int32_t>(before)]);
+            ASSERT_NE(damage, nullptr);
+            EXPECT_EQ(damage->muwDamage, 73u) << "all its life";
+            EXPECT_EQ(damage->muwConcussionDamage, 0u);
+        }
+    }
+}
+
+// Picking up -----------------------------------------------------------------------------------------------
+
+class PCPickUpTest : public PCExecuteRowsTest {
+protected:
+    uint32_t PickUp(VLElementActorPC& pc, VLElementObject* object, uint32_t animation = 126) {
+        VLSequenceElementInteraction* take = Interaction(pc, 84, object);
+        return Play(pc, take, Order(take, animation, object));
+    }
+    std::vector<std::string> Calls(const std::string& name) const {
+        std::vector<std::string> calls;
+        for (const std::string& call : mCampaign.mCalls) {
+            if (call.compare(0, name.size() + 1, name + "(") == 0) calls.push_back(call);
+        }
+        return calls;
+    }
+};
+
+struct BonusCase {
+    uint32_t mulType;
+    uint16_t muwValue;
+    int32_t mlAmulets, mlMoney, mlScore;
+    bool mbTitbit, mbRelic;
+};
+
+TEST_F(PCPickUpTest, AmuletsMoneyBonusesAndRelicsGoToTheCampaignAndLeaveTheWorld) {
+    MakeMasters({14, 23, 26, 29, 32});
+    const BonusCase cases[] = {
+        // type, value: amulets, money, score; titbit of the value, relic kept
+        {14, 2, 2, 0, 0, false, false},
+        {23, 250, 0, 250, 25, true, false},
+        {23, 19, 0, 19, 1, true, false},  // 19 x 10 / 100 rounds down
+        {23, 9, 0, 9, 0, true, false},
+        {26, 1, 0, 0, 1000, false, true},
+        {29, 1, 0, 0, 1000, false, true},
+        {32, 1, 0, 0, 1000, false, true},
+    };
+    for (const BonusCase& c : cases) {
+        SCOPED_TRACE(testing::Message() << "type " << c.mulType << " value " << c.muwValue);
+        for (int32_t& value : mCampaign.malValues) value = 0;
+        mCampaign.mCalls.clear();
+        mTitbits.mCalls.clear();
+        VLElementActorPC* pc = Character();
+        auto* bonus = MakeActor<VLElementBonus>(KXGeoPoint2D(105.0f, 100.0f), VLobjectType(c.mulType), false, c.muwValue);
+        bonus->muwQuantity = c.muwValue;
+        bonus->mpSprite->mvPosition3D = KXGeoVector3D(105.0f, 100.0f, 7.0f);
+
+        EXPECT_EQ(PickUp(*pc, bonus), 3u);
+        EXPECT_TRUE(bonus->mbPickedUp);
+        EXPECT_FALSE(bonus->mbActive) << "removed from the world";
+        EXPECT_EQ(mCampaign.malValues[0], c.mlAmulets);
+        EXPECT_EQ(mCampaign.malValues[1], c.mlMoney);
+        EXPECT_EQ(mCampaign.malValues[2], c.mlScore);
+        EXPECT_EQ(Calls("AddRelicToCollection").size(), c.mbRelic ? 1u : 0u);
+        ASSERT_EQ(mTitbits.Count("AddTitbit"), c.mbTitbit ? 1u : 0u);
+        if (c.mbTitbit) {
+            EXPECT_NE(mTitbits.mCalls[0].find(", " + std::to_string(c.muwValue) + ","), std::string::npos)
+                << mTitbits.mCalls[0];
+        }
+        EXPECT_EQ(pc->mpSprite->mulPosture, 1u);
+    }
+}
+
+TEST_F(PCPickUpTest, AScrollIsAskedWhetherItIsTakenAndACrouchedPickUpEndsCrouched) {
+    MakeMasters({12});
+    VLElementActorPC* pc = Character();
+    auto* scroll = MakeActor<VLElementScroll>(KXGeoPoint2D(105.0f, 100.0f));
+    EXPECT_EQ(PickUp(*pc, scroll, 248), 3u);
+    EXPECT_TRUE(scroll->mbPickedUp);
+    EXPECT_EQ(scroll->GetStatus(), 3u) << "being taken: its script decides";
+    EXPECT_TRUE(scroll->mbActive) << "a scroll is not removed by the pick-up";
+    EXPECT_EQ(mCampaign.Count("AddValue"), 0u);
+    EXPECT_EQ(pc->mpSprite->mulPosture, 10u);
+}
+
+TEST_F(PCPickUpTest, APickUpWhoseTargetIsGoneGivesUpWithoutGain) {
+    MakeMasters({23});
+    VLElementActorPC* pc = Character();
+    auto* bonus = MakeActor<VLElementBonus>(KXGeoPoint2D(105.0f, 100.0f), VLobjectType(23), false, uint16_t(100));
+    bonus->muwQuantity = 100;
+    VLSequenceElementInteraction* take = Interaction(*pc, 84, bonus);
+    // The bonus leaves the world between the first frame and the action frame.
+    const uint32_t result = Play(*pc, take, Order(take, 126, bonus), 20, [&](int) { bonus->mbActive = false; });
+    EXPECT_EQ(result, 4u);
+    EXPECT_FALSE(bonus->mbPickedUp);
+    EXPECT_EQ(mCampaign.malValues[1], 0);
+}
+
+}  // namespace
+}  // namespace pctest
