@@ -10,6 +10,7 @@
 #include "orrinvale/elements/VLElementBonus.h"
 #include "orrinvale/elements/VLElementScroll.h"
 #include "orrinvale/engine/VLSequenceElementDamage.h"
+#include "orrinvale/engine/VLSequenceElementMovement.h"
 #include "orrinvale/engine/VLSequenceManager.h"
 #include "tests/orrinvale/humans/PCActionsFixture.h"
 
@@ -185,6 +186,68 @@ TEST_F(PCPickUpTest, APickUpWhoseTargetIsGoneGivesUpWithoutGain) {
     EXPECT_EQ(result, 4u);
     EXPECT_FALSE(bonus->mbPickedUp);
     EXPECT_EQ(mCampaign.malValues[1], 0);
+}
+
+// Falling off the shoulders and crouching ----------------------------------------------------------------
+
+TEST_F(PCExecuteRowsTest, AClimberFallsFortyInTensAndLandsStunnedOrDead) {
+    for (const bool dead : {false, true}) {
+        SCOPED_TRACE(dead ? "dead" : "alive");
+        VLElementActorPC* b = Character(KXGeoPoint2D(dead ? 300.0f : 100.0f, 100.0f));
+        if (dead) b->StoreLifePoints(0);
+        VLSpriteInterface& sprite = *b->mpSprite;
+        const KXGeoVector3D landing(sprite.mvPosition3D.x, sprite.mvPosition3D.y, 5.0f);
+        Element* fall = Command(*b, 45);
+        VLOrder* order = Order(fall, 301);
+        order->mv3D = landing;
+        std::vector<float> heights;
+        std::vector<uint32_t> postures;
+        std::vector<uint32_t> played;
+        const uint32_t result = Play(*b, fall, order, 20, [&](int) {
+            heights.push_back(sprite.mvPosition3D.z);
+            postures.push_back(sprite.mulPosture);
+            played.push_back(sprite.GetCurrentAnimation());
+        });
+        EXPECT_EQ(result, 3u);
+        // Set 40 above the landing point, then 10 lower each tick; the fourth tick lands.
+        EXPECT_EQ(heights, (std::vector<float>{35.0f, 25.0f, 15.0f, 5.0f}));
+        EXPECT_EQ(played.front(), 44u);
+        EXPECT_EQ(postures.front(), 9u);
+        EXPECT_EQ(postures.back(), dead ? 13u : 3u);
+        EXPECT_EQ(b->mulActionState, 0u);
+        EXPECT_TRUE(Same(sprite.mvPosition3D, landing));
+        EXPECT_TRUE(Same(sprite.mvPreviousPosition3D, landing));
+        EXPECT_EQ(sprite.mvIncrement3D.z, 0.0f);
+    }
+}
+
+TEST_F(PCExecuteRowsTest, CrouchingHoldsUntilReplacedAndTheCrouchedWalkMoves) {
+    VLElementActorPC* pc = Character(KXGeoPoint2D(100.0f, 100.0f), 4);
+    Element* crouch = Command(*pc, 11);
+    std::vector<uint32_t> results;
+    VLOrder* idle = Order(crouch, 14);
+    pc->mpCurrentElement = crouch;
+    pc->mpCurrentOrder = idle;
+    pc->mbNewOrder = true;
+    for (int i = 0; i < 12; ++i) {
+        results.push_back(pc->Execute(idle));
+        pc->mbNewOrder = false;
+    }
+    EXPECT_EQ(results, std::vector<uint32_t>(12, 2u)) << "the idle never ends by itself";
+    EXPECT_EQ(pc->mpSprite->mulPosture, 10u);
+    EXPECT_EQ(pc->mulActionState, 0u);
+
+    auto* walk = Own<VLSequenceElementMovement>(*pc, 1, VLcommand(20), pc, VLanimation(16), KXGeoPoint2D(200.0f, 100.0f),
+                                                nullptr, 0.0f, 0u);
+    VLOrder* step = Order(walk, 16);
+    step->mptTarget = KXGeoPoint2D(200.0f, 100.0f);
+    std::vector<uint32_t> states;
+    const uint32_t result = Play(*pc, walk, step, 30, [&](int) { states.push_back(pc->mulActionState); });
+    EXPECT_EQ(result, 3u);
+    EXPECT_EQ(pc->mpSprite->mulPosture, 10u);
+    EXPECT_EQ(states.front(), 2u) << "walking crouched";
+    EXPECT_GT(pc->mpSprite->mpointMap.x, 100.0f);
+    EXPECT_EQ(zrtest::ScriptedSprite::Of(*pc).GetCurrentAnimation(), 16u);
 }
 
 }  // namespace
