@@ -250,5 +250,109 @@ TEST_F(PCExecuteRowsTest, CrouchingHoldsUntilReplacedAndTheCrouchedWalkMoves) {
     EXPECT_EQ(zrtest::ScriptedSprite::Of(*pc).GetCurrentAnimation(), 16u);
 }
 
+// The shield ---------------------------------------------------------------------------------------------
+
+struct RaiseCase {
+    const char* mpName;
+    bool mbCovers;
+    bool mbDanger;
+    bool mbFacesDanger;
+    uint32_t mulRunAnimation;  // 0: no move to the companion
+    float mfArrival;
+};
+
+TEST_F(PCExecuteRowsTest, RaisingTheShieldFacesTheDangerOrGoesToTheCoveredCompanion) {
+    const RaiseCase cases[] = {
+        {"alone with a danger", false, true, true, 0, 0.0f},
+        {"covering without a danger", true, false, false, 10, 50.0f},
+        {"covering with a danger", true, true, false, 6, 0.0f},
+    };
+    float x = 100.0f;
+    for (const RaiseCase& c : cases) {
+        SCOPED_TRACE(c.mpName);
+        VLElementActorPC* pc = Character(KXGeoPoint2D(x, 100.0f), 0);
+        VLElementActorPC* companion = Character(KXGeoPoint2D(x + 40.0f, 100.0f), 0);
+        x += 300.0f;
+        pc->mpSprite->mvPosition3D = KXGeoVector3D(pc->mpSprite->mpointMap.x, 100.0f, 0.0f);
+        if (c.mbCovers) pc->SetShieldProtected(companion);
+        // The danger lies straight east of the character.
+        if (c.mbDanger) pc->mvDangerPoint = KXGeoVector3D(pc->mpSprite->mpointMap.x + 100.0f, 100.0f, 0.0f);
+        const size_t before = Waiting().size();
+        Element* raise = Command(*pc, 55);
+        VLOrder* order = Order(raise, 170);
+        pc->mpCurrentElement = raise;
+        pc->mpCurrentOrder = order;
+        pc->mbNewOrder = true;
+        pc->Execute(order);
+        EXPECT_EQ(pc->mpSprite->musTargetDirection, c.mbFacesDanger ? 4u : 0u);
+        pc->mbNewOrder = false;
+        uint32_t result = 2;
+        for (int i = 0; i < 20 && result != 3; ++i) result = pc->Execute(order);
+        EXPECT_EQ(result, 3u);
+        EXPECT_EQ(pc->mulActionState, 12u) << "shield up";
+
+        const std::vector<std::pair<uint32_t, VLElement*>> waiting = Waiting();
+        if (c.mulRunAnimation == 0) {
+            EXPECT_EQ(waiting.size(), before);
+            continue;
+        }
+        ASSERT_EQ(waiting.size(), before + 1);
+        auto* run = dynamic_cast<VLSequenceElementMovement*>(Manager().mlistToGo[static_cast<int32_t>(before)]);
+        ASSERT_NE(run, nullptr);
+        EXPECT_EQ(run->meCommand, 21u);
+        EXPECT_EQ(run->mpActor, pc);
+        EXPECT_EQ(run->mpTargetElement, companion);
+        EXPECT_EQ(run->meAnimation, c.mulRunAnimation);
+        EXPECT_EQ(run->mfDistance, c.mfArrival);
+    }
+}
+
+TEST_F(PCExecuteRowsTest, TheShieldHeldUpNeverEndsAndLoweringItUncoversTheCompanion) {
+    VLElementActorPC* pc = Character(KXGeoPoint2D(100.0f, 100.0f), 0);
+    VLElementActorPC* companion = Character(KXGeoPoint2D(140.0f, 100.0f), 0);
+    pc->SetShieldProtected(companion);
+    pc->mpSprite->mvPosition3D = KXGeoVector3D(100.0f, 100.0f, 0.0f);
+    // A danger high up to the south-east: the character faces (x, y - z).
+    pc->mvDangerPoint = KXGeoVector3D(200.0f, 200.0f, 100.0f);
+    Element* hold = Command(*pc, 55);
+    VLOrder* up = Order(hold, 171);
+    pc->mpCurrentElement = hold;
+    pc->mpCurrentOrder = up;
+    pc->mbNewOrder = true;
+    std::vector<uint32_t> results;
+    for (int i = 0; i < 20; ++i) {
+        results.push_back(pc->Execute(up));
+        pc->mbNewOrder = false;
+    }
+    EXPECT_EQ(results, std::vector<uint32_t>(20, 2u));
+    EXPECT_EQ(pc->mulActionState, 12u);
+    EXPECT_EQ(pc->mpSprite->musDirection, 4u) << "the danger's height lifts the aim from south-east to east";
+
+    Element* lower = Command(*pc, 56);
+    EXPECT_EQ(Play(*pc, lower, Order(lower, 173)), 3u);
+    EXPECT_EQ(pc->mpShieldProtected, nullptr);
+    EXPECT_EQ(companion->mpShieldProtector, nullptr);
+    EXPECT_TRUE(Same(pc->mvDangerPoint, KXGeoPoint3D(0.0f, 0.0f, 0.0f)));
+    EXPECT_EQ(mTitbits.Count("RemoveTitbit"), 1u);
+    EXPECT_EQ(pc->mpSprite->mulPosture, 1u);
+    EXPECT_EQ(pc->mulActionState, 0u);
+}
+
+TEST_F(PCExecuteRowsTest, WalkingBehindTheShieldKeepsItUpAndEndsShieldUp) {
+    VLElementActorPC* pc = Character(KXGeoPoint2D(100.0f, 100.0f), 4);
+    auto* walk = Own<VLSequenceElementMovement>(*pc, 1, VLcommand(20), pc, VLanimation(305), KXGeoPoint2D(200.0f, 100.0f),
+                                                nullptr, 0.0f, 0u);
+    VLOrder* step = Order(walk, 305);
+    step->mptTarget = KXGeoPoint2D(200.0f, 100.0f);
+    std::vector<uint32_t> states;
+    const uint32_t result = Play(*pc, walk, step, 40, [&](int) { states.push_back(pc->mulActionState); });
+    EXPECT_EQ(result, 3u);
+    ASSERT_GE(states.size(), 2u);
+    EXPECT_EQ(states.front(), 14u) << "walking behind the shield";
+    EXPECT_EQ(states.back(), 12u) << "shield up once arrived";
+    EXPECT_EQ(pc->mpSprite->mulPosture, 1u);
+    EXPECT_GT(pc->mpSprite->mpointMap.x, 100.0f);
+}
+
 }  // namespace
 }  // namespace pctest
