@@ -9,6 +9,7 @@
 #include "orrinvale/ai/VLStimulus.h"
 #include "orrinvale/elements/VLElementBonus.h"
 #include "orrinvale/elements/VLElementScroll.h"
+#include "orrinvale/elements/VLElementTarget.h"
 #include "orrinvale/engine/VLSequenceElementDamage.h"
 #include "orrinvale/engine/VLSequenceElementMovement.h"
 #include "orrinvale/engine/VLSequenceManager.h"
@@ -352,6 +353,112 @@ TEST_F(PCExecuteRowsTest, WalkingBehindTheShieldKeepsItUpAndEndsShieldUp) {
     EXPECT_EQ(states.back(), 12u) << "shield up once arrived";
     EXPECT_EQ(pc->mpSprite->mulPosture, 1u);
     EXPECT_GT(pc->mpSprite->mpointMap.x, 100.0f);
+}
+
+// Prisoners, script targets and begging --------------------------------------------------------------------
+
+TEST_F(PCExecuteRowsTest, TyingUpPutsTheBodyInPostureEighteenAndASoldierComplains) {
+    for (const bool soldier : {true, false}) {
+        SCOPED_TRACE(soldier ? "soldier" : "civilian");
+        VLElementActorPC* pc = Character(KXGeoPoint2D(soldier ? 100.0f : 400.0f, 100.0f), 0);
+        zrtest::TestHuman* victim = nullptr;
+        zrtest::NPCQueries* npc = nullptr;
+        const KXGeoPoint2D at(pc->mpSprite->mpointMap.x + 15.0f, 100.0f);
+        if (soldier) {
+            auto* body = MakeHuman<zrtest::TestSoldier>(at);
+            body->mpSprite->mulPosture = VLposture(3);
+            body->mbUnconscious = true;
+            body->muwConcussion = 100;
+            victim = body;
+            npc = body;
+        } else {
+            zrtest::TestCivilian* body = Body(at, 3);
+            victim = body;
+            npc = body;
+        }
+        VLSequenceElementInteraction* tie = Interaction(*pc, 114, victim);
+        bool tied = false;
+        Play(*pc, tie, Order(tie, 240, victim), 20, [&](int) { tied = tied || victim->mpSprite->mulPosture == 18; });
+        EXPECT_TRUE(tied);
+        EXPECT_EQ(pc->mpSprite->musTargetDirection, 4u) << "facing the body";
+        if (soldier) {
+            ASSERT_EQ(npc->mvecRemarks.size(), 1u);
+            EXPECT_EQ(npc->mvecRemarks[0].meRemark, 32u);
+        } else {
+            EXPECT_TRUE(npc->mvecRemarks.empty());
+        }
+    }
+}
+
+TEST_F(PCExecuteRowsTest, ATyingWhoseBodyWokeUpGivesUpAtOnce) {
+    VLElementActorPC* pc = Character(KXGeoPoint2D(100.0f, 100.0f), 0);
+    auto* awake = MakeHuman<zrtest::TestSoldier>(KXGeoPoint2D(115.0f, 100.0f));
+    VLSequenceElementInteraction* tie = Interaction(*pc, 114, awake);
+    EXPECT_EQ(Play(*pc, tie, Order(tie, 240, awake)), 4u);
+    EXPECT_EQ(awake->mpSprite->mulPosture, 1u);
+    EXPECT_TRUE(awake->mvecRemarks.empty());
+}
+
+TEST_F(PCExecuteRowsTest, ScriptTargetsAreFacedAtTheirSpritePointAndToldByInteraction) {
+    struct Case {
+        uint32_t mulAnimation;
+        uint32_t mulPlayed;
+        uint32_t mulCommand;
+    };
+    const Case cases[] = {{138, 138, 149}, {139, 139, 148}, {327, 126, 149}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "animation " << c.mulAnimation);
+        VLElementActorPC* pc = Character(KXGeoPoint2D(100.0f, 100.0f), 4);
+        auto* target = new VLElementTarget();
+        Engine().marrayElements.InsertLast(target);
+        Place(*target, KXGeoPoint2D(100.0f, 300.0f));
+        // The sprite's point lies west of the character: that is where it turns, not south.
+        zrtest::ScriptedSprite::Of(*target).mpointCurrentFrame = KXGeoPoint2D(0.0f, 100.0f);
+        const size_t before = Waiting().size();
+        Element* use = Command(*pc, 77);
+        std::vector<uint32_t> played;
+        Play(*pc, use, Order(use, c.mulAnimation, target), 20,
+             [&](int) { played.push_back(zrtest::ScriptedSprite::Of(*pc).GetCurrentAnimation()); });
+        EXPECT_EQ(pc->mpSprite->musTargetDirection, 12u);
+        EXPECT_EQ(played.back(), c.mulPlayed);
+        const std::vector<std::pair<uint32_t, VLElement*>> waiting = Waiting();
+        ASSERT_EQ(waiting.size(), before + 1);
+        EXPECT_EQ(waiting.back(), (std::pair<uint32_t, VLElement*>{c.mulCommand, target}));
+        auto* told = dynamic_cast<VLSequenceElementInteraction*>(Manager().mlistToGo[static_cast<int32_t>(before)]);
+        ASSERT_NE(told, nullptr);
+        EXPECT_EQ(told->mpTarget, pc) << "the character is the interaction's target";
+    }
+}
+
+TEST_F(PCExecuteRowsTest, BeggingSelectsTheActionHoldsAndEndsByUnselectingOrForgettingIt) {
+    for (const bool selected : {true, false}) {
+        SCOPED_TRACE(selected ? "selected" : "not selected");
+        VLElementActorPC* pc = Character(KXGeoPoint2D(selected ? 100.0f : 500.0f, 100.0f), 0, {18});
+        pc->SetCurrentAction(VLaction(18));
+        ASSERT_EQ(pc->GetCurrentAction(), 18u);
+        if (selected) Engine().mlistSelectedPCs.InsertLast(pc);
+        mBus.mvecMessages.clear();
+
+        Element* start = Command(*pc, 90);
+        Play(*pc, start, Order(start, 246));
+        EXPECT_EQ(pc->mpSprite->mulPosture, 20u);
+        EXPECT_EQ(PCMessages(22, pc), 1u) << "the begging action selected";
+
+        Element* beg = Command(*pc, 91);
+        VLOrder* begging = Order(beg, 242);
+        EXPECT_EQ(Play(*pc, beg, begging, 12), 2u) << "begging never ends by itself";
+        EXPECT_EQ(pc->mpSprite->mulPosture, 20u);
+        EXPECT_EQ(pc->mulActionState, 0u);
+
+        Element* end = Command(*pc, 92);
+        Play(*pc, end, Order(end, 247));
+        EXPECT_EQ(pc->mpSprite->mulPosture, 1u);
+        EXPECT_EQ(PCMessages(23, pc), selected ? 1u : 0u) << "the begging action unselected on the portrait";
+        if (!selected) {
+            EXPECT_EQ(pc->GetCurrentAction(), 0u) << "forgotten";
+        }
+        if (selected) Engine().mlistSelectedPCs.DeleteLast();
+    }
 }
 
 }  // namespace
