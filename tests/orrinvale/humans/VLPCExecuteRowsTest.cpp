@@ -13,6 +13,7 @@
 #include "orrinvale/engine/VLSequenceElementDamage.h"
 #include "orrinvale/engine/VLSequenceElementMovement.h"
 #include "orrinvale/engine/VLSequenceManager.h"
+#include "orrinvale/levelmap/VLDoor.h"
 #include "tests/orrinvale/humans/PCActionsFixture.h"
 
 namespace pctest {
@@ -459,6 +460,45 @@ TEST_F(PCExecuteRowsTest, BeggingSelectsTheActionHoldsAndEndsByUnselectingOrForg
         }
         if (selected) Engine().mlistSelectedPCs.DeleteLast();
     }
+}
+
+// Doors and levers -----------------------------------------------------------------------------------------
+
+TEST_F(PCExecuteRowsTest, OpeningADoorClearsAllItsRights) {
+    for (const uint32_t animation : {239u, 271u}) {
+        SCOPED_TRACE(testing::Message() << "animation " << animation);
+        VLElementActorPC* pc = Character();
+        VLDoor door;
+        door.mRights = VLdoorRights{true, true, true, true};
+        VLSequenceElementGeneric* open = GenericCommand(*pc, 10);
+        open->SetProperty(VLfield(36), static_cast<VLGate*>(&door));
+        bool openedEarly = false;
+        VLOrder* order = Order(open, animation);
+        const uint32_t result = Play(*pc, open, order, 20, [&](int) {
+            if (!order->mbStarted && !door.mRights.mbLockedPC) openedEarly = true;
+        });
+        EXPECT_EQ(result, 3u);
+        EXPECT_FALSE(openedEarly) << "the door opens at the action frame";
+        EXPECT_FALSE(door.mRights.mbLockedPC);
+        EXPECT_FALSE(door.mRights.mbLockedVillains);
+        EXPECT_FALSE(door.mRights.mbLockedCivilians);
+        EXPECT_FALSE(door.mRights.mbUnlockable);
+    }
+}
+
+TEST_F(PCExecuteRowsTest, ALeverOfAScriptTargetIsPulledByAnInteractionOfOneFifty) {
+    VLElementActorPC* pc = Character(KXGeoPoint2D(100.0f, 100.0f), 4);
+    auto* lever = new VLElementTarget();
+    lever->mulActionFilter = VLElementTarget::kLever;
+    Engine().marrayElements.InsertLast(lever);
+    Place(*lever, KXGeoPoint2D(120.0f, 100.0f));
+    const size_t before = Waiting().size();
+    VLSequenceElementInteraction* pull = Interaction(*pc, 110, lever);
+    EXPECT_EQ(Play(*pc, pull, Order(pull, 184, lever)), 3u);
+    EXPECT_EQ(pc->mpSprite->mulPosture, 1u);
+    const std::vector<std::pair<uint32_t, VLElement*>> waiting = Waiting();
+    ASSERT_EQ(waiting.size(), before + 1);
+    EXPECT_EQ(waiting.back(), (std::pair<uint32_t, VLElement*>{150, lever}));
 }
 
 }  // namespace
