@@ -501,5 +501,54 @@ TEST_F(PCExecuteRowsTest, ALeverOfAScriptTargetIsPulledByAnInteractionOfOneFifty
     EXPECT_EQ(waiting.back(), (std::pair<uint32_t, VLElement*>{150, lever}));
 }
 
+// Alms -------------------------------------------------------------------------------------------------------
+
+TEST_F(PCExecuteRowsTest, AlmsCostFiftyForABeggarOrAScriptTargetAndNothingForOthers) {
+    enum Kind { Beggar, ScriptTarget, Passer };
+    struct Case {
+        const char* mpName;
+        Kind meKind;
+        uint32_t mulCommand;  // sent to the target; 0 nothing
+        int32_t mlMoney;      // left of 200
+    };
+    const Case cases[] = {
+        {"beggar", Beggar, 118, 150},
+        {"script target", ScriptTarget, 155, 150},
+        {"civilian who does not beg", Passer, 0, 200},
+    };
+    float x = 100.0f;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.mpName);
+        mCampaign.malValues[1] = 200;
+        VLElementActorPC* pc = Character(KXGeoPoint2D(x, 100.0f), 0);
+        const KXGeoPoint2D at(x + 20.0f, 100.0f);
+        x += 300.0f;
+        VLElement* target = nullptr;
+        if (c.meKind == ScriptTarget) {
+            auto* element = new VLElementTarget();
+            Engine().marrayElements.InsertLast(element);
+            Place(*element, at);
+            target = element;
+        } else {
+            auto* civilian = MakeHuman<zrtest::TestCivilian>(at);
+            civilian->mbBeggar = c.meKind == Beggar;
+            target = civilian;
+        }
+        target->mpSprite->musDirection = 11;
+        const size_t before = Waiting().size();
+        VLSequenceElementInteraction* give = Interaction(*pc, 113, target);
+        Play(*pc, give, Order(give, 125, target));
+        EXPECT_EQ(pc->mpSprite->musTargetDirection, 3u) << "facing the target: its facing turned round";
+        EXPECT_EQ(mCampaign.malValues[1], c.mlMoney);
+        const std::vector<std::pair<uint32_t, VLElement*>> waiting = Waiting();
+        if (c.mulCommand == 0) {
+            EXPECT_EQ(waiting.size(), before);
+        } else {
+            ASSERT_EQ(waiting.size(), before + 1);
+            EXPECT_EQ(waiting.back(), (std::pair<uint32_t, VLElement*>{c.mulCommand, target}));
+        }
+    }
+}
+
 }  // namespace
 }  // namespace pctest
