@@ -444,6 +444,7 @@ TEST_F(PCExecuteRowsTest, BeggingSelectsTheActionHoldsAndEndsByUnselectingOrForg
         Play(*pc, start, Order(start, 246));
         EXPECT_EQ(pc->mpSprite->mulPosture, 20u);
         EXPECT_EQ(PCMessages(22, pc), 1u) << "the begging action selected";
+        EXPECT_EQ(mAI.Count("AddBeggarForAllIntelligentSeekingSoldiers"), selected ? 1u : 2u);
 
         Element* beg = Command(*pc, 91);
         VLOrder* begging = Order(beg, 242);
@@ -548,6 +549,81 @@ TEST_F(PCExecuteRowsTest, AlmsCostFiftyForABeggarOrAScriptTargetAndNothingForOth
             EXPECT_EQ(waiting.back(), (std::pair<uint32_t, VLElement*>{c.mulCommand, target}));
         }
     }
+}
+
+// Whistling, listening, waiting postures and outlines ---------------------------------------------------------
+
+TEST_F(PCExecuteRowsTest, AWhistleMakesOneNoiseAtTheCharactersPlaceAndHeight) {
+    VLElementActorPC* pc = Character(KXGeoPoint2D(150.0f, 120.0f), 0);
+    pc->mpSprite->mvPosition3D.z = 12.0f;
+    Element* whistle = Command(*pc, 93);
+    EXPECT_EQ(Play(*pc, whistle, Order(whistle, 254)), 3u);
+    ASSERT_EQ(mAI.mvecNoises.size(), 1u);
+    EXPECT_EQ(mAI.mvecNoises[0].meType, 10u);
+    EXPECT_EQ(mAI.mvecNoises[0].mPosition.mfX, 150.0f);
+    EXPECT_EQ(mAI.mvecNoises[0].mPosition.mfY, 120.0f);
+    EXPECT_EQ(mAI.mvecNoises[0].mfHeight, 12.0f);
+    EXPECT_EQ(mAI.mvecNoises[0].mpEmitter, pc);
+}
+
+TEST_F(PCExecuteRowsTest, ListeningStartsInActionStateSeventeenAndItsEndUnselectsTheAction) {
+    VLElementActorPC* pc = Character(KXGeoPoint2D(100.0f, 100.0f), 0, {15});
+    pc->SetCurrentAction(VLaction(15));
+    Engine().mlistSelectedPCs.InsertLast(pc);
+    Element* start = Command(*pc, 100);
+    Play(*pc, start, Order(start, 251));
+    EXPECT_EQ(pc->mulActionState, 17u);
+    EXPECT_EQ(PCMessages(22, pc), 1u);
+    Element* end = Command(*pc, 100);
+    Play(*pc, end, Order(end, 253));
+    EXPECT_EQ(pc->mpSprite->mulPosture, 1u);
+    EXPECT_EQ(PCMessages(23, pc), 1u);
+    Engine().mlistSelectedPCs.DeleteLast();
+
+    // Not selected: the action is forgotten instead.
+    Element* again = Command(*pc, 100);
+    Play(*pc, again, Order(again, 253));
+    EXPECT_EQ(PCMessages(23, pc), 1u);
+    EXPECT_EQ(pc->GetCurrentAction(), 0u);
+}
+
+TEST_F(PCExecuteRowsTest, LeavingAWaitingPostureStandsUpAndRemovesTheWaitingMarker) {
+    for (const uint32_t animation : {135u, 137u}) {
+        SCOPED_TRACE(testing::Message() << "animation " << animation);
+        mTitbits.mCalls.clear();
+        VLElementActorPC* pc = Character();
+        pc->mpSprite->mulPosture = VLposture(animation == 135 ? 21 : 22);
+        Element* rise = Command(*pc, 1);
+        EXPECT_EQ(Play(*pc, rise, Order(rise, animation)), 3u);
+        EXPECT_EQ(pc->mpSprite->mulPosture, 1u);
+        EXPECT_EQ(pc->mulActionState, 0u);
+        ASSERT_EQ(mTitbits.Count("RemoveTitbit"), 1u);
+        EXPECT_EQ(mTitbits.mCalls.back().rfind("RemoveTitbit(15,", 0), 0u) << mTitbits.mCalls.back();
+    }
+}
+
+TEST_F(PCExecuteRowsTest, AnOutlineOrderOutlinesTheCharacterAndTheBodyItCarriesForTheOrdersTime) {
+    VLElementActorPC* pc = Character();
+    auto* body = Body(KXGeoPoint2D(110.0f, 100.0f), 3);
+    const auto outline = [&](bool fadeOut) {
+        Element* element = Command(*pc, 1);
+        VLOrder* order = Order(element, 306);
+        order->mbParam3 = fadeOut;
+        order->mfValue = 1.5f;
+        return Play(*pc, element, order, 1);
+    };
+    EXPECT_EQ(outline(true), 3u);
+    EXPECT_EQ(pc->mulHulkCountdown, 30u) << "one and a half seconds";
+    EXPECT_TRUE(pc->mbHulkFadeOut);
+    EXPECT_EQ(pc->muwOutlineWidth, 2u);
+    EXPECT_EQ(body->mulHulkCountdown, 0u) << "not carried";
+
+    pc->mpCarriedBody = body;
+    EXPECT_EQ(outline(false), 3u);
+    EXPECT_FALSE(pc->mbHulkFadeOut);
+    EXPECT_EQ(body->mulHulkCountdown, 30u);
+    EXPECT_FALSE(body->mbHulkFadeOut);
+    pc->mpCarriedBody = nullptr;
 }
 
 }  // namespace
