@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "orrinvale/ai/VLStimulus.h"
+#include "orrinvale/elements/VLElementAle.h"
 #include "orrinvale/elements/VLElementBonus.h"
 #include "orrinvale/elements/VLElementScroll.h"
 #include "orrinvale/elements/VLElementTarget.h"
@@ -624,6 +625,60 @@ TEST_F(PCExecuteRowsTest, AnOutlineOrderOutlinesTheCharacterAndTheBodyItCarriesF
     EXPECT_EQ(body->mulHulkCountdown, 30u);
     EXPECT_FALSE(body->mbHulkFadeOut);
     pc->mpCarriedBody = nullptr;
+}
+
+// Ale and the step for a climber -------------------------------------------------------------------------------
+
+TEST_F(PCExecuteRowsTest, DrinkingAleLeavesADetectableTankardWhereTheCharacterStands) {
+    VLElementActorPC* pc = Character(KXGeoPoint2D(130.0f, 110.0f), 0, {12});
+    Element* drink = Command(*pc, 104);
+    EXPECT_EQ(Play(*pc, drink, Order(drink, 241)), 3u);
+    VLElementAle* ale = nullptr;
+    for (int32_t i = 0; i < Engine().marrayElements.GetSize(); ++i) {
+        if (auto* found = dynamic_cast<VLElementAle*>(Engine().marrayElements[i])) ale = found;
+    }
+    ASSERT_NE(ale, nullptr);
+    EXPECT_EQ(ale->mpSprite->mpointMap, pc->mpSprite->mpointMap);
+    EXPECT_EQ(ale->muwQuantity, 1u);
+    EXPECT_EQ(mAI.Count("AddDetectableForAllNPC"), 1u);
+    EXPECT_EQ(pc->GetAmmoAmount(VLaction(12)), 9u);
+}
+
+TEST_F(PCExecuteRowsTest, TheStepSelectsItsActionAndEndingItUnselectsOrForgetsIt) {
+    const auto withParameter = [&](uint32_t subType, const VLPCInterface* pc, uint32_t parameter) {
+        size_t count = 0;
+        for (const zrtest::RecordedMessage& message : mBus.mvecMessages) {
+            if (message.Is(VLtypeMessagePC, subType) && message.mpPC == pc && message.mulParameter == parameter) ++count;
+        }
+        return count;
+    };
+    VLElementActorPC* a = Character(KXGeoPoint2D(100.0f, 100.0f), 0, {10});
+    Element* step = Command(*a, 93);
+    Play(*a, step, Order(step, 180));
+    EXPECT_EQ(a->mpSprite->mulPosture, 14u);
+    EXPECT_EQ(withParameter(22, a, 10), 1u);
+
+    Element* end = Command(*a, 93);
+    Play(*a, end, Order(end, 181));
+    EXPECT_EQ(a->mpSprite->mulPosture, 1u);
+    EXPECT_EQ(PCMessages(23, a), 1u);
+
+    // Ending the step with nobody on it: unselected when selected, else forgotten.
+    for (const bool selected : {true, false}) {
+        SCOPED_TRACE(selected ? "selected" : "not selected");
+        mBus.mvecMessages.clear();
+        a->mpSprite->mulPosture = VLposture(14);
+        a->SetCurrentAction(VLaction(10));
+        if (selected) Engine().mlistSelectedPCs.InsertLast(a);
+        Element* leave = Command(*a, 93);
+        EXPECT_EQ(Play(*a, leave, Order(leave, 249)), 3u);
+        EXPECT_EQ(a->mpSprite->mulPosture, 1u);
+        EXPECT_EQ(withParameter(23, a, 10), selected ? 1u : 0u);
+        if (!selected) {
+            EXPECT_EQ(a->GetCurrentAction(), 0u);
+        }
+        if (selected) Engine().mlistSelectedPCs.DeleteLast();
+    }
 }
 
 }  // namespace
