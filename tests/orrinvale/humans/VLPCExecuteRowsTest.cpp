@@ -681,5 +681,39 @@ TEST_F(PCExecuteRowsTest, TheStepSelectsItsActionAndEndingItUnselectsOrForgetsIt
     }
 }
 
+TEST_F(PCExecuteRowsTest, KeepingBehindAShieldBearerHoldsCloseAndSeeksItWhenLeftBehind) {
+    VLElementActorPC* bearer = Character(KXGeoPoint2D(100.0f, 100.0f), 0);
+    bearer->mulActionState = VLactionState(12);
+    VLElementActorPC* pc = Character(KXGeoPoint2D(103.0f, 104.0f), 0);
+    zrtest::ScriptedSprite::Of(*bearer).mpointCurrentFrame = KXGeoPoint2D(100.0f, 100.0f);
+    const size_t before = Waiting().size();
+    VLSequenceElementInteraction* keep = Interaction(*pc, 109, bearer);
+    VLOrder* order = Order(keep, 319, bearer);
+    EXPECT_EQ(Play(*pc, keep, order, 5), 2u) << "it never ends by itself";
+    EXPECT_EQ(bearer->mpShieldProtected, pc) << "the bearer covers the character";
+    EXPECT_EQ(Waiting().size(), before) << "5 away is close enough";
+
+    // The bearer walks off: the character seeks it, and asks to be covered again once there.
+    zrtest::ScriptedSprite::Of(*bearer).mpointCurrentFrame = KXGeoPoint2D(160.0f, 100.0f);
+    pc->mbNewOrder = false;
+    EXPECT_EQ(pc->Execute(order), 2u);
+    ASSERT_EQ(Waiting().size(), before + 1);
+    auto* seek = dynamic_cast<VLSequenceElementMovement*>(Manager().mlistToGo[static_cast<int32_t>(before)]);
+    ASSERT_NE(seek, nullptr);
+    EXPECT_EQ(seek->meCommand, 21u);
+    EXPECT_EQ(seek->mpActor, pc);
+    EXPECT_EQ(seek->mpTargetElement, bearer);
+    EXPECT_EQ(seek->meAnimation, 16u);
+    EXPECT_EQ(seek->mulFlags, 0x400u);
+    ASSERT_NE(seek->mpPostSeekSequence, nullptr);
+    ASSERT_EQ(seek->mpPostSeekSequence->mlistElements.GetSize(), 1);
+    VLSequenceElement* then = seek->mpPostSeekSequence->mlistElements[0];
+    EXPECT_EQ(then->meCommand, 109u);
+    EXPECT_EQ(then->mpActor, pc);
+    auto* interaction = dynamic_cast<VLSequenceElementInteraction*>(then);
+    ASSERT_NE(interaction, nullptr);
+    EXPECT_EQ(interaction->mpTarget, bearer);
+}
+
 }  // namespace
 }  // namespace pctest
