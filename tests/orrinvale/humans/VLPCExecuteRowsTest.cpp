@@ -715,5 +715,33 @@ TEST_F(PCExecuteRowsTest, KeepingBehindAShieldBearerHoldsCloseAndSeeksItWhenLeft
     EXPECT_EQ(interaction->mpTarget, bearer);
 }
 
+TEST_F(PCExecuteRowsTest, SearchingABodyTakesTheMoneyOfItsPurse) {
+    struct Case {
+        uint32_t mulAnimation;
+        uint32_t mulMoney;
+        uint32_t mulPosture;
+    };
+    const Case cases[] = {{122, 35, 1}, {282, 35, 10}, {122, 0, 1}};
+    float x = 100.0f;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "animation " << c.mulAnimation << " money " << c.mulMoney);
+        mCampaign.malValues[1] = 5;
+        mTitbits.mCalls.clear();
+        VLElementActorPC* pc = Character(KXGeoPoint2D(x, 100.0f), 0);
+        zrtest::TestCivilian* body = Body(KXGeoPoint2D(x + 20.0f, 100.0f), 3);
+        x += 300.0f;
+        body->mulMoney = c.mulMoney;
+        VLSequenceElementInteraction* search = Interaction(*pc, 85, body);
+        Play(*pc, search, Order(search, c.mulAnimation, body));
+        EXPECT_EQ(pc->mpSprite->mulPosture, c.mulPosture);
+        EXPECT_EQ(mCampaign.malValues[1], static_cast<int32_t>(5 + c.mulMoney));
+        EXPECT_EQ(body->mulMoney, 0u) << "the purse emptied";
+        ASSERT_EQ(mTitbits.Count("AddTitbit"), c.mulMoney != 0 ? 1u : 0u);
+        if (c.mulMoney != 0) {
+            EXPECT_NE(mTitbits.mCalls[0].find(", 35,"), std::string::npos) << mTitbits.mCalls[0];
+        }
+    }
+}
+
 }  // namespace
 }  // namespace pctest
