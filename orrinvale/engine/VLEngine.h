@@ -653,6 +653,9 @@ public:
     bool PerformActionOperation(VLaction action, const KXGeoPoint2D& point, bool recording, bool doubleClick);
     // Some selected character is in a sword fight (has opponents).
     bool IsSelectedPCSwordfighting() const;
+    // The character is in the selection; the element is a selected character.
+    bool IsSelected(const VLPCInterface* pc) const { return mlistSelectedPCs.Find(const_cast<VLPCInterface*>(pc), true) >= 0; }
+    bool IsSelectedElement(VLElement* element) const;
     // The jump line of the zone towards the point for the first selected character that can
     // jump, or null.
     VLLineJump* IsJumpable(VLSectorJump* sector, const KXGeoPoint2D& point) const;
@@ -1014,9 +1017,6 @@ private:
     // The quick-action messages 1 and 3 for the slot: the recording ends, then the character, or
     // every character, starts (aborts) the slot when it is in use.
     void ProcessQuickAction(VLPCInterface* pc, uint16_t slot, bool start);
-    // The character is in the selection; the element is a selected character.
-    bool IsSelected(const VLPCInterface* pc) const { return mlistSelectedPCs.Find(const_cast<VLPCInterface*>(pc), true) >= 0; }
-    bool IsSelectedElement(VLElement* element) const;
     // The selection as it is now, for walks whose posts may change it.
     std::vector<VLPCInterface*> GetSelectionCopy() const;
     // The trajectory preview is computed again.

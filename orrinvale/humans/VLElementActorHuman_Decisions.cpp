@@ -52,8 +52,7 @@ uint16_t CutProtection(const VLElementActorHuman* human) {
 
 bool IsSelectedPC(VLElementActorHuman* human) {
     const VLPCInterface* pc = AsPC(human);
-    return pc != nullptr && VLEngine::mpEngine != nullptr &&
-           VLEngine::mpEngine->mlistSelectedPCs.Find(const_cast<VLPCInterface*>(pc), true) >= 0;
+    return pc != nullptr && VLEngine::mpEngine != nullptr && VLEngine::mpEngine->IsSelected(pc);
 }
 
 KXGeoVector2D Facing(const VLElementActorHuman* human) {

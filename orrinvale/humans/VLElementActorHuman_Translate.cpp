@@ -457,7 +457,7 @@ void VLElementActorHuman::TranslateSwordHit(VLSequenceElementDamage* damage) {
     }
     if (!parried && strike <= 9 && KXRandom::Below(100) < origin->GetFightingAbility() * 0.2f) {
         VLPCInterface* pc = AsPC(origin);
-        const bool selected = pc != nullptr && VLEngine::mpEngine != nullptr && VLEngine::mpEngine->mlistSelectedPCs.Find(pc, true) >= 0;
+        const bool selected = pc != nullptr && VLEngine::mpEngine != nullptr && VLEngine::mpEngine->IsSelected(pc);
         if (!selected && mpSequenceManager != nullptr) {
             mpSequenceManager->LaunchSequenceElement("", 0, new VLSequenceElement(1, VLcommand(70), origin));
         }

@@ -228,7 +228,7 @@ VLChange* VLElementActorPC::Refresh(uint32_t surface, float zoom, const KXGeoBou
     }
 
     VLEngine* engine = VLEngine::mpEngine;
-    if (IsSwordfighting() && engine != nullptr && engine->mlistSelectedPCs.Find(this, true) >= 0) {
+    if (IsSwordfighting() && engine != nullptr && engine->IsSelected(this)) {
         engine->DisplayDoubleStatusBar(this);
         for (int32_t i = 0; i < mlistOpponents.GetSize(); ++i) {
             if (VLNPCInterface* npc = AsNPC(mlistOpponents[i].mpOpponent)) npc->ShowDoubleStatusBar();

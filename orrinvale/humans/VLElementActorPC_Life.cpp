@@ -108,7 +108,7 @@ bool VLElementActorPC::IsAbleToFight() {
 // The coma and death --------------------------------------------------------------------------------
 
 bool VLElementActorPC::IsSelectedByPlayer() {
-    return VLEngine::mpEngine != nullptr && VLEngine::mpEngine->mlistSelectedPCs.Find(this, true) >= 0;
+    return VLEngine::mpEngine != nullptr && VLEngine::mpEngine->IsSelected(this);
 }
 
 void VLElementActorPC::GetWounded(uint32_t damage, VLElement* by) {
