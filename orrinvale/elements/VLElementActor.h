@@ -36,7 +36,7 @@
 
 #include "orrinvale/elements/VLElement.h"
 #include "virtualmachine/IActorScript.h"
-#include "virtualmachine/KXSimpleVirtualMachine.h"
+#include "orrinvale/script/VMCoreCustom.h"
 #include "zozorev/core/KXList.h"
 #include "zozorev/geometry/KXGeoPoint2D.h"
 
@@ -49,7 +49,7 @@ class VLSequence;
 class VLSequenceElement;
 class VLSequenceElementMovement;
 
-class VLElementActor : public VLElement, public IActorScript, public KXSimpleVirtualMachine {
+class VLElementActor : public VLElement, public IActorScript, public VMCoreCustom {
 public:
     // Order status.
     static constexpr uint32_t StatusEffect = 0;

@@ -9,9 +9,9 @@
 
 #include "orrinvale/elements/VLElementObject.h"
 #include "virtualmachine/IScrollScript.h"
-#include "virtualmachine/KXSimpleVirtualMachine.h"
+#include "orrinvale/script/VMCoreCustom.h"
 
-class VLElementScroll : public VLElementObject, public IScrollScript, public KXSimpleVirtualMachine {
+class VLElementScroll : public VLElementObject, public IScrollScript, public VMCoreCustom {
 public:
     static constexpr uint32_t kElementCode = 11;
     static constexpr VLobjectType kType = VLobjectType(12);

@@ -9,12 +9,12 @@
 #include <vector>
 
 #include "virtualmachine/IWaypointScript.h"
-#include "virtualmachine/KXSimpleVirtualMachine.h"
+#include "orrinvale/script/VMCoreCustom.h"
 
 class KXFile;
 class VLSector;
 
-class VLWaypoint : public KXSimpleVirtualMachine, public IWaypointScript {
+class VLWaypoint : public VMCoreCustom, public IWaypointScript {
 public:
     // The size of a record without its data.
     static constexpr uint32_t kRecordSize = 11;

@@ -50,6 +50,13 @@ public:
                               const KXGeoPoint2D& point) = 0;
     // Where sounds are heard from, and at which zoom.
     virtual void SetListenPoint(const KXGeoPoint2D& point, float zoom) = 0;
+    // The source manager's table of the level's sound sources, by id: whether it holds any (none
+    // while the sound is off), the source of an id (null for an emptied entry; an id at or beyond
+    // the table's size is the fatal "Invalid sound source ID !"), the id of a source (-1 for one it
+    // does not hold).
+    virtual bool HasLevelSoundSources() const = 0;
+    virtual VLSoundSource* GetSoundSource(uint16_t id) = 0;
+    virtual int32_t GetIDForSoundSource(const VLSoundSource* source) const = 0;
     virtual bool Serialize(KXFile& file) = 0;
 
     // The sound engine in use (null before one is installed).

@@ -67,8 +67,20 @@ public:
         Record("Serialize");
         return mbSerializeResult && SerializeFixedRecord(file, "RecordingSound");
     }
+    // The level's sources are mvecSources, by id (null: an emptied entry).
+    bool HasLevelSoundSources() const override { return !mvecSources.empty(); }
+    VLSoundSource* GetSoundSource(uint16_t id) override;
+    int32_t GetIDForSoundSource(const VLSoundSource* source) const override {
+        for (size_t i = 0; i < mvecSources.size(); ++i) {
+            if (source != nullptr && mvecSources[i] == source) {
+                return static_cast<int32_t>(i);
+            }
+        }
+        return -1;
+    }
 
     bool mbSerializeResult = true;
+    std::vector<VLSoundSource*> mvecSources;
 };
 
 class RecordingCampaign : public VLCampaignInterface, public CallLog {
@@ -439,6 +451,13 @@ public:
         Record("ClearStatics");
         mvecElements.clear();
     }
+    // Not recorded (every element's destruction calls it): the element's entries and handle
+    // become empty.
+    void ForgetElement(VLElement* element) override {
+        std::replace(mvecElements.begin(), mvecElements.end(), element, static_cast<VLElement*>(nullptr));
+        std::replace(mvecHandled.begin(), mvecHandled.end(), element, static_cast<VLElement*>(nullptr));
+    }
+    void ForgetObject(const void*) override {}
 
     std::vector<VLElement*> mvecElements;
     std::vector<VLElement*> mvecHandled;
