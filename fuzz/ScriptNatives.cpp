@@ -36,14 +36,22 @@ bool IsLeftOut(uint32_t number) {
 // The handle a source byte and a word name in the world.
 VMHandle Argument(VLEngine& engine, uint8_t source, uint32_t word, const std::vector<VMHandle>& answered) {
     VLFastFindGrid& grid = engine.mFastFindGrid;
-    const auto pick = [word](auto& table) { return table.GetSize() > 0 ? table[static_cast<int32_t>(word % table.GetSize())] : nullptr; };
+    const auto pick = [word](auto& table) {
+        return table.GetSize() > 0 ? table[static_cast<int32_t>(word % table.GetSize())] : nullptr;
+    };
     switch (source % fuzzinput::kSourceCount) {
-        case fuzzinput::kSourceElement: return VLScript::GetScriptHandle(pick(VLScript::marrayElementsScript));
-        case fuzzinput::kSourceLocation: return VLScript::GetScriptHandle(pick(grid.GetScriptObjects()));
-        case fuzzinput::kSourceDoor: return VLScript::GetScriptHandle(pick(grid.GetGates()));
-        case fuzzinput::kSourceBuilding: return VLScript::GetScriptHandle(pick(grid.GetBuildings()));
-        case fuzzinput::kSourceAnswer: return answered.empty() ? 0 : answered[word % answered.size()];
-        default: return word;
+        case fuzzinput::kSourceElement:
+            return VLScript::GetScriptHandle(pick(VLScript::marrayElementsScript));
+        case fuzzinput::kSourceLocation:
+            return VLScript::GetScriptHandle(pick(grid.GetScriptObjects()));
+        case fuzzinput::kSourceDoor:
+            return VLScript::GetScriptHandle(pick(grid.GetGates()));
+        case fuzzinput::kSourceBuilding:
+            return VLScript::GetScriptHandle(pick(grid.GetBuildings()));
+        case fuzzinput::kSourceAnswer:
+            return answered.empty() ? 0 : answered[word % answered.size()];
+        default:
+            return word;
     }
 }
 

@@ -79,7 +79,7 @@ void VLScript::ForgetScriptElement(VLElement* element) {
 VLPointScript* VLScript::GetScriptPoint(VMHandle handle) {
     VLObjectScript* location = mHandles.Resolve<VLObjectScript>(handle);
     return location != nullptr && location->mulKind == VLObjectScript::kPoint ? static_cast<VLPointScript*>(location)
-                                                                             : nullptr;
+                                                                              : nullptr;
 }
 
 VMHandle VLScript::StoreScriptLocation(VLPointScript* location) {

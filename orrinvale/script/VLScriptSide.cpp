@@ -28,7 +28,9 @@ void VLScriptSide::SetScriptThis(void* object) { VLScript::pScriptThis = static_
 
 VMHandle VLScriptSide::GetElementHandle(VLElement* element) { return VLScript::GetScriptHandle(element); }
 
-VLElement* VLScriptSide::GetElementOfHandle(VMHandle handle) const { return VLScript::GetScriptObject<VLElement>(handle); }
+VLElement* VLScriptSide::GetElementOfHandle(VMHandle handle) const {
+    return VLScript::GetScriptObject<VLElement>(handle);
+}
 
 VLPointScript* VLScriptSide::GetLocationOfHandle(VMHandle handle) const { return VLScript::GetScriptPoint(handle); }
 

@@ -53,8 +53,7 @@ void VLScript::InflictPain(VMHandle victim, int32_t amount, bool concussing) {
     }
     if (manager != nullptr) {
         manager->LaunchSequenceElement(
-            "", 0,
-            new VLSequenceElementDamage(1, kDamage, actor, static_cast<uint16_t>(amount), concussing ? 100 : 0));
+            "", 0, new VLSequenceElementDamage(1, kDamage, actor, static_cast<uint16_t>(amount), concussing ? 100 : 0));
     }
 }
 

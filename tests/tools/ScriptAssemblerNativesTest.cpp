@@ -67,25 +67,25 @@ TEST(ScriptAssemblerNatives, ArgumentRunsAreCheckedWhereTheyAreStraight) {
         const char* body;
         const char* errors;
     };
-    for (const Case& c : {
-             // Arguments computed between the pushes count; a call by number is not checked.
-             Case{"NativeParam t\nAffect0ConstantInteger t, 3\nNativeParam t\nNativeCall BitwiseAnd\n"
-                  "NativeCall 206\nNativeParam t\nNativeCall Rand\n",
-                  ""},
-             Case{"NativeParam t\nNativeCall BitwiseAnd\n", "s:6: native 'BitwiseAnd' takes 2 arguments, 1 pushed before it\n"},
-             Case{"NativeParam t\nNativeParam t\nNativeCall IsActorPC\nNativeCall ForceCheckVictory\n",
-                  "s:7: native 'IsActorPC' takes 1 argument, 2 pushed before it\n"},
-             // The previous call ends a run.
-             Case{"NativeParam t\nNativeCall Rand\nNativeCall Rand\n", "s:7: native 'Rand' takes 1 argument, 0 pushed before it\n"},
-             // A jump or a label inside the run: no longer straight, not checked.
-             Case{"NativeParam t\nIfZeroGoto t, skip\nNativeParam t\nskip:\nNativeCall BitwiseAnd\n", ""},
-             Case{"NativeParam t\nback:\nNativeCall BitwiseAnd\nGoto back\n", ""},
-             // A label at the run's start: straight.
-             Case{"here:\nNativeParam t\nNativeCall GetGlobal\nNativeCall GetGlobal\n",
-                  "s:8: native 'GetGlobal' takes 1 argument, 0 pushed before it\n"}}) {
+    for (const Case& c : {// Arguments computed between the pushes count; a call by number is not checked.
+                          Case{"NativeParam t\nAffect0ConstantInteger t, 3\nNativeParam t\nNativeCall BitwiseAnd\n"
+                               "NativeCall 206\nNativeParam t\nNativeCall Rand\n",
+                               ""},
+                          Case{"NativeParam t\nNativeCall BitwiseAnd\n",
+                               "s:6: native 'BitwiseAnd' takes 2 arguments, 1 pushed before it\n"},
+                          Case{"NativeParam t\nNativeParam t\nNativeCall IsActorPC\nNativeCall ForceCheckVictory\n",
+                               "s:7: native 'IsActorPC' takes 1 argument, 2 pushed before it\n"},
+                          // The previous call ends a run.
+                          Case{"NativeParam t\nNativeCall Rand\nNativeCall Rand\n",
+                               "s:7: native 'Rand' takes 1 argument, 0 pushed before it\n"},
+                          // A jump or a label inside the run: no longer straight, not checked.
+                          Case{"NativeParam t\nIfZeroGoto t, skip\nNativeParam t\nskip:\nNativeCall BitwiseAnd\n", ""},
+                          Case{"NativeParam t\nback:\nNativeCall BitwiseAnd\nGoto back\n", ""},
+                          // A label at the run's start: straight.
+                          Case{"here:\nNativeParam t\nNativeCall GetGlobal\nNativeCall GetGlobal\n",
+                               "s:8: native 'GetGlobal' takes 1 argument, 0 pushed before it\n"}}) {
         SCOPED_TRACE(c.body);
-        const std::string source =
-            std::string("class C\nfunction F\ntemp t\nBeginFunction\n") + c.body + "Return\n";
+        const std::string source = std::string("class C\nfunction F\ntemp t\nBeginFunction\n") + c.body + "Return\n";
         if (*c.errors == '\0') {
             NativeNumbers(source);
         } else {
@@ -103,7 +103,8 @@ TEST(ScriptAssemblerNatives, ScbasmKnowsTheGameNatives) {
     const char* wrong[] = {"scbasm", "wrong.sasm", "wrong.scb"};
     testing::internal::CaptureStderr();
     EXPECT_EQ(ScriptAssemblerMain(3, const_cast<char**>(wrong)), 1);
-    EXPECT_EQ(testing::internal::GetCapturedStderr(), "wrong.sasm:4: native 'Rand' takes 1 argument, 0 pushed before it\n");
+    EXPECT_EQ(testing::internal::GetCapturedStderr(),
+              "wrong.sasm:4: native 'Rand' takes 1 argument, 0 pushed before it\n");
 }
 
 }  // namespace

@@ -56,10 +56,10 @@ TEST(ScriptNativesCorpus, SeedsAreWhatTheWritersWrite) {
     world("InitGlobal", {Word(10), Word(7)})("SetGlobal", {Word(3), Word(9)})("GetGlobal", {Word(26)})(
         "GetGlobal", {Word(3)})("Rand", {Word(10)})("Rand", {Word(0xFFFFFFF6)})("Rand", {Word(0)})(
         "BitwiseAnd", {Word(12), Word(10)})("BitwiseOr", {Word(12), Word(10)})("BitwiseXor", {Word(12), Word(10)})(
-        "FreezeAll", {Word(2)})("ForceCheckVictory")("GetDifficultyLevel")("ThisActor")("ThisScroll")("God")(
-        "NoWhere")("SendMessage", {Word(0), Word(5)})("SendMessageWithArguments", {Element(2), Word(6), Word(7), Word(8)})(
-        "InflictPain", {Element(2), Word(30), Word(1)})("InflictPain", {Element(0), Word(30)}, true)(
-        "Start")("RecordMove", {Element(0), Location(0), Word(1)})("Then")("Thanx");
+        "FreezeAll", {Word(2)})("ForceCheckVictory")("GetDifficultyLevel")("ThisActor")("ThisScroll")("God")("NoWhere")(
+        "SendMessage", {Word(0), Word(5)})("SendMessageWithArguments", {Element(2), Word(6), Word(7), Word(8)})(
+        "InflictPain", {Element(2), Word(30), Word(1)})("InflictPain", {Element(0), Word(30)}, true)("Start")(
+        "RecordMove", {Element(0), Location(0), Word(1)})("Then")("Thanx");
     corpus.CheckBytes("thornbury-world", world.Bytes());
     corpus.ExpectNothingElse();
 }

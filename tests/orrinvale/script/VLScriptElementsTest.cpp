@@ -25,7 +25,8 @@ const std::string kInvalid(const char* native) {
 }
 
 TEST_F(DemoNativesTest, NoneIdsAreSilentNulls) {
-    for (const char* native : {"GetActorScript", "GetDoorScript", "GetPatchScript", "GetLocationScript", "GetWayScript"}) {
+    for (const char* native :
+         {"GetActorScript", "GetDoorScript", "GetPatchScript", "GetLocationScript", "GetWayScript"}) {
         EXPECT_EQ(Native(native, {Bits(-1)}), 0u) << native;
     }
     EXPECT_TRUE(Reports().empty());
@@ -122,15 +123,14 @@ TEST_F(DemoNativesTest, KindTests) {
     const char* const natives[] = {"IsActorAnimation", "IsActorCharacter", "IsActorCart",
                                    "IsActorObject",    "IsActorAnimal",    "IsActorPC",
                                    "IsActorNPC",       "IsActorSoldier",   "IsActorCivilian"};
-    for (const Case& c : {Case{pc, "character", {0, 1, 0, 0, 0, 1, 0, 0, 0}},
-                          Case{soldier, "soldier", {0, 1, 0, 0, 0, 0, 1, 1, 0}},
-                          Case{civilian, "civilian", {0, 1, 0, 0, 0, 0, 1, 0, 1}},
-                          Case{animal, "animal", {0, 1, 0, 0, 1, 0, 0, 0, 0}},
-                          Case{flag, "scenery animation", {1, 0, 0, 0, 0, 0, 0, 0, 0}},
-                          Case{Named("bell-rope"), "target", {1, 0, 0, 0, 0, 0, 0, 0, 0}},
-                          Case{cart, "cart", {0, 0, 1, 0, 0, 0, 0, 0, 0}},
-                          Case{Named("well-arrows"), "bonus", {0, 0, 0, 1, 0, 0, 0, 0, 0}},
-                          Case{Named("inn-note"), "scroll", {0, 0, 0, 1, 0, 0, 0, 0, 0}}}) {
+    for (const Case& c :
+         {Case{pc, "character", {0, 1, 0, 0, 0, 1, 0, 0, 0}}, Case{soldier, "soldier", {0, 1, 0, 0, 0, 0, 1, 1, 0}},
+          Case{civilian, "civilian", {0, 1, 0, 0, 0, 0, 1, 0, 1}}, Case{animal, "animal", {0, 1, 0, 0, 1, 0, 0, 0, 0}},
+          Case{flag, "scenery animation", {1, 0, 0, 0, 0, 0, 0, 0, 0}},
+          Case{Named("bell-rope"), "target", {1, 0, 0, 0, 0, 0, 0, 0, 0}},
+          Case{cart, "cart", {0, 0, 1, 0, 0, 0, 0, 0, 0}},
+          Case{Named("well-arrows"), "bonus", {0, 0, 0, 1, 0, 0, 0, 0, 0}},
+          Case{Named("inn-note"), "scroll", {0, 0, 0, 1, 0, 0, 0, 0, 0}}}) {
         for (int i = 0; i < 9; ++i) {
             EXPECT_EQ(Native(natives[i], {Handle(c.element)}), c.kinds[i]) << c.name << " " << natives[i];
         }
@@ -334,9 +334,11 @@ TEST_F(DemoNativesTest, MessagesToNoneReachTheMissionScript) {
     VLElement* pc = Engine().marrayPCs[0]->GetElement();
     Native("SendMessageWithArguments", {Handle(pc), 9, 1, 2});
     EXPECT_EQ(Manager().mlistSequences.GetSize(), live + 1);
-    EXPECT_EQ(Reports(), std::vector<std::string>{"Can't process a send message command on a npc without a script class"});
+    EXPECT_EQ(Reports(),
+              std::vector<std::string>{"Can't process a send message command on a npc without a script class"});
     // A scenery animation (the flag by the gate) or a handle naming nothing hear no message.
-    for (const VMHandle receiver : {Handle(Engine().FindElement(levelgen::kFirstFileCreationId)), VMHandle(0x00100009)}) {
+    for (const VMHandle receiver :
+         {Handle(Engine().FindElement(levelgen::kFirstFileCreationId)), VMHandle(0x00100009)}) {
         EXPECT_EQ(Native("SendMessage", {receiver, 5}), 0u);
         EXPECT_EQ(Reports(), std::vector<std::string>{"Script Error : trying to send a message to non actor object."});
     }

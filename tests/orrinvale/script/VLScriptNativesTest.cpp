@@ -22,10 +22,14 @@ namespace {
 
 // A kind of the list in the words of the natives' table.
 std::string KindWords(const std::string& kind) {
-    static const std::map<std::string, std::string> kWords = {
-        {"Zero", "0"},           {"Int", "int"},        {"Unsigned", "unsigned int"},
-        {"Float", "float"},      {"Bool", "bool"},      {"Level", "int (level)"},
-        {"NoElement", "handle (always none)"},          {"NoLocation", "handle (always none)"}};
+    static const std::map<std::string, std::string> kWords = {{"Zero", "0"},
+                                                              {"Int", "int"},
+                                                              {"Unsigned", "unsigned int"},
+                                                              {"Float", "float"},
+                                                              {"Bool", "bool"},
+                                                              {"Level", "int (level)"},
+                                                              {"NoElement", "handle (always none)"},
+                                                              {"NoLocation", "handle (always none)"}};
     const auto found = kWords.find(kind);
     return found != kWords.end() ? found->second : "handle";
 }
@@ -53,13 +57,13 @@ TEST(VLScriptNatives, TheListIsTheNativesTable) {
     std::map<std::string, int> results;
     for (const VLScriptNatives::Row& row : VLScriptNatives::kRows) {
         const std::string result = KindWords(row.mpResult);
-        EXPECT_EQ(std::to_string(row.mulNumber) + " " + row.mpName + " (" + ArgumentWords(row.mpArguments) + ") -> " +
-                      result,
-                  table[row.mulNumber]);
+        EXPECT_EQ(
+            std::to_string(row.mulNumber) + " " + row.mpName + " (" + ArgumentWords(row.mpArguments) + ") -> " + result,
+            table[row.mulNumber]);
         ++results[result == "handle (always none)" ? "handle" : result];
     }
-    EXPECT_EQ(results, (std::map<std::string, int>{
-                           {"0", 86}, {"bool", 114}, {"int", 42}, {"handle", 22}, {"int (level)", 1}}));
+    EXPECT_EQ(results,
+              (std::map<std::string, int>{{"0", 86}, {"bool", 114}, {"int", 42}, {"handle", 22}, {"int (level)", 1}}));
     EXPECT_EQ(VLScriptNatives::Find("RecordMoveNear")->mulArgumentCount, 4u);
     EXPECT_EQ(VLScriptNatives::Find("ActorExists"), nullptr);
 }

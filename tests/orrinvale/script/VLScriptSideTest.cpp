@@ -64,16 +64,23 @@ TEST_F(NativesTest, TheTableTestAnswersAsASearch) {
         VLElement* element = elements[static_cast<size_t>(KXRandom::Below(12))];
         const int32_t size = static_cast<int32_t>(Side().GetElementCount());
         switch (KXRandom::Below(4)) {
-            case 0: Side().AddElement(KXRandom::Below(4) == 0 ? nullptr : element); break;
-            case 1: Side().RemoveElement(element); break;
+            case 0:
+                Side().AddElement(KXRandom::Below(4) == 0 ? nullptr : element);
+                break;
+            case 1:
+                Side().RemoveElement(element);
+                break;
             case 2:
                 if (size > 0) Side().UpdateElement(KXRandom::Below(3) == 0 ? nullptr : element, KXRandom::Below(size));
                 break;
-            default: element->muwScriptSlot = static_cast<uint16_t>(KXRandom::Below(30)); break;
+            default:
+                element->muwScriptSlot = static_cast<uint16_t>(KXRandom::Below(30));
+                break;
         }
         for (VLElement* probe : elements) {
             bool listed = false;
-            for (uint32_t id = 0; id < Side().GetElementCount(); ++id) listed = listed || Side().GetElement(id) == probe;
+            for (uint32_t id = 0; id < Side().GetElementCount(); ++id)
+                listed = listed || Side().GetElement(id) == probe;
             ASSERT_EQ(VLScript::IsScriptListed(probe), listed) << "step " << step;
             ASSERT_EQ(VLScript::ActorExists(Handle(probe)), listed) << "step " << step;
         }

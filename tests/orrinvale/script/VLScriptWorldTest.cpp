@@ -77,9 +77,10 @@ TEST_F(NativesTest, BitwiseOperations) {
         const char* native;
         uint32_t first, second, result;
     };
-    for (const Case& c : {Case{"BitwiseAnd", 0xF0F0, 0x0FF0, 0x00F0}, Case{"BitwiseOr", 0xF0F0, 0x0FF0, 0xFFF0},
-                          Case{"BitwiseXor", 0xF0F0, 0x0FF0, 0xFF00}, Case{"BitwiseAnd", 0xFFFFFFFF, 0x80000001, 0x80000001},
-                          Case{"BitwiseXor", Bits(-1), 0x0F, 0xFFFFFFF0}}) {
+    for (const Case& c :
+         {Case{"BitwiseAnd", 0xF0F0, 0x0FF0, 0x00F0}, Case{"BitwiseOr", 0xF0F0, 0x0FF0, 0xFFF0},
+          Case{"BitwiseXor", 0xF0F0, 0x0FF0, 0xFF00}, Case{"BitwiseAnd", 0xFFFFFFFF, 0x80000001, 0x80000001},
+          Case{"BitwiseXor", Bits(-1), 0x0F, 0xFFFFFFF0}}) {
         EXPECT_EQ(Native(c.native, {c.first, c.second}), c.result) << c.native;
     }
 }
