@@ -82,6 +82,9 @@ TEST_F(DemoNativesTest, ActorIdsRunOverTheTableThenTheMobileSceneries) {
     EXPECT_EQ(Native("GetActorIndex", {Handle(Engine().mpTrajectoryProjectile)}), Bits(-1));
     EXPECT_EQ(Native("GetActorIndex", {0}), Bits(-1));
     EXPECT_TRUE(Reports().empty());
+    // Unlisted, the moving scenery's index is its place among the moving sceneries.
+    VLScriptInterface::mpInstance->RemoveElement(cart);
+    EXPECT_EQ(Native("GetActorIndex", {Handle(cart)}), 0u);
 }
 
 TEST_F(DemoNativesTest, RemovingAnEntryMovesTheLaterOnesDown) {

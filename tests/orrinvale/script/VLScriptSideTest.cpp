@@ -87,6 +87,39 @@ TEST_F(NativesTest, TheTableTestAnswersAsASearch) {
     }
 }
 
+TEST_F(NativesTest, SharedArgumentChecks) {
+    auto* civilian = Make<zrtest::TestCivilian>();
+    auto* soldier = Make<zrtest::TestSoldier>();
+    auto* pc = Make<zrtest::TestPC>();
+    auto* unlisted = new zrtest::TestCivilian();
+    EXPECT_TRUE(VLScript::CheckActorNPC(Handle(civilian), "M"));
+    EXPECT_TRUE(VLScript::CheckActorNPC(Handle(soldier), "M"));
+    EXPECT_TRUE(Reports().empty());
+    EXPECT_FALSE(VLScript::CheckActorNPC(Handle(pc), "M"));
+    EXPECT_FALSE(VLScript::CheckActorNPC(Handle(unlisted), "M"));
+    EXPECT_FALSE(VLScript::CheckActorNPC(0, "M"));
+    EXPECT_EQ(Reports(), (std::vector<std::string>{"Script Error in method M: Actor must be NPC.",
+                                                   "Script Error in method M: Invalid actor.",
+                                                   "Script Error in method M: Invalid actor."}));
+    delete unlisted;
+
+    struct Case {
+        int32_t value, min, max;
+        const char* report;
+    };
+    for (const Case& c : {Case{5, 0, 10, nullptr}, Case{0, 0, 0, nullptr}, Case{-3, -5, -1, nullptr},
+                          Case{11, 0, 10, "Script Error in method M: Integer is 11, must be between 0 and 10."},
+                          Case{-1, 0, 10, "Script Error in method M: Integer is 4294967295, must be between 0 and 10."},
+                          Case{0, 5, 4, "Script Error in method M: No possible integer value. (Empty list?)"},
+                          // The emptiness is judged on 16 bits: 65536 is 0 there.
+                          Case{0, 65536, 1, "Script Error in method M: Integer is 0, must be between 65536 and 1."},
+                          Case{0, 0, 65535, "Script Error in method M: No possible integer value. (Empty list?)"}}) {
+        SCOPED_TRACE(std::to_string(c.value) + " in " + std::to_string(c.min) + ".." + std::to_string(c.max));
+        EXPECT_EQ(VLScript::CheckInt(c.value, c.min, c.max, "M"), c.report == nullptr);
+        EXPECT_EQ(Reports(), c.report != nullptr ? std::vector<std::string>{c.report} : std::vector<std::string>{});
+    }
+}
+
 TEST_F(NativesTest, ADestroyedElementLeavesEveryEntryEmpty) {
     auto* pc = new zrtest::TestPC();
     auto* other = Make<zrtest::TestPC>();
