@@ -35,8 +35,8 @@
 #include <string>
 
 #include "orrinvale/elements/VLElement.h"
-#include "virtualmachine/IActorScript.h"
 #include "orrinvale/script/VMCoreCustom.h"
+#include "virtualmachine/IActorScript.h"
 #include "zozorev/core/KXList.h"
 #include "zozorev/geometry/KXGeoPoint2D.h"
 

@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "orrinvale/elements/VLElementObject.h"
-#include "virtualmachine/IScrollScript.h"
 #include "orrinvale/script/VMCoreCustom.h"
+#include "virtualmachine/IScrollScript.h"
 
 class VLElementScroll : public VLElementObject, public IScrollScript, public VMCoreCustom {
 public:

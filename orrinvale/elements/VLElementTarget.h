@@ -9,8 +9,8 @@
 #include <cstdint>
 
 #include "orrinvale/elements/VLElementFX.h"
-#include "virtualmachine/IElementTargetScript.h"
 #include "orrinvale/script/VMCoreCustom.h"
+#include "virtualmachine/IElementTargetScript.h"
 #include "zozorev/core/KXArray.h"
 
 class VLPCInterface;

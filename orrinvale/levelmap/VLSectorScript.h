@@ -16,8 +16,8 @@
 #include "orrinvale/levelmap/VLObjectScript.h"
 #include "orrinvale/levelmap/VLScriptZoneInterface.h"
 #include "orrinvale/levelmap/VLSector.h"
-#include "virtualmachine/IZoneScript.h"
 #include "orrinvale/script/VMCoreCustom.h"
+#include "virtualmachine/IZoneScript.h"
 #include "zozorev/core/KXList.h"
 
 class VLElementActor;

@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "virtualmachine/IWaypointScript.h"
 #include "orrinvale/script/VMCoreCustom.h"
+#include "virtualmachine/IWaypointScript.h"
 
 class KXFile;
 class VLSector;
