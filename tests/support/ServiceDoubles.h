@@ -242,10 +242,20 @@ public:
         Record("Serialize");
         return SerializeFixedRecord(file, "RecordingGame");
     }
+    KXUI* GetUI() override { return mpUI; }
+    // Records the call, then draws the frame when the test gave a drawing.
+    void Refresh(bool bCursor, bool bFlip) override {
+        Record("Refresh", bCursor, bFlip);
+        if (mDraw) mDraw();
+    }
+    uint32_t GetPendingOperationType() const override { return mulPendingOperationType; }
 
     VLPCInterface* mapPortraitCharacters[5] = {};
     bool mbCamp = false;
     bool mbMenToBlazons = false;
+    KXUI* mpUI = nullptr;
+    std::function<void()> mDraw;
+    uint32_t mulPendingOperationType = 0;
 };
 
 class RecordingTitbits : public VLTitbitsInterface, public CallLog {
