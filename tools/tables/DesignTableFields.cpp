@@ -225,8 +225,8 @@ const std::vector<std::string>& AttitudeNames() {
     return names;
 }
 
-}  // namespace
-
+// The keyword of each value, the keyword of value i being names[i]: the same words in the
+// sources and in the cells.
 const std::vector<std::string>& ActionNames() {
     static const std::vector<std::string> names = {
         "none",        "bow",          "hit",         "hit hard",       "purse",   "stone",        "shield",
@@ -250,6 +250,8 @@ const std::vector<std::string>& MissionLocationNames() {
                                                    "Harrowgate", "Farrowmere", "Brackenford", "Elmswold", "Tarn"};
     return names;
 }
+
+}  // namespace
 
 std::string FormatMissionId(uint32_t identifier) {
     std::string text;

@@ -48,13 +48,6 @@ std::vector<Field> SoldierFields(VLSoldierProfile& soldier);
 std::vector<Field> MissionFields(VLMissionProfile& mission, CharacterNames& names);
 std::vector<Field> CivilianFields(VLCivilianProfile& civilian);
 
-// The keyword of a value in each keyword table of the sources (and of the cells): the names of
-// the actions, the strikes' targets, kinds and directions, the materials, ranks, civilian types
-// and attitudes, mission types and locations.
-const std::vector<std::string>& ActionNames();
-const std::vector<std::string>& MissionTypeNames();
-const std::vector<std::string>& MissionLocationNames();
-
 // A mission identifier's text ("T1" for 0x3154).
 std::string FormatMissionId(uint32_t identifier);
 
