@@ -115,7 +115,12 @@ public:
         Record("GetCharacter", profile);
         return mpCharacter;
     }
-    void AddToCharacters(VLPCDescription* description) override { Record("AddToCharacters", description); }
+    // The description joins the characters (mvecDescriptions), as the campaign's list; the double
+    // does not own it.
+    void AddToCharacters(VLPCDescription* description) override {
+        Record("AddToCharacters", description);
+        mvecDescriptions.push_back(description);
+    }
     void RemoveFromGang(VLPCDescription* description) override { Record("RemoveFromGang", description); }
     bool SerializePCDescriptionPointer(KXFile&, VLPCDescription*& description) override {
         Record("SerializePCDescriptionPointer", description);
@@ -389,6 +394,13 @@ public:
     std::string GetAnimationsPath() const override { return mstrAnimationsPath; }
     std::string GetInterfacePath() const override { return mstrInterfacePath; }
     std::string GetTextPath() const override { return mstrTextPath; }
+    std::string GetSoundsPath() const override { return mstrSoundsPath; }
+    std::string GetMusicsPath() const override { return mstrMusicsPath; }
+    std::string GetConfigurationPath() const override { return mstrConfigurationPath; }
+    std::string GetSavegamePath() const override { return mstrSavegamePath; }
+    std::string GetCinematicsPath() const override { return mstrCinematicsPath; }
+    bool IsSoundOn() const override { return mbSound; }
+    bool IsSampleCheckOn() const override { return mbSampleCheck; }
     int32_t GetMajorVersion() const override { return mlMajorVersion; }
     int32_t GetMinorVersion() const override { return mlMinorVersion; }
     std::string GetVersionSuffix() const override { return mstrVersionSuffix; }
@@ -403,6 +415,13 @@ public:
     std::string mstrAnimationsPath = "Data/Animations";
     std::string mstrInterfacePath = "Data/Interface";
     std::string mstrTextPath = "Data/Text";
+    std::string mstrSoundsPath = "Data/Sounds";
+    std::string mstrMusicsPath = "Data/Musics";
+    std::string mstrConfigurationPath = "Data/Configuration";
+    std::string mstrSavegamePath = "Data/Savegame";
+    std::string mstrCinematicsPath = "Data/Cinematics";
+    bool mbSound = true;
+    bool mbSampleCheck = false;
     int32_t mlMajorVersion = 1;
     int32_t mlMinorVersion = 0;
     std::string mstrVersionSuffix = "demo";
