@@ -86,7 +86,8 @@ public:
 
     // Timers ---------------------------------------------------------------------------------------
     // The AI timer (macro false: it remembers the brain's substate) or the macro wait, for that
-    // many universal frames from now.
+    // many universal frames from now. The brain's LaunchTimer(frames) logs and starts the AI timer.
+    using VLArtificialIntelligence::LaunchTimer;
     void LaunchTimer(uint32_t frames, bool macro);
     void KillTimer(bool macro);
     // The post: where the NPC stands now, facing the way its sprite faces.

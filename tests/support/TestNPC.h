@@ -52,7 +52,7 @@ public:
         ++mulInitOneAI;
         mbInitStateResult = InitState();
     }
-    void The16thFrame(uint8_t phase) override { mvecSixteenthFrames.push_back(phase); }
+    void The16thFrame(uint8_t) override { mvecSixteenthFrames.push_back(UniversalFrame()); }
 
     // The stimuli the brain handled, after the gate.
     std::vector<VLStimulus> mvecThought;
@@ -60,7 +60,8 @@ public:
     std::function<uint32_t(VLStimulus&)> mHandler;
     std::vector<StateChange> mvecStates;
     std::vector<uint16_t> mvecReturnsToDuty;
-    std::vector<uint8_t> mvecSixteenthFrames;
+    // The universal frames of its sixteenth-frame work.
+    std::vector<uint32_t> mvecSixteenthFrames;
     uint32_t mulInitOneAI = 0;
     bool mbInitStateResult = false;
     VLHumanStatus mStatus;
