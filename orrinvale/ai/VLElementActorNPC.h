@@ -169,7 +169,7 @@ public:
     inline static uint8_t marrayGreenAlertColorB[32] = {};
 
     // Fields, in declaration order -------------------------------------------------------------------
-    // Kept in the save stream; nothing reads them.
+    // The custom values, 0 to 9, that only mission scripts read and write; saved with the NPC.
     int32_t malReservedCounters[10] = {};
     int16_t mwLifePoints = 100;
     uint16_t muwArrows = 20;

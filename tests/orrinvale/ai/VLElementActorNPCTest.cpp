@@ -243,6 +243,17 @@ TEST_F(VLElementActorNPCTest, TheNPCIsDrawnInTheLevelsLookWithItsOutlineOrOnlyIt
     EXPECT_EQ(sprite.mLastRendering.mulFlags, 0u);
     EXPECT_EQ(sprite.mLastRendering.mlMaskSource, VLspriteRenderingInfo::MasksOfCharacter);
 
+    // A highlight outlines the NPC and fades while it is drawn.
+    npc->StartHulk(VLElement::OutlineColorName(0), 2, true, 1.0f);
+    const uint32_t countdown = npc->mulHulkCountdown;
+    npc->Refresh(0, 1.0f, view, 0);
+    EXPECT_EQ(sprite.mLastRendering.mulFlags, VLspriteRenderingInfo::EdgeMap);
+    EXPECT_EQ(npc->mulHulkCountdown, countdown - 1);
+    for (uint32_t frame = 1; frame < countdown; ++frame) npc->Refresh(0, 1.0f, view, 0);
+    EXPECT_EQ(npc->mulHulkCountdown, 0u) << "it ends";
+    npc->Refresh(0, 1.0f, view, 0);
+    EXPECT_EQ(sprite.mLastRendering.mulFlags, 0u);
+
     // Off the view nothing is decoded; hidden, only the sprite's box is brought up to date.
     sprite.mCalls.clear();
     npc->Refresh(0, 1.0f, KXGeoBoundingBox2D(KXGeoPoint2D(0.0f, 0.0f), KXGeoPoint2D(10.0f, 10.0f)), 0);
