@@ -30,6 +30,8 @@ struct GameOptions : VLGlobalOptionsInterface {
     int32_t GetMinorVersion() const override { return 0; }
     std::string GetVersionSuffix() const override { return std::string(); }
     bool IsInvulnerabilityOn() const override { return false; }
+    bool IsGoldenEyeOn() const override { return false; }
+    bool IsAttributeDisplayOn() const override { return false; }
 };
 
 }  // namespace fuzzinput

@@ -45,6 +45,10 @@ public:
     virtual std::string GetVersionSuffix() const = 0;
     // Playable characters cannot die (the invulnerability switch).
     virtual bool IsInvulnerabilityOn() const = 0;
+    // The debug switches the AI takes at level start: every playable character invisible to NPCs
+    // (the golden eye), and the display of the view-cone NPC's AI log.
+    virtual bool IsGoldenEyeOn() const = 0;
+    virtual bool IsAttributeDisplayOn() const = 0;
 
     // The options in use (null before they are installed).
     inline static VLGlobalOptionsInterface* mpInstance = nullptr;

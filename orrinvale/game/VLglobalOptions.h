@@ -38,6 +38,8 @@ public:
     int32_t GetMinorVersion() const override { return muwMinorVersion; }
     std::string GetVersionSuffix() const override { return mstrVersionSuffix; }
     bool IsInvulnerabilityOn() const override { return mbInvulnerability; }
+    bool IsGoldenEyeOn() const override { return mbGoldenEye; }
+    bool IsAttributeDisplayOn() const override { return mbAttributeDisplay; }
 
     // The version shown in the version texts and answered to the version queries.
     uint16_t muwMajorVersion = 0;
@@ -87,6 +89,9 @@ public:
     bool mbLossCheckOff = false;
     bool mbFrameCacheStatistics = false;
     bool mbInvulnerability = false;
+    // Copied into the brains at level start: playable characters unseen by NPCs, the AI log shown.
+    bool mbGoldenEye = false;
+    bool mbAttributeDisplay = false;
 };
 
 // The program's options.

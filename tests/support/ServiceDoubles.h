@@ -67,6 +67,8 @@ public:
         Record("Serialize");
         return mbSerializeResult && SerializeFixedRecord(file, "RecordingSound");
     }
+    void SetMusicMode(VLmusicMode mode) override { Record("SetMusicMode", mode); }
+    void ForceMusicMode(VLmusicMode mode) override { Record("ForceMusicMode", mode); }
 
     bool mbSerializeResult = true;
 };
@@ -366,6 +368,8 @@ public:
 class RecordingMinimap : public VLMinimapInterface, public CallLog {
 public:
     void DisplayMap(bool show, bool flag) override { Record("DisplayMap", show, flag); }
+    void SetHighlighted(VLElement* element) override { Record("SetHighlighted", element); }
+    void DisplayForDelayedElements() override { Record("DisplayForDelayedElements"); }
     bool Serialize(KXFile& file) override {
         Record("Serialize");
         return SerializeFixedRecord(file, "RecordingMinimap");
@@ -405,6 +409,8 @@ public:
     int32_t GetMinorVersion() const override { return mlMinorVersion; }
     std::string GetVersionSuffix() const override { return mstrVersionSuffix; }
     bool IsInvulnerabilityOn() const override { return mbInvulnerability; }
+    bool IsGoldenEyeOn() const override { return mbGoldenEye; }
+    bool IsAttributeDisplayOn() const override { return mbAttributeDisplay; }
 
     bool mbNuke = false;
     bool mbLossCheckOff = false;
@@ -426,6 +432,8 @@ public:
     int32_t mlMinorVersion = 0;
     std::string mstrVersionSuffix = "demo";
     bool mbInvulnerability = false;
+    bool mbGoldenEye = false;
+    bool mbAttributeDisplay = false;
 };
 
 // The script side's table as a plain vector; the element's script slot is its index.
