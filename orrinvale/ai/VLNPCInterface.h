@@ -14,10 +14,20 @@ class VLElementActorHuman;
 class VLSoldierProfile;
 struct VLStimulus;
 
-// A remark an NPC says (26 a soldier under a net, 31, 32, 85, 91 a civilian under a net, ...).
-enum VLremark : uint32_t {};
-// The emoticon over an NPC (0 none, 7 struggling).
-enum VLemoticonType : uint32_t {};
+// A remark an NPC says: 0 to 77 soldiers', 78 to 105 civilians', 106 to 119 VIPs' (26 a soldier
+// under a net, 31, 32, 85, 91 a civilian under a net, ...); 121 none.
+enum VLremark : uint32_t {
+    REMARK_NONE = 121,
+};
+// The emoticon over an NPC: none, the suspicion gauge, or an icon (2 to 8).
+enum VLemoticonType : uint32_t {
+    EMOTICON_NONE = 0,
+    EMOTICON_GAUGE = 1,
+    EMOTICON_PANIC = 3,
+    EMOTICON_ASLEEP = 4,
+    EMOTICON_STRUGGLING = 7,
+    EMOTICON_DRUNK = 8,
+};
 
 class VLNPCInterface {
 public:

@@ -19,6 +19,12 @@ enum VLexclamationGroup : uint32_t {};
 // What a weapon hits (armour, flesh, ...), and how two weapons meet.
 enum VLImpactKind : uint32_t {};
 enum VLStrikeKind : uint32_t {};
+// The music's mode, which the level's alert sets.
+enum VLmusicMode : uint32_t {
+    MUSIC_QUIET = 0,
+    MUSIC_ALERT = 1,
+    MUSIC_FIGHT = 2,
+};
 
 // Frames during which no other exclamation of a playable character starts: set to 25 by each
 // exclamation, counted down by the world tick.
@@ -58,6 +64,9 @@ public:
     virtual VLSoundSource* GetSoundSource(uint16_t id) = 0;
     virtual int32_t GetIDForSoundSource(const VLSoundSource* source) const = 0;
     virtual bool Serialize(KXFile& file) = 0;
+    // The music's mode: SetMusicMode raises it, ForceMusicMode sets it.
+    virtual void SetMusicMode(VLmusicMode mode) = 0;
+    virtual void ForceMusicMode(VLmusicMode mode) = 0;
 
     // The sound engine in use (null before one is installed).
     inline static VLSoundInterface* mpInstance = nullptr;

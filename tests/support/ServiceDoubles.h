@@ -78,6 +78,8 @@ public:
         }
         return -1;
     }
+    void SetMusicMode(VLmusicMode mode) override { Record("SetMusicMode", mode); }
+    void ForceMusicMode(VLmusicMode mode) override { Record("ForceMusicMode", mode); }
 
     bool mbSerializeResult = true;
     std::vector<VLSoundSource*> mvecSources;
@@ -127,7 +129,12 @@ public:
         Record("GetCharacter", profile);
         return mpCharacter;
     }
-    void AddToCharacters(VLPCDescription* description) override { Record("AddToCharacters", description); }
+    // The description joins the characters (mvecDescriptions), as the campaign's list; the double
+    // does not own it.
+    void AddToCharacters(VLPCDescription* description) override {
+        Record("AddToCharacters", description);
+        mvecDescriptions.push_back(description);
+    }
     void RemoveFromGang(VLPCDescription* description) override { Record("RemoveFromGang", description); }
     bool SerializePCDescriptionPointer(KXFile&, VLPCDescription*& description) override {
         Record("SerializePCDescriptionPointer", description);
@@ -254,10 +261,20 @@ public:
         Record("Serialize");
         return SerializeFixedRecord(file, "RecordingGame");
     }
+    KXUI* GetUI() override { return mpUI; }
+    // Records the call, then draws the frame when the test gave a drawing.
+    void Refresh(bool bCursor, bool bFlip) override {
+        Record("Refresh", bCursor, bFlip);
+        if (mDraw) mDraw();
+    }
+    uint32_t GetPendingOperationType() const override { return mulPendingOperationType; }
 
     VLPCInterface* mapPortraitCharacters[5] = {};
     bool mbCamp = false;
     bool mbMenToBlazons = false;
+    KXUI* mpUI = nullptr;
+    std::function<void()> mDraw;
+    uint32_t mulPendingOperationType = 0;
 };
 
 class RecordingTitbits : public VLTitbitsInterface, public CallLog {
@@ -363,6 +380,8 @@ public:
 class RecordingMinimap : public VLMinimapInterface, public CallLog {
 public:
     void DisplayMap(bool show, bool flag) override { Record("DisplayMap", show, flag); }
+    void SetHighlighted(VLElement* element) override { Record("SetHighlighted", element); }
+    void DisplayForDelayedElements() override { Record("DisplayForDelayedElements"); }
     bool Serialize(KXFile& file) override {
         Record("Serialize");
         return SerializeFixedRecord(file, "RecordingMinimap");
@@ -391,10 +410,19 @@ public:
     std::string GetAnimationsPath() const override { return mstrAnimationsPath; }
     std::string GetInterfacePath() const override { return mstrInterfacePath; }
     std::string GetTextPath() const override { return mstrTextPath; }
+    std::string GetSoundsPath() const override { return mstrSoundsPath; }
+    std::string GetMusicsPath() const override { return mstrMusicsPath; }
+    std::string GetConfigurationPath() const override { return mstrConfigurationPath; }
+    std::string GetSavegamePath() const override { return mstrSavegamePath; }
+    std::string GetCinematicsPath() const override { return mstrCinematicsPath; }
+    bool IsSoundOn() const override { return mbSound; }
+    bool IsSampleCheckOn() const override { return mbSampleCheck; }
     int32_t GetMajorVersion() const override { return mlMajorVersion; }
     int32_t GetMinorVersion() const override { return mlMinorVersion; }
     std::string GetVersionSuffix() const override { return mstrVersionSuffix; }
     bool IsInvulnerabilityOn() const override { return mbInvulnerability; }
+    bool IsGoldenEyeOn() const override { return mbGoldenEye; }
+    bool IsAttributeDisplayOn() const override { return mbAttributeDisplay; }
 
     bool mbNuke = false;
     bool mbLossCheckOff = false;
@@ -405,10 +433,19 @@ public:
     std::string mstrAnimationsPath = "Data/Animations";
     std::string mstrInterfacePath = "Data/Interface";
     std::string mstrTextPath = "Data/Text";
+    std::string mstrSoundsPath = "Data/Sounds";
+    std::string mstrMusicsPath = "Data/Musics";
+    std::string mstrConfigurationPath = "Data/Configuration";
+    std::string mstrSavegamePath = "Data/Savegame";
+    std::string mstrCinematicsPath = "Data/Cinematics";
+    bool mbSound = true;
+    bool mbSampleCheck = false;
     int32_t mlMajorVersion = 1;
     int32_t mlMinorVersion = 0;
     std::string mstrVersionSuffix = "demo";
     bool mbInvulnerability = false;
+    bool mbGoldenEye = false;
+    bool mbAttributeDisplay = false;
 };
 
 // The script side's table as a plain vector; the element's script slot is its index.

@@ -152,12 +152,19 @@ protected:
         ASSERT_TRUE(SpriteBankManifest::Build(zrtest::SourceTreePath("demo/spritebank/orrinvale.bank").string(),
                                               VLFrameHolder::kBankPath, VLFrameHolder::kIndexPath, kFrameNames, error))
             << error;
-        for (const auto& [source, output] : {std::pair<const char*, const char*>{"outlaw.txt", "Data/Characters/outlaw.vls"},
-                                             {"flag.txt", "Data/Animations/Day/flag.vls"},
-                                             {"water.txt", "Data/Animations/Day/water.vls"}}) {
+        // The companion waiting in the garden wears the outlaw's animations under his own name.
+        const struct {
+            const char* mpSource;
+            const char* mpOutput;
+            const char* mpProfile;
+        } scripts[] = {{"outlaw.txt", "Data/Characters/outlaw.vls", ""},
+                       {"outlaw.txt", "Data/Characters/TallPiers.vls", "Grand Piers"},
+                       {"flag.txt", "Data/Animations/Day/flag.vls", ""},
+                       {"water.txt", "Data/Animations/Day/water.vls", ""}};
+        for (const auto& script : scripts) {
             ASSERT_TRUE(SpriteScriptManifest::Build(
-                zrtest::SourceTreePath(std::string("demo/spritescripts/") + source).string(), VLFrameHolder::kIndexPath,
-                kFrameNames, output, error))
+                zrtest::SourceTreePath(std::string("demo/spritescripts/") + script.mpSource).string(),
+                VLFrameHolder::kIndexPath, kFrameNames, script.mpOutput, error, script.mpProfile))
                 << error;
         }
         levelgen::Mission mission;
