@@ -54,21 +54,21 @@ VLFrameTarget Whole(uint16_t* dst, uint32_t skip, uint16_t width, uint16_t heigh
 
 void AsmUncompressFrame(const uint16_t* src, uint16_t* dst, uint32_t skip, uint16_t width, uint16_t height,
                         uint16_t key) {
-    VLDecodePlainRows(src, width, height, Whole(dst, skip, width, height), key, vlcolor::Unchanged{});
+    VLDecodePlain(src, width, height, Whole(dst, skip, width, height), key, vlcolor::Unchanged{});
 }
 
 void AsmUncompressFrameOstrelLaw(const uint16_t* src, uint16_t* dst, uint32_t skip, uint16_t width, uint16_t height,
                                  uint16_t key, uint16_t shadow) {
-    VLDecodePlainRows(src, width, height, Whole(dst, skip, width, height), key, vlcolor::Law{shadow});
+    VLDecodePlain(src, width, height, Whole(dst, skip, width, height), key, vlcolor::Law{shadow});
 }
 
 void AsmUncompressFrameWipeShadow(const uint16_t* src, uint16_t* dst, uint32_t skip, uint16_t width, uint16_t height,
                                   uint16_t key, uint16_t marker) {
-    VLDecodePlainRows(src, width, height, Whole(dst, skip, width, height), key, vlcolor::WipeShadow{marker});
+    VLDecodePlain(src, width, height, Whole(dst, skip, width, height), key, vlcolor::WipeShadow{marker});
 }
 
 void AsmUncompressFrameIntoTheShadow(const uint16_t* src, uint16_t* dst, uint32_t skip, uint16_t width,
                                      uint16_t height, uint16_t key, uint16_t shadow, uint16_t fill) {
-    VLDecodePlainRows(src, width, height, Whole(dst, skip, width, height), key,
-                      vlcolor::IntoTheShadow{shadow, key, fill});
+    VLDecodePlain(src, width, height, Whole(dst, skip, width, height), key,
+                  vlcolor::IntoTheShadow{shadow, key, fill});
 }
