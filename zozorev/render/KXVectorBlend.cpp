@@ -18,7 +18,6 @@
 #include "zozorev/render/KXVectorBlend.h"
 
 #include <array>
-#include <type_traits>
 
 #undef HWY_TARGET_INCLUDE
 #define HWY_TARGET_INCLUDE "zozorev/render/KXVectorBlend.cpp"
@@ -56,6 +55,12 @@ void Halve(const uint16_t* from, int32_t width, uint16_t* to) {
 
 void Double(const uint16_t* from, int32_t width, uint16_t* to) {
     for (int32_t x = 0; x < width; ++x) to[x] = from[x / 2];
+}
+
+void DoubleKeyedRun(const uint16_t* from, int32_t width, uint16_t* to, ptrdiff_t stride, int32_t run, uint16_t key) {
+    for (int32_t x = 0; x < width; ++x)
+        if (from[x / 2] != key)
+            for (int32_t k = 0; k < run; ++k) to[k * stride + x] = from[x / 2];
 }
 
 template <class Rule>
@@ -130,6 +135,46 @@ void Double(const uint16_t* from, int32_t width, uint16_t* to) {
     x = DoubleBlocks(hn::Full128<uint32_t>(), from, x, width, to);
     for (; x < width; ++x) to[x] = from[x / 2];
 }
+
+// Destination pixels [x, x + 2 lanes) of `run` rows `stride` apart take the source pixels from
+// x / 2 twice each, where they are not the key: the pairs and the key test made once for all rows.
+template <class D32>
+HWY_INLINE void DoubleKeyedBlock(D32 d32, const uint16_t* from, int32_t x, uint16_t* to, ptrdiff_t stride,
+                                 int32_t run, uint16_t key) {
+    const hn::Rebind<uint16_t, D32> d;
+    const hn::Repartition<uint16_t, D32> dPairs;
+    const auto pixels = hn::BitCast(dPairs, Twice(d32, hn::LoadU(d, from + x / 2)));
+    const auto kept = hn::Eq(pixels, hn::Set(dPairs, key));
+    for (int32_t k = 0; k < run; ++k) {
+        uint16_t* row = to + k * stride + x;
+        hn::StoreU(hn::IfThenElse(kept, hn::LoadU(dPairs, row), pixels), dPairs, row);
+    }
+}
+
+// The whole pairs [0, pairs) a vector at a time, the last vector ending on the last pair (the pairs
+// both cover take the same values again); false when there are fewer pairs than a vector holds.
+template <class D32>
+bool DoubleKeyedPairs(D32 d32, const uint16_t* from, int32_t pairs, uint16_t* to, ptrdiff_t stride, int32_t run,
+                      uint16_t key) {
+    const int32_t lanes = static_cast<int32_t>(hn::Lanes(d32));
+    if (pairs < lanes) return false;
+    int32_t i = 0;
+    for (; i + lanes <= pairs; i += lanes) DoubleKeyedBlock(d32, from, 2 * i, to, stride, run, key);
+    if (i < pairs) DoubleKeyedBlock(d32, from, 2 * (pairs - lanes), to, stride, run, key);
+    return true;
+}
+
+void DoubleKeyedRun(const uint16_t* from, int32_t width, uint16_t* to, ptrdiff_t stride, int32_t run, uint16_t key) {
+    const int32_t pairs = width / 2;
+    int32_t x = 0;
+    if (DoubleKeyedPairs(hn::ScalableTag<uint32_t>(), from, pairs, to, stride, run, key) ||
+        DoubleKeyedPairs(hn::Full128<uint32_t>(), from, pairs, to, stride, run, key))
+        x = 2 * pairs;
+    for (; x < width; ++x)
+        if (from[x / 2] != key)
+            for (int32_t k = 0; k < run; ++k) to[k * stride + x] = from[x / 2];
+}
+
 
 // One channel of a format: its lowest bit and its width.
 template <unsigned Shift, unsigned Max>
@@ -457,9 +502,8 @@ void BlendWalk(const void* pRule, const KXBlendBlocks& blocks) {
 }
 
 // A row of the doubled walk, a vector of pairs at a time: the pairs' first pixels against the
-// source pixels, the second ones taking the value where the rule repeats it; a keyed copy writes
-// each source pixel twice where it is not the key. A row whose last pair is cut leaves that pair
-// to the scalar rule.
+// source pixels, the second ones taking the value where the rule repeats it. A row whose last pair
+// is cut leaves that pair to the scalar rule.
 template <class Rule, class D32>
 int64_t DoubleRowBlocks(D32 d32, const VectorRule<Rule>& form, const uint16_t* from, const uint16_t* alpha,
                         uint16_t* to, int64_t i, int64_t whole) {
@@ -468,19 +512,13 @@ int64_t DoubleRowBlocks(D32 d32, const VectorRule<Rule>& form, const uint16_t* f
     const int64_t lanes = static_cast<int64_t>(hn::Lanes(d32));
     for (; i + lanes <= whole; i += lanes) {
         const auto s = hn::LoadU(d, from + i);
-        if constexpr (std::is_same_v<Rule, KXKeyedCopyRule>) {
-            const auto pairs = hn::BitCast(dPairs, Twice(d32, s));
-            hn::StoreU(hn::IfThenElse(form.Skips(dPairs, pairs), hn::LoadU(dPairs, to + 2 * i), pairs), dPairs,
-                       to + 2 * i);
-        } else {
-            const auto m = Rule::kUsesMask ? hn::LoadU(d, alpha + i) : s;
-            const auto pairs = hn::BitCast(d32, hn::LoadU(dPairs, to + 2 * i));
-            const auto out = form.Apply(d, s, m, hn::TruncateTo(d, pairs));
-            const auto second = hn::IfThenElse(hn::AndNot(form.Skips(d, s), form.Repeats(d, out)), out,
-                                               hn::TruncateTo(d, hn::ShiftRight<16>(pairs)));
-            const auto joined = hn::Or(hn::PromoteTo(d32, out), hn::ShiftLeft<16>(hn::PromoteTo(d32, second)));
-            hn::StoreU(hn::BitCast(dPairs, joined), dPairs, to + 2 * i);
-        }
+        const auto m = Rule::kUsesMask ? hn::LoadU(d, alpha + i) : s;
+        const auto pairs = hn::BitCast(d32, hn::LoadU(dPairs, to + 2 * i));
+        const auto out = form.Apply(d, s, m, hn::TruncateTo(d, pairs));
+        const auto second = hn::IfThenElse(hn::AndNot(form.Skips(d, s), form.Repeats(d, out)), out,
+                                           hn::TruncateTo(d, hn::ShiftRight<16>(pairs)));
+        const auto joined = hn::Or(hn::PromoteTo(d32, out), hn::ShiftLeft<16>(hn::PromoteTo(d32, second)));
+        hn::StoreU(hn::BitCast(dPairs, joined), dPairs, to + 2 * i);
     }
     return i;
 }
@@ -680,18 +718,26 @@ void HalvedRows(KXPixelBlock<const uint16_t> source, KXPixelBlock<uint16_t> dest
 void DoubledRows(KXPixelBlock<const uint16_t> source, KXPixelBlock<uint16_t> destination, KXColumnDouble columns,
                  int32_t width, const int32_t* rows, int32_t height, bool bKeyed, uint16_t key) {
     if (width <= 0) return;
-    const KXKeyedCopyRule rule{key, 0xFFFF};
     // A copy starting on the second pixel of a pair takes that one alone first.
     const int32_t phase = columns.phase & 1, rest = width - phase;
-    ScaledRows(source, destination, width, rows, height, bKeyed, [&](const uint16_t* from, uint16_t* to) {
-        from += columns.first;
-        if (phase != 0 && !(bKeyed && rule.Skips(from[0]))) to[0] = from[0];
-        if (rest <= 0) return;
-        if (bKeyed)
-            DoubleRowWalk(rule, from + phase, from + phase, to + phase, (rest + 1) / 2, (rest & 1) != 0);
-        else
-            Double(from + phase, rest, to + phase);
-    });
+    if (!bKeyed) {
+        ScaledRows(source, destination, width, rows, height, false, [&](const uint16_t* from, uint16_t* to) {
+            from += columns.first;
+            if (phase != 0) to[0] = from[0];
+            if (rest > 0) Double(from + phase, rest, to + phase);
+        });
+        return;
+    }
+    // Keyed: each source row doubled once for all the destination rows that take it.
+    for (int32_t y = 0, run = 1; y < height; y += run) {
+        for (run = 1; y + run < height && rows[y + run] == rows[y];) ++run;
+        const uint16_t* from = source.Row(rows[y]) + columns.first;
+        uint16_t* to = destination.Row(y);
+        const ptrdiff_t stride = destination.stride;
+        if (phase != 0 && from[0] != key)
+            for (int32_t k = 0; k < run; ++k) to[k * stride] = from[0];
+        if (rest > 0) DoubleKeyedRun(from + phase, rest, to + phase, stride, run, key);
+    }
 }
 
 void BlendBlock(int index, const void* rule, const KXBlendBlocks& blocks) {
