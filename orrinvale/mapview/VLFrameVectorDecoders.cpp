@@ -97,14 +97,36 @@ struct Form<vlcolor::Fifteen> {
 };
 
 // Each channel times the strength, divided by 100 (exactly, as the high half of a product with
-// 2^22 / 100 rounded up, shifted: the products stay below 43,000), plus the tint's share.
+// 2^22 / 100 rounded up, shifted: the products stay below 43,000), plus the tint's share. With
+// AVX-512 a whole vector looks each channel up instead: its 32 results, made by the rule itself,
+// in one register, indexed by the channel's bits (the lookup reads the low 5 bits of an index).
 template <>
 struct Form<vlcolor::Blend565> {
     const vlcolor::Blend565& rule;
+#if HWY_TARGET == HWY_AVX3
+    alignas(64) uint16_t redTable[32], greenTable[32], blueTable[32];
+    explicit Form(const vlcolor::Blend565& blend) : rule(blend) {
+        for (uint16_t c = 0; c < 32; ++c) {
+            redTable[c] = rule(static_cast<uint16_t>(c << 11)) & 0xF800;
+            greenTable[c] = rule(static_cast<uint16_t>(c << 6)) & 0x07C0;
+            blueTable[c] = rule(c) & 0x001F;
+        }
+    }
+#else
+    explicit Form(const vlcolor::Blend565& blend) : rule(blend) {}
+#endif
     // Strengths above 100 give negative shares, whose division truncates towards zero.
     bool Holds() const { return rule.mlStrength >= 0 && rule.mlStrength <= 100; }
     template <class D, class V = hn::VFromD<D> >
     HWY_INLINE V Apply(D d, V c) const {
+#if HWY_TARGET == HWY_AVX3
+        if constexpr (hn::MaxLanes(D()) == 32) {
+            const __m512i r = _mm512_permutexvar_epi16(_mm512_srli_epi16(c.raw, 11), _mm512_load_si512(redTable));
+            const __m512i g = _mm512_permutexvar_epi16(_mm512_srli_epi16(c.raw, 6), _mm512_load_si512(greenTable));
+            const __m512i b = _mm512_permutexvar_epi16(c.raw, _mm512_load_si512(blueTable));
+            return V{_mm512_or_si512(_mm512_or_si512(r, g), b)};
+        }
+#endif
         const V strength = hn::Set(d, static_cast<uint16_t>(rule.mlStrength));
         const auto share = [&](V channel, int32_t tint) {
             const V hundredths = hn::ShiftRight<6>(hn::MulHigh(hn::Mul(channel, strength), hn::Set(d, 41944)));
