@@ -98,7 +98,7 @@ public:
     virtual bool IsDangerousAsMenacer(VLElementActor*) { return false; }
     virtual void Kill(VLElement*) {}
     virtual bool IsObviouslyHostile() { return false; }
-    virtual void GetRepulsiveObjects(KXList<VLRepulsivePoint*>&, KXList<VLRepulsiveLine*>&, VLElementActor*) {}
+    virtual void GetRepulsiveObjects(KXArray<VLRepulsivePoint*>&, KXArray<VLRepulsiveLine*>&, VLElementActor*) {}
 
     // Other operations -------------------------------------------------------------------------
     // The sprite's current bounding box.

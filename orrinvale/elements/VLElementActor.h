@@ -91,7 +91,7 @@ public:
     void ExecuteImmediately(VLSequenceElement* element) override;
     // 24, 26: nothing.
     void Kill(VLElement*) override {}
-    void GetRepulsiveObjects(KXList<VLRepulsivePoint*>&, KXList<VLRepulsiveLine*>&, VLElementActor*) override {}
+    void GetRepulsiveObjects(KXArray<VLRepulsivePoint*>&, KXArray<VLRepulsiveLine*>&, VLElementActor*) override {}
 
     // Virtual operations added to the element's, in slot order -------------------------------
     // 27
