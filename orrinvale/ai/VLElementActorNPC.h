@@ -78,6 +78,10 @@ public:
     void SayRemark(VLremark remark, uint16_t flags) override { Say(remark, flags); }
     uint16_t GetBloodAlcohol() const override { return mubBloodAlcohol; }
 
+    // The actor's script core brings the script natives in as static members; a brain operation of
+    // the same name would be ambiguous through the NPC, so the brain's one is named here.
+    using VLArtificialIntelligence::SetAIState;
+
     // New virtual operations: the soldier's side of a fight, tiredness and drink, the voice ------
     virtual KXList<VLElementActorHuman*>* GetUsList() { return nullptr; }
     virtual void SetTiredness(uint8_t) {}
