@@ -67,8 +67,18 @@ public:
         Record("Serialize");
         return mbSerializeResult && SerializeFixedRecord(file, "RecordingSound");
     }
+    bool PlayMenuSound(uint32_t key) override {
+        Record("PlayMenuSound", key);
+        return mbPlayMenuSoundResult;
+    }
+    bool Has3DSupport() const override { return mb3DSupport; }
+    bool HasEAXSupport() const override { return mbEAXSupport; }
 
     bool mbSerializeResult = true;
+    bool mbPlayMenuSoundResult = true;
+    // The device's capabilities: neither, as on this platform.
+    bool mb3DSupport = false;
+    bool mbEAXSupport = false;
 };
 
 class RecordingCampaign : public VLCampaignInterface, public CallLog {
