@@ -299,6 +299,17 @@ TEST_F(VLMenuWidgetsTest, AFieldGivenUpByTheKeyboardLeavesEditModeKeepingItsText
     EXPECT_EQ(Chain(field.SetFocusableActive(false)), CodeList{KXUIMsgEditEnd});
     EXPECT_EQ(mpUI->mpExclusiveWidget, nullptr);
     EXPECT_EQ(field.GetInputFieldText().GetText(), L"Robinx");
+
+    // Given up inside a manager's pass, it leaves through the window manager of that pass.
+    manager.ProcessInput(nullptr, KeyDown(keyboard, VLFocusManager::kKeyLeft), mpUI.get());
+    ASSERT_EQ(manager.GetActiveFocusable(), 0u);
+    ASSERT_EQ(mpUI->mpExclusiveWidget, &field);
+    KXUI other;
+    manager.ProcessInput(nullptr, KeyDown(keyboard, VLFocusManager::kKeyRight), &other);
+    EXPECT_EQ(manager.GetActiveFocusable(), VLFocusManager::kNone);
+    EXPECT_EQ(field.GetInputState(), VLWidgetMenuInputField::kIdle);
+    EXPECT_EQ(mpUI->mpExclusiveWidget, &field);  // the other pass's manager was released
+    mpUI->mpExclusiveWidget = nullptr;
 }
 
 TEST_F(VLMenuWidgetsTest, AFieldOutOfEditModeHandsTheKeysBackToItsManagerAfterEachPass) {
