@@ -175,12 +175,14 @@ TEST_F(VLMenuYesNoTest, AMissingFileIsAskedForAgainUntilThePlayerSaysNo) {
         .Wait(4)
         .Check([&](VLMenuScreen& running) {
             EXPECT_EQ(&running, &screen);
+            // The running screen's layers after the three questions, as they were before.
+            ASSERT_EQ(running.GetLayerCount(), layers);
+            EXPECT_EQ(running.GetLayer(running.GetLayerCount() - 1), top);
             window.Close();
         });
     window.Show(true, true);
     EXPECT_EQ(result, KXFile::ErrorFileNotFound);
     EXPECT_EQ(Misses(reports), 3u);
-    // The running screen's layers as they were while it asked.
     EXPECT_EQ(layers, 1u);
     EXPECT_EQ(top, std::vector<VLMenuWindow*>{&window});
     EXPECT_FALSE(mDriver.HasTimedOut());
