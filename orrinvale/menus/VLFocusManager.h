@@ -73,6 +73,8 @@ public:
     void AddWidgetToIgnore(const KXWidget* widget);
     void SetNavigationEnable(bool bEnable) { mbNavigationEnabled = bEnable; }
     void SetShortcutsEnable(bool bEnable) { mbShortcutsEnabled = bEnable; }
+    bool IsNavigationEnabled() const { return mbNavigationEnabled; }
+    bool AreShortcutsEnabled() const { return mbShortcutsEnabled; }
 
     // The UI of the input pass under way; null outside one.
     KXUI* GetUI() const { return mpUI; }

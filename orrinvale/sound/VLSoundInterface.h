@@ -1,5 +1,5 @@
 // The sound engine as the world uses it: effects at map points, the level's sound sources, the
-// jingles, the listening point and its part of a save game.
+// jingles, the listening point and its part of a save game; and the menus' sounds.
 #pragma once
 
 #include <cstdint>
@@ -67,6 +67,14 @@ public:
     // The music's mode: SetMusicMode raises it, ForceMusicMode sets it.
     virtual void SetMusicMode(VLmusicMode mode) = 0;
     virtual void ForceMusicMode(VLmusicMode mode) = 0;
+
+    // The menus' sounds: the sample of the menu bank under the key, (widget family << 16) + kind
+    // (0 the select sound, 1 the focus sound), on a free channel at the menu volume. False when
+    // the bank has no such sample or no channel is free.
+    virtual bool PlayMenuSound(uint32_t key) = 0;
+    // What the sound device offers: positional 3-D sound and EAX effects.
+    virtual bool Has3DSupport() const = 0;
+    virtual bool HasEAXSupport() const = 0;
 
     // The sound engine in use (null before one is installed).
     inline static VLSoundInterface* mpInstance = nullptr;

@@ -81,8 +81,19 @@ public:
     void SetMusicMode(VLmusicMode mode) override { Record("SetMusicMode", mode); }
     void ForceMusicMode(VLmusicMode mode) override { Record("ForceMusicMode", mode); }
 
+    bool PlayMenuSound(uint32_t key) override {
+        Record("PlayMenuSound", key);
+        return mbPlayMenuSoundResult;
+    }
+    bool Has3DSupport() const override { return mb3DSupport; }
+    bool HasEAXSupport() const override { return mbEAXSupport; }
+
     bool mbSerializeResult = true;
     std::vector<VLSoundSource*> mvecSources;
+    bool mbPlayMenuSoundResult = true;
+    // The device's capabilities: neither, as on this platform.
+    bool mb3DSupport = false;
+    bool mbEAXSupport = false;
 };
 
 class RecordingCampaign : public VLCampaignInterface, public CallLog {
