@@ -55,7 +55,7 @@ void BM_SoundHourglass(benchmark::State& state) {
     options.mstrSoundsPath = folder.mstrPath;
     zrtest::Installed<VLGlobalOptionsInterface> installed(&options);
     std::string error;
-    SoundBankSpec bank;
+    SoundBankContents bank;
     bank.mvecRecords.push_back({2, 1, 0, {"long.wav"}});
     if (folder.mstrPath.empty() || !SoundBankWriter::WriteBank(folder.mstrPath + "/orrin vale.fxg", bank, error)) {
         state.SkipWithError("no effect bank");

@@ -84,6 +84,7 @@ public:
     // comes back to the game and runs one Hourglass. Nothing for the current mode.
     void SetMode(VLsoundMode mode);
     // The cache's statistics and the number of pending sounds.
+    using VLSoundCache::GetCacheStats;
     void GetCacheStats(VLsampleCacheStats* stats, int32_t& pendingCount) const;
     float GetStreamRelativePosition() const { return 0.0f; }
 

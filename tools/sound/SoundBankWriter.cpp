@@ -35,14 +35,14 @@ bool WriteFile(const std::string& path, std::string& error, Writes writes) {
 
 }  // namespace
 
-uint32_t SoundBankWriter::CountOf(const SoundBankSpec& bank) {
+uint32_t SoundBankWriter::CountOf(const SoundBankContents& bank) {
     uint32_t count = 0;
     for (const SoundBankRecord& record : bank.mvecRecords)
         count += 1 + (IsGroup(record.mulKind) ? static_cast<uint32_t>(record.mvecSamples.size()) : 0);
     return count;
 }
 
-bool SoundBankWriter::WriteBank(const std::string& path, const SoundBankSpec& bank, std::string& error) {
+bool SoundBankWriter::WriteBank(const std::string& path, const SoundBankContents& bank, std::string& error) {
     return WriteFile(path, error, [&](DataWriter& writer) {
         writer.PutBytes("FXBK", 4);
         writer.Put<uint32_t>(0);
@@ -68,7 +68,7 @@ bool SoundBankWriter::WriteBank(const std::string& path, const SoundBankSpec& ba
     });
 }
 
-bool SoundBankWriter::WriteExclamations(const std::string& path, const ExclamationFileSpec& exclamations,
+bool SoundBankWriter::WriteExclamations(const std::string& path, const ExclamationFileContents& exclamations,
                                         std::string& error) {
     return WriteFile(path, error, [&](DataWriter& writer) {
         writer.PutBytes("NEUF", 4);

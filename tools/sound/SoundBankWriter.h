@@ -16,12 +16,12 @@ struct SoundBankRecord {
     std::vector<std::string> mvecSamples;
 };
 
-struct SoundBankSpec {
+struct SoundBankContents {
     std::string mstrPath;
     std::vector<SoundBankRecord> mvecRecords;
 };
 
-struct ExclamationFileSpec {
+struct ExclamationFileContents {
     std::string mstrPath;
     // The resource id of the table of sample names.
     uint32_t mulCollection = 0;
@@ -34,8 +34,8 @@ public:
     SoundBankWriter() = delete;
 
     // False with the reason when the file cannot be written (a partly written file is removed).
-    static bool WriteBank(const std::string& path, const SoundBankSpec& bank, std::string& error);
-    static bool WriteExclamations(const std::string& path, const ExclamationFileSpec& file, std::string& error);
+    static bool WriteBank(const std::string& path, const SoundBankContents& bank, std::string& error);
+    static bool WriteExclamations(const std::string& path, const ExclamationFileContents& file, std::string& error);
     // The count a bank's header holds.
-    static uint32_t CountOf(const SoundBankSpec& bank);
+    static uint32_t CountOf(const SoundBankContents& bank);
 };

@@ -109,7 +109,7 @@ SoundBankRecord ReadBankRecord(const std::vector<std::string>& words) {
     return record;
 }
 
-void ReadVariants(const std::vector<std::string>& words, std::vector<ExclamationFileSpec>& files, size_t firstFile) {
+void ReadVariants(const std::vector<std::string>& words, std::vector<ExclamationFileContents>& files, size_t firstFile) {
     ManifestRequire(words.size() >= 3, "variants takes exclamations and at least one index");
     const std::string& range = words[1];
     const size_t dash = range.find('-');
@@ -144,7 +144,7 @@ bool SoundDescription::Read(const std::string& text, std::string& error) {
             const std::string& kind = words[0];
             if (kind == "sound") {
                 ManifestRequire(words.size() == 6, "sound takes a path, a rate, bits, channels and milliseconds");
-                SoundSpec sound;
+                SoundRecipe sound;
                 sound.mstrPath = Path(words[1]);
                 sound.mFormat.mulRate = Unsigned(words[2], 0xFFFFFFFF);
                 sound.mFormat.muwBits = static_cast<uint16_t>(Unsigned(words[3], 0xFFFF));
@@ -193,17 +193,17 @@ bool SoundDescription::ReadFile(const std::string& path, std::string& error) {
 
 bool SoundDescription::Write(const std::string& folder, std::string& error) const {
     const fs::path root(folder);
-    for (const SoundSpec& sound : mvecSounds) {
+    for (const SoundRecipe& sound : mvecSounds) {
         const fs::path path = root / sound.mstrPath;
         if (!MakeFolderOf(path, error) ||
             !WaveFile::Write(path.string(), sound.mFormat, SoundSynthesiser::Render(sound), error))
             return false;
     }
-    for (const SoundBankSpec& bank : mvecBanks) {
+    for (const SoundBankContents& bank : mvecBanks) {
         const fs::path path = root / bank.mstrPath;
         if (!MakeFolderOf(path, error) || !SoundBankWriter::WriteBank(path.string(), bank, error)) return false;
     }
-    for (const ExclamationFileSpec& file : mvecExclamations) {
+    for (const ExclamationFileContents& file : mvecExclamations) {
         const fs::path path = root / file.mstrPath;
         if (!MakeFolderOf(path, error) || !SoundBankWriter::WriteExclamations(path.string(), file, error)) return false;
     }

@@ -30,9 +30,9 @@
 #include "tools/sound/SoundSynthesiser.h"
 
 struct SoundDescription {
-    std::vector<SoundSpec> mvecSounds;
-    std::vector<SoundBankSpec> mvecBanks;
-    std::vector<ExclamationFileSpec> mvecExclamations;
+    std::vector<SoundRecipe> mvecSounds;
+    std::vector<SoundBankContents> mvecBanks;
+    std::vector<ExclamationFileContents> mvecExclamations;
 
     // Adds the records of the text. False with "line N: reason".
     bool Read(const std::string& text, std::string& error);

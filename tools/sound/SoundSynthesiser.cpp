@@ -75,12 +75,12 @@ void AddVoice(const SoundVoice& voice, const WaveFormat& format, std::vector<flo
 
 }  // namespace
 
-std::vector<float> SoundSynthesiser::Render(const SoundSpec& spec) {
-    const uint16_t channels = spec.mFormat.muwChannels != 0 ? spec.mFormat.muwChannels : 1;
-    std::vector<float> frames(FrameAt(spec.mulMilliseconds, spec.mFormat.mulRate) * channels, 0.0f);
-    WaveFormat format = spec.mFormat;
+std::vector<float> SoundSynthesiser::Render(const SoundRecipe& recipe) {
+    const uint16_t channels = recipe.mFormat.muwChannels != 0 ? recipe.mFormat.muwChannels : 1;
+    std::vector<float> frames(FrameAt(recipe.mulMilliseconds, recipe.mFormat.mulRate) * channels, 0.0f);
+    WaveFormat format = recipe.mFormat;
     format.muwChannels = channels;
-    for (const SoundVoice& voice : spec.mvecVoices) AddVoice(voice, format, frames);
+    for (const SoundVoice& voice : recipe.mvecVoices) AddVoice(voice, format, frames);
     for (float& sample : frames) sample = std::clamp(sample, -1.0f, 1.0f);
     return frames;
 }

@@ -33,7 +33,7 @@ struct SoundVoice {
     float mfPan = 0.0f;
 };
 
-struct SoundSpec {
+struct SoundRecipe {
     // The file, relative to the output folder.
     std::string mstrPath;
     WaveFormat mFormat;
@@ -47,5 +47,5 @@ public:
 
     // The sound's frames (rate x milliseconds / 1000 of them, truncated), interleaved by channel,
     // in [-1, 1].
-    static std::vector<float> Render(const SoundSpec& spec);
+    static std::vector<float> Render(const SoundRecipe& recipe);
 };

@@ -27,15 +27,15 @@ namespace soundtest {
 // A WAV file of that length of a constant level: 11,025 Hz 8-bit mono unless said otherwise.
 inline void WriteSample(const std::string& path, uint32_t milliseconds, WaveFormat format = {11025, 8, 1}) {
     std::filesystem::create_directories(std::filesystem::path(path).parent_path());
-    SoundSpec spec;
-    spec.mFormat = format;
-    spec.mulMilliseconds = milliseconds;
+    SoundRecipe recipe;
+    recipe.mFormat = format;
+    recipe.mulMilliseconds = milliseconds;
     SoundVoice level;
     level.meKind = SoundVoice::Level;
     level.mfAmplitude = 0.5f;
-    spec.mvecVoices.push_back(level);
+    recipe.mvecVoices.push_back(level);
     std::string error;
-    ASSERT_TRUE(WaveFile::Write(path, format, SoundSynthesiser::Render(spec), error)) << error;
+    ASSERT_TRUE(WaveFile::Write(path, format, SoundSynthesiser::Render(recipe), error)) << error;
 }
 
 inline void WriteBank(const std::string& path, const std::vector<SoundBankRecord>& records) {

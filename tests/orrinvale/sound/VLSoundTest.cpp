@@ -228,6 +228,21 @@ TEST_F(VLSoundTest, LoopingSourceNeverExpires) {
     EXPECT_TRUE(loop->mbActive);
 }
 
+TEST_F(VLSoundTest, LoopWithoutItsSampleEndsAtOnceAndStaysActive) {
+    VLSoundSource* loop = PointSource(9, VLSoundSource::TypeLoop);
+    loop->mbActive = true;
+    VLSound& sound = SoundWithSources({loop});
+    sound.Activate(nullptr, false);
+    Frames(1);
+    EXPECT_TRUE(sound.mvecPendingSounds.empty());
+    EXPECT_TRUE(loop->mbActive);
+    EXPECT_TRUE(Plays().empty());
+    // Deactivated and activated again, it starts again.
+    sound.Deactivate(false);
+    sound.Activate(nullptr, false);
+    EXPECT_TRUE(sound.IsSoundSourcePending(loop));
+}
+
 TEST_F(VLSoundTest, SourcesEndByTheirType) {
     VLSoundSource* once = PointSource(1, VLSoundSource::TypeOnce);
     VLSoundSource* random = PointSource(2, VLSoundSource::TypeRandomRepeat);
