@@ -207,7 +207,8 @@ private:
     // The options of the active profile; the defaults without one.
     static const VLSoundConfig& ActiveSoundConfig();
 
-    // Hourglass's steps.
+    // Hourglass's steps. ChooseMusic picks the mode by the counters and a loop of its list, loads
+    // it and asks for it to start.
     void StartRandomSources();
     void ChooseMusic();
     void ExpirePendingSounds();

@@ -27,7 +27,8 @@ void VLSound::Hourglass() {
         while (value != 0 && !counter->compare_exchange_weak(value, value - 1)) {
         }
     }
-    if (mbMusicChangeRequest) ChooseMusic();
+    // Taken before the choice, so that a wish of the mixer's thread meanwhile asks again.
+    if (mbMusicChangeRequest.exchange(false)) ChooseMusic();
     if (mbMusicStartRequest) {
         PlayStream(mpMusicLoopStream, &VLSound::MusicFinished, true);
         mbMusicStartRequest = false;

@@ -46,7 +46,6 @@ void VLSound::ChooseMusic() {
         mode == MUSIC_QUIET ? mvecQuietMusic : mode == MUSIC_ALERT ? mvecAlertMusic : mvecFightMusic;
     muwLoopIndex = loops.empty() ? 0 : static_cast<uint16_t>(KXRandom::Below(static_cast<int32_t>(loops.size())));
     LoadMusicLoop();
-    mbMusicChangeRequest = false;
     mbMusicStartRequest = true;
 }
 
