@@ -31,7 +31,8 @@ bool VLSound::Serialize(KXFile& file) {
         mulAlertCounter = alert;
         mulFightCounter = fight;
         muwLoopIndex = static_cast<uint16_t>(loop);
-        LoadMusicLoop();
+        // Without a device the mixer cannot load a stream: the game runs on without music.
+        if (mbSoundOn) LoadMusicLoop();
     }
     if (!mpSourceManager->Serialize(file)) return false;
     if (bLoading) {

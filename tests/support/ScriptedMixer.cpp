@@ -156,6 +156,11 @@ int ScriptedMixer::Volume(int channel, int volume) {
 
 Mix_Music* ScriptedMixer::LoadMusic(const std::string& path, std::string& error) {
     if (mbRecording) Record("LoadMusic", path);
+    // As SDL_mixer: a WAV stream needs the device's format.
+    if (!mbOpen) {
+        error = "WAV music output not started";
+        return nullptr;
+    }
     if (!std::filesystem::is_regular_file(path)) {
         error = "Couldn't open " + path;
         return nullptr;

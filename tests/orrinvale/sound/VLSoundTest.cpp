@@ -460,6 +460,43 @@ TEST_F(VLSoundTest, SaveLoadSaveIsByteIdentical) {
     EXPECT_EQ(sound.mpSourceManager->GetSoundSource(3)->muwDelayCounter, 5);
 }
 
+TEST_F(VLSoundTest, SaveLoadsAfterTheDeviceWasLostAndStaysSilent) {
+    VLSoundSource* loop = PointSource(1, VLSoundSource::TypeLoop);
+    loop->mbActive = true;
+    VLSound& sound = SoundWithSources({loop});
+    WriteSample("Data/Musics/Quiet.wav", 200);
+    VLMissionProfile profile;
+    profile.mstrGreenMusicLoop = "Quiet";
+    sound.Activate(&profile, false);
+    Frames(1);
+    {
+        KXFile file("saved.bin", KXFile::ModeWrite);
+        ASSERT_TRUE(sound.Serialize(file));
+    }
+
+    // A device option changed and the device cannot be opened again: the game runs on without
+    // sound, and a save still loads, its music loop left unloaded (the mixer has no stream
+    // without a device).
+    mMixer.mbFailOpen = true;
+    // (The engine keeps the option inverted: equal values are a change.)
+    mProfile.mSoundConfig.mbDeviceOption = sound.mbDeviceOption;
+    {
+        zrtest::ReportLog reports;
+        sound.ApplySoundSettings();
+        EXPECT_EQ(reports.Messages(), std::vector<std::string>{"Mix_OpenAudio: no audio device"});
+    }
+    ASSERT_FALSE(sound.mbSoundOn);
+    zrtest::ReportLog reports;
+    KXFile file("saved.bin", KXFile::ModeRead);
+    EXPECT_TRUE(sound.Serialize(file));
+    EXPECT_EQ(file.GetPosition(), file.GetSize());
+    EXPECT_EQ(mMixer.mmapLoads["Data/Musics/Quiet.wav"], 1u);
+    EXPECT_EQ(mMixer.mpMusic, nullptr);
+    EXPECT_EQ(sound.mpSourceManager->GetSlotCount(), 1);
+    EXPECT_TRUE(sound.mvecPendingSounds.empty());
+    EXPECT_EQ(reports.Messages(), std::vector<std::string>{});
+}
+
 TEST_F(VLSoundTest, DestructionHaltsPausedChannels) {
     VLSound& sound = SoundWithEffects();
     sound.AddPendingSound(Effect(2, KXGeoPoint2D(1000, 1000)));
