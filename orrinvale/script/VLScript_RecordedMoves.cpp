@@ -38,7 +38,8 @@ constexpr VLcommand kMessage = VLcommand(15);
 constexpr VLcommand kTakeBody = VLcommand(101);
 // The pick-up whose reach measures how near a body the taker stops.
 constexpr VLanimation kPickUpReach = VLanimation(185);
-// The movement flag of entering and leaving the map: handed on to the searches of doors.
+// The movement flag of entering and leaving the map: the walk goes straight, across the map's
+// edge, without a path.
 constexpr uint32_t kFlagEdge = 0x2;
 // A door is looked for within 300 units (90000 squared) of the point.
 constexpr uint32_t kDoorSearch = 90000;
