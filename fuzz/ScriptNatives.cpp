@@ -4,7 +4,9 @@
 // u8 source and a u32 word (fuzz/ScriptNativeCalls.h). The natives run on the world loaded from the
 // two files with the game's script side installed. A native may report; a fatal report or a crash
 // is a finding. The modal natives and GetSoundSourceScript (whose sound manager ends the program on
-// an id beyond its table) are not called.
+// an id beyond its table) are not called. The input opens, fills and launches recordings like any
+// script; the world is not ticked, so a launched recording carries out only what its first step
+// does at once, and what is still recorded at the end goes with the world.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>

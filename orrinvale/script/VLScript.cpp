@@ -96,6 +96,9 @@ void VLScript::EmptyLocationStorage() {
 }
 
 void VLScript::ClearStatics() {
+    delete mpSequence;
+    mpSequence = nullptr;
+    muwSequenceLevel = 0;
     marrayElementsScript.Destroy();
     marrayString.Destroy();
     EmptyLocationStorage();

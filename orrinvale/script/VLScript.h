@@ -16,6 +16,12 @@
 // the table (its own slot first, then a search from the start). An element destroyed while listed
 // leaves its entries empty.
 //
+// Recording (VLScript_Recording.cpp, _RecordedCommands.cpp, _RecordedMoves.cpp). Start opens the one
+// recording, the recorders append one command each at the current level, Then closes a step that
+// holds something, Thanx launches the sequence through the sequence manager (an empty one is
+// dropped). A sequence is held exactly while the level is not 0; the motion lists say where each
+// actor's last recorded walk ends, so that its next one starts there.
+//
 // Every scripted thing carries an empty VLScript through VMCoreCustom; its constructor closes a
 // recording in progress. The natives still listed in VLScriptPending.def are declared here and
 // not defined yet: their wrappers answer for them.
@@ -40,6 +46,7 @@ class VLEngine;
 class VLObjectScript;
 class VLPointScript;
 class VLSequence;
+class VLSequenceElement;
 
 class VLScript {
 public:
@@ -95,9 +102,18 @@ public:
     static VMHandle StoreScriptLocation(VLPointScript* location);
     // Deletes every stored location.
     static void EmptyLocationStorage();
-    // The end of a mission: empties the element table, the strings, the stored locations, the
-    // motion lists, the recently seen soldiers and the handles.
+    // The end of a mission: closes a recording in progress without launching it, empties the
+    // element table, the strings, the stored locations, the motion lists, the recently seen
+    // soldiers and the handles.
     static void ClearStatics();
+
+    // Recording (VLScript_Recording.cpp) -------------------------------------------------------
+    // Appends the element to the sequence being recorded (it keeps its level) and answers true.
+    // Without a recording it reports in the recorder's name, deletes the element and answers false.
+    static bool AddToSequence(VLSequenceElement* element, const char* name);
+    // Where a new recorded movement of the actor towards the script point starts: where its last
+    // recorded movement ends, else where it stands. The point becomes its recorded end.
+    static void UpdateMotionStartPosition(VLElementActor* actor, VLposition& start, VLPointScript* target);
 
     // Camera (VLScript_Interface.cpp) ----------------------------------------------------------
     // The view origin that centres the map point in the running engine's view, kept inside the

@@ -1,6 +1,6 @@
 // The seed corpus of the natives' fuzz target (fuzz/ScriptNatives.cpp): the demo mission's world
 // as the mission loading target's seed holds it, then calls of the natives built, each family in a
-// seed of its own. Run with ZR_WRITE_CORPUS=1 to write them again.
+// seed of its own (a recording among them). Run with ZR_WRITE_CORPUS=1 to write them again.
 #include <gtest/gtest.h>
 
 #include "fuzz/ScriptNativeCalls.h"
@@ -61,6 +61,27 @@ TEST(ScriptNativesCorpus, SeedsAreWhatTheWritersWrite) {
         "InflictPain", {Element(2), Word(30), Word(1)})("InflictPain", {Element(0), Word(30)}, true)("Start")(
         "RecordMove", {Element(0), Location(0), Word(1)})("Then")("Thanx");
     corpus.CheckBytes("thornbury-world", world.Bytes());
+
+    // A recording of every kind of command, launched; then the refusals around recordings.
+    Calls recording;
+    recording("Start")("RecordLockUser")("RecordScrollCameraTo", {Location(0)})("RecordSetZoom", {Word(0x3F000000)})(
+        "RecordMove", {Element(12), Location(0), Word(0)})("RecordMove", {Element(12), Location(1), Word(2)})("Then")(
+        "RecordMoveNear", {Element(14), Location(0), Word(3), Word(40)})("RecordTurnTo", {Element(14), Location(2)})(
+        "RecordSpeakPC", {Element(12), Word(3), Word(0)})("RecordSpeak", {Element(12), Word(119)})(
+        "RecordAction", {Element(12), Word(4), Word(3)})("RecordAction", {Element(12), Word(1), Word(0xFFFFFFFD)})(
+        "RecordPlayAnim", {Element(5), Word(30)})("RecordReplaceAnim", {Element(12), Word(6), Word(0xFFFF)})(
+        "RecordTimer", {Word(0)})("RecordSendMessageWithArguments", {Word(0), Word(1001), Word(1), Word(2)})(
+        "RecordTakeCorpse", {Element(12), Element(14), Word(1)})("RecordMoveIntoBuilding",
+                                                                   {Element(14), Location(0), Word(0)})(
+        "RecordEnterGame", {Element(14), Location(1), Word(0xFFFFFFFF), Word(1)})(
+        "RecordLeaveGame", {Element(12), Location(0), Word(65540), Word(0)})(
+        "RecordSeekActorMessage", {Element(12), Element(14), Word(1), Word(0x41200000), Word(0), Word(9)})(
+        "RecordStartMobileElement", {Word(0)})("RecordActivateMobileElement", {Word(7)})("Then")(
+        "RecordUnLockUser")("Thanx")("Thanx")("Then")("RecordTimer", {Word(5)})("RecordLeaveGame",
+                                                                                   {Element(12), Location(0), Word(4),
+                                                                                    Word(0)})(
+        "Start")("Start")("RecordPlayDialog", {Word(1)})("RecordCharacterAvailable", {Element(12), Word(0)})("Thanx");
+    corpus.CheckBytes("thornbury-recording", recording.Bytes());
     corpus.ExpectNothingElse();
 }
 
