@@ -89,7 +89,7 @@ void VLCampaign::CreateGang() {
         return;
     }
     const VLCharacterProfile* hero = profiles[1];
-    std::fprintf(stderr, "Create Gang: %s...", hero->mstrName.c_str());
+    std::fprintf(stderr, "Create Gang: ...");
     AddToGang(new VLPCDescription(hero, true));
     std::fprintf(stderr, "Ok.\n");
 }

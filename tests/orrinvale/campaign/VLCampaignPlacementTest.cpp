@@ -271,6 +271,19 @@ TEST_F(PlacementTest, TheCampShuffleIsDrawnFromTheSeed) {
     EXPECT_NE(first, (std::vector<int16_t>{0, 1, 2, 3}));
 }
 
+TEST_F(PlacementTest, ACompanionInHisNamedSlotAtTheCampIsNotMadeTwice) {
+    PlayAt(true);
+    VLPCDescription* lady = Member("Lady Elowenne", {16}, {}, true);
+    lady->mStatus.mwLastCampSlot = 1;
+    std::vector<VLbeamMe> slots = Slots(
+        "beamme lady outside 100,300 character 2\n"
+        "beamme free outside 200,300\n");
+    const std::vector<VLElementActorPC*> made = Populate(slots);
+    ASSERT_EQ(made.size(), 1u);
+    EXPECT_EQ(At(made[0]), KXGeoPoint2D(100, 300));
+    EXPECT_EQ(lady->mStatus.mwLastCampSlot, 0);
+}
+
 TEST_F(PlacementTest, ACampSlotTheListLacksIsForgotten) {
     PlayAt(true);
     VLPCDescription* member = Member("Wanderer", {});

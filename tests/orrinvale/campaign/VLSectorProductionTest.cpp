@@ -223,6 +223,17 @@ TEST_F(SectorProductionTest, TheInfirmaryHealsUpTo100AndPutsTheOccupantBack) {
     EXPECT_EQ(pc->GetProductionZone(), 11u);
     // The occupant away from the level is skipped, as the engine reports.
     EXPECT_FALSE(reports.mvecReports.empty());
+
+    // A floor the level does not have is none; without its zone the sector moves nobody.
+    infirmary.mvecOccupants[0].muwProjectionArea = 60;
+    infirmary.mvecOccupants[0].mPosition = KXGeoPoint2D(70, 80);
+    infirmary.SetDataToCurrentMission(nullptr);
+    EXPECT_EQ(pc->mpSprite->mpointMap, KXGeoPoint2D(70, 80));
+    EXPECT_EQ(pc->mpSprite->mpObstacle, nullptr);
+    infirmary.DetachFromScriptSector();
+    infirmary.mvecOccupants[0].mPosition = KXGeoPoint2D(90, 90);
+    infirmary.SetDataToCurrentMission(nullptr);
+    EXPECT_EQ(pc->mpSprite->mpointMap, KXGeoPoint2D(70, 80));
 }
 
 TEST_F(SectorProductionTest, TheRelicSectorShowsTheFirstRelicsWhateverTheResult) {
