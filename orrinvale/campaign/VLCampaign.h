@@ -166,8 +166,7 @@ public:
     // One recruit: a reservist back (half the time when there are some; the returned flag set),
     // else a new peasant of the index's non-VIP profile (any: a random one) without ammunition.
     // The recruit, or none when the tables have no peasant.
-    VLPCDescription* RecruitPeasant(uint16_t index);
-    void AddNewPeasantToGang(uint16_t index) override { RecruitPeasant(index); }
+    VLPCDescription* AddNewPeasantToGang(uint16_t index) override;
     // A random peasant of the gang at the camp, of the profile when one is free.
     VLPCDescription* GetRandomPeasantFromGang(const VLCharacterProfile* profile) override;
     uint16_t GetNumberOfPeasantsInGang() const;

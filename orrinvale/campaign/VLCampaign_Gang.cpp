@@ -90,7 +90,7 @@ void VLCampaign::MoveFromReservistsToGang(VLPCDescription* description) {
     RemoveFirst(mvecReservists, description);
 }
 
-VLPCDescription* VLCampaign::RecruitPeasant(uint16_t index) {
+VLPCDescription* VLCampaign::AddNewPeasantToGang(uint16_t index) {
     if (!mvecReservists.empty() && (KXRandom::Draw() & 1) == 1) {
         VLPCDescription* returning = mvecReservists[static_cast<size_t>(KXRandom::Draw()) % mvecReservists.size()];
         MoveFromReservistsToGang(returning);

@@ -107,7 +107,10 @@ public:
         }
     }
     void SetMissionDone(bool won, VLMission* mission) override { Record("SetMissionDone", won, mission); }
-    void AddNewPeasantToGang(uint16_t peasant) override { Record("AddNewPeasantToGang", peasant); }
+    VLPCDescription* AddNewPeasantToGang(uint16_t peasant) override {
+        Record("AddNewPeasantToGang", peasant);
+        return nullptr;
+    }
     VLPCDescription* GetRandomPeasantFromGang(const VLCharacterProfile* profile) override {
         Record("GetRandomPeasantFromGang", profile);
         return mpRandomPeasant;

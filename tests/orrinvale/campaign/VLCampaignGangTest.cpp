@@ -111,7 +111,7 @@ TEST_F(GangTest, GangMembersLeaveForTheReservesAndStayCharacters) {
 
 TEST_F(GangTest, RecruitsAreNewPeasantsOfTheIndexOrOfChance) {
     // Two peasant records: index 1 is the second, 3 and 65535 draw.
-    VLPCDescription* second = Campaign().RecruitPeasant(1);
+    VLPCDescription* second = Campaign().AddNewPeasantToGang(1);
     ASSERT_NE(second, nullptr);
     EXPECT_EQ(second->mpProfile, mpBrute);
     EXPECT_EQ(*second->mStatus.GetAmmoCounter(VLaction(13)), 0u);
@@ -121,7 +121,7 @@ TEST_F(GangTest, RecruitsAreNewPeasantsOfTheIndexOrOfChance) {
     bool farmers = false;
     bool brutes = false;
     for (int i = 0; i < 40; ++i) {
-        VLPCDescription* recruit = Campaign().RecruitPeasant(i % 2 == 0 ? 3 : VLCampaign::kAnyPeasant);
+        VLPCDescription* recruit = Campaign().AddNewPeasantToGang(i % 2 == 0 ? 3 : VLCampaign::kAnyPeasant);
         farmers = farmers || recruit->mpProfile == mpFarmer;
         brutes = brutes || recruit->mpProfile == mpBrute;
         EXPECT_FALSE(recruit->mpProfile->mbVIP);
@@ -151,7 +151,7 @@ TEST_F(GangTest, AboutHalfTheRecruitsAreReservistsBack) {
         Campaign().MoveFromGangToReservists(reservist);
         Campaign().SetReservistReturned(false);
         const size_t reservists = Campaign().GetReservists().size();
-        VLPCDescription* recruit = Campaign().RecruitPeasant(VLCampaign::kAnyPeasant);
+        VLPCDescription* recruit = Campaign().AddNewPeasantToGang(VLCampaign::kAnyPeasant);
         ASSERT_NE(recruit, nullptr);
         EXPECT_EQ(Campaign().GetGang().back(), recruit);
         if (Campaign().IsReservistReturned()) {

@@ -276,7 +276,7 @@ TEST_F(SelectionTest, TheChosenMissionLeavesAndTheOthersAge) {
 TEST_F(SelectionTest, MissionsAreForcedByTheirNamesInAnyCase) {
     Records().Mission(Id("M1"), kRescue, "Thornbury");
     Start();
-    Campaign().RecruitPeasant(0);
+    Campaign().AddNewPeasantToGang(0);
     Campaign().ForceNextMission("THORNBURY", "thornbury", false);
     EXPECT_EQ(Campaign().GetSelectedMission(), &MissionOf(Id("M1")));
     EXPECT_EQ(Campaign().GetMissionTeam(), Campaign().GetGang());

@@ -76,8 +76,8 @@ TEST_F(CampaignStateTest, AResetStartsOverFromAPlayedCampaign) {
     Campaign().AddValue(VLCampaignValue(20), 3);
     Campaign().DetermineNextMission();
     ASSERT_FALSE(Campaign().GetPendingMissions().empty());
-    Campaign().RecruitPeasant(0);
-    Campaign().MoveFromGangToReservists(Campaign().RecruitPeasant(0));
+    Campaign().AddNewPeasantToGang(0);
+    Campaign().MoveFromGangToReservists(Campaign().AddNewPeasantToGang(0));
     Campaign().ForceNextMission(&MissionOf(Id("A1")));
     Campaign().DetermineNextMission();
 
@@ -101,6 +101,20 @@ TEST_F(CampaignStateTest, AResetStartsOverFromAPlayedCampaign) {
     EXPECT_EQ(Campaign().GetProductionSectors().size(), 13u);
     // The names given before are free again.
     EXPECT_TRUE(Campaign().RegisterPeasantName(Campaign().GetGang()[0]->mStatus.mstrName + L"!"));
+}
+
+TEST_F(CampaignStateTest, TablesWithoutAHeroStartWithoutAGang) {
+    Records().Character("Orrin des champs", true);
+    Records().Camp();
+    zrtest::ReportLog reports;
+    Campaign().Reset();
+    EXPECT_EQ(reports.mvecReports.size(), 1u);
+    EXPECT_TRUE(Campaign().GetGang().empty());
+    EXPECT_TRUE(Campaign().GetCharacters().empty());
+    EXPECT_TRUE(Campaign().GetMissionTeam().empty());
+    // The rest of the campaign is made all the same.
+    EXPECT_EQ(Campaign().GetMissions().size(), 1u);
+    EXPECT_EQ(Campaign().GetProductionSectors().size(), 13u);
 }
 
 TEST_F(CampaignStateTest, ThePhaseMovesOnlyForARealPhase) {
@@ -200,7 +214,7 @@ TEST_F(CampaignStateTest, ADescriptionIsSavedAsItsPlaceInTheCharacterList) {
     AddHeroes();
     Records().Character("Peasant", false);
     Campaign().Reset();
-    VLPCDescription* recruit = Campaign().RecruitPeasant(0);
+    VLPCDescription* recruit = Campaign().AddNewPeasantToGang(0);
     Campaign().RemoveFromGang(recruit);
     std::vector<VLPCDescription*> saved = {recruit, nullptr, Campaign().GetGang()[0]};
     {

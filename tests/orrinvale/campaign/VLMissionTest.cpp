@@ -29,7 +29,7 @@ protected:
     VLMission& Tested() { return MissionOf(Id("A1")); }
     // Gang members beyond the hero.
     void GrowGang(size_t size) {
-        while (Campaign().GetGang().size() < size) Campaign().RecruitPeasant(0);
+        while (Campaign().GetGang().size() < size) Campaign().AddNewPeasantToGang(0);
     }
 
     VLMissionProfile* mpProfile = nullptr;
@@ -53,7 +53,7 @@ TEST_F(MissionTest, TheFirstFailingRuleGivesTheReason) {
         {"gang of 4 in 4..4", [](auto& p, auto&, auto&) { p.muwMinGang = p.muwMaxGang = 4; }, "OK"},
         {"gang of 3 in 4..4", [](auto& p, auto& c, auto&) { p.muwMinGang = p.muwMaxGang = 4; c.RemoveFromGang(c.GetGang()[0]); },
          "Not enough gang members"},
-        {"gang of 5 in 4..4", [](auto& p, auto& c, auto&) { p.muwMinGang = p.muwMaxGang = 4; c.RecruitPeasant(0); },
+        {"gang of 5 in 4..4", [](auto& p, auto& c, auto&) { p.muwMinGang = p.muwMaxGang = 4; c.AddNewPeasantToGang(0); },
          "Too many gang members"},
         {"age at the limit", [](auto& p, auto&, auto& m) { p.muwAgeLimit = 5; m.muwAge = 5; }, "Age limit exceeded"},
         {"age one below", [](auto& p, auto&, auto& m) { p.muwAgeLimit = 5; m.muwAge = 4; }, "OK"},
