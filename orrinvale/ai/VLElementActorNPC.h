@@ -39,7 +39,6 @@ public:
     // The titbit every NPC attaches to itself.
     static constexpr uint32_t kOwnTitbitKind = 9;
 
-
     // The human with (code, blip, status), then the NPC's fields; takes the next register number,
     // the engine's view-field renderer and the level's view radius, becomes its brain's owner and
     // attaches its titbit.
