@@ -5,6 +5,7 @@
 
 class VLGraphicConfig;
 class VLKeyConfig;
+class VLSoundConfig;
 
 class VLActiveProfileInterface {
 public:
@@ -19,6 +20,8 @@ public:
     virtual float GetScreenHeight() const = 0;
     virtual const VLGraphicConfig& GetGraphicConfig() const = 0;
     virtual const VLKeyConfig& GetKeyConfig() const = 0;
+    // The sound options, which the sound engine applies.
+    virtual const VLSoundConfig& GetSoundConfig() const = 0;
 
     // The active profile (VLPlayerProfileManager::GetActiveProfile), null before one is
     // installed.

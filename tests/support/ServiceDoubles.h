@@ -29,6 +29,7 @@
 #include "orrinvale/menus/VLMenusInterface.h"
 #include "orrinvale/menus/VLMinimapInterface.h"
 #include "orrinvale/script/VLScriptInterface.h"
+#include "orrinvale/sound/VLSoundConfig.h"
 #include "orrinvale/sound/VLSoundInterface.h"
 #include "tests/support/CallLog.h"
 #include "tests/support/FixedRecord.h"
@@ -204,6 +205,7 @@ public:
     float GetScreenHeight() const override { return mfScreenHeight; }
     const VLGraphicConfig& GetGraphicConfig() const override { return mGraphicConfig; }
     const VLKeyConfig& GetKeyConfig() const override { return mKeyConfig; }
+    const VLSoundConfig& GetSoundConfig() const override { return mSoundConfig; }
 
     uint16_t muwDifficulty = 1;
     uint16_t muwTalkLevel = 1;
@@ -212,6 +214,7 @@ public:
     VLGraphicConfig mGraphicConfig;
     // Every key unbound, preset 2, until a test binds some.
     VLKeyConfig mKeyConfig{std::vector<uint16_t>(VLKeyConfig::StoredKeyCount, 0).data(), 2};
+    VLSoundConfig mSoundConfig;
 };
 
 class RecordingMissionStat : public VLMissionStatInterface, public CallLog {

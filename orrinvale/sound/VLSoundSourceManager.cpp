@@ -1,0 +1,77 @@
+#include "orrinvale/sound/VLSoundSourceManager.h"
+
+#include <memory>
+
+#include "orrinvale/engine/VLSaveFields.h"
+#include "orrinvale/sound/VLSoundSource.h"
+#include "zozorev/core/KXError.h"
+
+namespace {
+const char* const kSource = "VLSoundSourceManager";
+constexpr int16_t kEmptySlot = -1;
+}  // namespace
+
+VLSoundSource* VLSoundSourceManager::GetSoundSource(uint16_t id) const {
+    if (id >= marraySources.GetSize()) KXError(true, kSource, __LINE__, "Invalid sound source ID !");
+    return marraySources[id];
+}
+
+int16_t VLSoundSourceManager::GetIDForSoundSource(const VLSoundSource* source) const {
+    if (source == nullptr) return -1;
+    for (int32_t i = 0; i < marraySources.GetSize(); ++i) {
+        if (marraySources[i] == source) return static_cast<int16_t>(i);
+    }
+    return -1;
+}
+
+bool VLSoundSourceManager::AddSoundSource(VLSoundSource* source) {
+    if (GetIDForSoundSource(source) >= 0) {
+        KXError(false, kSource, __LINE__, "Sound source already managed");
+        return false;
+    }
+    source->mbActive = false;
+    marraySources.InsertLast(source);
+    return true;
+}
+
+bool VLSoundSourceManager::DeleteSoundSource(VLSoundSource* source) {
+    if (source == nullptr) return true;
+    const int16_t id = GetIDForSoundSource(source);
+    if (id < 0) return false;
+    delete source;
+    marraySources[id] = nullptr;
+    return true;
+}
+
+void VLSoundSourceManager::Clear() {
+    for (int32_t i = marraySources.GetSize() - 1; i >= 0; --i) delete marraySources[i];
+    marraySources.Destroy();
+}
+
+bool VLSoundSourceManager::Serialize(KXFile& file) {
+    VLSaveFields fields(file, kSource);
+    uint16_t count = GetSlotCount();
+    if (!fields.Tag("VLSoundSourceManager") || !fields.Value(count)) return false;
+    if (fields.IsLoading()) Clear();
+    for (uint16_t i = 0; i < count; ++i) {
+        if (!fields.IsLoading()) {
+            VLSoundSource* source = marraySources[i];
+            int16_t slot = source != nullptr ? static_cast<int16_t>(i) : kEmptySlot;
+            uint32_t number = source != nullptr ? source->mulSampleNumber : 0;
+            if (!fields.Value(slot) || (source != nullptr && (!source->Serialize(file) || !fields.Value(number))))
+                return false;
+            continue;
+        }
+        int16_t slot = kEmptySlot;
+        if (!fields.Value(slot)) return false;
+        if (slot == kEmptySlot) {
+            AddEmptySlot();
+            continue;
+        }
+        auto source = std::make_unique<VLSoundSource>();
+        uint32_t number = 0;
+        if (!source->Serialize(file) || !fields.Value(number)) return false;
+        marraySources.InsertLast(source.release());
+    }
+    return true;
+}
