@@ -33,6 +33,8 @@ VLSound::~VLSound() {
         StopStream(mpDialogueStream);
         if (mpJingleSample != nullptr) mMixer.FreeSample(mpJingleSample);
         mpJingleSample = nullptr;
+        for (const RetiredJingle& retired : mvecRetiredJingles) mMixer.FreeSample(retired.mpSample);
+        mvecRetiredJingles.clear();
         for (uint32_t channel = 0; channel < mulChannelCount; ++channel) UpdateChannelInfo(channel, SS_NONE, nullptr, nullptr, nullptr, 0);
         Flush(true);
         mMixer.CloseAudio();

@@ -28,13 +28,14 @@
 #include "orrinvale/sound/VLSoundSourceManager.h"
 #include "orrinvale/sound/VLSoundTypes.h"
 #include "zozorev/core/KXArray.h"
+#include "zozorev/geometry/KXGeoVector3D.h"
 
 class KXFile;
 class VLMissionProfile;
 class VLProfileManager;
 class VLSoundConfig;
 
-class VLSound : public VLSoundCache {
+class VLSound : public VLSoundCache, public VLSoundInterface {
 public:
     // The device the engine opens, and its channels.
     static constexpr int kFrequency = 44100;
@@ -97,7 +98,7 @@ public:
     void QueueFx(const VLSoundSettings& settings, const VLPlayingParameters& parameters);
     // Where sounds are heard from: a new point asks for the pending sounds to be judged again, a
     // new zoom also sets the distances and asks for the music's volume.
-    void SetListenPoint(const KXGeoPoint2D& point, float zoom);
+    void SetListenPoint(const KXGeoPoint2D& point, float zoom) override;
 
     // Playing one sound (VLSound_Playing.cpp) ------------------------------------------------------
     // The request's sample: a level source's, an effect's by its material, a combat effect's, an
@@ -118,7 +119,11 @@ public:
     // A wish for a music mode: the mode's counter rises by 128 (at most 256); alert asks for a
     // change from quiet, fight from quiet or alert. Quiet asks nothing (alert on a quiet-as-alert
     // level). Safe from the mixer's thread.
-    void SetMusicMode(VLmusicMode mode);
+    void SetMusicMode(VLmusicMode mode) override;
+    // An immediate change: quiet sets fight 0 and quiet 128 (alert 128 on a quiet-as-alert level),
+    // alert and fight set their own counter to 128 and the others to 0; any mode asks for a
+    // change of music.
+    void ForceMusicMode(VLmusicMode mode) override;
     // Loads the loop of the current mode and index (the argument is not used).
     void LoadMusicLoop(uint32_t unused = 0);
     // "<musics>/<name>.wav" into the stream (freeing the one there); a stream that cannot be
@@ -132,7 +137,7 @@ public:
     // The player's options (VLSound_Settings.cpp) ------------------------------------------------
     // Applies the active profile's options with the stored device number; a failure is reported.
     // When the device was reopened while the menu music played, the menu music starts again.
-    void ApplySoundSettings();
+    void ApplySoundSettings() override;
     // The working form: the device is closed and opened again when forced or when the 3-D sound
     // or the device option changed, then the volumes are applied. `result` is 0 when the device
     // was reopened while the menu music played, else 0xFFFFFFFF. False with the cause when the
@@ -143,17 +148,84 @@ public:
     void ApplyVolumes(bool lowered);
 
     // Level sources (VLSound_Sources.cpp) ----------------------------------------------------------
+    // Reads the level's "LOUD" chunk for the mission's ambiance; with the sound on, registers the
+    // kept sources' samples, marks the loops' samples looping and resets the cache's statistics.
+    void InitializeSoundSourcesFromProtoStream(KXFile& file, uint32_t ambiance) override;
+    // While active: takes a source built by the caller, inactive.
+    void CreateSoundSource(VLSoundSource* source) override;
+    // While active: deactivates the source (its pending sound stopped and forgotten) and deletes it.
+    void DeleteSoundSource(VLSoundSource* source) override;
+    // An inactive source becomes active and starts.
+    void ActivateSoundSource(VLSoundSource* source) override;
+    // The source becomes inactive; the channel of its first pending sound stops and that sound goes.
+    void DeactivateSoundSource(VLSoundSource* source) override;
+    // The listening point, then every active source that is not pending starts.
+    void ResumeAllSoundSources(const KXGeoPoint2D& point, float zoom) override;
+    bool HasLevelSoundSources() const override { return mbSoundOn && mpSourceManager->GetSlotCount() != 0; }
+    VLSoundSource* GetSoundSource(uint16_t id) override { return mpSourceManager->GetSoundSource(id); }
+    int32_t GetIDForSoundSource(const VLSoundSource* source) const override {
+        return mpSourceManager->GetIDForSoundSource(source);
+    }
+    // The largest covering volume of the level's sources at a 3-D position (0: none covers it).
+    uint16_t GetLargestNoiseCoveringVolume(const KXGeoPoint3D& point) const;
     // Appends a pending sound of the source.
     void StartSoundSource(VLSoundSource* source);
     bool IsSoundSourcePending(const VLSoundSource* source) const;
     // Stops and forgets every pending level source; the sources stay active.
-    void SuspendAllSoundSources();
+    void SuspendAllSoundSources() override;
 
     // The save (VLSound_Save.cpp): one byte, the sound switch, and with it on the tag of "VLSound",
     // three flags, the geometry, the music's mode, counters and loop, and the level sources.
     // Reading deactivates the engine first and activates it again at the end, then plays the read
     // loop. A failed transfer is reported ("Serialize failed reason is %s") and answers false.
-    bool Serialize(KXFile& file);
+    bool Serialize(KXFile& file) override;
+
+    // Jingles, dialogues and menu sounds (VLSound_Jingles.cpp) --------------------------------------
+    // Jingle n plays "Data/Sounds/jingle_0<n + 1>.wav" once on the one jingle slot; victory and
+    // defeat (1 and 2) stop the music first. A missing file is fatal. Nothing with the sound off.
+    // A jingle that replaces one still playing leaves that one to play out; its sample is freed
+    // once its channel has ended.
+    void PlayJingle(VLjingle jingle) override;
+    // A dialogue lowers the music, effects and speech to 30 % while it lasts.
+    void EnterDialogue() override;
+    void LeaveDialogue() override;
+    // Plays the dialogue file once (the path as given), the music stopped, at the dialogue
+    // volume; a missing file is fatal. The next frame after its end closes the stream; the game's
+    // music comes back with the next change of music. True (at once with the sound off).
+    bool PlayDialog(const std::string& path) override;
+    bool IsDialogFinished() const override;
+    bool CloseDialog() override;
+    // Twice the mixer's music volume (0 to 256); 0 with the sound off.
+    float GetDialogVolume() override;
+    // A menu widget's sound (key: bank record id << 16 plus 0 or 1) at the effects volume x 255,
+    // never paused by the menu mode. False without sample or free channel; true with the sound off.
+    bool PlayMenuSound(uint32_t key) override;
+    // The device offers neither positional sound nor EAX effects.
+    bool Has3DSupport() const override { return false; }
+    bool HasEAXSupport() const override { return false; }
+    bool IsSoundOn() const override { return mbSoundOn; }
+
+    // Effects, combat sounds and exclamations (VLSound_Effects.cpp); nothing while inactive.
+    // An effect of up to 799 ms is judged now and played in the next frame; a longer one follows
+    // the listener as a pending sound; one without sample plays nothing.
+    void PlayFx(uint32_t fx, const KXGeoPoint2D& point, VLmaterial material) override;
+    // The sample of the pair of weapon materials (either order), or of the weapon on the armour,
+    // one of two variants drawn at random, played at once when audible.
+    void PlayStrikeFx(VLStrikeKind kind, VLWeaponMaterial first, VLWeaponMaterial second,
+                      const KXGeoPoint2D& point) override;
+    void PlayImpactFx(VLImpactKind kind, VLWeaponMaterial weapon, VLArmorMaterial armour,
+                      const KXGeoPoint2D& point) override;
+    // A pending exclamation, group 0 at the listening point; inactive, the speaker is told at once
+    // that it finished.
+    void PlayExclamation(VLexclamationGroup group, uint32_t set, uint16_t expression, int32_t variant,
+                         const KXGeoPoint2D& point, VLElementActor* actor) override;
+    // Stops the first channel of the speaker's exclamations and forgets its first pending one
+    // (the speaker is not told).
+    void StopExclamation(VLElementActor* actor) override;
+    // The pair of weapon materials' index in the strike list, and the impact's index.
+    static const uint32_t gStrikeMaterialTable[16];
+    static const uint32_t gImpactMaterialTable[12];
+    static const char* const gJingleTable[8];
 
     // The mixer callbacks (VLSound_Callbacks.cpp), on the mixer's thread.
     void ChannelCallback(int channel);
@@ -222,6 +294,14 @@ private:
     // Raises a music counter by a step, up to its most.
     static void RaiseCounter(std::atomic<uint32_t>& counter);
 
+    // Frees the jingle samples whose channels have ended.
+    void FreeEndedJingles();
+    // A jingle replaced while it played, and its channel (-1: ended).
+    struct RetiredJingle {
+        int32_t mlChannel;
+        Mix_Chunk* mpSample;
+    };
+    std::vector<RetiredJingle> mvecRetiredJingles;
     // The pending sounds that ended in this frame.
     std::vector<VLPendingSoundInfo> mvecEndedSounds;
     // The design tables made for the exclamations when there were none.

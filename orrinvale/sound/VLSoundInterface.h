@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 #include "orrinvale/campaign/VLMaterials.h"
 #include "orrinvale/elements/VLElementTypes.h"
@@ -67,6 +68,23 @@ public:
     // The music's mode: SetMusicMode raises it, ForceMusicMode sets it.
     virtual void SetMusicMode(VLmusicMode mode) = 0;
     virtual void ForceMusicMode(VLmusicMode mode) = 0;
+    // The audio device is open (the sound switch is on and the device worked).
+    virtual bool IsSoundOn() const = 0;
+    // Every level source's sound stops, the sources keeping their active flags; resuming sets
+    // the listening point and zoom and starts every active source again.
+    virtual void SuspendAllSoundSources() = 0;
+    virtual void ResumeAllSoundSources(const KXGeoPoint2D& point, float zoom) = 0;
+    // Applies the active profile's sound options.
+    virtual void ApplySoundSettings() = 0;
+    // The dialogue window: the game's sounds lowered while it is open, a dialogue file played
+    // once (true), whether it has ended (true with the sound off), closing it, and its loudness
+    // for the speaker's portrait (0 to 256; 0 with the sound off).
+    virtual void EnterDialogue() = 0;
+    virtual void LeaveDialogue() = 0;
+    virtual bool PlayDialog(const std::string& path) = 0;
+    virtual bool IsDialogFinished() const = 0;
+    virtual bool CloseDialog() = 0;
+    virtual float GetDialogVolume() = 0;
 
     // The menus' sounds: the sample of the menu bank under the key, (widget family << 16) + kind
     // (0 the select sound, 1 the focus sound), on a free channel at the menu volume. False when

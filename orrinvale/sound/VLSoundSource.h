@@ -10,8 +10,10 @@
 #include "orrinvale/sound/VLSoundTypes.h"
 #include "zozorev/core/KXArray.h"
 #include "zozorev/geometry/KXGeoPoint2D.h"
+#include "zozorev/geometry/KXGeoVector3D.h"
 
 class KXFile;
+class VLRecordReader;
 
 class VLSoundSource {
 public:
@@ -26,13 +28,28 @@ public:
     // A loop without sample or points: sample number all ones, steps 1, everything else 0.
     VLSoundSource() = default;
     virtual bool IsClockSoundSource() const { return false; }
-    virtual ~VLSoundSource() = default;
+    // A script's handle to the source goes stale.
+    virtual ~VLSoundSource();
     // The source's part of a save: the tag of "VLSoundSource", type and altitude (a byte each),
     // the sample number, everywhere, near and far distance, covering level, near and far volume,
     // minimum and maximum delay, steps, delay counter, active twice (the second read wins), a
     // reserved byte, the point count and the points. The ambiance mask is not saved. A failed
     // transfer is reported ("Serialize failed reason is %s") and ends the part with false.
     virtual bool Serialize(KXFile& file);
+
+    // One record of the level's "LOUD" chunk: sample number, active, type (with a random repeat's
+    // delays and steps, the steps kept plus one), everywhere, and for a placed source its
+    // distances, points (i16), volumes in percent (above 100 read as 100, kept as x 255 / 100) and
+    // covering level; then the altitude and the ambiance mask. A point count beyond the chunk's
+    // bytes left is fatal, as a truncated record is.
+    void InitializeFromProtoStream(KXFile& file);
+    // How much other noise the source masks at a 3-D position (y up by z on the map): its covering
+    // level less the whole distance (y scaled by the tilt) to its point or polyline, 0 beyond; an
+    // everywhere source its covering level; 0 while inactive or without points.
+    uint16_t GetNoiseCoveringVolumeFor(const KXGeoPoint3D& position) const;
+    // The covering lookup first rejects a position far from the box of the points; the box is
+    // made again when the point count changes, and by UpdateBounds after points move.
+    void UpdateBounds() const;
 
     // The level ambiances in which the source exists.
     uint32_t mulAmbianceMask = 0;
@@ -60,4 +77,12 @@ public:
     uint16_t muwDelayCounter = 0;
     // The source should sound.
     bool mbActive = false;
+
+private:
+    // The points' box, in map units; empty (min above max) until UpdateBounds.
+    mutable float mfMinX = 0.0f;
+    mutable float mfMinY = 0.0f;
+    mutable float mfMaxX = 0.0f;
+    mutable float mfMaxY = 0.0f;
+    mutable int32_t mlBoundedCount = -1;
 };

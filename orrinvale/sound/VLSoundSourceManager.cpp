@@ -3,12 +3,18 @@
 #include <memory>
 
 #include "orrinvale/engine/VLSaveFields.h"
+#include "orrinvale/levelmap/VLRecordReader.h"
+#include "orrinvale/sound/VLSoundCache.h"
+#include "orrinvale/sound/VLSoundCacheEntry.h"
 #include "orrinvale/sound/VLSoundSource.h"
 #include "zozorev/core/KXError.h"
+#include "zozorev/core/Toolbox.h"
 
 namespace {
 const char* const kSource = "VLSoundSourceManager";
 constexpr int16_t kEmptySlot = -1;
+// The smallest record of the chunk: an everywhere source that does not repeat at random.
+constexpr uint32_t kSmallestRecord = 12;
 }  // namespace
 
 VLSoundSource* VLSoundSourceManager::GetSoundSource(uint16_t id) const {
@@ -46,6 +52,37 @@ bool VLSoundSourceManager::DeleteSoundSource(VLSoundSource* source) {
 void VLSoundSourceManager::Clear() {
     for (int32_t i = marraySources.GetSize() - 1; i >= 0; --i) delete marraySources[i];
     marraySources.Destroy();
+}
+
+void VLSoundSourceManager::InitializeFromProtoStream(KXFile& file, uint32_t ambiance,
+                                                     std::set<uint32_t>& sampleNumbers) {
+    Toolbox::ChunkStart(file, "LOUD", 2);
+    VLRecordReader reader(file, kSource, "sound sources");
+    const uint16_t count = reader.Read<uint16_t>();
+    if (count * kSmallestRecord > Toolbox::ChunkBytesLeft(file))
+        KXError(true, kSource, __LINE__, "%u sound sources beyond their chunk !", count);
+    for (uint16_t i = 0; i < count; ++i) {
+        auto source = std::make_unique<VLSoundSource>();
+        source->InitializeFromProtoStream(file);
+        if ((source->mulAmbianceMask & ambiance) == 0) {
+            AddEmptySlot();
+            continue;
+        }
+        sampleNumbers.insert(source->mulSampleNumber);
+        const bool active = source->mbActive;
+        AddSoundSource(source.get());
+        source.release()->mbActive = active;
+    }
+    Toolbox::ChunkEnd(file);
+}
+
+void VLSoundSourceManager::FinalizeSoundSources() {
+    for (int32_t i = 0; i < marraySources.GetSize(); ++i) {
+        const VLSoundSource* source = marraySources[i];
+        if (source == nullptr) continue;
+        VLSoundCacheEntry* entry = mpCache->GetSourceCacheEntryForID(source->mulSampleNumber);
+        if (entry != nullptr) entry->mbLooping = source->meType == VLSoundSource::TypeLoop;
+    }
 }
 
 bool VLSoundSourceManager::Serialize(KXFile& file) {

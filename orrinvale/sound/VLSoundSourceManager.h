@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <set>
 
 #include "zozorev/core/KXArray.h"
 
@@ -31,6 +32,14 @@ public:
     bool DeleteSoundSource(VLSoundSource* source);
     // Deletes every source from the last id to the first, then empties the table.
     void Clear();
+    // Reads the level's "LOUD" chunk (version 2): a u16 count, then the records. A source whose
+    // ambiance mask shares no bit with `ambiance` is dropped and leaves an empty slot; the sample
+    // numbers of the kept ones go into `sampleNumbers`. A count beyond the chunk's bytes left is
+    // fatal.
+    void InitializeFromProtoStream(KXFile& file, uint32_t ambiance, std::set<uint32_t>& sampleNumbers);
+    // Marks each source's sample as looping exactly when the source loops (the samples must be
+    // registered with the cache).
+    void FinalizeSoundSources();
     // The number of slots, empty ones included.
     uint16_t GetSlotCount() const { return static_cast<uint16_t>(marraySources.GetSize()); }
 
@@ -43,6 +52,6 @@ public:
 
 private:
     // The cache whose level samples the sources play.
-    [[maybe_unused]] VLSoundCache* mpCache;
+    VLSoundCache* mpCache;
     KXArray<VLSoundSource*> marraySources;
 };

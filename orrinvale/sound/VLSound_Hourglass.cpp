@@ -17,10 +17,7 @@ void VLSound::Hourglass() {
         if (marrayChannels[channel].meType != SS_NONE && mMixer.Playing(static_cast<int>(channel)) == 0)
             UpdateChannelInfo(static_cast<int32_t>(channel), SS_NONE, nullptr, nullptr, nullptr, 0);
     }
-    if (mbFreeJingleRequest.exchange(false)) {
-        if (mpJingleSample != nullptr) mMixer.FreeSample(mpJingleSample);
-        mpJingleSample = nullptr;
-    }
+    FreeEndedJingles();
     if (mbCloseDialogueRequest.exchange(false)) StopStream(mpDialogueStream);
     for (std::atomic<uint32_t>* counter : {&mulQuietCounter, &mulAlertCounter, &mulFightCounter}) {
         uint32_t value = counter->load();

@@ -35,6 +35,27 @@ void VLSound::SetMusicMode(VLmusicMode mode) {
     }
 }
 
+void VLSound::ForceMusicMode(VLmusicMode mode) {
+    switch (mode) {
+    case MUSIC_QUIET:
+        mulFightCounter = 0;
+        mulQuietCounter = mbQuietAsAlert ? 0 : kCounterStep;
+        mulAlertCounter = mbQuietAsAlert ? kCounterStep : 0;
+        break;
+    case MUSIC_ALERT:
+        mulAlertCounter = kCounterStep;
+        mulQuietCounter = 0;
+        mulFightCounter = 0;
+        break;
+    case MUSIC_FIGHT:
+        mulFightCounter = kCounterStep;
+        mulQuietCounter = 0;
+        mulAlertCounter = 0;
+        break;
+    }
+    mbMusicChangeRequest = true;
+}
+
 void VLSound::ChooseMusic() {
     const uint32_t quiet = mulQuietCounter;
     const uint32_t alert = mulAlertCounter;

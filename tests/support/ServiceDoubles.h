@@ -35,14 +35,17 @@
 #include "tests/support/FixedRecord.h"
 #include "orrinvale/game/VLShortBriefingsInterface.h"
 #include "zozorev/core/KXArrayAutoDelete.h"
+#include "zozorev/core/Toolbox.h"
 #include "zozorev/geometry/KXGeoBoundingBox2D.h"
 
 namespace zrtest {
 
 class RecordingSound : public VLSoundInterface, public CallLog {
 public:
-    void InitializeSoundSourcesFromProtoStream(KXFile&, uint32_t ambiance) override {
+    // Moves past the chunk, as a reader would.
+    void InitializeSoundSourcesFromProtoStream(KXFile& file, uint32_t ambiance) override {
         Record("InitializeSoundSourcesFromProtoStream", ambiance);
+        Toolbox::SkipChunk(file);
     }
     void PlayFx(uint32_t fx, const KXGeoPoint2D& point, VLmaterial material) override { Record("PlayFx", fx, point, material); }
     void CreateSoundSource(VLSoundSource* source) override { Record("CreateSoundSource", source); }
@@ -81,6 +84,28 @@ public:
     }
     void SetMusicMode(VLmusicMode mode) override { Record("SetMusicMode", mode); }
     void ForceMusicMode(VLmusicMode mode) override { Record("ForceMusicMode", mode); }
+    bool IsSoundOn() const override { return mbSoundOn; }
+    void SuspendAllSoundSources() override { Record("SuspendAllSoundSources"); }
+    void ResumeAllSoundSources(const KXGeoPoint2D& point, float zoom) override {
+        Record("ResumeAllSoundSources", point, zoom);
+    }
+    void ApplySoundSettings() override { Record("ApplySoundSettings"); }
+    void EnterDialogue() override { Record("EnterDialogue"); }
+    void LeaveDialogue() override { Record("LeaveDialogue"); }
+    bool PlayDialog(const std::string& path) override {
+        Record("PlayDialog", path);
+        return true;
+    }
+    // The dialogue ends when mbDialogFinished says so.
+    bool IsDialogFinished() const override { return mbDialogFinished; }
+    bool CloseDialog() override {
+        Record("CloseDialog");
+        return true;
+    }
+    float GetDialogVolume() override { return mfDialogVolume; }
+    bool mbSoundOn = true;
+    bool mbDialogFinished = true;
+    float mfDialogVolume = 0.0f;
 
     bool PlayMenuSound(uint32_t key) override {
         Record("PlayMenuSound", key);
