@@ -76,7 +76,7 @@ public:
         for (size_t i = 0; i < mvecNPCs.size(); ++i) {
             if (i % 3 != 0) continue;
             const bool locked = (frame + static_cast<uint32_t>(i) * 7) % 300 < 100;
-            mvecNPCs[i]->SetBrainFlags(locked ? VLArtificialIntelligence::LockPCAction : 0);
+            mvecNPCs[i]->SetBrainFlags(locked ? zrtest::TestNPC::kTestLock : 0);
         }
         for (VLElementActorHuman* human : mvecHumans) human->Hourglass();
         mpEngine->mSequenceManager.Hourglass();

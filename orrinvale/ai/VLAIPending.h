@@ -17,10 +17,6 @@ inline constexpr const char* kPending[] = {
     "SeekArea", "ForgetAllNearbyCoins", "ClearAttentiveMode", "IsInForcedAttentiveMode",
     // The civilian brain.
     "RandomSpeech",
-    // Movement and gestures.
-    "GoTo", "GoToWaypoint", "GoNear", "ProceedOnPath", "GoSomeStepsToward", "Surround", "Face", "FaceTo", "PointTo",
-    "Panic", "GetNearestSeekPointToFlee", "SetPosOnNearSeekPoint", "FindAccessiblePosition", "PositionToPoint3D",
-    "SquareDistance", "Distance", "MaxNormDistance", "ValueBetween", "StopAll", "SetPathWalkingFlags",
     // Waypoint macros.
     "ExecuteNextMacroCommand", "BreakMacro", "ExecuteWaypointScript", "CalculateMacroRand", "WillStopAtNextWaypoint",
     "SetCheckpointWendle",
@@ -29,9 +25,6 @@ inline constexpr const char* kPending[] = {
     // Patrols and posts.
     "AssignNewPatrolPath", "AssignNewPost", "InitializePatrol", "RefreshPatrol", "InstructPatrolDirectionToPatrolMembers",
     "GetInstructedPatrolDirection", "TransformPatrolIDsToRealPatrol", "ClearPatrol", "CoordinatePatrol",
-    // Remarks and emoticons.
-    "Say", "InformAIOnFinishedRemark", "ForbidRemark", "ForbidRemarkScript", "IsRemarkForbidden",
-    "DisplayScreenRemarks", "RemarkToString", "SetEmoticon", "SetTransientEmoticon", "GetCurrentEmoticonTypeAndSize",
     // Houses, doors and local alarms.
     "GetNearestDoor", "EnemyInHouseAlert", "InitBattleBeforeDoor", "NearbyCiviliansPanic",
     "CreateListOfSoldiersYouCanAlert",
@@ -50,9 +43,6 @@ inline constexpr const char* kPending[] = {
     "InformEveryoneOnMyResurrection", "RefreshDetection", "BlinkEnemy", "ClearAllSuspects", "GetAlertColor",
     // Hearing and noise.
     "Noise", "SetNoiseVolume", "GetHearVolume", "GetDeafness", "UpdateHearing",
-    // Orders.
-    "Halt", "IsLastRealAction", "CanGiveMoneyToBeggar", "GiveMoneyToBeggar", "AttachScroll", "GetEnemy",
-    "IsBandManForest",
 };
 inline constexpr int32_t kCount = static_cast<int32_t>(sizeof(kPending) / sizeof(kPending[0]));
 

@@ -47,6 +47,7 @@ class VLElementObject;
 class VLGate;
 class VLSeekPoint;
 class VLSeekPointDirection;
+class VLSequence;
 class VLWaypoint;
 template <typename T> class KXArrayAutoDelete;
 
@@ -59,6 +60,51 @@ public:
     // Flags of SetAlertStatus: force the music mode instead of raising it; leave the view colour.
     static constexpr uint16_t AlertForceMusic = 1;
     static constexpr uint16_t AlertKeepViewColour = 2;
+    // Flags of GoTo. Civilians never use the backwards, bent, 0x1000, 0x4000 and lance bits.
+    static constexpr uint16_t GoRun = 0x0001;         // run (animation 10)
+    static constexpr uint16_t GoBackwards = 0x0002;   // walk backwards
+    static constexpr uint16_t GoKeepStep = 0x0004;    // movement flag 0x1, in the own sector only
+    static constexpr uint16_t GoWalk = 0x0008;        // walk (animation 6), whatever else is asked
+    static constexpr uint16_t GoStraight = 0x0010;    // a straight line the level must allow
+    static constexpr uint16_t GoTakePost = 0x0020;    // at the end turn to the post and take its stance
+    static constexpr uint16_t GoApproach = 0x0080;    // arrived within muwApproachDistance
+    static constexpr uint16_t GoAccessible = 0x0200;  // first the nearest place the NPC fits
+    static constexpr uint16_t GoPassThrough = 0x0400; // through the waypoint without stopping
+    static constexpr uint16_t GoBent = 0x0800;        // bent (a bending command first)
+    static constexpr uint16_t GoLance = 0x8000;       // the rider's lance charge (animation 290)
+    static constexpr uint16_t GoCivilianMask = 0x27FD;
+    // Flags of Say.
+    static constexpr uint16_t RemarkInBuilding = 0x0001;   // may be said inside a building
+    static constexpr uint16_t RemarkInterrupts = 0x0002;   // cuts a remark under way short
+    static constexpr uint16_t RemarkFromScript = 0x0004;   // errors read "Script error:"
+    static constexpr uint16_t RemarkUnforbidden = 0x0008;  // ignores the forbidden remarks
+    static constexpr uint16_t RemarkMyTalk1 = 0x0100;      // its end: EVENT-MYTALK-1
+    static constexpr uint16_t RemarkMyTalk2 = 0x0200;      // EVENT-MYTALK-2
+    static constexpr uint16_t RemarkMyTalk3 = 0x0400;      // EVENT-MYTALK-3
+    static constexpr uint16_t RemarkNextVariant = 0x0800;  // the next of the three speech variants
+    static constexpr uint16_t RemarkMyTalk0 = 0x1000;      // EVENT-MYTALK-0
+    // Modes of ForbidRemark: whom a forbidding binds; the last becomes 4 for a soldier, else 2.
+    static constexpr uint16_t ForbidSameVoice = 1;
+    static constexpr uint16_t ForbidNonSoldiers = 2;
+    static constexpr uint16_t ForbidSoldiers = 4;
+    static constexpr uint16_t ForbidSelf = 8;
+    static constexpr uint16_t ForbidOwnKind = 0x1000;
+    // The codes of Say's refusals, as the log shows them.
+    enum SpeechRefusal : uint16_t {
+        SpeechBlip = 0,
+        SpeechForbiddenByScript = 1,
+        SpeechForbidden = 2,
+        SpeechInBuilding = 3,
+        SpeechUnderWay = 4,
+        SpeechVIPRemarkForSoldier = 5,
+        SpeechVIPRemarkForCivilian = 6,
+        SpeechCivilianRemarkForSoldier = 7,
+        SpeechCivilianRemarkForVIP = 8,
+        SpeechSoldierRemarkForCivilian = 9,
+        SpeechSoldierRemarkForVIP = 10,
+    };
+    // A remark of a voice without speech id plays no sound: it ends this many frames after it began.
+    static constexpr uint32_t SilentRemarkFrames = 100;
     // The codes of the gate's refusals, as the log shows them.
     enum Refusal : uint16_t {
         RefusedByScript = 0,
@@ -202,28 +248,64 @@ public:
     uint16_t GetBoredTime();
 
     // Movement and gestures (_Movement.cpp) ----------------------------------------------------
-    bool GoTo(const VLposition& target, uint16_t flags, float speed);
+    // The brain moves its NPC only through sequences launched like the player's orders; the
+    // pipeline's answer comes back as EVENT-REACHPOINT, EVENT-COULDNT-REACHPOINT or EVENT-DONE.
+    // An answer known at once is left pending for EndThink; only GoTo's arrival outside a think
+    // is thought at once.
+    //
+    // To a place with the Go flags above, at a speed factor: true when the NPC walks or is there
+    // already, false (couldn't-reach pending) when it cannot go. With GoAccessible the caller's
+    // target moves to the place found; mLastGoToTarget keeps the one asked.
+    bool GoTo(VLposition& target, uint16_t flags, float speed);
+    // To the waypoint's point, sector and layer, speed 1.
     void GoTo(VLWaypoint* waypoint, uint16_t flags);
+    // GoTo with GoApproach, stopping at the distance; the deeper the thinking that asks (from 10
+    // open thinks), the closer it goes.
     void GoNear(const VLposition& target, uint16_t distance, uint16_t flags);
+    // The next leg of the route, in DEFAULT-ENROUTE.
     void ProceedOnPath();
+    // Steps in a straight line toward the target (negative: away, backwards); a target less than
+    // 20 away counts as reached.
     void GoSomeStepsToward(VLposition& target, int16_t steps, bool run);
+    // Back inside the ring between the distances around the centre, or facing the centre.
     void Surround(VLposition centre, uint16_t minimum, uint16_t maximum);
+    // Turns toward a place: its 3-D point with a height of -1, else its map point raised to the
+    // height above the NPC's feet.
     void Face(VLposition target, int16_t height, bool immediately);
     void Face(KXGeoPoint2D point, bool immediately);
+    // Turns to the direction (with a turn at once, command 28, or a plain one, 26); a standing NPC
+    // already facing it only leaves EVENT-DONE pending. Always true.
     bool FaceTo(const KXGeoVector2D& direction, bool immediately);
     bool FaceTo(uint16_t direction, bool immediately);
+    // Turns toward the place and points at it.
     void PointTo(VLposition target);
+    // Flees from the source (mPanicSource), to the nearest door when there is one, else in runs
+    // that the expected events make; a second panic only raises the runs left, unless the NPC
+    // faces the new source.
     void Panic(KXGeoPoint2D source, uint8_t runs, VLalert alert);
     void Panic(uint8_t runs, bool fromSource, VLalert alert);
+    // The seek point nearest to flee to (dearer in another sector and on the side of the source);
+    // null without seek points.
     VLSeekPoint* GetNearestSeekPointToFlee();
+    // Moves the position onto a seek point drawn among those near it; false (unchanged) when none
+    // is near enough.
     bool SetPosOnNearSeekPoint(VLposition& position, float factor, uint16_t extra);
+    // Moves the position to the nearest place where the NPC's move box fits; false (unchanged)
+    // when there is none.
     bool FindAccessiblePosition(VLposition& position);
+    // The 3-D point of a place: on the floor the place stands on (inside a house, the floor at
+    // the house's door), else on the ground. The flag has no effect.
     static KXGeoVector3D PositionToPoint3D(const VLposition& position, bool);
+    // Between the 3-D points of the NPC and the element, the y difference on the ground.
     float SquareDistance(VLElement* element);
     float Distance(VLElement* element);
     float MaxNormDistance(VLElement* element);
+    // a plus (b - a) times the whole hundreds of the percentage: a below 100 %, b at 100 %.
     static uint16_t ValueBetween(uint16_t a, uint16_t b, uint8_t percent);
+    // Halts the NPC and breaks its macro (not while it checks on a Wendle or an officer instructs
+    // it); a Wendle check ends.
     void StopAll();
+    // The route's walking flags, taken at once by an NPC walking its route.
     void SetPathWalkingFlags(uint16_t flags);
 
     // Waypoint macros (_Macros.cpp) --------------------------------------------------------------
@@ -247,15 +329,29 @@ public:
     void CoordinatePatrol(VLstimulusInfo& info);
 
     // Remarks and emoticons (_Remarks.cpp) -----------------------------------------------------
+    // Tries to say the remark with the Remark flags above: refused (a log line with its code, and
+    // the end event its flags ask for) by a hidden blip, the script's list, the forbidden
+    // remarks, a building, a remark under way or a voice of the wrong kind; else the remark is
+    // under way, heard in the NPC's voice (when it has one), shown on the speech display and
+    // forbidden for a while.
     void Say(VLremark remark, uint16_t flags) override;
+    // The end event the flags ask for (MYTALK-1, -2, -3 or -0, the first bit set).
     void InformAIOnFinishedRemark(uint16_t flags);
+    // Nobody the mode binds says the remark for that many frames.
     void ForbidRemark(VLremark remark, uint16_t frames, uint16_t mode);
+    // The script forbids the remark to this NPC, or allows it again.
     void ForbidRemarkScript(VLremark remark, bool forbid);
+    // A forbidding binds this NPC; expired forbiddings are dropped on the way.
     bool IsRemarkForbidden(VLremark remark);
+    // Draws and ages the speech display's lines (while the console's switch is on).
     static void DisplayScreenRemarks();
+    // The remark's debug line (UTF-8); " ........... " for a value without one.
     static std::string RemarkToString(VLremark remark);
     void SetEmoticon(VLemoticonType emoticon) override;
+    // The emoticon until that many unlocked frames have passed.
     void SetTransientEmoticon(VLemoticonType emoticon, uint16_t frames);
+    // What the overlay draws over the NPC: nothing, an icon, or the suspicion gauge with its size
+    // (0 to 15).
     void GetCurrentEmoticonTypeAndSize(VLemoticonType& type, uint16_t& size);
 
     // Houses, doors and local alarms (_Houses.cpp) ----------------------------------------------
@@ -401,9 +497,11 @@ public:
     bool mbPatrolStopped = false;
     uint16_t muwInstructedPatrolDirection = 0;
 
-    // Remarks and emoticons.
+    // Remarks and emoticons: the remark under way with its flags, and when it began (a silent
+    // one ends SilentRemarkFrames later; not saved: loading ends every remark).
     VLremark mCurrentRemark = REMARK_NONE;
     uint16_t muwCurrentRemarkFlags = 0;
+    uint32_t mulRemarkStartFrame = 0;
     KXList<VLremark> mlistScriptForbiddenRemarks;
     VLemoticonType mEmoticon = EMOTICON_NONE;
     bool mbTransientEmoticon = false;
@@ -458,6 +556,10 @@ private:
     // The first steps of the knock-out, wasp and net, and the refusal's log line.
     uint32_t Refuse(Refusal code);
     void ClearWendleAndAttention();
+    // Launches the sequence for the NPC (an empty one is dropped).
+    void Launch(VLSequence* sequence);
+    // Say's refusal: the log line and the end event the flags ask for.
+    void RefuseSpeech(SpeechRefusal code, uint16_t flags);
 };
 
 // StartThink on construction, EndThink on destruction: a think that is opened is closed on every

@@ -88,6 +88,9 @@ public:
     virtual void SetBloodAlcohol(uint8_t) {}
     virtual uint32_t GetSpeechID() { return 0; }
 
+    // The brain's turns, not the human's.
+    using VLArtificialIntelligence::Face;
+
     // Timers ---------------------------------------------------------------------------------------
     // The AI timer (macro false: it remembers the brain's substate) or the macro wait, for that
     // many universal frames from now. The brain's LaunchTimer(frames) logs and starts the AI timer.
@@ -152,12 +155,46 @@ public:
     void UpdateHearing(uint8_t index, uint16_t volume);
 
     // Orders (_Orders.cpp) ------------------------------------------------------------------------------
+    // The end of an element of this NPC: the human's end, then, for the last real action of its
+    // sequence (and not while the NPC halts), the condolence card: EVENT-REACHPOINT,
+    // EVENT-COULDNT-REACHPOINT, EVENT-DONE, EVENT-IMPOSSIBLE or EVENT-WASP-AWAY to the brain.
+    void SendCondolationCard(VLSequenceElement* element) override;
+    // Carried out at once: 127 and 128 the script's lock and unlock, 129 the blip revealed, 146 a
+    // remark (fields 15 and 16).
+    void ExecuteImmediately(VLSequenceElement* element) override;
+    // The NPC's own commands: 119 points (206), 122 takes the post's stance (158), 143 a
+    // gesture (267), 144 the post's stance in posture 24 (268).
+    void Translate(VLSequenceElement* element, VLcommand command) override;
+    void GetTransitionFlags(VLSequenceElement* element, uint32_t& action, uint32_t& posture,
+                            uint32_t& finalAction) override;
+    // From posture 8 the NPC stands up by itself (160).
+    bool MakePostureTransition(uint32_t flags, VLSequenceElement* element) override;
+    // Animations 122, 158, 159, 160, 206 and 267; the others the human's.
+    uint32_t Execute(VLOrder* order) override;
+    // The priority of an element not decided yet: 8 for the NPC's gestures and stances, 3 for
+    // 123, 1 for 131 to 133; the human's rule for the others.
+    VLpriority DeterminePriority(VLSequenceElement* element) override;
+    // Tells the brain when the NPC is knocked out (EVENT-LOSE-CONSCIOUSNESS) and when an
+    // unconscious NPC is well again (EVENT-FITAGAIN).
+    void SetConcussionOfTheBrain(uint16_t value, VLElement* by, bool forced) override;
+    // The cry of a hurt or dying NPC, heard as a noise.
+    void SayOuch() override;
+    // The end of the exclamation of the remark under way.
+    void SoundIsFinished(uint16_t soundNumber) override;
+    // Stops the NPC without a condolence card to its brain.
     void Halt();
+    // No real action follows the element in its sequence (plain movements and idle waits do not
+    // count), and nothing waits behind it.
     bool IsLastRealAction(VLSequenceElement* element);
+    // A walking civilian with 200 or more in the purse throws a coin once to the beggar who faces
+    // it in its way.
     bool CanGiveMoneyToBeggar(VLElementActorHuman* beggar) override;
     void GiveMoneyToBeggar(VLElementActorHuman* beggar) override;
+    // The scroll the NPC carries (its map marker with it).
     void AttachScroll(VLElementScroll* scroll);
+    // The n-th human the NPC detects, or null.
     VLElementActorHuman* GetEnemy(uint16_t n);
+    // One of the band on its own forest level: camp 0, not a rider.
     bool IsBandManForest() const;
 
     // Statics -------------------------------------------------------------------------------------------
@@ -211,4 +248,10 @@ public:
     VLviewParameters mView;
     // Draw the double status bar once at the next Refresh.
     bool mbStatusBarRequest = false;
+
+private:
+    // The remark under way ends: the brain is told as its flags ask.
+    void FinishRemark();
+    // A playable character's current order strangles this NPC.
+    bool IsStrangled() const;
 };

@@ -49,6 +49,15 @@ bool VLElementActorNPC::Hourglass() {
         mubLockBits = static_cast<uint8_t>(mubLockBits & ~LockBusy);
     }
     mbWasVeryBusy = busy;
+    // A character's strangle locks the brain; a strangle given up leaves the lock to the victim.
+    if ((mubLockBits & LockPCAction) != 0 && !IsStrangled()) {
+        mubLockBits = static_cast<uint8_t>(mubLockBits & ~LockPCAction);
+    }
+    // A remark of a voice without speech id makes no sound whose end would end it.
+    if (mCurrentRemark != REMARK_NONE && UniversalFrame() - mulRemarkStartFrame >= SilentRemarkFrames &&
+        GetSpeechID() == 0) {
+        FinishRemark();
+    }
 
     // Walking without being told to.
     const VLcommand command = GetCommand();

@@ -11,6 +11,7 @@
 #include "orrinvale/ai/VLAIPending.h"
 #include "orrinvale/elements/VLElementLinks.h"
 #include "orrinvale/elements/VLElementMakers.h"
+#include "orrinvale/elements/VLElementObjectMaster.h"
 #include "orrinvale/elements/VLElementPlacement.h"
 #include "orrinvale/engine/VLOrder.h"
 #include "orrinvale/engine/VLSequence.h"
@@ -38,8 +39,10 @@ namespace {
 
 // The field: 1200 by 800, a wall across its middle from (590, 200) to (610, 600) that stops walks
 // and sight, a hut in its south-west entered by a door from (150, 700) outside to (150, 660)
-// inside, and a lamp lighting (200, 200) to (320, 320) on dark missions. %s is the level block's
-// forest word.
+// inside, a lamp lighting (200, 200) to (320, 320) on dark missions, and in the south-east a dais
+// 20 high from (900, 600) to (1100, 760) (a raised floor of the field that neither stops sight nor
+// walks) on which the door of a shed opens, from (1000, 700) outside to (1000, 660) inside. %s is
+// the level block's forest word.
 const char* const kLevel = R"(
 layers 1
 levelblock 20270101 0 %s
@@ -50,6 +53,9 @@ sight wall-sight 590,200,0,80 610,200,0,80 610,600,0,80 590,600,0,80
 building hut
 door hut-door building field 150,700 hut 150,660 passage 130,670 170,670 170,690 130,690
 light lamp 0 night+fog 200,200 320,200 320,320 200,320
+sight dais 900,600,0,20 1100,600,0,20 1100,760,0,20 900,760,0,20 floor field clear soft walkable
+building shed
+door shed-door building field 1000,700 shed 1000,660 passage 980,670 1020,670 1020,690 980,690
 )";
 
 // Ambush points by the wall and in the open; seek points in the west, in the east, and one at the
@@ -191,6 +197,12 @@ void AIWorld::Load(const Options& options) {
     mpAI = std::make_unique<VLAIStatics>();
     mpEngine = std::make_unique<VLEngine>(nullptr, &mSound);
     ASSERT_TRUE(mpEngine->InitializeFromMission(nullptr));
+    // The objects the world makes (coins, apples, nets...) copy their masters' animations.
+    for (uint32_t type = 0; type <= 32; ++type) {
+        if (VLElementObjectMaster* master = VLElementObjectMaster::GetMaster(VLobjectType(type))) {
+            PlayEveryAnimation(*master);
+        }
+    }
 }
 
 void AIWorld::TearDown() {
@@ -242,6 +254,7 @@ TestNPC* AIWorld::AddNPC(uint32_t code, const KXGeoPoint2D& point, uint16_t faci
     auto* npc = new TestNPC(code, camp);
     npc->mulInitialAction = initialAction;
     PlayEveryAnimation(*npc);
+    ScriptedSprite::Of(*npc).mbGoalTolerance = true;
     mpEngine->AddElement(npc, true, true);
     Place(*npc, point, facing);
     npc->mpSprite->mulPosture = VLposture(1);
@@ -261,11 +274,7 @@ VLElementActorPC* AIWorld::AddCharacter(const KXGeoPoint2D& point, uint16_t faci
     return pc;
 }
 
-void AIWorld::Start() {
-    // InitAI gives the ambush points their eye points.
-    ExpectPending({"PositionToPoint3D"});
-    mpEngine->Initialize();
-}
+void AIWorld::Start() { mpEngine->Initialize(); }
 
 void AIWorld::Tick(uint32_t frames) {
     // What every NPC's frame reaches.

@@ -1,10 +1,11 @@
 // The AI's test world: a small level made by the level generator (a field with a wall and its
-// sight obstacle, a hut with its door, a lamp for dark missions) and its mission (two ambush
-// points, seek points, one at the hut's door), loaded by the mission engine as the game loads a
-// mission, on the service doubles and the real path finder (its worker not started), with the real
-// AI installed (VLAIStatics), the draws seeded and the clock driven. Tests place NPCs (TestNPC) and playable characters (VLElementActorPC over a
-// small character table), start the AI (the engine's Initialize, which runs InitAI) and tick the
-// world.
+// sight obstacle, a hut with its door, a lamp for dark missions, a raised dais with the door of a
+// shed on it) and its mission (two ambush points, seek points, one at the hut's door), loaded by
+// the mission engine as the game loads a mission, on the service doubles and the real path finder
+// (its worker not started), with the real AI installed (VLAIStatics), the draws seeded and the
+// clock driven; the object masters play every animation. Tests place NPCs (TestNPC) and playable
+// characters (VLElementActorPC over a small character table), start the AI (the engine's
+// Initialize, which runs InitAI) and tick the world.
 //
 // A test names the pending AI operations it expects to reach (ExpectPending); it fails on any
 // other one reached, and on a name that is no longer pending.
@@ -53,7 +54,8 @@ protected:
     void Load(const Options& options);
 
     // An NPC of the code (20 soldier, 4 civilian) standing at the point on the field, facing, with
-    // that initial action; the engine owns it. Its sprite plays every animation.
+    // that initial action; the engine owns it. Its sprite plays every animation and ends a walk
+    // within the walk's distance of its target.
     TestNPC* AddNPC(uint32_t code, const KXGeoPoint2D& point, uint16_t facing = 0, uint32_t initialAction = 0,
                     uint32_t camp = 1);
     // A playable character of the small table's outlaw, standing at the point.
@@ -61,8 +63,7 @@ protected:
     // Places an element at the point of the field (its sector, layer 0, facing).
     void Place(VLElement& element, const KXGeoPoint2D& point, uint16_t facing);
 
-    // The AI's start: the engine's Initialize (which runs InitAI; it reaches the pending operations
-    // of InitAI, which it expects).
+    // The AI's start: the engine's Initialize (which runs InitAI).
     void Start();
     // Frames of the world (the engine's tick), 40 ms of the driven clock each; with NPCs, it
     // expects the pending operations every NPC's frame reaches.

@@ -1,7 +1,8 @@
 // The NPC actor made concrete for tests: the real NPC and brain with the parts only the civilian
 // and soldier classes give answered from fields. Its brain handles an accepted stimulus by noting
 // it (mvecThought) and answering mulThinkAnswer, or through mHandler when set; SetState and
-// ReturnToDuty are noted and SetState sets the state and substate; InitOneAI runs InitState. With
+// ReturnToDuty are noted and SetState sets the state and substate; InitOneAI runs InitState; its
+// speech id and VIP marks are fields. With
 // code 20 it stands for a soldier and with code 4 for a civilian where only the code counts; it
 // answers the soldier queries (SoldierQueries) whatever its code, which AsSoldier asks only of
 // code 20.
@@ -25,6 +26,9 @@ public:
 
     static constexpr uint32_t kSoldier = 20;
     static constexpr uint32_t kCivilian = 4;
+    // A lock bit of the brain that nothing in the world sets or releases (the busy lock follows
+    // the actor, the characters' lock their strangles).
+    static constexpr uint8_t kTestLock = 0x10;
 
     explicit TestNPC(uint32_t code = kSoldier, uint32_t camp = 0) : VLElementActorNPC(code, &mStatus), mulCamp(camp) {}
 
@@ -53,6 +57,10 @@ public:
         mbInitStateResult = InitState();
     }
     void The16thFrame(uint8_t) override { mvecSixteenthFrames.push_back(UniversalFrame()); }
+    // The voice and the VIP marks the civilian and soldier classes give.
+    uint32_t GetSpeechID() override { return mulSpeechID; }
+    bool IsVIP() const override { return mbVIP; }
+    bool IsCivilianVIP() const override { return mbCivilianVIP; }
 
     // The stimuli the brain handled, after the gate.
     std::vector<VLStimulus> mvecThought;
@@ -67,6 +75,9 @@ public:
     VLHumanStatus mStatus;
     uint16_t muwConcussionHealingSpeed = 0;
     uint32_t mulCamp = 0;
+    uint32_t mulSpeechID = 0;
+    bool mbVIP = false;
+    bool mbCivilianVIP = false;
 
 protected:
     uint32_t ThinkAccepted(VLStimulus& stimulus) override {

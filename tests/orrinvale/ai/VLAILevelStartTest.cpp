@@ -107,7 +107,8 @@ struct StartRow {
 };
 
 TEST_F(VLAILevelStartTest, EachKnownInitialActionHasItsStart) {
-    ExpectPending({"SetEmoticon"});
+    // The unconscious start knocks the NPC out: its brain forgets its suspects and goes green.
+    ExpectPending({"ClearAllSuspects", "IsInForcedAttentiveMode"});
     const StartRow rows[] = {
         {0, AISTATE_DEFAULT, SUBSTATE_DEFAULT_ONPOST, 1, true},
         {3, AISTATE_DEFAULT, SUBSTATE_DEFAULT_ONPOST, 1, true},
@@ -140,7 +141,9 @@ TEST_F(VLAILevelStartTest, EachKnownInitialActionHasItsStart) {
     EXPECT_TRUE(npcs[5]->mbPostInPosture8);
     EXPECT_EQ(npcs[6]->mView.mucViewStatus, VLviewParameters::StatusClosed) << "napping, eyes closed";
     EXPECT_EQ(npcs[6]->mulActionState, 16u);
-    EXPECT_EQ(VLAIPending::Count("SetEmoticon"), 1u) << "the napper shows he sleeps";
+    EXPECT_EQ(npcs[6]->mEmoticon, EMOTICON_ASLEEP) << "the napper shows he sleeps";
+    EXPECT_EQ(npcs[4]->mLog[npcs[4]->mLog.GetSize() - 1].muwValue, VLArtificialIntelligence::RefusedUnconscious)
+        << "the knock-out finds him unconscious already";
     EXPECT_TRUE(npcs[7]->mbPostInPosture24);
 }
 

@@ -9,14 +9,15 @@ namespace {
 
 TEST(VLAIPendingTest, APendingOperationIsCountedAndAnswersNothing) {
     VLAIPending::ResetCounts();
-    EXPECT_EQ(VLArtificialIntelligence::ValueBetween(200, 100, 100), 0);
-    EXPECT_EQ(VLArtificialIntelligence::ValueBetween(200, 100, 50), 0);
-    const KXGeoVector3D point = VLArtificialIntelligence::PositionToPoint3D(VLposition{5.0f, 6.0f, nullptr, 0}, true);
-    EXPECT_EQ(point.x, 0.0f);
-    EXPECT_EQ(VLArtificialIntelligence::RemarkToString(VLremark(3)), "");
-    EXPECT_EQ(VLAIPending::Count("ValueBetween"), 2u);
-    EXPECT_EQ(VLAIPending::Count("PositionToPoint3D"), 1u);
-    EXPECT_EQ(VLAIPending::Reached(), (std::vector<std::string>{"PositionToPoint3D", "ValueBetween", "RemarkToString"}));
+    EXPECT_EQ(VLArtificialIntelligence::Color(255, 255, 255, 16), 0);
+    EXPECT_EQ(VLArtificialIntelligence::Color(255, 255, 255, 15), 0);
+    VLnoise noise;
+    noise.muwVolume = 7;
+    VLElementActorNPC::SetNoiseVolume(noise, nullptr);
+    EXPECT_EQ(noise.muwVolume, 7) << "nothing done";
+    EXPECT_EQ(VLAIPending::Count("Color"), 2u);
+    EXPECT_EQ(VLAIPending::Count("SetNoiseVolume"), 1u);
+    EXPECT_EQ(VLAIPending::Reached(), (std::vector<std::string>{"Color", "SetNoiseVolume"}));
     VLAIPending::ResetCounts();
     EXPECT_TRUE(VLAIPending::Reached().empty());
 }
@@ -24,9 +25,10 @@ TEST(VLAIPendingTest, APendingOperationIsCountedAndAnswersNothing) {
 TEST(VLAIPendingTest, OnlyTheNamesOfTheTableArePending) {
     EXPECT_TRUE(VLAIPending::IsPending("SeekArea"));
     EXPECT_FALSE(VLAIPending::IsPending("GetBoredTime")) << "built";
+    EXPECT_FALSE(VLAIPending::IsPending("GoTo")) << "built";
     EXPECT_FALSE(VLAIPending::IsPending("Seek"));
-    static_assert(VLAIPending::IndexOf("GoTo") >= 0);
-    static_assert(VLAIPending::IndexOf("GoToo") == -1);
+    static_assert(VLAIPending::IndexOf("GetNearestDoor") >= 0);
+    static_assert(VLAIPending::IndexOf("GetNearestDoo") == -1);
     for (int32_t i = 0; i < VLAIPending::kCount; ++i) {
         EXPECT_EQ(VLAIPending::IndexOf(VLAIPending::kPending[i]), i) << VLAIPending::kPending[i] << " is listed twice";
     }

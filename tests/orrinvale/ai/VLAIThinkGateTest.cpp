@@ -101,7 +101,7 @@ TEST_F(VLAIThinkGateTest, TheUnlockReturnsToDutyUnlessAnAfterScriptGoOnWaitsOrTh
 }
 
 TEST_F(VLAIThinkGateTest, AWorldLockQueuesEverythingTheFrameHandsBackOnceFree) {
-    mpNPC->NonScriptLockAI(VLArtificialIntelligence::LockPCAction);
+    mpNPC->NonScriptLockAI(TestNPC::kTestLock);
     EXPECT_EQ(Verdict(EVENT_REACHPOINT), VLArtificialIntelligence::RefusedLocked);
     EXPECT_EQ(Verdict(MakeStimulus(EVENT_SEESBODY, mpNPC)), VLArtificialIntelligence::RefusedLocked);
     EXPECT_EQ(mpNPC->mlistStimuli.GetSize(), 2);
@@ -135,11 +135,14 @@ TEST_F(VLAIThinkGateTest, ATimerLaunchedInASubstateSinceLeftIsRefusedAndAnyStimu
 }
 
 TEST_F(VLAIThinkGateTest, LosingConsciousnessPassesTheFiltersPutsTheNPCToSleepGreenAndGoesNoFurther) {
-    ExpectPending({"BreakMacro", "SetEmoticon", "ClearAttentiveMode", "IsInForcedAttentiveMode"});
+    ExpectPending({"BreakMacro", "ClearAttentiveMode", "IsInForcedAttentiveMode"});
     mpNPC->SetAlertStatus(ALERT_YELLOW, 0);
+    mpNPC->SetTransientEmoticon(EMOTICON_PANIC, 50);
     mpNPC->mSubstate = SUBSTATE_WONDERING_WASP_IN_ARMOUR;
     mpNPC->mbUnconscious = true;
     EXPECT_EQ(Verdict(EVENT_LOSE_CONSCIOUSNESS), VLArtificialIntelligence::HandledKnockOut);
+    EXPECT_EQ(mpNPC->mEmoticon, EMOTICON_NONE);
+    EXPECT_FALSE(mpNPC->mbTransientEmoticon);
     EXPECT_EQ(mpNPC->mState, AISTATE_SLEEPING);
     EXPECT_EQ(mpNPC->mSubstate, SUBSTATE_SLEEPING_UNCONSCIOUS);
     EXPECT_EQ(mpNPC->mAlert, ALERT_GREEN);
@@ -151,7 +154,7 @@ TEST_F(VLAIThinkGateTest, LosingConsciousnessPassesTheFiltersPutsTheNPCToSleepGr
 }
 
 TEST_F(VLAIThinkGateTest, ASoldierKnockedOutOverMoneyForgetsTheCoinsACivilianHasNoAttentiveMode) {
-    ExpectPending({"BreakMacro", "SetEmoticon", "ClearAttentiveMode", "IsInForcedAttentiveMode", "ForgetAllNearbyCoins"});
+    ExpectPending({"BreakMacro", "ClearAttentiveMode", "IsInForcedAttentiveMode", "ForgetAllNearbyCoins"});
     mpNPC->mSubstate = SUBSTATE_WONDERING_BRAWL_HITTING;
     Verdict(EVENT_LOSE_CONSCIOUSNESS);
     EXPECT_EQ(VLAIPending::Count("ForgetAllNearbyCoins"), 1u);
@@ -173,7 +176,7 @@ struct GateRow {
 };
 
 TEST_F(VLAIThinkGateTest, EachSubstateFilterAndConditionHasItsCode) {
-    ExpectPending({"BreakMacro", "SetEmoticon", "ClearAttentiveMode"});
+    ExpectPending({"BreakMacro", "ClearAttentiveMode"});
     const GateRow rows[] = {
         {"wasp in the armour", SUBSTATE_WONDERING_WASP_IN_ARMOUR, EVENT_HEAR, 4},
         {"the wasp goes", SUBSTATE_WONDERING_WASP_IN_ARMOUR, EVENT_WASP_AWAY, -1},
@@ -196,6 +199,7 @@ TEST_F(VLAIThinkGateTest, EachSubstateFilterAndConditionHasItsCode) {
     mpNPC->mSubstate = SUBSTATE_DEFAULT_ONPOST;
     Verdict(EVENT_WASP);
     EXPECT_EQ(mpNPC->mSubstate, SUBSTATE_WONDERING_WASP_IN_ARMOUR);
+    EXPECT_EQ(mpNPC->mEmoticon, EMOTICON_STRUGGLING);
     EXPECT_EQ(mpNPC->mView.mucViewStatus, VLviewParameters::StatusClosed);
     mpNPC->mSubstate = SUBSTATE_DEFAULT_ONPOST;
     Verdict(EVENT_NET);
@@ -333,7 +337,7 @@ TEST_F(VLAIThinkGateTest, TheScriptsFilterSeesTheEventAndTheElementAndMayRefuse)
 }
 
 TEST_F(VLAIThinkGateTest, TheScriptForcesDefaultSeekingAndFleeingThroughTheGate) {
-    ExpectPending({"SeekArea", "Panic"});
+    ExpectPending({"SeekArea", "GetNearestDoor", "BreakMacro", "IsInForcedAttentiveMode"});
     mpNPC->SetAIState(AISTATE_DEFAULT, false);
     EXPECT_EQ(mpNPC->mvecReturnsToDuty, std::vector<uint16_t>{0});
     mpNPC->SetAIState(AISTATE_DEFAULT, true);
@@ -341,13 +345,18 @@ TEST_F(VLAIThinkGateTest, TheScriptForcesDefaultSeekingAndFleeingThroughTheGate)
 
     mpNPC->SetAIState(AISTATE_SEEKING, false);
     EXPECT_EQ(VLAIPending::Count("SeekArea"), 1u);
+    EXPECT_TRUE(mpNPC->mvecThought.empty()) << "the forced state passes the gate only";
+    // Fleeing: a red panic of 7 runs in the open (no door), the first run started by a reach-point.
     mpNPC->SetAIState(AISTATE_FLEEING, false);
-    EXPECT_EQ(VLAIPending::Count("Panic"), 1u);
+    EXPECT_EQ(mpNPC->mSubstate, SUBSTATE_FLEEING_PANIC);
+    EXPECT_EQ(mpNPC->mAlert, ALERT_RED);
+    EXPECT_EQ(mpNPC->mubPanicRuns, 8);
+    EXPECT_EQ(Thought(), std::vector<uint32_t>{EVENT_REACHPOINT});
     EXPECT_EQ(AI().mubThinkMethodRecursionDepth, 0) << "each gate is closed";
     mpNPC->SetAIState(AISTATE_ATTACKING, false);
     mpNPC->SetAIState(AISTATE_MENACING, false);
     EXPECT_EQ(mpNPC->mvecReturnsToDuty.size(), 1u);
-    EXPECT_TRUE(mpNPC->mvecThought.empty()) << "the forced state passes the gate only";
+    EXPECT_EQ(mpNPC->mvecThought.size(), 1u) << "nothing more";
 }
 
 }  // namespace

@@ -78,7 +78,7 @@ TEST_F(VLElementActorNPCTest, ATimerLaunchedIntoLockedFramesFiresAsManyUnlockedF
     Tick(3);
     const uint32_t launched = Frame();
     npc->LaunchTimer(10);
-    npc->NonScriptLockAI(VLArtificialIntelligence::LockPCAction);
+    npc->NonScriptLockAI(TestNPC::kTestLock);
     Tick(40);
     EXPECT_TRUE(FramesOf(handled, EVENT_TIMER).empty());
     npc->SetBrainFlags(0);
@@ -163,14 +163,14 @@ TEST_F(VLElementActorNPCTest, TwoQueuedStimuliAreThoughtInOneFrameUnlessTheFirst
     TestNPC* npc = AddIdleNPC();
     Start();
     npc->KillTimer(false);
-    npc->NonScriptLockAI(VLArtificialIntelligence::LockPCAction);
+    npc->NonScriptLockAI(TestNPC::kTestLock);
     VLStimulus hear = MakeStimulus(EVENT_HEAR);
     VLStimulus body = MakeStimulus(EVENT_SEESBODY);
     npc->Think(hear);
     npc->Think(body);
     npc->SetBrainFlags(0);
     npc->mHandler = [npc](VLStimulus&) -> uint32_t {
-        npc->NonScriptLockAI(VLArtificialIntelligence::LockPCAction);
+        npc->NonScriptLockAI(TestNPC::kTestLock);
         return 1;
     };
     Tick();
@@ -198,13 +198,15 @@ TEST_F(VLElementActorNPCTest, TheLogKeepsTheLast26Lines) {
 }
 
 TEST_F(VLElementActorNPCTest, DeathSendsTheNPCToSleepGreenClosesItsEyesAndTellsWhoKnockedItOut) {
-    ExpectPending({"IsInForcedAttentiveMode", "SetEmoticon", "DeleteDetectableForAllNPC"});
+    ExpectPending({"IsInForcedAttentiveMode", "DeleteDetectableForAllNPC"});
     TestNPC* npc = AddIdleNPC();
     VLElementActorPC* pc = AddCharacter(KXGeoPoint2D(300.0f, 300.0f));
     Start();
     npc->SetAlertStatus(ALERT_RED, 0);
     npc->mbFriendsDistance = true;
+    npc->SetEmoticon(EMOTICON_PANIC);
     npc->Kill(pc);
+    EXPECT_EQ(npc->mEmoticon, EMOTICON_NONE);
     EXPECT_EQ(npc->mvecStates.back().meState, AISTATE_SLEEPING);
     EXPECT_EQ(npc->mvecStates.back().meSubstate, SUBSTATE_SLEEPING_FOREVER);
     EXPECT_EQ(npc->mAlert, ALERT_GREEN);
