@@ -33,16 +33,11 @@ inline constexpr const char* kPending[] = {
     "SerializeListOfPointersToHumans", "SerializeListOfPointersToObjects", "SerializePosition",
     "RestoreDetectableObjects", "SerializeReconnaissanceReport",
     // The debug display.
-    "DisplayLog", "DisplayOnScreenInfo", "Color", "FillBox", "DrawOutline",
+    "DisplayOnScreenInfo",
     // Sight.
-    "RefreshView", "ComputeViewRadius", "SlowlyOpenEyes", "Focus", "Unfocus", "InitViewRadius", "IsDetecting",
-    "IsDetecting360Degrees", "IsDetecting180Degrees",
+    "IsDetecting",
     // Detection.
-    "AddDetectable", "FindDetectable", "DeleteDetectable", "AddDetectableForAllNPC", "DeleteDetectableForAllNPC",
-    "AddBeggarForAllIntelligentSeekingSoldiers", "MyDearFriendsPleasePleaseDetectMe",
-    "InformEveryoneOnMyResurrection", "RefreshDetection", "BlinkEnemy", "ClearAllSuspects", "GetAlertColor",
-    // Hearing and noise.
-    "Noise", "SetNoiseVolume", "GetHearVolume", "GetDeafness", "UpdateHearing",
+    "AddBeggarForAllIntelligentSeekingSoldiers", "MyDearFriendsPleasePleaseDetectMe", "RefreshDetection",
 };
 inline constexpr int32_t kCount = static_cast<int32_t>(sizeof(kPending) / sizeof(kPending[0]));
 

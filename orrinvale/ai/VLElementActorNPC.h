@@ -250,6 +250,12 @@ public:
     bool mbStatusBarRequest = false;
 
 private:
+    // The light of the level's lamps around the cone lengthens a radius on dark levels.
+    float LightenViewRadius(const KXGeoPoint3D& eye, const VLSightObstacle* obstacle, float radius);
+    bool InBuildingSector() const;
+    bool HasLineOfSight(const KXGeoPoint3D& eye, const KXGeoPoint3D& target) const;
+    // The target lies within the effective radius, measured on the ground in 3-D.
+    bool WithinReach(const KXGeoPoint3D& eye, const KXGeoPoint3D& target) const;
     // The remark under way ends: the brain is told as its flags ask.
     void FinishRemark();
     // A playable character's current order strangles this NPC.
