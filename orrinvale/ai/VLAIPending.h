@@ -34,10 +34,11 @@ inline constexpr const char* kPending[] = {
     "RestoreDetectableObjects", "SerializeReconnaissanceReport",
     // The debug display.
     "DisplayOnScreenInfo",
-    // Sight.
+    // Sight: whether a human is seen, which is the detection's rating.
     "IsDetecting",
-    // Detection.
-    "AddBeggarForAllIntelligentSeekingSoldiers", "MyDearFriendsPleasePleaseDetectMe", "RefreshDetection",
+    // Detection: the rating of every frame, and the two that wait for the soldier brain (its IQ, its
+    // money-fight enemies).
+    "RefreshDetection", "AddBeggarForAllIntelligentSeekingSoldiers", "MyDearFriendsPleasePleaseDetectMe",
 };
 inline constexpr int32_t kCount = static_cast<int32_t>(sizeof(kPending) / sizeof(kPending[0]));
 

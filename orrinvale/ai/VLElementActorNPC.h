@@ -135,6 +135,9 @@ public:
     bool IsDetecting360Degrees(const KXGeoPoint3D& point);
     bool IsDetecting180Degrees(VLElement* element) override;
     bool IsDetecting180Degrees(VLElementActorHuman* human);
+    // Draws the view cone in the colour of the NPC's alert (nothing with closed or closing eyes,
+    // out of order, out of the world or inside a building).
+    void ShowDetectionPolygon(KXGeoBoundingBox2D& view, float zoom, uint32_t surface, bool) override;
 
     // Detection (_Detection.cpp) ------------------------------------------------------------------
     void AddDetectable(VLElement* element, VLdetectableType kind);

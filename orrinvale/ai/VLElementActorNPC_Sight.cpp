@@ -10,6 +10,7 @@
 #include "orrinvale/levelmap/VLFastFindGrid.h"
 #include "orrinvale/levelmap/VLSector.h"
 #include "orrinvale/levelmap/VLSectorShadow.h"
+#include "orrinvale/pathfinding/VLShadowPolygon.h"
 #include "orrinvale/pathfinding/VLSightObstacle.h"
 #include "zozorev/core/KXListUnique.h"
 #include "orrinvale/mapview/VLSpriteInterface.h"
@@ -435,4 +436,25 @@ bool VLElementActorNPC::IsDetecting180Degrees(VLElementActorHuman* human) {
     if (d * ahead < 0.0f) return false;
     if (std::sqrt(square) > ComputeViewRadius(eye, human->mpSprite->mpObstacle)) return false;
     return HasLineOfSight(eye, target);
+}
+
+void VLElementActorNPC::ShowDetectionPolygon(KXGeoBoundingBox2D& view, float zoom, uint32_t surface, bool) {
+    VLEngine* engine = VLEngine::mpEngine;
+    const uint8_t status = mView.mucViewStatus;
+    if (engine == nullptr || engine->mpShadowPolygon == nullptr || IsOutOfOrder() ||
+        status == VLviewParameters::StatusClosed || status == VLviewParameters::StatusClosing || !mbActive ||
+        InBuildingSector()) {
+        return;
+    }
+    KXGeoPoint3D eye;
+    ComputeEyesPoint(eye, VLposture(0));
+    if (eye.z < 0.0f) return;
+    uint8_t red = 0, green = 0, blue = 0;
+    GetAlertColor(red, green, blue);
+    VLShadowPolygon& polygon = *engine->mpShadowPolygon;
+    polygon.musTintRed = red;
+    polygon.musTintGreen = green;
+    polygon.musTintBlue = blue;
+    polygon.DisplayDebug(view, zoom, this, eye, mView, surface);
+    if (engine->mulDisplaySphere != 0) polygon.DisplaySphere();
 }

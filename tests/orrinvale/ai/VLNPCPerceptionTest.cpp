@@ -10,6 +10,7 @@
 
 #include "orrinvale/ai/VLAIPending.h"
 #include "orrinvale/mapview/VLSpriteInterface.h"
+#include "orrinvale/pathfinding/VLShadowPolygon.h"
 #include "tests/support/AIWorld.h"
 #include "zozorev/render/KXDrawManager.h"
 
@@ -330,6 +331,28 @@ TEST_F(VLNPCPerceptionTest, TheConesColourFollowsAlertSuspicionAndClosingEyes) {
     EXPECT_EQ(npc->mauwSuspicion[DETECTABLE_HUMAN], 0);
     EXPECT_EQ(npc->muwTopSuspicion, 0);
     EXPECT_EQ(npc->meMostUrgentKind, DETECTABLE_NONE);
+}
+
+TEST_F(VLNPCPerceptionTest, TheConeIsTintedInTheAlertsColourOnlyWhileTheEyesAreOpen) {
+    TestNPC* npc = Guard();
+    Start();
+    VLElementActorNPC::InitColors(0x00FF00, 0x00FFFF, 0x0000FF);
+    ASSERT_NE(Engine().mpShadowPolygon, nullptr);
+    VLShadowPolygon& polygon = *Engine().mpShadowPolygon;
+    KXGeoBoundingBox2D view(10.0f, 10.0f, 650.0f, 490.0f);
+    npc->mView.meAlert = ALERT_RED;
+    polygon.musTintRed = polygon.musTintGreen = polygon.musTintBlue = 7;
+    npc->CloseEyes();
+    npc->ShowDetectionPolygon(view, 1.0f, 0, false);
+    EXPECT_EQ(polygon.musTintRed, 7) << "closed eyes draw nothing";
+    npc->SetViewStatus(VLviewParameters::StatusClosing);
+    npc->ShowDetectionPolygon(view, 1.0f, 0, false);
+    EXPECT_EQ(polygon.musTintRed, 7) << "nor closing ones";
+    npc->SetViewStatus(VLviewParameters::StatusNormal);
+    npc->ShowDetectionPolygon(view, 1.0f, 0, false);
+    EXPECT_EQ(polygon.musTintRed, 255);
+    EXPECT_EQ(polygon.musTintGreen, 0);
+    EXPECT_EQ(polygon.musTintBlue, 0);
 }
 
 // Hearing ------------------------------------------------------------------------------------------
