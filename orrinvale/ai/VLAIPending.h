@@ -33,16 +33,12 @@ inline constexpr const char* kPending[] = {
     "SerializeListOfPointersToHumans", "SerializeListOfPointersToObjects", "SerializePosition",
     "RestoreDetectableObjects", "SerializeReconnaissanceReport",
     // The debug display.
-    "DisplayLog", "DisplayOnScreenInfo", "Color", "FillBox", "DrawOutline",
-    // Sight.
-    "RefreshView", "ComputeViewRadius", "SlowlyOpenEyes", "Focus", "Unfocus", "InitViewRadius", "IsDetecting",
-    "IsDetecting360Degrees", "IsDetecting180Degrees",
-    // Detection.
-    "AddDetectable", "FindDetectable", "DeleteDetectable", "AddDetectableForAllNPC", "DeleteDetectableForAllNPC",
-    "AddBeggarForAllIntelligentSeekingSoldiers", "MyDearFriendsPleasePleaseDetectMe",
-    "InformEveryoneOnMyResurrection", "RefreshDetection", "BlinkEnemy", "ClearAllSuspects", "GetAlertColor",
-    // Hearing and noise.
-    "Noise", "SetNoiseVolume", "GetHearVolume", "GetDeafness", "UpdateHearing",
+    "DisplayOnScreenInfo",
+    // Sight: whether a human is seen, which is the detection's rating.
+    "IsDetecting",
+    // Detection: the rating of every frame, and the two that wait for the soldier brain (its IQ, its
+    // money-fight enemies).
+    "RefreshDetection", "AddBeggarForAllIntelligentSeekingSoldiers", "MyDearFriendsPleasePleaseDetectMe",
 };
 inline constexpr int32_t kCount = static_cast<int32_t>(sizeof(kPending) / sizeof(kPending[0]));
 

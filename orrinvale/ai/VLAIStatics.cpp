@@ -122,9 +122,68 @@ bool VLAIStatics::SerializeAllAI(KXFile&) { return AI_PENDING("SerializeAllAI");
 
 // Hearing and detection over every NPC ---------------------------------------------------------------
 
-void VLAIStatics::Noise(VLnoiseType, VLposition&, float, VLElementActor*) { AI_PENDING("Noise"); }
-void VLAIStatics::AddDetectableForAllNPC(VLElement*, VLdetectableType) { AI_PENDING("AddDetectableForAllNPC"); }
-void VLAIStatics::DeleteDetectableForAllNPC(VLElement*, VLdetectableType) { AI_PENDING("DeleteDetectableForAllNPC"); }
+namespace {
+
+// The NPC actor of an entry of the engine's NPC list (the brain's owner), or null.
+VLElementActorNPC* OwnerOf(VLNPCInterface* npc) {
+    return npc != nullptr ? static_cast<VLArtificialIntelligence*>(npc)->mpBrainOwner : nullptr;
+}
+
+// Element code of a civilian (low five bits).
+constexpr uint32_t kCivilianCode = 4;
+
+// The kinds of noise whose stimuli name their emitter.
+bool NamesEmitter(VLnoiseType type) {
+    return type == NOISE_PC_MOVEMENT || type == NOISE_OUCH || type == NOISE_HUMAN_ORDER || type == NOISE_PC_FIGHTING;
+}
+
+}  // namespace
+
+void VLAIStatics::Noise(VLnoiseType type, VLposition& position, float height, VLElementActor* emitter) {
+    VLnoise noise;
+    noise.mPosition = position;
+    noise.meType = type;
+    noise.muwHeight = static_cast<uint16_t>(static_cast<int32_t>(height));
+    VLElementActorNPC::SetNoiseVolume(noise, emitter);
+    VLEngine* engine = VLEngine::mpEngine;
+    if (engine == nullptr) return;
+    const KXArray<VLNPCInterface*>& npcs = engine->marrayNPCs;
+    for (int32_t i = 0; i < npcs.GetSize(); ++i) {
+        VLElementActorNPC* npc = OwnerOf(npcs[i]);
+        // Only civilians and the outlaws' adversaries listen.
+        if (npc == nullptr || ((npc->mulCode & 31) != kCivilianCode && npc->GetCamp() != 1)) continue;
+        const uint16_t heard = npc->GetHearVolume(&noise);
+        if (heard == 0) continue;
+        VLStimulus stimulus = MakeStimulus(EVENT_HEAR);
+        stimulus.mlInfoKind = VLStimulus::InfoNoise;
+        stimulus.mInfo.mNoise = noise;
+        stimulus.mInfo.mNoise.muwVolume = heard;
+        if (emitter != nullptr && NamesEmitter(type)) {
+            stimulus.mInfo.mNoise.muwEmitterId = static_cast<uint16_t>(emitter->mulCreationId);
+        }
+        npc->Think(stimulus);
+    }
+    engine->AddNoiseToDisplay(&noise);
+}
+
+void VLAIStatics::AddDetectableForAllNPC(VLElement* element, VLdetectableType type) {
+    VLEngine* engine = VLEngine::mpEngine;
+    if (engine == nullptr) return;
+    for (int32_t i = 0; i < engine->marrayNPCs.GetSize(); ++i) {
+        if (VLElementActorNPC* npc = OwnerOf(engine->marrayNPCs[i])) npc->AddDetectable(element, type);
+    }
+    if (type == DETECTABLE_BODY && element != nullptr) {
+        static_cast<VLElementActorHuman*>(element)->mbBodyDetectable = true;
+    }
+}
+
+void VLAIStatics::DeleteDetectableForAllNPC(VLElement* element, VLdetectableType type) {
+    VLEngine* engine = VLEngine::mpEngine;
+    if (engine == nullptr) return;
+    for (int32_t i = 0; i < engine->marrayNPCs.GetSize(); ++i) {
+        if (VLElementActorNPC* npc = OwnerOf(engine->marrayNPCs[i])) npc->DeleteDetectable(element, type);
+    }
+}
 void VLAIStatics::AddBeggarForAllIntelligentSeekingSoldiers(VLElementActorHuman*) {
     AI_PENDING("AddBeggarForAllIntelligentSeekingSoldiers");
 }

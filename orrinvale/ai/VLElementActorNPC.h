@@ -135,6 +135,9 @@ public:
     bool IsDetecting360Degrees(const KXGeoPoint3D& point);
     bool IsDetecting180Degrees(VLElement* element) override;
     bool IsDetecting180Degrees(VLElementActorHuman* human);
+    // Draws the view cone in the colour of the NPC's alert (nothing with closed or closing eyes,
+    // out of order, out of the world or inside a building).
+    void ShowDetectionPolygon(KXGeoBoundingBox2D& view, float zoom, uint32_t surface, bool) override;
 
     // Detection (_Detection.cpp) ------------------------------------------------------------------
     void AddDetectable(VLElement* element, VLdetectableType kind);
@@ -250,6 +253,12 @@ public:
     bool mbStatusBarRequest = false;
 
 private:
+    // The light of the level's lamps around the cone lengthens a radius on dark levels.
+    float LightenViewRadius(const KXGeoPoint3D& eye, const VLSightObstacle* obstacle, float radius);
+    bool InBuildingSector() const;
+    bool HasLineOfSight(const KXGeoPoint3D& eye, const KXGeoPoint3D& target) const;
+    // The target lies within the effective radius, measured on the ground in 3-D.
+    bool WithinReach(const KXGeoPoint3D& eye, const KXGeoPoint3D& target) const;
     // The remark under way ends: the brain is told as its flags ask.
     void FinishRemark();
     // A playable character's current order strangles this NPC.

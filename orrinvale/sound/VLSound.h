@@ -167,7 +167,7 @@ public:
         return mpSourceManager->GetIDForSoundSource(source);
     }
     // The largest covering volume of the level's sources at a 3-D position (0: none covers it).
-    uint16_t GetLargestNoiseCoveringVolume(const KXGeoPoint3D& point) const;
+    uint16_t GetLargestNoiseCoveringVolume(const KXGeoPoint3D& point) const override;
     // Appends a pending sound of the source.
     void StartSoundSource(VLSoundSource* source);
     bool IsSoundSourcePending(const VLSoundSource* source) const;

@@ -8,6 +8,7 @@
 #include "orrinvale/campaign/VLMaterials.h"
 #include "orrinvale/elements/VLElementTypes.h"
 #include "zozorev/geometry/KXGeoPoint2D.h"
+#include "zozorev/geometry/KXGeoVector3D.h"
 
 class KXFile;
 class VLElementActor;
@@ -65,6 +66,9 @@ public:
     virtual VLSoundSource* GetSoundSource(uint16_t id) = 0;
     virtual int32_t GetIDForSoundSource(const VLSoundSource* source) const = 0;
     virtual bool Serialize(KXFile& file) = 0;
+    // The largest volume by which the level's sound sources cover noises at the point (a waterfall,
+    // a crowd): what an NPC standing there cannot hear through. 0 without covering sources.
+    virtual uint16_t GetLargestNoiseCoveringVolume(const KXGeoPoint3D& point) const = 0;
     // The music's mode: SetMusicMode raises it, ForceMusicMode sets it.
     virtual void SetMusicMode(VLmusicMode mode) = 0;
     virtual void ForceMusicMode(VLmusicMode mode) = 0;

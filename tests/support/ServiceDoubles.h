@@ -71,6 +71,8 @@ public:
         Record("Serialize");
         return mbSerializeResult && SerializeFixedRecord(file, "RecordingSound");
     }
+    // The covering volume of the level's sources: muwCoveringVolume wherever asked.
+    uint16_t GetLargestNoiseCoveringVolume(const KXGeoPoint3D&) const override { return muwCoveringVolume; }
     // The level's sources are mvecSources, by id (null: an emptied entry).
     bool HasLevelSoundSources() const override { return !mvecSources.empty(); }
     VLSoundSource* GetSoundSource(uint16_t id) override;
@@ -120,6 +122,7 @@ public:
     // The device's capabilities: neither, as on this platform.
     bool mb3DSupport = false;
     bool mbEAXSupport = false;
+    uint16_t muwCoveringVolume = 0;
 };
 
 class RecordingCampaign : public VLCampaignInterface, public CallLog {

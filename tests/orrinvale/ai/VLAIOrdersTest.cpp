@@ -222,7 +222,7 @@ TEST_F(VLAIOrdersTest, TheNPCsOwnAnimationsLeaveItsPostureAsTheyEnd) {
 }
 
 TEST_F(VLAIOrdersTest, TheImmediateCommandsLockAndUnlockTheBrainRevealTheBlipAndSay) {
-    ExpectPending({"BreakMacro", "BlinkEnemy"});
+    ExpectPending({"BreakMacro"});
     Run(new Element(1, VLcommand(127), mpNPC));
     EXPECT_TRUE(mpNPC->IsScriptLockedAI());
     Run(new Element(1, VLcommand(128), mpNPC));
@@ -329,16 +329,20 @@ TEST_F(VLAIOrdersTest, OnlyPlainMovementsAndIdleWaitsMayFollowTheLastRealActionA
 }
 
 TEST_F(VLAIOrdersTest, AKnockOutPutsTheBrainToSleepAndTheConcussionsEndWakesIt) {
-    ExpectPending({"ClearAllSuspects", "BreakMacro", "IsInForcedAttentiveMode", "ClearAttentiveMode",
-                   "MyDearFriendsPleasePleaseDetectMe"});
+    ExpectPending({"BreakMacro", "IsInForcedAttentiveMode", "ClearAttentiveMode", "MyDearFriendsPleasePleaseDetectMe"});
     VLElementActorPC* pc = AddCharacter(KXGeoPoint2D(300.0f, 300.0f));
+    mpNPC->mauwSuspicion[DETECTABLE_BODY] = 300;
+    mpNPC->muwTopSuspicion = 300;
+    mpNPC->meMostUrgentKind = DETECTABLE_BODY;
     mpNPC->muwConcussionHealingSpeed = 1;
     // Knocked out by a character.
     mpNPC->SetConcussionOfTheBrain(100, pc, false);
     EXPECT_TRUE(mpNPC->mbUnconscious);
     EXPECT_EQ(mpNPC->mSubstate, SUBSTATE_SLEEPING_UNCONSCIOUS);
     EXPECT_TRUE(mpNPC->mbKnockedOutByPC);
-    EXPECT_EQ(VLAIPending::Count("ClearAllSuspects"), 1u) << "the suspects forgotten";
+    EXPECT_EQ(mpNPC->mauwSuspicion[DETECTABLE_BODY], 0) << "the suspects forgotten";
+    EXPECT_EQ(mpNPC->muwTopSuspicion, 0);
+    EXPECT_EQ(mpNPC->meMostUrgentKind, DETECTABLE_NONE);
     // The brain's own handling of waking leaves substate 2.
     mpNPC->mHandler = [&](VLStimulus& stimulus) -> uint32_t {
         if (stimulus.meType == EVENT_FITAGAIN) mpNPC->SetState(AISTATE_DEFAULT, SUBSTATE_DEFAULT_ONPOST);
@@ -369,7 +373,7 @@ struct CryRow {
 };
 
 TEST_F(VLAIOrdersTest, TheCryOfAHurtNPCIsItsKindsAndHeardAsANoise) {
-    ExpectPending({"Noise"});
+    Engine().mulDisplayNoise = 1;
     const CryRow rows[] = {
         {"a soldier", TestNPC::kSoldier, false, false, 29},       {"a dead soldier", TestNPC::kSoldier, false, true, 30},
         {"a civilian", TestNPC::kCivilian, false, false, 84},     {"a dead civilian", TestNPC::kCivilian, false, true, 85},
@@ -383,11 +387,12 @@ TEST_F(VLAIOrdersTest, TheCryOfAHurtNPCIsItsKindsAndHeardAsANoise) {
         npc->mbVIP = row.mbVIP && row.mulCode == TestNPC::kSoldier;
         npc->mbCivilianVIP = row.mbVIP && row.mulCode == TestNPC::kCivilian;
         if (row.mbDead) npc->StoreLifePoints(0);
-        const uint32_t noises = VLAIPending::Count("Noise");
+        const size_t noises = Engine().mvecDisplayedNoises.size();
         npc->SayOuch();
         EXPECT_EQ(npc->mCurrentRemark, row.mulRemark) << row.mpWhy;
         EXPECT_EQ(npc->muwCurrentRemarkFlags, VLArtificialIntelligence::RemarkInterrupts) << row.mpWhy;
-        EXPECT_EQ(VLAIPending::Count("Noise"), noises + 1) << row.mpWhy;
+        ASSERT_EQ(Engine().mvecDisplayedNoises.size(), noises + 1) << row.mpWhy;
+        EXPECT_EQ(Engine().mvecDisplayedNoises.back().mNoise.meType, NOISE_OUCH) << row.mpWhy;
     }
 
     // Over money the NPC keeps it to himself; knocked out, he only falls silent.

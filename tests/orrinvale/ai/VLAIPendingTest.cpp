@@ -3,21 +3,21 @@
 
 #include "orrinvale/ai/VLAIPending.h"
 #include "orrinvale/ai/VLArtificialIntelligence.h"
+#include "orrinvale/ai/VLAIStatics.h"
 #include "orrinvale/ai/VLElementActorNPC.h"
+#include "zozorev/core/KXFile.h"
 
 namespace {
 
 TEST(VLAIPendingTest, APendingOperationIsCountedAndAnswersNothing) {
     VLAIPending::ResetCounts();
-    EXPECT_EQ(VLArtificialIntelligence::Color(255, 255, 255, 16), 0);
-    EXPECT_EQ(VLArtificialIntelligence::Color(255, 255, 255, 15), 0);
-    VLnoise noise;
-    noise.muwVolume = 7;
-    VLElementActorNPC::SetNoiseVolume(noise, nullptr);
-    EXPECT_EQ(noise.muwVolume, 7) << "nothing done";
-    EXPECT_EQ(VLAIPending::Count("Color"), 2u);
-    EXPECT_EQ(VLAIPending::Count("SetNoiseVolume"), 1u);
-    EXPECT_EQ(VLAIPending::Reached(), (std::vector<std::string>{"Color", "SetNoiseVolume"}));
+    VLAIStatics ai;
+    KXFile file;
+    EXPECT_FALSE(ai.SerializeAllAI(file));
+    EXPECT_FALSE(ai.SerializeAllAI(file));
+    EXPECT_EQ(VLAIPending::Count("SerializeAllAI"), 2u);
+    EXPECT_EQ(VLAIPending::Count("Noise"), 0u);
+    EXPECT_EQ(VLAIPending::Reached(), (std::vector<std::string>{"SerializeAllAI"}));
     VLAIPending::ResetCounts();
     EXPECT_TRUE(VLAIPending::Reached().empty());
 }
@@ -27,6 +27,7 @@ TEST(VLAIPendingTest, OnlyTheNamesOfTheTableArePending) {
     EXPECT_FALSE(VLAIPending::IsPending("GetBoredTime")) << "built";
     EXPECT_FALSE(VLAIPending::IsPending("GoTo")) << "built";
     EXPECT_FALSE(VLAIPending::IsPending("Seek"));
+    EXPECT_FALSE(VLAIPending::IsPending("Color")) << "built";
     static_assert(VLAIPending::IndexOf("GetNearestDoor") >= 0);
     static_assert(VLAIPending::IndexOf("GetNearestDoo") == -1);
     for (int32_t i = 0; i < VLAIPending::kCount; ++i) {

@@ -48,7 +48,12 @@ protected:
 };
 
 TEST_F(VLAIThinkGateTest, AScriptLockWithoutQueueingDropsWhatComesAndItsEndReturnsToDuty) {
-    ExpectPending({"BreakMacro", "BlinkEnemy"});
+    ExpectPending({"BreakMacro"});
+    VLDetectable enemy;
+    enemy.meKind = DETECTABLE_HUMAN;
+    enemy.mbDetected = true;
+    enemy.mbVisible = true;
+    mpNPC->mlistDetectables[DETECTABLE_HUMAN].InsertLast(enemy);
     mpNPC->ScriptLockAI(false);
     EXPECT_TRUE(mpNPC->IsScriptLockedAI());
     EXPECT_EQ(VLAIPending::Count("BreakMacro"), 1u) << "the lock breaks the macro";
@@ -58,13 +63,14 @@ TEST_F(VLAIThinkGateTest, AScriptLockWithoutQueueingDropsWhatComesAndItsEndRetur
     mpNPC->ScriptUnlockAI();
     EXPECT_FALSE(mpNPC->IsScriptLockedAI());
     EXPECT_EQ(mpNPC->mvecReturnsToDuty, std::vector<uint16_t>{0});
-    EXPECT_EQ(VLAIPending::Count("BlinkEnemy"), 1u) << "the blinking enemy display ends";
+    EXPECT_FALSE(mpNPC->mlistDetectables[DETECTABLE_HUMAN][0].mbDetected) << "every enemy is seen anew";
+    EXPECT_FALSE(mpNPC->mlistDetectables[DETECTABLE_HUMAN][0].mbVisible);
     Tick(2);
     EXPECT_EQ(Thought(), std::vector<uint32_t>{}) << "the hearing is gone";
 }
 
 TEST_F(VLAIThinkGateTest, AScriptLockThatQueuesGivesBackAHearAfterItsEndButNeverAReachPointOrDone) {
-    ExpectPending({"BreakMacro", "BlinkEnemy"});
+    ExpectPending({"BreakMacro"});
     mpNPC->ScriptLockAI(true);
     EXPECT_EQ(Verdict(EVENT_HEAR), VLArtificialIntelligence::RefusedScriptLocked);
     EXPECT_EQ(Verdict(EVENT_REACHPOINT), VLArtificialIntelligence::RefusedScriptLocked);
@@ -81,7 +87,7 @@ TEST_F(VLAIThinkGateTest, AScriptLockThatQueuesGivesBackAHearAfterItsEndButNever
 }
 
 TEST_F(VLAIThinkGateTest, TheUnlockReturnsToDutyUnlessAnAfterScriptGoOnWaitsOrTheNPCSleeps) {
-    ExpectPending({"BreakMacro", "BlinkEnemy"});
+    ExpectPending({"BreakMacro"});
     mpNPC->ScriptLockAI(true);
     Verdict(EVENT_AFTER_SCRIPT_GO_ON);
     mpNPC->ScriptUnlockAI();

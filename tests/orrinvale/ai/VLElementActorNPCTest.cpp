@@ -115,12 +115,13 @@ TEST_F(VLElementActorNPCTest, AFrozenWorldAnimatesItsNPCsButTheyNeitherSeeThinkN
     npc->muwConcussion = 50;
     npc->mbKnockedOutByPC = true;
     Engine().mbFrozenByScript = true;
-    const uint32_t seen = VLAIPending::Count("RefreshView");
+    // The head follows a turn of the body only in the NPC's sight refresh.
+    npc->mpSprite->musDirection = 4;
     npc->LaunchTimer(5);
     const uint32_t end = npc->mulTimerEnd;
     Tick(20);
     EXPECT_LT(npc->muwConcussion, 50) << "the human's update goes on";
-    EXPECT_EQ(VLAIPending::Count("RefreshView"), seen) << "no sight";
+    EXPECT_EQ(npc->mwLastFacing, 0) << "no sight";
     EXPECT_EQ(VLAIPending::Count("RefreshPatrol"), 0u);
     EXPECT_TRUE(npc->mbKnockedOutByPC) << "nobody is told";
     EXPECT_TRUE(npc->mbTimer);
@@ -132,7 +133,7 @@ TEST_F(VLElementActorNPCTest, AFrozenWorldAnimatesItsNPCsButTheyNeitherSeeThinkN
     Tick();
     EXPECT_FALSE(npc->mbKnockedOutByPC);
     EXPECT_EQ(VLAIPending::Count("MyDearFriendsPleasePleaseDetectMe"), 1u);
-    EXPECT_EQ(VLAIPending::Count("RefreshView"), seen + 1);
+    EXPECT_EQ(npc->mwLastFacing, 4);
 }
 
 TEST_F(VLElementActorNPCTest, AnNPCWalkingWithoutOrdersFor26FramesReturnsToDuty) {
@@ -198,10 +199,14 @@ TEST_F(VLElementActorNPCTest, TheLogKeepsTheLast26Lines) {
 }
 
 TEST_F(VLElementActorNPCTest, DeathSendsTheNPCToSleepGreenClosesItsEyesAndTellsWhoKnockedItOut) {
-    ExpectPending({"IsInForcedAttentiveMode", "DeleteDetectableForAllNPC"});
+    ExpectPending({"IsInForcedAttentiveMode"});
     TestNPC* npc = AddIdleNPC();
+    TestNPC* watcher = AddIdleNPC(KXGeoPoint2D(600.0f, 400.0f));
     VLElementActorPC* pc = AddCharacter(KXGeoPoint2D(300.0f, 300.0f));
     Start();
+    watcher->AddDetectable(npc, DETECTABLE_SOLDIER);
+    watcher->AddDetectable(npc, DETECTABLE_WENDLE);
+    ASSERT_TRUE(watcher->FindDetectable(npc, DETECTABLE_SOLDIER));
     npc->SetAlertStatus(ALERT_RED, 0);
     npc->mbFriendsDistance = true;
     npc->SetEmoticon(EMOTICON_PANIC);
@@ -215,7 +220,8 @@ TEST_F(VLElementActorNPCTest, DeathSendsTheNPCToSleepGreenClosesItsEyesAndTellsW
     EXPECT_TRUE(npc->mView.mbViewChanged);
     EXPECT_TRUE(npc->mbKnockedOutByPC);
     EXPECT_FALSE(npc->mbFriendsDistance);
-    EXPECT_EQ(VLAIPending::Count("DeleteDetectableForAllNPC"), 2u) << "out of the soldier and Wendle lists";
+    EXPECT_FALSE(watcher->FindDetectable(npc, DETECTABLE_SOLDIER)) << "out of the soldier and Wendle lists";
+    EXPECT_FALSE(watcher->FindDetectable(npc, DETECTABLE_WENDLE));
 
     TestNPC* sleeper = AddIdleNPC(KXGeoPoint2D(500.0f, 400.0f));
     sleeper->CloseEyes();
