@@ -32,6 +32,7 @@ struct GameOptions : VLGlobalOptionsInterface {
     bool IsInvulnerabilityOn() const override { return false; }
     bool IsGoldenEyeOn() const override { return false; }
     bool IsAttributeDisplayOn() const override { return false; }
+    std::string GetForcedMission() const override { return std::string(); }
 };
 
 }  // namespace fuzzinput

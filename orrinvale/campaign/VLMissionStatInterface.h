@@ -16,6 +16,9 @@ public:
     // One more character lost; how many are lost.
     virtual void AddLostCharacter() = 0;
     virtual uint16_t GetLostCharacters() const = 0;
+    // The campaign's money and score changed by this much during the mission (either sign).
+    virtual void AddMoneyGained(int32_t amount) = 0;
+    virtual void AddScoreGained(int32_t amount) = 0;
     // The statistics' part of the world's save stream.
     virtual bool Serialize(KXFile& file) = 0;
 

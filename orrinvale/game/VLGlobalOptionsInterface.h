@@ -49,6 +49,9 @@ public:
     // (the golden eye), and the display of the view-cone NPC's AI log.
     virtual bool IsGoldenEyeOn() const = 0;
     virtual bool IsAttributeDisplayOn() const = 0;
+    // The mission the command line forces (empty: none); the campaign keeps no blazon books
+    // while one is forced.
+    virtual std::string GetForcedMission() const = 0;
 
     // The options in use (null before they are installed).
     inline static VLGlobalOptionsInterface* mpInstance = nullptr;

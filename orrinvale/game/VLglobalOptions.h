@@ -40,6 +40,7 @@ public:
     bool IsInvulnerabilityOn() const override { return mbInvulnerability; }
     bool IsGoldenEyeOn() const override { return mbGoldenEye; }
     bool IsAttributeDisplayOn() const override { return mbAttributeDisplay; }
+    std::string GetForcedMission() const override { return mstrMission; }
 
     // The version shown in the version texts and answered to the version queries.
     uint16_t muwMajorVersion = 0;

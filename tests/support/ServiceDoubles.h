@@ -131,7 +131,10 @@ public:
         }
     }
     void SetMissionDone(bool won, VLMission* mission) override { Record("SetMissionDone", won, mission); }
-    void AddNewPeasantToGang(uint16_t peasant) override { Record("AddNewPeasantToGang", peasant); }
+    VLPCDescription* AddNewPeasantToGang(uint16_t peasant) override {
+        Record("AddNewPeasantToGang", peasant);
+        return nullptr;
+    }
     VLPCDescription* GetRandomPeasantFromGang(const VLCharacterProfile* profile) override {
         Record("GetRandomPeasantFromGang", profile);
         return mpRandomPeasant;
@@ -234,8 +237,18 @@ public:
     void AddLostCharacter() override { ++muwLost; }
     uint16_t GetLostCharacters() const override { return muwLost; }
     bool Serialize(KXFile& file) override { return SerializeFixedRecord(file, "RecordingMissionStat"); }
+    void AddMoneyGained(int32_t amount) override {
+        Record("AddMoneyGained", amount);
+        mlMoneyGained += amount;
+    }
+    void AddScoreGained(int32_t amount) override {
+        Record("AddScoreGained", amount);
+        mlScoreGained += amount;
+    }
 
     uint16_t muwLost = 0;
+    int32_t mlMoneyGained = 0;
+    int32_t mlScoreGained = 0;
 };
 
 class RecordingShortBriefings : public VLShortBriefingsInterface, public CallLog {
@@ -437,6 +450,7 @@ public:
     bool IsInvulnerabilityOn() const override { return mbInvulnerability; }
     bool IsGoldenEyeOn() const override { return mbGoldenEye; }
     bool IsAttributeDisplayOn() const override { return mbAttributeDisplay; }
+    std::string GetForcedMission() const override { return mstrForcedMission; }
 
     bool mbNuke = false;
     bool mbLossCheckOff = false;
@@ -460,6 +474,7 @@ public:
     bool mbInvulnerability = false;
     bool mbGoldenEye = false;
     bool mbAttributeDisplay = false;
+    std::string mstrForcedMission;
 };
 
 // The script side's table as a plain vector; the element's script slot is its index.
