@@ -28,6 +28,7 @@
 #include "zozorev/core/KXList.h"
 
 class VLElementActorPC;
+class VLSaveGame;
 
 class VLCampaign : public VLCampaignInterface {
 public:
@@ -258,6 +259,10 @@ public:
     // Appends the backup's campaign block to a file being written, byte for byte; false after a
     // report when the backup is missing (nothing is written).
     bool CopyBackupTo(KXFile& file) const;
+    // The campaign as it was when the saved mission started: the save's header, then the block
+    // that follows it. False after a report when the file cannot be opened or its header is
+    // refused (a foreign file is not read on).
+    bool LoadFromSaveGame(const VLSaveGame* save);
 
     // --- The world's questions (VLCampaign.cpp) -------------------------------------------------
     const VLCharacterProfile* GetProfile(const VLPCDescription* description) const override;

@@ -7,6 +7,7 @@
 #include "orrinvale/campaign/VLCampaign.h"
 #include "orrinvale/campaign/VLContainerToolbox.h"
 #include "orrinvale/campaign/VLPCDescription.h"
+#include "orrinvale/campaign/VLSaveGame.h"
 #include "orrinvale/engine/VLSaveFields.h"
 #include "zozorev/core/KXError.h"
 #include "zozorev/core/KXFile.h"
@@ -223,4 +224,15 @@ bool VLCampaign::CopyBackupTo(KXFile& file) const {
             return false;
         }
     }
+}
+
+bool VLCampaign::LoadFromSaveGame(const VLSaveGame* save) {
+    const std::string name = save->GetFileName();
+    KXFile file;
+    if (file.Open(name, KXFile::ModeRead) != 0) {
+        KXError(false, kSource, __LINE__, "Unable to open the savegame '%s'.", name.c_str());
+        return false;
+    }
+    VLSaveGame::Header header;
+    return VLSaveGame::SerializeHeader(file, header) && Serialize(file);
 }

@@ -12,6 +12,8 @@
 #include <vector>
 
 #include "orrinvale/campaign/VLContainerToolbox.h"
+#include "orrinvale/campaign/VLSaveGame.h"
+#include "orrinvale/campaign/VLSaveGameManager.h"
 #include "tests/orrinvale/campaign/CampaignFixture.h"
 #include "tests/support/FatalReport.h"
 #include "tests/support/ReportLog.h"
@@ -291,6 +293,41 @@ TEST_F(CampaignPersistenceTest, TheBackupBeginsWithItsVersionAndIsCopiedWithoutI
     Install(*copy);
     EXPECT_TRUE(copy->Serialize(save));
     EXPECT_EQ(copy->GetARES(), 3);
+}
+
+class WorkingFolderSaves : public VLSaveGameManager {
+public:
+    std::string GetSaveGameDirectory() const override { return "."; }
+};
+
+// A save is its header, then the backup's block: the campaign as the mission started.
+TEST_F(CampaignPersistenceTest, ASaveGameGivesBackTheStartingCampaign) {
+    Play();
+    ASSERT_TRUE(Campaign().CreateBackup());
+    WorkingFolderSaves saves;
+    VLSaveGame* save = saves.GetSaveGame(saves.CreateSaveGame(L"at the start"));
+    {
+        KXFile file(save->GetFileName(), KXFile::ModeCreate);
+        VLSaveGame::Header header(Id("M3"));
+        ASSERT_TRUE(VLSaveGame::SerializeHeader(file, header));
+        ASSERT_TRUE(Campaign().CopyBackupTo(file));
+    }
+    std::unique_ptr<VLCampaign> copy = Fresh();
+    Install(*copy);
+    EXPECT_TRUE(copy->LoadFromSaveGame(save));
+    EXPECT_EQ(copy->GetCurrentMission(), copy->GetMission(Id("M3")));
+    Install(Campaign());
+
+    zrtest::ReportLog reports;
+    VLSaveGame missing(&saves, "Missing", L"");
+    EXPECT_FALSE(Campaign().LoadFromSaveGame(&missing));
+    ASSERT_FALSE(reports.Messages().empty());
+    EXPECT_EQ(reports.Messages().back(), "Unable to open the savegame './Missing'.");
+    // A foreign header stops before the block.
+    std::vector<uint8_t> bytes = Bytes(save->GetFileName());
+    bytes[0] = 'X';
+    WriteBytes(save->GetFileName(), bytes);
+    EXPECT_FALSE(Campaign().LoadFromSaveGame(save));
 }
 
 TEST_F(CampaignPersistenceTest, AMissingBackupCopiesNothing) {
