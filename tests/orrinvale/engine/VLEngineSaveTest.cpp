@@ -190,6 +190,7 @@ TEST_F(WorldSaveTest, TheMissionStatisticsSaveWithTheWorld) {
     VLMissionStat statistics;
     VLMissionStatInterface::mpInstance = &statistics;
     LoadMission();
+    Play();
     statistics.AddMoneyGained(75);
     statistics.SetEnemySoldiers(6);
     statistics.AddKilledSoldier();
