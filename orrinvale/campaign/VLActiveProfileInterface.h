@@ -22,6 +22,11 @@ public:
     virtual const VLKeyConfig& GetKeyConfig() const = 0;
     // The sound options, which the sound engine applies.
     virtual const VLSoundConfig& GetSoundConfig() const = 0;
+    // The player's standing, as the camp report shows it: score, per cent of enemy soldiers
+    // spared over the last mission that had any, play time in seconds.
+    virtual uint32_t GetScore() const = 0;
+    virtual uint32_t GetSparedShare() const = 0;
+    virtual uint32_t GetPlayTime() const = 0;
 
     // The active profile (VLPlayerProfileManager::GetActiveProfile), null before one is
     // installed.

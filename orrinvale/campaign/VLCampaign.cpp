@@ -32,6 +32,9 @@ VLCampaign::~VLCampaign() {
     for (VLPCDescription* description : mvecCharacters) {
         delete description;
     }
+    for (VLPCDescription* description : mvecRetiredCharacters) {
+        delete description;
+    }
     if (VLCampaignInterface::mpInstance == this) {
         VLCampaignInterface::mpInstance = nullptr;
     }

@@ -28,6 +28,7 @@
 #include "zozorev/core/KXList.h"
 
 class VLElementActorPC;
+class VLSaveGame;
 
 class VLCampaign : public VLCampaignInterface {
 public:
@@ -231,6 +232,38 @@ public:
     // The campaign report (money, gang size, phase, every mission, every gang member) in the logs.
     void LogReport() const;
 
+    // --- Saving (VLCampaign_Persistence.cpp) ----------------------------------------------------
+    // The stream version the campaign writes and the backup file stores.
+    static constexpr uint32_t kStreamVersion = 48;
+    // The backup file, in the working folder.
+    static constexpr const char* kBackupFileName = "Campaign.bck";
+    // The campaign block in the file's direction: the class tag, the reservist-returned flag
+    // (stream version above 27), the 27 values, the phase, the missions, the offered and held-back
+    // missions, the character list, gang, reservists and team, the sectors, the relics, the
+    // registered names, the previous, current, selected and blazon missions, the last missions
+    // (above 29), the last pseudo mission's status (41 or above, else 0) and identifier (above 47).
+    // Mission pointers are places in the missions (65535 none), description pointers places in the
+    // character list (-1 none). Every transfer, place and count is checked: a failure is reported
+    // and answers false at once. Reading retires the former descriptions (kept until the campaign
+    // goes, as characters of a running level may still name them).
+    bool Serialize(KXFile& file);
+    // The character list: a count, then each description.
+    bool SerializeAllCharacters(KXFile& file);
+    bool SerializeMissionPointer(KXFile& file, VLMission*& mission);
+    static bool SerializeMission(KXFile& file, VLMission& mission) { return mission.Serialize(file); }
+    static bool SerializeProductionSector(KXFile& file, VLSectorProduction& sector) { return sector.Serialize(file); }
+    static bool SerializeObjectType(KXFile& file, VLobjectType& type);
+    // "Campaign.bck": the stream version (48), then the campaign block. False after a report when
+    // the file cannot be made or written.
+    bool CreateBackup();
+    // Appends the backup's campaign block to a file being written, byte for byte; false after a
+    // report when the backup is missing (nothing is written).
+    bool CopyBackupTo(KXFile& file) const;
+    // The campaign as it was when the saved mission started: the save's header, then the block
+    // that follows it. False after a report when the file cannot be opened or its header is
+    // refused (a foreign file is not read on).
+    bool LoadFromSaveGame(const VLSaveGame* save);
+
     // --- The world's questions (VLCampaign.cpp) -------------------------------------------------
     const VLCharacterProfile* GetProfile(const VLPCDescription* description) const override;
     std::string GetProfileKey(const VLCharacterProfile* profile) const override;
@@ -297,4 +330,6 @@ private:
     uint32_t mulLastPseudoMissionId = 0;
     std::vector<VLPCDescription*> mvecMissionTeam;
     bool mbReservistReturned = false;
+    // The descriptions a read character list replaced; deleted with the campaign.
+    std::vector<VLPCDescription*> mvecRetiredCharacters;
 };

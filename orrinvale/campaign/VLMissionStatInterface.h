@@ -1,5 +1,5 @@
-// The statistics of the mission being played, as the characters keep them: a character that
-// joined during the mission and is lost again, and the count of characters lost.
+// The statistics of the mission being played, as the mission loader, the characters, the campaign
+// and the mission's end keep them (VLMissionStat).
 #pragma once
 
 #include <cstdint>
@@ -11,8 +11,18 @@ class VLMissionStatInterface {
 public:
     virtual ~VLMissionStatInterface() = default;
 
-    // A character that joined in this mission leaves its list of new characters.
+    // A character joins during the mission; one that joined in this mission leaves the list again.
+    virtual void AddNewPC(const VLPCDescription* description) = 0;
     virtual void RemoveNewPC(VLPCDescription* description) = 0;
+    // The loader: money lying as pick-ups, money carried by the level's people, enemy soldiers.
+    virtual void SetMoneyInBonuses(uint32_t money) = 0;
+    virtual void SetMoneyCarried(uint32_t money) = 0;
+    virtual void SetEnemySoldiers(uint32_t soldiers) = 0;
+    // The mission's end: enemy soldiers still alive, peasants recruited.
+    virtual void SetSoldiersSpared(uint32_t soldiers) = 0;
+    virtual void SetRecruits(uint32_t recruits) = 0;
+    // A soldier's death.
+    virtual void AddKilledSoldier() = 0;
     // One more character lost; how many are lost.
     virtual void AddLostCharacter() = 0;
     virtual uint16_t GetLostCharacters() const = 0;

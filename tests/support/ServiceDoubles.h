@@ -248,8 +248,14 @@ public:
     const VLGraphicConfig& GetGraphicConfig() const override { return mGraphicConfig; }
     const VLKeyConfig& GetKeyConfig() const override { return mKeyConfig; }
     const VLSoundConfig& GetSoundConfig() const override { return mSoundConfig; }
+    uint32_t GetScore() const override { return mulScore; }
+    uint32_t GetSparedShare() const override { return mulSparedShare; }
+    uint32_t GetPlayTime() const override { return mulPlayTime; }
 
     uint16_t muwDifficulty = 1;
+    uint32_t mulScore = 0;
+    uint32_t mulSparedShare = 0;
+    uint32_t mulPlayTime = 0;
     uint16_t muwTalkLevel = 1;
     float mfScreenWidth = 1024.0f;
     float mfScreenHeight = 768.0f;
@@ -261,7 +267,14 @@ public:
 
 class RecordingMissionStat : public VLMissionStatInterface, public CallLog {
 public:
+    void AddNewPC(const VLPCDescription* description) override { Record("AddNewPC", description); }
     void RemoveNewPC(VLPCDescription* description) override { Record("RemoveNewPC", description); }
+    void SetMoneyInBonuses(uint32_t money) override { Record("SetMoneyInBonuses", money); }
+    void SetMoneyCarried(uint32_t money) override { Record("SetMoneyCarried", money); }
+    void SetEnemySoldiers(uint32_t soldiers) override { Record("SetEnemySoldiers", soldiers); }
+    void SetSoldiersSpared(uint32_t soldiers) override { Record("SetSoldiersSpared", soldiers); }
+    void SetRecruits(uint32_t recruits) override { Record("SetRecruits", recruits); }
+    void AddKilledSoldier() override { Record("AddKilledSoldier"); }
     void AddLostCharacter() override { ++muwLost; }
     uint16_t GetLostCharacters() const override { return muwLost; }
     bool Serialize(KXFile& file) override { return SerializeFixedRecord(file, "RecordingMissionStat"); }

@@ -1,6 +1,6 @@
 // The seed corpus of the campaign records' fuzz target (fuzz/CampaignRecords.cpp): a mission
-// followed by a camp production sector, written by the records themselves over the target's
-// campaign. The test checks that the committed seeds are what the records write; run it with
+// followed by a camp production sector (and, in "block", a whole campaign block), written by the
+// records and the campaign themselves over the target's tables. The test checks that the committed seeds are what the records write; run it with
 // ZR_WRITE_CORPUS=1 to write them again into fuzz/corpus/CampaignRecords.
 #include <gtest/gtest.h>
 
@@ -53,8 +53,25 @@ TEST(CampaignRecordsCorpus, SeedsAreWhatTheRecordsWrite) {
     }
     save("played", played, workshop);
 
+    // A played campaign's block after a mission and an empty sector.
+    campaign.Reset();
+    campaign.AddToGang(new VLPCDescription(campaign.mProfiles.marrayCharacters[0], false));
+    campaign.MoveFromGangToReservists(campaign.GetGang()[1]);
+    campaign.SetARES(2);
+    campaign.RegisterPeasantName(L"Alda Brook");
+    campaign.GetAccessibleMissions() = {campaign.GetMission(0x3041)};
+    campaign.ForceNextMission(campaign.GetMission(0x3042));
+    campaign.DetermineNextMission();
+    {
+        KXFile file("block", KXFile::ModeWrite);
+        EXPECT_TRUE(played.Serialize(file));
+        EXPECT_TRUE(empty.Serialize(file));
+        EXPECT_TRUE(campaign.Serialize(file));
+    }
+
     corpus.Check("fresh");
     corpus.Check("played");
+    corpus.Check("block");
     corpus.ExpectNothingElse();
 }
 
