@@ -263,6 +263,27 @@ TEST_F(PlayerProfileTest, SaveNamesThatLeaveTheProfileFolderAreDropped) {
     EXPECT_TRUE(fs::exists("Data/Savegame/x"));
 }
 
+TEST_F(PlayerProfileTest, TheKeysInUseBecomeAPresetAndDifficultiesHaveTheirTexts) {
+    VLPlayerProfile profile(0, L"Ann", VLPlayerProfile::Normal);
+    profile.mKeyConfig[0] = 'a';
+    profile.mKeyConfig[5] = 'z';
+    EXPECT_TRUE(profile.SaveKeyProfileAsDefaultSetTwo());
+    EXPECT_FALSE(std::filesystem::exists(VLKeyConfig::GetPresetPath(0)));
+    const std::vector<uint16_t> none(VLKeyConfig::StoredKeyCount, 0);
+    VLKeyConfig read(none.data(), 2);
+    read.SetToPreset(1, false);
+    for (uint16_t i = 0; i < VLKeyConfig::StoredKeyCount; ++i) EXPECT_EQ(read[i], profile.mKeyConfig[i]) << i;
+    EXPECT_EQ(read.muwPreset, 3u);
+
+    campaigntest::MenuTexts texts;
+    Toolbox::SetStringTableSource(&texts);
+    EXPECT_EQ(VLPlayerProfile::ConvertDifficultyLevelToWideString(VLPlayerProfile::Easy), L"T34");
+    EXPECT_EQ(VLPlayerProfile::ConvertDifficultyLevelToWideString(VLPlayerProfile::Normal), L"T35");
+    EXPECT_EQ(VLPlayerProfile::ConvertDifficultyLevelToWideString(VLPlayerProfile::Hard), L"T36");
+    EXPECT_EQ(VLPlayerProfile::ConvertDifficultyLevelToWideString(VLPlayerProfile::DifficultyLevel(7)), L"T34");
+    Toolbox::SetStringTableSource(nullptr);
+}
+
 class ProfileCampaignTest : public campaigntest::CampaignTest {};
 
 TEST_F(ProfileCampaignTest, TheCampaignsProgressIsTakenOver) {
