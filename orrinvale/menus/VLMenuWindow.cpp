@@ -6,7 +6,9 @@
 #include "zozorev/geometry/KXGeoVector2D.h"
 #include "zozorev/render/KXDrawManager.h"
 #include "zozorev/render/KXResourceManager.h"
+#include "zozorev/ui/KXUIRendererText.h"
 #include "zozorev/ui/KXWidget.h"
+#include "zozorev/ui/KXWidgetLabel.h"
 
 namespace {
 
@@ -139,4 +141,11 @@ void VLMenuWindow::CenterHorizontally(const std::vector<KXWidget*>& widgets, uin
         widget->SetPosition(point);
         point.x += static_cast<float>(width + spacing);
     }
+}
+
+void VLMenuWindow::AddLabel(KXWidgetLabel<KXUIRendererText>& label, const std::wstring& text,
+                            const KXGeoBoundingBox2D& box, KXFont* font) {
+    label.Create(text, box, 0, KXUIRenderer::kNoResource);
+    label.GetRenderer().SetFont(font, font, font, font);
+    AddWidget(&label);
 }

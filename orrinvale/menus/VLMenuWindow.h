@@ -20,7 +20,10 @@
 #include "orrinvale/menus/VLWindow.h"
 
 class KXFont;
+class KXUIRendererText;
 class VLMenuScreen;
+template <typename R>
+class KXWidgetLabel;
 
 class VLMenuWindow : public VLWindow {
 public:
@@ -65,6 +68,11 @@ public:
     void AlignOnFirstWidget(const std::vector<KXWidget*>& widgets, uint32_t spacing);
     // a row centred in the window's width (measured from x 0), on the first widget's line.
     void CenterHorizontally(const std::vector<KXWidget*>& widgets, uint32_t spacing);
+
+    // Creates the label with the text in the box (flags 0, no resource), all four fonts of its
+    // renderer the font, and adds it to the window.
+    void AddLabel(KXWidgetLabel<KXUIRendererText>& label, const std::wstring& text, const KXGeoBoundingBox2D& box,
+                  KXFont* font);
 
     VLMenuScreen* GetMenuScreen() const { return mpMenuScreen; }
     VLMenuWindow* GetParent() const { return mpParent; }

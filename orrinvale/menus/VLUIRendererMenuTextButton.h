@@ -23,6 +23,9 @@ public:
     // (the state 255, a state without picture, no resource).
     bool Render(KXResourceWidgetID state);
 
+    // Only the font of the enabled pictures (the option buttons' "EditField").
+    void SetEnabledFont(KXFont* enabled) { mpEnabledFont = enabled; }
+
     KXFont* GetEnabledFont() const { return mpEnabledFont; }
     KXFont* GetDisabledFont() const { return mpDisabledFont; }
 

@@ -2,6 +2,7 @@
 #include "orrinvale/menus/VLWidgetBlinkButton.h"
 #include "orrinvale/menus/VLWidgetButton.h"
 #include "orrinvale/menus/VLWidgetFallingButton.h"
+#include "orrinvale/menus/VLWidgetKeyConfigListBox.h"
 #include "orrinvale/menus/VLWidgetListBox.h"
 #include "orrinvale/menus/VLWidgetNoisyButton.h"
 #include "orrinvale/menus/VLWidgetPicture.h"
@@ -20,3 +21,5 @@ template class VLWidgetRadioButton<KXUIRendererBitmap>;
 template class VLWidgetRadioButtonEx<KXUIRendererShadow>;
 template class VLWidgetListBox<KXUIRendererListbox, uint32_t>;
 template class VLWidgetPicture<VLUIRendererPicture>;
+template class KXWidgetListBox<VLUIRendererKeyConfigListBox, std::wstring>;
+template class VLWidgetListBox<VLUIRendererKeyConfigListBox, std::wstring>;

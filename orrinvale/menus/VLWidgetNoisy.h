@@ -39,6 +39,8 @@ public:
     void ProcessEvents2MakeNoise(const KXUIEvent* events, uint32_t state, bool bForce);
 
     VLWidgetNoisyID GetNoisyID() const { return mId; }
+    // One more event of the table (a derived widget's own events).
+    void AddSound(KXUIMsg msg, VLWidgetNoisyEvent kind) { mmapSounds[msg] = kind; }
 
 private:
     VLWidgetNoisyID mId;
