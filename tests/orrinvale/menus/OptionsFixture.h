@@ -67,15 +67,18 @@ public:
     static VLPlayerProfileManager& Manager() { return VLPlayerProfileManager::mInstance; }
     static VLPlayerProfile* Profile() { return Manager().GetActiveProfile(); }
 
-    // A window's point on the screen: windows are centred.
-    KXGeoPoint2D Screen(const KXGeoPoint2D& point) const {
-        return KXGeoPoint2D(point.x + (mpManager->GetScreenWidth() - 640) / 2,
-                            point.y + (mpManager->GetScreenHeight() - 480) / 2);
+    // A window's point on the screen of that size (the current one unless given): windows are
+    // centred.
+    KXGeoPoint2D Screen(const KXGeoPoint2D& point, uint16_t width = 0, uint16_t height = 0) const {
+        if (width == 0) width = mpManager->GetScreenWidth();
+        if (height == 0) height = mpManager->GetScreenHeight();
+        return KXGeoPoint2D(point.x + (width - 640) / 2, point.y + (height - 480) / 2);
     }
     // The pointer goes there and rests, long enough for the click not to be the second of a
-    // double click, and clicks.
-    zrtest::MenuDriver& ClickAt(const KXGeoPoint2D& point) {
-        const KXGeoPoint2D at = Screen(point);
+    // double click, and clicks. A script that switches the screen gives the size the screen will
+    // have when the click comes.
+    zrtest::MenuDriver& ClickAt(const KXGeoPoint2D& point, uint16_t width = 0, uint16_t height = 0) {
+        const KXGeoPoint2D at = Screen(point, width, height);
         return mDriver.Move(at.x, at.y).Wait(kRest).Click();
     }
     static constexpr uint32_t kRest = KXUIMouse::kDoubleClickLoops + 1;
