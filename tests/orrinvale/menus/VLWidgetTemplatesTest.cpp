@@ -274,6 +274,8 @@ TEST_F(VLWidgetTemplatesTest, AnOverlayRadioButtonFollowsItsOwnRulesAndTellsTheB
     for (int i = 0; i <= KXUIMouse::kDoubleClickLoops; ++i) Step();
     EXPECT_EQ(rightClick(&radios[0]), CodeList{KXUIMsgUnselect});
     EXPECT_FALSE(radios[0].IsSelected());
+    // Still under the mouse, it shows its hover look at once.
+    EXPECT_EQ(radios[0].GetInputState(), uint32_t{KXWidgetToggleButton<KXUIRendererBitmap>::kHover});
     std::vector<uint32_t> told;
     for (const zrtest::RecordedMessage& message : mMessenger.mvecMessages) told.push_back(message.mulParameter);
     EXPECT_EQ(told, (std::vector<uint32_t>{5, 6, 2, 7, 4}));
