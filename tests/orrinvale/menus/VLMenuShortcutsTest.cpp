@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "orrinvale/engine/VLGameInputTranslator.h"
 #include "orrinvale/menus/VLMenuShortcuts.h"
@@ -30,12 +31,23 @@ constexpr uint16_t kLeft = VLFocusManager::kKeyLeft;
 const KXGeoPoint2D kOK = place::Button(0, 5), kPreset1 = place::Button(1, 5), kPreset2 = place::Button(2, 5),
                    kUserDefined = place::Button(3, 5), kCancel = place::Button(4, 5);
 
+// The window, keeping the codes that its key list reports.
+class ListeningShortcuts : public VLMenuShortcuts {
+public:
+    using VLMenuShortcuts::VLMenuShortcuts;
+    uint32_t HandleEvent(KXUIEvent* event) override {
+        if (event->mpWidget == &GetKeyList()) mvecListCodes.push_back(event->mMsg);
+        return VLMenuShortcuts::HandleEvent(event);
+    }
+    std::vector<KXUIMsg> mvecListCodes;
+};
+
 class VLMenuShortcutsTest : public OptionsFixture {
 public:
     // The window on its screen, created; the script is played by Show.
     void Open() {
         mpScreen = std::make_unique<VLMenuScreen>(0, VLMenuShortcuts::kBackground, 0, nullptr);
-        mpWindow = std::make_unique<VLMenuShortcuts>(mpScreen.get());
+        mpWindow = std::make_unique<ListeningShortcuts>(mpScreen.get());
         ASSERT_TRUE(mpWindow->Create());
         mDriver.Wait(2);
     }
@@ -70,7 +82,7 @@ public:
     }
 
     std::unique_ptr<VLMenuScreen> mpScreen;
-    std::unique_ptr<VLMenuShortcuts> mpWindow;
+    std::unique_ptr<ListeningShortcuts> mpWindow;
 };
 
 TEST_F(VLMenuShortcutsTest, ThePresetsTheOwnSetOKAndCancelAgainstTheProfilesTwoSets) {
@@ -177,8 +189,11 @@ TEST_F(VLMenuShortcutsTest, AMissingPresetIsReportedAndKeepsTheKeys) {
 
 TEST_F(VLMenuShortcutsTest, AKeyUsedByAnotherActionUnbindsIt) {
     Open();
-    Bind(kFirstAction, kKeyX);
+    ClickAt(Row(kFirstAction));
+    mDriver.Wait(2).Check([&](VLMenuScreen&) { mpWindow->mvecListCodes.clear(); }).Key(kKeyX).Wait(2);
     mDriver.Check([&](VLMenuScreen&) {
+        // The key taken is reported once, as code 9.
+        EXPECT_EQ(mpWindow->mvecListCodes, std::vector<KXUIMsg>{KeyList::kMsgKeyCaptured});
         EXPECT_EQ(mpWindow->GetWorkingSet()[kOutlines], 0u);
         EXPECT_EQ(KeyText(kOutlines), Toolbox::GetMenuText(KeyList::kNoKeyText));
         EXPECT_EQ(mpWindow->GetWorkingSet()[kFirstAction], kKeyX);
