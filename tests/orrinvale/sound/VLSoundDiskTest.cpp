@@ -124,7 +124,8 @@ protected:
                       {"Data/Sounds/Menu/select.wav", 3000, kMenuSoundLevel},
                       {kDialoguePath, kDialogueMs, kDialogueLevel}};
         for (const auto& sound : sounds) soundtest::WriteSample(sound.mpPath, sound.mulMs, format, sound.mfLevel);
-        soundtest::WriteBank(soundtest::kFXBankPath, {{2, 1, 0, {"level_1.wav"}}, {2, kLongEffect, 0, {"level_2.wav"}}});
+        soundtest::WriteBank(soundtest::kFXBankPath,
+                             {{2, 1, 0, {"level_1.wav"}}, {2, kLongEffect, 0, {"level_2.wav"}}});
         soundtest::WriteBank(soundtest::kMenuBankPath, {{0, 2, 0, {"select.wav", "select.wav"}}});
         mMission.mstrGreenMusicLoop = "Quiet";
         mMission.mstrYellowMusicLoop = "Alert";
@@ -285,7 +286,8 @@ const ListeningCase kListenings[] = {
                                   {400, [](VLSound& sound) { sound.PlayJingle(VLjingle(1)); }}};
      },
      [](const Volumes& v) {
-         return std::vector<Stretch>{{Heard(kQuietLevel, v.mlLoop), 0}, {Heard(kJingle1Level, v.mlJingle), kJingle1Ms}, {0, 0}};
+         return std::vector<Stretch>{
+             {Heard(kQuietLevel, v.mlLoop), 0}, {Heard(kJingle1Level, v.mlJingle), kJingle1Ms}, {0, 0}};
      }},
     {"MenuModePausesAnEffectButNotAMenuSound", 1200,
      [](const VLMissionProfile&) {
@@ -314,7 +316,8 @@ const ListeningCase kListenings[] = {
                                    [](VLSound& sound) {
                                        sound.EnterDialogue();
                                        ASSERT_TRUE(sound.PlayDialog(kDialoguePath));
-                                       EXPECT_FLOAT_EQ(sound.GetDialogVolume(), 2.0f * static_cast<float>(sound.mGeometry.GetVolumeForDialogue() / 2));
+                                       const int volume = sound.mGeometry.GetVolumeForDialogue() / 2;
+                                       EXPECT_FLOAT_EQ(sound.GetDialogVolume(), 2.0f * static_cast<float>(volume));
                                    }},
                                   {1300,
                                    [](VLSound& sound) {
@@ -326,7 +329,8 @@ const ListeningCase kListenings[] = {
      },
      // The music stops for the dialogue and does not come back by itself.
      [](const Volumes& v) {
-         return std::vector<Stretch>{{Heard(kQuietLevel, v.mlLoop), 0}, {Heard(kDialogueLevel, v.mlDialogue), kDialogueMs}, {0, 0}};
+         return std::vector<Stretch>{
+             {Heard(kQuietLevel, v.mlLoop), 0}, {Heard(kDialogueLevel, v.mlDialogue), kDialogueMs}, {0, 0}};
      }},
 };
 
@@ -351,6 +355,8 @@ TEST_P(VLSoundListeningTest, HearsTheSoundsInTurn) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Disk, VLSoundListeningTest, testing::ValuesIn(kListenings),
-                         [](const testing::TestParamInfo<ListeningCase>& info) { return std::string(info.param.mpName); });
+                         [](const testing::TestParamInfo<ListeningCase>& info) {
+                             return std::string(info.param.mpName);
+                         });
 
 }  // namespace
