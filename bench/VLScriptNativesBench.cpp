@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <iostream>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "orrinvale/elements/VLElementLinks.h"
@@ -21,9 +22,10 @@ namespace {
 constexpr int32_t kElements = 2000;
 constexpr int32_t kCalls = 1000000;
 
-const char kSource[] = R"(
-class Bench
-function AskPC h n              ; 7 instructions a call
+// The script function Ask<native> h n: asks the native n times of the handle and sums its
+// answers, 7 instructions a call.
+std::string AskingFunction(const std::string& native) {
+    return "function Ask" + native + R"( h n
     temp handle limit i one r sum
     BeginFunction
     GetParam handle, h
@@ -31,22 +33,7 @@ function AskPC h n              ; 7 instructions a call
     Affect0ConstantInteger one, 1
 again:
     NativeParam handle
-    NativeCall IsActorPC
-    NativeGetReturn r
-    Affect2IntegerAdd sum, sum, r
-    Affect2IntegerAdd i, i, one
-    Affect2IntegerInf r, i, limit
-    IfNotZeroGoto r, again
-    ReturnVal sum
-function AskNull h n
-    temp handle limit i one r sum
-    BeginFunction
-    GetParam handle, h
-    GetParam limit, n
-    Affect0ConstantInteger one, 1
-again:
-    NativeParam handle
-    NativeCall IsNull
+    NativeCall )" + native + R"(
     NativeGetReturn r
     Affect2IntegerAdd sum, sum, r
     Affect2IntegerAdd i, i, one
@@ -54,6 +41,20 @@ again:
     IfNotZeroGoto r, again
     ReturnVal sum
 )";
+}
+
+// The natives measured: the benchmark's name, the native, and the sum of its million answers.
+struct AskedNative {
+    const char* mpBenchmark;
+    const char* mpNative;
+    int32_t mlSum;
+};
+const AskedNative kAsked[] = {
+    // The last element is a playable character: every call answers 1.
+    {"BM_IsActorPCOnTheLastOf2000", "IsActorPC", kCalls},
+    // The reference: a native that reads no table, answering 0 for a live handle.
+    {"BM_IsNullReference", "IsNull", 0},
+};
 
 // The table of 2,000 elements (the last a playable character) and a script object bound to the
 // bench class.
@@ -62,7 +63,9 @@ struct World {
         zrtest::ScriptedSprite::Install();
         ScriptAssembler assembler;
         assembler.DefineGameNatives();
-        if (!assembler.Assemble(kSource, KXSimpleVirtualMachine::mCodeManager)) {
+        std::string source = "class Bench\n";
+        for (const AskedNative& asked : kAsked) source += AskingFunction(asked.mpNative);
+        if (!assembler.Assemble(source, KXSimpleVirtualMachine::mCodeManager)) {
             std::cerr << assembler.FormatErrors("bench");
             std::abort();
         }
@@ -74,7 +77,7 @@ struct World {
         if (!mScript.Bind("Bench")) std::abort();
     }
 
-    int32_t Ask(const char* function) {
+    int32_t Ask(const std::string& function) {
         const uint32_t arguments[] = {mhLast, static_cast<uint32_t>(kCalls)};
         for (uint32_t argument : arguments) mScript.PushParameter(reinterpret_cast<const uint8_t*>(&argument), 4);
         mScript.Call(function);
@@ -93,26 +96,22 @@ World& TheWorld() {
     return *world;
 }
 
-void PerCall(benchmark::State& state) {
+// The native asked a million times of the last element by the script loop.
+void BM_NativeInAScriptLoop(benchmark::State& state, const AskedNative& asked) {
+    World& world = TheWorld();
+    const std::string function = std::string("Ask") + asked.mpNative;
+    for (auto _ : state) {
+        if (world.Ask(function) != asked.mlSum) state.SkipWithError("the native's answers do not add up");
+    }
     state.SetItemsProcessed(state.iterations() * kCalls);
     state.counters["time_per_call"] =
         benchmark::Counter(kCalls, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
 
-void BM_IsActorPCOnTheLastOf2000(benchmark::State& state) {
-    World& world = TheWorld();
-    for (auto _ : state) {
-        if (world.Ask("AskPC") != kCalls) state.SkipWithError("the last element is not a playable character");
-    }
-    PerCall(state);
-}
-BENCHMARK(BM_IsActorPCOnTheLastOf2000)->Unit(benchmark::kMillisecond);
-
-void BM_IsNullReference(benchmark::State& state) {
-    World& world = TheWorld();
-    for (auto _ : state) benchmark::DoNotOptimize(world.Ask("AskNull"));
-    PerCall(state);
-}
-BENCHMARK(BM_IsNullReference)->Unit(benchmark::kMillisecond);
+const bool gRegistered = [] {
+    for (const AskedNative& asked : kAsked)
+        benchmark::RegisterBenchmark(asked.mpBenchmark, BM_NativeInAScriptLoop, asked)->Unit(benchmark::kMillisecond);
+    return true;
+}();
 
 }  // namespace

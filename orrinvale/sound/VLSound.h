@@ -144,7 +144,8 @@ public:
     // device cannot be opened.
     bool ApplySoundSettings(uint16_t device, bool force, uint32_t& result, std::string& cause);
     // The category volumes from the active profile's levels; `lowered` (a dialogue) takes music,
-    // effects and speech down to 30 %. Pending sounds and the music take them in the next frame.
+    // effects and speech down to 30 %. Pending sounds and the music take them in the next frame
+    // (the music once no dialogue or menu music plays: those keep their own volume).
     void ApplyVolumes(bool lowered);
 
     // Level sources (VLSound_Sources.cpp) ----------------------------------------------------------

@@ -31,7 +31,9 @@ void VLSound::Hourglass() {
         mbMusicStartRequest = false;
         mbMusicVolumeRequest = true;
     }
-    if (mbMusicVolumeRequest) {
+    // The in-game volume is the mission loop's: a dialogue or the menu music keeps its own, and
+    // the request waits until it is closed.
+    if (mbMusicVolumeRequest && mpDialogueStream == nullptr && mpMenuStream == nullptr) {
         mMixer.VolumeMusic(mGeometry.GetVolumeForMusic(true) / 2);
         mbMusicVolumeRequest = false;
     }

@@ -467,8 +467,8 @@ void MissionReader::ReadTarget(Words& words, size_t line) {
     if (options.count("mask") > 0)
         for (const std::string& word : options.at("mask")) {
             const Vertex point = ParsePoint(word);
-            ManifestRequire(record.mask.empty() || point.x > record.mask.back().first, "a mask's x increases");
-            record.mask.emplace_back(point.x, point.y);
+            ManifestRequire(record.mask.empty() || point.x > record.mask.back().x, "a mask's x increases");
+            record.mask.push_back(point);
         }
     record.shadowTint = options.count("tint") > 0;
     if (options.count("script") > 0) record.script = options.at("script")[0];

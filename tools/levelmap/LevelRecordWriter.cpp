@@ -8,18 +8,22 @@ namespace levelrecords {
 
 namespace {
 
-bool PutVertex(DataWriter& out, const Vertex& vertex) { return out.Put(vertex.x) && out.Put(vertex.y); }
-
 bool PutCount(DataWriter& out, size_t count) { return out.Put(static_cast<uint16_t>(count)); }
 
 }  // namespace
 
+bool PutVertex(DataWriter& out, const Vertex& vertex) { return out.Put(vertex.x) && out.Put(vertex.y); }
+
+bool PutVertices(DataWriter& out, const std::vector<Vertex>& vertices) {
+    if (!PutCount(out, vertices.size())) return false;
+    for (const Vertex& vertex : vertices)
+        if (!PutVertex(out, vertex)) return false;
+    return true;
+}
+
 bool PutSector(DataWriter& out, const Sector& sector) {
     if (sector.vertices.size() > 0xFFFF) return out.Fail("more than 65535 vertices");
-    if (!out.Put(sector.flags) || !PutCount(out, sector.vertices.size())) return false;
-    for (const Vertex& vertex : sector.vertices)
-        if (!PutVertex(out, vertex)) return false;
-    return out.Put(sector.end);
+    return out.Put(sector.flags) && PutVertices(out, sector.vertices) && out.Put(sector.end);
 }
 
 bool PutElevationLine(DataWriter& out, const ElevationLine& line) {

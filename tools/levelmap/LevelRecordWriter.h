@@ -21,6 +21,11 @@ struct Vertex {
     int16_t x = 0;
     int16_t y = 0;
 };
+// x, then y.
+bool PutVertex(DataWriter& out, const Vertex& vertex);
+// A u16 count, then the vertices: 4 n + 2 bytes. A record of more than 65535 vertices is refused
+// by its writer before anything of it is written.
+bool PutVertices(DataWriter& out, const std::vector<Vertex>& vertices);
 
 // A sector record: u8 flags, u16 vertex count, the vertices, u8 end byte. The reader ignores both
 // bytes. 4 n + 4 bytes; at most 65535 vertices.

@@ -13,8 +13,6 @@ bool PutCount(DataWriter& out, size_t count) {
     return out.Put(static_cast<uint16_t>(count));
 }
 
-bool PutVertex(DataWriter& out, const Vertex& vertex) { return out.Put(vertex.x) && out.Put(vertex.y); }
-
 // A sub-chunk of "HIRN": the tag, version 2, the count and the records.
 template <typename Record, typename Put>
 bool PutCounted(ChunkWriter& out, const char* tag, const std::vector<Record>& records, Put put) {

@@ -48,10 +48,8 @@ bool PutTargetRecord(DataWriter& out, const TargetRecord& record) {
         !out.Put(record.animation) || !out.Put(record.obstacle) || !out.Put(record.sector) || !out.Put(record.layer) ||
         !PutString(out, record.scriptName) || !PutString(out, record.profileName) || !out.Put(record.filter) ||
         !out.Put(record.mapX) || !out.Put(record.mapY) || !out.Put(uint16_t(0)) || !out.Put(uint16_t(0)) ||
-        !out.Put(uint8_t(0)) || !out.Put(static_cast<uint16_t>(record.mask.size())))
+        !out.Put(uint8_t(0)) || !PutVertices(out, record.mask))
         return false;
-    for (const auto& [x, y] : record.mask)
-        if (!out.Put(x) || !out.Put(y)) return false;
     return out.Put(uint8_t(0)) && out.Put(record.shadowTint) && PutScriptReference(out, record.script);
 }
 

@@ -8,8 +8,9 @@
 
 #include <cstdint>
 #include <string>
-#include <utility>
 #include <vector>
+
+#include "tools/levelmap/LevelRecordWriter.h"
 
 class DataWriter;
 
@@ -65,7 +66,7 @@ struct TargetRecord {
     uint32_t filter = 0;
     int16_t mapX = 0;
     int16_t mapY = 0;
-    std::vector<std::pair<int16_t, int16_t>> mask;
+    std::vector<Vertex> mask;
     bool shadowTint = false;
     std::string script;
 };

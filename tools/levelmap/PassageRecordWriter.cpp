@@ -6,8 +6,6 @@ namespace levelrecords {
 
 namespace {
 
-bool PutVertex(DataWriter& out, const Vertex& vertex) { return out.Put(vertex.x) && out.Put(vertex.y); }
-
 bool PutRights(DataWriter& out, const DoorRights& rights) {
     return out.Put(rights.lockedPC) && out.Put(rights.unlockable) && out.Put(rights.lockedVillains) &&
            out.Put(rights.lockedCivilians);

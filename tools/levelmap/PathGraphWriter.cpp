@@ -43,8 +43,6 @@ bool PutValues(DataWriter& out, const std::vector<T>& values) {
     return true;
 }
 
-bool PutVertex(DataWriter& out, const Vertex& vertex) { return out.Put(vertex.x) && out.Put(vertex.y); }
-
 bool PutNode(DataWriter& out, const PathGraph::Node& node) {
     // The second edge comes before the first.
     return PutValues(out, node.dockingMasks) && PutVertex(out, node.position) && PutVertex(out, node.secondEdge) &&

@@ -14,8 +14,6 @@ bool PutCount(DataWriter& out, const Values& values) {
     return out.Put(static_cast<uint16_t>(values.size()));
 }
 
-bool PutVertex(DataWriter& out, const Vertex& vertex) { return out.Put(vertex.x) && out.Put(vertex.y); }
-
 bool PutMotionArea(DataWriter& out, const MotionArea& area) {
     if (!out.Put(area.lift) || !out.Put(area.condition) || !PutSector(out, area.sector) ||
         !PutCount(out, area.segments))

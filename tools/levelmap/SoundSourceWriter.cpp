@@ -17,12 +17,8 @@ bool PutSoundSource(DataWriter& out, const SoundSource& source) {
     if (!source.everywhere) {
         if (source.points.size() > 0xFFFF) return out.Fail("sound source of more than 65535 points");
         if (!out.Put(source.nearDistance) || !out.Put(source.farDistance) || !out.Put(static_cast<uint8_t>(0)) ||
-            !out.Put(static_cast<uint16_t>(source.points.size())))
-            return false;
-        for (const Vertex& point : source.points)
-            if (!out.Put(point.x) || !out.Put(point.y)) return false;
-        if (!out.Put(static_cast<uint8_t>(0)) || !out.Put(source.nearVolume) || !out.Put(source.farVolume) ||
-            !out.Put(source.covering))
+            !PutVertices(out, source.points) || !out.Put(static_cast<uint8_t>(0)) || !out.Put(source.nearVolume) ||
+            !out.Put(source.farVolume) || !out.Put(source.covering))
             return false;
     }
     return out.Put(source.altitude) && out.Put(source.ambiances);

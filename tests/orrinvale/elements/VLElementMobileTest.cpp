@@ -630,6 +630,8 @@ TEST_F(MobileTest, LoadingSetsTheThirdSoundSourceAsSaved) {
         ASSERT_TRUE(Load(loaded, bytes, 48));
         EXPECT_EQ(loaded.mbSoundFlagB, row.mbSaved);
         EXPECT_EQ(mSound.Count("ActivateSoundSource") + mSound.Count("DeactivateSoundSource"), row.mpCall ? 1u : 0u);
-        if (row.mpCall != nullptr) EXPECT_EQ(mSound.Count(row.mpCall), 1u);
+        if (row.mpCall != nullptr) {
+            EXPECT_EQ(mSound.Count(row.mpCall), 1u);
+        }
     }
 }

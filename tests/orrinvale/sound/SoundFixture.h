@@ -24,15 +24,17 @@
 
 namespace soundtest {
 
-// A WAV file of that length of a constant level: 11,025 Hz 8-bit mono unless said otherwise.
-inline void WriteSample(const std::string& path, uint32_t milliseconds, WaveFormat format = {11025, 8, 1}) {
+// A WAV file of that length of a constant level (half the full scale unless said otherwise): 11,025 Hz
+// 8-bit mono unless said otherwise.
+inline void WriteSample(const std::string& path, uint32_t milliseconds, WaveFormat format = {11025, 8, 1},
+                        float amplitude = 0.5f) {
     std::filesystem::create_directories(std::filesystem::path(path).parent_path());
     SoundRecipe recipe;
     recipe.mFormat = format;
     recipe.mulMilliseconds = milliseconds;
     SoundVoice level;
     level.meKind = SoundVoice::Level;
-    level.mfAmplitude = 0.5f;
+    level.mfAmplitude = amplitude;
     recipe.mvecVoices.push_back(level);
     std::string error;
     ASSERT_TRUE(WaveFile::Write(path, format, SoundSynthesiser::Render(recipe), error)) << error;
