@@ -216,6 +216,8 @@ public:
         return true;
     }
     bool CopyBackupTo(KXFile& file) const override {
+        // A missing backup file: reported, nothing written.
+        if (mbBackupMissing) return false;
         int32_t values[8];
         std::copy(std::begin(malBackupValues), std::end(malBackupValues), std::begin(values));
         return SerializeValues(file, values);
@@ -232,6 +234,7 @@ public:
     }
     int8_t mcARES = 1;
     int32_t malBackupValues[8] = {};
+    bool mbBackupMissing = false;
 
     VLPCDescription* mpCharacter = nullptr;
     int32_t malValues[8] = {};

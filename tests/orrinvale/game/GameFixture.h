@@ -7,10 +7,17 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "orrinvale/campaign/VLMission.h"
 #include "orrinvale/campaign/VLMissionProfile.h"
+#include "orrinvale/campaign/VLPlayerProfileManager.h"
+#include "orrinvale/campaign/VLSaveGame.h"
 #include "orrinvale/engine/VLMessenger.h"
 #include "orrinvale/game/VLGame.h"
 #include "orrinvale/game/VLGamePending.h"
@@ -60,6 +67,7 @@ protected:
     }
     void TearDown() override {
         mpGame.reset();
+        VLPlayerProfileManager::mInstance.Reset();
         VLMessenger::DeleteInstance();
         VLMessengerInterface::mpInstance = &mBus;
         VLFontManager::ResetInstance();
@@ -115,6 +123,30 @@ protected:
     }
 
     static KXGeoPoint2D TopLeft(const KXWidget& widget) { return widget.GetPosition().GetTopLeft(); }
+
+    // A player profile, active, with its save folder (forgotten at the end of the test).
+    VLPlayerProfile* ActiveProfile() {
+        gGlobalOptions.mstrSavegamePath = "Data/Savegame";
+        VLPlayerProfile* profile =
+            VLPlayerProfileManager::mInstance.AddProfile(L"Tester", VLPlayerProfile::DifficultyLevel(1));
+        VLPlayerProfileManager::mInstance.SetActiveProfile(profile);
+        std::filesystem::create_directories(profile->GetSaveGameDirectory());
+        return profile;
+    }
+
+    // The calls of that name a recording double heard, in order.
+    static std::vector<std::string> Calls(const zrtest::CallLog& log, const std::string& name) {
+        std::vector<std::string> calls;
+        for (const std::string& call : log.mCalls)
+            if (call.compare(0, name.size() + 1, name + "(") == 0) calls.push_back(call);
+        return calls;
+    }
+
+    // A file's bytes.
+    static std::vector<uint8_t> Bytes(const std::string& path) {
+        std::ifstream in(path, std::ios::binary);
+        return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    }
 
     zrtest::FakeInputSource mSource;
     zrtest::DrivenClock mClock;

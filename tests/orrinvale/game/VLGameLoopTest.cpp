@@ -35,13 +35,6 @@ public:
     std::function<void(uint32_t)> mAdvance;
 };
 
-std::vector<std::string> Calls(const zrtest::CallLog& log, const std::string& name) {
-    std::vector<std::string> calls;
-    for (const std::string& call : log.mCalls)
-        if (call.compare(0, name.size() + 1, name + "(") == 0) calls.push_back(call);
-    return calls;
-}
-
 class VLGameLoopTest : public GameTest {
 protected:
     void SetUp() override {
@@ -51,7 +44,6 @@ protected:
         mFrames.mAdvance = [this](uint32_t milliseconds) { mClock.Advance(milliseconds); };
     }
     void TearDown() override {
-        VLPlayerProfileManager::mInstance.Reset();
         Toolbox::SetApplicationStateQuery(nullptr);
         GameTest::TearDown();
     }
@@ -68,15 +60,6 @@ protected:
             if (now == frame) mpGame->mgameOperation.mulType = VLGameOperation::kLeave;
         };
     }
-    // A player profile, active, with its save folder.
-    VLPlayerProfile* ActiveProfile() {
-        gGlobalOptions.mstrSavegamePath = "Data/Savegame";
-        VLPlayerProfile* profile = VLPlayerProfileManager::mInstance.AddProfile(L"Tester", VLPlayerProfile::DifficultyLevel(1));
-        VLPlayerProfileManager::mInstance.SetActiveProfile(profile);
-        std::filesystem::create_directories(profile->GetSaveGameDirectory());
-        return profile;
-    }
-
     FrameSound mFrames;
 };
 
