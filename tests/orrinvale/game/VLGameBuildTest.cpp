@@ -194,6 +194,9 @@ TEST_F(VLGameBuildTest, TheBottomCentrePieceFollowsTheWidth) {
     game.ChangeResolution(1024, 768);
     EXPECT_TRUE(game.mpictureBorderBottomCenter.mbEnabled);
     EXPECT_EQ(game.mpictureBorderBottomCenter.GetRenderer().GetResource(), 51);
+    // Picture 51 is the wide piece of the demo's interface.
+    const KXGeoBoundingBox2D wide = game.mpictureBorderBottomCenter.GetPosition();
+    EXPECT_EQ(wide.GetBottomRight().x - wide.GetTopLeft().x, 384.0f);
     EXPECT_EQ(TopLeft(game.mpictureBorderBottomCenter).x, 320.0f);
     EXPECT_EQ(TopLeft(game.mpictureBorderBottomCenter).y, 658.0f);
     // Another width keeps the picture and the state.

@@ -152,8 +152,10 @@ TEST_F(VLGameLoopTest, ADebriefingAskingForTheRestartSaveLoadsItInPlaceNextFrame
     VLGame& game = BuildTimed();
     zrtest::ReportLog reports;
     EXPECT_EQ(game.GameLoop(), VLGame::kResultMainMenu);
+    // The world read in place asks for a resource 0 that the test mission does not have (the
+    // world's own reading, not the game object's).
     for (const std::string& message : reports.Messages())
-        if (message.find("resource") == std::string::npos && message.find("PATHFINDER") == std::string::npos)
+        if (message.find("PATHFINDER") == std::string::npos && message.find("resource") == std::string::npos)
             ADD_FAILURE() << message;
     // The loop went on after the debriefing: the load, then frames until the leave.
     EXPECT_EQ(mMenus.Count("DisplayDebriefing"), 1u);

@@ -29,11 +29,11 @@ protected:
     void Tick(int frames) {
         for (int i = 0; i < frames; ++i) mpGame->GetEngine()->PerformHourglass();
     }
-    // The reports heard, but the overlay's pictures and the path finder's notes.
+    // The reports heard, but the path finder's notes.
     static std::vector<std::string> Reports(const zrtest::ReportLog& log) {
         std::vector<std::string> messages;
         for (const std::string& message : log.Messages())
-            if (message.find("resource") == std::string::npos && message.find("PATHFINDER") == std::string::npos)
+            if (message.find("PATHFINDER") == std::string::npos)
                 messages.push_back(message);
         return messages;
     }
