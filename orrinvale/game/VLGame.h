@@ -125,6 +125,11 @@ public:
     void DisplayMenu();
     // The width of a music counter's bar: 128 pixels per whole 256.
     static uint32_t MusicBarWidth(uint32_t counter);
+    // The display's texts: the play time ("62:05", minutes and seconds of the total taken modulo
+    // 65536), the frame time of the window ("Time 025 -> FPS 40"; an average of 0 shows 0 frames
+    // a second).
+    static std::string FormatPlayTime(uint32_t seconds);
+    static std::string FormatFrameTime(const uint32_t (&window)[10]);
 
     // --- The game object as the world and the menus use it --------------------------------------
     void UpdateBlazons(VLMenuCampaignMap* map, VLMenuMissionDescription* description, VLMenuBuyBlazons* shop,

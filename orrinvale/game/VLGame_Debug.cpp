@@ -1,5 +1,8 @@
 // The information display drawn at the end of each frame (version, play time, frame time, the
 // music and sample-cache panel) and the pause menu run over the mission.
+#include <cstdio>
+#include <string>
+
 #include "orrinvale/ai/VLArtificialIntelligence.h"
 #include "orrinvale/campaign/VLActiveProfileInterface.h"
 #include "orrinvale/engine/VLEngine.h"
@@ -33,6 +36,22 @@ KXGeoBoundingBox2D Box(float x0, float y0, float x1, float y1) {
 
 uint32_t VLGame::MusicBarWidth(uint32_t counter) { return 128 * (counter / 256); }
 
+std::string VLGame::FormatPlayTime(uint32_t seconds) {
+    seconds %= 65536;
+    char text[32];
+    std::snprintf(text, sizeof text, "%02u:%02u", seconds / 60, seconds % 60);
+    return text;
+}
+
+std::string VLGame::FormatFrameTime(const uint32_t (&window)[10]) {
+    uint32_t sum = 0;
+    for (uint32_t time : window) sum += time;
+    const uint32_t average = sum / 10;
+    char text[48];
+    std::snprintf(text, sizeof text, "Time %03u -> FPS %02u", average, average != 0 ? 1000 / average : 0);
+    return text;
+}
+
 void VLGame::DisplayInfo() {
     VLMessengerInterface* bus = VLMessengerInterface::mpInstance;
     KXDrawManager* draw = mpDrawManager;
@@ -48,17 +67,11 @@ void VLGame::DisplayInfo() {
     const uint16_t W = draw->GetWidth(0);
     const uint16_t H = draw->GetHeight(0);
     // Play time and version.
-    const uint32_t seconds = GetCurrentPlayingTime() % 65536;
     draw->PrintNice(static_cast<uint16_t>(W - 140), static_cast<uint16_t>(H - 32), "v%d.%d.%03d (%s)",
                     gGlobalOptions.muwMajorVersion, gGlobalOptions.muwMinorVersion, gGlobalOptions.muwBuildNumber,
                     gGlobalOptions.mstrVersionSuffix.c_str());
-    draw->PrintNice(static_cast<uint16_t>(W - 200), 8, "%02u:%02u", seconds / 60, seconds % 60);
-    uint32_t sum = 0;
-    for (uint32_t time : maulFrameTimes) sum += time;
-    const uint32_t average = sum / 10;
-    // An average of 0 ms shows 0 frames a second.
-    draw->PrintNice(static_cast<uint16_t>(W - 200), 16, "Time %03u -> FPS %02u", average,
-                    average != 0 ? 1000 / average : 0);
+    draw->PrintNice(static_cast<uint16_t>(W - 200), 8, "%s", FormatPlayTime(GetCurrentPlayingTime()).c_str());
+    draw->PrintNice(static_cast<uint16_t>(W - 200), 16, "%s", FormatFrameTime(maulFrameTimes).c_str());
     // The sound panel.
     auto* sound = dynamic_cast<VLSound*>(mpSound);
     if (gGlobalOptions.mbSound && sound != nullptr) {

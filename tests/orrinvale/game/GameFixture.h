@@ -129,6 +129,7 @@ protected:
         gGlobalOptions.mstrSavegamePath = "Data/Savegame";
         VLPlayerProfile* profile =
             VLPlayerProfileManager::mInstance.AddProfile(L"Tester", VLPlayerProfile::DifficultyLevel(1));
+        profile->mGraphicConfig.mpointResolution = KXGeoPoint2D(mProfile.mfScreenWidth, mProfile.mfScreenHeight);
         VLPlayerProfileManager::mInstance.SetActiveProfile(profile);
         std::filesystem::create_directories(profile->GetSaveGameDirectory());
         return profile;
