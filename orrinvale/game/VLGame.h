@@ -112,6 +112,11 @@ public:
     bool Serialize(uint32_t missionId, VLSaveGame* save, bool bWrite);
     // The game object's block inside the world's stream.
     bool Serialize(KXFile& file) override;
+    // The block's transfer over its flags, in their order on disk: men-to-blazon conversion,
+    // campaign map shown, campaign map open, post-initialised, start and quit held disabled,
+    // start and quit enabled. False after a report.
+    static constexpr int kBlockFlags = 8;
+    static bool SerializeBlock(KXFile& file, bool (&flags)[kBlockFlags]);
     void StartPlayTimeRecording();
     void SuspendPlayTimeRecording();
     uint32_t GetCurrentPlayingTime() const;

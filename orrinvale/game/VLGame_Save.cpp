@@ -108,34 +108,37 @@ bool VLGame::Serialize(uint32_t missionId, VLSaveGame* save, bool bWrite) {
 }
 
 bool VLGame::Serialize(KXFile& file) {
+    bool* const fields[kBlockFlags] = {&mbMenToBlazonConversion,    &mbCampaignMapShown,        &mbCampaignMapOpen,
+                                       &mbPostInitialized,          &mbStartMissionTempDisabled, &mbQuitMissionTempDisabled,
+                                       &mbStartMissionEnabled,      &mbQuitMissionEnabled};
+    bool flags[kBlockFlags];
+    for (int i = 0; i < kBlockFlags; ++i) flags[i] = *fields[i];
+    if (!SerializeBlock(file, flags)) return false;
+    for (int i = 0; i < kBlockFlags; ++i) *fields[i] = flags[i];
+    return true;
+}
+
+bool VLGame::SerializeBlock(KXFile& file, bool (&flags)[kBlockFlags]) {
     VLSaveFields fields(file, kSource);
     if (!fields.Tag("VLGame")) return false;
     const bool loading = file.IsLoading();
     if (loading && VLMessengerInterface::mpInstance != nullptr)
         VLMessengerInterface::mpInstance->ForwardMessage(VLMessageSimple(MSG_RESET_INPUT));
+    // The flags present at this version: the first three always, then from versions 3, 7 and 9;
+    // one byte each, any byte but 0 reading as true.
     const uint32_t version = file.GetStreamVersion();
-    uint8_t flags[8] = {mbMenToBlazonConversion,    mbCampaignMapShown,         mbCampaignMapOpen,
-                        mbPostInitialized,          mbStartMissionTempDisabled, mbQuitMissionTempDisabled,
-                        mbStartMissionEnabled,      mbQuitMissionEnabled};
-    // The flags present at this version: the first three always, then from versions 3, 7 and 9.
     uint32_t count = 3;
     if (version > kPostInitializedVersion) count = 4;
     if (version > kTempDisabledVersion) count = 6;
     if (version > kEnabledVersion) count = 8;
+    uint8_t bytes[kBlockFlags];
+    for (int i = 0; i < kBlockFlags; ++i) bytes[i] = flags[i] ? 1 : 0;
     for (uint32_t i = 0; i < count; ++i)
-        if (!fields.Value(flags[i])) return false;
+        if (!fields.Value(bytes[i])) return false;
     if (!loading) return true;
-    if (count < 6) flags[4] = flags[5] = 0;
-    if (count < 8) flags[6] = flags[7] = 0;
-    if (count < 4) flags[3] = mbPostInitialized;
-    mbMenToBlazonConversion = flags[0] != 0;
-    mbCampaignMapShown = flags[1] != 0;
-    mbCampaignMapOpen = flags[2] != 0;
-    mbPostInitialized = flags[3] != 0;
-    mbStartMissionTempDisabled = flags[4] != 0;
-    mbQuitMissionTempDisabled = flags[5] != 0;
-    mbStartMissionEnabled = flags[6] != 0;
-    mbQuitMissionEnabled = flags[7] != 0;
+    // Fields the version lacks: the post-initialisation keeps its value, the buttons' are false.
+    for (uint32_t i = count; i < kBlockFlags; ++i) bytes[i] = i == 3 ? bytes[i] : 0;
+    for (int i = 0; i < kBlockFlags; ++i) flags[i] = bytes[i] != 0;
     return true;
 }
 
