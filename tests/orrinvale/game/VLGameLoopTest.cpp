@@ -223,6 +223,26 @@ TEST_F(VLGameLoopTest, TwoQueuedMouseEventsMakeTwoInputPasses) {
     EXPECT_EQ(buttons.size(), 2u);
 }
 
+TEST_F(VLGameLoopTest, RefreshShowsTheMessageOverADarkBackgroundAndCountsItsFramesDown) {
+    VLGame& game = BuildTimed();
+    game.DisplayMessage(L"Game saved", 2);
+    for (int i = 0; i < 3; ++i) game.Refresh(true, true);
+    ASSERT_EQ(mTitbits.mvecBackgroundBoxedTexts.size(), 2u);
+    const auto& shown = mTitbits.mvecBackgroundBoxedTexts.front();
+    EXPECT_EQ(shown.mText, L"Game saved");
+    EXPECT_EQ(shown.mBox.GetTopLeft().x, 0.0f);
+    EXPECT_EQ(shown.mBox.GetTopLeft().y, 320.0f);
+    EXPECT_EQ(shown.mBox.GetBottomRight().x, 640.0f);
+    EXPECT_EQ(shown.mBox.GetBottomRight().y, 480.0f);
+    EXPECT_EQ(shown.mulFlags, 2u);
+    EXPECT_EQ(game.mulMessageFrames, 0u);
+    // A held world draws nothing.
+    mBus.mbUserLocked = true;
+    game.DisplayMessage(L"Held", 1);
+    game.Refresh(true, true);
+    EXPECT_EQ(game.mulMessageFrames, 1u);
+}
+
 TEST_F(VLGameLoopTest, PostInitializeRunsOnceWithScriptsOn) {
     gGlobalOptions.mbScripts = true;
     LeaveAt(3);
