@@ -43,6 +43,7 @@ class KXThreadedInput;
 class VLDrawManager;
 class VLEngine;
 class VLGameInputTranslator;
+class VLGamePad;
 class VLMission;
 class VLSaveGame;
 class VLSoundInterface;
@@ -99,6 +100,9 @@ public:
     // at the camp, 6 back to the main menu, 7 load a save of another mission (the pending
     // operation then names it).
     uint32_t GameLoop();
+    // One frame of the loop (after its set-up): true with the loop's result when it ends. No
+    // wait at its end while the bus asks for no pacing.
+    bool Frame(uint32_t& result);
     // Draws one frame: without `bCursor` the software cursor is left out, without `bFlip` the
     // frame is not presented.
     void Refresh(bool bCursor, bool bFlip) override;
@@ -245,9 +249,11 @@ private:
     uint32_t GetMissionId() const;
     // Follows the wanted and held states of a start or quit button.
     void ApplyButtonState(KXWidget& button, bool wanted, bool held);
+    // The gamepad's handler while the loop runs (with the gamepad switch).
+    std::unique_ptr<VLGamePad> mpGamePad;
     // Whether a frame with an active application was already run since the last inactive one.
     bool mbSwitchedAway = false;
-    // The last read in place failed inside the world, which is then half read.
+    // The last read in place failed after its header: the campaign or the world is half read.
     bool mbWorldHalfRead = false;
     bool mbSoundActivated = false;
 };

@@ -8,6 +8,7 @@
 #include "orrinvale/campaign/VLMission.h"
 #include "orrinvale/engine/VLEngine.h"
 #include "orrinvale/engine/VLGameInputTranslator.h"
+#include "orrinvale/engine/VLGamePad.h"
 #include "orrinvale/engine/VLMessenger.h"
 #include "orrinvale/game/VLGame.h"
 #include "orrinvale/game/VLGamePending.h"

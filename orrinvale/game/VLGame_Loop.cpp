@@ -86,8 +86,7 @@ uint32_t VLGame::GameLoop() {
     mmouseState = KXInputMouseState();
     mkeyboardState = KXInputKeyboardState();
     // 5. The gamepad lives as long as the loop.
-    std::unique_ptr<VLGamePad> gamepad;
-    if (gGlobalOptions.mbGamepad) gamepad = std::make_unique<VLGamePad>();
+    if (gGlobalOptions.mbGamepad) mpGamePad = std::make_unique<VLGamePad>();
     // 6. and 7. The states brought up to date; the UI mouse where the cursor is.
     if (mpInputTranslator != nullptr) mpInputTranslator->TranslateKeyboardInput(mkeyboardState, kAllKeyGroups);
     mui.InputLoop(mmouseState, mkeyboardState, true);
@@ -116,88 +115,93 @@ uint32_t VLGame::GameLoop() {
     if (mui.mpMouse != nullptr) mui.mpMouse->mpointPosition = KXThreadedInput::mpointPosition;
     KXThreadedInput::CleanUpInputs();
 
-    bool firstFrame = true;
-    for (;;) {
-        // 1. An inactive application only waits for the system.
-        mulLastFrameTicks = KXClock::GetTicks();
-        if (active == 0) {
-            if (!mbSwitchedAway) {
-                mbSwitchedAway = true;
-                GAME_PENDING("Process_MSG_SWITCH_TASK");
-            }
-            Toolbox::WaitAndProcessMessage();
-            continue;
+    uint32_t result = 0;
+    while (!Frame(result)) {
+    }
+    mpGamePad.reset();
+    return result;
+}
+
+bool VLGame::Frame(uint32_t& result) {
+    // 1. An inactive application only waits for the system.
+    mulLastFrameTicks = KXClock::GetTicks();
+    if (active == 0) {
+        if (!mbSwitchedAway) {
+            mbSwitchedAway = true;
+            GAME_PENDING("Process_MSG_SWITCH_TASK");
         }
-        mbSwitchedAway = false;
-        // 2.
-        const uint32_t frameStart = KXClock::GetTicks();
-        if (gamepad != nullptr) gamepad->ProcessGamepadInput();
-        // 3. Every queued event, at least one pass.
-        uint32_t queued = KXThreadedInput::GetNumberOfInputs();
-        do {
-            InputPass(queued != 0);
-            if (queued != 0) --queued;
-        } while (queued != 0);
-        // 4. Menus.
-        if (mbMenuPending) {
-            mbMenuPending = false;
-            mbResumeAfterMenu = true;
-            SetSoundMode(mpSound, SOUND_MODE_MENU);
-            DisplayMenu();
-        } else if (mbCampaignMapShown) {
-            GAME_PENDING("DisplayCampaignMap");
-        }
-        // 5. The mission's sound starts on the first frame.
-        if (firstFrame) {
-            firstFrame = false;
-            if (mpSound != nullptr) {
-                mpSound->Activate(mpMission != nullptr ? mpMission->mpProfile : nullptr, false);
-                mpEngine->InitializeElementSoundSources();
-            }
-        }
-        // 6. The pending operation.
-        uint32_t result = 0;
-        if (PerformOperation(result)) return result;
-        // 7. The world's tick.
-        VLMessengerInterface* bus = Bus();
-        const bool held = bus != nullptr && bus->IsUserLocked();
-        const uint32_t type = mgameOperation.mulType;
-        if (!held && !static_cast<bool>(GAME_PENDING("IsMissionStateTransitionRunning")) &&
-            type != VLGameOperation::kLeaveCamp && type != VLGameOperation::kLoad)
-            mgameOperation.mulType = mpEngine->PerformHourglass();
-        // 8. The overlay's upkeep and the drawing.
-        GAME_PENDING("SimulatePersistentWidget");
-        UpdatePortraitsDelayed();
-        Refresh(true, true);
-        // 9. After a menu: input and sound back to the game.
-        if (mbResumeAfterMenu) {
-            if (mpInputTranslator != nullptr) mpInputTranslator->ResetState();
-            for (int32_t key = 0; key < kResetKeys; ++key) mkeyboardState.keys[key] = 0;
-            mbResumeAfterMenu = false;
-            SetSoundMode(mpSound, SOUND_MODE_GAME);
-        }
-        // 10. Sound.
-        if (mpSound != nullptr) mpSound->Hourglass();
-        // 11. The script's post-initialisation, once.
-        if (gGlobalOptions.mbScripts && !mbPostInitialized) {
-            mbPostInitialized = true;
-            if (mpEngine->HasFunction("PostInitialize")) mpEngine->PostInitialize();
-        }
-        // 12. The frame's end.
-        if (!held) Pace(frameStart);
-        // 13. The bus's upkeep, the system's events into the queue.
-        if (bus != nullptr) bus->BringDownState();
-        Toolbox::ProcessMessage();
-        // 14. A quick load or save that waited for a zoom to end.
-        if (mbQuickLoadPending && mpEngine->IsZoomPossible()) {
-            mbQuickLoadPending = false;
-            if (bus != nullptr) bus->ForwardMessage(VLMessageSimple(MSG_QUICK_LOAD));
-        }
-        if (mbQuickSavePending && mpEngine->IsZoomPossible()) {
-            mbQuickSavePending = false;
-            if (bus != nullptr) bus->ForwardMessage(VLMessageSimple(MSG_QUICK_SAVE));
+        Toolbox::WaitAndProcessMessage();
+        return false;
+    }
+    mbSwitchedAway = false;
+    // 2.
+    const uint32_t frameStart = KXClock::GetTicks();
+    if (mpGamePad != nullptr) mpGamePad->ProcessGamepadInput();
+    // 3. Every queued event, at least one pass.
+    uint32_t queued = KXThreadedInput::GetNumberOfInputs();
+    do {
+        InputPass(queued != 0);
+        if (queued != 0) --queued;
+    } while (queued != 0);
+    // 4. Menus.
+    if (mbMenuPending) {
+        mbMenuPending = false;
+        mbResumeAfterMenu = true;
+        SetSoundMode(mpSound, SOUND_MODE_MENU);
+        DisplayMenu();
+    } else if (mbCampaignMapShown) {
+        GAME_PENDING("DisplayCampaignMap");
+    }
+    // 5. The mission's sound starts on the first frame.
+    if (!mbSoundActivated) {
+        mbSoundActivated = true;
+        if (mpSound != nullptr) {
+            mpSound->Activate(mpMission != nullptr ? mpMission->mpProfile : nullptr, false);
+            mpEngine->InitializeElementSoundSources();
         }
     }
+    // 6. The pending operation.
+    if (PerformOperation(result)) return true;
+    // 7. The world's tick.
+    VLMessengerInterface* bus = Bus();
+    const bool held = bus != nullptr && bus->IsUserLocked();
+    const uint32_t type = mgameOperation.mulType;
+    if (!held && !static_cast<bool>(GAME_PENDING("IsMissionStateTransitionRunning")) &&
+        type != VLGameOperation::kLeaveCamp && type != VLGameOperation::kLoad)
+        mgameOperation.mulType = mpEngine->PerformHourglass();
+    // 8. The overlay's upkeep and the drawing.
+    GAME_PENDING("SimulatePersistentWidget");
+    UpdatePortraitsDelayed();
+    Refresh(true, true);
+    // 9. After a menu: input and sound back to the game.
+    if (mbResumeAfterMenu) {
+        if (mpInputTranslator != nullptr) mpInputTranslator->ResetState();
+        for (int32_t key = 0; key < kResetKeys; ++key) mkeyboardState.keys[key] = 0;
+        mbResumeAfterMenu = false;
+        SetSoundMode(mpSound, SOUND_MODE_GAME);
+    }
+    // 10. Sound.
+    if (mpSound != nullptr) mpSound->Hourglass();
+    // 11. The script's post-initialisation, once.
+    if (gGlobalOptions.mbScripts && !mbPostInitialized) {
+        mbPostInitialized = true;
+        if (mpEngine->HasFunction("PostInitialize")) mpEngine->PostInitialize();
+    }
+    // 12. The frame's end.
+    if (!held && (bus == nullptr || !bus->IsNoFramePacing())) Pace(frameStart);
+    // 13. The bus's upkeep, the system's events into the queue.
+    if (bus != nullptr) bus->BringDownState();
+    Toolbox::ProcessMessage();
+    // 14. A quick load or save that waited for a zoom to end.
+    if (mbQuickLoadPending && mpEngine->IsZoomPossible()) {
+        mbQuickLoadPending = false;
+        if (bus != nullptr) bus->ForwardMessage(VLMessageSimple(MSG_QUICK_LOAD));
+    }
+    if (mbQuickSavePending && mpEngine->IsZoomPossible()) {
+        mbQuickSavePending = false;
+        if (bus != nullptr) bus->ForwardMessage(VLMessageSimple(MSG_QUICK_SAVE));
+    }
+    return false;
 }
 
 void VLGame::InputPass(bool bPop) {

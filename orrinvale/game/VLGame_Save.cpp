@@ -66,12 +66,9 @@ bool VLGame::Serialize(uint32_t missionId, VLSaveGame* save, bool bWrite) {
         }
     }
     if (result) result = campaign->Serialize(file);
-    // 6. The world.
-    if (result) {
-        result = mpEngine->Serialize(file);
-        if (!result && !bWrite) mbWorldHalfRead = true;
-    }
-    if (!result && !bWrite && !mbWorldHalfRead) mbWorldHalfRead = true;
+    // 6. The world. A read that failed from here on has changed the mission in part.
+    if (result) result = mpEngine->Serialize(file);
+    mbWorldHalfRead = !result && !bWrite;
     // 7. The clock again.
     StartPlayTimeRecording();
     file.Close();
