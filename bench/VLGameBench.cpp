@@ -8,8 +8,8 @@
 //   the process's CPU time under a quarter of the wall time (counters "min_ms", "mean_ms",
 //   "cpu_share").
 // Not measured yet: in this frame the demo mission's load still stops with a fatal report (a
-// chunk read short of its size, "Read size 350 does not match expected size 1451"), as the
-// doubles make none of the mission's civilians and soldiers; the frame needs their makers.
+// chunk read short of its size, "Read size 350 does not match expected size 1451"); the mission
+// tests' civilian maker is not enough, the chunk at fault is still to be found.
 #include <benchmark/benchmark.h>
 
 #include <sys/resource.h>
@@ -29,6 +29,8 @@
 #include "orrinvale/campaign/VLProfileManager.h"
 #include "orrinvale/campaign/VLSaveGame.h"
 #include "orrinvale/elements/VLElementLinks.h"
+#include "orrinvale/elements/VLElementMakers.h"
+#include "tests/support/ElementDoubles.h"
 #include "orrinvale/engine/VLEngine.h"
 #include "orrinvale/game/VLGame.h"
 #include "orrinvale/game/VLglobalOptions.h"
@@ -63,6 +65,24 @@ VLSpriteInterface* EverySprite(uint32_t code) {
     for (uint32_t animation = 0; animation < 330; ++animation) sprite->SetAnimation(VLanimation(animation), row);
     return sprite;
 }
+
+// A civilian of the mission file as the mission tests make them: its record is x, y (f32), layer
+// (u16) and money (u32).
+class MissionCivilian : public zrtest::TestCivilian {
+public:
+    void InitializeFromMissionStream(KXFile& file) override {
+        float x = 0.0f;
+        float y = 0.0f;
+        uint16_t layer = 0;
+        file.Serialize(&x, 4);
+        file.Serialize(&y, 4);
+        file.Serialize(&layer, 2);
+        file.Serialize(&mulMoney, 4);
+        mpSprite->mpointMap = KXGeoPoint2D(x, y);
+        mpSprite->musLayer = layer;
+    }
+    static VLElement* Make() { return new MissionCivilian(); }
+};
 
 std::string ReadSource(const char* relative) {
     std::ifstream in(zrtest::SourceTreePath(relative));
@@ -104,6 +124,7 @@ public:
         mOptions.mstrLevelsPath = "Data/Levels";
         zrtest::ScriptedSprite::Install();
         VLElementLinks::mCurrent.mpSpriteFactory = &EverySprite;
+        VLElementMakers::mpCivilian = &MissionCivilian::Make;
         zrtest::SyncPathFinder::Install();
         mpScreen = std::make_unique<KXDrawManager>(false);
         if (!mpScreen->OpenScreen(kWidth, kHeight, 0)) std::abort();
