@@ -90,7 +90,7 @@ public:
     void SetValue(VLCampaignValue value, int32_t amount);
     // The phase; -1 leaves it as it is.
     void SetARES(int8_t phase);
-    int8_t GetARES() const { return mcARES; }
+    int8_t GetARES() const override { return mcARES; }
     // Appends the bonus's object type (duplicates kept).
     void AddRelicToCollection(const VLElementBonus* relic) override;
     const std::vector<VLobjectType>& GetCollectedRelics() const { return mvecCollectedRelics; }
@@ -196,7 +196,7 @@ public:
     void RemoveFromMissionTeam(VLPCDescription* description);
     void AddAllToMissionTeam();
     void AddAllVIPsToMissionTeam();
-    void ResetMissionTeam() { mvecMissionTeam.clear(); }
+    void ResetMissionTeam() override { mvecMissionTeam.clear(); }
     bool IsInMissionTeam(const VLPCDescription* description) const;
     // The team has the selected mission's characters and actions (true without a selected mission).
     bool IsMissionTeamValid() const;
@@ -226,7 +226,7 @@ public:
     VLSectorProduction& GetProductionSector(VLSectorProduction::Type type) { return mvecProductionSectors[type]; }
     const std::vector<VLSectorProduction>& GetProductionSectors() const { return mvecProductionSectors; }
     // The camp level starts: each sector's output and stock, with the previous mission.
-    void GetDataFromProductionSector();
+    void GetDataFromProductionSector() override;
     // The camp level ends: each sector takes its stock and occupants back and leaves its zone.
     void SetDataToProductionSector();
     // The campaign report (money, gang size, phase, every mission, every gang member) in the logs.
@@ -246,7 +246,7 @@ public:
     // character list (-1 none). Every transfer, place and count is checked: a failure is reported
     // and answers false at once. Reading retires the former descriptions (kept until the campaign
     // goes, as characters of a running level may still name them).
-    bool Serialize(KXFile& file);
+    bool Serialize(KXFile& file) override;
     // The character list: a count, then each description.
     bool SerializeAllCharacters(KXFile& file);
     bool SerializeMissionPointer(KXFile& file, VLMission*& mission);
@@ -255,10 +255,10 @@ public:
     static bool SerializeObjectType(KXFile& file, VLobjectType& type);
     // "Campaign.bck": the stream version (48), then the campaign block. False after a report when
     // the file cannot be made or written.
-    bool CreateBackup();
+    bool CreateBackup() override;
     // Appends the backup's campaign block to a file being written, byte for byte; false after a
     // report when the backup is missing (nothing is written).
-    bool CopyBackupTo(KXFile& file) const;
+    bool CopyBackupTo(KXFile& file) const override;
     // The campaign as it was when the saved mission started: the save's header, then the block
     // that follows it. False after a report when the file cannot be opened or its header is
     // refused (a foreign file is not read on).

@@ -75,6 +75,16 @@ public:
     // Registers a generated peasant name; false, and nothing registered, when it is taken.
     virtual bool RegisterPeasantName(const std::wstring& name) = 0;
 
+    // What the game object of a mission asks: the phase (0 the campaign is lost, -1 none), the
+    // backup of the campaign at the mission's start and its copy into a save, the campaign's own
+    // block of a save, the mission team emptied, the camp's production handed to the level.
+    virtual int8_t GetARES() const = 0;
+    virtual bool CreateBackup() = 0;
+    virtual bool CopyBackupTo(KXFile& file) const = 0;
+    virtual bool Serialize(KXFile& file) = 0;
+    virtual void ResetMissionTeam() = 0;
+    virtual void GetDataFromProductionSector() = 0;
+
     // The campaign in use (null before one is installed).
     inline static VLCampaignInterface* mpInstance = nullptr;
     static void ResetInstance() { mpInstance = nullptr; }

@@ -48,6 +48,7 @@ public:
 
     // Screen segments where the mouse does not scroll.
     void ClearDeadZone() { marraySegmentDeadZone.Destroy(); }
+    const KXArray<KXGeoSegment2D>& GetDeadZone() const { return marraySegmentDeadZone; }
     void AddToDeadZone(const KXGeoPoint2D& a, const KXGeoPoint2D& b);
     bool IsInDeadZone(const KXGeoPoint2D& point) const;
 

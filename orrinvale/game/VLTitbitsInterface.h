@@ -47,6 +47,9 @@ public:
     virtual void RenderTextBackground(const std::wstring& text, const KXGeoPoint2D& point) const = 0;
     // A wide text laid out in the markers' font in a screen box (flags 2 as the overlays pass).
     virtual void RenderText(const std::wstring& text, const KXGeoBoundingBox2D& box, uint32_t flags) const = 0;
+    // A wide text over a dark background laid out in a screen box (mode 2 as the game's message
+    // passes).
+    virtual void RenderTextBackground(const std::wstring& text, const KXGeoBoundingBox2D& box, uint32_t mode) const = 0;
 
     // The markers in use (VLTitbits::mpTitbitsManager), null before they are installed.
     inline static VLTitbitsInterface* mpInstance = nullptr;

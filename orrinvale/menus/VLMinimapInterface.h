@@ -1,7 +1,12 @@
 // The minimap, as the world uses it.
 #pragma once
 
+#include <cstdint>
+#include <string>
+
 class KXFile;
+class KXFrameWnd;
+class KXGeoBoundingBox2D;
 class VLElement;
 
 class VLMinimapInterface {
@@ -14,6 +19,12 @@ public:
     // Shows the elements that wait to be displayed.
     virtual void DisplayForDelayedElements() = 0;
     virtual bool Serialize(KXFile& file) = 0;
+    // The overlay's minimap window: made with a name at a box's corner, moved, given a tooltip;
+    // the window the overlay's window manager holds (null when there is none to hold).
+    virtual bool Create(const std::wstring& name, const KXGeoBoundingBox2D& box, uint32_t flags) = 0;
+    virtual void SetPosition(const KXGeoBoundingBox2D& box) = 0;
+    virtual void SetTooltip(const std::wstring& text) = 0;
+    virtual KXFrameWnd* GetWindow() = 0;
 
     // The minimap in use (null before it is installed).
     inline static VLMinimapInterface* mpInstance = nullptr;

@@ -75,15 +75,15 @@ public:
     // The start of a mission's sound: the profile's music loops, the quiet-as-alert flag, every
     // active level source started, the music counters zeroed and a change of music asked for.
     // Fatal when a sample was found missing by the sample check.
-    void Activate(const VLMissionProfile* profile, bool bQuietAsAlert);
+    void Activate(const VLMissionProfile* profile, bool bQuietAsAlert) override;
     // The end of a mission's sound (and the step before a device change or a load): the music and
     // every channel but menu sounds stopped; `full` deletes the level sources and flushes the
     // level's samples and loops, else the sources are suspended and every sample unloaded; the
     // pending sounds are forgotten.
-    void Deactivate(bool full);
+    void Deactivate(bool full) override;
     // 0 pauses, 1 resumes everything; 2 plays the menu music with the game's channels paused; 3
     // comes back to the game and runs one Hourglass. Nothing for the current mode.
-    void SetMode(VLsoundMode mode);
+    void SetMode(VLsoundMode mode) override;
     // The cache's statistics and the number of pending sounds.
     using VLSoundCache::GetCacheStats;
     void GetCacheStats(VLsampleCacheStats* stats, int32_t& pendingCount) const;
@@ -91,7 +91,7 @@ public:
 
     // The frame (VLSound_Hourglass.cpp) ----------------------------------------------------------
     // Once a frame from the mission loop, after drawing; nothing while inactive.
-    void Hourglass();
+    void Hourglass() override;
     // A sound that follows the listener until its sample's length has run out.
     void AddPendingSound(const VLSoundSettings& settings);
     // A short effect, judged now, played in the next frame.

@@ -13,9 +13,12 @@
 class KXFile;
 class VLElementActor;
 class VLSoundSource;
+class VLMissionProfile;
 
 // A jingle of the music (0: a reinforcement is called).
 enum VLjingle : uint32_t {};
+// The sound engine's mode (VLSoundTypes.h).
+enum VLsoundMode : uint32_t;
 // The group of a spoken exclamation (a character's, a soldier's, a civilian's).
 enum VLexclamationGroup : uint32_t {};
 // What a weapon hits (armour, flesh, ...), and how two weapons meet.
@@ -97,6 +100,14 @@ public:
     // What the sound device offers: positional 3-D sound and EAX effects.
     virtual bool Has3DSupport() const = 0;
     virtual bool HasEAXSupport() const = 0;
+
+    // The game object's calls around its mission: the mission's sound started (the profile's
+    // music, quiet music played as alert) and ended (`full` also drops the level's sources and
+    // samples), the mode (0 pause, 1 resume, 2 menu music, 3 back to the game), the frame.
+    virtual void Activate(const VLMissionProfile* profile, bool bQuietAsAlert) = 0;
+    virtual void Deactivate(bool full) = 0;
+    virtual void SetMode(VLsoundMode mode) = 0;
+    virtual void Hourglass() = 0;
 
     // The sound engine in use (null before one is installed).
     inline static VLSoundInterface* mpInstance = nullptr;

@@ -115,6 +115,12 @@ public:
     }
     bool Has3DSupport() const override { return mb3DSupport; }
     bool HasEAXSupport() const override { return mbEAXSupport; }
+    void Activate(const VLMissionProfile* profile, bool bQuietAsAlert) override {
+        Record("Activate", profile, bQuietAsAlert);
+    }
+    void Deactivate(bool full) override { Record("Deactivate", full); }
+    void SetMode(VLsoundMode mode) override { Record("SetMode", static_cast<uint32_t>(mode)); }
+    void Hourglass() override { Record("Hourglass"); }
 
     bool mbSerializeResult = true;
     std::vector<VLSoundSource*> mvecSources;
@@ -200,6 +206,35 @@ public:
         const auto found = mmapMissionIdentifiers.find(mission);
         return found != mmapMissionIdentifiers.end() ? found->second : std::string();
     }
+
+    // The game object's side: the phase; the backup, the save block and its copy are the eight
+    // values (the backup those at CreateBackup).
+    int8_t GetARES() const override { return mcARES; }
+    bool CreateBackup() override {
+        Record("CreateBackup");
+        std::copy(std::begin(malValues), std::end(malValues), std::begin(malBackupValues));
+        return true;
+    }
+    bool CopyBackupTo(KXFile& file) const override {
+        // A missing backup file: reported, nothing written.
+        if (mbBackupMissing) return false;
+        int32_t values[8];
+        std::copy(std::begin(malBackupValues), std::end(malBackupValues), std::begin(values));
+        return SerializeValues(file, values);
+    }
+    bool Serialize(KXFile& file) override { return SerializeValues(file, malValues); }
+    void ResetMissionTeam() override { Record("ResetMissionTeam"); }
+    void GetDataFromProductionSector() override { Record("GetDataFromProductionSector"); }
+    static bool SerializeValues(KXFile& file, int32_t (&values)[8]) {
+        VLSaveFields fields(file, "zrtest");
+        if (!fields.Tag("RecordingCampaign")) return false;
+        for (int32_t& value : values)
+            if (!fields.Value(value)) return false;
+        return true;
+    }
+    int8_t mcARES = 1;
+    int32_t malBackupValues[8] = {};
+    bool mbBackupMissing = false;
 
     VLPCDescription* mpCharacter = nullptr;
     int32_t malValues[8] = {};
@@ -378,6 +413,9 @@ public:
     void RenderText(const std::wstring& text, const KXGeoBoundingBox2D& box, uint32_t flags) const override {
         mvecBoxedTexts.push_back({text, box, flags});
     }
+    void RenderTextBackground(const std::wstring& text, const KXGeoBoundingBox2D& box, uint32_t mode) const override {
+        mvecBackgroundBoxedTexts.push_back({text, box, mode});
+    }
     // The texts rendered, with their points, and those laid out in boxes.
     mutable std::vector<std::pair<std::wstring, KXGeoPoint2D>> mvecTexts;
     struct BoxedText {
@@ -386,6 +424,8 @@ public:
         uint32_t mulFlags;
     };
     mutable std::vector<BoxedText> mvecBoxedTexts;
+    // The texts drawn over a dark background in boxes, with their modes.
+    mutable std::vector<BoxedText> mvecBackgroundBoxedTexts;
 
     uint32_t mulNextId = 0;
 };
@@ -454,6 +494,16 @@ public:
         Record("Serialize");
         return SerializeFixedRecord(file, "RecordingMinimap");
     }
+    bool Create(const std::wstring& name, const KXGeoBoundingBox2D& box, uint32_t flags) override {
+        Record("Create", name, box.GetTopLeft(), flags);
+        mboxPosition = box;
+        return true;
+    }
+    void SetPosition(const KXGeoBoundingBox2D& box) override { mboxPosition = box; }
+    void SetTooltip(const std::wstring& text) override { Record("SetTooltip", text); }
+    KXFrameWnd* GetWindow() override { return nullptr; }
+    // Where the overlay placed it last.
+    KXGeoBoundingBox2D mboxPosition;
 };
 
 class RecordingMenus : public VLMenusInterface, public CallLog {
@@ -464,6 +514,29 @@ public:
     void DisplayAllPopupScrolls() override { Record("DisplayAllPopupScrolls"); }
     void DisplayPopupScroll(VLSequenceElement* element) override { Record("DisplayPopupScroll", element); }
     void DisplayAllIngameTexts() override { Record("DisplayAllIngameTexts"); }
+    // The debriefing records its call and runs the test's action (which may ask for a load).
+    void DisplayDebriefing(uint32_t text, bool won, bool flag) override {
+        Record("DisplayDebriefing", text, won, flag);
+        if (mOnDebriefing) mOnDebriefing();
+    }
+    bool IsLoadingRequested() const override { return mDebriefingOperation.mulType == VLGameOperation::kLoad; }
+    VLGameOperation GetDebriefingOperation() const override { return mDebriefingOperation; }
+    // The pause menu records its call, runs the test's action and answers the operation the test
+    // chose; it asks to be shown again while mulRedisplays is not 0.
+    bool DisplayIngameMenu(KXUI* ui) override {
+        Record("DisplayIngameMenu", ui);
+        if (mOnIngameMenu) mOnIngameMenu();
+        if (mulRedisplays == 0) return false;
+        --mulRedisplays;
+        return true;
+    }
+    VLGameOperation GetIngameOperation() const override { return mIngameOperation; }
+
+    std::function<void()> mOnDebriefing;
+    std::function<void()> mOnIngameMenu;
+    VLGameOperation mDebriefingOperation;
+    VLGameOperation mIngameOperation;
+    uint32_t mulRedisplays = 0;
 };
 
 class GlobalOptionsDouble : public VLGlobalOptionsInterface {

@@ -20,6 +20,9 @@ public:
     static void SetSource(Source source, Advance advance = nullptr);
     // Restores SDL's tick counter.
     static void Reset();
+    // A source is installed: time moves only when it is told, so a wait that reads the clock
+    // must sleep through it rather than spin.
+    static bool IsDriven() { return mpSource != nullptr; }
 
 private:
     static Source mpSource;

@@ -1,0 +1,263 @@
+// The game object of the demo mission Thornbury (written by the level generator from its sources,
+// without what needs the game's element makers or sprite scripts) on a 1024 x 768 screen with the demo's interface, the world's services as the tests' doubles.
+// - BM_GameFrame: one unpaced frame of the loop: two queued inputs, the tick, Refresh with the
+//   overlay and the information display; target under 3 ms (beside VLMapViewBench's redraw).
+// - BM_MissionSave, BM_MissionLoad: a mission save of the world written, and read in place;
+//   each under 20 ms.
+// - BM_PacedFrames: 1,000 frames on the real clock: each at least 40 ms, averaging under 41 ms,
+//   the process's CPU time under a quarter of the wall time (counters "min_ms", "mean_ms",
+//   "cpu_share").
+// Not measured yet: in this frame the demo mission's load still stops with a fatal report (a
+// chunk read short of its size, "Read size 350 does not match expected size 1451"); the mission
+// tests' civilian maker is not enough, the chunk at fault is still to be found.
+#include <benchmark/benchmark.h>
+
+#include <sys/resource.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <sstream>
+#include <string>
+
+#include "orrinvale/campaign/VLMission.h"
+#include "orrinvale/campaign/VLMissionProfile.h"
+#include "orrinvale/campaign/VLPlayerProfileManager.h"
+#include "orrinvale/campaign/VLProfileManager.h"
+#include "orrinvale/campaign/VLSaveGame.h"
+#include "orrinvale/elements/VLElementLinks.h"
+#include "orrinvale/elements/VLElementMakers.h"
+#include "tests/support/ElementDoubles.h"
+#include "orrinvale/engine/VLEngine.h"
+#include "orrinvale/game/VLGame.h"
+#include "orrinvale/game/VLglobalOptions.h"
+#include "tests/support/DemoInterface.h"
+#include "tests/support/DesignTables.h"
+#include "tests/support/RecordingMessenger.h"
+#include "tests/support/ScriptedSprite.h"
+#include "tests/support/SeedCorpus.h"
+#include "tests/support/ServiceDoubles.h"
+#include "tests/support/SyncPathFinder.h"
+#include "tools/levelgen/LevelSource.h"
+#include "tools/levelgen/MissionSource.h"
+#include "tools/levelmap/MissionRecordWriter.h"
+#include "tools/pathgraph/PathGraphCompiler.h"
+#include "tools/screens/SlideShowWriter.h"
+#include "zozorev/core/KXClock.h"
+#include "zozorev/input/KXInput.h"
+#include "zozorev/input/KXThreadedInput.h"
+#include "zozorev/render/KXDrawManager.h"
+#include "zozorev/render/KXResourceManager.h"
+
+namespace {
+
+constexpr uint16_t kWidth = 1024;
+constexpr uint16_t kHeight = 768;
+
+// Every element's sprite plays every animation in four frames.
+VLSpriteInterface* EverySprite(uint32_t code) {
+    auto* sprite = new zrtest::ScriptedSprite(code);
+    zrtest::ScriptedSprite::Animation row;
+    row.muwFrames = 4;
+    for (uint32_t animation = 0; animation < 330; ++animation) sprite->SetAnimation(VLanimation(animation), row);
+    return sprite;
+}
+
+// A civilian of the mission file as the mission tests make them: its record is x, y (f32), layer
+// (u16) and money (u32).
+class MissionCivilian : public zrtest::TestCivilian {
+public:
+    void InitializeFromMissionStream(KXFile& file) override {
+        float x = 0.0f;
+        float y = 0.0f;
+        uint16_t layer = 0;
+        file.Serialize(&x, 4);
+        file.Serialize(&y, 4);
+        file.Serialize(&layer, 2);
+        file.Serialize(&mulMoney, 4);
+        mpSprite->mpointMap = KXGeoPoint2D(x, y);
+        mpSprite->musLayer = layer;
+    }
+    static VLElement* Make() { return new MissionCivilian(); }
+};
+
+std::string ReadSource(const char* relative) {
+    std::ifstream in(zrtest::SourceTreePath(relative));
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+class Game {
+public:
+    static Game& Get() {
+        static Game game;
+        return game;
+    }
+
+    Game() {
+        setenv("SDL_VIDEODRIVER", "dummy", 0);
+        setenv("SDL_AUDIODRIVER", "dummy", 0);
+        const std::filesystem::path folder =
+            std::filesystem::temp_directory_path() / ("zrbench-game-" + std::to_string(getpid()));
+        std::filesystem::create_directories(folder);
+        std::filesystem::current_path(folder);
+        VLMessengerInterface::mpInstance = &mBus;
+        VLScriptInterface::mpInstance = &mScriptSide;
+        VLAIInterface::mpInstance = &mAI;
+        VLCampaignInterface::mpInstance = &mCampaign;
+        VLActiveProfileInterface::mpInstance = &mProfile;
+        VLGlobalOptionsInterface::mpInstance = &mOptions;
+        VLSoundInterface::mpInstance = &mSound;
+        VLTitbitsInterface::mpInstance = &mTitbits;
+        VLMinimapInterface::mpInstance = &mMinimap;
+        VLShortBriefingsInterface::mpInstance = &mShortBriefings;
+        VLMissionStatInterface::mpInstance = &mMissionStat;
+        VLMenusInterface::mpInstance = &mMenus;
+        mProfile.mfScreenWidth = kWidth;
+        mProfile.mfScreenHeight = kHeight;
+        gGlobalOptions.mstrLevelsPath = "Data/Levels";
+        gGlobalOptions.mstrSavegamePath = "Data/Savegame";
+        mOptions.mstrLevelsPath = "Data/Levels";
+        zrtest::ScriptedSprite::Install();
+        VLElementLinks::mCurrent.mpSpriteFactory = &EverySprite;
+        VLElementMakers::mpCivilian = &MissionCivilian::Make;
+        zrtest::SyncPathFinder::Install();
+        mpScreen = std::make_unique<KXDrawManager>(false);
+        if (!mpScreen->OpenScreen(kWidth, kHeight, 0)) std::abort();
+        mpDevices = std::make_unique<KXInput>(0x45);
+        mpResources = std::make_unique<KXResourceManager>();
+        if (!mpResources->AttachResourceFile(zrtest::InstallDemoInterface())) std::abort();
+        mpInput = std::make_unique<KXThreadedInput>();
+        mpInput->BuildSurfaces();
+        KXThreadedInput::AttachToDisplay(0);
+        const char* arguments[] = {"slidemake", "Data/Interface/Loading.pak", "640", "480", "203050:000000"};
+        if (SlideShowWriterMain(5, const_cast<char**>(arguments)) != 0) std::abort();
+        WriteDemoMission();
+        mMissionProfile.mulMissionId = 0x3141;
+        mMissionProfile.meLocation = VLmissionLocation(1);
+        mMissionProfile.meType = VLmissionType(1);
+        mMission.mpProfile = &mMissionProfile;
+        mCampaign.mpCurrentMission = &mMission;
+        mpGame = std::make_unique<VLGame>(&mMission, mpInput.get(), &mSound);
+        mpGame->GetEngine()->Initialize();
+        mBus.mbShowInfo = true;
+        VLPlayerProfile* profile =
+            VLPlayerProfileManager::mInstance.AddProfile(L"Bench", VLPlayerProfile::DifficultyLevel(1));
+        profile->mGraphicConfig.mpointResolution = KXGeoPoint2D(kWidth, kHeight);
+        VLPlayerProfileManager::mInstance.SetActiveProfile(profile);
+        std::filesystem::create_directories(profile->GetSaveGameDirectory());
+        mpSave = profile->CreateSaveGame(L"Bench", "Savegame_000");
+    }
+
+    void WriteDemoMission() {
+        std::filesystem::create_directories("Data/Levels");
+        zrtest::WriteDemoTables("Data/Configuration");
+        std::string error;
+        levelgen::Level level;
+        if (!levelgen::ReadLevelSource(ReadSource("demo/levels/thornbury.level"), level, error)) std::abort();
+        // Without sprite scripts nor the game's element makers, the scenery animations, the
+        // character to rescue, the targets, scrolls, bonuses and the cart stay out.
+        level.records.animations.clear();
+        if (!pathgraph::WriteLevelWithPathGraph("Data/Levels/Thornbury.vlp", level.records, error)) std::abort();
+        levelgen::Mission mission;
+        if (!levelgen::ReadMissionSource(ReadSource("demo/levels/thornbury.mission"), level, mission, error)) std::abort();
+        mission.records.rescues.clear();
+        mission.records.targets.clear();
+        mission.records.scrolls.clear();
+        mission.records.bonuses.clear();
+        mission.records.carts.clear();
+        if (!levelrecords::WriteMission("Data/Levels/Thornbury.vlm", mission.records, error)) std::abort();
+        if (!levelgen::WriteMapPictures("Data/Levels/Thornbury.vlm", mission, error)) std::abort();
+        mpDesignTables = std::make_unique<VLProfileManager>("Data/Configuration");
+        mCampaign.mstrProtoLevelName = "Thornbury";
+        mCampaign.mstrMissionFileName = "Thornbury";
+    }
+
+    zrtest::RecordingMessenger mBus;
+    zrtest::RecordingScriptSide mScriptSide;
+    zrtest::RecordingAI mAI;
+    zrtest::RecordingCampaign mCampaign;
+    zrtest::ActiveProfileDouble mProfile;
+    zrtest::GlobalOptionsDouble mOptions;
+    zrtest::RecordingSound mSound;
+    zrtest::RecordingTitbits mTitbits;
+    zrtest::RecordingMinimap mMinimap;
+    zrtest::RecordingShortBriefings mShortBriefings;
+    zrtest::RecordingMissionStat mMissionStat;
+    zrtest::RecordingMenus mMenus;
+    VLMissionProfile mMissionProfile;
+    VLMission mMission;
+    std::unique_ptr<VLProfileManager> mpDesignTables;
+    std::unique_ptr<KXDrawManager> mpScreen;
+    std::unique_ptr<KXInput> mpDevices;
+    std::unique_ptr<KXResourceManager> mpResources;
+    std::unique_ptr<KXThreadedInput> mpInput;
+    std::unique_ptr<VLGame> mpGame;
+    VLSaveGame* mpSave = nullptr;
+};
+
+void BM_GameFrame(benchmark::State& state) {
+    Game& game = Game::Get();
+    game.mBus.mbNoFramePacing = true;
+    uint32_t result = 0;
+    for (auto _ : state) {
+        KXThreadedInput::PushButton(kButtonLeft);
+        KXThreadedInput::ReleaseButton(kButtonLeft);
+        if (game.mpGame->Frame(result)) state.SkipWithError("the mission ended");
+        game.mBus.mvecMessages.clear();
+        game.mSound.mCalls.clear();
+        game.mTitbits.mvecBackgroundBoxedTexts.clear();
+    }
+    game.mBus.mbNoFramePacing = false;
+}
+BENCHMARK(BM_GameFrame)->Unit(benchmark::kMillisecond);
+
+void BM_MissionSave(benchmark::State& state) {
+    Game& game = Game::Get();
+    for (auto _ : state)
+        if (!game.mpGame->Serialize(0x3141, game.mpSave, true)) state.SkipWithError("the save failed");
+}
+BENCHMARK(BM_MissionSave)->Unit(benchmark::kMillisecond);
+
+void BM_MissionLoad(benchmark::State& state) {
+    Game& game = Game::Get();
+    game.mpGame->Serialize(0x3141, game.mpSave, true);
+    for (auto _ : state)
+        if (!game.mpGame->Serialize(0x3141, game.mpSave, false)) state.SkipWithError("the load failed");
+}
+BENCHMARK(BM_MissionLoad)->Unit(benchmark::kMillisecond);
+
+double CpuSeconds() {
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_utime.tv_sec + usage.ru_stime.tv_sec + (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
+}
+
+void BM_PacedFrames(benchmark::State& state) {
+    Game& game = Game::Get();
+    constexpr int kFrames = 1000;
+    for (auto _ : state) {
+        uint32_t result = 0;
+        uint32_t shortest = 0xFFFFFFFF;
+        const uint32_t start = KXClock::GetTicks();
+        const double cpuStart = CpuSeconds();
+        uint32_t last = start;
+        for (int i = 0; i < kFrames; ++i) {
+            game.mpGame->Frame(result);
+            const uint32_t now = KXClock::GetTicks();
+            shortest = std::min(shortest, now - last);
+            last = now;
+        }
+        const double wall = (KXClock::GetTicks() - start) / 1000.0;
+        state.counters["min_ms"] = shortest;
+        state.counters["mean_ms"] = wall * 1000.0 / kFrames;
+        state.counters["cpu_share"] = wall > 0 ? (CpuSeconds() - cpuStart) / wall : 0.0;
+    }
+}
+BENCHMARK(BM_PacedFrames)->Iterations(1)->Unit(benchmark::kSecond);
+
+}  // namespace

@@ -1,0 +1,259 @@
+// The game object of one mission. The mission loop of the program makes one for the mission the
+// campaign chose (or a save game names), runs its GameLoop and deletes it when the loop returns.
+// For the mission's life it owns the overlay (its window manager with the HUD and border frames,
+// their buttons and pictures, the minimap's place), the game layer's drawing primitives, the key
+// and mouse translator with its dead zones, and the mission engine, which owns the world. It
+// hears the input bus after the engine, and is VLGameInterface::mpInstance while it lives.
+//
+// The mission either takes place at the outlaws' camp (location 8, mbInElmswold) or elsewhere:
+// the camp gets the information popup, select-all, portrait scrolling, mission-team and
+// campaign-map buttons; other missions the minimap, clock, quick start and hold button.
+//
+// One header, one source file per concern: _Build (construction and teardown), _Layout (the
+// overlay for a screen size, the dead zones, the start and quit buttons' states), _Loop (the
+// 25-frame loop, its operations, Refresh), _Save (mission saves, play time, "Continue" and
+// "Restart" and the camp save), _Debug (the information display and the pause menu).
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "orrinvale/engine/VLReceiverInterface.h"
+#include "orrinvale/game/VLGameInterface.h"
+#include "orrinvale/game/VLGameOperation.h"
+#include "orrinvale/menus/VLUIRendererBlinking.h"
+#include "orrinvale/menus/VLUIRendererShifting.h"
+#include "orrinvale/menus/VLWidgetFallingButton.h"
+#include "orrinvale/menus/VLWidgetNoisyButton.h"
+#include "zozorev/input/KXInputKeyboardState.h"
+#include "zozorev/input/KXInputMouseState.h"
+#include "zozorev/ui/KXFrameWnd.h"
+#include "zozorev/ui/KXUI.h"
+#include "zozorev/ui/KXUIRendererBitmap.h"
+#include "zozorev/ui/KXUIRendererShadow.h"
+#include "zozorev/ui/KXWidgetButton.h"
+#include "zozorev/ui/KXWidgetPicture.h"
+#include "zozorev/ui/KXWidgetToggleButton.h"
+#include "zozorev/render/text/KXFont.h"
+
+class KXDrawManager;
+class KXResourceManager;
+class KXThreadedInput;
+class VLDrawManager;
+class VLEngine;
+class VLGameInputTranslator;
+class VLGamePad;
+class VLMission;
+class VLSaveGame;
+class VLSoundInterface;
+class VLWindowMissionState;
+struct KXUIEvent;
+
+class VLGame : public VLReceiverInterface, public VLGameInterface {
+public:
+    // Results of GameLoop.
+    static constexpr uint32_t kResultWon = 2;
+    static constexpr uint32_t kResultLost = 3;
+    static constexpr uint32_t kResultNextMission = 4;
+    static constexpr uint32_t kResultMainMenu = 6;
+    static constexpr uint32_t kResultLoadOther = 7;
+    // The frame's length and the slow mode's, in milliseconds; the sleep stops this much before
+    // the frame's end and the rest is waited reading the clock.
+    static constexpr uint32_t kFrameMilliseconds = 40;
+    static constexpr uint32_t kSlowFrameMilliseconds = 400;
+    static constexpr uint32_t kSpinMilliseconds = 2;
+    // The camp's mission location.
+    static constexpr uint32_t kCampLocation = 8;
+    // The special saves' file names: the last save written or loaded, the mission's start, the camp.
+    static constexpr const char* kContinueSave = "Continue";
+    static constexpr const char* kRestartSave = "Restart";
+    static constexpr const char* kCampSave = "Elmswold";
+    // Frames a save's or a load's message stays on the screen.
+    static constexpr uint32_t kMessageFrames = 100;
+
+    // --- Construction and teardown (VLGame_Build.cpp) -------------------------------------------
+    // Builds the game object of the mission and loads its world; the input object and the sound
+    // engine belong to the caller (the sound may be null: no sound).
+    VLGame(VLMission* mission, KXThreadedInput* input, VLSoundInterface* sound);
+    // Tears it down; mpInstance is cleared when it is this object.
+    ~VLGame() override;
+    VLGame(const VLGame&) = delete;
+    VLGame& operator=(const VLGame&) = delete;
+
+    // The input bus's messages (handlers pending).
+    void ReceiveMessage(const VLMessage& message) override;
+
+    // --- Layout (VLGame_Layout.cpp) -------------------------------------------------------------
+    // Lays the overlay out for a screen of that size (the screen already has it). True.
+    bool ChangeResolution(uint16_t width, uint16_t height);
+    // The four dead-zone segments of the translator for the active profile's resolution.
+    void GenerateDeadZoneForMouseInput() override;
+    // The start and quit buttons: wanted state, and held disabled for a while.
+    void EnableWidgetStartMission(bool enable) override;
+    void EnableWidgetQuitMission(bool enable) override;
+    void DisableWidgetStartMissionTemp(bool disable) override;
+    void DisableWidgetQuitMissionTemp(bool disable) override;
+
+    // --- The loop (VLGame_Loop.cpp) -------------------------------------------------------------
+    // Runs the mission at 25 frames a second until it ends; 2 won, 3 lost, 4 next mission chosen
+    // at the camp, 6 back to the main menu, 7 load a save of another mission (the pending
+    // operation then names it).
+    uint32_t GameLoop();
+    // One frame of the loop (after its set-up): true with the loop's result when it ends. No
+    // wait at its end while the bus asks for no pacing.
+    bool Frame(uint32_t& result);
+    // Draws one frame: without `bCursor` the software cursor is left out, without `bFlip` the
+    // frame is not presented.
+    void Refresh(bool bCursor, bool bFlip) override;
+    // The overlay's interface events of one input pass (pending).
+    void ProcessEvent(KXUIEvent* chain);
+
+    // --- Saves and play time (VLGame_Save.cpp) --------------------------------------------------
+    // Writes (`bWrite`) or reads in place the mission save of the save game, the header naming
+    // `missionId`; the world's result, false when the file cannot be opened or the header is
+    // refused.
+    bool Serialize(uint32_t missionId, VLSaveGame* save, bool bWrite);
+    // The game object's block inside the world's stream.
+    bool Serialize(KXFile& file) override;
+    // The block's transfer over its flags, in their order on disk: men-to-blazon conversion,
+    // campaign map shown, campaign map open, post-initialised, start and quit held disabled,
+    // start and quit enabled. False after a report.
+    static constexpr int kBlockFlags = 8;
+    static bool SerializeBlock(KXFile& file, bool (&flags)[kBlockFlags]);
+    void StartPlayTimeRecording();
+    void SuspendPlayTimeRecording();
+    uint32_t GetCurrentPlayingTime() const;
+    void DisplayMessage(const std::wstring& text, uint32_t frames);
+    void MakeContinueSaveGame(const VLSaveGame* from);
+    bool SerializeForRestart(bool bWrite);
+    bool SerializeForElmswold();
+
+    // --- Debug display and the pause menu (VLGame_Debug.cpp) -----------------------------------
+    void DisplayInfo();
+    void DisplayMenu();
+    // The width of a music counter's bar: 128 pixels per whole 256.
+    static uint32_t MusicBarWidth(uint32_t counter);
+    // The display's texts: the play time ("62:05", minutes and seconds of the total taken modulo
+    // 65536), the frame time of the window ("Time 025 -> FPS 40"; an average of 0 shows 0 frames
+    // a second).
+    static std::string FormatPlayTime(uint32_t seconds);
+    static std::string FormatFrameTime(const uint32_t (&window)[10]);
+
+    // --- The game object as the world and the menus use it --------------------------------------
+    void UpdateBlazons(VLMenuCampaignMap* map, VLMenuMissionDescription* description, VLMenuBuyBlazons* shop,
+                       bool flag) override;
+    void DisplayMissionState(const std::wstring& text, VLsubTypeSimpleMessage button, bool flag) override;
+    VLPCInterface* GetCharacterForPortraitIndex(uint16_t index) override;
+    void ResetPortraits() override;
+    void AddPortrait(VLPortraitInterface* portrait) override;
+    void RemovePortrait(VLPortraitInterface* portrait) override;
+    void UpdatePortraitsDelayed() override;
+    void StartRecordingMacroFromOutside() override;
+    void ApplyUserInterfaceShortcuts() override;
+    bool IsCamp() const override { return mbInElmswold; }
+    bool IsMenToBlazonConversion() const override { return mbMenToBlazonConversion; }
+    KXUI* GetUI() override { return &mui; }
+    uint32_t GetPendingOperationType() const override { return mgameOperation.mulType; }
+
+    VLEngine* GetEngine() const { return mpEngine; }
+    VLMission* GetMission() const { return mpMission; }
+
+    // The current game object (the interface's instance while it is one).
+    inline static VLGame* mpInstance = nullptr;
+
+    // Fields -------------------------------------------------------------------------------------
+    uint16_t muwScreenWidth = 0;
+    uint16_t muwScreenHeight = 0;
+    KXThreadedInput* mpThreadedInput = nullptr;
+    KXDrawManager* mpDrawManager = nullptr;
+    KXResourceManager* mpResourceManager = nullptr;
+    VLEngine* mpEngine = nullptr;
+    VLSoundInterface* mpSound = nullptr;
+    VLDrawManager* mpGameDrawManager = nullptr;
+    VLGameInputTranslator* mpInputTranslator = nullptr;
+    uint32_t maulFrameTimes[10] = {};
+    uint32_t mulLastFrameTicks = 0;
+    bool mbCampaignMapShown = false;
+    bool mbCampaignMapOpen = false;
+    bool mbReshowCampaignMap = false;
+    bool mbMenToBlazonConversion = false;
+    bool mbPostInitialized = false;
+    bool mbRecordingMacro = false;
+    bool mbInElmswold = false;
+    bool mbMenuPending = false;
+    bool mbMouseOverMap = false;
+    bool mbMouseEnabledBeforeConsole = true;
+    bool mbResumeAfterMenu = true;
+    bool mbZoomingIn = false;
+    bool mbZoomingOut = false;
+    bool mbStandingUp = false;
+    bool mbCrouching = false;
+    bool mbQuickLoadPending = false;
+    bool mbQuickSavePending = false;
+    // The tooltip fonts of the overlay (they outlive its window manager).
+    std::unique_ptr<KXFont> mpTooltipFont;
+    std::unique_ptr<KXFont> mpTooltipShadowFont;
+    KXUI mui;
+    KXFrameWnd mframeCharacterSelection;
+    KXFrameWnd mframeBorder;
+    // The overlay's widgets.
+    KXWidgetButton<KXUIRendererBitmap> mbuttonZoomUp;
+    KXWidgetButton<KXUIRendererBitmap> mbuttonZoomDown;
+    KXWidgetButton<KXUIRendererBitmap> mbuttonPreviousPortrait;
+    KXWidgetButton<KXUIRendererBitmap> mbuttonNextPortrait;
+    KXWidgetButton<KXUIRendererBitmap> mbuttonSelectAll;
+    KXWidgetToggleButton<KXUIRendererBitmap> mtoggleUpArrow;
+    KXWidgetToggleButton<KXUIRendererBitmap> mtoggleDownArrow;
+    KXWidgetButton<KXUIRendererBitmap> mbuttonClock;
+    KXWidgetButton<KXUIRendererBitmap> mbuttonHold;
+    KXWidgetButton<KXUIRendererBitmap> mbuttonMissionTeam;
+    KXWidgetButton<VLUIRendererBlinking> mbuttonCampaignMap;
+    VLWidgetFallingButton<VLUIRendererShifting> mbuttonQuickStart;
+    KXWidgetPicture<KXUIRendererBitmap> mpictureBorderTopLeft;
+    KXWidgetPicture<KXUIRendererBitmap> mpictureBorderBottomLeft;
+    KXWidgetPicture<KXUIRendererBitmap> mpictureBorderBottomRight;
+    KXWidgetPicture<KXUIRendererBitmap> mpictureBorderBottomCenter;
+    VLWidgetNoisyButton<KXUIRendererShadow> mbuttonStartMission;
+    VLWidgetNoisyButton<KXUIRendererShadow> mbuttonQuitMission;
+    VLGameOperation mgameOperation;
+    bool mbStartMissionEnabled = false;
+    bool mbQuitMissionEnabled = false;
+    bool mbStartMissionTempDisabled = false;
+    bool mbQuitMissionTempDisabled = false;
+    uint16_t muwRecordingSlot = 0;
+    uint32_t mulPlayTimeStart = 0;
+    std::wstring mstrMessage;
+    uint32_t mulMessageFrames = 0;
+    // The mission-state window and the campaign map while they are shown (built by later work).
+    VLWindowMissionState* mpWindowMissionState = nullptr;
+    VLMenuCampaignMap* mpCampaignMap = nullptr;
+
+    // The loop's input states and the mission it plays.
+    KXInputMouseState mmouseState;
+    KXInputKeyboardState mkeyboardState;
+    VLMission* mpMission = nullptr;
+    // Pending sounds' maximum of the information display (program-wide).
+    inline static int32_t mlMaxPendingSounds = 0;
+
+private:
+    // The frame's steps (VLGame_Loop.cpp).
+    void InputPass(bool bPop);
+    // Carries out the pending operation; true with the loop's result in `result` when the loop
+    // must return.
+    bool PerformOperation(uint32_t& result);
+    bool EndMission(uint32_t type, uint32_t& result);
+    void Pace(uint32_t frameStart);
+    KXGeoPoint2D GetUIMousePoint() const;
+    // The current mission's id (its profile's first field).
+    uint32_t GetMissionId() const;
+    // Follows the wanted and held states of a start or quit button.
+    void ApplyButtonState(KXWidget& button, bool wanted, bool held);
+    // The gamepad's handler while the loop runs (with the gamepad switch).
+    std::unique_ptr<VLGamePad> mpGamePad;
+    // Whether a frame with an active application was already run since the last inactive one.
+    bool mbSwitchedAway = false;
+    // The last read in place failed after its header: the campaign or the world is half read.
+    bool mbWorldHalfRead = false;
+    bool mbSoundActivated = false;
+};

@@ -1,0 +1,74 @@
+// The operations of the game object that are declared but not built yet (its message handlers,
+// the campaign map and mission-state window, the portrait bar's side, the overlay input, the
+// camp's information bars, the lost-campaign screen). Each answers through GAME_PENDING("Name"):
+// the call is counted, noted once in the logs, and answers nothing (0, false, null). Every name
+// must stand in the table kPending (checked when compiling), so that tests can tell a pending
+// operation from one that no longer is.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace VLGamePending {
+
+inline constexpr const char* kPending[] = {
+    // Overlay input.
+    "ProcessEvent", "ApplyUserInterfaceShortcuts", "StartRecordingMacroFromOutside",
+    // Message handlers.
+    "ReceiveMessage", "Process_MSG_SWITCH_TASK",
+    // Campaign map, mission state, information bars, blazons.
+    "DisplayMissionState", "DisplayCampaignMap", "UpdateInformationBars", "UpdateStartQuitWidgetTooltip",
+    "UpdateBlazons", "IsMissionStateTransitionRunning",
+    // Portraits and the state after a load.
+    "ResetPortraits", "AddPortrait", "RemovePortrait", "UpdatePortraitsDelayed", "GetCharacterForPortraitIndex",
+    "SimulatePersistentWidget", "ResynchronizeAfterLoad", "PortraitBarResize", "PortraitBarUpdateBlinkings",
+    // The campaign-lost screen.
+    "DisplayLostHarrowgate",
+    // The debug console and the pop-up scroll window.
+    "GiveConsoleEngine", "HideConsole", "DeleteConsole", "PopupScrollInitialize",
+};
+inline constexpr int32_t kCount = static_cast<int32_t>(sizeof(kPending) / sizeof(kPending[0]));
+
+constexpr bool SameName(const char* a, const char* b) {
+    while (*a != '\0' && *a == *b) {
+        ++a;
+        ++b;
+    }
+    return *a == *b;
+}
+// The place of a name in the table; -1 when it is not there.
+constexpr int32_t IndexOf(const char* name) {
+    for (int32_t i = 0; i < kCount; ++i) {
+        if (SameName(kPending[i], name)) return i;
+    }
+    return -1;
+}
+
+// What a pending operation answers: the zero value of whatever the operation returns.
+struct Nothing {
+    template <typename T>
+    operator T() const {
+        return T{};
+    }
+};
+
+// Counts a call of the operation at that place of the table and notes the first in the logs.
+Nothing Reach(int32_t index);
+
+template <int32_t Index>
+Nothing Reach() {
+    static_assert(Index >= 0, "a GAME_PENDING operation must be listed in VLGamePending::kPending");
+    return Reach(Index);
+}
+
+// For tests: the calls of an operation so far, the names reached (in table order), whether a name
+// is pending, and the counts back to 0.
+uint32_t Count(const std::string& name);
+std::vector<std::string> Reached();
+bool IsPending(const std::string& name);
+void ResetCounts();
+
+}  // namespace VLGamePending
+
+#define GAME_PENDING(name) VLGamePending::Reach<VLGamePending::IndexOf(name)>()

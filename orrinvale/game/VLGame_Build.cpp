@@ -1,0 +1,309 @@
+// Building the game object of a mission (the overlay, the translator, the engine and its world)
+// and tearing it down.
+#include <cstdarg>
+#include <cstdio>
+
+#include "orrinvale/campaign/VLActiveProfileInterface.h"
+#include "orrinvale/campaign/VLCampaign.h"
+#include "orrinvale/campaign/VLMission.h"
+#include "orrinvale/engine/VLEngine.h"
+#include "orrinvale/engine/VLGameInputTranslator.h"
+#include "orrinvale/engine/VLGamePad.h"
+#include "orrinvale/engine/VLMessenger.h"
+#include "orrinvale/game/VLGame.h"
+#include "orrinvale/game/VLGamePending.h"
+#include "orrinvale/game/VLglobalOptions.h"
+#include "orrinvale/mapview/VLDrawManager.h"
+#include "orrinvale/mapview/VLFontManager.h"
+#include "orrinvale/mapview/VLFrameHolder.h"
+#include "orrinvale/mapview/VLSpriteScriptor.h"
+#include "orrinvale/menus/VLMinimapInterface.h"
+#include "orrinvale/sound/VLSoundInterface.h"
+#include "virtualmachine/KXSimpleVirtualMachine.h"
+#include "zozorev/core/KXClock.h"
+#include "zozorev/core/KXError.h"
+#include "zozorev/core/Toolbox.h"
+#include "zozorev/input/KXThreadedInput.h"
+#include "zozorev/render/KXDrawManager.h"
+#include "zozorev/render/KXResourceManager.h"
+
+namespace {
+
+// The HUD frame's height, and the one construction first gives it.
+constexpr float kHUDHeight = 80.0f;
+constexpr float kFirstHUDHeight = 63.0f;
+// Tooltip delay of the overlay, in input loops.
+constexpr uint32_t kTooltipDelay = 25;
+// Text numbers of the tooltips.
+constexpr uint32_t kTooltipZoomUp = 289;
+constexpr uint32_t kTooltipZoomDown = 290;
+constexpr uint32_t kTooltipPreviousPortrait = 295;
+constexpr uint32_t kTooltipNextPortrait = 296;
+constexpr uint32_t kTooltipSelectAll = 294;
+constexpr uint32_t kTooltipUpArrow = 284;
+constexpr uint32_t kTooltipDownArrow = 283;
+constexpr uint32_t kTooltipClock = 285;
+constexpr uint32_t kTooltipHold = 288;
+constexpr uint32_t kTooltipMissionTeam = 299;
+constexpr uint32_t kTooltipCampaignMap = 297;
+constexpr uint32_t kTooltipQuickStart = 287;
+constexpr uint32_t kTooltipMinimap = 291;
+
+// A line of the game's text console (when it is on), also kept in the log.
+void Console(KXDrawManager* drawManager, const char* format, ...) __attribute__((format(printf, 2, 3)));
+void Console(KXDrawManager* drawManager, const char* format, ...) {
+    char line[1024];
+    va_list arguments;
+    va_start(arguments, format);
+    std::vsnprintf(line, sizeof line, format, arguments);
+    va_end(arguments);
+    HDU::HercPrintf("%s", line);
+    if (drawManager != nullptr && gGlobalOptions.mbTextConsole) drawManager->PrintConsoleEx("%s", line);
+}
+
+// A widget made at a point with a zero-size box (its picture gives its size).
+template <typename W>
+void Make(W& widget, const wchar_t* name, int32_t resource) {
+    widget.Create(name, KXGeoBoundingBox2D(KXGeoPoint2D(0.0f, 0.0f), KXGeoPoint2D(0.0f, 0.0f)), 0, resource);
+}
+
+void SetTooltip(KXWidget& widget, uint32_t text) {
+    widget.mstrTooltipText = Toolbox::GetMenuText(text);
+    widget.mbTooltip = true;
+}
+
+}  // namespace
+
+VLGame::VLGame(VLMission* mission, KXThreadedInput* input, VLSoundInterface* sound) : mpMission(mission) {
+    // 1. Flags (the member initialisers), no operation, the bus.
+    mgameOperation = VLGameOperation();
+    if (VLMessengerInterface::mpInstance == nullptr) VLMessenger::GetInstance();
+    // 2. The play time counts this mission only.
+    VLCampaignInterface* campaign = VLCampaignInterface::mpInstance;
+    if (campaign != nullptr) campaign->AddValue(VLCampaign::kPlayTime, -campaign->GetValue(VLCampaign::kPlayTime));
+    // 3. The single instances.
+    mpInstance = this;
+    VLGameInterface::mpInstance = this;
+    mpDrawManager = KXDrawManager::mpDrawManager;
+    mpResourceManager = KXResourceManager::mpResourceManager;
+    mpThreadedInput = input;
+    mpSound = sound;
+    // 4. The camp.
+    mbInElmswold = mission != nullptr && mission->GetLocation() == kCampLocation;
+    // 5. The translator and the screen size (the portrait bar joins with its own work).
+    mpInputTranslator = new VLGameInputTranslator();
+    const VLActiveProfileInterface* profile = VLActiveProfileInterface::mpInstance;
+    muwScreenWidth = profile != nullptr ? static_cast<uint16_t>(profile->GetScreenWidth()) : 640;
+    muwScreenHeight = profile != nullptr ? static_cast<uint16_t>(profile->GetScreenHeight()) : 480;
+    const float width = muwScreenWidth;
+    const float height = muwScreenHeight;
+    // 6. The cursor draws on the screen.
+    if (mpDrawManager != nullptr) KXThreadedInput::AttachToDisplay(0);
+    // 7. The text console.
+    if (gGlobalOptions.mbTextConsole && mpDrawManager != nullptr) {
+        mpDrawManager->InitConsole(KXGeoBoundingBox2D(KXGeoPoint2D(0.0f, 0.0f), KXGeoPoint2D(width, height)));
+        Console(mpDrawManager,
+                "<COLOR=FF4488><FONT=arial><FONTSIZE=24><BOLD>Orrin Vale Engine</BOLD><COLOR=FFFFFF> "
+                "<COLOR=FF0000>v%d.%d.%03d<COLOR=FFFFFF> %s",
+                gGlobalOptions.muwMajorVersion, gGlobalOptions.muwMinorVersion, gGlobalOptions.muwBuildNumber,
+                gGlobalOptions.mstrVersionSuffix.c_str());
+    }
+    // 8. The mission's script.
+    const std::string script =
+        gGlobalOptions.mstrLevelsPath + "/" + (campaign != nullptr ? campaign->GetMissionFileName(mission) : "");
+    KXSimpleVirtualMachine::Initialize(script);
+    if (!gGlobalOptions.mbScripts) {
+        Console(mpDrawManager, "Not using script !");
+    } else {
+        Console(mpDrawManager, "Using script \"%s\"", script.c_str());
+    }
+    // 9. to 11. The game's drawing, the mouse off while the world loads, the engine.
+    mpGameDrawManager = mpDrawManager != nullptr ? new VLDrawManager(mpDrawManager) : nullptr;
+    KXThreadedInput::SetMouseEnabled(false);
+    Console(mpDrawManager, "Disabling mouse...");
+    mpEngine = new VLEngine(mpDrawManager, sound);
+    // 12. The two frames over the bottom of the screen.
+    const KXGeoBoundingBox2D hud(KXGeoPoint2D(0.0f, height - kHUDHeight), KXGeoPoint2D(width, height));
+    mframeCharacterSelection.Create(L"Character Selection", hud, 0);
+    mframeBorder.Create(L"Border", hud, 0);
+    if (mpDrawManager != nullptr) {
+        mframeCharacterSelection.AttachToDisplay(0);
+        mframeBorder.AttachToDisplay(0);
+        mui.AttachToDisplay(0);
+    }
+    // 13. The HUD's buttons.
+    Make(mbuttonClock, L"Clock", 1);
+    SetTooltip(mbuttonClock, kTooltipClock);
+    Make(mbuttonSelectAll, L"Select All", 240);
+    SetTooltip(mbuttonSelectAll, kTooltipSelectAll);
+    Make(mbuttonPreviousPortrait, L"Previous portrait", 184);
+    SetTooltip(mbuttonPreviousPortrait, kTooltipPreviousPortrait);
+    mbuttonPreviousPortrait.SetEnable(false);
+    Make(mbuttonNextPortrait, L"Next Portrait", 185);
+    SetTooltip(mbuttonNextPortrait, kTooltipNextPortrait);
+    mbuttonNextPortrait.SetEnable(false);
+    Make(mtoggleUpArrow, L"Up Arrow", 3);
+    SetTooltip(mtoggleUpArrow, kTooltipUpArrow);
+    Make(mtoggleDownArrow, L"Down Arrow", 2);
+    SetTooltip(mtoggleDownArrow, kTooltipDownArrow);
+    Make(mbuttonZoomUp, L"Zoom+", 4);
+    SetTooltip(mbuttonZoomUp, kTooltipZoomUp);
+    Make(mbuttonZoomDown, L"Zoom-", 5);
+    SetTooltip(mbuttonZoomDown, kTooltipZoomDown);
+    Make(mbuttonHold, L"", 60);
+    SetTooltip(mbuttonHold, kTooltipHold);
+    Make(mbuttonMissionTeam, L"", 241);
+    SetTooltip(mbuttonMissionTeam, kTooltipMissionTeam);
+    mbuttonMissionTeam.SetEnable(false);
+    Make(mbuttonCampaignMap, L"", 251);
+    SetTooltip(mbuttonCampaignMap, kTooltipCampaignMap);
+    mbuttonCampaignMap.GetRenderer().SetBlinking(KXResourceWidgetID(1), KXResourceWidgetID(1), KXResourceWidgetID(2),
+                                                  25);
+    // 14. The zoom buttons, the frames in the window manager (the HUD above the border).
+    mframeCharacterSelection.AddWidget(&mbuttonZoomUp);
+    mframeCharacterSelection.AddWidget(&mbuttonZoomDown);
+    mui.AddWindow(&mframeBorder);
+    mui.AddWindow(&mframeCharacterSelection);
+    mframeCharacterSelection.SetPosition(
+        KXGeoBoundingBox2D(KXGeoPoint2D(0.0f, height - kFirstHUDHeight), KXGeoPoint2D(width, height)));
+    // 15. The console hidden, the dead zones.
+    GAME_PENDING("HideConsole");
+    GenerateDeadZoneForMouseInput();
+    // 16. The stature toggles.
+    mbZoomingIn = mbZoomingOut = mbStandingUp = mbCrouching = false;
+    mframeCharacterSelection.AddWidget(&mtoggleDownArrow);
+    mframeCharacterSelection.AddWidget(&mtoggleUpArrow);
+    for (KXWidgetToggleButton<KXUIRendererBitmap>* toggle : {&mtoggleDownArrow, &mtoggleUpArrow}) {
+        toggle->SetEnable(false);
+        toggle->SetSelected(false);
+    }
+    // 17. The border pictures.
+    Make(mpictureBorderTopLeft, L"Border top-left", 46);
+    Make(mpictureBorderBottomLeft, L"Border bottom-left", 48);
+    Make(mpictureBorderBottomRight, L"Border bottom-right", 49);
+    Make(mpictureBorderBottomCenter, L"Border bottom-center", 50);
+    for (KXWidget* picture : {static_cast<KXWidget*>(&mpictureBorderTopLeft), static_cast<KXWidget*>(&mpictureBorderBottomLeft),
+                              static_cast<KXWidget*>(&mpictureBorderBottomRight),
+                              static_cast<KXWidget*>(&mpictureBorderBottomCenter)})
+        mframeBorder.AddWidget(picture);
+    // 18. The quick start.
+    Make(mbuttonQuickStart, L"Quick Start", 23);
+    mbuttonQuickStart.SetEnable(false);
+    SetTooltip(mbuttonQuickStart, kTooltipQuickStart);
+    // 19. Start and quit.
+    Make(mbuttonStartMission, L"Start mission", 281);
+    Make(mbuttonQuitMission, L"Quit mission", 282);
+    GAME_PENDING("UpdateStartQuitWidgetTooltip");
+    mframeCharacterSelection.AddWidget(&mbuttonStartMission);
+    mframeCharacterSelection.AddWidget(&mbuttonQuitMission);
+    mbStartMissionTempDisabled = mbQuitMissionTempDisabled = false;
+    // 20. The bus: after the engine.
+    if (VLMessengerInterface::mpInstance != nullptr) VLMessengerInterface::mpInstance->Subscribe(this);
+    // 21. and 22. The world.
+    Console(mpDrawManager, "Using protolevel \"%s\"",
+            campaign != nullptr ? campaign->GetProtoLevelName(mission).c_str() : "");
+    if (VLFrameHolder::mpFrameHolder != nullptr) VLFrameHolder::mpFrameHolder->GoToNewMission();
+    mpEngine->InitializeFromMission(mission);
+    mpEngine->LoadStaticElementFromResource();
+    if (!mbInElmswold) {
+        // 23. The mission overlay.
+        VLMinimapInterface* minimap = VLMinimapInterface::mpInstance;
+        if (minimap != nullptr) {
+            minimap->Create(L"Minimap", KXGeoBoundingBox2D(KXGeoPoint2D(width - 83.0f, 38.0f), KXGeoPoint2D(width - 83.0f, 38.0f)), 0);
+            minimap->SetTooltip(Toolbox::GetMenuText(kTooltipMinimap));
+            if (KXFrameWnd* window = minimap->GetWindow()) {
+                if (mpDrawManager != nullptr) window->AttachToDisplay(0);
+                mui.AddWindow(window);
+            }
+        }
+        mframeBorder.AddWidget(&mbuttonQuickStart);
+        mframeCharacterSelection.AddWidget(&mbuttonHold);
+        mframeCharacterSelection.AddWidget(&mbuttonClock);
+        EnableWidgetStartMission(false);
+        const VLmissionType type = mission != nullptr ? mission->GetType() : VLMission::TypeHistorical;
+        EnableWidgetQuitMission(type == VLMission::TypeAttack || type == VLMission::TypeAmbush ||
+                                type == VLMission::TypeTactical);
+    } else {
+        // 24. The camp overlay (the information popup joins with its own work).
+        mframeCharacterSelection.AddWidget(&mbuttonMissionTeam);
+        mframeCharacterSelection.AddWidget(&mbuttonCampaignMap);
+        mframeCharacterSelection.AddWidget(&mbuttonSelectAll);
+        mframeCharacterSelection.AddWidget(&mbuttonPreviousPortrait);
+        mframeCharacterSelection.AddWidget(&mbuttonNextPortrait);
+        EnableWidgetStartMission(false);
+        EnableWidgetQuitMission(false);
+        GAME_PENDING("UpdateInformationBars");
+    }
+    // 25. Zoom as the engine allows.
+    mbuttonZoomUp.SetEnable(mpEngine->IsZoomUpPossible());
+    mbuttonZoomDown.SetEnable(mpEngine->IsZoomDownPossible());
+    // 26. The mouse again.
+    KXThreadedInput::SetMouseEnabled(true);
+    KXThreadedInput::mbPulseMode = false;
+    Console(mpDrawManager, "Enabling mouse again...");
+    // 27. The layout.
+    ChangeResolution(muwScreenWidth, muwScreenHeight);
+    // 28. The frame-time window.
+    for (uint32_t& time : maulFrameTimes) time = 0;
+    mulLastFrameTicks = KXClock::GetTicks();
+    // 29. The path finder.
+    mpEngine->TurnPathFinderOn();
+    // 30. The tooltips.
+    if (mpDrawManager != nullptr) {
+        VLFontManager* fonts = VLFontManager::GetInstance();
+        mpTooltipFont.reset(fonts->GetFont("Tooltips"));
+        mpTooltipShadowFont.reset(fonts->GetFont("Background"));
+        mui.SetFontForTooltip(mpTooltipFont.get(), mpTooltipShadowFont.get());
+    }
+    mui.mulTooltipDelay = kTooltipDelay;
+    // 31. The pop-up scroll window.
+    GAME_PENDING("PopupScrollInitialize");
+}
+
+VLGame::~VLGame() {
+    // 1. Away from the camp the mission team goes.
+    if (!mbInElmswold) {
+        if (VLCampaignInterface* campaign = VLCampaignInterface::mpInstance) campaign->ResetMissionTeam();
+    }
+    // 2. The mission-state window, the requirements panel and the blazon bar join with their own
+    // work. 3. The bus.
+    if (VLMessengerInterface::mpInstance != nullptr) VLMessengerInterface::mpInstance->Unsubscribe(this);
+    // 4. The engine and what came with it.
+    if (mpEngine != nullptr) {
+        if (mpSound != nullptr) mpSound->Deactivate(true);
+        mpEngine->TurnPathFinderOff();
+        KXSimpleVirtualMachine::Destroy();
+        delete mpEngine;
+        mpEngine = nullptr;
+        delete mpGameDrawManager;
+        mpGameDrawManager = nullptr;
+        delete mpInputTranslator;
+        mpInputTranslator = nullptr;
+    }
+    // 7. The bus, the console and the sprite-script cache are made anew for the next mission.
+    VLMessenger::DeleteInstance();
+    GAME_PENDING("DeleteConsole");
+    VLSpriteScriptor::ResetInstance();
+    // The minimap's window leaves the window manager before the members go.
+    if (VLMinimapInterface* minimap = VLMinimapInterface::mpInstance) {
+        if (KXFrameWnd* window = minimap->GetWindow()) mui.RemoveWindow(window);
+    }
+    if (mpInstance == this) mpInstance = nullptr;
+    if (VLGameInterface::mpInstance == this) VLGameInterface::mpInstance = nullptr;
+}
+
+void VLGame::ReceiveMessage(const VLMessage&) { GAME_PENDING("ReceiveMessage"); }
+void VLGame::UpdateBlazons(VLMenuCampaignMap*, VLMenuMissionDescription*, VLMenuBuyBlazons*, bool) {
+    GAME_PENDING("UpdateBlazons");
+}
+void VLGame::DisplayMissionState(const std::wstring&, VLsubTypeSimpleMessage, bool) {
+    GAME_PENDING("DisplayMissionState");
+}
+VLPCInterface* VLGame::GetCharacterForPortraitIndex(uint16_t) { return GAME_PENDING("GetCharacterForPortraitIndex"); }
+void VLGame::ResetPortraits() { GAME_PENDING("ResetPortraits"); }
+void VLGame::AddPortrait(VLPortraitInterface*) { GAME_PENDING("AddPortrait"); }
+void VLGame::RemovePortrait(VLPortraitInterface*) { GAME_PENDING("RemovePortrait"); }
+void VLGame::UpdatePortraitsDelayed() { GAME_PENDING("UpdatePortraitsDelayed"); }
+void VLGame::StartRecordingMacroFromOutside() { GAME_PENDING("StartRecordingMacroFromOutside"); }
+void VLGame::ApplyUserInterfaceShortcuts() { GAME_PENDING("ApplyUserInterfaceShortcuts"); }
+void VLGame::ProcessEvent(KXUIEvent*) { GAME_PENDING("ProcessEvent"); }

@@ -1,0 +1,120 @@
+// The overlay laid out for a screen size, the mouse dead zones at the bottom corners, and the
+// wanted and held states of the start and quit buttons.
+#include "orrinvale/campaign/VLActiveProfileInterface.h"
+#include "orrinvale/engine/VLGameInputTranslator.h"
+#include "orrinvale/game/VLGame.h"
+#include "orrinvale/game/VLGamePending.h"
+#include "orrinvale/menus/VLMinimapInterface.h"
+
+namespace {
+
+constexpr float kHUDHeight = 80.0f;
+
+}  // namespace
+
+bool VLGame::ChangeResolution(uint16_t width, uint16_t height) {
+    // 1. The size; everything attached to the screen again.
+    muwScreenWidth = width;
+    muwScreenHeight = height;
+    if (mpDrawManager != nullptr) mui.AttachToDisplay(0);
+    const float W = width;
+    const float H = height;
+    // 2. Both frames over the bottom of the screen; O is their top-left corner.
+    const KXGeoBoundingBox2D hud(KXGeoPoint2D(0.0f, H - kHUDHeight), KXGeoPoint2D(W, H));
+    mframeCharacterSelection.SetPosition(hud);
+    mframeBorder.SetPosition(hud);
+    const float ox = 0.0f;
+    const float oy = H - kHUDHeight;
+    // 3. The widgets.
+    mbuttonPreviousPortrait.SetPosition(KXGeoPoint2D(ox + 10.0f, oy));
+    mbuttonNextPortrait.SetPosition(KXGeoPoint2D(ox + W - 40.0f, oy));
+    mbuttonZoomUp.SetPosition(KXGeoPoint2D(W - 26.0f, 0.0f));
+    mbuttonZoomDown.SetPosition(KXGeoPoint2D(W - 26.0f, 46.0f));
+    for (KXWidget* button : {static_cast<KXWidget*>(&mbuttonHold), static_cast<KXWidget*>(&mbuttonMissionTeam),
+                             static_cast<KXWidget*>(&mbuttonCampaignMap)})
+        button->SetPosition(KXGeoPoint2D(W - 100.0f, 0.0f));
+    mbuttonQuickStart.SetPosition(KXGeoPoint2D(ox + W - 29.0f, oy - 15.0f));
+    mbuttonClock.SetPosition(KXGeoPoint2D(ox + W - 60.0f, oy + 13.0f));
+    mtoggleDownArrow.SetPosition(KXGeoPoint2D(ox, oy + 33.0f));
+    mtoggleUpArrow.SetPosition(KXGeoPoint2D(ox + 1.0f, oy - 27.0f));
+    mpictureBorderTopLeft.SetPosition(KXGeoPoint2D(0.0f, 0.0f));
+    mpictureBorderBottomLeft.SetPosition(KXGeoPoint2D(0.0f, H - 165.0f));
+    mpictureBorderBottomRight.SetPosition(KXGeoPoint2D(W - 320.0f, H - 165.0f));
+    mpictureBorderBottomCenter.SetPosition(KXGeoPoint2D(320.0f, H - 110.0f));
+    // The blazon bar and the requirements panel join with their own work.
+    if (!mbInElmswold) {
+        if (VLMinimapInterface* minimap = VLMinimapInterface::mpInstance)
+            minimap->SetPosition(KXGeoBoundingBox2D(KXGeoPoint2D(W - 83.0f, 38.0f), KXGeoPoint2D(W - 83.0f, 38.0f)));
+    } else {
+        const KXGeoBoundingBox2D& box = mbuttonSelectAll.GetPosition();
+        const float w = box.GetBottomRight().x - box.GetTopLeft().x;
+        const float h = box.GetBottomRight().y - box.GetTopLeft().y;
+        mbuttonSelectAll.SetPosition(KXGeoPoint2D((W - w) * 0.5f, H - h - 10.0f));
+    }
+    mbuttonStartMission.SetPosition(KXGeoPoint2D(ox + W - 45.0f, oy + 185.0f - H));
+    mbuttonQuitMission.SetPosition(KXGeoPoint2D(ox + W - 45.0f, oy + 230.0f - H));
+    // 4. The bottom-centre border piece by width.
+    if (width == 800) {
+        mpictureBorderBottomCenter.SetResource(50);
+        mpictureBorderBottomCenter.mbEnabled = true;
+    } else if (width == 1024) {
+        mpictureBorderBottomCenter.SetResource(51);
+        mpictureBorderBottomCenter.mbEnabled = true;
+    } else if (width == 640) {
+        mpictureBorderBottomCenter.mbEnabled = false;
+    }
+    // The resource keeps the piece where it was placed.
+    mpictureBorderBottomCenter.SetPosition(KXGeoPoint2D(320.0f, H - 110.0f));
+    // 5. The portrait panels (with the portrait bar's work).
+    GAME_PENDING("PortraitBarResize");
+    // 6. The dead zones.
+    GenerateDeadZoneForMouseInput();
+    // 7. The mission-state window is built again at its next showing (with its own work).
+    // 8.
+    return true;
+}
+
+void VLGame::GenerateDeadZoneForMouseInput() {
+    if (mpInputTranslator == nullptr) return;
+    const VLActiveProfileInterface* profile = VLActiveProfileInterface::mpInstance;
+    const float W = profile != nullptr ? profile->GetScreenWidth() : muwScreenWidth;
+    const float H = profile != nullptr ? profile->GetScreenHeight() : muwScreenHeight;
+    mpInputTranslator->ClearDeadZone();
+    mpInputTranslator->AddToDeadZone(KXGeoPoint2D(0.0f, H - 60.0f), KXGeoPoint2D(0.0f, H - 3.0f));
+    mpInputTranslator->AddToDeadZone(KXGeoPoint2D(2.0f, H - 1.0f), KXGeoPoint2D(60.0f, H - 1.0f));
+    mpInputTranslator->AddToDeadZone(KXGeoPoint2D(W - 60.0f, H - 1.0f), KXGeoPoint2D(W - 3.0f, H - 1.0f));
+    mpInputTranslator->AddToDeadZone(KXGeoPoint2D(W - 1.0f, H - 3.0f), KXGeoPoint2D(W - 1.0f, H - 60.0f));
+}
+
+void VLGame::ApplyButtonState(KXWidget& button, bool wanted, bool held) {
+    if (held) {
+        button.mbEnabled = false;
+    } else {
+        button.mbEnabled = wanted;
+    }
+    if (button.mbEnabled) {
+        mframeCharacterSelection.IncludeWidget(&button);
+    } else {
+        mframeCharacterSelection.ExcludeWidget(&button);
+    }
+}
+
+void VLGame::EnableWidgetStartMission(bool enable) {
+    mbStartMissionEnabled = enable;
+    ApplyButtonState(mbuttonStartMission, enable, mbStartMissionTempDisabled);
+}
+
+void VLGame::EnableWidgetQuitMission(bool enable) {
+    mbQuitMissionEnabled = enable;
+    ApplyButtonState(mbuttonQuitMission, enable, mbQuitMissionTempDisabled);
+}
+
+void VLGame::DisableWidgetStartMissionTemp(bool disable) {
+    mbStartMissionTempDisabled = disable;
+    ApplyButtonState(mbuttonStartMission, mbStartMissionEnabled, disable);
+}
+
+void VLGame::DisableWidgetQuitMissionTemp(bool disable) {
+    mbQuitMissionTempDisabled = disable;
+    ApplyButtonState(mbuttonQuitMission, mbQuitMissionEnabled, disable);
+}

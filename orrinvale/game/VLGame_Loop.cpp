@@ -1,0 +1,374 @@
+// The mission loop: set-up, then each frame the input, the menus, the pending operation, the
+// world's tick, the drawing, the sound and the wait for the frame's end; and the drawing of one
+// frame (Refresh).
+#include <memory>
+
+#include "orrinvale/campaign/VLActiveProfileInterface.h"
+#include "orrinvale/campaign/VLCampaign.h"
+#include "orrinvale/campaign/VLMission.h"
+#include "orrinvale/campaign/VLPlayerProfileManager.h"
+#include "orrinvale/campaign/VLSaveGame.h"
+#include "orrinvale/engine/VLEngine.h"
+#include "orrinvale/engine/VLGameInputTranslator.h"
+#include "orrinvale/engine/VLGamePad.h"
+#include "orrinvale/engine/VLMessage.h"
+#include "orrinvale/engine/VLMessengerInterface.h"
+#include "orrinvale/game/VLGame.h"
+#include "orrinvale/game/VLGamePending.h"
+#include "orrinvale/game/VLTitbitsInterface.h"
+#include "orrinvale/game/VLglobalOptions.h"
+#include "orrinvale/menus/VLMenusInterface.h"
+#include "orrinvale/sound/VLSoundInterface.h"
+#include "orrinvale/sound/VLSoundTypes.h"
+#include "zozorev/core/KXClock.h"
+#include "zozorev/core/KXFile.h"
+#include "zozorev/core/Toolbox.h"
+#include "zozorev/input/ApplicationState.h"
+#include "zozorev/input/KXSemaphoreHold.h"
+#include "zozorev/input/KXThreadedInput.h"
+#include "zozorev/render/KXDrawManager.h"
+#include "zozorev/ui/KXUIMouse.h"
+
+namespace {
+
+// Key groups of the translator: all four.
+constexpr uint32_t kAllKeyGroups = 15;
+// The script's message when the camp is entered.
+constexpr int32_t kScriptCampEntered = 1001;
+// Mouse messages: moved, locked direction, buttons.
+constexpr VLsubTypeMouseMessage kMouseMoved = VLsubTypeMouseMessage(1);
+constexpr VLsubTypeMouseMessage kMouseLocked = VLsubTypeMouseMessage(2);
+constexpr VLsubTypeMouseMessage kMouseButtons = VLsubTypeMouseMessage(3);
+// The UI mouse's flag of the left button held.
+constexpr uint16_t kLeftHeld = 64;
+// The locked mouse's direction meaning "no move".
+constexpr uint32_t kNoDirection = 2;
+// Menu text of the "Continue" save's shown name.
+constexpr uint32_t kContinueText = 246;
+// The cursor of the camp's departure.
+constexpr uint16_t kDepartureCursor = 17;
+// Jingles of a win and of any other end.
+constexpr VLjingle kVictoryJingle = VLjingle(1);
+constexpr VLjingle kDefeatJingle = VLjingle(2);
+// Keyboard flags the input reset clears (the rest are the translator's own).
+constexpr int32_t kResetKeys = 255;
+
+VLMessengerInterface* Bus() { return VLMessengerInterface::mpInstance; }
+
+void SetSoundMode(VLSoundInterface* sound, VLsoundMode mode) {
+    if (sound != nullptr) sound->SetMode(mode);
+}
+
+// Sends the script's message to the engine's script object, when it has a handler.
+void SendScriptMessage(VLEngine* engine, int32_t message) {
+    if (engine != nullptr && gGlobalOptions.mbScripts && engine->HasFunction("ProcessMessage"))
+        engine->ProcessMessage(message, 0, 0);
+}
+
+}  // namespace
+
+KXGeoPoint2D VLGame::GetUIMousePoint() const {
+    return mui.mpMouse != nullptr ? mui.mpMouse->mpointPosition : KXThreadedInput::mpointPosition;
+}
+
+uint32_t VLGame::GetMissionId() const {
+    VLCampaignInterface* campaign = VLCampaignInterface::mpInstance;
+    VLMission* mission = campaign != nullptr ? campaign->GetCurrentMission() : nullptr;
+    if (mission == nullptr) mission = mpMission;
+    return mission != nullptr ? mission->GetMissionId() : 0;
+}
+
+uint32_t VLGame::GameLoop() {
+    VLCampaignInterface* campaign = VLCampaignInterface::mpInstance;
+    // 1. to 4. The translator, the overlay's shortcuts, instant refresh, no input held.
+    ApplyUserInterfaceShortcuts();
+    KXThreadedInput::SetInstantRefreshMode(true);
+    mmouseState = KXInputMouseState();
+    mkeyboardState = KXInputKeyboardState();
+    // 5. The gamepad lives as long as the loop.
+    if (gGlobalOptions.mbGamepad) mpGamePad = std::make_unique<VLGamePad>();
+    // 6. and 7. The states brought up to date; the UI mouse where the cursor is.
+    if (mpInputTranslator != nullptr) mpInputTranslator->TranslateKeyboardInput(mkeyboardState, kAllKeyGroups);
+    mui.InputLoop(mmouseState, mkeyboardState, true);
+    if (mui.mpMouse != nullptr) mui.mpMouse->mpointPosition = KXThreadedInput::mpointPosition;
+    KXThreadedInput::CleanUpInputs();
+    if (mui.mpMouse != nullptr) mui.mpMouse->mvectorHotSpot = KXThreadedInput::GetHotSpot();
+    // 8. The console's engine; the world's start.
+    GAME_PENDING("GiveConsoleEngine");
+    mpEngine->Initialize();
+    // 9. A lost campaign ends here.
+    if (campaign != nullptr && campaign->GetARES() == 0) {
+        GAME_PENDING("DisplayLostHarrowgate");
+        return kResultMainMenu;
+    }
+    // 10. and 11. Play time, the information bars, the backup and the "Restart" save.
+    StartPlayTimeRecording();
+    GAME_PENDING("UpdateInformationBars");
+    if (campaign != nullptr) campaign->CreateBackup();
+    SerializeForRestart(true);
+    // 12. The camp's entry.
+    if (mgameOperation.mulType != VLGameOperation::kLoad && mbInElmswold) {
+        SendScriptMessage(mpEngine, kScriptCampEntered);
+        if (campaign != nullptr) campaign->GetDataFromProductionSector();
+    }
+    // 13.
+    if (mui.mpMouse != nullptr) mui.mpMouse->mpointPosition = KXThreadedInput::mpointPosition;
+    KXThreadedInput::CleanUpInputs();
+
+    uint32_t result = 0;
+    while (!Frame(result)) {
+    }
+    mpGamePad.reset();
+    return result;
+}
+
+bool VLGame::Frame(uint32_t& result) {
+    // 1. An inactive application only waits for the system.
+    mulLastFrameTicks = KXClock::GetTicks();
+    if (active == 0) {
+        if (!mbSwitchedAway) {
+            mbSwitchedAway = true;
+            GAME_PENDING("Process_MSG_SWITCH_TASK");
+        }
+        Toolbox::WaitAndProcessMessage();
+        return false;
+    }
+    mbSwitchedAway = false;
+    // 2.
+    const uint32_t frameStart = KXClock::GetTicks();
+    if (mpGamePad != nullptr) mpGamePad->ProcessGamepadInput();
+    // 3. Every queued event, at least one pass.
+    uint32_t queued = KXThreadedInput::GetNumberOfInputs();
+    do {
+        InputPass(queued != 0);
+        if (queued != 0) --queued;
+    } while (queued != 0);
+    // 4. Menus.
+    if (mbMenuPending) {
+        mbMenuPending = false;
+        mbResumeAfterMenu = true;
+        SetSoundMode(mpSound, SOUND_MODE_MENU);
+        DisplayMenu();
+    } else if (mbCampaignMapShown) {
+        GAME_PENDING("DisplayCampaignMap");
+    }
+    // 5. The mission's sound starts on the first frame.
+    if (!mbSoundActivated) {
+        mbSoundActivated = true;
+        if (mpSound != nullptr) {
+            mpSound->Activate(mpMission != nullptr ? mpMission->mpProfile : nullptr, false);
+            mpEngine->InitializeElementSoundSources();
+        }
+    }
+    // 6. The pending operation.
+    if (PerformOperation(result)) return true;
+    // 7. The world's tick.
+    VLMessengerInterface* bus = Bus();
+    const bool held = bus != nullptr && bus->IsUserLocked();
+    const uint32_t type = mgameOperation.mulType;
+    if (!held && !static_cast<bool>(GAME_PENDING("IsMissionStateTransitionRunning")) &&
+        type != VLGameOperation::kLeaveCamp && type != VLGameOperation::kLoad)
+        mgameOperation.mulType = mpEngine->PerformHourglass();
+    // 8. The overlay's upkeep and the drawing.
+    GAME_PENDING("SimulatePersistentWidget");
+    UpdatePortraitsDelayed();
+    Refresh(true, true);
+    // 9. After a menu: input and sound back to the game.
+    if (mbResumeAfterMenu) {
+        if (mpInputTranslator != nullptr) mpInputTranslator->ResetState();
+        for (int32_t key = 0; key < kResetKeys; ++key) mkeyboardState.keys[key] = 0;
+        mbResumeAfterMenu = false;
+        SetSoundMode(mpSound, SOUND_MODE_GAME);
+    }
+    // 10. Sound.
+    if (mpSound != nullptr) mpSound->Hourglass();
+    // 11. The script's post-initialisation, once.
+    if (gGlobalOptions.mbScripts && !mbPostInitialized) {
+        mbPostInitialized = true;
+        if (mpEngine->HasFunction("PostInitialize")) mpEngine->PostInitialize();
+    }
+    // 12. The frame's end.
+    if (!held && (bus == nullptr || !bus->IsNoFramePacing())) Pace(frameStart);
+    // 13. The bus's upkeep, the system's events into the queue.
+    if (bus != nullptr) bus->BringDownState();
+    Toolbox::ProcessMessage();
+    // 14. A quick load or save that waited for a zoom to end.
+    if (mbQuickLoadPending && mpEngine->IsZoomPossible()) {
+        mbQuickLoadPending = false;
+        if (bus != nullptr) bus->ForwardMessage(VLMessageSimple(MSG_QUICK_LOAD));
+    }
+    if (mbQuickSavePending && mpEngine->IsZoomPossible()) {
+        mbQuickSavePending = false;
+        if (bus != nullptr) bus->ForwardMessage(VLMessageSimple(MSG_QUICK_SAVE));
+    }
+    return false;
+}
+
+void VLGame::InputPass(bool bPop) {
+    VLMessengerInterface* bus = Bus();
+    // 1. The event.
+    bool popped = false;
+    if (bPop) popped = KXThreadedInput::PopInput(mmouseState, mkeyboardState);
+    // 3. The translator: scrolling at the borders, zoom by wheel, the bound keys.
+    if (mpInputTranslator != nullptr) {
+        mpInputTranslator->TranslateKeyboardInput(mkeyboardState, kAllKeyGroups);
+        mpInputTranslator->TranslateMouseInput(GetUIMousePoint(), mmouseState.wheel);
+    }
+    // 4. The windows, skipped during a drag on the map, or while a sword gesture is drawn with
+    // the left button held.
+    const uint16_t buttons = mui.mpMouse != nullptr ? mui.mpMouse->muwButtonState : 0;
+    const bool gesture = !(popped && mmouseState.left != 0) && buttons == kLeftHeld && bus != nullptr &&
+                         bus->IsGestureArmed() && mpEngine->IsSelectedPCSwordfighting();
+    const bool skip = mpEngine->mbLeftDrag || mpEngine->mbRightDrag || gesture;
+    KXUIEvent* chain = mui.InputLoop(mmouseState, mkeyboardState, skip);
+    // 5. The overlay's events.
+    if (!skip && chain != nullptr) ProcessEvent(chain);
+    if (bus != nullptr) {
+        // 6. The locked mouse's direction.
+        if (KXThreadedInput::mbMouseLocked) {
+            const uint32_t direction = KXThreadedInput::GetDirection();
+            if (direction != kNoDirection) bus->ForwardMessage(VLMessageMouse(kMouseLocked, GetUIMousePoint(), direction));
+        }
+        // 7. A motion.
+        if (popped && (mmouseState.x != 0 || mmouseState.y != 0)) {
+            bus->ForwardMessage(VLMessageMouse(kMouseMoved, GetUIMousePoint()));
+            mmouseState.x = mmouseState.y = 0;
+            mbMouseOverMap = true;
+        } else {
+            mbMouseOverMap = false;
+        }
+        // 8. The buttons, when the overlay took none of it.
+        const uint16_t now = mui.mpMouse != nullptr ? mui.mpMouse->muwButtonState : 0;
+        if (now != 0 && (skip || chain == nullptr)) bus->ForwardMessage(VLMessageMouse(kMouseButtons, GetUIMousePoint(), now));
+    }
+    // 9.
+    mmouseState.wheel = 0;
+}
+
+void VLGame::Pace(uint32_t frameStart) {
+    VLMessengerInterface* bus = Bus();
+    if (bus != nullptr && bus->IsSlowFrames()) {
+        while (KXClock::GetTicks() - frameStart < kSlowFrameMilliseconds) KXClock::Sleep(10);
+        return;
+    }
+    // Sleep to a little before the deadline, then watch the clock; a late frame is not made up.
+    for (;;) {
+        const uint32_t elapsed = KXClock::GetTicks() - frameStart;
+        if (elapsed >= kFrameMilliseconds) return;
+        const uint32_t left = kFrameMilliseconds - elapsed;
+        if (left > kSpinMilliseconds) {
+            KXClock::Sleep(left - kSpinMilliseconds);
+        } else if (KXClock::IsDriven()) {
+            KXClock::Sleep(1);
+        }
+    }
+}
+
+bool VLGame::EndMission(uint32_t type, uint32_t& result) {
+    VLCampaignInterface* campaign = VLCampaignInterface::mpInstance;
+    SuspendPlayTimeRecording();
+    if (VLPlayerProfile* profile = VLPlayerProfileManager::mInstance.GetActiveProfile())
+        profile->SynchronizeWithCampaign();
+    const bool won = type == VLGameOperation::kWon;
+    if (mpSound != nullptr) mpSound->PlayJingle(won ? kVictoryJingle : kDefeatJingle);
+    VLMenusInterface* menus = VLMenusInterface::mpInstance;
+    if (menus != nullptr && (campaign == nullptr || campaign->GetARES() <= 9))
+        menus->DisplayDebriefing(0, won, true);
+    SetSoundMode(mpSound, SOUND_MODE_MENU);
+    if (menus != nullptr && menus->IsLoadingRequested()) {
+        mgameOperation = menus->GetDebriefingOperation();
+        StartPlayTimeRecording();
+        SetSoundMode(mpSound, SOUND_MODE_GAME);
+        return false;
+    }
+    result = won ? kResultWon : type == VLGameOperation::kLost ? kResultLost : kResultMainMenu;
+    return true;
+}
+
+bool VLGame::PerformOperation(uint32_t& result) {
+    switch (mgameOperation.mulType) {
+        case VLGameOperation::kEnded:
+        case VLGameOperation::kWon:
+        case VLGameOperation::kLost:
+            return EndMission(mgameOperation.mulType, result);
+        case VLGameOperation::kLeaveCamp:
+            SetSoundMode(mpSound, SOUND_MODE_MENU);
+            KXThreadedInput::SetMouseEnabled(true);
+            KXThreadedInput::SetCursor(kDepartureCursor, true);
+            result = kResultNextMission;
+            return true;
+        case VLGameOperation::kRestart:
+            SerializeForRestart(false);
+            mgameOperation.mulType = VLGameOperation::kNone;
+            return false;
+        case VLGameOperation::kLeave: {
+            VLPlayerProfile* profile = VLPlayerProfileManager::mInstance.GetActiveProfile();
+            VLSaveGame* save =
+                profile != nullptr ? profile->CreateSaveGame(Toolbox::GetMenuText(kContinueText), kContinueSave) : nullptr;
+            SuspendPlayTimeRecording();
+            if (profile != nullptr) profile->SynchronizeWithCampaign();
+            if (save != nullptr) Serialize(GetMissionId(), save, true);
+            if (profile != nullptr) VLPlayerProfileManager::mInstance.Save();
+            result = kResultMainMenu;
+            return true;
+        }
+        case VLGameOperation::kLoad: {
+            VLSaveGame* save = mgameOperation.mpSaveGame;
+            if (save == nullptr || !KXFile::Exists(save->GetFileName())) {
+                mgameOperation.mulType = VLGameOperation::kNone;
+                return false;
+            }
+            if (save->GetMissionID() != GetMissionId()) {
+                result = kResultLoadOther;
+                return true;
+            }
+            const bool read = Serialize(GetMissionId(), save, false);
+            mgameOperation.mulType = VLGameOperation::kNone;
+            if (!read && mbWorldHalfRead) {
+                // A world that failed to read in place is not played.
+                result = kResultMainMenu;
+                return true;
+            }
+            if (mbInElmswold) SendScriptMessage(mpEngine, kScriptCampEntered);
+            return false;
+        }
+        case VLGameOperation::kSave:
+            if (mgameOperation.mpSaveGame != nullptr) Serialize(GetMissionId(), mgameOperation.mpSaveGame, true);
+            mgameOperation.mulType = VLGameOperation::kNone;
+            return false;
+        default:
+            return false;
+    }
+}
+
+void VLGame::Refresh(bool bCursor, bool bFlip) {
+    VLMessengerInterface* bus = Bus();
+    // 1. A held world draws nothing.
+    if (bus != nullptr && bus->IsUserLocked()) return;
+    // 2. The map, the windows, the texts over the map.
+    mpEngine->Draw();
+    GAME_PENDING("PortraitBarUpdateBlinkings");
+    mui.RefreshLoop(0);
+    mpEngine->DrawOver();
+    // 3. The message.
+    if (mulMessageFrames != 0) {
+        if (VLTitbitsInterface* titbits = VLTitbitsInterface::mpInstance) {
+            const KXGeoBoundingBox2D box(KXGeoPoint2D(0.0f, static_cast<float>(muwScreenHeight) - 160.0f),
+                                         KXGeoPoint2D(muwScreenWidth, muwScreenHeight));
+            titbits->RenderTextBackground(mstrMessage, box, 2);
+        }
+        --mulMessageFrames;
+    }
+    // 4.
+    DisplayInfo();
+    // 5. The cursor and the flip, unless the mission has just ended.
+    const uint32_t type = mgameOperation.mulType;
+    if (type == VLGameOperation::kEnded || type == VLGameOperation::kWon || type == VLGameOperation::kLost) return;
+    const bool mouseWas = KXThreadedInput::mbMouseEnabled;
+    KXThreadedInput::ApplyJerky();
+    KXSemaphoreHold hold(KXThreadedInput::mcriticalScreen);
+    KXThreadedInput::mbMouseEnabled = bCursor && mouseWas;
+    KXThreadedInput::Refresh(false);
+    if (bFlip && mpDrawManager != nullptr) mpDrawManager->Flip();
+    KXThreadedInput::mbMouseEnabled = mouseWas;
+}

@@ -1,0 +1,203 @@
+// Mission saves: the file (header, the campaign at the mission's start, the campaign now, the
+// world with the game object's block inside it) and its thumbnail; the play-time clock; the
+// special saves "Continue", "Restart" and the camp's; the message a save or load shows.
+#include "orrinvale/campaign/VLCampaign.h"
+#include "orrinvale/campaign/VLPlayerProfileManager.h"
+#include "orrinvale/campaign/VLSaveGame.h"
+#include "orrinvale/engine/VLEngine.h"
+#include "orrinvale/engine/VLMessage.h"
+#include "orrinvale/engine/VLMessengerInterface.h"
+#include "orrinvale/engine/VLSaveFields.h"
+#include "orrinvale/game/VLGame.h"
+#include "orrinvale/game/VLGamePending.h"
+#include "zozorev/core/KXClock.h"
+#include "zozorev/core/KXError.h"
+#include "zozorev/core/KXFile.h"
+#include "zozorev/core/Toolbox.h"
+#include "zozorev/render/KXPictureSixteen.h"
+
+namespace {
+
+const char* const kSource = "VLgame";
+// Stream versions from which the block's fields are present, and the campaign backup's block.
+constexpr uint32_t kPostInitializedVersion = 2;
+constexpr uint32_t kTempDisabledVersion = 6;
+constexpr uint32_t kEnabledVersion = 8;
+constexpr uint32_t kBackupBlockVersion = 38;
+// Menu texts: the shown names of "Continue" and "Restart", the messages after a save and a load.
+constexpr uint32_t kContinueText = 246;
+constexpr uint32_t kRestartText = 247;
+constexpr uint32_t kSavedText = 256;
+constexpr uint32_t kLoadedText = 257;
+
+VLPlayerProfile* ActiveProfile() { return VLPlayerProfileManager::mInstance.GetActiveProfile(); }
+
+}  // namespace
+
+bool VLGame::Serialize(uint32_t missionId, VLSaveGame* save, bool bWrite) {
+    mbWorldHalfRead = false;
+    if (save == nullptr) return false;
+    // 1. The file.
+    const std::string name = save->GetFileName();
+    KXFile file;
+    if (file.Open(name, bWrite ? KXFile::ModeWrite : KXFile::ModeRead) != KXFile::NoError) {
+        KXError(false, kSource, __LINE__, "Unable to access to the file '%s' for serialization.", name.c_str());
+        return false;
+    }
+    // 2. The header.
+    VLSaveGame::Header header(missionId);
+    if (!VLSaveGame::SerializeHeader(file, header)) return false;
+    // 3. The clock stands still while the file is transferred.
+    SuspendPlayTimeRecording();
+    // 4. and 5. The campaign as it was at the mission's start, then as it is.
+    VLCampaignInterface* campaign = VLCampaignInterface::mpInstance;
+    bool result = campaign != nullptr;
+    if (result && file.GetStreamVersion() > kBackupBlockVersion) {
+        if (bWrite) {
+            const uint32_t before = file.GetPosition();
+            if (!campaign->CopyBackupTo(file)) {
+                // Without a backup the block holds the campaign as it is, so that the file reads.
+                result = file.GetPosition() == before && campaign->Serialize(file);
+                if (result)
+                    KXError(false, kSource, __LINE__, "The campaign backup is missing: the save holds the current campaign twice.");
+            }
+        } else {
+            result = campaign->Serialize(file);
+        }
+    }
+    if (result) result = campaign->Serialize(file);
+    // 6. The world. A read that failed from here on has changed the mission in part.
+    if (result) result = mpEngine->Serialize(file);
+    mbWorldHalfRead = !result && !bWrite;
+    // 7. The clock again.
+    StartPlayTimeRecording();
+    file.Close();
+    // 8.
+    mbZoomingIn = mbZoomingOut = mbStandingUp = mbCrouching = false;
+    if (bWrite) {
+        // 9. The thumbnail beside it, the record brought up to date.
+        KXFile thumb;
+        if (thumb.Open(save->GetThumbFileName(), KXFile::ModeWrite) != KXFile::NoError) {
+            KXError(false, kSource, __LINE__, "Unable to access to the file '%s' for serialization.", name.c_str());
+        } else {
+            KXPictureSixteen picture;
+            picture.Clone(mpEngine->mSnapshot);
+            picture.SaveToStream(thumb);
+            thumb.Close();
+        }
+        save->SynchronizeWithFile();
+        if (mpCampaignMap != nullptr) GAME_PENDING("DisplayCampaignMap");
+    } else if (result) {
+        // 10. The overlay follows the world; a resumed game opens with the pause menu.
+        GAME_PENDING("ResynchronizeAfterLoad");
+        mbCampaignMapShown = mbCampaignMapOpen;
+        if (save->IsContinue()) mbMenuPending = true;
+    } else {
+        KXError(false, kSource, __LINE__, "The save '%s' could not be read: the mission is left.", name.c_str());
+    }
+    // 11. "Continue" follows; the message.
+    if (result) {
+        MakeContinueSaveGame(save);
+        if (!save->IsRestart() && !save->IsElmswold())
+            DisplayMessage(Toolbox::GetMenuText(bWrite ? kSavedText : kLoadedText), kMessageFrames);
+    }
+    return result;
+}
+
+bool VLGame::Serialize(KXFile& file) {
+    bool* const fields[kBlockFlags] = {&mbMenToBlazonConversion,    &mbCampaignMapShown,        &mbCampaignMapOpen,
+                                       &mbPostInitialized,          &mbStartMissionTempDisabled, &mbQuitMissionTempDisabled,
+                                       &mbStartMissionEnabled,      &mbQuitMissionEnabled};
+    bool flags[kBlockFlags];
+    for (int i = 0; i < kBlockFlags; ++i) flags[i] = *fields[i];
+    if (!SerializeBlock(file, flags)) return false;
+    for (int i = 0; i < kBlockFlags; ++i) *fields[i] = flags[i];
+    return true;
+}
+
+bool VLGame::SerializeBlock(KXFile& file, bool (&flags)[kBlockFlags]) {
+    VLSaveFields fields(file, kSource);
+    if (!fields.Tag("VLGame")) return false;
+    const bool loading = file.IsLoading();
+    if (loading && VLMessengerInterface::mpInstance != nullptr)
+        VLMessengerInterface::mpInstance->ForwardMessage(VLMessageSimple(MSG_RESET_INPUT));
+    // The flags present at this version: the first three always, then from versions 3, 7 and 9;
+    // one byte each, any byte but 0 reading as true.
+    const uint32_t version = file.GetStreamVersion();
+    uint32_t count = 3;
+    if (version > kPostInitializedVersion) count = 4;
+    if (version > kTempDisabledVersion) count = 6;
+    if (version > kEnabledVersion) count = 8;
+    uint8_t bytes[kBlockFlags];
+    for (int i = 0; i < kBlockFlags; ++i) bytes[i] = flags[i] ? 1 : 0;
+    for (uint32_t i = 0; i < count; ++i)
+        if (!fields.Value(bytes[i])) return false;
+    if (!loading) return true;
+    // Fields the version lacks: the post-initialisation keeps its value, the buttons' are false.
+    for (uint32_t i = count; i < kBlockFlags; ++i) bytes[i] = i == 3 ? bytes[i] : 0;
+    for (int i = 0; i < kBlockFlags; ++i) flags[i] = bytes[i] != 0;
+    return true;
+}
+
+void VLGame::StartPlayTimeRecording() {
+    if (mulPlayTimeStart == 0) {
+        mulPlayTimeStart = KXClock::GetTicks();
+        // 0 stands for "not recording".
+        if (mulPlayTimeStart == 0) mulPlayTimeStart = 1;
+    }
+}
+
+void VLGame::SuspendPlayTimeRecording() {
+    if (mulPlayTimeStart == 0) return;
+    const uint32_t seconds = (KXClock::GetTicks() - mulPlayTimeStart) / 1000;
+    if (VLCampaignInterface* campaign = VLCampaignInterface::mpInstance)
+        campaign->AddValue(VLCampaign::kPlayTime, static_cast<int32_t>(seconds));
+    mulPlayTimeStart = 0;
+}
+
+uint32_t VLGame::GetCurrentPlayingTime() const {
+    const VLCampaignInterface* campaign = VLCampaignInterface::mpInstance;
+    uint32_t seconds = campaign != nullptr ? static_cast<uint32_t>(campaign->GetValue(VLCampaign::kPlayTime)) : 0;
+    if (mulPlayTimeStart != 0) seconds += (KXClock::GetTicks() - mulPlayTimeStart) / 1000;
+    return seconds;
+}
+
+void VLGame::DisplayMessage(const std::wstring& text, uint32_t frames) {
+    mstrMessage = text;
+    mulMessageFrames = frames;
+}
+
+void VLGame::MakeContinueSaveGame(const VLSaveGame* from) {
+    if (from == nullptr || from->IsContinue() || from->IsRestart()) return;
+    VLPlayerProfile* profile = ActiveProfile();
+    if (profile == nullptr) return;
+    const std::wstring text = Toolbox::GetMenuText(kContinueText);
+    VLSaveGame* target = profile->CreateSaveGame(text, kContinueSave);
+    if (target == nullptr || target == from) return;
+    profile->CreateCopy(from, target, text);
+    VLPlayerProfileManager::mInstance.Save();
+}
+
+bool VLGame::SerializeForRestart(bool bWrite) {
+    if (mbInElmswold) return true;
+    VLPlayerProfile* profile = ActiveProfile();
+    if (profile == nullptr) return false;
+    VLSaveGame* save = nullptr;
+    if (bWrite) {
+        save = profile->CreateSaveGame(Toolbox::GetMenuText(kRestartText), kRestartSave);
+        mpEngine->PerformSnapshot();
+    } else {
+        save = profile->GetSaveGame(std::string(kRestartSave));
+        if (save == nullptr) return false;
+    }
+    return Serialize(GetMissionId(), save, bWrite);
+}
+
+bool VLGame::SerializeForElmswold() {
+    if (!mbInElmswold) return true;
+    VLPlayerProfile* profile = ActiveProfile();
+    if (profile == nullptr) return false;
+    VLSaveGame* save = profile->CreateSaveGame(L"Elmswold", kCampSave);
+    mpEngine->PerformSnapshot();
+    return Serialize(GetMissionId(), save, true);
+}

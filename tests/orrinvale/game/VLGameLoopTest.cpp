@@ -1,0 +1,256 @@
+// The mission loop on a driven clock: the lost campaign, the frame's pacing, the mission's ends
+// (won, lost, with and without a debriefing, a load asked there), loads of this mission and of
+// another, an inactive application, queued input, the script's post-initialisation.
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "orrinvale/campaign/VLPlayerProfileManager.h"
+#include "orrinvale/campaign/VLSaveGame.h"
+#include "orrinvale/engine/VLEngine.h"
+#include "tests/orrinvale/game/GameFixture.h"
+#include "tests/support/ReportLog.h"
+#include "zozorev/core/KXClock.h"
+#include "zozorev/core/Toolbox.h"
+
+namespace gametest {
+namespace {
+
+// The sound double that marks each frame (its Hourglass comes once a frame, after the drawing):
+// the clock at that point, the frame's work simulated by advancing the clock, and the test's
+// action for the frame.
+class FrameSound : public zrtest::RecordingSound {
+public:
+    void Hourglass() override {
+        RecordingSound::Hourglass();
+        mvecTimes.push_back(KXClock::GetTicks());
+        const uint32_t frame = static_cast<uint32_t>(mvecTimes.size());
+        mAdvance(mWork ? mWork(frame) : 0);
+        if (mOnFrame) mOnFrame(frame);
+    }
+    std::vector<uint32_t> mvecTimes;
+    std::function<uint32_t(uint32_t)> mWork;
+    std::function<void(uint32_t)> mOnFrame;
+    std::function<void(uint32_t)> mAdvance;
+};
+
+class VLGameLoopTest : public GameTest {
+protected:
+    void SetUp() override {
+        GameTest::SetUp();
+        WriteTestMission();
+        OpenScreen(640, 480);
+        mFrames.mAdvance = [this](uint32_t milliseconds) { mClock.Advance(milliseconds); };
+    }
+    void TearDown() override {
+        Toolbox::SetApplicationStateQuery(nullptr);
+        GameTest::TearDown();
+    }
+    VLGame& BuildTimed(uint32_t location = 1, uint32_t type = 1) {
+        mMissionProfile.meLocation = VLmissionLocation(location);
+        mMissionProfile.meType = VLmissionType(type);
+        mpGame.reset();
+        mpGame = std::make_unique<VLGame>(&mMission, mpInput.get(), &mFrames);
+        return *mpGame;
+    }
+    // Leaves for the main menu at the end of that frame (the next frame returns 6).
+    void LeaveAt(uint32_t frame) {
+        mFrames.mOnFrame = [this, frame](uint32_t now) {
+            if (now == frame) mpGame->mgameOperation.mulType = VLGameOperation::kLeave;
+        };
+    }
+    FrameSound mFrames;
+};
+
+TEST_F(VLGameLoopTest, ALostCampaignReturnsToTheMainMenuWithoutAFrame) {
+    mCampaign.mcARES = 0;
+    VLGame& game = BuildTimed();
+    EXPECT_EQ(game.GameLoop(), VLGame::kResultMainMenu);
+    EXPECT_TRUE(mFrames.mvecTimes.empty());
+    EXPECT_EQ(mFrames.Count("Activate"), 0u);
+    EXPECT_EQ(VLGamePending::Count("DisplayLostHarrowgate"), 1u);
+    EXPECT_EQ(game.GetEngine()->mulFrameCounter, 0u);
+}
+
+TEST_F(VLGameLoopTest, AShortFrameWaitsForItsFortyMillisecondsAndALongOneIsFollowedAtOnce) {
+    mFrames.mWork = [](uint32_t frame) { return frame == 2 ? 55u : 10u; };
+    LeaveAt(4);
+    VLGame& game = BuildTimed();
+    EXPECT_EQ(game.GameLoop(), VLGame::kResultMainMenu);
+    const std::vector<uint32_t>& t = mFrames.mvecTimes;
+    ASSERT_EQ(t.size(), 4u);
+    // Frame 1 worked 10 ms and waited to 40; frame 2 worked 55 ms and frame 3 started at once.
+    EXPECT_EQ(t[1] - t[0], 40u);
+    EXPECT_EQ(t[2] - t[1], 55u);
+    EXPECT_EQ(t[3] - t[2], 40u);
+    // One tick, one drawing and one sound frame each.
+    EXPECT_EQ(game.GetEngine()->mulFrameCounter, 4u);
+    EXPECT_EQ(mFrames.Count("Activate"), 1u);
+}
+
+TEST_F(VLGameLoopTest, SlowFramesLastFourHundredMilliseconds) {
+    mBus.mbSlowFrames = true;
+    LeaveAt(3);
+    VLGame& game = BuildTimed();
+    game.GameLoop();
+    const std::vector<uint32_t>& t = mFrames.mvecTimes;
+    ASSERT_EQ(t.size(), 3u);
+    EXPECT_EQ(t[1] - t[0], 400u);
+    EXPECT_EQ(t[2] - t[1], 400u);
+}
+
+struct EndRow {
+    const char* name;
+    bool win;
+    int8_t phase;
+    uint32_t result;
+    uint32_t jingle;
+    size_t debriefings;
+};
+
+class VLGameEndTest : public VLGameLoopTest, public testing::WithParamInterface<EndRow> {};
+
+TEST_P(VLGameEndTest, TheMissionsEndPlaysItsJingleShowsTheDebriefingAndReturns) {
+    const EndRow& row = GetParam();
+    mCampaign.mcARES = row.phase;
+    mFrames.mOnFrame = [this, &row](uint32_t frame) {
+        if (frame != 2) return;
+        if (row.win) mpGame->GetEngine()->Win(true);
+        mpGame->GetEngine()->QuitMission();
+    };
+    VLGame& game = BuildTimed();
+    EXPECT_EQ(game.GameLoop(), row.result);
+    EXPECT_EQ(Calls(mFrames, "PlayJingle"), std::vector<std::string>{"PlayJingle(" + std::to_string(row.jingle) + ")"});
+    const std::vector<std::string> debriefing{std::string("DisplayDebriefing(0, ") + (row.win ? "true" : "false") +
+                                              ", true)"};
+    EXPECT_EQ(Calls(mMenus, "DisplayDebriefing"), row.debriefings != 0 ? debriefing : std::vector<std::string>{});
+    // The sound went to the menu.
+    ASSERT_FALSE(Calls(mFrames, "SetMode").empty());
+    EXPECT_EQ(Calls(mFrames, "SetMode").back(), "SetMode(2)");
+}
+
+INSTANTIATE_TEST_SUITE_P(Ends, VLGameEndTest,
+                         testing::Values(EndRow{"Won", true, 1, VLGame::kResultWon, 1, 1},
+                                         EndRow{"WonAtPhaseTen", true, 10, VLGame::kResultWon, 1, 0},
+                                         EndRow{"Lost", false, 1, VLGame::kResultLost, 2, 1}),
+                         [](const testing::TestParamInfo<EndRow>& info) { return info.param.name; });
+
+TEST_F(VLGameLoopTest, ADebriefingAskingForTheRestartSaveLoadsItInPlaceNextFrame) {
+    VLPlayerProfile* profile = ActiveProfile();
+    uint32_t messageAfterLoad = 1;
+    mFrames.mOnFrame = [this, &messageAfterLoad](uint32_t frame) {
+        if (frame == 2) mpGame->GetEngine()->QuitMission();
+        if (frame != 5) return;
+        messageAfterLoad = mpGame->mulMessageFrames;
+        mpGame->mgameOperation.mulType = VLGameOperation::kLeave;
+    };
+    mMenus.mOnDebriefing = [this, profile] {
+        mMenus.mDebriefingOperation.mulType = VLGameOperation::kLoad;
+        mMenus.mDebriefingOperation.mpSaveGame = profile->GetSaveGame(std::string("Restart"));
+    };
+    VLGame& game = BuildTimed();
+    zrtest::ReportLog reports;
+    EXPECT_EQ(game.GameLoop(), VLGame::kResultMainMenu);
+    // The world read in place asks for a resource 0 that the test mission does not have (the
+    // world's own reading, not the game object's).
+    for (const std::string& message : reports.Messages())
+        if (message.find("PATHFINDER") == std::string::npos && message.find("resource") == std::string::npos)
+            ADD_FAILURE() << message;
+    // The loop went on after the debriefing: the load, then frames until the leave.
+    EXPECT_EQ(mMenus.Count("DisplayDebriefing"), 1u);
+    EXPECT_EQ(mFrames.mvecTimes.size(), 5u);
+    // Loading "Restart" shows no message.
+    EXPECT_EQ(messageAfterLoad, 0u);
+}
+
+TEST_F(VLGameLoopTest, ASaveOfAnotherMissionReturnsSevenWithTheOperationKept) {
+    VLPlayerProfile* profile = ActiveProfile();
+    VLGame& game = BuildTimed();
+    VLSaveGame* other = profile->CreateSaveGame(L"Other", "Other");
+    ASSERT_TRUE(game.Serialize(0x4242, other, true));
+    game.mgameOperation = VLGameOperation{VLGameOperation::kLoad, other};
+    EXPECT_EQ(game.GameLoop(), VLGame::kResultLoadOther);
+    EXPECT_EQ(game.mgameOperation.mulType, VLGameOperation::kLoad);
+    EXPECT_EQ(game.mgameOperation.mpSaveGame, other);
+    // A missing file is dropped and play goes on.
+    VLSaveGame* missing = profile->CreateSaveGame(L"Missing", "Missing");
+    game.mgameOperation = VLGameOperation{VLGameOperation::kLoad, missing};
+    LeaveAt(2);
+    EXPECT_EQ(game.GameLoop(), VLGame::kResultMainMenu);
+}
+
+uint32_t gStateQueries = 0;
+uint8_t ActiveAfterAQuery() {
+    ++gStateQueries;
+    return 0x07;
+}
+
+TEST_F(VLGameLoopTest, AnInactiveApplicationNeitherTicksNorDraws) {
+    gStateQueries = 0;
+    Toolbox::SetApplicationStateQuery(&ActiveAfterAQuery);
+    mFrames.mOnFrame = [this](uint32_t frame) {
+        if (frame == 2) active = 0;
+        if (frame == 4) mpGame->mgameOperation.mulType = VLGameOperation::kLeave;
+    };
+    VLGame& game = BuildTimed();
+    game.GameLoop();
+    // The inactive pass asked the platform once and did no frame: four ticks for four frames.
+    EXPECT_EQ(gStateQueries, 1u);
+    EXPECT_EQ(VLGamePending::Count("Process_MSG_SWITCH_TASK"), 1u);
+    EXPECT_EQ(mFrames.mvecTimes.size(), 4u);
+    EXPECT_EQ(game.GetEngine()->mulFrameCounter, 4u);
+}
+
+TEST_F(VLGameLoopTest, TwoQueuedMouseEventsMakeTwoInputPasses) {
+    mFrames.mOnFrame = [this](uint32_t frame) {
+        if (frame == 2) {
+            mBus.mvecMessages.clear();
+            zrtest::ScriptedInput::Press();
+            zrtest::ScriptedInput::Release();
+        }
+        if (frame == 3) mpGame->mgameOperation.mulType = VLGameOperation::kLeave;
+    };
+    mSource.x = 300;
+    mSource.y = 200;
+    VLGame& game = BuildTimed();
+    game.GameLoop();
+    // Frame 3 popped the press and the release apart: the map heard the button held, then the
+    // click.
+    std::vector<uint32_t> buttons;
+    for (const auto& message : mBus.mvecMessages)
+        if (message.meType == VLtypeMessageMouse && message.mulSubType == 3) buttons.push_back(message.mulParameter);
+    EXPECT_EQ(buttons.size(), 2u);
+}
+
+TEST_F(VLGameLoopTest, RefreshShowsTheMessageOverADarkBackgroundAndCountsItsFramesDown) {
+    VLGame& game = BuildTimed();
+    game.DisplayMessage(L"Game saved", 2);
+    for (int i = 0; i < 3; ++i) game.Refresh(true, true);
+    ASSERT_EQ(mTitbits.mvecBackgroundBoxedTexts.size(), 2u);
+    const auto& shown = mTitbits.mvecBackgroundBoxedTexts.front();
+    EXPECT_EQ(shown.mText, L"Game saved");
+    EXPECT_EQ(shown.mBox.GetTopLeft().x, 0.0f);
+    EXPECT_EQ(shown.mBox.GetTopLeft().y, 320.0f);
+    EXPECT_EQ(shown.mBox.GetBottomRight().x, 640.0f);
+    EXPECT_EQ(shown.mBox.GetBottomRight().y, 480.0f);
+    EXPECT_EQ(shown.mulFlags, 2u);
+    EXPECT_EQ(game.mulMessageFrames, 0u);
+    // A held world draws nothing.
+    mBus.mbUserLocked = true;
+    game.DisplayMessage(L"Held", 1);
+    game.Refresh(true, true);
+    EXPECT_EQ(game.mulMessageFrames, 1u);
+}
+
+TEST_F(VLGameLoopTest, PostInitializeRunsOnceWithScriptsOn) {
+    gGlobalOptions.mbScripts = true;
+    LeaveAt(3);
+    VLGame& game = BuildTimed();
+    EXPECT_FALSE(game.mbPostInitialized);
+    game.GameLoop();
+    EXPECT_TRUE(game.mbPostInitialized);
+}
+
+}  // namespace
+}  // namespace gametest

@@ -1,0 +1,246 @@
+// Mission saves: a save read in place and written again is the same file, with its thumbnail;
+// the game object's block by stream version and cut anywhere; a missing file, a world cut short;
+// the play time in both campaigns; the "Continue", "Restart" and camp saves.
+#include <cstdio>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "orrinvale/engine/VLEngine.h"
+#include "tests/orrinvale/game/GameFixture.h"
+#include "tests/support/FatalReport.h"
+#include "tests/support/ReportLog.h"
+#include "zozorev/core/KXRandom.h"
+#include "zozorev/render/KXPictureSixteen.h"
+
+namespace gametest {
+namespace {
+
+class VLGameSaveTest : public GameTest {
+protected:
+    void SetUp() override {
+        GameTest::SetUp();
+        WriteTestMission();
+        OpenScreen(640, 480);
+        mpProfile = ActiveProfile();
+    }
+    // The save game of that file name (made when missing).
+    VLSaveGame* Save(const char* name) { return mpProfile->CreateSaveGame(L"A save", name); }
+    void Tick(int frames) {
+        for (int i = 0; i < frames; ++i) mpGame->GetEngine()->PerformHourglass();
+    }
+    // The reports heard, but the path finder's notes.
+    static std::vector<std::string> Reports(const zrtest::ReportLog& log) {
+        std::vector<std::string> messages;
+        for (const std::string& message : log.Messages())
+            if (message.find("PATHFINDER") == std::string::npos)
+                messages.push_back(message);
+        return messages;
+    }
+
+    VLPlayerProfile* mpProfile = nullptr;
+};
+
+TEST_F(VLGameSaveTest, ASaveReadInPlaceAndWrittenAgainIsTheSameFileWithItsThumbnail) {
+    KXRandom::Seed(84);
+    VLGame& game = Build();
+    Tick(200);
+    game.mbMenToBlazonConversion = true;
+    game.mbCampaignMapOpen = true;
+    mCampaign.malValues[1] = 250;
+    game.GetEngine()->PerformSnapshot();
+    VLSaveGame* a = Save("A");
+    VLSaveGame* b = Save("B");
+    zrtest::ReportLog reports;
+    ASSERT_TRUE(game.Serialize(0x3141, a, true));
+    EXPECT_EQ(game.mstrMessage, Toolbox::GetMenuText(256));
+    game.mbMenToBlazonConversion = false;
+    game.mbCampaignMapOpen = false;
+    mCampaign.malValues[1] = 7;
+    Tick(3);
+    ASSERT_TRUE(game.Serialize(0x3141, a, false));
+    EXPECT_EQ(game.mstrMessage, Toolbox::GetMenuText(257));
+    EXPECT_EQ(game.mulMessageFrames, 100u);
+    EXPECT_TRUE(game.mbMenToBlazonConversion);
+    EXPECT_TRUE(game.mbCampaignMapShown);
+    EXPECT_EQ(mCampaign.malValues[1], 250);
+    ASSERT_TRUE(game.Serialize(0x3141, b, true));
+    // The world's camera keeps the origin it was put back to by the first load (the engine's
+    // previous origin): from then on a save read in place and written again is the same file.
+    VLSaveGame* c = Save("C");
+    ASSERT_TRUE(game.Serialize(0x3141, b, false));
+    ASSERT_TRUE(game.Serialize(0x3141, c, true));
+    EXPECT_TRUE(Reports(reports).empty());
+    const std::vector<uint8_t> bytesA = Bytes(a->GetFileName());
+    const std::vector<uint8_t> bytesB = Bytes(b->GetFileName());
+    EXPECT_GT(bytesB.size(), 16u);
+    EXPECT_EQ(bytesB, Bytes(c->GetFileName()));
+    EXPECT_EQ(bytesA.size(), bytesB.size());
+    // The header: "VLSG", version 48, the mission, stream version 48.
+    EXPECT_EQ(std::string(bytesA.begin(), bytesA.begin() + 4), "VLSG");
+    EXPECT_EQ(a->GetMissionID(), 0x3141u);
+    KXPictureSixteen thumbnail;
+    ASSERT_TRUE(thumbnail.LoadFromFile(a->GetThumbFileName()));
+    EXPECT_EQ(thumbnail.GetWidth(), 160);
+    EXPECT_EQ(thumbnail.GetHeight(), 120);
+}
+
+TEST_F(VLGameSaveTest, AStreamOfVersionSixCarriesNeitherPairOfButtonFlags) {
+    VLGame& game = Build();
+    struct Row {
+        uint32_t version;
+        size_t bytes;
+        bool pairs;
+        bool postInitialized;
+    };
+    for (const Row& row : {Row{48, 16 + 8, true, true}, Row{6, 16 + 4, false, true}, Row{2, 16 + 3, false, false}}) {
+        game.mbPostInitialized = true;
+        game.mbStartMissionEnabled = game.mbQuitMissionEnabled = true;
+        game.mbStartMissionTempDisabled = game.mbQuitMissionTempDisabled = true;
+        const std::vector<uint8_t> bytes =
+            worldtest::WorldTest::Write([&](KXFile& file) { return game.Serialize(file); }, nullptr, row.version);
+        EXPECT_EQ(bytes.size(), row.bytes) << row.version;
+        game.mbPostInitialized = false;
+        ASSERT_TRUE(worldtest::WorldTest::Read(bytes, [&](KXFile& file) { return game.Serialize(file); }, row.version));
+        EXPECT_EQ(game.mbStartMissionEnabled && game.mbQuitMissionEnabled, row.pairs) << row.version;
+        EXPECT_EQ(game.mbStartMissionTempDisabled && game.mbQuitMissionTempDisabled, row.pairs) << row.version;
+        EXPECT_EQ(game.mbStartMissionEnabled || game.mbStartMissionTempDisabled, row.pairs) << row.version;
+        // Before version 3 the flag is not in the stream and keeps its value.
+        EXPECT_EQ(game.mbPostInitialized, !row.postInitialized ? false : true) << row.version;
+    }
+}
+
+TEST_F(VLGameSaveTest, TheBlockCutAtEveryByteFailsWithTheReportNeverFatally) {
+    VLGame& game = Build();
+    const std::vector<uint8_t> bytes = worldtest::WorldTest::Write([&](KXFile& file) { return game.Serialize(file); });
+    ASSERT_EQ(bytes.size(), 24u);
+    for (size_t cut = 0; cut < bytes.size(); ++cut) {
+        zrtest::ReportLog reports;
+        const std::vector<uint8_t> part(bytes.begin(), bytes.begin() + static_cast<std::ptrdiff_t>(cut));
+        EXPECT_FALSE(worldtest::WorldTest::Read(part, [&](KXFile& file) { return game.Serialize(file); })) << cut;
+        ASSERT_FALSE(reports.Messages().empty()) << cut;
+        EXPECT_EQ(reports.Messages().back().rfind("Serialize failed reason is", 0), 0u) << cut;
+    }
+}
+
+TEST_F(VLGameSaveTest, AMissingFileGivesTheMessageAndChangesNothing) {
+    VLGame& game = Build();
+    mCampaign.malValues[1] = 99;
+    zrtest::ReportLog reports;
+    VLSaveGame* missing = Save("Missing");
+    EXPECT_FALSE(game.Serialize(0x3141, missing, false));
+    ASSERT_FALSE(reports.Messages().empty());
+    EXPECT_EQ(reports.Messages().back(), "Unable to access to the file '" + missing->GetFileName() + "' for serialization.");
+    EXPECT_EQ(mCampaign.malValues[1], 99);
+    EXPECT_EQ(game.mulMessageFrames, 0u);
+    EXPECT_FALSE(std::filesystem::exists(missing->GetFileName()));
+}
+
+TEST_F(VLGameSaveTest, ASaveCutInsideTheWorldLeavesTheMissionAndTheFileUnchanged) {
+    VLGame& game = Build();
+    VLSaveGame* cut = Save("Cut");
+    ASSERT_TRUE(game.Serialize(0x3141, cut, true));
+    std::vector<uint8_t> bytes = Bytes(cut->GetFileName());
+    const std::vector<uint8_t> whole = bytes;
+    bytes.resize(bytes.size() - 40);
+    {
+        std::ofstream out(cut->GetFileName(), std::ios::binary | std::ios::trunc);
+        out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    }
+    game.mgameOperation = VLGameOperation{VLGameOperation::kLoad, cut};
+    zrtest::ReportLog reports;
+    EXPECT_EQ(game.GameLoop(), VLGame::kResultMainMenu);
+    EXPECT_FALSE(Reports(reports).empty());
+    EXPECT_EQ(Bytes(cut->GetFileName()), bytes);
+    // "Continue" still holds the whole save: nothing was copied onto it.
+    EXPECT_EQ(Bytes(mpProfile->GetSaveGame(std::string("Continue"))->GetFileName()), whole);
+}
+
+TEST_F(VLGameSaveTest, NinetySecondsOfPlayStandInBothCampaigns) {
+    VLGame& game = Build();
+    game.StartPlayTimeRecording();
+    mClock.Advance(90000);
+    VLSaveGame* save = Save("Timed");
+    ASSERT_TRUE(game.Serialize(0x3141, save, true));
+    EXPECT_EQ(mCampaign.malValues[6], 90);
+    // The clock runs again; the saved campaign holds 90 too.
+    mClock.Advance(5000);
+    mCampaign.malValues[6] = 0;
+    game.mulPlayTimeStart = 0;
+    ASSERT_TRUE(game.Serialize(0x3141, save, false));
+    EXPECT_EQ(mCampaign.malValues[6], 90);
+}
+
+TEST_F(VLGameSaveTest, ASuspendAfter2999MillisecondsAddsTwoSecondsASecondOneNothing) {
+    VLGame& game = Build();
+    game.StartPlayTimeRecording();
+    mClock.Advance(2999);
+    EXPECT_EQ(game.GetCurrentPlayingTime(), 2u);
+    game.SuspendPlayTimeRecording();
+    EXPECT_EQ(mCampaign.malValues[6], 2);
+    game.SuspendPlayTimeRecording();
+    EXPECT_EQ(mCampaign.malValues[6], 2);
+    EXPECT_EQ(game.mulPlayTimeStart, 0u);
+}
+
+TEST_F(VLGameSaveTest, ContinueFollowsOtherSavesButNotItselfOrRestart) {
+    VLGame& game = Build();
+    VLSaveGame* other = Save("Savegame_000");
+    ASSERT_TRUE(game.Serialize(0x3141, other, true));
+    VLSaveGame* next = mpProfile->GetSaveGame(std::string("Continue"));
+    ASSERT_NE(next, nullptr);
+    EXPECT_EQ(Bytes(next->GetFileName()), Bytes(other->GetFileName()));
+    EXPECT_EQ(next->GetText(), Toolbox::GetMenuText(246));
+    // Saving into "Continue", loading it, loading "Restart": nothing copied onto "Continue".
+    std::filesystem::remove(next->GetFileName());
+    game.MakeContinueSaveGame(next);
+    EXPECT_FALSE(std::filesystem::exists(next->GetFileName()));
+    ASSERT_TRUE(game.SerializeForRestart(true));
+    VLSaveGame* restart = mpProfile->GetSaveGame(std::string("Restart"));
+    ASSERT_NE(restart, nullptr);
+    EXPECT_EQ(game.mulMessageFrames, 100u);  // from the first save
+    ASSERT_TRUE(game.SerializeForRestart(false));
+    EXPECT_FALSE(std::filesystem::exists(next->GetFileName()));
+    ASSERT_TRUE(game.Serialize(0x3141, next, true));
+    ASSERT_TRUE(game.Serialize(0x3141, next, false));
+    EXPECT_TRUE(game.mbMenuPending);
+}
+
+TEST_F(VLGameSaveTest, LoadingContinueOpensThePauseMenuNextFrame) {
+    VLGame& game = Build();
+    VLSaveGame* next = mpProfile->CreateSaveGame(L"Continue", "Continue");
+    ASSERT_TRUE(game.Serialize(0x3141, next, true));
+    game.mgameOperation = VLGameOperation{VLGameOperation::kLoad, next};
+    mMenus.mIngameOperation = VLGameOperation{VLGameOperation::kLeave, nullptr};
+    EXPECT_EQ(game.GameLoop(), VLGame::kResultMainMenu);
+    EXPECT_EQ(mMenus.Count("DisplayIngameMenu"), 1u);
+}
+
+TEST_F(VLGameSaveTest, TheRestartSaveAtTheCampWritesNothingAndAnswersTrue) {
+    VLGame& game = Build(8, 1);
+    EXPECT_TRUE(game.SerializeForRestart(true));
+    EXPECT_TRUE(game.SerializeForRestart(false));
+    EXPECT_EQ(mpProfile->GetSaveGame(std::string("Restart")), nullptr);
+    // The camp save is written at the camp only, with no message.
+    EXPECT_TRUE(game.SerializeForElmswold());
+    VLSaveGame* camp = mpProfile->GetSaveGame(std::string("Elmswold"));
+    ASSERT_NE(camp, nullptr);
+    EXPECT_TRUE(std::filesystem::exists(camp->GetFileName()));
+    EXPECT_EQ(game.mulMessageFrames, 0u);
+}
+
+TEST_F(VLGameSaveTest, WithoutTheCampaignBackupTheSaveHoldsTheCurrentCampaignAndReads) {
+    VLGame& game = Build();
+    mCampaign.mbBackupMissing = true;
+    mCampaign.malValues[2] = 31;
+    VLSaveGame* save = Save("NoBackup");
+    zrtest::ReportLog reports;
+    ASSERT_TRUE(game.Serialize(0x3141, save, true));
+    EXPECT_EQ(Reports(reports).size(), 1u);
+    mCampaign.malValues[2] = 0;
+    ASSERT_TRUE(game.Serialize(0x3141, save, false));
+    EXPECT_EQ(mCampaign.malValues[2], 31);
+}
+
+}  // namespace
+}  // namespace gametest
