@@ -149,6 +149,11 @@ public:
     void BlinkEnemy(VLElementActorHuman* enemy) override;
     void ClearAllSuspects();
     void GetAlertColor(uint8_t& red, uint8_t& green, uint8_t& blue);
+    // The distance falloff of a sight vector (y already stretched): 1 within 60 on the ground, then
+    // falling through 0.95, 0.25 and 0.15 at 0.3, 0.7 and 1 effective radius, never below 0.
+    float ComputeVisibility(const KXGeoVector3D& v) const;
+    // One glance is enough for this kind in the brain's present state.
+    bool InstantDetection(VLdetectableType kind) const;
 
     // Hearing (_Hearing.cpp) --------------------------------------------------------------------------
     static void SetNoiseVolume(VLnoise& noise, VLElement* emitter);

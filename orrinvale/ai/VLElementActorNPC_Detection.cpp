@@ -1,6 +1,7 @@
 // The NPC's detection: its six lists of watched things, the rating of what it sees into suspicion
 // and detection, the reports of bodies to friends, and the colour of its view cone.
 #include <algorithm>
+#include <cmath>
 
 #include "orrinvale/ai/VLAIPending.h"
 #include "orrinvale/ai/VLElementActorNPC.h"
@@ -13,6 +14,8 @@ constexpr uint32_t kPCCode = 12;
 // The suspicion at which the green cone reaches the gradient's last entry.
 constexpr uint32_t kFullSuspicion = 1000;
 constexpr uint32_t kGradientEntries = 32;
+// Within this ground distance (squared) a thing in sight is seen in full.
+constexpr float kFullSightSquare = 3600.0f;
 
 }  // namespace
 
@@ -74,6 +77,33 @@ void VLElementActorNPC::InformEveryoneOnMyResurrection() {
 }
 
 void VLElementActorNPC::RefreshDetection() { AI_PENDING("RefreshDetection"); }
+
+float VLElementActorNPC::ComputeVisibility(const KXGeoVector3D& v) const {
+    if (v.x * v.x + v.y * v.y <= kFullSightSquare) return 1.0f;
+    const float f = std::sqrt(v.x * v.x + v.y * v.y + v.z * v.z) / static_cast<float>(mView.musViewRadius);
+    float visibility;
+    if (f < 0.3f) {
+        visibility = 1.0f - 0.05f * f / 0.3f;
+    } else if (f < 0.7f) {
+        visibility = 0.95f - 0.7f * (f - 0.3f) / 0.4f;
+    } else {
+        visibility = 0.25f - 0.1f * (f - 0.7f) / 0.3f;
+    }
+    return std::max(0.0f, visibility);
+}
+
+bool VLElementActorNPC::InstantDetection(VLdetectableType kind) const {
+    switch (kind) {
+        case DETECTABLE_HUMAN:
+            return GetCamp() == 0 || mState > AISTATE_WONDERING;
+        case DETECTABLE_BODY:
+            return mState > AISTATE_WONDERING;
+        case DETECTABLE_OBJECT:
+            return mState > AISTATE_DEFAULT;
+        default:
+            return true;
+    }
+}
 
 void VLElementActorNPC::BlinkEnemy(VLElementActorHuman* enemy) {
     KXList<VLDetectable>& humans = mlistDetectables[DETECTABLE_HUMAN];

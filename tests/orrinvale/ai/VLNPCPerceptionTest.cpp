@@ -333,6 +333,55 @@ TEST_F(VLNPCPerceptionTest, TheConesColourFollowsAlertSuspicionAndClosingEyes) {
     EXPECT_EQ(npc->meMostUrgentKind, DETECTABLE_NONE);
 }
 
+TEST_F(VLNPCPerceptionTest, SightFallsOffWithDistanceThroughItsFourMarksAndNeverBelowZero) {
+    TestNPC* npc = Guard();
+    Start();
+    npc->mView.musViewRadius = 1000;
+    struct Row {
+        KXGeoVector3D v;
+        float visibility;
+    };
+    const Row rows[] = {
+        {KXGeoVector3D(60.0f, 0.0f, 500.0f), 1.0f},      // within 60 on the ground, whatever the height
+        {KXGeoVector3D(0.0f, 300.0f, 0.0f), 0.95f},      // 0.3 of the radius
+        {KXGeoVector3D(0.0f, 500.0f, 0.0f), 0.6f},       // halfway down the steep part
+        {KXGeoVector3D(700.0f, 0.0f, 0.0f), 0.25f},      // 0.7
+        {KXGeoVector3D(600.0f, 0.0f, 800.0f), 0.15f},    // 1, measured in 3-D
+        {KXGeoVector3D(0.0f, 1450.0f, 0.0f), 0.0f},      // the curve reaches 0
+        {KXGeoVector3D(0.0f, 3000.0f, 0.0f), 0.0f},      // and stays there
+    };
+    for (const Row& row : rows) {
+        KXGeoVector3D v = row.v;
+        EXPECT_NEAR(npc->ComputeVisibility(v), row.visibility, 1e-5f) << v.x << ", " << v.y << ", " << v.z;
+    }
+}
+
+TEST_F(VLNPCPerceptionTest, OneGlanceDetectsByKindCampAndTheBrainsState) {
+    TestNPC* soldier = Guard();
+    TestNPC* outlaw = Guard(KXGeoPoint2D(800.0f, 400.0f), TestNPC::kSoldier, 0);
+    Start();
+    struct Row {
+        VLaIState state;
+        bool human, outlawHuman, body, object, other;
+    };
+    const Row rows[] = {
+        {AISTATE_DEFAULT, false, true, false, false, true},
+        {AISTATE_WONDERING, false, true, false, true, true},
+        {AISTATE_SEEKING, true, true, true, true, true},
+    };
+    for (const Row& row : rows) {
+        soldier->mState = outlaw->mState = row.state;
+        EXPECT_EQ(soldier->InstantDetection(DETECTABLE_HUMAN), row.human) << row.state;
+        EXPECT_EQ(outlaw->InstantDetection(DETECTABLE_HUMAN), row.outlawHuman) << row.state;
+        EXPECT_EQ(soldier->InstantDetection(DETECTABLE_BODY), row.body) << row.state;
+        EXPECT_EQ(outlaw->InstantDetection(DETECTABLE_BODY), row.body) << row.state;
+        EXPECT_EQ(soldier->InstantDetection(DETECTABLE_OBJECT), row.object) << row.state;
+        for (VLdetectableType kind : {DETECTABLE_SOLDIER, DETECTABLE_WENDLE, DETECTABLE_BEGGAR}) {
+            EXPECT_EQ(soldier->InstantDetection(kind), row.other) << row.state;
+        }
+    }
+}
+
 TEST_F(VLNPCPerceptionTest, TheConeIsTintedInTheAlertsColourOnlyWhileTheEyesAreOpen) {
     TestNPC* npc = Guard();
     Start();
