@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cmath>
 
-#include "orrinvale/ai/VLAIPending.h"
 #include "orrinvale/ai/VLElementActorNPC.h"
 #include "orrinvale/engine/VLEngine.h"
 #include "orrinvale/engine/VLOrder.h"
@@ -386,7 +385,9 @@ bool VLElementActorNPC::IsDetecting(KXGeoPoint3D& point, bool checkRange) {
            HasLineOfSight(eye, point);
 }
 
-bool VLElementActorNPC::IsDetecting(VLElementActorHuman*) { return AI_PENDING("IsDetecting"); }
+bool VLElementActorNPC::IsDetecting(VLElementActorHuman* human) {
+    return human != nullptr && ComputeVisibility(human) > 0.0f;
+}
 
 bool VLElementActorNPC::IsDetecting360Degrees(VLElementActorHuman* human) {
     if (human == nullptr || !mbActive || !human->mbActive || InBuildingSector()) return false;
