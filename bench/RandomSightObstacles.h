@@ -1,5 +1,5 @@
 // Sight obstacles at random places for the benchmarks that look through a level: 16 to 64 units
-// a side over a 4000 x 4000 area, seven in ten walls on the ground 20 to 80 high, the others
+// a side over a 4000 x 4000 area (or a smaller square from the origin), seven in ten walls on the ground 20 to 80 high, the others
 // slabs from 20 to 40 up, 10 to 30 thick. Written by the level's record writer into a temporary
 // file and read by the game's reader into the grid's layer 0 (the grid owns them).
 #pragma once
@@ -14,13 +14,14 @@
 
 namespace benchlevel {
 
-inline void AddRandomSightObstacles(VLFastFindGrid& grid, int count, const std::string& fileName) {
+inline void AddRandomSightObstacles(VLFastFindGrid& grid, int count, const std::string& fileName,
+                                    float extent = 4000.0f) {
     const std::string name = (std::filesystem::temp_directory_path() / fileName).string();
     {
         KXFile file(name.c_str(), KXFile::ModeWrite);
         DataWriter out(file);
         std::mt19937 generator(11);
-        std::uniform_real_distribution<float> place(0.0f, 4000.0f);
+        std::uniform_real_distribution<float> place(0.0f, extent);
         std::uniform_real_distribution<float> side(16.0f, 64.0f);
         std::uniform_real_distribution<float> unit(0.0f, 1.0f);
         for (int i = 0; i < count; ++i) {

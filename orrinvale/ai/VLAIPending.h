@@ -32,13 +32,8 @@ inline constexpr const char* kPending[] = {
     "SerializeAllAI", "SerializeThisAI", "SerializePointerToElement", "SerializeListOfPointersToActorsNPC",
     "SerializeListOfPointersToHumans", "SerializeListOfPointersToObjects", "SerializePosition",
     "RestoreDetectableObjects", "SerializeReconnaissanceReport",
-    // The debug display.
-    "DisplayOnScreenInfo",
-    // Sight: whether a human is seen, which is the detection's rating.
-    "IsDetecting",
-    // Detection: the rating of every frame, and the two that wait for the soldier brain (its IQ, its
-    // money-fight enemies).
-    "RefreshDetection", "AddBeggarForAllIntelligentSeekingSoldiers", "MyDearFriendsPleasePleaseDetectMe",
+    // Detection: the two that wait for the soldier brain (its IQ, its money-fight enemies).
+    "AddBeggarForAllIntelligentSeekingSoldiers", "MyDearFriendsPleasePleaseDetectMe",
 };
 inline constexpr int32_t kCount = static_cast<int32_t>(sizeof(kPending) / sizeof(kPending[0]));
 

@@ -4,11 +4,14 @@
 #include <cwchar>
 #include <string>
 
-#include "orrinvale/ai/VLAIPending.h"
 #include "orrinvale/ai/VLArtificialIntelligence.h"
+#include "orrinvale/ai/VLElementActorNPC.h"
 #include "orrinvale/campaign/VLActiveProfileInterface.h"
 #include "orrinvale/game/VLTitbitsInterface.h"
+#include "orrinvale/mapview/VLDrawManagerInterface.h"
+#include "orrinvale/mapview/VLSpriteInterface.h"
 #include "zozorev/geometry/KXGeoBoundingBox2D.h"
+#include "zozorev/geometry/KXGeoVector2D.h"
 #include "zozorev/render/KXDrawManager.h"
 
 namespace {
@@ -20,6 +23,24 @@ uint8_t Dark(uint8_t channel) { return static_cast<uint8_t>(static_cast<int32_t>
 
 // The debug drawing goes to the screen.
 constexpr uint32_t kScreen = 0;
+
+// The suspicion bar: how far above the NPC's feet, its half-length and half-height, and the
+// suspicion that fills it.
+constexpr float kBarRise = 55.0f;
+constexpr float kBarHalfLength = 20.0f;
+constexpr float kBarHalfHeight = 2.0f;
+constexpr uint32_t kFullBar = 1000;
+
+// A map box as it shows on screen: clipped to the view box, moved to its corner and zoomed; false
+// when nothing of it is in view.
+bool ToScreen(const KXGeoBoundingBox2D& box, const KXGeoBoundingBox2D& view, float zoom, KXGeoBoundingBox2D& screen) {
+    if (!view.IsIntersecting(box)) return false;
+    screen = view.Clip(box);
+    if (!screen.IsSomewhere()) return false;
+    screen -= KXGeoVector2D(view.GetTopLeft().x, view.GetTopLeft().y);
+    screen *= zoom;
+    return true;
+}
 
 // The log's text lines: their colour, height and spacing, and the longest text.
 constexpr uint32_t kLogTextColour = 1;
@@ -112,7 +133,26 @@ void VLArtificialIntelligence::DisplayLog() {
     if (mbTimer) writer.Line(5.0f, L"Timer: %i", static_cast<int32_t>(mulTimerEnd - now));
     if (mbMacroTimer) writer.Line(5.0f, L"Macro Timer: %i", static_cast<int32_t>(mulMacroTimerEnd - now));
 }
-void VLArtificialIntelligence::DisplayOnScreenInfo() { AI_PENDING("DisplayOnScreenInfo"); }
+
+void VLArtificialIntelligence::DisplayOnScreenInfo() {
+    const VLDrawManagerInterface* map = VLDrawManagerInterface::mpDrawManager;
+    KXDrawManager* screen = KXDrawManager::mpDrawManager;
+    if (mpBrainOwner == nullptr || map == nullptr || screen == nullptr) return;
+    const KXGeoPoint2D& feet = mpBrainOwner->mpSprite->mpointMap;
+    const KXGeoPoint2D above(feet.x, feet.y - kBarRise);
+    const uint32_t suspicion =
+        std::min<uint32_t>(kFullBar, std::max<uint32_t>(mpBrainOwner->muwTopSuspicion, muwCheckCounter));
+    const KXGeoBoundingBox2D& view = map->GetViewBox();
+    const float zoom = map->GetZoom();
+
+    const float filled = 2.0f * kBarHalfLength * static_cast<float>(suspicion) / kFullBar - kBarHalfLength;
+    const KXGeoBoundingBox2D bar(above.x - kBarHalfLength, above.y - kBarHalfHeight, above.x + filled, above.y);
+    KXGeoBoundingBox2D shown;
+    if (ToScreen(bar, view, zoom, shown)) FillBox(&shown, 255, 0, 0, screen, false);
+    const KXGeoBoundingBox2D frame(above.x - kBarHalfLength, above.y - kBarHalfHeight, above.x + kBarHalfLength,
+                                   above.y + kBarHalfHeight);
+    if (ToScreen(frame, view, zoom, shown)) DrawOutline(&shown, 255, 255, 255, screen, 0, false);
+}
 
 uint16_t VLArtificialIntelligence::Color(uint8_t r, uint8_t g, uint8_t b, uint8_t bitsPerPixel) {
     if (bitsPerPixel == 15) return static_cast<uint16_t>(((r & 0xF8) << 7) | ((g & 0xF8) << 2) | (b >> 3));

@@ -27,6 +27,7 @@
 #include "zozorev/core/KXList.h"
 #include "zozorev/geometry/KXGeoVector2D.h"
 
+class VLElementObject;
 class VLElementScroll;
 class VLSequenceElement;
 class VLShadowPolygon;
@@ -130,6 +131,7 @@ public:
     float ComputeViewRadius(const KXGeoPoint3D& eye, VLSightObstacle* obstacle);
     bool IsDetecting(VLElement* element) override;
     bool IsDetecting(KXGeoPoint3D& point, bool checkRange);
+    // Seen at all: its visibility is above 0.
     bool IsDetecting(VLElementActorHuman* human);
     bool IsDetecting360Degrees(VLElementActorHuman* human);
     bool IsDetecting360Degrees(const KXGeoPoint3D& point);
@@ -145,10 +147,37 @@ public:
     bool DeleteDetectable(VLElement* element, VLdetectableType kind);
     void MyDearFriendsPleasePleaseDetectMe();
     void InformEveryoneOnMyResurrection();
+    // Files away what is gone for good from the list of that kind: dead humans, objects taken
+    // from the world, beggars no longer begging.
+    void CleanUpDetectables(VLdetectableType kind);
+    // Every frame: reveals a blip some character sees, listens to the characters, rates what is
+    // watched into the six suspicion levels, turns them into glimpses and detections, and hands
+    // the frame's stimuli to the brain in the order collected.
     void RefreshDetection();
     void BlinkEnemy(VLElementActorHuman* enemy) override;
     void ClearAllSuspects();
     void GetAlertColor(uint8_t& red, uint8_t& green, uint8_t& blue);
+    // Shows the NPC's real sprite in place of its blip.
+    void RevealBlip() override;
+    // The weighted visibility of one entry this frame: the sight test of its kind, run on the
+    // frames of the detection phase that kind is tested on, the last value on the others.
+    float ComputeVisibility(VLDetectable& entry, uint16_t phase);
+    // How well the NPC sees a human (0 to 1 before the activity factor, which multiplies it), an
+    // object.
+    float ComputeVisibility(VLElementActorHuman* human);
+    float ComputeVisibility(VLElementObject* object);
+    // The glimpse: a character rated visible while its kind's level stands above 99 gives one
+    // EVENT-SEES-SHADOW until it drops out of sight.
+    void HandlePredetection(VLDetectable& entry, uint16_t increase, KXList<VLStimulus>& stimuli);
+    // The detection (or, for a human, the loss) of one entry; true when the entry is to be removed.
+    bool HandleDetection(VLDetectable& entry, bool visible, KXList<VLStimulus>& stimuli);
+    // The low 16 bits of the creation id plus the engine's frame counter.
+    uint16_t GetDetectionPhase() const;
+    // The distance falloff of a sight vector (y already stretched): 1 within 60 on the ground, then
+    // falling through 0.95, 0.25 and 0.15 at 0.3, 0.7 and 1 effective radius, never below 0.
+    float ComputeVisibility(const KXGeoVector3D& v) const;
+    // One glance is enough for this kind in the brain's present state.
+    bool InstantDetection(VLdetectableType kind) const;
 
     // Hearing (_Hearing.cpp) --------------------------------------------------------------------------
     static void SetNoiseVolume(VLnoise& noise, VLElement* emitter);

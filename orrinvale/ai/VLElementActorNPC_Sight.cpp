@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cmath>
 
-#include "orrinvale/ai/VLAIPending.h"
 #include "orrinvale/ai/VLElementActorNPC.h"
 #include "orrinvale/engine/VLEngine.h"
 #include "orrinvale/engine/VLOrder.h"
@@ -12,7 +11,6 @@
 #include "orrinvale/levelmap/VLSectorShadow.h"
 #include "orrinvale/pathfinding/VLShadowPolygon.h"
 #include "orrinvale/pathfinding/VLSightObstacle.h"
-#include "zozorev/core/KXListUnique.h"
 #include "orrinvale/mapview/VLSpriteInterface.h"
 
 namespace {
@@ -333,7 +331,7 @@ float VLElementActorNPC::LightenViewRadius(const KXGeoPoint3D& eye, const VLSigh
     const float bottom = static_cast<float>(mpGrid->GetRows()) * kGridCell - 1.0f;
     const KXGeoBoundingBox2D box(std::max(0.0f, middle.x - kLightReach), std::max(0.0f, middle.y - kLightReach),
                                  std::min(right, middle.x + kLightReach), std::min(bottom, middle.y + kLightReach));
-    static KXListUnique<VLSector*> lights;
+    static VLScratchList<VLSector*> lights;
     lights.Destroy();
     mpGrid->GetSectors(lights, layer, box, VLsectorTypeShadow);
     float light = 0.5f;
@@ -386,7 +384,9 @@ bool VLElementActorNPC::IsDetecting(KXGeoPoint3D& point, bool checkRange) {
            HasLineOfSight(eye, point);
 }
 
-bool VLElementActorNPC::IsDetecting(VLElementActorHuman*) { return AI_PENDING("IsDetecting"); }
+bool VLElementActorNPC::IsDetecting(VLElementActorHuman* human) {
+    return human != nullptr && ComputeVisibility(human) > 0.0f;
+}
 
 bool VLElementActorNPC::IsDetecting360Degrees(VLElementActorHuman* human) {
     if (human == nullptr || !mbActive || !human->mbActive || InBuildingSector()) return false;

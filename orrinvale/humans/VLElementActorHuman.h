@@ -597,6 +597,7 @@ public:
     float mfStrikeSweep1 = 0.0f;
     float mfStrikeSweep2 = 0.0f;
     uint16_t muwNetCount = 0;
+    // Set by the script: the human is hidden from the NPCs' eyes.
     bool mbVisibilityFlag = false;
     bool mbBodyDetectable = false;
     uint16_t marrayuwStrikePenalty[9] = {0, 0, 0, 0, 0, 0, 0, 0, 0};

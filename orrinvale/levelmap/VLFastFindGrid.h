@@ -257,6 +257,9 @@ public:
     // finds nothing; cells beyond its right or bottom are left out.
     void GetSectors(KXListUnique<VLSector*>& sectors, uint16_t layer, const KXGeoBoundingBox2D& box,
                     VLsectorType type) const;
+    // The same into a working list that keeps its capacity (the lamps around every NPC's cone).
+    void GetSectors(VLScratchList<VLSector*>& sectors, uint16_t layer, const KXGeoBoundingBox2D& box,
+                    VLsectorType type) const;
     // The sight obstacles whose box meets the box, or the segment; with kind bit 0x1 or 0x2 the
     // moving sceneries' too.
     void GetObstacles(KXListUnique<VLSightObstacle*>& obstacles, uint16_t layer, const KXGeoBoundingBox2D& box,

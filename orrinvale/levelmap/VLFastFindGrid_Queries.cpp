@@ -71,6 +71,13 @@ void VLFastFindGrid::GetSectors(KXListUnique<VLSector*>& sectors, uint16_t layer
     });
 }
 
+void VLFastFindGrid::GetSectors(VLScratchList<VLSector*>& sectors, uint16_t layer, const KXGeoBoundingBox2D& box,
+                                VLsectorType type) const {
+    ForEachBlock(*this, layer, box, false, [&](const VLgridBlock& block, const KXGeoBoundingBox2D&) {
+        TakeFromCell(sectors, block.mSectors, type);
+    });
+}
+
 void VLFastFindGrid::GetObstacles(KXListUnique<VLSightObstacle*>& obstacles, uint16_t layer,
                                   const KXGeoBoundingBox2D& box, VLsightObstacleType type) const {
     vlgridwalk::CollectObstacles(*this, obstacles, layer, box, type);

@@ -29,6 +29,8 @@ public:
     // The frame's target surface, the visible map box, the zoom, and the map's background picture
     // (the source of the translucent polygons).
     void SetView(uint32_t surface, const KXGeoBoundingBox2D& view, float zoom, uint32_t background) override;
+    const KXGeoBoundingBox2D& GetViewBox() const override { return mboxView; }
+    float GetZoom() const override { return mfZoom; }
 
     // 0 <= x < width and 0 <= y < height.
     static bool CheckPointForDrawing(int16_t x, int16_t y, uint16_t width, uint16_t height);

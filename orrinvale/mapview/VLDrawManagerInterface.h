@@ -20,6 +20,9 @@ public:
     // The map view's refresh, before a frame's drawing: the target surface, the visible map box,
     // the zoom, and the map's background picture.
     virtual void SetView(uint32_t surface, const KXGeoBoundingBox2D& view, float zoom, uint32_t background) = 0;
+    // The visible map box and the zoom of the frame being drawn.
+    virtual const KXGeoBoundingBox2D& GetViewBox() const = 0;
+    virtual float GetZoom() const = 0;
 
     // Tints a map polygon with a 24-bit colour 0xRRGGBB at a constant alpha (out of 256) over the
     // map's background; the bool is not used.

@@ -160,7 +160,7 @@ public:
     void PopState() override;
     // Main and alternate profile change places; the row follows the playing animation, the frame
     // stays where the new row has it (else 0).
-    void SwitchAlternateProfile();
+    void SwitchAlternateProfile() override;
     // A rider's fall with its horse: takes the horse's frame when this row has it (true when the
     // horse is on the first tick of a frame above 1), else stands on its last frame (false).
     bool SynchronizeHorseFalling(const VLSprite& horse);

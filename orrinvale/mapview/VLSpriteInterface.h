@@ -43,6 +43,8 @@ public:
     // Scripts -------------------------------------------------------------------------------------
     // Takes the profile of that name in the script file of that name (frame kind 3: objects).
     virtual bool LoadFrameInfo(VLframeKind kind, const std::string& name, const std::string& profile, bool alternate) = 0;
+    // The main and alternate profiles change places (a blip shows the real sprite).
+    virtual void SwitchAlternateProfile() = 0;
     // The sprite record of a scenery animation in a level file (kind 2).
     virtual bool LoadSpriteFromFile(KXFile& file, VLframeKind kind) = 0;
     // Shares the other sprite's script.

@@ -92,9 +92,12 @@ public:
     VLspriteRenderingInfo mLastRendering;
     // A frame was decoded (CreateTargetSprite).
     bool mbTargetDrawn = false;
+    // The times the main and alternate profiles changed places.
+    uint32_t mulAlternateSwitches = 0;
 
     bool Serialize(KXFile& file) override;
     bool LoadFrameInfo(VLframeKind, const std::string&, const std::string&, bool) override;
+    void SwitchAlternateProfile() override { ++mulAlternateSwitches; }
     bool LoadSpriteFromFile(KXFile&, VLframeKind) override;
     bool CloneSpriteScriptFrom(const VLSpriteInterface& other) override;
     bool ForceAnimation(VLanimation animation, uint16_t rowOffset) override;

@@ -38,6 +38,8 @@ public:
         mulBackground = background;
         ++mulViews;
     }
+    const KXGeoBoundingBox2D& GetViewBox() const override { return mboxView; }
+    float GetZoom() const override { return mfZoom; }
     void DrawAlphaConstantPolygon(const KXGeoPolygon2DList& polygon, uint32_t colour, uint32_t alpha,
                                   bool flag) override {
         mvectorAlphaPolygons.push_back({polygon, colour, alpha, flag});

@@ -49,7 +49,9 @@ protected:
 
 TEST_F(VLAIThinkGateTest, AScriptLockWithoutQueueingDropsWhatComesAndItsEndReturnsToDuty) {
     ExpectPending({"BreakMacro"});
+    // An enemy standing still behind the NPC: neither seen nor heard.
     VLDetectable enemy;
+    enemy.mpElement = AddCharacter(KXGeoPoint2D(400.0f, 700.0f));
     enemy.meKind = DETECTABLE_HUMAN;
     enemy.mbDetected = true;
     enemy.mbVisible = true;

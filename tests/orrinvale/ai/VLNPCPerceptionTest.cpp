@@ -12,6 +12,7 @@
 #include "orrinvale/mapview/VLSpriteInterface.h"
 #include "orrinvale/pathfinding/VLShadowPolygon.h"
 #include "tests/support/AIWorld.h"
+#include "tests/support/VLDrawManagerDouble.h"
 #include "zozorev/render/KXDrawManager.h"
 
 namespace {
@@ -333,6 +334,55 @@ TEST_F(VLNPCPerceptionTest, TheConesColourFollowsAlertSuspicionAndClosingEyes) {
     EXPECT_EQ(npc->meMostUrgentKind, DETECTABLE_NONE);
 }
 
+TEST_F(VLNPCPerceptionTest, SightFallsOffWithDistanceThroughItsFourMarksAndNeverBelowZero) {
+    TestNPC* npc = Guard();
+    Start();
+    npc->mView.musViewRadius = 1000;
+    struct Row {
+        KXGeoVector3D v;
+        float visibility;
+    };
+    const Row rows[] = {
+        {KXGeoVector3D(60.0f, 0.0f, 500.0f), 1.0f},      // within 60 on the ground, whatever the height
+        {KXGeoVector3D(0.0f, 300.0f, 0.0f), 0.95f},      // 0.3 of the radius
+        {KXGeoVector3D(0.0f, 500.0f, 0.0f), 0.6f},       // halfway down the steep part
+        {KXGeoVector3D(700.0f, 0.0f, 0.0f), 0.25f},      // 0.7
+        {KXGeoVector3D(600.0f, 0.0f, 800.0f), 0.15f},    // 1, measured in 3-D
+        {KXGeoVector3D(0.0f, 1450.0f, 0.0f), 0.0f},      // the curve reaches 0
+        {KXGeoVector3D(0.0f, 3000.0f, 0.0f), 0.0f},      // and stays there
+    };
+    for (const Row& row : rows) {
+        KXGeoVector3D v = row.v;
+        EXPECT_NEAR(npc->ComputeVisibility(v), row.visibility, 1e-5f) << v.x << ", " << v.y << ", " << v.z;
+    }
+}
+
+TEST_F(VLNPCPerceptionTest, OneGlanceDetectsByKindCampAndTheBrainsState) {
+    TestNPC* soldier = Guard();
+    TestNPC* outlaw = Guard(KXGeoPoint2D(800.0f, 400.0f), TestNPC::kSoldier, 0);
+    Start();
+    struct Row {
+        VLaIState state;
+        bool human, outlawHuman, body, object, other;
+    };
+    const Row rows[] = {
+        {AISTATE_DEFAULT, false, true, false, false, true},
+        {AISTATE_WONDERING, false, true, false, true, true},
+        {AISTATE_SEEKING, true, true, true, true, true},
+    };
+    for (const Row& row : rows) {
+        soldier->mState = outlaw->mState = row.state;
+        EXPECT_EQ(soldier->InstantDetection(DETECTABLE_HUMAN), row.human) << row.state;
+        EXPECT_EQ(outlaw->InstantDetection(DETECTABLE_HUMAN), row.outlawHuman) << row.state;
+        EXPECT_EQ(soldier->InstantDetection(DETECTABLE_BODY), row.body) << row.state;
+        EXPECT_EQ(outlaw->InstantDetection(DETECTABLE_BODY), row.body) << row.state;
+        EXPECT_EQ(soldier->InstantDetection(DETECTABLE_OBJECT), row.object) << row.state;
+        for (VLdetectableType kind : {DETECTABLE_SOLDIER, DETECTABLE_WENDLE, DETECTABLE_BEGGAR}) {
+            EXPECT_EQ(soldier->InstantDetection(kind), row.other) << row.state;
+        }
+    }
+}
+
 TEST_F(VLNPCPerceptionTest, TheConeIsTintedInTheAlertsColourOnlyWhileTheEyesAreOpen) {
     TestNPC* npc = Guard();
     Start();
@@ -509,6 +559,54 @@ TEST_F(VLNPCPerceptionTest, TheLogShowsItsSubstateInPlaceOfItsOldestLineUntilASt
     EXPECT_EQ(mTitbits.mvecBoxedTexts[2].mText, L"Speak finished after 12 frames");
 }
 
+TEST_F(VLNPCPerceptionTest, TheSuspicionBarFillsItsWhiteFrameOver55AboveTheNPCAndOnlyInView) {
+    TestNPC* npc = Guard();
+    Start();
+    KXDrawManager screen(false);
+    screen.SetForcedPixelMode(16);
+    ASSERT_TRUE(screen.OpenScreen(64, 48, 0));
+    SDL_Surface* surface = screen.GetSurface(0);
+    auto pixel = [&](int x, int y) {
+        SDL_LockSurface(surface);
+        const uint16_t value = static_cast<uint16_t*>(surface->pixels)[y * surface->pitch / 2 + x];
+        SDL_UnlockSurface(surface);
+        return value;
+    };
+    auto lit = [&]() {
+        int count = 0;
+        for (int y = 0; y < 48; ++y) {
+            for (int x = 0; x < 64; ++x) count += pixel(x, y) != 0 ? 1 : 0;
+        }
+        return count;
+    };
+    VLDrawManagerDouble map;
+    // The NPC stands at (400, 400): its bar runs from (380, 343) and its frame to (420, 347).
+    map.SetView(0, KXGeoBoundingBox2D(370.0f, 330.0f, 434.0f, 378.0f), 1.0f, 0);
+    npc->muwTopSuspicion = 500;
+    npc->muwCheckCounter = 100;
+    npc->DisplayOnScreenInfo();
+    const uint16_t red = VLArtificialIntelligence::Color(255, 0, 0, 16);
+    EXPECT_EQ(pixel(10, 14), red) << "the bar's start";
+    EXPECT_EQ(pixel(29, 14), red);
+    EXPECT_EQ(pixel(32, 14), 0) << "half of 40 for 500";
+    EXPECT_EQ(pixel(9, 14), 0xFFFF) << "the frame's left edge";
+    EXPECT_EQ(pixel(50, 14), 0xFFFF) << "the frame's right edge";
+    EXPECT_EQ(pixel(40, 12), 0xFFFF) << "the frame's top";
+    EXPECT_EQ(pixel(40, 17), 0xFFFF) << "the frame's bottom";
+    EXPECT_EQ(pixel(40, 14), 0) << "only the outline";
+
+    // The missing-soldier check fills it too, up to the full 40.
+    screen.Fill(0, nullptr, 0, 0);
+    npc->muwTopSuspicion = 0;
+    npc->muwCheckCounter = 4000;
+    npc->DisplayOnScreenInfo();
+    EXPECT_EQ(pixel(49, 14), red);
+
+    screen.Fill(0, nullptr, 0, 0);
+    map.SetView(0, KXGeoBoundingBox2D(0.0f, 0.0f, 64.0f, 48.0f), 1.0f, 0);
+    npc->DisplayOnScreenInfo();
+    EXPECT_EQ(lit(), 0) << "out of view, nothing";
+}
 
 TEST(VLAIDisplayTest, ColoursPackForFifteenAndSixteenBitsOnly) {
     EXPECT_EQ(VLArtificialIntelligence::Color(255, 255, 255, 16), 0xFFFF);
