@@ -70,8 +70,9 @@ public:
     std::string mstrProfile;
     // The row offset of the last ForceAnimation.
     uint16_t muwForcedRowOffset = 0;
-    // The progression of the last frame advance.
+    // The progression of the last frame advance, and of the last action played.
     VLframeProgression meLastProgression = VLframeProgression(0);
+    VLframeProgression meLastActionProgression = VLframeProgression(0);
     // The last take-off's velocity and move box; PerformFlight answers the flight results in turn,
     // then 3 (landed).
     KXGeoVector2D mvTakeOffVelocity;
@@ -87,6 +88,12 @@ public:
     VLspriteRenderingInfo mLastRendering;
     // A frame was decoded (CreateTargetSprite).
     bool mbTargetDrawn = false;
+    // Where the sprite stood and which frame it showed at each decode, in order.
+    struct Decode {
+        KXGeoVector3D mvPosition;
+        uint16_t muwFrame;
+    };
+    std::vector<Decode> mvecDecodes;
 
     bool Serialize(KXFile& file) override;
     bool LoadFrameInfo(VLframeKind, const std::string&, const std::string&, bool) override;
