@@ -1,8 +1,8 @@
 // Decoding sprite-bank frames, as every sprite on the map is decoded each time it is drawn: a
 // 96 x 128 plain frame by day, at night and in fog, into 5-6-5 and 5-5-5 viewports, and a vector
 // frame of the same size. Each benchmark reports nanoseconds per pixel beside memcpy of the same
-// bytes (ns_per_px, memcpy_ns_per_px). Targets: plain decoding under 0.3 ns a pixel, a blended
-// frame under 1 ns.
+// bytes (ns_per_px, memcpy_ns_per_px) and their ratio (vs_memcpy). Target: every variant within 5 x
+// memcpy.
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -105,6 +105,7 @@ void Decode(benchmark::State& state) {
     const std::chrono::duration<double> elapsed = Clock::now() - start;
     state.counters["ns_per_px"] = elapsed.count() / static_cast<double>(state.iterations()) / kPixels * 1e9;
     state.counters["memcpy_ns_per_px"] = memcpySeconds / kPixels * 1e9;
+    state.counters["vs_memcpy"] = elapsed.count() / static_cast<double>(state.iterations()) / memcpySeconds;
     state.SetItemsProcessed(state.iterations() * kPixels);
 }
 

@@ -87,8 +87,8 @@ void CrowdRepulsiveObjects(benchmark::State& state) {
         crowd[i]->AddOpponent(crowd[i + 1], nullptr);
         crowd[i + 1]->AddOpponent(crowd[i], nullptr);
     }
-    KXList<VLRepulsivePoint*> points;
-    KXList<VLRepulsiveLine*> lines;
+    KXArray<VLRepulsivePoint*> points;
+    KXArray<VLRepulsiveLine*> lines;
     for (auto _ : state) {
         for (zrtest::TestHuman* human : crowd) human->GetRepulsiveObjects(points, lines, nullptr);
         benchmark::DoNotOptimize(points.GetSize());

@@ -1,8 +1,9 @@
 // The map view's frames on a 1024 x 768 screen (the dummy driver's 5-6-5) over a 2400 x 1600 map,
 // at zooms 0.5, 1 and 2 (argument 0, 1, 2), beside the references of the same run:
 // - BM_FullRedraw: the background drawn anew into the cached view and shown, then 20 ground
-//   animations of 64 x 64 and 150 on-screen sprites of 64 x 96 (keyed blits of their frames, as the
-//   elements' refresh ends) drawn in display order. Target: under 4 ms.
+//   animations of 64 x 64 and 150 on-screen sprites of 64 x 96 (keyed blits of their frames) drawn
+//   in display order. Target: within 4 x BM_ScreenMemcpy. BM_FullRedrawShaded draws the sprites
+//   as the characters draw themselves, their shadow pixels shading the map (the keyed shade).
 // - BM_FullRedrawBare, BM_CachedFrame, BM_ScrolledFrame: the same view without elements, redrawn,
 //   reused, and shifted by 16 screen pixels a frame (alternately right and left). Targets: the
 //   redraw within 3 x BM_ScreenMemcpy, a cached or scrolled frame within 2 x.
@@ -10,11 +11,13 @@
 //   up-left), moving rows as well as columns: the same target.
 // - BM_ScreenMemcpy: memcpy of the screen's bytes; BM_ScreenSDLBlit: SDL_BlitSurface of a
 //   screen-sized surface onto the screen.
-// Every frame benchmark reports its allocations per frame (allocs_per_frame), expected 0.
+// Every frame benchmark reports its allocations per frame (allocs_per_frame), expected 0, and its
+// time over a memcpy of the screen's bytes timed in the same run (vs_memcpy).
 #include <benchmark/benchmark.h>
 
 #include <SDL.h>
 
+#include <chrono>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -39,6 +42,9 @@ constexpr uint16_t kMapWidth = 2400, kMapHeight = 1600;
 constexpr float kZooms[3] = {0.5f, 1.0f, 2.0f};
 constexpr int kSprites = 150, kGround = 20;
 
+// How the sprites draw their frames: keyed, or with the shadow's pixels shading the map.
+bool gbShaded = false;
+
 // An element whose refresh draws its frame keyed at its map point, scaled by the zoom.
 template <typename Base>
 class Drawn : public Base {
@@ -50,7 +56,13 @@ public:
         const KXGeoPoint2D& p = this->mpSprite->mpointMap;
         const float x = (p.x - view.GetTopLeft().x) * zoom, y = (p.y - view.GetTopLeft().y) * zoom;
         KXGeoBoundingBox2D onto(x, y, x + muWidth * zoom, y + muHeight * zoom);
-        this->mpDrawManager->Blit(mulFrame, nullptr, surface, &onto, KXDrawManager::kBlitKeyed);
+        if (gbShaded) {
+            KXGeoBoundingBox2D from(0.0f, 0.0f, muWidth, muHeight);
+            this->mpDrawManager->BlitAlphaKeying(mulFrame, &from, surface, &onto, 0x001F, 40,
+                                                 KXDrawManager::kBlitKeyed);
+        } else {
+            this->mpDrawManager->Blit(mulFrame, nullptr, surface, &onto, KXDrawManager::kBlitKeyed);
+        }
         return nullptr;
     }
     uint32_t mulFrame;
@@ -143,16 +155,33 @@ public:
     uint32_t mulBackground = 0, mulFigure = 0, mulTile = 0;
 };
 
+// Seconds per memcpy of the screen's bytes.
+double ScreenMemcpySeconds() {
+    std::vector<uint16_t> from(size_t{kScreenWidth} * kScreenHeight, 0x1234), to(from.size());
+    constexpr int kRounds = 200;
+    const auto start = std::chrono::steady_clock::now();
+    for (int i = 0; i < kRounds; ++i) {
+        std::memcpy(to.data(), from.data(), from.size() * sizeof(uint16_t));
+        benchmark::DoNotOptimize(to.data());
+        benchmark::ClobberMemory();
+    }
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count() / kRounds;
+}
+
 template <typename Frame>
 void Frames(benchmark::State& state, VLEngine& engine, Frame frame) {
+    const double memcpySeconds = ScreenMemcpySeconds();
     const uint64_t before = gAllocations.load();
     int64_t frames = 0;
+    const auto start = std::chrono::steady_clock::now();
     for (auto _ : state) {
         frame(engine);
         ++frames;
     }
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     state.counters["allocs_per_frame"] =
         frames > 0 ? static_cast<double>(gAllocations.load() - before) / static_cast<double>(frames) : 0.0;
+    state.counters["vs_memcpy"] = frames > 0 ? seconds / static_cast<double>(frames) / memcpySeconds : 0.0;
 }
 
 void BM_FullRedraw(benchmark::State& state) {
@@ -164,6 +193,13 @@ void BM_FullRedraw(benchmark::State& state) {
     state.counters["elements"] = engine.marrayDisplayedElements.GetSize() + engine.marrayFlatFX.GetSize();
 }
 BENCHMARK(BM_FullRedraw)->DenseRange(0, 2)->Unit(benchmark::kMillisecond);
+
+void BM_FullRedrawShaded(benchmark::State& state) {
+    gbShaded = true;
+    BM_FullRedraw(state);
+    gbShaded = false;
+}
+BENCHMARK(BM_FullRedrawShaded)->DenseRange(0, 2)->Unit(benchmark::kMillisecond);
 
 void BM_FullRedrawBare(benchmark::State& state) {
     Frames(state, View::Get().Engine(false, static_cast<int>(state.range(0))), [](VLEngine& e) {

@@ -1,6 +1,8 @@
 // The view field's span writers over a full 1024 x 688 map view, nanoseconds a pixel beside a
-// memcpy of the same bytes, at each zoom, look and format; and a whole cone drawn on a level
-// without obstacles.
+// memcpy of the same bytes (vs_memcpy: the time over the memcpy's), at each zoom, look and format:
+// the band writers as a frame draws them (Writers: each band of 16 columns kept, then drawn row by
+// row) and the writers run by run down their columns (ColumnWriters, for reference); and a whole
+// cone drawn on a level without obstacles, beside a memcpy of the view.
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -22,15 +24,21 @@ constexpr int32_t kHeight = 688;  // the map's part of a 1024 x 768 screen
 
 struct WriterCase {
     VLShadowPolygon::Writer writer;
+    VLShadowPolygon::SpanWriter bandWriter;
     int32_t zoom;  // 1, 2, or 0 for half
 };
 
 const WriterCase kWriters[] = {
-    {VLShadowPolygon::DrawVerticalLine16, 1},       {VLShadowPolygon::DrawVerticalLinePattern16, 1},
-    {VLShadowPolygon::DrawVerticalLine15, 1},       {VLShadowPolygon::DrawVerticalLinePattern15, 1},
-    {VLShadowPolygon::DrawVerticalLineDouble16, 2}, {VLShadowPolygon::DrawVerticalLineDoublePattern16, 2},
-    {VLShadowPolygon::DrawVerticalLineDouble15, 2}, {VLShadowPolygon::DrawVerticalLineDoublePattern15, 2},
-    {VLShadowPolygon::DrawVerticalLineHalf16, 0},   {VLShadowPolygon::DrawVerticalLineHalf15, 0},
+    {VLShadowPolygon::DrawVerticalLine16, VLShadowPolygon::DrawSpans16, 1},
+    {VLShadowPolygon::DrawVerticalLinePattern16, VLShadowPolygon::DrawSpansPattern16, 1},
+    {VLShadowPolygon::DrawVerticalLine15, VLShadowPolygon::DrawSpans15, 1},
+    {VLShadowPolygon::DrawVerticalLinePattern15, VLShadowPolygon::DrawSpansPattern15, 1},
+    {VLShadowPolygon::DrawVerticalLineDouble16, VLShadowPolygon::DrawSpansDouble16, 2},
+    {VLShadowPolygon::DrawVerticalLineDoublePattern16, VLShadowPolygon::DrawSpansDoublePattern16, 2},
+    {VLShadowPolygon::DrawVerticalLineDouble15, VLShadowPolygon::DrawSpansDouble15, 2},
+    {VLShadowPolygon::DrawVerticalLineDoublePattern15, VLShadowPolygon::DrawSpansDoublePattern15, 2},
+    {VLShadowPolygon::DrawVerticalLineHalf16, VLShadowPolygon::DrawSpansHalf16, 0},
+    {VLShadowPolygon::DrawVerticalLineHalf15, VLShadowPolygon::DrawSpansHalf15, 0},
 };
 const char* const kNames[] = {"Line16",   "LinePattern16",   "Line15",   "LinePattern15",   "Double16",
                               "DoublePattern16", "Double15", "DoublePattern15", "Half16", "Half15"};
@@ -55,8 +63,16 @@ double MemcpySeconds() {
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count() / kRounds;
 }
 
-// Every screen pixel of the view tinted once: the runs of the raster columns that cover it.
-void Writers(benchmark::State& state) {
+// The time of the loop over the iterations, over the memcpy's.
+void VersusMemcpy(benchmark::State& state, std::chrono::steady_clock::duration elapsed, double memcpySeconds) {
+    const double seconds = std::chrono::duration<double>(elapsed).count();
+    state.counters["vs_memcpy"] =
+        state.iterations() > 0 ? seconds / static_cast<double>(state.iterations()) / memcpySeconds : 0.0;
+}
+
+// Every screen pixel of the view tinted once: the runs of the raster columns that cover it, kept a
+// band at a time and drawn by the band writer (bBands), or drawn run by run by the writer.
+void Tint(benchmark::State& state, bool bBands) {
     const WriterCase& w = kWriters[state.range(0)];
     VLShadowPolygon renderer(nullptr);
     renderer.Resize(kWidth, kHeight);
@@ -73,17 +89,31 @@ void Writers(benchmark::State& state) {
     const int32_t alpha = 192 << 16;
     const int32_t alphaStep = -((188 << 16) / rows);
     const double memcpySeconds = MemcpySeconds();
+    const auto start = std::chrono::steady_clock::now();
     for (auto _ : state) {
-        for (int32_t x = 0; x < columns; x += step) (renderer.*w.writer)(0, x, 0, rows - 1, alpha, alphaStep);
+        if (bBands) {
+            for (int32_t x = 0; x < columns; x += step) {
+                renderer.AddSpan(x, 0, rows - 1, alpha, alphaStep, false);
+                if ((x / step) % VLShadowPolygon::kBandColumns == VLShadowPolygon::kBandColumns - 1)
+                    (renderer.*w.bandWriter)(0);
+            }
+            (renderer.*w.bandWriter)(0);
+        } else {
+            for (int32_t x = 0; x < columns; x += step) (renderer.*w.writer)(0, x, 0, rows - 1, alpha, alphaStep);
+        }
         benchmark::DoNotOptimize(screen.data());
         benchmark::ClobberMemory();
     }
+    VersusMemcpy(state, std::chrono::steady_clock::now() - start, memcpySeconds);
     PerPixel(state);
-    state.counters["vs_memcpy"] = benchmark::Counter(
-        memcpySeconds, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
     state.SetLabel(kNames[state.range(0)]);
 }
+
+void Writers(benchmark::State& state) { Tint(state, true); }
 BENCHMARK(Writers)->DenseRange(0, 9)->Unit(benchmark::kMicrosecond);
+
+void ColumnWriters(benchmark::State& state) { Tint(state, false); }
+BENCHMARK(ColumnWriters)->DenseRange(0, 9)->Unit(benchmark::kMicrosecond);
 
 void MemcpyOfTheView(benchmark::State& state) {
     std::vector<uint16_t> from(static_cast<size_t>(kWidth) * kHeight, 0x8410), to(from.size());
@@ -121,7 +151,10 @@ void DisplayDebugWithoutObstacles(benchmark::State& state) {
         VLviewParameters parameters;
         parameters.mvFacing = KXGeoVector2D(1, 0.3f);
         parameters.musViewRadius = 400;
+        const double memcpySeconds = MemcpySeconds();
+        const auto start = std::chrono::steady_clock::now();
         for (auto _ : state) renderer.DisplayDebug(view, zoom, nullptr, eye, parameters, 0);
+        VersusMemcpy(state, std::chrono::steady_clock::now() - start, memcpySeconds);
     }
     manager.reset();
     KXDrawManager::ResetInstance();

@@ -8,6 +8,7 @@
 #include <memory>
 #include <vector>
 
+#include "bench/AllocationCounter.h"
 #include "orrinvale/elements/VLElementLinks.h"
 #include "orrinvale/engine/VLEngine.h"
 #include "orrinvale/levelmap/VLRepulsivePoint.h"
@@ -24,7 +25,7 @@ constexpr int32_t kRanks = 10;
 // An actor keeping others at a distance with one repulsive point round itself.
 class CrowdActor : public zrtest::TestActor {
 public:
-    void GetRepulsiveObjects(KXList<VLRepulsivePoint*>& points, KXList<VLRepulsiveLine*>&, VLElementActor*) override {
+    void GetRepulsiveObjects(KXArray<VLRepulsivePoint*>& points, KXArray<VLRepulsiveLine*>&, VLElementActor*) override {
         mPoint = VLRepulsivePoint(mpSprite->mpointMap, 4.0f, 8.0f);
         points.InsertLast(&mPoint);
     }
@@ -82,9 +83,15 @@ public:
 
 void BM_CrowdSteeringTick(benchmark::State& state) {
     Crowd crowd;
+    // One round for the working lists to reach their size.
+    for (int32_t i = 0; i < 100; ++i) crowd.Tick();
+    crowd.Reset();
     int32_t ticks = 0;
+    uint64_t allocations = 0;
     for (auto _ : state) {
+        const uint64_t before = gAllocations.load();
         crowd.Tick();
+        allocations += gAllocations.load() - before;
         if (++ticks == 100) {
             state.PauseTiming();
             crowd.Reset();
@@ -92,6 +99,8 @@ void BM_CrowdSteeringTick(benchmark::State& state) {
             state.ResumeTiming();
         }
     }
+    state.counters["allocs_per_tick"] =
+        state.iterations() > 0 ? static_cast<double>(allocations) / static_cast<double>(state.iterations()) : 0.0;
 }
 BENCHMARK(BM_CrowdSteeringTick)->Unit(benchmark::kMicrosecond);
 

@@ -19,10 +19,20 @@ struct GameOptions : VLGlobalOptionsInterface {
     std::string GetAnimationsPath() const override { return "Data/Animations"; }
     std::string GetInterfacePath() const override { return "Data/Interface"; }
     std::string GetTextPath() const override { return "Data/Text"; }
+    std::string GetSoundsPath() const override { return "Data/Sounds"; }
+    std::string GetMusicsPath() const override { return "Data/Musics"; }
+    std::string GetConfigurationPath() const override { return "Data/Configuration"; }
+    std::string GetSavegamePath() const override { return "Data/Savegame"; }
+    std::string GetCinematicsPath() const override { return "Data/Cinematics"; }
+    bool IsSoundOn() const override { return false; }
+    bool IsSampleCheckOn() const override { return false; }
     int32_t GetMajorVersion() const override { return 1; }
     int32_t GetMinorVersion() const override { return 0; }
     std::string GetVersionSuffix() const override { return std::string(); }
     bool IsInvulnerabilityOn() const override { return false; }
+    bool IsGoldenEyeOn() const override { return false; }
+    bool IsAttributeDisplayOn() const override { return false; }
+    std::string GetForcedMission() const override { return std::string(); }
 };
 
 }  // namespace fuzzinput

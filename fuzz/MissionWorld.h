@@ -1,8 +1,10 @@
 // What the fuzz targets of a mission's world share: the input holds a proto-level file and a
 // mission file, each after its u32 length, and what the target reads after them. The world is a
 // mission engine on no services (no campaign: no team; no element makers: a chunk of elements
-// stops the load), with scripts off and the real path finder, loaded from the two files with the
-// map pictures "Map" of the working folder's "Data/Levels/Day" (made on first use, 512 x 384).
+// stops the load), with scripts off, the real path finder and the tests' scripted sprite for every
+// element (the object masters made first need one; there are no sprite scripts to read), loaded
+// from the two files with the map pictures "Map" of the working folder's "Data/Levels/Day" (made
+// on first use, 512 x 384).
 #pragma once
 
 #include <cstdint>
@@ -17,6 +19,7 @@
 #include "orrinvale/levelmap/VLSector.h"
 #include "orrinvale/pathfinding/VLPathFinder.h"
 #include "orrinvale/pathfinding/VLSightObstacle.h"
+#include "tests/support/ScriptedSprite.h"
 #include "zozorev/core/KXFile.h"
 #include "zozorev/core/Toolbox.h"
 #include "zozorev/render/KXPictureSixteen.h"
@@ -73,6 +76,7 @@ void LoadMissionWorld(KXFile& file, After after) {
     VLSector::ResetCounter();
     VLSightObstacle::ResetCounter();
     VLRepulsivePoint::ResetCounter();
+    zrtest::ScriptedSprite::Install();
     Part proto;
     Part mission;
     if (!proto.Read(file) || !mission.Read(file)) return;

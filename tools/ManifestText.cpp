@@ -10,6 +10,7 @@
 #include <utility>
 #include <vector>
 
+#include "tools/picture/PictureComposer.h"
 #include "zozorev/render/KXPicture.h"
 #include "zozorev/render/KXPictureBitmap.h"
 #include "zozorev/render/KXPictureJpeg.h"
@@ -190,6 +191,11 @@ std::unique_ptr<KXPicture> LoadManifestPicture(const std::string& source, const 
     if (source.compare(0, 5, "fill:") == 0) return MakeFilledPicture(source);
     if (source.compare(0, 5, "ring:") == 0) return MakeRingPicture(source);
     if (source.compare(0, 8, "profile:") == 0) return MakeProfilePicture(source);
+    if (source.compare(0, 8, "compose:") == 0) {
+        const std::string file = source.substr(8);
+        ManifestRequire(!file.empty(), "a composed picture is compose:<file>");
+        return PictureComposer::ComposeFile(folder.empty() || file.front() == '/' ? file : folder + "/" + file);
+    }
     const std::string path = folder.empty() || source.front() == '/' ? source : folder + "/" + source;
     const std::string extension = Extension(path);
     std::unique_ptr<KXPicture> picture;

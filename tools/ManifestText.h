@@ -34,11 +34,15 @@ long long ParseManifestInteger(const std::string& word, long long minimum, long 
 // picture of the frames' key colour with a centred elliptic ring of the colour between the outer
 // and the inner ellipse (an inner size of 0x0 fills the ellipse), or "profile:<width>:<v0>,<v1>,..."
 // (values 0 to 31), a 5-6-5 picture of one row per value whose pixels have the blue 31 - v (red and
-// green 0): a brush whose strengths the game reads back from its first column.
+// green 0): a brush whose strengths the game reads back from its first column, or
+// "compose:<file>", a picture drawn by the lines of a composition file relative to `folder`
+// (tools/picture/PictureComposer.h).
 std::unique_ptr<KXPicture> LoadManifestPicture(const std::string& source, const std::string& folder);
 
 // The key colour of the game's frames (5-6-5): what a picture leaves transparent.
 inline constexpr uint16_t kManifestKeyColor = 0x07C0;
+// The marker of a frame's shadow and a cursor's shadow key (pure blue).
+inline constexpr uint16_t kManifestShadowColor = 0x001F;
 
 // Whether the pixel (i, j) of a width x height box lies in the box's ellipse: its centre within
 // it, ((2i + 1 - w) / w)^2 + ((2j + 1 - h) / h)^2 <= 1.

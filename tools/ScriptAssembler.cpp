@@ -10,6 +10,7 @@
 #include <memory>
 #include <sstream>
 
+#include "orrinvale/script/VLScriptNatives.h"
 #include "virtualmachine/ClassInformations.h"
 #include "virtualmachine/SCSerialize.h"
 
@@ -90,7 +91,7 @@ int OperandCount(uint8_t opcode) {
 
 class Assembly {
 public:
-    Assembly(const std::map<std::string, uint32_t>& natives, std::vector<ScriptAssemblerError>& errors)
+    Assembly(const std::map<std::string, ScriptNative>& natives, std::vector<ScriptAssemblerError>& errors)
         : mNatives(natives), mErrors(errors) {}
 
     void ReadLine(int32_t line, const std::string& text);
@@ -110,6 +111,8 @@ private:
     bool ResolveSymbol(const Class& c, const Function& f, const Instruction& in, const std::string& text,
                        uint16_t& out);
     bool ResolveTarget(const Function& f, const Instruction& in, const std::string& text, uint32_t& out);
+    // The check of a call of a native with a known count (see ScriptAssembler.h).
+    void CheckNativeArguments(const Function& f, size_t call, const std::string& name, const ScriptNative& native);
 
     Class* CurrentClass() { return mClasses.empty() ? nullptr : &mClasses.back(); }
     Function* CurrentFunction() {
@@ -117,7 +120,7 @@ private:
         return c && !c->functions.empty() ? &c->functions.back() : nullptr;
     }
 
-    std::map<std::string, uint32_t> mNatives;
+    std::map<std::string, ScriptNative> mNatives;
     std::vector<ScriptAssemblerError>& mErrors;
     std::vector<Class> mClasses;
 };
@@ -178,7 +181,7 @@ void Assembly::ReadLine(int32_t line, const std::string& text) {
         if (words.size() != 3 || !IsIdentifier(words[1]) || !ParseInteger(words[2], number)) {
             Error(line, "expected 'native <name> <number>'");
         } else {
-            mNatives[words[1]] = number;
+            mNatives[words[1]] = ScriptNative{number, -1};
         }
     } else {
         ReadInstruction(line, words);
@@ -332,6 +335,30 @@ bool Assembly::ResolveTarget(const Function& f, const Instruction& in, const std
     return false;
 }
 
+void Assembly::CheckNativeArguments(const Function& f, size_t call, const std::string& name,
+                                    const ScriptNative& native) {
+    size_t start = call;
+    while (start > 0 && f.code[start - 1].opcode != kOpNativeCall) --start;
+    int32_t pushed = 0;
+    for (size_t k = start; k < call; ++k) {
+        const uint8_t opcode = f.code[k].opcode;
+        if (opcode == kOpGoto || opcode == kOpIfZeroGoto || opcode == kOpIfNotZeroGoto || opcode == kOpReturn ||
+            opcode == kOpReturnVal) {
+            return;
+        }
+        if (opcode == kOpNativeParam) ++pushed;
+    }
+    // Code reached by a jump into the run pushes what the run does not show.
+    for (const auto& label : f.labels) {
+        if (label.second > f.entry + start && label.second <= f.entry + call) return;
+    }
+    if (pushed != native.mlArgumentCount) {
+        Error(f.code[call].line, "native '" + name + "' takes " + std::to_string(native.mlArgumentCount) +
+                                     " argument" + (native.mlArgumentCount == 1 ? "" : "s") + ", " +
+                                     std::to_string(pushed) + " pushed before it");
+    }
+}
+
 void Assembly::Resolve(Class& c) {
     ClassInformations& info = *c.info;
     info.mulMemberDataSize = c.memberSize;
@@ -344,7 +371,8 @@ void Assembly::Resolve(Class& c) {
         info.mlistFunctions.push_back(std::move(function));
         if (f.code.empty()) Error(f.line, "function '" + f.name + "' has no instructions");
 
-        for (const Instruction& in : f.code) {
+        for (size_t k = 0; k < f.code.size(); ++k) {
+            const Instruction& in = f.code[k];
             VMQuad quad;
             quad.mOpcode = in.opcode;
             const std::vector<std::string>& ops = in.operands;
@@ -384,7 +412,8 @@ void Assembly::Resolve(Class& c) {
                     }
                     if (!found && !ParseInteger(ops[0], value)) Error(in.line, "unknown function '" + ops[0] + "'");
                 } else if (const auto native = mNatives.find(ops[0]); native != mNatives.end()) {
-                    value = native->second;
+                    value = native->second.mulNumber;
+                    if (native->second.mlArgumentCount >= 0) CheckNativeArguments(f, k, ops[0], native->second);
                 } else if (!ParseInteger(ops[0], value)) {
                     Error(in.line, "unknown native '" + ops[0] + "'");
                 }
@@ -439,6 +468,12 @@ bool ParseScriptInteger(const std::string& text, uint32_t& value) {
     return true;
 }
 
+void ScriptAssembler::DefineGameNatives() {
+    for (const VLScriptNatives::Row& row : VLScriptNatives::kRows) {
+        DefineNative(row.mpName, row.mulNumber, static_cast<int32_t>(row.mulArgumentCount));
+    }
+}
+
 bool ScriptAssembler::Assemble(const std::string& source, SCSerialize& output) {
     mErrors.clear();
     Assembly assembly(mNatives, mErrors);
@@ -485,6 +520,7 @@ int ScriptAssemblerMain(int argc, char** argv) {
         return 2;
     }
     ScriptAssembler assembler;
+    assembler.DefineGameNatives();
     if (!assembler.AssembleFile(argv[1], argv[2])) {
         std::cerr << assembler.FormatErrors(argv[1]);
         return 1;

@@ -2,7 +2,7 @@
 // bytecode file, written through the game's own bytecode writer.
 //
 //     ; A comment runs from ';' or '#' to the end of the line.
-//     native Rand 12              ; names a native number for NativeCall
+//     native Rand 12              ; names a native number for NativeCall (over a known name)
 //
 //     class Maths "kept text"     ; a class, with an optional first string
 //         member int calls        ; bool, int, float: a 4-byte cell, at offsets 0, 4, 8 ...
@@ -28,6 +28,11 @@
 // static[0], member[4], local[8], temp[12]. Call takes a function of the same class, NativeCall
 // a native name or number, jumps a label or an instruction index. A function's locals size (the
 // size a call by name gets) is that of its declared locals.
+//
+// A native known with its argument count (DefineNative with a count, the game's natives) is
+// checked where its arguments are pushed in straight-line code: a NativeCall of it after a run of
+// NativeParams of another count, since the previous NativeCall or the function's start, with no
+// jump in the run and no label inside it, is an error.
 #ifndef TOOLS_SCRIPTASSEMBLER_H
 #define TOOLS_SCRIPTASSEMBLER_H
 
@@ -43,10 +48,21 @@ struct ScriptAssemblerError {
     std::string mstrMessage;
 };
 
+// A native known by name: its number and its argument count (-1: not known).
+struct ScriptNative {
+    uint32_t mulNumber;
+    int32_t mlArgumentCount;
+};
+
 class ScriptAssembler {
 public:
-    // Makes a native known by name to every source this assembler reads.
-    void DefineNative(const std::string& name, uint32_t number) { mNatives[name] = number; }
+    // Makes a native known by name to every source this assembler reads; with an argument count
+    // (not negative), its calls are checked against the arguments pushed before them.
+    void DefineNative(const std::string& name, uint32_t number, int32_t argumentCount = -1) {
+        mNatives[name] = ScriptNative{number, argumentCount};
+    }
+    // Makes the game's 265 natives known (orrinvale/script/VLScriptNatives.def), with their counts.
+    void DefineGameNatives();
 
     // Assembles a source and appends its classes to `output`. On any error nothing is appended
     // and GetErrors() lists every error found, with its line.
@@ -60,7 +76,7 @@ public:
     std::string FormatErrors(const std::string& fileName) const;
 
 private:
-    std::map<std::string, uint32_t> mNatives;
+    std::map<std::string, ScriptNative> mNatives;
     std::vector<ScriptAssemblerError> mErrors;
 };
 
@@ -68,7 +84,8 @@ private:
 // that fits in 32 bits (negative numbers down to -2^31), as its bits.
 bool ParseScriptInteger(const std::string& text, uint32_t& value);
 
-// The command line "scbasm <source> <output.scb>": 0 on success, 1 with the errors on `err`.
+// The command line "scbasm <source> <output.scb>", with the game's natives known: 0 on success, 1
+// with the errors on `err`.
 int ScriptAssemblerMain(int argc, char** argv);
 
 #endif

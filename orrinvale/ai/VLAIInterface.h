@@ -16,8 +16,16 @@ class VLSeekPoint;
 class VLSeekPointDirection;
 template <typename T> class KXArray;
 
-// What an NPC detects an element as (1 a body).
-enum VLdetectableType : uint32_t {};
+// What an NPC watches an element as: each kind has its own list; 7 is none.
+enum VLdetectableType : uint32_t {
+    DETECTABLE_HUMAN = 0,    // an enemy
+    DETECTABLE_BODY = 1,     // an unconscious or dead human
+    DETECTABLE_OBJECT = 2,   // an object worth noticing
+    DETECTABLE_SOLDIER = 3,  // a soldier this NPC may alert
+    DETECTABLE_WENDLE = 4,   // the missing soldier a soldier checks on
+    DETECTABLE_BEGGAR = 5,   // a beggar a searching soldier wants to identify
+    DETECTABLE_NONE = 7,
+};
 
 class VLAIInterface {
 public:

@@ -5,6 +5,7 @@
 
 class VLGraphicConfig;
 class VLKeyConfig;
+class VLSoundConfig;
 
 class VLActiveProfileInterface {
 public:
@@ -19,6 +20,13 @@ public:
     virtual float GetScreenHeight() const = 0;
     virtual const VLGraphicConfig& GetGraphicConfig() const = 0;
     virtual const VLKeyConfig& GetKeyConfig() const = 0;
+    // The sound options, which the sound engine applies.
+    virtual const VLSoundConfig& GetSoundConfig() const = 0;
+    // The player's standing, as the camp report shows it: score, per cent of enemy soldiers
+    // spared over the last mission that had any, play time in seconds.
+    virtual uint32_t GetScore() const = 0;
+    virtual uint32_t GetSparedShare() const = 0;
+    virtual uint32_t GetPlayTime() const = 0;
 
     // The active profile (VLPlayerProfileManager::GetActiveProfile), null before one is
     // installed.

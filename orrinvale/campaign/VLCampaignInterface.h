@@ -35,8 +35,8 @@ public:
     virtual void AddValue(VLCampaignValue value, int32_t amount) = 0;
     // Records the mission as won or lost.
     virtual void SetMissionDone(bool won, VLMission* mission) = 0;
-    // A new peasant joins the gang (0xFFFF: any).
-    virtual void AddNewPeasantToGang(uint16_t peasant) = 0;
+    // A new peasant joins the gang (0xFFFF: any); the recruit, or null.
+    virtual VLPCDescription* AddNewPeasantToGang(uint16_t peasant) = 0;
     // A free peasant of that profile, or null.
     virtual VLPCDescription* GetRandomPeasantFromGang(const VLCharacterProfile* profile) = 0;
     // The gang member's character is on the map in no beam-me slot (a reinforcement): the two

@@ -1,5 +1,8 @@
 #include "orrinvale/campaign/VLProfileManager.h"
 
+#include <cstdarg>
+#include <cstdio>
+
 #include "zozorev/core/KXError.h"
 #include "zozorev/core/KXFile.h"
 
@@ -20,6 +23,11 @@ int32_t IndexIn(const KXArray<Record*>& table, const Record* profile) {
 
 VLProfileManager::VLProfileManager() { mpInstance = this; }
 
+VLProfileManager::VLProfileManager(const std::string& folder) {
+    LoadOrBuildCache(folder);
+    mpInstance = this;
+}
+
 VLProfileManager::~VLProfileManager() {
     if (mpInstance == this) mpInstance = nullptr;
 }
@@ -35,6 +43,16 @@ VLProfileManager* VLProfileManager::GetInstance() {
 void VLProfileManager::ResetInstance() {
     mpMadeOnFirstUse.reset();
     mpInstance = nullptr;
+}
+
+void VLProfileManager::Clear() {
+    mvecWarnings.clear();
+    marrayCharacters.Destroy();
+    marraySoldiers.Destroy();
+    marrayHtHWeapons.Destroy();
+    marrayBows.Destroy();
+    marrayMissions.Destroy();
+    marrayCivilians.Destroy();
 }
 
 const VLCharacterProfile* VLProfileManager::GetCharacterProfile(const std::string& name) const {
@@ -53,11 +71,14 @@ int32_t VLProfileManager::GetProfileIndex(const VLHtHWeaponProfile* profile) con
 int32_t VLProfileManager::GetProfileIndex(const VLBowProfile* profile) const {
     return IndexIn<VLBowProfile>(marrayBows, profile);
 }
+int32_t VLProfileManager::GetProfileIndex(const VLMissionProfile* profile) const {
+    return IndexIn<VLMissionProfile>(marrayMissions, profile);
+}
 
-template <typename Record>
-bool VLProfileManager::SerializePointer(KXFile& file, const Record*& profile, const KXArray<Record*>& table,
+template <typename Record, typename Pointer>
+bool VLProfileManager::SerializePointer(KXFile& file, Pointer& profile, const KXArray<Record*>& table,
                                         const char* kind) const {
-    int32_t index = IndexIn(table, profile);
+    int32_t index = IndexIn<Record>(table, profile);
     if (file.Serialize(&index, 4) < 0) {
         KXError(false, kSource, __LINE__, "Serialize failed reason is %s", file.TranslateLastError());
         return false;
@@ -77,11 +98,43 @@ bool VLProfileManager::SerializePointer(KXFile& file, const Record*& profile, co
 }
 
 bool VLProfileManager::SerializeProfilePointer(KXFile& file, const VLCharacterProfile*& profile) const {
-    return SerializePointer<VLCharacterProfile>(file, profile, marrayCharacters, "character");
+    return SerializePointer(file, profile, marrayCharacters, "character");
 }
 bool VLProfileManager::SerializeProfilePointer(KXFile& file, const VLHtHWeaponProfile*& profile) const {
-    return SerializePointer<VLHtHWeaponProfile>(file, profile, marrayHtHWeapons, "hand-to-hand weapon");
+    return SerializePointer(file, profile, marrayHtHWeapons, "hand-to-hand weapon");
 }
 bool VLProfileManager::SerializeProfilePointer(KXFile& file, const VLBowProfile*& profile) const {
-    return SerializePointer<VLBowProfile>(file, profile, marrayBows, "bow");
+    return SerializePointer(file, profile, marrayBows, "bow");
+}
+bool VLProfileManager::SerializeProfilePointer(KXFile& file, VLMissionProfile*& profile) const {
+    return SerializePointer(file, profile, marrayMissions, "mission");
+}
+
+VLMissionProfile* VLProfileManager::AddForcedMission(const std::string& levelName, const std::string& missionName,
+                                                     const std::string& thirdName) {
+    KXError(false, kSource, __LINE__, "ACHTUNG : Adding a forced mission profile !");
+    auto* mission = new VLMissionProfile();
+    mission->mstrMissionName = missionName;
+    mission->mstrLevelName = levelName;
+    mission->mstrThirdName = thirdName;
+    // The bonus mission at the end of the campaign leads to phase 11 whatever its outcome.
+    if (missionName == "ElmswoldOutro") {
+        mission->mcAresOnWin = 11;
+        mission->mcAresOnLoss = 11;
+    }
+    marrayMissions.InsertLast(mission);
+    return mission;
+}
+
+void VLProfileManager::AddWarning(const char* format, ...) {
+    va_list arguments;
+    va_start(arguments, format);
+    va_list measuring;
+    va_copy(measuring, arguments);
+    const int length = std::vsnprintf(nullptr, 0, format, measuring);
+    va_end(measuring);
+    std::string warning(length > 0 ? static_cast<size_t>(length) : 0, '\0');
+    if (length > 0) std::vsnprintf(warning.data(), warning.size() + 1, format, arguments);
+    va_end(arguments);
+    mvecWarnings.push_back(std::move(warning));
 }

@@ -6,6 +6,7 @@
 #include "orrinvale/levelmap/VLSectorPlane.h"
 #include "orrinvale/mapview/VLGraphicConfig.h"
 #include "orrinvale/mapview/VLSpriteInterface.h"
+#include "orrinvale/script/VLScriptInterface.h"
 #include "zozorev/core/KXArray.h"
 #include "zozorev/core/KXError.h"
 #include "zozorev/core/KXFile.h"
@@ -68,6 +69,10 @@ VLElement::VLElement(uint32_t code, bool undiscovered) : mulCode(code), mulCreat
 }
 
 VLElement::~VLElement() {
+    // Scripts no longer reach it.
+    if (VLScriptInterface::mpInstance != nullptr) {
+        VLScriptInterface::mpInstance->ForgetElement(this);
+    }
     delete mpSprite;
     if (mpDrawManager != nullptr) {
         if (mulSpriteSurface != NoSurface) {

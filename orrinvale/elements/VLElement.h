@@ -56,7 +56,8 @@ public:
     // copies the engine's links, and starts undiscovered when asked unless the level is the
     // forest.
     VLElement(uint32_t code, bool undiscovered);
-    // Deletes the sprite and frees the two surfaces that hold a handle.
+    // Leaves the script side (its script table entries empty, its handle stale), deletes the
+    // sprite and frees the two surfaces that hold a handle.
     virtual ~VLElement();
     VLElement(const VLElement&) = delete;
     VLElement& operator=(const VLElement&) = delete;
@@ -97,7 +98,7 @@ public:
     virtual bool IsDangerousAsMenacer(VLElementActor*) { return false; }
     virtual void Kill(VLElement*) {}
     virtual bool IsObviouslyHostile() { return false; }
-    virtual void GetRepulsiveObjects(KXList<VLRepulsivePoint*>&, KXList<VLRepulsiveLine*>&, VLElementActor*) {}
+    virtual void GetRepulsiveObjects(KXArray<VLRepulsivePoint*>&, KXArray<VLRepulsiveLine*>&, VLElementActor*) {}
 
     // Other operations -------------------------------------------------------------------------
     // The sprite's current bounding box.

@@ -35,8 +35,8 @@
 #include <string>
 
 #include "orrinvale/elements/VLElement.h"
+#include "orrinvale/script/VMCoreCustom.h"
 #include "virtualmachine/IActorScript.h"
-#include "virtualmachine/KXSimpleVirtualMachine.h"
 #include "zozorev/core/KXList.h"
 #include "zozorev/geometry/KXGeoPoint2D.h"
 
@@ -49,7 +49,7 @@ class VLSequence;
 class VLSequenceElement;
 class VLSequenceElementMovement;
 
-class VLElementActor : public VLElement, public IActorScript, public KXSimpleVirtualMachine {
+class VLElementActor : public VLElement, public IActorScript, public VMCoreCustom {
 public:
     // Order status.
     static constexpr uint32_t StatusEffect = 0;
@@ -91,7 +91,7 @@ public:
     void ExecuteImmediately(VLSequenceElement* element) override;
     // 24, 26: nothing.
     void Kill(VLElement*) override {}
-    void GetRepulsiveObjects(KXList<VLRepulsivePoint*>&, KXList<VLRepulsiveLine*>&, VLElementActor*) override {}
+    void GetRepulsiveObjects(KXArray<VLRepulsivePoint*>&, KXArray<VLRepulsiveLine*>&, VLElementActor*) override {}
 
     // Virtual operations added to the element's, in slot order -------------------------------
     // 27

@@ -5,6 +5,7 @@
 #include "orrinvale/engine/VLSaveFields.h"
 #include "orrinvale/engine/VLSequenceElement.h"
 #include "orrinvale/mapview/VLSpriteInterface.h"
+#include "zozorev/core/KXArray.h"
 #include "zozorev/core/KXError.h"
 #include "zozorev/core/KXFile.h"
 #include "zozorev/render/KXPixelFormat.h"
@@ -133,7 +134,7 @@ void VLElementActorAnimal::ExecuteImmediately(VLSequenceElement* element) {
     element->SetState(VLSequenceElement::StateFinished, VLSequenceElement::LaterLevels);
 }
 
-void VLElementActorAnimal::GetRepulsiveObjects(KXList<VLRepulsivePoint*>& points, KXList<VLRepulsiveLine*>&,
+void VLElementActorAnimal::GetRepulsiveObjects(KXArray<VLRepulsivePoint*>& points, KXArray<VLRepulsiveLine*>&,
                                                VLElementActor*) {
     const uint16_t size = GetAnimalSize();
     if (size >= 3) {

@@ -58,7 +58,7 @@ public:
     // 127 locks the animal, 128 unlocks it in a new home; both finish at once.
     void ExecuteImmediately(VLSequenceElement* element) override;
     // Its own repulsive point with the force of its size (none for size 3).
-    void GetRepulsiveObjects(KXList<VLRepulsivePoint*>& points, KXList<VLRepulsiveLine*>& lines,
+    void GetRepulsiveObjects(KXArray<VLRepulsivePoint*>& points, KXArray<VLRepulsiveLine*>& lines,
                              VLElementActor* asker) override;
     bool IsAnimal(VLspecies species) const { return species == meSpecies; }
     bool IsTiedUp() const { return false; }

@@ -26,7 +26,7 @@ public:
     // part.
     bool Serialize(KXFile& file) override;
     // Walkers do not steer around coins.
-    void GetRepulsiveObjects(KXList<VLRepulsivePoint*>&, KXList<VLRepulsiveLine*>&, VLElementActor*) override {}
+    void GetRepulsiveObjects(KXArray<VLRepulsivePoint*>&, KXArray<VLRepulsiveLine*>&, VLElementActor*) override {}
     float GetRadius() const override { return 3.0f; }
     // Takes the landing sector and layer its thrower chose, and becomes visible to the NPCs.
     void HitObstacle() override;

@@ -9,6 +9,7 @@
 #include "orrinvale/mapview/VLSpriteInterface.h"
 #include "orrinvale/pathfinding/VLPath.h"
 #include "orrinvale/pathfinding/VLWaypoint.h"
+#include "orrinvale/sound/VLSoundInterface.h"
 #include "zozorev/core/KXError.h"
 
 namespace {
@@ -139,6 +140,22 @@ bool VLElementMobile::SerializeState(KXFile& file) {
             mlistAnimals.InsertLast(dynamic_cast<VLElementActorAnimal*>(animal));
         }
     }
-    return fields.Value(mawSoundSources[0]) && fields.Value(mawSoundSources[1]) && fields.Bool(mbSoundFlagA) &&
-           fields.Value(mawSoundSources[2]) && fields.Bool(mbSoundFlagB);
+    const bool bWasSounding = mbSoundFlagB;
+    if (!fields.Value(mawSoundSources[0]) || !fields.Value(mawSoundSources[1]) || !fields.Bool(mbSoundFlagA) ||
+        !fields.Value(mawSoundSources[2]) || !fields.Bool(mbSoundFlagB)) {
+        return false;
+    }
+    // The third source sounds as the saved game left it.
+    if (loading && mbSoundFlagB != bWasSounding && mawSoundSources[2] >= 0) {
+        VLSoundInterface* sound = VLSoundInterface::mpInstance;
+        VLSoundSource* source = sound != nullptr && sound->HasLevelSoundSources()
+                                    ? sound->GetSoundSource(static_cast<uint16_t>(mawSoundSources[2]))
+                                    : nullptr;
+        if (source != nullptr && mbSoundFlagB) {
+            sound->ActivateSoundSource(source);
+        } else if (source != nullptr) {
+            sound->DeactivateSoundSource(source);
+        }
+    }
+    return true;
 }

@@ -16,6 +16,7 @@
 #include "orrinvale/levelmap/VLFastFindGrid.h"
 #include "orrinvale/mapview/VLSpriteInterface.h"
 #include "orrinvale/pathfinding/VLSightObstacle.h"
+#include "zozorev/core/KXArray.h"
 
 namespace {
 
@@ -240,7 +241,8 @@ bool VLElementNet::Hourglass() {
     return true;
 }
 
-void VLElementNet::GetRepulsiveObjects(KXList<VLRepulsivePoint*>& points, KXList<VLRepulsiveLine*>&, VLElementActor*) {
+void VLElementNet::GetRepulsiveObjects(KXArray<VLRepulsivePoint*>& points, KXArray<VLRepulsiveLine*>&,
+                                       VLElementActor*) {
     if (mbCrumpled || mbFlying || mlistVictims.GetSize() == 0) {
         return;
     }
@@ -251,8 +253,12 @@ void VLElementNet::GetRepulsiveObjects(KXList<VLRepulsivePoint*>& points, KXList
     mNetRepulsivePoint.x = at.x;
     mNetRepulsivePoint.y = at.y;
     mNetRepulsivePoint.SetForce(15.0f, 30.0f);
-    points.InsertFirst(&mRepulsivePoint);
-    points.InsertFirst(&mNetRepulsivePoint);
+    // Both go before what the list holds, the net's own point first; the array keeps its storage.
+    points.InsertLast(nullptr);
+    points.InsertLast(nullptr);
+    for (int32_t i = points.GetSize() - 1; i >= 2; --i) points[i] = points[i - 2];
+    points[0] = &mNetRepulsivePoint;
+    points[1] = &mRepulsivePoint;
 }
 
 void VLElementNet::HitObstacle() {

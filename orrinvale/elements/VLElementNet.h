@@ -44,7 +44,7 @@ public:
     // The projectile part, the victims, the landing counter and the two flags.
     bool Serialize(KXFile& file) override;
     // Two repulsive points while a spread net holds victims; none otherwise.
-    void GetRepulsiveObjects(KXList<VLRepulsivePoint*>& points, KXList<VLRepulsiveLine*>& lines,
+    void GetRepulsiveObjects(KXArray<VLRepulsivePoint*>& points, KXArray<VLRepulsiveLine*>& lines,
                              VLElementActor* actor) override;
     float GetRadius() const override { return mbCrumpled ? 10.0f : 40.0f; }
     // At rest just above the floor under it, and the noise of a net landing.

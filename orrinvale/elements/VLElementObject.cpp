@@ -18,6 +18,7 @@
 #include "orrinvale/mapview/VLFrameHolder.h"
 #include "orrinvale/mapview/VLSpriteInterface.h"
 #include "orrinvale/mapview/VLspriteRenderingInfo.h"
+#include "zozorev/core/KXArray.h"
 #include "zozorev/core/KXList.h"
 #include "zozorev/render/KXDrawManager.h"
 
@@ -206,7 +207,7 @@ bool VLElementObject::Instruct(VLSequenceElement* element) {
     return false;
 }
 
-void VLElementObject::GetRepulsiveObjects(KXList<VLRepulsivePoint*>& points, KXList<VLRepulsiveLine*>&,
+void VLElementObject::GetRepulsiveObjects(KXArray<VLRepulsivePoint*>& points, KXArray<VLRepulsiveLine*>&,
                                           VLElementActor*) {
     const float radius = GetRadius();
     if (radius == 0.0f) {

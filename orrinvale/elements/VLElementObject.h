@@ -38,7 +38,7 @@ public:
     bool Instruct(VLSequenceElement* element) override;
     // The repulsive point at the object (inner radius GetRadius(), outer 10 further) when the
     // radius is not 0.
-    void GetRepulsiveObjects(KXList<VLRepulsivePoint*>& points, KXList<VLRepulsiveLine*>& lines,
+    void GetRepulsiveObjects(KXArray<VLRepulsivePoint*>& points, KXArray<VLRepulsiveLine*>& lines,
                              VLElementActor* actor) override;
 
     // Object slots.

@@ -8,10 +8,10 @@
 #include <vector>
 
 #include "orrinvale/elements/VLElementObject.h"
+#include "orrinvale/script/VMCoreCustom.h"
 #include "virtualmachine/IScrollScript.h"
-#include "virtualmachine/KXSimpleVirtualMachine.h"
 
-class VLElementScroll : public VLElementObject, public IScrollScript, public KXSimpleVirtualMachine {
+class VLElementScroll : public VLElementObject, public IScrollScript, public VMCoreCustom {
 public:
     static constexpr uint32_t kElementCode = 11;
     static constexpr VLobjectType kType = VLobjectType(12);

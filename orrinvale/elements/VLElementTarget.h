@@ -9,14 +9,14 @@
 #include <cstdint>
 
 #include "orrinvale/elements/VLElementFX.h"
+#include "orrinvale/script/VMCoreCustom.h"
 #include "virtualmachine/IElementTargetScript.h"
-#include "virtualmachine/KXSimpleVirtualMachine.h"
 #include "zozorev/core/KXArray.h"
 
 class VLPCInterface;
 class VLSequenceElement;
 
-class VLElementTarget : public VLElementFX, public IElementTargetScript, public KXSimpleVirtualMachine {
+class VLElementTarget : public VLElementFX, public IElementTargetScript, public VMCoreCustom {
 public:
     static constexpr uint32_t kElementCode = 9;
     static constexpr uint16_t kMasterCode = 0x0800;

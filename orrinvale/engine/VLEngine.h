@@ -36,8 +36,8 @@
 #include "orrinvale/pathfinding/VLHikingGuide.h"
 #include "orrinvale/pathfinding/VLShadowPolygon.h"
 #include "orrinvale/pathfinding/VLViewFieldEngine.h"
+#include "orrinvale/script/VMCoreCustom.h"
 #include "virtualmachine/IEngineScript.h"
-#include "virtualmachine/KXSimpleVirtualMachine.h"
 #include "zozorev/core/KXArray.h"
 #include "zozorev/core/KXFile.h"
 #include "zozorev/core/KXList.h"
@@ -86,10 +86,10 @@ struct VLpathRequest;
 struct VLActionOperation;
 enum VLmouseWayPattern : uint32_t;
 
-// Until the game's script object (with its natives) exists, the engine's script object is the
-// plain one. The engine is the level map's engine (the grid reads the ambiance through it) and
-// the sprite bank's (the bank reads the shadow colour through it while the mission runs).
-class VLEngine : public KXSimpleVirtualMachine,
+// The engine is the mission script's object (VMCoreCustom), the level map's engine (the grid
+// reads the ambiance through it) and the sprite bank's (the bank reads the shadow colour through
+// it while the mission runs).
+class VLEngine : public VMCoreCustom,
                  public IEngineScript,
                  public VLReceiverInterface,
                  public VLLevelMapEngine,

@@ -57,7 +57,7 @@ void RemoveFirst(KXArray<T>& array, T value) {
 }  // namespace
 
 VLEngine::VLEngine(KXDrawManager* drawManager, VLSoundInterface* sound)
-    : IEngineScript(static_cast<KXSimpleVirtualMachine*>(this)), mFastFindGrid(this) {
+    : IEngineScript(static_cast<VMCoreCustom*>(this)), mFastFindGrid(this) {
     mpSound = sound;
     mpFrameHolder = VLFrameHolder::mpFrameHolder;
     if (mpFrameHolder != nullptr) {
@@ -175,6 +175,10 @@ VLEngine::~VLEngine() {
     mlistPathRequests.Destroy();
     if (VLScriptInterface::mpInstance != nullptr) {
         VLScriptInterface::mpInstance->ClearStatics();
+    }
+    // The natives no longer reach this world.
+    if (VLScript::mpEngine == this) {
+        VLScript::mpEngine = nullptr;
     }
     // The links record no longer names this world.
     VLElementLinks& links = VLElementLinks::mCurrent;

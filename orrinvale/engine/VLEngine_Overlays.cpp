@@ -28,6 +28,7 @@
 #include "orrinvale/pathfinding/VLPathFinderInterface.h"
 #include "orrinvale/pathfinding/VLSightObstacle.h"
 #include "orrinvale/pathfinding/VLWaypoint.h"
+#include "zozorev/core/KXArray.h"
 #include "zozorev/core/KXFloatToInt.h"
 #include "zozorev/core/KXListUnique.h"
 #include "zozorev/core/KXRandom.h"
@@ -212,8 +213,8 @@ void VLEngine::DisplayActorInfo(uint32_t, const KXGeoBoundingBox2D& view, float 
         for (int side = 0; side < 4; ++side) frame.Line(corners[side], corners[(side + 1) % 4], kWhite);
         const VLElementActor* actor = (c & 3) == 0 ? AsActor(element) : nullptr;
         if (actor == nullptr || !actor->mbAnticollisionDisabled) {
-            KXList<VLRepulsivePoint*> points;
-            KXList<VLRepulsiveLine*> lines;
+            KXArray<VLRepulsivePoint*> points;
+            KXArray<VLRepulsiveLine*> lines;
             element->GetRepulsiveObjects(points, lines, nullptr);
             KXDrawViewport screen;
             if (mpDrawManager == nullptr || !mpDrawManager->GetSurfaceViewport(0, screen, 0)) return;

@@ -20,6 +20,7 @@
 #include "orrinvale/sound/VLSoundInterface.h"
 #include "zozorev/core/KXFloatToInt.h"
 #include "zozorev/render/KXDrawManager.h"
+#include "zozorev/render/KXDrawViewport.h"
 
 namespace {
 
@@ -83,6 +84,41 @@ constexpr uint32_t kZoomDownStarted = 8;
 constexpr uint32_t kViewConeChooser = 27;
 
 uint16_t Whole(float value) { return static_cast<uint16_t>(KXFloatToInt<int32_t>(value)); }
+
+// Whether a view of the size is doubled at zoom 2 with an odd number of columns or rows: the
+// doubling blit takes whole map pixels only, and leaves its last column or row undrawn.
+bool IsOddDoubled(float zoom, const KXGeoVector2D& view) {
+    return zoom == 2.0f && ((KXFloatToInt<int32_t>(view.x) | KXFloatToInt<int32_t>(view.y)) & 1) != 0;
+}
+
+// The last column and row of an odd view at zoom 2 from the map picture, as the doubling blit
+// takes every other pixel: screen pixel (x, y) shows map pixel (left + x / 2, top + y / 2), the
+// corner the blit reads from being the view origin truncated.
+void DrawOddEdges(KXDrawManager& manager, uint32_t picture, uint32_t surface, const KXGeoPoint2D& origin,
+                  const KXGeoVector2D& view) {
+    const int32_t width = KXFloatToInt<int32_t>(view.x), height = KXFloatToInt<int32_t>(view.y);
+    const int32_t left = KXFloatToInt<int32_t>(origin.x), top = KXFloatToInt<int32_t>(origin.y);
+    KXDrawViewport from, onto;
+    if (width <= 0 || height <= 0 || !manager.GetSurfaceViewport(picture, from, 0)) return;
+    if (!manager.GetSurfaceViewport(surface, onto, 0)) {
+        manager.ReleaseSurfaceViewport(from);
+        return;
+    }
+    const auto copy = [&](int32_t x, int32_t y) {
+        const int64_t mapX = int64_t{left} + x / 2, mapY = int64_t{top} + y / 2;
+        if (x >= onto.muWidth || y >= onto.muHeight || mapX < 0 || mapY < 0 || mapX >= from.muWidth ||
+            mapY >= from.muHeight)
+            return;
+        onto.mpPixels[static_cast<size_t>(y) * (onto.mulPitch / 2) + static_cast<size_t>(x)] =
+            from.mpPixels[static_cast<size_t>(mapY) * (from.mulPitch / 2) + static_cast<size_t>(mapX)];
+    };
+    if ((width & 1) != 0)
+        for (int32_t y = 0; y < height; ++y) copy(width - 1, y);
+    if ((height & 1) != 0)
+        for (int32_t x = 0; x < width; ++x) copy(x, height - 1);
+    manager.ReleaseSurfaceViewport(onto);
+    manager.ReleaseSurfaceViewport(from);
+}
 
 }  // namespace
 
@@ -153,6 +189,8 @@ uint32_t VLEngine::DrawBackground(uint32_t surface) {
                             mpointViewOrigin.y + view.y / mfZoom);
     KXGeoBoundingBox2D onto(0.0f, 0.0f, view.x, view.y);
     mpDrawManager->Blit(mulBackgroundPicture, &from, surface, &onto, 0);
+    if (IsOddDoubled(mfZoom, view))
+        DrawOddEdges(*mpDrawManager, mulBackgroundPicture, surface, mpointViewOrigin, view);
     return 1;
 }
 
@@ -162,6 +200,15 @@ void VLEngine::DrawScrolling() {
     const float dy = (mpointViewOrigin.y - mpointPreviousOrigin.y) * mfZoom;
     const uint32_t cache = mulCachedViewSurface;
     if (mpDrawManager == nullptr || cache == kNoSurface) {
+        return;
+    }
+    // An odd view at zoom 2 has strips that do not split into whole doubled map pixels: it is drawn
+    // anew, which costs a scroll's copies.
+    if (IsOddDoubled(mfZoom, view)) {
+        if (!DrawBackgroundShown(cache)) {
+            DrawBackground(cache);
+            ShowCachedView(cache);
+        }
         return;
     }
     // What stays visible moves inside the cached view itself, shown on the way where it can be.

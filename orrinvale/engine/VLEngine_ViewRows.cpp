@@ -1,7 +1,8 @@
 // The map view's two busiest copies, written row by row so that each row of the cached view goes
 // onto the screen while the processor still holds it, instead of a second pass over the whole
 // view: the background drawn into the cached view and shown (a full redraw), and the cached view
-// moved by a scroll and shown. They write the bytes of the blits they stand for, and run only
+// moved by a scroll and shown. They write the bytes of the blits they stand for (with the last
+// column and row of an odd view at zoom 2, which the blits leave to DrawBackground), and run only
 // where those blits are plain copies of whole pixels lying inside their surfaces, at zoom 0.5, 1
 // or 2; every other frame is left to the blits.
 #include <cmath>
@@ -51,13 +52,14 @@ bool VLEngine::DrawBackgroundShown(uint32_t cache) {
     const KXGeoVector2D view = MapViewSize();
     const int32_t width = WholePixels(view.x), height = WholePixels(view.y);
     const int32_t left = WholePixels(mpointViewOrigin.x), top = WholePixels(mpointViewOrigin.y);
-    // The map rectangle the blit would read, which must lie inside the picture: twice the view at
-    // zoom 0.5, half of it at zoom 2 (an odd size there leaves the blit a column or row short).
-    const int32_t mapWidth = WholePixels(view.x / mfZoom), mapHeight = WholePixels(view.y / mfZoom);
+    // The map rectangle the rows read, which must lie inside the picture: twice the view at zoom
+    // 0.5, half of it at zoom 2 (an odd size there takes one map pixel more, shown once).
+    const int32_t mapWidth = mfZoom == 2.0f ? (width + 1) / 2 : WholePixels(view.x / mfZoom);
+    const int32_t mapHeight = mfZoom == 2.0f ? (height + 1) / 2 : WholePixels(view.y / mfZoom);
     if (mpDrawManager == nullptr || cache == kNoSurface || mulBackgroundPicture == kNoSurface ||
         (mfZoom != 0.5f && mfZoom != 1.0f && mfZoom != 2.0f) || width <= 0 || height <= 0 || left < 0 || top < 0 ||
-        mapWidth < 0 || mapHeight < 0 || (mfZoom == 2.0f && (width % 2 != 0 || height % 2 != 0)) ||
-        !mpDrawManager->IsPlainCopy(mulBackgroundPicture, cache) || !mpDrawManager->IsPlainCopy(cache, 0)) {
+        mapWidth < 0 || mapHeight < 0 || !mpDrawManager->IsPlainCopy(mulBackgroundPicture, cache) ||
+        !mpDrawManager->IsPlainCopy(cache, 0)) {
         return false;
     }
     const LockedRows picture(*mpDrawManager, mulBackgroundPicture);

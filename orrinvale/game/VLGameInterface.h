@@ -1,5 +1,6 @@
-// The game object of one mission (VLGame) as the world uses it: the overlay's widgets and
-// portraits, the mission-state window, the blazons, and its part of the save stream.
+// The game object of one mission (VLGame) as the world and the menus use it: the overlay's widgets
+// and portraits, the mission-state window, the blazons, its part of the save stream, and what the
+// menus opened over the mission read of it (its window manager, its frame, its pending operation).
 #pragma once
 
 #include <cstdint>
@@ -8,6 +9,7 @@
 #include "orrinvale/engine/VLMessage.h"
 
 class KXFile;
+class KXUI;
 class VLMenuBuyBlazons;
 class VLMenuCampaignMap;
 class VLMenuMissionDescription;
@@ -44,6 +46,14 @@ public:
     virtual bool IsMenToBlazonConversion() const = 0;
     // The game object's own part of the engine's save stream.
     virtual bool Serialize(KXFile& file) = 0;
+    // The mission's window manager, over which the menus of a mission lay their screens.
+    virtual KXUI* GetUI() = 0;
+    // Draws one frame of the mission; without `bCursor` the software cursor is left out, without
+    // `bFlip` the frame stays on the screen surface unpresented.
+    virtual void Refresh(bool bCursor, bool bFlip) = 0;
+    // The type of the pending game operation: 0 none, 5 restart, 6 leave keeping a "Continue"
+    // save, 7 load a save game, 8 save (1 to 4 are the mission's own ends).
+    virtual uint32_t GetPendingOperationType() const = 0;
 
     // The game object of the mission (null outside a mission).
     inline static VLGameInterface* mpInstance = nullptr;

@@ -28,12 +28,30 @@ public:
     virtual std::string GetInterfacePath() const = 0;
     // "Data/Text": the level resource descriptions.
     virtual std::string GetTextPath() const = 0;
+    // "Data/Sounds", "Data/Musics", "Data/Configuration" (design tables, key sets, logs),
+    // "Data/Savegame" (profiles and save games) and "Data/Cinematics" (movies).
+    virtual std::string GetSoundsPath() const = 0;
+    virtual std::string GetMusicsPath() const = 0;
+    virtual std::string GetConfigurationPath() const = 0;
+    virtual std::string GetSavegamePath() const = 0;
+    virtual std::string GetCinematicsPath() const = 0;
+    // Sound is on: the audio device opens, the intro and outro play, the menus offer movies.
+    virtual bool IsSoundOn() const = 0;
+    // Every sample is loaded once as its cache registers it, to prove that it exists.
+    virtual bool IsSampleCheckOn() const = 0;
     // The program's version: major, minor and the suffix ("v%d.%d %s" on the loading screen).
     virtual int32_t GetMajorVersion() const = 0;
     virtual int32_t GetMinorVersion() const = 0;
     virtual std::string GetVersionSuffix() const = 0;
     // Playable characters cannot die (the invulnerability switch).
     virtual bool IsInvulnerabilityOn() const = 0;
+    // The debug switches the AI takes at level start: every playable character invisible to NPCs
+    // (the golden eye), and the display of the view-cone NPC's AI log.
+    virtual bool IsGoldenEyeOn() const = 0;
+    virtual bool IsAttributeDisplayOn() const = 0;
+    // The mission the command line forces (empty: none); the campaign keeps no blazon books
+    // while one is forced.
+    virtual std::string GetForcedMission() const = 0;
 
     // The options in use (null before they are installed).
     inline static VLGlobalOptionsInterface* mpInstance = nullptr;

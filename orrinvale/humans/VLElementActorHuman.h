@@ -566,7 +566,7 @@ public:
     bool IsDangerousAsMenacer(VLElementActor* other) override;
     // The human's repulsive point by its posture (a rider, fighters at half the sword's range 2,
     // bodies, the crouched a step behind); nothing in the other postures.
-    void GetRepulsiveObjects(KXList<VLRepulsivePoint*>& points, KXList<VLRepulsiveLine*>& lines,
+    void GetRepulsiveObjects(KXArray<VLRepulsivePoint*>& points, KXArray<VLRepulsiveLine*>& lines,
                              VLElementActor* asker) override;
     // An attack on a civilian: the civilians that see a playable character attacker panic; a
     // non-player victim's brain turns hostile (reaction attribute 4).

@@ -19,6 +19,7 @@
 #include "orrinvale/levelmap/VLSectorBuilding.h"
 #include "orrinvale/levelmap/VLSectorLift.h"
 #include "orrinvale/mapview/VLSpriteInterface.h"
+#include "zozorev/core/KXArray.h"
 #include "zozorev/core/KXRandom.h"
 
 namespace {
@@ -181,7 +182,7 @@ bool VLElementActorHuman::IsDangerousAsMenacer(VLElementActor* other) {
     return towards * GetFacingVector() > 0.0f;
 }
 
-void VLElementActorHuman::GetRepulsiveObjects(KXList<VLRepulsivePoint*>& points, KXList<VLRepulsiveLine*>&,
+void VLElementActorHuman::GetRepulsiveObjects(KXArray<VLRepulsivePoint*>& points, KXArray<VLRepulsiveLine*>&,
                                               VLElementActor*) {
     const VLSpriteInterface& sprite = *mpSprite;
     KXGeoPoint2D at = sprite.mpointMap;

@@ -26,9 +26,11 @@ public:
     void SetArea();
 
     VLposition mPosition;
-    // Zero; nothing of the level map reads it.
-    KXGeoVector3D mVector;
+    // The spot's eye point (its 3-D point raised by 32) and its place in the AI's table; the AI
+    // sets both at level start.
+    KXGeoVector3D mEyePoint;
     KXGeoBoundingBox2D mboxArea;
+    uint16_t muwIndex = 0;
 
 private:
     // Either record: the sector as an id (0xFFFF the default motion area) or in the pointer form.

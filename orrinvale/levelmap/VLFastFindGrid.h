@@ -216,7 +216,7 @@ public:
     // Appends the static points of the layer inside the box that act on the element code (12, 20,
     // 4, 0); answers true. The pointers are the grid's own, valid until the next addition or
     // deletion.
-    bool GetStaticRepulsivePoints(KXList<VLRepulsivePoint*>& points, uint16_t layer, const KXGeoBoundingBox2D& box,
+    bool GetStaticRepulsivePoints(KXArray<VLRepulsivePoint*>& points, uint16_t layer, const KXGeoBoundingBox2D& box,
                                   uint32_t elementCode);
     KXArray<VLRepulsivePoint>& GetStaticRepulsivePointArray() { return marrayStaticRepulsivePoints; }
     KXArray<uint16_t>& GetStaticRepulsivePointLayers() { return marrayStaticRepulsivePointLayers; }
@@ -241,11 +241,16 @@ public:
     // sceneries' points.
     void GetPoints(KXListUnique<VLPoint*>& points, uint16_t layer, const KXGeoBoundingBox2D& box,
                    VLpointType type) const;
+    // The same into a working list that keeps its capacity (the steering of every step).
+    void GetPoints(VLScratchList<VLPoint*>& points, uint16_t layer, const KXGeoBoundingBox2D& box,
+                   VLpointType type) const;
     // The lines meeting the box, or the segment.
     void GetLines(KXListUnique<VLLine*>& lines, uint16_t layer, const KXGeoBoundingBox2D& box, VLlineType type) const;
     void GetLines(KXListUnique<VLLine*>& lines, uint16_t layer, const KXGeoSegment2D& segment,
                   VLlineType type) const;
-    // The same into a working list that keeps its capacity (the crossing check of every step).
+    // The same into a working list that keeps its capacity (the steering and the crossing check of
+    // every step).
+    void GetLines(VLScratchList<VLLine*>& lines, uint16_t layer, const KXGeoBoundingBox2D& box, VLlineType type) const;
     void GetLines(VLScratchList<VLLine*>& lines, uint16_t layer, const KXGeoSegment2D& segment,
                   VLlineType type) const;
     // Every sector of the cells, the range not clamped: a box beginning left of or above the map
@@ -283,9 +288,9 @@ public:
                             VLsightObstacleType type) const;
     // For the steering: the repulsive lines and points near the box of each scenery of the layer
     // whose obstacles' box meets it, and each scenery that gave one (once); nothing is searched
-    // before appending. True when a scenery was appended.
-    bool GetMobileRepulsiveObjects(KXList<VLElement*>& sceneries, KXList<VLRepulsivePoint*>& points,
-                                   KXList<VLRepulsiveLine*>& lines, uint16_t layer,
+    // before appending, and the arrays keep their capacity. True when a scenery was appended.
+    bool GetMobileRepulsiveObjects(KXArray<VLElement*>& sceneries, KXArray<VLRepulsivePoint*>& points,
+                                   KXArray<VLRepulsiveLine*>& lines, uint16_t layer,
                                    const KXGeoBoundingBox2D& box) const;
 
     // The sector under a map point (VLFastFindGrid_Sectors.cpp) -------------------------------------

@@ -36,13 +36,20 @@ void VLFastFindGrid::GetMasks(KXListUnique<VLMask*>& masks, uint32_t cell, VLmas
 
 void VLFastFindGrid::GetPoints(KXListUnique<VLPoint*>& points, uint16_t layer, const KXGeoBoundingBox2D& box,
                                VLpointType type) const {
-    ForEachBlock(*this, layer, box, true, [&](const VLgridBlock& block, const KXGeoBoundingBox2D&) {
-        TakeFromCell(points, block.mPoints, type);
-    });
-    if ((type & VLpointTypeRepulsive) != 0) GetMobilePoints(points, layer, box, type);
+    vlgridwalk::CollectPoints(*this, points, layer, box, type);
+}
+
+void VLFastFindGrid::GetPoints(VLScratchList<VLPoint*>& points, uint16_t layer, const KXGeoBoundingBox2D& box,
+                               VLpointType type) const {
+    vlgridwalk::CollectPoints(*this, points, layer, box, type);
 }
 
 void VLFastFindGrid::GetLines(KXListUnique<VLLine*>& lines, uint16_t layer, const KXGeoBoundingBox2D& box,
+                              VLlineType type) const {
+    vlgridwalk::CollectLines(*this, lines, layer, box, type);
+}
+
+void VLFastFindGrid::GetLines(VLScratchList<VLLine*>& lines, uint16_t layer, const KXGeoBoundingBox2D& box,
                               VLlineType type) const {
     vlgridwalk::CollectLines(*this, lines, layer, box, type);
 }
@@ -115,12 +122,7 @@ void VLFastFindGrid::GetMobileLines(KXListUnique<VLLine*>& lines, uint16_t layer
 
 void VLFastFindGrid::GetMobilePoints(KXListUnique<VLPoint*>& points, uint16_t layer, const KXGeoBoundingBox2D& box,
                                      VLpointType) const {
-    ForEachMobile(*this, layer, [&](VLMobileInterface& mobile) {
-        if (!mobile.GetBounds().IsIntersecting(box)) return;
-        const KXArray<VLRepulsivePoint*>& carried = mobile.GetRepulsivePoints();
-        for (int32_t i = 0; i < carried.GetSize(); ++i)
-            if (box.IsInside(*carried[i])) points.InsertLast(carried[i]);
-    });
+    vlgridwalk::AddMobilePoints(*this, points, layer, box);
 }
 
 void VLFastFindGrid::GetMobileObstacles(KXListUnique<VLSightObstacle*>& obstacles, uint16_t layer,
@@ -133,8 +135,8 @@ void VLFastFindGrid::GetMobileObstacles(KXListUnique<VLSightObstacle*>& obstacle
     AddMobileObstacles(*this, obstacles, layer, segment);
 }
 
-bool VLFastFindGrid::GetMobileRepulsiveObjects(KXList<VLElement*>& sceneries, KXList<VLRepulsivePoint*>& points,
-                                               KXList<VLRepulsiveLine*>& lines, uint16_t layer,
+bool VLFastFindGrid::GetMobileRepulsiveObjects(KXArray<VLElement*>& sceneries, KXArray<VLRepulsivePoint*>& points,
+                                               KXArray<VLRepulsiveLine*>& lines, uint16_t layer,
                                                const KXGeoBoundingBox2D& box) const {
     bool added = false;
     ForEachMobile(*this, layer, [&](VLMobileInterface& mobile) {

@@ -170,7 +170,7 @@ void VLFastFindGrid::DeleteStaticRepulsivePoint(uint32_t id) {
             static_cast<int>(id));
 }
 
-bool VLFastFindGrid::GetStaticRepulsivePoints(KXList<VLRepulsivePoint*>& points, uint16_t layer,
+bool VLFastFindGrid::GetStaticRepulsivePoints(KXArray<VLRepulsivePoint*>& points, uint16_t layer,
                                               const KXGeoBoundingBox2D& box, uint32_t elementCode) {
     for (int32_t i = 0; i < marrayStaticRepulsivePoints.GetSize(); ++i) {
         if (marrayStaticRepulsivePointLayers[i] != layer) continue;

@@ -105,6 +105,28 @@ void AddMobileLines(const VLFastFindGrid& grid, List& lines, uint16_t layer, con
     });
 }
 
+// The sceneries' repulsive points inside the box, of sceneries whose box meets it.
+template <typename List>
+void AddMobilePoints(const VLFastFindGrid& grid, List& points, uint16_t layer, const KXGeoBoundingBox2D& box) {
+    ForEachMobile(grid, layer, [&](VLMobileInterface& mobile) {
+        if (!mobile.GetBounds().IsIntersecting(box)) return;
+        const KXArray<VLRepulsivePoint*>& carried = mobile.GetRepulsivePoints();
+        for (int32_t i = 0; i < carried.GetSize(); ++i)
+            if (box.IsInside(*carried[i])) points.InsertLast(carried[i]);
+    });
+}
+
+// Every point of the cells under the box, whatever its place, with the sceneries' repulsive points
+// for kind bit 0x2.
+template <typename List>
+void CollectPoints(const VLFastFindGrid& grid, List& points, uint16_t layer, const KXGeoBoundingBox2D& box,
+                   VLpointType type) {
+    ForEachBlock(grid, layer, box, true, [&](const VLgridBlock& block, const KXGeoBoundingBox2D&) {
+        TakeFromCell(points, block.mPoints, type);
+    });
+    if ((type & VLpointTypeRepulsive) != 0) AddMobilePoints(grid, points, layer, box);
+}
+
 // The sight obstacles of the cells asked: wanted kind bits 0x1 or 0x2 add the sceneries'.
 inline constexpr VLsightObstacleType kMobileObstacleKinds = VLsightObstacleTypeSolid | VLsightObstacleTypeStopsSight;
 

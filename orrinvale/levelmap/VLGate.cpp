@@ -2,6 +2,8 @@
 
 #include <cmath>
 
+#include "orrinvale/script/VLScriptInterface.h"
+
 KXList<VLlinkGate*> glistAllGateLinks;
 
 void DeleteAllGateLinks() {
@@ -21,7 +23,7 @@ float Distance(const KXGeoPoint2D& a, const KXGeoPoint2D& b) {
 
 VLGate::VLGate() = default;
 
-VLGate::~VLGate() = default;
+VLGate::~VLGate() { VLScriptInterface::Forget(this); }
 
 bool VLGate::IsActorAutorized(bool, VLElement*, bool, bool, bool) { return false; }
 

@@ -45,6 +45,7 @@ class VLGate {
 public:
     // A plain gate: kind 0, enabled, no sectors, empty link lists.
     VLGate();
+    // Scripts no longer reach it.
     virtual ~VLGate();
     VLGate(const VLGate&) = delete;
     VLGate& operator=(const VLGate&) = delete;

@@ -13,7 +13,8 @@ public:
     static constexpr uint32_t kZone = 2;
 
     explicit VLObjectScript(uint32_t kind) : mulKind(kind) {}
-    virtual ~VLObjectScript() = default;
+    // Scripts no longer reach the object.
+    virtual ~VLObjectScript();
 
     // Non-zero when the object has a script of its own, whose class name is mstrScriptClass.
     uint32_t mulHasScript = 0;

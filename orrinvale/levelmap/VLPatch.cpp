@@ -15,6 +15,7 @@
 #include "orrinvale/levelmap/VLSectorPatch.h"
 #include "orrinvale/mapview/VLSpriteInterface.h"
 #include "orrinvale/pathfinding/VLSightObstacle.h"
+#include "orrinvale/script/VLScriptInterface.h"
 #include "zozorev/core/KXError.h"
 #include "zozorev/core/KXFile.h"
 #include "zozorev/core/Toolbox.h"
@@ -42,6 +43,7 @@ void SetActive(KXList<T*>& objects, bool active) {
 }  // namespace
 
 VLPatch::~VLPatch() {
+    VLScriptInterface::Forget(this);
     delete mpSecondArea;
     if (!mbOwnsSectors) return;
     for (KXList<VLSector*>* sectors : {&mlistSectorsOff, &mlistSectorsOn})

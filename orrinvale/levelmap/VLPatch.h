@@ -44,8 +44,8 @@ public:
 
     // Off, not usable, no element, nothing in its lists.
     VLPatch() = default;
-    // Deletes the second area, and its other sectors until the grid takes them (AddPatch);
-    // everything else belongs to the grid or the engine.
+    // Leaves the scripts' handles; deletes the second area, and its other sectors until the grid
+    // takes them (AddPatch); everything else belongs to the grid or the engine.
     ~VLPatch();
     VLPatch(const VLPatch&) = delete;
     VLPatch& operator=(const VLPatch&) = delete;

@@ -11,6 +11,7 @@
 #include "orrinvale/levelmap/VLLevelMapEngine.h"
 #include "orrinvale/levelmap/VLRecordReader.h"
 #include "orrinvale/mapview/VLSpriteInterface.h"
+#include "orrinvale/script/VLScriptInterface.h"
 #include "zozorev/core/KXError.h"
 #include "zozorev/core/Toolbox.h"
 #include "zozorev/geometry/KXGeoRecord.h"
@@ -26,6 +27,8 @@ VLElement* CarriedBody(VLElement* actor) {
 }
 
 }  // namespace
+
+VLSectorBuilding::~VLSectorBuilding() { VLScriptInterface::Forget(this); }
 
 uint32_t VLSectorBuilding::InitializeFromProtoStream(KXFile& file, VLFastFindGrid* grid) {
     VLRecordReader reader(file, kSource, "building");

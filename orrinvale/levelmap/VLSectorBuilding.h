@@ -18,6 +18,8 @@ public:
     // Kind 0x2003 (building, walkable, motion); no occupant, capacity 0xFFFF.
     VLSectorBuilding()
         : VLSectorMotionArea(VLsectorTypeBuilding | VLsectorTypeWalkable | VLsectorTypeMotion) {}
+    // Scripts no longer reach it.
+    ~VLSectorBuilding() override;
 
     using VLSector::InitializeFromProtoStream;
     // Reads the building record of the level: a u16 door count and the doors, each read with this

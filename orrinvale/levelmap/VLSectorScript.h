@@ -16,8 +16,8 @@
 #include "orrinvale/levelmap/VLObjectScript.h"
 #include "orrinvale/levelmap/VLScriptZoneInterface.h"
 #include "orrinvale/levelmap/VLSector.h"
+#include "orrinvale/script/VMCoreCustom.h"
 #include "virtualmachine/IZoneScript.h"
-#include "virtualmachine/KXSimpleVirtualMachine.h"
 #include "zozorev/core/KXList.h"
 
 class VLElementActor;
@@ -25,7 +25,7 @@ class VLElementActor;
 class VLSectorScript : public VLSector,
                        public VLObjectScript,
                        public IZoneScript,
-                       public KXSimpleVirtualMachine,
+                       public VMCoreCustom,
                        public VLScriptZoneInterface {
 public:
     // The zone value of a zone that no production sector has taken.
@@ -38,6 +38,8 @@ public:
     VLSectorScript();
 
     using VLSector::InitializeFromProtoStream;
+    // The polygon test (the script object's part has a native of that name).
+    using VLSector::IsInside;
     // Reads the zone record of the "GULP" chunk: the polygon's sector record (not clamped), each
     // vertex then 0.000348367 lower; the u16 area id and the u16 layer; the has-script bool and,
     // when set, the u16 name length and the class name. With scripts on, the zone's script object

@@ -1,5 +1,12 @@
 #include "orrinvale/mapview/VLFrameDecoders.h"
 
+namespace {
+
+// The order the codes of a 64-bit word come in.
+constexpr bool kLittleEndian = __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__;
+
+}  // namespace
+
 bool VLIsValidPlainFrame(const uint16_t* data, uint32_t words, uint16_t width, uint16_t height) {
     uint32_t at = 0;
     for (uint32_t y = 0; y < height; ++y) {
@@ -31,8 +38,26 @@ void VLDecodeVectorRows(const uint16_t* src, uint16_t width, uint16_t height, co
     const uint32_t shownHeight = std::min(height, target.muHeight);
     const uint32_t whole = shownWidth / 4, rest = shownWidth % 4;
     uint16_t* row = target.mpPixels;
+    // Each entry's four pixels go as one 64-bit word; the codes are read four at a time, as one too
+    // (a load a code fewer, which the processor's load ports feel).
+    const auto copy = [entries](uint16_t* to, uint64_t code) {
+        std::memcpy(to, entries + 4 * code, 4 * sizeof(uint16_t));
+    };
     for (uint32_t y = 0; y < shownHeight; ++y, row += target.mulStride, src += width / 4) {
-        for (uint32_t i = 0; i < whole; ++i) std::memcpy(row + 4 * i, entries + 4 * src[i], 4 * sizeof(uint16_t));
+        uint32_t i = 0;
+        for (; i + 4 <= whole; i += 4) {
+            uint64_t codes = 0;
+            std::memcpy(&codes, src + i, sizeof(codes));
+            if constexpr (kLittleEndian) {
+                copy(row + 4 * i, codes & 0xFFFF);
+                copy(row + 4 * i + 4, (codes >> 16) & 0xFFFF);
+                copy(row + 4 * i + 8, (codes >> 32) & 0xFFFF);
+                copy(row + 4 * i + 12, codes >> 48);
+            } else {
+                for (uint32_t k = 0; k < 4; ++k) copy(row + 4 * (i + k), src[i + k]);
+            }
+        }
+        for (; i < whole; ++i) copy(row + 4 * i, src[i]);
         if (rest != 0) std::memcpy(row + 4 * whole, entries + 4 * src[whole], rest * sizeof(uint16_t));
     }
 }
@@ -54,21 +79,21 @@ VLFrameTarget Whole(uint16_t* dst, uint32_t skip, uint16_t width, uint16_t heigh
 
 void AsmUncompressFrame(const uint16_t* src, uint16_t* dst, uint32_t skip, uint16_t width, uint16_t height,
                         uint16_t key) {
-    VLDecodePlainRows(src, width, height, Whole(dst, skip, width, height), key, vlcolor::Unchanged{});
+    VLDecodePlain(src, width, height, Whole(dst, skip, width, height), key, vlcolor::Unchanged{});
 }
 
 void AsmUncompressFrameOstrelLaw(const uint16_t* src, uint16_t* dst, uint32_t skip, uint16_t width, uint16_t height,
                                  uint16_t key, uint16_t shadow) {
-    VLDecodePlainRows(src, width, height, Whole(dst, skip, width, height), key, vlcolor::Law{shadow});
+    VLDecodePlain(src, width, height, Whole(dst, skip, width, height), key, vlcolor::Law{shadow});
 }
 
 void AsmUncompressFrameWipeShadow(const uint16_t* src, uint16_t* dst, uint32_t skip, uint16_t width, uint16_t height,
                                   uint16_t key, uint16_t marker) {
-    VLDecodePlainRows(src, width, height, Whole(dst, skip, width, height), key, vlcolor::WipeShadow{marker});
+    VLDecodePlain(src, width, height, Whole(dst, skip, width, height), key, vlcolor::WipeShadow{marker});
 }
 
 void AsmUncompressFrameIntoTheShadow(const uint16_t* src, uint16_t* dst, uint32_t skip, uint16_t width,
                                      uint16_t height, uint16_t key, uint16_t shadow, uint16_t fill) {
-    VLDecodePlainRows(src, width, height, Whole(dst, skip, width, height), key,
-                      vlcolor::IntoTheShadow{shadow, key, key, fill});
+    VLDecodePlain(src, width, height, Whole(dst, skip, width, height), key,
+                  vlcolor::IntoTheShadow{shadow, key, key, fill});
 }

@@ -15,6 +15,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
+#include <type_traits>
 
 #include "orrinvale/mapview/VLFrameColorRules.h"
 
@@ -43,7 +44,8 @@ inline void VLWriteSpan(const uint16_t* __restrict src, uint16_t* __restrict dst
     for (uint32_t i = 0; i < count; ++i) dst[i] = rule(src[i]);
 }
 
-// Decodes valid plain rows: span pixels through `rule`, the rest of each row as `key`.
+// Decodes valid plain rows pixel by pixel: span pixels through `rule`, the rest of each row as
+// `key`.
 template <class Rule>
 void VLDecodePlainRows(const uint16_t* src, uint16_t width, uint16_t height, const VLFrameTarget& target,
                        uint16_t key, const Rule& rule) {
@@ -64,6 +66,51 @@ void VLDecodePlainRows(const uint16_t* src, uint16_t width, uint16_t height, con
         std::fill(row + spanEnd, row + shownWidth, key);
         src += last - first + 1;
     }
+}
+
+template <class... Rules>
+struct VLColorRuleList {};
+
+// The rules the frames are decoded with: the day's copy and colour law, the looks of night and fog
+// (a spared blend, then the 15-bit conversion), the black shadow (in 5-5-5 too) and the silhouette. A rule's place
+// in the list numbers its vector walk.
+using VLSparedBlend = vlcolor::Sparing<vlcolor::Blend565>;
+using VLVectorColorRules =
+    VLColorRuleList<vlcolor::Unchanged, vlcolor::Law, vlcolor::WipeShadow, vlcolor::IntoTheShadow, VLSparedBlend,
+                    vlcolor::Then<VLSparedBlend, vlcolor::Fifteen>, vlcolor::Then<vlcolor::Unchanged, vlcolor::Fifteen>,
+                    vlcolor::Then<vlcolor::Law, VLSparedBlend>,
+                    vlcolor::Then<vlcolor::Law, vlcolor::Then<VLSparedBlend, vlcolor::Fifteen>>,
+                    vlcolor::Then<vlcolor::Law, vlcolor::Then<vlcolor::Unchanged, vlcolor::Fifteen>>,
+                    vlcolor::Then<vlcolor::Law, vlcolor::Unchanged>,
+                    vlcolor::Then<vlcolor::WipeShadow, vlcolor::Fifteen>>;
+
+// The place of Rule in the list, or -1.
+template <class Rule, class List>
+struct VLColorRuleIndex;
+template <class Rule, class... Rules>
+struct VLColorRuleIndex<Rule, VLColorRuleList<Rules...>> {
+    static constexpr int value = [] {
+        int index = 0, found = -1;
+        ((found = found < 0 && std::is_same_v<Rule, Rules> ? index : found, ++index), ...);
+        return found;
+    }();
+};
+
+// Decodes valid plain rows on the vector unit with the walk of rule number `index` of
+// VLVectorColorRules, `rule` pointing to that rule; false, with nothing written, on a machine
+// without a vector unit the walks are built for or for a rule whose arithmetic they do not hold
+// (a blend stronger than 100).
+bool VLVectorDecodePlainRows(int index, const void* rule, const uint16_t* src, uint16_t width, uint16_t height,
+                             const VLFrameTarget& target, uint16_t key);
+
+// Decodes valid plain rows on the vector unit where it can, else pixel by pixel.
+template <class Rule>
+void VLDecodePlain(const uint16_t* src, uint16_t width, uint16_t height, const VLFrameTarget& target, uint16_t key,
+                   const Rule& rule) {
+    constexpr int kIndex = VLColorRuleIndex<Rule, VLVectorColorRules>::value;
+    if constexpr (kIndex >= 0)
+        if (VLVectorDecodePlainRows(kIndex, &rule, src, width, height, target, key)) return;
+    VLDecodePlainRows(src, width, height, target, key, rule);
 }
 
 // Decodes valid vector rows with a dictionary's 4n colours.

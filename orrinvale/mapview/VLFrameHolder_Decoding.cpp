@@ -2,9 +2,10 @@
 //
 // The night and fog blend and the 15-bit conversion act on every pixel of the decoded frame, the
 // key pixels around the spans included; they are applied as the pixels are written, one rule per
-// span pixel and the same rule once for the key, so each frame is written in a single pass. Day
-// frames on 16-bit viewports are worked out pixel by pixel, eight at a time; every other look of
-// plain frames through a table of what each 16-bit pixel becomes.
+// span pixel and the same rule once for the key, so each frame is written in a single pass. Plain
+// frames are worked out on the vector unit, a vector of pixels at a time, rule by rule; without
+// one, day frames on 16-bit viewports pixel by pixel, every other look through a table of what
+// each 16-bit pixel becomes.
 #include <algorithm>
 
 #include "orrinvale/mapview/VLFrameColorRules.h"
@@ -49,6 +50,15 @@ struct Table {
     const uint16_t* mpPixels;
     uint16_t operator()(uint16_t c) const { return mpPixels[c]; }
 };
+
+// Decodes a plain frame on the vector unit; false, with nothing written, where it cannot.
+template <class Rule>
+bool VLDecodeOnVectorUnit(const uint16_t* data, const VLpackedSprite& frame, const VLFrameTarget& target, uint16_t key,
+                          const Rule& rule) {
+    constexpr int kIndex = VLColorRuleIndex<Rule, VLVectorColorRules>::value;
+    static_assert(kIndex >= 0, "every look has a vector walk");
+    return VLVectorDecodePlainRows(kIndex, &rule, data, frame.muwWidth, frame.muwHeight, target, key);
+}
 
 // Runs rule over each span pixel of packed plain rows of `size` bytes, stopping at their end.
 template <class Rule>
@@ -107,13 +117,20 @@ uint32_t VLFrameHolder::UnCompressFrame(KXDrawViewport& viewport, uint32_t id, V
     if (data == nullptr) return 0;
     if (variant == VLSpriteVariantDay && !bFifteen) {
         if (frame.mbPageable)
-            VLDecodePlainRows(data, frame.muwWidth, frame.muwHeight, target, key, vlcolor::Law{shadow});
+            VLDecodePlain(data, frame.muwWidth, frame.muwHeight, target, key, vlcolor::Law{shadow});
         else
-            VLDecodePlainRows(data, frame.muwWidth, frame.muwHeight, target, key, vlcolor::Unchanged{});
+            VLDecodePlain(data, frame.muwWidth, frame.muwHeight, target, key, vlcolor::Unchanged{});
         return 0;
     }
-    VLDecodePlainRows(data, frame.muwWidth, frame.muwHeight, target, key,
-                      Table{LookTable(frame.mbPageable, variant, bFifteen, shadow)});
+    bool bDecoded = false;
+    WithLook(variant, shadow, NightTint(), bFifteen, [&](auto look) {
+        bDecoded = frame.mbPageable
+                       ? VLDecodeOnVectorUnit(data, frame, target, key, vlcolor::Chain(vlcolor::Law{shadow}, look))
+                       : VLDecodeOnVectorUnit(data, frame, target, key, look);
+    });
+    if (!bDecoded)
+        VLDecodePlainRows(data, frame.muwWidth, frame.muwHeight, target, key,
+                          Table{LookTable(frame.mbPageable, variant, bFifteen, shadow)});
     return 0;
 }
 
@@ -146,10 +163,10 @@ uint32_t VLFrameHolder::UnCompressFrameWipeShadow(KXDrawViewport& viewport, uint
     const VLpackedSprite& frame = marrPackedSprites[id];
     // On a 15-bit viewport the frame's colours are converted, its own key pixels with them.
     if (viewport.muPixelMode == 16)
-        VLDecodePlainRows(data, frame.muwWidth, frame.muwHeight, target, key, vlcolor::WipeShadow{vlcolor::kMarker});
+        VLDecodePlain(data, frame.muwWidth, frame.muwHeight, target, key, vlcolor::WipeShadow{vlcolor::kMarker});
     else
-        VLDecodePlainRows(data, frame.muwWidth, frame.muwHeight, target, key,
-                          vlcolor::Chain(vlcolor::WipeShadow{vlcolor::kMarker}, vlcolor::Fifteen{0}));
+        VLDecodePlain(data, frame.muwWidth, frame.muwHeight, target, key,
+                      vlcolor::Chain(vlcolor::WipeShadow{vlcolor::kMarker}, vlcolor::Fifteen{0}));
     return 0;
 }
 
@@ -165,8 +182,8 @@ uint32_t VLFrameHolder::UnCompressFrameIntoTheShadow(KXDrawViewport& viewport, u
     const uint16_t* data = DataToDecode(id, target, key);
     if (data == nullptr) return 0;
     const VLpackedSprite& frame = marrPackedSprites[id];
-    VLDecodePlainRows(data, frame.muwWidth, frame.muwHeight, target, key,
-                      vlcolor::IntoTheShadow{shadow, vlcolor::kKey565, key, shownFill});
+    VLDecodePlain(data, frame.muwWidth, frame.muwHeight, target, key,
+                  vlcolor::IntoTheShadow{shadow, vlcolor::kKey565, key, shownFill});
     return 0;
 }
 

@@ -182,6 +182,7 @@ public:
     KXGeoPoint2D GetPoint(uint16_t row) const override;
     KXGeoPoint2D GetCurrentPointMap() const override;
     uint16_t GetCurrentSoundID() override;
+    const std::string& GetName() const override { return mstrName; }
     int16_t GetDistanceForAnimation(VLanimation animation) const override;
     float GetCurrentAverageSpeed() const override;
     // Per-frame values; a frame past the row reads its last frame, a row without frames zeros

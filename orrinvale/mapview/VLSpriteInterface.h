@@ -110,6 +110,8 @@ public:
     virtual KXGeoPoint2D GetCurrentPointMap() const = 0;
     // The current frame's sound id, once when the frame changes, else 0.
     virtual uint16_t GetCurrentSoundID() = 0;
+    // The name of the sprite script the sprite was loaded from.
+    virtual const std::string& GetName() const = 0;
     // The distance (map units) an animation covers.
     virtual int16_t GetDistanceForAnimation(VLanimation animation) const = 0;
     virtual float GetCurrentAverageSpeed() const = 0;

@@ -9,6 +9,7 @@
 #include "orrinvale/levelmap/VLGate.h"
 #include "orrinvale/levelmap/VLRecordReader.h"
 #include "orrinvale/pathfinding/VLWaypoint.h"
+#include "orrinvale/script/VLScriptInterface.h"
 #include "zozorev/core/KXError.h"
 #include "zozorev/core/KXFile.h"
 #include "zozorev/core/KXFloatToInt.h"
@@ -31,11 +32,17 @@ VLHikingGuide::VLHikingGuide() { mpInstance = this; }
 
 VLHikingGuide::~VLHikingGuide() {
     if (mpInstance == this) mpInstance = nullptr;
+    DeletePaths();
+}
+
+void VLHikingGuide::DeletePaths() {
+    for (int32_t i = 0; i < marrayPaths.GetSize(); ++i) VLScriptInterface::Forget(marrayPaths[i]);
+    marrayPaths.Destroy();
 }
 
 void VLHikingGuide::LoadAllPathesFromMissionStream(KXFile& file) {
     Toolbox::ChunkStart(file, "RAIL", kVersion);
-    marrayPaths.Destroy();
+    DeletePaths();
     VLRecordReader reader(file, kSource, "patrol path");
     const uint16_t count = reader.Read<uint16_t>();
     CheckCount(file, count, 2, "patrol paths");

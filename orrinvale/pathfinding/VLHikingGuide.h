@@ -24,7 +24,8 @@ public:
 
     // An empty registry; becomes mpInstance.
     VLHikingGuide();
-    // Deletes every path and its waypoints; mpInstance forgets it when it is this one.
+    // Deletes every path and its waypoints (scripts no longer reach them); mpInstance forgets it
+    // when it is this one.
     virtual ~VLHikingGuide();
     VLHikingGuide(const VLHikingGuide&) = delete;
     VLHikingGuide& operator=(const VLHikingGuide&) = delete;
@@ -58,5 +59,8 @@ public:
     static void ResetInstance() { mpInstance = nullptr; }
 
 private:
+    // Deletes every path (scripts no longer reach them).
+    void DeletePaths();
+
     KXArrayAutoDelete<Path*> marrayPaths;
 };

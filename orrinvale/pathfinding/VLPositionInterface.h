@@ -39,6 +39,32 @@ struct VLposition {
     uint16_t muwLayer = 0xFFFF;
 };
 
+// The arithmetic of places (the AI's): differences are vectors between the points; moving a place
+// keeps its sector and layer; two places are equal when point, sector and layer all are.
+inline KXGeoVector2D operator-(const VLposition& a, const VLposition& b) {
+    return KXGeoVector2D(a.mfX - b.mfX, a.mfY - b.mfY);
+}
+inline KXGeoVector2D operator-(const KXGeoPoint2D& p, const VLposition& b) { return KXGeoVector2D(p.x - b.mfX, p.y - b.mfY); }
+inline KXGeoVector2D operator-(const VLposition& a, const KXGeoPoint2D& p) { return KXGeoVector2D(a.mfX - p.x, a.mfY - p.y); }
+inline VLposition operator+(VLposition a, const KXGeoPoint2D& p) {
+    a.mfX += p.x;
+    a.mfY += p.y;
+    return a;
+}
+inline VLposition operator+(const KXGeoPoint2D& p, const VLposition& a) { return a + p; }
+inline VLposition operator-(VLposition a, const KXGeoVector2D& v) {
+    a.mfX -= v.x;
+    a.mfY -= v.y;
+    return a;
+}
+inline KXGeoBoundingBox2D operator+(const KXGeoBoundingBox2D& box, const VLposition& a) {
+    return box + KXGeoVector2D(a.mfX, a.mfY);
+}
+inline bool operator==(const VLposition& a, const VLposition& b) {
+    return a.mfX == b.mfX && a.mfY == b.mfY && a.mpSector == b.mpSector && a.muwLayer == b.muwLayer;
+}
+inline bool operator!=(const VLposition& a, const VLposition& b) { return !(a == b); }
+
 class VLPositionInterface {
 public:
     // Bits of mulPositionValidity: which forms are up to date.

@@ -13,11 +13,11 @@
 #include "orrinvale/levelmap/VLReachabilityInterface.h"
 #include "orrinvale/levelmap/VLRepulsiveLine.h"
 #include "orrinvale/levelmap/VLRepulsivePoint.h"
+#include "orrinvale/levelmap/VLScratchList.h"
 #include "orrinvale/levelmap/VLSector.h"
 #include "orrinvale/mapview/VLSpriteInterface.h"
 #include "orrinvale/pathfinding/VLPositionInterface.h"
-#include "zozorev/core/KXList.h"
-#include "zozorev/core/KXListUnique.h"
+#include "zozorev/core/KXArray.h"
 
 namespace {
 
@@ -50,33 +50,44 @@ KXGeoVector2D Unit(KXGeoVector2D v) {
     return v;
 }
 
-// The step's lists: gathered anew at each step, kept for their storage.
+// The step's lists: gathered anew at each step, kept for their storage, so that a steady step
+// allocates nothing.
 struct StepLists {
-    KXList<VLRepulsivePoint*> mlistPoints;
-    KXList<VLRepulsiveLine*> mlistLines;
-    KXList<VLElement*> mlistMobiles;
+    KXArray<VLRepulsivePoint*> marrayPoints;
+    KXArray<VLRepulsiveLine*> marrayLines;
+    KXArray<VLElement*> marrayMobiles;
+    VLScratchList<VLLine*> mlistLevelLines;
+    VLScratchList<VLPoint*> mlistLevelPoints;
     VLPositionInterface::RepulsivePoints mvecPoints;
     VLPositionInterface::RepulsiveLines mvecLines;
     std::vector<VLElement*> mvecMobiles;
 
     void Clear() {
-        mlistPoints.Destroy();
-        mlistLines.Destroy();
-        mlistMobiles.Destroy();
+        marrayPoints.Destroy();
+        marrayLines.Destroy();
+        marrayMobiles.Destroy();
         mvecPoints.clear();
         mvecLines.clear();
         mvecMobiles.clear();
     }
     // What was gathered, in gathering order, appended to the step's lists.
     void Collect() {
-        for (int32_t i = 0; i < mlistPoints.GetSize(); ++i) mvecPoints.push_back({mlistPoints[i], 0.0f});
-        for (int32_t i = 0; i < mlistLines.GetSize(); ++i) mvecLines.push_back({mlistLines[i], 0.0f});
-        for (int32_t i = 0; i < mlistMobiles.GetSize(); ++i) mvecMobiles.push_back(mlistMobiles[i]);
-        mlistPoints.Destroy();
-        mlistLines.Destroy();
-        mlistMobiles.Destroy();
+        for (int32_t i = 0; i < marrayPoints.GetSize(); ++i) mvecPoints.push_back({marrayPoints[i], 0.0f});
+        for (int32_t i = 0; i < marrayLines.GetSize(); ++i) mvecLines.push_back({marrayLines[i], 0.0f});
+        for (int32_t i = 0; i < marrayMobiles.GetSize(); ++i) mvecMobiles.push_back(marrayMobiles[i]);
+        marrayPoints.Destroy();
+        marrayLines.Destroy();
+        marrayMobiles.Destroy();
     }
 };
+
+// Sorts by clearance with adjacent exchanges, equal ones keeping their order, in place.
+template <typename Entries>
+void SortByClearance(Entries& entries) {
+    for (size_t i = 1; i < entries.size(); ++i)
+        for (size_t k = i; k > 0 && entries[k].mfClearance < entries[k - 1].mfClearance; --k)
+            std::swap(entries[k], entries[k - 1]);
+}
 
 // Whether another element is passed by the steering of `actor` (step 2's skips for actors).
 bool IgnoresActor(VLElement* element, const VLSpriteInterface& sprite, const KXGeoPoint2D& from,
@@ -138,13 +149,14 @@ bool VLPositionInterface::UpdatePositionAntiCollision(VLElementActor* actor, flo
             if (sprite == nullptr || sprite->musLayer != musLayer || sprite->mpSector != mpSector) continue;
             const uint32_t family = element->mulCode & 3;
             if (family == 0) {
-                if (IgnoresActor(element, *sprite, mpointMap, actorHuman)) continue;
-                if (box.IsInside(sprite->mpointMap) && mvIncrementMap * (sprite->mpointMap - mpointMap) >= kAhead)
-                    element->GetRepulsiveObjects(lists.mlistPoints, lists.mlistLines, actor);
+                // The place first: only the few actors near and ahead are asked what they are.
+                if (box.IsInside(sprite->mpointMap) && mvIncrementMap * (sprite->mpointMap - mpointMap) >= kAhead &&
+                    !IgnoresActor(element, *sprite, mpointMap, actorHuman))
+                    element->GetRepulsiveObjects(lists.marrayPoints, lists.marrayLines, actor);
             } else if (family == 3) {
                 const VLObjectInterface* object = AsObject(element);
                 if (object != nullptr && object->GetRadius() != 0.0f && box.IsInside(sprite->mpointMap))
-                    element->GetRepulsiveObjects(lists.mlistPoints, lists.mlistLines, actor);
+                    element->GetRepulsiveObjects(lists.marrayPoints, lists.marrayLines, actor);
             }
         }
     }
@@ -153,8 +165,8 @@ bool VLPositionInterface::UpdatePositionAntiCollision(VLElementActor* actor, flo
     bool mobileAdded = false;
     if (grid != nullptr) {
         mobileAdded =
-            grid->GetMobileRepulsiveObjects(lists.mlistMobiles, lists.mlistPoints, lists.mlistLines, musLayer, box);
-        grid->GetStaticRepulsivePoints(lists.mlistPoints, musLayer, box, mulElementCode);
+            grid->GetMobileRepulsiveObjects(lists.marrayMobiles, lists.marrayPoints, lists.marrayLines, musLayer, box);
+        grid->GetStaticRepulsivePoints(lists.marrayPoints, musLayer, box, mulElementCode);
     }
     lists.Collect();
     const auto blockedByScenery = [&](const KXGeoPoint2D& to) {
@@ -165,7 +177,8 @@ bool VLPositionInterface::UpdatePositionAntiCollision(VLElementActor* actor, flo
     if (!lists.mvecPoints.empty() || !lists.mvecLines.empty()) {
         // 6. Something is near: the level's own repulsive fields near the actor too.
         if (grid != nullptr) {
-            KXListUnique<VLLine*> levelLines;
+            VLScratchList<VLLine*>& levelLines = lists.mlistLevelLines;
+            levelLines.Destroy();
             grid->GetLines(levelLines, musLayer, box, kRepulsiveLines);
             for (int32_t i = 0; i < levelLines.GetSize(); ++i) {
                 auto* line = dynamic_cast<VLRepulsiveLine*>(levelLines[i]);
@@ -173,7 +186,8 @@ bool VLPositionInterface::UpdatePositionAntiCollision(VLElementActor* actor, flo
                     (mpointMap - line->GetFirstPoint()) * line->mvNormal <= line->mfOuter + line->mfInner)
                     lists.mvecLines.push_back({line, 0.0f});
             }
-            KXListUnique<VLPoint*> levelPoints;
+            VLScratchList<VLPoint*>& levelPoints = lists.mlistLevelPoints;
+            levelPoints.Destroy();
             grid->GetPoints(levelPoints, musLayer, box, kRepulsivePoints);
             for (int32_t i = 0; i < levelPoints.GetSize(); ++i) {
                 auto* point = dynamic_cast<VLRepulsivePoint*>(levelPoints[i]);
@@ -203,13 +217,15 @@ bool VLPositionInterface::UpdatePositionAntiCollision(VLElementActor* actor, flo
                        point->ComputeDeviation(deviation, displacement, mpointMap, candidate, step, distance, mfRadius);
                 lists.mvecPoints.erase(lists.mvecPoints.begin());
             }
+            // A bent step moves the candidate, and with it every clearance; an unbent one leaves the
+            // rest as sorted.
             if (bent) {
                 displacement = deviation;
                 candidate = mpointMap + displacement;
                 box = Around(candidate, mfRadius + kSearchMargin);
                 deviated = true;
+                SortRepulsiveObjects(candidate, lists.mvecPoints, lists.mvecLines);
             }
-            SortRepulsiveObjects(candidate, lists.mvecPoints, lists.mvecLines);
         }
     }
 
@@ -310,9 +326,8 @@ void VLPositionInterface::SortRepulsiveObjects(const KXGeoPoint2D& candidate, Re
                                }),
                 lines.end());
     // 3. Adjacent exchanges: a stable sort.
-    const auto nearer = [](const auto& a, const auto& b) { return a.mfClearance < b.mfClearance; };
-    std::stable_sort(points.begin(), points.end(), nearer);
-    std::stable_sort(lines.begin(), lines.end(), nearer);
+    SortByClearance(points);
+    SortByClearance(lines);
 }
 
 bool VLPositionInterface::IsBlockedByMobile(const KXGeoPoint2D& from, const KXGeoPoint2D& to,

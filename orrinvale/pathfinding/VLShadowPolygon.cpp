@@ -57,11 +57,17 @@ void VLShadowPolygon::ChangeAspect(bool bPattern) {
         mWriterDouble =
             bPattern ? DrawVerticalLineDoublePattern15 : DrawVerticalLineDouble15;
         mWriterHalf = DrawVerticalLineHalf15;
+        mSpanWriter = bPattern ? DrawSpansPattern15 : DrawSpans15;
+        mSpanWriterDouble = bPattern ? DrawSpansDoublePattern15 : DrawSpansDouble15;
+        mSpanWriterHalf = DrawSpansHalf15;
     } else {
         mWriter = bPattern ? DrawVerticalLinePattern16 : DrawVerticalLine16;
         mWriterDouble =
             bPattern ? DrawVerticalLineDoublePattern16 : DrawVerticalLineDouble16;
         mWriterHalf = DrawVerticalLineHalf16;
+        mSpanWriter = bPattern ? DrawSpansPattern16 : DrawSpans16;
+        mSpanWriterDouble = bPattern ? DrawSpansDoublePattern16 : DrawSpansDouble16;
+        mSpanWriterHalf = DrawSpansHalf16;
     }
 }
 

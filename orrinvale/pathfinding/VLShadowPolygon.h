@@ -7,9 +7,10 @@
 // DisplayDebug. Each call rebuilds everything it draws: the floor slices with their cone outlines
 // and radii, the stencil of the masks over the slices' box, then per slice the edges of its
 // outlines, which are stepped column by column in 16.16 fixed point, and the vertical runs that a
-// winding count walk finds inside them, each handed to one span writer. The writers read the
-// level's untouched background picture and write the map view's surface, so a cone pixel never
-// depends on what was drawn before.
+// winding count walk finds inside them. The runs of a band of 16 columns are kept and then drawn
+// together row by row (one cache line a row rather than one a pixel) by the band's span writer.
+// The writers read the level's untouched background picture and write the map view's surface, so
+// a cone pixel never depends on what was drawn before, nor on the order the pixels are written.
 //
 // Raster coordinates are map pixels relative to the view's top-left corner. At zoom 1 raster
 // pixel (x, y) is screen pixel (x, y), at zoom 2 the 2 x 2 block at (2x, 2y), and at zoom 0.5
@@ -19,13 +20,15 @@
 // Concern files: VLShadowPolygon.cpp (set-up, pipeline, sphere), _Slices (floor slices),
 // _Obstacles (shadow casters and their silhouettes), _Projection (the shadows on a slice),
 // _Radius (the cone's radius on each floor), _Raster (edges, events, column walk), _Writers (the
-// pixel law), _Stencil (masks).
+// pixel law down one column), _Bands (the runs of a band drawn row by row on the vector unit),
+// _Stencil (masks).
 #pragma once
 
 #include <cstdint>
 #include <memory>
 #include <vector>
 
+#include "orrinvale/pathfinding/VLViewFieldBands.h"
 #include "zozorev/core/KXItemAllocator.h"
 #include "zozorev/core/KXList.h"
 #include "zozorev/geometry/KXGeoBoundingBox2D.h"
@@ -164,6 +167,18 @@ public:
 
     // A span writer: (level, x, first row, last row, alpha, alpha step).
     using Writer = void (VLShadowPolygon::*)(uint16_t, int32_t, int32_t, int32_t, int32_t, int32_t);
+
+    // A vertical run kept for its band: the raster column, the first and last rows, the alpha at
+    // the first row and its step, and the tint it is drawn with.
+    struct VLspan {
+        int32_t x, first, last;
+        int32_t alpha, step;
+        uint16_t red, green, blue;
+    };
+    // The columns of a band (in raster columns at zoom 1 and 2, in screen columns at zoom 0.5).
+    static constexpr int32_t kBandColumns = 16;
+    // A band writer: draws every kept run at the level and empties the list.
+    using SpanWriter = void (VLShadowPolygon::*)(uint16_t);
 
     // Takes the grid and the draw manager of the running instances, and the engine (may be null:
     // no background picture, day, no ground animations). No stencil yet.
@@ -312,6 +327,25 @@ public:
     static const Writer DrawVerticalLineHalf16;
     static const Writer DrawVerticalLineHalf15;
 
+    // The band writers (VLShadowPolygon_Bands.cpp), one for each writer above: they leave exactly
+    // the pixels its writer leaves for each kept run, in the order kept. Runs are cut into bands of
+    // kBandColumns neighbouring columns, each drawn row by row on the vector unit; a band whose runs
+    // the rows cannot take (two runs of one column meeting, odd rows or columns at zoom 0.5), or a
+    // machine without a vector unit, goes through the writer, run by run.
+    static const SpanWriter DrawSpans16;
+    static const SpanWriter DrawSpansPattern16;
+    static const SpanWriter DrawSpans15;
+    static const SpanWriter DrawSpansPattern15;
+    static const SpanWriter DrawSpansDouble16;
+    static const SpanWriter DrawSpansDoublePattern16;
+    static const SpanWriter DrawSpansDouble15;
+    static const SpanWriter DrawSpansDoublePattern15;
+    static const SpanWriter DrawSpansHalf16;
+    static const SpanWriter DrawSpansHalf15;
+    // Keeps a run for the band writers with the current tint, or half of it; a run of one row or
+    // less is dropped (no writer draws it).
+    void AddSpan(int32_t x, int32_t first, int32_t last, int32_t alpha, int32_t step, bool bHalfTint);
+
     // Stencil (VLShadowPolygon_Stencil.cpp) ----------------------------------------------------
 
     // Clears the stencil over the slices' box and writes the masks of their layers into it.
@@ -390,6 +424,11 @@ public:
     Writer mWriter = nullptr;
     Writer mWriterDouble = nullptr;
     Writer mWriterHalf = nullptr;
+    SpanWriter mSpanWriter = nullptr;
+    SpanWriter mSpanWriterDouble = nullptr;
+    SpanWriter mSpanWriterHalf = nullptr;
+    // The runs of the band being walked; kept for its capacity.
+    std::vector<VLspan> mvectorSpans;
 
 private:
     // Which side of a reference plane SetRelativeHeight keeps.
@@ -411,16 +450,25 @@ private:
     void NewEvent(uint32_t kind, uint32_t action, VLdrawIterator* iterator, int32_t column, bool bSecondCount);
     void FloorEdges(const KXGeoPolygon2DArray& polygon, bool bBackwards, bool bSecondCount);
     void SortActiveIterators();
-    // The column walk shared by the three drawers: columns advance by `step`, runs go to `writer`.
-    void DrawColumns(VLprojectionArea* area, int32_t step, Writer writer);
-    // One column's runs; false when a surface could not be locked (the slice stops).
-    bool WalkColumn(int32_t x, int32_t step, uint16_t level, Writer writer);
+    // The column walk shared by the three drawers: columns advance by `step`, the runs of each
+    // band go to `writer`.
+    void DrawColumns(VLprojectionArea* area, int32_t step, SpanWriter writer);
+    // Keeps one column's runs.
+    void WalkColumn(int32_t x, int32_t step);
+    // Draws the kept runs with the surfaces locked; false when they could not be (the slice stops).
+    bool FlushSpans(uint16_t level, SpanWriter writer);
     bool LockSurfaces();
     void ReleaseSurfaces();
 
     // The writers' one law over format, zoom and look.
     template <class Format, int Zoom, bool Pattern>
     void DrawVerticalLine(uint16_t level, int32_t x, int32_t y0, int32_t y1, int32_t alpha, int32_t step);
+    // The band writers' walk over the same.
+    template <class Format, int Zoom, bool Pattern>
+    void DrawSpans(uint16_t level);
+    // One band: the runs [first, end) of the kept list, all within kBandColumns columns of the first.
+    template <class Format, int Zoom, bool Pattern>
+    void DrawBand(uint16_t level, size_t first, size_t end);
 
     // Stencil helper: calls put(i) for every set pixel i (0 to width - 1) of a mask row, from the
     // row's x offset on.
@@ -430,4 +478,6 @@ private:
 
     bool mbSurfacesLocked = false;
     int32_t mlColumnAlphaStep = 0;
+    // The band writers' prepared runs; kept for their capacity.
+    std::vector<VLbandRun> mvectorBandRuns;
 };

@@ -337,13 +337,13 @@ void VLShadowPolygon::ReleaseSurfaces() {
     mbSurfacesLocked = false;
 }
 
-bool VLShadowPolygon::WalkColumn(int32_t x, int32_t step, uint16_t level, Writer writer) {
+void VLShadowPolygon::WalkColumn(int32_t x, int32_t step) {
     const VLdrawIterator* leading = mpLeadingAlpha;
     const VLdrawIterator* trailing = mpTrailingAlpha;
     // Without both alpha edges over the column its alpha is undefined: nothing is drawn.
     if (leading == nullptr || trailing == nullptr || x < leading->x0 || x > leading->x1 || x < trailing->x0 ||
         x > trailing->x1) {
-        return true;
+        return;
     }
     const std::vector<VLdrawIterator*>& active = mvectorActiveIterators;
     const size_t count = active.size();
@@ -369,35 +369,23 @@ bool VLShadowPolygon::WalkColumn(int32_t x, int32_t step, uint16_t level, Writer
             countA += sign;
         }
     };
-    const auto draw = [&](int32_t first, int32_t last, bool bHalf) -> bool {
+    const auto draw = [&](int32_t first, int32_t last, bool bHalf) {
         if (step == 2) {
             first = (first + 1) & ~1;
             last &= ~1;
         }
         first = std::max(first, mlTopRow);
         last = std::min(last, mlBottomRow);
-        if (last < first) return true;
+        if (last < first) return;
         if (bFirstRun) {
-            if (!LockSurfaces()) return false;
             bFirstRun = false;
             const int32_t distance = trailing->Row() - leading->Row();
             alphaStep = distance != 0 ? (trailing->alpha - leading->alpha) / distance : 0;
         }
         const int32_t alpha =
             first > leading->Row() ? leading->alpha + alphaStep * (first - leading->Row()) : leading->alpha;
-        if (bHalf) {
-            const uint16_t red = musTintRed, green = musTintGreen, blue = musTintBlue;
-            musTintRed >>= 1;
-            musTintGreen >>= 1;
-            musTintBlue >>= 1;
-            (this->*writer)(level, x, first, last, alpha, alphaStep);
-            musTintRed = red;
-            musTintGreen = green;
-            musTintBlue = blue;
-        } else {
-            (this->*writer)(level, x, first, last, alpha, alphaStep);
-        }
-        return true;
+        // A half run is drawn with half the tint.
+        AddSpan(x, first, last, alpha, alphaStep, bHalf);
     };
     // A run starts at the current edge, or right after the previous run when it ended on an edge
     // that opened the next one.
@@ -428,19 +416,36 @@ bool VLShadowPolygon::WalkColumn(int32_t x, int32_t step, uint16_t level, Writer
             if (!bEnded) break;
             const int32_t last = current->Row();
             bAtEdge = (bHalf ? countA : countB) != 0;
-            if (last >= first && !draw(first, last, bHalf)) return false;
+            if (last >= first) draw(first, last, bHalf);
             previousEnd = last;
         } else {
             bAtEdge = true;
         }
     }
+}
+
+bool VLShadowPolygon::FlushSpans(uint16_t level, SpanWriter writer) {
+    if (mvectorSpans.empty()) return true;
+    if (!LockSurfaces()) {
+        mvectorSpans.clear();
+        return false;
+    }
+    (this->*writer)(level);
+    ReleaseSurfaces();
     return true;
 }
 
-void VLShadowPolygon::DrawColumns(VLprojectionArea* area, int32_t step, Writer writer) {
+void VLShadowPolygon::DrawColumns(VLprojectionArea* area, int32_t step, SpanWriter writer) {
     const uint16_t level = area->mpObstacle != nullptr ? area->mpObstacle->musLayer : 0;
     size_t nextEvent = 0;
+    mvectorSpans.clear();
+    // The runs of each band of columns are kept, then drawn together.
+    int32_t bandEnd = mlFirstColumn + kBandColumns * step;
     for (int32_t x = mlFirstColumn; x <= mlLastColumn; x += step) {
+        if (x >= bandEnd) {
+            if (!FlushSpans(level, writer)) return;
+            bandEnd = x + kBandColumns * step;
+        }
         while (nextEvent < mvectorEvents.size() && mvectorEvents[nextEvent]->lColumn <= x) {
             const VLdrawEvent* event = mvectorEvents[nextEvent++];
             const bool bBegin = event->mulAction == kActionBegin;
@@ -463,9 +468,7 @@ void VLShadowPolygon::DrawColumns(VLprojectionArea* area, int32_t step, Writer w
             }
         }
 
-        const bool bDrawn = WalkColumn(x, step, level, writer);
-        ReleaseSurfaces();
-        if (!bDrawn) return;
+        WalkColumn(x, step);
 
         // Step the edges and repair their order in one pass; a crossing one exchange does not
         // mend sorts the whole list again.
@@ -488,10 +491,11 @@ void VLShadowPolygon::DrawColumns(VLprojectionArea* area, int32_t step, Writer w
             }
         }
     }
+    FlushSpans(level, writer);
 }
 
-void VLShadowPolygon::DisplaySlice(VLprojectionArea* area) { DrawColumns(area, 1, mWriter); }
+void VLShadowPolygon::DisplaySlice(VLprojectionArea* area) { DrawColumns(area, 1, mSpanWriter); }
 
-void VLShadowPolygon::DisplaySliceDouble(VLprojectionArea* area) { DrawColumns(area, 1, mWriterDouble); }
+void VLShadowPolygon::DisplaySliceDouble(VLprojectionArea* area) { DrawColumns(area, 1, mSpanWriterDouble); }
 
-void VLShadowPolygon::DisplaySliceHalf(VLprojectionArea* area) { DrawColumns(area, 2, mWriterHalf); }
+void VLShadowPolygon::DisplaySliceHalf(VLprojectionArea* area) { DrawColumns(area, 2, mSpanWriterHalf); }

@@ -8,13 +8,13 @@
 #include <string>
 #include <vector>
 
+#include "orrinvale/script/VMCoreCustom.h"
 #include "virtualmachine/IWaypointScript.h"
-#include "virtualmachine/KXSimpleVirtualMachine.h"
 
 class KXFile;
 class VLSector;
 
-class VLWaypoint : public KXSimpleVirtualMachine, public IWaypointScript {
+class VLWaypoint : public VMCoreCustom, public IWaypointScript {
 public:
     // The size of a record without its data.
     static constexpr uint32_t kRecordSize = 11;

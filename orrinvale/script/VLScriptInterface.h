@@ -48,6 +48,19 @@ public:
     // Empties the script table, the strings, the locations, the motion targets, the moving
     // actors and the recently seen soldiers (the engine's teardown).
     virtual void ClearStatics() = 0;
+    // An element is being destroyed: its table entries become empty and its handle names nothing
+    // from now on.
+    virtual void ForgetElement(VLElement* element) = 0;
+    // Another object a script may hold (a script point, line or zone as its VLObjectScript part,
+    // a gate, a patch, a building, a patrol path, a sound source) is being destroyed: its handle
+    // names nothing from now on.
+    virtual void ForgetObject(const void* object) = 0;
+    // ForgetObject on the instance, when there is one (the destructors of those objects).
+    static void Forget(const void* object) {
+        if (mpInstance != nullptr) {
+            mpInstance->ForgetObject(object);
+        }
+    }
 
     // The script side in use (null before it is installed).
     inline static VLScriptInterface* mpInstance = nullptr;

@@ -1,12 +1,14 @@
 // The sound engine as the world uses it: effects at map points, the level's sound sources, the
-// jingles, the listening point and its part of a save game.
+// jingles, the listening point and its part of a save game; and the menus' sounds.
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 #include "orrinvale/campaign/VLMaterials.h"
 #include "orrinvale/elements/VLElementTypes.h"
 #include "zozorev/geometry/KXGeoPoint2D.h"
+#include "zozorev/geometry/KXGeoVector3D.h"
 
 class KXFile;
 class VLElementActor;
@@ -19,6 +21,12 @@ enum VLexclamationGroup : uint32_t {};
 // What a weapon hits (armour, flesh, ...), and how two weapons meet.
 enum VLImpactKind : uint32_t {};
 enum VLStrikeKind : uint32_t {};
+// The music's mode, which the level's alert sets.
+enum VLmusicMode : uint32_t {
+    MUSIC_QUIET = 0,
+    MUSIC_ALERT = 1,
+    MUSIC_FIGHT = 2,
+};
 
 // Frames during which no other exclamation of a playable character starts: set to 25 by each
 // exclamation, counted down by the world tick.
@@ -50,7 +58,45 @@ public:
                               const KXGeoPoint2D& point) = 0;
     // Where sounds are heard from, and at which zoom.
     virtual void SetListenPoint(const KXGeoPoint2D& point, float zoom) = 0;
+    // The source manager's table of the level's sound sources, by id: whether it holds any (none
+    // while the sound is off), the source of an id (null for an emptied entry; an id at or beyond
+    // the table's size is the fatal "Invalid sound source ID !"), the id of a source (-1 for one it
+    // does not hold).
+    virtual bool HasLevelSoundSources() const = 0;
+    virtual VLSoundSource* GetSoundSource(uint16_t id) = 0;
+    virtual int32_t GetIDForSoundSource(const VLSoundSource* source) const = 0;
     virtual bool Serialize(KXFile& file) = 0;
+    // The largest volume by which the level's sound sources cover noises at the point (a waterfall,
+    // a crowd): what an NPC standing there cannot hear through. 0 without covering sources.
+    virtual uint16_t GetLargestNoiseCoveringVolume(const KXGeoPoint3D& point) const = 0;
+    // The music's mode: SetMusicMode raises it, ForceMusicMode sets it.
+    virtual void SetMusicMode(VLmusicMode mode) = 0;
+    virtual void ForceMusicMode(VLmusicMode mode) = 0;
+    // The audio device is open (the sound switch is on and the device worked).
+    virtual bool IsSoundOn() const = 0;
+    // Every level source's sound stops, the sources keeping their active flags; resuming sets
+    // the listening point and zoom and starts every active source again.
+    virtual void SuspendAllSoundSources() = 0;
+    virtual void ResumeAllSoundSources(const KXGeoPoint2D& point, float zoom) = 0;
+    // Applies the active profile's sound options.
+    virtual void ApplySoundSettings() = 0;
+    // The dialogue window: the game's sounds lowered while it is open, a dialogue file played
+    // once (true), whether it has ended (true with the sound off), closing it, and its loudness
+    // for the speaker's portrait (0 to 256; 0 with the sound off).
+    virtual void EnterDialogue() = 0;
+    virtual void LeaveDialogue() = 0;
+    virtual bool PlayDialog(const std::string& path) = 0;
+    virtual bool IsDialogFinished() const = 0;
+    virtual bool CloseDialog() = 0;
+    virtual float GetDialogVolume() = 0;
+
+    // The menus' sounds: the sample of the menu bank under the key, (widget family << 16) + kind
+    // (0 the select sound, 1 the focus sound), on a free channel at the menu volume. False when
+    // the bank has no such sample or no channel is free.
+    virtual bool PlayMenuSound(uint32_t key) = 0;
+    // What the sound device offers: positional 3-D sound and EAX effects.
+    virtual bool Has3DSupport() const = 0;
+    virtual bool HasEAXSupport() const = 0;
 
     // The sound engine in use (null before one is installed).
     inline static VLSoundInterface* mpInstance = nullptr;

@@ -131,6 +131,9 @@ int32_t ScriptedSprite::PerformMotion(VLOrder* order, VLOrder*, VLanimation anim
     const KXGeoVector2D rest = target - mpointMap;
     const float length = std::sqrt(rest.x * rest.x + rest.y * rest.y);
     const float step = std::fabs(static_cast<float>(row.mwDistance) * speedFactor);
+    if (mbGoalTolerance && order != nullptr && order->mfValue > 0.0f && length <= order->mfValue) {
+        return 3;
+    }
     if (length <= step) {
         mpointMap = target;
     } else {

@@ -42,6 +42,8 @@ public:
 
     // The script.
     void SetAnimation(VLanimation animation, const Animation& script) { mAnimations[animation] = script; }
+    // The sprite no longer has the animation.
+    void RemoveAnimation(VLanimation animation) { mAnimations.erase(animation); }
     std::string mstrName;
     std::vector<std::string> mCalls;
     // Answers.
@@ -56,6 +58,9 @@ public:
     // Serialize answers false at once.
     bool mbSerializeFails = false;
     bool mbPaused = false;
+    // PerformMotion ends a walk as soon as its target is within the order's distance (mfValue),
+    // as the real sprite's goal tolerance does; otherwise on the target itself.
+    bool mbGoalTolerance = false;
     // IsEmptyFrame.
     bool mbEmptyFrame = false;
     // LoadSpriteFromFile reads the scenery sprite record (script, profile, x, y, height) into
@@ -136,6 +141,7 @@ public:
     KXGeoPoint2D GetPoint(uint16_t) const override;
     KXGeoPoint2D GetCurrentPointMap() const override { return mpointCurrentFrame; }
     uint16_t GetCurrentSoundID() override;
+    const std::string& GetName() const override { return mstrName; }
     int16_t GetDistanceForAnimation(VLanimation animation) const override;
     float GetCurrentAverageSpeed() const override { return mfAverageSpeed; }
     float GetDisplayDepth() const override { return mfDisplayDepth; }

@@ -47,6 +47,14 @@ VMHandle RecordingScriptSide::GetElementHandle(VLElement* element) {
     return static_cast<VMHandle>(mvecHandled.size());
 }
 
+VLSoundSource* RecordingSound::GetSoundSource(uint16_t id) {
+    if (id >= mvecSources.size()) {
+        KXError(true, "VLSoundSourceManager", __LINE__, "Invalid sound source ID !");
+        return nullptr;
+    }
+    return mvecSources[id];
+}
+
 void RecordingAI::EmptyAmbushPoints() {
     Record("EmptyAmbushPoints");
     marrayAmbushPoints.Destroy();

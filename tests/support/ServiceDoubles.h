@@ -29,19 +29,23 @@
 #include "orrinvale/menus/VLMenusInterface.h"
 #include "orrinvale/menus/VLMinimapInterface.h"
 #include "orrinvale/script/VLScriptInterface.h"
+#include "orrinvale/sound/VLSoundConfig.h"
 #include "orrinvale/sound/VLSoundInterface.h"
 #include "tests/support/CallLog.h"
 #include "tests/support/FixedRecord.h"
 #include "orrinvale/game/VLShortBriefingsInterface.h"
 #include "zozorev/core/KXArrayAutoDelete.h"
+#include "zozorev/core/Toolbox.h"
 #include "zozorev/geometry/KXGeoBoundingBox2D.h"
 
 namespace zrtest {
 
 class RecordingSound : public VLSoundInterface, public CallLog {
 public:
-    void InitializeSoundSourcesFromProtoStream(KXFile&, uint32_t ambiance) override {
+    // Moves past the chunk, as a reader would.
+    void InitializeSoundSourcesFromProtoStream(KXFile& file, uint32_t ambiance) override {
         Record("InitializeSoundSourcesFromProtoStream", ambiance);
+        Toolbox::SkipChunk(file);
     }
     void PlayFx(uint32_t fx, const KXGeoPoint2D& point, VLmaterial material) override { Record("PlayFx", fx, point, material); }
     void CreateSoundSource(VLSoundSource* source) override { Record("CreateSoundSource", source); }
@@ -67,8 +71,58 @@ public:
         Record("Serialize");
         return mbSerializeResult && SerializeFixedRecord(file, "RecordingSound");
     }
+    // The covering volume of the level's sources: muwCoveringVolume wherever asked.
+    uint16_t GetLargestNoiseCoveringVolume(const KXGeoPoint3D&) const override { return muwCoveringVolume; }
+    // The level's sources are mvecSources, by id (null: an emptied entry).
+    bool HasLevelSoundSources() const override { return !mvecSources.empty(); }
+    VLSoundSource* GetSoundSource(uint16_t id) override;
+    int32_t GetIDForSoundSource(const VLSoundSource* source) const override {
+        for (size_t i = 0; i < mvecSources.size(); ++i) {
+            if (source != nullptr && mvecSources[i] == source) {
+                return static_cast<int32_t>(i);
+            }
+        }
+        return -1;
+    }
+    void SetMusicMode(VLmusicMode mode) override { Record("SetMusicMode", mode); }
+    void ForceMusicMode(VLmusicMode mode) override { Record("ForceMusicMode", mode); }
+    bool IsSoundOn() const override { return mbSoundOn; }
+    void SuspendAllSoundSources() override { Record("SuspendAllSoundSources"); }
+    void ResumeAllSoundSources(const KXGeoPoint2D& point, float zoom) override {
+        Record("ResumeAllSoundSources", point, zoom);
+    }
+    void ApplySoundSettings() override { Record("ApplySoundSettings"); }
+    void EnterDialogue() override { Record("EnterDialogue"); }
+    void LeaveDialogue() override { Record("LeaveDialogue"); }
+    bool PlayDialog(const std::string& path) override {
+        Record("PlayDialog", path);
+        return true;
+    }
+    // The dialogue ends when mbDialogFinished says so.
+    bool IsDialogFinished() const override { return mbDialogFinished; }
+    bool CloseDialog() override {
+        Record("CloseDialog");
+        return true;
+    }
+    float GetDialogVolume() override { return mfDialogVolume; }
+    bool mbSoundOn = true;
+    bool mbDialogFinished = true;
+    float mfDialogVolume = 0.0f;
+
+    bool PlayMenuSound(uint32_t key) override {
+        Record("PlayMenuSound", key);
+        return mbPlayMenuSoundResult;
+    }
+    bool Has3DSupport() const override { return mb3DSupport; }
+    bool HasEAXSupport() const override { return mbEAXSupport; }
 
     bool mbSerializeResult = true;
+    std::vector<VLSoundSource*> mvecSources;
+    bool mbPlayMenuSoundResult = true;
+    // The device's capabilities: neither, as on this platform.
+    bool mb3DSupport = false;
+    bool mbEAXSupport = false;
+    uint16_t muwCoveringVolume = 0;
 };
 
 class RecordingCampaign : public VLCampaignInterface, public CallLog {
@@ -105,7 +159,10 @@ public:
         }
     }
     void SetMissionDone(bool won, VLMission* mission) override { Record("SetMissionDone", won, mission); }
-    void AddNewPeasantToGang(uint16_t peasant) override { Record("AddNewPeasantToGang", peasant); }
+    VLPCDescription* AddNewPeasantToGang(uint16_t peasant) override {
+        Record("AddNewPeasantToGang", peasant);
+        return nullptr;
+    }
     VLPCDescription* GetRandomPeasantFromGang(const VLCharacterProfile* profile) override {
         Record("GetRandomPeasantFromGang", profile);
         return mpRandomPeasant;
@@ -115,7 +172,12 @@ public:
         Record("GetCharacter", profile);
         return mpCharacter;
     }
-    void AddToCharacters(VLPCDescription* description) override { Record("AddToCharacters", description); }
+    // The description joins the characters (mvecDescriptions), as the campaign's list; the double
+    // does not own it.
+    void AddToCharacters(VLPCDescription* description) override {
+        Record("AddToCharacters", description);
+        mvecDescriptions.push_back(description);
+    }
     void RemoveFromGang(VLPCDescription* description) override { Record("RemoveFromGang", description); }
     bool SerializePCDescriptionPointer(KXFile&, VLPCDescription*& description) override {
         Record("SerializePCDescriptionPointer", description);
@@ -185,24 +247,49 @@ public:
     float GetScreenHeight() const override { return mfScreenHeight; }
     const VLGraphicConfig& GetGraphicConfig() const override { return mGraphicConfig; }
     const VLKeyConfig& GetKeyConfig() const override { return mKeyConfig; }
+    const VLSoundConfig& GetSoundConfig() const override { return mSoundConfig; }
+    uint32_t GetScore() const override { return mulScore; }
+    uint32_t GetSparedShare() const override { return mulSparedShare; }
+    uint32_t GetPlayTime() const override { return mulPlayTime; }
 
     uint16_t muwDifficulty = 1;
+    uint32_t mulScore = 0;
+    uint32_t mulSparedShare = 0;
+    uint32_t mulPlayTime = 0;
     uint16_t muwTalkLevel = 1;
     float mfScreenWidth = 1024.0f;
     float mfScreenHeight = 768.0f;
     VLGraphicConfig mGraphicConfig;
     // Every key unbound, preset 2, until a test binds some.
     VLKeyConfig mKeyConfig{std::vector<uint16_t>(VLKeyConfig::StoredKeyCount, 0).data(), 2};
+    VLSoundConfig mSoundConfig;
 };
 
 class RecordingMissionStat : public VLMissionStatInterface, public CallLog {
 public:
+    void AddNewPC(const VLPCDescription* description) override { Record("AddNewPC", description); }
     void RemoveNewPC(VLPCDescription* description) override { Record("RemoveNewPC", description); }
+    void SetMoneyInBonuses(uint32_t money) override { Record("SetMoneyInBonuses", money); }
+    void SetMoneyCarried(uint32_t money) override { Record("SetMoneyCarried", money); }
+    void SetEnemySoldiers(uint32_t soldiers) override { Record("SetEnemySoldiers", soldiers); }
+    void SetSoldiersSpared(uint32_t soldiers) override { Record("SetSoldiersSpared", soldiers); }
+    void SetRecruits(uint32_t recruits) override { Record("SetRecruits", recruits); }
+    void AddKilledSoldier() override { Record("AddKilledSoldier"); }
     void AddLostCharacter() override { ++muwLost; }
     uint16_t GetLostCharacters() const override { return muwLost; }
     bool Serialize(KXFile& file) override { return SerializeFixedRecord(file, "RecordingMissionStat"); }
+    void AddMoneyGained(int32_t amount) override {
+        Record("AddMoneyGained", amount);
+        mlMoneyGained += amount;
+    }
+    void AddScoreGained(int32_t amount) override {
+        Record("AddScoreGained", amount);
+        mlScoreGained += amount;
+    }
 
     uint16_t muwLost = 0;
+    int32_t mlMoneyGained = 0;
+    int32_t mlScoreGained = 0;
 };
 
 class RecordingShortBriefings : public VLShortBriefingsInterface, public CallLog {
@@ -242,10 +329,20 @@ public:
         Record("Serialize");
         return SerializeFixedRecord(file, "RecordingGame");
     }
+    KXUI* GetUI() override { return mpUI; }
+    // Records the call, then draws the frame when the test gave a drawing.
+    void Refresh(bool bCursor, bool bFlip) override {
+        Record("Refresh", bCursor, bFlip);
+        if (mDraw) mDraw();
+    }
+    uint32_t GetPendingOperationType() const override { return mulPendingOperationType; }
 
     VLPCInterface* mapPortraitCharacters[5] = {};
     bool mbCamp = false;
     bool mbMenToBlazons = false;
+    KXUI* mpUI = nullptr;
+    std::function<void()> mDraw;
+    uint32_t mulPendingOperationType = 0;
 };
 
 class RecordingTitbits : public VLTitbitsInterface, public CallLog {
@@ -351,6 +448,8 @@ public:
 class RecordingMinimap : public VLMinimapInterface, public CallLog {
 public:
     void DisplayMap(bool show, bool flag) override { Record("DisplayMap", show, flag); }
+    void SetHighlighted(VLElement* element) override { Record("SetHighlighted", element); }
+    void DisplayForDelayedElements() override { Record("DisplayForDelayedElements"); }
     bool Serialize(KXFile& file) override {
         Record("Serialize");
         return SerializeFixedRecord(file, "RecordingMinimap");
@@ -379,10 +478,20 @@ public:
     std::string GetAnimationsPath() const override { return mstrAnimationsPath; }
     std::string GetInterfacePath() const override { return mstrInterfacePath; }
     std::string GetTextPath() const override { return mstrTextPath; }
+    std::string GetSoundsPath() const override { return mstrSoundsPath; }
+    std::string GetMusicsPath() const override { return mstrMusicsPath; }
+    std::string GetConfigurationPath() const override { return mstrConfigurationPath; }
+    std::string GetSavegamePath() const override { return mstrSavegamePath; }
+    std::string GetCinematicsPath() const override { return mstrCinematicsPath; }
+    bool IsSoundOn() const override { return mbSound; }
+    bool IsSampleCheckOn() const override { return mbSampleCheck; }
     int32_t GetMajorVersion() const override { return mlMajorVersion; }
     int32_t GetMinorVersion() const override { return mlMinorVersion; }
     std::string GetVersionSuffix() const override { return mstrVersionSuffix; }
     bool IsInvulnerabilityOn() const override { return mbInvulnerability; }
+    bool IsGoldenEyeOn() const override { return mbGoldenEye; }
+    bool IsAttributeDisplayOn() const override { return mbAttributeDisplay; }
+    std::string GetForcedMission() const override { return mstrForcedMission; }
 
     bool mbNuke = false;
     bool mbLossCheckOff = false;
@@ -393,10 +502,20 @@ public:
     std::string mstrAnimationsPath = "Data/Animations";
     std::string mstrInterfacePath = "Data/Interface";
     std::string mstrTextPath = "Data/Text";
+    std::string mstrSoundsPath = "Data/Sounds";
+    std::string mstrMusicsPath = "Data/Musics";
+    std::string mstrConfigurationPath = "Data/Configuration";
+    std::string mstrSavegamePath = "Data/Savegame";
+    std::string mstrCinematicsPath = "Data/Cinematics";
+    bool mbSound = true;
+    bool mbSampleCheck = false;
     int32_t mlMajorVersion = 1;
     int32_t mlMinorVersion = 0;
     std::string mstrVersionSuffix = "demo";
     bool mbInvulnerability = false;
+    bool mbGoldenEye = false;
+    bool mbAttributeDisplay = false;
+    std::string mstrForcedMission;
 };
 
 // The script side's table as a plain vector; the element's script slot is its index.
@@ -439,6 +558,13 @@ public:
         Record("ClearStatics");
         mvecElements.clear();
     }
+    // Not recorded (every element's destruction calls it): the element's entries and handle
+    // become empty.
+    void ForgetElement(VLElement* element) override {
+        std::replace(mvecElements.begin(), mvecElements.end(), element, static_cast<VLElement*>(nullptr));
+        std::replace(mvecHandled.begin(), mvecHandled.end(), element, static_cast<VLElement*>(nullptr));
+    }
+    void ForgetObject(const void*) override {}
 
     std::vector<VLElement*> mvecElements;
     std::vector<VLElement*> mvecHandled;

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "tools/font/BitmapFontBuilder.h"
+#include "tools/font/FontList.h"
 #include "zozorev/render/text/KXNativeFont.h"
 #include "zozorev/render/text/KXTrueTypeFiles.h"
 #include "zozorev/render/text/KXTrueTypeFont.h"
@@ -124,6 +125,43 @@ TEST(BitmapFontBuilder, WritesTrueTypeDescriptionsAndRunsFromTheCommandLine) {
 
     char* tooFew[] = {program, face};
     EXPECT_EQ(BitmapFontBuilderMain(2, tooFew), 2);
+}
+
+TEST(FontList, EachFontOfTheListIsMadeAsFontmakeMakesIt) {
+    std::ofstream("fonts.txt") << "# name points styles colour\nSmall 12 0 0xFFFFFF\n\nTitle 20 1 0x3366CC  # gold\n";
+    std::vector<FontListEntry> fonts;
+    std::string error;
+    ASSERT_TRUE(FontList::Read("fonts.txt", fonts, error)) << error;
+    ASSERT_EQ(fonts.size(), 2u);
+    EXPECT_EQ(fonts[1].mstrName, "Title");
+    EXPECT_EQ(fonts[1].mOptions.mulPointSize, 20u);
+    fonts[0].mOptions.mCharacters = fonts[1].mOptions.mCharacters = L"Ab";
+    ASSERT_TRUE(FontList::Write(fonts, "", error)) << error;
+    KXNativeFont title("Title.fnt");
+    ASSERT_TRUE(title.IsValid());
+    EXPECT_EQ(title.GetName(), "Title");
+    EXPECT_EQ(title.GetStyles(), KXFont::kStyleBold);
+    KXTrueTypeFont description("Small.ttt");
+    EXPECT_EQ(description.GetColor(), 0xFFFFFFu);
+
+    const struct {
+        const char* text;
+        const char* reason;
+    } rows[] = {
+        {"Small 12 0\n", "line 1: a font is a name, a size in points, styles and a colour"},
+        {"\nSmall 0 0 0\n", "line 2: not a number in range: '0'"},
+        {"Small 12 4 0\n", "line 1: not a number in range: '4'"},
+    };
+    for (const auto& row : rows) {
+        std::ofstream("bad.txt") << row.text;
+        EXPECT_FALSE(FontList::Read("bad.txt", fonts, error));
+        EXPECT_EQ(error, row.reason);
+    }
+    EXPECT_FALSE(FontList::Read("absent.txt", fonts, error));
+    fonts = {FontListEntry{"Odd", {}}};
+    fonts[0].mOptions.mTrueTypeName = "absent-face.otf";
+    EXPECT_FALSE(FontList::Write(fonts, "", error));
+    EXPECT_EQ(error.compare(0, 5, "Odd: "), 0) << error;
 }
 
 }  // namespace

@@ -235,6 +235,7 @@ private:
     void ReadJump(Words& words, size_t line);
     void ReadMask(Words& words, size_t line);
     void ReadAnimation(Words& words, size_t line);
+    void ReadSound(Words& words);
     void ReadPatches(Level& level) const;
 
     // Gives every object its identifiers in the readers' creation order.
@@ -265,6 +266,7 @@ private:
     std::deque<Jump> mJumps;
     std::deque<MaskEntry> mMasks;
     std::deque<AnimationEntry> mAnimations;
+    std::vector<SoundSource> mSounds;
     std::deque<PatchLine> mPatches;
     // The named objects in the order they were declared.
     std::vector<const Named*> mOrder;
@@ -376,6 +378,8 @@ void SourceReader::Read(size_t line, const std::vector<std::string>& all) {
         ReadMask(words, line);
     } else if (verb == "animation") {
         ReadAnimation(words, line);
+    } else if (verb == "sound") {
+        ReadSound(words);
     } else if (verb == "patch") {
         RequireLayers();
         mPatches.emplace_back();
@@ -686,6 +690,45 @@ void SourceReader::ReadAnimation(Words& words, size_t line) {
         static_cast<int32_t>(mAnimations.size() - 1);
 }
 
+// sound <sample> once|loop|random|delete, then everywhere or the points (at P...), near and far
+// distances, volumes in percent, covering level, a random repeat's delays and steps, altitude,
+// ambiance mask and inactive.
+void SourceReader::ReadSound(Words& words) {
+    SoundSource source;
+    source.sample = static_cast<uint32_t>(ParseManifestInteger(words.Next("a sample number"), 0, 999));
+    const std::string kind = words.Next("once, loop, random or delete");
+    const std::map<std::string, uint8_t> kinds = {{"once", 0}, {"loop", 1}, {"random", 2}, {"delete", 3}};
+    ManifestRequire(kinds.count(kind) > 0, "a sound source is once, loop, random or delete");
+    source.type = kinds.at(kind);
+    const Options options = ParseOptions(words, {{"everywhere", 0}, {"near", 1}, {"far", 1}, {"volume", 2},
+                                                 {"cover", 1}, {"delay", 2}, {"steps", 1}, {"altitude", 1},
+                                                 {"ambiance", 1}, {"inactive", 0}, {"at", -1}});
+    const auto number = [&options](const char* name, size_t index, long long most) {
+        return ParseManifestInteger(options.at(name)[index], 0, most);
+    };
+    source.everywhere = options.count("everywhere") > 0;
+    source.active = options.count("inactive") == 0;
+    ManifestRequire(source.everywhere != (options.count("at") > 0), "a sound source is everywhere or at points");
+    if (options.count("at") > 0)
+        for (const std::string& word : options.at("at")) source.points.push_back(ParsePoint(word));
+    if (options.count("near") > 0) source.nearDistance = static_cast<uint16_t>(number("near", 0, 0xFFFF));
+    if (options.count("far") > 0) source.farDistance = static_cast<uint16_t>(number("far", 0, 0xFFFF));
+    if (options.count("volume") > 0) {
+        source.nearVolume = static_cast<uint16_t>(number("volume", 0, 0xFFFF));
+        source.farVolume = static_cast<uint16_t>(number("volume", 1, 0xFFFF));
+    }
+    if (options.count("cover") > 0) source.covering = static_cast<uint16_t>(number("cover", 0, 0xFFFF));
+    if (options.count("delay") > 0) {
+        source.minDelay = static_cast<uint16_t>(number("delay", 0, 0xFFFF));
+        source.maxDelay = static_cast<uint16_t>(number("delay", 1, 0xFFFF));
+    }
+    if (options.count("steps") > 0) source.steps = static_cast<uint16_t>(number("steps", 0, 0xFFFF));
+    ManifestRequire(source.steps > 0, "a sound source takes at least one step");
+    if (options.count("altitude") > 0) source.altitude = static_cast<uint8_t>(number("altitude", 0, 3));
+    if (options.count("ambiance") > 0) source.ambiances = static_cast<uint32_t>(number("ambiance", 0, UINT32_MAX));
+    mSounds.push_back(source);
+}
+
 void SourceReader::ReadPatches(Level& level) const {
     for (const PatchLine& line : mPatches) {
         try {
@@ -883,6 +926,7 @@ void SourceReader::Record(Level& level) const {
         records.masks.push_back(placed);
     }
     for (const AnimationEntry& entry : mAnimations) records.animations.push_back(entry.record);
+    records.soundSources = mSounds;
 }
 
 void SourceReader::Fill(Level& level) const {

@@ -69,6 +69,14 @@
 //                                            shadow pixels keyed out; "inactive": not played;
 //                                            "always": shown whatever the player's option; the mask
 //                                            line along its foot, left to right
+//   sound <sample> <once|loop|random|delete> (everywhere | at <points>) [near <d>] [far <d>]
+//         [volume <near %> <far %>] [cover <level>] [delay <min> <max>] [steps <n>]
+//         [altitude <0-3>] [ambiance <bits>] [inactive]
+//                                            a level sound source ("LOUD"), its id its place among
+//                                            the sound lines: the level sample "snd_<sample>.wav"
+//                                            heard from a point or along a polyline; "delay" and
+//                                            "steps" for a random repeat; "ambiance": the mission
+//                                            ambiances it exists in (all when left out)
 //   patch <name> ...                         a switchable patch ("TUPO", PatchSource.h); its doors,
 //                                            masks and sight obstacles may stand anywhere in the
 //                                            source
@@ -78,7 +86,7 @@
 // that never switch (when 0); its path graph holds the sizes and the layers' areas, without
 // nodes, until the path-graph compiler fills it (levelgen's writing, which also writes the wall
 // segments again shortened at their ends: tools/pathgraph/PathGraphCompiler.h). "FARM" holds one
-// entry per building, then one entry of the free doors. "TUPO" follows "FACE", then "FLIM" when the level has animations. A mission of the
+// entry per building, then one entry of the free doors. "TUPO" follows "FACE", then "FLIM" when the level has animations, then "LOUD" when it has sound sources. A mission of the
 // level has its own source (MissionSource.h).
 #pragma once
 

@@ -146,6 +146,7 @@ bool PutProtoLevel(ChunkWriter& out, const ProtoLevel& level) {
     for (const ChunkForm& chunk : kChunks)
         if (!PutProtoChunk(out, level, chunk.mpTag)) return false;
     if (!level.animations.empty() && !PutSceneryAnimationChunk(out, level.animations)) return false;
+    if (!level.soundSources.empty() && !PutSoundSourceChunk(out, level.soundSources)) return false;
     return out.End();
 }
 

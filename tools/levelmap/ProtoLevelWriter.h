@@ -19,6 +19,7 @@
 #include "tools/levelmap/PathGraphWriter.h"
 #include "tools/levelmap/PatchRecordWriter.h"
 #include "tools/levelmap/SceneryAnimationWriter.h"
+#include "tools/levelmap/SoundSourceWriter.h"
 
 class ChunkWriter;
 class DataWriter;
@@ -112,6 +113,8 @@ struct ProtoLevel {
     LevelBlock block;
     // "FLIM", written only when the level has scenery animations.
     std::vector<SceneryAnimation> animations;
+    // "LOUD", written last and only when the level has sound sources.
+    std::vector<SoundSource> soundSources;
 };
 
 // One of the level map's chunks, header and content, by its tag ("STAT", "TEXT", ...); false for
@@ -120,7 +123,7 @@ bool PutProtoChunk(ChunkWriter& out, const ProtoLevel& level, const std::string&
 // The tags of the level map's chunks in the order of the file.
 const std::vector<std::string>& ProtoChunkTags();
 // "MEUH" 2 holding "SPOK" (when the level has its block), then the ten chunks in order, then
-// "FLIM" 2 when the level has scenery animations.
+// "FLIM" 2 when the level has scenery animations, then "LOUD" 2 when it has sound sources.
 bool PutProtoLevel(ChunkWriter& out, const ProtoLevel& level);
 // The whole file at `path`; false with the reason.
 bool WriteProtoLevel(const std::string& path, const ProtoLevel& level, std::string& error);

@@ -54,9 +54,72 @@ Pictures LoadPictures(const std::vector<std::string>& words, size_t first, const
     return pictures;
 }
 
+// The texts of a numbered text file, string n being the line numbered n: the number, blanks,
+// then the text to the end of the line with the escapes \n, \t and \\. Blank lines and lines
+// starting with "#" are skipped; a number without a line gives an empty string.
+std::vector<std::wstring> ReadNumberedTexts(const std::string& path) {
+    std::string text, folder, error;
+    ManifestRequire(ReadManifestFile(path, text, folder, error), error);
+    std::vector<std::wstring> texts;
+    std::vector<size_t> lines;  // the line of each number given, 0 for none
+    size_t lineNumber = 0;
+    for (size_t start = 0; start < text.size();) {
+        size_t end = text.find('\n', start);
+        if (end == std::string::npos) end = text.size();
+        std::string line = text.substr(start, end - start);
+        start = end + 1;
+        ++lineNumber;
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        const size_t first = line.find_first_not_of(" \t");
+        if (first == std::string::npos || line[first] == '#') continue;
+        const std::string where = path + ":" + std::to_string(lineNumber) + ": ";
+        const size_t blank = line.find_first_of(" \t", first);
+        long long number = 0;
+        try {
+            number = ParseManifestInteger(line.substr(first, blank - first), 0, 65535);
+        } catch (const ManifestError& failure) {
+            throw ManifestError{where + "a line is a number from 0 to 65535 and a text: " + failure.mstrReason};
+        }
+        const auto index = static_cast<size_t>(number);
+        if (index >= texts.size()) {
+            texts.resize(index + 1);
+            lines.resize(index + 1, 0);
+        }
+        ManifestRequire(lines[index] == 0, where + "text " + std::to_string(number) + " is given twice (first on line " +
+                                               std::to_string(lines[index]) + ")");
+        lines[index] = lineNumber;
+        std::string body;
+        const size_t from = blank == std::string::npos ? line.size() : line.find_first_not_of(" \t", blank);
+        for (size_t i = from == std::string::npos ? line.size() : from; i < line.size(); ++i) {
+            if (line[i] != '\\' || i + 1 == line.size()) {
+                body += line[i];
+                continue;
+            }
+            const char escaped = line[++i];
+            ManifestRequire(escaped == 'n' || escaped == 't' || escaped == '\\',
+                            where + "unknown escape \\" + std::string(1, escaped));
+            body += escaped == 'n' ? '\n' : escaped == 't' ? '\t' : '\\';
+        }
+        try {
+            texts[index] = DecodeUtf8(body);
+        } catch (const ManifestError& failure) {
+            throw ManifestError{where + failure.mstrReason};
+        }
+    }
+    return texts;
+}
+
 // Writes the record of one line of words.
 void WriteRecord(ResourceFileWriter& writer, const std::vector<std::string>& words, const std::string& folder) {
     ManifestRequire(words.size() >= 2, "a record is a kind and an identifier, then its content");
+    if (words[0] == "TEXTS") {
+        ManifestRequire(words.size() == 3, "a TEXTS record is an identifier and a file of numbered lines");
+        const auto id = static_cast<int32_t>(ParseManifestInteger(words[1], INT32_MIN, INT32_MAX));
+        const std::string& file = words[2];
+        writer.AddText(id, ReadNumberedTexts(folder.empty() || file.front() == '/' ? file : folder + "/" + file));
+        ManifestRequire(writer.IsFine(), writer.GetError());
+        return;
+    }
     std::string tag = words[0];
     ManifestRequire(tag.size() >= 3 && tag.size() <= 4, "unknown record kind '" + tag + "'");
     tag.resize(4, ' ');

@@ -7,6 +7,7 @@
 //                                             "-" for a state without picture)
 //   CUR  <id> <flags> <hot spot x> <hot spot y> <frame length> <picture>...
 //   TEXT <id> <text>...
+//   TEXTS <id> <file>                       (the texts of a file of numbered lines, below)
 //   WAVE <id> <sample name>...
 //
 // Words are separated by blanks; a word in double quotes may hold blanks and the escapes \\, \",
@@ -15,7 +16,14 @@
 // 16-bit format), "fill:<width>x<height>:<RRGGBB>", a picture of one colour, or
 // "ring:<width>x<height>:<RRGGBB>:<outer w>x<h>:<inner w>x<h>", an elliptic ring on the key colour,
 // or "profile:<width>:<v0>,<v1>,...", a brush of one row per value 0 to 31 whose blue channel is
-// 31 - v (the trail brush, picture 70, whose first column the bus reads as its profile).
+// 31 - v (the trail brush, picture 70, whose first column the bus reads as its profile), or
+// "compose:<file>", a picture drawn by the lines of a composition file (PictureComposer.h).
+//
+// The file of a TEXTS record (relative to the manifest's folder) is UTF-8 text, one string a line:
+// its number, blanks, then the text to the end of the line, where \n, \t and \\ stand for a line
+// break, a tab and a backslash. String n of the table is the line numbered n; numbers without a
+// line give empty strings; blank lines and lines starting with "#" are skipped; a number given
+// twice is an error naming both lines. The menu texts (1000507) are made this way.
 #pragma once
 
 #include <string>

@@ -6,52 +6,19 @@
 #include <vector>
 
 #include "orrinvale/mapview/VLFrameColorRules.h"
+#include "tools/ManifestCanvas.h"
 #include "tools/ManifestText.h"
 #include "tools/spritebank/SpriteBankWriter.h"
 #include "zozorev/render/KXPicture.h"
-#include "zozorev/render/KXPixelFormat.h"
 
 namespace {
 
-uint16_t ParseColor(const std::string& word) {
-    if (word == "key") return vlcolor::kKey565;
-    if (word == "shadow") return vlcolor::kMarker;
-    if (word.size() == 6 && word.find_first_not_of("0123456789abcdefABCDEF") == std::string::npos) {
-        const auto rgb = static_cast<uint32_t>(ParseManifestInteger("0x" + word, 0, 0xFFFFFF));
-        return KXPixel565::Pack(rgb >> 16, rgb >> 8, rgb);
-    }
-    ManifestRequire(word.compare(0, 2, "0x") == 0, "a colour is key, shadow, RRGGBB or 0xHHHH: '" + word + "'");
-    return static_cast<uint16_t>(ParseManifestInteger(word, 0, 0xFFFF));
-}
-
-// The frame being read: its pixels, added to the writer when the next record begins.
-struct Canvas {
+// The frame being read: its name and its pixels, added to the writer when the next record begins.
+struct Frame {
     std::string mstrName;
-    uint32_t mulWidth = 0;
-    uint32_t mulHeight = 0;
-    std::vector<uint16_t> mvectorPixels;
+    ManifestCanvas mCanvas;
 
     bool IsOpen() const { return !mstrName.empty(); }
-
-    // Sets the pixels of the box (clipped to the frame) for which inside(i, j) holds, (i, j)
-    // counted from the box's corner.
-    template <typename Inside>
-    void Draw(const std::vector<std::string>& words, Inside inside) {
-        ManifestRequire(IsOpen() && mvectorPixels.size() == size_t{mulWidth} * mulHeight,
-                        "a shape follows a frame");
-        ManifestRequire(words.size() == 6, "a shape is a box (x, y, width, height) and a colour");
-        const long long x = ParseManifestInteger(words[1], -65535, 65535);
-        const long long y = ParseManifestInteger(words[2], -65535, 65535);
-        const long long width = ParseManifestInteger(words[3], 1, 65535);
-        const long long height = ParseManifestInteger(words[4], 1, 65535);
-        const uint16_t color = ParseColor(words[5]);
-        for (long long j = 0; j < height; ++j)
-            for (long long i = 0; i < width; ++i) {
-                const long long px = x + i, py = y + j;
-                if (px < 0 || py < 0 || px >= mulWidth || py >= mulHeight || !inside(i, j, width, height)) continue;
-                mvectorPixels[static_cast<size_t>(py * mulWidth + px)] = color;
-            }
-    }
 };
 
 class Reader {
@@ -60,10 +27,9 @@ public:
 
     void Record(const std::vector<std::string>& words) {
         const std::string& kind = words[0];
-        if (kind == "rect") {
-            mCanvas.Draw(words, [](long long, long long, long long, long long) { return true; });
-        } else if (kind == "ellipse") {
-            mCanvas.Draw(words, ManifestEllipseCovers);
+        if (kind == "rect" || kind == "ellipse") {
+            ManifestRequire(mFrame.IsOpen() && !mFrame.mCanvas.GetPixels().empty(), "a shape follows a frame");
+            mFrame.mCanvas.DrawShape(words);
         } else {
             Flush();
             if (kind == "stamp") {
@@ -87,11 +53,12 @@ public:
 
     // Adds the frame being read, if any.
     void Flush() {
-        if (!mCanvas.IsOpen()) return;
+        if (!mFrame.IsOpen()) return;
         std::string error;
-        const bool bAdded = mWriter.AddFrame(mCanvas.mstrName, static_cast<uint16_t>(mCanvas.mulWidth),
-                                             static_cast<uint16_t>(mCanvas.mulHeight), mCanvas.mvectorPixels, error);
-        mCanvas = Canvas();
+        const ManifestCanvas& canvas = mFrame.mCanvas;
+        const bool bAdded = mWriter.AddFrame(mFrame.mstrName, static_cast<uint16_t>(canvas.GetWidth()),
+                                             static_cast<uint16_t>(canvas.GetHeight()), canvas.GetPixels(), error);
+        mFrame = Frame();
         ManifestRequire(bAdded, error);
     }
 
@@ -99,29 +66,19 @@ private:
     void OpenFrame(const std::vector<std::string>& words) {
         ManifestRequire(words.size() >= 3 && words.size() <= 5,
                         "a frame is a name and a picture, or a name, a size and a background");
-        mCanvas.mstrName = words[1];
+        mFrame.mstrName = words[1];
         if (words.size() == 3) {
-            std::unique_ptr<KXPicture> picture = LoadManifestPicture(words[2], mstrFolder);
-            ManifestRequire(picture->GetPixelFormat() == KXPicturePixelRGB565 ||
-                                picture->SetPixelFormat(KXPicturePixelRGB565),
-                            "the picture '" + words[2] + "' has no 5-6-5 form");
-            mCanvas.mulWidth = picture->GetWidth();
-            mCanvas.mulHeight = picture->GetHeight();
-            for (uint32_t y = 0; y < mCanvas.mulHeight; ++y) {
-                const uint16_t* row = picture->GetPixels16() + y * (picture->GetPitch() / 2);
-                mCanvas.mvectorPixels.insert(mCanvas.mvectorPixels.end(), row, row + mCanvas.mulWidth);
-            }
+            mFrame.mCanvas = ManifestCanvas(*LoadManifestPicture(words[2], mstrFolder));
             return;
         }
-        mCanvas.mulWidth = static_cast<uint32_t>(ParseManifestInteger(words[2], 1, 65535));
-        mCanvas.mulHeight = static_cast<uint32_t>(ParseManifestInteger(words[3], 1, 65535));
-        const uint16_t background = words.size() == 5 ? ParseColor(words[4]) : vlcolor::kKey565;
-        mCanvas.mvectorPixels.assign(size_t{mCanvas.mulWidth} * mCanvas.mulHeight, background);
+        const auto width = static_cast<uint32_t>(ParseManifestInteger(words[2], 1, 65535));
+        const auto height = static_cast<uint32_t>(ParseManifestInteger(words[3], 1, 65535));
+        mFrame.mCanvas = ManifestCanvas(width, height, words.size() == 5 ? ParseManifestColor(words[4]) : vlcolor::kKey565);
     }
 
     std::string mstrFolder;
     SpriteBankWriter& mWriter;
-    Canvas mCanvas;
+    Frame mFrame;
 };
 
 }  // namespace

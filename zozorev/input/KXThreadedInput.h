@@ -134,6 +134,7 @@ public:
         mbInstantRefresh = bInstant;
         return true;
     }
+    static bool IsInstantRefreshMode() { return mbInstantRefresh; }
 
     static uint16_t GetCurrentCursor() { return muwCurrentCursor; }
     static uint16_t GetCurrentFrame() { return muwCurrentFrame; }

@@ -120,7 +120,7 @@ void BlendStretched(const PairBlit& pair, const KXBlitRect& from, const KXBlitRe
     KXSurfaceWindow source = KXWindowOf(pair.Source(), from.x, from.y);
     source.columns = from.width;
     source.rows = from.height;
-    KXStretchWalk(source, source, KXWindowOf(pair.Destination(), to.x, to.y), static_cast<uint32_t>(to.width),
+    KXVectorStretchWalk(source, source, KXWindowOf(pair.Destination(), to.x, to.y), static_cast<uint32_t>(to.width),
                   static_cast<uint32_t>(to.height), rx, ry, rule);
 }
 

@@ -47,7 +47,7 @@ void RunMaskKernel(const MaskBlit& blit) {
         KXSurfaceWindow from = KXWindowOf(blit.source, blit.sx, blit.sy), alpha = KXWindowOf(mask, blit.sx, blit.sy);
         from.columns = alpha.columns = blit.sourceWidth;
         from.rows = alpha.rows = blit.sourceHeight;
-        KXStretchWalk(from, alpha, KXWindowOf(destination, blit.dx, blit.dy), static_cast<uint32_t>(blit.width),
+        KXVectorStretchWalk(from, alpha, KXWindowOf(destination, blit.dx, blit.dy), static_cast<uint32_t>(blit.width),
                       static_cast<uint32_t>(blit.height), blit.xFactor, blit.yFactor, rule);
     } else {
         KXCopyRect rect{blit.sx, blit.sy, blit.dx, blit.dy, blit.width, blit.height};

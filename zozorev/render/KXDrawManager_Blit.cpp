@@ -248,10 +248,12 @@ void KXDrawManager::BuildAxis(KXScale scale, int32_t sourceSize, int32_t destina
     map.clear();
     switch (scale) {
     case KXScale::Half:
-        for (int32_t i = 0; i < sourceSize / 2; ++i) map.push_back(2 * i);
+        map.resize(static_cast<size_t>(std::max(0, sourceSize / 2)));
+        for (size_t i = 0; i < map.size(); ++i) map[i] = static_cast<int32_t>(2 * i);
         break;
     case KXScale::Double:
-        for (int32_t i = 0; i < 2 * sourceSize; ++i) map.push_back(i / 2);
+        map.resize(static_cast<size_t>(std::max(0, 2 * sourceSize)));
+        for (size_t i = 0; i < map.size(); ++i) map[i] = static_cast<int32_t>(i / 2);
         break;
     case KXScale::Stretch: {
         if (!reference.build_ref(sourceSize, destinationSize)) throw std::runtime_error("No memory for reference");
@@ -286,9 +288,12 @@ void KXDrawManager::ScaledCopy(KXScale scale, SDL_Surface* source, const KXDisBo
     const int32_t width = lastColumn - firstColumn, height = lastRow - firstRow;
     // A keyed source leaves out the mode's default green, whatever key SDL holds for it.
     const auto copy = [&](auto key) {
-        // Rows halved or spread by vector shuffles, unless the copy stays within one surface.
+        // Rows halved, doubled or spread by vector shuffles, unless the copy stays within one surface.
         if (source != destination && scale == KXScale::Half)
-            KXVectorHalvedCopy(from, to, mvectorColumns[firstColumn], width, rows, height, key, mvectorSpreadRow);
+            KXVectorHalvedCopy(from, to, mvectorColumns[firstColumn], width, rows, height, key);
+        else if (source != destination && scale == KXScale::Double)
+            KXVectorDoubledCopy(from, to, KXColumnDouble{mvectorColumns[firstColumn], firstColumn & 1}, width, rows,
+                                height, key);
         else if (source != destination)
             KXVectorMappedCopy(from, to, mvectorColumns.data() + firstColumn, width, rows, height, key,
                                mvectorSpreadPlan, mvectorSpreadRow);

@@ -4,7 +4,9 @@
 // where the rule keeps its bits, and a walk whose weights lie outside that range runs the scalar
 // rule. The rows run a full vector at a time, then 8 pixels at a time, then pixel by pixel
 // through the scalar rule, or by one 8-pixel vector that ends the row or, where the surfaces leave
-// room past the row, starts it.
+// room past the row, starts it. Doubled rows take pairs of destination pixels as 32-bit lanes (a
+// pixel widened and shifted into both halves is its pair); halved rows the even pixels of two
+// vectors.
 //
 // The units: SSE4, AVX2 and AVX-512; a processor with none of them runs the scalar rules, from
 // the baseline table (SCALAR, or EMU128 where the compiler builds it). Each unit compiles this
@@ -54,6 +56,23 @@ void Halve(const uint16_t* from, int32_t width, uint16_t* to) {
 void Double(const uint16_t* from, int32_t width, uint16_t* to) {
     for (int32_t x = 0; x < width; ++x) to[x] = from[x / 2];
 }
+
+void DoubleKeyedRun(const uint16_t* from, int32_t width, uint16_t* to, ptrdiff_t stride, int32_t run, uint16_t key) {
+    for (int32_t x = 0; x < width; ++x)
+        if (from[x / 2] != key)
+            for (int32_t k = 0; k < run; ++k) to[k * stride + x] = from[x / 2];
+}
+
+template <class Rule>
+void DoubleRowWalk(const Rule& rule, const uint16_t* from, const uint16_t* alpha, uint16_t* to, int64_t count,
+                   bool bLastAlone) {
+    KXDoubleRowOf(rule, from, alpha, to, count, bLastAlone);
+}
+
+template <class Rule>
+void HalveRowWalk(const Rule& rule, const uint16_t* from, const uint16_t* alpha, uint16_t* to, int64_t count) {
+    KXHalveRowOf(rule, from, alpha, to, count);
+}
 #else
 // Each block of 8 destination pixels whose source pixels lie within 8 of its first one takes them
 // with one byte shuffle of the 8 source pixels from there; the other blocks pixel by pixel.
@@ -92,17 +111,70 @@ void Halve(const uint16_t* from, int32_t width, uint16_t* to) {
     for (; x < width; ++x) to[x] = from[2 * x];
 }
 
-// Each 16 destination pixels take 8 source pixels twice each.
+// Each pixel twice: a vector of 32-bit lanes, each the pixel in both halves, is the pixels of the
+// row that take it, in order.
+template <class D32>
+HWY_INLINE hn::VFromD<D32> Twice(D32 d32, hn::VFromD<hn::Rebind<uint16_t, D32> > pixels) {
+    const auto wide = hn::PromoteTo(d32, pixels);
+    return hn::Or(wide, hn::ShiftLeft<16>(wide));
+}
+
+// Destination pixels [x, x + 2 lanes) take the source pixels from x / 2 twice each.
+template <class D32>
+int32_t DoubleBlocks(D32 d32, const uint16_t* from, int32_t x, int32_t width, uint16_t* to) {
+    const hn::Rebind<uint16_t, D32> d;
+    const hn::Repartition<uint16_t, D32> dPairs;
+    const int32_t pairs = static_cast<int32_t>(hn::Lanes(d32));
+    for (; x + 2 * pairs <= width; x += 2 * pairs)
+        hn::StoreU(hn::BitCast(dPairs, Twice(d32, hn::LoadU(d, from + x / 2))), dPairs, to + x);
+    return x;
+}
+
 void Double(const uint16_t* from, int32_t width, uint16_t* to) {
-    const hn::Full128<uint16_t> d;
-    int32_t x = 0;
-    for (; x + 16 <= width; x += 16) {
-        const auto pixels = hn::LoadU(d, from + x / 2);
-        hn::StoreU(hn::InterleaveLower(d, pixels, pixels), d, to + x);
-        hn::StoreU(hn::InterleaveUpper(d, pixels, pixels), d, to + x + 8);
-    }
+    int32_t x = DoubleBlocks(hn::ScalableTag<uint32_t>(), from, 0, width, to);
+    x = DoubleBlocks(hn::Full128<uint32_t>(), from, x, width, to);
     for (; x < width; ++x) to[x] = from[x / 2];
 }
+
+// Destination pixels [x, x + 2 lanes) of `run` rows `stride` apart take the source pixels from
+// x / 2 twice each, where they are not the key: the pairs and the key test made once for all rows.
+template <class D32>
+HWY_INLINE void DoubleKeyedBlock(D32 d32, const uint16_t* from, int32_t x, uint16_t* to, ptrdiff_t stride,
+                                 int32_t run, uint16_t key) {
+    const hn::Rebind<uint16_t, D32> d;
+    const hn::Repartition<uint16_t, D32> dPairs;
+    const auto pixels = hn::BitCast(dPairs, Twice(d32, hn::LoadU(d, from + x / 2)));
+    const auto kept = hn::Eq(pixels, hn::Set(dPairs, key));
+    for (int32_t k = 0; k < run; ++k) {
+        uint16_t* row = to + k * stride + x;
+        hn::StoreU(hn::IfThenElse(kept, hn::LoadU(dPairs, row), pixels), dPairs, row);
+    }
+}
+
+// The whole pairs [0, pairs) a vector at a time, the last vector ending on the last pair (the pairs
+// both cover take the same values again); false when there are fewer pairs than a vector holds.
+template <class D32>
+bool DoubleKeyedPairs(D32 d32, const uint16_t* from, int32_t pairs, uint16_t* to, ptrdiff_t stride, int32_t run,
+                      uint16_t key) {
+    const int32_t lanes = static_cast<int32_t>(hn::Lanes(d32));
+    if (pairs < lanes) return false;
+    int32_t i = 0;
+    for (; i + lanes <= pairs; i += lanes) DoubleKeyedBlock(d32, from, 2 * i, to, stride, run, key);
+    if (i < pairs) DoubleKeyedBlock(d32, from, 2 * (pairs - lanes), to, stride, run, key);
+    return true;
+}
+
+void DoubleKeyedRun(const uint16_t* from, int32_t width, uint16_t* to, ptrdiff_t stride, int32_t run, uint16_t key) {
+    const int32_t pairs = width / 2;
+    int32_t x = 0;
+    if (DoubleKeyedPairs(hn::ScalableTag<uint32_t>(), from, pairs, to, stride, run, key) ||
+        DoubleKeyedPairs(hn::Full128<uint32_t>(), from, pairs, to, stride, run, key))
+        x = 2 * pairs;
+    for (; x < width; ++x)
+        if (from[x / 2] != key)
+            for (int32_t k = 0; k < run; ++k) to[k * stride + x] = from[x / 2];
+}
+
 
 // One channel of a format: its lowest bit and its width.
 template <unsigned Shift, unsigned Max>
@@ -252,7 +324,36 @@ struct VectorRule<KXKeyedCopyRule> {
     bool Holds() const { return true; }
     template <class D, class V = hn::VFromD<D> >
     HWY_INLINE V Apply(D d, V s, V, V to) const {
-        return hn::IfThenElse(hn::Eq(hn::And(s, hn::Set(d, rule.colorBits)), hn::Set(d, rule.key)), to, s);
+        return hn::IfThenElse(Skips(d, s), to, s);
+    }
+    template <class D, class V = hn::VFromD<D> >
+    HWY_INLINE auto Skips(D d, V s) const {
+        return hn::Eq(hn::And(s, hn::Set(d, rule.colorBits)), hn::Set(d, rule.key));
+    }
+    template <class D, class V = hn::VFromD<D> >
+    HWY_INLINE auto Repeats(D d, V) const {
+        return hn::Not(hn::FirstN(d, 0));
+    }
+};
+
+template <class Format>
+struct VectorRule<KXKeyingStretchRule<Format> > {
+    const KXKeyingStretchRule<Format>& rule;
+    bool Holds() const { return rule.a <= 256; }
+    template <class D, class V = hn::VFromD<D> >
+    HWY_INLINE V Apply(D d, V s, V, V to) const {
+        const Weights<V> weight = WeightsOf<Format>(hn::Set(d, static_cast<uint16_t>(rule.a)));
+        const V shade = Mix<Format, KXRounding::Field, false>(d, to, weight, to, weight);
+        const V kept = hn::IfThenElse(hn::Eq(s, hn::Set(d, rule.keyColor)), shade, s);
+        return hn::IfThenElse(Skips(d, s), to, kept);
+    }
+    template <class D, class V = hn::VFromD<D> >
+    HWY_INLINE auto Skips(D d, V s) const {
+        return hn::Eq(s, hn::Set(d, rule.transparent));
+    }
+    template <class D, class V = hn::VFromD<D> >
+    HWY_INLINE auto Repeats(D d, V) const {
+        return hn::Not(hn::FirstN(d, 0));
     }
 };
 
@@ -284,16 +385,28 @@ struct VectorRule<KXColoredKeyingRule<Format> > {
     }
 };
 
-template <class Format, class Key>
-struct VectorRule<KXConstantAlphaRule<Format, KXRounding::Plain, Key> > {
-    const KXConstantAlphaRule<Format, KXRounding::Plain, Key>& rule;
+// Plain rounding leaves pixels already equal to the source; field rounding blends them too.
+template <class Format, KXRounding rounding, class Key>
+struct VectorRule<KXConstantAlphaRule<Format, rounding, Key> > {
+    const KXConstantAlphaRule<Format, rounding, Key>& rule;
     bool Holds() const { return rule.a <= 256; }
     template <class D, class V = hn::VFromD<D> >
     HWY_INLINE V Apply(D d, V s, V, V to) const {
-        const V out = Mix<Format, KXRounding::Plain, true>(
+        const V out = Mix<Format, rounding, true>(
             d, to, WeightsOf<Format>(hn::Set(d, static_cast<uint16_t>(256 - rule.a))), s,
             WeightsOf<Format>(hn::Set(d, static_cast<uint16_t>(rule.a))));
-        return hn::IfThenElse(hn::Or(KeySkips(d, rule.key, s), hn::Eq(s, to)), to, out);
+        if constexpr (rounding == KXRounding::Plain)
+            return hn::IfThenElse(hn::Or(Skips(d, s), hn::Eq(s, to)), to, out);
+        else
+            return hn::IfThenElse(Skips(d, s), to, out);
+    }
+    template <class D, class V = hn::VFromD<D> >
+    HWY_INLINE auto Skips(D d, V s) const {
+        return KeySkips(d, rule.key, s);
+    }
+    template <class D, class V = hn::VFromD<D> >
+    HWY_INLINE auto Repeats(D d, V) const {
+        return hn::Not(hn::FirstN(d, 0));
     }
 };
 
@@ -323,6 +436,21 @@ struct VectorRule<KXMaskAlphaRule<Format, Flags> > {
             out = hn::And(out, hn::Set(d, static_cast<uint16_t>(~(1u << Format::kGreenShift))));
         if constexpr (Rule::kTransparent) return hn::IfThenElse(hn::Eq(s, hn::Set(d, rule.key)), to, out);
         return out;
+    }
+    template <class D, class V = hn::VFromD<D> >
+    HWY_INLINE auto Skips(D d, V s) const {
+        if constexpr (Rule::kTransparent)
+            return hn::Eq(s, hn::Set(d, rule.key));
+        else
+            return hn::FirstN(d, 0);
+    }
+    // A stretched run repeats what its first pixel wrote unless that equals the key.
+    template <class D, class V = hn::VFromD<D> >
+    HWY_INLINE auto Repeats(D d, V out) const {
+        if constexpr (Rule::kTransparent)
+            return hn::Ne(out, hn::Set(d, rule.key));
+        else
+            return hn::Not(hn::FirstN(d, 0));
     }
 };
 
@@ -371,6 +499,90 @@ void BlendWalk(const void* pRule, const KXBlendBlocks& blocks) {
             for (; x < width; ++x) to[x] = rule(from[x], alpha[x], to[x]);
         }
     }
+}
+
+// A row of the doubled walk, a vector of pairs at a time: the pairs' first pixels against the
+// source pixels, the second ones taking the value where the rule repeats it. A row whose last pair
+// is cut leaves that pair to the scalar rule.
+template <class Rule, class D32>
+int64_t DoubleRowBlocks(D32 d32, const VectorRule<Rule>& form, const uint16_t* from, const uint16_t* alpha,
+                        uint16_t* to, int64_t i, int64_t whole) {
+    const hn::Rebind<uint16_t, D32> d;
+    const hn::Repartition<uint16_t, D32> dPairs;
+    const int64_t lanes = static_cast<int64_t>(hn::Lanes(d32));
+    for (; i + lanes <= whole; i += lanes) {
+        const auto s = hn::LoadU(d, from + i);
+        const auto m = Rule::kUsesMask ? hn::LoadU(d, alpha + i) : s;
+        const auto pairs = hn::BitCast(d32, hn::LoadU(dPairs, to + 2 * i));
+        const auto out = form.Apply(d, s, m, hn::TruncateTo(d, pairs));
+        const auto second = hn::IfThenElse(hn::AndNot(form.Skips(d, s), form.Repeats(d, out)), out,
+                                           hn::TruncateTo(d, hn::ShiftRight<16>(pairs)));
+        const auto joined = hn::Or(hn::PromoteTo(d32, out), hn::ShiftLeft<16>(hn::PromoteTo(d32, second)));
+        hn::StoreU(hn::BitCast(dPairs, joined), dPairs, to + 2 * i);
+    }
+    return i;
+}
+
+template <class Rule>
+void DoubleRowWalk(const Rule& rule, const uint16_t* from, const uint16_t* alpha, uint16_t* to, int64_t count,
+                   bool bLastAlone) {
+    const VectorRule<Rule> form{rule};
+    int64_t i = 0;
+    if (form.Holds()) {
+        const int64_t whole = bLastAlone ? count - 1 : count;
+        i = DoubleRowBlocks(hn::ScalableTag<uint32_t>(), form, from, alpha, to, i, whole);
+        i = DoubleRowBlocks(hn::Full128<uint32_t>(), form, from, alpha, to, i, whole);
+    }
+    KXDoubleRowOf(rule, from + i, alpha + i, to + 2 * i, count - i, bLastAlone);
+}
+
+// Destination pixels [k, k + lanes) against the even pixels of the two source (and mask) vectors
+// from 2k on. Neither vector may read past the last pixel taken, from[2 (count - 1)]: a block runs
+// only while at least one destination pixel follows it.
+template <class D, class Form>
+int64_t HalveRowBlocks(D d, const Form& form, bool bMask, const uint16_t* from, const uint16_t* alpha, uint16_t* to,
+                       int64_t k, int64_t count) {
+    const int64_t lanes = static_cast<int64_t>(hn::Lanes(d));
+    for (; k + lanes < count; k += lanes) {
+        const auto s = hn::ConcatEven(d, hn::LoadU(d, from + 2 * k + lanes), hn::LoadU(d, from + 2 * k));
+        const auto m =
+            bMask ? hn::ConcatEven(d, hn::LoadU(d, alpha + 2 * k + lanes), hn::LoadU(d, alpha + 2 * k)) : s;
+        hn::StoreU(form.Apply(d, s, m, hn::LoadU(d, to + k)), d, to + k);
+    }
+    return k;
+}
+
+// The last `lanes` destination pixels of a halved row, from the odd pixels of the two vectors
+// that end on the row's last source pixel (reading nothing past it), against the destination as
+// it is before the row is written.
+template <class D, class Form>
+HWY_INLINE hn::VFromD<D> HalveRowTail(D d, const Form& form, bool bMask, const uint16_t* from, const uint16_t* alpha,
+                                      const uint16_t* to, int64_t count) {
+    const int64_t lanes = static_cast<int64_t>(hn::Lanes(d));
+    const int64_t start = 2 * (count - lanes) - 1;
+    const auto s = hn::ConcatOdd(d, hn::LoadU(d, from + start + lanes), hn::LoadU(d, from + start));
+    const auto m = bMask ? hn::ConcatOdd(d, hn::LoadU(d, alpha + start + lanes), hn::LoadU(d, alpha + start)) : s;
+    return form.Apply(d, s, m, hn::LoadU(d, to + count - lanes));
+}
+
+// A halved row: vectors from its start, and one that ends it, worked out before any pixel of the
+// row is written so that the pixels both cover take the same values; a row no wider than 8 pixels
+// through the scalar rule.
+template <class Rule>
+void HalveRowWalk(const Rule& rule, const uint16_t* from, const uint16_t* alpha, uint16_t* to, int64_t count) {
+    const VectorRule<Rule> form{rule};
+    if (form.Holds()) {
+        const auto run = [&](auto d) {
+            const int64_t lanes = static_cast<int64_t>(hn::Lanes(d));
+            if (count <= lanes) return false;
+            const auto tail = HalveRowTail(d, form, Rule::kUsesMask, from, alpha, to, count);
+            HalveRowBlocks(d, form, Rule::kUsesMask, from, alpha, to, 0, count);
+            hn::StoreU(tail, d, to + count - lanes);
+            return true;
+        };
+        if (run(hn::ScalableTag<uint16_t>()) || run(hn::Full128<uint16_t>())) return;
+    }
+    KXHalveRowOf(rule, from, alpha, to, count);
 }
 
 // The tinted line: per raw channel ((channel * weight) mod 65536 + (colour channel << width)) >> 8.
@@ -424,6 +636,110 @@ constexpr std::array<Walk, sizeof...(Rules)> Walks(KXRuleList<Rules...>) {
     return {&BlendWalk<Rules>...};
 }
 
+using StretchWalkFunction = void (*)(const void*, const KXSurfaceWindow&, const KXSurfaceWindow&,
+                                     const KXSurfaceWindow&, uint32_t, uint32_t);
+
+template <class Rule>
+void DoubledWalkOf(const void* pRule, const KXSurfaceWindow& source, const KXSurfaceWindow& mask,
+                   const KXSurfaceWindow& destination, uint32_t width, uint32_t height) {
+    // A copy of its own, which the rows written cannot alias.
+    const Rule rule = *static_cast<const Rule*>(pRule);
+    KXDoubledWalk<Rule::kUsesMask>(
+        source, mask, destination, width, height,
+        [&](const uint16_t* from, const uint16_t* alpha, uint16_t* to, int64_t count, bool bLastAlone) {
+            DoubleRowWalk(rule, from, alpha, to, count, bLastAlone);
+        });
+}
+
+template <class Rule>
+void HalvedWalkOf(const void* pRule, const KXSurfaceWindow& source, const KXSurfaceWindow& mask,
+                  const KXSurfaceWindow& destination, uint32_t width, uint32_t height) {
+    // A copy of its own, which the rows written cannot alias.
+    const Rule rule = *static_cast<const Rule*>(pRule);
+    KXHalvedWalk<Rule::kUsesMask>(
+        source, mask, destination, width, height,
+        [&](const uint16_t* from, const uint16_t* alpha, uint16_t* to, int64_t count) {
+            HalveRowWalk(rule, from, alpha, to, count);
+        });
+}
+
+template <class... Rules>
+constexpr std::array<StretchWalkFunction, sizeof...(Rules)> DoubledWalks(KXRuleList<Rules...>) {
+    return {&DoubledWalkOf<Rules>...};
+}
+
+template <class... Rules>
+constexpr std::array<StretchWalkFunction, sizeof...(Rules)> HalvedWalks(KXRuleList<Rules...>) {
+    return {&HalvedWalkOf<Rules>...};
+}
+
+void DoubledWalk(int index, const void* rule, const KXSurfaceWindow& source, const KXSurfaceWindow& mask,
+                 const KXSurfaceWindow& destination, uint32_t width, uint32_t height) {
+    static constexpr auto kWalks = DoubledWalks(KXStretchRules{});
+    kWalks[static_cast<size_t>(index)](rule, source, mask, destination, width, height);
+}
+
+void HalvedWalk(int index, const void* rule, const KXSurfaceWindow& source, const KXSurfaceWindow& mask,
+                const KXSurfaceWindow& destination, uint32_t width, uint32_t height) {
+    static constexpr auto kWalks = HalvedWalks(KXStretchRules{});
+    kWalks[static_cast<size_t>(index)](rule, source, mask, destination, width, height);
+}
+
+// The scaled copies' rows: each source row made once onto its first destination row and copied
+// onto the further ones; keyed, written straight onto each.
+template <class Make>
+void ScaledRows(KXPixelBlock<const uint16_t> source, KXPixelBlock<uint16_t> destination, int32_t width,
+                const int32_t* rows, int32_t height, bool bKeyed, Make make) {
+    for (int32_t y = 0, run = 1; y < height; y += run) {
+        for (run = 1; y + run < height && rows[y + run] == rows[y];) ++run;
+        const uint16_t* from = source.Row(rows[y]);
+        if (bKeyed) {
+            for (int32_t k = 0; k < run; ++k) make(from, destination.Row(y + k));
+        } else {
+            make(from, destination.Row(y));
+            for (int32_t k = 1; k < run; ++k)
+                std::memcpy(destination.Row(y + k), destination.Row(y), static_cast<size_t>(width) * sizeof(uint16_t));
+        }
+    }
+}
+
+void HalvedRows(KXPixelBlock<const uint16_t> source, KXPixelBlock<uint16_t> destination, int32_t firstColumn,
+                int32_t width, const int32_t* rows, int32_t height, bool bKeyed, uint16_t key) {
+    if (width <= 0) return;
+    const KXKeyedCopyRule rule{key, 0xFFFF};
+    ScaledRows(source, destination, width, rows, height, bKeyed, [&](const uint16_t* from, uint16_t* to) {
+        if (bKeyed)
+            HalveRowWalk(rule, from + firstColumn, from + firstColumn, to, width);
+        else
+            Halve(from + firstColumn, width, to);
+    });
+}
+
+void DoubledRows(KXPixelBlock<const uint16_t> source, KXPixelBlock<uint16_t> destination, KXColumnDouble columns,
+                 int32_t width, const int32_t* rows, int32_t height, bool bKeyed, uint16_t key) {
+    if (width <= 0) return;
+    // A copy starting on the second pixel of a pair takes that one alone first.
+    const int32_t phase = columns.phase & 1, rest = width - phase;
+    if (!bKeyed) {
+        ScaledRows(source, destination, width, rows, height, false, [&](const uint16_t* from, uint16_t* to) {
+            from += columns.first;
+            if (phase != 0) to[0] = from[0];
+            if (rest > 0) Double(from + phase, rest, to + phase);
+        });
+        return;
+    }
+    // Keyed: each source row doubled once for all the destination rows that take it.
+    for (int32_t y = 0, run = 1; y < height; y += run) {
+        for (run = 1; y + run < height && rows[y + run] == rows[y];) ++run;
+        const uint16_t* from = source.Row(rows[y]) + columns.first;
+        uint16_t* to = destination.Row(y);
+        const ptrdiff_t stride = destination.stride;
+        if (phase != 0 && from[0] != key)
+            for (int32_t k = 0; k < run; ++k) to[k * stride] = from[0];
+        if (rest > 0) DoubleKeyedRun(from + phase, rest, to + phase, stride, run, key);
+    }
+}
+
 void BlendBlock(int index, const void* rule, const KXBlendBlocks& blocks) {
     static constexpr auto kWalks = Walks(KXVectorRules{});
     kWalks[static_cast<size_t>(index)](rule, blocks);
@@ -451,6 +767,10 @@ HWY_EXPORT(Target);
 HWY_EXPORT(Spread);
 HWY_EXPORT(Halve);
 HWY_EXPORT(Double);
+HWY_EXPORT(DoubledWalk);
+HWY_EXPORT(HalvedWalk);
+HWY_EXPORT(HalvedRows);
+HWY_EXPORT(DoubledRows);
 
 namespace {
 
@@ -539,6 +859,27 @@ void KXHalveRow(const uint16_t* sourceRow, int32_t width, uint16_t* to) {
 
 void KXDoubleRow(const uint16_t* sourceRow, int32_t width, uint16_t* to) {
     HWY_DYNAMIC_DISPATCH(kxvector::Double)(sourceRow, width, to);
+}
+
+void KXVectorDoubledWalk(int index, const void* rule, const KXSurfaceWindow& source, const KXSurfaceWindow& mask,
+                         const KXSurfaceWindow& destination, uint32_t width, uint32_t height) {
+    HWY_DYNAMIC_DISPATCH(kxvector::DoubledWalk)(index, rule, source, mask, destination, width, height);
+}
+
+void KXVectorHalvedWalk(int index, const void* rule, const KXSurfaceWindow& source, const KXSurfaceWindow& mask,
+                        const KXSurfaceWindow& destination, uint32_t width, uint32_t height) {
+    HWY_DYNAMIC_DISPATCH(kxvector::HalvedWalk)(index, rule, source, mask, destination, width, height);
+}
+
+void KXVectorHalvedRows(KXPixelBlock<const uint16_t> source, KXPixelBlock<uint16_t> destination, int32_t firstColumn,
+                        int32_t width, const int32_t* rows, int32_t height, bool bKeyed, uint16_t key) {
+    HWY_DYNAMIC_DISPATCH(kxvector::HalvedRows)(source, destination, firstColumn, width, rows, height, bKeyed, key);
+}
+
+void KXVectorDoubledRows(KXPixelBlock<const uint16_t> source, KXPixelBlock<uint16_t> destination,
+                         KXColumnDouble columns, int32_t width, const int32_t* rows, int32_t height, bool bKeyed,
+                         uint16_t key) {
+    HWY_DYNAMIC_DISPATCH(kxvector::DoubledRows)(source, destination, columns, width, rows, height, bKeyed, key);
 }
 
 const char* KXVectorBlendTarget() { return HWY_DYNAMIC_DISPATCH(kxvector::Target)(); }

@@ -1,6 +1,7 @@
-// The one-to-one walks of the blending rules, the keyed copy and the tinted line kernels of the
-// polygon fill, run on the widest vector unit the processor has (chosen at run time). They write
-// the same bytes as the scalar walks and kernels of KXBlendKernels.h, which stay the reference:
+// The one-to-one walks of the blending rules, the keyed copy, the tinted line kernels of the
+// polygon fill, the rows of the stretch walk at ratios 2 and 1/2 (KXStretchWalks.h) and the halved
+// and doubled copies, run on the widest vector unit the processor has (chosen at run time). They
+// write the same bytes as the scalar walks and kernels of KXBlendKernels.h, which stay the reference:
 // each rule's scalar form draws the pixels of a row that no vector may cover, and the whole walk
 // runs scalar where the machine has no vector unit that the walks are built for, where a weight
 // lies outside 0 to 256, or where the destination overlaps what the walk reads.
@@ -15,6 +16,7 @@
 #include "zozorev/render/KXBlendKernels.h"
 #include "zozorev/render/KXPixelFormat.h"
 #include "zozorev/render/KXPixelKernels.h"
+#include "zozorev/render/KXStretchWalks.h"
 
 template <class... Rules>
 struct KXRuleList {};
@@ -46,6 +48,21 @@ using KXVectorRules = typename KXJoinRules<
     KXRuleList<KXKeyedCopyRule, KXMaskAlphaRule<KXPixel565, 0x100>, KXMaskAlphaRule<KXPixel565, 0x200>>,
     KXFormatRules<KXPixel555>, KXFormatRules<KXPixel565>, KXMaskAlphaRules<KXPixel555>,
     KXMaskAlphaRules<KXPixel565>>::Type;
+
+// The mask-channel kernels of the stretched blit that a format draws with (besides 5-6-5's plain
+// green 0x8200).
+template <class Format>
+using KXStretchMaskRules =
+    KXRuleList<KXMaskAlphaRule<Format, 0x8100>, KXMaskAlphaRule<Format, 0x8101>, KXMaskAlphaRule<Format, 0x8201>,
+               KXMaskAlphaRule<Format, 0x8401>, KXMaskAlphaRule<Format, 0x9401>, KXMaskAlphaRule<Format, 0xA401>>;
+
+// Every rule with vector rows for the walks at ratios 2 and 1/2 (KXDoubledWalk, KXHalvedWalk); a
+// rule's place in the list numbers its rows.
+using KXStretchRules = typename KXJoinRules<
+    KXRuleList<KXKeyedCopyRule, KXKeyingStretchRule<KXPixel555>, KXKeyingStretchRule<KXPixel565>,
+               KXConstantAlphaRule<KXPixel555, KXRounding::Field, KXKeyColor>,
+               KXConstantAlphaRule<KXPixel565, KXRounding::Field, KXKeyColor>, KXMaskAlphaRule<KXPixel565, 0x8200>>,
+    KXStretchMaskRules<KXPixel555>, KXStretchMaskRules<KXPixel565>>::Type;
 
 // The place of Rule in the list, or -1.
 template <class Rule, class List>
@@ -84,6 +101,37 @@ void KXVectorBlendBlock(KXPixelBlock<const uint16_t> source, KXPixelBlock<const 
     else if (width > 0 && height > 0)
         KXVectorBlendRun(kIndex, &rule,
                          KXBlendBlocks{source, Rule::kUsesMask ? mask : source, destination, width, height, room});
+}
+
+// The doubled and halved walks (KXDoubledWalk, KXHalvedWalk) of rule number `index` of
+// KXStretchRules, `rule` pointing to that rule, their rows on the vector unit. The destination
+// may not overlap the source or the mask.
+void KXVectorDoubledWalk(int index, const void* rule, const KXSurfaceWindow& source, const KXSurfaceWindow& mask,
+                         const KXSurfaceWindow& destination, uint32_t width, uint32_t height);
+void KXVectorHalvedWalk(int index, const void* rule, const KXSurfaceWindow& source, const KXSurfaceWindow& mask,
+                        const KXSurfaceWindow& destination, uint32_t width, uint32_t height);
+
+// The stretch walk of KXStretchWalk, its rows on the vector unit at ratios of exactly 2 or 1/2
+// each way for the rules that have vector rows, where the destination is another surface than
+// the source and the mask.
+template <class Rule>
+void KXVectorStretchWalk(const KXSurfaceWindow& source, const KXSurfaceWindow& mask,
+                         const KXSurfaceWindow& destination, uint32_t width, uint32_t height, float rx, float ry,
+                         const Rule& rule) {
+    constexpr int kIndex = KXRuleIndex<Rule, KXStretchRules>::value;
+    if constexpr (kIndex >= 0) {
+        const bool bApart =
+            source.pixels != destination.pixels && (!Rule::kUsesMask || mask.pixels != destination.pixels);
+        if (bApart && rx == 2.0f && ry == 2.0f) {
+            KXVectorDoubledWalk(kIndex, &rule, source, mask, destination, width, height);
+            return;
+        }
+        if (bApart && rx == 0.5f && ry == 0.5f) {
+            KXVectorHalvedWalk(kIndex, &rule, source, mask, destination, width, height);
+            return;
+        }
+    }
+    KXStretchWalk(source, mask, destination, width, height, rx, ry, rule);
 }
 
 // Plans how a scaled copy spreads its source rows over its destination rows, destination pixel x
@@ -137,13 +185,32 @@ void KXVectorMappedCopy(KXPixelBlock<const uint16_t> source, KXPixelBlock<uint16
                        [&](const uint16_t* from, uint16_t* to) { KXSpreadRow(from, columns, width, plan.data(), to); });
 }
 
-// The mapped copy over every second source column from `firstColumn` (KXColumnHalf), for blocks
-// that do not overlap: each source row is halved by vector shuffles.
+// The scaled copies over every second source column from `firstColumn` (KXColumnHalf) and over
+// the doubled columns of KXColumnDouble, for blocks that do not overlap, keyed by `key` when
+// bKeyed: each source row halved or doubled by vector shuffles, once and copied onto the further
+// rows that take it, or, keyed, straight onto every destination row that takes it.
+void KXVectorHalvedRows(KXPixelBlock<const uint16_t> source, KXPixelBlock<uint16_t> destination, int32_t firstColumn,
+                        int32_t width, const int32_t* rows, int32_t height, bool bKeyed, uint16_t key);
+void KXVectorDoubledRows(KXPixelBlock<const uint16_t> source, KXPixelBlock<uint16_t> destination,
+                         KXColumnDouble columns, int32_t width, const int32_t* rows, int32_t height, bool bKeyed,
+                         uint16_t key);
+
 template <class Key>
 void KXVectorHalvedCopy(KXPixelBlock<const uint16_t> source, KXPixelBlock<uint16_t> destination, int32_t firstColumn,
-                        int32_t width, const int32_t* rows, int32_t height, Key key, std::vector<uint16_t>& scratch) {
-    KXVectorScaledRows(source, destination, width, rows, height, key, scratch,
-                       [&](const uint16_t* from, uint16_t* to) { KXHalveRow(from + firstColumn, width, to); });
+                        int32_t width, const int32_t* rows, int32_t height, Key key) {
+    if constexpr (Key::kOpaque)
+        KXVectorHalvedRows(source, destination, firstColumn, width, rows, height, false, 0);
+    else
+        KXVectorHalvedRows(source, destination, firstColumn, width, rows, height, true, key.key);
+}
+
+template <class Key>
+void KXVectorDoubledCopy(KXPixelBlock<const uint16_t> source, KXPixelBlock<uint16_t> destination,
+                         KXColumnDouble columns, int32_t width, const int32_t* rows, int32_t height, Key key) {
+    if constexpr (Key::kOpaque)
+        KXVectorDoubledRows(source, destination, columns, width, rows, height, false, 0);
+    else
+        KXVectorDoubledRows(source, destination, columns, width, rows, height, true, key.key);
 }
 
 // Kernel number `index` of kHorizontalLineKernels, on the vector unit.

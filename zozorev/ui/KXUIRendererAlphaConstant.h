@@ -16,7 +16,6 @@ class KXUIRendererAlphaConstant : public KXUIRenderer {
 public:
     static constexpr uint32_t kCrossFade = 0x1;  // flags bit
 
-
     void SetSlidingAlphaLevel(uint16_t level, bool bRising, int16_t start, int16_t delay);
     // One step of the slide; the level to draw, 0 to 100.
     uint16_t IncrementSliding();
@@ -34,7 +33,8 @@ public:
     bool IsMixing() const { return mbMixing; }
     uint32_t GetMixingSurface() const { return mMixing.mulHandle; }
 
-private:
+protected:
+    // Read and written by the renderers that draw otherwise with the same slide and cross-fade.
     static constexpr uint32_t kNoSurface = 0xFFFFFFFF;
 
     // The mixing surface, deleted with the renderer. A copy of the renderer starts without one

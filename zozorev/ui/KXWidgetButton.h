@@ -97,3 +97,7 @@ protected:
         return this->Report(KXUIMsgDisabledHover);
     }
 };
+
+// The instances over the engine's renderers are compiled once, in KXWidgetInstances.cpp.
+extern template class KXWidgetButton<KXUIRendererBitmap>;
+extern template class KXWidgetButton<KXUIRendererShadow>;

@@ -36,3 +36,6 @@ public:
 private:
     bool mbTextChanged[2] = {true, true};
 };
+
+// Compiled once, in KXWidgetInstances.cpp.
+extern template class KXWidgetLabel<KXUIRendererText>;

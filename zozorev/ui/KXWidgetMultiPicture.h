@@ -19,3 +19,6 @@ public:
 private:
     uint32_t mulPicture = 0;
 };
+
+// Compiled once, in KXWidgetInstances.cpp.
+extern template class KXWidgetMultiPicture<KXUIRendererBitmap>;

@@ -27,3 +27,8 @@ public:
     KXUIEvent* ProcessSelect(const KXUIInput&) { return this->Report(this->SelectOrReselect()); }
     KXUIEvent* ProcessFocus(const KXUIInput&) { return this->Report(KXUIMsgFocus); }
 };
+
+// The instances over the engine's renderers are compiled once, in KXWidgetInstances.cpp.
+extern template class KXWidgetPicture<KXUIRendererBitmap>;
+extern template class KXWidgetPicture<KXUIRendererShadow>;
+extern template class KXWidgetPicture<KXUIRendererAlphaConstant>;

@@ -79,3 +79,6 @@ private:
 
     KXWidgetRadioButton* mpNext = nullptr;
 };
+
+// Compiled once, in KXWidgetInstances.cpp.
+extern template class KXWidgetRadioButton<KXUIRendererBitmap>;

@@ -10,6 +10,11 @@
 
 #include "zozorev/geometry/KXGeoVector2D.h"
 #include "zozorev/render/KXResourceWidgetID.h"
+#include "zozorev/ui/KXUIRenderer.h"
+#include "zozorev/ui/KXUIRendererAlphaConstant.h"
+#include "zozorev/ui/KXUIRendererBitmap.h"
+#include "zozorev/ui/KXUIRendererShadow.h"
+#include "zozorev/ui/KXUIRendererText.h"
 #include "zozorev/ui/KXWidget.h"
 
 template <typename R>
@@ -81,3 +86,9 @@ protected:
 
     R mrenderer;
 };
+
+// The instances over the engine's renderers are compiled once, in KXWidgetInstances.cpp.
+extern template class KXWidgetRendered<KXUIRendererBitmap>;
+extern template class KXWidgetRendered<KXUIRendererShadow>;
+extern template class KXWidgetRendered<KXUIRendererText>;
+extern template class KXWidgetRendered<KXUIRendererAlphaConstant>;

@@ -108,3 +108,6 @@ protected:
 
     bool mbSelected = false;
 };
+
+// Compiled once, in KXWidgetInstances.cpp.
+extern template class KXWidgetToggleButton<KXUIRendererBitmap>;

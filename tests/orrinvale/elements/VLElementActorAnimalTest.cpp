@@ -233,8 +233,8 @@ TEST_F(AnimalTest, TheRepulsivePointFollowsTheSize) {
     for (const Row& row : {Row{3, 2.0f, 6.0f}, Row{1, 6.0f, 16.0f}, Row{0, 15.0f, 35.0f}, Row{8, 0.0f, 0.0f}}) {
         SCOPED_TRACE(row.species);
         Animal* animal = MakeAnimal(row.species);
-        KXList<VLRepulsivePoint*> points;
-        KXList<VLRepulsiveLine*> lines;
+        KXArray<VLRepulsivePoint*> points;
+        KXArray<VLRepulsiveLine*> lines;
         animal->GetRepulsiveObjects(points, lines, nullptr);
         if (row.outer == 0.0f) {
             EXPECT_EQ(points.GetSize(), 0);

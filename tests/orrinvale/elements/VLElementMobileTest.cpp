@@ -19,6 +19,7 @@
 #include "orrinvale/pathfinding/VLPath.h"
 #include "orrinvale/pathfinding/VLSightObstacle.h"
 #include "orrinvale/pathfinding/VLWaypoint.h"
+#include "orrinvale/sound/VLSoundSource.h"
 #include "tests/orrinvale/engine/WorldFixture.h"
 #include "tests/support/ElementDoubles.h"
 #include "tests/support/FatalReport.h"
@@ -605,3 +606,30 @@ TEST_F(MobileTest, ASavedCursorPastTheBytesDeparts) {
 }
 
 }  // namespace
+
+// The third sound source follows the saved flag: a cart saved sounding activates it on loading, a
+// cart saved silent over a sounding one deactivates it; an unchanged flag touches nothing.
+TEST_F(MobileTest, LoadingSetsTheThirdSoundSourceAsSaved) {
+    Path({At(100, 100), At(200, 100)});
+    VLSoundSource source;
+    mSound.mvecSources = {nullptr, &source};
+    const struct {
+        bool mbSaved, mbBefore;
+        const char* mpCall;
+    } rows[] = {{true, false, "ActivateSoundSource"}, {false, true, "DeactivateSoundSource"}, {true, true, nullptr}};
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.mbSaved);
+        VLElementMobile& saved = Build();
+        saved.mawSoundSources[2] = 1;
+        saved.mbSoundFlagB = row.mbSaved;
+        const std::vector<uint8_t> bytes = Save(saved, 48);
+        gulCreationCounter = saved.mulCreationId;
+        VLElementMobile& loaded = Build();
+        loaded.mbSoundFlagB = row.mbBefore;
+        mSound.mCalls.clear();
+        ASSERT_TRUE(Load(loaded, bytes, 48));
+        EXPECT_EQ(loaded.mbSoundFlagB, row.mbSaved);
+        EXPECT_EQ(mSound.Count("ActivateSoundSource") + mSound.Count("DeactivateSoundSource"), row.mpCall ? 1u : 0u);
+        if (row.mpCall != nullptr) EXPECT_EQ(mSound.Count(row.mpCall), 1u);
+    }
+}

@@ -233,8 +233,8 @@ TEST_F(ObjectTest, RepulsivePointFollowsTheRadius) {
     auto* ale = Make<VLElementAle>();
     ASSERT_TRUE(ale->Create());
     Place(*ale, KXGeoPoint2D(30, 40));
-    KXList<VLRepulsivePoint*> points;
-    KXList<VLRepulsiveLine*> lines;
+    KXArray<VLRepulsivePoint*> points;
+    KXArray<VLRepulsiveLine*> lines;
     ale->GetRepulsiveObjects(points, lines, nullptr);
     ASSERT_EQ(points.GetSize(), 1);
     EXPECT_EQ(points[0], &ale->mRepulsivePoint);

@@ -1,5 +1,6 @@
-// The demo mission, written by the level generator from its sources, loads into a world: the
-// stamps agree, the beam-me slots take the team, the inn keeps its arrows.
+// The demo mission, written by the level generator from its sources, loads into a world on the
+// demo's design tables: the stamps agree, the beam-me slots take the team, the inn keeps its
+// arrows, the companion to rescue waits at his point.
 #include <map>
 
 #include "orrinvale/elements/VLElementBonus.h"
@@ -9,6 +10,7 @@
 #include "orrinvale/elements/VLElementMobile.h"
 #include "orrinvale/elements/VLElementScroll.h"
 #include "orrinvale/elements/VLElementTarget.h"
+#include "orrinvale/humans/VLElementActorPC.h"
 #include "orrinvale/levelmap/VLSectorBuilding.h"
 #include "tests/orrinvale/engine/MissionLoadFixture.h"
 #include "tests/support/ReportLog.h"
@@ -30,8 +32,9 @@ TEST_F(MissionLoadTest, DemoMissionLoads) {
     EXPECT_EQ(Engine().mFastFindGrid.GetWidth(), 32u);
     EXPECT_EQ(Engine().muwSightRange, 400u);
     EXPECT_EQ(Engine().mulBeamMeCount, 3u);
-    // The campaign double fills the first and third slots.
-    ASSERT_EQ(Engine().marrayPCs.GetSize(), 2);
+    // The campaign double fills the first and third slots; the companion to rescue is the third
+    // character of the level.
+    ASSERT_EQ(Engine().marrayPCs.GetSize(), 3);
     EXPECT_EQ(mScriptSide.GetElementCount(), Engine().mulBeamMeScriptBase + 3);
     EXPECT_EQ(mScriptSide.GetElement(Engine().mulBeamMeScriptBase + 1), nullptr);
     EXPECT_TRUE(Engine().mFastFindGrid.GetBuildings()[0]->mbArrowReserve);
@@ -55,12 +58,22 @@ TEST_F(MissionLoadTest, DemoMissionLoads) {
             EXPECT_NE(dynamic_cast<VLElementScroll*>(made), nullptr);
         } else if (id.kind == "target") {
             EXPECT_NE(dynamic_cast<VLElementTarget*>(made), nullptr);
+        } else if (id.kind == "rescue") {
+            // The companion waiting to be rescued: the design tables' character at place 2,
+            // standing at its point, not yet in the band.
+            const auto* pc = dynamic_cast<VLElementActorPC*>(made);
+            ASSERT_NE(pc, nullptr);
+            EXPECT_EQ(pc->GetCharacterProfile(), VLProfileManager::GetInstance()->marrayCharacters[2]);
+            EXPECT_EQ(pc->GetCharacterProfile()->mstrKey, "TallPiers");
+            EXPECT_EQ(pc->mpSprite->mpointMap, KXGeoPoint2D(900, 600));
+            EXPECT_EQ(pc->mpSprite->musLayer, 0u);
+            EXPECT_FALSE(pc->IsEnabled());
         } else if (id.kind == "cart") {
             EXPECT_NE(dynamic_cast<VLElementMobile*>(made), nullptr);
             EXPECT_NE(dynamic_cast<VLElementFXMasked*>(element(id.creation + 1)), nullptr) << "its part";
         }
     }
-    EXPECT_EQ(kinds, (std::map<std::string, int>{{"bonus", 3}, {"cart", 1}, {"scroll", 2}, {"target", 1}}));
+    EXPECT_EQ(kinds, (std::map<std::string, int>{{"bonus", 3}, {"cart", 1}, {"rescue", 1}, {"scroll", 2}, {"target", 1}}));
     // The team comes after them.
     EXPECT_EQ(Engine().mulCreationMark, mission.nextCreation);
 }

@@ -138,13 +138,15 @@ protected:
         ASSERT_TRUE(SpriteBankManifest::Build(zrtest::SourceTreePath("demo/spritebank/orrinvale.bank").string(),
                                               VLFrameHolder::kBankPath, VLFrameHolder::kIndexPath, kFrameNames, error))
             << error;
-        // As the demo's data: the hero's town guise wears the outlaw's animations under his name.
+        // As the demo's data: the hero's town guise and the companion waiting in the garden wear
+        // the outlaw's animations under their own names.
         const struct {
             const char* mpSource;
             const char* mpOutput;
             const char* mpProfile;
         } scripts[] = {{"outlaw.txt", "Data/Characters/OrrinTown.vls", "Orrin des villes"},
                        {"peasant.txt", "Data/Characters/peasant.vls", ""},
+                       {"outlaw.txt", "Data/Characters/TallPiers.vls", "Grand Piers"},
                        {"flag.txt", "Data/Animations/Day/flag.vls", ""},
                        {"water.txt", "Data/Animations/Day/water.vls", ""}};
         for (const auto& script : scripts) {

@@ -43,7 +43,9 @@ protected:
         ASSERT_TRUE(levelgen::ReadMissionSource(ReadSource("demo/levels/thornbury.mission"), level, mission, error))
             << error;
         mission.records.header.mapName = "Map";
-        // Nor can it make the objects' and the cart's sprites.
+        // Nor can it make the objects' and the cart's sprites, nor has it design tables for the
+        // character to rescue.
+        mission.records.rescues.clear();
         mission.records.targets.clear();
         mission.records.scrolls.clear();
         mission.records.bonuses.clear();

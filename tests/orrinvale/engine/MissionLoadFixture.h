@@ -17,12 +17,15 @@
 #include <vector>
 
 #include "orrinvale/campaign/VLCharacterProfile.h"
+#include "orrinvale/campaign/VLPCDescription.h"
+#include "orrinvale/campaign/VLProfileManager.h"
 #include "orrinvale/elements/VLElementLinks.h"
 #include "orrinvale/elements/VLElementMakers.h"
 #include "orrinvale/engine/VLbeamMe.h"
 #include "orrinvale/pathfinding/VLPathFinder.h"
 #include "tests/orrinvale/engine/WorldFixture.h"
 #include "tests/orrinvale/levelmap/MissionFixture.h"
+#include "tests/support/DesignTables.h"
 #include "tests/support/ElementDoubles.h"
 #include "tests/support/ScriptedSprite.h"
 #include "tests/support/SeedCorpus.h"
@@ -120,6 +123,12 @@ protected:
     }
     void TearDown() override {
         mpEngine.reset();
+        // The descriptions of the characters the mission brought in (characters to rescue): the
+        // campaign's, which the double does not own.
+        for (size_t i = kTeamDescriptions; i < mCampaign.mvecDescriptions.size(); ++i) delete mCampaign.mvecDescriptions[i];
+        mCampaign.mvecDescriptions.clear();
+        mpDesignTables.reset();
+        VLProfileManager::ResetInstance();
         VLPathFinder::FreeGraph();
         DeleteAllGateLinks();
         VLElementMakers::Reset();
@@ -219,10 +228,11 @@ protected:
     }
 
     // The demo mission Thornbury, written by the level generator from its sources into
-    // "Data/Levels" with its map pictures, as the campaign's mission; `mission` gets what the
-    // generator read (its creation ids). A fresh engine: the generator loaded the level itself
-    // to compile its graph.
+    // "Data/Levels" with its map pictures, as the campaign's mission, on the demo's design tables
+    // (the character it rescues is a record of them); `mission` gets what the generator read (its
+    // creation ids). A fresh engine: the generator loaded the level itself to compile its graph.
     void WriteDemoMission(levelgen::Mission& mission) {
+        zrtest::WriteDemoTables("Data/Configuration");
         std::string error;
         levelgen::Level level;
         ASSERT_TRUE(levelgen::ReadLevelSource(ReadSource("demo/levels/thornbury.level"), level, error)) << error;
@@ -231,6 +241,7 @@ protected:
             << error;
         ASSERT_TRUE(levelrecords::WriteMission("Data/Levels/Thornbury.vlm", mission.records, error)) << error;
         ASSERT_TRUE(levelgen::WriteMapPictures("Data/Levels/Thornbury.vlm", mission, error)) << error;
+        mpDesignTables = std::make_unique<VLProfileManager>("Data/Configuration");
         mCampaign.mstrProtoLevelName = "Thornbury";
         mCampaign.mstrMissionFileName = "Thornbury";
         NewEngine();
@@ -259,6 +270,8 @@ protected:
         ASSERT_TRUE(Engine().InitializeFromMission(nullptr));
     }
 
+    // The demo's design tables, while the demo mission is loaded.
+    std::unique_ptr<VLProfileManager> mpDesignTables;
     levelgen::Level mLevel;
     levelrecords::LevelBlock mBlock{42, false, 3};
     levelrecords::MissionHeader mHeader{42, 1, "Map", 0};
@@ -267,7 +280,9 @@ protected:
     std::vector<CivilianRecord> mvecCivilians;
     std::vector<std::function<void(ChunkWriter&)>> mvecActorExtras;
     std::vector<levelrecords::BuildingTenants> mvecTenants{{{0}, 1}};
-    int mDescriptions[2] = {};
+    // The team's two descriptions, placeholders the team's doubles only carry.
+    static constexpr size_t kTeamDescriptions = 2;
+    int mDescriptions[kTeamDescriptions] = {};
     zrtest::RecordingTitbits mTitbits;
     zrtest::RecordingMinimap mMinimap;
     zrtest::RecordingShortBriefings mShortBriefings;

@@ -3,6 +3,7 @@
 // team and of play are made again by master code; older stream versions; cut streams.
 #include <algorithm>
 
+#include "orrinvale/campaign/VLMissionStat.h"
 #include "orrinvale/elements/VLElementArrow.h"
 #include "orrinvale/elements/VLElementCoin.h"
 #include "orrinvale/elements/VLElementLinks.h"
@@ -182,6 +183,31 @@ TEST_F(WorldSaveTest, SaveLoadSaveGivesTheSameBytes) {
     EXPECT_EQ(engine.mpShieldProtectee, engine.marrayPCs[0]);
     // The creation counter goes on from where the save left it.
     EXPECT_GT(gulCreationCounter, objectId);
+}
+
+// The mission's real statistics ride in the world's stream and come back whole.
+TEST_F(WorldSaveTest, TheMissionStatisticsSaveWithTheWorld) {
+    VLMissionStat statistics;
+    VLMissionStatInterface::mpInstance = &statistics;
+    LoadMission();
+    Play();
+    statistics.AddMoneyGained(75);
+    statistics.SetEnemySoldiers(6);
+    statistics.AddKilledSoldier();
+    statistics.mvecNewCharacters = {L"Alda Brook", L"Bertil Fenn"};
+    const std::vector<uint8_t> a = Save();
+    const VLMissionStat saved = statistics;
+    statistics = VLMissionStat();
+    LoadMission();
+    const bool loaded = Load(a);
+    const std::vector<uint8_t> b = Save();
+    VLMissionStatInterface::mpInstance = &mMissionStat;
+    ASSERT_TRUE(loaded);
+    EXPECT_EQ(a, b);
+    EXPECT_EQ(statistics.mulMoneyGained, 75u);
+    EXPECT_EQ(statistics.mulEnemySoldiers, saved.mulEnemySoldiers);
+    EXPECT_EQ(statistics.mulSoldiersKilled, 1u);
+    EXPECT_EQ(statistics.mvecNewCharacters, saved.mvecNewCharacters);
 }
 
 TEST_F(WorldSaveTest, ALoadEmptiesTheThunderList) {

@@ -2,8 +2,8 @@
 // by row where they can, against the view worked out pixel by pixel from the map picture: odd
 // and even view sizes, every zoom, scrolls in every direction by odd and even steps, diagonal
 // ones, one as wide as the view and wider, views against each edge of the map, and a map smaller
-// than the view (drawn by the blits); in both pixel modes. Views doubled at zoom 2 have even
-// sizes: of an odd one the blit's rule leaves the last column and row undrawn.
+// than the view (drawn by the blits); in both pixel modes. Odd views at zoom 2 show their last
+// column and row too, and are drawn anew when they scroll.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -24,6 +24,7 @@ struct ViewCase {
 constexpr ViewCase kViewCases[] = {
     {1024, 768, 0.5f}, {1024, 768, 1.0f}, {1024, 768, 2.0f}, {1023, 767, 0.5f},
     {1023, 767, 1.0f}, {101, 161, 1.0f},  {102, 162, 2.0f},  {101, 161, 0.5f},
+    {1023, 767, 2.0f}, {101, 162, 2.0f},  {102, 161, 2.0f},
 };
 
 class ViewRows : public viewtest::ViewTest {
@@ -122,6 +123,14 @@ class SmallMapRowsTest : public ViewRows, public testing::WithParamInterface<uin
 TEST_P(SmallMapRowsTest, AMapSmallerThanTheViewIsDrawnByTheBlits) {
     Open(GetParam(), 1023, 767, 900, 600, 1.0f);
     FullRedraw(-60.0f, -40.0f);
+    ExpectView("full redraw");
+    Scroll(16.0f, 8.0f);
+    ExpectView("scrolled");
+}
+
+TEST_P(SmallMapRowsTest, AnOddViewAtZoomTwoAboveTheMapIsDrawnByTheBlitsToItsLastColumn) {
+    Open(GetParam(), 1023, 767, 600, 300, 2.0f);
+    FullRedraw(0.0f, -40.0f);
     ExpectView("full redraw");
     Scroll(16.0f, 8.0f);
     ExpectView("scrolled");

@@ -373,8 +373,8 @@ TEST_F(HumanValidityTest, TheRepulsivePointFollowsThePosture) {
         human->mbRider = row.rider;
         human->mbIntersectingCorpse = row.overlapping;
         if (row.fighting) human->AddOpponent(MakeHuman(), nullptr);
-        KXList<VLRepulsivePoint*> points;
-        KXList<VLRepulsiveLine*> lines;
+        KXArray<VLRepulsivePoint*> points;
+        KXArray<VLRepulsiveLine*> lines;
         human->GetRepulsiveObjects(points, lines, nullptr);
         ASSERT_EQ(points.GetSize(), row.listed ? 1 : 0) << row.name;
         EXPECT_EQ(lines.GetSize(), 0) << row.name;

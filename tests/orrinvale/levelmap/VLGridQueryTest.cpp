@@ -34,8 +34,8 @@ protected:
         MakeGrid(8, 8, 3);
     }
 
-    template <typename T>
-    static std::vector<T*> Items(const KXList<T*>& list) {
+    template <template <typename> class List, typename T>
+    static std::vector<T*> Items(const List<T*>& list) {
         std::vector<T*> items;
         for (int32_t i = 0; i < list.GetSize(); ++i) items.push_back(list[i]);
         return items;
@@ -236,9 +236,9 @@ TEST_F(VLGridQueryTest, TheSceneriesRepulsiveLinesAndPointsNearABox) {
     mpGrid->GetPoints(points, 0, box, 0);
     EXPECT_EQ(Items(points), std::vector<VLPoint*>{point});
 
-    KXList<VLElement*> sceneries;
-    KXList<VLRepulsivePoint*> repulsivePoints;
-    KXList<VLRepulsiveLine*> repulsiveLines;
+    KXArray<VLElement*> sceneries;
+    KXArray<VLRepulsivePoint*> repulsivePoints;
+    KXArray<VLRepulsiveLine*> repulsiveLines;
     EXPECT_TRUE(mpGrid->GetMobileRepulsiveObjects(sceneries, repulsivePoints, repulsiveLines, 0, box));
     EXPECT_TRUE(mpGrid->GetMobileRepulsiveObjects(sceneries, repulsivePoints, repulsiveLines, 0, box));
     EXPECT_EQ(Items(sceneries), (std::vector<VLElement*>{&cart, &cart}));  // plain lists: nothing is searched

@@ -239,13 +239,13 @@ TEST_F(VLSectorLinesTest, StaticRepulsivePointsActOnTheActorKindsOfTheirFlags) {
         {12, 1, {pcs}}, {20, 1, {soldiersAndZero}}, {0, 1, {soldiersAndZero}}, {4, 1, {}}, {7, 1, {}}, {12, 0, {}},
     };
     for (const auto& row : rows) {
-        KXList<VLRepulsivePoint*> found;
+        KXArray<VLRepulsivePoint*> found;
         EXPECT_TRUE(grid.GetStaticRepulsivePoints(found, row.layer, box, row.code));
         std::vector<uint32_t> ids;
         for (int32_t i = 0; i < found.GetSize(); ++i) ids.push_back(found[i]->mulId);
         EXPECT_EQ(ids, row.ids) << row.code << " on " << row.layer;
     }
-    KXList<VLRepulsivePoint*> outside;
+    KXArray<VLRepulsivePoint*> outside;
     grid.GetStaticRepulsivePoints(outside, 1, KXGeoBoundingBox2D(0, 0, 99, 99), 12);
     EXPECT_EQ(outside.GetSize(), 0);
 

@@ -11,7 +11,7 @@ namespace {
 // An actor that carries one repulsive point round itself and counts the steps that asked for it.
 class RepellingActor : public zrtest::TestActor {
 public:
-    void GetRepulsiveObjects(KXList<VLRepulsivePoint*>& points, KXList<VLRepulsiveLine*>&, VLElementActor*) override {
+    void GetRepulsiveObjects(KXArray<VLRepulsivePoint*>& points, KXArray<VLRepulsiveLine*>&, VLElementActor*) override {
         ++mulAsked;
         mPoint = VLRepulsivePoint(mpSprite->mpointMap, 6.0f, 10.0f);
         points.InsertLast(&mPoint);

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "tests/zozorev/render/ResourceFixture.h"
+#include "zozorev/core/Toolbox.h"
 #include "zozorev/geometry/KXGeoVector2D.h"
 #include "zozorev/render/KXPictureSixteen.h"
 #include "zozorev/render/KXPictureTarga.h"
@@ -104,6 +105,50 @@ TEST_F(ResourceManifestTest, MistakesNameTheLineAndLeaveNoFile) {
     std::string error;
     EXPECT_FALSE(ResourceManifest::Build("absent.txt", "out.res", error));
     EXPECT_EQ(error, "cannot read the manifest 'absent.txt'");
+}
+
+TEST_F(ResourceManifestTest, NumberedTextsFillAStringTableWithEmptyGaps) {
+    std::filesystem::create_directories("art");
+    std::ofstream("art/menutexts.txt") << "# The menu texts\n"
+                                          "0 Zero\n"
+                                          "\n"
+                                          "3   Caf\xc3\xa9 au  lait  \r\n"
+                                          "  2 Two\\nlines\\tand a \\\\ backslash\n"
+                                          "5\n";
+    std::ofstream("art/interface.txt") << "TEXTS 1000507 menutexts.txt\n";
+    std::string error;
+    ASSERT_TRUE(ResourceManifest::Build("art/interface.txt", "interface.res", error)) << error;
+    ASSERT_TRUE(mpResources->AttachResourceFile("interface.res"));
+    ASSERT_EQ(mpResources->GetNumberOfStringOfCollection(1000507), 6u);
+    const std::wstring expected[] = {L"Zero", L"", L"Two\nlines\tand a \\ backslash", L"Caf\u00e9 au  lait  ", L"", L""};
+    for (uint32_t id = 0; id < 6; ++id) EXPECT_EQ(Toolbox::GetMenuText(id), expected[id]) << id;
+    EXPECT_EQ(Toolbox::GetMenuText(6), L"Bad menu text ID...");
+}
+
+TEST_F(ResourceManifestTest, NumberedTextsRefuseANumberTwiceOrNoNumber) {
+    const struct {
+        const char* texts;
+        const char* reason;
+    } rows[] = {
+        {"1 One\n# comment\n1 Again\n", "line 1: texts.txt:3: text 1 is given twice (first on line 1)"},
+        {"One\n", "line 1: texts.txt:1: a line is a number from 0 to 65535 and a text: not a number in range: 'One'"},
+        {"65536 Big\n", "line 1: texts.txt:1: a line is a number from 0 to 65535 and a text: not a number in range: '65536'"},
+        {"2 bad \\q\n", "line 1: texts.txt:1: unknown escape \\q"},
+        {"2 \xff\n", "line 1: texts.txt:1: the text is not UTF-8"},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.texts);
+        std::ofstream("texts.txt") << row.texts;
+        std::string error;
+        EXPECT_FALSE(ResourceManifest::BuildFromText("TEXTS 9 texts.txt", "", "out.res", error));
+        EXPECT_EQ(error, row.reason);
+        EXPECT_FALSE(std::filesystem::exists("out.res"));
+    }
+    std::string error;
+    EXPECT_FALSE(ResourceManifest::BuildFromText("TEXTS 9 absent.txt", "", "out.res", error));
+    EXPECT_EQ(error, "line 1: cannot read the manifest 'absent.txt'");
+    EXPECT_FALSE(ResourceManifest::BuildFromText("TEXTS 9", "", "out.res", error));
+    EXPECT_EQ(error, "line 1: a TEXTS record is an identifier and a file of numbered lines");
 }
 
 TEST_F(ResourceManifestTest, TheCommandLineTakesAManifestAndAnOutput) {

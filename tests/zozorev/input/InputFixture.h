@@ -1,6 +1,5 @@
-// SDL's event queue on the dummy driver, emptied before each test, and a fake of the system
-// state the input layer reads (mouse position, relative motion, key state), installed for the
-// test's length.
+// SDL's event queue on the dummy driver, emptied before each test, and the fake of the system
+// state the input layer reads (tests/support/ScriptedInput.h), installed for the test's length.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -10,27 +9,10 @@
 #include <cstdint>
 #include <cstring>
 
+#include "tests/support/ScriptedInput.h"
 #include "zozorev/input/KXInputSource.h"
 
-class FakeInputSource : public KXInputSource {
-public:
-    uint8_t GetMouseState(int32_t& px, int32_t& py) override {
-        px = x;
-        py = y;
-        return buttons;
-    }
-    uint8_t GetRelativeMouseState(int32_t& dx, int32_t& dy) override {
-        dx = relativeX;
-        dy = relativeY;
-        relativeX = relativeY = 0;
-        return buttons;
-    }
-    const uint8_t* GetKeyState() override { return keys; }
-
-    int32_t x = 0, y = 0, relativeX = 0, relativeY = 0;
-    uint8_t buttons = 0;
-    uint8_t keys[kKeyCount] = {};
-};
+using FakeInputSource = zrtest::FakeInputSource;
 
 class InputFixture : public testing::Test {
 protected:

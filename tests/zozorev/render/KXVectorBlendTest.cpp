@@ -1,6 +1,6 @@
 // The vector walks against the scalar rules they stand for, byte for byte: every rule of
-// KXVectorRules, every tinted line kernel and the scaled copies' row spreading over random
-// pixels, masks, keys, weights and maps (the halved copy's too), at
+// KXVectorRules, every tinted line kernel, the scaled copies' row spreading and the stretch walks
+// at ratios 2 and 1/2 over random pixels, masks, keys, weights and maps (the halved copy's too), at
 // widths 1 to 67 and every start alignment up to 64 bytes, on every vector unit this machine has
 // and on none (the dispatch forced through Highway's target mask); and the draw manager's keyed
 // copy against SDL's own keyed blit.
@@ -14,6 +14,7 @@
 #include <new>
 #include <random>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 #include "tests/zozorev/render/DrawManagerFixture.h"
@@ -85,10 +86,15 @@ KXColoredKeyingRule<Format> MakeRule(Tag<KXColoredKeyingRule<Format>>, const Col
     return {colours.keyColor, colours.transparent, random.Weight(), random.Any()};
 }
 
-template <class Format, class Key>
-KXConstantAlphaRule<Format, KXRounding::Plain, Key> MakeRule(Tag<KXConstantAlphaRule<Format, KXRounding::Plain, Key>>,
-                                                             const Colours& colours, Random& random) {
+template <class Format, KXRounding rounding, class Key>
+KXConstantAlphaRule<Format, rounding, Key> MakeRule(Tag<KXConstantAlphaRule<Format, rounding, Key>>,
+                                                    const Colours& colours, Random& random) {
     return {MakeKey(Tag<Key>{}, colours), random.Weight()};
+}
+
+template <class Format>
+KXKeyingStretchRule<Format> MakeRule(Tag<KXKeyingStretchRule<Format>>, const Colours& colours, Random& random) {
+    return {colours.keyColor, colours.transparent, random.Weight()};
 }
 
 template <class Format, uint32_t Flags>
@@ -273,7 +279,6 @@ bool MappedCopiesAgree(Random& random) {
 // ends at the last column taken, so the even pixels' vectors must not read the odd one after it.
 template <class Key>
 bool HalvedCopiesAgree(Random& random) {
-    std::vector<uint16_t> scratch;
     for (int32_t width = 1; width <= kWidest; ++width) {
         for (int32_t alignment = 0; alignment < kAlignments; ++alignment) {
             const int32_t first = static_cast<int32_t>(random.Below(5));
@@ -285,7 +290,7 @@ bool HalvedCopiesAgree(Random& random) {
             Pixels vector(random, colours, alignment, width + static_cast<ptrdiff_t>(random.Below(9)), width);
             Pixels scalar(vector);
             KXMappedCopy(source.ConstBlock(), scalar.Block(), KXColumnHalf{first}, width, rows, kRows, key);
-            KXVectorHalvedCopy(source.ConstBlock(), vector.Block(), first, width, rows, kRows, key, scratch);
+            KXVectorHalvedCopy(source.ConstBlock(), vector.Block(), first, width, rows, kRows, key);
             if (!(vector == scalar)) {
                 ADD_FAILURE() << __PRETTY_FUNCTION__ << ": width " << width << ", alignment " << alignment;
                 return false;
@@ -317,6 +322,94 @@ bool DoubledRowsAgree(Random& random) {
     return true;
 }
 
+// The stretch walk at ratios 2 and 1/2 of one rule, its rows on the vector unit, against the
+// stretch walk itself: boxes of odd and even sizes cut by every edge of the three surfaces, the
+// source box's own columns and rows, weights beyond 256 (which the vector rows leave to the rule);
+// false after the first difference, which it reports.
+template <class Rule>
+bool StretchWalksAgree(Random& random) {
+    for (int round = 0; round < 400; ++round) {
+        const Colours colours = random.DrawColours();
+        Rule rule = MakeRule(Tag<Rule>{}, colours, random);
+        if constexpr (std::is_same_v<Rule, KXKeyingStretchRule<KXPixel555>> ||
+                      std::is_same_v<Rule, KXKeyingStretchRule<KXPixel565>>)
+            if (random.Below(8) == 0) rule.a = 257 + random.Below(100);
+        const bool bDouble = random.Below(2) == 0;
+        const auto surface = [&](int32_t width, int32_t height, ptrdiff_t stride) {
+            std::vector<uint16_t> pixels(static_cast<size_t>(stride * (height - 1) + width));
+            for (uint16_t& pixel : pixels) pixel = random.Pixel(colours);
+            return pixels;
+        };
+        const int32_t sourceWidth = 8 + static_cast<int32_t>(random.Below(40));
+        const int32_t sourceHeight = 4 + static_cast<int32_t>(random.Below(12));
+        const ptrdiff_t sourceStride = sourceWidth + random.Below(5);
+        const int32_t width = 24 + static_cast<int32_t>(random.Below(90));
+        const int32_t height = 6 + static_cast<int32_t>(random.Below(20));
+        const ptrdiff_t stride = width + random.Below(5);
+        std::vector<uint16_t> source = surface(sourceWidth, sourceHeight, sourceStride);
+        std::vector<uint16_t> mask = surface(sourceWidth, sourceHeight, sourceStride);
+        std::vector<uint16_t> scalar = surface(width, height, stride), vector = scalar;
+        const auto offset = [&](int32_t size) { return static_cast<int64_t>(random.Below(size + 16)) - 10; };
+        KXSurfaceWindow from{source.data(), sourceStride, sourceWidth, sourceHeight, offset(sourceWidth),
+                             offset(sourceHeight)};
+        KXSurfaceWindow alpha{mask.data(), sourceStride, sourceWidth, sourceHeight, from.x, from.y};
+        // The box's size on the destination, and the source box's columns and rows.
+        const uint32_t boxWidth = 1 + random.Below(bDouble ? 2 * sourceWidth + 8 : width + 4);
+        const uint32_t boxHeight = 1 + random.Below(bDouble ? 2 * sourceHeight + 4 : height + 4);
+        from.columns = alpha.columns = bDouble ? (boxWidth + 1) / 2 : 2 * boxWidth - random.Below(2);
+        from.rows = alpha.rows = bDouble ? (boxHeight + 1) / 2 : 2 * boxHeight - random.Below(2);
+        const float ratio = bDouble ? 2.0f : 0.5f;
+        const auto onto = [&](std::vector<uint16_t>& pixels) {
+            return KXSurfaceWindow{pixels.data(), stride, width, height, offset(width), offset(height)};
+        };
+        KXSurfaceWindow toScalar = onto(scalar), toVector = toScalar;
+        toVector.pixels = vector.data();
+        KXStretchWalk(from, alpha, toScalar, boxWidth, boxHeight, ratio, ratio, rule);
+        KXVectorStretchWalk(from, alpha, toVector, boxWidth, boxHeight, ratio, ratio, rule);
+        if (scalar != vector) {
+            ADD_FAILURE() << __PRETTY_FUNCTION__ << ": round " << round << (bDouble ? ", doubled " : ", halved ")
+                          << boxWidth << " x " << boxHeight << " onto (" << toScalar.x << ", " << toScalar.y
+                          << ") from (" << from.x << ", " << from.y << ")";
+            return false;
+        }
+    }
+    return true;
+}
+
+template <class... Rules>
+void EveryStretchRuleAgrees(KXRuleList<Rules...>, Random& random) {
+    (StretchWalksAgree<Rules>(random), ...);
+}
+
+// The doubled copy, keyed and not, against KXMappedCopy over the doubled columns, starting on the
+// first or the second pixel of a pair, with repeated rows: each row read ends at the last column
+// taken, and the destination rows at the last pixel written.
+template <class Key>
+bool DoubledCopiesAgree(Random& random) {
+    for (int32_t width = 1; width <= kWidest; ++width) {
+        for (int32_t alignment = 0; alignment < kAlignments; ++alignment) {
+            const KXColumnDouble columns{static_cast<int32_t>(random.Below(5)), static_cast<int32_t>(random.Below(2))};
+            int32_t rows[kRows];
+            for (int32_t y = 0, row = 0; y < kRows; ++y)
+                rows[y] = row = std::min<int32_t>(kRows - 1, row + static_cast<int32_t>(random.Below(2)));
+            const Colours colours = random.DrawColours();
+            const Key key = MakeKey(Tag<Key>{}, colours);
+            const int32_t sourceWidth = columns[width - 1] + 1;
+            const Pixels source(random, colours, (alignment * 3 + 2) % kAlignments, sourceWidth, sourceWidth);
+            Pixels vector(random, colours, alignment, width + static_cast<ptrdiff_t>(random.Below(9)), width);
+            Pixels scalar(vector);
+            KXMappedCopy(source.ConstBlock(), scalar.Block(), columns, width, rows, kRows, key);
+            KXVectorDoubledCopy(source.ConstBlock(), vector.Block(), columns, width, rows, kRows, key);
+            if (!(vector == scalar)) {
+                ADD_FAILURE() << __PRETTY_FUNCTION__ << ": width " << width << ", alignment " << alignment
+                              << ", phase " << columns.phase;
+                return false;
+            }
+        }
+    }
+    return true;
+}
+
 // The vector units the walks are built for that this processor has, best first, then none.
 std::vector<int64_t> UnitsHere() {
     std::vector<int64_t> units;
@@ -340,6 +433,9 @@ TEST(KXVectorBlendTest, EveryUnitWritesTheScalarRulesBytes) {
         HalvedCopiesAgree<KXKeyNone>(random);
         HalvedCopiesAgree<KXKeyColor>(random);
         DoubledRowsAgree(random);
+        DoubledCopiesAgree<KXKeyNone>(random);
+        DoubledCopiesAgree<KXKeyColor>(random);
+        EveryStretchRuleAgrees(KXStretchRules{}, random);
     }
     hwy::SetSupportedTargetsForTest(0);
     hwy::GetChosenTarget().Update(hwy::SupportedTargets());

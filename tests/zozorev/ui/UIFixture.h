@@ -1,7 +1,7 @@
 // A 160 x 120 screen on SDL's dummy driver with a resource manager over a resource file of widget
-// skins, the engine clock driven by the test, and scripted input: the mouse position through the
-// fake input source, buttons and keys through the input queue's synthetic events, popped and
-// handed to the window manager's input loop as the frame loops do.
+// skins, the engine clock driven by the test, and scripted input (tests/support/ScriptedInput.h):
+// the mouse position through the fake input source, buttons and keys through the input queue's
+// synthetic events, popped and handed to the window manager's input loop as the frame loops do.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -11,6 +11,7 @@
 #include <memory>
 #include <vector>
 
+#include "tests/support/ScriptedInput.h"
 #include "tests/zozorev/input/ScreenFixture.h"
 #include "tools/resource/ResourceFileWriter.h"
 #include "zozorev/core/KXFile.h"
@@ -44,9 +45,6 @@ class UIFixture : public ScreenFixture {
 protected:
     void SetUp() override {
         ScreenFixture::SetUp();
-        mulNow = 100000;
-        mpNow = &mulNow;
-        KXClock::SetSource([] { return *mpNow; });
         OpenScreen(160, 120);
         mpDevices = std::make_unique<KXInput>(0x45);
         mpInput = std::make_unique<KXThreadedInput>();
@@ -100,14 +98,11 @@ protected:
     }
 
     // Scripted input.
-    void MoveTo(float x, float y) {
-        mSource.x = static_cast<int32_t>(x);
-        mSource.y = static_cast<int32_t>(y);
-    }
-    static void Press(KXButton button = kButtonLeft) { KXThreadedInput::PushButton(button); }
-    static void Release(KXButton button = kButtonLeft) { KXThreadedInput::ReleaseButton(button); }
-    static void PressKey(uint16_t key) { KXThreadedInput::PushKey(key); }
-    static void ReleaseKey(uint16_t key) { KXThreadedInput::ReleaseKey(key); }
+    void MoveTo(float x, float y) { mHands.MoveTo(x, y); }
+    static void Press(KXButton button = kButtonLeft) { zrtest::ScriptedInput::Press(button); }
+    static void Release(KXButton button = kButtonLeft) { zrtest::ScriptedInput::Release(button); }
+    static void PressKey(uint16_t key) { zrtest::ScriptedInput::PressKey(key); }
+    static void ReleaseKey(uint16_t key) { zrtest::ScriptedInput::ReleaseKey(key); }
 
     // One input step 40 ms after the last: one queued input popped, then the input loop.
     KXUIEvent* Step(bool bNoDispatch = false) {
@@ -138,8 +133,10 @@ protected:
     static uint16_t Pixel(uint16_t x, uint16_t y) { return ScreenFixture::Pixel(0, x, y); }
     void FillScreen(uint16_t color) { mpManager->Fill(0, nullptr, color, 0); }
 
-    static uint32_t* mpNow;
-    uint32_t mulNow = 0;
+    // The clock, installed with the fixture; its time, which the steps advance.
+    zrtest::DrivenClock mClock{100000};
+    uint32_t& mulNow = mClock.mulNow;
+    zrtest::ScriptedInput mHands{mSource};
     uint32_t mulBackground = 0;
     KXInputMouseState mMouse;
     KXInputKeyboardState mKeyboard;
@@ -148,7 +145,5 @@ protected:
     std::unique_ptr<KXResourceManager> mpResources;
     std::unique_ptr<KXUI> mpUI;
 };
-
-inline uint32_t* UIFixture::mpNow = nullptr;
 
 }  // namespace uitest

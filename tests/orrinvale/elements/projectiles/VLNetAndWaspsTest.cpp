@@ -98,8 +98,8 @@ TEST_F(NetTest, CatchesThoseUnderItAVIPFailsItKeepingEarlierVictims) {
     EXPECT_EQ(away->muwNetCount, 0);
     EXPECT_EQ(net->mAnimation, VLElementNet::kHolding);
     // Held victims: two repulsive points.
-    KXList<VLRepulsivePoint*> points;
-    KXList<VLRepulsiveLine*> lines;
+    KXArray<VLRepulsivePoint*> points;
+    KXArray<VLRepulsiveLine*> lines;
     net->GetRepulsiveObjects(points, lines, nullptr);
     EXPECT_EQ(points.GetSize(), 2);
 

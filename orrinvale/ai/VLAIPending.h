@@ -1,0 +1,86 @@
+// The operations of the AI that are declared but not built yet. Each answers through
+// AI_PENDING("Name"): the call is counted, noted once in the logs, and answers nothing (0, false,
+// null, a zero value). Every name must stand in the table kPending (checked when compiling), so
+// that tests can tell a pending operation from one that no longer is: a test names the pending
+// operations it expects to reach, and fails on any other one reached, and on one named that is no
+// longer in the table.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace VLAIPending {
+
+inline constexpr const char* kPending[] = {
+    // The soldier brain, as the shared brain calls it.
+    "SeekArea", "ForgetAllNearbyCoins", "ClearAttentiveMode", "IsInForcedAttentiveMode",
+    // The civilian brain.
+    "RandomSpeech",
+    // Waypoint macros.
+    "ExecuteNextMacroCommand", "BreakMacro", "ExecuteWaypointScript", "CalculateMacroRand", "WillStopAtNextWaypoint",
+    "SetCheckpointWendle",
+    // Expected events and duty.
+    "ThinkExpectedEventCommonStuff", "ReturnToDutyCommonStuff",
+    // Patrols and posts.
+    "AssignNewPatrolPath", "AssignNewPost", "InitializePatrol", "RefreshPatrol", "InstructPatrolDirectionToPatrolMembers",
+    "GetInstructedPatrolDirection", "TransformPatrolIDsToRealPatrol", "ClearPatrol", "CoordinatePatrol",
+    // Houses, doors and local alarms.
+    "GetNearestDoor", "EnemyInHouseAlert", "InitBattleBeforeDoor", "NearbyCiviliansPanic",
+    "CreateListOfSoldiersYouCanAlert",
+    // Saving and loading.
+    "SerializeAllAI", "SerializeThisAI", "SerializePointerToElement", "SerializeListOfPointersToActorsNPC",
+    "SerializeListOfPointersToHumans", "SerializeListOfPointersToObjects", "SerializePosition",
+    "RestoreDetectableObjects", "SerializeReconnaissanceReport",
+    // The debug display.
+    "DisplayOnScreenInfo",
+    // Sight: whether a human is seen, which is the detection's rating.
+    "IsDetecting",
+    // Detection: the rating of every frame, and the two that wait for the soldier brain (its IQ, its
+    // money-fight enemies).
+    "RefreshDetection", "AddBeggarForAllIntelligentSeekingSoldiers", "MyDearFriendsPleasePleaseDetectMe",
+};
+inline constexpr int32_t kCount = static_cast<int32_t>(sizeof(kPending) / sizeof(kPending[0]));
+
+constexpr bool SameName(const char* a, const char* b) {
+    while (*a != '\0' && *a == *b) {
+        ++a;
+        ++b;
+    }
+    return *a == *b;
+}
+// The place of a name in the table; -1 when it is not there.
+constexpr int32_t IndexOf(const char* name) {
+    for (int32_t i = 0; i < kCount; ++i) {
+        if (SameName(kPending[i], name)) return i;
+    }
+    return -1;
+}
+
+// What a pending operation answers: the zero value of whatever the operation returns.
+struct Nothing {
+    template <typename T>
+    operator T() const {
+        return T{};
+    }
+};
+
+// Counts a call of the operation at that place of the table and notes the first in the logs.
+Nothing Reach(int32_t index);
+
+template <int32_t Index>
+Nothing Reach() {
+    static_assert(Index >= 0, "an AI_PENDING operation must be listed in VLAIPending::kPending");
+    return Reach(Index);
+}
+
+// For tests: the calls of an operation so far, the names reached (in table order), whether a name
+// is pending, and the counts back to 0.
+uint32_t Count(const std::string& name);
+std::vector<std::string> Reached();
+bool IsPending(const std::string& name);
+void ResetCounts();
+
+}  // namespace VLAIPending
+
+#define AI_PENDING(name) VLAIPending::Reach<VLAIPending::IndexOf(name)>()

@@ -1,0 +1,25 @@
+// One entry of an NPC's lists of watched things: what is watched, the list it belongs to, and
+// what the NPC's detection made of it.
+#pragma once
+
+#include <cstdint>
+
+#include "orrinvale/ai/VLAIInterface.h"
+
+class VLElement;
+
+struct VLDetectable {
+    VLElement* mpElement = nullptr;
+    // The list it is filed in; none (7) until it is filed.
+    VLdetectableType meKind = DETECTABLE_NONE;
+    // Detected (for a human: and not lost since); heard at the last hearing check; raised suspicion
+    // this frame.
+    bool mbDetected = false;
+    bool mbHeard = false;
+    bool mbVisible = false;
+    uint32_t mulSpare = 0;
+    // Its shadow stimulus was given and the list's level is still above 99 while it is visible.
+    bool mbPredetected = false;
+    // The weighted visibility of the last rating.
+    float mfLastVisibility = 0.0f;
+};

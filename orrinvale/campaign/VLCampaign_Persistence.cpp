@@ -1,0 +1,238 @@
+// The campaign's saving: the campaign block of the save games, the backup file "Campaign.bck"
+// written when a mission starts, and its copy into a save.
+#include <cstdio>
+#include <memory>
+#include <vector>
+
+#include "orrinvale/campaign/VLCampaign.h"
+#include "orrinvale/campaign/VLContainerToolbox.h"
+#include "orrinvale/campaign/VLPCDescription.h"
+#include "orrinvale/campaign/VLSaveGame.h"
+#include "orrinvale/engine/VLSaveFields.h"
+#include "zozorev/core/KXError.h"
+#include "zozorev/core/KXFile.h"
+#include "zozorev/core/Toolbox.h"
+
+namespace {
+
+const char* const kSource = "VLCampaign.cpp";
+
+// The stream versions that brought the later fields of the block.
+constexpr uint32_t kReservistFlagAfter = 27;
+constexpr uint32_t kLastMissionsAfter = 29;
+constexpr uint32_t kPseudoStatusFrom = 41;
+constexpr uint32_t kPseudoIdAfter = 47;
+constexpr uint16_t kNoMission = 0xFFFF;
+
+// The bytes a file being read has left.
+uint32_t BytesLeft(const KXFile& file) { return file.GetSize() > file.Tell() ? file.GetSize() - file.Tell() : 0; }
+
+}  // namespace
+
+bool VLCampaign::SerializeObjectType(KXFile& file, VLobjectType& type) {
+    return VLSaveFields(file, kSource).Value(type);
+}
+
+bool VLCampaign::SerializeMissionPointer(KXFile& file, VLMission*& mission) {
+    uint16_t index = kNoMission;
+    if (!file.IsLoading() && mission != nullptr) {
+        const uint32_t id = mission->GetMissionId();
+        for (size_t i = 0; i < mdequeMissions.size(); ++i) {
+            if (mdequeMissions[i].GetMissionId() == id) {
+                index = static_cast<uint16_t>(i);
+                break;
+            }
+        }
+    }
+    if (!VLSaveFields(file, kSource).Value(index)) {
+        return false;
+    }
+    if (!file.IsLoading()) {
+        return true;
+    }
+    if (index == kNoMission) {
+        mission = nullptr;
+        return true;
+    }
+    if (index >= mdequeMissions.size()) {
+        KXError(false, kSource, __LINE__, "The saved mission %u is not in the campaign (%u missions)", index,
+                static_cast<uint32_t>(mdequeMissions.size()));
+        return false;
+    }
+    mission = &mdequeMissions[index];
+    return true;
+}
+
+bool VLCampaign::SerializeAllCharacters(KXFile& file) {
+    VLSaveFields fields(file, kSource);
+    uint32_t count = static_cast<uint32_t>(mvecCharacters.size());
+    if (!fields.Value(count)) {
+        return false;
+    }
+    if (!file.IsLoading()) {
+        for (VLPCDescription* description : mvecCharacters) {
+            if (!description->Serialize(file)) {
+                return false;
+            }
+        }
+        return true;
+    }
+    mvecRetiredCharacters.insert(mvecRetiredCharacters.end(), mvecCharacters.begin(), mvecCharacters.end());
+    mvecCharacters.clear();
+    if (count > BytesLeft(file)) {
+        KXError(false, kSource, __LINE__, "The saved campaign counts %u characters with %u bytes left", count,
+                BytesLeft(file));
+        return false;
+    }
+    for (uint32_t i = 0; i < count; ++i) {
+        auto description = std::make_unique<VLPCDescription>();
+        if (!description->Serialize(file)) {
+            return false;
+        }
+        mvecCharacters.push_back(description.release());
+    }
+    return true;
+}
+
+bool VLCampaign::Serialize(KXFile& file) {
+    VLSaveFields fields(file, kSource);
+    if (!fields.Tag("VLCampaign")) {
+        return false;
+    }
+    const bool loading = file.IsLoading();
+    const uint32_t version = file.GetStreamVersion();
+    if (loading) {
+        // Nothing may keep pointing into the missions or the characters being replaced.
+        mvecAccessibleMissions.clear();
+        mvecPendingMissions.clear();
+        mlistLastMissions.Destroy();
+        mpPreviousMission = mpCurrentMission = mpSelectedMission = mpBlazonMission = nullptr;
+        mvecGang.clear();
+        mvecReservists.clear();
+        mvecMissionTeam.clear();
+        for (VLSectorProduction& sector : mvecProductionSectors) {
+            sector.mvecOccupants.clear();
+        }
+    }
+    if (version > kReservistFlagAfter) {
+        uint8_t returned = mbReservistReturned ? 1 : 0;
+        if (!fields.Value(returned)) {
+            return false;
+        }
+        mbReservistReturned = returned != 0;
+    }
+    for (int32_t& value : malValues) {
+        if (!fields.Value(value)) {
+            return false;
+        }
+    }
+    if (!fields.Value(mcARES)) {
+        return false;
+    }
+    const auto missionPointer = [this](KXFile& stream, VLMission*& mission) {
+        return SerializeMissionPointer(stream, mission);
+    };
+    const auto descriptionPointer = [this](KXFile& stream, VLPCDescription*& description) {
+        return SerializePCDescriptionPointer(stream, description);
+    };
+    if (!VLContainerToolbox::SerializeContainer(file, mdequeMissions, SerializeMission) ||
+        !VLContainerToolbox::SerializeContainer(file, mvecAccessibleMissions, missionPointer) ||
+        !VLContainerToolbox::SerializeContainer(file, mvecPendingMissions, missionPointer) ||
+        !SerializeAllCharacters(file) ||
+        !VLContainerToolbox::SerializeContainer(file, mvecGang, descriptionPointer) ||
+        !VLContainerToolbox::SerializeContainer(file, mvecReservists, descriptionPointer) ||
+        !VLContainerToolbox::SerializeContainer(file, mvecMissionTeam, descriptionPointer) ||
+        !VLContainerToolbox::SerializeContainer(file, mvecProductionSectors, SerializeProductionSector) ||
+        !VLContainerToolbox::SerializeContainer(file, mvecCollectedRelics, SerializeObjectType) ||
+        !VLContainerToolbox::SerializeContainer(file, mvecRegisteredNames, Toolbox::SerializeWideString)) {
+        return false;
+    }
+    for (VLMission** mission : {&mpPreviousMission, &mpCurrentMission, &mpSelectedMission, &mpBlazonMission}) {
+        if (!SerializeMissionPointer(file, *mission)) {
+            return false;
+        }
+    }
+    if (version > kLastMissionsAfter) {
+        uint32_t count = static_cast<uint32_t>(mlistLastMissions.GetSize());
+        if (!fields.Value(count)) {
+            return false;
+        }
+        if (loading && count > BytesLeft(file) / 2) {
+            KXError(false, kSource, __LINE__, "The saved campaign counts %u last missions with %u bytes left", count,
+                    BytesLeft(file));
+            return false;
+        }
+        for (uint32_t i = 0; i < count; ++i) {
+            VLMission* mission = loading ? nullptr : mlistLastMissions[static_cast<int32_t>(i)];
+            if (!SerializeMissionPointer(file, mission)) {
+                return false;
+            }
+            if (loading) {
+                mlistLastMissions.InsertLast(mission);
+            }
+        }
+    }
+    if (version >= kPseudoStatusFrom) {
+        if (!fields.Value(mulLastPseudoMissionStatus)) {
+            return false;
+        }
+    } else if (loading) {
+        mulLastPseudoMissionStatus = 0;
+    }
+    return version <= kPseudoIdAfter || fields.Value(mulLastPseudoMissionId);
+}
+
+bool VLCampaign::CreateBackup() {
+    KXFile file;
+    if (file.Open(kBackupFileName, KXFile::ModeCreate) != 0) {
+        KXError(false, kSource, __LINE__, "Unable to create the campaign backup file !");
+        return false;
+    }
+    file.SetStreamVersion(kStreamVersion);
+    uint32_t version = kStreamVersion;
+    if (file.Serialize(&version, 4) != KXFile::NoError) {
+        KXError(false, kSource, __LINE__, "Serialize failed reason is %s", file.TranslateLastError());
+        return false;
+    }
+    const bool written = Serialize(file);
+    file.Close();
+    return written;
+}
+
+bool VLCampaign::CopyBackupTo(KXFile& file) const {
+    if (file.IsLoading()) {
+        KXError(false, kSource, __LINE__, "The campaign backup is copied into a file being written only");
+        return false;
+    }
+    std::unique_ptr<FILE, int (*)(FILE*)> backup(std::fopen(kBackupFileName, "rb"), std::fclose);
+    if (backup == nullptr) {
+        KXError(false, kSource, __LINE__, "Unable to open the campaign backup file !");
+        return false;
+    }
+    // The stream version, then the block as it lies.
+    std::vector<char> block(64 * 1024);
+    if (std::fread(block.data(), 1, 4, backup.get()) != 4) {
+        return true;
+    }
+    for (;;) {
+        const size_t read = std::fread(block.data(), 1, block.size(), backup.get());
+        if (read == 0) {
+            return true;
+        }
+        if (file.Serialize(static_cast<const void*>(block.data()), static_cast<int32_t>(read)) != KXFile::NoError) {
+            KXError(false, kSource, __LINE__, "Serialize failed reason is %s", file.TranslateLastError());
+            return false;
+        }
+    }
+}
+
+bool VLCampaign::LoadFromSaveGame(const VLSaveGame* save) {
+    const std::string name = save->GetFileName();
+    KXFile file;
+    if (file.Open(name, KXFile::ModeRead) != 0) {
+        KXError(false, kSource, __LINE__, "Unable to open the savegame '%s'.", name.c_str());
+        return false;
+    }
+    VLSaveGame::Header header;
+    return VLSaveGame::SerializeHeader(file, header) && Serialize(file);
+}

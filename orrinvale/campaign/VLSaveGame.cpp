@@ -1,0 +1,146 @@
+#include "orrinvale/campaign/VLSaveGame.h"
+
+#include <cstdio>
+#include <cstring>
+#include <ctime>
+#include <memory>
+#include <vector>
+
+#include "orrinvale/campaign/VLSaveGameManager.h"
+#include "orrinvale/engine/VLSaveFields.h"
+#include "zozorev/core/KXError.h"
+#include "zozorev/core/Toolbox.h"
+
+namespace {
+
+const char* const kSource = "VLSaveGame.cpp";
+const char* const kThumbSuffix = "_t";
+
+bool Fail(KXFile& file) {
+    KXError(false, kSource, __LINE__, "Serialize failed reason is %s", file.TranslateLastError());
+    return false;
+}
+
+// Copies a file byte for byte; nothing when the source or the target cannot be opened.
+void CopyFile(const std::string& from, const std::string& to) {
+    std::unique_ptr<FILE, int (*)(FILE*)> in(std::fopen(from.c_str(), "rb"), std::fclose);
+    if (in == nullptr) return;
+    std::unique_ptr<FILE, int (*)(FILE*)> out(std::fopen(to.c_str(), "wb"), std::fclose);
+    if (out == nullptr) return;
+    std::vector<char> block(64 * 1024);
+    for (size_t read; (read = std::fread(block.data(), 1, block.size(), in.get())) != 0;) {
+        if (std::fwrite(block.data(), 1, read, out.get()) != read) return;
+    }
+}
+
+std::time_t CalendarTime(const KXFileDate& date) {
+    std::tm time = {};
+    time.tm_year = date.muYear - 1900;
+    time.tm_mon = date.muMonth - 1;
+    time.tm_mday = date.muDay;
+    time.tm_hour = date.muHour;
+    time.tm_min = date.muMinute;
+    time.tm_sec = date.muSecond;
+    time.tm_isdst = -1;
+    return std::mktime(&time);
+}
+
+}  // namespace
+
+VLSaveGame::VLSaveGame(VLSaveGameManager* owner, const std::string& fileName, const std::wstring& text)
+    : mpOwner(owner), mstrFileName(fileName), mstrThumbName(fileName + kThumbSuffix), mstrText(text) {}
+
+VLSaveGame& VLSaveGame::operator=(const VLSaveGame& other) {
+    mulMissionId = other.mulMissionId;
+    mstrFileName = other.mstrFileName;
+    mstrThumbName = other.mstrThumbName;
+    mstrText = other.mstrText;
+    mFileDate = other.mFileDate;
+    return *this;
+}
+
+std::string VLSaveGame::GetFileName() const { return mpOwner->GetSaveGameDirectory() + "/" + mstrFileName; }
+
+std::string VLSaveGame::GetThumbFileName() const { return mpOwner->GetSaveGameDirectory() + "/" + mstrThumbName; }
+
+bool VLSaveGame::IsContinue() const { return mstrFileName == "Continue"; }
+bool VLSaveGame::IsRestart() const { return mstrFileName == "Restart"; }
+bool VLSaveGame::IsElmswold() const { return mstrFileName == "Elmswold"; }
+
+bool VLSaveGame::IsSpecial() const {
+    return IsContinue() || IsRestart() || IsElmswold() || mstrFileName == "ExQuickSave" || mstrFileName == "QuickSave";
+}
+
+bool VLSaveGame::SerializeHeader(KXFile& file, Header& header) {
+    file.SetStreamVersion(KXFile::CurrentStreamVersion);
+    if (file.Serialize(static_cast<const void*>(header.macMagic), 4) != KXFile::NoError ||
+        file.Serialize(&header.mulVersion, 4) != KXFile::NoError) {
+        return Fail(file);
+    }
+    if (file.Serialize(&header.mulMissionId, 4) != KXFile::NoError) {
+        return Fail(file);
+    }
+    uint32_t streamVersion = file.GetStreamVersion();
+    if (file.Serialize(&streamVersion, 4) != KXFile::NoError) {
+        return Fail(file);
+    }
+    file.SetStreamVersion(streamVersion);
+    std::fprintf(stderr, "Serializing savegame for mission id %u", header.mulMissionId);
+    if (!file.IsLoading()) {
+        std::fprintf(stderr, "...WRITE\n");
+        return true;
+    }
+    std::fprintf(stderr, "...READ\n");
+    bool result = true;
+    if (std::memcmp(header.macMagic, "VLSG", 4) != 0) {
+        KXError(false, kSource, __LINE__, "Warning: trying to load an invalid savegame file (%.4s).", header.macMagic);
+        result = false;
+    }
+    if (header.mulVersion != KXFile::CurrentStreamVersion || streamVersion != KXFile::CurrentStreamVersion) {
+        KXError(false, kSource, __LINE__, "Warning: trying to load an invalid savegame version.");
+        result = false;
+    }
+    return result;
+}
+
+bool VLSaveGame::Serialize(KXFile& file) {
+    VLSaveFields fields(file, kSource);
+    if (!fields.Tag("VLSaveGame") || !Toolbox::SerializeString(file, mstrFileName) ||
+        !Toolbox::SerializeString(file, mstrThumbName) || !Toolbox::SerializeWideString(file, mstrText)) {
+        return false;
+    }
+    if (file.IsLoading() && (!KXFile::IsBareLeafName(mstrFileName) || mstrThumbName != mstrFileName + kThumbSuffix)) {
+        KXError(false, kSource, __LINE__, "The save game \"%s\" (thumbnail \"%s\") is not a file of the profile's folder",
+                mstrFileName.c_str(), mstrThumbName.c_str());
+        return false;
+    }
+    SynchronizeWithFile();
+    return true;
+}
+
+void VLSaveGame::SynchronizeWithFile() {
+    const std::string name = GetFileName();
+    if (!KXFile::Exists(name)) {
+        return;
+    }
+    KXFile file;
+    if (file.Open(name, KXFile::ModeRead) != 0) {
+        KXError(false, kSource, __LINE__, "Unable to access a savegame file.");
+        return;
+    }
+    file.GetLastWriteDate(mFileDate);
+    Header header;
+    SerializeHeader(file, header);
+    mulMissionId = header.mulMissionId;
+    file.Close();
+}
+
+void VLSaveGame::CopyFiles(const VLSaveGame* source) {
+    CopyFile(source->GetFileName(), GetFileName());
+    CopyFile(source->GetThumbFileName(), GetThumbFileName());
+    SynchronizeWithFile();
+}
+
+bool VLSaveGame::operator<(const VLSaveGame& other) const {
+    return CalendarTime(mFileDate) < CalendarTime(other.mFileDate);
+}

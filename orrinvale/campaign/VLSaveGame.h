@@ -1,0 +1,70 @@
+// One save game of a player: a file of its list's folder (VLSaveGameManager) with a thumbnail
+// beside it, the text the player sees, and the mission id and last-write date, which are always
+// re-read from the file itself. Every save-game file begins with the 16-byte header.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "zozorev/core/KXFile.h"
+
+class VLSaveGameManager;
+
+class VLSaveGame {
+public:
+    struct Header {
+        static constexpr uint32_t kDefaultMissionId = 2989;
+        Header() = default;
+        explicit Header(uint32_t missionId) : mulMissionId(missionId) {}
+        char macMagic[4] = {'V', 'L', 'S', 'G'};
+        uint32_t mulVersion = KXFile::CurrentStreamVersion;
+        uint32_t mulMissionId = kDefaultMissionId;
+    };
+
+    explicit VLSaveGame(VLSaveGameManager* owner) : mpOwner(owner) {}
+    VLSaveGame(VLSaveGameManager* owner, const std::string& fileName, const std::wstring& text);
+    VLSaveGame(const VLSaveGame&) = default;
+    // Every field but the owner.
+    VLSaveGame& operator=(const VLSaveGame& other);
+
+    // The owner's folder, "/", the name.
+    std::string GetFileName() const;
+    std::string GetThumbFileName() const;
+    const std::string& GetLeafName() const { return mstrFileName; }
+    const std::string& GetThumbLeafName() const { return mstrThumbName; }
+    uint32_t GetMissionID() const { return mulMissionId; }
+    const std::wstring& GetText() const { return mstrText; }
+    void SetText(const std::wstring& text) { mstrText = text; }
+    const KXFileDate& GetTime() const { return mFileDate; }
+
+    bool IsContinue() const;
+    bool IsRestart() const;
+    bool IsElmswold() const;
+    // "Continue", "ExQuickSave", "QuickSave", "Restart" or "Elmswold", whole and case-sensitive.
+    bool IsSpecial() const;
+
+    // The 16-byte header in the file's direction: "VLSG", the header version, the mission id and
+    // the file's stream version (48, set first). Reading answers false after a report for a
+    // failed transfer, a foreign magic or a version other than 48 (no save of another version
+    // exists).
+    static bool SerializeHeader(KXFile& file, Header& header);
+    // The entry of the profiles file: the class tag, the file and thumbnail names and the text; then
+    // the save is synchronised with its file. A name read back is taken only as a bare leaf name and
+    // the thumbnail only as the file name + "_t": false after a report otherwise, as for a failed
+    // transfer.
+    bool Serialize(KXFile& file);
+    // The mission id and the last-write date from the file; nothing when it is missing.
+    void SynchronizeWithFile();
+    // The source's file and thumbnail copied byte for byte onto this save's, then synchronised.
+    void CopyFiles(const VLSaveGame* source);
+    // The file date strictly earlier, through the platform's local-time conversion.
+    bool operator<(const VLSaveGame& other) const;
+
+private:
+    VLSaveGameManager* mpOwner = nullptr;
+    uint32_t mulMissionId = 0xFFFFFFFF;
+    std::string mstrFileName;
+    std::string mstrThumbName;
+    std::wstring mstrText;
+    KXFileDate mFileDate = {};
+};

@@ -1,0 +1,129 @@
+#include "orrinvale/campaign/VLSaveGameManager.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <memory>
+
+#include "orrinvale/campaign/VLSaveGame.h"
+#include "orrinvale/engine/VLSaveFields.h"
+#include "zozorev/core/KXError.h"
+#include "zozorev/core/KXFile.h"
+
+namespace {
+
+const char* const kSource = "VLSaveGameManager.cpp";
+
+}  // namespace
+
+VLSaveGameManager::~VLSaveGameManager() {
+    for (VLSaveGame* save : mvecSaveGames) {
+        delete save;
+    }
+}
+
+std::string VLSaveGameManager::GetNextSaveGameFileName() {
+    char name[32];
+    std::snprintf(name, sizeof name, "Savegame_%03u", mulNextSaveNumber++);
+    return name;
+}
+
+uint32_t VLSaveGameManager::CreateSaveGame(const std::wstring& text) {
+    mvecSaveGames.push_back(new VLSaveGame(this, GetNextSaveGameFileName(), text));
+    return GetSaveGameCount() - 1;
+}
+
+VLSaveGame* VLSaveGameManager::CreateSaveGame(const std::wstring& text, const std::string& fileName) {
+    VLSaveGame* save = GetSaveGame(fileName);
+    if (save == nullptr) {
+        save = new VLSaveGame(this, fileName, text);
+        mvecSaveGames.push_back(save);
+    }
+    save->SetText(text);
+    return save;
+}
+
+VLSaveGame* VLSaveGameManager::GetSaveGame(const std::string& fileName) const {
+    const std::string path = GetSaveGameDirectory() + "/" + fileName;
+    for (VLSaveGame* save : mvecSaveGames) {
+        if (save->GetFileName() == path) return save;
+    }
+    return nullptr;
+}
+
+VLSaveGame* VLSaveGameManager::GetSaveGame(const std::wstring& text, bool create) {
+    for (VLSaveGame* save : mvecSaveGames) {
+        if (save->GetText() == text) return save;
+    }
+    return create ? mvecSaveGames[CreateSaveGame(text)] : nullptr;
+}
+
+void VLSaveGameManager::RemoveAt(size_t index) {
+    RemoveSaveGameFile(mvecSaveGames[index]);
+    delete mvecSaveGames[index];
+    mvecSaveGames.erase(mvecSaveGames.begin() + static_cast<std::ptrdiff_t>(index));
+}
+
+void VLSaveGameManager::RemoveSaveGame(uint32_t index) {
+    if (index < mvecSaveGames.size()) RemoveAt(index);
+}
+
+void VLSaveGameManager::RemoveSaveGame(const std::string& fileName) {
+    const VLSaveGame* found = GetSaveGame(fileName);
+    const auto at = std::find(mvecSaveGames.begin(), mvecSaveGames.end(), found);
+    if (found != nullptr) RemoveAt(static_cast<size_t>(at - mvecSaveGames.begin()));
+}
+
+void VLSaveGameManager::RemoveSaveGame(const std::wstring& text) {
+    const auto at = std::find_if(mvecSaveGames.begin(), mvecSaveGames.end(),
+                                 [&](const VLSaveGame* save) { return save->GetText() == text; });
+    if (at != mvecSaveGames.end()) RemoveAt(static_cast<size_t>(at - mvecSaveGames.begin()));
+}
+
+void VLSaveGameManager::RemoveSaveGameFile(const VLSaveGame* save) const {
+    std::remove(save->GetFileName().c_str());
+    std::remove(save->GetThumbFileName().c_str());
+}
+
+void VLSaveGameManager::CreateCopy(const VLSaveGame* source, VLSaveGame* target, const std::wstring& text) {
+    target->CopyFiles(source);
+    target->SetText(text);
+}
+
+void VLSaveGameManager::SortSaveGames() { std::stable_sort(mvecSaveGames.begin(), mvecSaveGames.end(), IsYoungerThan); }
+
+bool VLSaveGameManager::IsYoungerThan(const VLSaveGame* first, const VLSaveGame* second) { return *first < *second; }
+
+bool VLSaveGameManager::Serialize(KXFile& file) {
+    VLSaveFields fields(file, kSource);
+    uint32_t count = GetSaveGameCount();
+    uint32_t next = mulNextSaveNumber;
+    if (!fields.Tag("VLSaveGameManager") || !fields.Value(next) || !fields.Value(count)) {
+        return false;
+    }
+    mulNextSaveNumber = next;
+    if (!file.IsLoading()) {
+        for (VLSaveGame* save : mvecSaveGames) {
+            if (!save->Serialize(file)) return false;
+        }
+        return true;
+    }
+    for (VLSaveGame* save : mvecSaveGames) {
+        delete save;
+    }
+    mvecSaveGames.clear();
+    // An entry is at least its tag and three counts.
+    const uint32_t left = file.GetSize() > file.Tell() ? file.GetSize() - file.Tell() : 0;
+    if (count > left / 22) {
+        KXError(false, kSource, __LINE__, "The save list counts %u saves with %u bytes left", count, left);
+        return false;
+    }
+    for (uint32_t i = 0; i < count; ++i) {
+        auto save = std::make_unique<VLSaveGame>(this);
+        if (save->Serialize(file)) {
+            mvecSaveGames.push_back(save.release());
+        } else if (file.GetLastError() != KXFile::NoError) {
+            return false;
+        }
+    }
+    return true;
+}

@@ -1,0 +1,58 @@
+// The save games of one player (a player profile derives from it and gives the folder): the
+// records, in creation or reading order until sorted, and the counter that names new ones
+// "Savegame_%03u". The list is stored in the profiles file; the folder is never scanned.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+class KXFile;
+class VLSaveGame;
+
+class VLSaveGameManager {
+public:
+    VLSaveGameManager() = default;
+    // Deletes the records, never the files.
+    virtual ~VLSaveGameManager();
+    VLSaveGameManager(const VLSaveGameManager&) = delete;
+    VLSaveGameManager& operator=(const VLSaveGameManager&) = delete;
+
+    // The folder of the save-game files, without a trailing "/".
+    virtual std::string GetSaveGameDirectory() const = 0;
+
+    // "Savegame_%03u" of the counter, which then grows.
+    std::string GetNextSaveGameFileName();
+    // A new save of the next name and the text; its index.
+    uint32_t CreateSaveGame(const std::wstring& text);
+    // The save of that file name (made when missing), now with the text.
+    VLSaveGame* CreateSaveGame(const std::wstring& text, const std::string& fileName);
+    VLSaveGame* GetSaveGame(uint32_t index) const { return mvecSaveGames[index]; }
+    VLSaveGame* GetSaveGame(const std::string& fileName) const;
+    // The first save of the text; with `create`, a new one of the next name when none.
+    VLSaveGame* GetSaveGame(const std::wstring& text, bool create);
+    uint32_t GetSaveGameCount() const { return static_cast<uint32_t>(mvecSaveGames.size()); }
+    // Deletes the save's files and the record.
+    void RemoveSaveGame(uint32_t index);
+    void RemoveSaveGame(const std::string& fileName);
+    void RemoveSaveGame(const std::wstring& text);
+    // Deletes the save's file and thumbnail (a missing file is no error); the record stays.
+    void RemoveSaveGameFile(const VLSaveGame* save) const;
+    void CreateCopy(const VLSaveGame* source, VLSaveGame* target, const std::wstring& text);
+    // Oldest file first; equal dates keep their order.
+    void SortSaveGames();
+    static bool IsYoungerThan(const VLSaveGame* first, const VLSaveGame* second);
+
+    // The list in the profiles file: the class tag, the counter, the count, then each entry. A
+    // failed transfer is reported and answers false; an entry that fails is reported and dropped,
+    // and the list reads on when its bytes were whole.
+    bool Serialize(KXFile& file);
+
+    uint32_t GetNextSaveNumber() const { return mulNextSaveNumber; }
+
+private:
+    void RemoveAt(size_t index);
+
+    uint32_t mulNextSaveNumber = 0;
+    std::vector<VLSaveGame*> mvecSaveGames;
+};

@@ -1,0 +1,100 @@
+#include "orrinvale/menus/VLMenuYesNo.h"
+
+#include <cwchar>
+#include <vector>
+
+#include "orrinvale/menus/VLMenuScreen.h"
+#include "zozorev/core/Toolbox.h"
+
+VLMenuYesNo::VLMenuYesNo(VLMenuScreen* screen, const std::wstring& question)
+    : VLMenuWindowFocus(nullptr, screen, kPicture, VLFocusManager::Horizontal, true),
+      mpQuestionFont(screen->GetFont("PopupScroll")) {
+    mQuestion.Create(question, KXGeoBoundingBox2D(25, 50, 375, 120), 0, 0);
+    mNo.Create(screen, std::wstring(), kNoResource);
+    mYes.Create(screen, std::wstring(), kYesResource);
+    mYes.mbTooltip = true;
+    mYes.mstrTooltipText = Toolbox::GetMenuText(kYesTooltip);
+    mNo.mbTooltip = true;
+    mNo.mstrTooltipText = Toolbox::GetMenuText(kNoTooltip);
+    mYes.SetPosition(KXGeoPoint2D(0, 130));
+    mQuestion.GetRenderer().SetFont(mpQuestionFont, mpQuestionFont, mpQuestionFont, mpQuestionFont);
+}
+
+VLMenuYesNo::~VLMenuYesNo() {
+    DeleteWidget(&mQuestion);
+    DeleteWidget(&mNo);
+    DeleteWidget(&mYes);
+}
+
+bool VLMenuYesNo::Create() {
+    if (!VLMenuWindow::Create(std::wstring(), KXGeoBoundingBox2D(0, 0, 400, 200), 0)) return false;
+    CenterHorizontally({&mYes, &mNo}, 18);
+    AddWidget(&mYes);
+    AddWidget(&mNo);
+    AddWidget(&mQuestion);
+    // No arrow focus: the keys choose.
+    mFocusManager.AddGroupable(&mYes, false);
+    mFocusManager.AddGroupable(&mNo, false);
+    mFocusManager.AddShortcut(&mYes, VLFocusManager::kKeyReturn);
+    mFocusManager.AddShortcut(&mYes, VLFocusManager::kKeyKeypadEnter);
+    mFocusManager.AddShortcut(&mNo, VLFocusManager::kKeyEscape);
+    return true;
+}
+
+uint32_t VLMenuYesNo::HandleEvent(KXUIEvent* event) { return RouteEvent(event) ? 1 : 0; }
+
+bool VLMenuYesNo::RouteEvent(KXUIEvent* event) {
+    if (event->mMsg != KXUIMsgSelect) return false;
+    if (event->mpWidget == static_cast<KXWidget*>(&mYes)) return OnYes(event->mMsg, &mYes, nullptr);
+    if (event->mpWidget == static_cast<KXWidget*>(&mNo)) return OnNo(event->mMsg, &mNo, nullptr);
+    return false;
+}
+
+bool VLMenuYesNo::OnYes(KXUIMsg, KXWidget*, void*) {
+    mulChoice = kYes;
+    Close();
+    return true;
+}
+
+bool VLMenuYesNo::OnNo(KXUIMsg, KXWidget*, void*) {
+    mulChoice = kNo;
+    Close();
+    return true;
+}
+
+bool VLMenuYesNo::AskForConfirmation(VLMenuScreen* screen, const std::wstring& question) {
+    VLMenuYesNo window(screen, question);
+    window.Create();
+    window.Show(true, true);
+    window.Dispose();
+    return window.GetChoice() == kYes;
+}
+
+bool VLMenuYesNo::FileNotFound(const std::string& path) {
+    // The question's own pictures or fonts missing would ask again from inside the question.
+    if (mbAskingForFile) return false;
+    mbAskingForFile = true;
+    // The path is an argument of the sentence, each of its bytes a character.
+    std::wstring widePath;
+    for (const unsigned char byte : path) widePath.push_back(static_cast<wchar_t>(byte));
+    std::vector<wchar_t> question(kQuestionSize, L'\0');
+    const int written = std::swprintf(question.data(), question.size(),
+                                      L"Unable to find the file '%ls' ! Would you like to try to load the file again ?",
+                                      widePath.c_str());
+    // A sentence too long for the buffer keeps what was written.
+    if (written < 0) question.back() = L'\0';
+    uint32_t choice = kNoAnswer;
+    {
+        VLMenuScreen screen(0, kFileNotFoundPicture, kFileNotFoundColour, nullptr);
+        {
+            VLMenuYesNo window(&screen, question.data());
+            window.Create();
+            window.Show(true, true);
+            choice = window.GetChoice();
+            // The whole screen goes: nothing of its background is put back.
+            window.ForgetSaveSurface();
+        }
+    }
+    mbAskingForFile = false;
+    return choice == kYes;
+}

@@ -1,0 +1,69 @@
+// The one question of the game: a sentence on the questions' panel (237) with a Yes and a No
+// button below it, shown modally until one of them is chosen, with the mouse, or with Return or
+// keypad Enter (yes) and Escape (no). Every confirmation of the menus asks through it, and it is
+// the file layer's question when a file to read cannot be found (FileNotFound).
+//
+// Layout, relative to the 400 x 200 window: the question wrapped in (25, 50)-(375, 120) in the
+// "PopupScroll" font; the buttons (145 yes, 146 no, tooltips menu texts 330 and 331) side by side
+// on y 130, 18 pixels apart, centred.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "orrinvale/menus/VLMenuWindowFocus.h"
+#include "orrinvale/menus/VLWidgetMenuButton.h"
+#include "zozorev/ui/KXUIRendererText.h"
+#include "zozorev/ui/KXWidgetLabel.h"
+
+class KXFont;
+
+class VLMenuYesNo : public VLMenuWindowFocus {
+public:
+    enum Choice : uint32_t { kNoAnswer = 0, kYes = 1, kNo = 2 };
+
+    static constexpr int32_t kPicture = 237;
+    static constexpr int32_t kYesResource = 145;
+    static constexpr int32_t kNoResource = 146;
+    static constexpr uint32_t kYesTooltip = 330;
+    static constexpr uint32_t kNoTooltip = 331;
+    // The file layer's question: its screen's picture and fill.
+    static constexpr int32_t kFileNotFoundPicture = 161;
+    static constexpr uint16_t kFileNotFoundColour = 255;
+    // The wide characters the file layer's question may take.
+    static constexpr size_t kQuestionSize = 8192;
+
+    // Over a snapshot of the screen with the panel painted in; the window is not shown yet.
+    VLMenuYesNo(VLMenuScreen* screen, const std::wstring& question);
+    // The widgets leave the window first.
+    ~VLMenuYesNo() override;
+
+    // The window and its layout; false when the window cannot be made.
+    bool Create();
+    using VLMenuWindowFocus::Create;
+    uint32_t GetChoice() const { return mulChoice; }
+    uint32_t HandleEvent(KXUIEvent* event) override;
+    bool RouteEvent(KXUIEvent* event);
+    bool OnYes(KXUIMsg msg, KXWidget* widget, void* parameter);
+    bool OnNo(KXUIMsg msg, KXWidget* widget, void* parameter);
+
+    KXWidgetLabel<KXUIRendererText>& GetQuestion() { return mQuestion; }
+    VLWidgetMenuButton& GetYesButton() { return mYes; }
+    VLWidgetMenuButton& GetNoButton() { return mNo; }
+
+    // Asks the question modally on the screen; whether the answer is yes. The screen's
+    // background is as it was before once it returns.
+    static bool AskForConfirmation(VLMenuScreen* screen, const std::wstring& question);
+    // The file layer's not-found question, on a screen of its own: whether to look for the file
+    // again. Asked while it is already asking (its own data missing), it answers no at once.
+    static bool FileNotFound(const std::string& path);
+
+private:
+    KXFont* mpQuestionFont;
+    KXWidgetLabel<KXUIRendererText> mQuestion;
+    VLWidgetMenuButton mNo;
+    VLWidgetMenuButton mYes;
+    uint32_t mulChoice = kNoAnswer;
+
+    inline static bool mbAskingForFile = false;
+};

@@ -1,0 +1,34 @@
+#include "orrinvale/script/VMCoreCustom.h"
+
+#include "orrinvale/script/VLNativeCall.h"
+#include "orrinvale/script/VLScriptPending.h"
+
+VMCoreCustom::VMCoreCustom() : KXSimpleVirtualMachine(DeferExtensions()) { InitializeExtensions(); }
+
+bool VMCoreCustom::InitializeStaticExtensions() {
+    mparrayNativeFunctions.assign(VLScriptNatives::kCount, nullptr);
+#define VL_NATIVE(number, name, result, arguments) mparrayNativeFunctions[number] = &VMCoreCustom::I##name;
+#include "orrinvale/script/VLScriptNatives.def"
+#undef VL_NATIVE
+    mslNativeFunctionsCount = static_cast<int32_t>(VLScriptNatives::kCount);
+    return true;
+}
+
+VMNativeFunction VMCoreCustom::GetNative(uint32_t number) {
+    return number < mparrayNativeFunctions.size() ? mparrayNativeFunctions[number] : nullptr;
+}
+
+// The wrappers: a built native calls its game side; a pending one only takes its arguments.
+#define VL_NATIVE(number, name, result, arguments)                                 \
+    int32_t VMCoreCustom::I##name(VMNativeStack* stack) {                          \
+        if constexpr (VLScriptPending::State::name) {                              \
+            if (VLNativeCall::Drop<VLnativeSignature::name>(*stack, #name)) {      \
+                VLScriptPending::Call(#name);                                      \
+            }                                                                      \
+            return 0;                                                              \
+        } else {                                                                   \
+            return VLNativeCall::Call(*stack, &VLScript::name, #name);             \
+        }                                                                          \
+    }
+#include "orrinvale/script/VLScriptNatives.def"
+#undef VL_NATIVE

@@ -1,0 +1,34 @@
+#include "orrinvale/sound/VLSDLMixer.h"
+
+#include <SDL.h>
+
+#include "orrinvale/sound/VLWaveHeader.h"
+
+bool VLSDLMixer::InitAudio(std::string& error) {
+    if (SDL_InitSubSystem(SDL_INIT_AUDIO) == 0) return true;
+    error = SDL_GetError();
+    return false;
+}
+
+bool VLSDLMixer::OpenAudio(int frequency, uint16_t format, int channels, int chunkSize, std::string& error) {
+    if (Mix_OpenAudio(frequency, format, channels, chunkSize) == 0) return true;
+    error = Mix_GetError();
+    return false;
+}
+
+Mix_Chunk* VLSDLMixer::LoadSample(const std::string& path, uint32_t& lengthMs, std::string& error) {
+    SDL_RWops* stream = SDL_RWFromFile(path.c_str(), "rb");
+    Mix_Chunk* sample = stream != nullptr ? Mix_LoadWAV_RW(stream, 1) : nullptr;
+    if (sample == nullptr) {
+        error = Mix_GetError();
+        return nullptr;
+    }
+    lengthMs = VLWaveHeader::ReadLengthMs(path);
+    return sample;
+}
+
+Mix_Music* VLSDLMixer::LoadMusic(const std::string& path, std::string& error) {
+    Mix_Music* music = Mix_LoadMUS(path.c_str());
+    if (music == nullptr) error = Mix_GetError();
+    return music;
+}

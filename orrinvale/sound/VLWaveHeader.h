@@ -1,0 +1,33 @@
+// What the sound engine reads of a WAV file's own header: its format, channels, rate, bits per
+// sample and the data chunk's byte count, from which it takes the sample's length before the
+// mixer converts it: data bytes / (bits / 8 x channels) / (rate / 1000), integer steps (a 22,050 Hz
+// 16-bit mono file of 44,100 data bytes lasts 44100 / 2 / 22 = 1002 ms).
+//
+// The file is "RIFF", a u32 size, "WAVE", then chunks (a four-character id, a u32 size, the body
+// and a pad byte after an odd size) among which "fmt " (u16 format, u16 channels, u32 rate, u32
+// bytes per second, u16 block align, u16 bits per sample) comes before "data". Little-endian.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+class KXFile;
+
+class VLWaveHeader {
+public:
+    // Reads the header from the file's position. False when it is not a WAV header, when "fmt "
+    // is missing, too short or after "data", or when the data chunk runs past the end of the file.
+    bool Read(KXFile& file);
+    // The length by the engine's rule; 0 when a divisor is 0 (no channels, fewer than 8 bits, a
+    // rate below 1000).
+    uint32_t GetLengthMs() const;
+
+    // The length of the file at the path; 0 when it cannot be read or its header does not add up.
+    static uint32_t ReadLengthMs(const std::string& path);
+
+    uint16_t muwFormat = 0;
+    uint16_t muwChannels = 0;
+    uint32_t mulRate = 0;
+    uint16_t muwBitsPerSample = 0;
+    uint32_t mulDataBytes = 0;
+};

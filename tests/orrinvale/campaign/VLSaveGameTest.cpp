@@ -1,0 +1,246 @@
+// Save games and their lists: the file header byte for byte and its refusals, the entries of the
+// profiles file read back (names only as leaf names of the folder), synchronising with the files,
+// copies, generated names, removal and the order by date.
+#include <gtest/gtest.h>
+
+#include <utime.h>
+
+#include <cstdio>
+#include <ctime>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "orrinvale/campaign/VLSaveGame.h"
+#include "orrinvale/campaign/VLSaveGameManager.h"
+#include "tests/support/ReportLog.h"
+#include "tests/support/SeedCorpus.h"
+#include "zozorev/core/KXError.h"
+#include "zozorev/core/KXFile.h"
+
+namespace {
+
+class FolderSaves : public VLSaveGameManager {
+public:
+    explicit FolderSaves(std::string folder = "Saves") : mstrFolder(std::move(folder)) {
+        std::filesystem::create_directories(mstrFolder);
+    }
+    std::string GetSaveGameDirectory() const override { return mstrFolder; }
+
+private:
+    std::string mstrFolder;
+};
+
+void WriteFile(const std::string& name, const std::vector<char>& bytes) {
+    FILE* out = std::fopen(name.c_str(), "wb");
+    ASSERT_NE(out, nullptr);
+    std::fwrite(bytes.data(), 1, bytes.size(), out);
+    std::fclose(out);
+}
+
+// A save-game file of the mission: its header, then a body.
+void WriteSave(const VLSaveGame& save, uint32_t missionId) {
+    KXFile file(save.GetFileName(), KXFile::ModeCreate);
+    VLSaveGame::Header header(missionId);
+    ASSERT_TRUE(VLSaveGame::SerializeHeader(file, header));
+    uint32_t body = 0x12345678;
+    file.Serialize(&body, 4);
+}
+
+// The file's last-write time today at the hour.
+void SetHour(const std::string& name, int hour) {
+    std::time_t now = std::time(nullptr);
+    std::tm local = *std::localtime(&now);
+    local.tm_hour = hour;
+    local.tm_min = 0;
+    local.tm_sec = 0;
+    local.tm_isdst = -1;
+    utimbuf times{std::mktime(&local), std::mktime(&local)};
+    ASSERT_EQ(utime(name.c_str(), &times), 0);
+}
+
+class SaveGameTest : public testing::Test {
+protected:
+    void SetUp() override { KXErrorTesting::Reset(); }
+    void TearDown() override { KXErrorTesting::Reset(); }
+    FolderSaves mSaves;
+};
+
+TEST_F(SaveGameTest, TheHeaderOfMissionSeven) {
+    {
+        KXFile file("header", KXFile::ModeCreate);
+        VLSaveGame::Header header(7);
+        ASSERT_TRUE(VLSaveGame::SerializeHeader(file, header));
+    }
+    EXPECT_EQ(zrtest::ReadFileBytes("header"),
+              (std::vector<char>{'V', 'L', 'S', 'G', 0x30, 0, 0, 0, 7, 0, 0, 0, 0x30, 0, 0, 0}));
+    KXFile file("header", KXFile::ModeRead);
+    VLSaveGame::Header header;
+    EXPECT_TRUE(VLSaveGame::SerializeHeader(file, header));
+    EXPECT_EQ(header.mulMissionId, 7u);
+    EXPECT_EQ(file.GetStreamVersion(), 48u);
+}
+
+TEST_F(SaveGameTest, ForeignHeadersAreRefused) {
+    struct Case {
+        const char* name;
+        std::vector<char> bytes;
+        std::string report;
+    };
+    const Case cases[] = {
+        {"magic", {'A', 'B', 'C', 'D', 0x30, 0, 0, 0, 7, 0, 0, 0, 0x30, 0, 0, 0},
+         "Warning: trying to load an invalid savegame file (ABCD)."},
+        {"header version", {'V', 'L', 'S', 'G', 0x2F, 0, 0, 0, 7, 0, 0, 0, 0x30, 0, 0, 0},
+         "Warning: trying to load an invalid savegame version."},
+        {"stream version", {'V', 'L', 'S', 'G', 0x30, 0, 0, 0, 7, 0, 0, 0, 0x1F, 0, 0, 0},
+         "Warning: trying to load an invalid savegame version."},
+        {"seven bytes", {'V', 'L', 'S', 'G', 0x30, 0, 0}, "Serialize failed reason is "},
+    };
+    for (const Case& row : cases) {
+        SCOPED_TRACE(row.name);
+        WriteFile("bad", row.bytes);
+        zrtest::ReportLog reports;
+        KXFile file("bad", KXFile::ModeRead);
+        VLSaveGame::Header header;
+        EXPECT_FALSE(VLSaveGame::SerializeHeader(file, header));
+        ASSERT_EQ(reports.Messages().size(), 1u);
+        EXPECT_EQ(reports.Messages()[0].substr(0, row.report.size()), row.report);
+    }
+}
+
+TEST_F(SaveGameTest, NamesSpecialSavesAndSynchronising) {
+    EXPECT_EQ(mSaves.CreateSaveGame(L"first"), 0u);
+    VLSaveGame* save = mSaves.GetSaveGame(uint32_t{0});
+    EXPECT_EQ(save->GetLeafName(), "Savegame_000");
+    EXPECT_EQ(save->GetThumbFileName(), "Saves/Savegame_000_t");
+    EXPECT_EQ(save->GetMissionID(), 0xFFFFFFFFu);
+    WriteSave(*save, 7);
+    save->SynchronizeWithFile();
+    EXPECT_EQ(save->GetMissionID(), 7u);
+    EXPECT_NE(save->GetTime().muYear, 0u);
+    // Too short for a mission id: the default.
+    WriteFile(save->GetFileName(), {'V', 'L', 'S', 'G', 0x30, 0, 0, 0});
+    save->SynchronizeWithFile();
+    EXPECT_EQ(save->GetMissionID(), VLSaveGame::Header::kDefaultMissionId);
+
+    for (const char* name : {"continue", "Continue_1", "QuickSave2", "Savegame_000"}) {
+        EXPECT_FALSE(VLSaveGame(&mSaves, name, L"").IsSpecial()) << name;
+    }
+    const VLSaveGame exQuick(&mSaves, "ExQuickSave", L"");
+    EXPECT_TRUE(exQuick.IsSpecial());
+    EXPECT_FALSE(exQuick.IsContinue() || exQuick.IsRestart());
+    EXPECT_TRUE(VLSaveGame(&mSaves, "Elmswold", L"").IsElmswold());
+}
+
+TEST_F(SaveGameTest, GeneratedNamesGrowAndNeverComeBack) {
+    for (int i = 0; i < 3; ++i) EXPECT_EQ(mSaves.CreateSaveGame(L"s" + std::to_wstring(i)), static_cast<uint32_t>(i));
+    WriteSave(*mSaves.GetSaveGame(uint32_t{1}), 3);
+    WriteFile(mSaves.GetSaveGame(uint32_t{1})->GetThumbFileName(), {1, 2});
+    mSaves.RemoveSaveGame(std::string("Savegame_001"));
+    EXPECT_FALSE(std::filesystem::exists("Saves/Savegame_001"));
+    EXPECT_FALSE(std::filesystem::exists("Saves/Savegame_001_t"));
+    EXPECT_EQ(mSaves.GetSaveGame(mSaves.CreateSaveGame(L"again"))->GetLeafName(), "Savegame_003");
+    EXPECT_EQ(mSaves.GetSaveGameCount(), 3u);
+    FolderSaves many("Many");
+    for (int i = 0; i < 1000; ++i) many.GetNextSaveGameFileName();
+    EXPECT_EQ(many.GetNextSaveGameFileName(), "Savegame_1000");
+
+    VLSaveGame* first = mSaves.CreateSaveGame(L"one", "Continue");
+    VLSaveGame* second = mSaves.CreateSaveGame(L"two", "Continue");
+    EXPECT_EQ(first, second);
+    EXPECT_EQ(second->GetText(), L"two");
+    EXPECT_EQ(mSaves.GetSaveGame(L"two", false), second);
+    EXPECT_EQ(mSaves.GetSaveGame(L"three", false), nullptr);
+    EXPECT_EQ(mSaves.GetSaveGame(L"three", true)->GetLeafName(), "Savegame_004");
+}
+
+TEST_F(SaveGameTest, ACopyOntoMissingFilesIsExact) {
+    VLSaveGame* source = mSaves.GetSaveGame(mSaves.CreateSaveGame(L"source"));
+    VLSaveGame* target = mSaves.CreateSaveGame(L"", "QuickSave");
+    WriteSave(*source, 12);
+    WriteFile(source->GetThumbFileName(), {9, 8, 7});
+    mSaves.CreateCopy(source, target, L"copied");
+    EXPECT_EQ(zrtest::ReadFileBytes(target->GetFileName()), zrtest::ReadFileBytes(source->GetFileName()));
+    EXPECT_EQ(zrtest::ReadFileBytes(target->GetThumbFileName()), (std::vector<char>{9, 8, 7}));
+    EXPECT_EQ(target->GetMissionID(), 12u);
+    EXPECT_EQ(target->GetText(), L"copied");
+}
+
+TEST_F(SaveGameTest, SortingByDateKeepsEqualDatesInOrder) {
+    for (int hour : {10, 9, 11}) {
+        VLSaveGame* save = mSaves.GetSaveGame(mSaves.CreateSaveGame(std::to_wstring(hour)));
+        WriteSave(*save, 1);
+        SetHour(save->GetFileName(), hour);
+        save->SynchronizeWithFile();
+    }
+    mSaves.SortSaveGames();
+    EXPECT_EQ(mSaves.GetSaveGame(uint32_t{0})->GetText(), L"9");
+    EXPECT_EQ(mSaves.GetSaveGame(uint32_t{1})->GetText(), L"10");
+    EXPECT_EQ(mSaves.GetSaveGame(uint32_t{2})->GetText(), L"11");
+
+    const VLSaveGame a = *mSaves.GetSaveGame(uint32_t{0});
+    VLSaveGame b(&mSaves, "Other", L"");
+    b = a;
+    EXPECT_FALSE(a < b);
+    EXPECT_FALSE(b < a);
+}
+
+TEST_F(SaveGameTest, AListReadsBackAndBadEntriesAreDropped) {
+    mSaves.CreateSaveGame(L"kept");
+    mSaves.CreateSaveGame(L"also kept");
+    WriteSave(*mSaves.GetSaveGame(uint32_t{1}), 5);
+    {
+        KXFile file("list", KXFile::ModeCreate);
+        ASSERT_TRUE(mSaves.Serialize(file));
+    }
+    FolderSaves copy;
+    {
+        KXFile file("list", KXFile::ModeRead);
+        ASSERT_TRUE(copy.Serialize(file));
+    }
+    EXPECT_EQ(copy.GetNextSaveNumber(), 2u);
+    ASSERT_EQ(copy.GetSaveGameCount(), 2u);
+    EXPECT_EQ(copy.GetSaveGame(uint32_t{1})->GetText(), L"also kept");
+    EXPECT_EQ(copy.GetSaveGame(uint32_t{1})->GetMissionID(), 5u);
+    EXPECT_EQ(copy.GetSaveGame(uint32_t{0})->GetMissionID(), 0xFFFFFFFFu);
+
+    // Names that would leave the folder: reported and dropped; the list reads on; nothing outside
+    // the folder is touched by a removal.
+    WriteFile("x", {1});
+    FolderSaves bad;
+    bad.CreateSaveGame(L"escape", "../x");
+    bad.CreateSaveGame(L"nested", "a/b");
+    bad.CreateSaveGame(L"good", "Savegame_000");
+    {
+        KXFile file("badlist", KXFile::ModeCreate);
+        ASSERT_TRUE(bad.Serialize(file));
+    }
+    zrtest::ReportLog reports;
+    FolderSaves read;
+    {
+        KXFile file("badlist", KXFile::ModeRead);
+        EXPECT_TRUE(read.Serialize(file));
+    }
+    EXPECT_EQ(reports.Messages().size(), 2u);
+    ASSERT_EQ(read.GetSaveGameCount(), 1u);
+    EXPECT_EQ(read.GetSaveGame(uint32_t{0})->GetText(), L"good");
+    while (read.GetSaveGameCount() > 0) read.RemoveSaveGame(0u);
+    EXPECT_TRUE(std::filesystem::exists("x"));
+
+    // A count the bytes cannot hold, and a cut list.
+    std::vector<char> bytes = zrtest::ReadFileBytes("list");
+    std::vector<char> huge = bytes;
+    huge[20] = '\x7F';
+    huge[21] = '\x7F';
+    WriteFile("huge", huge);
+    bytes.resize(bytes.size() - 3);
+    WriteFile("cut", bytes);
+    for (const char* name : {"huge", "cut"}) {
+        SCOPED_TRACE(name);
+        FolderSaves failed;
+        KXFile file(name, KXFile::ModeRead);
+        EXPECT_FALSE(failed.Serialize(file));
+    }
+}
+
+}  // namespace

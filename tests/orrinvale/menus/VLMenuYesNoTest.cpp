@@ -1,0 +1,255 @@
+// The yes/no question played through the input queue on the demo's interface: the keys that
+// answer, the layout of a long question, the background put back after the question, and the
+// file layer's question asked while another menu runs.
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "orrinvale/menus/VLMenuYesNo.h"
+#include "orrinvale/menus/VLWidgetMenuButton.h"
+#include "orrinvale/menus/VLWidgetMenuInputField.h"
+#include "tests/orrinvale/menus/MenuFixture.h"
+#include "tests/support/ReportLog.h"
+#include "zozorev/core/KXFile.h"
+#include "zozorev/render/text/KXFont.h"
+
+namespace menutest {
+namespace {
+
+constexpr uint16_t kReturn = VLFocusManager::kKeyReturn, kEnter = VLFocusManager::kKeyKeypadEnter,
+                   kEscape = VLFocusManager::kKeyEscape;
+
+class VLMenuYesNoTest : public MenuFixture {
+protected:
+    void SetUp() override { Start(); }
+    void TearDown() override {
+        KXFile::SetFileNotFoundCallback(nullptr);
+        MenuFixture::TearDown();
+    }
+    // The reports of a missing file among those heard.
+    static size_t Misses(const zrtest::ReportLog& reports) {
+        size_t misses = 0;
+        for (const std::string& message : reports.Messages())
+            if (message.rfind("Unable to find the file '", 0) == 0) ++misses;
+        return misses;
+    }
+};
+
+TEST_F(VLMenuYesNoTest, ReturnAndKeypadEnterAnswerYesAndEscapeNoWithoutTheMouse) {
+    const struct {
+        uint16_t key;
+        bool bYes;
+        uint32_t choice;
+    } rows[] = {{kReturn, true, VLMenuYesNo::kYes}, {kEnter, true, VLMenuYesNo::kYes}, {kEscape, false, VLMenuYesNo::kNo}};
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.key);
+        VLMenuScreen screen(0, 187, 0, nullptr);
+        mDriver.Wait(2).Key(row.key);
+        EXPECT_EQ(VLMenuYesNo::AskForConfirmation(&screen, L"Leave the greenwood?"), row.bYes);
+        EXPECT_TRUE(mDriver.IsScriptDone());
+        EXPECT_EQ(screen.GetLayerCount(), 0u);
+
+        VLMenuYesNo window(&screen, L"Leave the greenwood?");
+        ASSERT_TRUE(window.Create());
+        mDriver.Wait(2).Key(row.key);
+        window.Show(true, true);
+        EXPECT_EQ(window.GetChoice(), row.choice);
+        // No arrow focus: the buttons are in the group only for the keys.
+        EXPECT_EQ(window.GetFocusManager().GetFocusedGroupable(), VLFocusManager::kNone);
+    }
+    EXPECT_FALSE(mDriver.HasTimedOut());
+}
+
+TEST_F(VLMenuYesNoTest, TheMouseAnswersToo) {
+    VLMenuScreen screen(0, 187, 0, nullptr);
+    VLMenuYesNo window(&screen, L"Leave the greenwood?");
+    window.Create();
+    EXPECT_EQ(window.GetYesButton().mstrTooltipText, L"Yes");
+    EXPECT_EQ(window.GetNoButton().mstrTooltipText, L"No");
+    EXPECT_TRUE(window.GetYesButton().mbTooltip);
+    // The window is centred at (120, 140): the No button's middle is at (379, 290).
+    mDriver.Wait(2).Move(379, 290).Wait(3).Click().Wait(4);
+    window.Show(true, true);
+    EXPECT_EQ(window.GetChoice(), VLMenuYesNo::kNo);
+    EXPECT_FALSE(mDriver.HasTimedOut());
+}
+
+TEST_F(VLMenuYesNoTest, ALongQuestionWrapsInItsBoxAboveTheButtons) {
+    VLMenuScreen screen(0, 187, 0, nullptr);
+    const std::wstring question =
+        L"The sheriff's men hold the bridge and the ford, and the outlaws who went ahead have not come back. "
+        L"Go on?";
+    VLMenuYesNo window(&screen, question);
+    ASSERT_TRUE(window.Create());
+    // Laid out in the window's box: the row of buttons centred on y 130, 18 apart.
+    EXPECT_EQ(window.GetYesButton().GetPosition(), KXGeoBoundingBox2D(91, 130, 191, 170));
+    EXPECT_EQ(window.GetNoButton().GetPosition(), KXGeoBoundingBox2D(209, 130, 309, 170));
+    EXPECT_EQ(window.GetQuestion().GetPosition(), KXGeoBoundingBox2D(25, 50, 375, 120));
+    const KXUIRendererText& text = window.GetQuestion().GetRenderer();
+    const uint32_t lineHeight = text.GetFont(KXResourceWidgetID(1))->GetHeight();
+    EXPECT_GT(text.GetNeededHeight(), 2 * lineHeight);
+    EXPECT_LE(text.GetNeededHeight(), 70u);
+    mDriver.Wait(3)
+        .Check([&](VLMenuScreen&) {
+            // Centred on the screen, everything moved with the window.
+            EXPECT_EQ(window.GetYesButton().GetPosition(), KXGeoBoundingBox2D(211, 270, 311, 310));
+            EXPECT_EQ(window.GetNoButton().GetPosition(), KXGeoBoundingBox2D(329, 270, 429, 310));
+            EXPECT_EQ(window.GetQuestion().GetPosition(), KXGeoBoundingBox2D(145, 190, 495, 260));
+            EXPECT_EQ(text.GetUnrenderedText(), L"");
+        })
+        .Key(kEscape)
+        .Wait(4);
+    window.Show(true, true);
+    EXPECT_EQ(window.GetChoice(), VLMenuYesNo::kNo);
+
+    // A question too long for the box is cut there: the rest is left unsaid, the buttons stay.
+    std::wstring overlong;
+    for (int i = 0; i < 8; ++i) overlong += question + L" ";
+    VLMenuYesNo cut(&screen, overlong);
+    cut.Create();
+    mDriver.Wait(3)
+        .Check([&](VLMenuScreen&) {
+            EXPECT_NE(cut.GetQuestion().GetRenderer().GetUnrenderedText(), L"");
+            EXPECT_EQ(cut.GetYesButton().GetPosition().GetTopLeft(), KXGeoPoint2D(211, 270));
+        })
+        .Key(kReturn)
+        .Wait(4);
+    cut.Show(true, true);
+    EXPECT_EQ(cut.GetChoice(), VLMenuYesNo::kYes);
+    EXPECT_FALSE(mDriver.HasTimedOut());
+}
+
+TEST_F(VLMenuYesNoTest, AfterTheQuestionTheScreensBackgroundIsAsBefore) {
+    VLMenuScreen screen(0, 187, 0, nullptr);
+    TestWindow window(screen, kParchment, false);
+    window.Create({L"Quit"}, true, 496, 463, 340);
+    const std::vector<uint16_t>* seen = nullptr;
+    std::vector<uint16_t> before, during;
+    bool bAnswer = true;
+    window.mOnSelect = [&](TestWindow& w, size_t) {
+        before = Read(screen.GetBackgroundSurface());
+        mDriver.Wait(3).Check([&](VLMenuScreen&) { during = Read(screen.GetBackgroundSurface()); }).Key(kEscape).Wait(4);
+        bAnswer = VLMenuYesNo::AskForConfirmation(&screen, L"Quit?");
+        seen = &before;
+        w.Close();
+    };
+    mDriver.Wait(2).Key(kReturn).Wait(3);
+    window.Show(true, true);
+    ASSERT_NE(seen, nullptr);
+    EXPECT_FALSE(bAnswer);
+    // The question froze the screen with its panel into the background, and put it back.
+    EXPECT_NE(during, before);
+    EXPECT_EQ(Read(screen.GetBackgroundSurface()), before);
+    EXPECT_FALSE(mDriver.HasTimedOut());
+}
+
+TEST_F(VLMenuYesNoTest, AMissingFileIsAskedForAgainUntilThePlayerSaysNo) {
+    zrtest::ReportLog reports;
+    KXFile::SetFileNotFoundCallback(&VLMenuYesNo::FileNotFound);
+    VLMenuScreen screen(0, 187, 0, nullptr);
+    TestWindow window(screen);
+    window.Create({L"Load"});
+    int32_t result = 0;
+    size_t layers = 0;
+    std::vector<VLMenuWindow*> top;
+    mDriver.Wait(2)
+        .Check([&](VLMenuScreen& running) {
+            layers = running.GetLayerCount();
+            top = running.GetLayer(layers - 1);
+            KXFile file;
+            result = file.Open("Data/Levels/Missing.vlm", KXFile::ModeRead);
+        })
+        .Wait(3)
+        .Check([&](VLMenuScreen& question) {
+            // The question stands on its own screen over its own background.
+            EXPECT_NE(&question, &screen);
+            EXPECT_EQ(question.GetLayerCount(), 1u);
+        })
+        .Key(kReturn)
+        .Wait(4)
+        .Key(kReturn)
+        .Wait(4)
+        .Key(kEscape)
+        .Wait(4)
+        .Check([&](VLMenuScreen& running) {
+            EXPECT_EQ(&running, &screen);
+            // The running screen's layers after the three questions, as they were before.
+            ASSERT_EQ(running.GetLayerCount(), layers);
+            EXPECT_EQ(running.GetLayer(running.GetLayerCount() - 1), top);
+            window.Close();
+        });
+    window.Show(true, true);
+    EXPECT_EQ(result, KXFile::ErrorFileNotFound);
+    EXPECT_EQ(Misses(reports), 3u);
+    EXPECT_EQ(layers, 1u);
+    EXPECT_EQ(top, std::vector<VLMenuWindow*>{&window});
+    EXPECT_FALSE(mDriver.HasTimedOut());
+    EXPECT_TRUE(mDriver.IsScriptDone());
+}
+
+TEST_F(VLMenuYesNoTest, YesAfterTheFileAppearsOpensIt) {
+    zrtest::ReportLog reports;
+    KXFile::SetFileNotFoundCallback(&VLMenuYesNo::FileNotFound);
+    VLMenuScreen screen(0, 187, 0, nullptr);
+    int32_t result = -99;
+    uint32_t size = 0;
+    mDriver.Wait(3)
+        .Check([](VLMenuScreen&) { std::ofstream("Late.dat") << "greenwood"; })
+        .Key(kReturn)
+        .Wait(4);
+    {
+        KXFile file;
+        result = file.Open("Late.dat", KXFile::ModeRead);
+        size = file.GetSize();
+    }
+    EXPECT_EQ(result, KXFile::NoError);
+    EXPECT_EQ(size, 9u);
+    EXPECT_EQ(Misses(reports), 1u);
+    EXPECT_EQ(screen.GetLayerCount(), 0u);
+    EXPECT_FALSE(mDriver.HasTimedOut());
+}
+
+TEST_F(VLMenuYesNoTest, TheFileQuestionAskedFromInsideItselfAnswersNoAtOnce) {
+    KXFile::SetFileNotFoundCallback(&VLMenuYesNo::FileNotFound);
+    bool bNested = true;
+    uint32_t passes = 0;
+    mDriver.Wait(2)
+        .Check([&](VLMenuScreen&) {
+            passes = mDriver.GetPasses();
+            bNested = VLMenuYesNo::FileNotFound("Data/Interface/DEFAULT.RES");
+            EXPECT_EQ(mDriver.GetPasses(), passes);  // no question of its own
+        })
+        .Key(kEscape)
+        .Wait(4);
+    EXPECT_FALSE(VLMenuYesNo::FileNotFound("Data/Levels/Missing.vlm"));
+    EXPECT_FALSE(bNested);
+    // Asked again afterwards, it asks.
+    mDriver.Wait(2).Key(kReturn).Wait(4);
+    EXPECT_TRUE(VLMenuYesNo::FileNotFound("Data/Levels/Missing.vlm"));
+    EXPECT_FALSE(mDriver.HasTimedOut());
+}
+
+TEST_F(VLMenuYesNoTest, TheMenusFieldAndButtonsTakeTheScreensFontsAndResources) {
+    VLMenuScreen screen(0, 187, 0, nullptr);
+    VLWidgetMenuInputField field;
+    ASSERT_TRUE(field.Create(KXGeoPoint2D(20, 30), &screen));
+    EXPECT_EQ(field.GetPosition(), KXGeoBoundingBox2D(20, 30, 440, 62));
+    EXPECT_EQ(field.GetRenderer().GetTextFieldBox(), KXGeoBoundingBox2D(30, 40, 423, 50));
+    EXPECT_EQ(field.GetInputFieldText().mpTextFont, screen.GetFont("EditField"));
+    EXPECT_EQ(field.GetRenderer().mvectorCaretOffset, KXGeoVector2D(-1, -5));
+    VLWidgetMenuButton button;
+    ASSERT_TRUE(button.Create(&screen, L"Options", 190));
+    EXPECT_EQ(button.GetPosition(), KXGeoBoundingBox2D(0, 0, 240, 34));
+    EXPECT_EQ(button.GetRenderer().GetEnabledFont(), screen.GetFont("MenuButtonEnabled"));
+    EXPECT_EQ(button.GetRenderer().GetDisabledFont(), screen.GetFont("MenuButtonDisabled"));
+    EXPECT_EQ(button.GetRenderer().GetText(), L"Options");
+    VLWidgetMenuButton plain;
+    ASSERT_TRUE(plain.Create(KXGeoBoundingBox2D(10, 10, 60, 40), 145));
+    EXPECT_EQ(plain.GetRenderer().GetEnabledFont(), nullptr);
+    EXPECT_EQ(plain.GetName(), L"");
+}
+
+}  // namespace
+}  // namespace menutest

@@ -1,0 +1,88 @@
+// The seed corpus of the natives' fuzz target (fuzz/ScriptNatives.cpp): the demo mission's world
+// as the mission loading target's seed holds it, then calls of the natives built, each family in a
+// seed of its own (a recording among them). Run with ZR_WRITE_CORPUS=1 to write them again.
+#include <gtest/gtest.h>
+
+#include "fuzz/ScriptNativeCalls.h"
+#include "orrinvale/script/VLScriptNatives.h"
+#include "tests/support/SeedCorpus.h"
+
+namespace {
+
+using fuzzinput::NativeArgument;
+
+class Calls {
+public:
+    Calls() : mBytes(zrtest::ReadFileBytes(zrtest::SourceTreePath("fuzz/corpus/MissionLoading/thornbury"))) {}
+
+    Calls& operator()(const char* native, std::vector<NativeArgument> arguments = {}, bool oneFewer = false) {
+        const VLScriptNatives::Row* row = VLScriptNatives::Find(native);
+        EXPECT_NE(row, nullptr) << native;
+        if (row == nullptr) return *this;
+        EXPECT_EQ(row->mulArgumentCount - (oneFewer ? 1 : 0), arguments.size()) << native;
+        fuzzinput::AppendCall(mBytes, static_cast<uint16_t>(row->mulNumber), arguments, oneFewer);
+        return *this;
+    }
+    const std::vector<char>& Bytes() const { return mBytes; }
+
+private:
+    std::vector<char> mBytes;
+};
+
+NativeArgument Word(uint32_t word) { return {fuzzinput::kSourceWord, word}; }
+NativeArgument Element(uint32_t index) { return {fuzzinput::kSourceElement, index}; }
+NativeArgument Location(uint32_t index) { return {fuzzinput::kSourceLocation, index}; }
+NativeArgument Door(uint32_t index) { return {fuzzinput::kSourceDoor, index}; }
+NativeArgument Building(uint32_t index) { return {fuzzinput::kSourceBuilding, index}; }
+NativeArgument Answer(uint32_t index) { return {fuzzinput::kSourceAnswer, index}; }
+
+TEST(ScriptNativesCorpus, SeedsAreWhatTheWritersWrite) {
+    zrtest::SeedCorpus corpus("ScriptNatives");
+    Calls lookups;
+    lookups("GetNumberOfActorsInEngine")("GetActorScript", {Word(0)})("GetActorScript", {Word(0xFFFFFFFF)})(
+        "GetActorIndex", {Answer(0)})("GetActorForBeamMe", {Word(1)})("GetActorForBeamMe", {Word(3)})(
+        "GetLocationScript", {Word(2)})("GetLocationIndex", {Location(3)})("GetLocationScript", {Word(9)})(
+        "GetDoorScript", {Word(1)})("GetDoorIndex", {Door(2)})("GetBuildingScript", {Word(0)})(
+        "GetBuildingIndex", {Building(0)})("GetPatchScript", {Word(0)})("GetPatchIndex", {Door(0)})(
+        "GetWayScript", {Word(1)})("GetWayIndex", {Answer(9)})("GetSoundSourceIndex", {Element(0)});
+    for (const char* kind : {"IsActorAnimation", "IsActorObject", "IsActorCharacter", "IsActorPC", "IsActorNPC",
+                             "IsActorSoldier", "IsActorCivilian", "IsActorAnimal", "IsActorCart"}) {
+        lookups(kind, {Element(1)})(kind, {Door(0)})(kind, {Word(0)});
+    }
+    lookups("IsNull", {Element(0)})("IsActorEqual", {Element(0), Answer(0)});
+    corpus.CheckBytes("thornbury-lookups", lookups.Bytes());
+
+    Calls world;
+    world("InitGlobal", {Word(10), Word(7)})("SetGlobal", {Word(3), Word(9)})("GetGlobal", {Word(26)})(
+        "GetGlobal", {Word(3)})("Rand", {Word(10)})("Rand", {Word(0xFFFFFFF6)})("Rand", {Word(0)})(
+        "BitwiseAnd", {Word(12), Word(10)})("BitwiseOr", {Word(12), Word(10)})("BitwiseXor", {Word(12), Word(10)})(
+        "FreezeAll", {Word(2)})("ForceCheckVictory")("GetDifficultyLevel")("ThisActor")("ThisScroll")("God")("NoWhere")(
+        "SendMessage", {Word(0), Word(5)})("SendMessageWithArguments", {Element(2), Word(6), Word(7), Word(8)})(
+        "InflictPain", {Element(2), Word(30), Word(1)})("InflictPain", {Element(0), Word(30)}, true)("Start")(
+        "RecordMove", {Element(0), Location(0), Word(1)})("Then")("Thanx");
+    corpus.CheckBytes("thornbury-world", world.Bytes());
+
+    // A recording of every kind of command, launched; then the refusals around recordings.
+    Calls recording;
+    recording("Start")("RecordLockUser")("RecordScrollCameraTo", {Location(0)})("RecordSetZoom", {Word(0x3F000000)})(
+        "RecordMove", {Element(12), Location(0), Word(0)})("RecordMove", {Element(12), Location(1), Word(2)})("Then")(
+        "RecordMoveNear", {Element(14), Location(0), Word(3), Word(40)})("RecordTurnTo", {Element(14), Location(2)})(
+        "RecordSpeakPC", {Element(12), Word(3), Word(0)})("RecordSpeak", {Element(12), Word(119)})(
+        "RecordAction", {Element(12), Word(4), Word(3)})("RecordAction", {Element(12), Word(1), Word(0xFFFFFFFD)})(
+        "RecordPlayAnim", {Element(5), Word(30)})("RecordReplaceAnim", {Element(12), Word(6), Word(0xFFFF)})(
+        "RecordTimer", {Word(0)})("RecordSendMessageWithArguments", {Word(0), Word(1001), Word(1), Word(2)})(
+        "RecordTakeCorpse", {Element(12), Element(14), Word(1)})("RecordMoveIntoBuilding",
+                                                                   {Element(14), Location(0), Word(0)})(
+        "RecordEnterGame", {Element(14), Location(1), Word(0xFFFFFFFF), Word(1)})(
+        "RecordLeaveGame", {Element(12), Location(0), Word(65540), Word(0)})(
+        "RecordSeekActorMessage", {Element(12), Element(14), Word(1), Word(0x41200000), Word(0), Word(9)})(
+        "RecordStartMobileElement", {Word(0)})("RecordActivateMobileElement", {Word(7)})("Then")(
+        "RecordUnLockUser")("Thanx")("Thanx")("Then")("RecordTimer", {Word(5)})("RecordLeaveGame",
+                                                                                   {Element(12), Location(0), Word(4),
+                                                                                    Word(0)})(
+        "Start")("Start")("RecordPlayDialog", {Word(1)})("RecordCharacterAvailable", {Element(12), Word(0)})("Thanx");
+    corpus.CheckBytes("thornbury-recording", recording.Bytes());
+    corpus.ExpectNothingElse();
+}
+
+}  // namespace

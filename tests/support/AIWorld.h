@@ -1,0 +1,118 @@
+// The AI's test world: a small level made by the level generator (a field with a wall and its
+// sight obstacle, a hut with its door, a lamp for dark missions, a raised dais with the door of a
+// shed on it) and its mission (two ambush points, seek points, one at the hut's door), loaded by
+// the mission engine as the game loads a mission, on the service doubles and the real path finder
+// (its worker not started), with the real AI installed (VLAIStatics), the draws seeded and the
+// clock driven; the object masters play every animation. Tests place NPCs (TestNPC) and playable
+// characters (VLElementActorPC over a small character table), start the AI (the engine's
+// Initialize, which runs InitAI) and tick the world.
+//
+// A test names the pending AI operations it expects to reach (ExpectPending); it fails on any
+// other one reached, and on a name that is no longer pending.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <deque>
+#include <initializer_list>
+#include <memory>
+#include <set>
+#include <string>
+
+#include "orrinvale/ai/VLAIStatics.h"
+#include "orrinvale/campaign/VLPCDescription.h"
+#include "orrinvale/campaign/VLProfileManager.h"
+#include "orrinvale/engine/VLEngine.h"
+#include "orrinvale/humans/VLElementActorPC.h"
+#include "tests/support/CallLog.h"
+#include "tests/support/RecordingMessenger.h"
+#include "tests/support/ServiceDoubles.h"
+#include "tests/support/TestNPC.h"
+#include "tools/levelgen/LevelSource.h"
+#include "tools/levelgen/MissionSource.h"
+
+namespace zrtest {
+
+class AIWorld : public testing::Test {
+protected:
+    // The level's particulars.
+    struct Options {
+        // The proto-level's forest flag: the outlaws' own woods.
+        bool mbForest = false;
+        // The mission's ambiance (1 day, 2 fog, 4 night).
+        uint32_t mulAmbiance = 1;
+        uint32_t mulSeed = 1984;
+    };
+
+    void SetUp() override;
+    // Checks the pending operations reached, then takes the world down.
+    void TearDown() override;
+
+    // Writes the level and its mission and loads them into a new engine (SetUp loads the default
+    // one).
+    void Load(const Options& options);
+
+    // An NPC of the code (20 soldier, 4 civilian) standing at the point on the field, facing, with
+    // that initial action; the engine owns it. Its sprite plays every animation and ends a walk
+    // within the walk's distance of its target.
+    TestNPC* AddNPC(uint32_t code, const KXGeoPoint2D& point, uint16_t facing = 0, uint32_t initialAction = 0,
+                    uint32_t camp = 1);
+    // A playable character of the small table's outlaw, standing at the point.
+    VLElementActorPC* AddCharacter(const KXGeoPoint2D& point, uint16_t facing = 0);
+    // Places an element at the point of the field (its sector, layer 0, facing).
+    void Place(VLElement& element, const KXGeoPoint2D& point, uint16_t facing);
+
+    // The AI's start: the engine's Initialize (which runs InitAI).
+    void Start();
+    // Frames of the world (the engine's tick), 40 ms of the driven clock each; with NPCs, it
+    // expects the pending operations every NPC's frame reaches.
+    void Tick(uint32_t frames = 1);
+
+    // The pending operations the test expects to reach; each must still be pending.
+    void ExpectPending(std::initializer_list<const char*> names);
+
+    VLEngine& Engine() { return *mpEngine; }
+    VLAIStatics& AI() { return *mpAI; }
+    uint32_t Frame() const { return mpEngine->mulFrameCounter; }
+    // The id of a named object of the level or of the mission.
+    const levelgen::LevelId& LevelObject(const std::string& name) const;
+    const levelgen::LevelId& MissionObject(const std::string& name) const;
+
+private:
+    void WriteFiles(const Options& options);
+
+protected:
+
+    RecordingMessenger mBus;
+    RecordingScriptSide mScriptSide;
+    RecordingCampaign mCampaign;
+    ActiveProfileDouble mProfile;
+    RecordingGame mGame;
+    GlobalOptionsDouble mOptions;
+    RecordingSound mSound;
+    RecordingTitbits mTitbits;
+    RecordingMinimap mMinimap;
+    RecordingShortBriefings mShortBriefings;
+    RecordingMissionStat mMissionStat;
+    Installed<VLMessengerInterface> mInstalledBus{&mBus};
+    Installed<VLScriptInterface> mInstalledScript{&mScriptSide};
+    Installed<VLCampaignInterface> mInstalledCampaign{&mCampaign};
+    Installed<VLActiveProfileInterface> mInstalledProfile{&mProfile};
+    Installed<VLGameInterface> mInstalledGame{&mGame};
+    Installed<VLGlobalOptionsInterface> mInstalledOptions{&mOptions};
+    Installed<VLSoundInterface> mInstalledSound{&mSound};
+    Installed<VLTitbitsInterface> mInstalledTitbits{&mTitbits};
+    Installed<VLMinimapInterface> mInstalledMinimap{&mMinimap};
+    Installed<VLShortBriefingsInterface> mInstalledShortBriefings{&mShortBriefings};
+    Installed<VLMissionStatInterface> mInstalledMissionStat{&mMissionStat};
+    VLProfileManager mProfiles;
+    std::deque<VLPCDescription> mDescriptions;
+    std::unique_ptr<VLAIStatics> mpAI;
+    std::unique_ptr<VLEngine> mpEngine;
+    levelgen::Level mLevel;
+    levelgen::Mission mMission;
+    std::set<std::string> mExpectedPending;
+};
+
+}  // namespace zrtest

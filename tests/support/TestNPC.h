@@ -1,0 +1,89 @@
+// The NPC actor made concrete for tests: the real NPC and brain with the parts only the civilian
+// and soldier classes give answered from fields. Its brain handles an accepted stimulus by noting
+// it (mvecThought) and answering mulThinkAnswer, or through mHandler when set; SetState and
+// ReturnToDuty are noted and SetState sets the state and substate; InitOneAI runs InitState; its
+// speech id and VIP marks are fields. With
+// code 20 it stands for a soldier and with code 4 for a civilian where only the code counts; it
+// answers the soldier queries (SoldierQueries) whatever its code, which AsSoldier asks only of
+// code 20.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <vector>
+
+#include "orrinvale/ai/VLElementActorNPC.h"
+#include "tests/support/ElementDoubles.h"
+
+namespace zrtest {
+
+class TestNPC : public VLElementActorNPC, public SoldierQueries {
+public:
+    struct StateChange {
+        VLaIState meState;
+        VLsubstate meSubstate;
+    };
+
+    static constexpr uint32_t kSoldier = 20;
+    static constexpr uint32_t kCivilian = 4;
+    // A lock bit of the brain that nothing in the world sets or releases (the busy lock follows
+    // the actor, the characters' lock their strangles).
+    static constexpr uint8_t kTestLock = 0x10;
+
+    explicit TestNPC(uint32_t code = kSoldier, uint32_t camp = 0) : VLElementActorNPC(code, &mStatus), mulCamp(camp) {}
+
+    VLElement* GetElement() override { return this; }
+
+    // The human's parts.
+    uint16_t GetConcussionHealingSpeed() const override { return muwConcussionHealingSpeed; }
+    int16_t GetMaxLifePoints() override { return 100; }
+    VLWeaponMaterial GetWeaponMaterial() const override { return VLWeaponMaterial(0); }
+    VLArmorMaterial GetArmorMaterial() const override { return VLArmorMaterial(0); }
+    uint32_t GetCamp() const override { return mulCamp; }
+
+    // The brain's parts.
+    bool SerializeExactlyThisAI(KXFile&) override { return true; }
+    uint32_t LoadAttributesFromFile(KXFile&) override { return 0; }
+    void SetState(VLaIState state, VLsubstate substate) override {
+        mvecStates.push_back({state, substate});
+        mState = state;
+        mSubstate = substate;
+    }
+    void DisplayCharacterAttributes(KXDrawManager*, uint16_t&) override {}
+    uint32_t Think(VLStimulus& stimulus) override { return ThinkOnFrame(stimulus); }
+    void ReturnToDuty(uint16_t flags) override { mvecReturnsToDuty.push_back(flags); }
+    void InitOneAI() override {
+        ++mulInitOneAI;
+        mbInitStateResult = InitState();
+    }
+    void The16thFrame(uint8_t) override { mvecSixteenthFrames.push_back(UniversalFrame()); }
+    // The voice and the VIP marks the civilian and soldier classes give.
+    uint32_t GetSpeechID() override { return mulSpeechID; }
+    bool IsVIP() const override { return mbVIP; }
+    bool IsCivilianVIP() const override { return mbCivilianVIP; }
+
+    // The stimuli the brain handled, after the gate.
+    std::vector<VLStimulus> mvecThought;
+    uint32_t mulThinkAnswer = 1;
+    std::function<uint32_t(VLStimulus&)> mHandler;
+    std::vector<StateChange> mvecStates;
+    std::vector<uint16_t> mvecReturnsToDuty;
+    // The universal frames of its sixteenth-frame work.
+    std::vector<uint32_t> mvecSixteenthFrames;
+    uint32_t mulInitOneAI = 0;
+    bool mbInitStateResult = false;
+    VLHumanStatus mStatus;
+    uint16_t muwConcussionHealingSpeed = 0;
+    uint32_t mulCamp = 0;
+    uint32_t mulSpeechID = 0;
+    bool mbVIP = false;
+    bool mbCivilianVIP = false;
+
+protected:
+    uint32_t ThinkAccepted(VLStimulus& stimulus) override {
+        mvecThought.push_back(stimulus);
+        return mHandler ? mHandler(stimulus) : mulThinkAnswer;
+    }
+};
+
+}  // namespace zrtest

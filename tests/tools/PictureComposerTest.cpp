@@ -1,0 +1,172 @@
+// The picture composer: each drawing pixel for pixel, the caption's blending, its mistakes, and a
+// composed picture with a colour-keyed hole read back through a resource file by the game.
+#include "tools/picture/PictureComposer.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "tests/zozorev/render/ResourceFixture.h"
+#include "tools/ManifestText.h"
+#include "tools/resource/ResourceManifest.h"
+#include "zozorev/render/KXPicture.h"
+#include "zozorev/render/KXPixelFormat.h"
+
+namespace {
+
+std::vector<uint16_t> Pixels(const KXPicture& picture) {
+    std::vector<uint16_t> pixels;
+    for (uint32_t y = 0; y < picture.GetHeight(); ++y)
+        for (uint32_t x = 0; x < picture.GetWidth(); ++x) pixels.push_back(picture.GetPixels16()[y * picture.GetPitch() / 2 + x]);
+    return pixels;
+}
+
+std::vector<uint16_t> Compose(const std::string& text) {
+    const std::unique_ptr<KXPicture> picture = PictureComposer::Compose(text);
+    EXPECT_EQ(picture->GetPixelFormat(), KXPicturePixelRGB565);
+    return Pixels(*picture);
+}
+
+std::string Failure(const std::string& text) {
+    try {
+        PictureComposer::Compose(text);
+    } catch (const ManifestError& failure) {
+        return failure.mstrReason;
+    }
+    return "composed";
+}
+
+constexpr uint16_t B = 0x0841;  // the background of the small canvases, 080808
+constexpr uint16_t C = 0xF800;  // the drawing colour, ff0000
+constexpr uint16_t L = 0xFFFF, D = 0x0001, K = 0x07C0;
+
+TEST(PictureComposer, EachDrawingSetsExactlyItsPixels) {
+    const struct {
+        const char* name;
+        const char* text;
+        std::vector<uint16_t> pixels;
+    } rows[] = {
+        {"the canvas, on the key colour without a colour", "size 2 1", {K, K}},
+        {"a rectangle clipped to the canvas", "size 3 2 080808\nrect 1 -1 5 2 ff0000", {B, C, C, B, B, B}},
+        {"a disc: the ellipse of the square around its centre",
+         "size 5 5 080808\ndisc 2 2 2 ff0000",
+         {B, C, C, B, B,  //
+          C, C, C, C, B,  //
+          C, C, C, C, B,  //
+          B, C, C, B, B,  //
+          B, B, B, B, B}},
+        {"a gradient down, every field rounded to the nearest",
+         "size 1 5\ngradient 0 0 1 5 000000 ffffff",
+         {0x0000, KXPixel565::Compose(8, 16, 8), KXPixel565::Compose(16, 32, 16), KXPixel565::Compose(23, 47, 23), 0xFFFF}},
+        {"a gradient across", "size 3 1\ngradient 0 0 3 1 0x0000 0x001e across", {0x0000, 0x000F, 0x001E}},
+        {"a gradient of one row is its first colour", "size 2 1\ngradient 0 0 2 1 ff0000 0x0000", {C, C}},
+        {"a bevelled frame: light top and left, dark bottom and right, light on the corner diagonals",
+         "size 5 4 080808\nframe 0 0 5 4 1 0xffff 0x0001",
+         {L, L, L, L, L,  //
+          L, B, B, B, D,  //
+          L, B, B, B, D,  //
+          L, D, D, D, D}},
+        {"a thick frame meets itself in the middle",
+         "size 4 4 080808\nframe 0 0 4 4 2 0xffff 0x0001",
+         {L, L, L, L,  //
+          L, L, L, D,  //
+          L, L, D, D,  //
+          L, D, D, D}},
+        {"a polygon: the pixels whose centres lie inside",
+         "size 5 5 080808\npolygon ff0000 0,0 4,0 0,4",
+         {C, C, C, B, B,  //
+          C, C, B, B, B,  //
+          C, B, B, B, B,  //
+          B, B, B, B, B,  //
+          B, B, B, B, B}},
+        {"a concave polygon by the even-odd rule",
+         "size 5 3 080808\npolygon ff0000 0,0 5,0 5,3 4,3 4,1 1,1 1,3 0,3",
+         {C, C, C, C, C,  //
+          C, B, B, B, C,  //
+          C, B, B, B, C}},
+        {"key colour and shadow, and drawings in order over each other",
+         "size 3 1 080808\nrect 0 0 3 1 shadow\nellipse 1 0 1 1 key",
+         {0x001F, K, 0x001F}},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        EXPECT_EQ(Compose(row.text), row.pixels);
+    }
+}
+
+TEST(PictureComposer, ACaptionBlendsDejaVuTextIntoItsBoxOnly) {
+    const std::vector<uint16_t> plain = Compose("size 60 30 080808");
+    const std::vector<uint16_t> text = Compose("size 60 30 080808\ncaption 10 5 40 20 14 ffff00 \"Wg\" bold");
+    const uint16_t yellow = 0xFFE0;
+    size_t inked = 0, full = 0;
+    for (uint32_t y = 0; y < 30; ++y)
+        for (uint32_t x = 0; x < 60; ++x) {
+            const uint16_t pixel = text[y * 60 + x];
+            if (pixel == plain[y * 60 + x]) continue;
+            ASSERT_TRUE(x >= 10 && x < 50 && y >= 5 && y < 25) << x << ", " << y;
+            ++inked;
+            full += pixel == yellow;
+            // Between the background and the text colour on every field.
+            EXPECT_GE(KXPixel565::Red(pixel), KXPixel565::Red(B));
+            EXPECT_GE(KXPixel565::Green(pixel), KXPixel565::Green(B));
+            EXPECT_LE(KXPixel565::Blue(pixel), KXPixel565::Blue(B));
+        }
+    EXPECT_GT(inked, 40u);
+    EXPECT_GT(full, 10u);
+    // Text too large for its box is cut at the box.
+    const std::vector<uint16_t> cut = Compose("size 30 30 080808\ncaption 5 5 10 10 40 ffffff \"MM\"");
+    for (uint32_t y = 0; y < 30; ++y)
+        for (uint32_t x = 0; x < 30; ++x)
+            if (x < 5 || x >= 15 || y < 5 || y >= 15) {
+                EXPECT_EQ(cut[y * 30 + x], B) << x << ", " << y;
+            }
+}
+
+TEST(PictureComposer, MistakesNameTheirLine) {
+    const struct {
+        const char* text;
+        const char* reason;
+    } rows[] = {
+        {"rect 0 0 1 1 ff0000", "line 1: the first line is the size"},
+        {"size 2 2\nsize 2 2", "line 2: the size is given once, first"},
+        {"size 0 2", "line 1: not a number in range: '0'"},
+        {"size 2 2\nblur 1", "line 2: unknown drawing 'blur'"},
+        {"size 2 2\n\npolygon ff0000 0,0 1,1", "line 3: a polygon is a colour and three corners or more"},
+        {"size 2 2\npolygon ff0000 0,0 1;1 2,2", "line 2: a corner is <x>,<y>: '1;1'"},
+        {"size 2 2\ngradient 0 0 2 2 000000 ffffff sideways", "line 2: a gradient runs down or across"},
+        {"size 2 2\nframe 0 0 2 2 0 000000 ffffff", "line 2: not a number in range: '0'"},
+        {"size 2 2\ndisc 1 1 1 purple", "line 2: a colour is key, shadow, RRGGBB or 0xHHHH: 'purple'"},
+        {"size 2 2\ncaption 0 0 2 2 10 ffffff \"x\" italic",
+         "line 2: a caption is a box, a size in points, a colour, a text and bold or nothing"},
+        {"# nothing but a comment", "at the end: a composition gives its size"},
+    };
+    for (const auto& row : rows) EXPECT_EQ(Failure(row.text), row.reason) << row.text;
+}
+
+class ComposedResourceTest : public ResourceFixture {};
+
+TEST_F(ComposedResourceTest, AComposedPictureWithAKeyedHoleLoadsThroughTheResourceFile) {
+    std::filesystem::create_directories("art/pictures");
+    std::ofstream("art/pictures/window.txt") << "# a window with a hole\nsize 4 3 ff0000\nrect 1 1 2 1 key\n";
+    std::ofstream("art/interface.txt") << "PIC 147 compose:pictures/window.txt\n";
+    std::string error;
+    ASSERT_TRUE(ResourceManifest::Build("art/interface.txt", "interface.res", error)) << error;
+    ASSERT_TRUE(mpResources->AttachResourceFile("interface.res"));
+
+    // Copied with the key left out onto a blue surface, the hole shows the blue.
+    const uint32_t target = mpManager->CreateSurface(4, 3, 0, false);
+    mpManager->Fill(target, nullptr, 0x001F, 0);
+    ASSERT_TRUE(mpManager->Blit(Handle(147, 0), nullptr, target, nullptr, KXDrawManager::kBlitKeyed));
+    EXPECT_EQ(Read(target), (std::vector<uint16_t>{C, C, C, C, C, 0x001F, 0x001F, C, C, C, C, C}));
+
+    // A mistake in the composition names the file and its line within the manifest's line.
+    std::ofstream("art/pictures/window.txt") << "size 4 3\nrect 1 1\n";
+    EXPECT_FALSE(ResourceManifest::Build("art/interface.txt", "interface.res", error));
+    EXPECT_EQ(error, "line 1: art/pictures/window.txt: line 2: a shape is a box (x, y, width, height) and a colour");
+}
+
+}  // namespace

@@ -1,0 +1,197 @@
+#include "tools/picture/PictureComposer.h"
+
+#include <SDL.h>
+#include <SDL_ttf.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <vector>
+
+#include "tools/ManifestCanvas.h"
+#include "tools/ManifestText.h"
+#include "zozorev/render/KXPicture.h"
+#include "zozorev/render/KXPixelFormat.h"
+#include "zozorev/render/text/KXTrueTypeFiles.h"
+
+namespace {
+
+long long Coordinate(const std::string& word) { return ParseManifestInteger(word, -65535, 65535); }
+long long Extent(const std::string& word) { return ParseManifestInteger(word, 1, 65535); }
+
+// A 5-6-5 field from a's to b's over `steps` steps, at step k, rounded to the nearest.
+unsigned Blend(unsigned a, unsigned b, long long k, long long steps) {
+    if (steps == 0) return a;
+    return static_cast<unsigned>((a * (steps - k) + b * k + steps / 2) / steps);
+}
+
+uint16_t GradientColor(uint16_t from, uint16_t to, long long k, long long steps) {
+    return KXPixel565::Compose(Blend(KXPixel565::Red(from), KXPixel565::Red(to), k, steps),
+                               Blend(KXPixel565::Green(from), KXPixel565::Green(to), k, steps),
+                               Blend(KXPixel565::Blue(from), KXPixel565::Blue(to), k, steps));
+}
+
+// An 8-bit component widened from a field of `bits` bits, its top bits repeated below.
+unsigned Widen(unsigned value, unsigned bits) { return (value << (8 - bits)) | (value >> (2 * bits - 8)); }
+
+class Composer {
+public:
+    void Record(const std::vector<std::string>& words) {
+        const std::string& kind = words[0];
+        if (kind == "size") {
+            ManifestRequire(mCanvas.GetPixels().empty(), "the size is given once, first");
+            ManifestRequire(words.size() == 3 || words.size() == 4, "a size is a width, a height and a colour");
+            mCanvas = ManifestCanvas(static_cast<uint32_t>(ParseManifestInteger(words[1], 1, 4096)),
+                                     static_cast<uint32_t>(ParseManifestInteger(words[2], 1, 4096)),
+                                     words.size() == 4 ? ParseManifestColor(words[3]) : kManifestKeyColor);
+            return;
+        }
+        ManifestRequire(!mCanvas.GetPixels().empty(), "the first line is the size");
+        if (mCanvas.DrawShape(words)) return;
+        if (kind == "disc") {
+            ManifestRequire(words.size() == 5, "a disc is a centre, a radius and a colour");
+            const long long radius = Extent(words[3]);
+            mCanvas.FillBox(Coordinate(words[1]) - radius, Coordinate(words[2]) - radius, 2 * radius, 2 * radius,
+                            ParseManifestColor(words[4]), ManifestEllipseCovers);
+        } else if (kind == "gradient") {
+            Gradient(words);
+        } else if (kind == "frame") {
+            Frame(words);
+        } else if (kind == "polygon") {
+            Polygon(words);
+        } else if (kind == "caption") {
+            Caption(words);
+        } else {
+            ManifestRequire(false, "unknown drawing '" + kind + "'");
+        }
+    }
+
+    std::unique_ptr<KXPicture> Finish() const {
+        ManifestRequire(!mCanvas.GetPixels().empty(), "a composition gives its size");
+        return mCanvas.ToPicture();
+    }
+
+private:
+    void Gradient(const std::vector<std::string>& words) {
+        ManifestRequire(words.size() == 7 || words.size() == 8,
+                        "a gradient is a box, two colours and down or across");
+        const bool bAcross = words.size() == 8 && words[7] == "across";
+        ManifestRequire(words.size() == 7 || bAcross || words[7] == "down", "a gradient runs down or across");
+        const long long x = Coordinate(words[1]), y = Coordinate(words[2]);
+        const long long width = Extent(words[3]), height = Extent(words[4]);
+        const uint16_t from = ParseManifestColor(words[5]), to = ParseManifestColor(words[6]);
+        const long long steps = (bAcross ? width : height) - 1;
+        for (long long j = 0; j < height; ++j)
+            for (long long i = 0; i < width; ++i) mCanvas.Plot(x + i, y + j, GradientColor(from, to, bAcross ? i : j, steps));
+    }
+
+    void Frame(const std::vector<std::string>& words) {
+        ManifestRequire(words.size() == 8, "a frame is a box, a thickness and two colours");
+        const long long x = Coordinate(words[1]), y = Coordinate(words[2]);
+        const long long width = Extent(words[3]), height = Extent(words[4]);
+        const long long thickness = Extent(words[5]);
+        const uint16_t light = ParseManifestColor(words[6]), dark = ParseManifestColor(words[7]);
+        for (long long j = 0; j < height; ++j)
+            for (long long i = 0; i < width; ++i) {
+                const long long toLight = std::min(i, j), toDark = std::min(width - 1 - i, height - 1 - j);
+                if (std::min(toLight, toDark) < thickness) mCanvas.Plot(x + i, y + j, toDark < toLight ? dark : light);
+            }
+    }
+
+    void Polygon(const std::vector<std::string>& words) {
+        ManifestRequire(words.size() >= 5, "a polygon is a colour and three corners or more");
+        const uint16_t color = ParseManifestColor(words[1]);
+        std::vector<std::pair<double, double>> corners;
+        for (size_t k = 2; k < words.size(); ++k) {
+            const size_t comma = words[k].find(',');
+            ManifestRequire(comma != std::string::npos, "a corner is <x>,<y>: '" + words[k] + "'");
+            corners.emplace_back(static_cast<double>(Coordinate(words[k].substr(0, comma))),
+                                 static_cast<double>(Coordinate(words[k].substr(comma + 1))));
+        }
+        double top = corners[0].second, bottom = top;
+        for (const auto& corner : corners) top = std::min(top, corner.second), bottom = std::max(bottom, corner.second);
+        std::vector<double> crossings;
+        for (long long row = static_cast<long long>(top) - 1; row <= static_cast<long long>(bottom); ++row) {
+            // The edges crossing the row's centre line, each counted once at its upper end.
+            const double centre = static_cast<double>(row) + 0.5;
+            crossings.clear();
+            for (size_t k = 0; k < corners.size(); ++k) {
+                const auto& a = corners[k];
+                const auto& b = corners[(k + 1) % corners.size()];
+                if ((a.second <= centre) == (b.second <= centre)) continue;
+                crossings.push_back(a.first + (centre - a.second) * (b.first - a.first) / (b.second - a.second));
+            }
+            std::sort(crossings.begin(), crossings.end());
+            for (size_t k = 0; k + 1 < crossings.size(); k += 2) {
+                // The pixels whose centres lie in [left, right).
+                for (long long column = static_cast<long long>(std::ceil(crossings[k] - 0.5));
+                     static_cast<double>(column) + 0.5 < crossings[k + 1]; ++column)
+                    mCanvas.Plot(column, row, color);
+            }
+        }
+    }
+
+    void Caption(const std::vector<std::string>& words) {
+        ManifestRequire(words.size() == 8 || (words.size() == 9 && words[8] == "bold"),
+                        "a caption is a box, a size in points, a colour, a text and bold or nothing");
+        const long long x = Coordinate(words[1]), y = Coordinate(words[2]);
+        const long long width = Extent(words[3]), height = Extent(words[4]);
+        const auto points = static_cast<int>(ParseManifestInteger(words[5], 1, 400));
+        const uint16_t color = ParseManifestColor(words[6]);
+        if (words[7].empty()) return;
+        ManifestRequire(TTF_WasInit() != 0 || TTF_Init() == 0, "the TrueType library cannot start");
+        TTF_Font* font = TTF_OpenFont(KXTrueTypeFiles::Resolve(words.size() == 9 ? "arialbd.ttf" : "arial.ttf").c_str(),
+                                      points);
+        ManifestRequire(font != nullptr, "the DejaVu face cannot be opened");
+        SDL_Surface* text = TTF_RenderUTF8_Blended(font, words[7].c_str(), SDL_Color{255, 255, 255, 0});
+        TTF_CloseFont(font);
+        ManifestRequire(text != nullptr, "the caption cannot be drawn: '" + words[7] + "'");
+        const long long left = x + (width - text->w) / 2, top = y + (height - text->h) / 2;
+        const SDL_PixelFormat* format = text->format;
+        for (long long j = std::max(0LL, y - top); j < text->h && top + j < y + height; ++j) {
+            const auto* row = reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(text->pixels) + j * text->pitch);
+            for (long long i = std::max(0LL, x - left); i < text->w && left + i < x + width; ++i) {
+                const long long px = left + i, py = top + j;
+                if (px < 0 || py < 0 || px >= mCanvas.GetWidth() || py >= mCanvas.GetHeight()) continue;
+                const unsigned alpha = (row[i] & format->Amask) >> format->Ashift;
+                if (alpha == 0) continue;
+                const uint16_t below = mCanvas.GetPixel(static_cast<uint32_t>(px), static_cast<uint32_t>(py));
+                mCanvas.Plot(px, py, Over(below, color, alpha));
+            }
+        }
+        SDL_FreeSurface(text);
+    }
+
+    // The colour over the pixel at the coverage (0 to 255), on 8-bit components.
+    static uint16_t Over(uint16_t below, uint16_t color, unsigned alpha) {
+        const auto mix = [alpha](unsigned a, unsigned b) { return (a * (255 - alpha) + b * alpha + 127) / 255; };
+        return KXPixel565::Pack(mix(Widen(KXPixel565::Red(below), 5), Widen(KXPixel565::Red(color), 5)),
+                                mix(Widen(KXPixel565::Green(below), 6), Widen(KXPixel565::Green(color), 6)),
+                                mix(Widen(KXPixel565::Blue(below), 5), Widen(KXPixel565::Blue(color), 5)));
+    }
+
+    ManifestCanvas mCanvas;
+};
+
+}  // namespace
+
+std::unique_ptr<KXPicture> PictureComposer::Compose(const std::string& text) {
+    Composer composer;
+    std::string error;
+    std::unique_ptr<KXPicture> picture;
+    const bool bDrawn = ForEachManifestLine(
+        text, [&composer](const std::vector<std::string>& words) { composer.Record(words); }, error,
+        [&] { picture = composer.Finish(); });
+    ManifestRequire(bDrawn, error);
+    return picture;
+}
+
+std::unique_ptr<KXPicture> PictureComposer::ComposeFile(const std::string& path) {
+    std::string text, folder, error;
+    ManifestRequire(ReadManifestFile(path, text, folder, error), error);
+    try {
+        return Compose(text);
+    } catch (const ManifestError& failure) {
+        throw ManifestError{path + ": " + failure.mstrReason};
+    }
+}
