@@ -87,22 +87,17 @@ inline void ForgetScripts() {
     VMCore::ResetTypeSerializers();
 }
 
-class NativesTest : public worldtest::WorldTest {
+// What both native fixtures give their tests: a caller of the natives, the reports since set-up
+// and the pending-natives check.
+class NativesProbe {
 protected:
-    void SetUp() override {
-        WorldTest::SetUp();
-        VLScriptSide::Install();
-        // A world that knows the script side from its start.
-        mpEngine.reset();
-        mpEngine = std::make_unique<VLEngine>(nullptr, &mSound);
+    void StartProbe() {
         mpNatives = std::make_unique<NativeCaller>();
         mpReports = std::make_unique<zrtest::ReportLog>();
     }
-    void TearDown() override {
+    void StopProbe() {
         mpReports.reset();
         mpNatives.reset();
-        WorldTest::TearDown();
-        ForgetScripts();
     }
 
     uint32_t Native(const char* native, const std::vector<uint32_t>& words = {}) { return (*mpNatives)(native, words); }
@@ -120,7 +115,24 @@ protected:
     std::unique_ptr<NativeCaller> mpNatives;
 };
 
-class DemoNativesTest : public worldtest::MissionLoadTest {
+class NativesTest : public worldtest::WorldTest, protected NativesProbe {
+protected:
+    void SetUp() override {
+        WorldTest::SetUp();
+        VLScriptSide::Install();
+        // A world that knows the script side from its start.
+        mpEngine.reset();
+        mpEngine = std::make_unique<VLEngine>(nullptr, &mSound);
+        StartProbe();
+    }
+    void TearDown() override {
+        StopProbe();
+        WorldTest::TearDown();
+        ForgetScripts();
+    }
+};
+
+class DemoNativesTest : public worldtest::MissionLoadTest, protected NativesProbe {
 protected:
     void SetUp() override {
         MissionLoadTest::SetUp();
@@ -128,18 +140,14 @@ protected:
         WriteDemoMission(mMission);
         LoadDemoMission();
         VLElementLinks::mCurrent.mpSpriteFactory = &zrtest::ScriptedSprite::Make;
-        mpNatives = std::make_unique<NativeCaller>();
-        mpReports = std::make_unique<zrtest::ReportLog>();
+        StartProbe();
     }
     void TearDown() override {
-        mpReports.reset();
-        mpNatives.reset();
+        StopProbe();
         MissionLoadTest::TearDown();
         ForgetScripts();
     }
 
-    uint32_t Native(const char* native, const std::vector<uint32_t>& words = {}) { return (*mpNatives)(native, words); }
-    VMHandle Handle(VLElement* element) { return VLScript::GetScriptHandle(element); }
     // The element of a name of the mission's sources.
     VLElement* Named(const std::string& name) {
         for (const levelgen::LevelId& id : mMission.ids) {
@@ -150,16 +158,6 @@ protected:
     }
 
     levelgen::Mission mMission;
-    // The reports made since the frame was set up, and forgets them.
-    std::vector<std::string> Reports() {
-        std::vector<std::string> messages = mpReports->Messages();
-        mpReports->mvecReports.clear();
-        return messages;
-    }
-
-    std::unique_ptr<zrtest::ReportLog> mpReports;
-    zrtest::ScriptPendingCheck mPending;
-    std::unique_ptr<NativeCaller> mpNatives;
 };
 
 }  // namespace scripttest

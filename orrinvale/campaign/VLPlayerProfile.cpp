@@ -1,0 +1,147 @@
+#include "orrinvale/campaign/VLPlayerProfile.h"
+
+#include <dirent.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdio>
+
+#include "orrinvale/campaign/VLCampaign.h"
+#include "orrinvale/campaign/VLPlayerProfileManager.h"
+#include "orrinvale/engine/VLSaveFields.h"
+#include "zozorev/core/KXError.h"
+#include "zozorev/core/KXFile.h"
+#include "zozorev/core/Toolbox.h"
+
+namespace {
+
+const char* const kSource = "VLPlayerProfile.cpp";
+
+constexpr VLCampaignValue kMoney = VLCampaignValue(1);
+constexpr VLCampaignValue kScore = VLCampaignValue(2);
+constexpr VLCampaignValue kSoldiersAlive = VLCampaignValue(4);
+constexpr VLCampaignValue kSoldiersKilled = VLCampaignValue(5);
+constexpr VLCampaignValue kMissionPlayTime = VLCampaignValue(6);
+
+// The diagnostic trail of a profile's transfer.
+void Trace(const char* what, const KXFile& file) { std::fprintf(stderr, "%s %u\n", what, file.Tell()); }
+
+}  // namespace
+
+VLPlayerProfile::VLPlayerProfile() = default;
+
+VLPlayerProfile::VLPlayerProfile(uint32_t id, const std::wstring& name, DifficultyLevel difficulty)
+    : mulID(id), meDifficulty(difficulty), mulMoney(100), mstrName(name) {
+    CreateSaveGameDirectory();
+}
+
+std::string VLPlayerProfile::GetSaveGameDirectory() const {
+    char leaf[32];
+    std::snprintf(leaf, sizeof leaf, "/Profile_%03u", mulID);
+    return VLPlayerProfileManager::GetProfilesDirectory() + leaf;
+}
+
+void VLPlayerProfile::CreateSaveGameDirectory() const { mkdir(GetSaveGameDirectory().c_str(), 0777); }
+
+void VLPlayerProfile::DeleteSaveGameDirectory() const {
+    const std::string folder = GetSaveGameDirectory();
+    if (DIR* dir = opendir(folder.c_str())) {
+        while (const dirent* entry = readdir(dir)) {
+            if (entry->d_name[0] == '.') continue;
+            const std::string path = folder + "/" + entry->d_name;
+            struct stat info;
+            // Never follows a link out of the folder: only the folder's own plain files go.
+            if (lstat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode)) {
+                unlink(path.c_str());
+            }
+        }
+        closedir(dir);
+    }
+    rmdir(folder.c_str());
+}
+
+std::wstring VLPlayerProfile::ConvertDifficultyLevelToWideString(DifficultyLevel difficulty) {
+    switch (difficulty) {
+        case Normal: return Toolbox::GetMenuText(35);
+        case Hard: return Toolbox::GetMenuText(36);
+        default: return Toolbox::GetMenuText(34);
+    }
+}
+
+bool VLPlayerProfile::Serialize(KXFile& file) {
+    VLSaveFields fields(file, kSource);
+    if (!fields.Tag("VLPlayerProfile")) return false;
+    Trace("Serializing profile datas...", file);
+    if (!fields.Value(mulID) || !fields.Value(mulScore) || !fields.Value(mulMoney) || !fields.Value(mulSparedShare) ||
+        !fields.Value(mulPlayTime) || !fields.Value(mulProgression)) {
+        return false;
+    }
+    // The one big-endian number of the file.
+    uint8_t difficulty[4] = {};
+    const uint32_t level = meDifficulty;
+    for (int i = 0; i < 4; ++i) difficulty[i] = static_cast<uint8_t>(level >> (24 - 8 * i));
+    if (!fields.Bytes(difficulty, 4)) return false;
+    meDifficulty = static_cast<DifficultyLevel>(uint32_t(difficulty[0]) << 24 | uint32_t(difficulty[1]) << 16 |
+                                                uint32_t(difficulty[2]) << 8 | difficulty[3]);
+    Trace("Serializing keys...", file);
+    if (!mKeyConfig.Serialize(file)) return false;
+    Trace("Serializing custom keys...", file);
+    if (!mCustomKeyConfig.Serialize(file)) return false;
+    Trace("Serializing sound...", file);
+    if (!mSoundConfig.Serialize(file) || !mGraphicConfig.Serialize(file) || !fields.Point(mpointMinimap)) return false;
+    Trace("Serializing player name...", file);
+    if (!SerializeName(file)) return false;
+    if (file.IsLoading()) CreateSaveGameDirectory();
+    if (!VLSaveGameManager::Serialize(file)) return false;
+    const std::string narrow = Toolbox::Convert(mstrName).substr(0, 100);
+    std::fprintf(stderr, "Serialize profile for <%s> completed at %u\n", narrow.c_str(), file.Tell());
+    return true;
+}
+
+bool VLPlayerProfile::SerializeName(KXFile& file) {
+    VLSaveFields fields(file, kSource);
+    uint32_t length = static_cast<uint32_t>(mstrName.size());
+    if (!fields.Value(length)) return false;
+    if (file.IsLoading()) {
+        const uint32_t left = file.GetSize() > file.Tell() ? file.GetSize() - file.Tell() : 0;
+        if (length > left / 2) {
+            KXError(false, kSource, __LINE__, "The profile name counts %u characters with %u bytes left", length, left);
+            return false;
+        }
+        mstrName.clear();
+        mstrName.reserve(length);
+    }
+    for (uint32_t i = 0; i < length; ++i) {
+        uint16_t code = file.IsLoading() ? 0 : static_cast<uint16_t>(mstrName[i]);
+        if (!fields.Value(code)) return false;
+        if (file.IsLoading()) mstrName.push_back(static_cast<wchar_t>(code));
+    }
+    return true;
+}
+
+void VLPlayerProfile::SynchronizeWithCampaign() {
+    const VLCampaign* campaign = VLCampaign::GetInstance();
+    if (campaign == nullptr) return;
+    mulScore = static_cast<uint32_t>(campaign->GetValue(kScore));
+    mulMoney = static_cast<uint32_t>(campaign->GetValue(kMoney));
+    mulProgression = campaign->GetProgression();
+    mulPlayTime += static_cast<uint32_t>(campaign->GetValue(kMissionPlayTime));
+    const int32_t alive = campaign->GetValue(kSoldiersAlive);
+    const int32_t killed = campaign->GetValue(kSoldiersKilled);
+    if (alive == 0 && killed == 0) {
+        mulSparedShare = 0;
+    } else {
+        const float spared = static_cast<float>(alive);
+        mulSparedShare = static_cast<uint32_t>(100.0 * spared / static_cast<double>(alive + killed));
+    }
+}
+
+bool VLPlayerProfile::SaveKeyProfileAsDefaultSetOne() {
+    mKeyConfig.SetToPreset(0, true);
+    return true;
+}
+
+bool VLPlayerProfile::SaveKeyProfileAsDefaultSetTwo() {
+    mKeyConfig.SetToPreset(1, true);
+    return true;
+}

@@ -1,0 +1,97 @@
+// One player's identity and settings: name, difficulty, the key bindings in use and a custom set,
+// sound and graphic options, the campaign's progress as the profile menus show it, the minimap's
+// position, and the player's save games, which live in the profile's own folder
+// "<save folder>/Profile_%03u" of its id. VLPlayerProfileManager holds every profile and writes
+// them all into the profiles file; the active one is what the rest of the game reads through
+// VLActiveProfileInterface.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "orrinvale/campaign/VLActiveProfileInterface.h"
+#include "orrinvale/campaign/VLSaveGameManager.h"
+#include "orrinvale/engine/VLKeyConfig.h"
+#include "orrinvale/mapview/VLGraphicConfig.h"
+#include "orrinvale/sound/VLSoundConfig.h"
+#include "zozorev/geometry/KXGeoPoint2D.h"
+
+class KXFile;
+
+class VLPlayerProfile : public VLSaveGameManager, public VLActiveProfileInterface {
+public:
+    // 0 the most lenient, 2 the hardest.
+    enum DifficultyLevel : uint32_t { Easy = 0, Normal = 1, Hard = 2 };
+
+    // Where the minimap window sits until it stores a place of its own.
+    static constexpr float kNoMinimapPosition = 65536.0f;
+
+    // An empty profile for the profiles file to fill: difficulty 1, every number 0, no folder made.
+    VLPlayerProfile();
+    // A new player's profile: money 100, default options; its folder is created.
+    VLPlayerProfile(uint32_t id, const std::wstring& name, DifficultyLevel difficulty);
+    ~VLPlayerProfile() override = default;
+
+    uint32_t GetID() const { return mulID; }
+    const std::wstring& GetName() const { return mstrName; }
+    void SetName(const std::wstring& name) { mstrName = name; }
+    DifficultyLevel GetDifficultyLevel() const { return meDifficulty; }
+    void SetDifficultyLevel(DifficultyLevel difficulty) { meDifficulty = difficulty; }
+    uint32_t GetMoney() const { return mulMoney; }
+    uint32_t GetProgression() const { return mulProgression; }
+
+    // "<save folder>/Profile_%03u" of the id.
+    std::string GetSaveGameDirectory() const override;
+    // An existing folder is no error; a failure is not reported.
+    void CreateSaveGameDirectory() const;
+    // Deletes the folder's plain files whose names do not begin with ".", then the folder, which
+    // stays when it holds anything else.
+    void DeleteSaveGameDirectory() const;
+
+    // Menu text 34, 35 or 36; 34 for any other value.
+    static std::wstring ConvertDifficultyLevelToWideString(DifficultyLevel difficulty);
+
+    // The profile's record of the profiles file, in either direction. A failed transfer is
+    // reported and answers false; a name longer than the bytes left is refused.
+    bool Serialize(KXFile& file);
+
+    // Takes the campaign's score, money and progression, adds the mission's play time and works
+    // out the share of enemy soldiers spared.
+    void SynchronizeWithCampaign();
+
+    // Writes the keys in use into the first or second preset file (as scan codes). True.
+    bool SaveKeyProfileAsDefaultSetOne();
+    bool SaveKeyProfileAsDefaultSetTwo();
+
+    // VLActiveProfileInterface.
+    uint16_t GetDifficulty() const override { return static_cast<uint16_t>(meDifficulty); }
+    uint16_t GetTalkLevel() const override { return mSoundConfig.muwRemarksLevel; }
+    float GetScreenWidth() const override { return mGraphicConfig.mpointResolution.x; }
+    float GetScreenHeight() const override { return mGraphicConfig.mpointResolution.y; }
+    const VLGraphicConfig& GetGraphicConfig() const override { return mGraphicConfig; }
+    const VLKeyConfig& GetKeyConfig() const override { return mKeyConfig; }
+    const VLSoundConfig& GetSoundConfig() const override { return mSoundConfig; }
+    uint32_t GetScore() const override { return mulScore; }
+    uint32_t GetSparedShare() const override { return mulSparedShare; }
+    uint32_t GetPlayTime() const override { return mulPlayTime; }
+
+    // The options the menus edit in place.
+    VLKeyConfig mKeyConfig;
+    VLKeyConfig mCustomKeyConfig;
+    VLSoundConfig mSoundConfig;
+    VLGraphicConfig mGraphicConfig;
+    // Stored by the minimap window when it moves.
+    KXGeoPoint2D mpointMinimap = KXGeoPoint2D(kNoMinimapPosition, kNoMinimapPosition);
+
+private:
+    bool SerializeName(KXFile& file);
+
+    uint32_t mulID = 0;
+    DifficultyLevel meDifficulty = Normal;
+    uint32_t mulScore = 0;
+    uint32_t mulMoney = 0;
+    uint32_t mulSparedShare = 0;
+    uint32_t mulProgression = 0;
+    uint32_t mulPlayTime = 0;
+    std::wstring mstrName;
+};

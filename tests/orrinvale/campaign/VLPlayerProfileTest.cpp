@@ -1,0 +1,316 @@
+// Player profiles and the profiles file: the default profile of a first start byte for byte, the
+// files refused and replaced, the active profile, new profiles' resolution, deletion, names of
+// 16-bit characters, the campaign's progress taken over, and a save, load and save of profiles
+// with save lists that gives the same bytes.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "orrinvale/campaign/VLPlayerProfile.h"
+#include "orrinvale/campaign/VLPlayerProfileManager.h"
+#include "orrinvale/campaign/VLSaveGame.h"
+#include "tests/orrinvale/campaign/CampaignFixture.h"
+#include "tests/support/CallLog.h"
+#include "tests/support/ReportLog.h"
+#include "tests/support/SeedCorpus.h"
+#include "tests/support/ServiceDoubles.h"
+#include "zozorev/core/KXError.h"
+#include "zozorev/core/KXFile.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+const char* const kProfiles = "Data/Savegame/Profiles";
+
+void WriteBytes(const std::string& name, const std::vector<char>& bytes) {
+    FILE* out = std::fopen(name.c_str(), "wb");
+    ASSERT_NE(out, nullptr);
+    std::fwrite(bytes.data(), 1, bytes.size(), out);
+    std::fclose(out);
+}
+
+std::vector<uint8_t> Bytes(const std::string& name) {
+    const std::vector<char> raw = zrtest::ReadFileBytes(name);
+    return std::vector<uint8_t>(raw.begin(), raw.end());
+}
+
+class PlayerProfileTest : public testing::Test {
+protected:
+    void SetUp() override {
+        fs::create_directories("Data/Configuration");
+        fs::create_directories("Data/Savegame");
+        KXErrorTesting::ReopenLogs();
+        Manager().Reset();
+    }
+    void TearDown() override {
+        Manager().Reset();
+        VLActiveProfileInterface::ResetInstance();
+        KXErrorTesting::Reset();
+    }
+
+    static VLPlayerProfileManager& Manager() { return VLPlayerProfileManager::mInstance; }
+
+    zrtest::GlobalOptionsDouble mOptions;
+    zrtest::Installed<VLGlobalOptionsInterface> mInstalledOptions{&mOptions};
+};
+
+TEST_F(PlayerProfileTest, AFirstStartMakesAndWritesTheDefaultProfile) {
+    zrtest::ReportLog reports;
+    ASSERT_TRUE(Manager().Load());
+    ASSERT_EQ(Manager().GetProfileCount(), 1u);
+    VLPlayerProfile* orrin = Manager().GetActiveProfile();
+    ASSERT_EQ(orrin, Manager().GetProfile(0u));
+    EXPECT_EQ(VLActiveProfileInterface::mpInstance, orrin);
+    EXPECT_EQ(orrin->GetName(), L"Orrin");
+    EXPECT_EQ(orrin->GetID(), 0u);
+    EXPECT_EQ(orrin->GetDifficulty(), 1u);
+    EXPECT_EQ(orrin->GetMoney(), 100u);
+    EXPECT_EQ(orrin->GetSaveGameDirectory(), "Data/Savegame/Profile_000");
+    EXPECT_TRUE(fs::is_directory("Data/Savegame/Profile_000"));
+    EXPECT_TRUE(Manager().HasDefaultProfiles());
+    const std::vector<std::string> messages = reports.Messages();
+    EXPECT_NE(std::find(messages.begin(), messages.end(),
+                        "Warning : no current player profile archive. Creating default player profiles."),
+              messages.end());
+
+    const std::vector<uint8_t> bytes = Bytes(kProfiles);
+    ASSERT_GT(bytes.size(), 20u);
+    const std::vector<uint8_t> head(bytes.begin(), bytes.begin() + 16);
+    EXPECT_EQ(head, (std::vector<uint8_t>{'F', 'O', 'R', 'P', 6, 0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0}));
+    EXPECT_EQ(std::vector<uint8_t>(bytes.end() - 4, bytes.end()), (std::vector<uint8_t>{0, 0, 0, 0}));
+}
+
+TEST_F(PlayerProfileTest, TheDifficultyIsStoredMostSignificantByteFirst) {
+    Manager().SetActiveProfile(Manager().AddProfile(L"Hard", VLPlayerProfile::Hard));
+    ASSERT_TRUE(Manager().Save());
+    // Header 16, tag 16, six numbers.
+    const std::vector<uint8_t> bytes = Bytes(kProfiles);
+    EXPECT_EQ(std::vector<uint8_t>(bytes.begin() + 56, bytes.begin() + 60), (std::vector<uint8_t>{0, 0, 0, 2}));
+    Manager().Reset();
+    ASSERT_TRUE(Manager().Load());
+    EXPECT_EQ(Manager().GetActiveProfile()->GetDifficultyLevel(), VLPlayerProfile::Hard);
+}
+
+// A file of two profiles, the second active, changed at one place: what loads.
+TEST_F(PlayerProfileTest, ForeignOrEmptyFilesGiveWayToTheDefaultProfile) {
+    struct Case {
+        const char* name;
+        size_t offset;  // from the start, or from the end when `fromEnd`
+        bool fromEnd;
+        std::vector<char> bytes;
+        std::vector<std::wstring> names;
+        int32_t active;
+        const char* warning;
+    };
+    const std::vector<Case> cases = {
+        {"as written", 0, false, {}, {L"Ann", L"Bert"}, 1, nullptr},
+        {"magic", 0, false, {'A', 'B', 'C', 'D'}, {L"Orrin"}, 0, "Warning : invalid profile archive file. Recreating the archive."},
+        {"version 5", 4, false, {5}, {L"Orrin"}, 0, "Warning : invalid profile archive version. Recreating the archive."},
+        {"active -1", 4, true, {'\xFF', '\xFF', '\xFF', '\xFF'}, {L"Ann", L"Bert"}, -1, nullptr},
+        {"active past the list", 4, true, {7}, {L"Ann", L"Bert"}, -1, nullptr},
+    };
+    Manager().AddProfile(L"Ann", VLPlayerProfile::Easy);
+    Manager().SetActiveProfile(Manager().AddProfile(L"Bert", VLPlayerProfile::Normal));
+    ASSERT_TRUE(Manager().Save());
+    const std::vector<char> written = zrtest::ReadFileBytes(kProfiles);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<char> bytes = written;
+        const size_t at = c.fromEnd ? bytes.size() - c.offset : c.offset;
+        std::copy(c.bytes.begin(), c.bytes.end(), bytes.begin() + at);
+        WriteBytes(kProfiles, bytes);
+        Manager().Reset();
+        zrtest::ReportLog reports;
+        ASSERT_TRUE(Manager().Load());
+        ASSERT_EQ(Manager().GetProfileCount(), c.names.size());
+        for (size_t i = 0; i < c.names.size(); ++i) EXPECT_EQ(Manager().GetProfile(uint32_t(i))->GetName(), c.names[i]);
+        EXPECT_EQ(Manager().GetPlayerProfileIndex(Manager().GetActiveProfile()), c.active);
+        EXPECT_EQ(Manager().HasDefaultProfiles(), c.warning != nullptr);
+        if (c.warning != nullptr) {
+            ASSERT_FALSE(reports.Messages().empty());
+            EXPECT_EQ(reports.Messages().front(), c.warning);
+            // The replacement is written at once.
+            EXPECT_NE(zrtest::ReadFileBytes(kProfiles), bytes);
+        }
+    }
+
+    // No profile in the file: the default one, without a warning.
+    WriteBytes(kProfiles, {'F', 'O', 'R', 'P', 6, 0, 0, 0, 4, 0, 0, 0, 0, 0, 0, 0, '\xFF', '\xFF', '\xFF', '\xFF'});
+    Manager().Reset();
+    ASSERT_TRUE(Manager().Load());
+    ASSERT_EQ(Manager().GetProfileCount(), 1u);
+    EXPECT_EQ(Manager().GetActiveProfile()->GetID(), 4u);
+}
+
+TEST_F(PlayerProfileTest, ACutOrOversizedRecordIsReportedNotRead) {
+    Manager().SetActiveProfile(Manager().AddProfile(L"Ann", VLPlayerProfile::Easy));
+    ASSERT_TRUE(Manager().Save());
+    std::vector<char> bytes = zrtest::ReadFileBytes(kProfiles);
+    bytes.resize(bytes.size() - 10);
+    WriteBytes(kProfiles, bytes);
+    Manager().Reset();
+    zrtest::ReportLog reports;
+    EXPECT_FALSE(Manager().Load());
+    EXPECT_FALSE(reports.Messages().empty());
+    EXPECT_EQ(Manager().GetProfileCount(), 0u);
+}
+
+TEST_F(PlayerProfileTest, NewProfilesTakeTheActiveResolutionAndDeletionForgetsTheActiveOne) {
+    VLPlayerProfile* first = Manager().AddProfile(L"First", VLPlayerProfile::Normal);
+    EXPECT_EQ(first->GetScreenWidth(), 800.0f);
+    EXPECT_EQ(first->GetScreenHeight(), 600.0f);
+    first->mGraphicConfig.mpointResolution = KXGeoPoint2D(1024.0f, 768.0f);
+    Manager().SetActiveProfile(first);
+    VLPlayerProfile* second = Manager().AddProfile(L"Second", VLPlayerProfile::Normal);
+    EXPECT_EQ(second->GetScreenWidth(), 1024.0f);
+    EXPECT_EQ(second->GetScreenHeight(), 768.0f);
+    EXPECT_EQ(second->GetID(), 1u);
+    EXPECT_EQ(Manager().GetActiveProfile(), first);
+    EXPECT_TRUE(Manager().HasProfile(L"Second"));
+    EXPECT_FALSE(Manager().HasProfile(L"second"));
+    EXPECT_FALSE(Manager().HasProfile(L"Sec"));
+
+    second->CreateSaveGame(L"a save");
+    WriteBytes(second->GetSaveGame(0u)->GetFileName(), {1, 2, 3});
+    ASSERT_TRUE(fs::is_directory("Data/Savegame/Profile_001"));
+    EXPECT_TRUE(Manager().DeleteProfile(1u));
+    EXPECT_FALSE(fs::exists("Data/Savegame/Profile_001"));
+    EXPECT_EQ(Manager().GetActiveProfile(), first);
+    EXPECT_TRUE(Manager().DeleteProfile(first));
+    EXPECT_EQ(Manager().GetActiveProfile(), nullptr);
+    EXPECT_EQ(VLActiveProfileInterface::mpInstance, nullptr);
+    EXPECT_EQ(Manager().GetProfileCount(), 0u);
+    // The ids go on.
+    EXPECT_EQ(Manager().AddProfile(L"Third", VLPlayerProfile::Normal)->GetSaveGameDirectory(), "Data/Savegame/Profile_002");
+}
+
+TEST_F(PlayerProfileTest, FolderNamesAndSixteenBitNames) {
+    EXPECT_EQ(VLPlayerProfile(12, L"a", VLPlayerProfile::Normal).GetSaveGameDirectory(), "Data/Savegame/Profile_012");
+    EXPECT_EQ(VLPlayerProfile(1234, L"b", VLPlayerProfile::Normal).GetSaveGameDirectory(), "Data/Savegame/Profile_1234");
+
+    const std::wstring name = std::wstring(L"\u00C9lise ") + wchar_t(0x1F600);
+    Manager().SetActiveProfile(Manager().AddProfile(name, VLPlayerProfile::Normal));
+    ASSERT_TRUE(Manager().Save());
+    Manager().Reset();
+    ASSERT_TRUE(Manager().Load());
+    EXPECT_EQ(Manager().GetActiveProfile()->GetName(), std::wstring(L"\u00C9lise ") + wchar_t(0xF600));
+}
+
+TEST_F(PlayerProfileTest, AnArchiveThatCannotBeWrittenIsReported) {
+    mOptions.mstrSavegamePath = "Missing/Folder";
+    VLPlayerProfile profile(0, L"a", VLPlayerProfile::Normal);
+    zrtest::ReportLog reports;
+    EXPECT_FALSE(Manager().Save());
+    ASSERT_EQ(reports.Messages().size(), 1u);
+    EXPECT_EQ(reports.Messages()[0], "Unable to open the profile file");
+}
+
+TEST_F(PlayerProfileTest, TwoProfilesOfThreeSavesEachSaveLoadAndSaveTheSameBytes) {
+    VLPlayerProfile* ann = Manager().AddProfile(L"Ann", VLPlayerProfile::Easy);
+    VLPlayerProfile* bert = Manager().AddProfile(L"Bert", VLPlayerProfile::Hard);
+    for (VLPlayerProfile* profile : {ann, bert}) {
+        profile->CreateSaveGame(L"Spring");
+        profile->CreateSaveGame(L"Resume", "Continue");
+        profile->CreateSaveGame(L"Quick", "QuickSave");
+        profile->mSoundConfig.muwMusicLevel = 3;
+        profile->mGraphicConfig.mbViewConePattern = true;
+        profile->mpointMinimap = KXGeoPoint2D(12.0f, 34.5f);
+        profile->mCustomKeyConfig[3] = 0x61;
+    }
+    Manager().SetActiveProfile(bert);
+    ASSERT_TRUE(Manager().Save());
+    const std::vector<char> first = zrtest::ReadFileBytes(kProfiles);
+
+    Manager().Reset();
+    ASSERT_TRUE(Manager().Load());
+    ASSERT_EQ(Manager().GetProfileCount(), 2u);
+    EXPECT_EQ(Manager().GetNextProfileID(), 2u);
+    const VLPlayerProfile* read = Manager().GetActiveProfile();
+    ASSERT_EQ(read, Manager().GetProfile(1u));
+    EXPECT_EQ(read->GetName(), L"Bert");
+    EXPECT_EQ(read->GetDifficultyLevel(), VLPlayerProfile::Hard);
+    ASSERT_EQ(read->GetSaveGameCount(), 3u);
+    EXPECT_EQ(read->GetSaveGame(1u)->GetText(), L"Resume");
+    EXPECT_EQ(read->GetSaveGame(2u)->GetFileName(), "Data/Savegame/Profile_001/QuickSave");
+    EXPECT_EQ(read->GetSoundConfig().muwMusicLevel, 3u);
+    EXPECT_TRUE(read->GetGraphicConfig().mbViewConePattern);
+    EXPECT_EQ(read->mpointMinimap.y, 34.5f);
+    EXPECT_EQ(read->mCustomKeyConfig[3], 0x61);
+    ASSERT_TRUE(Manager().Save());
+    EXPECT_EQ(zrtest::ReadFileBytes(kProfiles), first);
+}
+
+TEST_F(PlayerProfileTest, SaveNamesThatLeaveTheProfileFolderAreDropped) {
+    WriteBytes("Data/Savegame/x", {1});
+    VLPlayerProfile* ann = Manager().AddProfile(L"Ann", VLPlayerProfile::Easy);
+    ann->CreateSaveGame(L"escape", "../x");
+    ann->CreateSaveGame(L"nested", "a/b");
+    ann->CreateSaveGame(L"good", "Savegame_000");
+    Manager().SetActiveProfile(ann);
+    ASSERT_TRUE(Manager().Save());
+    Manager().Reset();
+    zrtest::ReportLog reports;
+    ASSERT_TRUE(Manager().Load());
+    VLPlayerProfile* read = Manager().GetActiveProfile();
+    ASSERT_EQ(read->GetSaveGameCount(), 1u);
+    EXPECT_EQ(read->GetSaveGame(0u)->GetText(), L"good");
+    EXPECT_TRUE(Manager().DeleteProfile(read));
+    EXPECT_TRUE(fs::exists("Data/Savegame/x"));
+}
+
+TEST_F(PlayerProfileTest, TheKeysInUseBecomeAPresetAndDifficultiesHaveTheirTexts) {
+    VLPlayerProfile profile(0, L"Ann", VLPlayerProfile::Normal);
+    profile.mKeyConfig[0] = 'a';
+    profile.mKeyConfig[5] = 'z';
+    EXPECT_TRUE(profile.SaveKeyProfileAsDefaultSetTwo());
+    EXPECT_FALSE(std::filesystem::exists(VLKeyConfig::GetPresetPath(0)));
+    const std::vector<uint16_t> none(VLKeyConfig::StoredKeyCount, 0);
+    VLKeyConfig read(none.data(), 2);
+    read.SetToPreset(1, false);
+    for (uint16_t i = 0; i < VLKeyConfig::StoredKeyCount; ++i) EXPECT_EQ(read[i], profile.mKeyConfig[i]) << i;
+    EXPECT_EQ(read.muwPreset, 3u);
+
+    campaigntest::MenuTexts texts;
+    Toolbox::SetStringTableSource(&texts);
+    EXPECT_EQ(VLPlayerProfile::ConvertDifficultyLevelToWideString(VLPlayerProfile::Easy), L"T34");
+    EXPECT_EQ(VLPlayerProfile::ConvertDifficultyLevelToWideString(VLPlayerProfile::Normal), L"T35");
+    EXPECT_EQ(VLPlayerProfile::ConvertDifficultyLevelToWideString(VLPlayerProfile::Hard), L"T36");
+    EXPECT_EQ(VLPlayerProfile::ConvertDifficultyLevelToWideString(VLPlayerProfile::DifficultyLevel(7)), L"T34");
+    Toolbox::SetStringTableSource(nullptr);
+}
+
+class ProfileCampaignTest : public campaigntest::CampaignTest {};
+
+TEST_F(ProfileCampaignTest, TheCampaignsProgressIsTakenOver) {
+    zrtest::GlobalOptionsDouble options;
+    zrtest::Installed<VLGlobalOptionsInterface> installedOptions{&options};
+    zrtest::Installed<VLCampaignInterface> installedCampaign{&Campaign()};
+    fs::create_directories("Data/Savegame");
+    VLPlayerProfile profile(0, L"Ann", VLPlayerProfile::Normal);
+    struct Case {
+        int32_t alive, killed, playTime;
+        uint32_t share, totalTime;
+    };
+    const Case cases[] = {{3, 1, 600, 75, 600}, {1, 2, 900, 33, 1500}, {0, 0, 0, 0, 1500}, {2, 0, 10, 100, 1510}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.alive);
+        Campaign().SetValue(VLCampaignValue(1), 250);
+        Campaign().SetValue(VLCampaignValue(2), 4200);
+        Campaign().SetValue(VLCampaignValue(4), c.alive);
+        Campaign().SetValue(VLCampaignValue(5), c.killed);
+        Campaign().SetValue(VLCampaignValue(6), c.playTime);
+        profile.SynchronizeWithCampaign();
+        EXPECT_EQ(profile.GetSparedShare(), c.share);
+        EXPECT_EQ(profile.GetPlayTime(), c.totalTime);
+        EXPECT_EQ(profile.GetMoney(), 250u);
+        EXPECT_EQ(profile.GetScore(), 4200u);
+        EXPECT_EQ(profile.GetProgression(), Campaign().GetProgression());
+    }
+}
+
+}  // namespace
