@@ -32,7 +32,7 @@ using Button = KXWidgetButton<KXUIRendererBitmap>;
 struct Menu {
     Menu() : manager((setenv("SDL_VIDEODRIVER", "dummy", 0), false)) {
         manager.OpenScreen(640, 480, 0);
-        const std::string path = (std::filesystem::temp_directory_path() / "KXUIRefreshBench.res").string();
+        const std::string path = "KXUIRefreshBench.res";
         {
             KXPicture picture(30, 20, KXPicturePixelRGB565);
             KXFile file(path, KXFile::ModeWrite);

@@ -16,7 +16,7 @@ namespace benchlevel {
 
 inline void AddRandomSightObstacles(VLFastFindGrid& grid, int count, const std::string& fileName,
                                     float extent = 4000.0f) {
-    const std::string name = (std::filesystem::temp_directory_path() / fileName).string();
+    const std::string name = fileName;
     {
         KXFile file(name.c_str(), KXFile::ModeWrite);
         DataWriter out(file);

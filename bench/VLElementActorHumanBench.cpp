@@ -8,7 +8,6 @@
 //   over the dummy driver's 5-6-5 screen. Reports milliseconds per frame (ms_per_frame). Target:
 //   under 1 ms.
 #include <benchmark/benchmark.h>
-#include <unistd.h>
 
 #include <chrono>
 #include <cstdint>
@@ -104,10 +103,7 @@ public:
         setenv("SDL_VIDEODRIVER", "dummy", 0);
         mpDrawManager = std::make_unique<KXDrawManager>(false);
         if (!mpDrawManager->OpenScreen(640, 480, 0)) std::abort();
-        const std::filesystem::path folder =
-            std::filesystem::temp_directory_path() / ("zrbench-humanhulk-" + std::to_string(getpid()));
-        std::filesystem::create_directories(folder / "Data");
-        std::filesystem::current_path(folder);
+        std::filesystem::create_directories("Data");
         SpriteBankWriter writer;
         std::string error;
         writer.AddFrame("figure", kSize, kSize, BenchFigure(kSize, kSize), error);
@@ -117,8 +113,6 @@ public:
         mHolder.InitializeSpriteBank();
         mHolder.SetEngine(&mEngine);
         mHolder.ApplyOstrelLaw();
-        std::filesystem::current_path(std::filesystem::temp_directory_path());
-        std::filesystem::remove_all(folder);
 
         VLElementLinks::mCurrent.mpSpriteFactory = &VLSprite::Make;
         VLElementLinks::mCurrent.mpDrawManager = mpDrawManager.get();

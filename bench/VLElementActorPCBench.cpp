@@ -8,6 +8,7 @@
 #include <chrono>
 #include <cstdint>
 #include <cstdlib>
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
@@ -38,8 +39,8 @@ public:
         mpDrawManager = std::make_unique<KXDrawManager>(false);
         if (!mpDrawManager->OpenScreen(1024, 768, 0)) std::abort();
         mBankEngine.muwShadowColor = 0x2964;
-        LoadFigureBankInTemporaryFolder(mHolder, mpDrawManager.get(), mBankEngine, "figure", kSize, kSize,
-                                        "pcdrawing");
+        std::filesystem::create_directories("Data");
+        LoadFigureBank(mHolder, mpDrawManager.get(), mBankEngine, "figure", kSize, kSize);
 
         mpEngine = idleactors::MakeEngine();
         mpEngine->mpDrawManager = mpDrawManager.get();

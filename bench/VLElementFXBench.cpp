@@ -4,7 +4,6 @@
 // dummy driver's 5-6-5 screen). Reports milliseconds per frame (ms_per_frame). Target: under 1 ms
 // on one core.
 #include <benchmark/benchmark.h>
-#include <unistd.h>
 
 #include <chrono>
 #include <cstdint>
@@ -43,10 +42,7 @@ public:
         setenv("SDL_VIDEODRIVER", "dummy", 0);
         drawManager = std::make_unique<KXDrawManager>(false);
         if (!drawManager->OpenScreen(640, 480, 0)) std::abort();
-        const std::filesystem::path folder =
-            std::filesystem::temp_directory_path() / ("zrbench-elementfx-" + std::to_string(getpid()));
-        std::filesystem::create_directories(folder / "Data");
-        std::filesystem::current_path(folder);
+        std::filesystem::create_directories("Data");
         engine.muwShadowColor = 0x2964;
         LoadFigureBank(holder, drawManager.get(), engine, "fire", kSide, kSide);
 
@@ -67,8 +63,6 @@ public:
             fx.mulSpriteSurface = drawManager->CreateSurface(kSide, kSide, 0, false);
         }
         view = drawManager->CreateSurface(640, 400, 0, false);
-        std::filesystem::current_path(std::filesystem::temp_directory_path());
-        std::filesystem::remove_all(folder);
     }
 
     VLSpriteBankEngineDouble engine;

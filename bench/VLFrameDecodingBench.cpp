@@ -4,7 +4,6 @@
 // bytes (ns_per_px, memcpy_ns_per_px) and their ratio (vs_memcpy). Target: every variant within 5 x
 // memcpy.
 #include <benchmark/benchmark.h>
-#include <unistd.h>
 
 #include <chrono>
 #include <cstdint>
@@ -45,10 +44,7 @@ public:
     }
 
     Bank() {
-        const std::filesystem::path folder =
-            std::filesystem::temp_directory_path() / ("zrbench-sprites-" + std::to_string(getpid()));
-        std::filesystem::create_directories(folder / "Data");
-        std::filesystem::current_path(folder);
+        std::filesystem::create_directories("Data");
         const std::vector<uint16_t> pixels = BenchFigure(kWidth, kHeight);
         SpriteBankWriter writer;
         std::string error;
@@ -62,8 +58,6 @@ public:
         holder.GenerateNightDictionarySet();
         holder.GenerateFogDictionarySet();
         holder.ApplyOstrelLaw();
-        std::filesystem::current_path(std::filesystem::temp_directory_path());
-        std::filesystem::remove_all(folder);
     }
 
     KXDrawViewport View(uint16_t mode) {

@@ -14,7 +14,6 @@
 // Every frame benchmark reports its allocations per frame (allocs_per_frame), expected 0, and its
 // time over a memcpy of the screen's bytes timed in the same run (vs_memcpy).
 #include <benchmark/benchmark.h>
-#include <unistd.h>
 
 #include <SDL.h>
 
@@ -22,7 +21,6 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
-#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
@@ -86,10 +84,6 @@ public:
 
     View() {
         setenv("SDL_VIDEODRIVER", "dummy", 0);
-        const std::filesystem::path folder =
-            std::filesystem::temp_directory_path() / ("zrbench-mapview-" + std::to_string(getpid()));
-        std::filesystem::create_directories(folder);
-        std::filesystem::current_path(folder);
         mpManager = std::make_unique<KXDrawManager>(false);
         if (!mpManager->OpenScreen(kScreenWidth, kScreenHeight, 0)) std::abort();
         zrtest::ScriptedSprite::Install();

@@ -13,7 +13,6 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
-#include <filesystem>
 #include <random>
 #include <sstream>
 #include <string>
@@ -84,7 +83,7 @@ const Field& CompiledField() {
     static const Field field = [] {
         Field made;
         std::string error;
-        made.path = (std::filesystem::temp_directory_path() / "bench-path-field.vlp").string();
+        made.path = "bench-path-field.vlp";
         QuietErrors quiet;
         if (!levelgen::ReadLevelSource(FieldSource(), made.level, error) ||
             !pathgraph::WriteLevelWithPathGraph(made.path, made.level.records, error))
@@ -104,7 +103,7 @@ void BM_CompilePathGraph(benchmark::State& state) {
     levelgen::Level level;
     std::string error;
     levelgen::ReadLevelSource(FieldSource(), level, error);
-    const std::string path = (std::filesystem::temp_directory_path() / "bench-path-compile.vlp").string();
+    const std::string path = "bench-path-compile.vlp";
     size_t links = 0;
     QuietErrors quiet;
     for (auto _ : state) {

@@ -48,7 +48,7 @@ public:
         VLFastFindGrid& grid = mpEngine->mFastFindGrid;
         grid.SizeMap(64, 64);
         grid.SetLayerCount(1);
-        const std::string name = (std::filesystem::temp_directory_path() / "VLProjectileBench.obstacles").string();
+        const std::string name = "VLProjectileBench.obstacles";
         {
             KXFile file(name.c_str(), KXFile::ModeWrite);
             DataWriter out(file);

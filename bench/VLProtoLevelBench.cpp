@@ -8,7 +8,6 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
-#include <filesystem>
 #include <memory>
 #include <sstream>
 #include <string>
@@ -95,10 +94,10 @@ std::string GateSource() {
     return source.str();
 }
 
-// Writes the level of the source in the temporary folder; its path.
+// Writes the level of the source in the working folder; its path.
 std::string WriteLevel(const std::string& source, const char* name, levelgen::Level& level) {
     std::string error;
-    const std::string path = (std::filesystem::temp_directory_path() / name).string();
+    const std::string path = name;
     if (!levelgen::ReadLevelSource(source, level, error) || !levelrecords::WriteProtoLevel(path, level.records, error))
         std::fprintf(stderr, "%s: %s\n", name, error.c_str());
     return path;

@@ -75,7 +75,7 @@ struct Scene {
         VLSightObstacle::ResetCounter();
         grid.SizeMap(2 * kWidth / 64 + 1, 2 * kHeight / 64 + 1);
         grid.SetLayerCount(3);
-        const std::string name = (std::filesystem::temp_directory_path() / "VLShadowPolygonShadowBench").string();
+        const std::string name = "VLShadowPolygonShadowBench";
         const std::vector<levelrecords::SightObstacle> records = Records();
         {
             KXFile file(name.c_str(), KXFile::ModeWrite);

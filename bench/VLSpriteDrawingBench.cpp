@@ -4,7 +4,6 @@
 // the map view does every frame. Reports milliseconds per frame (ms_per_frame). Target: under 2 ms
 // on one core.
 #include <benchmark/benchmark.h>
-#include <unistd.h>
 
 #include <chrono>
 #include <cstdint>
@@ -64,10 +63,7 @@ public:
         setenv("SDL_VIDEODRIVER", "dummy", 0);
         drawManager = std::make_unique<KXDrawManager>(false);
         if (!drawManager->OpenScreen(640, 480, 0)) std::abort();
-        const std::filesystem::path folder =
-            std::filesystem::temp_directory_path() / ("zrbench-spritedrawing-" + std::to_string(getpid()));
-        std::filesystem::create_directories(folder / "Data");
-        std::filesystem::current_path(folder);
+        std::filesystem::create_directories("Data");
         MakeBank();
         MakeLevel();
         for (int i = 0; i < kSprites; ++i) {
@@ -82,8 +78,6 @@ public:
             sprite.musLayer = 0;
             surfaces.push_back(drawManager->CreateSurface(kWidth, kHeight, 0, false));
         }
-        std::filesystem::current_path(std::filesystem::temp_directory_path());
-        std::filesystem::remove_all(folder);
     }
 
     void MakeBank() { LoadFigureBank(holder, drawManager.get(), engine, "figure", kWidth, kHeight); }

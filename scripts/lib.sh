@@ -27,7 +27,8 @@ install_missing() {
   DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -q --no-install-recommends "${missing[@]}"
 }
 
-# Configures and builds into $BUILD_DIR (default build/), with ccache when present.
+# Configures and builds into $BUILD_DIR (default build/), with ccache when present. The array
+# CONFIGURE_ARGS, when set, adds options to the configuration (scripts/sanitize uses it).
 build() {
   BUILD_DIR="${BUILD_DIR:-$ROOT/build}"
   local launcher=()
@@ -37,8 +38,9 @@ build() {
     export CCACHE_BASEDIR="${CCACHE_BASEDIR:-$ROOT}" CCACHE_NOHASHDIR="${CCACHE_NOHASHDIR:-true}"
     launcher=(-DCMAKE_C_COMPILER_LAUNCHER=ccache -DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
   fi
-  cmake -S "$ROOT" -B "$BUILD_DIR" -G Ninja -DCMAKE_BUILD_TYPE="${BUILD_TYPE:-RelWithDebInfo}" "${launcher[@]}"
+  cmake -S "$ROOT" -B "$BUILD_DIR" -G Ninja -DCMAKE_BUILD_TYPE="${BUILD_TYPE:-RelWithDebInfo}" "${launcher[@]}" \
+    ${CONFIGURE_ARGS[@]+"${CONFIGURE_ARGS[@]}"}
   cmake --build "$BUILD_DIR" "$@"
 }
 
-jobs() { nproc 2>/dev/null || echo 2; }
+jobs() { echo "${CMAKE_BUILD_PARALLEL_LEVEL:-$(nproc 2>/dev/null || echo 2)}"; }

@@ -3,9 +3,18 @@
 #include "orrinvale/mapview/VLSpriteInterface.h"
 #include "zozorev/render/KXDrawManager.h"
 
+#include <map>
+
 namespace {
 
 constexpr VLframeKind kObjects = VLframeKind(3);
+
+// Made once and never torn down: a map destroyed at the process's exit would leave the masters
+// it still holds (a mission load ended by a fatal report) owned by nothing.
+std::map<VLobjectType, VLElementObjectMaster*>& MasterMap() {
+    static auto* map = new std::map<VLobjectType, VLElementObjectMaster*>();
+    return *map;
+}
 
 }  // namespace
 
@@ -39,16 +48,16 @@ uint32_t VLElementObjectMaster::LoadFromFile(const std::string& scriptName, cons
 }
 
 void VLElementObjectMaster::AddMasterObject(VLobjectType type, VLElementObjectMaster* master) {
-    mmasterMap[type] = master;
+    MasterMap()[type] = master;
 }
 
 VLElementObjectMaster* VLElementObjectMaster::GetMaster(VLobjectType type) {
-    const auto found = mmasterMap.find(type);
-    return found != mmasterMap.end() ? found->second : nullptr;
+    const auto found = MasterMap().find(type);
+    return found != MasterMap().end() ? found->second : nullptr;
 }
 
 VLElementObjectMaster* VLElementObjectMaster::GetMasterByCode(uint16_t masterCode) {
-    for (const auto& [type, master] : mmasterMap) {
+    for (const auto& [type, master] : MasterMap()) {
         if (master != nullptr && master->muwMasterCode == masterCode) {
             return master;
         }
@@ -59,11 +68,11 @@ VLElementObjectMaster* VLElementObjectMaster::GetMasterByCode(uint16_t masterCod
 void VLElementObjectMaster::DeleteMasters() {
     // A master entered under two types is deleted once.
     std::map<VLElementObjectMaster*, bool> deleted;
-    for (const auto& [type, master] : mmasterMap) {
+    for (const auto& [type, master] : MasterMap()) {
         if (master != nullptr && !deleted[master]) {
             deleted[master] = true;
             delete master;
         }
     }
-    mmasterMap.clear();
+    MasterMap().clear();
 }

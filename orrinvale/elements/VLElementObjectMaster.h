@@ -6,7 +6,6 @@
 #pragma once
 
 #include <cstdint>
-#include <map>
 #include <string>
 
 #include "orrinvale/elements/VLElementObject.h"
@@ -36,7 +35,8 @@ public:
     uint32_t LoadFromFile(const std::string& scriptName, const std::string& profileName, bool accessory);
 
     // The master map: one master per type. Entering a type again replaces the entry (the old
-    // master is not deleted).
+    // master is not deleted). The map lives as long as the process: the masters of a mission
+    // load that a fatal report ends are still held there when the process exits.
     static void AddMasterObject(VLobjectType type, VLElementObjectMaster* master);
     // Null for a type without master.
     static VLElementObjectMaster* GetMaster(VLobjectType type);
@@ -45,6 +45,4 @@ public:
     // Deletes every master and empties the map.
     static void DeleteMasters();
 
-private:
-    inline static std::map<VLobjectType, VLElementObjectMaster*> mmasterMap;
 };

@@ -108,11 +108,13 @@ VLElement* VLElementScroll::Reveal() {
         SetStatus(kShown);
         return this;
     }
+    VLEngine* engine = VLEngine::mpEngine;
+    if (engine == nullptr) {
+        return nullptr;
+    }
     auto* clover = new VLElementBonus(kClover, false, 1);
     clover->CopyPositionMapEtc(this, false);
-    if (VLEngine* engine = VLEngine::mpEngine) {
-        engine->AddElement(clover, false, true);
-    }
+    engine->AddElement(clover, false, true);
     SetStatus(kTaken);
     return clover;
 }

@@ -46,7 +46,8 @@ public:
     // Active and hidden.
     bool IsRevealable() const;
     // A revealable scroll shows (the result is the scroll) or gives way to a visible clover (the
-    // result is the bonus, registered); otherwise nothing and null.
+    // result is the bonus, registered with the engine); otherwise nothing and null. Without an
+    // engine to own the clover, a scroll that would give way to one stays hidden.
     VLElement* Reveal();
     // Status 3 and the pick-up animation; the script's IsTaken decides: true gives status 2.
     bool IsTaken(VLPCInterface* pc);

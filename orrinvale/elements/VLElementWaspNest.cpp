@@ -24,12 +24,15 @@ void VLElementWaspNest::HitObstacle() {
         mAnimation = kImpact;
         mpSprite->ForceAnimation(kImpact, 0);
     }
+    VLEngine* engine = VLEngine::mpEngine;
+    if (engine == nullptr) {
+        mulWaspsAlive = 0;
+        return;
+    }
     for (uint32_t i = 0; i < kWasps; ++i) {
         auto* wasp = new VLElementWasp(this);
         wasp->Create(true);
-        if (VLEngine::mpEngine != nullptr) {
-            VLEngine::mpEngine->AddElement(wasp, false, true);
-        }
+        engine->AddElement(wasp, false, true);
     }
     mulWaspsAlive = kWasps;
 }

@@ -20,7 +20,8 @@ public:
     bool Hourglass() override;
     // The projectile part, then the living wasps (read from files of version 16 on).
     bool Serialize(KXFile& file) override;
-    // The landing, then the twenty wasps released.
+    // The landing, then the twenty wasps released into the engine's world (none without an engine
+    // to own them).
     void HitObstacle() override;
 
     // One wasp less, never below 0.

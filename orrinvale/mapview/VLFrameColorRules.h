@@ -108,10 +108,13 @@ struct WipeShadow {
     constexpr uint16_t operator()(uint16_t c) const { return c == muwMarker ? 0 : c; }
 };
 
-// A silhouette: every pixel becomes the fill colour but those of the shadow and the key colour.
+// A silhouette: every pixel becomes the fill colour but those of the shadow colour, which stay,
+// and those of the frame's key colour, which become the target's key colour.
 struct IntoTheShadow {
-    uint16_t muwShadow, muwKey, muwFill;
-    constexpr uint16_t operator()(uint16_t c) const { return c == muwShadow || c == muwKey ? c : muwFill; }
+    uint16_t muwShadow, muwFrameKey, muwKey, muwFill;
+    constexpr uint16_t operator()(uint16_t c) const {
+        return c == muwShadow ? c : c == muwFrameKey ? muwKey : muwFill;
+    }
 };
 
 // One rule, then the other.

@@ -95,5 +95,5 @@ void AsmUncompressFrameWipeShadow(const uint16_t* src, uint16_t* dst, uint32_t s
 void AsmUncompressFrameIntoTheShadow(const uint16_t* src, uint16_t* dst, uint32_t skip, uint16_t width,
                                      uint16_t height, uint16_t key, uint16_t shadow, uint16_t fill) {
     VLDecodePlain(src, width, height, Whole(dst, skip, width, height), key,
-                  vlcolor::IntoTheShadow{shadow, key, fill});
+                  vlcolor::IntoTheShadow{shadow, key, key, fill});
 }

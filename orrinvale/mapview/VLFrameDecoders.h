@@ -72,7 +72,7 @@ template <class... Rules>
 struct VLColorRuleList {};
 
 // The rules the frames are decoded with: the day's copy and colour law, the looks of night and fog
-// (a spared blend, then the 15-bit conversion), the black shadow and the silhouette. A rule's place
+// (a spared blend, then the 15-bit conversion), the black shadow (in 5-5-5 too) and the silhouette. A rule's place
 // in the list numbers its vector walk.
 using VLSparedBlend = vlcolor::Sparing<vlcolor::Blend565>;
 using VLVectorColorRules =
@@ -82,8 +82,7 @@ using VLVectorColorRules =
                     vlcolor::Then<vlcolor::Law, vlcolor::Then<VLSparedBlend, vlcolor::Fifteen>>,
                     vlcolor::Then<vlcolor::Law, vlcolor::Then<vlcolor::Unchanged, vlcolor::Fifteen>>,
                     vlcolor::Then<vlcolor::Law, vlcolor::Unchanged>,
-                    vlcolor::Then<vlcolor::IntoTheShadow, VLSparedBlend>,
-                    vlcolor::Then<vlcolor::IntoTheShadow, vlcolor::Unchanged>>;
+                    vlcolor::Then<vlcolor::WipeShadow, vlcolor::Fifteen>>;
 
 // The place of Rule in the list, or -1.
 template <class Rule, class List>

@@ -132,11 +132,12 @@ public:
     // (the day one while the variant's set is empty); plain frames get the colour law (bank
     // frames), the night or fog blend and the 15-bit conversion as they are written. Returns 0.
     uint32_t UnCompressFrame(KXDrawViewport& viewport, uint32_t id, VLSpriteVariant variant);
-    // Plain frames with their shadow pixels black, the key 0x07C0 on 16-bit viewports and 0x0003
-    // on others; nothing for a vector frame. Returns 0.
+    // Plain frames with their shadow pixels black (converted to 5-5-5 on a 15-bit viewport); the
+    // transparent pixels are the viewport's key; nothing for a vector frame. Returns 0.
     uint32_t UnCompressFrameWipeShadow(KXDrawViewport& viewport, uint32_t id, VLSpriteVariant variant);
-    // Plain frames as a silhouette of `fill` keeping the shadow-coloured pixels, then the night or
-    // fog blend; nothing for a vector frame. Returns 0.
+    // Plain frames as a silhouette of `fill` keeping the shadow-coloured pixels, the fill in the
+    // night or fog blend; the transparent pixels are the viewport's key; nothing for a vector
+    // frame. Returns 0.
     uint32_t UnCompressFrameIntoTheShadow(KXDrawViewport& viewport, uint32_t id, uint16_t fill,
                                           VLSpriteVariant variant);
     // The vector decoder over trusted data with dictionary `dictionary` of the variant's set.

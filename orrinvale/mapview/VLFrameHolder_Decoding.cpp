@@ -21,8 +21,10 @@ VLFrameTarget TargetOf(const KXDrawViewport& viewport) {
     return VLFrameTarget{viewport.mpPixels, viewport.mulPitch / 2, viewport.muWidth, viewport.muHeight};
 }
 
-// The key of the special renderings: 0x07C0 on 16-bit viewports, 0x0003 on others.
-uint16_t SpecialKey(const KXDrawViewport& viewport) { return viewport.muPixelMode == 16 ? vlcolor::kKey565 : 0x0003; }
+// The key of the special renderings, as of every decoding: the viewport's, 0x07C0 on 16-bit
+// viewports and 0x03E0 on others, so that what is transparent in one pixel mode is transparent in
+// the other (the blit and the picking key on it).
+uint16_t SpecialKey(const KXDrawViewport& viewport) { return vlcolor::KeyOf(viewport.muPixelMode); }
 
 // Runs body(look) with the rule that gives a decoded pixel the variant's blend (sparing the key
 // and the shadow colour) and then, on a 15-bit viewport, the 5-5-5 conversion (sparing the shadow
@@ -159,7 +161,12 @@ uint32_t VLFrameHolder::UnCompressFrameWipeShadow(KXDrawViewport& viewport, uint
     const uint16_t* data = DataToDecode(id, target, key);
     if (data == nullptr) return 0;
     const VLpackedSprite& frame = marrPackedSprites[id];
-    VLDecodePlain(data, frame.muwWidth, frame.muwHeight, target, key, vlcolor::WipeShadow{vlcolor::kMarker});
+    // On a 15-bit viewport the frame's colours are converted, its own key pixels with them.
+    if (viewport.muPixelMode == 16)
+        VLDecodePlain(data, frame.muwWidth, frame.muwHeight, target, key, vlcolor::WipeShadow{vlcolor::kMarker});
+    else
+        VLDecodePlain(data, frame.muwWidth, frame.muwHeight, target, key,
+                      vlcolor::Chain(vlcolor::WipeShadow{vlcolor::kMarker}, vlcolor::Fifteen{0}));
     return 0;
 }
 
@@ -169,14 +176,14 @@ uint32_t VLFrameHolder::UnCompressFrameIntoTheShadow(KXDrawViewport& viewport, u
     const VLFrameTarget target = TargetOf(viewport);
     const uint16_t key = SpecialKey(viewport);
     const uint16_t shadow = ShadowColor();
-    WithLook(variant, shadow, NightTint(), false, [&](auto look) {
-        const uint16_t shownKey = look(key);
-        const uint16_t* data = DataToDecode(id, target, shownKey);
-        if (data == nullptr) return;
-        const VLpackedSprite& frame = marrPackedSprites[id];
-        VLDecodePlain(data, frame.muwWidth, frame.muwHeight, target, shownKey,
-                      vlcolor::Chain(vlcolor::IntoTheShadow{shadow, key, fill}, look));
-    });
+    // The blend of the variant spares the key and the shadow colour: only the fill changes.
+    uint16_t shownFill = fill;
+    WithLook(variant, shadow, NightTint(), false, [&](auto look) { shownFill = look(fill); });
+    const uint16_t* data = DataToDecode(id, target, key);
+    if (data == nullptr) return 0;
+    const VLpackedSprite& frame = marrPackedSprites[id];
+    VLDecodePlain(data, frame.muwWidth, frame.muwHeight, target, key,
+                  vlcolor::IntoTheShadow{shadow, vlcolor::kKey565, key, shownFill});
     return 0;
 }
 

@@ -80,8 +80,9 @@ struct Form<vlcolor::IntoTheShadow> {
     bool Holds() const { return true; }
     template <class D, class V = hn::VFromD<D> >
     HWY_INLINE V Apply(D d, V c) const {
-        const auto kept = hn::Or(hn::Eq(c, hn::Set(d, rule.muwShadow)), hn::Eq(c, hn::Set(d, rule.muwKey)));
-        return hn::IfThenElse(kept, c, hn::Set(d, rule.muwFill));
+        const V keyed = hn::IfThenElse(hn::Eq(c, hn::Set(d, rule.muwFrameKey)), hn::Set(d, rule.muwKey),
+                                       hn::Set(d, rule.muwFill));
+        return hn::IfThenElse(hn::Eq(c, hn::Set(d, rule.muwShadow)), c, keyed);
     }
 };
 

@@ -63,6 +63,10 @@ void FreeObstacleLists(VLpathGraphLayers& graph) {
 
 }  // namespace
 
+VLPathFinder::GraphOwner::~GraphOwner() {
+    if (mbThreadDone) FreeGraph();
+}
+
 void VLPathFinder::FreeGraph() {
     // The search's statics point into the graph.
     ResetSearch();

@@ -323,6 +323,15 @@ private:
     inline static std::mutex mSearchLock;
     inline static bool mbThreadless = false;
 
+    // A fatal report ends the process wherever it stands, a graph half read included, and the
+    // statics above are torn down at its exit without what their lists point to: the owner of the
+    // graph frees it first (FreeGraph), unless a worker thread is still running over it. Declared
+    // after every static it frees, it is destroyed before them.
+    struct GraphOwner {
+        ~GraphOwner();
+    };
+    inline static GraphOwner mGraphOwner;
+
     // Frees the motion areas of the arrays and the arrays; null afterwards.
     static void FreeMoveLayers(VLmotionLayers*& layers);
 };

@@ -102,8 +102,9 @@ bool ScriptedSprite::ForceAnimation(VLanimation animation, uint16_t rowOffset) {
     return true;
 }
 
-int32_t ScriptedSprite::PerformAction(VLOrder* order, VLanimation animation, VLframeProgression, bool) {
+int32_t ScriptedSprite::PerformAction(VLOrder* order, VLanimation animation, VLframeProgression mode, bool) {
     const Animation& row = Row(animation);
+    meLastActionProgression = mode;
     if (mbPaused) {
         return 2;
     }
@@ -262,6 +263,7 @@ bool ScriptedSprite::IsOnScreen(const KXGeoBoundingBox2D& view, float) {
 
 bool ScriptedSprite::CreateTargetSprite(const VLspriteRenderingInfo& info) {
     mCalls.push_back("CreateTargetSprite");
+    mvecDecodes.push_back({mvPosition3D, muwFrame});
     mLastRendering = info;
     mbTargetDrawn = true;
     return true;

@@ -75,8 +75,9 @@ public:
     std::string mstrProfile;
     // The row offset of the last ForceAnimation.
     uint16_t muwForcedRowOffset = 0;
-    // The progression of the last frame advance.
+    // The progression of the last frame advance, and of the last action played.
     VLframeProgression meLastProgression = VLframeProgression(0);
+    VLframeProgression meLastActionProgression = VLframeProgression(0);
     // The last take-off's velocity and move box; PerformFlight answers the flight results in turn,
     // then 3 (landed).
     KXGeoVector2D mvTakeOffVelocity;
@@ -94,6 +95,12 @@ public:
     bool mbTargetDrawn = false;
     // The times the main and alternate profiles changed places.
     uint32_t mulAlternateSwitches = 0;
+    // Where the sprite stood and which frame it showed at each decode, in order.
+    struct Decode {
+        KXGeoVector3D mvPosition;
+        uint16_t muwFrame;
+    };
+    std::vector<Decode> mvecDecodes;
 
     bool Serialize(KXFile& file) override;
     bool LoadFrameInfo(VLframeKind, const std::string&, const std::string&, bool) override;

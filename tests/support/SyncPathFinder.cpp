@@ -5,10 +5,13 @@
 
 namespace zrtest {
 
-SyncPathFinder::~SyncPathFinder() {
+SyncPathFinder::~SyncPathFinder() { DiscardRequests(); }
+
+void SyncPathFinder::DiscardRequests() {
     for (VLpathRequest* request : mvecRequests) {
         delete request;
     }
+    mvecRequests.clear();
 }
 
 void SyncPathFinder::Install() { VLPathFinderInterface::mpFactory = &SyncPathFinder::Make; }

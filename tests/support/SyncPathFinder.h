@@ -30,6 +30,8 @@ public:
     // Makes the path of every request of an actor without a scripted one (empty: no way found).
     using PathMaker = std::function<KXGeoPolyLine2DList(const VLpathRequest&)>;
     void SetPathMaker(PathMaker maker) { mMaker = std::move(maker); }
+    // Forgets (and deletes) the queued requests.
+    void DiscardRequests();
 
     bool TurnOn() override {
         Record("TurnOn");

@@ -15,9 +15,11 @@
 namespace {
 
 constexpr uint32_t kEscape = 27;
+// The line that the report of a movie that cannot play carries.
+constexpr int32_t kUnplayableLine = 187;
 
 void ReportUnplayable(const char* name, const std::string& reason) {
-    KXError(false, "AviToolbox", __LINE__, "Unable to play cinematic %s: %s", name, reason.c_str());
+    KXError(false, "AviToolbox", kUnplayableLine, "Unable to play cinematic %s: %s", name, reason.c_str());
 }
 
 }  // namespace

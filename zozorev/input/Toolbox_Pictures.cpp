@@ -22,6 +22,10 @@ namespace {
 constexpr uint32_t kScreen = 0;
 constexpr uint32_t kEscape = 27;
 constexpr uint32_t kSlideCheckDelay = 20;
+// The lines that these reports carry, wherever the code that makes them stands.
+constexpr int32_t kUnloadablePictureLine = 1058;
+constexpr int32_t kUnsupportedDepthLine = 1076;
+constexpr int32_t kMissingSlideShowLine = 1165;
 
 bool IsAnyKeyDown(const KXInputKeyboardState& keyboard) {
     return std::any_of(std::begin(keyboard.keys), std::end(keyboard.keys), [](uint8_t key) { return key != 0; });
@@ -36,13 +40,13 @@ void Toolbox::DisplayPicture(const char* name, bool wait) {
     KXFile file;
     KXPictureSixteen picture;
     if (file.Open(name, KXFile::ModeRead) != KXFile::NoError || !picture.LoadFromStream(file)) {
-        KXError(false, "Toolbox", __LINE__, "Unable to load picture from pak file");
+        KXError(false, "Toolbox", kUnloadablePictureLine, "Unable to load picture from pak file");
         return;
     }
     const uint32_t surface = manager->CreateSurface(screenWidth, screenHeight, 0, false);
     const uint16_t depth = manager->GetPixelMode();
     if (depth != 15 && depth != 16) {
-        KXError(false, "Toolbox", __LINE__, "Unsupported bit depth for loading screen !");
+        KXError(false, "Toolbox", kUnsupportedDepthLine, "Unsupported bit depth for loading screen !");
         manager->DeleteSurface(surface);
         return;
     }
@@ -70,7 +74,7 @@ void Toolbox::PlaySlide(const std::string& name, uint16_t seconds) {
     KXDrawManager* manager = KXDrawManager::mpDrawManager;
     KXFile file;
     if (file.Open("Data/Interface/" + name, KXFile::ModeRead) != KXFile::NoError) {
-        KXError(true, "Toolbox", __LINE__, "Unable to open the specified slide show file");
+        KXError(true, "Toolbox", kMissingSlideShowLine, "Unable to open the specified slide show file");
         return;
     }
     manager->Fill(kScreen, nullptr, 0, 0);

@@ -208,6 +208,29 @@ TEST_F(ActorPipelineTest, OrdersRunOneAfterTheOtherAndTheElementFinishesWithTheL
     EXPECT_EQ(actor->mulStatus, VLElementActor::StatusGoesOn);
 }
 
+// An actor whose order, at its effect frame, stops its own element (as a row that gives a new
+// command does), which deletes the element's orders with the one being played.
+struct SelfStoppingActor : DoorActor {
+    uint32_t Execute(VLOrder* order) override {
+        if (order == nullptr || order->meAnimation != 292) return DoorActor::Execute(order);
+        mpCurrentElement->SetState(Element::StateStopped, Element::LaterLevels);
+        return StatusEffect;
+    }
+};
+
+TEST_F(ActorPipelineTest, AnEffectFrameThatEndsItsOwnElementLeavesNoOrderToMarkStarted) {
+    auto* actor = MakeActor<SelfStoppingActor>();
+    Element* hold = Give(*actor, 19);
+    ASSERT_EQ(FrontAnimation(hold), 292u);
+    // The actor's update alone: the manager would drop the stopped element.
+    actor->Hourglass();
+    EXPECT_EQ(actor->mulStatus, VLElementActor::StatusEffect);
+    EXPECT_EQ(hold->meState, Element::StateStopped);
+    EXPECT_EQ(hold->mlistOrders.GetSize(), 0);
+    EXPECT_EQ(actor->mpCurrentElement, nullptr);
+    EXPECT_EQ(actor->mpCurrentOrder, nullptr) << "the deleted order is forgotten, not marked started";
+}
+
 TEST_F(ActorPipelineTest, ElementsLeftWithoutOrdersFinishAndTheActorGoesIdle) {
     auto* actor = MakeActor();
     Element* nothing = Give(*actor, 60);

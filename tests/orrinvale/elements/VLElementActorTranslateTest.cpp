@@ -119,7 +119,7 @@ TEST_F(ActorTranslateTest, AReachableGoalIsWalkedStraightAndAnUnreachableOneWait
         auto* target = MakeActor(KXGeoPoint2D(400.0f, 100.0f));
         auto* far = new Movement(1, VLcommand(20), walker, VLanimation(6), KXGeoPoint2D(400.0f, 100.0f), target, 5.0f,
                                  0x10);
-        PathFinder().mvecRequests.clear();
+        PathFinder().DiscardRequests();
         Give(far);
         EXPECT_EQ(far->meCommand, 23u);
         EXPECT_EQ(Animations(far), std::vector<uint32_t>{292});

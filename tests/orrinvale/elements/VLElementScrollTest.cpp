@@ -194,6 +194,24 @@ TEST_F(ScrollTest, DifficultyAndPresenceGiveActivityStatusAndAmulet) {
     }
 }
 
+TEST_F(ScrollTest, WithoutAnEngineToOwnTheCloverTheScrollStaysHidden) {
+    mProfile.muwDifficulty = 0;
+    levelrecords::ScrollRecord record;
+    record.x = 500;
+    record.y = 500;
+    record.present[0] = false;  // absent at difficulty 0: an amulet's place
+    VLElementScroll* scroll = ReadRecord(record);
+    ASSERT_TRUE(scroll->IsToBeReplacedByAmulet());
+    const int32_t elements = Engine().marrayElements.GetSize();
+    VLEngine* const engine = VLEngine::mpEngine;
+    VLEngine::mpEngine = nullptr;
+    VLElement* revealed = scroll->Reveal();
+    VLEngine::mpEngine = engine;
+    EXPECT_EQ(revealed, nullptr);
+    EXPECT_TRUE(scroll->IsRevealable());
+    EXPECT_EQ(Engine().marrayElements.GetSize(), elements);
+}
+
 TEST_F(ScrollTest, ARefusedTakeStaysBeingTakenVisibleAndFocusable) {
     ScriptsOn();
     zrtest::TestPC* pc = MakePC(KXGeoPoint2D(50, 50));

@@ -1,20 +1,28 @@
 // The demo mission drawn: Thornbury written by the level generator from its sources (its map
 // picture of 2048 x 1376), loaded headless on a 1024 x 768 screen with the demo's sprite bank and
-// scripts, the scenery animations and the team on the game's own sprites, played for a fixed
-// number of frames on a seeded generator and a driven clock, and drawn at each zoom: the screen
-// equals its golden picture in both pixel modes.
+// scripts, the scenery animations on the game's own sprites and the band as the game's own playable
+// characters, played for a fixed number of frames on a seeded generator and a driven clock, and
+// drawn at each zoom: the screen equals its golden picture in both pixel modes.
 #include <filesystem>
 #include <fstream>
 #include <memory>
 #include <sstream>
+#include <string>
+#include <vector>
 
+#include "orrinvale/campaign/VLCharacterProfile.h"
+#include "orrinvale/campaign/VLHtHWeaponProfile.h"
+#include "orrinvale/campaign/VLPCDescription.h"
+#include "orrinvale/campaign/VLProfileManager.h"
 #include "orrinvale/engine/VLMessage.h"
+#include "orrinvale/humans/VLElementActorPC.h"
 #include "orrinvale/mapview/VLFrameHolder.h"
 #include "orrinvale/mapview/VLSprite.h"
 #include "orrinvale/mapview/VLSpriteScriptor.h"
 #include "orrinvale/mapview/VLspriteRenderingInfo.h"
 #include "tests/orrinvale/engine/MissionLoadFixture.h"
 #include "tests/support/GoldenPicture.h"
+#include "tests/support/ReportLog.h"
 #include "tests/support/SeedCorpus.h"
 #include "tools/levelgen/MissionSource.h"
 #include "tools/pathgraph/PathGraphCompiler.h"
@@ -62,32 +70,6 @@ VLSpriteInterface* MakeDemoSprite(uint32_t code) {
     return sprite;
 }
 
-// A character of the team that draws its sprite as the scenery does (the humans' own drawing is
-// not this test's): the frame made on a surface of its own, blitted keyed where it shows.
-class DrawnPC : public zrtest::TestPC {
-public:
-    ~DrawnPC() override {
-        if (mulSurface != kNone && mpDrawManager != nullptr) mpDrawManager->DeleteSurface(mulSurface);
-    }
-    VLChange* Refresh(uint32_t surface, float zoom, const KXGeoBoundingBox2D& view, uint32_t) override {
-        if (mpDrawManager == nullptr || !mpSprite->IsOnScreen(view, zoom)) return nullptr;
-        if (mulSurface == kNone)
-            mulSurface = mpDrawManager->CreateSurface(mpSprite->GetMaxWidth(), mpSprite->GetMaxHeight(), 0, false);
-        VLspriteRenderingInfo info;
-        info.mulTargetSurface = mulSurface;
-        info.mulMaskMode = VLspriteRenderingInfo::MaskOutlined;
-        mpSprite->CreateTargetSprite(info);
-        KXGeoBoundingBox2D source, destination;
-        if (mpSprite->GenerateBlitBox(view, zoom, source, destination))
-            mpDrawManager->Blit(mulSurface, &source, surface, &destination, 1);
-        return nullptr;
-    }
-
-private:
-    static constexpr uint32_t kNone = 0xFFFFFFFF;
-    uint32_t mulSurface = kNone;
-};
-
 class DemoViewTest : public MissionLoadTest, public testing::WithParamInterface<uint16_t> {
 public:
     static std::string ModeName(const testing::TestParamInfo<uint16_t>& info) {
@@ -106,22 +88,25 @@ protected:
         mProfile.mfScreenWidth = kScreenWidth;
         mProfile.mfScreenHeight = kScreenHeight;
         WriteDemoData();
-        // The campaign places drawn characters in the filled slots, as outlaws.
+        // The band as the campaign places it: in the first slot the hero in his town guise, in the
+        // third a peasant, each a playable character made from its description and its slot.
+        mProfiles.marrayHtHWeapons.InsertLast(new VLHtHWeaponProfile());
+        for (const auto& [key, name] : {std::pair<const char*, const char*>{"OrrinTown", "Orrin des villes"},
+                                        {"peasant", "Peasant"}}) {
+            auto* profile = new VLCharacterProfile();
+            profile->mlNumber = mProfiles.marrayCharacters.GetSize();
+            profile->mstrKey = key;
+            profile->mstrName = name;
+            profile->mulHtHWeaponNumber = 1;
+            mProfiles.marrayCharacters.InsertLast(profile);
+            mvecBand.push_back(std::make_unique<VLPCDescription>(profile, true));
+        }
+        mCampaign.mvecDescriptions = {mvecBand[0].get(), mvecBand[1].get()};
         mCampaign.mPlaceTeam = [this](KXArray<VLElement*>& elements, std::vector<VLbeamMe>& slots) {
-            for (const VLbeamMe& slot : slots) {
-                if (slot.muwSlot >= mvecFilled.size() || mvecFilled[slot.muwSlot] == nullptr) continue;
-                auto* pc = new DrawnPC();
-                pc->muwBeamMeIndex = slot.muwSlot;
-                pc->mpProfile = mvecFilled[slot.muwSlot];
-                pc->mpDescription = mCampaign.mvecDescriptions[pc->mpProfile == &gFirstListed ? 0 : 1];
-                pc->muwMasterCode = 1;
-                VLSpriteInterface* sprite = pc->mpSprite;
-                EXPECT_TRUE(sprite->LoadFrameInfo(VLframeKind(0), "outlaw", "Outlaw", false));
-                sprite->mpointMap = slot.mPosition;
-                sprite->musLayer = slot.muwLayer;
-                sprite->mulPositionValidity = VLPositionInterface::ValidMap;
-                sprite->ForceAnimation(VLanimation(0), static_cast<uint16_t>(5 + 2 * elements.GetSize()));
-                sprite->LoadFrameForCurrentRow();
+            for (VLbeamMe& slot : slots) {
+                if (slot.muwSlot != 0 && slot.muwSlot != 2) continue;
+                auto* pc = new VLElementActorPC(mvecBand[slot.muwSlot == 0 ? 0 : 1].get());
+                pc->InitializeFromTemplate(slot);
                 elements.InsertLast(pc);
             }
         };
@@ -135,6 +120,7 @@ protected:
         KXDrawManager::ResetInstance();
         KXClock::Reset();
         MissionLoadTest::TearDown();
+        VLProfileManager::ResetInstance();
     }
 
     // The demo's bank and the scripts the drawn sprites play, then the level and the mission.
@@ -152,12 +138,14 @@ protected:
         ASSERT_TRUE(SpriteBankManifest::Build(zrtest::SourceTreePath("demo/spritebank/orrinvale.bank").string(),
                                               VLFrameHolder::kBankPath, VLFrameHolder::kIndexPath, kFrameNames, error))
             << error;
-        // The companion waiting in the garden wears the outlaw's animations under his own name.
+        // As the demo's data: the hero's town guise and the companion waiting in the garden wear
+        // the outlaw's animations under their own names.
         const struct {
             const char* mpSource;
             const char* mpOutput;
             const char* mpProfile;
-        } scripts[] = {{"outlaw.txt", "Data/Characters/outlaw.vls", ""},
+        } scripts[] = {{"outlaw.txt", "Data/Characters/OrrinTown.vls", "Orrin des villes"},
+                       {"peasant.txt", "Data/Characters/peasant.vls", ""},
                        {"outlaw.txt", "Data/Characters/TallPiers.vls", "Grand Piers"},
                        {"flag.txt", "Data/Animations/Day/flag.vls", ""},
                        {"water.txt", "Data/Animations/Day/water.vls", ""}};
@@ -174,7 +162,9 @@ protected:
     // A fresh engine drawing on the screen over the demo's bank, and the mission loaded.
     void LoadDemo() {
         NewEngine(true, mpManager.get(), [this] {
+            // As the game starts it: the bank is read once the screen is open, in its pixel mode.
             mpHolder = std::make_unique<VLFrameHolder>();
+            mpHolder->mpDrawManager = mpManager.get();
             mpHolder->InitializeSpriteBank();
             VLElementLinks::mCurrent.mpSpriteFactory = &MakeDemoSprite;
         });
@@ -200,10 +190,16 @@ protected:
 
     std::unique_ptr<KXDrawManager> mpManager;
     std::unique_ptr<VLFrameHolder> mpHolder;
+    VLProfileManager mProfiles;
+    std::vector<std::unique_ptr<VLPCDescription>> mvecBand;
 };
 
 TEST_P(DemoViewTest, TheDemoMissionDrawsItsGoldenPicturesAtEachZoom) {
+    zrtest::ReportLog reports;
     LoadDemo();
+    // The band stands as its slots ask: each slot's first action is one a character knows.
+    for (const std::string& message : reports.Messages())
+        EXPECT_EQ(message.find("initial action"), std::string::npos) << message;
     // The map covers the screen at half size; the view field has the screen's size.
     EXPECT_EQ(Engine().mfMapWidth, 2048.0f);
     EXPECT_EQ(Engine().mfMapHeight, 1376.0f);

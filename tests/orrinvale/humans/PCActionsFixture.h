@@ -16,8 +16,10 @@ namespace pctest {
 class PCActionsTest : public PCOrdersTest {
 protected:
     // Plays the order of the element for the character as the actor does (the first tick new, the
-    // effect frame marking the order started), at most `ticks` ticks or until it is done (3) or
-    // given up (4); calls `each` after every tick. The last result.
+    // effect frame marking the character's current order started), at most `ticks` ticks or until
+    // it is done (3), given up (4) or gone with its element (a row that ends its own element
+    // deletes its orders, and the character forgets its current order); calls `each` after every
+    // tick. The last result.
     template <typename Each>
     uint32_t Play(VLElementActorPC& pc, Element* element, VLOrder* order, int ticks, Each each) {
         pc.mpCurrentElement = element;
@@ -25,11 +27,11 @@ protected:
         pc.mbNewOrder = true;
         uint32_t result = 2;
         for (int i = 0; i < ticks; ++i) {
-            result = pc.Execute(order);
+            result = pc.Execute(pc.mpCurrentOrder);
             pc.mbNewOrder = false;
-            if (result == 0) order->mbStarted = true;
+            if (result == 0 && pc.mpCurrentOrder != nullptr) pc.mpCurrentOrder->mbStarted = true;
             each(i);
-            if (result == 3 || result == 4) break;
+            if (result == 3 || result == 4 || pc.mpCurrentOrder == nullptr) break;
         }
         return result;
     }

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "orrinvale/ai/VLStimulus.h"
+#include "orrinvale/campaign/VLBowProfile.h"
 #include "orrinvale/elements/VLElementAle.h"
 #include "orrinvale/elements/VLElementBonus.h"
 #include "orrinvale/elements/VLElementScroll.h"
@@ -630,18 +631,32 @@ TEST_F(PCExecuteRowsTest, AnOutlineOrderOutlinesTheCharacterAndTheBodyItCarriesF
 // Ale and the step for a climber -------------------------------------------------------------------------------
 
 TEST_F(PCExecuteRowsTest, DrinkingAleLeavesADetectableTankardWhereTheCharacterStands) {
-    VLElementActorPC* pc = Character(KXGeoPoint2D(130.0f, 110.0f), 0, {12});
-    Element* drink = Command(*pc, 104);
-    EXPECT_EQ(Play(*pc, drink, Order(drink, 241)), 3u);
-    VLElementAle* ale = nullptr;
-    for (int32_t i = 0; i < Engine().marrayElements.GetSize(); ++i) {
-        if (auto* found = dynamic_cast<VLElementAle*>(Engine().marrayElements[i])) ale = found;
+    // Standing (241), and crouched (323, which plays 248).
+    const struct {
+        uint32_t mulOrder;
+        uint32_t mulPlayed;
+        float mfX;
+    } rows[] = {{241, 241, 130.0f}, {323, 248, 330.0f}};
+    for (const auto& row : rows) {
+        SCOPED_TRACE(testing::Message() << "order " << row.mulOrder);
+        mAI.mCalls.clear();
+        VLElementActorPC* pc = Character(KXGeoPoint2D(row.mfX, 110.0f), 0, {12});
+        Element* drink = Command(*pc, 104);
+        std::vector<uint32_t> played;
+        EXPECT_EQ(Play(*pc, drink, Order(drink, row.mulOrder), 20,
+                       [&](int) { played.push_back(zrtest::ScriptedSprite::Of(*pc).GetCurrentAnimation()); }),
+                  3u);
+        EXPECT_EQ(played, std::vector<uint32_t>(played.size(), row.mulPlayed));
+        VLElementAle* ale = nullptr;
+        for (int32_t i = 0; i < Engine().marrayElements.GetSize(); ++i) {
+            auto* found = dynamic_cast<VLElementAle*>(Engine().marrayElements[i]);
+            if (found != nullptr && found->mpSprite->mpointMap == pc->mpSprite->mpointMap) ale = found;
+        }
+        ASSERT_NE(ale, nullptr);
+        EXPECT_EQ(ale->muwQuantity, 1u);
+        EXPECT_EQ(mAI.Count("AddDetectableForAllNPC"), 1u);
+        EXPECT_EQ(pc->GetAmmoAmount(VLaction(12)), 9u);
     }
-    ASSERT_NE(ale, nullptr);
-    EXPECT_EQ(ale->mpSprite->mpointMap, pc->mpSprite->mpointMap);
-    EXPECT_EQ(ale->muwQuantity, 1u);
-    EXPECT_EQ(mAI.Count("AddDetectableForAllNPC"), 1u);
-    EXPECT_EQ(pc->GetAmmoAmount(VLaction(12)), 9u);
 }
 
 TEST_F(PCExecuteRowsTest, TheStepSelectsItsActionAndEndingItUnselectsOrForgetsIt) {
@@ -740,6 +755,152 @@ TEST_F(PCExecuteRowsTest, SearchingABodyTakesTheMoneyOfItsPurse) {
         if (c.mulMoney != 0) {
             EXPECT_NE(mTitbits.mCalls[0].find(", 35,"), std::string::npos) << mTitbits.mCalls[0];
         }
+    }
+}
+
+// Waiting, holding the step, fighting steps, the bow ---------------------------------------------------------
+
+// Plays the order for the character from its first tick, `ticks` ticks; the answers.
+std::vector<uint32_t> Answers(VLElementActorPC& pc, VLSequenceElement* element, VLOrder* order, int ticks) {
+    pc.mpCurrentElement = element;
+    pc.mpCurrentOrder = order;
+    pc.mbNewOrder = true;
+    std::vector<uint32_t> answers;
+    for (int i = 0; i < ticks; ++i) {
+        answers.push_back(pc.Execute(order));
+        pc.mbNewOrder = false;
+    }
+    return answers;
+}
+
+TEST_F(PCExecuteRowsTest, TheWaitingIdlesLoopTheirAnimationAndAnswerAsItPlays) {
+    // 134 and 326 play 134, 136 plays 136, looping (progression 1) in the waiting posture; the
+    // row answers what the animation answers: started, on, the effect frame, on, done.
+    const struct {
+        uint32_t mulOrder;
+        uint32_t mulPlayed;
+        uint32_t mulPosture;
+    } rows[] = {{134, 134, 21}, {326, 134, 23}, {136, 136, 22}};
+    for (const auto& row : rows) {
+        SCOPED_TRACE(testing::Message() << "order " << row.mulOrder);
+        VLElementActorPC* pc = Character();
+        pc->mpSprite->mulPosture = VLposture(row.mulPosture);
+        zrtest::ScriptedSprite& sprite = zrtest::ScriptedSprite::Of(*pc);
+        zrtest::ScriptedSprite::Animation script;
+        script.muwFrames = 4;
+        script.muwEffectFrame = 2;
+        sprite.SetAnimation(VLanimation(row.mulPlayed), script);
+        Element* wait = Command(*pc, 1);
+        EXPECT_EQ(Answers(*pc, wait, Order(wait, row.mulOrder), 6), (std::vector<uint32_t>{1, 2, 0, 2, 3, 3}));
+        EXPECT_EQ(sprite.GetCurrentAnimation(), row.mulPlayed);
+        EXPECT_EQ(sprite.meLastActionProgression, VLframeProgression(1));
+        EXPECT_EQ(pc->mpSprite->mulPosture, row.mulPosture) << "the posture is kept";
+    }
+}
+
+TEST_F(PCExecuteRowsTest, HoldingTheStepAndHoldingTheClimberNeverEndAndTurnTheCompanion) {
+    // A holds the step (182): it turns to its facing to turn to and stands in posture 14.
+    VLElementActorPC* a = Character(KXGeoPoint2D(100.0f, 100.0f), 0, {10});
+    a->mpSprite->musTargetDirection = 4;
+    Element* hold = Command(*a, 93);
+    EXPECT_EQ(Answers(*a, hold, Order(hold, 182), 12), std::vector<uint32_t>(12, 2u)) << "held until replaced";
+    EXPECT_EQ(a->mpSprite->musDirection, 4u) << "turned";
+    EXPECT_EQ(a->mpSprite->mulPosture, 14u);
+    EXPECT_EQ(a->mulActionState, 0u);
+    EXPECT_EQ(zrtest::ScriptedSprite::Of(*a).GetCurrentAnimation(), 182u);
+
+    // A holds B on its shoulders (199): B is sent to idle on the first frame only, and each frame
+    // faces away from where A faces before A turns.
+    VLElementActorPC* b = Character(KXGeoPoint2D(100.0f, 100.0f), 0);
+    a->mpCarriedBody = b;
+    a->mpSprite->musTargetDirection = 6;
+    Element* carry = Command(*a, 93);
+    VLOrder* carrying = Order(carry, 199);
+    a->mpCurrentElement = carry;
+    a->mpCurrentOrder = carrying;
+    a->mbNewOrder = true;
+    std::vector<uint32_t> answers;
+    const VLSequenceElement* idle = nullptr;
+    for (int i = 0; i < 12; ++i) {
+        const uint16_t facing = a->mpSprite->musDirection;
+        answers.push_back(a->Execute(carrying));
+        a->mbNewOrder = false;
+        EXPECT_EQ(b->mpSprite->musDirection, (facing + 8) & 15) << i;
+        if (i == 0) idle = b->mpIdleElement;
+        EXPECT_EQ(b->mpIdleElement, idle) << i;
+    }
+    ASSERT_NE(idle, nullptr);
+    EXPECT_EQ(idle->meCommand, 161u);
+    EXPECT_EQ(answers, std::vector<uint32_t>(12, 2u)) << "held until replaced";
+    EXPECT_EQ(a->mpSprite->musDirection, 6u);
+    EXPECT_EQ(a->mpSprite->mulPosture, 15u);
+    EXPECT_EQ(a->mulActionState, 0u);
+    a->mpCarriedBody = nullptr;
+}
+
+struct FightingStepCase {
+    const char* mpName;
+    uint32_t mulOrder;
+    uint32_t mulPriority;
+    float mfAside;  // how far each opponent stands to either side, on the ground
+    bool mbGivenUp;
+};
+
+TEST_F(PCExecuteRowsTest, AFightingStepThatMovesIntoTwoOpponentsAheadIsGivenUp) {
+    const FightingStepCase cases[] = {
+        {"a step between two close opponents", 303, 5, 30.0f, true},
+        {"a running step between them", 304, 5, 30.0f, true},
+        {"room enough between them", 303, 5, 40.0f, false},
+        {"an element of priority 0", 303, 0, 30.0f, false},
+    };
+    constexpr float kGroundY = 1.7434468f;
+    // Within sword's reach, the opponents stay in the fight.
+    SwordRecord().muwRange[3] = 100;
+    for (const FightingStepCase& c : cases) {
+        SCOPED_TRACE(c.mpName);
+        VLElementActorPC* pc = Character(KXGeoPoint2D(100.0f, 100.0f), 4);
+        auto* left = MakeHuman<zrtest::TestSoldier>(KXGeoPoint2D(125.0f, 100.0f + c.mfAside / kGroundY));
+        auto* right = MakeHuman<zrtest::TestSoldier>(KXGeoPoint2D(125.0f, 100.0f - c.mfAside / kGroundY));
+        pc->AddOpponent(left, nullptr);
+        pc->AddOpponent(right, nullptr);
+        auto* step = Own<VLSequenceElementMovement>(*pc, 1, VLcommand(20), pc, VLanimation(c.mulOrder),
+                                                    KXGeoPoint2D(130.0f, 100.0f), nullptr, 0.0f, 0u);
+        step->mePriority = VLpriority(c.mulPriority);
+        VLOrder* order = Order(step, c.mulOrder);
+        order->mptTarget = KXGeoPoint2D(130.0f, 100.0f);
+        pc->mpCurrentElement = step;
+        pc->mpCurrentOrder = order;
+        pc->mbNewOrder = true;
+        uint32_t result = 2;
+        for (int tick = 0; tick < 3 && result != 4; ++tick) {
+            // The actor keeps where the character stood before each tick.
+            pc->mpSprite->mpointAuxiliaryB = pc->mpSprite->mpointMap;
+            result = pc->Execute(order);
+            pc->mbNewOrder = false;
+        }
+        ASSERT_EQ(pc->mlistOpponents.GetSize(), 2);
+        EXPECT_EQ(result == 4, c.mbGivenUp) << result;
+        pc->QuitSwordFight();
+    }
+}
+
+TEST_F(PCExecuteRowsTest, ABowShotThatSpendsTheLastArrowPutsTheBowAside) {
+    MakeMasters({5});  // the arrow's
+    VLBowProfile& bow = *mProfiles.marrayBows[0];
+    bow.mShootTypes[0].muwRange = 300;
+    for (const uint16_t arrows : {uint16_t{1}, uint16_t{2}}) {
+        SCOPED_TRACE(testing::Message() << arrows << " arrows");
+        const float x = 100.0f + arrows * 300.0f;
+        VLElementActorPC* pc = Character(KXGeoPoint2D(x, 100.0f), 8, {5, 1});
+        pc->InitializeWeapons(0, 0);
+        pc->SetAmmoAmount(VLaction(1), arrows);
+        pc->mulActionState = VLactionState(4);  // aiming
+        auto* target = MakeHuman<zrtest::TestSoldier>(KXGeoPoint2D(x, 200.0f), 0, 0.0f, 1);
+        VLSequenceElementInteraction* shoot = Interaction(*pc, 35, target);
+        EXPECT_EQ(Play(*pc, shoot, Order(shoot, 93, target)), 3u);
+        EXPECT_EQ(pc->GetAmmoAmount(VLaction(1)), arrows - 1u) << "the arrow shot";
+        EXPECT_EQ(pc->IsActionDisabled(VLaction(1)), arrows == 1);
+        EXPECT_FALSE(pc->IsActionDisabled(VLaction(5))) << "only the bow";
     }
 }
 

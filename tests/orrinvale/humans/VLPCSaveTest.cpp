@@ -57,6 +57,7 @@ TEST_F(PCSaveTest, TwoCharactersWithStoredQuickActionsSaveLoadAndSaveAlike) {
     StoreQuickAction(*archer, 0, KXGeoPoint2D(300.0f, 200.0f), 86, 7);
     archer->SetQuickActionSequence(VLquickitos(3), 1, 9, peasant, 8);
     StoreQuickAction(*peasant, 2, KXGeoPoint2D(40.0f, 30.0f), 103, 11);
+    delete peasant->marraypQuickActionPostSeek[2];
     peasant->marraypQuickActionPostSeek[2] = nullptr;
     archer->mulScriptSectorKind = 3;
     archer->muwBeamMeIndex = 2;

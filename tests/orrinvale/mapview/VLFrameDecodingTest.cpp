@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "orrinvale/mapview/VLFrameColorRules.h"
 #include "orrinvale/mapview/VLFrameDecoders.h"
 #include "orrinvale/mapview/VLFrameDictionary.h"
 #include "orrinvale/mapview/VLFrameHolder.h"
@@ -227,18 +228,22 @@ TEST_F(VLFrameDecodingTest, ShadowsWipedAndSilhouettesAreForPlainFramesOnly) {
     VLFrameHolder& holder = Load();
     mEngine.LoadMission(holder, VLSpriteBankEngineDouble::kAmbianceDay);
 
+    // Every transparent pixel is the viewport's key in both pixel modes: those around the spans and
+    // the frame's own key pixels inside them. On a 15-bit viewport the wiped frame's colours are
+    // converted; the silhouette's fill and the kept shadow colour are the screen's already.
     for (const uint16_t mode : {16, 15}) {
         SCOPED_TRACE(mode);
-        const uint16_t key = mode == 16 ? 0x07C0 : 0x0003;
+        const uint16_t key = mode == 16 ? 0x07C0 : 0x03E0;
+        const auto shown = [&](uint16_t c) { return mode == 16 ? c : vlcolor::ToFifteen(c); };
         std::vector<uint16_t> wiped, silhouette, nightSilhouette;
         for (uint32_t i = 0; i < pixels.size(); ++i) {
             // The key pixels around the spans: the ends of the first row and all of the second.
             const bool bOutside = i == 0 || i == 5 || i / 6 == 1;
-            const uint16_t p = bOutside ? key : pixels[i];
-            wiped.push_back(p == 0x001F ? 0 : p);
-            const uint16_t flat = p == shadow || p == key ? p : 0x4321;
-            silhouette.push_back(flat);
-            nightSilhouette.push_back(flat == 0x07C0 || flat == shadow ? flat : Blended(flat, 50, NightTint()));
+            const uint16_t p = pixels[i];
+            const bool bKey = bOutside || p == 0x07C0;
+            wiped.push_back(bKey ? key : p == 0x001F ? 0 : shown(p));
+            silhouette.push_back(bKey ? key : p == shadow ? shadow : 0x4321);
+            nightSilhouette.push_back(bKey ? key : p == shadow ? shadow : Blended(0x4321, 50, NightTint()));
         }
         TestCanvas canvas(6, 3, mode);
         holder.UnCompressFrameWipeShadow(canvas.mView, 0, VLSpriteVariantNight);
@@ -282,12 +287,12 @@ TEST_F(VLFrameDecodingTest, RowDecodersWriteTheWholeRectangleAndNothingElse) {
     }
     // A skip rounded down to even bytes.
     TestCanvas odd(3, 3, 16, 8, 3);
-    AsmUncompressFrameWipeShadow(edges, odd.mvectorPixels.data(), 11, 3, 3, 0x0003, 0x0D);
-    EXPECT_EQ(odd.Rectangle(3, 3), (std::vector<uint16_t>{0x0A, 0x0B, 0x0C, 0x0003, 0x0003, 0, 0x0E, 0x0003, 0x0003}));
+    AsmUncompressFrameWipeShadow(edges, odd.mvectorPixels.data(), 11, 3, 3, 0x03E0, 0x0D);
+    EXPECT_EQ(odd.Rectangle(3, 3), (std::vector<uint16_t>{0x0A, 0x0B, 0x0C, 0x03E0, 0x03E0, 0, 0x0E, 0x03E0, 0x03E0}));
     EXPECT_TRUE(odd.UntouchedOutside(3, 3));
-    AsmUncompressFrameIntoTheShadow(edges, odd.mvectorPixels.data(), 10, 3, 3, 0x0003, 0x0B, 0x7777);
-    EXPECT_EQ(odd.Rectangle(3, 3), (std::vector<uint16_t>{0x7777, 0x0B, 0x7777, 0x0003, 0x0003, 0x7777, 0x7777,
-                                                           0x0003, 0x0003}));
+    AsmUncompressFrameIntoTheShadow(edges, odd.mvectorPixels.data(), 10, 3, 3, 0x03E0, 0x0B, 0x7777);
+    EXPECT_EQ(odd.Rectangle(3, 3), (std::vector<uint16_t>{0x7777, 0x0B, 0x7777, 0x03E0, 0x03E0, 0x7777, 0x7777,
+                                                           0x03E0, 0x03E0}));
 }
 
 // What the colour law does to a dictionary: it always knows its shadow colour, so applying the

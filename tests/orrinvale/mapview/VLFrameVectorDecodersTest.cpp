@@ -39,7 +39,7 @@ vlcolor::Unchanged MakeRule(Tag<vlcolor::Unchanged>, Random&) { return {}; }
 vlcolor::Law MakeRule(Tag<vlcolor::Law>, Random& random) { return {random.Pixel()}; }
 vlcolor::WipeShadow MakeRule(Tag<vlcolor::WipeShadow>, Random& random) { return {random.Pixel()}; }
 vlcolor::IntoTheShadow MakeRule(Tag<vlcolor::IntoTheShadow>, Random& random) {
-    return {random.Pixel(), random.Pixel(), random.Pixel()};
+    return {random.Pixel(), random.Pixel(), random.Pixel(), random.Pixel()};
 }
 vlcolor::Fifteen MakeRule(Tag<vlcolor::Fifteen>, Random& random) { return {random.Pixel()}; }
 // The night's and fog's strengths, and any other up to 100.

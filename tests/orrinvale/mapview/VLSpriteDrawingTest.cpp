@@ -141,11 +141,17 @@ TEST_P(VLSpriteDrawingTest, TheFrameIsDecodedIntoItsTargetInTheRequestedLook) {
     EXPECT_EQ(Pixel(target, 0, 0), Key());
     EXPECT_EQ(Pixel(target, 4, 10), shadow) << "the marker in the level's shadow colour";
 
-    // The bank's other decoders (their looks are the bank's own).
+    // The bank's other decoders: in either pixel mode the frame's colours as the screen shows
+    // them, and what is transparent keyed as in every decoding, so picking passes through it.
     ASSERT_TRUE(Decode(man, target, VLspriteRenderingInfo::WipeShadow));
     EXPECT_EQ(Pixel(target, 4, 10), 0) << "shadow pixels black";
+    EXPECT_EQ(Pixel(target, 3, 0), Screen(kRed));
+    EXPECT_EQ(Pixel(target, 0, 0), Key());
+    EXPECT_FALSE(man.IsPixelOfSprite(man.mpointSprite + man.GetCurrentOffset(), target, true));
     ASSERT_TRUE(Decode(man, target, VLspriteRenderingInfo::Silhouette));
     EXPECT_EQ(Pixel(target, 3, 0), 0x1111) << "a silhouette of the request's colour";
+    EXPECT_EQ(Pixel(target, 0, 0), Key());
+    EXPECT_FALSE(man.IsPixelOfSprite(man.mpointSprite + man.GetCurrentOffset(), target, true));
 
     mpManager->Fill(target, nullptr, Key(), 0);
     ASSERT_TRUE(Decode(man, target, VLspriteRenderingInfo::NextFrame));

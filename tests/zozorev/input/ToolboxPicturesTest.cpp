@@ -5,9 +5,11 @@
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
+#include <string>
 #include <vector>
 
 #include "tests/support/FatalReport.h"
+#include "tests/support/ReportLog.h"
 #include "tests/zozorev/input/ScreenFixture.h"
 #include "tools/screens/SlideShowWriter.h"
 #include "zozorev/core/KXFile.h"
@@ -94,8 +96,14 @@ TEST_F(ToolboxPicturesTest, DisplayPictureLeavesTheScreenAloneWhenThePictureDoes
     for (const char* name : {"missing.sxt", "bad.sxt"}) {
         SCOPED_TRACE(name);
         Mark();
+        zrtest::ReportLog reports;
         Toolbox::DisplayPicture(name, false);
         EXPECT_EQ(Pixel(0, 3, 3), kMark);
+        ASSERT_FALSE(reports.mvecReports.empty());
+        const zrtest::Report& report = reports.mvecReports.back();
+        EXPECT_FALSE(report.mbFatal);
+        EXPECT_EQ(report.mstrFile + ":" + std::to_string(report.mlLine), "Toolbox:1058");
+        EXPECT_EQ(report.mstrMessage, "Unable to load picture from pak file");
     }
 }
 
@@ -231,6 +239,7 @@ TEST_F(SlideShowTest, ADamagedRecordEndsTheShow) {
 
 TEST_F(SlideShowTest, AMissingShowIsFatalAndAQuitRequestEndsTheProcess) {
     EXPECT_FATAL_REPORT(Toolbox::PlaySlide("none.pak", 4), "Unable to open the specified slide show file");
+    EXPECT_THAT(zrtest::ReadDebugLog(), testing::HasSubstr("Fatal Exception in File Toolbox, Line 1165:\n"));
 
     WriteShow("show.pak", {kRed, kGreen});
     EXPECT_EXIT(

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/ReportLog.h"
 #include "tests/zozorev/input/MovieFixture.h"
 #include "zozorev/core/Toolbox.h"
 #include "zozorev/input/KXThreadedInput.h"
@@ -168,8 +169,14 @@ TEST_F(VideoPlayerTest, DamagedHeadersAndMissingFilesFailToOpen) {
     EXPECT_EQ(OpenFailure("theora.ogg"), "Error parsing Theora stream headers; corrupt stream?\n");
     EXPECT_EQ(OpenFailure("vorbis.ogg"), "Error parsing Vorbis stream headers; corrupt stream?\n");
     EXPECT_EQ(OpenFailure("none.ogg"), "Unable to open none.ogg for reading.");
+    zrtest::ReportLog reports;
     EXPECT_EQ(Toolbox::PlayBink("theora.ogg"), 0);
     EXPECT_EQ(Toolbox::PlayBink("none.ogg"), 0);
+    ASSERT_EQ(reports.mvecReports.size(), 2u);
+    const zrtest::Report& report = reports.mvecReports[1];
+    EXPECT_FALSE(report.mbFatal);
+    EXPECT_EQ(report.mstrFile + ":" + std::to_string(report.mlLine), "AviToolbox:187");
+    EXPECT_EQ(report.mstrMessage, "Unable to play cinematic none.ogg: Unable to open none.ogg for reading.");
 }
 
 TEST_F(VideoPlayerTest, AFrameLargerThanThePlayerTakesIsRefused) {

@@ -1,8 +1,10 @@
 // Projectile flight on levels built in code: the throw velocity, the trajectory against the real
 // grid (free steps, impacts, bounces, the ground, holes), the landing, the per-tick flight with
-// its shield, human and target searches, the preview projectile and the save part.
+// its shield, human and target searches, the preview projectile and its dotted path, the shadow of
+// a flying item and the save part.
 #include <gtest/gtest.h>
 
+#include <vector>
 
 #include "orrinvale/elements/VLElementApple.h"
 #include "orrinvale/elements/VLElementNet.h"
@@ -11,6 +13,7 @@
 #include "orrinvale/engine/VLSequenceManager.h"
 #include "tests/orrinvale/elements/projectiles/ProjectileFixture.h"
 #include "tests/support/ReportLog.h"
+#include "tests/zozorev/render/DrawManagerFixture.h"
 
 namespace {
 
@@ -380,6 +383,112 @@ TEST_F(ProjectileTest, SavePartRoundTripsAndOlderFilesTakeTheEndFromTheLastPoint
     VLElementApple cut(nullptr);
     EXPECT_FALSE(Load(cut, std::vector<uint8_t>(bytes.begin(), bytes.begin() + 120), KXFile::CurrentStreamVersion));
     EXPECT_FALSE(log.mvecReports.empty());
+}
+
+// Drawing --------------------------------------------------------------------------------------------
+
+bool Same(const KXGeoPoint3D& a, const KXGeoPoint3D& b) { return a.x == b.x && a.y == b.y && a.z == b.z; }
+
+struct ShadowCase {
+    const char* mpName;
+    VLobjectType meType;
+    uint32_t mulAnimation;  // the object animation
+    bool mbFlying;
+    bool mbShadowDrawn;  // decoded on the block's top with the next frame, before the item
+};
+
+// An item 40 above the ground over a block 10 high: a flying item other than an arrow is first
+// drawn as its shadow, 0.1 above the block, with its next frame (nets, coins and purses only in
+// their flying animation; the animations 288 and 289 cast none), then where it flies.
+TEST_F(ProjectileTest, AFlyingItemDrawsItsShadowOnTheFloorBelowBeforeItself) {
+    AddObstacle(levelmaptest::Block(200, 200, 400, 400, 0, 10));
+    Finish();
+    const ShadowCase cases[] = {
+        {"a flying stone", VLElementProjectile::kStone, 196, true, true},
+        {"a stone at rest", VLElementProjectile::kStone, 196, false, false},
+        {"a flying arrow", VLElementProjectile::kArrow, 196, true, false},
+        {"a net in its flying animation", VLElementProjectile::kNet, 196, true, true},
+        {"a net spreading", VLElementProjectile::kNet, 221, true, false},
+        {"a coin in its flying animation", VLElementProjectile::kCoin, 196, true, true},
+        {"a stone whose animation casts none", VLElementProjectile::kStone, 288, true, false},
+    };
+    const KXGeoBoundingBox2D view(0, 0, 1000, 1000);
+    const KXGeoPoint3D above(300.0f, 300.0f, 40.0f);
+    for (const ShadowCase& c : cases) {
+        SCOPED_TRACE(c.mpName);
+        auto* item = Throwable<Plain>(c.meType);
+        item->mbFlying = c.mbFlying;
+        item->mAnimation = VLanimation(c.mulAnimation);
+        zrtest::ScriptedSprite& sprite = zrtest::ScriptedSprite::Of(*item);
+        sprite.mvPosition3D = above;
+        sprite.mulPositionValidity = VLPositionInterface::Valid3D;
+        sprite.ComputePositionAll();
+        sprite.SetCurrentFrame(2);
+        sprite.mvecDecodes.clear();
+        item->Refresh(0, 1.0f, view, 0);
+        ASSERT_EQ(sprite.mvecDecodes.size(), c.mbShadowDrawn ? 2u : 1u);
+        if (c.mbShadowDrawn) {
+            const KXGeoPoint3D& shadow = sprite.mvecDecodes[0].mvPosition;
+            EXPECT_FLOAT_EQ(shadow.x, 300.0f);
+            EXPECT_FLOAT_EQ(shadow.y, 300.0f);
+            EXPECT_FLOAT_EQ(shadow.z, 10.1f);
+            EXPECT_EQ(sprite.mvecDecodes[0].muwFrame, 3u);
+        }
+        EXPECT_TRUE(Same(sprite.mvecDecodes.back().mvPosition, above));
+        EXPECT_EQ(sprite.mvecDecodes.back().muwFrame, 2u);
+        // The item is put back where it flies.
+        EXPECT_TRUE(Same(sprite.mvPosition3D, above));
+        EXPECT_EQ(sprite.GetCurrentFrame(), 2u);
+    }
+}
+
+// The preview's path as dots 7 apart along its length in 3-D, the spacing running on across the
+// path's points, each dot a 2 x 2 map box lifted by its height, moved by the view and scaled by
+// the zoom; a level gives the dots their colour on the screen's pixel mode.
+TEST_F(ProjectileTest, ThePreviewPathIsDottedEverySevenUnitsInTheColourOfItsLevel) {
+    Finish();
+    for (const uint16_t mode : {uint16_t{16}, uint16_t{15}}) {
+        SCOPED_TRACE(mode);
+        struct Draw : DrawManagerFixture {
+            void TestBody() override {}
+            using DrawManagerFixture::mpManager;
+            using DrawManagerFixture::Open;
+            using DrawManagerFixture::Read;
+            using DrawManagerFixture::Surface;
+            using DrawManagerFixture::TearDown;
+            using DrawManagerFixture::Write;
+        } draw;
+        draw.Open(mode, 64, 64);
+        auto* preview = Throwable<Plain>(VLElementProjectile::kStone);
+        preview->mpDrawManager = draw.mpManager.get();
+        // From (100, 104) along x at height 4, through a point 10 on: 21 long.
+        preview->mptStart = KXGeoPoint3D(100.0f, 104.0f, 4.0f);
+        preview->ClearTrajectory();
+        for (const KXGeoPoint3D& point : {KXGeoPoint3D(110.0f, 104.0f, 4.0f), KXGeoPoint3D(121.0f, 104.0f, 4.0f)}) {
+            VLpointTrajectory step;
+            step.mptPoint = point;
+            preview->mlistTrajectory.push_back(step);
+        }
+        const uint32_t surface = draw.Surface(64, 64, std::vector<uint16_t>(64 * 64, 0));
+        preview->DisplayTrajectory(surface, KXGeoBoundingBox2D(90, 90, 150, 150), 2.0f, 0x1234, 100);
+        const std::vector<uint16_t> pixels = draw.Read(surface);
+        const auto at = [&](int x, int y) { return pixels[static_cast<size_t>(y * 64 + x)]; };
+        // Green 231 and blue 191 of 255.
+        const uint16_t colour = mode == 16 ? 0x0737 : 0x0397;
+        // The dots at x = 107, 114 and 121, y = 104 - 4: at (34, 20), (48, 20) and (62, 20) on the surface.
+        for (const int x : {34, 48, 62}) {
+            EXPECT_EQ(at(x, 20), colour) << x;
+            EXPECT_EQ(at(x, 20 - 3), 0) << "above the dot at " << x;
+        }
+        for (const int x : {28, 41, 55}) EXPECT_EQ(at(x, 20), 0) << "between the dots at " << x;
+
+        // Without a level the colour given is used.
+        draw.Write(surface, std::vector<uint16_t>(64 * 64, 0));
+        preview->DisplayTrajectory(surface, KXGeoBoundingBox2D(90, 90, 150, 150), 2.0f, 0x1234, 0);
+        EXPECT_EQ(draw.Read(surface)[20 * 64 + 34], 0x1234);
+        preview->mpDrawManager = nullptr;
+        draw.TearDown();
+    }
 }
 
 }  // namespace

@@ -10,6 +10,8 @@
 #include "tests/orrinvale/elements/projectiles/ProjectileFixture.h"
 #include "orrinvale/engine/VLSequence.h"
 #include "orrinvale/engine/VLSequenceElement.h"
+#include "orrinvale/engine/VLSequenceElementInteraction.h"
+#include "orrinvale/engine/VLSequenceElementMovement.h"
 #include "zozorev/core/KXRandom.h"
 
 namespace {
@@ -149,6 +151,51 @@ TEST_F(NetTest, APCWithTheNetActionIsNeverCaughtTwoNetsHoldUntilBothAreFreed) {
     EXPECT_EQ(second->mlistVictims.GetSize(), 0);
 }
 
+TEST_F(NetTest, OneSelectedCharacterWithTheNetActionActsOnALyingNetByWalkingToItsRim) {
+    Finish();
+    VLElementNet* net = ThrowNet(KXGeoPoint2D(300.0f, 300.0f));
+    Land(*net);
+    ASSERT_FALSE(net->mbFlying);
+    ASSERT_FALSE(net->mbCrumpled);
+    zrtest::ScriptedSprite::Of(*net).mboxBounding = KXGeoBoundingBox2D(260, 280, 340, 320);
+    zrtest::TestPC* pc = MakePC(KXGeoPoint2D(100.0f, 300.0f), 1u << 17);
+    const KXGeoPoint2D on(300, 300);
+    EXPECT_TRUE(net->IsFocusable(on, pc, VLfocus(3)));
+    EXPECT_FALSE(net->IsFocusable(KXGeoPoint2D(200, 300), pc, VLfocus(3))) << "off the net";
+    EXPECT_FALSE(net->IsFocusable(on, pc, VLfocus(4))) << "another focus";
+    EXPECT_FALSE(net->IsFocusable(on, nullptr, VLfocus(3))) << "nobody asks";
+    pc->mulActions = 0;
+    EXPECT_FALSE(net->IsFocusable(on, pc, VLfocus(3))) << "without the net action";
+    pc->mulActions = 1u << 17;
+    MakePC(KXGeoPoint2D(120.0f, 300.0f), 1u << 17);
+    EXPECT_FALSE(net->IsFocusable(on, pc, VLfocus(3))) << "two selected";
+    Engine().mlistSelectedPCs.Delete(1);
+    net->mbFlying = true;
+    EXPECT_FALSE(net->IsFocusable(on, pc, VLfocus(3))) << "still flying";
+    net->mbFlying = false;
+    EXPECT_TRUE(net->IsFocusable(on, pc, VLfocus(3)));
+
+    // The click: a walk to 15 beyond the spread net's radius, then an act on the net.
+    const int32_t before = Manager().mlistSequences.GetSize();
+    ASSERT_TRUE(net->MouseClicked(on, 1, pc));
+    ASSERT_EQ(Manager().mlistSequences.GetSize(), before + 1);
+    VLSequence* walk = Manager().mlistSequences[before];
+    ASSERT_EQ(walk->mlistElements.GetSize(), 1);
+    auto* seek = VLSequenceElementMovement::From(walk->mlistElements[0]);
+    ASSERT_NE(seek, nullptr);
+    EXPECT_EQ(seek->meCommand, 21u);
+    EXPECT_EQ(seek->mpActor, pc);
+    EXPECT_EQ(seek->mpTargetElement, net);
+    EXPECT_EQ(seek->mfDistance, 55.0f);
+    ASSERT_NE(seek->mpPostSeekSequence, nullptr);
+    ASSERT_EQ(seek->mpPostSeekSequence->mlistElements.GetSize(), 1);
+    auto* act = dynamic_cast<VLSequenceElementInteraction*>(seek->mpPostSeekSequence->mlistElements[0]);
+    ASSERT_NE(act, nullptr);
+    EXPECT_EQ(act->meCommand, 84u);
+    EXPECT_EQ(act->mpActor, pc);
+    EXPECT_EQ(act->mpTarget, net);
+}
+
 TEST_F(NetTest, SavePartKeepsTheVictimsInOrder) {
     Finish();
     auto* a = MakeActor<zrtest::TestCivilian>(KXGeoPoint2D(300.0f, 300.0f));
@@ -223,6 +270,18 @@ TEST_F(WaspTest, TheNestReleasesTwentyWaspsAndTheTwentiethDeathStopsTheBuzzing) 
     EXPECT_EQ(mSound.Count("PlayFx"), 0u);
 }
 
+TEST_F(WaspTest, WithoutAnEngineToOwnThemTheNestReleasesNoWasps) {
+    Finish();
+    VLElementWaspNest* nest = LandedNest(KXGeoPoint2D(100.0f, 100.0f));
+    const int32_t before = Engine().marrayElements.GetSize();
+    VLEngine* const engine = VLEngine::mpEngine;
+    VLEngine::mpEngine = nullptr;
+    nest->HitObstacle();
+    VLEngine::mpEngine = engine;
+    EXPECT_EQ(nest->mulWaspsAlive, 0u);
+    EXPECT_EQ(Engine().marrayElements.GetSize(), before);
+}
+
 TEST_F(WaspTest, VictimChoiceByTruncatedDistanceAndAppleSmell) {
     Finish();
     VLElementWaspNest* nest = LandedNest(KXGeoPoint2D(100.0f, 100.0f));
@@ -295,6 +354,46 @@ TEST_F(WaspTest, AWaspFliesAtItsVictimStingsAndDiesAndOneWithoutAWayDiesAtOnce) 
         if (element != nullptr && element->GetCommand() == 137) ++stings;
     }
     EXPECT_EQ(stings, 1);
+}
+
+TEST_F(WaspTest, AStingingWaspStopsOnlyAVictimFreeToBeStungAndDiesInAnyCase) {
+    Finish();
+    const struct {
+        const char* mpName;
+        bool mbSwordfighting;
+        bool mbUnconscious;
+        bool mbStung;
+    } cases[] = {
+        {"a soldier on watch", false, false, true},
+        {"a soldier fighting with the sword", true, false, false},
+        {"a soldier knocked out", false, true, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.mpName);
+        VLElementWaspNest* nest = LandedNest(KXGeoPoint2D(300.0f, 300.0f));
+        nest->mulWaspsAlive = 1;
+        VLElementWasp* wasp = WaspAt(nest, KXGeoPoint3D(300.0f, 300.0f, 50.0f));
+        auto* soldier = SoldierWithEyesAt(KXGeoPoint3D(305.0f, 300.0f, 50.0f));
+        if (c.mbSwordfighting) soldier->AddOpponent(MakeActor<zrtest::TestPC>(KXGeoPoint2D(320.0f, 300.0f)), nullptr);
+        ASSERT_EQ(soldier->IsSwordfighting(), c.mbSwordfighting);
+        soldier->mbUnconscious = c.mbUnconscious;
+        wasp->mpVictim = soldier;
+        wasp->mbStinging = true;
+        wasp->mulWait = 0;
+        const auto stings = [&] {
+            int count = 0;
+            const auto& sequences = Manager().mlistSequences;
+            for (int32_t i = 0; i < sequences.GetSize(); ++i) {
+                const auto& elements = sequences[i]->mlistElements;
+                if (elements.GetSize() > 0 && elements[0]->GetCommand() == 137 && elements[0]->mpActor == soldier) ++count;
+            }
+            return count;
+        };
+        wasp->Hourglass();
+        EXPECT_EQ(stings(), c.mbStung ? 1 : 0);
+        EXPECT_FALSE(wasp->mbActive);
+        EXPECT_EQ(nest->mulWaspsAlive, 0u);
+    }
 }
 
 TEST_F(WaspTest, AWaspWithoutAFreeHeadingDiesAtOnce) {
