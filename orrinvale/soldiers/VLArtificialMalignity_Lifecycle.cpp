@@ -234,11 +234,12 @@ void VLArtificialMalignity::InitOneAI() {
     }
     soldier.StoreInitialPositionParameters();
 
-    // The route (the mission record's), unless the path test refuses it.
-    if (muwPatrolPathID != kNoPath) {
-        const VLHikingGuide* guide = VLHikingGuide::mpInstance;
-        const int32_t paths = guide != nullptr ? guide->GetPathCount() : 0;
-        if (static_cast<int32_t>(muwPatrolPathID) >= paths) {
+    // The route (the mission record's), unless the path test refuses it; the route and the alert
+    // path must be the hiking guide's.
+    const VLHikingGuide* guide = VLHikingGuide::mpInstance;
+    const int32_t paths = guide != nullptr ? guide->GetPathCount() : 0;
+    for (const uint16_t path : {muwPatrolPathID, muwAlertPathID}) {
+        if (path != kNoPath && static_cast<int32_t>(path) >= paths) {
             KXError(true, kSource, __LINE__, "Assigned illegal path on point (%f,%f) !",
                     static_cast<double>(sprite.mpointMap.x), static_cast<double>(sprite.mpointMap.y));
         }

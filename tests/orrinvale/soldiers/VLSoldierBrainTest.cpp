@@ -10,6 +10,7 @@
 #include "orrinvale/engine/VLSequence.h"
 #include "orrinvale/engine/VLSequenceElement.h"
 #include "tests/orrinvale/soldiers/SoldierFixture.h"
+#include "tests/support/FatalReport.h"
 
 namespace soldiertest {
 namespace {
@@ -250,6 +251,28 @@ TEST_F(SoldierBrainTest, TheAlertPathIsTakenAtTheFirstChangeOutOfDefaultOnly) {
     other->SetState(AISTATE_SEEKING, SUBSTATE_SEEKING_SEEKPOINT);
     EXPECT_FALSE(other->mbAlertPathTaken);
     EXPECT_EQ(other->mPath.GetHikingPathIndex(), 0xFFFF);
+}
+
+TEST_F(SoldierBrainTest, AtLevelStartHeWatchesTheOtherCampAndARouteTheLevelLacksIsFatal) {
+    // Set up by Start: the ambush statuses, the level's flag of his camp, the watched enemies.
+    EXPECT_TRUE(mpSoldier->mbAmbushStatusesCleared);
+    EXPECT_TRUE(AI().mbThereAreMorvanistSoldiers);
+    EXPECT_EQ(mpSoldier->mwLevelStartValue, 50);
+    EXPECT_EQ(mpSoldier->maubLifePointsAtStart[0], 100);
+    VLElementActorPC* outlaw = AddCharacter(KXGeoPoint2D(300.0f, 300.0f));
+    VLElementActorSoldier* royalist = AddSoldier(500, 300, Royalist);
+    mpSoldier->InitOneAI();
+    EXPECT_TRUE(mpSoldier->FindDetectable(outlaw, DETECTABLE_HUMAN));
+    EXPECT_TRUE(mpSoldier->FindDetectable(royalist, DETECTABLE_HUMAN));
+    EXPECT_FALSE(mpSoldier->FindDetectable(mpSoldier, DETECTABLE_HUMAN));
+    // A hostile soldier's life is scaled by the difficulty at level start (a VIP's is not).
+    mProfile.muwDifficulty = 0;
+    mpSoldier->StoreLifePoints(100);
+    mpSoldier->InitOneAI();
+    EXPECT_EQ(mpSoldier->GetLifePoints(), 50);
+
+    mpSoldier->muwAlertPathID = 3;
+    EXPECT_FATAL_REPORT(mpSoldier->InitOneAI(), "Assigned illegal path on point (400.000000,400.000000) !");
 }
 
 TEST_F(SoldierBrainTest, AQuietReturnToDutySkipsTheErrandsButResetsTheSearch) {
