@@ -1,7 +1,7 @@
 // What the fuzz targets of a mission's world share: the input holds a proto-level file and a
 // mission file, each after its u32 length, and what the target reads after them. The world is a
-// mission engine on no services (no campaign: no team; no element makers: a chunk of elements
-// stops the load), with scripts off, the real path finder and the tests' scripted sprite for every
+// mission engine on no services (no campaign: no team; the engine's own element makers, so that a
+// chunk of civilians stops the load) and a small soldier-profile table, with scripts off, the real path finder and the tests' scripted sprite for every
 // element (the object masters made first need one; there are no sprite scripts to read), loaded
 // from the two files with the map pictures "Map" of the working folder's "Data/Levels/Day" (made
 // on first use, 512 x 384).
@@ -12,6 +12,9 @@
 #include <memory>
 #include <vector>
 
+#include "orrinvale/campaign/VLHtHWeaponProfile.h"
+#include "orrinvale/campaign/VLProfileManager.h"
+#include "orrinvale/campaign/VLSoldierProfile.h"
 #include "orrinvale/elements/VLElementLinks.h"
 #include "orrinvale/engine/VLEngine.h"
 #include "orrinvale/levelmap/VLGate.h"
@@ -66,6 +69,27 @@ struct Part {
     }
 };
 
+// The soldiers' design table of the world: a hostile footman, one of the band, a hostile VIP and a
+// hostile rider (places 0 to 3), with the one sword they carry; the profile manager is the instance
+// while it lives.
+struct SoldierTable {
+    VLProfileManager mProfiles;
+    SoldierTable() {
+        mProfiles.marrayHtHWeapons.InsertLast(new VLHtHWeaponProfile());
+        for (const uint32_t flags : {VLSoldierProfile::FlagCamp, 0u, VLSoldierProfile::FlagCamp | VLSoldierProfile::FlagVIP,
+                                     VLSoldierProfile::FlagCamp | VLSoldierProfile::FlagRider}) {
+            auto* profile = new VLSoldierProfile();
+            profile->mstrKey = "soldier";
+            profile->mstrName = "Soldier";
+            profile->muwLifePoints = 100;
+            profile->muwIQ = 50;
+            profile->mulHtHWeaponNumber = 1;
+            profile->mulFlags = flags;
+            mProfiles.marraySoldiers.InsertLast(profile);
+        }
+    }
+};
+
 // Builds a fresh world, loads the two files of the input into it, then runs `after(engine, file)`.
 template <typename After>
 void LoadMissionWorld(KXFile& file, After after) {
@@ -88,6 +112,7 @@ void LoadMissionWorld(KXFile& file, After after) {
             Toolbox::ResetChunks();
         }
     } cleanup;
+    SoldierTable soldiers;
     VLEngine engine(nullptr, nullptr);
     if (engine.InitializeFromMissionFiles(*proto.mpFile, *mission.mpFile, nullptr)) after(engine, file);
 }

@@ -15,6 +15,12 @@ namespace VLAIPending {
 inline constexpr const char* kPending[] = {
     // The soldier brain, as the shared brain calls it.
     "SeekArea", "ForgetAllNearbyCoins", "ClearAttentiveMode", "IsInForcedAttentiveMode",
+    // The soldier brain's handlers and the families its frame and lifecycle call into.
+    "ThinkAlertingEvent", "ThinkUnexpectedEvent", "ThinkExpectedEvent", "SerializeExactlyThisAI", "SetGuardedPC",
+    "UpdateArcherBehindMe", "UpdateShieldBearerBeforeMe", "SetMyShootingPoint", "SetMyArcherySector",
+    "ClearSwordstrikeExperiences", "MakeBadSwordstrikeExperience", "AlertOfficer", "IsAnyAngryOfficerNear",
+    "CleanUpListOfSeenMoney", "BandManForestCassos", "RefreshArrowProtection", "AttackingReactiontimeEnemyNearTest",
+    "SaySpecialActionRemark",
     // The civilian brain.
     "RandomSpeech",
     // Waypoint macros.

@@ -484,6 +484,11 @@ public:
 
     // Route, post and patrol.
     VLPath mPath;
+    // The route of the mission record (the hiking guide's index) and the one a soldier takes when
+    // first alerted; 0xFFFF for none. The substate saved when the route was taken up.
+    uint16_t muwPatrolPathID = 0xFFFF;
+    uint16_t muwAlertPathID = 0xFFFF;
+    VLsubstate mSavedSubstate = SUBSTATE_NONE;
     bool mbOnRoute = false;
     bool mbPostInPosture8 = false;
     bool mbPostInPosture24 = false;

@@ -116,10 +116,6 @@ bool VLElementActorHuman::ExecuteSword(VLOrder* order, uint32_t& answer) {
         if (result == 1) SetStates(VLposture(1), VLactionState(7));
         if (result == 3 && AsSoldier(this) != nullptr) TellBrain(MakeStimulus(VLstimulusType(57)));
         break;
-    case 290:
-        if (!IsRider()) return false;
-        result = ExecuteRiderCharge(order);
-        break;
     default:
         return false;
     }

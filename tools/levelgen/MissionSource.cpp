@@ -79,6 +79,9 @@ private:
     void ReadScroll(Words& words, size_t line);
     void ReadTarget(Words& words, size_t line);
     void ReadRescue(Words& words, size_t line);
+    void ReadSoldier(Words& words, size_t line);
+    // The hiking guide's index of a patrol path named above.
+    uint16_t ParsePatrol(const std::string& name) const;
 
     const Level& mLevel;
     int32_t mlLayers = 0;
@@ -206,6 +209,8 @@ void MissionReader::Read(size_t line, const std::vector<std::string>& all) {
         ReadTarget(words, line);
     } else if (verb == "rescue") {
         ReadRescue(words, line);
+    } else if (verb == "soldier") {
+        ReadSoldier(words, line);
     } else if (verb == "scriptzone") {
         ReadScriptZone(words, Declare(words.Next("a name"), line, "scriptzone"));
     } else {
@@ -490,11 +495,51 @@ void MissionReader::ReadRescue(Words& words, size_t line) {
     mMission.rescues.push_back(record);
 }
 
+uint16_t MissionReader::ParsePatrol(const std::string& name) const {
+    const auto named = mNames.find(name);
+    ManifestRequire(named != mNames.end() && mMission.ids[named->second].kind == "patrol",
+                    "no patrol path named '" + name + "' above");
+    return static_cast<uint16_t>(mMission.ids[named->second].index);
+}
+
+void MissionReader::ReadSoldier(Words& words, size_t line) {
+    SoldierRecord record;
+    ReadObjectPlace(words, line, "soldier", record, record.facing);
+    mMission.ids.back().index = static_cast<int32_t>(mMission.soldiers.size());
+    record.profile = static_cast<uint32_t>(ParseManifestInteger(words.Next("a soldier profile"), 0, 0xFFFF));
+    const Options options =
+        ParseOptions(words, {{"action", 1}, {"material", 1}, {"on", 1}, {"mission", 0}, {"reserve", 1}, {"alcohol", 1},
+                             {"money", 1}, {"subordinates", -1}, {"route", 1}, {"alert", 1}, {"script", 1}});
+    const auto number = [&options](const char* key, long long maximum) {
+        return static_cast<uint32_t>(ParseManifestInteger(options.at(key)[0], 0, maximum));
+    };
+    if (options.count("action") > 0) record.initialAction = number("action", 0xFFFFFFFF);
+    if (options.count("material") > 0) record.material = number("material", 9);
+    if (options.count("on") > 0) record.obstacle = ParseSight(options.at("on")[0]);
+    record.missionFlag = options.count("mission") > 0;
+    if (options.count("reserve") > 0) record.reserveRank = number("reserve", 0xFFFFFFFF);
+    if (options.count("alcohol") > 0) record.bloodAlcohol = number("alcohol", 0xFFFFFFFF);
+    if (options.count("money") > 0) record.money = number("money", 0xFFFFFFFF);
+    if (options.count("subordinates") > 0) {
+        for (const std::string& name : options.at("subordinates")) {
+            const auto named = mNames.find(name);
+            ManifestRequire(named != mNames.end() && mMission.ids[named->second].kind == "soldier",
+                            "no soldier named '" + name + "' above");
+            record.subordinates.push_back(static_cast<uint16_t>(mMission.ids[named->second].index));
+        }
+    }
+    if (options.count("route") > 0) record.route = ParsePatrol(options.at("route")[0]);
+    if (options.count("alert") > 0) record.alertPath = ParsePatrol(options.at("alert")[0]);
+    if (options.count("script") > 0) record.script = options.at("script")[0];
+    mMission.soldiers.push_back(record);
+}
+
 void MissionReader::NumberElements() {
     // The engine's loading makes the throw preview (0) and the 30 object masters first, then the
     // proto-level's elements in its file's order (one scenery element per patch of "TUPO", the
     // animations of "FLIM"), then the mission's: one per patch of "POUF", the script targets of
-    // "BOYZ" and its characters to rescue ("TOTO"), the scrolls of "SKRO", the bonuses of "ZORG",
+    // "BOYZ", its characters to rescue ("TOTO") and its soldiers ("BORG"), the scrolls of "SKRO", the
+    // bonuses of "ZORG",
     // each cart of "TING" then its parts.
     int32_t creation = static_cast<int32_t>(kFirstFileCreationId + mLevel.records.patches.size() +
                                             mLevel.records.animations.size());
@@ -506,7 +551,7 @@ void MissionReader::NumberElements() {
                 creation += static_cast<int32_t>(mMission.records.carts[static_cast<size_t>(id.index)].parts.size());
         }
     };
-    for (const char* kind : {"patch", "target", "rescue", "scroll", "bonus", "cart"}) number(kind);
+    for (const char* kind : {"patch", "target", "rescue", "soldier", "scroll", "bonus", "cart"}) number(kind);
     mMission.nextCreation = static_cast<uint32_t>(creation);
 }
 
@@ -544,6 +589,7 @@ void MissionReader::Finish(Mission& mission) {
     mMission.records.scrolls = mMission.scrolls;
     mMission.records.bonuses = mMission.bonuses;
     mMission.records.rescues = mMission.rescues;
+    mMission.records.soldiers = mMission.soldiers;
     mission = mMission;
 }
 

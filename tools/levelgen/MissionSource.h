@@ -76,6 +76,14 @@
 //          [on <sight>] [script <class>]
 //                                   a character to rescue ("TOTO" in "BOYZ"): its character
 //                                   profile's place in the design table, its first animation (3)
+//   soldier <name> <area> <point> <direction> <profile> [action <n>] [material <0-9>] [on <sight>]
+//           [mission] [reserve <n>] [alcohol <n>] [money <n>] [subordinates <soldier>...]
+//           [route <patrol>] [alert <patrol>] [script <class>]
+//                                   a soldier ("BORG" in "BOYZ", after the characters to rescue):
+//                                   his soldier profile's place in the design table, his initial
+//                                   action (0), the mission flag, reserve rank, blood alcohol and
+//                                   coins, the soldiers above he leads (their places among the
+//                                   mission's soldiers), his route and his alert path
 //
 // The object records are kept in the mission (bonuses, scrolls, targets) for the mission's own
 // chunks, which the mission loader's writer frames.
@@ -103,6 +111,7 @@ struct Mission {
     std::vector<levelrecords::ScrollRecord> scrolls;
     std::vector<levelrecords::TargetRecord> targets;
     std::vector<levelrecords::RescueRecord> rescues;
+    std::vector<levelrecords::SoldierRecord> soldiers;
     // The named objects in source order.
     std::vector<LevelId> ids;
     // Where the counters stand after the mission: the next sector id and the gates made.

@@ -122,6 +122,8 @@ struct Mission {
     std::vector<BonusRecord> bonuses;
     // The characters to rescue ("TOTO" 2 in "BOYZ", after the targets, when there are any).
     std::vector<RescueRecord> rescues;
+    // The soldiers ("BORG" 4 in "BOYZ", after the characters to rescue, when there are any).
+    std::vector<SoldierRecord> soldiers;
     // "TING", written after the other chunks (its carts name the patrol paths) and only when the
     // mission has moving scenery.
     std::vector<MovingScenery> carts;

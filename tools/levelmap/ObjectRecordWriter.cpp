@@ -42,6 +42,19 @@ bool PutScrollRecord(DataWriter& out, const ScrollRecord& record) {
            out.Put(record.shown) && PutScriptReference(out, record.script);
 }
 
+bool PutSoldierRecord(DataWriter& out, const SoldierRecord& record) {
+    if (record.subordinates.size() > 0xFFFF) return out.Fail("a soldier of more than 65535 subordinates");
+    if (!out.Put(record.x) || !out.Put(record.y) || !out.Put(record.facing) || !out.Put(record.initialAction) ||
+        !out.Put(record.obstacle) || !out.Put(record.sector) || !out.Put(record.layer) || !out.Put(record.material) ||
+        !out.Put(record.profile) || !out.Put(record.missionFlag) || !out.Put(record.reserveRank) ||
+        !out.Put(record.bloodAlcohol) || !out.Put(record.money) ||
+        !out.Put(static_cast<uint16_t>(record.subordinates.size())))
+        return false;
+    for (const uint16_t id : record.subordinates)
+        if (!out.Put(id)) return false;
+    return out.Put(record.route) && out.Put(record.alertPath) && PutScriptReference(out, record.script);
+}
+
 bool PutTargetRecord(DataWriter& out, const TargetRecord& record) {
     if (record.mask.size() > 0xFFFF) return out.Fail("a target mask of more than 65535 points");
     if (!out.Put(record.x) || !out.Put(record.y) || !out.Put(record.z) || !out.Put(record.facing) ||

@@ -1,7 +1,8 @@
 // The writers of the mission file's object records: a bonus (VLElementBonus::
 // CreateBonusFromMissionStream), a scroll (VLElementScroll::InitializeFromMissionStream), a
-// script target (VLElementTarget::InitializeFromMissionStream) and a character to rescue
-// (VLElementActorPC::CreatePCFromMissionStream), each the bytes its game reader
+// script target (VLElementTarget::InitializeFromMissionStream), a character to rescue
+// (VLElementActorPC::CreatePCFromMissionStream) and a soldier
+// (VLElementActorSoldier::InitializeFromMissionStream), each the bytes its game reader
 // reads. The level generator gives them the sector ids, obstacle indices and script classes of
 // its level; the mission loader frames them in their chunks.
 #pragma once
@@ -89,9 +90,38 @@ struct RescueRecord {
     std::string script;
 };
 
+// A soldier (VLElementActorSoldier::InitializeFromMissionStream, "BORG" 4): x, y (u16), the
+// facing word (facing in the low 4 bits), the initial action, the projection area, the sector id,
+// the layer (u16), the ground material, the soldier profile's place in the design table (u32), the
+// mission flag (a byte), the reserve rank (u32, its low 16 bits read), the blood alcohol (u32, its
+// low 8 bits read), the money (u32), the subordinates (a u16 count, then each the soldier's place
+// among the mission's soldiers), the route and the alert path (the hiking guide's indices, 0xFFFF
+// none), then the script reference.
+struct SoldierRecord {
+    uint16_t x = 0;
+    uint16_t y = 0;
+    uint32_t facing = 0;
+    uint32_t initialAction = 0;
+    uint16_t obstacle = kNoObstacle;
+    uint16_t sector = 0xFFFF;
+    uint16_t layer = 0;
+    uint32_t material = 0;
+    uint32_t profile = 0;
+    bool missionFlag = false;
+    uint32_t reserveRank = 0;
+    uint32_t bloodAlcohol = 0;
+    uint32_t money = 0;
+    std::vector<uint16_t> subordinates;
+    uint16_t route = 0xFFFF;
+    uint16_t alertPath = 0xFFFF;
+    std::string script;
+};
+
 bool PutBonusRecord(DataWriter& out, const BonusRecord& record);
 bool PutRescueRecord(DataWriter& out, const RescueRecord& record);
 bool PutScrollRecord(DataWriter& out, const ScrollRecord& record);
+// Refuses more than 65535 subordinates.
+bool PutSoldierRecord(DataWriter& out, const SoldierRecord& record);
 // Refuses a mask of more than 65535 points.
 bool PutTargetRecord(DataWriter& out, const TargetRecord& record);
 

@@ -2,6 +2,7 @@
 // fuzz/WorldStream.cpp): the test mission's files and the demo mission's, written by the project's
 // writers, each after its u32 length; the world stream seeds add what a world loaded from them on
 // no services (as the fuzz frame loads it) saves. Run with ZR_WRITE_CORPUS=1 to write them again.
+#include "fuzz/MissionWorld.h"
 #include "tests/orrinvale/engine/MissionLoadFixture.h"
 #include "tests/support/SeedCorpus.h"
 #include "tools/levelgen/MissionSource.h"
@@ -52,6 +53,26 @@ protected:
         mission.records.carts.clear();
         ASSERT_TRUE(levelrecords::WriteMission("Data/Levels/Test.vlm", mission.records, error)) << error;
     }
+    // The demo's level with soldiers of the fuzz world's small table (fuzz/MissionWorld.h): a guard
+    // of each side, a VIP leading a rider, one on a raised floor.
+    void WriteSoldierMission() {
+        std::string error;
+        levelgen::Level level;
+        ASSERT_TRUE(levelgen::ReadLevelSource(ReadSource("demo/levels/thornbury.level"), level, error)) << error;
+        level.records.animations.clear();
+        ASSERT_TRUE(pathgraph::WriteLevelWithPathGraph("Data/Levels/Test.vlp", level.records, error)) << error;
+        levelgen::Mission mission;
+        ASSERT_TRUE(levelgen::ReadMissionSource("header Map 1 20261213 2048 1376\n"
+                                                "patrol yard-round\nwaypoint courtyard 150,600\nwaypoint courtyard 450,680\n"
+                                                "soldier gate-guard garden 680,400 12 0 alcohol 30 money 20\n"
+                                                "soldier band-man courtyard 300,600 4 1\n"
+                                                "soldier rider courtyard 220,480 0 3\n"
+                                                "soldier captain courtyard 450,480 8 2 subordinates rider route yard-round "
+                                                "alert yard-round mission reserve 100\n",
+                                                level, mission, error))
+            << error;
+        ASSERT_TRUE(levelrecords::WriteMission("Data/Levels/Test.vlm", mission.records, error)) << error;
+    }
     // What a world loaded from the files on no services saves.
     std::vector<char> SavedWorld() {
         VLMessengerInterface::mpInstance = nullptr;
@@ -95,6 +116,19 @@ TEST_F(MissionCorpus, SeedsAreWhatTheWritersWrite) {
     const std::vector<char> demoSave = SavedWorld();
     demoWorld.insert(demoWorld.end(), demoSave.begin(), demoSave.end());
     stream.CheckBytes("thornbury", demoWorld);
+
+    // Soldiers: loaded by the fuzz frame's world with its soldier table.
+    WriteSoldierMission();
+    const std::vector<char> soldiers = Framed({"Data/Levels/Test.vlp", "Data/Levels/Test.vlm"});
+    loading.CheckBytes("soldiers", soldiers);
+    {
+        KXFile seed("soldiers.seed", KXFile::ModeWrite);
+        seed.Serialize(static_cast<const void*>(soldiers.data()), static_cast<int32_t>(soldiers.size()));
+    }
+    KXFile seed("soldiers.seed", KXFile::ModeRead);
+    int32_t loaded = -1;
+    fuzzinput::LoadMissionWorld(seed, [&loaded](VLEngine& engine, KXFile&) { loaded = engine.marraySoldiers.GetSize(); });
+    EXPECT_EQ(loaded, 4) << "every soldier of the seed is read";
 
     loading.ExpectNothingElse();
     stream.ExpectNothingElse();

@@ -580,6 +580,75 @@ TEST_F(LevelGenTest, ObjectRecordsTakeTheLevelsAreasFloorsAndClasses) {
 
 namespace {
 
+TEST_F(LevelGenTest, SoldiersAreWrittenInTheActorChunkAfterTheCharactersToRescue) {
+    const levelgen::Level level = Generate(std::string(kMissionLevel) +
+                                           "sight deck 100,100,0,20 400,100,0,20 400,300,0,20 100,300,0,20 floor loft\n");
+    levelgen::Mission mission;
+    std::string error;
+    ASSERT_TRUE(levelgen::ReadMissionSource("patrol round\nwaypoint yard 100,100\nwaypoint yard 200,100\n"
+                                            "patrol flight\nwaypoint yard 300,300\n"
+                                            "rescue lady yard 300,320 0 3\n"
+                                            "soldier guard yard 120,140 4 2\n"
+                                            "soldier sergeant loft 200,210 8 5 action 159 material 3 on deck mission "
+                                            "reserve 100 alcohol 40 money 30 subordinates guard route round "
+                                            "alert flight script Sergeant\n",
+                                            level, mission, error))
+        << error;
+    ASSERT_EQ(mission.soldiers.size(), 2u);
+    const levelrecords::SoldierRecord& guard = mission.soldiers[0];
+    EXPECT_EQ(guard.x, 120);
+    EXPECT_EQ(guard.y, 140);
+    EXPECT_EQ(guard.facing, 4u);
+    EXPECT_EQ(guard.profile, 2u);
+    EXPECT_EQ(guard.initialAction, 0u);
+    EXPECT_FALSE(guard.missionFlag);
+    EXPECT_EQ(guard.route, 0xFFFF);
+    EXPECT_EQ(guard.alertPath, 0xFFFF);
+    EXPECT_TRUE(guard.subordinates.empty());
+    const levelrecords::SoldierRecord& sergeant = mission.soldiers[1];
+    EXPECT_EQ(sergeant.initialAction, 159u);
+    EXPECT_EQ(sergeant.material, 3u);
+    EXPECT_EQ(sergeant.layer, 1);
+    EXPECT_EQ(sergeant.sector, level.Find("loft")->sector);
+    EXPECT_EQ(sergeant.obstacle, level.Find("deck")->index);
+    EXPECT_TRUE(sergeant.missionFlag);
+    EXPECT_EQ(sergeant.reserveRank, 100u);
+    EXPECT_EQ(sergeant.bloodAlcohol, 40u);
+    EXPECT_EQ(sergeant.money, 30u);
+    EXPECT_EQ(sergeant.subordinates, std::vector<uint16_t>{0});
+    EXPECT_EQ(sergeant.route, 0);
+    EXPECT_EQ(sergeant.alertPath, 1);
+    EXPECT_EQ(sergeant.script, "Sergeant");
+    EXPECT_EQ(mission.records.soldiers.size(), 2u);
+    // Made after the characters to rescue, in file order.
+    EXPECT_EQ(mission.Find("guard")->creation, mission.Find("lady")->creation + 1);
+    EXPECT_EQ(mission.Find("sergeant")->creation, mission.Find("lady")->creation + 2);
+    EXPECT_EQ(mission.Find("sergeant")->index, 1);
+    EXPECT_NE(levelgen::FormatMissionIds(mission).find("soldier sergeant: index 1"), std::string::npos);
+
+    ASSERT_TRUE(levelrecords::WriteMission("soldiers.vlm", mission.records, error)) << error;
+    std::ifstream in("soldiers.vlm", std::ios::binary);
+    const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const size_t borg = bytes.find("BORG");
+    ASSERT_NE(borg, std::string::npos);
+    EXPECT_LT(bytes.find("TOTO"), borg);
+    EXPECT_NE(bytes.find(std::string("\x02\x00", 2) + std::string("\x78\x00\x8C\x00", 4), borg), std::string::npos);
+    EXPECT_NE(bytes.find(std::string("\x01\x08\x00Sergeant", 11), borg), std::string::npos);
+
+    const struct {
+        const char* source;
+        const char* error;
+    } faults[] = {
+        {"soldier s yard 1,1 0 0 subordinates nobody\n", "line 1: no soldier named 'nobody' above"},
+        {"soldier s yard 1,1 0 0 route nowhere\n", "line 1: no patrol path named 'nowhere' above"},
+        {"soldier s yard 1,1 0 0 material 10\n", "line 1: not a number in range: '10'"},
+    };
+    for (const auto& fault : faults) {
+        EXPECT_FALSE(levelgen::ReadMissionSource(fault.source, level, mission, error)) << fault.source;
+        EXPECT_EQ(error, fault.error);
+    }
+}
+
 TEST_F(LevelGenTest, CharactersToRescueAreWrittenInTheActorChunkAfterTheTargets) {
     const levelgen::Level level = Generate(std::string(kMissionLevel) +
                                            "sight deck 100,100,0,20 400,100,0,20 400,300,0,20 100,300,0,20 floor loft\n");

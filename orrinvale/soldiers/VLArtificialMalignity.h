@@ -1,0 +1,236 @@
+// The soldier's brain: what only soldiers do on top of the brain every NPC shares
+// (VLArtificialIntelligence, a virtual base, so that the soldier actor holds one brain). It takes
+// the soldier's stimuli through the shared think frame and sends each to its alerting,
+// unexpected or expected handling; it keeps the task priorities that keep lesser stimuli from
+// interrupting a task, scales the soldier's capacities by the player's difficulty, times his
+// reactions by his IQ, watches the ambush points around a seeking soldier, and answers the
+// sixteen questions other brains put to a soldier.
+//
+// Its lifecycle: every change of state goes through SetState (the alert path, the script's notice,
+// formations left, the attentive stance and the alert level); InitOneAI sets a soldier up at level
+// start, ReturnToDuty ends an episode, The16thFrame runs his periodic checks.
+//
+// The brain is the second base of the soldier actor (VLElementActorSoldier) and never stands
+// alone: it reaches its body through Soldier().
+//
+// One header; one source file per concern: construction, the think frame, the capacities, the
+// reactions, the ambush points and the questions (VLArtificialMalignity.cpp), the lifecycle
+// (_Lifecycle).
+#pragma once
+
+#include <cstdint>
+
+#include "orrinvale/ai/VLArtificialIntelligence.h"
+#include "zozorev/core/KXArray.h"
+#include "zozorev/core/KXList.h"
+#include "zozorev/core/KXListAutoDelete.h"
+
+class VLAmbushPoint;
+class VLElementActorPC;
+class VLElementActorSoldier;
+class VLLineJump;
+class VLPointArchery;
+class VLSectorArchery;
+class VLSoldierProfile;
+
+// The questions other brains put to a soldier (0 to 15).
+enum VLquestion : uint32_t {};
+
+// Where a soldier stands towards one ambush point.
+enum VLambushPointStatus : uint32_t {
+    // Outside the point's trigger zone.
+    AMBUSH_OUTSIDE = 0,
+    // Inside, the spot not yet in sight.
+    AMBUSH_INSIDE = 1,
+    // Inside, the spot seen: dealt with until he leaves the zone.
+    AMBUSH_DEALT_WITH = 2,
+};
+
+class VLArtificialMalignity : public virtual VLArtificialIntelligence {
+public:
+    // Reserve rank of the last reserve.
+    static constexpr uint16_t kLastReserve = 100;
+    // Seek flags: report to the officer when back, alert the officer.
+    static constexpr uint16_t SeekReturnToOfficer = 0x10;
+    static constexpr uint16_t SeekAlertOfficer = 0x08;
+    // ReturnToDuty's quiet return: no report, no errand.
+    static constexpr uint16_t ReturnQuiet = 0x04;
+    // The numbers of a soldier's two private seek points in his save record.
+    static constexpr uint32_t kFirstPrivateSeekPoint = 1111;
+    static constexpr uint32_t kSecondPrivateSeekPoint = 2222;
+
+    // DEFAULT, reaction word 4; one more soldier on green alert.
+    VLArtificialMalignity();
+    ~VLArtificialMalignity() override;
+
+    // The shared brain's virtual operations ------------------------------------------------------
+    // On his post and free: looks sidewards one of four ways (true).
+    uint32_t DefaultBoredStandardProcedure() override;
+    void SetState(VLaIState state, VLsubstate substate) override;
+    void ReturnToDuty(uint16_t flags) override;
+    // Looks left (0), right (1), left then right (2), right then left (3) or bends (4); any other
+    // direction launches an empty sequence.
+    void LookSidewards(VLlookDirection direction) override;
+    void InitOneAI() override;
+    void The16thFrame(uint8_t phase) override;
+    void RefreshAmbushPoints() override;
+    bool SerializeExactlyThisAI(KXFile& file) override;
+    uint32_t Think(VLStimulus& stimulus) override;
+    void DisplayCharacterAttributes(KXDrawManager*, uint16_t&) override {}
+    void DisplayBattleInfo(KXDrawManager*, uint16_t&) override {}
+    // An attribute block nothing reads any more: profile index, a word, reaction, blood alcohol.
+    uint32_t LoadAttributesFromFile(KXFile& file) override;
+    void ClearAttentiveMode() override;
+    bool IsInForcedAttentiveMode() const override { return mbForcedAttentiveMode; }
+
+    // The soldier brain's own operations ---------------------------------------------------------
+    // The capacity scaled for a hostile soldier by the difficulty (easy, hard), at most the limit.
+    uint16_t GetModifiedCapacity(uint16_t capacity, float easyFactor, float hardFactor, uint16_t limit) const;
+    uint16_t GetIQ() const;
+    // Starts the timer with the soldier's reaction delay for that reaction time.
+    void React(uint16_t reactionTime);
+    // Turns towards an ambush spot that just came into sight; `several`: another may follow.
+    void CheckAmbushPoint(VLAmbushPoint* point, bool several);
+    bool AnswerQuestion(VLquestion question, bool flag);
+    // A soldier does nothing when he passes a house door.
+    void PassHouseDoor(bool) {}
+
+    // Fields, in declaration order ----------------------------------------------------------------
+    // The view procedure's memory: the adversary last seen, a word and a direction 0 to 15.
+    VLElementActorHuman* mpLastSeenAdversary = nullptr;
+    bool mbViewMemoryWord = false;
+    uint16_t muwViewMemoryValue = 0;
+    // The human a searching soldier goes to identify.
+    VLElementActorHuman* mpBeggarUnderIdentification = nullptr;
+    // The priority of the task under way, the one a save may set as the floor, and the stimulus's.
+    uint16_t muwCurrentTaskPriority = 0;
+    uint16_t muwBaseTaskPriority = 0;
+    uint16_t muwNewTaskPriority = 0;
+    // The friend check.
+    uint16_t muwFriendCheckValue = 0;
+    KXList<VLElementActorNPC*> mlistFriendsToCheck;
+    uint16_t muwFriendCheckCounter = 0;
+    uint8_t mubFriendCheckByte = 0;
+    KXList<VLElementActorHuman*> mlistBodiesToExamine;
+    // The seek walk: humans and places.
+    KXList<VLElementActorHuman*> mlistSeekWalkHumans;
+    KXList<VLposition> mlistSeekWalkPositions;
+    uint32_t mulWendleSearchWord = 0;
+    // The search: the seek points left, the centre, the point under way and the facing directions
+    // still to look along there.
+    KXList<VLSeekPoint*> mlistSeekPointsToVisit;
+    VLposition mSearchCentre;
+    VLSeekPoint* mpCurrentSeekPoint = nullptr;
+    KXList<uint16_t> mlistDirectionsToLook;
+    uint16_t muwSeekFlags = 0;
+    // The soldier's own seek points for his search (owned; numbered 1111 and 2222 when saved).
+    VLSeekPoint* mapPrivateSeekPoints[2] = {nullptr, nullptr};
+    bool mbSearchFlag = false;
+    // Set to 50 at level start; saved, read by nothing.
+    int16_t mwLevelStartValue = 0;
+    // Set only by a loaded save: no combat positions are proposed while it holds.
+    bool mbCombatPositionSwitch = false;
+    // The missing soldier's search: places (owned) and a flag.
+    KXListAutoDelete<VLposition*> mlistWendleSearchPositions;
+    bool mbWendleSearchFlag = false;
+    // What a seeker was doing when he found the missing soldier; called by an officer.
+    uint32_t mulSavedState = 0;
+    uint32_t mulSavedSubstate = 0;
+    bool mbSummoned = false;
+    KXList<VLElementObject*> mlistSeenMoney;
+    KXList<VLElementObject*> mlistSeenObjects;
+    KXList<VLElementActorNPC*> mlistMoneyFightEnemies;
+    KXList<VLElementActorNPC*> mlistMoneyFightVictims;
+    // Shields and the phalanx.
+    VLElementActorSoldier* mpArcherBehindMe = nullptr;
+    VLElementActorSoldier* mpShieldBearerBeforeMe = nullptr;
+    uint16_t muwPlaceInPhalanx = 0;
+    bool mbPhalanxWord = false;
+    bool mbPhalanxFlag = false;
+    // Set the first time he leaves DEFAULT with an alert path (and by the script's switch to it).
+    bool mbAlertPathTaken = false;
+    KXList<VLElementActorHuman*> mlistBodiesAlreadySeen;
+    KXList<VLElementObject*> mlistSavedObjects;
+    // Archery: the shooting point and its sector, the path's bookkeeping and target height.
+    VLPointArchery* mpMyShootingPoint = nullptr;
+    VLSectorArchery* mpMyArcherySector = nullptr;
+    uint16_t muwArcheryPathFirst = 0;
+    uint16_t muwArcheryPathSecond = 0;
+    uint8_t mubArcheryPathByte = 0;
+    uint16_t muwArcheryTargetHeight = 0;
+    bool mbViewMemoryFlag = false;
+    uint32_t maulBadSwordStrikes[3] = {0, 0, 0};
+    // Where a patrol leader left his duty to drink; invalid while its sector is none.
+    VLposition mReturnPoint;
+    // The frame of the last view reaction or missed-soldier alert; the fleeing view counter.
+    uint32_t mulLastViewReactionFrame = 0;
+    uint16_t muwFleeingViewCounter = 0;
+    // The stimulus last dispatched to the whole patrol.
+    VLStimulus mLastPatrolStimulus;
+    // Written only by LoadAttributesFromFile.
+    uint32_t mulSoldierProfileIndex = 0;
+    uint8_t maubLifePointsAtStart[2] = {0, 0};
+    // The adversaries he fights or watches.
+    KXList<VLElementActorHuman*> mlistThem;
+    // The ambush points: statuses cleared since the seek-point substates, and one status a point.
+    bool mbAmbushStatusesCleared = false;
+    KXArray<VLambushPointStatus> marrayAmbushPointStatuses;
+    // The battle decision the script forces (0 none), and the flag its forcing sets.
+    uint32_t mulBattleWord = 0;
+    bool mbForcedDecisionFlag = true;
+    // The design record (the mission record's index); not owned.
+    const VLSoldierProfile* mpProfile = nullptr;
+    // 0 no reserve, 100 the last reserve.
+    uint16_t muwReserveRank = 0;
+    VLElementActorHuman* mpLeftCombatNeighbour = nullptr;
+    VLElementActorHuman* mpRightCombatNeighbour = nullptr;
+    // In the stance now; the stance wanted; the stance the script forces.
+    bool mbAttentiveStance = false;
+    bool mbAttentiveMode = false;
+    bool mbForcedAttentiveMode = false;
+    VLElementActorPC* mpGuardedPC = nullptr;
+    // The table line he fights across, and where.
+    VLLineJump* mpSwordFightLine = nullptr;
+    VLposition mSwordFightPosition;
+    // The mission record's flag (a tower guard); the script's combat trainer.
+    bool mbMissionFlag = false;
+    bool mbCombatTrainer = false;
+    // The alerts: a place, the direction to face at the place an officer gave, and that place.
+    VLposition mAlertPosition;
+    uint16_t muwMeetingDirection = 0;
+    bool mbPlaceAssigned = false;
+    VLposition mOfficerPosition;
+    // An officer's instruction count; a value taken from the loot approached.
+    uint16_t muwInstructionCount = 0;
+    uint16_t muwLootValue = 0;
+    // Kept only for the save record.
+    uint32_t mulRecordWord = 0;
+    uint8_t mubFlagByte = 0;
+    bool mbTrueAfterConstruction = true;
+    KXList<VLElementActorHuman*> mlistUnreadHumans;
+
+protected:
+    // The stimulus's priority, then the alerting, unexpected or expected handling.
+    void UpdateNewTaskPriority(VLStimulus& stimulus) override;
+    uint32_t ThinkAccepted(VLStimulus& stimulus) override;
+    // The three families of handling.
+    uint32_t ThinkAlertingEvent(VLStimulus& stimulus);
+    uint32_t ThinkUnexpectedEvent(VLStimulus& stimulus);
+    uint32_t ThinkExpectedEvent(VLStimulus& stimulus);
+
+private:
+    VLElementActorSoldier& Soldier();
+    const VLElementActorSoldier& Soldier() const;
+    // The profile's camp (0 or 1) through the body.
+    uint32_t Camp() const;
+    // The active player profile's difficulty (1, normal, without one).
+    static uint16_t Difficulty();
+    // Launches the sequence even when empty.
+    void LaunchAtOnce(VLSequence* sequence);
+    // SetState's step 10: the stance and the alert by the new state.
+    void SetStanceAndAlert(VLaIState state, VLsubstate substate);
+    // SetState's step 7: leaves formations and shooting places the new substate has no part in.
+    void LeaveFormations(VLsubstate substate);
+    // The16thFrame's step 7.
+    void CheckStuck();
+};
