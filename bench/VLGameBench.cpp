@@ -1,6 +1,8 @@
 // The game object of the demo mission Thornbury (written by the level generator from its sources,
 // without what needs the game's element makers or sprite scripts) on a 1024 x 768 screen with the
-// demo's interface, the world's services as the tests' doubles but the real path finder.
+// demo's interface, the world's services as the tests' doubles but the real path finder (the
+// level's motion chunk carries the graph it reads), scripts off, the tests' characters in the
+// three beam-me slots.
 // - BM_GameFrame: one unpaced frame of the loop: two queued inputs, the tick, Refresh with the
 //   overlay and the information display; target under 3 ms (beside VLMapViewBench's redraw).
 // - BM_MissionSave, BM_MissionLoad: a mission save of the world written, and read in place;
