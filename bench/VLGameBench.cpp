@@ -10,6 +10,8 @@
 // - BM_PacedFrames: 1,000 frames on the real clock: each at least 40 ms, averaging under 41 ms,
 //   the process's CPU time under a quarter of the wall time (counters "min_ms", "mean_ms",
 //   "cpu_share").
+// - BM_CrowdSave: the save of the world grown to 150 actors; under 20 ms. Its load is not measured
+//   yet: the civilians added in play have no maker of their master code here.
 #include <benchmark/benchmark.h>
 
 #include <sys/resource.h>
@@ -310,5 +312,29 @@ void BM_PacedFrames(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_PacedFrames)->Iterations(1)->Unit(benchmark::kSecond);
+
+}  // namespace
+
+namespace {
+
+// BM_CrowdSave: the mission save of the demo world grown to 150 actors (civilians of the tests
+// standing around the first beam-me slot), written; target under 20 ms. It comes last: the
+// crowd stays in the world.
+void BM_CrowdSave(benchmark::State& state) {
+    Game& game = Game::Get();
+    VLEngine& engine = *game.mpGame->GetEngine();
+    const KXGeoPoint2D at = engine.marrayPCs.GetSize() > 0 ? engine.marrayPCs[0]->GetElement()->mpSprite->mpointMap
+                                                           : KXGeoPoint2D(100.0f, 100.0f);
+    for (int32_t i = 0; engine.marrayActors.GetSize() < 150; ++i) {
+        auto* civilian = new MissionCivilian();
+        civilian->mpSprite->mpointMap = KXGeoPoint2D(at.x + static_cast<float>(i % 15) * 8.0f,
+                                                     at.y - static_cast<float>(i / 15) * 8.0f);
+        engine.AddElement(civilian, false, true);
+    }
+    state.counters["actors"] = engine.marrayActors.GetSize();
+    for (auto _ : state)
+        if (!game.mpGame->Serialize(0x3141, game.mpSave, true)) state.SkipWithError("the save failed");
+}
+BENCHMARK(BM_CrowdSave)->Unit(benchmark::kMillisecond);
 
 }  // namespace
