@@ -1,5 +1,8 @@
 // The game object of the demo mission Thornbury (written by the level generator from its sources,
-// without what needs the game's element makers or sprite scripts) on a 1024 x 768 screen with the demo's interface, the world's services as the tests' doubles.
+// without what needs the game's element makers or sprite scripts) on a 1024 x 768 screen with the
+// demo's interface, the world's services as the tests' doubles but the real path finder (the
+// level's motion chunk carries the graph it reads), scripts off, the tests' characters in the
+// three beam-me slots.
 // - BM_GameFrame: one unpaced frame of the loop: two queued inputs, the tick, Refresh with the
 //   overlay and the information display; target under 3 ms (beside VLMapViewBench's redraw).
 // - BM_MissionSave, BM_MissionLoad: a mission save of the world written, and read in place;
@@ -7,9 +10,8 @@
 // - BM_PacedFrames: 1,000 frames on the real clock: each at least 40 ms, averaging under 41 ms,
 //   the process's CPU time under a quarter of the wall time (counters "min_ms", "mean_ms",
 //   "cpu_share").
-// Not measured yet: in this frame the demo mission's load still stops with a fatal report (a
-// chunk read short of its size, "Read size 350 does not match expected size 1451"); the mission
-// tests' civilian maker is not enough, the chunk at fault is still to be found.
+// - BM_CrowdSave: the save of the world grown to 150 actors; under 20 ms. Its load is not measured
+//   yet: the civilians added in play have no maker of their master code here.
 #include <benchmark/benchmark.h>
 
 #include <sys/resource.h>
@@ -23,6 +25,7 @@
 #include <sstream>
 #include <string>
 
+#include "orrinvale/campaign/VLCharacterProfile.h"
 #include "orrinvale/campaign/VLMission.h"
 #include "orrinvale/campaign/VLMissionProfile.h"
 #include "orrinvale/campaign/VLPlayerProfileManager.h"
@@ -32,21 +35,23 @@
 #include "orrinvale/elements/VLElementMakers.h"
 #include "tests/support/ElementDoubles.h"
 #include "orrinvale/engine/VLEngine.h"
+#include "orrinvale/engine/VLbeamMe.h"
 #include "orrinvale/game/VLGame.h"
 #include "orrinvale/game/VLglobalOptions.h"
+#include "orrinvale/pathfinding/VLPathFinder.h"
 #include "tests/support/DemoInterface.h"
 #include "tests/support/DesignTables.h"
 #include "tests/support/RecordingMessenger.h"
 #include "tests/support/ScriptedSprite.h"
 #include "tests/support/SeedCorpus.h"
 #include "tests/support/ServiceDoubles.h"
-#include "tests/support/SyncPathFinder.h"
 #include "tools/levelgen/LevelSource.h"
 #include "tools/levelgen/MissionSource.h"
 #include "tools/levelmap/MissionRecordWriter.h"
 #include "tools/pathgraph/PathGraphCompiler.h"
 #include "tools/screens/SlideShowWriter.h"
 #include "zozorev/core/KXClock.h"
+#include "zozorev/core/Toolbox.h"
 #include "zozorev/input/KXInput.h"
 #include "zozorev/input/KXThreadedInput.h"
 #include "zozorev/render/KXDrawManager.h"
@@ -84,6 +89,19 @@ public:
     static VLElement* Make() { return new MissionCivilian(); }
 };
 
+bool ScriptsOff() { return false; }
+
+// The profile of the team's characters.
+VLCharacterProfile gTeamProfile;
+
+// A character of the team, made again from its master code when a save is read.
+VLElement* RebuildCharacter(VLPCDescription* description) {
+    auto* pc = new zrtest::TestPC();
+    pc->mpDescription = description;
+    pc->mpProfile = &gTeamProfile;
+    return pc;
+}
+
 std::string ReadSource(const char* relative) {
     std::ifstream in(zrtest::SourceTreePath(relative));
     std::ostringstream text;
@@ -120,12 +138,41 @@ public:
         mProfile.mfScreenWidth = kWidth;
         mProfile.mfScreenHeight = kHeight;
         gGlobalOptions.mstrLevelsPath = "Data/Levels";
+        // Scripts off, as in the game's tests: the mission's script zones name classes that no
+        // compiled script provides here.
+        gGlobalOptions.mbScripts = false;
+        Toolbox::SetScriptsSwitch(&ScriptsOff);
         gGlobalOptions.mstrSavegamePath = "Data/Savegame";
         mOptions.mstrLevelsPath = "Data/Levels";
         zrtest::ScriptedSprite::Install();
         VLElementLinks::mCurrent.mpSpriteFactory = &EverySprite;
         VLElementMakers::mpCivilian = &MissionCivilian::Make;
-        zrtest::SyncPathFinder::Install();
+        // The team: a character of the tests in each beam-me slot (without one the first tick
+        // ends the mission).
+        // Each has a description of the campaign (placeholders the doubles only carry), which
+        // the save names it by.
+        for (int& description : mDescriptions)
+            mCampaign.mvecDescriptions.push_back(reinterpret_cast<VLPCDescription*>(&description));
+        mCampaign.mPlaceTeam = [this](KXArray<VLElement*>& elements, std::vector<VLbeamMe>& slots) {
+            for (const VLbeamMe& slot : slots) {
+                auto* pc = new zrtest::TestPC();
+                pc->mpDescription = mCampaign.mvecDescriptions[slot.muwSlot % kTeam];
+                pc->muwBeamMeIndex = slot.muwSlot;
+                pc->mpProfile = &gTeamProfile;
+                pc->mpSprite->mpointMap = slot.mPosition;
+                pc->mpSprite->musLayer = slot.muwLayer;
+                const KXGeoPoint2D& at = slot.mPosition;
+                pc->mpSprite->mboxMoveMap = KXGeoBoundingBox2D(KXGeoPoint2D(at.x - 5.0f, at.y - 5.0f),
+                                                               KXGeoPoint2D(at.x + 5.0f, at.y + 5.0f));
+                pc->muwMasterCode = 1;
+                elements.InsertLast(pc);
+            }
+        };
+        // A save read in place makes the team's characters again from their master code.
+        VLElementMakers::SetMasterRow(1, &RebuildCharacter);
+        // The real path finder: the level's motion chunk carries its graph, which only it reads.
+        VLPathFinderInterface::ResetFactory();
+        VLPathFinder::FreeGraph();
         mpScreen = std::make_unique<KXDrawManager>(false);
         if (!mpScreen->OpenScreen(kWidth, kHeight, 0)) std::abort();
         mpDevices = std::make_unique<KXInput>(0x45);
@@ -177,6 +224,8 @@ public:
         mCampaign.mstrMissionFileName = "Thornbury";
     }
 
+    static constexpr size_t kTeam = 3;
+    int mDescriptions[kTeam] = {};
     zrtest::RecordingMessenger mBus;
     zrtest::RecordingScriptSide mScriptSide;
     zrtest::RecordingAI mAI;
@@ -207,7 +256,11 @@ void BM_GameFrame(benchmark::State& state) {
     for (auto _ : state) {
         KXThreadedInput::PushButton(kButtonLeft);
         KXThreadedInput::ReleaseButton(kButtonLeft);
-        if (game.mpGame->Frame(result)) state.SkipWithError("the mission ended");
+        if (game.mpGame->Frame(result)) {
+            const std::string ended = "the mission ended (result " + std::to_string(result) + ")";
+            state.SkipWithError(ended.c_str());
+            break;
+        }
         game.mBus.mvecMessages.clear();
         game.mSound.mCalls.clear();
         game.mTitbits.mvecBackgroundBoxedTexts.clear();
@@ -259,5 +312,29 @@ void BM_PacedFrames(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_PacedFrames)->Iterations(1)->Unit(benchmark::kSecond);
+
+}  // namespace
+
+namespace {
+
+// BM_CrowdSave: the mission save of the demo world grown to 150 actors (civilians of the tests
+// standing around the first beam-me slot), written; target under 20 ms. It comes last: the
+// crowd stays in the world.
+void BM_CrowdSave(benchmark::State& state) {
+    Game& game = Game::Get();
+    VLEngine& engine = *game.mpGame->GetEngine();
+    const KXGeoPoint2D at = engine.marrayPCs.GetSize() > 0 ? engine.marrayPCs[0]->GetElement()->mpSprite->mpointMap
+                                                           : KXGeoPoint2D(100.0f, 100.0f);
+    for (int32_t i = 0; engine.marrayActors.GetSize() < 150; ++i) {
+        auto* civilian = new MissionCivilian();
+        civilian->mpSprite->mpointMap = KXGeoPoint2D(at.x + static_cast<float>(i % 15) * 8.0f,
+                                                     at.y - static_cast<float>(i / 15) * 8.0f);
+        engine.AddElement(civilian, false, true);
+    }
+    state.counters["actors"] = engine.marrayActors.GetSize();
+    for (auto _ : state)
+        if (!game.mpGame->Serialize(0x3141, game.mpSave, true)) state.SkipWithError("the save failed");
+}
+BENCHMARK(BM_CrowdSave)->Unit(benchmark::kMillisecond);
 
 }  // namespace

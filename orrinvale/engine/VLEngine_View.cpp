@@ -752,6 +752,7 @@ void VLEngine::PlaceCameraAfterLoad() {
     if (mpointCameraTarget.x != -1.0f) {
         mpointCameraTarget = onTheMap(mpointCameraTarget);
     }
+    // The next frame draws the view whole and records its origin then: the previous origin read
+    // with the view stays as it was read, so that the world saved again has the same bytes.
     mbCachedViewValid = false;
-    RecordPreviousView();
 }

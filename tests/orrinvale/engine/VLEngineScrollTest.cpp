@@ -361,11 +361,18 @@ TEST_F(ViewRecordTest, ASaveEndsARunningTransitionAndALoadPutsTheCameraBackOnThe
     Engine().mfZoom = 0.5f;
     Engine().mpointViewOrigin = KXGeoPoint2D(900.0f, 700.0f);
     Engine().mpointCameraTarget = KXGeoPoint2D(-500.0f, 20.0f);
+    Engine().mpointPreviousOrigin = KXGeoPoint2D(8.0f, 16.0f);
     Engine().PlaceCameraAfterLoad();
     EXPECT_EQ(Engine().muwZoomLevel, 0u);
     EXPECT_EQ(Engine().mpointViewOrigin, KXGeoPoint2D(352.0f, 224.0f));
     EXPECT_EQ(Engine().mpointCameraTarget, KXGeoPoint2D(0.0f, 20.0f));
     EXPECT_FALSE(Engine().mbCachedViewValid);
+    // The previous origin stays as it was read (a world saved again keeps its bytes); the next
+    // frame draws the view whole and records the origin it drew.
+    EXPECT_EQ(Engine().mpointPreviousOrigin, KXGeoPoint2D(8.0f, 16.0f));
+    Engine().Draw();
+    EXPECT_EQ(Engine().mpointPreviousOrigin, KXGeoPoint2D(352.0f, 224.0f));
+    EXPECT_TRUE(Engine().mbCachedViewValid);
 }
 
 }  // namespace

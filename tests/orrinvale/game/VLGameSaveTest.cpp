@@ -1,6 +1,7 @@
 // Mission saves: a save read in place and written again is the same file, with its thumbnail;
 // the game object's block by stream version and cut anywhere; a missing file, a world cut short;
 // the play time in both campaigns; the "Continue", "Restart" and camp saves.
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <string>
@@ -43,10 +44,17 @@ protected:
 
 TEST_F(VLGameSaveTest, ASaveReadInPlaceAndWrittenAgainIsTheSameFileWithItsThumbnail) {
     KXRandom::Seed(84);
+    // The sprites keep their positions in the save, as the animated sprite does.
+    zrtest::ScriptedSprite::sbSavePositions = true;
+    struct Restore {
+        ~Restore() { zrtest::ScriptedSprite::sbSavePositions = false; }
+    } restore;
     VLGame& game = Build();
     Tick(200);
     game.mbMenToBlazonConversion = true;
+    // Saved while the campaign map is open: its window shows it, both flags set.
     game.mbCampaignMapOpen = true;
+    game.mbCampaignMapShown = true;
     mCampaign.malValues[1] = 250;
     game.GetEngine()->PerformSnapshot();
     VLSaveGame* a = Save("A");
@@ -56,6 +64,7 @@ TEST_F(VLGameSaveTest, ASaveReadInPlaceAndWrittenAgainIsTheSameFileWithItsThumbn
     EXPECT_EQ(game.mstrMessage, Toolbox::GetMenuText(256));
     game.mbMenToBlazonConversion = false;
     game.mbCampaignMapOpen = false;
+    game.mbCampaignMapShown = false;
     mCampaign.malValues[1] = 7;
     Tick(3);
     ASSERT_TRUE(game.Serialize(0x3141, a, false));
@@ -65,17 +74,13 @@ TEST_F(VLGameSaveTest, ASaveReadInPlaceAndWrittenAgainIsTheSameFileWithItsThumbn
     EXPECT_TRUE(game.mbCampaignMapShown);
     EXPECT_EQ(mCampaign.malValues[1], 250);
     ASSERT_TRUE(game.Serialize(0x3141, b, true));
-    // The world's camera keeps the origin it was put back to by the first load (the engine's
-    // previous origin): from then on a save read in place and written again is the same file.
-    VLSaveGame* c = Save("C");
-    ASSERT_TRUE(game.Serialize(0x3141, b, false));
-    ASSERT_TRUE(game.Serialize(0x3141, c, true));
     EXPECT_TRUE(Reports(reports).empty());
     const std::vector<uint8_t> bytesA = Bytes(a->GetFileName());
     const std::vector<uint8_t> bytesB = Bytes(b->GetFileName());
-    EXPECT_GT(bytesB.size(), 16u);
-    EXPECT_EQ(bytesB, Bytes(c->GetFileName()));
-    EXPECT_EQ(bytesA.size(), bytesB.size());
+    EXPECT_GT(bytesA.size(), 16u);
+    ASSERT_EQ(bytesA.size(), bytesB.size());
+    const auto differ = std::mismatch(bytesA.begin(), bytesA.end(), bytesB.begin());
+    EXPECT_EQ(differ.first, bytesA.end()) << "first difference at byte " << (differ.first - bytesA.begin());
     // The header: "VLSG", version 48, the mission, stream version 48.
     EXPECT_EQ(std::string(bytesA.begin(), bytesA.begin() + 4), "VLSG");
     EXPECT_EQ(a->GetMissionID(), 0x3141u);
