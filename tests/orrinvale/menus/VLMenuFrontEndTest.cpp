@@ -3,6 +3,7 @@
 // lists, titles, new saves and saves over a row, double clicks, Cancel, deletion, thumbnails) and
 // the main menu (the first start, Exit, Credits without sound, a change of profile with and
 // without a change of resolution, loading, the options, the summary and the credits roll).
+#include <SDL.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -513,6 +514,23 @@ TEST_F(VLMenuFrontEndTest, TheCreditsStopOnTheFirstClickOrEscapeEvenBeforeThePic
         }
         KXThreadedInput::CleanUpInputs();
     }
+}
+
+TEST_F(VLMenuFrontEndTest, WhileInactiveTheCreditsDrawNothing) {
+    const uint16_t before = Pixel(0, 320, 240);
+    int frames = 0;
+    VLMenuIntro::SetCreditsObserver([&frames](int32_t) { ++frames; });
+    VLMenuScreen screen(0, VLMenuIntro::kBackground, 0, nullptr);
+    VLMenuIntro menu(&screen);
+    KXThreadedInput::PushKey(VLFocusManager::kKeyEscape);
+    active = 0;
+    // The roll waits for the platform first, which reports the application active again.
+    Toolbox::SetApplicationStateQuery([]() -> uint8_t { return SDL_APPACTIVE; });
+    menu.PlayCredits();
+    EXPECT_EQ(frames, 0);
+    EXPECT_EQ(active, 1);
+    EXPECT_EQ(Pixel(0, 320, 240), before);
+    KXThreadedInput::CleanUpInputs();
 }
 
 TEST_F(VLMenuFrontEndTest, TheRollStopsWithTheLastRowsInPlace) {
