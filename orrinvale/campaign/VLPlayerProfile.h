@@ -58,6 +58,15 @@ public:
     // Takes the campaign's score, money and progression, adds the mission's play time and works
     // out the share of enemy soldiers spared.
     void SynchronizeWithCampaign();
+    // Test seam: the campaign's summary as SynchronizeWithCampaign leaves it.
+    void SetCampaignSummary(uint32_t score, uint32_t money, uint32_t sparedShare, uint32_t progression,
+                            uint32_t playTime) {
+        mulScore = score;
+        mulMoney = money;
+        mulSparedShare = sparedShare;
+        mulProgression = progression;
+        mulPlayTime = playTime;
+    }
 
     // Writes the keys in use into the first or second preset file (as scan codes). True.
     bool SaveKeyProfileAsDefaultSetOne();

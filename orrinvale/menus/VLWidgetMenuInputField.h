@@ -28,6 +28,8 @@ public:
     using KXWidgetInputField<KXUIRendererInputField>::Create;
 
     KXUIEvent* ProcessInput(const KXUIInput& input) override;
+    // The widget's name alone; the text being edited and its caret stay.
+    void SetName(const std::wstring& name) { mstrName = name; }
     KXWidget* GetWidget() override { return this; }
     // True: edit mode, with the window manager of the manager's pass (none outside a pass).
     // False: out of edit mode keeping the text, with the window manager of the manager's pass or,

@@ -1,0 +1,285 @@
+#include "orrinvale/menus/VLMenuIntro.h"
+
+#include <algorithm>
+#include <cwchar>
+#include <vector>
+
+#include "orrinvale/campaign/VLPlayerProfileManager.h"
+#include "orrinvale/engine/VLEngine.h"
+#include "orrinvale/game/VLGlobalOptionsInterface.h"
+#include "orrinvale/menus/VLMenuLoadSave.h"
+#include "orrinvale/menus/VLMenuMovies.h"
+#include "orrinvale/menus/VLMenuNewPlayer.h"
+#include "orrinvale/menus/VLMenuOptions.h"
+#include "orrinvale/menus/VLMenuScreen.h"
+#include "orrinvale/menus/VLMenuSelectPlayer.h"
+#include "orrinvale/menus/VLMenuYesNo.h"
+#include "orrinvale/sound/VLSoundInterface.h"
+#include "zozorev/core/KXClock.h"
+#include "zozorev/core/KXFloatToInt.h"
+#include "zozorev/core/Toolbox.h"
+#include "zozorev/input/ApplicationState.h"
+#include "zozorev/input/KXInputKeyboardState.h"
+#include "zozorev/input/KXInputMouseState.h"
+#include "zozorev/input/KXThreadedInput.h"
+#include "zozorev/render/KXDrawManager.h"
+#include "zozorev/render/KXResourceManager.h"
+
+namespace {
+
+constexpr uint32_t kStartText = 0, kLoadText = 10, kSelectPlayerText = 1, kMoviesText = 2, kCreditsText = 3, kExitText = 4,
+                   kOptionsText = 12, kExitQuestion = 263;
+constexpr uint32_t kMoneyText = 63, kScoreText = 64, kSparedText = 65, kProgressionText = 66, kDifficultyText = 67,
+                   kPlayTimeText = 258;
+constexpr int32_t kTextButton = 190;
+constexpr uint16_t kKeyEscape = 27;
+
+// The active profile's resolution; (0, 0) without a profile.
+KXGeoPoint2D ActiveResolution() {
+    const VLPlayerProfile* profile = VLPlayerProfileManager::mInstance.GetActiveProfile();
+    return profile != nullptr ? profile->mGraphicConfig.mpointResolution : KXGeoPoint2D(0, 0);
+}
+
+uint16_t Whole16(float value) { return static_cast<uint16_t>(KXFloatToInt<int32_t>(value)); }
+
+}  // namespace
+
+VLMenuIntro::VLMenuIntro(VLMenuScreen* screen) : VLMenuWindowFocus(nullptr, screen, VLFocusManager::Vertical, false) {}
+
+VLMenuIntro::~VLMenuIntro() {
+    DeleteWidget(&mStart);
+    DeleteWidget(&mLoadButton);
+    DeleteWidget(&mSelectPlayer);
+    DeleteWidget(&mOptions);
+    DeleteWidget(&mMovies);
+    DeleteWidget(&mCredits);
+    DeleteWidget(&mExit);
+    DeleteWidget(&mName);
+    DeleteWidget(&mSummary);
+}
+
+bool VLMenuIntro::Create() {
+    if (!VLMenuWindow::Create(L"Intro", KXGeoBoundingBox2D(0, 0, 640, 480), 0)) return false;
+    KXFont* text = GetFont("MenuText");
+    KXFont* field = GetFont("EditField");
+
+    const struct {
+        VLWidgetMenuButton* mpButton;
+        uint32_t mulText;
+    } buttons[] = {{&mStart, kStartText},   {&mLoadButton, kLoadText}, {&mSelectPlayer, kSelectPlayerText},
+                   {&mOptions, kOptionsText}, {&mMovies, kMoviesText},       {&mCredits, kCreditsText},
+                   {&mExit, kExitText}};
+    std::vector<KXWidget*> column;
+    for (const auto& button : buttons) {
+        button.mpButton->Create(mpMenuScreen, Toolbox::GetMenuText(button.mulText), kTextButton);
+        AddWidget(button.mpButton);
+        column.push_back(button.mpButton);
+    }
+    AddLabel(mName, std::wstring(), KXGeoBoundingBox2D(0, 100, 480, 480), field);
+    AddLabel(mSummary, std::wstring(), KXGeoBoundingBox2D(0, 125, 480, 480), text);
+    AlignBottomRight(column, 2);
+    for (const auto& button : buttons) mFocusManager.AddGroupable(button.mpButton, true);
+
+    UpdatePlayerProfile();
+    return true;
+}
+
+void VLMenuIntro::UpdatePlayerProfile() {
+    VLPlayerProfileManager& manager = VLPlayerProfileManager::mInstance;
+    if (manager.HasDefaultProfiles()) {
+        VLMenuNewPlayer window(mpMenuScreen);
+        window.Create();
+        window.Show(true, true);
+        manager.ClearDefaultProfiles();
+        if (window.IsOK()) {
+            const std::wstring name = window.GetName();
+            const VLPlayerProfile::DifficultyLevel level = window.GetDifficultyLevel();
+            manager.DeleteProfile(0u);
+            manager.SetActiveProfile(manager.AddProfile(name, level));
+            manager.Save();
+        }
+        window.Dispose();
+    }
+    // A valid archive may name no active profile: the first one stands in.
+    if (manager.GetActiveProfile() == nullptr && manager.GetProfileCount() > 0) manager.SetActiveProfile(0u);
+    const VLPlayerProfile* profile = manager.GetActiveProfile();
+    mName.SetText(profile != nullptr ? profile->GetName() : std::wstring());
+    mSummary.SetText(profile != nullptr ? GetProfileSummary(*profile) : std::wstring());
+}
+
+std::wstring VLMenuIntro::GetProfileSummary(const VLPlayerProfile& profile) {
+    // The ransom money's text is data: its one number is filled by the bounded formatter.
+    const std::wstring money = VLEngine::FormatMenuNumber(Toolbox::GetMenuText(kMoneyText),
+                                                          static_cast<int32_t>(profile.GetMoney()));
+    std::vector<wchar_t> buffer(kSummarySize, L'\0');
+    const int written = std::swprintf(
+        buffer.data(), buffer.size(), L"%ls : %ls\n%ls\n%ls : %i\n%ls : %i %%\n%ls : %i %%\n%ls : %ls",
+        Toolbox::GetMenuText(kDifficultyText).c_str(),
+        VLPlayerProfile::ConvertDifficultyLevelToWideString(profile.GetDifficultyLevel()).c_str(), money.c_str(),
+        Toolbox::GetMenuText(kScoreText).c_str(), static_cast<int>(profile.GetScore()),
+        Toolbox::GetMenuText(kSparedText).c_str(), static_cast<int>(profile.GetSparedShare()),
+        Toolbox::GetMenuText(kProgressionText).c_str(), static_cast<int>(profile.GetProgression()),
+        Toolbox::GetMenuText(kPlayTimeText).c_str(), Toolbox::SecondToTime(profile.GetPlayTime()).c_str());
+    // A summary too long for the buffer keeps what was written.
+    if (written < 0) buffer.back() = L'\0';
+    return buffer.data();
+}
+
+uint32_t VLMenuIntro::CreateBkgndTextured(int32_t picture, uint16_t colour) {
+    return VLMenuScreen::CreateBkgndTextured(picture, colour);
+}
+
+void VLMenuIntro::DrawCreditsFrame(uint32_t background, uint32_t picture, uint32_t work, int32_t offset) {
+    KXDrawManager* draw = KXDrawManager::mpDrawManager;
+    const int32_t width = draw->GetScreenWidth(), height = draw->GetScreenHeight();
+    const int32_t pictureWidth = draw->GetWidth(picture), pictureHeight = draw->GetHeight(picture);
+    draw->Blit(background, nullptr, work, nullptr, 0);
+    // The picture's rows on screen, and its columns, centred across.
+    const int32_t top = std::max(0, offset), bottom = std::min(pictureHeight, offset + height);
+    const int32_t x = (width - pictureWidth) / 2;
+    const int32_t left = std::max(0, -x), right = std::min(pictureWidth, width - x);
+    if (bottom > top && right > left) {
+        KXGeoBoundingBox2D source(static_cast<float>(left), static_cast<float>(top), static_cast<float>(right),
+                                  static_cast<float>(bottom));
+        KXGeoBoundingBox2D destination(static_cast<float>(x + left), static_cast<float>(top - offset),
+                                       static_cast<float>(x + right), static_cast<float>(bottom - offset));
+        draw->BlitAlphaKeying(picture, &source, work, &destination, kCreditsKey, kCreditsTint, 1);
+    }
+    draw->Blit(work, nullptr, 0, nullptr, 0);
+}
+
+int32_t VLMenuIntro::NextCreditsOffset(int32_t offset, int32_t screenHeight, int32_t pictureHeight) {
+    // On the screens up to 768 rows high the last 768 rows of the picture end centred; a taller
+    // screen stops when the last row reaches its bottom edge.
+    const int32_t margin = screenHeight <= kCreditsEndHeight ? (kCreditsEndHeight - screenHeight) / 2 : -1;
+    return offset + screenHeight + margin < pictureHeight - 1 ? offset + 1 : offset;
+}
+
+void VLMenuIntro::PlayCredits() {
+    KXDrawManager* draw = KXDrawManager::mpDrawManager;
+    KXResourceManager* resources = KXResourceManager::mpResourceManager;
+    if (draw == nullptr) return;
+    const uint32_t background = CreateBkgndTextured(kCreditsBackground, kCreditsFill);
+    uint32_t picture = 0;
+    if (resources != nullptr) resources->GetSurfaceForResource(kCreditsPicture, uint32_t{0}, picture);
+    const int32_t height = draw->GetScreenHeight();
+    const int32_t pictureHeight = picture != 0 ? draw->GetHeight(picture) : 0;
+    const uint32_t work = draw->CreateSurface(draw->GetScreenWidth(), draw->GetScreenHeight(), 0, false);
+    int32_t offset = -height;
+
+    KXInputMouseState mouse;
+    KXInputKeyboardState keyboard;
+    bool bStop = false;
+    while (!bStop) {
+        while (KXThreadedInput::GetNumberOfInputs() != 0) {
+            KXThreadedInput::PopInput(mouse, keyboard);
+            if (mouse.left != 0 || keyboard[kKeyEscape] != 0) bStop = true;
+        }
+        if (active != 1) {
+            Toolbox::WaitAndProcessMessage();
+            continue;
+        }
+        const uint32_t start = KXClock::GetTicks();
+        if (picture != 0) {
+            DrawCreditsFrame(background, picture, work, offset);
+            offset = NextCreditsOffset(offset, height, pictureHeight);
+        } else {
+            draw->Blit(background, nullptr, 0, nullptr, 0);
+        }
+        draw->Flip();
+        if (mCreditsObserver) mCreditsObserver(offset);
+        const uint32_t spent = KXClock::GetTicks() - start;
+        if (spent < kCreditsFrameTime) KXClock::Sleep(kCreditsFrameTime - spent);
+        Toolbox::ProcessMessage();
+    }
+    draw->DeleteSurface(background);
+    draw->DeleteSurface(work);
+    if (resources != nullptr) resources->DismissResource(kCreditsPicture);
+}
+
+uint32_t VLMenuIntro::HandleEvent(KXUIEvent* event) { return RouteEvent(event) ? 1 : 0; }
+
+bool VLMenuIntro::RouteEvent(KXUIEvent* event) {
+    if (event->mMsg != KXUIMsgSelect) return false;
+    KXWidget* widget = static_cast<KXWidget*>(event->mpWidget);
+    if (widget == &mStart) return OnStartGame(event->mMsg, widget, nullptr);
+    if (widget == &mLoadButton) return OnLoad(event->mMsg, widget, nullptr);
+    if (widget == &mSelectPlayer) return OnSelectPlayer(event->mMsg, widget, nullptr);
+    if (widget == &mOptions) return OnOptions(event->mMsg, widget, nullptr);
+    if (widget == &mMovies) return OnMovies(event->mMsg, widget, nullptr);
+    if (widget == &mCredits) return OnCredits(event->mMsg, widget, nullptr);
+    if (widget == &mExit) return OnExit(event->mMsg, widget, nullptr);
+    return false;
+}
+
+bool VLMenuIntro::OnStartGame(KXUIMsg, KXWidget*, void*) {
+    mulOperation = kStart;
+    Close();
+    return false;
+}
+
+bool VLMenuIntro::OnLoad(KXUIMsg, KXWidget*, void*) {
+    mLoad = VLMenuLoadSave::Display(&mpMenuScreen->GetUI(), true);
+    if (mLoad.mulType == VLGameOperation::kLoad) {
+        mulOperation = kLoad;
+        Close();
+    } else {
+        mpMenuScreen->Restore();
+    }
+    return false;
+}
+
+bool VLMenuIntro::OnSelectPlayer(KXUIMsg, KXWidget*, void*) {
+    const KXGeoPoint2D before = ActiveResolution();
+    VLMenuSelectPlayer::Display(&mpMenuScreen->GetUI());
+    if (VLSoundInterface::mpInstance != nullptr) VLSoundInterface::mpInstance->ApplySoundSettings();
+    const KXGeoPoint2D after = ActiveResolution();
+    if (after != before && VLPlayerProfileManager::mInstance.GetActiveProfile() != nullptr) {
+        const uint16_t width = Whole16(after.x), height = Whole16(after.y);
+        if (KXDrawManager::mpDrawManager != nullptr) KXDrawManager::mpDrawManager->SwitchScreen(width, height, 16);
+        KXThreadedInput::SetTheClippingBox(KXGeoBoundingBox2D(0, 0, width, height));
+        Close();
+        mulOperation = kRebuild;
+    } else {
+        UpdatePlayerProfile();
+    }
+    mpMenuScreen->Restore();
+    return false;
+}
+
+bool VLMenuIntro::OnOptions(KXUIMsg, KXWidget*, void*) {
+    const KXGeoPoint2D before = ActiveResolution();
+    if (VLMenuOptions::Display(&mpMenuScreen->GetUI()) && ActiveResolution() != before) {
+        Close();
+        mulOperation = kRebuild;
+    }
+    mpMenuScreen->Restore();
+    return false;
+}
+
+bool VLMenuIntro::OnMovies(KXUIMsg, KXWidget*, void*) {
+    VLMenuMovies::Display(&mpMenuScreen->GetUI());
+    mpMenuScreen->Restore();
+    return false;
+}
+
+bool VLMenuIntro::OnCredits(KXUIMsg, KXWidget*, void*) {
+    const VLGlobalOptionsInterface* options = VLGlobalOptionsInterface::mpInstance;
+    if (options == nullptr || !options->IsSoundOn()) return false;
+    KXThreadedInput::SetMouseEnabled(false);
+    PlayCredits();
+    KXThreadedInput::SetMouseEnabled(true);
+    mpMenuScreen->Restore();
+    return false;
+}
+
+bool VLMenuIntro::OnExit(KXUIMsg, KXWidget*, void*) {
+    if (VLMenuYesNo::AskForConfirmation(mpMenuScreen, Toolbox::GetMenuText(kExitQuestion))) {
+        mulOperation = kExit;
+        VLPlayerProfileManager::mInstance.Save();
+        Close();
+    } else {
+        mpMenuScreen->Restore();
+    }
+    return false;
+}
