@@ -125,7 +125,7 @@ TEST_F(SoldierActorTest, TheProfilesCapacitiesAndADrunksAim) {
 }
 
 TEST_F(SoldierActorTest, ASecondAppleKeepsOneMarkerAndTheSmellLasts1500FramesFromIt) {
-    ExpectPending({"RefreshPatrol", "RefreshDetection"});
+    ExpectPending({"RefreshPatrol"});
     VLElementActorSoldier* soldier = AddSoldier(300, 400);
     const size_t markers = mTitbits.Count("AddTitbit");
     soldier->SetAppleSmell(true);
