@@ -22,7 +22,14 @@ namespace fs = std::filesystem;
 
 // The build tree, given by the build.
 const fs::path kBinaryRoot = ZR_BINARY_ROOT;
-constexpr const char* kCachePrefix = "demo-interface-";
+
+// Each test program keeps its own copy, named after it, so that one program clearing away its
+// copies of older builds never takes the copy another program is reading.
+std::string CachePrefix() {
+    std::error_code failure;
+    const std::string program = fs::read_symlink("/proc/self/exe", failure).filename().string();
+    return "demo-interface-" + (program.empty() ? std::string("program") : program) + "-";
+}
 
 // The demo's interface sources, in a fixed order.
 std::vector<fs::path> Sources() {
@@ -71,12 +78,14 @@ std::string Make(const fs::path& folder) {
 
 // The one copy for this build of the test program, in the build tree: made by the first process
 // that needs it (in a folder of its own, then renamed into place, so that processes running at
-// the same time never see half of it), reused by the others. Copies of other builds go.
+// the same time never see half of it), reused by the others. This program's copies of other
+// builds go.
 class MadeInterface {
 public:
     MadeInterface() {
         const fs::path cache = kBinaryRoot / "tests";
-        const std::string name = kCachePrefix + Key();
+        const std::string prefix = CachePrefix();
+        const std::string name = prefix + Key();
         mFolder = cache / name;
         std::error_code failure;
         if (fs::is_directory(mFolder, failure)) return;
@@ -96,7 +105,7 @@ public:
         }
         for (const fs::directory_entry& entry : fs::directory_iterator(cache, failure)) {
             const std::string other = entry.path().filename().string();
-            if (other.compare(0, name.size(), name) != 0 && other.rfind(kCachePrefix, 0) == 0 &&
+            if (other.compare(0, name.size(), name) != 0 && other.rfind(prefix, 0) == 0 &&
                 other.find(".making-") == std::string::npos)
                 fs::remove_all(entry.path(), failure);
         }
