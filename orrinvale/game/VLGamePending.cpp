@@ -1,39 +1,20 @@
 #include "orrinvale/game/VLGamePending.h"
 
-#include "zozorev/core/KXError.h"
-
 namespace VLGamePending {
 
 namespace {
 
-uint32_t gaulCounts[kCount] = {};
+VLPendingTable::Counter& Calls() {
+    static VLPendingTable::Counter calls("Game", kPending);
+    return calls;
+}
 
 }  // namespace
 
-Nothing Reach(int32_t index) {
-    if (gaulCounts[index]++ == 0) {
-        HDU::HercPrintf("Game: %s is not built yet; it answers nothing.", kPending[index]);
-    }
-    return Nothing{};
-}
-
-uint32_t Count(const std::string& name) {
-    const int32_t index = IndexOf(name.c_str());
-    return index >= 0 ? gaulCounts[index] : 0;
-}
-
-std::vector<std::string> Reached() {
-    std::vector<std::string> names;
-    for (int32_t i = 0; i < kCount; ++i) {
-        if (gaulCounts[i] != 0) names.emplace_back(kPending[i]);
-    }
-    return names;
-}
-
-bool IsPending(const std::string& name) { return IndexOf(name.c_str()) >= 0; }
-
-void ResetCounts() {
-    for (uint32_t& count : gaulCounts) count = 0;
-}
+Nothing Reach(int32_t index) { return Calls().Reach(index); }
+uint32_t Count(const std::string& name) { return Calls().Count(name); }
+std::vector<std::string> Reached() { return Calls().Reached(); }
+bool IsPending(const std::string& name) { return Calls().IsPending(name); }
+void ResetCounts() { Calls().ResetCounts(); }
 
 }  // namespace VLGamePending

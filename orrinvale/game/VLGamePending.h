@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+#include "orrinvale/engine/VLPendingTable.h"
+
 namespace VLGamePending {
 
 inline constexpr const char* kPending[] = {
@@ -30,28 +32,10 @@ inline constexpr const char* kPending[] = {
 };
 inline constexpr int32_t kCount = static_cast<int32_t>(sizeof(kPending) / sizeof(kPending[0]));
 
-constexpr bool SameName(const char* a, const char* b) {
-    while (*a != '\0' && *a == *b) {
-        ++a;
-        ++b;
-    }
-    return *a == *b;
-}
 // The place of a name in the table; -1 when it is not there.
-constexpr int32_t IndexOf(const char* name) {
-    for (int32_t i = 0; i < kCount; ++i) {
-        if (SameName(kPending[i], name)) return i;
-    }
-    return -1;
-}
+constexpr int32_t IndexOf(const char* name) { return VLPendingTable::IndexOf(kPending, name); }
 
-// What a pending operation answers: the zero value of whatever the operation returns.
-struct Nothing {
-    template <typename T>
-    operator T() const {
-        return T{};
-    }
-};
+using Nothing = VLPendingTable::Nothing;
 
 // Counts a call of the operation at that place of the table and notes the first in the logs.
 Nothing Reach(int32_t index);
