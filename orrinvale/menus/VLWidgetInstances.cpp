@@ -8,6 +8,7 @@
 #include "orrinvale/menus/VLWidgetPicture.h"
 #include "orrinvale/menus/VLWidgetRadioButton.h"
 #include "orrinvale/menus/VLWidgetRadioButtonEx.h"
+#include "orrinvale/menus/VLUIRendererPopupScrollText.h"
 
 template class VLWidgetButton<VLUIRendererShifting>;
 template class VLWidgetButton<VLUIRendererShiftingTitbit>;
@@ -23,3 +24,4 @@ template class VLWidgetListBox<KXUIRendererListbox, uint32_t>;
 template class VLWidgetPicture<VLUIRendererPicture>;
 template class KXWidgetListBox<VLUIRendererKeyConfigListBox, std::wstring>;
 template class VLWidgetListBox<VLUIRendererKeyConfigListBox, std::wstring>;
+template class KXWidgetLabel<VLUIRendererPopupScrollText>;
