@@ -27,8 +27,8 @@ inline constexpr const char* kPending[] = {
     "SimulatePersistentWidget", "ResynchronizeAfterLoad", "PortraitBarResize", "PortraitBarUpdateBlinkings",
     // The campaign-lost screen.
     "DisplayLostHarrowgate",
-    // The debug console and the pop-up scroll window.
-    "GiveConsoleEngine", "HideConsole", "DeleteConsole", "PopupScrollInitialize",
+    // The debug console.
+    "GiveConsoleEngine", "HideConsole", "DeleteConsole",
 };
 inline constexpr int32_t kCount = static_cast<int32_t>(sizeof(kPending) / sizeof(kPending[0]));
 

@@ -17,6 +17,7 @@
 #include "orrinvale/mapview/VLFontManager.h"
 #include "orrinvale/mapview/VLFrameHolder.h"
 #include "orrinvale/mapview/VLSpriteScriptor.h"
+#include "orrinvale/menus/VLMenuPopupScroll.h"
 #include "orrinvale/menus/VLMinimapInterface.h"
 #include "orrinvale/sound/VLSoundInterface.h"
 #include "virtualmachine/KXSimpleVirtualMachine.h"
@@ -257,7 +258,7 @@ VLGame::VLGame(VLMission* mission, KXThreadedInput* input, VLSoundInterface* sou
     }
     mui.mulTooltipDelay = kTooltipDelay;
     // 31. The pop-up scroll window.
-    GAME_PENDING("PopupScrollInitialize");
+    VLMenuPopupScroll::Initialize();
 }
 
 VLGame::~VLGame() {

@@ -10,6 +10,7 @@
 #include "orrinvale/engine/VLSaveFields.h"
 #include "orrinvale/game/VLGame.h"
 #include "orrinvale/game/VLGamePending.h"
+#include "orrinvale/menus/VLMenuPopupScroll.h"
 #include "zozorev/core/KXClock.h"
 #include "zozorev/core/KXError.h"
 #include "zozorev/core/KXFile.h"
@@ -90,6 +91,7 @@ bool VLGame::Serialize(uint32_t missionId, VLSaveGame* save, bool bWrite) {
     } else if (result) {
         // 10. The overlay follows the world; a resumed game opens with the pause menu.
         GAME_PENDING("ResynchronizeAfterLoad");
+        VLMenuPopupScroll::Initialize();
         mbCampaignMapShown = mbCampaignMapOpen;
         if (save->IsContinue()) mbMenuPending = true;
     } else {
