@@ -12,6 +12,9 @@ class VLSaveGame;
 
 class VLSaveGameManager {
 public:
+    // The file name of the save a mission restarts from.
+    static constexpr const char* sSaveGameFileRestart = "Restart";
+
     VLSaveGameManager() = default;
     // Deletes the records, never the files.
     virtual ~VLSaveGameManager();

@@ -14,10 +14,13 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <fstream>
 #include <memory>
 #include <string>
 
+#include "orrinvale/campaign/VLSaveGame.h"
 #include "orrinvale/engine/VLEngine.h"
+#include "orrinvale/menus/VLMenuLoadSave.h"
 #include "orrinvale/menus/VLMenuPopupScroll.h"
 #include "tests/orrinvale/menus/OptionsFixture.h"
 #include "tests/support/RecordingMessenger.h"
@@ -135,6 +138,33 @@ public:
     // The level's record as the engine holds it.
     CResDescrManager::SResDescLevel* Level() { return mpEngine->GetDynResources(0); }
     VLEngine& Engine() { return *mpEngine; }
+
+    // A save game of the player with its file.
+    VLSaveGame* AddSave(const std::wstring& text, const std::string& fileName = std::string()) {
+        VLSaveGame* save = fileName.empty() ? Profile()->GetSaveGame(Profile()->CreateSaveGame(text))
+                                            : Profile()->CreateSaveGame(text, fileName);
+        std::filesystem::create_directories(Profile()->GetSaveGameDirectory());
+        std::ofstream(save->GetFileName()) << "save";
+        return save;
+    }
+    // The centre of a row of the load or save window's list.
+    static KXGeoPoint2D ListRow(bool bLoad, uint16_t row) {
+        VLMenuScreen screen(0, VLMenuLoadSave::kBackground, 0, nullptr);
+        VLMenuLoadSave window(&screen, bLoad);
+        window.Create();
+        return window.GetList().GetRenderer().CalculateTextBox(row, 0).GetCenter();
+    }
+    // A double click on the first row of the load window loads that save.
+    void LoadFirstRow() {
+        const KXGeoPoint2D row = ListRow(true, 0);
+        mDriver.Wait(2).Move(row.x, row.y).Wait(kRest).Click().Wait(1).Click();
+    }
+    // A point of a window of that size, centred on the screen.
+    KXGeoPoint2D InWindow(float x, float y, float width = 496, float height = 463) const {
+        return KXGeoPoint2D(x + static_cast<float>(mpManager->GetScreenWidth() / 2) - width * 0.5f,
+                            y + static_cast<float>(mpManager->GetScreenHeight() / 2) - height * 0.5f);
+    }
+    zrtest::MenuDriver& ClickIn(const KXGeoPoint2D& point) { return mDriver.Move(point.x, point.y).Wait(kRest).Click(); }
 
     // The window at the head of the top layer of the screen.
     template <typename W>
