@@ -1,9 +1,9 @@
 // The operations of the game object that are declared but not built yet (its message handlers,
 // the campaign map and mission-state window, the portrait bar's side, the overlay input, the
-// camp's information bars, the lost-campaign screen). Each answers through GAME_PENDING("Name"):
-// the call is counted, noted once in the logs, and answers nothing (0, false, null). Every name
-// must stand in the table kPending (checked when compiling), so that tests can tell a pending
-// operation from one that no longer is.
+// camp's information bars, the lost-campaign screen), and the dialogue window that the menus
+// forward to. Each answers through GAME_PENDING("Name"): the call is counted, noted once in the
+// logs, and answers nothing (0, false, null). Every name must stand in the table kPending
+// (checked when compiling), so that tests can tell a pending operation from one that no longer is.
 #pragma once
 
 #include <cstdint>
@@ -29,6 +29,8 @@ inline constexpr const char* kPending[] = {
     "DisplayLostHarrowgate",
     // The debug console.
     "GiveConsoleEngine", "HideConsole", "DeleteConsole",
+    // The dialogue window, which the menus forward to.
+    "DisplayAllDialogues", "DisplayDialogue",
 };
 inline constexpr int32_t kCount = static_cast<int32_t>(sizeof(kPending) / sizeof(kPending[0]));
 

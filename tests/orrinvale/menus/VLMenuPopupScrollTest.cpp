@@ -9,6 +9,7 @@
 
 #include "orrinvale/engine/VLSequenceElementGeneric.h"
 #include "orrinvale/menus/VLMenuPopupScroll.h"
+#include "orrinvale/menus/VLMenus.h"
 #include "tests/orrinvale/menus/MissionMenuFixture.h"
 
 namespace menutest {
@@ -201,10 +202,7 @@ TEST_F(VLMenuPopupScrollTest, DisplayAllShowsEveryTextOfTheLevelOnOneScreen) {
 }
 
 TEST_F(VLMenuPopupScrollTest, ThroughCommand16TheSequenceGoesOnAfterTheLastPage) {
-    // The menus' pop-up entry as the program's menus forward it.
-    struct Menus : zrtest::RecordingMenus {
-        void DisplayPopupScroll(VLSequenceElement* element) override { Popup::Display(element); }
-    } menus;
+    VLMenus menus;
     zrtest::Installed<VLMenusInterface> installed(&menus);
     VLSequenceElementGeneric element(1, VLcommand(16), nullptr);
     element.SetProperty(VLfield(Popup::kTextProperty), int32_t{0});

@@ -1,0 +1,26 @@
+#include "orrinvale/menus/VLMenus.h"
+
+#include "orrinvale/game/VLGamePending.h"
+#include "orrinvale/menus/VLMenuDebriefing.h"
+#include "orrinvale/menus/VLMenuIngame.h"
+#include "orrinvale/menus/VLMenuPopupScroll.h"
+
+void VLMenus::DisplayAllDialogues() { GAME_PENDING("DisplayAllDialogues"); }
+
+void VLMenus::DisplayDialogue(VLSequenceElement*) { GAME_PENDING("DisplayDialogue"); }
+
+void VLMenus::DisplayAllDebriefings() { VLMenuDebriefing::DisplayAll(); }
+
+void VLMenus::DisplayDebriefing(uint32_t text, bool won, bool flag) { VLMenuDebriefing::Display(text, won, flag); }
+
+bool VLMenus::IsLoadingRequested() const { return VLMenuDebriefing::IsLoadingRequested(); }
+
+VLGameOperation VLMenus::GetDebriefingOperation() const { return VLMenuDebriefing::GetGameOperation(); }
+
+void VLMenus::DisplayAllPopupScrolls() { VLMenuPopupScroll::DisplayAll(); }
+
+void VLMenus::DisplayPopupScroll(VLSequenceElement* element) { VLMenuPopupScroll::Display(element); }
+
+void VLMenus::DisplayAllIngameTexts() { VLMenuIngame::DisplayAll(); }
+
+bool VLMenus::DisplayIngameMenu(KXUI* ui) { return VLMenuIngame::Display(ui, mIngameOperation); }
