@@ -130,6 +130,28 @@ bool ManifestEllipseCovers(long long i, long long j, long long width, long long 
     return dx * dx * height * height + dy * dy * width * width <= width * width * height * height;
 }
 
+std::wstring DecodeManifestUtf8(const std::string& text) {
+    std::wstring wide;
+    for (size_t i = 0; i < text.size();) {
+        const auto lead = static_cast<unsigned char>(text[i]);
+        const size_t length = lead < 0x80           ? 1
+                              : (lead >> 5) == 0x6  ? 2
+                              : (lead >> 4) == 0xE  ? 3
+                              : (lead >> 3) == 0x1E ? 4
+                                                    : 0;
+        ManifestRequire(length != 0 && i + length <= text.size(), "the text is not UTF-8");
+        uint32_t code = length == 1 ? lead : lead & (0x7F >> length);
+        for (size_t k = 1; k < length; ++k) {
+            const auto next = static_cast<unsigned char>(text[i + k]);
+            ManifestRequire((next & 0xC0) == 0x80, "the text is not UTF-8");
+            code = code << 6 | (next & 0x3F);
+        }
+        wide += static_cast<wchar_t>(code);
+        i += length;
+    }
+    return wide;
+}
+
 void ManifestRequire(bool bCondition, const std::string& reason) {
     if (!bCondition) throw ManifestError{reason};
 }

@@ -25,6 +25,9 @@ void ManifestRequire(bool bCondition, const std::string& reason);
 // The words of a line, up to its comment.
 std::vector<std::string> SplitManifestWords(const std::string& line);
 
+// The code points of UTF-8 text; throws ManifestError when it is not UTF-8.
+std::wstring DecodeManifestUtf8(const std::string& text);
+
 // A whole word as a number (decimal, 0x hexadecimal or 0 octal) within the bounds.
 long long ParseManifestInteger(const std::string& word, long long minimum, long long maximum);
 

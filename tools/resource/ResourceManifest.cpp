@@ -12,29 +12,6 @@
 
 namespace {
 
-// The code points of UTF-8 text.
-std::wstring DecodeUtf8(const std::string& text) {
-    std::wstring wide;
-    for (size_t i = 0; i < text.size();) {
-        const auto lead = static_cast<unsigned char>(text[i]);
-        const size_t length = lead < 0x80           ? 1
-                              : (lead >> 5) == 0x6  ? 2
-                              : (lead >> 4) == 0xE  ? 3
-                              : (lead >> 3) == 0x1E ? 4
-                                                    : 0;
-        ManifestRequire(length != 0 && i + length <= text.size(), "the text is not UTF-8");
-        uint32_t code = length == 1 ? lead : lead & (0x7F >> length);
-        for (size_t k = 1; k < length; ++k) {
-            const auto next = static_cast<unsigned char>(text[i + k]);
-            ManifestRequire((next & 0xC0) == 0x80, "the text is not UTF-8");
-            code = code << 6 | (next & 0x3F);
-        }
-        wide += static_cast<wchar_t>(code);
-        i += length;
-    }
-    return wide;
-}
-
 // The pictures of the words from `first` on; "-" gives a null entry when `bGaps`.
 struct Pictures {
     std::vector<std::unique_ptr<KXPicture>> mvectorOwned;
@@ -101,7 +78,7 @@ std::vector<std::wstring> ReadNumberedTexts(const std::string& path) {
             body += escaped == 'n' ? '\n' : escaped == 't' ? '\t' : '\\';
         }
         try {
-            texts[index] = DecodeUtf8(body);
+            texts[index] = DecodeManifestUtf8(body);
         } catch (const ManifestError& failure) {
             throw ManifestError{where + failure.mstrReason};
         }
@@ -146,7 +123,7 @@ void WriteRecord(ResourceFileWriter& writer, const std::vector<std::string>& wor
                          LoadPictures(words, next, folder, false).mvectorSlots, flags);
     } else if (tag == "TEXT") {
         std::vector<std::wstring> texts;
-        for (size_t i = next; i < words.size(); ++i) texts.push_back(DecodeUtf8(words[i]));
+        for (size_t i = next; i < words.size(); ++i) texts.push_back(DecodeManifestUtf8(words[i]));
         writer.AddText(id, texts, flags);
     } else if (tag == "WAVE") {
         writer.AddSamples(id, std::vector<std::string>(words.begin() + next, words.end()), flags);

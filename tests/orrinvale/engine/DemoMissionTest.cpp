@@ -15,6 +15,8 @@
 #include "tests/orrinvale/engine/MissionLoadFixture.h"
 #include "tests/support/ReportLog.h"
 #include "tests/support/ScriptedSprite.h"
+#include "tests/support/SeedCorpus.h"
+#include "tools/description/LevelDescriptionSource.h"
 
 namespace worldtest {
 namespace {
@@ -76,6 +78,30 @@ TEST_F(MissionLoadTest, DemoMissionLoads) {
     EXPECT_EQ(kinds, (std::map<std::string, int>{{"bonus", 3}, {"cart", 1}, {"rescue", 1}, {"scroll", 2}, {"target", 1}}));
     // The team comes after them.
     EXPECT_EQ(Engine().mulCreationMark, mission.nextCreation);
+}
+
+}  // namespace
+}  // namespace worldtest
+
+namespace worldtest {
+namespace {
+
+// The demo's level description, written by the description writer into the text folder, is the
+// one the engine finds for the current mission.
+TEST_F(MissionLoadTest, DemoMissionHasItsDescription) {
+    std::string error;
+    ASSERT_TRUE(leveldescription::Build({zrtest::SourceTreePath("demo/levels/thornbury.description").string()},
+                                        "Data/Text", error))
+        << error;
+    mCampaign.mulMissionProfileId = 'T' | '1' << 8;
+    zrtest::ReportLog reports;
+    const CResDescrManager::SResDescLevel* level = Engine().GetDynResources(0);
+    ASSERT_NE(level, nullptr);
+    EXPECT_TRUE(reports.Messages().empty());
+    EXPECT_EQ(level->mShortBriefing.mulCount, 3u);
+    EXPECT_EQ(level->mMission.mulText, leveldescription::kArchiveBase);
+    EXPECT_EQ(level->mPopup.mvectorPictures.size(), 1u);
+    EXPECT_EQ(Engine().GetDynResources('T' | '1' << 8), level);
 }
 
 }  // namespace

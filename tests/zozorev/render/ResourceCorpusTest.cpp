@@ -10,6 +10,7 @@
 #include <string>
 
 #include "tests/support/SeedCorpus.h"
+#include "tools/description/LevelDescriptionSource.h"
 #include "tools/resource/ResourceFileWriter.h"
 #include "zozorev/core/KXFile.h"
 #include "zozorev/render/KXPicture.h"
@@ -22,6 +23,15 @@
 #include "zozorev/render/levelresources/CResDescrManager.h"
 
 namespace {
+
+// The demo's level descriptions, written by the description writer into "demo-text/".
+void WriteDemoDescriptions() {
+    if (std::filesystem::exists("demo-text/Level.res")) return;
+    std::string error;
+    ASSERT_TRUE(leveldescription::Build({zrtest::SourceTreePath("demo/levels/thornbury.description").string()},
+                                        "demo-text", error))
+        << error;
+}
 
 struct Seed {
     const char* name;
@@ -125,6 +135,12 @@ const Seed kLevelDescriptionSeeds[] = {
          std::filesystem::rename("VLLevel1.red", path);
      },
      8},
+    {"demo-T1.red",
+     [](const std::string& path) {
+         WriteDemoDescriptions();
+         std::filesystem::copy_file("demo-text/VLLevelT1.red", path);
+     },
+     0},
 };
 
 void WriteArchive(const std::string& path, bool bPicture) {
@@ -153,6 +169,12 @@ const Seed kLevelResourceArchiveSeeds[] = {
      0},
     {"texts.res", [](const std::string& path) { WriteArchive(path, false); }, 0},
     {"with-picture.res", [](const std::string& path) { WriteArchive(path, true); }, 0},
+    {"demo-level.res",
+     [](const std::string& path) {
+         WriteDemoDescriptions();
+         std::filesystem::copy_file("demo-text/Level.res", path);
+     },
+     0},
 };
 
 void CheckCorpus(const char* target, const Seed* first, const Seed* last) {
