@@ -57,10 +57,12 @@ TEST_F(LevelDescriptionSourceTest, TheDemoDescriptionsReadBackThroughTheGame) {
     ASSERT_EQ(level.mShortBriefing.mulCount, 3u);
     EXPECT_EQ(String(level.mShortBriefing.mulText, 0), L"Free Grand Piers from the stocks.");
     EXPECT_EQ(String(level.mShortBriefing.mulText, 2), L"Take the arrows kept at the inn.");
-    ASSERT_EQ(level.mPopup.mvectorPictures.size(), 1u);
+    ASSERT_EQ(level.mPopup.mvectorPictures.size(), 3u);
     EXPECT_EQ(PictureWidth(level.mPopup.mvectorPictures[0]), 64u);
-    EXPECT_EQ(level.mDebriefing.mulWonCount, 1u);
-    EXPECT_EQ(level.mDebriefing.mulLostCount, 1u);
+    EXPECT_EQ(PictureWidth(level.mPopup.mvectorPictures[1]), 80u);
+    EXPECT_EQ(level.mPopup.mvectorPictures[2], 0u);
+    EXPECT_EQ(level.mDebriefing.mulWonCount, 2u);
+    EXPECT_EQ(level.mDebriefing.mulLostCount, 2u);
     EXPECT_EQ(String(level.mDebriefing.mulLostText, 0),
               L"The band is scattered, and Grand Piers rides to the castle in chains.");
     EXPECT_TRUE(level.mvectorDialogues.empty());

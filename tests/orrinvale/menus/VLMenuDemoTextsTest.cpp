@@ -1,0 +1,95 @@
+// The demo mission's texts in the menus that show them: its description written by the
+// description writer from the demo's source, read by the engine as in a mission, then the long
+// pop-ups (beside the sheriff's letter, and without a picture) and the long won debriefing each
+// shown over two pages.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "orrinvale/engine/VLEngine.h"
+#include "orrinvale/menus/VLMenuDebriefing.h"
+#include "orrinvale/menus/VLMenuPopupScroll.h"
+#include "tests/orrinvale/menus/OptionsFixture.h"
+#include "tests/support/RecordingMessenger.h"
+#include "tests/support/SyncPathFinder.h"
+#include "tools/description/LevelDescriptionSource.h"
+#include "zozorev/render/levelresources/CResDataBase.h"
+
+namespace menutest {
+namespace {
+
+constexpr uint32_t kThornbury = 'T' | '1' << 8;
+
+class VLMenuDemoTextsTest : public OptionsFixture {
+protected:
+    void SetUp() override {
+        OptionsFixture::SetUp();
+        std::string error;
+        ASSERT_TRUE(leveldescription::Build({zrtest::SourceTreePath("demo/levels/thornbury.description").string()},
+                                            "Data/Text", error))
+            << error;
+        ASSERT_TRUE(mpResources->AttachResourceFile("Data/Text/Level.res"));
+        mOptions.mstrTextPath = "Data/Text";
+        mCampaign.mulMissionProfileId = kThornbury;
+        zrtest::SyncPathFinder::Install();
+        mpEngine = std::make_unique<VLEngine>(nullptr, &mSound);
+        VLMenuPopupScroll::ResetStatics();
+        VLMenuDebriefing::ResetStatics();
+    }
+    void TearDown() override {
+        mpEngine.reset();
+        VLPathFinderInterface::ResetFactory();
+        VLMenuPopupScroll::ResetStatics();
+        VLMenuDebriefing::ResetStatics();
+        CResDataBase::RemoveAll();
+        CResDataBase::SetBaseIdentifier(0);
+        OptionsFixture::TearDown();
+    }
+    // Each page's text, then OK.
+    template <typename Window>
+    void ReadPages(int pages) {
+        for (int i = 0; i < pages; ++i) {
+            mDriver.Wait(2).Check([this](VLMenuScreen& screen) {
+                mvecTexts.push_back(static_cast<Window*>(screen.GetLayer(0)[0])->GetTextLabel().GetRenderer().GetText());
+            });
+            mDriver.Key(VLFocusManager::kKeyReturn);
+        }
+    }
+    void ExpectTwoPagesOf(const std::wstring& text) {
+        EXPECT_TRUE(mDriver.IsScriptDone());
+        EXPECT_FALSE(mDriver.HasTimedOut());
+        ASSERT_EQ(mvecTexts.size(), 2u);
+        EXPECT_EQ(mvecTexts[0], text);
+        ASSERT_LT(mvecTexts[1].size(), text.size());
+        EXPECT_EQ(text.substr(text.size() - mvecTexts[1].size()), mvecTexts[1]);
+        mvecTexts.clear();
+    }
+
+    zrtest::RecordingMessenger mBus;
+    zrtest::Installed<VLMessengerInterface> mInstalledBus{&mBus};
+    zrtest::RecordingCampaign mCampaign;
+    zrtest::Installed<VLCampaignInterface> mInstalledCampaign{&mCampaign};
+    std::unique_ptr<VLEngine> mpEngine;
+    std::vector<std::wstring> mvecTexts;
+};
+
+TEST_F(VLMenuDemoTextsTest, TheLongTextsOfThornburyTakeTwoPages) {
+    EXPECT_NE(VLMenuPopupScroll::GetPicture(1), 0);
+    EXPECT_EQ(VLMenuPopupScroll::GetPicture(2), 0);
+    ReadPages<VLMenuPopupScroll>(2);
+    VLMenuPopupScroll::Display(1);
+    ExpectTwoPagesOf(VLMenuPopupScroll::GetText(1));
+    ReadPages<VLMenuPopupScroll>(2);
+    VLMenuPopupScroll::Display(2);
+    ExpectTwoPagesOf(VLMenuPopupScroll::GetText(2));
+    // The won debriefing without choices, as the console shows it.
+    ReadPages<VLMenuDebriefing>(2);
+    VLMenuDebriefing::Display(std::vector<uint32_t>{1}, true, false);
+    ExpectTwoPagesOf(VLMenuDebriefing::GetText(1, true));
+    EXPECT_EQ(VLMenuDebriefing::GetText(1, false).substr(0, 14), L"The alarm rang");
+}
+
+}  // namespace
+}  // namespace menutest
