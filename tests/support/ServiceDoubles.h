@@ -333,6 +333,18 @@ public:
         Record("Serialize");
         return SerializeFixedRecord(file, "RecordingShortBriefings");
     }
+    void AddShortBriefing(uint32_t id, bool primary) override { Record("AddShortBriefing", id, primary); }
+    void DoneShortBriefing(uint32_t id) override { Record("DoneShortBriefing", id); }
+    bool HasShortBriefing(uint32_t id) const override {
+        return std::find(mvecIds.begin(), mvecIds.end(), id) != mvecIds.end();
+    }
+    uint32_t GetShortBriefingNumber(bool primary) const override { return primary ? mulPrimary : 0; }
+    void CreateWidgets(VLMenuWindow* window, const KXGeoBoundingBox2D&) override { Record("CreateWidgets", window); }
+    void DestroyWidgets() override { Record("DestroyWidgets"); }
+
+    // What HasShortBriefing and GetShortBriefingNumber answer.
+    std::vector<uint32_t> mvecIds;
+    uint32_t mulPrimary = 0;
 };
 
 class RecordingGame : public VLGameInterface, public CallLog {
@@ -430,12 +442,13 @@ public:
     uint32_t mulNextId = 0;
 };
 
-// Records each mark drawn: its point, frame and flags.
+// Records each mark drawn: its point, layer and flags.
 class RecordingSelectionMark : public VLSelectionMarkInterface, public CallLog {
 public:
-    void DrawAt(uint32_t surface, float zoom, const KXGeoBoundingBox2D&, const KXGeoPoint2D& point, uint16_t frame,
-                bool masked, bool planned) override {
-        Record("DrawAt", surface, zoom, point, frame, masked, planned);
+    void LoadFromResource() override { Record("LoadFromResource"); }
+    void DrawAt(uint32_t surface, float zoom, const KXGeoBoundingBox2D&, const KXGeoPoint2D& point, uint16_t layer,
+                bool masked, bool fighting) override {
+        Record("DrawAt", surface, zoom, point, layer, masked, fighting);
     }
 };
 
