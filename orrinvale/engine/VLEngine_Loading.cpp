@@ -41,6 +41,7 @@
 #include "orrinvale/engine/VLMessengerInterface.h"
 #include "orrinvale/engine/VLbeamMe.h"
 #include "orrinvale/game/VLGlobalOptionsInterface.h"
+#include "orrinvale/game/VLSelectionMarkInterface.h"
 #include "orrinvale/game/VLTitbitsInterface.h"
 #include "orrinvale/humans/VLElementActorPC.h"
 #include "orrinvale/humans/VLPCInterface.h"
@@ -489,6 +490,9 @@ void VLEngine::InitializeHeaderFromMissionStream(KXFile& file, VLMission* missio
 
 bool VLEngine::LoadStaticElementFromResource() {
     mGroundMark.LoadFromResource();
+    if (VLSelectionMarkInterface::mpInstance != nullptr) {
+        VLSelectionMarkInterface::mpInstance->LoadFromResource();
+    }
     if (VLTitbitsInterface::mpInstance != nullptr) {
         VLTitbitsInterface::mpInstance->LoadFromResource();
     }

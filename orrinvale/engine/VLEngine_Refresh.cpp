@@ -23,6 +23,7 @@
 #include "orrinvale/game/VLGlobalOptionsInterface.h"
 #include "orrinvale/game/VLSelectionMarkInterface.h"
 #include "orrinvale/game/VLTitbitsInterface.h"
+#include "orrinvale/humans/VLHumanInterface.h"
 #include "orrinvale/humans/VLPCInterface.h"
 #include "orrinvale/levelmap/VLDoor.h"
 #include "orrinvale/levelmap/VLPatch.h"
@@ -350,9 +351,10 @@ void VLEngine::PerformRefreshAllElements(uint32_t surface) {
             if (sprite.mulPosture == kPostureRaised) {
                 point.y -= 50.0f;
             }
-            const bool planned = pc->IsQuickActionInUse(0) || pc->IsQuickActionInUse(1) || pc->IsQuickActionInUse(2);
-            VLSelectionMarkInterface::mpInstance->DrawAt(surface, mfZoom, view, point, sprite.GetCurrentFrame(), masked,
-                                                        planned);
+            const VLHumanInterface* human = AsHuman(pc->GetElement());
+            const bool fighting = human != nullptr && human->IsSwordfighting();
+            VLSelectionMarkInterface::mpInstance->DrawAt(surface, mfZoom, view, point, sprite.musLayer, masked,
+                                                        fighting);
         }
     }
     mGroundMark.RefreshMark(surface, mfZoom, view);

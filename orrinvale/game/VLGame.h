@@ -38,6 +38,10 @@
 #include "zozorev/render/text/KXFont.h"
 
 class KXDrawManager;
+class VLSelectionMark;
+class VLSelectionMarkInterface;
+class VLShortBriefings;
+class VLShortBriefingsInterface;
 class KXResourceManager;
 class KXThreadedInput;
 class VLDrawManager;
@@ -235,6 +239,13 @@ public:
     VLMission* mpMission = nullptr;
     // Pending sounds' maximum of the information display (program-wide).
     inline static int32_t mlMaxPendingSounds = 0;
+    // The mission's short briefings and the selection mark: each its interface's instance from
+    // before the world loads until the engine is gone.
+    std::unique_ptr<VLShortBriefings> mpShortBriefings;
+    std::unique_ptr<VLSelectionMark> mpSelectionMark;
+    // The instances they replaced, put back when they go.
+    VLShortBriefingsInterface* mpFormerShortBriefings = nullptr;
+    VLSelectionMarkInterface* mpFormerSelectionMark = nullptr;
 
 private:
     // The frame's steps (VLGame_Loop.cpp).

@@ -12,6 +12,8 @@
 #include "orrinvale/engine/VLMessenger.h"
 #include "orrinvale/game/VLGame.h"
 #include "orrinvale/game/VLGamePending.h"
+#include "orrinvale/game/VLSelectionMark.h"
+#include "orrinvale/game/VLShortBriefings.h"
 #include "orrinvale/game/VLglobalOptions.h"
 #include "orrinvale/mapview/VLDrawManager.h"
 #include "orrinvale/mapview/VLFontManager.h"
@@ -123,6 +125,13 @@ VLGame::VLGame(VLMission* mission, KXThreadedInput* input, VLSoundInterface* sou
     KXThreadedInput::SetMouseEnabled(false);
     Console(mpDrawManager, "Disabling mouse...");
     mpEngine = new VLEngine(mpDrawManager, sound);
+    // The mission's services that the world reaches through their interfaces.
+    mpShortBriefings = std::make_unique<VLShortBriefings>(false);
+    mpFormerShortBriefings = VLShortBriefingsInterface::mpInstance;
+    VLShortBriefingsInterface::mpInstance = mpShortBriefings.get();
+    mpSelectionMark = std::make_unique<VLSelectionMark>(mpEngine);
+    mpFormerSelectionMark = VLSelectionMarkInterface::mpInstance;
+    VLSelectionMarkInterface::mpInstance = mpSelectionMark.get();
     // 12. The two frames over the bottom of the screen.
     const KXGeoBoundingBox2D hud(KXGeoPoint2D(0.0f, height - kHUDHeight), KXGeoPoint2D(width, height));
     mframeCharacterSelection.Create(L"Character Selection", hud, 0);
@@ -281,6 +290,13 @@ VLGame::~VLGame() {
         delete mpInputTranslator;
         mpInputTranslator = nullptr;
     }
+    // The mission's services go with the world.
+    if (VLShortBriefingsInterface::mpInstance == mpShortBriefings.get())
+        VLShortBriefingsInterface::mpInstance = mpFormerShortBriefings;
+    mpShortBriefings.reset();
+    if (VLSelectionMarkInterface::mpInstance == mpSelectionMark.get())
+        VLSelectionMarkInterface::mpInstance = mpFormerSelectionMark;
+    mpSelectionMark.reset();
     // 7. The bus, the console and the sprite-script cache are made anew for the next mission.
     VLMessenger::DeleteInstance();
     GAME_PENDING("DeleteConsole");

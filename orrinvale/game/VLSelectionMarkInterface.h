@@ -11,10 +11,14 @@ class VLSelectionMarkInterface {
 public:
     virtual ~VLSelectionMarkInterface() = default;
 
-    // Draws the mark at a map point into a surface (0 the screen) at the zoom, for the view box,
-    // with a frame number and two style flags (the masked display, planned quick actions).
+    // Loads the mark's pictures from the interface resources (once, with the engine's static
+    // pictures).
+    virtual void LoadFromResource() = 0;
+    // Draws the mark at a map point into a surface (0 the screen) at the zoom, for the view box:
+    // hidden by the foreground masks of the character's sprite layer, in the sword-fight look when
+    // the character has sword-fight opponents. The bus's masked-display switch is passed along.
     virtual void DrawAt(uint32_t surface, float zoom, const KXGeoBoundingBox2D& view, const KXGeoPoint2D& point,
-                        uint16_t frame, bool masked, bool planned) = 0;
+                        uint16_t layer, bool masked, bool fighting) = 0;
 
     // The mark in use, null before one is installed.
     inline static VLSelectionMarkInterface* mpInstance = nullptr;

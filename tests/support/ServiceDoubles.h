@@ -442,12 +442,13 @@ public:
     uint32_t mulNextId = 0;
 };
 
-// Records each mark drawn: its point, frame and flags.
+// Records each mark drawn: its point, layer and flags.
 class RecordingSelectionMark : public VLSelectionMarkInterface, public CallLog {
 public:
-    void DrawAt(uint32_t surface, float zoom, const KXGeoBoundingBox2D&, const KXGeoPoint2D& point, uint16_t frame,
-                bool masked, bool planned) override {
-        Record("DrawAt", surface, zoom, point, frame, masked, planned);
+    void LoadFromResource() override { Record("LoadFromResource"); }
+    void DrawAt(uint32_t surface, float zoom, const KXGeoBoundingBox2D&, const KXGeoPoint2D& point, uint16_t layer,
+                bool masked, bool fighting) override {
+        Record("DrawAt", surface, zoom, point, layer, masked, fighting);
     }
 };
 

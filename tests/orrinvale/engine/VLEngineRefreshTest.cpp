@@ -124,6 +124,7 @@ TEST_F(RefreshTest, TheRefreshDrawsMarksElementsAndMarkersInOrder) {
     Sprite(*pc).mfDisplayDepth = 7.0f;
     Sprite(*pc).mpointMap = KXGeoPoint2D(700.0f, 500.0f);
     Sprite(*pc).mulPosture = VLposture(16);
+    Sprite(*pc).musLayer = 1;
     auto* other = Make<zrtest::TestPC>();
     auto* thing = Element(2.0f);
     Engine().mlistSelectedPCs.InsertLast(pc);
@@ -146,9 +147,9 @@ TEST_F(RefreshTest, TheRefreshDrawsMarksElementsAndMarkersInOrder) {
         if (call.rfind("Refresh(", 0) == 0) lastRefresh = call;
     EXPECT_EQ(lastRefresh, "Refresh(0, 1, 1e+06)");
     EXPECT_EQ(mTitbits.mCalls.back(), "ResetBlinking()") << "the focus comes last";
-    // The selected character's mark, raised for its posture.
+    // The selected character's mark, raised for its posture, on its layer.
     ASSERT_EQ(mMark.mCalls.size(), 1u);
-    EXPECT_EQ(mMark.mCalls[0], "DrawAt(0, 1, (700, 450), 0, false, false)");
+    EXPECT_EQ(mMark.mCalls[0], "DrawAt(0, 1, (700, 450), 1, false, false)");
     EXPECT_EQ(pc->mulSelectionsShown, 1u);
     EXPECT_EQ(other->mulSelectionsShown, 1u);
     EXPECT_TRUE(Engine().mbMapHasFocus) << "the refresh gives the map the focus";
