@@ -3,7 +3,7 @@
 #include "orrinvale/campaign/VLCampaignInterface.h"
 #include "orrinvale/campaign/VLPlayerProfileManager.h"
 #include "orrinvale/game/VLGameInterface.h"
-#include "orrinvale/game/VLShortBriefingsInterface.h"
+#include "orrinvale/game/VLShortBriefings.h"
 #include "orrinvale/menus/VLMenuLoadSave.h"
 #include "orrinvale/menus/VLMenuOptions.h"
 #include "orrinvale/menus/VLMenuScreen.h"
@@ -13,7 +13,7 @@
 VLMenuIngame::VLMenuIngame(VLMenuScreen* screen, bool bAllBriefings)
     : VLMenuWindowFocus(nullptr, screen, VLFocusManager::Vertical, false), mbAllBriefings(bAllBriefings) {
     if (bAllBriefings) {
-        if (mpfnMakeAllBriefings != nullptr) mpOwnedBriefings = mpfnMakeAllBriefings();
+        mpOwnedBriefings = std::make_unique<VLShortBriefings>(true);
         mpShortBriefings = mpOwnedBriefings.get();
     } else {
         mpShortBriefings = VLShortBriefingsInterface::mpInstance;

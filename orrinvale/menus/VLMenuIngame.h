@@ -29,8 +29,6 @@ public:
     static constexpr uint32_t kQuitQuestion = 31;
     // The camp's location: no restart there.
     static constexpr uint32_t kCampLocation = 8;
-    // The list of every short briefing of the level, owned by the caller.
-    using BriefingsMaker = std::unique_ptr<VLShortBriefingsInterface> (*)();
 
     // With bAllBriefings, a list of every short briefing of the level, owned; otherwise the
     // mission's own list, borrowed.
@@ -68,8 +66,6 @@ public:
     // The pause menu the game object shows: modally on a screen over the mission's tinted frame,
     // the UI given; the operation chosen and whether it must be shown again at a new resolution.
     static bool Display(KXUI* ui, VLGameOperation& operation);
-    // Where the list of every short briefing comes from (null: none is made).
-    static void SetAllBriefingsMaker(BriefingsMaker maker) { mpfnMakeAllBriefings = maker; }
 
 private:
     VLWidgetMenuButton mContinue;
@@ -84,6 +80,4 @@ private:
     VLShortBriefingsInterface* mpShortBriefings = nullptr;
     bool mbReDisplay = false;
     bool mbOptionsChanged = false;
-
-    inline static BriefingsMaker mpfnMakeAllBriefings = nullptr;
 };

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "orrinvale/game/VLShortBriefings.h"
 #include "orrinvale/menus/VLMenuIngame.h"
 #include "orrinvale/menus/VLMenus.h"
 #include "orrinvale/menus/VLMenuYesNo.h"
@@ -26,10 +27,6 @@ const KXGeoPoint2D kNowhere(470, 300);
 
 class VLMenuIngameTest : public MissionMenuFixture {
 protected:
-    void TearDown() override {
-        Ingame::SetAllBriefingsMaker(nullptr);
-        MissionMenuFixture::TearDown();
-    }
     // The pause menu as the game object shows it.
     bool Run(VLGameOperation& operation) {
         const bool bReDisplay = Ingame::Display(mGame.GetUI(), operation);
@@ -153,7 +150,6 @@ TEST_F(VLMenuIngameTest, OnlyANewResolutionClosesTheMenuToShowItAgain) {
     ClickAt(kOK);
     mDriver.Wait(2);
     ClickAt(kBack, 1024, 768);
-    Ingame::SetAllBriefingsMaker(nullptr);
     {
         VLMenuScreen screen(0, 0, true, true, nullptr);
         Ingame menu(&screen, false);
@@ -190,7 +186,7 @@ TEST_F(VLMenuIngameTest, TheQuitQuestionAnsweredNoKeepsTheMenuAndItsOperation) {
     EXPECT_EQ(operation.mulType, VLGameOperation::kLeave);
 }
 
-TEST_F(VLMenuIngameTest, TheMissionsBriefingsAreBorrowedAndTheConsolesAreOwned) {
+TEST_F(VLMenuIngameTest, TheMissionsBriefingsAreBorrowedAndTheConsoleListsEveryBriefingOfTheLevel) {
     {
         VLMenuScreen screen(0, 0, false, false, nullptr);
         Ingame menu(&screen, false);
@@ -199,28 +195,24 @@ TEST_F(VLMenuIngameTest, TheMissionsBriefingsAreBorrowedAndTheConsolesAreOwned) 
     }
     EXPECT_EQ(mBriefings.mCalls, (std::vector<std::string>{"CreateWidgets(ptr)", "DestroyWidgets()"}));
 
-    // The console's listing makes a list of its own and lets it go with the window.
-    static zrtest::RecordingShortBriefings* made = nullptr;
-    static int alive = 0;
-    struct Counted : zrtest::RecordingShortBriefings {
-        Counted() { ++alive; }
-        ~Counted() override { --alive; }
-    };
-    Ingame::SetAllBriefingsMaker([]() -> std::unique_ptr<VLShortBriefingsInterface> {
-        auto list = std::make_unique<Counted>();
-        made = list.get();
-        return list;
-    });
-    mDriver.Wait(2).Check([](VLMenuScreen& screen) {
-        EXPECT_EQ(Top<Ingame>(screen)->GetShortBriefings(), made);
-        EXPECT_EQ(alive, 1);
-        EXPECT_EQ(made->Count("CreateWidgets"), 1u);
+    // The console's listing makes a list of every short briefing of the level, laid out in the
+    // window's left part.
+    mDriver.Wait(2).Check([this](VLMenuScreen& screen) {
+        Ingame* menu = Top<Ingame>(screen);
+        auto* all = dynamic_cast<VLShortBriefings*>(menu->GetShortBriefings());
+        ASSERT_NE(all, nullptr);
+        ASSERT_EQ(all->GetList(true).size(), 3u);
+        EXPECT_EQ(all->GetList(true)[2].mulTextId, 2u);
+        EXPECT_TRUE(all->GetList(false).empty());
+        ASSERT_EQ(all->GetWidgets().size(), 3u);
+        const KXGeoPoint2D corner = menu->GetPosition().GetTopLeft();
+        EXPECT_EQ(all->GetWidgets()[0]->GetPosition().GetTopLeft(), corner + KXGeoVector2D(17, 2));
+        EXPECT_EQ(mBriefings.Count("CreateWidgets"), 1u);  // the mission's list untouched
     });
     mDriver.Key(VLFocusManager::kKeyEscape);
     Ingame::DisplayAll();
     EXPECT_TRUE(mDriver.IsScriptDone());
-    EXPECT_EQ(alive, 0);
-    EXPECT_EQ(mBriefings.Count("CreateWidgets"), 1u);  // the mission's list untouched
+    EXPECT_FALSE(mDriver.HasTimedOut());
 }
 
 TEST_F(VLMenuIngameTest, TheMenusForwardTheGameObjectsCalls) {

@@ -1,12 +1,14 @@
 // What the menus of a mission look like, whole screens against golden pictures in both pixel
 // modes, over a stand-in for the mission's frame (meadows and a road, tinted as the menus tint
 // it): the parchment pop-up's two pages beside its picture and a pictureless one, the
-// debriefing's text and statistics pages, and the pause menu at 640 x 480 and 1024 x 768.
+// debriefing's text and statistics pages, and the pause menu with the mission's objectives at
+// 640 x 480 and 1024 x 768.
 #include <gtest/gtest.h>
 
 #include <string>
 
 #include "orrinvale/campaign/VLMissionStat.h"
+#include "orrinvale/game/VLShortBriefings.h"
 #include "orrinvale/menus/VLMenuDebriefing.h"
 #include "orrinvale/menus/VLMenuIngame.h"
 #include "orrinvale/menus/VLMenuPopupScroll.h"
@@ -47,6 +49,12 @@ protected:
     // The pointer rests off the buttons, the screen is compared, then the page is closed.
     void Page(const char* golden, uint16_t key = VLFocusManager::kKeyReturn) {
         mDriver.Wait(3).Screenshot(Golden(golden)).Key(key);
+    }
+    // Two main objectives and a secondary one, with the separator between them.
+    static void Objectives(VLShortBriefings& briefings) {
+        briefings.AddShortBriefing(0, true);
+        briefings.AddShortBriefing(1, true);
+        briefings.AddShortBriefing(2, false);
     }
     void ExpectDone() {
         EXPECT_TRUE(mDriver.IsScriptDone());
@@ -94,6 +102,9 @@ TEST_P(VLMenuMissionGoldenTest, TheDebriefingsTextAndStatisticsPages) {
 
 TEST_P(VLMenuMissionGoldenTest, ThePauseMenuAt640x480) {
     Start();
+    VLShortBriefings briefings(false);
+    Objectives(briefings);
+    zrtest::Installed<VLShortBriefingsInterface> installed(&briefings);
     mDriver.MoveNow(600, 20);
     Page("pause-menu-640", VLFocusManager::kKeyEscape);
     VLGameOperation operation;
@@ -103,6 +114,9 @@ TEST_P(VLMenuMissionGoldenTest, ThePauseMenuAt640x480) {
 
 TEST_P(VLMenuMissionGoldenTest, ThePauseMenuAt1024x768) {
     Start(1024, 768);
+    VLShortBriefings briefings(false);
+    Objectives(briefings);
+    zrtest::Installed<VLShortBriefingsInterface> installed(&briefings);
     mDriver.MoveNow(980, 20);
     Page("pause-menu-1024", VLFocusManager::kKeyEscape);
     VLGameOperation operation;
