@@ -433,7 +433,7 @@ TEST_F(VLMenuScreenTest, TheDemosMenuTextsAreReadByNumber) {
     } rows[] = {{10, L"Load"},       {11, L"Save"},        {24, L"Mission accomplished"}, {25, L"Mission failed"},
                 {34, L"Easy"},       {36, L"Hard"},        {52, L"EAX sound"},             {53, L"3-D sound"},
                 {144, L"Orrin of the Fields"}, {244, L"Money: %d"}, {256, L"Game saved"}, {257, L"Game loaded"},
-                {9, L""},            {9999, L"Bad menu text ID..."}};
+                {26, L""},           {9999, L"Bad menu text ID..."}};
     for (const auto& row : rows) EXPECT_EQ(Toolbox::GetMenuText(row.id), row.text) << row.id;
 }
 
