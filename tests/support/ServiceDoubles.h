@@ -416,6 +416,14 @@ public:
     void RenderTextBackground(const std::wstring& text, const KXGeoBoundingBox2D& box, uint32_t mode) const override {
         mvecBackgroundBoxedTexts.push_back({text, box, mode});
     }
+    // The phases and kinds of the markers by id (65535 and false for an id not listed).
+    uint16_t GetPhase(uint32_t id) const override {
+        const auto found = mmapPhases.find(id);
+        return found != mmapPhases.end() ? found->second : 0xFFFF;
+    }
+    bool IsRunningForQA(uint32_t id) const override { return mmapRunning.count(id) != 0 && mmapRunning.at(id); }
+    std::map<uint32_t, uint16_t> mmapPhases;
+    std::map<uint32_t, bool> mmapRunning;
     // The texts rendered, with their points, and those laid out in boxes.
     mutable std::vector<std::pair<std::wstring, KXGeoPoint2D>> mvecTexts;
     struct BoxedText {
