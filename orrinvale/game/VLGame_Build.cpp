@@ -12,6 +12,7 @@
 #include "orrinvale/engine/VLMessenger.h"
 #include "orrinvale/game/VLGame.h"
 #include "orrinvale/game/VLGamePending.h"
+#include "orrinvale/game/VLWidgetPortrait.h"
 #include "orrinvale/game/VLglobalOptions.h"
 #include "orrinvale/mapview/VLDrawManager.h"
 #include "orrinvale/mapview/VLFontManager.h"
@@ -88,6 +89,8 @@ VLGame::VLGame(VLMission* mission, KXThreadedInput* input, VLSoundInterface* sou
     mpResourceManager = KXResourceManager::mpResourceManager;
     mpThreadedInput = input;
     mpSound = sound;
+    // The characters the world makes get their portrait panels.
+    VLWidgetPortrait::RegisterMaker();
     // 4. The camp.
     mbInElmswold = mission != nullptr && mission->GetLocation() == kCampLocation;
     // 5. The translator and the screen size (the portrait bar joins with its own work).
@@ -280,6 +283,8 @@ VLGame::~VLGame() {
         delete mpInputTranslator;
         mpInputTranslator = nullptr;
     }
+    // The characters are gone with their panels.
+    if (VLPortraitInterface::mpMaker == &VLWidgetPortrait::Make) VLPortraitInterface::ResetMaker();
     // 7. The bus, the console and the sprite-script cache are made anew for the next mission.
     VLMessenger::DeleteInstance();
     GAME_PENDING("DeleteConsole");
