@@ -227,7 +227,12 @@ VLGame::VLGame(VLMission* mission, KXThreadedInput* input, VLSoundInterface* sou
         EnableWidgetQuitMission(type == VLMission::TypeAttack || type == VLMission::TypeAmbush ||
                                 type == VLMission::TypeTactical);
     } else {
-        // 24. The camp overlay (the information popup joins with its own work).
+        // 24. The camp overlay: the information popup shows without taking input.
+        minfoPopup.Create();
+        minfoPopup.mbInput = false;
+        minfoPopup.Update(nullptr);
+        if (mpDrawManager != nullptr) minfoPopup.AttachToDisplay(0);
+        mui.AddWindow(&minfoPopup);
         mframeCharacterSelection.AddWidget(&mbuttonMissionTeam);
         mframeCharacterSelection.AddWidget(&mbuttonCampaignMap);
         mframeCharacterSelection.AddWidget(&mbuttonSelectAll);
@@ -235,7 +240,7 @@ VLGame::VLGame(VLMission* mission, KXThreadedInput* input, VLSoundInterface* sou
         mframeCharacterSelection.AddWidget(&mbuttonNextPortrait);
         EnableWidgetStartMission(false);
         EnableWidgetQuitMission(false);
-        GAME_PENDING("UpdateInformationBars");
+        UpdateInformationBars();
     }
     // 25. Zoom as the engine allows.
     mbuttonZoomUp.SetEnable(mpEngine->IsZoomUpPossible());
@@ -268,8 +273,9 @@ VLGame::~VLGame() {
     if (!mbInElmswold) {
         if (VLCampaignInterface* campaign = VLCampaignInterface::mpInstance) campaign->ResetMissionTeam();
     }
-    // 2. The mission-state window, the requirements panel and the blazon bar join with their own
-    // work. 3. The bus.
+    // 2. The requirements panel and the blazon bar (the mission-state window joins with its own
+    // work). 3. The bus.
+    DeleteInformationBars();
     if (VLMessengerInterface::mpInstance != nullptr) VLMessengerInterface::mpInstance->Unsubscribe(this);
     // 4. The engine and what came with it.
     if (mpEngine != nullptr) {
@@ -293,6 +299,7 @@ VLGame::~VLGame() {
     if (VLMinimapInterface* minimap = VLMinimapInterface::mpInstance) {
         if (KXFrameWnd* window = minimap->GetWindow()) mui.RemoveWindow(window);
     }
+    mui.RemoveWindow(&minfoPopup);
     if (mpInstance == this) mpInstance = nullptr;
     if (VLGameInterface::mpInstance == this) VLGameInterface::mpInstance = nullptr;
 }
