@@ -57,9 +57,9 @@ protected:
         if (mode == 15) mpScreen->SetForcedPixelMode(15);
         ASSERT_TRUE(mpScreen->OpenScreen(width, height, 0));
         mpResources = std::make_unique<KXResourceManager>();
-        const std::string interface = zrtest::InstallDemoInterface();
-        ASSERT_FALSE(interface.empty());
-        ASSERT_TRUE(mpResources->AttachResourceFile(interface));
+        if (mstrInterface.empty()) mstrInterface = zrtest::InstallDemoInterface();
+        ASSERT_FALSE(mstrInterface.empty());
+        ASSERT_TRUE(mpResources->AttachResourceFile(mstrInterface));
     }
 
     // A character of the world named `name`, with actions in its three slots (0 for none).
@@ -131,6 +131,7 @@ protected:
 
     std::unique_ptr<KXDrawManager> mpScreen;
     std::unique_ptr<KXResourceManager> mpResources;
+    std::string mstrInterface;
     zrtest::RecordingTitbits mTitbits;
     zrtest::Installed<VLTitbitsInterface> mInstalledTitbits{&mTitbits};
     std::vector<std::unique_ptr<VLPCDescription>> mvecDescriptions;

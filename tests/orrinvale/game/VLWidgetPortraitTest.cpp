@@ -9,6 +9,7 @@
 #include "orrinvale/engine/VLEngine.h"
 #include "tests/orrinvale/game/PortraitFixture.h"
 #include "tests/support/FatalReport.h"
+#include "tests/support/GoldenPicture.h"
 #include "tests/support/ReportLog.h"
 
 namespace gametest {
@@ -235,6 +236,22 @@ TEST_F(PortraitSaveTest, OlderStreamsKeepTheDisplayedFlagOrClearTheDoubledMarker
         ASSERT_TRUE(Read(bytes, [&](KXFile& file) { return reader.Serialize(file); }, row.version));
         EXPECT_EQ(reader.IsShown(), row.displayed) << row.version;
         EXPECT_EQ(reader.mabuttonQuickAction[1].GetRenderer().mbDoubled, row.doubled) << row.version;
+    }
+}
+
+TEST_F(PortraitSaveTest, TheFourDisplayStatesDrawAsTheirGoldenPictures) {
+    for (uint16_t mode : {16, 15}) {
+        OpenScreen(1024, 768, mode);
+        // Closed, open (counts 12 and none, and 0 on the purse), dead, in a coma: slots 0 to 3.
+        for (int state = 0; state < 4; ++state) {
+            VLWidgetPortrait& panel = InState(state);
+            panel.SetAmmoCount(2, 0);
+            panel.Displace(static_cast<uint16_t>(state));
+            panel.AttachToDisplay(0);
+            panel.Refresh();
+        }
+        zrtest::ExpectGoldenPicture(*mpScreen, 0,
+                                    "tests/orrinvale/game/golden/portraits-" + std::string(mode == 15 ? "555" : "565") + ".sxt");
     }
 }
 
