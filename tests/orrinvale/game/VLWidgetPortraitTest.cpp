@@ -11,6 +11,7 @@
 #include "tests/support/FatalReport.h"
 #include "tests/support/GoldenPicture.h"
 #include "tests/support/ReportLog.h"
+#include "tests/support/SeedCorpus.h"
 
 namespace gametest {
 namespace {
@@ -203,6 +204,17 @@ TEST_F(PortraitSaveTest, EachDisplayStateSavesLoadsAndSavesAgainByteIdentical) {
         EXPECT_EQ(reader.mabuttonQuickAction[1].GetRenderer().mlTitbit, 4);
         EXPECT_EQ(Write([&](KXFile& file) { return reader.Serialize(file); }), first) << state;
     }
+}
+
+TEST_F(PortraitSaveTest, SeedsAreWhatTheWritersWrite) {
+    zrtest::SeedCorpus seeds("PortraitRecords");
+    const char* names[] = {"closed", "open", "dead", "coma"};
+    for (int state = 0; state < 4; ++state) {
+        VLWidgetPortrait& panel = InState(state);
+        const std::vector<uint8_t> bytes = Write([&](KXFile& file) { return panel.Serialize(file); });
+        seeds.CheckBytes(names[state], std::vector<char>(bytes.begin(), bytes.end()));
+    }
+    seeds.ExpectNothingElse();
 }
 
 TEST_F(PortraitSaveTest, ARecordCutAtEveryByteFailsWithAReport) {
