@@ -150,8 +150,8 @@ public:
     std::vector<VLMission*>& GetAccessibleMissions() { return mvecAccessibleMissions; }
     std::vector<VLMission*>& GetPendingMissions() { return mvecPendingMissions; }
     VLMission* GetPreviousMission() const { return mpPreviousMission; }
-    VLMission* GetSelectedMission() const { return mpSelectedMission; }
-    VLMission* GetBlazonMission() const { return mpBlazonMission; }
+    VLMission* GetSelectedMission() const override { return mpSelectedMission; }
+    VLMission* GetBlazonMission() const override { return mpBlazonMission; }
     const KXList<VLMission*>& GetLastMissions() const { return mlistLastMissions; }
     // The current mission is the camp.
     bool IsCurrentMissionCamp() const;

@@ -62,6 +62,9 @@ public:
     virtual uint32_t GetCurrentMissionLocation() const = 0;
     virtual uint16_t GetCurrentMissionNewPeasantsMin() const = 0;
     virtual uint16_t GetCurrentMissionNewPeasantsMax() const = 0;
+    // The mission chosen next at the camp, and the chosen mission that needs blazons; null for none.
+    virtual VLMission* GetSelectedMission() const = 0;
+    virtual VLMission* GetBlazonMission() const = 0;
     // The current mission is the first of the campaign's mission list (no relic shows in it).
     virtual bool IsCurrentMissionFirst() const = 0;
     // A mission's identifier in its design record (the name of its loading-screen file).

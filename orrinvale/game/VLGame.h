@@ -22,6 +22,7 @@
 #include "orrinvale/engine/VLReceiverInterface.h"
 #include "orrinvale/game/VLGameInterface.h"
 #include "orrinvale/game/VLGameOperation.h"
+#include "orrinvale/game/VLInfoPopup.h"
 #include "orrinvale/menus/VLUIRendererBlinking.h"
 #include "orrinvale/menus/VLUIRendererShifting.h"
 #include "orrinvale/menus/VLWidgetFallingButton.h"
@@ -52,6 +53,8 @@ class VLMission;
 class VLSaveGame;
 class VLSoundInterface;
 class VLWindowMissionState;
+class VLWidgetBlazonBar;
+class VLWidgetRequirements;
 struct KXUIEvent;
 
 class VLGame : public VLReceiverInterface, public VLGameInterface {
@@ -98,6 +101,9 @@ public:
     void EnableWidgetQuitMission(bool enable) override;
     void DisableWidgetStartMissionTemp(bool disable) override;
     void DisableWidgetQuitMissionTemp(bool disable) override;
+    // The bars at the top: a blazon bar in conversion mode or in a mission producing blazons,
+    // else at the camp the requirements panel of the chosen mission; the layout redone.
+    void UpdateInformationBars();
 
     // --- The loop (VLGame_Loop.cpp) -------------------------------------------------------------
     // Runs the mission at 25 frames a second until it ends; 2 won, 3 lost, 4 next mission chosen
@@ -232,6 +238,11 @@ public:
     // The mission-state window and the campaign map while they are shown (built by later work).
     VLWindowMissionState* mpWindowMissionState = nullptr;
     VLMenuCampaignMap* mpCampaignMap = nullptr;
+    // The information bars (owned, in the window manager while they live) and the camp's
+    // information popup.
+    VLWidgetRequirements* mpWidgetRequirements = nullptr;
+    VLWidgetBlazonBar* mpWidgetBlazonBar = nullptr;
+    VLInfoPopup minfoPopup;
 
     // The loop's input states and the mission it plays.
     KXInputMouseState mmouseState;
@@ -258,6 +269,8 @@ private:
     KXGeoPoint2D GetUIMousePoint() const;
     // The current mission's id (its profile's first field).
     uint32_t GetMissionId() const;
+    // Removes the information bars from the window manager and deletes them.
+    void DeleteInformationBars();
     // Follows the wanted and held states of a start or quit button.
     void ApplyButtonState(KXWidget& button, bool wanted, bool held);
     // The gamepad's handler while the loop runs (with the gamepad switch).

@@ -20,7 +20,7 @@ inline constexpr const char* kPending[] = {
     // Message handlers.
     "ReceiveMessage", "Process_MSG_SWITCH_TASK",
     // Campaign map, mission state, information bars, blazons.
-    "DisplayMissionState", "DisplayCampaignMap", "UpdateInformationBars", "UpdateStartQuitWidgetTooltip",
+    "DisplayMissionState", "DisplayCampaignMap", "UpdateStartQuitWidgetTooltip",
     "UpdateBlazons", "IsMissionStateTransitionRunning",
     // Portraits and the state after a load.
     "ResetPortraits", "AddPortrait", "RemovePortrait", "UpdatePortraitsDelayed", "GetCharacterForPortraitIndex",

@@ -14,6 +14,7 @@
 #include "orrinvale/game/VLGamePending.h"
 #include "orrinvale/game/VLSelectionMark.h"
 #include "orrinvale/game/VLShortBriefings.h"
+#include "orrinvale/game/VLWidgetPortrait.h"
 #include "orrinvale/game/VLglobalOptions.h"
 #include "orrinvale/mapview/VLDrawManager.h"
 #include "orrinvale/mapview/VLFontManager.h"
@@ -91,6 +92,8 @@ VLGame::VLGame(VLMission* mission, KXThreadedInput* input, VLSoundInterface* sou
     mpResourceManager = KXResourceManager::mpResourceManager;
     mpThreadedInput = input;
     mpSound = sound;
+    // The characters the world makes get their portrait panels.
+    VLWidgetPortrait::RegisterMaker();
     // 4. The camp.
     mbInElmswold = mission != nullptr && mission->GetLocation() == kCampLocation;
     // 5. The translator and the screen size (the portrait bar joins with its own work).
@@ -234,7 +237,12 @@ VLGame::VLGame(VLMission* mission, KXThreadedInput* input, VLSoundInterface* sou
         EnableWidgetQuitMission(type == VLMission::TypeAttack || type == VLMission::TypeAmbush ||
                                 type == VLMission::TypeTactical);
     } else {
-        // 24. The camp overlay (the information popup joins with its own work).
+        // 24. The camp overlay: the information popup shows without taking input.
+        minfoPopup.Create();
+        minfoPopup.mbInput = false;
+        minfoPopup.Update(nullptr);
+        if (mpDrawManager != nullptr) minfoPopup.AttachToDisplay(0);
+        mui.AddWindow(&minfoPopup);
         mframeCharacterSelection.AddWidget(&mbuttonMissionTeam);
         mframeCharacterSelection.AddWidget(&mbuttonCampaignMap);
         mframeCharacterSelection.AddWidget(&mbuttonSelectAll);
@@ -242,7 +250,7 @@ VLGame::VLGame(VLMission* mission, KXThreadedInput* input, VLSoundInterface* sou
         mframeCharacterSelection.AddWidget(&mbuttonNextPortrait);
         EnableWidgetStartMission(false);
         EnableWidgetQuitMission(false);
-        GAME_PENDING("UpdateInformationBars");
+        UpdateInformationBars();
     }
     // 25. Zoom as the engine allows.
     mbuttonZoomUp.SetEnable(mpEngine->IsZoomUpPossible());
@@ -275,8 +283,9 @@ VLGame::~VLGame() {
     if (!mbInElmswold) {
         if (VLCampaignInterface* campaign = VLCampaignInterface::mpInstance) campaign->ResetMissionTeam();
     }
-    // 2. The mission-state window, the requirements panel and the blazon bar join with their own
-    // work. 3. The bus.
+    // 2. The requirements panel and the blazon bar (the mission-state window joins with its own
+    // work). 3. The bus.
+    DeleteInformationBars();
     if (VLMessengerInterface::mpInstance != nullptr) VLMessengerInterface::mpInstance->Unsubscribe(this);
     // 4. The engine and what came with it.
     if (mpEngine != nullptr) {
@@ -297,6 +306,8 @@ VLGame::~VLGame() {
     if (VLSelectionMarkInterface::mpInstance == mpSelectionMark.get())
         VLSelectionMarkInterface::mpInstance = mpFormerSelectionMark;
     mpSelectionMark.reset();
+    // The characters are gone with their panels.
+    if (VLPortraitInterface::mpMaker == &VLWidgetPortrait::Make) VLPortraitInterface::ResetMaker();
     // 7. The bus, the console and the sprite-script cache are made anew for the next mission.
     VLMessenger::DeleteInstance();
     GAME_PENDING("DeleteConsole");
@@ -305,6 +316,7 @@ VLGame::~VLGame() {
     if (VLMinimapInterface* minimap = VLMinimapInterface::mpInstance) {
         if (KXFrameWnd* window = minimap->GetWindow()) mui.RemoveWindow(window);
     }
+    mui.RemoveWindow(&minfoPopup);
     if (mpInstance == this) mpInstance = nullptr;
     if (VLGameInterface::mpInstance == this) VLGameInterface::mpInstance = nullptr;
 }

@@ -1,14 +1,22 @@
 // The overlay laid out for a screen size, the mouse dead zones at the bottom corners, and the
 // wanted and held states of the start and quit buttons.
 #include "orrinvale/campaign/VLActiveProfileInterface.h"
+#include "orrinvale/campaign/VLCampaignInterface.h"
+#include "orrinvale/campaign/VLMission.h"
 #include "orrinvale/engine/VLGameInputTranslator.h"
 #include "orrinvale/game/VLGame.h"
 #include "orrinvale/game/VLGamePending.h"
+#include "orrinvale/game/VLWidgetBlazonBar.h"
+#include "orrinvale/game/VLWidgetRequirements.h"
 #include "orrinvale/menus/VLMinimapInterface.h"
+#include "zozorev/core/KXFloatToInt.h"
+#include "zozorev/render/KXDrawManager.h"
 
 namespace {
 
 constexpr float kHUDHeight = 80.0f;
+// A pseudo mission (type 5) has no requirements.
+constexpr VLmissionType kPseudoMission = VLmissionType(5);
 
 }  // namespace
 
@@ -41,7 +49,9 @@ bool VLGame::ChangeResolution(uint16_t width, uint16_t height) {
     mpictureBorderBottomLeft.SetPosition(KXGeoPoint2D(0.0f, H - 165.0f));
     mpictureBorderBottomRight.SetPosition(KXGeoPoint2D(W - 320.0f, H - 165.0f));
     mpictureBorderBottomCenter.SetPosition(KXGeoPoint2D(320.0f, H - 110.0f));
-    // The blazon bar and the requirements panel join with their own work.
+    if (mpWidgetBlazonBar != nullptr) mpWidgetBlazonBar->SetPosition(KXGeoBoundingBox2D(0.0f, 0.0f, W, 150.0f));
+    if (mpWidgetRequirements != nullptr)
+        mpWidgetRequirements->SetPosition(KXGeoBoundingBox2D(40.0f, 2.0f, W - 40.0f, 2.0f));
     if (!mbInElmswold) {
         if (VLMinimapInterface* minimap = VLMinimapInterface::mpInstance)
             minimap->SetPosition(KXGeoBoundingBox2D(KXGeoPoint2D(W - 83.0f, 38.0f), KXGeoPoint2D(W - 83.0f, 38.0f)));
@@ -72,6 +82,42 @@ bool VLGame::ChangeResolution(uint16_t width, uint16_t height) {
     // 7. The mission-state window is built again at its next showing (with its own work).
     // 8.
     return true;
+}
+
+void VLGame::DeleteInformationBars() {
+    if (mpWidgetRequirements != nullptr) mui.RemoveWindow(mpWidgetRequirements);
+    if (mpWidgetBlazonBar != nullptr) mui.RemoveWindow(mpWidgetBlazonBar);
+    delete mpWidgetRequirements;
+    mpWidgetRequirements = nullptr;
+    delete mpWidgetBlazonBar;
+    mpWidgetBlazonBar = nullptr;
+}
+
+void VLGame::UpdateInformationBars() {
+    DeleteInformationBars();
+    VLCampaignInterface* campaign = VLCampaignInterface::mpInstance;
+    const VLMission* current = campaign != nullptr ? campaign->GetCurrentMission() : nullptr;
+    VLMission* selected = campaign != nullptr ? campaign->GetSelectedMission() : nullptr;
+    if (mbMenToBlazonConversion || (current != nullptr && current->ProduceBlazons())) {
+        const float width = mpDrawManager != nullptr ? mpDrawManager->GetWidth(0) : muwScreenWidth;
+        mpWidgetBlazonBar = new VLWidgetBlazonBar();
+        mpWidgetBlazonBar->Create(KXGeoBoundingBox2D(0.0f, 0.0f, width, 150.0f));
+        mpWidgetBlazonBar->UpdateBlazonStatus(0);
+        if (mpDrawManager != nullptr) mpWidgetBlazonBar->AttachToDisplay(0);
+        mui.AddWindow(mpWidgetBlazonBar);
+    } else if (mbInElmswold && selected != nullptr && selected->GetType() != kPseudoMission) {
+        mpWidgetRequirements = new VLWidgetRequirements();
+        mpWidgetRequirements->Create(selected);
+        if (mpDrawManager != nullptr) mpWidgetRequirements->AttachToDisplay(0);
+        mui.AddWindow(mpWidgetRequirements);
+    }
+    const VLActiveProfileInterface* profile = VLActiveProfileInterface::mpInstance;
+    if (profile != nullptr) {
+        ChangeResolution(static_cast<uint16_t>(KXFloatToInt<int32_t>(profile->GetScreenWidth())),
+                         static_cast<uint16_t>(KXFloatToInt<int32_t>(profile->GetScreenHeight())));
+    } else {
+        ChangeResolution(muwScreenWidth, muwScreenHeight);
+    }
 }
 
 void VLGame::GenerateDeadZoneForMouseInput() {

@@ -103,7 +103,7 @@ uint32_t VLGame::GameLoop() {
     }
     // 10. and 11. Play time, the information bars, the backup and the "Restart" save.
     StartPlayTimeRecording();
-    GAME_PENDING("UpdateInformationBars");
+    UpdateInformationBars();
     if (campaign != nullptr) campaign->CreateBackup();
     SerializeForRestart(true);
     // 12. The camp's entry.

@@ -50,6 +50,11 @@ public:
     // A wide text over a dark background laid out in a screen box (mode 2 as the game's message
     // passes).
     virtual void RenderTextBackground(const std::wstring& text, const KXGeoBoundingBox2D& box, uint32_t mode) const = 0;
+    // The phase (the picture) of the marker of that id, 65535 when there is none; whether that
+    // marker is of kind 17 (a quick action that runs). The portrait panels' quick-action slots
+    // show them.
+    virtual uint16_t GetPhase(uint32_t id) const = 0;
+    virtual bool IsRunningForQA(uint32_t id) const = 0;
 
     // The markers in use (VLTitbits::mpTitbitsManager), null before they are installed.
     inline static VLTitbitsInterface* mpInstance = nullptr;

@@ -309,7 +309,8 @@ public:
     void HideInterface(bool force) override;
     // The fighting picture of a character name, and of the character's own.
     static uint32_t GetFightingResourceForCharacter(const std::string& name);
-    uint32_t GetFightingResourceForCharacter() const;
+    uint32_t GetFightingResourceForCharacter() const override;
+    bool WasDrawnOnScreen() const override;
     // The portrait is on the overlay's portrait bar.
     bool IsInterfaceDisplayed() const;
 
@@ -423,7 +424,9 @@ public:
     void AddInteractionWithSeek(VLSequenceElementInteraction* interaction, bool run, uint32_t reach,
                                 uint16_t markerValue, bool, bool, uint32_t movementFlags) override;
     // Makes the first stored element of the second sequence, then of the main one, fast.
-    void MakeFastQA(uint16_t slot);
+    void MakeFastQA(uint16_t slot) override;
+    // The map marker's id of a slot (its parameter), kept as stored.
+    uint32_t GetQuickActionMarker(uint16_t slot) const override;
     // Every element of a human actor is valid for its actor (empty: true).
     bool CheckSequenceValidity(VLSequence* sequence, bool withDistance);
     // Hands the character's post-seek sequence to the actor (which deletes the one it held).

@@ -155,6 +155,10 @@ void VLElementActorPC::DoTetris(uint16_t slot) {
     marrayuwQuickActionArgument[kLastSlot] = 0;
 }
 
+uint32_t VLElementActorPC::GetQuickActionMarker(uint16_t slot) const {
+    return slot < kSlots ? marrayulQuickActionParameter[slot] : NoQuickActionParameter;
+}
+
 void VLElementActorPC::MakeFastQA(uint16_t slot) {
     if (slot >= kSlots) {
         return;

@@ -8,6 +8,7 @@
 #include "orrinvale/game/VLGameInterface.h"
 #include "orrinvale/game/VLPortraitInterface.h"
 #include "orrinvale/humans/VLElementActorPC.h"
+#include "orrinvale/mapview/VLSpriteInterface.h"
 
 namespace {
 
@@ -54,6 +55,8 @@ uint32_t VLElementActorPC::GetFightingResourceForCharacter(const std::string& na
 uint32_t VLElementActorPC::GetFightingResourceForCharacter() const {
     return GetFightingResourceForCharacter(mpProfile->mstrName);
 }
+
+bool VLElementActorPC::WasDrawnOnScreen() const { return mpSprite != nullptr && mpSprite->IsTargetDrawn(); }
 
 uint32_t VLElementActorPC::ConvertActionToResource(const std::string& name, VLaction, uint16_t slot) {
     return slot < 3 ? ResourcesOf(name).maulButtons[slot] : kNone;

@@ -130,6 +130,13 @@ public:
     // night or by day.
     virtual uint16_t CalculateShootingLevel(VLElement* target, const KXGeoPoint2D& point, uint16_t shootType,
                                             bool night) = 0;
+    // What its portrait panel reads: makes the stored orders of a quick-action slot fast (the
+    // player hurried them); the picture resource of its sword; the id of the map marker of a
+    // quick-action slot; whether its sprite was drawn on the screen at its last drawing.
+    virtual void MakeFastQA(uint16_t slot) = 0;
+    virtual uint32_t GetFightingResourceForCharacter() const = 0;
+    virtual uint32_t GetQuickActionMarker(uint16_t slot) const = 0;
+    virtual bool WasDrawnOnScreen() const = 0;
 };
 
 // The playable-character queries of an element; null for an element that is not one.

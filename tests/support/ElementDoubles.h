@@ -216,7 +216,17 @@ public:
         mvecShootingLevelNights.push_back(night);
         return muwShootingLevel;
     }
+    void MakeFastQA(uint16_t slot) override { mvecFastSlots.push_back(slot); }
+    uint32_t GetFightingResourceForCharacter() const override { return mulFightingResource; }
+    uint32_t GetQuickActionMarker(uint16_t slot) const override { return slot < 3 ? maulQuickActionMarkers[slot] : 0xFFFFFFFF; }
+    bool WasDrawnOnScreen() const override { return mbDrawnOnScreen; }
 
+    // The slots MakeFastQA hurried; the sword's picture; the markers of the quick-action slots;
+    // drawn on the screen at its last drawing.
+    std::vector<uint16_t> mvecFastSlots;
+    uint32_t mulFightingResource = 0;
+    uint32_t maulQuickActionMarkers[3] = {0xFFFFFFFF, 0xFFFFFFFF, 0xFFFFFFFF};
+    bool mbDrawnOnScreen = true;
     bool mbReinforcementTime = false;
     // The forces of the HideInterface calls, and the slots of the InitializeFromTemplate calls.
     std::vector<bool> mvecInterfaceHidden;

@@ -27,6 +27,7 @@
 #include "orrinvale/levelmap/VLPointScript.h"
 #include "orrinvale/mapview/VLGraphicConfig.h"
 #include "orrinvale/menus/VLMenusInterface.h"
+#include "orrinvale/menus/VLBlazonSetInterface.h"
 #include "orrinvale/menus/VLMinimapInterface.h"
 #include "orrinvale/script/VLScriptInterface.h"
 #include "orrinvale/sound/VLSoundConfig.h"
@@ -196,6 +197,8 @@ public:
     }
     bool IsBlazonBookkeepingOn() const override { return mbBlazonBookkeeping; }
     VLMission* GetCurrentMission() const override { return mpCurrentMission; }
+    VLMission* GetSelectedMission() const override { return mpSelectedMission; }
+    VLMission* GetBlazonMission() const override { return mpBlazonMission; }
     uint32_t GetCurrentMissionType() const override { return mulMissionType; }
     uint32_t GetCurrentMissionLocation() const override { return mulMissionLocation; }
     uint16_t GetCurrentMissionNewPeasantsMin() const override { return muwNewPeasantsMin; }
@@ -246,6 +249,8 @@ public:
     bool mbReservistReturned = false;
     bool mbBlazonBookkeeping = false;
     VLMission* mpCurrentMission = nullptr;
+    VLMission* mpSelectedMission = nullptr;
+    VLMission* mpBlazonMission = nullptr;
     uint32_t mulMissionType = 0;
     uint32_t mulMissionLocation = 0;
     uint16_t muwNewPeasantsMin = 0;
@@ -428,6 +433,14 @@ public:
     void RenderTextBackground(const std::wstring& text, const KXGeoBoundingBox2D& box, uint32_t mode) const override {
         mvecBackgroundBoxedTexts.push_back({text, box, mode});
     }
+    // The phases and kinds of the markers by id (65535 and false for an id not listed).
+    uint16_t GetPhase(uint32_t id) const override {
+        const auto found = mmapPhases.find(id);
+        return found != mmapPhases.end() ? found->second : 0xFFFF;
+    }
+    bool IsRunningForQA(uint32_t id) const override { return mmapRunning.count(id) != 0 && mmapRunning.at(id); }
+    std::map<uint32_t, uint16_t> mmapPhases;
+    std::map<uint32_t, bool> mmapRunning;
     // The texts rendered, with their points, and those laid out in boxes.
     mutable std::vector<std::pair<std::wstring, KXGeoPoint2D>> mvecTexts;
     struct BoxedText {
@@ -496,6 +509,22 @@ public:
     bool mabActionEnabled[8] = {true, true, true, true, true, true, true, true};
     uint16_t mauwAmmoCount[3] = {0, 0, 0};
     bool mbShown = false;
+};
+
+// A blazon row that records its calls and the mission and window it was made for.
+class RecordingBlazonSet : public VLBlazonSetInterface, public CallLog {
+public:
+    RecordingBlazonSet(const VLMission* mission, KXFrameWnd* window) : mpMission(mission), mpWindow(window) {}
+    bool Create(const KXGeoBoundingBox2D& box, VLFocusManager* focus) override {
+        Record("Create", box.GetTopLeft(), box.GetBottomRight(), focus);
+        return true;
+    }
+    void Refresh() override { Record("Refresh"); }
+    void SetBlinkingBlazons(uint32_t count) override { Record("SetBlinkingBlazons", count); }
+    void UpdateBlazonStatus(uint32_t extra) override { Record("UpdateBlazonStatus", extra); }
+
+    const VLMission* mpMission;
+    KXFrameWnd* mpWindow;
 };
 
 class RecordingMinimap : public VLMinimapInterface, public CallLog {

@@ -8,6 +8,8 @@
 #include <vector>
 
 #include "orrinvale/engine/VLGameInputTranslator.h"
+#include "orrinvale/game/VLWidgetBlazonBar.h"
+#include "orrinvale/game/VLWidgetRequirements.h"
 #include "tests/orrinvale/game/GameFixture.h"
 
 namespace gametest {
@@ -67,8 +69,46 @@ TEST_F(VLGameBuildTest, TheCampBuildsNoMinimapClockQuickStartOrHoldButton) {
         EXPECT_TRUE(Holds(game.mframeCharacterSelection, *widget));
     EXPECT_FALSE(game.mbuttonStartMission.mbEnabled);
     EXPECT_FALSE(game.mbuttonQuitMission.mbEnabled);
-    EXPECT_EQ(VLGamePending::Count("UpdateInformationBars"), 1u);
+    // The information popup shows without taking input, empty; the mission (type 1) produces
+    // blazons: their bar, no requirements.
+    EXPECT_FALSE(game.minfoPopup.mbInput);
+    EXPECT_TRUE(game.minfoPopup.IsExcluded(&game.minfoPopup.mpictureSmallBackground));
+    EXPECT_EQ(game.mpWidgetRequirements, nullptr);
+    EXPECT_NE(game.mpWidgetBlazonBar, nullptr);
     EXPECT_EQ(mCampaign.malValues[6], 0);
+}
+
+TEST_F(VLGameBuildTest, TheInformationBarsFollowTheMissionAndTheScreenAndLeaveWithTheGame) {
+    OpenScreen(800, 600);
+    // At the camp with a mission chosen: its requirements, centred between 40 and W - 40.
+    VLMissionProfile chosenProfile;
+    chosenProfile.muwBeamMeSlots = 2;
+    VLMission chosen;
+    chosen.mpProfile = &chosenProfile;
+    mCampaign.mpSelectedMission = &chosen;
+    VLGame& camp = Build(8, 0);
+    ASSERT_NE(camp.mpWidgetRequirements, nullptr);
+    EXPECT_EQ(camp.mpWidgetBlazonBar, nullptr);
+    EXPECT_EQ(camp.mpWidgetRequirements->GetPosition(), KXGeoBoundingBox2D(40, 2, 760, 2));
+    EXPECT_EQ(camp.mpWidgetRequirements->GetRequirements()[0]->mpicture.GetPosition().GetTopLeft().x, 40 + 360 - 45);
+    // A pseudo mission asks nothing.
+    chosenProfile.meType = VLmissionType(5);
+    camp.UpdateInformationBars();
+    EXPECT_EQ(camp.mpWidgetRequirements, nullptr);
+    // Conversion mode: the blazon bar across the top, laid out again with the screen.
+    camp.mbMenToBlazonConversion = true;
+    camp.UpdateInformationBars();
+    ASSERT_NE(camp.mpWidgetBlazonBar, nullptr);
+    EXPECT_EQ(camp.mpWidgetBlazonBar->GetPosition(), KXGeoBoundingBox2D(0, 0, 800, 150));
+    // Away from the camp, a mission producing blazons (attack) has its bar as well (from the
+    // loop's set-up).
+    mCampaign.mpSelectedMission = nullptr;
+    VLGame& attack = Build(1, 1);
+    EXPECT_EQ(attack.mpWidgetBlazonBar, nullptr);
+    attack.UpdateInformationBars();
+    EXPECT_NE(attack.mpWidgetBlazonBar, nullptr);
+    EXPECT_EQ(attack.mpWidgetRequirements, nullptr);
+    mpGame.reset();
 }
 
 TEST_F(VLGameBuildTest, QuitStartsEnabledOnlyInAttackAmbushAndTacticalMissions) {

@@ -10,6 +10,11 @@
 #include "orrinvale/engine/VLEngine.h"
 #include "orrinvale/engine/VLSequence.h"
 #include "orrinvale/engine/VLSequenceElementGeneric.h"
+#include "orrinvale/game/VLWidgetPortrait.h"
+#include "orrinvale/mapview/VLFontManager.h"
+#include "tests/support/DemoInterface.h"
+#include "zozorev/render/KXDrawManager.h"
+#include "zozorev/render/KXResourceManager.h"
 #include "orrinvale/engine/VLSequenceElementMovement.h"
 #include "tests/orrinvale/humans/PCFixture.h"
 #include "tests/support/ReportLog.h"
@@ -48,9 +53,10 @@ protected:
         second->mlistElements.InsertLast(Generic(pc, command));
         pc.SetQuickActionSequence(main, second, slot, marker);
     }
-};
 
-TEST_F(PCSaveTest, TwoCharactersWithStoredQuickActionsSaveLoadAndSaveAlike) {
+    // Two characters with stored quick actions saved, loaded into characters of the factory and
+    // saved again byte for byte.
+    void SaveLoadAndSaveTwoCharacters() {
     VLElementActorPC* archer = MakePC(Archer);
     VLElementActorPC* peasant = MakePC(Peasant, KXGeoPoint2D(160.0f, 120.0f));
     auto* guard = MakeHuman<zrtest::TestSoldier>();
@@ -82,6 +88,8 @@ TEST_F(PCSaveTest, TwoCharactersWithStoredQuickActionsSaveLoadAndSaveAlike) {
     peasant->marraybActionDisabled[1] = true;
     peasant->mbEnabled = false;
     archer->GetPCStatus()->mwLifePoints = 64;
+    // The life shown on the portrait follows, as a change of life points tells it.
+    archer->GetPortrait()->SetLifeLevel(64, 100);
     archer->GetPCStatus()->SetAmmoAmount(VLaction(17), 4);
 
     const ByteList archerBytes = Save(*archer);
@@ -121,6 +129,26 @@ TEST_F(PCSaveTest, TwoCharactersWithStoredQuickActionsSaveLoadAndSaveAlike) {
     EXPECT_TRUE(peasant2->IsActionSlotDisabled(1));
     EXPECT_FALSE(peasant2->IsActionSlotDisabled(0));
 }
+    // A stream cut at every byte fails the load with a report.
+    void CutTheStreamEverywhere() {
+    VLElementActorPC* archer = MakePC(Archer);
+    VLElementActorPC* peasant = MakePC(Peasant);
+    StoreQuickAction(*archer, 1, KXGeoPoint2D(300.0f, 200.0f), 86, 7);
+    archer->mpCarriedBody = peasant;
+    const ByteList bytes = Save(*archer);
+    VLElementActorPC* reader = Remake(*archer);
+    for (size_t size = 0; size < bytes.size(); ++size) {
+        zrtest::ReportLog reports;
+        ASSERT_FALSE(Load(*reader, ByteList(bytes.begin(), bytes.begin() + static_cast<std::ptrdiff_t>(size))))
+            << size;
+        ASSERT_FALSE(reports.mvecReports.empty()) << size;
+    }
+    ASSERT_TRUE(Load(*reader, bytes));
+}
+};
+
+
+TEST_F(PCSaveTest, TwoCharactersWithStoredQuickActionsSaveLoadAndSaveAlike) { SaveLoadAndSaveTwoCharacters(); }
 
 TEST_F(PCSaveTest, TheScriptSectorKindIsSavedFromVersion35) {
     VLElementActorPC* pc = MakePC(Archer);
@@ -161,20 +189,49 @@ TEST_F(PCSaveTest, ADescriptionTheCampaignDoesNotHaveFailsTheLoad) {
     ASSERT_EQ(reports.mvecReports.size(), 1u);
 }
 
-TEST_F(PCSaveTest, AStreamCutAnywhereFailsTheLoadWithAReport) {
+TEST_F(PCSaveTest, AStreamCutAnywhereFailsTheLoadWithAReport) { CutTheStreamEverywhere(); }
+
+// The same with the characters' real portrait panels, whose records follow the human's part.
+class PCSaveWithPanelsTest : public PCSaveTest {
+protected:
+    void SetUp() override {
+        PCSaveTest::SetUp();
+        mpPanelScreen = std::make_unique<KXDrawManager>(false);
+        ASSERT_TRUE(mpPanelScreen->OpenScreen(1024, 768, 0));
+        mpPanelResources = std::make_unique<KXResourceManager>();
+        const std::string interface = zrtest::InstallDemoInterface();
+        ASSERT_FALSE(interface.empty());
+        ASSERT_TRUE(mpPanelResources->AttachResourceFile(interface));
+        VLWidgetPortrait::RegisterMaker();
+    }
+    void TearDown() override {
+        PCSaveTest::TearDown();
+        VLFontManager::ResetInstance();
+        mpPanelResources.reset();
+        KXResourceManager::ResetInstance();
+        mpPanelScreen.reset();
+    }
+    std::unique_ptr<KXDrawManager> mpPanelScreen;
+    std::unique_ptr<KXResourceManager> mpPanelResources;
+};
+
+TEST_F(PCSaveWithPanelsTest, TwoCharactersWithStoredQuickActionsSaveLoadAndSaveAlike) {
+    SaveLoadAndSaveTwoCharacters();
+}
+TEST_F(PCSaveWithPanelsTest, AStreamCutAnywhereFailsTheLoadWithAReport) { CutTheStreamEverywhere(); }
+
+TEST_F(PCSaveWithPanelsTest, ACharacterMadeThroughTheMakerHasItsPanel) {
     VLElementActorPC* archer = MakePC(Archer);
     VLElementActorPC* peasant = MakePC(Peasant);
-    StoreQuickAction(*archer, 1, KXGeoPoint2D(300.0f, 200.0f), 86, 7);
-    archer->mpCarriedBody = peasant;
-    const ByteList bytes = Save(*archer);
-    VLElementActorPC* reader = Remake(*archer);
-    for (size_t size = 0; size < bytes.size(); ++size) {
-        zrtest::ReportLog reports;
-        ASSERT_FALSE(Load(*reader, ByteList(bytes.begin(), bytes.begin() + static_cast<std::ptrdiff_t>(size))))
-            << size;
-        ASSERT_FALSE(reports.mvecReports.empty()) << size;
-    }
-    ASSERT_TRUE(Load(*reader, bytes));
+    auto* panel = dynamic_cast<VLWidgetPortrait*>(archer->GetPortrait());
+    ASSERT_NE(panel, nullptr);
+    EXPECT_EQ(panel->GetPC(), archer);
+    EXPECT_EQ(panel->mbuttonVisage.GetRenderer().GetResource(), 75);  // Hal Redmayne's face
+    EXPECT_EQ(panel->mabuttonQuickAction[2].GetRenderer().GetResource(), 14);
+    EXPECT_FALSE(panel->IsTwoButtons());
+    auto* second = dynamic_cast<VLWidgetPortrait*>(peasant->GetPortrait());
+    ASSERT_NE(second, nullptr);
+    EXPECT_TRUE(second->IsTwoButtons());
 }
 
 TEST_F(PCSaveTest, LoadingTellsTheBusThePortraitAndTheOverlay) {
