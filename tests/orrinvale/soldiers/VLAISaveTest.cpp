@@ -417,6 +417,11 @@ TEST_F(AISaveTest, NPCPartRows) {
     const size_t flag = FirstDifference(off, on);
     EXPECT_EQ(on[flag], 1);
     EXPECT_EQ(U16(on, flag + 1), 3);
+    // Read back where the path is not the guide's, the offset has no macro to lie in: fatal.
+    bool fatal = false;
+    EXPECT_FALSE(ReadBack(on, [&](KXFile& file) { return guard.SerializeThisAI(file); }, KXFile::CurrentStreamVersion,
+                          &fatal));
+    EXPECT_TRUE(fatal);
     guard.mbOnRoute = false;
     guard.mPath.Init(static_cast<VLPath::Waypoints*>(nullptr));
 
@@ -470,6 +475,12 @@ TEST_F(AISaveTest, SoldierRecordRows) {
     ASSERT_EQ(first.marrayAmbushPointStatuses.GetSize(), 2);
     EXPECT_EQ(first.marrayAmbushPointStatuses[0], AMBUSH_DEALT_WITH);
     EXPECT_EQ(AI().marrayAmbushPoints.GetSize(), 2);
+    // Statuses for another number of ambush points than the level's are fatal.
+    AI().EmptyAmbushPoints();
+    fatal = false;
+    EXPECT_FALSE(ReadBack(statuses, [&](KXFile& file) { return first.SerializeExactlyThisAI(file); },
+                          KXFile::CurrentStreamVersion, &fatal));
+    EXPECT_TRUE(fatal);
 }
 
 TEST_F(AISaveTest, RestoreDetectableObjectsFilesTheAleAgainAndTheCoinsOutsideAMoneyFight) {
