@@ -18,7 +18,7 @@ inline constexpr const char* kPending[] = {
     // The soldier brain, as the shared brain calls it.
     "SeekArea", "ForgetAllNearbyCoins", "ClearAttentiveMode", "IsInForcedAttentiveMode",
     // The soldier brain's handlers and the families its frame and lifecycle call into.
-    "ThinkAlertingEvent", "ThinkUnexpectedEvent", "ThinkExpectedEvent", "SerializeExactlyThisAI", "SetGuardedPC",
+    "ThinkAlertingEvent", "ThinkUnexpectedEvent", "ThinkExpectedEvent", "SetGuardedPC",
     "UpdateArcherBehindMe", "UpdateShieldBearerBeforeMe", "SetMyShootingPoint", "SetMyArcherySector",
     "ClearSwordstrikeExperiences", "MakeBadSwordstrikeExperience", "AlertOfficer", "IsAnyAngryOfficerNear",
     "CleanUpListOfSeenMoney", "BandManForestCassos", "RefreshArrowProtection", "AttackingReactiontimeEnemyNearTest",
@@ -36,10 +36,6 @@ inline constexpr const char* kPending[] = {
     // Houses, doors and local alarms.
     "GetNearestDoor", "EnemyInHouseAlert", "InitBattleBeforeDoor", "NearbyCiviliansPanic",
     "CreateListOfSoldiersYouCanAlert",
-    // Saving and loading.
-    "SerializeAllAI", "SerializeThisAI", "SerializePointerToElement", "SerializeListOfPointersToActorsNPC",
-    "SerializeListOfPointersToHumans", "SerializeListOfPointersToObjects", "SerializePosition",
-    "RestoreDetectableObjects", "SerializeReconnaissanceReport",
     // Detection: the two that wait for the soldier brain (its IQ, its money-fight enemies).
     "AddBeggarForAllIntelligentSeekingSoldiers", "MyDearFriendsPleasePleaseDetectMe",
 };

@@ -116,10 +116,6 @@ VLalert VLAIStatics::GetOverallSoldierAlert() const {
 
 void VLAIStatics::AddSeekPointDirection(VLSeekPointDirection* record) { VLSeekPoint::AddToTable(marraySeekPoints, record); }
 
-// Saving and loading -------------------------------------------------------------------------------
-
-bool VLAIStatics::SerializeAllAI(KXFile&) { return AI_PENDING("SerializeAllAI"); }
-
 // Hearing and detection over every NPC ---------------------------------------------------------------
 
 namespace {

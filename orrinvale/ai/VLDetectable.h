@@ -6,6 +6,7 @@
 
 #include "orrinvale/ai/VLAIInterface.h"
 
+class KXFile;
 class VLElement;
 
 struct VLDetectable {
@@ -22,4 +23,9 @@ struct VLDetectable {
     bool mbPredetected = false;
     // The weighted visibility of the last rating.
     float mfLastVisibility = 0.0f;
+
+    // Its record in the NPC's part of a save game, both ways: the tag, kind, detected, visible,
+    // predetected, heard, the last visibility and the element in the brain's form. False after a
+    // report; an element that cannot be resolved is fatal.
+    bool Serialize(KXFile& file);
 };

@@ -64,6 +64,9 @@ public:
     // The civilian and the soldier read their records.
     void InitializeFromProtoStream(KXFile&) override {}
     void InitializeFromMissionStream(KXFile&) override {}
+    // The NPC's part of a save game (its view, post, brain, hearing and watched things), then the
+    // human's (_Save.cpp).
+    bool Serialize(KXFile& file) override;
     // Green, asleep for good, eyes closing, the friends told of the body, out of the soldier and
     // Wendle lists, then the human's death.
     void Kill(VLElement* killer) override;

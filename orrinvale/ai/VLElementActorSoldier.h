@@ -41,6 +41,9 @@ public:
     void InitializeFromProtoStream(KXFile&) override {}
     // The record (fields 1 to 19): profile, looks, place, the initial action, the script.
     void InitializeFromMissionStream(KXFile& file) override;
+    // The NPC's part, then the tag and the apple smell (_Save.cpp); the profile and the rest of the
+    // record come from the mission.
+    bool Serialize(KXFile& file) override;
     void SendCondolationCard(VLSequenceElement* element) override;
     void Kill(VLElement* killer) override;
     bool Hourglass() override;

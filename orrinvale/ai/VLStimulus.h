@@ -8,6 +8,7 @@
 #include "orrinvale/ai/VLAIVocabulary.h"
 #include "orrinvale/pathfinding/VLPositionInterface.h"
 
+class KXFile;
 class VLElement;
 class VLNPCInterface;
 
@@ -72,6 +73,11 @@ struct VLStimulus {
     VLNPCInterface* mpSender = nullptr;
     // A copy a soldier passed on to his patrol.
     bool mbRelayed = false;
+
+    // Its record in the brains' save streams, both ways: the tag, the relayed flag, type and info
+    // kind, the sender (creation id), then the info by kind. False after a report; an info kind
+    // above 9 answers false without one.
+    bool Serialize(KXFile& file);
 };
 
 // Two stimuli are equal when they have the same type and info kind and, by kind, the same

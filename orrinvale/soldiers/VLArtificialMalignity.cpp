@@ -343,5 +343,3 @@ bool VLArtificialMalignity::AnswerQuestion(VLquestion question, bool flag) {
         return AnswerQuestion(VLquestion(1), false);
     }
 }
-
-bool VLArtificialMalignity::SerializeExactlyThisAI(KXFile&) { return AI_PENDING("SerializeExactlyThisAI"); }

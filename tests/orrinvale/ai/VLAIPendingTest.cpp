@@ -5,19 +5,17 @@
 #include "orrinvale/ai/VLArtificialIntelligence.h"
 #include "orrinvale/ai/VLAIStatics.h"
 #include "orrinvale/ai/VLElementActorNPC.h"
-#include "zozorev/core/KXFile.h"
 
 namespace {
 
 TEST(VLAIPendingTest, APendingOperationIsCountedAndAnswersNothing) {
     VLAIPending::ResetCounts();
     VLAIStatics ai;
-    KXFile file;
-    EXPECT_FALSE(ai.SerializeAllAI(file));
-    EXPECT_FALSE(ai.SerializeAllAI(file));
-    EXPECT_EQ(VLAIPending::Count("SerializeAllAI"), 2u);
+    ai.AddBeggarForAllIntelligentSeekingSoldiers(nullptr);
+    ai.AddBeggarForAllIntelligentSeekingSoldiers(nullptr);
+    EXPECT_EQ(VLAIPending::Count("AddBeggarForAllIntelligentSeekingSoldiers"), 2u);
     EXPECT_EQ(VLAIPending::Count("Noise"), 0u);
-    EXPECT_EQ(VLAIPending::Reached(), (std::vector<std::string>{"SerializeAllAI"}));
+    EXPECT_EQ(VLAIPending::Reached(), (std::vector<std::string>{"AddBeggarForAllIntelligentSeekingSoldiers"}));
     VLAIPending::ResetCounts();
     EXPECT_TRUE(VLAIPending::Reached().empty());
 }
