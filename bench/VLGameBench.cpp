@@ -10,8 +10,8 @@
 // - BM_PacedFrames: 1,000 frames on the real clock: each at least 40 ms, averaging under 41 ms,
 //   the process's CPU time under a quarter of the wall time (counters "min_ms", "mean_ms",
 //   "cpu_share").
-// - BM_CrowdSave: the save of the world grown to 150 actors; under 20 ms. Its load is not measured
-//   yet: the civilians added in play have no maker of their master code here.
+// - BM_CrowdSave, BM_CrowdLoad: the mission save of the demo world with 150 actors (the team and
+//   147 civilians of the mission file), written, and read in place; each under 20 ms.
 #include <benchmark/benchmark.h>
 
 #include <sys/resource.h>
@@ -40,7 +40,9 @@
 #include "orrinvale/game/VLglobalOptions.h"
 #include "orrinvale/pathfinding/VLPathFinder.h"
 #include "tests/support/DemoInterface.h"
+#include "tests/support/DemoMission.h"
 #include "tests/support/DesignTables.h"
+#include "tests/support/MissionCivilian.h"
 #include "tests/support/RecordingMessenger.h"
 #include "tests/support/ScriptedSprite.h"
 #include "tests/support/SeedCorpus.h"
@@ -71,24 +73,6 @@ VLSpriteInterface* EverySprite(uint32_t code) {
     return sprite;
 }
 
-// A civilian of the mission file as the mission tests make them: its record is x, y (f32), layer
-// (u16) and money (u32).
-class MissionCivilian : public zrtest::TestCivilian {
-public:
-    void InitializeFromMissionStream(KXFile& file) override {
-        float x = 0.0f;
-        float y = 0.0f;
-        uint16_t layer = 0;
-        file.Serialize(&x, 4);
-        file.Serialize(&y, 4);
-        file.Serialize(&layer, 2);
-        file.Serialize(&mulMoney, 4);
-        mpSprite->mpointMap = KXGeoPoint2D(x, y);
-        mpSprite->musLayer = layer;
-    }
-    static VLElement* Make() { return new MissionCivilian(); }
-};
-
 bool ScriptsOff() { return false; }
 
 // The profile of the team's characters.
@@ -100,13 +84,6 @@ VLElement* RebuildCharacter(VLPCDescription* description) {
     pc->mpDescription = description;
     pc->mpProfile = &gTeamProfile;
     return pc;
-}
-
-std::string ReadSource(const char* relative) {
-    std::ifstream in(zrtest::SourceTreePath(relative));
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
 }
 
 class Game {
@@ -146,7 +123,7 @@ public:
         mOptions.mstrLevelsPath = "Data/Levels";
         zrtest::ScriptedSprite::Install();
         VLElementLinks::mCurrent.mpSpriteFactory = &EverySprite;
-        VLElementMakers::mpCivilian = &MissionCivilian::Make;
+        VLElementMakers::mpCivilian = &zrtest::MissionCivilian::Make;
         // The team: a character of the tests in each beam-me slot (without one the first tick
         // ends the mission).
         // Each has a description of the campaign (placeholders the doubles only carry), which
@@ -200,31 +177,45 @@ public:
         mpSave = profile->CreateSaveGame(L"Bench", "Savegame_000");
     }
 
+    // Without sprite scripts nor the game's element makers, the scenery animations, the character
+    // to rescue, the targets, scrolls, bonuses and the cart stay out.
     void WriteDemoMission() {
-        std::filesystem::create_directories("Data/Levels");
         zrtest::WriteDemoTables("Data/Configuration");
-        std::string error;
-        levelgen::Level level;
-        if (!levelgen::ReadLevelSource(ReadSource("demo/levels/thornbury.level"), level, error)) std::abort();
-        // Without sprite scripts nor the game's element makers, the scenery animations, the
-        // character to rescue, the targets, scrolls, bonuses and the cart stay out.
-        level.records.animations.clear();
-        if (!pathgraph::WriteLevelWithPathGraph("Data/Levels/Thornbury.vlp", level.records, error)) std::abort();
+        zrtest::DemoMissionFiles files;
+        files.mbBare = true;
         levelgen::Mission mission;
-        if (!levelgen::ReadMissionSource(ReadSource("demo/levels/thornbury.mission"), level, mission, error)) std::abort();
-        mission.records.rescues.clear();
-        mission.records.targets.clear();
-        mission.records.scrolls.clear();
-        mission.records.bonuses.clear();
-        mission.records.carts.clear();
-        if (!levelrecords::WriteMission("Data/Levels/Thornbury.vlm", mission.records, error)) std::abort();
-        if (!levelgen::WriteMapPictures("Data/Levels/Thornbury.vlm", mission, error)) std::abort();
+        std::string error;
+        if (!zrtest::WriteDemoMission(files, mission, error)) std::abort();
         mpDesignTables = std::make_unique<VLProfileManager>("Data/Configuration");
         mCampaign.mstrProtoLevelName = "Thornbury";
         mCampaign.mstrMissionFileName = "Thornbury";
+        // The crowd's mission: the same with civilians standing 8 apart in rows of 15 north of the
+        // first beam-me slot, as many as make 150 actors with the team.
+        std::vector<zrtest::CivilianRecord> crowd;
+        const levelrecords::BeamMe& first = mission.records.beamMes.at(0);
+        for (size_t i = 0; crowd.size() + kTeam < kCrowd; ++i) {
+            crowd.push_back({static_cast<float>(first.x) + static_cast<float>(i % 15) * 8.0f,
+                             static_cast<float>(first.y) - static_cast<float>(i / 15) * 8.0f, first.layer, 0});
+        }
+        files.mstrName = "Crowd";
+        files.mvecActorChunks = {[crowd](ChunkWriter& out) { return zrtest::PutCivilianChunk(out, crowd); }};
+        if (!zrtest::WriteDemoMission(files, mission, error)) std::abort();
+    }
+
+    // The game object of the crowd's mission in place of the demo mission's.
+    void LoadCrowd() {
+        if (mbCrowd) return;
+        mbCrowd = true;
+        mpGame.reset();
+        mCampaign.mstrProtoLevelName = "Crowd";
+        mCampaign.mstrMissionFileName = "Crowd";
+        mpGame = std::make_unique<VLGame>(&mMission, mpInput.get(), &mSound);
+        mpGame->GetEngine()->Initialize();
     }
 
     static constexpr size_t kTeam = 3;
+    static constexpr size_t kCrowd = 150;
+    bool mbCrowd = false;
     int mDescriptions[kTeam] = {};
     zrtest::RecordingMessenger mBus;
     zrtest::RecordingScriptSide mScriptSide;
@@ -317,24 +308,26 @@ BENCHMARK(BM_PacedFrames)->Iterations(1)->Unit(benchmark::kSecond);
 
 namespace {
 
-// BM_CrowdSave: the mission save of the demo world grown to 150 actors (civilians of the tests
-// standing around the first beam-me slot), written; target under 20 ms. It comes last: the
-// crowd stays in the world.
+// BM_CrowdSave, BM_CrowdLoad: the mission save of the demo world with 150 actors (the crowd's
+// mission), written and read in place; each under 20 ms. They come last: the crowd's world
+// replaces the demo's.
 void BM_CrowdSave(benchmark::State& state) {
     Game& game = Game::Get();
-    VLEngine& engine = *game.mpGame->GetEngine();
-    const KXGeoPoint2D at = engine.marrayPCs.GetSize() > 0 ? engine.marrayPCs[0]->GetElement()->mpSprite->mpointMap
-                                                           : KXGeoPoint2D(100.0f, 100.0f);
-    for (int32_t i = 0; engine.marrayActors.GetSize() < 150; ++i) {
-        auto* civilian = new MissionCivilian();
-        civilian->mpSprite->mpointMap = KXGeoPoint2D(at.x + static_cast<float>(i % 15) * 8.0f,
-                                                     at.y - static_cast<float>(i / 15) * 8.0f);
-        engine.AddElement(civilian, false, true);
-    }
-    state.counters["actors"] = engine.marrayActors.GetSize();
+    game.LoadCrowd();
+    state.counters["actors"] = game.mpGame->GetEngine()->marrayActors.GetSize();
     for (auto _ : state)
         if (!game.mpGame->Serialize(0x3141, game.mpSave, true)) state.SkipWithError("the save failed");
 }
 BENCHMARK(BM_CrowdSave)->Unit(benchmark::kMillisecond);
+
+void BM_CrowdLoad(benchmark::State& state) {
+    Game& game = Game::Get();
+    game.LoadCrowd();
+    if (!game.mpGame->Serialize(0x3141, game.mpSave, true)) state.SkipWithError("the save failed");
+    for (auto _ : state)
+        if (!game.mpGame->Serialize(0x3141, game.mpSave, false)) state.SkipWithError("the load failed");
+    state.counters["actors"] = game.mpGame->GetEngine()->marrayActors.GetSize();
+}
+BENCHMARK(BM_CrowdLoad)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -35,6 +35,7 @@ const VLSoldierProfile& NoProfile() {
 
 VLElementActorSoldier::VLElementActorSoldier() : VLElementActorNPC(kCode, nullptr) {
     SetBrainOwner(this);
+    muwMasterCode = kMasterCode;
     mbActive = true;
     mulAppleSmell = 0;
     SetOutlineColors();

@@ -22,6 +22,9 @@ class VLHumanStatus;
 class VLElementActorSoldier : public VLElementActorNPC, public VLArtificialMalignity, public VLSoldierInterface {
 public:
     static constexpr uint32_t kCode = 20;
+    // The soldier's master code (the civilian's is 0x102): no save rebuilds a soldier, who comes
+    // from the mission file only.
+    static constexpr uint16_t kMasterCode = 0x103;
     // The apple smell's length, in frames, and its map marker.
     static constexpr uint32_t kAppleSmellFrames = 1500;
     static constexpr uint32_t kAppleTitbit = 13;
@@ -30,7 +33,8 @@ public:
         static_cast<uint32_t>('L') << 24 | static_cast<uint32_t>('H') << 16 | static_cast<uint32_t>('D') << 8 |
         static_cast<uint32_t>('S');
 
-    // Code 20, no status until the record gives a profile; green and counted; apple smell none.
+    // Code 20 and master code 0x103, no status until the record gives a profile; green and
+    // counted; apple smell none.
     VLElementActorSoldier();
     ~VLElementActorSoldier() override;
 
@@ -129,6 +133,18 @@ public:
 private:
     // The execution of the soldier's own animations; false for the NPC's.
     bool ExecuteSoldier(VLOrder* order, uint32_t& result);
+    // The walks and turns of the stance, a drunk's walk, the sprint (294), the gallop's loop
+    // reports (10), the sword's guard (52) and the sword charge (156); false for the NPC's.
+    bool ExecuteMoving(VLOrder* order, uint32_t& result);
+    // The current element follows another element (a seek).
+    bool IsFollowing() const;
+    // One step of a moving order: a seek's step when the element follows another, else a turn
+    // (the drunk's when `drunken`) and a motion step at `speed`, or at the element's speed factor
+    // when `speed` is negative.
+    int32_t MoveStep(VLOrder* order, VLanimation animation, uint32_t method, bool drunken = false,
+                     float speed = -1.0f);
+    // The charge at the brain's target, ending in a sword fight when he is in reach on arrival.
+    int32_t ExecuteSwordCharge(VLOrder* order);
     // The stance: launches (level 1) an element of the command for the soldier.
     void LaunchOwnCommand(VLcommand command);
     // Both brain messages.

@@ -8,9 +8,12 @@
 #include "orrinvale/engine/VLEngine.h"
 #include "orrinvale/engine/VLOrder.h"
 #include "orrinvale/engine/VLSequenceElement.h"
+#include "orrinvale/engine/VLSequenceElementDamage.h"
 #include "orrinvale/engine/VLSequenceElementGeneric.h"
+#include "orrinvale/engine/VLSequenceElementMovement.h"
 #include "orrinvale/engine/VLSequenceManager.h"
 #include "orrinvale/humans/VLPCOrders.h"
+#include "orrinvale/humans/VLSword.h"
 #include "orrinvale/mapview/VLSpriteInterface.h"
 #include "zozorev/core/KXRandom.h"
 
@@ -33,6 +36,32 @@ constexpr VLremark kWaspRemark = VLremark(25);
 constexpr uint16_t kLateVoiceFrame = 40;
 
 int32_t AsStatus(uint32_t status) { return static_cast<int32_t>(status); }
+
+// The walks, steps and turn of the stance.
+constexpr uint32_t kStanceWalk = 143;
+constexpr uint32_t kStanceRun = 151;
+constexpr uint32_t kStanceTurn = 150;
+constexpr uint32_t kFastTurn = 28;
+// The stance's steps for the plain ones, and the action state each leaves him in.
+struct StanceStep {
+    uint16_t muwAnimation;
+    uint16_t muwStance;
+    uint16_t muwActionState;
+};
+constexpr StanceStep kStanceSteps[] = {{5, 144, 0}, {8, 146, 0}, {9, 149, 3},
+                                       {11, 147, 2}, {12, 148, 0}, {51, 145, 3}};
+const StanceStep* FindStanceStep(uint32_t animation) {
+    for (const StanceStep& step : kStanceSteps)
+        if (step.muwAnimation == animation) return &step;
+    return nullptr;
+}
+// A movement that follows another element, and one that reports each loop of a gallop.
+constexpr uint32_t kSeekFlag = 0x4;
+constexpr uint32_t kGallopReports = 0x4000;
+// The sword charge: the strike it lands, the sword fight it opens and the damage it deals.
+constexpr VLswordStrike kChargeStrike = VLswordStrike(9);
+constexpr uint32_t kEnterSwordfight = 50;
+constexpr uint32_t kSwordDamage = 39;
 
 }  // namespace
 
@@ -105,17 +134,25 @@ void VLElementActorSoldier::Translate(VLSequenceElement* element, VLcommand comm
     case 140: Append(element, 216); return;
     case 141: Append(element, 165, TargetOf(element)); return;
     case 142: Append(element, 163); return;
-    case 160: case 161: case 169:
+    case 160: case 161: case 169: {
+        // A timed wait (160) of his own lasts the generic element's property 2, in frames.
+        const auto startWait = [&] {
+            if (what != 160 || element->mucKind != Element::KindGeneric) return;
+            mlCountdown = static_cast<VLSequenceElementGeneric*>(element)->GetPropertyAsInteger(VLfield(2));
+        };
         if (stance && mpSprite->mulPosture == kStance && mulActionState == 0 && !IsConcussed() && !IsDead()) {
+            startWait();
             Append(element, 140);
             return;
         }
         if (mpSprite->mulPosture == kBowDown) {
+            startWait();
             Append(element, element->meActionState == 4 || element->meActionState == 6 ? 236 : 209);
             return;
         }
         VLElementActorNPC::Translate(element, command);
         return;
+    }
     default:
         VLElementActorNPC::Translate(element, command);
         return;
@@ -181,7 +218,7 @@ uint32_t VLElementActorSoldier::Execute(VLOrder* order) {
     if (mbFrozen) return StatusGoesOn;
     if (order == nullptr) return StatusDone;
     uint32_t result = StatusGoesOn;
-    if (ExecuteSoldier(order, result)) return result;
+    if (ExecuteSoldier(order, result) || ExecuteMoving(order, result)) return result;
     return VLElementActorNPC::Execute(order);
 }
 
@@ -358,6 +395,127 @@ bool VLElementActorSoldier::ExecuteSoldier(VLOrder* order, uint32_t& result) {
     default:
         return false;
     }
+}
+
+// Moving orders --------------------------------------------------------------------------------------------
+
+bool VLElementActorSoldier::IsFollowing() const {
+    const VLSequenceElementMovement* move = VLSequenceElementMovement::From(mpCurrentElement);
+    return move != nullptr && (move->mulFlags & kSeekFlag) != 0;
+}
+
+int32_t VLElementActorSoldier::MoveStep(VLOrder* order, VLanimation animation, uint32_t method, bool drunken,
+                                        float speed) {
+    if (IsFollowing()) return static_cast<int32_t>(PerformSeek(order, SecondOrder(), animation, VLmotionMethod(method)));
+    if (drunken) {
+        TurnDrunken();
+    } else {
+        mpSprite->Turn();
+    }
+    if (speed < 0.0f) speed = mpCurrentElement != nullptr ? mpCurrentElement->GetSpeedFactor() : 1.0f;
+    return mpSprite->PerformMotion(order, SecondOrder(), animation, VLmotionMethod(method), speed, VLframeProgression(0),
+                                   false);
+}
+
+bool VLElementActorSoldier::ExecuteMoving(VLOrder* order, uint32_t& result) {
+    const uint32_t animation = order->meAnimation;
+    const bool stance = mbAttentiveStance;
+    // In action states 7 to 11 his sword is out: the stance's walks and turn are not his.
+    const bool swordOut = mulActionState >= 7 && mulActionState <= 11;
+    int32_t status = AsStatus(StatusGoesOn);
+    switch (animation) {
+    case 5: case 8: case 9: case 11: case 12: case 51: {
+        if (!stance) return false;
+        const StanceStep* step = FindStanceStep(animation);
+        const bool inPlace = (animation == 8 || animation == 12) && VLSequenceElementMovement::From(mpCurrentElement) == nullptr;
+        status = inPlace ? PlayOrder(order, VLanimation(step->muwStance)) : MoveStep(order, VLanimation(step->muwStance), 5);
+        if (status == AsStatus(StatusEffect) || status == AsStatus(StatusDone)) {
+            SetStates(VLposture(kStance), VLactionState(step->muwActionState));
+        }
+        break;
+    }
+    case 6: {
+        const bool drunk = mubBloodAlcohol > 0;
+        if (!stance && !drunk) return false;
+        status = MoveStep(order, VLanimation(stance ? kStanceWalk : 6), 1, drunk);
+        if (status == AsStatus(StatusStarted)) SetStates(VLposture(kStance), VLactionState(2));
+        break;
+    }
+    case 7: case 294: {
+        if (!stance || swordOut) return false;
+        if (animation == 7) {
+            status = MoveStep(order, VLanimation(kStanceRun), 1);
+        } else {
+            // Two steps a frame: a seek runs the stance's run, a path the plain run.
+            const VLanimation run = VLanimation(IsFollowing() ? kStanceRun : 7);
+            const int32_t first = MoveStep(order, run, 2);
+            status = first == AsStatus(StatusDone) ? first : MoveStep(order, run, 2);
+            if (first == AsStatus(StatusStarted)) status = first;
+        }
+        if (status == AsStatus(StatusStarted)) SetStates(VLposture(kStance), VLactionState(2));
+        break;
+    }
+    case 10: {
+        result = VLElementActorNPC::Execute(order);
+        const VLSequenceElementMovement* move = VLSequenceElementMovement::From(mpCurrentElement);
+        if (move != nullptr && (move->mulFlags & kGallopReports) != 0) {
+            const uint16_t frames = mpSprite->GetNumberOfFrameForSprite(mpSprite->GetCurrentRow());
+            const uint16_t frame = mpSprite->GetCurrentFrame();
+            if (frames > 0 && (frame == frames / 2 || frame == frames - 1)) {
+                TellBrain(MakeStimulus(EVENT_GALOPP_LOOP_END));
+            }
+        }
+        return true;
+    }
+    case 50: {
+        if (!stance || swordOut) return false;
+        const bool turning = GetCommand() == kFastTurn ? mpSprite->TurnFast() : mpSprite->Turn();
+        PlayOrder(order, VLanimation(kStanceTurn));
+        status = AsStatus(turning ? StatusGoesOn : StatusDone);
+        break;
+    }
+    case 52:
+        if (mbNewOrder && order->mpElement != nullptr) VLElementActorHuman::Face(order->mpElement);
+        mpSprite->Turn();
+        status = PlayOrder(order, VLanimation(52));
+        if (status == AsStatus(StatusEffect)) SetStates(VLposture(kStance), VLactionState(7));
+        break;
+    case 156:
+        status = ExecuteSwordCharge(order);
+        break;
+    default:
+        return false;
+    }
+    result = static_cast<uint32_t>(status);
+    return true;
+}
+
+int32_t VLElementActorSoldier::ExecuteSwordCharge(VLOrder* order) {
+    VLElementActorHuman* target = mpPrimaryTarget;
+    if (mbNewOrder && target != nullptr) VLElementActorHuman::Face(target);
+    const int32_t status = MoveStep(order, VLanimation(156), 5, false, 1.0f);
+    if (status != AsStatus(StatusDone)) return status;
+    if (target != nullptr && !target->IsDead() && !target->IsConcussed() && mpSword != nullptr) {
+        const KXGeoVector3D gap = target->mpSprite->mvPosition3D - mpSprite->mvPosition3D;
+        const float reach = static_cast<float>(mpSword->GetStrikeMaximalDistance(kChargeStrike));
+        if (gap.x * gap.x + gap.y * gap.y + gap.z * gap.z <= reach * reach) {
+            target->PrepareToEnterSwordFight(this);
+            if (mpSequenceManager != nullptr) {
+                auto* entry = new VLSequenceElementGeneric(1, VLcommand(kEnterSwordfight), this);
+                entry->SetProperty(VLfield(33), static_cast<VLElement*>(target));
+                entry->SetProperty(VLfield(24), uint32_t{0});
+                entry->SetProperty(VLfield(34), false);
+                mpSequenceManager->LaunchSequenceElement("", 0, entry);
+                mpSequenceManager->LaunchSequenceElement(
+                    "", 0, new VLSequenceElementDamage(1, VLcommand(kSwordDamage), target, this, mpSword, kChargeStrike));
+            }
+            const uint16_t opposite = static_cast<uint16_t>((mpSprite->musDirection + 8) & 15);
+            target->mpSprite->musDirection = opposite;
+            target->mpSprite->musTargetDirection = opposite;
+        }
+    }
+    SetStates(VLposture(kStance), VLactionState(7));
+    return status;
 }
 
 void VLElementActorSoldier::SaySpecialActionRemark() { AI_PENDING("SaySpecialActionRemark"); }

@@ -144,13 +144,16 @@ bool PutMission(ChunkWriter& out, const Mission& mission) {
         if (!chunk.mpPut(out, mission)) return false;
     const uint16_t actorChunks = static_cast<uint16_t>((mission.beamMes.empty() ? 0 : 1) + (mission.targets.empty() ? 0 : 1) +
                                                        (mission.rescues.empty() ? 0 : 1) +
-                                                       (mission.soldiers.empty() ? 0 : 1));
+                                                       (mission.soldiers.empty() ? 0 : 1) +
+                                                       mission.otherActorChunks.size());
     if (actorChunks > 0) {
         if (!out.Begin("BOYZ", 3) || !out.Put(actorChunks)) return false;
         if (!mission.beamMes.empty() && !PutBeamMeChunk(out, mission.beamMes)) return false;
         if (!mission.targets.empty() && !PutRecords(out, "BOOM", 5, mission.targets, PutTargetRecord)) return false;
         if (!mission.rescues.empty() && !PutRecords(out, "TOTO", 2, mission.rescues, PutRescueRecord)) return false;
         if (!mission.soldiers.empty() && !PutRecords(out, "BORG", 4, mission.soldiers, PutSoldierRecord)) return false;
+        for (const auto& chunk : mission.otherActorChunks)
+            if (!chunk(out)) return false;
         if (!out.End()) return false;
     }
     if (!mission.scrolls.empty() && !PutRecords(out, "SKRO", 4, mission.scrolls, PutScrollRecord)) return false;

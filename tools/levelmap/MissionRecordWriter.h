@@ -9,6 +9,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -124,6 +125,9 @@ struct Mission {
     std::vector<RescueRecord> rescues;
     // The soldiers ("BORG" 4 in "BOYZ", after the characters to rescue, when there are any).
     std::vector<SoldierRecord> soldiers;
+    // Sub-chunks of "BOYZ" of the kinds whose records other writers put (each call writes one
+    // whole chunk), after the soldiers.
+    std::vector<std::function<bool(ChunkWriter&)>> otherActorChunks;
     // "TING", written after the other chunks (its carts name the patrol paths) and only when the
     // mission has moving scenery.
     std::vector<MovingScenery> carts;
@@ -148,8 +152,8 @@ bool PutPatrolPaths(DataWriter& out, const std::vector<PatrolPath>& paths);
 bool PutMissionChunk(ChunkWriter& out, const Mission& mission, const std::string& tag);
 // The tags of those chunks in the order of the file.
 const std::vector<std::string>& MissionChunkTags();
-// "DUTY" 2 holding the header, the four chunks in order, the actor chunk (slots, targets), the
-// scrolls, the bonuses, "TING" 3 when there are carts, and the tenants.
+// "DUTY" 2 holding the header, the four chunks in order, the actor chunk (slots, targets,
+// characters to rescue, soldiers, the other writers' chunks), the scrolls, the bonuses, "TING" 3 when there are carts, and the tenants.
 bool PutMission(ChunkWriter& out, const Mission& mission);
 // The whole file at `path`; false with the reason.
 bool WriteMission(const std::string& path, const Mission& mission, std::string& error);

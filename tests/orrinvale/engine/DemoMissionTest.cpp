@@ -13,6 +13,7 @@
 #include "orrinvale/humans/VLElementActorPC.h"
 #include "orrinvale/levelmap/VLSectorBuilding.h"
 #include "tests/orrinvale/engine/MissionLoadFixture.h"
+#include "tests/support/DemoMission.h"
 #include "tests/support/ReportLog.h"
 #include "tests/support/ScriptedSprite.h"
 #include "tests/support/SeedCorpus.h"
@@ -78,6 +79,47 @@ TEST_F(MissionLoadTest, DemoMissionLoads) {
     EXPECT_EQ(kinds, (std::map<std::string, int>{{"bonus", 3}, {"cart", 1}, {"rescue", 1}, {"scroll", 2}, {"target", 1}}));
     // The team comes after them.
     EXPECT_EQ(Engine().mulCreationMark, mission.nextCreation);
+}
+
+// NPCs come from the mission file only: those of the file are level elements, found again by their
+// creation id when a save is read in place; one made in play has no maker for its master code.
+TEST_F(MissionLoadTest, TheMissionFilesCiviliansComeBackFromASaveAndOneMadeInPlayCannot) {
+    mvecFilled = {nullptr, nullptr, nullptr};
+    const std::vector<CivilianRecord> civilians{{300.0f, 500.0f, 0, 20}, {340.0f, 500.0f, 0, 40}};
+    zrtest::DemoMissionFiles files;
+    files.mbBare = true;
+    files.mvecActorChunks = {[&civilians](ChunkWriter& out) { return zrtest::PutCivilianChunk(out, civilians); }};
+    levelgen::Mission mission;
+    std::string error;
+    ASSERT_TRUE(zrtest::WriteDemoMission(files, mission, error)) << error;
+    mCampaign.mstrProtoLevelName = "Thornbury";
+    mCampaign.mstrMissionFileName = "Thornbury";
+    NewEngine();
+    LoadDemoMission();
+    const auto read = [this] {
+        std::vector<MissionCivilian*> found;
+        for (int32_t i = 0; i < Engine().marrayActors.GetSize(); ++i)
+            if (auto* civilian = dynamic_cast<MissionCivilian*>(Engine().marrayActors[i])) found.push_back(civilian);
+        return found;
+    };
+    const std::vector<MissionCivilian*> before = read();
+    ASSERT_EQ(before.size(), 2u);
+    EXPECT_EQ(before[1]->mpSprite->mpointMap, KXGeoPoint2D(340.0f, 500.0f));
+    EXPECT_EQ(before[1]->GetMoney(), 40u);
+    EXPECT_LT(before[1]->mulCreationId, Engine().mulCreationMark) << "a level element";
+
+    const auto save = [this] { return Write([this](KXFile& file) { return Engine().Serialize(file); }); };
+    const auto load = [this](const std::vector<uint8_t>& bytes) {
+        return Read(bytes, [this](KXFile& file) { return Engine().Serialize(file); });
+    };
+    zrtest::ReportLog reports;
+    EXPECT_TRUE(load(save()));
+    EXPECT_EQ(read(), before) << "the same civilians, read in place";
+
+    auto* walker = new MissionCivilian();
+    Engine().AddElement(walker, false, true);
+    EXPECT_FALSE(load(save()));
+    EXPECT_EQ(reports.Messages().back(), "No element can be made for master code 0x0");
 }
 
 }  // namespace

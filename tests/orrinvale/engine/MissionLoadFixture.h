@@ -25,8 +25,10 @@
 #include "orrinvale/pathfinding/VLPathFinder.h"
 #include "tests/orrinvale/engine/WorldFixture.h"
 #include "tests/orrinvale/levelmap/MissionFixture.h"
+#include "tests/support/DemoMission.h"
 #include "tests/support/DesignTables.h"
 #include "tests/support/ElementDoubles.h"
+#include "tests/support/MissionCivilian.h"
 #include "tests/support/ScriptedSprite.h"
 #include "tests/support/SeedCorpus.h"
 #include "tools/chunk/ChunkWriter.h"
@@ -40,23 +42,9 @@
 
 namespace worldtest {
 
-// A civilian of the mission file: its record is x, y (f32), layer (u16) and money (u32).
-class MissionCivilian : public zrtest::TestCivilian {
-public:
-    void InitializeFromMissionStream(KXFile& file) override {
-        float x = 0.0f;
-        float y = 0.0f;
-        uint16_t layer = 0;
-        file.Serialize(&x, 4);
-        file.Serialize(&y, 4);
-        file.Serialize(&layer, 2);
-        file.Serialize(&mulMoney, 4);
-        mpSprite->mpointMap = KXGeoPoint2D(x, y);
-        mpSprite->musLayer = layer;
-        mpSprite->mboxMoveMap = KXGeoBoundingBox2D(KXGeoPoint2D(x - 5.0f, y - 5.0f), KXGeoPoint2D(x + 5.0f, y + 5.0f));
-    }
-    static VLElement* Make() { return new MissionCivilian(); }
-};
+// The civilians of the mission file: their record is their place and money.
+using zrtest::CivilianRecord;
+using zrtest::MissionCivilian;
 
 // A sprite that plays every animation (0 to 299, each over four frames, in place): for worlds
 // whose characters, objects and thrown things play what their classes choose (the object
@@ -68,13 +56,6 @@ inline VLSpriteInterface* ObjectSprite(uint32_t code) {
     for (uint32_t animation = 0; animation < 300; ++animation) sprite->SetAnimation(VLanimation(animation), row);
     return sprite;
 }
-
-struct CivilianRecord {
-    float x;
-    float y;
-    uint16_t layer;
-    uint32_t money;
-};
 
 // Two characters' profiles: the one listed first in the characters table, and the third.
 inline VLCharacterProfile gFirstListed = [] {
@@ -210,15 +191,7 @@ protected:
         out.Begin("BOYZ", 3);
         out.Put(static_cast<uint16_t>(2 + mvecActorExtras.size()));
         levelrecords::PutBeamMeChunk(out, mvecSlots);
-        out.Begin("OILE", 3);
-        out.Put(static_cast<uint16_t>(mvecCivilians.size()));
-        for (const CivilianRecord& civilian : mvecCivilians) {
-            out.Put(civilian.x);
-            out.Put(civilian.y);
-            out.Put(civilian.layer);
-            out.Put(civilian.money);
-        }
-        out.End();
+        zrtest::PutCivilianChunk(out, mvecCivilians);
         for (const auto& extra : mvecActorExtras) extra(out);
         out.End();
         if (missionExtras) missionExtras(out);
@@ -234,13 +207,7 @@ protected:
     void WriteDemoMission(levelgen::Mission& mission) {
         zrtest::WriteDemoTables("Data/Configuration");
         std::string error;
-        levelgen::Level level;
-        ASSERT_TRUE(levelgen::ReadLevelSource(ReadSource("demo/levels/thornbury.level"), level, error)) << error;
-        ASSERT_TRUE(pathgraph::WriteLevelWithPathGraph("Data/Levels/Thornbury.vlp", level.records, error)) << error;
-        ASSERT_TRUE(levelgen::ReadMissionSource(ReadSource("demo/levels/thornbury.mission"), level, mission, error))
-            << error;
-        ASSERT_TRUE(levelrecords::WriteMission("Data/Levels/Thornbury.vlm", mission.records, error)) << error;
-        ASSERT_TRUE(levelgen::WriteMapPictures("Data/Levels/Thornbury.vlm", mission, error)) << error;
+        ASSERT_TRUE(zrtest::WriteDemoMission(zrtest::DemoMissionFiles{}, mission, error)) << error;
         mpDesignTables = std::make_unique<VLProfileManager>("Data/Configuration");
         mCampaign.mstrProtoLevelName = "Thornbury";
         mCampaign.mstrMissionFileName = "Thornbury";
@@ -255,13 +222,6 @@ protected:
         zrtest::ScriptedSprite::sbReadSceneryRecords = false;
         ASSERT_TRUE(loaded);
     }
-    static std::string ReadSource(const char* relative) {
-        std::ifstream in(zrtest::SourceTreePath(relative));
-        std::ostringstream text;
-        text << in.rdbuf();
-        return text.str();
-    }
-
     // The map pictures in the usual places, the files, and the load.
     void WriteAndLoad() {
         WritePicture("Data/Levels/Day/Map.map", 1000, 700);

@@ -67,6 +67,7 @@ protected:
     }
     void TearDown() override {
         mpGame.reset();
+        zrtest::ScriptedSprite::sbReadSceneryRecords = false;
         VLPlayerProfileManager::mInstance.Reset();
         VLMessenger::DeleteInstance();
         VLMessengerInterface::mpInstance = &mBus;
@@ -111,6 +112,17 @@ protected:
         WritePicture("Data/Levels/Day/Map.map", 1000, 700);
         WritePicture("Data/Levels/Day/Map.min", 100, 70);
         WriteFiles();
+    }
+
+    // The demo mission Thornbury, written from its sources by the level generator as the game's
+    // data has it, with the demo's design tables; its scenery animations read their sprite records
+    // when the game object loads it.
+    void WriteThornbury() {
+        levelgen::Mission mission;
+        WriteDemoMission(mission);
+        // The game object makes the world's engine.
+        mpEngine.reset();
+        zrtest::ScriptedSprite::sbReadSceneryRecords = true;
     }
 
     // The game object of a mission at the location, of the type.

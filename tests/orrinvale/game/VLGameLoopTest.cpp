@@ -1,4 +1,4 @@
-// The mission loop on a driven clock: the lost campaign, the frame's pacing, the mission's ends
+// The mission loop of the demo mission on a driven clock: the lost campaign, the frame's pacing, the mission's ends
 // (won, lost, with and without a debriefing, a load asked there), loads of this mission and of
 // another, an inactive application, queued input, the script's post-initialisation.
 #include <filesystem>
@@ -39,7 +39,7 @@ class VLGameLoopTest : public GameTest {
 protected:
     void SetUp() override {
         GameTest::SetUp();
-        WriteTestMission();
+        WriteThornbury();
         OpenScreen(640, 480);
         mFrames.mAdvance = [this](uint32_t milliseconds) { mClock.Advance(milliseconds); };
     }
@@ -84,8 +84,10 @@ TEST_F(VLGameLoopTest, AShortFrameWaitsForItsFortyMillisecondsAndALongOneIsFollo
     EXPECT_EQ(t[1] - t[0], 40u);
     EXPECT_EQ(t[2] - t[1], 55u);
     EXPECT_EQ(t[3] - t[2], 40u);
-    // One tick, one drawing and one sound frame each.
+    // One tick, one drawing and one sound frame each, in the demo's world.
     EXPECT_EQ(game.GetEngine()->mulFrameCounter, 4u);
+    EXPECT_EQ(game.GetEngine()->mstrMissionName, "Thornbury");
+    EXPECT_EQ(game.GetEngine()->mfMapWidth, 2048.0f);
     EXPECT_EQ(mFrames.Count("Activate"), 1u);
 }
 

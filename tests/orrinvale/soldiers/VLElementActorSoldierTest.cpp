@@ -10,8 +10,11 @@
 #include "orrinvale/ai/VLAIPending.h"
 #include "orrinvale/elements/VLElementCoin.h"
 #include "orrinvale/engine/VLOrder.h"
+#include "orrinvale/engine/VLSequenceElementDamage.h"
+#include "orrinvale/engine/VLSequenceElementGeneric.h"
 #include "orrinvale/engine/VLSequenceElementInteraction.h"
 #include "orrinvale/engine/VLSequenceElementMovement.h"
+#include "orrinvale/humans/VLSword.h"
 #include "tests/orrinvale/soldiers/SoldierFixture.h"
 #include "tests/support/FatalReport.h"
 
@@ -57,6 +60,7 @@ TEST_F(SoldierActorTest, AGeneratedRecordLoadsEveryFieldAsWritten) {
     EXPECT_EQ(soldier->GetLifePoints(), 100);
     EXPECT_EQ(soldier->GetCamp(), 0u);
     EXPECT_EQ(soldier->mulCode, 20u);
+    EXPECT_EQ(soldier->muwMasterCode, 0x103u);
     EXPECT_EQ(AsSoldier(soldier), static_cast<VLSoldierInterface*>(soldier));
 
     // More than 100 is read as 100.
@@ -183,17 +187,27 @@ TEST_F(SoldierActorTest, HePicksUpPursesAndCoinsOnlyAndTheCommandsGetTheirPriori
 }
 
 TEST_F(SoldierActorTest, AVIPCriesArghWhenHurtAndNoirWhenKilled) {
+    ExpectPending({"ThinkUnexpectedEvent", "ThinkAlertingEvent"});
     VLElementActorSoldier* vip = AddSoldier(300, 400, VIP);
-    vip->mbBlip = false;
+    VLElementActorSoldier* footman = AddSoldier(340, 400, Hostile);
+    for (VLElementActorSoldier* soldier : {vip, footman}) soldier->mbBlip = false;
     EXPECT_TRUE(vip->IsVIP());
     EXPECT_EQ(vip->mauwOutlineColors[0], vip->mauwOutlineColors[2]);
-    vip->SayOuch();
-    EXPECT_EQ(vip->mCurrentRemark, REMARK_ARGH);
-    vip->mCurrentRemark = REMARK_NONE;
-    AI().mlistForbiddenRemarks.Destroy();
-    vip->StoreLifePoints(0);
-    vip->SayOuch();
-    EXPECT_EQ(vip->mCurrentRemark, REMARK_NOIR_TOUT_EST_SI_NOIR);
+    // The blows as the world deals them: a damage element the soldier translates.
+    const struct {
+        uint16_t damage;
+        VLremark vip, footman;
+    } blows[] = {{10, REMARK_ARGH, REMARK_OUILLE}, {500, REMARK_NOIR_TOUT_EST_SI_NOIR, REMARK_AHHHH}};
+    for (const auto& blow : blows) {
+        for (VLElementActorSoldier* soldier : {vip, footman}) {
+            soldier->mCurrentRemark = REMARK_NONE;
+            AI().mlistForbiddenRemarks.Destroy();
+            VLSequenceElementDamage hit(1, VLcommand(38), soldier, blow.damage, 0);
+            soldier->Translate(&hit, VLcommand(0));
+            EXPECT_EQ(soldier->mCurrentRemark, soldier == vip ? blow.vip : blow.footman) << blow.damage;
+        }
+    }
+    EXPECT_TRUE(vip->IsDead());
 }
 
 TEST_F(SoldierActorTest, AMountedSoldiersChargeRunsThroughTheSoldiersTable) {
@@ -207,6 +221,278 @@ TEST_F(SoldierActorTest, AMountedSoldiersChargeRunsThroughTheSoldiersTable) {
     charge.mptTarget = KXGeoPoint2D(300.0f, 200.0f);
     footman->Execute(&charge);
     EXPECT_EQ(footman->mpSprite->mpointMap.y, 500.0f) << "a footman has no charge";
+}
+
+// The soldier's moving orders: a walk element towards a point far to the east, current while he
+// executes its order.
+class SoldierMovingTest : public SoldierWorld {
+protected:
+    struct Walk {
+        Walk(VLElementActorSoldier& soldier, uint32_t animation, uint32_t flags = 0)
+            : mSoldier(soldier),
+              mElement(1, VLcommand(20), &soldier, VLanimation(animation), KXGeoPoint2D(soldier.mpSprite->mpointMap.x + 300.0f,
+                                                                                        soldier.mpSprite->mpointMap.y),
+                       nullptr, 0.0f, 0) {
+            mElement.mulFlags = flags;
+            mOrder.meAnimation = VLanimation(animation);
+            mOrder.mptTarget = mElement.mptTarget;
+            soldier.mpCurrentElement = &mElement;
+        }
+        ~Walk() { mSoldier.mpCurrentElement = nullptr; }
+        // One frame of the order, as the actor's update runs it.
+        uint32_t Frame() {
+            const uint32_t result = mSoldier.Execute(&mOrder);
+            mSoldier.mbNewOrder = false;
+            return result;
+        }
+        VLElementActorSoldier& mSoldier;
+        VLSequenceElementMovement mElement;
+        VLOrder mOrder;
+    };
+
+    VLElementActorSoldier* InStance(uint16_t x, uint16_t y) {
+        VLElementActorSoldier* soldier = AddSoldier(x, y);
+        soldier->mbAttentiveStance = true;
+        soldier->mbNewOrder = true;
+        return soldier;
+    }
+    static VLanimation Playing(const VLElementActorSoldier& soldier) { return soldier.mpSprite->GetCurrentAnimation(); }
+
+    // The elements launched into the soldiers' sequences: command and actor, in order.
+    std::vector<std::pair<uint32_t, VLElement*>> Launched() {
+        std::vector<std::pair<uint32_t, VLElement*>> launched;
+        const auto& sequences = Engine().mSequenceManager.mlistSequences;
+        for (int32_t s = 0; s < sequences.GetSize(); ++s)
+            for (int32_t i = 0; i < sequences[s]->mlistElements.GetSize(); ++i)
+                launched.emplace_back(sequences[s]->mlistElements[i]->meCommand, sequences[s]->mlistElements[i]->mpActor);
+        return launched;
+    }
+};
+
+TEST_F(SoldierMovingTest, TheStancesStepsMoveWithTheirOwnAnimationsAndLeaveHimInTheirActionState) {
+    const struct {
+        uint32_t animation, stance, actionState;
+    } rows[] = {{5, 144, 0}, {8, 146, 0}, {9, 149, 3}, {11, 147, 2}, {12, 148, 0}, {51, 145, 3}};
+    uint16_t y = 100;
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.animation);
+        y = static_cast<uint16_t>(y + 40);
+        VLElementActorSoldier* soldier = InStance(200, y);
+        soldier->SetStates(VLposture(1), VLactionState(9));
+        Walk walk(*soldier, row.animation);
+        EXPECT_EQ(walk.Frame(), VLElementActor::StatusStarted);
+        EXPECT_EQ(Playing(*soldier), row.stance);
+        EXPECT_EQ(soldier->mulActionState, 9u) << "not before the action frame";
+        EXPECT_EQ(walk.Frame(), VLElementActor::StatusEffect);
+        EXPECT_EQ(soldier->mulActionState, row.actionState);
+        EXPECT_EQ(soldier->mpSprite->mulPosture, 1u);
+        EXPECT_GT(soldier->mpSprite->mpointMap.x, 200.0f) << "he moves";
+
+        // Out of the stance the step is the NPC's own.
+        VLElementActorSoldier* plain = AddSoldier(600, y);
+        Walk plainWalk(*plain, row.animation);
+        plainWalk.Frame();
+        EXPECT_EQ(Playing(*plain), row.animation);
+    }
+    // Without a movement, the stops (8, 12) are played in place.
+    for (const uint32_t stop : {8u, 12u}) {
+        VLElementActorSoldier* soldier = InStance(400, 500);
+        VLOrder order;
+        order.meAnimation = VLanimation(stop);
+        order.mptTarget = KXGeoPoint2D(700.0f, 500.0f);
+        soldier->Execute(&order);
+        EXPECT_EQ(Playing(*soldier), stop == 8 ? 146u : 148u);
+        EXPECT_EQ(soldier->mpSprite->mpointMap, KXGeoPoint2D(400.0f, 500.0f));
+    }
+}
+
+TEST_F(SoldierMovingTest, AWalkInTheStanceOrDrunkTurnsAsADrunkTurns) {
+    const struct {
+        bool stance;
+        uint8_t alcohol;
+        uint32_t playing;
+        uint16_t facingAfterThreeFrames;
+    } rows[] = {
+        // Facing south, the walk east turns him 4 sectors: one a frame sober, one every third
+        // frame drunk (a slow turn of speed 2).
+        {true, 0, 143, 5},
+        {true, 40, 143, 7},
+        {false, 40, 6, 7},
+        {false, 0, 6, 5},
+    };
+    uint16_t y = 100;
+    for (const auto& row : rows) {
+        SCOPED_TRACE(testing::Message() << row.stance << " " << int(row.alcohol));
+        y = static_cast<uint16_t>(y + 60);
+        VLElementActorSoldier* soldier = AddSoldier(200, y);
+        soldier->mbAttentiveStance = row.stance;
+        soldier->mubBloodAlcohol = row.alcohol;
+        soldier->mpSprite->musDirection = 8;
+        soldier->SetStates(VLposture(1), VLactionState(0));
+        Walk walk(*soldier, 6);
+        walk.mSoldier.mbNewOrder = true;
+        walk.Frame();
+        EXPECT_EQ(Playing(*soldier), row.playing);
+        EXPECT_EQ(soldier->mulActionState, 2u) << "walking from the motion's start";
+        walk.Frame();
+        walk.Frame();
+        EXPECT_EQ(soldier->mpSprite->musDirection, row.facingAfterThreeFrames);
+    }
+}
+
+TEST_F(SoldierMovingTest, TheStancesRunAndSprintAreNotHisWithTheSwordOut) {
+    const struct {
+        uint32_t animation;
+        uint32_t actionState;
+        uint32_t playing;
+        float stepsOfTen;
+    } rows[] = {
+        {7, 0, 151, 1}, {7, 8, 7, 1},
+        // The sprint: two steps a frame, a path's with the plain run.
+        {294, 0, 7, 2}, {294, 11, 7, 2},
+    };
+    uint16_t y = 100;
+    for (const auto& row : rows) {
+        SCOPED_TRACE(testing::Message() << row.animation << " in action state " << row.actionState);
+        y = static_cast<uint16_t>(y + 60);
+        VLElementActorSoldier* soldier = InStance(200, y);
+        soldier->SetStates(VLposture(1), VLactionState(row.actionState));
+        Walk walk(*soldier, row.animation);
+        walk.Frame();
+        walk.Frame();
+        EXPECT_EQ(Playing(*soldier), row.playing);
+        EXPECT_FLOAT_EQ(soldier->mpSprite->mpointMap.x, 200.0f + 2 * 10.0f * row.stepsOfTen);
+        if (row.actionState == 0) {
+            EXPECT_EQ(soldier->mulActionState, 2u);
+        }
+    }
+}
+
+TEST_F(SoldierMovingTest, TheStancesTurnPlays150UntilTurnedAndTwiceAsFastForCommand28) {
+    for (const uint32_t command : {27u, 28u}) {
+        SCOPED_TRACE(command);
+        VLElementActorSoldier* soldier = InStance(300, command == 27 ? 200 : 300);
+        soldier->mpSprite->musDirection = 0;
+        soldier->mpSprite->musTargetDirection = 4;
+        VLSequenceElement turn(1, VLcommand(command), soldier);
+        soldier->mpCurrentElement = &turn;
+        VLOrder order;
+        order.meAnimation = VLanimation(50);
+        std::vector<uint32_t> results;
+        for (int frame = 0; frame < 6 && (results.empty() || results.back() != VLElementActor::StatusDone); ++frame)
+            results.push_back(soldier->Execute(&order));
+        soldier->mpCurrentElement = nullptr;
+        EXPECT_EQ(Playing(*soldier), 150u);
+        EXPECT_EQ(results.size(), command == 28 ? 3u : 5u) << "4 sectors, 2 a frame fast";
+        EXPECT_EQ(soldier->mpSprite->musDirection, 4u);
+    }
+    // With his sword out the turn is the NPC's.
+    VLElementActorSoldier* fighting = InStance(300, 400);
+    fighting->SetStates(VLposture(1), VLactionState(7));
+    VLOrder order;
+    order.meAnimation = VLanimation(50);
+    fighting->Execute(&order);
+    EXPECT_EQ(Playing(*fighting), 50u);
+}
+
+TEST_F(SoldierMovingTest, AGallopThatAsksForReportsTellsTheBrainOnItsMiddleAndLastFrames) {
+    ExpectPending({"ThinkExpectedEvent"});
+    for (const uint32_t flags : {0x4000u, 0u}) {
+        VLElementActorSoldier* rider = AddSoldier(200, flags != 0 ? 200 : 300, Rider);
+        const int32_t before = rider->mLog.GetSize();
+        Walk gallop(*rider, 10, flags);
+        // Four frames a loop: frames 0 (the start), 1, 2 (the middle), 3 (the last), then 1...
+        for (int frame = 0; frame < 4; ++frame) gallop.Frame();
+        int32_t reports = 0;
+        for (int32_t i = before; i < rider->mLog.GetSize(); ++i)
+            reports += rider->mLog[i].meType == LOG_EVENT && rider->mLog[i].muwValue == EVENT_GALOPP_LOOP_END;
+        EXPECT_EQ(reports, flags != 0 ? 2 : 0) << std::hex << flags;
+    }
+}
+
+TEST_F(SoldierMovingTest, TheGuardFacesItsTargetAndDrawsTheSwordOnItsActionFrame) {
+    VLElementActorSoldier* soldier = AddSoldier(300, 300);
+    VLElementActorSoldier* opponent = AddSoldier(300, 200);
+    soldier->mpSprite->musDirection = 4;
+    soldier->mpSprite->musTargetDirection = 4;
+    soldier->SetStates(VLposture(1), VLactionState(0));
+    soldier->mbNewOrder = true;
+    VLOrder guard;
+    guard.meAnimation = VLanimation(52);
+    guard.mpElement = opponent;
+    EXPECT_EQ(soldier->Execute(&guard), VLElementActor::StatusStarted);
+    EXPECT_EQ(soldier->mpSprite->musTargetDirection, 0u) << "north, towards him";
+    EXPECT_EQ(soldier->mpSprite->musDirection, 3u) << "turning from the east";
+    soldier->mbNewOrder = false;
+    EXPECT_EQ(soldier->Execute(&guard), VLElementActor::StatusEffect);
+    EXPECT_EQ(soldier->mulActionState, 7u);
+    EXPECT_EQ(Playing(*soldier), 52u);
+}
+
+TEST_F(SoldierMovingTest, ASwordChargeInReachOpensTheFightAndStrikesAndOutOfReachOnlyStops) {
+    ExpectPending({"ThinkUnexpectedEvent", "ThinkAlertingEvent"});
+    const float reach = 20.0f;
+    mProfiles.marrayHtHWeapons[0]->mStrikes[9].muwMaxDistance = static_cast<uint16_t>(reach);
+    for (const bool inReach : {true, false}) {
+        SCOPED_TRACE(inReach);
+        const uint16_t y = inReach ? 200 : 400;
+        VLElementActorSoldier* charger = AddSoldier(200, y);
+        VLElementActorSoldier* target = AddSoldier(inReach ? 255 : 320, y);
+        ASSERT_NE(charger->mpSword, nullptr);
+        ASSERT_EQ(charger->mpSword->GetStrikeMaximalDistance(VLswordStrike(9)), reach);
+        charger->mpPrimaryTarget = target;
+        charger->mbNewOrder = true;
+        VLOrder charge;
+        charge.meAnimation = VLanimation(156);
+        charge.mptTarget = KXGeoPoint2D(240.0f, y);
+        const size_t before = Launched().size();
+        uint32_t result = 0;
+        for (int frame = 0; frame < 10 && result != VLElementActor::StatusDone; ++frame) {
+            result = charger->Execute(&charge);
+            charger->mbNewOrder = false;
+        }
+        ASSERT_EQ(result, VLElementActor::StatusDone);
+        EXPECT_EQ(charger->mpSprite->musDirection, 4u) << "he faced his target, east";
+        EXPECT_EQ(charger->mulActionState, 7u);
+        EXPECT_EQ(charger->mpSprite->mulPosture, 1u);
+        std::vector<std::pair<uint32_t, VLElement*>> launched = Launched();
+        launched.erase(launched.begin(), launched.begin() + static_cast<std::ptrdiff_t>(before));
+        if (inReach) {
+            const std::vector<std::pair<uint32_t, VLElement*>> expected{{50u, charger}, {39u, target}};
+            EXPECT_EQ(launched, expected);
+            EXPECT_EQ(target->mpSprite->musDirection, 12u) << "he faces the charger";
+        } else {
+            EXPECT_TRUE(launched.empty());
+            EXPECT_EQ(target->mpSprite->musDirection, 0u);
+        }
+    }
+}
+
+TEST_F(SoldierMovingTest, AWaitInTheStanceOrWithTheBowDownCountsItsFrames) {
+    const struct {
+        uint32_t posture;
+        uint32_t actionState;
+        uint32_t order;
+    } rows[] = {{1, 0, 140}, {19, 4, 236}, {19, 0, 209}};
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.order);
+        VLElementActorSoldier* soldier = InStance(300, 300);
+        soldier->SetStates(VLposture(row.posture), VLactionState(0));
+        VLSequenceElementGeneric wait(1, VLcommand(160), soldier);
+        wait.SetProperty(VLfield(2), uint32_t{25});
+        wait.meActionState = VLactionState(row.actionState);
+        soldier->mlCountdown = 0;
+        soldier->Translate(&wait, VLcommand(0));
+        ASSERT_EQ(wait.mlistOrders.GetSize(), 1);
+        EXPECT_EQ(wait.mlistOrders[0]->meAnimation, row.order);
+        EXPECT_EQ(soldier->mlCountdown, 25);
+        // An idle (161) counts nothing.
+        VLSequenceElementGeneric idle(1, VLcommand(161), soldier);
+        idle.SetProperty(VLfield(2), uint32_t{40});
+        idle.meActionState = VLactionState(row.actionState);
+        soldier->Translate(&idle, VLcommand(0));
+        EXPECT_EQ(soldier->mlCountdown, 25);
+    }
 }
 
 }  // namespace

@@ -1,9 +1,14 @@
-// The seed corpora of the mission loading and world stream fuzz targets (fuzz/MissionLoading.cpp,
-// fuzz/WorldStream.cpp): the test mission's files and the demo mission's, written by the project's
-// writers, each after its u32 length; the world stream seeds add what a world loaded from them on
-// no services (as the fuzz frame loads it) saves. Run with ZR_WRITE_CORPUS=1 to write them again.
+// The seed corpora of the mission fuzz targets, one table: each mission's files (the test
+// mission's, the demo mission's, the demo level's with soldiers), written by the project's writers,
+// each after its u32 length, are the mission loading seed (fuzz/MissionLoading.cpp); followed by
+// what a world loaded from them on no services (as the fuzz frames load it) saves, the world
+// stream seed (fuzz/WorldStream.cpp); followed by that world's mission save with a campaign over
+// empty tables and the game object's block (fuzz/MissionSave.h), the mission save seed. Run with
+// ZR_WRITE_CORPUS=1 to write them again.
+#include "fuzz/MissionSave.h"
 #include "fuzz/MissionWorld.h"
 #include "tests/orrinvale/engine/MissionLoadFixture.h"
+#include "tests/support/DemoMission.h"
 #include "tests/support/SeedCorpus.h"
 #include "tools/levelgen/MissionSource.h"
 #include "tools/pathgraph/PathGraphCompiler.h"
@@ -23,42 +28,40 @@ std::vector<char> Framed(const std::vector<const char*>& paths) {
     return bytes;
 }
 
+std::vector<char> Joined(std::vector<char> first, const std::vector<char>& second) {
+    first.insert(first.end(), second.begin(), second.end());
+    return first;
+}
+
 class MissionCorpus : public MissionLoadTest {
-protected:
-    // The files of the world as the fuzz frame loads it: no team, no civilians, the map "Map".
+public:
+    // The files of the world as the fuzz frames load them: no team, no civilians, the map "Map".
     void WriteTestMission() {
         mvecCivilians.clear();
         mvecFilled = {nullptr, nullptr, nullptr};
         mvecTenants = {{{}, 1}};
         WriteFiles();
     }
+    // The demo mission without what the fuzz frames cannot make: the scenery animations' sprites
+    // (no sprite scripts; the seed would stop at "FLIM"), the objects' and the cart's, and the
+    // character to rescue (no design tables).
     void WriteDemoMission() {
-        std::string error;
-        levelgen::Level level;
-        ASSERT_TRUE(levelgen::ReadLevelSource(ReadSource("demo/levels/thornbury.level"), level, error)) << error;
-        // The fuzz frame has no sprite scripts: the scenery animations' sprites could not be made,
-        // and the seed would stop at "FLIM".
-        level.records.animations.clear();
-        ASSERT_TRUE(pathgraph::WriteLevelWithPathGraph("Data/Levels/Test.vlp", level.records, error)) << error;
+        zrtest::DemoMissionFiles files;
+        files.mstrName = "Test";
+        files.mbBare = true;
+        files.mstrMapName = "Map";
+        files.mbPictures = false;
         levelgen::Mission mission;
-        ASSERT_TRUE(levelgen::ReadMissionSource(ReadSource("demo/levels/thornbury.mission"), level, mission, error))
-            << error;
-        mission.records.header.mapName = "Map";
-        // Nor can it make the objects' and the cart's sprites, nor has it design tables for the
-        // character to rescue.
-        mission.records.rescues.clear();
-        mission.records.targets.clear();
-        mission.records.scrolls.clear();
-        mission.records.bonuses.clear();
-        mission.records.carts.clear();
-        ASSERT_TRUE(levelrecords::WriteMission("Data/Levels/Test.vlm", mission.records, error)) << error;
+        std::string error;
+        ASSERT_TRUE(zrtest::WriteDemoMission(files, mission, error)) << error;
     }
     // The demo's level with soldiers of the fuzz world's small table (fuzz/MissionWorld.h): a guard
     // of each side, a VIP leading a rider, one on a raised floor.
     void WriteSoldierMission() {
         std::string error;
         levelgen::Level level;
-        ASSERT_TRUE(levelgen::ReadLevelSource(ReadSource("demo/levels/thornbury.level"), level, error)) << error;
+        ASSERT_TRUE(levelgen::ReadLevelSource(zrtest::ReadSourceText("demo/levels/thornbury.level"), level, error))
+            << error;
         level.records.animations.clear();
         ASSERT_TRUE(pathgraph::WriteLevelWithPathGraph("Data/Levels/Test.vlp", level.records, error)) << error;
         levelgen::Mission mission;
@@ -73,8 +76,10 @@ protected:
             << error;
         ASSERT_TRUE(levelrecords::WriteMission("Data/Levels/Test.vlm", mission.records, error)) << error;
     }
-    // What a world loaded from the files on no services saves.
-    std::vector<char> SavedWorld() {
+
+protected:
+    // A world loaded from the files on no services, 200 frames on.
+    void LoadOnNoServices() {
         VLMessengerInterface::mpInstance = nullptr;
         VLScriptInterface::mpInstance = nullptr;
         VLAIInterface::mpInstance = nullptr;
@@ -89,39 +94,58 @@ protected:
         KXFile duty("Data/Levels/Test.vlm", KXFile::ModeRead);
         EXPECT_TRUE(Engine().InitializeFromMissionFiles(proto, duty, nullptr));
         Engine().mulFrameCounter = 200;
+    }
+    // What that world saves, with a script global set.
+    std::vector<char> SavedWorld() {
+        LoadOnNoServices();
         Engine().InitScriptGlobal(2, 5);
         const std::vector<uint8_t> bytes = Write([this](KXFile& file) { return Engine().Serialize(file); });
         return std::vector<char>(bytes.begin(), bytes.end());
     }
+    // That world's mission save after 90 s of play; it reads back the same way.
+    std::vector<char> SavedMission() {
+        LoadOnNoServices();
+        VLCampaign campaign(VLCampaign::EmptyTables{});
+        campaign.SetValue(VLCampaign::kPlayTime, 90);
+        const std::vector<uint8_t> bytes = Write(
+            [&](KXFile& file) { return fuzzinput::TransferMissionSave(file, 0x3141, campaign, Engine()); });
+        EXPECT_TRUE(Read(bytes, [&](KXFile& file) { return fuzzinput::TransferMissionSave(file, 0, campaign, Engine()); }));
+        return std::vector<char>(bytes.begin(), bytes.end());
+    }
+};
+
+struct SeedRow {
+    const char* mpName;
+    void (MissionCorpus::*mWrite)();
+    // The seeds of the world stream and of the mission save are made too.
+    bool mbSaves;
 };
 
 TEST_F(MissionCorpus, SeedsAreWhatTheWritersWrite) {
     zrtest::SeedCorpus loading("MissionLoading");
     zrtest::SeedCorpus stream("WorldStream");
+    zrtest::SeedCorpus save("MissionSave");
     WritePicture("Data/Levels/Day/Map.map", 512, 384);
     WritePicture("Data/Levels/Day/Map.min", 32, 24);
+    const SeedRow rows[] = {
+        {"test-mission", &MissionCorpus::WriteTestMission, true},
+        {"thornbury", &MissionCorpus::WriteDemoMission, true},
+        // Soldiers: loaded by the fuzz frame's world with its soldier table; they are not saved yet.
+        {"soldiers", &MissionCorpus::WriteSoldierMission, false},
+    };
+    for (const SeedRow& row : rows) {
+        SCOPED_TRACE(row.mpName);
+        (this->*row.mWrite)();
+        const std::vector<char> files = Framed({"Data/Levels/Test.vlp", "Data/Levels/Test.vlm"});
+        loading.CheckBytes(row.mpName, files);
+        if (!row.mbSaves) continue;
+        stream.CheckBytes(row.mpName, Joined(files, SavedWorld()));
+        save.CheckBytes(row.mpName, Joined(files, SavedMission()));
+    }
 
-    WriteTestMission();
-    const std::vector<char> test = Framed({"Data/Levels/Test.vlp", "Data/Levels/Test.vlm"});
-    loading.CheckBytes("test-mission", test);
-    std::vector<char> testWorld = test;
-    const std::vector<char> testSave = SavedWorld();
-    testWorld.insert(testWorld.end(), testSave.begin(), testSave.end());
-    stream.CheckBytes("test-mission", testWorld);
-
-    WriteDemoMission();
-    const std::vector<char> demo = Framed({"Data/Levels/Test.vlp", "Data/Levels/Test.vlm"});
-    loading.CheckBytes("thornbury", demo);
-    std::vector<char> demoWorld = demo;
-    const std::vector<char> demoSave = SavedWorld();
-    demoWorld.insert(demoWorld.end(), demoSave.begin(), demoSave.end());
-    stream.CheckBytes("thornbury", demoWorld);
-
-    // Soldiers: loaded by the fuzz frame's world with its soldier table.
-    WriteSoldierMission();
-    const std::vector<char> soldiers = Framed({"Data/Levels/Test.vlp", "Data/Levels/Test.vlm"});
-    loading.CheckBytes("soldiers", soldiers);
+    // Every soldier of the last seed is read by the fuzz frame's world.
     {
+        const std::vector<char> soldiers = Framed({"Data/Levels/Test.vlp", "Data/Levels/Test.vlm"});
         KXFile seed("soldiers.seed", KXFile::ModeWrite);
         seed.Serialize(static_cast<const void*>(soldiers.data()), static_cast<int32_t>(soldiers.size()));
     }
@@ -132,6 +156,7 @@ TEST_F(MissionCorpus, SeedsAreWhatTheWritersWrite) {
 
     loading.ExpectNothingElse();
     stream.ExpectNothingElse();
+    save.ExpectNothingElse();
 }
 
 }  // namespace

@@ -1,0 +1,45 @@
+#include "tests/support/DemoMission.h"
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "tests/support/SeedCorpus.h"
+#include "tools/levelgen/LevelSource.h"
+#include "tools/pathgraph/PathGraphCompiler.h"
+
+namespace zrtest {
+
+std::string ReadSourceText(const std::string& relative) {
+    std::ifstream in(SourceTreePath(relative));
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+bool WriteDemoMission(const DemoMissionFiles& files, levelgen::Mission& mission, std::string& error) {
+    levelgen::Level level;
+    if (!levelgen::ReadLevelSource(ReadSourceText("demo/levels/thornbury.level"), level, error)) return false;
+    if (files.mbBare) level.records.animations.clear();
+    std::error_code made;
+    std::filesystem::create_directories(files.mstrFolder, made);
+    const std::string path = files.mstrFolder + "/" + files.mstrName;
+    if (!pathgraph::WriteLevelWithPathGraph(path + ".vlp", level.records, error)) return false;
+    if (!levelgen::ReadMissionSource(ReadSourceText("demo/levels/thornbury.mission"), level, mission, error)) {
+        return false;
+    }
+    levelrecords::Mission& records = mission.records;
+    if (!files.mstrMapName.empty()) records.header.mapName = files.mstrMapName;
+    if (files.mbBare) {
+        records.rescues.clear();
+        records.targets.clear();
+        records.scrolls.clear();
+        records.bonuses.clear();
+        records.carts.clear();
+    }
+    records.otherActorChunks = files.mvecActorChunks;
+    if (!levelrecords::WriteMission(path + ".vlm", records, error)) return false;
+    return !files.mbPictures || levelgen::WriteMapPictures(path + ".vlm", mission, error);
+}
+
+}  // namespace zrtest
