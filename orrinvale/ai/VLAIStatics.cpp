@@ -7,10 +7,12 @@
 #include "orrinvale/ai/VLAIPending.h"
 #include "orrinvale/ai/VLArtificialIntelligence.h"
 #include "orrinvale/ai/VLElementActorNPC.h"
+#include "orrinvale/ai/VLNoiseReach.h"
 #include "orrinvale/engine/VLEngine.h"
 #include "orrinvale/game/VLGlobalOptionsInterface.h"
 #include "orrinvale/levelmap/VLDoor.h"
 #include "orrinvale/levelmap/VLSectorBuilding.h"
+#include "orrinvale/mapview/VLSpriteInterface.h"
 #include "orrinvale/pathfinding/VLHikingGuide.h"
 
 namespace {
@@ -135,6 +137,17 @@ bool NamesEmitter(VLnoiseType type) {
 
 }  // namespace
 
+void VLAIStatics::RefreshListeners(VLEngine& engine) {
+    mulListenersVersion = engine.GetRegistryVersion();
+    const KXArray<VLNPCInterface*>& npcs = engine.marrayNPCs;
+    mvecListeners.resize(static_cast<size_t>(npcs.GetSize()));
+    for (int32_t i = 0; i < npcs.GetSize(); ++i) {
+        VLElementActorNPC* npc = OwnerOf(npcs[i]);
+        const VLSpriteInterface* sprite = npc != nullptr ? npc->mpSprite : nullptr;
+        mvecListeners[static_cast<size_t>(i)] = Listener{npc, sprite != nullptr ? &sprite->mvPosition3D : nullptr};
+    }
+}
+
 void VLAIStatics::Noise(VLnoiseType type, VLposition& position, float height, VLElementActor* emitter) {
     VLnoise noise;
     noise.mPosition = position;
@@ -143,17 +156,26 @@ void VLAIStatics::Noise(VLnoiseType type, VLposition& position, float height, VL
     VLElementActorNPC::SetNoiseVolume(noise, emitter);
     VLEngine* engine = VLEngine::mpEngine;
     if (engine == nullptr) return;
-    const KXArray<VLNPCInterface*>& npcs = engine->marrayNPCs;
-    for (int32_t i = 0; i < npcs.GetSize(); ++i) {
-        VLElementActorNPC* npc = OwnerOf(npcs[i]);
+    // Each NPC's place is asked first, from the listeners' compact list: most NPCs are out of
+    // range, and those never touch their own object. A stimulus that changes the registry (an NPC
+    // made or gone) has the list made again before the next NPC, which is the next of the
+    // engine's list as it is then. Nobody hears a silent noise.
+    const VLNoiseReach reach(noise);
+    for (size_t i = 0; type != NOISE_SILENT; ++i) {
+        if (mulListenersVersion != engine->GetRegistryVersion()) RefreshListeners(*engine);
+        if (i >= mvecListeners.size()) break;
+        const Listener& listener = mvecListeners[i];
+        VLElementActorNPC* npc = listener.mpNPC;
         // Only civilians and the outlaws' adversaries listen.
-        if (npc == nullptr || ((npc->mulCode & 31) != kCivilianCode && npc->GetCamp() != 1)) continue;
-        const uint16_t heard = npc->GetHearVolume(&noise);
-        if (heard == 0) continue;
+        if (npc == nullptr || listener.mpPosition == nullptr) continue;
+        const int16_t heard = reach.At(*listener.mpPosition);
+        if (heard <= 0 || ((npc->mulCode & 31) != kCivilianCode && npc->GetCamp() != 1)) continue;
+        const uint16_t volume = npc->HeardThroughDeafness(heard);
+        if (volume == 0) continue;
         VLStimulus stimulus = MakeStimulus(EVENT_HEAR);
         stimulus.mlInfoKind = VLStimulus::InfoNoise;
         stimulus.mInfo.mNoise = noise;
-        stimulus.mInfo.mNoise.muwVolume = heard;
+        stimulus.mInfo.mNoise.muwVolume = volume;
         if (emitter != nullptr && NamesEmitter(type)) {
             stimulus.mInfo.mNoise.muwEmitterId = static_cast<uint16_t>(emitter->mulCreationId);
         }

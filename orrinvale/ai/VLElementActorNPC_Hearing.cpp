@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "orrinvale/ai/VLElementActorNPC.h"
+#include "orrinvale/ai/VLNoiseReach.h"
 #include "orrinvale/mapview/VLSpriteInterface.h"
 #include "orrinvale/sound/VLSoundInterface.h"
 
@@ -15,9 +16,6 @@ constexpr uint32_t kNoiseKinds = sizeof(kDefaultVolume) / sizeof(kDefaultVolume[
 // Deafness above this falls by 50 per multiple of it each frame; at or below it, by 10.
 constexpr uint16_t kDeafnessStep = 300;
 
-// Map y to ground y.
-constexpr float kGroundY = 1.7434468f;
-
 }  // namespace
 
 void VLElementActorNPC::SetNoiseVolume(VLnoise& noise, VLElement*) {
@@ -28,17 +26,11 @@ void VLElementActorNPC::SetNoiseVolume(VLnoise& noise, VLElement*) {
 
 uint16_t VLElementActorNPC::GetHearVolume(VLnoise* noise) {
     if (noise == nullptr || noise->meType == NOISE_SILENT) return 0;
-    const KXGeoVector3D& listener = mpSprite->mvPosition3D;
-    const float height = noise->muwHeight;
-    const KXGeoVector3D source(noise->mPosition.mfX, noise->mPosition.mfY + height, height);
-    if (listener.x == source.x && listener.y == source.y && listener.z == source.z) return 0;
-    const float dx = listener.x - source.x;
-    const float dy = (listener.y - source.y) * kGroundY;
-    const float dz = listener.z - source.z;
-    const float range = noise->muwVolume * mfHearingFactor;
-    if (std::fabs(dx) > range || std::fabs(dy) > range || std::fabs(dz) > range) return 0;
-    const int16_t heard = static_cast<int16_t>(range - std::sqrt(dx * dx + dy * dy + dz * dz));
-    if (heard <= 0) return 0;
+    const int16_t heard = VLNoiseReach(*noise).At(mpSprite->mvPosition3D);
+    return heard > 0 ? HeardThroughDeafness(heard) : 0;
+}
+
+uint16_t VLElementActorNPC::HeardThroughDeafness(int16_t heard) {
     const int16_t net = static_cast<int16_t>(heard - GetDeafness());
     return net > 0 ? static_cast<uint16_t>(net) : 0;
 }

@@ -3,7 +3,8 @@
 //
 // Each colour rule of VLFrameColorRules.h has a vector form working the rule's own arithmetic on
 // 16-bit lanes; a rule built from others (one spared colour, one rule then another) is built the
-// same way from their forms. The plain walk fills each row shown with the key a vector at a time,
+// same way from their forms (with AVX-512, the spared blend then the conversion to 5-5-5 has a form
+// of its own, one table lookup per channel). The plain walk fills each row shown with the key a vector at a time,
 // then writes the span pixels through the rule's form, a vector at a time, the last vector ending
 // where the span ends. (Dictionary frames stay with their scalar walk: a gather of the entries is
 // no faster than loading them one by one.)
@@ -165,6 +166,62 @@ struct Form<vlcolor::Then<First, Second> > {
         return second.Apply(d, first.Apply(d, c));
     }
 };
+
+#if HWY_TARGET == HWY_AVX3
+// The spared blend then the conversion to 5-5-5, with AVX-512 in one step: each channel looked up
+// in a table of the blend's results already converted (the conversion works channel by channel),
+// the two spared colours taking their converted values. The blend never sets the lowest green
+// bit, which the conversion drops, so a blended pixel is the colour the conversion keeps exactly
+// when its conversion is that colour's and that colour's lowest green bit is clear. Narrower
+// vectors run the same lookups in the low lanes of a whole register.
+template <>
+struct Form<vlcolor::Then<vlcolor::Sparing<vlcolor::Blend565>, vlcolor::Fifteen> > {
+    using Rule = vlcolor::Then<vlcolor::Sparing<vlcolor::Blend565>, vlcolor::Fifteen>;
+    alignas(64) uint16_t redTable[32], greenTable[32], blueTable[32];
+    bool bHolds;
+    // The converted colour a blended pixel kept as it is has (0x8000, which no conversion gives,
+    // where no blended pixel can be that colour), that colour, and the spared colours with theirs.
+    uint16_t keptConverted, kept, firstSpared, firstShown, secondSpared, secondShown;
+    explicit Form(const Rule& rule) {
+        const vlcolor::Blend565& blend = rule.mFirst.mRule;
+        for (uint16_t c = 0; c < 32; ++c) {
+            redTable[c] = vlcolor::ToFifteen(blend(static_cast<uint16_t>(c << 11)) & 0xF800);
+            greenTable[c] = vlcolor::ToFifteen(blend(static_cast<uint16_t>(c << 6)) & 0x07C0);
+            blueTable[c] = blend(c) & 0x001F;
+        }
+        bHolds = blend.mlStrength >= 0 && blend.mlStrength <= 100;  // as the blend's own form
+        kept = rule.mSecond.muwKeep;
+        keptConverted = (kept & 0x0020) == 0 ? vlcolor::ToFifteen(kept) : uint16_t{0x8000};
+        firstSpared = rule.mFirst.muwFirst;
+        firstShown = rule.mSecond(firstSpared);
+        secondSpared = rule.mFirst.muwSecond;
+        secondShown = rule.mSecond(secondSpared);
+    }
+    bool Holds() const { return bHolds; }
+    template <class D, class V = hn::VFromD<D> >
+    HWY_INLINE V Apply(D d, V c) const {
+        if constexpr (hn::MaxLanes(D()) == 32) {
+            return V{Whole(c.raw)};
+        } else {
+            static_assert(hn::MaxLanes(D()) == 8, "whole vectors and 8 pixels");
+            return V{_mm512_castsi512_si128(Whole(_mm512_castsi128_si512(c.raw)))};
+        }
+    }
+    HWY_INLINE __m512i Whole(__m512i c) const {
+        const __m512i r = _mm512_permutexvar_epi16(_mm512_srli_epi16(c, 11), _mm512_load_si512(redTable));
+        const __m512i g = _mm512_permutexvar_epi16(_mm512_srli_epi16(c, 6), _mm512_load_si512(greenTable));
+        const __m512i b = _mm512_permutexvar_epi16(c, _mm512_load_si512(blueTable));
+        const __m512i blended = _mm512_or_si512(_mm512_or_si512(r, g), b);
+        __m512i out = _mm512_mask_mov_epi16(
+            blended, _mm512_cmpeq_epi16_mask(blended, _mm512_set1_epi16(static_cast<short>(keptConverted))),
+            _mm512_set1_epi16(static_cast<short>(kept)));
+        out = _mm512_mask_mov_epi16(out, _mm512_cmpeq_epi16_mask(c, _mm512_set1_epi16(static_cast<short>(secondSpared))),
+                                    _mm512_set1_epi16(static_cast<short>(secondShown)));
+        return _mm512_mask_mov_epi16(out, _mm512_cmpeq_epi16_mask(c, _mm512_set1_epi16(static_cast<short>(firstSpared))),
+                                     _mm512_set1_epi16(static_cast<short>(firstShown)));
+    }
+};
+#endif
 
 // Pixels [0, count) of a row, a vector at a time, the last vector ending at count where the row
 // has one; write(d, at) writes the vector from `at`.

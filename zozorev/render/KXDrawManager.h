@@ -205,8 +205,8 @@ private:
 
     void CopyOneToOne(SDL_Surface* source, const KXDisBox2D& sourceRect, SDL_Surface* destination,
                       KXDisBox2D& destinationRect);
-    void BuildAxis(KXScale scale, int32_t sourceSize, int32_t destinationSize, Reference& reference,
-                   std::vector<int32_t>& map);
+    // The map of a stretched axis: the source pixel of each destination pixel.
+    void BuildAxis(int32_t sourceSize, int32_t destinationSize, Reference& reference, std::vector<int32_t>& map);
     void ScaledCopy(KXScale scale, SDL_Surface* source, const KXDisBox2D& sourceRect, SDL_Surface* destination,
                     const KXDisBox2D& destinationRect);
 

@@ -78,6 +78,30 @@ void ClipAxis(std::vector<int32_t>& map, int32_t from, int32_t fromLimit, int32_
     for (int32_t i = first; i < last; ++i) map[i] += from;
 }
 
+// The same run for the axis of a halved or doubled copy, whose map is a rule: destination position i
+// takes source pixel 2i of the `sourceSize` (halved) or i / 2 (doubled). Returns the source pixel,
+// absolute, that position `first` takes.
+int32_t ClipRuledAxis(KXScale scale, int32_t sourceSize, int32_t from, int32_t fromLimit, int32_t to, int32_t toLimit,
+                      int32_t& first, int32_t& last) {
+    const bool bHalf = scale == KXScale::Half;
+    const int64_t size = std::max<int64_t>(0, bHalf ? sourceSize / 2 : 2 * int64_t{sourceSize});
+    int64_t low = std::max<int64_t>(0, -int64_t{to});
+    int64_t high = std::min<int64_t>(size, int64_t{toLimit} - to);
+    // The positions whose source pixel lies in [0, fromLimit): 2i or i / 2 at least -from and
+    // below fromLimit - from (halving rounds up: ceil(n / 2) is -(-n >> 1)).
+    const int64_t before = -int64_t{from}, room = int64_t{fromLimit} - from;
+    if (bHalf) {
+        low = std::max(low, -(-before >> 1));
+        high = std::min(high, -(-room >> 1));
+    } else {
+        low = std::max(low, 2 * before);
+        high = std::min(high, 2 * room);
+    }
+    first = static_cast<int32_t>(low);
+    last = static_cast<int32_t>(std::max(low, high));
+    return static_cast<int32_t>(from + (bHalf ? 2 * low : low >> 1));
+}
+
 // Whether the draw manager's keyed copy draws what SDL's blitter would for this pair: a keyed
 // source without surface alpha, another surface of the same 16-bit format as the destination,
 // and a destination rectangle inside the destination's clipping rectangle.
@@ -92,13 +116,14 @@ bool OwnKeyedCopy(const SDL_Surface* source, const SDL_Surface* destination, con
 }
 
 // Runs copy(columns) with the column policy of the scale: the clipped columns of a halved or
-// doubled copy follow a rule that the loop computes; only a stretch reads them from its map.
+// doubled copy follow a rule from their first source column (a doubled one starting on the second
+// pixel of a pair in phase 1); only a stretch reads them from its map.
 template <class Copy>
-void CopyRows(KXScale scale, const int32_t* columns, int32_t firstColumn, Copy copy) {
+void CopyRows(KXScale scale, int32_t firstSourceColumn, const int32_t* map, int32_t phase, Copy copy) {
     switch (scale) {
-    case KXScale::Half: copy(KXColumnHalf{columns[firstColumn]}); break;
-    case KXScale::Double: copy(KXColumnDouble{columns[firstColumn], firstColumn & 1}); break;
-    case KXScale::Stretch: copy(KXColumnMap{columns + firstColumn}); break;
+    case KXScale::Half: copy(KXColumnHalf{firstSourceColumn}); break;
+    case KXScale::Double: copy(KXColumnDouble{firstSourceColumn, phase}); break;
+    case KXScale::Stretch: copy(KXColumnMap{map}); break;
     }
 }
 
@@ -243,37 +268,43 @@ void KXDrawManager::CopyOneToOne(SDL_Surface* source, const KXDisBox2D& sourceRe
     KXVectorBlendBlock(pixels, pixels, onto, static_cast<int32_t>(width), static_cast<int32_t>(height), rule, room);
 }
 
-void KXDrawManager::BuildAxis(KXScale scale, int32_t sourceSize, int32_t destinationSize, Reference& reference,
+void KXDrawManager::BuildAxis(int32_t sourceSize, int32_t destinationSize, Reference& reference,
                               std::vector<int32_t>& map) {
     map.clear();
-    switch (scale) {
-    case KXScale::Half:
-        map.resize(static_cast<size_t>(std::max(0, sourceSize / 2)));
-        for (size_t i = 0; i < map.size(); ++i) map[i] = static_cast<int32_t>(2 * i);
-        break;
-    case KXScale::Double:
-        map.resize(static_cast<size_t>(std::max(0, 2 * sourceSize)));
-        for (size_t i = 0; i < map.size(); ++i) map[i] = static_cast<int32_t>(i / 2);
-        break;
-    case KXScale::Stretch: {
-        if (!reference.build_ref(sourceSize, destinationSize)) throw std::runtime_error("No memory for reference");
-        // The table is read from its last entry: the last source pixel takes the first count.
-        const size_t limit = static_cast<size_t>(destinationSize);
-        for (int32_t i = 0; i < sourceSize; ++i)
-            for (int count = reference[sourceSize - 1 - i]; count > 0 && map.size() < limit; --count) map.push_back(i);
-        break;
-    }
-    }
+    if (!reference.build_ref(sourceSize, destinationSize)) throw std::runtime_error("No memory for reference");
+    // The table is read from its last entry: the last source pixel takes the first count.
+    const size_t limit = static_cast<size_t>(destinationSize);
+    for (int32_t i = 0; i < sourceSize; ++i)
+        for (int count = reference[sourceSize - 1 - i]; count > 0 && map.size() < limit; --count) map.push_back(i);
 }
 
 void KXDrawManager::ScaledCopy(KXScale scale, SDL_Surface* source, const KXDisBox2D& sourceRect,
                                SDL_Surface* destination, const KXDisBox2D& destinationRect) {
-    BuildAxis(scale, sourceRect.GetWidth(), destinationRect.GetWidth(), mReferenceX, mvectorColumns);
-    BuildAxis(scale, sourceRect.GetHeight(), destinationRect.GetHeight(), mReferenceY, mvectorRows);
-    int32_t firstColumn, lastColumn, firstRow, lastRow;
-    ClipAxis(mvectorColumns, sourceRect.left, source->w, destinationRect.left, destination->w, firstColumn, lastColumn);
-    ClipAxis(mvectorRows, sourceRect.top, source->h, destinationRect.top, destination->h, firstRow, lastRow);
-    if (firstColumn >= lastColumn || firstRow >= lastRow) return;
+    int32_t firstColumn, lastColumn, firstRow, lastRow, firstSourceColumn;
+    const int32_t* rows;
+    if (scale == KXScale::Stretch) {
+        BuildAxis(sourceRect.GetWidth(), destinationRect.GetWidth(), mReferenceX, mvectorColumns);
+        BuildAxis(sourceRect.GetHeight(), destinationRect.GetHeight(), mReferenceY, mvectorRows);
+        ClipAxis(mvectorColumns, sourceRect.left, source->w, destinationRect.left, destination->w, firstColumn,
+                 lastColumn);
+        ClipAxis(mvectorRows, sourceRect.top, source->h, destinationRect.top, destination->h, firstRow, lastRow);
+        if (firstColumn >= lastColumn || firstRow >= lastRow) return;
+        firstSourceColumn = mvectorColumns[firstColumn];
+        rows = mvectorRows.data() + firstRow;
+    } else {
+        // Halved and doubled axes follow a rule: only the rows kept are listed.
+        firstSourceColumn = ClipRuledAxis(scale, sourceRect.GetWidth(), sourceRect.left, source->w,
+                                          destinationRect.left, destination->w, firstColumn, lastColumn);
+        ClipRuledAxis(scale, sourceRect.GetHeight(), sourceRect.top, source->h, destinationRect.top, destination->h,
+                      firstRow, lastRow);
+        if (firstColumn >= lastColumn || firstRow >= lastRow) return;
+        const size_t kept = static_cast<size_t>(lastRow - firstRow);
+        if (mvectorRows.size() < kept) mvectorRows.resize(kept);
+        for (int32_t i = firstRow; i < lastRow; ++i)
+            mvectorRows[static_cast<size_t>(i - firstRow)] =
+                sourceRect.top + (scale == KXScale::Half ? 2 * i : i >> 1);
+        rows = mvectorRows.data();
+    }
 
     SurfaceLock sourceLock(source);
     SurfaceLock destinationLock(destination);
@@ -284,21 +315,20 @@ void KXDrawManager::ScaledCopy(KXScale scale, SDL_Surface* source, const KXDisBo
     const KXPixelBlock<uint16_t> to{static_cast<uint16_t*>(destination->pixels) + (destinationRect.left + firstColumn) +
                                         (destinationRect.top + firstRow) * stride,
                                     stride};
-    const int32_t* rows = mvectorRows.data() + firstRow;
     const int32_t width = lastColumn - firstColumn, height = lastRow - firstRow;
     // A keyed source leaves out the mode's default green, whatever key SDL holds for it.
     const auto copy = [&](auto key) {
         // Rows halved, doubled or spread by vector shuffles, unless the copy stays within one surface.
         if (source != destination && scale == KXScale::Half)
-            KXVectorHalvedCopy(from, to, mvectorColumns[firstColumn], width, rows, height, key);
+            KXVectorHalvedCopy(from, to, firstSourceColumn, width, rows, height, key);
         else if (source != destination && scale == KXScale::Double)
-            KXVectorDoubledCopy(from, to, KXColumnDouble{mvectorColumns[firstColumn], firstColumn & 1}, width, rows,
-                                height, key);
+            KXVectorDoubledCopy(from, to, KXColumnDouble{firstSourceColumn, firstColumn & 1}, width, rows, height,
+                                key);
         else if (source != destination)
             KXVectorMappedCopy(from, to, mvectorColumns.data() + firstColumn, width, rows, height, key,
                                mvectorSpreadPlan, mvectorSpreadRow);
         else
-            CopyRows(scale, mvectorColumns.data(), firstColumn,
+            CopyRows(scale, firstSourceColumn, mvectorColumns.data() + firstColumn, firstColumn & 1,
                      [&](auto columns) { KXMappedCopy(from, to, columns, width, rows, height, key); });
     };
     if (source->flags & SDL_SRCCOLORKEY)

@@ -137,18 +137,16 @@ void Double(const uint16_t* from, int32_t width, uint16_t* to) {
 }
 
 // Destination pixels [x, x + 2 lanes) of `run` rows `stride` apart take the source pixels from
-// x / 2 twice each, where they are not the key: the pairs and the key test made once for all rows.
+// x / 2 twice each, where they are not the key: the pairs and the key test made once for all rows,
+// the pixels kept written by masked stores without reading the destination.
 template <class D32>
 HWY_INLINE void DoubleKeyedBlock(D32 d32, const uint16_t* from, int32_t x, uint16_t* to, ptrdiff_t stride,
                                  int32_t run, uint16_t key) {
     const hn::Rebind<uint16_t, D32> d;
     const hn::Repartition<uint16_t, D32> dPairs;
     const auto pixels = hn::BitCast(dPairs, Twice(d32, hn::LoadU(d, from + x / 2)));
-    const auto kept = hn::Eq(pixels, hn::Set(dPairs, key));
-    for (int32_t k = 0; k < run; ++k) {
-        uint16_t* row = to + k * stride + x;
-        hn::StoreU(hn::IfThenElse(kept, hn::LoadU(dPairs, row), pixels), dPairs, row);
-    }
+    const auto drawn = hn::Ne(pixels, hn::Set(dPairs, key));
+    for (int32_t k = 0; k < run; ++k) hn::BlendedStore(pixels, drawn, dPairs, to + k * stride + x);
 }
 
 // The whole pairs [0, pairs) a vector at a time, the last vector ending on the last pair (the pairs
@@ -336,6 +334,31 @@ struct VectorRule<KXKeyedCopyRule> {
     }
 };
 
+// A rule that only chooses whether to write its source pixel (the keyed copy) writes the pixels it
+// keeps by a masked store and never reads the destination; any other blends against it.
+template <class Form>
+constexpr bool kStoresSource = false;
+template <>
+constexpr bool kStoresSource<VectorRule<KXKeyedCopyRule> > = true;
+
+// The form's pixels for source s (mask m) onto `to`, on the lanes of `lanes` only.
+template <class D, class Form, class V = hn::VFromD<D> >
+HWY_INLINE void PutMasked(D d, const Form& form, V s, V m, hn::MFromD<D> lanes, uint16_t* to) {
+    if constexpr (kStoresSource<Form>)
+        hn::BlendedStore(s, hn::AndNot(form.Skips(d, s), lanes), d, to);
+    else
+        hn::BlendedStore(form.Apply(d, s, m, hn::LoadU(d, to)), lanes, d, to);
+}
+
+// The form's pixels for source s (mask m) onto `to`, on every lane.
+template <class D, class Form, class V = hn::VFromD<D> >
+HWY_INLINE void Put(D d, const Form& form, V s, V m, uint16_t* to) {
+    if constexpr (kStoresSource<Form>)
+        hn::BlendedStore(s, hn::Not(form.Skips(d, s)), d, to);
+    else
+        hn::StoreU(form.Apply(d, s, m, hn::LoadU(d, to)), d, to);
+}
+
 template <class Format>
 struct VectorRule<KXKeyingStretchRule<Format> > {
     const KXKeyingStretchRule<Format>& rule;
@@ -459,8 +482,7 @@ template <class D, class Form>
 HWY_INLINE int32_t Row(D d, const Form& form, const uint16_t* from, const uint16_t* alpha, uint16_t* to, int32_t x,
                        int32_t width) {
     const int32_t lanes = static_cast<int32_t>(hn::Lanes(d));
-    for (; x + lanes <= width; x += lanes)
-        hn::StoreU(form.Apply(d, hn::LoadU(d, from + x), hn::LoadU(d, alpha + x), hn::LoadU(d, to + x)), d, to + x);
+    for (; x + lanes <= width; x += lanes) Put(d, form, hn::LoadU(d, from + x), hn::LoadU(d, alpha + x), to + x);
     return x;
 }
 
@@ -494,7 +516,7 @@ void BlendWalk(const void* pRule, const KXBlendBlocks& blocks) {
             const uint16_t* s = from + tailStart;
             const uint16_t* m = alpha + tailStart;
             uint16_t* t = to + tailStart;
-            hn::BlendedStore(form.Apply(d8, hn::LoadU(d8, s), hn::LoadU(d8, m), hn::LoadU(d8, t)), tail, d8, t);
+            PutMasked(d8, form, hn::LoadU(d8, s), hn::LoadU(d8, m), tail, t);
         } else {
             for (; x < width; ++x) to[x] = rule(from[x], alpha[x], to[x]);
         }
@@ -547,27 +569,24 @@ int64_t HalveRowBlocks(D d, const Form& form, bool bMask, const uint16_t* from, 
         const auto s = hn::ConcatEven(d, hn::LoadU(d, from + 2 * k + lanes), hn::LoadU(d, from + 2 * k));
         const auto m =
             bMask ? hn::ConcatEven(d, hn::LoadU(d, alpha + 2 * k + lanes), hn::LoadU(d, alpha + 2 * k)) : s;
-        hn::StoreU(form.Apply(d, s, m, hn::LoadU(d, to + k)), d, to + k);
+        Put(d, form, s, m, to + k);
     }
     return k;
 }
 
-// The last `lanes` destination pixels of a halved row, from the odd pixels of the two vectors
-// that end on the row's last source pixel (reading nothing past it), against the destination as
-// it is before the row is written.
-template <class D, class Form>
-HWY_INLINE hn::VFromD<D> HalveRowTail(D d, const Form& form, bool bMask, const uint16_t* from, const uint16_t* alpha,
-                                      const uint16_t* to, int64_t count) {
+// The source (and mask) pixels of the last `lanes` destination pixels of a halved row: the odd
+// pixels of the two vectors that end on the row's last source pixel, reading nothing past it.
+template <class D>
+HWY_INLINE hn::VFromD<D> HalveRowTail(D d, const uint16_t* from, int64_t count) {
     const int64_t lanes = static_cast<int64_t>(hn::Lanes(d));
     const int64_t start = 2 * (count - lanes) - 1;
-    const auto s = hn::ConcatOdd(d, hn::LoadU(d, from + start + lanes), hn::LoadU(d, from + start));
-    const auto m = bMask ? hn::ConcatOdd(d, hn::LoadU(d, alpha + start + lanes), hn::LoadU(d, alpha + start)) : s;
-    return form.Apply(d, s, m, hn::LoadU(d, to + count - lanes));
+    return hn::ConcatOdd(d, hn::LoadU(d, from + start + lanes), hn::LoadU(d, from + start));
 }
 
-// A halved row: vectors from its start, and one that ends it, worked out before any pixel of the
-// row is written so that the pixels both cover take the same values; a row no wider than 8 pixels
-// through the scalar rule.
+// A halved row: vectors from its start, and one that ends it. A rule that blends works out the
+// last vector before any pixel of the row is written, so that the pixels both cover take the same
+// values; one that only stores its source pixels writes them the same either way. A row no wider
+// than 8 pixels goes through the scalar rule.
 template <class Rule>
 void HalveRowWalk(const Rule& rule, const uint16_t* from, const uint16_t* alpha, uint16_t* to, int64_t count) {
     const VectorRule<Rule> form{rule};
@@ -575,9 +594,17 @@ void HalveRowWalk(const Rule& rule, const uint16_t* from, const uint16_t* alpha,
         const auto run = [&](auto d) {
             const int64_t lanes = static_cast<int64_t>(hn::Lanes(d));
             if (count <= lanes) return false;
-            const auto tail = HalveRowTail(d, form, Rule::kUsesMask, from, alpha, to, count);
-            HalveRowBlocks(d, form, Rule::kUsesMask, from, alpha, to, 0, count);
-            hn::StoreU(tail, d, to + count - lanes);
+            const auto s = HalveRowTail(d, from, count);
+            const auto m = Rule::kUsesMask ? HalveRowTail(d, alpha, count) : s;
+            uint16_t* last = to + count - lanes;
+            if constexpr (kStoresSource<VectorRule<Rule> >) {
+                HalveRowBlocks(d, form, Rule::kUsesMask, from, alpha, to, 0, count);
+                Put(d, form, s, m, last);
+            } else {
+                const auto tail = form.Apply(d, s, m, hn::LoadU(d, last));
+                HalveRowBlocks(d, form, Rule::kUsesMask, from, alpha, to, 0, count);
+                hn::StoreU(tail, d, last);
+            }
             return true;
         };
         if (run(hn::ScalableTag<uint16_t>()) || run(hn::Full128<uint16_t>())) return;

@@ -496,6 +496,36 @@ TEST_F(VLNPCPerceptionTest, ANoiseReachesTheCiviliansAndTheOutlawsAdversariesWit
     EXPECT_EQ(Heard(*royal)[1].mInfo.mNoise.muwVolume, 60);
 }
 
+// A noise asks each NPC where it stands at that moment, and the engine's NPCs as they are then.
+TEST_F(VLNPCPerceptionTest, ANoiseFindsTheNPCsWhereTheyStandAndAmongThoseThereAtThatMoment) {
+    TestNPC* first = Guard(KXGeoPoint2D(400.0f, 400.0f));
+    TestNPC* second = Guard(KXGeoPoint2D(420.0f, 400.0f));
+    TestNPC* third = Guard(KXGeoPoint2D(440.0f, 400.0f));
+    Start();
+    VLposition where{400.0f, 300.0f, nullptr, 0};
+    AI().Noise(NOISE_SCRIPT_1, where, 0.0f, nullptr);
+    for (const TestNPC* npc : {first, second, third}) EXPECT_EQ(Heard(*npc).size(), 1u);
+
+    Place(*first, KXGeoPoint2D(950.0f, 300.0f), 0);
+    TestNPC* fourth = Guard(KXGeoPoint2D(460.0f, 400.0f));
+    AI().Noise(NOISE_SCRIPT_1, where, 0.0f, nullptr);
+    EXPECT_EQ(Heard(*first).size(), 1u) << "moved 550 away, beyond a script noise's 500";
+    EXPECT_EQ(Heard(*second).size(), 2u);
+    EXPECT_EQ(Heard(*fourth).size(), 1u) << "come since the last noise";
+
+    // The second one's hearing takes the third out of play: the noise goes on to the fourth.
+    second->mHandler = [&](VLStimulus&) {
+        Engine().RemoveElement(third, true, false);
+        return 1u;
+    };
+    AI().Noise(NOISE_SCRIPT_1, where, 0.0f, nullptr);
+    EXPECT_EQ(Heard(*second).size(), 3u);
+    EXPECT_EQ(Heard(*third).size(), 2u) << "out of play before its turn";
+    EXPECT_EQ(Heard(*fourth).size(), 2u);
+    second->mHandler = nullptr;
+    Engine().AddElement(third, true, true);
+}
+
 TEST_F(VLNPCPerceptionTest, ACharactersStepsAreHeardOnceUntilAQuietCheckAndNeverWhileDetected) {
     TestNPC* npc = Guard();
     VLElementActorPC* pc = AddCharacter(KXGeoPoint2D(400.0f, 450.0f));

@@ -171,6 +171,12 @@ TEST_F(KXDrawManagerBlitTest, ClippedCopiesMatchTheUnclippedOnes) {
         {4, 3, 3, 3, 0, 0, 6, 6},    // double, source past its bottom-right
         {0, 0, 3, 3, -1, -3, 6, 6},  // double, starting on the second pixel of a pair
         {0, 0, 6, 4, -1, 5, 3, 2},   // half, over the left and the bottom
+        {-3, -1, 6, 4, 1, 1, 3, 2},  // half, source hanging out by odd amounts
+        {3, 1, 6, 4, 4, 3, 3, 2},    // half, source past its bottom-right by odd amounts
+        {1, 0, 5, 5, -3, 3, 2, 2},   // half of odd sizes, over the left and the bottom
+        {-1, -3, 3, 3, 1, 0, 6, 6},  // double, source hanging out by odd amounts
+        {5, 4, 3, 3, -1, 3, 6, 6},   // double, source past its bottom-right, on the second pixel
+        {0, 0, 3, 2, 5, -1, 6, 4},   // double, over the right and the top by odd amounts
         {0, 0, 6, 5, -3, 1, 9, 4},   // stretch, over the left
         {-1, -1, 6, 5, 2, 3, 4, 7},  // stretch, both hanging out
         {10, 10, 4, 4, 0, 0, 4, 4},  // source wholly outside
