@@ -406,15 +406,15 @@ bool VLElementActorSoldier::IsFollowing() const {
 
 int32_t VLElementActorSoldier::MoveStep(VLOrder* order, VLanimation animation, uint32_t method, bool drunken,
                                         float speed) {
-    if (IsFollowing()) return static_cast<int32_t>(PerformSeek(order, SecondOrder(), animation, VLmotionMethod(method)));
+    const VLmotionMethod motion = VLmotionMethod(method);
+    if (IsFollowing()) return static_cast<int32_t>(PerformSeek(order, SecondOrder(), animation, motion));
     if (drunken) {
         TurnDrunken();
     } else {
         mpSprite->Turn();
     }
     if (speed < 0.0f) speed = mpCurrentElement != nullptr ? mpCurrentElement->GetSpeedFactor() : 1.0f;
-    return mpSprite->PerformMotion(order, SecondOrder(), animation, VLmotionMethod(method), speed, VLframeProgression(0),
-                                   false);
+    return mpSprite->PerformMotion(order, SecondOrder(), animation, motion, speed, VLframeProgression(0), false);
 }
 
 bool VLElementActorSoldier::ExecuteMoving(VLOrder* order, uint32_t& result) {
@@ -427,8 +427,10 @@ bool VLElementActorSoldier::ExecuteMoving(VLOrder* order, uint32_t& result) {
     case 5: case 8: case 9: case 11: case 12: case 51: {
         if (!stance) return false;
         const StanceStep* step = FindStanceStep(animation);
-        const bool inPlace = (animation == 8 || animation == 12) && VLSequenceElementMovement::From(mpCurrentElement) == nullptr;
-        status = inPlace ? PlayOrder(order, VLanimation(step->muwStance)) : MoveStep(order, VLanimation(step->muwStance), 5);
+        const VLanimation own = VLanimation(step->muwStance);
+        const bool inPlace =
+            (animation == 8 || animation == 12) && VLSequenceElementMovement::From(mpCurrentElement) == nullptr;
+        status = inPlace ? PlayOrder(order, own) : MoveStep(order, own, 5);
         if (status == AsStatus(StatusEffect) || status == AsStatus(StatusDone)) {
             SetStates(VLposture(kStance), VLactionState(step->muwActionState));
         }
@@ -506,8 +508,8 @@ int32_t VLElementActorSoldier::ExecuteSwordCharge(VLOrder* order) {
                 entry->SetProperty(VLfield(24), uint32_t{0});
                 entry->SetProperty(VLfield(34), false);
                 mpSequenceManager->LaunchSequenceElement("", 0, entry);
-                mpSequenceManager->LaunchSequenceElement(
-                    "", 0, new VLSequenceElementDamage(1, VLcommand(kSwordDamage), target, this, mpSword, kChargeStrike));
+                auto* blow = new VLSequenceElementDamage(1, VLcommand(kSwordDamage), target, this, mpSword, kChargeStrike);
+                mpSequenceManager->LaunchSequenceElement("", 0, blow);
             }
             const uint16_t opposite = static_cast<uint16_t>((mpSprite->musDirection + 8) & 15);
             target->mpSprite->musDirection = opposite;

@@ -153,7 +153,8 @@ bool PutMissionChunk(ChunkWriter& out, const Mission& mission, const std::string
 // The tags of those chunks in the order of the file.
 const std::vector<std::string>& MissionChunkTags();
 // "DUTY" 2 holding the header, the four chunks in order, the actor chunk (slots, targets,
-// characters to rescue, soldiers, the other writers' chunks), the scrolls, the bonuses, "TING" 3 when there are carts, and the tenants.
+// characters to rescue, soldiers, the other writers' chunks), the scrolls, the bonuses, "TING" 3
+// when there are carts, and the tenants.
 bool PutMission(ChunkWriter& out, const Mission& mission);
 // The whole file at `path`; false with the reason.
 bool WriteMission(const std::string& path, const Mission& mission, std::string& error);

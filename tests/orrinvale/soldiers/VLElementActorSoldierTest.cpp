@@ -230,15 +230,16 @@ protected:
     struct Walk {
         Walk(VLElementActorSoldier& soldier, uint32_t animation, uint32_t flags = 0)
             : mSoldier(soldier),
-              mElement(1, VLcommand(20), &soldier, VLanimation(animation), KXGeoPoint2D(soldier.mpSprite->mpointMap.x + 300.0f,
-                                                                                        soldier.mpSprite->mpointMap.y),
-                       nullptr, 0.0f, 0) {
+              mElement(1, VLcommand(20), &soldier, VLanimation(animation), EastOf(soldier), nullptr, 0.0f, 0) {
             mElement.mulFlags = flags;
             mOrder.meAnimation = VLanimation(animation);
             mOrder.mptTarget = mElement.mptTarget;
             soldier.mpCurrentElement = &mElement;
         }
         ~Walk() { mSoldier.mpCurrentElement = nullptr; }
+        static KXGeoPoint2D EastOf(const VLElementActorSoldier& soldier) {
+            return KXGeoPoint2D(soldier.mpSprite->mpointMap.x + 300.0f, soldier.mpSprite->mpointMap.y);
+        }
         // One frame of the order, as the actor's update runs it.
         uint32_t Frame() {
             const uint32_t result = mSoldier.Execute(&mOrder);
@@ -262,9 +263,10 @@ protected:
     std::vector<std::pair<uint32_t, VLElement*>> Launched() {
         std::vector<std::pair<uint32_t, VLElement*>> launched;
         const auto& sequences = Engine().mSequenceManager.mlistSequences;
-        for (int32_t s = 0; s < sequences.GetSize(); ++s)
-            for (int32_t i = 0; i < sequences[s]->mlistElements.GetSize(); ++i)
-                launched.emplace_back(sequences[s]->mlistElements[i]->meCommand, sequences[s]->mlistElements[i]->mpActor);
+        for (int32_t s = 0; s < sequences.GetSize(); ++s) {
+            const auto& elements = sequences[s]->mlistElements;
+            for (int32_t i = 0; i < elements.GetSize(); ++i) launched.emplace_back(elements[i]->meCommand, elements[i]->mpActor);
+        }
         return launched;
     }
 };
