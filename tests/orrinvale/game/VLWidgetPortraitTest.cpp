@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -102,6 +103,21 @@ TEST_F(PortraitTest, AComatosePanelLaidOutAgainPlaysTheComaJingleAgain) {
     EXPECT_FALSE(panel.IsExcluded(&panel.mbuttonAmulet));
     EXPECT_TRUE(panel.mbuttonAmulet.mbEnabled);
     EXPECT_FALSE(panel.mbuttonGuard.mbEnabled);
+    // A soldier comes to guard him: the guard takes the amulet's place, and gives it back.
+    pc->mpGuard = MakePC(L"Soldier");
+    panel.Refresh();
+    EXPECT_TRUE(panel.IsExcluded(&panel.mbuttonAmulet));
+    EXPECT_FALSE(panel.IsExcluded(&panel.mbuttonGuard));
+    EXPECT_TRUE(panel.mbuttonGuard.mbEnabled);
+    pc->mpGuard = nullptr;
+    panel.Refresh();
+    EXPECT_FALSE(panel.IsExcluded(&panel.mbuttonAmulet));
+    EXPECT_TRUE(panel.IsExcluded(&panel.mbuttonGuard));
+    // The amulet wakes him: the panel is the closed scroll again.
+    Input(panel, Middle(panel.mbuttonAmulet), KXUIMouseLeftClick);
+    EXPECT_FALSE(pc->mbInComa);
+    EXPECT_FALSE(panel.IsBurnt());
+    EXPECT_EQ(Top(panel.mbuttonTopRoll.GetPosition()), 669.0f);
 }
 
 TEST_F(PortraitTest, BurntAndClosedDisplaceMovesOnlyTheRolls) {
@@ -156,6 +172,19 @@ TEST_F(PortraitTest, APeasantsNameBreaksAtItsFirstSpaceAndAVIPsNeverDoes) {
         pc->mbVIP = row.vip;
         EXPECT_EQ(MakePanel(pc).GetPCName(), row.shown);
     }
+}
+
+TEST_F(PortraitTest, WithoutTheNameFontThePanelIsAFatalConfigurationReport) {
+    PC* pc = MakePC(L"Orrin");
+    VLFontManager::ResetInstance();
+    // Away from the demo's interface, the font table is missing.
+    std::filesystem::create_directory("elsewhere");
+    EXPECT_FATAL_REPORT(
+        {
+            std::filesystem::current_path("elsewhere");
+            VLWidgetPortrait panel(0, pc);
+        },
+        "Unable to find the font \"PCPortrait\" of the portraits");
 }
 
 // --- The save record -----------------------------------------------------------------------------
