@@ -137,17 +137,6 @@ bool NamesEmitter(VLnoiseType type) {
 
 }  // namespace
 
-void VLAIStatics::RefreshListeners(VLEngine& engine) {
-    mulListenersVersion = engine.GetRegistryVersion();
-    const KXArray<VLNPCInterface*>& npcs = engine.marrayNPCs;
-    mvecListeners.resize(static_cast<size_t>(npcs.GetSize()));
-    for (int32_t i = 0; i < npcs.GetSize(); ++i) {
-        VLElementActorNPC* npc = OwnerOf(npcs[i]);
-        const VLSpriteInterface* sprite = npc != nullptr ? npc->mpSprite : nullptr;
-        mvecListeners[static_cast<size_t>(i)] = Listener{npc, sprite != nullptr ? &sprite->mvPosition3D : nullptr};
-    }
-}
-
 void VLAIStatics::Noise(VLnoiseType type, VLposition& position, float height, VLElementActor* emitter) {
     VLnoise noise;
     noise.mPosition = position;
@@ -156,26 +145,21 @@ void VLAIStatics::Noise(VLnoiseType type, VLposition& position, float height, VL
     VLElementActorNPC::SetNoiseVolume(noise, emitter);
     VLEngine* engine = VLEngine::mpEngine;
     if (engine == nullptr) return;
-    // Each NPC's place is asked first, from the listeners' compact list: most NPCs are out of
-    // range, and those never touch their own object. A stimulus that changes the registry (an NPC
-    // made or gone) has the list made again before the next NPC, which is the next of the
-    // engine's list as it is then. Nobody hears a silent noise.
+    const KXArray<VLNPCInterface*>& npcs = engine->marrayNPCs;
+    // Each NPC's place is asked first: most NPCs are out of range, and those are left before
+    // their camp is. Nobody hears a silent noise.
     const VLNoiseReach reach(noise);
-    for (size_t i = 0; type != NOISE_SILENT; ++i) {
-        if (mulListenersVersion != engine->GetRegistryVersion()) RefreshListeners(*engine);
-        if (i >= mvecListeners.size()) break;
-        const Listener& listener = mvecListeners[i];
-        VLElementActorNPC* npc = listener.mpNPC;
+    for (int32_t i = 0; i < npcs.GetSize() && type != NOISE_SILENT; ++i) {
+        VLElementActorNPC* npc = OwnerOf(npcs[i]);
+        if (npc == nullptr || npc->mpSprite == nullptr || reach.At(npc->mpSprite->mvPosition3D) <= 0) continue;
         // Only civilians and the outlaws' adversaries listen.
-        if (npc == nullptr || listener.mpPosition == nullptr) continue;
-        const int16_t heard = reach.At(*listener.mpPosition);
-        if (heard <= 0 || ((npc->mulCode & 31) != kCivilianCode && npc->GetCamp() != 1)) continue;
-        const uint16_t volume = npc->HeardThroughDeafness(heard);
-        if (volume == 0) continue;
+        if ((npc->mulCode & 31) != kCivilianCode && npc->GetCamp() != 1) continue;
+        const uint16_t heard = npc->GetHearVolume(&noise);
+        if (heard == 0) continue;
         VLStimulus stimulus = MakeStimulus(EVENT_HEAR);
         stimulus.mlInfoKind = VLStimulus::InfoNoise;
         stimulus.mInfo.mNoise = noise;
-        stimulus.mInfo.mNoise.muwVolume = volume;
+        stimulus.mInfo.mNoise.muwVolume = heard;
         if (emitter != nullptr && NamesEmitter(type)) {
             stimulus.mInfo.mNoise.muwEmitterId = static_cast<uint16_t>(emitter->mulCreationId);
         }

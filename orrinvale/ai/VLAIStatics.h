@@ -10,7 +10,6 @@
 #include <atomic>
 #include <cstdint>
 #include <string>
-#include <vector>
 
 #include "orrinvale/ai/VLAIInterface.h"
 #include "orrinvale/ai/VLAIVocabulary.h"
@@ -22,10 +21,7 @@
 #include "zozorev/core/KXListAutoDelete.h"
 #include "zozorev/core/KXListUnique.h"
 
-class VLElementActorNPC;
-class VLEngine;
 class VLSectorBuilding;
-class KXGeoVector3D;
 
 // A forbidding of a remark: whom it binds (1 the same voice, 2 every non-soldier, 4 every soldier,
 // 8 the forbidding NPC itself), the forbidding NPC's speech id, creation id and kind, and the
@@ -117,15 +113,4 @@ public:
 
 private:
     inline static VLAIStatics* mpInstalled = nullptr;
-
-    // An entry of the engine's NPC list as the noises ask it: the NPC (null for a brain without
-    // one) and where its sprite keeps its position (null without a sprite).
-    struct Listener {
-        VLElementActorNPC* mpNPC;
-        const KXGeoVector3D* mpPosition;
-    };
-    // The listeners of the engine's NPC list, in its order, made again when its registry changes.
-    void RefreshListeners(VLEngine& engine);
-    std::vector<Listener> mvecListeners;
-    uint32_t mulListenersVersion = 0;
 };

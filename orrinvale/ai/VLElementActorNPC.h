@@ -185,9 +185,6 @@ public:
     // Hearing (_Hearing.cpp) --------------------------------------------------------------------------
     static void SetNoiseVolume(VLnoise& noise, VLElement* emitter);
     uint16_t GetHearVolume(VLnoise* noise);
-    // A volume heard (above 0, VLNoiseReach) less this NPC's deafness brought up to date, 0 where
-    // that leaves none.
-    uint16_t HeardThroughDeafness(int16_t heard);
     // Brings the deafness up to date and answers it.
     uint16_t GetDeafness();
     void UpdateHearing(uint8_t index, uint16_t volume);

@@ -27,10 +27,7 @@ void VLElementActorNPC::SetNoiseVolume(VLnoise& noise, VLElement*) {
 uint16_t VLElementActorNPC::GetHearVolume(VLnoise* noise) {
     if (noise == nullptr || noise->meType == NOISE_SILENT) return 0;
     const int16_t heard = VLNoiseReach(*noise).At(mpSprite->mvPosition3D);
-    return heard > 0 ? HeardThroughDeafness(heard) : 0;
-}
-
-uint16_t VLElementActorNPC::HeardThroughDeafness(int16_t heard) {
+    if (heard <= 0) return 0;
     const int16_t net = static_cast<int16_t>(heard - GetDeafness());
     return net > 0 ? static_cast<uint16_t>(net) : 0;
 }

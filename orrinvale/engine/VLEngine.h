@@ -127,10 +127,6 @@ public:
     // The element of a creation id, as ConvertToPointer over marrayElements answers it, through an
     // index rebuilt when the registry changes.
     VLElement* FindElement(uint32_t creationId);
-    // A number that changes whenever an element joins or leaves the registry's arrays (or their
-    // order changes), never the same for two states of any engines' registries: what is built
-    // from the arrays (marrayNPCs...) stays good while it stays the same.
-    uint32_t GetRegistryVersion() const { return mulRegistryVersion; }
     uint16_t GetNumberOfPathFinderIndices() const;
     // Some playable character has a guard.
     bool IsPCGarded() const;
@@ -1159,10 +1155,8 @@ private:
     // The creation-id index of FindElement and what it was built from.
     std::unordered_map<uint32_t, VLElement*> mmapElementIndex;
     int32_t mlIndexedCount = -1;
-    uint32_t mulRegistryVersion = NextRegistryVersion();
+    uint32_t mulRegistryVersion = 0;
     uint32_t mulIndexedVersion = 0;
-    // The next registry version of any engine, from 1.
-    static uint32_t NextRegistryVersion();
 };
 
 // The sort predicates of the map view: creation order, and display order (VLElement::operator<).

@@ -1,6 +1,5 @@
 // The mission engine's construction and teardown, its element registry, the end of a mission,
 // a few registry services and the script globals.
-#include <atomic>
 #include <cmath>
 
 #include "orrinvale/ai/VLAIInterface.h"
@@ -229,13 +228,8 @@ void VLEngine::ForEachRegistryArray(VLElement* element, Visit visit, Parts parts
     }
 }
 
-uint32_t VLEngine::NextRegistryVersion() {
-    static std::atomic<uint32_t> next{1};
-    return next.fetch_add(1, std::memory_order_relaxed);
-}
-
 void VLEngine::AddElement(VLElement* element, bool bScript, bool bUpdated) {
-    mulRegistryVersion = NextRegistryVersion();
+    ++mulRegistryVersion;
     if (bUpdated) {
         marrayElements.InsertLast(element);
     }
@@ -255,7 +249,7 @@ bool VLEngine::RemoveElement(VLElement* element, bool bScript, bool bDeactivateO
     if (bDeactivateOnly) {
         return true;
     }
-    mulRegistryVersion = NextRegistryVersion();
+    ++mulRegistryVersion;
     RemoveFirst(marrayElements, element);
     if (bScript && VLScriptInterface::mpInstance != nullptr) {
         VLScriptInterface::mpInstance->RemoveElement(element);

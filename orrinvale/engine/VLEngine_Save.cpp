@@ -474,7 +474,7 @@ bool VLEngine::SerializeElements(KXFile& file) {
     for (VLElement* element : sorted) {
         marrayElements.InsertLast(element);
     }
-    mulRegistryVersion = NextRegistryVersion();
+    ++mulRegistryVersion;
 
     if (!loading) {
         uint32_t count = static_cast<uint32_t>(marrayElements.GetSize());

@@ -607,7 +607,12 @@ void HalveRowWalk(const Rule& rule, const uint16_t* from, const uint16_t* alpha,
             }
             return true;
         };
-        if (run(hn::ScalableTag<uint16_t>()) || run(hn::Full128<uint16_t>())) return;
+        // A row too narrow for the widest vector may still take half of it (AVX-512's 32-pixel
+        // sprites halved take 256 bits).
+        if (run(hn::ScalableTag<uint16_t>())) return;
+        if constexpr (hn::MaxLanes(hn::ScalableTag<uint16_t>()) > 16)
+            if (run(hn::CappedTag<uint16_t, 16>())) return;
+        if (run(hn::Full128<uint16_t>())) return;
     }
     KXHalveRowOf(rule, from, alpha, to, count);
 }
