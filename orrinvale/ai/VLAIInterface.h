@@ -13,7 +13,7 @@ class VLElementActor;
 class VLElementActorHuman;
 class VLSectorArchery;
 class VLSeekPoint;
-class VLSeekPointDirection;
+struct VLSeekPointDirection;
 template <typename T> class KXArray;
 
 // What an NPC watches an element as: each kind has its own list; 7 is none.

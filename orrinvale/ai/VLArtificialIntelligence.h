@@ -46,7 +46,7 @@ class VLElementActorNPC;
 class VLElementObject;
 class VLGate;
 class VLSeekPoint;
-class VLSeekPointDirection;
+struct VLSeekPointDirection;
 class VLSequence;
 class VLWaypoint;
 template <typename T> class KXArrayAutoDelete;

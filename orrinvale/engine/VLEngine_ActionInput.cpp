@@ -34,7 +34,6 @@ constexpr VLaction kActionJump = VLaction(22);
 
 constexpr VLcommand kCommandSeek = VLcommand(21);
 constexpr VLcommand kCommandRaiseBow = VLcommand(29);
-constexpr VLcommand kCommandSetAleDown = VLcommand(104);
 constexpr VLfocus kFocusProtectee = VLfocus(12);
 constexpr VLtitbitKind kMarkerAction = VLtitbitKind(3);
 constexpr VLtitbitKind kMarkerShield = VLtitbitKind(10);

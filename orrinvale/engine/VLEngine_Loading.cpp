@@ -862,12 +862,17 @@ void VLEngine::InitializeAnimationFromProtoStream(KXFile& file) {
 }
 
 void VLEngine::InitializePatchFromProtoStream(KXFile& file, bool protoLevel) {
-    // The grid reads the patches into its table and layers; their scenery elements join the world.
+    // The grid reads the patches into its table and layers; their scenery elements join the world,
+    // also when a record fails on the way, so that the world still owns what was made.
     KXList<VLElement*> animations;
+    struct JoinTheWorld {
+        VLEngine& engine;
+        KXList<VLElement*>& animations;
+        ~JoinTheWorld() {
+            for (int32_t i = 0; i < animations.GetSize(); ++i) engine.AddElement(animations[i], true, true);
+        }
+    } join{*this, animations};
     mFastFindGrid.InitializePatchesFromStream(file, protoLevel, animations);
-    for (int32_t i = 0; i < animations.GetSize(); ++i) {
-        AddElement(animations[i], true, true);
-    }
 }
 
 // World services of the level ------------------------------------------------------------------------

@@ -28,8 +28,6 @@
 namespace {
 
 using Human = VLElementActorHuman;
-constexpr uint32_t kEffect = Human::StatusEffect;
-constexpr uint32_t kStarted = Human::StatusStarted;
 constexpr uint32_t kGoesOn = Human::StatusGoesOn;
 constexpr uint32_t kDone = Human::StatusDone;
 constexpr uint32_t kImpossible = Human::StatusImpossible;

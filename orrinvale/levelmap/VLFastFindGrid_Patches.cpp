@@ -46,17 +46,22 @@ void VLFastFindGrid::InitializePatchesFromStream(KXFile& file, bool bProtoLevel,
     std::fprintf(stderr, "Initialize %u patches...", static_cast<unsigned>(count));
     for (uint16_t i = 0; i < count; ++i) {
         auto patch = std::make_unique<VLPatch>();
-        // The element is the caller's from the moment it is made, even when the record fails.
+        // The element is the caller's from the moment it is made, even when the record fails; the
+        // patch of a failed record is freed, so its element no longer points back to it.
         struct HandOver {
             VLPatch& patch;
             KXList<VLElement*>& elements;
+            bool mbKept = false;
             ~HandOver() {
-                if (patch.mpElement != nullptr) elements.InsertLast(patch.mpElement->GetElement());
+                if (patch.mpElement == nullptr) return;
+                if (!mbKept) patch.mpElement->SetPatch(nullptr);
+                elements.InsertLast(patch.mpElement->GetElement());
             }
         } handOver{*patch, elements};
         patch->InitializeFromProtoStream(file, this);
         AddPatch(patch.get(), patch->musLayer, true);
         patch.release();
+        handOver.mbKept = true;
     }
     std::fprintf(stderr, " Ok.\n");
     Toolbox::ChunkEnd(file);

@@ -72,7 +72,7 @@ struct Sparing {
     // Both sides computed, so that a block of pixels becomes vector selects.
     constexpr uint16_t operator()(uint16_t c) const {
         const uint16_t changed = mRule(c);
-        return (c == muwFirst) | (c == muwSecond) ? c : changed;
+        return ((c == muwFirst) | (c == muwSecond)) ? c : changed;
     }
 };
 template <class Rule>

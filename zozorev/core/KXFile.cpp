@@ -251,7 +251,7 @@ bool KXFile::ReadLine(std::string& line) {
     line.clear();
     if (!mbLoading || mulPosition >= mulSize) return false;
     do {
-        char c;
+        char c = 0;
         if (Serialize(static_cast<const void*>(&c), 1) != NoError) return false;
         if (c == '\n') break;
         if (c != '\r') line += c;

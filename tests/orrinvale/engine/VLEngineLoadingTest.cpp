@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <filesystem>
 
+#include "orrinvale/elements/VLElementFX.h"
 #include "orrinvale/levelmap/VLSectorBuilding.h"
 #include "orrinvale/mapview/VLLoadingScreen.h"
 #include "orrinvale/pathfinding/VLShadowPolygon.h"
@@ -214,6 +215,40 @@ TEST_F(MissionLoadTest, BadFilesEndInTheirFatalReports) {
         mCampaign.mstrProtoLevelName = campaignProto;
         mCampaign.mstrMissionFileName = campaignMission;
     }
+}
+
+// A patch record cut inside its scenery element ends the load in a fatal report; should that
+// report unwind instead of ending the process, the element made for the patch is the world's
+// (nothing is lost) and no longer points back to the patch freed with the failed record.
+TEST_F(MissionLoadTest, TheElementOfAPatchCutShortStillJoinsTheWorld) {
+    WritePicture("Data/Levels/Day/Map.map", 1000, 700);
+    WritePicture("Data/Levels/Day/Map.min", 100, 70);
+    auto countScenery = [this] {
+        int32_t count = 0;
+        for (int32_t i = 0; i < Engine().marrayElements.GetSize(); ++i)
+            if (dynamic_cast<VLElementFX*>(Engine().marrayElements[i]) != nullptr) ++count;
+        return count;
+    };
+    WriteAndLoad();
+    const int32_t scenery = countScenery();
+
+    NewEngine();
+    WriteFiles(nullptr, [](ChunkWriter& out) {
+        out.Begin("POUF", 3);
+        out.Put(static_cast<uint16_t>(1));
+        out.End();
+    });
+    struct Unwound {};
+    SetTerminationCallback([](const char*, int32_t, const char*) { throw Unwound{}; });
+    bool unwound = false;
+    try {
+        Engine().InitializeFromMission(nullptr);
+    } catch (const Unwound&) {
+        unwound = true;
+    }
+    KXErrorTesting::Reset();
+    ASSERT_TRUE(unwound);
+    EXPECT_EQ(countScenery(), scenery + 1);
 }
 
 TEST_F(MissionLoadTest, InitializePreparesTheFirstFrame) {
