@@ -40,7 +40,9 @@ struct Blend565 {
         const int32_t red = (c >> 11) * mlStrength / 100 + mlRed;
         const int32_t green = ((c >> 5) & 0x3E) * mlStrength / 100 + mlGreen;
         const int32_t blue = (c & 0x1F) * mlStrength / 100 + mlBlue;
-        return static_cast<uint16_t>(((red << 11) & 0xF800) | ((green << 5) & 0x07C0) | (blue & 0x1F));
+        // A strength above 100 makes the tint's shares negative: the bits are kept as they fall.
+        const uint32_t r = static_cast<uint32_t>(red), g = static_cast<uint32_t>(green);
+        return static_cast<uint16_t>(((r << 11) & 0xF800) | ((g << 5) & 0x07C0) | (static_cast<uint32_t>(blue) & 0x1F));
     }
 };
 

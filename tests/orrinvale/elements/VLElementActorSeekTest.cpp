@@ -163,6 +163,9 @@ TEST_F(SeekTest, SetPostSeekSequenceDeletesTheOneItReplaces) {
     actor->SetPostSeekSequence(new Watched(secondDeleted));
     EXPECT_TRUE(firstDeleted);
     EXPECT_FALSE(secondDeleted);
+    // Cleared, the last one goes too (and the flags it writes to outlive it).
+    actor->SetPostSeekSequence(nullptr);
+    EXPECT_TRUE(secondDeleted);
 }
 
 TEST_F(SeekTest, IsSeekingAsksTheCurrentMovementsCommandAndFlag) {

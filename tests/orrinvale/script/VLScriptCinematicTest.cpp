@@ -190,7 +190,9 @@ TEST_F(CinematicTest, TheWorldTickPlaysTheRecordedCinematicStepByStep) {
             if (finished[i] >= 0 || !Manager().Exists(elements[i])) continue;
             const VLsequenceState state = elements[i]->GetState();
             // The pause waits in the engine's list of delayed elements, its state unchanged.
-            const bool waiting = Engine().mlistDelayedGenerics.Find(static_cast<VLSequenceElementGeneric*>(elements[i]), true) >= 0;
+            bool waiting = false;
+            for (int32_t k = 0; k < Engine().mlistDelayedGenerics.GetSize(); ++k)
+                waiting = waiting || Engine().mlistDelayedGenerics[k] == elements[i];
             if (started[i] < 0 && (state != VLSequenceElement::StateNew || waiting)) started[i] = frame;
             if (state == VLSequenceElement::StateFinished) finished[i] = frame;
         }
