@@ -149,6 +149,8 @@ TEST_F(MissionCorpus, SeedsAreWhatTheWritersWrite) {
         KXFile seed("soldiers.seed", KXFile::ModeWrite);
         seed.Serialize(static_cast<const void*>(soldiers.data()), static_cast<int32_t>(soldiers.size()));
     }
+    // One world at a time: the object masters are the loaded world's.
+    mpEngine.reset();
     KXFile seed("soldiers.seed", KXFile::ModeRead);
     int32_t loaded = -1;
     fuzzinput::LoadMissionWorld(seed, [&loaded](VLEngine& engine, KXFile&) { loaded = engine.marraySoldiers.GetSize(); });
