@@ -53,6 +53,7 @@ class VLMission;
 class VLSaveGame;
 class VLSoundInterface;
 class VLWindowMissionState;
+class VLMinimap;
 class VLWidgetBlazonBar;
 class VLWidgetRequirements;
 struct KXUIEvent;
@@ -257,6 +258,9 @@ public:
     // The instances they replaced, put back when they go.
     VLShortBriefingsInterface* mpFormerShortBriefings = nullptr;
     VLSelectionMarkInterface* mpFormerSelectionMark = nullptr;
+    // The mission's minimap, made with the game object when no other minimap is installed; it is
+    // VLMinimapInterface::mpInstance while it lives.
+    std::unique_ptr<VLMinimap> mpMinimap;
 
 private:
     // The frame's steps (VLGame_Loop.cpp).

@@ -21,6 +21,7 @@
 #include "orrinvale/mapview/VLFrameHolder.h"
 #include "orrinvale/mapview/VLSpriteScriptor.h"
 #include "orrinvale/menus/VLMenuPopupScroll.h"
+#include "orrinvale/menus/VLMinimap.h"
 #include "orrinvale/menus/VLMinimapInterface.h"
 #include "orrinvale/sound/VLSoundInterface.h"
 #include "virtualmachine/KXSimpleVirtualMachine.h"
@@ -135,6 +136,7 @@ VLGame::VLGame(VLMission* mission, KXThreadedInput* input, VLSoundInterface* sou
     mpSelectionMark = std::make_unique<VLSelectionMark>(mpEngine);
     mpFormerSelectionMark = VLSelectionMarkInterface::mpInstance;
     VLSelectionMarkInterface::mpInstance = mpSelectionMark.get();
+    if (VLMinimapInterface::mpInstance == nullptr) mpMinimap = std::make_unique<VLMinimap>();
     // 12. The two frames over the bottom of the screen.
     const KXGeoBoundingBox2D hud(KXGeoPoint2D(0.0f, height - kHUDHeight), KXGeoPoint2D(width, height));
     mframeCharacterSelection.Create(L"Character Selection", hud, 0);
@@ -316,6 +318,7 @@ VLGame::~VLGame() {
     if (VLMinimapInterface* minimap = VLMinimapInterface::mpInstance) {
         if (KXFrameWnd* window = minimap->GetWindow()) mui.RemoveWindow(window);
     }
+    mpMinimap.reset();
     mui.RemoveWindow(&minfoPopup);
     if (mpInstance == this) mpInstance = nullptr;
     if (VLGameInterface::mpInstance == this) VLGameInterface::mpInstance = nullptr;
