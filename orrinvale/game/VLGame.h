@@ -54,6 +54,7 @@ class VLSaveGame;
 class VLSoundInterface;
 class VLWindowMissionState;
 class VLMinimap;
+class VLPortraitBar;
 class VLWidgetBlazonBar;
 class VLWidgetRequirements;
 struct KXUIEvent;
@@ -261,6 +262,8 @@ public:
     // The mission's minimap, made with the game object when no other minimap is installed; it is
     // VLMinimapInterface::mpInstance while it lives.
     std::unique_ptr<VLMinimap> mpMinimap;
+    // The characters' panels along the bottom of the screen, over the overlay's window manager.
+    std::unique_ptr<VLPortraitBar> mpPortraitBar;
 
 private:
     // The frame's steps (VLGame_Loop.cpp).

@@ -22,9 +22,8 @@ inline constexpr const char* kPending[] = {
     // Campaign map, mission state, information bars, blazons.
     "DisplayMissionState", "DisplayCampaignMap", "UpdateStartQuitWidgetTooltip",
     "UpdateBlazons", "IsMissionStateTransitionRunning",
-    // Portraits and the state after a load.
-    "ResetPortraits", "AddPortrait", "RemovePortrait", "UpdatePortraitsDelayed", "GetCharacterForPortraitIndex",
-    "SimulatePersistentWidget", "ResynchronizeAfterLoad", "PortraitBarResize", "PortraitBarUpdateBlinkings",
+    // The state after a load.
+    "SimulatePersistentWidget", "ResynchronizeAfterLoad",
     // The campaign-lost screen.
     "DisplayLostHarrowgate",
     // The debug console.

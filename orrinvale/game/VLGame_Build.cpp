@@ -23,6 +23,7 @@
 #include "orrinvale/menus/VLMenuPopupScroll.h"
 #include "orrinvale/menus/VLMinimap.h"
 #include "orrinvale/menus/VLMinimapInterface.h"
+#include "orrinvale/menus/VLPortraitBar.h"
 #include "orrinvale/sound/VLSoundInterface.h"
 #include "virtualmachine/KXSimpleVirtualMachine.h"
 #include "zozorev/core/KXClock.h"
@@ -137,6 +138,7 @@ VLGame::VLGame(VLMission* mission, KXThreadedInput* input, VLSoundInterface* sou
     mpFormerSelectionMark = VLSelectionMarkInterface::mpInstance;
     VLSelectionMarkInterface::mpInstance = mpSelectionMark.get();
     if (VLMinimapInterface::mpInstance == nullptr) mpMinimap = std::make_unique<VLMinimap>();
+    mpPortraitBar = std::make_unique<VLPortraitBar>(&mui);
     // 12. The two frames over the bottom of the screen.
     const KXGeoBoundingBox2D hud(KXGeoPoint2D(0.0f, height - kHUDHeight), KXGeoPoint2D(width, height));
     mframeCharacterSelection.Create(L"Character Selection", hud, 0);
@@ -289,6 +291,8 @@ VLGame::~VLGame() {
     // work). 3. The bus.
     DeleteInformationBars();
     if (VLMessengerInterface::mpInstance != nullptr) VLMessengerInterface::mpInstance->Unsubscribe(this);
+    // The panels leave the window manager while their characters still live.
+    if (mpPortraitBar != nullptr) mpPortraitBar->Reset();
     // 4. The engine and what came with it.
     if (mpEngine != nullptr) {
         if (mpSound != nullptr) mpSound->Deactivate(true);
@@ -331,11 +335,39 @@ void VLGame::UpdateBlazons(VLMenuCampaignMap*, VLMenuMissionDescription*, VLMenu
 void VLGame::DisplayMissionState(const std::wstring&, VLsubTypeSimpleMessage, bool) {
     GAME_PENDING("DisplayMissionState");
 }
-VLPCInterface* VLGame::GetCharacterForPortraitIndex(uint16_t) { return GAME_PENDING("GetCharacterForPortraitIndex"); }
-void VLGame::ResetPortraits() { GAME_PENDING("ResetPortraits"); }
-void VLGame::AddPortrait(VLPortraitInterface*) { GAME_PENDING("AddPortrait"); }
-void VLGame::RemovePortrait(VLPortraitInterface*) { GAME_PENDING("RemovePortrait"); }
-void VLGame::UpdatePortraitsDelayed() { GAME_PENDING("UpdatePortraitsDelayed"); }
+VLPCInterface* VLGame::GetCharacterForPortraitIndex(uint16_t index) {
+    const VLWidgetPortrait* panel = mpPortraitBar != nullptr ? mpPortraitBar->GetPortrait(index) : nullptr;
+    return panel != nullptr ? panel->GetPC() : nullptr;
+}
+void VLGame::ResetPortraits() {
+    if (mpPortraitBar != nullptr) mpPortraitBar->Reset();
+}
+// A portrait that is no panel of the overlay (none is made without the overlay's maker) only
+// takes the flag.
+void VLGame::AddPortrait(VLPortraitInterface* portrait) {
+    if (portrait == nullptr) return;
+    if (auto* panel = dynamic_cast<VLWidgetPortrait*>(portrait); panel != nullptr && mpPortraitBar != nullptr) {
+        mpPortraitBar->AddPortrait(panel);
+    } else {
+        portrait->SetShown(true);
+    }
+}
+void VLGame::RemovePortrait(VLPortraitInterface* portrait) {
+    if (portrait == nullptr) return;
+    if (auto* panel = dynamic_cast<VLWidgetPortrait*>(portrait); panel != nullptr && mpPortraitBar != nullptr) {
+        mpPortraitBar->RemovePortrait(panel);
+    } else {
+        portrait->SetShown(false);
+    }
+}
+// The arrows turn the bar only beyond its five slots.
+void VLGame::UpdatePortraitsDelayed() {
+    if (mpPortraitBar == nullptr) return;
+    mpPortraitBar->Update();
+    const bool rotates = mpPortraitBar->GetPortraitNumber() > VLWidgetPortrait::kSlots;
+    mbuttonPreviousPortrait.SetEnable(rotates);
+    mbuttonNextPortrait.SetEnable(rotates);
+}
 void VLGame::StartRecordingMacroFromOutside() { GAME_PENDING("StartRecordingMacroFromOutside"); }
 void VLGame::ApplyUserInterfaceShortcuts() { GAME_PENDING("ApplyUserInterfaceShortcuts"); }
 void VLGame::ProcessEvent(KXUIEvent*) { GAME_PENDING("ProcessEvent"); }

@@ -9,6 +9,7 @@
 #include "orrinvale/game/VLWidgetBlazonBar.h"
 #include "orrinvale/game/VLWidgetRequirements.h"
 #include "orrinvale/menus/VLMinimapInterface.h"
+#include "orrinvale/menus/VLPortraitBar.h"
 #include "zozorev/core/KXFloatToInt.h"
 #include "zozorev/render/KXDrawManager.h"
 
@@ -76,7 +77,7 @@ bool VLGame::ChangeResolution(uint16_t width, uint16_t height) {
     // The resource keeps the piece where it was placed.
     mpictureBorderBottomCenter.SetPosition(KXGeoPoint2D(320.0f, H - 110.0f));
     // 5. The portrait panels (with the portrait bar's work).
-    GAME_PENDING("PortraitBarResize");
+    if (mpPortraitBar != nullptr) mpPortraitBar->Resize();
     // 6. The dead zones.
     GenerateDeadZoneForMouseInput();
     // 7. The mission-state window is built again at its next showing (with its own work).

@@ -18,6 +18,7 @@
 #include "orrinvale/game/VLTitbitsInterface.h"
 #include "orrinvale/game/VLglobalOptions.h"
 #include "orrinvale/menus/VLMenusInterface.h"
+#include "orrinvale/menus/VLPortraitBar.h"
 #include "orrinvale/sound/VLSoundInterface.h"
 #include "orrinvale/sound/VLSoundTypes.h"
 #include "zozorev/core/KXClock.h"
@@ -347,7 +348,7 @@ void VLGame::Refresh(bool bCursor, bool bFlip) {
     if (bus != nullptr && bus->IsUserLocked()) return;
     // 2. The map, the windows, the texts over the map.
     mpEngine->Draw();
-    GAME_PENDING("PortraitBarUpdateBlinkings");
+    if (mpPortraitBar != nullptr) mpPortraitBar->UpdateBlinkings();
     mui.RefreshLoop(0);
     mpEngine->DrawOver();
     // 3. The message.
