@@ -28,8 +28,6 @@ inline constexpr const char* kPending[] = {
     "DisplayLostHarrowgate",
     // The debug console.
     "GiveConsoleEngine", "HideConsole", "DeleteConsole",
-    // The dialogue window, which the menus forward to.
-    "DisplayAllDialogues", "DisplayDialogue",
 };
 inline constexpr int32_t kCount = static_cast<int32_t>(sizeof(kPending) / sizeof(kPending[0]));
 
