@@ -239,6 +239,8 @@ public:
     uint32_t mulMessageFrames = 0;
     // The mission-state window and the campaign map while they are shown (built by later work).
     VLWindowMissionState* mpWindowMissionState = nullptr;
+    // Takes the mission-state window out of the window manager and deletes it.
+    void DeleteMissionStateWindow();
     VLMenuCampaignMap* mpCampaignMap = nullptr;
     // The information bars (owned, in the window manager while they live) and the camp's
     // information popup.

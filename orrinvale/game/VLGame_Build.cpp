@@ -24,6 +24,7 @@
 #include "orrinvale/menus/VLMinimap.h"
 #include "orrinvale/menus/VLMinimapInterface.h"
 #include "orrinvale/menus/VLPortraitBar.h"
+#include "orrinvale/menus/VLWindowMissionState.h"
 #include "orrinvale/sound/VLSoundInterface.h"
 #include "virtualmachine/KXSimpleVirtualMachine.h"
 #include "zozorev/core/KXClock.h"
@@ -324,6 +325,7 @@ VLGame::~VLGame() {
     }
     mpMinimap.reset();
     mui.RemoveWindow(&minfoPopup);
+    DeleteMissionStateWindow();
     if (mpInstance == this) mpInstance = nullptr;
     if (VLGameInterface::mpInstance == this) VLGameInterface::mpInstance = nullptr;
 }
@@ -332,8 +334,22 @@ void VLGame::ReceiveMessage(const VLMessage&) { GAME_PENDING("ReceiveMessage"); 
 void VLGame::UpdateBlazons(VLMenuCampaignMap*, VLMenuMissionDescription*, VLMenuBuyBlazons*, bool) {
     GAME_PENDING("UpdateBlazons");
 }
-void VLGame::DisplayMissionState(const std::wstring&, VLsubTypeSimpleMessage, bool) {
-    GAME_PENDING("DisplayMissionState");
+// The window is made on first use; a request while it grows or shrinks is dropped.
+void VLGame::DisplayMissionState(const std::wstring& text, VLsubTypeSimpleMessage message, bool startMission) {
+    if (mpWindowMissionState == nullptr) {
+        mpWindowMissionState = new VLWindowMissionState();
+        mpWindowMissionState->Create();
+        if (mpDrawManager != nullptr) mpWindowMissionState->AttachToDisplay(0);
+        mui.AddWindow(mpWindowMissionState);
+    }
+    if (mpWindowMissionState->IsTransitionRunning()) return;
+    mpWindowMissionState->SetButton(startMission ? static_cast<KXWidget*>(&mbuttonStartMission)
+                                                 : static_cast<KXWidget*>(&mbuttonQuitMission),
+                                    startMission);
+    mpWindowMissionState->SetText(text);
+    mpWindowMissionState->SetMessage(message);
+    mpWindowMissionState->InitializeTransition(true);
+    mpWindowMissionState->SetEnable(true);
 }
 VLPCInterface* VLGame::GetCharacterForPortraitIndex(uint16_t index) {
     const VLWidgetPortrait* panel = mpPortraitBar != nullptr ? mpPortraitBar->GetPortrait(index) : nullptr;

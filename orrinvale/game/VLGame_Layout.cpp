@@ -10,6 +10,7 @@
 #include "orrinvale/game/VLWidgetRequirements.h"
 #include "orrinvale/menus/VLMinimapInterface.h"
 #include "orrinvale/menus/VLPortraitBar.h"
+#include "orrinvale/menus/VLWindowMissionState.h"
 #include "zozorev/core/KXFloatToInt.h"
 #include "zozorev/render/KXDrawManager.h"
 
@@ -26,6 +27,8 @@ bool VLGame::ChangeResolution(uint16_t width, uint16_t height) {
     muwScreenWidth = width;
     muwScreenHeight = height;
     if (mpDrawManager != nullptr) mui.AttachToDisplay(0);
+    // The mission-state window is made again, centred, at its next request.
+    DeleteMissionStateWindow();
     const float W = width;
     const float H = height;
     // 2. Both frames over the bottom of the screen; O is their top-left corner.
@@ -164,4 +167,11 @@ void VLGame::DisableWidgetStartMissionTemp(bool disable) {
 void VLGame::DisableWidgetQuitMissionTemp(bool disable) {
     mbQuitMissionTempDisabled = disable;
     ApplyButtonState(mbuttonQuitMission, mbQuitMissionEnabled, disable);
+}
+
+void VLGame::DeleteMissionStateWindow() {
+    if (mpWindowMissionState == nullptr) return;
+    mui.RemoveWindow(mpWindowMissionState);
+    delete mpWindowMissionState;
+    mpWindowMissionState = nullptr;
 }

@@ -19,6 +19,7 @@
 #include "orrinvale/game/VLglobalOptions.h"
 #include "orrinvale/menus/VLMenusInterface.h"
 #include "orrinvale/menus/VLPortraitBar.h"
+#include "orrinvale/menus/VLWindowMissionState.h"
 #include "orrinvale/sound/VLSoundInterface.h"
 #include "orrinvale/sound/VLSoundTypes.h"
 #include "zozorev/core/KXClock.h"
@@ -167,7 +168,7 @@ bool VLGame::Frame(uint32_t& result) {
     VLMessengerInterface* bus = Bus();
     const bool held = bus != nullptr && bus->IsUserLocked();
     const uint32_t type = mgameOperation.mulType;
-    if (!held && !static_cast<bool>(GAME_PENDING("IsMissionStateTransitionRunning")) &&
+    if (!held && !(mpWindowMissionState != nullptr && mpWindowMissionState->IsTransitionRunning()) &&
         type != VLGameOperation::kLeaveCamp && type != VLGameOperation::kLoad)
         mgameOperation.mulType = mpEngine->PerformHourglass();
     // 8. The overlay's upkeep and the drawing.
