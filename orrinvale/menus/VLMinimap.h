@@ -150,6 +150,15 @@ private:
     bool mbMouseOver = false;
     float mfMapProgress = 0.0f;
     uint32_t mulSmallState = 0;
+    // The dots' surfaces and sizes, looked up once per drawing of the map's contents.
+    static constexpr uint16_t kDotCount = 21;
+    struct Dot {
+        uint32_t mulSurface = 0xFFFFFFFF;
+        KXGeoVector2D mvSize;
+        bool mbFound = false;
+    };
+    Dot maDots[kDotCount];
+    bool mbDotsLookedUp = false;
 };
 
 // The drawing order of the dots: other elements, animals, soldiers, playable characters, objects;

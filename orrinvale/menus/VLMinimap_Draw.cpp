@@ -189,6 +189,9 @@ void VLMinimap::RefreshAllElements() {
                   KXGeoVector2D(0.0f, VLEngine::kOverlayHeight),
               second);
     if (mpDrawManager != nullptr) mpDrawManager->DrawBoundingBox(mulSurface, KXGeoBoundingBox2D(first, second), 0, 0);
+    for (uint16_t dot = 0; dot < kDotCount; ++dot)
+        maDots[dot].mbFound = GetPicture(kDotsResource, dot, maDots[dot].mulSurface, maDots[dot].mvSize);
+    mbDotsLookedUp = true;
     mpEngine->SortForMinimap(&PredMinimap);
     KXArray<VLElement*>& elements = mpEngine->marrayElements;
     for (int32_t i = 0; i < elements.GetSize(); ++i) {
@@ -197,6 +200,7 @@ void VLMinimap::RefreshAllElements() {
             RefreshElement(element);
     }
     RefreshHighlightedElements();
+    mbDotsLookedUp = false;
     mpEngine->SortForEngine();
 }
 
@@ -209,7 +213,13 @@ void VLMinimap::RefreshElement(VLElement* element) {
 void VLMinimap::RefreshDot(const KXGeoPoint2D& real, uint16_t picture) {
     uint32_t dot = KXDrawManager::kInvalidHandle;
     KXGeoVector2D size;
-    if (!GetPicture(kDotsResource, picture, dot, size)) return;
+    if (mbDotsLookedUp && picture < kDotCount) {
+        if (!maDots[picture].mbFound) return;
+        dot = maDots[picture].mulSurface;
+        size = maDots[picture].mvSize;
+    } else if (!GetPicture(kDotsResource, picture, dot, size)) {
+        return;
+    }
     KXGeoPoint2D point;
     RealToMap(real, point);
     point -= KXGeoVector2D(std::floor(size.x / 2.0f), std::floor(size.y / 2.0f));
