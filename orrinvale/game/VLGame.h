@@ -53,6 +53,8 @@ class VLMission;
 class VLSaveGame;
 class VLSoundInterface;
 class VLWindowMissionState;
+class VLMinimap;
+class VLPortraitBar;
 class VLWidgetBlazonBar;
 class VLWidgetRequirements;
 struct KXUIEvent;
@@ -237,6 +239,8 @@ public:
     uint32_t mulMessageFrames = 0;
     // The mission-state window and the campaign map while they are shown (built by later work).
     VLWindowMissionState* mpWindowMissionState = nullptr;
+    // Takes the mission-state window out of the window manager and deletes it.
+    void DeleteMissionStateWindow();
     VLMenuCampaignMap* mpCampaignMap = nullptr;
     // The information bars (owned, in the window manager while they live) and the camp's
     // information popup.
@@ -257,6 +261,11 @@ public:
     // The instances they replaced, put back when they go.
     VLShortBriefingsInterface* mpFormerShortBriefings = nullptr;
     VLSelectionMarkInterface* mpFormerSelectionMark = nullptr;
+    // The mission's minimap, made with the game object when no other minimap is installed; it is
+    // VLMinimapInterface::mpInstance while it lives.
+    std::unique_ptr<VLMinimap> mpMinimap;
+    // The characters' panels along the bottom of the screen, over the overlay's window manager.
+    std::unique_ptr<VLPortraitBar> mpPortraitBar;
 
 private:
     // The frame's steps (VLGame_Loop.cpp).

@@ -22,15 +22,12 @@ inline constexpr const char* kPending[] = {
     // Campaign map, mission state, information bars, blazons.
     "DisplayMissionState", "DisplayCampaignMap", "UpdateStartQuitWidgetTooltip",
     "UpdateBlazons", "IsMissionStateTransitionRunning",
-    // Portraits and the state after a load.
-    "ResetPortraits", "AddPortrait", "RemovePortrait", "UpdatePortraitsDelayed", "GetCharacterForPortraitIndex",
-    "SimulatePersistentWidget", "ResynchronizeAfterLoad", "PortraitBarResize", "PortraitBarUpdateBlinkings",
+    // The state after a load.
+    "SimulatePersistentWidget", "ResynchronizeAfterLoad",
     // The campaign-lost screen.
     "DisplayLostHarrowgate",
     // The debug console.
     "GiveConsoleEngine", "HideConsole", "DeleteConsole",
-    // The dialogue window, which the menus forward to.
-    "DisplayAllDialogues", "DisplayDialogue",
 };
 inline constexpr int32_t kCount = static_cast<int32_t>(sizeof(kPending) / sizeof(kPending[0]));
 

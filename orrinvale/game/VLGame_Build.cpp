@@ -21,7 +21,10 @@
 #include "orrinvale/mapview/VLFrameHolder.h"
 #include "orrinvale/mapview/VLSpriteScriptor.h"
 #include "orrinvale/menus/VLMenuPopupScroll.h"
+#include "orrinvale/menus/VLMinimap.h"
 #include "orrinvale/menus/VLMinimapInterface.h"
+#include "orrinvale/menus/VLPortraitBar.h"
+#include "orrinvale/menus/VLWindowMissionState.h"
 #include "orrinvale/sound/VLSoundInterface.h"
 #include "virtualmachine/KXSimpleVirtualMachine.h"
 #include "zozorev/core/KXClock.h"
@@ -135,6 +138,8 @@ VLGame::VLGame(VLMission* mission, KXThreadedInput* input, VLSoundInterface* sou
     mpSelectionMark = std::make_unique<VLSelectionMark>(mpEngine);
     mpFormerSelectionMark = VLSelectionMarkInterface::mpInstance;
     VLSelectionMarkInterface::mpInstance = mpSelectionMark.get();
+    if (VLMinimapInterface::mpInstance == nullptr) mpMinimap = std::make_unique<VLMinimap>();
+    mpPortraitBar = std::make_unique<VLPortraitBar>(&mui);
     // 12. The two frames over the bottom of the screen.
     const KXGeoBoundingBox2D hud(KXGeoPoint2D(0.0f, height - kHUDHeight), KXGeoPoint2D(width, height));
     mframeCharacterSelection.Create(L"Character Selection", hud, 0);
@@ -287,6 +292,8 @@ VLGame::~VLGame() {
     // work). 3. The bus.
     DeleteInformationBars();
     if (VLMessengerInterface::mpInstance != nullptr) VLMessengerInterface::mpInstance->Unsubscribe(this);
+    // The panels leave the window manager while their characters still live.
+    if (mpPortraitBar != nullptr) mpPortraitBar->Reset();
     // 4. The engine and what came with it.
     if (mpEngine != nullptr) {
         if (mpSound != nullptr) mpSound->Deactivate(true);
@@ -316,7 +323,9 @@ VLGame::~VLGame() {
     if (VLMinimapInterface* minimap = VLMinimapInterface::mpInstance) {
         if (KXFrameWnd* window = minimap->GetWindow()) mui.RemoveWindow(window);
     }
+    mpMinimap.reset();
     mui.RemoveWindow(&minfoPopup);
+    DeleteMissionStateWindow();
     if (mpInstance == this) mpInstance = nullptr;
     if (VLGameInterface::mpInstance == this) VLGameInterface::mpInstance = nullptr;
 }
@@ -325,14 +334,56 @@ void VLGame::ReceiveMessage(const VLMessage&) { GAME_PENDING("ReceiveMessage"); 
 void VLGame::UpdateBlazons(VLMenuCampaignMap*, VLMenuMissionDescription*, VLMenuBuyBlazons*, bool) {
     GAME_PENDING("UpdateBlazons");
 }
-void VLGame::DisplayMissionState(const std::wstring&, VLsubTypeSimpleMessage, bool) {
-    GAME_PENDING("DisplayMissionState");
+// The window is made on first use; a request while it grows or shrinks is dropped.
+void VLGame::DisplayMissionState(const std::wstring& text, VLsubTypeSimpleMessage message, bool startMission) {
+    if (mpWindowMissionState == nullptr) {
+        mpWindowMissionState = new VLWindowMissionState();
+        mpWindowMissionState->Create();
+        if (mpDrawManager != nullptr) mpWindowMissionState->AttachToDisplay(0);
+        mui.AddWindow(mpWindowMissionState);
+    }
+    if (mpWindowMissionState->IsTransitionRunning()) return;
+    mpWindowMissionState->SetButton(startMission ? static_cast<KXWidget*>(&mbuttonStartMission)
+                                                 : static_cast<KXWidget*>(&mbuttonQuitMission),
+                                    startMission);
+    mpWindowMissionState->SetText(text);
+    mpWindowMissionState->SetMessage(message);
+    mpWindowMissionState->InitializeTransition(true);
+    mpWindowMissionState->SetEnable(true);
 }
-VLPCInterface* VLGame::GetCharacterForPortraitIndex(uint16_t) { return GAME_PENDING("GetCharacterForPortraitIndex"); }
-void VLGame::ResetPortraits() { GAME_PENDING("ResetPortraits"); }
-void VLGame::AddPortrait(VLPortraitInterface*) { GAME_PENDING("AddPortrait"); }
-void VLGame::RemovePortrait(VLPortraitInterface*) { GAME_PENDING("RemovePortrait"); }
-void VLGame::UpdatePortraitsDelayed() { GAME_PENDING("UpdatePortraitsDelayed"); }
+VLPCInterface* VLGame::GetCharacterForPortraitIndex(uint16_t index) {
+    const VLWidgetPortrait* panel = mpPortraitBar != nullptr ? mpPortraitBar->GetPortrait(index) : nullptr;
+    return panel != nullptr ? panel->GetPC() : nullptr;
+}
+void VLGame::ResetPortraits() {
+    if (mpPortraitBar != nullptr) mpPortraitBar->Reset();
+}
+// A portrait that is no panel of the overlay (none is made without the overlay's maker) only
+// takes the flag.
+void VLGame::AddPortrait(VLPortraitInterface* portrait) {
+    if (portrait == nullptr) return;
+    if (auto* panel = dynamic_cast<VLWidgetPortrait*>(portrait); panel != nullptr && mpPortraitBar != nullptr) {
+        mpPortraitBar->AddPortrait(panel);
+    } else {
+        portrait->SetShown(true);
+    }
+}
+void VLGame::RemovePortrait(VLPortraitInterface* portrait) {
+    if (portrait == nullptr) return;
+    if (auto* panel = dynamic_cast<VLWidgetPortrait*>(portrait); panel != nullptr && mpPortraitBar != nullptr) {
+        mpPortraitBar->RemovePortrait(panel);
+    } else {
+        portrait->SetShown(false);
+    }
+}
+// The arrows turn the bar only beyond its five slots.
+void VLGame::UpdatePortraitsDelayed() {
+    if (mpPortraitBar == nullptr) return;
+    mpPortraitBar->Update();
+    const bool rotates = mpPortraitBar->GetPortraitNumber() > VLWidgetPortrait::kSlots;
+    mbuttonPreviousPortrait.SetEnable(rotates);
+    mbuttonNextPortrait.SetEnable(rotates);
+}
 void VLGame::StartRecordingMacroFromOutside() { GAME_PENDING("StartRecordingMacroFromOutside"); }
 void VLGame::ApplyUserInterfaceShortcuts() { GAME_PENDING("ApplyUserInterfaceShortcuts"); }
 void VLGame::ProcessEvent(KXUIEvent*) { GAME_PENDING("ProcessEvent"); }

@@ -9,6 +9,8 @@
 #include "orrinvale/game/VLWidgetBlazonBar.h"
 #include "orrinvale/game/VLWidgetRequirements.h"
 #include "orrinvale/menus/VLMinimapInterface.h"
+#include "orrinvale/menus/VLPortraitBar.h"
+#include "orrinvale/menus/VLWindowMissionState.h"
 #include "zozorev/core/KXFloatToInt.h"
 #include "zozorev/render/KXDrawManager.h"
 
@@ -25,6 +27,8 @@ bool VLGame::ChangeResolution(uint16_t width, uint16_t height) {
     muwScreenWidth = width;
     muwScreenHeight = height;
     if (mpDrawManager != nullptr) mui.AttachToDisplay(0);
+    // The mission-state window is made again, centred, at its next request.
+    DeleteMissionStateWindow();
     const float W = width;
     const float H = height;
     // 2. Both frames over the bottom of the screen; O is their top-left corner.
@@ -76,7 +80,7 @@ bool VLGame::ChangeResolution(uint16_t width, uint16_t height) {
     // The resource keeps the piece where it was placed.
     mpictureBorderBottomCenter.SetPosition(KXGeoPoint2D(320.0f, H - 110.0f));
     // 5. The portrait panels (with the portrait bar's work).
-    GAME_PENDING("PortraitBarResize");
+    if (mpPortraitBar != nullptr) mpPortraitBar->Resize();
     // 6. The dead zones.
     GenerateDeadZoneForMouseInput();
     // 7. The mission-state window is built again at its next showing (with its own work).
@@ -163,4 +167,11 @@ void VLGame::DisableWidgetStartMissionTemp(bool disable) {
 void VLGame::DisableWidgetQuitMissionTemp(bool disable) {
     mbQuitMissionTempDisabled = disable;
     ApplyButtonState(mbuttonQuitMission, mbQuitMissionEnabled, disable);
+}
+
+void VLGame::DeleteMissionStateWindow() {
+    if (mpWindowMissionState == nullptr) return;
+    mui.RemoveWindow(mpWindowMissionState);
+    delete mpWindowMissionState;
+    mpWindowMissionState = nullptr;
 }

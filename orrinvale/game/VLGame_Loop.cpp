@@ -18,6 +18,8 @@
 #include "orrinvale/game/VLTitbitsInterface.h"
 #include "orrinvale/game/VLglobalOptions.h"
 #include "orrinvale/menus/VLMenusInterface.h"
+#include "orrinvale/menus/VLPortraitBar.h"
+#include "orrinvale/menus/VLWindowMissionState.h"
 #include "orrinvale/sound/VLSoundInterface.h"
 #include "orrinvale/sound/VLSoundTypes.h"
 #include "zozorev/core/KXClock.h"
@@ -166,7 +168,7 @@ bool VLGame::Frame(uint32_t& result) {
     VLMessengerInterface* bus = Bus();
     const bool held = bus != nullptr && bus->IsUserLocked();
     const uint32_t type = mgameOperation.mulType;
-    if (!held && !static_cast<bool>(GAME_PENDING("IsMissionStateTransitionRunning")) &&
+    if (!held && !(mpWindowMissionState != nullptr && mpWindowMissionState->IsTransitionRunning()) &&
         type != VLGameOperation::kLeaveCamp && type != VLGameOperation::kLoad)
         mgameOperation.mulType = mpEngine->PerformHourglass();
     // 8. The overlay's upkeep and the drawing.
@@ -347,7 +349,7 @@ void VLGame::Refresh(bool bCursor, bool bFlip) {
     if (bus != nullptr && bus->IsUserLocked()) return;
     // 2. The map, the windows, the texts over the map.
     mpEngine->Draw();
-    GAME_PENDING("PortraitBarUpdateBlinkings");
+    if (mpPortraitBar != nullptr) mpPortraitBar->UpdateBlinkings();
     mui.RefreshLoop(0);
     mpEngine->DrawOver();
     // 3. The message.

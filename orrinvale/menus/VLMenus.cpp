@@ -1,13 +1,13 @@
 #include "orrinvale/menus/VLMenus.h"
 
-#include "orrinvale/game/VLGamePending.h"
 #include "orrinvale/menus/VLMenuDebriefing.h"
+#include "orrinvale/menus/VLMenuDialogue.h"
 #include "orrinvale/menus/VLMenuIngame.h"
 #include "orrinvale/menus/VLMenuPopupScroll.h"
 
-void VLMenus::DisplayAllDialogues() { GAME_PENDING("DisplayAllDialogues"); }
+void VLMenus::DisplayAllDialogues() { VLMenuDialogue::DisplayAll(); }
 
-void VLMenus::DisplayDialogue(VLSequenceElement*) { GAME_PENDING("DisplayDialogue"); }
+void VLMenus::DisplayDialogue(VLSequenceElement* element) { VLMenuDialogue::Display(element); }
 
 void VLMenus::DisplayAllDebriefings() { VLMenuDebriefing::DisplayAll(); }
 

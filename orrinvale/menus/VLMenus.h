@@ -7,7 +7,7 @@
 
 class VLMenus : public VLMenusInterface {
 public:
-    // The dialogue window's entries wait for the dialogue window.
+    // VLMenuDialogue::DisplayAll and Display.
     void DisplayAllDialogues() override;
     void DisplayDialogue(VLSequenceElement* element) override;
     // VLMenuDebriefing::DisplayAll and Display; its statics.

@@ -646,6 +646,16 @@ uint16_t GroundPixel(uint32_t x, uint32_t y) {
     return static_cast<uint16_t>(red << 11 | green << 5 | blue);
 }
 
+// The mini-map's frame: dark wood with a lighter bevel on its outer and inner edges.
+uint16_t FramePixel(uint32_t x, uint32_t y, uint32_t width, uint32_t height) {
+    const uint32_t edge = std::min(std::min(x, width - 1 - x), std::min(y, height - 1 - y));
+    if (edge < 2) return 0x8B0A;
+    const bool inner = (x + 2 >= kMiniMapFrameX && x < width - kMiniMapFrameX + 2 && y + 2 >= kMiniMapFrameY &&
+                        y < height - kMiniMapFrameY + 2);
+    if (inner) return 0x3A04;
+    return ((x + y) / 3) % 2 == 0 ? 0x5205 : 0x4A05;
+}
+
 }  // namespace
 
 bool WriteMapPictures(const std::string& missionPath, const Mission& mission, std::string& error) {
@@ -655,20 +665,28 @@ bool WriteMapPictures(const std::string& missionPath, const Mission& mission, st
     std::filesystem::create_directories(folder, made);
     const std::string name = mission.records.header.mapName;
     // The map a ground of the level's cells, the mini-map the same ground at a sixteenth of its
-    // size.
+    // size inside a frame of 14 pixels at the left and right and 24 at the top and bottom (the
+    // minimap's frame, which shows no map).
     const struct {
         const char* extension;
-        uint16_t width, height, scale;
-    } pictures[] = {{".map", mission.mapWidth, mission.mapHeight, 1},
-                    {".min", static_cast<uint16_t>(std::max(1, mission.mapWidth / 16)),
-                     static_cast<uint16_t>(std::max(1, mission.mapHeight / 16)), 16}};
+        uint16_t width, height, scale, frameX, frameY;
+    } pictures[] = {{".map", mission.mapWidth, mission.mapHeight, 1, 0, 0},
+                    {".min", static_cast<uint16_t>(std::max(1, mission.mapWidth / 16) + 2 * kMiniMapFrameX),
+                     static_cast<uint16_t>(std::max(1, mission.mapHeight / 16) + 2 * kMiniMapFrameY), 16, kMiniMapFrameX,
+                     kMiniMapFrameY}};
     for (const auto& picture : pictures) {
         KXPictureSixteen sixteen;
         sixteen.Clone(KXPicture(picture.width, picture.height, KXPicturePixelRGB565));
         uint16_t* pixels = sixteen.GetPixels16();
-        for (uint32_t y = 0; y < picture.height; ++y)
-            for (uint32_t x = 0; x < picture.width; ++x)
-                pixels[y * picture.width + x] = GroundPixel(x * picture.scale, y * picture.scale);
+        for (uint32_t y = 0; y < picture.height; ++y) {
+            for (uint32_t x = 0; x < picture.width; ++x) {
+                const bool inX = x >= picture.frameX && x + picture.frameX < picture.width;
+                const bool inY = y >= picture.frameY && y + picture.frameY < picture.height;
+                pixels[y * picture.width + x] = inX && inY ? GroundPixel((x - picture.frameX) * picture.scale,
+                                                                         (y - picture.frameY) * picture.scale)
+                                                           : FramePixel(x, y, picture.width, picture.height);
+            }
+        }
         const std::string path = (folder / (name + picture.extension)).string();
         if (!sixteen.SaveToFile(path)) {
             error = "cannot write '" + path + "'";

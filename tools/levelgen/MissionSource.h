@@ -48,7 +48,8 @@
 //   header <map> <ambiance> <stamp> <width> <height>
 //                                   the mission header "FOOT": the map pictures' name (levelgen
 //                                   writes "Day/<map>.map" and ".min", of the width and height in
-//                                   map units and a sixteenth of it, beside the mission file), the
+//                                   map units and a sixteenth of it in a frame of 14 x 24 pixels on
+//                                   each side, beside the mission file), the
 //                                   ambiance (1 day, 2 fog, 4 night, ...) and the level's stamp
 //   beamme <name> <area> <point> [facing <0-15>] [animation <n>] [material <0-9>]
 //          [flags <1-10>...] [script <class>] [character <0-6>]
@@ -104,6 +105,10 @@ constexpr uint32_t kPatchSectors = 6;
 // The creation id of the first element read from a mission's files (after the throw preview's 0
 // and the 30 object masters').
 constexpr uint32_t kFirstFileCreationId = 31;
+// The frame of the mini-map picture around the map, at the left and right, and at the top and
+// bottom.
+constexpr uint16_t kMiniMapFrameX = 14;
+constexpr uint16_t kMiniMapFrameY = 24;
 
 struct Mission {
     levelrecords::Mission records;

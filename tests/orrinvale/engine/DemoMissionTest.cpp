@@ -14,6 +14,7 @@
 #include "orrinvale/levelmap/VLSectorBuilding.h"
 #include "tests/orrinvale/engine/MissionLoadFixture.h"
 #include "tests/support/DemoMission.h"
+#include "tests/support/DemoSpeech.h"
 #include "tests/support/ReportLog.h"
 #include "tests/support/ScriptedSprite.h"
 #include "tests/support/SeedCorpus.h"
@@ -132,6 +133,7 @@ namespace {
 // one the engine finds for the current mission.
 TEST_F(MissionLoadTest, DemoMissionHasItsDescription) {
     std::string error;
+    ASSERT_TRUE(zrtest::WriteDemoSpeech("Data/Text"));
     ASSERT_TRUE(leveldescription::Build({zrtest::SourceTreePath("demo/levels/thornbury.description").string()},
                                         "Data/Text", error))
         << error;

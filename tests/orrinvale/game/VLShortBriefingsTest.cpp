@@ -11,6 +11,7 @@
 
 #include "tests/orrinvale/game/GameFixture.h"
 #include "tests/orrinvale/menus/MenuFixture.h"
+#include "tests/support/DemoSpeech.h"
 #include "tests/support/ReportLog.h"
 #include "tests/support/SeedCorpus.h"
 #include "tools/description/LevelDescriptionSource.h"
@@ -133,6 +134,7 @@ protected:
         GameTest::SetUp();
         OpenScreen(640, 480);
         std::string error;
+        ASSERT_TRUE(zrtest::WriteDemoSpeech("Data/Text"));
         ASSERT_TRUE(leveldescription::Build({zrtest::SourceTreePath("demo/levels/thornbury.description").string()},
                                             "Data/Text", error))
             << error;

@@ -12,6 +12,7 @@
 #include "orrinvale/menus/VLMenuDebriefing.h"
 #include "orrinvale/menus/VLMenuPopupScroll.h"
 #include "tests/orrinvale/menus/OptionsFixture.h"
+#include "tests/support/DemoSpeech.h"
 #include "tests/support/RecordingMessenger.h"
 #include "tests/support/SyncPathFinder.h"
 #include "tools/description/LevelDescriptionSource.h"
@@ -27,6 +28,7 @@ protected:
     void SetUp() override {
         OptionsFixture::SetUp();
         std::string error;
+        ASSERT_TRUE(zrtest::WriteDemoSpeech("Data/Text"));
         ASSERT_TRUE(leveldescription::Build({zrtest::SourceTreePath("demo/levels/thornbury.description").string()},
                                             "Data/Text", error))
             << error;

@@ -1,6 +1,7 @@
 // The level description writer: the demo's descriptions read back through the game's readers (the
 // description manager from the text folder, the resource manager over the archive), pictures
 // given by number, and the faults of a source each named.
+#include "tests/support/DemoSpeech.h"
 #include "tools/description/LevelDescriptionSource.h"
 
 #include <gtest/gtest.h>
@@ -41,6 +42,7 @@ protected:
 
 TEST_F(LevelDescriptionSourceTest, TheDemoDescriptionsReadBackThroughTheGame) {
     std::string error;
+    ASSERT_TRUE(zrtest::WriteDemoSpeech("Data/Text"));
     ASSERT_TRUE(leveldescription::Build({zrtest::SourceTreePath("demo/levels/thornbury.description").string()},
                                         "Data/Text", error))
         << error;
@@ -65,7 +67,17 @@ TEST_F(LevelDescriptionSourceTest, TheDemoDescriptionsReadBackThroughTheGame) {
     EXPECT_EQ(level.mDebriefing.mulLostCount, 2u);
     EXPECT_EQ(String(level.mDebriefing.mulLostText, 0),
               L"The band is scattered, and Grand Piers rides to the castle in chains.");
-    EXPECT_TRUE(level.mvectorDialogues.empty());
+    // The dialogues: three speakers over two recordings, and one of speaker 20.
+    ASSERT_EQ(level.mvectorDialogues.size(), 2u);
+    EXPECT_EQ(level.mvectorDialogues[0].mvectorPortraits, (std::vector<uint32_t>{1, 4, 12}));
+    EXPECT_EQ(level.mvectorDialogues[1].mvectorPortraits, (std::vector<uint32_t>{20}));
+    EXPECT_EQ(String(level.mvectorDialogues[0].mulText, 2), L"Who goes there? Show yourselves, in the sheriff's name!");
+    std::string sample;
+    ASSERT_TRUE(mpResources->GetSampleForResource(static_cast<int32_t>(level.mvectorDialogues[0].mulSamples), 2, sample));
+    EXPECT_EQ(sample, "speech_01.wav");
+    ASSERT_TRUE(mpResources->GetSampleForResource(static_cast<int32_t>(level.mvectorDialogues[1].mulSamples), 0, sample));
+    EXPECT_EQ(sample, "speech_03.wav");
+    EXPECT_TRUE(std::filesystem::exists("Data/Text/speech_03.wav"));
 }
 
 TEST_F(LevelDescriptionSourceTest, LevelsShareTheArchiveAndPicturesMayBeNumbers) {

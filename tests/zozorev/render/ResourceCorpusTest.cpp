@@ -9,6 +9,7 @@
 #include <iterator>
 #include <string>
 
+#include "tests/support/DemoSpeech.h"
 #include "tests/support/SeedCorpus.h"
 #include "tools/description/LevelDescriptionSource.h"
 #include "tools/resource/ResourceFileWriter.h"
@@ -28,6 +29,7 @@ namespace {
 void WriteDemoDescriptions() {
     if (std::filesystem::exists("demo-text/Level.res")) return;
     std::string error;
+    ASSERT_TRUE(zrtest::WriteDemoSpeech("demo-text"));
     ASSERT_TRUE(leveldescription::Build({zrtest::SourceTreePath("demo/levels/thornbury.description").string()},
                                         "demo-text", error))
         << error;

@@ -1,0 +1,60 @@
+// The game object's overlay windows of a mission: its own minimap when none is installed, and the
+// mission-state window made on first use that a second request does not disturb while it moves.
+#include <gtest/gtest.h>
+
+#include "orrinvale/menus/VLMinimap.h"
+#include "orrinvale/menus/VLWindowMissionState.h"
+#include "tests/orrinvale/game/GameFixture.h"
+
+namespace gametest {
+namespace {
+
+bool InUI(VLGame& game, const KXFrameWnd* window) {
+    for (int32_t i = 0; i < game.mui.GetWindowCount(); ++i)
+        if (game.mui.GetWindow(i) == window) return true;
+    return false;
+}
+
+class VLGameOverlayWindowsTest : public GameTest {
+protected:
+    void SetUp() override {
+        GameTest::SetUp();
+        WriteTestMission();
+        OpenScreen(640, 480);
+    }
+};
+
+TEST_F(VLGameOverlayWindowsTest, TheGameMakesItsOwnMinimapWhenNoneIsInstalled) {
+    VLMinimapInterface::mpInstance = nullptr;
+    VLGame& game = Build(1, 1);
+    auto* minimap = dynamic_cast<VLMinimap*>(VLMinimapInterface::mpInstance);
+    ASSERT_NE(minimap, nullptr);
+    EXPECT_TRUE(InUI(game, minimap));
+    EXPECT_EQ(minimap->GetSmallBox().GetTopLeft(), KXGeoPoint2D(640 - 83, 38));
+    EXPECT_TRUE(minimap->HasTooltip());
+    mpGame.reset();
+    EXPECT_EQ(VLMinimapInterface::mpInstance, nullptr) << "gone with the game";
+    VLMinimapInterface::mpInstance = &mMinimap;
+}
+
+TEST_F(VLGameOverlayWindowsTest, TheMissionStateWindowIgnoresARequestWhileItMoves) {
+    VLGame& game = Build(1, 1);
+    ASSERT_EQ(game.mpWindowMissionState, nullptr);
+    game.DisplayMissionState(L"Leave the mission?", VLsubTypeSimpleMessage(41), false);
+    VLWindowMissionState* window = game.mpWindowMissionState;
+    ASSERT_NE(window, nullptr);
+    EXPECT_TRUE(InUI(game, window));
+    EXPECT_TRUE(window->IsTransitionRunning());
+    EXPECT_FALSE(game.mbuttonQuitMission.mbEnabled);
+    window->Refresh();
+    const float progress = window->GetProgress();
+    game.DisplayMissionState(L"Start the mission?", VLsubTypeSimpleMessage(40), true);
+    EXPECT_EQ(window->GetProgress(), progress);
+    EXPECT_FALSE(window->GetLastDrawnBox() == window->GetBox());
+    // A change of resolution makes it again at its next request.
+    game.ChangeResolution(800, 600);
+    EXPECT_EQ(game.mpWindowMissionState, nullptr);
+}
+
+}  // namespace
+}  // namespace gametest

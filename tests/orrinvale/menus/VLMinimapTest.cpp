@@ -1,0 +1,476 @@
+// The minimap: its placement, the level-to-map mapping, the unfolding and folding, the clicks and
+// drags, the reveal sequence, the dots and their order, and its part of a save game.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <functional>
+
+#include "tests/orrinvale/menus/MinimapFixture.h"
+#include "tests/support/FatalReport.h"
+#include "tests/support/RecordingMessenger.h"
+#include "tests/support/ReportLog.h"
+#include "tests/support/SeedCorpus.h"
+#include "zozorev/core/Toolbox.h"
+#include "zozorev/core/KXFile.h"
+#include "zozorev/ui/KXUI.h"
+
+namespace minimaptest {
+namespace {
+
+using zrtest::TestCivilian;
+using zrtest::TestElement;
+using zrtest::TestPC;
+using zrtest::TestSoldier;
+
+TEST_F(MinimapFixture, NeverPlacedMapHangsBelowTheSmallWindow) {
+    EXPECT_EQ(mpMinimap->GetSmallBox(), KXGeoBoundingBox2D(237, 38, 277, 68));
+    EXPECT_EQ(mpMinimap->GetMapBox(), KXGeoBoundingBox2D(149, 68, 237, 156));
+    EXPECT_EQ(VLMinimapInterface::mpInstance, mpMinimap.get());
+    // The tooltip is the frame's while folded only.
+    mpMinimap->SetTooltip(L"Map");
+    EXPECT_TRUE(mpMinimap->HasTooltip());
+    mpMinimap->DisplayMap(true, true);
+    EXPECT_FALSE(mpMinimap->HasTooltip());
+}
+
+TEST_F(MinimapFixture, PlacingTheMapHasThreeOutcomes) {
+    struct Row {
+        KXGeoPoint2D mpointAsked;
+        bool mbTaken;
+        KXGeoPoint2D mpointCorner;
+    };
+    const Row rows[] = {
+        {{10, 20}, true, {10, 20}},
+        // The map part off the screen, the frame on it: the map stays at the last place.
+        {{310, 20}, false, {10, 20}},
+        {{-80, 20}, false, {10, 20}},
+        // Off the screen altogether, or the never-placed value: below the small window.
+        {{500, 500}, false, {149, 68}},
+        {{65536, 65536}, false, {149, 68}},
+        {{30, 40}, true, {30, 40}},
+    };
+    const VLPlayerProfile* profile = VLPlayerProfileManager::mInstance.GetActiveProfile();
+    KXGeoPoint2D kept = profile->mpointMinimap;
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.mpointAsked.x);
+        EXPECT_EQ(mpMinimap->SetMinimapPosition(row.mpointAsked), row.mbTaken);
+        EXPECT_EQ(mpMinimap->GetMapBox().GetTopLeft(), row.mpointCorner);
+        EXPECT_EQ(mpMinimap->GetMapBox().GetBottomRight(), row.mpointCorner + KXGeoVector2D(kMapWidth, kMapHeight));
+        if (row.mbTaken) kept = row.mpointAsked;
+        EXPECT_EQ(profile->mpointMinimap, kept) << "only a taken place is kept";
+    }
+    // A stored place the new screen no longer shows hangs the map below the small window again.
+    mpMinimap->SetMinimapPosition(KXGeoPoint2D(200, 150));
+    VLPlayerProfileManager::mInstance.GetActiveProfile()->mGraphicConfig.mpointResolution = KXGeoPoint2D(160, 120);
+    mpMinimap->SetPosition(KXGeoBoundingBox2D(77, 38, 77, 38));
+    EXPECT_EQ(mpMinimap->GetMapBox().GetTopLeft(), KXGeoPoint2D(-11, 68));
+}
+
+TEST_F(MinimapFixture, LevelCornersLandInsideTheFrame) {
+    Unfold(100, 50);
+    const struct {
+        KXGeoPoint2D mpointLevel;
+        KXGeoPoint2D mpointMap;
+    } rows[] = {
+        {{0, 0}, {114, 74}},
+        {{kLevelWidth, kLevelHeight}, {100 + 88 - 14, 50 + 88 - 24}},
+        {{300, 200}, {144, 94}},
+        {{299, 199}, {143, 93}},  // truncated toward zero
+    };
+    for (const auto& row : rows) {
+        KXGeoPoint2D out;
+        EXPECT_TRUE(mpMinimap->RealToMap(row.mpointLevel, out));
+        EXPECT_EQ(out, row.mpointMap) << row.mpointLevel.x;
+    }
+}
+
+TEST_F(MinimapFixture, UnfoldingAndFoldingDrawTheirScales) {
+    mpMinimap->DisplayMap(true, false);
+    std::vector<float> opening;
+    for (int frame = 0; frame < 5; ++frame) {
+        mpMinimap->Refresh();
+        opening.push_back(mpMinimap->GetMapProgress());
+    }
+    EXPECT_EQ(opening, (std::vector<float>{0.5f, 0.25f, 0.125f, 0.0625f, 0.0f}));
+    EXPECT_TRUE(mpMinimap->IsDisplayed()) << "standing in the fifth frame";
+    // A request during the state reached, or during an animation, is dropped.
+    mpMinimap->DisplayMap(true, false);
+    EXPECT_EQ(mpMinimap->GetMapProgress(), 0.0f);
+    mpMinimap->DisplayMap(false, false);
+    mpMinimap->DisplayMap(true, false);
+    EXPECT_FALSE(mpMinimap->IsMapOpening());
+    std::vector<float> closing;
+    std::vector<bool> shown;
+    for (int frame = 0; frame < 3; ++frame) {
+        mpMinimap->Refresh();
+        closing.push_back(mpMinimap->GetMapProgress());
+        shown.push_back(mpMinimap->IsDisplayed());
+    }
+    EXPECT_EQ(closing, (std::vector<float>{0.2f, 0.4f, 0.0f}));
+    EXPECT_EQ(shown, (std::vector<bool>{true, true, false}));
+}
+
+TEST_F(MinimapFixture, FirstUnfoldingFrameIsHalfTheMapFromTheSmallCorner) {
+    mpMinimap->SetMinimapPosition(KXGeoPoint2D(37, 38));
+    mpMinimap->DisplayMap(true, false);
+    mpMinimap->Refresh();
+    // Scale 0.5: the corner halfway from (237, 38) to (37, 38), the picture 44 x 44.
+    EXPECT_EQ(Pixel(0, 137 + 1, 38 + 1), kFrameColor);
+    EXPECT_EQ(Pixel(0, 137 + 22, 38 + 22), kMapColor);
+    EXPECT_NE(Pixel(0, 137 + 44, 38 + 30), kFrameColor);
+    EXPECT_NE(Pixel(0, 136, 50), kFrameColor);
+}
+
+TEST_F(MinimapFixture, ShortDragStaysAndItsReleaseCentresTheView) {
+    Unfold(100, 50);
+    mpMinimap->Refresh();
+    Input(144, 94);  // rests: armed
+    Input(144, 94, KXUIMouseLeftHeld);
+    Input(154, 94, KXUIMouseLeftHeld);
+    EXPECT_EQ(mpMinimap->GetMapBox().GetTopLeft(), KXGeoPoint2D(100, 50));
+    Input(154, 94, KXUIMouseLeftClick);
+    // (154 - 114) / 60 of the level's width, (94 - 74) / 40 of its height, centred on the screen.
+    EXPECT_EQ(mpEngine->mpointViewOrigin, KXGeoPoint2D(std::floor(400.0f - 160), std::floor(200.0f - 120)));
+}
+
+TEST_F(MinimapFixture, DragOffTheScreenStopsAtTheLastAcceptedPlace) {
+    zrtest::RecordingMessenger messenger;
+    zrtest::Installed<VLMessengerInterface> installed(&messenger);
+    Unfold(100, 50);
+    mpMinimap->Refresh();
+    // Held by the right edge of its frame and dragged to the screen's left edge (the UI mouse stays
+    // on the screen).
+    Input(184, 94);
+    Input(184, 94, KXUIMouseLeftHeld);
+    for (float x = 183; x >= 0; --x) Input(x, 94, KXUIMouseLeftHeld);
+    const KXGeoPoint2D last = mpMinimap->GetMapBox().GetTopLeft();
+    EXPECT_EQ(last.y, 50);
+    EXPECT_GE(last.x + 14 + 60, 0) << "some map pixel still shows";
+    EXPECT_LT(last.x + 14 + 60, 1) << "the last place that showed one";
+    EXPECT_EQ(VLPlayerProfileManager::mInstance.GetActiveProfile()->mpointMinimap, last);
+    EXPECT_FALSE(messenger.mvecMessages.empty());
+    // The release after a drag is no click: the view stays.
+    const KXGeoPoint2D view = mpEngine->mpointViewOrigin;
+    Input(0, 94, KXUIMouseLeftClick);
+    EXPECT_EQ(mpEngine->mpointViewOrigin, view);
+}
+
+TEST_F(MinimapFixture, FrameClickDoesNothingAndRightClickEmptiesAndFolds) {
+    Unfold(100, 50);
+    mpMinimap->Refresh();
+    const KXGeoPoint2D view = mpEngine->mpointViewOrigin;
+    Input(105, 60);
+    Input(105, 60, KXUIMouseLeftClick);
+    EXPECT_EQ(mpEngine->mpointViewOrigin, view);
+    EXPECT_TRUE(mpMinimap->IsDisplayed());
+    EXPECT_EQ(mpMinimap->GetMapProgress(), 0.0f);
+    auto* civilian = Add(new TestCivilian(), KXGeoPoint2D(10, 10));
+    mpMinimap->SetHighlighted(civilian);
+    Input(144, 94, KXUIMouseRightClick);
+    EXPECT_TRUE(mpMinimap->GetHighlighted().empty());
+    EXPECT_EQ(mpMinimap->GetMapProgress(), 0.1f);
+    EXPECT_FALSE(mpMinimap->IsMapOpening());
+}
+
+TEST_F(MinimapFixture, SmallWindowTakesTheInputOverItsVisiblePixelsOnly) {
+    KXUI ui;
+    KXUIInput input;
+    input.mpUI = &ui;
+    input.mpointPosition = KXGeoPoint2D(250, 50);
+    EXPECT_NE(mpMinimap->ProcessInput(input), nullptr);
+    EXPECT_EQ(ui.mpExclusiveWindow, static_cast<KXFrameWnd*>(mpMinimap.get()));
+    EXPECT_EQ(mpMinimap->GetSmallState(), 1u);
+    input.mpointPosition = KXGeoPoint2D(237.5f, 50);  // the keyed column
+    EXPECT_EQ(mpMinimap->ProcessInput(input), nullptr);
+    EXPECT_EQ(ui.mpExclusiveWindow, nullptr);
+    EXPECT_EQ(mpMinimap->GetSmallState(), 0u);
+    // A click unfolds.
+    input.mpointPosition = KXGeoPoint2D(250, 50);
+    input.muwButtonState = KXUIMouseLeftClick;
+    mpMinimap->ProcessInput(input);
+    EXPECT_TRUE(mpMinimap->IsMapOpening());
+    EXPECT_EQ(mpMinimap->GetMapProgress(), 1.0f);
+    EXPECT_EQ(mpMinimap->GetSmallState(), 2u);
+}
+
+TEST_F(MinimapFixture, DisabledMinimapAnswersOverVisiblePixelsAndReactsToNothing) {
+    mpMinimap->SetEnable(false);
+    EXPECT_NE(Input(250, 50, KXUIMouseLeftClick), nullptr);
+    EXPECT_EQ(Input(237.5f, 50, KXUIMouseLeftClick), nullptr);
+    EXPECT_EQ(Input(100, 200, KXUIMouseLeftClick), nullptr);
+    EXPECT_EQ(mpMinimap->GetMapProgress(), 0.0f);
+    EXPECT_EQ(mpMinimap->GetSmallState(), 0u);
+}
+
+TEST_F(MinimapFixture, RevealShowsEachHighlightAfterItsWaitThenFoldsBack) {
+    mpMinimap->SetMinimapPosition(KXGeoPoint2D(10, 20));
+    std::vector<VLElement*> scrolls;
+    for (int i = 0; i < 3; ++i) {
+        scrolls.push_back(Add(new TestElement(3), KXGeoPoint2D(100.0f * i, 100)));
+        mpMinimap->SetHighlighted(scrolls.back());
+    }
+    mpMinimap->SetHighlighted(scrolls[0]);
+    ASSERT_EQ(mpMinimap->GetHighlighted().size(), 3u) << "a highlighted element is added once";
+    mpMinimap->DisplayForDelayedElements();
+    EXPECT_EQ(mpMinimap->GetMapBox().GetTopLeft(), KXGeoPoint2D(116, 76)) << "centred on the screen";
+    for (int frame = 0; frame < 5; ++frame) mpMinimap->Refresh();
+    ASSERT_TRUE(mpMinimap->IsDisplayed());
+    std::vector<int> shown;
+    int emptied = 0;
+    for (int frame = 1; frame <= 200 && emptied == 0; ++frame) {
+        const size_t visibleBefore = std::count_if(mpMinimap->GetHighlighted().begin(), mpMinimap->GetHighlighted().end(),
+                                                   [](const VLMinimap::HighlightedElement& e) { return e.mbVisible; });
+        mpMinimap->Refresh();
+        const auto& list = mpMinimap->GetHighlighted();
+        if (list.empty()) {
+            emptied = frame;
+            break;
+        }
+        const size_t visible = std::count_if(list.begin(), list.end(), [](const VLMinimap::HighlightedElement& e) { return e.mbVisible; });
+        if (visible != visibleBefore) shown.push_back(frame);
+    }
+    EXPECT_EQ(shown, (std::vector<int>{26, 51, 76}));
+    EXPECT_EQ(emptied, 126);
+    EXPECT_FALSE(mpMinimap->IsMapOpening()) << "folding";
+    for (int frame = 0; frame < 3; ++frame) mpMinimap->Refresh();
+    EXPECT_FALSE(mpMinimap->IsDisplayed());
+    EXPECT_EQ(mpMinimap->GetMapBox().GetTopLeft(), KXGeoPoint2D(10, 20)) << "back at its place";
+}
+
+TEST_F(MinimapFixture, ClickedRevealStaysUnfolded) {
+    mpMinimap->SetMinimapPosition(KXGeoPoint2D(10, 20));
+    mpMinimap->SetHighlighted(Add(new TestElement(3), KXGeoPoint2D(100, 100)));
+    mpMinimap->DisplayForDelayedElements();
+    for (int frame = 0; frame < 5; ++frame) mpMinimap->Refresh();
+    Input(30, 80);  // on the frame: no view move, but a click
+    Input(120, 80, KXUIMouseLeftClick);
+    EXPECT_FALSE(mpMinimap->IsOpenedForHighlights());
+    for (int frame = 0; frame < 200; ++frame) mpMinimap->Refresh();
+    EXPECT_TRUE(mpMinimap->GetHighlighted().empty());
+    EXPECT_TRUE(mpMinimap->IsDisplayed());
+    EXPECT_EQ(mpMinimap->GetMapProgress(), 0.0f);
+}
+
+TEST_F(MinimapFixture, DotTables) {
+    auto* pc = Add(new TestPC(), {});
+    auto* soldier = Add(new TestSoldier(1), {});
+    auto* civilian = Add(new TestCivilian(), {});
+    auto* animal = Add(new TestElement(0), {});
+    auto* object = Add(new TestElement(3), {});
+    auto* projectile = Add(new TestElement(7), {});
+    auto* other = Add(new TestElement(2), {});
+    struct Row {
+        const char* mpName;
+        VLElement* mpElement;
+        uint16_t muwCode;
+        std::function<void()> mSetUp;
+        int32_t mlDot;
+    };
+    const auto reset = [&] {
+        for (zrtest::TestHuman* h : std::initializer_list<zrtest::TestHuman*>{pc, soldier, civilian}) {
+            h->mwLifePoints = 100;
+            h->muwConcussion = 0;
+            h->mbBlip = false;
+            h->mbVIP = false;
+        }
+        civilian->mbCivilianVIP = false;
+        soldier->mulCamp = 1;
+        pc->mpSprite->mulPosture = VLposture(1);
+    };
+    const std::vector<Row> rows = {
+        {"none", pc, 0, [] {}, -1},
+        {"unknown 103", pc, 103, [] {}, -1},
+        {"unknown 999", soldier, 999, [] {}, -1},
+        {"fixed 101", animal, 101, [] {}, 2},
+        {"fixed 402", object, 402, [] {}, 8},
+        {"fixed 500", other, 500, [] {}, 17},
+        {"fixed 666", pc, 666, [] {}, 16},
+        {"111 animal", animal, 111, [] {}, -1},
+        {"222 object", object, 222, [] {}, -1},
+        {"333 projectile", projectile, 333, [] {}, -1},
+        {"444 animal", animal, 444, [] {}, -1},
+        {"111 dead", soldier, 111, [&] { soldier->mwLifePoints = 0; }, 1},
+        {"222 knocked out", civilian, 222, [&] { civilian->muwConcussion = 80; }, 6},
+        {"333 standing", pc, 333, [] {}, 13},
+        {"444 dead before knocked out", pc, 444, [&] { pc->mwLifePoints = 0; pc->muwConcussion = 80; }, 8},
+        {"pc", pc, 1, [] {}, 0},
+        {"pc dead", pc, 1, [&] { pc->mwLifePoints = 0; }, 1},
+        {"pc knocked out", pc, 1, [&] { pc->muwConcussion = 80; }, 2},
+        {"pc lying", pc, 1, [&] { pc->mpSprite->mulPosture = VLposture(3); }, 1},
+        {"soldier blip", soldier, 1, [&] { soldier->mbBlip = true; soldier->mbVIP = true; }, 3},
+        {"soldier vip knocked out", soldier, 1, [&] { soldier->mbVIP = true; soldier->muwConcussion = 80; }, 9},
+        {"soldier of camp 1", soldier, 1, [] {}, 4},
+        {"soldier of camp 0 dead", soldier, 1, [&] { soldier->mulCamp = 0; soldier->mwLifePoints = 0; }, 11},
+        {"soldier of camp 0", soldier, 1, [&] { soldier->mulCamp = 0; }, 10},
+        {"civilian blip", civilian, 1, [&] { civilian->mbBlip = true; }, 3},
+        {"civilian vip dead", civilian, 1, [&] { civilian->mbCivilianVIP = true; civilian->mwLifePoints = 0; }, 8},
+        {"civilian", civilian, 1, [] {}, 13},
+        {"civilian knocked out", civilian, 1, [&] { civilian->muwConcussion = 80; }, 15},
+        {"animal", animal, 1, [] {}, 16},
+        {"projectile", projectile, 1, [] {}, 19},
+        {"object", object, 1, [] {}, 17},
+        {"other", other, 1, [] {}, -1},
+    };
+    for (const Row& row : rows) {
+        reset();
+        row.mSetUp();
+        row.mpElement->muwMinimapDot = row.muwCode;
+        EXPECT_EQ(VLMinimap::GetDotPicture(row.mpElement), row.mlDot) << row.mpName;
+        row.mpElement->muwMinimapDot = 1;
+    }
+}
+
+TEST_F(MinimapFixture, DotsLandOnTheirElementsAndTheOrderComesBack) {
+    Unfold(100, 50);
+    auto* civilian = Add(new TestCivilian(), KXGeoPoint2D(300, 200));
+    auto* soldier = Add(new TestSoldier(1), KXGeoPoint2D(300, 200));
+    auto* hidden = Add(new TestElement(3), KXGeoPoint2D(100, 100));
+    hidden->mbActive = false;
+    auto* waiting = Add(new TestElement(3), KXGeoPoint2D(500, 300));
+    mpMinimap->SetHighlighted(waiting);
+    const std::vector<VLElement*> before = Elements();
+    mpMinimap->Refresh();
+    // The soldier is drawn after the civilian on the same place.
+    EXPECT_EQ(Pixel(0, 144, 94), DotColor(4));
+    EXPECT_EQ(Pixel(0, 143, 93), DotColor(4));
+    EXPECT_EQ(Pixel(0, 142, 94), kMapColor);
+    KXGeoPoint2D p;
+    mpMinimap->RealToMap(KXGeoPoint2D(100, 100), p);
+    EXPECT_EQ(Pixel(0, static_cast<uint16_t>(p.x), static_cast<uint16_t>(p.y)), kMapColor) << "inactive";
+    mpMinimap->RealToMap(KXGeoPoint2D(500, 300), p);
+    EXPECT_EQ(Pixel(0, static_cast<uint16_t>(p.x), static_cast<uint16_t>(p.y)), kMapColor) << "waiting for its reveal";
+    const std::vector<VLElement*> after = Elements();
+    EXPECT_EQ(after, before);
+    // The view's outline: black at the view's corner.
+    mpMinimap->RealToMap(mpEngine->mpointViewOrigin, p);
+    EXPECT_EQ(Pixel(0, static_cast<uint16_t>(p.x), static_cast<uint16_t>(p.y)), 0);
+    (void)civilian;
+    (void)soldier;
+}
+
+TEST_F(MinimapFixture, DrawingOrderGroupsThenDepthThenCreation) {
+    auto* object = Add(new TestElement(3), {});
+    auto* pc = Add(new TestPC(), {});
+    auto* soldier = Add(new TestSoldier(), {});
+    auto* animal = Add(new TestElement(0), {});
+    auto* civilian = Add(new TestCivilian(), {});
+    auto* deepCivilian = Add(new TestCivilian(), {});
+    auto* lateCivilian = Add(new TestCivilian(), {});
+    static_cast<zrtest::ScriptedSprite*>(deepCivilian->mpSprite)->mfDisplayDepth = -5;
+    std::vector<VLElement*> list(mvecElements);
+    std::sort(list.begin(), list.end(), PredMinimap);
+    EXPECT_EQ(list, (std::vector<VLElement*>{deepCivilian, civilian, lateCivilian, animal, soldier, pc, object}));
+}
+
+// The save chunk -----------------------------------------------------------------------------------
+
+class MinimapSave : public MinimapFixture {
+protected:
+    bool Write(uint32_t version) {
+        KXFile file("minimap.sav", KXFile::ModeWrite);
+        file.SetStreamVersion(version);
+        return mpMinimap->Serialize(file);
+    }
+    bool Read(uint32_t version) {
+        KXFile file("minimap.sav", KXFile::ModeRead);
+        file.SetStreamVersion(version);
+        return mpMinimap->Serialize(file);
+    }
+};
+
+TEST_F(MinimapSave, RoundTripsFieldByField) {
+    mpMinimap->SetMinimapPosition(KXGeoPoint2D(10, 20));
+    auto* first = Add(new TestElement(3), KXGeoPoint2D(10, 10));
+    auto* second = Add(new TestElement(3), KXGeoPoint2D(20, 20));
+    mpMinimap->SetHighlighted(first);
+    mpMinimap->SetHighlighted(second);
+    mpMinimap->DisplayForDelayedElements();
+    for (int frame = 0; frame < 5 + 26; ++frame) mpMinimap->Refresh();
+    mpMinimap->DisplayMap(false, true);
+    mpMinimap->DisplayMap(true, false);
+    mpMinimap->Refresh();
+    const float progress = mpMinimap->GetMapProgress();
+    const uint32_t delay = mpMinimap->GetHighlightDelay();
+    ASSERT_TRUE(Write(KXFile::CurrentStreamVersion));
+
+    // Another minimap somewhere else reads it back.
+    mpMinimap.reset();
+    mpMinimap = std::make_unique<VLMinimap>();
+    mpMinimap->Create(L"Minimap", KXGeoBoundingBox2D(237, 38, 237, 38), 0);
+    ASSERT_TRUE(Read(KXFile::CurrentStreamVersion));
+    EXPECT_TRUE(mpMinimap->IsMapOpening());
+    EXPECT_FALSE(mpMinimap->IsDisplayed());
+    EXPECT_EQ(mpMinimap->GetMapProgress(), progress);
+    EXPECT_EQ(mpMinimap->GetHighlightDelay(), delay);
+    EXPECT_TRUE(mpMinimap->IsOpenedForHighlights());
+    EXPECT_TRUE(mpMinimap->IsCentred());
+    EXPECT_EQ(mpMinimap->GetMapBox().GetTopLeft(), KXGeoPoint2D(116, 76));
+    ASSERT_EQ(mpMinimap->GetHighlighted().size(), 2u);
+    EXPECT_EQ(mpMinimap->GetHighlighted()[0].mpElement, first);
+    EXPECT_EQ(mpMinimap->GetHighlighted()[1].mpElement, second);
+    EXPECT_EQ(mpMinimap->GetHighlighted()[0].mbVisible, true);
+    EXPECT_EQ(mpMinimap->GetHighlighted()[1].mbVisible, false);
+    // The loaded unfolding goes on; the saved place comes back when a folding ends.
+    for (int frame = 0; frame < 4; ++frame) mpMinimap->Refresh();
+    ASSERT_TRUE(mpMinimap->IsDisplayed());
+    mpMinimap->DisplayMap(false, false);
+    for (int frame = 0; frame < 3; ++frame) mpMinimap->Refresh();
+    EXPECT_EQ(mpMinimap->GetMapBox().GetTopLeft(), KXGeoPoint2D(10, 20));
+}
+
+TEST_F(MinimapSave, Version24HasNoCentringAndAnIdOfNoElementIsDropped) {
+    mpMinimap->SetMinimapPosition(KXGeoPoint2D(10, 20));
+    auto* kept = Add(new TestElement(3), KXGeoPoint2D(10, 10));
+    auto* gone = Add(new TestElement(3), KXGeoPoint2D(20, 20));
+    mpMinimap->SetHighlighted(gone);
+    mpMinimap->SetHighlighted(kept);
+    mpMinimap->DisplayForDelayedElements();
+    ASSERT_TRUE(Write(24));
+    mpEngine->marrayElements.Destroy();
+    mpEngine->marrayElements.InsertLast(kept);
+    delete gone;
+    mpMinimap.reset();
+    mpMinimap = std::make_unique<VLMinimap>();
+    mpMinimap->Create(L"Minimap", KXGeoBoundingBox2D(237, 38, 237, 38), 0);
+    ASSERT_TRUE(Read(24));
+    EXPECT_FALSE(mpMinimap->IsCentred());
+    EXPECT_EQ(mpMinimap->GetMapBox().GetTopLeft(), KXGeoPoint2D(10, 20)) << "the profile's place";
+    ASSERT_EQ(mpMinimap->GetHighlighted().size(), 1u);
+    EXPECT_EQ(mpMinimap->GetHighlighted()[0].mpElement, kept);
+    // Version 24 wrote no centring: the chunk is 16 + 1 + 1 + 4 + 4 + 1 + 4 + 2 * 5 bytes.
+    KXFile file("minimap.sav", KXFile::ModeRead);
+    EXPECT_EQ(file.GetSize(), 41u);
+}
+
+TEST_F(MinimapSave, CutChunkFailsWithAReportAndKeepsWhatWasRead) {
+    mpMinimap->DisplayMap(true, false);
+    ASSERT_TRUE(Write(KXFile::CurrentStreamVersion));
+    {
+        std::vector<char> bytes = zrtest::ReadFileBytes("minimap.sav");
+        bytes.resize(16 + 3);
+        std::FILE* out = std::fopen("minimap.sav", "wb");
+        std::fwrite(bytes.data(), 1, bytes.size(), out);
+        std::fclose(out);
+    }
+    mpMinimap->DisplayMap(false, true);
+    zrtest::ReportLog log;
+    EXPECT_FALSE(Read(KXFile::CurrentStreamVersion));
+    ASSERT_FALSE(log.mvecReports.empty());
+    EXPECT_EQ(log.mvecReports[0].mstrFile, "VLMinimap.cpp");
+    EXPECT_FALSE(log.mvecReports[0].mbFatal);
+    EXPECT_TRUE(mpMinimap->IsMapOpening()) << "the fields before the cut keep what they got";
+}
+
+TEST_F(MinimapSave, WrongTagIsFatal) {
+    {
+        KXFile file("minimap.sav", KXFile::ModeWrite);
+        Toolbox::ValidateStream(file, "VLShortBriefings");
+        uint8_t rest[32] = {};
+        file.Serialize(static_cast<const void*>(rest), 32);
+    }
+    EXPECT_FATAL_REPORT(Read(KXFile::CurrentStreamVersion), "Digital signature of readed stream is not valid (VLMinimap)");
+}
+
+}  // namespace
+}  // namespace minimaptest
