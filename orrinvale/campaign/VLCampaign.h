@@ -151,6 +151,9 @@ public:
     std::vector<VLMission*>& GetPendingMissions() { return mvecPendingMissions; }
     VLMission* GetPreviousMission() const { return mpPreviousMission; }
     VLMission* GetSelectedMission() const override { return mpSelectedMission; }
+    // The mission chosen to be played next (the campaign map's briefing): DetermineNextMission
+    // takes it first.
+    void SetSelectedMission(VLMission* mission) { mpSelectedMission = mission; }
     VLMission* GetBlazonMission() const override { return mpBlazonMission; }
     const KXList<VLMission*>& GetLastMissions() const { return mlistLastMissions; }
     // The current mission is the camp.

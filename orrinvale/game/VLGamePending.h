@@ -21,7 +21,7 @@ inline constexpr const char* kPending[] = {
     "ReceiveMessage", "Process_MSG_SWITCH_TASK",
     // Campaign map, mission state, information bars, blazons.
     "DisplayMissionState", "DisplayCampaignMap", "UpdateStartQuitWidgetTooltip",
-    "UpdateBlazons", "IsMissionStateTransitionRunning",
+    "UpdateBlazons", "IsMissionStateTransitionRunning", "SetMenToBlazonConversionMode",
     // Portraits and the state after a load.
     "ResetPortraits", "AddPortrait", "RemovePortrait", "UpdatePortraitsDelayed", "GetCharacterForPortraitIndex",
     "SimulatePersistentWidget", "ResynchronizeAfterLoad", "PortraitBarResize", "PortraitBarUpdateBlinkings",
