@@ -23,7 +23,7 @@ void SetTooltip(KXWidget& widget, uint32_t text) {
 }  // namespace
 
 VLMenuMissionDescription::VLMenuMissionDescription(VLMenuWindow* parent, VLMenuScreen* screen, VLMission* mission)
-    : VLMenuWindowFocus(parent, screen, kBackground, VLFocusManager::Horizontal, true),
+    : VLMenuWindowFocus(parent, screen, kBackground, VLFocusManager::Horizontal, false),
       mpMission(mission),
       mpBlazonSet(std::make_unique<VLBlazonSet>(mission, this)) {}
 

@@ -56,7 +56,7 @@ public:
     static constexpr uint32_t kShortDescription = 1;
     static constexpr uint32_t kLongDescription = 2;
 
-    // The focus window over the parchment (a snapshot of the map behind it), a row of buttons; the
+    // The focus window over the parchment painted into the map's background, a row of buttons; the
     // blazon row of the mission, not yet laid out.
     VLMenuMissionDescription(VLMenuWindow* parent, VLMenuScreen* screen, VLMission* mission);
     // The row, then the widgets, leave the window.

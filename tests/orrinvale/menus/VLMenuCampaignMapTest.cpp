@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "orrinvale/menus/VLBlazonSet.h"
 #include "orrinvale/menus/VLMenuCampaignMap.h"
 #include "orrinvale/menus/VLMenuDebriefing.h"
 #include "orrinvale/menus/VLMenuMissionDescription.h"
@@ -213,6 +214,33 @@ TEST_F(VLMenuCampaignMapTest, PointingShowsTheDescriptionAClickBriefsAndStartClo
     EXPECT_EQ(Campaign().GetSelectedMission(), &rescue);
     ASSERT_FALSE(mGame.mCalls.empty());
     EXPECT_EQ(mGame.mCalls.back(), "SetMenToBlazonConversionMode(false)");
+}
+
+TEST_F(VLMenuCampaignMapTest, ABlazonBoughtInTheBriefingShowsHeldAtTheNextPointing) {
+    Offer(AddMission(kAttack, 1, 4, 4, 1, 40, 10, 1));
+    Campaign().SetValue(VLCampaign::kMoney, 100);
+    const KXGeoPoint2D wexley = PlaceCentre(4);
+    uint32_t before = 9, after = 9;
+    const auto first = [](uint32_t& picture) {
+        return [&picture](VLMenuScreen& screen) {
+            VLBlazonSet* row = Top<Map>(screen)->GetShortDescription().GetBlazonSet();
+            picture = row != nullptr ? row->GetBlazon(0).GetPicture() : 7;
+        };
+    };
+    mDriver.Move(wexley.x, wexley.y).Wait(3).Check(first(before));
+    mDriver.Wait(kRest).Click().Wait(3);
+    // The money button: second of the briefing's row of five from x 22; Return buys, Escape leaves.
+    ClickIn(InWindow(150, 404, 496, 463)).Wait(3).Key(VLFocusManager::kKeyReturn).Wait(3);
+    mDriver.Key(VLFocusManager::kKeyEscape).Wait(3).Move(10, 470).Wait(2);
+    mDriver.Move(wexley.x, wexley.y).Wait(3).Check(first(after));
+    mDriver.Check([](VLMenuScreen& screen) { Top<Map>(screen)->Close(); });
+    ShowMap();
+    ExpectDone();
+    EXPECT_EQ(before, VLBlazonSet::kEmpty);
+    EXPECT_EQ(after, VLBlazonSet::kNormal);
+    EXPECT_EQ(Campaign().GetValue(VLCampaign::kBlazonsHeld), 1);
+    ASSERT_EQ(mGame.Count("UpdateBlazons"), 1u);
+    EXPECT_EQ(mGame.mCalls.back(), "UpdateBlazons(ptr, ptr, null, false)") << "the map and the briefing behind the purchase";
 }
 
 TEST_F(VLMenuCampaignMapTest, GivingUpAMissionForBlazonsOffersTheHeldBackOnes) {
