@@ -226,6 +226,14 @@ TEST_F(VLMenuMissionDescriptionTest, TheTextFlowsAroundThePictureOrStartsBelowIt
     EXPECT_EQ(plain.GetDescriptionLabel().GetRenderer().GetDroppedInitialDimensions(), KXGeoVector2D(110, 40));
     EXPECT_EQ(plain.GetTitleLabel().GetRenderer().GetText(), L"The stocks");
     EXPECT_EQ(plain.GetDescriptionLabel().GetRenderer().GetText().substr(0, 15), L"The stocks long");
+    // A picture that ends above the description (the flag, 14 x 22) leaves no corner free: its
+    // bottom less 120 is negative, and taken unsigned it made every line of the text narrow.
+    mpEngine->GetDynResources(kTactical)->mMission.mulPicture = 225;
+    VLMission& tactical = AddMission(kTactical, 6, 2);
+    Briefing small(nullptr, &screen, &tactical);
+    ASSERT_TRUE(small.Create());
+    EXPECT_EQ(small.GetPicture().GetPosition(), KXGeoBoundingBox2D(436, 40, 450, 62));
+    EXPECT_EQ(small.GetDescriptionLabel().GetRenderer().GetDroppedInitialDimensions(), KXGeoVector2D(0, 0));
     Briefing blazons(nullptr, &screen, &attack);
     ASSERT_TRUE(blazons.Create());
     EXPECT_EQ(blazons.GetDescriptionLabel().GetPosition(), KXGeoBoundingBox2D(50, 165, 450, 385));
