@@ -104,6 +104,11 @@ public:
     uint32_t GetLastPseudoMissionStatus() const { return mulLastPseudoMissionStatus; }
     uint32_t GetLastPseudoMissionId() const { return mulLastPseudoMissionId; }
     void ResetLastPseudoMissionStatus() { mulLastPseudoMissionStatus = 0; }
+    // Test seam: the last pseudo mission's end as SetMissionDone records it.
+    void SetLastPseudoMission(uint32_t status, uint32_t id) {
+        mulLastPseudoMissionStatus = status;
+        mulLastPseudoMissionId = id;
+    }
     // Each character of the running mission that has the purse: enabled with purses in its counter
     // and 50 money or more, else disabled.
     void UpdatePurseActions();
@@ -151,6 +156,9 @@ public:
     std::vector<VLMission*>& GetPendingMissions() { return mvecPendingMissions; }
     VLMission* GetPreviousMission() const { return mpPreviousMission; }
     VLMission* GetSelectedMission() const override { return mpSelectedMission; }
+    // The mission chosen to be played next (the campaign map's briefing): DetermineNextMission
+    // takes it first.
+    void SetSelectedMission(VLMission* mission) { mpSelectedMission = mission; }
     VLMission* GetBlazonMission() const override { return mpBlazonMission; }
     const KXList<VLMission*>& GetLastMissions() const { return mlistLastMissions; }
     // The current mission is the camp.

@@ -76,6 +76,9 @@ public:
     // Blazons needed, and blazons counted as held from the start.
     uint16_t GetBlazonTotal() const { return CampaignValue(2); }
     uint16_t GetBlazonsGranted() const { return CampaignValue(3); }
+    // The price of the first blazon bought with money, and what each purchase adds to it.
+    uint16_t GetFirstBlazonPrice() const { return CampaignValue(4); }
+    uint16_t GetBlazonPriceStep() const { return CampaignValue(5); }
     // Team members converted into one blazon.
     uint16_t GetPeasantsPerBlazon() const { return CampaignValue(6); }
 

@@ -60,8 +60,8 @@ public:
     int8_t mcAresOnWin = 0;
     int8_t mcAresOnLoss = 0;
     int8_t mcAresWhenAged = 0;
-    // New peasants minimum and maximum, blazon total, blazons granted, blazon price, a sixth value
-    // only carried, peasants per blazon.
+    // New peasants minimum and maximum, blazon total, blazons granted, first blazon price, blazon
+    // price step, peasants per blazon.
     uint16_t mauwCampaignValues[CampaignValueCount] = {};
     // The mission file's placement slots: 5 when the file is out of date, 0 when it was not read.
     uint16_t muwBeamMeSlots = 0;

@@ -167,6 +167,7 @@ public:
     bool IsMenToBlazonConversion() const override { return mbMenToBlazonConversion; }
     KXUI* GetUI() override { return &mui; }
     uint32_t GetPendingOperationType() const override { return mgameOperation.mulType; }
+    void SetMenToBlazonConversionMode(bool bOn) override;
 
     VLEngine* GetEngine() const { return mpEngine; }
     VLMission* GetMission() const { return mpMission; }

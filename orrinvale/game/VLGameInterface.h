@@ -54,6 +54,9 @@ public:
     // The type of the pending game operation: 0 none, 5 restart, 6 leave keeping a "Continue"
     // save, 7 load a save game, 8 save (1 to 4 are the mission's own ends).
     virtual uint32_t GetPendingOperationType() const = 0;
+    // Switches the camp's men-to-blazon conversion on or off (the overlay's start and quit
+    // buttons, their tooltip and the information bars follow).
+    virtual void SetMenToBlazonConversionMode(bool bOn) = 0;
 
     // The game object of the mission (null outside a mission).
     inline static VLGameInterface* mpInstance = nullptr;

@@ -1,8 +1,7 @@
 // The operations of the game object that are declared but not built yet (its message handlers,
-// the campaign map and mission-state window, the portrait bar's side, the overlay input, the
-// camp's information bars, the lost-campaign screen), and the dialogue window that the menus
-// forward to. Each answers through GAME_PENDING("Name"): the call is counted, noted once in the
-// logs, and answers nothing (0, false, null). Every name must stand in the table kPending
+// the campaign map's loop, the overlay input, the camp's information bars and blazons, the
+// lost-campaign screen, the debug console). Each answers through GAME_PENDING("Name"): the call
+// is counted, noted once in the logs, and answers nothing (0, false, null). Every name must stand in the table kPending
 // (checked when compiling), so that tests can tell a pending operation from one that no longer is.
 #pragma once
 
@@ -20,8 +19,8 @@ inline constexpr const char* kPending[] = {
     // Message handlers.
     "ReceiveMessage", "Process_MSG_SWITCH_TASK",
     // Campaign map, mission state, information bars, blazons.
-    "DisplayMissionState", "DisplayCampaignMap", "UpdateStartQuitWidgetTooltip",
-    "UpdateBlazons", "IsMissionStateTransitionRunning",
+    "DisplayCampaignMap", "UpdateStartQuitWidgetTooltip",
+    "UpdateBlazons", "SetMenToBlazonConversionMode",
     // The state after a load.
     "SimulatePersistentWidget", "ResynchronizeAfterLoad",
     // The campaign-lost screen.

@@ -20,6 +20,7 @@
 #include "orrinvale/mapview/VLFontManager.h"
 #include "orrinvale/mapview/VLFrameHolder.h"
 #include "orrinvale/mapview/VLSpriteScriptor.h"
+#include "orrinvale/menus/VLBlazonSet.h"
 #include "orrinvale/menus/VLMenuPopupScroll.h"
 #include "orrinvale/menus/VLMinimap.h"
 #include "orrinvale/menus/VLMinimapInterface.h"
@@ -97,6 +98,8 @@ VLGame::VLGame(VLMission* mission, KXThreadedInput* input, VLSoundInterface* sou
     mpSound = sound;
     // The characters the world makes get their portrait panels.
     VLWidgetPortrait::RegisterMaker();
+    // The blazon bar's rows are the menus' blazon rows.
+    VLBlazonSet::RegisterMaker();
     // 4. The camp.
     mbInElmswold = mission != nullptr && mission->GetLocation() == kCampLocation;
     // 5. The translator and the screen size (the portrait bar joins with its own work).
@@ -315,6 +318,7 @@ VLGame::~VLGame() {
     mpSelectionMark.reset();
     // The characters are gone with their panels.
     if (VLPortraitInterface::mpMaker == &VLWidgetPortrait::Make) VLPortraitInterface::ResetMaker();
+    if (VLBlazonSetInterface::mpMaker == &VLBlazonSet::Make) VLBlazonSetInterface::ResetMaker();
     // 7. The bus, the console and the sprite-script cache are made anew for the next mission.
     VLMessenger::DeleteInstance();
     GAME_PENDING("DeleteConsole");
@@ -334,6 +338,7 @@ void VLGame::ReceiveMessage(const VLMessage&) { GAME_PENDING("ReceiveMessage"); 
 void VLGame::UpdateBlazons(VLMenuCampaignMap*, VLMenuMissionDescription*, VLMenuBuyBlazons*, bool) {
     GAME_PENDING("UpdateBlazons");
 }
+void VLGame::SetMenToBlazonConversionMode(bool) { GAME_PENDING("SetMenToBlazonConversionMode"); }
 // The window is made on first use; a request while it grows or shrinks is dropped.
 void VLGame::DisplayMissionState(const std::wstring& text, VLsubTypeSimpleMessage message, bool startMission) {
     if (mpWindowMissionState == nullptr) {

@@ -388,6 +388,11 @@ public:
         if (mDraw) mDraw();
     }
     uint32_t GetPendingOperationType() const override { return mulPendingOperationType; }
+    // Records the call and takes the mode.
+    void SetMenToBlazonConversionMode(bool bOn) override {
+        Record("SetMenToBlazonConversionMode", bOn);
+        mbMenToBlazons = bOn;
+    }
 
     VLPCInterface* mapPortraitCharacters[5] = {};
     bool mbCamp = false;

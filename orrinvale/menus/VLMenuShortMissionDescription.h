@@ -1,0 +1,63 @@
+// The small window the campaign map shows while the pointer rests on a place with a mission: the
+// mission's short text, an icon of the turns it stays on offer (resource 279: picture k for k more
+// turns after this one, 4 for four or more) and, for a mission that requires blazons, its blazon
+// row. It follows the pointer 25 pixels below and to the right, and never leaves the screen on the
+// right or at the bottom. The map holds one, made once, and shows and closes it as the pointer
+// enters and leaves the places; the mission and its row stay between two showings.
+//
+// Layout, relative to the 220 x 100 window: the background picture 133 at its corner, the turns
+// icon at (9, 8), the text centred in (48, 5)-(215, 80) in "PopupScroll", the blazon row in
+// (5, 80)-(215, 95).
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "orrinvale/menus/VLMenuWindow.h"
+#include "zozorev/ui/KXUIRendererBitmap.h"
+#include "zozorev/ui/KXUIRendererText.h"
+#include "zozorev/ui/KXWidgetLabel.h"
+#include "zozorev/ui/KXWidgetMultiPicture.h"
+#include "zozorev/ui/KXWidgetPicture.h"
+
+class VLBlazonSet;
+class VLMission;
+
+class VLMenuShortMissionDescription : public VLMenuWindow {
+public:
+    static constexpr int32_t kBackground = 133;
+    static constexpr int32_t kTurnsIcon = 279;
+    // The icon's picture for four turns or more.
+    static constexpr uint32_t kManyTurns = 4;
+    // The window's corner from the pointer.
+    static constexpr float kPointerOffset = 25;
+
+    explicit VLMenuShortMissionDescription(VLMenuScreen* screen);
+    // The row, then the widgets, leave the window.
+    ~VLMenuShortMissionDescription() override;
+
+    bool Create();
+    using VLMenuWindow::Create;
+    // Shows a mission (never none): a new one rebuilds the text, the row and the icon; every call
+    // brings the row up to the held blazons.
+    void SetMission(const VLMission* mission);
+    // The mission's short text, or a fixed text when its description or the string is missing.
+    std::wstring GetDescription() const;
+    // Places the window after the pointer and redraws it; what it uncovered is restored.
+    void TrackMousePosition();
+    void DeleteBlazonSet();
+
+    const VLMission* GetMission() const { return mpMission; }
+    VLBlazonSet* GetBlazonSet() const { return mpBlazonSet.get(); }
+    KXWidgetMultiPicture<KXUIRendererBitmap>& GetTurnsIcon() { return mTurnsIcon; }
+    KXWidgetLabel<KXUIRendererText>& GetText() { return mText; }
+
+private:
+    KXWidgetLabel<KXUIRendererText> mText;
+    KXWidgetPicture<KXUIRendererBitmap> mBackground;
+    KXWidgetMultiPicture<KXUIRendererBitmap> mTurnsIcon;
+    KXGeoBoundingBox2D mboxPlaced;
+    std::unique_ptr<VLBlazonSet> mpBlazonSet;
+    const VLMission* mpMission = nullptr;
+};
