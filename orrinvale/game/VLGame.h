@@ -43,6 +43,8 @@ class VLSelectionMark;
 class VLSelectionMarkInterface;
 class VLShortBriefings;
 class VLShortBriefingsInterface;
+class VLTitbits;
+class VLTitbitsInterface;
 class KXResourceManager;
 class KXThreadedInput;
 class VLDrawManager;
@@ -257,6 +259,9 @@ public:
     // The instances they replaced, put back when they go.
     VLShortBriefingsInterface* mpFormerShortBriefings = nullptr;
     VLSelectionMarkInterface* mpFormerSelectionMark = nullptr;
+    // The map markers, installed and put back alike.
+    std::unique_ptr<VLTitbits> mpTitbits;
+    VLTitbitsInterface* mpFormerTitbits = nullptr;
 
 private:
     // The frame's steps (VLGame_Loop.cpp).

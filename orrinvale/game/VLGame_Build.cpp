@@ -14,6 +14,7 @@
 #include "orrinvale/game/VLGamePending.h"
 #include "orrinvale/game/VLSelectionMark.h"
 #include "orrinvale/game/VLShortBriefings.h"
+#include "orrinvale/game/VLTitbits.h"
 #include "orrinvale/game/VLWidgetPortrait.h"
 #include "orrinvale/game/VLglobalOptions.h"
 #include "orrinvale/mapview/VLDrawManager.h"
@@ -135,6 +136,9 @@ VLGame::VLGame(VLMission* mission, KXThreadedInput* input, VLSoundInterface* sou
     mpSelectionMark = std::make_unique<VLSelectionMark>(mpEngine);
     mpFormerSelectionMark = VLSelectionMarkInterface::mpInstance;
     VLSelectionMarkInterface::mpInstance = mpSelectionMark.get();
+    mpTitbits = std::make_unique<VLTitbits>(mpEngine);
+    mpFormerTitbits = VLTitbitsInterface::mpInstance;
+    VLTitbitsInterface::mpInstance = mpTitbits.get();
     // 12. The two frames over the bottom of the screen.
     const KXGeoBoundingBox2D hud(KXGeoPoint2D(0.0f, height - kHUDHeight), KXGeoPoint2D(width, height));
     mframeCharacterSelection.Create(L"Character Selection", hud, 0);
@@ -306,6 +310,8 @@ VLGame::~VLGame() {
     if (VLSelectionMarkInterface::mpInstance == mpSelectionMark.get())
         VLSelectionMarkInterface::mpInstance = mpFormerSelectionMark;
     mpSelectionMark.reset();
+    if (VLTitbitsInterface::mpInstance == mpTitbits.get()) VLTitbitsInterface::mpInstance = mpFormerTitbits;
+    mpTitbits.reset();
     // The characters are gone with their panels.
     if (VLPortraitInterface::mpMaker == &VLWidgetPortrait::Make) VLPortraitInterface::ResetMaker();
     // 7. The bus, the console and the sprite-script cache are made anew for the next mission.

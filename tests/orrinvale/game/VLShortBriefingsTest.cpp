@@ -12,7 +12,6 @@
 #include "tests/orrinvale/game/GameFixture.h"
 #include "tests/orrinvale/menus/MenuFixture.h"
 #include "tests/support/ReportLog.h"
-#include "tests/support/SeedCorpus.h"
 #include "tools/description/LevelDescriptionSource.h"
 #include "zozorev/core/KXFile.h"
 #include "zozorev/core/MD5.h"
@@ -109,22 +108,7 @@ TEST(VLShortBriefingsTest, ACutOrSwollenStreamFailsWithAReport) {
     EXPECT_EQ(reports.Messages().size(), 1u);
 }
 
-// The seeds of the fuzz target TitbitRecords: short briefings' save parts, whole and cut.
-TEST(VLShortBriefingsTest, TheSeedsAreWhatTheSavesMake) {
-    zrtest::SeedCorpus corpus("TitbitRecords");
-    VLShortBriefings empty(false);
-    const std::vector<uint8_t> none = Save(empty);
-    corpus.CheckBytes("briefings-empty.sav", std::vector<char>(none.begin(), none.end()));
-    VLShortBriefings briefings(false);
-    briefings.AddShortBriefing(0, true);
-    briefings.AddShortBriefing(2, true);
-    briefings.AddShortBriefing(1, false);
-    briefings.DoneShortBriefing(2);
-    const std::vector<uint8_t> bytes = Save(briefings);
-    corpus.CheckBytes("briefings.sav", std::vector<char>(bytes.begin(), bytes.end()));
-    corpus.CheckBytes("briefings-cut.sav", std::vector<char>(bytes.begin(), bytes.end() - 7));
-    corpus.ExpectNothingElse();
-}
+// The seeds of the fuzz target TitbitRecords, with the map markers' (VLTitbitsTest.cpp).
 
 // With the demo's description of Thornbury and its texts, and a menu window to lay out in.
 class VLShortBriefingsMenuTest : public GameTest {
