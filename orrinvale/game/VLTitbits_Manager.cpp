@@ -97,6 +97,9 @@ VLTitbits::~VLTitbits() {
 
 void VLTitbits::LoadFromResource() {
     KXResourceManager* resources = KXResourceManager::mpResourceManager;
+    // The frame holder and the screen may have come after the manager was made.
+    if (mpFrameHolder == nullptr) mpFrameHolder = VLFrameHolder::mpFrameHolder;
+    if (mpDrawManager == nullptr) mpDrawManager = KXDrawManager::mpDrawManager;
     if (resources == nullptr || mpFrameHolder == nullptr) {
         KXError(false, kSource, __LINE__, "The map markers have no pictures: no resources are open");
         return;

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "orrinvale/game/VLTitbits.h"
@@ -60,7 +61,8 @@ class TitbitsTest : public worldtest::WorldTest {
 protected:
     void SetUp() override {
         WorldTest::SetUp();
-        ASSERT_FALSE(zrtest::InstallDemoInterface().empty());
+        mstrInterface = zrtest::InstallDemoInterface();
+        ASSERT_FALSE(mstrInterface.empty());
         BeforeTitbits();
         mpTitbits = std::make_unique<SpyTitbits>(&Engine());
         VLTitbitsInterface::mpInstance = mpTitbits.get();
@@ -97,6 +99,8 @@ protected:
     }
 
     std::unique_ptr<SpyTitbits> mpTitbits;
+    // The demo's resource file (its fonts serve the markers).
+    std::string mstrInterface;
 };
 
 }  // namespace titbitstest

@@ -2,6 +2,7 @@
 // cut streams), the texts from the level's description, the pause menu's widgets, and the game
 // object installing its own for the mission's life.
 #include "orrinvale/game/VLShortBriefings.h"
+#include "orrinvale/game/VLTitbits.h"
 
 #include <gtest/gtest.h>
 
@@ -191,13 +192,22 @@ TEST_F(VLShortBriefingsMenuTest, TheGameObjectInstallsItsOwnForTheMissionsLife) 
     WriteTestMission();
     zrtest::RecordingShortBriefings former;
     VLShortBriefingsInterface::mpInstance = &former;
+    zrtest::RecordingTitbits formerTitbits;
+    VLTitbitsInterface::mpInstance = &formerTitbits;
     VLGame& game = Build();
+    // The map markers alike.
+    ASSERT_NE(game.mpTitbits, nullptr);
+    EXPECT_EQ(VLTitbitsInterface::mpInstance, game.mpTitbits.get());
+    EXPECT_EQ(VLTitbits::mpTitbitsManager, game.mpTitbits.get());
     ASSERT_NE(game.mpShortBriefings, nullptr);
     EXPECT_EQ(VLShortBriefingsInterface::mpInstance, game.mpShortBriefings.get());
     EXPECT_EQ(game.mpShortBriefings->GetShortBriefingNumber(true), 0u);
     mpGame.reset();
     EXPECT_EQ(VLShortBriefingsInterface::mpInstance, &former);
+    EXPECT_EQ(VLTitbitsInterface::mpInstance, &formerTitbits);
+    EXPECT_EQ(VLTitbits::mpTitbitsManager, nullptr);
     VLShortBriefingsInterface::ResetInstance();
+    VLTitbitsInterface::ResetInstance();
 }
 
 }  // namespace

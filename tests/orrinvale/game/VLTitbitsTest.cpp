@@ -9,6 +9,8 @@
 #include "orrinvale/campaign/VLCharacterProfile.h"
 #include "tests/orrinvale/game/TitbitsFixture.h"
 #include "orrinvale/game/VLShortBriefings.h"
+#include "zozorev/render/KXDrawManager.h"
+#include "zozorev/render/KXResourceManager.h"
 #include "tests/support/ReportLog.h"
 #include "tests/support/SeedCorpus.h"
 #include "zozorev/core/Toolbox.h"
@@ -224,6 +226,22 @@ TEST_F(VLTitbitsTest, RemovingByKindByRuleAndBySlot) {
     EXPECT_TRUE(Titbits().RemoveQuickActionTitbitsFor(pc, 1));
     EXPECT_EQ(Kinds(), (std::vector<uint32_t>{14, 13}));
     EXPECT_FALSE(Titbits().RemoveQuickActionTitbitsFor(pc, 1));
+}
+
+TEST_F(VLTitbitsTest, TheDemoInterfaceHoldsThePicturesOfEveryRowAndOfTheSelectionMark) {
+    KXDrawManager screen(false);
+    ASSERT_TRUE(screen.OpenScreen(64, 48, 0));
+    KXResourceManager resources;
+    ASSERT_TRUE(resources.AttachResourceFile(mstrInterface));
+    for (int32_t collection : VLTitbits::kRowCollections)
+        EXPECT_GE(resources.GetNumberOfPictureOfCollection(collection), 1u) << collection;
+    // The gauge's eight frames for each of sixteen sizes, the cursor's frame 7, a mark for each of
+    // the nine characters, the selection mark's nine frames in both looks.
+    const std::pair<int32_t, uint32_t> counts[] = {{54, 128}, {208, 8}, {250, 9}, {6, 9}, {69, 9}};
+    for (const auto& [collection, count] : counts)
+        EXPECT_GE(resources.GetNumberOfPictureOfCollection(collection), count) << collection;
+    KXResourceManager::ResetInstance();
+    KXDrawManager::ResetInstance();
 }
 
 // The save ---------------------------------------------------------------------------------------------
