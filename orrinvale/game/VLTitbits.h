@@ -107,7 +107,7 @@ public:
     // The markers from the draw index on whose depth does not pass the limit.
     void Refresh(uint32_t surface, float zoom, const KXGeoBoundingBox2D& view, float depth) override;
     // One marker; false when a test of its kind hid it. Virtual for the tests' spy on the order.
-    virtual bool RefreshOne(uint32_t surface, float zoom, const KXGeoBoundingBox2D& view, uint16_t index);
+    virtual bool RefreshOne(uint32_t surface, float zoom, const KXGeoBoundingBox2D& view, uint32_t index);
     // Where a floating number's text starts on the screen: 50 over its element, rising by the
     // record's z a tick and centred, then moved by the record's (x, y); at a point rising 3 a tick
     // from the point, not centred.
@@ -131,7 +131,7 @@ public:
     uint32_t GetBlinkCounter() const { return mulBlinkCounter; }
     float GetDashPhase() const { return mfDashPhase; }
     void SetDashPhase(float phase) { mfDashPhase = phase; }
-    uint16_t GetDrawIndex() const { return muwDrawIndex; }
+    uint32_t GetDrawIndex() const { return mulDrawIndex; }
     uint32_t GetSurface() const { return mulSurface; }
     const VLSprite& GetSprite() const { return *mpSprite; }
     uint16_t GetKeyColour() const { return muwKeyColour; }
@@ -160,7 +160,8 @@ private:
     static KXGeoPoint2D ElementMapPoint(VLElement* element);
     static bool IsInBuilding(const VLElement* element);
 
-    uint16_t muwDrawIndex = 0;
+    // The next marker to draw in this frame (wide: a save may hold more than 65535 markers).
+    uint32_t mulDrawIndex = 0;
     std::unique_ptr<VLSprite> mpSprite;
     uint32_t mulSurface = NoSurface;
     uint16_t mauwRowFrames[4] = {0, 0, 0, 0};

@@ -51,7 +51,7 @@ public:
     virtual void RemoveUnconsciousStarsIf(VLElementActor* actor) = 0;
     virtual void SetBlinking(VLPCInterface* pc, uint16_t slot, bool blinking) = 0;
     virtual void ResetBlinking() = 0;
-    // Once a frame.
+    // Once a world tick.
     virtual void Update() = 0;
     virtual void RemoveLock() = 0;
     virtual void LoadFromResource() = 0;

@@ -91,7 +91,7 @@ void VLTitbits::PrepareRefresh() {
     mulBlinkCounter = mulBlinkCounter == 0 ? 15 : mulBlinkCounter - 1;
     mfDashPhase += 1.0f;
     if (mfDashPhase > 10.0f) mfDashPhase -= 10.0f;
-    muwDrawIndex = 0;
+    mulDrawIndex = 0;
     for (size_t i = mvecTitbits.size(); i-- > 0;) {
         VLtitbitInfo& titbit = mvecTitbits[i];
         const VLElement* element = titbit.mpElement;
@@ -116,9 +116,9 @@ void VLTitbits::PrepareRefresh() {
 }
 
 void VLTitbits::Refresh(uint32_t surface, float zoom, const KXGeoBoundingBox2D& view, float depth) {
-    while (muwDrawIndex < mvecTitbits.size() && mvecTitbits[muwDrawIndex].mfDepth <= depth) {
-        RefreshOne(surface, zoom, view, muwDrawIndex);
-        ++muwDrawIndex;
+    while (mulDrawIndex < mvecTitbits.size() && mvecTitbits[mulDrawIndex].mfDepth <= depth) {
+        RefreshOne(surface, zoom, view, mulDrawIndex);
+        ++mulDrawIndex;
     }
 }
 
@@ -166,7 +166,7 @@ KXGeoPoint2D VLTitbits::GetNumberPoint(const VLtitbitInfo& titbit, float zoom, c
     return screen;
 }
 
-bool VLTitbits::RefreshOne(uint32_t surface, float zoom, const KXGeoBoundingBox2D& view, uint16_t index) {
+bool VLTitbits::RefreshOne(uint32_t surface, float zoom, const KXGeoBoundingBox2D& view, uint32_t index) {
     if (index >= mvecTitbits.size()) return false;
     VLtitbitInfo& titbit = mvecTitbits[index];
     VLElement* element = titbit.mpElement;
@@ -184,15 +184,16 @@ bool VLTitbits::RefreshOne(uint32_t surface, float zoom, const KXGeoBoundingBox2
     int32_t layer = -1;
     bool projectileMasks = false, blend = true;
     VLHumanInterface* human = AsHuman(element);
+    // The 3-D point the masks of a projectile are found at.
+    KXGeoPoint3D place = titbit.mPosition;
     const auto starsPoint = [&](float raise) {
-        KXGeoPoint3D stars;
         if (human != nullptr) {
-            human->ComputeStarsPoint(stars);
+            human->ComputeStarsPoint(place);
         } else {
-            stars = element->mpSprite->mvPosition3D;
+            place = element->mpSprite->mvPosition3D;
         }
-        stars.z += raise;
-        return MapPoint(stars);
+        place.z += raise;
+        return MapPoint(place);
     };
     switch (kind) {
     case VLtitbitAnimation:
@@ -241,7 +242,10 @@ bool VLTitbits::RefreshOne(uint32_t surface, float zoom, const KXGeoBoundingBox2
         }
         break;
     }
-    case VLtitbitSceneryPuff: row = 7; break;
+    case VLtitbitSceneryPuff:
+        row = 7;
+        projectileMasks = true;
+        break;
     case VLtitbitPuff:
         row = 8;
         layer = titbit.muwLayer;
@@ -301,7 +305,7 @@ bool VLTitbits::RefreshOne(uint32_t surface, float zoom, const KXGeoBoundingBox2
         row = 25;
         frame = titbit.muwPhase;
         anchor = Anchor::RowCentre;
-        KXGeoPoint3D place = element->mpSprite->mvPosition3D;
+        place = element->mpSprite->mvPosition3D;
         place.z += element->mpSprite->mulPosture == kSittingPosture ? kMarkRaiseSitting : kMarkRaise;
         point = MapPoint(place);
         break;
@@ -332,10 +336,7 @@ bool VLTitbits::RefreshOne(uint32_t surface, float zoom, const KXGeoBoundingBox2
     sprite.SetCurrentRow(row);
     sprite.SetCurrentFrame(frame);
     Place(titbit, anchor, point);
-    if (projectileMasks) {
-        sprite.mvPosition3D = titbit.mPosition;
-        if (kind == VLtitbitProduction) sprite.mvPosition3D = KXGeoPoint3D(point.x, point.y, 0.0f);
-    }
+    if (projectileMasks) sprite.mvPosition3D = place;
     if (!sprite.IsOnScreen(view, zoom)) return true;
     VLspriteRenderingInfo request;
     request.mulTargetSurface = mulSurface;

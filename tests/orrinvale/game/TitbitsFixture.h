@@ -31,7 +31,7 @@ public:
         uint16_t muwFrame;
         KXGeoPoint2D mpointSprite;
     };
-    bool RefreshOne(uint32_t surface, float zoom, const KXGeoBoundingBox2D& view, uint16_t index) override {
+    bool RefreshOne(uint32_t surface, float zoom, const KXGeoBoundingBox2D& view, uint32_t index) override {
         const uint16_t row = GetSprite().GetCurrentRow();
         const bool shown = VLTitbits::RefreshOne(surface, zoom, view, index);
         const VLtitbitInfo& titbit = GetTitbits()[index];

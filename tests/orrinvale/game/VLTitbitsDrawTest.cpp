@@ -10,6 +10,7 @@
 
 #include "orrinvale/mapview/VLFrameHolder.h"
 #include "tests/orrinvale/game/TitbitsFixture.h"
+#include "tests/support/GoldenPicture.h"
 #include "tests/support/VLDrawManagerDouble.h"
 #include "tests/support/VLSpriteBankEngineDouble.h"
 #include "tools/resource/ResourceFileWriter.h"
@@ -105,7 +106,7 @@ protected:
         return order;
     }
     // Draws the marker of that index alone and answers what the spy saw.
-    Drawn DrawOne(uint16_t index = 0) {
+    Drawn DrawOne(uint32_t index = 0) {
         Titbits().mvecDrawn.clear();
         Titbits().RefreshOne(0, 1.0f, kView, index);
         return Titbits().mvecDrawn.at(0);
@@ -314,6 +315,18 @@ TEST_F(VLTitbitsDrawTest, AChainRunsFromTheCharacterThroughItsSlotsWithTheDashCa
     // Dots at 2, 12, 22 on the first piece: the next falls 7 into the second.
     EXPECT_FLOAT_EQ(draw.mvectorDotted[1].offset, 7.0f);
     EXPECT_EQ(draw.mvectorDotted[0].colour, 0);
+}
+
+// Outlined texts in the demo's fonts on a grey screen: at a point (four dark passes a pixel off
+// diagonally, then the light text), centred along a box's top edge (flag 2), and laid out in a box;
+// a plain line beside them.
+TEST_F(VLTitbitsDrawTest, OutlinedTextsMatchTheirGoldenPicture) {
+    mpScreen->Fill(0, nullptr, mpScreen->CreateColor(120, 120, 140), 0);
+    Titbits().RenderTextBackground(L"Gold 125", KXGeoPoint2D(10.0f, 10.0f));
+    Titbits().RenderTextBackground(L"Game saved", KXGeoBoundingBox2D(0.0f, 60.0f, 256.0f, 100.0f), 2);
+    Titbits().RenderTextBackground(L"A text laid out in a box", KXGeoBoundingBox2D(20.0f, 110.0f, 140.0f, 180.0f), 1);
+    Titbits().RenderText(L"plain", KXGeoPoint2D(180.0f, 10.0f));
+    zrtest::ExpectGoldenPicture(*mpScreen, 0, "tests/orrinvale/game/golden/titbitstexts-565.tga");
 }
 
 }  // namespace

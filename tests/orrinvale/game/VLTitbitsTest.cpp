@@ -228,6 +228,17 @@ TEST_F(VLTitbitsTest, RemovingByKindByRuleAndBySlot) {
     EXPECT_FALSE(Titbits().RemoveQuickActionTitbitsFor(pc, 1));
 }
 
+// A save may hold more markers than a 16-bit index counts: the walk still draws each once and ends.
+TEST_F(VLTitbitsTest, MoreMarkersThanASixteenBitIndexCountsAreEachDrawnOnce) {
+    VLtitbitInfo impact;
+    impact.meKind = VLtitbitImpact;
+    Titbits().GetTitbits().assign(70000, impact);
+    Titbits().PrepareRefresh();
+    Titbits().Refresh(0, 1.0f, KXGeoBoundingBox2D(0, 0, 100, 100), 1000000.0f);
+    EXPECT_EQ(Titbits().GetDrawIndex(), 70000u);
+    EXPECT_EQ(Titbits().mvecDrawn.size(), 70000u);
+}
+
 TEST_F(VLTitbitsTest, TheDemoInterfaceHoldsThePicturesOfEveryRowAndOfTheSelectionMark) {
     KXDrawManager screen(false);
     ASSERT_TRUE(screen.OpenScreen(64, 48, 0));
