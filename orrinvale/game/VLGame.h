@@ -43,6 +43,8 @@ class VLSelectionMark;
 class VLSelectionMarkInterface;
 class VLShortBriefings;
 class VLShortBriefingsInterface;
+class VLTitbits;
+class VLTitbitsInterface;
 class KXResourceManager;
 class KXThreadedInput;
 class VLDrawManager;
@@ -267,6 +269,9 @@ public:
     std::unique_ptr<VLMinimap> mpMinimap;
     // The characters' panels along the bottom of the screen, over the overlay's window manager.
     std::unique_ptr<VLPortraitBar> mpPortraitBar;
+    // The map markers, installed and put back alike.
+    std::unique_ptr<VLTitbits> mpTitbits;
+    VLTitbitsInterface* mpFormerTitbits = nullptr;
 
 private:
     // The frame's steps (VLGame_Loop.cpp).

@@ -14,6 +14,7 @@
 #include "orrinvale/game/VLGamePending.h"
 #include "orrinvale/game/VLSelectionMark.h"
 #include "orrinvale/game/VLShortBriefings.h"
+#include "orrinvale/game/VLTitbits.h"
 #include "orrinvale/game/VLWidgetPortrait.h"
 #include "orrinvale/game/VLglobalOptions.h"
 #include "orrinvale/mapview/VLDrawManager.h"
@@ -143,6 +144,9 @@ VLGame::VLGame(VLMission* mission, KXThreadedInput* input, VLSoundInterface* sou
     VLSelectionMarkInterface::mpInstance = mpSelectionMark.get();
     if (VLMinimapInterface::mpInstance == nullptr) mpMinimap = std::make_unique<VLMinimap>();
     mpPortraitBar = std::make_unique<VLPortraitBar>(&mui);
+    mpTitbits = std::make_unique<VLTitbits>(mpEngine);
+    mpFormerTitbits = VLTitbitsInterface::mpInstance;
+    VLTitbitsInterface::mpInstance = mpTitbits.get();
     // 12. The two frames over the bottom of the screen.
     const KXGeoBoundingBox2D hud(KXGeoPoint2D(0.0f, height - kHUDHeight), KXGeoPoint2D(width, height));
     mframeCharacterSelection.Create(L"Character Selection", hud, 0);
@@ -316,6 +320,8 @@ VLGame::~VLGame() {
     if (VLSelectionMarkInterface::mpInstance == mpSelectionMark.get())
         VLSelectionMarkInterface::mpInstance = mpFormerSelectionMark;
     mpSelectionMark.reset();
+    if (VLTitbitsInterface::mpInstance == mpTitbits.get()) VLTitbitsInterface::mpInstance = mpFormerTitbits;
+    mpTitbits.reset();
     // The characters are gone with their panels.
     if (VLPortraitInterface::mpMaker == &VLWidgetPortrait::Make) VLPortraitInterface::ResetMaker();
     if (VLBlazonSetInterface::mpMaker == &VLBlazonSet::Make) VLBlazonSetInterface::ResetMaker();

@@ -14,9 +14,27 @@ class VLElement;
 class VLElementActor;
 class VLPCInterface;
 
-// A kind of marker (1 unconscious stars, 2 dizziness stars, 3 an action's target, 4 an amount
-// gained, 11 where a projectile drowned, 12 a jump, ...).
-enum VLtitbitKind : uint32_t {};
+// A kind of marker (17 kinds; VLTitbits.h says what each shows and how long it lives).
+enum VLtitbitKind : uint32_t {
+    VLtitbitAnimation = 0,
+    VLtitbitStars = 1,
+    VLtitbitWeakness = 2,
+    VLtitbitTarget = 3,
+    VLtitbitNumber = 4,
+    VLtitbitSceneryPuff = 5,
+    VLtitbitPuff = 6,
+    VLtitbitTrail = 7,
+    VLtitbitLock = 8,
+    VLtitbitEmoticon = 9,
+    VLtitbitShield = 10,
+    VLtitbitImpact = 11,
+    VLtitbitNoAction = 12,
+    VLtitbitAppleSmell = 13,
+    VLtitbitScroll = 14,
+    VLtitbitCharacterMark = 15,
+    VLtitbitProduction = 16,
+    VLtitbitRunning = 17,
+};
 
 class VLTitbitsInterface {
 public:
@@ -33,7 +51,7 @@ public:
     virtual void RemoveUnconsciousStarsIf(VLElementActor* actor) = 0;
     virtual void SetBlinking(VLPCInterface* pc, uint16_t slot, bool blinking) = 0;
     virtual void ResetBlinking() = 0;
-    // Once a frame.
+    // Once a world tick.
     virtual void Update() = 0;
     virtual void RemoveLock() = 0;
     virtual void LoadFromResource() = 0;

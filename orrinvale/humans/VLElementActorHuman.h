@@ -211,7 +211,8 @@ public:
     // Where an arrow of the shoot type leaves the bow (direction -1: the current facing).
     void ComputeBowPoint(KXGeoPoint3D& point, VLBow::ShootType type, int16_t direction) const;
     // Where the stars of an unconscious human hang.
-    void ComputeStarsPoint(KXGeoPoint3D& point) const;
+    void ComputeStarsPoint(KXGeoPoint3D& point) const override;
+    uint16_t GetConcussion() const override { return muwConcussion; }
     // The unit vector of the facing on the map (its y shortened by the map's tilt).
     KXGeoVector2D GetFacingVector() const;
     // Where a carrier takes hold of the body.
@@ -543,7 +544,7 @@ public:
     // Anti-collision off while the body blocks a door of the level, else on.
     void DisableAnticollisionIffBlockingDoor();
     // Lying unconscious (48, 108, 115): the titbits draw the stars.
-    bool CanHaveUnconsciousStars() const;
+    bool CanHaveUnconsciousStars() const override;
     // Adds at the front of the list each net of the engine's elements that holds the human, in
     // the engine's order, until as many as cover him are found.
     void ComputeNetsCoveringMe(KXList<VLElementNet*>& nets) const;
@@ -575,7 +576,7 @@ public:
     // the exit of a lift, another door of the building he enters; the direction he will face.
     void ForecastDestinationForIA(VLposition& position, uint16_t& direction);
     // Dead, unconscious, under a net, carried or out of action, or a playable character in coma.
-    bool IsOutOfOrder() const;
+    bool IsOutOfOrder() const override;
     // A begging civilian, or another human in the beggar's disguise (posture 20).
     bool IsTrueOrFalseBeggar();
 

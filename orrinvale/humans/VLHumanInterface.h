@@ -45,6 +45,13 @@ public:
     // A rolling human follows the slope of the floor it crossed onto (the crossing check of the
     // actor core calls it); nothing until the human's roll overrides it.
     virtual void UpdateRoll() {}
+    // What the map markers ask: the concussion level (0 to 300); whether he lies in a posture
+    // that shows the stars of the unconscious, and where they hang; dead, unconscious, under a
+    // net, carried or out of action.
+    virtual uint16_t GetConcussion() const = 0;
+    virtual bool CanHaveUnconsciousStars() const = 0;
+    virtual void ComputeStarsPoint(KXGeoPoint3D& point) const = 0;
+    virtual bool IsOutOfOrder() const = 0;
 };
 
 // The human queries of an element; null for an element that is not a human.

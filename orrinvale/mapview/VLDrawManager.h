@@ -50,7 +50,7 @@ public:
     // a path drawn piece by piece keeps its spacing. A piece of no length at offset 0 draws one
     // dot at `from`.
     void DrawDottedLine(const KXGeoPoint2D& from, const KXGeoPoint2D& to, float& offset, float spacing, float halfSize,
-                        uint16_t colour);
+                        uint16_t colour) override;
     // A 24-bit 0xRRGGBB colour packed for the screen's pixel mode (0 for another depth).
     uint16_t GetPackedColor(uint32_t colour) const;
     // The outline of a ground circle at the map's tilt (vertical semi-axis radius x sin 35

@@ -39,4 +39,8 @@ public:
     virtual void FillBox(const KXGeoBoundingBox2D& box, uint16_t colour) = 0;
     virtual void DrawSegment(const KXGeoSegment2D& segment, uint16_t colour) = 0;
     virtual void DrawPolyLine(const KXGeoPolyLine2DList& polyline, uint16_t colour) = 0;
+    // Square dots of side 2 x halfSize every `spacing` map pixels from one map point to another,
+    // the first `offset` from the start; the offset is carried on to the next piece of a path.
+    virtual void DrawDottedLine(const KXGeoPoint2D& from, const KXGeoPoint2D& to, float& offset, float spacing,
+                                float halfSize, uint16_t colour) = 0;
 };

@@ -124,6 +124,10 @@ public:
     bool IsRider() const override { return mbRider; }
     VLElement* GetCarrier() const override { return mpCarrier; }
     void UpdateRoll() override { ++mulRollUpdates; }
+    uint16_t GetConcussion() const override { return muwConcussion; }
+    bool CanHaveUnconsciousStars() const override { return mbStarsShown; }
+    void ComputeStarsPoint(KXGeoPoint3D& point) const override { point = mStars; }
+    bool IsOutOfOrder() const override { return mbOutOfOrder; }
 
     uint32_t mulCamp = 0;
     bool mbVIP = false;
@@ -137,6 +141,10 @@ public:
     uint32_t mulNoiseRefreshes = 0;
     bool mbRider = false;
     VLElement* mpCarrier = nullptr;
+    uint16_t muwConcussion = 0;
+    bool mbStarsShown = false;
+    KXGeoPoint3D mStars;
+    bool mbOutOfOrder = false;
 };
 
 class PCQueries : public ElementQueries<VLPCInterface> {

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <cmath>
 #include <vector>
 
 #include "orrinvale/mapview/VLDrawManagerInterface.h"
@@ -63,6 +64,26 @@ public:
         for (uint32_t i = 0; i < polyline.Size(); ++i) points.push_back(polyline.Get(i));
         mvectorPolyLines.push_back({points, colour});
     }
+
+    // Records the piece with the offset it started from; the offset moves on as the real one's
+    // does (to where the next dot would fall past the end).
+    void DrawDottedLine(const KXGeoPoint2D& from, const KXGeoPoint2D& to, float& offset, float spacing, float,
+                        uint16_t colour) override {
+        mvectorDotted.push_back({from, to, offset, colour});
+        const float length = std::sqrt((to.x - from.x) * (to.x - from.x) + (to.y - from.y) * (to.y - from.y));
+        if (length < offset) {
+            offset -= length;
+        } else if (spacing > 0.0f) {
+            const float left = length - offset;
+            offset = (std::floor(left / spacing) + 1.0f) * spacing - left;
+        }
+    }
+    struct Dotted {
+        KXGeoPoint2D from, to;
+        float offset;
+        uint16_t colour;
+    };
+    std::vector<Dotted> mvectorDotted;
 
     struct Box {
         KXGeoBoundingBox2D box;

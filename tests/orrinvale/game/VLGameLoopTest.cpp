@@ -227,6 +227,8 @@ TEST_F(VLGameLoopTest, TwoQueuedMouseEventsMakeTwoInputPasses) {
 
 TEST_F(VLGameLoopTest, RefreshShowsTheMessageOverADarkBackgroundAndCountsItsFramesDown) {
     VLGame& game = BuildTimed();
+    // The game installed its own markers; the double takes their place to show what is drawn.
+    VLTitbitsInterface::mpInstance = &mTitbits;
     game.DisplayMessage(L"Game saved", 2);
     for (int i = 0; i < 3; ++i) game.Refresh(true, true);
     ASSERT_EQ(mTitbits.mvecBackgroundBoxedTexts.size(), 2u);

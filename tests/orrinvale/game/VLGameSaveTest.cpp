@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "orrinvale/engine/VLEngine.h"
+#include "orrinvale/game/VLTitbits.h"
 #include "tests/orrinvale/game/GameFixture.h"
 #include "tests/support/FatalReport.h"
 #include "tests/support/ReportLog.h"
@@ -56,6 +57,10 @@ TEST_F(VLGameSaveTest, ASaveReadInPlaceAndWrittenAgainIsTheSameFileWithItsThumbn
     game.mbCampaignMapOpen = true;
     game.mbCampaignMapShown = true;
     mCampaign.malValues[1] = 250;
+    // The game's own markers ride in the world's stream.
+    ASSERT_EQ(VLTitbitsInterface::mpInstance, game.mpTitbits.get());
+    const uint32_t marker =
+        game.mpTitbits->AddTitbit(KXGeoPoint3D(30, 40, 0), 0, VLtitbitShield, nullptr, 3, nullptr, false, 0xFFFFFFFF);
     game.GetEngine()->PerformSnapshot();
     VLSaveGame* a = Save("A");
     VLSaveGame* b = Save("B");
@@ -66,8 +71,10 @@ TEST_F(VLGameSaveTest, ASaveReadInPlaceAndWrittenAgainIsTheSameFileWithItsThumbn
     game.mbCampaignMapOpen = false;
     game.mbCampaignMapShown = false;
     mCampaign.malValues[1] = 7;
+    game.mpTitbits->GetTitbits().clear();
     Tick(3);
     ASSERT_TRUE(game.Serialize(0x3141, a, false));
+    EXPECT_EQ(game.mpTitbits->GetPhase(marker), 3);
     EXPECT_EQ(game.mstrMessage, Toolbox::GetMenuText(257));
     EXPECT_EQ(game.mulMessageFrames, 100u);
     EXPECT_TRUE(game.mbMenToBlazonConversion);

@@ -2,6 +2,7 @@
 // cut streams), the texts from the level's description, the pause menu's widgets, and the game
 // object installing its own for the mission's life.
 #include "orrinvale/game/VLShortBriefings.h"
+#include "orrinvale/game/VLTitbits.h"
 
 #include <gtest/gtest.h>
 
@@ -13,7 +14,6 @@
 #include "tests/orrinvale/menus/MenuFixture.h"
 #include "tests/support/DemoSpeech.h"
 #include "tests/support/ReportLog.h"
-#include "tests/support/SeedCorpus.h"
 #include "tools/description/LevelDescriptionSource.h"
 #include "zozorev/core/KXFile.h"
 #include "zozorev/core/MD5.h"
@@ -110,22 +110,7 @@ TEST(VLShortBriefingsTest, ACutOrSwollenStreamFailsWithAReport) {
     EXPECT_EQ(reports.Messages().size(), 1u);
 }
 
-// The seeds of the fuzz target TitbitRecords: short briefings' save parts, whole and cut.
-TEST(VLShortBriefingsTest, TheSeedsAreWhatTheSavesMake) {
-    zrtest::SeedCorpus corpus("TitbitRecords");
-    VLShortBriefings empty(false);
-    const std::vector<uint8_t> none = Save(empty);
-    corpus.CheckBytes("briefings-empty.sav", std::vector<char>(none.begin(), none.end()));
-    VLShortBriefings briefings(false);
-    briefings.AddShortBriefing(0, true);
-    briefings.AddShortBriefing(2, true);
-    briefings.AddShortBriefing(1, false);
-    briefings.DoneShortBriefing(2);
-    const std::vector<uint8_t> bytes = Save(briefings);
-    corpus.CheckBytes("briefings.sav", std::vector<char>(bytes.begin(), bytes.end()));
-    corpus.CheckBytes("briefings-cut.sav", std::vector<char>(bytes.begin(), bytes.end() - 7));
-    corpus.ExpectNothingElse();
-}
+// The seeds of the fuzz target TitbitRecords, with the map markers' (VLTitbitsTest.cpp).
 
 // With the demo's description of Thornbury and its texts, and a menu window to lay out in.
 class VLShortBriefingsMenuTest : public GameTest {
@@ -209,13 +194,22 @@ TEST_F(VLShortBriefingsMenuTest, TheGameObjectInstallsItsOwnForTheMissionsLife) 
     WriteTestMission();
     zrtest::RecordingShortBriefings former;
     VLShortBriefingsInterface::mpInstance = &former;
+    zrtest::RecordingTitbits formerTitbits;
+    VLTitbitsInterface::mpInstance = &formerTitbits;
     VLGame& game = Build();
+    // The map markers alike.
+    ASSERT_NE(game.mpTitbits, nullptr);
+    EXPECT_EQ(VLTitbitsInterface::mpInstance, game.mpTitbits.get());
+    EXPECT_EQ(VLTitbits::mpTitbitsManager, game.mpTitbits.get());
     ASSERT_NE(game.mpShortBriefings, nullptr);
     EXPECT_EQ(VLShortBriefingsInterface::mpInstance, game.mpShortBriefings.get());
     EXPECT_EQ(game.mpShortBriefings->GetShortBriefingNumber(true), 0u);
     mpGame.reset();
     EXPECT_EQ(VLShortBriefingsInterface::mpInstance, &former);
+    EXPECT_EQ(VLTitbitsInterface::mpInstance, &formerTitbits);
+    EXPECT_EQ(VLTitbits::mpTitbitsManager, nullptr);
     VLShortBriefingsInterface::ResetInstance();
+    VLTitbitsInterface::ResetInstance();
 }
 
 }  // namespace
