@@ -89,21 +89,7 @@ void VLElementActorSoldier::InitializeFromMissionStream(KXFile& file) {
     const VLEngine* engine = VLEngine::mpEngine;
     mbBlip = engine == nullptr || !engine->mbBandManForest;
     mpSprite->LoadFrameInfo(VLframeKind(0), profile.mstrKey, profile.mstrName, false);
-    VLFastFindGrid* grid = mpGrid != nullptr ? mpGrid : VLFastFindGrid::mpFastFindGrid;
-    if (grid != nullptr) {
-        const KXArray<KXGeoVector2D>& sizes = grid->GetHalfDiagonals();
-        if (profile.mucSizeClass < sizes.GetSize()) {
-            const KXGeoVector2D& half = sizes[profile.mucSizeClass];
-            mpSprite->mboxMove = KXGeoBoundingBox2D(-half.x, -half.y, half.x, half.y);
-        }
-    }
-    mpSprite->musPathFinderIndex = profile.mucSizeClass;
-    if (mpDrawManager != nullptr) {
-        const uint16_t width = mpSprite->GetMaxWidth();
-        const uint16_t height = mpSprite->GetMaxHeight();
-        mulSpriteSurface = mpDrawManager->CreateSurface(width, height, 0, false);
-        mulOutlineSurface = mpDrawManager->CreateSurface(static_cast<uint16_t>(width + 4), height, 0, false);
-    }
+    SizeSpriteAndMakeSurfaces(mpGrid != nullptr ? mpGrid : VLFastFindGrid::mpFastFindGrid, profile.mucSizeClass, 0);
 
     // The place, on its raised floor when it has one; the ground's material.
     mpSprite->mulMaterial = material;

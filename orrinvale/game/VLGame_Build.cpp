@@ -156,30 +156,31 @@ VLGame::VLGame(VLMission* mission, KXThreadedInput* input, VLSoundInterface* sou
         mframeBorder.AttachToDisplay(0);
         mui.AttachToDisplay(0);
     }
-    // 13. The HUD's buttons.
-    Make(mbuttonClock, L"Clock", 1);
-    SetTooltip(mbuttonClock, kTooltipClock);
-    Make(mbuttonSelectAll, L"Select All", 240);
-    SetTooltip(mbuttonSelectAll, kTooltipSelectAll);
-    Make(mbuttonPreviousPortrait, L"Previous portrait", 184);
-    SetTooltip(mbuttonPreviousPortrait, kTooltipPreviousPortrait);
-    mbuttonPreviousPortrait.SetEnable(false);
-    Make(mbuttonNextPortrait, L"Next Portrait", 185);
-    SetTooltip(mbuttonNextPortrait, kTooltipNextPortrait);
-    mbuttonNextPortrait.SetEnable(false);
-    Make(mtoggleUpArrow, L"Up Arrow", 3);
-    SetTooltip(mtoggleUpArrow, kTooltipUpArrow);
-    Make(mtoggleDownArrow, L"Down Arrow", 2);
-    SetTooltip(mtoggleDownArrow, kTooltipDownArrow);
-    Make(mbuttonZoomUp, L"Zoom+", 4);
-    SetTooltip(mbuttonZoomUp, kTooltipZoomUp);
-    Make(mbuttonZoomDown, L"Zoom-", 5);
-    SetTooltip(mbuttonZoomDown, kTooltipZoomDown);
-    Make(mbuttonHold, L"", 60);
-    SetTooltip(mbuttonHold, kTooltipHold);
-    Make(mbuttonMissionTeam, L"", 241);
-    SetTooltip(mbuttonMissionTeam, kTooltipMissionTeam);
-    mbuttonMissionTeam.SetEnable(false);
+    // 13. The HUD's buttons: each its name, picture and tooltip; the portrait arrows and the team
+    // button start disabled.
+    const struct {
+        KXWidgetButton<KXUIRendererBitmap>* mpButton;
+        const wchar_t* mpName;
+        int32_t lPicture;
+        uint32_t ulTooltip;
+        bool mbEnabled;
+    } buttons[] = {
+        {&mbuttonClock, L"Clock", 1, kTooltipClock, true},
+        {&mbuttonSelectAll, L"Select All", 240, kTooltipSelectAll, true},
+        {&mbuttonPreviousPortrait, L"Previous portrait", 184, kTooltipPreviousPortrait, false},
+        {&mbuttonNextPortrait, L"Next Portrait", 185, kTooltipNextPortrait, false},
+        {&mtoggleUpArrow, L"Up Arrow", 3, kTooltipUpArrow, true},
+        {&mtoggleDownArrow, L"Down Arrow", 2, kTooltipDownArrow, true},
+        {&mbuttonZoomUp, L"Zoom+", 4, kTooltipZoomUp, true},
+        {&mbuttonZoomDown, L"Zoom-", 5, kTooltipZoomDown, true},
+        {&mbuttonHold, L"", 60, kTooltipHold, true},
+        {&mbuttonMissionTeam, L"", 241, kTooltipMissionTeam, false},
+    };
+    for (const auto& button : buttons) {
+        Make(*button.mpButton, button.mpName, button.lPicture);
+        SetTooltip(*button.mpButton, button.ulTooltip);
+        if (!button.mbEnabled) button.mpButton->SetEnable(false);
+    }
     Make(mbuttonCampaignMap, L"", 251);
     SetTooltip(mbuttonCampaignMap, kTooltipCampaignMap);
     mbuttonCampaignMap.GetRenderer().SetBlinking(KXResourceWidgetID(1), KXResourceWidgetID(1), KXResourceWidgetID(2),

@@ -9,7 +9,9 @@
 #include "orrinvale/game/VLTitbitsInterface.h"
 #include "orrinvale/humans/VLPCInterface.h"
 #include "orrinvale/humans/VLSword.h"
+#include "orrinvale/levelmap/VLFastFindGrid.h"
 #include "orrinvale/mapview/VLSpriteInterface.h"
+#include "zozorev/render/KXDrawManager.h"
 
 namespace {
 
@@ -81,6 +83,25 @@ void VLElementActorHuman::AddExperience(VLHumanStatus::VLSkillName skill, uint32
 
 void VLElementActorHuman::SetCapacity(VLHumanStatus::VLSkillName skill, uint32_t level) {
     if (mpStatus != nullptr) mpStatus->SetCapacity(skill, level);
+}
+
+void VLElementActorHuman::SizeSpriteAndMakeSurfaces(VLFastFindGrid* grid, uint8_t sizeClass,
+                                                    uint16_t outlineExtraHeight) {
+    if (grid != nullptr) {
+        const KXArray<KXGeoVector2D>& sizes = grid->GetHalfDiagonals();
+        if (sizeClass < sizes.GetSize()) {
+            const KXGeoVector2D& half = sizes[sizeClass];
+            mpSprite->mboxMove = KXGeoBoundingBox2D(-half.x, -half.y, half.x, half.y);
+        }
+    }
+    mpSprite->musPathFinderIndex = sizeClass;
+    if (mpDrawManager != nullptr) {
+        const uint16_t width = mpSprite->GetMaxWidth();
+        const uint16_t height = mpSprite->GetMaxHeight();
+        mulSpriteSurface = mpDrawManager->CreateSurface(width, height, 0, false);
+        mulOutlineSurface = mpDrawManager->CreateSurface(static_cast<uint16_t>(width + 4),
+                                                         static_cast<uint16_t>(height + outlineExtraHeight), 0, false);
+    }
 }
 
 void VLElementActorHuman::TellBrain(VLStimulus stimulus) {

@@ -41,6 +41,7 @@
 #include "zozorev/geometry/KXGeoVector3D.h"
 
 class VLElementArrow;
+class VLFastFindGrid;
 class VLLineJump;
 class VLPCInterface;
 class VLSaveFields;
@@ -684,6 +685,11 @@ protected:
     int32_t PlayOrder(VLOrder* order, VLanimation animation);
     // The animation, or the fallback when the sprite has no row for it.
     VLanimation RowOr(uint32_t animation, uint32_t fallback) const;
+    // A human's looks once its frames are loaded: the sprite's size box from the grid's size
+    // table entry of the size class (a half size v gives the box from -v to v; none without a
+    // grid), the size class recorded in the sprite, and, with a draw manager, the two drawing
+    // surfaces of the largest frame, the outline's 4 pixels wider and `outlineExtraHeight` higher.
+    void SizeSpriteAndMakeSurfaces(VLFastFindGrid* grid, uint8_t sizeClass, uint16_t outlineExtraHeight);
 
 private:
     // Launches an element of the command (level 1) for this human.

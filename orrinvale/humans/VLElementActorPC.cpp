@@ -206,22 +206,8 @@ void VLElementActorPC::Initialize() {
         mpSprite->LoadFrameInfo(VLframeKind(0), profile.mstrKey, profile.mstrAlternateSpriteName, true);
     }
 
-    if (mpGrid != nullptr) {
-        const KXArray<KXGeoVector2D>& sizes = mpGrid->GetHalfDiagonals();
-        if (profile.mucSizeClass < sizes.GetSize()) {
-            const KXGeoVector2D& half = sizes[profile.mucSizeClass];
-            mpSprite->mboxMove = KXGeoBoundingBox2D(-half.x, -half.y, half.x, half.y);
-        }
-    }
-    mpSprite->musPathFinderIndex = profile.mucSizeClass;
-
-    if (mpDrawManager != nullptr) {
-        const uint16_t width = mpSprite->GetMaxWidth();
-        const uint16_t height = mpSprite->GetMaxHeight();
-        mulSpriteSurface = mpDrawManager->CreateSurface(width, height, 0, false);
-        mulOutlineSurface = mpDrawManager->CreateSurface(static_cast<uint16_t>(width + 4),
-                                                         static_cast<uint16_t>(height + 4), 0, false);
-    }
+    // The character's outline surface is also 4 pixels higher than his largest frame.
+    SizeSpriteAndMakeSurfaces(mpGrid, profile.mucSizeClass, 4);
 }
 
 // --- Placing -------------------------------------------------------------------------------------

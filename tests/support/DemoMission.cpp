@@ -17,6 +17,20 @@ std::string ReadSourceText(const std::string& relative) {
     return text.str();
 }
 
+namespace {
+
+// The mission source without its soldier lines.
+std::string WithoutSoldiers(const std::string& source) {
+    std::istringstream lines(source);
+    std::string kept;
+    for (std::string line; std::getline(lines, line);) {
+        if (line.rfind("soldier ", 0) != 0) kept += line + "\n";
+    }
+    return kept;
+}
+
+}  // namespace
+
 bool WriteDemoMission(const DemoMissionFiles& files, levelgen::Mission& mission, std::string& error) {
     levelgen::Level level;
     if (!levelgen::ReadLevelSource(ReadSourceText("demo/levels/thornbury.level"), level, error)) return false;
@@ -25,7 +39,9 @@ bool WriteDemoMission(const DemoMissionFiles& files, levelgen::Mission& mission,
     std::filesystem::create_directories(files.mstrFolder, made);
     const std::string path = files.mstrFolder + "/" + files.mstrName;
     if (!pathgraph::WriteLevelWithPathGraph(path + ".vlp", level.records, error)) return false;
-    if (!levelgen::ReadMissionSource(ReadSourceText("demo/levels/thornbury.mission"), level, mission, error)) {
+    std::string source = ReadSourceText("demo/levels/thornbury.mission");
+    if (files.mbBare || !files.mbSoldiers) source = WithoutSoldiers(source);
+    if (!levelgen::ReadMissionSource(source, level, mission, error)) {
         return false;
     }
     levelrecords::Mission& records = mission.records;
@@ -38,6 +54,7 @@ bool WriteDemoMission(const DemoMissionFiles& files, levelgen::Mission& mission,
         records.carts.clear();
     }
     records.otherActorChunks = files.mvecActorChunks;
+    if (files.mEditRecords) files.mEditRecords(records);
     if (!levelrecords::WriteMission(path + ".vlm", records, error)) return false;
     return !files.mbPictures || levelgen::WriteMapPictures(path + ".vlm", mission, error);
 }

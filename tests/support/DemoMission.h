@@ -1,7 +1,8 @@
 // The demo mission Thornbury written from its sources under demo/levels by the level generator,
 // as the demo_data target writes it into the game's data; or bare, without what a world lacking
 // sprite scripts, the game's element makers or design tables cannot make (the scenery animations,
-// the character to rescue, the script targets, the scrolls, the bonuses and the cart).
+// the character to rescue, the soldiers, the script targets, the scrolls, the bonuses and the
+// cart).
 #pragma once
 
 #include <functional>
@@ -19,12 +20,17 @@ struct DemoMissionFiles {
     std::string mstrFolder = "Data/Levels";
     std::string mstrName = "Thornbury";
     bool mbBare = false;
+    // Its soldiers (a bare mission has none); without them the later elements' creation ids are
+    // those the generator gives a mission without soldier lines.
+    bool mbSoldiers = true;
     // The map the mission's header names, when not empty.
     std::string mstrMapName;
     // The map and mini-map pictures in "<folder>/Day".
     bool mbPictures = true;
     // Sub-chunks of the mission's actor chunk of the tests' own writers (their civilians).
     std::vector<std::function<bool(ChunkWriter&)>> mvecActorChunks;
+    // Changes the mission's records before they are written, when set.
+    std::function<void(levelrecords::Mission&)> mEditRecords;
 };
 
 // Writes the files; `mission` gets what the generator read (its creation ids). False with the

@@ -1,8 +1,10 @@
 // The demo mission, written by the level generator from its sources, loads into a world on the
 // demo's design tables: the stamps agree, the beam-me slots take the team, the inn keeps its
-// arrows, the companion to rescue waits at his point.
+// arrows, the companion to rescue waits at his point, the sheriff's men stand at their posts.
 #include <map>
 
+#include "orrinvale/ai/VLElementActorSoldier.h"
+#include "orrinvale/campaign/VLSoldierProfile.h"
 #include "orrinvale/elements/VLElementBonus.h"
 #include "orrinvale/elements/VLElementFX.h"
 #include "orrinvale/elements/VLElementFXMasked.h"
@@ -15,6 +17,7 @@
 #include "tests/orrinvale/engine/MissionLoadFixture.h"
 #include "tests/support/DemoMission.h"
 #include "tests/support/DemoSpeech.h"
+#include "tests/support/FatalReport.h"
 #include "tests/support/ReportLog.h"
 #include "tests/support/ScriptedSprite.h"
 #include "tests/support/SeedCorpus.h"
@@ -25,7 +28,7 @@ namespace {
 
 TEST_F(MissionLoadTest, DemoMissionLoads) {
     levelgen::Mission mission;
-    WriteDemoMission(mission);
+    WriteDemoMission(mission, true);
     zrtest::ReportLog reports;
     LoadDemoMission();
     VLElementLinks::mCurrent.mpSpriteFactory = &zrtest::ScriptedSprite::Make;
@@ -72,14 +75,73 @@ TEST_F(MissionLoadTest, DemoMissionLoads) {
             EXPECT_EQ(pc->mpSprite->mpointMap, KXGeoPoint2D(900, 600));
             EXPECT_EQ(pc->mpSprite->musLayer, 0u);
             EXPECT_FALSE(pc->IsEnabled());
+        } else if (id.kind == "soldier") {
+            ASSERT_NE(dynamic_cast<VLElementActorSoldier*>(made), nullptr);
         } else if (id.kind == "cart") {
             EXPECT_NE(dynamic_cast<VLElementMobile*>(made), nullptr);
             EXPECT_NE(dynamic_cast<VLElementFXMasked*>(element(id.creation + 1)), nullptr) << "its part";
         }
     }
-    EXPECT_EQ(kinds, (std::map<std::string, int>{{"bonus", 3}, {"cart", 1}, {"rescue", 1}, {"scroll", 2}, {"target", 1}}));
+    EXPECT_EQ(kinds, (std::map<std::string, int>{
+                         {"bonus", 3}, {"cart", 1}, {"rescue", 1}, {"scroll", 2}, {"soldier", 4}, {"target", 1}}));
     // The team comes after them.
     EXPECT_EQ(Engine().mulCreationMark, mission.nextCreation);
+
+    // The sheriff's men, records of the demo's soldier table: the guard on the garden's side of
+    // its gate, facing it (west); the round's sergeant leads its footman and archer (their places
+    // among the mission's soldiers) on the watchman's round; none of them has an alert path.
+    const struct {
+        const char* mpName;
+        int32_t lProfile;
+        const char* mpThirdName;
+        KXGeoPoint2D mAt;
+        uint16_t muwFacing;
+    } posts[] = {
+        {"gate-guard", 0, "Footman", {680, 400}, 12},
+        {"round-footman", 0, "Footman", {200, 470}, 4},
+        {"round-archer", 1, "Archer", {200, 500}, 4},
+        {"round-sergeant", 2, "Sergeant", {230, 485}, 4},
+    };
+    ASSERT_EQ(Engine().marraySoldiers.GetSize(), 4);
+    for (const auto& post : posts) {
+        SCOPED_TRACE(post.mpName);
+        const levelgen::LevelId* id = mission.Find(post.mpName);
+        ASSERT_NE(id, nullptr);
+        auto* soldier = dynamic_cast<VLElementActorSoldier*>(element(id->creation));
+        ASSERT_NE(soldier, nullptr);
+        EXPECT_EQ(Engine().marraySoldiers[id->index], soldier) << "in the file's order";
+        EXPECT_EQ(soldier->GetSoldierProfile(), VLProfileManager::GetInstance()->marraySoldiers[post.lProfile]);
+        EXPECT_EQ(soldier->GetSoldierProfile()->mstrThirdName, post.mpThirdName);
+        EXPECT_EQ(soldier->mpSprite->mpointMap, post.mAt);
+        EXPECT_EQ(soldier->mpSprite->musDirection, post.muwFacing);
+        EXPECT_EQ(soldier->muwAlertPathID, 0xFFFF);
+        const bool leads = std::string(post.mpName) == "round-sergeant";
+        EXPECT_EQ(soldier->muwPatrolPathID, leads ? mission.Find("yard-round")->index : 0xFFFF);
+        ASSERT_EQ(soldier->mlistSubordinateIDs.GetSize(), leads ? 2 : 0);
+        if (leads) {
+            EXPECT_EQ(soldier->mlistSubordinateIDs[0], mission.Find("round-footman")->index);
+            EXPECT_EQ(soldier->mlistSubordinateIDs[1], mission.Find("round-archer")->index);
+        }
+    }
+}
+
+// A soldier's profile is his place in the design table: a place beyond the table ends the load.
+TEST_F(MissionLoadTest, ADemoSoldierBeyondTheDesignTableIsFatal) {
+    zrtest::WriteDemoTables("Data/Configuration");
+    zrtest::DemoMissionFiles files;
+    files.mEditRecords = [](levelrecords::Mission& records) { records.soldiers.back().profile = 7; };
+    levelgen::Mission mission;
+    std::string error;
+    ASSERT_TRUE(zrtest::WriteDemoMission(files, mission, error)) << error;
+    mpDesignTables = std::make_unique<VLProfileManager>("Data/Configuration");
+    mCampaign.mstrProtoLevelName = "Thornbury";
+    mCampaign.mstrMissionFileName = "Thornbury";
+    NewEngine();
+    VLElementLinks::mCurrent.mpSpriteFactory = &ObjectSprite;
+    zrtest::ScriptedSprite::sbReadSceneryRecords = true;
+    EXPECT_FATAL_REPORT(Engine().InitializeFromMission(nullptr),
+                        "The soldier's profile 7 is not in the design table (7 records)");
+    zrtest::ScriptedSprite::sbReadSceneryRecords = false;
 }
 
 // NPCs come from the mission file only: those of the file are level elements, found again by their

@@ -203,11 +203,15 @@ protected:
     // The demo mission Thornbury, written by the level generator from its sources into
     // "Data/Levels" with its map pictures, as the campaign's mission, on the demo's design tables
     // (the character it rescues is a record of them); `mission` gets what the generator read (its
-    // creation ids). A fresh engine: the generator loaded the level itself to compile its graph.
-    void WriteDemoMission(levelgen::Mission& mission) {
+    // creation ids). Its soldiers only when asked: they watch the team, which the campaign's
+    // double makes of the tests' characters, and think with brains that the AI's double lacks.
+    // A fresh engine: the generator loaded the level itself to compile its graph.
+    void WriteDemoMission(levelgen::Mission& mission, bool soldiers = false) {
         zrtest::WriteDemoTables("Data/Configuration");
         std::string error;
-        ASSERT_TRUE(zrtest::WriteDemoMission(zrtest::DemoMissionFiles{}, mission, error)) << error;
+        zrtest::DemoMissionFiles files;
+        files.mbSoldiers = soldiers;
+        ASSERT_TRUE(zrtest::WriteDemoMission(files, mission, error)) << error;
         mpDesignTables = std::make_unique<VLProfileManager>("Data/Configuration");
         mCampaign.mstrProtoLevelName = "Thornbury";
         mCampaign.mstrMissionFileName = "Thornbury";

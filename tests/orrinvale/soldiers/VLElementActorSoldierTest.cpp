@@ -17,11 +17,16 @@
 #include "orrinvale/humans/VLSword.h"
 #include "tests/orrinvale/soldiers/SoldierFixture.h"
 #include "tests/support/FatalReport.h"
+#include "tests/virtualmachine/ScriptFixture.h"
+#include "zozorev/core/Toolbox.h"
 
 namespace soldiertest {
 namespace {
 
 using SoldierActorTest = SoldierWorld;
+
+bool ScriptsOn() { return true; }
+bool ScriptsOff() { return false; }
 
 TEST_F(SoldierActorTest, AGeneratedRecordLoadsEveryFieldAsWritten) {
     levelrecords::SoldierRecord record = Record(400, 300, Royalist);
@@ -36,7 +41,13 @@ TEST_F(SoldierActorTest, AGeneratedRecordLoadsEveryFieldAsWritten) {
     record.route = 4;
     record.alertPath = 7;
     record.script = "Guard";
+    // His script class, bound as the record is read.
+    zrtest::ScriptTest::Load("class Guard\nfunction Initialize\n BeginFunction\n Return\n");
+    Toolbox::SetScriptsSwitch(&ScriptsOn);
     VLElementActorSoldier* soldier = AddSoldier(record);
+    Toolbox::SetScriptsSwitch(&ScriptsOff);
+    EXPECT_TRUE(soldier->mbScriptBound);
+    EXPECT_EQ(soldier->mstrScriptClass, "Guard");
     const VLSpriteInterface& sprite = *soldier->mpSprite;
     EXPECT_EQ(sprite.mpointMap, KXGeoPoint2D(400.0f, 300.0f));
     EXPECT_EQ(sprite.musDirection, 5u);
@@ -468,6 +479,60 @@ TEST_F(SoldierMovingTest, ASwordChargeInReachOpensTheFightAndStrikesAndOutOfReac
             EXPECT_EQ(target->mpSprite->musDirection, 0u);
         }
     }
+}
+
+// A charge or a sprint that is part of a seek (the movement's flag 0x4) moves through the actor's
+// seek, at the movement's speed: the charge with its own animation (a path's charge keeps speed
+// 1), the sprint with the stance's run, two steps a frame; a seeking charge that arrives in reach
+// opens the fight as a path's does.
+TEST_F(SoldierMovingTest, AChargeOrASprintThatSeeksMovesThroughTheSeekAtTheMovementsSpeed) {
+    ExpectPending({"ThinkUnexpectedEvent", "ThinkAlertingEvent"});
+    const struct {
+        uint32_t animation;
+        bool seek;
+        uint32_t playing;
+        float stepsPerFrame;
+    } rows[] = {
+        {156, false, 156, 1.0f}, {156, true, 156, 1.5f},
+        {294, false, 7, 3.0f},   {294, true, 151, 3.0f},
+    };
+    uint16_t y = 100;
+    for (const auto& row : rows) {
+        SCOPED_TRACE(testing::Message() << row.animation << (row.seek ? " seeking" : " on a path"));
+        y = static_cast<uint16_t>(y + 60);
+        VLElementActorSoldier* soldier = InStance(200, y);
+        soldier->SetStates(VLposture(1), VLactionState(0));
+        soldier->mbSeekToPoint = row.seek;
+        Walk walk(*soldier, row.animation, row.seek ? 0x4u : 0u);
+        walk.mElement.mfSpeedFactor = 1.5f;
+        walk.mSoldier.mbNewOrder = true;
+        EXPECT_EQ(walk.Frame(), VLElementActor::StatusStarted);
+        walk.Frame();
+        EXPECT_EQ(Playing(*soldier), row.playing);
+        EXPECT_FLOAT_EQ(soldier->mpSprite->mpointMap.x, 200.0f + 2 * 10.0f * row.stepsPerFrame);
+        soldier->mbSeekToPoint = false;
+    }
+
+    // Seeking the point before his target, the charger arrives in reach and strikes.
+    mProfiles.marrayHtHWeapons[0]->mStrikes[9].muwMaxDistance = 20;
+    VLElementActorSoldier* charger = InStance(200, 500);
+    VLElementActorSoldier* target = AddSoldier(255, 500);
+    charger->mpPrimaryTarget = target;
+    charger->mbSeekToPoint = true;
+    Walk charge(*charger, 156, 0x4);
+    charge.mOrder.mptTarget = KXGeoPoint2D(240.0f, 500.0f);
+    const size_t before = Launched().size();
+    uint32_t result = 0;
+    for (int frame = 0; frame < 10 && result != VLElementActor::StatusDone; ++frame) result = charge.Frame();
+    charger->mbSeekToPoint = false;
+    ASSERT_EQ(result, VLElementActor::StatusDone);
+    EXPECT_EQ(charger->mpSprite->mpointMap, KXGeoPoint2D(240.0f, 500.0f));
+    EXPECT_EQ(charger->mulActionState, 7u);
+    std::vector<std::pair<uint32_t, VLElement*>> launched = Launched();
+    launched.erase(launched.begin(), launched.begin() + static_cast<std::ptrdiff_t>(before));
+    const std::vector<std::pair<uint32_t, VLElement*>> expected{{50u, charger}, {39u, target}};
+    EXPECT_EQ(launched, expected);
+    EXPECT_EQ(target->mpSprite->musDirection, 12u) << "he faces the charger";
 }
 
 TEST_F(SoldierMovingTest, AWaitInTheStanceOrWithTheBowDownCountsItsFrames) {

@@ -3,6 +3,7 @@
 // state, the alert path, the return to duty, the bored look, the sixteenth frame, the looks.
 #include <gtest/gtest.h>
 
+#include <set>
 #include <vector>
 
 #include "orrinvale/ai/VLAIPending.h"
@@ -319,6 +320,18 @@ TEST_F(SoldierBrainTest, AStillWalkerActsAtTheFourthCheckInARow) {
     mpSoldier->mSubstate = SUBSTATE_DEFAULT_ONPOST;
     mpSoldier->The16thFrame(128);
     EXPECT_EQ(mpSoldier->muwIdleChecks, 0);
+    // With a goal on the map he walks to it again at the fourth check.
+    mpSoldier->mSubstate = SUBSTATE_DEFAULT_ENROUTE;
+    VLposition goal = VLArtificialIntelligence::Position(mpSoldier, true);
+    goal.mfX += 200.0f;
+    mpSoldier->mLastGoToTarget = goal;
+    const int32_t before = SequenceCount(*mpSoldier);
+    for (const uint8_t phase : {64, 128, 192}) mpSoldier->The16thFrame(phase);
+    EXPECT_EQ(SequenceCount(*mpSoldier), before);
+    mpSoldier->The16thFrame(0);
+    EXPECT_EQ(SequenceCount(*mpSoldier), before + 1) << "the walk to his goal";
+    EXPECT_EQ(mpSoldier->mLastGoToTarget.mfX, goal.mfX);
+    EXPECT_EQ(VLAIPending::Count("ThinkUnexpectedEvent"), 1u) << "nothing more thought";
 }
 
 TEST_F(SoldierBrainTest, ADrunkOnGreenSobersAPointEach256FramesTalkingAbove20) {
@@ -354,18 +367,16 @@ TEST_F(SoldierBrainTest, ABoredGuardLooksAboutButNotWhilePlayingAnimation1) {
     EXPECT_EQ(mpSoldier->DefaultBoredStandardProcedure(), 0u);
     EXPECT_EQ(mpSoldier->mSubstate, SUBSTATE_DEFAULT_ONPOST);
     mpSoldier->mpCurrentOrder = nullptr;
-    std::vector<std::vector<uint32_t>> looks;
-    for (int32_t i = 0; i < 12; ++i) {
+    std::set<std::vector<uint32_t>> looks;
+    for (int32_t i = 0; i < 40; ++i) {
         mpSoldier->SetState(AISTATE_DEFAULT, SUBSTATE_DEFAULT_ONPOST);
         EXPECT_EQ(mpSoldier->DefaultBoredStandardProcedure(), 1u);
         EXPECT_EQ(mpSoldier->mSubstate, SUBSTATE_DEFAULT_ONPOST_LOOKING_SIDEWARDS);
-        looks.push_back(LastSequence(*mpSoldier));
+        looks.insert(LastSequence(*mpSoldier));
     }
-    for (const auto& look : looks) {
-        const bool known = look == std::vector<uint32_t>{135} || look == std::vector<uint32_t>{136} ||
-                           look == std::vector<uint32_t>{135, 136} || look == std::vector<uint32_t>{136, 135};
-        EXPECT_TRUE(known) << testing::PrintToString(look);
-    }
+    // Left, right, left then right, right then left: each of the four ways, and no other.
+    const std::set<std::vector<uint32_t>> ways{{135}, {136}, {135, 136}, {136, 135}};
+    EXPECT_EQ(looks, ways);
 }
 
 TEST_F(SoldierBrainTest, LooksSidewardsLaunchTheirCommandsAndAnUnknownOneAnEmptySequence) {

@@ -483,13 +483,15 @@ TEST_F(LevelGenTest, TheDemoMissionIsWrittenTheSameEveryTimeAndLoadsThroughTheCh
     EXPECT_NE(ids.find("point stairs-top: location 1 layer 1\n"), std::string::npos) << ids;
     EXPECT_NE(ids.find("scriptzone garden-beds: location 3 sector 21 layer 0\n"), std::string::npos) << ids;
     // The cart's footprint after the zones; creation ids after the masters (1 to 30) and the
-    // level's two animations: the target, the character to rescue, the scrolls, the bonuses (chunk
-    // order), the cart and its part.
-    EXPECT_NE(ids.find("cart wagon: index 0 sector 22 creation 40\n"), std::string::npos) << ids;
+    // level's two animations: the target, the character to rescue, the soldiers, the scrolls, the
+    // bonuses (chunk order), the cart and its part.
+    EXPECT_NE(ids.find("cart wagon: index 0 sector 22 creation 44\n"), std::string::npos) << ids;
     EXPECT_NE(ids.find("target bell-rope: index 0 layer 0 creation 33\n"), std::string::npos) << ids;
     EXPECT_NE(ids.find("rescue piers-in-the-stocks: index 0 layer 0 creation 34\n"), std::string::npos) << ids;
-    EXPECT_NE(ids.find("bonus well-arrows: index 0 layer 0 creation 37\n"), std::string::npos) << ids;
-    EXPECT_NE(ids.find("next sector 23, gates 6, next creation 42\n"), std::string::npos) << ids;
+    EXPECT_NE(ids.find("soldier gate-guard: index 0 layer 0 creation 35\n"), std::string::npos) << ids;
+    EXPECT_NE(ids.find("soldier round-sergeant: index 3 layer 0 creation 38\n"), std::string::npos) << ids;
+    EXPECT_NE(ids.find("bonus well-arrows: index 0 layer 0 creation 41\n"), std::string::npos) << ids;
+    EXPECT_NE(ids.find("next sector 23, gates 6, next creation 46\n"), std::string::npos) << ids;
 
     testing::internal::CaptureStdout();
     const int status = RunTool(levelgen::LevelCheckMain,
