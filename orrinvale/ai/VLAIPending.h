@@ -25,14 +25,8 @@ inline constexpr const char* kPending[] = {
     "SaySpecialActionRemark",
     // The civilian brain.
     "RandomSpeech",
-    // Waypoint macros.
-    "ExecuteNextMacroCommand", "BreakMacro", "ExecuteWaypointScript", "CalculateMacroRand", "WillStopAtNextWaypoint",
-    "SetCheckpointWendle",
-    // Expected events and duty.
-    "ThinkExpectedEventCommonStuff", "ReturnToDutyCommonStuff",
-    // Patrols and posts.
-    "AssignNewPatrolPath", "AssignNewPost", "InitializePatrol", "RefreshPatrol", "InstructPatrolDirectionToPatrolMembers",
-    "GetInstructedPatrolDirection", "TransformPatrolIDsToRealPatrol", "ClearPatrol", "CoordinatePatrol",
+    // Checking on another soldier's post.
+    "InitializeFriendCheck",
     // Houses, doors and local alarms.
     "GetNearestDoor", "EnemyInHouseAlert", "InitBattleBeforeDoor", "NearbyCiviliansPanic",
     "CreateListOfSoldiersYouCanAlert",

@@ -221,7 +221,7 @@ bool VLArtificialIntelligence::GoTo(VLposition& target, uint16_t flags, float sp
         return false;
     }
     if ((flags & GoTakePost) != 0) {
-        AppendFacing(sequence, level, kTurn, &owner, owner.mvPostDirection.GetSector0to15(1.0f));
+        AppendFacing(sequence, level, kTurn, &owner, owner.mvPostDirection.GetSector0to15(MapYScale));
         AppendPlain(sequence, level, mbPostInPosture24 ? kPostStance24 : kPostStance, &owner);
     }
     // A path still searched for is given up for the new way. (Halted after the launch, the NPC

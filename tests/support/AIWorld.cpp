@@ -278,7 +278,6 @@ void AIWorld::Start() { mpEngine->Initialize(); }
 
 void AIWorld::Tick(uint32_t frames) {
     // What every NPC's frame reaches.
-    if (mpEngine->marrayNPCs.GetSize() > 0) ExpectPending({"RefreshPatrol"});
     for (uint32_t i = 0; i < frames; ++i) {
         gMilliseconds += 40;
         mpEngine->PerformHourglass();

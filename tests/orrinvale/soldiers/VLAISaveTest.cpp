@@ -140,7 +140,6 @@ protected:
         guard.LaunchTimer(120);
         guard.RegisterLogLine(LOG_DECISION, 7);
         cast.mpHero->RefreshProducedNoise();
-        ExpectPending({"BreakMacro"});
         guard.ScriptLockAI(true);
         for (int32_t kind = 0; kind <= 9; ++kind) {
             VLStimulus stimulus = MakeStimulus(VLstimulusType(30 + kind));

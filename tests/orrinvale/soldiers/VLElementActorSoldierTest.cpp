@@ -129,7 +129,6 @@ TEST_F(SoldierActorTest, TheProfilesCapacitiesAndADrunksAim) {
 }
 
 TEST_F(SoldierActorTest, ASecondAppleKeepsOneMarkerAndTheSmellLasts1500FramesFromIt) {
-    ExpectPending({"RefreshPatrol"});
     VLElementActorSoldier* soldier = AddSoldier(300, 400);
     const size_t markers = mTitbits.Count("AddTitbit");
     soldier->SetAppleSmell(true);
@@ -146,7 +145,6 @@ TEST_F(SoldierActorTest, ASecondAppleKeepsOneMarkerAndTheSmellLasts1500FramesFro
 }
 
 TEST_F(SoldierActorTest, AWaspEscapeRunsTwiceAsOftenWhenHeSmellsOfApples) {
-    ExpectPending({"BreakMacro"});
     VLElementActorSoldier* soldier = AddSoldier(300, 400);
     Start();
     for (const bool apples : {false, true}) {

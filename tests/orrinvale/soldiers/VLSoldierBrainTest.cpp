@@ -276,7 +276,7 @@ TEST_F(SoldierBrainTest, AtLevelStartHeWatchesTheOtherCampAndARouteTheLevelLacks
 }
 
 TEST_F(SoldierBrainTest, AQuietReturnToDutySkipsTheErrandsButResetsTheSearch) {
-    ExpectPending({"ClearSwordstrikeExperiences", "InitializePatrol", "ReturnToDutyCommonStuff", "AlertOfficer"});
+    ExpectPending({"ClearSwordstrikeExperiences", "AlertOfficer", "ThinkExpectedEvent"});
     VLElementActorSoldier* officer = AddSoldier(450, 400);
     mpSoldier->mpContact = officer;
     mpSoldier->muwSeekFlags = VLArtificialMalignity::SeekReturnToOfficer | VLArtificialMalignity::SeekAlertOfficer;
@@ -290,7 +290,7 @@ TEST_F(SoldierBrainTest, AQuietReturnToDutySkipsTheErrandsButResetsTheSearch) {
     EXPECT_NE(mpSoldier->mSubstate, SUBSTATE_SEEKING_SOLDIER_RETURN_TO_OFFICER);
     EXPECT_EQ(mpSoldier->mlistSeenObjects.GetSize(), 1) << "no ale";
     EXPECT_EQ(VLAIPending::Count("AlertOfficer"), 0u);
-    EXPECT_EQ(VLAIPending::Count("ReturnToDutyCommonStuff"), 1u);
+    EXPECT_EQ(mpSoldier->mSubstate, SUBSTATE_DEFAULT_GOTOPOST) << "the shared part sends him to his post";
 
     // A loud one goes back to the officer first.
     mpSoldier->mlistSeenObjects.Destroy();
@@ -346,7 +346,6 @@ TEST_F(SoldierBrainTest, ADrunkOnGreenSobersAPointEach256FramesTalkingAbove20) {
 }
 
 TEST_F(SoldierBrainTest, ABoredGuardLooksAboutButNotWhilePlayingAnimation1) {
-    ExpectPending({"BreakMacro"});
     mpSoldier->SetState(AISTATE_DEFAULT, SUBSTATE_DEFAULT_ONPOST);
     VLOrder playing;
     playing.meAnimation = VLanimation(1);
