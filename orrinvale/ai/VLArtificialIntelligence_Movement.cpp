@@ -365,9 +365,11 @@ void VLArtificialIntelligence::Panic(uint8_t runs, bool fromSource, VLalert aler
     mbPanicFromPoint = fromSource;
     bool start = mSubstate != SUBSTATE_FLEEING_PANIC && mSubstate != SUBSTATE_FLEEING_RUN_TO_DOOR;
     VLGate* door = GetNearestDoor(fromSource ? &mPanicSource : nullptr, false);
+    // No door away from the source: the one nearest to the NPC, which no longer flees the point.
+    // Without any door the runs keep fleeing the point.
     if (door == nullptr && fromSource) {
         door = GetNearestDoor(nullptr, false);
-        mbPanicFromPoint = false;
+        if (door != nullptr) mbPanicFromPoint = false;
     }
     BreakMacro();
     SetEmoticon(EMOTICON_PANIC);

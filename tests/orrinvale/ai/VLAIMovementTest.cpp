@@ -432,7 +432,7 @@ TEST_F(VLAIMovementTest, ASecondPanicOnlyRaisesTheRunsLeftUnlessTheNPCFacesTheNe
     mpNPC->Panic(KXGeoPoint2D(400.0f, 500.0f), 3, ALERT_YELLOW);
     EXPECT_EQ(mpNPC->mSubstate, SUBSTATE_FLEEING_PANIC);
     EXPECT_EQ(mpNPC->mubPanicRuns, 4);
-    EXPECT_FALSE(mpNPC->mbPanicFromPoint) << "no door away from the source: the flag goes";
+    EXPECT_TRUE(mpNPC->mbPanicFromPoint) << "no door at all: the runs still flee the source";
     EXPECT_EQ(mpNPC->mEmoticon, EMOTICON_PANIC);
     EXPECT_EQ(mpNPC->mAlert, ALERT_YELLOW);
     EXPECT_EQ(mpNPC->mCurrentRemark, REMARK_ALLONS_CHERCHER_DES_SECOURS);
