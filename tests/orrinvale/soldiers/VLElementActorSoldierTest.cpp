@@ -396,7 +396,7 @@ TEST_F(SoldierMovingTest, TheStancesTurnPlays150UntilTurnedAndTwiceAsFastForComm
 }
 
 TEST_F(SoldierMovingTest, AGallopThatAsksForReportsTellsTheBrainOnItsMiddleAndLastFrames) {
-    ExpectPending({"ThinkExpectedEvent"});
+    ExpectPending({"ThinkExpectedEventOfOtherFamilies"});
     for (const uint32_t flags : {0x4000u, 0u}) {
         VLElementActorSoldier* rider = AddSoldier(200, flags != 0 ? 200 : 300, Rider);
         const int32_t before = rider->mLog.GetSize();
