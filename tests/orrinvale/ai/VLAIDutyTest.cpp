@@ -522,7 +522,8 @@ TEST_F(VLAIDutyTest, PostsAndRoutesAreAssignedByIndexArrayOrPlace) {
     npc->AssignNewPost(place, 0);
     EXPECT_EQ(npc->mvecReturnsToDuty.size(), 5u) << "not while seeking";
 
-    EXPECT_FATAL_REPORT(npc->AssignNewPatrolPath(uint16_t(0)), "Assigned illegal path on point (400.000000,400.000000) !");
+    // The level holds one route: an index equal to the count is fatal.
+    EXPECT_FATAL_REPORT(npc->AssignNewPatrolPath(uint16_t(1)), "Assigned illegal path on point (400.000000,400.000000) !");
 }
 
 class VLAIPatrolTest : public VLAIDutyTest {

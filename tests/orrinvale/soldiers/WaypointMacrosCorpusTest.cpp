@@ -9,6 +9,7 @@
 
 #include "fuzz/FuzzInput.h"
 #include "fuzz/WaypointMacros.h"
+#include "tests/support/ReportLog.h"
 #include "tests/support/SeedCorpus.h"
 #include "tools/ManifestText.h"
 #include "tools/levelmap/WaypointMacroAssembler.h"
@@ -16,6 +17,9 @@
 
 namespace soldiertest {
 namespace {
+
+struct FatalStop {};
+void ThrowFatal(const char*, int32_t, const char*) { throw FatalStop{}; }
 
 std::vector<uint8_t> Block(const std::string& source) {
     return waypointmacro::AssembleWords(SplitManifestWords(source));
@@ -51,16 +55,22 @@ TEST(WaypointMacrosCorpus, SeedsAreWhatTheAssemblerMakesAndTheyAreWalked) {
         bytes.insert(bytes.end(), second.begin(), second.end());
         corpus.CheckBytes(seed.mpName, bytes);
 
-        // The target's walk over the seed ends without a report.
+        // The target's walk over the seed ends without a fatal report.
         KXFile input(seed.mpName, KXFile::ModeRead);
         VLAIStatics ai;
         bool walked = false;
-        fuzzinput::LoadMissionWorld(input, [&](VLEngine& engine, KXFile&) {
-            KXRandom::Seed(7);
-            fuzzinput::WalkMacroRoute(ai, engine, first, second);
-            walked = true;
-        });
-        EXPECT_TRUE(walked);
+        zrtest::ReportLog reports;
+        SetTerminationCallback(ThrowFatal);
+        try {
+            fuzzinput::LoadMissionWorld(input, [&](VLEngine& engine, KXFile&) {
+                KXRandom::Seed(7);
+                fuzzinput::WalkMacroRoute(ai, engine, first, second);
+                walked = true;
+            });
+        } catch (const FatalStop&) {
+        }
+        SetTerminationCallback(nullptr);
+        EXPECT_TRUE(walked) << testing::PrintToString(reports.Messages());
     }
     corpus.ExpectNothingElse();
 }
