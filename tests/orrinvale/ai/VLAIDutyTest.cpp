@@ -688,6 +688,26 @@ TEST_F(VLAIPatrolTest, TheChiefPlacesItsFollowersEveryEighthFrameNotWhenNearNorW
     EXPECT_TRUE(mvecMembers[1]->mvecThought.empty());
 }
 
+TEST_F(VLAIPatrolTest, TheMissionsSubordinateIdsAreTheEnginesSoldiersAndAnIdPastThemIsFatal) {
+    Build(0);
+    TestNPC* first = AddNPC(TestNPC::kSoldier, KXGeoPoint2D(300, 300));
+    TestNPC* second = AddNPC(TestNPC::kSoldier, KXGeoPoint2D(320, 300));
+    const KXArray<VLSoldierInterface*>& soldiers = Engine().marraySoldiers;
+    ASSERT_EQ(soldiers.GetSize(), 3) << "the chief and the two";
+    mpChief->mlistSubordinateIDs.InsertLast(2);
+    mpChief->mlistSubordinateIDs.InsertLast(1);
+    mpChief->mlistPatrolFollowers.InsertLast(first);
+    mpChief->TransformPatrolIDsToRealPatrol();
+    ASSERT_EQ(mpChief->mlistSubordinates.GetSize(), 2);
+    EXPECT_EQ(mpChief->mlistSubordinates[0], second);
+    EXPECT_EQ(mpChief->mlistSubordinates[1], first);
+    EXPECT_EQ(mpChief->mlistPatrolFollowers.GetSize(), 0) << "emptied";
+
+    mpChief->mlistSubordinateIDs.InsertLast(3);
+    EXPECT_FATAL_REPORT(mpChief->TransformPatrolIDsToRealPatrol(),
+                        "Soldier at (400.000000,400.000000) has subordinate 3 of only 3 soldiers !");
+}
+
 TEST_F(VLAIPatrolTest, ClearingThePatrolSendsTheMembersOnDutyBackAndLeavesTheOthers) {
     Build(2);
     Start();
