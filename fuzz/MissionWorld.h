@@ -31,16 +31,15 @@ namespace fuzzinput {
 
 inline bool MissionScriptsOff() { return false; }
 
+// Made in the working folder when they are not there (tests change folders between worlds).
 inline void WriteMapPictures() {
-    static bool written = false;
-    if (written) return;
     std::filesystem::create_directories("Data/Levels/Day");
     for (const char* path : {"Data/Levels/Day/Map.map", "Data/Levels/Day/Map.min"}) {
+        if (std::filesystem::exists(path)) continue;
         KXPictureSixteen picture;
         picture.Clone(KXPicture(512, 384, KXPicturePixelRGB565));
         picture.SaveToFile(path);
     }
-    written = true;
 }
 
 // A part of the input (a u32 length and that many bytes) as a file of its own.

@@ -18,21 +18,19 @@ inline constexpr const char* kPending[] = {
     // The soldier brain, as the shared brain calls it.
     "SeekArea", "ForgetAllNearbyCoins", "ClearAttentiveMode", "IsInForcedAttentiveMode",
     // The soldier brain's handlers and the families its frame and lifecycle call into.
-    "ThinkAlertingEvent", "ThinkUnexpectedEvent", "ThinkExpectedEvent", "SetGuardedPC",
+    "ThinkAlertingEvent", "ThinkUnexpectedEvent", "SetGuardedPC",
     "UpdateArcherBehindMe", "UpdateShieldBearerBeforeMe", "SetMyShootingPoint", "SetMyArcherySector",
     "ClearSwordstrikeExperiences", "MakeBadSwordstrikeExperience", "AlertOfficer", "IsAnyAngryOfficerNear",
     "CleanUpListOfSeenMoney", "BandManForestCassos", "RefreshArrowProtection", "AttackingReactiontimeEnemyNearTest",
     "SaySpecialActionRemark",
     // The civilian brain.
     "RandomSpeech",
-    // Waypoint macros.
-    "ExecuteNextMacroCommand", "BreakMacro", "ExecuteWaypointScript", "CalculateMacroRand", "WillStopAtNextWaypoint",
-    "SetCheckpointWendle",
-    // Expected events and duty.
-    "ThinkExpectedEventCommonStuff", "ReturnToDutyCommonStuff",
-    // Patrols and posts.
-    "AssignNewPatrolPath", "AssignNewPost", "InitializePatrol", "RefreshPatrol", "InstructPatrolDirectionToPatrolMembers",
-    "GetInstructedPatrolDirection", "TransformPatrolIDsToRealPatrol", "ClearPatrol", "CoordinatePatrol",
+    // Checking on another soldier's post.
+    "InitializeFriendCheck",
+    // The soldier's expected events of the officers', distractions' and battle families and of the
+    // bodies, nets and beggars, and what the duty, looking and searching families call of later ones.
+    "ThinkExpectedEventOfOtherFamilies", "SeekNextPoint", "OfficerLookForSoldier",
+    "NearOfficerWhoIsWonderningAboutTheSameNoise", "HeyFolksLookThere", "AlertSoldiers", "SearchWendle",
     // Houses, doors and local alarms.
     "GetNearestDoor", "EnemyInHouseAlert", "InitBattleBeforeDoor", "NearbyCiviliansPanic",
     "CreateListOfSoldiersYouCanAlert",

@@ -317,6 +317,13 @@ public:
     void SetCheckpointWendle(VLElementActorNPC* npc);
 
     // Patrols and posts (_Patrols.cpp) ---------------------------------------------------------
+    // The route index of AssignNewPatrolPath that gives a post where the NPC stands, and the one
+    // that gives such a post held in posture 8.
+    static constexpr uint16_t kPostHere = 0xFFFF;
+    static constexpr uint16_t kPostHereInPosture8 = 0xFFFE;
+    // The waypoint array the script passes for a post where the NPC stands, held in posture 8: a
+    // sentinel, never walked.
+    static KXArrayAutoDelete<VLWaypoint*>* PostInPosture8Path();
     bool AssignNewPatrolPath(uint16_t pathIndex);
     bool AssignNewPatrolPath(KXArrayAutoDelete<VLWaypoint*>* path);
     bool AssignNewPost(VLposition position, uint16_t direction);
@@ -501,6 +508,9 @@ public:
     KXList<VLElementActorNPC*> mlistPatrolWaitedFor;
     bool mbPatrolStopped = false;
     uint16_t muwInstructedPatrolDirection = 0;
+    // The chief's scratch lists of its followers' places and facings (not saved).
+    KXList<VLposition> mlistPatrolPlaces;
+    KXList<uint16_t> mlistPatrolFacings;
 
     // Remarks and emoticons: the remark under way with its flags, and when it began (a silent
     // one ends SilentRemarkFrames later; not saved: loading ends every remark).
@@ -565,6 +575,19 @@ private:
     void Launch(VLSequence* sequence);
     // Say's refusal: the log line and the end event the flags ask for.
     void RefuseSpeech(SpeechRefusal code, uint16_t flags);
+    // The waypoint macro: starts the macro of the waypoint reached (false when none applies and
+    // the NPC should walk on); the end of a macro; bytes that lead outside the waypoint's command
+    // block, reported with the waypoint, after which the NPC walks on.
+    bool StartMacro(VLWaypoint& waypoint);
+    void EndMacro(bool doNotAdvance);
+    void ReportBadMacroBytes(const VLWaypoint& waypoint, uint32_t offset);
+    // Duty: the arrival at a waypoint of the route, and the panic's runs.
+    uint32_t ArriveAtWaypoint(VLsubstate substate);
+    void PanicRun(VLstimulusType type);
+    // A post where the NPC stands, facing as it faces.
+    void PostHere();
+    // The return to duty an assignment ends with.
+    void ReturnToDutyNow();
 };
 
 // StartThink on construction, EndThink on destruction: a think that is opened is closed on every

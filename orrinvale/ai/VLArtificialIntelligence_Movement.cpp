@@ -221,7 +221,7 @@ bool VLArtificialIntelligence::GoTo(VLposition& target, uint16_t flags, float sp
         return false;
     }
     if ((flags & GoTakePost) != 0) {
-        AppendFacing(sequence, level, kTurn, &owner, owner.mvPostDirection.GetSector0to15(1.0f));
+        AppendFacing(sequence, level, kTurn, &owner, owner.mvPostDirection.GetSector0to15(MapYScale));
         AppendPlain(sequence, level, mbPostInPosture24 ? kPostStance24 : kPostStance, &owner);
     }
     // A path still searched for is given up for the new way. (Halted after the launch, the NPC
@@ -365,9 +365,11 @@ void VLArtificialIntelligence::Panic(uint8_t runs, bool fromSource, VLalert aler
     mbPanicFromPoint = fromSource;
     bool start = mSubstate != SUBSTATE_FLEEING_PANIC && mSubstate != SUBSTATE_FLEEING_RUN_TO_DOOR;
     VLGate* door = GetNearestDoor(fromSource ? &mPanicSource : nullptr, false);
+    // No door away from the source: the one nearest to the NPC, which no longer flees the point.
+    // Without any door the runs keep fleeing the point.
     if (door == nullptr && fromSource) {
         door = GetNearestDoor(nullptr, false);
-        mbPanicFromPoint = false;
+        if (door != nullptr) mbPanicFromPoint = false;
     }
     BreakMacro();
     SetEmoticon(EMOTICON_PANIC);

@@ -113,7 +113,7 @@ void VLElementActorNPC::KillTimer(bool macro) {
 }
 
 void VLElementActorNPC::StoreInitialPositionParameters() {
-    mvPostDirection.SetSector0to15(static_cast<uint8_t>(mpSprite->musDirection), 1.0f);
+    mvPostDirection.SetSector0to15(static_cast<uint8_t>(mpSprite->musDirection), MapYScale);
     mpSprite->GetPosition(mPost);
 }
 

@@ -637,6 +637,13 @@ public:
     bool mbKeepSwordfightDistance = false;
     // Only saved.
     VLSector* mpSpareSector = nullptr;
+    // Scratch values the brains write while sorting and aiming; never saved: the sort key, the
+    // attackers a soldier brain counts on him, an aim counter, a squared distance and an angle.
+    float mfSortKey = 0.0f;
+    uint16_t muwAttackerCount = 0;
+    uint16_t muwAimCounter = 0;
+    float mfSquaredDistance = 0.0f;
+    float mfAngle = 0.0f;
 
 private:
     // Pieces of Translate: a bow shot (35, 178), a sword blow (39), a fist blow (42), a net (44),

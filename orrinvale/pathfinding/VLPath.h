@@ -60,6 +60,8 @@ public:
     VLPath& operator++();
     // One waypoint back: the direction reversed, a step, the direction reversed again.
     VLPath& operator--();
+    // Turns the walker round where it stands.
+    void Reverse() { mbForward = !mbForward; }
     // False when asked for forward while walking backwards, or backward while walking forwards.
     bool HasRightDirection(VLdirectionFlag direction) const;
     // The waypoint ++ leads to; null without a path or without one there.

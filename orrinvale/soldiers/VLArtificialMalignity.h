@@ -15,7 +15,7 @@
 //
 // One header; one source file per concern: construction, the think frame, the capacities, the
 // reactions, the ambush points and the questions (VLArtificialMalignity.cpp), the lifecycle
-// (_Lifecycle).
+// (_Lifecycle), the expected events (_Expected).
 #pragma once
 
 #include <cstdint>
@@ -94,6 +94,18 @@ public:
     bool AnswerQuestion(VLquestion question, bool flag);
     // A soldier does nothing when he passes a house door.
     void PassHouseDoor(bool) {}
+    // Starts a check of another soldier's post (id, time, the synchronisation or 65535).
+    void InitializeFriendCheck(uint16_t id, uint16_t time, uint16_t sync) override;
+    // The search's next seek point.
+    void SeekNextPoint();
+    // An officer looks for soldiers to send (the reason: 1 a noise, 2 a body).
+    void OfficerLookForSoldier(uint16_t reason);
+    // An officer near by who wonders about the same noise, or null.
+    VLElementActorNPC* NearOfficerWhoIsWonderningAboutTheSameNoise();
+    // Calls the soldiers near by to look at the place.
+    void HeyFolksLookThere(VLposition position, uint16_t distance);
+    // Alerts the soldiers the report kind lists; false when nobody was alerted.
+    bool AlertSoldiers(VLposition position, uint16_t kind);
 
     // Fields, in declaration order ----------------------------------------------------------------
     // The view procedure's memory: the adversary last seen, a word and a direction 0 to 15.
@@ -217,6 +229,19 @@ protected:
     uint32_t ThinkAlertingEvent(VLStimulus& stimulus);
     uint32_t ThinkUnexpectedEvent(VLStimulus& stimulus);
     uint32_t ThinkExpectedEvent(VLStimulus& stimulus);
+    // The expected events' families (_Expected): true when the substate is the family's.
+    bool ThinkDutyStep(VLstimulusType event, const VLstimulusInfo& info);
+    bool ThinkLookingStep(VLstimulusType event);
+    bool ThinkSearchingStep(VLstimulusType event);
+    // The looking scheme: both ways in the sidewards step; then five sixteenths further and a wait.
+    void LookBothWays(VLaIState state, VLsubstate sidewards);
+    void LookFurther(VLaIState state, VLsubstate next, uint32_t frames);
+    // Awake: the alert path once, then the looking scheme.
+    void WakeIntoLooking();
+    // The search around the event position his profile's radius gives.
+    void SearchAroundEvent();
+    // At a seek point: the next direction to look along, or on to the next seek point.
+    void LookAlongNextDirection();
 
 private:
     VLElementActorSoldier& Soldier();

@@ -185,7 +185,7 @@ void VLArtificialMalignity::InitOneAI() {
     if (soldier.mpBow != nullptr && soldier.IsBandManForest()) soldier.SetAmmoAmount(kBow, kForestArrows);
     mwLevelStartValue = kLevelStartValue;
 
-    soldier.mvPostDirection.SetSector0to15(static_cast<uint8_t>(sprite.musDirection), 1.0f);
+    soldier.mvPostDirection.SetSector0to15(static_cast<uint8_t>(sprite.musDirection), MapYScale);
     soldier.InitViewRadius();
     TransformPatrolIDsToRealPatrol();
     InitializePatrol();

@@ -59,7 +59,8 @@ door shed-door building field 1000,700 shed 1000,660 passage 980,670 1020,670 10
 )";
 
 // Ambush points by the wall and in the open; seek points in the west, in the east, and one at the
-// hut's door, which the AI's set-up takes inside. %u is the ambiance.
+// hut's door, which the AI's set-up takes inside; a route in the south-west whose middle waypoint
+// halts a patrol for a while. %u is the ambiance.
 const char* const kMission = R"(
 header Field %u 20270101 1200 800
 ambush wall-end field 580,620
@@ -68,6 +69,10 @@ search west field 300,400 0 4 8 12
 search east field 900,300 4
 search hut-step field 152,703 0
 tenants hut
+patrol field-round
+waypoint field 300,500
+waypoint field 450,500 macro direction both branch 100 patrolstop wait 200 lookleft patrolstart
+waypoint field 500,700
 )";
 
 uint32_t gMilliseconds = 0;
@@ -278,7 +283,6 @@ void AIWorld::Start() { mpEngine->Initialize(); }
 
 void AIWorld::Tick(uint32_t frames) {
     // What every NPC's frame reaches.
-    if (mpEngine->marrayNPCs.GetSize() > 0) ExpectPending({"RefreshPatrol"});
     for (uint32_t i = 0; i < frames; ++i) {
         gMilliseconds += 40;
         mpEngine->PerformHourglass();

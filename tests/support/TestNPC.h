@@ -40,6 +40,8 @@ public:
     VLWeaponMaterial GetWeaponMaterial() const override { return VLWeaponMaterial(0); }
     VLArmorMaterial GetArmorMaterial() const override { return VLArmorMaterial(0); }
     uint32_t GetCamp() const override { return mulCamp; }
+    bool IsAbleToFight() override { return mbAbleToFight; }
+    bool IsAbleToHelp() override { return mbAbleToHelp; }
 
     // The brain's parts.
     bool SerializeExactlyThisAI(KXFile&) override { return true; }
@@ -78,6 +80,9 @@ public:
     uint32_t mulSpeechID = 0;
     bool mbVIP = false;
     bool mbCivilianVIP = false;
+    // What the soldier class answers from his state; false, as a human answers, unless set.
+    bool mbAbleToFight = false;
+    bool mbAbleToHelp = false;
 
 protected:
     uint32_t ThinkAccepted(VLStimulus& stimulus) override {

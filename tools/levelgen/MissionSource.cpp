@@ -11,6 +11,7 @@
 #include "tools/levelgen/PatchSource.h"
 #include "tools/levelgen/SourceWords.h"
 #include "tools/levelmap/CartMacroAssembler.h"
+#include "tools/levelmap/WaypointMacroAssembler.h"
 
 namespace levelgen {
 
@@ -294,9 +295,11 @@ void MissionReader::ReadWaypoint(Words& words) {
     waypoint.sector = place.sector == kDefaultArea ? static_cast<uint16_t>(mLevel.Find("outside")->sector) : place.sector;
     waypoint.layer = place.layer;
     waypoint.point = ParsePoint(words.Next("a point"));
-    const Options options = ParseOptions(words, {{"commands", -1}, {"cart", -1}, {"script", 1}});
-    ManifestRequire(options.count("commands") + options.count("cart") + options.count("script") <= 1,
-                    "a waypoint has patrol commands, cart commands or a script, one of them");
+    const Options options = ParseOptions(words, {{"commands", -1}, {"macro", -1}, {"cart", -1}, {"script", 1}});
+    ManifestRequire(options.count("commands") + options.count("macro") + options.count("cart") +
+                            options.count("script") <=
+                        1,
+                    "a waypoint has patrol commands, a patrol macro, cart commands or a script, one of them");
     if (options.count("script") > 0) {
         waypoint.script = true;
         waypoint.data = options.at("script")[0];
@@ -304,6 +307,10 @@ void MissionReader::ReadWaypoint(Words& words) {
     if (options.count("commands") > 0)
         for (const std::string& word : options.at("commands"))
             waypoint.data.push_back(static_cast<char>(ParseManifestInteger(word, 0, 255)));
+    if (options.count("macro") > 0) {
+        const std::vector<uint8_t> bytes = waypointmacro::AssembleWords(options.at("macro"));
+        waypoint.data.assign(bytes.begin(), bytes.end());
+    }
     if (options.count("cart") > 0) {
         const std::vector<uint8_t> bytes = cartmacro::AssembleWords(options.at("cart"));
         waypoint.data.assign(bytes.begin(), bytes.end());

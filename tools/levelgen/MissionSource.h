@@ -27,10 +27,12 @@
 //
 //   patrol <name>                   a patrol path (its index in the hiking guide); the waypoint
 //                                   lines after it are its waypoints, in order (256 at most)
-//   waypoint <area> <point> [commands <byte>...] [cart <word>...] [script <class>]
-//                                   a waypoint with the patrol macro commands (0 to 255 each), the
-//                                   command bytes of a cart's macro (CartMacroAssembler.h: direction,
-//                                   branch, speed ...) or the script class that handles it
+//   waypoint <area> <point> [commands <byte>...] [macro <word>...] [cart <word>...] [script <class>]
+//                                   a waypoint with raw command bytes (0 to 255 each), an NPC's
+//                                   macro block (WaypointMacroAssembler.h: direction, branch, turn,
+//                                   wait ...), the command bytes of a cart's macro
+//                                   (CartMacroAssembler.h: direction, branch, speed ...) or the
+//                                   script class that handles it
 //
 //   patch <name> ...                a patch of the mission ("POUF"), as the level's (PatchSource.h)
 //

@@ -5,16 +5,13 @@
 #include <stdexcept>
 
 #include "tools/ManifestText.h"
+#include "tools/levelmap/MacroBlock.h"
 
 namespace cartmacro {
 
 namespace {
 
-void PutWord(std::vector<uint8_t>& bytes, uint32_t value) {
-    ManifestRequire(value <= 0xFFFF, "cart macro bytes past 65535");
-    bytes.push_back(static_cast<uint8_t>(value & 0xFF));
-    bytes.push_back(static_cast<uint8_t>(value >> 8));
-}
+using macroblock::Words;
 
 void PutFloat(std::vector<uint8_t>& bytes, float value) {
     uint32_t raw = 0;
@@ -34,21 +31,6 @@ float ParseFloat(const std::string& word) {
     return value;
 }
 
-class Words {
-public:
-    explicit Words(const std::vector<std::string>& words) : mWords(words) {}
-    bool More() const { return mNext < mWords.size(); }
-    const std::string& Next(const char* what) {
-        ManifestRequire(More(), std::string("missing ") + what);
-        return mWords[mNext++];
-    }
-    uint16_t Word(const char* what) { return static_cast<uint16_t>(ParseManifestInteger(Next(what), 0, 0xFFFF)); }
-
-private:
-    const std::vector<std::string>& mWords;
-    size_t mNext = 0;
-};
-
 }  // namespace
 
 uint16_t CommandLength(Opcode opcode) {
@@ -65,8 +47,6 @@ uint16_t CommandLength(Opcode opcode) {
 }
 
 std::vector<DirectionEntry> Parse(const std::vector<std::string>& source) {
-    static const std::map<std::string, Direction> kDirections = {
-        {"both", kBoth}, {"forward", kForward}, {"backward", kBackward}};
     static const std::map<std::string, Opcode> kWordCommands = {
         {"animation", kAnimation}, {"pause", kPause}, {"play", kPlay}, {"face", kFace}};
     std::vector<DirectionEntry> directions;
@@ -74,10 +54,8 @@ std::vector<DirectionEntry> Parse(const std::vector<std::string>& source) {
     while (words.More()) {
         const std::string& verb = words.Next("a word");
         if (verb == "direction") {
-            const std::string& name = words.Next("a direction");
-            const auto found = kDirections.find(name);
-            ManifestRequire(found != kDirections.end(), "unknown direction: " + name);
-            directions.push_back(DirectionEntry{found->second, {}});
+            directions.push_back(
+                DirectionEntry{static_cast<Direction>(macroblock::ParseDirection(words.Next("a direction"))), {}});
             continue;
         }
         ManifestRequire(!directions.empty(), "'" + verb + "' before any 'direction'");
@@ -111,55 +89,23 @@ std::vector<DirectionEntry> Parse(const std::vector<std::string>& source) {
 }
 
 std::vector<uint8_t> Assemble(const std::vector<DirectionEntry>& directions) {
-    ManifestRequire(directions.size() <= 2, "a waypoint holds at most two directions (no more are tested)");
-    // Where each table and each macro begins.
-    uint32_t offset = 2 + 3 * static_cast<uint32_t>(directions.size());
-    std::vector<uint32_t> tables;
+    std::vector<macroblock::DirectionEntry> block;
     for (const DirectionEntry& direction : directions) {
-        ManifestRequire(!direction.branches.empty(), "a direction without a branch");
-        tables.push_back(offset);
-        offset += 2 + 3 * static_cast<uint32_t>(direction.branches.size());
-    }
-    std::vector<std::vector<uint32_t>> macros;
-    for (const DirectionEntry& direction : directions) {
-        uint32_t total = 0;
-        macros.emplace_back();
+        block.push_back(macroblock::DirectionEntry{static_cast<macroblock::Direction>(direction.flag), {}});
         for (const Branch& branch : direction.branches) {
-            total += branch.percentage;
-            macros.back().push_back(offset);
-            offset += 2;
-            for (const Command& command : branch.commands) offset += CommandLength(command.opcode);
-        }
-        ManifestRequire(total <= 100, "branch chances of one direction add up to more than 100");
-    }
-
-    std::vector<uint8_t> bytes;
-    PutWord(bytes, static_cast<uint32_t>(directions.size()));
-    for (size_t d = 0; d < directions.size(); ++d) {
-        bytes.push_back(directions[d].flag);
-        PutWord(bytes, tables[d]);
-    }
-    for (size_t d = 0; d < directions.size(); ++d) {
-        PutWord(bytes, static_cast<uint32_t>(directions[d].branches.size()));
-        for (size_t b = 0; b < directions[d].branches.size(); ++b) {
-            bytes.push_back(directions[d].branches[b].percentage);
-            PutWord(bytes, macros[d][b]);
-        }
-    }
-    for (const DirectionEntry& direction : directions) {
-        for (const Branch& branch : direction.branches) {
-            uint32_t length = 0;
-            for (const Command& command : branch.commands) length += CommandLength(command.opcode);
-            PutWord(bytes, length);
+            macroblock::Alternative alternative;
+            alternative.weight = branch.percentage;
             for (const Command& command : branch.commands) {
-                bytes.push_back(command.opcode);
-                if (command.opcode == kSpeed || command.opcode == kAccelerate) PutFloat(bytes, command.speed);
-                if (command.opcode != kSpeed && command.opcode != kFlip) PutWord(bytes, command.word);
+                alternative.commands.push_back(command.opcode);
+                if (command.opcode == kSpeed || command.opcode == kAccelerate) PutFloat(alternative.commands, command.speed);
+                if (command.opcode != kSpeed && command.opcode != kFlip) {
+                    macroblock::PutWord(alternative.commands, command.word, "cart macro");
+                }
             }
+            block.back().alternatives.push_back(alternative);
         }
     }
-    ManifestRequire(bytes.size() <= 0xFFFF, "cart macro bytes past 65535");
-    return bytes;
+    return macroblock::Layout(block, "cart macro");
 }
 
 }  // namespace cartmacro

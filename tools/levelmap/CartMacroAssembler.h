@@ -14,7 +14,8 @@
 //     play <n>                            0x85: the cart's animation n, on every part
 //     face <n>                            0x86: every part faces n at once
 //
-// Bad sources throw ManifestError with the reason.
+// The block is laid out as every waypoint macro block is (MacroBlock.h). Bad sources throw
+// ManifestError with the reason.
 #pragma once
 
 #include <cstdint>

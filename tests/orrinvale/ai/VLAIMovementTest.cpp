@@ -426,13 +426,13 @@ TEST_F(VLAIMovementTest, FacingTheDirectionFacedAlreadyReportsDoneOtherwiseTheNP
 }
 
 TEST_F(VLAIMovementTest, ASecondPanicOnlyRaisesTheRunsLeftUnlessTheNPCFacesTheNewSource) {
-    ExpectPending({"GetNearestDoor", "BreakMacro", "IsInForcedAttentiveMode"});
+    ExpectPending({"GetNearestDoor", "IsInForcedAttentiveMode"});
     mpNPC->mbBlip = false;
     // Facing up the map; the source behind.
     mpNPC->Panic(KXGeoPoint2D(400.0f, 500.0f), 3, ALERT_YELLOW);
     EXPECT_EQ(mpNPC->mSubstate, SUBSTATE_FLEEING_PANIC);
     EXPECT_EQ(mpNPC->mubPanicRuns, 4);
-    EXPECT_FALSE(mpNPC->mbPanicFromPoint) << "no door away from the source: the flag goes";
+    EXPECT_TRUE(mpNPC->mbPanicFromPoint) << "no door at all: the runs still flee the source";
     EXPECT_EQ(mpNPC->mEmoticon, EMOTICON_PANIC);
     EXPECT_EQ(mpNPC->mAlert, ALERT_YELLOW);
     EXPECT_EQ(mpNPC->mCurrentRemark, REMARK_ALLONS_CHERCHER_DES_SECOURS);
@@ -486,7 +486,6 @@ TEST_F(VLAIMovementTest, TheSeekPointToFleeToIsTheNearestDearerInAnotherSectorAn
 }
 
 TEST_F(VLAIMovementTest, TheRouteGoesOnToItsNextWaypointThroughItUnlessTheNPCStopsThere) {
-    ExpectPending({"WillStopAtNextWaypoint"});
     VLPath::Waypoints route;
     for (const KXGeoPoint2D& point : {KXGeoPoint2D(400.0f, 400.0f), KXGeoPoint2D(400.0f, 250.0f)}) {
         auto* waypoint = new VLWaypoint();
@@ -529,26 +528,28 @@ TEST_F(VLAIMovementTest, TheRouteGoesOnToItsNextWaypointThroughItUnlessTheNPCSto
 }
 
 TEST_F(VLAIMovementTest, StoppingEverythingHaltsWithoutACardAndBreaksTheMacroUnlessAWendleIsChecked) {
-    ExpectPending({"BreakMacro", "SetCheckpointWendle"});
     mpNPC->FaceTo(uint16_t(8), false);
     Tick(2);
     ASSERT_EQ(mpNPC->GetCommand(), 26u);
+    mpNPC->mbInMacro = true;
     mpNPC->StopAll();
     UntilIdle();
     EXPECT_TRUE(Thought().empty()) << "halted: no card";
     EXPECT_NE(mpNPC->mpSprite->musDirection, 8) << "the turn stopped";
     EXPECT_FALSE(mpNPC->mbHalt);
-    EXPECT_EQ(VLAIPending::Count("BreakMacro"), 1u);
-    EXPECT_EQ(VLAIPending::Count("SetCheckpointWendle"), 0u);
+    EXPECT_FALSE(mpNPC->mbInMacro) << "the macro broke";
 
     for (VLsubstate substate : {SUBSTATE_DEFAULT_LOOKING_FOR_WENDLE, SUBSTATE_DEFAULT_LOOKING_SIDEWARDS_FOR_WENDLE}) {
         mpNPC->mSubstate = substate;
+        mpNPC->mbInMacro = true;
+        mpNPC->SetCheckpointWendle(mpNPC);
         mpNPC->StopAll();
+        EXPECT_EQ(mpNPC->mpCheckpointWendle, nullptr) << "the Wendle check ends";
+        EXPECT_TRUE(mpNPC->mbInMacro) << "checking a Wendle, the macro stays";
     }
-    EXPECT_EQ(VLAIPending::Count("SetCheckpointWendle"), 2u);
     mpNPC->mSubstate = SUBSTATE_SEEKING_GROUP_GET_INSTRUCTED_BY_OFFICER;
     mpNPC->StopAll();
-    EXPECT_EQ(VLAIPending::Count("BreakMacro"), 1u) << "instructed by the officer, the macro stays";
+    EXPECT_TRUE(mpNPC->mbInMacro) << "instructed by the officer, the macro stays";
 }
 
 // Places and their 3-D points.

@@ -222,7 +222,6 @@ TEST_F(VLAIOrdersTest, TheNPCsOwnAnimationsLeaveItsPostureAsTheyEnd) {
 }
 
 TEST_F(VLAIOrdersTest, TheImmediateCommandsLockAndUnlockTheBrainRevealTheBlipAndSay) {
-    ExpectPending({"BreakMacro"});
     Run(new Element(1, VLcommand(127), mpNPC));
     EXPECT_TRUE(mpNPC->IsScriptLockedAI());
     Run(new Element(1, VLcommand(128), mpNPC));
@@ -329,7 +328,7 @@ TEST_F(VLAIOrdersTest, OnlyPlainMovementsAndIdleWaitsMayFollowTheLastRealActionA
 }
 
 TEST_F(VLAIOrdersTest, AKnockOutPutsTheBrainToSleepAndTheConcussionsEndWakesIt) {
-    ExpectPending({"BreakMacro", "IsInForcedAttentiveMode", "ClearAttentiveMode", "MyDearFriendsPleasePleaseDetectMe"});
+    ExpectPending({"IsInForcedAttentiveMode", "ClearAttentiveMode", "MyDearFriendsPleasePleaseDetectMe"});
     VLElementActorPC* pc = AddCharacter(KXGeoPoint2D(300.0f, 300.0f));
     mpNPC->mauwSuspicion[DETECTABLE_BODY] = 300;
     mpNPC->muwTopSuspicion = 300;

@@ -48,7 +48,6 @@ protected:
 };
 
 TEST_F(VLAIThinkGateTest, AScriptLockWithoutQueueingDropsWhatComesAndItsEndReturnsToDuty) {
-    ExpectPending({"BreakMacro"});
     // An enemy standing still behind the NPC: neither seen nor heard.
     VLDetectable enemy;
     enemy.mpElement = AddCharacter(KXGeoPoint2D(400.0f, 700.0f));
@@ -56,9 +55,10 @@ TEST_F(VLAIThinkGateTest, AScriptLockWithoutQueueingDropsWhatComesAndItsEndRetur
     enemy.mbDetected = true;
     enemy.mbVisible = true;
     mpNPC->mlistDetectables[DETECTABLE_HUMAN].InsertLast(enemy);
+    mpNPC->mbInMacro = true;
     mpNPC->ScriptLockAI(false);
     EXPECT_TRUE(mpNPC->IsScriptLockedAI());
-    EXPECT_EQ(VLAIPending::Count("BreakMacro"), 1u) << "the lock breaks the macro";
+    EXPECT_FALSE(mpNPC->mbInMacro) << "the lock breaks the macro";
     EXPECT_EQ(Verdict(EVENT_HEAR), VLArtificialIntelligence::RefusedScriptLocked);
     EXPECT_EQ(mpNPC->mlistStimuli.GetSize(), 0) << "dropped";
 
@@ -72,7 +72,6 @@ TEST_F(VLAIThinkGateTest, AScriptLockWithoutQueueingDropsWhatComesAndItsEndRetur
 }
 
 TEST_F(VLAIThinkGateTest, AScriptLockThatQueuesGivesBackAHearAfterItsEndButNeverAReachPointOrDone) {
-    ExpectPending({"BreakMacro"});
     mpNPC->ScriptLockAI(true);
     EXPECT_EQ(Verdict(EVENT_HEAR), VLArtificialIntelligence::RefusedScriptLocked);
     EXPECT_EQ(Verdict(EVENT_REACHPOINT), VLArtificialIntelligence::RefusedScriptLocked);
@@ -89,7 +88,6 @@ TEST_F(VLAIThinkGateTest, AScriptLockThatQueuesGivesBackAHearAfterItsEndButNever
 }
 
 TEST_F(VLAIThinkGateTest, TheUnlockReturnsToDutyUnlessAnAfterScriptGoOnWaitsOrTheNPCSleeps) {
-    ExpectPending({"BreakMacro"});
     mpNPC->ScriptLockAI(true);
     Verdict(EVENT_AFTER_SCRIPT_GO_ON);
     mpNPC->ScriptUnlockAI();
@@ -143,7 +141,7 @@ TEST_F(VLAIThinkGateTest, ATimerLaunchedInASubstateSinceLeftIsRefusedAndAnyStimu
 }
 
 TEST_F(VLAIThinkGateTest, LosingConsciousnessPassesTheFiltersPutsTheNPCToSleepGreenAndGoesNoFurther) {
-    ExpectPending({"BreakMacro", "ClearAttentiveMode", "IsInForcedAttentiveMode"});
+    ExpectPending({"ClearAttentiveMode", "IsInForcedAttentiveMode"});
     mpNPC->SetAlertStatus(ALERT_YELLOW, 0);
     mpNPC->SetTransientEmoticon(EMOTICON_PANIC, 50);
     mpNPC->mSubstate = SUBSTATE_WONDERING_WASP_IN_ARMOUR;
@@ -162,7 +160,7 @@ TEST_F(VLAIThinkGateTest, LosingConsciousnessPassesTheFiltersPutsTheNPCToSleepGr
 }
 
 TEST_F(VLAIThinkGateTest, ASoldierKnockedOutOverMoneyForgetsTheCoinsACivilianHasNoAttentiveMode) {
-    ExpectPending({"BreakMacro", "ClearAttentiveMode", "IsInForcedAttentiveMode", "ForgetAllNearbyCoins"});
+    ExpectPending({"ClearAttentiveMode", "IsInForcedAttentiveMode", "ForgetAllNearbyCoins"});
     mpNPC->mSubstate = SUBSTATE_WONDERING_BRAWL_HITTING;
     Verdict(EVENT_LOSE_CONSCIOUSNESS);
     EXPECT_EQ(VLAIPending::Count("ForgetAllNearbyCoins"), 1u);
@@ -184,7 +182,7 @@ struct GateRow {
 };
 
 TEST_F(VLAIThinkGateTest, EachSubstateFilterAndConditionHasItsCode) {
-    ExpectPending({"BreakMacro", "ClearAttentiveMode"});
+    ExpectPending({"ClearAttentiveMode"});
     const GateRow rows[] = {
         {"wasp in the armour", SUBSTATE_WONDERING_WASP_IN_ARMOUR, EVENT_HEAR, 4},
         {"the wasp goes", SUBSTATE_WONDERING_WASP_IN_ARMOUR, EVENT_WASP_AWAY, -1},
@@ -345,7 +343,7 @@ TEST_F(VLAIThinkGateTest, TheScriptsFilterSeesTheEventAndTheElementAndMayRefuse)
 }
 
 TEST_F(VLAIThinkGateTest, TheScriptForcesDefaultSeekingAndFleeingThroughTheGate) {
-    ExpectPending({"SeekArea", "GetNearestDoor", "BreakMacro", "IsInForcedAttentiveMode"});
+    ExpectPending({"SeekArea", "GetNearestDoor", "IsInForcedAttentiveMode"});
     mpNPC->SetAIState(AISTATE_DEFAULT, false);
     EXPECT_EQ(mpNPC->mvecReturnsToDuty, std::vector<uint16_t>{0});
     mpNPC->SetAIState(AISTATE_DEFAULT, true);

@@ -122,7 +122,6 @@ TEST_F(VLElementActorNPCTest, AFrozenWorldAnimatesItsNPCsButTheyNeitherSeeThinkN
     Tick(20);
     EXPECT_LT(npc->muwConcussion, 50) << "the human's update goes on";
     EXPECT_EQ(npc->mwLastFacing, 0) << "no sight";
-    EXPECT_EQ(VLAIPending::Count("RefreshPatrol"), 0u);
     EXPECT_TRUE(npc->mbKnockedOutByPC) << "nobody is told";
     EXPECT_TRUE(npc->mbTimer);
     EXPECT_EQ(npc->mulTimerEnd, end + 20) << "the timer waits";

@@ -33,7 +33,6 @@ protected:
         AddProfile(VLSoldierProfile::FlagCamp | VLSoldierProfile::FlagVIP);
         AddProfile(VLSoldierProfile::FlagCamp | VLSoldierProfile::FlagRider);
         // A soldier's start builds his patrol.
-        ExpectPending({"InitializePatrol", "TransformPatrolIDsToRealPatrol"});
     }
 
     VLSoldierProfile& AddProfile(uint32_t flags) {

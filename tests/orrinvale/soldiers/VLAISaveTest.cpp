@@ -140,7 +140,6 @@ protected:
         guard.LaunchTimer(120);
         guard.RegisterLogLine(LOG_DECISION, 7);
         cast.mpHero->RefreshProducedNoise();
-        ExpectPending({"BreakMacro"});
         guard.ScriptLockAI(true);
         for (int32_t kind = 0; kind <= 9; ++kind) {
             VLStimulus stimulus = MakeStimulus(VLstimulusType(30 + kind));
@@ -251,6 +250,45 @@ TEST_F(AISaveTest, AWorldSavedRebuiltAndLoadedSavesTheSameBytesAndDrawsTheSameNu
     ASSERT_TRUE(LoadWorld(again));
     EXPECT_EQ(std::vector<int32_t>({KXRandom::Draw(), KXRandom::Draw(), KXRandom::Draw()}),
               std::vector<int32_t>(std::begin(afterSecondSave), std::end(afterSecondSave)));
+}
+
+TEST_F(AISaveTest, ARouteAndItsPatrolSavedInTheMiddleOfAMacroLoadAndSaveTheSameBytes) {
+    // The soldiers see the others and hear the follower's calls; the civilian speaks.
+    ExpectPending({"ClearSwordstrikeExperiences", "ThinkAlertingEvent", "ThinkUnexpectedEvent", "RefreshArrowProtection",
+                   "RandomSpeech"});
+    // The chief on the level's route with a follower; the world runs until the chief waits in the
+    // macro of the route's middle waypoint.
+    const auto walk = [this](Cast& cast) {
+        VLElementActorSoldier& chief = *cast.mpFirst;
+        chief.mlistSubordinates.InsertLast(cast.mpSecond);
+        chief.AssignNewPatrolPath(uint16_t(0));
+    };
+    Cast cast = Populate();
+    walk(cast);
+    VLElementActorSoldier& chief = *cast.mpFirst;
+    for (int frame = 0; frame < 800 && !(chief.mbInMacro && chief.mbMacroTimer); ++frame) Tick();
+    ASSERT_TRUE(chief.mbInMacro) << "substate " << chief.mSubstate;
+    ASSERT_TRUE(chief.mbMacroTimer);
+    EXPECT_TRUE(chief.mbPatrolStopped) << "'PatrolStop' ran";
+    EXPECT_EQ(chief.mPath.GetCurrentWaypointIndex(), 1);
+    const uint16_t cursor = chief.muwMacroCommand;
+    const Bytes saved = SaveWorld();
+
+    cast = Rebuild();
+    walk(cast);
+    ASSERT_TRUE(LoadWorld(saved));
+    VLElementActorSoldier& loaded = *cast.mpFirst;
+    EXPECT_TRUE(loaded.mbInMacro);
+    EXPECT_EQ(loaded.muwMacroCommand, cursor);
+    EXPECT_EQ(loaded.mPath.GetCurrentWaypointIndex(), 1);
+    EXPECT_TRUE(loaded.mbPatrolStopped);
+    const Bytes again = SaveWorld();
+    EXPECT_TRUE(saved == again) << "first difference at byte " << FirstDifference(saved, again) << " of "
+                                << saved.size() << " and " << again.size();
+
+    // The macro goes on after the load: the look, then 'PatrolStart' rebuilds the patrol.
+    for (int frame = 0; frame < 400 && loaded.mbPatrolStopped; ++frame) Tick();
+    EXPECT_FALSE(loaded.mbPatrolStopped);
 }
 
 TEST_F(AISaveTest, ARemarkUnderWayLoadsFinishedAndForbiddenRemarksGoWhileTheScriptsStay) {

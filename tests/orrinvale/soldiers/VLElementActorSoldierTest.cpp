@@ -140,7 +140,6 @@ TEST_F(SoldierActorTest, TheProfilesCapacitiesAndADrunksAim) {
 }
 
 TEST_F(SoldierActorTest, ASecondAppleKeepsOneMarkerAndTheSmellLasts1500FramesFromIt) {
-    ExpectPending({"RefreshPatrol"});
     VLElementActorSoldier* soldier = AddSoldier(300, 400);
     const size_t markers = mTitbits.Count("AddTitbit");
     soldier->SetAppleSmell(true);
@@ -157,7 +156,6 @@ TEST_F(SoldierActorTest, ASecondAppleKeepsOneMarkerAndTheSmellLasts1500FramesFro
 }
 
 TEST_F(SoldierActorTest, AWaspEscapeRunsTwiceAsOftenWhenHeSmellsOfApples) {
-    ExpectPending({"BreakMacro"});
     VLElementActorSoldier* soldier = AddSoldier(300, 400);
     Start();
     for (const bool apples : {false, true}) {
@@ -409,7 +407,7 @@ TEST_F(SoldierMovingTest, TheStancesTurnPlays150UntilTurnedAndTwiceAsFastForComm
 }
 
 TEST_F(SoldierMovingTest, AGallopThatAsksForReportsTellsTheBrainOnItsMiddleAndLastFrames) {
-    ExpectPending({"ThinkExpectedEvent"});
+    ExpectPending({"ThinkExpectedEventOfOtherFamilies"});
     for (const uint32_t flags : {0x4000u, 0u}) {
         VLElementActorSoldier* rider = AddSoldier(200, flags != 0 ? 200 : 300, Rider);
         const int32_t before = rider->mLog.GetSize();

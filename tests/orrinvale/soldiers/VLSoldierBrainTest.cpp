@@ -41,7 +41,7 @@ TEST_F(SoldierBrainTest, StimuliWithoutHandlerPassTheGateAndAnswerNothing) {
         EXPECT_EQ(mpSoldier->Think(stimulus), 0u) << row.type;
         EXPECT_EQ(mpSoldier->muwNewTaskPriority, row.priority) << row.type;
     }
-    for (const char* handler : {"ThinkAlertingEvent", "ThinkUnexpectedEvent", "ThinkExpectedEvent"}) {
+    for (const char* handler : {"ThinkAlertingEvent", "ThinkUnexpectedEvent", "ThinkExpectedEventOfOtherFamilies"}) {
         EXPECT_EQ(VLAIPending::Count(handler), 0u) << handler;
     }
 }
@@ -60,14 +60,16 @@ TEST_F(SoldierBrainTest, AHeardFightIsMoreUrgentThanAnyOtherNoiseAndGoesToTheAle
 }
 
 TEST_F(SoldierBrainTest, EachFamilyOfStimuliReachesItsHandler) {
-    ExpectPending({"ThinkAlertingEvent", "ThinkUnexpectedEvent", "ThinkExpectedEvent"});
+    ExpectPending({"ThinkAlertingEvent", "ThinkUnexpectedEvent", "ThinkExpectedEventOfOtherFamilies"});
+    // In a step of the battle family, whose expected events are still to come.
+    mpSoldier->mSubstate = SUBSTATE_ATTACKING_BOW_SHOOTING;
     for (const uint32_t type : {0u, 4u, 3u, 70u, 67u, 69u}) {
         VLStimulus stimulus = MakeStimulus(VLstimulusType(type));
         mpSoldier->Think(stimulus);
     }
     EXPECT_EQ(VLAIPending::Count("ThinkAlertingEvent"), 2u);
     EXPECT_EQ(VLAIPending::Count("ThinkUnexpectedEvent"), 2u);
-    EXPECT_EQ(VLAIPending::Count("ThinkExpectedEvent"), 2u);
+    EXPECT_EQ(VLAIPending::Count("ThinkExpectedEventOfOtherFamilies"), 2u);
 }
 
 TEST_F(SoldierBrainTest, TheDifficultyScalesAHostileSoldiersIQOnly) {
@@ -277,7 +279,7 @@ TEST_F(SoldierBrainTest, AtLevelStartHeWatchesTheOtherCampAndARouteTheLevelLacks
 }
 
 TEST_F(SoldierBrainTest, AQuietReturnToDutySkipsTheErrandsButResetsTheSearch) {
-    ExpectPending({"ClearSwordstrikeExperiences", "InitializePatrol", "ReturnToDutyCommonStuff", "AlertOfficer"});
+    ExpectPending({"ClearSwordstrikeExperiences", "AlertOfficer"});
     VLElementActorSoldier* officer = AddSoldier(450, 400);
     mpSoldier->mpContact = officer;
     mpSoldier->muwSeekFlags = VLArtificialMalignity::SeekReturnToOfficer | VLArtificialMalignity::SeekAlertOfficer;
@@ -291,7 +293,7 @@ TEST_F(SoldierBrainTest, AQuietReturnToDutySkipsTheErrandsButResetsTheSearch) {
     EXPECT_NE(mpSoldier->mSubstate, SUBSTATE_SEEKING_SOLDIER_RETURN_TO_OFFICER);
     EXPECT_EQ(mpSoldier->mlistSeenObjects.GetSize(), 1) << "no ale";
     EXPECT_EQ(VLAIPending::Count("AlertOfficer"), 0u);
-    EXPECT_EQ(VLAIPending::Count("ReturnToDutyCommonStuff"), 1u);
+    EXPECT_EQ(mpSoldier->mSubstate, SUBSTATE_DEFAULT_ONPOST) << "the shared part takes him back to his post";
 
     // A loud one goes back to the officer first.
     mpSoldier->mlistSeenObjects.Destroy();
@@ -359,7 +361,6 @@ TEST_F(SoldierBrainTest, ADrunkOnGreenSobersAPointEach256FramesTalkingAbove20) {
 }
 
 TEST_F(SoldierBrainTest, ABoredGuardLooksAboutButNotWhilePlayingAnimation1) {
-    ExpectPending({"BreakMacro"});
     mpSoldier->SetState(AISTATE_DEFAULT, SUBSTATE_DEFAULT_ONPOST);
     VLOrder playing;
     playing.meAnimation = VLanimation(1);

@@ -31,6 +31,7 @@
 #include "tools/levelgen/LevelCheck.h"
 #include "tools/levelgen/MissionSource.h"
 #include "tools/levelmap/CartMacroAssembler.h"
+#include "tools/levelmap/WaypointMacroAssembler.h"
 
 namespace {
 
@@ -259,8 +260,10 @@ TEST_F(LevelGenTest, MissionSourceFaultsNameTheirLine) {
         {"fountain f yard\n", "line 1: unknown record 'fountain'"},
         {"waypoint yard 1,1\n", "line 1: a waypoint follows its 'patrol' line"},
         {"patrol p\nwaypoint yard 1,1 commands 1 script Round\n",
-         "line 2: a waypoint has patrol commands, cart commands or a script, one of them"},
+         "line 2: a waypoint has patrol commands, a patrol macro, cart commands or a script, one of them"},
         {"patrol p\nwaypoint yard 1,1 commands 256\n", "line 2: not a number in range: '256'"},
+        {"patrol p\nwaypoint yard 1,1 macro direction both branch 100 turn 16\n", "line 2: a direction is 0 to 15"},
+        {"patrol p\nwaypoint yard 1,1 macro direction both branch 100 fly\n", "line 2: unknown waypoint command: fly"},
         {"patrol p\nwaypoint well 1,1\n", "line 2: 'well' names a block of the level, not an area"},
         {"patrol p\n" + [] {
              std::string lines;
@@ -275,6 +278,19 @@ TEST_F(LevelGenTest, MissionSourceFaultsNameTheirLine) {
         std::string error;
         EXPECT_FALSE(levelgen::ReadMissionSource(row.source, level, mission, error));
         EXPECT_EQ(error, row.error);
+    }
+    // A macro is the assembler's block.
+    {
+        levelgen::Mission mission;
+        std::string error;
+        ASSERT_TRUE(levelgen::ReadMissionSource("patrol p\nwaypoint yard 1,1 macro direction both branch 100 wait 5 post\n",
+                                                level, mission, error))
+            << error;
+        const std::vector<uint8_t> block =
+            waypointmacro::AssembleWords({"direction", "both", "branch", "100", "wait", "5", "post"});
+        const std::string& data = mission.records.paths.back().waypoints.back().data;
+        EXPECT_EQ(std::vector<uint8_t>(data.begin(), data.end()), block);
+        EXPECT_FALSE(mission.records.paths.back().waypoints.back().script);
     }
     levelgen::Level withPatch;
     std::string error;
