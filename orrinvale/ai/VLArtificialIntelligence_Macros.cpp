@@ -11,6 +11,7 @@
 #include "orrinvale/ai/VLAIInterface.h"
 #include "orrinvale/ai/VLArtificialIntelligence.h"
 #include "orrinvale/ai/VLElementActorNPC.h"
+#include "orrinvale/ai/VLWaypointOpcodes.h"
 #include "orrinvale/pathfinding/VLWaypoint.h"
 #include "orrinvale/script/VLScriptInterface.h"
 #include "zozorev/core/KXError.h"
@@ -24,26 +25,7 @@ constexpr uint32_t kSoldierCode = 20;
 constexpr uint32_t kCivilianCode = 4;
 constexpr uint16_t kOfficerRank = 1;
 
-// The opcodes; 17 and above end the macro.
-enum Opcode : uint8_t {
-    kReverse = 0,
-    kSkipWaypoint = 1,
-    kJumpToWaypoint = 2,
-    kTurn = 3,
-    kWait = 4,
-    kCheckFor = 5,
-    kCheckForSync = 6,
-    kHoldPost = 7,
-    kTakeRoute = 8,
-    kRun = 9,
-    kWalk = 10,
-    kLookLeft = 11,
-    kLookRight = 12,
-    kBend = 13,
-    kPatrolStop = 14,
-    kPatrolDirection = 15,
-    kPatrolStart = 16,
-};
+using namespace VLWaypointOpcodes;
 
 // A one-waypoint route waits this long before its macro starts again, when no command waited.
 constexpr uint32_t kLoneWaypointWait = 100;

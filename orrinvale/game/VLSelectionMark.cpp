@@ -1,5 +1,6 @@
 #include "orrinvale/game/VLSelectionMark.h"
 
+#include "orrinvale/game/VLMarkSprite.h"
 #include "orrinvale/levelmap/VLLevelMapEngine.h"
 #include "orrinvale/mapview/VLFrameHolder.h"
 #include "orrinvale/mapview/VLSprite.h"
@@ -48,14 +49,7 @@ void VLSelectionMark::LoadFromResource() {
     mpSprite->SetCurrentRow(0);
     mpSprite->SetCurrentFrame(0);
     const uint16_t width = mpSprite->GetCurrentSpriteWidth(), height = mpSprite->GetCurrentSpriteHeight();
-    if (mulSurface != NoSurface && mpDrawManager != nullptr) mpDrawManager->DeleteSurface(mulSurface);
-    mulSurface = NoSurface;
-    if (width != 0 && height != 0 && mpDrawManager != nullptr) {
-        mulSurface = mpDrawManager->CreateSurface(width, height, 0, false);
-    }
-    const KXGeoVector2D half(width / 2, height / 2);
-    mpSprite->mvSpriteOffset = half;
-    mpSprite->mboxMove = KXGeoBoundingBox2D(KXGeoPoint2D(0.0f, 0.0f) - half, KXGeoPoint2D(0.0f, 0.0f) + half);
+    VLMarkSprite::SizeSurface(*mpSprite, mpDrawManager, mulSurface, width, height);
 }
 
 void VLSelectionMark::Step() {

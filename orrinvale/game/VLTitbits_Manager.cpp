@@ -11,6 +11,7 @@
 #include "orrinvale/engine/VLEngine.h"
 #include "orrinvale/engine/VLOrder.h"
 #include "orrinvale/game/VLTitbits.h"
+#include "orrinvale/game/VLMarkSprite.h"
 #include "orrinvale/humans/VLHumanInterface.h"
 #include "orrinvale/humans/VLPCInterface.h"
 #include "orrinvale/mapview/VLFontManager.h"
@@ -113,14 +114,7 @@ void VLTitbits::LoadFromResource() {
     }
     for (int i = 0; i < 4; ++i) mauwRowFrames[i] = mpSprite->GetNumberOfFrameForSprite(kCountedRows[i]);
     const uint16_t width = mpSprite->GetMaxWidth(), height = mpSprite->GetMaxHeight();
-    if (mulSurface != NoSurface && mpDrawManager != nullptr) mpDrawManager->DeleteSurface(mulSurface);
-    mulSurface = NoSurface;
-    if (width != 0 && height != 0 && mpDrawManager != nullptr) {
-        mulSurface = mpDrawManager->CreateSurface(width, height, 0, false);
-    }
-    const KXGeoVector2D half(width / 2, height / 2);
-    mpSprite->mvSpriteOffset = half;
-    mpSprite->mboxMove = KXGeoBoundingBox2D(KXGeoPoint2D(0.0f, 0.0f) - half, KXGeoPoint2D(0.0f, 0.0f) + half);
+    VLMarkSprite::SizeSurface(*mpSprite, mpDrawManager, mulSurface, width, height);
     muwKeyColour = mpEngine != nullptr ? static_cast<uint16_t>(mpEngine->GetState(VLstate(15))) : 0;
 }
 

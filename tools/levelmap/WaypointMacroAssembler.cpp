@@ -9,7 +9,7 @@ namespace waypointmacro {
 
 uint16_t OperandCount(Opcode opcode) {
     switch (opcode) {
-    case kJump: case kTurn: case kWait: case kRoute: case kBend: case kPatrolDirection:
+    case kJumpToWaypoint: case kTurn: case kWait: case kTakeRoute: case kBend: case kPatrolDirection:
         return 1;
     case kCheckFor:
         return 2;
@@ -22,12 +22,12 @@ uint16_t OperandCount(Opcode opcode) {
 
 std::vector<uint8_t> AssembleWords(const std::vector<std::string>& source) {
     static const std::map<std::string, Opcode> kCommands = {
-        {"reverse", kReverse},       {"skip", kSkip},           {"jump", kJump},
+        {"reverse", kReverse},       {"skip", kSkipWaypoint},           {"jump", kJumpToWaypoint},
         {"turn", kTurn},             {"wait", kWait},           {"checkfor", kCheckFor},
-        {"checkforsync", kCheckForSync}, {"post", kPost},       {"route", kRoute},
+        {"checkforsync", kCheckForSync}, {"post", kHoldPost},       {"route", kTakeRoute},
         {"run", kRun},               {"walk", kWalk},           {"lookleft", kLookLeft},
         {"lookright", kLookRight},   {"bend", kBend},           {"patrolstop", kPatrolStop},
-        {"patroldirection", kPatrolDirection}, {"patrolstart", kPatrolStart}, {"end", kEnd}};
+        {"patroldirection", kPatrolDirection}, {"patrolstart", kPatrolStart}, {"end", kEndOfMacro}};
     std::vector<macroblock::DirectionEntry> directions;
     macroblock::Words words(source);
     while (words.More()) {

@@ -32,28 +32,11 @@
 #include <string>
 #include <vector>
 
+#include "orrinvale/ai/VLWaypointOpcodes.h"
+
 namespace waypointmacro {
 
-enum Opcode : uint8_t {
-    kReverse = 0,
-    kSkip = 1,
-    kJump = 2,
-    kTurn = 3,
-    kWait = 4,
-    kCheckFor = 5,
-    kCheckForSync = 6,
-    kPost = 7,
-    kRoute = 8,
-    kRun = 9,
-    kWalk = 10,
-    kLookLeft = 11,
-    kLookRight = 12,
-    kBend = 13,
-    kPatrolStop = 14,
-    kPatrolDirection = 15,
-    kPatrolStart = 16,
-    kEnd = 17,
-};
+using namespace VLWaypointOpcodes;
 
 // The number of u16 operands of an opcode.
 uint16_t OperandCount(Opcode opcode);
