@@ -4,13 +4,12 @@
 // layouts also report the allocations made per layout (allocs), which stay 0 once warmed up.
 #include <benchmark/benchmark.h>
 
-#include <atomic>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
-#include <new>
 #include <string>
 
+#include "bench/AllocationCounter.h"
 #include "tools/font/BitmapFontBuilder.h"
 #include "zozorev/geometry/KXGeoBoundingBox2D.h"
 #include "zozorev/render/KXDrawManager.h"
@@ -18,22 +17,6 @@
 #include "zozorev/render/text/KXNativeRenderContext.h"
 #include "zozorev/render/text/KXSimpleTextRenderer.h"
 #include "zozorev/render/text/KXTrueTypeFont.h"
-
-namespace {
-std::atomic<int64_t> gAllocations{0};
-}
-
-void* operator new(std::size_t size) {
-    gAllocations.fetch_add(1, std::memory_order_relaxed);
-    if (void* memory = std::malloc(size == 0 ? 1 : size)) return memory;
-    throw std::bad_alloc();
-}
-// This replacement pair allocates with malloc, so free is the matching release.
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-void operator delete(void* memory) noexcept { std::free(memory); }
-void operator delete(void* memory, std::size_t) noexcept { std::free(memory); }
-#pragma GCC diagnostic pop
 
 namespace {
 
@@ -89,7 +72,7 @@ void Layout(benchmark::State& state, bool silent) {
     renderer.SetSilentMode(silent);
     const KXGeoBoundingBox2D box(10, 10, 310, 470);
     renderer.Render(scene.font.get(), kParagraph, box, KXSimpleTextRenderer::kJustify, 0, true);
-    const int64_t before = gAllocations.load();
+    const uint64_t before = gAllocations.load();
     for (auto _ : state) {
         benchmark::DoNotOptimize(renderer.Render(scene.font.get(), kParagraph, box, KXSimpleTextRenderer::kJustify, 0, true));
     }

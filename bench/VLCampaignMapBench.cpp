@@ -14,6 +14,7 @@
 #include <string>
 
 #include "bench/AllocationCounter.h"
+#include "bench/MenuPasses.h"
 #include "bench/QuietErrors.h"
 #include "orrinvale/campaign/VLCampaign.h"
 #include "orrinvale/campaign/VLMission.h"
@@ -89,29 +90,15 @@ void BM_CampaignMapPass(benchmark::State& state) {
     TheCamp();
     // The clock stands still: the pass's pacing sleep does nothing.
     KXClock::SetSource([]() -> uint32_t { return 1000; });
-    uint64_t allocations = 0;
+    double allocationsPerPass = 0;
     {
         VLMenuScreen screen(0, 0, true, false, nullptr);
         VLMenuCampaignMap map(nullptr, &screen);
         map.Create();
-        bool bStarted = false;
-        int warm = 0;
-        VLMenuScreen::SetPassObserver([&](VLMenuScreen&) {
-            // The opening flip and a few passes settle the screen before the timing.
-            if (!bStarted && ++warm < 5) return;
-            if (!bStarted) allocations = gAllocations.load();
-            bStarted = true;
-            if (!state.KeepRunning()) {
-                allocations = gAllocations.load() - allocations;
-                map.Close();
-            }
-        });
-        map.Show(true, true);
-        VLMenuScreen::SetPassObserver(nullptr);
+        allocationsPerPass = TimeMenuPasses(state, map);
         map.Dispose();
     }
-    state.counters["allocs_per_pass"] =
-        benchmark::Counter(static_cast<double>(allocations) / static_cast<double>(state.iterations()));
+    state.counters["allocs_per_pass"] = benchmark::Counter(allocationsPerPass);
     KXClock::Reset();
 }
 BENCHMARK(BM_CampaignMapPass)->Unit(benchmark::kMicrosecond);

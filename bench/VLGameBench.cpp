@@ -64,15 +64,6 @@ namespace {
 constexpr uint16_t kWidth = 1024;
 constexpr uint16_t kHeight = 768;
 
-// Every element's sprite plays every animation in four frames.
-VLSpriteInterface* EverySprite(uint32_t code) {
-    auto* sprite = new zrtest::ScriptedSprite(code);
-    zrtest::ScriptedSprite::Animation row;
-    row.muwFrames = 4;
-    for (uint32_t animation = 0; animation < 330; ++animation) sprite->SetAnimation(VLanimation(animation), row);
-    return sprite;
-}
-
 bool ScriptsOff() { return false; }
 
 // The profile of the team's characters.
@@ -122,7 +113,7 @@ public:
         gGlobalOptions.mstrSavegamePath = "Data/Savegame";
         mOptions.mstrLevelsPath = "Data/Levels";
         zrtest::ScriptedSprite::Install();
-        VLElementLinks::mCurrent.mpSpriteFactory = &EverySprite;
+        VLElementLinks::mCurrent.mpSpriteFactory = &zrtest::ScriptedSprite::MakePlayingEverything;
         VLElementMakers::mpCivilian = &zrtest::MissionCivilian::Make;
         // The team: a character of the tests in each beam-me slot (without one the first tick
         // ends the mission).

@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "bench/AllocationCounter.h"
+#include "bench/MenuPasses.h"
 #include "bench/QuietErrors.h"
 #include "orrinvale/mapview/VLFontManager.h"
 #include "orrinvale/menus/VLMenuScreen.h"
@@ -154,27 +155,13 @@ void BM_MenuIdlePass(benchmark::State& state) {
     // The clock stands still: the pass's pacing sleep does nothing.
     KXClock::SetSource([]() -> uint32_t { return 1000; });
 
-    uint64_t allocations = 0;
+    double allocationsPerPass = 0;
     {
         VLMenuScreen menu(0, kBackground, 0, nullptr);
         ButtonWindow window(menu);
-        bool bStarted = false;
-        int warm = 0;
-        VLMenuScreen::SetPassObserver([&](VLMenuScreen&) {
-            // The opening flip and a few passes settle the screen before the timing.
-            if (!bStarted && ++warm < 5) return;
-            if (!bStarted) allocations = gAllocations.load();
-            bStarted = true;
-            if (!state.KeepRunning()) {
-                allocations = gAllocations.load() - allocations;
-                window.Close();
-            }
-        });
-        window.Show(true, true);
-        VLMenuScreen::SetPassObserver(nullptr);
+        allocationsPerPass = TimeMenuPasses(state, window);
     }
-    state.counters["allocs_per_pass"] =
-        benchmark::Counter(static_cast<double>(allocations) / static_cast<double>(state.iterations()));
+    state.counters["allocs_per_pass"] = benchmark::Counter(allocationsPerPass);
     KXClock::Reset();
     VLFontManager::ResetInstance();
     KXThreadedInput::ResetStatics();

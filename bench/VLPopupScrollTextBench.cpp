@@ -4,33 +4,16 @@
 // allocations per layout (allocs) stay 0 once warmed up.
 #include <benchmark/benchmark.h>
 
-#include <atomic>
 #include <cstdlib>
 #include <memory>
-#include <new>
 #include <string>
 
+#include "bench/AllocationCounter.h"
 #include "orrinvale/menus/VLUIRendererPopupScrollText.h"
 #include "tools/font/BitmapFontBuilder.h"
 #include "zozorev/render/KXDrawManager.h"
 #include "zozorev/render/text/KXNativeFont.h"
 #include "zozorev/render/text/KXNativeRenderContext.h"
-
-namespace {
-std::atomic<int64_t> gAllocations{0};
-}
-
-void* operator new(std::size_t size) {
-    gAllocations.fetch_add(1, std::memory_order_relaxed);
-    if (void* memory = std::malloc(size == 0 ? 1 : size)) return memory;
-    throw std::bad_alloc();
-}
-// This replacement pair allocates with malloc, so free is the matching release.
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-void operator delete(void* memory) noexcept { std::free(memory); }
-void operator delete(void* memory, std::size_t) noexcept { std::free(memory); }
-#pragma GCC diagnostic pop
 
 namespace {
 
@@ -64,7 +47,7 @@ void BM_TwoBoxLayoutOfAJustifiedBox(benchmark::State& state) {
     renderer.InternalRender(font.get());
     if (renderer.GetTextLeft().empty()) std::abort();  // both boxes full
 
-    const int64_t before = gAllocations.load();
+    const uint64_t before = gAllocations.load();
     for (auto _ : state) {
         renderer.InternalRender(font.get());
         benchmark::ClobberMemory();

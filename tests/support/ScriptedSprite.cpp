@@ -21,6 +21,18 @@ void ScriptedSprite::Install() {
 
 VLSpriteInterface* ScriptedSprite::Make(uint32_t elementCode) { return new ScriptedSprite(elementCode); }
 
+VLSpriteInterface* ScriptedSprite::MakePlayingEverything(uint32_t elementCode) {
+    auto* sprite = new ScriptedSprite(elementCode);
+    sprite->PlayEveryAnimation();
+    return sprite;
+}
+
+void ScriptedSprite::PlayEveryAnimation() {
+    Animation row;
+    row.muwFrames = 4;
+    for (uint32_t animation = 0; animation < 330; ++animation) SetAnimation(VLanimation(animation), row);
+}
+
 ScriptedSprite& ScriptedSprite::Of(const VLElement& element) { return *static_cast<ScriptedSprite*>(element.mpSprite); }
 
 const ScriptedSprite::Animation& ScriptedSprite::Row(VLanimation animation) const {

@@ -38,10 +38,14 @@ public:
     // Makes every element's sprite a ScriptedSprite (VLElementLinks' factory).
     static void Install();
     static VLSpriteInterface* Make(uint32_t elementCode);
+    // A factory for worlds whose elements play what their classes choose (PlayEveryAnimation).
+    static VLSpriteInterface* MakePlayingEverything(uint32_t elementCode);
     static ScriptedSprite& Of(const VLElement& element);
 
     // The script.
     void SetAnimation(VLanimation animation, const Animation& script) { mAnimations[animation] = script; }
+    // Every animation (0 to 329) plays over four frames, in place.
+    void PlayEveryAnimation();
     // The sprite no longer has the animation.
     void RemoveAnimation(VLanimation animation) { mAnimations.erase(animation); }
     std::string mstrName;

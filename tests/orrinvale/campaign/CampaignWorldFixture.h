@@ -18,20 +18,11 @@
 
 namespace campaigntest {
 
-// A sprite that plays every animation in place, four frames each.
-inline VLSpriteInterface* EveryAnimationSprite(uint32_t code) {
-    auto* sprite = new zrtest::ScriptedSprite(code);
-    zrtest::ScriptedSprite::Animation row;
-    row.muwFrames = 4;
-    for (uint32_t animation = 0; animation < 330; ++animation) sprite->SetAnimation(VLanimation(animation), row);
-    return sprite;
-}
-
 class CampaignWorldTest : public actortest::ActorTest {
 protected:
     void SetUp() override {
         ActorTest::SetUp();
-        VLElementLinks::mCurrent.mpSpriteFactory = &EveryAnimationSprite;
+        VLElementLinks::mCurrent.mpSpriteFactory = &zrtest::ScriptedSprite::MakePlayingEverything;
         VLPortraitInterface::mpMaker = [](uint16_t, VLPCInterface*) -> VLPortraitInterface* {
             return new zrtest::RecordingPortrait();
         };

@@ -64,9 +64,7 @@ public:
 VLSpriteInterface* MakeDemoSprite(uint32_t code) {
     if (code == 1 || code == 5 || code == 12) return VLSprite::Make(code);
     auto* sprite = new UndrawnSprite(code);
-    zrtest::ScriptedSprite::Animation row;
-    row.muwFrames = 4;
-    for (uint32_t animation = 0; animation < 300; ++animation) sprite->SetAnimation(VLanimation(animation), row);
+    sprite->PlayEveryAnimation();
     return sprite;
 }
 

@@ -46,16 +46,10 @@ namespace worldtest {
 using zrtest::CivilianRecord;
 using zrtest::MissionCivilian;
 
-// A sprite that plays every animation (0 to 299, each over four frames, in place): for worlds
-// whose characters, objects and thrown things play what their classes choose (the object
-// masters' sprites are made by the loading, before a test could script them).
-inline VLSpriteInterface* ObjectSprite(uint32_t code) {
-    auto* sprite = new zrtest::ScriptedSprite(code);
-    zrtest::ScriptedSprite::Animation row;
-    row.muwFrames = 4;
-    for (uint32_t animation = 0; animation < 300; ++animation) sprite->SetAnimation(VLanimation(animation), row);
-    return sprite;
-}
+// Sprites that play every animation: for worlds whose characters, objects and thrown things play
+// what their classes choose (the object masters' sprites are made by the loading, before a test
+// could script them).
+inline VLSpriteInterface* ObjectSprite(uint32_t code) { return zrtest::ScriptedSprite::MakePlayingEverything(code); }
 
 // Two characters' profiles: the one listed first in the characters table, and the third.
 inline VLCharacterProfile gFirstListed = [] {
