@@ -410,6 +410,48 @@ bool DoubledCopiesAgree(Random& random) {
     return true;
 }
 
+// The halved and doubled copies over rows that follow their axis's rule (every second source row;
+// each source row twice, from either pixel of a pair) against the same copies over the same rows
+// listed, the scalar KXMappedCopy being the reference for both.
+template <class Key>
+bool RuledRowsAgree(Random& random) {
+    for (int32_t width = 1; width <= kWidest; ++width) {
+        for (int32_t alignment = 0; alignment < kAlignments; ++alignment) {
+            const Colours colours = random.DrawColours();
+            const Key key = MakeKey(Tag<Key>{}, colours);
+            const bool bDouble = random.Below(2) == 0;
+            const int32_t first = static_cast<int32_t>(random.Below(2));
+            const KXColumnDouble doubled{first, static_cast<int32_t>(random.Below(2))};
+            const KXColumnDouble columns{static_cast<int32_t>(random.Below(5)), static_cast<int32_t>(random.Below(2))};
+            const int32_t halvedFirst = static_cast<int32_t>(random.Below(5));
+            // The source holds three rows: a halved copy takes rows 0 and 2, or row 1 alone.
+            const int32_t height = bDouble ? kRows : 1 + static_cast<int32_t>(first == 0);
+            int32_t rows[kRows];
+            for (int32_t y = 0; y < height; ++y) rows[y] = bDouble ? doubled[y] : KXColumnHalf{first}[y];
+            const int32_t sourceWidth = bDouble ? columns[width - 1] + 1 : halvedFirst + 2 * (width - 1) + 1;
+            const Pixels source(random, colours, (alignment * 3 + 2) % kAlignments, sourceWidth, sourceWidth);
+            Pixels listed(random, colours, alignment, width + static_cast<ptrdiff_t>(random.Below(9)), width);
+            Pixels ruled(listed), scalar(listed);
+            if (bDouble) {
+                KXMappedCopy(source.ConstBlock(), scalar.Block(), columns, width, doubled, height, key);
+                KXVectorDoubledCopy(source.ConstBlock(), listed.Block(), columns, width, rows, height, key);
+                KXVectorDoubledCopy(source.ConstBlock(), ruled.Block(), columns, width, doubled, height, key);
+            } else {
+                const KXColumnHalf halved{first};
+                KXMappedCopy(source.ConstBlock(), scalar.Block(), KXColumnHalf{halvedFirst}, width, halved, height, key);
+                KXVectorHalvedCopy(source.ConstBlock(), listed.Block(), halvedFirst, width, rows, height, key);
+                KXVectorHalvedCopy(source.ConstBlock(), ruled.Block(), halvedFirst, width, halved, height, key);
+            }
+            if (!(ruled == scalar) || !(listed == scalar)) {
+                ADD_FAILURE() << __PRETTY_FUNCTION__ << (bDouble ? ": doubled" : ": halved") << ", width " << width
+                              << ", alignment " << alignment << ", first row " << first;
+                return false;
+            }
+        }
+    }
+    return true;
+}
+
 // The vector units the walks are built for that this processor has, best first, then none.
 std::vector<int64_t> UnitsHere() {
     std::vector<int64_t> units;
@@ -435,6 +477,8 @@ TEST(KXVectorBlendTest, EveryUnitWritesTheScalarRulesBytes) {
         DoubledRowsAgree(random);
         DoubledCopiesAgree<KXKeyNone>(random);
         DoubledCopiesAgree<KXKeyColor>(random);
+        RuledRowsAgree<KXKeyNone>(random);
+        RuledRowsAgree<KXKeyColor>(random);
         EveryStretchRuleAgrees(KXStretchRules{}, random);
     }
     hwy::SetSupportedTargetsForTest(0);
