@@ -57,6 +57,11 @@ void Double(const uint16_t* from, int32_t width, uint16_t* to) {
     for (int32_t x = 0; x < width; ++x) to[x] = from[x / 2];
 }
 
+void DoubleOnto(const uint16_t* from, int32_t width, uint16_t* const* rows, int32_t count) {
+    for (int32_t k = 0; k < count; ++k)
+        for (int32_t x = 0; x < width; ++x) rows[k][x] = from[x / 2];
+}
+
 template <class Rows>
 void DoubleKeyedRows(KXPixelBlock<const uint16_t> source, KXPixelBlock<uint16_t> destination, KXColumnDouble columns,
                      int32_t width, Rows rows, int32_t height, uint16_t key) {
@@ -139,6 +144,28 @@ void Double(const uint16_t* from, int32_t width, uint16_t* to) {
     int32_t x = DoubleBlocks(hn::ScalableTag<uint32_t>(), from, 0, width, to);
     x = DoubleBlocks(hn::Full128<uint32_t>(), from, x, width, to);
     for (; x < width; ++x) to[x] = from[x / 2];
+}
+
+// Destination pixels [x, x + 2 lanes) of each of the rows take the source pixels from x / 2 twice
+// each: the pairs made once for all the rows.
+template <class D32>
+int32_t DoubleOntoBlocks(D32 d32, const uint16_t* from, int32_t x, int32_t width, uint16_t* const* rows,
+                         int32_t count) {
+    const hn::Rebind<uint16_t, D32> d;
+    const hn::Repartition<uint16_t, D32> dPairs;
+    const int32_t step = 2 * static_cast<int32_t>(hn::Lanes(d32));
+    for (; x + step <= width; x += step) {
+        const auto pixels = hn::BitCast(dPairs, Twice(d32, hn::LoadU(d, from + x / 2)));
+        for (int32_t k = 0; k < count; ++k) hn::StoreU(pixels, dPairs, rows[k] + x);
+    }
+    return x;
+}
+
+void DoubleOnto(const uint16_t* from, int32_t width, uint16_t* const* rows, int32_t count) {
+    int32_t x = DoubleOntoBlocks(hn::ScalableTag<uint32_t>(), from, 0, width, rows, count);
+    x = DoubleOntoBlocks(hn::Full128<uint32_t>(), from, x, width, rows, count);
+    for (; x < width; ++x)
+        for (int32_t k = 0; k < count; ++k) rows[k][x] = from[x / 2];
 }
 
 // Keyed: each source row doubled once for all the destination rows that take it (two, but where
@@ -843,6 +870,7 @@ HWY_EXPORT(Target);
 HWY_EXPORT(Spread);
 HWY_EXPORT(Halve);
 HWY_EXPORT(Double);
+HWY_EXPORT(DoubleOnto);
 HWY_EXPORT(DoubledWalk);
 HWY_EXPORT(HalvedWalk);
 HWY_EXPORT(HalvedRows);
@@ -937,6 +965,10 @@ void KXHalveRow(const uint16_t* sourceRow, int32_t width, uint16_t* to) {
 
 void KXDoubleRow(const uint16_t* sourceRow, int32_t width, uint16_t* to) {
     HWY_DYNAMIC_DISPATCH(kxvector::Double)(sourceRow, width, to);
+}
+
+void KXDoubleRowOnto(const uint16_t* sourceRow, int32_t width, uint16_t* const* rows, int32_t count) {
+    HWY_DYNAMIC_DISPATCH(kxvector::DoubleOnto)(sourceRow, width, rows, count);
 }
 
 void KXVectorDoubledWalk(int index, const void* rule, const KXSurfaceWindow& source, const KXSurfaceWindow& mask,

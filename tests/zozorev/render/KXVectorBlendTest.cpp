@@ -322,6 +322,30 @@ bool DoubledRowsAgree(Random& random) {
     return true;
 }
 
+// One source row doubled onto several destination rows at once against KXMappedCopy's doubled
+// columns on each, the rows after the last one named left alone.
+bool DoubledRowsOntoAgree(Random& random) {
+    for (int32_t width = 1; width <= kWidest; ++width) {
+        for (int32_t alignment = 0; alignment < kAlignments; ++alignment) {
+            const Colours colours = random.DrawColours();
+            const int32_t sourceWidth = (width - 1) / 2 + 1;
+            const Pixels source(random, colours, (alignment * 5 + 1) % kAlignments, sourceWidth, sourceWidth);
+            Pixels vector(random, colours, alignment, width + static_cast<ptrdiff_t>(random.Below(9)), width);
+            Pixels scalar(vector);
+            const int32_t count = 1 + static_cast<int32_t>(random.Below(kRows));
+            const int32_t rows[kRows] = {0, 0, 0};
+            KXMappedCopy(source.ConstBlock(), scalar.Block(), KXColumnDouble{0, 0}, width, rows, count, KXKeyNone{});
+            uint16_t* const onto[kRows] = {vector.Block().Row(0), vector.Block().Row(1), vector.Block().Row(2)};
+            KXDoubleRowOnto(source.ConstBlock().Row(0), width, onto, count);
+            if (!(vector == scalar)) {
+                ADD_FAILURE() << "doubled rows: width " << width << ", alignment " << alignment << ", rows " << count;
+                return false;
+            }
+        }
+    }
+    return true;
+}
+
 // The stretch walk at ratios 2 and 1/2 of one rule, its rows on the vector unit, against the
 // stretch walk itself: boxes of odd and even sizes cut by every edge of the three surfaces, the
 // source box's own columns and rows, weights beyond 256 (which the vector rows leave to the rule);
@@ -475,6 +499,7 @@ TEST(KXVectorBlendTest, EveryUnitWritesTheScalarRulesBytes) {
         HalvedCopiesAgree<KXKeyNone>(random);
         HalvedCopiesAgree<KXKeyColor>(random);
         DoubledRowsAgree(random);
+        DoubledRowsOntoAgree(random);
         DoubledCopiesAgree<KXKeyNone>(random);
         DoubledCopiesAgree<KXKeyColor>(random);
         RuledRowsAgree<KXKeyNone>(random);
