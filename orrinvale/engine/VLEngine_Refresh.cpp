@@ -149,7 +149,13 @@ void VLEngine::SortAnimations() {
 }
 
 void VLEngine::SortForDisplay() {
-    SortArray(marrayDisplayCandidates, PredDisplayNonAnimation);
+    // The display order mostly holds from one frame to the next: candidates already in order are
+    // left as they are, which is the one order the sort gives (creation ids part equal depths).
+    const int32_t count = marrayDisplayCandidates.GetSize();
+    if (count > 1 && !std::is_sorted(&marrayDisplayCandidates[0], &marrayDisplayCandidates[0] + count,
+                                     PredDisplayNonAnimation)) {
+        SortArray(marrayDisplayCandidates, PredDisplayNonAnimation);
+    }
     marrayDisplayedElements.Destroy();
     if (marrayMaskedFX.GetSize() == 0) {
         for (int32_t i = 0; i < marrayDisplayCandidates.GetSize(); ++i) {

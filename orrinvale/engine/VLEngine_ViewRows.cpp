@@ -69,17 +69,24 @@ bool VLEngine::DrawBackgroundShown(uint32_t cache) {
         !screen.Covers(width, height)) {
         return false;
     }
+    if (mfZoom == 2.0f) {
+        // Each map row doubled once onto the two rows of the cached view and of the screen that
+        // take it (the last of an odd view onto one of each).
+        for (int32_t y = 0; y < height; y += 2) {
+            const bool bPair = y + 1 < height;
+            uint16_t* const rows[4] = {cached.Row(y), screen.Row(y), bPair ? cached.Row(y + 1) : nullptr,
+                                       bPair ? screen.Row(y + 1) : nullptr};
+            KXDoubleRowOnto(picture.Row(top + y / 2) + left, width, rows, bPair ? 4 : 2);
+        }
+        return true;
+    }
     const size_t bytes = static_cast<size_t>(width) * sizeof(uint16_t);
     for (int32_t y = 0; y < height; ++y) {
         uint16_t* row = cached.Row(y);
         if (mfZoom == 1.0f) {
             std::memcpy(row, picture.Row(top + y) + left, bytes);
-        } else if (mfZoom == 0.5f) {
-            KXHalveRow(picture.Row(top + 2 * y) + left, width, row);
-        } else if (y % 2 == 0) {
-            KXDoubleRow(picture.Row(top + y / 2) + left, width, row);
         } else {
-            std::memcpy(row, cached.Row(y - 1), bytes);
+            KXHalveRow(picture.Row(top + 2 * y) + left, width, row);
         }
         std::memcpy(screen.Row(y), row, bytes);
     }

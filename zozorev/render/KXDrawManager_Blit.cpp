@@ -115,18 +115,6 @@ bool OwnKeyedCopy(const SDL_Surface* source, const SDL_Surface* destination, con
            to.x >= clip.x && to.y >= clip.y && to.x + to.w <= clip.x + clip.w && to.y + to.h <= clip.y + clip.h;
 }
 
-// Runs copy(columns) with the column policy of the scale: the clipped columns of a halved or
-// doubled copy follow a rule from their first source column (a doubled one starting on the second
-// pixel of a pair in phase 1); only a stretch reads them from its map.
-template <class Copy>
-void CopyRows(KXScale scale, int32_t firstSourceColumn, const int32_t* map, int32_t phase, Copy copy) {
-    switch (scale) {
-    case KXScale::Half: copy(KXColumnHalf{firstSourceColumn}); break;
-    case KXScale::Double: copy(KXColumnDouble{firstSourceColumn, phase}); break;
-    case KXScale::Stretch: copy(KXColumnMap{map}); break;
-    }
-}
-
 }  // namespace
 
 bool KXDrawManager::ClipForBlit(KXGeoBoundingBox2D& screenBox, KXGeoBoundingBox2D& otherBox) {
@@ -280,8 +268,7 @@ void KXDrawManager::BuildAxis(int32_t sourceSize, int32_t destinationSize, Refer
 
 void KXDrawManager::ScaledCopy(KXScale scale, SDL_Surface* source, const KXDisBox2D& sourceRect,
                                SDL_Surface* destination, const KXDisBox2D& destinationRect) {
-    int32_t firstColumn, lastColumn, firstRow, lastRow, firstSourceColumn;
-    const int32_t* rows;
+    int32_t firstColumn, lastColumn, firstRow, lastRow, firstSourceColumn, firstSourceRow = 0;
     if (scale == KXScale::Stretch) {
         BuildAxis(sourceRect.GetWidth(), destinationRect.GetWidth(), mReferenceX, mvectorColumns);
         BuildAxis(sourceRect.GetHeight(), destinationRect.GetHeight(), mReferenceY, mvectorRows);
@@ -290,20 +277,13 @@ void KXDrawManager::ScaledCopy(KXScale scale, SDL_Surface* source, const KXDisBo
         ClipAxis(mvectorRows, sourceRect.top, source->h, destinationRect.top, destination->h, firstRow, lastRow);
         if (firstColumn >= lastColumn || firstRow >= lastRow) return;
         firstSourceColumn = mvectorColumns[firstColumn];
-        rows = mvectorRows.data() + firstRow;
     } else {
-        // Halved and doubled axes follow a rule: only the rows kept are listed.
+        // Halved and doubled axes follow a rule from their first source pixel: no map is built.
         firstSourceColumn = ClipRuledAxis(scale, sourceRect.GetWidth(), sourceRect.left, source->w,
                                           destinationRect.left, destination->w, firstColumn, lastColumn);
-        ClipRuledAxis(scale, sourceRect.GetHeight(), sourceRect.top, source->h, destinationRect.top, destination->h,
-                      firstRow, lastRow);
+        firstSourceRow = ClipRuledAxis(scale, sourceRect.GetHeight(), sourceRect.top, source->h, destinationRect.top,
+                                       destination->h, firstRow, lastRow);
         if (firstColumn >= lastColumn || firstRow >= lastRow) return;
-        const size_t kept = static_cast<size_t>(lastRow - firstRow);
-        if (mvectorRows.size() < kept) mvectorRows.resize(kept);
-        for (int32_t i = firstRow; i < lastRow; ++i)
-            mvectorRows[static_cast<size_t>(i - firstRow)] =
-                sourceRect.top + (scale == KXScale::Half ? 2 * i : i >> 1);
-        rows = mvectorRows.data();
     }
 
     SurfaceLock sourceLock(source);
@@ -316,21 +296,40 @@ void KXDrawManager::ScaledCopy(KXScale scale, SDL_Surface* source, const KXDisBo
                                         (destinationRect.top + firstRow) * stride,
                                     stride};
     const int32_t width = lastColumn - firstColumn, height = lastRow - firstRow;
-    // A keyed source leaves out the mode's default green, whatever key SDL holds for it.
+    // Rows halved, doubled or spread by vector shuffles, unless the copy stays within one surface,
+    // where the scalar loop's order decides what it reads. A doubled copy's clipped columns and rows
+    // may start on the second pixel of a pair.
+    const bool bApart = source != destination;
     const auto copy = [&](auto key) {
-        // Rows halved, doubled or spread by vector shuffles, unless the copy stays within one surface.
-        if (source != destination && scale == KXScale::Half)
-            KXVectorHalvedCopy(from, to, firstSourceColumn, width, rows, height, key);
-        else if (source != destination && scale == KXScale::Double)
-            KXVectorDoubledCopy(from, to, KXColumnDouble{firstSourceColumn, firstColumn & 1}, width, rows, height,
-                                key);
-        else if (source != destination)
-            KXVectorMappedCopy(from, to, mvectorColumns.data() + firstColumn, width, rows, height, key,
-                               mvectorSpreadPlan, mvectorSpreadRow);
-        else
-            CopyRows(scale, firstSourceColumn, mvectorColumns.data() + firstColumn, firstColumn & 1,
-                     [&](auto columns) { KXMappedCopy(from, to, columns, width, rows, height, key); });
+        switch (scale) {
+        case KXScale::Half: {
+            const KXColumnHalf rows{firstSourceRow};
+            if (bApart)
+                KXVectorHalvedCopy(from, to, firstSourceColumn, width, rows, height, key);
+            else
+                KXMappedCopy(from, to, KXColumnHalf{firstSourceColumn}, width, rows, height, key);
+            break;
+        }
+        case KXScale::Double: {
+            const KXColumnDouble columns{firstSourceColumn, firstColumn & 1}, rows{firstSourceRow, firstRow & 1};
+            if (bApart)
+                KXVectorDoubledCopy(from, to, columns, width, rows, height, key);
+            else
+                KXMappedCopy(from, to, columns, width, rows, height, key);
+            break;
+        }
+        case KXScale::Stretch: {
+            const int32_t* rows = mvectorRows.data() + firstRow;
+            if (bApart)
+                KXVectorMappedCopy(from, to, mvectorColumns.data() + firstColumn, width, rows, height, key,
+                                   mvectorSpreadPlan, mvectorSpreadRow);
+            else
+                KXMappedCopy(from, to, KXColumnMap{mvectorColumns.data() + firstColumn}, width, rows, height, key);
+            break;
+        }
+        }
     };
+    // A keyed source leaves out the mode's default green, whatever key SDL holds for it.
     if (source->flags & SDL_SRCCOLORKEY)
         copy(KXKeyColor{source->format->Gmask == KXPixel555::kGreenMask ? uint16_t{0x03E0} : uint16_t{0x07C0}});
     else

@@ -32,7 +32,8 @@ struct KXPixelBlock {
 // The three kinds of scaled copy.
 enum class KXScale { Half, Double, Stretch };
 
-// Column policies, indexed by the destination column from the first one drawn.
+// Column policies, indexed by the destination column from the first one drawn. The halved and
+// doubled ones serve as the row rules of halved and doubled copies too.
 struct KXColumnMap {  // any distribution, from a table
     const int32_t* map;
     int32_t operator[](int32_t x) const { return map[x]; }
@@ -50,11 +51,11 @@ struct KXColumnDouble {  // each source column twice; phase 1 starts on the seco
 };
 
 // Destination pixel (x, y), for x below `width` and y below `height`, takes source pixel
-// (columns[x], rows[y]). Every index must lie inside the source block and every written pixel
-// inside the destination block: the callers clip the maps.
-template <class Key, class Columns>
+// (columns[x], rows[y]), the rows listed or following a rule. Every index must lie inside the
+// source block and every written pixel inside the destination block: the callers clip the maps.
+template <class Key, class Columns, class Rows>
 void KXMappedCopy(KXPixelBlock<const uint16_t> source, KXPixelBlock<uint16_t> destination, Columns columns,
-                  int32_t width, const int32_t* rows, int32_t height, Key key) {
+                  int32_t width, Rows rows, int32_t height, Key key) {
     for (int32_t y = 0; y < height; ++y) {
         uint16_t* to = destination.Row(y);
         if constexpr (Key::kOpaque) {

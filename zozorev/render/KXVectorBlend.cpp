@@ -57,10 +57,20 @@ void Double(const uint16_t* from, int32_t width, uint16_t* to) {
     for (int32_t x = 0; x < width; ++x) to[x] = from[x / 2];
 }
 
-void DoubleKeyedRun(const uint16_t* from, int32_t width, uint16_t* to, ptrdiff_t stride, int32_t run, uint16_t key) {
-    for (int32_t x = 0; x < width; ++x)
-        if (from[x / 2] != key)
-            for (int32_t k = 0; k < run; ++k) to[k * stride + x] = from[x / 2];
+void DoubleOnto(const uint16_t* from, int32_t width, uint16_t* const* rows, int32_t count) {
+    for (int32_t k = 0; k < count; ++k)
+        for (int32_t x = 0; x < width; ++x) rows[k][x] = from[x / 2];
+}
+
+template <class Rows>
+void DoubleKeyedRows(KXPixelBlock<const uint16_t> source, KXPixelBlock<uint16_t> destination, KXColumnDouble columns,
+                     int32_t width, Rows rows, int32_t height, uint16_t key) {
+    for (int32_t y = 0; y < height; ++y) {
+        const uint16_t* from = source.Row(rows[y]);
+        uint16_t* to = destination.Row(y);
+        for (int32_t x = 0; x < width; ++x)
+            if (from[columns[x]] != key) to[x] = from[columns[x]];
+    }
 }
 
 template <class Rule>
@@ -136,43 +146,90 @@ void Double(const uint16_t* from, int32_t width, uint16_t* to) {
     for (; x < width; ++x) to[x] = from[x / 2];
 }
 
-// Destination pixels [x, x + 2 lanes) of `run` rows `stride` apart take the source pixels from
-// x / 2 twice each, where they are not the key: the pairs and the key test made once for all rows,
-// the pixels kept written by masked stores without reading the destination.
+// Destination pixels [x, x + 2 lanes) of each of the rows take the source pixels from x / 2 twice
+// each: the pairs made once for all the rows.
 template <class D32>
-HWY_INLINE void DoubleKeyedBlock(D32 d32, const uint16_t* from, int32_t x, uint16_t* to, ptrdiff_t stride,
-                                 int32_t run, uint16_t key) {
+int32_t DoubleOntoBlocks(D32 d32, const uint16_t* from, int32_t x, int32_t width, uint16_t* const* rows,
+                         int32_t count) {
     const hn::Rebind<uint16_t, D32> d;
     const hn::Repartition<uint16_t, D32> dPairs;
-    const auto pixels = hn::BitCast(dPairs, Twice(d32, hn::LoadU(d, from + x / 2)));
-    const auto drawn = hn::Ne(pixels, hn::Set(dPairs, key));
-    for (int32_t k = 0; k < run; ++k) hn::BlendedStore(pixels, drawn, dPairs, to + k * stride + x);
+    const int32_t step = 2 * static_cast<int32_t>(hn::Lanes(d32));
+    for (; x + step <= width; x += step) {
+        const auto pixels = hn::BitCast(dPairs, Twice(d32, hn::LoadU(d, from + x / 2)));
+        for (int32_t k = 0; k < count; ++k) hn::StoreU(pixels, dPairs, rows[k] + x);
+    }
+    return x;
 }
 
-// The whole pairs [0, pairs) a vector at a time, the last vector ending on the last pair (the pairs
-// both cover take the same values again); false when there are fewer pairs than a vector holds.
-template <class D32>
-bool DoubleKeyedPairs(D32 d32, const uint16_t* from, int32_t pairs, uint16_t* to, ptrdiff_t stride, int32_t run,
-                      uint16_t key) {
-    const int32_t lanes = static_cast<int32_t>(hn::Lanes(d32));
-    if (pairs < lanes) return false;
-    int32_t i = 0;
-    for (; i + lanes <= pairs; i += lanes) DoubleKeyedBlock(d32, from, 2 * i, to, stride, run, key);
-    if (i < pairs) DoubleKeyedBlock(d32, from, 2 * (pairs - lanes), to, stride, run, key);
-    return true;
-}
-
-void DoubleKeyedRun(const uint16_t* from, int32_t width, uint16_t* to, ptrdiff_t stride, int32_t run, uint16_t key) {
-    const int32_t pairs = width / 2;
-    int32_t x = 0;
-    if (DoubleKeyedPairs(hn::ScalableTag<uint32_t>(), from, pairs, to, stride, run, key) ||
-        DoubleKeyedPairs(hn::Full128<uint32_t>(), from, pairs, to, stride, run, key))
-        x = 2 * pairs;
+void DoubleOnto(const uint16_t* from, int32_t width, uint16_t* const* rows, int32_t count) {
+    int32_t x = DoubleOntoBlocks(hn::ScalableTag<uint32_t>(), from, 0, width, rows, count);
+    x = DoubleOntoBlocks(hn::Full128<uint32_t>(), from, x, width, rows, count);
     for (; x < width; ++x)
-        if (from[x / 2] != key)
-            for (int32_t k = 0; k < run; ++k) to[k * stride + x] = from[x / 2];
+        for (int32_t k = 0; k < count; ++k) rows[k][x] = from[x / 2];
 }
 
+// Keyed: each source row doubled once for all the destination rows that take it (two, but where
+// the copy is cut), its pairs and their key test made once, the pixels kept written by masked
+// stores without reading the destination. The whole copy is one loop: the key, the vector width
+// and the row's cut are settled once per copy, not per row. A copy starting on the second pixel of
+// a pair takes that one alone first; the whole pairs go a vector at a time, the last vector ending
+// on the last pair (the pairs both cover take the same values again); an odd last pixel alone.
+template <class D32, class Rows>
+void DoubleKeyedRowsOf(D32 d32, KXPixelBlock<const uint16_t> source, KXPixelBlock<uint16_t> destination,
+                       KXColumnDouble columns, int32_t width, Rows rows, int32_t height, uint16_t key) {
+    const hn::Rebind<uint16_t, D32> d;
+    const hn::Repartition<uint16_t, D32> dPairs;
+    const auto keys = hn::Set(dPairs, key);
+    const int32_t phase = columns.phase & 1, pairs = (width - phase) / 2, lanes = static_cast<int32_t>(hn::Lanes(d32));
+    const bool bOddEnd = ((width - phase) & 1) != 0, bVectors = pairs >= lanes;
+    const ptrdiff_t stride = destination.stride;
+    for (int32_t y = 0, run = 1; y < height; y += run) {
+        for (run = 1; y + run < height && rows[y + run] == rows[y];) ++run;
+        const uint16_t* from = source.Row(rows[y]) + columns.first;
+        uint16_t* to = destination.Row(y);
+        const auto put = [&](uint16_t* at, uint16_t pixel) {
+            if (pixel != key)
+                for (int32_t k = 0; k < run; ++k) at[k * stride] = pixel;
+        };
+        if (phase != 0) {
+            put(to, from[0]);
+            ++from;
+            ++to;
+        }
+        const auto block = [&](int32_t i) {
+            const auto pixels = hn::BitCast(dPairs, Twice(d32, hn::LoadU(d, from + i)));
+            const auto drawn = hn::Ne(pixels, keys);
+            uint16_t* at = to + 2 * i;
+            hn::BlendedStore(pixels, drawn, dPairs, at);
+            if (run == 2) {
+                hn::BlendedStore(pixels, drawn, dPairs, at + stride);
+            } else {
+                for (int32_t k = 1; k < run; ++k) hn::BlendedStore(pixels, drawn, dPairs, at + k * stride);
+            }
+        };
+        if (bVectors) {
+            int32_t i = 0;
+            for (; i + lanes <= pairs; i += lanes) block(i);
+            if (i < pairs) block(pairs - lanes);
+        } else {
+            for (int32_t i = 0; i < pairs; ++i) {
+                put(to + 2 * i, from[i]);
+                put(to + 2 * i + 1, from[i]);
+            }
+        }
+        if (bOddEnd) put(to + 2 * pairs, from[pairs]);
+    }
+}
+
+template <class Rows>
+void DoubleKeyedRows(KXPixelBlock<const uint16_t> source, KXPixelBlock<uint16_t> destination, KXColumnDouble columns,
+                     int32_t width, Rows rows, int32_t height, uint16_t key) {
+    const hn::ScalableTag<uint32_t> d32;
+    if ((width - (columns.phase & 1)) / 2 >= static_cast<int32_t>(hn::Lanes(d32)))
+        DoubleKeyedRowsOf(d32, source, destination, columns, width, rows, height, key);
+    else
+        DoubleKeyedRowsOf(hn::Full128<uint32_t>(), source, destination, columns, width, rows, height, key);
+}
 
 // One channel of a format: its lowest bit and its width.
 template <unsigned Shift, unsigned Max>
@@ -718,10 +775,11 @@ void HalvedWalk(int index, const void* rule, const KXSurfaceWindow& source, cons
 }
 
 // The scaled copies' rows: each source row made once onto its first destination row and copied
-// onto the further ones; keyed, written straight onto each.
-template <class Make>
-void ScaledRows(KXPixelBlock<const uint16_t> source, KXPixelBlock<uint16_t> destination, int32_t width,
-                const int32_t* rows, int32_t height, bool bKeyed, Make make) {
+// onto the further ones; keyed, written straight onto each. The rows are listed, or follow the
+// rule of a halved or doubled axis.
+template <class Rows, class Make>
+void ScaledRows(KXPixelBlock<const uint16_t> source, KXPixelBlock<uint16_t> destination, int32_t width, Rows rows,
+                int32_t height, bool bKeyed, Make make) {
     for (int32_t y = 0, run = 1; y < height; y += run) {
         for (run = 1; y + run < height && rows[y + run] == rows[y];) ++run;
         const uint16_t* from = source.Row(rows[y]);
@@ -735,8 +793,9 @@ void ScaledRows(KXPixelBlock<const uint16_t> source, KXPixelBlock<uint16_t> dest
     }
 }
 
-void HalvedRows(KXPixelBlock<const uint16_t> source, KXPixelBlock<uint16_t> destination, int32_t firstColumn,
-                int32_t width, const int32_t* rows, int32_t height, bool bKeyed, uint16_t key) {
+template <class Rows>
+void HalvedRowsOf(KXPixelBlock<const uint16_t> source, KXPixelBlock<uint16_t> destination, int32_t firstColumn,
+                  int32_t width, Rows rows, int32_t height, bool bKeyed, uint16_t key) {
     if (width <= 0) return;
     const KXKeyedCopyRule rule{key, 0xFFFF};
     ScaledRows(source, destination, width, rows, height, bKeyed, [&](const uint16_t* from, uint16_t* to) {
@@ -747,29 +806,41 @@ void HalvedRows(KXPixelBlock<const uint16_t> source, KXPixelBlock<uint16_t> dest
     });
 }
 
-void DoubledRows(KXPixelBlock<const uint16_t> source, KXPixelBlock<uint16_t> destination, KXColumnDouble columns,
-                 int32_t width, const int32_t* rows, int32_t height, bool bKeyed, uint16_t key) {
+template <class Rows>
+void DoubledRowsOf(KXPixelBlock<const uint16_t> source, KXPixelBlock<uint16_t> destination, KXColumnDouble columns,
+                   int32_t width, Rows rows, int32_t height, bool bKeyed, uint16_t key) {
     if (width <= 0) return;
-    // A copy starting on the second pixel of a pair takes that one alone first.
-    const int32_t phase = columns.phase & 1, rest = width - phase;
-    if (!bKeyed) {
-        ScaledRows(source, destination, width, rows, height, false, [&](const uint16_t* from, uint16_t* to) {
-            from += columns.first;
-            if (phase != 0) to[0] = from[0];
-            if (rest > 0) Double(from + phase, rest, to + phase);
-        });
+    if (bKeyed) {
+        DoubleKeyedRows(source, destination, columns, width, rows, height, key);
         return;
     }
-    // Keyed: each source row doubled once for all the destination rows that take it.
-    for (int32_t y = 0, run = 1; y < height; y += run) {
-        for (run = 1; y + run < height && rows[y + run] == rows[y];) ++run;
-        const uint16_t* from = source.Row(rows[y]) + columns.first;
-        uint16_t* to = destination.Row(y);
-        const ptrdiff_t stride = destination.stride;
-        if (phase != 0 && from[0] != key)
-            for (int32_t k = 0; k < run; ++k) to[k * stride] = from[0];
-        if (rest > 0) DoubleKeyedRun(from + phase, rest, to + phase, stride, run, key);
-    }
+    // A copy starting on the second pixel of a pair takes that one alone first.
+    const int32_t phase = columns.phase & 1, rest = width - phase;
+    ScaledRows(source, destination, width, rows, height, false, [&](const uint16_t* from, uint16_t* to) {
+        from += columns.first;
+        if (phase != 0) to[0] = from[0];
+        if (rest > 0) Double(from + phase, rest, to + phase);
+    });
+}
+
+void HalvedRows(KXPixelBlock<const uint16_t> source, KXPixelBlock<uint16_t> destination, int32_t firstColumn,
+                int32_t width, const int32_t* rows, int32_t height, bool bKeyed, uint16_t key) {
+    HalvedRowsOf(source, destination, firstColumn, width, rows, height, bKeyed, key);
+}
+
+void HalvedRuledRows(KXPixelBlock<const uint16_t> source, KXPixelBlock<uint16_t> destination, int32_t firstColumn,
+                     int32_t width, KXColumnHalf rows, int32_t height, bool bKeyed, uint16_t key) {
+    HalvedRowsOf(source, destination, firstColumn, width, rows, height, bKeyed, key);
+}
+
+void DoubledRows(KXPixelBlock<const uint16_t> source, KXPixelBlock<uint16_t> destination, KXColumnDouble columns,
+                 int32_t width, const int32_t* rows, int32_t height, bool bKeyed, uint16_t key) {
+    DoubledRowsOf(source, destination, columns, width, rows, height, bKeyed, key);
+}
+
+void DoubledRuledRows(KXPixelBlock<const uint16_t> source, KXPixelBlock<uint16_t> destination, KXColumnDouble columns,
+                      int32_t width, KXColumnDouble rows, int32_t height, bool bKeyed, uint16_t key) {
+    DoubledRowsOf(source, destination, columns, width, rows, height, bKeyed, key);
 }
 
 void BlendBlock(int index, const void* rule, const KXBlendBlocks& blocks) {
@@ -799,10 +870,13 @@ HWY_EXPORT(Target);
 HWY_EXPORT(Spread);
 HWY_EXPORT(Halve);
 HWY_EXPORT(Double);
+HWY_EXPORT(DoubleOnto);
 HWY_EXPORT(DoubledWalk);
 HWY_EXPORT(HalvedWalk);
 HWY_EXPORT(HalvedRows);
+HWY_EXPORT(HalvedRuledRows);
 HWY_EXPORT(DoubledRows);
+HWY_EXPORT(DoubledRuledRows);
 
 namespace {
 
@@ -893,6 +967,10 @@ void KXDoubleRow(const uint16_t* sourceRow, int32_t width, uint16_t* to) {
     HWY_DYNAMIC_DISPATCH(kxvector::Double)(sourceRow, width, to);
 }
 
+void KXDoubleRowOnto(const uint16_t* sourceRow, int32_t width, uint16_t* const* rows, int32_t count) {
+    HWY_DYNAMIC_DISPATCH(kxvector::DoubleOnto)(sourceRow, width, rows, count);
+}
+
 void KXVectorDoubledWalk(int index, const void* rule, const KXSurfaceWindow& source, const KXSurfaceWindow& mask,
                          const KXSurfaceWindow& destination, uint32_t width, uint32_t height) {
     HWY_DYNAMIC_DISPATCH(kxvector::DoubledWalk)(index, rule, source, mask, destination, width, height);
@@ -912,6 +990,17 @@ void KXVectorDoubledRows(KXPixelBlock<const uint16_t> source, KXPixelBlock<uint1
                          KXColumnDouble columns, int32_t width, const int32_t* rows, int32_t height, bool bKeyed,
                          uint16_t key) {
     HWY_DYNAMIC_DISPATCH(kxvector::DoubledRows)(source, destination, columns, width, rows, height, bKeyed, key);
+}
+
+void KXVectorHalvedRows(KXPixelBlock<const uint16_t> source, KXPixelBlock<uint16_t> destination, int32_t firstColumn,
+                        int32_t width, KXColumnHalf rows, int32_t height, bool bKeyed, uint16_t key) {
+    HWY_DYNAMIC_DISPATCH(kxvector::HalvedRuledRows)(source, destination, firstColumn, width, rows, height, bKeyed, key);
+}
+
+void KXVectorDoubledRows(KXPixelBlock<const uint16_t> source, KXPixelBlock<uint16_t> destination,
+                         KXColumnDouble columns, int32_t width, KXColumnDouble rows, int32_t height, bool bKeyed,
+                         uint16_t key) {
+    HWY_DYNAMIC_DISPATCH(kxvector::DoubledRuledRows)(source, destination, columns, width, rows, height, bKeyed, key);
 }
 
 const char* KXVectorBlendTarget() { return HWY_DYNAMIC_DISPATCH(kxvector::Target)(); }

@@ -145,6 +145,9 @@ void KXHalveRow(const uint16_t* sourceRow, int32_t width, uint16_t* to);
 // Doubles one source row: destination pixel x takes source pixel x / 2, for x below `width`;
 // reads nothing past source pixel (width - 1) / 2.
 void KXDoubleRow(const uint16_t* sourceRow, int32_t width, uint16_t* to);
+// The same onto each of `count` destination rows (the doubled rows of a view and of its copy), the
+// source row read and doubled once for them all.
+void KXDoubleRowOnto(const uint16_t* sourceRow, int32_t width, uint16_t* const* rows, int32_t count);
 
 // The row walk of a scaled copy between blocks that do not overlap, destination row y taking
 // source row rows[y]: each source row is made once by makeRow(sourceRow, to) onto its first
@@ -188,25 +191,32 @@ void KXVectorMappedCopy(KXPixelBlock<const uint16_t> source, KXPixelBlock<uint16
 // The scaled copies over every second source column from `firstColumn` (KXColumnHalf) and over
 // the doubled columns of KXColumnDouble, for blocks that do not overlap, keyed by `key` when
 // bKeyed: each source row halved or doubled by vector shuffles, once and copied onto the further
-// rows that take it, or, keyed, straight onto every destination row that takes it.
+// rows that take it, or, keyed, straight onto every destination row that takes it. The source
+// rows are listed, or follow the rule of the halved or doubled axis (every second source row, or
+// each one twice), which spares the caller a list.
 void KXVectorHalvedRows(KXPixelBlock<const uint16_t> source, KXPixelBlock<uint16_t> destination, int32_t firstColumn,
                         int32_t width, const int32_t* rows, int32_t height, bool bKeyed, uint16_t key);
+void KXVectorHalvedRows(KXPixelBlock<const uint16_t> source, KXPixelBlock<uint16_t> destination, int32_t firstColumn,
+                        int32_t width, KXColumnHalf rows, int32_t height, bool bKeyed, uint16_t key);
 void KXVectorDoubledRows(KXPixelBlock<const uint16_t> source, KXPixelBlock<uint16_t> destination,
                          KXColumnDouble columns, int32_t width, const int32_t* rows, int32_t height, bool bKeyed,
                          uint16_t key);
+void KXVectorDoubledRows(KXPixelBlock<const uint16_t> source, KXPixelBlock<uint16_t> destination,
+                         KXColumnDouble columns, int32_t width, KXColumnDouble rows, int32_t height, bool bKeyed,
+                         uint16_t key);
 
-template <class Key>
+template <class Key, class Rows>
 void KXVectorHalvedCopy(KXPixelBlock<const uint16_t> source, KXPixelBlock<uint16_t> destination, int32_t firstColumn,
-                        int32_t width, const int32_t* rows, int32_t height, Key key) {
+                        int32_t width, Rows rows, int32_t height, Key key) {
     if constexpr (Key::kOpaque)
         KXVectorHalvedRows(source, destination, firstColumn, width, rows, height, false, 0);
     else
         KXVectorHalvedRows(source, destination, firstColumn, width, rows, height, true, key.key);
 }
 
-template <class Key>
+template <class Key, class Rows>
 void KXVectorDoubledCopy(KXPixelBlock<const uint16_t> source, KXPixelBlock<uint16_t> destination,
-                         KXColumnDouble columns, int32_t width, const int32_t* rows, int32_t height, Key key) {
+                         KXColumnDouble columns, int32_t width, Rows rows, int32_t height, Key key) {
     if constexpr (Key::kOpaque)
         KXVectorDoubledRows(source, destination, columns, width, rows, height, false, 0);
     else

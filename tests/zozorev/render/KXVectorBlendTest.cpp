@@ -322,6 +322,30 @@ bool DoubledRowsAgree(Random& random) {
     return true;
 }
 
+// One source row doubled onto several destination rows at once against KXMappedCopy's doubled
+// columns on each, the rows after the last one named left alone.
+bool DoubledRowsOntoAgree(Random& random) {
+    for (int32_t width = 1; width <= kWidest; ++width) {
+        for (int32_t alignment = 0; alignment < kAlignments; ++alignment) {
+            const Colours colours = random.DrawColours();
+            const int32_t sourceWidth = (width - 1) / 2 + 1;
+            const Pixels source(random, colours, (alignment * 5 + 1) % kAlignments, sourceWidth, sourceWidth);
+            Pixels vector(random, colours, alignment, width + static_cast<ptrdiff_t>(random.Below(9)), width);
+            Pixels scalar(vector);
+            const int32_t count = 1 + static_cast<int32_t>(random.Below(kRows));
+            const int32_t rows[kRows] = {0, 0, 0};
+            KXMappedCopy(source.ConstBlock(), scalar.Block(), KXColumnDouble{0, 0}, width, rows, count, KXKeyNone{});
+            uint16_t* const onto[kRows] = {vector.Block().Row(0), vector.Block().Row(1), vector.Block().Row(2)};
+            KXDoubleRowOnto(source.ConstBlock().Row(0), width, onto, count);
+            if (!(vector == scalar)) {
+                ADD_FAILURE() << "doubled rows: width " << width << ", alignment " << alignment << ", rows " << count;
+                return false;
+            }
+        }
+    }
+    return true;
+}
+
 // The stretch walk at ratios 2 and 1/2 of one rule, its rows on the vector unit, against the
 // stretch walk itself: boxes of odd and even sizes cut by every edge of the three surfaces, the
 // source box's own columns and rows, weights beyond 256 (which the vector rows leave to the rule);
@@ -410,6 +434,48 @@ bool DoubledCopiesAgree(Random& random) {
     return true;
 }
 
+// The halved and doubled copies over rows that follow their axis's rule (every second source row;
+// each source row twice, from either pixel of a pair) against the same copies over the same rows
+// listed, the scalar KXMappedCopy being the reference for both.
+template <class Key>
+bool RuledRowsAgree(Random& random) {
+    for (int32_t width = 1; width <= kWidest; ++width) {
+        for (int32_t alignment = 0; alignment < kAlignments; ++alignment) {
+            const Colours colours = random.DrawColours();
+            const Key key = MakeKey(Tag<Key>{}, colours);
+            const bool bDouble = random.Below(2) == 0;
+            const int32_t first = static_cast<int32_t>(random.Below(2));
+            const KXColumnDouble doubled{first, static_cast<int32_t>(random.Below(2))};
+            const KXColumnDouble columns{static_cast<int32_t>(random.Below(5)), static_cast<int32_t>(random.Below(2))};
+            const int32_t halvedFirst = static_cast<int32_t>(random.Below(5));
+            // The source holds three rows: a halved copy takes rows 0 and 2, or row 1 alone.
+            const int32_t height = bDouble ? kRows : 1 + static_cast<int32_t>(first == 0);
+            int32_t rows[kRows];
+            for (int32_t y = 0; y < height; ++y) rows[y] = bDouble ? doubled[y] : KXColumnHalf{first}[y];
+            const int32_t sourceWidth = bDouble ? columns[width - 1] + 1 : halvedFirst + 2 * (width - 1) + 1;
+            const Pixels source(random, colours, (alignment * 3 + 2) % kAlignments, sourceWidth, sourceWidth);
+            Pixels listed(random, colours, alignment, width + static_cast<ptrdiff_t>(random.Below(9)), width);
+            Pixels ruled(listed), scalar(listed);
+            if (bDouble) {
+                KXMappedCopy(source.ConstBlock(), scalar.Block(), columns, width, doubled, height, key);
+                KXVectorDoubledCopy(source.ConstBlock(), listed.Block(), columns, width, rows, height, key);
+                KXVectorDoubledCopy(source.ConstBlock(), ruled.Block(), columns, width, doubled, height, key);
+            } else {
+                const KXColumnHalf halved{first};
+                KXMappedCopy(source.ConstBlock(), scalar.Block(), KXColumnHalf{halvedFirst}, width, halved, height, key);
+                KXVectorHalvedCopy(source.ConstBlock(), listed.Block(), halvedFirst, width, rows, height, key);
+                KXVectorHalvedCopy(source.ConstBlock(), ruled.Block(), halvedFirst, width, halved, height, key);
+            }
+            if (!(ruled == scalar) || !(listed == scalar)) {
+                ADD_FAILURE() << __PRETTY_FUNCTION__ << (bDouble ? ": doubled" : ": halved") << ", width " << width
+                              << ", alignment " << alignment << ", first row " << first;
+                return false;
+            }
+        }
+    }
+    return true;
+}
+
 // The vector units the walks are built for that this processor has, best first, then none.
 std::vector<int64_t> UnitsHere() {
     std::vector<int64_t> units;
@@ -433,8 +499,11 @@ TEST(KXVectorBlendTest, EveryUnitWritesTheScalarRulesBytes) {
         HalvedCopiesAgree<KXKeyNone>(random);
         HalvedCopiesAgree<KXKeyColor>(random);
         DoubledRowsAgree(random);
+        DoubledRowsOntoAgree(random);
         DoubledCopiesAgree<KXKeyNone>(random);
         DoubledCopiesAgree<KXKeyColor>(random);
+        RuledRowsAgree<KXKeyNone>(random);
+        RuledRowsAgree<KXKeyColor>(random);
         EveryStretchRuleAgrees(KXStretchRules{}, random);
     }
     hwy::SetSupportedTargetsForTest(0);
