@@ -290,7 +290,7 @@ void VLArtificialMalignity::ReturnToDuty(uint16_t flags) {
     }
     if (loud && (muwSeekFlags & SeekAlertOfficer) != 0) {
         muwSeekFlags = 0;
-        if (AI_PENDING("AlertOfficer")) return;
+        if (AlertOfficer(mSearchCentre, 0)) return;
     }
 
     mbAlarmGiven = false;

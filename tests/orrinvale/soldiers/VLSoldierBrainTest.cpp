@@ -279,7 +279,7 @@ TEST_F(SoldierBrainTest, AtLevelStartHeWatchesTheOtherCampAndARouteTheLevelLacks
 }
 
 TEST_F(SoldierBrainTest, AQuietReturnToDutySkipsTheErrandsButResetsTheSearch) {
-    ExpectPending({"ClearSwordstrikeExperiences", "AlertOfficer"});
+    ExpectPending({"ClearSwordstrikeExperiences"});
     VLElementActorSoldier* officer = AddSoldier(450, 400);
     mpSoldier->mpContact = officer;
     mpSoldier->muwSeekFlags = VLArtificialMalignity::SeekReturnToOfficer | VLArtificialMalignity::SeekAlertOfficer;
@@ -292,8 +292,7 @@ TEST_F(SoldierBrainTest, AQuietReturnToDutySkipsTheErrandsButResetsTheSearch) {
     EXPECT_EQ(mpSoldier->mpContact, nullptr);
     EXPECT_NE(mpSoldier->mSubstate, SUBSTATE_SEEKING_SOLDIER_RETURN_TO_OFFICER);
     EXPECT_EQ(mpSoldier->mlistSeenObjects.GetSize(), 1) << "no ale";
-    EXPECT_EQ(VLAIPending::Count("AlertOfficer"), 0u);
-    EXPECT_EQ(mpSoldier->mSubstate, SUBSTATE_DEFAULT_ONPOST) << "the shared part takes him back to his post";
+    EXPECT_EQ(mpSoldier->mSubstate, SUBSTATE_DEFAULT_ONPOST) << "no run to an officer; the shared part takes him back to his post";
 
     // A loud one goes back to the officer first.
     mpSoldier->mlistSeenObjects.Destroy();
