@@ -158,6 +158,23 @@ public:
     // first place the soldier could not walk to straight.
     bool CanPutSoldiersInThisDirection(const KXGeoPoint2D& point, uint16_t direction, uint16_t count,
                                        KXList<VLposition>& places);
+    // Unexpected and alerting events (_Unexpected) -------------------------------------------------
+    // The reactions to a seen enemy, a heard noise, a seen shadow, an arrow hitting near, a seen
+    // body and a seen object (the view, hear and body ones only when the task may change).
+    void EventViewStandardProcedure(VLElementActorHuman* enemy);
+    void EventHearStandardProcedure(VLnoise& noise);
+    void EventSeesShadowStandardProcedure(VLposition& position);
+    void EventGetArrowStandardProcedure(VLposition& position);
+    void EventSeesBodyStandardProcedure(VLElementActorHuman* body);
+    void EventSeesObjectStandardProcedure(VLElementObject* object);
+    // An enemy lower than him: every one from a wall, one more than 50 lower, else one at least as
+    // far below as away.
+    bool EnemyIsBelowMe(VLElementActorHuman* enemy);
+    // An archer out of arrows runs to the nearest door with arrow reserves; false without one.
+    bool RunToGetNewArrows();
+    // The body he examines: he claims it (no character carries a claimed body) and releases the
+    // one before; null releases it.
+    void SetBodyBeingExamined(VLElementActorHuman* body);
     // Takes over another report (bits: 1 its bodies, 2 its missing comrade, 4 its level).
     void ConsiderReport(VLReconnaissanceReport* other, uint16_t bits);
     // The report becomes of that type at the place unless it is already more serious.
@@ -312,6 +329,20 @@ private:
     void SetStanceAndAlert(VLaIState state, VLsubstate substate);
     // SetState's step 7: leaves formations and shooting places the new substate has no part in.
     void LeaveFormations(VLsubstate substate);
+    // The unexpected and alerting events' parts: a seen human by state, a blow, a lost sight (the
+    // answer), a seen soldier, the answer to CALL-ALERT, the stimuli postponed while scripted, the
+    // look after a wasp or a net, a turn towards an element, question 15 with the task's priority,
+    // the object being fetched put aside.
+    void ThinkView(VLElementActorHuman* human);
+    void ThinkGotHit(VLElementActorHuman* hitter);
+    uint32_t LoseSight(VLElementActorHuman* human);
+    void SeeSoldier(VLElementActorNPC* seen);
+    uint32_t AnswerAlert(VLElementActorNPC* caller);
+    void TakeUpPostponedStimuli();
+    void LookAgainAfterNet(bool viewStatus);
+    void FaceElement(VLElement* element);
+    bool TakeTask();
+    void PutFetchedObjectAside();
     // SeekArea's choice of seek points (scored in its own scratch array).
     void ChooseSeekPoints(const VLposition& centre, uint16_t radius, uint16_t direction);
     // The16thFrame's step 7.
