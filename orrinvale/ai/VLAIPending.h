@@ -16,11 +16,11 @@ namespace VLAIPending {
 
 inline constexpr const char* kPending[] = {
     // The soldier brain, as the shared brain calls it.
-    "SeekArea", "ForgetAllNearbyCoins", "ClearAttentiveMode", "IsInForcedAttentiveMode",
+    "ForgetAllNearbyCoins", "ClearAttentiveMode", "IsInForcedAttentiveMode",
     // The soldier brain's handlers and the families its frame and lifecycle call into.
-    "ThinkAlertingEvent", "ThinkUnexpectedEvent", "SetGuardedPC",
+    "SetGuardedPC",
     "UpdateArcherBehindMe", "UpdateShieldBearerBeforeMe", "SetMyShootingPoint", "SetMyArcherySector",
-    "ClearSwordstrikeExperiences", "MakeBadSwordstrikeExperience", "AlertOfficer", "IsAnyAngryOfficerNear",
+    "ClearSwordstrikeExperiences", "MakeBadSwordstrikeExperience", "IsAnyAngryOfficerNear",
     "CleanUpListOfSeenMoney", "BandManForestCassos", "RefreshArrowProtection", "AttackingReactiontimeEnemyNearTest",
     "SaySpecialActionRemark",
     // The civilian brain.
@@ -29,13 +29,25 @@ inline constexpr const char* kPending[] = {
     "InitializeFriendCheck",
     // The soldier's expected events of the officers', distractions' and battle families and of the
     // bodies, nets and beggars, and what the duty, looking and searching families call of later ones.
-    "ThinkExpectedEventOfOtherFamilies", "SeekNextPoint", "OfficerLookForSoldier",
-    "NearOfficerWhoIsWonderningAboutTheSameNoise", "HeyFolksLookThere", "AlertSoldiers", "SearchWendle",
+    "ThinkExpectedEventOfOtherFamilies", "OfficerLookForSoldier",
+    "NearOfficerWhoIsWonderningAboutTheSameNoise", "SearchWendle",
     // Houses, doors and local alarms.
     "GetNearestDoor", "EnemyInHouseAlert", "InitBattleBeforeDoor", "NearbyCiviliansPanic",
     "CreateListOfSoldiersYouCanAlert",
     // Detection: the two that wait for the soldier brain (its IQ, its money-fight enemies).
     "AddBeggarForAllIntelligentSeekingSoldiers", "MyDearFriendsPleasePleaseDetectMe",
+    // What the searching and the calls use of the bodies (distractions) and the reports.
+    "ExamineOtherBodies", "ConsiderReport",
+    // What the unexpected and alerting events call of the battle (the them list, the decisions,
+    // the overview, the attack, the sword fight's start and end, the patrol relay, the way out of a
+    // place that cannot be reached), of the sword loop, riders and shields, of the missing
+    // comrade, and of the distractions.
+    "ReinitializeThemList", "BattleDecisions", "GetBattleOverview", "AttackEnemy", "BeginSwordfight",
+    "EndSwordfight", "DispatchStimulusToWholePatrol", "CouldntReachpointEmergencyRoutine",
+    "MaybeMakeRiderAttack", "ReconsiderSwordfight", "ConsiderToBeginParade", "ProtectWithShieldFromArrow",
+    "EventSeesWendleStandardProcedure", "UnalertAllNearWendleSeekers",
+    "GetAngryAboutApple", "StolenMoneyStandardProcedure", "CreateListOfNearMoneyFightVictims",
+    "AwakeNextMoneyFightVictimIfAny", "RunToExamineBody",
 };
 inline constexpr int32_t kCount = static_cast<int32_t>(sizeof(kPending) / sizeof(kPending[0]));
 

@@ -41,13 +41,12 @@ TEST_F(SoldierBrainTest, StimuliWithoutHandlerPassTheGateAndAnswerNothing) {
         EXPECT_EQ(mpSoldier->Think(stimulus), 0u) << row.type;
         EXPECT_EQ(mpSoldier->muwNewTaskPriority, row.priority) << row.type;
     }
-    for (const char* handler : {"ThinkAlertingEvent", "ThinkUnexpectedEvent", "ThinkExpectedEventOfOtherFamilies"}) {
-        EXPECT_EQ(VLAIPending::Count(handler), 0u) << handler;
-    }
+    EXPECT_EQ(VLAIPending::Count("ThinkExpectedEventOfOtherFamilies"), 0u);
 }
 
 TEST_F(SoldierBrainTest, AHeardFightIsMoreUrgentThanAnyOtherNoiseAndGoesToTheAlertingHandler) {
-    ExpectPending({"ThinkAlertingEvent"});
+    // The alerting handler offers a heard noise to the patrol first.
+    ExpectPending({"DispatchStimulusToWholePatrol"});
     VLStimulus heard = MakeStimulus(EVENT_HEAR);
     heard.mlInfoKind = VLStimulus::InfoNoise;
     heard.mInfo.mNoise.meType = NOISE_PC_FIGHTING;
@@ -56,20 +55,25 @@ TEST_F(SoldierBrainTest, AHeardFightIsMoreUrgentThanAnyOtherNoiseAndGoesToTheAle
     heard.mInfo.mNoise.meType = NOISE_PC_MOVEMENT;
     mpSoldier->Think(heard);
     EXPECT_EQ(mpSoldier->muwNewTaskPriority, 2);
-    EXPECT_EQ(VLAIPending::Count("ThinkAlertingEvent"), 2u);
+    EXPECT_EQ(VLAIPending::Count("DispatchStimulusToWholePatrol"), 2u);
 }
 
 TEST_F(SoldierBrainTest, EachFamilyOfStimuliReachesItsHandler) {
-    ExpectPending({"ThinkAlertingEvent", "ThinkUnexpectedEvent", "ThinkExpectedEventOfOtherFamilies"});
-    // In a step of the battle family, whose expected events are still to come.
-    mpSoldier->mSubstate = SUBSTATE_ATTACKING_BOW_SHOOTING;
-    for (const uint32_t type : {0u, 4u, 3u, 70u, 67u, 69u}) {
-        VLStimulus stimulus = MakeStimulus(VLstimulusType(type));
-        mpSoldier->Think(stimulus);
+    // Each handler reached shows by a step still to come: the shield against an arrow (alerting),
+    // the way out of a place that cannot be reached (unexpected), the battle family's steps
+    // (expected).
+    ExpectPending({"ProtectWithShieldFromArrow", "CouldntReachpointEmergencyRoutine", "ThinkExpectedEventOfOtherFamilies"});
+    mpSoldier->mState = AISTATE_ATTACKING;
+    mpSoldier->mSubstate = SUBSTATE_ATTACKING_ADVANCING_WITH_SHIELD;
+    for (const VLstimulusType type : {EVENT_ARROW_LAUNCHED, EVENT_COULDNT_REACHPOINT, EVENT_REACHPOINT, EVENT_DONE}) {
+        for (int twice = 0; twice < 2; ++twice) {
+            VLStimulus stimulus = MakeStimulus(type);
+            mpSoldier->Think(stimulus);
+        }
     }
-    EXPECT_EQ(VLAIPending::Count("ThinkAlertingEvent"), 2u);
-    EXPECT_EQ(VLAIPending::Count("ThinkUnexpectedEvent"), 2u);
-    EXPECT_EQ(VLAIPending::Count("ThinkExpectedEventOfOtherFamilies"), 2u);
+    EXPECT_EQ(VLAIPending::Count("ProtectWithShieldFromArrow"), 2u);
+    EXPECT_EQ(VLAIPending::Count("CouldntReachpointEmergencyRoutine"), 2u);
+    EXPECT_EQ(VLAIPending::Count("ThinkExpectedEventOfOtherFamilies"), 4u);
 }
 
 TEST_F(SoldierBrainTest, TheDifficultyScalesAHostileSoldiersIQOnly) {
@@ -279,7 +283,7 @@ TEST_F(SoldierBrainTest, AtLevelStartHeWatchesTheOtherCampAndARouteTheLevelLacks
 }
 
 TEST_F(SoldierBrainTest, AQuietReturnToDutySkipsTheErrandsButResetsTheSearch) {
-    ExpectPending({"ClearSwordstrikeExperiences", "AlertOfficer"});
+    ExpectPending({"ClearSwordstrikeExperiences"});
     VLElementActorSoldier* officer = AddSoldier(450, 400);
     mpSoldier->mpContact = officer;
     mpSoldier->muwSeekFlags = VLArtificialMalignity::SeekReturnToOfficer | VLArtificialMalignity::SeekAlertOfficer;
@@ -292,8 +296,7 @@ TEST_F(SoldierBrainTest, AQuietReturnToDutySkipsTheErrandsButResetsTheSearch) {
     EXPECT_EQ(mpSoldier->mpContact, nullptr);
     EXPECT_NE(mpSoldier->mSubstate, SUBSTATE_SEEKING_SOLDIER_RETURN_TO_OFFICER);
     EXPECT_EQ(mpSoldier->mlistSeenObjects.GetSize(), 1) << "no ale";
-    EXPECT_EQ(VLAIPending::Count("AlertOfficer"), 0u);
-    EXPECT_EQ(mpSoldier->mSubstate, SUBSTATE_DEFAULT_ONPOST) << "the shared part takes him back to his post";
+    EXPECT_EQ(mpSoldier->mSubstate, SUBSTATE_DEFAULT_ONPOST) << "no run to an officer; the shared part takes him back to his post";
 
     // A loud one goes back to the officer first.
     mpSoldier->mlistSeenObjects.Destroy();
@@ -305,17 +308,17 @@ TEST_F(SoldierBrainTest, AQuietReturnToDutySkipsTheErrandsButResetsTheSearch) {
 }
 
 TEST_F(SoldierBrainTest, AStillWalkerActsAtTheFourthCheckInARow) {
-    ExpectPending({"RefreshArrowProtection", "ThinkUnexpectedEvent"});
+    ExpectPending({"RefreshArrowProtection", "CouldntReachpointEmergencyRoutine"});
     mpSoldier->mState = AISTATE_DEFAULT;
     mpSoldier->mSubstate = SUBSTATE_DEFAULT_ENROUTE;
     mpSoldier->mLastGoToTarget.mpSector = nullptr;
     for (const uint8_t phase : {64, 128, 192}) mpSoldier->The16thFrame(phase);
     EXPECT_EQ(mpSoldier->muwIdleChecks, 3);
-    EXPECT_EQ(VLAIPending::Count("ThinkUnexpectedEvent"), 0u);
+    EXPECT_EQ(VLAIPending::Count("CouldntReachpointEmergencyRoutine"), 0u);
     mpSoldier->The16thFrame(16);
     EXPECT_EQ(mpSoldier->muwIdleChecks, 3) << "only every 64 frames";
     mpSoldier->The16thFrame(0);
-    EXPECT_EQ(VLAIPending::Count("ThinkUnexpectedEvent"), 1u) << "EVENT-COULDNT-REACHPOINT thought";
+    EXPECT_EQ(VLAIPending::Count("CouldntReachpointEmergencyRoutine"), 1u) << "EVENT-COULDNT-REACHPOINT thought";
     EXPECT_EQ(mpSoldier->muwIdleChecks, 0);
     // Out of the walking substates the count starts again.
     mpSoldier->The16thFrame(64);
@@ -333,7 +336,7 @@ TEST_F(SoldierBrainTest, AStillWalkerActsAtTheFourthCheckInARow) {
     mpSoldier->The16thFrame(0);
     EXPECT_EQ(SequenceCount(*mpSoldier), before + 1) << "the walk to his goal";
     EXPECT_EQ(mpSoldier->mLastGoToTarget.mfX, goal.mfX);
-    EXPECT_EQ(VLAIPending::Count("ThinkUnexpectedEvent"), 1u) << "nothing more thought";
+    EXPECT_EQ(VLAIPending::Count("CouldntReachpointEmergencyRoutine"), 1u) << "nothing more thought";
 }
 
 TEST_F(SoldierBrainTest, ADrunkOnGreenSobersAPointEach256FramesTalkingAbove20) {
