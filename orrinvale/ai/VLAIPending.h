@@ -20,9 +20,8 @@ inline constexpr const char* kPending[] = {
     // The soldier brain's handlers and the families its frame and lifecycle call into.
     "ThinkAlertingEvent", "ThinkUnexpectedEvent", "SetGuardedPC",
     "UpdateArcherBehindMe", "UpdateShieldBearerBeforeMe", "SetMyShootingPoint", "SetMyArcherySector",
-    "ClearSwordstrikeExperiences", "MakeBadSwordstrikeExperience", "AlertOfficer", "IsAnyAngryOfficerNear",
-    "CleanUpListOfSeenMoney", "BandManForestCassos", "RefreshArrowProtection", "AttackingReactiontimeEnemyNearTest",
-    "SaySpecialActionRemark",
+    "AlertOfficer", "IsAnyAngryOfficerNear",
+    "CleanUpListOfSeenMoney", "BandManForestCassos", "RefreshArrowProtection",
     // The civilian brain.
     "RandomSpeech",
     // Checking on another soldier's post.
@@ -36,6 +35,11 @@ inline constexpr const char* kPending[] = {
     "CreateListOfSoldiersYouCanAlert",
     // Detection: the two that wait for the soldier brain (its IQ, its money-fight enemies).
     "AddBeggarForAllIntelligentSeekingSoldiers", "MyDearFriendsPleasePleaseDetectMe",
+    // Battle: what the archers, the shields, the riders and the officers' calls give the decisions.
+    "MaybeMakeRiderAttack", "ArcherIsToNearToEnemy", "GetShieldBearerPosition", "ChooseGoodShootingPoint",
+    "GetNearestFreeShieldBearer", "CommandSoldiersToAttack", "ProposeShotTarget", "ShootArrowAt",
+    "ProposeGoodStepBackGoal", "ComputePositionBehindMyShieldBearer", "ArcheryPathGetWaypoint", "RunToGetNewArrows",
+    "HasUsableShield",
 };
 inline constexpr int32_t kCount = static_cast<int32_t>(sizeof(kPending) / sizeof(kPending[0]));
 

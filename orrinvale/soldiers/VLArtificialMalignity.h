@@ -21,11 +21,13 @@
 #include <cstdint>
 
 #include "orrinvale/ai/VLArtificialIntelligence.h"
+#include "orrinvale/soldiers/VLcombatPosition.h"
 #include "zozorev/core/KXArray.h"
 #include "zozorev/core/KXList.h"
 #include "zozorev/core/KXListAutoDelete.h"
 
 class VLAmbushPoint;
+class VLDoor;
 class VLElementActorPC;
 class VLElementActorSoldier;
 class VLLineJump;
@@ -106,6 +108,59 @@ public:
     void HeyFolksLookThere(VLposition position, uint16_t distance);
     // Alerts the soldiers the report kind lists; false when nobody was alerted.
     bool AlertSoldiers(VLposition position, uint16_t kind);
+
+    // Battle: the overview, the decisions and the approach (_Battle) ------------------------------
+    // The first look at a battle; bit 0x01: straight into an attack when an enemy fighter is near.
+    void GetBattleOverview(uint16_t flags);
+    // Gathers, cleans, chooses and carries out one battle decision.
+    void BattleDecisions();
+    // 1: he takes on the fight; 2: he does not feel up to it.
+    uint32_t MakeBattlePredecisions();
+    void AttackEnemy(VLElementActorHuman* enemy);
+    // The approach to the primary target, up to the sword fight; `again`: the approach's goal or
+    // timer was reached.
+    void ReconsiderEnemyApproach(bool again);
+    // How near the enemy must be before he walks instead of running.
+    uint16_t ComputeEnemyRunDistance() const;
+    void BeginSwordfight();
+    void EndSwordfight();
+    // The them list again from the humans in sight.
+    void ReinitializeThemList();
+    // The fighters of the camp within 500 (of his own camp: himself first, then those who fight);
+    // true when the list is not empty.
+    bool FillListWithAllNearFighters(KXList<VLElementActorHuman*>& list, uint32_t camp);
+    // The sword range of distance class 1, as a whole number.
+    uint16_t SwordRange() const;
+
+    // Combat positions and the choice of target (_Placement) ----------------------------------------
+    // The enemy of the them list the soldier deals with next: flag 0x01 weighs the attackers on
+    // him lightly, 0x02 heavily, 0x04 ignores the attack permission; null when none qualifies.
+    VLElementActorHuman* GetNewPrimaryTarget(uint16_t flags);
+    // Goes for the unconscious enemies in sight, else back to duty.
+    void KillNearbySleepingEnemies();
+
+    // Tower guards, alarm runs and other tactics (_Tactics) -----------------------------------------
+    // Runs to the door with the most reservists for the distance; true when he runs.
+    bool RunAndAlertSoldiers(VLposition position, uint16_t);
+    uint16_t NumberOfReservistsBehindDoor(VLDoor* door);
+    void TowerGuardCallAlert(VLposition position);
+    // The patrol relay; true when the patrol has dealt with the stimulus.
+    bool DispatchStimulusToWholePatrol(VLStimulus& stimulus);
+    void SwitchToAlertPathByScript();
+    bool IsAllowedToAttack(VLElementActorHuman* target);
+    bool IsTooProudToAttack();
+    // Remembers an opponent's strike that hurt him (59 to 67); the special strikes 66 and 67 are
+    // told to the able comrades near by when `tellFriends`.
+    void MakeBadSwordstrikeExperience(VLcommand strike, bool tellFriends);
+    void ClearSwordstrikeExperiences();
+    uint16_t ComputeSpecialStrikePreparationTime();
+    // Every frame: an adversary very close during the reaction time is attacked at once.
+    void AttackingReactiontimeEnemyNearTest();
+    bool CanCallThisSoldier(VLElementActorSoldier* soldier);
+    // Where to wait for an enemy the soldier cannot reach; false without a way between them.
+    bool GetAvengerOnTheRoofWaitPosition(VLElementActorHuman* enemy, VLposition& position);
+    void CouldntReachpointEmergencyRoutine();
+    void MakeSpecialActionRemark();
 
     // Fields, in declaration order ----------------------------------------------------------------
     // The view procedure's memory: the adversary last seen, a word and a direction 0 to 15.
@@ -258,4 +313,9 @@ private:
     void LeaveFormations(VLsubstate substate);
     // The16thFrame's step 7.
     void CheckStuck();
+    // Battle (_Battle): carries out the decision and its fall-backs, then logs it; the no-enemy
+    // case of the decisions, with the unconscious enemies the cleaning found.
+    void ActOnDecision(VLdecision decision, VLsubstate entry, bool comradeToOfficer);
+    void FightNobody();
+    void FightNobody(KXList<VLElementActorHuman*>& sleeping);
 };

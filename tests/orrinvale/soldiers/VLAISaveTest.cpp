@@ -254,7 +254,7 @@ TEST_F(AISaveTest, AWorldSavedRebuiltAndLoadedSavesTheSameBytesAndDrawsTheSameNu
 
 TEST_F(AISaveTest, ARouteAndItsPatrolSavedInTheMiddleOfAMacroLoadAndSaveTheSameBytes) {
     // The soldiers see the others and hear the follower's calls; the civilian speaks.
-    ExpectPending({"ClearSwordstrikeExperiences", "ThinkAlertingEvent", "ThinkUnexpectedEvent", "RefreshArrowProtection",
+    ExpectPending({"ThinkAlertingEvent", "ThinkUnexpectedEvent", "RefreshArrowProtection",
                    "RandomSpeech"});
     // The chief on the level's route with a follower; the world runs until the chief waits in the
     // macro of the route's middle waypoint.
