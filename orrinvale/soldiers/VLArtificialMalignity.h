@@ -138,6 +138,29 @@ public:
     VLElementActorHuman* GetNewPrimaryTarget(uint16_t flags);
     // Goes for the unconscious enemies in sight, else back to duty.
     void KillNearbySleepingEnemies();
+    // The best place to fight from, and whom (a copy).
+    VLcombatPosition ProposeGoodCombatPosition();
+    void ProposeCombatPositions(KXListAutoDelete<VLcombatPosition*>& list);
+    void ProposeCombatPositionsAround(KXListAutoDelete<VLcombatPosition*>& list, VLElementActorHuman* enemy);
+    void ProposeLeftAndRightNeighbour(VLElementActorHuman*& left, VLElementActorHuman*& right);
+    bool CanBeLeftNeighbour(VLElementActorHuman* human);
+    bool CanBeRightNeighbour(VLElementActorHuman* human);
+    void ProposeCombatPositionsLeftOf(KXListAutoDelete<VLcombatPosition*>& list, VLElementActorHuman* right);
+    void ProposeCombatPositionsRightOf(KXListAutoDelete<VLcombatPosition*>& list, VLElementActorHuman* left);
+    void ProposeCombatPositionsBetween(KXListAutoDelete<VLcombatPosition*>& list, VLElementActorHuman* left,
+                                       VLElementActorHuman* right);
+    void ProposeLinePositionsThere(KXListAutoDelete<VLcombatPosition*>& list, VLposition place,
+                                   const KXGeoVector2D& front, VLElementActorHuman* left, VLElementActorHuman* right);
+    void CleanUpListOfCombatPositions(KXListAutoDelete<VLcombatPosition*>& list);
+    // The damage the position's soldier could deal from its place (cached in the position).
+    int16_t EstimateDamage(VLcombatPosition& position);
+    int32_t EvaluateSingleCombatPosition(VLcombatPosition& position, KXListAutoDelete<VLcombatPosition*>& enemies);
+    int32_t EvaluateCombatPosition(VLcombatPosition& candidate, KXListAutoDelete<VLcombatPosition*>& comrades,
+                                   KXListAutoDelete<VLcombatPosition*>& enemies);
+    // A new position describing this soldier now (the caller frees it).
+    VLcombatPosition* GetCombatPosition();
+    // A new position of the human where he stands, against the enemy (none possible).
+    static VLcombatPosition* StandingPosition(VLElementActorHuman* human, VLElementActorHuman* enemy);
 
     // Tower guards, alarm runs and other tactics (_Tactics) -----------------------------------------
     // Runs to the door with the most reservists for the distance; true when he runs.
@@ -318,4 +341,13 @@ private:
     void ActOnDecision(VLdecision decision, VLsubstate entry, bool comradeToOfficer);
     void FightNobody();
     void FightNobody(KXList<VLElementActorHuman*>& sleeping);
+    // Where to stand on the near jump line of a table to fight the human across it: the point of
+    // the near line as far from its second end as the human's nearest point of the far line is
+    // from its first end, with the near line's sector and layer.
+    static VLposition TableFightPlace(const VLLineJump* line, const VLElementActorHuman* across);
+    // Placement (_Placement): the straight move from the soldier to the place is allowed for his
+    // body.
+    bool CanMoveStraightTo(const VLposition& place);
+    bool CanBeNeighbour(VLElementActorHuman* human, bool left);
+    VLElementActorHuman* ProposeNeighbour(VLElementActorHuman* current, bool left);
 };

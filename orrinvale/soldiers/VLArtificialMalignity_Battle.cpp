@@ -752,20 +752,9 @@ void VLArtificialMalignity::ReconsiderEnemyApproach(bool again) {
         LaunchTimer(10);
         return;
     }
-    VLposition goal = Position(target, true);
-    if (line == nullptr || line->mpOpposite == nullptr) {
-        mEventPosition = goal;
-    } else {
-        const VLLineJump* far = line->mpOpposite;
-        const float t = far->ComputeNearestPoint(target->mpSprite->mpointMap);
-        const KXGeoVector2D farLine = far->GetSecondPoint() - far->GetFirstPoint();
-        const KXGeoPoint2D& nearEnd = line->GetSecondPoint();
-        KXGeoVector2D back = line->GetFirstPoint() - nearEnd;
-        const float length = back.Norm(1.0f);
-        if (length > 0.0f) back = back * (t * farLine.Norm(1.0f) / length);
-        goal = VLposition{nearEnd.x + back.x, nearEnd.y + back.y, line->mpZone, line->musLayer};
-        mEventPosition = goal;
-    }
+    VLposition goal =
+        line != nullptr && line->mpOpposite != nullptr ? TableFightPlace(line, target) : Position(target, true);
+    mEventPosition = goal;
     soldier.Focus(target);
     VLsubstate substate = SUBSTATE_ATTACKING_RUNNING_TO_ENEMY;
     const VLOrder* order = target->mpCurrentOrder;
@@ -802,6 +791,18 @@ void VLArtificialMalignity::ReconsiderEnemyApproach(bool again) {
         GoNear(place, 50, GoRun);
         mEventPosition = Position(target, true);
     }
+}
+
+VLposition VLArtificialMalignity::TableFightPlace(const VLLineJump* line, const VLElementActorHuman* across) {
+    const VLLineJump* far = line->mpOpposite;
+    const KXGeoPoint2D& nearEnd = line->GetSecondPoint();
+    if (far == nullptr) return VLposition{nearEnd.x, nearEnd.y, line->mpZone, line->musLayer};
+    const float t = far->ComputeNearestPoint(across->mpSprite->mpointMap);
+    const KXGeoVector2D farLine = far->GetSecondPoint() - far->GetFirstPoint();
+    KXGeoVector2D back = line->GetFirstPoint() - nearEnd;
+    const float length = back.Norm(1.0f);
+    if (length > 0.0f) back = back * (t * farLine.Norm(1.0f) / length);
+    return VLposition{nearEnd.x + back.x, nearEnd.y + back.y, line->mpZone, line->musLayer};
 }
 
 // The sword fight ----------------------------------------------------------------------------------------
