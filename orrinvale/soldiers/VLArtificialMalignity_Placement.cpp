@@ -109,11 +109,15 @@ KXGeoVector2D FacingVector(const VLElementActorHuman* human) {
 
 float LargerDifference(const VLposition& a, const VLposition& b) { return (a - b).MaxNorm(1.0f); }
 
-void SetEnemy(VLcombatPosition& position, VLElementActorHuman* enemy) {
+// The enemy of the position, where he stands (his position taken already, or taken here).
+void SetEnemy(VLcombatPosition& position, VLElementActorHuman* enemy, const VLposition& there) {
     position.mpEnemy = enemy;
     if (enemy == nullptr) return;
-    position.mEnemyPosition = VLArtificialIntelligence::Position(enemy, true);
+    position.mEnemyPosition = there;
     position.muwEnemyFacing = static_cast<uint16_t>(enemy->mpSprite->musDirection & 15);
+}
+void SetEnemy(VLcombatPosition& position, VLElementActorHuman* enemy) {
+    SetEnemy(position, enemy, enemy != nullptr ? VLArtificialIntelligence::Position(enemy, true) : VLposition());
 }
 
 }  // namespace
@@ -233,7 +237,7 @@ void VLArtificialMalignity::ProposeCombatPositionsAround(Positions& list, VLElem
         auto* position = new VLcombatPosition();
         position->mpSoldier = &soldier;
         position->mPlace = place;
-        SetEnemy(*position, enemy);
+        SetEnemy(*position, enemy, centre);
         position->mbMustMove = true;
         list.InsertLast(position);
     }
@@ -321,12 +325,13 @@ void VLArtificialMalignity::ProposeLinePositionsThere(Positions& list, VLpositio
     const bool moves = LargerDifference(place, Position(&soldier, true)) > kInPlace;
     for (int32_t i = 0; i < mlistThem.GetSize(); ++i) {
         VLElementActorHuman* enemy = mlistThem[i];
-        const KXGeoVector2D v = Position(enemy, true) - place;
+        const VLposition there = Position(enemy, true);
+        const KXGeoVector2D v = there - place;
         if (v.MaxNorm(1.0f) >= range || v.SquareNorm(1.0f) >= range * range || v * front <= 0.0f) continue;
         auto* position = new VLcombatPosition();
         position->mpSoldier = &soldier;
         position->mPlace = place;
-        SetEnemy(*position, enemy);
+        SetEnemy(*position, enemy, there);
         position->mbMustMove = moves;
         position->mbLinePosition = true;
         position->mpLeftNeighbour = left;
@@ -340,6 +345,28 @@ void VLArtificialMalignity::CleanUpListOfCombatPositions(Positions& list) {
     VLElementActorSoldier& soldier = Soldier();
     VLElementActorHuman* fixed = soldier.mlistOpponents.GetSize() == 1 ? FirstOpponent(&soldier) : nullptr;
     const VLposition own = Position(&soldier, true);
+    // Where the enemies and the comrades stand, taken once for every position (the brains think
+    // one at a time on the game thread: the scratch arrays are shared and keep their room).
+    static KXArray<VLposition> enemyPlaces;
+    static KXArray<VLElementActorHuman*> forbidden;
+    static KXArray<VLposition> comradePlaces;
+    enemyPlaces.Destroy();
+    forbidden.Destroy();
+    comradePlaces.Destroy();
+    for (int32_t e = 0; e < mlistThem.GetSize(); ++e) {
+        enemyPlaces.InsertLast(Position(mlistThem[e], true));
+        if (mlistThem[e] != mpPrimaryTarget && !IsAllowedToAttack(mlistThem[e])) forbidden.InsertLast(mlistThem[e]);
+    }
+    const auto mayAttack = [this](VLElementActorHuman* enemy) {
+        for (int32_t e = 0; e < forbidden.GetSize(); ++e) {
+            if (forbidden[e] == enemy) return false;
+        }
+        return mlistThem.Find(enemy, true) >= 0 || IsAllowedToAttack(enemy);
+    };
+    for (int32_t f = 0; f < mlistNearbyFighters.GetSize(); ++f) {
+        VLElementActorHuman* comrade = mlistNearbyFighters[f];
+        if (comrade != nullptr && comrade != &soldier) comradePlaces.InsertLast(Position(comrade, true));
+    }
     for (int32_t i = 0; i < list.GetSize();) {
         VLcombatPosition& position = *list[i];
         position.mbNotPrimaryTarget = position.mpEnemy != mpPrimaryTarget;
@@ -347,12 +374,12 @@ void VLArtificialMalignity::CleanUpListOfCombatPositions(Positions& list) {
         if (fixed != nullptr && position.mpEnemy != fixed) {
             discard = true;
         } else if ((position.mPlace - own).SquareNorm(1.0f) > kFarthestPlace ||
-                   (position.mbNotPrimaryTarget && !IsAllowedToAttack(position.mpEnemy))) {
+                   (position.mbNotPrimaryTarget && !mayAttack(position.mpEnemy))) {
             discard = true;
         } else {
             for (int32_t e = 0; e < mlistThem.GetSize(); ++e) {
                 VLElementActorHuman* enemy = mlistThem[e];
-                const int32_t d = KXFloatToInt<int32_t>(LargerDifference(Position(enemy, true), position.mPlace));
+                const int32_t d = KXFloatToInt<int32_t>(LargerDifference(enemyPlaces[e], position.mPlace));
                 if (d < kEnemyRoom) {
                     discard = true;
                     break;
@@ -362,10 +389,8 @@ void VLArtificialMalignity::CleanUpListOfCombatPositions(Positions& list) {
                 }
             }
             if (!discard && position.mpTableLine == nullptr) {
-                for (int32_t f = 0; f < mlistNearbyFighters.GetSize(); ++f) {
-                    VLElementActorHuman* comrade = mlistNearbyFighters[f];
-                    if (comrade == nullptr || comrade == &soldier) continue;
-                    if (LargerDifference(Position(comrade, true), position.mPlace) < kComradeRoom) {
+                for (int32_t f = 0; f < comradePlaces.GetSize(); ++f) {
+                    if (LargerDifference(comradePlaces[f], position.mPlace) < kComradeRoom) {
                         discard = true;
                         break;
                     }
@@ -398,6 +423,7 @@ int16_t VLArtificialMalignity::EstimateDamage(VLcombatPosition& position) {
             const VLSword& shield = enemy->GetSwordOrNone();
             // The share of a stun that the striking sword's own record holds back.
             const float stunKept = 100.0f - static_cast<float>(sword.GetStoneDodgePercentage());
+            const float factor = VLSword::GetCuttingFactor(striker);
             int32_t sum = 0;
             for (uint32_t s = 0; s < 9; ++s) {
                 const VLswordStrike strike = VLswordStrike(s);
@@ -407,7 +433,7 @@ int16_t VLArtificialMalignity::EstimateDamage(VLcombatPosition& position) {
                 const float high = static_cast<uint16_t>(longest * longest);
                 if (!(low < d2 && d2 < high)) continue;
                 const uint16_t protection = shield.GetProtection(enemy, striker, own.GetStrikeDirection(strike));
-                const float cutting = sword.GetStrikeCuttingEffect(strike, striker) * 0.01f *
+                const float cutting = sword.GetStrikeCuttingEffect(strike, factor) * 0.01f *
                                       (100.0f - static_cast<float>(protection));
                 const float stunning = sword.GetStrikeStunningEffect(strike) * 0.01f * stunKept;
                 sum += static_cast<uint16_t>(KXFloatToInt<int32_t>(cutting));
@@ -458,7 +484,7 @@ int32_t VLArtificialMalignity::EvaluateCombatPosition(VLcombatPosition& candidat
         VLcombatPosition& comrade = *comrades[i];
         if (comrade.mpSoldier == &soldier) continue;
         if (comrade.mpEnemy != nullptr && comrade.mpEnemy->HasAsOpponent(&soldier) && candidate.mpEnemy != nullptr) {
-            comrade.muwEnemyFacing = towards(Position(candidate.mpEnemy, true), candidate.mPlace);
+            comrade.muwEnemyFacing = towards(candidate.mEnemyPosition, candidate.mPlace);
         }
         const int32_t value = EvaluateSingleCombatPosition(comrade, enemies);
         others += value < 0 ? value - 50 : value;
