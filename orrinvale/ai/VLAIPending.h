@@ -16,30 +16,36 @@ namespace VLAIPending {
 
 inline constexpr const char* kPending[] = {
     // The soldier brain, as the shared brain calls it.
-    "SeekArea", "ForgetAllNearbyCoins", "ClearAttentiveMode", "IsInForcedAttentiveMode",
+    "ForgetAllNearbyCoins", "ClearAttentiveMode", "IsInForcedAttentiveMode",
     // The soldier brain's handlers and the families its frame and lifecycle call into.
-    "ThinkAlertingEvent", "ThinkUnexpectedEvent", "SetGuardedPC",
+    "SetGuardedPC",
     "UpdateArcherBehindMe", "UpdateShieldBearerBeforeMe", "SetMyShootingPoint", "SetMyArcherySector",
-    "AlertOfficer", "IsAnyAngryOfficerNear",
-    "CleanUpListOfSeenMoney", "BandManForestCassos", "RefreshArrowProtection",
+    "IsAnyAngryOfficerNear", "CleanUpListOfSeenMoney", "BandManForestCassos", "RefreshArrowProtection",
     // The civilian brain.
     "RandomSpeech",
     // Checking on another soldier's post.
     "InitializeFriendCheck",
     // The soldier's expected events of the officers', distractions' and battle families and of the
     // bodies, nets and beggars, and what the duty, looking and searching families call of later ones.
-    "ThinkExpectedEventOfOtherFamilies", "SeekNextPoint", "OfficerLookForSoldier",
-    "NearOfficerWhoIsWonderningAboutTheSameNoise", "HeyFolksLookThere", "AlertSoldiers", "SearchWendle",
+    "ThinkExpectedEventOfOtherFamilies", "OfficerLookForSoldier",
+    "NearOfficerWhoIsWonderningAboutTheSameNoise", "SearchWendle",
     // Houses, doors and local alarms.
     "GetNearestDoor", "EnemyInHouseAlert", "InitBattleBeforeDoor", "NearbyCiviliansPanic",
     "CreateListOfSoldiersYouCanAlert",
     // Detection: the two that wait for the soldier brain (its IQ, its money-fight enemies).
     "AddBeggarForAllIntelligentSeekingSoldiers", "MyDearFriendsPleasePleaseDetectMe",
-    // Battle: what the archers, the shields, the riders and the officers' calls give the decisions.
+    // Battle: what the archers, the shields and the riders give the decisions.
     "MaybeMakeRiderAttack", "ArcherIsToNearToEnemy", "GetShieldBearerPosition", "ChooseGoodShootingPoint",
-    "GetNearestFreeShieldBearer", "CommandSoldiersToAttack", "ProposeShotTarget", "ShootArrowAt",
-    "ProposeGoodStepBackGoal", "ComputePositionBehindMyShieldBearer", "ArcheryPathGetWaypoint", "RunToGetNewArrows",
-    "HasUsableShield",
+    "GetNearestFreeShieldBearer", "ProposeShotTarget", "ShootArrowAt", "ProposeGoodStepBackGoal",
+    "ComputePositionBehindMyShieldBearer", "ArcheryPathGetWaypoint", "HasUsableShield",
+    // What the searching and the calls use of the bodies (distractions) and the reports.
+    "ExamineOtherBodies", "ConsiderReport",
+    // What the unexpected and alerting events call of the sword loop, riders and shields, of the
+    // missing comrade, and of the distractions.
+    "ReconsiderSwordfight", "ConsiderToBeginParade", "ProtectWithShieldFromArrow",
+    "EventSeesWendleStandardProcedure", "UnalertAllNearWendleSeekers",
+    "GetAngryAboutApple", "StolenMoneyStandardProcedure", "CreateListOfNearMoneyFightVictims",
+    "AwakeNextMoneyFightVictimIfAny", "RunToExamineBody",
 };
 inline constexpr int32_t kCount = static_cast<int32_t>(sizeof(kPending) / sizeof(kPending[0]));
 

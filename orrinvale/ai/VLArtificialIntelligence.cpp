@@ -54,7 +54,8 @@ int16_t VLArtificialIntelligence::RandomValue(VLprobabilitydistribution, int16_t
 }
 
 // The soldier's and the civilian's brains give these.
-void VLArtificialIntelligence::SeekArea(VLposition, uint16_t, uint16_t, uint16_t) { AI_PENDING("SeekArea"); }
+// Only soldiers search (a civilian brain is never asked to).
+void VLArtificialIntelligence::SeekArea(VLposition, uint16_t, uint16_t, uint16_t) {}
 void VLArtificialIntelligence::ForgetAllNearbyCoins() { AI_PENDING("ForgetAllNearbyCoins"); }
 void VLArtificialIntelligence::ClearAttentiveMode() { AI_PENDING("ClearAttentiveMode"); }
 bool VLArtificialIntelligence::IsInForcedAttentiveMode() const { return AI_PENDING("IsInForcedAttentiveMode"); }

@@ -139,8 +139,6 @@ uint32_t VLArtificialMalignity::ThinkAccepted(VLStimulus& stimulus) {
     }
 }
 
-uint32_t VLArtificialMalignity::ThinkAlertingEvent(VLStimulus&) { return AI_PENDING("ThinkAlertingEvent"); }
-uint32_t VLArtificialMalignity::ThinkUnexpectedEvent(VLStimulus&) { return AI_PENDING("ThinkUnexpectedEvent"); }
 
 // Capacities and reactions ---------------------------------------------------------------------------
 

@@ -55,6 +55,18 @@ public:
     // Seek flags: report to the officer when back, alert the officer.
     static constexpr uint16_t SeekReturnToOfficer = 0x10;
     static constexpr uint16_t SeekAlertOfficer = 0x08;
+    // Seek flags of the search and the calls: the centre itself first; the centre with the given
+    // direction first; walk to the points; draw the number of points (the same bit that makes the
+    // return to duty alert the officer); a dead body's search; a missing comrade's; an officer
+    // calls his group first and gathers it later; first a house door the enemy could be behind.
+    static constexpr uint16_t SeekCentreFirst = 0x01;
+    static constexpr uint16_t SeekCentreWithDirection = 0x02;
+    static constexpr uint16_t SeekWalk = 0x04;
+    static constexpr uint16_t SeekRandomCount = 0x08;
+    static constexpr uint16_t SeekDeadBody = 0x20;
+    static constexpr uint16_t SeekMissingComrade = 0x40;
+    static constexpr uint16_t SeekCallGroupFirst = 0x80;
+    static constexpr uint16_t SeekBehindDoor = 0x100;
     // ReturnToDuty's quiet return: no report, no errand.
     static constexpr uint16_t ReturnQuiet = 0x04;
     // The numbers of a soldier's two private seek points in his save record.
@@ -98,16 +110,77 @@ public:
     void PassHouseDoor(bool) {}
     // Starts a check of another soldier's post (id, time, the synchronisation or 65535).
     void InitializeFriendCheck(uint16_t id, uint16_t time, uint16_t sync) override;
-    // The search's next seek point.
-    void SeekNextPoint();
     // An officer looks for soldiers to send (the reason: 1 a noise, 2 a body).
     void OfficerLookForSoldier(uint16_t reason);
     // An officer near by who wonders about the same noise, or null.
     VLElementActorNPC* NearOfficerWhoIsWonderningAboutTheSameNoise();
-    // Calls the soldiers near by to look at the place.
-    void HeyFolksLookThere(VLposition position, uint16_t distance);
-    // Alerts the soldiers the report kind lists; false when nobody was alerted.
-    bool AlertSoldiers(VLposition position, uint16_t kind);
+
+    // Searching (_Search) ----------------------------------------------------------------------------
+    // Searches the area: the seek points around the centre, chosen by distance and interest, more
+    // of them with alerted comrades near; the tour starts at the centre (flag SeekCentreFirst),
+    // with the given direction (SeekCentreWithDirection), at the point in that direction, then the
+    // cheapest insertion tour of the others. A soldier of camp 0 or of the last reserve returns to
+    // duty instead.
+    void SeekArea(VLposition centre, uint16_t radius, uint16_t flags, uint16_t direction) override;
+    // Inserts the point where it lengthens the tour from the search centre least.
+    void AddToSeekPointList(VLSeekPoint* point);
+    // On to the next point of the tour that nobody else walks to and that passes its interest's
+    // draw; a beggar seen on the way first; an empty tour ends the search.
+    void SeekNextPoint();
+    // Moves the centre behind the nearest house door (within 300) that lies in the direction.
+    void FindDoorEnemyCouldBeBehind(VLposition& centre, uint16_t direction);
+    // Goes to look at another body still to examine; false when there is none.
+    bool ExamineOtherBodies();
+
+    // Alerts and calls (_Calls) ---------------------------------------------------------------------
+    // Tells the comrades of his camp within the radius who are free to look (on duty, wondering,
+    // or just watching) to look at the place.
+    void HeyFolksLookThere(VLposition position, uint16_t radius);
+    // The standard answers to CALL-LOOKTHERE, CALL-TOWER-GUARD-ALERT, CALL-TOWER-GUARD-CALLS-ME
+    // and CALL-COMBAT-ALERT.
+    void CallLookThereStandardProcedure(VLElementActorNPC* caller, VLposition& position);
+    void CallTowerGuardAlertStandardProcedure(VLstimulusInfo& hint);
+    void CallTowerGuardCallsMeStandardProcedure(VLstimulusInfo& hint);
+    void CallCombatAlertStandardProcedure(VLposition& position);
+    // An officer calls up to 20 plain soldiers within 500 (the farthest first in his list), gives
+    // each a place facing him and waits for the group; false when nobody came.
+    bool AlertSoldiers(VLposition position, uint16_t flags);
+    // An officer orders the plain soldiers who see him into the fight; false when none accepted.
+    bool CommandSoldiersToAttack(VLposition position);
+    // A plain soldier runs to the nearest free officer (below 1400); false when someone already
+    // takes the news or no officer is found.
+    bool AlertOfficer(VLposition position, uint16_t number);
+    // The alert, report or search a dead body starts, by rank.
+    void DeadBodyAlert(VLposition position, uint16_t number);
+    void IAmInTrouble(VLElement* element);
+    // Whether an officer may call him: not a soldier staying near his own patrol chief, nor one
+    // already reporting to someone else.
+    bool CanCallThisSoldier(VLElementActorNPC* other);
+    // Lays the count places out in rows in front of the point, facing the direction; false at the
+    // first place the soldier could not walk to straight.
+    bool CanPutSoldiersInThisDirection(const KXGeoPoint2D& point, uint16_t direction, uint16_t count,
+                                       KXList<VLposition>& places);
+    // Unexpected and alerting events (_Unexpected) -------------------------------------------------
+    // The reactions to a seen enemy, a heard noise, a seen shadow, an arrow hitting near, a seen
+    // body and a seen object (the view, hear and body ones only when the task may change).
+    void EventViewStandardProcedure(VLElementActorHuman* enemy);
+    void EventHearStandardProcedure(VLnoise& noise);
+    void EventSeesShadowStandardProcedure(VLposition& position);
+    void EventGetArrowStandardProcedure(VLposition& position);
+    void EventSeesBodyStandardProcedure(VLElementActorHuman* body);
+    void EventSeesObjectStandardProcedure(VLElementObject* object);
+    // An enemy lower than him: every one from a wall, one more than 50 lower, else one at least as
+    // far below as away.
+    bool EnemyIsBelowMe(VLElementActorHuman* enemy);
+    // An archer out of arrows runs to the nearest door with arrow reserves; false without one.
+    bool RunToGetNewArrows();
+    // The body he examines: he claims it (no character carries a claimed body) and releases the
+    // one before; null releases it.
+    void SetBodyBeingExamined(VLElementActorHuman* body);
+    // Takes over another report (bits: 1 its bodies, 2 its missing comrade, 4 its level).
+    void ConsiderReport(VLReconnaissanceReport* other, uint16_t bits);
+    // The report becomes of that type at the place unless it is already more serious.
+    void RaiseReport(VLreportType type, const VLposition& position);
 
     // Battle: the overview, the decisions and the approach (_Battle) ------------------------------
     // The first look at a battle; bit 0x01: straight into an attack when an enemy fighter is near.
@@ -179,7 +252,6 @@ public:
     uint16_t ComputeSpecialStrikePreparationTime();
     // Every frame: an adversary very close during the reaction time is attacked at once.
     void AttackingReactiontimeEnemyNearTest();
-    bool CanCallThisSoldier(VLElementActorSoldier* soldier);
     // Where to wait for an enemy the soldier cannot reach; false without a way between them.
     bool GetAvengerOnTheRoofWaitPosition(VLElementActorHuman* enemy, VLposition& position);
     void CouldntReachpointEmergencyRoutine();
@@ -334,6 +406,22 @@ private:
     void SetStanceAndAlert(VLaIState state, VLsubstate substate);
     // SetState's step 7: leaves formations and shooting places the new substate has no part in.
     void LeaveFormations(VLsubstate substate);
+    // The unexpected and alerting events' parts: a seen human by state, a blow, a lost sight (the
+    // answer), a seen soldier, the answer to CALL-ALERT, the stimuli postponed while scripted, the
+    // look after a wasp or a net, a turn towards an element, question 15 with the task's priority,
+    // the object being fetched put aside.
+    void ThinkView(VLElementActorHuman* human, VLStimulus& stimulus);
+    void ThinkGotHit(VLElementActorHuman* hitter);
+    uint32_t LoseSight(VLElementActorHuman* human);
+    void SeeSoldier(VLElementActorNPC* seen);
+    uint32_t AnswerAlert(VLElementActorNPC* caller);
+    void TakeUpPostponedStimuli();
+    void LookAgainAfterNet(bool viewStatus);
+    void FaceElement(VLElement* element);
+    bool TakeTask();
+    void PutFetchedObjectAside();
+    // SeekArea's choice of seek points (scored in its own scratch array).
+    void ChooseSeekPoints(const VLposition& centre, uint16_t radius, uint16_t direction);
     // The16thFrame's step 7.
     void CheckStuck();
     // Battle (_Battle): carries out the decision and its fall-backs, then logs it; the no-enemy

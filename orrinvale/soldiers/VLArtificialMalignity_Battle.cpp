@@ -411,7 +411,7 @@ void VLArtificialMalignity::ActOnDecision(VLdecision decision, VLsubstate entry,
             mpPrimaryTarget = target = GetNewPrimaryTarget(4);
             mbAlarmGiven = true;
             if (target == nullptr) return FightNobody();
-            if (AI_PENDING("CommandSoldiersToAttack")) {
+            if (CommandSoldiersToAttack(Position(target, true))) {
                 Say(kSoldatsAttaque, 0);
             } else {
                 next = DECISION_RESERVE;
@@ -470,7 +470,7 @@ void VLArtificialMalignity::ActOnDecision(VLdecision decision, VLsubstate entry,
             mpPrimaryTarget = target = GetNewPrimaryTarget(4);
             mbAlarmGiven = true;
             if (target == nullptr) return FightNobody();
-            if (!comradeToOfficer && AI_PENDING("AlertOfficer")) {
+            if (!comradeToOfficer && AlertOfficer(Position(target, true), 0)) {
                 saySetback();
             } else {
                 next = DECISION_CASSOS;
@@ -543,7 +543,7 @@ void VLArtificialMalignity::ActOnDecision(VLdecision decision, VLsubstate entry,
             if (!AI_PENDING("ArcheryPathGetWaypoint")) next = DECISION_SHOOT;
             break;
         case DECISION_RUN_FOR_NEW_ARROWS:
-            if (!AI_PENDING("RunToGetNewArrows")) next = DECISION_CASSOS;
+            if (!RunToGetNewArrows()) next = DECISION_CASSOS;
             break;
         case DECISION_LAST_RESERVE: {
             mpPrimaryTarget = target = GetNewPrimaryTarget(5);

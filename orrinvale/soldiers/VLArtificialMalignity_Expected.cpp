@@ -451,11 +451,8 @@ void VLArtificialMalignity::LookAlongNextDirection() {
 
 // What later families give --------------------------------------------------------------------------------
 
-void VLArtificialMalignity::SeekNextPoint() { AI_PENDING("SeekNextPoint"); }
 void VLArtificialMalignity::OfficerLookForSoldier(uint16_t) { AI_PENDING("OfficerLookForSoldier"); }
 VLElementActorNPC* VLArtificialMalignity::NearOfficerWhoIsWonderningAboutTheSameNoise() {
     return AI_PENDING("NearOfficerWhoIsWonderningAboutTheSameNoise");
 }
-void VLArtificialMalignity::HeyFolksLookThere(VLposition, uint16_t) { AI_PENDING("HeyFolksLookThere"); }
-bool VLArtificialMalignity::AlertSoldiers(VLposition, uint16_t) { return AI_PENDING("AlertSoldiers"); }
 void VLArtificialMalignity::InitializeFriendCheck(uint16_t, uint16_t, uint16_t) { AI_PENDING("InitializeFriendCheck"); }

@@ -107,6 +107,8 @@ void VLArtificialMalignity::SetState(VLaIState state, VLsubstate substate) {
     }
     mState = state;
     mSubstate = substate;
+    // Knocked out or dead, he lets go of the body he examined.
+    if (substate == SUBSTATE_SLEEPING_UNCONSCIOUS || substate == SUBSTATE_SLEEPING_FOREVER) SetBodyBeingExamined(nullptr);
     SetStanceAndAlert(state, substate);
 }
 
@@ -276,6 +278,7 @@ void VLArtificialMalignity::ReturnToDuty(uint16_t flags) {
     ClearSwordstrikeExperiences();
     soldier.Unfocus();
     muwFleeingViewCounter = 0;
+    SetBodyBeingExamined(nullptr);
 
     if (loud && (muwSeekFlags & SeekReturnToOfficer) != 0 && mpContact != nullptr) {
         SetState(AISTATE_SEEKING, SUBSTATE_SEEKING_SOLDIER_RETURN_TO_OFFICER);
@@ -290,7 +293,7 @@ void VLArtificialMalignity::ReturnToDuty(uint16_t flags) {
     }
     if (loud && (muwSeekFlags & SeekAlertOfficer) != 0) {
         muwSeekFlags = 0;
-        if (AI_PENDING("AlertOfficer")) return;
+        if (AlertOfficer(mSearchCentre, 0)) return;
     }
 
     mbAlarmGiven = false;

@@ -42,8 +42,6 @@ constexpr uint16_t kTwoStrikesAbility = 80;
 constexpr float kNearBox = 50.0f;
 constexpr float kNearHeight = 30.0f;
 constexpr uint32_t kViewReactionFrames = 100;
-// A patrol chief keeps the soldiers within this of him.
-constexpr float kChiefKeeps = 700.0f;
 // Remarks.
 constexpr VLremark kAlerteRemark = VLremark(51);
 constexpr VLremark kLaughRemark = VLremark(74);
@@ -329,17 +327,7 @@ void VLArtificialMalignity::AttackingReactiontimeEnemyNearTest() {
     }
 }
 
-// Calls, waits and emergencies -------------------------------------------------------------------------
-
-bool VLArtificialMalignity::CanCallThisSoldier(VLElementActorSoldier* soldier) {
-    if (soldier == nullptr) return false;
-    VLElementActorNPC* chief = soldier->mpPatrolChief;
-    if (chief != nullptr && chief != mpBrainOwner) {
-        const KXGeoVector2D gap = chief->mpSprite->mpointMap - soldier->mpSprite->mpointMap;
-        if (gap.MaxNorm(1.0f) < kChiefKeeps) return false;
-    }
-    return soldier->mpContact == nullptr || soldier->mpContact == mpBrainOwner;
-}
+// Waits and emergencies -------------------------------------------------------------------------
 
 bool VLArtificialMalignity::GetAvengerOnTheRoofWaitPosition(VLElementActorHuman* enemy, VLposition& position) {
     VLEngine* engine = VLEngine::mpEngine;

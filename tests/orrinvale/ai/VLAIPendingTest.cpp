@@ -21,7 +21,7 @@ TEST(VLAIPendingTest, APendingOperationIsCountedAndAnswersNothing) {
 }
 
 TEST(VLAIPendingTest, OnlyTheNamesOfTheTableArePending) {
-    EXPECT_TRUE(VLAIPending::IsPending("SeekArea"));
+    EXPECT_TRUE(VLAIPending::IsPending("ForgetAllNearbyCoins"));
     EXPECT_FALSE(VLAIPending::IsPending("GetBoredTime")) << "built";
     EXPECT_FALSE(VLAIPending::IsPending("GoTo")) << "built";
     EXPECT_FALSE(VLAIPending::IsPending("Seek"));

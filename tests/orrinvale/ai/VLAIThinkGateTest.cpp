@@ -343,14 +343,14 @@ TEST_F(VLAIThinkGateTest, TheScriptsFilterSeesTheEventAndTheElementAndMayRefuse)
 }
 
 TEST_F(VLAIThinkGateTest, TheScriptForcesDefaultSeekingAndFleeingThroughTheGate) {
-    ExpectPending({"SeekArea", "GetNearestDoor", "IsInForcedAttentiveMode"});
+    ExpectPending({"GetNearestDoor", "IsInForcedAttentiveMode"});
     mpNPC->SetAIState(AISTATE_DEFAULT, false);
     EXPECT_EQ(mpNPC->mvecReturnsToDuty, std::vector<uint16_t>{0});
     mpNPC->SetAIState(AISTATE_DEFAULT, true);
     EXPECT_EQ(mpNPC->mSubstate, SUBSTATE_DEFAULT_INMACRO);
 
     mpNPC->SetAIState(AISTATE_SEEKING, false);
-    EXPECT_EQ(VLAIPending::Count("SeekArea"), 1u);
+    EXPECT_EQ(mpNPC->mvecSearchRadii, std::vector<uint16_t>{300});
     EXPECT_TRUE(mpNPC->mvecThought.empty()) << "the forced state passes the gate only";
     // Fleeing: a red panic of 7 runs in the open (no door), the first run started by a reach-point.
     mpNPC->SetAIState(AISTATE_FLEEING, false);

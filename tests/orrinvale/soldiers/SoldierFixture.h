@@ -120,6 +120,14 @@ protected:
         }
         return looks;
     }
+    // Whether the soldier's log shows that he tried to say the remark (a hidden soldier's remark
+    // is refused as a blip, after the try).
+    static bool Said(const VLElementActorSoldier& soldier, uint16_t remark) {
+        for (int32_t i = 0; i < soldier.mLog.GetSize(); ++i) {
+            if (soldier.mLog[i].meType == LOG_SPEECH && soldier.mLog[i].muwValue == remark) return true;
+        }
+        return false;
+    }
     static int32_t SequenceCount(VLElementActorSoldier& soldier) {
         return soldier.mpSequenceManager->mlistSequences.GetSize();
     }

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <set>
 #include <vector>
 
 #include "orrinvale/ai/VLAIPending.h"
@@ -254,8 +255,7 @@ TEST_F(AISaveTest, AWorldSavedRebuiltAndLoadedSavesTheSameBytesAndDrawsTheSameNu
 
 TEST_F(AISaveTest, ARouteAndItsPatrolSavedInTheMiddleOfAMacroLoadAndSaveTheSameBytes) {
     // The soldiers see the others and hear the follower's calls; the civilian speaks.
-    ExpectPending({"ThinkAlertingEvent", "ThinkUnexpectedEvent", "RefreshArrowProtection",
-                   "RandomSpeech"});
+    ExpectPending({"RefreshArrowProtection", "RandomSpeech"});
     // The chief on the level's route with a follower; the world runs until the chief waits in the
     // macro of the route's middle waypoint.
     const auto walk = [this](Cast& cast) {
@@ -558,6 +558,120 @@ TEST_F(AISaveTest, ASoldierPartCutAnywhereEndsInFalseOrAFatalReport) {
                           [this](KXFile& file) { return AI().SerializeAllAI(file); }))
             << cut;
     }
+}
+
+// The world tick's scenarios: soldiers placed on the level, the world ticked, a save taken in the
+// middle that loads into a new world and saves the same bytes again.
+class AIWorldTickTest : public AISaveTest {
+protected:
+    void SetUp() override {
+        AISaveTest::SetUp();
+        ExpectPending({"RefreshArrowProtection", "ExamineOtherBodies", "ThinkExpectedEventOfOtherFamilies"});
+    }
+    // Saves now, builds the world again with `place`, loads the save and saves it again.
+    void SaveLoadSaveAgain(const std::function<void()>& place) {
+        const Bytes saved = SaveWorld();
+        Load(Options());
+        place();
+        Start();
+        ASSERT_TRUE(LoadWorld(saved));
+        const Bytes again = SaveWorld();
+        EXPECT_TRUE(saved == again) << "first difference at byte " << FirstDifference(saved, again) << " of "
+                                    << saved.size() << " and " << again.size();
+    }
+};
+
+TEST_F(AIWorldTickTest, ACharacterStandingBeforeASoldierOnHisPostIsSeenInThe25thFrameAndTheComradeLooks) {
+    VLElementActorSoldier* guard = nullptr;
+    VLElementActorSoldier* comrade = nullptr;
+    VLElementActorPC* hero = nullptr;
+    const auto place = [&]() {
+        guard = AddSoldier(400, 400);
+        comrade = AddSoldier(400, 470);
+        hero = AddCharacter(KXGeoPoint2D(455.0f, 400.0f));
+        Engine().mulCreationMark = hero->mulCreationId + 1;
+        guard->mpSprite->musDirection = 4;    // east, towards the character
+        comrade->mpSprite->musDirection = 8;  // south, his back to him
+    };
+    place();
+    Start();
+    ASSERT_EQ(guard->mSubstate, SUBSTATE_DEFAULT_ONPOST);
+    ASSERT_EQ(guard->mAlert, ALERT_GREEN);
+    mSound.mCalls.clear();
+    Tick(12);
+    EXPECT_EQ(guard->mState, AISTATE_DEFAULT) << "not yet";
+    SaveLoadSaveAgain(place);
+    mSound.mCalls.clear();
+
+    uint32_t frames = 12;
+    while (guard->mState == AISTATE_DEFAULT && frames < 100) {
+        Tick();
+        ++frames;
+    }
+    EXPECT_EQ(frames, 25u) << "seen in the 25th rated frame";
+    EXPECT_EQ(guard->mState, AISTATE_ATTACKING);
+    EXPECT_EQ(guard->mSubstate, SUBSTATE_ATTACKING_REACTIONTIME_TURNING);
+    EXPECT_EQ(guard->mpPrimaryTarget, hero);
+    EXPECT_TRUE(Said(*guard, 3));
+    EXPECT_EQ(guard->mAlert, ALERT_RED);
+    EXPECT_EQ(std::count(mSound.mCalls.begin(), mSound.mCalls.end(), "SetMusicMode(2)"), 1) << "the fight's music asked";
+    EXPECT_EQ(guard->mpSprite->musDirection, 4) << "he faces him";
+    EXPECT_EQ(comrade->mState, AISTATE_WONDERING);
+    EXPECT_EQ(comrade->mSubstate, SUBSTATE_WONDERING_WATCHING);
+    EXPECT_EQ(comrade->mAlert, ALERT_YELLOW);
+    EXPECT_FLOAT_EQ(comrade->mEventPosition.mfX, 455.0f) << "he looks where the guard looks";
+}
+
+TEST_F(AIWorldTickTest, TwoSoldiersSetToSeekingSearchTheLevelApartThenGoBackToTheirPosts) {
+    VLElementActorSoldier* first = nullptr;
+    VLElementActorSoldier* second = nullptr;
+    const auto place = [&]() {
+        first = AddSoldier(350, 450);
+        second = AddSoldier(400, 350);
+        // What stands so far came with the mission.
+        Engine().mulCreationMark = second->mulCreationId + 1;
+    };
+    place();
+    Start();
+    const VLposition posts[2] = {VLArtificialIntelligence::Position(first, true),
+                                 VLArtificialIntelligence::Position(second, true)};
+    first->SetAIState(AISTATE_SEEKING, false);
+    second->SetAIState(AISTATE_SEEKING, false);
+    ASSERT_EQ(first->mState, AISTATE_SEEKING);
+    ASSERT_EQ(second->mState, AISTATE_SEEKING);
+    std::set<VLSeekPoint*> visited;
+    const auto watch = [&]() {
+        if (first->mpCurrentSeekPoint != nullptr && first->mSubstate == SUBSTATE_SEEKING_SEEKPOINT) {
+            EXPECT_NE(first->mpCurrentSeekPoint, second->mpCurrentSeekPoint) << "never the same point";
+        }
+        for (VLElementActorSoldier* soldier : {first, second}) {
+            VLSeekPoint* point = soldier->mpCurrentSeekPoint;
+            if (point != nullptr && point->muwIndex < 1111) visited.insert(point);
+        }
+    };
+    for (int frame = 0; frame < 40; ++frame) {
+        Tick();
+        watch();
+    }
+    ASSERT_EQ(first->mState, AISTATE_SEEKING);
+    SaveLoadSaveAgain(place);
+    mSound.mCalls.clear();
+    bool done = false;
+    for (int frame = 0; frame < 6000 && !done; ++frame) {
+        Tick();
+        watch();
+        done = first->mSubstate == SUBSTATE_DEFAULT_ONPOST && second->mSubstate == SUBSTATE_DEFAULT_ONPOST;
+    }
+    ASSERT_TRUE(done) << first->mSubstate << " " << second->mSubstate;
+    EXPECT_FALSE(visited.empty()) << "the level's seek points searched";
+    const VLElementActorSoldier* soldiers[2] = {first, second};
+    for (int i = 0; i < 2; ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(soldiers[i]->mAlert, ALERT_GREEN);
+        EXPECT_NEAR(soldiers[i]->mpSprite->mpointMap.x, posts[i].mfX, 12.0f) << "back on his post";
+        EXPECT_NEAR(soldiers[i]->mpSprite->mpointMap.y, posts[i].mfY, 12.0f);
+    }
+    EXPECT_EQ(mSound.mCalls, std::vector<std::string>{"SetMusicMode(0)"}) << "the quiet music asked";
 }
 
 }  // namespace

@@ -196,7 +196,6 @@ TEST_F(SoldierActorTest, HePicksUpPursesAndCoinsOnlyAndTheCommandsGetTheirPriori
 }
 
 TEST_F(SoldierActorTest, AVIPCriesArghWhenHurtAndNoirWhenKilled) {
-    ExpectPending({"ThinkUnexpectedEvent", "ThinkAlertingEvent"});
     VLElementActorSoldier* vip = AddSoldier(300, 400, VIP);
     VLElementActorSoldier* footman = AddSoldier(340, 400, Hostile);
     for (VLElementActorSoldier* soldier : {vip, footman}) soldier->mbBlip = false;
@@ -441,7 +440,7 @@ TEST_F(SoldierMovingTest, TheGuardFacesItsTargetAndDrawsTheSwordOnItsActionFrame
 }
 
 TEST_F(SoldierMovingTest, ASwordChargeInReachOpensTheFightAndStrikesAndOutOfReachOnlyStops) {
-    ExpectPending({"ThinkUnexpectedEvent", "ThinkAlertingEvent"});
+    ExpectPending({"NearbyCiviliansPanic"});
     const float reach = 20.0f;
     mProfiles.marrayHtHWeapons[0]->mStrikes[9].muwMaxDistance = static_cast<uint16_t>(reach);
     for (const bool inReach : {true, false}) {
@@ -469,7 +468,8 @@ TEST_F(SoldierMovingTest, ASwordChargeInReachOpensTheFightAndStrikesAndOutOfReac
         std::vector<std::pair<uint32_t, VLElement*>> launched = Launched();
         launched.erase(launched.begin(), launched.begin() + static_cast<std::ptrdiff_t>(before));
         if (inReach) {
-            const std::vector<std::pair<uint32_t, VLElement*>> expected{{50u, charger}, {39u, target}};
+            // The target's brain takes the fight: his stance, then the fight's own commands.
+            const std::vector<std::pair<uint32_t, VLElement*>> expected{{131u, target}, {50u, charger}, {39u, target}};
             EXPECT_EQ(launched, expected);
             EXPECT_EQ(target->mpSprite->musDirection, 12u) << "he faces the charger";
         } else {
@@ -484,7 +484,7 @@ TEST_F(SoldierMovingTest, ASwordChargeInReachOpensTheFightAndStrikesAndOutOfReac
 // 1), the sprint with the stance's run, two steps a frame; a seeking charge that arrives in reach
 // opens the fight as a path's does.
 TEST_F(SoldierMovingTest, AChargeOrASprintThatSeeksMovesThroughTheSeekAtTheMovementsSpeed) {
-    ExpectPending({"ThinkUnexpectedEvent", "ThinkAlertingEvent"});
+    ExpectPending({"NearbyCiviliansPanic"});
     const struct {
         uint32_t animation;
         bool seek;
@@ -528,7 +528,7 @@ TEST_F(SoldierMovingTest, AChargeOrASprintThatSeeksMovesThroughTheSeekAtTheMovem
     EXPECT_EQ(charger->mulActionState, 7u);
     std::vector<std::pair<uint32_t, VLElement*>> launched = Launched();
     launched.erase(launched.begin(), launched.begin() + static_cast<std::ptrdiff_t>(before));
-    const std::vector<std::pair<uint32_t, VLElement*>> expected{{50u, charger}, {39u, target}};
+    const std::vector<std::pair<uint32_t, VLElement*>> expected{{131u, target}, {50u, charger}, {39u, target}};
     EXPECT_EQ(launched, expected);
     EXPECT_EQ(target->mpSprite->musDirection, 12u) << "he faces the charger";
 }

@@ -26,6 +26,14 @@ protected:
     }
     // The frames left on the AI timer.
     uint32_t TimerLeft() const { return mpSoldier->mulTimerEnd - VLArtificialIntelligence::UniversalFrame(); }
+    // How many stimuli of the type the soldier's log shows thought.
+    int32_t Thought(VLstimulusType type) const {
+        int32_t count = 0;
+        for (int32_t i = 0; i < mpSoldier->mLog.GetSize(); ++i) {
+            count += mpSoldier->mLog[i].meType == LOG_EVENT && mpSoldier->mLog[i].muwValue == type;
+        }
+        return count;
+    }
 
     VLElementActorSoldier* mpSoldier = nullptr;
 };
@@ -41,35 +49,38 @@ TEST_F(SoldierBrainTest, StimuliWithoutHandlerPassTheGateAndAnswerNothing) {
         EXPECT_EQ(mpSoldier->Think(stimulus), 0u) << row.type;
         EXPECT_EQ(mpSoldier->muwNewTaskPriority, row.priority) << row.type;
     }
-    for (const char* handler : {"ThinkAlertingEvent", "ThinkUnexpectedEvent", "ThinkExpectedEventOfOtherFamilies"}) {
-        EXPECT_EQ(VLAIPending::Count(handler), 0u) << handler;
-    }
+    EXPECT_EQ(VLAIPending::Count("ThinkExpectedEventOfOtherFamilies"), 0u);
 }
 
 TEST_F(SoldierBrainTest, AHeardFightIsMoreUrgentThanAnyOtherNoiseAndGoesToTheAlertingHandler) {
-    ExpectPending({"ThinkAlertingEvent"});
+    // The alerting handler offers a heard noise to the patrol first.
     VLStimulus heard = MakeStimulus(EVENT_HEAR);
     heard.mlInfoKind = VLStimulus::InfoNoise;
     heard.mInfo.mNoise.meType = NOISE_PC_FIGHTING;
     mpSoldier->Think(heard);
     EXPECT_EQ(mpSoldier->muwNewTaskPriority, 9);
+    EXPECT_TRUE(mpSoldier->mLastPatrolStimulus == heard) << "offered to the patrol, which has nobody";
     heard.mInfo.mNoise.meType = NOISE_PC_MOVEMENT;
     mpSoldier->Think(heard);
     EXPECT_EQ(mpSoldier->muwNewTaskPriority, 2);
-    EXPECT_EQ(VLAIPending::Count("ThinkAlertingEvent"), 2u);
 }
 
 TEST_F(SoldierBrainTest, EachFamilyOfStimuliReachesItsHandler) {
-    ExpectPending({"ThinkAlertingEvent", "ThinkUnexpectedEvent", "ThinkExpectedEventOfOtherFamilies"});
-    // In a step of the battle family, whose expected events are still to come.
-    mpSoldier->mSubstate = SUBSTATE_ATTACKING_BOW_SHOOTING;
-    for (const uint32_t type : {0u, 4u, 3u, 70u, 67u, 69u}) {
-        VLStimulus stimulus = MakeStimulus(VLstimulusType(type));
-        mpSoldier->Think(stimulus);
+    // Each handler reached shows by a step still to come: the shield against an arrow (alerting),
+    // the way out of a place that cannot be reached (unexpected: a new look at the battle), the
+    // battle family's steps (expected).
+    ExpectPending({"ProtectWithShieldFromArrow", "ThinkExpectedEventOfOtherFamilies"});
+    mpSoldier->mState = AISTATE_ATTACKING;
+    mpSoldier->mSubstate = SUBSTATE_ATTACKING_ADVANCING_WITH_SHIELD;
+    for (const VLstimulusType type : {EVENT_ARROW_LAUNCHED, EVENT_COULDNT_REACHPOINT, EVENT_REACHPOINT, EVENT_DONE}) {
+        for (int twice = 0; twice < 2; ++twice) {
+            VLStimulus stimulus = MakeStimulus(type);
+            mpSoldier->Think(stimulus);
+        }
     }
-    EXPECT_EQ(VLAIPending::Count("ThinkAlertingEvent"), 2u);
-    EXPECT_EQ(VLAIPending::Count("ThinkUnexpectedEvent"), 2u);
-    EXPECT_EQ(VLAIPending::Count("ThinkExpectedEventOfOtherFamilies"), 2u);
+    EXPECT_EQ(VLAIPending::Count("ProtectWithShieldFromArrow"), 2u);
+    EXPECT_EQ(mpSoldier->mSubstate, SUBSTATE_ATTACKING_OVERVIEW_LOOK_LEFT);
+    EXPECT_EQ(VLAIPending::Count("ThinkExpectedEventOfOtherFamilies"), 4u);
 }
 
 TEST_F(SoldierBrainTest, TheDifficultyScalesAHostileSoldiersIQOnly) {
@@ -279,7 +290,6 @@ TEST_F(SoldierBrainTest, AtLevelStartHeWatchesTheOtherCampAndARouteTheLevelLacks
 }
 
 TEST_F(SoldierBrainTest, AQuietReturnToDutySkipsTheErrandsButResetsTheSearch) {
-    ExpectPending({"AlertOfficer"});
     VLElementActorSoldier* officer = AddSoldier(450, 400);
     mpSoldier->mpContact = officer;
     mpSoldier->muwSeekFlags = VLArtificialMalignity::SeekReturnToOfficer | VLArtificialMalignity::SeekAlertOfficer;
@@ -292,8 +302,7 @@ TEST_F(SoldierBrainTest, AQuietReturnToDutySkipsTheErrandsButResetsTheSearch) {
     EXPECT_EQ(mpSoldier->mpContact, nullptr);
     EXPECT_NE(mpSoldier->mSubstate, SUBSTATE_SEEKING_SOLDIER_RETURN_TO_OFFICER);
     EXPECT_EQ(mpSoldier->mlistSeenObjects.GetSize(), 1) << "no ale";
-    EXPECT_EQ(VLAIPending::Count("AlertOfficer"), 0u);
-    EXPECT_EQ(mpSoldier->mSubstate, SUBSTATE_DEFAULT_ONPOST) << "the shared part takes him back to his post";
+    EXPECT_EQ(mpSoldier->mSubstate, SUBSTATE_DEFAULT_ONPOST) << "no run to an officer; the shared part takes him back to his post";
 
     // A loud one goes back to the officer first.
     mpSoldier->mlistSeenObjects.Destroy();
@@ -305,17 +314,17 @@ TEST_F(SoldierBrainTest, AQuietReturnToDutySkipsTheErrandsButResetsTheSearch) {
 }
 
 TEST_F(SoldierBrainTest, AStillWalkerActsAtTheFourthCheckInARow) {
-    ExpectPending({"RefreshArrowProtection", "ThinkUnexpectedEvent"});
+    ExpectPending({"RefreshArrowProtection"});
     mpSoldier->mState = AISTATE_DEFAULT;
     mpSoldier->mSubstate = SUBSTATE_DEFAULT_ENROUTE;
     mpSoldier->mLastGoToTarget.mpSector = nullptr;
     for (const uint8_t phase : {64, 128, 192}) mpSoldier->The16thFrame(phase);
     EXPECT_EQ(mpSoldier->muwIdleChecks, 3);
-    EXPECT_EQ(VLAIPending::Count("ThinkUnexpectedEvent"), 0u);
+    EXPECT_EQ(Thought(EVENT_COULDNT_REACHPOINT), 0);
     mpSoldier->The16thFrame(16);
     EXPECT_EQ(mpSoldier->muwIdleChecks, 3) << "only every 64 frames";
     mpSoldier->The16thFrame(0);
-    EXPECT_EQ(VLAIPending::Count("ThinkUnexpectedEvent"), 1u) << "EVENT-COULDNT-REACHPOINT thought";
+    EXPECT_EQ(Thought(EVENT_COULDNT_REACHPOINT), 1) << "EVENT-COULDNT-REACHPOINT thought";
     EXPECT_EQ(mpSoldier->muwIdleChecks, 0);
     // Out of the walking substates the count starts again.
     mpSoldier->The16thFrame(64);
@@ -333,7 +342,7 @@ TEST_F(SoldierBrainTest, AStillWalkerActsAtTheFourthCheckInARow) {
     mpSoldier->The16thFrame(0);
     EXPECT_EQ(SequenceCount(*mpSoldier), before + 1) << "the walk to his goal";
     EXPECT_EQ(mpSoldier->mLastGoToTarget.mfX, goal.mfX);
-    EXPECT_EQ(VLAIPending::Count("ThinkUnexpectedEvent"), 1u) << "nothing more thought";
+    EXPECT_EQ(Thought(EVENT_COULDNT_REACHPOINT), 1) << "nothing more thought";
 }
 
 TEST_F(SoldierBrainTest, ADrunkOnGreenSobersAPointEach256FramesTalkingAbove20) {

@@ -81,20 +81,28 @@ TEST_F(SoldierExpectedTest, TheLookingSchemeLooksBothWaysTurnsFiveSixteenthsAndE
 }
 
 TEST_F(SoldierExpectedTest, AtASeekPointOfferingOnlyTheWayBackHeWalksOnAtOnce) {
-    ExpectPending({"SeekNextPoint"});
     VLSeekPointDirection record;
     record.mPosition = VLArtificialIntelligence::Position(mpSoldier, true);
     VLSeekPoint point(&record);
+    // The next point of his tour, away from here.
+    VLSeekPointDirection nextRecord = record;
+    nextRecord.mPosition.mfX -= 100.0f;
+    VLSeekPoint next(&nextRecord);
     mpSoldier->mpSprite->musDirection = 4;  // he came from direction 12
     point.marrayDirections.Destroy();
     for (const uint16_t direction : {11, 12, 13}) point.marrayDirections.InsertLast(direction);
     mpSoldier->mpCurrentSeekPoint = &point;
+    mpSoldier->mlistSeekPointsToVisit.InsertLast(&next);
     Into(AISTATE_SEEKING, SUBSTATE_SEEKING_SEEKPOINT, false);
     Event(EVENT_REACHPOINT);
-    EXPECT_EQ(VLAIPending::Count("SeekNextPoint"), 1u);
+    EXPECT_EQ(mpSoldier->mpCurrentSeekPoint, &next) << "on to the next point";
     EXPECT_EQ(mpSoldier->mSubstate, SUBSTATE_SEEKING_SEEKPOINT);
 
     // Two more ways: he looks along each in turn, then walks on.
+    mpSoldier->mpCurrentSeekPoint = &point;
+    next.mbTaken = false;
+    next.SetInterest(100);
+    mpSoldier->mlistSeekPointsToVisit.InsertLast(&next);
     point.marrayDirections.InsertLast(uint16_t(2));
     point.marrayDirections.InsertLast(uint16_t(6));
     Event(EVENT_REACHPOINT);
@@ -108,8 +116,11 @@ TEST_F(SoldierExpectedTest, AtASeekPointOfferingOnlyTheWayBackHeWalksOnAtOnce) {
     EXPECT_EQ(mpSoldier->mlistDirectionsToLook.GetSize(), 0);
     mpSoldier->SetState(AISTATE_SEEKING, SUBSTATE_SEEKING_SEEKPOINT_WATCHING_SIDEWARDS);
     Event(EVENT_DONE);
-    EXPECT_EQ(VLAIPending::Count("SeekNextPoint"), 2u);
+    EXPECT_EQ(mpSoldier->mpCurrentSeekPoint, &next);
+    EXPECT_FALSE(point.mbTaken) << "the point left is free again";
+    EXPECT_EQ(mpSoldier->mSubstate, SUBSTATE_SEEKING_SEEKPOINT);
     mpSoldier->mpCurrentSeekPoint = nullptr;
+    mpSoldier->mlistSeekPointsToVisit.Destroy();
 }
 
 TEST_F(SoldierExpectedTest, AWaitingPatrolMemberWaitsWhileHisChiefIsOnDutyOrWonderingElseReturnsToDuty) {

@@ -83,7 +83,7 @@ TEST_F(SoldierTacticsTest, TheRunGoesToTheDoorWithTheMostReservistsForTheDistanc
 }
 
 TEST_F(SoldierTacticsTest, TheTowerGuardCallsANearOfficerElseTheMessengerNearerToTheFarOne) {
-    ExpectPending({"ThinkAlertingEvent"});
+    ExpectPending({"ConsiderReport", "ThinkExpectedEventOfOtherFamilies"});
     VLSoldierProfile& officerProfile = AddProfile(VLSoldierProfile::FlagCamp);
     officerProfile.meRank = VLProfileRank(1);
     VLElementActorSoldier* officer = AddSoldier(410, 400, 4);
@@ -102,16 +102,21 @@ TEST_F(SoldierTacticsTest, TheTowerGuardCallsANearOfficerElseTheMessengerNearerT
     EXPECT_EQ(Events(*away, CALL_TOWER_GUARD_ALERT), 1);
     EXPECT_EQ(Events(*guarding, CALL_TOWER_GUARD_ALERT), 0);
     EXPECT_EQ(Events(*toward, CALL_TOWER_GUARD_CALLS_ME), 0);
-    // The officer 900 away: the soldier nearer to him than the guard carries the call.
+    // The officer 900 away: the soldier nearer to him than the guard carries the call. Everybody
+    // back on his post first.
+    for (VLElementActorSoldier* other : {officer, toward, away, guarding}) {
+        other->SetState(AISTATE_DEFAULT, SUBSTATE_DEFAULT_ONPOST);
+        other->mLog.Clear();
+    }
     Away(*officer, 900.0f, 0.0f);
     mpSoldier->TowerGuardCallAlert(VLArtificialIntelligence::Position(mpSoldier, false));
-    EXPECT_EQ(Events(*officer, CALL_TOWER_GUARD_CALLS_ME), 1);
+    EXPECT_EQ(Events(*officer, CALL_TOWER_GUARD_CALLS_ME), 0);
+    EXPECT_EQ(Events(*officer, CALL_TOWER_GUARD_ALERT), 0);
     EXPECT_EQ(Events(*toward, CALL_TOWER_GUARD_CALLS_ME), 1);
     EXPECT_EQ(Events(*away, CALL_TOWER_GUARD_CALLS_ME), 0);
 }
 
 TEST_F(SoldierTacticsTest, APatrolRelaysAStimulusOnceAndNeverARelayedOne) {
-    ExpectPending({"ThinkAlertingEvent"});
     VLElementActorSoldier* member = AddSoldier(410, 400);
     mpSoldier->mlistPatrolFollowers.InsertLast(member);
     member->mpPatrolChief = mpSoldier;
@@ -214,7 +219,7 @@ TEST_F(SoldierTacticsTest, TheSpecialStrikesPreparationFollowsTheDifficulty) {
 }
 
 TEST_F(SoldierTacticsTest, AnAdversaryComingVeryCloseDuringTheReactionIsThoughtAbout) {
-    ExpectPending({"ThinkUnexpectedEvent"});
+    ExpectPending({"NearbyCiviliansPanic"});
     VLElementActorPC* outlaw = AddCharacter(KXGeoPoint2D(430.0f, 400.0f));
     outlaw->mpSprite->mvPosition3D = mpSoldier->mpSprite->mvPosition3D + KXGeoVector3D(30.0f, 0.0f, 0.0f);
     outlaw->mpSprite->mulPosture = VLposture(1);
