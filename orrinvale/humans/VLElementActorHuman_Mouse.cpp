@@ -80,8 +80,9 @@ bool VLElementActorHuman::IsFocusable(const KXGeoPoint2D& point, VLPCInterface* 
         const VLPCInterface* asPC = IsPC(this) ? AsPC(self) : nullptr;
         const bool revivable = alive && GetCamp() == 0 && !IsCivilian(this) && mbUnconscious &&
                                (asPC == nullptr || !asPC->IsInComa()) && Has(asker, kResuscitate);
+        // A body a soldier examines is his: no character carries it off meanwhile.
         const bool carriable = !revivable && IsOutOfOrder() && mpSprite->mulPosture != kCarried &&
-                               muwNetCount == 0 && !IsRider() && CanCarry(asker);
+                               muwNetCount == 0 && mpClaimingSoldier == nullptr && !IsRider() && CanCarry(asker);
         return (revivable || carriable) && mpSprite->IsPixelOfSprite(point, mulSpriteSurface, false);
     }
     if (focus != kFocusContextual) {

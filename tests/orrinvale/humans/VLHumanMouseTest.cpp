@@ -98,6 +98,18 @@ TEST_F(HumanMouseTest, AnUnconsciousSoldierOfCampZeroIsRevivedOneOfCampOneCarrie
     EXPECT_TRUE(Focusable(comatose, 3));
 }
 
+TEST_F(HumanMouseTest, ABodyASoldierClaimedIsNotOfferedForCarrying) {
+    auto* body = Target(1u);
+    auto* examiner = Target(1u);
+    Kill(body);
+    Contextual({25});
+    EXPECT_TRUE(Focusable(body, 3));
+    body->mpClaimingSoldier = examiner;
+    EXPECT_FALSE(Focusable(body, 3));
+    body->mpClaimingSoldier = nullptr;
+    EXPECT_TRUE(Focusable(body, 3));
+}
+
 TEST_F(HumanMouseTest, ACarriedBodyShowsNoCarryCursor) {
     auto* body = Target(1u);
     Kill(body);
