@@ -7,6 +7,7 @@
 #include <cmath>
 
 #include "orrinvale/ai/VLAIPending.h"
+#include "orrinvale/humans/VLBow.h"
 #include "orrinvale/humans/VLSword.h"
 #include "orrinvale/levelmap/VLDoor.h"
 #include "orrinvale/levelmap/VLSectorLift.h"
@@ -156,6 +157,41 @@ TEST_F(SoldierBattleTest, ATowerGuardGivesTheAlarmThenFightsWithin150AndObserves
         EXPECT_TRUE(mpSoldier->mbAlarmGiven);
     }
     EXPECT_EQ(mpSoldier->mSubstate, SUBSTATE_ATTACKING_TOWER_GUARD_OBSERVE);
+}
+
+TEST_F(SoldierBattleTest, AnArcherWithoutArrowsRunsForThemOrFleesAndATowerGuardWithABowShoots) {
+    ExpectPending({"GetNearestDoor", "ProposeShotTarget", "RefreshArrowProtection", "NearbyCiviliansPanic",
+                   "ThinkExpectedEventOfOtherFamilies"});
+    VLElementActorPC* outlaw = AddCharacter(KXGeoPoint2D(600.0f, 400.0f));
+    ProfileAt(Hostile).muwBattleValue = 100;
+    mpSoldier->mpBow = new VLBow();
+    const struct {
+        uint16_t arrows;
+        bool towerGuard;
+        uint8_t alcohol;
+        uint32_t decision;
+    } rows[] = {
+        // No arrows: the run for arrows, and with no door that keeps any, flight.
+        {0, false, 0, DECISION_CASSOS},
+        // A sober tower guard with a bow who gave the alarm shoots; with no target to shoot at yet
+        // he watches, bow in hand.
+        {5, true, 0, DECISION_ARCHER_OBSERVE},
+        // A drunk one fights as if he had no bow.
+        {5, true, 10, DECISION_FIGHT},
+    };
+    for (const auto& row : rows) {
+        mpSoldier->SetAmmoAmount(VLaction(1), row.arrows);
+        mpSoldier->mbMissionFlag = row.towerGuard;
+        mpSoldier->mubBloodAlcohol = row.alcohol;
+        mpSoldier->mbAlarmGiven = true;
+        mpSoldier->SetState(AISTATE_ATTACKING, SUBSTATE_ATTACKING_REACTIONTIME);
+        PlaceAt(*outlaw, 100.0f, 0.0f);
+        mpSoldier->mlistThem.Destroy();
+        mpSoldier->mlistThem.InsertLast(outlaw);
+        mpSoldier->BattleDecisions();
+        EXPECT_EQ(LastDecision(*mpSoldier), row.decision) << row.arrows << " " << row.towerGuard;
+    }
+    EXPECT_EQ(mpSoldier->mSubstate, SUBSTATE_ATTACKING_RUNNING_TO_ENEMY);
 }
 
 TEST_F(SoldierBattleTest, EnoughSupportersPutHimInReserveOnlyWhenTheNearestEnemyIsBeyond150) {
