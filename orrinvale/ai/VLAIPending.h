@@ -20,9 +20,7 @@ inline constexpr const char* kPending[] = {
     // The soldier brain's handlers and the families its frame and lifecycle call into.
     "SetGuardedPC",
     "UpdateArcherBehindMe", "UpdateShieldBearerBeforeMe", "SetMyShootingPoint", "SetMyArcherySector",
-    "ClearSwordstrikeExperiences", "MakeBadSwordstrikeExperience", "IsAnyAngryOfficerNear",
-    "CleanUpListOfSeenMoney", "BandManForestCassos", "RefreshArrowProtection", "AttackingReactiontimeEnemyNearTest",
-    "SaySpecialActionRemark",
+    "IsAnyAngryOfficerNear", "CleanUpListOfSeenMoney", "BandManForestCassos", "RefreshArrowProtection",
     // The civilian brain.
     "RandomSpeech",
     // Checking on another soldier's post.
@@ -36,15 +34,15 @@ inline constexpr const char* kPending[] = {
     "CreateListOfSoldiersYouCanAlert",
     // Detection: the two that wait for the soldier brain (its IQ, its money-fight enemies).
     "AddBeggarForAllIntelligentSeekingSoldiers", "MyDearFriendsPleasePleaseDetectMe",
+    // Battle: what the archers, the shields and the riders give the decisions.
+    "MaybeMakeRiderAttack", "ArcherIsToNearToEnemy", "GetShieldBearerPosition", "ChooseGoodShootingPoint",
+    "GetNearestFreeShieldBearer", "ProposeShotTarget", "ShootArrowAt", "ProposeGoodStepBackGoal",
+    "ComputePositionBehindMyShieldBearer", "ArcheryPathGetWaypoint", "HasUsableShield",
     // What the searching and the calls use of the bodies (distractions) and the reports.
     "ExamineOtherBodies", "ConsiderReport",
-    // What the unexpected and alerting events call of the battle (the them list, the decisions,
-    // the overview, the attack, the sword fight's start and end, the patrol relay, the way out of a
-    // place that cannot be reached), of the sword loop, riders and shields, of the missing
-    // comrade, and of the distractions.
-    "ReinitializeThemList", "BattleDecisions", "GetBattleOverview", "AttackEnemy", "BeginSwordfight",
-    "EndSwordfight", "DispatchStimulusToWholePatrol", "CouldntReachpointEmergencyRoutine",
-    "MaybeMakeRiderAttack", "ReconsiderSwordfight", "ConsiderToBeginParade", "ProtectWithShieldFromArrow",
+    // What the unexpected and alerting events call of the sword loop, riders and shields, of the
+    // missing comrade, and of the distractions.
+    "ReconsiderSwordfight", "ConsiderToBeginParade", "ProtectWithShieldFromArrow",
     "EventSeesWendleStandardProcedure", "UnalertAllNearWendleSeekers",
     "GetAngryAboutApple", "StolenMoneyStandardProcedure", "CreateListOfNearMoneyFightVictims",
     "AwakeNextMoneyFightVictimIfAny", "RunToExamineBody",

@@ -4,7 +4,6 @@
 
 #include <string>
 
-#include "orrinvale/ai/VLAIPending.h"
 #include "orrinvale/campaign/VLProfileManager.h"
 #include "orrinvale/campaign/VLSoldierProfile.h"
 #include "orrinvale/elements/VLElementPlacement.h"
@@ -186,4 +185,6 @@ uint16_t VLElementActorSoldier::GetRank() const {
 
 uint32_t VLElementActorSoldier::GetSoldierFlags() const { return mpProfile != nullptr ? mpProfile->mulFlags : 0; }
 
-void VLElementActorSoldier::MakeBadSwordstrikeExperience(VLcommand, bool) { AI_PENDING("MakeBadSwordstrikeExperience"); }
+void VLElementActorSoldier::MakeBadSwordstrikeExperience(VLcommand command, bool flag) {
+    VLArtificialMalignity::MakeBadSwordstrikeExperience(command, flag);
+}

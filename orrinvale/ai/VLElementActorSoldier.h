@@ -149,10 +149,6 @@ private:
     void LaunchOwnCommand(VLcommand command);
     // Both brain messages.
     void TellBrain(VLStimulus stimulus);
-    // The remark of his special action (animation 270).
-    void SaySpecialActionRemark();
-    // The brain's attack on an adversary who comes very close while it reacts.
-    void AttackingReactiontimeEnemyNearTest();
 
     std::unique_ptr<VLHumanStatus> mpOwnStatus;
 };

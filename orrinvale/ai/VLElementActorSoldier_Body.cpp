@@ -3,7 +3,6 @@
 // neighbours and the messages to his brain.
 #include <cmath>
 
-#include "orrinvale/ai/VLAIPending.h"
 #include "orrinvale/ai/VLElementActorSoldier.h"
 #include "orrinvale/campaign/VLCampaignInterface.h"
 #include "orrinvale/campaign/VLHtHWeaponProfile.h"
@@ -59,13 +58,6 @@ bool VLElementActorSoldier::Hourglass() {
     }
     if (!mbCombatTrainer) AttackingReactiontimeEnemyNearTest();
     return VLElementActorNPC::Hourglass();
-}
-
-void VLElementActorSoldier::AttackingReactiontimeEnemyNearTest() {
-    const bool reacting = mSubstate == SUBSTATE_ATTACKING_REACTIONTIME_TURNING || mSubstate == SUBSTATE_ATTACKING_REACTIONTIME;
-    const bool observing = (mSubstate == VLsubstate(166) || mSubstate == SUBSTATE_ATTACKING_OBSERVE) &&
-                           UniversalFrame() - mulLastViewReactionFrame < 100;
-    if (reacting || observing) AI_PENDING("AttackingReactiontimeEnemyNearTest");
 }
 
 void VLElementActorSoldier::SetAppleSmell(bool smell) {

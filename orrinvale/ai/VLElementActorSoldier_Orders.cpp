@@ -1,7 +1,6 @@
 // The soldier's orders: the priorities, translations and transitions of his own commands, and the
 // execution of his own animations (the stances and the walks in them, the looks, the wasp's runs,
 // money, ale, the bow, the rider's charge).
-#include "orrinvale/ai/VLAIPending.h"
 #include "orrinvale/ai/VLElementActorSoldier.h"
 #include "orrinvale/campaign/VLSoldierProfile.h"
 #include "orrinvale/elements/VLElementObject.h"
@@ -384,7 +383,7 @@ bool VLElementActorSoldier::ExecuteSoldier(VLOrder* order, uint32_t& result) {
         const int32_t status = play(270);
         const bool late = GetSpeechID() == kLateVoice;
         const uint16_t frame = mpSprite->GetCurrentFrame();
-        if ((!late && frame == 0 && mbNewOrder) || (late && frame == kLateVoiceFrame)) SaySpecialActionRemark();
+        if ((!late && frame == 0 && mbNewOrder) || (late && frame == kLateVoiceFrame)) MakeSpecialActionRemark();
         result = static_cast<uint32_t>(status);
         return true;
     }
@@ -520,4 +519,3 @@ int32_t VLElementActorSoldier::ExecuteSwordCharge(VLOrder* order) {
     return status;
 }
 
-void VLElementActorSoldier::SaySpecialActionRemark() { AI_PENDING("SaySpecialActionRemark"); }

@@ -114,17 +114,20 @@ uint16_t VLSword::GetStrikeEnergy(VLswordStrike strike) const {
 }
 
 uint16_t VLSword::GetStrikeCuttingEffect(VLswordStrike strike, VLElementActorHuman* striker) const {
+    return GetStrikeCuttingEffect(strike, GetCuttingFactor(striker));
+}
+
+uint16_t VLSword::GetStrikeCuttingEffect(VLswordStrike strike, float factor) const {
     if (strike == 12 || strike == 13) return 1;
     const auto* record = Strike(strike);
     if (record == nullptr) return 0;
-    float factor = 1.0f;
-    if (striker != nullptr) {
-        const VLSoldierInterface* soldier = AsSoldier(striker);
-        if (soldier != nullptr && soldier->GetRank() == 0) {
-            factor = 1.0f + 0.01f * static_cast<float>(striker->GetFightingAbility());
-        }
-    }
     return static_cast<uint16_t>(KXFloatToInt<int32_t>(static_cast<float>(record->muwCutting) * factor));
+}
+
+float VLSword::GetCuttingFactor(VLElementActorHuman* striker) {
+    const VLSoldierInterface* soldier = striker != nullptr ? AsSoldier(striker) : nullptr;
+    if (soldier == nullptr || soldier->GetRank() != 0) return 1.0f;
+    return 1.0f + 0.01f * static_cast<float>(striker->GetFightingAbility());
 }
 
 bool VLSword::Serialize(KXFile& file) {

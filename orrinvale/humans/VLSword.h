@@ -62,6 +62,10 @@ public:
     // The life a strike takes: its cutting effect, raised by 1 % per point of fighting ability
     // when the striker is a plain soldier (rank 0); 1 for the feint blows 12 and 13; 0 otherwise.
     uint16_t GetStrikeCuttingEffect(VLswordStrike strike, VLElementActorHuman* striker) const;
+    // The same with the striker's factor already known (GetCuttingFactor), for callers that weigh
+    // many strikes of one striker.
+    uint16_t GetStrikeCuttingEffect(VLswordStrike strike, float factor) const;
+    static float GetCuttingFactor(VLElementActorHuman* striker);
 
     bool Serialize(KXFile& file) override;
     // One byte, true when the pointer is set, then the sword's own record; reading a true byte

@@ -21,11 +21,13 @@
 #include <cstdint>
 
 #include "orrinvale/ai/VLArtificialIntelligence.h"
+#include "orrinvale/soldiers/VLcombatPosition.h"
 #include "zozorev/core/KXArray.h"
 #include "zozorev/core/KXList.h"
 #include "zozorev/core/KXListAutoDelete.h"
 
 class VLAmbushPoint;
+class VLDoor;
 class VLElementActorPC;
 class VLElementActorSoldier;
 class VLLineJump;
@@ -180,6 +182,81 @@ public:
     // The report becomes of that type at the place unless it is already more serious.
     void RaiseReport(VLreportType type, const VLposition& position);
 
+    // Battle: the overview, the decisions and the approach (_Battle) ------------------------------
+    // The first look at a battle; bit 0x01: straight into an attack when an enemy fighter is near.
+    void GetBattleOverview(uint16_t flags);
+    // Gathers, cleans, chooses and carries out one battle decision.
+    void BattleDecisions();
+    // 1: he takes on the fight; 2: he does not feel up to it.
+    uint32_t MakeBattlePredecisions();
+    void AttackEnemy(VLElementActorHuman* enemy);
+    // The approach to the primary target, up to the sword fight; `again`: the approach's goal or
+    // timer was reached.
+    void ReconsiderEnemyApproach(bool again);
+    // How near the enemy must be before he walks instead of running.
+    uint16_t ComputeEnemyRunDistance() const;
+    void BeginSwordfight();
+    void EndSwordfight();
+    // The them list again from the humans in sight.
+    void ReinitializeThemList();
+    // The fighters of the camp within 500 (of his own camp: himself first, then those who fight);
+    // true when the list is not empty.
+    bool FillListWithAllNearFighters(KXList<VLElementActorHuman*>& list, uint32_t camp);
+    // The sword range of distance class 1, as a whole number.
+    uint16_t SwordRange() const;
+
+    // Combat positions and the choice of target (_Placement) ----------------------------------------
+    // The enemy of the them list the soldier deals with next: flag 0x01 weighs the attackers on
+    // him lightly, 0x02 heavily, 0x04 ignores the attack permission; null when none qualifies.
+    VLElementActorHuman* GetNewPrimaryTarget(uint16_t flags);
+    // Goes for the unconscious enemies in sight, else back to duty.
+    void KillNearbySleepingEnemies();
+    // The best place to fight from, and whom (a copy).
+    VLcombatPosition ProposeGoodCombatPosition();
+    void ProposeCombatPositions(KXListAutoDelete<VLcombatPosition*>& list);
+    void ProposeCombatPositionsAround(KXListAutoDelete<VLcombatPosition*>& list, VLElementActorHuman* enemy);
+    void ProposeLeftAndRightNeighbour(VLElementActorHuman*& left, VLElementActorHuman*& right);
+    bool CanBeLeftNeighbour(VLElementActorHuman* human);
+    bool CanBeRightNeighbour(VLElementActorHuman* human);
+    void ProposeCombatPositionsLeftOf(KXListAutoDelete<VLcombatPosition*>& list, VLElementActorHuman* right);
+    void ProposeCombatPositionsRightOf(KXListAutoDelete<VLcombatPosition*>& list, VLElementActorHuman* left);
+    void ProposeCombatPositionsBetween(KXListAutoDelete<VLcombatPosition*>& list, VLElementActorHuman* left,
+                                       VLElementActorHuman* right);
+    void ProposeLinePositionsThere(KXListAutoDelete<VLcombatPosition*>& list, VLposition place,
+                                   const KXGeoVector2D& front, VLElementActorHuman* left, VLElementActorHuman* right);
+    void CleanUpListOfCombatPositions(KXListAutoDelete<VLcombatPosition*>& list);
+    // The damage the position's soldier could deal from its place (cached in the position).
+    int16_t EstimateDamage(VLcombatPosition& position);
+    int32_t EvaluateSingleCombatPosition(VLcombatPosition& position, KXListAutoDelete<VLcombatPosition*>& enemies);
+    int32_t EvaluateCombatPosition(VLcombatPosition& candidate, KXListAutoDelete<VLcombatPosition*>& comrades,
+                                   KXListAutoDelete<VLcombatPosition*>& enemies);
+    // A new position describing this soldier now (the caller frees it).
+    VLcombatPosition* GetCombatPosition();
+    // A new position of the human where he stands, against the enemy (none possible).
+    static VLcombatPosition* StandingPosition(VLElementActorHuman* human, VLElementActorHuman* enemy);
+
+    // Tower guards, alarm runs and other tactics (_Tactics) -----------------------------------------
+    // Runs to the door with the most reservists for the distance; true when he runs.
+    bool RunAndAlertSoldiers(VLposition position, uint16_t);
+    uint16_t NumberOfReservistsBehindDoor(VLDoor* door);
+    void TowerGuardCallAlert(VLposition position);
+    // The patrol relay; true when the patrol has dealt with the stimulus.
+    bool DispatchStimulusToWholePatrol(VLStimulus& stimulus);
+    void SwitchToAlertPathByScript();
+    bool IsAllowedToAttack(VLElementActorHuman* target);
+    bool IsTooProudToAttack();
+    // Remembers an opponent's strike that hurt him (59 to 67); the special strikes 66 and 67 are
+    // told to the able comrades near by when `tellFriends`.
+    void MakeBadSwordstrikeExperience(VLcommand strike, bool tellFriends);
+    void ClearSwordstrikeExperiences();
+    uint16_t ComputeSpecialStrikePreparationTime();
+    // Every frame: an adversary very close during the reaction time is attacked at once.
+    void AttackingReactiontimeEnemyNearTest();
+    // Where to wait for an enemy the soldier cannot reach; false without a way between them.
+    bool GetAvengerOnTheRoofWaitPosition(VLElementActorHuman* enemy, VLposition& position);
+    void CouldntReachpointEmergencyRoutine();
+    void MakeSpecialActionRemark();
+
     // Fields, in declaration order ----------------------------------------------------------------
     // The view procedure's memory: the adversary last seen, a word and a direction 0 to 15.
     VLElementActorHuman* mpLastSeenAdversary = nullptr;
@@ -333,7 +410,7 @@ private:
     // answer), a seen soldier, the answer to CALL-ALERT, the stimuli postponed while scripted, the
     // look after a wasp or a net, a turn towards an element, question 15 with the task's priority,
     // the object being fetched put aside.
-    void ThinkView(VLElementActorHuman* human);
+    void ThinkView(VLElementActorHuman* human, VLStimulus& stimulus);
     void ThinkGotHit(VLElementActorHuman* hitter);
     uint32_t LoseSight(VLElementActorHuman* human);
     void SeeSoldier(VLElementActorNPC* seen);
@@ -347,4 +424,18 @@ private:
     void ChooseSeekPoints(const VLposition& centre, uint16_t radius, uint16_t direction);
     // The16thFrame's step 7.
     void CheckStuck();
+    // Battle (_Battle): carries out the decision and its fall-backs, then logs it; the no-enemy
+    // case of the decisions, with the unconscious enemies the cleaning found.
+    void ActOnDecision(VLdecision decision, VLsubstate entry, bool comradeToOfficer);
+    void FightNobody();
+    void FightNobody(KXList<VLElementActorHuman*>& sleeping);
+    // Where to stand on the near jump line of a table to fight the human across it: the point of
+    // the near line as far from its second end as the human's nearest point of the far line is
+    // from its first end, with the near line's sector and layer.
+    static VLposition TableFightPlace(const VLLineJump* line, const VLElementActorHuman* across);
+    // Placement (_Placement): the straight move from the soldier to the place is allowed for his
+    // body.
+    bool CanMoveStraightTo(const VLposition& place);
+    bool CanBeNeighbour(VLElementActorHuman* human, bool left);
+    VLElementActorHuman* ProposeNeighbour(VLElementActorHuman* current, bool left);
 };

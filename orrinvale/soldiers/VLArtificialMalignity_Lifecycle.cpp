@@ -275,7 +275,7 @@ void VLArtificialMalignity::ReturnToDuty(uint16_t flags) {
     const bool loud = (flags & ReturnQuiet) == 0;
     soldier.mlistDetectables[DETECTABLE_BEGGAR].Destroy();
     mpBeggarUnderIdentification = nullptr;
-    AI_PENDING("ClearSwordstrikeExperiences");
+    ClearSwordstrikeExperiences();
     soldier.Unfocus();
     muwFleeingViewCounter = 0;
     SetBodyBeingExamined(nullptr);

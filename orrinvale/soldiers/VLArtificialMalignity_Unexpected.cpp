@@ -77,7 +77,7 @@ bool IsCharacter(const VLElement* element) { return element != nullptr && (eleme
 }  // namespace
 
 // The patrol relay (the patrol's chief passes the stimulus on): true when it took it.
-#define VL_RELAYED() static_cast<bool>(AI_PENDING("DispatchStimulusToWholePatrol"))
+#define VL_RELAYED() DispatchStimulusToWholePatrol(stimulus)
 
 uint32_t VLArtificialMalignity::ThinkAlertingEvent(VLStimulus& stimulus) {
     VLElementActorSoldier& soldier = Soldier();
@@ -89,7 +89,7 @@ uint32_t VLArtificialMalignity::ThinkAlertingEvent(VLStimulus& stimulus) {
     switch (stimulus.meType) {
     case EVENT_VIEW:
         if (human == nullptr) return 0;
-        ThinkView(human);
+        ThinkView(human, stimulus);
         return 0;
     case EVENT_HEAR:
         if (awake && !VL_RELAYED()) EventHearStandardProcedure(info.mNoise);
@@ -171,7 +171,7 @@ uint32_t VLArtificialMalignity::ThinkAlertingEvent(VLStimulus& stimulus) {
     }
 }
 
-void VLArtificialMalignity::ThinkView(VLElementActorHuman* human) {
+void VLArtificialMalignity::ThinkView(VLElementActorHuman* human, VLStimulus& stimulus) {
     VLElementActorSoldier& soldier = Soldier();
     switch (mState) {
     case AISTATE_DEFAULT:
@@ -185,14 +185,14 @@ void VLArtificialMalignity::ThinkView(VLElementActorHuman* human) {
         } else if (IsAnyOf(mSubstate, {174, 175})) {
             if (!human->mbUnconscious) EventViewStandardProcedure(human);
         } else if (IsAnyOf(mSubstate, {201, 202, 213})) {
-            AI_PENDING("ReinitializeThemList");
+            ReinitializeThemList();
             mbViewMemoryFlag = EnemyIsBelowMe(human);
-            AI_PENDING("BattleDecisions");
+            BattleDecisions();
         } else if (IsAnyOf(mSubstate, {203, 204})) {
             if (InBuilding(*soldier.mpSprite)) EnemyInHouseAlert();
         } else if (IsAnyOf(mSubstate, {207, 210, 211})) {
-            AI_PENDING("ReinitializeThemList");
-            if (!AI_PENDING("MaybeMakeRiderAttack")) AI_PENDING("BattleDecisions");
+            ReinitializeThemList();
+            if (!AI_PENDING("MaybeMakeRiderAttack")) BattleDecisions();
         }
         return;
     case AISTATE_MENACING:
@@ -252,7 +252,7 @@ void VLArtificialMalignity::ThinkGotHit(VLElementActorHuman* hitter) {
         SetEmoticon(EMOTICON_NONE);
     } else {
         mpPrimaryTarget = hitter;
-        AI_PENDING("AttackEnemy");
+        AttackEnemy(hitter);
     }
     soldier.SetViewStatus(5);
 }
@@ -280,13 +280,13 @@ uint32_t VLArtificialMalignity::ThinkUnexpectedEvent(VLStimulus& stimulus) {
             ThinkExpectedEventCommonStuff(stimulus);
             break;
         default:
-            AI_PENDING("CouldntReachpointEmergencyRoutine");
+            CouldntReachpointEmergencyRoutine();
             break;
         }
         return 0;
     case EVENT_IMPOSSIBLE:
         if (mSubstate == SUBSTATE_ATTACKING_KILLING_SLEEPING_ENEMY) {
-            AI_PENDING("GetBattleOverview");
+            GetBattleOverview(0);
         } else {
             VLStimulus done = MakeStimulus(EVENT_DONE);
             Think(done);
@@ -455,7 +455,7 @@ uint32_t VLArtificialMalignity::ThinkUnexpectedEvent(VLStimulus& stimulus) {
     case EVENT_ENEMY_NEAR:
         if (human != nullptr && IsAnyOf(mSubstate, {152, 153, 166, 167})) {
             mpPrimaryTarget = human;
-            AI_PENDING("BeginSwordfight");
+            BeginSwordfight();
         }
         return 0;
     default:
@@ -468,7 +468,7 @@ uint32_t VLArtificialMalignity::LoseSight(VLElementActorHuman* human) {
     const uint32_t substate = mSubstate;
     const bool bow = InRange(substate, 176, 180);
     if (bow && mbViewMemoryFlag) {
-        AI_PENDING("ReinitializeThemList");
+        ReinitializeThemList();
         return 1;
     }
     // The bow and the charge first ignore a target still detected all around, then the front test:
@@ -488,29 +488,29 @@ uint32_t VLArtificialMalignity::LoseSight(VLElementActorHuman* human) {
         human->ForecastDestinationForIA(mEventPosition, muwViewMemoryValue);
         mpLastSeenAdversary = human;
         mbViewMemoryWord = true;
-        AI_PENDING("ReinitializeThemList");
+        ReinitializeThemList();
         if (mlistThem.GetSize() > 0) return 0;
-        if (soldier.mlistOpponents.GetSize() > 0) AI_PENDING("EndSwordfight");
+        if (soldier.mlistOpponents.GetSize() > 0) EndSwordfight();
         soldier.Unfocus();
         if (IsCharacter(human) && AnswerQuestion(VLquestion(2), false)) {
             Say(VLremark(4), 0);
             SeekArea(mEventPosition, kSearchRadius, kLostEnemySearch, muwViewMemoryValue);
         } else {
             FaceElement(human);
-            AI_PENDING("GetBattleOverview");
+            GetBattleOverview(0);
         }
         return 0;
     }
     if (substate == kLostEnemyDecided) {
-        AI_PENDING("ReinitializeThemList");
+        ReinitializeThemList();
         if (mlistThem.GetSize() > 0) {
-            AI_PENDING("GetBattleOverview");
+            GetBattleOverview(0);
         } else {
             SeekArea(Position(&soldier, true), kSearchRadius, 0, kNoDirection);
         }
         return 0;
     }
-    if (!IsAnyOf(substate, {193, 194, 212})) AI_PENDING("ReinitializeThemList");
+    if (!IsAnyOf(substate, {193, 194, 212})) ReinitializeThemList();
     return 0;
 }
 
@@ -652,14 +652,14 @@ void VLArtificialMalignity::EventViewStandardProcedure(VLElementActorHuman* enem
         EnemyInHouseAlert();
         return;
     }
-    AI_PENDING("ReinitializeThemList");
+    ReinitializeThemList();
     if (mbViewMemoryWord && mpLastSeenAdversary == enemy) mbViewMemoryWord = false;
     HeyFolksLookThere(at, kLookThereRadius);
     if (soldier.mulActionState == kRunningAction) {
         SetState(AISTATE_ATTACKING, SUBSTATE_ATTACKING_REACTIONTIME_RUNNING);
         mpPrimaryTarget = enemy;
         soldier.Focus(enemy);
-        AI_PENDING("ReinitializeThemList");
+        ReinitializeThemList();
         GoNear(at, KXFloatToInt<uint16_t>(Distance(enemy) / 3.0f), 1);
         LaunchTimer(10);
         return;
@@ -668,11 +668,11 @@ void VLArtificialMalignity::EventViewStandardProcedure(VLElementActorHuman* enem
     Say(VLremark(3), 0);
     mpPrimaryTarget = enemy;
     soldier.Focus(enemy);
-    AI_PENDING("ReinitializeThemList");
+    ReinitializeThemList();
     if (MaxNormDistance(enemy) < kCloseEnemy) {
         SetState(AISTATE_ATTACKING, SUBSTATE_ATTACKING_REACTIONTIME);
         IAmInTrouble(enemy);
-        AI_PENDING("BattleDecisions");
+        BattleDecisions();
     } else if (!mbViewMemoryFlag) {
         SetState(AISTATE_ATTACKING, SUBSTATE_ATTACKING_REACTIONTIME_TURNING);
         Face(at, KXFloatToInt<int16_t>(enemy->mpSprite->mvPosition3D.z), false);

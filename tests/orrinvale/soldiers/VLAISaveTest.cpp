@@ -255,8 +255,7 @@ TEST_F(AISaveTest, AWorldSavedRebuiltAndLoadedSavesTheSameBytesAndDrawsTheSameNu
 
 TEST_F(AISaveTest, ARouteAndItsPatrolSavedInTheMiddleOfAMacroLoadAndSaveTheSameBytes) {
     // The soldiers see the others and hear the follower's calls; the civilian speaks.
-    ExpectPending({"ClearSwordstrikeExperiences", "RefreshArrowProtection",
-                   "RandomSpeech"});
+    ExpectPending({"RefreshArrowProtection", "RandomSpeech"});
     // The chief on the level's route with a follower; the world runs until the chief waits in the
     // macro of the route's middle waypoint.
     const auto walk = [this](Cast& cast) {
@@ -567,8 +566,7 @@ class AIWorldTickTest : public AISaveTest {
 protected:
     void SetUp() override {
         AISaveTest::SetUp();
-        ExpectPending({"ClearSwordstrikeExperiences", "RefreshArrowProtection", "DispatchStimulusToWholePatrol",
-                       "ReinitializeThemList", "ExamineOtherBodies", "ThinkExpectedEventOfOtherFamilies"});
+        ExpectPending({"RefreshArrowProtection", "ExamineOtherBodies", "ThinkExpectedEventOfOtherFamilies"});
     }
     // Saves now, builds the world again with `place`, loads the save and saves it again.
     void SaveLoadSaveAgain(const std::function<void()>& place) {
@@ -622,6 +620,29 @@ TEST_F(AIWorldTickTest, ACharacterStandingBeforeASoldierOnHisPostIsSeenInThe25th
     EXPECT_EQ(comrade->mSubstate, SUBSTATE_WONDERING_WATCHING);
     EXPECT_EQ(comrade->mAlert, ALERT_YELLOW);
     EXPECT_FLOAT_EQ(comrade->mEventPosition.mfX, 455.0f) << "he looks where the guard looks";
+
+    // His cry ends (the sound engine tells him; a save drops a remark under way) and, his reaction
+    // over, he takes stock: with his comrade beside him he fights, and runs at the character.
+    guard->SoundIsFinished(static_cast<uint16_t>(guard->mCurrentRemark));
+    ASSERT_EQ(guard->mCurrentRemark, REMARK_NONE);
+    guard->BattleDecisions();
+    uint32_t decision = 0;
+    for (int32_t i = guard->mLog.GetSize() - 1; i >= 0 && decision == 0; --i) {
+        if (guard->mLog[i].meType == LOG_DECISION) decision = guard->mLog[i].muwValue;
+    }
+    EXPECT_EQ(decision, DECISION_FIGHT);
+    EXPECT_EQ(guard->mSubstate, SUBSTATE_ATTACKING_RUNNING_TO_ENEMY);
+    EXPECT_EQ(guard->mpPrimaryTarget, hero);
+    EXPECT_EQ(guard->mlistNearbyFighters.GetSize(), 2) << "himself and the comrade";
+    EXPECT_FLOAT_EQ(guard->mLastGoToTarget.mfX, 455.0f) << "his run goes to the character";
+    EXPECT_FLOAT_EQ(guard->mEventPosition.mfX, 455.0f);
+    Tick(3);
+    EXPECT_EQ(guard->mSubstate, SUBSTATE_ATTACKING_RUNNING_TO_ENEMY) << "still on his way";
+    // Saved in the middle of the approach, the world saves the same bytes again.
+    SaveLoadSaveAgain(place);
+    EXPECT_EQ(guard->mSubstate, SUBSTATE_ATTACKING_RUNNING_TO_ENEMY);
+    EXPECT_EQ(guard->mpPrimaryTarget, hero);
+    EXPECT_FLOAT_EQ(guard->mEventPosition.mfX, 455.0f);
 }
 
 TEST_F(AIWorldTickTest, TwoSoldiersSetToSeekingSearchTheLevelApartThenGoBackToTheirPosts) {

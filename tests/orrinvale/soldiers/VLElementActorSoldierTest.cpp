@@ -196,7 +196,6 @@ TEST_F(SoldierActorTest, HePicksUpPursesAndCoinsOnlyAndTheCommandsGetTheirPriori
 }
 
 TEST_F(SoldierActorTest, AVIPCriesArghWhenHurtAndNoirWhenKilled) {
-    ExpectPending({"DispatchStimulusToWholePatrol", "AttackEnemy"});
     VLElementActorSoldier* vip = AddSoldier(300, 400, VIP);
     VLElementActorSoldier* footman = AddSoldier(340, 400, Hostile);
     for (VLElementActorSoldier* soldier : {vip, footman}) soldier->mbBlip = false;

@@ -26,6 +26,14 @@ protected:
     }
     // The frames left on the AI timer.
     uint32_t TimerLeft() const { return mpSoldier->mulTimerEnd - VLArtificialIntelligence::UniversalFrame(); }
+    // How many stimuli of the type the soldier's log shows thought.
+    int32_t Thought(VLstimulusType type) const {
+        int32_t count = 0;
+        for (int32_t i = 0; i < mpSoldier->mLog.GetSize(); ++i) {
+            count += mpSoldier->mLog[i].meType == LOG_EVENT && mpSoldier->mLog[i].muwValue == type;
+        }
+        return count;
+    }
 
     VLElementActorSoldier* mpSoldier = nullptr;
 };
@@ -46,23 +54,22 @@ TEST_F(SoldierBrainTest, StimuliWithoutHandlerPassTheGateAndAnswerNothing) {
 
 TEST_F(SoldierBrainTest, AHeardFightIsMoreUrgentThanAnyOtherNoiseAndGoesToTheAlertingHandler) {
     // The alerting handler offers a heard noise to the patrol first.
-    ExpectPending({"DispatchStimulusToWholePatrol"});
     VLStimulus heard = MakeStimulus(EVENT_HEAR);
     heard.mlInfoKind = VLStimulus::InfoNoise;
     heard.mInfo.mNoise.meType = NOISE_PC_FIGHTING;
     mpSoldier->Think(heard);
     EXPECT_EQ(mpSoldier->muwNewTaskPriority, 9);
+    EXPECT_TRUE(mpSoldier->mLastPatrolStimulus == heard) << "offered to the patrol, which has nobody";
     heard.mInfo.mNoise.meType = NOISE_PC_MOVEMENT;
     mpSoldier->Think(heard);
     EXPECT_EQ(mpSoldier->muwNewTaskPriority, 2);
-    EXPECT_EQ(VLAIPending::Count("DispatchStimulusToWholePatrol"), 2u);
 }
 
 TEST_F(SoldierBrainTest, EachFamilyOfStimuliReachesItsHandler) {
     // Each handler reached shows by a step still to come: the shield against an arrow (alerting),
-    // the way out of a place that cannot be reached (unexpected), the battle family's steps
-    // (expected).
-    ExpectPending({"ProtectWithShieldFromArrow", "CouldntReachpointEmergencyRoutine", "ThinkExpectedEventOfOtherFamilies"});
+    // the way out of a place that cannot be reached (unexpected: a new look at the battle), the
+    // battle family's steps (expected).
+    ExpectPending({"ProtectWithShieldFromArrow", "ThinkExpectedEventOfOtherFamilies"});
     mpSoldier->mState = AISTATE_ATTACKING;
     mpSoldier->mSubstate = SUBSTATE_ATTACKING_ADVANCING_WITH_SHIELD;
     for (const VLstimulusType type : {EVENT_ARROW_LAUNCHED, EVENT_COULDNT_REACHPOINT, EVENT_REACHPOINT, EVENT_DONE}) {
@@ -72,7 +79,7 @@ TEST_F(SoldierBrainTest, EachFamilyOfStimuliReachesItsHandler) {
         }
     }
     EXPECT_EQ(VLAIPending::Count("ProtectWithShieldFromArrow"), 2u);
-    EXPECT_EQ(VLAIPending::Count("CouldntReachpointEmergencyRoutine"), 2u);
+    EXPECT_EQ(mpSoldier->mSubstate, SUBSTATE_ATTACKING_OVERVIEW_LOOK_LEFT);
     EXPECT_EQ(VLAIPending::Count("ThinkExpectedEventOfOtherFamilies"), 4u);
 }
 
@@ -283,7 +290,6 @@ TEST_F(SoldierBrainTest, AtLevelStartHeWatchesTheOtherCampAndARouteTheLevelLacks
 }
 
 TEST_F(SoldierBrainTest, AQuietReturnToDutySkipsTheErrandsButResetsTheSearch) {
-    ExpectPending({"ClearSwordstrikeExperiences"});
     VLElementActorSoldier* officer = AddSoldier(450, 400);
     mpSoldier->mpContact = officer;
     mpSoldier->muwSeekFlags = VLArtificialMalignity::SeekReturnToOfficer | VLArtificialMalignity::SeekAlertOfficer;
@@ -308,17 +314,17 @@ TEST_F(SoldierBrainTest, AQuietReturnToDutySkipsTheErrandsButResetsTheSearch) {
 }
 
 TEST_F(SoldierBrainTest, AStillWalkerActsAtTheFourthCheckInARow) {
-    ExpectPending({"RefreshArrowProtection", "CouldntReachpointEmergencyRoutine"});
+    ExpectPending({"RefreshArrowProtection"});
     mpSoldier->mState = AISTATE_DEFAULT;
     mpSoldier->mSubstate = SUBSTATE_DEFAULT_ENROUTE;
     mpSoldier->mLastGoToTarget.mpSector = nullptr;
     for (const uint8_t phase : {64, 128, 192}) mpSoldier->The16thFrame(phase);
     EXPECT_EQ(mpSoldier->muwIdleChecks, 3);
-    EXPECT_EQ(VLAIPending::Count("CouldntReachpointEmergencyRoutine"), 0u);
+    EXPECT_EQ(Thought(EVENT_COULDNT_REACHPOINT), 0);
     mpSoldier->The16thFrame(16);
     EXPECT_EQ(mpSoldier->muwIdleChecks, 3) << "only every 64 frames";
     mpSoldier->The16thFrame(0);
-    EXPECT_EQ(VLAIPending::Count("CouldntReachpointEmergencyRoutine"), 1u) << "EVENT-COULDNT-REACHPOINT thought";
+    EXPECT_EQ(Thought(EVENT_COULDNT_REACHPOINT), 1) << "EVENT-COULDNT-REACHPOINT thought";
     EXPECT_EQ(mpSoldier->muwIdleChecks, 0);
     // Out of the walking substates the count starts again.
     mpSoldier->The16thFrame(64);
@@ -336,7 +342,7 @@ TEST_F(SoldierBrainTest, AStillWalkerActsAtTheFourthCheckInARow) {
     mpSoldier->The16thFrame(0);
     EXPECT_EQ(SequenceCount(*mpSoldier), before + 1) << "the walk to his goal";
     EXPECT_EQ(mpSoldier->mLastGoToTarget.mfX, goal.mfX);
-    EXPECT_EQ(VLAIPending::Count("CouldntReachpointEmergencyRoutine"), 1u) << "nothing more thought";
+    EXPECT_EQ(Thought(EVENT_COULDNT_REACHPOINT), 1) << "nothing more thought";
 }
 
 TEST_F(SoldierBrainTest, ADrunkOnGreenSobersAPointEach256FramesTalkingAbove20) {

@@ -23,7 +23,7 @@ protected:
         SoldierWorld::SetUp();
         AddProfile(VLSoldierProfile::FlagCamp).meRank = VLProfileRank(1);
         AddProfile(VLSoldierProfile::FlagCamp).meRank = VLProfileRank(2);
-        ExpectPending({"ClearSwordstrikeExperiences", "ConsiderReport", "DispatchStimulusToWholePatrol"});
+        ExpectPending({"ConsiderReport"});
     }
     VLSector* Field() { return Engine().mFastFindGrid.GetSectorById(static_cast<uint16_t>(LevelObject("field").sector)); }
     VLposition At(float x, float y) { return VLposition{x, y, Field(), 0}; }

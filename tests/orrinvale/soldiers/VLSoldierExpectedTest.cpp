@@ -18,7 +18,6 @@ class SoldierExpectedTest : public SoldierWorld {
 protected:
     void SetUp() override {
         SoldierWorld::SetUp();
-        ExpectPending({"ClearSwordstrikeExperiences"});
         mpSoldier = AddSoldier(400, 400);
         Start();
         mpSoldier->KillTimer(false);

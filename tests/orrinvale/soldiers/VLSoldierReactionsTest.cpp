@@ -23,7 +23,7 @@ protected:
         SoldierWorld::SetUp();
         AddProfile(VLSoldierProfile::FlagCamp).meRank = VLProfileRank(1);
         AddProfile(VLSoldierProfile::FlagCamp).meRank = VLProfileRank(2);
-        ExpectPending({"ClearSwordstrikeExperiences", "DispatchStimulusToWholePatrol", "ReinitializeThemList"});
+        
         mpSoldier = AddSoldier(400, 400);
         mpHero = AddCharacter(KXGeoPoint2D(500.0f, 400.0f));
     }
@@ -88,21 +88,22 @@ TEST_F(SoldierReactionsTest, ACharacterLostFromSightWithNobodyElseInSightIsSearc
     // Another adversary still in sight: nothing more.
     mpSoldier->SetState(AISTATE_ATTACKING, SUBSTATE_ATTACKING_REACTIONTIME);
     VLElementActorSoldier* other = AddSoldier(420, 420, Royalist);
-    mpSoldier->mlistThem.InsertLast(other);
+    mpSoldier->AddDetectable(other, VLdetectableType(0));
+    KXList<VLDetectable>& seen = mpSoldier->mlistDetectables[0];
+    for (int32_t i = 0; i < seen.GetSize(); ++i) seen[i].mbVisible = seen[i].mpElement == other;
     Event(*mpSoldier, EVENT_OUTOFVIEW, mpHero);
     EXPECT_EQ(mpSoldier->mSubstate, SUBSTATE_ATTACKING_REACTIONTIME);
     mpSoldier->mlistThem.Destroy();
 }
 
 TEST_F(SoldierReactionsTest, AnImpossibleOrderIsADoneOutsideTheKillingOfASleeper) {
-    ExpectPending({"GetBattleOverview"});
     Start();
     mpSoldier->SetState(AISTATE_DEFAULT, SUBSTATE_DEFAULT_ONPOST_LOOKING_SIDEWARDS);
     Event(*mpSoldier, EVENT_IMPOSSIBLE);
     EXPECT_EQ(mpSoldier->mSubstate, SUBSTATE_DEFAULT_ONPOST) << "as at the end of the look";
     mpSoldier->SetState(AISTATE_ATTACKING, SUBSTATE_ATTACKING_KILLING_SLEEPING_ENEMY);
     Event(*mpSoldier, EVENT_IMPOSSIBLE);
-    EXPECT_EQ(VLAIPending::Count("GetBattleOverview"), 1u);
+    EXPECT_EQ(mpSoldier->mSubstate, SUBSTATE_ATTACKING_OVERVIEW_LOOK_LEFT) << "a new look at the battle";
 }
 
 TEST_F(SoldierReactionsTest, AfterAMoneyFightHeReturnsToDutyAtOnceElseHeAwakensFor100Frames) {
@@ -181,6 +182,8 @@ TEST_F(SoldierReactionsTest, NoisesOfType7NeverBringTheRemarkAndAShadowLeavesHim
         mpSoldier->SetState(state, state == AISTATE_DEFAULT ? SUBSTATE_DEFAULT_ONPOST : SUBSTATE_SEEKING_SEEKPOINT);
         mpSoldier->muwCurrentTaskPriority = 0;
         mpSoldier->mLog = VLAILog();
+        // A noise new to his patrol (the same noise again would count as dealt with).
+        mpSoldier->mLastPatrolStimulus = VLStimulus();
         Hear(VLnoiseType(7));
         EXPECT_FALSE(Said(*mpSoldier, 47));
         EXPECT_EQ(mpSoldier->mState, AISTATE_SEEKING);

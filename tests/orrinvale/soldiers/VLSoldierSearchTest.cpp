@@ -20,7 +20,7 @@ class SoldierSearchTest : public SoldierWorld {
 protected:
     void SetUp() override {
         SoldierWorld::SetUp();
-        ExpectPending({"ClearSwordstrikeExperiences", "ExamineOtherBodies"});
+        ExpectPending({"ExamineOtherBodies"});
         mpSoldier = AddSoldier(400, 400);
     }
     // The AI's start (after the other soldiers are placed), with the level's seek points removed.

@@ -1,0 +1,172 @@
+// The soldiers' battle thinking in a melee of 20 soldiers against 5 playable characters' side.
+// BM_ProposeGoodCombatPosition: one soldier's choice of place and enemy (candidates in rings round
+// the five, tested against the lines of the level map's benchmark level, the clean-up, the
+// estimates and the scores against the 19 comrades' and 5 enemies' positions).
+// BM_BattleDecisions: one soldier's gathering of the fighters near him, the cleaning of his them
+// list, the choice and its act (the approach going on). Target: at most 100 microseconds each.
+// BM_ReactionTimeEnemyNear: one frame's test of 150 soldiers, a third of them in their reaction
+// time with five adversaries each in their them lists. Target: at most 20 microseconds a frame.
+#include <benchmark/benchmark.h>
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "bench/AllocationCounter.h"
+#include "bench/IdleActors.h"
+#include "bench/LevelMapBenchLevel.h"
+#include "orrinvale/ai/VLAIStatics.h"
+#include "orrinvale/ai/VLElementActorSoldier.h"
+#include "orrinvale/campaign/VLSoldierProfile.h"
+#include "orrinvale/engine/VLEngine.h"
+#include "orrinvale/humans/VLSword.h"
+#include "orrinvale/mapview/VLSpriteInterface.h"
+#include "zozorev/core/KXRandom.h"
+
+namespace {
+
+class Melee {
+public:
+    Melee(int32_t soldiers, int32_t enemies) {
+        KXRandom::Seed(72);
+        mpAI = std::make_unique<VLAIStatics>();
+        mpEngine = idleactors::MakeEngine();
+        mProfile.muwIQ = 80;
+        mProfile.muwLifePoints = 100;
+        mProfile.muwBattleValue = 50;
+        mProfile.muwPride = 20;
+        mProfile.mulFlags = VLSoldierProfile::FlagCamp;
+        // A sword of four ranges and nine strikes between 10 and 70.
+        const uint16_t ranges[4] = {10, 40, 60, 80};
+        for (int i = 0; i < 4; ++i) mWeapon.muwRange[i] = ranges[i];
+        for (int s = 0; s < 9; ++s) {
+            mWeapon.mStrikes[s].muwMinDistance = static_cast<uint16_t>(10 + 3 * s);
+            mWeapon.mStrikes[s].muwMaxDistance = static_cast<uint16_t>(40 + 3 * s);
+            mWeapon.mStrikes[s].muwCutting = static_cast<uint16_t>(10 + s);
+            mWeapon.mStrikes[s].muwStunning = 5;
+        }
+        mEnemyProfile = mProfile;
+        mEnemyProfile.mulFlags = 0;
+        int32_t index = 0;
+        for (int32_t i = 0; i < soldiers; ++i) mvecSoldiers.push_back(Add(mProfile, index++));
+        for (int32_t i = 0; i < enemies; ++i) mvecEnemies.push_back(Add(mEnemyProfile, index++));
+        mpEngine->marrayHumansByCamp[1].Destroy();
+        mpEngine->marrayHumansByCamp[0].Destroy();
+        mpEngine->marraySoldiersByCamp[1].Destroy();
+        for (VLElementActorSoldier* soldier : mvecSoldiers) {
+            mpEngine->marrayHumansByCamp[1].InsertLast(soldier);
+            mpEngine->marraySoldiersByCamp[1].InsertLast(soldier);
+        }
+        for (VLElementActorSoldier* enemy : mvecEnemies) mpEngine->marrayHumansByCamp[0].InsertLast(enemy);
+    }
+    ~Melee() {
+        mpEngine.reset();
+        mpAI.reset();
+        idleactors::Release();
+    }
+
+    VLElementActorSoldier* Add(VLSoldierProfile& profile, int32_t index) {
+        auto* soldier = new VLElementActorSoldier();
+        soldier->mpProfile = &profile;
+        idleactors::AddIdle(*mpEngine, soldier, index);
+        soldier->mpSprite->mulPosture = VLposture(1);
+        soldier->mpSprite->musLayer = 0;
+        soldier->mpSword = new VLSword();
+        soldier->mpSword->mpProfile = &mWeapon;
+        return soldier;
+    }
+    // The soldier's fight: every enemy in his them list, every comrade beside him.
+    void Engage(VLElementActorSoldier& soldier) {
+        soldier.mlistThem.Destroy();
+        for (VLElementActorSoldier* enemy : mvecEnemies) soldier.mlistThem.InsertLast(enemy);
+        soldier.mlistNearbyFighters.Destroy();
+        soldier.mlistNearbyFighters.InsertLast(&soldier);
+        for (VLElementActorSoldier* comrade : mvecSoldiers) {
+            if (comrade != &soldier) soldier.mlistNearbyFighters.InsertLast(comrade);
+        }
+    }
+
+    VLHtHWeaponProfile mWeapon;
+    VLSoldierProfile mProfile;
+    VLSoldierProfile mEnemyProfile;
+    std::unique_ptr<VLAIStatics> mpAI;
+    std::unique_ptr<VLEngine> mpEngine;
+    std::vector<VLElementActorSoldier*> mvecSoldiers;
+    std::vector<VLElementActorSoldier*> mvecEnemies;
+};
+
+void BM_ProposeGoodCombatPosition(benchmark::State& state) {
+    Melee melee(20, 5);
+    for (VLElementActorSoldier* soldier : melee.mvecSoldiers) {
+        melee.Engage(*soldier);
+        soldier->mState = AISTATE_ATTACKING;
+        soldier->mSubstate = SUBSTATE_ATTACKING_SWORDFIGHT;
+        soldier->mpPrimaryTarget = melee.mvecEnemies[0];
+        soldier->mEventPosition = VLArtificialIntelligence::Position(soldier, true);
+    }
+    VLElementActorSoldier& soldier = *melee.mvecSoldiers[10];
+    // He stands on the level map's benchmark level, the five enemies round him 60 away, so that
+    // his ring places are tested against its lines.
+    soldier.mpGrid = &levelbench::TheLevel().grid;
+    const KXGeoPoint2D at = soldier.mpSprite->mpointMap;
+    for (size_t i = 0; i < melee.mvecEnemies.size(); ++i) {
+        KXGeoVector2D away;
+        away.SetSector0to15(static_cast<uint8_t>(i * 3), MapYScale);
+        VLSpriteInterface& sprite = *melee.mvecEnemies[i]->mpSprite;
+        sprite.mpointMap = KXGeoPoint2D(at.x + 60.0f * away.x, at.y + 60.0f * away.y);
+        sprite.mvPosition3D = KXGeoVector3D(sprite.mpointMap.x, sprite.mpointMap.y, 0.0f);
+    }
+    int32_t moving = 0;
+    for (auto _ : state) {
+        const VLcombatPosition best = soldier.ProposeGoodCombatPosition();
+        moving += best.mbMustMove;
+        benchmark::DoNotOptimize(best.mpEnemy);
+    }
+    state.counters["moves"] = moving;
+}
+
+void BM_BattleDecisions(benchmark::State& state) {
+    Melee melee(20, 5);
+    VLElementActorSoldier& soldier = *melee.mvecSoldiers[10];
+    melee.Engage(soldier);
+    soldier.BattleDecisions();
+    for (auto _ : state) {
+        soldier.BattleDecisions();
+        benchmark::DoNotOptimize(soldier.mpPrimaryTarget);
+    }
+    for (int32_t i = soldier.mLog.GetSize() - 1; i >= 0; --i) {
+        if (soldier.mLog[i].meType != LOG_DECISION) continue;
+        state.counters["decision"] = soldier.mLog[i].muwValue;
+        break;
+    }
+    state.counters["them"] = soldier.mlistThem.GetSize();
+}
+
+void BM_ReactionTimeEnemyNear(benchmark::State& state) {
+    Melee melee(150, 5);
+    for (size_t i = 0; i < melee.mvecSoldiers.size(); ++i) {
+        VLElementActorSoldier& soldier = *melee.mvecSoldiers[i];
+        for (VLElementActorSoldier* enemy : melee.mvecEnemies) soldier.mlistThem.InsertLast(enemy);
+        if (i % 3 == 0) {
+            soldier.mState = AISTATE_ATTACKING;
+            soldier.mSubstate = SUBSTATE_ATTACKING_REACTIONTIME;
+        }
+    }
+    // The adversaries lie down: near or not, none is thought about, and the frame stays the same.
+    for (VLElementActorSoldier* enemy : melee.mvecEnemies) enemy->mpSprite->mulPosture = VLposture(2);
+    uint64_t allocations = 0;
+    for (auto _ : state) {
+        const uint64_t before = gAllocations.load(std::memory_order_relaxed);
+        for (VLElementActorSoldier* soldier : melee.mvecSoldiers) soldier->AttackingReactiontimeEnemyNearTest();
+        allocations += gAllocations.load(std::memory_order_relaxed) - before;
+    }
+    state.counters["soldiers"] = static_cast<double>(melee.mvecSoldiers.size());
+    state.counters["allocations"] = static_cast<double>(allocations);
+    if (allocations != 0) state.SkipWithError("the test allocates in steady state");
+}
+
+BENCHMARK(BM_ProposeGoodCombatPosition)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_BattleDecisions)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_ReactionTimeEnemyNear)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
