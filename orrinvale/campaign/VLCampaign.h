@@ -85,9 +85,9 @@ public:
     // ticked, and the purses follow. Score: the statistics count it. Others: only the value.
     void AddValue(VLCampaignValue value, int32_t amount) override;
     // Money: the purses follow; nothing jingles or is counted.
-    void SubstractValue(VLCampaignValue value, int32_t amount);
+    void SubstractValue(VLCampaignValue value, int32_t amount) override;
     // Money: a rise jingles once the world has ticked, and the purses follow.
-    void SetValue(VLCampaignValue value, int32_t amount);
+    void SetValue(VLCampaignValue value, int32_t amount) override;
     // The phase; -1 leaves it as it is.
     void SetARES(int8_t phase);
     int8_t GetARES() const override { return mcARES; }
@@ -154,7 +154,7 @@ public:
     const std::deque<VLMission>& GetMissions() const { return mdequeMissions; }
     std::vector<VLMission*>& GetAccessibleMissions() { return mvecAccessibleMissions; }
     std::vector<VLMission*>& GetPendingMissions() { return mvecPendingMissions; }
-    VLMission* GetPreviousMission() const { return mpPreviousMission; }
+    VLMission* GetPreviousMission() const override { return mpPreviousMission; }
     VLMission* GetSelectedMission() const override { return mpSelectedMission; }
     // The mission chosen to be played next (the campaign map's briefing): DetermineNextMission
     // takes it first.
@@ -166,7 +166,7 @@ public:
 
     // --- Gang and mission team (VLCampaign_Gang.cpp) --------------------------------------------
     // Appends to the gang, and to the characters when not there yet.
-    void AddToGang(VLPCDescription* description);
+    void AddToGang(VLPCDescription* description) override;
     void RemoveFromGang(VLPCDescription* description) override;
     void MoveFromGangToReservists(VLPCDescription* description);
     // A reservist comes back: experience x 1.5, at most 100 life points, no ammunition, no camp
@@ -188,9 +188,9 @@ public:
     VLPCDescription* GetCharacter(const VLCharacterProfile* profile) override;
     int32_t GetDescriptionIndex(const VLPCDescription* description) const override;
     VLPCDescription* GetDescriptionAt(int32_t index) override;
-    bool IsInGang(const VLCharacterProfile* profile) const;
+    bool IsInGang(const VLCharacterProfile* profile) const override;
     // A gang member of the profile is at the camp (not in the level).
-    bool IsInElmswold(const VLCharacterProfile* profile) const;
+    bool IsInElmswold(const VLCharacterProfile* profile) const override;
     static bool FindCharacter(const VLCharacterProfile* profile, const std::vector<VLPCDescription*>& list);
     // Some character of the list can do the action (hit hard hits, guzzling eats, the farmer
     // carries as the tall companion does).
@@ -198,19 +198,19 @@ public:
     bool IsPeasantNameRegistered(const std::wstring& name) const;
     bool RegisterPeasantName(const std::wstring& name) override;
 
-    const std::vector<VLPCDescription*>& GetMissionTeam() const { return mvecMissionTeam; }
+    const std::vector<VLPCDescription*>& GetMissionTeam() const override { return mvecMissionTeam; }
     // None: the first gang member alone.
-    void AddToMissionTeam(VLPCDescription* description);
-    void RemoveFromMissionTeam(VLPCDescription* description);
+    void AddToMissionTeam(VLPCDescription* description) override;
+    void RemoveFromMissionTeam(VLPCDescription* description) override;
     void AddAllToMissionTeam();
     void AddAllVIPsToMissionTeam();
     void ResetMissionTeam() override { mvecMissionTeam.clear(); }
     bool IsInMissionTeam(const VLPCDescription* description) const;
     // The team has the selected mission's characters and actions (true without a selected mission).
-    bool IsMissionTeamValid() const;
+    bool IsMissionTeamValid() const override;
 
     // The blazons the current blazon hunt needs (0 without a current mission).
-    uint16_t GetMaxNumberOfBlazons() const;
+    uint16_t GetMaxNumberOfBlazons() const override;
     bool CanConvertBandMenToBlazons(const VLMission* mission) const;
     bool CanConvertMissionToBlazons(const VLMission* mission) const;
     bool CanConvertMoneyToBlazons(const VLMission* mission) const;
@@ -235,6 +235,9 @@ public:
     const std::vector<VLSectorProduction>& GetProductionSectors() const { return mvecProductionSectors; }
     // The camp level starts: each sector's output and stock, with the previous mission.
     void GetDataFromProductionSector() override;
+    VLSectorProduction* FindProductionSector(uint32_t type) override {
+        return type < mvecProductionSectors.size() ? &mvecProductionSectors[type] : nullptr;
+    }
     // The camp level ends: each sector takes its stock and occupants back and leaves its zone.
     void SetDataToProductionSector();
     // The campaign report (money, gang size, phase, every mission, every gang member) in the logs.

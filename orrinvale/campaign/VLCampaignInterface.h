@@ -12,6 +12,7 @@ class VLElement;
 class VLElementBonus;
 class VLMission;
 class VLPCDescription;
+class VLSectorProduction;
 struct VLbeamMe;
 template <typename T> class KXArray;
 
@@ -87,6 +88,24 @@ public:
     virtual bool Serialize(KXFile& file) = 0;
     virtual void ResetMissionTeam() = 0;
     virtual void GetDataFromProductionSector() = 0;
+    // The camp's production sector of a type (0 to 12) that scripts bind to the level; null for
+    // another type.
+    virtual VLSectorProduction* FindProductionSector(uint32_t type) = 0;
+    // What mission scripts ask and change: a value set or lowered (SetValue plays the money jingle
+    // on a rise of money), the blazons there are to win, the last mission played, the mission
+    // team chosen for the next mission and whether it has every character and action required,
+    // the gang, and whether a character of a profile is at the camp.
+    virtual void SetValue(VLCampaignValue value, int32_t amount) = 0;
+    virtual void SubstractValue(VLCampaignValue value, int32_t amount) = 0;
+    virtual uint16_t GetMaxNumberOfBlazons() const = 0;
+    virtual VLMission* GetPreviousMission() const = 0;
+    virtual const std::vector<VLPCDescription*>& GetMissionTeam() const = 0;
+    virtual void AddToMissionTeam(VLPCDescription* description) = 0;
+    virtual void RemoveFromMissionTeam(VLPCDescription* description) = 0;
+    virtual bool IsMissionTeamValid() const = 0;
+    virtual void AddToGang(VLPCDescription* description) = 0;
+    virtual bool IsInGang(const VLCharacterProfile* profile) const = 0;
+    virtual bool IsInElmswold(const VLCharacterProfile* profile) const = 0;
 
     // The campaign in use (null before one is installed).
     inline static VLCampaignInterface* mpInstance = nullptr;

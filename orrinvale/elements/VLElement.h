@@ -155,6 +155,8 @@ public:
     // Index in the script machine's table of script-visible elements.
     uint16_t muwScriptSlot = 0xFFFF;
     uint16_t muwMinimapDot = 1;
+    // The colours of the minimap dot that scripts give with a dot code (screen colours).
+    uint16_t mauwMinimapDotColors[3] = {0, 0, 0};
     // 1: the sprite's shadow-key pixels are drawn as a translucent tint of muwShadowColour.
     uint32_t mulShadowMode = 1;
     uint16_t muwShadowColour = 0;

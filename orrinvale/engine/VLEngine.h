@@ -257,6 +257,8 @@ public:
     bool mbEndedLost = false;
     bool mbQuitRequested = false;
     bool mbForceVictoryCheck = false;
+    // The text the end of the mission shows, as the script chose it.
+    int32_t mlVictoryDefeatText = 0;
     VLPCInterface* mpLostVIP = nullptr;
     bool mbFrozenByScript = false;
     // The game is paused: the game object sets it while the world stands still under a menu;

@@ -107,7 +107,9 @@ public:
     void DisableWidgetQuitMissionTemp(bool disable) override;
     // The bars at the top: a blazon bar in conversion mode or in a mission producing blazons,
     // else at the camp the requirements panel of the chosen mission; the layout redone.
-    void UpdateInformationBars();
+    void UpdateInformationBars() override;
+    // The mission-team panel of the overlay (not built yet).
+    void UpdateMissionTeam() override;
 
     // --- The loop (VLGame_Loop.cpp) -------------------------------------------------------------
     // Runs the mission at 25 frames a second until it ends; 2 won, 3 lost, 4 next mission chosen

@@ -57,6 +57,10 @@ public:
     // Switches the camp's men-to-blazon conversion on or off (the overlay's start and quit
     // buttons, their tooltip and the information bars follow).
     virtual void SetMenToBlazonConversionMode(bool bOn) = 0;
+    // The camp's bars at the top rebuilt (blazons, the chosen mission's requirements), and the
+    // overlay's mission-team panel refreshed.
+    virtual void UpdateInformationBars() = 0;
+    virtual void UpdateMissionTeam() = 0;
 
     // The game object of the mission (null outside a mission).
     inline static VLGameInterface* mpInstance = nullptr;

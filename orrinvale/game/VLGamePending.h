@@ -25,6 +25,8 @@ inline constexpr const char* kPending[] = {
     "SimulatePersistentWidget", "ResynchronizeAfterLoad",
     // The campaign-lost screen.
     "DisplayLostHarrowgate",
+    // The overlay's mission-team panel.
+    "UpdateMissionTeam",
     // The debug console.
     "GiveConsoleEngine", "HideConsole", "DeleteConsole",
 };

@@ -346,6 +346,7 @@ void VLGame::UpdateBlazons(VLMenuCampaignMap*, VLMenuMissionDescription*, VLMenu
     GAME_PENDING("UpdateBlazons");
 }
 void VLGame::SetMenToBlazonConversionMode(bool) { GAME_PENDING("SetMenToBlazonConversionMode"); }
+void VLGame::UpdateMissionTeam() { GAME_PENDING("UpdateMissionTeam"); }
 // The window is made on first use; a request while it grows or shrinks is dropped.
 void VLGame::DisplayMissionState(const std::wstring& text, VLsubTypeSimpleMessage message, bool startMission) {
     if (mpWindowMissionState == nullptr) {

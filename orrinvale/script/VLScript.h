@@ -40,6 +40,7 @@
 #include "zozorev/core/KXList.h"
 #include "zozorev/geometry/KXGeoPoint2D.h"
 
+class KXDrawViewport;
 class VLElement;
 class VLElementActor;
 class VLEngine;
@@ -120,6 +121,10 @@ public:
     // map (the bottom band of 80 pixels is no map view); at zoom 0.5 on even coordinates. A map
     // narrower (lower) than the view gives (0, 0) and the zoom back to 1.
     static KXGeoPoint2D CheckLocationIsValidForCamera(const KXGeoPoint2D& point);
+    // One step of the fade: every pixel of the picture onto the screen with each colour field
+    // scaled by step / steps, truncated (in 5-6-5 the green field's lowest bit cleared first). Rows
+    // follow each viewport's pitch.
+    static void ScaleScreen(const KXDrawViewport& picture, KXDrawViewport& screen, uint32_t step, uint32_t steps);
 
     // The shared state -------------------------------------------------------------------------
     // The running mission's engine (set by its constructor through the script side).

@@ -16,6 +16,7 @@
 #include "orrinvale/campaign/VLActiveProfileInterface.h"
 #include "orrinvale/campaign/VLCampaignInterface.h"
 #include "orrinvale/campaign/VLMissionStatInterface.h"
+#include "orrinvale/campaign/VLSectorProduction.h"
 #include "orrinvale/game/VLGameInterface.h"
 #include "orrinvale/game/VLGlobalOptionsInterface.h"
 #include "orrinvale/game/VLPortraitInterface.h"
@@ -158,7 +159,11 @@ public:
         const auto found = mmapProfileKeys.find(profile);
         return found != mmapProfileKeys.end() ? found->second : std::string();
     }
-    int32_t GetValue(VLCampaignValue value) const override { return value < 8 ? malValues[value] : 0; }
+    int32_t GetValue(VLCampaignValue value) const override {
+        if (value < 8) return malValues[value];
+        const auto found = mmapOtherValues.find(value);
+        return found != mmapOtherValues.end() ? found->second : 0;
+    }
     void AddValue(VLCampaignValue value, int32_t amount) override {
         Record("AddValue", value, amount);
         if (value < 8) {
@@ -228,6 +233,53 @@ public:
     bool Serialize(KXFile& file) override { return SerializeValues(file, malValues); }
     void ResetMissionTeam() override { Record("ResetMissionTeam"); }
     void GetDataFromProductionSector() override { Record("GetDataFromProductionSector"); }
+    // The production sectors of the types below mvecProductionSectors' size.
+    VLSectorProduction* FindProductionSector(uint32_t type) override {
+        return type < mvecProductionSectors.size() ? &mvecProductionSectors[type] : nullptr;
+    }
+    std::vector<VLSectorProduction> mvecProductionSectors;
+    // The scripts' side: values 0 to 7 in malValues, the others in mmapOtherValues; the mission
+    // team, the gang and the camp as lists of the test.
+    void SetValue(VLCampaignValue value, int32_t amount) override {
+        Record("SetValue", value, amount);
+        (value < 8 ? malValues[value] : mmapOtherValues[value]) = amount;
+    }
+    void SubstractValue(VLCampaignValue value, int32_t amount) override {
+        Record("SubstractValue", value, amount);
+        (value < 8 ? malValues[value] : mmapOtherValues[value]) -= amount;
+    }
+    uint16_t GetMaxNumberOfBlazons() const override { return muwMaxBlazons; }
+    VLMission* GetPreviousMission() const override { return mpPreviousMission; }
+    const std::vector<VLPCDescription*>& GetMissionTeam() const override { return mvecMissionTeam; }
+    void AddToMissionTeam(VLPCDescription* description) override {
+        Record("AddToMissionTeam", description);
+        if (std::find(mvecMissionTeam.begin(), mvecMissionTeam.end(), description) == mvecMissionTeam.end())
+            mvecMissionTeam.push_back(description);
+    }
+    void RemoveFromMissionTeam(VLPCDescription* description) override {
+        Record("RemoveFromMissionTeam", description);
+        mvecMissionTeam.erase(std::remove(mvecMissionTeam.begin(), mvecMissionTeam.end(), description),
+                              mvecMissionTeam.end());
+    }
+    bool IsMissionTeamValid() const override { return mbMissionTeamValid; }
+    void AddToGang(VLPCDescription* description) override {
+        Record("AddToGang", description);
+        mvecGang.push_back(description);
+    }
+    bool IsInGang(const VLCharacterProfile* profile) const override {
+        return std::any_of(mvecGang.begin(), mvecGang.end(),
+                           [&](const VLPCDescription* member) { return GetProfile(member) == profile; });
+    }
+    bool IsInElmswold(const VLCharacterProfile* profile) const override {
+        return std::find(mvecAtCamp.begin(), mvecAtCamp.end(), profile) != mvecAtCamp.end();
+    }
+    std::map<uint32_t, int32_t> mmapOtherValues;
+    uint16_t muwMaxBlazons = 0;
+    VLMission* mpPreviousMission = nullptr;
+    std::vector<VLPCDescription*> mvecMissionTeam;
+    bool mbMissionTeamValid = false;
+    std::vector<VLPCDescription*> mvecGang;
+    std::vector<const VLCharacterProfile*> mvecAtCamp;
     static bool SerializeValues(KXFile& file, int32_t (&values)[8]) {
         VLSaveFields fields(file, "zrtest");
         if (!fields.Tag("RecordingCampaign")) return false;
@@ -393,6 +445,8 @@ public:
         Record("SetMenToBlazonConversionMode", bOn);
         mbMenToBlazons = bOn;
     }
+    void UpdateInformationBars() override { Record("UpdateInformationBars"); }
+    void UpdateMissionTeam() override { Record("UpdateMissionTeam"); }
 
     VLPCInterface* mapPortraitCharacters[5] = {};
     bool mbCamp = false;

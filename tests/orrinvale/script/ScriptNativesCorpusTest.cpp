@@ -82,6 +82,53 @@ TEST(ScriptNativesCorpus, SeedsAreWhatTheWritersWrite) {
                                                                                     Word(0)})(
         "Start")("Start")("RecordPlayDialog", {Word(1)})("RecordCharacterAvailable", {Element(12), Word(0)})("Thanx");
     corpus.CheckBytes("thornbury-recording", recording.Bytes());
+
+    // The level's objects, the campaign and the interface: doors and buildings, patches, zones,
+    // targets, scrolls and relics; values, blazons, the team and the selection; the camera, the
+    // minimap's dots and the short briefings.
+    Calls objects;
+    objects("SetDoorLockedPC", {Door(0), Word(1)})("IsDoorLockedPC", {Door(0)})("SetDoorLockedPC", {Door(1), Word(0)})(
+        "SetDoorUnlockable", {Door(2), Word(1)})("IsDoorUnlockable", {Element(3)})("SetDoorSpecialAutorisation",
+                                                                                   {Door(0), Element(1), Word(1)})(
+        "ActivateDoorMouseSector", {Word(0), Door(1)})("SetBuildingActive", {Building(0), Word(0)})(
+        "SetBuildingActive", {Building(0), Word(1)})("IsPatchApplied", {Door(0)})("ApplyPatch", {Answer(0)})(
+        "GetNumberOfActorsInSector", {Location(2)})("GetActorInSector", {Location(2), Word(0)})(
+        "GetActorInSector", {Location(3), Word(5)})("DefineFlatTrajectoryZone", {Location(3), Word(40)})(
+        "AddRepulsivePoint", {Location(0), Word(0x41200000), Word(0x41A00000), Word(15)})(
+        "DeleteRepulsivePoint", {Answer(16)})("TransformHandleTargetToTakeTarget", {Element(7)})(
+        "LinkTargetToFX", {Element(7), Element(1)})("GetScrollStatus", {Element(9)})("SetScrollStatus",
+                                                                                      {Element(9), Word(4)})(
+        "IsBonusItemPickedUp", {Element(10)})("GetRelic", {Word(2)})("GetRelic", {Word(7)})(
+        "SuspendAllSoundSources")("ResumeAllSoundSources")("RegisterAsProductionSector",
+                                                            {Word(3), Location(2), Word(70000)});
+    corpus.CheckBytes("thornbury-objects", objects.Bytes());
+
+    Calls campaign;
+    campaign("SetCustomCampaignValue", {Word(0), Word(5)})("GetCustomCampaignValue", {Word(20)})(
+        "GetRansomMoney")("SetRansomMoney", {Word(40)})("GetNumberOfPCs")("GetPC", {Word(1)})("GetOrrin")(
+        "GetPCType", {Answer(2)})("HasPCAction", {Answer(1), Word(21)})("HasPCAction", {Answer(1), Word(22)})(
+        "HasAnyPCAction", {Word(3)})("HasAnyActivePCAction", {Word(28)})(
+        "HasAnyPCActionWhoIsInThisLevelOrCouldMaybeComeFromElmswold", {Word(4)})("GetNumberOfPCsAlive")(
+        "WinBlazon", {Element(10)})("WinBlazon", {Element(10)})("IsBlazonWon", {Element(10)})(
+        "LoseBlazon", {Element(10)})("AreAllBlazonsWon")("GetNumberOfBeamMes")("GetSizeOfMissionTeam")(
+        "AddPCToMissionTeam", {Answer(1)})("GetPCFromMissionTeam", {Word(0)})("RemovePCFromMissionTeam",
+                                                                              {Answer(1)})(
+        "GetNumberOfObligatoryPCsInMissionTeam")("IsMissionTeamValid")("Select", {Word(31)})("Select", {Word(1)})(
+        "SelectActorPC", {Answer(1), Word(1)})("IsPCSelected", {Answer(1)})("GetNumberOfSelectedPCs")(
+        "GetSelectedPC", {Word(0)})("SetActionAvailable", {Answer(1), Word(2), Word(0)})(
+        "IsActionAvailable", {Answer(1), Word(2)})("AddFarmerToGang", {Word(0), Word(10), Word(20)});
+    corpus.CheckBytes("thornbury-campaign", campaign.Bytes());
+
+    Calls display;
+    display("SetZoomLevel", {Word(0x3F000000)})("SetZoomLevel", {Word(0x3FC00000)})("JumpCameraTo", {Location(0)})(
+        "ScrollCameraTo", {Location(1)})("ScrollCameraSlowlyTo", {Location(0), Word(0x40400000)})(
+        "JumpCameraTo", {Location(2)})("CustomizeMinimapDisplay", {Element(12), Word(222)})(
+        "CustomizeMinimapDisplay", {Element(5), Word(103)})("AddShortBriefing", {Word(3), Word(1)})(
+        "DoneShortBriefing", {Word(3)})("DisplayMap", {Word(1)})("GetOutlineDisplay")("SetOutlineDisplay",
+                                                                                       {Word(1)})(
+        "EnableViewCone", {Element(14)})("PlayTrapJingle")("ChooseVictoryDefeatText", {Word(2)})(
+        "PrintConsole", {Word(9)});
+    corpus.CheckBytes("thornbury-display", display.Bytes());
     corpus.ExpectNothingElse();
 }
 

@@ -171,32 +171,32 @@ TEST_F(NativeCallTest, AShortBufferIsRefused) {
 
 TEST(VLScriptPending, APendingNativeTakesItsArgumentsCountsAndAnswersZero) {
     zrtest::ScriptPendingCheck pending;
-    pending.Declare("AddRepulsivePoint");
+    pending.Declare("ComputeLocationBetween");
     zrtest::ReportLog reports;
     VMCoreCustom script;
     VMNativeStack stack;
-    const uint32_t words[] = {7, zrtest::Bits(1.5f), zrtest::Bits(2.5f), 9};
+    const uint32_t words[] = {7, 9, zrtest::Bits(2.5f)};
     for (int call = 0; call < 2; ++call) {
         for (uint32_t word : words) stack.Push(reinterpret_cast<const uint8_t*>(&word));
-        EXPECT_EQ(VMCoreCustom::GetNative(224)(&stack), 0);
+        EXPECT_EQ(VMCoreCustom::GetNative(213)(&stack), 0);
         EXPECT_EQ(stack.GetTop(), 0);
     }
-    EXPECT_EQ(VLScriptPending::GetCalls().at("AddRepulsivePoint"), 2u);
+    EXPECT_EQ(VLScriptPending::GetCalls().at("ComputeLocationBetween"), 2u);
     EXPECT_EQ(reports.Messages(),
-              std::vector<std::string>{"Script Error: the native AddRepulsivePoint is not available yet."});
+              std::vector<std::string>{"Script Error: the native ComputeLocationBetween is not available yet."});
 }
 
 TEST(VLScriptPending, ThePendingListNamesTheNativesNotBuilt) {
     uint32_t pending = 0;
     for (const VLScriptNatives::Row& row : VLScriptNatives::kRows) pending += VLScriptPending::IsPending(row.mpName);
-    EXPECT_EQ(pending, 174u);
+    EXPECT_EQ(pending, 80u);
     for (const char* built : {"InitGlobal", "GetWayIndex", "ForceCheckVictory", "ThisActor", "IsActorEqual",
                               "InflictPain", "SendMessageWithArguments", "God", "FreezeAll", "NoWhere", "Rand",
                               "ThisScroll", "GetActorForBeamMe", "BitwiseXor", "GetDifficultyLevel", "Start", "Then",
                               "Thanx", "RecordAction", "RecordMoveNear", "RecordStopSeek", "RecordUnBlip"}) {
         EXPECT_FALSE(VLScriptPending::IsPending(built)) << built;
     }
-    EXPECT_TRUE(VLScriptPending::IsPending("StartDialog"));
+    EXPECT_TRUE(VLScriptPending::IsPending("SetAIState"));
     EXPECT_TRUE(VLScriptPending::State::ForbidNPCRemark);
     EXPECT_FALSE(VLScriptPending::State::IsNull);
 }
