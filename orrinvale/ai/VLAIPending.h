@@ -36,6 +36,8 @@ inline constexpr const char* kPending[] = {
     "CreateListOfSoldiersYouCanAlert",
     // Detection: the two that wait for the soldier brain (its IQ, its money-fight enemies).
     "AddBeggarForAllIntelligentSeekingSoldiers", "MyDearFriendsPleasePleaseDetectMe",
+    // The soldier brain's answers to the mission script's SwitchToAlertPath and SetAlwaysAttentive.
+    "SwitchToAlertPathByScript", "ForceAttentiveMode",
 };
 inline constexpr int32_t kCount = static_cast<int32_t>(sizeof(kPending) / sizeof(kPending[0]));
 

@@ -137,7 +137,7 @@ protected:
     void SetUp() override {
         MissionLoadTest::SetUp();
         VLScriptSide::Install();
-        WriteDemoMission(mMission);
+        WriteDemoMission(mMission, mbWithSoldiers);
         LoadDemoMission();
         VLElementLinks::mCurrent.mpSpriteFactory = &zrtest::ScriptedSprite::Make;
         StartProbe();
@@ -158,6 +158,8 @@ protected:
     }
 
     levelgen::Mission mMission;
+    // The mission is written with its soldiers (set before SetUp).
+    bool mbWithSoldiers = false;
 };
 
 }  // namespace scripttest

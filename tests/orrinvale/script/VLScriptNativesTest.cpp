@@ -189,7 +189,7 @@ TEST(VLScriptPending, APendingNativeTakesItsArgumentsCountsAndAnswersZero) {
 TEST(VLScriptPending, ThePendingListNamesTheNativesNotBuilt) {
     uint32_t pending = 0;
     for (const VLScriptNatives::Row& row : VLScriptNatives::kRows) pending += VLScriptPending::IsPending(row.mpName);
-    EXPECT_EQ(pending, 174u);
+    EXPECT_EQ(pending, 94u);
     for (const char* built : {"InitGlobal", "GetWayIndex", "ForceCheckVictory", "ThisActor", "IsActorEqual",
                               "InflictPain", "SendMessageWithArguments", "God", "FreezeAll", "NoWhere", "Rand",
                               "ThisScroll", "GetActorForBeamMe", "BitwiseXor", "GetDifficultyLevel", "Start", "Then",
@@ -197,7 +197,8 @@ TEST(VLScriptPending, ThePendingListNamesTheNativesNotBuilt) {
         EXPECT_FALSE(VLScriptPending::IsPending(built)) << built;
     }
     EXPECT_TRUE(VLScriptPending::IsPending("StartDialog"));
-    EXPECT_TRUE(VLScriptPending::State::ForbidNPCRemark);
+    EXPECT_TRUE(VLScriptPending::State::StartDialog);
+    EXPECT_FALSE(VLScriptPending::State::ForbidNPCRemark);
     EXPECT_FALSE(VLScriptPending::State::IsNull);
 }
 
