@@ -82,20 +82,19 @@ constexpr uint32_t kNoForcedDecision = 99;
 // Script ids from this one clear the forced-decision flag.
 constexpr uint32_t kUnflaggedIds = 100;
 
-// The highest alert among the engine's living NPCs that are (or are not) soldiers.
+// The highest alert among the engine's living NPCs that are (or are not) soldiers; a level outside
+// 0 to 2 counts as 0.
 int32_t OverallAlert(bool soldiers) {
     if (VLScript::mpEngine == nullptr) return 0;
-    int32_t highest = 0;
+    uint32_t highest = 0;
     const KXArray<VLNPCInterface*>& npcs = VLScript::mpEngine->marrayNPCs;
     for (int32_t i = 0; i < npcs.GetSize(); ++i) {
+        const uint32_t alert = npcs[i]->GetAlertLevel();
+        if (alert <= highest || alert > ALERT_RED) continue;
         VLElement* element = npcs[i]->GetElement();
-        if (IsSoldierCode(element) != soldiers || element->IsDead()) continue;
-        const auto* brain = dynamic_cast<const VLArtificialIntelligence*>(npcs[i]);
-        if (brain != nullptr && brain->mAlert <= ALERT_RED && static_cast<int32_t>(brain->mAlert) > highest) {
-            highest = static_cast<int32_t>(brain->mAlert);
-        }
+        if (IsSoldierCode(element) == soldiers && !element->IsDead()) highest = alert;
     }
-    return highest;
+    return static_cast<int32_t>(highest);
 }
 
 // The custom values' checks, in order: the index, the handle, the kind. Null after the report.

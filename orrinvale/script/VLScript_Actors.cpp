@@ -93,16 +93,32 @@ VLSectorScript* ZoneOf(VMHandle handle) {
                                                                             : nullptr;
 }
 
-// Whether an element stands in the zone a location handle names: none for either is false, silently;
-// a location that is no zone reports; an inactive element or zone is inside nothing.
-bool IsInsideZone(VLElement* element, VMHandle locationHandle) {
-    if (element == nullptr || VLScript::GetScriptObject<VLObjectScript>(locationHandle) == nullptr) return false;
+// The zone a location handle names for the inside tests; null for none, silently, and for a
+// location that is no zone, after the report.
+VLSectorScript* InsideTestZone(VMHandle locationHandle) {
+    if (VLScript::GetScriptObject<VLObjectScript>(locationHandle) == nullptr) return nullptr;
     VLSectorScript* zone = ZoneOf(locationHandle);
     if (zone == nullptr) {
         SCRIPT_REPORT("Script Error: trying to check if a character is inside a location which is not a sector.");
-        return false;
     }
-    return element->mbActive && zone->mbActive && zone->IsReallyInside(element);
+    return zone;
+}
+
+// Whether an element stands in the zone: an inactive element or zone is inside nothing.
+bool IsInZone(VLElement* element, VLSectorScript& zone) {
+    return element->mbActive && zone.mbActive && zone.IsReallyInside(element);
+}
+
+// Whether every playable character (`alive`: every one alive) stands in the zone of the location;
+// true when there is none.
+bool AllPCsInZone(VMHandle locationHandle, bool alive) {
+    if (VLScript::mpEngine == nullptr || VLScript::mpEngine->marrayPCs.GetSize() == 0) return true;
+    VLSectorScript* zone = InsideTestZone(locationHandle);
+    if (zone == nullptr) return false;
+    return AllPCs([&](VLPCInterface* pc) {
+        VLElement* element = pc->GetElement();
+        return (alive && element->IsDead()) || IsInZone(element, *zone);
+    });
 }
 
 // Places the element's sprite at a point with its layer and sector: the map position, the move
@@ -511,7 +527,10 @@ void VLScript::PutActorInBulding(VMHandle handle, VMHandle buildingHandle) {
 // Inside tests ---------------------------------------------------------------------------------------
 
 bool VLScript::IsInside(VMHandle handle, VMHandle locationHandle) {
-    return IsInsideZone(GetScriptObject<VLElement>(handle), locationHandle);
+    VLElement* element = GetScriptObject<VLElement>(handle);
+    if (element == nullptr || GetScriptObject<VLObjectScript>(locationHandle) == nullptr) return false;
+    VLSectorScript* zone = InsideTestZone(locationHandle);
+    return zone != nullptr && IsInZone(element, *zone);
 }
 
 bool VLScript::IsInsideBuilding(VMHandle handle, VMHandle buildingHandle) {
@@ -522,16 +541,9 @@ bool VLScript::IsInsideBuilding(VMHandle handle, VMHandle buildingHandle) {
     return building != nullptr && sprite->mpSector == building;
 }
 
-bool VLScript::AreAllPCsInside(VMHandle locationHandle) {
-    return AllPCs([&](VLPCInterface* pc) { return IsInsideZone(pc->GetElement(), locationHandle); });
-}
+bool VLScript::AreAllPCsInside(VMHandle locationHandle) { return AllPCsInZone(locationHandle, false); }
 
-bool VLScript::AreAllPCsAliveInside(VMHandle locationHandle) {
-    return AllPCs([&](VLPCInterface* pc) {
-        VLElement* element = pc->GetElement();
-        return element->IsDead() || IsInsideZone(element, locationHandle);
-    });
-}
+bool VLScript::AreAllPCsAliveInside(VMHandle locationHandle) { return AllPCsInZone(locationHandle, true); }
 
 VMHandle VLScript::GetAnyActorInsideBuilding(VMHandle locationHandle) {
     if (GetScriptObject<VLObjectScript>(locationHandle) == nullptr) return 0;

@@ -234,6 +234,14 @@ TEST_F(AINativesTest, IdentityNoisesAndSilentNones) {
     // Paths with another style than 0 and 1 are refused.
     Native("SetPathWalkingStyle", {Handle(mpSoldier), 2});
     EXPECT_EQ(Reports(), std::vector<std::string>{"Script Error: Path walking style is 2, must be 0 or 1."});
+    // A post needs a point: a zone or none is refused and the post stays.
+    const VLposition post = mpSoldier->mPost;
+    Native("AssignPost", {Handle(mpSoldier), Native("GetLocationScript", {2}), 4});
+    Native("AssignPost", {Handle(mpSoldier), 0, 4});
+    EXPECT_EQ(Reports(), (std::vector<std::string>{
+                             "Script Error: Trying to set a post at a location which is not a point.",
+                             "Script Error: Trying to set a post at a location which is not a point."}));
+    EXPECT_EQ(mpSoldier->mPost, post);
 }
 
 // "Filter" lets an event through when it is 7 and notes the element it was asked about.
