@@ -15,7 +15,7 @@
 #include "fuzz/FuzzInput.h"
 #include "fuzz/MissionWorld.h"
 #include "fuzz/ScriptNativeCalls.h"
-#include "orrinvale/script/VLScriptPending.h"
+#include "orrinvale/ai/VLAIStatics.h"
 #include "orrinvale/script/VLScriptSide.h"
 #include "orrinvale/script/VMCoreCustom.h"
 #include "zozorev/core/KXError.h"
@@ -85,12 +85,13 @@ void Run(VLEngine& engine, KXFile& file) {
 
 void Read(KXFile& file) {
     VLScriptSide::Install();
+    // The brains' level data, which the AI natives reach.
+    VLAIStatics ai;
     KXErrorTesting::SetReportListener(&FailOnFatal);
     fuzzinput::LoadMissionWorld(file, Run);
     KXErrorTesting::SetReportListener(nullptr);
     VLScript::ClearStatics();
     VLScript::pScriptThis = nullptr;
-    VLScriptPending::Reset();
     VLScriptInterface::ResetInstance();
 }
 

@@ -46,6 +46,8 @@ inline constexpr const char* kPending[] = {
     "EventSeesWendleStandardProcedure", "UnalertAllNearWendleSeekers",
     "GetAngryAboutApple", "StolenMoneyStandardProcedure", "CreateListOfNearMoneyFightVictims",
     "AwakeNextMoneyFightVictimIfAny", "RunToExamineBody",
+    // The soldier brain's answer to the mission script's SetAlwaysAttentive.
+    "ForceAttentiveMode",
 };
 inline constexpr int32_t kCount = static_cast<int32_t>(sizeof(kPending) / sizeof(kPending[0]));
 

@@ -190,6 +190,7 @@ public:
     void SetReactionAttribute(uint32_t reaction) override { mulReactionWord = reaction; }
     // The primary target.
     VLElement* GetCurrentEnemy() const override;
+    uint32_t GetAlertLevel() const override { return mAlert; }
 
     // The vocabulary (_Vocabulary.cpp) ---------------------------------------------------------
     // The code under which scripts see a state; 0 above FLEEING.

@@ -283,6 +283,8 @@ public:
     VLviewParameters mView;
     // Draw the double status bar once at the next Refresh.
     bool mbStatusBarRequest = false;
+    // Frozen by the mission script (the native Freeze); not saved.
+    bool mbFrozenByScript = false;
 
 private:
     // The light of the level's lamps around the cone lengthens a radius on dark levels.

@@ -190,6 +190,8 @@ public:
     virtual void SetReactionAttribute(uint32_t reaction) = 0;
     // The element a soldier fights or targets, or null.
     virtual VLElement* GetCurrentEnemy() const = 0;
+    // The brain's alert level: 0 green, 1 yellow, 2 red.
+    virtual uint32_t GetAlertLevel() const = 0;
 
     // Perception ---------------------------------------------------------------------------------
     // Whether the NPC detects the element (the second only in the half-plane in front of it).

@@ -29,14 +29,6 @@ public:
         return Invoke(function, words, std::index_sequence_for<A...>());
     }
 
-    // Takes the arguments of a native of that signature off the buffer; false, after a report
-    // and with nothing taken, when fewer were pushed.
-    template <typename Signature>
-    static bool Drop(VMNativeStack& stack, const char* name) {
-        uint32_t words[Arity<Signature>::value + 1];
-        return Take(stack, words, Arity<Signature>::value, name);
-    }
-
     // A word as a parameter of type T.
     template <typename T>
     static T FromWord(uint32_t word) {
@@ -53,11 +45,6 @@ public:
     }
 
 private:
-    template <typename Signature> struct Arity;
-    template <typename R, typename... A> struct Arity<R(A...)> {
-        static constexpr int32_t value = sizeof...(A);
-    };
-
     static bool Take(VMNativeStack& stack, uint32_t* words, int32_t count, const char* name);
 
     template <typename R, typename... A, std::size_t... I>

@@ -23,8 +23,7 @@
 // actor's last recorded walk ends, so that its next one starts there.
 //
 // Every scripted thing carries an empty VLScript through VMCoreCustom; its constructor closes a
-// recording in progress. The natives still listed in VLScriptPending.def are declared here and
-// not defined yet: their wrappers answer for them.
+// recording in progress.
 //
 // The natives report a wrong argument through KXError without the fatal flag, source
 // "orrinvale/VLScript", and answer their failure value; they never stop the script.

@@ -1,7 +1,6 @@
 #include "orrinvale/script/VMCoreCustom.h"
 
 #include "orrinvale/script/VLNativeCall.h"
-#include "orrinvale/script/VLScriptPending.h"
 
 VMCoreCustom::VMCoreCustom() : KXSimpleVirtualMachine(DeferExtensions()) { InitializeExtensions(); }
 
@@ -18,17 +17,10 @@ VMNativeFunction VMCoreCustom::GetNative(uint32_t number) {
     return number < mparrayNativeFunctions.size() ? mparrayNativeFunctions[number] : nullptr;
 }
 
-// The wrappers: a built native calls its game side; a pending one only takes its arguments.
-#define VL_NATIVE(number, name, result, arguments)                                 \
-    int32_t VMCoreCustom::I##name(VMNativeStack* stack) {                          \
-        if constexpr (VLScriptPending::State::name) {                              \
-            if (VLNativeCall::Drop<VLnativeSignature::name>(*stack, #name)) {      \
-                VLScriptPending::Call(#name);                                      \
-            }                                                                      \
-            return 0;                                                              \
-        } else {                                                                   \
-            return VLNativeCall::Call(*stack, &VLScript::name, #name);             \
-        }                                                                          \
+// The wrappers: each takes its native's arguments and calls its game side.
+#define VL_NATIVE(number, name, result, arguments)                     \
+    int32_t VMCoreCustom::I##name(VMNativeStack* stack) {              \
+        return VLNativeCall::Call(*stack, &VLScript::name, #name);     \
     }
 #include "orrinvale/script/VLScriptNatives.def"
 #undef VL_NATIVE

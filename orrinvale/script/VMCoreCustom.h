@@ -5,8 +5,7 @@
 // The table of the 265 natives is one per process: the first live script object fills it, the
 // last one frees it, the next one fills it again (VMCore::InitializeExtensions). Native N is the
 // wrapper VMCoreCustom::I<name> of row N of VLScriptNatives.def: it takes its arguments off the
-// script object's argument buffer and calls VLScript::<name> (VLNativeCall), or, for a native
-// still listed in VLScriptPending.def, takes them and answers 0 (VLScriptPending).
+// script object's argument buffer and calls VLScript::<name> (VLNativeCall).
 #pragma once
 
 #include <cstdint>

@@ -332,6 +332,7 @@ public:
     uint32_t GetReactionAttribute() const override { return mulReaction; }
     void SetReactionAttribute(uint32_t reaction) override { mulReaction = reaction; }
     VLElement* GetCurrentEnemy() const override { return mpCurrentEnemy; }
+    uint32_t GetAlertLevel() const override { return mulAlertLevel; }
     bool IsDetecting(VLElement* element) override { return Detects(element); }
     bool IsDetecting180Degrees(VLElement* element) override { return Detects(element); }
     void BlinkEnemy(VLElementActorHuman* enemy) override { mvecBlinked.push_back(enemy); }
@@ -358,6 +359,7 @@ public:
     bool mbRestoreDetectablesNext = false;
     uint32_t mulReaction = 0;
     VLElement* mpCurrentEnemy = nullptr;
+    uint32_t mulAlertLevel = 0;
     // What it detects, and the enemies it forgot.
     std::vector<VLElement*> mvecDetected;
     std::vector<VLElementActorHuman*> mvecBlinked;

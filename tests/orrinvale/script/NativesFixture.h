@@ -1,8 +1,8 @@
 // The frames of the natives' tests. Natives are called as a script calls them: the class
 // "Natives", assembled with the game's natives known, has one function per native that pushes its
 // parameters in order, calls the native by name and answers its word; a script object bound to it
-// calls that function through the interpreter. The game's script side is the one installed, the
-// reports are collected, and a pending native the test did not declare fails it.
+// calls that function through the interpreter. The game's script side is the one installed and the
+// reports are collected.
 //
 // NativesTest runs on a mission engine over the service doubles; DemoNativesTest on the demo
 // mission "Thornbury" loaded into it.
@@ -20,7 +20,6 @@
 #include "tests/orrinvale/engine/MissionLoadFixture.h"
 #include "tests/orrinvale/engine/WorldFixture.h"
 #include "tests/support/ReportLog.h"
-#include "tests/support/ScriptPendingCheck.h"
 #include "tests/virtualmachine/ScriptFixture.h"
 #include "tools/ScriptAssembler.h"
 
@@ -87,8 +86,7 @@ inline void ForgetScripts() {
     VMCore::ResetTypeSerializers();
 }
 
-// What both native fixtures give their tests: a caller of the natives, the reports since set-up
-// and the pending-natives check.
+// What both native fixtures give their tests: a caller of the natives and the reports since set-up.
 class NativesProbe {
 protected:
     void StartProbe() {
@@ -111,7 +109,6 @@ protected:
     }
 
     std::unique_ptr<zrtest::ReportLog> mpReports;
-    zrtest::ScriptPendingCheck mPending;
     std::unique_ptr<NativeCaller> mpNatives;
 };
 
@@ -137,7 +134,7 @@ protected:
     void SetUp() override {
         MissionLoadTest::SetUp();
         VLScriptSide::Install();
-        WriteDemoMission(mMission);
+        WriteDemoMission(mMission, mbWithSoldiers);
         LoadDemoMission();
         VLElementLinks::mCurrent.mpSpriteFactory = &zrtest::ScriptedSprite::Make;
         StartProbe();
@@ -158,6 +155,8 @@ protected:
     }
 
     levelgen::Mission mMission;
+    // The mission is written with its soldiers (set before SetUp).
+    bool mbWithSoldiers = false;
 };
 
 }  // namespace scripttest

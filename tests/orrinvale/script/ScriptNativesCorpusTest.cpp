@@ -129,6 +129,28 @@ TEST(ScriptNativesCorpus, SeedsAreWhatTheWritersWrite) {
         "EnableViewCone", {Element(14)})("PlayTrapJingle")("ChooseVictoryDefeatText", {Word(2)})(
         "PrintConsole", {Word(9)});
     corpus.CheckBytes("thornbury-display", display.Bytes());
+    // The actors' and the brains' natives on the mission's elements, locations and buildings.
+    Calls actors;
+    actors("GetActorLocation", {Element(12)})("SetActorLocation", {Element(12), Word(0)})(
+        "SetActorLocation", {Element(12), Location(0)})("SetActorLocation", {Element(12), Answer(0)})(
+        "GetActorPosture", {Element(14)})("SetActorPosture", {Element(14), Word(17)})("SetActorPosture", {Element(14), Word(100)})(
+        "SetActorActionState", {Element(14), Word(18)})("GetPersistentProperty", {Element(12), Word(0)})(
+        "SetPersistentProperty", {Element(12), Word(2), Word(65536 + 40)})("GetDistance", {Location(0), Location(1)})(
+        "ComputeLocationBetween", {Location(0), Location(1), Word(0x3F000000)})("IsInside", {Element(12), Location(2)})(
+        "AreAllPCsInside", {Location(3)})("PutActorInBulding", {Element(12), Building(0)})(
+        "CleanFromHisBuildingBeforeTeleport", {Element(12)})("AddToScriptZoneAfterTeleport", {Element(12), Location(2)})(
+        "CleanFromScriptZoneBeforeTeleport", {Element(12), Location(2)})("Deactivate", {Element(12)})(
+        "Activate", {Element(12)})("ConfiscateMoney", {Element(12)})("UnBlip", {Element(12)});
+    for (uint32_t npc : {12u, 13u, 14u}) {
+        actors("SetAIState", {Element(npc), Word(7)})("GetAIState", {Element(npc)})(
+            "SetAIAlertStatus", {Element(npc), Word(2)})("ForceBattleDecision", {Element(npc), Word(101)})(
+            "LockAI", {Element(npc), Word(1)})("UnlockAI", {Element(npc)})("SetNPCEmoticon", {Element(npc), Word(3), Word(50)})(
+            "SetCustomNPCValue", {Element(npc), Word(9), Word(5)})("GetCustomNPCValue", {Element(npc), Word(10)})(
+            "AddAsSubordinate", {Element(npc), Element(13)})("ForbidNPCRemark", {Element(npc), Word(120), Word(1)});
+    }
+    actors("GetOverallEnemyAlert")("MakeNoise", {Location(0), Word(1)})("MakeNoise", {Location(0), Word(2)})(
+        "SetViewRadius", {Word(300)})("IsActorRider", {Word(0)});
+    corpus.CheckBytes("thornbury-actors", actors.Bytes());
     corpus.ExpectNothingElse();
 }
 

@@ -11,10 +11,8 @@
 
 #include "orrinvale/script/VLNativeCall.h"
 #include "orrinvale/script/VLScriptNatives.h"
-#include "orrinvale/script/VLScriptPending.h"
 #include "orrinvale/script/VMCoreCustom.h"
 #include "tests/support/ReportLog.h"
-#include "tests/support/ScriptPendingCheck.h"
 #include "tests/support/SeedCorpus.h"
 #include "tests/virtualmachine/ScriptFixture.h"
 
@@ -167,38 +165,6 @@ TEST_F(NativeCallTest, AShortBufferIsRefused) {
     EXPECT_FALSE(reports.mvecReports[0].mbFatal);
     EXPECT_EQ(reports.mvecReports[0].mstrFile, "orrinvale/VLScript");
     EXPECT_EQ(reports.mvecReports[0].mstrMessage, "Script Error: Ordered takes 5 arguments, only 2 were pushed.");
-}
-
-TEST(VLScriptPending, APendingNativeTakesItsArgumentsCountsAndAnswersZero) {
-    zrtest::ScriptPendingCheck pending;
-    pending.Declare("ComputeLocationBetween");
-    zrtest::ReportLog reports;
-    VMCoreCustom script;
-    VMNativeStack stack;
-    const uint32_t words[] = {7, 9, zrtest::Bits(2.5f)};
-    for (int call = 0; call < 2; ++call) {
-        for (uint32_t word : words) stack.Push(reinterpret_cast<const uint8_t*>(&word));
-        EXPECT_EQ(VMCoreCustom::GetNative(213)(&stack), 0);
-        EXPECT_EQ(stack.GetTop(), 0);
-    }
-    EXPECT_EQ(VLScriptPending::GetCalls().at("ComputeLocationBetween"), 2u);
-    EXPECT_EQ(reports.Messages(),
-              std::vector<std::string>{"Script Error: the native ComputeLocationBetween is not available yet."});
-}
-
-TEST(VLScriptPending, ThePendingListNamesTheNativesNotBuilt) {
-    uint32_t pending = 0;
-    for (const VLScriptNatives::Row& row : VLScriptNatives::kRows) pending += VLScriptPending::IsPending(row.mpName);
-    EXPECT_EQ(pending, 80u);
-    for (const char* built : {"InitGlobal", "GetWayIndex", "ForceCheckVictory", "ThisActor", "IsActorEqual",
-                              "InflictPain", "SendMessageWithArguments", "God", "FreezeAll", "NoWhere", "Rand",
-                              "ThisScroll", "GetActorForBeamMe", "BitwiseXor", "GetDifficultyLevel", "Start", "Then",
-                              "Thanx", "RecordAction", "RecordMoveNear", "RecordStopSeek", "RecordUnBlip"}) {
-        EXPECT_FALSE(VLScriptPending::IsPending(built)) << built;
-    }
-    EXPECT_TRUE(VLScriptPending::IsPending("SetAIState"));
-    EXPECT_TRUE(VLScriptPending::State::ForbidNPCRemark);
-    EXPECT_FALSE(VLScriptPending::State::IsNull);
 }
 
 }  // namespace
