@@ -254,6 +254,9 @@ public:
     void AttackingReactiontimeEnemyNearTest();
     // Where to wait for an enemy the soldier cannot reach; false without a way between them.
     bool GetAvengerOnTheRoofWaitPosition(VLElementActorHuman* enemy, VLposition& position);
+    // After a walk that could not reach the enemy, runs to wait below him (substate 250) when
+    // there is such a place; false, changing nothing, otherwise.
+    bool WaitBelowUnreachableEnemy(VLElementActorHuman* enemy);
     void CouldntReachpointEmergencyRoutine();
     void MakeSpecialActionRemark();
 

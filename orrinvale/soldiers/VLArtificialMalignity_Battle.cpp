@@ -391,14 +391,7 @@ void VLArtificialMalignity::ActOnDecision(VLdecision decision, VLsubstate entry,
             SetEmoticon(kFightEmoticon);
             SetState(AISTATE_ATTACKING, SUBSTATE_ATTACKING_APPROACH_TO_OBSERVE);
             LaunchTimer(50);
-            VLposition place;
-            if (mbPendingCouldntReach && GetAvengerOnTheRoofWaitPosition(target, place)) {
-                mbPendingCouldntReach = false;
-                SetState(AISTATE_ATTACKING, VLsubstate(250));
-                GoNear(place, 50, GoRun);
-                mEventPosition = Position(target, true);
-                log = false;
-            }
+            if (WaitBelowUnreachableEnemy(target)) log = false;
             break;
         }
         case DECISION_RESERVE:
@@ -784,13 +777,7 @@ void VLArtificialMalignity::ReconsiderEnemyApproach(bool again) {
     }
     SetState(AISTATE_ATTACKING, substate);
     LaunchTimer(10);
-    VLposition place;
-    if (mbPendingCouldntReach && GetAvengerOnTheRoofWaitPosition(target, place)) {
-        mbPendingCouldntReach = false;
-        SetState(AISTATE_ATTACKING, VLsubstate(250));
-        GoNear(place, 50, GoRun);
-        mEventPosition = Position(target, true);
-    }
+    WaitBelowUnreachableEnemy(target);
 }
 
 VLposition VLArtificialMalignity::TableFightPlace(const VLLineJump* line, const VLElementActorHuman* across) {

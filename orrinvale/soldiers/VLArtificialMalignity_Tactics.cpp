@@ -329,6 +329,16 @@ void VLArtificialMalignity::AttackingReactiontimeEnemyNearTest() {
 
 // Waits and emergencies -------------------------------------------------------------------------
 
+bool VLArtificialMalignity::WaitBelowUnreachableEnemy(VLElementActorHuman* enemy) {
+    VLposition place;
+    if (!mbPendingCouldntReach || !GetAvengerOnTheRoofWaitPosition(enemy, place)) return false;
+    mbPendingCouldntReach = false;
+    SetState(AISTATE_ATTACKING, VLsubstate(250));
+    GoNear(place, 50, GoRun);
+    mEventPosition = Position(enemy, true);
+    return true;
+}
+
 bool VLArtificialMalignity::GetAvengerOnTheRoofWaitPosition(VLElementActorHuman* enemy, VLposition& position) {
     VLEngine* engine = VLEngine::mpEngine;
     if (enemy == nullptr || engine == nullptr) return false;

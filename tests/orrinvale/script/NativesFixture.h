@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "orrinvale/ai/VLAIStatics.h"
 #include "orrinvale/script/VLScript.h"
 #include "orrinvale/script/VLScriptSide.h"
 #include "orrinvale/script/VMCoreCustom.h"
@@ -157,6 +158,23 @@ protected:
     levelgen::Mission mMission;
     // The mission is written with its soldiers (set before SetUp).
     bool mbWithSoldiers = false;
+};
+
+// The demo mission with its soldiers, and the brains' level data reading the engine's frame counter.
+class DemoSoldiersNativesTest : public DemoNativesTest {
+protected:
+    void SetUp() override {
+        mbWithSoldiers = true;
+        DemoNativesTest::SetUp();
+        mpStatics = std::make_unique<VLAIStatics>();
+        mpStatics->SetUniversalFrameCounter(Engine().mulFrameCounter);
+    }
+    void TearDown() override {
+        mpStatics.reset();
+        DemoNativesTest::TearDown();
+    }
+
+    std::unique_ptr<VLAIStatics> mpStatics;
 };
 
 }  // namespace scripttest

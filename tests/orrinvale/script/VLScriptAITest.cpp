@@ -17,18 +17,10 @@ namespace {
 
 using zrtest::Bits;
 
-class AINativesTest : public DemoNativesTest {
+class AINativesTest : public DemoSoldiersNativesTest {
 protected:
-    void TearDown() override {
-        mpStatics.reset();
-        DemoNativesTest::TearDown();
-    }
     void SetUp() override {
-        mbWithSoldiers = true;
-        DemoNativesTest::SetUp();
-        // The brains' level data, reading the engine's frame counter.
-        mpStatics = std::make_unique<VLAIStatics>();
-        mpStatics->SetUniversalFrameCounter(Engine().mulFrameCounter);
+        DemoSoldiersNativesTest::SetUp();
         mpSoldier = dynamic_cast<VLElementActorNPC*>(Named("gate-guard"));
         ASSERT_NE(mpSoldier, nullptr);
         mpBrain = dynamic_cast<VLArtificialMalignity*>(mpSoldier);
@@ -45,7 +37,6 @@ protected:
     VLElementActorNPC* mpSoldier = nullptr;
     VLArtificialMalignity* mpBrain = nullptr;
     VLElement* mpPC = nullptr;
-    std::unique_ptr<VLAIStatics> mpStatics;
 };
 
 TEST_F(AINativesTest, BrainStatesReadAsScriptNumbers) {

@@ -23,18 +23,10 @@ namespace {
 
 using zrtest::Bits;
 
-class ActorNativesTest : public DemoNativesTest {
+class ActorNativesTest : public DemoSoldiersNativesTest {
 protected:
-    void TearDown() override {
-        mpStatics.reset();
-        DemoNativesTest::TearDown();
-    }
     void SetUp() override {
-        mbWithSoldiers = true;
-        DemoNativesTest::SetUp();
-        // The brains' level data, reading the engine's frame counter.
-        mpStatics = std::make_unique<VLAIStatics>();
-        mpStatics->SetUniversalFrameCounter(Engine().mulFrameCounter);
+        DemoSoldiersNativesTest::SetUp();
         for (int32_t i = 0; i < Engine().marrayPCs.GetSize() && mpPC == nullptr; ++i) {
             mpPC = dynamic_cast<zrtest::TestPC*>(Engine().marrayPCs[i]->GetElement());
         }
@@ -58,7 +50,6 @@ protected:
 
     zrtest::TestPC* mpPC = nullptr;
     VLElementActorNPC* mpSoldier = nullptr;
-    std::unique_ptr<VLAIStatics> mpStatics;
 };
 
 TEST_F(ActorNativesTest, OffTheMapAndBackOnAPoint) {

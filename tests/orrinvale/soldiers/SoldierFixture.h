@@ -52,6 +52,13 @@ protected:
         mProfiles.marraySoldiers.InsertLast(profile);
         return *profile;
     }
+    // An officer's and a knight's profiles, after the four of every world, at these places.
+    static constexpr uint32_t Officer = 4;
+    static constexpr uint32_t Knight = 5;
+    void AddRankedProfiles() {
+        AddProfile(VLSoldierProfile::FlagCamp).meRank = VLProfileRank(1);
+        AddProfile(VLSoldierProfile::FlagCamp).meRank = VLProfileRank(2);
+    }
     VLSoldierProfile& ProfileAt(uint32_t place) { return *mProfiles.marraySoldiers[static_cast<int32_t>(place)]; }
 
     // A record on the field at the point.

@@ -15,14 +15,9 @@ namespace {
 
 class SoldierCallsTest : public SoldierWorld {
 protected:
-    // The officers' and the knights' profiles' places.
-    static constexpr uint32_t Officer = 4;
-    static constexpr uint32_t Knight = 5;
-
     void SetUp() override {
         SoldierWorld::SetUp();
-        AddProfile(VLSoldierProfile::FlagCamp).meRank = VLProfileRank(1);
-        AddProfile(VLSoldierProfile::FlagCamp).meRank = VLProfileRank(2);
+        AddRankedProfiles();
         ExpectPending({"ConsiderReport"});
     }
     VLSector* Field() { return Engine().mFastFindGrid.GetSectorById(static_cast<uint16_t>(LevelObject("field").sector)); }

@@ -16,14 +16,10 @@ namespace {
 
 class SoldierReactionsTest : public SoldierWorld {
 protected:
-    static constexpr uint32_t Officer = 4;
-    static constexpr uint32_t Knight = 5;
-
     void SetUp() override {
         SoldierWorld::SetUp();
-        AddProfile(VLSoldierProfile::FlagCamp).meRank = VLProfileRank(1);
-        AddProfile(VLSoldierProfile::FlagCamp).meRank = VLProfileRank(2);
-        
+        AddRankedProfiles();
+
         mpSoldier = AddSoldier(400, 400);
         mpHero = AddCharacter(KXGeoPoint2D(500.0f, 400.0f));
     }
