@@ -170,6 +170,11 @@ constexpr PCType kPCTypes[] = {{"OrrinTown", 0}, {"OrrinVale", 0},     {"TallPie
                                {"Pelhame", 3},   {"HalRedmayne", 4},   {"LadyElowen", 5},  {"BandManA", 6},
                                {"BandManB", 7},  {"BandManC", 8}};
 
+// The game object shows the mission team again after a change.
+void RefreshMissionTeam() {
+    if (VLGameInterface* game = VLGameInterface::mpInstance) game->UpdateMissionTeam();
+}
+
 }  // namespace
 
 // Campaign values, money ----------------------------------------------------------------------------
@@ -237,9 +242,7 @@ void VLScript::AddPCToMissionTeam(VMHandle handle) {
         return;
     }
     Campaign()->AddToMissionTeam(pc->GetDescription());
-    if (VLGameInterface* game = VLGameInterface::mpInstance) {
-        game->UpdateMissionTeam();
-    }
+    RefreshMissionTeam();
     VLElement* element = pc->GetElement();
     element->mbOutlineRequested = true;
     element->mOutlineColor = VLElement::OutlineColorName(0);
@@ -254,9 +257,7 @@ void VLScript::RemovePCFromMissionTeam(VMHandle handle) {
         return;
     }
     Campaign()->RemoveFromMissionTeam(pc->GetDescription());
-    if (VLGameInterface* game = VLGameInterface::mpInstance) {
-        game->UpdateMissionTeam();
-    }
+    RefreshMissionTeam();
 }
 
 int32_t VLScript::GetNumberOfObligatoryPCsInMissionTeam() {

@@ -18,15 +18,13 @@
 #include "orrinvale/levelmap/VLSector.h"
 #include "orrinvale/mapview/VLSpriteInterface.h"
 #include "orrinvale/soldiers/VLArtificialMalignity.h"
+#include "orrinvale/soldiers/VLSoldierValues.h"
 #include "zozorev/core/KXFloatToInt.h"
 
 namespace {
 
-constexpr uint16_t kPlain = 0;
-constexpr uint16_t kOfficer = 1;
-constexpr uint16_t kKnight = 2;
-constexpr uint16_t kNoDirection = 666;
-constexpr VLemoticonType kWondering = VLemoticonType(2);
+using namespace vlsoldier;
+
 constexpr VLemoticonType kAlarmed = VLemoticonType(3);
 constexpr VLremark kGatherRound = VLremark(67);
 constexpr VLcommand kTurn = VLcommand(26);

@@ -10,14 +10,13 @@
 #include "orrinvale/levelmap/VLSeekPoint.h"
 #include "orrinvale/mapview/VLSpriteInterface.h"
 #include "orrinvale/soldiers/VLArtificialMalignity.h"
+#include "orrinvale/soldiers/VLSoldierValues.h"
 #include "zozorev/core/KXRandom.h"
 
 namespace {
 
-constexpr uint16_t kOfficer = 1;
-constexpr uint16_t kKnight = 2;
-constexpr uint16_t kNoDirection = 666;
-constexpr VLemoticonType kWondering = VLemoticonType(2);
+using namespace vlsoldier;
+
 constexpr VLemoticonType kSearching = VLemoticonType(3);
 // The looking scheme: both ways (2 or 3), then five sixteenths further and 30 to 37 frames.
 constexpr uint16_t kLookTurn = 5;

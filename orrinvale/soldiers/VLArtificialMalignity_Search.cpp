@@ -17,12 +17,14 @@
 #include "orrinvale/levelmap/VLSeekPoint.h"
 #include "orrinvale/mapview/VLSpriteInterface.h"
 #include "orrinvale/soldiers/VLArtificialMalignity.h"
+#include "orrinvale/soldiers/VLSoldierValues.h"
 #include "zozorev/core/KXFloatToInt.h"
 #include "zozorev/core/KXRandom.h"
 
 namespace {
 
-constexpr uint16_t kNoDirection = 666;
+using namespace vlsoldier;
+
 // Scores: below this a candidate at all; the minimum searches start here.
 constexpr float kCandidateScore = 1000000.0f;
 constexpr float kNoScore = 65432.0f;
@@ -42,7 +44,6 @@ constexpr uint16_t kDullIQ = 29;
 constexpr uint8_t kSearchedInterest = 50;
 constexpr uint16_t kNearBeggar = 50;
 constexpr uint32_t kHouseLook = 3;
-constexpr VLemoticonType kWondering = VLemoticonType(2);
 constexpr VLremark kNothingHere = VLremark(45);
 
 float PlainDistance(const VLposition& a, const VLposition& b) {

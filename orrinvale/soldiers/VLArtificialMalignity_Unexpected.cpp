@@ -17,19 +17,18 @@
 #include "orrinvale/mapview/VLSpriteInterface.h"
 #include "orrinvale/pathfinding/VLWaypoint.h"
 #include "orrinvale/soldiers/VLArtificialMalignity.h"
+#include "orrinvale/soldiers/VLSoldierValues.h"
 #include "zozorev/core/KXFloatToInt.h"
 #include "zozorev/core/KXRandom.h"
 
 namespace {
 
-constexpr uint16_t kPlain = 0;
-constexpr uint16_t kOfficer = 1;
-constexpr uint16_t kNoDirection = 666;
+using namespace vlsoldier;
+
 constexpr uint16_t kSearchRadius = 300;
 constexpr uint16_t kLostEnemySearch = 0x102;
 constexpr uint16_t kLookThereRadius = 100;
 constexpr uint16_t kArrowLookRadius = 200;
-constexpr VLemoticonType kWondering = VLemoticonType(2);
 constexpr VLemoticonType kAlarmed = VLemoticonType(3);
 // The fleeing soldier panics at most this many times before a return to duty.
 constexpr uint16_t kFleeingViews = 19;
