@@ -195,10 +195,7 @@ namespace {
 // one the engine finds for the current mission.
 TEST_F(MissionLoadTest, DemoMissionHasItsDescription) {
     std::string error;
-    ASSERT_TRUE(zrtest::WriteDemoSpeech("Data/Text"));
-    ASSERT_TRUE(leveldescription::Build({zrtest::SourceTreePath("demo/levels/thornbury.description").string()},
-                                        "Data/Text", error))
-        << error;
+    ASSERT_TRUE(zrtest::WriteDemoTexts("Data/Text", error)) << error;
     mCampaign.mulMissionProfileId = 'T' | '1' << 8;
     zrtest::ReportLog reports;
     const CResDescrManager::SResDescLevel* level = Engine().GetDynResources(0);

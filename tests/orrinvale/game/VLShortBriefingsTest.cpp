@@ -14,7 +14,6 @@
 #include "tests/orrinvale/menus/MenuFixture.h"
 #include "tests/support/DemoSpeech.h"
 #include "tests/support/ReportLog.h"
-#include "tools/description/LevelDescriptionSource.h"
 #include "zozorev/core/KXFile.h"
 #include "zozorev/core/MD5.h"
 #include "zozorev/core/Toolbox.h"
@@ -119,10 +118,7 @@ protected:
         GameTest::SetUp();
         OpenScreen(640, 480);
         std::string error;
-        ASSERT_TRUE(zrtest::WriteDemoSpeech("Data/Text"));
-        ASSERT_TRUE(leveldescription::Build({zrtest::SourceTreePath("demo/levels/thornbury.description").string()},
-                                            "Data/Text", error))
-            << error;
+        ASSERT_TRUE(zrtest::WriteDemoTexts("Data/Text", error)) << error;
         ASSERT_TRUE(mpResources->AttachResourceFile("Data/Text/Level.res"));
         mCampaign.mulMissionProfileId = 'T' | '1' << 8;
         NewEngine();

@@ -15,6 +15,7 @@
 #include "orrinvale/campaign/VLPlayerProfileManager.h"
 #include "orrinvale/menus/VLMenuOptions.h"
 #include "tests/orrinvale/menus/MenuFixture.h"
+#include "tests/support/DemoSpeech.h"
 #include "tests/support/SeedCorpus.h"
 #include "tests/support/ServiceDoubles.h"
 #include "tools/keyset/KeySetManifest.h"
@@ -56,6 +57,13 @@ public:
         Manager().AddProfile(L"Tuck", VLPlayerProfile::Normal);
         Manager().SetActiveProfile(0u);
         ASSERT_NE(Profile(), nullptr);
+    }
+    // The demo's texts written into "Data/Text" and attached (Thornbury's are those of mission "T1").
+    void UseDemoTexts() {
+        std::string error;
+        ASSERT_TRUE(zrtest::WriteDemoTexts("Data/Text", error)) << error;
+        ASSERT_TRUE(mpResources->AttachResourceFile("Data/Text/Level.res"));
+        mOptions.mstrTextPath = "Data/Text";
     }
     void TearDown() override {
         Manager().Reset();

@@ -12,29 +12,19 @@
 #include "orrinvale/menus/VLMenuDebriefing.h"
 #include "orrinvale/menus/VLMenuPopupScroll.h"
 #include "tests/orrinvale/menus/OptionsFixture.h"
-#include "tests/support/DemoSpeech.h"
 #include "tests/support/RecordingMessenger.h"
 #include "tests/support/SyncPathFinder.h"
-#include "tools/description/LevelDescriptionSource.h"
 #include "zozorev/render/levelresources/CResDataBase.h"
 
 namespace menutest {
 namespace {
 
-constexpr uint32_t kThornbury = 'T' | '1' << 8;
-
 class VLMenuDemoTextsTest : public OptionsFixture {
 protected:
     void SetUp() override {
         OptionsFixture::SetUp();
-        std::string error;
-        ASSERT_TRUE(zrtest::WriteDemoSpeech("Data/Text"));
-        ASSERT_TRUE(leveldescription::Build({zrtest::SourceTreePath("demo/levels/thornbury.description").string()},
-                                            "Data/Text", error))
-            << error;
-        ASSERT_TRUE(mpResources->AttachResourceFile("Data/Text/Level.res"));
-        mOptions.mstrTextPath = "Data/Text";
-        mCampaign.mulMissionProfileId = kThornbury;
+        UseDemoTexts();
+        mCampaign.mulMissionProfileId = 'T' | '1' << 8;
         zrtest::SyncPathFinder::Install();
         mpEngine = std::make_unique<VLEngine>(nullptr, &mSound);
         VLMenuPopupScroll::ResetStatics();

@@ -14,13 +14,11 @@
 #include "orrinvale/menus/VLWindowMissionState.h"
 #include "tests/orrinvale/menus/OptionsFixture.h"
 #include "tests/support/DemoMission.h"
-#include "tests/support/DemoSpeech.h"
 #include "tests/support/ElementDoubles.h"
 #include "tests/support/GoldenPicture.h"
 #include "tests/support/RecordingMessenger.h"
 #include "tests/support/ScriptedSprite.h"
 #include "tests/support/SyncPathFinder.h"
-#include "tools/description/LevelDescriptionSource.h"
 #include "tools/levelgen/MissionSource.h"
 #include "zozorev/render/KXPictureSixteen.h"
 #include "zozorev/render/levelresources/CResDataBase.h"
@@ -29,20 +27,12 @@
 namespace menutest {
 namespace {
 
-constexpr uint32_t kThornbury = 'T' | '1' << 8;
-
 class VLOverlayGoldenTest : public OptionsFixture, public testing::WithParamInterface<uint16_t> {
 protected:
     void SetUp() override {
         StartOptions(GetParam(), 1024, 768);
-        std::string error;
-        ASSERT_TRUE(zrtest::WriteDemoSpeech("Data/Text"));
-        ASSERT_TRUE(leveldescription::Build({zrtest::SourceTreePath("demo/levels/thornbury.description").string()},
-                                            "Data/Text", error))
-            << error;
-        ASSERT_TRUE(mpResources->AttachResourceFile("Data/Text/Level.res"));
-        mOptions.mstrTextPath = "Data/Text";
-        mCampaign.mulMissionProfileId = kThornbury;
+        UseDemoTexts();
+        mCampaign.mulMissionProfileId = 'T' | '1' << 8;
         zrtest::SyncPathFinder::Install();
         zrtest::ScriptedSprite::Install();
         mpEngine = std::make_unique<VLEngine>(nullptr, &mSound);

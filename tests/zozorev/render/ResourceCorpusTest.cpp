@@ -11,7 +11,6 @@
 
 #include "tests/support/DemoSpeech.h"
 #include "tests/support/SeedCorpus.h"
-#include "tools/description/LevelDescriptionSource.h"
 #include "tools/resource/ResourceFileWriter.h"
 #include "zozorev/core/KXFile.h"
 #include "zozorev/render/KXPicture.h"
@@ -29,10 +28,7 @@ namespace {
 void WriteDemoDescriptions() {
     if (std::filesystem::exists("demo-text/Level.res")) return;
     std::string error;
-    ASSERT_TRUE(zrtest::WriteDemoSpeech("demo-text"));
-    ASSERT_TRUE(leveldescription::Build({zrtest::SourceTreePath("demo/levels/thornbury.description").string()},
-                                        "demo-text", error))
-        << error;
+    ASSERT_TRUE(zrtest::WriteDemoTexts("demo-text", error)) << error;
 }
 
 struct Seed {
