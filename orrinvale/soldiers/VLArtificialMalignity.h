@@ -406,6 +406,9 @@ protected:
     bool ThinkDutyStep(VLstimulusType event, const VLstimulusInfo& info);
     bool ThinkLookingStep(VLstimulusType event);
     bool ThinkSearchingStep(VLstimulusType event);
+    // The battle and flight family (_BattleEvents): the reaction, the approach, the sword fight and
+    // its observation, the reserve and pride, the door fight, the sleeping enemy, the flight.
+    bool ThinkBattleStep(VLStimulus& stimulus);
     // The looking scheme: both ways in the sidewards step; then five sixteenths further and a wait.
     void LookBothWays(VLaIState state, VLsubstate sidewards);
     void LookFurther(VLaIState state, VLsubstate next, uint32_t frames);
@@ -466,6 +469,10 @@ private:
     bool FindStepBackGoal(const KXGeoPoint2D& from, uint16_t far, uint16_t near, VLposition& goal, float yScale);
     // The strike order against the principal opponent, after the preparation time (none: 0).
     void LaunchStrike(VLcommand strike, uint16_t preparation);
+    // Battle events (_BattleEvents): at the sleeping enemy he went to, the finishing blow, the guard
+    // over a character in a coma, or a new look at the battle; the watching stance.
+    void ThinkSleepingEnemyFaced();
+    void TakeWatchingStance();
 
     VLElementActorHuman* ProposeNeighbour(VLElementActorHuman* current, bool left);
 };
