@@ -15,8 +15,8 @@
 //
 // One header; one source file per concern: construction, the think frame, the capacities, the
 // reactions, the ambush points and the questions (VLArtificialMalignity.cpp), the lifecycle
-// (_Lifecycle), the expected events (_Expected), the sword-fight loop, parade and observation
-// (_Swordfight).
+// (_Lifecycle), the expected events (_Expected; battle and flight in _BattleEvents), the sword-fight
+// loop, parade and observation (_Swordfight).
 #pragma once
 
 #include <cstdint>
