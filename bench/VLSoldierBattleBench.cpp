@@ -6,6 +6,9 @@
 // list, the choice and its act (the approach going on). Target: at most 100 microseconds each.
 // BM_ReactionTimeEnemyNear: one frame's test of 150 soldiers, a third of them in their reaction
 // time with five adversaries each in their them lists. Target: at most 20 microseconds a frame.
+// BM_ReconsiderSwordfight: one soldier's reconsideration of his sword fight among six fighters
+// (four soldiers in pairs on two enemies): the lists, the draws, a new place one time in three,
+// the strike. Target: at most 100 microseconds.
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
@@ -165,8 +168,53 @@ void BM_ReactionTimeEnemyNear(benchmark::State& state) {
     if (allocations != 0) state.SkipWithError("the test allocates in steady state");
 }
 
+void BM_ReconsiderSwordfight(benchmark::State& state) {
+    // Six fighters: four soldiers in pairs on two enemies, each pair facing its enemy.
+    Melee melee(4, 2);
+    // An open map in which everybody sees everybody.
+    melee.mpEngine->mFastFindGrid.SizeMap(64, 64);
+    melee.mpEngine->mFastFindGrid.SetLayerCount(1);
+    const KXGeoPoint2D enemies[2] = {KXGeoPoint2D(400.0f, 300.0f), KXGeoPoint2D(400.0f, 400.0f)};
+    for (int32_t e = 0; e < 2; ++e) {
+        VLSpriteInterface& sprite = *melee.mvecEnemies[static_cast<size_t>(e)]->mpSprite;
+        sprite.mpointMap = enemies[e];
+        sprite.mvPosition3D = KXGeoVector3D(enemies[e].x, enemies[e].y, 0.0f);
+        // On guard, so that a strike may be started at them.
+        melee.mvecEnemies[static_cast<size_t>(e)]->mulActionState = VLactionState(10);
+    }
+    for (size_t i = 0; i < melee.mvecSoldiers.size(); ++i) {
+        VLElementActorSoldier& soldier = *melee.mvecSoldiers[i];
+        VLElementActorSoldier& enemy = *melee.mvecEnemies[i / 2];
+        const bool west = i % 2 == 0;
+        VLSpriteInterface& sprite = *soldier.mpSprite;
+        sprite.mpointMap = KXGeoPoint2D(enemy.mpSprite->mpointMap.x + (west ? -30.0f : 30.0f), enemy.mpSprite->mpointMap.y);
+        sprite.mvPosition3D = KXGeoVector3D(sprite.mpointMap.x, sprite.mpointMap.y, 0.0f);
+        sprite.musDirection = west ? 4 : 12;
+        soldier.AddOpponent(&enemy, nullptr);
+        enemy.AddOpponent(&soldier, nullptr);
+        soldier.mpPrimaryTarget = &enemy;
+        soldier.mView.musViewRadius = 500;
+    }
+    VLElementActorSoldier& soldier = *melee.mvecSoldiers[0];
+    int32_t strikes = 0;
+    for (auto _ : state) {
+        soldier.mState = AISTATE_ATTACKING;
+        soldier.mSubstate = SUBSTATE_ATTACKING_SWORDFIGHT;
+        soldier.ReconsiderSwordfight(false);
+        strikes += soldier.mSubstate == SUBSTATE_ATTACKING_SWORDFIGHT_SPECIAL_STRIKE;
+        // What he launched is dropped before it starts.
+        state.PauseTiming();
+        melee.mpEngine->mSequenceManager.StopNotYetLaunchedSequenceElements(&soldier, VLpriority(0));
+        state.ResumeTiming();
+    }
+    state.counters["fighters"] = static_cast<double>(soldier.mlistNearbyFighters.GetSize());
+    state.counters["them"] = static_cast<double>(soldier.mlistThem.GetSize());
+    state.counters["strikes"] = strikes;
+}
+
 BENCHMARK(BM_ProposeGoodCombatPosition)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_BattleDecisions)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_ReactionTimeEnemyNear)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_ReconsiderSwordfight)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

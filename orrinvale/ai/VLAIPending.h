@@ -40,9 +40,9 @@ inline constexpr const char* kPending[] = {
     "ComputePositionBehindMyShieldBearer", "ArcheryPathGetWaypoint", "HasUsableShield",
     // What the searching and the calls use of the bodies (distractions) and the reports.
     "ExamineOtherBodies", "ConsiderReport",
-    // What the unexpected and alerting events call of the sword loop, riders and shields, of the
+    // What the unexpected and alerting events call of the riders and shields, of the
     // missing comrade, and of the distractions.
-    "ReconsiderSwordfight", "ConsiderToBeginParade", "ProtectWithShieldFromArrow",
+    "ProtectWithShieldFromArrow",
     "EventSeesWendleStandardProcedure", "UnalertAllNearWendleSeekers",
     "GetAngryAboutApple", "StolenMoneyStandardProcedure", "CreateListOfNearMoneyFightVictims",
     "AwakeNextMoneyFightVictimIfAny", "RunToExamineBody",

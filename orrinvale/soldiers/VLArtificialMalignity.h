@@ -15,7 +15,8 @@
 //
 // One header; one source file per concern: construction, the think frame, the capacities, the
 // reactions, the ambush points and the questions (VLArtificialMalignity.cpp), the lifecycle
-// (_Lifecycle), the expected events (_Expected).
+// (_Lifecycle), the expected events (_Expected; battle and flight in _BattleEvents), the sword-fight
+// loop, parade and observation (_Swordfight).
 #pragma once
 
 #include <cstdint>
@@ -235,6 +236,25 @@ public:
     // A new position of the human where he stands, against the enemy (none possible).
     static VLcombatPosition* StandingPosition(VLElementActorHuman* human, VLElementActorHuman* enemy);
 
+    // The sword-fight loop, parade and observation (_Swordfight) ------------------------------------
+    // One reconsideration of the fight he is engaged in: over, lost from sight, a comrade to help,
+    // a chase (`chase`: a plain soldier follows an enemy who stepped out of reach), a new place,
+    // the distance, then a strike of his own.
+    void ReconsiderSwordfight(bool chase);
+    // The fighter's opponent nearest to the other human (larger coordinate difference); null when
+    // the fighter fights nobody.
+    static VLElementActorHuman* CalculateOpponentNearestToFighter(VLElementActorHuman* fighter,
+                                                                  VLElementActorHuman* other);
+    // The attacker starts a strike: one that hurt him before is parried, stepped back from or
+    // answered by a strike.
+    void ConsiderToBeginParade(VLElementActorHuman* attacker);
+    // One look at a fight he does not take part in: retire, join, keep his distance, step aside
+    // or watch.
+    void ReconsiderSwordfightObservation();
+    // The side to step to while observing: away from the comrades who observe or shoot beside him
+    // (true: the clockwise normal of his facing).
+    bool ProposeStepDirectionWhileObservingCombat();
+
     // Tower guards, alarm runs and other tactics (_Tactics) -----------------------------------------
     // Runs to the door with the most reservists for the distance; true when he runs.
     bool RunAndAlertSoldiers(VLposition position, uint16_t);
@@ -386,6 +406,9 @@ protected:
     bool ThinkDutyStep(VLstimulusType event, const VLstimulusInfo& info);
     bool ThinkLookingStep(VLstimulusType event);
     bool ThinkSearchingStep(VLstimulusType event);
+    // The battle and flight family (_BattleEvents): the reaction, the approach, the sword fight and
+    // its observation, the reserve and pride, the door fight, the sleeping enemy, the flight.
+    bool ThinkBattleStep(VLStimulus& stimulus);
     // The looking scheme: both ways in the sidewards step; then five sixteenths further and a wait.
     void LookBothWays(VLaIState state, VLsubstate sidewards);
     void LookFurther(VLaIState state, VLsubstate next, uint32_t frames);
@@ -440,5 +463,16 @@ private:
     // body.
     bool CanMoveStraightTo(const VLposition& place);
     bool CanBeNeighbour(VLElementActorHuman* human, bool left);
+    // Swordfight (_Swordfight): the straight move from one place to another is allowed for his
+    // body; the step back from a point (the archers' operation).
+    bool CanMoveStraightBetween(const KXGeoPoint2D& from, const KXGeoPoint2D& to);
+    bool FindStepBackGoal(const KXGeoPoint2D& from, uint16_t far, uint16_t near, VLposition& goal, float yScale);
+    // The strike order against the principal opponent, after the preparation time (none: 0).
+    void LaunchStrike(VLcommand strike, uint16_t preparation);
+    // Battle events (_BattleEvents): at the sleeping enemy he went to, the finishing blow, the guard
+    // over a character in a coma, or a new look at the battle; the watching stance.
+    void ThinkSleepingEnemyFaced();
+    void TakeWatchingStance();
+
     VLElementActorHuman* ProposeNeighbour(VLElementActorHuman* current, bool left);
 };

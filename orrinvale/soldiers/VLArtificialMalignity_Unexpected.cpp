@@ -333,7 +333,7 @@ uint32_t VLArtificialMalignity::ThinkUnexpectedEvent(VLStimulus& stimulus) {
         LaunchTimer(3);
         return 0;
     case EVENT_SWORDSTRIKE:
-        if (IsAnyOf(mSubstate, {160, 161, 172, 173})) AI_PENDING("ConsiderToBeginParade");
+        if (human != nullptr && IsAnyOf(mSubstate, {160, 161, 172, 173})) ConsiderToBeginParade(human);
         return 0;
     case EVENT_WASP_AWAY:
         if (mSubstate != SUBSTATE_WONDERING_WASP_IN_ARMOUR) return 0;
@@ -431,12 +431,12 @@ uint32_t VLArtificialMalignity::ThinkUnexpectedEvent(VLStimulus& stimulus) {
         LaunchTimer(300 + static_cast<uint32_t>(KXRandom::Draw()) % 32);
         return 0;
     case EVENT_ADVERSARY_WEAK:
-        if (IsSwordFight(mSubstate)) AI_PENDING("ReconsiderSwordfight");
+        if (IsSwordFight(mSubstate)) ReconsiderSwordfight(true);
         return 0;
     case EVENT_AFTER_COMBAT_INJURY:
         if (!IsSwordFight(mSubstate)) return 0;
         StopAll();
-        AI_PENDING("ReconsiderSwordfight");
+        ReconsiderSwordfight(false);
         if (mSubstate == SUBSTATE_ATTACKING_SWORDFIGHT) Say(VLremark(8), 0);
         return 0;
     case CALL_CLEAN_UP_AFTER_BRAWL:

@@ -610,7 +610,8 @@ TEST_F(AIWorldTickTest, ACharacterStandingBeforeASoldierOnHisPostIsSeenInThe25th
     }
     EXPECT_EQ(frames, 25u) << "seen in the 25th rated frame";
     EXPECT_EQ(guard->mState, AISTATE_ATTACKING);
-    EXPECT_EQ(guard->mSubstate, SUBSTATE_ATTACKING_REACTIONTIME_TURNING);
+    // Facing him already, his turn is done at once: he is in the reaction time.
+    EXPECT_EQ(guard->mSubstate, SUBSTATE_ATTACKING_REACTIONTIME);
     EXPECT_EQ(guard->mpPrimaryTarget, hero);
     EXPECT_TRUE(Said(*guard, 3));
     EXPECT_EQ(guard->mAlert, ALERT_RED);

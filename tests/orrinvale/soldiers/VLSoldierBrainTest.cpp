@@ -66,10 +66,10 @@ TEST_F(SoldierBrainTest, AHeardFightIsMoreUrgentThanAnyOtherNoiseAndGoesToTheAle
 }
 
 TEST_F(SoldierBrainTest, EachFamilyOfStimuliReachesItsHandler) {
-    // Each handler reached shows by a step still to come: the shield against an arrow (alerting),
+    // Each handler reached shows by a step: the shield against an arrow (alerting, still to come),
     // the way out of a place that cannot be reached (unexpected: a new look at the battle), the
-    // battle family's steps (expected).
-    ExpectPending({"ProtectWithShieldFromArrow", "ThinkExpectedEventOfOtherFamilies"});
+    // battle family's steps (expected: the look left done, he looks right).
+    ExpectPending({"ProtectWithShieldFromArrow"});
     mpSoldier->mState = AISTATE_ATTACKING;
     mpSoldier->mSubstate = SUBSTATE_ATTACKING_ADVANCING_WITH_SHIELD;
     for (const VLstimulusType type : {EVENT_ARROW_LAUNCHED, EVENT_COULDNT_REACHPOINT, EVENT_REACHPOINT, EVENT_DONE}) {
@@ -79,8 +79,8 @@ TEST_F(SoldierBrainTest, EachFamilyOfStimuliReachesItsHandler) {
         }
     }
     EXPECT_EQ(VLAIPending::Count("ProtectWithShieldFromArrow"), 2u);
-    EXPECT_EQ(mpSoldier->mSubstate, SUBSTATE_ATTACKING_OVERVIEW_LOOK_LEFT);
-    EXPECT_EQ(VLAIPending::Count("ThinkExpectedEventOfOtherFamilies"), 4u);
+    EXPECT_EQ(mpSoldier->mSubstate, SUBSTATE_ATTACKING_OVERVIEW_LOOK_RIGHT);
+    EXPECT_EQ(VLAIPending::Count("ThinkExpectedEventOfOtherFamilies"), 0u);
 }
 
 TEST_F(SoldierBrainTest, TheDifficultyScalesAHostileSoldiersIQOnly) {
