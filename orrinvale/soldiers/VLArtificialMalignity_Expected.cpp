@@ -271,7 +271,7 @@ bool VLArtificialMalignity::ThinkLookingStep(VLstimulusType event) {
             SearchAroundEvent();
             break;
         default:
-            if (VLElementActorNPC* officer = NearOfficerWhoIsWonderningAboutTheSameNoise()) {
+            if (VLElementActorNPC* officer = NearOfficerWhoIsWonderningAboutTheSameNoise(mEventPosition)) {
                 const VLposition at = Position(officer, true);
                 Face(KXGeoPoint2D(at.mfX, at.mfY), false);
                 SetState(AISTATE_DEFAULT, SUBSTATE_DEFAULT_LOOKING_OFFICER_FOR_ADVICE);
@@ -315,7 +315,7 @@ bool VLArtificialMalignity::ThinkSearchingStep(VLstimulusType event) {
     }
     case SUBSTATE_SEEKING_HEARDSTEPS_REACTIONTIME:
         if (event != EVENT_TIMER) return true;
-        if (rank == 0 && NearOfficerWhoIsWonderningAboutTheSameNoise() != nullptr) {
+        if (rank == 0 && NearOfficerWhoIsWonderningAboutTheSameNoise(mEventPosition) != nullptr) {
             SetState(AISTATE_DEFAULT, SUBSTATE_DEFAULT_LOOKING_OFFICER_FOR_ADVICE);
             LaunchTimer(kAdviceWait);
         } else {
@@ -450,8 +450,4 @@ void VLArtificialMalignity::LookAlongNextDirection() {
 
 // What later families give --------------------------------------------------------------------------------
 
-void VLArtificialMalignity::OfficerLookForSoldier(uint16_t) { AI_PENDING("OfficerLookForSoldier"); }
-VLElementActorNPC* VLArtificialMalignity::NearOfficerWhoIsWonderningAboutTheSameNoise() {
-    return AI_PENDING("NearOfficerWhoIsWonderningAboutTheSameNoise");
-}
 void VLArtificialMalignity::InitializeFriendCheck(uint16_t, uint16_t, uint16_t) { AI_PENDING("InitializeFriendCheck"); }

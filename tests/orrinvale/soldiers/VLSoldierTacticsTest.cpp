@@ -83,7 +83,7 @@ TEST_F(SoldierTacticsTest, TheRunGoesToTheDoorWithTheMostReservistsForTheDistanc
 }
 
 TEST_F(SoldierTacticsTest, TheTowerGuardCallsANearOfficerElseTheMessengerNearerToTheFarOne) {
-    ExpectPending({"ConsiderReport", "ThinkExpectedEventOfOtherFamilies"});
+    ExpectPending({"ThinkExpectedEventOfOtherFamilies"});
     VLSoldierProfile& officerProfile = AddProfile(VLSoldierProfile::FlagCamp);
     officerProfile.meRank = VLProfileRank(1);
     VLElementActorSoldier* officer = AddSoldier(410, 400, 4);
