@@ -44,6 +44,8 @@ inline constexpr const char* kPending[] = {
     // missing comrade, and of the distractions.
     "ReconsiderSwordfight", "ConsiderToBeginParade", "ProtectWithShieldFromArrow",
     "EventSeesWendleStandardProcedure", "UnalertAllNearWendleSeekers",
+    // What the officers' conversations call of the missing comrade's search.
+    "MissedWendleAlert",
     "GetAngryAboutApple", "StolenMoneyStandardProcedure", "CreateListOfNearMoneyFightVictims",
     "AwakeNextMoneyFightVictimIfAny", "RunToExamineBody",
     // The soldier brain's answer to the mission script's SetAlwaysAttentive.

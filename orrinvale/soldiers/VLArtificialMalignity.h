@@ -401,6 +401,9 @@ protected:
     bool ThinkDutyStep(VLstimulusType event, const VLstimulusInfo& info);
     bool ThinkLookingStep(VLstimulusType event);
     bool ThinkSearchingStep(VLstimulusType event);
+    // The officers' conversations, the reports and the missing comrade's return (_Conversations);
+    // the answer of the think when the substate is the family's.
+    bool ThinkConversationStep(VLStimulus& stimulus, uint32_t& answer);
     // The looking scheme: both ways in the sidewards step; then five sixteenths further and a wait.
     void LookBothWays(VLaIState state, VLsubstate sidewards);
     void LookFurther(VLaIState state, VLsubstate next, uint32_t frames);
@@ -456,4 +459,12 @@ private:
     bool CanMoveStraightTo(const VLposition& place);
     bool CanBeNeighbour(VLElementActorHuman* human, bool left);
     VLElementActorHuman* ProposeNeighbour(VLElementActorHuman* current, bool left);
+    // Conversations (_Conversations): the officer's look over his gathering group (members who
+    // left the chain leave it; all there: he instructs them), on a timer or a member's arrival;
+    // the group's instruction, false when no member took it; a turn towards the element at its
+    // height; where a missing comrade belongs (his post, or his route's waypoint nearest to him).
+    void CheckGroup(bool timer);
+    bool InstructGroup();
+    void FaceAtHeight(VLElement* element);
+    VLposition WendlesPlace(VLElementActorNPC& comrade);
 };

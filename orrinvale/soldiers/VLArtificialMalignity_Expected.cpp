@@ -83,7 +83,8 @@ uint32_t VLArtificialMalignity::ThinkExpectedEvent(VLStimulus& stimulus) {
     if (IsSharedDuty(mSubstate)) return ThinkExpectedEventCommonStuff(stimulus) ? 1 : 0;
     if (IgnoresEverything(mSubstate)) return 0;
     if (ThinkDutyStep(event, info) || ThinkLookingStep(event) || ThinkSearchingStep(event)) return 0;
-    // The officers', distractions' and battle families, and the bodies, nets and beggars.
+    if (uint32_t answer = 0; ThinkConversationStep(stimulus, answer)) return answer;
+    // The distractions' and battle families, and the bodies, nets and beggars.
     return AI_PENDING("ThinkExpectedEventOfOtherFamilies");
 }
 
