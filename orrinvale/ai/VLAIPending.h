@@ -27,8 +27,8 @@ inline constexpr const char* kPending[] = {
     "InitializeFriendCheck",
     // The soldier's expected events of the officers', distractions' and battle families and of the
     // bodies, nets and beggars, and what the duty, looking and searching families call of later ones.
-    "ThinkExpectedEventOfOtherFamilies", "OfficerLookForSoldier",
-    "NearOfficerWhoIsWonderningAboutTheSameNoise", "SearchWendle",
+    "ThinkExpectedEventOfOtherFamilies",
+    "SearchWendle",
     // Houses, doors and local alarms.
     "GetNearestDoor", "EnemyInHouseAlert", "InitBattleBeforeDoor", "NearbyCiviliansPanic",
     "CreateListOfSoldiersYouCanAlert",
@@ -39,11 +39,13 @@ inline constexpr const char* kPending[] = {
     "GetNearestFreeShieldBearer", "ProposeShotTarget", "ShootArrowAt", "ProposeGoodStepBackGoal",
     "ComputePositionBehindMyShieldBearer", "ArcheryPathGetWaypoint", "HasUsableShield",
     // What the searching and the calls use of the bodies (distractions) and the reports.
-    "ExamineOtherBodies", "ConsiderReport",
+    "ExamineOtherBodies",
     // What the unexpected and alerting events call of the riders and shields, of the
     // missing comrade, and of the distractions.
     "ProtectWithShieldFromArrow",
     "EventSeesWendleStandardProcedure", "UnalertAllNearWendleSeekers",
+    // What the officers' conversations call of the missing comrade's search.
+    "MissedWendleAlert",
     "GetAngryAboutApple", "StolenMoneyStandardProcedure", "CreateListOfNearMoneyFightVictims",
     "AwakeNextMoneyFightVictimIfAny", "RunToExamineBody",
     // The soldier brain's answer to the mission script's SetAlwaysAttentive.

@@ -111,10 +111,10 @@ public:
     void PassHouseDoor(bool) {}
     // Starts a check of another soldier's post (id, time, the synchronisation or 65535).
     void InitializeFriendCheck(uint16_t id, uint16_t time, uint16_t sync) override;
-    // An officer looks for soldiers to send (the reason: 1 a noise, 2 a body).
+    // An officer looks for soldiers to send (the reason, a report type: 1 a noise, 2 a body).
     void OfficerLookForSoldier(uint16_t reason);
     // An officer near by who wonders about the same noise, or null.
-    VLElementActorNPC* NearOfficerWhoIsWonderningAboutTheSameNoise();
+    VLElementActorNPC* NearOfficerWhoIsWonderningAboutTheSameNoise(const VLposition& position);
 
     // Searching (_Search) ----------------------------------------------------------------------------
     // Searches the area: the seek points around the centre, chosen by distance and interest, more
@@ -178,10 +178,25 @@ public:
     // The body he examines: he claims it (no character carries a claimed body) and releases the
     // one before; null releases it.
     void SetBodyBeingExamined(VLElementActorHuman* body);
-    // Takes over another report (bits: 1 its bodies, 2 its missing comrade, 4 its level).
-    void ConsiderReport(VLReconnaissanceReport* other, uint16_t bits);
     // The report becomes of that type at the place unless it is already more serious.
     void RaiseReport(VLreportType type, const VLposition& position);
+
+    // Reports and officers (_Reports) ----------------------------------------------------------------
+    // Takes over another report (bits: 1 its bodies, 2 its missing comrade, 4 its level and place);
+    // the bodies it names are no longer bodies for him to discover.
+    void ConsiderReport(VLReconnaissanceReport* other, uint16_t bits);
+    // A soldier (the stimulus's element) hands over his report; true when it is serious enough for
+    // this officer to take it as an alerting report (with `onlyAfterMissingComrade`: only when his
+    // own report was about a missing comrade).
+    bool GetReportFromSoldier(VLStimulus& stimulus, bool onlyAfterMissingComrade);
+    // The same from a civilian, who keeps his own report.
+    bool GetReportFromCivilian(VLStimulus& stimulus);
+    // The first able officer of his camp he sees, not scripted, who has not the body among the
+    // bodies he still has to discover; null when none.
+    VLElementActorNPC* NearOfficerWhoIsInformedAboutThisBody(VLElementActorHuman* body);
+    // The nearest fighter of the camp within the distance (the later of equal ones), of the rank
+    // (3: any rank); conditions bit 1: on duty; bit 2: on duty or reacting to a body.
+    VLElementActorHuman* GetNearestFighter(uint32_t camp, uint16_t maxDistance, uint16_t conditions, uint16_t rank);
 
     // Battle: the overview, the decisions and the approach (_Battle) ------------------------------
     // The first look at a battle; bit 0x01: straight into an attack when an enemy fighter is near.
@@ -409,6 +424,9 @@ protected:
     // The battle and flight family (_BattleEvents): the reaction, the approach, the sword fight and
     // its observation, the reserve and pride, the door fight, the sleeping enemy, the flight.
     bool ThinkBattleStep(VLStimulus& stimulus);
+    // The officers' conversations, the reports and the missing comrade's return (_Conversations);
+    // the answer of the think when the substate is the family's.
+    bool ThinkConversationStep(VLStimulus& stimulus, uint32_t& answer);
     // The looking scheme: both ways in the sidewards step; then five sixteenths further and a wait.
     void LookBothWays(VLaIState state, VLsubstate sidewards);
     void LookFurther(VLaIState state, VLsubstate next, uint32_t frames);
@@ -475,4 +493,12 @@ private:
     void TakeWatchingStance();
 
     VLElementActorHuman* ProposeNeighbour(VLElementActorHuman* current, bool left);
+    // Conversations (_Conversations): the officer's look over his gathering group (members who
+    // left the chain leave it; all there: he instructs them), on a timer or a member's arrival;
+    // the group's instruction, false when no member took it; a turn towards the element at its
+    // height; where a missing comrade belongs (his post, or his route's waypoint nearest to him).
+    void CheckGroup(bool timer);
+    bool InstructGroup();
+    void FaceAtHeight(VLElement* element);
+    VLposition WendlesPlace(VLElementActorNPC& comrade);
 };

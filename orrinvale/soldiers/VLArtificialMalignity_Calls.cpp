@@ -6,7 +6,6 @@
 #include <cmath>
 #include <cstdlib>
 
-#include "orrinvale/ai/VLAIPending.h"
 #include "orrinvale/ai/VLElementActorSoldier.h"
 #include "orrinvale/campaign/VLSoldierProfile.h"
 #include "orrinvale/engine/VLEngine.h"
@@ -477,4 +476,3 @@ void VLArtificialMalignity::DeadBodyAlert(VLposition position, uint16_t number) 
 
 void VLArtificialMalignity::IAmInTrouble(VLElement*) {}
 
-void VLArtificialMalignity::ConsiderReport(VLReconnaissanceReport*, uint16_t) { AI_PENDING("ConsiderReport"); }

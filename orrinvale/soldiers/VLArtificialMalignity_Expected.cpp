@@ -84,7 +84,8 @@ uint32_t VLArtificialMalignity::ThinkExpectedEvent(VLStimulus& stimulus) {
     if (IgnoresEverything(mSubstate)) return 0;
     if (ThinkDutyStep(event, info) || ThinkLookingStep(event) || ThinkSearchingStep(event)) return 0;
     if (ThinkBattleStep(stimulus)) return 0;
-    // The officers', distractions' and battle families, and the bodies, nets and beggars.
+    if (uint32_t answer = 0; ThinkConversationStep(stimulus, answer)) return answer;
+    // The distractions', the bow's, the shields' and the riders' families, and the bodies, nets and beggars.
     return AI_PENDING("ThinkExpectedEventOfOtherFamilies");
 }
 
@@ -272,7 +273,7 @@ bool VLArtificialMalignity::ThinkLookingStep(VLstimulusType event) {
             SearchAroundEvent();
             break;
         default:
-            if (VLElementActorNPC* officer = NearOfficerWhoIsWonderningAboutTheSameNoise()) {
+            if (VLElementActorNPC* officer = NearOfficerWhoIsWonderningAboutTheSameNoise(mEventPosition)) {
                 const VLposition at = Position(officer, true);
                 Face(KXGeoPoint2D(at.mfX, at.mfY), false);
                 SetState(AISTATE_DEFAULT, SUBSTATE_DEFAULT_LOOKING_OFFICER_FOR_ADVICE);
@@ -316,7 +317,7 @@ bool VLArtificialMalignity::ThinkSearchingStep(VLstimulusType event) {
     }
     case SUBSTATE_SEEKING_HEARDSTEPS_REACTIONTIME:
         if (event != EVENT_TIMER) return true;
-        if (rank == 0 && NearOfficerWhoIsWonderningAboutTheSameNoise() != nullptr) {
+        if (rank == 0 && NearOfficerWhoIsWonderningAboutTheSameNoise(mEventPosition) != nullptr) {
             SetState(AISTATE_DEFAULT, SUBSTATE_DEFAULT_LOOKING_OFFICER_FOR_ADVICE);
             LaunchTimer(kAdviceWait);
         } else {
@@ -451,8 +452,4 @@ void VLArtificialMalignity::LookAlongNextDirection() {
 
 // What later families give --------------------------------------------------------------------------------
 
-void VLArtificialMalignity::OfficerLookForSoldier(uint16_t) { AI_PENDING("OfficerLookForSoldier"); }
-VLElementActorNPC* VLArtificialMalignity::NearOfficerWhoIsWonderningAboutTheSameNoise() {
-    return AI_PENDING("NearOfficerWhoIsWonderningAboutTheSameNoise");
-}
 void VLArtificialMalignity::InitializeFriendCheck(uint16_t, uint16_t, uint16_t) { AI_PENDING("InitializeFriendCheck"); }

@@ -18,7 +18,6 @@ protected:
     void SetUp() override {
         SoldierWorld::SetUp();
         AddRankedProfiles();
-        ExpectPending({"ConsiderReport"});
     }
     VLSector* Field() { return Engine().mFastFindGrid.GetSectorById(static_cast<uint16_t>(LevelObject("field").sector)); }
     VLposition At(float x, float y) { return VLposition{x, y, Field(), 0}; }

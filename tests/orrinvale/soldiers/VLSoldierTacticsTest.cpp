@@ -83,7 +83,7 @@ TEST_F(SoldierTacticsTest, TheRunGoesToTheDoorWithTheMostReservistsForTheDistanc
 }
 
 TEST_F(SoldierTacticsTest, TheTowerGuardCallsANearOfficerElseTheMessengerNearerToTheFarOne) {
-    ExpectPending({"ConsiderReport", "ThinkExpectedEventOfOtherFamilies"});
+    ExpectPending({"ThinkExpectedEventOfOtherFamilies"});
     VLSoldierProfile& officerProfile = AddProfile(VLSoldierProfile::FlagCamp);
     officerProfile.meRank = VLProfileRank(1);
     VLElementActorSoldier* officer = AddSoldier(410, 400, 4);
@@ -109,6 +109,8 @@ TEST_F(SoldierTacticsTest, TheTowerGuardCallsANearOfficerElseTheMessengerNearerT
         other->mLog.Clear();
     }
     Away(*officer, 900.0f, 0.0f);
+    // The messenger's run to the officer is not followed here: the calls wait in the queues.
+    for (VLElementActorSoldier* other : {toward, away}) other->ScriptLockAI(true);
     mpSoldier->TowerGuardCallAlert(VLArtificialIntelligence::Position(mpSoldier, false));
     EXPECT_EQ(Events(*officer, CALL_TOWER_GUARD_CALLS_ME), 0);
     EXPECT_EQ(Events(*officer, CALL_TOWER_GUARD_ALERT), 0);
