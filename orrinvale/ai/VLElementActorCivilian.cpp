@@ -80,7 +80,7 @@ void VLElementActorCivilian::InitializeFromMissionStream(KXFile& file) {
     const VLEngine* engine = VLEngine::mpEngine;
     mbBlip = engine == nullptr || !engine->mbBandManForest;
     mpSprite->LoadFrameInfo(VLframeKind(0), profile.mstrKey, profile.mstrName, false);
-    SizeSpriteAndMakeSurfaces(mpGrid != nullptr ? mpGrid : VLFastFindGrid::mpFastFindGrid, 0, 0, kOutlineExtraWidth);
+    SizeSpriteAndMakeSurfaces(mpGrid != nullptr ? mpGrid : VLFastFindGrid::mpFastFindGrid);
 
     // The place, on its raised floor when it has one; the ground's material.
     mpSprite->mulMaterial = material;
@@ -97,6 +97,21 @@ void VLElementActorCivilian::InitializeFromMissionStream(KXFile& file) {
     if (IsBeggar()) line += " beggar";
     if (scripted) line += " scripted:" + script;
     std::fprintf(stderr, "%s\n", line.c_str());
+}
+
+void VLElementActorCivilian::SizeSpriteAndMakeSurfaces(VLFastFindGrid* grid) {
+    // The first size of the level's table, size class 0.
+    if (grid != nullptr && grid->GetHalfDiagonals().GetSize() > 0) {
+        const KXGeoVector2D& half = grid->GetHalfDiagonals()[0];
+        mpSprite->mboxMove = KXGeoBoundingBox2D(-half.x, -half.y, half.x, half.y);
+    }
+    mpSprite->musPathFinderIndex = 0;
+    if (mpDrawManager != nullptr) {
+        const uint16_t width = mpSprite->GetMaxWidth();
+        const uint16_t height = mpSprite->GetMaxHeight();
+        mulSpriteSurface = mpDrawManager->CreateSurface(width, height, 0, false);
+        mulOutlineSurface = mpDrawManager->CreateSurface(static_cast<uint16_t>(width + kOutlineExtraWidth), height, 0, false);
+    }
 }
 
 void VLElementActorCivilian::InitializeScrollIDFromMissionStream(KXFile& file) {

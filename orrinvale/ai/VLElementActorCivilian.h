@@ -18,6 +18,7 @@
 #include "orrinvale/ai/VLElementActorNPC.h"
 
 class VLCivilianProfile;
+class VLFastFindGrid;
 class VLHumanStatus;
 
 class VLElementActorCivilian : public VLElementActorNPC, public VLArtificialBonhomie {
@@ -103,5 +104,9 @@ public:
     const VLCivilianProfile* mpProfile = nullptr;
 
 private:
+    // The sprite's size box from the level's first size, and its two drawing surfaces (the
+    // outline's 6 pixels wider than the largest frame).
+    void SizeSpriteAndMakeSurfaces(VLFastFindGrid* grid);
+
     std::unique_ptr<VLHumanStatus> mpOwnStatus;
 };

@@ -74,9 +74,6 @@ int32_t VLProfileManager::GetProfileIndex(const VLBowProfile* profile) const {
 int32_t VLProfileManager::GetProfileIndex(const VLMissionProfile* profile) const {
     return IndexIn<VLMissionProfile>(marrayMissions, profile);
 }
-int32_t VLProfileManager::GetProfileIndex(const VLCivilianProfile* profile) const {
-    return IndexIn<VLCivilianProfile>(marrayCivilians, profile);
-}
 
 template <typename Record, typename Pointer>
 bool VLProfileManager::SerializePointer(KXFile& file, Pointer& profile, const KXArray<Record*>& table,

@@ -63,7 +63,6 @@ public:
     int32_t GetProfileIndex(const VLHtHWeaponProfile* profile) const;
     int32_t GetProfileIndex(const VLBowProfile* profile) const;
     int32_t GetProfileIndex(const VLMissionProfile* profile) const;
-    int32_t GetProfileIndex(const VLCivilianProfile* profile) const;
     // A record pointer in a save stream: its place as a 32-bit word, -1 for none. A place that
     // lies outside the table when read is reported and fails the load (the pointer stays as it
     // was); a failed transfer reports "Serialize failed reason is %s". False after a report.

@@ -86,7 +86,7 @@ void VLElementActorHuman::SetCapacity(VLHumanStatus::VLSkillName skill, uint32_t
 }
 
 void VLElementActorHuman::SizeSpriteAndMakeSurfaces(VLFastFindGrid* grid, uint8_t sizeClass,
-                                                    uint16_t outlineExtraHeight, uint16_t outlineExtraWidth) {
+                                                    uint16_t outlineExtraHeight) {
     if (grid != nullptr) {
         const KXArray<KXGeoVector2D>& sizes = grid->GetHalfDiagonals();
         if (sizeClass < sizes.GetSize()) {
@@ -99,7 +99,7 @@ void VLElementActorHuman::SizeSpriteAndMakeSurfaces(VLFastFindGrid* grid, uint8_
         const uint16_t width = mpSprite->GetMaxWidth();
         const uint16_t height = mpSprite->GetMaxHeight();
         mulSpriteSurface = mpDrawManager->CreateSurface(width, height, 0, false);
-        mulOutlineSurface = mpDrawManager->CreateSurface(static_cast<uint16_t>(width + outlineExtraWidth),
+        mulOutlineSurface = mpDrawManager->CreateSurface(static_cast<uint16_t>(width + 4),
                                                          static_cast<uint16_t>(height + outlineExtraHeight), 0, false);
     }
 }

@@ -695,10 +695,8 @@ protected:
     // A human's looks once its frames are loaded: the sprite's size box from the grid's size
     // table entry of the size class (a half size v gives the box from -v to v; none without a
     // grid), the size class recorded in the sprite, and, with a draw manager, the two drawing
-    // surfaces of the largest frame, the outline's `outlineExtraWidth` pixels wider and
-    // `outlineExtraHeight` higher.
-    void SizeSpriteAndMakeSurfaces(VLFastFindGrid* grid, uint8_t sizeClass, uint16_t outlineExtraHeight,
-                                   uint16_t outlineExtraWidth = 4);
+    // surfaces of the largest frame, the outline's 4 pixels wider and `outlineExtraHeight` higher.
+    void SizeSpriteAndMakeSurfaces(VLFastFindGrid* grid, uint8_t sizeClass, uint16_t outlineExtraHeight);
 
 private:
     // Launches an element of the command (level 1) for this human.
