@@ -1,7 +1,8 @@
 // Fuzzes the AI's parts of a save game: the input is a proto-level file and a mission file with
-// soldiers, each after its u32 length (fuzz/MissionWorld.h), then a byte choosing an NPC among the
-// engine's (modulo their count), the AI's level-wide stream and that NPC's part (its view, post,
-// brain with the soldier brain's record, watched things, then the human's part and the soldier's),
+// soldiers or civilians, each after its u32 length (fuzz/MissionWorld.h), then a byte choosing an NPC
+// among the engine's (modulo their count), the AI's level-wide stream and that NPC's part (its view,
+// post, brain with the soldier's or civilian's brain record, watched things, then the human's part
+// and the soldier's or civilian's),
 // read at the current stream version into the world freshly loaded from the two files with the
 // real AI installed and the level set up, as a save game is loaded. A stream the readers refuse
 // answers false after a report; a fatal report is caught by the frame.

@@ -1,7 +1,7 @@
 // What the fuzz targets of a mission's world share: the input holds a proto-level file and a
 // mission file, each after its u32 length, and what the target reads after them. The world is a
-// mission engine on no services (no campaign: no team; the engine's own element makers, so that a
-// chunk of civilians stops the load) and a small soldier-profile table, with scripts off, the real path finder and the tests' scripted sprite for every
+// mission engine on no services (no campaign: no team; the engine's own element makers) and small
+// soldier- and civilian-profile tables, with scripts off, the real path finder and the tests' scripted sprite for every
 // element (the object masters made first need one; there are no sprite scripts to read), loaded
 // from the two files with the map pictures "Map" of the working folder's "Data/Levels/Day" (made
 // on first use, 512 x 384).
@@ -12,6 +12,7 @@
 #include <memory>
 #include <vector>
 
+#include "orrinvale/campaign/VLCivilianProfile.h"
 #include "orrinvale/campaign/VLHtHWeaponProfile.h"
 #include "orrinvale/campaign/VLProfileManager.h"
 #include "orrinvale/campaign/VLSoldierProfile.h"
@@ -69,11 +70,22 @@ struct Part {
 };
 
 // The soldiers' design table of the world: a hostile footman, one of the band, a hostile VIP and a
-// hostile rider (places 0 to 3), with the one sword they carry; the profile manager is the instance
-// while it lives.
+// hostile rider (places 0 to 3), with the one sword they carry; and the civilians' table as the
+// demo's lists its kinds: a man, a woman, an old man, a child, a beggar of the band's side, a
+// hostile VIP and a hostile man (places 0 to 6). The profile manager is the instance while it
+// lives.
 struct SoldierTable {
     VLProfileManager mProfiles;
     SoldierTable() {
+        const uint32_t kinds[][2] = {{0, 1}, {1, 1}, {2, 1}, {3, 1}, {4, 1}, {5, 0}, {0, 0}};
+        for (const auto& kind : kinds) {
+            auto* civilian = new VLCivilianProfile();
+            civilian->mstrKey = "peasant";
+            civilian->mstrName = "Peasant";
+            civilian->meType = VLcivilianType(kind[0]);
+            civilian->meAttitude = VLcivilianAttitude(kind[1]);
+            mProfiles.marrayCivilians.InsertLast(civilian);
+        }
         mProfiles.marrayHtHWeapons.InsertLast(new VLHtHWeaponProfile());
         for (const uint32_t flags : {VLSoldierProfile::FlagCamp, 0u, VLSoldierProfile::FlagCamp | VLSoldierProfile::FlagVIP,
                                      VLSoldierProfile::FlagCamp | VLSoldierProfile::FlagRider}) {

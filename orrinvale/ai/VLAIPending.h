@@ -21,8 +21,6 @@ inline constexpr const char* kPending[] = {
     "SetGuardedPC",
     "UpdateArcherBehindMe", "UpdateShieldBearerBeforeMe", "SetMyShootingPoint", "SetMyArcherySector",
     "IsAnyAngryOfficerNear", "CleanUpListOfSeenMoney", "BandManForestCassos", "RefreshArrowProtection",
-    // The civilian brain.
-    "RandomSpeech",
     // Checking on another soldier's post.
     "InitializeFriendCheck",
     // The soldier's expected events of the officers', distractions' and battle families and of the

@@ -59,4 +59,4 @@ void VLArtificialIntelligence::SeekArea(VLposition, uint16_t, uint16_t, uint16_t
 void VLArtificialIntelligence::ForgetAllNearbyCoins() { AI_PENDING("ForgetAllNearbyCoins"); }
 void VLArtificialIntelligence::ClearAttentiveMode() { AI_PENDING("ClearAttentiveMode"); }
 bool VLArtificialIntelligence::IsInForcedAttentiveMode() const { return AI_PENDING("IsInForcedAttentiveMode"); }
-void VLArtificialIntelligence::RandomSpeech(uint8_t) { AI_PENDING("RandomSpeech"); }
+void VLArtificialIntelligence::RandomSpeech(uint8_t) {}

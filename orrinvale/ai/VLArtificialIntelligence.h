@@ -177,7 +177,8 @@ public:
     virtual void ClearAttentiveMode();
     // The script keeps him attentive.
     virtual bool IsInForcedAttentiveMode() const;
-    // A civilian's random speech (acting on phase 0), every frame.
+    // A civilian's random speech (acting on phase 0), every frame; the civilian brain's (others say
+    // nothing).
     virtual void RandomSpeech(uint8_t phase);
 
     // The brain's answers to the world (VLNPCInterface) -----------------------------------------

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "orrinvale/ai/VLAIInterface.h"
+#include "orrinvale/ai/VLElementActorCivilian.h"
 #include "orrinvale/ai/VLElementActorSoldier.h"
 #include "orrinvale/ai/VLNPCInterface.h"
 #include "orrinvale/campaign/VLActiveProfileInterface.h"
@@ -212,6 +213,7 @@ void VLEngine::InstallElementMakers() {
     if (VLElementMakers::mpMobile == nullptr) VLElementMakers::mpMobile = &MakeMobile;
     if (VLElementMakers::mpPCToRescue == nullptr) VLElementMakers::mpPCToRescue = &ReadPCToRescue;
     if (VLElementMakers::mpSoldier == nullptr) VLElementMakers::mpSoldier = &VLElementActorSoldier::Make;
+    if (VLElementMakers::mpCivilian == nullptr) VLElementMakers::mpCivilian = &VLElementActorCivilian::Make;
     // The playable character 1, made on its gang member's description.
     SetRowUnlessSet(1, &VLElementActorPC::MakeForMasterCode);
     // The parchment 0x400c is a scroll; the bonuses and relics 0x4001 to 0x4014 (the shield 0x4005

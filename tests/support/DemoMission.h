@@ -20,8 +20,8 @@ struct DemoMissionFiles {
     std::string mstrFolder = "Data/Levels";
     std::string mstrName = "Thornbury";
     bool mbBare = false;
-    // Its soldiers (a bare mission has none); without them the later elements' creation ids are
-    // those the generator gives a mission without soldier lines.
+    // Its NPCs, soldiers and civilians (a bare mission has none); without them the later elements'
+    // creation ids are those the generator gives a mission without soldier and civilian lines.
     bool mbSoldiers = true;
     // The map the mission's header names, when not empty.
     std::string mstrMapName;

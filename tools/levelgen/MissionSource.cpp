@@ -81,6 +81,7 @@ private:
     void ReadTarget(Words& words, size_t line);
     void ReadRescue(Words& words, size_t line);
     void ReadSoldier(Words& words, size_t line);
+    void ReadCivilian(Words& words, size_t line);
     // The hiking guide's index of a patrol path named above.
     uint16_t ParsePatrol(const std::string& name) const;
 
@@ -212,6 +213,8 @@ void MissionReader::Read(size_t line, const std::vector<std::string>& all) {
         ReadRescue(words, line);
     } else if (verb == "soldier") {
         ReadSoldier(words, line);
+    } else if (verb == "civilian") {
+        ReadCivilian(words, line);
     } else if (verb == "scriptzone") {
         ReadScriptZone(words, Declare(words.Next("a name"), line, "scriptzone"));
     } else {
@@ -541,11 +544,50 @@ void MissionReader::ReadSoldier(Words& words, size_t line) {
     mMission.soldiers.push_back(record);
 }
 
+void MissionReader::ReadCivilian(Words& words, size_t line) {
+    CivilianRecord record;
+    ReadObjectPlace(words, line, "civilian", record, record.facing);
+    mMission.ids.back().index = static_cast<int32_t>(mMission.civilians.size());
+    record.profile = static_cast<uint32_t>(ParseManifestInteger(words.Next("a civilian profile"), 0, 0xFFFF));
+    const Options options = ParseOptions(words, {{"action", 1}, {"material", 1}, {"on", 1}, {"money", 1}, {"route", 1},
+                                                 {"beggar", 0}, {"scrolls", -1}, {"script", 1}});
+    const auto number = [&options](const char* key, long long maximum) {
+        return static_cast<uint32_t>(ParseManifestInteger(options.at(key)[0], 0, maximum));
+    };
+    if (options.count("action") > 0) record.initialAction = number("action", 0xFFFFFFFF);
+    if (options.count("material") > 0) record.material = number("material", 9);
+    if (options.count("on") > 0) record.obstacle = ParseSight(options.at("on")[0]);
+    if (options.count("money") > 0) record.money = number("money", 0xFFFFFFFF);
+    if (options.count("route") > 0) record.route = ParsePatrol(options.at("route")[0]);
+    record.beggar = options.count("beggar") > 0 || options.count("scrolls") > 0;
+    if (options.count("scrolls") > 0) {
+        const std::vector<std::string>& groups = options.at("scrolls");
+        ManifestRequire(groups.size() <= CivilianRecord::kScrollGroups, "a beggar has at most ten scroll groups");
+        for (const std::string& group : groups) {
+            std::vector<uint16_t> ids;
+            size_t start = 0;
+            while (group != "-" && start <= group.size()) {
+                const size_t comma = std::min(group.find(',', start), group.size());
+                const std::string name = group.substr(start, comma - start);
+                const auto named = mNames.find(name);
+                ManifestRequire(named != mNames.end() && mMission.ids[named->second].kind == "scroll",
+                                "no scroll named '" + name + "' above");
+                ids.push_back(static_cast<uint16_t>(mMission.ids[named->second].index));
+                start = comma + 1;
+            }
+            record.scrollGroups.push_back(ids);
+        }
+    }
+    if (options.count("script") > 0) record.script = options.at("script")[0];
+    mMission.civilians.push_back(record);
+}
+
 void MissionReader::NumberElements() {
     // The engine's loading makes the throw preview (0) and the 30 object masters first, then the
     // proto-level's elements in its file's order (one scenery element per patch of "TUPO", the
     // animations of "FLIM"), then the mission's: one per patch of "POUF", the script targets of
-    // "BOYZ", its characters to rescue ("TOTO") and its soldiers ("BORG"), the scrolls of "SKRO", the
+    // "BOYZ", its characters to rescue ("TOTO"), its soldiers ("BORG") and its civilians ("OILE"), the
+    // scrolls of "SKRO", the
     // bonuses of "ZORG",
     // each cart of "TING" then its parts.
     int32_t creation = static_cast<int32_t>(kFirstFileCreationId + mLevel.records.patches.size() +
@@ -558,7 +600,9 @@ void MissionReader::NumberElements() {
                 creation += static_cast<int32_t>(mMission.records.carts[static_cast<size_t>(id.index)].parts.size());
         }
     };
-    for (const char* kind : {"patch", "target", "rescue", "soldier", "scroll", "bonus", "cart"}) number(kind);
+    for (const char* kind : {"patch", "target", "rescue", "soldier", "civilian", "scroll", "bonus", "cart"}) {
+        number(kind);
+    }
     mMission.nextCreation = static_cast<uint32_t>(creation);
 }
 
@@ -597,6 +641,7 @@ void MissionReader::Finish(Mission& mission) {
     mMission.records.bonuses = mMission.bonuses;
     mMission.records.rescues = mMission.rescues;
     mMission.records.soldiers = mMission.soldiers;
+    mMission.records.civilians = mMission.civilians;
     mission = mMission;
 }
 

@@ -87,6 +87,14 @@
 //                                   action (0), the mission flag, reserve rank, blood alcohol and
 //                                   coins, the soldiers above he leads (their places among the
 //                                   mission's soldiers), his route and his alert path
+//   civilian <name> <area> <point> <direction> <profile> [action <n>] [material <0-9>] [on <sight>]
+//            [money <n>] [route <patrol>] [beggar] [scrolls <group>...] [script <class>]
+//                                   a civilian ("OILE" in "BOYZ", after the soldiers): its civilian
+//                                   profile's place in the design table, its initial action (0),
+//                                   coins and route; a beggar (its profile must be one: the record
+//                                   holds the scroll groups only then) names its scroll groups in
+//                                   order, at most ten, each the scrolls above it joined by commas,
+//                                   "-" for an empty group
 //
 // The object records are kept in the mission (bonuses, scrolls, targets) for the mission's own
 // chunks, which the mission loader's writer frames.
@@ -119,6 +127,7 @@ struct Mission {
     std::vector<levelrecords::TargetRecord> targets;
     std::vector<levelrecords::RescueRecord> rescues;
     std::vector<levelrecords::SoldierRecord> soldiers;
+    std::vector<levelrecords::CivilianRecord> civilians;
     // The named objects in source order.
     std::vector<LevelId> ids;
     // Where the counters stand after the mission: the next sector id and the gates made.

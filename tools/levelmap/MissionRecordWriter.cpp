@@ -145,6 +145,7 @@ bool PutMission(ChunkWriter& out, const Mission& mission) {
     const uint16_t actorChunks = static_cast<uint16_t>((mission.beamMes.empty() ? 0 : 1) + (mission.targets.empty() ? 0 : 1) +
                                                        (mission.rescues.empty() ? 0 : 1) +
                                                        (mission.soldiers.empty() ? 0 : 1) +
+                                                       (mission.civilians.empty() ? 0 : 1) +
                                                        mission.otherActorChunks.size());
     if (actorChunks > 0) {
         if (!out.Begin("BOYZ", 3) || !out.Put(actorChunks)) return false;
@@ -152,6 +153,8 @@ bool PutMission(ChunkWriter& out, const Mission& mission) {
         if (!mission.targets.empty() && !PutRecords(out, "BOOM", 5, mission.targets, PutTargetRecord)) return false;
         if (!mission.rescues.empty() && !PutRecords(out, "TOTO", 2, mission.rescues, PutRescueRecord)) return false;
         if (!mission.soldiers.empty() && !PutRecords(out, "BORG", 4, mission.soldiers, PutSoldierRecord)) return false;
+        if (!mission.civilians.empty() && !PutRecords(out, "OILE", 3, mission.civilians, PutCivilianRecord))
+            return false;
         for (const auto& chunk : mission.otherActorChunks)
             if (!chunk(out)) return false;
         if (!out.End()) return false;

@@ -125,8 +125,10 @@ struct Mission {
     std::vector<RescueRecord> rescues;
     // The soldiers ("BORG" 4 in "BOYZ", after the characters to rescue, when there are any).
     std::vector<SoldierRecord> soldiers;
+    // The civilians ("OILE" 3 in "BOYZ", after the soldiers, when there are any).
+    std::vector<CivilianRecord> civilians;
     // Sub-chunks of "BOYZ" of the kinds whose records other writers put (each call writes one
-    // whole chunk), after the soldiers.
+    // whole chunk), after the civilians.
     std::vector<std::function<bool(ChunkWriter&)>> otherActorChunks;
     // "TING", written after the other chunks (its carts name the patrol paths) and only when the
     // mission has moving scenery.

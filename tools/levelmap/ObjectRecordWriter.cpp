@@ -42,6 +42,28 @@ bool PutScrollRecord(DataWriter& out, const ScrollRecord& record) {
            out.Put(record.shown) && PutScriptReference(out, record.script);
 }
 
+bool PutCivilianRecord(DataWriter& out, const CivilianRecord& record) {
+    if (!out.Put(record.x) || !out.Put(record.y) || !out.Put(record.facing) || !out.Put(record.initialAction) ||
+        !out.Put(record.obstacle) || !out.Put(record.sector) || !out.Put(record.layer) || !out.Put(record.material) ||
+        !out.Put(record.profile) || !out.Put(record.route) || !out.Put(record.money))
+        return false;
+    if (record.beggar) {
+        if (record.scrollGroups.size() > CivilianRecord::kScrollGroups)
+            return out.Fail("a beggar of more than ten scroll groups");
+        for (size_t group = 0; group < CivilianRecord::kScrollGroups; ++group) {
+            static const std::vector<uint16_t> kEmpty;
+            const std::vector<uint16_t>& ids = group < record.scrollGroups.size() ? record.scrollGroups[group] : kEmpty;
+            if (ids.size() > 0xFFFF) return out.Fail("a scroll group of more than 65535 scrolls");
+            if (!out.Put(static_cast<uint16_t>(ids.size()))) return false;
+            for (const uint16_t id : ids)
+                if (!out.Put(id)) return false;
+        }
+    } else if (!record.scrollGroups.empty()) {
+        return out.Fail("scroll groups for a civilian who is no beggar");
+    }
+    return PutScriptReference(out, record.script);
+}
+
 bool PutSoldierRecord(DataWriter& out, const SoldierRecord& record) {
     if (record.subordinates.size() > 0xFFFF) return out.Fail("a soldier of more than 65535 subordinates");
     if (!out.Put(record.x) || !out.Put(record.y) || !out.Put(record.facing) || !out.Put(record.initialAction) ||

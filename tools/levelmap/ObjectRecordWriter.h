@@ -1,8 +1,9 @@
 // The writers of the mission file's object records: a bonus (VLElementBonus::
 // CreateBonusFromMissionStream), a scroll (VLElementScroll::InitializeFromMissionStream), a
 // script target (VLElementTarget::InitializeFromMissionStream), a character to rescue
-// (VLElementActorPC::CreatePCFromMissionStream) and a soldier
-// (VLElementActorSoldier::InitializeFromMissionStream), each the bytes its game reader
+// (VLElementActorPC::CreatePCFromMissionStream), a soldier
+// (VLElementActorSoldier::InitializeFromMissionStream) and a civilian
+// (VLElementActorCivilian::InitializeFromMissionStream), each the bytes its game reader
 // reads. The level generator gives them the sector ids, obstacle indices and script classes of
 // its level; the mission loader frames them in their chunks.
 #pragma once
@@ -117,9 +118,36 @@ struct SoldierRecord {
     std::string script;
 };
 
+// A civilian (VLElementActorCivilian::InitializeFromMissionStream, "OILE" 3): x, y (u16), the
+// facing word (facing in the low 4 bits), the initial action (u32), the projection area, the
+// sector id, the layer (u16), the ground material, the civilian profile's place in the design
+// table (u32), the route (the hiking guide's index, 0xFFFF none; u16), the money (u32); for a
+// beggar (`beggar`: its profile is one) the ten scroll groups, each a u16 count and that many u16
+// scroll identifiers (places among the mission's scrolls); then the script reference.
+struct CivilianRecord {
+    static constexpr size_t kScrollGroups = 10;
+    uint16_t x = 0;
+    uint16_t y = 0;
+    uint32_t facing = 0;
+    uint32_t initialAction = 0;
+    uint16_t obstacle = kNoObstacle;
+    uint16_t sector = 0xFFFF;
+    uint16_t layer = 0;
+    uint32_t material = 0;
+    uint32_t profile = 0;
+    uint16_t route = 0xFFFF;
+    uint32_t money = 0;
+    bool beggar = false;
+    std::vector<std::vector<uint16_t>> scrollGroups;
+    std::string script;
+};
+
 bool PutBonusRecord(DataWriter& out, const BonusRecord& record);
 bool PutRescueRecord(DataWriter& out, const RescueRecord& record);
 bool PutScrollRecord(DataWriter& out, const ScrollRecord& record);
+// A beggar's groups beyond the tenth, or a group of more than 65535 scrolls, are refused; missing
+// groups are written empty.
+bool PutCivilianRecord(DataWriter& out, const CivilianRecord& record);
 // Refuses more than 65535 subordinates.
 bool PutSoldierRecord(DataWriter& out, const SoldierRecord& record);
 // Refuses a mask of more than 65535 points.

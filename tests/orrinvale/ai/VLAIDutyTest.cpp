@@ -530,8 +530,6 @@ class VLAIPatrolTest : public VLAIDutyTest {
 protected:
     void SetUp() override {
         VLAIDutyTest::SetUp();
-        // The civilian members' speech.
-        ExpectPending({"RandomSpeech"});
     }
 
     // A chief walking east along a route, with `count` followers.

@@ -248,7 +248,6 @@ TEST_F(VLAIMovementTest, TheFlagsChooseTheWalkAndItsMovementFlagsACivilianLosesT
 
 TEST_F(VLAIMovementTest, ACivilianToldToRunWithTheLanceBitRuns) {
     TestNPC* civilian = AddNPC(TestNPC::kCivilian, KXGeoPoint2D(300.0f, 600.0f));
-    ExpectPending({"RandomSpeech"});
     VLposition target = At(300.0f, 300.0f);
     civilian->GoTo(target, 0x8001, 1.0f);
     Tick(3);

@@ -485,7 +485,6 @@ struct BeggarRow {
 };
 
 TEST_F(VLAIOrdersTest, AWalkingCivilianWithEnoughMoneyGivesOnceToABeggarFacingItsWay) {
-    ExpectPending({"RandomSpeech"});
     TestNPC* civilian = AddNPC(TestNPC::kCivilian, KXGeoPoint2D(700.0f, 400.0f), 8);
     VLElementActorPC* beggar = AddCharacter(KXGeoPoint2D(700.0f, 450.0f), 0);
     const auto reset = [&] {

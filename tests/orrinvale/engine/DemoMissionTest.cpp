@@ -3,6 +3,7 @@
 // arrows, the companion to rescue waits at his point, the sheriff's men stand at their posts.
 #include <map>
 
+#include "orrinvale/ai/VLElementActorCivilian.h"
 #include "orrinvale/ai/VLElementActorSoldier.h"
 #include "orrinvale/campaign/VLSoldierProfile.h"
 #include "orrinvale/elements/VLElementBonus.h"
@@ -77,13 +78,31 @@ TEST_F(MissionLoadTest, DemoMissionLoads) {
             EXPECT_FALSE(pc->IsEnabled());
         } else if (id.kind == "soldier") {
             ASSERT_NE(dynamic_cast<VLElementActorSoldier*>(made), nullptr);
+        } else if (id.kind == "civilian") {
+            ASSERT_NE(dynamic_cast<VLElementActorCivilian*>(made), nullptr);
         } else if (id.kind == "cart") {
             EXPECT_NE(dynamic_cast<VLElementMobile*>(made), nullptr);
             EXPECT_NE(dynamic_cast<VLElementFXMasked*>(element(id.creation + 1)), nullptr) << "its part";
         }
     }
     EXPECT_EQ(kinds, (std::map<std::string, int>{
-                         {"bonus", 3}, {"cart", 1}, {"rescue", 1}, {"scroll", 2}, {"soldier", 4}, {"target", 1}}));
+                         {"bonus", 3}, {"cart", 1}, {"civilian", 5}, {"rescue", 1}, {"scroll", 2}, {"soldier", 4}, {"target", 1}}));
+    // The townsfolk, records of the demo's civilian table; the beggar's two groups name the
+    // innkeeper's note, then the letter on the loft (their places among the mission's scrolls).
+    const auto* beggar = dynamic_cast<VLElementActorCivilian*>(element(mission.Find("beggar")->creation));
+    ASSERT_NE(beggar, nullptr);
+    EXPECT_TRUE(beggar->IsBeggar());
+    EXPECT_EQ(beggar->mpProfile->mstrThirdName, "Beggar");
+    ASSERT_TRUE(beggar->mpScrollGroups);
+    EXPECT_EQ(beggar->mpScrollGroups[0], std::vector<uint16_t>{0});
+    EXPECT_EQ(beggar->mpScrollGroups[1], std::vector<uint16_t>{1});
+    const auto* child = dynamic_cast<VLElementActorCivilian*>(element(mission.Find("child")->creation));
+    ASSERT_NE(child, nullptr);
+    EXPECT_TRUE(child->IsChild());
+    const auto* innkeeper = dynamic_cast<VLElementActorCivilian*>(element(mission.Find("innkeeper")->creation));
+    ASSERT_NE(innkeeper, nullptr);
+    EXPECT_EQ(innkeeper->GetCamp(), 1u);
+    EXPECT_EQ(innkeeper->GetMoney(), 200u);
     // The team comes after them.
     EXPECT_EQ(Engine().mulCreationMark, mission.nextCreation);
 

@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "orrinvale/ai/VLElementActorCivilian.h"
 #include "orrinvale/campaign/VLCharacterProfile.h"
 #include "orrinvale/campaign/VLPCDescription.h"
 #include "orrinvale/campaign/VLProfileManager.h"
@@ -197,14 +198,16 @@ protected:
     // The demo mission Thornbury, written by the level generator from its sources into
     // "Data/Levels" with its map pictures, as the campaign's mission, on the demo's design tables
     // (the character it rescues is a record of them); `mission` gets what the generator read (its
-    // creation ids). Its soldiers only when asked: they watch the team, which the campaign's
-    // double makes of the tests' characters, and think with brains that the AI's double lacks.
+    // creation ids). Its soldiers and civilians only when asked: they watch the team, which the
+    // campaign's double makes of the tests' characters, and think with brains that the AI's
+    // double lacks; its civilians are then the game's, not the tests' own.
     // A fresh engine: the generator loaded the level itself to compile its graph.
     void WriteDemoMission(levelgen::Mission& mission, bool soldiers = false) {
         zrtest::WriteDemoTables("Data/Configuration");
         std::string error;
         zrtest::DemoMissionFiles files;
         files.mbSoldiers = soldiers;
+        if (soldiers) VLElementMakers::mpCivilian = &VLElementActorCivilian::Make;
         ASSERT_TRUE(zrtest::WriteDemoMission(files, mission, error)) << error;
         mpDesignTables = std::make_unique<VLProfileManager>("Data/Configuration");
         mCampaign.mstrProtoLevelName = "Thornbury";

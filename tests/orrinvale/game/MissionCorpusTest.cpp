@@ -76,6 +76,27 @@ public:
             << error;
         ASSERT_TRUE(levelrecords::WriteMission("Data/Levels/Test.vlm", mission.records, error)) << error;
     }
+    // The demo's level with civilians of the fuzz world's small table: a man of the band's side with
+    // coins, a child, a beggar (his ten groups empty), a hostile VIP and a hostile man on his route.
+    void WriteCivilianMission() {
+        std::string error;
+        levelgen::Level level;
+        ASSERT_TRUE(levelgen::ReadLevelSource(zrtest::ReadSourceText("demo/levels/thornbury.level"), level, error))
+            << error;
+        level.records.animations.clear();
+        ASSERT_TRUE(pathgraph::WriteLevelWithPathGraph("Data/Levels/Test.vlp", level.records, error)) << error;
+        levelgen::Mission mission;
+        ASSERT_TRUE(levelgen::ReadMissionSource("header Map 1 20261213 2048 1376\n"
+                                                "patrol yard-round\nwaypoint courtyard 150,600\nwaypoint courtyard 450,680\n"
+                                                "civilian farmer courtyard 360,470 12 0 money 30\n"
+                                                "civilian child garden 760,560 8 3\n"
+                                                "civilian beggar courtyard 560,470 12 4 beggar\n"
+                                                "civilian abbot courtyard 450,480 8 5 action 3\n"
+                                                "civilian innkeeper courtyard 250,620 4 6 route yard-round\n",
+                                                level, mission, error))
+            << error;
+        ASSERT_TRUE(levelrecords::WriteMission("Data/Levels/Test.vlm", mission.records, error)) << error;
+    }
 
 protected:
     // A world loaded from the files on no services, 200 frames on.
@@ -132,6 +153,8 @@ TEST_F(MissionCorpus, SeedsAreWhatTheWritersWrite) {
         {"thornbury", &MissionCorpus::WriteDemoMission, true},
         // Soldiers: loaded by the fuzz frame's world with its soldier table; they are not saved yet.
         {"soldiers", &MissionCorpus::WriteSoldierMission, false},
+        // Civilians: likewise, with its civilian table.
+        {"civilians", &MissionCorpus::WriteCivilianMission, false},
     };
     for (const SeedRow& row : rows) {
         SCOPED_TRACE(row.mpName);
@@ -143,18 +166,22 @@ TEST_F(MissionCorpus, SeedsAreWhatTheWritersWrite) {
         save.CheckBytes(row.mpName, Joined(files, SavedMission()));
     }
 
-    // Every soldier of the last seed is read by the fuzz frame's world.
-    {
-        const std::vector<char> soldiers = Framed({"Data/Levels/Test.vlp", "Data/Levels/Test.vlm"});
-        KXFile seed("soldiers.seed", KXFile::ModeWrite);
-        seed.Serialize(static_cast<const void*>(soldiers.data()), static_cast<int32_t>(soldiers.size()));
-    }
-    // One world at a time: the object masters are the loaded world's.
+    // Every soldier and civilian of the last two seeds is read by the fuzz frame's world.
+    // One world at a time: the object masters are the loaded world's. The fuzz frame's world has
+    // the engine's own makers, not the tests' civilian.
     mpEngine.reset();
-    KXFile seed("soldiers.seed", KXFile::ModeRead);
-    int32_t loaded = -1;
-    fuzzinput::LoadMissionWorld(seed, [&loaded](VLEngine& engine, KXFile&) { loaded = engine.marraySoldiers.GetSize(); });
-    EXPECT_EQ(loaded, 4) << "every soldier of the seed is read";
+    VLElementMakers::mpCivilian = nullptr;
+    const struct {
+        const char* mpName;
+        int32_t mlNPCs;
+    } npcs[] = {{"soldiers", 4}, {"civilians", 5}};
+    for (const auto& seed : npcs) {
+        KXFile file(zrtest::SourceTreePath(std::string("fuzz/corpus/MissionLoading/") + seed.mpName).c_str(),
+                    KXFile::ModeRead);
+        int32_t loaded = -1;
+        fuzzinput::LoadMissionWorld(file, [&loaded](VLEngine& engine, KXFile&) { loaded = engine.marrayNPCs.GetSize(); });
+        EXPECT_EQ(loaded, seed.mlNPCs) << "every NPC of the seed " << seed.mpName << " is read";
+    }
 
     loading.ExpectNothingElse();
     stream.ExpectNothingElse();

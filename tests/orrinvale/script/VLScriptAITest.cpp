@@ -295,3 +295,68 @@ TEST_F(AINativesTest, SightFiltersAndTheViewRadius) {
 
 }  // namespace
 }  // namespace scripttest
+
+namespace scripttest {
+namespace {
+
+// The natives that ask about civilians, on the demo mission's townsfolk.
+class CivilianNativesTest : public AINativesTest {
+protected:
+    void SetUp() override {
+        AINativesTest::SetUp();
+        mpFarmer = dynamic_cast<VLElementActorNPC*>(Named("farmer"));
+        mpInnkeeper = dynamic_cast<VLElementActorNPC*>(Named("innkeeper"));
+        ASSERT_NE(mpFarmer, nullptr);
+        ASSERT_NE(mpInnkeeper, nullptr);
+    }
+    VLElementActorNPC* mpFarmer = nullptr;
+    VLElementActorNPC* mpInnkeeper = nullptr;
+};
+
+TEST_F(CivilianNativesTest, ACivilianRaisesTheCiviliansOverallAlertAndNotTheEnemys) {
+    EXPECT_EQ(Native("GetOverallCivilianAlert"), 0u);
+    mpFarmer->SetAlertStatus(ALERT_YELLOW, 0);
+    EXPECT_EQ(Native("GetOverallCivilianAlert"), 1u);
+    EXPECT_EQ(Native("SetAIAlertStatus", {Handle(mpInnkeeper), 2}), 1u);
+    EXPECT_EQ(Native("GetOverallCivilianAlert"), 2u);
+    EXPECT_EQ(Native("GetOverallEnemyAlert"), 0u);
+    // The dead count for nothing.
+    mpInnkeeper->mwLifePoints = 0;
+    EXPECT_EQ(Native("GetOverallCivilianAlert"), 1u);
+    EXPECT_TRUE(Reports().empty());
+}
+
+TEST_F(CivilianNativesTest, ADeadCivilianIsSeenAndADeadSoldierIsNotACivilian) {
+    EXPECT_EQ(Native("IsAnyCivilianDead"), 0u);
+    mpSoldier->mwLifePoints = 0;
+    EXPECT_EQ(Native("IsAnyCivilianDead"), 0u);
+    mpFarmer->mwLifePoints = 0;
+    EXPECT_EQ(Native("IsAnyCivilianDead"), 1u);
+}
+
+TEST_F(CivilianNativesTest, ACiviliansMoneyIsConfiscatedIntoTheRansom) {
+    const int32_t ransom = mCampaign.GetValue(VLCampaignValue(1));
+    EXPECT_EQ(mpFarmer->GetMoney(), 30u) << "the mission gives him 30";
+    Native("ConfiscateMoney", {Handle(mpFarmer)});
+    EXPECT_EQ(mCampaign.GetValue(VLCampaignValue(1)), ransom + 30);
+    EXPECT_EQ(mpFarmer->GetMoney(), 0u);
+    EXPECT_TRUE(Reports().empty());
+}
+
+TEST_F(CivilianNativesTest, ACivilianAsksItsOwnDetectionAndSeesNoCharacterFarAway) {
+    auto* pc = static_cast<VLElementActorHuman*>(mpPC);
+    // Touching the farmer in the courtyard, then far away.
+    pc->mpSprite->mpSector = mpFarmer->mpSprite->mpSector;
+    pc->mpSprite->musLayer = 0;
+    pc->mpSprite->mpointMap = KXGeoPoint2D(358.0f, 470.0f);
+    pc->mpSprite->ComputePositionAll();
+    // A civilian answers through its own detection, as a soldier does, and reports nothing.
+    EXPECT_EQ(Native("Sees", {Handle(mpFarmer), Handle(mpPC)}), mpFarmer->IsDetecting(mpPC) ? 1u : 0u);
+    pc->mpSprite->mpointMap = KXGeoPoint2D(900.0f, 700.0f);
+    pc->mpSprite->ComputePositionAll();
+    EXPECT_EQ(Native("Sees", {Handle(mpFarmer), Handle(mpPC)}), 0u);
+    EXPECT_TRUE(Reports().empty());
+}
+
+}  // namespace
+}  // namespace scripttest

@@ -1,10 +1,11 @@
 // The seed corpus of the AI streams' fuzz target (fuzz/AIStreams.cpp): the mission loading
-// corpus's soldiers mission, then a choice of NPC, the AI's level-wide stream and that NPC's part,
+// corpus's soldiers mission (or its civilians mission), then a choice of NPC, the AI's level-wide stream and that NPC's part,
 // as the AI's serializers write them in the world the fuzz frame loads from the files. Run with
 // ZR_WRITE_CORPUS=1 to write them again.
 #include <gtest/gtest.h>
 
 #include "fuzz/AIStreams.h"
+#include "orrinvale/ai/VLElementActorCivilian.h"
 #include "orrinvale/ai/VLElementActorSoldier.h"
 #include "tests/support/SeedCorpus.h"
 #include "zozorev/core/KXClock.h"
@@ -59,11 +60,34 @@ TEST(AIStreamsCorpus, SeedsAreWhatTheSerializersWrite) {
             streams.push_back(Streams(ai, captain, 3));
         });
     }
+    // A paid beggar of the civilians' mission who keeps an element and stays.
+    const std::vector<char> civilianFiles =
+        zrtest::ReadFileBytes(zrtest::SourceTreePath("fuzz/corpus/MissionLoading/civilians"));
+    {
+        KXFile civilians("civilians.bin", KXFile::ModeWrite);
+        civilians.Serialize(static_cast<const void*>(civilianFiles.data()), static_cast<int32_t>(civilianFiles.size()));
+    }
+    {
+        KXFile civilians("civilians.bin", KXFile::ModeRead);
+        VLAIStatics ai;
+        fuzzinput::LoadMissionWorld(civilians, [&](VLEngine& engine, KXFile&) {
+            ai.InitAI();
+            ASSERT_EQ(engine.marrayNPCs.GetSize(), 5);
+            auto* beggar = dynamic_cast<VLElementActorCivilian*>(engine.marrayNPCs[2]->GetElement());
+            ASSERT_NE(beggar, nullptr);
+            ASSERT_TRUE(beggar->IsBeggar());
+            beggar->RevealScrolls();
+            beggar->DontGoAway(true);
+            beggar->mpSavedElement = engine.marrayNPCs[0]->GetElement();
+            beggar->muwHelpCries = 2;
+            streams.push_back(Streams(ai, *beggar, 2));
+        });
+    }
     KXClock::Reset();
-    ASSERT_EQ(streams.size(), 2u);
-    const char* const names[] = {"gate-guard", "captain"};
+    ASSERT_EQ(streams.size(), 3u);
+    const char* const names[] = {"gate-guard", "captain", "beggar"};
     for (size_t i = 0; i < streams.size(); ++i) {
-        std::vector<char> bytes = files;
+        std::vector<char> bytes = i < 2 ? files : civilianFiles;
         bytes.insert(bytes.end(), streams[i].begin(), streams[i].end());
         corpus.CheckBytes(names[i], bytes);
         // The fuzz target's reading takes the whole seed.

@@ -255,7 +255,7 @@ TEST_F(AISaveTest, AWorldSavedRebuiltAndLoadedSavesTheSameBytesAndDrawsTheSameNu
 
 TEST_F(AISaveTest, ARouteAndItsPatrolSavedInTheMiddleOfAMacroLoadAndSaveTheSameBytes) {
     // The soldiers see the others and hear the follower's calls; the civilian speaks.
-    ExpectPending({"RefreshArrowProtection", "RandomSpeech"});
+    ExpectPending({"RefreshArrowProtection"});
     // The chief on the level's route with a follower; the world runs until the chief waits in the
     // macro of the route's middle waypoint.
     const auto walk = [this](Cast& cast) {

@@ -499,15 +499,17 @@ TEST_F(LevelGenTest, TheDemoMissionIsWrittenTheSameEveryTimeAndLoadsThroughTheCh
     EXPECT_NE(ids.find("point stairs-top: location 1 layer 1\n"), std::string::npos) << ids;
     EXPECT_NE(ids.find("scriptzone garden-beds: location 3 sector 21 layer 0\n"), std::string::npos) << ids;
     // The cart's footprint after the zones; creation ids after the masters (1 to 30) and the
-    // level's two animations: the target, the character to rescue, the soldiers, the scrolls, the
-    // bonuses (chunk order), the cart and its part.
-    EXPECT_NE(ids.find("cart wagon: index 0 sector 22 creation 44\n"), std::string::npos) << ids;
+    // level's two animations: the target, the character to rescue, the soldiers, the civilians, the
+    // scrolls, the bonuses (chunk order), the cart and its part.
+    EXPECT_NE(ids.find("cart wagon: index 0 sector 22 creation 49\n"), std::string::npos) << ids;
     EXPECT_NE(ids.find("target bell-rope: index 0 layer 0 creation 33\n"), std::string::npos) << ids;
     EXPECT_NE(ids.find("rescue piers-in-the-stocks: index 0 layer 0 creation 34\n"), std::string::npos) << ids;
     EXPECT_NE(ids.find("soldier gate-guard: index 0 layer 0 creation 35\n"), std::string::npos) << ids;
     EXPECT_NE(ids.find("soldier round-sergeant: index 3 layer 0 creation 38\n"), std::string::npos) << ids;
-    EXPECT_NE(ids.find("bonus well-arrows: index 0 layer 0 creation 41\n"), std::string::npos) << ids;
-    EXPECT_NE(ids.find("next sector 23, gates 6, next creation 46\n"), std::string::npos) << ids;
+    EXPECT_NE(ids.find("civilian farmer: index 0 layer 0 creation 39\n"), std::string::npos) << ids;
+    EXPECT_NE(ids.find("civilian innkeeper: index 4 layer 0 creation 43\n"), std::string::npos) << ids;
+    EXPECT_NE(ids.find("bonus well-arrows: index 0 layer 0 creation 46\n"), std::string::npos) << ids;
+    EXPECT_NE(ids.find("next sector 23, gates 6, next creation 51\n"), std::string::npos) << ids;
 
     testing::internal::CaptureStdout();
     const int status = RunTool(levelgen::LevelCheckMain,
@@ -597,6 +599,65 @@ TEST_F(LevelGenTest, ObjectRecordsTakeTheLevelsAreasFloorsAndClasses) {
 }  // namespace
 
 namespace {
+
+TEST_F(LevelGenTest, CiviliansAreWrittenAfterTheSoldiersWithABeggarsScrollGroups) {
+    const levelgen::Level level = Generate(kMissionLevel);
+    levelgen::Mission mission;
+    std::string error;
+    ASSERT_TRUE(levelgen::ReadMissionSource("patrol round\nwaypoint yard 100,100\nwaypoint yard 200,100\n"
+                                            "scroll note yard 300,300 0\nscroll letter yard 320,300 0\n"
+                                            "soldier guard yard 120,140 4 2\n"
+                                            "civilian farmer yard 150,160 12 0 action 3 material 2 money 30 route round "
+                                            "script Farmer\n"
+                                            "civilian beggar yard 180,160 4 4 scrolls letter,note - note\n"
+                                            "civilian poor yard 200,160 4 4 beggar\n",
+                                            level, mission, error))
+        << error;
+    ASSERT_EQ(mission.civilians.size(), 3u);
+    const levelrecords::CivilianRecord& farmer = mission.civilians[0];
+    EXPECT_EQ(farmer.x, 150);
+    EXPECT_EQ(farmer.facing, 12u);
+    EXPECT_EQ(farmer.initialAction, 3u);
+    EXPECT_EQ(farmer.material, 2u);
+    EXPECT_EQ(farmer.money, 30u);
+    EXPECT_EQ(farmer.route, 0);
+    EXPECT_EQ(farmer.script, "Farmer");
+    EXPECT_FALSE(farmer.beggar);
+    const levelrecords::CivilianRecord& beggar = mission.civilians[1];
+    EXPECT_TRUE(beggar.beggar);
+    EXPECT_EQ(beggar.scrollGroups,
+              (std::vector<std::vector<uint16_t>>{{1, 0}, {}, {0}})) << "the scrolls' places among the mission's";
+    EXPECT_TRUE(mission.civilians[2].beggar);
+    EXPECT_TRUE(mission.civilians[2].scrollGroups.empty());
+    EXPECT_EQ(mission.Find("farmer")->creation, mission.Find("guard")->creation + 1);
+    EXPECT_EQ(mission.Find("note")->creation, mission.Find("poor")->creation + 1) << "the scrolls after them";
+
+    ASSERT_TRUE(levelrecords::WriteMission("civilians.vlm", mission.records, error)) << error;
+    std::ifstream in("civilians.vlm", std::ios::binary);
+    const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const size_t oile = bytes.find("OILE");
+    ASSERT_NE(oile, std::string::npos);
+    EXPECT_LT(bytes.find("BORG"), oile);
+    // The beggar's ten groups: 2 (1, 0), 0, 1 (0), then seven empty ones, then no script.
+    const std::string groups("\x02\x00\x01\x00\x00\x00\x00\x00\x01\x00\x00\x00"
+                             "\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00",
+                             27);
+    EXPECT_NE(bytes.find(groups, oile), std::string::npos);
+
+    const struct {
+        const char* source;
+        const char* error;
+    } faults[] = {
+        {"civilian c yard 1,1 0 4 scrolls nothing\n", "line 1: no scroll named 'nothing' above"},
+        {"scroll s yard 5,5 0\ncivilian c yard 1,1 0 4 scrolls s s s s s s s s s s s\n",
+         "line 2: a beggar has at most ten scroll groups"},
+    };
+    for (const auto& fault : faults) {
+        levelgen::Mission bad;
+        EXPECT_FALSE(levelgen::ReadMissionSource(fault.source, level, bad, error));
+        EXPECT_EQ(error, fault.error);
+    }
+}
 
 TEST_F(LevelGenTest, SoldiersAreWrittenInTheActorChunkAfterTheCharactersToRescue) {
     const levelgen::Level level = Generate(std::string(kMissionLevel) +
