@@ -95,8 +95,8 @@ private:
     void PanicAwayFromEvent();
     // The soldier the civilian alerts takes its call (CALL-ALERT, or CALL-REPORT); his answer.
     uint32_t Call(VLElementActorNPC* soldier, VLstimulusType type);
-    // One pass of AlertSoldier.
-    VLElementActorNPC* FindSoldierToAlert(bool pathTest, bool& stop);
+    // One pass of AlertSoldier: the calm soldier of its camp nearest in cost, or none.
+    VLElementActorNPC* FindSoldierToAlert(bool pathTest);
     // Forgets the soldiers it watches.
     void ForgetSoldierDetectables();
 };

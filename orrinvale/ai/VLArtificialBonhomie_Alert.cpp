@@ -47,8 +47,7 @@ bool IsUnrest(VLaIState state) {
 
 bool VLArtificialBonhomie::AlertSoldier(VLposition position, uint16_t flags) {
     const bool pathTest = (flags & AlertWithPathTest) != 0;
-    bool stop = false;
-    VLElementActorNPC* soldier = FindSoldierToAlert(pathTest, stop);
+    VLElementActorNPC* soldier = FindSoldierToAlert(pathTest);
     if (soldier == nullptr) {
         ForgetSoldierDetectables();
         return false;
@@ -69,11 +68,10 @@ bool VLArtificialBonhomie::AlertSoldier(VLposition position, uint16_t flags) {
     return false;
 }
 
-VLElementActorNPC* VLArtificialBonhomie::FindSoldierToAlert(bool pathTest, bool& stop) {
+VLElementActorNPC* VLArtificialBonhomie::FindSoldierToAlert(bool pathTest) {
     VLElementActorCivilian& civilian = Civilian();
     const VLEngine* engine = VLEngine::mpEngine;
     const uint32_t camp = civilian.GetCamp();
-    stop = false;
     if (engine == nullptr || camp > 1) return nullptr;
     const VLSpriteInterface& own = *civilian.mpSprite;
     VLElementActorNPC* best = nullptr;
@@ -85,10 +83,8 @@ VLElementActorNPC* VLArtificialBonhomie::FindSoldierToAlert(bool pathTest, bool&
             continue;
         }
         if (!pathTest) civilian.AddDetectable(soldier, DETECTABLE_SOLDIER);
-        if (IsUnrest(soldier->mState) && civilian.IsDetecting360Degrees(soldier)) {
-            stop = true;
-            return nullptr;
-        }
+        // A soldier already in a fight in sight ends the search: nobody is alerted.
+        if (IsUnrest(soldier->mState) && civilian.IsDetecting360Degrees(soldier)) return nullptr;
         if (soldier->mState != AISTATE_DEFAULT) continue;
         const VLSpriteInterface& his = *soldier->mpSprite;
         uint32_t cost = static_cast<uint32_t>(std::min(std::trunc(MaxNormDistance(soldier)), 65535.0f));
