@@ -16,19 +16,17 @@ namespace VLAIPending {
 
 inline constexpr const char* kPending[] = {
     // The soldier brain, as the shared brain calls it.
-    "ForgetAllNearbyCoins", "ClearAttentiveMode", "IsInForcedAttentiveMode",
+    "ForgetAllNearbyCoins",
     // The soldier brain's handlers and the families its frame and lifecycle call into.
     "SetGuardedPC",
     "UpdateArcherBehindMe", "UpdateShieldBearerBeforeMe", "SetMyShootingPoint", "SetMyArcherySector",
     "IsAnyAngryOfficerNear", "CleanUpListOfSeenMoney", "BandManForestCassos", "RefreshArrowProtection",
     // The civilian brain.
     "RandomSpeech",
-    // Checking on another soldier's post.
-    "InitializeFriendCheck",
     // The soldier's expected events of the officers', distractions' and battle families and of the
     // bodies, nets and beggars, and what the duty, looking and searching families call of later ones.
     "ThinkExpectedEventOfOtherFamilies", "OfficerLookForSoldier",
-    "NearOfficerWhoIsWonderningAboutTheSameNoise", "SearchWendle",
+    "NearOfficerWhoIsWonderningAboutTheSameNoise",
     // Houses, doors and local alarms.
     "GetNearestDoor", "EnemyInHouseAlert", "InitBattleBeforeDoor", "NearbyCiviliansPanic",
     "CreateListOfSoldiersYouCanAlert",
@@ -40,14 +38,11 @@ inline constexpr const char* kPending[] = {
     "ComputePositionBehindMyShieldBearer", "ArcheryPathGetWaypoint", "HasUsableShield",
     // What the searching and the calls use of the bodies (distractions) and the reports.
     "ExamineOtherBodies", "ConsiderReport",
-    // What the unexpected and alerting events call of the sword loop, riders and shields, of the
-    // missing comrade, and of the distractions.
+    // What the unexpected and alerting events call of the sword loop, riders and shields, and of
+    // the distractions.
     "ReconsiderSwordfight", "ConsiderToBeginParade", "ProtectWithShieldFromArrow",
-    "EventSeesWendleStandardProcedure", "UnalertAllNearWendleSeekers",
     "GetAngryAboutApple", "StolenMoneyStandardProcedure", "CreateListOfNearMoneyFightVictims",
     "AwakeNextMoneyFightVictimIfAny", "RunToExamineBody",
-    // The soldier brain's answer to the mission script's SetAlwaysAttentive.
-    "ForceAttentiveMode",
 };
 inline constexpr int32_t kCount = static_cast<int32_t>(sizeof(kPending) / sizeof(kPending[0]));
 

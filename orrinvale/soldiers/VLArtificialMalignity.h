@@ -15,7 +15,8 @@
 //
 // One header; one source file per concern: construction, the think frame, the capacities, the
 // reactions, the ambush points and the questions (VLArtificialMalignity.cpp), the lifecycle
-// (_Lifecycle), the expected events (_Expected).
+// (_Lifecycle), the expected events (_Expected), the missing comrade and friend checks
+// (_FriendCheck).
 #pragma once
 
 #include <cstdint>
@@ -235,6 +236,21 @@ public:
     // A new position of the human where he stands, against the enemy (none possible).
     static VLcombatPosition* StandingPosition(VLElementActorHuman* human, VLElementActorHuman* enemy);
 
+    // The missing comrade and the friend checks (_FriendCheck) ---------------------------------------
+    // The comrade who did not show up: an officer raises the alert at once; a soldier walks the
+    // comrade's post or route from the waypoint nearest to him (SEEKING-WENDLE).
+    void SearchWendle();
+    // "Je ne le trouve pas!": the report names the missing comrade, an officer calls his soldiers, a
+    // soldier runs to an officer; without help he searches the area himself.
+    void MissedWendleAlert();
+    // He sees the comrade he checks or looks for: an officer summons him, a soldier sent by an
+    // officer sends him there; else the check ends (a synchronisation waits on).
+    void EventSeesWendleStandardProcedure(VLElementActorNPC* wendle);
+    // Calls off the soldiers near by who look for the comrade (CALL-WENDLE-IS-BACK).
+    void UnalertAllNearWendleSeekers(VLElementActorNPC* wendle);
+    // The script keeps him attentive (or lets him be).
+    void ForceAttentiveMode(bool on);
+
     // Tower guards, alarm runs and other tactics (_Tactics) -----------------------------------------
     // Runs to the door with the most reservists for the distance; true when he runs.
     bool RunAndAlertSoldiers(VLposition position, uint16_t);
@@ -441,4 +457,6 @@ private:
     bool CanMoveStraightTo(const VLposition& place);
     bool CanBeNeighbour(VLElementActorHuman* human, bool left);
     VLElementActorHuman* ProposeNeighbour(VLElementActorHuman* current, bool left);
+    // Lists him once among those who wait for the partner to reach their sync waypoint.
+    void WaitForSyncPartner(VLElementActorNPC& partner);
 };

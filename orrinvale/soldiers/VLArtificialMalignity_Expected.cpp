@@ -173,7 +173,7 @@ bool VLArtificialMalignity::ThinkDutyStep(VLstimulusType event, const VLstimulus
             muwCheckCounter = static_cast<uint16_t>(muwCheckCounter + muwFriendCheckValue);
             if (muwCheckCounter > kWendleSearch) {
                 muwCheckCounter = 0;
-                AI_PENDING("SearchWendle");
+                SearchWendle();
             }
             LaunchTimer(kWendleTick);
         }
@@ -454,4 +454,3 @@ void VLArtificialMalignity::OfficerLookForSoldier(uint16_t) { AI_PENDING("Office
 VLElementActorNPC* VLArtificialMalignity::NearOfficerWhoIsWonderningAboutTheSameNoise() {
     return AI_PENDING("NearOfficerWhoIsWonderningAboutTheSameNoise");
 }
-void VLArtificialMalignity::InitializeFriendCheck(uint16_t, uint16_t, uint16_t) { AI_PENDING("InitializeFriendCheck"); }

@@ -54,6 +54,8 @@ public:
     void DisplayCharacterAttributes(KXDrawManager*, uint16_t&) override {}
     uint32_t Think(VLStimulus& stimulus) override { return ThinkOnFrame(stimulus); }
     void ReturnToDuty(uint16_t flags) override { mvecReturnsToDuty.push_back(flags); }
+    // A soldier brain's attentive mode left: counted.
+    void ClearAttentiveMode() override { ++mulClearAttentiveMode; }
     // The searches asked of him: their radii.
     void SeekArea(VLposition, uint16_t radius, uint16_t, uint16_t) override { mvecSearchRadii.push_back(radius); }
     void InitOneAI() override {
@@ -73,6 +75,7 @@ public:
     std::vector<StateChange> mvecStates;
     std::vector<uint16_t> mvecReturnsToDuty;
     std::vector<uint16_t> mvecSearchRadii;
+    uint32_t mulClearAttentiveMode = 0;
     // The universal frames of its sixteenth-frame work.
     std::vector<uint32_t> mvecSixteenthFrames;
     uint32_t mulInitOneAI = 0;

@@ -42,11 +42,6 @@ std::vector<uint8_t> Macro(const std::string& source) { return waypointmacro::As
 
 class VLAIDutyTest : public zrtest::AIWorld {
 protected:
-    void SetUp() override {
-        AIWorld::SetUp();
-        ExpectPending({"IsInForcedAttentiveMode"});
-    }
-
     // A waypoint on the field with its command block.
     VLWaypoint* Waypoint(float x, float y, const std::vector<uint8_t>& block = {}) {
         auto* waypoint = new VLWaypoint();

@@ -426,7 +426,7 @@ TEST_F(VLAIMovementTest, FacingTheDirectionFacedAlreadyReportsDoneOtherwiseTheNP
 }
 
 TEST_F(VLAIMovementTest, ASecondPanicOnlyRaisesTheRunsLeftUnlessTheNPCFacesTheNewSource) {
-    ExpectPending({"GetNearestDoor", "IsInForcedAttentiveMode"});
+    ExpectPending({"GetNearestDoor"});
     mpNPC->mbBlip = false;
     // Facing up the map; the source behind.
     mpNPC->Panic(KXGeoPoint2D(400.0f, 500.0f), 3, ALERT_YELLOW);
