@@ -27,9 +27,6 @@ inline constexpr const char* kPending[] = {
     // bodies, nets and beggars, and what the duty, looking and searching families call of later ones.
     "ThinkExpectedEventOfOtherFamilies", "OfficerLookForSoldier",
     "NearOfficerWhoIsWonderningAboutTheSameNoise",
-    // Houses, doors and local alarms.
-    "GetNearestDoor", "EnemyInHouseAlert", "InitBattleBeforeDoor", "NearbyCiviliansPanic",
-    "CreateListOfSoldiersYouCanAlert",
     // Detection: the two that wait for the soldier brain (its IQ, its money-fight enemies).
     "AddBeggarForAllIntelligentSeekingSoldiers", "MyDearFriendsPleasePleaseDetectMe",
     // Battle: what the archers, the shields and the riders give the decisions.

@@ -410,7 +410,7 @@ TEST_F(VLAIDutyTest, AFirstPanicOfThreeRunsMakesFourRunsTheFirstSidewaysThenHide
         return answer;
     };
     Start();
-    ExpectPending({"GetNearestDoor"});
+    CloseEveryDoor();
     const KXGeoPoint2D source(300, 600);
     npc->Panic(source, 3, ALERT_YELLOW);
     for (int frame = 0; frame < 400 && npc->mSubstate == SUBSTATE_FLEEING_PANIC; ++frame) Tick();

@@ -342,7 +342,6 @@ TEST_F(VLAIThinkGateTest, TheScriptsFilterSeesTheEventAndTheElementAndMayRefuse)
 }
 
 TEST_F(VLAIThinkGateTest, TheScriptForcesDefaultSeekingAndFleeingThroughTheGate) {
-    ExpectPending({"GetNearestDoor"});
     mpNPC->SetAIState(AISTATE_DEFAULT, false);
     EXPECT_EQ(mpNPC->mvecReturnsToDuty, std::vector<uint16_t>{0});
     mpNPC->SetAIState(AISTATE_DEFAULT, true);
@@ -352,6 +351,7 @@ TEST_F(VLAIThinkGateTest, TheScriptForcesDefaultSeekingAndFleeingThroughTheGate)
     EXPECT_EQ(mpNPC->mvecSearchRadii, std::vector<uint16_t>{300});
     EXPECT_TRUE(mpNPC->mvecThought.empty()) << "the forced state passes the gate only";
     // Fleeing: a red panic of 7 runs in the open (no door), the first run started by a reach-point.
+    CloseEveryDoor();
     mpNPC->SetAIState(AISTATE_FLEEING, false);
     EXPECT_EQ(mpNPC->mSubstate, SUBSTATE_FLEEING_PANIC);
     EXPECT_EQ(mpNPC->mAlert, ALERT_RED);
