@@ -12,6 +12,7 @@
 #include "tests/orrinvale/soldiers/SoldierFixture.h"
 #include "tests/support/FatalReport.h"
 #include "tests/support/ReportLog.h"
+#include "tools/levelmap/WaypointMacroAssembler.h"
 
 namespace soldiertest {
 namespace {
@@ -97,6 +98,39 @@ TEST_F(SoldierFriendCheckTest, DesignFaultsOfTheCheckEndTheProgramInTheSoldierBr
 }
 
 // The check ------------------------------------------------------------------------------------------------
+
+TEST_F(SoldierFriendCheckTest, TheMacrosCheckForStartsTheCheckOfTheComradeItNames) {
+    StartAll();
+    const std::string source = "direction both branch 100 checkfor " + std::to_string(mpWendle->mulCreationId) + " 100";
+    std::vector<std::string> words;
+    for (size_t at = 0, next = 0; at < source.size(); at = next + 1) {
+        next = source.find(' ', at);
+        if (next == std::string::npos) next = source.size();
+        words.push_back(source.substr(at, next - at));
+    }
+    VLPath::Waypoints route;
+    for (int16_t x : {400, 500}) {
+        auto* waypoint = new VLWaypoint();
+        waypoint->msX = x;
+        waypoint->msY = 420;
+        waypoint->mpSector = mpChecker->mpSprite->mpSector;
+        route.InsertLast(waypoint);
+    }
+    route[0]->mpucCommands = waypointmacro::AssembleWords(words);
+    route[0]->musDataLength = static_cast<uint16_t>(route[0]->mpucCommands.size());
+    mpChecker->mbInMacro = false;
+    mpChecker->mPath.Init(&route);
+    mpChecker->mbOnRoute = true;
+    mpChecker->SetState(AISTATE_DEFAULT, SUBSTATE_DEFAULT_ENROUTE);
+    VLStimulus reached = MakeStimulus(EVENT_REACHPOINT);
+    mpChecker->Think(reached);
+    EXPECT_EQ(mpChecker->mSubstate, SUBSTATE_DEFAULT_LOOKING_SIDEWARDS_FOR_WENDLE);
+    EXPECT_EQ(mpChecker->mpCheckpointWendle, mpWendle);
+    EXPECT_EQ(mpChecker->mubCheckTicks, 11);
+    mpChecker->BreakMacro();
+    mpChecker->mbOnRoute = false;
+    mpChecker->mPath.Init(static_cast<VLPath::Waypoints*>(nullptr));
+}
 
 TEST_F(SoldierFriendCheckTest, ACheckWatchesTheComradeAndLooksSidewaysForALengthClampedToItsTickCount) {
     StartAll();
