@@ -276,7 +276,9 @@ TEST_F(VLAIHousesTest, OnlyTheCiviliansInTheBoxWhoSeeTheNPCPanic) {
         SCOPED_TRACE(rows[i].mpWhy);
         const bool panicked = !civilians[i]->mvecThought.empty() && civilians[i]->mvecThought[0].meType == EVENT_PANIC;
         EXPECT_EQ(panicked, rows[i].mbPanics);
-        if (panicked) EXPECT_EQ(civilians[i]->mvecThought[0].mInfo.mpElement, soldier);
+        if (panicked) {
+            EXPECT_EQ(civilians[i]->mvecThought[0].mInfo.mpElement, soldier);
+        }
     }
     EXPECT_TRUE(comrade->mvecThought.empty()) << "soldiers do not panic";
 }
@@ -316,8 +318,10 @@ TEST_F(VLAIHousesTest, EachRankMayAlertItsOwnRanksOfItsCamp) {
     officer->CreateListOfSoldiersYouCanAlert(at, VLreportType(2));
     EXPECT_EQ(listed(officer), (std::vector<VLElement*>{plain2, plain}));
     EXPECT_EQ(officer->mpBodyBeingExamined, royalist);
+    royalist->mpClaimingSoldier = officer;
     officer->CreateListOfSoldiersYouCanAlert(at, VLreportType(3));
     EXPECT_EQ(officer->mpBodyBeingExamined, nullptr);
+    EXPECT_EQ(royalist->mpClaimingSoldier, nullptr) << "his claim on the body goes with it";
     officer->mlistPatrolFollowers.Destroy();
 }
 
