@@ -16,20 +16,14 @@ namespace VLAIPending {
 
 inline constexpr const char* kPending[] = {
     // The soldier brain, as the shared brain calls it.
-    "ForgetAllNearbyCoins", "ClearAttentiveMode", "IsInForcedAttentiveMode",
+    "ForgetAllNearbyCoins",
     // The soldier brain's handlers and the families its frame and lifecycle call into.
     "SetGuardedPC",
     "UpdateArcherBehindMe", "UpdateShieldBearerBeforeMe", "SetMyShootingPoint", "SetMyArcherySector",
     "IsAnyAngryOfficerNear", "CleanUpListOfSeenMoney", "BandManForestCassos", "RefreshArrowProtection",
-    // Checking on another soldier's post.
-    "InitializeFriendCheck",
-    // The soldier's expected events of the officers', distractions' and battle families and of the
-    // bodies, nets and beggars, and what the duty, looking and searching families call of later ones.
+    // The soldier's expected events of the distractions' and battle families and of the bodies,
+    // nets and beggars, and what the duty, looking and searching families call of later ones.
     "ThinkExpectedEventOfOtherFamilies",
-    "SearchWendle",
-    // Houses, doors and local alarms.
-    "GetNearestDoor", "EnemyInHouseAlert", "InitBattleBeforeDoor", "NearbyCiviliansPanic",
-    "CreateListOfSoldiersYouCanAlert",
     // Detection: the two that wait for the soldier brain (its IQ, its money-fight enemies).
     "AddBeggarForAllIntelligentSeekingSoldiers", "MyDearFriendsPleasePleaseDetectMe",
     // Battle: what the archers, the shields and the riders give the decisions.
@@ -38,16 +32,11 @@ inline constexpr const char* kPending[] = {
     "ComputePositionBehindMyShieldBearer", "ArcheryPathGetWaypoint", "HasUsableShield",
     // What the searching and the calls use of the bodies (distractions) and the reports.
     "ExamineOtherBodies",
-    // What the unexpected and alerting events call of the riders and shields, of the
-    // missing comrade, and of the distractions.
+    // What the unexpected and alerting events call of the riders and shields, and of the
+    // distractions.
     "ProtectWithShieldFromArrow",
-    "EventSeesWendleStandardProcedure", "UnalertAllNearWendleSeekers",
-    // What the officers' conversations call of the missing comrade's search.
-    "MissedWendleAlert",
     "GetAngryAboutApple", "StolenMoneyStandardProcedure", "CreateListOfNearMoneyFightVictims",
     "AwakeNextMoneyFightVictimIfAny", "RunToExamineBody",
-    // The soldier brain's answer to the mission script's SetAlwaysAttentive.
-    "ForceAttentiveMode",
 };
 inline constexpr int32_t kCount = static_cast<int32_t>(sizeof(kPending) / sizeof(kPending[0]));
 

@@ -57,6 +57,7 @@ int16_t VLArtificialIntelligence::RandomValue(VLprobabilitydistribution, int16_t
 // Only soldiers search (a civilian brain is never asked to).
 void VLArtificialIntelligence::SeekArea(VLposition, uint16_t, uint16_t, uint16_t) {}
 void VLArtificialIntelligence::ForgetAllNearbyCoins() { AI_PENDING("ForgetAllNearbyCoins"); }
-void VLArtificialIntelligence::ClearAttentiveMode() { AI_PENDING("ClearAttentiveMode"); }
-bool VLArtificialIntelligence::IsInForcedAttentiveMode() const { return AI_PENDING("IsInForcedAttentiveMode"); }
+// Only soldiers keep an attentive stance; only civilians chatter.
+void VLArtificialIntelligence::ClearAttentiveMode() {}
+bool VLArtificialIntelligence::IsInForcedAttentiveMode() const { return false; }
 void VLArtificialIntelligence::RandomSpeech(uint8_t) {}

@@ -9,7 +9,6 @@
 #include <cstddef>
 
 #include "orrinvale/ai/VLAIInterface.h"
-#include "orrinvale/ai/VLAIPending.h"
 #include "orrinvale/ai/VLElementActorNPC.h"
 #include "orrinvale/elements/VLElement.h"
 #include "orrinvale/elements/VLElementActorAnimal.h"
@@ -308,11 +307,10 @@ void VLScript::ForceBattleDecision(VMHandle handle, int32_t id) {
     soldier->mbForcedDecisionFlag = flagged;
 }
 
-void VLScript::SetAlwaysAttentive(VMHandle handle, bool) {
-    if (CheckedSoldier(handle, "Script Error: SetAlwaysAttentive with invalid actor.",
-                       "Script Error: Trying to set attentive mode of a non-soldier.", __LINE__) != nullptr) {
-        AI_PENDING("ForceAttentiveMode");
-    }
+void VLScript::SetAlwaysAttentive(VMHandle handle, bool on) {
+    VLArtificialMalignity* soldier = CheckedSoldier(handle, "Script Error: SetAlwaysAttentive with invalid actor.",
+                                                    "Script Error: Trying to set attentive mode of a non-soldier.", __LINE__);
+    if (soldier != nullptr) soldier->ForceAttentiveMode(on);
 }
 
 void VLScript::DeclareAsCombatTrainer(VMHandle handle) {

@@ -16,7 +16,8 @@
 // One header; one source file per concern: construction, the think frame, the capacities, the
 // reactions, the ambush points and the questions (VLArtificialMalignity.cpp), the lifecycle
 // (_Lifecycle), the expected events (_Expected; battle and flight in _BattleEvents), the sword-fight
-// loop, parade and observation (_Swordfight).
+// loop, parade and observation (_Swordfight), reports and officers (_Reports), the officers' conversations
+// (_Conversations), the missing comrade and friend checks (_FriendCheck).
 #pragma once
 
 #include <cstdint>
@@ -269,6 +270,20 @@ public:
     // The side to step to while observing: away from the comrades who observe or shoot beside him
     // (true: the clockwise normal of his facing).
     bool ProposeStepDirectionWhileObservingCombat();
+    // The missing comrade and the friend checks (_FriendCheck) ---------------------------------------
+    // The comrade who did not show up: an officer raises the alert at once; a soldier walks the
+    // comrade's post or route from the waypoint nearest to him (SEEKING-WENDLE).
+    void SearchWendle();
+    // "Je ne le trouve pas!": the report names the missing comrade, an officer calls his soldiers, a
+    // soldier runs to an officer; without help he searches the area himself.
+    void MissedWendleAlert();
+    // He sees the comrade he checks or looks for: an officer summons him, a soldier sent by an
+    // officer sends him there; else the check ends (a synchronisation waits on).
+    void EventSeesWendleStandardProcedure(VLElementActorNPC* wendle);
+    // Calls off the soldiers near by who look for the comrade (CALL-WENDLE-IS-BACK).
+    void UnalertAllNearWendleSeekers(VLElementActorNPC* wendle);
+    // The script keeps him attentive (or lets him be).
+    void ForceAttentiveMode(bool on);
 
     // Tower guards, alarm runs and other tactics (_Tactics) -----------------------------------------
     // Runs to the door with the most reservists for the distance; true when he runs.
@@ -501,4 +516,6 @@ private:
     bool InstructGroup();
     void FaceAtHeight(VLElement* element);
     VLposition WendlesPlace(VLElementActorNPC& comrade);
+    // Lists him once among those who wait for the partner to reach their sync waypoint.
+    void WaitForSyncPartner(VLElementActorNPC& partner);
 };

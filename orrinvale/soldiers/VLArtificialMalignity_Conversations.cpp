@@ -599,7 +599,7 @@ bool VLArtificialMalignity::ThinkConversationStep(VLStimulus& stimulus, uint32_t
         }
         return true;
     case SUBSTATE_SEEKING_WENDLE_WATCHING:
-        if (event == EVENT_DONE) AI_PENDING("MissedWendleAlert");
+        if (event == EVENT_DONE) MissedWendleAlert();
         return true;
     case SUBSTATE_SEEKING_DETECTED_WENDLE:
         if (event != EVENT_TIMER) return true;

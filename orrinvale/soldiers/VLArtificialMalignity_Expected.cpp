@@ -175,7 +175,7 @@ bool VLArtificialMalignity::ThinkDutyStep(VLstimulusType event, const VLstimulus
             muwCheckCounter = static_cast<uint16_t>(muwCheckCounter + muwFriendCheckValue);
             if (muwCheckCounter > kWendleSearch) {
                 muwCheckCounter = 0;
-                AI_PENDING("SearchWendle");
+                SearchWendle();
             }
             LaunchTimer(kWendleTick);
         }
@@ -452,4 +452,3 @@ void VLArtificialMalignity::LookAlongNextDirection() {
 
 // What later families give --------------------------------------------------------------------------------
 
-void VLArtificialMalignity::InitializeFriendCheck(uint16_t, uint16_t, uint16_t) { AI_PENDING("InitializeFriendCheck"); }

@@ -319,7 +319,9 @@ uint32_t VLArtificialMalignity::ThinkUnexpectedEvent(VLStimulus& stimulus) {
         return 0;
     }
     case EVENT_SEES_WENDLE:
-        if (mState == AISTATE_SEEKING || IsAnyOf(mSubstate, {19, 20})) AI_PENDING("EventSeesWendleStandardProcedure");
+        if (mState == AISTATE_SEEKING || IsAnyOf(mSubstate, {19, 20})) {
+            EventSeesWendleStandardProcedure(dynamic_cast<VLElementActorNPC*>(info.mpElement));
+        }
         return 0;
     case EVENT_AFTER_SCRIPT_GO_ON:
         TakeUpPostponedStimuli();
@@ -809,7 +811,7 @@ void VLArtificialMalignity::EventSeesBodyStandardProcedure(VLElementActorHuman* 
     if (!TakeTask()) return;
     PutFetchedObjectAside();
     if (IsAnyOf(mSubstate, {73, 76, 77, 78, 128})) {
-        if (wendle) AI_PENDING("UnalertAllNearWendleSeekers");
+        if (wendle) UnalertAllNearWendleSeekers(mReconnaissanceReport.mpMissingSoldier);
         AI_PENDING("RunToExamineBody");
         return;
     }
@@ -827,7 +829,7 @@ void VLArtificialMalignity::EventSeesBodyStandardProcedure(VLElementActorHuman* 
     SetState(AISTATE_SEEKING, SUBSTATE_SEEKING_BODY_REACTIONTIME);
     Face(mEventPosition, -1, false);
     SetEmoticon(kWondering);
-    if (wendle) AI_PENDING("UnalertAllNearWendleSeekers");
+    if (wendle) UnalertAllNearWendleSeekers(mReconnaissanceReport.mpMissingSoldier);
     React(80);
 }
 

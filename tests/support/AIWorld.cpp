@@ -235,6 +235,11 @@ void AIWorld::TearDown() {
     KXErrorTesting::Reset();
 }
 
+void AIWorld::CloseEveryDoor() {
+    KXArray<VLGate*>& gates = mpEngine->mFastFindGrid.GetGates();
+    for (int32_t i = 0; i < gates.GetSize(); ++i) gates[i]->mbEnabled = false;
+}
+
 void AIWorld::ExpectPending(std::initializer_list<const char*> names) {
     for (const char* name : names) {
         EXPECT_TRUE(VLAIPending::IsPending(name)) << name << " is no longer pending";

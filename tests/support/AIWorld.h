@@ -69,6 +69,9 @@ protected:
     // expects the pending operations every NPC's frame reaches.
     void Tick(uint32_t frames = 1);
 
+    // Every gate of the level lets nobody through: a panic finds no door to flee into.
+    void CloseEveryDoor();
+
     // The pending operations the test expects to reach; each must still be pending.
     void ExpectPending(std::initializer_list<const char*> names);
 

@@ -19,12 +19,15 @@ std::string ReadSourceText(const std::string& relative) {
 
 namespace {
 
-// The mission source without its NPC lines (soldiers and civilians).
+// The mission source without its NPC lines (soldiers and civilians), nor the soldiers its tenants
+// lines name.
 std::string WithoutSoldiers(const std::string& source) {
     std::istringstream lines(source);
     std::string kept;
     for (std::string line; std::getline(lines, line);) {
-        if (line.rfind("soldier ", 0) != 0 && line.rfind("civilian ", 0) != 0) kept += line + "\n";
+        if (line.rfind("soldier ", 0) == 0 || line.rfind("civilian ", 0) == 0) continue;
+        if (line.rfind("tenants ", 0) == 0) line = line.substr(0, line.find(" soldiers"));
+        kept += line + "\n";
     }
     return kept;
 }

@@ -23,6 +23,13 @@ public:
         VLaIState meState;
         VLsubstate meSubstate;
     };
+    // A call to step out of a house and fight before its door.
+    struct DoorFight {
+        VLposition mSpot;
+        uint16_t muwFacing;
+        uint16_t muwDelay;
+        VLElementActorHuman* mpOpponent;
+    };
 
     static constexpr uint32_t kSoldier = 20;
     static constexpr uint32_t kCivilian = 4;
@@ -54,6 +61,12 @@ public:
     void DisplayCharacterAttributes(KXDrawManager*, uint16_t&) override {}
     uint32_t Think(VLStimulus& stimulus) override { return ThinkOnFrame(stimulus); }
     void ReturnToDuty(uint16_t flags) override { mvecReturnsToDuty.push_back(flags); }
+    // Sent before a house's door to fight: noted.
+    void SendBeforeDoorToFight(VLposition spot, uint16_t facing, uint16_t delay, VLElementActorHuman* opponent) override {
+        mvecDoorFights.push_back({spot, facing, delay, opponent});
+    }
+    // A soldier brain's attentive mode left: counted.
+    void ClearAttentiveMode() override { ++mulClearAttentiveMode; }
     // The searches asked of him: their radii.
     void SeekArea(VLposition, uint16_t radius, uint16_t, uint16_t) override { mvecSearchRadii.push_back(radius); }
     void InitOneAI() override {
@@ -73,6 +86,8 @@ public:
     std::vector<StateChange> mvecStates;
     std::vector<uint16_t> mvecReturnsToDuty;
     std::vector<uint16_t> mvecSearchRadii;
+    uint32_t mulClearAttentiveMode = 0;
+    std::vector<DoorFight> mvecDoorFights;
     // The universal frames of its sixteenth-frame work.
     std::vector<uint32_t> mvecSixteenthFrames;
     uint32_t mulInitOneAI = 0;

@@ -95,6 +95,8 @@ private:
     std::vector<size_t> mZones;
     std::vector<size_t> mReinforcements;
     std::vector<size_t> mCarts;
+    // The soldiers named by each building's "tenants" line, by the building's place in "CAVE".
+    std::vector<std::pair<size_t, std::vector<std::string>>> mTenantNames;
 };
 
 Place MissionReader::ParsePlace(const std::string& word) const {
@@ -356,9 +358,10 @@ void MissionReader::ReadTenants(Words& words) {
             if (id.kind == "building") tenants.emplace_back();
     }
     BuildingTenants& entry = tenants[static_cast<size_t>(building->index)];
-    // The mission's characters join the tenants with the element records that name them.
-    const Options options = ParseOptions(words, {{"arrows", 0}});
+    const Options options = ParseOptions(words, {{"arrows", 0}, {"soldiers", -1}});
     entry.flag = options.count("arrows") > 0 ? 1 : 0;
+    // The soldiers may be declared below: their places are known once every element is numbered.
+    if (options.count("soldiers") > 0) mTenantNames.emplace_back(static_cast<size_t>(building->index), options.at("soldiers"));
 }
 
 void MissionReader::ReadCart(Words& words, LevelId& id) {
@@ -633,6 +636,18 @@ void MissionReader::Finish(Mission& mission) {
     }
     if (sector > 0x10000) throw ManifestError{"the level and mission make more than 65536 sectors"};
     NumberElements();
+    // "CAVE" names its tenants by their places in the engine's element list, where the elements
+    // read from the files stand in their creation order.
+    for (const auto& [building, names] : mTenantNames) {
+        for (const std::string& name : names) {
+            const auto named = mNames.find(name);
+            ManifestRequire(named != mNames.end() && mMission.ids[named->second].kind == "soldier",
+                            "no soldier named '" + name + "' for the tenants");
+            const int32_t creation = mMission.ids[named->second].creation;
+            mMission.records.tenants[building].elements.push_back(
+                static_cast<uint16_t>(creation - static_cast<int32_t>(kFirstFileCreationId)));
+        }
+    }
     mMission.nextSector = sector;
     mMission.gates = gate;
     // The object records go into the mission file's own chunks.

@@ -58,9 +58,11 @@
 //                                   a beam-me slot of the mission team ("SCOT" in "BOYZ"), its
 //                                   slot number in file order; material 9 (the default) takes the
 //                                   level's default material
-//   tenants <building> [arrows]     the building's entry of "CAVE" (every building of the level
-//                                   gets one): its flag; the mission's characters join it with
-//                                   their element records
+//   tenants <building> [arrows] [soldiers <soldier>...]
+//                                   the building's entry of "CAVE" (every building of the level
+//                                   gets one): its arrows flag and the soldiers (named by their
+//                                   lines, above or below) who live in it, written as their places
+//                                   in the engine's element list once the mission is loaded
 //   bonus <name> <kind> <quantity> <area> <point> <direction> [on <sight>]
 //                                   a bonus: arrows stones apples ale lamb plants nets wasps
 //                                   money ransom clover shield ampulla spoon crown stamp sceptre

@@ -14,10 +14,6 @@ using zrtest::TestNPC;
 
 class VLAIAlertTest : public zrtest::AIWorld {
 protected:
-    void SetUp() override {
-        AIWorld::SetUp();
-        ExpectPending({"IsInForcedAttentiveMode"});
-    }
     void TwoSoldiers() {
         mpFirst = AddNPC(TestNPC::kSoldier, KXGeoPoint2D(400.0f, 400.0f));
         mpSecond = AddNPC(TestNPC::kSoldier, KXGeoPoint2D(450.0f, 400.0f));

@@ -42,11 +42,6 @@ std::vector<uint8_t> Macro(const std::string& source) { return waypointmacro::As
 
 class VLAIDutyTest : public zrtest::AIWorld {
 protected:
-    void SetUp() override {
-        AIWorld::SetUp();
-        ExpectPending({"IsInForcedAttentiveMode"});
-    }
-
     // A waypoint on the field with its command block.
     VLWaypoint* Waypoint(float x, float y, const std::vector<uint8_t>& block = {}) {
         auto* waypoint = new VLWaypoint();
@@ -415,7 +410,7 @@ TEST_F(VLAIDutyTest, AFirstPanicOfThreeRunsMakesFourRunsTheFirstSidewaysThenHide
         return answer;
     };
     Start();
-    ExpectPending({"GetNearestDoor"});
+    CloseEveryDoor();
     const KXGeoPoint2D source(300, 600);
     npc->Panic(source, 3, ALERT_YELLOW);
     for (int frame = 0; frame < 400 && npc->mSubstate == SUBSTATE_FLEEING_PANIC; ++frame) Tick();

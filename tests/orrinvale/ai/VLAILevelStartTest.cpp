@@ -108,7 +108,6 @@ struct StartRow {
 
 TEST_F(VLAILevelStartTest, EachKnownInitialActionHasItsStart) {
     // The unconscious start knocks the NPC out: its brain forgets its suspects and goes green.
-    ExpectPending({"IsInForcedAttentiveMode"});
     const StartRow rows[] = {
         {0, AISTATE_DEFAULT, SUBSTATE_DEFAULT_ONPOST, 1, true},
         {3, AISTATE_DEFAULT, SUBSTATE_DEFAULT_ONPOST, 1, true},

@@ -425,8 +425,8 @@ TEST_F(VLAIMovementTest, FacingTheDirectionFacedAlreadyReportsDoneOtherwiseTheNP
 }
 
 TEST_F(VLAIMovementTest, ASecondPanicOnlyRaisesTheRunsLeftUnlessTheNPCFacesTheNewSource) {
-    ExpectPending({"GetNearestDoor", "IsInForcedAttentiveMode"});
     mpNPC->mbBlip = false;
+    CloseEveryDoor();
     // Facing up the map; the source behind.
     mpNPC->Panic(KXGeoPoint2D(400.0f, 500.0f), 3, ALERT_YELLOW);
     EXPECT_EQ(mpNPC->mSubstate, SUBSTATE_FLEEING_PANIC);

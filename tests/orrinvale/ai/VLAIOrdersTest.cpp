@@ -328,7 +328,7 @@ TEST_F(VLAIOrdersTest, OnlyPlainMovementsAndIdleWaitsMayFollowTheLastRealActionA
 }
 
 TEST_F(VLAIOrdersTest, AKnockOutPutsTheBrainToSleepAndTheConcussionsEndWakesIt) {
-    ExpectPending({"IsInForcedAttentiveMode", "ClearAttentiveMode", "MyDearFriendsPleasePleaseDetectMe"});
+    ExpectPending({"MyDearFriendsPleasePleaseDetectMe"});
     VLElementActorPC* pc = AddCharacter(KXGeoPoint2D(300.0f, 300.0f));
     mpNPC->mauwSuspicion[DETECTABLE_BODY] = 300;
     mpNPC->muwTopSuspicion = 300;

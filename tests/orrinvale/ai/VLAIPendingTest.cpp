@@ -26,8 +26,8 @@ TEST(VLAIPendingTest, OnlyTheNamesOfTheTableArePending) {
     EXPECT_FALSE(VLAIPending::IsPending("GoTo")) << "built";
     EXPECT_FALSE(VLAIPending::IsPending("Seek"));
     EXPECT_FALSE(VLAIPending::IsPending("Color")) << "built";
-    static_assert(VLAIPending::IndexOf("GetNearestDoor") >= 0);
-    static_assert(VLAIPending::IndexOf("GetNearestDoo") == -1);
+    static_assert(VLAIPending::IndexOf("ForgetAllNearbyCoins") >= 0);
+    static_assert(VLAIPending::IndexOf("ForgetAllNearbyCoin") == -1);
     for (int32_t i = 0; i < VLAIPending::kCount; ++i) {
         EXPECT_EQ(VLAIPending::IndexOf(VLAIPending::kPending[i]), i) << VLAIPending::kPending[i] << " is listed twice";
     }

@@ -141,7 +141,6 @@ TEST_F(VLAIThinkGateTest, ATimerLaunchedInASubstateSinceLeftIsRefusedAndAnyStimu
 }
 
 TEST_F(VLAIThinkGateTest, LosingConsciousnessPassesTheFiltersPutsTheNPCToSleepGreenAndGoesNoFurther) {
-    ExpectPending({"ClearAttentiveMode", "IsInForcedAttentiveMode"});
     mpNPC->SetAlertStatus(ALERT_YELLOW, 0);
     mpNPC->SetTransientEmoticon(EMOTICON_PANIC, 50);
     mpNPC->mSubstate = SUBSTATE_WONDERING_WASP_IN_ARMOUR;
@@ -154,13 +153,13 @@ TEST_F(VLAIThinkGateTest, LosingConsciousnessPassesTheFiltersPutsTheNPCToSleepGr
     EXPECT_EQ(mpNPC->mAlert, ALERT_GREEN);
     EXPECT_EQ(mpNPC->mView.mucViewStatus, VLviewParameters::StatusClosing);
     EXPECT_TRUE(mpNPC->mvecThought.empty());
-    EXPECT_EQ(VLAIPending::Count("ClearAttentiveMode"), 1u) << "a soldier leaves his attentive mode";
+    EXPECT_EQ(mpNPC->mulClearAttentiveMode, 1u) << "a soldier leaves his attentive mode";
     EXPECT_EQ(VLAIPending::Count("ForgetAllNearbyCoins"), 0u) << "not in a money substate";
     EXPECT_EQ(mSound.mCalls.back(), "ForceMusicMode(0)") << "the alert music stops at once";
 }
 
 TEST_F(VLAIThinkGateTest, ASoldierKnockedOutOverMoneyForgetsTheCoinsACivilianHasNoAttentiveMode) {
-    ExpectPending({"ClearAttentiveMode", "IsInForcedAttentiveMode", "ForgetAllNearbyCoins"});
+    ExpectPending({"ForgetAllNearbyCoins"});
     mpNPC->mSubstate = SUBSTATE_WONDERING_BRAWL_HITTING;
     Verdict(EVENT_LOSE_CONSCIOUSNESS);
     EXPECT_EQ(VLAIPending::Count("ForgetAllNearbyCoins"), 1u);
@@ -170,7 +169,8 @@ TEST_F(VLAIThinkGateTest, ASoldierKnockedOutOverMoneyForgetsTheCoinsACivilianHas
     VLStimulus knockOut = MakeStimulus(EVENT_LOSE_CONSCIOUSNESS);
     civilian->Think(knockOut);
     EXPECT_EQ(civilian->mSubstate, SUBSTATE_SLEEPING_UNCONSCIOUS);
-    EXPECT_EQ(VLAIPending::Count("ClearAttentiveMode"), 1u) << "only the soldier's";
+    EXPECT_EQ(mpNPC->mulClearAttentiveMode, 1u);
+    EXPECT_EQ(civilian->mulClearAttentiveMode, 0u) << "only the soldier's";
 }
 
 // A stimulus thought in a substate, and the gate's verdict.
@@ -182,7 +182,6 @@ struct GateRow {
 };
 
 TEST_F(VLAIThinkGateTest, EachSubstateFilterAndConditionHasItsCode) {
-    ExpectPending({"ClearAttentiveMode"});
     const GateRow rows[] = {
         {"wasp in the armour", SUBSTATE_WONDERING_WASP_IN_ARMOUR, EVENT_HEAR, 4},
         {"the wasp goes", SUBSTATE_WONDERING_WASP_IN_ARMOUR, EVENT_WASP_AWAY, -1},
@@ -343,7 +342,6 @@ TEST_F(VLAIThinkGateTest, TheScriptsFilterSeesTheEventAndTheElementAndMayRefuse)
 }
 
 TEST_F(VLAIThinkGateTest, TheScriptForcesDefaultSeekingAndFleeingThroughTheGate) {
-    ExpectPending({"GetNearestDoor", "IsInForcedAttentiveMode"});
     mpNPC->SetAIState(AISTATE_DEFAULT, false);
     EXPECT_EQ(mpNPC->mvecReturnsToDuty, std::vector<uint16_t>{0});
     mpNPC->SetAIState(AISTATE_DEFAULT, true);
@@ -353,6 +351,7 @@ TEST_F(VLAIThinkGateTest, TheScriptForcesDefaultSeekingAndFleeingThroughTheGate)
     EXPECT_EQ(mpNPC->mvecSearchRadii, std::vector<uint16_t>{300});
     EXPECT_TRUE(mpNPC->mvecThought.empty()) << "the forced state passes the gate only";
     // Fleeing: a red panic of 7 runs in the open (no door), the first run started by a reach-point.
+    CloseEveryDoor();
     mpNPC->SetAIState(AISTATE_FLEEING, false);
     EXPECT_EQ(mpNPC->mSubstate, SUBSTATE_FLEEING_PANIC);
     EXPECT_EQ(mpNPC->mAlert, ALERT_RED);

@@ -198,7 +198,6 @@ TEST_F(VLElementActorNPCTest, TheLogKeepsTheLast26Lines) {
 }
 
 TEST_F(VLElementActorNPCTest, DeathSendsTheNPCToSleepGreenClosesItsEyesAndTellsWhoKnockedItOut) {
-    ExpectPending({"IsInForcedAttentiveMode"});
     TestNPC* npc = AddIdleNPC();
     TestNPC* watcher = AddIdleNPC(KXGeoPoint2D(600.0f, 400.0f));
     VLElementActorPC* pc = AddCharacter(KXGeoPoint2D(300.0f, 300.0f));

@@ -86,7 +86,7 @@ TEST_F(MissionLoadTest, DemoMissionLoads) {
         }
     }
     EXPECT_EQ(kinds, (std::map<std::string, int>{
-                         {"bonus", 3}, {"cart", 1}, {"civilian", 5}, {"rescue", 1}, {"scroll", 2}, {"soldier", 4}, {"target", 1}}));
+                         {"bonus", 3}, {"cart", 1}, {"civilian", 5}, {"rescue", 1}, {"scroll", 2}, {"soldier", 5}, {"target", 1}}));
     // The townsfolk, records of the demo's civilian table; the beggar's two groups name the
     // innkeeper's note, then the letter on the loft (their places among the mission's scrolls).
     const auto* beggar = dynamic_cast<VLElementActorCivilian*>(element(mission.Find("beggar")->creation));
@@ -121,7 +121,7 @@ TEST_F(MissionLoadTest, DemoMissionLoads) {
         {"round-archer", 1, "Archer", {200, 500}, 4},
         {"round-sergeant", 2, "Sergeant", {230, 485}, 4},
     };
-    ASSERT_EQ(Engine().marraySoldiers.GetSize(), 4);
+    ASSERT_EQ(Engine().marraySoldiers.GetSize(), 5);
     for (const auto& post : posts) {
         SCOPED_TRACE(post.mpName);
         const levelgen::LevelId* id = mission.Find(post.mpName);
@@ -142,6 +142,14 @@ TEST_F(MissionLoadTest, DemoMissionLoads) {
             EXPECT_EQ(soldier->mlistSubordinateIDs[1], mission.Find("round-archer")->index);
         }
     }
+    // The inn's tenant, named by levelgen's "tenants" line: inside at the door, hidden.
+    VLSectorBuilding* inn = Engine().mFastFindGrid.GetBuildings()[0];
+    ASSERT_EQ(inn->mlistOccupants.GetSize(), 1);
+    VLElement* tenant = inn->mlistOccupants[0];
+    EXPECT_EQ(tenant, element(mission.Find("inn-footman")->creation));
+    EXPECT_EQ(tenant->mpSprite->mpSector, inn);
+    EXPECT_EQ(tenant->mpSprite->mpointMap, KXGeoPoint2D(150, 560));
+    EXPECT_FALSE(tenant->mbActive) << "hidden from the map";
 }
 
 // A soldier's profile is his place in the design table: a place beyond the table ends the load.

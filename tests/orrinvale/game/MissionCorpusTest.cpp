@@ -7,6 +7,7 @@
 // ZR_WRITE_CORPUS=1 to write them again.
 #include "fuzz/MissionSave.h"
 #include "fuzz/MissionWorld.h"
+#include "orrinvale/levelmap/VLSectorBuilding.h"
 #include "tests/orrinvale/engine/MissionLoadFixture.h"
 #include "tests/support/DemoMission.h"
 #include "tests/support/SeedCorpus.h"
@@ -58,6 +59,22 @@ public:
     // The demo's level with soldiers of the fuzz world's small table (fuzz/MissionWorld.h): a guard
     // of each side, a VIP leading a rider, one on a raised floor.
     void WriteSoldierMission() {
+        WriteOnDemoLevel("header Map 1 20261213 2048 1376\n"
+                         "patrol yard-round\nwaypoint courtyard 150,600\nwaypoint courtyard 450,680\n"
+                         "soldier gate-guard garden 680,400 12 0 alcohol 30 money 20\n"
+                         "soldier band-man courtyard 300,600 4 1\n"
+                         "soldier rider courtyard 220,480 0 3\n"
+                         "soldier captain courtyard 450,480 8 2 subordinates rider route yard-round "
+                         "alert yard-round mission reserve 100\n");
+    }
+    // The demo's level with a soldier living in the inn (a tenant of "CAVE") and one outside.
+    void WriteTenantMission() {
+        WriteOnDemoLevel("header Map 1 20261213 2048 1376\n"
+                         "soldier gate-guard garden 680,400 12 0\n"
+                         "soldier inn-guard courtyard 160,640 0 0\n"
+                         "tenants inn arrows soldiers inn-guard\n");
+    }
+    void WriteOnDemoLevel(const char* missionSource) {
         std::string error;
         levelgen::Level level;
         ASSERT_TRUE(levelgen::ReadLevelSource(zrtest::ReadSourceText("demo/levels/thornbury.level"), level, error))
@@ -65,15 +82,7 @@ public:
         level.records.animations.clear();
         ASSERT_TRUE(pathgraph::WriteLevelWithPathGraph("Data/Levels/Test.vlp", level.records, error)) << error;
         levelgen::Mission mission;
-        ASSERT_TRUE(levelgen::ReadMissionSource("header Map 1 20261213 2048 1376\n"
-                                                "patrol yard-round\nwaypoint courtyard 150,600\nwaypoint courtyard 450,680\n"
-                                                "soldier gate-guard garden 680,400 12 0 alcohol 30 money 20\n"
-                                                "soldier band-man courtyard 300,600 4 1\n"
-                                                "soldier rider courtyard 220,480 0 3\n"
-                                                "soldier captain courtyard 450,480 8 2 subordinates rider route yard-round "
-                                                "alert yard-round mission reserve 100\n",
-                                                level, mission, error))
-            << error;
+        ASSERT_TRUE(levelgen::ReadMissionSource(missionSource, level, mission, error)) << error;
         ASSERT_TRUE(levelrecords::WriteMission("Data/Levels/Test.vlm", mission.records, error)) << error;
     }
     // The demo's level with civilians of the fuzz world's small table: a man of the band's side with
@@ -152,6 +161,7 @@ TEST_F(MissionCorpus, SeedsAreWhatTheWritersWrite) {
         {"test-mission", &MissionCorpus::WriteTestMission, true},
         {"thornbury", &MissionCorpus::WriteDemoMission, true},
         // Soldiers: loaded by the fuzz frame's world with its soldier table; they are not saved yet.
+        {"tenant", &MissionCorpus::WriteTenantMission, false},
         {"soldiers", &MissionCorpus::WriteSoldierMission, false},
         // Civilians: likewise, with its civilian table.
         {"civilians", &MissionCorpus::WriteCivilianMission, false},
@@ -182,6 +192,19 @@ TEST_F(MissionCorpus, SeedsAreWhatTheWritersWrite) {
         fuzzinput::LoadMissionWorld(file, [&loaded](VLEngine& engine, KXFile&) { loaded = engine.marrayNPCs.GetSize(); });
         EXPECT_EQ(loaded, seed.mlNPCs) << "every NPC of the seed " << seed.mpName << " is read";
     }
+    // The tenant seed's soldier lives in the inn.
+    {
+        const std::vector<char> tenant =
+            zrtest::ReadFileBytes(zrtest::SourceTreePath("fuzz/corpus/MissionLoading/tenant"));
+        KXFile file("tenant.seed", KXFile::ModeWrite);
+        file.Serialize(static_cast<const void*>(tenant.data()), static_cast<int32_t>(tenant.size()));
+    }
+    KXFile tenantSeed("tenant.seed", KXFile::ModeRead);
+    int32_t inside = -1;
+    fuzzinput::LoadMissionWorld(tenantSeed, [&inside](VLEngine& engine, KXFile&) {
+        inside = engine.mFastFindGrid.GetBuildings()[0]->mlistOccupants.GetSize();
+    });
+    EXPECT_EQ(inside, 1) << "the inn's tenant";
 
     loading.ExpectNothingElse();
     stream.ExpectNothingElse();

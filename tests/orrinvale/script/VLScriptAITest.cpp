@@ -6,6 +6,7 @@
 #include "orrinvale/ai/VLAIPending.h"
 #include "orrinvale/ai/VLAIStatics.h"
 #include "orrinvale/ai/VLElementActorNPC.h"
+#include "orrinvale/ai/VLElementActorSoldier.h"
 #include "orrinvale/levelmap/VLPointScript.h"
 #include "orrinvale/soldiers/VLArtificialMalignity.h"
 #include "tests/orrinvale/script/NativesFixture.h"
@@ -111,6 +112,31 @@ TEST_F(AINativesTest, ForcedBattleDecisions) {
                              "Script Error: Illegal identifier 17 for battle decision.",
                              "Script Error: You tried to force battle decisions of a non-Soldier."}));
     EXPECT_EQ(mpBrain->mulBattleWord, 19u);
+}
+
+TEST_F(AINativesTest, AlwaysAttentiveKeepsTheSoldierInHisStanceAndRaisesAGreenAlertOnceTheMissionRuns) {
+    auto* soldier = dynamic_cast<VLElementActorSoldier*>(mpSoldier);
+    ASSERT_NE(soldier, nullptr);
+    ASSERT_EQ(mpSoldier->mAlert, ALERT_GREEN);
+    // At the mission's first frames the alert stays as it is.
+    Engine().mulFrameCounter = 1;
+    Native("SetAlwaysAttentive", {Handle(mpSoldier), 1});
+    EXPECT_TRUE(mpBrain->IsInForcedAttentiveMode());
+    EXPECT_TRUE(soldier->mbAttentiveMode) << "in his stance";
+    EXPECT_EQ(mpSoldier->mAlert, ALERT_GREEN);
+    Engine().mulFrameCounter = 2;
+    Native("SetAlwaysAttentive", {Handle(mpSoldier), 1});
+    EXPECT_EQ(mpSoldier->mAlert, ALERT_YELLOW);
+    // Let go, he keeps his stance and alert until his brain next changes them.
+    Native("SetAlwaysAttentive", {Handle(mpSoldier), 0});
+    EXPECT_FALSE(mpBrain->IsInForcedAttentiveMode());
+    EXPECT_TRUE(soldier->mbAttentiveMode);
+    EXPECT_EQ(mpSoldier->mAlert, ALERT_YELLOW);
+    EXPECT_TRUE(Reports().empty());
+    Native("SetAlwaysAttentive", {Handle(AddNPC(zrtest::TestNPC::kCivilian)), 1});
+    Native("SetAlwaysAttentive", {0, 1});
+    EXPECT_EQ(Reports(), (std::vector<std::string>{"Script Error: Trying to set attentive mode of a non-soldier.",
+                                                   "Script Error: SetAlwaysAttentive with invalid actor."}));
 }
 
 TEST_F(AINativesTest, AlertLevels) {

@@ -411,9 +411,10 @@ TEST_F(ActorNativesTest, TeleportOutOfABuildingAndIntoAnotherZone) {
     }
     Toolbox::SetScriptsSwitch(&ScriptsOn);
 
-    // In the building, and listed in the first zone.
+    // In the building (after the inn's own tenant), and listed in the first zone.
+    const int32_t tenants = building->mlistOccupants.GetSize();
     Native("PutActorInBulding", {Handle(mpSoldier), Native("GetBuildingScript", {0})});
-    EXPECT_EQ(building->mlistOccupants.Find(mpSoldier, true), 0);
+    EXPECT_EQ(building->mlistOccupants.Find(mpSoldier, true), tenants);
     EXPECT_EQ(mpSoldier->mpSprite->mpSector, building);
     EXPECT_FALSE(mpSoldier->mbActive);
     EXPECT_EQ(Native("IsInsideBuilding", {Handle(mpSoldier), 0}), 1u);
@@ -425,7 +426,8 @@ TEST_F(ActorNativesTest, TeleportOutOfABuildingAndIntoAnotherZone) {
     ASSERT_TRUE(teleport.Bind("Teleport"));
     EXPECT_EQ(zrtest::ScriptTest::CallWith(teleport, "Move", {Handle(mpSoldier), first, second, Place()}), 1u);
     EXPECT_TRUE(Reports().empty());
-    EXPECT_EQ(building->mlistOccupants.GetSize(), 0);
+    EXPECT_EQ(building->mlistOccupants.GetSize(), tenants);
+    EXPECT_EQ(building->mlistOccupants.Find(mpSoldier, true), -1);
     EXPECT_FALSE(from->IsOccupant(mpSoldier));
     EXPECT_TRUE(to->IsOccupant(mpSoldier));
     EXPECT_EQ(zrtest::ScriptTest::CallWith(*from, "Left", {}), 1u);

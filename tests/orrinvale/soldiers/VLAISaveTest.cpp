@@ -698,5 +698,53 @@ TEST_F(AIWorldTickTest, TwoSoldiersSetToSeekingSearchTheLevelApartThenGoBackToTh
     EXPECT_EQ(mSound.mCalls, std::vector<std::string>{"SetMusicMode(0)"}) << "the quiet music asked";
 }
 
+// A soldier checks on a comrade held far from his route: about 20 frames after the check's time he
+// asks where the comrade is and walks the comrade's route from its waypoint nearest to him. Saved
+// on the way, the world saves the same bytes again. (What follows the first waypoint, the walk on
+// and the missed-soldier alert, belongs to the officers' family of his expected events.)
+TEST_F(AIWorldTickTest, ASoldierMissingHisComradeAsksWhereHeIsAndWalksHisRoute) {
+    VLElementActorSoldier* checker = nullptr;
+    VLElementActorSoldier* comrade = nullptr;
+    const auto place = [&]() {
+        checker = AddSoldier(400, 420);
+        comrade = AddSoldier(1100, 150);
+        Engine().mulCreationMark = comrade->mulCreationId + 1;
+    };
+    place();
+    Start();
+    // The comrade's route is the field's round; the script holds him behind the wall.
+    comrade->mPath.Init(static_cast<uint16_t>(0));
+    comrade->mbOnRoute = true;
+    comrade->ScriptLockAI(false);
+    Tick(3);
+    const uint32_t start = Frame();
+    checker->InitializeFriendCheck(static_cast<uint16_t>(comrade->mulCreationId), 100, 0xFFFF);
+    ASSERT_EQ(checker->mSubstate, SUBSTATE_DEFAULT_LOOKING_SIDEWARDS_FOR_WENDLE);
+    while (!Said(*checker, 21) && Frame() < start + 400) Tick();
+    ASSERT_TRUE(Said(*checker, 21)) << "he asks where the comrade is";
+    const uint32_t asked = Frame() - start;
+    // The check's 100 frames (11 ticks of 10), and the looks sideways that begin it and that he
+    // may throw in between (each as long as the test world's animations make it).
+    EXPECT_GE(asked, 120u);
+    EXPECT_LE(asked, 200u);
+    EXPECT_EQ(checker->mSubstate, SUBSTATE_SEEKING_WENDLE);
+    EXPECT_EQ(checker->mAlert, ALERT_YELLOW);
+    ASSERT_EQ(checker->mlistWendleSearchPositions.GetSize(), 3);
+    EXPECT_FLOAT_EQ(checker->mlistWendleSearchPositions[0]->mfX, 450.0f) << "from the waypoint nearest to him";
+    EXPECT_FLOAT_EQ(checker->mlistWendleSearchPositions[1]->mfX, 500.0f);
+    EXPECT_FLOAT_EQ(checker->mlistWendleSearchPositions[2]->mfX, 300.0f);
+
+    Tick(2);
+    ASSERT_EQ(checker->mSubstate, SUBSTATE_SEEKING_WENDLE) << "on his way";
+    SaveLoadSaveAgain(place);
+    EXPECT_EQ(checker->mSubstate, SUBSTATE_SEEKING_WENDLE);
+    EXPECT_EQ(checker->mpCheckpointWendle, comrade);
+    ASSERT_EQ(checker->mlistWendleSearchPositions.GetSize(), 3);
+    for (int frame = 0; frame < 200; ++frame) Tick();
+    const KXGeoPoint2D at = checker->mpSprite->mpointMap;
+    EXPECT_NEAR(at.x, 450.0f, 12.0f) << "at the comrade's waypoint";
+    EXPECT_NEAR(at.y, 500.0f, 12.0f);
+}
+
 }  // namespace
 }  // namespace soldiertest

@@ -440,7 +440,6 @@ TEST_F(SoldierMovingTest, TheGuardFacesItsTargetAndDrawsTheSwordOnItsActionFrame
 }
 
 TEST_F(SoldierMovingTest, ASwordChargeInReachOpensTheFightAndStrikesAndOutOfReachOnlyStops) {
-    ExpectPending({"NearbyCiviliansPanic"});
     const float reach = 20.0f;
     mProfiles.marrayHtHWeapons[0]->mStrikes[9].muwMaxDistance = static_cast<uint16_t>(reach);
     for (const bool inReach : {true, false}) {
@@ -484,7 +483,6 @@ TEST_F(SoldierMovingTest, ASwordChargeInReachOpensTheFightAndStrikesAndOutOfReac
 // 1), the sprint with the stance's run, two steps a frame; a seeking charge that arrives in reach
 // opens the fight as a path's does.
 TEST_F(SoldierMovingTest, AChargeOrASprintThatSeeksMovesThroughTheSeekAtTheMovementsSpeed) {
-    ExpectPending({"NearbyCiviliansPanic"});
     const struct {
         uint32_t animation;
         bool seek;

@@ -133,7 +133,7 @@ TEST_F(SoldierBattleTest, AnOfficerNearMultipliesCourageBy30AndHalfTheLifeHalves
 }
 
 TEST_F(SoldierBattleTest, ATowerGuardGivesTheAlarmThenFightsWithin150AndObservesBeyond) {
-    ExpectPending({"NearbyCiviliansPanic", "RefreshArrowProtection"});
+    ExpectPending({"RefreshArrowProtection"});
     VLElementActorPC* outlaw = AddCharacter(KXGeoPoint2D(600.0f, 400.0f));
     ProfileAt(Hostile).muwBattleValue = 100;
     mpSoldier->mbMissionFlag = true;
@@ -160,8 +160,7 @@ TEST_F(SoldierBattleTest, ATowerGuardGivesTheAlarmThenFightsWithin150AndObserves
 }
 
 TEST_F(SoldierBattleTest, AnArcherWithoutArrowsRunsForThemOrFleesAndATowerGuardWithABowShoots) {
-    ExpectPending({"GetNearestDoor", "ProposeShotTarget", "RefreshArrowProtection", "NearbyCiviliansPanic",
-                   "ThinkExpectedEventOfOtherFamilies"});
+    ExpectPending({"ProposeShotTarget", "RefreshArrowProtection", "ThinkExpectedEventOfOtherFamilies"});
     VLElementActorPC* outlaw = AddCharacter(KXGeoPoint2D(600.0f, 400.0f));
     ProfileAt(Hostile).muwBattleValue = 100;
     mpSoldier->mpBow = new VLBow();
@@ -195,7 +194,7 @@ TEST_F(SoldierBattleTest, AnArcherWithoutArrowsRunsForThemOrFleesAndATowerGuardW
 }
 
 TEST_F(SoldierBattleTest, EnoughSupportersPutHimInReserveOnlyWhenTheNearestEnemyIsBeyond150) {
-    ExpectPending({"NearbyCiviliansPanic", "RefreshArrowProtection"});
+    ExpectPending({"RefreshArrowProtection"});
     // A royalist soldier of the reserve, a playable character beside him, a hostile soldier.
     mpSoldier->mpProfile = &ProfileAt(Royalist);
     ProfileAt(Royalist).muwBattleValue = 100;
@@ -346,7 +345,6 @@ TEST_F(SoldierBattleTest, TheOwnCampsNearFightersAlwaysHoldTheSoldierHimself) {
 }
 
 TEST_F(SoldierBattleTest, TheSwordFightLaunchesTheStanceAndWithoutATargetHeFightsNobody) {
-    ExpectPending({"NearbyCiviliansPanic"});
     VLElementActorPC* outlaw = AddCharacter(KXGeoPoint2D(430.0f, 400.0f));
     mpSoldier->mpPrimaryTarget = outlaw;
     mpSoldier->BeginSwordfight();

@@ -335,7 +335,6 @@ TEST_F(SoldierConversationsTest, TheMissingComradeBackAtTheOfficerIsLecturedAndB
 }
 
 TEST_F(SoldierConversationsTest, TheMissingComradesSeekerWalksHisPlacesThenWatchesOrGoesBackToDuty) {
-    ExpectPending({"MissedWendleAlert"});
     VLElementActorSoldier* seeker = AddSoldier(400, 400);
     VLElementActorSoldier* missing = AddSoldier(200, 300);
     Start();
@@ -353,8 +352,11 @@ TEST_F(SoldierConversationsTest, TheMissingComradesSeekerWalksHisPlacesThenWatch
     Event(*seeker, EVENT_REACHPOINT);
     EXPECT_EQ(seeker->mSubstate, SUBSTATE_SEEKING_WENDLE_WATCHING);
     EXPECT_EQ(Looks(*seeker), 2) << "left, then right";
+    // Still not found: he raises the missed-soldier alert and, with no officer to run to, searches.
     Event(*seeker, EVENT_DONE);
-    EXPECT_EQ(VLAIPending::Count("MissedWendleAlert"), 1u);
+    EXPECT_TRUE(Said(*seeker, 22));
+    EXPECT_EQ(seeker->mReconnaissanceReport.mpMissingSoldier, missing);
+    EXPECT_EQ(seeker->mState, AISTATE_SEEKING);
 
     // Nobody watched any more: back to duty at the last place.
     seeker->mlistWendleSearchPositions.InsertLast(new VLposition(At(300.0f, 400.0f)));

@@ -6,7 +6,6 @@
 #include <cstdint>
 #include <vector>
 
-#include "orrinvale/ai/VLAIPending.h"
 #include "orrinvale/levelmap/VLSeekPoint.h"
 #include "orrinvale/mapview/VLSpriteInterface.h"
 #include "tests/orrinvale/soldiers/SoldierFixture.h"
@@ -154,7 +153,6 @@ TEST_F(SoldierExpectedTest, AWaitingPatrolMemberWaitsWhileHisChiefIsOnDutyOrWond
 }
 
 TEST_F(SoldierExpectedTest, TheMissingComradesCounterGrowsByTheFriendCheckValueUntilTheSearch) {
-    ExpectPending({"SearchWendle"});
     Into(AISTATE_DEFAULT, SUBSTATE_DEFAULT_LOOKING_FOR_WENDLE, true);
     mpSoldier->muwFriendCheckValue = 0;
     mpSoldier->muwCheckCounter = 0;
@@ -163,14 +161,14 @@ TEST_F(SoldierExpectedTest, TheMissingComradesCounterGrowsByTheFriendCheckValueU
         mpSoldier->LaunchTimer(1);
         Event(EVENT_TIMER);
     }
-    EXPECT_EQ(VLAIPending::Count("SearchWendle"), 0u) << "a value of 0 never starts the search";
+    EXPECT_FALSE(Said(*mpSoldier, 21)) << "a value of 0 never starts the search";
     mpSoldier->muwFriendCheckValue = 300;
     for (int i = 0; i < 4; ++i) {
         mpSoldier->SetState(AISTATE_DEFAULT, SUBSTATE_DEFAULT_LOOKING_FOR_WENDLE);
         mpSoldier->LaunchTimer(1);
         Event(EVENT_TIMER);
     }
-    EXPECT_EQ(VLAIPending::Count("SearchWendle"), 1u) << "above 1000";
+    EXPECT_TRUE(Said(*mpSoldier, 21)) << "above 1000 he asks where the comrade is";
     EXPECT_EQ(mpSoldier->muwCheckCounter, 0);
 }
 

@@ -43,7 +43,7 @@ protected:
 
 TEST_F(SoldierReactionsTest, AFleeingSoldierPanicsTwentyTimesUntilHisReturnToDutyAHidingOneEveryTime) {
     // The panic's runs are the fleeing family's expected steps.
-    ExpectPending({"GetNearestDoor", "ThinkExpectedEventOfOtherFamilies"});
+    ExpectPending({"ThinkExpectedEventOfOtherFamilies"});
     Start();
     const KXGeoPoint2D nowhere(0.0f, 0.0f);
     const auto panics = [&](VLsubstate substate, int views) {
@@ -225,7 +225,6 @@ TEST_F(SoldierReactionsTest, AnEnemyIsBelowWhenWellBelowOrAsFarBelowAsAway) {
 }
 
 TEST_F(SoldierReactionsTest, WithoutADoorTheArcherOutOfArrowsOnlySaysSo) {
-    ExpectPending({"GetNearestDoor"});
     Start();
     mpSoldier->SetState(AISTATE_ATTACKING, SUBSTATE_ATTACKING_REACTIONTIME);
     EXPECT_FALSE(mpSoldier->RunToGetNewArrows());

@@ -221,7 +221,6 @@ TEST_F(SoldierTacticsTest, TheSpecialStrikesPreparationFollowsTheDifficulty) {
 }
 
 TEST_F(SoldierTacticsTest, AnAdversaryComingVeryCloseDuringTheReactionIsThoughtAbout) {
-    ExpectPending({"NearbyCiviliansPanic"});
     VLElementActorPC* outlaw = AddCharacter(KXGeoPoint2D(430.0f, 400.0f));
     outlaw->mpSprite->mvPosition3D = mpSoldier->mpSprite->mvPosition3D + KXGeoVector3D(30.0f, 0.0f, 0.0f);
     outlaw->mpSprite->mulPosture = VLposture(1);

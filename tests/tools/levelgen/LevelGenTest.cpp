@@ -501,15 +501,16 @@ TEST_F(LevelGenTest, TheDemoMissionIsWrittenTheSameEveryTimeAndLoadsThroughTheCh
     // The cart's footprint after the zones; creation ids after the masters (1 to 30) and the
     // level's two animations: the target, the character to rescue, the soldiers, the civilians, the
     // scrolls, the bonuses (chunk order), the cart and its part.
-    EXPECT_NE(ids.find("cart wagon: index 0 sector 22 creation 49\n"), std::string::npos) << ids;
+    EXPECT_NE(ids.find("cart wagon: index 0 sector 22 creation 50\n"), std::string::npos) << ids;
     EXPECT_NE(ids.find("target bell-rope: index 0 layer 0 creation 33\n"), std::string::npos) << ids;
     EXPECT_NE(ids.find("rescue piers-in-the-stocks: index 0 layer 0 creation 34\n"), std::string::npos) << ids;
     EXPECT_NE(ids.find("soldier gate-guard: index 0 layer 0 creation 35\n"), std::string::npos) << ids;
     EXPECT_NE(ids.find("soldier round-sergeant: index 3 layer 0 creation 38\n"), std::string::npos) << ids;
-    EXPECT_NE(ids.find("civilian farmer: index 0 layer 0 creation 39\n"), std::string::npos) << ids;
-    EXPECT_NE(ids.find("civilian innkeeper: index 4 layer 0 creation 43\n"), std::string::npos) << ids;
-    EXPECT_NE(ids.find("bonus well-arrows: index 0 layer 0 creation 46\n"), std::string::npos) << ids;
-    EXPECT_NE(ids.find("next sector 23, gates 6, next creation 51\n"), std::string::npos) << ids;
+    EXPECT_NE(ids.find("soldier inn-footman: index 4 layer 0 creation 39\n"), std::string::npos) << ids;
+    EXPECT_NE(ids.find("civilian farmer: index 0 layer 0 creation 40\n"), std::string::npos) << ids;
+    EXPECT_NE(ids.find("civilian innkeeper: index 4 layer 0 creation 44\n"), std::string::npos) << ids;
+    EXPECT_NE(ids.find("bonus well-arrows: index 0 layer 0 creation 47\n"), std::string::npos) << ids;
+    EXPECT_NE(ids.find("next sector 23, gates 6, next creation 52\n"), std::string::npos) << ids;
 
     testing::internal::CaptureStdout();
     const int status = RunTool(levelgen::LevelCheckMain,
@@ -726,6 +727,38 @@ TEST_F(LevelGenTest, SoldiersAreWrittenInTheActorChunkAfterTheCharactersToRescue
         EXPECT_FALSE(levelgen::ReadMissionSource(fault.source, level, mission, error)) << fault.source;
         EXPECT_EQ(error, fault.error);
     }
+}
+
+TEST_F(LevelGenTest, TenantsNameSoldiersDeclaredAnywhereAndAreWrittenAsTheirElementPlaces) {
+    const levelgen::Level level = Generate(kMissionLevel);
+    levelgen::Mission mission;
+    std::string error;
+    // The tenants line comes before the soldiers it names; the first element read from the files
+    // stands at place 0 of the engine's element list.
+    ASSERT_TRUE(levelgen::ReadMissionSource("tenants inn arrows soldiers cook sergeant\n"
+                                            "rescue lady yard 300,320 0 3\n"
+                                            "soldier guard yard 120,140 4 2\n"
+                                            "soldier cook yard 130,140 4 2\n"
+                                            "soldier sergeant yard 140,140 4 2\n",
+                                            level, mission, error))
+        << error;
+    ASSERT_EQ(mission.records.tenants.size(), 1u);
+    const uint32_t first = levelgen::kFirstFileCreationId;
+    EXPECT_EQ(mission.records.tenants[0].elements,
+              (std::vector<uint16_t>{static_cast<uint16_t>(mission.Find("cook")->creation - first),
+                                     static_cast<uint16_t>(mission.Find("sergeant")->creation - first)}));
+    EXPECT_EQ(mission.records.tenants[0].elements[0], 2) << "after the lady and the guard";
+    EXPECT_EQ(mission.records.tenants[0].flag, 1);
+    ASSERT_TRUE(levelrecords::WriteMission("tenants.vlm", mission.records, error)) << error;
+    std::ifstream in("tenants.vlm", std::ios::binary);
+    const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const size_t cave = bytes.find("CAVE");
+    ASSERT_NE(cave, std::string::npos);
+    // One building: two tenants, places 2 and 3, the arrows flag.
+    EXPECT_NE(bytes.find(std::string("\x01\x00\x02\x00\x02\x00\x03\x00\x01", 9), cave), std::string::npos);
+
+    EXPECT_FALSE(levelgen::ReadMissionSource("tenants inn soldiers nobody\n", level, mission, error));
+    EXPECT_NE(error.find("no soldier named 'nobody' for the tenants"), std::string::npos) << error;
 }
 
 TEST_F(LevelGenTest, CharactersToRescueAreWrittenInTheActorChunkAfterTheTargets) {
