@@ -166,6 +166,10 @@ VLChange* VLElementFX::FrameSound() {
 }
 
 void VLElementFX::BlitFrame(KXGeoBoundingBox2D& source, uint32_t surface, KXGeoBoundingBox2D& destination) {
+    // A world without a screen has no picture to draw into.
+    if (mpDrawManager == nullptr) {
+        return;
+    }
     if (mbShadowTint && mulShadowMode == 1) {
         const uint16_t alpha = mpFrameHolder != nullptr ? mpFrameHolder->muwShadowAlpha : 40;
         mpDrawManager->BlitAlphaKeying(mulSpriteSurface, &source, surface, &destination, muwShadowColour, alpha, kKeyed);

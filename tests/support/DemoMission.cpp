@@ -37,7 +37,10 @@ std::string WithoutSoldiers(const std::string& source) {
 bool WriteDemoMission(const DemoMissionFiles& files, levelgen::Mission& mission, std::string& error) {
     levelgen::Level level;
     if (!levelgen::ReadLevelSource(ReadSourceText("demo/levels/thornbury.level"), level, error)) return false;
-    if (files.mbBare) level.records.animations.clear();
+    if (files.mbBare) {
+        level.records.animations.clear();
+        level.records.patches.clear();
+    }
     std::error_code made;
     std::filesystem::create_directories(files.mstrFolder, made);
     const std::string path = files.mstrFolder + "/" + files.mstrName;

@@ -1,8 +1,8 @@
 // The demo mission Thornbury written from its sources under demo/levels by the level generator,
 // as the demo_data target writes it into the game's data; or bare, without what a world lacking
 // sprite scripts, the game's element makers or design tables cannot make (the scenery animations,
-// the character to rescue, the soldiers, the script targets, the scrolls, the bonuses and the
-// cart).
+// the patch, the character to rescue, the soldiers, the script targets, the scrolls, the bonuses
+// and the cart).
 #pragma once
 
 #include <functional>

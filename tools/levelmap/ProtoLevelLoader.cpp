@@ -2,9 +2,12 @@
 
 #include "orrinvale/elements/VLElement.h"
 #include "orrinvale/elements/VLElementFX.h"
+#include "orrinvale/elements/VLElementLinks.h"
+#include "orrinvale/elements/VLPatchElementInterface.h"
 #include "orrinvale/levelmap/VLRecordReader.h"
 #include "orrinvale/levelmap/VLFastFindGrid.h"
 #include "orrinvale/levelmap/VLSector.h"
+#include "orrinvale/mapview/VLSprite.h"
 #include "orrinvale/pathfinding/VLHikingGuide.h"
 #include "orrinvale/pathfinding/VLPathFinder.h"
 #include "orrinvale/pathfinding/VLSightObstacle.h"
@@ -51,6 +54,48 @@ void ReadAnimations(KXFile& file, KXList<VLElement*>& elements) {
     Toolbox::ChunkEnd(file);
 }
 
+// The sprite of a patch's scenery element when the loader makes no scenery animations (the level
+// tools, which have no sprite bank): it reads the element's sprite record and stands where the
+// record says, without the sprite scripts, so it plays nothing.
+class RecordSprite : public VLSprite {
+public:
+    using VLSprite::VLSprite;
+    static VLSpriteInterface* Make(uint32_t code) { return new RecordSprite(code); }
+
+    bool LoadSpriteFromFile(KXFile& file, VLframeKind) override {
+        VLRecordReader reader(file, kSource, "scenery sprite");
+        mstrName = reader.ReadString();
+        reader.ReadString();
+        const float x = reader.Read<int16_t>();
+        const float y = reader.Read<int16_t>();
+        const float height = reader.Read<uint16_t>();
+        mvPosition3D = KXGeoVector3D(x, y + height, height);
+        mulPositionValidity = Valid3D;
+        ComputePositionAll();
+        return true;
+    }
+};
+
+// A patch's scenery element on a record sprite.
+VLPatchElementInterface* MakeRecordPatchElement() {
+    const VLElementLinks links = VLElementLinks::mCurrent;
+    VLElementLinks::mCurrent.mpSpriteFactory = &RecordSprite::Make;
+    VLPatchElementInterface* element = VLElementFX::MakeForPatch();
+    VLElementLinks::mCurrent = links;
+    return element;
+}
+
+// The patches of a chunk: their elements made by the factory installed; but as scenery animations
+// on record sprites when none is, or when the game's scenery animations are installed and the
+// loader makes none of its own (their sprites would come from whatever the links make).
+void ReadPatches(KXFile& file, bool level, VLFastFindGrid& grid, KXList<VLElement*>& elements, bool animations) {
+    const VLPatchElementInterface::Factory installed = VLPatchElementInterface::mpFactory;
+    if (installed == nullptr || (installed == &VLElementFX::MakeForPatch && !animations))
+        VLPatchElementInterface::mpFactory = &MakeRecordPatchElement;
+    grid.InitializePatchesFromStream(file, level, elements);
+    VLPatchElementInterface::mpFactory = installed;
+}
+
 // Walks the chunks of the top chunk in file order: "STAT" (with a path finder: the proto-level),
 // the patches ("TUPO", "POUF"), the scenery animations ("FLIM", proto-level), the patrol paths ("RAIL", with a guide: the mission) and the chunks
 // of `readers`; another chunk is skipped with a report.
@@ -74,7 +119,7 @@ void ReadTopChunk(KXFile& file, const char* top, const GridReader (&readers)[Cou
             continue;
         }
         if (tag == "TUPO" || tag == "POUF") {
-            grid.InitializePatchesFromStream(file, tag == "TUPO", elements);
+            ReadPatches(file, tag == "TUPO", grid, elements, animations);
             continue;
         }
         if (tag == "FLIM" && pathFinder != nullptr && animations) {
@@ -154,7 +199,8 @@ void ProtoLevelLoader::ReadProtoLevel(KXFile& file) {
 }
 
 void ProtoLevelLoader::ReadMission(KXFile& file) {
-    ReadTopChunk(file, "DUTY", kMissionReaders, *mpGrid, nullptr, mpHikingGuide.get(), mlistElements);
+    ReadTopChunk(file, "DUTY", kMissionReaders, *mpGrid, nullptr, mpHikingGuide.get(), mlistElements,
+                 mOptions.sceneryAnimations);
 }
 
 void ProtoLevelLoader::Finish() { mpGrid->Finalize(); }

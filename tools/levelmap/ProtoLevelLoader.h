@@ -9,7 +9,10 @@
 //
 // Like the engine, it sets the sector and sight obstacle counters back to 0 before it makes its
 // grid, and holds the grid, the path finder and the patches' scenery elements for its life (one
-// loader at a time), and the mission's patrol paths in a hiking guide. The mission's tactical tables go to the AI in use (VLAIInterface), if any.
+// loader at a time), and the mission's patrol paths in a hiking guide. The patches' elements are
+// made by the factory installed (VLPatchElementInterface); with none, or with the game's scenery
+// animations' when the loader reads no scenery animations, as scenery animations on sprites that
+// only read their records (a level tool has no sprite bank). The mission's tactical tables go to the AI in use (VLAIInterface), if any.
 #pragma once
 
 #include <cstdint>

@@ -46,8 +46,10 @@ TEST_F(MissionLoadTest, DemoMissionLoads) {
     EXPECT_EQ(mScriptSide.GetElementCount(), Engine().mulBeamMeScriptBase + 3);
     EXPECT_EQ(mScriptSide.GetElement(Engine().mulBeamMeScriptBase + 1), nullptr);
     EXPECT_TRUE(Engine().mFastFindGrid.GetBuildings()[0]->mbArrowReserve);
-    // The patrol path and the script places of the level-map chunks are there.
-    EXPECT_EQ(Engine().mFastFindGrid.GetScriptObjects().GetSize(), 4);
+    // The patrol path and the script places of the level-map chunks are there (two points, three
+    // zones); so is the level's patch.
+    EXPECT_EQ(Engine().mFastFindGrid.GetScriptObjects().GetSize(), 5);
+    EXPECT_EQ(Engine().mFastFindGrid.GetPatches().GetSize(), 1);
 
     // Every element read from the files has the creation id levelgen gives it: the level's
     // scenery animations first (from 31), then the mission's objects, each cart's parts after it.

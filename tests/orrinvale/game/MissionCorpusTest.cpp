@@ -43,9 +43,9 @@ public:
         mvecTenants = {{{}, 1}};
         WriteFiles();
     }
-    // The demo mission without what the fuzz frames cannot make: the scenery animations' sprites
-    // (no sprite scripts; the seed would stop at "FLIM"), the objects' and the cart's, and the
-    // character to rescue (no design tables).
+    // The demo mission without what the fuzz frames cannot make: the scenery animations' and the
+    // patch's sprites (no sprite scripts; the seed would stop at "FLIM"), the objects' and the
+    // cart's, and the character to rescue (no design tables).
     void WriteDemoMission() {
         zrtest::DemoMissionFiles files;
         files.mstrName = "Test";
@@ -93,6 +93,7 @@ public:
         ASSERT_TRUE(levelgen::ReadLevelSource(zrtest::ReadSourceText("demo/levels/thornbury.level"), level, error))
             << error;
         level.records.animations.clear();
+        level.records.patches.clear();
         ASSERT_TRUE(pathgraph::WriteLevelWithPathGraph("Data/Levels/Test.vlp", level.records, error)) << error;
         levelgen::Mission mission;
         ASSERT_TRUE(levelgen::ReadMissionSource("header Map 1 20261213 2048 1376\n"

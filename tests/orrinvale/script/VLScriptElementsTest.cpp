@@ -39,12 +39,14 @@ TEST_F(DemoNativesTest, NoneIdsAreSilentNulls) {
     const int32_t listed = VLScript::marrayElementsScript.GetSize();
     const int32_t doors = Engine().mFastFindGrid.GetGates().GetSize();
     const int32_t buildings = Engine().mFastFindGrid.GetBuildings().GetSize();
+    const int32_t patches = Engine().mFastFindGrid.GetPatches().GetSize();
+    const int32_t locations = Engine().mFastFindGrid.GetScriptObjects().GetSize();
     for (const Case& c : {Case{"GetActorScript", -2, "Script Error: Trying to access an invalid actor ID."},
                           Case{"GetActorScript", listed + 1, "Script Error: Trying to access an invalid actor ID."},
                           Case{"GetDoorScript", doors, "Script Error: Trying to acces an invalid gate ID."},
                           Case{"GetDoorScript", -2, "Script Error: Trying to acces an invalid gate ID."},
-                          Case{"GetPatchScript", 0, "Script Error: Trying to acces an invalid Patch ID."},
-                          Case{"GetLocationScript", 4, "Script Error: Trying to acces an invalid location ID."},
+                          Case{"GetPatchScript", patches, "Script Error: Trying to acces an invalid Patch ID."},
+                          Case{"GetLocationScript", locations, "Script Error: Trying to acces an invalid location ID."},
                           Case{"GetLocationScript", -2, "Script Error: Trying to acces an invalid location ID."},
                           Case{"GetBuildingScript", buildings, "Script Error: Trying to acces an invalid building ID."},
                           Case{"GetBuildingScript", -1, "Script Error: Trying to acces an invalid building ID."},
@@ -194,9 +196,9 @@ TEST_F(DemoNativesTest, BeamMeEntriesCountEvenEmpty) {
 
 TEST_F(DemoNativesTest, LevelObjectsByIdAndBack) {
     VLFastFindGrid& grid = Engine().mFastFindGrid;
-    // Locations: the two places, then the two zones; only the places are points.
-    ASSERT_EQ(grid.GetScriptObjects().GetSize(), 4);
-    for (int32_t id = 0; id < 4; ++id) {
+    // Locations: the two places, then the three zones; only the places are points.
+    ASSERT_EQ(grid.GetScriptObjects().GetSize(), 5);
+    for (int32_t id = 0; id < 5; ++id) {
         SCOPED_TRACE(id);
         const VMHandle location = Native("GetLocationScript", {Bits(id)});
         EXPECT_EQ(VLScript::GetScriptObject<VLObjectScript>(location), grid.GetScriptObjects()[id]);

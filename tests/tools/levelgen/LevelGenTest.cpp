@@ -140,7 +140,9 @@ TEST_F(LevelGenTest, TheDemoLevelsIdentifiersAreThoseTheReadersGive) {
         }
     }
     // The counters stand where the generator says the next writers go on.
-    EXPECT_EQ(gswTotalNumberOfSectors, mLevel.nextSector);
+    // The patches' sectors come after the level's own, as the mission's generator counts them.
+    EXPECT_EQ(gswTotalNumberOfSectors,
+              mLevel.nextSector + levelgen::kPatchSectors * static_cast<uint32_t>(mLevel.records.patches.size()));
     EXPECT_EQ(gulTotalNumberOfSightObstacles, mLevel.nextObstacle);
     EXPECT_EQ(static_cast<uint32_t>(grid.GetGates().GetSize()), mLevel.gates);
     ASSERT_EQ(grid.GetLayer(0)->mMasks.musCount, 2);
@@ -493,24 +495,24 @@ TEST_F(LevelGenTest, TheDemoMissionIsWrittenTheSameEveryTimeAndLoadsThroughTheCh
     const std::string ids = testing::internal::GetCapturedStdout();
     ASSERT_EQ(RunTool(levelgen::MissionGenMain, {"levelgen", "Thornbury.vlm", source, "--level", level}), 0);
     EXPECT_EQ(zrtest::ReadFileBytes("first.vlm"), zrtest::ReadFileBytes("Thornbury.vlm"));
-    // After the level's 19 sectors and 5 gates.
+    // After the level's 19 sectors, its patch's 6 and its 5 gates.
     EXPECT_NE(ids.find("reinforcement east-road: gate 5 sector 3 layer 0\n"), std::string::npos) << ids;
-    EXPECT_NE(ids.find("archery loft-archers: index 0 sector 19 layer 1\n"), std::string::npos) << ids;
+    EXPECT_NE(ids.find("archery loft-archers: index 0 sector 25 layer 1\n"), std::string::npos) << ids;
     EXPECT_NE(ids.find("point stairs-top: location 1 layer 1\n"), std::string::npos) << ids;
-    EXPECT_NE(ids.find("scriptzone garden-beds: location 3 sector 21 layer 0\n"), std::string::npos) << ids;
+    EXPECT_NE(ids.find("scriptzone garden-beds: location 3 sector 27 layer 0\n"), std::string::npos) << ids;
     // The cart's footprint after the zones; creation ids after the masters (1 to 30) and the
-    // level's two animations: the target, the character to rescue, the soldiers, the civilians, the
-    // scrolls, the bonuses (chunk order), the cart and its part.
-    EXPECT_NE(ids.find("cart wagon: index 0 sector 22 creation 50\n"), std::string::npos) << ids;
-    EXPECT_NE(ids.find("target bell-rope: index 0 layer 0 creation 33\n"), std::string::npos) << ids;
-    EXPECT_NE(ids.find("rescue piers-in-the-stocks: index 0 layer 0 creation 34\n"), std::string::npos) << ids;
-    EXPECT_NE(ids.find("soldier gate-guard: index 0 layer 0 creation 35\n"), std::string::npos) << ids;
-    EXPECT_NE(ids.find("soldier round-sergeant: index 3 layer 0 creation 38\n"), std::string::npos) << ids;
-    EXPECT_NE(ids.find("soldier inn-footman: index 4 layer 0 creation 39\n"), std::string::npos) << ids;
-    EXPECT_NE(ids.find("civilian farmer: index 0 layer 0 creation 40\n"), std::string::npos) << ids;
-    EXPECT_NE(ids.find("civilian innkeeper: index 4 layer 0 creation 44\n"), std::string::npos) << ids;
-    EXPECT_NE(ids.find("bonus well-arrows: index 0 layer 0 creation 47\n"), std::string::npos) << ids;
-    EXPECT_NE(ids.find("next sector 23, gates 6, next creation 52\n"), std::string::npos) << ids;
+    // level's patch and two animations: the target, the character to rescue, the soldiers, the
+    // civilians, the scrolls, the bonuses (chunk order), the cart and its part.
+    EXPECT_NE(ids.find("cart wagon: index 0 sector 29 creation 51\n"), std::string::npos) << ids;
+    EXPECT_NE(ids.find("target bell-rope: index 0 layer 0 creation 34\n"), std::string::npos) << ids;
+    EXPECT_NE(ids.find("rescue piers-in-the-stocks: index 0 layer 0 creation 35\n"), std::string::npos) << ids;
+    EXPECT_NE(ids.find("soldier gate-guard: index 0 layer 0 creation 36\n"), std::string::npos) << ids;
+    EXPECT_NE(ids.find("soldier round-sergeant: index 3 layer 0 creation 39\n"), std::string::npos) << ids;
+    EXPECT_NE(ids.find("soldier inn-footman: index 4 layer 0 creation 40\n"), std::string::npos) << ids;
+    EXPECT_NE(ids.find("civilian farmer: index 0 layer 0 creation 41\n"), std::string::npos) << ids;
+    EXPECT_NE(ids.find("civilian innkeeper: index 4 layer 0 creation 45\n"), std::string::npos) << ids;
+    EXPECT_NE(ids.find("bonus well-arrows: index 0 layer 0 creation 48\n"), std::string::npos) << ids;
+    EXPECT_NE(ids.find("next sector 30, gates 6, next creation 53\n"), std::string::npos) << ids;
 
     testing::internal::CaptureStdout();
     const int status = RunTool(levelgen::LevelCheckMain,
@@ -518,7 +520,8 @@ TEST_F(LevelGenTest, TheDemoMissionIsWrittenTheSameEveryTimeAndLoadsThroughTheCh
     const std::string report = testing::internal::GetCapturedStdout();
     EXPECT_EQ(status, 0);
     EXPECT_NE(report.find("gates 6 (doors 5, jump gates 1)"), std::string::npos) << report;
-    EXPECT_NE(report.find("patches 0, reinforcement doors 1, locations 4 (script points 2, script zones 2)\n"),
+    // The well's lid, its scenery element read on the checker's own sprites.
+    EXPECT_NE(report.find("patches 1, reinforcement doors 1, locations 5 (script points 2, script zones 3)\n"),
               std::string::npos)
         << report;
     EXPECT_NE(report.find("patrol paths 2 (waypoints 7)\n"), std::string::npos) << report;

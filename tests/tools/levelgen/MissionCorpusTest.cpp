@@ -160,7 +160,10 @@ TEST_F(MissionCorpusTest, TheGridSaveStreamSeedsAreWhatTheGridSaves) {
     zrtest::SeedCorpus corpus("GridSaveStream");
     bool (*scriptsOff)() = [] { return false; };
     Toolbox::SetScriptsSwitch(scriptsOff);
-    const levelgen::Level demo = Generate(SourceText("demo/levels/thornbury.level"));
+    // The demo level without its patch: a level loaded alone has no elements to name, and a patch
+    // saves its element.
+    levelgen::Level demo = Generate(SourceText("demo/levels/thornbury.level"));
+    demo.records.patches.clear();
     Write(demo.records, "demo.vlp");
     WriteMission(ReadMission(demo, SourceText("demo/levels/thornbury.mission")).records, "demo.vlm");
     mLevel = demo;

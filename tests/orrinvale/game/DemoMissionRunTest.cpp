@@ -1,0 +1,261 @@
+// The demo mission on Thornbury played headless with its own script, as the demo's data has them:
+// the level and the mission written by the level generator, the script assembled from
+// demo/levels/thornbury.sasm, the level's texts and speech, a 1024 x 768 screen on the dummy
+// drivers, the draws seeded and the clock driven. The world ticks a fixed number of frames; the
+// script's blocks run in its second second and write their verdicts into script globals; message
+// 1500 opens the sheriff's letter and the first dialogue, which the menu driver closes as a
+// player would; the world saved halfway loads and saves again the same bytes; the hero steps into
+// the exit lane and the mission is won.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <deque>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "orrinvale/ai/VLAIStatics.h"
+#include "orrinvale/ai/VLElementActorSoldier.h"
+#include "orrinvale/engine/VLEngine.h"
+#include "orrinvale/humans/VLElementActorPC.h"
+#include "orrinvale/game/VLShortBriefings.h"
+#include "orrinvale/levelmap/VLDoor.h"
+#include "orrinvale/levelmap/VLPatch.h"
+#include "orrinvale/levelmap/VLSectorScript.h"
+#include "orrinvale/menus/VLFocusManager.h"
+#include "orrinvale/menus/VLMenuDialogue.h"
+#include "orrinvale/menus/VLMenuPopupScroll.h"
+#include "orrinvale/script/VLScript.h"
+#include "orrinvale/script/VLScriptSide.h"
+#include "tests/orrinvale/game/GameFixture.h"
+#include "tests/orrinvale/script/NativesFixture.h"
+#include "tests/support/DemoSpeech.h"
+#include "tests/support/MenuDriver.h"
+#include "tests/support/ReportLog.h"
+#include "tools/ScriptAssembler.h"
+#include "tools/description/LevelDescriptionSource.h"
+#include "virtualmachine/KXSimpleVirtualMachine.h"
+#include "zozorev/core/KXRandom.h"
+#include "zozorev/render/levelresources/CResDataBase.h"
+
+namespace gametest {
+namespace {
+
+constexpr uint32_t kThornbury = 'T' | '1' << 8;
+// The script's check globals (demo/levels/thornbury.sasm): blocks 0 to 10 run in the second
+// second; 11 on message 1500; 12 when the cart reaches the garden's south end; 13 when the hero
+// stands in the exit lane at a victory check.
+constexpr int32_t kBlockGlobals = 11;
+constexpr int32_t kModalGlobal = 11;
+constexpr int32_t kCartGlobal = 12;
+constexpr int32_t kVictoryGlobal = 13;
+constexpr int32_t kCartArrivals = 20;
+// The exit lane among the mission's locations.
+constexpr int32_t kExitLane = 4;
+// The place of the gate's guard among the script's actors.
+constexpr int32_t kGuardPlace = 22;
+
+class DemoMissionRunTest : public GameTest {
+protected:
+    void SetUp() override {
+        GameTest::SetUp();
+        // The player's hands and the driven clock, for the whole run.
+        mpDriver = std::make_unique<zrtest::MenuDriver>();
+        VLScriptSide::Install();
+        OpenScreen(1024, 768);
+        mProfile.mfScreenWidth = 1024;
+        mProfile.mfScreenHeight = 768;
+        // The level's texts and speech, for the pop-up and the dialogue.
+        ASSERT_TRUE(zrtest::WriteDemoSpeech("Data/Text"));
+        std::string error;
+        ASSERT_TRUE(leveldescription::Build({zrtest::SourceTreePath("demo/levels/thornbury.description").string()},
+                                            "Data/Text", error))
+            << error;
+        ASSERT_TRUE(mpResources->AttachResourceFile("Data/Text/Level.res"));
+        mOptions.mstrTextPath = "Data/Text";
+        mCampaign.mulMissionProfileId = kThornbury;
+        VLShortBriefingsInterface::mpInstance = &mBriefings;
+        // The mission's files and its script, as the demo's data has them, the script loaded as the
+        // game loads it for the mission's file name.
+        WriteDemoMission(mIds, true);
+        PlaceRealTeam();
+        ScriptAssembler assembler;
+        assembler.DefineGameNatives();
+        ASSERT_TRUE(assembler.AssembleFile(zrtest::SourceTreePath("demo/levels/thornbury.sasm").string(),
+                                           "Data/Levels/Thornbury.scb"))
+            << assembler.FormatErrors("thornbury.sasm");
+        ASSERT_TRUE(KXSimpleVirtualMachine::InitializeMission("Thornbury"));
+        // Scripts on; the draws seeded; the world loaded and started.
+        Toolbox::SetScriptsSwitch(&scripttest::ScriptsOn);
+        // The sprites save their places, as the game's do.
+        zrtest::ScriptedSprite::sbSavePositions = true;
+        KXRandom::Seed(92);
+        mpReports = std::make_unique<zrtest::ReportLog>();
+        LoadDemoMission();
+        mpStatics = std::make_unique<VLAIStatics>();
+        mpStatics->SetUniversalFrameCounter(Engine().mulFrameCounter);
+        mpHero = Hero();
+        ASSERT_NE(mpHero, nullptr);
+        Engine().mfViewWidth = 1024;
+        Engine().mfViewHeight = 768;
+        Engine().Initialize();
+    }
+    void TearDown() override {
+        mpStatics.reset();
+        mpReports.reset();
+        zrtest::ScriptedSprite::sbSavePositions = false;
+        mpDriver.reset();
+        VLShortBriefingsInterface::mpInstance = &mShortBriefings;
+        mpEngine.reset();
+        scripttest::ForgetScripts();
+        VLMenuPopupScroll::ResetStatics();
+        CResDataBase::RemoveAll();
+        CResDataBase::SetBaseIdentifier(0);
+        GameTest::TearDown();
+    }
+
+    // The band's characters as the game makes them, on the demo's design tables: the hero at the
+    // gate, his companion at the inn's step (the slot whose arrival the script's "Sentry" keeps);
+    // their sprites play every animation.
+    void PlaceRealTeam() {
+        const KXArray<VLCharacterProfile*>& characters = mpDesignTables->marrayCharacters;
+        ASSERT_GE(characters.GetSize(), 2);
+        mTeam.emplace_back(characters[0], true);
+        mTeam.emplace_back(characters[1], true);
+        mCampaign.mvecDescriptions = {&mTeam[0], &mTeam[1]};
+        VLElementMakers::SetMasterRow(1, &VLElementActorPC::MakeForMasterCode);
+        mCampaign.mPlaceTeam = [this](KXArray<VLElement*>& elements, std::vector<VLbeamMe>& slots) {
+            for (const VLbeamMe& slot : slots) {
+                if (slot.muwSlot != 0 && slot.muwSlot != 2) continue;
+                auto* pc = new VLElementActorPC(&mTeam[slot.muwSlot == 0 ? 0 : 1]);
+                pc->muwBeamMeIndex = slot.muwSlot;
+                zrtest::ScriptedSprite& sprite = zrtest::ScriptedSprite::Of(*pc);
+                for (uint32_t animation = 0; animation <= 328; ++animation) {
+                    sprite.SetAnimation(VLanimation(animation), {4, 1, 10, {}, 0});
+                }
+                pc->mpSprite->mpointMap = slot.mPosition;
+                pc->mpSprite->musLayer = slot.muwLayer;
+                const KXGeoPoint2D& at = slot.mPosition;
+                pc->mpSprite->mboxMoveMap =
+                    KXGeoBoundingBox2D(KXGeoPoint2D(at.x - 5.0f, at.y - 5.0f), KXGeoPoint2D(at.x + 5.0f, at.y + 5.0f));
+                elements.InsertLast(pc);
+            }
+        };
+    }
+    // The hero: the character who leads the band.
+    VLElementActorPC* Hero() {
+        for (int32_t i = 0; i < Engine().marrayPCs.GetSize(); ++i) {
+            auto* pc = dynamic_cast<VLElementActorPC*>(Engine().marrayPCs[i]->GetElement());
+            if (pc != nullptr && pc->IsOrrin()) return pc;
+        }
+        return nullptr;
+    }
+    // The element of a name of the mission's sources.
+    VLElement* Named(const std::string& name) {
+        for (const levelgen::LevelId& id : mIds.ids) {
+            if (id.name == name && id.creation >= 0) return Engine().FindElement(static_cast<uint32_t>(id.creation));
+        }
+        ADD_FAILURE() << "no element " << name;
+        return nullptr;
+    }
+    int32_t Global(int32_t id) { return Engine().marrayScriptGlobals[id]; }
+    void Ticks(int frames) {
+        for (int i = 0; i < frames; ++i) Engine().PerformHourglass();
+    }
+    std::vector<uint8_t> Save() {
+        bool written = false;
+        std::vector<uint8_t> bytes = Write([this](KXFile& file) { return Engine().Serialize(file); }, &written);
+        EXPECT_TRUE(written);
+        return bytes;
+    }
+
+    std::unique_ptr<zrtest::MenuDriver> mpDriver;
+    levelgen::Mission mIds;
+    VLShortBriefings mBriefings{false};
+    std::unique_ptr<zrtest::ReportLog> mpReports;
+    std::unique_ptr<VLAIStatics> mpStatics;
+    std::deque<VLPCDescription> mTeam;
+    VLElementActorPC* mpHero = nullptr;
+};
+
+TEST_F(DemoMissionRunTest, TheScriptsBlocksCheckThemselvesAndTheHeroInTheExitLaneWins) {
+    // The blocks run in the second second, the well's lid is checked in the fourth.
+    Ticks(80);
+    ASSERT_GE(Engine().marrayScriptGlobals.GetSize(), kGuardPlace + 1);
+    for (int32_t block = 0; block < kBlockGlobals; ++block) EXPECT_EQ(Global(block), 1) << "block " << block;
+    EXPECT_EQ(Global(kModalGlobal), 0) << "the pop-up waits for message 1500";
+
+    // Message 1500: the letter's two pages, then the dialogue, each closed as a player closes it;
+    // the pop-up, closed, has the input reset (simple message 46).
+    mBus.mvecMessages.clear();
+    mpDriver->Wait(2).Key(VLFocusManager::kKeyReturn).Wait(2).Key(VLFocusManager::kKeyReturn);
+    mpDriver->Wait(3).Key(VLFocusManager::kKeyEscape);
+    Engine().ProcessMessage(1500, 0, 0);
+    EXPECT_TRUE(mpDriver->IsScriptDone());
+    EXPECT_FALSE(mpDriver->HasTimedOut());
+    EXPECT_EQ(Global(kModalGlobal), 1);
+    int resets = 0;
+    for (const zrtest::RecordedMessage& message : mBus.mvecMessages) resets += message.Is(VLtypeMessageSimple, 46);
+    EXPECT_EQ(resets, 1);
+
+    // The natives' effects on the world.
+    VLFastFindGrid& grid = Engine().mFastFindGrid;
+    auto* innDoor = dynamic_cast<VLDoor*>(grid.GetGates()[2]);
+    ASSERT_NE(innDoor, nullptr);
+    EXPECT_TRUE(innDoor->mRights.mbLockedPC);
+    ASSERT_EQ(grid.GetPatches().GetSize(), 1);
+    EXPECT_TRUE(grid.GetPatches()[0]->mbOn);
+    auto* guard = dynamic_cast<VLElementActorSoldier*>(Named("gate-guard"));
+    ASSERT_NE(guard, nullptr);
+    EXPECT_EQ(VLScript::GetActorScript(Global(kGuardPlace)), VLScript::GetScriptHandle<VLElement>(guard));
+    EXPECT_TRUE(guard->IsScriptLockedAI());
+    EXPECT_EQ(guard->malReservedCounters[3], 77);
+    EXPECT_EQ(guard->muwMinimapDot, 222);
+    EXPECT_EQ(mCampaign.GetValue(VLCampaignValue(7)), 41);
+    EXPECT_EQ(Engine().mpointViewOrigin, VLScript::CheckLocationIsValidForCamera(KXGeoPoint2D(150, 620)));
+    EXPECT_TRUE(mBriefings.HasShortBriefing(2));
+    EXPECT_EQ(mBriefings.GetShortBriefingNumber(true), 1u);
+
+    // Halfway: saved, loaded, saved again, the same bytes.
+    Ticks(20);
+    const std::vector<uint8_t> saved = Save();
+    ASSERT_TRUE(Read(saved, [this](KXFile& file) { return Engine().Serialize(file); }));
+    const std::vector<uint8_t> again = Save();
+    const auto difference = std::mismatch(saved.begin(), saved.end(), again.begin(), again.end());
+    EXPECT_TRUE(again == saved) << "the world saved again differs from byte " << (difference.first - saved.begin());
+    // The loaded world made its characters again.
+    mpHero = Hero();
+    ASSERT_NE(mpHero, nullptr);
+
+    // The cart reaches the garden's south end and its waypoint's script counts it.
+    Ticks(200);
+    EXPECT_EQ(Global(kCartGlobal), 1);
+    EXPECT_GE(Global(kCartArrivals), 1);
+
+    // The hero steps into the exit lane (put there as his walk would leave him, the zone told as the
+    // line crossing tells it): the zone's script asks for the victory check, which wins.
+    EXPECT_FALSE(Engine().mbMissionWon);
+    ASSERT_GT(grid.GetScriptObjects().GetSize(), kExitLane);
+    auto* lane = dynamic_cast<VLSectorScript*>(grid.GetScriptObjects()[kExitLane]);
+    ASSERT_NE(lane, nullptr);
+    VLSpriteInterface& sprite = *mpHero->mpSprite;
+    sprite.mpointMap = KXGeoPoint2D(80, 680);
+    sprite.mulPositionValidity = VLPositionInterface::ValidMap;
+    grid.GetSector(sprite.mpointMap, sprite.mpointMap, 0, sprite.mpSector);
+    lane->Enter(mpHero);
+    EXPECT_TRUE(Engine().mbForceVictoryCheck);
+    Ticks(25);
+    EXPECT_EQ(Global(kVictoryGlobal), 1);
+    EXPECT_TRUE(Engine().mbMissionWon);
+    for (int32_t check = 0; check <= kVictoryGlobal; ++check) EXPECT_EQ(Global(check), 1) << "check " << check;
+    // No script error on the way (the reports of the loading screen's pictures are not the script's).
+    std::vector<std::string> scriptErrors;
+    for (const std::string& report : mpReports->Messages()) {
+        if (report.find("Script") != std::string::npos || report.find("VMCore") != std::string::npos)
+            scriptErrors.push_back(report);
+    }
+    EXPECT_EQ(scriptErrors, std::vector<std::string>{});
+}
+
+}  // namespace
+}  // namespace gametest
