@@ -19,8 +19,7 @@ inline constexpr const char* kPending[] = {
     "ForgetAllNearbyCoins", "ClearAttentiveMode", "IsInForcedAttentiveMode",
     // The soldier brain's handlers and the families its frame and lifecycle call into.
     "SetGuardedPC",
-    "UpdateArcherBehindMe", "UpdateShieldBearerBeforeMe", "SetMyShootingPoint", "SetMyArcherySector",
-    "IsAnyAngryOfficerNear", "CleanUpListOfSeenMoney", "BandManForestCassos", "RefreshArrowProtection",
+    "IsAnyAngryOfficerNear", "CleanUpListOfSeenMoney", "BandManForestCassos",
     // The civilian brain.
     "RandomSpeech",
     // Checking on another soldier's post.
@@ -34,15 +33,11 @@ inline constexpr const char* kPending[] = {
     "CreateListOfSoldiersYouCanAlert",
     // Detection: the two that wait for the soldier brain (its IQ, its money-fight enemies).
     "AddBeggarForAllIntelligentSeekingSoldiers", "MyDearFriendsPleasePleaseDetectMe",
-    // Battle: what the archers, the shields and the riders give the decisions.
-    "MaybeMakeRiderAttack", "ArcherIsToNearToEnemy", "GetShieldBearerPosition", "ChooseGoodShootingPoint",
-    "GetNearestFreeShieldBearer", "ProposeShotTarget", "ShootArrowAt", "ProposeGoodStepBackGoal",
-    "ComputePositionBehindMyShieldBearer", "ArcheryPathGetWaypoint", "HasUsableShield",
     // What the searching and the calls use of the bodies (distractions) and the reports.
     "ExamineOtherBodies", "ConsiderReport",
-    // What the unexpected and alerting events call of the sword loop, riders and shields, of the
-    // missing comrade, and of the distractions.
-    "ReconsiderSwordfight", "ConsiderToBeginParade", "ProtectWithShieldFromArrow",
+    // What the unexpected and alerting events call of the sword loop, of the missing comrade, and
+    // of the distractions.
+    "ReconsiderSwordfight", "ConsiderToBeginParade",
     "EventSeesWendleStandardProcedure", "UnalertAllNearWendleSeekers",
     "GetAngryAboutApple", "StolenMoneyStandardProcedure", "CreateListOfNearMoneyFightVictims",
     "AwakeNextMoneyFightVictimIfAny", "RunToExamineBody",

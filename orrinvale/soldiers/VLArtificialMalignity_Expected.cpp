@@ -83,6 +83,7 @@ uint32_t VLArtificialMalignity::ThinkExpectedEvent(VLStimulus& stimulus) {
     if (IsSharedDuty(mSubstate)) return ThinkExpectedEventCommonStuff(stimulus) ? 1 : 0;
     if (IgnoresEverything(mSubstate)) return 0;
     if (ThinkDutyStep(event, info) || ThinkLookingStep(event) || ThinkSearchingStep(event)) return 0;
+    if (ThinkRangedBattleStep(event, info)) return 0;
     // The officers', distractions' and battle families, and the bodies, nets and beggars.
     return AI_PENDING("ThinkExpectedEventOfOtherFamilies");
 }
