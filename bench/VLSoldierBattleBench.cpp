@@ -9,6 +9,11 @@
 // BM_ReconsiderSwordfight: one soldier's reconsideration of his sword fight among six fighters
 // (four soldiers in pairs on two enemies): the lists, the draws, a new place one time in three,
 // the strike. Target: at most 100 microseconds.
+
+// BM_RangedMeleeTick: the AI's share of a tick of the melee when 6 of the 20 are archers and 3 stand
+// in a phalanx: in the worst frame every soldier's timer runs out at once (the archers aim and
+// shoot, the phalanx's leftmost man reviews the line, the swordsmen reconsider their approach) and
+// every one runs his sixteenth-frame checks (the arrow protection). Target: at most 1 ms.
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
@@ -20,6 +25,8 @@
 #include "bench/LevelMapBenchLevel.h"
 #include "orrinvale/ai/VLAIStatics.h"
 #include "orrinvale/ai/VLElementActorSoldier.h"
+#include "orrinvale/engine/VLSequenceManager.h"
+#include "orrinvale/humans/VLBow.h"
 #include "orrinvale/campaign/VLSoldierProfile.h"
 #include "orrinvale/engine/VLEngine.h"
 #include "orrinvale/humans/VLSword.h"
@@ -210,11 +217,72 @@ void BM_ReconsiderSwordfight(benchmark::State& state) {
     state.counters["fighters"] = static_cast<double>(soldier.mlistNearbyFighters.GetSize());
     state.counters["them"] = static_cast<double>(soldier.mlistThem.GetSize());
     state.counters["strikes"] = strikes;
+void BM_RangedMeleeTick(benchmark::State& state) {
+    Melee melee(20, 5);
+    VLBowProfile bow;
+    bow.mShootTypes[0].muwRange = 400;
+    melee.mWeapon.mbShieldBearer = true;
+    const auto& soldiers = melee.mvecSoldiers;
+    // Soldiers 0 to 5 shoot, 6 to 8 hold the line (with shields), the rest fight with the sword.
+    for (size_t i = 0; i < soldiers.size(); ++i) {
+        VLElementActorSoldier& soldier = *soldiers[i];
+        melee.Engage(soldier);
+        soldier.mState = AISTATE_ATTACKING;
+        soldier.mpPrimaryTarget = melee.mvecEnemies[i % melee.mvecEnemies.size()];
+        if (i < 6) {
+            soldier.mpBow = new VLBow();
+            soldier.mpBow->mpProfile = &bow;
+            soldier.SetAmmoAmount(VLaction(1), 20);
+        } else if (i < 9) {
+            zrtest::ScriptedSprite& sprite = zrtest::ScriptedSprite::Of(soldier);
+            sprite.mvecConversion.assign(283, 0xFFFF);
+            sprite.mvecConversion[171] = 16;
+            if (i > 6) soldiers[i - 1]->UpdateRightCombatNeighbour(&soldier);
+        }
+    }
+    // The enemies stand 250 north of the soldiers, facing them.
+    for (size_t i = 0; i < melee.mvecEnemies.size(); ++i) {
+        VLSpriteInterface& sprite = *melee.mvecEnemies[i]->mpSprite;
+        sprite.mpointMap = KXGeoPoint2D(static_cast<float>(64 + 120 * i), 64.0f - 250.0f * MapYScale);
+        sprite.mvPosition3D = KXGeoVector3D(sprite.mpointMap.x, sprite.mpointMap.y, 0.0f);
+        sprite.musDirection = 8;
+    }
+    const auto setUp = [&]() {
+        for (size_t i = 0; i < soldiers.size(); ++i) {
+            VLElementActorSoldier& soldier = *soldiers[i];
+            soldier.Halt();
+            melee.Engage(soldier);
+            soldier.mpPrimaryTarget = melee.mvecEnemies[i % melee.mvecEnemies.size()];
+            soldier.mSubstate = i < 6 ? SUBSTATE_ATTACKING_BOW_AIMING
+                                      : (i < 9 ? SUBSTATE_ATTACKING_PHALANX : SUBSTATE_ATTACKING_RUNNING_TO_ENEMY);
+            soldier.mulActionState = VLactionState(i < 6 ? 4 : (i < 9 ? 12 : 3));
+            soldier.LaunchTimer(1);
+        }
+        VLSequenceManager* manager = soldiers[0]->mpSequenceManager;
+        for (int32_t i = 0; i < manager->mlistSequences.GetSize(); ++i) manager->TerminateSequence(manager->mlistSequences[i]);
+        manager->Hourglass();
+    };
+    int64_t shots = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        setUp();
+        state.ResumeTiming();
+        ++melee.mpEngine->mulFrameCounter;
+        for (VLElementActorSoldier* soldier : soldiers) {
+            VLStimulus timer = MakeStimulus(EVENT_TIMER);
+            soldier->Think(timer);
+            soldier->The16thFrame(0x10);
+        }
+        for (size_t i = 0; i < 6; ++i) shots += soldiers[i]->mSubstate == SUBSTATE_ATTACKING_BOW_SHOOTING ? 1 : 0;
+    }
+    state.counters["shots"] = benchmark::Counter(static_cast<double>(shots), benchmark::Counter::kAvgIterations);
+    state.SetLabel("target <= 1 ms");
 }
 
 BENCHMARK(BM_ProposeGoodCombatPosition)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_BattleDecisions)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_ReactionTimeEnemyNear)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_ReconsiderSwordfight)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_RangedMeleeTick)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

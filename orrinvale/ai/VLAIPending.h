@@ -19,22 +19,15 @@ inline constexpr const char* kPending[] = {
     "ForgetAllNearbyCoins",
     // The soldier brain's handlers and the families its frame and lifecycle call into.
     "SetGuardedPC",
-    "UpdateArcherBehindMe", "UpdateShieldBearerBeforeMe", "SetMyShootingPoint", "SetMyArcherySector",
-    "IsAnyAngryOfficerNear", "CleanUpListOfSeenMoney", "BandManForestCassos", "RefreshArrowProtection",
-    // The soldier's expected events of the distractions' and battle families and of the bodies,
-    // nets and beggars, and what the duty, looking and searching families call of later ones.
+    "IsAnyAngryOfficerNear", "CleanUpListOfSeenMoney", "BandManForestCassos",
+    // The soldier's expected events of the distractions' family and of the bodies, nets and
+    // beggars, and what the duty, looking and searching families call of later ones.
     "ThinkExpectedEventOfOtherFamilies",
     // Detection: the two that wait for the soldier brain (its IQ, its money-fight enemies).
     "AddBeggarForAllIntelligentSeekingSoldiers", "MyDearFriendsPleasePleaseDetectMe",
-    // Battle: what the archers, the shields and the riders give the decisions.
-    "MaybeMakeRiderAttack", "ArcherIsToNearToEnemy", "GetShieldBearerPosition", "ChooseGoodShootingPoint",
-    "GetNearestFreeShieldBearer", "ProposeShotTarget", "ShootArrowAt", "ProposeGoodStepBackGoal",
-    "ComputePositionBehindMyShieldBearer", "ArcheryPathGetWaypoint", "HasUsableShield",
     // What the searching and the calls use of the bodies (distractions) and the reports.
     "ExamineOtherBodies",
-    // What the unexpected and alerting events call of the riders and shields, and of the
-    // distractions.
-    "ProtectWithShieldFromArrow",
+    // What the unexpected and alerting events call of the distractions.
     "GetAngryAboutApple", "StolenMoneyStandardProcedure", "CreateListOfNearMoneyFightVictims",
     "AwakeNextMoneyFightVictimIfAny", "RunToExamineBody",
 };

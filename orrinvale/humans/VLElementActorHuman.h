@@ -300,6 +300,8 @@ public:
     // A shield-bearing soldier who can raise his shield (animation 171) and sees the shooter is
     // warned of the arrow (EVENT-ARROW-LAUNCHED).
     void WarnOfArrow(VLElement* target);
+    // His hand-to-hand weapon bears a shield and his sprite can raise it (animation 171).
+    bool CarriesUsableShield() const;
     // Shoots an arrow at the element from the aiming state (4 normal, 5 long, 6 in position): the
     // arrow is thrown over the shot's way with its apex and frames (leading a human target, who
     // is rolled for and whose shield bearer is warned; a playable character's arrow at a script

@@ -208,14 +208,15 @@ bool VLElementActorHuman::RollBowHit(KXGeoVector3D& velocity, float distance) co
     return false;
 }
 
+bool VLElementActorHuman::CarriesUsableShield() const {
+    if (mpSword == nullptr || mpSword->mpProfile == nullptr || !mpSword->mpProfile->mbShieldBearer) return false;
+    const uint16_t* rows = mpSprite->GetCurrentConversion();
+    return rows != nullptr && rows[kRaiseShield] != 0xFFFF;
+}
+
 void VLElementActorHuman::WarnOfArrow(VLElement* target) {
     const VLElementActorHuman* soldier = AsHumanActor(target);
-    if (soldier == nullptr || (target->mulCode & 31) != 20 || soldier->mpSword == nullptr ||
-        soldier->mpSword->mpProfile == nullptr || !soldier->mpSword->mpProfile->mbShieldBearer) {
-        return;
-    }
-    const uint16_t* rows = target->mpSprite->GetCurrentConversion();
-    if (rows == nullptr || rows[kRaiseShield] == 0xFFFF) return;
+    if (soldier == nullptr || (target->mulCode & 31) != 20 || !soldier->CarriesUsableShield()) return;
     VLNPCInterface* brain = AsNPC(target);
     if (brain == nullptr || !brain->IsDetecting(this)) return;
     VLStimulus warning = MakeStimulus(kArrowLaunched, this);

@@ -27,6 +27,7 @@
 #include "zozorev/core/KXArray.h"
 #include "zozorev/core/KXList.h"
 #include "zozorev/core/KXListAutoDelete.h"
+#include "zozorev/geometry/KXGeoPolyLine2DFwd.h"
 
 class VLAmbushPoint;
 class VLDoor;
@@ -310,6 +311,84 @@ public:
     void CouldntReachpointEmergencyRoutine();
     void MakeSpecialActionRemark();
 
+    // Archery (_Archery) ------------------------------------------------------------------------------
+    // Stops everything and shoots one arrow at the target.
+    void ShootArrowAt(VLElementActorHuman* target);
+    // The adversary in range to shoot at: the nearest, dearer by 10,000 for each archer already
+    // aiming at him, none with a friend nearer in the line of fire. Rewrites the humans' aim
+    // counters, squared distances and angles.
+    VLElementActorHuman* ProposeShotTarget();
+    // An archer at the place would stand too near the enemy to shoot (by the enemy's facing and
+    // gait); never behind a shield bearer, never for a gang member of the forest.
+    bool ArcherIsToNearToEnemy(const VLposition& pos, VLElementActorHuman* enemy);
+    // A place at least `wanted` from `from` (lengths with that y-scale), stepping back in the
+    // direction away from it or up to three sectors aside, no shorter than `least`; his own place
+    // when he is far enough already. False when he can walk nowhere.
+    bool ProposeGoodStepBackGoal(const VLposition& from, uint16_t wanted, uint16_t least, VLposition& goal,
+                                 float yScale);
+    // Takes the first archery zone with room that holds the enemy's place, the nearest point of
+    // its path to enter by and, when that lies on the shooting stretch, the nearest free shooting
+    // point; false when no zone fits or one of its points stands too near the primary target.
+    bool ChooseGoodShootingPoint(const VLposition& enemyPos);
+    // The point of the zone's path the walk is at; null past either end.
+    VLPointArchery* ArcheryPathGetWaypoint();
+    void ArcheryPathIncrementWaypoint();
+    // Holds that shooting point (null: none), letting the last one go.
+    void SetMyShootingPoint(VLPointArchery* point);
+    // Counts himself in that zone (null: none), out of the last one.
+    void SetMyArcherySector(VLSectorArchery* sector);
+
+    // Shields and the phalanx (_Shields) ------------------------------------------------------------
+    // His hand-to-hand weapon has a shield and his sprite can raise it.
+    bool HasUsableShield() const;
+    // A shield bearer threatened by archers, or whose archers need cover, joins the end of a
+    // phalanx or raises his shield where he stands; true when he did. `periodic`: the 16th-frame
+    // check (not while advancing with the shield).
+    bool RefreshArrowProtection(bool periodic);
+    // An arrow launched at a shield bearer: he raises his shield towards the shooter.
+    void ProtectWithShieldFromArrow(VLElementActorHuman* shooter);
+    // A free place at one end of the phalanx of the nearest free shield bearer, the facing there
+    // and the men who will be its neighbours.
+    bool FindPhalanxPlace(VLposition& place, uint16_t& facing, VLElementActorSoldier*& left,
+                          VLElementActorSoldier*& right);
+    // The nearest shield bearer of the camp covering or about to, within 500 by the maximum norm,
+    // free of an archer unless the asker bears a shield himself; null when none.
+    VLElementActorSoldier* GetNearestFreeShieldBearer();
+    // Where this shield bearer stands (or runs to, joining a phalanx) and his facing.
+    void GetShieldBearerPosition(VLposition& position, uint16_t& facing);
+    // The place 30 behind the archer's shield bearer; false when he has no target or cannot walk
+    // there from the bearer.
+    bool ComputePositionBehindMyShieldBearer(VLposition& position);
+    // The pair of cover links, set or cleared on both sides.
+    void UpdateArcherBehindMe(VLElementActorSoldier* archer);
+    void UpdateShieldBearerBeforeMe(VLElementActorSoldier* bearer);
+    // The archers within 500 who need cover less the free shield bearers.
+    int16_t NumberOfNearbyArchersWhoNeedProtection();
+    // The leftmost man's review of his line: break it, turn it or advance it; true when he acted.
+    bool ReconsiderPhalanx();
+    // Gives every man from this one rightwards the line's adversaries and the one nearest the
+    // line's centre as primary target.
+    void PhalanxReinitializeThemList(KXList<VLElementActorHuman*>& all, const KXGeoPoint2D& leftEnd);
+    bool PhalanxIsEncercledByEnemies(const VLposition& centre, uint16_t front);
+    // Breaks the line leftwards, rightwards or both; every man decides anew.
+    void BreakPhalanx(bool toRight, bool toLeft);
+    // This man or one to his right covers an archer.
+    bool PhalanxIsProtectingArchers();
+
+    // Riders (_Riders) -----------------------------------------------------------------------------
+    // A charge at the primary target or, failing him, the first adversary of the them list that
+    // can be charged; true when a charge started.
+    bool MaybeMakeRiderAttack();
+    // The charge line against the target: grazing him at 40 and riding on 80; `passing` when the
+    // rider is within 80 of the grazing point. False behind the rider, nearer than 40, blocked or
+    // with a friend beside the last stretch.
+    bool GetGoodRiderAttackDestination(VLElementActorHuman* target, VLposition& destination, bool& passing);
+    bool IsAnyFriendInThisPolygon(const KXGeoPolygon2DList& polygon, uint16_t layer);
+    // Where to ride before turning: ahead or a sector aside, from 500 down to 20.
+    bool GetGoodRiderReattackGoal(VLposition& goal);
+    // After the turn: decide anew, or ride blindly to where the target was.
+    void RiderReattack();
+
     // Fields, in declaration order ----------------------------------------------------------------
     // The view procedure's memory: the adversary last seen, a word and a direction 0 to 15.
     VLElementActorHuman* mpLastSeenAdversary = nullptr;
@@ -359,8 +438,9 @@ public:
     // Shields and the phalanx.
     VLElementActorSoldier* mpArcherBehindMe = nullptr;
     VLElementActorSoldier* mpShieldBearerBeforeMe = nullptr;
+    // The facing of the phalanx place he runs to; set while his phalanx is broken (he looks for no
+    // phalanx place until his return to duty).
     uint16_t muwPlaceInPhalanx = 0;
-    bool mbPhalanxWord = false;
     bool mbPhalanxFlag = false;
     // Set the first time he leaves DEFAULT with an alert path (and by the script's switch to it).
     bool mbAlertPathTaken = false;
@@ -369,9 +449,11 @@ public:
     // Archery: the shooting point and its sector, the path's bookkeeping and target height.
     VLPointArchery* mpMyShootingPoint = nullptr;
     VLSectorArchery* mpMyArcherySector = nullptr;
-    uint16_t muwArcheryPathFirst = 0;
-    uint16_t muwArcheryPathSecond = 0;
-    uint8_t mubArcheryPathByte = 0;
+    // The zone's place in the level's table, the path's point the walk is at, and the walk's
+    // step (+1 or -1, as a signed byte).
+    uint16_t muwArcherySectorIndex = 0;
+    uint16_t muwArcheryPathIndex = 0;
+    uint8_t mubArcheryPathDirection = 0;
     uint16_t muwArcheryTargetHeight = 0;
     bool mbViewMemoryFlag = false;
     uint32_t maulBadSwordStrikes[3] = {0, 0, 0};
@@ -442,6 +524,9 @@ protected:
     // The officers' conversations, the reports and the missing comrade's return (_Conversations);
     // the answer of the think when the substate is the family's.
     bool ThinkConversationStep(VLStimulus& stimulus, uint32_t& answer);
+    // The bow, the shield and the phalanx, the riders and the wait below an enemy out of reach
+    // (_RangedSteps).
+    bool ThinkRangedBattleStep(VLstimulusType event, const VLstimulusInfo& info);
     // The looking scheme: both ways in the sidewards step; then five sixteenths further and a wait.
     void LookBothWays(VLaIState state, VLsubstate sidewards);
     void LookFurther(VLaIState state, VLsubstate next, uint32_t frames);
@@ -485,7 +570,7 @@ private:
     void CheckStuck();
     // Battle (_Battle): carries out the decision and its fall-backs, then logs it; the no-enemy
     // case of the decisions, with the unconscious enemies the cleaning found.
-    void ActOnDecision(VLdecision decision, VLsubstate entry, bool comradeToOfficer);
+    void ActOnDecision(VLdecision decision, VLsubstate entry, bool comradeToOfficer, VLElementActorSoldier* bearer);
     void FightNobody();
     void FightNobody(KXList<VLElementActorHuman*>& sleeping);
     // Where to stand on the near jump line of a table to fight the human across it: the point of
@@ -496,11 +581,7 @@ private:
     // body.
     bool CanMoveStraightTo(const VLposition& place);
     bool CanBeNeighbour(VLElementActorHuman* human, bool left);
-    // Swordfight (_Swordfight): the straight move from one place to another is allowed for his
-    // body; the step back from a point (the archers' operation).
-    bool CanMoveStraightBetween(const KXGeoPoint2D& from, const KXGeoPoint2D& to);
-    bool FindStepBackGoal(const KXGeoPoint2D& from, uint16_t far, uint16_t near, VLposition& goal, float yScale);
-    // The strike order against the principal opponent, after the preparation time (none: 0).
+    // Swordfight (_Swordfight): the strike order against the principal opponent, after the preparation time (none: 0).
     void LaunchStrike(VLcommand strike, uint16_t preparation);
     // Battle events (_BattleEvents): at the sleeping enemy he went to, the finishing blow, the guard
     // over a character in a coma, or a new look at the battle; the watching stance.
@@ -518,4 +599,11 @@ private:
     VLposition WendlesPlace(VLElementActorNPC& comrade);
     // Lists him once among those who wait for the partner to reach their sync waypoint.
     void WaitForSyncPartner(VLElementActorNPC& partner);
+    // Archery, shields and riders: the straight walk between the points on the layer is free for
+    // his move box in his posture; a map point as a place on that layer, with the sector under it.
+    bool CanWalkStraight(const KXGeoPoint2D& from, const KXGeoPoint2D& to, uint16_t layer);
+    VLposition PlaceOnLayer(const KXGeoPoint2D& point, uint16_t layer);
+    // The phalanx review's new line: every man in place gets his place and the facing.
+    void InstructLine(KXList<VLElementActorSoldier*>& line, const KXGeoPoint2D& leftEnd, const KXGeoVector2D& side,
+                      uint16_t facing);
 };

@@ -15,6 +15,7 @@
 #include "orrinvale/humans/VLSword.h"
 #include "orrinvale/levelmap/VLDoor.h"
 #include "orrinvale/levelmap/VLLineJump.h"
+#include "orrinvale/levelmap/VLPointArchery.h"
 #include "orrinvale/levelmap/VLSector.h"
 #include "orrinvale/levelmap/VLSectorJump.h"
 #include "orrinvale/levelmap/VLSectorLift.h"
@@ -60,6 +61,9 @@ constexpr VLremark kMontrezMoi = VLremark(55);
 constexpr VLremark kSoldatsAttaque = VLremark(72);
 constexpr VLremark kEcharpe = VLremark(106);
 constexpr VLremark kEcraser = VLremark(108);
+constexpr VLremark kLesArchers = VLremark(54);
+// An archer covers 30 behind his shield bearer.
+constexpr float kBehindBearer = 30.0f;
 
 bool IsAnyOf(uint32_t value, std::initializer_list<uint32_t> values) {
     for (const uint32_t candidate : values) {
@@ -274,6 +278,8 @@ void VLArtificialMalignity::BattleDecisions() {
     }
     // Choose.
     VLdecision decision = DECISION_NONE;
+    // The shield bearer an archer takes cover behind (decision 14).
+    VLElementActorSoldier* bearer = nullptr;
     const uint32_t forced = mulBattleWord;
     if (forced != 0 && !IsAnyOf(forced, {7, 8, 13, 14, 19})) {
         decision = VLdecision(forced);
@@ -299,16 +305,25 @@ void VLArtificialMalignity::BattleDecisions() {
         } else if (archer && !drunk) {
             if (mbMissionFlag) {
                 decision = mbAlarmGiven ? DECISION_SHOOT : DECISION_TOWER_GUARD_ALERT;
-            } else if (AI_PENDING("ArcherIsToNearToEnemy")) {
+            } else if (ArcherIsToNearToEnemy(Position(&soldier, true), mpPrimaryTarget)) {
                 decision = DECISION_ARCHER_STEP_BACK;
             } else if (mpShieldBearerBeforeMe != nullptr) {
-                decision = AI_PENDING("GetShieldBearerPosition") ? DECISION_COVER_BEHIND_SHIELD_BEARER : DECISION_SHOOT;
+                // Behind his bearer already (within 25 of the place 30 behind him): he shoots.
+                VLposition place;
+                uint16_t facing = 0;
+                mpShieldBearerBeforeMe->GetShieldBearerPosition(place, facing);
+                KXGeoVector2D back;
+                back.SetSector0to15(static_cast<uint8_t>(facing & 0xFF), MapYScale);
+                const VLposition behind = place - back * kBehindBearer;
+                bearer = mpShieldBearerBeforeMe;
+                decision = (behind - Position(&soldier, true)).MaxNorm(1.0f) >= 25.0f ? DECISION_COVER_BEHIND_SHIELD_BEARER
+                                                                                      : DECISION_SHOOT;
             } else if (mpMyShootingPoint != nullptr) {
                 decision = DECISION_SHOOT;
-            } else if (AI_PENDING("ChooseGoodShootingPoint")) {
+            } else if (mpPrimaryTarget != nullptr && ChooseGoodShootingPoint(Position(mpPrimaryTarget, true))) {
                 decision = DECISION_RUN_TO_ARCHERY_POINT;
             } else {
-                VLElementActorSoldier* bearer = AI_PENDING("GetNearestFreeShieldBearer");
+                bearer = GetNearestFreeShieldBearer();
                 decision = bearer != nullptr ? DECISION_COVER_BEHIND_SHIELD_BEARER : DECISION_SHOOT;
             }
         } else if (mbMissionFlag) {
@@ -330,10 +345,11 @@ void VLArtificialMalignity::BattleDecisions() {
         }
     }
     // Act.
-    ActOnDecision(decision, entry, comradeToOfficer);
+    ActOnDecision(decision, entry, comradeToOfficer, bearer);
 }
 
-void VLArtificialMalignity::ActOnDecision(VLdecision decision, VLsubstate entry, bool comradeToOfficer) {
+void VLArtificialMalignity::ActOnDecision(VLdecision decision, VLsubstate entry, bool comradeToOfficer,
+                                          VLElementActorSoldier* bearer) {
     VLElementActorSoldier& soldier = Soldier();
     const auto saySetback = [this]() { Say(KXRandom::Draw() % 2 != 0 ? kTropFort : kChercherSecours, 0); };
     const auto focusOn = [&soldier](VLElementActorHuman* target) {
@@ -428,7 +444,7 @@ void VLArtificialMalignity::ActOnDecision(VLdecision decision, VLsubstate entry,
                 next = DECISION_RUN_FOR_NEW_ARROWS;
                 break;
             }
-            mpPrimaryTarget = target = AI_PENDING("ProposeShotTarget");
+            mpPrimaryTarget = target = ProposeShotTarget();
             if (target == nullptr) {
                 next = DECISION_ARCHER_OBSERVE;
                 break;
@@ -440,7 +456,7 @@ void VLArtificialMalignity::ActOnDecision(VLdecision decision, VLsubstate entry,
                     LaunchTimer(static_cast<uint32_t>((110 - static_cast<int32_t>(soldier.GetShootingAbility())) / 2));
                 } else {
                     SetState(AISTATE_ATTACKING, SUBSTATE_ATTACKING_BOW_SHOOTING);
-                    AI_PENDING("ShootArrowAt");
+                    ShootArrowAt(target);
                 }
             } else {
                 StopAll();
@@ -453,8 +469,9 @@ void VLArtificialMalignity::ActOnDecision(VLdecision decision, VLsubstate entry,
             mpPrimaryTarget = target = GetNewPrimaryTarget(4);
             if (target == nullptr) return FightNobody();
             mEventPosition = Position(target, true);
-            if (AI_PENDING("ProposeGoodStepBackGoal")) {
+            if (VLposition goal; ProposeGoodStepBackGoal(mEventPosition, 250, 50, goal, MapYScale)) {
                 SetState(AISTATE_ATTACKING, SUBSTATE_ATTACKING_ARCHER_RETIRE_FROM_COMBAT);
+                GoTo(goal, GoRun, 1.0f);
             } else {
                 next = DECISION_SHOOT;
             }
@@ -469,11 +486,33 @@ void VLArtificialMalignity::ActOnDecision(VLdecision decision, VLsubstate entry,
                 next = DECISION_CASSOS;
             }
             break;
-        case DECISION_COVER_BEHIND_SHIELD_BEARER:
-            // Behind a bearer only the computed choice names; the place behind him is the shields'.
-            AI_PENDING("ComputePositionBehindMyShieldBearer");
-            next = DECISION_SHOOT;
+        case DECISION_COVER_BEHIND_SHIELD_BEARER: {
+            // Only the computed choice names a bearer; a forced 14 counts as not forced.
+            if (bearer == nullptr) {
+                next = DECISION_SHOOT;
+                break;
+            }
+            UpdateShieldBearerBeforeMe(bearer);
+            mpPrimaryTarget = target = bearer->mpPrimaryTarget;
+            // The level's range value: its sight range.
+            const float reach = VLEngine::mpEngine != nullptr ? static_cast<float>(VLEngine::mpEngine->muwSightRange) : 0.0f;
+            if (target == nullptr || !ComputePositionBehindMyShieldBearer(mEventPosition) ||
+                (Position(target, true) - mEventPosition).SquareNorm(1.0f) >= reach * reach) {
+                UpdateShieldBearerBeforeMe(nullptr);
+                next = DECISION_SHOOT;
+                break;
+            }
+            SetState(AISTATE_ATTACKING, SUBSTATE_ATTACKING_BOW_RUNNING_BEHIND_SHIELD_BEARER);
+            GoTo(mEventPosition, GoRun, 1.0f);
+            const KXGeoVector2D towards = target->mpSprite->mpointMap - soldier.mpSprite->mpointMap;
+            if (mbPendingReachPoint && soldier.mpSprite->musDirection == towards.GetSector0to15(MapYScale)) {
+                mbPendingReachPoint = false;
+                next = DECISION_SHOOT;
+                break;
+            }
+            bearer->Say(kLesArchers, 0);
             break;
+        }
         case DECISION_TOO_PROUD_TO_ATTACK: {
             mpPrimaryTarget = target = GetNewPrimaryTarget(4);
             if (target == nullptr) return FightNobody();
@@ -493,8 +532,9 @@ void VLArtificialMalignity::ActOnDecision(VLdecision decision, VLsubstate entry,
                     SetState(AISTATE_ATTACKING, SUBSTATE_ATTACKING_TOO_PROUD_TO_ATTACK);
                     LaunchTimer(20);
                 }
-            } else if (AI_PENDING("ProposeGoodStepBackGoal")) {
+            } else if (VLposition goal; ProposeGoodStepBackGoal(there, 150, 100, goal, MapYScale)) {
                 SetState(AISTATE_ATTACKING, SUBSTATE_ATTACKING_TOO_PROUD_TO_ATTACK_RETIRE);
+                GoTo(goal, 0, 1.0f);
             } else {
                 next = DECISION_FIGHT;
                 break;
@@ -532,9 +572,24 @@ void VLArtificialMalignity::ActOnDecision(VLdecision decision, VLsubstate entry,
             }
             break;
         case DECISION_RUN_TO_ARCHERY_POINT:
-            // The archery path's waypoints are the archers'; without one he shoots from here.
-            if (!AI_PENDING("ArcheryPathGetWaypoint")) next = DECISION_SHOOT;
+        {
+            VLPointArchery* waypoint = ArcheryPathGetWaypoint();
+            if (waypoint == nullptr || waypoint->mpHolder != nullptr) {
+                next = DECISION_SHOOT;
+                break;
+            }
+            muwArcheryTargetHeight = mpPrimaryTarget != nullptr ? Truncated16(mpPrimaryTarget->mpSprite->mvPosition3D.z) : 0;
+            VLposition at{waypoint->x, waypoint->y, waypoint->mpSector, waypoint->muwLayer};
+            if (waypoint->mbShootingPoint) {
+                SetState(AISTATE_ATTACKING, SUBSTATE_ATTACKING_ARCHER_RUN_ON_SHOOTING_PATH_FINAL_SPRINT);
+                SetMyShootingPoint(waypoint);
+                GoTo(at, GoRun, 1.0f);
+            } else {
+                SetState(AISTATE_ATTACKING, SUBSTATE_ATTACKING_ARCHER_RUN_ON_SHOOTING_PATH);
+                GoTo(at, GoPassThrough | GoRun, 1.0f);
+            }
             break;
+        }
         case DECISION_RUN_FOR_NEW_ARROWS:
             if (!RunToGetNewArrows()) next = DECISION_CASSOS;
             break;
@@ -630,7 +685,7 @@ void VLArtificialMalignity::FightNobody(KXList<VLElementActorHuman*>& sleeping) 
 // The approach -------------------------------------------------------------------------------------------
 
 void VLArtificialMalignity::AttackEnemy(VLElementActorHuman* enemy) {
-    if (Soldier().IsRider() && static_cast<uint32_t>(AI_PENDING("MaybeMakeRiderAttack")) == 1) return;
+    if (Soldier().IsRider() && MaybeMakeRiderAttack()) return;
     mpPrimaryTarget = enemy;
     if (enemy == nullptr) return FightNobody();
     mEventPosition = Position(enemy, true);
@@ -645,7 +700,7 @@ void VLArtificialMalignity::ReconsiderEnemyApproach(bool again) {
         LaunchTimer(30);
         return;
     }
-    if (static_cast<uint32_t>(AI_PENDING("RefreshArrowProtection")) == 1) return;
+    if (RefreshArrowProtection(false)) return;
     if (mpPrimaryTarget == nullptr) return FightNobody();
     if (mpPrimaryTarget->mpSprite->mulPosture == VLposture(16)) {
         if (VLElementActorHuman* carrier = AsHumanActor(mpPrimaryTarget->GetCarrier())) mpPrimaryTarget = carrier;
@@ -719,7 +774,7 @@ void VLArtificialMalignity::ReconsiderEnemyApproach(bool again) {
         break;
     }
     soldier.Focus(target);
-    if (soldier.IsRider() && AI_PENDING("MaybeMakeRiderAttack")) return;
+    if (soldier.IsRider() && MaybeMakeRiderAttack()) return;
     if (d <= range + 10 && (!charge || again)) {
         BeginSwordfight();
         return;

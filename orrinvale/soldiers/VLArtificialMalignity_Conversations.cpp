@@ -631,7 +631,7 @@ bool VLArtificialMalignity::ThinkConversationStep(VLStimulus& stimulus, uint32_t
         if (event == EVENT_TIMER) {
             SetState(AISTATE_SEEKING, SUBSTATE_SEEKING_WENDLE_GO_TO_OFFICER);
             if (contact != nullptr) GoNear(Position(contact, true), kNearOfficer, 0);
-            AI_PENDING("UnalertAllNearWendleSeekers");
+            UnalertAllNearWendleSeekers(&soldier);
             LaunchTimer(kWendleStep);
         }
         return true;
@@ -647,7 +647,7 @@ bool VLArtificialMalignity::ThinkConversationStep(VLStimulus& stimulus, uint32_t
                     ReturnToDuty(0);
                 }
             } else {
-                AI_PENDING("UnalertAllNearWendleSeekers");
+                UnalertAllNearWendleSeekers(&soldier);
                 LaunchTimer(kWendleStep);
             }
         }
@@ -659,7 +659,7 @@ bool VLArtificialMalignity::ThinkConversationStep(VLStimulus& stimulus, uint32_t
             Send(contact, CALL_COORDINATE, &soldier);
         } else if (event == EVENT_TIMER) {
             if (In(contact, {137})) {
-                AI_PENDING("UnalertAllNearWendleSeekers");
+                UnalertAllNearWendleSeekers(&soldier);
                 LaunchTimer(kStep);
             } else {
                 ReturnToDuty(0);

@@ -83,9 +83,9 @@ uint32_t VLArtificialMalignity::ThinkExpectedEvent(VLStimulus& stimulus) {
     if (IsSharedDuty(mSubstate)) return ThinkExpectedEventCommonStuff(stimulus) ? 1 : 0;
     if (IgnoresEverything(mSubstate)) return 0;
     if (ThinkDutyStep(event, info) || ThinkLookingStep(event) || ThinkSearchingStep(event)) return 0;
-    if (ThinkBattleStep(stimulus)) return 0;
+    if (ThinkBattleStep(stimulus) || ThinkRangedBattleStep(event, info)) return 0;
     if (uint32_t answer = 0; ThinkConversationStep(stimulus, answer)) return answer;
-    // The distractions', the bow's, the shields' and the riders' families, and the bodies, nets and beggars.
+    // The distractions' family, and the bodies, nets and beggars.
     return AI_PENDING("ThinkExpectedEventOfOtherFamilies");
 }
 

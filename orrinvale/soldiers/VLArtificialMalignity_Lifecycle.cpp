@@ -113,9 +113,9 @@ void VLArtificialMalignity::SetState(VLaIState state, VLsubstate substate) {
 }
 
 void VLArtificialMalignity::LeaveFormations(VLsubstate substate) {
-    if (mpArcherBehindMe != nullptr && !IsAnyOf(substate, {183, 187, 188})) AI_PENDING("UpdateArcherBehindMe");
+    if (mpArcherBehindMe != nullptr && !IsAnyOf(substate, {183, 187, 188})) UpdateArcherBehindMe(nullptr);
     if (mpShieldBearerBeforeMe != nullptr && !InRange(substate, 176, 180) && !IsAnyOf(substate, {185, 186})) {
-        AI_PENDING("UpdateShieldBearerBeforeMe");
+        UpdateShieldBearerBeforeMe(nullptr);
     }
     if ((mpLeftCombatNeighbour != nullptr || mpRightCombatNeighbour != nullptr) &&
         !IsAnyOf(substate, {160, 161, 162, 172, 173, 236, 183, 187, 188})) {
@@ -124,8 +124,8 @@ void VLArtificialMalignity::LeaveFormations(VLsubstate substate) {
     }
     if ((mpMyShootingPoint != nullptr || mpMyArcherySector != nullptr) && !IsAnyOf(substate, {158, 159}) &&
         !InRange(substate, 176, 180) && !InRange(substate, 198, 202)) {
-        AI_PENDING("SetMyShootingPoint");
-        AI_PENDING("SetMyArcherySector");
+        SetMyShootingPoint(nullptr);
+        SetMyArcherySector(nullptr);
     }
 }
 
@@ -401,7 +401,7 @@ void VLArtificialMalignity::The16thFrame(uint8_t phase) {
             Say(kVIPRemark, 0);
         }
     }
-    AI_PENDING("RefreshArrowProtection");
+    RefreshArrowProtection(true);
     if (phase % 64 != 0) return;
     CheckStuck();
     if (phase == 0 && mubBloodAlcohol != 0) {

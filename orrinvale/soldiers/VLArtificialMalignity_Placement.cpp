@@ -131,11 +131,8 @@ VLcombatPosition* VLArtificialMalignity::StandingPosition(VLElementActorHuman* h
 }
 
 bool VLArtificialMalignity::CanMoveStraightTo(const VLposition& place) {
-    const VLElementActorSoldier& soldier = Soldier();
-    VLSpriteInterface& sprite = *soldier.mpSprite;
-    return soldier.mpGrid != nullptr &&
-           soldier.mpGrid->IsStraightMovementAutorized(sprite.mpointMap, KXGeoPoint2D(place.mfX, place.mfY), sprite.musLayer,
-                                                      sprite.GetMoveBox(sprite.mulPosture));
+    const VLSpriteInterface& sprite = *Soldier().mpSprite;
+    return CanWalkStraight(sprite.mpointMap, KXGeoPoint2D(place.mfX, place.mfY), sprite.musLayer);
 }
 
 VLcombatPosition VLArtificialMalignity::ProposeGoodCombatPosition() {

@@ -272,8 +272,8 @@ bool VLArtificialMalignity::SerializeExactlyThisAI(KXFile& file) {
             mpMyArcherySector = sectors[sectorIndex];
         }
     }
-    if (!fields.Value(muwArcheryPathFirst) || !fields.Value(muwArcheryPathSecond) ||
-        !fields.Value(mubArcheryPathByte) || !fields.Bool(mbViewMemoryFlag) || !fields.Value(muwArcheryTargetHeight)) {
+    if (!fields.Value(muwArcherySectorIndex) || !fields.Value(muwArcheryPathIndex) ||
+        !fields.Value(mubArcheryPathDirection) || !fields.Bool(mbViewMemoryFlag) || !fields.Value(muwArcheryTargetHeight)) {
         return false;
     }
     if (version > kSwordStrikesVersion) {

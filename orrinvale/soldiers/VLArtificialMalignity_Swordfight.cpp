@@ -342,8 +342,8 @@ void VLArtificialMalignity::ConsiderToBeginParade(VLElementActorHuman* attacker)
         StopAll();
         VLposition goal;
         if (soldier.GetFightingAbility() > kStepBackAbility && reach != 0 &&
-            FindStepBackGoal(attacker->mpSprite->mpointMap, static_cast<uint16_t>(reach + 20),
-                             static_cast<uint16_t>(reach + 10), goal, 1.0f)) {
+            ProposeGoodStepBackGoal(Position(attacker, true), static_cast<uint16_t>(reach + 20),
+                                    static_cast<uint16_t>(reach + 10), goal, 1.0f)) {
             SetState(AISTATE_ATTACKING, SUBSTATE_ATTACKING_SWORDFIGHT_STEP_BACK);
             GoTo(goal, soldier.IsRider() ? kBent : kBentRunning, 1.0f);
             return;
@@ -364,23 +364,11 @@ void VLArtificialMalignity::ConsiderToBeginParade(VLElementActorHuman* attacker)
     }
 }
 
-bool VLArtificialMalignity::FindStepBackGoal(const KXGeoPoint2D&, uint16_t, uint16_t, VLposition&, float) {
-    // The step back is the archers' operation.
-    return AI_PENDING("ProposeGoodStepBackGoal");
-}
-
 // The observation ----------------------------------------------------------------------------------------------
-
-bool VLArtificialMalignity::CanMoveStraightBetween(const KXGeoPoint2D& from, const KXGeoPoint2D& to) {
-    const VLElementActorSoldier& soldier = Soldier();
-    VLSpriteInterface& sprite = *soldier.mpSprite;
-    return soldier.mpGrid != nullptr &&
-           soldier.mpGrid->IsStraightMovementAutorized(from, to, sprite.musLayer, sprite.GetMoveBox(sprite.mulPosture));
-}
 
 void VLArtificialMalignity::ReconsiderSwordfightObservation() {
     VLElementActorSoldier& soldier = Soldier();
-    if (static_cast<uint32_t>(AI_PENDING("RefreshArrowProtection")) != 0) return;
+    if (RefreshArrowProtection(false)) return;
     // The enemies in front of him, and his comrades near by; the attackers of each enemy counted.
     mlistThem.Destroy();
     mlistNearbyFighters.Destroy();
@@ -431,8 +419,7 @@ void VLArtificialMalignity::ReconsiderSwordfightObservation() {
     if (MakeBattlePredecisions() == 2) {
         mEventPosition = Position(target, true);
         VLposition goal;
-        if (FindStepBackGoal(KXGeoPoint2D(mEventPosition.mfX, mEventPosition.mfY), kRetreatFar, kRetreatNear, goal,
-                             MapYScale)) {
+        if (ProposeGoodStepBackGoal(mEventPosition, kRetreatFar, kRetreatNear, goal, MapYScale)) {
             SetState(AISTATE_FLEEING, SUBSTATE_FLEEING_RETIRE_FROM_COMBAT);
             GoTo(goal, kRunning, 1.0f);
         } else {
@@ -469,6 +456,7 @@ void VLArtificialMalignity::ReconsiderSwordfightObservation() {
         there = principal->mpSprite->mpointMap;
         d = Truncated16((there - own).Norm(MapYScale));
     }
+    const uint16_t layer = soldier.mpSprite->musLayer;
     KXGeoVector2D away = own - there;
     bool usable = false;
     KXGeoPoint2D goal = own;
@@ -477,20 +465,20 @@ void VLArtificialMalignity::ReconsiderSwordfightObservation() {
         // Too near: back by the difference; too far: closer by it.
         if (d < wanted - kKeepBand || d > wanted + kKeepBand) {
             goal = own + away * static_cast<float>(wanted - d);
-            usable = CanMoveStraightBetween(own, goal);
+            usable = CanWalkStraight(own, goal, layer);
         }
     }
     // Or a step aside, now and then, to make room.
     if (!usable && KXRandom::Draw() % 2 == 0) {
         const bool side = ProposeStepDirectionWhileObservingCombat();
-        const bool straight = CanMoveStraightBetween(own, there);
+        const bool straight = CanWalkStraight(own, there, layer);
         const KXGeoVector2D towards = there - own;
         for (const bool s : {side, !side}) {
             KXGeoVector2D step = towards.GetNormal(s, 1.0f);
             if (step.Norm(MapYScale) <= 0.0f) break;
             step.Normalize(MapYScale);
             goal = own + step * kSideStep;
-            usable = CanMoveStraightBetween(own, goal) && (!straight || CanMoveStraightBetween(goal, there));
+            usable = CanWalkStraight(own, goal, layer) && (!straight || CanWalkStraight(goal, there, layer));
             if (usable) break;
         }
     }

@@ -390,7 +390,7 @@ void VLArtificialMalignity::CouldntReachpointEmergencyRoutine() {
 }
 
 void VLArtificialMalignity::MakeSpecialActionRemark() {
-    if (AI_PENDING("HasUsableShield")) {
+    if (HasUsableShield()) {
         Say(kLaughRemark, RemarkUnforbidden);
         return;
     }

@@ -155,7 +155,7 @@ uint32_t VLArtificialMalignity::ThinkAlertingEvent(VLStimulus& stimulus) {
         LaunchTimer(info.muwValue);
         return 0;
     case EVENT_ARROW_LAUNCHED:
-        if (IsAnyOf(mSubstate, {183, 184, 188})) AI_PENDING("ProtectWithShieldFromArrow");
+        if (IsAnyOf(mSubstate, {183, 184, 188})) ProtectWithShieldFromArrow(human);
         return 0;
     case EVENT_STOP:
         if (mState == AISTATE_SLEEPING || IsSwordFight(mSubstate)) return 0;
@@ -191,7 +191,7 @@ void VLArtificialMalignity::ThinkView(VLElementActorHuman* human, VLStimulus& st
             if (InBuilding(*soldier.mpSprite)) EnemyInHouseAlert();
         } else if (IsAnyOf(mSubstate, {207, 210, 211})) {
             ReinitializeThemList();
-            if (!AI_PENDING("MaybeMakeRiderAttack")) BattleDecisions();
+            if (!MaybeMakeRiderAttack()) BattleDecisions();
         }
         return;
     case AISTATE_MENACING:

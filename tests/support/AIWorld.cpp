@@ -286,6 +286,8 @@ VLElementActorPC* AIWorld::AddCharacter(const KXGeoPoint2D& point, uint16_t faci
 
 void AIWorld::Start() { mpEngine->Initialize(); }
 
+void AIWorld::ResetClock() { gMilliseconds = 0; }
+
 void AIWorld::Tick(uint32_t frames) {
     // What every NPC's frame reaches.
     for (uint32_t i = 0; i < frames; ++i) {

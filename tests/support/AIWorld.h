@@ -68,6 +68,8 @@ protected:
     // Frames of the world (the engine's tick), 40 ms of the driven clock each; with NPCs, it
     // expects the pending operations every NPC's frame reaches.
     void Tick(uint32_t frames = 1);
+    // The driven clock back to 0, as for a new world (a run repeated in one test).
+    static void ResetClock();
 
     // Every gate of the level lets nobody through: a panic finds no door to flee into.
     void CloseEveryDoor();

@@ -254,8 +254,6 @@ TEST_F(AISaveTest, AWorldSavedRebuiltAndLoadedSavesTheSameBytesAndDrawsTheSameNu
 }
 
 TEST_F(AISaveTest, ARouteAndItsPatrolSavedInTheMiddleOfAMacroLoadAndSaveTheSameBytes) {
-    // The soldiers see the others and hear the follower's calls; the civilian speaks.
-    ExpectPending({"RefreshArrowProtection"});
     // The chief on the level's route with a follower; the world runs until the chief waits in the
     // macro of the route's middle waypoint.
     const auto walk = [this](Cast& cast) {
@@ -566,7 +564,7 @@ class AIWorldTickTest : public AISaveTest {
 protected:
     void SetUp() override {
         AISaveTest::SetUp();
-        ExpectPending({"RefreshArrowProtection", "ExamineOtherBodies", "ThinkExpectedEventOfOtherFamilies"});
+        ExpectPending({"ExamineOtherBodies", "ThinkExpectedEventOfOtherFamilies"});
     }
     // Saves now, builds the world again with `place`, loads the save and saves it again.
     void SaveLoadSaveAgain(const std::function<void()>& place) {

@@ -133,7 +133,6 @@ TEST_F(SoldierBattleTest, AnOfficerNearMultipliesCourageBy30AndHalfTheLifeHalves
 }
 
 TEST_F(SoldierBattleTest, ATowerGuardGivesTheAlarmThenFightsWithin150AndObservesBeyond) {
-    ExpectPending({"RefreshArrowProtection"});
     VLElementActorPC* outlaw = AddCharacter(KXGeoPoint2D(600.0f, 400.0f));
     ProfileAt(Hostile).muwBattleValue = 100;
     mpSoldier->mbMissionFlag = true;
@@ -160,7 +159,7 @@ TEST_F(SoldierBattleTest, ATowerGuardGivesTheAlarmThenFightsWithin150AndObserves
 }
 
 TEST_F(SoldierBattleTest, AnArcherWithoutArrowsRunsForThemOrFleesAndATowerGuardWithABowShoots) {
-    ExpectPending({"ProposeShotTarget", "RefreshArrowProtection", "ThinkExpectedEventOfOtherFamilies"});
+    ExpectPending({"ThinkExpectedEventOfOtherFamilies"});
     VLElementActorPC* outlaw = AddCharacter(KXGeoPoint2D(600.0f, 400.0f));
     ProfileAt(Hostile).muwBattleValue = 100;
     mpSoldier->mpBow = new VLBow();
@@ -194,7 +193,6 @@ TEST_F(SoldierBattleTest, AnArcherWithoutArrowsRunsForThemOrFleesAndATowerGuardW
 }
 
 TEST_F(SoldierBattleTest, EnoughSupportersPutHimInReserveOnlyWhenTheNearestEnemyIsBeyond150) {
-    ExpectPending({"RefreshArrowProtection"});
     // A royalist soldier of the reserve, a playable character beside him, a hostile soldier.
     mpSoldier->mpProfile = &ProfileAt(Royalist);
     ProfileAt(Royalist).muwBattleValue = 100;
@@ -271,7 +269,6 @@ TEST_F(SoldierBattleTest, AForcedMenaceOnlyLogsAndACombatTrainerObservesOrGoesBa
 }
 
 TEST_F(SoldierBattleTest, TwoSoldiersRunningAtCrossedEnemiesExchangeTheirTargets) {
-    ExpectPending({"RefreshArrowProtection"});
     VLElementActorSoldier* other = AddSoldier(600, 400);
     VLElementActorPC* nearMe = AddCharacter(KXGeoPoint2D(380.0f, 300.0f));
     VLElementActorPC* nearHim = AddCharacter(KXGeoPoint2D(620.0f, 300.0f));
@@ -291,7 +288,6 @@ TEST_F(SoldierBattleTest, TwoSoldiersRunningAtCrossedEnemiesExchangeTheirTargets
 }
 
 TEST_F(SoldierBattleTest, AnEnemyOnALadderIsApproachedByItsEndOnStairsAsOnFlatGround) {
-    ExpectPending({"RefreshArrowProtection"});
     VLElementActorPC* outlaw = AddCharacter(KXGeoPoint2D(600.0f, 400.0f));
     VLSectorLift lift;
     VLDoor bottom;

@@ -66,19 +66,22 @@ TEST_F(SoldierBrainTest, AHeardFightIsMoreUrgentThanAnyOtherNoiseAndGoesToTheAle
 }
 
 TEST_F(SoldierBrainTest, EachFamilyOfStimuliReachesItsHandler) {
-    // Each handler reached shows by a step: the shield against an arrow (alerting, still to come),
+    // Each handler reached shows by what it does: the shield raised against an arrow (alerting),
     // the way out of a place that cannot be reached (unexpected: a new look at the battle), the
     // battle family's steps (expected: the look left done, he looks right).
-    ExpectPending({"ProtectWithShieldFromArrow"});
+    VLElementActorPC* shooter = AddCharacter(KXGeoPoint2D(600.0f, 400.0f));
     mpSoldier->mState = AISTATE_ATTACKING;
     mpSoldier->mSubstate = SUBSTATE_ATTACKING_ADVANCING_WITH_SHIELD;
     for (const VLstimulusType type : {EVENT_ARROW_LAUNCHED, EVENT_COULDNT_REACHPOINT, EVENT_REACHPOINT, EVENT_DONE}) {
         for (int twice = 0; twice < 2; ++twice) {
-            VLStimulus stimulus = MakeStimulus(type);
+            VLStimulus stimulus = MakeStimulus(type, shooter);
             mpSoldier->Think(stimulus);
+            if (type == EVENT_ARROW_LAUNCHED) {
+                EXPECT_EQ(mpSoldier->mSubstate, SUBSTATE_ATTACKING_PROTECTING_WITH_SHIELD);
+                EXPECT_EQ(mpSoldier->mpPrimaryTarget, shooter);
+            }
         }
     }
-    EXPECT_EQ(VLAIPending::Count("ProtectWithShieldFromArrow"), 2u);
     EXPECT_EQ(mpSoldier->mSubstate, SUBSTATE_ATTACKING_OVERVIEW_LOOK_RIGHT);
     EXPECT_EQ(VLAIPending::Count("ThinkExpectedEventOfOtherFamilies"), 0u);
 }
@@ -314,7 +317,6 @@ TEST_F(SoldierBrainTest, AQuietReturnToDutySkipsTheErrandsButResetsTheSearch) {
 }
 
 TEST_F(SoldierBrainTest, AStillWalkerActsAtTheFourthCheckInARow) {
-    ExpectPending({"RefreshArrowProtection"});
     mpSoldier->mState = AISTATE_DEFAULT;
     mpSoldier->mSubstate = SUBSTATE_DEFAULT_ENROUTE;
     mpSoldier->mLastGoToTarget.mpSector = nullptr;
@@ -346,7 +348,6 @@ TEST_F(SoldierBrainTest, AStillWalkerActsAtTheFourthCheckInARow) {
 }
 
 TEST_F(SoldierBrainTest, ADrunkOnGreenSobersAPointEach256FramesTalkingAbove20) {
-    ExpectPending({"RefreshArrowProtection"});
     mpSoldier->SetState(AISTATE_DEFAULT, SUBSTATE_DEFAULT_ONPOST);
     mpSoldier->mbBlip = false;
     mpSoldier->mubBloodAlcohol = 25;
