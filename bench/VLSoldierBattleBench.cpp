@@ -217,6 +217,8 @@ void BM_ReconsiderSwordfight(benchmark::State& state) {
     state.counters["fighters"] = static_cast<double>(soldier.mlistNearbyFighters.GetSize());
     state.counters["them"] = static_cast<double>(soldier.mlistThem.GetSize());
     state.counters["strikes"] = strikes;
+}
+
 void BM_RangedMeleeTick(benchmark::State& state) {
     Melee melee(20, 5);
     VLBowProfile bow;

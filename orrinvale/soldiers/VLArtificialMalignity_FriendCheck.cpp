@@ -342,11 +342,12 @@ void VLArtificialMalignity::EventSeesWendleStandardProcedure(VLElementActorNPC* 
                 ReturnToDuty(0);
                 return;
             }
+            // All set before the remark: a remark refused ends at once, and its end moves the talk on.
             SetState(AISTATE_SEEKING, SUBSTATE_SEEKING_SEND_WENDLE_TO_OFFICER);
             UnalertAllNearWendleSeekers(wendle);
-            Say(kWhereWereYou, RemarkMyTalk1);
             mpElementOfInterest = wendle;
             FaceElement(wendle);
+            Say(kWhereWereYou, RemarkMyTalk1);
             return;
         } else {
             Say(kWhereWereYou, 0);

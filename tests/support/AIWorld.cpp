@@ -184,7 +184,9 @@ void AIWorld::Load(const Options& options) {
     Toolbox::ResetChunks();
     VLElementLinks::Reset();
     ScriptedSprite::Install();
-    // The real path finder, which reads the level's graph.
+    // The real path finder, which reads the level's graph; its worker's step runs in the frame (no
+    // thread), so that a run is the same however busy the machine is.
+    VLPathFinder::SetThreadless(true);
     VLPathFinderInterface::ResetFactory();
     VLPathFinder::FreeGraph();
     VLElementMakers::Reset();
@@ -222,6 +224,7 @@ void AIWorld::TearDown() {
     VLPathFinder::FreeGraph();
     DeleteAllGateLinks();
     VLPathFinderInterface::ResetFactory();
+    VLPathFinder::SetThreadless(false);
     VLElementMakers::Reset();
     VLElementLinks::Reset();
     VLPortraitInterface::ResetMaker();
@@ -293,6 +296,8 @@ void AIWorld::Tick(uint32_t frames) {
     for (uint32_t i = 0; i < frames; ++i) {
         gMilliseconds += 40;
         mpEngine->PerformHourglass();
+        // The worker answers the request handed to it at once, for the next frame to take.
+        VLPathFinder::SearchHandedRequest();
     }
 }
 

@@ -8,7 +8,6 @@
 #include <algorithm>
 #include <vector>
 
-#include "orrinvale/ai/VLAIPending.h"
 #include "orrinvale/ai/VLElementActorCivilian.h"
 #include "orrinvale/campaign/VLCivilianProfile.h"
 #include "orrinvale/elements/VLElementScroll.h"
@@ -126,10 +125,6 @@ protected:
         return static_cast<size_t>(std::count(remarks.begin(), remarks.end(), remark));
     }
 
-    // A panic looks for a door first; until the houses are built that is pending.
-    void ExpectPanics() {
-        if (VLAIPending::IsPending("GetNearestDoor")) ExpectPending({"GetNearestDoor"});
-    }
 };
 
 }  // namespace civiliantest

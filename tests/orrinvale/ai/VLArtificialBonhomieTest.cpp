@@ -105,7 +105,6 @@ TEST_F(CivilianBrainTest, ACivilianWhoSeesAnEnemyFetchesASoldierTellsHimPointsAn
     EXPECT_EQ(civilian->mpContact, soldier);
     EXPECT_TRUE(Said(*civilian, 83)) << "it called for help on its way";
     EXPECT_TRUE(Said(*civilian, 81)) << "it reports and points";
-    ExpectPanics();
 }
 
 TEST_F(CivilianBrainTest, WithoutAnAbleSoldierItCriesForHelpAndFlees) {
@@ -121,7 +120,6 @@ TEST_F(CivilianBrainTest, WithoutAnAbleSoldierItCriesForHelpAndFlees) {
     EXPECT_EQ(civilian->mpContact, nullptr);
     EXPECT_TRUE(Said(*civilian, 83));
     EXPECT_EQ(Watched(*civilian, DETECTABLE_SOLDIER), 0u);
-    ExpectPanics();
 }
 
 TEST_F(CivilianBrainTest, ACryOfPainSendsACivilianOfTheFoesToASoldierAndOneOfTheBandsSideAway) {
@@ -144,7 +142,6 @@ TEST_F(CivilianBrainTest, ACryOfPainSendsACivilianOfTheFoesToASoldierAndOneOfThe
         }
         EXPECT_EQ(civilian->mEventPosition.mfX, 250.0f);
     }
-    ExpectPanics();
 }
 
 TEST_F(CivilianBrainTest, TheNearestCalmSoldierWinsTheEarlierOfTwoAndOneOnAnotherLayerCounts1000More) {
@@ -232,7 +229,6 @@ TEST_F(CivilianBrainTest, AFleeingCivilianCriesForHelpAtMostSevenTimesBetweenRet
     EXPECT_EQ(civilian->muwHelpCries, 8);
     civilian->ReturnToDuty(0);
     EXPECT_EQ(civilian->muwHelpCries, 0);
-    ExpectPanics();
 }
 
 TEST_F(CivilianBrainTest, AChasedChildByAWallRunsTheFreeWayNearestStraightAwayAsFarAsItCan) {

@@ -274,7 +274,6 @@ TEST_F(CivilianActorTest, AScrollBearerLosesNoLifeAndStaysConscious) {
     EXPECT_EQ(bearer->GetConcussion(), 0);
     EXPECT_LT(other->GetLifePoints(), 100);
     EXPECT_GT(other->GetConcussion(), 0);
-    ExpectPanics();
 }
 
 }  // namespace

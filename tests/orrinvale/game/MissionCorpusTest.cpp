@@ -79,7 +79,9 @@ public:
         levelgen::Level level;
         ASSERT_TRUE(levelgen::ReadLevelSource(zrtest::ReadSourceText("demo/levels/thornbury.level"), level, error))
             << error;
+        // Without the scenery animations and the patch, whose sprites the fuzz frame cannot make.
         level.records.animations.clear();
+        level.records.patches.clear();
         ASSERT_TRUE(pathgraph::WriteLevelWithPathGraph("Data/Levels/Test.vlp", level.records, error)) << error;
         levelgen::Mission mission;
         ASSERT_TRUE(levelgen::ReadMissionSource(missionSource, level, mission, error)) << error;
@@ -88,24 +90,13 @@ public:
     // The demo's level with civilians of the fuzz world's small table: a man of the band's side with
     // coins, a child, a beggar (his ten groups empty), a hostile VIP and a hostile man on his route.
     void WriteCivilianMission() {
-        std::string error;
-        levelgen::Level level;
-        ASSERT_TRUE(levelgen::ReadLevelSource(zrtest::ReadSourceText("demo/levels/thornbury.level"), level, error))
-            << error;
-        level.records.animations.clear();
-        level.records.patches.clear();
-        ASSERT_TRUE(pathgraph::WriteLevelWithPathGraph("Data/Levels/Test.vlp", level.records, error)) << error;
-        levelgen::Mission mission;
-        ASSERT_TRUE(levelgen::ReadMissionSource("header Map 1 20261213 2048 1376\n"
-                                                "patrol yard-round\nwaypoint courtyard 150,600\nwaypoint courtyard 450,680\n"
-                                                "civilian farmer courtyard 360,470 12 0 money 30\n"
-                                                "civilian child garden 760,560 8 3\n"
-                                                "civilian beggar courtyard 560,470 12 4 beggar\n"
-                                                "civilian abbot courtyard 450,480 8 5 action 3\n"
-                                                "civilian innkeeper courtyard 250,620 4 6 route yard-round\n",
-                                                level, mission, error))
-            << error;
-        ASSERT_TRUE(levelrecords::WriteMission("Data/Levels/Test.vlm", mission.records, error)) << error;
+        WriteOnDemoLevel("header Map 1 20261213 2048 1376\n"
+                         "patrol yard-round\nwaypoint courtyard 150,600\nwaypoint courtyard 450,680\n"
+                         "civilian farmer courtyard 360,470 12 0 money 30\n"
+                         "civilian child garden 760,560 8 3\n"
+                         "civilian beggar courtyard 560,470 12 4 beggar\n"
+                         "civilian abbot courtyard 450,480 8 5 action 3\n"
+                         "civilian innkeeper courtyard 250,620 4 6 route yard-round\n");
     }
 
 protected:

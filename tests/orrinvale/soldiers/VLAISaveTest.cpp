@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <functional>
 #include <set>
 #include <vector>
@@ -698,8 +699,8 @@ TEST_F(AIWorldTickTest, TwoSoldiersSetToSeekingSearchTheLevelApartThenGoBackToTh
 
 // A soldier checks on a comrade held far from his route: about 20 frames after the check's time he
 // asks where the comrade is and walks the comrade's route from its waypoint nearest to him. Saved
-// on the way, the world saves the same bytes again. (What follows the first waypoint, the walk on
-// and the missed-soldier alert, belongs to the officers' family of his expected events.)
+// on the way, the world saves the same bytes again; at the route's end he raises the missed-soldier
+// alert.
 TEST_F(AIWorldTickTest, ASoldierMissingHisComradeAsksWhereHeIsAndWalksHisRoute) {
     VLElementActorSoldier* checker = nullptr;
     VLElementActorSoldier* comrade = nullptr;
@@ -738,10 +739,19 @@ TEST_F(AIWorldTickTest, ASoldierMissingHisComradeAsksWhereHeIsAndWalksHisRoute) 
     EXPECT_EQ(checker->mSubstate, SUBSTATE_SEEKING_WENDLE);
     EXPECT_EQ(checker->mpCheckpointWendle, comrade);
     ASSERT_EQ(checker->mlistWendleSearchPositions.GetSize(), 3);
-    for (int frame = 0; frame < 200; ++frame) Tick();
-    const KXGeoPoint2D at = checker->mpSprite->mpointMap;
-    EXPECT_NEAR(at.x, 450.0f, 12.0f) << "at the comrade's waypoint";
-    EXPECT_NEAR(at.y, 500.0f, 12.0f);
+    // He walks the whole route without finding him, and raises the missed-soldier alert: with no
+    // officer on the field he searches the area himself.
+    bool passed = false;
+    for (int frame = 0; frame < 3000 && !Said(*checker, 22); ++frame) {
+        Tick();
+        const KXGeoPoint2D at = checker->mpSprite->mpointMap;
+        passed = passed || (std::fabs(at.x - 450.0f) < 12.0f && std::fabs(at.y - 500.0f) < 12.0f);
+    }
+    EXPECT_TRUE(passed) << "by the comrade's waypoint";
+    ASSERT_TRUE(Said(*checker, 22)) << "\"Je ne le trouve pas!\"";
+    EXPECT_EQ(checker->mReconnaissanceReport.mpMissingSoldier, comrade);
+    EXPECT_EQ(checker->mState, AISTATE_SEEKING);
+    EXPECT_EQ(checker->mlistWendleSearchPositions.GetSize(), 0);
 }
 
 }  // namespace

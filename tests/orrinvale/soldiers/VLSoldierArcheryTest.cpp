@@ -302,7 +302,6 @@ TEST_F(SoldierArcheryTest, TheWalkEndsPastEitherEndAndLeavingTheFightFreesPointA
 }
 
 TEST_F(SoldierArcheryTest, TheDecisionsShootStepBackAndRunToAShootingPoint) {
-    ExpectPending({"NearbyCiviliansPanic"});
     VLElementActorPC* enemy = AddCharacter(KXGeoPoint2D(400.0f, 400.0f));
     ProfileAt(Hostile).muwBattleValue = 100;
     const auto decide = [&](float dx) {

@@ -85,7 +85,6 @@ TEST_F(SoldierBattleEventsTest, ASwordsmanReachingANewEnemyBeyondHisRangePlus10K
 }
 
 TEST_F(SoldierBattleEventsTest, AtALaddersFootHeWaitsInStepsOf20FramesUntilTheEnemyLeavesIt) {
-    ExpectPending({"RefreshArrowProtection"});
     VLSectorLift lift;
     VLSector* ground = mpOutlaw->mpSprite->mpSector;
     mpOutlaw->mpSprite->mpSector = &lift;

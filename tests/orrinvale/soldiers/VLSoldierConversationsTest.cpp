@@ -310,7 +310,7 @@ TEST_F(SoldierConversationsTest, ASoldierTakesACivilianReportOnlyWhenItIsNews) {
 }
 
 TEST_F(SoldierConversationsTest, TheMissingComradeBackAtTheOfficerIsLecturedAndBothReturnToDuty) {
-    ExpectPending({"RefreshArrowProtection", "ThinkExpectedEventOfOtherFamilies"});
+    ExpectPending({"ThinkExpectedEventOfOtherFamilies"});
     VLElementActorSoldier* officer = AddSoldier(400, 400, Officer);
     VLElementActorSoldier* comrade = AddSoldier(430, 400);
     Start();
@@ -367,7 +367,7 @@ TEST_F(SoldierConversationsTest, TheMissingComradesSeekerWalksHisPlacesThenWatch
 }
 
 TEST_F(SoldierConversationsTest, AnOfficerCallsASoldierInstructsHimAndWaitsThroughTheWorldsFrames) {
-    ExpectPending({"RefreshArrowProtection", "ThinkExpectedEventOfOtherFamilies"});
+    ExpectPending({"ThinkExpectedEventOfOtherFamilies"});
     VLElementActorSoldier* officer = AddSoldier(400, 400, Officer);
     VLElementActorSoldier* soldier = AddSoldier(480, 400);
     Start();

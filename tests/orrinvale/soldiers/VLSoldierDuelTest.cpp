@@ -102,8 +102,7 @@ protected:
 };
 
 TEST_F(SoldierDuelTest, TheSoldierStrikesOfHisOwnAndTheSeededDuelPlaysAgainToTheSameSaveBytes) {
-    ExpectPending({"NearbyCiviliansPanic", "ProposeGoodStepBackGoal", "RefreshArrowProtection",
-                   "ThinkExpectedEventOfOtherFamilies", "MyDearFriendsPleasePleaseDetectMe"});
+    ExpectPending({"ThinkExpectedEventOfOtherFamilies", "MyDearFriendsPleasePleaseDetectMe"});
     const Duel first = Fight(4201);
     EXPECT_EQ(first.mulAsymmetric, 0u);
     // Nothing but his brain starts a soldier's strike.

@@ -425,14 +425,21 @@ TEST_F(SoldierFriendCheckTest, ASeekerSentByAnOfficerSendsTheComradeAndCallsOffT
     mpChecker->muwSeekFlags = VLArtificialMalignity::SeekReturnToOfficer | VLArtificialMalignity::SeekWalk;
     mpChecker->SetState(AISTATE_SEEKING, SUBSTATE_SEEKING_SEEKPOINT);
     SeesWendle(*mpChecker, *mpWendle);
-    EXPECT_EQ(mpChecker->mSubstate, SUBSTATE_SEEKING_SEND_WENDLE_TO_OFFICER);
     EXPECT_EQ(mpChecker->mpElementOfInterest, mpWendle);
     EXPECT_EQ(mpChecker->muwSeekFlags, VLArtificialMalignity::SeekWalk) << "no report to the officer";
     EXPECT_TRUE(Said(*mpChecker, 23));
     EXPECT_EQ(other->mSubstate, SUBSTATE_SEEKING_LOOKING_RESURRECTED_WENDLE) << "called off";
     EXPECT_EQ(other->mpCheckpointWendle, nullptr);
+    // His remarks end at once here (nobody hears them), and each end moves the talk on: he tells the
+    // comrade that the officer wants him, and watches him go.
+    EXPECT_TRUE(Said(*mpChecker, 24));
+    EXPECT_EQ(mpWendle->mSubstate, SUBSTATE_SEEKING_WENDLE_SENT_TO_OFFICER);
+    EXPECT_EQ(mpWendle->mpContact, officer);
+    EXPECT_EQ(mpChecker->mSubstate, SUBSTATE_SEEKING_LOOKING_RESURRECTED_WENDLE);
 
-    // A comrade already on his way to the officer: the seeker goes back to duty.
+    // A comrade already on his way to the officer (and not summoned by another): the seeker goes
+    // back to duty.
+    mpWendle->mbSummoned = false;
     mpWendle->SetState(AISTATE_SEEKING, SUBSTATE_SEEKING_WENDLE_GO_TO_OFFICER);
     mpChecker->SetState(AISTATE_SEEKING, SUBSTATE_SEEKING_SEEKPOINT);
     SeesWendle(*mpChecker, *mpWendle);

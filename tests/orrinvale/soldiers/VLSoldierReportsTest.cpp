@@ -198,7 +198,6 @@ TEST_F(SoldierReportsTest, AnOfficerWonderingAboutTheSameNoiseIsFoundOnlyAtExact
 }
 
 TEST_F(SoldierReportsTest, AnOfficerLookingForASoldierFacesTheNearestPlainOneOnDutyElseTurnsFurther) {
-    ExpectPending({"CreateListOfSoldiersYouCanAlert"});
     VLElementActorSoldier* officer = AddSoldier(400, 400, Officer);
     VLElementActorSoldier* soldier = AddSoldier(400, 300);
     Start();
@@ -206,7 +205,10 @@ TEST_F(SoldierReportsTest, AnOfficerLookingForASoldierFacesTheNearestPlainOneOnD
     officer->OfficerLookForSoldier(1);
     EXPECT_EQ(officer->mSubstate, SUBSTATE_SEEKING_OFFICER_LOOKING_FOR_SOLDIERS_1);
     EXPECT_TRUE(officer->mbTimer);
-    EXPECT_EQ(VLAIPending::Count("CreateListOfSoldiersYouCanAlert"), 1u);
+    // He watches the plain soldiers he may send (his report list), not the officers.
+    const auto& watched = officer->mlistDetectables[DETECTABLE_SOLDIER];
+    ASSERT_EQ(watched.GetSize(), 1);
+    EXPECT_EQ(watched[0].mpElement, soldier);
     const std::vector<uint32_t> turn = LastSequence(*officer);
     ASSERT_FALSE(turn.empty()) << "he turns towards the soldier";
 

@@ -165,7 +165,6 @@ TEST_F(SoldierSwordfightTest, InReachOfACharacterInHisStanceHeStrikesAfterThePre
 }
 
 TEST_F(SoldierSwordfightTest, OnlyARememberedStrikeStartsAParadeOrAnAnswer) {
-    ExpectPending({"ProposeGoodStepBackGoal"});
     VLElementActorPC* outlaw = AddCharacter(KXGeoPoint2D(0.0f, 0.0f));
     PlaceAt(*outlaw, 20.0f, 0.0f, 12);
     Pair(*mpSoldier, *outlaw);
@@ -201,7 +200,6 @@ class SoldierObservationTest : public SoldierSwordfightTest {
 protected:
     void SetUp() override {
         SoldierSwordfightTest::SetUp();
-        ExpectPending({"RefreshArrowProtection"});
         ProfileAt(Hostile).muwBattleValue = 0;
         mpOutlaw = AddCharacter(KXGeoPoint2D(0.0f, 0.0f));
         mpComrade = AddSoldier(900, 400);
@@ -260,7 +258,6 @@ TEST_F(SoldierObservationTest, WithBoldness0HeKeepsWithin50Of200AndStepsBack60Fr
 }
 
 TEST_F(SoldierObservationTest, HeJoinsWhenTheEnemyTurnsHisBackOrStandsRightBesideHim) {
-    ExpectPending({"NearbyCiviliansPanic"});
     Stage(220.0f);
     mpOutlaw->mpSprite->musDirection = 12;  // his back to the observer
     mpSoldier->ReconsiderSwordfightObservation();
