@@ -52,15 +52,8 @@ VLElement* VLElementActorCivilian::Make() { return new VLElementActorCivilian();
 
 void VLElementActorCivilian::InitializeFromMissionStream(KXFile& file) {
     VLRecordReader reader(file, kSource, "civilian");
-    VLRecordPlace place;
-    const uint16_t x = reader.Read<uint16_t>();
-    const uint16_t y = reader.Read<uint16_t>();
-    place.mpoint = KXGeoPoint2D(x, y);
-    place.muwFacing = static_cast<uint16_t>(reader.Read<uint32_t>() & 15);
-    const uint32_t initialAction = reader.Read<uint32_t>();
-    place.muwObstacle = reader.Read<uint16_t>();
-    place.muwSector = reader.Read<uint16_t>();
-    place.muwLayer = reader.Read<uint16_t>();
+    uint32_t initialAction = 0;
+    const VLRecordPlace place = ReadRecordPlace(reader, &initialAction);
     const uint32_t material = reader.Read<uint32_t>();
     const uint32_t profileIndex = reader.Read<uint32_t>();
     muwPatrolPathID = reader.Read<uint16_t>();

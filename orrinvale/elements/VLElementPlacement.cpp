@@ -9,13 +9,14 @@
 #include "orrinvale/pathfinding/VLSightObstacle.h"
 #include "zozorev/core/KXError.h"
 
-VLRecordPlace ReadRecordPlace(VLRecordReader& reader) {
+VLRecordPlace ReadRecordPlace(VLRecordReader& reader, uint32_t* action) {
     VLRecordPlace place;
     const uint16_t x = reader.Read<uint16_t>();
     const uint16_t y = reader.Read<uint16_t>();
     place.mpoint = KXGeoPoint2D(x, y);
     place.muwFacing = static_cast<uint16_t>(reader.Read<uint32_t>() & 15);
-    reader.Read<uint32_t>();
+    const uint32_t word = reader.Read<uint32_t>();
+    if (action != nullptr) *action = word;
     place.muwObstacle = reader.Read<uint16_t>();
     place.muwSector = reader.Read<uint16_t>();
     place.muwLayer = reader.Read<uint16_t>();

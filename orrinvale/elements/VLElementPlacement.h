@@ -22,9 +22,10 @@ struct VLRecordPlace {
     uint16_t muwFacing = 0;
 };
 
-// Reads the place as the bonus and scroll records hold it: x, y (u16), the facing word (u32,
-// facing in its low 4 bits), a reserved u32, the projection area, the sector and the layer (u16).
-VLRecordPlace ReadRecordPlace(VLRecordReader& reader);
+// Reads the place as the bonus, scroll and NPC records hold it: x, y (u16), the facing word (u32,
+// facing in its low 4 bits), a u32 (an NPC's initial action, given back through `action`; reserved
+// in the others), the projection area, the sector and the layer (u16).
+VLRecordPlace ReadRecordPlace(VLRecordReader& reader, uint32_t* action = nullptr);
 
 // Puts the element's map point there (move box, map position valid), its layer and sector, and
 // its projection area, which must be a floor whose screen box holds the point: otherwise the fatal

@@ -274,6 +274,13 @@ TestNPC* AIWorld::AddNPC(uint32_t code, const KXGeoPoint2D& point, uint16_t faci
     return npc;
 }
 
+void AIWorld::AddStanding(VLElementActorNPC& npc) {
+    mpEngine->AddElement(&npc, true, true);
+    PlayEveryAnimation(npc);
+    ScriptedSprite::Of(npc).mbGoalTolerance = true;
+    npc.mpSprite->mulPosture = VLposture(1);
+}
+
 VLElementActorPC* AIWorld::AddCharacter(const KXGeoPoint2D& point, uint16_t facing) {
     mDescriptions.emplace_back(mProfiles.marrayCharacters[0], true);
     VLPCDescription* description = &mDescriptions.back();

@@ -29,8 +29,10 @@
 #include "tests/support/RecordingMessenger.h"
 #include "tests/support/ServiceDoubles.h"
 #include "tests/support/TestNPC.h"
+#include "tools/DataWriter.h"
 #include "tools/levelgen/LevelSource.h"
 #include "tools/levelgen/MissionSource.h"
+#include "zozorev/core/KXFile.h"
 
 namespace zrtest {
 
@@ -60,6 +62,25 @@ protected:
                     uint32_t camp = 1);
     // A playable character of the small table's outlaw, standing at the point.
     VLElementActorPC* AddCharacter(const KXGeoPoint2D& point, uint16_t facing = 0);
+    // The NPC of a mission record (`NPC::Make`'s element), read from the bytes the record's writer
+    // puts; the whole record is read.
+    template <typename NPC, typename Record>
+    static NPC* ReadRecord(const Record& record, bool (*put)(DataWriter&, const Record&)) {
+        {
+            KXFile file("npc.bin", KXFile::ModeWrite);
+            DataWriter out(file);
+            EXPECT_TRUE(put(out, record));
+            EXPECT_TRUE(out.Finish());
+        }
+        KXFile file("npc.bin", KXFile::ModeRead);
+        auto* npc = static_cast<NPC*>(NPC::Make());
+        npc->InitializeFromMissionStream(file);
+        EXPECT_EQ(file.Tell(), file.GetSize()) << "the whole record is read";
+        return npc;
+    }
+    // The NPC read from its record joins the engine, standing; its sprite plays every animation
+    // and ends a walk within the walk's distance of its target.
+    void AddStanding(VLElementActorNPC& npc);
     // Places an element at the point of the field (its sector, layer 0, facing).
     void Place(VLElement& element, const KXGeoPoint2D& point, uint16_t facing);
 

@@ -63,33 +63,13 @@ protected:
 
     // The civilian of the record, read from the writer's bytes; the whole record read.
     VLElementActorCivilian* Read(const levelrecords::CivilianRecord& record) {
-        {
-            KXFile file("civilian.bin", KXFile::ModeWrite);
-            DataWriter out(file);
-            EXPECT_TRUE(levelrecords::PutCivilianRecord(out, record));
-            EXPECT_TRUE(out.Finish());
-        }
-        KXFile file("civilian.bin", KXFile::ModeRead);
-        auto* civilian = static_cast<VLElementActorCivilian*>(VLElementActorCivilian::Make());
-        civilian->InitializeFromMissionStream(file);
-        EXPECT_EQ(file.Tell(), file.GetSize()) << "the whole record is read";
-        return civilian;
+        return ReadRecord<VLElementActorCivilian>(record, &levelrecords::PutCivilianRecord);
     }
 
     // A civilian of the engine, standing, its sprite playing every animation in 4 frames.
     VLElementActorCivilian* AddCivilian(const levelrecords::CivilianRecord& record) {
         VLElementActorCivilian* civilian = Read(record);
-        Engine().AddElement(civilian, true, true);
-        zrtest::ScriptedSprite& sprite = zrtest::ScriptedSprite::Of(*civilian);
-        for (uint32_t animation = 0; animation <= 328; ++animation) {
-            zrtest::ScriptedSprite::Animation row;
-            row.muwFrames = 4;
-            row.muwEffectFrame = 1;
-            row.mwDistance = 10;
-            sprite.SetAnimation(VLanimation(animation), row);
-        }
-        sprite.mbGoalTolerance = true;
-        civilian->mpSprite->mulPosture = VLposture(1);
+        AddStanding(*civilian);
         return civilian;
     }
     VLElementActorCivilian* AddCivilian(uint16_t x, uint16_t y, uint32_t profile = Hostile) {

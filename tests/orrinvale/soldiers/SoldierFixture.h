@@ -73,33 +73,13 @@ protected:
 
     // The soldier of the record, read from the writer's bytes; the whole record read.
     VLElementActorSoldier* Read(const levelrecords::SoldierRecord& record) {
-        {
-            KXFile file("soldier.bin", KXFile::ModeWrite);
-            DataWriter out(file);
-            EXPECT_TRUE(levelrecords::PutSoldierRecord(out, record));
-            EXPECT_TRUE(out.Finish());
-        }
-        KXFile file("soldier.bin", KXFile::ModeRead);
-        auto* soldier = static_cast<VLElementActorSoldier*>(VLElementActorSoldier::Make());
-        soldier->InitializeFromMissionStream(file);
-        EXPECT_EQ(file.Tell(), file.GetSize()) << "the whole record is read";
-        return soldier;
+        return ReadRecord<VLElementActorSoldier>(record, &levelrecords::PutSoldierRecord);
     }
 
     // A soldier of the engine, standing, its sprite playing every animation in 4 frames.
     VLElementActorSoldier* AddSoldier(const levelrecords::SoldierRecord& record) {
         VLElementActorSoldier* soldier = Read(record);
-        Engine().AddElement(soldier, true, true);
-        zrtest::ScriptedSprite& sprite = zrtest::ScriptedSprite::Of(*soldier);
-        for (uint32_t animation = 0; animation <= 328; ++animation) {
-            zrtest::ScriptedSprite::Animation row;
-            row.muwFrames = 4;
-            row.muwEffectFrame = 1;
-            row.mwDistance = 10;
-            sprite.SetAnimation(VLanimation(animation), row);
-        }
-        sprite.mbGoalTolerance = true;
-        soldier->mpSprite->mulPosture = VLposture(1);
+        AddStanding(*soldier);
         return soldier;
     }
     VLElementActorSoldier* AddSoldier(uint16_t x, uint16_t y, uint32_t profile = Hostile) {
