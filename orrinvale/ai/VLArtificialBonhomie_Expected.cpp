@@ -5,6 +5,7 @@
 
 #include "orrinvale/ai/VLArtificialBonhomie.h"
 #include "orrinvale/ai/VLElementActorCivilian.h"
+#include "orrinvale/ai/VLValueSets.h"
 #include "orrinvale/mapview/VLSpriteInterface.h"
 
 namespace {
@@ -16,13 +17,6 @@ constexpr uint32_t kReportTimer = 10;
 constexpr uint32_t kReportEndTimer = 30;
 constexpr uint32_t kFriendChaseEndTimer = 50;
 constexpr uint16_t kNearWhistle = 50;
-
-bool IsAnyOf(uint32_t value, std::initializer_list<uint32_t> values) {
-    for (const uint32_t candidate : values) {
-        if (candidate == value) return true;
-    }
-    return false;
-}
 
 }  // namespace
 

@@ -28,7 +28,6 @@ constexpr uint8_t kBeggarLock = 1;
 constexpr uint8_t kBusyLock = 2;
 // The stuck check: on phases that are multiples of 64, acting at the fourth idle check in a row.
 constexpr uint8_t kStuckPhase = 64;
-constexpr uint16_t kStuckChecks = 3;
 constexpr uint32_t kIdleCommand = 161;
 // The begging: one chance in three, then one of five remarks. Animation 250 is a lament.
 constexpr uint32_t kBegChance = 3;
@@ -154,29 +153,7 @@ void VLArtificialBonhomie::ReturnToDuty(uint16_t flags) {
 
 void VLArtificialBonhomie::The16thFrame(uint8_t phase) {
     if (phase % kStuckPhase != 0) return;
-    VLElementActorCivilian& civilian = Civilian();
-    if (!IsWalkingSubstate(mSubstate)) {
-        muwIdleChecks = 0;
-        return;
-    }
-    const VLSequenceManager* manager = civilian.mpSequenceManager;
-    if (manager != nullptr && manager->SequenceElementIsAboutToBeLaunched(&civilian, VLcommand(0))) {
-        muwIdleChecks = 0;
-        return;
-    }
-    if (civilian.GetCommand() != kIdleCommand) return;
-    if (muwIdleChecks < kStuckChecks) {
-        ++muwIdleChecks;
-        return;
-    }
-    muwIdleChecks = 0;
-    if (mLastGoToTarget.mpSector != nullptr) {
-        VLposition target = mLastGoToTarget;
-        GoTo(target, muwLastGoToFlags, 1.0f);
-    } else {
-        VLStimulus stuck = MakeStimulus(EVENT_COULDNT_REACHPOINT);
-        Think(stuck);
-    }
+    CheckStuck(IsWalkingSubstate(mSubstate), Civilian().GetCommand() == kIdleCommand);
 }
 
 // Begging -----------------------------------------------------------------------------------------------------

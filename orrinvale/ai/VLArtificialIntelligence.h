@@ -266,6 +266,10 @@ public:
     void GoNear(const VLposition& target, uint16_t distance, uint16_t flags);
     // The next leg of the route, in DEFAULT-ENROUTE.
     void ProceedOnPath();
+    // The stuck check of a 16th frame: an NPC in a walking substate (`walking`) whose current command
+    // is an idle one (`idle`), with nothing about to start, is stuck at the fourth such check in a
+    // row; its last GoTo is asked again, or, without one, it thinks a couldn't-reach.
+    void CheckStuck(bool walking, bool idle);
     // Steps in a straight line toward the target (negative: away, backwards); a target less than
     // 20 away counts as reached.
     void GoSomeStepsToward(VLposition& target, int16_t steps, bool run);

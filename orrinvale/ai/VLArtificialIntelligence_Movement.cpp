@@ -231,6 +231,30 @@ bool VLArtificialIntelligence::GoTo(VLposition& target, uint16_t flags, float sp
     return true;
 }
 
+void VLArtificialIntelligence::CheckStuck(bool walking, bool idle) {
+    // The check acts at the fourth idle check in a row.
+    constexpr uint16_t kStuckChecks = 3;
+    const VLElementActorNPC& npc = *mpBrainOwner;
+    const VLSequenceManager* manager = npc.mpSequenceManager;
+    if (!walking || (manager != nullptr && manager->SequenceElementIsAboutToBeLaunched(&npc, VLcommand(0)))) {
+        muwIdleChecks = 0;
+        return;
+    }
+    if (!idle) return;
+    if (muwIdleChecks < kStuckChecks) {
+        ++muwIdleChecks;
+        return;
+    }
+    muwIdleChecks = 0;
+    if (mLastGoToTarget.mpSector != nullptr) {
+        VLposition target = mLastGoToTarget;
+        GoTo(target, muwLastGoToFlags, 1.0f);
+    } else {
+        VLStimulus stuck = MakeStimulus(EVENT_COULDNT_REACHPOINT);
+        Think(stuck);
+    }
+}
+
 void VLArtificialIntelligence::GoTo(VLWaypoint* waypoint, uint16_t flags) {
     VLposition target{static_cast<float>(waypoint->msX), static_cast<float>(waypoint->msY), waypoint->mpSector,
                       waypoint->musLayer};

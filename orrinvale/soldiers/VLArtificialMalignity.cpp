@@ -5,6 +5,7 @@
 #include "orrinvale/ai/VLAIPending.h"
 #include "orrinvale/ai/VLAIStatics.h"
 #include "orrinvale/ai/VLElementActorSoldier.h"
+#include "orrinvale/ai/VLValueSets.h"
 #include "orrinvale/campaign/VLActiveProfileInterface.h"
 #include "orrinvale/campaign/VLSoldierProfile.h"
 #include "orrinvale/engine/VLEngine.h"
@@ -36,13 +37,6 @@ constexpr VLcommand kLookRight = VLcommand(136);
 constexpr uint8_t kDrunkForQuestions = 1;
 constexpr uint16_t kSturdyEndurance = 50;
 constexpr uint16_t kBraveAnswerValue = 49;
-
-bool IsAnyOf(uint32_t value, std::initializer_list<uint32_t> values) {
-    for (const uint32_t candidate : values) {
-        if (candidate == value) return true;
-    }
-    return false;
-}
 
 }  // namespace
 

@@ -566,8 +566,6 @@ private:
     void PutFetchedObjectAside();
     // SeekArea's choice of seek points (scored in its own scratch array).
     void ChooseSeekPoints(const VLposition& centre, uint16_t radius, uint16_t direction);
-    // The16thFrame's step 7.
-    void CheckStuck();
     // Battle (_Battle): carries out the decision and its fall-backs, then logs it; the no-enemy
     // case of the decisions, with the unconscious enemies the cleaning found.
     void ActOnDecision(VLdecision decision, VLsubstate entry, bool comradeToOfficer, VLElementActorSoldier* bearer);

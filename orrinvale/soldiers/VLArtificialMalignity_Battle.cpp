@@ -5,6 +5,7 @@
 
 #include "orrinvale/ai/VLAIPending.h"
 #include "orrinvale/ai/VLElementActorSoldier.h"
+#include "orrinvale/ai/VLValueSets.h"
 #include "orrinvale/campaign/VLSoldierProfile.h"
 #include "orrinvale/engine/VLEngine.h"
 #include "orrinvale/engine/VLOrder.h"
@@ -64,13 +65,6 @@ constexpr VLremark kEcraser = VLremark(108);
 constexpr VLremark kLesArchers = VLremark(54);
 // An archer covers 30 behind his shield bearer.
 constexpr float kBehindBearer = 30.0f;
-
-bool IsAnyOf(uint32_t value, std::initializer_list<uint32_t> values) {
-    for (const uint32_t candidate : values) {
-        if (candidate == value) return true;
-    }
-    return false;
-}
 
 VLElementActorSoldier* AsSoldierActor(VLElement* element) {
     return element != nullptr && element->mulCode == VLElementActorSoldier::kCode ? static_cast<VLElementActorSoldier*>(element)

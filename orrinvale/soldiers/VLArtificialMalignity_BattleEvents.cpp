@@ -6,6 +6,7 @@
 // a character in a coma, and the flight (hiding, panic, retiring, the arrows, leaving the map).
 #include "orrinvale/ai/VLAIPending.h"
 #include "orrinvale/ai/VLElementActorSoldier.h"
+#include "orrinvale/ai/VLValueSets.h"
 #include "orrinvale/engine/VLOrder.h"
 #include "orrinvale/engine/VLSequence.h"
 #include "orrinvale/engine/VLSequenceElement.h"
@@ -82,13 +83,6 @@ constexpr VLemoticonType kNoEmoticon = VLemoticonType(0);
 // Pride: one look round in sixteen.
 constexpr uint32_t kPrideLookChance = 16;
 
-bool InRange(uint32_t value, uint32_t first, uint32_t last) { return value >= first && value <= last; }
-bool IsAnyOf(uint32_t value, std::initializer_list<uint32_t> values) {
-    for (const uint32_t candidate : values) {
-        if (candidate == value) return true;
-    }
-    return false;
-}
 bool IsEither(VLstimulusType type, VLstimulusType a, VLstimulusType b) { return type == a || type == b; }
 
 // An approach or a sword fight.

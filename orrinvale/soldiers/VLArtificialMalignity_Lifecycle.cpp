@@ -6,6 +6,7 @@
 #include "orrinvale/ai/VLAIPending.h"
 #include "orrinvale/ai/VLAIStatics.h"
 #include "orrinvale/ai/VLElementActorSoldier.h"
+#include "orrinvale/ai/VLValueSets.h"
 #include "orrinvale/campaign/VLProfileManager.h"
 #include "orrinvale/campaign/VLSoldierProfile.h"
 #include "orrinvale/elements/VLElementObject.h"
@@ -43,23 +44,12 @@ constexpr VLremark kOfficerRemark = VLremark(61);
 constexpr VLremark kVIPRemark = VLremark(114);
 constexpr VLremark kDrunkRemark = VLremark(36);
 constexpr uint8_t kTalkativeAlcohol = 20;
-// The stuck check acts at the fourth idle check in a row.
-constexpr uint16_t kStuckChecks = 3;
 // The money and the ale: how near to go, with a way found to an accessible place; the timers.
 constexpr uint16_t kGoNearObject = 20;
 constexpr uint16_t kGoNearOfficer = 40;
 constexpr uint32_t kOfficerTimer = 20;
 constexpr uint32_t kMoneyTimer = 5;
 constexpr uint32_t kAleTimer = 1;
-
-bool IsAnyOf(uint32_t value, std::initializer_list<uint32_t> values) {
-    for (const uint32_t candidate : values) {
-        if (candidate == value) return true;
-    }
-    return false;
-}
-
-bool InRange(uint32_t value, uint32_t first, uint32_t last) { return value >= first && value <= last; }
 
 // The substates in which a soldier is meant to be moving.
 bool IsWalkingSubstate(uint32_t substate) {
@@ -403,7 +393,9 @@ void VLArtificialMalignity::The16thFrame(uint8_t phase) {
     }
     RefreshArrowProtection(true);
     if (phase % 64 != 0) return;
-    CheckStuck();
+    // What he does now: the checks above may have given him an order.
+    const uint32_t current = soldier.GetCommand();
+    CheckStuck(IsWalkingSubstate(mSubstate), InRange(current, 55, 58) || current == kIdleCommand);
     if (phase == 0 && mubBloodAlcohol != 0) {
         if (mAlert == ALERT_GREEN && mState != AISTATE_SLEEPING && mubBloodAlcohol > kTalkativeAlcohol) {
             Say(kDrunkRemark, 0);
@@ -412,32 +404,6 @@ void VLArtificialMalignity::The16thFrame(uint8_t phase) {
     }
 }
 
-void VLArtificialMalignity::CheckStuck() {
-    VLElementActorSoldier& soldier = Soldier();
-    if (!IsWalkingSubstate(mSubstate)) {
-        muwIdleChecks = 0;
-        return;
-    }
-    const VLSequenceManager* manager = soldier.mpSequenceManager;
-    if (manager != nullptr && manager->SequenceElementIsAboutToBeLaunched(&soldier, VLcommand(0))) {
-        muwIdleChecks = 0;
-        return;
-    }
-    const uint32_t command = soldier.GetCommand();
-    if (!InRange(command, 55, 58) && command != kIdleCommand) return;
-    if (muwIdleChecks < kStuckChecks) {
-        ++muwIdleChecks;
-        return;
-    }
-    muwIdleChecks = 0;
-    if (mLastGoToTarget.mpSector != nullptr) {
-        VLposition target = mLastGoToTarget;
-        GoTo(target, muwLastGoToFlags, 1.0f);
-    } else {
-        VLStimulus stuck = MakeStimulus(EVENT_COULDNT_REACHPOINT);
-        Think(stuck);
-    }
-}
 
 // The attribute block ----------------------------------------------------------------------------------
 

@@ -7,6 +7,7 @@
 // These operations reach into other soldiers' brains (their links, neighbours, them lists and
 // instructions) and make them think; they walk copies of the lines, never the live links.
 #include "orrinvale/ai/VLElementActorSoldier.h"
+#include "orrinvale/ai/VLValueSets.h"
 #include "orrinvale/engine/VLEngine.h"
 #include "orrinvale/engine/VLOrder.h"
 #include "orrinvale/engine/VLSequence.h"
@@ -38,13 +39,6 @@ constexpr uint16_t kBearerReach = 500;
 constexpr float kLineSpacing = 25.0f;
 constexpr float kBehindBearer = 30.0f;
 constexpr float kAdvance = 70.0f;
-
-bool IsAnyOf(uint32_t value, std::initializer_list<uint32_t> values) {
-    for (const uint32_t candidate : values) {
-        if (candidate == value) return true;
-    }
-    return false;
-}
 
 VLElementActorSoldier* AsSoldierActor(VLElement* element) {
     return element != nullptr && element->mulCode == VLElementActorSoldier::kCode ? static_cast<VLElementActorSoldier*>(element)

@@ -8,6 +8,7 @@
 #include "orrinvale/ai/VLAIPending.h"
 #include "orrinvale/ai/VLAIStatics.h"
 #include "orrinvale/ai/VLElementActorSoldier.h"
+#include "orrinvale/ai/VLValueSets.h"
 #include "orrinvale/campaign/VLSoldierProfile.h"
 #include "orrinvale/engine/VLEngine.h"
 #include "orrinvale/engine/VLOrder.h"
@@ -79,14 +80,6 @@ constexpr uint16_t kStrikeOutlineWidth = 2;
 constexpr float kStrikeOutlineSeconds = 1.0f;
 // The animation of a human without an order.
 constexpr VLanimation kNoAnimation = VLanimation(283);
-
-bool IsAnyOf(uint32_t value, std::initializer_list<uint32_t> values) {
-    for (const uint32_t candidate : values) {
-        if (candidate == value) return true;
-    }
-    return false;
-}
-bool InRange(uint32_t value, uint32_t first, uint32_t last) { return value >= first && value <= last; }
 
 uint16_t Truncated16(float value) { return static_cast<uint16_t>(KXFloatToInt<uint32_t>(value)); }
 

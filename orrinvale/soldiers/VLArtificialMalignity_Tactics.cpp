@@ -6,6 +6,7 @@
 
 #include "orrinvale/ai/VLAIPending.h"
 #include "orrinvale/ai/VLElementActorSoldier.h"
+#include "orrinvale/ai/VLValueSets.h"
 #include "orrinvale/campaign/VLActiveProfileInterface.h"
 #include "orrinvale/campaign/VLSoldierProfile.h"
 #include "orrinvale/engine/VLEngine.h"
@@ -45,13 +46,6 @@ constexpr uint32_t kViewReactionFrames = 100;
 // Remarks.
 constexpr VLremark kAlerteRemark = VLremark(51);
 constexpr VLremark kLaughRemark = VLremark(74);
-
-bool IsAnyOf(uint32_t value, std::initializer_list<uint32_t> values) {
-    for (const uint32_t candidate : values) {
-        if (candidate == value) return true;
-    }
-    return false;
-}
 
 VLArtificialMalignity* SoldierBrain(VLElement* element) {
     return element != nullptr && element->mulCode == VLElementActorSoldier::kCode

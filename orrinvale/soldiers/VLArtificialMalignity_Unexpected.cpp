@@ -6,6 +6,7 @@
 #include "orrinvale/ai/VLAIPending.h"
 #include "orrinvale/ai/VLAIStatics.h"
 #include "orrinvale/ai/VLElementActorSoldier.h"
+#include "orrinvale/ai/VLValueSets.h"
 #include "orrinvale/elements/VLElementObject.h"
 #include "orrinvale/engine/VLEngine.h"
 #include "orrinvale/engine/VLSequence.h"
@@ -58,13 +59,6 @@ constexpr uint32_t kQuietNoise = 7;
 // overview or a search.
 constexpr uint32_t kLostEnemyDecided = 251;
 
-bool InRange(uint32_t value, uint32_t first, uint32_t last) { return value >= first && value <= last; }
-bool IsAnyOf(uint32_t value, std::initializer_list<uint32_t> values) {
-    for (const uint32_t candidate : values) {
-        if (candidate == value) return true;
-    }
-    return false;
-}
 bool IsSwordFight(uint32_t substate) { return IsAnyOf(substate, {160, 161, 162, 172, 173, 236}); }
 bool IsMoney(uint32_t substate) { return InRange(substate, 41, 52); }
 bool InBuilding(const VLSpriteInterface& sprite) {

@@ -42,11 +42,18 @@ bool PutScrollRecord(DataWriter& out, const ScrollRecord& record) {
            out.Put(record.shown) && PutScriptReference(out, record.script);
 }
 
+namespace {
+
+bool PutNPCRecordHead(DataWriter& out, const NPCRecordHead& head) {
+    return out.Put(head.x) && out.Put(head.y) && out.Put(head.facing) && out.Put(head.initialAction) &&
+           out.Put(head.obstacle) && out.Put(head.sector) && out.Put(head.layer) && out.Put(head.material) &&
+           out.Put(head.profile);
+}
+
+}  // namespace
+
 bool PutCivilianRecord(DataWriter& out, const CivilianRecord& record) {
-    if (!out.Put(record.x) || !out.Put(record.y) || !out.Put(record.facing) || !out.Put(record.initialAction) ||
-        !out.Put(record.obstacle) || !out.Put(record.sector) || !out.Put(record.layer) || !out.Put(record.material) ||
-        !out.Put(record.profile) || !out.Put(record.route) || !out.Put(record.money))
-        return false;
+    if (!PutNPCRecordHead(out, record) || !out.Put(record.route) || !out.Put(record.money)) return false;
     if (record.beggar) {
         if (record.scrollGroups.size() > CivilianRecord::kScrollGroups)
             return out.Fail("a beggar of more than ten scroll groups");
@@ -66,9 +73,7 @@ bool PutCivilianRecord(DataWriter& out, const CivilianRecord& record) {
 
 bool PutSoldierRecord(DataWriter& out, const SoldierRecord& record) {
     if (record.subordinates.size() > 0xFFFF) return out.Fail("a soldier of more than 65535 subordinates");
-    if (!out.Put(record.x) || !out.Put(record.y) || !out.Put(record.facing) || !out.Put(record.initialAction) ||
-        !out.Put(record.obstacle) || !out.Put(record.sector) || !out.Put(record.layer) || !out.Put(record.material) ||
-        !out.Put(record.profile) || !out.Put(record.missionFlag) || !out.Put(record.reserveRank) ||
+    if (!PutNPCRecordHead(out, record) || !out.Put(record.missionFlag) || !out.Put(record.reserveRank) ||
         !out.Put(record.bloodAlcohol) || !out.Put(record.money) ||
         !out.Put(static_cast<uint16_t>(record.subordinates.size())))
         return false;

@@ -91,14 +91,10 @@ struct RescueRecord {
     std::string script;
 };
 
-// A soldier (VLElementActorSoldier::InitializeFromMissionStream, "BORG" 4): x, y (u16), the
-// facing word (facing in the low 4 bits), the initial action, the projection area, the sector id,
-// the layer (u16), the ground material, the soldier profile's place in the design table (u32), the
-// mission flag (a byte), the reserve rank (u32, its low 16 bits read), the blood alcohol (u32, its
-// low 8 bits read), the money (u32), the subordinates (a u16 count, then each the soldier's place
-// among the mission's soldiers), the route and the alert path (the hiking guide's indices, 0xFFFF
-// none), then the script reference.
-struct SoldierRecord {
+// The head of an NPC's record, the soldier's and the civilian's alike: x, y (u16), the facing word
+// (facing in the low 4 bits), the initial action (u32), the projection area, the sector id, the
+// layer (u16), the ground material and the profile's place in its design table (u32).
+struct NPCRecordHead {
     uint16_t x = 0;
     uint16_t y = 0;
     uint32_t facing = 0;
@@ -108,6 +104,16 @@ struct SoldierRecord {
     uint16_t layer = 0;
     uint32_t material = 0;
     uint32_t profile = 0;
+};
+
+// A soldier (VLElementActorSoldier::InitializeFromMissionStream, "BORG" 4): x, y (u16), the
+// facing word (facing in the low 4 bits), the initial action, the projection area, the sector id,
+// the layer (u16), the ground material, the soldier profile's place in the design table (u32), the
+// mission flag (a byte), the reserve rank (u32, its low 16 bits read), the blood alcohol (u32, its
+// low 8 bits read), the money (u32), the subordinates (a u16 count, then each the soldier's place
+// among the mission's soldiers), the route and the alert path (the hiking guide's indices, 0xFFFF
+// none), then the script reference.
+struct SoldierRecord : NPCRecordHead {
     bool missionFlag = false;
     uint32_t reserveRank = 0;
     uint32_t bloodAlcohol = 0;
@@ -124,17 +130,8 @@ struct SoldierRecord {
 // table (u32), the route (the hiking guide's index, 0xFFFF none; u16), the money (u32); for a
 // beggar (`beggar`: its profile is one) the ten scroll groups, each a u16 count and that many u16
 // scroll identifiers (places among the mission's scrolls); then the script reference.
-struct CivilianRecord {
+struct CivilianRecord : NPCRecordHead {
     static constexpr size_t kScrollGroups = 10;
-    uint16_t x = 0;
-    uint16_t y = 0;
-    uint32_t facing = 0;
-    uint32_t initialAction = 0;
-    uint16_t obstacle = kNoObstacle;
-    uint16_t sector = 0xFFFF;
-    uint16_t layer = 0;
-    uint32_t material = 0;
-    uint32_t profile = 0;
     uint16_t route = 0xFFFF;
     uint32_t money = 0;
     bool beggar = false;
