@@ -627,6 +627,11 @@ bool VLArtificialMalignity::ThinkConversationStep(VLStimulus& stimulus, uint32_t
         }
         return true;
     }
+    case SUBSTATE_SEEKING_LOOKING_RESURRECTED_WENDLE:
+        // He watches the comrade who came back (sent to the officer, or back among the seekers);
+        // his timer over, he goes back to duty, as the found comrade's other watch does.
+        if (event == EVENT_TIMER) ReturnToDuty(0);
+        return true;
     case SUBSTATE_SEEKING_WENDLE_SENT_TO_OFFICER:
         if (event == EVENT_TIMER) {
             SetState(AISTATE_SEEKING, SUBSTATE_SEEKING_WENDLE_GO_TO_OFFICER);

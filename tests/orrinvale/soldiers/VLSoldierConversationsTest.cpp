@@ -366,6 +366,29 @@ TEST_F(SoldierConversationsTest, TheMissingComradesSeekerWalksHisPlacesThenWatch
     EXPECT_EQ(seeker->mState, AISTATE_DEFAULT);
 }
 
+// The seeker who watches the comrade come back (after sending him to the officer, or told by a
+// comrade that he is back) waits for his timer alone, then goes back to duty; no other event moves
+// him, and nothing reaches the families still to come.
+TEST_F(SoldierConversationsTest, TheSeekerWatchingTheComradeComeBackReturnsToDutyAtHisTimer) {
+    VLElementActorSoldier* seeker = AddSoldier(400, 400);
+    VLElementActorSoldier* officer = AddSoldier(460, 400, Officer);
+    VLElementActorSoldier* missing = AddSoldier(430, 400);
+    Start();
+    Into(*seeker, SUBSTATE_SEEKING_SEND_WENDLE_TO_OFFICER);
+    seeker->mpContact = officer;
+    seeker->mpElementOfInterest = missing;
+    Event(*seeker, EVENT_MYTALK_2);
+    ASSERT_EQ(seeker->mSubstate, SUBSTATE_SEEKING_LOOKING_RESURRECTED_WENDLE);
+    EXPECT_EQ(TimerLeft(*seeker), 100u);
+    for (const VLstimulusType other : {EVENT_REACHPOINT, EVENT_DONE, EVENT_MYTALK_1, CALL_YOURTALK_1}) {
+        Event(*seeker, other);
+        EXPECT_EQ(seeker->mSubstate, SUBSTATE_SEEKING_LOOKING_RESURRECTED_WENDLE) << other;
+    }
+    for (int frame = 0; frame < 120 && seeker->mState != AISTATE_DEFAULT; ++frame) Tick();
+    EXPECT_EQ(seeker->mState, AISTATE_DEFAULT) << "back to duty when the watch is over";
+    EXPECT_EQ(VLAIPending::Count("ThinkExpectedEventOfOtherFamilies"), 0u);
+}
+
 TEST_F(SoldierConversationsTest, AnOfficerCallsASoldierInstructsHimAndWaitsThroughTheWorldsFrames) {
     ExpectPending({"ThinkExpectedEventOfOtherFamilies"});
     VLElementActorSoldier* officer = AddSoldier(400, 400, Officer);
