@@ -699,18 +699,25 @@ TEST_F(AIWorldTickTest, TwoSoldiersSetToSeekingSearchTheLevelApartThenGoBackToTh
 
 // A soldier checks on a comrade held far from his route: about 20 frames after the check's time he
 // asks where the comrade is and walks the comrade's route from its waypoint nearest to him. Saved
-// on the way, the world saves the same bytes again; at the route's end he raises the missed-soldier
-// alert.
-TEST_F(AIWorldTickTest, ASoldierMissingHisComradeAsksWhereHeIsAndWalksHisRoute) {
+// on the way, the world saves the same bytes again. At the route's end he raises the missed-soldier
+// alert: he runs to the officer on duty and reports, and the officer calls a group of his soldiers.
+TEST_F(AIWorldTickTest, ASoldierMissingHisComradeAsksWhereHeIsWalksHisRouteAndRunsToTheOfficer) {
+    AddRankedProfiles();
     VLElementActorSoldier* checker = nullptr;
     VLElementActorSoldier* comrade = nullptr;
+    VLElementActorSoldier* officer = nullptr;
+    VLElementActorSoldier* sentry = nullptr;
     const auto place = [&]() {
         checker = AddSoldier(400, 420);
         comrade = AddSoldier(1100, 150);
-        Engine().mulCreationMark = comrade->mulCreationId + 1;
+        // The officer on duty in the field's west, a sentry of his beside him.
+        officer = AddSoldier(250, 300, Officer);
+        sentry = AddSoldier(200, 320);
+        Engine().mulCreationMark = sentry->mulCreationId + 1;
     };
     place();
     Start();
+    ASSERT_EQ(officer->GetRank(), 1u);
     // The comrade's route is the field's round; the script holds him behind the wall.
     comrade->mPath.Init(static_cast<uint16_t>(0));
     comrade->mbOnRoute = true;
@@ -739,8 +746,8 @@ TEST_F(AIWorldTickTest, ASoldierMissingHisComradeAsksWhereHeIsAndWalksHisRoute) 
     EXPECT_EQ(checker->mSubstate, SUBSTATE_SEEKING_WENDLE);
     EXPECT_EQ(checker->mpCheckpointWendle, comrade);
     ASSERT_EQ(checker->mlistWendleSearchPositions.GetSize(), 3);
-    // He walks the whole route without finding him, and raises the missed-soldier alert: with no
-    // officer on the field he searches the area himself.
+    EXPECT_EQ(officer->mState, AISTATE_DEFAULT) << "the officer still on duty";
+    // He walks the whole route without finding him and raises the missed-soldier alert.
     bool passed = false;
     for (int frame = 0; frame < 3000 && !Said(*checker, 22); ++frame) {
         Tick();
@@ -750,8 +757,28 @@ TEST_F(AIWorldTickTest, ASoldierMissingHisComradeAsksWhereHeIsAndWalksHisRoute) 
     EXPECT_TRUE(passed) << "by the comrade's waypoint";
     ASSERT_TRUE(Said(*checker, 22)) << "\"Je ne le trouve pas!\"";
     EXPECT_EQ(checker->mReconnaissanceReport.mpMissingSoldier, comrade);
-    EXPECT_EQ(checker->mState, AISTATE_SEEKING);
     EXPECT_EQ(checker->mlistWendleSearchPositions.GetSize(), 0);
+    // He runs to the officer on duty, who takes his report and calls a group.
+    EXPECT_EQ(checker->mSubstate, SUBSTATE_SEEKING_RUNNING_TO_OFFICER);
+    EXPECT_EQ(checker->mpContact, officer);
+    std::set<uint32_t> officerSubstates;
+    bool grouped = false;
+    for (int frame = 0; frame < 1500 && !grouped; ++frame) {
+        Tick();
+        officerSubstates.insert(officer->mSubstate);
+        grouped = officer->mSubstate == SUBSTATE_SEEKING_OFFICER_WAIT_FOR_GROUP;
+    }
+    ASSERT_TRUE(grouped) << "the officer calls a group; his substates: " << testing::PrintToString(officerSubstates);
+    EXPECT_TRUE(officerSubstates.count(SUBSTATE_SEEKING_OFFICER_GET_ALERTING_REPORT_FROM_SOLDIER) != 0)
+        << "after the checker's report";
+    EXPECT_TRUE(Said(*officer, 67) || Said(*officer, 63)) << testing::PrintToString(officerSubstates);
+    // His sentry and the checker, whose report is given, both come.
+    std::set<VLElementActorNPC*> called;
+    for (int32_t i = 0; i < officer->mlistCalledSoldiers.GetSize(); ++i) called.insert(officer->mlistCalledSoldiers[i]);
+    EXPECT_EQ(called, (std::set<VLElementActorNPC*>{sentry, checker}));
+    EXPECT_EQ(sentry->mState, AISTATE_SEEKING);
+    EXPECT_EQ(sentry->mpContact, officer);
+    EXPECT_EQ(officer->mReconnaissanceReport.mReportType, 3) << "a comrade missing";
 }
 
 }  // namespace
