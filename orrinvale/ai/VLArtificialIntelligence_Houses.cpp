@@ -79,14 +79,15 @@ VLGate* VLArtificialIntelligence::GetNearestDoor(KXGeoPoint2D* awayFrom, bool ar
         VLDoor* door = AsHouseDoor(gates[i]);
         if (door == nullptr) continue;
         const VLSectorBuilding* house = HouseOf(door->mpSectorB);
-        if (house == inside || !door->IsActorAutorized(true, &owner, false, false, false)) continue;
+        if (house == inside) continue;
         // Away from the threat: the door lies on the far side of the NPC.
         if (awayFrom != nullptr && (door->mpointA - here) * (*awayFrom - here) >= 0.0f) continue;
         if (arrowReservesOnly && (house == nullptr || !house->mbArrowReserve)) continue;
         uint16_t cost = WholeMaxNorm(door->mpointA - here);
         if (door->mpSectorA != own.mpSector) cost = static_cast<uint16_t>(cost + kOtherSectorCost);
         if (door->musLayerA != own.muwLayer) cost = static_cast<uint16_t>(cost + kOtherLayerCost);
-        if (cost >= bestCost) continue;
+        // The door's rights last: the dearest test, asked only of a door that would win.
+        if (cost >= bestCost || !door->IsActorAutorized(true, &owner, false, false, false)) continue;
         // The hostile camp never hides where a playable character is.
         if (hostile && HoldsCharacter(house)) continue;
         bestCost = cost;
