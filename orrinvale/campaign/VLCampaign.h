@@ -102,7 +102,7 @@ public:
     // The last pseudo mission finished as the blazon mission: its state (0 once acknowledged) and
     // identifier.
     uint32_t GetLastPseudoMissionStatus() const { return mulLastPseudoMissionStatus; }
-    uint32_t GetLastPseudoMissionId() const { return mulLastPseudoMissionId; }
+    uint32_t GetLastPseudoMissionId() const override { return mulLastPseudoMissionId; }
     void ResetLastPseudoMissionStatus() { mulLastPseudoMissionStatus = 0; }
     // Test seam: the last pseudo mission's end as SetMissionDone records it.
     void SetLastPseudoMission(uint32_t status, uint32_t id) {
@@ -119,7 +119,7 @@ public:
     // missions (the camp never does).
     VLMission* DetermineNextMission();
     // Rebuilds the offered missions and narrows the offered and held-back lists.
-    void DetermineAccessibleMissions();
+    void DetermineAccessibleMissions() override;
     // One narrowing cascade of the offered list (false) or the held-back list (true).
     void SelectMissions(bool pending);
     // The steps of the cascade.
@@ -135,7 +135,7 @@ public:
     static bool HasNonBlazonMissionNoAccessChance(const VLMission* mission);
     // The player's choice (none: the selected mission): it leaves the offered list, the others
     // age.
-    void SelectNextMission(const VLMission* chosen);
+    void SelectNextMission(const VLMission* chosen) override;
     // The next mission, and the whole gang as its team.
     void ForceNextMission(VLMission* mission);
     // The mission of those names (any case); with `add`, a mission made for them when none has
@@ -143,7 +143,7 @@ public:
     void ForceNextMission(const std::string& missionName, const std::string& levelName, bool add);
     // Records a result (none: the current mission) and applies its phase.
     void SetMissionDone(bool won, VLMission* mission) override;
-    void RemoveAccessibleMission(VLMission* mission);
+    void RemoveAccessibleMission(VLMission* mission) override;
     // The held-back missions join the offered ones.
     void SwapPendingToAccessibleMissions();
     // Every mission of the list gets age 0; the list is emptied.
@@ -158,7 +158,7 @@ public:
     VLMission* GetSelectedMission() const override { return mpSelectedMission; }
     // The mission chosen to be played next (the campaign map's briefing): DetermineNextMission
     // takes it first.
-    void SetSelectedMission(VLMission* mission) { mpSelectedMission = mission; }
+    void SetSelectedMission(VLMission* mission) override { mpSelectedMission = mission; }
     VLMission* GetBlazonMission() const override { return mpBlazonMission; }
     const KXList<VLMission*>& GetLastMissions() const { return mlistLastMissions; }
     // The current mission is the camp.
@@ -168,7 +168,7 @@ public:
     // Appends to the gang, and to the characters when not there yet.
     void AddToGang(VLPCDescription* description) override;
     void RemoveFromGang(VLPCDescription* description) override;
-    void MoveFromGangToReservists(VLPCDescription* description);
+    void MoveFromGangToReservists(VLPCDescription* description) override;
     // A reservist comes back: experience x 1.5, at most 100 life points, no ammunition, no camp
     // slot.
     void MoveFromReservistsToGang(VLPCDescription* description);
@@ -205,18 +205,18 @@ public:
     void AddAllToMissionTeam();
     void AddAllVIPsToMissionTeam();
     void ResetMissionTeam() override { mvecMissionTeam.clear(); }
-    bool IsInMissionTeam(const VLPCDescription* description) const;
+    bool IsInMissionTeam(const VLPCDescription* description) const override;
     // The team has the selected mission's characters and actions (true without a selected mission).
     bool IsMissionTeamValid() const override;
 
     // The blazons the current blazon hunt needs (0 without a current mission).
     uint16_t GetMaxNumberOfBlazons() const override;
-    bool CanConvertBandMenToBlazons(const VLMission* mission) const;
-    bool CanConvertMissionToBlazons(const VLMission* mission) const;
-    bool CanConvertMoneyToBlazons(const VLMission* mission) const;
+    bool CanConvertBandMenToBlazons(const VLMission* mission) const override;
+    bool CanConvertMissionToBlazons(const VLMission* mission) const override;
+    bool CanConvertMoneyToBlazons(const VLMission* mission) const override;
     // Whole quotas of the team, capped by the blazons missing, in team members (0 without a
     // selected mission).
-    uint16_t GetNumberOfPeasantsToConvertToBlazons() const;
+    uint16_t GetNumberOfPeasantsToConvertToBlazons() const override;
 
     // --- The characters of a level (VLCampaign_Placement.cpp) -----------------------------------
     // Every gang member leaves the level, then the mission team is placed in the slots.
@@ -239,7 +239,7 @@ public:
         return type < mvecProductionSectors.size() ? &mvecProductionSectors[type] : nullptr;
     }
     // The camp level ends: each sector takes its stock and occupants back and leaves its zone.
-    void SetDataToProductionSector();
+    void SetDataToProductionSector() override;
     // The campaign report (money, gang size, phase, every mission, every gang member) in the logs.
     void LogReport() const;
 

@@ -107,6 +107,26 @@ public:
     virtual bool IsInGang(const VLCharacterProfile* profile) const = 0;
     virtual bool IsInElmswold(const VLCharacterProfile* profile) const = 0;
 
+    // What the camp asks of the campaign (its start, blazons and conversions): whether the
+    // mission's missing blazons can come from band men, from giving up the mission or from money;
+    // the team members to convert (whole quotas, capped by the blazons missing); a member goes to
+    // the reservists; whether a description is in the mission team; the chosen mission becomes
+    // the next one (none: the selected one); the offered missions rebuilt, one removed; the
+    // selected mission set; the camp's production sectors take their data back; the last pseudo
+    // mission finished as the blazon mission.
+    virtual bool CanConvertBandMenToBlazons(const VLMission* mission) const = 0;
+    virtual bool CanConvertMissionToBlazons(const VLMission* mission) const = 0;
+    virtual bool CanConvertMoneyToBlazons(const VLMission* mission) const = 0;
+    virtual uint16_t GetNumberOfPeasantsToConvertToBlazons() const = 0;
+    virtual void MoveFromGangToReservists(VLPCDescription* description) = 0;
+    virtual bool IsInMissionTeam(const VLPCDescription* description) const = 0;
+    virtual void SelectNextMission(const VLMission* chosen) = 0;
+    virtual void DetermineAccessibleMissions() = 0;
+    virtual void RemoveAccessibleMission(VLMission* mission) = 0;
+    virtual void SetSelectedMission(VLMission* mission) = 0;
+    virtual void SetDataToProductionSector() = 0;
+    virtual uint32_t GetLastPseudoMissionId() const = 0;
+
     // The campaign in use (null before one is installed).
     inline static VLCampaignInterface* mpInstance = nullptr;
     static void ResetInstance() { mpInstance = nullptr; }

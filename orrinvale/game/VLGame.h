@@ -12,7 +12,10 @@
 // One header, one source file per concern: _Build (construction and teardown), _Layout (the
 // overlay for a screen size, the dead zones, the start and quit buttons' states), _Loop (the
 // 25-frame loop, its operations, Refresh), _Save (mission saves, play time, "Continue" and
-// "Restart" and the camp save), _Debug (the information display and the pause menu).
+// "Restart" and the camp save), _Debug (the information display and the pause menu), _Camp (the
+// campaign map, the mission-state window, the camp's start, conversion mode, the mission team and
+// the blazons), _Portraits (the portrait bar's side, the per-frame buttons, the state after a
+// load and the campaign-lost screen).
 #pragma once
 
 #include <cstdint>
@@ -57,6 +60,8 @@ class VLSoundInterface;
 class VLWindowMissionState;
 class VLMinimap;
 class VLPortraitBar;
+class VLPCDescription;
+class VLWidgetPortrait;
 class VLWidgetBlazonBar;
 class VLWidgetRequirements;
 struct KXUIEvent;
@@ -108,8 +113,30 @@ public:
     // The bars at the top: a blazon bar in conversion mode or in a mission producing blazons,
     // else at the camp the requirements panel of the chosen mission; the layout redone.
     void UpdateInformationBars() override;
-    // The mission-team panel of the overlay (not built yet).
+    // The start button and the requirements panel follow the mission team; in conversion mode
+    // the start button follows whether band men can be converted and the blazon bar shows them.
     void UpdateMissionTeam() override;
+
+    // --- The camp, the campaign map and the blazons (VLGame_Camp.cpp) ---------------------------
+    // The start and quit buttons' tooltips for the camp, its conversion mode, or a mission.
+    void UpdateStartQuitWidgetTooltip();
+    // The camp's start confirmed (simple message 41): in conversion mode the mission team's
+    // peasants become blazons and the map shows again; otherwise the selected mission becomes the
+    // next one and the camp ends (operation 4).
+    void CampStart();
+    // The campaign map: asked for the loop's next frame; closed to be shown again (true when it
+    // was shown); shown modally over the game now.
+    void ShowCampaignMap();
+    bool ReshowCampaignMap();
+    void DisplayCampaignMap();
+    bool IsCampaignMapShown() const { return mbCampaignMapShown; }
+    // The requirements panel refreshed with the engine's selection (outside conversion mode).
+    void UpdateSelectedTeam();
+    // True with nobody selected, else whether every selected character is in the mission team.
+    bool AreSelectedPCInMissionTeam() const;
+    // The first whole quotas of the mission team leave (to the reservists or for good, by a draw
+    // against their life) and become blazons; the team is emptied.
+    void ConvertSelectedPeasantsToBlazons();
 
     // --- The loop (VLGame_Loop.cpp) -------------------------------------------------------------
     // Runs the mission at 25 frames a second until it ends; 2 won, 3 lost, 4 next mission chosen
@@ -144,6 +171,21 @@ public:
     void MakeContinueSaveGame(const VLSaveGame* from);
     bool SerializeForRestart(bool bWrite);
     bool SerializeForElmswold();
+
+    // --- Portraits, the state after a load, the lost campaign (VLGame_Portraits.cpp) ------------
+    // Every panel out of the bar at once.
+    void RemoveAllPortraits();
+    // The panel of a character (a waiting addition too) or of a description; null for none.
+    VLWidgetPortrait* GetPortrait(const VLPCInterface* character) const;
+    VLWidgetPortrait* GetPortrait(const VLPCDescription* description) const;
+    // Each frame: the zoom buttons held while a zoom runs, the stature toggles while the
+    // selection changes its stature.
+    void SimulatePersistentWidget();
+    // The overlay brought in line with a world just read from a save.
+    void ResynchronizeAfterLoad();
+    // The screen of a lost campaign: the last pseudo mission's lost text (menu text 259 without
+    // one) in a debriefing window over the game.
+    void DisplayLostHarrowgate();
 
     // --- Debug display and the pause menu (VLGame_Debug.cpp) -----------------------------------
     void DisplayInfo();

@@ -18,15 +18,6 @@ inline constexpr const char* kPending[] = {
     "ProcessEvent", "ApplyUserInterfaceShortcuts", "StartRecordingMacroFromOutside",
     // Message handlers.
     "ReceiveMessage", "Process_MSG_SWITCH_TASK",
-    // Campaign map, mission state, information bars, blazons.
-    "DisplayCampaignMap", "UpdateStartQuitWidgetTooltip",
-    "UpdateBlazons", "SetMenToBlazonConversionMode",
-    // The state after a load.
-    "SimulatePersistentWidget", "ResynchronizeAfterLoad",
-    // The campaign-lost screen.
-    "DisplayLostHarrowgate",
-    // The overlay's mission-team panel.
-    "UpdateMissionTeam",
     // The debug console.
     "GiveConsoleEngine", "HideConsole", "DeleteConsole",
 };

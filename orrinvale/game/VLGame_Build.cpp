@@ -219,7 +219,7 @@ VLGame::VLGame(VLMission* mission, KXThreadedInput* input, VLSoundInterface* sou
     // 19. Start and quit.
     Make(mbuttonStartMission, L"Start mission", 281);
     Make(mbuttonQuitMission, L"Quit mission", 282);
-    GAME_PENDING("UpdateStartQuitWidgetTooltip");
+    UpdateStartQuitWidgetTooltip();
     mframeCharacterSelection.AddWidget(&mbuttonStartMission);
     mframeCharacterSelection.AddWidget(&mbuttonQuitMission);
     mbStartMissionTempDisabled = mbQuitMissionTempDisabled = false;
@@ -342,61 +342,6 @@ VLGame::~VLGame() {
 }
 
 void VLGame::ReceiveMessage(const VLMessage&) { GAME_PENDING("ReceiveMessage"); }
-void VLGame::UpdateBlazons(VLMenuCampaignMap*, VLMenuMissionDescription*, VLMenuBuyBlazons*, bool) {
-    GAME_PENDING("UpdateBlazons");
-}
-void VLGame::SetMenToBlazonConversionMode(bool) { GAME_PENDING("SetMenToBlazonConversionMode"); }
-void VLGame::UpdateMissionTeam() { GAME_PENDING("UpdateMissionTeam"); }
-// The window is made on first use; a request while it grows or shrinks is dropped.
-void VLGame::DisplayMissionState(const std::wstring& text, VLsubTypeSimpleMessage message, bool startMission) {
-    if (mpWindowMissionState == nullptr) {
-        mpWindowMissionState = new VLWindowMissionState();
-        mpWindowMissionState->Create();
-        if (mpDrawManager != nullptr) mpWindowMissionState->AttachToDisplay(0);
-        mui.AddWindow(mpWindowMissionState);
-    }
-    if (mpWindowMissionState->IsTransitionRunning()) return;
-    mpWindowMissionState->SetButton(startMission ? static_cast<KXWidget*>(&mbuttonStartMission)
-                                                 : static_cast<KXWidget*>(&mbuttonQuitMission),
-                                    startMission);
-    mpWindowMissionState->SetText(text);
-    mpWindowMissionState->SetMessage(message);
-    mpWindowMissionState->InitializeTransition(true);
-    mpWindowMissionState->SetEnable(true);
-}
-VLPCInterface* VLGame::GetCharacterForPortraitIndex(uint16_t index) {
-    const VLWidgetPortrait* panel = mpPortraitBar != nullptr ? mpPortraitBar->GetPortrait(index) : nullptr;
-    return panel != nullptr ? panel->GetPC() : nullptr;
-}
-void VLGame::ResetPortraits() {
-    if (mpPortraitBar != nullptr) mpPortraitBar->Reset();
-}
-// A portrait that is no panel of the overlay (none is made without the overlay's maker) only
-// takes the flag.
-void VLGame::AddPortrait(VLPortraitInterface* portrait) {
-    if (portrait == nullptr) return;
-    if (auto* panel = dynamic_cast<VLWidgetPortrait*>(portrait); panel != nullptr && mpPortraitBar != nullptr) {
-        mpPortraitBar->AddPortrait(panel);
-    } else {
-        portrait->SetShown(true);
-    }
-}
-void VLGame::RemovePortrait(VLPortraitInterface* portrait) {
-    if (portrait == nullptr) return;
-    if (auto* panel = dynamic_cast<VLWidgetPortrait*>(portrait); panel != nullptr && mpPortraitBar != nullptr) {
-        mpPortraitBar->RemovePortrait(panel);
-    } else {
-        portrait->SetShown(false);
-    }
-}
-// The arrows turn the bar only beyond its five slots.
-void VLGame::UpdatePortraitsDelayed() {
-    if (mpPortraitBar == nullptr) return;
-    mpPortraitBar->Update();
-    const bool rotates = mpPortraitBar->GetPortraitNumber() > VLWidgetPortrait::kSlots;
-    mbuttonPreviousPortrait.SetEnable(rotates);
-    mbuttonNextPortrait.SetEnable(rotates);
-}
 void VLGame::StartRecordingMacroFromOutside() { GAME_PENDING("StartRecordingMacroFromOutside"); }
 void VLGame::ApplyUserInterfaceShortcuts() { GAME_PENDING("ApplyUserInterfaceShortcuts"); }
 void VLGame::ProcessEvent(KXUIEvent*) { GAME_PENDING("ProcessEvent"); }

@@ -131,10 +131,7 @@ void VLGame::DisplayMenu() {
             if (profile != nullptr)
                 ChangeResolution(static_cast<uint16_t>(profile->GetScreenWidth()),
                                  static_cast<uint16_t>(profile->GetScreenHeight()));
-            if (mbCampaignMapShown) {
-                GAME_PENDING("DisplayCampaignMap");
-                mbReshowCampaignMap = true;
-            }
+            if (mbCampaignMapShown) ReshowCampaignMap();
             mpEngine->Draw();
             mui.RefreshLoop(0);
         }

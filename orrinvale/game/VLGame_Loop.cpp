@@ -100,7 +100,7 @@ uint32_t VLGame::GameLoop() {
     mpEngine->Initialize();
     // 9. A lost campaign ends here.
     if (campaign != nullptr && campaign->GetARES() == 0) {
-        GAME_PENDING("DisplayLostHarrowgate");
+        DisplayLostHarrowgate();
         return kResultMainMenu;
     }
     // 10. and 11. Play time, the information bars, the backup and the "Restart" save.
@@ -152,7 +152,7 @@ bool VLGame::Frame(uint32_t& result) {
         SetSoundMode(mpSound, SOUND_MODE_MENU);
         DisplayMenu();
     } else if (mbCampaignMapShown) {
-        GAME_PENDING("DisplayCampaignMap");
+        DisplayCampaignMap();
     }
     // 5. The mission's sound starts on the first frame.
     if (!mbSoundActivated) {
@@ -172,7 +172,7 @@ bool VLGame::Frame(uint32_t& result) {
         type != VLGameOperation::kLeaveCamp && type != VLGameOperation::kLoad)
         mgameOperation.mulType = mpEngine->PerformHourglass();
     // 8. The overlay's upkeep and the drawing.
-    GAME_PENDING("SimulatePersistentWidget");
+    SimulatePersistentWidget();
     UpdatePortraitsDelayed();
     Refresh(true, true);
     // 9. After a menu: input and sound back to the game.

@@ -10,7 +10,7 @@
 #include "orrinvale/engine/VLSaveFields.h"
 #include "orrinvale/game/VLGame.h"
 #include "orrinvale/game/VLGamePending.h"
-#include "orrinvale/menus/VLMenuPopupScroll.h"
+#include "orrinvale/menus/VLMenuCampaignMap.h"
 #include "zozorev/core/KXClock.h"
 #include "zozorev/core/KXError.h"
 #include "zozorev/core/KXFile.h"
@@ -87,12 +87,10 @@ bool VLGame::Serialize(uint32_t missionId, VLSaveGame* save, bool bWrite) {
             thumb.Close();
         }
         save->SynchronizeWithFile();
-        if (mpCampaignMap != nullptr) GAME_PENDING("DisplayCampaignMap");
+        if (mpCampaignMap != nullptr) mpCampaignMap->SetAnnouncement(Toolbox::GetMenuText(kSavedText));
     } else if (result) {
         // 10. The overlay follows the world; a resumed game opens with the pause menu.
-        GAME_PENDING("ResynchronizeAfterLoad");
-        VLMenuPopupScroll::Initialize();
-        mbCampaignMapShown = mbCampaignMapOpen;
+        ResynchronizeAfterLoad();
         if (save->IsContinue()) mbMenuPending = true;
     } else {
         KXError(false, kSource, __LINE__, "The save '%s' could not be read: the mission is left.", name.c_str());

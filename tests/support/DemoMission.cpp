@@ -36,7 +36,7 @@ std::string WithoutSoldiers(const std::string& source) {
 
 bool WriteDemoMission(const DemoMissionFiles& files, levelgen::Mission& mission, std::string& error) {
     levelgen::Level level;
-    if (!levelgen::ReadLevelSource(ReadSourceText("demo/levels/thornbury.level"), level, error)) return false;
+    if (!levelgen::ReadLevelSource(ReadSourceText("demo/levels/" + files.mstrSource + ".level"), level, error)) return false;
     if (files.mbBare) {
         level.records.animations.clear();
         level.records.patches.clear();
@@ -45,7 +45,7 @@ bool WriteDemoMission(const DemoMissionFiles& files, levelgen::Mission& mission,
     std::filesystem::create_directories(files.mstrFolder, made);
     const std::string path = files.mstrFolder + "/" + files.mstrName;
     if (!pathgraph::WriteLevelWithPathGraph(path + ".vlp", level.records, error)) return false;
-    std::string source = ReadSourceText("demo/levels/thornbury.mission");
+    std::string source = ReadSourceText("demo/levels/" + files.mstrSource + ".mission");
     if (files.mbBare || !files.mbSoldiers) source = WithoutSoldiers(source);
     if (!levelgen::ReadMissionSource(source, level, mission, error)) {
         return false;

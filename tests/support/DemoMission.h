@@ -19,6 +19,8 @@ struct DemoMissionFiles {
     // The level "<folder>/<name>.vlp" and the mission "<folder>/<name>.vlm".
     std::string mstrFolder = "Data/Levels";
     std::string mstrName = "Thornbury";
+    // The sources: "demo/levels/<source>.level" and ".mission".
+    std::string mstrSource = "thornbury";
     bool mbBare = false;
     // Its NPCs, soldiers and civilians (a bare mission has none); without them the later elements'
     // creation ids are those the generator gives a mission without soldier and civilian lines.

@@ -329,6 +329,32 @@ public:
     std::vector<std::wstring> mvecPeasantNames;
     // Makes the mission team (AddPlayableCharactersForThisLevel), when set.
     std::function<void(KXArray<VLElement*>&, std::vector<VLbeamMe>&)> mPlaceTeam;
+    // The camp's questions answer the test's settings; the changes are recorded (the selected
+    // mission and the team follow them).
+    bool CanConvertBandMenToBlazons(const VLMission*) const override { return mbCanConvertBandMen; }
+    bool CanConvertMissionToBlazons(const VLMission*) const override { return mbCanConvertMission; }
+    bool CanConvertMoneyToBlazons(const VLMission*) const override { return mbCanConvertMoney; }
+    uint16_t GetNumberOfPeasantsToConvertToBlazons() const override { return muwPeasantsToConvert; }
+    void MoveFromGangToReservists(VLPCDescription* description) override {
+        Record("MoveFromGangToReservists", description);
+    }
+    bool IsInMissionTeam(const VLPCDescription* description) const override {
+        return std::find(mvecMissionTeam.begin(), mvecMissionTeam.end(), description) != mvecMissionTeam.end();
+    }
+    void SelectNextMission(const VLMission* chosen) override { Record("SelectNextMission", chosen); }
+    void DetermineAccessibleMissions() override { Record("DetermineAccessibleMissions"); }
+    void RemoveAccessibleMission(VLMission* mission) override { Record("RemoveAccessibleMission", mission); }
+    void SetSelectedMission(VLMission* mission) override {
+        Record("SetSelectedMission", mission);
+        mpSelectedMission = mission;
+    }
+    void SetDataToProductionSector() override { Record("SetDataToProductionSector"); }
+    uint32_t GetLastPseudoMissionId() const override { return mulLastPseudoMissionId; }
+    bool mbCanConvertBandMen = false;
+    bool mbCanConvertMission = false;
+    bool mbCanConvertMoney = false;
+    uint16_t muwPeasantsToConvert = 0;
+    uint32_t mulLastPseudoMissionId = 0;
 };
 
 class ActiveProfileDouble : public VLActiveProfileInterface {

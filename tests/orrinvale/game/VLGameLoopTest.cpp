@@ -10,6 +10,10 @@
 #include "orrinvale/campaign/VLSaveGame.h"
 #include "orrinvale/engine/VLEngine.h"
 #include "tests/orrinvale/game/GameFixture.h"
+#include "orrinvale/menus/VLFocusManager.h"
+#include "orrinvale/menus/VLMenuDebriefing.h"
+#include "orrinvale/menus/VLMenuScreen.h"
+#include "tests/support/MenuDriver.h"
 #include "tests/support/ReportLog.h"
 #include "zozorev/core/KXClock.h"
 #include "zozorev/core/Toolbox.h"
@@ -66,10 +70,19 @@ protected:
 TEST_F(VLGameLoopTest, ALostCampaignReturnsToTheMainMenuWithoutAFrame) {
     mCampaign.mcARES = 0;
     VLGame& game = BuildTimed();
+    // The campaign-lost screen shows its debriefing until the player closes it.
+    zrtest::MenuDriver driver;
+    bool lostScreen = false;
+    driver.Wait(3).Check([&](VLMenuScreen& screen) {
+        lostScreen = screen.GetLayerCount() == 1 && dynamic_cast<VLMenuDebriefing*>(screen.GetLayer(0)[0]) != nullptr;
+    });
+    driver.Key(VLFocusManager::kKeyReturn);
     EXPECT_EQ(game.GameLoop(), VLGame::kResultMainMenu);
+    EXPECT_TRUE(driver.IsScriptDone());
+    EXPECT_FALSE(driver.HasTimedOut());
+    EXPECT_TRUE(lostScreen);
     EXPECT_TRUE(mFrames.mvecTimes.empty());
     EXPECT_EQ(mFrames.Count("Activate"), 0u);
-    EXPECT_EQ(VLGamePending::Count("DisplayLostHarrowgate"), 1u);
     EXPECT_EQ(game.GetEngine()->mulFrameCounter, 0u);
 }
 
