@@ -4,6 +4,7 @@
 // civilian read from their mission records in the AI's test world.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdint>
 #include <initializer_list>
 #include <string>
@@ -62,11 +63,15 @@ protected:
         AddCivilianProfile(0, 0);  // attitude 0: camp 1
         AddCivilianProfile(0, 1);
         AddCivilianProfile(VLElementActorCivilian::kBeggar, 1);
-        mpAsker = new zrtest::TestPC();
-        Engine().AddElement(mpAsker, true, true);
-        Place(*mpAsker, KXGeoPoint2D(300.0f, 400.0f), 3);
-        mpAsker->mpSprite->mulPosture = VLposture(1);
-        mpAsker->mpSprite->mpointSprite = mpAsker->mpSprite->mpointMap;
+        // The double stands for the selected character where nothing ticks: the NPCs' perception
+        // takes every character for a real one.
+        if (mbWithAsker) {
+            mpAsker = new zrtest::TestPC();
+            Engine().AddElement(mpAsker, true, true);
+            Place(*mpAsker, KXGeoPoint2D(300.0f, 400.0f), 3);
+            mpAsker->mpSprite->mulPosture = VLposture(1);
+            mpAsker->mpSprite->mpointSprite = mpAsker->mpSprite->mpointMap;
+        }
         mpScroll = new VLElementScroll();
         Engine().AddElement(mpScroll, true, true);
         Place(*mpScroll, KXGeoPoint2D(350.0f, 420.0f), 0);
@@ -177,6 +182,7 @@ protected:
     static uint16_t Cursor(const VLChange* change) { return change != nullptr ? change->muwCursor : 0; }
 
     const KXGeoPoint2D kAt{400.0f, 390.0f};
+    bool mbWithAsker = true;
     zrtest::TestPC* mpAsker = nullptr;
     VLElementScroll* mpScroll = nullptr;
 };
@@ -371,6 +377,35 @@ TEST_F(NPCMouseTest, ARealCharacterWalksToTheScrollBearerBeforeTheHandOver) {
     }
     EXPECT_TRUE(marked);
     EXPECT_TRUE(pc->IsQuickActionInUse(0));
+}
+
+// The world ticks with real characters only.
+class NPCMouseWorldTest : public NPCMouseTest {
+protected:
+    void SetUp() override {
+        mbWithAsker = false;
+        NPCMouseTest::SetUp();
+    }
+};
+
+TEST_F(NPCMouseWorldTest, ThroughTheWorldTickTheCharacterWalksOverAndTheScrollIsHandedOver) {
+    VLElementActorPC* pc = AddCharacter(KXGeoPoint2D(300.0f, 400.0f));
+    State state;
+    state.scroll = true;
+    VLElementActorNPC* bearer = Make(Friendly, state);
+    Start();
+    ASSERT_TRUE(bearer->MouseClicked(kAt, 1, pc));
+    bool lockedOnTheWay = false;
+    for (int frame = 0; frame < 200 && mpScroll->GetStatus() != VLElementScroll::Status(3); ++frame) {
+        Tick();
+        lockedOnTheWay = lockedOnTheWay || bearer->IsScriptLockedAI();
+    }
+    EXPECT_EQ(mpScroll->GetStatus(), VLElementScroll::Status(3)) << "being taken";
+    const KXGeoVector2D apart(pc->mpSprite->mpointMap, bearer->mpSprite->mpointMap);
+    EXPECT_LE(std::sqrt(apart * apart), 31.0f) << "within the seek's reach";
+    EXPECT_TRUE(lockedOnTheWay) << "the bearer's brain held for the hand-over";
+    Tick(10);
+    EXPECT_FALSE(bearer->IsScriptLockedAI()) << "and released after it";
 }
 
 // The focus rules, one row per case: who, in what state, the use, whether a quick action is being
