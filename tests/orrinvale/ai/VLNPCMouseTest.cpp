@@ -13,6 +13,7 @@
 #include "orrinvale/ai/VLElementActorCivilian.h"
 #include "orrinvale/ai/VLElementActorSoldier.h"
 #include "orrinvale/campaign/VLCivilianProfile.h"
+#include "orrinvale/campaign/VLHtHWeaponProfile.h"
 #include "orrinvale/campaign/VLSoldierProfile.h"
 #include "orrinvale/elements/VLElementScroll.h"
 #include "orrinvale/engine/VLSequence.h"
@@ -21,6 +22,8 @@
 #include "orrinvale/engine/VLSequenceElementInteraction.h"
 #include "orrinvale/engine/VLSequenceElementMovement.h"
 #include "orrinvale/engine/VLSequenceManager.h"
+#include "orrinvale/levelmap/VLLineJump.h"
+#include "orrinvale/levelmap/VLSectorMotionArea.h"
 #include "orrinvale/mapview/VLSpriteInterface.h"
 #include "tests/support/AIWorld.h"
 #include "tests/support/ElementDoubles.h"
@@ -686,6 +689,78 @@ TEST_F(NPCMouseTest, ARecordedAttackBecomesTheQuickActionOfTheSlot) {
     // The recording ends (character message 6).
     ASSERT_FALSE(mBus.mvecMessages.empty());
     EXPECT_EQ(mBus.mvecMessages.back().mulSubType, 6u);
+}
+
+// A table between the character and the soldier: two motion areas whose edges (y 390 on the
+// character's side, 395 on the soldier's) are a jump-line pair; the character's sword reaches 30
+// (its seek) and 40 (across).
+class NPCMouseTableTest : public NPCMouseTest {
+protected:
+    void SetUp() override {
+        NPCMouseTest::SetUp();
+        VLHtHWeaponProfile& sword = *mProfiles.marrayHtHWeapons[0];
+        sword.muwRange[0] = 10;
+        sword.muwRange[1] = 30;
+        sword.muwRange[2] = 40;
+        sword.muwRange[3] = 60;
+        mpAsker->InitializeWeapons(0, 0xFFFFFFFF);
+        mLineA = VLLineJump(KXGeoPoint2D(350.0f, 390.0f), KXGeoPoint2D(450.0f, 390.0f));
+        mLineB = VLLineJump(KXGeoPoint2D(350.0f, 395.0f), KXGeoPoint2D(450.0f, 395.0f));
+        mLineA.mpOwner = &mSideA;
+        mLineB.mpOwner = &mSideB;
+        mLineA.mpOpposite = &mLineB;
+        mLineB.mpOpposite = &mLineA;
+        mSideA.mlistJumpLines.InsertLast(&mLineA);
+        mSideB.mlistJumpLines.InsertLast(&mLineB);
+        mpAsker->mpSprite->mpointMap = KXGeoPoint2D(420.0f, 370.0f);
+        mpAsker->mpSprite->mpSector = &mSideA;
+    }
+    // The soldier stands across the table (his place kept by the fixture's sectors).
+    VLElementActorNPC* Across() {
+        VLElementActorNPC* soldier = Make(Enemy);
+        mpSoldierSector = soldier->mpSprite->mpSector;
+        soldier->mpSprite->mpSector = &mSideB;
+        mpSoldier = soldier;
+        return soldier;
+    }
+    void TearDown() override {
+        // Back on the level's floor before the world is taken down.
+        if (mpSoldier != nullptr) mpSoldier->mpSprite->mpSector = mpSoldierSector;
+        NPCMouseTest::TearDown();
+    }
+
+    VLSectorMotionArea mSideA, mSideB;
+    VLLineJump mLineA, mLineB;
+    VLElement* mpSoldier = nullptr;
+    VLSector* mpSoldierSector = nullptr;
+};
+
+TEST_F(NPCMouseTableTest, AcrossATableTheCharacterWalksToTheEdgeNearestTheSoldierAndFightsFromThere) {
+    VLElementActorNPC* soldier = Across();
+    ASSERT_EQ(mpAsker->IsTableSwordfightNeeded(static_cast<VLElementActorHuman*>(soldier)), &mLineA);
+    EXPECT_TRUE(soldier->MouseClicked(kAt, 1, mpAsker));
+    VLSequence* launched = LastLaunched();
+    ASSERT_EQ(Commands(launched), (std::vector<uint32_t>{20, 50}));
+    auto* walk = VLSequenceElementMovement::From(launched->mlistElements[0]);
+    ASSERT_NE(walk, nullptr);
+    EXPECT_EQ(walk->mpActor, mpAsker);
+    EXPECT_EQ(walk->mpTargetElement, nullptr);
+    EXPECT_FLOAT_EQ(walk->mptTarget.x, 400.0f) << "the edge's point nearest the soldier";
+    EXPECT_FLOAT_EQ(walk->mptTarget.y, 390.0f);
+    EXPECT_EQ(walk->mpSector, &mSideA);
+    const auto* engage = static_cast<const VLSequenceElementGeneric*>(launched->mlistElements[1]);
+    EXPECT_EQ(engage->GetPropertyAsPointerToElement(VLfield(33)), soldier);
+    EXPECT_EQ(engage->GetPropertyAsLine(VLfield(24)), &mLineA);
+    EXPECT_FALSE(engage->GetPropertyAsBoolean(VLfield(34)));
+
+    // Recorded, the attack is a seek to the sword's reach whatever stands between.
+    mBus.mbRecordingQuickAction = true;
+    EXPECT_TRUE(soldier->MouseClicked(kAt, 1, mpAsker));
+    ASSERT_EQ(mpAsker->mvecStored.size(), 1u);
+    EXPECT_EQ(Commands(mpAsker->mvecStored[0].mpMain), (std::vector<uint32_t>{21, 50}));
+    const auto* seek = VLSequenceElementMovement::From(mpAsker->mvecStored[0].mpMain->mlistElements[0]);
+    EXPECT_FLOAT_EQ(seek->mfDistance, 30.0f);
+    EXPECT_EQ(seek->meAnimation, VLanimation(6));
 }
 
 }  // namespace
