@@ -7,7 +7,7 @@
 // out.
 //
 // One header; one source file per concern: construction, the profile's queries, the record and
-// the scrolls (VLElementActorCivilian.cpp), the orders and wounds (_Orders), the save part (_Save).
+// the scrolls (VLElementActorCivilian.cpp), the orders and wounds (_Orders), the save part (_Save), the mouse (_Mouse).
 #pragma once
 
 #include <cstdint>
@@ -71,6 +71,16 @@ public:
     // 1 when the profile's camp value is 0, else 0.
     uint32_t GetCamp() const override;
     uint32_t GetSpeechID() override;
+
+    // The mouse (_Mouse.cpp): a beggar paid by one of the named band, then the NPC's rules ----------
+    bool IsFocusable(const KXGeoPoint2D& point, VLPCInterface* asker, VLfocus focus) const override;
+    // A beggar before one of the named band: the purse cursor (103, outlined) with 50 or more in
+    // the band's money, else the empty purse (104). The cursor lives in one record shared by every
+    // civilian, made on first use.
+    VLChange* MouseFocus(VLPCInterface* selected) override;
+    // With 50 or more in the band's money, the clicker walks to the beggar and pays (command 113)
+    // and the beggar falls silent for three chances; with less nothing happens.
+    bool MouseClicked(const KXGeoPoint2D& point, uint16_t clickFlags, VLPCInterface* clicker) override;
 
     // The civilian's own operations ------------------------------------------------------------------
     // Allocates the ten groups and reads them: each a u16 count and that many u16 identifiers.

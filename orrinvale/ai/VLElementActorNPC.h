@@ -15,7 +15,7 @@
 //
 // One header; one source file per concern: construction, life and ammunition, timers, death
 // (VLElementActorNPC.cpp), the frame (_Hourglass), drawing (_Refresh), sight (_Sight), detection
-// (_Detection), hearing (_Hearing), orders (_Orders).
+// (_Detection), hearing (_Hearing), orders (_Orders), the mouse (_Mouse).
 #pragma once
 
 #include <cstdint>
@@ -231,6 +231,18 @@ public:
     VLElementActorHuman* GetEnemy(uint16_t n);
     // One of the band on its own forest level: camp 0, not a rider.
     bool IsBandManForest() const;
+
+    // The mouse (_Mouse.cpp) -----------------------------------------------------------------------------
+    // What every NPC offers under the mouse besides the human's rules: a scroll to take, a purse
+    // to loot, a knocked-out body to kill on the ground or to tie up, and the target of the
+    // action tools (bow, hit, apple, stone). Kinds it has no rule for go to the human's.
+    bool IsFocusable(const KXGeoPoint2D& point, VLPCInterface* asker, VLfocus focus) const override;
+    // The cursors of taking its scroll (248), looting (112), killing on the ground (65) and tying
+    // up (102), outlined; else the human's.
+    VLChange* MouseFocus(VLPCInterface* selected) override;
+    // Sends the clicker to take its scroll (a locked brain and the scroll's hand-over), to loot it,
+    // to kill it on the ground or to tie it up; else the human's.
+    bool MouseClicked(const KXGeoPoint2D& point, uint16_t clickFlags, VLPCInterface* clicker) override;
 
     // Statics -------------------------------------------------------------------------------------------
     inline static uint16_t guwNPCRegisterNumber = 0;

@@ -8,7 +8,7 @@
 //
 // One header; one source file per concern: construction, the profile's queries, the record and
 // the world's questions (VLElementActorSoldier.cpp), the orders (_Orders), the frame, wounds,
-// shield and neighbours (_Body).
+// shield and neighbours (_Body), the mouse (_Mouse).
 #pragma once
 
 #include <cstdint>
@@ -91,6 +91,16 @@ public:
     void SendBeforeDoorToFight(VLposition position, uint16_t first, uint16_t second,
                                VLElementActorHuman* opponent) override;
     uint32_t GetSpeechID() override;
+
+    // The mouse (_Mouse.cpp): the soldier as the target of an attack, then the NPC's rules ---------
+    // Focus 5 (the selection rule's use) and 15 (strangling) are the soldier's own.
+    bool IsFocusable(const KXGeoPoint2D& point, VLPCInterface* asker, VLfocus focus) const override;
+    // A live, conscious soldier without a scroll shows the attack cursor (64, outlined; 35 without
+    // outline for a VIP the hero alone may fight) and asks for his double status bar.
+    VLChange* MouseFocus(VLPCInterface* selected) override;
+    // A VIP refuses any character but the hero (who says so); a live, conscious enemy without a
+    // scroll is attacked (across a table when it stands between them); else the NPC's rules.
+    bool MouseClicked(const KXGeoPoint2D& point, uint16_t clickFlags, VLPCInterface* clicker) override;
 
     // The world's questions (VLSoldierInterface) --------------------------------------------------
     VLElement* GetElement() override { return this; }

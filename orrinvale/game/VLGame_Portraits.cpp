@@ -32,15 +32,6 @@ constexpr uint32_t kPushedState = 3;
 // The lost campaign's text when the mission's own cannot be read.
 constexpr uint32_t kLostText = 259;
 
-// A press held from outside the window manager: the widget's input state and the code left in its
-// event record, as its own input loop would leave them.
-struct HeldPress : KXWidget {
-    static void Apply(KXWidget& widget, uint32_t state, KXUIMsg msg) {
-        widget.*(&HeldPress::mulInputState) = state;
-        (widget.*(&HeldPress::meventRecord)).mMsg = msg;
-    }
-};
-
 // A stature toggle: enabled, shown in the frame (active), selected.
 void SetToggle(KXFrameWnd& frame, KXWidgetToggleButton<KXUIRendererBitmap>& toggle, bool enabled, bool active,
                bool selected) {
@@ -133,11 +124,11 @@ void VLGame::UpdatePortraitsDelayed() {
 
 void VLGame::SimulatePersistentWidget() {
     if (mbZoomingIn) {
-        HeldPress::Apply(mbuttonZoomUp, kPushedState, KXUIMsgUnselect);
+        mbuttonZoomUp.HoldPress(kPushedState, KXUIMsgUnselect);
         mbuttonZoomUp.SetEnable(true);
     }
     if (mbZoomingOut) {
-        HeldPress::Apply(mbuttonZoomDown, kPushedState, KXUIMsgUnselect);
+        mbuttonZoomDown.HoldPress(kPushedState, KXUIMsgUnselect);
         mbuttonZoomDown.SetEnable(true);
     }
     if (mbCrouching) {

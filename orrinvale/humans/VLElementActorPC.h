@@ -442,7 +442,7 @@ public:
     void AddGenericWithSeek(VLSequenceElementGeneric* generic, bool run, uint32_t reach, uint16_t markerValue,
                             VLElementActorHuman* npc, bool warn);
     void AddSequenceWithSeek(VLSequence* sequence, bool run, uint32_t reach, uint16_t markerValue,
-                             VLElementActorHuman* npc, bool warn);
+                             VLElementActorHuman* npc, bool warn) override;
 
     // --- Sight (VLElementActorPC_Sight.cpp) ----------------------------------------------------
     // The debug display of the character's view cone (the world's shadow polygon, the sight range

@@ -13,6 +13,7 @@
 class KXGeoBoundingBox2D;
 class VLCharacterProfile;
 class VLElement;
+class VLElementActorHuman;
 class VLPCDescription;
 class VLPortraitInterface;
 class VLSequence;
@@ -124,6 +125,12 @@ public:
     // The two flags are passed on as they come; `movementFlags` go to the seek.
     virtual void AddInteractionWithSeek(VLSequenceElementInteraction* interaction, bool run, uint32_t reach,
                                         uint16_t markerValue, bool, bool, uint32_t movementFlags) = 0;
+    // Walks the character (running with `run`) to the non-player human until within `reach`, then
+    // runs the sequence, which the character owns from then on; while the bus records, the whole
+    // is stored as the recorded quick action with a marker of that value. `warn` adds movement flag
+    // 0x400 to the seek.
+    virtual void AddSequenceWithSeek(VLSequence* sequence, bool run, uint32_t reach, uint16_t markerValue,
+                                     VLElementActorHuman* npc, bool warn) = 0;
     // The point (at the target, when one is given) lies within throwing range for the object type.
     virtual bool IsInRangeForProjectile(VLobjectType type, KXGeoPoint3D& point, VLElement* target) const = 0;
     // The bow cursor's shadow level for a shot of the type at the target or the map point, by

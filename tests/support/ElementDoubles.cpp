@@ -34,6 +34,9 @@ PCQueries::~PCQueries() {
     for (const Seek& seek : mvecSeeks) {
         delete seek.mpInteraction;
     }
+    for (const SequenceSeek& seek : mvecSequenceSeeks) {
+        delete seek.mpSequence;
+    }
 }
 
 }  // namespace zrtest

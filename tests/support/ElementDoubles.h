@@ -217,6 +217,11 @@ public:
                                 uint16_t markerValue, bool, bool, uint32_t movementFlags) override {
         mvecSeeks.push_back({interaction, run, reach, markerValue, movementFlags});
     }
+    // Noted (the double owns the sequence from then on).
+    void AddSequenceWithSeek(VLSequence* sequence, bool run, uint32_t reach, uint16_t markerValue,
+                             VLElementActorHuman* npc, bool warn) override {
+        mvecSequenceSeeks.push_back({sequence, run, reach, markerValue, npc, warn});
+    }
     bool IsInRangeForProjectile(VLobjectType type, KXGeoPoint3D&, VLElement*) const override {
         return type < 32 && (mulInRangeTypes >> type & 1) != 0;
     }
@@ -293,6 +298,16 @@ public:
         uint32_t mulMovementFlags;
     };
     std::vector<Seek> mvecSeeks;
+    // The sequences handed over with their seeks (owned by the double).
+    struct SequenceSeek {
+        VLSequence* mpSequence;
+        bool mbRun;
+        uint32_t mulReach;
+        uint16_t muwMarkerValue;
+        VLElementActorHuman* mpNPC;
+        bool mbWarn;
+    };
+    std::vector<SequenceSeek> mvecSequenceSeeks;
     // Bit t: a throw of object type t is in range.
     uint32_t mulInRangeTypes = 0;
     // The shooting level answered, and the night flag of each question.

@@ -48,6 +48,12 @@ public:
     // The event record as the last loop left it; its code is also the widget's memory of its
     // last event.
     const KXUIEvent& GetEvent() const { return meventRecord; }
+    // Leaves the widget as its own input loop leaves a press held from outside: the input state
+    // and the code kept in its event record.
+    void HoldPress(uint32_t state, KXUIMsg msg) {
+        mulInputState = state;
+        meventRecord.mMsg = msg;
+    }
 
     // Settings the owner writes directly.
     bool mbEnabled = true;       // takes input and shows its normal pictures; 0 hides pictures and labels

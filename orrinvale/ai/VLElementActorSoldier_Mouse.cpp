@@ -1,0 +1,154 @@
+// The soldier under the mouse of the player: the target of an attack by the selected character
+// (in reach of his sword, or across a table), his own rules for picking him out (any use,
+// strangling), the attack cursor and his life and strength bars; the NPC's rules for the rest.
+#include <cstdint>
+
+#include "orrinvale/ai/VLElementActorSoldier.h"
+#include "orrinvale/elements/VLElementApproach.h"
+#include "orrinvale/engine/VLEngine.h"
+#include "orrinvale/engine/VLSequence.h"
+#include "orrinvale/engine/VLSequenceElement.h"
+#include "orrinvale/engine/VLSequenceElementGeneric.h"
+#include "orrinvale/engine/VLSequenceElementMovement.h"
+#include "orrinvale/engine/VLSequenceManager.h"
+#include "orrinvale/humans/VLPCInterface.h"
+#include "orrinvale/levelmap/VLLineJump.h"
+#include "orrinvale/mapview/VLSpriteInterface.h"
+
+namespace {
+
+constexpr VLfocus kFocusPlain = VLfocus(2);
+constexpr VLfocus kFocusAny = VLfocus(5);
+constexpr VLfocus kFocusStrangle = VLfocus(15);
+constexpr VLfocus kFocusContextual = VLfocus(16);
+// A rider charging.
+constexpr uint32_t kCharging = 3;
+// Cursors: the attack, and the VIP whom only the hero may fight.
+constexpr uint16_t kCursorAttack = 64;
+constexpr uint16_t kCursorOnlyTheHero = 35;
+constexpr VLElement::OutlineColorName kOutlineColour = VLElement::OutlineColorName(2);
+constexpr uint16_t kOutlineWidth = 2;
+// The orders of a click: the hero's refusal line, the walk to a table's edge, the seek, the
+// sword fight's start with its fields (opponent, table line, already placed).
+constexpr VLcommand kRefuse = VLcommand(82);
+constexpr VLcommand kWalk = VLcommand(20);
+constexpr VLcommand kSeek = VLcommand(21);
+constexpr VLcommand kEngage = VLcommand(50);
+constexpr VLfield kOpponentField = VLfield(33);
+constexpr VLfield kLineField = VLfield(24);
+constexpr VLfield kPlacedField = VLfield(34);
+// The sword range the seek stops at.
+constexpr uint32_t kSwordReach = 1;
+// The quick action's map marker: a click on a non-player human.
+constexpr uint16_t kAttackMarker = 49;
+
+bool SeveralSelected() {
+    const VLEngine* engine = VLEngine::mpEngine;
+    return engine != nullptr && engine->mlistSelectedPCs.GetSize() > 1;
+}
+
+bool IsHero(const VLPCInterface* pc) { return pc != nullptr && pc->IsOrrin(); }
+
+// The start of the sword fight against the soldier, after the approach.
+VLSequenceElementGeneric* Engage(VLElement* character, VLElement* soldier, VLLineJump* line) {
+    auto* engage = new VLSequenceElementGeneric(2, kEngage, character);
+    engage->SetProperty(kOpponentField, soldier);
+    if (line != nullptr) {
+        engage->SetProperty(kLineField, static_cast<VLLine*>(line));
+    } else {
+        engage->SetProperty(kLineField, uint32_t{0});
+    }
+    engage->SetProperty(kPlacedField, false);
+    return engage;
+}
+
+}  // namespace
+
+bool VLElementActorSoldier::IsFocusable(const KXGeoPoint2D& point, VLPCInterface* asker, VLfocus focus) const {
+    if (!mbActive) {
+        return false;
+    }
+    const auto pixel = [&]() { return mpSprite->IsPixelOfSprite(point, mulSpriteSurface, mbBlip); };
+    const bool campOne = GetCamp() == 1;
+    if (focus == kFocusAny) {
+        return !mbBlip && !IsOutOfOrder() && campOne && !(IsRider() && mulActionState == kCharging) && pixel();
+    }
+    if (focus != kFocusPlain && focus != kFocusContextual && SeveralSelected()) {
+        return false;
+    }
+    if (focus == kFocusStrangle) {
+        const bool offered = !VLElementApproach::IsRecording()
+                                 ? !mbBlip && campOne && !IsOutOfOrder() && !IsVIP() && !IsRider()
+                                 : mbBlip || (!IsDead() && campOne && !IsVIP() && !IsRider());
+        return offered && pixel();
+    }
+    return VLElementActorNPC::IsFocusable(point, asker, focus);
+}
+
+VLChange* VLElementActorSoldier::MouseFocus(VLPCInterface* selected) {
+    // A scroll bearer shows the scroll's cursor, as a click on him takes the scroll.
+    if (IsDead() || mbUnconscious || mpAttachedScroll != nullptr) {
+        return VLElementActorNPC::MouseFocus(selected);
+    }
+    if (!IsVIP() || IsHero(selected)) {
+        mChange.SetAsMouseChange(kCursorAttack, 0, nullptr);
+        muwOutlineWidth = kOutlineWidth;
+        mbOutlineRequested = true;
+        mOutlineColor = kOutlineColour;
+    } else {
+        mChange.SetAsMouseChange(kCursorOnlyTheHero, 0, nullptr);
+    }
+    ShowDoubleStatusBar();
+    return &mChange;
+}
+
+bool VLElementActorSoldier::MouseClicked(const KXGeoPoint2D& point, uint16_t clickFlags, VLPCInterface* clicker) {
+    if (clicker == nullptr) {
+        return VLElementActorNPC::MouseClicked(point, clickFlags, clicker);
+    }
+    VLElement* character = clicker->GetElement();
+    VLSequenceManager* manager = mpSequenceManager != nullptr ? mpSequenceManager : VLSequenceManager::mpInstance;
+    if (IsVIP() && !clicker->IsOrrin()) {
+        // Only the hero takes on a VIP: the character says so.
+        auto* refusal = new VLSequenceElement(1, kRefuse, character);
+        if (manager != nullptr) {
+            manager->LaunchSequenceElement("", 0, refusal);
+        } else {
+            delete refusal;
+        }
+        return true;
+    }
+    const bool recording = VLElementApproach::IsRecording();
+    VLanimation animation = VLanimation(6);
+    if (!VLElementApproach::ChooseAnimation(*clicker, clickFlags, recording, animation)) {
+        return true;
+    }
+    if (mbBlip || IsDead() || mbUnconscious || mpAttachedScroll != nullptr || GetCamp() != 1) {
+        return VLElementActorNPC::MouseClicked(point, clickFlags, clicker);
+    }
+    VLElementActorHuman* fighter = AsHumanActor(character);
+    auto* sequence = new VLSequence();
+    VLLineJump* table = !recording && fighter != nullptr ? fighter->IsTableSwordfightNeeded(this) : nullptr;
+    if (table != nullptr) {
+        // Across a table: to the edge nearest the soldier, then the fight.
+        KXGeoPoint2D edge;
+        table->ComputeNearestPoint(edge, mpSprite->mpointMap);
+        const VLSpriteInterface& at = *character->mpSprite;
+        VLSector* side = table->mpOwner != nullptr ? table->mpOwner : at.mpSector;
+        (new VLSequenceElementMovement(1, kWalk, character, animation, edge, side, at.musLayer, 0.0f, 0))
+            ->AppendToSequence(sequence);
+    } else {
+        const float reach = fighter != nullptr ? fighter->GetSwordRange(kSwordReach) : 0.0f;
+        (new VLSequenceElementMovement(1, kSeek, character, animation, static_cast<VLElement*>(this), reach, 0))
+            ->AppendToSequence(sequence);
+    }
+    Engage(character, this, table)->AppendToSequence(sequence);
+    if (recording) {
+        VLElementApproach::StoreRecorded(*clicker, sequence, *this, kAttackMarker, animation == VLanimation(10));
+    } else if (manager != nullptr) {
+        manager->LaunchSequence("", 0, sequence);
+    } else {
+        delete sequence;
+    }
+    return true;
+}
