@@ -1,5 +1,6 @@
 #include "tests/support/DemoMission.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -19,14 +20,14 @@ std::string ReadSourceText(const std::string& relative) {
 
 namespace {
 
-// The mission source without its NPC lines (soldiers and civilians), nor the soldiers its tenants
-// lines name.
+// The mission source without its NPC lines (soldiers and civilians), nor the soldiers and
+// civilians its tenants lines name.
 std::string WithoutSoldiers(const std::string& source) {
     std::istringstream lines(source);
     std::string kept;
     for (std::string line; std::getline(lines, line);) {
         if (line.rfind("soldier ", 0) == 0 || line.rfind("civilian ", 0) == 0) continue;
-        if (line.rfind("tenants ", 0) == 0) line = line.substr(0, line.find(" soldiers"));
+        if (line.rfind("tenants ", 0) == 0) line = line.substr(0, std::min(line.find(" soldiers"), line.find(" civilians")));
         kept += line + "\n";
     }
     return kept;

@@ -95,8 +95,14 @@ private:
     std::vector<size_t> mZones;
     std::vector<size_t> mReinforcements;
     std::vector<size_t> mCarts;
-    // The soldiers named by each building's "tenants" line, by the building's place in "CAVE".
-    std::vector<std::pair<size_t, std::vector<std::string>>> mTenantNames;
+    // The soldiers and civilians named by each building's "tenants" line, by the building's place
+    // in "CAVE": the kind of line each name must have, and the names.
+    struct TenantNames {
+        size_t building;
+        const char* kind;
+        std::vector<std::string> names;
+    };
+    std::vector<TenantNames> mTenantNames;
 };
 
 Place MissionReader::ParsePlace(const std::string& word) const {
@@ -358,10 +364,13 @@ void MissionReader::ReadTenants(Words& words) {
             if (id.kind == "building") tenants.emplace_back();
     }
     BuildingTenants& entry = tenants[static_cast<size_t>(building->index)];
-    const Options options = ParseOptions(words, {{"arrows", 0}, {"soldiers", -1}});
+    const Options options = ParseOptions(words, {{"arrows", 0}, {"soldiers", -1}, {"civilians", -1}});
     entry.flag = options.count("arrows") > 0 ? 1 : 0;
-    // The soldiers may be declared below: their places are known once every element is numbered.
-    if (options.count("soldiers") > 0) mTenantNames.emplace_back(static_cast<size_t>(building->index), options.at("soldiers"));
+    // The tenants may be declared below: their places are known once every element is numbered.
+    for (const char* kind : {"soldier", "civilian"}) {
+        const auto named = options.find(std::string(kind) + "s");
+        if (named != options.end()) mTenantNames.push_back({static_cast<size_t>(building->index), kind, named->second});
+    }
 }
 
 void MissionReader::ReadCart(Words& words, LevelId& id) {
@@ -638,13 +647,13 @@ void MissionReader::Finish(Mission& mission) {
     NumberElements();
     // "CAVE" names its tenants by their places in the engine's element list, where the elements
     // read from the files stand in their creation order.
-    for (const auto& [building, names] : mTenantNames) {
-        for (const std::string& name : names) {
+    for (const TenantNames& tenants : mTenantNames) {
+        for (const std::string& name : tenants.names) {
             const auto named = mNames.find(name);
-            ManifestRequire(named != mNames.end() && mMission.ids[named->second].kind == "soldier",
-                            "no soldier named '" + name + "' for the tenants");
+            ManifestRequire(named != mNames.end() && mMission.ids[named->second].kind == tenants.kind,
+                            std::string("no ") + tenants.kind + " named '" + name + "' for the tenants");
             const int32_t creation = mMission.ids[named->second].creation;
-            mMission.records.tenants[building].elements.push_back(
+            mMission.records.tenants[tenants.building].elements.push_back(
                 static_cast<uint16_t>(creation - static_cast<int32_t>(kFirstFileCreationId)));
         }
     }

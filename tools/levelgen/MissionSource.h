@@ -58,11 +58,12 @@
 //                                   a beam-me slot of the mission team ("SCOT" in "BOYZ"), its
 //                                   slot number in file order; material 9 (the default) takes the
 //                                   level's default material
-//   tenants <building> [arrows] [soldiers <soldier>...]
+//   tenants <building> [arrows] [soldiers <soldier>...] [civilians <civilian>...]
 //                                   the building's entry of "CAVE" (every building of the level
-//                                   gets one): its arrows flag and the soldiers (named by their
-//                                   lines, above or below) who live in it, written as their places
-//                                   in the engine's element list once the mission is loaded
+//                                   gets one): its arrows flag and the soldiers and civilians
+//                                   (named by their lines, above or below) who live in it, the
+//                                   soldiers first, written as their places in the engine's
+//                                   element list once the mission is loaded
 //   bonus <name> <kind> <quantity> <area> <point> <direction> [on <sight>]
 //                                   a bonus: arrows stones apples ale lamb plants nets wasps
 //                                   money ransom clover shield ampulla spoon crown stamp sceptre

@@ -194,6 +194,43 @@ TEST_F(CivilianActorTest, EachPaymentRevealsTheNextGroupAndSaysWhatIsLeft) {
     EXPECT_FALSE(beggar->AreThereRevealableScrolls());
 }
 
+// A group whose scrolls are all out already reveals nothing and is used up all the same, with
+// remark 100 while a later group holds a scroll still hidden, 102 when none does.
+TEST_F(CivilianActorTest, AGroupAlreadyRevealedIsUsedUpWith100Or102) {
+    VLElementScroll* scrolls[2] = {AddScroll({500, 300}), AddScroll({520, 300})};
+    Start();
+    const struct {
+        const char* mpName;
+        std::vector<std::vector<uint16_t>> groups;
+        // Scroll 0 was found before the first payment.
+        bool mbFirstFound;
+        std::vector<uint16_t> remarks;
+    } rows[] = {
+        {"the same scroll twice, nothing after", {{0}, {0}}, false, {101, 102}},
+        {"the same scroll twice, another after", {{0}, {0}, {1}}, false, {99, 100, 101}},
+        {"a scroll found first, another after", {{0}, {1}}, true, {100, 101}},
+        {"a scroll found first, nothing after", {{0}}, true, {102}},
+    };
+    uint16_t x = 300;
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.mpName);
+        for (VLElementScroll* scroll : scrolls) scroll->mStatus = VLElementScroll::Status(0);
+        if (row.mbFirstFound) VLElementActorCivilian::RevealScroll(0);
+        levelrecords::CivilianRecord record = Record(x, 400, Beggar);
+        x = static_cast<uint16_t>(x + 40);
+        record.scrollGroups = row.groups;
+        VLElementActorCivilian* beggar = AddCivilian(record);
+        std::vector<uint16_t> remarks;
+        for (size_t payment = 0; payment < row.remarks.size(); ++payment) {
+            beggar->RevealScrolls();
+            remarks.push_back(Remarks(*beggar).back());
+            EXPECT_EQ(beggar->mulNextGroup, payment + 1) << "the group is used up";
+        }
+        EXPECT_EQ(remarks, row.remarks);
+        EXPECT_FALSE(beggar->AreThereRevealableScrolls());
+    }
+}
+
 TEST_F(CivilianActorTest, APaymentPlaysTheBeggarsThreeAnimationsAndRevealsInTheMiddle) {
     levelrecords::CivilianRecord record = Record(400, 300, Beggar);
     record.scrollGroups = {{0}};

@@ -144,14 +144,20 @@ TEST_F(MissionLoadTest, DemoMissionLoads) {
             EXPECT_EQ(soldier->mlistSubordinateIDs[1], mission.Find("round-archer")->index);
         }
     }
-    // The inn's tenant, named by levelgen's "tenants" line: inside at the door, hidden.
+    // The inn's tenants, named by levelgen's "tenants" line, the footman then the innkeeper: inside
+    // at the door, hidden.
     VLSectorBuilding* inn = Engine().mFastFindGrid.GetBuildings()[0];
-    ASSERT_EQ(inn->mlistOccupants.GetSize(), 1);
-    VLElement* tenant = inn->mlistOccupants[0];
-    EXPECT_EQ(tenant, element(mission.Find("inn-footman")->creation));
-    EXPECT_EQ(tenant->mpSprite->mpSector, inn);
-    EXPECT_EQ(tenant->mpSprite->mpointMap, KXGeoPoint2D(150, 560));
-    EXPECT_FALSE(tenant->mbActive) << "hidden from the map";
+    ASSERT_EQ(inn->mlistOccupants.GetSize(), 2);
+    const char* const tenants[] = {"inn-footman", "innkeeper"};
+    for (int32_t i = 0; i < 2; ++i) {
+        SCOPED_TRACE(tenants[i]);
+        VLElement* tenant = inn->mlistOccupants[i];
+        EXPECT_EQ(tenant, element(mission.Find(tenants[i])->creation));
+        EXPECT_EQ(tenant->mpSprite->mpSector, inn);
+        EXPECT_EQ(tenant->mpSprite->mpointMap, KXGeoPoint2D(150, 560));
+        EXPECT_FALSE(tenant->mbActive) << "hidden from the map";
+    }
+    EXPECT_EQ(innkeeper->mpSprite->mpSector, inn) << "the innkeeper is a tenant";
 }
 
 // A soldier's profile is his place in the design table: a place beyond the table ends the load.

@@ -74,6 +74,15 @@ public:
                          "soldier inn-guard courtyard 160,640 0 0\n"
                          "tenants inn arrows soldiers inn-guard\n");
     }
+    // The demo's level with a soldier and a townsman living in the inn (tenants of "CAVE") and a
+    // soldier outside.
+    void WriteCivilianTenantMission() {
+        WriteOnDemoLevel("header Map 1 20261213 2048 1376\n"
+                         "soldier gate-guard garden 680,400 12 0\n"
+                         "soldier inn-guard courtyard 160,640 0 0\n"
+                         "civilian innkeeper courtyard 250,620 4 6 money 200\n"
+                         "tenants inn arrows soldiers inn-guard civilians innkeeper\n");
+    }
     void WriteOnDemoLevel(const char* missionSource) {
         std::string error;
         levelgen::Level level;
@@ -157,6 +166,7 @@ TEST_F(MissionCorpus, SeedsAreWhatTheWritersWrite) {
         {"soldiers", &MissionCorpus::WriteSoldierMission, false},
         // Civilians: likewise, with its civilian table.
         {"civilians", &MissionCorpus::WriteCivilianMission, false},
+        {"civilian-tenant", &MissionCorpus::WriteCivilianTenantMission, false},
     };
     for (const SeedRow& row : rows) {
         SCOPED_TRACE(row.mpName);
@@ -197,6 +207,16 @@ TEST_F(MissionCorpus, SeedsAreWhatTheWritersWrite) {
         inside = engine.mFastFindGrid.GetBuildings()[0]->mlistOccupants.GetSize();
     });
     EXPECT_EQ(inside, 1) << "the inn's tenant";
+    // The civilian tenant seed's soldier and townsman both live in the inn, the soldier first.
+    {
+        KXFile file(zrtest::SourceTreePath("fuzz/corpus/MissionLoading/civilian-tenant").c_str(), KXFile::ModeRead);
+        std::vector<uint32_t> codes;
+        fuzzinput::LoadMissionWorld(file, [&codes](VLEngine& engine, KXFile&) {
+            const auto& occupants = engine.mFastFindGrid.GetBuildings()[0]->mlistOccupants;
+            for (int32_t i = 0; i < occupants.GetSize(); ++i) codes.push_back(occupants[i]->mulCode);
+        });
+        EXPECT_EQ(codes, (std::vector<uint32_t>{20, 4})) << "the inn's soldier and townsman";
+    }
 
     loading.ExpectNothingElse();
     stream.ExpectNothingElse();

@@ -369,18 +369,31 @@ TEST_F(CivilianNativesTest, ACiviliansMoneyIsConfiscatedIntoTheRansom) {
     EXPECT_TRUE(Reports().empty());
 }
 
-TEST_F(CivilianNativesTest, ACivilianAsksItsOwnDetectionAndSeesNoCharacterFarAway) {
+// Sight looks at a human's 3-D point: the character is moved by its map point, marked as the one
+// form up to date, so that its other forms follow. The farmer stands at (360, 470) facing west.
+TEST_F(CivilianNativesTest, ACivilianSeesACharacterTouchingItFromAnySideAndNoneFarAway) {
     auto* pc = static_cast<VLElementActorHuman*>(mpPC);
-    // Touching the farmer in the courtyard, then far away.
     pc->mpSprite->mpSector = mpFarmer->mpSprite->mpSector;
     pc->mpSprite->musLayer = 0;
-    pc->mpSprite->mpointMap = KXGeoPoint2D(358.0f, 470.0f);
-    pc->mpSprite->ComputePositionAll();
-    // A civilian answers through its own detection, as a soldier does, and reports nothing.
-    EXPECT_EQ(Native("Sees", {Handle(mpFarmer), Handle(mpPC)}), mpFarmer->IsDetecting(mpPC) ? 1u : 0u);
-    pc->mpSprite->mpointMap = KXGeoPoint2D(900.0f, 700.0f);
-    pc->mpSprite->ComputePositionAll();
-    EXPECT_EQ(Native("Sees", {Handle(mpFarmer), Handle(mpPC)}), 0u);
+    const struct {
+        const char* mpWhere;
+        KXGeoPoint2D mAt;
+        uint32_t mulSeen;
+    } rows[] = {
+        {"touching it in front", {358.0f, 470.0f}, 1},
+        {"touching its back", {362.0f, 470.0f}, 1},
+        {"50 behind it, too far to touch and out of its half of the view", {410.0f, 470.0f}, 0},
+        {"80 before it", {280.0f, 470.0f}, 1},
+        {"far away", {900.0f, 700.0f}, 0},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.mpWhere);
+        pc->mpSprite->mpointMap = row.mAt;
+        pc->mpSprite->mulPositionValidity = VLPositionInterface::ValidMap;
+        pc->mpSprite->ComputePositionAll();
+        // A civilian answers through its own detection, as a soldier does, and reports nothing.
+        EXPECT_EQ(Native("Sees", {Handle(mpFarmer), Handle(mpPC)}), row.mulSeen);
+    }
     EXPECT_TRUE(Reports().empty());
 }
 

@@ -764,6 +764,48 @@ TEST_F(LevelGenTest, TenantsNameSoldiersDeclaredAnywhereAndAreWrittenAsTheirElem
     EXPECT_NE(error.find("no soldier named 'nobody' for the tenants"), std::string::npos) << error;
 }
 
+// Civilians live in houses too: named on the same line, written after the soldiers whatever the
+// line's order, at their places after every soldier (the civilians' chunk follows the soldiers').
+TEST_F(LevelGenTest, TenantsNameCiviliansAfterTheSoldiersAtTheirElementPlaces) {
+    const levelgen::Level level = Generate(kMissionLevel);
+    levelgen::Mission mission;
+    std::string error;
+    ASSERT_TRUE(levelgen::ReadMissionSource("civilian keeper yard 150,160 4 0\n"
+                                            "tenants inn civilians keeper maid soldiers cook\n"
+                                            "soldier guard yard 120,140 4 2\n"
+                                            "soldier cook yard 130,140 4 2\n"
+                                            "civilian maid yard 160,160 4 1\n",
+                                            level, mission, error))
+        << error;
+    ASSERT_EQ(mission.records.tenants.size(), 1u);
+    // The guard 0, the cook 1, the keeper 2, the maid 3.
+    EXPECT_EQ(mission.records.tenants[0].elements, (std::vector<uint16_t>{1, 2, 3}));
+    EXPECT_EQ(mission.Find("keeper")->creation - static_cast<int32_t>(levelgen::kFirstFileCreationId), 2);
+    EXPECT_EQ(mission.records.tenants[0].flag, 0);
+    ASSERT_TRUE(levelrecords::WriteMission("tenants.vlm", mission.records, error)) << error;
+    std::ifstream in("tenants.vlm", std::ios::binary);
+    const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const size_t cave = bytes.find("CAVE");
+    ASSERT_NE(cave, std::string::npos);
+    // One building: three tenants, places 1, 2 and 3, no arrows.
+    EXPECT_NE(bytes.find(std::string("\x01\x00\x03\x00\x01\x00\x02\x00\x03\x00\x00", 11), cave), std::string::npos);
+
+    // Each name must be of its own kind.
+    const struct {
+        const char* mpSource;
+        const char* mpError;
+    } bad[] = {
+        {"soldier cook yard 130,140 4 2\ntenants inn civilians cook\n", "no civilian named 'cook' for the tenants"},
+        {"civilian maid yard 160,160 4 1\ntenants inn soldiers maid\n", "no soldier named 'maid' for the tenants"},
+        {"tenants inn civilians\n", "'civilians' takes one word or more"},
+    };
+    for (const auto& row : bad) {
+        SCOPED_TRACE(row.mpSource);
+        EXPECT_FALSE(levelgen::ReadMissionSource(row.mpSource, level, mission, error));
+        EXPECT_NE(error.find(row.mpError), std::string::npos) << error;
+    }
+}
+
 TEST_F(LevelGenTest, CharactersToRescueAreWrittenInTheActorChunkAfterTheTargets) {
     const levelgen::Level level = Generate(std::string(kMissionLevel) +
                                            "sight deck 100,100,0,20 400,100,0,20 400,300,0,20 100,300,0,20 floor loft\n");
