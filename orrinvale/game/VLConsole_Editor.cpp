@@ -5,6 +5,8 @@
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
+#include <system_error>
 
 #include "orrinvale/engine/VLEngine.h"
 #include "orrinvale/engine/VLGameInputTranslator.h"
@@ -76,13 +78,18 @@ std::string VLConsole::Digest(const std::string& text) {
     return digest.hex_digest();
 }
 
-// A digest that is not 32 hexadecimal digits is kept as it stands: no word unlocks the console.
+// The setting, when its file holds it. A digest that is not 32 hexadecimal digits is kept as it
+// stands: no word unlocks the console.
 void VLConsole::ReadUnlockDigest() {
     mstrUnlockDigest = Digest(kDefaultUnlockWord);
     const std::string folder =
         gGlobalOptions.mstrConfigurationPath.empty() ? std::string("Data/Configuration") : gGlobalOptions.mstrConfigurationPath;
+    const std::string name = folder + "/" + kSettingsName;
+    // Without the file the default stands, and nothing is reported.
+    std::error_code error;
+    if (!std::filesystem::exists(name + ".cfg", error)) return;
     KXSettings settings;
-    if (!settings.Open(folder + "/" + kSettingsName)) return;
+    if (!settings.Open(name)) return;
     std::string value;
     if (settings.ReadStringValue(kDigestKey, value)) {
         for (char& c : value) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
