@@ -241,7 +241,7 @@ public:
     // The camp level ends: each sector takes its stock and occupants back and leaves its zone.
     void SetDataToProductionSector() override;
     // The campaign report (money, gang size, phase, every mission, every gang member) in the logs.
-    void LogReport() const;
+    void LogReport() const override;
 
     // --- Saving (VLCampaign_Persistence.cpp) ----------------------------------------------------
     // The stream version the campaign writes and the backup file stores.

@@ -106,6 +106,8 @@ public:
     virtual void AddToGang(VLPCDescription* description) = 0;
     virtual bool IsInGang(const VLCharacterProfile* profile) const = 0;
     virtual bool IsInElmswold(const VLCharacterProfile* profile) const = 0;
+    // The campaign report (money, gang, phase, missions, gang members) in the logs.
+    virtual void LogReport() const = 0;
 
     // What the camp asks of the campaign (its start, blazons and conversions): whether the
     // mission's missing blazons can come from band men, from giving up the mission or from money;

@@ -973,6 +973,10 @@ public:
     // "SPHERE" (the view field's sphere after the free probe) and "NOISE".
     uint32_t mulDisplaySphere = 0;
     uint32_t mulDisplayNoise = 0;
+    // The console's second path-graph switch (KARVEL clears it) and the playable characters' view
+    // cones (PCSIGHT); no drawing reads them yet.
+    uint32_t mulDisplayPathGraph2 = 0;
+    uint32_t mulDisplayPCViewCones = 0;
     // The save-game thumbnail.
     KXPicture mSnapshot;
     // Draws every element, mark and overlay of the view into a surface (0 the screen).

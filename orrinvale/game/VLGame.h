@@ -187,6 +187,16 @@ public:
     // one) in a debriefing window over the game.
     void DisplayLostHarrowgate();
 
+    // --- The debug console (VLGame_Console.cpp) ---------------------------------------------------
+    // The console key: while the console is locked it opens only with the mouse over the down
+    // arrow (states 5 and 8), cleared and asking for the code. The mouse goes off, and the console
+    // reads characters until it closes, the world standing still; then the bus hears
+    // MSG_HIDE_CONSOLE (without a bus the console is hidden at once).
+    void DisplayConsole();
+    // MSG_HIDE_CONSOLE: the mouse switch as it was before the console, pending input dropped, the
+    // console's surface hidden.
+    void HideConsole();
+
     // --- Debug display and the pause menu (VLGame_Debug.cpp) -----------------------------------
     void DisplayInfo();
     void DisplayMenu();

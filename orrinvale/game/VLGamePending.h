@@ -1,6 +1,6 @@
 // The operations of the game object that are declared but not built yet (its message handlers,
 // the campaign map's loop, the overlay input, the camp's information bars and blazons, the
-// lost-campaign screen, the debug console). Each answers through GAME_PENDING("Name"): the call
+// lost-campaign screen). Each answers through GAME_PENDING("Name"): the call
 // is counted, noted once in the logs, and answers nothing (0, false, null). Every name must stand in the table kPending
 // (checked when compiling), so that tests can tell a pending operation from one that no longer is.
 #pragma once
@@ -18,8 +18,6 @@ inline constexpr const char* kPending[] = {
     "ProcessEvent", "ApplyUserInterfaceShortcuts", "StartRecordingMacroFromOutside",
     // Message handlers.
     "ReceiveMessage", "Process_MSG_SWITCH_TASK",
-    // The debug console.
-    "GiveConsoleEngine", "HideConsole", "DeleteConsole",
 };
 inline constexpr int32_t kCount = static_cast<int32_t>(sizeof(kPending) / sizeof(kPending[0]));
 

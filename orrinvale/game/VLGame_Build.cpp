@@ -10,6 +10,7 @@
 #include "orrinvale/engine/VLGameInputTranslator.h"
 #include "orrinvale/engine/VLGamePad.h"
 #include "orrinvale/engine/VLMessenger.h"
+#include "orrinvale/game/VLConsole.h"
 #include "orrinvale/game/VLGame.h"
 #include "orrinvale/game/VLGamePending.h"
 #include "orrinvale/game/VLSelectionMark.h"
@@ -193,7 +194,7 @@ VLGame::VLGame(VLMission* mission, KXThreadedInput* input, VLSoundInterface* sou
     mframeCharacterSelection.SetPosition(
         KXGeoBoundingBox2D(KXGeoPoint2D(0.0f, height - kFirstHUDHeight), KXGeoPoint2D(width, height)));
     // 15. The console hidden, the dead zones.
-    GAME_PENDING("HideConsole");
+    VLConsole::Output().Show(false);
     GenerateDeadZoneForMouseInput();
     // 16. The stature toggles.
     mbZoomingIn = mbZoomingOut = mbStandingUp = mbCrouching = false;
@@ -328,7 +329,7 @@ VLGame::~VLGame() {
     if (VLBlazonSetInterface::mpMaker == &VLBlazonSet::Make) VLBlazonSetInterface::ResetMaker();
     // 7. The bus, the console and the sprite-script cache are made anew for the next mission.
     VLMessenger::DeleteInstance();
-    GAME_PENDING("DeleteConsole");
+    VLConsole::DeleteInstance();
     VLSpriteScriptor::ResetInstance();
     // The minimap's window leaves the window manager before the members go.
     if (VLMinimapInterface* minimap = VLMinimapInterface::mpInstance) {

@@ -13,6 +13,7 @@
 #include "orrinvale/engine/VLGamePad.h"
 #include "orrinvale/engine/VLMessage.h"
 #include "orrinvale/engine/VLMessengerInterface.h"
+#include "orrinvale/game/VLConsole.h"
 #include "orrinvale/game/VLGame.h"
 #include "orrinvale/game/VLGamePending.h"
 #include "orrinvale/game/VLTitbitsInterface.h"
@@ -96,7 +97,7 @@ uint32_t VLGame::GameLoop() {
     KXThreadedInput::CleanUpInputs();
     if (mui.mpMouse != nullptr) mui.mpMouse->mvectorHotSpot = KXThreadedInput::GetHotSpot();
     // 8. The console's engine; the world's start.
-    GAME_PENDING("GiveConsoleEngine");
+    VLConsole::GetInstance()->SetEngine(mpEngine);
     mpEngine->Initialize();
     // 9. A lost campaign ends here.
     if (campaign != nullptr && campaign->GetARES() == 0) {

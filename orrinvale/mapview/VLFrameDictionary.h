@@ -48,6 +48,8 @@ public:
     uint16_t GetNumberOfEntries() const { return muwNumberOfEntries; }
     // The 4n colours, entry by entry.
     const uint16_t* GetEntries() const { return mvectorEntries.data(); }
+    // The same for the console's colour patching (CHROMA), which changes them in place.
+    uint16_t* GetPatchableEntries() { return mvectorEntries.data(); }
     uint32_t GetCRC() const { return mulCRC; }
     uint16_t GetShadowColor() const { return muwShadowColor; }
     bool IsNightApplied() const { return mbNightApplied; }

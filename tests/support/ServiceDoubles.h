@@ -273,6 +273,7 @@ public:
     bool IsInElmswold(const VLCharacterProfile* profile) const override {
         return std::find(mvecAtCamp.begin(), mvecAtCamp.end(), profile) != mvecAtCamp.end();
     }
+    void LogReport() const override { const_cast<RecordingCampaign*>(this)->Record("LogReport"); }
     std::map<uint32_t, int32_t> mmapOtherValues;
     uint16_t muwMaxBlazons = 0;
     VLMission* mpPreviousMission = nullptr;
