@@ -14,10 +14,8 @@
 namespace VLGamePending {
 
 inline constexpr const char* kPending[] = {
-    // Overlay input.
-    "ProcessEvent", "ApplyUserInterfaceShortcuts", "StartRecordingMacroFromOutside",
-    // Message handlers.
-    "ReceiveMessage", "Process_MSG_SWITCH_TASK",
+    // The camp's start and its selected team.
+    "Process_MSG_CAMP_START", "UpdateSelectedTeam",
     // Campaign map, mission state, information bars, blazons.
     "DisplayCampaignMap", "UpdateStartQuitWidgetTooltip",
     "UpdateBlazons", "SetMenToBlazonConversionMode",
@@ -29,6 +27,7 @@ inline constexpr const char* kPending[] = {
     "UpdateMissionTeam",
     // The debug console.
     "GiveConsoleEngine", "HideConsole", "DeleteConsole",
+    "Process_MSG_DISPLAY_CONSOLE", "Process_MSG_HIDE_CONSOLE",
 };
 inline constexpr int32_t kCount = static_cast<int32_t>(sizeof(kPending) / sizeof(kPending[0]));
 

@@ -341,7 +341,6 @@ VLGame::~VLGame() {
     if (VLGameInterface::mpInstance == this) VLGameInterface::mpInstance = nullptr;
 }
 
-void VLGame::ReceiveMessage(const VLMessage&) { GAME_PENDING("ReceiveMessage"); }
 void VLGame::UpdateBlazons(VLMenuCampaignMap*, VLMenuMissionDescription*, VLMenuBuyBlazons*, bool) {
     GAME_PENDING("UpdateBlazons");
 }
@@ -397,6 +396,3 @@ void VLGame::UpdatePortraitsDelayed() {
     mbuttonPreviousPortrait.SetEnable(rotates);
     mbuttonNextPortrait.SetEnable(rotates);
 }
-void VLGame::StartRecordingMacroFromOutside() { GAME_PENDING("StartRecordingMacroFromOutside"); }
-void VLGame::ApplyUserInterfaceShortcuts() { GAME_PENDING("ApplyUserInterfaceShortcuts"); }
-void VLGame::ProcessEvent(KXUIEvent*) { GAME_PENDING("ProcessEvent"); }

@@ -130,7 +130,7 @@ bool VLGame::Frame(uint32_t& result) {
     if (active == 0) {
         if (!mbSwitchedAway) {
             mbSwitchedAway = true;
-            GAME_PENDING("Process_MSG_SWITCH_TASK");
+            Process_MSG_SWITCH_TASK(nullptr);
         }
         Toolbox::WaitAndProcessMessage();
         return false;
