@@ -379,7 +379,12 @@ void VLGame::Process_MSG_START_MACRO(const VLMessage* message) {
             if (VLWidgetPortrait* panel = PortraitOf(mpPortraitBar.get(), each)) panel->RemoveQA(slot);
             if (mpEngine->HasQuickAction(each, slot)) emptied = false;
         }
-        if (mpEngine->marrayPCs.GetSize() == 0 || emptied) PostPC(MSG_DO_TETRIS_ON_MACRO, slot);
+        // Somebody still holds the slot: neither the close-up nor a jingle.
+        if (mpEngine->marrayPCs.GetSize() != 0 && !emptied) {
+            RefreshQAStartIcons();
+            return;
+        }
+        PostPC(MSG_DO_TETRIS_ON_MACRO, slot);
     }
     if (mpEngine->mbQuickActionStarted && mpSound != nullptr)
         mpSound->PlayJingle(emptied ? kQuickActionDone : kQuickActionKept);

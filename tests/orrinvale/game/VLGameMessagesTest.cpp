@@ -336,6 +336,9 @@ TEST_F(VLGameMessagesTest, AStartedQuickActionPlaysJingleFourWhenItsSlotEmptiedA
     team[1]->mabQuickActionInUse[0] = true;
     game.ReceiveMessage(VLMessagePC(MSG_START_MACRO, nullptr, 0));
     EXPECT_TRUE(SentPC().empty()) << "still held: no tetris";
+    EXPECT_TRUE(Calls(mSound, "PlayJingle").empty()) << "still held by somebody: no jingle either";
+    // For one character: 5 while he still holds the slot, 4 once it is empty.
+    game.ReceiveMessage(VLMessagePC(MSG_START_MACRO, team[1], 0));
     game.ReceiveMessage(VLMessagePC(MSG_START_MACRO, team[0], 0));
     const std::vector<std::string> jingles = Calls(mSound, "PlayJingle");
     ASSERT_EQ(jingles.size(), 2u);
