@@ -404,6 +404,47 @@ TEST_F(VLGameMessagesTest, CharacterInformationShowsAtTheCampOnly) {
     EXPECT_TRUE(camp.minfoPopup.IsExcluded(&camp.minfoPopup.mpictureSmallBackground));
 }
 
+TEST_F(VLGameMessagesTest, SelectionShowsPortraitsForcedAtTheCampAndOnlyOpensThemElsewhere) {
+    VLGame& mission = Game(1, 1);
+    mBus.Unsubscribe(mission.GetEngine());
+    std::vector<zrtest::TestPC*> team = Characters();
+    VLWidgetPortrait& a = Panel(team[0]);
+    Panel(team[1]);
+    mission.UpdatePortraitsDelayed();
+    team[1]->mbSelectable = false;
+    PC(MSG_SELECT_CHARACTER, nullptr);
+    EXPECT_TRUE(a.IsOpen());
+    EXPECT_FALSE(mission.mpPortraitBar->FindPortrait(team[1])->IsOpen()) << "not selectable";
+    EXPECT_TRUE(team[0]->mvecInterfaceShown.empty());
+    PC(MSG_UNSELECT_CHARACTER, team[0]);
+    EXPECT_FALSE(a.IsOpen());
+    PC(MSG_ENABLE_CHARACTER, team[0]);
+    PC(MSG_DISABLE_CHARACTER, team[0]);
+    EXPECT_EQ(team[0]->mvecInterfaceShown, (std::vector<bool>{false}));
+    EXPECT_EQ(team[0]->mvecInterfaceHidden, (std::vector<bool>{false}));
+    // At the camp every selectable character's portrait is shown, forced; enabling shows nothing.
+    VLGame& camp = Game(8, 1);
+    mBus.Unsubscribe(camp.GetEngine());
+    team = Characters();
+    // What the camp's building did is forgotten.
+    for (zrtest::TestPC* pc : team) {
+        pc->mvecInterfaceShown.clear();
+        pc->mvecInterfaceHidden.clear();
+    }
+    VLGamePending::ResetCounts();
+    team[1]->mbSelectable = false;
+    PC(MSG_ENABLE_CHARACTER, team[0]);
+    EXPECT_TRUE(team[0]->mvecInterfaceShown.empty());
+    PC(MSG_SELECT_CHARACTER, nullptr);
+    EXPECT_EQ(team[0]->mvecInterfaceShown, (std::vector<bool>{true}));
+    EXPECT_TRUE(team[1]->mvecInterfaceShown.empty());
+    PC(MSG_SELECT_CHARACTER_WITH_ECHO, team[1]);
+    EXPECT_EQ(team[1]->mvecInterfaceShown, (std::vector<bool>{true}));
+    PC(MSG_UNSELECT_CHARACTER, team[0]);
+    EXPECT_EQ(team[0]->mvecInterfaceHidden, (std::vector<bool>{true}));
+    EXPECT_EQ(VLGamePending::Count("UpdateSelectedTeam"), 3u);
+}
+
 TEST_F(VLGameMessagesTest, TheScreenshotTakesTheFirstFreeNumberAndOverwrites998) {
     Game();
     for (const char* name : {"screen000.tga", "screen001.tga"}) std::ofstream(name) << "x";
