@@ -12,7 +12,13 @@
 //   "cpu_share").
 // - BM_CrowdSave, BM_CrowdLoad: the mission save of the demo world with 150 actors (the team and
 //   147 civilians of the mission file), written, and read in place; each under 20 ms.
+// - BM_CampOverlayShare: the game object's share of a frame at the camp (the demo world played as
+//   the camp) with six portraits: ProcessEvent of a chain of 10 overlay events, 10 messages
+//   dispatched by its tables, the persistent widgets' upkeep and the portraits' update; under
+//   20 us and no allocation ("allocs" per iteration).
 #include <benchmark/benchmark.h>
+
+#include "bench/AllocationCounter.h"
 
 #include <sys/resource.h>
 #include <unistd.h>
@@ -24,6 +30,7 @@
 #include <memory>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "orrinvale/campaign/VLCharacterProfile.h"
 #include "orrinvale/campaign/VLMission.h"
@@ -37,6 +44,8 @@
 #include "orrinvale/engine/VLEngine.h"
 #include "orrinvale/engine/VLbeamMe.h"
 #include "orrinvale/game/VLGame.h"
+#include "orrinvale/game/VLWidgetPortrait.h"
+#include "orrinvale/menus/VLPortraitBar.h"
 #include "orrinvale/game/VLglobalOptions.h"
 #include "orrinvale/pathfinding/VLPathFinder.h"
 #include "tests/support/DemoInterface.h"
@@ -58,6 +67,7 @@
 #include "zozorev/input/KXThreadedInput.h"
 #include "zozorev/render/KXDrawManager.h"
 #include "zozorev/render/KXResourceManager.h"
+#include "zozorev/ui/KXUIEvent.h"
 
 namespace {
 
@@ -197,13 +207,59 @@ public:
     void LoadCrowd() {
         if (mbCrowd) return;
         mbCrowd = true;
+        mbCamp = false;
         mpGame.reset();
+        mMissionProfile.meLocation = VLmissionLocation(1);
         mCampaign.mstrProtoLevelName = "Crowd";
         mCampaign.mstrMissionFileName = "Crowd";
         mpGame = std::make_unique<VLGame>(&mMission, mpInput.get(), &mSound);
         mpGame->GetEngine()->Initialize();
     }
 
+    // The camp's panels go with the game, before the screen and the input they draw with.
+    ~Game() {
+        mpGame.reset();
+        mvecPanels.clear();
+    }
+
+    // The game object of the demo world played as the camp, with six portraits (the team's three
+    // and three characters outside the world).
+    void LoadCamp() {
+        if (mbCamp) return;
+        mbCamp = true;
+        mbCrowd = false;
+        mpGame.reset();
+        mvecPanels.clear();
+        mCampaign.mstrProtoLevelName = "Thornbury";
+        mCampaign.mstrMissionFileName = "Thornbury";
+        mMissionProfile.meLocation = VLmissionLocation(VLGame::kCampLocation);
+        mpGame = std::make_unique<VLGame>(&mMission, mpInput.get(), &mSound);
+        mpGame->GetEngine()->Initialize();
+        VLEngine* engine = mpGame->GetEngine();
+        std::vector<zrtest::TestPC*> characters;
+        for (int32_t i = 0; i < engine->marrayPCs.GetSize(); ++i)
+            characters.push_back(dynamic_cast<zrtest::TestPC*>(engine->marrayPCs[i]));
+        while (characters.size() < kPortraits) {
+            mvecExtra.push_back(std::make_unique<zrtest::TestPC>());
+            mvecExtra.back()->mpProfile = &gTeamProfile;
+            characters.push_back(mvecExtra.back().get());
+        }
+        for (zrtest::TestPC* pc : characters) {
+            auto panel = std::make_unique<VLWidgetPortrait>(uint16_t{0}, pc);
+            pc->mpPortrait = panel.get();
+            panel->SetScrollResource(39, 40, 41);
+            panel->SetVisageResource(71);
+            for (uint16_t k = 0; k < 3; ++k) panel->SetQuickActionResource(k, 14, 15, nullptr, nullptr, nullptr);
+            mpGame->AddPortrait(panel.get());
+            mvecPanels.push_back(std::move(panel));
+        }
+        mpGame->UpdatePortraitsDelayed();
+    }
+
+    static constexpr size_t kPortraits = 6;
+    bool mbCamp = false;
+    std::vector<std::unique_ptr<zrtest::TestPC>> mvecExtra;
+    std::vector<std::unique_ptr<VLWidgetPortrait>> mvecPanels;
     static constexpr size_t kTeam = 3;
     static constexpr size_t kCrowd = 150;
     bool mbCrowd = false;
@@ -320,5 +376,61 @@ void BM_CrowdLoad(benchmark::State& state) {
     state.counters["actors"] = game.mpGame->GetEngine()->marrayActors.GetSize();
 }
 BENCHMARK(BM_CrowdLoad)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+namespace {
+
+// BM_CampOverlayShare: last, the camp's world replaces the others.
+void BM_CampOverlayShare(benchmark::State& state) {
+    Game& game = Game::Get();
+    game.LoadCamp();
+    VLGame& camp = *game.mpGame;
+    VLEngine* engine = camp.GetEngine();
+    VLPCInterface* first = engine->marrayPCs[0];
+    VLPCInterface* second = engine->marrayPCs[1];
+    // The chain of one input pass over the overlay's widgets: focus, cursor, the portrait arrows.
+    KXUIEvent chain[10];
+    const struct {
+        KXUIMsg mMsg;
+        void* mpWidget;
+        uint32_t mulParam;
+    } links[10] = {
+        {KXUIMsgFocus, &camp.mbuttonZoomUp, 0},          {KXUIMsgFocus, &camp.mbuttonZoomDown, 0},
+        {KXUIMsgPortraitAction, &camp, 17},              {KXUIMsgSelect, &camp.mbuttonNextPortrait, 0},
+        {KXUIMsgSelect, &camp.mbuttonPreviousPortrait, 0}, {KXUIMsgFocus, &camp.mtoggleUpArrow, 0},
+        {KXUIMsgFocus, &camp.mtoggleDownArrow, 0},       {KXUIMsgDefault, &camp.mbuttonSelectAll, 0},
+        {KXUIMsgFocus, &camp.mbuttonCampaignMap, 0},     {KXUIMsgPortraitAction, &camp, 17},
+    };
+    // The messages of a busy frame, as the bus hands them on.
+    const VLMessageSimple zoomStart(MSG_ZOOM_UP_START);
+    const VLMessageSimple zoomEnd(MSG_ZOOM_UP_END, 0x10001);
+    const VLMessageSimple stature(MSG_STATURE);
+    const VLMessageSimple statureEnd(MSG_STATURE_CHANGE_END);
+    const VLMessagePC fizzle(MSG_FIZZLE_MACRO, first, 1);
+    const VLMessagePC disable(MSG_DISABLE_ACTION, second, 0);
+    const VLMessagePC enable(MSG_ENABLE_ACTION, second, 0);
+    const VLMessagePC update(MSG_UPDATE_RECORDING_MACRO, nullptr);
+    const VLMessagePC tetris(MSG_DO_TETRIS_ON_MACRO, nullptr, 2);
+    const VLMessagePC hide(MSG_HIDE_PC_INFORMATION, nullptr);
+    const VLMessage* messages[10] = {&zoomStart, &zoomEnd, &stature, &statureEnd, &fizzle,
+                                     &disable,   &enable,  &update,  &tetris,     &hide};
+    game.mBus.mvecMessages.reserve(64);
+    uint64_t allocations = 0;
+    for (auto _ : state) {
+        for (size_t i = 0; i < 10; ++i) chain[i].Set(links[i].mMsg, links[i].mpWidget, links[i].mulParam);
+        for (size_t i = 0; i + 1 < 10; ++i) chain[i].mpNext = &chain[i + 1];
+        const uint64_t before = gAllocations.load(std::memory_order_relaxed);
+        camp.ProcessEvent(chain);
+        for (const VLMessage* message : messages) camp.ReceiveMessage(*message);
+        camp.SimulatePersistentWidget();
+        camp.UpdatePortraitsDelayed();
+        allocations += gAllocations.load(std::memory_order_relaxed) - before;
+        game.mBus.mvecMessages.clear();
+    }
+    state.counters["allocs"] = benchmark::Counter(static_cast<double>(allocations), benchmark::Counter::kAvgIterations);
+    state.counters["portraits"] = camp.mpPortraitBar->GetPortraitNumber();
+}
+BENCHMARK(BM_CampOverlayShare)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

@@ -203,6 +203,9 @@ public:
     // the selection kept during a user lock.
     KXList<VLPCInterface*> mlistSelectedPCs;
     KXList<VLPCInterface*> mlistSavedSelection;
+    // The last quick-action start message (PC message 1) started a quick action of some
+    // character; cleared when such a message starts none.
+    bool mbQuickActionStarted = false;
 
     // Owned, made by the constructor.
     VLPathFinderInterface* mpPathFinder = nullptr;

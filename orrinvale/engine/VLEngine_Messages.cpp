@@ -184,6 +184,7 @@ void VLEngine::ReceivePCMessage(uint32_t subType, VLPCInterface* pc, uint32_t pa
     switch (subType) {
     case kPCStartQuickAction:
     case kPCAbortQuickAction:
+        if (subType == kPCStartQuickAction) mbQuickActionStarted = false;
         ProcessQuickAction(pc, slot, subType == kPCStartQuickAction);
         break;
     case kPCAbortAllQuickActions:
@@ -301,6 +302,7 @@ void VLEngine::ProcessQuickAction(VLPCInterface* pc, uint16_t slot, bool start) 
             continue;
         }
         if (start) {
+            mbQuickActionStarted = true;
             each->StartQuickAction(slot);
         } else {
             each->AbortQuickAction(slot);

@@ -23,6 +23,8 @@ enum VLsubTypeSimpleMessage : uint32_t {
     MSG_SCROLL_LEFT = 4,
     MSG_ZOOM_UP = 5,
     MSG_ZOOM_DOWN = 6,
+    MSG_ZOOM_UP_START = 7,
+    MSG_ZOOM_DOWN_START = 8,
     MSG_ZOOM_UP_END = 9,
     MSG_ZOOM_DOWN_END = 10,
     MSG_QUICK_SAVE = 11,
@@ -37,6 +39,8 @@ enum VLsubTypeSimpleMessage : uint32_t {
     MSG_DISPLAY_MENU = 38,
     MSG_SWITCH_MASKED_DISPLAY = 39,
     MSG_SWITCH_TASK = 40,
+    MSG_CAMP_START = 41,
+    MSG_SHOW_CAMPAIGN_MAP = 44,
     MSG_RESET_INPUT = 46,
 };
 

@@ -9,13 +9,15 @@
 // the camp gets the information popup, select-all, portrait scrolling, mission-team and
 // campaign-map buttons; other missions the minimap, clock, quick start and hold button.
 //
-// One header, one source file per concern: _Build (construction and teardown), _Layout (the
-// overlay for a screen size, the dead zones, the start and quit buttons' states), _Loop (the
-// 25-frame loop, its operations, Refresh), _Save (mission saves, play time, "Continue" and
-// "Restart" and the camp save), _Debug (the information display and the pause menu), _Camp (the
+// One header, one source file per concern: _Build (construction and teardown), _Layout (the overlay
+// for a screen size, the dead zones, the start and quit buttons' states), _Loop (the 25-frame loop,
+// its operations, Refresh), _Save (mission saves, play time, "Continue" and "Restart" and the camp
+// save), _Debug (the information display and the pause menu), _Messages (the input bus's messages,
+// quick saves and loads, screenshots), _Overlay (the overlay's input events, shortcuts and the
+// quick-action recording on the portraits), _Console (the console key and its closing), _Camp (the
 // campaign map, the mission-state window, the camp's start, conversion mode, the mission team and
-// the blazons), _Portraits (the portrait bar's side, the per-frame buttons, the state after a
-// load and the campaign-lost screen).
+// the blazons), _Portraits (the portrait bar's side, the per-frame buttons, the state after a load
+// and the campaign-lost screen).
 #pragma once
 
 #include <cstdint>
@@ -97,7 +99,7 @@ public:
     VLGame(const VLGame&) = delete;
     VLGame& operator=(const VLGame&) = delete;
 
-    // The input bus's messages (handlers pending).
+    // The input bus's messages: simple and PC messages by their tables (VLGame_Messages.cpp).
     void ReceiveMessage(const VLMessage& message) override;
 
     // --- Layout (VLGame_Layout.cpp) -------------------------------------------------------------
@@ -149,7 +151,7 @@ public:
     // Draws one frame: without `bCursor` the software cursor is left out, without `bFlip` the
     // frame is not presented.
     void Refresh(bool bCursor, bool bFlip) override;
-    // The overlay's interface events of one input pass (pending).
+    // The overlay's interface events of one input pass (VLGame_Overlay.cpp).
     void ProcessEvent(KXUIEvent* chain);
 
     // --- Saves and play time (VLGame_Save.cpp) --------------------------------------------------
@@ -224,6 +226,64 @@ public:
     KXUI* GetUI() override { return &mui; }
     uint32_t GetPendingOperationType() const override { return mgameOperation.mulType; }
     void SetMenToBlazonConversionMode(bool bOn) override;
+
+// --- The input bus's messages (VLGame_Messages.cpp) ------------------------------------------ //
+The first simple subtype and the count of the simple table, the count of the PC table. static
+constexpr uint32_t kFirstSimpleRow = 7; static constexpr uint32_t kSimpleRows = 40; static constexpr
+uint32_t kPCRows = 43; // The screenshots' numbers: the first free of 0 to kLastScreenshot, the last
+written over. static constexpr uint32_t kLastScreenshot = 998; // The quick saves' file names.
+static constexpr const char* kQuickSave = "QuickSave"; static constexpr const char* kExQuickSave =
+"ExQuickSave"; // One handler per handled subtype; a row without a handler is ignored. using Handler
+= void (VLGame::*)(const VLMessage*); void Process_MSG_ZOOM_UP_START(const VLMessage* message); void
+Process_MSG_ZOOM_DOWN_START(const VLMessage* message); void Process_MSG_ZOOM_UP_END(const VLMessage*
+message); void Process_MSG_ZOOM_DOWN_END(const VLMessage* message); void
+Process_MSG_QUICK_SAVE(const VLMessage* message); void Process_MSG_QUICK_LOAD(const VLMessage*
+message); void Process_MSG_LOCK_USER(const VLMessage* message); void Process_MSG_UNLOCK_USER(const
+VLMessage* message); void Process_MSG_STATURE(const VLMessage* message); void
+Process_MSG_STATURE_CHANGE_END(const VLMessage* message); void Process_MSG_PRINT_SCREEN(const
+VLMessage* message); void Process_MSG_DISPLAY_MENU(const VLMessage* message); void
+Process_MSG_SWITCH_TASK(const VLMessage* message); void Process_MSG_RESET_INPUT(const VLMessage*
+message); void Process_MSG_START_MACRO(const VLMessage* message); void
+Process_MSG_FIZZLE_MACRO(const VLMessage* message); void Process_MSG_DELETE_MACRO(const VLMessage*
+message); void Process_MSG_START_RECORDING_MACRO(const VLMessage* message); void
+Process_MSG_STOP_RECORDING_MACRO(const VLMessage* message); void
+Process_MSG_UPDATE_RECORDING_MACRO(const VLMessage* message); void
+Process_MSG_DO_TETRIS_ON_MACRO(const VLMessage* message); void Process_MSG_CHANGE_QA_MEMORY(const
+VLMessage* message); void Process_MSG_ENABLE_CHARACTER(const VLMessage* message); void
+Process_MSG_DISABLE_CHARACTER(const VLMessage* message); void Process_MSG_SELECT_CHARACTER(const
+VLMessage* message); void Process_MSG_SELECT_CHARACTER_WITH_ECHO(const VLMessage* message); void
+Process_MSG_UNSELECT_CHARACTER(const VLMessage* message); void
+Process_MSG_UNSELECT_ALL_CHARACTER(const VLMessage* message); void Process_MSG_DISABLE_ACTION(const
+VLMessage* message); void Process_MSG_ENABLE_ACTION(const VLMessage* message); void
+Process_MSG_DISABLE_ALL_ACTIONS(const VLMessage* message); void Process_MSG_ENABLE_ALL_ACTIONS(const
+VLMessage* message); void Process_MSG_STATURE_CHANGE(const VLMessage* message); void
+Process_MSG_SHOW_PC_INFORMATION(const VLMessage* message); void
+Process_MSG_HIDE_PC_INFORMATION(const VLMessage* message); // The stature toggles for the
+selection's stature value: 1 standing (crouch offered), 2 // crouched (stand up offered), 3 both, 0
+nobody who could switch; any other value changes // nothing. void ApplyStature(uint32_t stature); //
+The handler of a row of either table (null: nothing for the game object). static Handler
+GetSimpleHandler(uint32_t subType); static Handler GetPCHandler(uint32_t subType); // The
+quick-start button enabled exactly when some character holds a quick action. void
+RefreshQAStartIcons(); // The first quick-action slot no selected character uses; 0 when all are
+used or there is // no character. uint16_t ChooseRecordingPlace(); // The screenshot's file name:
+"screen%03u.tga" with the first free number, the last one when // none is free. static std::string
+GetScreenshotFileName();
+
+    // --- Overlay input and quick-action recording (VLGame_Overlay.cpp) -------------------------
+    void StartRecordMacroForSelectedPeople(uint16_t slot);
+    void EndRecordMacroForSelectedPeople(uint32_t slot);
+    void EndRecordMacroForUnSelectedPeople(uint32_t slot);
+    // A select of an overlay widget (a double select of the portrait arrows and the clock too).
+    void SelectOverlayWidget(const void* widget);
+    // No icon of its own to clean: the quick actions live on the portraits.
+    void CleanUpQAIcon(uint16_t slot);
+    // 0 for every widget: the overlay has no quick-action widget of its own.
+    uint32_t ConvertQuickActionWidgetToUICode(KXWidget* widget);
+    // The most playable characters the walks take (the engine keeps fewer).
+    static constexpr uint32_t kMaxCharacters = 256;
+    // The selection copied (at most kMaxCharacters): walks whose calls may post messages that
+    // change it go over the copy. The count copied.
+    uint32_t CopySelection(VLPCInterface* (&copy)[kMaxCharacters]) const;
 
     VLEngine* GetEngine() const { return mpEngine; }
     VLMission* GetMission() const { return mpMission; }

@@ -12,7 +12,6 @@
 #include "orrinvale/engine/VLMessenger.h"
 #include "orrinvale/game/VLConsole.h"
 #include "orrinvale/game/VLGame.h"
-#include "orrinvale/game/VLGamePending.h"
 #include "orrinvale/game/VLSelectionMark.h"
 #include "orrinvale/game/VLShortBriefings.h"
 #include "orrinvale/game/VLTitbits.h"
@@ -342,7 +341,3 @@ VLGame::~VLGame() {
     if (VLGameInterface::mpInstance == this) VLGameInterface::mpInstance = nullptr;
 }
 
-void VLGame::ReceiveMessage(const VLMessage&) { GAME_PENDING("ReceiveMessage"); }
-void VLGame::StartRecordingMacroFromOutside() { GAME_PENDING("StartRecordingMacroFromOutside"); }
-void VLGame::ApplyUserInterfaceShortcuts() { GAME_PENDING("ApplyUserInterfaceShortcuts"); }
-void VLGame::ProcessEvent(KXUIEvent*) { GAME_PENDING("ProcessEvent"); }

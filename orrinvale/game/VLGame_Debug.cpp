@@ -10,7 +10,6 @@
 #include "orrinvale/engine/VLMessage.h"
 #include "orrinvale/engine/VLMessengerInterface.h"
 #include "orrinvale/game/VLGame.h"
-#include "orrinvale/game/VLGamePending.h"
 #include "orrinvale/game/VLglobalOptions.h"
 #include "orrinvale/mapview/VLDrawManager.h"
 #include "orrinvale/menus/VLMenusInterface.h"

@@ -5,7 +5,6 @@
 #include "orrinvale/campaign/VLMission.h"
 #include "orrinvale/engine/VLGameInputTranslator.h"
 #include "orrinvale/game/VLGame.h"
-#include "orrinvale/game/VLGamePending.h"
 #include "orrinvale/game/VLWidgetBlazonBar.h"
 #include "orrinvale/game/VLWidgetRequirements.h"
 #include "orrinvale/menus/VLMinimapInterface.h"

@@ -15,7 +15,6 @@
 #include "orrinvale/engine/VLMessengerInterface.h"
 #include "orrinvale/game/VLConsole.h"
 #include "orrinvale/game/VLGame.h"
-#include "orrinvale/game/VLGamePending.h"
 #include "orrinvale/game/VLTitbitsInterface.h"
 #include "orrinvale/game/VLglobalOptions.h"
 #include "orrinvale/menus/VLMenusInterface.h"
@@ -131,7 +130,7 @@ bool VLGame::Frame(uint32_t& result) {
     if (active == 0) {
         if (!mbSwitchedAway) {
             mbSwitchedAway = true;
-            GAME_PENDING("Process_MSG_SWITCH_TASK");
+            Process_MSG_SWITCH_TASK(nullptr);
         }
         Toolbox::WaitAndProcessMessage();
         return false;

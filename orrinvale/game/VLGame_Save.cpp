@@ -9,7 +9,6 @@
 #include "orrinvale/engine/VLMessengerInterface.h"
 #include "orrinvale/engine/VLSaveFields.h"
 #include "orrinvale/game/VLGame.h"
-#include "orrinvale/game/VLGamePending.h"
 #include "orrinvale/menus/VLMenuCampaignMap.h"
 #include "zozorev/core/KXClock.h"
 #include "zozorev/core/KXError.h"

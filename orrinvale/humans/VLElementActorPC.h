@@ -305,7 +305,7 @@ public:
     static uint32_t ConvertActionToResource(const std::string& name, VLaction action, uint16_t slot);
     static uint32_t GetTooltipTextForAction(VLaction action);
     // Puts the portrait on the overlay; HideInterface takes it off.
-    void DisplayInterface(bool force);
+    void DisplayInterface(bool force) override;
     void HideInterface(bool force) override;
     // The fighting picture of a character name, and of the character's own.
     static uint32_t GetFightingResourceForCharacter(const std::string& name);

@@ -114,7 +114,8 @@ public:
     virtual void SetReinforcementCountdown(uint16_t frames) = 0;
     // Appends the element that brings the character back from its posture.
     virtual void AppendPostureRecovery(VLSequence* sequence) = 0;
-    // Takes its portrait off the overlay (with `force` also in the camp).
+    // Puts its portrait on the overlay, and takes it off (with `force` also in the camp).
+    virtual void DisplayInterface(bool force) = 0;
     virtual void HideInterface(bool force) = 0;
     // Initialises a constructed character and places it at the slot (position, layer, sector,
     // projection area, ground material, facing, script, first animation).

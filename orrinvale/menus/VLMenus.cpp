@@ -4,6 +4,8 @@
 #include "orrinvale/menus/VLMenuDialogue.h"
 #include "orrinvale/menus/VLMenuIngame.h"
 #include "orrinvale/menus/VLMenuPopupScroll.h"
+#include "orrinvale/menus/VLMenuScreen.h"
+#include "orrinvale/menus/VLMenuYesNo.h"
 
 void VLMenus::DisplayAllDialogues() { VLMenuDialogue::DisplayAll(); }
 
@@ -24,3 +26,8 @@ void VLMenus::DisplayPopupScroll(VLSequenceElement* element) { VLMenuPopupScroll
 void VLMenus::DisplayAllIngameTexts() { VLMenuIngame::DisplayAll(); }
 
 bool VLMenus::DisplayIngameMenu(KXUI* ui) { return VLMenuIngame::Display(ui, mIngameOperation); }
+
+bool VLMenus::AskForConfirmation(KXUI* ui, const std::wstring& question) {
+    VLMenuScreen screen(0, 0, true, true, ui);
+    return VLMenuYesNo::AskForConfirmation(&screen, question);
+}

@@ -22,6 +22,8 @@ public:
     void DisplayAllIngameTexts() override;
     bool DisplayIngameMenu(KXUI* ui) override;
     VLGameOperation GetIngameOperation() const override { return mIngameOperation; }
+    // VLMenuYesNo over a menu screen borrowing the window manager.
+    bool AskForConfirmation(KXUI* ui, const std::wstring& question) override;
 
 private:
     VLGameOperation mIngameOperation;

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 #include "orrinvale/game/VLGameOperation.h"
 
@@ -34,6 +35,9 @@ public:
     // chosen: 0 continue, 5 restart, 6 quit, 7 load, 8 save, with its save game.
     virtual bool DisplayIngameMenu(KXUI* ui) = 0;
     virtual VLGameOperation GetIngameOperation() const = 0;
+    // A yes/no question over the mission's window manager (a menu screen borrowing it, the
+    // question window shown modally); true for yes.
+    virtual bool AskForConfirmation(KXUI* ui, const std::wstring& question) = 0;
 
     // The menus in use (null before they are installed).
     inline static VLMenusInterface* mpInstance = nullptr;

@@ -62,6 +62,7 @@ public:
     bool HasTooltip() const override;
     void SetTooltip(const std::wstring& text) override;
     KXFrameWnd* GetWindow() override { return this; }
+    void SetToggleKey(uint16_t key) override { musToggleKey = key; }
 
     // Places the large map with its top-left corner at the point: taken (and kept in the profile)
     // while its map part shows on the screen; a place that leaves even the frame off the screen,

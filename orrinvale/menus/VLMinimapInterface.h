@@ -25,6 +25,8 @@ public:
     virtual void SetPosition(const KXGeoBoundingBox2D& box) = 0;
     virtual void SetTooltip(const std::wstring& text) = 0;
     virtual KXFrameWnd* GetWindow() = 0;
+    // The key of the UI keyboard that folds and unfolds it (0 none).
+    virtual void SetToggleKey(uint16_t key) = 0;
 
     // The minimap in use (null before it is installed).
     inline static VLMinimapInterface* mpInstance = nullptr;

@@ -58,6 +58,9 @@ public:
     void DisplayMenu();
 
     bool IsTransitionRunning() const { return mbTransition; }
+    // The message its confirmation posts, and the button it grows out of.
+    VLsubTypeSimpleMessage GetMessage() const { return mMessage; }
+    const KXWidget* GetButton() const { return mpButton; }
     bool IsOpening() const { return mbOpening; }
     float GetProgress() const { return mfProgress; }
     const KXGeoBoundingBox2D& GetBox() const { return mBox; }

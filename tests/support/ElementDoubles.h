@@ -209,6 +209,7 @@ public:
     }
     void SetReinforcementCountdown(uint16_t frames) override { muwReinforcementCountdown = frames; }
     void AppendPostureRecovery(VLSequence*) override { ++mulPostureRecoveries; }
+    void DisplayInterface(bool force) override { mvecInterfaceShown.push_back(force); }
     void HideInterface(bool force) override { mvecInterfaceHidden.push_back(force); }
     // Keeps the slot and takes its slot number, place, layer, sector and facing.
     void InitializeFromTemplate(VLbeamMe& slot) override;
@@ -243,6 +244,8 @@ public:
     bool mbReinforcementTime = false;
     // The forces of the HideInterface calls, and the slots of the InitializeFromTemplate calls.
     std::vector<bool> mvecInterfaceHidden;
+    // The forces of the DisplayInterface calls.
+    std::vector<bool> mvecInterfaceShown;
     std::vector<VLbeamMe> mvecTemplates;
     uint32_t mulSelectionsShown = 0;
     bool mbInComa = false;

@@ -630,6 +630,7 @@ public:
     void SetPosition(const KXGeoBoundingBox2D& box) override { mboxPosition = box; }
     void SetTooltip(const std::wstring& text) override { Record("SetTooltip", text); }
     KXFrameWnd* GetWindow() override { return nullptr; }
+    void SetToggleKey(uint16_t key) override { Record("SetToggleKey", key); }
     // Where the overlay placed it last.
     KXGeoBoundingBox2D mboxPosition;
 };
@@ -659,6 +660,14 @@ public:
         return true;
     }
     VLGameOperation GetIngameOperation() const override { return mIngameOperation; }
+    // The question is recorded; the answer is the test's.
+    bool AskForConfirmation(KXUI* ui, const std::wstring& question) override {
+        Record("AskForConfirmation", ui);
+        mvecQuestions.push_back(question);
+        return mbConfirmation;
+    }
+    std::vector<std::wstring> mvecQuestions;
+    bool mbConfirmation = false;
 
     std::function<void()> mOnDebriefing;
     std::function<void()> mOnIngameMenu;

@@ -20,7 +20,6 @@
 #include "orrinvale/campaign/VLSaveGame.h"
 #include "orrinvale/engine/VLMessenger.h"
 #include "orrinvale/game/VLGame.h"
-#include "orrinvale/game/VLGamePending.h"
 #include "orrinvale/game/VLglobalOptions.h"
 #include "orrinvale/mapview/VLFontManager.h"
 #include "orrinvale/mapview/VLSpriteScriptor.h"
@@ -50,7 +49,6 @@ protected:
     void SetUp() override {
         MissionLoadTest::SetUp();
         mpEngine.reset();
-        VLGamePending::ResetCounts();
         KXInputSource::Set(&mSource);
         mSavedOptions = gGlobalOptions;
         gGlobalOptions.mstrLevelsPath = "Data/Levels";

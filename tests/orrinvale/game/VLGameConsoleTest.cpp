@@ -127,9 +127,6 @@ TEST_F(VLGameConsoleTest, TheConsoleGoesWithTheGameObjectSoEveryMissionStartsLoc
     mpGame.reset();
     EXPECT_EQ(VLConsole::mpInstance, nullptr);
     EXPECT_TRUE(VLConsole::GetInstance()->IsLocked());
-    EXPECT_FALSE(VLGamePending::IsPending("HideConsole"));
-    EXPECT_FALSE(VLGamePending::IsPending("DeleteConsole"));
-    EXPECT_FALSE(VLGamePending::IsPending("GiveConsoleEngine"));
 }
 
 }  // namespace

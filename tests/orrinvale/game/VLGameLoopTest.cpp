@@ -212,7 +212,7 @@ TEST_F(VLGameLoopTest, AnInactiveApplicationNeitherTicksNorDraws) {
     game.GameLoop();
     // The inactive pass asked the platform once and did no frame: four ticks for four frames.
     EXPECT_EQ(gStateQueries, 1u);
-    EXPECT_EQ(VLGamePending::Count("Process_MSG_SWITCH_TASK"), 1u);
+    EXPECT_EQ(active, 1) << "the platform made it active again";
     EXPECT_EQ(mFrames.mvecTimes.size(), 4u);
     EXPECT_EQ(game.GetEngine()->mulFrameCounter, 4u);
 }

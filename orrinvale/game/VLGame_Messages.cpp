@@ -1,0 +1,565 @@
+// The game object's share of the input bus's messages: it hears every message after the engine
+// and keeps the overlay in step with the world (zoom and stature buttons, quick-action icons,
+// portraits), and carries the quick save and load, the screenshot, the pause menu and the user
+// lock. Simple and PC messages go through a table each; every other message is not its own.
+//
+// The bus is re-entrant: a handler that posts a message is called back before the post returns.
+// Walks over the selection go over a copy, and walks over the characters re-read the count.
+#include <cstdio>
+#include <string>
+
+#include "orrinvale/campaign/VLPlayerProfile.h"
+#include "orrinvale/campaign/VLPlayerProfileManager.h"
+#include "orrinvale/campaign/VLSaveGame.h"
+#include "orrinvale/engine/VLEngine.h"
+#include "orrinvale/engine/VLMessage.h"
+#include "orrinvale/engine/VLMessengerInterface.h"
+#include "orrinvale/game/VLGame.h"
+#include "orrinvale/game/VLWidgetPortrait.h"
+#include "orrinvale/humans/VLPCInterface.h"
+#include "orrinvale/menus/VLMenusInterface.h"
+#include "orrinvale/menus/VLMinimapInterface.h"
+#include "orrinvale/menus/VLPortraitBar.h"
+#include "orrinvale/sound/VLSoundInterface.h"
+#include "orrinvale/sound/VLSoundTypes.h"
+#include "zozorev/core/KXFile.h"
+#include "zozorev/core/Toolbox.h"
+#include "zozorev/input/ApplicationState.h"
+#include "zozorev/input/KXThreadedInput.h"
+#include "zozorev/render/KXDrawManager.h"
+#include "zozorev/render/KXPictureTarga.h"
+#include "zozorev/ui/KXUIMouse.h"
+
+namespace {
+
+// Menu texts: the quick saves' shown names, the question before loading another mission.
+constexpr uint32_t kQuickSaveText = 248;
+constexpr uint32_t kExQuickSaveText = 249;
+constexpr uint32_t kOtherMissionQuestion = 261;
+// The jingles of a quick action started: the slot emptied, or still held by someone.
+constexpr VLjingle kQuickActionDone = VLjingle(4);
+constexpr VLjingle kQuickActionKept = VLjingle(5);
+// The stature values of the selection.
+constexpr uint32_t kStatureStanding = 1;
+constexpr uint32_t kStatureCrouched = 2;
+constexpr uint32_t kStatureBoth = 3;
+constexpr uint32_t kStatureNobody = 0;
+// The zoom end's parameter: bit 16 zoom in possible, bit 0 zoom out possible.
+constexpr uint32_t kZoomInPossible = 0x10000;
+constexpr uint32_t kZoomOutPossible = 0x1;
+constexpr uint16_t kQuickActionSlots = 3;
+
+VLMessengerInterface* Bus() { return VLMessengerInterface::mpInstance; }
+
+void PostPC(VLsubTypePCMessage subType, uint32_t parameter) {
+    if (VLMessengerInterface* bus = Bus()) bus->ForwardMessage(VLMessagePC(subType, nullptr, parameter));
+}
+
+// The character of a PC message (the tables only hand PC messages to PC handlers).
+VLPCInterface* PCOf(const VLMessage* message) { return static_cast<const VLMessagePC*>(message)->mpPC; }
+
+// The character's panel in the bar; none for no character.
+VLWidgetPortrait* PortraitOf(const VLPortraitBar* bar, const VLPCInterface* pc) {
+    return pc != nullptr && bar != nullptr ? bar->FindPortrait(pc) : nullptr;
+}
+
+// A toggle enabled or not, and active (its pictures for the mouse over it) or not.
+void SetToggle(KXWidgetToggleButton<KXUIRendererBitmap>& toggle, bool enabled, bool active) {
+    toggle.SetEnable(enabled);
+    toggle.mbFocusOnHover = active;
+}
+
+}  // namespace
+
+// Dispatch ----------------------------------------------------------------------------------------
+
+VLGame::Handler VLGame::GetSimpleHandler(uint32_t subType) {
+    static constexpr Handler kTable[kSimpleRows] = {
+        &VLGame::Process_MSG_ZOOM_UP_START,       // 7
+        &VLGame::Process_MSG_ZOOM_DOWN_START,     // 8
+        &VLGame::Process_MSG_ZOOM_UP_END,         // 9
+        &VLGame::Process_MSG_ZOOM_DOWN_END,       // 10
+        &VLGame::Process_MSG_QUICK_SAVE,          // 11
+        &VLGame::Process_MSG_QUICK_LOAD,          // 12
+        nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,  // 13 to 20
+        nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,           // 21 to 27
+        &VLGame::Process_MSG_LOCK_USER,           // 28
+        &VLGame::Process_MSG_UNLOCK_USER,         // 29
+        nullptr, nullptr, nullptr,                // 30 to 32
+        &VLGame::Process_MSG_STATURE,             // 33
+        &VLGame::Process_MSG_STATURE_CHANGE_END,  // 34
+        &VLGame::Process_MSG_PRINT_SCREEN,        // 35
+        nullptr,                                  // 36 the console (its own handlers)
+        nullptr,                                  // 37 the console (its own handlers)
+        &VLGame::Process_MSG_DISPLAY_MENU,        // 38
+        nullptr,                                  // 39 the engine switches the display
+        &VLGame::Process_MSG_SWITCH_TASK,         // 40
+        nullptr,                                  // 41 the camp's start
+        nullptr, nullptr,                         // 42, 43
+        nullptr,                                  // 44 the campaign map
+        nullptr,                                  // 45
+        &VLGame::Process_MSG_RESET_INPUT,         // 46
+    };
+    if (subType < kFirstSimpleRow || subType >= kFirstSimpleRow + kSimpleRows) return nullptr;
+    return kTable[subType - kFirstSimpleRow];
+}
+
+VLGame::Handler VLGame::GetPCHandler(uint32_t subType) {
+    static constexpr Handler kTable[kPCRows] = {
+        nullptr,                                         // 0
+        &VLGame::Process_MSG_START_MACRO,                // 1
+        &VLGame::Process_MSG_FIZZLE_MACRO,               // 2
+        &VLGame::Process_MSG_DELETE_MACRO,               // 3
+        &VLGame::Process_MSG_DELETE_MACRO,               // 4
+        &VLGame::Process_MSG_START_RECORDING_MACRO,      // 5
+        &VLGame::Process_MSG_STOP_RECORDING_MACRO,       // 6
+        &VLGame::Process_MSG_UPDATE_RECORDING_MACRO,     // 7
+        &VLGame::Process_MSG_DO_TETRIS_ON_MACRO,         // 8
+        &VLGame::Process_MSG_CHANGE_QA_MEMORY,           // 9
+        nullptr,                                         // 10
+        &VLGame::Process_MSG_ENABLE_CHARACTER,           // 11
+        &VLGame::Process_MSG_DISABLE_CHARACTER,          // 12
+        &VLGame::Process_MSG_SELECT_CHARACTER,           // 13
+        &VLGame::Process_MSG_SELECT_CHARACTER_WITH_ECHO, // 14
+        &VLGame::Process_MSG_SELECT_CHARACTER,           // 15
+        &VLGame::Process_MSG_SELECT_CHARACTER_WITH_ECHO, // 16
+        nullptr,                                         // 17
+        &VLGame::Process_MSG_UNSELECT_CHARACTER,         // 18
+        nullptr, nullptr, nullptr,                       // 19 to 21
+        nullptr, nullptr, nullptr, nullptr,              // 22 to 25: choosing and focusing actions
+        &VLGame::Process_MSG_DISABLE_ACTION,             // 26
+        &VLGame::Process_MSG_ENABLE_ACTION,              // 27
+        nullptr, nullptr,                                // 28, 29
+        &VLGame::Process_MSG_DISABLE_ALL_ACTIONS,        // 30
+        &VLGame::Process_MSG_ENABLE_ALL_ACTIONS,         // 31
+        nullptr, nullptr, nullptr, nullptr, nullptr,     // 32 to 36
+        &VLGame::Process_MSG_STATURE_CHANGE,             // 37
+        nullptr, nullptr, nullptr,                       // 38 to 40
+        &VLGame::Process_MSG_SHOW_PC_INFORMATION,        // 41
+        &VLGame::Process_MSG_HIDE_PC_INFORMATION,        // 42
+    };
+    return subType < kPCRows ? kTable[subType] : nullptr;
+}
+
+void VLGame::ReceiveMessage(const VLMessage& message) {
+    Handler handler = nullptr;
+    if (message.meType == VLtypeMessageSimple) {
+        const uint32_t subType = static_cast<const VLMessageSimple&>(message).meSubType;
+        // The console's rows and the camp's are answered by their own work.
+        switch (subType) {
+            case MSG_DISPLAY_CONSOLE:
+                DisplayConsole();
+                return;
+            case MSG_HIDE_CONSOLE:
+                HideConsole();
+                return;
+            case MSG_CAMP_START:
+                CampStart();
+                return;
+            case MSG_SHOW_CAMPAIGN_MAP:
+                DisplayCampaignMap();
+                return;
+            default:
+                break;
+        }
+        handler = GetSimpleHandler(subType);
+    } else if (message.meType == VLtypeMessagePC) {
+        handler = GetPCHandler(static_cast<const VLMessagePC&>(message).meSubType);
+    }
+    if (handler != nullptr) (this->*handler)(&message);
+}
+
+uint32_t VLGame::CopySelection(VLPCInterface* (&copy)[kMaxCharacters]) const {
+    if (mpEngine == nullptr) return 0;
+    const int32_t size = mpEngine->mlistSelectedPCs.GetSize();
+    const uint32_t count = size < 0 ? 0 : size > static_cast<int32_t>(kMaxCharacters) ? kMaxCharacters : static_cast<uint32_t>(size);
+    for (uint32_t i = 0; i < count; ++i) copy[i] = mpEngine->mlistSelectedPCs[static_cast<int32_t>(i)];
+    return count;
+}
+
+// Zoom and stature --------------------------------------------------------------------------------
+
+void VLGame::Process_MSG_ZOOM_UP_START(const VLMessage*) { mbZoomingIn = true; }
+void VLGame::Process_MSG_ZOOM_DOWN_START(const VLMessage*) { mbZoomingOut = true; }
+
+void VLGame::Process_MSG_ZOOM_UP_END(const VLMessage* message) {
+    mbZoomingIn = false;
+    mbuttonZoomUp.SetEnable((message->mulParameter & kZoomInPossible) != 0);
+    mbuttonZoomDown.SetEnable((message->mulParameter & kZoomOutPossible) != 0);
+}
+
+void VLGame::Process_MSG_ZOOM_DOWN_END(const VLMessage* message) {
+    mbZoomingOut = false;
+    mbuttonZoomUp.SetEnable((message->mulParameter & kZoomInPossible) != 0);
+    mbuttonZoomDown.SetEnable((message->mulParameter & kZoomOutPossible) != 0);
+}
+
+void VLGame::Process_MSG_STATURE(const VLMessage*) { ApplyStature(mpEngine->RetrieveStature(nullptr)); }
+
+void VLGame::ApplyStature(uint32_t stature) {
+    bool downEnabled = false;
+    bool upEnabled = false;
+    switch (stature) {
+        case kStatureStanding:
+            downEnabled = true;
+            break;
+        case kStatureCrouched:
+            upEnabled = true;
+            break;
+        case kStatureBoth:
+            downEnabled = upEnabled = true;
+            break;
+        case kStatureNobody:
+            break;
+        default:
+            return;
+    }
+    SetToggle(mtoggleDownArrow, downEnabled, downEnabled);
+    SetToggle(mtoggleUpArrow, upEnabled, upEnabled);
+    mtoggleDownArrow.SetSelected(false);
+    mtoggleUpArrow.SetSelected(false);
+}
+
+void VLGame::Process_MSG_STATURE_CHANGE_END(const VLMessage*) { mbStandingUp = mbCrouching = false; }
+
+void VLGame::Process_MSG_STATURE_CHANGE(const VLMessage* message) {
+    if (message->mulParameter != 0) {
+        mbCrouching = true;
+    } else {
+        mbStandingUp = true;
+    }
+}
+
+// Quick save and quick load -----------------------------------------------------------------------
+
+void VLGame::Process_MSG_QUICK_SAVE(const VLMessage*) {
+    // 1. The loop posts the message again once a zoom could start.
+    if (!mpEngine->IsZoomPossible()) {
+        mbQuickSavePending = true;
+        return;
+    }
+    // 2. The previous quick save survives one more as "ExQuickSave".
+    VLPlayerProfile* profile = VLPlayerProfileManager::mInstance.GetActiveProfile();
+    if (profile != nullptr) {
+        VLSaveGame* quick = profile->GetSaveGame(std::string(kQuickSave));
+        if (quick == nullptr) {
+            quick = profile->CreateSaveGame(Toolbox::GetMenuText(kQuickSaveText), kQuickSave);
+        } else {
+            VLSaveGame* previous = profile->GetSaveGame(std::string(kExQuickSave));
+            if (previous == nullptr) previous = profile->CreateSaveGame(Toolbox::GetMenuText(kExQuickSaveText), kExQuickSave);
+            profile->CreateCopy(quick, previous, Toolbox::GetMenuText(kExQuickSaveText));
+        }
+        // 3. The thumbnail, the mission, the profiles.
+        mpEngine->PerformSnapshot();
+        Serialize(GetMissionId(), quick, true);
+        VLPlayerProfileManager::mInstance.Save();
+    }
+    // 4. Input again from where the cursor is.
+    if (mui.mpMouse != nullptr) mui.mpMouse->mpointPosition = KXThreadedInput::mpointPosition;
+    KXThreadedInput::CleanUpInputs();
+}
+
+void VLGame::Process_MSG_QUICK_LOAD(const VLMessage*) {
+    if (!mpEngine->IsZoomPossible()) {
+        mbQuickLoadPending = true;
+        return;
+    }
+    VLPlayerProfile* profile = VLPlayerProfileManager::mInstance.GetActiveProfile();
+    if (profile == nullptr) return;
+    const VLMessengerInterface* bus = Bus();
+    const bool previous = bus != nullptr && bus->IsModifierAdd();
+    VLSaveGame* save = profile->GetSaveGame(std::string(previous ? kExQuickSave : kQuickSave));
+    if (save == nullptr) return;
+    if (save->GetMissionID() != GetMissionId()) {
+        VLMenusInterface* menus = VLMenusInterface::mpInstance;
+        if (menus == nullptr || !menus->AskForConfirmation(&mui, Toolbox::GetMenuText(kOtherMissionQuestion))) return;
+    }
+    mgameOperation.mulType = VLGameOperation::kLoad;
+    mgameOperation.mpSaveGame = save;
+}
+
+// User lock, screenshot, pause menu, task switch, input reset -------------------------------------
+
+void VLGame::Process_MSG_LOCK_USER(const VLMessage*) {
+    KXThreadedInput::SetMouseEnabled(false);
+    mui.SetInputOnWindow(&mframeCharacterSelection, false);
+    if (!mbInElmswold) {
+        if (VLMinimapInterface* minimap = VLMinimapInterface::mpInstance) {
+            if (KXFrameWnd* window = minimap->GetWindow()) mui.SetInputOnWindow(window, false);
+        }
+    }
+}
+
+void VLGame::Process_MSG_UNLOCK_USER(const VLMessage*) {
+    KXThreadedInput::SetMouseEnabled(true);
+    if (mui.mpMouse != nullptr) {
+        mui.mpMouse->mpointPosition = KXThreadedInput::mpointPosition;
+        mui.mpMouse->mvectorHotSpot = KXThreadedInput::GetHotSpot();
+    }
+    KXThreadedInput::CleanUpInputs();
+    mui.SetInputOnWindow(&mframeCharacterSelection, true);
+    if (!mbInElmswold) {
+        if (VLMinimapInterface* minimap = VLMinimapInterface::mpInstance) {
+            if (KXFrameWnd* window = minimap->GetWindow()) mui.SetInputOnWindow(window, true);
+        }
+    }
+}
+
+std::string VLGame::GetScreenshotFileName() {
+    char name[32];
+    for (uint32_t number = 0;; ++number) {
+        std::snprintf(name, sizeof name, "screen%03u.tga", number);
+        if (number == kLastScreenshot || !KXFile::Exists(name)) return name;
+    }
+}
+
+void VLGame::Process_MSG_PRINT_SCREEN(const VLMessage*) {
+    const VLMessengerInterface* bus = Bus();
+    KXPictureTarga picture;
+    if (bus != nullptr && bus->IsActionSuspended()) {
+        mpEngine->PerformWideSnapshot(picture);
+    } else if (mpDrawManager != nullptr) {
+        picture.LoadFromSurface(mpDrawManager, 0);
+        if (bus != nullptr && bus->IsModifierAdd()) picture.FilterMedian(3, 3);
+    }
+    picture.SaveToFile(GetScreenshotFileName());
+}
+
+void VLGame::Process_MSG_DISPLAY_MENU(const VLMessage*) {
+    mpEngine->PerformSnapshot();
+    if (mpSound != nullptr) mpSound->SetMode(SOUND_MODE_MENU);
+    mbResumeAfterMenu = true;
+    DisplayMenu();
+}
+
+void VLGame::Process_MSG_SWITCH_TASK(const VLMessage*) { active = 0; }
+
+void VLGame::Process_MSG_RESET_INPUT(const VLMessage*) {
+    mmouseState = KXInputMouseState();
+    mkeyboardState = KXInputKeyboardState();
+    mui.Reset();
+    if (mui.mpMouse != nullptr) mui.mpMouse->mpointPosition = KXThreadedInput::mpointPosition;
+    KXThreadedInput::CleanUpInputs();
+}
+
+// Quick actions -----------------------------------------------------------------------------------
+
+void VLGame::RefreshQAStartIcons() {
+    bool any = false;
+    for (int32_t i = 0; i < mpEngine->marrayPCs.GetSize() && !any; ++i) {
+        for (uint16_t slot = 0; slot < kQuickActionSlots && !any; ++slot)
+            any = mpEngine->HasQuickAction(mpEngine->marrayPCs[i], slot);
+    }
+    mbuttonQuickStart.SetEnable(any);
+}
+
+uint16_t VLGame::ChooseRecordingPlace() {
+    VLPCInterface* selection[kMaxCharacters];
+    const uint32_t count = CopySelection(selection);
+    if (mpEngine->marrayPCs.GetSize() == 0) return 0;
+    for (uint16_t slot = 0; slot < kQuickActionSlots; ++slot) {
+        bool taken = false;
+        for (uint32_t i = 0; i < count && !taken; ++i) taken = mpEngine->HasQuickAction(selection[i], slot);
+        if (!taken) return slot;
+    }
+    return 0;
+}
+
+void VLGame::Process_MSG_START_MACRO(const VLMessage* message) {
+    const uint32_t slot = message->mulParameter;
+    VLPCInterface* pc = PCOf(message);
+    bool emptied = true;
+    if (pc != nullptr) {
+        if (VLWidgetPortrait* panel = PortraitOf(mpPortraitBar.get(), pc)) panel->RemoveQA(slot);
+        emptied = !mpEngine->HasQuickAction(pc, slot);
+    } else {
+        for (int32_t i = 0; i < mpEngine->marrayPCs.GetSize(); ++i) {
+            VLPCInterface* each = mpEngine->marrayPCs[i];
+            if (VLWidgetPortrait* panel = PortraitOf(mpPortraitBar.get(), each)) panel->RemoveQA(slot);
+            if (mpEngine->HasQuickAction(each, slot)) emptied = false;
+        }
+        // Somebody still holds the slot: neither the close-up nor a jingle.
+        if (mpEngine->marrayPCs.GetSize() != 0 && !emptied) {
+            RefreshQAStartIcons();
+            return;
+        }
+        PostPC(MSG_DO_TETRIS_ON_MACRO, slot);
+    }
+    if (mpEngine->mbQuickActionStarted && mpSound != nullptr)
+        mpSound->PlayJingle(emptied ? kQuickActionDone : kQuickActionKept);
+    RefreshQAStartIcons();
+}
+
+void VLGame::Process_MSG_FIZZLE_MACRO(const VLMessage* message) {
+    if (VLWidgetPortrait* panel = PortraitOf(mpPortraitBar.get(), PCOf(message))) panel->BlinkQA(message->mulParameter);
+}
+
+void VLGame::Process_MSG_DELETE_MACRO(const VLMessage* message) {
+    const uint32_t slot = message->mulParameter;
+    if (VLPCInterface* pc = PCOf(message)) {
+        if (VLWidgetPortrait* panel = PortraitOf(mpPortraitBar.get(), pc)) panel->RemoveQA(slot);
+    } else {
+        for (int32_t i = 0; i < mpEngine->marrayPCs.GetSize(); ++i) {
+            if (VLWidgetPortrait* panel = PortraitOf(mpPortraitBar.get(), mpEngine->marrayPCs[i])) panel->RemoveQA(slot);
+        }
+        PostPC(MSG_DO_TETRIS_ON_MACRO, slot);
+    }
+    RefreshQAStartIcons();
+}
+
+void VLGame::Process_MSG_START_RECORDING_MACRO(const VLMessage* message) {
+    mbRecordingMacro = true;
+    KXThreadedInput::mbPulseMode = true;
+    if (VLPCInterface* pc = PCOf(message)) {
+        if (VLWidgetPortrait* panel = PortraitOf(mpPortraitBar.get(), pc)) panel->StartRecordingQA(muwRecordingSlot);
+    } else {
+        StartRecordMacroForSelectedPeople(muwRecordingSlot);
+    }
+}
+
+void VLGame::Process_MSG_STOP_RECORDING_MACRO(const VLMessage* message) {
+    mbRecordingMacro = false;
+    KXThreadedInput::mbPulseMode = false;
+    if (VLPCInterface* pc = PCOf(message)) {
+        if (VLWidgetPortrait* panel = PortraitOf(mpPortraitBar.get(), pc))
+            panel->StopRecordingQA(muwRecordingSlot, mpEngine->HasQuickAction(pc, muwRecordingSlot));
+    } else {
+        EndRecordMacroForSelectedPeople(muwRecordingSlot);
+    }
+    RefreshQAStartIcons();
+}
+
+void VLGame::Process_MSG_UPDATE_RECORDING_MACRO(const VLMessage*) {
+    if (mbRecordingMacro) {
+        EndRecordMacroForUnSelectedPeople(muwRecordingSlot);
+        StartRecordMacroForSelectedPeople(muwRecordingSlot);
+    }
+    RefreshQAStartIcons();
+}
+
+void VLGame::Process_MSG_DO_TETRIS_ON_MACRO(const VLMessage* message) {
+    for (uint32_t slot = message->mulParameter; slot < kQuickActionSlots; ++slot) mpPortraitBar->DoTetrisQA(slot);
+}
+
+void VLGame::Process_MSG_CHANGE_QA_MEMORY(const VLMessage* message) {
+    const auto slot = static_cast<uint16_t>(message->mulParameter & 0xFFFF);
+    EndRecordMacroForSelectedPeople(muwRecordingSlot);
+    StartRecordMacroForSelectedPeople(slot);
+    muwRecordingSlot = slot;
+}
+
+void VLGame::StartRecordingMacroFromOutside() {
+    if (mbRecordingMacro) {
+        PostPC(MSG_CHANGE_QA_MEMORY, (muwRecordingSlot + 1u) % kQuickActionSlots);
+        return;
+    }
+    muwRecordingSlot = ChooseRecordingPlace();
+    PostPC(MSG_START_RECORDING_MACRO, muwRecordingSlot);
+}
+
+// Characters and their portraits ------------------------------------------------------------------
+
+void VLGame::Process_MSG_ENABLE_CHARACTER(const VLMessage* message) {
+    VLPCInterface* pc = PCOf(message);
+    if (!mbInElmswold && pc != nullptr) pc->DisplayInterface(false);
+}
+
+void VLGame::Process_MSG_DISABLE_CHARACTER(const VLMessage* message) {
+    VLPCInterface* pc = PCOf(message);
+    if (!mbInElmswold && pc != nullptr) pc->HideInterface(false);
+}
+
+void VLGame::Process_MSG_SELECT_CHARACTER(const VLMessage* message) {
+    VLPCInterface* pc = PCOf(message);
+    if (!mbInElmswold) {
+        if (pc == nullptr) {
+            mpPortraitBar->SetAllPortraitOpened(true);
+        } else if (pc->IsSelectable()) {
+            mpPortraitBar->SetPortraitOpened(pc, true);
+        }
+        return;
+    }
+    if (pc != nullptr) {
+        if (pc->IsSelectable()) {
+            pc->DisplayInterface(true);
+            mpPortraitBar->SetPortraitOpened(pc, true);
+        }
+    } else {
+        for (int32_t i = mpEngine->marrayPCs.GetSize() - 1; i >= 0; --i) {
+            if (i >= mpEngine->marrayPCs.GetSize()) continue;
+            VLPCInterface* each = mpEngine->marrayPCs[i];
+            if (!each->IsSelectable()) continue;
+            each->DisplayInterface(true);
+            mpPortraitBar->SetPortraitOpened(each, true);
+        }
+    }
+    UpdateSelectedTeam();
+}
+
+void VLGame::Process_MSG_SELECT_CHARACTER_WITH_ECHO(const VLMessage* message) {
+    VLPCInterface* pc = PCOf(message);
+    if (pc == nullptr) return;
+    if (mbInElmswold) {
+        pc->DisplayInterface(true);
+        mpPortraitBar->SetPortraitOpened(pc, true);
+        UpdateSelectedTeam();
+    } else if (VLWidgetPortrait* panel = PortraitOf(mpPortraitBar.get(), pc)) {
+        panel->Open();
+    }
+}
+
+void VLGame::Process_MSG_UNSELECT_CHARACTER(const VLMessage* message) {
+    VLPCInterface* pc = PCOf(message);
+    if (!mbInElmswold) {
+        if (pc != nullptr) {
+            mpPortraitBar->SetPortraitOpened(pc, false);
+        } else {
+            mpPortraitBar->SetAllPortraitOpened(false);
+        }
+        return;
+    }
+    if (pc != nullptr) {
+        pc->HideInterface(true);
+    } else {
+        mpPortraitBar->RemoveAllPortraits();
+    }
+    UpdateSelectedTeam();
+}
+
+void VLGame::Process_MSG_UNSELECT_ALL_CHARACTER(const VLMessage*) {
+    mpPortraitBar->RemoveAllPortraits();
+    UpdateSelectedTeam();
+}
+
+void VLGame::Process_MSG_DISABLE_ACTION(const VLMessage* message) {
+    if (VLWidgetPortrait* panel = PortraitOf(mpPortraitBar.get(), PCOf(message)))
+        panel->DisableActionWidget(static_cast<uint16_t>(message->mulParameter));
+}
+
+void VLGame::Process_MSG_ENABLE_ACTION(const VLMessage* message) {
+    VLPCInterface* pc = PCOf(message);
+    if (pc == nullptr) return;
+    const auto slot = static_cast<uint16_t>(message->mulParameter);
+    if (pc->IsActionSlotDisabled(slot)) return;
+    if (VLWidgetPortrait* panel = PortraitOf(mpPortraitBar.get(), pc)) panel->EnableActionWidget(slot);
+}
+
+void VLGame::Process_MSG_DISABLE_ALL_ACTIONS(const VLMessage* message) {
+    if (VLWidgetPortrait* panel = PortraitOf(mpPortraitBar.get(), PCOf(message))) panel->DisableAllActionWidgets();
+}
+
+void VLGame::Process_MSG_ENABLE_ALL_ACTIONS(const VLMessage* message) {
+    if (VLWidgetPortrait* panel = PortraitOf(mpPortraitBar.get(), PCOf(message))) {
+        for (uint16_t slot = 0; slot < 3; ++slot) panel->EnableActionWidget(slot);
+    }
+}
+
+void VLGame::Process_MSG_SHOW_PC_INFORMATION(const VLMessage* message) {
+    if (!mbInElmswold) return;
+    minfoPopup.SetPosition(GetUIMousePoint());
+    minfoPopup.Update(PCOf(message));
+}
+
+void VLGame::Process_MSG_HIDE_PC_INFORMATION(const VLMessage*) {
+    if (mbInElmswold) minfoPopup.Update(nullptr);
+}

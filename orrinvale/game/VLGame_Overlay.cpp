@@ -1,0 +1,183 @@
+// The overlay's input: the chain of interface events of one input pass turned into messages of the
+// input bus or direct calls, the cursor the interface asks for, the overlay buttons' shortcut keys,
+// and the quick-action recording opened and closed on the characters' portrait panels.
+#include "orrinvale/engine/VLEngine.h"
+#include "orrinvale/engine/VLGameInputTranslator.h"
+#include "orrinvale/engine/VLMessage.h"
+#include "orrinvale/engine/VLMessengerInterface.h"
+#include "orrinvale/game/VLGame.h"
+#include "orrinvale/game/VLWidgetPortrait.h"
+#include "orrinvale/humans/VLPCInterface.h"
+#include "orrinvale/menus/VLMinimapInterface.h"
+#include "orrinvale/menus/VLPortraitBar.h"
+#include "orrinvale/script/VLScript.h"
+#include "zozorev/core/Toolbox.h"
+#include "zozorev/input/KXThreadedInput.h"
+#include "zozorev/ui/KXUIEvent.h"
+
+namespace {
+
+// The cursor every chain but one led by a default event starts from.
+constexpr uint16_t kOverlayCursor = 17;
+// Simple messages sent: the interface has the focus, the hold button pressed and released, the
+// mission-state window's confirmation away from the camp.
+constexpr auto kUIHasFocus = VLsubTypeSimpleMessage(24);
+constexpr auto kHoldOn = VLsubTypeSimpleMessage(26);
+constexpr auto kHoldOff = VLsubTypeSimpleMessage(27);
+constexpr auto kMissionStateConfirmed = VLsubTypeSimpleMessage(42);
+// PC message of the quick start's focus; the stature change's parameters.
+constexpr auto kQuickStartFocus = VLsubTypePCMessage(10);
+constexpr auto kStatureChange = VLsubTypePCMessage(37);
+constexpr uint32_t kCrouch = 1;
+constexpr uint32_t kStandUp = 0;
+// Menu texts of the mission-state window.
+constexpr uint32_t kStartMissionText = 235;
+constexpr uint32_t kQuitMissionText = 238;
+constexpr uint32_t kConvertText = 241;
+constexpr uint32_t kLeaveCampText = 253;
+constexpr uint32_t kCampaignMapText = 255;
+// The mission script's message of the mission-team button.
+constexpr int32_t kMissionTeamMessage = 1000;
+// The translator's key slots of the shortcuts.
+constexpr uint16_t kStandUpKey = 15;
+constexpr uint16_t kCrouchKey = 14;
+constexpr uint16_t kClockKey = 22;
+constexpr uint16_t kMinimapKey = 6;
+constexpr uint16_t kQuickActionSlots = 3;
+
+void Post(VLsubTypeSimpleMessage subType, uint32_t parameter = 0) {
+    if (VLMessengerInterface* bus = VLMessengerInterface::mpInstance) bus->ForwardMessage(VLMessageSimple(subType, parameter));
+}
+
+void PostPC(VLsubTypePCMessage subType, uint32_t parameter = 0) {
+    if (VLMessengerInterface* bus = VLMessengerInterface::mpInstance)
+        bus->ForwardMessage(VLMessagePC(subType, nullptr, parameter));
+}
+
+}  // namespace
+
+void VLGame::ProcessEvent(KXUIEvent* chain) {
+    if (chain == nullptr) return;
+    Post(kUIHasFocus);
+    if (chain->mMsg != KXUIMsgDefault) KXThreadedInput::SetCursor(kOverlayCursor, true);
+    for (KXUIEvent* event = chain; event != nullptr; event = event->mpNext) {
+        const void* widget = event->mpWidget;
+        switch (event->mMsg) {
+            case KXUIMsgPortraitAction:
+                KXThreadedInput::SetCursor(static_cast<uint16_t>(event->mpParam), true);
+                break;
+            case KXUIMsgSelect:
+                SelectOverlayWidget(widget);
+                break;
+            case KXUIMsgFocus:
+                if (widget == &mbuttonQuickStart) PostPC(kQuickStartFocus, 0);
+                break;
+            case KXUIMsgUnselect:
+                if (widget == &mbuttonQuickStart || widget == &mbuttonClock) {
+                    PostPC(MSG_DELETE_MACRO, 0);
+                } else if (widget == &mbuttonHold) {
+                    Post(kHoldOff);
+                    mpEngine->SelectViewElement(nullptr, true);
+                }
+                break;
+            case KXUIMsgDoubleSelect:
+                if (widget == &mbuttonPreviousPortrait || widget == &mbuttonNextPortrait || widget == &mbuttonClock)
+                    SelectOverlayWidget(widget);
+                break;
+            default:
+                break;
+        }
+    }
+}
+
+void VLGame::SelectOverlayWidget(const void* widget) {
+    if (widget == &mbuttonQuickStart) {
+        if (!mbRecordingMacro) PostPC(MSG_START_MACRO, 0);
+    } else if (widget == &mbuttonClock) {
+        if (mpEngine->mlistSelectedPCs.GetSize() == 0) return;
+        if (!mbRecordingMacro) {
+            muwRecordingSlot = ChooseRecordingPlace();
+            PostPC(MSG_START_RECORDING_MACRO, muwRecordingSlot);
+        } else {
+            PostPC(MSG_CHANGE_QA_MEMORY, (muwRecordingSlot + 1u) % kQuickActionSlots);
+        }
+    } else if (widget == &mbuttonHold) {
+        Post(kHoldOn);
+    } else if (widget == &mtoggleDownArrow) {
+        PostPC(kStatureChange, kCrouch);
+    } else if (widget == &mtoggleUpArrow) {
+        PostPC(kStatureChange, kStandUp);
+    } else if (widget == &mbuttonZoomUp) {
+        Post(MSG_ZOOM_UP);
+    } else if (widget == &mbuttonZoomDown) {
+        Post(MSG_ZOOM_DOWN);
+    } else if (widget == &mbuttonStartMission) {
+        if (!mbInElmswold) {
+            DisplayMissionState(Toolbox::GetMenuText(kStartMissionText), kMissionStateConfirmed, true);
+        } else if (mbMenToBlazonConversion) {
+            DisplayMissionState(Toolbox::GetMenuText(kConvertText), MSG_CAMP_START, true);
+        } else {
+            SerializeForElmswold();
+            DisplayMissionState(Toolbox::GetMenuText(kLeaveCampText), MSG_CAMP_START, true);
+        }
+    } else if (widget == &mbuttonQuitMission) {
+        if (mbInElmswold) {
+            DisplayMissionState(Toolbox::GetMenuText(kCampaignMapText), MSG_SHOW_CAMPAIGN_MAP, false);
+        } else {
+            DisplayMissionState(Toolbox::GetMenuText(kQuitMissionText), kMissionStateConfirmed, false);
+        }
+    } else if (widget == &mbuttonPreviousPortrait) {
+        mpPortraitBar->ShiftPortraitsToLeft();
+    } else if (widget == &mbuttonNextPortrait) {
+        mpPortraitBar->ShiftPortraitsToRight();
+    } else if (widget == &mbuttonSelectAll) {
+        PostPC(MSG_SELECT_CHARACTER, 0);
+    } else if (widget == &mbuttonMissionTeam) {
+        VLScript::SendMessage(0, kMissionTeamMessage);
+    } else if (widget == &mbuttonCampaignMap) {
+        DisplayCampaignMap();
+    }
+}
+
+void VLGame::ApplyUserInterfaceShortcuts() {
+    const VLGameInputTranslator* keys = mpInputTranslator;
+    if (keys == nullptr) return;
+    mtoggleUpArrow.muwHotKey = keys->GetKey(kStandUpKey);
+    mtoggleDownArrow.muwHotKey = keys->GetKey(kCrouchKey);
+    mbuttonClock.muwHotKey = keys->GetKey(kClockKey);
+    if (!mbInElmswold) {
+        if (VLMinimapInterface* minimap = VLMinimapInterface::mpInstance) minimap->SetToggleKey(keys->GetKey(kMinimapKey));
+    }
+}
+
+// Quick-action recording on the portraits --------------------------------------------------------
+
+void VLGame::StartRecordMacroForSelectedPeople(uint16_t slot) {
+    VLPCInterface* selection[kMaxCharacters];
+    const uint32_t count = CopySelection(selection);
+    for (uint32_t i = 0; i < count; ++i) {
+        if (VLWidgetPortrait* panel = mpPortraitBar->FindPortrait(selection[i])) panel->StartRecordingQA(slot);
+    }
+}
+
+void VLGame::EndRecordMacroForSelectedPeople(uint32_t slot) {
+    VLPCInterface* selection[kMaxCharacters];
+    const uint32_t count = CopySelection(selection);
+    for (uint32_t i = 0; i < count; ++i) {
+        if (VLWidgetPortrait* panel = mpPortraitBar->FindPortrait(selection[i]))
+            panel->StopRecordingQA(slot, mpEngine->HasQuickAction(selection[i], slot));
+    }
+}
+
+void VLGame::EndRecordMacroForUnSelectedPeople(uint32_t slot) {
+    for (int32_t i = 0; i < mpEngine->marrayPCs.GetSize() && i < static_cast<int32_t>(kMaxCharacters); ++i) {
+        VLPCInterface* pc = mpEngine->marrayPCs[i];
+        if (mpEngine->IsSelected(pc)) continue;
+        if (VLWidgetPortrait* panel = mpPortraitBar->FindPortrait(pc))
+            panel->StopRecordingQA(slot, mpEngine->HasQuickAction(pc, slot));
+    }
+}
+
+void VLGame::CleanUpQAIcon(uint16_t) {}
+
+uint32_t VLGame::ConvertQuickActionWidgetToUICode(KXWidget*) { return 0; }
