@@ -56,7 +56,8 @@ int16_t VLArtificialIntelligence::RandomValue(VLprobabilitydistribution, int16_t
 // The soldier's and the civilian's brains give these.
 // Only soldiers search (a civilian brain is never asked to).
 void VLArtificialIntelligence::SeekArea(VLposition, uint16_t, uint16_t, uint16_t) {}
-void VLArtificialIntelligence::ForgetAllNearbyCoins() { AI_PENDING("ForgetAllNearbyCoins"); }
+// Only soldiers go for coins.
+void VLArtificialIntelligence::ForgetAllNearbyCoins() {}
 // Only soldiers keep an attentive stance; only civilians chatter.
 void VLArtificialIntelligence::ClearAttentiveMode() {}
 bool VLArtificialIntelligence::IsInForcedAttentiveMode() const { return false; }

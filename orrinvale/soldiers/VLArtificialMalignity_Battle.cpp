@@ -369,7 +369,7 @@ void VLArtificialMalignity::ActOnDecision(VLdecision decision, VLsubstate entry,
         VLElementActorHuman* target = nullptr;
         switch (decision) {
         case DECISION_CASSOS:
-            if (soldier.IsBandManForest() && AI_PENDING("BandManForestCassos")) break;
+            if (soldier.IsBandManForest() && BandManForestCassos()) break;
             saySetback();
             mpPrimaryTarget = target = GetNewPrimaryTarget(4);
             if (target == nullptr) return FightNobody();

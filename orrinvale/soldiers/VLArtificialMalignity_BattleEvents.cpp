@@ -487,7 +487,7 @@ void VLArtificialMalignity::ThinkSleepingEnemyFaced() {
             auto* sequence = new VLSequence();
             (new VLSequenceElement(1, kMenace, &soldier))->AppendToSequence(sequence);
             LaunchAtOnce(sequence);
-            AI_PENDING("SetGuardedPC");
+            SetGuardedPC(character);
             LaunchTimer(kGuardTick);
         } else {
             TakeWatchingStance();

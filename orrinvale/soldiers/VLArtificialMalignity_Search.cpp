@@ -331,5 +331,3 @@ void VLArtificialMalignity::FindDoorEnemyCouldBeBehind(VLposition& centre, uint1
         centre = VLposition{best->mpointB.x, best->mpointB.y, best->mpSectorB, best->musLayerB};
     }
 }
-
-bool VLArtificialMalignity::ExamineOtherBodies() { return AI_PENDING("ExamineOtherBodies"); }

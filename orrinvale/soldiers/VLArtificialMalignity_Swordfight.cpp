@@ -188,7 +188,7 @@ void VLArtificialMalignity::ReconsiderSwordfight(bool chase) {
             if (human->mlistOpponents.GetSize() > 0) ++engaged;
         }
     }
-    if (soldier.IsBandManForest() && soldier.mpBow != nullptr && AI_PENDING("BandManForestCassos")) return;
+    if (soldier.IsBandManForest() && soldier.mpBow != nullptr && BandManForestCassos()) return;
 
     // An opponent fighting several leaves room for a comrade fighting several: when this soldier is
     // the one of that opponent's fighters nearest to the comrade's enemy, he takes that enemy on.
