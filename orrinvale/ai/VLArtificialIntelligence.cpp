@@ -1,7 +1,6 @@
 // The brain: construction, the statics, the small queries, and the hooks the derived brains give.
 #include "orrinvale/ai/VLArtificialIntelligence.h"
 
-#include "orrinvale/ai/VLAIPending.h"
 #include "orrinvale/ai/VLAIStatics.h"
 #include "orrinvale/ai/VLElementActorNPC.h"
 #include "zozorev/core/KXError.h"

@@ -1,5 +1,5 @@
 // The bookkeeping behind the game layer's tables of operations declared but not built yet (the
-// AI's AI_PENDING, the game object's GAME_PENDING): a name's place in its table, found when
+// game object's GAME_PENDING): a name's place in its table, found when
 // compiling, the zero value a pending operation answers, and the calls counted per place with the
 // first noted in the logs.
 #pragma once

@@ -17,7 +17,8 @@
 // reactions, the ambush points and the questions (VLArtificialMalignity.cpp), the lifecycle
 // (_Lifecycle), the expected events (_Expected; battle and flight in _BattleEvents), the sword-fight
 // loop, parade and observation (_Swordfight), reports and officers (_Reports), the officers' conversations
-// (_Conversations), the missing comrade and friend checks (_FriendCheck).
+// (_Conversations), the missing comrade and friend checks (_FriendCheck), the distractions, bodies,
+// nets and beggars (_Distractions; their expected steps in _DistractionEvents).
 #pragma once
 
 #include <cstdint>

@@ -3,7 +3,6 @@
 // charging, around a lift or across a table) and the entry into and exit from the sword fight.
 #include <cmath>
 
-#include "orrinvale/ai/VLAIPending.h"
 #include "orrinvale/ai/VLElementActorSoldier.h"
 #include "orrinvale/ai/VLValueSets.h"
 #include "orrinvale/campaign/VLSoldierProfile.h"

@@ -7,7 +7,6 @@
 #include <cstdlib>
 #include <vector>
 
-#include "orrinvale/ai/VLAIPending.h"
 #include "orrinvale/ai/VLAIStatics.h"
 #include "orrinvale/ai/VLElementActorSoldier.h"
 #include "orrinvale/engine/VLEngine.h"

@@ -5,7 +5,6 @@
 // fight who does not fight watches it: he retires when he does not feel up to it, joins when the
 // enemy turns his back or a comrade is outnumbered, else keeps his distance, steps aside to make
 // room for his comrades, or stands and watches.
-#include "orrinvale/ai/VLAIPending.h"
 #include "orrinvale/ai/VLAIStatics.h"
 #include "orrinvale/ai/VLElementActorSoldier.h"
 #include "orrinvale/ai/VLValueSets.h"

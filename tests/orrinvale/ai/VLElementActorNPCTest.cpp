@@ -7,7 +7,6 @@
 #include <memory>
 #include <vector>
 
-#include "orrinvale/ai/VLAIPending.h"
 #include "orrinvale/engine/VLSequenceElement.h"
 #include "orrinvale/levelmap/VLDoor.h"
 #include "orrinvale/mapview/VLSpriteInterface.h"

@@ -62,7 +62,6 @@ protected:
 };
 
 TEST_F(SoldierRangedFightTest, TheBearersRaiseTheirShieldsAndTheSeededFightRepeatsToTheByte) {
-    ExpectPending({"ThinkExpectedEventOfOtherFamilies"});
     // The process's first world fills the caches the later ones share: a run of its own.
     Fight(1);
     const Run first = Fight(1000);
