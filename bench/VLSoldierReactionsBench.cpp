@@ -19,7 +19,6 @@
 
 #include "bench/IdleActors.h"
 #include "bench/RandomSightObstacles.h"
-#include "orrinvale/ai/VLAIPending.h"
 #include "orrinvale/ai/VLAIStatics.h"
 #include "orrinvale/ai/VLElementActorSoldier.h"
 #include "orrinvale/campaign/VLCharacterProfile.h"

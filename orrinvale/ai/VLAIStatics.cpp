@@ -4,9 +4,9 @@
 
 #include <cstdlib>
 
-#include "orrinvale/ai/VLAIPending.h"
 #include "orrinvale/ai/VLArtificialIntelligence.h"
 #include "orrinvale/ai/VLElementActorNPC.h"
+#include "orrinvale/ai/VLElementActorSoldier.h"
 #include "orrinvale/ai/VLNoiseReach.h"
 #include "orrinvale/engine/VLEngine.h"
 #include "orrinvale/game/VLGlobalOptionsInterface.h"
@@ -186,6 +186,13 @@ void VLAIStatics::DeleteDetectableForAllNPC(VLElement* element, VLdetectableType
         if (VLElementActorNPC* npc = OwnerOf(engine->marrayNPCs[i])) npc->DeleteDetectable(element, type);
     }
 }
-void VLAIStatics::AddBeggarForAllIntelligentSeekingSoldiers(VLElementActorHuman*) {
-    AI_PENDING("AddBeggarForAllIntelligentSeekingSoldiers");
+void VLAIStatics::AddBeggarForAllIntelligentSeekingSoldiers(VLElementActorHuman* beggar) {
+    VLEngine* engine = VLEngine::mpEngine;
+    if (engine == nullptr || beggar == nullptr) return;
+    for (int32_t i = 0; i < engine->marraySoldiers.GetSize(); ++i) {
+        auto* soldier = dynamic_cast<VLElementActorSoldier*>(engine->marraySoldiers[i]->GetElement());
+        if (soldier == nullptr || soldier->GetIQ() < 30) continue;
+        if (soldier->mSubstate < SUBSTATE_SEEKING_SEEKPOINT || soldier->mSubstate > SUBSTATE_SEEKING_SEEKPOINT_IDENTIFYING_BEGGAR_2) continue;
+        soldier->AddDetectable(beggar, DETECTABLE_BEGGAR);
+    }
 }

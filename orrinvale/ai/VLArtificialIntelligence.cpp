@@ -1,7 +1,6 @@
 // The brain: construction, the statics, the small queries, and the hooks the derived brains give.
 #include "orrinvale/ai/VLArtificialIntelligence.h"
 
-#include "orrinvale/ai/VLAIPending.h"
 #include "orrinvale/ai/VLAIStatics.h"
 #include "orrinvale/ai/VLElementActorNPC.h"
 #include "zozorev/core/KXError.h"
@@ -56,7 +55,8 @@ int16_t VLArtificialIntelligence::RandomValue(VLprobabilitydistribution, int16_t
 // The soldier's and the civilian's brains give these.
 // Only soldiers search (a civilian brain is never asked to).
 void VLArtificialIntelligence::SeekArea(VLposition, uint16_t, uint16_t, uint16_t) {}
-void VLArtificialIntelligence::ForgetAllNearbyCoins() { AI_PENDING("ForgetAllNearbyCoins"); }
+// Only soldiers go for coins.
+void VLArtificialIntelligence::ForgetAllNearbyCoins() {}
 // Only soldiers keep an attentive stance; only civilians chatter.
 void VLArtificialIntelligence::ClearAttentiveMode() {}
 bool VLArtificialIntelligence::IsInForcedAttentiveMode() const { return false; }

@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
-#include "orrinvale/ai/VLAIPending.h"
 #include "orrinvale/ai/VLElementActorNPC.h"
+#include "orrinvale/ai/VLElementActorSoldier.h"
 #include "orrinvale/campaign/VLCharacterProfile.h"
 #include "orrinvale/elements/VLElementObject.h"
 #include "orrinvale/engine/VLEngine.h"
@@ -37,6 +37,9 @@ constexpr uint16_t kDetectionLevel = 999;
 constexpr uint32_t kSaturated = 65535;
 // Without any increase a level falls by 1 every this many frames.
 constexpr uint32_t kDecayFrames = 20;
+// Friends this near (the largest 3-D coordinate difference) do not take a body for one when its
+// brain says so.
+constexpr float kFriendsNear = 700.0f;
 // The suspicion gain of a visibility, in wide view and otherwise.
 constexpr float kWideGain = 200.0f;
 constexpr float kGain = 20.0f;
@@ -136,7 +139,26 @@ bool VLElementActorNPC::DeleteDetectable(VLElement* element, VLdetectableType ki
     return false;
 }
 
-void VLElementActorNPC::MyDearFriendsPleasePleaseDetectMe() { AI_PENDING("MyDearFriendsPleasePleaseDetectMe"); }
+void VLElementActorNPC::MyDearFriendsPleasePleaseDetectMe() {
+    muwFriendsValue = 0;
+    VLEngine* engine = VLEngine::mpEngine;
+    if (engine == nullptr) return;
+    auto* self = dynamic_cast<VLElementActorSoldier*>(this);
+    const KXGeoVector3D& here = mpSprite->mvPosition3D;
+    for (int32_t i = 0; i < engine->marrayNPCs.GetSize(); ++i) {
+        VLElementActorNPC* other = static_cast<VLArtificialIntelligence*>(engine->marrayNPCs[i])->mpBrainOwner;
+        if (other == nullptr || other == this) continue;
+        const KXGeoVector3D gap = other->mpSprite->mvPosition3D - here;
+        const bool far = std::max({std::fabs(gap.x), std::fabs(gap.y), std::fabs(gap.z)}) > kFriendsNear;
+        if ((!mbFriendsDistance || far) && !other->FindDetectable(this, DETECTABLE_BODY)) {
+            other->AddDetectable(this, DETECTABLE_BODY);
+        }
+        // A comrade knocked out is no brawler to fight any more.
+        if (auto* comrade = dynamic_cast<VLElementActorSoldier*>(other); comrade != nullptr && self != nullptr) {
+            comrade->RemoveFromListOfMoneyFightEnemies(this);
+        }
+    }
+}
 
 void VLElementActorNPC::InformEveryoneOnMyResurrection() {
     VLEngine* engine = VLEngine::mpEngine;

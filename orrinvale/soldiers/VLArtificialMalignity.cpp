@@ -2,7 +2,6 @@
 // by the difficulty, the reaction delay, the ambush points, the questions.
 #include "orrinvale/soldiers/VLArtificialMalignity.h"
 
-#include "orrinvale/ai/VLAIPending.h"
 #include "orrinvale/ai/VLAIStatics.h"
 #include "orrinvale/ai/VLElementActorSoldier.h"
 #include "orrinvale/ai/VLValueSets.h"

@@ -17,7 +17,8 @@
 // reactions, the ambush points and the questions (VLArtificialMalignity.cpp), the lifecycle
 // (_Lifecycle), the expected events (_Expected; battle and flight in _BattleEvents), the sword-fight
 // loop, parade and observation (_Swordfight), reports and officers (_Reports), the officers' conversations
-// (_Conversations), the missing comrade and friend checks (_FriendCheck).
+// (_Conversations), the missing comrade and friend checks (_FriendCheck), the distractions, bodies,
+// nets and beggars (_Distractions; their expected steps in _DistractionEvents).
 #pragma once
 
 #include <cstdint>
@@ -389,6 +390,50 @@ public:
     // After the turn: decide anew, or ride blindly to where the target was.
     void RiderReattack();
 
+    // Distractions (_Distractions) ------------------------------------------------------------------
+    // Nearest, for coins, money-fight enemies, victims and children: the larger of the x and y
+    // differences of the map points as a whole number (300 more on another layer for coins and
+    // enemies), the first of equal ones.
+    // Money: the seen coins no longer on the map dropped (and the object of interest with them);
+    // every coin within 500 dropped from his object detectables and the seen money forgotten; the
+    // nearest seen coin taken out of the list (null when none); another soldier of his camp after
+    // money whom he sees in his 180-degree cone.
+    void CleanUpListOfSeenMoney();
+    void ForgetAllNearbyCoins() override;
+    VLElementObject* GetNearestSeenMoneyAndRemoveItFromList();
+    bool ThereIsAnotherGuyInSightApproachingToMoney();
+    // He sees the taker take the money he was after: the scramble becomes a brawl.
+    void StopBrawlingAndCollectMoney();
+    void StolenMoneyStandardProcedure(VLElementObject* money, VLElementActorNPC* taker);
+    // The brawl: the nearest enemy; the enemies again from the brawlers he sees; whether he goes
+    // on fighting (column 20 of his profile against the share of brawlers knocked out); an enemy
+    // dropped.
+    VLElementActorNPC* GetNearestMoneyFightEnemy();
+    void CreateNewListOfMoneyFightEnemies();
+    bool WantsToContinueMoneyFight();
+    void RemoveFromListOfMoneyFightEnemies(VLElementActorNPC* npc);
+    // The knocked-out brawlers he sees, nearest first; the first of them woken, or back to duty.
+    void CreateListOfNearMoneyFightVictims();
+    void AwakeNextMoneyFightVictimIfAny();
+    // The officer's side: the first calm officer who notices this brawler is told; an officer
+    // ending a brawl within 150 of the place; the officer calls the brawlers who see him to order.
+    void MaybeOfficerSeesMeFighting();
+    bool IsAnyAngryOfficerNear(const VLposition& position);
+    void FinishBrawl();
+    // An apple or a stone from there; the children he sees chased (true when a chase started).
+    void GetAngryAboutApple(VLposition& from);
+    bool ChaseChilds();
+    // The ale he goes for (the object of interest) is still his; else where it went.
+    bool IsBeerStillAvailable(VLposition& position);
+    // Bodies and nets: a netted body is freed first; the net nearest to the victim is taken.
+    void RunToExamineBody(VLElementActorHuman* body);
+    void RunToFreeNetVictim(VLElementActorHuman* victim);
+    // The guard over a character in a coma (null: none).
+    void SetGuardedPC(VLElementActorPC* pc);
+    // A gang member of the forest runs off the map through the nearest reinforcement door; false
+    // when there is none or he stands there already.
+    bool BandManForestCassos();
+
     // Fields, in declaration order ----------------------------------------------------------------
     // The view procedure's memory: the adversary last seen, a word and a direction 0 to 15.
     VLElementActorHuman* mpLastSeenAdversary = nullptr;
@@ -524,6 +569,9 @@ protected:
     // The officers' conversations, the reports and the missing comrade's return (_Conversations);
     // the answer of the think when the substate is the family's.
     bool ThinkConversationStep(VLStimulus& stimulus, uint32_t& answer);
+    // The distractions (money, brawls, the officer's lecture, apples, ale), the bodies, nets and
+    // beggars (_DistractionEvents); the answer of the think when the substate is the family's.
+    bool ThinkDistractionStep(VLStimulus& stimulus, uint32_t& answer);
     // The bow, the shield and the phalanx, the riders and the wait below an enemy out of reach
     // (_RangedSteps).
     bool ThinkRangedBattleStep(VLstimulusType event, const VLstimulusInfo& info);
@@ -604,4 +652,22 @@ private:
     // The phalanx review's new line: every man in place gets his place and the facing.
     void InstructLine(KXList<VLElementActorSoldier*>& line, const KXGeoPoint2D& leftEnd, const KXGeoVector2D& side,
                       uint16_t facing);
+    // Distraction steps (_DistractionEvents): the money, brawl and lecture steps; the apple, ale,
+    // body, net and beggar steps; the next coin, the next victim to loot, the next ale; the body
+    // and the net reached; the dead body looked at; the lecture's turn passed on.
+    bool ThinkMoneyStep(VLStimulus& stimulus, uint32_t& answer);
+    bool ThinkOtherDistractionStep(VLstimulusType event);
+    bool ThinkBodyStep(VLstimulusType event);
+    void NextCoinOrWatch();
+    void NextVictimToLoot();
+    void NextAle();
+    void AleGone(const VLposition& where);
+    void BodyReached();
+    void DeadBodyLooked();
+    void NetReached();
+    void PassLecture(VLstimulusType call, int32_t brawler);
+    // Sends the stimulus naming him to the NPC through its think; its answer (0 without one).
+    uint32_t Tell(VLElementActorNPC* npc, VLstimulusType type);
+    // A one-element interaction order of the command on the target, launched at once.
+    void Interact(VLcommand command, VLElement* target);
 };

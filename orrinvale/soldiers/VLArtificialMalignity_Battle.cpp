@@ -3,7 +3,6 @@
 // charging, around a lift or across a table) and the entry into and exit from the sword fight.
 #include <cmath>
 
-#include "orrinvale/ai/VLAIPending.h"
 #include "orrinvale/ai/VLElementActorSoldier.h"
 #include "orrinvale/ai/VLValueSets.h"
 #include "orrinvale/campaign/VLSoldierProfile.h"
@@ -369,7 +368,7 @@ void VLArtificialMalignity::ActOnDecision(VLdecision decision, VLsubstate entry,
         VLElementActorHuman* target = nullptr;
         switch (decision) {
         case DECISION_CASSOS:
-            if (soldier.IsBandManForest() && AI_PENDING("BandManForestCassos")) break;
+            if (soldier.IsBandManForest() && BandManForestCassos()) break;
             saySetback();
             mpPrimaryTarget = target = GetNewPrimaryTarget(4);
             if (target == nullptr) return FightNobody();

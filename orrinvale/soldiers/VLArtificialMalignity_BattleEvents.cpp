@@ -4,7 +4,6 @@
 // approach to a new enemy and to a ladder, the strikes and parades ending, the overview's looks,
 // the reserve, the pride, the officer's orders, the door fight, the sleeping enemy, the guard over
 // a character in a coma, and the flight (hiding, panic, retiring, the arrows, leaving the map).
-#include "orrinvale/ai/VLAIPending.h"
 #include "orrinvale/ai/VLElementActorSoldier.h"
 #include "orrinvale/ai/VLValueSets.h"
 #include "orrinvale/engine/VLOrder.h"
@@ -487,7 +486,7 @@ void VLArtificialMalignity::ThinkSleepingEnemyFaced() {
             auto* sequence = new VLSequence();
             (new VLSequenceElement(1, kMenace, &soldier))->AppendToSequence(sequence);
             LaunchAtOnce(sequence);
-            AI_PENDING("SetGuardedPC");
+            SetGuardedPC(character);
             LaunchTimer(kGuardTick);
         } else {
             TakeWatchingStance();

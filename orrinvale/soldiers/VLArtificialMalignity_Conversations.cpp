@@ -10,7 +10,6 @@
 #include <cmath>
 #include <initializer_list>
 
-#include "orrinvale/ai/VLAIPending.h"
 #include "orrinvale/ai/VLElementActorSoldier.h"
 #include "orrinvale/engine/VLEngine.h"
 #include "orrinvale/mapview/VLSpriteInterface.h"

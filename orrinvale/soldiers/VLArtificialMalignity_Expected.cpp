@@ -4,7 +4,6 @@
 // searching families. Looking around is one scheme: a "LOOKING" step waits for its timer and looks
 // both ways in its "-SIDEWARDS" twin, whose end turns five sixteenths further and waits a little
 // before the next step.
-#include "orrinvale/ai/VLAIPending.h"
 #include "orrinvale/ai/VLElementActorSoldier.h"
 #include "orrinvale/campaign/VLSoldierProfile.h"
 #include "orrinvale/levelmap/VLSeekPoint.h"
@@ -85,8 +84,9 @@ uint32_t VLArtificialMalignity::ThinkExpectedEvent(VLStimulus& stimulus) {
     if (ThinkDutyStep(event, info) || ThinkLookingStep(event) || ThinkSearchingStep(event)) return 0;
     if (ThinkBattleStep(stimulus) || ThinkRangedBattleStep(event, info)) return 0;
     if (uint32_t answer = 0; ThinkConversationStep(stimulus, answer)) return answer;
-    // The distractions' family, and the bodies, nets and beggars.
-    return AI_PENDING("ThinkExpectedEventOfOtherFamilies");
+    if (uint32_t answer = 0; ThinkDistractionStep(stimulus, answer)) return answer;
+    // A substate without a row of its own ignores the event.
+    return 0;
 }
 
 // The looking scheme --------------------------------------------------------------------------------------
@@ -449,6 +449,4 @@ void VLArtificialMalignity::LookAlongNextDirection() {
     FaceTo(direction, false);
     LaunchTimer(kSeekPointLook);
 }
-
-// What later families give --------------------------------------------------------------------------------
 

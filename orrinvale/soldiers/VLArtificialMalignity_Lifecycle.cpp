@@ -3,7 +3,6 @@
 // block nothing reads any more.
 #include <cmath>
 
-#include "orrinvale/ai/VLAIPending.h"
 #include "orrinvale/ai/VLAIStatics.h"
 #include "orrinvale/ai/VLElementActorSoldier.h"
 #include "orrinvale/ai/VLValueSets.h"
@@ -74,7 +73,7 @@ void VLArtificialMalignity::SetState(VLaIState state, VLsubstate substate) {
     VLElementActorSoldier& soldier = Soldier();
     RegisterLogLine(LOG_STATE_CHANGE, static_cast<uint16_t>(substate));
     soldier.KillTimer(false);
-    if (mState == AISTATE_MENACING && state != AISTATE_MENACING) AI_PENDING("SetGuardedPC");
+    if (mState == AISTATE_MENACING && state != AISTATE_MENACING) SetGuardedPC(nullptr);
     if (!mbAlertPathTaken && muwAlertPathID != kNoPath && state != AISTATE_DEFAULT) {
         mbAlertPathTaken = true;
         mPath.Init(muwAlertPathID);
@@ -299,26 +298,9 @@ void VLArtificialMalignity::ReturnToDuty(uint16_t flags) {
     }
 
     if (IsMoneySubstate(mSubstate) && AnswerQuestion(VLquestion(7), false) && loud) {
-        if (!AI_PENDING("IsAnyAngryOfficerNear")) {
-            AI_PENDING("CleanUpListOfSeenMoney");
-            if (mpObjectOfInterest == nullptr && mlistSeenMoney.GetSize() > 0) {
-                // The nearest coin he saw, taken out of the list.
-                int32_t nearest = 0;
-                float best = 0.0f;
-                const VLposition own = Position(&soldier, true);
-                for (int32_t i = 0; i < mlistSeenMoney.GetSize(); ++i) {
-                    const VLposition at = Position(mlistSeenMoney[i], false);
-                    const float dx = at.mfX - own.mfX;
-                    const float dy = at.mfY - own.mfY;
-                    const float distance = dx * dx + dy * dy;
-                    if (i == 0 || distance < best) {
-                        best = distance;
-                        nearest = i;
-                    }
-                }
-                mpObjectOfInterest = mlistSeenMoney[nearest];
-                mlistSeenMoney.Delete(nearest);
-            }
+        if (mpObjectOfInterest == nullptr || !IsAnyAngryOfficerNear(Position(mpObjectOfInterest, false))) {
+            CleanUpListOfSeenMoney();
+            if (mpObjectOfInterest == nullptr) mpObjectOfInterest = GetNearestSeenMoneyAndRemoveItFromList();
         }
         if (mpObjectOfInterest != nullptr) {
             SetState(AISTATE_WONDERING, SUBSTATE_WONDERING_APPROACHING_MONEY);
@@ -377,7 +359,7 @@ void VLArtificialMalignity::The16thFrame(uint8_t phase) {
         Think(away);
     }
     if (mSubstate == SUBSTATE_FLEEING_BAND_MAN_RUN_TO_LEAVE_MAP && command == kIdleCommand) {
-        AI_PENDING("BandManForestCassos");
+        BandManForestCassos();
     }
     if (!mbTimer && !Statics().mbFreeze &&
         (mSubstate == SUBSTATE_ATTACKING_SWORDFIGHT || mSubstate == SUBSTATE_ATTACKING_OBSERVE)) {

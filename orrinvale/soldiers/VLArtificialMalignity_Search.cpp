@@ -7,7 +7,6 @@
 #include <cstdlib>
 #include <vector>
 
-#include "orrinvale/ai/VLAIPending.h"
 #include "orrinvale/ai/VLAIStatics.h"
 #include "orrinvale/ai/VLElementActorSoldier.h"
 #include "orrinvale/engine/VLEngine.h"
@@ -331,5 +330,3 @@ void VLArtificialMalignity::FindDoorEnemyCouldBeBehind(VLposition& centre, uint1
         centre = VLposition{best->mpointB.x, best->mpointB.y, best->mpSectorB, best->musLayerB};
     }
 }
-
-bool VLArtificialMalignity::ExamineOtherBodies() { return AI_PENDING("ExamineOtherBodies"); }

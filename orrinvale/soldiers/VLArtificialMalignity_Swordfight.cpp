@@ -5,7 +5,6 @@
 // fight who does not fight watches it: he retires when he does not feel up to it, joins when the
 // enemy turns his back or a comrade is outnumbered, else keeps his distance, steps aside to make
 // room for his comrades, or stands and watches.
-#include "orrinvale/ai/VLAIPending.h"
 #include "orrinvale/ai/VLAIStatics.h"
 #include "orrinvale/ai/VLElementActorSoldier.h"
 #include "orrinvale/ai/VLValueSets.h"
@@ -188,7 +187,7 @@ void VLArtificialMalignity::ReconsiderSwordfight(bool chase) {
             if (human->mlistOpponents.GetSize() > 0) ++engaged;
         }
     }
-    if (soldier.IsBandManForest() && soldier.mpBow != nullptr && AI_PENDING("BandManForestCassos")) return;
+    if (soldier.IsBandManForest() && soldier.mpBow != nullptr && BandManForestCassos()) return;
 
     // An opponent fighting several leaves room for a comrade fighting several: when this soldier is
     // the one of that opponent's fighters nearest to the comrade's enemy, he takes that enemy on.

@@ -4,7 +4,6 @@
 // cannot be reached, and the laugh of a special action.
 #include <cmath>
 
-#include "orrinvale/ai/VLAIPending.h"
 #include "orrinvale/ai/VLElementActorSoldier.h"
 #include "orrinvale/ai/VLValueSets.h"
 #include "orrinvale/campaign/VLActiveProfileInterface.h"

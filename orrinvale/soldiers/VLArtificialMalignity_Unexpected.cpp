@@ -3,7 +3,6 @@
 // how he answers the calls of other soldiers and civilians, each by his state and substate.
 #include <cmath>
 
-#include "orrinvale/ai/VLAIPending.h"
 #include "orrinvale/ai/VLAIStatics.h"
 #include "orrinvale/ai/VLElementActorSoldier.h"
 #include "orrinvale/ai/VLValueSets.h"
@@ -113,7 +112,7 @@ uint32_t VLArtificialMalignity::ThinkAlertingEvent(VLStimulus& stimulus) {
         if (mState == AISTATE_DEFAULT && !VL_RELAYED()) EventSeesShadowStandardProcedure(info.mPosition);
         return 0;
     case EVENT_STONE:
-        if (mState == AISTATE_SLEEPING || calm) AI_PENDING("GetAngryAboutApple");
+        if (mState == AISTATE_SLEEPING || calm) GetAngryAboutApple(info.mPosition);
         return 0;
     case EVENT_GOTHIT:
         ThinkGotHit(human);
@@ -306,7 +305,8 @@ uint32_t VLArtificialMalignity::ThinkUnexpectedEvent(VLStimulus& stimulus) {
     case EVENT_OBJECT_AWAY: {
         const auto* object = dynamic_cast<const VLElementObject*>(info.mpElement);
         if (object != nullptr && IsAnyOf(object->mObjectType, {kPurse, kCoin})) {
-            AI_PENDING("StolenMoneyStandardProcedure");
+            StolenMoneyStandardProcedure(const_cast<VLElementObject*>(object),
+                                         dynamic_cast<VLElementActorNPC*>(info.mpSecondElement));
         } else {
             ReturnToDuty(0);
         }
@@ -322,7 +322,7 @@ uint32_t VLArtificialMalignity::ThinkUnexpectedEvent(VLStimulus& stimulus) {
         return 0;
     case EVENT_QUIT_SWORDFIGHT:
         if (!IsSwordFight(mSubstate)) return 0;
-        if (soldier.IsBandManForest() && AI_PENDING("BandManForestCassos")) return 0;
+        if (soldier.IsBandManForest() && BandManForestCassos()) return 0;
         SetState(AISTATE_ATTACKING, SUBSTATE_ATTACKING_QUITTING_SWORDFIGHT);
         soldier.UpdateLeftCombatNeighbour(nullptr);
         soldier.UpdateRightCombatNeighbour(nullptr);
@@ -437,8 +437,8 @@ uint32_t VLArtificialMalignity::ThinkUnexpectedEvent(VLStimulus& stimulus) {
         return 0;
     case CALL_CLEAN_UP_AFTER_BRAWL:
         if (mSubstate == SUBSTATE_WONDERING_SOLDIER_LOOKING_OFFICER_WHO_FINISHED_BRAWL) {
-            AI_PENDING("CreateListOfNearMoneyFightVictims");
-            AI_PENDING("AwakeNextMoneyFightVictimIfAny");
+            CreateListOfNearMoneyFightVictims();
+            AwakeNextMoneyFightVictimIfAny();
         }
         return 0;
     case EVENT_GOOD_STRIKE:
@@ -806,7 +806,7 @@ void VLArtificialMalignity::EventSeesBodyStandardProcedure(VLElementActorHuman* 
     PutFetchedObjectAside();
     if (IsAnyOf(mSubstate, {73, 76, 77, 78, 128})) {
         if (wendle) UnalertAllNearWendleSeekers(mReconnaissanceReport.mpMissingSoldier);
-        AI_PENDING("RunToExamineBody");
+        RunToExamineBody(body);
         return;
     }
     if (IsAnyOf(mSubstate, {109, 110, 111, 113, 114})) {

@@ -8,7 +8,6 @@
 #include <sstream>
 #include <vector>
 
-#include "orrinvale/ai/VLAIPending.h"
 #include "orrinvale/elements/VLElementLinks.h"
 #include "orrinvale/elements/VLElementMakers.h"
 #include "orrinvale/elements/VLElementObjectMaster.h"
@@ -152,7 +151,6 @@ void AIWorld::WriteFiles(const Options& options) {
 void AIWorld::SetUp() {
     std::filesystem::create_directories("Data/Configuration");
     KXErrorTesting::ReopenLogs();
-    VLAIPending::ResetCounts();
     VLElementActorNPC::ResetStatics();
     VLAIInterface::mbAttributeDisplay = false;
     Toolbox::SetScriptsSwitch(&ScriptsOff);
@@ -213,12 +211,6 @@ void AIWorld::Load(const Options& options) {
 }
 
 void AIWorld::TearDown() {
-    std::vector<std::string> unexpected;
-    for (const std::string& name : VLAIPending::Reached()) {
-        if (mExpectedPending.count(name) == 0) unexpected.push_back(name);
-    }
-    EXPECT_TRUE(unexpected.empty()) << "pending AI operations reached without being expected: "
-                                    << testing::PrintToString(unexpected);
     mpEngine.reset();
     mpAI.reset();
     VLPathFinder::FreeGraph();
@@ -234,20 +226,12 @@ void AIWorld::TearDown() {
     Toolbox::SetScriptsSwitch(nullptr);
     Toolbox::ResetChunks();
     KXClock::Reset();
-    VLAIPending::ResetCounts();
     KXErrorTesting::Reset();
 }
 
 void AIWorld::CloseEveryDoor() {
     KXArray<VLGate*>& gates = mpEngine->mFastFindGrid.GetGates();
     for (int32_t i = 0; i < gates.GetSize(); ++i) gates[i]->mbEnabled = false;
-}
-
-void AIWorld::ExpectPending(std::initializer_list<const char*> names) {
-    for (const char* name : names) {
-        EXPECT_TRUE(VLAIPending::IsPending(name)) << name << " is no longer pending";
-        mExpectedPending.insert(name);
-    }
 }
 
 void AIWorld::Place(VLElement& element, const KXGeoPoint2D& point, uint16_t facing) {

@@ -6,18 +6,14 @@
 // clock driven; the object masters play every animation. Tests place NPCs (TestNPC) and playable
 // characters (VLElementActorPC over a small character table), start the AI (the engine's
 // Initialize, which runs InitAI) and tick the world.
-//
-// A test names the pending AI operations it expects to reach (ExpectPending); it fails on any
-// other one reached, and on a name that is no longer pending.
+
 #pragma once
 
 #include <gtest/gtest.h>
 
 #include <cstdint>
 #include <deque>
-#include <initializer_list>
 #include <memory>
-#include <set>
 #include <string>
 
 #include "orrinvale/ai/VLAIStatics.h"
@@ -48,7 +44,7 @@ protected:
     };
 
     void SetUp() override;
-    // Checks the pending operations reached, then takes the world down.
+    // Takes the world down.
     void TearDown() override;
 
     // Writes the level and its mission and loads them into a new engine (SetUp loads the default
@@ -86,17 +82,13 @@ protected:
 
     // The AI's start: the engine's Initialize (which runs InitAI).
     void Start();
-    // Frames of the world (the engine's tick), 40 ms of the driven clock each; with NPCs, it
-    // expects the pending operations every NPC's frame reaches.
+    // Frames of the world (the engine's tick), 40 ms of the driven clock each.
     void Tick(uint32_t frames = 1);
     // The driven clock back to 0, as for a new world (a run repeated in one test).
     static void ResetClock();
 
     // Every gate of the level lets nobody through: a panic finds no door to flee into.
     void CloseEveryDoor();
-
-    // The pending operations the test expects to reach; each must still be pending.
-    void ExpectPending(std::initializer_list<const char*> names);
 
     VLEngine& Engine() { return *mpEngine; }
     VLAIStatics& AI() { return *mpAI; }
@@ -138,7 +130,6 @@ protected:
     std::unique_ptr<VLEngine> mpEngine;
     levelgen::Level mLevel;
     levelgen::Mission mMission;
-    std::set<std::string> mExpectedPending;
 };
 
 }  // namespace zrtest

@@ -67,6 +67,7 @@ public:
     }
     // A soldier brain's attentive mode left: counted.
     void ClearAttentiveMode() override { ++mulClearAttentiveMode; }
+    void ForgetAllNearbyCoins() override { ++mulForgetAllNearbyCoins; }
     // The searches asked of him: their radii.
     void SeekArea(VLposition, uint16_t radius, uint16_t, uint16_t) override { mvecSearchRadii.push_back(radius); }
     void InitOneAI() override {
@@ -87,6 +88,7 @@ public:
     std::vector<uint16_t> mvecReturnsToDuty;
     std::vector<uint16_t> mvecSearchRadii;
     uint32_t mulClearAttentiveMode = 0;
+    uint32_t mulForgetAllNearbyCoins = 0;
     std::vector<DoorFight> mvecDoorFights;
     // The universal frames of its sixteenth-frame work.
     std::vector<uint32_t> mvecSixteenthFrames;

@@ -6,7 +6,6 @@
 #include <string>
 #include <vector>
 
-#include "orrinvale/ai/VLAIPending.h"
 #include "orrinvale/levelmap/VLSeekPoint.h"
 #include "orrinvale/mapview/VLSpriteInterface.h"
 #include "orrinvale/pathfinding/VLWaypoint.h"

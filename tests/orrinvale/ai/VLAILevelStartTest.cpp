@@ -3,7 +3,6 @@
 // states an NPC takes from the initial action of its record.
 #include <gtest/gtest.h>
 
-#include "orrinvale/ai/VLAIPending.h"
 #include "orrinvale/levelmap/VLSectorBuilding.h"
 #include "orrinvale/mapview/VLSpriteInterface.h"
 #include "tests/support/AIWorld.h"

@@ -10,7 +10,6 @@
 #include <functional>
 #include <vector>
 
-#include "orrinvale/ai/VLAIPending.h"
 #include "orrinvale/engine/VLOrder.h"
 #include "orrinvale/engine/VLSequence.h"
 #include "orrinvale/engine/VLSequenceElementGeneric.h"

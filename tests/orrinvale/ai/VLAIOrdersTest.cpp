@@ -9,7 +9,6 @@
 #include <string>
 #include <vector>
 
-#include "orrinvale/ai/VLAIPending.h"
 #include "orrinvale/elements/VLElementCoin.h"
 #include "orrinvale/engine/VLOrder.h"
 #include "orrinvale/engine/VLSequence.h"
@@ -328,7 +327,6 @@ TEST_F(VLAIOrdersTest, OnlyPlainMovementsAndIdleWaitsMayFollowTheLastRealActionA
 }
 
 TEST_F(VLAIOrdersTest, AKnockOutPutsTheBrainToSleepAndTheConcussionsEndWakesIt) {
-    ExpectPending({"MyDearFriendsPleasePleaseDetectMe"});
     VLElementActorPC* pc = AddCharacter(KXGeoPoint2D(300.0f, 300.0f));
     mpNPC->mauwSuspicion[DETECTABLE_BODY] = 300;
     mpNPC->muwTopSuspicion = 300;

@@ -7,7 +7,6 @@
 #include <string>
 #include <vector>
 
-#include "orrinvale/ai/VLAIPending.h"
 #include "orrinvale/levelmap/VLSector.h"
 #include "orrinvale/mapview/VLSpriteInterface.h"
 #include "tests/support/AIWorld.h"

@@ -7,7 +7,6 @@
 #include <string>
 #include <vector>
 
-#include "orrinvale/ai/VLAIPending.h"
 #include "orrinvale/mapview/VLSpriteInterface.h"
 #include "tests/support/AIWorld.h"
 #include "tests/virtualmachine/ScriptFixture.h"
@@ -154,15 +153,14 @@ TEST_F(VLAIThinkGateTest, LosingConsciousnessPassesTheFiltersPutsTheNPCToSleepGr
     EXPECT_EQ(mpNPC->mView.mucViewStatus, VLviewParameters::StatusClosing);
     EXPECT_TRUE(mpNPC->mvecThought.empty());
     EXPECT_EQ(mpNPC->mulClearAttentiveMode, 1u) << "a soldier leaves his attentive mode";
-    EXPECT_EQ(VLAIPending::Count("ForgetAllNearbyCoins"), 0u) << "not in a money substate";
+    EXPECT_EQ(mpNPC->mulForgetAllNearbyCoins, 0u) << "not in a money substate";
     EXPECT_EQ(mSound.mCalls.back(), "ForceMusicMode(0)") << "the alert music stops at once";
 }
 
 TEST_F(VLAIThinkGateTest, ASoldierKnockedOutOverMoneyForgetsTheCoinsACivilianHasNoAttentiveMode) {
-    ExpectPending({"ForgetAllNearbyCoins"});
     mpNPC->mSubstate = SUBSTATE_WONDERING_BRAWL_HITTING;
     Verdict(EVENT_LOSE_CONSCIOUSNESS);
-    EXPECT_EQ(VLAIPending::Count("ForgetAllNearbyCoins"), 1u);
+    EXPECT_EQ(mpNPC->mulForgetAllNearbyCoins, 1u);
 
     TestNPC* civilian = AddNPC(TestNPC::kCivilian, KXGeoPoint2D(300.0f, 300.0f));
     civilian->mSubstate = SUBSTATE_WONDERING_UNDER_NET;

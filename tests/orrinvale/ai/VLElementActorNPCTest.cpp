@@ -7,7 +7,6 @@
 #include <memory>
 #include <vector>
 
-#include "orrinvale/ai/VLAIPending.h"
 #include "orrinvale/engine/VLSequenceElement.h"
 #include "orrinvale/levelmap/VLDoor.h"
 #include "orrinvale/mapview/VLSpriteInterface.h"
@@ -107,9 +106,9 @@ TEST_F(VLElementActorNPCTest, ATimerSetBeforeTheCounterWrappedIsDue) {
 }
 
 TEST_F(VLElementActorNPCTest, AFrozenWorldAnimatesItsNPCsButTheyNeitherSeeThinkNorCountDown) {
-    ExpectPending({"MyDearFriendsPleasePleaseDetectMe"});
     TestNPC* npc = AddIdleNPC();
     Start();
+    npc->muwFriendsValue = 5;
     npc->KillTimer(false);
     npc->muwConcussionHealingSpeed = 1;
     npc->muwConcussion = 50;
@@ -123,6 +122,7 @@ TEST_F(VLElementActorNPCTest, AFrozenWorldAnimatesItsNPCsButTheyNeitherSeeThinkN
     EXPECT_LT(npc->muwConcussion, 50) << "the human's update goes on";
     EXPECT_EQ(npc->mwLastFacing, 0) << "no sight";
     EXPECT_TRUE(npc->mbKnockedOutByPC) << "nobody is told";
+    EXPECT_EQ(npc->muwFriendsValue, 5);
     EXPECT_TRUE(npc->mbTimer);
     EXPECT_EQ(npc->mulTimerEnd, end + 20) << "the timer waits";
     EXPECT_TRUE(npc->mvecThought.empty());
@@ -131,7 +131,7 @@ TEST_F(VLElementActorNPCTest, AFrozenWorldAnimatesItsNPCsButTheyNeitherSeeThinkN
     Engine().mbFrozenByScript = false;
     Tick();
     EXPECT_FALSE(npc->mbKnockedOutByPC);
-    EXPECT_EQ(VLAIPending::Count("MyDearFriendsPleasePleaseDetectMe"), 1u);
+    EXPECT_EQ(npc->muwFriendsValue, 0) << "the others told of a body";
     EXPECT_EQ(npc->mwLastFacing, 4);
 }
 

@@ -8,7 +8,6 @@
 #include <cmath>
 #include <vector>
 
-#include "orrinvale/ai/VLAIPending.h"
 #include "orrinvale/mapview/VLSpriteInterface.h"
 #include "orrinvale/pathfinding/VLShadowPolygon.h"
 #include "tests/support/AIWorld.h"

@@ -3,7 +3,6 @@
 // noises, and the checks' reports in their order. Civilians stand in as the test NPC of code 4.
 #include <memory>
 
-#include "orrinvale/ai/VLAIPending.h"
 #include "orrinvale/ai/VLAIStatics.h"
 #include "orrinvale/ai/VLElementActorNPC.h"
 #include "orrinvale/ai/VLElementActorSoldier.h"

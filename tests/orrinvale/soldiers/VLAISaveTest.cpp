@@ -9,7 +9,6 @@
 #include <set>
 #include <vector>
 
-#include "orrinvale/ai/VLAIPending.h"
 #include "orrinvale/elements/VLElementAle.h"
 #include "orrinvale/elements/VLElementCoin.h"
 #include "orrinvale/pathfinding/VLWaypoint.h"
@@ -565,7 +564,6 @@ class AIWorldTickTest : public AISaveTest {
 protected:
     void SetUp() override {
         AISaveTest::SetUp();
-        ExpectPending({"ExamineOtherBodies", "ThinkExpectedEventOfOtherFamilies"});
     }
     // Saves now, builds the world again with `place`, loads the save and saves it again.
     void SaveLoadSaveAgain(const std::function<void()>& place) {

@@ -35,7 +35,6 @@ protected:
         townsman->meAttitude = VLcivilianAttitude(0);
         townsman->mulExclamationId = 0x4E4E4943;  // "CINN"
         mProfiles.marrayCivilians.InsertLast(townsman);
-        ExpectPending({"ExamineOtherBodies", "ThinkExpectedEventOfOtherFamilies"});
     }
 
     // A new world from the files, whose sprites save their positions (the character moves).

@@ -7,7 +7,6 @@
 #include <string>
 #include <vector>
 
-#include "orrinvale/ai/VLAIPending.h"
 #include "orrinvale/elements/VLElementCoin.h"
 #include "orrinvale/engine/VLOrder.h"
 #include "orrinvale/engine/VLSequenceElementDamage.h"
@@ -406,7 +405,6 @@ TEST_F(SoldierMovingTest, TheStancesTurnPlays150UntilTurnedAndTwiceAsFastForComm
 }
 
 TEST_F(SoldierMovingTest, AGallopThatAsksForReportsTellsTheBrainOnItsMiddleAndLastFrames) {
-    ExpectPending({"ThinkExpectedEventOfOtherFamilies"});
     for (const uint32_t flags : {0x4000u, 0u}) {
         VLElementActorSoldier* rider = AddSoldier(200, flags != 0 ? 200 : 300, Rider);
         const int32_t before = rider->mLog.GetSize();

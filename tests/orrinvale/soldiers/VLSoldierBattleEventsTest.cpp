@@ -4,7 +4,6 @@
 // enemy, the guard over a character, the panic's view counter and the walk off the map.
 #include <gtest/gtest.h>
 
-#include "orrinvale/ai/VLAIPending.h"
 #include "orrinvale/humans/VLSword.h"
 #include "orrinvale/levelmap/VLDoor.h"
 #include "orrinvale/levelmap/VLGate.h"
@@ -192,7 +191,6 @@ TEST_F(SoldierBattleEventsTest, ASleepingEnemyWithin40IsFinishedAndFartherIsRunT
 }
 
 TEST_F(SoldierBattleEventsTest, TheGuardOverACharacterLastsWhileHeLiesInAComaNearBy) {
-    ExpectPending({"SetGuardedPC"});
     Send(SUBSTATE_MENACING_PC_IN_COMA, EVENT_TIMER, AISTATE_MENACING);
     EXPECT_EQ(mpSoldier->mState, AISTATE_DEFAULT) << "not in a coma: back to duty";
 }

@@ -6,7 +6,6 @@
 
 #include <cmath>
 
-#include "orrinvale/ai/VLAIPending.h"
 #include "orrinvale/humans/VLBow.h"
 #include "orrinvale/humans/VLSword.h"
 #include "orrinvale/levelmap/VLDoor.h"
@@ -159,7 +158,6 @@ TEST_F(SoldierBattleTest, ATowerGuardGivesTheAlarmThenFightsWithin150AndObserves
 }
 
 TEST_F(SoldierBattleTest, AnArcherWithoutArrowsRunsForThemOrFleesAndATowerGuardWithABowShoots) {
-    ExpectPending({"ThinkExpectedEventOfOtherFamilies"});
     VLElementActorPC* outlaw = AddCharacter(KXGeoPoint2D(600.0f, 400.0f));
     ProfileAt(Hostile).muwBattleValue = 100;
     mpSoldier->mpBow = new VLBow();

@@ -6,7 +6,6 @@
 #include <set>
 #include <vector>
 
-#include "orrinvale/ai/VLAIPending.h"
 #include "orrinvale/engine/VLOrder.h"
 #include "orrinvale/engine/VLSequence.h"
 #include "orrinvale/engine/VLSequenceElement.h"
@@ -49,7 +48,6 @@ TEST_F(SoldierBrainTest, StimuliWithoutHandlerPassTheGateAndAnswerNothing) {
         EXPECT_EQ(mpSoldier->Think(stimulus), 0u) << row.type;
         EXPECT_EQ(mpSoldier->muwNewTaskPriority, row.priority) << row.type;
     }
-    EXPECT_EQ(VLAIPending::Count("ThinkExpectedEventOfOtherFamilies"), 0u);
 }
 
 TEST_F(SoldierBrainTest, AHeardFightIsMoreUrgentThanAnyOtherNoiseAndGoesToTheAlertingHandler) {
@@ -83,7 +81,6 @@ TEST_F(SoldierBrainTest, EachFamilyOfStimuliReachesItsHandler) {
         }
     }
     EXPECT_EQ(mpSoldier->mSubstate, SUBSTATE_ATTACKING_OVERVIEW_LOOK_RIGHT);
-    EXPECT_EQ(VLAIPending::Count("ThinkExpectedEventOfOtherFamilies"), 0u);
 }
 
 TEST_F(SoldierBrainTest, TheDifficultyScalesAHostileSoldiersIQOnly) {
@@ -234,7 +231,6 @@ TEST_F(SoldierBrainTest, TheAlertFollowsTheNewStateAndTheSameSubstateStillCancel
         EXPECT_EQ(mpSoldier->mbAttentiveMode, row.attentive) << row.substate;
         EXPECT_FALSE(mpSoldier->mbTimer) << "a change cancels the timer";
     }
-    ExpectPending({"SetGuardedPC"});
     // The same substate again: the timer cancelled, mode and alert set again.
     mpSoldier->SetState(AISTATE_ATTACKING, VLsubstate(160));
     mpSoldier->LaunchTimer(50);

@@ -6,7 +6,6 @@
 #include <cstdint>
 #include <vector>
 
-#include "orrinvale/ai/VLAIPending.h"
 #include "orrinvale/mapview/VLSpriteInterface.h"
 #include "tests/orrinvale/soldiers/SoldierFixture.h"
 
@@ -183,7 +182,6 @@ TEST_F(SoldierCallsTest, GroupPlacesLieInRowsWithoutASingleSoldierAtARowsEnd) {
 }
 
 TEST_F(SoldierCallsTest, ADeadBodyMakesAnOfficerGatherHisGroupAndAKnightSearch) {
-    ExpectPending({"ExamineOtherBodies"});
     VLElementActorSoldier* officer = AddSoldier(300, 400, Officer);
     VLElementActorSoldier* knight = AddSoldier(700, 300, Knight);
     VLElementActorSoldier* soldier = AddSoldier(350, 400);

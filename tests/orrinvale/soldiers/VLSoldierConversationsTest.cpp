@@ -7,7 +7,6 @@
 #include <cstdint>
 #include <vector>
 
-#include "orrinvale/ai/VLAIPending.h"
 #include "orrinvale/mapview/VLSpriteInterface.h"
 #include "orrinvale/pathfinding/VLWaypoint.h"
 #include "tests/orrinvale/soldiers/SoldierFixture.h"
@@ -22,8 +21,6 @@ protected:
     void SetUp() override {
         SoldierWorld::SetUp();
         AddRankedProfiles();
-        // The searches the conversations start look at the bodies still to examine.
-        ExpectPending({"ExamineOtherBodies"});
     }
     VLSector* Field() { return Engine().mFastFindGrid.GetSectorById(static_cast<uint16_t>(LevelObject("field").sector)); }
     VLposition At(float x, float y) { return VLposition{x, y, Field(), 0}; }
@@ -310,7 +307,6 @@ TEST_F(SoldierConversationsTest, ASoldierTakesACivilianReportOnlyWhenItIsNews) {
 }
 
 TEST_F(SoldierConversationsTest, TheMissingComradeBackAtTheOfficerIsLecturedAndBothReturnToDuty) {
-    ExpectPending({"ThinkExpectedEventOfOtherFamilies"});
     VLElementActorSoldier* officer = AddSoldier(400, 400, Officer);
     VLElementActorSoldier* comrade = AddSoldier(430, 400);
     Start();
@@ -386,11 +382,9 @@ TEST_F(SoldierConversationsTest, TheSeekerWatchingTheComradeComeBackReturnsToDut
     }
     for (int frame = 0; frame < 120 && seeker->mState != AISTATE_DEFAULT; ++frame) Tick();
     EXPECT_EQ(seeker->mState, AISTATE_DEFAULT) << "back to duty when the watch is over";
-    EXPECT_EQ(VLAIPending::Count("ThinkExpectedEventOfOtherFamilies"), 0u);
 }
 
 TEST_F(SoldierConversationsTest, AnOfficerCallsASoldierInstructsHimAndWaitsThroughTheWorldsFrames) {
-    ExpectPending({"ThinkExpectedEventOfOtherFamilies"});
     VLElementActorSoldier* officer = AddSoldier(400, 400, Officer);
     VLElementActorSoldier* soldier = AddSoldier(480, 400);
     Start();

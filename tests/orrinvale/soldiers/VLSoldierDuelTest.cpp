@@ -9,7 +9,6 @@
 #include <string>
 #include <vector>
 
-#include "orrinvale/ai/VLAIPending.h"
 #include "orrinvale/engine/VLOrder.h"
 #include "orrinvale/engine/VLSequenceElementGeneric.h"
 #include "tests/orrinvale/soldiers/SoldierFixture.h"
@@ -102,7 +101,6 @@ protected:
 };
 
 TEST_F(SoldierDuelTest, TheSoldierStrikesOfHisOwnAndTheSeededDuelPlaysAgainToTheSameSaveBytes) {
-    ExpectPending({"ThinkExpectedEventOfOtherFamilies", "MyDearFriendsPleasePleaseDetectMe"});
     const Duel first = Fight(4201);
     EXPECT_EQ(first.mulAsymmetric, 0u);
     // Nothing but his brain starts a soldier's strike.

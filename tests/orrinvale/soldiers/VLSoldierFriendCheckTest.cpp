@@ -323,7 +323,6 @@ TEST_F(SoldierFriendCheckTest, TheSearchStartsAtTheNearestWaypointUnlessItLiesBe
 }
 
 TEST_F(SoldierFriendCheckTest, AnOfficerRaisesTheAlertAtOnceAndNoCheckFollowsFor3000Frames) {
-    ExpectPending({"ExamineOtherBodies"});
     // Beyond the wall, too far to call a plain soldier; the missing knight's post in his sight.
     VLElementActorSoldier* officer = AddSoldier(1100, 300, Officer);
     VLElementActorSoldier* knight = AddSoldier(1000, 350, Knight);
@@ -391,7 +390,6 @@ TEST_F(SoldierFriendCheckTest, TheCheckerWhoSeesHisComradeEndsTheCheckAndWatches
 }
 
 TEST_F(SoldierFriendCheckTest, AnOfficerSummonsAPlainComradeButNotOneAnotherOfficerSummoned) {
-    ExpectPending({"ThinkExpectedEventOfOtherFamilies"});
     VLElementActorSoldier* officer = AddSoldier(400, 460, Officer);
     StartAll();
     officer->KillTimer(false);
@@ -413,7 +411,6 @@ TEST_F(SoldierFriendCheckTest, AnOfficerSummonsAPlainComradeButNotOneAnotherOffi
 }
 
 TEST_F(SoldierFriendCheckTest, ASeekerSentByAnOfficerSendsTheComradeAndCallsOffTheOthers) {
-    ExpectPending({"ThinkExpectedEventOfOtherFamilies"});
     VLElementActorSoldier* officer = AddSoldier(300, 300, Officer);
     VLElementActorSoldier* other = AddSoldier(440, 330);
     StartAll();
@@ -447,7 +444,6 @@ TEST_F(SoldierFriendCheckTest, ASeekerSentByAnOfficerSendsTheComradeAndCallsOffT
 }
 
 TEST_F(SoldierFriendCheckTest, AnotherSeekerWhoFindsHimSavesWhatHeDidAndWatchesHim) {
-    ExpectPending({"ThinkExpectedEventOfOtherFamilies"});
     StartAll();
     mpChecker->SetState(AISTATE_SEEKING, SUBSTATE_SEEKING_WENDLE);
     mpChecker->SetCheckpointWendle(mpWendle);

@@ -134,7 +134,6 @@ protected:
 };
 
 TEST_F(SoldierRangedFightTest, TheBearersRaiseTheirShieldsAndTheSeededFightRepeatsToTheByte) {
-    ExpectPending({"ThinkExpectedEventOfOtherFamilies"});
     const Run first = Fight(1000);
     const Run second = Fight(1000);
     ExpectSameBytes(first, second);
@@ -150,14 +149,12 @@ TEST_F(SoldierRangedFightTest, TheBearersRaiseTheirShieldsAndTheSeededFightRepea
 // Every world starts from the same campaign: the first one built in a test saves what the later
 // ones do (the taken names of the campaign's characters once made the first world's longer).
 TEST_F(SoldierRangedFightTest, TheFirstWorldOfATestSavesWhatTheLaterOnesDo) {
-    ExpectPending({"ThinkExpectedEventOfOtherFamilies"});
     const Run first = Fight(1);
     const Run second = Fight(1);
     ExpectSameBytes(first, second);
 }
 
 TEST_F(SoldierRangedFightTest, SwordsmenStrikeAndParryOfTheirOwnAndTheSeededFightRepeatsToTheByte) {
-    ExpectPending({"ThinkExpectedEventOfOtherFamilies", "MyDearFriendsPleasePleaseDetectMe", "ExamineOtherBodies"});
     const Run first = Fight(1000, 3, true);
     const Run second = Fight(1000, 3, true);
     ExpectSameBytes(first, second);

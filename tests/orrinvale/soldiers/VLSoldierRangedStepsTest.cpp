@@ -108,8 +108,6 @@ TEST_F(SoldierRangedStepsTest, OnTheArcheryPathAPointHeldByAnotherIsPassedOver) 
 }
 
 TEST_F(SoldierRangedStepsTest, AProtectingBearerRaisesHisShieldJoinsHisNeighboursOrWatchesTheArcher) {
-    // The archer, deciding anew with nobody to fight, searches.
-    ExpectPending({"ExamineOtherBodies"});
     mProfiles.marrayHtHWeapons[0]->mbShieldBearer = true;
     zrtest::ScriptedSprite& sprite = zrtest::ScriptedSprite::Of(*mpSoldier);
     sprite.mvecConversion.assign(283, 0xFFFF);
@@ -149,7 +147,6 @@ TEST_F(SoldierRangedStepsTest, AProtectingBearerRaisesHisShieldJoinsHisNeighbour
 }
 
 TEST_F(SoldierRangedStepsTest, BelowAnEnemyOutOfReachHeWatchesWhileHeSeesHimAndSearchesWhenHeIsGone) {
-    ExpectPending({"ExamineOtherBodies"});
     In(VLsubstate(250));
     Tell(EVENT_REACHPOINT);
     EXPECT_EQ(mpSoldier->mSubstate, VLsubstate(251));

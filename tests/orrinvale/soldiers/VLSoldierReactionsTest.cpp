@@ -7,7 +7,6 @@
 #include <cstdint>
 #include <vector>
 
-#include "orrinvale/ai/VLAIPending.h"
 #include "orrinvale/mapview/VLSpriteInterface.h"
 #include "tests/orrinvale/soldiers/SoldierFixture.h"
 
@@ -42,8 +41,6 @@ protected:
 };
 
 TEST_F(SoldierReactionsTest, AFleeingSoldierPanicsTwentyTimesUntilHisReturnToDutyAHidingOneEveryTime) {
-    // The panic's runs are the fleeing family's expected steps.
-    ExpectPending({"ThinkExpectedEventOfOtherFamilies"});
     Start();
     const KXGeoPoint2D nowhere(0.0f, 0.0f);
     const auto panics = [&](VLsubstate substate, int views) {
@@ -65,7 +62,6 @@ TEST_F(SoldierReactionsTest, AFleeingSoldierPanicsTwentyTimesUntilHisReturnToDut
 }
 
 TEST_F(SoldierReactionsTest, ACharacterLostFromSightWithNobodyElseInSightIsSearchedForAroundWhereHeGoes) {
-    ExpectPending({"ExamineOtherBodies"});
     Start();
     mpSoldier->SetState(AISTATE_ATTACKING, SUBSTATE_ATTACKING_REACTIONTIME);
     mpSoldier->mpPrimaryTarget = mpHero;

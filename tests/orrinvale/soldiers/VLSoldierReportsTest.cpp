@@ -6,7 +6,6 @@
 
 #include <cstdint>
 
-#include "orrinvale/ai/VLAIPending.h"
 #include "orrinvale/engine/VLSequenceElementGeneric.h"
 #include "orrinvale/mapview/VLSpriteInterface.h"
 #include "tests/orrinvale/soldiers/SoldierFixture.h"

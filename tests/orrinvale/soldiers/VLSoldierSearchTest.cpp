@@ -8,7 +8,6 @@
 #include <memory>
 #include <vector>
 
-#include "orrinvale/ai/VLAIPending.h"
 #include "orrinvale/levelmap/VLSeekPoint.h"
 #include "orrinvale/mapview/VLSpriteInterface.h"
 #include "tests/orrinvale/soldiers/SoldierFixture.h"
@@ -20,7 +19,6 @@ class SoldierSearchTest : public SoldierWorld {
 protected:
     void SetUp() override {
         SoldierWorld::SetUp();
-        ExpectPending({"ExamineOtherBodies"});
         mpSoldier = AddSoldier(400, 400);
     }
     // The AI's start (after the other soldiers are placed), with the level's seek points removed.

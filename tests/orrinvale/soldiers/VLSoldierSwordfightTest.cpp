@@ -6,7 +6,6 @@
 
 #include <cmath>
 
-#include "orrinvale/ai/VLAIPending.h"
 #include "orrinvale/engine/VLSequenceElementGeneric.h"
 #include "orrinvale/humans/VLSword.h"
 #include "tests/orrinvale/soldiers/SoldierFixture.h"

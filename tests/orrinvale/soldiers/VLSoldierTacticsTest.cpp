@@ -6,7 +6,6 @@
 #include <memory>
 #include <vector>
 
-#include "orrinvale/ai/VLAIPending.h"
 #include "orrinvale/levelmap/VLDoor.h"
 #include "orrinvale/levelmap/VLSectorBuilding.h"
 #include "tests/orrinvale/soldiers/SoldierFixture.h"
@@ -83,7 +82,6 @@ TEST_F(SoldierTacticsTest, TheRunGoesToTheDoorWithTheMostReservistsForTheDistanc
 }
 
 TEST_F(SoldierTacticsTest, TheTowerGuardCallsANearOfficerElseTheMessengerNearerToTheFarOne) {
-    ExpectPending({"ThinkExpectedEventOfOtherFamilies"});
     VLSoldierProfile& officerProfile = AddProfile(VLSoldierProfile::FlagCamp);
     officerProfile.meRank = VLProfileRank(1);
     VLElementActorSoldier* officer = AddSoldier(410, 400, 4);
