@@ -43,16 +43,21 @@ void VLDecodeVectorRows(const uint16_t* src, uint16_t width, uint16_t height, co
     const auto copy = [entries](uint16_t* to, uint64_t code) {
         std::memcpy(to, entries + 4 * code, 4 * sizeof(uint16_t));
     };
+    // Two entries side by side go out as one 16-byte store (half the stores, which bound the walk).
+    const auto copyTwo = [entries](uint16_t* to, uint64_t first, uint64_t second) {
+        uint16_t pixels[8];
+        std::memcpy(pixels, entries + 4 * first, 4 * sizeof(uint16_t));
+        std::memcpy(pixels + 4, entries + 4 * second, 4 * sizeof(uint16_t));
+        std::memcpy(to, pixels, sizeof(pixels));
+    };
     for (uint32_t y = 0; y < shownHeight; ++y, row += target.mulStride, src += width / 4) {
         uint32_t i = 0;
         for (; i + 4 <= whole; i += 4) {
             uint64_t codes = 0;
             std::memcpy(&codes, src + i, sizeof(codes));
             if constexpr (kLittleEndian) {
-                copy(row + 4 * i, codes & 0xFFFF);
-                copy(row + 4 * i + 4, (codes >> 16) & 0xFFFF);
-                copy(row + 4 * i + 8, (codes >> 32) & 0xFFFF);
-                copy(row + 4 * i + 12, codes >> 48);
+                copyTwo(row + 4 * i, codes & 0xFFFF, (codes >> 16) & 0xFFFF);
+                copyTwo(row + 4 * i + 8, (codes >> 32) & 0xFFFF, codes >> 48);
             } else {
                 for (uint32_t k = 0; k < 4; ++k) copy(row + 4 * (i + k), src[i + k]);
             }
