@@ -227,47 +227,68 @@ public:
     uint32_t GetPendingOperationType() const override { return mgameOperation.mulType; }
     void SetMenToBlazonConversionMode(bool bOn) override;
 
-// --- The input bus's messages (VLGame_Messages.cpp) ------------------------------------------ //
-The first simple subtype and the count of the simple table, the count of the PC table. static
-constexpr uint32_t kFirstSimpleRow = 7; static constexpr uint32_t kSimpleRows = 40; static constexpr
-uint32_t kPCRows = 43; // The screenshots' numbers: the first free of 0 to kLastScreenshot, the last
-written over. static constexpr uint32_t kLastScreenshot = 998; // The quick saves' file names.
-static constexpr const char* kQuickSave = "QuickSave"; static constexpr const char* kExQuickSave =
-"ExQuickSave"; // One handler per handled subtype; a row without a handler is ignored. using Handler
-= void (VLGame::*)(const VLMessage*); void Process_MSG_ZOOM_UP_START(const VLMessage* message); void
-Process_MSG_ZOOM_DOWN_START(const VLMessage* message); void Process_MSG_ZOOM_UP_END(const VLMessage*
-message); void Process_MSG_ZOOM_DOWN_END(const VLMessage* message); void
-Process_MSG_QUICK_SAVE(const VLMessage* message); void Process_MSG_QUICK_LOAD(const VLMessage*
-message); void Process_MSG_LOCK_USER(const VLMessage* message); void Process_MSG_UNLOCK_USER(const
-VLMessage* message); void Process_MSG_STATURE(const VLMessage* message); void
-Process_MSG_STATURE_CHANGE_END(const VLMessage* message); void Process_MSG_PRINT_SCREEN(const
-VLMessage* message); void Process_MSG_DISPLAY_MENU(const VLMessage* message); void
-Process_MSG_SWITCH_TASK(const VLMessage* message); void Process_MSG_RESET_INPUT(const VLMessage*
-message); void Process_MSG_START_MACRO(const VLMessage* message); void
-Process_MSG_FIZZLE_MACRO(const VLMessage* message); void Process_MSG_DELETE_MACRO(const VLMessage*
-message); void Process_MSG_START_RECORDING_MACRO(const VLMessage* message); void
-Process_MSG_STOP_RECORDING_MACRO(const VLMessage* message); void
-Process_MSG_UPDATE_RECORDING_MACRO(const VLMessage* message); void
-Process_MSG_DO_TETRIS_ON_MACRO(const VLMessage* message); void Process_MSG_CHANGE_QA_MEMORY(const
-VLMessage* message); void Process_MSG_ENABLE_CHARACTER(const VLMessage* message); void
-Process_MSG_DISABLE_CHARACTER(const VLMessage* message); void Process_MSG_SELECT_CHARACTER(const
-VLMessage* message); void Process_MSG_SELECT_CHARACTER_WITH_ECHO(const VLMessage* message); void
-Process_MSG_UNSELECT_CHARACTER(const VLMessage* message); void
-Process_MSG_UNSELECT_ALL_CHARACTER(const VLMessage* message); void Process_MSG_DISABLE_ACTION(const
-VLMessage* message); void Process_MSG_ENABLE_ACTION(const VLMessage* message); void
-Process_MSG_DISABLE_ALL_ACTIONS(const VLMessage* message); void Process_MSG_ENABLE_ALL_ACTIONS(const
-VLMessage* message); void Process_MSG_STATURE_CHANGE(const VLMessage* message); void
-Process_MSG_SHOW_PC_INFORMATION(const VLMessage* message); void
-Process_MSG_HIDE_PC_INFORMATION(const VLMessage* message); // The stature toggles for the
-selection's stature value: 1 standing (crouch offered), 2 // crouched (stand up offered), 3 both, 0
-nobody who could switch; any other value changes // nothing. void ApplyStature(uint32_t stature); //
-The handler of a row of either table (null: nothing for the game object). static Handler
-GetSimpleHandler(uint32_t subType); static Handler GetPCHandler(uint32_t subType); // The
-quick-start button enabled exactly when some character holds a quick action. void
-RefreshQAStartIcons(); // The first quick-action slot no selected character uses; 0 when all are
-used or there is // no character. uint16_t ChooseRecordingPlace(); // The screenshot's file name:
-"screen%03u.tga" with the first free number, the last one when // none is free. static std::string
-GetScreenshotFileName();
+    // --- The input bus's messages (VLGame_Messages.cpp) ------------------------------------------
+    // The first simple subtype and the count of the simple table, the count of the PC table.
+    static constexpr uint32_t kFirstSimpleRow = 7;
+    static constexpr uint32_t kSimpleRows = 40;
+    static constexpr uint32_t kPCRows = 43;
+    // The screenshots' numbers: the first free of 0 to kLastScreenshot, the last written over.
+    static constexpr uint32_t kLastScreenshot = 998;
+    // The quick saves' file names.
+    static constexpr const char* kQuickSave = "QuickSave";
+    static constexpr const char* kExQuickSave = "ExQuickSave";
+    // One handler per handled subtype; a row without a handler is ignored.
+    using Handler = void (VLGame::*)(const VLMessage*);
+    void Process_MSG_ZOOM_UP_START(const VLMessage* message);
+    void Process_MSG_ZOOM_DOWN_START(const VLMessage* message);
+    void Process_MSG_ZOOM_UP_END(const VLMessage* message);
+    void Process_MSG_ZOOM_DOWN_END(const VLMessage* message);
+    void Process_MSG_QUICK_SAVE(const VLMessage* message);
+    void Process_MSG_QUICK_LOAD(const VLMessage* message);
+    void Process_MSG_LOCK_USER(const VLMessage* message);
+    void Process_MSG_UNLOCK_USER(const VLMessage* message);
+    void Process_MSG_STATURE(const VLMessage* message);
+    void Process_MSG_STATURE_CHANGE_END(const VLMessage* message);
+    void Process_MSG_PRINT_SCREEN(const VLMessage* message);
+    void Process_MSG_DISPLAY_MENU(const VLMessage* message);
+    void Process_MSG_SWITCH_TASK(const VLMessage* message);
+    void Process_MSG_RESET_INPUT(const VLMessage* message);
+    void Process_MSG_START_MACRO(const VLMessage* message);
+    void Process_MSG_FIZZLE_MACRO(const VLMessage* message);
+    void Process_MSG_DELETE_MACRO(const VLMessage* message);
+    void Process_MSG_START_RECORDING_MACRO(const VLMessage* message);
+    void Process_MSG_STOP_RECORDING_MACRO(const VLMessage* message);
+    void Process_MSG_UPDATE_RECORDING_MACRO(const VLMessage* message);
+    void Process_MSG_DO_TETRIS_ON_MACRO(const VLMessage* message);
+    void Process_MSG_CHANGE_QA_MEMORY(const VLMessage* message);
+    void Process_MSG_ENABLE_CHARACTER(const VLMessage* message);
+    void Process_MSG_DISABLE_CHARACTER(const VLMessage* message);
+    void Process_MSG_SELECT_CHARACTER(const VLMessage* message);
+    void Process_MSG_SELECT_CHARACTER_WITH_ECHO(const VLMessage* message);
+    void Process_MSG_UNSELECT_CHARACTER(const VLMessage* message);
+    void Process_MSG_UNSELECT_ALL_CHARACTER(const VLMessage* message);
+    void Process_MSG_DISABLE_ACTION(const VLMessage* message);
+    void Process_MSG_ENABLE_ACTION(const VLMessage* message);
+    void Process_MSG_DISABLE_ALL_ACTIONS(const VLMessage* message);
+    void Process_MSG_ENABLE_ALL_ACTIONS(const VLMessage* message);
+    void Process_MSG_STATURE_CHANGE(const VLMessage* message);
+    void Process_MSG_SHOW_PC_INFORMATION(const VLMessage* message);
+    void Process_MSG_HIDE_PC_INFORMATION(const VLMessage* message);
+    // The stature toggles for the selection's stature value: 1 standing (crouch offered), 2
+    // crouched (stand up offered), 3 both, 0 nobody who could switch; any other value changes
+    // nothing.
+    void ApplyStature(uint32_t stature);
+    // The handler of a row of either table (null: nothing for the game object).
+    static Handler GetSimpleHandler(uint32_t subType);
+    static Handler GetPCHandler(uint32_t subType);
+    // The quick-start button enabled exactly when some character holds a quick action.
+    void RefreshQAStartIcons();
+    // The first quick-action slot no selected character uses; 0 when all are used or there is
+    // no character.
+    uint16_t ChooseRecordingPlace();
+    // The screenshot's file name: "screen%03u.tga" with the first free number, the last one when
+    // none is free.
+    static std::string GetScreenshotFileName();
 
     // --- Overlay input and quick-action recording (VLGame_Overlay.cpp) -------------------------
     void StartRecordMacroForSelectedPeople(uint16_t slot);
