@@ -72,11 +72,12 @@ TEST_F(VLGameConsoleTest, OverTheDownArrowItAsksForTheCodeAndReadsCharactersUnti
     EXPECT_EQ(Output().mulClears, 1u);
     EXPECT_EQ(Output().mvecLines, (std::vector<std::string>{"Enter Code:", "Money !"}));
     EXPECT_EQ(mCampaign.malValues[1], 250);
-    EXPECT_EQ(Output().mvecShows, (std::vector<bool>{true, false}));
-    // The mouse stays off until the bus's hide message is handled.
+    // The console closes itself, then the bus's hide message reaches the game, which hides the
+    // console's surface and gives the mouse back its switch.
+    EXPECT_EQ(Output().mvecShows, (std::vector<bool>{true, false, false}));
     EXPECT_EQ(HideMessages(), 1);
-    EXPECT_FALSE(KXThreadedInput::mbMouseEnabled);
     EXPECT_TRUE(game.mbMouseEnabledBeforeConsole);
+    EXPECT_TRUE(KXThreadedInput::mbMouseEnabled);
 
     // Selected and under the mouse (state 8) opens it too.
     game.mtoggleDownArrow.SetSelected(true);
