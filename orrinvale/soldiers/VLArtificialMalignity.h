@@ -415,6 +415,9 @@ public:
     // The knocked-out brawlers he sees, nearest first; the first of them woken, or back to duty.
     void CreateListOfNearMoneyFightVictims();
     void AwakeNextMoneyFightVictimIfAny();
+    // The first victim of the list taken out of it and approached, in `substate`, to within
+    // `near`; back to duty when the list is empty.
+    void ApproachNextMoneyFightVictim(VLsubstate substate, uint16_t near);
     // The officer's side: the first calm officer who notices this brawler is told; an officer
     // ending a brawl within 150 of the place; the officer calls the brawlers who see him to order.
     void MaybeOfficerSeesMeFighting();

@@ -123,15 +123,7 @@ void VLArtificialMalignity::NextVictimToLoot() {
     while (mlistMoneyFightVictims.GetSize() > 0 && takenByOther(mlistMoneyFightVictims[0])) {
         mlistMoneyFightVictims.DeleteFirst();
     }
-    if (mlistMoneyFightVictims.GetSize() == 0) {
-        ReturnToDuty(0);
-        return;
-    }
-    auto* victim = dynamic_cast<VLElementActorHuman*>(mlistMoneyFightVictims[0]);
-    mlistMoneyFightVictims.DeleteFirst();
-    SetBodyBeingExamined(victim);
-    SetState(AISTATE_WONDERING, SUBSTATE_WONDERING_APPROACHING_TO_LOOT);
-    if (victim != nullptr) GoNear(Position(victim, true), kObjectNear, 0);
+    ApproachNextMoneyFightVictim(SUBSTATE_WONDERING_APPROACHING_TO_LOOT, kObjectNear);
 }
 
 void VLArtificialMalignity::PassLecture(VLstimulusType call, int32_t brawler) {

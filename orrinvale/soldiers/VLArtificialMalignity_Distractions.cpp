@@ -247,6 +247,10 @@ void VLArtificialMalignity::CreateListOfNearMoneyFightVictims() {
 }
 
 void VLArtificialMalignity::AwakeNextMoneyFightVictimIfAny() {
+    ApproachNextMoneyFightVictim(SUBSTATE_WONDERING_APPROACHING_BRAWL_VICTIM, kVictimNear);
+}
+
+void VLArtificialMalignity::ApproachNextMoneyFightVictim(VLsubstate substate, uint16_t near) {
     if (mlistMoneyFightVictims.GetSize() == 0) {
         ReturnToDuty(0);
         return;
@@ -254,8 +258,8 @@ void VLArtificialMalignity::AwakeNextMoneyFightVictimIfAny() {
     auto* victim = dynamic_cast<VLElementActorHuman*>(mlistMoneyFightVictims[0]);
     mlistMoneyFightVictims.DeleteFirst();
     SetBodyBeingExamined(victim);
-    SetState(AISTATE_WONDERING, SUBSTATE_WONDERING_APPROACHING_BRAWL_VICTIM);
-    if (victim != nullptr) GoNear(Position(victim, true), kVictimNear, 0);
+    SetState(AISTATE_WONDERING, substate);
+    if (victim != nullptr) GoNear(Position(victim, true), near, 0);
 }
 
 // The officer's side ---------------------------------------------------------------------------------
