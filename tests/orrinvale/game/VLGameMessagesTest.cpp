@@ -16,28 +16,15 @@
 #include "orrinvale/engine/VLEngine.h"
 #include "orrinvale/game/VLWidgetPortrait.h"
 #include "orrinvale/menus/VLPortraitBar.h"
-#include "tests/orrinvale/game/GameFixture.h"
+#include "tests/orrinvale/game/PanelGameFixture.h"
 #include "zozorev/input/ApplicationState.h"
 #include "zozorev/input/KXThreadedInput.h"
 
 namespace gametest {
 namespace {
 
-class VLGameMessagesTest : public GameTest {
+class VLGameMessagesTest : public PanelGameTest {
 protected:
-    void SetUp() override {
-        GameTest::SetUp();
-        WriteTestMission();
-        OpenScreen(640, 480);
-    }
-    void TearDown() override {
-        // The panels outlive the game's bar and the characters, not the fonts.
-        mpGame.reset();
-        mvecPanels.clear();
-        mvecExtra.clear();
-        GameTest::TearDown();
-    }
-
     // The game's characters, in the engine's order.
     std::vector<zrtest::TestPC*> Characters() {
         std::vector<zrtest::TestPC*> characters;
@@ -45,17 +32,6 @@ protected:
         for (int32_t i = 0; i < engine->marrayPCs.GetSize(); ++i)
             characters.push_back(dynamic_cast<zrtest::TestPC*>(engine->marrayPCs[i]));
         return characters;
-    }
-    // A panel for the character, in the game's portrait bar (laid out at the next update).
-    VLWidgetPortrait& Panel(zrtest::TestPC* pc) {
-        auto panel = std::make_unique<VLWidgetPortrait>(uint16_t{0}, pc);
-        pc->mpPortrait = panel.get();
-        panel->SetScrollResource(39, 40, 41);
-        panel->SetVisageResource(71);
-        for (uint16_t k = 0; k < 3; ++k) panel->SetQuickActionResource(k, 14, 15, nullptr, nullptr, nullptr);
-        mpGame->AddPortrait(panel.get());
-        mvecPanels.push_back(std::move(panel));
-        return *mvecPanels.back();
     }
     void Select(std::initializer_list<zrtest::TestPC*> characters) {
         VLEngine* engine = mpGame->GetEngine();
@@ -85,9 +61,6 @@ protected:
         mBus.mvecMessages.clear();
         return game;
     }
-
-    std::vector<std::unique_ptr<VLWidgetPortrait>> mvecPanels;
-    std::vector<std::unique_ptr<zrtest::TestPC>> mvecExtra;
 };
 
 TEST_F(VLGameMessagesTest, OnlySimpleSubtypes7To46AndPCSubtypes0To42HaveRows) {

@@ -13,28 +13,15 @@
 #include "orrinvale/game/VLWidgetPortrait.h"
 #include "orrinvale/menus/VLPortraitBar.h"
 #include "orrinvale/menus/VLWindowMissionState.h"
-#include "tests/orrinvale/game/GameFixture.h"
+#include "tests/orrinvale/game/PanelGameFixture.h"
 #include "zozorev/input/KXThreadedInput.h"
 #include "zozorev/ui/KXUIEvent.h"
 
 namespace gametest {
 namespace {
 
-class VLGameOverlayInputTest : public GameTest {
+class VLGameOverlayInputTest : public PanelGameTest {
 protected:
-    void SetUp() override {
-        GameTest::SetUp();
-        WriteTestMission();
-        OpenScreen(640, 480);
-    }
-    void TearDown() override {
-        // The panels outlive the game's bar and the characters, not the fonts.
-        mpGame.reset();
-        mvecPanels.clear();
-        mvecExtra.clear();
-        GameTest::TearDown();
-    }
-
     // A chain of events made of (code, widget, argument) in order.
     struct Link {
         KXUIMsg mMsg;
@@ -61,16 +48,6 @@ protected:
         return sent;
     }
     zrtest::TestPC* Character(int i) { return dynamic_cast<zrtest::TestPC*>(mpGame->GetEngine()->marrayPCs[i]); }
-    VLWidgetPortrait& Panel(zrtest::TestPC* pc) {
-        auto panel = std::make_unique<VLWidgetPortrait>(uint16_t{0}, pc);
-        pc->mpPortrait = panel.get();
-        panel->SetScrollResource(39, 40, 41);
-        panel->SetVisageResource(71);
-        for (uint16_t k = 0; k < 3; ++k) panel->SetQuickActionResource(k, 14, 15, nullptr, nullptr, nullptr);
-        mpGame->AddPortrait(panel.get());
-        mvecPanels.push_back(std::move(panel));
-        return *mvecPanels.back();
-    }
 
     std::vector<KXUIEvent> mvecEvents;
     // The game object of a mission, the bus's record emptied of what its building sent.
@@ -81,9 +58,6 @@ protected:
         mBus.mvecMessages.clear();
         return game;
     }
-
-    std::vector<std::unique_ptr<VLWidgetPortrait>> mvecPanels;
-    std::vector<std::unique_ptr<zrtest::TestPC>> mvecExtra;
 };
 
 TEST_F(VLGameOverlayInputTest, AChainLedByADefaultEventKeepsTheCursorAndAnyOtherResetsItTo17) {
