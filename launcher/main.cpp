@@ -1,24 +1,44 @@
-// The program's entry: stands in for the platform's application shell.
+// The program's entry, standing in for the platform's application shell: it runs in the folder of
+// the program (beside its Data folder), drops the "-psn..." arguments a desktop launcher may add,
+// and returns what SDL_main returns.
+#include <unistd.h>
+
+#include <climits>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "launcher/VLLauncher.h"
 #include "orrinvale/pathfinding/VLPathFinder.h"
-#include "orrinvale/script/VLScriptSide.h"
-#include "zozorev/core/KXError.h"
 
-#include <SDL.h>
+namespace {
 
-#include <cstdio>
+// Changes to the folder that holds the program; left as it is when it cannot be read.
+void ChangeToProgramFolder() {
+    char path[PATH_MAX];
+    const ssize_t length = readlink("/proc/self/exe", path, sizeof path - 1);
+    if (length <= 0) return;
+    path[length] = '\0';
+    std::string folder(path);
+    const std::string::size_type slash = folder.rfind('/');
+    if (slash == std::string::npos) return;
+    folder.resize(slash == 0 ? 1 : slash);
+    if (chdir(folder.c_str()) != 0) return;
+}
 
-int main(int, char**) {
-    HDU::HercPrintf("Starting in %s", GetAppPath().c_str());
-    if (SDL_Init(SDL_INIT_VIDEO) != 0) {
-        std::fprintf(stderr, "SDL_Init failed: %s\n", SDL_GetError());
-        return 1;
+}  // namespace
+
+int main(int argc, char** argv) {
+    ChangeToProgramFolder();
+    std::vector<char*> arguments;
+    for (int i = 0; i < argc; ++i) {
+        if (i > 0 && argv[i] != nullptr && std::strncmp(argv[i], "-psn", 4) == 0) continue;
+        arguments.push_back(argv[i]);
     }
-    // The world reaches the mission scripts' side through its interface for the whole run.
-    VLScriptSide::Install();
+    arguments.push_back(nullptr);
     // The path finder's worker and the main thread share the semaphore "pathfinder" for the whole run.
     VLPathFinder::CreateSemaphore();
+    const int code = SDL_main(static_cast<int>(arguments.size() - 1), arguments.data());
     VLPathFinder::DestroySemaphore();
-    SDL_Quit();
-    HDU::HercPrintf("Stopped");
-    return 0;
+    return code;
 }

@@ -40,7 +40,7 @@ TEST_F(CampaignStateTest, ANewCampaignOverTheDemoTablesStartsWithThornbury) {
     EXPECT_EQ(Campaign().GetGang()[0]->mpProfile->mstrKey, "OrrinTown");
     EXPECT_EQ(Campaign().GetMissionTeam(), Campaign().GetGang());
     EXPECT_EQ(Campaign().GetProductionSectors().size(), 13u);
-    ASSERT_EQ(Campaign().GetMissions().size(), 5u);
+    ASSERT_EQ(Campaign().GetMissions().size(), 6u);
     EXPECT_EQ(Campaign().GetMissionIdentifier(&Campaign().GetMissions().front()), "E0");
     EXPECT_EQ(VLCampaign::GetInstance(), mpCampaign.get());
     EXPECT_EQ(VLProfileManager::GetInstance(), &Campaign().mProfiles);

@@ -272,8 +272,15 @@ TEST_F(TableMakeTest, TheDemosTablesHoldWhatTheGameAndItsLaterPartsExpect) {
     std::set<uint32_t> civilianTypes;
     for (const auto& civilian : tables.mvecCivilians) civilianTypes.insert(civilian->meType);
     EXPECT_EQ((std::set<uint32_t>{0, 1, 2, 3, 4, 5}), civilianTypes);
-    // The camp first; Thornbury needs itself unplayed; the others each need Thornbury played.
-    ASSERT_EQ(5u, tables.mvecMissions.size());
+    // The camp first; Thornbury needs itself unplayed; the others each need Thornbury played, but
+    // for the bonus mission, last, which is never offered (it needs itself played) and is forced
+    // after the final mission.
+    ASSERT_EQ(6u, tables.mvecMissions.size());
+    const VLMissionProfile& bonus = *tables.mvecMissions.back();
+    EXPECT_EQ("Elmswold", bonus.mstrLevelName);
+    EXPECT_EQ("ElmswoldOutro", bonus.mstrMissionName);
+    EXPECT_EQ(std::vector<uint32_t>{bonus.mulMissionId}, bonus.mvecRequiredPlayed);
+    EXPECT_NE(8u, bonus.meLocation);
     const VLMissionProfile& camp = *tables.mvecMissions[0];
     EXPECT_EQ(8u, camp.meLocation);
     EXPECT_EQ("Elmswold", camp.mstrLevelName);
@@ -287,7 +294,7 @@ TEST_F(TableMakeTest, TheDemosTablesHoldWhatTheGameAndItsLaterPartsExpect) {
     EXPECT_TRUE(thornbury.mvecRequiredPlayed.empty());
     EXPECT_EQ(std::vector<uint32_t>{thornburyId}, thornbury.mvecRequiredNotPlayed);
     std::set<uint32_t> types;
-    for (size_t i = 2; i < tables.mvecMissions.size(); ++i) {
+    for (size_t i = 2; i + 1 < tables.mvecMissions.size(); ++i) {
         const VLMissionProfile& mission = *tables.mvecMissions[i];
         types.insert(mission.meType);
         EXPECT_EQ("Thornbury", mission.mstrLevelName);

@@ -1,0 +1,37 @@
+// The program: start-up, the main-menu and mission loops, shutdown. SDL_main is the program's
+// entry that the application shell (main.cpp) calls; Run is the same with the loops' maker given,
+// so that tests and headless runs can replace the player's steps. Nothing here ends the process
+// but the fatal reports: the exit code is returned.
+//
+// Start-up fills gGlobalOptions and installs each program-wide implementation where the game
+// reaches it (the options, the profiles, the campaign, the sound engine, the menus, the script
+// side, the AI's statics, the scripts switch); shutdown clears every one of them again.
+#pragma once
+
+#include <functional>
+#include <memory>
+
+class KXThreadedInput;
+class VLCampaign;
+class VLMainLoops;
+class VLSoundInterface;
+
+class VLLauncher {
+public:
+    using LoopsMaker =
+        std::function<std::unique_ptr<VLMainLoops>(VLCampaign& campaign, KXThreadedInput* input, VLSoundInterface* sound)>;
+
+    // The whole program for the arguments; the exit code: 0 after a normal end, the version
+    // number after a version query. Without a maker, the loops show the real menus and missions.
+    static int Run(int argc, char** argv, const LoopsMaker& maker = nullptr);
+
+    // The seed of the program's draws: ORRIN_SEED when it is set to a number, else the time.
+    static uint32_t ChooseSeed();
+};
+
+// The program's entry.
+int SDL_main(int argc, char** argv);
+
+// The movies' screen (640 x 480 in 16 bits) and back to the active profile's resolution.
+void SwitchToMovieScreen();
+void SwitchToProfileScreen();

@@ -1,0 +1,213 @@
+#include "launcher/VLMainLoops.h"
+
+#include <cstdio>
+#include <memory>
+#include <string>
+
+#include "launcher/VLLauncher.h"
+#include "orrinvale/campaign/VLCampaign.h"
+#include "orrinvale/campaign/VLPlayerProfileManager.h"
+#include "orrinvale/campaign/VLSaveGame.h"
+#include "orrinvale/engine/VLGameInputTranslator.h"
+#include "orrinvale/game/VLGame.h"
+#include "orrinvale/game/VLglobalOptions.h"
+#include "orrinvale/menus/VLMenuIntro.h"
+#include "orrinvale/menus/VLMenuScreen.h"
+#include "orrinvale/sound/VLSoundInterface.h"
+#include "orrinvale/sound/VLSoundTypes.h"
+#include "zozorev/core/KXCheckpoint.h"
+#include "zozorev/core/KXError.h"
+#include "zozorev/core/Toolbox.h"
+#include "zozorev/input/KXThreadedInput.h"
+
+namespace {
+
+const char* const kSource = "SDL_main";
+// The campaign's phases at its end: the final mission is played, won (the outro played), and the
+// bonus mission forced.
+constexpr int8_t kPhaseFinal = 9;
+constexpr int8_t kPhaseOutroPlayed = 10;
+constexpr int8_t kPhaseBonus = 11;
+// The relics that open the bonus mission.
+constexpr size_t kBonusRelics = 7;
+const char* const kBonusMission = "ElmswoldOutro";
+const char* const kBonusLevel = "Elmswold";
+
+}  // namespace
+
+VLMainLoops::VLMainLoops(VLCampaign& campaign, KXThreadedInput* input, VLSoundInterface* sound)
+    : mCampaign(campaign), mpInput(input), mpSound(sound) {}
+
+void VLMainLoops::Run() {
+    while (!gGlobalOptions.mbQuitRequest) {
+        if (RunMainMenuPass()) RunMissionLoop();
+    }
+}
+
+bool VLMainLoops::RunMainMenuPass() {
+    MenuChoice choice;
+    do {
+        std::fputs("Displaying main menu...\n", stderr);
+        KXCheckpoint::Reach(KXCheckpoint::kMainMenu);
+        choice = ShowMainMenu();
+    } while (choice.mulOperation == VLMenuIntro::kRebuild);
+
+    switch (choice.mulOperation) {
+    case VLMenuIntro::kExit:
+        gGlobalOptions.mbQuitRequest = true;
+        break;
+    case VLMenuIntro::kStart: {
+        gGlobalOptions.mbQuitRequest = false;
+        VLSaveGame* save = FindStartSaveGame();
+        if (save == nullptr || !SelectSaveGameMission(save)) {
+            // A new campaign; its first mission is determined by the mission loop.
+            mCampaign.Reset();
+            mpMission = nullptr;
+        } else {
+            mOperation.mulType = VLGameOperation::kLoad;
+            mOperation.mpSaveGame = save;
+            mpMission = mCampaign.GetSelectedMission();
+        }
+        break;
+    }
+    case VLMenuIntro::kLoad:
+        gGlobalOptions.mbQuitRequest = false;
+        if (choice.mpSaveGame == nullptr || !SelectSaveGameMission(choice.mpSaveGame)) {
+            // Nothing to load: the main menu again.
+            return false;
+        }
+        mOperation.mulType = VLGameOperation::kLoad;
+        mOperation.mpSaveGame = choice.mpSaveGame;
+        mpMission = mCampaign.GetSelectedMission();
+        break;
+    default:
+        break;
+    }
+    return !gGlobalOptions.mbQuitRequest;
+}
+
+void VLMainLoops::RunMissionLoop() {
+    bool leave = false;
+    while (!leave) {
+        CycleMouse();
+        if (mpMission == nullptr) {
+            mpMission = mCampaign.DetermineNextMission();
+            if (mpMission == nullptr) {
+                // A campaign without missions has nothing to play.
+                KXError(false, kSource, __LINE__, "The campaign has no mission to play");
+                return;
+            }
+            continue;
+        }
+        const bool load = mOperation.mulType == VLGameOperation::kLoad && mOperation.mpSaveGame != nullptr;
+        if (load) LoadCampaign(mOperation.mpSaveGame);
+        const VLGameOperation handed = load ? mOperation : VLGameOperation();
+        // The load is the game object's now; the save game pointer stays, only the type counts.
+        if (load) mOperation.mulType = VLGameOperation::kNone;
+
+        const GameOutcome outcome = PlayMission(mpMission, handed);
+        switch (outcome.mulResult) {
+        case VLGame::kResultWon:
+        case VLGame::kResultLost:
+            CycleMouse();
+            if (IsFinalMissionWon(mpMission)) {
+                if (gGlobalOptions.mbSound) PlayOutro();
+                mCampaign.SetARES(kPhaseOutroPlayed);
+            } else if (mCampaign.GetARES() > kPhaseFinal) {
+                leave = true;
+            }
+            break;
+        case VLGame::kResultMainMenu:
+            leave = true;
+            break;
+        case VLGame::kResultLoadOther:
+            mOperation = outcome.mPending;
+            if (mOperation.mpSaveGame == nullptr || !SelectSaveGameMission(mOperation.mpSaveGame)) {
+                mOperation.mulType = VLGameOperation::kNone;
+            }
+            break;
+        default:
+            break;
+        }
+        mpMission = nullptr;
+
+        if (mCampaign.GetARES() == kPhaseOutroPlayed) {
+            if (mCampaign.GetCollectedRelics().size() >= kBonusRelics) {
+                mCampaign.ForceNextMission(kBonusMission, kBonusLevel, true);
+                mCampaign.AddAllVIPsToMissionTeam();
+                mCampaign.SetARES(kPhaseBonus);
+            } else {
+                leave = true;
+            }
+        }
+    }
+}
+
+VLMainLoops::MenuChoice VLMainLoops::ShowMainMenu() {
+    VLMenuScreen screen(0, VLMenuIntro::kBackground, 0, nullptr);
+    VLMenuIntro menu(&screen);
+    MenuChoice choice;
+    if (!menu.Create()) {
+        KXError(true, kSource, __LINE__, "The main menu cannot be made");
+        return choice;
+    }
+    menu.Show(true, true);
+    choice.mulOperation = menu.GetOperation();
+    choice.mpSaveGame = menu.GetSaveGame();
+    return choice;
+}
+
+VLMainLoops::GameOutcome VLMainLoops::PlayMission(VLMission* mission, const VLGameOperation& operation) {
+    auto game = std::make_unique<VLGame>(mission, mpInput, mpSound);
+    if (operation.mulType == VLGameOperation::kLoad) game->mgameOperation = operation;
+    if (VLGameInputTranslator::mpInstance != nullptr) VLGameInputTranslator::mpInstance->ResetState();
+    GameOutcome outcome;
+    outcome.mulResult = game->GameLoop();
+    outcome.mPending = game->mgameOperation;
+    return outcome;
+}
+
+void VLMainLoops::LoadCampaign(const VLSaveGame* save) { mCampaign.LoadFromSaveGame(save); }
+
+void VLMainLoops::PlayOutro() {
+    if (mpSound != nullptr) mpSound->SetMode(SOUND_MODE_PAUSE);
+    KXThreadedInput::SetMouseEnabled(false);
+    SwitchToMovieScreen();
+    KXCheckpoint::Reach(KXCheckpoint::kMovie);
+    Toolbox::PlayBinkFile("Data/Cinematics/Outro.ogg");
+    SwitchToProfileScreen();
+    if (mpSound != nullptr) mpSound->SetMode(SOUND_MODE_RESUME);
+    KXThreadedInput::SetMouseEnabled(true);
+}
+
+VLSaveGame* VLMainLoops::FindStartSaveGame() const {
+    const VLPlayerProfile* profile = VLPlayerProfileManager::mInstance.GetActiveProfile();
+    if (profile == nullptr) return nullptr;
+    VLSaveGame* resume = profile->GetSaveGame(std::string(VLGame::kContinueSave));
+    VLSaveGame* restart = profile->GetSaveGame(std::string(VLGame::kRestartSave));
+    if (resume == nullptr) return restart;
+    if (restart == nullptr) return resume;
+    return *resume < *restart ? resume : restart;
+}
+
+bool VLMainLoops::SelectSaveGameMission(const VLSaveGame* save) {
+    VLMission* mission = mCampaign.GetMission(save->GetMissionID());
+    if (mission == nullptr) {
+        KXError(false, kSource, __LINE__, "The save game '%s' names no mission of the campaign (%u): it is not loaded",
+                save->GetLeafName().c_str(), save->GetMissionID());
+        return false;
+    }
+    mCampaign.SetSelectedMission(mission);
+    return true;
+}
+
+bool VLMainLoops::IsFinalMissionWon(const VLMission* mission) const {
+    return mission != nullptr && mission->mpProfile != nullptr && mission->mpProfile->mcAresOnWin == kPhaseFinal &&
+           mission->mulState == VLMission::Won && mCampaign.GetARES() == kPhaseFinal;
+}
+
+void VLMainLoops::CycleMouse() {
+    const bool enabled = KXThreadedInput::mbMouseEnabled;
+    KXThreadedInput::SetMouseEnabled(false);
+    KXThreadedInput::SetMouseEnabled(enabled);
+}

@@ -1,0 +1,83 @@
+// The program's two nested loops: the main menu, and inside it the missions, one game object per
+// mission, until the player quits. The menu step shows the main menu and answers what the player
+// chose; the game step plays one mission. Both are virtual so that tests can answer for the player
+// and for the missions and run the loops' decisions alone (the campaign's load of a save game and
+// the outro movie too).
+#pragma once
+
+#include <cstdint>
+
+#include "orrinvale/game/VLGameOperation.h"
+
+class KXThreadedInput;
+class VLCampaign;
+class VLMission;
+class VLSaveGame;
+class VLSoundInterface;
+
+class VLMainLoops {
+public:
+    // What the main menu closed with: 1 exit, 2 start, 3 load (with the save game), 4 show again.
+    struct MenuChoice {
+        uint32_t mulOperation = 0;
+        VLSaveGame* mpSaveGame = nullptr;
+    };
+    // What a mission ended with: GameLoop's result and the game's pending operation then.
+    struct GameOutcome {
+        uint32_t mulResult = 0;
+        VLGameOperation mPending;
+    };
+
+    // The campaign must outlive the loops; the input and the sound may be null (tests).
+    VLMainLoops(VLCampaign& campaign, KXThreadedInput* input, VLSoundInterface* sound);
+    virtual ~VLMainLoops() = default;
+    VLMainLoops(const VLMainLoops&) = delete;
+    VLMainLoops& operator=(const VLMainLoops&) = delete;
+
+    // The main-menu loop, each pass followed by the mission loop, while the player has not chosen
+    // Exit (gGlobalOptions.mbQuitRequest).
+    void Run();
+    // One pass of the main menu: shows it (again while it asks to be rebuilt) and applies the
+    // choice. True when missions follow, with the mission and the operation set for the mission
+    // loop; false after Exit, or after a load whose save game names no mission of the campaign.
+    bool RunMainMenuPass();
+    // The missions until one of them leads back to the main menu.
+    void RunMissionLoop();
+
+    // The mission to play (none: determined by the next pass) and the operation carried into the
+    // next game object.
+    VLMission* GetMission() const { return mpMission; }
+    void SetMission(VLMission* mission) { mpMission = mission; }
+    const VLGameOperation& GetOperation() const { return mOperation; }
+    void SetOperation(const VLGameOperation& operation) { mOperation = operation; }
+
+protected:
+    // The main menu on its own screen (background 187), shown modally (the main menu's checkpoint
+    // is reached before each call).
+    virtual MenuChoice ShowMainMenu();
+    // A game object for the mission: the operation (a load) becomes its pending operation when it
+    // is one; then its GameLoop.
+    virtual GameOutcome PlayMission(VLMission* mission, const VLGameOperation& operation);
+    // The campaign as the save game's mission started.
+    virtual void LoadCampaign(const VLSaveGame* save);
+    // The outro between the paused and the resumed sound, on a 640 x 480 screen.
+    virtual void PlayOutro();
+
+private:
+    // The save game the start button continues: "Continue" or "Restart" of the active profile,
+    // "Continue" only when it is older of the two; none when neither exists.
+    VLSaveGame* FindStartSaveGame() const;
+    // The save game's mission becomes the selected one; false after a report when the campaign
+    // has no mission of its id (the load is then dropped).
+    bool SelectSaveGameMission(const VLSaveGame* save);
+    // A mission of the final phase was won (its win sets phase 9 and the phase is 9).
+    bool IsFinalMissionWon(const VLMission* mission) const;
+    // Disables the software mouse and puts it back as it was (drops queued input).
+    static void CycleMouse();
+
+    VLCampaign& mCampaign;
+    KXThreadedInput* mpInput = nullptr;
+    VLSoundInterface* mpSound = nullptr;
+    VLMission* mpMission = nullptr;
+    VLGameOperation mOperation;
+};

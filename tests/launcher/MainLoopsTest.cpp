@@ -1,0 +1,352 @@
+// The main-menu and mission loops with the player's steps answered by the test: the main menu's
+// choices, each mission's result, the campaign's load of a save game and the outro are recorded
+// instead of shown or played. The campaign is the real one over the demo's design tables, the
+// profiles the real ones in the test's folder.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <deque>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "launcher/VLMainLoops.h"
+#include "orrinvale/campaign/VLCampaign.h"
+#include "orrinvale/campaign/VLPCDescription.h"
+#include "orrinvale/campaign/VLPlayerProfileManager.h"
+#include "orrinvale/campaign/VLSaveGame.h"
+#include "orrinvale/elements/VLElementBonus.h"
+#include "orrinvale/elements/VLElementLinks.h"
+#include "orrinvale/elements/VLElementObjectMaster.h"
+#include "orrinvale/game/VLGame.h"
+#include "orrinvale/game/VLglobalOptions.h"
+#include "orrinvale/menus/VLMenuIntro.h"
+#include "tests/support/DesignTables.h"
+#include "tests/support/ReportLog.h"
+#include "tests/support/ScriptedSprite.h"
+#include "zozorev/core/KXFile.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr uint32_t Id(const char* name) {
+    return static_cast<uint32_t>(static_cast<uint8_t>(name[0])) | static_cast<uint32_t>(static_cast<uint8_t>(name[1])) << 8;
+}
+constexpr uint32_t kThornbury = Id("T1");
+constexpr uint32_t kTitheBarn = Id("A1");
+// An id no mission of the demo has.
+constexpr uint32_t kNoMission = Id("ZZ");
+
+// The loops with the player's steps answered.
+class ScriptedLoops : public VLMainLoops {
+public:
+    struct Played {
+        VLMission* mpMission;
+        uint32_t mulOperation;
+        VLSaveGame* mpSaveGame;
+        int8_t mcPhase;
+        std::vector<VLPCDescription*> mvecTeam;
+    };
+    using GameStep = std::function<GameOutcome(VLMission*, size_t)>;
+
+    ScriptedLoops(VLCampaign& campaign) : VLMainLoops(campaign, nullptr, nullptr), mCampaign(campaign) {}
+
+    // The menu's answers in order (Exit once they run out); each game's result by its number.
+    std::deque<MenuChoice> mdequeMenu;
+    GameStep mGame;
+    std::vector<Played> mvecPlayed;
+    std::vector<const VLSaveGame*> mvecLoads;
+    // What happened, in order: "menu", "load", "game", "outro".
+    std::vector<std::string> mvecSteps;
+    int8_t mcPhaseAtOutro = 0;
+
+protected:
+    MenuChoice ShowMainMenu() override {
+        mvecSteps.push_back("menu");
+        if (mdequeMenu.empty()) return {VLMenuIntro::kExit, nullptr};
+        const MenuChoice choice = mdequeMenu.front();
+        mdequeMenu.pop_front();
+        return choice;
+    }
+    GameOutcome PlayMission(VLMission* mission, const VLGameOperation& operation) override {
+        mvecSteps.push_back("game");
+        mvecPlayed.push_back({mission, operation.mulType, operation.mpSaveGame, mCampaign.GetARES(), mCampaign.GetMissionTeam()});
+        // Without an answer a mission goes back to the main menu.
+        return mGame ? mGame(mission, mvecPlayed.size() - 1) : GameOutcome{VLGame::kResultMainMenu, {}};
+    }
+    void LoadCampaign(const VLSaveGame* save) override {
+        mvecSteps.push_back("load");
+        mvecLoads.push_back(save);
+    }
+    void PlayOutro() override {
+        mvecSteps.push_back("outro");
+        mcPhaseAtOutro = mCampaign.GetARES();
+    }
+
+private:
+    VLCampaign& mCampaign;
+};
+
+class MainLoopsTest : public testing::Test {
+protected:
+    void SetUp() override {
+        gGlobalOptions.Reset();
+        gGlobalOptions.SetDefaults();
+        VLGlobalOptionsInterface::mpInstance = &gGlobalOptions;
+        zrtest::WriteDemoTables("Data/Configuration");
+        fs::create_directories("Data/Savegame");
+        VLPlayerProfileManager::mInstance.Reset();
+        ASSERT_TRUE(VLPlayerProfileManager::mInstance.Load());
+        mpProfile = VLPlayerProfileManager::mInstance.GetActiveProfile();
+        ASSERT_NE(mpProfile, nullptr);
+        mpCampaign = std::make_unique<VLCampaign>();
+        mpLoops = std::make_unique<ScriptedLoops>(*mpCampaign);
+    }
+    void TearDown() override {
+        mpLoops.reset();
+        mpCampaign.reset();
+        VLElementObjectMaster::DeleteMasters();
+        VLPlayerProfileManager::mInstance.Reset();
+        VLActiveProfileInterface::ResetInstance();
+        VLGlobalOptionsInterface::ResetInstance();
+        gGlobalOptions.Reset();
+    }
+
+    VLCampaign& Campaign() { return *mpCampaign; }
+    ScriptedLoops& Loops() { return *mpLoops; }
+
+    // A save game of the active profile under that file name, for the mission, written `age`
+    // seconds ago.
+    VLSaveGame* Save(const std::string& name, uint32_t mission, int age = 0) {
+        VLSaveGame* save = mpProfile->CreateSaveGame(L"save " + std::wstring(name.begin(), name.end()), name);
+        {
+            KXFile file;
+            EXPECT_EQ(file.Open(save->GetFileName(), KXFile::ModeWrite), 0) << save->GetFileName();
+            VLSaveGame::Header header(mission);
+            EXPECT_TRUE(VLSaveGame::SerializeHeader(file, header));
+        }
+        fs::last_write_time(save->GetFileName(), fs::file_time_type::clock::now() - std::chrono::seconds(age));
+        save->SynchronizeWithFile();
+        EXPECT_EQ(save->GetMissionID(), mission);
+        return save;
+    }
+    // The campaign's phase set as the final mission's win sets it.
+    static VLMainLoops::GameOutcome WinFinal(VLCampaign& campaign, VLMission* mission) {
+        campaign.SetMissionDone(true, mission);
+        return {VLGame::kResultWon, {}};
+    }
+    // Relics picked up (bonus elements of a relic's master, with test sprites).
+    void CollectRelics(size_t count) {
+        const auto former = VLElementLinks::mCurrent.mpSpriteFactory;
+        VLElementLinks::mCurrent.mpSpriteFactory = &zrtest::ScriptedSprite::MakePlayingEverything;
+        const VLobjectType type = VLobjectType(27);
+        if (VLElementObjectMaster::GetMaster(type) == nullptr)
+            VLElementObjectMaster::AddMasterObject(type, new VLElementObjectMaster(27, type));
+        for (size_t i = 0; i < count; ++i) {
+            VLElementBonus relic{type, false, 1};
+            Campaign().AddRelicToCollection(&relic);
+        }
+        VLElementLinks::mCurrent.mpSpriteFactory = former;
+    }
+
+    VLPlayerProfile* mpProfile = nullptr;
+    std::unique_ptr<VLCampaign> mpCampaign;
+    std::unique_ptr<ScriptedLoops> mpLoops;
+};
+
+TEST_F(MainLoopsTest, StartWithoutContinueOrRestartResetsTheCampaignAndDeterminesTheMission) {
+    Campaign().SetValue(VLCampaign::kMoney, 5);
+    Campaign().SetARES(3);
+    Loops().mdequeMenu = {{VLMenuIntro::kRebuild, nullptr}, {VLMenuIntro::kStart, nullptr}};
+    Loops().Run();
+
+    EXPECT_TRUE(gGlobalOptions.mbQuitRequest);
+    // The menu is built again at once, then Start; the mission leads back to the menu; Exit.
+    EXPECT_EQ(Loops().mvecSteps, (std::vector<std::string>{"menu", "menu", "game", "menu"}));
+    EXPECT_EQ(Campaign().GetValue(VLCampaign::kMoney), 100);
+    ASSERT_EQ(Loops().mvecPlayed.size(), 1u);
+    const ScriptedLoops::Played& played = Loops().mvecPlayed[0];
+    ASSERT_NE(played.mpMission, nullptr);
+    EXPECT_EQ(played.mpMission->GetMissionId(), kThornbury);
+    EXPECT_EQ(played.mcPhase, -1);
+    EXPECT_EQ(played.mulOperation, VLGameOperation::kNone);
+}
+
+TEST_F(MainLoopsTest, StartTakesContinueOnlyWhenItIsOlderThanRestart) {
+    struct Row {
+        const char* mpName;
+        int mContinueAge;  // -1: no such save
+        int mRestartAge;
+        const char* mpTaken;
+    };
+    const Row rows[] = {
+        {"continue older", 100, 10, "Continue"},
+        {"continue newer", 10, 100, "Restart"},
+        {"same second", 50, 50, "Restart"},
+        {"continue alone", 10, -1, "Continue"},
+        {"restart alone", -1, 10, "Restart"},
+    };
+    for (const Row& row : rows) {
+        TearDown();
+        SetUp();
+        VLSaveGame* resume = row.mContinueAge >= 0 ? Save("Continue", kTitheBarn, row.mContinueAge) : nullptr;
+        VLSaveGame* restart = row.mRestartAge >= 0 ? Save("Restart", kTitheBarn, row.mRestartAge) : nullptr;
+        VLSaveGame* taken = std::string(row.mpTaken) == "Continue" ? resume : restart;
+        Campaign().SetValue(VLCampaign::kMoney, 5);
+        Loops().mdequeMenu = {{VLMenuIntro::kStart, nullptr}};
+        Loops().Run();
+
+        EXPECT_EQ(Loops().mvecSteps, (std::vector<std::string>{"menu", "load", "game", "menu"})) << row.mpName;
+        ASSERT_EQ(Loops().mvecPlayed.size(), 1u) << row.mpName;
+        EXPECT_EQ(Loops().mvecPlayed[0].mpSaveGame, taken) << row.mpName;
+        EXPECT_EQ(Loops().mvecPlayed[0].mulOperation, VLGameOperation::kLoad) << row.mpName;
+        EXPECT_EQ(Loops().mvecPlayed[0].mpMission, Campaign().GetMission(kTitheBarn)) << row.mpName;
+        ASSERT_EQ(Loops().mvecLoads.size(), 1u) << row.mpName;
+        EXPECT_EQ(Loops().mvecLoads[0], taken) << row.mpName;
+        // A continued campaign is not reset: the save game's load sets it.
+        EXPECT_EQ(Campaign().GetValue(VLCampaign::kMoney), 5) << row.mpName;
+        EXPECT_EQ(Campaign().GetSelectedMission(), Campaign().GetMission(kTitheBarn)) << row.mpName;
+        // The load was handed over: the loop's operation is none now.
+        EXPECT_EQ(Loops().GetOperation().mulType, VLGameOperation::kNone) << row.mpName;
+    }
+}
+
+TEST_F(MainLoopsTest, AWonFinalMissionPlaysTheOutroAndSixRelicsLeadBackToTheMenu) {
+    CollectRelics(6);
+    Loops().mdequeMenu = {{VLMenuIntro::kStart, nullptr}};
+    Loops().mGame = [this](VLMission* mission, size_t) { return WinFinal(Campaign(), mission); };
+    Loops().Run();
+
+    EXPECT_EQ(Loops().mvecSteps, (std::vector<std::string>{"menu", "game", "outro", "menu"}));
+    EXPECT_EQ(Loops().mcPhaseAtOutro, 9);
+    EXPECT_EQ(Campaign().GetARES(), 10);
+}
+
+TEST_F(MainLoopsTest, SevenRelicsForceTheBonusMissionWithEveryVIP) {
+    Loops().mdequeMenu = {{VLMenuIntro::kStart, nullptr}};
+    Loops().mGame = [this](VLMission* mission, size_t game) {
+        if (game > 0) return VLMainLoops::GameOutcome{VLGame::kResultWon, {}};
+        // The start reset the campaign: the first mission brings companions, VIPs and a peasant,
+        // and the relics.
+        const KXArray<VLCharacterProfile*>& characters = Campaign().mProfiles.marrayCharacters;
+        for (int32_t i = 0; i < characters.GetSize(); ++i) {
+            const std::string& key = characters[i]->mstrKey;
+            if (!Campaign().IsInGang(characters[i]) && (key == "OrrinVale" || key == "TallPiers" || key == "BandManA"))
+                Campaign().AddToGang(new VLPCDescription(characters[i], true));
+        }
+        CollectRelics(7);
+        return WinFinal(Campaign(), mission);
+    };
+    Loops().Run();
+
+    EXPECT_EQ(Loops().mvecSteps, (std::vector<std::string>{"menu", "game", "outro", "game", "menu"}));
+    ASSERT_EQ(Loops().mvecPlayed.size(), 2u);
+    VLMission* bonus = Loops().mvecPlayed[1].mpMission;
+    ASSERT_NE(bonus, nullptr);
+    ASSERT_NE(bonus->mpProfile, nullptr);
+    EXPECT_EQ(bonus->mpProfile->mstrMissionName, "ElmswoldOutro");
+    EXPECT_EQ(bonus->mpProfile->mstrLevelName, "Elmswold");
+    // The demo's tables list it: no mission was made for it.
+    EXPECT_EQ(Campaign().GetMissions().size(), 6u);
+    EXPECT_EQ(Loops().mvecPlayed[1].mcPhase, 11);
+    std::vector<VLPCDescription*> vips;
+    for (VLPCDescription* member : Campaign().GetGang()) {
+        if (member->mpProfile->mbVIP) vips.push_back(member);
+    }
+    EXPECT_EQ(Loops().mvecPlayed[1].mvecTeam, vips);
+    EXPECT_LT(vips.size(), Campaign().GetGang().size());
+    // Past phase 9 a finished mission leads back to the menu.
+    EXPECT_EQ(Campaign().GetARES(), 11);
+}
+
+TEST_F(MainLoopsTest, TheOutroNeedsTheSoundButThePhaseMovesOnWithout) {
+    gGlobalOptions.mbSound = false;
+    Loops().mdequeMenu = {{VLMenuIntro::kStart, nullptr}};
+    Loops().mGame = [this](VLMission* mission, size_t game) {
+        if (game == 0) CollectRelics(6);
+        return WinFinal(Campaign(), mission);
+    };
+    Loops().Run();
+    EXPECT_EQ(Loops().mvecSteps, (std::vector<std::string>{"menu", "game", "menu"}));
+    EXPECT_EQ(Campaign().GetARES(), 10);
+}
+
+TEST_F(MainLoopsTest, ALoadOfAnotherMissionSelectsItsMissionThenLoadsIt) {
+    VLSaveGame* other = Save("Savegame_000", kTitheBarn);
+    Loops().mdequeMenu = {{VLMenuIntro::kStart, nullptr}};
+    Loops().mGame = [other](VLMission*, size_t game) {
+        if (game == 0) return VLMainLoops::GameOutcome{VLGame::kResultLoadOther, {VLGameOperation::kLoad, other}};
+        return VLMainLoops::GameOutcome{VLGame::kResultMainMenu, {}};
+    };
+    Loops().Run();
+
+    // After the first game: a pass that determines the mission, then the load and the game.
+    EXPECT_EQ(Loops().mvecSteps, (std::vector<std::string>{"menu", "game", "load", "game", "menu"}));
+    ASSERT_EQ(Loops().mvecPlayed.size(), 2u);
+    EXPECT_EQ(Loops().mvecPlayed[0].mpMission->GetMissionId(), kThornbury);
+    EXPECT_EQ(Loops().mvecPlayed[1].mpMission, Campaign().GetMission(kTitheBarn));
+    EXPECT_EQ(Loops().mvecPlayed[1].mulOperation, VLGameOperation::kLoad);
+    EXPECT_EQ(Loops().mvecPlayed[1].mpSaveGame, other);
+    EXPECT_EQ(Loops().mvecLoads, (std::vector<const VLSaveGame*>{other}));
+}
+
+TEST_F(MainLoopsTest, ASaveNamingNoMissionIsReportedAndItsLoadDropped) {
+    // From a finished mission: reported, then the next mission determined without a load.
+    {
+        VLSaveGame* stray = Save("Savegame_000", kNoMission);
+        zrtest::ReportLog reports;
+        Loops().mdequeMenu = {{VLMenuIntro::kStart, nullptr}};
+        Loops().mGame = [stray](VLMission*, size_t game) {
+            if (game == 0) return VLMainLoops::GameOutcome{VLGame::kResultLoadOther, {VLGameOperation::kLoad, stray}};
+            return VLMainLoops::GameOutcome{VLGame::kResultMainMenu, {}};
+        };
+        Loops().Run();
+        EXPECT_EQ(Loops().mvecSteps, (std::vector<std::string>{"menu", "game", "game", "menu"}));
+        ASSERT_EQ(Loops().mvecPlayed.size(), 2u);
+        EXPECT_EQ(Loops().mvecPlayed[1].mulOperation, VLGameOperation::kNone);
+        EXPECT_EQ(Loops().mvecPlayed[1].mpMission->GetMissionId(), kThornbury);
+        ASSERT_EQ(reports.mvecReports.size(), 1u);
+        EXPECT_FALSE(reports.mvecReports[0].mbFatal);
+        EXPECT_EQ(reports.mvecReports[0].mstrMessage,
+                  "The save game 'Savegame_000' names no mission of the campaign (23130): it is not loaded");
+    }
+    // From the main menu's Load: reported, and the main menu again.
+    {
+        TearDown();
+        SetUp();
+        VLSaveGame* stray = Save("Savegame_000", kNoMission);
+        zrtest::ReportLog reports;
+        Loops().mdequeMenu = {{VLMenuIntro::kLoad, stray}};
+        Loops().Run();
+        EXPECT_EQ(Loops().mvecSteps, (std::vector<std::string>{"menu", "menu"}));
+        EXPECT_EQ(reports.mvecReports.size(), 1u);
+    }
+    // From the start's "Continue": reported, and a new campaign.
+    {
+        TearDown();
+        SetUp();
+        Save("Continue", kNoMission);
+        Campaign().SetValue(VLCampaign::kMoney, 5);
+        zrtest::ReportLog reports;
+        Loops().mdequeMenu = {{VLMenuIntro::kStart, nullptr}};
+        Loops().Run();
+        EXPECT_EQ(Loops().mvecSteps, (std::vector<std::string>{"menu", "game", "menu"}));
+        EXPECT_EQ(Loops().mvecPlayed[0].mulOperation, VLGameOperation::kNone);
+        EXPECT_EQ(Campaign().GetValue(VLCampaign::kMoney), 100);
+        EXPECT_EQ(reports.mvecReports.size(), 1u);
+    }
+}
+
+TEST_F(MainLoopsTest, TheMenusLoadIsCarriedIntoTheGame) {
+    VLSaveGame* chosen = Save("Savegame_000", kTitheBarn);
+    Loops().mdequeMenu = {{VLMenuIntro::kLoad, chosen}};
+    Loops().Run();
+    EXPECT_EQ(Loops().mvecSteps, (std::vector<std::string>{"menu", "load", "game", "menu"}));
+    EXPECT_EQ(Loops().mvecPlayed[0].mpMission, Campaign().GetMission(kTitheBarn));
+    EXPECT_EQ(Loops().mvecPlayed[0].mpSaveGame, chosen);
+}
+
+}  // namespace

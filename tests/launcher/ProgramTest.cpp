@@ -1,0 +1,82 @@
+// The program itself, run as the player runs it: a copy of the executable in the test's folder
+// (the program works in its own folder), its exit code, what it prints and the files it leaves.
+// No data folder is given, and the video driver named does not exist: a program that made a
+// window or any manager would fail.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <system_error>
+#include <vector>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+class ProgramTest : public testing::Test {
+protected:
+    void SetUp() override {
+        std::error_code failure;
+        fs::create_hard_link(ZR_LAUNCHER_PATH, "launcher", failure);
+        if (failure) fs::copy_file(ZR_LAUNCHER_PATH, "launcher", failure);
+        ASSERT_FALSE(failure) << failure.message();
+    }
+    // Runs the program with the arguments; its exit code.
+    static int Run(const std::string& arguments) {
+        const std::string command =
+            "SDL_VIDEODRIVER=no-such-driver SDL_AUDIODRIVER=dummy ./launcher " + arguments + " >out.txt 2>err.txt";
+        const int status = std::system(command.c_str());
+        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    }
+    static std::string Read(const std::string& path) {
+        std::ifstream in(path, std::ios::binary);
+        std::ostringstream text;
+        text << in.rdbuf();
+        return text.str();
+    }
+    static std::vector<std::string> Lines(const std::string& path) {
+        std::istringstream in(Read(path));
+        std::vector<std::string> lines;
+        for (std::string line; std::getline(in, line);) lines.push_back(line);
+        return lines;
+    }
+};
+
+TEST_F(ProgramTest, AVersionQueryEndsWithTheVersionBeforeAnyWindow) {
+    fs::create_directory("Data");
+    EXPECT_EQ(Run("-GETMINORVER -NOFULLSCREEN"), 1);
+    const std::string errors = Read("err.txt");
+    EXPECT_EQ(errors.find("Checkpoint start-picture"), std::string::npos) << errors;
+    EXPECT_EQ(errors.find("attached"), std::string::npos) << errors;
+    EXPECT_EQ(Read("out.txt"), "");
+    // The save folder is made before the command line is read.
+    EXPECT_TRUE(fs::is_directory("Data/Savegame"));
+    EXPECT_EQ(Run("-GETBUILVLER"), 0);
+    EXPECT_EQ(Run("-GETMAJORVER"), 1);
+}
+
+TEST_F(ProgramTest, TheChunkListIsLeftBesideTheProgramTheSameOnEveryRun) {
+    for (int run = 0; run < 2; ++run) {
+        EXPECT_EQ(Run("-EXTRACTHUNK -GETMAJORVER"), 1) << Read("err.txt");
+        const std::vector<std::string> lines = Lines("hunk.cfg");
+        ASSERT_EQ(lines.size(), 22u) << "run " << run;
+        EXPECT_EQ(lines[0], "Mask[ FACE, 2 ]");
+        EXPECT_EQ(lines[5], "Bond[ 007 , 2 ]");
+        EXPECT_EQ(fs::file_size("hunk.cfg"), 394u);
+    }
+}
+
+TEST_F(ProgramTest, AnUnknownArgumentIsNamedOnStandardOutputAndTheRestIgnored) {
+    // The options before the unknown argument apply, the ones after it are ignored.
+    EXPECT_EQ(Run("-GETMINORVER -getbuilvler -GETBUILVLER"), 1);
+    EXPECT_EQ(Read("out.txt"), "Invalid arguments -getbuilvler on command line\n");
+    // A "-psn" argument of a desktop launcher is dropped before the parsing.
+    EXPECT_EQ(Run("-psn_0_12345 -GETMINORVER"), 1);
+    EXPECT_EQ(Read("out.txt"), "");
+}
+
+}  // namespace
