@@ -70,6 +70,15 @@ TEST_F(ProgramTest, TheChunkListIsLeftBesideTheProgramTheSameOnEveryRun) {
     }
 }
 
+TEST_F(ProgramTest, TheProgramWorksInItsOwnFolderWhereverItIsStartedFrom) {
+    fs::create_directory("elsewhere");
+    const int status =
+        std::system("cd elsewhere && SDL_VIDEODRIVER=no-such-driver ../launcher -EXTRACTHUNK -GETMAJORVER >/dev/null 2>&1");
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 1);
+    EXPECT_TRUE(fs::exists("hunk.cfg"));
+    EXPECT_FALSE(fs::exists("elsewhere/hunk.cfg"));
+}
+
 TEST_F(ProgramTest, AnUnknownArgumentIsNamedOnStandardOutputAndTheRestIgnored) {
     // The options before the unknown argument apply, the ones after it are ignored.
     EXPECT_EQ(Run("-GETMINORVER -getbuilvler -GETBUILVLER"), 1);

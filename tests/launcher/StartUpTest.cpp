@@ -5,6 +5,7 @@
 // come in order, and shutdown leaves nothing installed.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -26,6 +27,7 @@
 #include "orrinvale/script/VLScriptInterface.h"
 #include "orrinvale/sound/VLSound.h"
 #include "orrinvale/sound/VLSoundInterface.h"
+#include "tests/support/FatalReport.h"
 #include "tests/support/ReportLog.h"
 #include "zozorev/core/KXCheckpoint.h"
 #include "zozorev/core/KXClock.h"
@@ -159,6 +161,26 @@ TEST(StartUpTest, TheDemoStartsWithItsResourceFilesAndEveryServiceAndShutsDownCl
     EXPECT_FALSE(seen.mbFullScreen);
     for (const auto& [name, set] : Instances()) EXPECT_FALSE(set) << name << " after shutdown";
     EXPECT_TRUE(Toolbox::AreScriptsOn()) << "the scripts switch is forgotten";
+}
+
+TEST(StartUpTest, ASoundDeviceThatCannotOpenEndsTheProgramWithItsCause) {
+    CopyGameData();
+    KXClock::SetSource(&Now, &Advance);
+    std::vector<std::string> text = {"launcher", "-NOFULLSCREEN"};
+    std::vector<char*> arguments;
+    for (std::string& argument : text) arguments.push_back(argument.data());
+    arguments.push_back(nullptr);
+    std::remove(zrtest::DebugLogName());
+    EXPECT_EXIT(
+        {
+            KXErrorTesting::ReopenLogs();
+            setenv("SDL_AUDIODRIVER", "no-such-driver", 1);
+            VLLauncher::Run(static_cast<int>(text.size()), arguments.data());
+        },
+        testing::ExitedWithCode(255), "");
+    KXClock::Reset();
+    EXPECT_THAT(zrtest::ReadDebugLog(),
+                testing::HasSubstr("\nThe game can't be started because your sound device is not working. Cause: SDL_InitSubsystem: "));
 }
 
 }  // namespace

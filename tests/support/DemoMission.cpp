@@ -37,7 +37,8 @@ std::string WithoutSoldiers(const std::string& source) {
 
 bool WriteDemoMission(const DemoMissionFiles& files, levelgen::Mission& mission, std::string& error) {
     levelgen::Level level;
-    if (!levelgen::ReadLevelSource(ReadSourceText("demo/levels/" + files.mstrSource + ".level"), level, error)) return false;
+    const std::string& levelSource = files.mstrLevelSource.empty() ? files.mstrSource : files.mstrLevelSource;
+    if (!levelgen::ReadLevelSource(ReadSourceText("demo/levels/" + levelSource + ".level"), level, error)) return false;
     if (files.mbBare) {
         level.records.animations.clear();
         level.records.patches.clear();

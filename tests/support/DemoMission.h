@@ -21,6 +21,8 @@ struct DemoMissionFiles {
     std::string mstrName = "Thornbury";
     // The sources: "demo/levels/<source>.level" and ".mission".
     std::string mstrSource = "thornbury";
+    // The level's source when the mission stands on another one's level (empty: the source's).
+    std::string mstrLevelSource;
     bool mbBare = false;
     // Its NPCs, soldiers and civilians (a bare mission has none); without them the later elements'
     // creation ids are those the generator gives a mission without soldier and civilian lines.

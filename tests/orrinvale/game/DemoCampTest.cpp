@@ -127,5 +127,39 @@ TEST_F(DemoCampTest, ATeamIsChosenStartAsksAndYesEndsTheCampWithTheSelectedMissi
     EXPECT_EQ(result, VLGame::kResultNextMission);
 }
 
+// The campaign's bonus mission stands on the camp's level: its world has the band's places and its
+// script wins it at the first victory check.
+TEST_F(DemoCampTest, TheBonusMissionOnTheCampsLevelIsWonAtOnce) {
+    zrtest::DemoMissionFiles files;
+    files.mstrName = "ElmswoldOutro";
+    files.mstrSource = "elmswoldoutro";
+    files.mstrLevelSource = "elmswold";
+    files.mbSoldiers = false;
+    std::string error;
+    levelgen::Mission ids;
+    ASSERT_TRUE(zrtest::WriteDemoMission(files, ids, error)) << error;
+    mCampaign.mstrProtoLevelName = "ElmswoldOutro";
+    mCampaign.mstrMissionFileName = "ElmswoldOutro";
+    VLScriptSide::Install();
+    NewEngine();
+    ScriptAssembler assembler;
+    assembler.DefineGameNatives();
+    ASSERT_TRUE(assembler.AssembleFile(zrtest::SourceTreePath("demo/levels/elmswoldoutro.sasm").string(),
+                                       "Data/Levels/ElmswoldOutro.scb"))
+        << assembler.FormatErrors("elmswoldoutro.sasm");
+    ASSERT_TRUE(KXSimpleVirtualMachine::InitializeMission("ElmswoldOutro"));
+    Toolbox::SetScriptsSwitch(&scripttest::ScriptsOn);
+    size_t slots = 0;
+    mCampaign.mPlaceTeam = [&slots](KXArray<VLElement*>&, std::vector<VLbeamMe>& offered) { slots = offered.size(); };
+    zrtest::ReportLog reports;
+    ASSERT_TRUE(Engine().InitializeFromMission(nullptr));
+    EXPECT_EQ(static_cast<int32_t>(slots), kCharacters);
+    Engine().Initialize();
+    Engine().mbForceVictoryCheck = true;
+    for (int frame = 0; frame < 50 && !Engine().mbMissionWon; ++frame) Engine().PerformHourglass();
+    EXPECT_TRUE(Engine().mbMissionWon);
+    for (const std::string& report : reports.Messages()) EXPECT_EQ(report.find("Script Error"), std::string::npos) << report;
+}
+
 }  // namespace
 }  // namespace gametest
