@@ -11,8 +11,11 @@
 #include "orrinvale/campaign/VLActiveProfileInterface.h"
 #include "orrinvale/campaign/VLCampaign.h"
 #include "orrinvale/campaign/VLPlayerProfileManager.h"
+#include "orrinvale/engine/VLMessenger.h"
+#include "orrinvale/engine/VLSimulator.h"
 #include "orrinvale/game/VLglobalOptions.h"
 #include "orrinvale/mapview/VLFrameHolder.h"
+#include "orrinvale/mapview/VLSpriteScriptor.h"
 #include "orrinvale/menus/VLMenuYesNo.h"
 #include "orrinvale/menus/VLMenus.h"
 #include "orrinvale/menus/VLMenusInterface.h"
@@ -125,8 +128,10 @@ int Program::Run(int argc, char** argv, const VLLauncher::LoopsMaker& maker) {
     mpSpriteBank = std::make_unique<VLFrameHolder>();
     mpSpriteBank->InitializeSpriteBank();
     AttachResourceFiles();
-    // 12. The campaign (reset by its making), the AI's statics, the scripts' side, the menus.
+    // 12. The campaign (reset by its making); the message bus, the AI's statics and the scripts'
+    // side, which every mission's world reaches.
     mpCampaign = std::make_unique<VLCampaign>();
+    VLMessenger::GetInstance();
     mpAIStatics = std::make_unique<VLAIStatics>();
     VLScriptSide::Install();
     // 13. and 14. The sound engine.
@@ -203,6 +208,10 @@ void Program::Shutdown() {
     KXFile::SetFileNotFoundCallback(nullptr);
     if (VLMenusInterface::mpInstance == mpMenus.get()) VLMenusInterface::ResetInstance();
     mpMenus.reset();
+    // The program-wide objects the missions made or used, while the resources they hold exist.
+    VLMessenger::DeleteInstance();
+    VLSpriteScriptor::ResetInstance();
+    VLSimulator::ResetInstance();
     delete mpThreadedInput;
     mpThreadedInput = nullptr;
     // The engine's managers leave their statics to the owner.

@@ -4,8 +4,9 @@
 // but the fatal reports: the exit code is returned.
 //
 // Start-up fills gGlobalOptions and installs each program-wide implementation where the game
-// reaches it (the options, the profiles, the campaign, the sound engine, the menus, the script
-// side, the AI's statics, the scripts switch); shutdown clears every one of them again.
+// reaches it (the options, the profiles, the campaign, the message bus, the AI's statics, the
+// script side, the sound engine, the menus, the scripts switch); shutdown clears every one of them
+// again, with the single objects the missions made on first use.
 #pragma once
 
 #include <functional>

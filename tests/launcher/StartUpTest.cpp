@@ -19,6 +19,7 @@
 #include "orrinvale/campaign/VLCampaignInterface.h"
 #include "orrinvale/campaign/VLPlayerProfileManager.h"
 #include "orrinvale/campaign/VLProfileManager.h"
+#include "orrinvale/engine/VLMessengerInterface.h"
 #include "orrinvale/game/VLGlobalOptionsInterface.h"
 #include "orrinvale/game/VLglobalOptions.h"
 #include "orrinvale/mapview/VLFrameHolder.h"
@@ -52,6 +53,7 @@ std::vector<std::pair<std::string, bool>> Instances() {
         {"sound engine", VLSound::mpSound != nullptr},
         {"menus", VLMenusInterface::mpInstance != nullptr},
         {"script side", VLScriptInterface::mpInstance != nullptr},
+        {"message bus", VLMessengerInterface::mpInstance != nullptr},
         {"AI", VLAIInterface::mpInstance != nullptr},
         {"draw manager", KXDrawManager::mpDrawManager != nullptr},
         {"input devices", KXInput::mpInput != nullptr},
