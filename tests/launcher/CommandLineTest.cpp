@@ -2,12 +2,15 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <cstdlib>
+#include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <string>
 #include <vector>
 
 #include "launcher/ExtractHunk.h"
+#include "launcher/VLLauncher.h"
 #include "launcher/VLCommandLine.h"
 #include "orrinvale/game/VLglobalOptions.h"
 #include "zozorev/core/KXFile.h"
@@ -203,6 +206,21 @@ TEST_F(CommandLineTest, TheBaseFolderIsLookedIntoBeforeTheLanguageFolder) {
     EXPECT_EQ(std::fread(text, 1, 4, found), 4u);
     std::fclose(found);
     EXPECT_STREQ(text, "1033");
+}
+
+TEST_F(CommandLineTest, TheDrawsAreSeededFromTheEnvironmentElseFromTheTime) {
+    setenv("ORRIN_SEED", "1234", 1);
+    EXPECT_EQ(VLLauncher::ChooseSeed(), 1234u);
+    // Not a number: the time.
+    for (const char* text : {"12x", "", "-"}) {
+        setenv("ORRIN_SEED", text, 1);
+        const uint32_t before = static_cast<uint32_t>(std::time(nullptr));
+        const uint32_t seed = VLLauncher::ChooseSeed();
+        EXPECT_GE(seed, before) << text;
+        EXPECT_LE(seed, static_cast<uint32_t>(std::time(nullptr))) << text;
+    }
+    unsetenv("ORRIN_SEED");
+    EXPECT_GE(VLLauncher::ChooseSeed(), static_cast<uint32_t>(std::time(nullptr)) - 1);
 }
 
 }  // namespace
