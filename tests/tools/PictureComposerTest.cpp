@@ -126,6 +126,11 @@ TEST(PictureComposer, SmoothedShapesCoverTheirInsideAndBlendTheirEdges) {
          {0xFFFF, 0xFFFF, K}},
         {"a shade at half opacity", "size 1 1 000000\nshade 0 0 1 1 ffffff 128", {Over(0, 0xFFFF, 128)}},
         {"a blend never lands on the key colour", "size 1 1 000000\nshade 0 0 1 1 00ff00 248", {0x07A0}},
+        {"a glow: its opacity in the middle, fading linearly outward, nothing beyond its ellipse or on the key",
+         "size 5 3 000000\nrect 4 1 1 1 key\nglow 0 0 5 3 ffffff 200",
+         {0, Over(0, 0xFFFF, 45), Over(0, 0xFFFF, 67), Over(0, 0xFFFF, 45), 0,  //
+          Over(0, 0xFFFF, 40), Over(0, 0xFFFF, 120), Over(0, 0xFFFF, 200), Over(0, 0xFFFF, 120), K,  //
+          0, Over(0, 0xFFFF, 45), Over(0, 0xFFFF, 67), Over(0, 0xFFFF, 45), 0}},
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.name);
@@ -255,6 +260,7 @@ TEST(PictureComposer, MistakesNameTheirLine) {
         {"size 2 2\noval 0 0 2 2 1 ff0000", "line 2: an oval is a box and a colour"},
         {"size 2 2\nshade 0 0 2 2 ff0000 256", "line 2: not a number in range: '256'"},
         {"size 2 2\nradial 0 0 2 2 ff0000", "line 2: a radial gradient is a box and two colours"},
+        {"size 2 2\nglow 0 0 2 2 ff0000", "line 2: a glow is a box, a colour and an opacity"},
         {"size 2 2\nnoise 0 0 2 2 1", "line 2: a noise is a box, a seed, an amount and a grain"},
         {"size 2 2\nnoise 0 0 2 2 1 10 0", "line 2: not a number in range: '0'"},
         {"size 2 2\n\npolygon ff0000 0,0 1,1", "line 3: a polygon is a colour and three corners or more"},

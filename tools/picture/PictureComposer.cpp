@@ -67,6 +67,8 @@ public:
             Oval(words);
         } else if (kind == "shade") {
             Shade(words);
+        } else if (kind == "glow") {
+            Glow(words);
         } else if (kind == "radial") {
             Radial(words);
         } else if (kind == "noise") {
@@ -176,16 +178,23 @@ private:
     // ((i + (2s + 1) / 8), (j + (2t + 1) / 8)) from the box's corner, for which inside(u, v) holds.
     // A pixel of the key colour takes the colour only when half its samples or more are inside, so
     // that an edge over a keyed area stays sharp and no blend with the key colour shows.
+    // A convex shape covers a pixel whole when it holds the pixel's four corners: its samples are
+    // then not counted.
     template <typename Inside>
-    void Cover(long long x, long long y, long long width, long long height, uint16_t color, Inside inside) {
+    void Cover(long long x, long long y, long long width, long long height, uint16_t color, Inside inside,
+               bool bConvex = false) {
         for (long long j = 0; j < height; ++j)
             for (long long i = 0; i < width; ++i) {
                 const long long px = x + i, py = y + j;
                 if (px < 0 || py < 0 || px >= mCanvas.GetWidth() || py >= mCanvas.GetHeight()) continue;
+                const auto u = static_cast<double>(i), v = static_cast<double>(j);
                 unsigned samples = 0;
-                for (int t = 0; t < 4; ++t)
-                    for (int s = 0; s < 4; ++s)
-                        samples += inside(static_cast<double>(i) + (2 * s + 1) / 8.0, static_cast<double>(j) + (2 * t + 1) / 8.0);
+                if (bConvex && inside(u, v) && inside(u + 1.0, v) && inside(u, v + 1.0) && inside(u + 1.0, v + 1.0)) {
+                    samples = 16;
+                } else {
+                    for (int t = 0; t < 4; ++t)
+                        for (int s = 0; s < 4; ++s) samples += inside(u + (2 * s + 1) / 8.0, v + (2 * t + 1) / 8.0);
+                }
                 if (samples == 0) continue;
                 const uint16_t below = mCanvas.GetPixel(static_cast<uint32_t>(px), static_cast<uint32_t>(py));
                 if (below == kManifestKeyColor) {
@@ -213,7 +222,7 @@ private:
             const double along = length2 == 0.0 ? 0.0 : std::clamp((px * dx + py * dy) / length2, 0.0, 1.0);
             const double ex = px - along * dx, ey = py - along * dy;
             return ex * ex + ey * ey <= half * half;
-        });
+        }, true);
     }
 
     // "oval": the ellipse inside the box with smoothed edges; "ring": the band of the given
@@ -232,7 +241,7 @@ private:
             const double cu = u - a, cv = v - b;
             if (cu * cu / (a * a) + cv * cv / (b * b) > 1.0) return false;
             return !bRing || ia <= 0.0 || ib <= 0.0 || cu * cu / (ia * ia) + cv * cv / (ib * ib) > 1.0;
-        });
+        }, !bRing);
     }
 
     void Shade(const std::vector<std::string>& words) {
@@ -242,6 +251,23 @@ private:
         const uint16_t color = ParseManifestColor(words[5]);
         const auto alpha = static_cast<unsigned>(ParseManifestInteger(words[6], 0, 255));
         ForEachUnkeyed(x, y, width, height, [&](long long, long long, uint16_t below) { return Over(below, color, alpha); });
+    }
+
+    // The colour laid over the ellipse inside the box at the opacity in its centre, fading
+    // linearly to nothing at its edge.
+    void Glow(const std::vector<std::string>& words) {
+        ManifestRequire(words.size() == 7, "a glow is a box, a colour and an opacity");
+        const long long x = Coordinate(words[1]), y = Coordinate(words[2]);
+        const long long width = Extent(words[3]), height = Extent(words[4]);
+        const uint16_t color = ParseManifestColor(words[5]);
+        const auto opacity = static_cast<double>(ParseManifestInteger(words[6], 0, 255));
+        const double a = static_cast<double>(width) / 2.0, b = static_cast<double>(height) / 2.0;
+        ForEachUnkeyed(x, y, width, height, [&](long long px, long long py, uint16_t below) {
+            const double u = (static_cast<double>(px - x) + 0.5 - a) / a, v = (static_cast<double>(py - y) + 0.5 - b) / b;
+            const double distance = std::sqrt(u * u + v * v);
+            if (distance >= 1.0) return below;
+            return Over(below, color, static_cast<unsigned>(std::lround(opacity * (1.0 - distance))));
+        });
     }
 
     void Radial(const std::vector<std::string>& words) {
@@ -259,8 +285,9 @@ private:
     }
 
     // Value noise: a lattice of `grain` pixels whose points (counted from the canvas's corner) hold
-    // a hashed offset in [-amount, amount], smoothly interpolated between them and added to the
-    // three 8-bit components of every pixel of the box that is not keyed.
+    // a hashed offset in [-amount, amount] (on a scale of 255), smoothly interpolated between them
+    // and added to the three fields of every pixel of the box that is not keyed, each in its own
+    // steps (offset x 31 / 255 for red and blue, x 63 / 255 for green), rounded to the nearest.
     void Noise(const std::vector<std::string>& words) {
         ManifestRequire(words.size() == 7 || words.size() == 8, "a noise is a box, a seed, an amount and a grain");
         const long long x = Coordinate(words[1]), y = Coordinate(words[2]);
@@ -280,10 +307,14 @@ private:
             const double fy = smooth(static_cast<double>(py % grain) / static_cast<double>(grain));
             const double top = lattice(cx, cy) + (lattice(cx + 1, cy) - lattice(cx, cy)) * fx;
             const double bottom = lattice(cx, cy + 1) + (lattice(cx + 1, cy + 1) - lattice(cx, cy + 1)) * fx;
-            const int offset = static_cast<int>(std::lround(top + (bottom - top) * fy));
-            const auto add = [offset](unsigned value) { return static_cast<unsigned>(std::clamp(static_cast<int>(value) + offset, 0, 255)); };
-            return KXPixel565::Pack(add(Widen(KXPixel565::Red(below), 5)), add(Widen(KXPixel565::Green(below), 6)),
-                                    add(Widen(KXPixel565::Blue(below), 5)));
+            const double offset = top + (bottom - top) * fy;
+            // Each field moves by the offset in its own steps, rounded, so that grey stays grey.
+            const auto add = [offset](unsigned value, unsigned maximum) {
+                const long long moved = static_cast<long long>(value) + std::lround(offset * maximum / 255.0);
+                return static_cast<unsigned>(std::clamp(moved, 0LL, static_cast<long long>(maximum)));
+            };
+            return KXPixel565::Compose(add(KXPixel565::Red(below), 31), add(KXPixel565::Green(below), 63),
+                                       add(KXPixel565::Blue(below), 31));
         });
     }
 
