@@ -1,12 +1,15 @@
 // The command lines of moviemake and slidemake.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
+#include <memory>
 #include <iterator>
 #include <string>
 #include <vector>
 
 #include "tools/movie/MovieEncoder.h"
+#include "tools/picture/PictureComposer.h"
 #include "tools/screens/SlideShowWriter.h"
 #include "zozorev/core/KXFile.h"
 
@@ -55,6 +58,30 @@ TEST(ScreenToolsTest, SlidemakeWritesOneShadedSlidePerColour) {
     for (const char* colour : {"FF00", "0x00FF", "+FFFFF", " FFFFF", "FF00GG"})
         EXPECT_EQ(RunTool(SlideShowWriterMain, {"slidemake", "bad.pak", "4", "3", colour}), 2) << colour;
     EXPECT_EQ(RunTool(SlideShowWriterMain, {"slidemake", "bad.pak", "0", "3", "FF0000"}), 2);
+    EXPECT_FALSE(KXFile::Exists("bad.pak"));
+}
+
+TEST(ScreenToolsTest, SlidemakeWritesComposedSlidesOfItsSize) {
+    const std::string text = "size 6 4 203050\nnoise 0 0 6 4 3 30\nline 0 0 5 3 1 f0d8a0\n";
+    std::ofstream("slide.txt") << text;
+    ASSERT_EQ(RunTool(SlideShowWriterMain, {"slidemake", "show.pak", "6", "4", "compose:slide.txt", "000000"}), 0);
+    KXFile file;
+    ASSERT_EQ(file.Open("show.pak", KXFile::ModeRead), 0);
+    KXPictureSixteen composed, shaded;
+    ASSERT_TRUE(composed.LoadFromStream(file));
+    ASSERT_TRUE(shaded.LoadFromStream(file));
+    EXPECT_EQ(file.GetPosition(), file.GetSize());
+    const std::unique_ptr<KXPicture> expected = PictureComposer::Compose(text);
+    ASSERT_EQ(composed.GetWidth(), 6);
+    ASSERT_EQ(composed.GetHeight(), 4);
+    EXPECT_TRUE(std::equal(composed.GetPixels16(), composed.GetPixels16() + 24, expected->GetPixels16()));
+    EXPECT_EQ(shaded.GetPixels16()[23], 0x0000);
+
+    // A composition of another size, or a failing one, writes nothing.
+    EXPECT_EQ(RunTool(SlideShowWriterMain, {"slidemake", "bad.pak", "4", "4", "compose:slide.txt"}), 1);
+    std::ofstream("wrong.txt") << "size 4 4\nline 0 0\n";
+    EXPECT_EQ(RunTool(SlideShowWriterMain, {"slidemake", "bad.pak", "4", "4", "compose:wrong.txt"}), 1);
+    EXPECT_EQ(RunTool(SlideShowWriterMain, {"slidemake", "bad.pak", "4", "4", "compose:missing.txt"}), 1);
     EXPECT_FALSE(KXFile::Exists("bad.pak"));
 }
 

@@ -20,7 +20,32 @@
 //   caption <x> <y> <width> <height> <points> <colour> <text> [bold]
 //                                         the text in DejaVu Sans, centred in the box and clipped
 //                                         to it, blended over what is there by its coverage
+//   line <x0> <y0> <x1> <y1> <width> <colour>
+//                                         a stroke of that width with round ends between two
+//                                         pixel centres, its edges smoothed
+//   oval <x> <y> <width> <height> <colour>
+//                                         the ellipse inside the box, its edge smoothed
+//   ring <x> <y> <width> <height> <thickness> <colour>
+//                                         the band of that thickness inside the oval's edge
+//   shade <x> <y> <width> <height> <colour> <opacity>
+//                                         the colour laid over the box at the opacity (0 to 255)
+//   glow <x> <y> <width> <height> <colour> <opacity>
+//                                         the colour laid over the ellipse inside the box, at the
+//                                         opacity in its centre fading linearly to none at its edge
+//   radial <x> <y> <width> <height> <inner> <outer>
+//                                         a gradient from the box's centre (the inner colour) to
+//                                         the ellipse inside it and beyond (the outer colour)
+//   noise <x> <y> <width> <height> <seed> <amount> [<grain>]
+//                                         value noise: every <grain> pixels (1 if none, counted
+//                                         from the canvas's corner) an offset of -amount to amount
+//                                         drawn from the seed (on a scale of 255), smoothly
+//                                         interpolated between, added to each 5-6-5 field in its
+//                                         own steps, rounded; the same seed the same pixels
 //
+// Smoothed edges blend by the share of 4 x 4 samples of a pixel that the shape covers; over a
+// keyed pixel they draw at half the samples or more and never blend. Shade, glow and noise leave
+// keyed pixels as they are. No blend yields the key colour: one that would takes its neighbour
+// 0x07A0.
 // Colours are ManifestCanvas.h's words; "key" leaves an area colour-keyed. Shapes are clipped to
 // the canvas. A failure throws ManifestError naming the line.
 #pragma once

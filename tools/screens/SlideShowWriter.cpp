@@ -4,8 +4,11 @@
 #include <cctype>
 #include <cstdlib>
 #include <iostream>
+#include <memory>
 #include <string>
 #include <vector>
+
+#include "tools/ManifestText.h"
 
 namespace {
 
@@ -53,7 +56,8 @@ bool ParseColour(const std::string& text, uint16_t& colour) {
 }  // namespace
 
 int SlideShowWriterMain(int argc, char** argv) {
-    const char* const usage = "usage: slidemake <output> <width> <height> <top>[:<bottom>]... (colours as RRGGBB)\n";
+    const char* const usage =
+        "usage: slidemake <output> <width> <height> (<top>[:<bottom>] | compose:<file>)... (colours as RRGGBB)\n";
     if (argc < 5) {
         std::cerr << usage;
         return 2;
@@ -66,6 +70,22 @@ int SlideShowWriterMain(int argc, char** argv) {
     std::vector<KXPictureSixteen> slides;
     for (int i = 4; i < argc; ++i) {
         const std::string argument = argv[i];
+        if (argument.compare(0, 8, "compose:") == 0) {
+            std::unique_ptr<KXPicture> picture;
+            try {
+                picture = LoadManifestPicture(argument, "");
+            } catch (const ManifestError& failure) {
+                std::cerr << "slidemake: " << failure.mstrReason << "\n";
+                return 1;
+            }
+            if (picture->GetWidth() != width || picture->GetHeight() != height) {
+                std::cerr << "slidemake: " << argument.substr(8) << " is not " << width << " x " << height << "\n";
+                return 1;
+            }
+            slides.emplace_back();
+            slides.back().Clone(*picture);
+            continue;
+        }
         const size_t colon = argument.find(':');
         uint16_t top = 0, bottom = 0;
         if (!ParseColour(argument.substr(0, colon), top) ||

@@ -21,8 +21,9 @@ public:
 };
 
 // The command line of the slidemake tool, which writes slide shows and start pictures:
-// slidemake <output> <width> <height> <top>[:<bottom>]...
-// One slide per colour argument, colours as RRGGBB in hexadecimal, each slide shading from its
-// top colour to its bottom one. Answers 0, 1 when the file cannot be written, 2 for a wrong
-// command line.
+// slidemake <output> <width> <height> (<top>[:<bottom>] | compose:<file>)...
+// One slide per argument: colours as RRGGBB in hexadecimal, the slide shading from its top colour
+// to its bottom one, or the picture that the composition file draws (tools/picture/
+// PictureComposer.h), of the slides' size. Answers 0, 1 when the file cannot be written or a
+// composition fails or has another size, 2 for a wrong command line.
 int SlideShowWriterMain(int argc, char** argv);
