@@ -87,20 +87,16 @@ public:
     MissionFrame() : Stage(false) {
         // The game's own element makers, soldiers and civilians included.
         VLElementMakers::Reset();
-        // The team, as the campaign places it: real characters on the design tables.
+        // The team, as the campaign places it: characters of the design tables, each made and
+        // set up at its beam-me slot (portrait panel, surfaces, place, first wait).
         const KXArray<VLCharacterProfile*>& characters = mpDesignTables->marrayCharacters;
         for (int32_t place : kTeam) mDescriptions.emplace_back(characters[place], true);
         for (VLPCDescription& description : mDescriptions) mCampaign.mvecDescriptions.push_back(&description);
         mCampaign.mPlaceTeam = [this](KXArray<VLElement*>& elements, std::vector<VLbeamMe>& slots) {
-            for (const VLbeamMe& slot : slots) {
+            for (VLbeamMe& slot : slots) {
                 if (slot.muwSlot >= mDescriptions.size()) continue;
                 auto* pc = new VLElementActorPC(&mDescriptions[slot.muwSlot]);
-                pc->muwBeamMeIndex = slot.muwSlot;
-                pc->mpSprite->mpointMap = slot.mPosition;
-                pc->mpSprite->musLayer = slot.muwLayer;
-                const KXGeoPoint2D& at = slot.mPosition;
-                pc->mpSprite->mboxMoveMap = KXGeoBoundingBox2D(KXGeoPoint2D(at.x - 5.0f, at.y - 5.0f),
-                                                               KXGeoPoint2D(at.x + 5.0f, at.y + 5.0f));
+                pc->InitializeFromTemplate(slot);
                 elements.InsertLast(pc);
             }
         };
@@ -131,6 +127,8 @@ public:
         engine->Initialize();
         MakeSave();
         VLMessenger::GetInstance()->mbNoFramePacing = true;
+        // The tests' sprites keep no log over thousands of frames.
+        zrtest::ScriptedSprite::sbRecording = false;
     }
     ~MissionFrame() override {
         mpGame.reset();
