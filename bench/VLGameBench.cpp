@@ -19,6 +19,7 @@
 #include <benchmark/benchmark.h>
 
 #include "bench/AllocationCounter.h"
+#include "bench/BenchGame.h"
 
 #include <sys/resource.h>
 #include <unistd.h>
@@ -71,11 +72,6 @@
 
 namespace {
 
-constexpr uint16_t kWidth = 1024;
-constexpr uint16_t kHeight = 768;
-
-bool ScriptsOff() { return false; }
-
 // The profile of the team's characters.
 VLCharacterProfile gTeamProfile;
 
@@ -87,43 +83,14 @@ VLElement* RebuildCharacter(VLPCDescription* description) {
     return pc;
 }
 
-class Game {
+class Game : public benchgame::Stage {
 public:
     static Game& Get() {
         static Game game;
         return game;
     }
 
-    Game() {
-        setenv("SDL_VIDEODRIVER", "dummy", 0);
-        setenv("SDL_AUDIODRIVER", "dummy", 0);
-        const std::filesystem::path folder =
-            std::filesystem::temp_directory_path() / ("zrbench-game-" + std::to_string(getpid()));
-        std::filesystem::create_directories(folder);
-        std::filesystem::current_path(folder);
-        VLMessengerInterface::mpInstance = &mBus;
-        VLScriptInterface::mpInstance = &mScriptSide;
-        VLAIInterface::mpInstance = &mAI;
-        VLCampaignInterface::mpInstance = &mCampaign;
-        VLActiveProfileInterface::mpInstance = &mProfile;
-        VLGlobalOptionsInterface::mpInstance = &mOptions;
-        VLSoundInterface::mpInstance = &mSound;
-        VLTitbitsInterface::mpInstance = &mTitbits;
-        VLMinimapInterface::mpInstance = &mMinimap;
-        VLShortBriefingsInterface::mpInstance = &mShortBriefings;
-        VLMissionStatInterface::mpInstance = &mMissionStat;
-        VLMenusInterface::mpInstance = &mMenus;
-        mProfile.mfScreenWidth = kWidth;
-        mProfile.mfScreenHeight = kHeight;
-        gGlobalOptions.mstrLevelsPath = "Data/Levels";
-        // Scripts off, as in the game's tests: the mission's script zones name classes that no
-        // compiled script provides here.
-        gGlobalOptions.mbScripts = false;
-        Toolbox::SetScriptsSwitch(&ScriptsOff);
-        gGlobalOptions.mstrSavegamePath = "Data/Savegame";
-        mOptions.mstrLevelsPath = "Data/Levels";
-        zrtest::ScriptedSprite::Install();
-        VLElementLinks::mCurrent.mpSpriteFactory = &zrtest::ScriptedSprite::MakePlayingEverything;
+    Game() : Stage(true) {
         VLElementMakers::mpCivilian = &zrtest::MissionCivilian::Make;
         // The team: a character of the tests in each beam-me slot (without one the first tick
         // ends the mission).
@@ -148,48 +115,21 @@ public:
         };
         // A save read in place makes the team's characters again from their master code.
         VLElementMakers::SetMasterRow(1, &RebuildCharacter);
-        // The real path finder: the level's motion chunk carries its graph, which only it reads.
-        VLPathFinderInterface::ResetFactory();
-        VLPathFinder::FreeGraph();
-        mpScreen = std::make_unique<KXDrawManager>(false);
-        if (!mpScreen->OpenScreen(kWidth, kHeight, 0)) std::abort();
-        mpDevices = std::make_unique<KXInput>(0x45);
-        mpResources = std::make_unique<KXResourceManager>();
-        if (!mpResources->AttachResourceFile(zrtest::InstallDemoInterface())) std::abort();
-        mpInput = std::make_unique<KXThreadedInput>();
-        mpInput->BuildSurfaces();
-        KXThreadedInput::AttachToDisplay(0);
-        const char* arguments[] = {"slidemake", "Data/Interface/Loading.pak", "640", "480", "203050:000000"};
-        if (SlideShowWriterMain(5, const_cast<char**>(arguments)) != 0) std::abort();
         WriteDemoMission();
-        mMissionProfile.mulMissionId = 0x3141;
-        mMissionProfile.meLocation = VLmissionLocation(1);
-        mMissionProfile.meType = VLmissionType(1);
-        mMission.mpProfile = &mMissionProfile;
-        mCampaign.mpCurrentMission = &mMission;
-        mpGame = std::make_unique<VLGame>(&mMission, mpInput.get(), &mSound);
+        Build("Thornbury", 1, &mSound);
         mpGame->GetEngine()->Initialize();
         mBus.mbShowInfo = true;
-        VLPlayerProfile* profile =
-            VLPlayerProfileManager::mInstance.AddProfile(L"Bench", VLPlayerProfile::DifficultyLevel(1));
-        profile->mGraphicConfig.mpointResolution = KXGeoPoint2D(kWidth, kHeight);
-        VLPlayerProfileManager::mInstance.SetActiveProfile(profile);
-        std::filesystem::create_directories(profile->GetSaveGameDirectory());
-        mpSave = profile->CreateSaveGame(L"Bench", "Savegame_000");
+        MakeSave();
     }
 
     // Without sprite scripts nor the game's element makers, the scenery animations, the character
     // to rescue, the targets, scrolls, bonuses and the cart stay out.
     void WriteDemoMission() {
-        zrtest::WriteDemoTables("Data/Configuration");
         zrtest::DemoMissionFiles files;
         files.mbBare = true;
         levelgen::Mission mission;
         std::string error;
         if (!zrtest::WriteDemoMission(files, mission, error)) std::abort();
-        mpDesignTables = std::make_unique<VLProfileManager>("Data/Configuration");
-        mCampaign.mstrProtoLevelName = "Thornbury";
-        mCampaign.mstrMissionFileName = "Thornbury";
         // The crowd's mission: the same with civilians standing 8 apart in rows of 15 north of the
         // first beam-me slot, as many as make 150 actors with the team.
         std::vector<zrtest::CivilianRecord> crowd;
@@ -208,16 +148,11 @@ public:
         if (mbCrowd) return;
         mbCrowd = true;
         mbCamp = false;
-        mpGame.reset();
-        mMissionProfile.meLocation = VLmissionLocation(1);
-        mCampaign.mstrProtoLevelName = "Crowd";
-        mCampaign.mstrMissionFileName = "Crowd";
-        mpGame = std::make_unique<VLGame>(&mMission, mpInput.get(), &mSound);
-        mpGame->GetEngine()->Initialize();
+        Build("Crowd", 1, &mSound).GetEngine()->Initialize();
     }
 
     // The camp's panels go with the game, before the screen and the input they draw with.
-    ~Game() {
+    ~Game() override {
         mpGame.reset();
         mvecPanels.clear();
     }
@@ -230,11 +165,7 @@ public:
         mbCrowd = false;
         mpGame.reset();
         mvecPanels.clear();
-        mCampaign.mstrProtoLevelName = "Thornbury";
-        mCampaign.mstrMissionFileName = "Thornbury";
-        mMissionProfile.meLocation = VLmissionLocation(VLGame::kCampLocation);
-        mpGame = std::make_unique<VLGame>(&mMission, mpInput.get(), &mSound);
-        mpGame->GetEngine()->Initialize();
+        Build("Thornbury", VLGame::kCampLocation, &mSound).GetEngine()->Initialize();
         VLEngine* engine = mpGame->GetEngine();
         std::vector<zrtest::TestPC*> characters;
         for (int32_t i = 0; i < engine->marrayPCs.GetSize(); ++i)
@@ -264,27 +195,6 @@ public:
     static constexpr size_t kCrowd = 150;
     bool mbCrowd = false;
     int mDescriptions[kTeam] = {};
-    zrtest::RecordingMessenger mBus;
-    zrtest::RecordingScriptSide mScriptSide;
-    zrtest::RecordingAI mAI;
-    zrtest::RecordingCampaign mCampaign;
-    zrtest::ActiveProfileDouble mProfile;
-    zrtest::GlobalOptionsDouble mOptions;
-    zrtest::RecordingSound mSound;
-    zrtest::RecordingTitbits mTitbits;
-    zrtest::RecordingMinimap mMinimap;
-    zrtest::RecordingShortBriefings mShortBriefings;
-    zrtest::RecordingMissionStat mMissionStat;
-    zrtest::RecordingMenus mMenus;
-    VLMissionProfile mMissionProfile;
-    VLMission mMission;
-    std::unique_ptr<VLProfileManager> mpDesignTables;
-    std::unique_ptr<KXDrawManager> mpScreen;
-    std::unique_ptr<KXInput> mpDevices;
-    std::unique_ptr<KXResourceManager> mpResources;
-    std::unique_ptr<KXThreadedInput> mpInput;
-    std::unique_ptr<VLGame> mpGame;
-    VLSaveGame* mpSave = nullptr;
 };
 
 void BM_GameFrame(benchmark::State& state) {

@@ -4,6 +4,7 @@
 #include "orrinvale/ai/VLAIStatics.h"
 #include "orrinvale/ai/VLElementActorNPC.h"
 #include "orrinvale/engine/VLEngine.h"
+#include "orrinvale/engine/VLFrameProbe.h"
 #include "orrinvale/levelmap/VLSector.h"
 #include "orrinvale/mapview/VLSpriteInterface.h"
 
@@ -28,8 +29,12 @@ bool IsFrozen() {
 
 bool VLElementActorNPC::Hourglass() {
     const bool frozen = IsFrozen();
-    if (!frozen) RefreshPatrol();
+    if (!frozen) {
+        const VLFrameProbe::Scope ai(VLFrameProbe::PartAI);
+        RefreshPatrol();
+    }
     if (!VLElementActorHuman::Hourglass()) return false;
+    const VLFrameProbe::Scope ai(VLFrameProbe::PartAI);
     if (mbKnockedOutByPC && !frozen) {
         mbKnockedOutByPC = false;
         MyDearFriendsPleasePleaseDetectMe();

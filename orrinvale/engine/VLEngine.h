@@ -1006,6 +1006,17 @@ public:
     // never a format; "%%" is one percent sign, any other conversion stays as written; at most
     // 511 characters.
     static std::wstring FormatMenuNumber(const std::wstring& text, int32_t value);
+    // A line of DrawOver as last made: made again only when its number changes, so that a frame
+    // builds no text.
+    struct MenuNumberLine {
+        bool mbMade = false;
+        int32_t mlValue = 0;
+        std::wstring mstrText;
+    };
+    // The menu text's line for the value.
+    static const std::wstring& MakeMenuNumberLine(MenuNumberLine& line, uint32_t text, int32_t value);
+    MenuNumberLine mMoneyLine;
+    MenuNumberLine mAmuletLine;
     // One frame of a storm flash over the whole screen.
     void DisplayStormFrame();
     // The 160 x 120 thumbnail of the screen; 1.

@@ -644,6 +644,15 @@ void VLEngine::DrawOver() {
     const VLCampaignInterface* campaign = VLCampaignInterface::mpInstance;
     const int32_t money = campaign != nullptr ? campaign->GetValue(VLCampaignValue(1)) : 0;
     const int32_t amulets = campaign != nullptr ? campaign->GetValue(VLCampaignValue(0)) : 0;
-    titbits->RenderTextBackground(FormatMenuNumber(Toolbox::GetMenuText(244), money), KXGeoPoint2D(0.0f, 0.0f));
-    titbits->RenderTextBackground(FormatMenuNumber(Toolbox::GetMenuText(245), amulets), KXGeoPoint2D(0.0f, 15.0f));
+    titbits->RenderTextBackground(MakeMenuNumberLine(mMoneyLine, 244, money), KXGeoPoint2D(0.0f, 0.0f));
+    titbits->RenderTextBackground(MakeMenuNumberLine(mAmuletLine, 245, amulets), KXGeoPoint2D(0.0f, 15.0f));
+}
+
+const std::wstring& VLEngine::MakeMenuNumberLine(MenuNumberLine& line, uint32_t text, int32_t value) {
+    if (!line.mbMade || line.mlValue != value) {
+        line.mstrText = FormatMenuNumber(Toolbox::GetMenuText(text), value);
+        line.mlValue = value;
+        line.mbMade = true;
+    }
+    return line.mstrText;
 }

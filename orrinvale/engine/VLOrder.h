@@ -13,6 +13,7 @@
 #include <cstdint>
 
 #include "orrinvale/elements/VLElementTypes.h"
+#include "zozorev/core/KXPool.h"
 #include "zozorev/geometry/KXGeoPoint2D.h"
 #include "zozorev/geometry/KXGeoVector2D.h"
 #include "zozorev/geometry/KXGeoVector3D.h"
@@ -23,6 +24,8 @@ class VLSequenceElement;
 
 class VLOrder {
 public:
+    // Orders come and go with every element an actor runs.
+    KX_POOLED_CLASS
     static constexpr VLanimation NoAnimation = VLanimation(291);
 
     // The defaults of the table below, with the next id.

@@ -13,6 +13,7 @@
 
 #include "orrinvale/elements/VLElementTypes.h"
 #include "zozorev/core/KXListAutoDelete.h"
+#include "zozorev/core/KXPool.h"
 
 class KXFile;
 class KXGeoPoint2D;
@@ -25,6 +26,8 @@ class VLSequenceElement;
 
 class VLSequence {
 public:
+    // An idle wait alone makes a sequence: they come and go every frame.
+    KX_POOLED_CLASS
     // Empty, with the next id.
     VLSequence();
     VLSequence(const VLSequence&) = delete;

@@ -24,6 +24,7 @@
 
 #include "orrinvale/elements/VLElementTypes.h"
 #include "zozorev/core/KXListAutoDelete.h"
+#include "zozorev/core/KXPool.h"
 
 class KXFile;
 class VLElement;
@@ -32,6 +33,8 @@ class VLSequence;
 
 class VLSequenceElement {
 public:
+    // Elements come and go every frame (each idle wait is one).
+    KX_POOLED_CLASS
     enum Kind : uint8_t { KindPlain = 0, KindDamage = 1, KindGeneric = 2, KindInteraction = 3, KindMovement = 4 };
 
     static constexpr VLsequenceState StateFinished = VLsequenceState(0);

@@ -13,13 +13,13 @@ VLSequenceManager::~VLSequenceManager() {
     }
 }
 
-std::unordered_set<const VLSequenceElement*>& VLSequenceManager::Elements() {
-    static std::unordered_set<const VLSequenceElement*> elements;
+VLSequenceManager::PooledSet<const VLSequenceElement*>& VLSequenceManager::Elements() {
+    static PooledSet<const VLSequenceElement*> elements;
     return elements;
 }
 
-std::unordered_set<const VLOrder*>& VLSequenceManager::Orders() {
-    static std::unordered_set<const VLOrder*> orders;
+VLSequenceManager::PooledSet<const VLOrder*>& VLSequenceManager::Orders() {
+    static PooledSet<const VLOrder*> orders;
     return orders;
 }
 

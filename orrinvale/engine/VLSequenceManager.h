@@ -23,6 +23,7 @@
 #include "orrinvale/elements/VLElementTypes.h"
 #include "zozorev/core/KXList.h"
 #include "zozorev/core/KXListAutoDelete.h"
+#include "zozorev/core/KXPool.h"
 
 class KXFile;
 class VLElementActor;
@@ -117,8 +118,15 @@ public:
     KXList<VLSequence*> mlistLoadedSequences;
 
 private:
-    static std::unordered_set<const VLSequenceElement*>& Elements();
-    static std::unordered_set<const VLOrder*>& Orders();
+    // Sets and maps whose nodes come from the pool: every idle wait registers a sequence, an
+    // element and its orders.
+    template <typename T>
+    using PooledSet = std::unordered_set<T, std::hash<T>, std::equal_to<T>, KXPoolAllocator<T>>;
+    template <typename K, typename V>
+    using PooledMap = std::unordered_map<K, V, std::hash<K>, std::equal_to<K>, KXPoolAllocator<std::pair<const K, V>>>;
+
+    static PooledSet<const VLSequenceElement*>& Elements();
+    static PooledSet<const VLOrder*>& Orders();
     // The live registry follows mlistSequences: AddLive appends and tracks, Track registers a
     // sequence already in the list.
     void AddLive(VLSequence* sequence);
@@ -127,9 +135,9 @@ private:
     // Deletes every live sequence and empties the queue.
     void DeleteAll();
 
-    std::unordered_set<const VLSequence*> msetLive;
+    PooledSet<const VLSequence*> msetLive;
     // The first live sequence of each id, in list order.
-    std::unordered_map<uint32_t, VLSequence*> mmapLiveById;
+    PooledMap<uint32_t, VLSequence*> mmapLiveById;
     // Live sequences that share an id with an earlier one (never in a sound world).
     uint32_t mulSharedIds = 0;
     // The live elements by id while a load reads immediate element pointers; emptied when the

@@ -9,6 +9,7 @@
 #include "orrinvale/campaign/VLPlayerProfileManager.h"
 #include "orrinvale/campaign/VLSaveGame.h"
 #include "orrinvale/engine/VLEngine.h"
+#include "orrinvale/engine/VLFrameProbe.h"
 #include "orrinvale/engine/VLGameInputTranslator.h"
 #include "orrinvale/engine/VLGamePad.h"
 #include "orrinvale/engine/VLMessage.h"
@@ -169,12 +170,17 @@ bool VLGame::Frame(uint32_t& result) {
     const bool held = bus != nullptr && bus->IsUserLocked();
     const uint32_t type = mgameOperation.mulType;
     if (!held && !(mpWindowMissionState != nullptr && mpWindowMissionState->IsTransitionRunning()) &&
-        type != VLGameOperation::kLeaveCamp && type != VLGameOperation::kLoad)
+        type != VLGameOperation::kLeaveCamp && type != VLGameOperation::kLoad) {
+        const VLFrameProbe::Scope tick(VLFrameProbe::PartTick);
         mgameOperation.mulType = mpEngine->PerformHourglass();
+    }
     // 8. The overlay's upkeep and the drawing.
     SimulatePersistentWidget();
     UpdatePortraitsDelayed();
-    Refresh(true, true);
+    {
+        const VLFrameProbe::Scope redraw(VLFrameProbe::PartRedraw);
+        Refresh(true, true);
+    }
     // 9. After a menu: input and sound back to the game.
     if (mbResumeAfterMenu) {
         if (mpInputTranslator != nullptr) mpInputTranslator->ResetState();

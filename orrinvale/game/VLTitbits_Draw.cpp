@@ -111,8 +111,15 @@ void VLTitbits::PrepareRefresh() {
         default: break;
         }
     }
-    std::stable_sort(mvecTitbits.begin(), mvecTitbits.end(),
-                     [](const VLtitbitInfo& a, const VLtitbitInfo& b) { return a.mfDepth < b.mfDepth; });
+    // By depth, markers of one depth in their order: an insertion sort, stable, which needs no
+    // buffer and runs through in one pass when the depths moved little since the last frame.
+    for (size_t i = 1; i < mvecTitbits.size(); ++i) {
+        if (!(mvecTitbits[i].mfDepth < mvecTitbits[i - 1].mfDepth)) continue;
+        VLtitbitInfo moved = std::move(mvecTitbits[i]);
+        size_t j = i;
+        for (; j > 0 && moved.mfDepth < mvecTitbits[j - 1].mfDepth; --j) mvecTitbits[j] = std::move(mvecTitbits[j - 1]);
+        mvecTitbits[j] = std::move(moved);
+    }
 }
 
 void VLTitbits::Refresh(uint32_t surface, float zoom, const KXGeoBoundingBox2D& view, float depth) {

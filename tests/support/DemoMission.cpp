@@ -49,6 +49,7 @@ bool WriteDemoMission(const DemoMissionFiles& files, levelgen::Mission& mission,
     if (!pathgraph::WriteLevelWithPathGraph(path + ".vlp", level.records, error)) return false;
     std::string source = ReadSourceText("demo/levels/" + files.mstrSource + ".mission");
     if (files.mbBare || !files.mbSoldiers) source = WithoutSoldiers(source);
+    source += files.mstrExtraLines;
     if (!levelgen::ReadMissionSource(source, level, mission, error)) {
         return false;
     }

@@ -35,6 +35,9 @@ struct DemoMissionFiles {
     std::vector<std::function<bool(ChunkWriter&)>> mvecActorChunks;
     // Changes the mission's records before they are written, when set.
     std::function<void(levelrecords::Mission&)> mEditRecords;
+    // Lines appended to the mission's source before it is read (more beam-me slots, soldiers,
+    // civilians).
+    std::string mstrExtraLines;
 };
 
 // Writes the files; `mission` gets what the generator read (its creation ids). False with the

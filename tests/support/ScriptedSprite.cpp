@@ -17,6 +17,7 @@ void ScriptedSprite::Install() {
     VLElementLinks::mCurrent.mpSpriteFactory = &ScriptedSprite::Make;
     sbReadSceneryRecords = false;
     sbSavePositions = false;
+    sbRecording = true;
 }
 
 VLSpriteInterface* ScriptedSprite::Make(uint32_t elementCode) { return new ScriptedSprite(elementCode); }
@@ -58,7 +59,7 @@ bool ScriptedSprite::StartOrder(const VLOrder* order, VLanimation animation) {
 }
 
 bool ScriptedSprite::Serialize(KXFile& file) {
-    mCalls.push_back("Serialize");
+    Log("Serialize");
     if (mbSerializeFails) {
         return false;
     }
@@ -70,12 +71,12 @@ bool ScriptedSprite::Serialize(KXFile& file) {
 }
 
 bool ScriptedSprite::LoadFrameInfo(VLframeKind, const std::string& name, const std::string& profile, bool) {
-    mCalls.push_back("LoadFrameInfo " + name + " " + profile);
+    if (sbRecording) mCalls.push_back("LoadFrameInfo " + name + " " + profile);
     return true;
 }
 
 bool ScriptedSprite::LoadSpriteFromFile(KXFile& file, VLframeKind) {
-    mCalls.push_back("LoadSpriteFromFile");
+    Log("LoadSpriteFromFile");
     if (!mbReadsSceneryRecord) {
         return true;
     }
@@ -167,7 +168,7 @@ int32_t ScriptedSprite::PerformMotion(VLOrder* order, VLOrder*, VLanimation anim
 }
 
 int32_t ScriptedSprite::PerformFlight(VLOrder*, VLanimation, VLframeProgression, VLflightstyle, bool) {
-    mCalls.push_back("PerformFlight");
+    Log("PerformFlight");
     if (mvecFlightResults.empty()) return 3;
     const int32_t result = mvecFlightResults.front();
     mvecFlightResults.erase(mvecFlightResults.begin());
@@ -176,7 +177,7 @@ int32_t ScriptedSprite::PerformFlight(VLOrder*, VLanimation, VLframeProgression,
 
 void ScriptedSprite::ReadyForTakeOff(VLanimation, const VLposition&, const KXGeoVector2D* velocity,
                                      const KXGeoBoundingBox2D& moveBox, VLflightstyle) {
-    mCalls.push_back("ReadyForTakeOff");
+    Log("ReadyForTakeOff");
     mvTakeOffVelocity = velocity != nullptr ? *velocity : KXGeoVector2D(0.0f, 0.0f);
     mboxTakeOff = moveBox;
 }
@@ -236,9 +237,9 @@ void ScriptedSprite::PopState() {
     muwFrame = muwSavedFrame;
 }
 
-void ScriptedSprite::LoadFrameForCurrentRow() { mCalls.push_back("LoadFrameForCurrentRow"); }
+void ScriptedSprite::LoadFrameForCurrentRow() { Log("LoadFrameForCurrentRow"); }
 
-void ScriptedSprite::DropFrameForCurrentRow() { mCalls.push_back("DropFrameForCurrentRow"); }
+void ScriptedSprite::DropFrameForCurrentRow() { Log("DropFrameForCurrentRow"); }
 
 uint16_t ScriptedSprite::GetNumberOfFrameForSprite(uint16_t) const { return Row(meAnimation).muwFrames; }
 
@@ -274,8 +275,8 @@ bool ScriptedSprite::IsOnScreen(const KXGeoBoundingBox2D& view, float) {
 }
 
 bool ScriptedSprite::CreateTargetSprite(const VLspriteRenderingInfo& info) {
-    mCalls.push_back("CreateTargetSprite");
-    mvecDecodes.push_back({mvPosition3D, muwFrame});
+    Log("CreateTargetSprite");
+    if (sbRecording) mvecDecodes.push_back({mvPosition3D, muwFrame});
     mLastRendering = info;
     mbTargetDrawn = true;
     return true;
@@ -288,7 +289,7 @@ bool ScriptedSprite::GenerateBlitBox(const KXGeoBoundingBox2D& view, float zoom,
 
 bool ScriptedSprite::GenerateBlitBox(const KXGeoBoundingBox2D& view, float zoom, KXGeoBoundingBox2D& source,
                                      KXGeoBoundingBox2D& destination, const KXGeoVector2D&) {
-    mCalls.push_back("GenerateBlitBox");
+    Log("GenerateBlitBox");
     if (!IsOnScreen(view, zoom)) {
         return false;
     }
@@ -298,7 +299,7 @@ bool ScriptedSprite::GenerateBlitBox(const KXGeoBoundingBox2D& view, float zoom,
 }
 
 void ScriptedSprite::ApplyEdgeMapToCreateOutline(uint32_t, uint16_t, uint16_t, KXGeoVector2D& offset, uint32_t) {
-    mCalls.push_back("ApplyEdgeMapToCreateOutline");
+    Log("ApplyEdgeMapToCreateOutline");
     offset = KXGeoVector2D(0.0f, 0.0f);
 }
 

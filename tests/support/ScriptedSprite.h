@@ -76,6 +76,9 @@ public:
     // While set (Install clears it), Serialize also moves the position record after the marker
     // (its positions, goal, motion and sector), as the animated sprite's own part does.
     static inline bool sbSavePositions = false;
+    // While cleared, the sprites keep neither their calls nor their decodes: for benchmarks that
+    // run a world for thousands of frames, whose memory would grow and allocate every frame.
+    static inline bool sbRecording = true;
     std::string mstrProfile;
     // The row offset of the last ForceAnimation.
     uint16_t muwForcedRowOffset = 0;
@@ -154,7 +157,7 @@ public:
     float GetDisplayDepth() const override { return mfDisplayDepth; }
     void ComputeDisplayOrder(VLElement* reference, bool behind) override;
     const KXGeoBoundingBox2D& GetBoundingBox() const override { return mboxBounding; }
-    void UpdateBoundingBox() override { mCalls.push_back("UpdateBoundingBox"); }
+    void UpdateBoundingBox() override { Log("UpdateBoundingBox"); }
     KXGeoBoundingBox2D GetGlobalBoundingBox() const override { return mboxBounding; }
     uint16_t GetMaxWidth() const override { return 32; }
     uint16_t GetMaxHeight() const override { return 32; }
@@ -173,6 +176,10 @@ public:
     bool IsPixelOfSprite(const KXGeoPoint2D& point, uint32_t, bool) override;
 
 private:
+    // Keeps the call while recording.
+    void Log(const char* call) {
+        if (sbRecording) mCalls.emplace_back(call);
+    }
     // The script row of an animation (through the replacements); fatal when there is none.
     const Animation& Row(VLanimation animation) const;
     // Starts the order's animation when the order is not the one played last.

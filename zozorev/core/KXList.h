@@ -7,6 +7,7 @@
 #include <list>
 #include <utility>
 
+#include "zozorev/core/KXPool.h"
 #include "zozorev/core/KXSearchRecord.h"
 
 // Where GoTo starts its walk to an index, and how far it walks: from the first element, the end
@@ -215,11 +216,13 @@ public:
     const KXSearchRecord<T>& GetSearchRecord() const { return mSearch; }
 
 protected:
-    using ConstIterator = typename std::list<T>::const_iterator;
+    // The nodes come from the pool: lists gain and lose elements every frame.
+    using Storage = std::list<T, KXPoolAllocator<T>>;
+    using ConstIterator = typename Storage::const_iterator;
 
     void Invalidate() { mCursorInvalid = true; }
 
-    std::list<T> mElements;
+    Storage mElements;
 
 private:
     mutable ConstIterator mCursor;
