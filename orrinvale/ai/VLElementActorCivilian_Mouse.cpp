@@ -33,11 +33,6 @@ constexpr VLcommand kPay = VLcommand(113);
 constexpr uint32_t kPayReach = 0;
 constexpr uint16_t kPayMarker = 36;
 
-bool SeveralSelected() {
-    const VLEngine* engine = VLEngine::mpEngine;
-    return engine != nullptr && engine->mlistSelectedPCs.GetSize() > 1;
-}
-
 // One of the named band (a VIP among the playable characters).
 bool IsNamedBand(VLPCInterface* pc) {
     const VLHumanInterface* human = pc != nullptr ? AsHuman(pc->GetElement()) : nullptr;
@@ -61,7 +56,7 @@ bool VLElementActorCivilian::IsFocusable(const KXGeoPoint2D& point, VLPCInterfac
     if (!mbActive) {
         return false;
     }
-    if (focus != kFocusPlain && focus != kFocusAny && focus != kFocusContextual && SeveralSelected()) {
+    if (focus != kFocusPlain && focus != kFocusAny && focus != kFocusContextual && VLEngine::SeveralSelected()) {
         return false;
     }
     const bool recording = VLElementApproach::IsRecording();

@@ -76,11 +76,6 @@ bool IsSoldier(const VLElement* element) { return (element->mulCode & 31) == 20;
 bool Has(const VLPCInterface* pc, VLaction action) { return pc != nullptr && pc->HasContextualAction(action); }
 bool IsHero(const VLPCInterface* pc) { return pc != nullptr && pc->IsOrrin(); }
 
-bool SeveralSelected() {
-    const VLEngine* engine = VLEngine::mpEngine;
-    return engine != nullptr && engine->mlistSelectedPCs.GetSize() > 1;
-}
-
 // The NPC in posture `posture`.
 bool InPosture(const VLElement& npc, uint32_t posture) { return npc.mpSprite->mulPosture == posture; }
 
@@ -90,7 +85,7 @@ bool VLElementActorNPC::IsFocusable(const KXGeoPoint2D& point, VLPCInterface* as
     if (!mbActive) {
         return false;
     }
-    if (focus != kFocusPlain && focus != kFocusAny && focus != kFocusContextual && SeveralSelected()) {
+    if (focus != kFocusPlain && focus != kFocusAny && focus != kFocusContextual && VLEngine::SeveralSelected()) {
         return false;
     }
     const bool recording = VLElementApproach::IsRecording();

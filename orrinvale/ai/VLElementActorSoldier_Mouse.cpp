@@ -42,11 +42,6 @@ constexpr uint32_t kSwordReach = 1;
 // The quick action's map marker: a click on a non-player human.
 constexpr uint16_t kAttackMarker = 49;
 
-bool SeveralSelected() {
-    const VLEngine* engine = VLEngine::mpEngine;
-    return engine != nullptr && engine->mlistSelectedPCs.GetSize() > 1;
-}
-
 bool IsHero(const VLPCInterface* pc) { return pc != nullptr && pc->IsOrrin(); }
 
 // The start of the sword fight against the soldier, after the approach.
@@ -73,7 +68,7 @@ bool VLElementActorSoldier::IsFocusable(const KXGeoPoint2D& point, VLPCInterface
     if (focus == kFocusAny) {
         return !mbBlip && !IsOutOfOrder() && campOne && !(IsRider() && mulActionState == kCharging) && pixel();
     }
-    if (focus != kFocusPlain && focus != kFocusContextual && SeveralSelected()) {
+    if (focus != kFocusPlain && focus != kFocusContextual && VLEngine::SeveralSelected()) {
         return false;
     }
     if (focus == kFocusStrangle) {

@@ -47,12 +47,6 @@ VLMessengerInterface* Bus() { return VLMessengerInterface::mpInstance; }
 
 bool Recording() { return VLElementApproach::IsRecording(); }
 
-// More than one character selected.
-bool SeveralSelected() {
-    const VLEngine* engine = VLEngine::mpEngine;
-    return engine != nullptr && engine->mlistSelectedPCs.GetSize() > 1;
-}
-
 bool Swordfighting(VLPCInterface* pc) {
     const VLHumanInterface* human = pc != nullptr ? AsHuman(pc->GetElement()) : nullptr;
     return human != nullptr && human->IsSwordfighting();
@@ -138,7 +132,7 @@ bool VLElementObject::IsRecordedTake(VLPCInterface* pc) const {
 }
 
 bool VLElementObject::IsFocusable(const KXGeoPoint2D& point, VLPCInterface* pc, VLfocus focus) const {
-    if (!mbActive || Swordfighting(pc) || SeveralSelected() || focus != kFocusTake ||
+    if (!mbActive || Swordfighting(pc) || VLEngine::SeveralSelected() || focus != kFocusTake ||
         mpSprite->musLayer == kNoLayer) {
         return false;
     }

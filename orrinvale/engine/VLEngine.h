@@ -660,6 +660,9 @@ public:
     bool IsSelectedPCSwordfighting() const;
     // The character is in the selection; the element is a selected character.
     bool IsSelected(const VLPCInterface* pc) const { return mlistSelectedPCs.Find(const_cast<VLPCInterface*>(pc), true) >= 0; }
+    // More than one character is selected in the running engine (false without one); the click
+    // handlers of the map's elements ask it.
+    static bool SeveralSelected() { return mpEngine != nullptr && mpEngine->mlistSelectedPCs.GetSize() > 1; }
     bool IsSelectedElement(VLElement* element) const;
     // The jump line of the zone towards the point for the first selected character that can
     // jump, or null.

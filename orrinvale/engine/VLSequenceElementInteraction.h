@@ -13,4 +13,7 @@ public:
     bool Serialize(KXFile& file, bool links) override;
 
     VLElement* mpTarget = nullptr;
+    // An engaging strike whose translation already asked its actor and the target to open the
+    // fight with each other; not saved, and a copy starts without it.
+    bool mbEngagementAsked = false;
 };

@@ -291,9 +291,22 @@ void VLElementActorHuman::Translate(VLSequenceElement* element, VLcommand comman
         return;
     }
     case 59: {
-        Append(element, 67, target);
         VLElementActorHuman* opponent = AsHumanActor(target);
+        auto* strike = element->mucKind == Element::KindInteraction
+                           ? static_cast<VLSequenceElementInteraction*>(element)
+                           : nullptr;
+        // The fight entry that the strike asked for goes first and sets the strike aside. When
+        // the strike comes back and the target is still no opponent, the fight did not open (or
+        // closed again): the strike is dropped, since asking again would set it aside for ever.
+        if (strike != nullptr && strike->mbEngagementAsked && (opponent == nullptr || !HasAsOpponent(opponent))) {
+            element->SetState(Element::StateMerged, Element::LaterLevels);
+            return;
+        }
+        Append(element, 67, target);
         if (opponent != nullptr && CanEnterSwordfightWith(opponent)) {
+            if (strike != nullptr && !HasAsOpponent(opponent)) {
+                strike->mbEngagementAsked = true;
+            }
             SetAsNewPrincipalOpponent(opponent);
             opponent->SetAsNewPrincipalOpponent(this);
         } else {

@@ -59,15 +59,10 @@ bool InBuilding(const VLSpriteInterface& sprite) {
     return sprite.mpSector != nullptr && sprite.mpSector->IsOfType(VLsectorTypeBuilding);
 }
 
-bool SeveralSelected() {
-    const VLEngine* engine = VLEngine::mpEngine;
-    return engine != nullptr && engine->mlistSelectedPCs.GetSize() > 1;
-}
-
 }  // namespace
 
 bool VLElementActorPC::IsFocusable(const KXGeoPoint2D& point, VLPCInterface* asker, VLfocus focus) const {
-    if (focus != kFocusSelect && focus != kFocusContextual && SeveralSelected()) {
+    if (focus != kFocusSelect && focus != kFocusContextual && VLEngine::SeveralSelected()) {
         return false;
     }
     const auto pixel = [&]() { return mpSprite->IsPixelOfSprite(point, mulSpriteSurface, false); };

@@ -82,8 +82,11 @@ void RemoveMarkers(VLPCInterface& pc, uint16_t slot) {
 // Slots ------------------------------------------------------------------------------------------
 
 bool VLElementActorPC::IsQuickActionInUse(uint16_t slot) const {
+    // A stored sequence, or a quick action of another kind (crouch, stand up, a click), which
+    // keeps no sequence; starting or aborting a slot sets its kind back.
     return slot < kSlots &&
-           (marraypQuickActionSequence[slot] != nullptr || marraypQuickActionPostSeek[slot] != nullptr);
+           (marraypQuickActionSequence[slot] != nullptr || marraypQuickActionPostSeek[slot] != nullptr ||
+            marrayQuickActionKind[slot] != kStoredSequence);
 }
 
 void VLElementActorPC::SetQuickActionSequence(VLSequence* main, VLSequence* second, uint16_t slot, uint32_t marker) {

@@ -98,8 +98,9 @@ public:
     virtual void SetActionToRestore(VLaction action) = 0;
     virtual void DisableAllActionsTemp() = 0;
     virtual void EnableAllActionsTemp() = 0;
-    // Quick actions: three slots of two sequences each, a slot in use when either is set. Start
-    // runs a slot, Abort clears it, DoTetris removes it (the later slots move down).
+    // Quick actions: three slots of two sequences each, a slot in use when either is set or when
+    // it holds a quick action of another kind (crouch, stand up, a click). Start runs a slot,
+    // Abort clears it, DoTetris removes it (the later slots move down).
     virtual bool IsQuickActionInUse(uint16_t slot) const = 0;
     virtual void StartQuickAction(uint16_t slot) = 0;
     virtual void AbortQuickAction(uint16_t slot) = 0;

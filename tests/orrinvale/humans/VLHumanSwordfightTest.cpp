@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "orrinvale/engine/VLSequenceElementGeneric.h"
+#include "orrinvale/engine/VLSequenceElementInteraction.h"
 #include "orrinvale/engine/VLSequenceManager.h"
 #include "orrinvale/humans/VLElementActorHuman.h"
 #include "orrinvale/levelmap/VLLineJump.h"
@@ -17,6 +18,7 @@
 namespace {
 
 using Opponents = std::vector<VLElementActorHuman*>;
+using Element = VLSequenceElement;
 
 class SwordfightTest : public humantest::HumanTest {
 protected:
@@ -58,6 +60,19 @@ protected:
     VLSequenceElement* LastLaunched() {
         const KXList<VLSequenceElement*>& waiting = Manager().mlistToGo;
         return waiting.GetSize() > 0 ? waiting[waiting.GetSize() - 1] : nullptr;
+    }
+    // The manager's tick, element by element, but giving up after `limit` starts (a tick that
+    // would never end fails instead of hanging); answers the starts made.
+    int StartQueued(int limit) {
+        KXList<VLSequenceElement*>& waiting = Manager().mlistToGo;
+        int starts = 0;
+        while (waiting.GetSize() > 0 && starts < limit) {
+            VLSequenceElement* element = waiting[0];
+            waiting.DeleteFirst();
+            element->Go();
+            ++starts;
+        }
+        return starts;
     }
 
     VLSectorMotionArea mGround;
@@ -264,6 +279,50 @@ TEST_F(SwordfightTest, ANewPrincipalIsSwappedInOrEngaged) {
     c->mbUnconscious = true;
     me->SetAsNewPrincipalOpponent(c);
     EXPECT_EQ(Manager().mlistToGo.GetSize(), waiting);
+}
+
+TEST_F(SwordfightTest, AnEngagingStrikeEngagesOnceAndIsDroppedWhenTheFightDoesNotOpen) {
+    constexpr int kLimit = 60;
+    struct Case {
+        const char* name;
+        float targetX;  // the target's distance decides whether the entry can open the fight
+        bool engaged;
+    };
+    for (const Case& c : {Case{"within reach", 150.0f, true}, Case{"out of reach", 400.0f, false}}) {
+        SCOPED_TRACE(c.name);
+        auto* fighter = Fighter();
+        fighter->mulActionState = VLactionState(7);
+        auto* target = Fighter(KXGeoPoint2D(c.targetX, 100.0f));
+        // The target is busy with what nothing displaces (a door passage): its own entry waits.
+        Give(*target, 68, 0);
+        Pair(fighter, target);
+        // The strike is given while the fighter staggers, so it waits untranslated.
+        Element* weakness = Give(*fighter, 68, 5);
+        ASSERT_EQ(fighter->mpCurrentElement, weakness);
+        auto* strike = new VLSequenceElementInteraction(1, VLcommand(59), fighter, target);
+        Manager().LaunchSequenceElement("", 0, strike);
+        ASSERT_LT(StartQueued(kLimit), kLimit);
+        ASSERT_EQ(strike->meState, Element::StatePostponed);
+
+        // The fight ends before the strike comes round; then the fighter is free again.
+        fighter->QuitSwordFight();
+        ASSERT_FALSE(target->HasAsOpponent(fighter));
+        weakness->SetState(Element::StateFinished, Element::LaterLevels);
+        EXPECT_LT(StartQueued(kLimit), kLimit) << "the strike keeps coming back within one tick";
+
+        EXPECT_EQ(fighter->HasAsOpponent(target), c.engaged);
+        EXPECT_EQ(target->HasAsOpponent(fighter), c.engaged);
+        if (c.engaged) {
+            EXPECT_EQ(strike->meState, Element::StateRunning);
+            EXPECT_EQ(fighter->mpCurrentElement, strike);
+            EXPECT_EQ(FrontAnimation(strike), 67u);
+        } else {
+            EXPECT_EQ(strike->meState, Element::StateMerged);
+            EXPECT_EQ(fighter->mpCurrentElement, nullptr);
+        }
+        EXPECT_EQ(Manager().mlistToGo.GetSize(), 0);
+        Manager().mlistToGo.Destroy();
+    }
 }
 
 TEST_F(SwordfightTest, OpponentsBeyondBothRangesAreDroppedAndTheLoneOnesEndTheirFight) {

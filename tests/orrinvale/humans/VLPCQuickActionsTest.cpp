@@ -242,7 +242,7 @@ TEST_F(PCQuickActionTest, SlotsStoreAndAbort) {
     mpPC->SetQuickActionSequence(main, Commands({81}), 1, 17);
     EXPECT_TRUE(mpPC->IsQuickActionInUse(1));
     mpPC->SetQuickActionSequence(VLquickitos(1), 1, 18);
-    EXPECT_FALSE(mpPC->IsQuickActionInUse(1));
+    EXPECT_TRUE(mpPC->IsQuickActionInUse(1)) << "a crouch keeps no sequence but is held";
     EXPECT_EQ(mpPC->marrayQuickActionKind[1], VLquickitos(1));
     EXPECT_EQ(mpPC->marrayulQuickActionParameter[1], 18u);
     mpPC->StartQuickAction(1);
@@ -259,6 +259,39 @@ TEST_F(PCQuickActionTest, SlotsStoreAndAbort) {
         EXPECT_EQ(mpPC->marraypQuickActionTarget[slot], nullptr);
         EXPECT_EQ(mpPC->marrayulQuickActionParameter[slot], 0xFFFFFFFFu);
     }
+}
+
+TEST_F(PCQuickActionTest, ARecordedCrouchOrStandUpIsHeldUntilTheBusStartsOrDeletesIt) {
+    Select({mpPC});
+    struct Case {
+        bool crouch;
+        uint16_t slot;
+        uint32_t command;
+    };
+    for (const Case& c : {Case{true, 1, 77}, Case{false, 2, 78}}) {
+        SCOPED_TRACE(c.command);
+        Record(c.slot);
+        Engine().SwitchStandUp(c.crouch, true);
+        mBus.mbRecordingQuickAction = false;
+        EXPECT_EQ(mpPC->marrayQuickActionKind[c.slot], VLquickitos(c.crouch ? 1 : 2));
+        EXPECT_TRUE(Engine().HasQuickAction(mpPC, c.slot));
+        const size_t before = Launched().size();
+        Engine().ReceiveMessage(VLMessagePC(MSG_START_MACRO, mpPC, c.slot));
+        ASSERT_EQ(Launched().size(), before + 1) << "the slot was started";
+        EXPECT_EQ(CommandsOf(Launched().back()), (std::vector<uint32_t>{c.command}));
+        EXPECT_FALSE(Engine().HasQuickAction(mpPC, c.slot));
+        EXPECT_EQ(Fizzles(c.slot), 0u);
+    }
+    // Deleted from its slot, it neither runs nor stays.
+    Record(0);
+    Engine().SwitchStandUp(true, true);
+    mBus.mbRecordingQuickAction = false;
+    ASSERT_TRUE(Engine().HasQuickAction(mpPC, 0));
+    const size_t before = Launched().size();
+    Engine().ReceiveMessage(VLMessagePC(MSG_DELETE_MACRO, mpPC, 0));
+    EXPECT_FALSE(Engine().HasQuickAction(mpPC, 0));
+    EXPECT_EQ(mpPC->marrayQuickActionKind[0], VLquickitos(0));
+    EXPECT_EQ(Launched().size(), before);
 }
 
 TEST_F(PCQuickActionTest, ThePostureRecoveryFollowsThePosture) {
