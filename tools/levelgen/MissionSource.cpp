@@ -729,6 +729,8 @@ const char* AmbianceFolder(uint32_t ambiance) {
 bool SavePicture(const std::string& path, const std::vector<uint16_t>& pixels, uint16_t width, uint16_t height,
                  std::string& error) {
     KXPictureSixteen sixteen;
+    // zlib: several times faster than bzip2 on a painted picture's noise, for a file a little larger.
+    sixteen.SetCompression(KXPictureSixteen::kCompressionZlib);
     sixteen.Clone(KXPicture(width, height, KXPicturePixelRGB565));
     std::copy(pixels.begin(), pixels.end(), sixteen.GetPixels16());
     if (!sixteen.SaveToFile(path)) {

@@ -107,9 +107,11 @@ public:
         Walkable();
         Materials();
         Passages();
+        Paths();
         Ruts();
         Streams();
         Walls();
+        Bushes();
         Obstacles();
         Blocks();
         Stairs();
@@ -207,6 +209,29 @@ private:
         }
     }
 
+    // The trodden tracks of the walkers' patrol paths (those no cart drives): the ground worn
+    // smoother and paler along them, on the walkable ground only.
+    void Paths() {
+        std::vector<bool> carts(mMission.paths.size(), false);
+        for (const MovingScenery& cart : mMission.carts)
+            if (cart.path < carts.size()) carts[cart.path] = true;
+        for (size_t path = 0; path < mMission.paths.size(); ++path) {
+            if (carts[path]) continue;
+            const std::vector<Waypoint>& waypoints = mMission.paths[path].waypoints;
+            for (size_t i = 0; i + 1 < waypoints.size(); ++i) {
+                const Point a{static_cast<float>(waypoints[i].point.x), static_cast<float>(waypoints[i].point.y)};
+                const Point b{static_cast<float>(waypoints[i + 1].point.x), static_cast<float>(waypoints[i + 1].point.y)};
+                mCanvas.FillSegment(a, b, 12.0f, [&](int32_t x, int32_t y, float d) {
+                    if (mWalk[Index(x, y)] == 0) return;
+                    const float edge = 6.0f + mNoise.Smooth(static_cast<float>(x), static_cast<float>(y), 5.0f, 205) * 6.0f;
+                    if (d > edge) return;
+                    const float wear = std::min(1.0f, (edge - d) / 3.0f) * 0.5f;
+                    mCanvas.At(x, y) = Mix(mCanvas.At(x, y), Shade(Hex(0xA08462), (mNoise.Hash(x, y, 206) - 0.5f) * 12.0f), wear);
+                });
+            }
+        }
+    }
+
     // The ruts of the carts: two dark lines along their patrol paths.
     void Ruts() {
         for (const MovingScenery& cart : mMission.carts) {
@@ -265,6 +290,44 @@ private:
                         mCanvas.At(x, y) = c;
                     }
                 }
+            }
+        }
+    }
+
+    // Bushes scattered over the country, clear of the walls by 40 pixels: dark clumps, lit from
+    // the top left, with their shadows.
+    void Bushes() {
+        const int32_t cell = 56;
+        for (int32_t cy = 0; cy * cell < mHeight; ++cy) {
+            for (int32_t cx = 0; cx * cell < mWidth; ++cx) {
+                if (mNoise.Hash(cx, cy, 260) > 0.3f) continue;
+                const float px = (static_cast<float>(cx) + 0.2f + mNoise.Hash(cx, cy, 261) * 0.6f) * cell;
+                const float py = (static_cast<float>(cy) + 0.2f + mNoise.Hash(cx, cy, 262) * 0.6f) * cell;
+                const float radius = 6.0f + mNoise.Hash(cx, cy, 263) * 8.0f;
+                const int32_t ix = static_cast<int32_t>(px), iy = static_cast<int32_t>(py);
+                if (!mCanvas.Inside(ix, iy) || mOutside[Index(ix, iy)] < kWallThickness + 8 + 0 ||
+                    mWater[Index(ix, iy)] != 0)
+                    continue;
+                bool clear = true;
+                for (int32_t k = -1; k <= 1 && clear; ++k)
+                    for (int32_t j = -1; j <= 1 && clear; ++j) {
+                        const int32_t sx = ix + j * static_cast<int32_t>(radius + 16.0f);
+                        const int32_t sy = iy + k * static_cast<int32_t>(radius + 16.0f);
+                        if (mCanvas.Inside(sx, sy) && (mOutside[Index(sx, sy)] < kWallThickness + 8 || mWater[Index(sx, sy)] != 0))
+                            clear = false;
+                    }
+                if (!clear) continue;
+                mCanvas.FillSegment({px + radius * 0.5f, py + radius * 0.35f}, {px + radius * 0.9f, py + radius * 0.5f},
+                                    radius, [&](int32_t x, int32_t y, float) { Darken(x, y, 0.8f); });
+                mCanvas.FillSegment({px, py}, {px, py}, radius + 2.0f, [&](int32_t x, int32_t y, float d) {
+                    const float edge = radius - 2.0f + mNoise.Smooth(static_cast<float>(x), static_cast<float>(y), 3.0f, 264) * 4.0f;
+                    if (d > edge) return;
+                    Colour c = Tex(Surface::Bush, x, y);
+                    const float lx = static_cast<float>(x) - px, ly = static_cast<float>(y) - py;
+                    c = Shade(c, -(lx + ly) / radius * 14.0f);
+                    if (edge - d < 1.2f) c = Scale(c, 0.7f);
+                    mCanvas.At(x, y) = c;
+                });
             }
         }
     }
@@ -473,7 +536,8 @@ private:
                 colour = Scale(Tex(Surface::Masonry, x, y), 0.55f - down * 0.04f);
             } else {
                 colour = Mix(Hex(0x0E1620), Hex(0x25405A), mNoise.Smooth(static_cast<float>(x), static_cast<float>(y), 6.0f, 230));
-                if (mNoise.Hash(x, y, 231) > 0.97f) colour = Hex(0x6A90B0);
+                // A glint on the water here and there.
+                if (mNoise.Hash(x / 3, y, 231) > 0.985f) colour = Mix(colour, Hex(0x6A90B0), 0.6f);
             }
             mCanvas.At(x, y) = colour;
         });
@@ -840,7 +904,7 @@ private:
                     const float d2 = dx * dx + dy * dy;
                     if (d2 >= g.radius * g.radius) continue;
                     const float t = 1.0f - Canvas::SquareRoot(d2) / g.radius;
-                    glow = std::max(glow, t * t);
+                    glow = std::max(glow, t * (2.0f - t) * (night ? 0.9f : 0.55f));
                     const float hx = static_cast<float>(x) - g.centre.x, hy = static_cast<float>(y) - g.centre.y;
                     const float h2 = hx * hx + hy * hy;
                     if (h2 < 144.0f) glow = std::max(glow, 1.0f - h2 / 144.0f);

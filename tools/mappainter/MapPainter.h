@@ -6,10 +6,11 @@
 // What it paints, in order: the country outside the walkable areas (a meadow); the walkable areas
 // of the ground layer in the level's default material with their edges darkened; the ground's
 // material sectors (grass, wood, stone, water ...); gravel in the doors' passages and where a
-// beam-me slot stands on gravel (material 8); the ruts of the carts' patrol paths; a stream along
+// beam-me slot stands on gravel (material 8); the tracks trodden along the walkers' patrol paths
+// and the ruts of the carts' patrol paths; a stream along
 // every scenery animation of the "water" script, between the ends of its mask line, with its wet
 // banks; stone walls round the walkable areas, their tops and their faces toward the viewer, with
-// culverts where a stream passes; every sight obstacle as a prism with its top in the projection
+// culverts where a stream passes; bushes in the country clear of the walls; every sight obstacle as a prism with its top in the projection
 // (a raised floor as a loft of boards on posts with its front edge beam, and a rail where a
 // projectile mask lies over it; an obstacle holding a patch's point as a well: a stone rim round dark
 // water), each with its shadow; the switchable motion blocks that no obstacle covers as a cart;
