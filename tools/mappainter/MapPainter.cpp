@@ -544,6 +544,26 @@ private:
         Outline(hole, 0.45f);
     }
 
+    // A tall wooden obstacle: a sawn trunk, bark on its faces and the rings on its top.
+    void DrawTrunk(const SightObstacle& obstacle) {
+        Prism prism = PrismOf(obstacle);
+        Faces(prism, [&](int32_t x, int32_t y, float depth, float light) {
+            Colour c = Scale(Tex(Surface::Timber, x, y), light * 0.85f);
+            if (mNoise.Hash(x, y / 4, 280) > 0.85f) c = Scale(c, 0.7f);  // the bark's furrows
+            if (depth < 1.5f) c = Shade(c, 14.0f);
+            mCanvas.At(x, y) = c;
+        });
+        const Projected p = Project(prism);
+        const Point c = Centre(p.top);
+        mCanvas.FillPolygon(p.top, [&](int32_t x, int32_t y) {
+            const float dx = static_cast<float>(x) + 0.5f - c.x, dy = static_cast<float>(y) + 0.5f - c.y;
+            const int32_t ring = static_cast<int32_t>(Canvas::SquareRoot(dx * dx + dy * dy) +
+                                                      mNoise.Smooth(static_cast<float>(x), static_cast<float>(y), 6.0f, 281) * 2.0f);
+            mCanvas.At(x, y) = ring % 4 == 0 ? Hex(0x8A6438) : Hex(0xC09660);
+        });
+        Outline(p.top, 0.5f);
+    }
+
     void Obstacles() {
         std::vector<size_t> order(mLevel.obstacles.size());
         for (size_t i = 0; i < order.size(); ++i) order[i] = i;
@@ -558,8 +578,13 @@ private:
             const SightObstacle& obstacle = mLevel.obstacles[i];
             std::vector<Point> footprint;
             for (const SightObstacle::Corner& c : obstacle.corners) footprint.push_back({c.x, c.y});
+            const Box box = BoxOf(footprint);
+            float height = 0.0f;
+            for (const SightObstacle::Corner& c : obstacle.corners) height = std::max(height, c.top);
             if (obstacle.hasFloor) DrawFloor(obstacle, UnderRail(i));
             else if (HoldsPatch(footprint)) DrawWell(obstacle);
+            else if (obstacle.material == 1 && height >= std::max(box.right - box.left, box.bottom - box.top))
+                DrawTrunk(obstacle);
             else DrawPrism(PrismOf(obstacle));
         }
     }
@@ -578,9 +603,34 @@ private:
                     for (const SightObstacle::Corner& corner : obstacle.corners) footprint.push_back({corner.x, corner.y});
                     covered = covered || Contains(footprint, c);
                 }
-                if (!covered && block.condition != 0) DrawCart(BoxOf(polygon));
+                if (covered) continue;
+                if (block.condition != 0) DrawCart(BoxOf(polygon));
+                else DrawFirePit(polygon);
             }
         }
+    }
+
+    // A fire pit over the block: a ring of stones along its edge round ash and embers.
+    void DrawFirePit(const std::vector<Point>& polygon) {
+        const Box box = BoxOf(polygon);
+        const Point c = Centre(polygon);
+        const float radius = std::min(box.right - box.left, box.bottom - box.top) * 0.5f;
+        if (radius < 3.0f) return;
+        mCanvas.FillSegment(c, c, radius, [&](int32_t x, int32_t y, float d) {
+            Colour colour;
+            if (d > radius - 6.0f) {
+                // The stones: cells of 5 pixels, each its own grey, dark between them.
+                const int32_t cell = (x / 5) * 7 + (y / 5) * 13;
+                colour = Mix(Hex(0x6E6A62), Hex(0xA8A498), mNoise.Hash(cell, 0, 270));
+                if (x % 5 == 0 || y % 5 == 0 || d > radius - 1.0f) colour = Scale(colour, 0.55f);
+            } else {
+                colour = Mix(Hex(0x2A2622), Hex(0x5A5650), mNoise.Smooth(static_cast<float>(x), static_cast<float>(y), 4.0f, 271));
+                const float ember = mNoise.Hash(x / 2, y / 2, 272);
+                if (d < radius * 0.5f && ember > 0.8f) colour = Mix(Hex(0xC04010), Hex(0xF0A030), (ember - 0.8f) * 5.0f);
+                if (d < radius * 0.35f && (mNoise.Hash(x / 3, y / 6, 273) > 0.6f)) colour = Scale(Tex(Surface::Timber, y, x), 0.7f);
+            }
+            mCanvas.At(x, y) = colour;
+        });
     }
 
     // A cart in the box: its bed of boards raised on two wheels, its shafts toward the south.

@@ -7,15 +7,16 @@
 // of the ground layer in the level's default material with their edges darkened; the ground's
 // material sectors (grass, wood, stone, water ...); gravel in the doors' passages and where a
 // beam-me slot stands on gravel (material 8); the tracks trodden along the walkers' patrol paths
-// and the ruts of the carts' patrol paths; a stream along
-// every scenery animation of the "water" script, between the ends of its mask line, with its wet
-// banks; stone walls round the walkable areas, their tops and their faces toward the viewer, with
-// culverts where a stream passes; bushes in the country clear of the walls; every sight obstacle as a prism with its top in the projection
+// and the ruts of the carts' patrol paths; a stream along every scenery animation of the "water"
+// script, between the ends of its mask line, with its wet banks; stone walls round the walkable
+// areas, their tops and their faces toward the viewer, with culverts where a stream passes; bushes
+// in the country clear of the walls; every sight obstacle as a prism with its top in the projection
 // (a raised floor as a loft of boards on posts with its front edge beam, and a rail where a
-// projectile mask lies over it; an obstacle holding a patch's point as a well: a stone rim round dark
-// water), each with its shadow; the switchable motion blocks that no obstacle covers as a cart;
-// the stairs of every stairs lift; straw where a jump lands; every gate with its two posts and
-// its boards; every building under its mask, roof and timbered wall filling the mask's pixels
+// projectile mask lies over it; an obstacle holding a patch's point as a well: a stone rim round
+// dark water; a wooden one as tall as it is wide as a sawn trunk), each with its shadow; the motion
+// blocks that no obstacle covers: a cart where the block switches, a fire pit where it always
+// stands; the stairs of every stairs lift; straw where a jump lands; every gate with its two posts
+// and its boards; every building under its mask, roof and timbered wall filling the mask's pixels
 // exactly, with its doors where the level's building doors are; a lantern in every light sector.
 // The night and fog pictures are the day's graded to the ambiance, with the glow of the light
 // sectors that the ambiance keeps.
