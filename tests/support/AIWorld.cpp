@@ -133,7 +133,7 @@ void AIWorld::WriteFiles(const Options& options) {
                                                 generated.mMission, error))
             << error;
         ASSERT_TRUE(levelrecords::WriteMission("Data/Levels/Field.vlm", generated.mMission.records, error)) << error;
-        ASSERT_TRUE(levelgen::WriteMapPictures("Data/Levels/Field.vlm", generated.mMission, error)) << error;
+        ASSERT_TRUE(levelgen::WriteMapPictures("Data/Levels/Field.vlm", generated.mLevel, generated.mMission, error)) << error;
         for (const auto& entry : std::filesystem::recursive_directory_iterator("Data/Levels")) {
             if (entry.is_regular_file()) generated.mFiles[entry.path().string()] = ReadWhole(entry.path());
         }

@@ -65,7 +65,7 @@ bool WriteDemoMission(const DemoMissionFiles& files, levelgen::Mission& mission,
     records.otherActorChunks = files.mvecActorChunks;
     if (files.mEditRecords) files.mEditRecords(records);
     if (!levelrecords::WriteMission(path + ".vlm", records, error)) return false;
-    return !files.mbPictures || levelgen::WriteMapPictures(path + ".vlm", mission, error);
+    return !files.mbPictures || levelgen::WriteMapPictures(path + ".vlm", level, mission, error);
 }
 
 }  // namespace zrtest

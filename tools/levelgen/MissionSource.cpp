@@ -9,6 +9,7 @@
 #include "tools/ManifestText.h"
 #include "zozorev/render/KXPictureSixteen.h"
 #include "tools/levelgen/PatchSource.h"
+#include "tools/mappainter/MapPainter.h"
 #include "tools/levelgen/SourceWords.h"
 #include "tools/levelmap/CartMacroAssembler.h"
 #include "tools/levelmap/WaypointMacroAssembler.h"
@@ -706,22 +707,6 @@ std::string FormatMissionIds(const Mission& mission) {
 
 namespace {
 
-// The 5-6-5 ground at a map point: grass in tufts of 4 x 4 units, fields of 256 units a shade
-// apart like a checkerboard, and a darker line along every cell's edge (64 units), so that a
-// picture of any part of the map shows where it lies.
-uint16_t GroundPixel(uint32_t x, uint32_t y) {
-    if (x % 64 == 0 || y % 64 == 0) return 0x3A04;
-    uint32_t tuft = (x / 4) * 0x9E3779B1u + (y / 4) * 0x85EBCA77u;
-    tuft ^= tuft >> 16;
-    tuft *= 0x7FEB352Du;
-    tuft ^= tuft >> 15;
-    const uint32_t field = ((x / 256) + (y / 256)) & 1;
-    const uint32_t red = 9 + field * 2 + (tuft & 1);
-    const uint32_t green = 19 + ((tuft >> 1) & 3) + field;
-    const uint32_t blue = 6 + ((tuft >> 3) & 1);
-    return static_cast<uint16_t>(red << 11 | green << 5 | blue);
-}
-
 // The mini-map's frame: dark wood with a lighter bevel on its outer and inner edges.
 uint16_t FramePixel(uint32_t x, uint32_t y, uint32_t width, uint32_t height) {
     const uint32_t edge = std::min(std::min(x, width - 1 - x), std::min(y, height - 1 - y));
@@ -732,44 +717,61 @@ uint16_t FramePixel(uint32_t x, uint32_t y, uint32_t width, uint32_t height) {
     return ((x + y) / 3) % 2 == 0 ? 0x5205 : 0x4A05;
 }
 
+// The picture folder of an ambiance, as the game looks for it.
+const char* AmbianceFolder(uint32_t ambiance) {
+    switch (ambiance) {
+        case mappainter::kFog: return "Fog";
+        case mappainter::kNight: return "Night";
+        default: return "Day";
+    }
+}
+
+bool SavePicture(const std::string& path, const std::vector<uint16_t>& pixels, uint16_t width, uint16_t height,
+                 std::string& error) {
+    KXPictureSixteen sixteen;
+    // zlib: several times faster than bzip2 on a painted picture's noise, for a file a little larger.
+    sixteen.SetCompression(KXPictureSixteen::kCompressionZlib);
+    sixteen.Clone(KXPicture(width, height, KXPicturePixelRGB565));
+    std::copy(pixels.begin(), pixels.end(), sixteen.GetPixels16());
+    if (!sixteen.SaveToFile(path)) {
+        error = "cannot write '" + path + "'";
+        return false;
+    }
+    return true;
+}
+
 }  // namespace
 
-bool WriteMapPictures(const std::string& missionPath, const Mission& mission, std::string& error) {
+bool WriteMapPictures(const std::string& missionPath, const Level& level, const Mission& mission, std::string& error) {
     if (!mission.records.hasHeader) return true;
-    const std::filesystem::path folder = std::filesystem::path(missionPath).parent_path() / "Day";
+    const std::filesystem::path folder =
+        std::filesystem::path(missionPath).parent_path() / AmbianceFolder(mission.records.header.ambiance);
     std::error_code made;
     std::filesystem::create_directories(folder, made);
     const std::string name = mission.records.header.mapName;
-    // The map a ground of the level's cells, the mini-map the same ground at a sixteenth of its
-    // size inside a frame of 14 pixels at the left and right and 24 at the top and bottom (the
-    // minimap's frame, which shows no map).
-    const struct {
-        const char* extension;
-        uint16_t width, height, scale, frameX, frameY;
-    } pictures[] = {{".map", mission.mapWidth, mission.mapHeight, 1, 0, 0},
-                    {".min", static_cast<uint16_t>(std::max(1, mission.mapWidth / 16) + 2 * kMiniMapFrameX),
-                     static_cast<uint16_t>(std::max(1, mission.mapHeight / 16) + 2 * kMiniMapFrameY), 16, kMiniMapFrameX,
-                     kMiniMapFrameY}};
-    for (const auto& picture : pictures) {
-        KXPictureSixteen sixteen;
-        sixteen.Clone(KXPicture(picture.width, picture.height, KXPicturePixelRGB565));
-        uint16_t* pixels = sixteen.GetPixels16();
-        for (uint32_t y = 0; y < picture.height; ++y) {
-            for (uint32_t x = 0; x < picture.width; ++x) {
-                const bool inX = x >= picture.frameX && x + picture.frameX < picture.width;
-                const bool inY = y >= picture.frameY && y + picture.frameY < picture.height;
-                pixels[y * picture.width + x] = inX && inY ? GroundPixel((x - picture.frameX) * picture.scale,
-                                                                         (y - picture.frameY) * picture.scale)
-                                                           : FramePixel(x, y, picture.width, picture.height);
-            }
-        }
-        const std::string path = (folder / (name + picture.extension)).string();
-        if (!sixteen.SaveToFile(path)) {
-            error = "cannot write '" + path + "'";
-            return false;
+    // The map painted from the level's and the mission's records; the mini-map the map reduced to
+    // a sixteenth inside a frame of 14 pixels at the left and right and 24 at the top and bottom
+    // (the minimap's frame, which shows no map).
+    const uint16_t width = std::max<uint16_t>(1, mission.mapWidth);
+    const uint16_t height = std::max<uint16_t>(1, mission.mapHeight);
+    const std::vector<uint16_t> map =
+        mappainter::PaintMap(level.records, mission.records, width, height, mission.records.header.ambiance);
+    if (!SavePicture((folder / (name + ".map")).string(), map, width, height, error)) return false;
+    uint16_t reducedWidth = 0, reducedHeight = 0;
+    const std::vector<uint16_t> reduced = mappainter::ReduceMap(map, width, height, 16, reducedWidth, reducedHeight);
+    const uint16_t miniWidth = static_cast<uint16_t>(reducedWidth + 2 * kMiniMapFrameX);
+    const uint16_t miniHeight = static_cast<uint16_t>(reducedHeight + 2 * kMiniMapFrameY);
+    std::vector<uint16_t> mini(static_cast<size_t>(miniWidth) * miniHeight);
+    for (uint32_t y = 0; y < miniHeight; ++y) {
+        for (uint32_t x = 0; x < miniWidth; ++x) {
+            const bool inX = x >= kMiniMapFrameX && x < static_cast<uint32_t>(kMiniMapFrameX + reducedWidth);
+            const bool inY = y >= kMiniMapFrameY && y < static_cast<uint32_t>(kMiniMapFrameY + reducedHeight);
+            mini[y * miniWidth + x] = inX && inY
+                                          ? reduced[(y - kMiniMapFrameY) * reducedWidth + (x - kMiniMapFrameX)]
+                                          : FramePixel(x, y, miniWidth, miniHeight);
         }
     }
-    return true;
+    return SavePicture((folder / (name + ".min")).string(), mini, miniWidth, miniHeight, error);
 }
 
 int MissionGenMain(int argc, char** argv) {
@@ -786,7 +788,7 @@ int MissionGenMain(int argc, char** argv) {
         return 1;
     }
     if (!ReadManifestFile(argv[2], missionText, folder, error) || !ReadMissionSource(missionText, level, mission, error) ||
-        !WriteMission(argv[1], mission.records, error) || !WriteMapPictures(argv[1], mission, error)) {
+        !WriteMission(argv[1], mission.records, error) || !WriteMapPictures(argv[1], level, mission, error)) {
         std::cerr << "levelgen: " << argv[2] << ": " << error << "\n";
         return 1;
     }

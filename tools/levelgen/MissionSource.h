@@ -49,9 +49,9 @@
 //
 //   header <map> <ambiance> <stamp> <width> <height>
 //                                   the mission header "FOOT": the map pictures' name (levelgen
-//                                   writes "Day/<map>.map" and ".min", of the width and height in
-//                                   map units and a sixteenth of it in a frame of 14 x 24 pixels on
-//                                   each side, beside the mission file), the
+//                                   paints "<ambiance>/<map>.map" and ".min", of the width and
+//                                   height in map units and a sixteenth of it in a frame of 14 x 24
+//                                   pixels on each side, beside the mission file), the
 //                                   ambiance (1 day, 2 fog, 4 night, ...) and the level's stamp
 //   beamme <name> <area> <point> [facing <0-15>] [animation <n>] [material <0-9>]
 //          [flags <1-10>...] [script <class>] [character <0-6>]
@@ -151,8 +151,11 @@ bool ReadMissionSource(const std::string& text, const Level& level, Mission& mis
 // The identifiers table, one line per object, then the counters.
 std::string FormatMissionIds(const Mission& mission);
 
-// With a header, the map and mini-map pictures in the "Day" folder beside the mission file.
-bool WriteMapPictures(const std::string& missionPath, const Mission& mission, std::string& error);
+// With a header, the map and mini-map pictures in the folder of the header's ambiance ("Day",
+// "Fog" or "Night"; "Day" for the others) beside the mission file: the map painted from the
+// level's and the mission's records (tools/mappainter/MapPainter.h), the mini-map the map reduced
+// to a sixteenth inside its frame.
+bool WriteMapPictures(const std::string& missionPath, const Level& level, const Mission& mission, std::string& error);
 
 // levelgen <output.vlm> <mission source> --level <level source> [--ids]: writes the mission file;
 // --ids prints each object's table index, sector, layer and the creation id of the element the
