@@ -8,6 +8,7 @@
 #include "orrinvale/mapview/VLFrameColorRules.h"
 #include "tools/ManifestCanvas.h"
 #include "tools/ManifestText.h"
+#include "tools/spritebank/FigurePainter.h"
 #include "tools/spritebank/SpriteBankWriter.h"
 #include "zozorev/render/KXPicture.h"
 
@@ -27,9 +28,12 @@ public:
 
     void Record(const std::vector<std::string>& words) {
         const std::string& kind = words[0];
-        if (kind == "rect" || kind == "ellipse") {
+        if (kind == "rect" || kind == "ellipse" || kind == "line") {
             ManifestRequire(mFrame.IsOpen() && !mFrame.mCanvas.GetPixels().empty(), "a shape follows a frame");
-            mFrame.mCanvas.DrawShape(words);
+            if (kind == "line")
+                DrawLine(words);
+            else
+                mFrame.mCanvas.DrawShape(words);
         } else {
             Flush();
             if (kind == "stamp") {
@@ -45,6 +49,8 @@ public:
                                                       : SpriteBankWriter::Coding::PlainNamingEmptyDictionary);
             } else if (kind == "frame") {
                 OpenFrame(words);
+            } else if (kind == "figure") {
+                AddFigure(words);
             } else {
                 ManifestRequire(false, "unknown record '" + kind + "'");
             }
@@ -63,6 +69,44 @@ public:
     }
 
 private:
+    // line <x0> <y0> <x1> <y1> <width> <colour>: from pixel to pixel.
+    void DrawLine(const std::vector<std::string>& words) {
+        ManifestRequire(words.size() == 7, "a line is two ends, a width and a colour");
+        float values[5];
+        for (int i = 0; i < 5; ++i)
+            values[i] = static_cast<float>(ParseManifestInteger(words[static_cast<size_t>(i) + 1], -65535, 65535));
+        ManifestRequire(values[4] >= 1, "a line is at least 1 pixel wide");
+        // The ends are the pixels named: their centres.
+        FigurePainter::DrawLine(mFrame.mCanvas, values[0] + 0.5f, values[1] + 0.5f, values[2] + 0.5f, values[3] + 0.5f,
+                                values[4], ParseManifestColor(words[6]));
+    }
+
+    // figure <name> <width> <height> <foot x> <foot y> <key> <value> ...: every frame of the
+    // figure, pose by pose and facing by facing.
+    void AddFigure(const std::vector<std::string>& words) {
+        ManifestRequire(words.size() >= 6, "a figure is a name, a frame size, the feet's place and its look");
+        const std::string& name = words[1];
+        const auto width = static_cast<uint32_t>(ParseManifestInteger(words[2], 1, 1024));
+        const auto height = static_cast<uint32_t>(ParseManifestInteger(words[3], 1, 1024));
+        const auto footX = static_cast<int32_t>(ParseManifestInteger(words[4], 0, width));
+        const auto footY = static_cast<int32_t>(ParseManifestInteger(words[5], 0, height));
+        const FigureLook look = FigurePainter::ReadLook(words, 6);
+        for (const FigurePose& pose : kFigurePoses) {
+            for (uint32_t frame = 0; frame < pose.mulFrames; ++frame) {
+                for (uint32_t facing = 0; facing < kFigureFacings; ++facing) {
+                    ManifestCanvas canvas(width, height, vlcolor::kKey565);
+                    FigurePainter::Paint(look, pose.mpName, frame, facing, canvas, footX, footY);
+                    std::string error;
+                    const std::string frameName = name + "-" + pose.mpName + std::to_string(frame) + "-" +
+                                                  std::to_string(facing);
+                    ManifestRequire(mWriter.AddFrame(frameName, static_cast<uint16_t>(width),
+                                                     static_cast<uint16_t>(height), canvas.GetPixels(), error),
+                                    error);
+                }
+            }
+        }
+    }
+
     void OpenFrame(const std::vector<std::string>& words) {
         ManifestRequire(words.size() >= 3 && words.size() <= 5,
                         "a frame is a name and a picture, or a name, a size and a background");

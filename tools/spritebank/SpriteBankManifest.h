@@ -12,6 +12,14 @@
 //   ellipse <x> <y> <width> <height> <colour>
 //                                      a filled rectangle, or the ellipse inside that rectangle,
 //                                      clipped to the frame
+//   line <x0> <y0> <x1> <y1> <width> <colour>
+//                                      a line of that width with round ends from the pixel
+//                                      (x0, y0) to the pixel (x1, y1), clipped to the frame
+//   figure <name> <width> <height> <foot x> <foot y> <key> <value> ...
+//                                      a figure's frames in every pose and facing, each of that
+//                                      size with the figure's feet at the point: the frames
+//                                      "<name>-<pose><n>-<facing>" (tools/spritebank/FigurePainter.h
+//                                      names the poses and the look's keys)
 //
 // A colour is "key" (0x07C0), "shadow" (the marker 0x001F), six hexadecimal digits RRGGBB packed
 // in 5-6-5, or a 16-bit pixel written 0xHHHH.

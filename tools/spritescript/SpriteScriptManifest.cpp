@@ -21,14 +21,16 @@ struct Animation {
     SpriteScriptRow mRow;  // the number, the action-done frame and the point; frames per facing below
     uint16_t muwLast = 0;  // the last animation of a range of animations that look alike
     bool mbDirectional = false;
+    bool mbEveryFacing = false;  // frames named with "@", one per facing
     int32_t mlFacing = 0;
     std::array<std::vector<SpriteScriptFrame>, kFacings> mFrames;
 };
 
 class Reader {
 public:
-    Reader(const FrameNameTable& frames, SpriteScriptWriter& writer, const std::string& rename)
-        : mFrames(frames), mWriter(writer), mRename(rename) {}
+    Reader(const FrameNameTable& frames, SpriteScriptWriter& writer, const std::string& rename,
+           const std::string& folder, const std::string& figure)
+        : mFrames(frames), mWriter(writer), mRename(rename), mstrFolder(folder), mstrFigureOverride(figure) {}
 
     void Record(const std::vector<std::string>& words) {
         const std::string& kind = words[0];
@@ -40,6 +42,7 @@ public:
             OpenAnimation(words);
         } else if (kind == "facing") {
             ManifestRequire(mAnimation && mAnimation->mbDirectional, "a facing belongs to a directional animation");
+            ManifestRequire(!mAnimation->mbEveryFacing, "an animation of frames named for every facing has no facing line");
             ManifestRequire(words.size() == 2, "a facing is one number");
             const auto facing = static_cast<int32_t>(ParseManifestInteger(words[1], 0, kFacings - 1));
             const bool first = mAnimation->mlFacing == 0 && mAnimation->mFrames[0].empty();
@@ -49,6 +52,8 @@ public:
             mAnimation->mlFacing = facing;
         } else if (kind == "frame") {
             AddFrame(words);
+        } else if (kind == "include") {
+            Include(words);
         } else {
             ManifestRequire(false, "unknown record '" + kind + "'");
         }
@@ -91,12 +96,53 @@ private:
         ++mlProfiles;
         mProfile.emplace();
         mProfile->mstrName = mRename.empty() ? words[1] : mRename;
+        mstrFigure.clear();
+        mwShiftX = mwShiftY = 0;
         Options options(words, 2);
         for (std::string keyword; options.Next(keyword);) {
+            if (keyword == "figure") {
+                ManifestRequire(options.Next(mstrFigure), "'figure' wants a name");
+                continue;
+            }
+            if (keyword == "shift") {
+                mwShiftX = static_cast<int16_t>(options.Number(keyword, INT16_MIN, INT16_MAX));
+                mwShiftY = static_cast<int16_t>(options.Number(keyword, INT16_MIN, INT16_MAX));
+                continue;
+            }
             ManifestRequire(keyword == "offset", "unknown profile option '" + keyword + "'");
             mProfile->mlOffsetX = static_cast<int32_t>(options.Number(keyword, INT32_MIN, INT32_MAX));
             mProfile->mlOffsetY = static_cast<int32_t>(options.Number(keyword, INT32_MIN, INT32_MAX));
         }
+        if (!mstrFigureOverride.empty()) mstrFigure = mstrFigureOverride;
+    }
+
+    // include <file>: the records of another description (relative to this one), read here.
+    void Include(const std::vector<std::string>& words) {
+        ManifestRequire(words.size() == 2, "an include names one file");
+        ManifestRequire(++mlIncludeDepth <= 8, "includes go deeper than 8");
+        std::string text, folder, error;
+        const std::string path = mstrFolder.empty() ? words[1] : mstrFolder + "/" + words[1];
+        ManifestRequire(ReadManifestFile(path, text, folder, error), error);
+        const bool read = ForEachManifestLine(
+            text, [this](const std::vector<std::string>& inner) { Record(inner); }, error);
+        --mlIncludeDepth;
+        ManifestRequire(read, "in '" + words[1] + "', " + error);
+    }
+
+    // The bank frame's name: "%" stands for the profile's figure, "@" for the facing.
+    std::string FrameNameOf(const std::string& word, uint32_t facing) const {
+        std::string name;
+        for (const char c : word) {
+            if (c == '%') {
+                ManifestRequire(!mstrFigure.empty(), "a frame names the figure of a profile without one");
+                name += mstrFigure;
+            } else if (c == '@') {
+                name += std::to_string(facing);
+            } else {
+                name += c;
+            }
+        }
+        return name;
     }
 
     void OpenAnimation(const std::vector<std::string>& words) {
@@ -131,10 +177,13 @@ private:
     void AddFrame(const std::vector<std::string>& words) {
         ManifestRequire(mAnimation.has_value(), "a frame belongs to an animation");
         ManifestRequire(words.size() >= 2, "a frame names a frame of the bank");
-        const FrameName* named = mFrames.Find(words[1]);
-        ManifestRequire(named != nullptr, "the bank has no frame '" + words[1] + "'");
+        const bool everyFacing = words[1].find('@') != std::string::npos;
+        if (everyFacing) {
+            ManifestRequire(mAnimation->mbDirectional, "a frame for every facing belongs to a directional animation");
+            ManifestRequire(mAnimation->mlFacing == 0, "a frame for every facing comes before any facing line");
+            mAnimation->mbEveryFacing = true;
+        }
         SpriteScriptFrame frame;
-        frame.mulBankId = named->mulId;
         Options options(words, 2);
         for (std::string keyword; options.Next(keyword);) {
             if (keyword == "wait") {
@@ -150,11 +199,21 @@ private:
                 ManifestRequire(false, "unknown frame option '" + keyword + "'");
             }
         }
-        std::vector<SpriteScriptFrame>& frames = mAnimation->mFrames[static_cast<size_t>(mAnimation->mlFacing)];
-        ManifestRequire(frames.size() < UINT16_MAX, "a row has at most 65535 frames");
-        frames.push_back(frame);
-        mProfile->muwMaxWidth = std::max(mProfile->muwMaxWidth, named->muWidth);
-        mProfile->muwMaxHeight = std::max(mProfile->muwMaxHeight, named->muHeight);
+        frame.mwOffsetX = static_cast<int16_t>(frame.mwOffsetX + mwShiftX);
+        frame.mwOffsetY = static_cast<int16_t>(frame.mwOffsetY + mwShiftY);
+        const uint32_t facings = everyFacing ? kFacings : 1;
+        for (uint32_t facing = 0; facing < facings; ++facing) {
+            const std::string name = FrameNameOf(words[1], facing);
+            const FrameName* named = mFrames.Find(name);
+            ManifestRequire(named != nullptr, "the bank has no frame '" + name + "'");
+            frame.mulBankId = named->mulId;
+            std::vector<SpriteScriptFrame>& frames =
+                mAnimation->mFrames[everyFacing ? facing : static_cast<size_t>(mAnimation->mlFacing)];
+            ManifestRequire(frames.size() < UINT16_MAX, "a row has at most 65535 frames");
+            frames.push_back(frame);
+            mProfile->muwMaxWidth = std::max(mProfile->muwMaxWidth, named->muWidth);
+            mProfile->muwMaxHeight = std::max(mProfile->muwMaxHeight, named->muHeight);
+        }
     }
 
     // Makes the animation being read into its rows: one, or one per facing.
@@ -184,6 +243,14 @@ private:
     SpriteScriptWriter& mWriter;
     // The name the description's one profile is written under; empty: its own.
     const std::string& mRename;
+    std::string mstrFolder;
+    // The figure the profile's frames name with "%": the profile's own, or the one given for all.
+    std::string mstrFigureOverride;
+    std::string mstrFigure;
+    // What every frame of the profile adds to its drawing offset.
+    int16_t mwShiftX = 0;
+    int16_t mwShiftY = 0;
+    int32_t mlIncludeDepth = 0;
     int32_t mlProfiles = 0;
     std::optional<SpriteScriptProfile> mProfile;
     std::optional<Animation> mAnimation;
@@ -192,8 +259,9 @@ private:
 }  // namespace
 
 bool SpriteScriptManifest::Read(const std::string& text, const FrameNameTable& frames, SpriteScriptWriter& writer,
-                                std::string& error, const std::string& profileName) {
-    Reader reader(frames, writer, profileName);
+                                std::string& error, const std::string& profileName, const std::string& folder,
+                                const std::string& figure) {
+    Reader reader(frames, writer, profileName, folder, figure);
     return ForEachManifestLine(
         text, [&reader](const std::vector<std::string>& words) { reader.Record(words); }, error,
         [&reader] { reader.Flush(); });
@@ -201,7 +269,7 @@ bool SpriteScriptManifest::Read(const std::string& text, const FrameNameTable& f
 
 bool SpriteScriptManifest::Build(const std::string& scriptPath, const std::string& indexPath,
                                  const std::string& namesPath, const std::string& outputPath, std::string& error,
-                                 const std::string& profileName) {
+                                 const std::string& profileName, const std::string& figure) {
     uint32_t stamp = 0;
     FrameNameTable frames;
     std::string text, folder;
@@ -209,17 +277,25 @@ bool SpriteScriptManifest::Build(const std::string& scriptPath, const std::strin
         !ReadManifestFile(scriptPath, text, folder, error))
         return false;
     SpriteScriptWriter writer(stamp);
-    return Read(text, frames, writer, error, profileName) && writer.Write(outputPath, error);
+    return Read(text, frames, writer, error, profileName, folder, figure) && writer.Write(outputPath, error);
 }
 
 int SpriteScriptManifestMain(int argc, char** argv) {
-    const bool renamed = argc == 7 && std::string(argv[5]) == "--profile";
-    if (argc != 5 && !renamed) {
-        std::cerr << "usage: vlsmake <script.vls> <description> <index.dic> <names> [--profile <name>]\n";
+    std::string profile, figure;
+    bool good = argc >= 5 && argc % 2 == 1;
+    for (int i = 5; good && i + 1 < argc; i += 2) {
+        const std::string option = argv[i];
+        std::string& value = option == "--profile" ? profile : figure;
+        good = (option == "--profile" || option == "--figure") && value.empty() && argv[i + 1][0] != '\0';
+        value = argv[i + 1];
+    }
+    if (!good) {
+        std::cerr << "usage: vlsmake <script.vls> <description> <index.dic> <names> [--profile <name>] "
+                     "[--figure <name>]\n";
         return 2;
     }
     std::string error;
-    if (!SpriteScriptManifest::Build(argv[2], argv[3], argv[4], argv[1], error, renamed ? argv[6] : "")) {
+    if (!SpriteScriptManifest::Build(argv[2], argv[3], argv[4], argv[1], error, profile, figure)) {
         std::cerr << "vlsmake: " << argv[2] << ": " << error << "\n";
         return 1;
     }

@@ -136,21 +136,22 @@ protected:
         ASSERT_TRUE(SpriteBankManifest::Build(zrtest::SourceTreePath("demo/spritebank/orrinvale.bank").string(),
                                               VLFrameHolder::kBankPath, VLFrameHolder::kIndexPath, kFrameNames, error))
             << error;
-        // As the demo's data: the hero's town guise and the companion waiting in the garden wear
-        // the outlaw's animations under their own names.
+        // As the demo's data: the hero's town guise wears the outlaw's animations under his own
+        // name and figure, the companion waiting in the garden his own.
         const struct {
             const char* mpSource;
             const char* mpOutput;
             const char* mpProfile;
-        } scripts[] = {{"outlaw.txt", "Data/Characters/OrrinTown.vls", "Orrin des villes"},
-                       {"peasant.txt", "Data/Characters/peasant.vls", ""},
-                       {"outlaw.txt", "Data/Characters/TallPiers.vls", "Grand Piers"},
-                       {"flag.txt", "Data/Animations/Day/flag.vls", ""},
-                       {"water.txt", "Data/Animations/Day/water.vls", ""}};
+            const char* mpFigure;
+        } scripts[] = {{"outlaw.txt", "Data/Characters/OrrinTown.vls", "Orrin des villes", "orrintown"},
+                       {"peasant.txt", "Data/Characters/peasant.vls", "", ""},
+                       {"piers.txt", "Data/Characters/TallPiers.vls", "", ""},
+                       {"flag.txt", "Data/Animations/Day/flag.vls", "", ""},
+                       {"water.txt", "Data/Animations/Day/water.vls", "", ""}};
         for (const auto& script : scripts) {
             ASSERT_TRUE(SpriteScriptManifest::Build(
                 zrtest::SourceTreePath(std::string("demo/spritescripts/") + script.mpSource).string(),
-                VLFrameHolder::kIndexPath, kFrameNames, script.mpOutput, error, script.mpProfile))
+                VLFrameHolder::kIndexPath, kFrameNames, script.mpOutput, error, script.mpProfile, script.mpFigure))
                 << error;
         }
         levelgen::Mission mission;

@@ -1,12 +1,15 @@
-// The demo's human sprites: every human profile of the demo (the outlaw, the soldier, the peasant
-// and the hero's two guises), written from its text source by the project's tools against the demo bank and loaded
+// The demo's human sprites: every human profile of the demo (the outlaw, each kind of soldier and
+// of townsfolk that the design tables name, and every member of the band under his own name and
+// figure), written from its text source by the project's tools against the demo bank and loaded
 // by the game's sprite-script cache, holds every animation a human can be made to play (anybody
-// can be carried, netted or strangled), in sixteen facings: a missing one would be fatal in a
-// mission.
+// can be carried, netted or strangled), in sixteen facings that show the figure turned: a missing
+// one would be fatal in a mission, and one facing's picture in every row would be a statue.
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <set>
 #include <string>
+#include <vector>
 
 #include "tests/orrinvale/mapview/SpriteScriptFixture.h"
 #include "tests/support/SeedCorpus.h"
@@ -43,27 +46,59 @@ protected:
     }
 };
 
+// The (key, name) pairs of a demo design table's records: the sprite script and its profile.
+std::vector<std::pair<std::string, std::string>> TableProfiles(const std::string& table) {
+    std::vector<std::pair<std::string, std::string>> profiles;
+    std::ifstream in(zrtest::SourceTreePath("demo/configuration/tables/" + table));
+    std::string key;
+    for (std::string line; std::getline(in, line);) {
+        if (line.rfind("key: ", 0) == 0) key = line.substr(5);
+        if (line.rfind("name: ", 0) == 0) profiles.emplace_back(key, line.substr(6));
+    }
+    return profiles;
+}
+
 TEST_F(DemoHumanSpritesTest, EveryHumanProfileHoldsEveryAnimationOfAHuman) {
-    // The description, the frame set's file and its profile; the playable characters' sets are
-    // named by their profile's key and name, as the demo's build writes them.
+    // The description, the frame set's file, its profile and its figure; the playable
+    // characters' sets are named by their profile's key and name, as the demo's build writes them.
     const struct {
         const char* mpSource;
         const char* mpScript;
         const char* mpProfile;
+        const char* mpFigure;
         bool mbRenamed;
-    } profiles[] = {{"outlaw", "outlaw", "Outlaw", false},
-                    {"soldier", "soldier", "Soldier", false},
-                    {"peasant", "peasant", "Peasant", false},
-                    {"outlaw", "OrrinVale", "Orrin des champs", true},
-                    {"outlaw", "OrrinTown", "Orrin des villes", true}};
-    for (const auto& [source, script, profile, renamed] : profiles) {
-        SCOPED_TRACE(profile);
+    } scripts[] = {{"outlaw", "outlaw", "Outlaw", "", false},
+                   {"soldier", "soldier", "", "", false},
+                   {"peasant", "peasant", "", "", false},
+                   {"outlaw", "OrrinVale", "Orrin des champs", "orrin", true},
+                   {"outlaw", "OrrinTown", "Orrin des villes", "orrintown", true},
+                   {"piers", "TallPiers", "Grand Piers", "", false},
+                   {"outlaw", "HalRedmayne", "Hal Redmayne", "hal", true},
+                   {"outlaw", "Brother Amyas", "Frere Amyas", "amyas", true},
+                   {"outlaw", "Pelhame", "Pelham", "pelham", true},
+                   {"outlaw", "LadyElowen", "Lady Elowenne", "elowen", true},
+                   {"bandman", "BandManA", "Paysan A", "bandmana", true},
+                   {"bandman", "BandManB", "Paysan B", "bandmanb", true},
+                   {"bandman", "BandManC", "Paysan C", "bandmanc", true}};
+    for (const auto& script : scripts) {
         std::string error;
         ASSERT_TRUE(SpriteScriptManifest::Build(
-            zrtest::SourceTreePath(std::string("demo/spritescripts/") + source + ".txt").string(),
-            VLFrameHolder::kIndexPath, kNamesPath, std::string("Data/Characters/") + script + ".vls", error,
-            renamed ? profile : ""))
-            << error;
+            zrtest::SourceTreePath(std::string("demo/spritescripts/") + script.mpSource + ".txt").string(),
+            VLFrameHolder::kIndexPath, kNamesPath, std::string("Data/Characters/") + script.mpScript + ".vls", error,
+            script.mbRenamed ? script.mpProfile : "", script.mpFigure))
+            << script.mpScript << ": " << error;
+    }
+    // Every profile the tables name, and the ones the scripts and tools name themselves.
+    std::vector<std::pair<std::string, std::string>> profiles = {
+        {"outlaw", "Outlaw"}, {"soldier", "Soldier"}, {"peasant", "Peasant"}};
+    for (const char* table : {"soldiers.txt", "civilians.txt", "characters.txt"}) {
+        const auto named = TableProfiles(table);
+        EXPECT_GE(named.size(), 7u) << table;
+        profiles.insert(profiles.end(), named.begin(), named.end());
+    }
+    std::set<uint32_t> standing;  // the first frame of each profile's standing facing 8
+    for (const auto& [script, profile] : profiles) {
+        SCOPED_TRACE(script + " / " + profile);
         const VLSpriteInfo info = Load(kCharacter, script, profile);
         ASSERT_NE(info.mpRows, nullptr);
         for (const auto& [first, last] : kHumanAnimations) {
@@ -75,6 +110,12 @@ TEST_F(DemoHumanSpritesTest, EveryHumanProfileHoldsEveryAnimationOfAHuman) {
                     const VLSpriteScript& rowScript = (*info.mpRows)[row + facing];
                     const int32_t frames = rowScript.marrWaitTime.GetSize();
                     EXPECT_LT(rowScript.muwActionDone, frames) << animation << " has no effect frame";
+                    for (int32_t f = 0; f < frames; ++f) {
+                        // A frame of the bank, drawn (the figure's frames are larger than a bare
+                        // standing box).
+                        ASSERT_LT(rowScript.marrBankID[f], mpHolder->GetNumberOfFrames()) << animation;
+                        EXPECT_GE(mpHolder->GetSpriteHeight(rowScript.marrBankID[f]), 40) << animation;
+                    }
                     if (kMoving.count(animation) != 0) {
                         for (int32_t f = 0; f < frames; ++f) {
                             EXPECT_NE(rowScript.marrDistance[f], 0) << animation << " moves";
@@ -83,10 +124,20 @@ TEST_F(DemoHumanSpritesTest, EveryHumanProfileHoldsEveryAnimationOfAHuman) {
                     if (kPointed.count(animation) != 0) {
                         EXPECT_NE(rowScript.mPoint, KXGeoPoint2D(0, 0)) << animation << " has a reference point";
                     }
+                    // The figure turns: each facing shows a picture of its own.
+                    if (facing > 0) {
+                        EXPECT_NE(rowScript.marrBankID[0], (*info.mpRows)[row + facing - 1].marrBankID[0])
+                            << animation << " facing " << facing;
+                    }
                 }
             }
         }
+        standing.insert((*info.mpRows)[info.mpAnimationTable[0] + 8].marrBankID[0]);
     }
+    // Each kind of soldier, each kind of townsfolk and each member of the band has a figure of its
+    // own: the profiles named above share pictures only where they stand for the same figure (the
+    // plain soldier and the footman, the plain peasant and the farmer, the outlaw and the hero).
+    EXPECT_EQ(standing.size(), profiles.size() - 3);
 }
 
 }  // namespace

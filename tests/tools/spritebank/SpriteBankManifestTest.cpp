@@ -4,12 +4,16 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
+#include <set>
 #include <string>
 #include <vector>
 
 #include "tests/orrinvale/mapview/SpriteBankFixture.h"
+#include "tools/spritebank/FigurePainter.h"
 #include "tools/spritebank/FrameNameTable.h"
 #include "tools/spritebank/SpriteBankWriter.h"
 #include "zozorev/render/KXPictureTarga.h"
@@ -91,6 +95,84 @@ frame dot 1 1 ffffff
     EXPECT_EQ(names.Find("absent"), nullptr);
 }
 
+// A figure record draws a person in every pose and facing, with the figure's colours inside a
+// dark outline over a shadow in the marker colour, the feet where the record puts them; a line
+// record draws a round-ended stroke. Both come back through the game's bank, and the same
+// manifest always writes the same bytes.
+TEST_F(SpriteBankManifestTest, FiguresAndLinesDrawEveryPoseAndFacingTheGameDecodes) {
+    const std::string manifest =
+        "figure guard 44 60 22 50 tunic c02020 sleeves c02020 legs 303030 hat helmet weapon sword\n"
+        "frame stroke 8 8\n  line 1 1 6 6 1 ffffff\n";
+    std::string error;
+    ASSERT_TRUE(Build(manifest, error)) << error;
+    std::vector<char> first;
+    {
+        std::ifstream in(VLFrameHolder::kBankPath, std::ios::binary);
+        first.assign(std::istreambuf_iterator<char>(in), {});
+    }
+    ASSERT_TRUE(Build(manifest, error)) << error;
+    {
+        std::ifstream in(VLFrameHolder::kBankPath, std::ios::binary);
+        EXPECT_EQ(first, std::vector<char>(std::istreambuf_iterator<char>(in), {}));
+    }
+    FrameNameTable names;
+    ASSERT_TRUE(names.Read(kNamesPath, error)) << error;
+    uint32_t frames = 0;
+    for (const FigurePose& pose : kFigurePoses) frames += pose.mulFrames * kFigureFacings;
+    ASSERT_EQ(names.GetFrames().size(), frames + 1);
+
+    Open();
+    VLFrameHolder& holder = Load();
+    mEngine.LoadMission(holder, VLSpriteBankEngineDouble::kAmbianceDay);
+    const uint16_t tunic = 0xC104, shadow = mEngine.muwShadowColor, key = 0x07C0;
+    std::set<std::vector<uint16_t>> standing;
+    for (const FigurePose& pose : kFigurePoses) {
+        for (uint32_t frame = 0; frame < pose.mulFrames; ++frame) {
+            for (uint32_t facing = 0; facing < kFigureFacings; ++facing) {
+                const std::string name =
+                    std::string("guard-") + pose.mpName + std::to_string(frame) + "-" + std::to_string(facing);
+                SCOPED_TRACE(name);
+                const FrameName* named = names.Find(name);
+                ASSERT_NE(named, nullptr);
+                EXPECT_EQ(holder.GetSpriteWidth(named->mulId), 44);
+                EXPECT_EQ(holder.GetSpriteHeight(named->mulId), 60);
+                const std::vector<uint16_t> pixels = Decode(named->mulId, VLSpriteVariantDay);
+                const auto shadowed = std::count(pixels.begin(), pixels.end(), shadow);
+                EXPECT_GT(shadowed, std::string(pose.mpName) == "stand" ? 20 : 2) << "a shadow";
+                EXPECT_GT(std::count(pixels.begin(), pixels.end(), tunic), 4) << "the tunic's colour";
+                EXPECT_GT(std::count(pixels.begin(), pixels.end(), 0x2103), 30) << "an outline";
+                if (std::string(pose.mpName) == "stand") {
+                    standing.insert(pixels);
+                    // Standing, the figure rises from its feet at (22, 50) to a head 30 or more
+                    // pixels above them, and nothing of it is drawn below them but its shadow.
+                    int top = 60, bottom = 0;
+                    bool overFeet = false;
+                    for (int y = 0; y < 60; ++y)
+                        for (int x = 0; x < 44; ++x) {
+                            const uint16_t p = pixels[static_cast<size_t>(y * 44 + x)];
+                            if (p == key || p == shadow) continue;
+                            top = std::min(top, y);
+                            bottom = std::max(bottom, y);
+                            overFeet = overFeet || (x >= 18 && x <= 26 && y > 40);
+                        }
+                    EXPECT_LE(top, 50 - 30);
+                    EXPECT_GE(bottom, 48);
+                    EXPECT_LE(bottom, 53);
+                    EXPECT_TRUE(overFeet);
+                }
+            }
+        }
+    }
+    EXPECT_EQ(standing.size(), kFigureFacings) << "every facing its own picture";
+
+    const FrameName* stroke = names.Find("stroke");
+    ASSERT_NE(stroke, nullptr);
+    const std::vector<uint16_t> line = Decode(stroke->mulId, VLSpriteVariantDay);
+    for (int i = 1; i <= 6; ++i) EXPECT_EQ(line[static_cast<size_t>(i * 8 + i)], 0xFFFF) << i;
+    EXPECT_EQ(line[6], key);
+    EXPECT_EQ(line[6 * 8 + 1], key);
+}
+
 TEST_F(SpriteBankManifestTest, MistakesNameTheLineAndLeaveNoFile) {
     const struct {
         const char* manifest;
@@ -105,6 +187,13 @@ TEST_F(SpriteBankManifestTest, MistakesNameTheLineAndLeaveNoFile) {
         {"frame a missing.tga\n", "line 1: cannot read the picture 'missing.tga'"},
         {"frame a 0 1\n", "line 1: not a number in range: '0'"},
         {"stamp 0x100000000\n", "line 1: not a number in range: '0x100000000'"},
+        {"frame a 2 2\nline 0 0 1 1 0 ffffff\n", "line 2: a line is at least 1 pixel wide"},
+        {"frame a 2 2\nline 0 0 1 1 ffffff\n", "line 2: a line is two ends, a width and a colour"},
+        {"figure man 44 60 22 50 hat crown\n", "line 1: unknown hat 'crown'"},
+        {"figure man 44 60 22 50 tunic\n", "line 1: a figure's look is keys and values"},
+        {"figure man 44 60 22 50 wings 2\n", "line 1: unknown figure key 'wings'"},
+        {"figure man 44 60 60 50\n", "line 1: not a number in range: '60'"},
+        {"figure man 44 60\n", "line 1: a figure is a name, a frame size, the feet's place and its look"},
     };
     Open();
     for (const auto& c : cases) {

@@ -9,6 +9,7 @@
 
 #include "tests/orrinvale/mapview/SpriteScriptFixture.h"
 #include "tools/spritebank/FrameNameTable.h"
+#include "tools/spritebank/SpriteBankWriter.h"
 #include "tools/spritescript/SpriteScriptManifest.h"
 
 namespace {
@@ -139,6 +140,93 @@ TEST_F(SpriteScriptManifestTest, MistakesNameTheirLine) {
         EXPECT_EQ(error.rfind(row.error, 0), 0u) << error;
         EXPECT_FALSE(std::filesystem::exists("Data/Characters/wrong.vls"));
     }
+}
+
+// A figure's frames in the bank are named for its poses and facings: a description names them
+// through its profile's figure ("%") and the facing ("@"), shares its animations through an
+// include, and shifts every frame's drawing offset; a figure given from outside replaces the
+// profiles' own.
+TEST_F(SpriteScriptManifestTest, FiguresFacingsIncludesAndShiftsNameTheFiguresFrames) {
+    SpriteBankWriter bank(kStamp);
+    std::string error;
+    for (const char* stem : {"man-walk0-", "man-walk1-", "boy-walk0-"})
+        for (int facing = 0; facing < 16; ++facing)
+            ASSERT_TRUE(bank.AddFrame(stem + std::to_string(facing), 4, 6, std::vector<uint16_t>(24, 0x1234), error));
+    ASSERT_TRUE(bank.Write(VLFrameHolder::kBankPath, VLFrameHolder::kIndexPath, kNamesPath, error)) << error;
+    const auto id = [&bank](const std::string& name) {
+        uint32_t found = 0xFFFFFFFF;
+        EXPECT_TRUE(bank.FindFrame(name, found)) << name;
+        return found;
+    };
+    std::filesystem::create_directories("shared");
+    WriteText("shared/moves.anims", "anim 2-3 directional done 1\n  frame %-walk0-@ wait 2 distance 3\n"
+                                    "  frame %-walk1-@ wait 2 distance 3 offset 1 2\n");
+    WriteText("people.txt", "profile Man offset 12 38 figure man shift -10 -12\ninclude shared/moves.anims\n"
+                            "profile Boy figure boy\nanim 0 directional\n  frame %-walk0-@ offset 1 1\n");
+    ASSERT_TRUE(SpriteScriptManifest::Build("people.txt", VLFrameHolder::kIndexPath, kNamesPath,
+                                            "Data/Characters/people.vls", error))
+        << error;
+    const VLSpriteInfo man = Load(kCharacter, "people", "Man");
+    ASSERT_EQ(man.mpRows->GetSize(), 32);
+    EXPECT_EQ(man.mOffset, KXGeoVector2D(12, 38));
+    EXPECT_EQ(man.mpAnimationTable[3], 16);
+    for (int32_t facing = 0; facing < 16; ++facing) {
+        SCOPED_TRACE(facing);
+        const VLSpriteScript& row = (*man.mpRows)[16 + facing];
+        EXPECT_EQ(BankIds(row), (std::vector<uint32_t>{id("man-walk0-" + std::to_string(facing)),
+                                                       id("man-walk1-" + std::to_string(facing))}));
+        EXPECT_EQ(row.marrOffset[0], KXGeoVector2D(-10, -12));
+        EXPECT_EQ(row.marrOffset[1], KXGeoVector2D(-9, -10));
+        EXPECT_EQ(row.mwTotalDistance, 6);
+        EXPECT_EQ(row.muwActionDone, 1);
+    }
+    const VLSpriteInfo boy = Load(kCharacter, "people", "Boy");
+    ASSERT_EQ(boy.mpRows->GetSize(), 16);
+    EXPECT_EQ(BankIds((*boy.mpRows)[9]), std::vector<uint32_t>{id("boy-walk0-9")});
+    EXPECT_EQ((*boy.mpRows)[9].marrOffset[0], KXGeoVector2D(1, 1)) << "a shift belongs to its profile";
+
+    // Given from outside, the figure stands for every profile's own: the boy has no second step.
+    EXPECT_FALSE(SpriteScriptManifest::Build("people.txt", VLFrameHolder::kIndexPath, kNamesPath,
+                                             "Data/Characters/boys.vls", error, "", "boy"));
+    EXPECT_EQ(error, "line 2: in 'shared/moves.anims', line 3: the bank has no frame 'boy-walk1-0'");
+    WriteText("one.txt", "profile Man figure man\nanim 0 directional\n  frame %-walk0-@\n");
+    std::string program = "vlsmake", output = "Data/Characters/Boy.vls", description = "one.txt",
+                index = VLFrameHolder::kIndexPath, names = kNamesPath, profile = "--profile", name = "Young",
+                figure = "--figure", boyFigure = "boy";
+    char* both[] = {program.data(), output.data(), description.data(), index.data(), names.data(),
+                    figure.data(), boyFigure.data(), profile.data(), name.data()};
+    char* twice[] = {program.data(), output.data(), description.data(), index.data(), names.data(),
+                     figure.data(), boyFigure.data(), figure.data(), boyFigure.data()};
+    char* dangling[] = {program.data(), output.data(), description.data(), index.data(), names.data(),
+                        figure.data()};
+    EXPECT_EQ(SpriteScriptManifestMain(9, twice), 2);
+    EXPECT_EQ(SpriteScriptManifestMain(6, dangling), 2);
+    ASSERT_EQ(SpriteScriptManifestMain(9, both), 0);
+    EXPECT_EQ(BankIds((*Load(kCharacter, "Boy", "Young").mpRows)[5]), std::vector<uint32_t>{id("boy-walk0-5")});
+
+    const struct {
+        const char* text;
+        const char* error;
+    } rows[] = {
+        {"profile A\nanim 0 directional\nframe %-walk0-@\n", "line 3: a frame names the figure of a profile without one"},
+        {"profile A figure man\nanim 0\nframe %-walk0-@\n",
+         "line 3: a frame for every facing belongs to a directional animation"},
+        {"profile A figure man\nanim 0 directional\nframe man-walk0-0\nfacing 2\nframe %-walk0-@\n",
+         "line 5: a frame for every facing comes before any facing line"},
+        {"profile A figure man\nanim 0 directional\nframe %-walk0-@\nfacing 2\n",
+         "line 4: an animation of frames named for every facing has no facing line"},
+        {"profile A figure\n", "line 1: 'figure' wants a name"},
+        {"profile A\ninclude absent.anims\n", "line 2: cannot read the manifest 'absent.anims'"},
+        {"profile A\ninclude a.txt b.txt\n", "line 2: an include names one file"},
+        {"profile A\ninclude loop.anims\n", "line 2: in 'loop.anims', line 1: in 'loop.anims', line 1: in"},
+    };
+    WriteText("loop.anims", "include loop.anims\n");
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.text);
+        EXPECT_FALSE(Build("wrong", row.text, error));
+        EXPECT_EQ(error.rfind(row.error, 0), 0u) << error;
+    }
+    EXPECT_NE(error.find("includes go deeper than 8"), std::string::npos) << error;
 }
 
 TEST_F(SpriteScriptManifestTest, ADescriptionCanBeWrittenUnderAnotherProfileName) {
