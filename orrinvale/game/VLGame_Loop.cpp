@@ -22,6 +22,7 @@
 #include "orrinvale/menus/VLWindowMissionState.h"
 #include "orrinvale/sound/VLSoundInterface.h"
 #include "orrinvale/sound/VLSoundTypes.h"
+#include "zozorev/core/KXCheckpoint.h"
 #include "zozorev/core/KXClock.h"
 #include "zozorev/core/KXFile.h"
 #include "zozorev/core/Toolbox.h"
@@ -175,6 +176,10 @@ bool VLGame::Frame(uint32_t& result) {
     SimulatePersistentWidget();
     UpdatePortraitsDelayed();
     Refresh(true, true);
+    if (!mbFirstFrameDrawn) {
+        mbFirstFrameDrawn = true;
+        KXCheckpoint::Reach(KXCheckpoint::kMissionFrame);
+    }
     // 9. After a menu: input and sound back to the game.
     if (mbResumeAfterMenu) {
         if (mpInputTranslator != nullptr) mpInputTranslator->ResetState();

@@ -15,6 +15,7 @@
 #include "orrinvale/menus/VLMenuScreen.h"
 #include "tests/support/MenuDriver.h"
 #include "tests/support/ReportLog.h"
+#include "zozorev/core/KXCheckpoint.h"
 #include "zozorev/core/KXClock.h"
 #include "zozorev/core/Toolbox.h"
 
@@ -90,7 +91,14 @@ TEST_F(VLGameLoopTest, AShortFrameWaitsForItsFortyMillisecondsAndALongOneIsFollo
     mFrames.mWork = [](uint32_t frame) { return frame == 2 ? 55u : 10u; };
     LeaveAt(4);
     VLGame& game = BuildTimed();
+    // The first frame, once drawn (before its sound), is the run's checkpoint; the frames that
+    // follow reach nothing.
+    std::vector<std::pair<std::string, uint32_t>> reached;
+    KXCheckpoint::SetObserver(
+        [&](const char* name) { reached.emplace_back(name, static_cast<uint32_t>(mFrames.mvecTimes.size())); });
     EXPECT_EQ(game.GameLoop(), VLGame::kResultMainMenu);
+    KXCheckpoint::SetObserver(nullptr);
+    EXPECT_EQ(reached, (std::vector<std::pair<std::string, uint32_t>>{{KXCheckpoint::kMissionFrame, 0}}));
     const std::vector<uint32_t>& t = mFrames.mvecTimes;
     ASSERT_EQ(t.size(), 4u);
     // Frame 1 worked 10 ms and waited to 40; frame 2 worked 55 ms and frame 3 started at once.
