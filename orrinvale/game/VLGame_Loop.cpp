@@ -165,11 +165,12 @@ bool VLGame::Frame(uint32_t& result) {
     }
     // 6. The pending operation.
     if (PerformOperation(result)) return true;
-    // 7. The world's tick.
+    // 7. The world's tick. The bus holds no world of its own: a script's user lock (its recorded
+    // cinematics) keeps the world ticking, drawn and paced, since the sequence that lifts the lock
+    // runs in the tick.
     VLMessengerInterface* bus = Bus();
-    const bool held = bus != nullptr && bus->IsUserLocked();
     const uint32_t type = mgameOperation.mulType;
-    if (!held && !(mpWindowMissionState != nullptr && mpWindowMissionState->IsTransitionRunning()) &&
+    if (!(mpWindowMissionState != nullptr && mpWindowMissionState->IsTransitionRunning()) &&
         type != VLGameOperation::kLeaveCamp && type != VLGameOperation::kLoad)
         mgameOperation.mulType = mpEngine->PerformHourglass();
     // 8. The overlay's upkeep and the drawing.
@@ -195,7 +196,7 @@ bool VLGame::Frame(uint32_t& result) {
         if (mpEngine->HasFunction("PostInitialize")) mpEngine->PostInitialize();
     }
     // 12. The frame's end.
-    if (!held && (bus == nullptr || !bus->IsNoFramePacing())) Pace(frameStart);
+    if (bus == nullptr || !bus->IsNoFramePacing()) Pace(frameStart);
     // 13. The bus's upkeep, the system's events into the queue.
     if (bus != nullptr) bus->BringDownState();
     Toolbox::ProcessMessage();
@@ -349,9 +350,7 @@ bool VLGame::PerformOperation(uint32_t& result) {
 }
 
 void VLGame::Refresh(bool bCursor, bool bFlip) {
-    VLMessengerInterface* bus = Bus();
-    // 1. A held world draws nothing.
-    if (bus != nullptr && bus->IsUserLocked()) return;
+    // 1. The world is drawn even while the user is locked out (see the tick in Frame).
     // 2. The map, the windows, the texts over the map.
     mpEngine->Draw();
     if (mpPortraitBar != nullptr) mpPortraitBar->UpdateBlinkings();

@@ -69,8 +69,9 @@ bool ScriptedSprite::Serialize(KXFile& file) {
     return !sbSavePositions || VLPositionInterface::Serialize(file);
 }
 
-bool ScriptedSprite::LoadFrameInfo(VLframeKind, const std::string& name, const std::string& profile, bool) {
+bool ScriptedSprite::LoadFrameInfo(VLframeKind kind, const std::string& name, const std::string& profile, bool) {
     mCalls.push_back("LoadFrameInfo " + name + " " + profile);
+    mlLastFrameKind = static_cast<int32_t>(kind);
     return true;
 }
 

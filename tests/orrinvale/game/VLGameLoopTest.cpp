@@ -261,11 +261,25 @@ TEST_F(VLGameLoopTest, RefreshShowsTheMessageOverADarkBackgroundAndCountsItsFram
     EXPECT_EQ(shown.mBox.GetBottomRight().y, 480.0f);
     EXPECT_EQ(shown.mulFlags, 2u);
     EXPECT_EQ(game.mulMessageFrames, 0u);
-    // A held world draws nothing.
+    // A user lock (a script's cinematic) still draws: the message counts its frame down.
     mBus.mbUserLocked = true;
     game.DisplayMessage(L"Held", 1);
     game.Refresh(true, true);
-    EXPECT_EQ(game.mulMessageFrames, 1u);
+    EXPECT_EQ(game.mulMessageFrames, 0u);
+}
+
+TEST_F(VLGameLoopTest, AUserLockedOutByAScriptLeavesTheWorldTickingDrawnAndPaced) {
+    // The sequence that lifts a script's lock runs in the world's tick: a lock that held the tick
+    // would never end.
+    mBus.mbUserLocked = true;
+    LeaveAt(3);
+    VLGame& game = BuildTimed();
+    EXPECT_EQ(game.GameLoop(), VLGame::kResultMainMenu);
+    EXPECT_EQ(game.GetEngine()->mulFrameCounter, 3u);
+    const std::vector<uint32_t>& t = mFrames.mvecTimes;
+    ASSERT_EQ(t.size(), 3u);
+    EXPECT_EQ(t[1] - t[0], 40u);
+    EXPECT_EQ(t[2] - t[1], 40u);
 }
 
 TEST_F(VLGameLoopTest, PostInitializeRunsOnceWithScriptsOn) {
