@@ -6,6 +6,7 @@
 #include <cstring>
 #include <utility>
 
+#include "orrinvale/pathfinding/VLPathFinder.h"
 #include "zozorev/core/KXCheckpoint.h"
 #include "zozorev/core/KXClock.h"
 #include "zozorev/core/KXError.h"
@@ -21,6 +22,7 @@ InputScriptPlayer::~InputScriptPlayer() {
     KXThreadedInput::SetPumpObserver(nullptr);
     KXCheckpoint::SetObserver(nullptr);
     KXClock::Reset();
+    VLPathFinder::SetThreadless(false);
 }
 
 void InputScriptPlayer::Install() {
@@ -29,6 +31,9 @@ void InputScriptPlayer::Install() {
     KXClock::SetSource([] { return sulNow; }, [](uint32_t milliseconds) { sulNow += milliseconds; });
     KXThreadedInput::SetPumpObserver([this] { OnPump(); });
     KXCheckpoint::SetObserver([this](const char* name) { OnCheckpoint(name); });
+    // The path finder's worker runs on the main thread, at each pump: a route comes back at the
+    // same frame every run.
+    VLPathFinder::SetThreadless(true);
 }
 
 void InputScriptPlayer::OnCheckpoint(const char* name) { mvecReached.emplace_back(name); }
@@ -57,6 +62,7 @@ void InputScriptPlayer::PushKey(uint16_t key, bool bPressed) {
 
 void InputScriptPlayer::OnPump() {
     ++mulPumps;
+    VLPathFinder::SearchHandedRequest();
     while (!IsDone()) {
         const InputScriptStep& step = mvecSteps[mulNext];
         switch (step.meKind) {

@@ -2,7 +2,8 @@
 // events (KXThreadedInput::SetPumpObserver) and every checkpoint the run reaches
 // (KXCheckpoint::SetObserver), and drives the engine clock: time moves only by the sleeps and
 // waits that go through it, each jumping straight to its end, so a minute of play takes seconds
-// and a run with one seed plays the same every time.
+// and a run with one seed plays the same every time. The path finder's worker runs threadless,
+// its search made at each pump, so that a route comes back at the same frame of every run.
 //
 // At each pump it takes the steps that are due: a checkpoint step passes once the run has reached
 // that checkpoint (after the one before it), a wait lets its pumps go by, and an input step pushes

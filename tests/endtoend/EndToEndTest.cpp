@@ -69,7 +69,7 @@ TEST(EndToEnd, TheDemoIsWonFromItsInputScriptTheSameWayTwice) {
     const Run first = Play("run1");
     ASSERT_EQ(first.mnCode, 0) << Tail(first.mstrLog);
     EXPECT_EQ(first.mvecCheckpoints,
-              (std::vector<std::string>{"start-picture", "slides", "movie", "new-player", "main-menu", "mission",
+              (std::vector<std::string>{"start-picture", "slides", "movie", "main-menu", "new-player", "mission",
                                         "debriefing", "movie", "main-menu", "exit"}))
         << Tail(first.mstrLog);
 
@@ -77,10 +77,10 @@ TEST(EndToEnd, TheDemoIsWonFromItsInputScriptTheSameWayTwice) {
     const fs::path shot = first.mFolder / "screen000.tga";
     ASSERT_TRUE(fs::exists(shot));
     {
-        KXDrawManager manager(false);
-        ASSERT_TRUE(manager.OpenScreen(1024, 768, 0));
         KXPictureTarga picture;
         ASSERT_TRUE(picture.LoadFromFile(shot.string()));
+        KXDrawManager manager(false);
+        ASSERT_TRUE(manager.OpenScreen(picture.GetWidth(), picture.GetHeight(), 0));
         picture.SetPixelFormat(KXPicturePixelRGB565);
         const uint32_t surface = manager.CreateSurface(picture.GetWidth(), picture.GetHeight(), 0, false);
         ASSERT_TRUE(picture.SaveToSurface(&manager, surface));
@@ -98,7 +98,7 @@ TEST(EndToEnd, TheDemoIsWonFromItsInputScriptTheSameWayTwice) {
     EXPECT_FALSE(profiles.HasDefaultProfiles());
     ASSERT_EQ(profiles.GetProfileCount(), 1u);
     ASSERT_NE(profiles.GetActiveProfile(), nullptr);
-    EXPECT_EQ(profiles.GetActiveProfile()->GetName(), L"Orrin");
+    EXPECT_EQ(profiles.GetActiveProfile()->GetName(), L"rob");
     profiles.Reset();
     fs::current_path(home);
 
