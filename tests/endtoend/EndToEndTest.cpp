@@ -29,7 +29,7 @@ namespace {
 
 constexpr const char* kSeed = "95";
 
-struct Run {
+struct GameRun {
     int mnCode = -1;
     std::vector<std::string> mvecCheckpoints;
     fs::path mFolder;
@@ -37,8 +37,8 @@ struct Run {
 };
 
 // Copies the game folder into `folder` and plays the demo's script in it.
-Run Play(const fs::path& folder) {
-    Run run;
+GameRun Play(const fs::path& folder) {
+    GameRun run;
     run.mFolder = fs::absolute(folder);
     fs::copy(ZR_GAME_DIR, run.mFolder, fs::copy_options::recursive);
     const std::string script = zrtest::SourceTreePath("demo/input/win.txt").string();
@@ -66,7 +66,7 @@ fs::path Find(const fs::path& folder, const std::string& name) {
 std::string Tail(const std::string& log) { return log.size() > 4000 ? log.substr(log.size() - 4000) : log; }
 
 TEST(EndToEnd, TheDemoIsWonFromItsInputScriptTheSameWayTwice) {
-    const Run first = Play("run1");
+    const GameRun first = Play("run1");
     ASSERT_EQ(first.mnCode, 0) << Tail(first.mstrLog);
     EXPECT_EQ(first.mvecCheckpoints,
               (std::vector<std::string>{"start-picture", "slides", "movie", "main-menu", "new-player", "mission",
@@ -103,7 +103,7 @@ TEST(EndToEnd, TheDemoIsWonFromItsInputScriptTheSameWayTwice) {
     fs::current_path(home);
 
     // The same seed, the same script: the same quick save, byte for byte.
-    const Run second = Play("run2");
+    const GameRun second = Play("run2");
     ASSERT_EQ(second.mnCode, 0) << Tail(second.mstrLog);
     EXPECT_EQ(second.mvecCheckpoints, first.mvecCheckpoints);
     const fs::path quick1 = Find(first.mFolder, "QuickSave"), quick2 = Find(second.mFolder, "QuickSave");
