@@ -84,11 +84,26 @@ void InputScriptPlayer::OnPump() {
             if (mulWaitLeft == 0) mulWaitLeft = step.mulPumps;
             if (--mulWaitLeft == 0) ++mulNext;
             return;
-        case InputScriptStep::kMove:
+        case InputScriptStep::kMove: {
+            // SDL's pointer moves there; the motion SDL queues for a warp carries no relative
+            // motion, so the game would not see the pointer move: a motion of our own carries it.
+            int fromX = 0, fromY = 0;
+            SDL_GetMouseState(&fromX, &fromY);
             muwX = step.muwX;
             muwY = step.muwY;
             SDL_WarpMouse(muwX, muwY);
+            if (fromX != muwX || fromY != muwY) {
+                SDL_Event event;
+                std::memset(&event, 0, sizeof event);
+                event.type = SDL_MOUSEMOTION;
+                event.motion.x = muwX;
+                event.motion.y = muwY;
+                event.motion.xrel = static_cast<Sint16>(muwX - fromX);
+                event.motion.yrel = static_cast<Sint16>(muwY - fromY);
+                SDL_PushEvent(&event);
+            }
             break;
+        }
         case InputScriptStep::kPress: PushButton(step.mucButton, true); break;
         case InputScriptStep::kRelease: PushButton(step.mucButton, false); break;
         case InputScriptStep::kClick:

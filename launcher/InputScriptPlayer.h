@@ -7,8 +7,9 @@
 //
 // At each pump it takes the steps that are due: a checkpoint step passes once the run has reached
 // that checkpoint (after the one before it), a wait lets its pumps go by, and an input step pushes
-// its SDL events (the pointer through SDL_WarpMouse, which moves SDL's own pointer and queues the
-// motion; buttons and keys through SDL_PushEvent) into SDL's queue before the pump polls it. Once
+// its SDL events (the pointer through SDL_WarpMouse, which moves SDL's own pointer, and a motion
+// event that carries the relative motion a warp's own lacks; buttons and keys through
+// SDL_PushEvent) into SDL's queue before the pump polls it. Once
 // the script is done the player's own input takes over.
 //
 // The shell starts it from the environment: ORRIN_INPUT_SCRIPT names the script file and

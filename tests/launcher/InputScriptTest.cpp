@@ -200,12 +200,16 @@ TEST_F(InputScriptPlayerTest, EachStepPushesItsEventsBeforeThePumpThatShouldSeeT
     KXThreadedInput::MainIteration();
     KXThreadedInput::MainIteration();
     EXPECT_TRUE(Queued().empty());
-    // The pointer moves as the system's does: SDL's position and a motion event.
+    // The pointer moves as the system's does: SDL's position and a motion event that carries the
+    // relative motion (SDL's own for a warp carries none, and the game would not see it move).
+    int x = 0, y = 0;
+    SDL_GetMouseState(&x, &y);
     KXThreadedInput::MainIteration();
     events = Queued();
-    ASSERT_EQ(events.size(), 1u);
-    EXPECT_EQ(events[0].type, SDL_MOUSEMOTION);
-    int x = 0, y = 0;
+    ASSERT_FALSE(events.empty());
+    EXPECT_EQ(events.back().type, SDL_MOUSEMOTION);
+    EXPECT_EQ(events.back().motion.xrel, 40 - x);
+    EXPECT_EQ(events.back().motion.yrel, 30 - y);
     SDL_GetMouseState(&x, &y);
     EXPECT_EQ(x, 40);
     EXPECT_EQ(y, 30);
