@@ -5,6 +5,7 @@
 #include <ctime>
 #include <string>
 
+#include "launcher/InputScriptPlayer.h"
 #include "launcher/VLCommandLine.h"
 #include "launcher/VLMainLoops.h"
 #include "orrinvale/ai/VLAIStatics.h"
@@ -247,12 +248,8 @@ int VLLauncher::Run(int argc, char** argv, const LoopsMaker& maker) {
 }
 
 uint32_t VLLauncher::ChooseSeed() {
-    const char* seed = std::getenv("ORRIN_SEED");
-    if (seed != nullptr && *seed != '\0') {
-        char* end = nullptr;
-        const unsigned long value = std::strtoul(seed, &end, 10);
-        if (end != nullptr && *end == '\0') return static_cast<uint32_t>(value);
-    }
+    uint32_t seed = 0;
+    if (InputScriptPlayer::SeedFromEnvironment(seed)) return seed;
     return static_cast<uint32_t>(std::time(nullptr));
 }
 

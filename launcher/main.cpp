@@ -4,10 +4,12 @@
 #include <unistd.h>
 
 #include <climits>
+#include <memory>
 #include <cstring>
 #include <string>
 #include <vector>
 
+#include "launcher/InputScriptPlayer.h"
 #include "launcher/VLLauncher.h"
 #include "orrinvale/pathfinding/VLPathFinder.h"
 
@@ -29,6 +31,9 @@ void ChangeToProgramFolder() {
 }  // namespace
 
 int main(int argc, char** argv) {
+    // A driven run's input script, read before the folder changes so that a relative path holds;
+    // a bad script ends the run before any window opens.
+    const std::unique_ptr<InputScriptPlayer> player = InputScriptPlayer::StartFromEnvironment();
     ChangeToProgramFolder();
     std::vector<char*> arguments;
     for (int i = 0; i < argc; ++i) {

@@ -11,6 +11,7 @@ PACKAGES=(
   libogg-dev libtheora-dev libvorbis-dev
   libhwy-dev
   fonts-dejavu-core
+  xvfb xauth
 )
 
 # Installs the Debian packages that are missing; runs apt-get update once, and only then.

@@ -72,7 +72,8 @@ void VLElementActorCivilian::InitializeFromMissionStream(KXFile& file) {
     // The looks: frames, the level's first size, drawing surfaces.
     const VLEngine* engine = VLEngine::mpEngine;
     mbBlip = engine == nullptr || !engine->mbBandManForest;
-    mpSprite->LoadFrameInfo(VLframeKind(0), profile.mstrKey, profile.mstrName, false);
+    // A blip starts on the blip profile (frame kind 1), which revealing it switches away from.
+    mpSprite->LoadFrameInfo(VLframeKind(mbBlip ? 1 : 0), profile.mstrKey, profile.mstrName, false);
     SizeSpriteAndMakeSurfaces(mpGrid != nullptr ? mpGrid : VLFastFindGrid::mpFastFindGrid);
 
     // The place, on its raised floor when it has one; the ground's material.

@@ -80,7 +80,8 @@ void VLElementActorSoldier::InitializeFromMissionStream(KXFile& file) {
     // The looks: frames, size, drawing surfaces.
     const VLEngine* engine = VLEngine::mpEngine;
     mbBlip = engine == nullptr || !engine->mbBandManForest;
-    mpSprite->LoadFrameInfo(VLframeKind(0), profile.mstrKey, profile.mstrName, false);
+    // A blip starts on the blip profile (frame kind 1), which revealing it switches away from.
+    mpSprite->LoadFrameInfo(VLframeKind(mbBlip ? 1 : 0), profile.mstrKey, profile.mstrName, false);
     SizeSpriteAndMakeSurfaces(mpGrid != nullptr ? mpGrid : VLFastFindGrid::mpFastFindGrid, profile.mucSizeClass, 0);
 
     // The place, on its raised floor when it has one; the ground's material.

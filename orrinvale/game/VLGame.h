@@ -430,4 +430,6 @@ private:
     // The last read in place failed after its header: the campaign or the world is half read.
     bool mbWorldHalfRead = false;
     bool mbSoundActivated = false;
+    // The loop's first frame was drawn (its checkpoint reached).
+    bool mbFirstFrameDrawn = false;
 };

@@ -23,6 +23,7 @@
 #include "orrinvale/menus/VLWindowMissionState.h"
 #include "orrinvale/sound/VLSoundInterface.h"
 #include "orrinvale/sound/VLSoundTypes.h"
+#include "zozorev/core/KXCheckpoint.h"
 #include "zozorev/core/KXClock.h"
 #include "zozorev/core/KXFile.h"
 #include "zozorev/core/Toolbox.h"
@@ -165,11 +166,12 @@ bool VLGame::Frame(uint32_t& result) {
     }
     // 6. The pending operation.
     if (PerformOperation(result)) return true;
-    // 7. The world's tick.
+    // 7. The world's tick. The bus holds no world of its own: a script's user lock (its recorded
+    // cinematics) keeps the world ticking, drawn and paced, since the sequence that lifts the lock
+    // runs in the tick.
     VLMessengerInterface* bus = Bus();
-    const bool held = bus != nullptr && bus->IsUserLocked();
     const uint32_t type = mgameOperation.mulType;
-    if (!held && !(mpWindowMissionState != nullptr && mpWindowMissionState->IsTransitionRunning()) &&
+    if (!(mpWindowMissionState != nullptr && mpWindowMissionState->IsTransitionRunning()) &&
         type != VLGameOperation::kLeaveCamp && type != VLGameOperation::kLoad) {
         const VLFrameProbe::Scope tick(VLFrameProbe::PartTick);
         mgameOperation.mulType = mpEngine->PerformHourglass();
@@ -180,6 +182,10 @@ bool VLGame::Frame(uint32_t& result) {
     {
         const VLFrameProbe::Scope redraw(VLFrameProbe::PartRedraw);
         Refresh(true, true);
+    }
+    if (!mbFirstFrameDrawn) {
+        mbFirstFrameDrawn = true;
+        KXCheckpoint::Reach(KXCheckpoint::kMissionFrame);
     }
     // 9. After a menu: input and sound back to the game.
     if (mbResumeAfterMenu) {
@@ -196,7 +202,7 @@ bool VLGame::Frame(uint32_t& result) {
         if (mpEngine->HasFunction("PostInitialize")) mpEngine->PostInitialize();
     }
     // 12. The frame's end.
-    if (!held && (bus == nullptr || !bus->IsNoFramePacing())) Pace(frameStart);
+    if (bus == nullptr || !bus->IsNoFramePacing()) Pace(frameStart);
     // 13. The bus's upkeep, the system's events into the queue.
     if (bus != nullptr) bus->BringDownState();
     Toolbox::ProcessMessage();
@@ -350,9 +356,7 @@ bool VLGame::PerformOperation(uint32_t& result) {
 }
 
 void VLGame::Refresh(bool bCursor, bool bFlip) {
-    VLMessengerInterface* bus = Bus();
-    // 1. A held world draws nothing.
-    if (bus != nullptr && bus->IsUserLocked()) return;
+    // 1. The world is drawn even while the user is locked out (see the tick in Frame).
     // 2. The map, the windows, the texts over the map.
     mpEngine->Draw();
     if (mpPortraitBar != nullptr) mpPortraitBar->UpdateBlinkings();

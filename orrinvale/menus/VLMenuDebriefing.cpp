@@ -9,6 +9,7 @@
 #include "orrinvale/menus/VLLevelTexts.h"
 #include "orrinvale/menus/VLMenuLoadSave.h"
 #include "orrinvale/menus/VLMenuScreen.h"
+#include "zozorev/core/KXCheckpoint.h"
 #include "zozorev/core/Toolbox.h"
 #include "zozorev/render/text/KXSimpleTextRenderer.h"
 
@@ -121,6 +122,7 @@ void VLMenuDebriefing::OnDebriefingScreen(bool bChoices, Action action) {
     KXUI* ui = VLGameInterface::mpInstance != nullptr ? VLGameInterface::mpInstance->GetUI() : nullptr;
     VLMenuScreen screen(0, 0, true, true, ui);
     ResetStatics();
+    KXCheckpoint::Reach(KXCheckpoint::kDebriefing);
     if (bChoices) screen.EnableGameInputTranslator(kGameKeys);
     action(screen);
 }

@@ -1,6 +1,7 @@
 #include "orrinvale/menus/VLMenuNewPlayer.h"
 
 #include "orrinvale/menus/VLMenuScreen.h"
+#include "zozorev/core/KXCheckpoint.h"
 #include "zozorev/core/Toolbox.h"
 #include "zozorev/render/text/KXSimpleTextRenderer.h"
 
@@ -71,6 +72,7 @@ bool VLMenuNewPlayer::Create() {
     mFocusManager.AddShortcut(&mCancel, VLFocusManager::kKeyEscape);
 
     mName.SetEditMode(&mpMenuScreen->GetUI());
+    KXCheckpoint::Reach(KXCheckpoint::kNewPlayer);
     return true;
 }
 

@@ -211,14 +211,12 @@ TEST_F(CommandLineTest, TheBaseFolderIsLookedIntoBeforeTheLanguageFolder) {
 TEST_F(CommandLineTest, TheDrawsAreSeededFromTheEnvironmentElseFromTheTime) {
     setenv("ORRIN_SEED", "1234", 1);
     EXPECT_EQ(VLLauncher::ChooseSeed(), 1234u);
-    // Not a number: the time.
-    for (const char* text : {"12x", "", "-"}) {
-        setenv("ORRIN_SEED", text, 1);
-        const uint32_t before = static_cast<uint32_t>(std::time(nullptr));
-        const uint32_t seed = VLLauncher::ChooseSeed();
-        EXPECT_GE(seed, before) << text;
-        EXPECT_LE(seed, static_cast<uint32_t>(std::time(nullptr))) << text;
-    }
+    // Empty: the time (a seed that is no number is a fatal report, see the input script's tests).
+    setenv("ORRIN_SEED", "", 1);
+    const uint32_t before = static_cast<uint32_t>(std::time(nullptr));
+    const uint32_t seed = VLLauncher::ChooseSeed();
+    EXPECT_GE(seed, before);
+    EXPECT_LE(seed, static_cast<uint32_t>(std::time(nullptr)));
     unsetenv("ORRIN_SEED");
     EXPECT_GE(VLLauncher::ChooseSeed(), static_cast<uint32_t>(std::time(nullptr)) - 1);
 }

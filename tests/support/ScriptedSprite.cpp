@@ -70,8 +70,9 @@ bool ScriptedSprite::Serialize(KXFile& file) {
     return !sbSavePositions || VLPositionInterface::Serialize(file);
 }
 
-bool ScriptedSprite::LoadFrameInfo(VLframeKind, const std::string& name, const std::string& profile, bool) {
+bool ScriptedSprite::LoadFrameInfo(VLframeKind kind, const std::string& name, const std::string& profile, bool) {
     if (sbRecording) mCalls.push_back("LoadFrameInfo " + name + " " + profile);
+    mlLastFrameKind = static_cast<int32_t>(kind);
     return true;
 }
 

@@ -102,6 +102,8 @@ public:
     bool mbTargetDrawn = false;
     // The times the main and alternate profiles changed places.
     uint32_t mulAlternateSwitches = 0;
+    // The frame kind of the last LoadFrameInfo (-1 before any).
+    int32_t mlLastFrameKind = -1;
     // Where the sprite stood and which frame it showed at each decode, in order.
     struct Decode {
         KXGeoVector3D mvPosition;

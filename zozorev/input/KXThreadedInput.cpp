@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <utility>
 
 #include "zozorev/core/KXFloatToInt.h"
 #include "zozorev/core/KXRandom.h"
@@ -233,8 +234,20 @@ bool KXThreadedInput::Resume() {
     return true;
 }
 
+namespace {
+
+KXThreadedInput::PumpObserver& PumpObserverSlot() {
+    static KXThreadedInput::PumpObserver observer;
+    return observer;
+}
+
+}  // namespace
+
+void KXThreadedInput::SetPumpObserver(PumpObserver observer) { PumpObserverSlot() = std::move(observer); }
+
 bool KXThreadedInput::MainIteration() {
     if (m_suspended) return true;
+    if (PumpObserverSlot()) PumpObserverSlot()();
     bool bCame = false;
     KXInputMouseState scratchMouse;
     KXInputKeyboardState scratchKeyboard;

@@ -17,6 +17,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <functional>
 
 #include "zozorev/core/KXList.h"
 #include "zozorev/geometry/KXGeoBoundingBox2D.h"
@@ -71,6 +72,11 @@ public:
     // ---- The queue ----
     // Polls SDL's events into the queue; false on a quit request, leaving later events in SDL.
     static bool MainIteration();
+    // Told at the start of every pump of the main thread, before SDL's queue is polled, so that
+    // what it pushes into SDL's queue is seen by that pump (the input-script player of driven
+    // runs). A suspended pump tells nobody. Null removes it; no reset touches it.
+    using PumpObserver = std::function<void()>;
+    static void SetPumpObserver(PumpObserver observer);
     // Appends the event as a keyboard (true) or mouse element; false for an unfilled event.
     static bool AddInput(bool bKeyboard, SDL_Event& event);
     static uint32_t GetNumberOfInputsUTS();

@@ -98,7 +98,7 @@ void Toolbox::PlaySlide(const std::string& name, uint16_t seconds) {
 
         const uint32_t start = KXClock::GetTicks();
         while (!bNext) {
-            SDL_Delay(kSlideCheckDelay);
+            KXClock::Sleep(kSlideCheckDelay);
             while (KXThreadedInput::GetNumberOfInputs() != 0) {
                 KXThreadedInput::PopInput(mouse, keyboard);
                 if (keyboard[kEscape] != 0) bEnded = bNext = true;

@@ -62,6 +62,9 @@ TEST_F(CivilianActorTest, AGeneratedRecordLoadsEveryFieldAsWritten) {
     EXPECT_EQ(beggar->muwMasterCode, 0x102u);
     EXPECT_EQ(beggar->GetSpeechID(), 0x47454243u);
     EXPECT_TRUE(beggar->mbBlip) << "not the band's forest";
+    // A blip starts on the blip profile (frame kind 1), so that revealing it has a profile to
+    // switch away from.
+    EXPECT_EQ(zrtest::ScriptedSprite::Of(*beggar).mlLastFrameKind, 1);
 
     // A townsman has no groups; a VIP is outlined in purple.
     testing::internal::CaptureStderr();

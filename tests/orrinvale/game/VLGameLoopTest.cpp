@@ -15,6 +15,7 @@
 #include "orrinvale/menus/VLMenuScreen.h"
 #include "tests/support/MenuDriver.h"
 #include "tests/support/ReportLog.h"
+#include "zozorev/core/KXCheckpoint.h"
 #include "zozorev/core/KXClock.h"
 #include "zozorev/core/Toolbox.h"
 
@@ -90,7 +91,14 @@ TEST_F(VLGameLoopTest, AShortFrameWaitsForItsFortyMillisecondsAndALongOneIsFollo
     mFrames.mWork = [](uint32_t frame) { return frame == 2 ? 55u : 10u; };
     LeaveAt(4);
     VLGame& game = BuildTimed();
+    // The first frame, once drawn (before its sound), is the run's checkpoint; the frames that
+    // follow reach nothing.
+    std::vector<std::pair<std::string, uint32_t>> reached;
+    KXCheckpoint::SetObserver(
+        [&](const char* name) { reached.emplace_back(name, static_cast<uint32_t>(mFrames.mvecTimes.size())); });
     EXPECT_EQ(game.GameLoop(), VLGame::kResultMainMenu);
+    KXCheckpoint::SetObserver(nullptr);
+    EXPECT_EQ(reached, (std::vector<std::pair<std::string, uint32_t>>{{KXCheckpoint::kMissionFrame, 0}}));
     const std::vector<uint32_t>& t = mFrames.mvecTimes;
     ASSERT_EQ(t.size(), 4u);
     // Frame 1 worked 10 ms and waited to 40; frame 2 worked 55 ms and frame 3 started at once.
@@ -253,11 +261,25 @@ TEST_F(VLGameLoopTest, RefreshShowsTheMessageOverADarkBackgroundAndCountsItsFram
     EXPECT_EQ(shown.mBox.GetBottomRight().y, 480.0f);
     EXPECT_EQ(shown.mulFlags, 2u);
     EXPECT_EQ(game.mulMessageFrames, 0u);
-    // A held world draws nothing.
+    // A user lock (a script's cinematic) still draws: the message counts its frame down.
     mBus.mbUserLocked = true;
     game.DisplayMessage(L"Held", 1);
     game.Refresh(true, true);
-    EXPECT_EQ(game.mulMessageFrames, 1u);
+    EXPECT_EQ(game.mulMessageFrames, 0u);
+}
+
+TEST_F(VLGameLoopTest, AUserLockedOutByAScriptLeavesTheWorldTickingDrawnAndPaced) {
+    // The sequence that lifts a script's lock runs in the world's tick: a lock that held the tick
+    // would never end.
+    mBus.mbUserLocked = true;
+    LeaveAt(3);
+    VLGame& game = BuildTimed();
+    EXPECT_EQ(game.GameLoop(), VLGame::kResultMainMenu);
+    EXPECT_EQ(game.GetEngine()->mulFrameCounter, 3u);
+    const std::vector<uint32_t>& t = mFrames.mvecTimes;
+    ASSERT_EQ(t.size(), 3u);
+    EXPECT_EQ(t[1] - t[0], 40u);
+    EXPECT_EQ(t[2] - t[1], 40u);
 }
 
 TEST_F(VLGameLoopTest, PostInitializeRunsOnceWithScriptsOn) {

@@ -11,6 +11,7 @@
 #include "orrinvale/engine/VLGameInputTranslator.h"
 #include "orrinvale/menus/VLMenuDebriefing.h"
 #include "tests/orrinvale/menus/MissionMenuFixture.h"
+#include "zozorev/core/KXCheckpoint.h"
 
 namespace menutest {
 namespace {
@@ -77,7 +78,12 @@ TEST_F(VLMenuDebriefingTest, ALongTextPagesThenTheStatisticsFollow) {
     ReadPage();
     ReadPage();
     ReadPage();
+    // The debriefing is a checkpoint of the run, reached once for all its pages.
+    std::vector<std::string> reached;
+    KXCheckpoint::SetObserver([&](const char* name) { reached.emplace_back(name); });
     Debriefing::Display(0, true, true);
+    KXCheckpoint::SetObserver(nullptr);
+    EXPECT_EQ(reached, std::vector<std::string>{KXCheckpoint::kDebriefing});
     ExpectDone();
     ASSERT_EQ(mvecPages.size(), 3u);
     const std::wstring text = Chronicle(kLongText);

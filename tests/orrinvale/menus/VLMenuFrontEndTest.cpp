@@ -18,6 +18,7 @@
 #include "orrinvale/menus/VLMenuLoadSave.h"
 #include "orrinvale/menus/VLMenuMovies.h"
 #include "tests/orrinvale/menus/OptionsFixture.h"
+#include "zozorev/core/KXCheckpoint.h"
 #include "zozorev/core/Toolbox.h"
 #include "zozorev/input/ApplicationState.h"
 #include "zozorev/render/KXPictureSixteen.h"
@@ -348,6 +349,9 @@ TEST_F(VLMenuFrontEndTest, TheThumbnailOfTheSelectedRowAndPicture164Without) {
 // ---- The main menu ----
 
 TEST_F(VLMenuFrontEndTest, TheFirstStartAsksForTheFirstPlayerOnce) {
+    // The window is a checkpoint of the run, reached once per first start.
+    std::vector<std::string> reached;
+    KXCheckpoint::SetObserver([&](const char* name) { reached.emplace_back(name); });
     for (const bool bConfirm : {true, false}) {
         SCOPED_TRACE(bConfirm);
         Manager().Reset();
@@ -372,6 +376,8 @@ TEST_F(VLMenuFrontEndTest, TheFirstStartAsksForTheFirstPlayerOnce) {
         ClickAt(MainButton(kStart));
         EXPECT_EQ(RunMainMenu(), VLMenuIntro::kStart);
     }
+    KXCheckpoint::SetObserver(nullptr);
+    EXPECT_EQ(reached, (std::vector<std::string>{KXCheckpoint::kNewPlayer, KXCheckpoint::kNewPlayer}));
 }
 
 TEST_F(VLMenuFrontEndTest, ExitAnsweredNoKeepsTheMenuAndYesWritesTheProfiles) {

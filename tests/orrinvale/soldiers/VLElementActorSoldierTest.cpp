@@ -73,9 +73,18 @@ TEST_F(SoldierActorTest, AGeneratedRecordLoadsEveryFieldAsWritten) {
     EXPECT_EQ(soldier->muwMasterCode, 0x103u);
     EXPECT_EQ(AsSoldier(soldier), static_cast<VLSoldierInterface*>(soldier));
 
+    // Outside the band's forest a soldier starts as a blip, on the blip profile (frame kind 1)
+    // that revealing him switches away from; in the forest on his own (kind 0).
+    EXPECT_TRUE(soldier->mbBlip);
+    EXPECT_EQ(zrtest::ScriptedSprite::Of(*soldier).mlLastFrameKind, 1);
+
     // More than 100 is read as 100.
     record.bloodAlcohol = 0xFF;
     EXPECT_EQ(AddSoldier(record)->mubBloodAlcohol, 100);
+    Engine().mbBandManForest = true;
+    VLElementActorSoldier* seen = AddSoldier(record);
+    EXPECT_FALSE(seen->mbBlip);
+    EXPECT_EQ(zrtest::ScriptedSprite::Of(*seen).mlLastFrameKind, 0);
 }
 
 TEST_F(SoldierActorTest, BadRecordsAreFatal) {

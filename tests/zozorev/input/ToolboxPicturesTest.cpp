@@ -237,6 +237,19 @@ TEST_F(SlideShowTest, ADamagedRecordEndsTheShow) {
     EXPECT_EQ(Play("show.pak", 1, 600), Repeat({{kRed, 3}, {kGreen, 3}, {kBlue, 3}}));
 }
 
+TEST_F(SlideShowTest, UnderADrivenClockTheShowSleepsThroughTheClockAndEndsOnItsOwn) {
+    // A clock that moves only by the sleeps made through it, as a driven run's does: each check's
+    // wait must go through the clock, or the slides would never time out.
+    WriteShow("show.pak", {kRed, kGreen});
+    static uint32_t now = 0;
+    now = 0;
+    KXClock::SetSource([] { return now; }, [](uint32_t milliseconds) { now += milliseconds; });
+    Toolbox::PlaySlide("show.pak", 4);
+    EXPECT_GT(now, 8000u);
+    EXPECT_LE(now, 8000u + 2 * 20u);
+    EXPECT_EQ(Pixel(0, 0, 0), kGreen);
+}
+
 TEST_F(SlideShowTest, AMissingShowIsFatalAndAQuitRequestEndsTheProcess) {
     EXPECT_FATAL_REPORT(Toolbox::PlaySlide("none.pak", 4), "Unable to open the specified slide show file");
     EXPECT_THAT(zrtest::ReadDebugLog(), testing::HasSubstr("Fatal Exception in File Toolbox, Line 1165:\n"));

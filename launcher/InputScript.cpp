@@ -1,0 +1,174 @@
+#include "launcher/InputScript.h"
+
+#include <SDL.h>
+
+#include <cctype>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+
+#include "zozorev/core/KXCheckpoint.h"
+#include "zozorev/core/KXError.h"
+
+namespace {
+
+constexpr const char* kCheckpoints[] = {KXCheckpoint::kStartPicture, KXCheckpoint::kSlides,
+                                        KXCheckpoint::kMovie,        KXCheckpoint::kNewPlayer,
+                                        KXCheckpoint::kMainMenu,     KXCheckpoint::kMissionFrame,
+                                        KXCheckpoint::kDebriefing,   KXCheckpoint::kExit};
+
+std::string Lower(std::string text) {
+    for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return text;
+}
+
+// The words of a line, split on blanks.
+std::vector<std::string> Words(const std::string& line) {
+    std::vector<std::string> words;
+    std::istringstream stream(line);
+    for (std::string word; stream >> word;) words.push_back(word);
+    return words;
+}
+
+// A decimal number of at most `largest`; nothing else, no sign.
+bool Number(const std::string& text, uint32_t largest, uint32_t& value) {
+    if (text.empty() || text.size() > 10) return false;
+    uint64_t number = 0;
+    for (const char c : text) {
+        if (c < '0' || c > '9') return false;
+        number = number * 10 + static_cast<uint64_t>(c - '0');
+    }
+    if (number > largest) return false;
+    value = static_cast<uint32_t>(number);
+    return true;
+}
+
+}  // namespace
+
+bool InputScript::IsCheckpoint(const std::string& name) {
+    for (const char* checkpoint : kCheckpoints) {
+        if (name == checkpoint) return true;
+    }
+    return false;
+}
+
+bool InputScript::KeyOf(const std::string& text, uint16_t& key) {
+    uint32_t number = 0;
+    if (Number(text, SDLK_LAST - 1, number)) {
+        if (number == 0) return false;
+        key = static_cast<uint16_t>(number);
+        return true;
+    }
+    const std::string wanted = Lower(text);
+    // SDL names every symbol it does not know "unknown key": that is no name.
+    for (int symbol = 1; symbol < SDLK_LAST; ++symbol) {
+        const char* name = SDL_GetKeyName(static_cast<SDLKey>(symbol));
+        if (name == nullptr || std::string(name) == "unknown key") continue;
+        if (Lower(name) == wanted) {
+            key = static_cast<uint16_t>(symbol);
+            return true;
+        }
+    }
+    return false;
+}
+
+bool InputScript::ParseLine(const std::string& line, InputScriptStep& step) {
+    const std::vector<std::string> words = Words(line);
+    const std::string word = Lower(words[0]);
+    const size_t arguments = words.size() - 1;
+    if (word == "checkpoint") {
+        step.meKind = InputScriptStep::kCheckpoint;
+        if (arguments != 1) return mstrError = "checkpoint takes one name", false;
+        step.mstrCheckpoint = Lower(words[1]);
+        if (!IsCheckpoint(step.mstrCheckpoint)) return mstrError = "no checkpoint '" + words[1] + "'", false;
+        return true;
+    }
+    if (word == "wait") {
+        step.meKind = InputScriptStep::kWait;
+        if (arguments != 1 || !Number(words[1], kMostPumps, step.mulPumps) || step.mulPumps == 0)
+            return mstrError = "wait takes a number of pumps from 1 to 1000000", false;
+        return true;
+    }
+    if (word == "move") {
+        step.meKind = InputScriptStep::kMove;
+        uint32_t x = 0, y = 0;
+        if (arguments != 2 || !Number(words[1], 0xFFFF, x) || !Number(words[2], 0xFFFF, y))
+            return mstrError = "move takes two screen coordinates from 0 to 65535", false;
+        step.muwX = static_cast<uint16_t>(x);
+        step.muwY = static_cast<uint16_t>(y);
+        return true;
+    }
+    if (word == "press" || word == "release" || word == "click") {
+        step.meKind = word == "press" ? InputScriptStep::kPress
+                      : word == "release" ? InputScriptStep::kRelease
+                                          : InputScriptStep::kClick;
+        if (arguments > 1) return mstrError = word + " takes at most one button", false;
+        const std::string button = arguments == 1 ? Lower(words[1]) : "left";
+        if (button == "left") {
+            step.mucButton = SDL_BUTTON_LEFT;
+        } else if (button == "middle") {
+            step.mucButton = SDL_BUTTON_MIDDLE;
+        } else if (button == "right") {
+            step.mucButton = SDL_BUTTON_RIGHT;
+        } else {
+            return mstrError = "no button '" + words[1] + "' (left, middle or right)", false;
+        }
+        return true;
+    }
+    if (word == "keydown" || word == "keyup" || word == "key") {
+        step.meKind = word == "keydown" ? InputScriptStep::kKeyDown
+                      : word == "keyup" ? InputScriptStep::kKeyUp
+                                        : InputScriptStep::kKey;
+        if (arguments == 0) return mstrError = word + " takes a key", false;
+        // The name is the rest of the line, its blanks made single.
+        std::string name = words[1];
+        for (size_t i = 2; i < words.size(); ++i) name += " " + words[i];
+        if (!KeyOf(name, step.muwKey)) return mstrError = "no key '" + name + "'", false;
+        return true;
+    }
+    mstrError = "no step '" + words[0] + "'";
+    return false;
+}
+
+bool InputScript::Parse(const std::string& text) {
+    mvecSteps.clear();
+    mulErrorLine = 0;
+    mstrError.clear();
+    uint32_t number = 0;
+    size_t start = 0;
+    while (start < text.size()) {
+        size_t end = text.find('\n', start);
+        if (end == std::string::npos) end = text.size();
+        std::string line = text.substr(start, end - start);
+        start = end + 1;
+        ++number;
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        if (line.find('\0') != std::string::npos) {
+            mulErrorLine = number;
+            mstrError = "a NUL character";
+            return false;
+        }
+        const std::vector<std::string> words = Words(line);
+        if (words.empty() || words[0][0] == '#') continue;
+        InputScriptStep step;
+        step.mulLine = number;
+        if (!ParseLine(line, step)) {
+            mulErrorLine = number;
+            return false;
+        }
+        mvecSteps.push_back(step);
+    }
+    return true;
+}
+
+void InputScript::Load(const std::string& path) {
+    std::ifstream file(path, std::ios::binary);
+    std::ostringstream text;
+    if (!file || !(text << file.rdbuf())) {
+        // An empty file reads nothing and is a script without steps.
+        if (!file.is_open()) KXError(true, "InputScript", __LINE__, "Input script %s: cannot be read", path.c_str());
+    }
+    if (!Parse(text.str()))
+        KXError(true, "InputScript", __LINE__, "Input script %s, line %u: %s", path.c_str(), mulErrorLine,
+                mstrError.c_str());
+}

@@ -1,0 +1,66 @@
+// The input script of a driven run: what a player does, one step a line, as the tests' menu
+// driver words it, plus the step that waits for one of the run's checkpoints (KXCheckpoint).
+//
+//   # a comment (a line whose first word starts with '#'); blank lines are skipped
+//   checkpoint main-menu     waits until the run reaches that checkpoint (no pump)
+//   wait 12                  lets 12 pumps of the system events go by
+//   move 512 384             the pointer to that place of the screen
+//   press [left|right|middle], release [...], click [...]      a mouse button (left when none)
+//   keydown KEY, keyup KEY, key KEY                           a key: SDL's name or its number
+//
+// Each step but `checkpoint` and `wait` takes one pump: its events are pushed into SDL's queue
+// just before that pump polls it. Words and key names are read whatever their case; a key name
+// may hold spaces ("left shift").
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+struct InputScriptStep {
+    enum Kind { kCheckpoint, kMove, kPress, kRelease, kClick, kKeyDown, kKeyUp, kKey, kWait };
+
+    Kind meKind = kWait;
+    // The line of the script the step stands on, from 1.
+    uint32_t mulLine = 0;
+    // kCheckpoint: one of KXCheckpoint's names.
+    std::string mstrCheckpoint;
+    // kMove: the screen position.
+    uint16_t muwX = 0, muwY = 0;
+    // kPress, kRelease, kClick: SDL's button number (1 left, 2 middle, 3 right).
+    uint8_t mucButton = 1;
+    // kKeyDown, kKeyUp, kKey: SDL's key symbol.
+    uint16_t muwKey = 0;
+    // kWait: the pumps, at least 1.
+    uint32_t mulPumps = 0;
+};
+
+class InputScript {
+public:
+    // The most pumps one `wait` may ask for.
+    static constexpr uint32_t kMostPumps = 1000000;
+
+    // Reads the script's text. On a bad line answers false, keeps the steps before it and tells
+    // the line and what is wrong with it.
+    bool Parse(const std::string& text);
+    // Reads the script file; a file that cannot be read or a bad line is a fatal report naming
+    // the file and the line.
+    void Load(const std::string& path);
+
+    const std::vector<InputScriptStep>& GetSteps() const { return mvecSteps; }
+    uint32_t GetErrorLine() const { return mulErrorLine; }
+    const std::string& GetError() const { return mstrError; }
+
+    // SDL's key symbol of a name (as SDL_GetKeyName gives it, any case) or of a decimal number
+    // below SDL's last symbol; false for anything else.
+    static bool KeyOf(const std::string& text, uint16_t& key);
+    // Whether the name is one of the run's checkpoints.
+    static bool IsCheckpoint(const std::string& name);
+
+private:
+    bool ParseLine(const std::string& line, InputScriptStep& step);
+
+    std::vector<InputScriptStep> mvecSteps;
+    uint32_t mulErrorLine = 0;
+    std::string mstrError;
+};

@@ -1,0 +1,147 @@
+#include "launcher/InputScriptPlayer.h"
+
+#include <SDL.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <utility>
+
+#include "orrinvale/pathfinding/VLPathFinder.h"
+#include "zozorev/core/KXCheckpoint.h"
+#include "zozorev/core/KXClock.h"
+#include "zozorev/core/KXError.h"
+#include "zozorev/input/KXThreadedInput.h"
+
+uint32_t InputScriptPlayer::sulNow = InputScriptPlayer::kClockStart;
+
+InputScriptPlayer::InputScriptPlayer(std::vector<InputScriptStep> steps, std::string name)
+    : mvecSteps(std::move(steps)), mstrName(std::move(name)) {}
+
+InputScriptPlayer::~InputScriptPlayer() {
+    if (!mbInstalled) return;
+    KXThreadedInput::SetPumpObserver(nullptr);
+    KXCheckpoint::SetObserver(nullptr);
+    KXClock::Reset();
+    VLPathFinder::SetThreadless(false);
+}
+
+void InputScriptPlayer::Install() {
+    mbInstalled = true;
+    sulNow = kClockStart;
+    KXClock::SetSource([] { return sulNow; }, [](uint32_t milliseconds) { sulNow += milliseconds; });
+    KXThreadedInput::SetPumpObserver([this] { OnPump(); });
+    KXCheckpoint::SetObserver([this](const char* name) { OnCheckpoint(name); });
+    // The path finder's worker runs on the main thread, at each pump: a route comes back at the
+    // same frame every run.
+    VLPathFinder::SetThreadless(true);
+}
+
+void InputScriptPlayer::OnCheckpoint(const char* name) { mvecReached.emplace_back(name); }
+
+void InputScriptPlayer::PushButton(uint8_t button, bool bPressed) {
+    SDL_Event event;
+    std::memset(&event, 0, sizeof event);
+    event.type = bPressed ? SDL_MOUSEBUTTONDOWN : SDL_MOUSEBUTTONUP;
+    event.button.button = button;
+    event.button.state = bPressed ? SDL_PRESSED : SDL_RELEASED;
+    event.button.x = muwX;
+    event.button.y = muwY;
+    SDL_PushEvent(&event);
+}
+
+void InputScriptPlayer::PushKey(uint16_t key, bool bPressed) {
+    SDL_Event event;
+    std::memset(&event, 0, sizeof event);
+    event.type = bPressed ? SDL_KEYDOWN : SDL_KEYUP;
+    event.key.state = bPressed ? SDL_PRESSED : SDL_RELEASED;
+    event.key.keysym.sym = static_cast<SDLKey>(key);
+    // The character a typed key gives: the symbols below 128 are their own characters.
+    event.key.keysym.unicode = bPressed && key < 128 ? key : 0;
+    SDL_PushEvent(&event);
+}
+
+void InputScriptPlayer::OnPump() {
+    ++mulPumps;
+    VLPathFinder::SearchHandedRequest();
+    while (!IsDone()) {
+        const InputScriptStep& step = mvecSteps[mulNext];
+        switch (step.meKind) {
+        case InputScriptStep::kCheckpoint: {
+            size_t found = mulSeen;
+            while (found < mvecReached.size() && mvecReached[found] != step.mstrCheckpoint) ++found;
+            if (found == mvecReached.size()) {
+                if (++mulPatience > kCheckpointPatience)
+                    KXError(true, "InputScript", __LINE__, "Input script %s, line %u: checkpoint %s not reached",
+                            mstrName.c_str(), step.mulLine, step.mstrCheckpoint.c_str());
+                return;
+            }
+            mulSeen = found + 1;
+            mulPatience = 0;
+            ++mulNext;
+            continue;  // takes no pump
+        }
+        case InputScriptStep::kWait:
+            if (mulWaitLeft == 0) mulWaitLeft = step.mulPumps;
+            if (--mulWaitLeft == 0) ++mulNext;
+            return;
+        case InputScriptStep::kMove: {
+            // SDL's pointer moves there; the motion SDL queues for a warp carries no relative
+            // motion, so the game would not see the pointer move: a motion of our own carries it.
+            int fromX = 0, fromY = 0;
+            SDL_GetMouseState(&fromX, &fromY);
+            muwX = step.muwX;
+            muwY = step.muwY;
+            SDL_WarpMouse(muwX, muwY);
+            if (fromX != muwX || fromY != muwY) {
+                SDL_Event event;
+                std::memset(&event, 0, sizeof event);
+                event.type = SDL_MOUSEMOTION;
+                event.motion.x = muwX;
+                event.motion.y = muwY;
+                event.motion.xrel = static_cast<Sint16>(muwX - fromX);
+                event.motion.yrel = static_cast<Sint16>(muwY - fromY);
+                SDL_PushEvent(&event);
+            }
+            break;
+        }
+        case InputScriptStep::kPress: PushButton(step.mucButton, true); break;
+        case InputScriptStep::kRelease: PushButton(step.mucButton, false); break;
+        case InputScriptStep::kClick:
+            PushButton(step.mucButton, true);
+            PushButton(step.mucButton, false);
+            break;
+        case InputScriptStep::kKeyDown: PushKey(step.muwKey, true); break;
+        case InputScriptStep::kKeyUp: PushKey(step.muwKey, false); break;
+        case InputScriptStep::kKey:
+            PushKey(step.muwKey, true);
+            PushKey(step.muwKey, false);
+            break;
+        }
+        ++mulNext;
+        return;
+    }
+}
+
+std::unique_ptr<InputScriptPlayer> InputScriptPlayer::StartFromEnvironment() {
+    const char* path = std::getenv("ORRIN_INPUT_SCRIPT");
+    if (path == nullptr || path[0] == '\0') return nullptr;
+    InputScript script;
+    script.Load(path);
+    auto player = std::make_unique<InputScriptPlayer>(script.GetSteps(), path);
+    player->Install();
+    return player;
+}
+
+bool InputScriptPlayer::SeedFromEnvironment(uint32_t& seed) {
+    const char* text = std::getenv("ORRIN_SEED");
+    if (text == nullptr || text[0] == '\0') return false;
+    uint64_t value = 0;
+    bool bGood = std::strlen(text) <= 10;
+    for (const char* c = text; bGood && *c != '\0'; ++c) {
+        bGood = *c >= '0' && *c <= '9';
+        value = value * 10 + static_cast<uint64_t>(*c - '0');
+    }
+    if (!bGood || value > 0xFFFFFFFFu) KXError(true, "InputScript", __LINE__, "ORRIN_SEED %s is no seed", text);
+    seed = static_cast<uint32_t>(value);
+    return true;
+}

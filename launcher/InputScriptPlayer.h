@@ -1,0 +1,77 @@
+// Plays an input script in a running program. Installed, it watches every pump of the system
+// events (KXThreadedInput::SetPumpObserver) and every checkpoint the run reaches
+// (KXCheckpoint::SetObserver), and drives the engine clock: time moves only by the sleeps and
+// waits that go through it, each jumping straight to its end, so a minute of play takes seconds
+// and a run with one seed plays the same every time. The path finder's worker runs threadless,
+// its search made at each pump, so that a route comes back at the same frame of every run.
+//
+// At each pump it takes the steps that are due: a checkpoint step passes once the run has reached
+// that checkpoint (after the one before it), a wait lets its pumps go by, and an input step pushes
+// its SDL events (the pointer through SDL_WarpMouse, which moves SDL's own pointer, and a motion
+// event that carries the relative motion a warp's own lacks; buttons and keys through
+// SDL_PushEvent) into SDL's queue before the pump polls it. Once
+// the script is done the player's own input takes over.
+//
+// The shell starts it from the environment: ORRIN_INPUT_SCRIPT names the script file and
+// ORRIN_SEED the seed of the engine's draws, never the command line.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "launcher/InputScript.h"
+
+class InputScriptPlayer {
+public:
+    // The driven clock's first reading.
+    static constexpr uint32_t kClockStart = 100000;
+    // A checkpoint step that waits past this many pumps ends the run with a fatal report.
+    static constexpr uint32_t kCheckpointPatience = 50000;
+
+    // `name` is the script's file, for reports.
+    InputScriptPlayer(std::vector<InputScriptStep> steps, std::string name);
+    // Takes the observers and the clock back.
+    ~InputScriptPlayer();
+    InputScriptPlayer(const InputScriptPlayer&) = delete;
+    InputScriptPlayer& operator=(const InputScriptPlayer&) = delete;
+
+    // Installs the observers and the driven clock.
+    void Install();
+
+    // What the observers call (tests call them too).
+    void OnPump();
+    void OnCheckpoint(const char* name);
+
+    bool IsDone() const { return mulNext >= mvecSteps.size(); }
+    uint32_t GetPumps() const { return mulPumps; }
+    const std::vector<std::string>& GetReached() const { return mvecReached; }
+    static uint32_t GetClock() { return sulNow; }
+
+    // The environment's script, loaded (a bad one is a fatal report before anything else starts)
+    // and installed; null without ORRIN_INPUT_SCRIPT.
+    static std::unique_ptr<InputScriptPlayer> StartFromEnvironment();
+    // ORRIN_SEED as a decimal number; false when it is not set. Anything but a number from 0 to
+    // 4294967295 is a fatal report.
+    static bool SeedFromEnvironment(uint32_t& seed);
+
+private:
+    void PushButton(uint8_t button, bool bPressed);
+    void PushKey(uint16_t key, bool bPressed);
+
+    std::vector<InputScriptStep> mvecSteps;
+    std::string mstrName;
+    size_t mulNext = 0;
+    // Pumps left of the current wait; 0 when it has not started.
+    uint32_t mulWaitLeft = 0;
+    uint32_t mulPumps = 0;
+    uint32_t mulPatience = 0;
+    // The checkpoints reached, and how many of them the checkpoint steps have passed.
+    std::vector<std::string> mvecReached;
+    size_t mulSeen = 0;
+    uint16_t muwX = 0, muwY = 0;
+    bool mbInstalled = false;
+
+    static uint32_t sulNow;
+};

@@ -1,0 +1,118 @@
+// The real program played from the demo's input script (demo/input/win.txt), twice with one seed,
+// each run in a fresh copy of the game folder: the first start's new player, the demo mission on
+// Thornbury won, the outro and Exit. Each run ends with exit code 0 after the run's checkpoints in
+// their order; the frame after the hero's selection (the game's own screenshot, taken with the
+// print-screen key) is the golden picture; both runs leave the same "QuickSave" bytes; "Profiles"
+// holds the new player. CTest runs it headless on the dummy drivers and windowed under xvfb-run on
+// SDL's x11 driver: the child inherits the video driver of the test.
+#include <gtest/gtest.h>
+
+#include <sys/wait.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "orrinvale/campaign/VLPlayerProfile.h"
+#include "orrinvale/campaign/VLPlayerProfileManager.h"
+#include "tests/support/GoldenPicture.h"
+#include "tests/support/SeedCorpus.h"
+#include "zozorev/render/KXDrawManager.h"
+#include "zozorev/render/KXPictureTarga.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr const char* kSeed = "95";
+
+struct GameRun {
+    int mnCode = -1;
+    std::vector<std::string> mvecCheckpoints;
+    fs::path mFolder;
+    std::string mstrLog;
+};
+
+// Copies the game folder into `folder` and plays the demo's script in it.
+GameRun Play(const fs::path& folder) {
+    GameRun run;
+    run.mFolder = fs::absolute(folder);
+    fs::copy(ZR_GAME_DIR, run.mFolder, fs::copy_options::recursive);
+    const std::string script = zrtest::SourceTreePath("demo/input/win.txt").string();
+    const std::string command = "cd '" + run.mFolder.string() + "' && ORRIN_INPUT_SCRIPT='" + script +
+                                "' ORRIN_SEED=" + kSeed + " ./launcher -NOFULLSCREEN > out.txt 2> err.txt";
+    const int status = std::system(command.c_str());
+    run.mnCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    std::ifstream log(run.mFolder / "err.txt");
+    for (std::string line; std::getline(log, line);) {
+        run.mstrLog += line + "\n";
+        if (line.rfind("Checkpoint ", 0) == 0) run.mvecCheckpoints.push_back(line.substr(11));
+    }
+    return run;
+}
+
+// The one file of that name under the folder.
+fs::path Find(const fs::path& folder, const std::string& name) {
+    for (const auto& entry : fs::recursive_directory_iterator(folder)) {
+        if (entry.is_regular_file() && entry.path().filename() == name) return entry.path();
+    }
+    return fs::path();
+}
+
+// The tail of a run's log, for a failure's message.
+std::string Tail(const std::string& log) { return log.size() > 4000 ? log.substr(log.size() - 4000) : log; }
+
+TEST(EndToEnd, TheDemoIsWonFromItsInputScriptTheSameWayTwice) {
+    const GameRun first = Play("run1");
+    ASSERT_EQ(first.mnCode, 0) << Tail(first.mstrLog);
+    EXPECT_EQ(first.mvecCheckpoints,
+              (std::vector<std::string>{"start-picture", "slides", "movie", "main-menu", "new-player", "mission",
+                                        "debriefing", "movie", "main-menu", "exit"}))
+        << Tail(first.mstrLog);
+
+    // The frame after the selection: the map, the overlay, the portraits and the selection mark.
+    const fs::path shot = first.mFolder / "screen000.tga";
+    ASSERT_TRUE(fs::exists(shot));
+    {
+        KXPictureTarga picture;
+        ASSERT_TRUE(picture.LoadFromFile(shot.string()));
+        KXDrawManager manager(false);
+        ASSERT_TRUE(manager.OpenScreen(picture.GetWidth(), picture.GetHeight(), 0));
+        picture.SetPixelFormat(KXPicturePixelRGB565);
+        const uint32_t surface = manager.CreateSurface(picture.GetWidth(), picture.GetHeight(), 0, false);
+        ASSERT_TRUE(picture.SaveToSurface(&manager, surface));
+        zrtest::ExpectGoldenPicture(manager, surface, "tests/endtoend/golden/selection.tga");
+        manager.DeleteSurface(surface);
+    }
+    KXDrawManager::ResetInstance();
+
+    // The player the first start made.
+    const fs::path home = fs::current_path();
+    fs::current_path(first.mFolder);
+    VLPlayerProfileManager& profiles = VLPlayerProfileManager::mInstance;
+    profiles.Reset();
+    ASSERT_TRUE(profiles.Load());
+    EXPECT_FALSE(profiles.HasDefaultProfiles());
+    ASSERT_EQ(profiles.GetProfileCount(), 1u);
+    ASSERT_NE(profiles.GetActiveProfile(), nullptr);
+    EXPECT_EQ(profiles.GetActiveProfile()->GetName(), L"rob");
+    profiles.Reset();
+    fs::current_path(home);
+
+    // The same seed, the same script: the same quick save, byte for byte.
+    const GameRun second = Play("run2");
+    ASSERT_EQ(second.mnCode, 0) << Tail(second.mstrLog);
+    EXPECT_EQ(second.mvecCheckpoints, first.mvecCheckpoints);
+    const fs::path quick1 = Find(first.mFolder, "QuickSave"), quick2 = Find(second.mFolder, "QuickSave");
+    ASSERT_FALSE(quick1.empty());
+    ASSERT_FALSE(quick2.empty());
+    const std::vector<char> bytes1 = zrtest::ReadFileBytes(quick1), bytes2 = zrtest::ReadFileBytes(quick2);
+    EXPECT_GT(bytes1.size(), 0u);
+    EXPECT_TRUE(bytes1 == bytes2) << "the quick saves differ (" << bytes1.size() << " and " << bytes2.size()
+                                  << " bytes)";
+}
+
+}  // namespace

@@ -1,0 +1,277 @@
+// The input script of driven runs: its lines read into steps, its bad lines told by number, and
+// the player that pushes each step's events into SDL's queue at the pump that should see them,
+// waits for the run's checkpoints and drives the engine clock.
+#include <gtest/gtest.h>
+
+#include <SDL.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "launcher/InputScript.h"
+#include "launcher/InputScriptPlayer.h"
+#include "tests/support/FatalReport.h"
+#include "tests/zozorev/input/ScreenFixture.h"
+#include "zozorev/core/KXCheckpoint.h"
+#include "zozorev/core/KXClock.h"
+#include "zozorev/input/KXThreadedInput.h"
+
+namespace {
+
+TEST(InputScript, EveryWordReadsIntoItsStep) {
+    const std::string text =
+        "# the demo's opening\r\n"
+        "\n"
+        "checkpoint main-menu\r\n"
+        "  WAIT 12\n"
+        "move 512 384\n"
+        "press\n"
+        "release right\n"
+        "click Middle\n"
+        "keydown left shift\n"
+        "keyup  LEFT   SHIFT \n"
+        "key escape\n"
+        "key 13\n"
+        "key #\n"
+        "key print screen";
+    InputScript script;
+    ASSERT_TRUE(script.Parse(text)) << script.GetErrorLine() << ": " << script.GetError();
+    const std::vector<InputScriptStep>& steps = script.GetSteps();
+    ASSERT_EQ(steps.size(), 12u);
+    EXPECT_EQ(steps[0].meKind, InputScriptStep::kCheckpoint);
+    EXPECT_EQ(steps[0].mstrCheckpoint, "main-menu");
+    EXPECT_EQ(steps[0].mulLine, 3u);
+    EXPECT_EQ(steps[1].meKind, InputScriptStep::kWait);
+    EXPECT_EQ(steps[1].mulPumps, 12u);
+    EXPECT_EQ(steps[2].meKind, InputScriptStep::kMove);
+    EXPECT_EQ(steps[2].muwX, 512);
+    EXPECT_EQ(steps[2].muwY, 384);
+    const InputScriptStep::Kind buttons[] = {InputScriptStep::kPress, InputScriptStep::kRelease, InputScriptStep::kClick};
+    const uint8_t numbers[] = {SDL_BUTTON_LEFT, SDL_BUTTON_RIGHT, SDL_BUTTON_MIDDLE};
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_EQ(steps[3 + i].meKind, buttons[i]);
+        EXPECT_EQ(steps[3 + i].mucButton, numbers[i]);
+    }
+    const InputScriptStep::Kind keys[] = {InputScriptStep::kKeyDown, InputScriptStep::kKeyUp, InputScriptStep::kKey,
+                                          InputScriptStep::kKey,     InputScriptStep::kKey,   InputScriptStep::kKey};
+    const uint16_t symbols[] = {SDLK_LSHIFT, SDLK_LSHIFT, SDLK_ESCAPE, SDLK_RETURN, SDLK_HASH, SDLK_PRINT};
+    for (int i = 0; i < 6; ++i) {
+        EXPECT_EQ(steps[6 + i].meKind, keys[i]) << i;
+        EXPECT_EQ(steps[6 + i].muwKey, symbols[i]) << i;
+    }
+    EXPECT_EQ(steps[11].mulLine, 14u);
+
+    // Every checkpoint of the run is a name a script may wait for.
+    for (const char* name : {KXCheckpoint::kStartPicture, KXCheckpoint::kSlides, KXCheckpoint::kMovie,
+                             KXCheckpoint::kNewPlayer, KXCheckpoint::kMainMenu, KXCheckpoint::kMissionFrame,
+                             KXCheckpoint::kDebriefing, KXCheckpoint::kExit})
+        EXPECT_TRUE(InputScript::IsCheckpoint(name)) << name;
+}
+
+TEST(InputScript, ABadLineIsToldByItsNumberAndTheStepsBeforeItStay) {
+    struct Case {
+        const char* line;
+        const char* error;
+    };
+    const Case cases[] = {
+        {"jump 3", "no step 'jump'"},
+        {"checkpoint", "checkpoint takes one name"},
+        {"checkpoint main menu", "checkpoint takes one name"},
+        {"checkpoint credits", "no checkpoint 'credits'"},
+        {"wait", "wait takes a number of pumps from 1 to 1000000"},
+        {"wait 0", "wait takes a number of pumps from 1 to 1000000"},
+        {"wait 1000001", "wait takes a number of pumps from 1 to 1000000"},
+        {"wait -3", "wait takes a number of pumps from 1 to 1000000"},
+        {"wait 99999999999999999999", "wait takes a number of pumps from 1 to 1000000"},
+        {"move 10", "move takes two screen coordinates from 0 to 65535"},
+        {"move 10 65536", "move takes two screen coordinates from 0 to 65535"},
+        {"move 1x 2", "move takes two screen coordinates from 0 to 65535"},
+        {"click left right", "click takes at most one button"},
+        {"press thumb", "no button 'thumb' (left, middle or right)"},
+        {"key", "key takes a key"},
+        {"keydown unknown key", "no key 'unknown key'"},
+        {"key 0", "no key '0'"},
+        {"key 323", "no key '323'"},
+        {"keyup ctrl", "no key 'ctrl'"},
+    };
+    for (const Case& bad : cases) {
+        SCOPED_TRACE(bad.line);
+        InputScript script;
+        EXPECT_FALSE(script.Parse(std::string("wait 2\n# note\n") + bad.line + "\nkey escape\n"));
+        EXPECT_EQ(script.GetErrorLine(), 3u);
+        EXPECT_EQ(script.GetError(), bad.error);
+        ASSERT_EQ(script.GetSteps().size(), 1u);
+    }
+    InputScript script;
+    EXPECT_FALSE(script.Parse(std::string("wait 2\nkey a\0b\n", 14)));
+    EXPECT_EQ(script.GetErrorLine(), 2u);
+    EXPECT_EQ(script.GetError(), "a NUL character");
+    // Nothing at all is a script without steps.
+    EXPECT_TRUE(script.Parse(""));
+    EXPECT_TRUE(script.GetSteps().empty());
+}
+
+TEST(InputScript, AFileWithABadLineOrNoFileIsAFatalReportNamingFileAndLine) {
+    std::ofstream("bad.txt") << "checkpoint main-menu\nkey return\njump 3\n";
+    InputScript script;
+    EXPECT_FATAL_REPORT(script.Load("bad.txt"), "Input script bad.txt, line 3: no step 'jump'");
+    EXPECT_FATAL_REPORT(script.Load("none.txt"), "Input script none.txt: cannot be read");
+    std::ofstream("good.txt") << "checkpoint exit\n";
+    script.Load("good.txt");
+    EXPECT_EQ(script.GetSteps().size(), 1u);
+}
+
+TEST(InputScript, TheSeedComesFromTheEnvironmentAsADecimalNumber) {
+    uint32_t seed = 7;
+    unsetenv("ORRIN_SEED");
+    EXPECT_FALSE(InputScriptPlayer::SeedFromEnvironment(seed));
+    EXPECT_EQ(seed, 7u);
+    setenv("ORRIN_SEED", "4294967295", 1);
+    EXPECT_TRUE(InputScriptPlayer::SeedFromEnvironment(seed));
+    EXPECT_EQ(seed, 4294967295u);
+    setenv("ORRIN_SEED", "4294967296", 1);
+    EXPECT_FATAL_REPORT(InputScriptPlayer::SeedFromEnvironment(seed), "ORRIN_SEED 4294967296 is no seed");
+    setenv("ORRIN_SEED", "12a", 1);
+    EXPECT_FATAL_REPORT(InputScriptPlayer::SeedFromEnvironment(seed), "ORRIN_SEED 12a is no seed");
+    unsetenv("ORRIN_SEED");
+    // No script in the environment: nothing is driven.
+    unsetenv("ORRIN_INPUT_SCRIPT");
+    EXPECT_EQ(InputScriptPlayer::StartFromEnvironment(), nullptr);
+    EXPECT_FALSE(KXClock::IsDriven());
+}
+
+// The player over SDL's own queue and pointer, on a small dummy screen.
+class InputScriptPlayerTest : public ScreenFixture {
+protected:
+    void SetUp() override {
+        ScreenFixture::SetUp();
+        // SDL's own pointer, which SDL_WarpMouse moves.
+        KXInputSource::Reset();
+        OpenScreen(320, 240);
+    }
+
+    static std::unique_ptr<InputScriptPlayer> Start(const std::string& text) {
+        InputScript script;
+        EXPECT_TRUE(script.Parse(text)) << script.GetError();
+        auto player = std::make_unique<InputScriptPlayer>(script.GetSteps(), "test.txt");
+        player->Install();
+        return player;
+    }
+
+    // The events the pump has queued since the last call, emptied.
+    static std::vector<SDL_Event> Queued() {
+        std::vector<SDL_Event> events;
+        for (int32_t i = 0; i < KXThreadedInput::mlistInput.GetSize(); ++i)
+            events.push_back(KXThreadedInput::mlistInput[i].mEvent);
+        KXThreadedInput::CleanUpInputs();
+        return events;
+    }
+};
+
+TEST_F(InputScriptPlayerTest, EachStepPushesItsEventsBeforeThePumpThatShouldSeeThem) {
+    auto player = Start(
+        "checkpoint main-menu\n"
+        "key escape\n"
+        "wait 2\n"
+        "move 40 30\n"
+        "click right\n"
+        "keydown left shift\n"
+        "keyup 304\n");
+    // Nothing before the checkpoint, whatever else the run reaches.
+    EXPECT_TRUE(KXThreadedInput::MainIteration());
+    KXCheckpoint::Reach(KXCheckpoint::kSlides);
+    EXPECT_TRUE(KXThreadedInput::MainIteration());
+    EXPECT_TRUE(Queued().empty());
+    KXCheckpoint::Reach(KXCheckpoint::kMainMenu);
+    EXPECT_EQ(player->GetReached(), (std::vector<std::string>{"slides", "main-menu"}));
+
+    // The checkpoint and the key in one pump: a press and its release.
+    KXThreadedInput::MainIteration();
+    std::vector<SDL_Event> events = Queued();
+    ASSERT_EQ(events.size(), 2u);
+    EXPECT_EQ(events[0].type, SDL_KEYDOWN);
+    EXPECT_EQ(events[0].key.keysym.sym, SDLK_ESCAPE);
+    EXPECT_EQ(events[0].key.keysym.unicode, 27);
+    EXPECT_EQ(events[1].type, SDL_KEYUP);
+    // Two pumps of waiting.
+    KXThreadedInput::MainIteration();
+    KXThreadedInput::MainIteration();
+    EXPECT_TRUE(Queued().empty());
+    // The pointer moves as the system's does: SDL's position and a motion event that carries the
+    // relative motion (SDL's own for a warp carries none, and the game would not see it move).
+    int x = 0, y = 0;
+    SDL_GetMouseState(&x, &y);
+    KXThreadedInput::MainIteration();
+    events = Queued();
+    ASSERT_FALSE(events.empty());
+    EXPECT_EQ(events.back().type, SDL_MOUSEMOTION);
+    EXPECT_EQ(events.back().motion.xrel, 40 - x);
+    EXPECT_EQ(events.back().motion.yrel, 30 - y);
+    SDL_GetMouseState(&x, &y);
+    EXPECT_EQ(x, 40);
+    EXPECT_EQ(y, 30);
+    EXPECT_EQ(KXThreadedInput::mpointPosition, KXGeoPoint2D(40, 30));
+    KXThreadedInput::MainIteration();
+    events = Queued();
+    ASSERT_EQ(events.size(), 2u);
+    EXPECT_EQ(events[0].type, SDL_MOUSEBUTTONDOWN);
+    EXPECT_EQ(events[0].button.button, SDL_BUTTON_RIGHT);
+    EXPECT_EQ(events[0].button.x, 40);
+    EXPECT_EQ(events[1].type, SDL_MOUSEBUTTONUP);
+    KXThreadedInput::MainIteration();
+    KXThreadedInput::MainIteration();
+    events = Queued();
+    ASSERT_EQ(events.size(), 2u);
+    EXPECT_EQ(events[0].type, SDL_KEYDOWN);
+    EXPECT_EQ(events[0].key.keysym.sym, SDLK_LSHIFT);
+    EXPECT_EQ(events[0].key.keysym.unicode, 0);
+    EXPECT_EQ(events[1].type, SDL_KEYUP);
+    EXPECT_TRUE(player->IsDone());
+    EXPECT_EQ(player->GetPumps(), 9u);
+}
+
+TEST_F(InputScriptPlayerTest, ACheckpointStepPassesEachReachingOnceInOrder) {
+    // Two movies: the second step waits for a second reaching, not the one the first passed.
+    auto player = Start("checkpoint movie\nkey a\ncheckpoint movie\nkey b\n");
+    KXCheckpoint::Reach(KXCheckpoint::kMovie);
+    KXThreadedInput::MainIteration();
+    EXPECT_EQ(Queued().size(), 2u);
+    for (int i = 0; i < 3; ++i) KXThreadedInput::MainIteration();
+    EXPECT_TRUE(Queued().empty());
+    KXCheckpoint::Reach(KXCheckpoint::kMainMenu);
+    KXCheckpoint::Reach(KXCheckpoint::kMovie);
+    KXThreadedInput::MainIteration();
+    const std::vector<SDL_Event> events = Queued();
+    ASSERT_EQ(events.size(), 2u);
+    EXPECT_EQ(events[0].key.keysym.sym, SDLK_b);
+}
+
+TEST_F(InputScriptPlayerTest, TheClockMovesOnlyBySleepsUntilThePlayerGoes) {
+    {
+        auto player = Start("key a\n");
+        EXPECT_TRUE(KXClock::IsDriven());
+        EXPECT_EQ(KXClock::GetTicks(), InputScriptPlayer::kClockStart);
+        SDL_Delay(5);
+        EXPECT_EQ(KXClock::GetTicks(), InputScriptPlayer::kClockStart);
+        KXClock::Sleep(60000);
+        EXPECT_EQ(KXClock::GetTicks(), InputScriptPlayer::kClockStart + 60000);
+    }
+    // Gone: SDL's clock, and the pumps push nothing more.
+    EXPECT_FALSE(KXClock::IsDriven());
+    KXThreadedInput::MainIteration();
+    EXPECT_TRUE(Queued().empty());
+}
+
+TEST_F(InputScriptPlayerTest, ACheckpointNeverReachedEndsTheRunWithAFatalReport) {
+    EXPECT_FATAL_REPORT(
+        {
+            auto player = Start("wait 1\ncheckpoint debriefing\n");
+            for (uint32_t i = 0; i <= InputScriptPlayer::kCheckpointPatience + 1; ++i) KXThreadedInput::MainIteration();
+        },
+        "Input script test.txt, line 2: checkpoint debriefing not reached");
+}
+
+}  // namespace
