@@ -84,7 +84,7 @@ TEST(EndToEnd, TheDemoIsWonFromItsInputScriptTheSameWayTwice) {
         picture.SetPixelFormat(KXPicturePixelRGB565);
         const uint32_t surface = manager.CreateSurface(picture.GetWidth(), picture.GetHeight(), 0, false);
         ASSERT_TRUE(picture.SaveToSurface(&manager, surface));
-        zrtest::ExpectGoldenPicture(manager, surface, "tests/endtoend/golden/selection.tga");
+        zrtest::ExpectGoldenPicture(manager, surface, "tests/endtoend/golden/selection.sxt");
         manager.DeleteSurface(surface);
     }
     KXDrawManager::ResetInstance();
