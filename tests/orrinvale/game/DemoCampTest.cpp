@@ -57,31 +57,51 @@ protected:
         GameTest::TearDown();
     }
 
+    // Binds the demo's script `source` (demo/levels) as the mission `name`'s and makes the world
+    // from the mission file; mlOfferedSlots holds how many beam-me slots the campaign was offered.
+    // False, with the failure added, when a step fails.
+    bool StartScriptedWorld(const std::string& source, const std::string& name) {
+        VLScriptSide::Install();
+        // The script side knows the engine it is made with.
+        NewEngine();
+        ScriptAssembler assembler;
+        assembler.DefineGameNatives();
+        const std::string scripts = "Data/Levels/" + name + ".scb";
+        if (!assembler.AssembleFile(zrtest::SourceTreePath("demo/levels/" + source).string(), scripts)) {
+            ADD_FAILURE() << assembler.FormatErrors(source);
+            return false;
+        }
+        if (!KXSimpleVirtualMachine::InitializeMission(name)) {
+            ADD_FAILURE() << "the scripts of " << name << " are not bound";
+            return false;
+        }
+        Toolbox::SetScriptsSwitch(&scripttest::ScriptsOn);
+        mlOfferedSlots = 0;
+        mCampaign.mPlaceTeam = [this](KXArray<VLElement*>&, std::vector<VLbeamMe>& offered) {
+            mlOfferedSlots = static_cast<int32_t>(offered.size());
+        };
+        if (!Engine().InitializeFromMission(nullptr)) {
+            ADD_FAILURE() << "the world of " << name << " is not made";
+            return false;
+        }
+        return true;
+    }
+
     levelgen::Mission mIds;
     std::unique_ptr<zrtest::MenuDriver> mpDriver;
+    int32_t mlOfferedSlots = 0;
 };
 
 TEST_F(DemoCampTest, TheCampsScriptBindsEveryProductionSectorToItsZoneAndPoint) {
-    VLScriptSide::Install();
-    // The script side knows the engine it is made with.
-    NewEngine();
-    ScriptAssembler assembler;
-    assembler.DefineGameNatives();
-    ASSERT_TRUE(assembler.AssembleFile(zrtest::SourceTreePath("demo/levels/elmswold.sasm").string(),
-                                       "Data/Levels/Elmswold.scb"))
-        << assembler.FormatErrors("elmswold.sasm");
-    ASSERT_TRUE(KXSimpleVirtualMachine::InitializeMission("Elmswold"));
-    Toolbox::SetScriptsSwitch(&scripttest::ScriptsOn);
-    // The campaign is offered a slot for each character.
-    size_t slots = 0;
-    mCampaign.mPlaceTeam = [&slots](KXArray<VLElement*>&, std::vector<VLbeamMe>& offered) { slots = offered.size(); };
     zrtest::ReportLog reports;
-    ASSERT_TRUE(Engine().InitializeFromMission(nullptr));
-    EXPECT_EQ(static_cast<int32_t>(slots), kCharacters);
+    ASSERT_TRUE(StartScriptedWorld("elmswold.sasm", "Elmswold"));
+    // The campaign is offered a slot for each character.
+    EXPECT_EQ(mlOfferedSlots, kCharacters);
     Engine().Initialize();
     EXPECT_GE(Engine().marrayScriptGlobals.GetSize(), 1);
-    if (Engine().marrayScriptGlobals.GetSize() >= 1)
+    if (Engine().marrayScriptGlobals.GetSize() >= 1) {
         EXPECT_EQ(Engine().marrayScriptGlobals[0], static_cast<int32_t>(VLSectorProduction::TypeCount));
+    }
     std::vector<VLSectorScript*> zones;
     for (uint32_t type = 0; type < VLSectorProduction::TypeCount; ++type) {
         const VLSectorProduction& sector = mCampaign.mvecProductionSectors[type];
@@ -140,20 +160,9 @@ TEST_F(DemoCampTest, TheBonusMissionOnTheCampsLevelIsWonAtOnce) {
     ASSERT_TRUE(zrtest::WriteDemoMission(files, ids, error)) << error;
     mCampaign.mstrProtoLevelName = "ElmswoldOutro";
     mCampaign.mstrMissionFileName = "ElmswoldOutro";
-    VLScriptSide::Install();
-    NewEngine();
-    ScriptAssembler assembler;
-    assembler.DefineGameNatives();
-    ASSERT_TRUE(assembler.AssembleFile(zrtest::SourceTreePath("demo/levels/elmswoldoutro.sasm").string(),
-                                       "Data/Levels/ElmswoldOutro.scb"))
-        << assembler.FormatErrors("elmswoldoutro.sasm");
-    ASSERT_TRUE(KXSimpleVirtualMachine::InitializeMission("ElmswoldOutro"));
-    Toolbox::SetScriptsSwitch(&scripttest::ScriptsOn);
-    size_t slots = 0;
-    mCampaign.mPlaceTeam = [&slots](KXArray<VLElement*>&, std::vector<VLbeamMe>& offered) { slots = offered.size(); };
     zrtest::ReportLog reports;
-    ASSERT_TRUE(Engine().InitializeFromMission(nullptr));
-    EXPECT_EQ(static_cast<int32_t>(slots), kCharacters);
+    ASSERT_TRUE(StartScriptedWorld("elmswoldoutro.sasm", "ElmswoldOutro"));
+    EXPECT_EQ(mlOfferedSlots, kCharacters);
     Engine().Initialize();
     Engine().mbForceVictoryCheck = true;
     for (int frame = 0; frame < 50 && !Engine().mbMissionWon; ++frame) Engine().PerformHourglass();
