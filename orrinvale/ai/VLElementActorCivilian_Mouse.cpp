@@ -15,19 +15,12 @@
 
 namespace {
 
-constexpr VLfocus kFocusPlain = VLfocus(2);
-constexpr VLfocus kFocusBody = VLfocus(3);
-constexpr VLfocus kFocusAny = VLfocus(5);
-constexpr VLfocus kFocusStrangle = VLfocus(15);
-constexpr VLfocus kFocusContextual = VLfocus(16);
 // The band's money, and what a payment takes of it at least.
 constexpr VLCampaignValue kBandMoney = VLCampaignValue(1);
 constexpr int32_t kAlms = 50;
 // Cursors: the purse, and the empty purse.
 constexpr uint16_t kCursorPay = 103;
 constexpr uint16_t kCursorNoMoney = 104;
-constexpr VLElement::OutlineColorName kOutlineColour = VLElement::OutlineColorName(2);
-constexpr uint16_t kOutlineWidth = 2;
 // The payment: the character's command, its seek's reach and marker.
 constexpr VLcommand kPay = VLcommand(113);
 constexpr uint32_t kPayReach = 0;
@@ -56,14 +49,15 @@ bool VLElementActorCivilian::IsFocusable(const KXGeoPoint2D& point, VLPCInterfac
     if (!mbActive) {
         return false;
     }
-    if (focus != kFocusPlain && focus != kFocusAny && focus != kFocusContextual && VLEngine::SeveralSelected()) {
+    if (focus != kFocusWatch && focus != kFocusSingleClick && focus != kFocusContextual &&
+        VLEngine::SeveralSelected()) {
         return false;
     }
     const bool recording = VLElementApproach::IsRecording();
     if (!recording && mpAttachedScroll != nullptr) {
         return VLElementActorNPC::IsFocusable(point, asker, focus);
     }
-    if (focus == kFocusBody) {
+    if (focus == kFocusClick) {
         if (!IsBeggar() || mbBlip || IsOutOfOrder() || !IsNamedBand(asker)) {
             return VLElementActorNPC::IsFocusable(point, asker, focus);
         }
@@ -89,9 +83,7 @@ VLChange* VLElementActorCivilian::MouseFocus(VLPCInterface* selected) {
         change.SetAsMouseChange(kCursorNoMoney, 0, nullptr);
     } else {
         change.SetAsMouseChange(kCursorPay, 0, nullptr);
-        muwOutlineWidth = kOutlineWidth;
-        mbOutlineRequested = true;
-        mOutlineColor = kOutlineColour;
+        RequestMouseOutline();
     }
     return &change;
 }

@@ -243,6 +243,8 @@ public:
     // Sends the clicker to take its scroll (a locked brain and the scroll's hand-over), to loot it,
     // to kill it on the ground or to tie it up; else the human's.
     bool MouseClicked(const KXGeoPoint2D& point, uint16_t clickFlags, VLPCInterface* clicker) override;
+    // Asks for the outline that marks an NPC offering a use under the mouse (colour 2, width 2).
+    void RequestMouseOutline();
 
     // Statics -------------------------------------------------------------------------------------------
     inline static uint16_t guwNPCRegisterNumber = 0;

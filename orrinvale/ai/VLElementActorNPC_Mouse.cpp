@@ -18,15 +18,6 @@
 
 namespace {
 
-// The uses the mouse asks about.
-constexpr VLfocus kFocusPlain = VLfocus(2);
-constexpr VLfocus kFocusBody = VLfocus(3);
-constexpr VLfocus kFocusBow = VLfocus(4);
-constexpr VLfocus kFocusAny = VLfocus(5);
-constexpr VLfocus kFocusHit = VLfocus(6);
-constexpr VLfocus kFocusApple = VLfocus(7);
-constexpr VLfocus kFocusStone = VLfocus(8);
-constexpr VLfocus kFocusContextual = VLfocus(16);
 // The contextual actions of the asker.
 constexpr VLaction kSearch = VLaction(23);
 constexpr VLaction kTie = VLaction(27);
@@ -41,9 +32,6 @@ constexpr uint16_t kCursorScroll = 248;
 constexpr uint16_t kCursorLoot = 112;
 constexpr uint16_t kCursorKillOnGround = 65;
 constexpr uint16_t kCursorTie = 102;
-// The outline a cursor asks for.
-constexpr VLElement::OutlineColorName kOutlineColour = VLElement::OutlineColorName(2);
-constexpr uint16_t kOutlineWidth = 2;
 // Taking the scroll: the brain's lock and unlock, the hand-over of both sides, the engine's
 // transfer of the scroll with its three fields; the seek's reach and marker.
 constexpr VLcommand kLockBrain = VLcommand(127);
@@ -85,7 +73,8 @@ bool VLElementActorNPC::IsFocusable(const KXGeoPoint2D& point, VLPCInterface* as
     if (!mbActive) {
         return false;
     }
-    if (focus != kFocusPlain && focus != kFocusAny && focus != kFocusContextual && VLEngine::SeveralSelected()) {
+    if (focus != kFocusWatch && focus != kFocusSingleClick && focus != kFocusContextual &&
+        VLEngine::SeveralSelected()) {
         return false;
     }
     const bool recording = VLElementApproach::IsRecording();
@@ -93,10 +82,10 @@ bool VLElementActorNPC::IsFocusable(const KXGeoPoint2D& point, VLPCInterface* as
     const bool campOne = GetCamp() == 1;
     bool offered = false;
     switch (focus) {
-    case kFocusPlain:
+    case kFocusWatch:
         offered = !mbBlip;
         break;
-    case kFocusBody: {
+    case kFocusClick: {
         const bool scroll = mpAttachedScroll != nullptr && !mbBlip && !IsOutOfOrder();
         const bool loot = !mbBlip && GetMoney() != 0 && IsOutOfOrder() && muwNetCount == 0 &&
                           !InPosture(*this, kCarried) && Has(asker, kSearch) && (!IsVIP() || IsHero(asker));
@@ -149,10 +138,14 @@ VLChange* VLElementActorNPC::MouseFocus(VLPCInterface* selected) {
         return VLElementActorHuman::MouseFocus(selected);
     }
     mChange.SetAsMouseChange(cursor, 0, nullptr);
-    muwOutlineWidth = kOutlineWidth;
-    mbOutlineRequested = true;
-    mOutlineColor = kOutlineColour;
+    RequestMouseOutline();
     return &mChange;
+}
+
+void VLElementActorNPC::RequestMouseOutline() {
+    muwOutlineWidth = 2;
+    mbOutlineRequested = true;
+    mOutlineColor = OutlineColorName(2);
 }
 
 bool VLElementActorNPC::MouseClicked(const KXGeoPoint2D& point, uint16_t clickFlags, VLPCInterface* clicker) {

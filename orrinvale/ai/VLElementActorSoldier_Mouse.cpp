@@ -17,17 +17,11 @@
 
 namespace {
 
-constexpr VLfocus kFocusPlain = VLfocus(2);
-constexpr VLfocus kFocusAny = VLfocus(5);
-constexpr VLfocus kFocusStrangle = VLfocus(15);
-constexpr VLfocus kFocusContextual = VLfocus(16);
 // A rider charging.
 constexpr uint32_t kCharging = 3;
 // Cursors: the attack, and the VIP whom only the hero may fight.
 constexpr uint16_t kCursorAttack = 64;
 constexpr uint16_t kCursorOnlyTheHero = 35;
-constexpr VLElement::OutlineColorName kOutlineColour = VLElement::OutlineColorName(2);
-constexpr uint16_t kOutlineWidth = 2;
 // The orders of a click: the hero's refusal line, the walk to a table's edge, the seek, the
 // sword fight's start with its fields (opponent, table line, already placed).
 constexpr VLcommand kRefuse = VLcommand(82);
@@ -65,10 +59,10 @@ bool VLElementActorSoldier::IsFocusable(const KXGeoPoint2D& point, VLPCInterface
     }
     const auto pixel = [&]() { return mpSprite->IsPixelOfSprite(point, mulSpriteSurface, mbBlip); };
     const bool campOne = GetCamp() == 1;
-    if (focus == kFocusAny) {
+    if (focus == kFocusSingleClick) {
         return !mbBlip && !IsOutOfOrder() && campOne && !(IsRider() && mulActionState == kCharging) && pixel();
     }
-    if (focus != kFocusPlain && focus != kFocusContextual && VLEngine::SeveralSelected()) {
+    if (focus != kFocusWatch && focus != kFocusContextual && VLEngine::SeveralSelected()) {
         return false;
     }
     if (focus == kFocusStrangle) {
@@ -87,9 +81,7 @@ VLChange* VLElementActorSoldier::MouseFocus(VLPCInterface* selected) {
     }
     if (!IsVIP() || IsHero(selected)) {
         mChange.SetAsMouseChange(kCursorAttack, 0, nullptr);
-        muwOutlineWidth = kOutlineWidth;
-        mbOutlineRequested = true;
-        mOutlineColor = kOutlineColour;
+        RequestMouseOutline();
     } else {
         mChange.SetAsMouseChange(kCursorOnlyTheHero, 0, nullptr);
     }

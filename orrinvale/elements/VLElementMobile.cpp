@@ -23,7 +23,6 @@ namespace {
 
 const char* const kSource = "VLelementmobile";
 constexpr VLlineType kElevationCrossing = VLlineTypeElevation | VLlineTypeCrossing;
-constexpr VLfocus kFocusCart = VLfocus(9);
 constexpr uint16_t kTrackColour = 64000;
 constexpr uint16_t kOutlineColour = 0xFFFF;
 
@@ -77,7 +76,7 @@ VLWaypoint* VLElementMobile::GetWaypoint(uint32_t index) const {
 }
 
 bool VLElementMobile::IsFocusable(const KXGeoPoint2D& point, VLPCInterface*, VLfocus focus) const {
-    if (focus != kFocusCart || !mbActive || !mbClickable || !mbStopped) {
+    if (focus != kFocusLever || !mbActive || !mbClickable || !mbStopped) {
         return false;
     }
     for (int32_t i = 0; i < marrayParts.GetSize(); ++i) {

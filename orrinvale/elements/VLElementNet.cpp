@@ -23,7 +23,6 @@ namespace {
 const char* const kSource = "VLElementNet";
 constexpr float kGroundY = 1.7434468f;
 constexpr VLaction kNetAction = VLaction(17);
-constexpr VLfocus kFocusAct = VLfocus(3);
 constexpr uint16_t kNoLayer = 0xFFFF;
 
 KXGeoPoint3D Raised(const KXGeoPoint3D& point, float dz) { return KXGeoPoint3D(point.x, point.y, point.z + dz); }
@@ -166,7 +165,7 @@ bool VLElementNet::AnyVictimIsMoving() const {
 bool VLElementNet::IsFocusable(const KXGeoPoint2D& point, VLPCInterface* pc, VLfocus focus) const {
     const VLEngine* engine = VLEngine::mpEngine;
     return mbActive && pc != nullptr && mpSprite->musLayer != kNoLayer &&
-           (engine == nullptr || engine->mlistSelectedPCs.GetSize() <= 1) && focus == kFocusAct && !mbFlying &&
+           (engine == nullptr || engine->mlistSelectedPCs.GetSize() <= 1) && focus == kFocusClick && !mbFlying &&
            pc->HasAction(kNetAction) && mpSprite->IsPixelOfSprite(point, mulSpriteSurface, false);
 }
 

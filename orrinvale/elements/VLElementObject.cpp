@@ -29,7 +29,6 @@ const char* const kSource = "VLelementobject";
 constexpr VLaction kNoAction = VLaction(0);
 constexpr VLaction kEat = VLaction(13);
 constexpr VLaction kGuzzle = VLaction(14);
-constexpr VLfocus kFocusTake = VLfocus(3);
 constexpr uint16_t kNoLayer = 0xFFFF;
 constexpr VLanimation kRun = VLanimation(10);
 constexpr VLcommand kSeek = VLcommand(21);
@@ -132,7 +131,7 @@ bool VLElementObject::IsRecordedTake(VLPCInterface* pc) const {
 }
 
 bool VLElementObject::IsFocusable(const KXGeoPoint2D& point, VLPCInterface* pc, VLfocus focus) const {
-    if (!mbActive || Swordfighting(pc) || VLEngine::SeveralSelected() || focus != kFocusTake ||
+    if (!mbActive || Swordfighting(pc) || VLEngine::SeveralSelected() || focus != kFocusClick ||
         mpSprite->musLayer == kNoLayer) {
         return false;
     }

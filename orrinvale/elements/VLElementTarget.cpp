@@ -25,7 +25,6 @@ namespace {
 
 const char* const kSource = "VLelementtarget";
 
-constexpr VLfocus kFocusClick = VLfocus(3);
 constexpr VLanimation kRun = VLanimation(10);
 constexpr VLaction kContextLever = VLaction(9);
 constexpr VLaction kContextMoney = VLaction(23);

@@ -27,6 +27,23 @@ enum VLaction : uint32_t {};
 // The use that the mouse handling asks an element about (IsFocusable).
 enum VLfocus : uint32_t {};
 
+// The uses the engine's mouse handling asks about.
+constexpr VLfocus kFocusSelect = VLfocus(1);         // a character to select
+constexpr VLfocus kFocusWatch = VLfocus(2);          // an NPC to watch (view cone, camera follow)
+constexpr VLfocus kFocusClick = VLfocus(3);          // a click or double click without a chosen action
+constexpr VLfocus kFocusBow = VLfocus(4);            // a bow target
+constexpr VLfocus kFocusSingleClick = VLfocus(5);    // a single click, also during a sword fight
+constexpr VLfocus kFocusHit = VLfocus(6);            // a hit target
+constexpr VLfocus kFocusApple = VLfocus(7);          // an apple target
+constexpr VLfocus kFocusStone = VLfocus(8);          // a stone target
+constexpr VLfocus kFocusLever = VLfocus(9);          // a lever
+constexpr VLfocus kFocusHeal = VLfocus(10);          // a character to heal
+constexpr VLfocus kFocusHealAnywhere = VLfocus(11);  // the same without the pixel test
+constexpr VLfocus kFocusCover = VLfocus(12);         // a character to cover with the shield
+constexpr VLfocus kFocusCoverAnywhere = VLfocus(13); // the same without the pixel test
+constexpr VLfocus kFocusStrangle = VLfocus(15);      // a strangle target
+constexpr VLfocus kFocusContextual = VLfocus(16);    // a use through the asker's contextual actions
+
 // A sequence element's priority: 0 cannot be displaced ... 10; 9 the idle element, 11 not set.
 enum VLpriority : uint32_t {};
 

@@ -34,7 +34,6 @@ constexpr VLaction kActionJump = VLaction(22);
 
 constexpr VLcommand kCommandSeek = VLcommand(21);
 constexpr VLcommand kCommandRaiseBow = VLcommand(29);
-constexpr VLfocus kFocusProtectee = VLfocus(12);
 constexpr VLtitbitKind kMarkerAction = VLtitbitKind(3);
 constexpr VLtitbitKind kMarkerShield = VLtitbitKind(10);
 constexpr uint32_t kNewMarker = 0xFFFFFFFF;
@@ -109,13 +108,14 @@ using Order = ActionOrder;
 using Marker = ActionMarker;
 const VLActionOperation kOperations[kOpCount] = {
     // order, command, focus, reach, movement flags, marker value, marker, field, deselects, names
-    {Order::Interaction, VLcommand(35), VLfocus(4), VLanimation(0), 0, 14, Marker::OnTarget, VLfield(0), false, true},
-    {Order::Seek, VLcommand(86), VLfocus(6), VLanimation(123), 0x40040, 12, Marker::OnTarget, VLfield(0), false, false},
-    {Order::Seek, VLcommand(115), VLfocus(15), VLanimation(244), 0x40040, 25, Marker::OnTarget, VLfield(0), false, false},
-    {Order::Seek, VLcommand(110), VLfocus(9), VLanimation(184), 0, 31, Marker::OnTarget, VLfield(0), true, false},
-    {Order::Seek, VLcommand(87), VLfocus(10), VLanimation(217), 0x80000, 45, Marker::OnTarget, VLfield(0), true, false},
-    {Order::Interaction, VLcommand(88), VLfocus(7), VLanimation(0), 0, 37, Marker::OnTarget, VLfield(0), false, true},
-    {Order::Interaction, VLcommand(89), VLfocus(8), VLanimation(0), 0, 10, Marker::OnTarget, VLfield(0), false, true},
+    {Order::Interaction, VLcommand(35), kFocusBow, VLanimation(0), 0, 14, Marker::OnTarget, VLfield(0), false, true},
+    {Order::Seek, VLcommand(86), kFocusHit, VLanimation(123), 0x40040, 12, Marker::OnTarget, VLfield(0), false, false},
+    {Order::Seek, VLcommand(115), kFocusStrangle, VLanimation(244), 0x40040, 25, Marker::OnTarget, VLfield(0), false,
+     false},
+    {Order::Seek, VLcommand(110), kFocusLever, VLanimation(184), 0, 31, Marker::OnTarget, VLfield(0), true, false},
+    {Order::Seek, VLcommand(87), kFocusHeal, VLanimation(217), 0x80000, 45, Marker::OnTarget, VLfield(0), true, false},
+    {Order::Interaction, VLcommand(88), kFocusApple, VLanimation(0), 0, 37, Marker::OnTarget, VLfield(0), false, true},
+    {Order::Interaction, VLcommand(89), kFocusStone, VLanimation(0), 0, 10, Marker::OnTarget, VLfield(0), false, true},
     {Order::Generic, VLcommand(90), VLfocus(0), VLanimation(0), 0, 30, Marker::AtPoint, VLfield(30), true, true},
     {Order::Generic, VLcommand(92), VLfocus(0), VLanimation(0), 0, 26, Marker::AtPoint, VLfield(31), false, true},
     {Order::Generic, VLcommand(91), VLfocus(0), VLanimation(0), 0, 29, Marker::AtPointOnMouseLayer, VLfield(32), false,
@@ -479,7 +479,7 @@ void VLEngine::ManageInputActionShield(const KXGeoPoint2D& point, bool recording
     // First the character to protect, then the direction to hold the shield in.
     if (mbShieldChoosingProtectee) {
         if (protectee == nullptr) {
-            IsPCFocusable(point, kFocusProtectee, &protectee);
+            IsPCFocusable(point, kFocusCover, &protectee);
         }
         if (protectee != nullptr) {
             mpShieldProtectee = protectee;

@@ -92,18 +92,6 @@ constexpr uint16_t kCursorDoorClosed = 271;
 constexpr uint16_t kShadowLevel = 40;
 
 // Focus kinds.
-constexpr VLfocus kFocusSelect = VLfocus(1);
-constexpr VLfocus kFocusClick = VLfocus(3);
-constexpr VLfocus kFocusElement = VLfocus(4);
-constexpr VLfocus kFocusSingleClick = VLfocus(5);
-constexpr VLfocus kFocusHit = VLfocus(6);
-constexpr VLfocus kFocusApple = VLfocus(7);
-constexpr VLfocus kFocusStone = VLfocus(8);
-constexpr VLfocus kFocusLever = VLfocus(9);
-constexpr VLfocus kFocusHeal = VLfocus(10);
-constexpr VLfocus kFocusProtectee = VLfocus(12);
-constexpr VLfocus kFocusStrangle = VLfocus(15);
-constexpr VLfocus kFocusRecordHuman = VLfocus(16);
 
 constexpr uint16_t kClickSingle = 1;
 constexpr uint16_t kClickDouble = 8;
@@ -271,7 +259,7 @@ bool VLEngine::IsNPCFocusable(const KXGeoPoint2D& point, VLfocus focus, VLNPCInt
 bool VLEngine::IsElementFocusable(const KXGeoPoint2D& point, VLElement** element) {
     VLPCInterface* asker = mlistSelectedPCs.GetSize() > 0 ? mlistSelectedPCs[0] : nullptr;
     const int32_t found = FindFromTop(
-        marrayElements, [](VLElement* each) { return each; }, point, asker, kFocusElement);
+        marrayElements, [](VLElement* each) { return each; }, point, asker, kFocusBow);
     if (element != nullptr) {
         *element = found >= 0 ? marrayElements[found] : nullptr;
     }
@@ -360,7 +348,7 @@ uint16_t VLEngine::ChooseMousePointerForAction(VLaction action, bool& animated, 
             return big ? kCursorBigShieldDirection : kCursorShieldDirection;
         }
         VLPCInterface* protectee = nullptr;
-        if (IsPCFocusable(point, kFocusProtectee, &protectee)) {
+        if (IsPCFocusable(point, kFocusCover, &protectee)) {
             Outline(protectee->GetElement());
             return big ? kCursorBigShieldProtectee : kCursorShieldProtectee;
         }
@@ -574,7 +562,7 @@ uint16_t VLEngine::ChooseMousePointerForNoAction(bool& animated, const KXGeoPoin
         VLElement* element = marrayDisplayedElements[i];
         for (VLPCInterface* pc : selection) {
             if (!swordfighting && recording && IsHuman(element)) {
-                if (Answers(element, point, pc, kFocusRecordHuman)) {
+                if (Answers(element, point, pc, kFocusContextual)) {
                     mbNoElementFocused = false;
                     return AsPC(element) != nullptr ? kCursorRecordPC : kCursorRecordHuman;
                 }
@@ -808,7 +796,7 @@ void VLEngine::LeftClickNoAction(const KXGeoPoint2D& point, bool recording) {
         VLElement* element = marrayDisplayedElements[i];
         for (VLPCInterface* pc : selection) {
             if (!swordfighting && recording && IsHuman(element)) {
-                if (Answers(element, point, pc, kFocusRecordHuman)) {
+                if (Answers(element, point, pc, kFocusContextual)) {
                     RecordClick(element, pc, kClickSingle);
                     done = recorded = true;
                 }
@@ -926,7 +914,7 @@ void VLEngine::LeftDoubleClickNoAction(const KXGeoPoint2D& point, bool recording
         VLElement* element = marrayDisplayedElements[i];
         for (VLPCInterface* pc : selection) {
             if (recording && IsHuman(element)) {
-                if (Answers(element, point, pc, kFocusRecordHuman)) {
+                if (Answers(element, point, pc, kFocusContextual)) {
                     RecordClick(element, pc, kClickDouble);
                     done = recorded = true;
                 }

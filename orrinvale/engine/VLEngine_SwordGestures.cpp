@@ -18,7 +18,6 @@
 namespace {
 
 constexpr uint32_t kClickSingle = 1;
-constexpr VLfocus kFocusSingleClick = VLfocus(5);
 constexpr VLcommand kCommandParry = VLcommand(52);
 constexpr VLanimation kFightingRun = VLanimation(304);
 // A strike is struck from this share of its reach.

@@ -13,11 +13,6 @@
 
 namespace {
 
-// Uses the mouse asks about: a selected character's use without a chosen action, a use that
-// passes the selection rule, and a use through the asker's contextual actions.
-constexpr VLfocus kFocusBody = VLfocus(3);
-constexpr VLfocus kFocusAny = VLfocus(5);
-constexpr VLfocus kFocusContextual = VLfocus(16);
 // The contextual actions of the asker.
 constexpr VLaction kSearch = VLaction(23);
 constexpr VLaction kResuscitate = VLaction(24);
@@ -67,13 +62,13 @@ bool VLElementActorHuman::IsFocusable(const KXGeoPoint2D& point, VLPCInterface* 
         return false;
     }
     const VLEngine* engine = VLEngine::mpEngine;
-    if (focus != kFocusAny && focus != kFocusContextual && engine != nullptr &&
+    if (focus != kFocusSingleClick && focus != kFocusContextual && engine != nullptr &&
         engine->mlistSelectedPCs.GetSize() > 1) {
         return false;
     }
     auto* self = const_cast<VLElementActorHuman*>(this);
     const bool alive = !IsDead();
-    if (focus == kFocusBody) {
+    if (focus == kFocusClick) {
         if (mbBlip) {
             return false;
         }

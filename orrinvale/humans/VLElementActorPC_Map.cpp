@@ -17,14 +17,6 @@
 
 namespace {
 
-// Uses the mouse asks about.
-constexpr VLfocus kFocusSelect = VLfocus(1);
-constexpr VLfocus kFocusBody = VLfocus(3);
-constexpr VLfocus kFocusHeal = VLfocus(10);
-constexpr VLfocus kFocusHealAnywhere = VLfocus(11);
-constexpr VLfocus kFocusCover = VLfocus(12);
-constexpr VLfocus kFocusCoverAnywhere = VLfocus(13);
-constexpr VLfocus kFocusContextual = VLfocus(16);
 constexpr VLaction kJump = VLaction(22);
 constexpr VLaction kTallCarry = VLaction(25);
 constexpr VLaction kFarmerCarry = VLaction(26);
@@ -73,7 +65,7 @@ bool VLElementActorPC::IsFocusable(const KXGeoPoint2D& point, VLPCInterface* ask
             return false;
         }
         return pixel();
-    case kFocusBody:
+    case kFocusClick:
         if (!mbActive) {
             return false;
         }

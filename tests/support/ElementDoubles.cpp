@@ -1,5 +1,7 @@
 #include "tests/support/ElementDoubles.h"
 
+#include <ostream>
+
 #include "orrinvale/engine/VLSequence.h"
 #include "orrinvale/engine/VLSequenceElementInteraction.h"
 #include "orrinvale/levelmap/VLSector.h"
@@ -24,6 +26,22 @@ void PCQueries::InitializeFromTemplate(VLbeamMe& slot) {
     sprite.musDirection = sprite.musTargetDirection = static_cast<uint16_t>(slot.muwFacing & 15);
     sprite.mulPositionValidity = VLPositionInterface::ValidMap;
     sprite.ComputePositionAll();
+}
+
+bool SeekFields::operator==(const SeekFields& other) const {
+    return command == other.command && actor == other.actor && target == other.target && run == other.run &&
+           reach == other.reach && marker == other.marker && movementFlags == other.movementFlags;
+}
+
+std::ostream& operator<<(std::ostream& out, const SeekFields& seek) {
+    return out << "{command " << seek.command << ", actor " << seek.actor << ", target " << seek.target << ", "
+               << (seek.run ? "running" : "walking") << ", reach " << seek.reach << ", marker " << seek.marker
+               << ", movement 0x" << std::hex << seek.movementFlags << std::dec << "}";
+}
+
+SeekFields PCQueries::Seek::Fields() const {
+    return {static_cast<uint32_t>(mpInteraction->meCommand), mpInteraction->mpActor, mpInteraction->mpTarget, mbRun,
+            mulReach, muwMarkerValue, mulMovementFlags};
 }
 
 PCQueries::~PCQueries() {

@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <iosfwd>
 #include <string>
 #include <vector>
 
@@ -146,6 +147,21 @@ public:
     KXGeoPoint3D mStars;
     bool mbOutOfOrder = false;
 };
+
+// A seek handed to a character, as the tests compare it: the interaction's command, actor and
+// target, then the seek's run flag, reach, map marker and movement flags.
+struct SeekFields {
+    uint32_t command;
+    const VLElement* actor;
+    const VLElement* target;
+    bool run;
+    uint32_t reach;
+    uint16_t marker;
+    uint32_t movementFlags;
+
+    bool operator==(const SeekFields& other) const;
+};
+std::ostream& operator<<(std::ostream& out, const SeekFields& seek);
 
 class PCQueries : public ElementQueries<VLPCInterface> {
 public:
@@ -299,6 +315,8 @@ public:
         uint32_t mulReach;
         uint16_t muwMarkerValue;
         uint32_t mulMovementFlags;
+
+        SeekFields Fields() const;
     };
     std::vector<Seek> mvecSeeks;
     // The sequences handed over with their seeks (owned by the double).

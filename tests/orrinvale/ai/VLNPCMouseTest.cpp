@@ -230,14 +230,7 @@ TEST_F(NPCMouseTest, AKnockedOutVIPSoldierIsLootedByTheHeroOnly) {
     ASSERT_EQ(mpAsker->mvecSeeks.size(), 0u) << "a double click without recording only hurries";
     EXPECT_TRUE(vip->MouseClicked(kAt, 1, mpAsker));
     ASSERT_EQ(mpAsker->mvecSeeks.size(), 1u);
-    const auto& loot = mpAsker->mvecSeeks[0];
-    EXPECT_EQ(loot.mpInteraction->meCommand, VLcommand(85));
-    EXPECT_EQ(loot.mpInteraction->mpActor, mpAsker);
-    EXPECT_EQ(loot.mpInteraction->mpTarget, vip);
-    EXPECT_FALSE(loot.mbRun);
-    EXPECT_EQ(loot.mulReach, 10u);
-    EXPECT_EQ(loot.muwMarkerValue, 51);
-    EXPECT_EQ(loot.mulMovementFlags, 0x80000u);
+    EXPECT_EQ(mpAsker->mvecSeeks[0].Fields(), (zrtest::SeekFields{85, mpAsker, vip, false, 10, 51, 0x80000}));
 }
 
 TEST_F(NPCMouseTest, ABeggarIsPaidOnlyWithFiftyInTheBandsPurse) {
@@ -265,13 +258,7 @@ TEST_F(NPCMouseTest, ABeggarIsPaidOnlyWithFiftyInTheBandsPurse) {
     EXPECT_EQ(beggar->mOutlineColor, VLElement::OutlineColorName(2));
     EXPECT_TRUE(beggar->MouseClicked(kAt, 9, mpAsker));
     ASSERT_EQ(mpAsker->mvecSeeks.size(), 1u);
-    const auto& pay = mpAsker->mvecSeeks[0];
-    EXPECT_EQ(pay.mpInteraction->meCommand, VLcommand(113));
-    EXPECT_EQ(pay.mpInteraction->mpActor, mpAsker);
-    EXPECT_EQ(pay.mpInteraction->mpTarget, beggar);
-    EXPECT_TRUE(pay.mbRun);
-    EXPECT_EQ(pay.mulReach, 0u);
-    EXPECT_EQ(pay.muwMarkerValue, 36);
+    EXPECT_EQ(mpAsker->mvecSeeks[0].Fields(), (zrtest::SeekFields{113, mpAsker, beggar, true, 0, 36, 0}));
     EXPECT_EQ(beggar->muwBeggarSilence, 3);
     EXPECT_EQ(mCampaign.malValues[1], 50) << "the payment itself takes the money";
 
@@ -616,27 +603,14 @@ TEST_F(NPCMouseTest, KnockedOutNPCsAreKilledOnTheGroundOrTiedUpFromTheirReach) {
     Contextual({23});
     VLElementActorNPC* purse = Make(Townsman, Dead(3));
     EXPECT_TRUE(purse->MouseClicked(kAt, 1, mpAsker));
-    struct Expected {
-        uint32_t command;
-        VLElement* target;
-        bool run;
-        uint32_t reach;
-        uint16_t marker;
-    };
-    const Expected expected[] = {
-        {69, soldier, false, 40, 11},
-        {114, civilian, true, 25, 32},
-        {85, purse, false, 5, 51},
+    const zrtest::SeekFields expected[] = {
+        {69, mpAsker, soldier, false, 40, 11, 0x80000},
+        {114, mpAsker, civilian, true, 25, 32, 0x80000},
+        {85, mpAsker, purse, false, 5, 51, 0x80000},
     };
     ASSERT_EQ(mpAsker->mvecSeeks.size(), 3u);
     for (size_t i = 0; i < 3; ++i) {
-        const auto& seek = mpAsker->mvecSeeks[i];
-        EXPECT_EQ(seek.mpInteraction->meCommand, VLcommand(expected[i].command)) << i;
-        EXPECT_EQ(seek.mpInteraction->mpTarget, expected[i].target) << i;
-        EXPECT_EQ(seek.mbRun, expected[i].run) << i;
-        EXPECT_EQ(seek.mulReach, expected[i].reach) << i;
-        EXPECT_EQ(seek.muwMarkerValue, expected[i].marker) << i;
-        EXPECT_EQ(seek.mulMovementFlags, 0x80000u) << i;
+        EXPECT_EQ(mpAsker->mvecSeeks[i].Fields(), expected[i]) << i;
     }
 }
 

@@ -201,16 +201,10 @@ TEST_F(ActionInputTest, TheSeeksHandTheirInteractionToTheCharacterWithReachFlags
             mpA->mpSprite->mpointSprite = mpA->mpSprite->mpointMap;
             ClickAt(KXGeoPoint2D(200, 200));
             ASSERT_EQ(mpA->mvecSeeks.size(), before + 1);
-            const auto& seek = mpA->mvecSeeks.back();
-            EXPECT_EQ(seek.mpInteraction->GetCommand(), c.command);
-            EXPECT_EQ(seek.mpInteraction->GetActor(), mpA);
-            EXPECT_EQ(seek.mulReach, c.reach);
-            EXPECT_EQ(seek.muwMarkerValue, c.marker);
-            EXPECT_EQ(seek.mulMovementFlags, c.flags);
-            EXPECT_FALSE(seek.mbRun);
+            EXPECT_EQ(mpA->mvecSeeks.back().Fields(),
+                      (zrtest::SeekFields{c.command, mpA, target, false, c.reach, c.marker, c.flags}));
             const Strings messages = PCMessages();
             EXPECT_EQ(std::find(messages.begin(), messages.end(), "P22:-:0") != messages.end(), c.deselects);
-            EXPECT_EQ(seek.mpInteraction->mpTarget, target);
             target->mmapKinds.clear();
             if (recording) Message(6, nullptr);
         }

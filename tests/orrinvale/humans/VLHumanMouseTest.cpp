@@ -229,25 +229,13 @@ TEST_F(HumanMouseTest, AClickSendsTheClickerToReviveOrToPickUp) {
     Contextual({24, 25});
     EXPECT_TRUE(friendly->MouseClicked(kAt, 8, mpAsker));
     ASSERT_EQ(mpAsker->mvecSeeks.size(), 1u);
-    const auto& revive = mpAsker->mvecSeeks[0];
-    EXPECT_EQ(revive.mpInteraction->meCommand, VLcommand(75));
-    EXPECT_EQ(revive.mpInteraction->mpActor, mpAsker);
-    EXPECT_EQ(revive.mpInteraction->mpTarget, friendly);
-    EXPECT_TRUE(revive.mbRun);
-    EXPECT_EQ(revive.mulReach, 50u);
-    EXPECT_EQ(revive.muwMarkerValue, 40);
-    EXPECT_EQ(revive.mulMovementFlags, 0u);
+    EXPECT_EQ(mpAsker->mvecSeeks[0].Fields(), (zrtest::SeekFields{75, mpAsker, friendly, true, 50, 40, 0}));
 
     auto* enemy = Target(1u);
     Kill(enemy);
     EXPECT_TRUE(enemy->MouseClicked(kAt, 1, mpAsker));
     ASSERT_EQ(mpAsker->mvecSeeks.size(), 2u);
-    const auto& pickUp = mpAsker->mvecSeeks[1];
-    EXPECT_EQ(pickUp.mpInteraction->meCommand, VLcommand(101));
-    EXPECT_FALSE(pickUp.mbRun);
-    EXPECT_EQ(pickUp.mulReach, 10u);
-    EXPECT_EQ(pickUp.muwMarkerValue, 39);
-    EXPECT_EQ(pickUp.mulMovementFlags, 0x80000u);
+    EXPECT_EQ(mpAsker->mvecSeeks[1].Fields(), (zrtest::SeekFields{101, mpAsker, enemy, false, 10, 39, 0x80000}));
 
     // The click tests neither posture nor nets; but a live conscious soldier takes no click.
     enemy->mpSprite->mulPosture = VLposture(7);

@@ -264,7 +264,9 @@ TEST_F(CivilianWorldTickTest, WithoutAnAbleSoldierTheCivilianCriesForHelpAndFlee
         Tick(20);
         const KXGeoPoint2D now = townsman->mpSprite->mpointMap;
         EXPECT_GT((now - KXGeoPoint2D(300.0f, 320.0f)).Norm(1.0f), (stood - KXGeoPoint2D(300.0f, 320.0f)).Norm(1.0f));
-        if (soldier != nullptr) EXPECT_EQ(soldier->mState, AISTATE_DEFAULT);
+        if (soldier != nullptr) {
+            EXPECT_EQ(soldier->mState, AISTATE_DEFAULT);
+        }
     }
 }
 
