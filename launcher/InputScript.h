@@ -7,9 +7,12 @@
 //   move 512 384             the pointer to that place of the screen
 //   press [left|right|middle], release [...], click [...]      a mouse button (left when none)
 //   keydown KEY, keyup KEY, key KEY                           a key: SDL's name or its number
+//   screenshot start.tga     writes the screen as it stands into that TGA file of the working
+//                            folder (a plain file name), at any moment of the run
 //
-// Each step but `checkpoint` and `wait` takes one pump: its events are pushed into SDL's queue
-// just before that pump polls it. Words and key names are read whatever their case; a key name
+// Each step but `checkpoint`, `wait` and `screenshot` takes one pump: its events are pushed into
+// SDL's queue just before that pump polls it; a screenshot is taken at the pump it is due, before
+// the steps after it. Words and key names are read whatever their case; a key name
 // may hold spaces ("left shift").
 #pragma once
 
@@ -18,7 +21,7 @@
 #include <vector>
 
 struct InputScriptStep {
-    enum Kind { kCheckpoint, kMove, kPress, kRelease, kClick, kKeyDown, kKeyUp, kKey, kWait };
+    enum Kind { kCheckpoint, kMove, kPress, kRelease, kClick, kKeyDown, kKeyUp, kKey, kWait, kScreenshot };
 
     Kind meKind = kWait;
     // The line of the script the step stands on, from 1.
@@ -33,6 +36,8 @@ struct InputScriptStep {
     uint16_t muwKey = 0;
     // kWait: the pumps, at least 1.
     uint32_t mulPumps = 0;
+    // kScreenshot: the file's name, without a folder.
+    std::string mstrFile;
 };
 
 class InputScript {

@@ -11,6 +11,8 @@
 #include "zozorev/core/KXClock.h"
 #include "zozorev/core/KXError.h"
 #include "zozorev/input/KXThreadedInput.h"
+#include "zozorev/render/KXDrawManager.h"
+#include "zozorev/render/KXPictureTarga.h"
 
 uint32_t InputScriptPlayer::sulNow = InputScriptPlayer::kClockStart;
 
@@ -60,6 +62,17 @@ void InputScriptPlayer::PushKey(uint16_t key, bool bPressed) {
     SDL_PushEvent(&event);
 }
 
+void InputScriptPlayer::TakeScreenshot(const InputScriptStep& step) {
+    KXDrawManager* manager = KXDrawManager::mpDrawManager;
+    KXPictureTarga picture;
+    if (manager == nullptr || !picture.LoadFromSurface(manager, 0))
+        KXError(true, "InputScript", __LINE__, "Input script %s, line %u: no screen to take", mstrName.c_str(),
+                step.mulLine);
+    if (!picture.SaveToFile(step.mstrFile))
+        KXError(true, "InputScript", __LINE__, "Input script %s, line %u: cannot write %s", mstrName.c_str(),
+                step.mulLine, step.mstrFile.c_str());
+}
+
 void InputScriptPlayer::OnPump() {
     ++mulPumps;
     VLPathFinder::SearchHandedRequest();
@@ -80,6 +93,10 @@ void InputScriptPlayer::OnPump() {
             ++mulNext;
             continue;  // takes no pump
         }
+        case InputScriptStep::kScreenshot:
+            TakeScreenshot(step);
+            ++mulNext;
+            continue;  // takes no pump
         case InputScriptStep::kWait:
             if (mulWaitLeft == 0) mulWaitLeft = step.mulPumps;
             if (--mulWaitLeft == 0) ++mulNext;

@@ -9,7 +9,8 @@
 // that checkpoint (after the one before it), a wait lets its pumps go by, and an input step pushes
 // its SDL events (the pointer through SDL_WarpMouse, which moves SDL's own pointer, and a motion
 // event that carries the relative motion a warp's own lacks; buttons and keys through
-// SDL_PushEvent) into SDL's queue before the pump polls it. Once
+// SDL_PushEvent) into SDL's queue before the pump polls it; a screenshot step writes the screen
+// surface as the last frame left it (a TGA picture, as the game's own screenshots). Once
 // the script is done the player's own input takes over.
 //
 // The shell starts it from the environment: ORRIN_INPUT_SCRIPT names the script file and
@@ -59,6 +60,9 @@ public:
 private:
     void PushButton(uint8_t button, bool bPressed);
     void PushKey(uint16_t key, bool bPressed);
+    // Writes the screen into the step's file; no screen, or a file that cannot be written, is a
+    // fatal report.
+    void TakeScreenshot(const InputScriptStep& step);
 
     std::vector<InputScriptStep> mvecSteps;
     std::string mstrName;

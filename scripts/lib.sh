@@ -1,4 +1,5 @@
-# Shared by scripts/test and scripts/run: installs what is missing, then builds.
+# Shared by scripts/test, scripts/run and scripts/pictures: installs what is missing, builds, and
+# takes the README's pictures.
 # Source it; do not run it.
 
 ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
@@ -45,3 +46,32 @@ build() {
 }
 
 jobs() { echo "${CMAKE_BUILD_PARALLEL_LEVEL:-$(nproc 2>/dev/null || echo 2)}"; }
+
+# The README's pictures: plays demo/input/pictures.txt headless in a fresh copy of the game folder
+# of the build folder $1 (built: launcher, demo_data and pngmake) with a fixed seed, and converts
+# the screenshots it takes into PNG files in the folder $2 (made when missing). The program's
+# output goes to pictures.log in that folder's copy of the game, shown when the run fails.
+PICTURES=(start main-menu mission mission-state debriefing)
+take_pictures() {
+  local build="$1" out="$2"
+  local scratch status=0
+  scratch="$(mktemp -d)"
+  cp -r "$build/game" "$scratch/game"
+  mkdir -p "$out"
+  (
+    cd "$scratch/game"
+    SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy ORRIN_SEED=95 \
+      ORRIN_INPUT_SCRIPT="$ROOT/demo/input/pictures.txt" ./launcher -NOFULLSCREEN >pictures.log 2>&1
+  ) || status=$?
+  if [ "$status" -ne 0 ]; then
+    tail -n 40 "$scratch/game/pictures.log" >&2
+    echo "The pictures' run ended with exit code $status" >&2
+    rm -rf "$scratch"
+    return 1
+  fi
+  for name in "${PICTURES[@]}"; do
+    "$build/bin/pngmake" "$scratch/game/$name.tga" "$out/$name.png" || status=$?
+  done
+  rm -rf "$scratch"
+  return "$status"
+}

@@ -91,8 +91,6 @@ constexpr uint16_t kCursorDoorOpen = 270;
 constexpr uint16_t kCursorDoorClosed = 271;
 constexpr uint16_t kShadowLevel = 40;
 
-// Focus kinds.
-
 constexpr uint16_t kClickSingle = 1;
 constexpr uint16_t kClickDouble = 8;
 constexpr VLanimation kWalk = VLanimation(6);
@@ -275,8 +273,19 @@ void VLEngine::UpdateMouse(const KXGeoPoint2D& point) {
     uint16_t colour = 0;
     const bool watching = mpMessenger != nullptr && (mpMessenger->IsModifierView() || mpMessenger->IsViewElement());
     const VLaction action = mpMessenger != nullptr ? mpMessenger->GetChosenAction() : VLaction(0);
-    // The watched and the followed NPC are the view's: it chooses them under this cursor.
-    if (watching || mbFollowOn) {
+    // The watched and the followed NPC are the view's: it chooses them under this cursor. While
+    // watching, the NPC under the pointer (or, with the characters' sight shown, the character)
+    // becomes the one whose view cone is drawn.
+    if (watching) {
+        cursor = kCursorWatch;
+        VLNPCInterface* npc = nullptr;
+        VLPCInterface* pc = nullptr;
+        if (IsNPCFocusable(point, kFocusWatch, &npc)) {
+            SelectViewElement(AsActor(npc->GetElement()), false);
+        } else if (mulDisplayPCViewCones != 0 && IsPCFocusable(point, kFocusSelect, &pc)) {
+            SelectViewElement(AsActor(pc->GetElement()), false);
+        }
+    } else if (mbFollowOn) {
         cursor = kCursorWatch;
     } else if (action == 0) {
         cursor = ChooseMousePointerForNoAction(animated, point);
@@ -706,9 +715,12 @@ void VLEngine::PerformMouseButtons(uint32_t buttons) {
         PerformMouseLeftDrag();
     }
     if (right == VLmouseButtons::RightClick || right == VLmouseButtons::RightDoubleClick) {
-        // While watching, the right button belongs to the view (it clears the watched NPC).
+        // While watching, the right button belongs to the view: it clears the watched NPC, or in
+        // the view mode asks for the mode's end (simple message 27).
         if (mpMessenger == nullptr || (!mpMessenger->IsModifierView() && !mpMessenger->IsViewElement())) {
             PerformMouseRightClick();
+        } else {
+            SelectViewElement(nullptr, !mpMessenger->IsViewElement());
         }
     } else if (right == VLmouseButtons::RightDrag && !IsSelectedPCSwordfighting()) {
         PerformMouseRightDrag();

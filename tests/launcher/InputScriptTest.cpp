@@ -6,6 +6,7 @@
 #include <SDL.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <memory>
 #include <string>
@@ -18,6 +19,8 @@
 #include "zozorev/core/KXCheckpoint.h"
 #include "zozorev/core/KXClock.h"
 #include "zozorev/input/KXThreadedInput.h"
+#include "zozorev/render/KXDrawManager.h"
+#include "zozorev/render/KXPictureTarga.h"
 
 namespace {
 
@@ -36,11 +39,12 @@ TEST(InputScript, EveryWordReadsIntoItsStep) {
         "key escape\n"
         "key 13\n"
         "key #\n"
-        "key print screen";
+        "key print screen\n"
+        "screenshot Main-Menu.tga";
     InputScript script;
     ASSERT_TRUE(script.Parse(text)) << script.GetErrorLine() << ": " << script.GetError();
     const std::vector<InputScriptStep>& steps = script.GetSteps();
-    ASSERT_EQ(steps.size(), 12u);
+    ASSERT_EQ(steps.size(), 13u);
     EXPECT_EQ(steps[0].meKind, InputScriptStep::kCheckpoint);
     EXPECT_EQ(steps[0].mstrCheckpoint, "main-menu");
     EXPECT_EQ(steps[0].mulLine, 3u);
@@ -63,6 +67,8 @@ TEST(InputScript, EveryWordReadsIntoItsStep) {
         EXPECT_EQ(steps[6 + i].muwKey, symbols[i]) << i;
     }
     EXPECT_EQ(steps[11].mulLine, 14u);
+    EXPECT_EQ(steps[12].meKind, InputScriptStep::kScreenshot);
+    EXPECT_EQ(steps[12].mstrFile, "Main-Menu.tga") << "the name as written";
 
     // Every checkpoint of the run is a name a script may wait for.
     for (const char* name : {KXCheckpoint::kStartPicture, KXCheckpoint::kSlides, KXCheckpoint::kMovie,
@@ -96,6 +102,11 @@ TEST(InputScript, ABadLineIsToldByItsNumberAndTheStepsBeforeItStay) {
         {"key 0", "no key '0'"},
         {"key 323", "no key '323'"},
         {"keyup ctrl", "no key 'ctrl'"},
+        {"screenshot", "screenshot takes one file name"},
+        {"screenshot a.tga b.tga", "screenshot takes one file name"},
+        {"screenshot docs/a.tga", "screenshot takes a file name without a folder"},
+        {"screenshot ..\\a.tga", "screenshot takes a file name without a folder"},
+        {"screenshot ..", "screenshot takes a file name without a folder"},
     };
     for (const Case& bad : cases) {
         SCOPED_TRACE(bad.line);
@@ -231,6 +242,43 @@ TEST_F(InputScriptPlayerTest, EachStepPushesItsEventsBeforeThePumpThatShouldSeeT
     EXPECT_EQ(events[1].type, SDL_KEYUP);
     EXPECT_TRUE(player->IsDone());
     EXPECT_EQ(player->GetPumps(), 9u);
+}
+
+TEST_F(InputScriptPlayerTest, AScreenshotWritesTheScreenAsItStandsAndTakesNoPump) {
+    // The screen in two colours: the top-left pixel and the rest.
+    KXDrawManager& manager = *mpManager;
+    ASSERT_TRUE(manager.Fill(0, nullptr, manager.CreateColor(0, 0, 255), 0));
+    const KXGeoBoundingBox2D corner(0, 0, 1, 1);
+    ASSERT_TRUE(manager.Fill(0, &corner, manager.CreateColor(255, 0, 0), 0));
+    auto player = Start("wait 1\nscreenshot shot.tga\nkey a\n");
+    KXThreadedInput::MainIteration();
+    EXPECT_FALSE(std::filesystem::exists("shot.tga"));
+    KXThreadedInput::MainIteration();
+    EXPECT_EQ(Queued().size(), 2u) << "the key in the same pump";
+    EXPECT_TRUE(player->IsDone());
+    KXPictureTarga picture;
+    ASSERT_TRUE(picture.LoadFromFile("shot.tga"));
+    EXPECT_EQ(picture.GetWidth(), 320);
+    EXPECT_EQ(picture.GetHeight(), 240);
+    // Red, green and blue widened from five bits: full is 0xF8.
+    ASSERT_TRUE(picture.SetPixelFormat(KXPicturePixelRGB24));
+    const uint8_t* pixels = picture.GetDataPointer();
+    EXPECT_EQ(pixels[0], 0xF8);
+    EXPECT_EQ(pixels[2], 0);
+    EXPECT_EQ(pixels[3], 0);
+    EXPECT_EQ(pixels[5], 0xF8);
+    const uint8_t* last = pixels + 239 * picture.GetPitch() + 319 * 3;
+    EXPECT_EQ(last[0], 0);
+    EXPECT_EQ(last[2], 0xF8);
+
+    // A file that cannot be written ends the run.
+    std::filesystem::create_directory("taken.tga");
+    EXPECT_FATAL_REPORT(
+        {
+            auto again = Start("screenshot taken.tga\n");
+            KXThreadedInput::MainIteration();
+        },
+        "Input script test.txt, line 1: cannot write taken.tga");
 }
 
 TEST_F(InputScriptPlayerTest, ACheckpointStepPassesEachReachingOnceInOrder) {

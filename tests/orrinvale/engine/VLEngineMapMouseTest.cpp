@@ -248,6 +248,47 @@ TEST_F(MapMouseTest, UpdateMouseSetsTheCursorAndThePopup) {
     EXPECT_EQ(KXThreadedInput::GetCurrentCursor(), 270) << "the door";
 }
 
+TEST_F(MapMouseTest, WhileWatchingTheNPCUnderTheMouseShowsItsViewCone) {
+    Finalize();
+    auto* soldier = Make<InputSoldier>();
+    Stand(*soldier, KXGeoPoint2D(300, 300), mpWest);
+    soldier->Answer(2);
+    Message(13, mpA);
+    Message(15, mpB);
+    MouseAt(KXGeoPoint2D(300, 300));
+    Engine().UpdateMouse(KXGeoPoint2D(300, 300));
+    EXPECT_EQ(Engine().mpViewConeActor, nullptr) << "not without the view switch";
+    // The view key held: the soldier under the pointer is watched, whoever is selected, and
+    // stays watched once the pointer leaves him.
+    Simple(14);
+    Engine().UpdateMouse(KXGeoPoint2D(300, 300));
+    EXPECT_EQ(KXThreadedInput::GetCurrentCursor(), 181);
+    EXPECT_EQ(Engine().mpViewConeActor, soldier);
+    soldier->mmapKinds.clear();
+    MouseAt(KXGeoPoint2D(600, 100));
+    Engine().UpdateMouse(KXGeoPoint2D(600, 100));
+    EXPECT_EQ(Engine().mpViewConeActor, soldier);
+    // A character under the pointer is watched only with the characters' sight shown.
+    mpA->Answer(1);
+    MouseAt(KXGeoPoint2D(100, 100));
+    Engine().UpdateMouse(KXGeoPoint2D(100, 100));
+    EXPECT_EQ(Engine().mpViewConeActor, soldier);
+    Engine().mulDisplayPCViewCones = 1;
+    Engine().UpdateMouse(KXGeoPoint2D(100, 100));
+    EXPECT_EQ(Engine().mpViewConeActor, mpA);
+    // The right click with the view key held clears it; in the view mode it keeps it and asks
+    // for the mode's end.
+    Simple(17);
+    Simple(26);
+    Received();
+    Click(0x02);
+    EXPECT_EQ(Engine().mpViewConeActor, mpA);
+    EXPECT_FALSE(mBusUnderTest.IsViewElement()) << "message 27 ended the view mode";
+    Simple(14);
+    Click(0x02);
+    EXPECT_EQ(Engine().mpViewConeActor, nullptr);
+}
+
 TEST_F(MapMouseTest, AClickOnTheOnlySelectedCharacterGoesOnBelowItThenToTheGround) {
     Finalize();
     auto* below = Shown(Make<Thing>(3));

@@ -1,0 +1,51 @@
+// The README's pictures as scripts/pictures takes them, without its install and build steps: the
+// shell function take_pictures (scripts/lib.sh) plays demo/input/pictures.txt in a fresh copy of
+// the build's game folder, headless, and converts the screenshots into PNG files of a folder of
+// this test's own. The run ends with exit code 0; each picture is a valid PNG of the screen's
+// size; the mission's picture is neither the main menu's nor the debriefing's.
+#include <gtest/gtest.h>
+
+#include <sys/wait.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <map>
+#include <string>
+
+#include "tests/support/PngFile.h"
+#include "tests/support/SeedCorpus.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+TEST(Pictures, TheCommandTakesEveryPictureAsAPNGOfTheScreen) {
+    const fs::path out = fs::absolute("docs");
+    const std::string command = "bash -c 'source \"" + zrtest::SourceTreePath("scripts/lib.sh").string() +
+                                "\" && take_pictures \"" ZR_BUILD_DIR "\" \"" + out.string() + "\"'";
+    const int status = std::system(command.c_str());
+    ASSERT_TRUE(WIFEXITED(status));
+    ASSERT_EQ(WEXITSTATUS(status), 0);
+
+    // The start picture's first slide has the slides' own size; the rest are the first start's
+    // 800 x 600 screen.
+    const std::map<std::string, std::pair<uint32_t, uint32_t>> sizes = {{"start", {640, 480}},
+                                                                        {"main-menu", {800, 600}},
+                                                                        {"mission", {800, 600}},
+                                                                        {"mission-state", {800, 600}},
+                                                                        {"debriefing", {800, 600}}};
+    std::map<std::string, zrtest::PngPicture> pictures;
+    for (const auto& [name, size] : sizes) {
+        SCOPED_TRACE(name);
+        zrtest::PngPicture& picture = pictures[name];
+        std::string error;
+        ASSERT_TRUE(zrtest::ReadPngFile((out / (name + ".png")).string(), picture, error)) << error;
+        EXPECT_EQ(picture.mulWidth, size.first);
+        EXPECT_EQ(picture.mulHeight, size.second);
+    }
+    EXPECT_FALSE(pictures["mission"].mvecRGB == pictures["main-menu"].mvecRGB);
+    EXPECT_FALSE(pictures["mission"].mvecRGB == pictures["debriefing"].mvecRGB);
+    EXPECT_FALSE(pictures["mission"].mvecRGB == pictures["mission-state"].mvecRGB);
+}
+
+}  // namespace
