@@ -35,6 +35,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         case InputScriptStep::kClick:
             if (step.mucButton < SDL_BUTTON_LEFT || step.mucButton > SDL_BUTTON_RIGHT) __builtin_trap();
             break;
+        case InputScriptStep::kScreenshot:
+            // A plain file name of the working folder.
+            if (step.mstrFile.empty() || step.mstrFile == "." || step.mstrFile == ".." ||
+                step.mstrFile.find_first_of("/\\") != std::string::npos)
+                __builtin_trap();
+            break;
         case InputScriptStep::kMove: break;
         }
     }

@@ -12,7 +12,7 @@
 //
 // Each step but `checkpoint`, `wait` and `screenshot` takes one pump: its events are pushed into
 // SDL's queue just before that pump polls it; a screenshot is taken at the pump it is due, before
-// the steps after it. Words and key names are read whatever their case; a key name
+// the steps after it, or right after a checkpoint step at the checkpoint itself. Words and key names are read whatever their case; a key name
 // may hold spaces ("left shift").
 #pragma once
 

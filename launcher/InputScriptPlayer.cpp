@@ -38,7 +38,26 @@ void InputScriptPlayer::Install() {
     VLPathFinder::SetThreadless(true);
 }
 
-void InputScriptPlayer::OnCheckpoint(const char* name) { mvecReached.emplace_back(name); }
+void InputScriptPlayer::OnCheckpoint(const char* name) {
+    mvecReached.emplace_back(name);
+    // The screenshots that follow the step waiting for this checkpoint are taken at once: the
+    // screen is as the checkpoint left it (the start picture, say, which the next pumps draw over).
+    if (IsDone() || mvecSteps[mulNext].meKind != InputScriptStep::kCheckpoint || mulNext + 1 >= mvecSteps.size() ||
+        mvecSteps[mulNext + 1].meKind != InputScriptStep::kScreenshot || !PassCheckpoint(mvecSteps[mulNext]))
+        return;
+    ++mulNext;
+    for (; !IsDone() && mvecSteps[mulNext].meKind == InputScriptStep::kScreenshot; ++mulNext)
+        TakeScreenshot(mvecSteps[mulNext]);
+}
+
+bool InputScriptPlayer::PassCheckpoint(const InputScriptStep& step) {
+    size_t found = mulSeen;
+    while (found < mvecReached.size() && mvecReached[found] != step.mstrCheckpoint) ++found;
+    if (found == mvecReached.size()) return false;
+    mulSeen = found + 1;
+    mulPatience = 0;
+    return true;
+}
 
 void InputScriptPlayer::PushButton(uint8_t button, bool bPressed) {
     SDL_Event event;
@@ -79,20 +98,15 @@ void InputScriptPlayer::OnPump() {
     while (!IsDone()) {
         const InputScriptStep& step = mvecSteps[mulNext];
         switch (step.meKind) {
-        case InputScriptStep::kCheckpoint: {
-            size_t found = mulSeen;
-            while (found < mvecReached.size() && mvecReached[found] != step.mstrCheckpoint) ++found;
-            if (found == mvecReached.size()) {
+        case InputScriptStep::kCheckpoint:
+            if (!PassCheckpoint(step)) {
                 if (++mulPatience > kCheckpointPatience)
                     KXError(true, "InputScript", __LINE__, "Input script %s, line %u: checkpoint %s not reached",
                             mstrName.c_str(), step.mulLine, step.mstrCheckpoint.c_str());
                 return;
             }
-            mulSeen = found + 1;
-            mulPatience = 0;
             ++mulNext;
             continue;  // takes no pump
-        }
         case InputScriptStep::kScreenshot:
             TakeScreenshot(step);
             ++mulNext;

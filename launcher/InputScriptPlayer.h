@@ -63,6 +63,8 @@ private:
     // Writes the screen into the step's file; no screen, or a file that cannot be written, is a
     // fatal report.
     void TakeScreenshot(const InputScriptStep& step);
+    // Passes the checkpoint step when its checkpoint has been reached since the last one passed.
+    bool PassCheckpoint(const InputScriptStep& step);
 
     std::vector<InputScriptStep> mvecSteps;
     std::string mstrName;

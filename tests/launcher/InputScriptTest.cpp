@@ -271,6 +271,18 @@ TEST_F(InputScriptPlayerTest, AScreenshotWritesTheScreenAsItStandsAndTakesNoPump
     EXPECT_EQ(last[0], 0);
     EXPECT_EQ(last[2], 0xF8);
 
+    // Right after a checkpoint, the screen is taken as the checkpoint leaves it, before any pump
+    // draws over it; an earlier reaching of the same name does not count twice.
+    auto atCheckpoint = Start("checkpoint movie\nscreenshot first.tga\ncheckpoint movie\nscreenshot second.tga\n");
+    KXCheckpoint::Reach(KXCheckpoint::kMovie);
+    EXPECT_TRUE(std::filesystem::exists("first.tga"));
+    EXPECT_FALSE(std::filesystem::exists("second.tga"));
+    KXCheckpoint::Reach(KXCheckpoint::kMovie);
+    EXPECT_TRUE(std::filesystem::exists("second.tga"));
+    EXPECT_TRUE(atCheckpoint->IsDone());
+    EXPECT_EQ(atCheckpoint->GetPumps(), 0u);
+    atCheckpoint.reset();
+
     // A file that cannot be written ends the run.
     std::filesystem::create_directory("taken.tga");
     EXPECT_FATAL_REPORT(

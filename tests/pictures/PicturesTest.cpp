@@ -2,7 +2,8 @@
 // shell function take_pictures (scripts/lib.sh) plays demo/input/pictures.txt in a fresh copy of
 // the build's game folder, headless, and converts the screenshots into PNG files of a folder of
 // this test's own. The run ends with exit code 0; each picture is a valid PNG of the screen's
-// size; the mission's picture is neither the main menu's nor the debriefing's.
+// size; the start picture is no blank screen; the mission's picture is neither the main menu's,
+// the mission-state window's nor the debriefing's.
 #include <gtest/gtest.h>
 
 #include <sys/wait.h>
@@ -11,6 +12,7 @@
 #include <filesystem>
 #include <map>
 #include <string>
+#include <vector>
 
 #include "tests/support/PngFile.h"
 #include "tests/support/SeedCorpus.h"
@@ -27,9 +29,8 @@ TEST(Pictures, TheCommandTakesEveryPictureAsAPNGOfTheScreen) {
     ASSERT_TRUE(WIFEXITED(status));
     ASSERT_EQ(WEXITSTATUS(status), 0);
 
-    // The start picture's first slide has the slides' own size; the rest are the first start's
-    // 800 x 600 screen.
-    const std::map<std::string, std::pair<uint32_t, uint32_t>> sizes = {{"start", {640, 480}},
+    // Every picture is the first start's 800 x 600 screen (the start picture cut to it).
+    const std::map<std::string, std::pair<uint32_t, uint32_t>> sizes = {{"start", {800, 600}},
                                                                         {"main-menu", {800, 600}},
                                                                         {"mission", {800, 600}},
                                                                         {"mission-state", {800, 600}},
@@ -43,6 +44,12 @@ TEST(Pictures, TheCommandTakesEveryPictureAsAPNGOfTheScreen) {
         EXPECT_EQ(picture.mulWidth, size.first);
         EXPECT_EQ(picture.mulHeight, size.second);
     }
+    // The start picture is shown, not a blank screen.
+    const std::vector<uint8_t>& start = pictures["start"].mvecRGB;
+    ASSERT_GE(start.size(), 3u);
+    bool varied = false;
+    for (size_t i = 3; i < start.size() && !varied; ++i) varied = start[i] != start[i % 3];
+    EXPECT_TRUE(varied) << "the start picture is one colour";
     EXPECT_FALSE(pictures["mission"].mvecRGB == pictures["main-menu"].mvecRGB);
     EXPECT_FALSE(pictures["mission"].mvecRGB == pictures["debriefing"].mvecRGB);
     EXPECT_FALSE(pictures["mission"].mvecRGB == pictures["mission-state"].mvecRGB);
