@@ -275,7 +275,8 @@ void VLEngine::UpdateMouse(const KXGeoPoint2D& point) {
     const VLaction action = mpMessenger != nullptr ? mpMessenger->GetChosenAction() : VLaction(0);
     // The watched and the followed NPC are the view's: it chooses them under this cursor. While
     // watching, the NPC under the pointer (or, with the characters' sight shown, the character)
-    // becomes the one whose view cone is drawn.
+    // becomes the one whose view cone is drawn; while following, the NPC under the pointer becomes
+    // the followed one (the one already followed keeps its place on the screen).
     if (watching) {
         cursor = kCursorWatch;
         VLNPCInterface* npc = nullptr;
@@ -287,6 +288,11 @@ void VLEngine::UpdateMouse(const KXGeoPoint2D& point) {
         }
     } else if (mbFollowOn) {
         cursor = kCursorWatch;
+        VLNPCInterface* npc = nullptr;
+        if (IsNPCFocusable(point, kFocusWatch, &npc)) {
+            VLElementActor* actor = AsActor(npc->GetElement());
+            if (actor != mpFollowedActor) SelectFollowElement(actor);
+        }
     } else if (action == 0) {
         cursor = ChooseMousePointerForNoAction(animated, point);
         UpdatePCPopupInformation(point);

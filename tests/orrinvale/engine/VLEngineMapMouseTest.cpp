@@ -289,6 +289,30 @@ TEST_F(MapMouseTest, WhileWatchingTheNPCUnderTheMouseShowsItsViewCone) {
     EXPECT_EQ(Engine().mpViewConeActor, nullptr);
 }
 
+TEST_F(MapMouseTest, WhileFollowingTheNPCUnderTheMouseBecomesTheFollowedOne) {
+    Finalize();
+    auto* first = Make<InputSoldier>();
+    Stand(*first, KXGeoPoint2D(300, 300), mpWest);
+    auto* second = Make<InputSoldier>();
+    Stand(*second, KXGeoPoint2D(500, 300), mpWest);
+    Engine().SelectFollowElement(first);
+    ASSERT_TRUE(Engine().mbFollowOn);
+    // No NPC to watch under the pointer changes nothing; one who is is followed from then on.
+    MouseAt(KXGeoPoint2D(500, 300));
+    Engine().UpdateMouse(KXGeoPoint2D(500, 300));
+    EXPECT_EQ(KXThreadedInput::GetCurrentCursor(), 181);
+    EXPECT_EQ(Engine().mpFollowedActor, first);
+    second->Answer(2);
+    Engine().UpdateMouse(KXGeoPoint2D(500, 300));
+    EXPECT_EQ(Engine().mpFollowedActor, second);
+    EXPECT_TRUE(Engine().mbFollowOn);
+    // Following him still, the frames under the pointer keep his place on the screen.
+    const KXGeoPoint2D anchor = Engine().mpointFollowAnchor;
+    Engine().mpointFollowAnchor = KXGeoPoint2D(anchor.x + 7, anchor.y);
+    Engine().UpdateMouse(KXGeoPoint2D(500, 300));
+    EXPECT_EQ(Engine().mpointFollowAnchor.x, anchor.x + 7);
+}
+
 TEST_F(MapMouseTest, AClickOnTheOnlySelectedCharacterGoesOnBelowItThenToTheGround) {
     Finalize();
     auto* below = Shown(Make<Thing>(3));
