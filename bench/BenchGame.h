@@ -30,7 +30,6 @@
 #include "tests/support/RecordingMessenger.h"
 #include "tests/support/ScriptedSprite.h"
 #include "tests/support/ServiceDoubles.h"
-#include "tools/screens/SlideShowWriter.h"
 #include "zozorev/core/Toolbox.h"
 #include "zozorev/input/KXInput.h"
 #include "zozorev/input/KXThreadedInput.h"
@@ -84,13 +83,7 @@ public:
         mpScreen = std::make_unique<KXDrawManager>(false);
         if (!mpScreen->OpenScreen(kWidth, kHeight, 0)) std::abort();
         mpDevices = std::make_unique<KXInput>(0x45);
-        mpResources = std::make_unique<KXResourceManager>();
-        if (!mpResources->AttachResourceFile(zrtest::InstallDemoInterface())) std::abort();
-        mpInput = std::make_unique<KXThreadedInput>();
-        mpInput->BuildSurfaces();
-        KXThreadedInput::AttachToDisplay(0);
-        const char* arguments[] = {"slidemake", "Data/Interface/Loading.pak", "640", "480", "203050:000000"};
-        if (SlideShowWriterMain(5, const_cast<char**>(arguments)) != 0) std::abort();
+        if (!zrtest::AttachDemoInterface(mpResources, mpInput) || !zrtest::WritePlainLoadingScreen()) std::abort();
         zrtest::WriteDemoTables("Data/Configuration");
         mpDesignTables = std::make_unique<VLProfileManager>("Data/Configuration");
         mMissionProfile.mulMissionId = 0x3141;

@@ -35,12 +35,7 @@ namespace {
 struct Camp {
     Camp() {
         if (!manager.OpenScreen(1024, 768, 0)) std::abort();
-        resources = std::make_unique<KXResourceManager>();
-        const std::string path = zrtest::InstallDemoInterface();
-        if (path.empty() || !resources->AttachResourceFile(path)) std::abort();
-        input = std::make_unique<KXThreadedInput>();
-        input->BuildSurfaces();
-        KXThreadedInput::AttachToDisplay(0);
+        if (!zrtest::AttachDemoInterface(resources, input)) std::abort();
         KXThreadedInput::mpointPosition = KXGeoPoint2D(1000, 740);
         campaign.SetARES(5);
         campaign.SetValue(VLCampaign::kMoney, 240);

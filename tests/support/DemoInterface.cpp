@@ -12,7 +12,10 @@
 #include "tests/support/SeedCorpus.h"
 #include "tools/font/FontList.h"
 #include "tools/resource/ResourceManifest.h"
+#include "tools/screens/SlideShowWriter.h"
 #include "zozorev/core/MD5.h"
+#include "zozorev/input/KXThreadedInput.h"
+#include "zozorev/render/KXResourceManager.h"
 
 namespace zrtest {
 
@@ -132,6 +135,21 @@ std::string InstallDemoInterface() {
         return std::string();
     }
     return "Data/Interface/DEFAULT.RES";
+}
+
+bool AttachDemoInterface(std::unique_ptr<KXResourceManager>& resources, std::unique_ptr<KXThreadedInput>& input) {
+    resources = std::make_unique<KXResourceManager>();
+    const std::string interface = InstallDemoInterface();
+    if (interface.empty() || !resources->AttachResourceFile(interface)) return false;
+    input = std::make_unique<KXThreadedInput>();
+    if (!input->BuildSurfaces()) return false;
+    KXThreadedInput::AttachToDisplay(0);
+    return true;
+}
+
+bool WritePlainLoadingScreen() {
+    const char* arguments[] = {"slidemake", "Data/Interface/Loading.pak", "640", "480", "203050:000000"};
+    return SlideShowWriterMain(5, const_cast<char**>(arguments)) == 0;
 }
 
 }  // namespace zrtest

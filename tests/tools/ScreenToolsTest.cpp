@@ -28,6 +28,15 @@ std::string Head(const char* name, size_t count) {
     return bytes.substr(0, count);
 }
 
+// The two slides of a show, which holds nothing after them.
+void ReadTwoSlides(const char* name, KXPictureSixteen& first, KXPictureSixteen& second) {
+    KXFile file;
+    ASSERT_EQ(file.Open(name, KXFile::ModeRead), 0);
+    ASSERT_TRUE(first.LoadFromStream(file));
+    ASSERT_TRUE(second.LoadFromStream(file));
+    EXPECT_EQ(file.GetPosition(), file.GetSize());
+}
+
 TEST(ScreenToolsTest, MoviemakeEncodesAMovieOrRefusesItsCommandLine) {
     EXPECT_EQ(RunTool(MovieEncoderMain, {"moviemake", "a.ogg", "33", "17", "200", "--fps", "15", "--split-headers"}), 0);
     EXPECT_EQ(Head("a.ogg", 4), "OggS");
@@ -43,12 +52,8 @@ TEST(ScreenToolsTest, MoviemakeEncodesAMovieOrRefusesItsCommandLine) {
 
 TEST(ScreenToolsTest, SlidemakeWritesOneShadedSlidePerColour) {
     ASSERT_EQ(RunTool(SlideShowWriterMain, {"slidemake", "show.pak", "4", "3", "FF0000:0000FF", "00FF00"}), 0);
-    KXFile file;
-    ASSERT_EQ(file.Open("show.pak", KXFile::ModeRead), 0);
     KXPictureSixteen first, second;
-    ASSERT_TRUE(first.LoadFromStream(file));
-    ASSERT_TRUE(second.LoadFromStream(file));
-    EXPECT_EQ(file.GetPosition(), file.GetSize());
+    ASSERT_NO_FATAL_FAILURE(ReadTwoSlides("show.pak", first, second));
     EXPECT_EQ(first.GetWidth(), 4);
     EXPECT_EQ(first.GetHeight(), 3);
     EXPECT_EQ(first.GetPixels16()[0], 0xF800);
@@ -65,12 +70,8 @@ TEST(ScreenToolsTest, SlidemakeWritesComposedSlidesOfItsSize) {
     const std::string text = "size 6 4 203050\nnoise 0 0 6 4 3 30\nline 0 0 5 3 1 f0d8a0\n";
     std::ofstream("slide.txt") << text;
     ASSERT_EQ(RunTool(SlideShowWriterMain, {"slidemake", "show.pak", "6", "4", "compose:slide.txt", "000000"}), 0);
-    KXFile file;
-    ASSERT_EQ(file.Open("show.pak", KXFile::ModeRead), 0);
     KXPictureSixteen composed, shaded;
-    ASSERT_TRUE(composed.LoadFromStream(file));
-    ASSERT_TRUE(shaded.LoadFromStream(file));
-    EXPECT_EQ(file.GetPosition(), file.GetSize());
+    ASSERT_NO_FATAL_FAILURE(ReadTwoSlides("show.pak", composed, shaded));
     const std::unique_ptr<KXPicture> expected = PictureComposer::Compose(text);
     ASSERT_EQ(composed.GetWidth(), 6);
     ASSERT_EQ(composed.GetHeight(), 4);

@@ -94,14 +94,29 @@ Colour Planks(int32_t x, int32_t y, const Noise& noise) {
     return c;
 }
 
-Colour Flagstones(int32_t x, int32_t y, const Noise& noise) {
-    const Block block = BlockAt(x, y, 11, 12, 10, noise, 40);
-    const float tone = noise.Hash(block.row, block.column, 41);
-    Colour c = Mix(Hex(0x8E8A80), Hex(0xB8B3A6), tone);
-    c = Shade(c, Speckle(x, y, noise, 42) * 16.0f);
-    if (block.joint) c = Hex(0x57544C);
-    else if (block.topEdge || block.leftEdge) c = Shade(c, 16.0f);
+// Stones laid in rows (BlockAt's channel, the block's tone on the next one, the speckle on the
+// one after): each block a tone between two colours, speckled, its joints dark and its top edge
+// (and its left one, for paving) lit.
+struct StoneLaying {
+    int32_t rowHeight, minimum, spread;
+    uint32_t channel;
+    uint32_t dark, light, joint;
+    float speckle, edge;
+    bool litLeftEdge;
+};
+
+Colour Stones(int32_t x, int32_t y, const Noise& noise, const StoneLaying& laying) {
+    const Block block = BlockAt(x, y, laying.rowHeight, laying.minimum, laying.spread, noise, laying.channel);
+    if (block.joint) return Hex(laying.joint);
+    const float tone = noise.Hash(block.row, block.column, laying.channel + 1);
+    Colour c = Mix(Hex(laying.dark), Hex(laying.light), tone);
+    c = Shade(c, Speckle(x, y, noise, laying.channel + 2) * laying.speckle);
+    if (block.topEdge || (laying.litLeftEdge && block.leftEdge)) c = Shade(c, laying.edge);
     return c;
+}
+
+Colour Flagstones(int32_t x, int32_t y, const Noise& noise) {
+    return Stones(x, y, noise, {11, 12, 10, 40, 0x8E8A80, 0xB8B3A6, 0x57544C, 16.0f, 16.0f, true});
 }
 
 Colour Grass(int32_t x, int32_t y, const Noise& noise, bool meadow) {
@@ -139,13 +154,7 @@ Colour Straw(int32_t x, int32_t y, const Noise& noise) {
 }
 
 Colour Masonry(int32_t x, int32_t y, const Noise& noise) {
-    const Block block = BlockAt(x, y, 6, 9, 8, noise, 80);
-    const float tone = noise.Hash(block.row, block.column, 81);
-    Colour c = Mix(Hex(0x6E6A60), Hex(0x9A9586), tone);
-    c = Shade(c, Speckle(x, y, noise, 82) * 12.0f);
-    if (block.joint) c = Hex(0x45423C);
-    else if (block.topEdge) c = Shade(c, 12.0f);
-    return c;
+    return Stones(x, y, noise, {6, 9, 8, 80, 0x6E6A60, 0x9A9586, 0x45423C, 12.0f, 12.0f, false});
 }
 
 Colour Timber(int32_t x, int32_t y, const Noise& noise) {

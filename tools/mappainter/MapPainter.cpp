@@ -357,7 +357,7 @@ private:
                     c = Scale(Tex(Surface::Masonry, x, y), 0.82f);
                     if (mWater[Index(x, y)] != 0) c = Hex(0x16181E);  // the culvert's mouth
                 } else {
-                    c = Shade(Tex(Surface::Flagstones, x / 1, y), 6.0f);
+                    c = Shade(Tex(Surface::Flagstones, x, y), 6.0f);
                     if (!IsWall(x, y - 1) || !IsWall(x - 1, y) || !IsWall(x + 1, y)) c = Scale(c, 0.6f);
                     else if (face) c = Scale(c, 0.9f);
                 }
@@ -913,7 +913,9 @@ private:
             const Point c = Centre(ToPoints(light.sector.vertices));
             const int32_t x = static_cast<int32_t>(c.x), y = static_cast<int32_t>(c.y);
             mCanvas.FillSegment({c.x + 2.0f, c.y}, {c.x + 14.0f, c.y + 5.0f}, 1.5f, [&](int32_t px, int32_t py, float) { Darken(px, py, 0.7f); });
-            mCanvas.FillRect(x - 3, y - 2, x + 4, y + 1, [&](int32_t px, int32_t py) { mCanvas.At(px, py) = Scale(Tex(Surface::Masonry, px, py), 0.9f); });
+            mCanvas.FillRect(x - 3, y - 2, x + 4, y + 1, [&](int32_t px, int32_t py) {
+                mCanvas.At(px, py) = Scale(Tex(Surface::Masonry, px, py), 0.9f);
+            });
             mCanvas.FillRect(x - 1, y - kLanternHeight, x + 2, y - 2, [&](int32_t px, int32_t py) {
                 mCanvas.At(px, py) = Scale(Tex(Surface::Timber, px, py), px == x - 1 ? 1.1f : 0.7f);
             });

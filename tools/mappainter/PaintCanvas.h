@@ -1,6 +1,6 @@
 // The map painter's canvas and its drawing kit: a picture of 8-bit colours (shaded in floating
-// point), one pixel per map unit, with polygon filling by scan lines (each covered pixel handed to a shader), lines,
-// discs, a seeded value noise and a distance transform. Everything is deterministic: the same
+// point), one pixel per map unit, with polygon filling by scan lines (each covered pixel handed to
+// a shader), lines, discs, a seeded value noise and a distance transform. Everything is deterministic: the same
 // calls with the same seed give the same pixels on every machine (no transcendental functions in
 // the noise, single-precision arithmetic in a fixed order).
 #pragma once

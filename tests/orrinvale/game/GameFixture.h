@@ -26,7 +26,6 @@
 #include "tests/orrinvale/engine/MissionLoadFixture.h"
 #include "tests/support/DemoInterface.h"
 #include "tests/support/ScriptedInput.h"
-#include "tools/screens/SlideShowWriter.h"
 #include "zozorev/input/ApplicationState.h"
 #include "zozorev/input/KXInput.h"
 #include "zozorev/input/KXThreadedInput.h"
@@ -93,16 +92,9 @@ protected:
         if (mode == 15) mpScreen->SetForcedPixelMode(15);
         ASSERT_TRUE(mpScreen->OpenScreen(width, height, 0));
         mpDevices = std::make_unique<KXInput>(0x45);
-        mpResources = std::make_unique<KXResourceManager>();
-        const std::string interface = zrtest::InstallDemoInterface();
-        ASSERT_FALSE(interface.empty());
-        ASSERT_TRUE(mpResources->AttachResourceFile(interface));
-        mpInput = std::make_unique<KXThreadedInput>();
-        ASSERT_TRUE(mpInput->BuildSurfaces());
-        KXThreadedInput::AttachToDisplay(0);
+        ASSERT_TRUE(zrtest::AttachDemoInterface(mpResources, mpInput));
         // The loading screen shown while the mission loads.
-        const char* arguments[] = {"slidemake", "Data/Interface/Loading.pak", "640", "480", "203050:000000"};
-        ASSERT_EQ(SlideShowWriterMain(5, const_cast<char**>(arguments)), 0);
+        ASSERT_TRUE(zrtest::WritePlainLoadingScreen());
     }
 
     // The small mission "Test" written with its map pictures.

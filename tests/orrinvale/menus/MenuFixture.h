@@ -149,14 +149,7 @@ protected:
     void Start(uint16_t mode = 16, uint16_t width = 640, uint16_t height = 480) {
         Open(mode, width, height);
         mpDevices = std::make_unique<KXInput>(0x45);
-        mpResources = std::make_unique<KXResourceManager>();
-        const std::string interface = zrtest::InstallDemoInterface();
-        ASSERT_FALSE(interface.empty());
-        ASSERT_TRUE(mpResources->AttachResourceFile(interface));
-        // The input object reaches the cursor's pictures through the resource manager.
-        mpInput = std::make_unique<KXThreadedInput>();
-        ASSERT_TRUE(mpInput->BuildSurfaces());
-        KXThreadedInput::AttachToDisplay(0);
+        ASSERT_TRUE(zrtest::AttachDemoInterface(mpResources, mpInput));
         mDriver.MoveNow(600, 460);
     }
 
