@@ -45,7 +45,9 @@ protected:
         mpStatics.reset();
         mpScope.reset();
         mpEngine.reset();
-        // The team's descriptions are the test's.
+        // The team's descriptions are the test's; those the mission added after them (its
+        // characters to rescue) are the campaign's, which the double does not own.
+        for (size_t i = mTeam.size(); i < mCampaign.mvecDescriptions.size(); ++i) delete mCampaign.mvecDescriptions[i];
         mCampaign.mvecDescriptions.clear();
         scripttest::ForgetScripts();
         GameTest::TearDown();
