@@ -27,7 +27,8 @@ public:
         const float dy = (listener.y - mSource.y) * kGroundY;
         const float dz = listener.z - mSource.z;
         const bool bAtSource = (listener.x == mSource.x) & (listener.y == mSource.y) & (listener.z == mSource.z);
-        const bool bOut = (std::fabs(dx) > mfRange) | (std::fabs(dy) > mfRange) | (std::fabs(dz) > mfRange);
+        const float ax = std::fabs(dx), ay = std::fabs(dy), az = std::fabs(dz);
+        const bool bOut = (ax > mfRange) | (ay > mfRange) | (az > mfRange);
         if (bAtSource | bOut) return 0;
         return static_cast<int16_t>(mfRange - std::sqrt(dx * dx + dy * dy + dz * dz));
     }

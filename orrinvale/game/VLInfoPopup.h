@@ -30,6 +30,7 @@ public:
 
     // Builds the window and its pictures, all hidden; false when the window cannot be made.
     bool Create();
+    using VLWindow::Create;
     // The character's levels, or nothing for none.
     void Update(const VLPCInterface* pc);
     // Shown at a screen point (its top-left at the point plus the offset).

@@ -28,7 +28,6 @@ VLMenuDebriefing::VLMenuDebriefing(VLMenuScreen* screen, std::wstring text, cons
       mpTextFont(screen->GetFont(font)),
       mstrTitle(GetTitle(bWon)),
       mstrText(std::move(text)),
-      mbWon(bWon),
       mbChoices(bChoices) {}
 
 VLMenuDebriefing::~VLMenuDebriefing() {

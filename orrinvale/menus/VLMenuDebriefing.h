@@ -107,7 +107,6 @@ private:
     KXWidgetLabel<KXUIRendererText> mTextLabel;
     std::wstring mstrTitle;
     std::wstring mstrText;
-    bool mbWon;
     bool mbChoices;
     std::wstring mstrTextLeft;
 

@@ -11,7 +11,7 @@
 #include "zozorev/core/Toolbox.h"
 
 VLMenuIngame::VLMenuIngame(VLMenuScreen* screen, bool bAllBriefings)
-    : VLMenuWindowFocus(nullptr, screen, VLFocusManager::Vertical, false), mbAllBriefings(bAllBriefings) {
+    : VLMenuWindowFocus(nullptr, screen, VLFocusManager::Vertical, false) {
     if (bAllBriefings) {
         mpOwnedBriefings = std::make_unique<VLShortBriefings>(true);
         mpShortBriefings = mpOwnedBriefings.get();

@@ -75,7 +75,6 @@ private:
     VLWidgetMenuButton mRestart;
     VLWidgetMenuButton mQuit;
     VLGameOperation mGameOperation;
-    bool mbAllBriefings;
     std::unique_ptr<VLShortBriefingsInterface> mpOwnedBriefings;
     VLShortBriefingsInterface* mpShortBriefings = nullptr;
     bool mbReDisplay = false;

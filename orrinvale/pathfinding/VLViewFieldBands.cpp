@@ -27,12 +27,12 @@ namespace vlbands {
 namespace HWY_NAMESPACE {
 namespace hn = hwy::HWY_NAMESPACE;
 
-constexpr int kZoomOne = 1, kZoomDouble = 2, kZoomHalf = 0;
-
 #if HWY_TARGET == HWY_EMU128 || HWY_TARGET == HWY_SCALAR
 // Without a vector unit the writers draw their runs themselves.
 bool Draw(VLbandKind, const VLbandJob&) { return false; }
 #else
+
+constexpr int kZoomOne = 1, kZoomDouble = 2, kZoomHalf = 0;
 
 // The lanes' running sums and their steps, and where each lane's run ends.
 struct Lanes {
