@@ -273,7 +273,8 @@ void VLArtificialMalignity::ReturnToDuty(uint16_t flags) {
         SetState(AISTATE_SEEKING, SUBSTATE_SEEKING_SOLDIER_RETURN_TO_OFFICER);
         SetEmoticon(EMOTICON_NONE);
         mbPendingReachPoint = false;
-        GoNear(Position(mpContact, true), kGoNearOfficer, GoRun);
+        // To where the officer gave him his instruction, which he reports to.
+        GoNear(mOfficerPosition, kGoNearOfficer, GoRun);
         if (!mbPendingReachPoint) {
             LaunchTimer(kOfficerTimer);
             return;

@@ -864,8 +864,9 @@ bool VLArtificialMalignity::EnemyIsBelowMe(VLElementActorHuman* enemy) {
     const VLSpriteInterface& own = *Soldier().mpSprite;
     if (own.mulPosture == kPostureOnWall) return true;
     const VLSpriteInterface& theirs = *enemy->mpSprite;
-    const float dx = theirs.mpointMap.x - own.mpointMap.x;
-    const float dy = (theirs.mpointMap.y - own.mpointMap.y) * kGroundY;
+    // The 3-D points: their x and y lie on the ground, where the map points are raised by the height.
+    const float dx = theirs.mvPosition3D.x - own.mvPosition3D.x;
+    const float dy = (theirs.mvPosition3D.y - own.mvPosition3D.y) * kGroundY;
     const float h = theirs.mvPosition3D.z - own.mvPosition3D.z;
     if (h >= 0.0f) return false;
     if (h < -kWellBelow) return true;

@@ -303,13 +303,17 @@ TEST_F(SoldierBrainTest, AQuietReturnToDutySkipsTheErrandsButResetsTheSearch) {
     EXPECT_EQ(mpSoldier->mlistSeenObjects.GetSize(), 1) << "no ale";
     EXPECT_EQ(mpSoldier->mSubstate, SUBSTATE_DEFAULT_ONPOST) << "no run to an officer; the shared part takes him back to his post";
 
-    // A loud one goes back to the officer first.
+    // A loud one goes back to the officer first: to where the officer gave him his instruction.
     mpSoldier->mlistSeenObjects.Destroy();
     mpSoldier->mpContact = officer;
     mpSoldier->muwSeekFlags = VLArtificialMalignity::SeekReturnToOfficer;
+    mpSoldier->mOfficerPosition = VLArtificialIntelligence::Position(officer, true);
+    mpSoldier->mOfficerPosition.mfX = 340.0f;
     mpSoldier->ReturnToDuty(0);
     EXPECT_EQ(mpSoldier->mSubstate, SUBSTATE_SEEKING_SOLDIER_RETURN_TO_OFFICER);
     EXPECT_EQ(TimerLeft(), 20u);
+    EXPECT_FLOAT_EQ(mpSoldier->mLastGoToTarget.mfX, 340.0f) << "the officer's place, not where the officer stands now";
+    EXPECT_FLOAT_EQ(mpSoldier->mLastGoToTarget.mfY, mpSoldier->mOfficerPosition.mfY);
 }
 
 TEST_F(SoldierBrainTest, AStillWalkerActsAtTheFourthCheckInARow) {

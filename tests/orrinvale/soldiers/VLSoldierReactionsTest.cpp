@@ -205,14 +205,20 @@ TEST_F(SoldierReactionsTest, AnEnemyIsBelowWhenWellBelowOrAsFarBelowAsAway) {
         {0.0f, 0.0f, 0.0f, false},     {200.0f, 0.0f, 0.0f, false}, {500.0f, 0.0f, 51.0f, true},
         {20.0f, 0.0f, 30.0f, true},    {30.0f, 0.0f, 30.0f, true},  {31.0f, 0.0f, 30.0f, false},
         {0.0f, 17.0f, 30.0f, true},    {0.0f, 18.0f, 30.0f, false},  // 17 x 1.74 = 29.6, 18 x 1.74 = 31.4
-        {0.0f, 0.0f, -10.0f, false},
+        {0.0f, 0.0f, -10.0f, false},   {0.0f, 0.0f, 30.0f, true},    // right beneath him
+        {0.0f, -17.0f, 30.0f, true},   {0.0f, -18.0f, 30.0f, false},
     };
+    // The distances are those of the 3-D points (x and y on the ground); the map point of each is
+    // its 3-D point raised by its height, as the position interface keeps them.
     VLSpriteInterface& own = *mpSoldier->mpSprite;
     VLSpriteInterface& theirs = *mpHero->mpSprite;
+    own.mvPosition3D = KXGeoVector3D(400.0f, 440.0f, 40.0f);
+    own.mpointMap = KXGeoPoint2D(400.0f, 400.0f);
     for (const Row& row : rows) {
         SCOPED_TRACE(testing::Message() << row.dx << " " << row.dy << " " << row.below);
-        theirs.mpointMap = KXGeoPoint2D(own.mpointMap.x + row.dx, own.mpointMap.y + row.dy);
-        theirs.mvPosition3D.z = own.mvPosition3D.z - row.below;
+        theirs.mvPosition3D = KXGeoVector3D(own.mvPosition3D.x + row.dx, own.mvPosition3D.y + row.dy,
+                                            own.mvPosition3D.z - row.below);
+        theirs.mpointMap = KXGeoPoint2D(theirs.mvPosition3D.x, theirs.mvPosition3D.y - theirs.mvPosition3D.z);
         EXPECT_EQ(mpSoldier->EnemyIsBelowMe(mpHero), row.expected);
     }
     own.mulPosture = VLposture(19);
