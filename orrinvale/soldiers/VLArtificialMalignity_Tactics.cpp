@@ -38,7 +38,8 @@ constexpr uint16_t kStrikeLearnAbility = 69;
 // Below these abilities he forgets all but the latest strike, or the third.
 constexpr uint16_t kOneStrikeAbility = 50;
 constexpr uint16_t kTwoStrikesAbility = 80;
-// An adversary this close (each side, and above or below) during the reaction is attacked.
+// An adversary this close on the map (each side, and above or below, where the map is squeezed)
+// during the reaction is attacked.
 constexpr float kNearBox = 50.0f;
 constexpr float kNearHeight = 30.0f;
 constexpr uint32_t kViewReactionFrames = 100;
@@ -304,16 +305,12 @@ void VLArtificialMalignity::AttackingReactiontimeEnemyNearTest() {
     if (!reacting && !observing) return;
     const VLElementActorSoldier& soldier = Soldier();
     const KXGeoPoint2D& at = soldier.mpSprite->mpointMap;
-    const float height = soldier.mpSprite->mvPosition3D.z;
     // The list may change while he thinks: it is walked by place, its size read each time.
     for (int32_t i = 0; i < mlistThem.GetSize(); ++i) {
         VLElementActorHuman* adversary = mlistThem[i];
         if (adversary == nullptr) continue;
         const KXGeoPoint2D& there = adversary->mpSprite->mpointMap;
-        if (std::fabs(there.x - at.x) > kNearBox || std::fabs(there.y - at.y) > kNearBox ||
-            std::fabs(adversary->mpSprite->mvPosition3D.z - height) > kNearHeight) {
-            continue;
-        }
+        if (std::fabs(there.x - at.x) > kNearBox || std::fabs(there.y - at.y) > kNearHeight) continue;
         if (!IsAnyOf(adversary->mpSprite->mulPosture, {1, 10, 11, 14, 15})) continue;
         VLStimulus near = MakeStimulus(EVENT_ENEMY_NEAR, adversary);
         Think(near);

@@ -246,6 +246,16 @@ TEST_F(SoldierTacticsTest, AnAdversaryComingVeryCloseDuringTheReactionIsThoughtA
         mpSoldier->AttackingReactiontimeEnemyNearTest();
         EXPECT_EQ(Events(*mpSoldier, EVENT_ENEMY_NEAR), row.events) << row.substate << " " << row.dx;
     }
+    // The box on the map is 30 above and below him: 25 up is near, 40 down is not.
+    mpSoldier->mbCombatTrainer = false;
+    for (const float dy : {-25.0f, 40.0f}) {
+        Place(*outlaw, KXGeoPoint2D(mpSoldier->mpSprite->mpointMap.x, mpSoldier->mpSprite->mpointMap.y + dy), 0);
+        outlaw->mpSprite->mulPosture = VLposture(1);
+        mpSoldier->mSubstate = SUBSTATE_ATTACKING_REACTIONTIME;
+        mpSoldier->mLog.Clear();
+        mpSoldier->AttackingReactiontimeEnemyNearTest();
+        EXPECT_EQ(Events(*mpSoldier, EVENT_ENEMY_NEAR), dy < 30.0f ? 1 : 0) << dy;
+    }
     // Observing, only soon after the last view reaction.
     mpSoldier->mbCombatTrainer = false;
     Place(*outlaw, KXGeoPoint2D(mpSoldier->mpSprite->mpointMap.x + 30.0f, mpSoldier->mpSprite->mpointMap.y), 0);
