@@ -239,11 +239,8 @@ bool VLArtificialMalignity::IsTooProudToAttack() {
         if (!body->IsAbleToFight() || other->mpProfile == nullptr || other->mpProfile->muwPride >= pride) continue;
         if (other->mpPrimaryTarget != target) continue;
         if (IsAnyOf(other->mSubstate, {155, 156, 157, 160, 161, 162, 172, 173, 236})) return true;
-        if (IsAnyOf(other->mSubstate, {166, 167, 168})) {
-            // Seeing the target in his half of the world ahead.
-            const KXGeoVector2D towards = target->mpSprite->mpointMap - body->mpSprite->mpointMap;
-            if (body->GetFacingVector() * towards >= 0.0f) return true;
-        }
+        // An observer counts while he sees the target in his half of the world ahead.
+        if (IsAnyOf(other->mSubstate, {166, 167, 168}) && body->IsDetecting180Degrees(target)) return true;
     }
     return false;
 }

@@ -160,6 +160,28 @@ TEST_F(SoldierTacticsTest, AVIPAttacksTheHeroOnlyAndNobodyAttacksAVIPNPC) {
     EXPECT_FALSE(vip->IsAllowedToAttack(plain));
 }
 
+TEST_F(SoldierTacticsTest, ALessProudObserverWeighsOnlyWhenHeSeesTheTarget) {
+    ProfileAt(Hostile).muwPride = 2;
+    ProfileAt(Royalist).muwPride = 1;
+    VLElementActorPC* outlaw = AddCharacter(KXGeoPoint2D(440.0f, 340.0f));
+    VLElementActorSoldier* comrade = AddSoldier(440, 400);
+    comrade->mpProfile = &ProfileAt(Royalist);
+    // He watches the outlaw, facing him (up the map).
+    comrade->mpSprite->musDirection = 0;
+    comrade->mState = AISTATE_ATTACKING;
+    comrade->mSubstate = SUBSTATE_ATTACKING_OBSERVE;
+    comrade->mpPrimaryTarget = outlaw;
+    mpSoldier->mlistThem.InsertLast(outlaw);
+    mpSoldier->mlistNearbyFighters.InsertLast(mpSoldier);
+    mpSoldier->mlistNearbyFighters.InsertLast(comrade);
+    ASSERT_TRUE(comrade->IsDetecting180Degrees(static_cast<VLElementActorHuman*>(outlaw)));
+    EXPECT_TRUE(mpSoldier->IsTooProudToAttack());
+    // The outlaw in front of him but beyond his sight: he does not see him.
+    comrade->mView.musViewRadius = 50;
+    ASSERT_FALSE(comrade->IsDetecting180Degrees(static_cast<VLElementActorHuman*>(outlaw)));
+    EXPECT_FALSE(mpSoldier->IsTooProudToAttack());
+}
+
 TEST_F(SoldierTacticsTest, TheBadStrikesRememberedGrowWithTheFightingAbility) {
     mpSoldier->mpProfile = &ProfileAt(Royalist);
     const struct {
