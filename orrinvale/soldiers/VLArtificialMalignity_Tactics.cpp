@@ -91,7 +91,8 @@ bool VLArtificialMalignity::RunAndAlertSoldiers(VLposition position, uint16_t) {
 }
 
 uint16_t VLArtificialMalignity::NumberOfReservistsBehindDoor(VLDoor* door) {
-    if (door == nullptr || door->mulKind != VLgateKindDoor) return 0;
+    // Only a house door keeps reservists behind it.
+    if (door == nullptr || door->mulKind != VLgateKindDoor || door->mulDoorKind != VLdoorKindBuilding) return 0;
     VLSector* inside = door->mpSectorB;
     if (inside == nullptr || !inside->IsOfType(kBuildingSector)) inside = door->mpSectorA;
     if (inside == nullptr || !inside->IsOfType(kBuildingSector)) return 0;

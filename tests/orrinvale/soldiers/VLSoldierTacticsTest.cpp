@@ -36,6 +36,7 @@ protected:
         mHouses.push_back(std::make_unique<VLSectorBuilding>());
         VLSectorBuilding* house = mHouses.back().get();
         auto* door = new VLDoor();
+        door->mulDoorKind = VLdoorKindBuilding;
         const KXGeoPoint2D& at = mpSoldier->mpSprite->mpointMap;
         door->mpointA = KXGeoPoint2D(at.x + dx, at.y);
         door->mpSectorA = mpSoldier->mpSprite->mpSector;
@@ -78,6 +79,16 @@ TEST_F(SoldierTacticsTest, TheRunGoesToTheDoorWithTheMostReservistsForTheDistanc
         }
     }
     EXPECT_EQ(mpSoldier->NumberOfReservistsBehindDoor(near), 2);
+    EXPECT_FALSE(mpSoldier->RunAndAlertSoldiers(VLArtificialIntelligence::Position(mpSoldier, false), 0));
+}
+
+TEST_F(SoldierTacticsTest, OnlyAHouseDoorHasReservistsBehindIt) {
+    VLDoor* door = HouseDoor(150.0f, 3);
+    EXPECT_EQ(mpSoldier->NumberOfReservistsBehindDoor(door), 3);
+    for (const VLdoorKind kind : {VLdoorKindPlain, VLdoorKindBuildingNoCivilians, VLdoorKindReinforcement}) {
+        door->mulDoorKind = kind;
+        EXPECT_EQ(mpSoldier->NumberOfReservistsBehindDoor(door), 0) << kind;
+    }
     EXPECT_FALSE(mpSoldier->RunAndAlertSoldiers(VLArtificialIntelligence::Position(mpSoldier, false), 0));
 }
 
