@@ -437,14 +437,15 @@ int16_t VLArtificialMalignity::EstimateDamage(VLcombatPosition& position) {
                 sum += static_cast<uint16_t>(KXFloatToInt<int32_t>(stunning));
             }
             estimate = sum / 9;
-        }
-        KXGeoVector2D facing;
-        facing.SetSector0to15(static_cast<uint8_t>(position.muwEnemyFacing & 15), 1.0f);
-        if (facing * v > 0.0f) {
-            const uint16_t iq = GetIQ();
-            const bool ours = striker->GetCamp() == Camp();
-            if (ours && iq >= kBackIQOwn) estimate += kBackBonusOwn;
-            if (!ours && iq > kBackIQOther) estimate += kBackBonusOther;
+            // A back turned counts only within reach: out of it the estimate stays nothing.
+            KXGeoVector2D facing;
+            facing.SetSector0to15(static_cast<uint8_t>(position.muwEnemyFacing & 15), 1.0f);
+            if (facing * v > 0.0f) {
+                const uint16_t iq = GetIQ();
+                const bool ours = striker->GetCamp() == Camp();
+                if (ours && iq >= kBackIQOwn) estimate += kBackBonusOwn;
+                if (!ours && iq > kBackIQOther) estimate += kBackBonusOther;
+            }
         }
     }
     position.mwDamageEstimate = static_cast<int16_t>(estimate);

@@ -38,7 +38,8 @@ constexpr uint16_t kStrikeLearnAbility = 69;
 // Below these abilities he forgets all but the latest strike, or the third.
 constexpr uint16_t kOneStrikeAbility = 50;
 constexpr uint16_t kTwoStrikesAbility = 80;
-// An adversary this close (each side, and above or below) during the reaction is attacked.
+// An adversary this close on the map (each side, and above or below, where the map is squeezed)
+// during the reaction is attacked.
 constexpr float kNearBox = 50.0f;
 constexpr float kNearHeight = 30.0f;
 constexpr uint32_t kViewReactionFrames = 100;
@@ -90,7 +91,8 @@ bool VLArtificialMalignity::RunAndAlertSoldiers(VLposition position, uint16_t) {
 }
 
 uint16_t VLArtificialMalignity::NumberOfReservistsBehindDoor(VLDoor* door) {
-    if (door == nullptr || door->mulKind != VLgateKindDoor) return 0;
+    // Only a house door keeps reservists behind it.
+    if (door == nullptr || door->mulKind != VLgateKindDoor || door->mulDoorKind != VLdoorKindBuilding) return 0;
     VLSector* inside = door->mpSectorB;
     if (inside == nullptr || !inside->IsOfType(kBuildingSector)) inside = door->mpSectorA;
     if (inside == nullptr || !inside->IsOfType(kBuildingSector)) return 0;
@@ -238,11 +240,8 @@ bool VLArtificialMalignity::IsTooProudToAttack() {
         if (!body->IsAbleToFight() || other->mpProfile == nullptr || other->mpProfile->muwPride >= pride) continue;
         if (other->mpPrimaryTarget != target) continue;
         if (IsAnyOf(other->mSubstate, {155, 156, 157, 160, 161, 162, 172, 173, 236})) return true;
-        if (IsAnyOf(other->mSubstate, {166, 167, 168})) {
-            // Seeing the target in his half of the world ahead.
-            const KXGeoVector2D towards = target->mpSprite->mpointMap - body->mpSprite->mpointMap;
-            if (body->GetFacingVector() * towards >= 0.0f) return true;
-        }
+        // An observer counts while he sees the target in his half of the world ahead.
+        if (IsAnyOf(other->mSubstate, {166, 167, 168}) && body->IsDetecting180Degrees(target)) return true;
     }
     return false;
 }
@@ -304,16 +303,12 @@ void VLArtificialMalignity::AttackingReactiontimeEnemyNearTest() {
     if (!reacting && !observing) return;
     const VLElementActorSoldier& soldier = Soldier();
     const KXGeoPoint2D& at = soldier.mpSprite->mpointMap;
-    const float height = soldier.mpSprite->mvPosition3D.z;
     // The list may change while he thinks: it is walked by place, its size read each time.
     for (int32_t i = 0; i < mlistThem.GetSize(); ++i) {
         VLElementActorHuman* adversary = mlistThem[i];
         if (adversary == nullptr) continue;
         const KXGeoPoint2D& there = adversary->mpSprite->mpointMap;
-        if (std::fabs(there.x - at.x) > kNearBox || std::fabs(there.y - at.y) > kNearBox ||
-            std::fabs(adversary->mpSprite->mvPosition3D.z - height) > kNearHeight) {
-            continue;
-        }
+        if (std::fabs(there.x - at.x) > kNearBox || std::fabs(there.y - at.y) > kNearHeight) continue;
         if (!IsAnyOf(adversary->mpSprite->mulPosture, {1, 10, 11, 14, 15})) continue;
         VLStimulus near = MakeStimulus(EVENT_ENEMY_NEAR, adversary);
         Think(near);

@@ -115,6 +115,12 @@ TEST_F(SoldierPlacementTest, AnEnemyOutOfTheClass2RangeEstimatesNothingAndAnEsti
     // Computed once: moving the place does not change it.
     far->mPlace.mfX = 590.0f;
     EXPECT_EQ(mpSoldier->EstimateDamage(*far), 0);
+    // Out of reach, a back turned to the place is worth nothing either, even to a clever soldier.
+    ProfileAt(Hostile).muwIQ = 100;
+    VLcombatPosition* behind = At(600.0f - reach - 5.0f, 400.0f, outlaw);
+    behind->muwEnemyFacing = 4;
+    EXPECT_EQ(mpSoldier->EstimateDamage(*behind), 0);
+    delete behind;
     // No enemy, nothing.
     VLcombatPosition* none = At(400.0f, 400.0f, nullptr);
     EXPECT_EQ(mpSoldier->EstimateDamage(*none), 0);
@@ -125,7 +131,8 @@ TEST_F(SoldierPlacementTest, AnEnemyOutOfTheClass2RangeEstimatesNothingAndAnEsti
 TEST_F(SoldierPlacementTest, ABackTurnedToTheStrikerIsWorthMoreToAClevererSoldier) {
     VLElementActorPC* outlaw = AddCharacter(KXGeoPoint2D(600.0f, 400.0f));
     ProfileAt(Hostile).muwIQ = 71;
-    VLcombatPosition* behind = At(400.0f, 400.0f, outlaw);
+    // Within the class-2 reach but nearer than any strike: the back alone counts.
+    VLcombatPosition* behind = At(595.0f, 400.0f, outlaw);
     // The enemy faces away from the place (east, sector 4): his back is turned.
     behind->muwEnemyFacing = 4;
     EXPECT_EQ(mpSoldier->EstimateDamage(*behind), 5000);

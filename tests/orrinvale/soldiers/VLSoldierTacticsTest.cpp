@@ -36,6 +36,7 @@ protected:
         mHouses.push_back(std::make_unique<VLSectorBuilding>());
         VLSectorBuilding* house = mHouses.back().get();
         auto* door = new VLDoor();
+        door->mulDoorKind = VLdoorKindBuilding;
         const KXGeoPoint2D& at = mpSoldier->mpSprite->mpointMap;
         door->mpointA = KXGeoPoint2D(at.x + dx, at.y);
         door->mpSectorA = mpSoldier->mpSprite->mpSector;
@@ -78,6 +79,16 @@ TEST_F(SoldierTacticsTest, TheRunGoesToTheDoorWithTheMostReservistsForTheDistanc
         }
     }
     EXPECT_EQ(mpSoldier->NumberOfReservistsBehindDoor(near), 2);
+    EXPECT_FALSE(mpSoldier->RunAndAlertSoldiers(VLArtificialIntelligence::Position(mpSoldier, false), 0));
+}
+
+TEST_F(SoldierTacticsTest, OnlyAHouseDoorHasReservistsBehindIt) {
+    VLDoor* door = HouseDoor(150.0f, 3);
+    EXPECT_EQ(mpSoldier->NumberOfReservistsBehindDoor(door), 3);
+    for (const VLdoorKind kind : {VLdoorKindPlain, VLdoorKindBuildingNoCivilians, VLdoorKindReinforcement}) {
+        door->mulDoorKind = kind;
+        EXPECT_EQ(mpSoldier->NumberOfReservistsBehindDoor(door), 0) << kind;
+    }
     EXPECT_FALSE(mpSoldier->RunAndAlertSoldiers(VLArtificialIntelligence::Position(mpSoldier, false), 0));
 }
 
@@ -158,6 +169,28 @@ TEST_F(SoldierTacticsTest, AVIPAttacksTheHeroOnlyAndNobodyAttacksAVIPNPC) {
     EXPECT_TRUE(vip->IsAllowedToAttack(hero));
     EXPECT_FALSE(vip->IsAllowedToAttack(outlaw));
     EXPECT_FALSE(vip->IsAllowedToAttack(plain));
+}
+
+TEST_F(SoldierTacticsTest, ALessProudObserverWeighsOnlyWhenHeSeesTheTarget) {
+    ProfileAt(Hostile).muwPride = 2;
+    ProfileAt(Royalist).muwPride = 1;
+    VLElementActorPC* outlaw = AddCharacter(KXGeoPoint2D(440.0f, 340.0f));
+    VLElementActorSoldier* comrade = AddSoldier(440, 400);
+    comrade->mpProfile = &ProfileAt(Royalist);
+    // He watches the outlaw, facing him (up the map).
+    comrade->mpSprite->musDirection = 0;
+    comrade->mState = AISTATE_ATTACKING;
+    comrade->mSubstate = SUBSTATE_ATTACKING_OBSERVE;
+    comrade->mpPrimaryTarget = outlaw;
+    mpSoldier->mlistThem.InsertLast(outlaw);
+    mpSoldier->mlistNearbyFighters.InsertLast(mpSoldier);
+    mpSoldier->mlistNearbyFighters.InsertLast(comrade);
+    ASSERT_TRUE(comrade->IsDetecting180Degrees(static_cast<VLElementActorHuman*>(outlaw)));
+    EXPECT_TRUE(mpSoldier->IsTooProudToAttack());
+    // The outlaw in front of him but beyond his sight: he does not see him.
+    comrade->mView.musViewRadius = 50;
+    ASSERT_FALSE(comrade->IsDetecting180Degrees(static_cast<VLElementActorHuman*>(outlaw)));
+    EXPECT_FALSE(mpSoldier->IsTooProudToAttack());
 }
 
 TEST_F(SoldierTacticsTest, TheBadStrikesRememberedGrowWithTheFightingAbility) {
@@ -245,6 +278,16 @@ TEST_F(SoldierTacticsTest, AnAdversaryComingVeryCloseDuringTheReactionIsThoughtA
         mpSoldier->mLog.Clear();
         mpSoldier->AttackingReactiontimeEnemyNearTest();
         EXPECT_EQ(Events(*mpSoldier, EVENT_ENEMY_NEAR), row.events) << row.substate << " " << row.dx;
+    }
+    // The box on the map is 30 above and below him: 25 up is near, 40 down is not.
+    mpSoldier->mbCombatTrainer = false;
+    for (const float dy : {-25.0f, 40.0f}) {
+        Place(*outlaw, KXGeoPoint2D(mpSoldier->mpSprite->mpointMap.x, mpSoldier->mpSprite->mpointMap.y + dy), 0);
+        outlaw->mpSprite->mulPosture = VLposture(1);
+        mpSoldier->mSubstate = SUBSTATE_ATTACKING_REACTIONTIME;
+        mpSoldier->mLog.Clear();
+        mpSoldier->AttackingReactiontimeEnemyNearTest();
+        EXPECT_EQ(Events(*mpSoldier, EVENT_ENEMY_NEAR), dy < 30.0f ? 1 : 0) << dy;
     }
     // Observing, only soon after the last view reaction.
     mpSoldier->mbCombatTrainer = false;
