@@ -528,17 +528,16 @@ public:
     bool mbTransientEmoticon = false;
     uint32_t mulTransientEmoticonEnd = 0;
 
-    // Detection: the brain's own suspicion (the gauge shows the larger of it and the NPC's top
-    // suspicion); friends within 700 do not report this NPC as a body; the NPC has seen a playable
+    // Detection: friends within 700 do not report this NPC as a body; the NPC has seen a playable
     // character play animation 246 or 247 (set once, never cleared).
-    uint16_t muwSuspicion = 0;
     bool mbFriendsDistance = false;
     bool mbSeenAnimation = false;
     // The money fight: a soldier of his own camp struck him.
     bool mbMoneyFight = false;
 
     // The missing-soldier check: its length in 10-frame ticks, the counter, and the NPCs waiting
-    // for this one to reach their sync waypoint.
+    // for this one to reach their sync waypoint. The counter is the brain's own suspicion: the
+    // emoticon's gauge and the green cone's shade show the larger of it and the NPC's top suspicion.
     uint8_t mubCheckTicks = 0;
     uint16_t muwCheckCounter = 0;
     KXList<VLElementActorNPC*> mlistSyncWaiters;

@@ -31,7 +31,7 @@ VLElementActorNPC::VLElementActorNPC(uint32_t code, VLHumanStatus* status) : VLE
     SetBrainOwner(this);
     mulTimerEnd = 0;
     mulMacroTimerEnd = 0;
-    muwSuspicion = 0;
+    muwCheckCounter = 0;
     // The options' word for the NPCs' invulnerability is never set: NPCs start vulnerable.
     mbInvulnerable = false;
     mbActive = true;

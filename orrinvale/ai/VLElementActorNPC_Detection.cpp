@@ -514,7 +514,7 @@ void VLElementActorNPC::GetAlertColor(uint8_t& red, uint8_t& green, uint8_t& blu
             blue = mubYellowAlertColorB;
             break;
         case ALERT_GREEN: {
-            const uint32_t suspicion = std::min<uint32_t>(kFullSuspicion, std::max(muwSuspicion, muwTopSuspicion));
+            const uint32_t suspicion = std::min<uint32_t>(kFullSuspicion, std::max(muwCheckCounter, muwTopSuspicion));
             const uint32_t entry = std::min<uint32_t>(kGradientEntries - 1, suspicion * kGradientEntries / kFullSuspicion);
             red = marrayGreenAlertColorR[entry];
             green = marrayGreenAlertColorG[entry];

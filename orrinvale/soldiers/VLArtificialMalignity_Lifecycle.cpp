@@ -288,7 +288,7 @@ void VLArtificialMalignity::ReturnToDuty(uint16_t flags) {
 
     mbAlarmGiven = false;
     muwSeekFlags = 0;
-    muwSuspicion = 0;
+    muwCheckCounter = 0;
     mbPhalanxFlag = false;
     mpContact = nullptr;
     muwCurrentTaskPriority = muwBaseTaskPriority;

@@ -312,9 +312,13 @@ TEST_F(VLNPCPerceptionTest, TheConesColourFollowsAlertSuspicionAndClosingEyes) {
     EXPECT_EQ(r, VLElementActorNPC::marrayGreenAlertColorR[16]);
     EXPECT_EQ(g, VLElementActorNPC::marrayGreenAlertColorG[16]);
     npc->muwTopSuspicion = 0;
-    npc->muwSuspicion = 5000;
+    npc->muwCheckCounter = 300;
+    npc->GetAlertColor(r, g, b);
+    EXPECT_EQ(r, VLElementActorNPC::marrayGreenAlertColorR[9]) << "the missing-soldier check's suspicion";
+    npc->muwCheckCounter = 5000;
     npc->GetAlertColor(r, g, b);
     EXPECT_EQ(r, VLElementActorNPC::marrayGreenAlertColorR[31]) << "capped at the last entry";
+    npc->muwCheckCounter = 0;
     npc->mView.meAlert = ALERT_RED;
     npc->GetAlertColor(r, g, b);
     EXPECT_EQ(r, 255);

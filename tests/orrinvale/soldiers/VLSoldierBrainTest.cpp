@@ -295,8 +295,10 @@ TEST_F(SoldierBrainTest, AQuietReturnToDutySkipsTheErrandsButResetsTheSearch) {
     mpSoldier->muwBaseTaskPriority = 2;
     mpSoldier->muwCurrentTaskPriority = 9;
     mpSoldier->mlistSeenObjects.InsertLast(nullptr);
+    mpSoldier->muwCheckCounter = 400;
     mpSoldier->ReturnToDuty(VLArtificialMalignity::ReturnQuiet);
     EXPECT_EQ(mpSoldier->muwSeekFlags, 0);
+    EXPECT_EQ(mpSoldier->muwCheckCounter, 0) << "the suspicion his emoticon shows";
     EXPECT_EQ(mpSoldier->muwCurrentTaskPriority, 2);
     EXPECT_EQ(mpSoldier->mpContact, nullptr);
     EXPECT_NE(mpSoldier->mSubstate, SUBSTATE_SEEKING_SOLDIER_RETURN_TO_OFFICER);
