@@ -287,7 +287,7 @@ bool VLGame::EndMission(uint32_t type, uint32_t& result) {
     if (mpSound != nullptr) mpSound->PlayJingle(won ? kVictoryJingle : kDefeatJingle);
     VLMenusInterface* menus = VLMenusInterface::mpInstance;
     if (menus != nullptr && (campaign == nullptr || campaign->GetARES() <= 9))
-        menus->DisplayDebriefing(0, won, true);
+        menus->DisplayDebriefing(static_cast<uint32_t>(mpEngine->mlVictoryDefeatText), won, true);
     SetSoundMode(mpSound, SOUND_MODE_MENU);
     if (menus != nullptr && menus->IsLoadingRequested()) {
         mgameOperation = menus->GetDebriefingOperation();

@@ -130,6 +130,8 @@ struct EndRow {
     uint32_t result;
     uint32_t jingle;
     size_t debriefings;
+    // The victory or defeat text the mission's script chose.
+    int32_t text;
 };
 
 class VLGameEndTest : public VLGameLoopTest, public testing::WithParamInterface<EndRow> {};
@@ -139,14 +141,15 @@ TEST_P(VLGameEndTest, TheMissionsEndPlaysItsJingleShowsTheDebriefingAndReturns) 
     mCampaign.mcARES = row.phase;
     mFrames.mOnFrame = [this, &row](uint32_t frame) {
         if (frame != 2) return;
+        mpGame->GetEngine()->mlVictoryDefeatText = row.text;
         if (row.win) mpGame->GetEngine()->Win(true);
         mpGame->GetEngine()->QuitMission();
     };
     VLGame& game = BuildTimed();
     EXPECT_EQ(game.GameLoop(), row.result);
     EXPECT_EQ(Calls(mFrames, "PlayJingle"), std::vector<std::string>{"PlayJingle(" + std::to_string(row.jingle) + ")"});
-    const std::vector<std::string> debriefing{std::string("DisplayDebriefing(0, ") + (row.win ? "true" : "false") +
-                                              ", true)"};
+    const std::vector<std::string> debriefing{"DisplayDebriefing(" + std::to_string(row.text) + ", " +
+                                              (row.win ? "true" : "false") + ", true)"};
     EXPECT_EQ(Calls(mMenus, "DisplayDebriefing"), row.debriefings != 0 ? debriefing : std::vector<std::string>{});
     // The sound went to the menu.
     ASSERT_FALSE(Calls(mFrames, "SetMode").empty());
@@ -154,9 +157,11 @@ TEST_P(VLGameEndTest, TheMissionsEndPlaysItsJingleShowsTheDebriefingAndReturns) 
 }
 
 INSTANTIATE_TEST_SUITE_P(Ends, VLGameEndTest,
-                         testing::Values(EndRow{"Won", true, 1, VLGame::kResultWon, 1, 1},
-                                         EndRow{"WonAtPhaseTen", true, 10, VLGame::kResultWon, 1, 0},
-                                         EndRow{"Lost", false, 1, VLGame::kResultLost, 2, 1}),
+                         testing::Values(EndRow{"Won", true, 1, VLGame::kResultWon, 1, 1, 0},
+                                         EndRow{"WonWithTheScriptsText", true, 1, VLGame::kResultWon, 1, 1, 3},
+                                         EndRow{"WonAtPhaseTen", true, 10, VLGame::kResultWon, 1, 0, 0},
+                                         EndRow{"Lost", false, 1, VLGame::kResultLost, 2, 1, 0},
+                                         EndRow{"LostWithTheScriptsText", false, 1, VLGame::kResultLost, 2, 1, 2}),
                          [](const testing::TestParamInfo<EndRow>& info) { return info.param.name; });
 
 TEST_F(VLGameLoopTest, ADebriefingAskingForTheRestartSaveLoadsItInPlaceNextFrame) {
