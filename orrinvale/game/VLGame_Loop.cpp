@@ -160,7 +160,8 @@ bool VLGame::Frame(uint32_t& result) {
     if (!mbSoundActivated) {
         mbSoundActivated = true;
         if (mpSound != nullptr) {
-            mpSound->Activate(mpMission != nullptr ? mpMission->mpProfile : nullptr, false);
+            // On a level of the outlaws' forest the music takes a wish for quiet as one for alert.
+            mpSound->Activate(mpMission != nullptr ? mpMission->mpProfile : nullptr, mpEngine->mbBandManForest);
             mpEngine->InitializeElementSoundSources();
         }
     }

@@ -112,6 +112,21 @@ TEST_F(VLGameLoopTest, AShortFrameWaitsForItsFortyMillisecondsAndALongOneIsFollo
     EXPECT_EQ(mFrames.Count("Activate"), 1u);
 }
 
+// The mission's sound starts on the first frame with the level's quiet-as-alert flag: the forest
+// flag the engine read with the proto-level.
+TEST_F(VLGameLoopTest, TheMissionsSoundStartsWithTheLevelsForestFlagAsItsQuietAsAlertFlag) {
+    for (const bool forest : {false, true}) {
+        mFrames.mCalls.clear();
+        mFrames.mvecTimes.clear();
+        LeaveAt(2);
+        VLGame& game = BuildTimed();
+        game.GetEngine()->mbBandManForest = forest;
+        game.GameLoop();
+        EXPECT_EQ(Calls(mFrames, "Activate"),
+                  std::vector<std::string>{forest ? "Activate(ptr, true)" : "Activate(ptr, false)"});
+    }
+}
+
 TEST_F(VLGameLoopTest, SlowFramesLastFourHundredMilliseconds) {
     mBus.mbSlowFrames = true;
     LeaveAt(3);
