@@ -291,7 +291,9 @@ bool VLGame::EndMission(uint32_t type, uint32_t& result) {
         menus->DisplayDebriefing(static_cast<uint32_t>(mpEngine->mlVictoryDefeatText), won, true);
     SetSoundMode(mpSound, SOUND_MODE_MENU);
     if (menus != nullptr && menus->IsLoadingRequested()) {
-        mgameOperation = menus->GetDebriefingOperation();
+        // A key that ended the debriefing (the quick load) has set the game's load itself.
+        const VLGameOperation chosen = menus->GetDebriefingOperation();
+        if (chosen.mulType == VLGameOperation::kLoad) mgameOperation = chosen;
         StartPlayTimeRecording();
         SetSoundMode(mpSound, SOUND_MODE_GAME);
         return false;

@@ -207,6 +207,33 @@ TEST_F(VLGameLoopTest, ADebriefingAskingForTheRestartSaveLoadsItInPlaceNextFrame
     EXPECT_EQ(messageAfterLoad, 0u);
 }
 
+// The quick-load key ends the debriefing at once: the load it set in the game is carried out, not
+// replaced by the debriefing's empty operation.
+TEST_F(VLGameLoopTest, AQuickLoadThatEndsTheDebriefingIsCarriedOutNextFrame) {
+    VLPlayerProfile* profile = ActiveProfile();
+    uint32_t ticksAtLeave = 0;
+    mFrames.mOnFrame = [this, &ticksAtLeave](uint32_t frame) {
+        if (frame == 3) mpGame->GetEngine()->QuitMission();
+        if (frame != 6) return;
+        ticksAtLeave = mpGame->GetEngine()->mulFrameCounter;
+        mpGame->mgameOperation.mulType = VLGameOperation::kLeave;
+    };
+    mMenus.mOnDebriefing = [this, profile] {
+        // Only the first debriefing is left by the key.
+        mMenus.mbEmergencyExit = mMenus.Count("DisplayDebriefing") == 1;
+        if (!mMenus.mbEmergencyExit) return;
+        mpGame->mgameOperation = VLGameOperation{VLGameOperation::kLoad, profile->GetSaveGame(std::string("Restart"))};
+    };
+    VLGame& game = BuildTimed();
+    zrtest::ReportLog reports;
+    EXPECT_EQ(game.GameLoop(), VLGame::kResultMainMenu);
+    EXPECT_EQ(mMenus.Count("DisplayDebriefing"), 1u);
+    EXPECT_EQ(mFrames.mvecTimes.size(), 6u);
+    // Frame 4 ticks the end, frame 5 shows the debriefing, frame 6 loads "Restart" (the world
+    // before its first tick) and ticks once.
+    EXPECT_EQ(ticksAtLeave, 1u);
+}
+
 TEST_F(VLGameLoopTest, ASaveOfAnotherMissionReturnsSevenWithTheOperationKept) {
     VLPlayerProfile* profile = ActiveProfile();
     VLGame& game = BuildTimed();
