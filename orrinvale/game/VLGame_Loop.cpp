@@ -287,10 +287,11 @@ bool VLGame::EndMission(uint32_t type, uint32_t& result) {
     const bool won = type == VLGameOperation::kWon;
     if (mpSound != nullptr) mpSound->PlayJingle(won ? kVictoryJingle : kDefeatJingle);
     VLMenusInterface* menus = VLMenusInterface::mpInstance;
-    if (menus != nullptr && (campaign == nullptr || campaign->GetARES() <= 9))
-        menus->DisplayDebriefing(static_cast<uint32_t>(mpEngine->mlVictoryDefeatText), won, true);
+    // Past the final mission there is no debriefing, and nothing it could have asked for.
+    const bool debriefing = menus != nullptr && (campaign == nullptr || campaign->GetARES() <= 9);
+    if (debriefing) menus->DisplayDebriefing(static_cast<uint32_t>(mpEngine->mlVictoryDefeatText), won, true);
     SetSoundMode(mpSound, SOUND_MODE_MENU);
-    if (menus != nullptr && menus->IsLoadingRequested()) {
+    if (debriefing && menus->IsLoadingRequested()) {
         // A key that ended the debriefing (the quick load) has set the game's load itself.
         const VLGameOperation chosen = menus->GetDebriefingOperation();
         if (chosen.mulType == VLGameOperation::kLoad) mgameOperation = chosen;

@@ -207,6 +207,26 @@ TEST_F(VLGameLoopTest, ADebriefingAskingForTheRestartSaveLoadsItInPlaceNextFrame
     EXPECT_EQ(messageAfterLoad, 0u);
 }
 
+// Past the final mission no debriefing is shown: what an earlier debriefing asked for (its answers
+// stay until the next one) is not taken up again.
+TEST_F(VLGameLoopTest, WithoutADebriefingAnEarlierDebriefingsLoadIsNotRepeated) {
+    VLPlayerProfile* profile = ActiveProfile();
+    mCampaign.mcARES = 11;
+    mFrames.mOnFrame = [this](uint32_t frame) {
+        if (frame == 2) {
+            mpGame->GetEngine()->Win(true);
+            mpGame->GetEngine()->QuitMission();
+        }
+        if (frame == 8) mpGame->mgameOperation.mulType = VLGameOperation::kLeave;
+    };
+    VLGame& game = BuildTimed();
+    mMenus.mDebriefingOperation = VLGameOperation{VLGameOperation::kLoad, profile->GetSaveGame(std::string("Restart"))};
+    zrtest::ReportLog reports;
+    EXPECT_EQ(game.GameLoop(), VLGame::kResultWon);
+    EXPECT_EQ(mMenus.Count("DisplayDebriefing"), 0u);
+    EXPECT_EQ(mFrames.mvecTimes.size(), 3u);
+}
+
 // The quick-load key ends the debriefing at once: the load it set in the game is carried out, not
 // replaced by the debriefing's empty operation.
 TEST_F(VLGameLoopTest, AQuickLoadThatEndsTheDebriefingIsCarriedOutNextFrame) {
