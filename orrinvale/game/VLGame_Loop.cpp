@@ -160,7 +160,8 @@ bool VLGame::Frame(uint32_t& result) {
     if (!mbSoundActivated) {
         mbSoundActivated = true;
         if (mpSound != nullptr) {
-            mpSound->Activate(mpMission != nullptr ? mpMission->mpProfile : nullptr, false);
+            // On a level of the outlaws' forest the music takes a wish for quiet as one for alert.
+            mpSound->Activate(mpMission != nullptr ? mpMission->mpProfile : nullptr, mpEngine->mbBandManForest);
             mpEngine->InitializeElementSoundSources();
         }
     }
@@ -286,11 +287,14 @@ bool VLGame::EndMission(uint32_t type, uint32_t& result) {
     const bool won = type == VLGameOperation::kWon;
     if (mpSound != nullptr) mpSound->PlayJingle(won ? kVictoryJingle : kDefeatJingle);
     VLMenusInterface* menus = VLMenusInterface::mpInstance;
-    if (menus != nullptr && (campaign == nullptr || campaign->GetARES() <= 9))
-        menus->DisplayDebriefing(0, won, true);
+    // Past the final mission there is no debriefing, and nothing it could have asked for.
+    const bool debriefing = menus != nullptr && (campaign == nullptr || campaign->GetARES() <= 9);
+    if (debriefing) menus->DisplayDebriefing(static_cast<uint32_t>(mpEngine->mlVictoryDefeatText), won, true);
     SetSoundMode(mpSound, SOUND_MODE_MENU);
-    if (menus != nullptr && menus->IsLoadingRequested()) {
-        mgameOperation = menus->GetDebriefingOperation();
+    if (debriefing && menus->IsLoadingRequested()) {
+        // A key that ended the debriefing (the quick load) has set the game's load itself.
+        const VLGameOperation chosen = menus->GetDebriefingOperation();
+        if (chosen.mulType == VLGameOperation::kLoad) mgameOperation = chosen;
         StartPlayTimeRecording();
         SetSoundMode(mpSound, SOUND_MODE_GAME);
         return false;

@@ -216,6 +216,9 @@ void VLGame::ApplyStature(uint32_t stature) {
     }
     SetToggle(mtoggleDownArrow, downEnabled, downEnabled);
     SetToggle(mtoggleUpArrow, upEnabled, upEnabled);
+    // An arrow a stature change held out of the frame is shown again once it may be used.
+    if (downEnabled) mframeCharacterSelection.IncludeWidget(&mtoggleDownArrow);
+    if (upEnabled) mframeCharacterSelection.IncludeWidget(&mtoggleUpArrow);
     mtoggleDownArrow.SetSelected(false);
     mtoggleUpArrow.SetSelected(false);
 }

@@ -648,7 +648,11 @@ public:
         Record("DisplayDebriefing", text, won, flag);
         if (mOnDebriefing) mOnDebriefing();
     }
-    bool IsLoadingRequested() const override { return mDebriefingOperation.mulType == VLGameOperation::kLoad; }
+    // A load chosen in the debriefing, or (mbEmergencyExit) a key that ended it after setting the
+    // game's operation itself, the debriefing's own staying empty.
+    bool IsLoadingRequested() const override {
+        return mbEmergencyExit || mDebriefingOperation.mulType == VLGameOperation::kLoad;
+    }
     VLGameOperation GetDebriefingOperation() const override { return mDebriefingOperation; }
     // The pause menu records its call, runs the test's action and answers the operation the test
     // chose; it asks to be shown again while mulRedisplays is not 0.
@@ -674,6 +678,7 @@ public:
     VLGameOperation mDebriefingOperation;
     VLGameOperation mIngameOperation;
     uint32_t mulRedisplays = 0;
+    bool mbEmergencyExit = false;
 };
 
 class GlobalOptionsDouble : public VLGlobalOptionsInterface {

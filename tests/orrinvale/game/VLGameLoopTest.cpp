@@ -112,6 +112,21 @@ TEST_F(VLGameLoopTest, AShortFrameWaitsForItsFortyMillisecondsAndALongOneIsFollo
     EXPECT_EQ(mFrames.Count("Activate"), 1u);
 }
 
+// The mission's sound starts on the first frame with the level's quiet-as-alert flag: the forest
+// flag the engine read with the proto-level.
+TEST_F(VLGameLoopTest, TheMissionsSoundStartsWithTheLevelsForestFlagAsItsQuietAsAlertFlag) {
+    for (const bool forest : {false, true}) {
+        mFrames.mCalls.clear();
+        mFrames.mvecTimes.clear();
+        LeaveAt(2);
+        VLGame& game = BuildTimed();
+        game.GetEngine()->mbBandManForest = forest;
+        game.GameLoop();
+        EXPECT_EQ(Calls(mFrames, "Activate"),
+                  std::vector<std::string>{forest ? "Activate(ptr, true)" : "Activate(ptr, false)"});
+    }
+}
+
 TEST_F(VLGameLoopTest, SlowFramesLastFourHundredMilliseconds) {
     mBus.mbSlowFrames = true;
     LeaveAt(3);
@@ -130,6 +145,8 @@ struct EndRow {
     uint32_t result;
     uint32_t jingle;
     size_t debriefings;
+    // The victory or defeat text the mission's script chose.
+    int32_t text;
 };
 
 class VLGameEndTest : public VLGameLoopTest, public testing::WithParamInterface<EndRow> {};
@@ -139,14 +156,15 @@ TEST_P(VLGameEndTest, TheMissionsEndPlaysItsJingleShowsTheDebriefingAndReturns) 
     mCampaign.mcARES = row.phase;
     mFrames.mOnFrame = [this, &row](uint32_t frame) {
         if (frame != 2) return;
+        mpGame->GetEngine()->mlVictoryDefeatText = row.text;
         if (row.win) mpGame->GetEngine()->Win(true);
         mpGame->GetEngine()->QuitMission();
     };
     VLGame& game = BuildTimed();
     EXPECT_EQ(game.GameLoop(), row.result);
     EXPECT_EQ(Calls(mFrames, "PlayJingle"), std::vector<std::string>{"PlayJingle(" + std::to_string(row.jingle) + ")"});
-    const std::vector<std::string> debriefing{std::string("DisplayDebriefing(0, ") + (row.win ? "true" : "false") +
-                                              ", true)"};
+    const std::vector<std::string> debriefing{"DisplayDebriefing(" + std::to_string(row.text) + ", " +
+                                              (row.win ? "true" : "false") + ", true)"};
     EXPECT_EQ(Calls(mMenus, "DisplayDebriefing"), row.debriefings != 0 ? debriefing : std::vector<std::string>{});
     // The sound went to the menu.
     ASSERT_FALSE(Calls(mFrames, "SetMode").empty());
@@ -154,9 +172,11 @@ TEST_P(VLGameEndTest, TheMissionsEndPlaysItsJingleShowsTheDebriefingAndReturns) 
 }
 
 INSTANTIATE_TEST_SUITE_P(Ends, VLGameEndTest,
-                         testing::Values(EndRow{"Won", true, 1, VLGame::kResultWon, 1, 1},
-                                         EndRow{"WonAtPhaseTen", true, 10, VLGame::kResultWon, 1, 0},
-                                         EndRow{"Lost", false, 1, VLGame::kResultLost, 2, 1}),
+                         testing::Values(EndRow{"Won", true, 1, VLGame::kResultWon, 1, 1, 0},
+                                         EndRow{"WonWithTheScriptsText", true, 1, VLGame::kResultWon, 1, 1, 3},
+                                         EndRow{"WonAtPhaseTen", true, 10, VLGame::kResultWon, 1, 0, 0},
+                                         EndRow{"Lost", false, 1, VLGame::kResultLost, 2, 1, 0},
+                                         EndRow{"LostWithTheScriptsText", false, 1, VLGame::kResultLost, 2, 1, 2}),
                          [](const testing::TestParamInfo<EndRow>& info) { return info.param.name; });
 
 TEST_F(VLGameLoopTest, ADebriefingAskingForTheRestartSaveLoadsItInPlaceNextFrame) {
@@ -185,6 +205,53 @@ TEST_F(VLGameLoopTest, ADebriefingAskingForTheRestartSaveLoadsItInPlaceNextFrame
     EXPECT_EQ(mFrames.mvecTimes.size(), 5u);
     // Loading "Restart" shows no message.
     EXPECT_EQ(messageAfterLoad, 0u);
+}
+
+// Past the final mission no debriefing is shown: what an earlier debriefing asked for (its answers
+// stay until the next one) is not taken up again.
+TEST_F(VLGameLoopTest, WithoutADebriefingAnEarlierDebriefingsLoadIsNotRepeated) {
+    VLPlayerProfile* profile = ActiveProfile();
+    mCampaign.mcARES = 11;
+    mFrames.mOnFrame = [this](uint32_t frame) {
+        if (frame == 2) {
+            mpGame->GetEngine()->Win(true);
+            mpGame->GetEngine()->QuitMission();
+        }
+        if (frame == 8) mpGame->mgameOperation.mulType = VLGameOperation::kLeave;
+    };
+    VLGame& game = BuildTimed();
+    mMenus.mDebriefingOperation = VLGameOperation{VLGameOperation::kLoad, profile->GetSaveGame(std::string("Restart"))};
+    zrtest::ReportLog reports;
+    EXPECT_EQ(game.GameLoop(), VLGame::kResultWon);
+    EXPECT_EQ(mMenus.Count("DisplayDebriefing"), 0u);
+    EXPECT_EQ(mFrames.mvecTimes.size(), 3u);
+}
+
+// The quick-load key ends the debriefing at once: the load it set in the game is carried out, not
+// replaced by the debriefing's empty operation.
+TEST_F(VLGameLoopTest, AQuickLoadThatEndsTheDebriefingIsCarriedOutNextFrame) {
+    VLPlayerProfile* profile = ActiveProfile();
+    uint32_t ticksAtLeave = 0;
+    mFrames.mOnFrame = [this, &ticksAtLeave](uint32_t frame) {
+        if (frame == 3) mpGame->GetEngine()->QuitMission();
+        if (frame != 6) return;
+        ticksAtLeave = mpGame->GetEngine()->mulFrameCounter;
+        mpGame->mgameOperation.mulType = VLGameOperation::kLeave;
+    };
+    mMenus.mOnDebriefing = [this, profile] {
+        // Only the first debriefing is left by the key.
+        mMenus.mbEmergencyExit = mMenus.Count("DisplayDebriefing") == 1;
+        if (!mMenus.mbEmergencyExit) return;
+        mpGame->mgameOperation = VLGameOperation{VLGameOperation::kLoad, profile->GetSaveGame(std::string("Restart"))};
+    };
+    VLGame& game = BuildTimed();
+    zrtest::ReportLog reports;
+    EXPECT_EQ(game.GameLoop(), VLGame::kResultMainMenu);
+    EXPECT_EQ(mMenus.Count("DisplayDebriefing"), 1u);
+    EXPECT_EQ(mFrames.mvecTimes.size(), 6u);
+    // Frame 4 ticks the end, frame 5 shows the debriefing, frame 6 loads "Restart" (the world
+    // before its first tick) and ticks once.
+    EXPECT_EQ(ticksAtLeave, 1u);
 }
 
 TEST_F(VLGameLoopTest, ASaveOfAnotherMissionReturnsSevenWithTheOperationKept) {

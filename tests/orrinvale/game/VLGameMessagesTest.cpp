@@ -360,6 +360,32 @@ TEST_F(VLGameMessagesTest, TheStatureValuesSetTheTogglesAndAnyOtherValueChangesN
     EXPECT_FALSE(game.mbCrouching || game.mbStandingUp);
 }
 
+// A stature change holds the pressed arrow out of the frame; once the selection may use that arrow
+// again it is back in the frame, not left enabled out of sight.
+TEST_F(VLGameMessagesTest, AnArrowHeldOutOfTheFrameByAStatureChangeComesBackWhenItMayBeUsed) {
+    VLGame& game = Game();
+    const auto shown = [&game](KXWidget& arrow) { return !game.mframeCharacterSelection.IsExcluded(&arrow); };
+    game.mbCrouching = true;
+    game.SimulatePersistentWidget();
+    game.mbCrouching = false;
+    ASSERT_FALSE(shown(game.mtoggleDownArrow));
+    // Crouched: the crouch arrow stays out while it may not be used.
+    game.ApplyStature(2);
+    EXPECT_FALSE(shown(game.mtoggleDownArrow));
+    // A standing character selected: the crouch arrow is offered again.
+    game.ApplyStature(1);
+    EXPECT_TRUE(game.mtoggleDownArrow.mbEnabled);
+    EXPECT_TRUE(shown(game.mtoggleDownArrow));
+    // The same for the stand-up arrow after standing up, with a selection of both statures.
+    game.mbStandingUp = true;
+    game.SimulatePersistentWidget();
+    game.mbStandingUp = false;
+    ASSERT_FALSE(shown(game.mtoggleUpArrow));
+    game.ApplyStature(3);
+    EXPECT_TRUE(shown(game.mtoggleUpArrow));
+    EXPECT_TRUE(shown(game.mtoggleDownArrow));
+}
+
 TEST_F(VLGameMessagesTest, CharacterInformationShowsAtTheCampOnly) {
     VLPCDescription description;
     VLGame& mission = Game(1, 1);
