@@ -145,7 +145,12 @@ bool VLCampaign::Serialize(KXFile& file) {
         return SerializePCDescriptionPointer(stream, description) &&
                (!loading || description != nullptr || RefuseNone("gang, reservists or mission team"));
     };
-    if (!VLContainerToolbox::SerializeContainer(file, mdequeMissions, SerializeMission) ||
+    // A campaign mission always has its record: the selection reads it.
+    const auto campaignMission = [loading](KXFile& stream, VLMission& item) {
+        return SerializeMission(stream, item) &&
+               (!loading || item.mpProfile != nullptr || RefuseNone("mission records"));
+    };
+    if (!VLContainerToolbox::SerializeContainer(file, mdequeMissions, campaignMission) ||
         !VLContainerToolbox::SerializeContainer(file, mvecAccessibleMissions, offeredMission) ||
         !VLContainerToolbox::SerializeContainer(file, mvecPendingMissions, offeredMission) ||
         !SerializeAllCharacters(file) ||

@@ -264,6 +264,8 @@ TEST_F(CampaignPersistenceTest, DamagedBlocksAreRefused) {
         size_t keep;
     };
     for (const Case& row : {Case{"huge missions count", missionsCount, {0xFF, 0xFF, 0xFF, 0x7F}, 0},
+                            // A campaign mission always has its record (the second one's place here).
+                            Case{"mission without its record", missionsCount + 4 + 32 + 28, none, 0},
                             Case{"offered mission out of range", firstOffered, {9, 0}, 0},
                             // The campaign walks its offered and held-back missions and its people
                             // as they are: none of them may be none.
