@@ -95,6 +95,10 @@ bool VLCampaign::SerializeAllCharacters(KXFile& file) {
         if (!description->Serialize(file)) {
             return false;
         }
+        // The character of a level is made from its record.
+        if (description->mpProfile == nullptr) {
+            return RefuseNone("characters' records");
+        }
         mvecCharacters.push_back(description.release());
     }
     return true;

@@ -284,6 +284,13 @@ TEST_F(CampaignPersistenceTest, DamagedBlocksAreRefused) {
         EXPECT_FALSE(Read("bad", *copy));
         EXPECT_FALSE(reports.Messages().empty());
     }
+    // A character always has its record: one written without it (as none) is refused.
+    Campaign().AddToGang(new VLPCDescription());
+    ASSERT_TRUE(Write("nobody", Campaign()));
+    zrtest::ReportLog reports;
+    std::unique_ptr<VLCampaign> copy = Fresh();
+    EXPECT_FALSE(Read("nobody", *copy));
+    EXPECT_FALSE(reports.Messages().empty());
 }
 
 TEST_F(CampaignPersistenceTest, TheBackupBeginsWithItsVersionAndIsCopiedWithoutIt) {
