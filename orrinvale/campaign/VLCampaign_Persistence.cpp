@@ -27,6 +27,12 @@ constexpr uint16_t kNoMission = 0xFFFF;
 // The bytes a file being read has left.
 uint32_t BytesLeft(const KXFile& file) { return file.GetSize() > file.Tell() ? file.GetSize() - file.Tell() : 0; }
 
+// A list read back names none where the campaign needs a mission or a character: reported, false.
+bool RefuseNone(const char* list) {
+    KXError(false, kSource, __LINE__, "The saved campaign names none among its %s", list);
+    return false;
+}
+
 }  // namespace
 
 bool VLCampaign::SerializeObjectType(KXFile& file, VLobjectType& type) {
@@ -89,6 +95,10 @@ bool VLCampaign::SerializeAllCharacters(KXFile& file) {
         if (!description->Serialize(file)) {
             return false;
         }
+        // The character of a level is made from its record.
+        if (description->mpProfile == nullptr) {
+            return RefuseNone("characters' records");
+        }
         mvecCharacters.push_back(description.release());
     }
     return true;
@@ -129,19 +139,28 @@ bool VLCampaign::Serialize(KXFile& file) {
     if (!fields.Value(mcARES)) {
         return false;
     }
-    const auto missionPointer = [this](KXFile& stream, VLMission*& mission) {
-        return SerializeMissionPointer(stream, mission);
+    // The offered and held-back missions and the gang, the reserves and the team are walked as
+    // they stand: an entry of none read back would be followed later.
+    const auto offeredMission = [this, loading](KXFile& stream, VLMission*& mission) {
+        return SerializeMissionPointer(stream, mission) &&
+               (!loading || mission != nullptr || RefuseNone("offered or held-back missions"));
     };
-    const auto descriptionPointer = [this](KXFile& stream, VLPCDescription*& description) {
-        return SerializePCDescriptionPointer(stream, description);
+    const auto member = [this, loading](KXFile& stream, VLPCDescription*& description) {
+        return SerializePCDescriptionPointer(stream, description) &&
+               (!loading || description != nullptr || RefuseNone("gang, reservists or mission team"));
     };
-    if (!VLContainerToolbox::SerializeContainer(file, mdequeMissions, SerializeMission) ||
-        !VLContainerToolbox::SerializeContainer(file, mvecAccessibleMissions, missionPointer) ||
-        !VLContainerToolbox::SerializeContainer(file, mvecPendingMissions, missionPointer) ||
+    // A campaign mission always has its record: the selection reads it.
+    const auto campaignMission = [loading](KXFile& stream, VLMission& item) {
+        return SerializeMission(stream, item) &&
+               (!loading || item.mpProfile != nullptr || RefuseNone("mission records"));
+    };
+    if (!VLContainerToolbox::SerializeContainer(file, mdequeMissions, campaignMission) ||
+        !VLContainerToolbox::SerializeContainer(file, mvecAccessibleMissions, offeredMission) ||
+        !VLContainerToolbox::SerializeContainer(file, mvecPendingMissions, offeredMission) ||
         !SerializeAllCharacters(file) ||
-        !VLContainerToolbox::SerializeContainer(file, mvecGang, descriptionPointer) ||
-        !VLContainerToolbox::SerializeContainer(file, mvecReservists, descriptionPointer) ||
-        !VLContainerToolbox::SerializeContainer(file, mvecMissionTeam, descriptionPointer) ||
+        !VLContainerToolbox::SerializeContainer(file, mvecGang, member) ||
+        !VLContainerToolbox::SerializeContainer(file, mvecReservists, member) ||
+        !VLContainerToolbox::SerializeContainer(file, mvecMissionTeam, member) ||
         !VLContainerToolbox::SerializeContainer(file, mvecProductionSectors, SerializeProductionSector) ||
         !VLContainerToolbox::SerializeContainer(file, mvecCollectedRelics, SerializeObjectType) ||
         !VLContainerToolbox::SerializeContainer(file, mvecRegisteredNames, Toolbox::SerializeWideString)) {

@@ -4,6 +4,7 @@
 // file and its copy into a save; the campaign report.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <fstream>
 #include <iterator>
@@ -246,6 +247,16 @@ TEST_F(CampaignPersistenceTest, DamagedBlocksAreRefused) {
     // The first offered mission's place follows the four missions (tag 16, 2 + 2 + 4 + 4 reserved
     // + 4 record place each) and the offered list's count.
     const size_t firstOffered = missionsCount + 4 + 4 * 32 + 4;
+    // The held-back mission follows the two offered ones and its list's count.
+    const size_t firstHeldBack = firstOffered + 2 * 2 + 4;
+    // The gang (the hero, the farmer, the weaver), the reserves (the spare) and the team (the whole
+    // gang) as places in the character list, one list after the other.
+    const std::vector<uint8_t> lists = {3, 0, 0, 0, 0, 0, 0, 0, 1, 0, 0, 0, 2, 0, 0, 0, 1, 0, 0, 0, 3, 0, 0, 0,
+                                        3, 0, 0, 0, 0, 0, 0, 0, 1, 0, 0, 0, 2, 0, 0, 0};
+    const auto found = std::search(good.begin(), good.end(), lists.begin(), lists.end());
+    ASSERT_NE(found, good.end());
+    const size_t gang = static_cast<size_t>(found - good.begin());
+    const std::vector<uint8_t> none = {0xFF, 0xFF, 0xFF, 0xFF};
     struct Case {
         const char* name;
         size_t at;
@@ -253,7 +264,15 @@ TEST_F(CampaignPersistenceTest, DamagedBlocksAreRefused) {
         size_t keep;
     };
     for (const Case& row : {Case{"huge missions count", missionsCount, {0xFF, 0xFF, 0xFF, 0x7F}, 0},
+                            // A campaign mission always has its record (the second one's place here).
+                            Case{"mission without its record", missionsCount + 4 + 32 + 28, none, 0},
                             Case{"offered mission out of range", firstOffered, {9, 0}, 0},
+                            // The campaign walks its offered and held-back missions and its people
+                            // as they are: none of them may be none.
+                            Case{"offered mission none", firstOffered, {0xFF, 0xFF}, 0},
+                            Case{"held-back mission none", firstHeldBack, {0xFF, 0xFF}, 0},
+                            Case{"gang member none", gang + 4, none, 0}, Case{"reservist none", gang + 20, none, 0},
+                            Case{"team member none", gang + 28, none, 0},
                             Case{"cut in the middle", 0, {}, good.size() / 2}, Case{"cut at the end", 0, {}, good.size() - 1}}) {
         SCOPED_TRACE(row.name);
         std::vector<uint8_t> bad = good;
@@ -265,6 +284,13 @@ TEST_F(CampaignPersistenceTest, DamagedBlocksAreRefused) {
         EXPECT_FALSE(Read("bad", *copy));
         EXPECT_FALSE(reports.Messages().empty());
     }
+    // A character always has its record: one written without it (as none) is refused.
+    Campaign().AddToGang(new VLPCDescription());
+    ASSERT_TRUE(Write("nobody", Campaign()));
+    zrtest::ReportLog reports;
+    std::unique_ptr<VLCampaign> copy = Fresh();
+    EXPECT_FALSE(Read("nobody", *copy));
+    EXPECT_FALSE(reports.Messages().empty());
 }
 
 TEST_F(CampaignPersistenceTest, TheBackupBeginsWithItsVersionAndIsCopiedWithoutIt) {
