@@ -255,9 +255,10 @@ public:
     // (above 29), the last pseudo mission's status (41 or above, else 0) and identifier (above 47).
     // Mission pointers are places in the missions (65535 none), description pointers places in the
     // character list (-1 none); none is refused in the offered and held-back missions, the gang,
-    // the reservists and the team, and as a mission's or a character's record. Every transfer, place and count is checked: a failure is reported
-    // and answers false at once. Reading retires the former descriptions (kept until the campaign
-    // goes, as characters of a running level may still name them).
+    // the reservists and the team, and as a mission's or a character's record. Every transfer,
+    // place and count is checked: a failure is reported and answers false at once. Reading
+    // retires the former descriptions (kept until the campaign goes, as characters of a running
+    // level may still name them).
     bool Serialize(KXFile& file) override;
     // The character list: a count, then each description.
     bool SerializeAllCharacters(KXFile& file);
