@@ -23,15 +23,12 @@
 namespace {
 
 const char* const kSource = "SDL_main";
-// The campaign's phases at its end: the final mission is played, won (the outro played), and the
-// bonus mission forced.
+// The campaign's phases at its end: the final mission is played, then won (the outro played);
+// the bonus phase follows (VLCampaign::kBonusPhase).
 constexpr int8_t kPhaseFinal = 9;
 constexpr int8_t kPhaseOutroPlayed = 10;
-constexpr int8_t kPhaseBonus = 11;
 // The relics that open the bonus mission.
 constexpr size_t kBonusRelics = 7;
-const char* const kBonusMission = "ElmswoldOutro";
-const char* const kBonusLevel = "Elmswold";
 
 }  // namespace
 
@@ -133,9 +130,9 @@ void VLMainLoops::RunMissionLoop() {
 
         if (mCampaign.GetARES() == kPhaseOutroPlayed) {
             if (mCampaign.GetCollectedRelics().size() >= kBonusRelics) {
-                mCampaign.ForceNextMission(kBonusMission, kBonusLevel, true);
+                mCampaign.ForceNextMission(VLCampaign::kBonusMission, VLCampaign::kBonusLevel, true);
                 mCampaign.AddAllVIPsToMissionTeam();
-                mCampaign.SetARES(kPhaseBonus);
+                mCampaign.SetARES(VLCampaign::kBonusPhase);
             } else {
                 leave = true;
             }

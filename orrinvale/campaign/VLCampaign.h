@@ -53,6 +53,11 @@ public:
     static constexpr uint32_t kLastButOneMissionId = 0x4444;
     // A random peasant profile.
     static constexpr uint16_t kAnyPeasant = 0xFFFF;
+    // The bonus mission that the relics open after the final mission's outro, forced in the bonus
+    // phase (a record made for it when the tables have none).
+    static constexpr const char* kBonusMission = "ElmswoldOutro";
+    static constexpr const char* kBonusLevel = "Elmswold";
+    static constexpr int8_t kBonusPhase = 11;
 
     // --- Construction (VLCampaign.cpp) ----------------------------------------------------------
     // The design tables of the configuration folder of the global options ("Data/Configuration"

@@ -139,6 +139,12 @@ bool VLCampaign::Serialize(KXFile& file) {
     if (!fields.Value(mcARES)) {
         return false;
     }
+    // In the bonus phase the missions hold the bonus mission, whose record, when the tables have
+    // none, was made in play and is not in tables read afresh: it is made again before the
+    // missions name it, so that a save of the bonus mission loads in a later run.
+    if (loading && mcARES == kBonusPhase && mProfiles.FindMission(kBonusLevel, kBonusMission) == nullptr) {
+        mProfiles.AddForcedMission(kBonusLevel, kBonusMission, kBonusMission);
+    }
     // The offered and held-back missions and the gang, the reserves and the team are walked as
     // they stand: an entry of none read back would be followed later.
     const auto offeredMission = [this, loading](KXFile& stream, VLMission*& mission) {

@@ -1,5 +1,7 @@
 #include "orrinvale/campaign/VLProfileManager.h"
 
+#include <strings.h>
+
 #include <cstdarg>
 #include <cstdio>
 
@@ -108,6 +110,17 @@ bool VLProfileManager::SerializeProfilePointer(KXFile& file, const VLBowProfile*
 }
 bool VLProfileManager::SerializeProfilePointer(KXFile& file, VLMissionProfile*& profile) const {
     return SerializePointer(file, profile, marrayMissions, "mission");
+}
+
+VLMissionProfile* VLProfileManager::FindMission(const std::string& levelName, const std::string& missionName) const {
+    for (int32_t i = 0; i < marrayMissions.GetSize(); ++i) {
+        VLMissionProfile* mission = marrayMissions[i];
+        if (strcasecmp(mission->mstrLevelName.c_str(), levelName.c_str()) == 0 &&
+            strcasecmp(mission->mstrMissionName.c_str(), missionName.c_str()) == 0) {
+            return mission;
+        }
+    }
+    return nullptr;
 }
 
 VLMissionProfile* VLProfileManager::AddForcedMission(const std::string& levelName, const std::string& missionName,

@@ -71,6 +71,8 @@ public:
     bool SerializeProfilePointer(KXFile& file, const VLBowProfile*& profile) const;
     bool SerializeProfilePointer(KXFile& file, VLMissionProfile*& profile) const;
 
+    // The first mission record of that level and mission (names in any case), else null.
+    VLMissionProfile* FindMission(const std::string& levelName, const std::string& missionName) const;
     // A mission that no row describes, made in play and never cached: type none, location none,
     // the three names; "ElmswoldOutro" sets the phase 11 on a win and on a loss.
     VLMissionProfile* AddForcedMission(const std::string& levelName, const std::string& missionName,

@@ -178,6 +178,30 @@ TEST_F(CampaignPersistenceTest, APlayedCampaignReadsBackWholeAndWritesTheSameByt
     EXPECT_EQ(copy->GetProductionSectors().size(), 13u);
 }
 
+// The bonus mission's record is made in play when the tables have none: a save of it still loads
+// over tables read afresh, and reading it again makes no second record.
+TEST_F(CampaignPersistenceTest, ASaveOfTheBonusMissionLoadsOverTablesReadAfresh) {
+    Play();
+    Campaign().ForceNextMission(VLCampaign::kBonusMission, VLCampaign::kBonusLevel, true);
+    Campaign().SetARES(VLCampaign::kBonusPhase);
+    ASSERT_TRUE(Write("bonus", Campaign()));
+    std::unique_ptr<VLCampaign> copy = Fresh();
+    const int32_t records = copy->mProfiles.marrayMissions.GetSize();
+    ASSERT_EQ(copy->mProfiles.FindMission("Elmswold", "ElmswoldOutro"), nullptr);
+
+    ASSERT_TRUE(Read("bonus", *copy));
+    const VLMission* selected = copy->GetSelectedMission();
+    ASSERT_NE(selected, nullptr);
+    EXPECT_EQ(selected->mpProfile, copy->mProfiles.FindMission("elmswold", "ELMSWOLDOUTRO"));
+    EXPECT_EQ(selected->mpProfile->mcAresOnWin, 11);
+    EXPECT_EQ(copy->GetARES(), VLCampaign::kBonusPhase);
+    ASSERT_TRUE(Write("again", *copy));
+    EXPECT_EQ(Bytes("bonus"), Bytes("again"));
+
+    ASSERT_TRUE(Read("bonus", *copy));
+    EXPECT_EQ(copy->mProfiles.marrayMissions.GetSize(), records + 1);
+}
+
 TEST_F(CampaignPersistenceTest, NoneIsWrittenAs65535AndMinusOne) {
     std::vector<VLMission*> missions = {nullptr};
     std::vector<VLPCDescription*> descriptions = {nullptr};
