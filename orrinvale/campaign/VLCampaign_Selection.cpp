@@ -1,7 +1,5 @@
 #include "orrinvale/campaign/VLCampaign.h"
 
-#include <strings.h>
-
 #include <algorithm>
 
 #include "zozorev/core/KXError.h"
@@ -294,8 +292,7 @@ void VLCampaign::ForceNextMission(VLMission* mission) {
 
 void VLCampaign::ForceNextMission(const std::string& missionName, const std::string& levelName, bool add) {
     for (VLMission& mission : mdequeMissions) {
-        if (mission.mpProfile != nullptr && strcasecmp(mission.mpProfile->mstrLevelName.c_str(), levelName.c_str()) == 0 &&
-            strcasecmp(mission.mpProfile->mstrMissionName.c_str(), missionName.c_str()) == 0) {
+        if (mission.mpProfile != nullptr && mission.mpProfile->IsNamed(levelName, missionName)) {
             mpSelectedMission = &mission;
             AddAllToMissionTeam();
             return;

@@ -4,6 +4,8 @@
 // play).
 #pragma once
 
+#include <strings.h>
+
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -25,6 +27,12 @@ public:
     static constexpr VLmissionLocation LocationNone = VLmissionLocation(10);
     static constexpr uint32_t PhaseCount = 10;
     static constexpr uint32_t CampaignValueCount = 7;
+
+    // Whether this is the mission of that level and mission name, in any case.
+    bool IsNamed(const std::string& levelName, const std::string& missionName) const {
+        return strcasecmp(mstrLevelName.c_str(), levelName.c_str()) == 0 &&
+               strcasecmp(mstrMissionName.c_str(), missionName.c_str()) == 0;
+    }
 
     // Two characters, the first in bits 0 to 7 and the second in bits 8 to 15 ("A1" is 0x3141):
     // other records name missions by it.

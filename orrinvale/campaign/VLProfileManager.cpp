@@ -1,7 +1,5 @@
 #include "orrinvale/campaign/VLProfileManager.h"
 
-#include <strings.h>
-
 #include <cstdarg>
 #include <cstdio>
 
@@ -114,11 +112,7 @@ bool VLProfileManager::SerializeProfilePointer(KXFile& file, VLMissionProfile*& 
 
 VLMissionProfile* VLProfileManager::FindMission(const std::string& levelName, const std::string& missionName) const {
     for (int32_t i = 0; i < marrayMissions.GetSize(); ++i) {
-        VLMissionProfile* mission = marrayMissions[i];
-        if (strcasecmp(mission->mstrLevelName.c_str(), levelName.c_str()) == 0 &&
-            strcasecmp(mission->mstrMissionName.c_str(), missionName.c_str()) == 0) {
-            return mission;
-        }
+        if (marrayMissions[i]->IsNamed(levelName, missionName)) return marrayMissions[i];
     }
     return nullptr;
 }

@@ -38,10 +38,10 @@ constexpr uint16_t kStrikeLearnAbility = 69;
 // Below these abilities he forgets all but the latest strike, or the third.
 constexpr uint16_t kOneStrikeAbility = 50;
 constexpr uint16_t kTwoStrikesAbility = 80;
-// An adversary this close on the map (each side, and above or below, where the map is squeezed)
-// during the reaction is attacked.
-constexpr float kNearBox = 50.0f;
-constexpr float kNearHeight = 30.0f;
+// An adversary this close on the map during the reaction is attacked: to each side, and above or
+// below (where the map is squeezed).
+constexpr float kNearAcross = 50.0f;
+constexpr float kNearUpDown = 30.0f;
 constexpr uint32_t kViewReactionFrames = 100;
 // Remarks.
 constexpr VLremark kAlerteRemark = VLremark(51);
@@ -308,7 +308,7 @@ void VLArtificialMalignity::AttackingReactiontimeEnemyNearTest() {
         VLElementActorHuman* adversary = mlistThem[i];
         if (adversary == nullptr) continue;
         const KXGeoPoint2D& there = adversary->mpSprite->mpointMap;
-        if (std::fabs(there.x - at.x) > kNearBox || std::fabs(there.y - at.y) > kNearHeight) continue;
+        if (std::fabs(there.x - at.x) > kNearAcross || std::fabs(there.y - at.y) > kNearUpDown) continue;
         if (!IsAnyOf(adversary->mpSprite->mulPosture, {1, 10, 11, 14, 15})) continue;
         VLStimulus near = MakeStimulus(EVENT_ENEMY_NEAR, adversary);
         Think(near);
