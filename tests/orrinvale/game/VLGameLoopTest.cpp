@@ -307,8 +307,8 @@ TEST_F(VLGameLoopTest, ADamagedSaveIsRefusedInTheRunningMissionAndBeforeAHandedO
     }
     EXPECT_EQ(mFrames.mvecTimes.size(), 6u);
     EXPECT_EQ(message, Toolbox::GetMenuText(VLGame::kRefusedLoadText));
-    // The frame of the load is not ticked (as for any load); every other one is.
-    EXPECT_EQ(ticksAtLeave, ticksAtLoad + 3);
+    // A refused load holds nothing up: every frame ticks the world.
+    EXPECT_EQ(ticksAtLeave, ticksAtLoad + 4);
     EXPECT_EQ(Bytes(damaged->GetFileName()), bytes);
 
     const std::vector<uint8_t> restart = Bytes(profile->GetSaveGame(std::string("Restart"))->GetFileName());

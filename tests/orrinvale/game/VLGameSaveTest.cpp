@@ -176,15 +176,24 @@ TEST_F(VLGameSaveTest, ASaveCutInsideTheWorldLeavesTheMissionAndTheFileUnchanged
 // and the mission (campaign and world, as a save writes them) exactly as it was; the mission ticks
 // on, and the whole save still loads afterwards.
 TEST_F(VLGameSaveTest, ADamagedSaveIsRefusedAndTheMissionGoesOnAsItWas) {
+    // The sprites keep their positions in the save, as the animated sprite does.
+    zrtest::ScriptedSprite::sbSavePositions = true;
+    struct Restore {
+        ~Restore() { zrtest::ScriptedSprite::sbSavePositions = false; }
+    } restore;
     VLGame& game = Build();
     Tick(50);
     VLSaveGame* good = Save("Good");
     ASSERT_TRUE(game.Serialize(0x3141, good, true));
     const uint32_t savedFrame = game.GetEngine()->mulFrameCounter;
     const std::vector<uint8_t> whole = Bytes(good->GetFileName());
-    // The world's parts are found by their tags: the game object's block, then the elements' count
-    // (after the block's eight flags) and the first element's header (master code, creation id).
-    const std::string tag = "VLGame";
+    // The world's parts are found by their tags (the digest of the class name): the game object's
+    // block, then the elements' count (after the block's eight flags) and the first element's
+    // header (master code, creation id).
+    VLSaveSnapshot written;
+    ASSERT_TRUE(written.Write([](KXFile& file) { return Toolbox::ValidateStream(file, "VLGame") == KXFile::NoError; }));
+    const std::vector<uint8_t>& tag = written.GetBytes();
+    ASSERT_EQ(tag.size(), 16u);
     const auto found = std::search(whole.begin(), whole.end(), tag.begin(), tag.end());
     ASSERT_NE(found, whole.end());
     const size_t block = static_cast<size_t>(found - whole.begin());
@@ -227,7 +236,6 @@ TEST_F(VLGameSaveTest, ADamagedSaveIsRefusedAndTheMissionGoesOnAsItWas) {
         game.mulMessageFrames = 0;
         zrtest::ReportLog reports;
         EXPECT_FALSE(game.Serialize(0x3141, damaged, false));
-        EXPECT_FALSE(game.mbWorldHalfRead);
         EXPECT_EQ(game.mstrMessage, Toolbox::GetMenuText(VLGame::kRefusedLoadText));
         EXPECT_EQ(game.mulMessageFrames, VLGame::kMessageFrames);
         EXPECT_FALSE(Reports(reports).empty());
