@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -95,7 +96,7 @@ void CloseTop(VLMenuScreen& screen) { screen.GetLayer(screen.GetLayerCount() - 1
 // What each test of a fixture does with the driver: looks at the window on top, and closes it.
 template <typename Fixture>
 class Walk : public Fixture, public testing::WithParamInterface<Resolution> {
-protected:
+public:
     // Each test opens its screen at the resolution.
     static std::string Golden(const std::string& name) {
         return "tests/orrinvale/menus/golden/resolutions/" + name + "-" + std::to_string(GetParam().width) + ".sxt";
@@ -118,7 +119,7 @@ protected:
 // ---- The front end and the camp ----
 
 class VLMenuResolutionsTest : public Walk<CampaignMenuFixture> {
-protected:
+public:
     void SetUp() override { StartCampaign(16, GetParam().width, GetParam().height); }
     // A save game of the active profile, its title as long as a title may be.
     void AddSaves(int count) {
@@ -149,101 +150,79 @@ protected:
     }
 };
 
-TEST_P(VLMenuResolutionsTest, TheMainMenu) {
-    Profile()->SetName(LongName(L'W'));
-    Profile()->SetCampaignSummary(123456, 99999, 100, 100, 99 * 3600 + 59 * 60);
-    LookAndClose("main-menu");
-    VLMenuScreen screen(0, VLMenuIntro::kBackground, 0, nullptr);
-    VLMenuIntro menu(&screen);
-    ASSERT_TRUE(menu.Create());
-    menu.Show(true, true);
-    ExpectDone();
+// A window of the front end: what the test sets up before the window opens, and how the game
+// opens it (each returns when the window has closed).
+struct FrontEndWindow {
+    const char* name;
+    std::function<void(VLMenuResolutionsTest&)> prepare;
+    std::function<void()> show;
+};
+
+// The options hub shows a machine of its own, not the one the tests run on.
+void DescribeAFixedMachine(VLMenuScreen& screen) {
+    KXHardwareFeatures features;
+    features.mbMMX = features.mbSSE = true;
+    KXHardware machine(features, "x86_64");
+    machine.musSpeed = 3600;
+    machine.mulPhysicalMemory = 65536;
+    auto* hub = dynamic_cast<VLMenuOptions*>(screen.GetLayer(screen.GetLayerCount() - 1)[0]);
+    ASSERT_NE(hub, nullptr);
+    hub->GetHardwareLabel().SetText(VLMenuOptions::GetHardwareDescription(machine));
+    screen.Restore();
 }
 
-TEST_P(VLMenuResolutionsTest, ThePlayerSelectionWithTenProfiles) {
-    for (wchar_t letter = L'A'; letter < L'J'; ++letter)
-        Manager().AddProfile(LongName(letter), VLPlayerProfile::Normal)->SetCampaignSummary(0, 0, 0, 100, 0);
-    LookAndClose("player-selection");
-    VLMenuSelectPlayer::Display(nullptr);
-    ExpectDone();
-}
-
-TEST_P(VLMenuResolutionsTest, TheNewPlayer) {
-    LookAndClose("new-player");
-    VLMenuScreen screen(0, VLMenuSelectPlayer::kBackground, 0, nullptr);
-    VLMenuNewPlayer window(&screen);
+// A window shown alone on a screen of its own with that background, as its caller shows it.
+template <typename Window>
+void ShowOn(int32_t background) {
+    VLMenuScreen screen(0, background, 0, nullptr);
+    Window window(&screen);
     ASSERT_TRUE(window.Create());
     window.Show(true, true);
-    ExpectDone();
 }
 
-TEST_P(VLMenuResolutionsTest, TheMoviesWithTheOutro) {
-    Profile()->SetCampaignSummary(0, 0, 0, 100, 0);
-    LookAndClose("movies");
-    VLMenuMovies::Display(nullptr);
-    ExpectDone();
-}
-
-TEST_P(VLMenuResolutionsTest, TheOptions) {
-    // The picture shows a machine of its own, not the one the tests run on.
-    mDriver.Wait(2).Check([](VLMenuScreen& screen) {
-        KXHardwareFeatures features;
-        features.mbMMX = features.mbSSE = true;
-        KXHardware machine(features, "x86_64");
-        machine.musSpeed = 3600;
-        machine.mulPhysicalMemory = 65536;
-        auto* hub = dynamic_cast<VLMenuOptions*>(screen.GetLayer(screen.GetLayerCount() - 1)[0]);
-        ASSERT_NE(hub, nullptr);
-        hub->GetHardwareLabel().SetText(VLMenuOptions::GetHardwareDescription(machine));
-        screen.Restore();
-    });
-    LookAndClose("options");
-    VLMenuOptions::Display(nullptr);
-    ExpectDone();
-}
-
-TEST_P(VLMenuResolutionsTest, TheGraphicsOptions) {
-    LookAndClose("graphics-options");
-    VLMenuGraphics::Display(nullptr);
-    ExpectDone();
-}
-
-TEST_P(VLMenuResolutionsTest, TheSoundOptions) {
-    LookAndClose("sound-options");
-    VLMenuSounds::Display(nullptr);
-    ExpectDone();
-}
-
-TEST_P(VLMenuResolutionsTest, TheShortcutOptions) {
-    LookAndClose("shortcut-options");
-    VLMenuShortcuts::Display(nullptr);
-    ExpectDone();
-}
-
-TEST_P(VLMenuResolutionsTest, TheLoadWindowWithoutASave) {
-    LookAndClose("load-window-empty");
-    VLMenuLoadSave::Display(nullptr, true);
-    ExpectDone();
-}
-
-TEST_P(VLMenuResolutionsTest, TheLoadWindowWithMoreSavesThanRows) {
-    AddSaves(24);
-    LookAndClose("load-window-full");
-    VLMenuLoadSave::Display(nullptr, true);
-    ExpectDone();
-}
-
-TEST_P(VLMenuResolutionsTest, TheSaveWindowWithoutASave) {
-    LookAndClose("save-window-empty");
-    VLMenuLoadSave::Display(nullptr, false);
-    ExpectDone();
-}
-
-TEST_P(VLMenuResolutionsTest, TheQuestion) {
-    LookAndClose("question");
-    VLMenuScreen screen(0, VLMenuIntro::kBackground, 0, nullptr);
-    VLMenuYesNo::AskForConfirmation(&screen, Toolbox::GetMenuText(254));
-    ExpectDone();
+TEST_P(VLMenuResolutionsTest, EveryWindowOfTheFrontEnd) {
+    const FrontEndWindow windows[] = {
+        {"main-menu",
+         [](VLMenuResolutionsTest&) {
+             Profile()->SetName(LongName(L'W'));
+             Profile()->SetCampaignSummary(123456, 99999, 100, 100, 99 * 3600 + 59 * 60);
+         },
+         [] { ShowOn<VLMenuIntro>(VLMenuIntro::kBackground); }},
+        {"player-selection",
+         [](VLMenuResolutionsTest&) {
+             for (wchar_t letter = L'A'; letter < L'J'; ++letter)
+                 Manager().AddProfile(LongName(letter), VLPlayerProfile::Normal)->SetCampaignSummary(0, 0, 0, 100, 0);
+         },
+         [] { VLMenuSelectPlayer::Display(nullptr); }},
+        {"new-player", nullptr, [] { ShowOn<VLMenuNewPlayer>(VLMenuSelectPlayer::kBackground); }},
+        // The outro offered.
+        {"movies", [](VLMenuResolutionsTest&) { Profile()->SetCampaignSummary(0, 0, 0, 100, 0); },
+         [] { VLMenuMovies::Display(nullptr); }},
+        {"options",
+         [](VLMenuResolutionsTest& test) { test.mDriver.Wait(2).Check(DescribeAFixedMachine); },
+         [] { VLMenuOptions::Display(nullptr); }},
+        {"graphics-options", nullptr, [] { VLMenuGraphics::Display(nullptr); }},
+        {"sound-options", nullptr, [] { VLMenuSounds::Display(nullptr); }},
+        {"shortcut-options", nullptr, [] { VLMenuShortcuts::Display(nullptr); }},
+        {"load-window-empty", nullptr, [] { VLMenuLoadSave::Display(nullptr, true); }},
+        {"save-window-empty", nullptr, [] { VLMenuLoadSave::Display(nullptr, false); }},
+        {"load-window-full",
+         [](VLMenuResolutionsTest& test) { test.AddSaves(24); },
+         [] { VLMenuLoadSave::Display(nullptr, true); }},
+        {"question", nullptr,
+         [] {
+             VLMenuScreen screen(0, VLMenuIntro::kBackground, 0, nullptr);
+             // The longest of the questions.
+             VLMenuYesNo::AskForConfirmation(&screen, Toolbox::GetMenuText(254));
+         }},
+    };
+    for (const FrontEndWindow& window : windows) {
+        SCOPED_TRACE(window.name);
+        if (window.prepare) window.prepare(*this);
+        LookAndClose(window.name);
+        window.show();
+        ExpectDone();
+    }
 }
 
 TEST_P(VLMenuResolutionsTest, TheCampaignMapItsBriefingsAndTheBlazons) {
@@ -271,7 +250,7 @@ INSTANTIATE_TEST_SUITE_P(Resolutions, VLMenuResolutionsTest,
 // ---- The menus of a mission, over the mission's frame ----
 
 class VLMenuMissionResolutionsTest : public Walk<MissionMenuFixture> {
-protected:
+public:
     void SetUp() override {
         StartMission(16, GetParam().width, GetParam().height);
         mGame.mDraw = [this] {
