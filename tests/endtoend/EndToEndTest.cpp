@@ -1,10 +1,11 @@
-// The real program played from the demo's input script (demo/input/win.txt), twice with one seed,
-// each run in a fresh copy of the game folder: the first start's new player, the demo mission on
-// Thornbury won, the outro and Exit. Each run ends with exit code 0 after the run's checkpoints in
-// their order; the frame after the hero's selection (the game's own screenshot, taken with the
+// The real program played from the demo's input scripts, each run in a fresh copy of the game
+// folder. demo/input/win.txt, twice with one seed: the first start's new player, the demo mission
+// on Thornbury won, the outro and Exit. Each run ends with exit code 0 after the run's checkpoints
+// in their order; the frame after the hero's selection (the game's own screenshot, taken with the
 // print-screen key) is the golden picture; both runs leave the same "QuickSave" bytes; "Profiles"
-// holds the new player. CTest runs it headless on the dummy drivers and windowed under xvfb-run on
-// SDL's x11 driver: the child inherits the video driver of the test.
+// holds the new player. demo/input/left-alone.txt: the mission left alone, before and after a
+// quick load, is neither won nor lost. CTest runs it headless on the dummy drivers and windowed
+// under xvfb-run on SDL's x11 driver: the child inherits the video driver of the test.
 #include <gtest/gtest.h>
 
 #include <sys/wait.h>
@@ -36,12 +37,12 @@ struct GameRun {
     std::string mstrLog;
 };
 
-// Copies the game folder into `folder` and plays the demo's script in it.
-GameRun Play(const fs::path& folder) {
+// Copies the game folder into `folder` and plays the demo's script of that name in it.
+GameRun Play(const fs::path& folder, const std::string& name = "win.txt") {
     GameRun run;
     run.mFolder = fs::absolute(folder);
     fs::copy(ZR_GAME_DIR, run.mFolder, fs::copy_options::recursive);
-    const std::string script = zrtest::SourceTreePath("demo/input/win.txt").string();
+    const std::string script = zrtest::SourceTreePath("demo/input/" + name).string();
     const std::string command = "cd '" + run.mFolder.string() + "' && ORRIN_INPUT_SCRIPT='" + script +
                                 "' ORRIN_SEED=" + kSeed + " ./launcher -NOFULLSCREEN > out.txt 2> err.txt";
     const int status = std::system(command.c_str());
@@ -49,7 +50,10 @@ GameRun Play(const fs::path& folder) {
     std::ifstream log(run.mFolder / "err.txt");
     for (std::string line; std::getline(log, line);) {
         run.mstrLog += line + "\n";
-        if (line.rfind("Checkpoint ", 0) == 0) run.mvecCheckpoints.push_back(line.substr(11));
+        // A checkpoint's line may follow what another report left unfinished on its line (the
+        // unknown action's report ends with a dot after its line break).
+        const size_t at = line.find("Checkpoint ");
+        if (at != std::string::npos) run.mvecCheckpoints.push_back(line.substr(at + 11));
     }
     return run;
 }
@@ -113,6 +117,25 @@ TEST(EndToEnd, TheDemoIsWonFromItsInputScriptTheSameWayTwice) {
     EXPECT_GT(bytes1.size(), 0u);
     EXPECT_TRUE(bytes1 == bytes2) << "the quick saves differ (" << bytes1.size() << " and " << bytes2.size()
                                   << " bytes)";
+}
+
+// Started and left alone, the demo mission goes on: 5,000 frames, a quick save and its quick load,
+// 5,000 frames more, and it is neither won nor lost. A lost mission shows its debriefing (so would a
+// won one, once its "Leave the map?" is answered); this run reaches the main menu only through the
+// pause menu's Quit game.
+TEST(EndToEnd, TheDemoMissionLeftAloneIsNeitherWonNorLostBeforeAndAfterAQuickLoad) {
+    const GameRun run = Play("alone", "left-alone.txt");
+    ASSERT_EQ(run.mnCode, 0) << Tail(run.mstrLog);
+    EXPECT_EQ(run.mvecCheckpoints,
+              (std::vector<std::string>{"start-picture", "slides", "movie", "main-menu", "new-player", "mission",
+                                        "main-menu", "exit"}))
+        << Tail(run.mstrLog);
+    EXPECT_FALSE(Find(run.mFolder, "QuickSave").empty());
+    // The quick load read the world back: the world's reader tells its second phase once per load.
+    size_t loads = 0;
+    for (size_t at = run.mstrLog.find("phase2..."); at != std::string::npos; at = run.mstrLog.find("phase2...", at + 1))
+        ++loads;
+    EXPECT_EQ(loads, 1u) << Tail(run.mstrLog);
 }
 
 }  // namespace

@@ -110,7 +110,8 @@ TEST_F(MissionLoadTest, DemoMissionLoads) {
 
     // The sheriff's men, records of the demo's soldier table: the guard on the garden's side of
     // its gate, facing it (west); the round's sergeant leads its footman and archer (their places
-    // among the mission's soldiers) on the watchman's round; none of them has an alert path.
+    // among the mission's soldiers) on the watchman's round, the three facing the inn (west); none
+    // of them has an alert path.
     const struct {
         const char* mpName;
         int32_t lProfile;
@@ -119,9 +120,9 @@ TEST_F(MissionLoadTest, DemoMissionLoads) {
         uint16_t muwFacing;
     } posts[] = {
         {"gate-guard", 0, "Footman", {680, 400}, 12},
-        {"round-footman", 0, "Footman", {200, 470}, 4},
-        {"round-archer", 1, "Archer", {200, 500}, 4},
-        {"round-sergeant", 2, "Sergeant", {230, 485}, 4},
+        {"round-footman", 0, "Footman", {200, 470}, 12},
+        {"round-archer", 1, "Archer", {200, 500}, 12},
+        {"round-sergeant", 2, "Sergeant", {230, 485}, 12},
     };
     ASSERT_EQ(Engine().marraySoldiers.GetSize(), 5);
     for (const auto& post : posts) {

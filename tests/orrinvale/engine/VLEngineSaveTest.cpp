@@ -385,8 +385,8 @@ TEST_F(DemoSaveTest, TheDemoWithItsWagonRollingSavesLoadsAndSavesTheSameBytes) {
     cart.ExecuteImmediately(&command);
     ASSERT_FALSE(cart.mbStopped);
     ThrowAndPlay();
-    // It went down the lane, turned at its end, ran the middle waypoint's macro (speed 3) again on
-    // the way back and rolls on between two waypoints, towards the first.
+    // It went along the lane (at speed 3 from the middle waypoint's macro on), turned at its east
+    // end and rolls back west between two waypoints, towards the middle one.
     EXPECT_NE(cart.mpSprite->mpointMap, start);
     EXPECT_EQ(cart.mfSpeed, 3.0f);
     EXPECT_EQ(cart.mpReachedWaypoint, nullptr);
@@ -395,8 +395,8 @@ TEST_F(DemoSaveTest, TheDemoWithItsWagonRollingSavesLoadsAndSavesTheSameBytes) {
         EXPECT_NE(cart.mpSprite->mpointMap, KXGeoPoint2D(waypoint.msX, waypoint.msY)) << i;
     }
     const auto heading = cart.mpPath->GetCurrentWaypointIndex();
-    EXPECT_EQ(heading, 0);
-    EXPECT_LT(cart.mpSprite->mvIncrementMap.y, 0.0f);
+    EXPECT_EQ(heading, 1);
+    EXPECT_LT(cart.mpSprite->mvIncrementMap.x, 0.0f);
     const CartPlace saved = PlaceOf(cart);
     const std::vector<uint8_t> a = Save();
     // Where it is a hundred ticks on.

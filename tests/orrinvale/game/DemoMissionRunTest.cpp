@@ -43,7 +43,7 @@ namespace {
 
 constexpr uint32_t kThornbury = 'T' | '1' << 8;
 // The script's check globals (demo/levels/thornbury.sasm): blocks 0 to 10 run in the second
-// second; 11 on message 1500; 12 when the cart reaches the garden's south end; 13 when the hero
+// second; 11 on message 1500; 12 when the cart reaches its lane's east end; 13 when the hero
 // stands in the exit lane at a victory check.
 constexpr int32_t kBlockGlobals = 11;
 constexpr int32_t kModalGlobal = 11;
@@ -227,7 +227,7 @@ TEST_F(DemoMissionRunTest, TheScriptsBlocksCheckThemselvesAndTheHeroInTheExitLan
     mpHero = Hero();
     ASSERT_NE(mpHero, nullptr);
 
-    // The cart reaches the garden's south end and its waypoint's script counts it.
+    // The cart reaches its lane's east end and its waypoint's script counts it.
     Ticks(200);
     EXPECT_EQ(Global(kCartGlobal), 1);
     EXPECT_GE(Global(kCartArrivals), 1);
