@@ -187,8 +187,11 @@ public:
     const std::vector<VLPCDescription*>& GetGang() const { return mvecGang; }
     const std::vector<VLPCDescription*>& GetReservists() const { return mvecReservists; }
     const std::vector<VLPCDescription*>& GetCharacters() const { return mvecCharacters; }
+    // Appends when not there yet.
     void AddToCharacters(VLPCDescription* description) override;
     bool IsInCharacters(const VLPCDescription* description) const;
+    // The descriptions a read character list replaced, kept for the running mission's characters.
+    const std::vector<VLPCDescription*>& GetRetiredCharacters() const { return mvecRetiredCharacters; }
     // The first character of that profile, or none.
     VLPCDescription* GetCharacter(const VLCharacterProfile* profile) override;
     int32_t GetDescriptionIndex(const VLPCDescription* description) const override;
@@ -310,6 +313,8 @@ public:
 private:
     void CreateMissions();
     void CreateGang();
+    // The characters' list takes the description, once.
+    void AdoptCharacter(VLPCDescription* description);
     void CreateProductionSectors();
     // The money changed: with `jingle` (a gain) the money jingle plays once the world has ticked;
     // the purses follow.
@@ -348,6 +353,7 @@ private:
     uint32_t mulLastPseudoMissionId = 0;
     std::vector<VLPCDescription*> mvecMissionTeam;
     bool mbReservistReturned = false;
-    // The descriptions a read character list replaced; deleted with the campaign.
+    // The descriptions a read character list replaced; deleted with the campaign, unless one
+    // joins the characters again (AdoptCharacter).
     std::vector<VLPCDescription*> mvecRetiredCharacters;
 };
