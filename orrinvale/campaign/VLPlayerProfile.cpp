@@ -72,7 +72,7 @@ std::wstring VLPlayerProfile::ConvertDifficultyLevelToWideString(DifficultyLevel
 
 bool VLPlayerProfile::Serialize(KXFile& file) {
     VLSaveFields fields(file, kSource);
-    if (!IsTagAhead(file, "VLPlayerProfile") || !fields.Tag("VLPlayerProfile")) return false;
+    if (!fields.Tag("VLPlayerProfile")) return false;
     Trace("Serializing profile datas...", file);
     if (!fields.Value(mulID) || !fields.Value(mulScore) || !fields.Value(mulMoney) || !fields.Value(mulSparedShare) ||
         !fields.Value(mulPlayTime) || !fields.Value(mulProgression)) {
@@ -86,14 +86,11 @@ bool VLPlayerProfile::Serialize(KXFile& file) {
     meDifficulty = static_cast<DifficultyLevel>(uint32_t(difficulty[0]) << 24 | uint32_t(difficulty[1]) << 16 |
                                                 uint32_t(difficulty[2]) << 8 | difficulty[3]);
     Trace("Serializing keys...", file);
-    if (!IsTagAhead(file, "VLKeyConfig") || !mKeyConfig.Serialize(file)) return false;
+    if (!mKeyConfig.Serialize(file)) return false;
     Trace("Serializing custom keys...", file);
-    if (!IsTagAhead(file, "VLKeyConfig") || !mCustomKeyConfig.Serialize(file)) return false;
+    if (!mCustomKeyConfig.Serialize(file)) return false;
     Trace("Serializing sound...", file);
-    if (!IsTagAhead(file, "VLSoundConfig") || !mSoundConfig.Serialize(file) || !IsTagAhead(file, "VLGraphicConfig") ||
-        !mGraphicConfig.Serialize(file) || !fields.Point(mpointMinimap)) {
-        return false;
-    }
+    if (!mSoundConfig.Serialize(file) || !mGraphicConfig.Serialize(file) || !fields.Point(mpointMinimap)) return false;
     Trace("Serializing player name...", file);
     if (!SerializeName(file)) return false;
     if (file.IsLoading()) CreateSaveGameDirectory();

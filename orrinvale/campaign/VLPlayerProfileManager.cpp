@@ -84,7 +84,9 @@ VLPlayerProfileManager::Reading VLPlayerProfileManager::ReadArchive() {
     if (count == 0) return kNone;
     for (uint32_t i = 0; i < count; ++i) {
         auto profile = std::make_unique<VLPlayerProfile>();
-        if (!profile->Serialize(file)) {
+        // A record damaged anywhere, its class tags included, fails its read instead of ending
+        // the game.
+        if (!KXRefusedReports::Run([&] { return profile->Serialize(file); })) {
             KXError(false, kSource, __LINE__, "The profile %u of %u cannot be read", i, count);
             Clear();
             return kDamaged;

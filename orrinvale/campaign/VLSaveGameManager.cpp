@@ -8,8 +8,6 @@
 #include "orrinvale/engine/VLSaveFields.h"
 #include "zozorev/core/KXError.h"
 #include "zozorev/core/KXFile.h"
-#include "zozorev/core/MD5.h"
-#include "zozorev/core/Toolbox.h"
 
 namespace {
 
@@ -95,26 +93,11 @@ void VLSaveGameManager::SortSaveGames() { std::stable_sort(mvecSaveGames.begin()
 
 bool VLSaveGameManager::IsYoungerThan(const VLSaveGame* first, const VLSaveGame* second) { return *first < *second; }
 
-bool VLSaveGameManager::IsTagAhead(KXFile& file, const char* key) {
-    if (!file.IsLoading()) return true;
-    const uint32_t at = file.Tell();
-    MD5 tag;
-    // A tag cut by the end of the file is left to the part's own reading, which fails on it.
-    if (at + 16 > file.GetSize() || tag.Serialize(file) != KXFile::NoError) {
-        file.Skip(static_cast<int32_t>(at), KXFile::FromStart);
-        return true;
-    }
-    file.Skip(static_cast<int32_t>(at), KXFile::FromStart);
-    if (tag == Toolbox::MD5_string(key)) return true;
-    KXError(false, kSource, __LINE__, "The profiles file is damaged: no %s at %u", key, at);
-    return false;
-}
-
 bool VLSaveGameManager::Serialize(KXFile& file) {
     VLSaveFields fields(file, kSource);
     uint32_t count = GetSaveGameCount();
     uint32_t next = mulNextSaveNumber;
-    if (!IsTagAhead(file, "VLSaveGameManager") || !fields.Tag("VLSaveGameManager") || !fields.Value(next) || !fields.Value(count)) {
+    if (!fields.Tag("VLSaveGameManager") || !fields.Value(next) || !fields.Value(count)) {
         return false;
     }
     mulNextSaveNumber = next;
@@ -135,7 +118,6 @@ bool VLSaveGameManager::Serialize(KXFile& file) {
         return false;
     }
     for (uint32_t i = 0; i < count; ++i) {
-        if (!IsTagAhead(file, "VLSaveGame")) return false;
         auto save = std::make_unique<VLSaveGame>(this);
         if (save->Serialize(file)) {
             mvecSaveGames.push_back(save.release());

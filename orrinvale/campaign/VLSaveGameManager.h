@@ -53,11 +53,6 @@ public:
 
     uint32_t GetNextSaveNumber() const { return mulNextSaveNumber; }
 
-    // While reading the profiles file: whether the next 16 bytes are the class tag of the key,
-    // the position kept. When they are not, the file is damaged: reported (not fatal) and false,
-    // before the part's own tag check would end the program. True while writing.
-    static bool IsTagAhead(KXFile& file, const char* key);
-
 private:
     void RemoveAt(size_t index);
 

@@ -126,7 +126,7 @@ TEST_F(PlayerProfileTest, ForeignOrDamagedOrEmptyFilesGiveWayToTheDefaultProfile
         {"cut in the first record", 0, false, {}, nullptr, 60, {L"Orrin"}, 0, nullptr},
         {"no active index", 0, false, {}, nullptr, -4, {L"Orrin"}, 0, nullptr},
         {"the profile's tag", 0, false, {}, "VLPlayerProfile", 0, {L"Orrin"}, 0,
-         "The profiles file is damaged: no VLPlayerProfile at 16"},
+         "Digital signature of readed stream is not valid (VLPlayerProfile)"},
         {"the keys' tag", 0, false, {}, "VLKeyConfig", 0, {L"Orrin"}, 0, nullptr},
         {"the sound options' tag", 0, false, {}, "VLSoundConfig", 0, {L"Orrin"}, 0, nullptr},
         {"the graphic options' tag", 0, false, {}, "VLGraphicConfig", 0, {L"Orrin"}, 0, nullptr},
@@ -168,7 +168,9 @@ TEST_F(PlayerProfileTest, ForeignOrDamagedOrEmptyFilesGiveWayToTheDefaultProfile
         const auto said = [&messages](const std::string& message) {
             return std::find(messages.begin(), messages.end(), message) != messages.end();
         };
-        if (c.warning != nullptr) EXPECT_TRUE(said(c.warning));
+        if (c.warning != nullptr) {
+            EXPECT_TRUE(said(c.warning)) << c.warning;
+        }
         EXPECT_TRUE(said("Warning : the damaged profile archive is kept as Data/Savegame/Profiles.damaged"));
         // Kept as it was; the replacement written at once, in a folder of its own.
         EXPECT_EQ(Manager().GetKeptArchive(), "Data/Savegame/Profiles.damaged");
