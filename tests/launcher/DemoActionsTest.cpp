@@ -7,14 +7,16 @@
 #include "orrinvale/elements/VLElementScroll.h"
 #include "orrinvale/engine/VLEngine.h"
 #include "orrinvale/humans/VLElementActorPC.h"
+#include "orrinvale/mapview/VLSpriteInterface.h"
 #include "tests/launcher/DemoPlay.h"
 #include "zozorev/input/KXThreadedInput.h"
 
 namespace launchertest {
 namespace {
 
-// The cursors the townsfolk show the hero: the purse (pay the beggar).
+// The cursors the townsfolk show the hero: the purse (pay the beggar), the hand (loot a body).
 constexpr uint16_t kPayCursor = 103;
+constexpr uint16_t kLootCursor = 112;
 
 TEST(DemoActionsTest, TheHeroPaysTheBeggarFiftyOfTheBandsMoneyAndTheBeggarTellsWhatHeKnows) {
     DemoPlay play;
@@ -53,6 +55,33 @@ TEST(DemoActionsTest, TheHeroPicksUpTheInnkeepersNoteFromTheGround) {
             EXPECT_EQ(note()->muwMinimapDot, 0);
         }));
     ASSERT_TRUE(play.Run()) << play.GetFailure();
+}
+
+TEST(DemoActionsTest, TheHeroLootsTheKnockedOutFarmersPurse) {
+    DemoPlay play;
+    auto farmer = [&] { return dynamic_cast<VLElementActorCivilian*>(play.Named("farmer")); };
+    uint16_t cursor = 0;
+    play.Then(DemoPlay::Do([&] {
+            // Knocked out as a blow knocks him out.
+            farmer()->AddConcussionOfTheBrain(1000, DemoPlay::Hero());
+        }))
+        .Then(play.Until([&] { return farmer()->IsConcussed() && farmer()->mpSprite->mulPosture != 1; }, "the farmer down"))
+        .Then(DemoPlay::Wait(30))
+        .Then(DemoPlay::Look(farmer))
+        .Then(DemoPlay::PointAt([&] { return DemoPlay::ScreenOf(farmer(), 5.0f); }))
+        .Then(DemoPlay::Wait(2))
+        .Then(DemoPlay::Do([&] {
+            cursor = KXThreadedInput::GetCurrentCursor();
+            EXPECT_EQ(farmer()->GetMoney(), 30u);
+        }))
+        .Then(DemoPlay::ClickOn(farmer, 1, 5.0f))
+        .Then(play.Until([] { return DemoPlay::Money() != 100; }, "the loot"))
+        .Then(DemoPlay::Do([&] {
+            EXPECT_EQ(DemoPlay::Money(), 130);
+            EXPECT_EQ(farmer()->GetMoney(), 0u);
+        }));
+    ASSERT_TRUE(play.Run()) << play.GetFailure();
+    EXPECT_EQ(cursor, kLootCursor);
 }
 
 }  // namespace
