@@ -187,6 +187,7 @@ void VLGame::ResynchronizeAfterLoad() {
         const bool selected = campaign != nullptr && campaign->GetSelectedMission() != nullptr;
         mbuttonMissionTeam.SetEnable(selected);
         mbuttonCampaignMap.SetEnable(!selected);
+        ShowCampButton(selected);
         if (selected) {
             UpdateMissionTeam();
             UpdateSelectedTeam();
