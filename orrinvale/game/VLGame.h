@@ -129,9 +129,6 @@ public:
     // The campaign map: asked for the loop's next frame; closed to be shown again (true when it
     // was shown); shown modally over the game now.
     void ShowCampaignMap();
-    // The mission-team and campaign-map buttons share one place at the camp: only the one in use
-    // (the team's once a mission is chosen) is in the HUD, drawn and clicked.
-    void ShowCampButton(bool team);
     bool ReshowCampaignMap();
     void DisplayCampaignMap();
     bool IsCampaignMapShown() const { return mbCampaignMapShown; }

@@ -258,7 +258,6 @@ VLGame::VLGame(VLMission* mission, KXThreadedInput* input, VLSoundInterface* sou
         mui.AddWindow(&minfoPopup);
         mframeCharacterSelection.AddWidget(&mbuttonMissionTeam);
         mframeCharacterSelection.AddWidget(&mbuttonCampaignMap);
-        ShowCampButton(false);
         mframeCharacterSelection.AddWidget(&mbuttonSelectAll);
         mframeCharacterSelection.AddWidget(&mbuttonPreviousPortrait);
         mframeCharacterSelection.AddWidget(&mbuttonNextPortrait);

@@ -102,11 +102,6 @@ bool VLGame::ReshowCampaignMap() {
     return true;
 }
 
-void VLGame::ShowCampButton(bool team) {
-    mframeCharacterSelection.IncludeWidget(team ? static_cast<KXWidget*>(&mbuttonMissionTeam) : &mbuttonCampaignMap);
-    mframeCharacterSelection.ExcludeWidget(team ? static_cast<KXWidget*>(&mbuttonCampaignMap) : &mbuttonMissionTeam);
-}
-
 void VLGame::DisplayCampaignMap() {
     mbCampaignMapOpen = true;
     mbCampaignMapShown = true;
@@ -133,7 +128,6 @@ void VLGame::DisplayCampaignMap() {
     EnableWidgetQuitMission(true);
     mbuttonCampaignMap.SetEnable(false);
     mbuttonMissionTeam.SetEnable(true);
-    ShowCampButton(true);
     UpdateInformationBars();
     UpdateMissionTeam();
     mbReshowCampaignMap = false;

@@ -4,7 +4,8 @@
 // (the game's own screenshot, taken with the print-screen key) is the golden picture; both runs
 // leave the same "QuickSave" bytes; "Profiles" holds the new player. demo/input/campaign.txt: the
 // campaign from Thornbury through the camp and its campaign map to the raid on the tithe barn, won,
-// the outro and the credits; every save it leaves gives back the campaign of its mission. Each run
+// the outro and the credits, each showing its words; every save it leaves gives back the campaign
+// of its mission. Each run
 // ends with exit code 0 after the run's checkpoints in their order. CTest runs it headless on the
 // dummy drivers and windowed under xvfb-run on SDL's x11 driver: the child inherits the video
 // driver of the test.
@@ -44,6 +45,23 @@ struct GameRun {
 
 constexpr uint32_t Id(const char* name) {
     return static_cast<uint32_t>(static_cast<uint8_t>(name[0])) | static_cast<uint32_t>(static_cast<uint8_t>(name[1])) << 8;
+}
+
+// Whether a screenshot of the run shows words or a picture: not one colour, with bright pixels
+// (a caption's), not a black screen.
+bool ShowsSomething(const fs::path& shot) {
+    KXPictureTarga picture;
+    if (!picture.LoadFromFile(shot.string()) || !picture.SetPixelFormat(KXPicturePixelRGB24)) return false;
+    const uint8_t* data = picture.GetDataPointer();
+    bool varied = false, bright = false;
+    for (uint32_t y = 0; y < picture.GetHeight(); ++y) {
+        const uint8_t* row = data + static_cast<size_t>(y) * picture.GetPitch();
+        for (uint32_t x = 0; x < picture.GetWidth() * 3u; ++x) {
+            varied = varied || row[x] != data[x % 3];
+            bright = bright || row[x] > 200;
+        }
+    }
+    return varied && bright;
 }
 
 // Copies the game folder into `folder` and plays the demo's input script `script` in it.
@@ -134,6 +152,9 @@ TEST(EndToEnd, TheDemosCampaignLeadsThroughTheCampAndItsMapToTheEnd) {
                                         "debriefing", "mission", "mission", "debriefing", "movie", "main-menu",
                                         "exit"}))
         << Tail(run.mstrLog);
+    // The outro shows the band's return with its words, the credits theirs.
+    EXPECT_TRUE(ShowsSomething(run.mFolder / "outro.tga"));
+    EXPECT_TRUE(ShowsSomething(run.mFolder / "credits.tga"));
 
     const fs::path home = fs::current_path();
     fs::current_path(run.mFolder);
