@@ -18,16 +18,26 @@ public:
     bool mabFlags[VLGame::kBlockFlags] = {};
 };
 
+// The game object's stand-in installed while it lives.
+struct InstalledBlockGame {
+    BlockGame mGame;
+    InstalledBlockGame() { VLGameInterface::mpInstance = &mGame; }
+    ~InstalledBlockGame() { VLGameInterface::mpInstance = nullptr; }
+    InstalledBlockGame(const InstalledBlockGame&) = delete;
+    InstalledBlockGame& operator=(const InstalledBlockGame&) = delete;
+};
+
+// The parts after the header in the file's direction: the campaign at the mission's start, the
+// campaign now, the world with the game object's block (installed by the caller).
+inline bool TransferMissionParts(KXFile& file, VLCampaign& campaign, VLEngine& engine) {
+    return campaign.Serialize(file) && campaign.Serialize(file) && engine.Serialize(file);
+}
+
 // The save in the file's direction; false at the first part refused.
 inline bool TransferMissionSave(KXFile& file, uint32_t missionId, VLCampaign& campaign, VLEngine& engine) {
-    BlockGame game;
-    VLGameInterface::mpInstance = &game;
-    struct Forget {
-        ~Forget() { VLGameInterface::mpInstance = nullptr; }
-    } forget;
+    InstalledBlockGame game;
     VLSaveGame::Header header(missionId);
-    return VLSaveGame::SerializeHeader(file, header) && campaign.Serialize(file) && campaign.Serialize(file) &&
-           engine.Serialize(file);
+    return VLSaveGame::SerializeHeader(file, header) && TransferMissionParts(file, campaign, engine);
 }
 
 }  // namespace fuzzinput

@@ -13,10 +13,12 @@
 #include "orrinvale/game/VLglobalOptions.h"
 #include "orrinvale/menus/VLMenuIntro.h"
 #include "orrinvale/menus/VLMenuScreen.h"
+#include "orrinvale/menus/VLMenuYesNo.h"
 #include "orrinvale/sound/VLSoundInterface.h"
 #include "orrinvale/sound/VLSoundTypes.h"
 #include "zozorev/core/KXCheckpoint.h"
 #include "zozorev/core/KXError.h"
+#include "zozorev/core/KXFile.h"
 #include "zozorev/core/Toolbox.h"
 #include "zozorev/input/KXThreadedInput.h"
 
@@ -96,16 +98,32 @@ void VLMainLoops::RunMissionLoop() {
             }
             continue;
         }
-        const bool load = mOperation.mulType == VLGameOperation::kLoad && mOperation.mpSaveGame != nullptr;
-        if (load) LoadCampaign(mOperation.mpSaveGame);
+        const bool putBack = mOperation.mulType == VLGameOperation::kLoad && mpPutBack != nullptr;
+        const bool load = mOperation.mulType == VLGameOperation::kLoad && (mOperation.mpSaveGame != nullptr || putBack);
+        if (load) {
+            if (!putBack) {
+                mCampaignBefore.Write([this](KXFile& file) {
+                    file.SetStreamVersion(KXFile::CurrentStreamVersion);
+                    return mCampaign.Serialize(file);
+                });
+            }
+            if (!(putBack ? PutBackCampaign(*mpPutBack) : LoadCampaign(mOperation.mpSaveGame))) {
+                mpPutBack.reset();
+                if (!RefuseLoad()) return;
+                continue;
+            }
+        }
         const VLGameOperation handed = load ? mOperation : VLGameOperation();
         // The load is the game object's now; the save game pointer stays, only the type counts.
         if (load) mOperation.mulType = VLGameOperation::kNone;
 
         const GameOutcome outcome = PlayMission(mpMission, handed);
+        mpPutBack.reset();
+        VLMission* next = nullptr;
         switch (outcome.mulResult) {
         case VLGame::kResultWon:
         case VLGame::kResultLost:
+            mpFallback.reset();
             CycleMouse();
             if (IsFinalMissionWon(mpMission)) {
                 if (gGlobalOptions.mbSound) PlayOutro();
@@ -115,18 +133,31 @@ void VLMainLoops::RunMissionLoop() {
             }
             break;
         case VLGame::kResultMainMenu:
+            mpFallback.reset();
             leave = true;
             break;
         case VLGame::kResultLoadOther:
             mOperation = outcome.mPending;
+            mpFallback = outcome.mpFallback;
             if (mOperation.mpSaveGame == nullptr || !SelectSaveGameMission(mOperation.mpSaveGame)) {
                 mOperation.mulType = VLGameOperation::kNone;
+                // With the mission kept, it comes back; otherwise the next one is determined.
+                if (mpFallback != nullptr && RefuseLoad()) next = mpMission;
+            }
+            break;
+        case VLGame::kResultLoadRefused:
+            if (outcome.mpFallback != nullptr) mpFallback = outcome.mpFallback;
+            if (RefuseLoad()) {
+                next = mpMission;
+            } else {
+                leave = true;
             }
             break;
         default:
+            mpFallback.reset();
             break;
         }
-        mpMission = nullptr;
+        mpMission = next;
 
         if (mCampaign.GetARES() == kPhaseOutroPlayed) {
             if (mCampaign.GetCollectedRelics().size() >= kBonusRelics) {
@@ -140,6 +171,25 @@ void VLMainLoops::RunMissionLoop() {
     }
 }
 
+bool VLMainLoops::RefuseLoad() {
+    mOperation = VLGameOperation();
+    VLMission* mission = mpFallback != nullptr ? mCampaign.GetMission(mpFallback->GetMissionId()) : nullptr;
+    if (mission == nullptr) {
+        mpFallback.reset();
+        mCampaignBefore.Read([this](KXFile& file) {
+            file.SetStreamVersion(KXFile::CurrentStreamVersion);
+            return mCampaign.Serialize(file);
+        });
+        mstrNotice = Toolbox::GetMenuText(VLGame::kRefusedLoadText);
+        return false;
+    }
+    mCampaign.SetSelectedMission(mission);
+    mpPutBack = std::move(mpFallback);
+    mOperation.mulType = VLGameOperation::kLoad;
+    mpMission = mission;
+    return true;
+}
+
 VLMainLoops::MenuChoice VLMainLoops::ShowMainMenu() {
     VLMenuScreen screen(0, VLMenuIntro::kBackground, 0, nullptr);
     VLMenuIntro menu(&screen);
@@ -147,6 +197,10 @@ VLMainLoops::MenuChoice VLMainLoops::ShowMainMenu() {
     if (!menu.Create()) {
         KXError(true, kSource, __LINE__, "The main menu cannot be made");
         return choice;
+    }
+    if (!mstrNotice.empty()) {
+        VLMenuYesNo::AskForConfirmation(&screen, mstrNotice);
+        mstrNotice.clear();
     }
     menu.Show(true, true);
     choice.mulOperation = menu.GetOperation();
@@ -156,15 +210,21 @@ VLMainLoops::MenuChoice VLMainLoops::ShowMainMenu() {
 
 VLMainLoops::GameOutcome VLMainLoops::PlayMission(VLMission* mission, const VLGameOperation& operation) {
     auto game = std::make_unique<VLGame>(mission, mpInput, mpSound);
-    if (operation.mulType == VLGameOperation::kLoad) game->mgameOperation = operation;
+    if (operation.mulType == VLGameOperation::kLoad) {
+        game->mgameOperation = operation;
+        game->mpLoadSnapshot = mpPutBack;
+    }
     if (VLGameInputTranslator::mpInstance != nullptr) VLGameInputTranslator::mpInstance->ResetState();
     GameOutcome outcome;
     outcome.mulResult = game->GameLoop();
     outcome.mPending = game->mgameOperation;
+    outcome.mpFallback = game->mpFallback;
     return outcome;
 }
 
-void VLMainLoops::LoadCampaign(const VLSaveGame* save) { mCampaign.LoadFromSaveGame(save); }
+bool VLMainLoops::LoadCampaign(const VLSaveGame* save) { return mCampaign.LoadFromSaveGame(save); }
+
+bool VLMainLoops::PutBackCampaign(const VLSaveSnapshot& save) { return mCampaign.LoadFromSaveGame(save); }
 
 void VLMainLoops::PlayOutro() {
     if (mpSound != nullptr) mpSound->SetMode(SOUND_MODE_PAUSE);

@@ -6,7 +6,10 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
+#include <string>
 
+#include "orrinvale/campaign/VLSaveSnapshot.h"
 #include "orrinvale/game/VLGameOperation.h"
 
 class KXThreadedInput;
@@ -22,10 +25,12 @@ public:
         uint32_t mulOperation = 0;
         VLSaveGame* mpSaveGame = nullptr;
     };
-    // What a mission ended with: GameLoop's result and the game's pending operation then.
+    // What a mission ended with: GameLoop's result and the game's pending operation then, and the
+    // mission as it was when it was left for a load (none otherwise).
     struct GameOutcome {
         uint32_t mulResult = 0;
         VLGameOperation mPending;
+        std::shared_ptr<const VLSaveSnapshot> mpFallback;
     };
 
     // The campaign must outlive the loops; the input and the sound may be null (tests).
@@ -50,16 +55,23 @@ public:
     void SetMission(VLMission* mission) { mpMission = mission; }
     const VLGameOperation& GetOperation() const { return mOperation; }
     void SetOperation(const VLGameOperation& operation) { mOperation = operation; }
+    // The message the main menu shows once when it opens next: a load refused with no mission to
+    // go back to.
+    const std::wstring& GetNotice() const { return mstrNotice; }
+    // The put-back the next game object loads: the mission as it was before a refused load.
+    const std::shared_ptr<const VLSaveSnapshot>& GetPutBack() const { return mpPutBack; }
 
 protected:
     // The main menu on its own screen (background 187), shown modally (the main menu's checkpoint
-    // is reached before each call).
+    // is reached before each call), after the pending notice on the yes/no panel.
     virtual MenuChoice ShowMainMenu();
     // A game object for the mission: the operation (a load) becomes its pending operation when it
-    // is one; then its GameLoop.
+    // is one, reading the put-back when there is one; then its GameLoop.
     virtual GameOutcome PlayMission(VLMission* mission, const VLGameOperation& operation);
-    // The campaign as the save game's mission started.
-    virtual void LoadCampaign(const VLSaveGame* save);
+    // The campaign as the save game's mission started, or as the put-back's did; false, the
+    // campaign unchanged, when the save's campaign block is refused.
+    virtual bool LoadCampaign(const VLSaveGame* save);
+    virtual bool PutBackCampaign(const VLSaveSnapshot& save);
     // The outro between the paused and the resumed sound, on a 640 x 480 screen.
     virtual void PlayOutro();
 
@@ -74,10 +86,20 @@ private:
     bool IsFinalMissionWon(const VLMission* mission) const;
     // Disables the software mouse and puts it back as it was (drops queued input).
     static void CycleMouse();
+    // A load was refused: the mission left for it, when one was, comes back as it was (the
+    // put-back, its mission selected and next); otherwise the campaign is as before the load and
+    // the main menu follows with the notice. False when the main menu follows.
+    bool RefuseLoad();
 
     VLCampaign& mCampaign;
     KXThreadedInput* mpInput = nullptr;
     VLSoundInterface* mpSound = nullptr;
     VLMission* mpMission = nullptr;
     VLGameOperation mOperation;
+    // The mission as it was when it was left for a load of another mission's save.
+    std::shared_ptr<const VLSaveSnapshot> mpFallback;
+    std::shared_ptr<const VLSaveSnapshot> mpPutBack;
+    // The campaign before the campaign block of the last load was read.
+    VLSaveSnapshot mCampaignBefore;
+    std::wstring mstrNotice;
 };

@@ -29,6 +29,7 @@
 
 class VLElementActorPC;
 class VLSaveGame;
+class VLSaveSnapshot;
 
 class VLCampaign : public VLCampaignInterface {
 public:
@@ -278,9 +279,12 @@ public:
     // report when the backup is missing (nothing is written).
     bool CopyBackupTo(KXFile& file) const override;
     // The campaign as it was when the saved mission started: the save's header, then the block
-    // that follows it. False after a report when the file cannot be opened or its header is
-    // refused (a foreign file is not read on).
+    // that follows it. False after a report when the file cannot be opened, its header is refused
+    // (a foreign file is not read on) or the block does not read whole and valid; a refused block
+    // leaves the campaign as it was.
     bool LoadFromSaveGame(const VLSaveGame* save);
+    // The same from a save held in memory.
+    bool LoadFromSaveGame(const VLSaveSnapshot& save);
 
     // --- The world's questions (VLCampaign.cpp) -------------------------------------------------
     const VLCharacterProfile* GetProfile(const VLPCDescription* description) const override;
@@ -308,6 +312,8 @@ public:
     VLProfileManager mProfiles;
 
 private:
+    // The header and the block of a save being read, the campaign put back when refused.
+    bool LoadFromSave(KXFile& file);
     void CreateMissions();
     void CreateGang();
     void CreateProductionSectors();

@@ -8,6 +8,7 @@
 #include "orrinvale/campaign/VLContainerToolbox.h"
 #include "orrinvale/campaign/VLPCDescription.h"
 #include "orrinvale/campaign/VLSaveGame.h"
+#include "orrinvale/campaign/VLSaveSnapshot.h"
 #include "orrinvale/engine/VLSaveFields.h"
 #include "zozorev/core/KXError.h"
 #include "zozorev/core/KXFile.h"
@@ -258,6 +259,28 @@ bool VLCampaign::LoadFromSaveGame(const VLSaveGame* save) {
         KXError(false, kSource, __LINE__, "Unable to open the savegame '%s'.", name.c_str());
         return false;
     }
-    VLSaveGame::Header header;
-    return VLSaveGame::SerializeHeader(file, header) && Serialize(file);
+    return LoadFromSave(file);
+}
+
+bool VLCampaign::LoadFromSaveGame(const VLSaveSnapshot& save) {
+    return save.Read([this](KXFile& file) { return LoadFromSave(file); });
+}
+
+bool VLCampaign::LoadFromSave(KXFile& file) {
+    // The campaign as it is, put back when the block is refused.
+    VLSaveSnapshot before;
+    const auto outcome = VLSaveSnapshot::ReadInPlace(
+        file, before,
+        [](KXFile& in) {
+            VLSaveGame::Header header;
+            return VLSaveGame::SerializeHeader(in, header);
+        },
+        [this](KXFile& in) { return Serialize(in); },
+        [this](KXFile& kept) {
+            kept.SetStreamVersion(kStreamVersion);
+            return Serialize(kept);
+        });
+    if (outcome == VLSaveSnapshot::ReadOutcome::kHalfRead)
+        KXError(false, kSource, __LINE__, "The campaign could not be put back as it was after a refused save");
+    return outcome == VLSaveSnapshot::ReadOutcome::kRead;
 }

@@ -58,6 +58,7 @@ class VLGameInputTranslator;
 class VLGamePad;
 class VLMission;
 class VLSaveGame;
+class VLSaveSnapshot;
 class VLSoundInterface;
 class VLWindowMissionState;
 class VLMinimap;
@@ -76,6 +77,11 @@ public:
     static constexpr uint32_t kResultNextMission = 4;
     static constexpr uint32_t kResultMainMenu = 6;
     static constexpr uint32_t kResultLoadOther = 7;
+    // A load handed to the mission (from the main menu, the mission loops or a put-back) was
+    // refused: the mission was not played, and nothing was written.
+    static constexpr uint32_t kResultLoadRefused = 8;
+    // The message of a refused load.
+    static constexpr uint32_t kRefusedLoadText = 270;
     // The frame's length and the slow mode's, in milliseconds; the sleep stops this much before
     // the frame's end and the rest is waited reading the clock.
     static constexpr uint32_t kFrameMilliseconds = 40;
@@ -143,7 +149,8 @@ public:
     // --- The loop (VLGame_Loop.cpp) -------------------------------------------------------------
     // Runs the mission at 25 frames a second until it ends; 2 won, 3 lost, 4 next mission chosen
     // at the camp, 6 back to the main menu, 7 load a save of another mission (the pending
-    // operation then names it).
+    // operation then names it, and mpFallback holds the mission as it was), 8 the load handed to
+    // the mission refused (mpFallback then holds what to go back to, when there is one).
     uint32_t GameLoop();
     // One frame of the loop (after its set-up): true with the loop's result when it ends. No
     // wait at its end while the bus asks for no pacing.
@@ -156,9 +163,20 @@ public:
 
     // --- Saves and play time (VLGame_Save.cpp) --------------------------------------------------
     // Writes (`bWrite`) or reads in place the mission save of the save game, the header naming
-    // `missionId`; the world's result, false when the file cannot be opened or the header is
-    // refused.
+    // `missionId`; false when the file cannot be opened or the save is refused. A read that does
+    // not go through whole and valid (a fatal report of a reader included) changes nothing: the
+    // mission is put back as it was and shows the message of a refused load. Only when that
+    // cannot be done is the world left half read (mbWorldHalfRead, mpFallback holding the mission
+    // as it was).
     bool Serialize(uint32_t missionId, VLSaveGame* save, bool bWrite);
+    // A read in place of a save held in memory, as above; the message is the refusal's, since a
+    // save in memory is the put-back of a refused load.
+    bool Serialize(uint32_t missionId, const VLSaveSnapshot& save);
+    // The save's parts in the file's direction: the header naming `missionId`, the campaign at the
+    // mission's start, the campaign now and the world with the game object's block, the play-time
+    // clock standing still meanwhile. False after a report; reading, a header of another mission
+    // is refused.
+    bool TransferSave(KXFile& file, uint32_t missionId);
     // The game object's block inside the world's stream.
     bool Serialize(KXFile& file) override;
     // The block's transfer over its flags, in their order on disk: men-to-blazon conversion,
@@ -367,6 +385,12 @@ public:
     VLWidgetNoisyButton<KXUIRendererShadow> mbuttonStartMission;
     VLWidgetNoisyButton<KXUIRendererShadow> mbuttonQuitMission;
     VLGameOperation mgameOperation;
+    // What a load handed to the mission reads instead of a save game's file: the put-back of a
+    // refused load (set by the mission loops with a load operation of no save game).
+    std::shared_ptr<const VLSaveSnapshot> mpLoadSnapshot;
+    // The mission as it was, written before it was left for another mission's save or before a
+    // read that could not be put back: what the mission loops go back to when that load is refused.
+    std::shared_ptr<const VLSaveSnapshot> mpFallback;
     bool mbStartMissionEnabled = false;
     bool mbQuitMissionEnabled = false;
     bool mbStartMissionTempDisabled = false;
@@ -427,8 +451,18 @@ private:
     std::unique_ptr<VLGamePad> mpGamePad;
     // Whether a frame with an active application was already run since the last inactive one.
     bool mbSwitchedAway = false;
-    // The last read in place failed after its header: the campaign or the world is half read.
+    // The last read in place failed after its header and could not be put back: the campaign or
+    // the world is half read.
     bool mbWorldHalfRead = false;
+    // The header alone (reading, refused when it names another mission), and the parts after it.
+    bool TransferHeader(KXFile& file, uint32_t missionId);
+    bool TransferParts(KXFile& file);
+    // The read in place of Serialize (both forms): the header, then the rest, put back when it
+    // is refused.
+    bool ReadSave(KXFile& file, uint32_t missionId);
+    // Tries the load handed to GameLoop on the fresh world and puts the world back: false when
+    // the load would be refused.
+    bool TryHandedLoad();
     bool mbSoundActivated = false;
     // The loop's first frame was drawn (its checkpoint reached).
     bool mbFirstFrameDrawn = false;

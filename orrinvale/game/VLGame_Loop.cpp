@@ -16,6 +16,7 @@
 #include "orrinvale/engine/VLMessengerInterface.h"
 #include "orrinvale/game/VLConsole.h"
 #include "orrinvale/game/VLGame.h"
+#include "orrinvale/campaign/VLSaveSnapshot.h"
 #include "orrinvale/game/VLTitbitsInterface.h"
 #include "orrinvale/game/VLglobalOptions.h"
 #include "orrinvale/menus/VLMenusInterface.h"
@@ -100,6 +101,12 @@ uint32_t VLGame::GameLoop() {
     // 8. The console's engine; the world's start.
     VLConsole::GetInstance()->SetEngine(mpEngine);
     mpEngine->Initialize();
+    // A load handed to the mission is tried first on the fresh world, which is then put back: a
+    // refused one ends the mission before anything is played or written.
+    if (mgameOperation.mulType == VLGameOperation::kLoad && !TryHandedLoad()) {
+        mgameOperation.mulType = VLGameOperation::kNone;
+        return kResultLoadRefused;
+    }
     // 9. A lost campaign ends here.
     if (campaign != nullptr && campaign->GetARES() == 0) {
         DisplayLostHarrowgate();
@@ -318,6 +325,10 @@ bool VLGame::PerformOperation(uint32_t& result) {
         case VLGameOperation::kRestart:
             SerializeForRestart(false);
             mgameOperation.mulType = VLGameOperation::kNone;
+            if (mbWorldHalfRead) {
+                result = kResultLoadRefused;
+                return true;
+            }
             return false;
         case VLGameOperation::kLeave: {
             VLPlayerProfile* profile = VLPlayerProfileManager::mInstance.GetActiveProfile();
@@ -332,22 +343,29 @@ bool VLGame::PerformOperation(uint32_t& result) {
         }
         case VLGameOperation::kLoad: {
             VLSaveGame* save = mgameOperation.mpSaveGame;
-            if (save == nullptr || !KXFile::Exists(save->GetFileName())) {
+            const bool inMemory = save == nullptr && mpLoadSnapshot != nullptr;
+            if (!inMemory && (save == nullptr || !KXFile::Exists(save->GetFileName()))) {
                 mgameOperation.mulType = VLGameOperation::kNone;
                 return false;
             }
-            if (save->GetMissionID() != GetMissionId()) {
+            const uint32_t mission = inMemory ? mpLoadSnapshot->GetMissionId() : save->GetMissionID();
+            if (mission != GetMissionId()) {
+                // The mission is left for the other one, kept in memory in case that load is refused.
+                auto fallback = std::make_shared<VLSaveSnapshot>();
+                const uint32_t here = GetMissionId();
+                if (fallback->Write([&](KXFile& file) { return TransferSave(file, here); })) mpFallback = std::move(fallback);
                 result = kResultLoadOther;
                 return true;
             }
-            const bool read = Serialize(GetMissionId(), save, false);
+            const bool read = inMemory ? Serialize(GetMissionId(), *mpLoadSnapshot) : Serialize(GetMissionId(), save, false);
             mgameOperation.mulType = VLGameOperation::kNone;
+            mpLoadSnapshot.reset();
             if (!read && mbWorldHalfRead) {
-                // A world that failed to read in place is not played.
-                result = kResultMainMenu;
+                // A world that could not be put back is not played.
+                result = kResultLoadRefused;
                 return true;
             }
-            if (mbInElmswold) SendScriptMessage(mpEngine, kScriptCampEntered);
+            if (read && mbInElmswold) SendScriptMessage(mpEngine, kScriptCampEntered);
             return false;
         }
         case VLGameOperation::kSave:

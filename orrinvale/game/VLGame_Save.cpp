@@ -1,6 +1,7 @@
 // Mission saves: the file (header, the campaign at the mission's start, the campaign now, the
-// world with the game object's block inside it) and its thumbnail; the play-time clock; the
-// special saves "Continue", "Restart" and the camp's; the message a save or load shows.
+// world with the game object's block inside it) and its thumbnail; a read that is refused and
+// the mission put back as it was; the play-time clock; the special saves "Continue", "Restart"
+// and the camp's; the message a save or load shows.
 #include "orrinvale/campaign/VLCampaign.h"
 #include "orrinvale/campaign/VLPlayerProfileManager.h"
 #include "orrinvale/campaign/VLSaveGame.h"
@@ -9,12 +10,15 @@
 #include "orrinvale/engine/VLMessengerInterface.h"
 #include "orrinvale/engine/VLSaveFields.h"
 #include "orrinvale/game/VLGame.h"
+#include "orrinvale/campaign/VLSaveSnapshot.h"
 #include "orrinvale/menus/VLMenuCampaignMap.h"
 #include "zozorev/core/KXClock.h"
 #include "zozorev/core/KXError.h"
 #include "zozorev/core/KXFile.h"
 #include "zozorev/core/Toolbox.h"
 #include "zozorev/render/KXPictureSixteen.h"
+
+#include <memory>
 
 namespace {
 
@@ -44,33 +48,8 @@ bool VLGame::Serialize(uint32_t missionId, VLSaveGame* save, bool bWrite) {
         KXError(false, kSource, __LINE__, "Unable to access to the file '%s' for serialization.", name.c_str());
         return false;
     }
-    // 2. The header.
-    VLSaveGame::Header header(missionId);
-    if (!VLSaveGame::SerializeHeader(file, header)) return false;
-    // 3. The clock stands still while the file is transferred.
-    SuspendPlayTimeRecording();
-    // 4. and 5. The campaign as it was at the mission's start, then as it is.
-    VLCampaignInterface* campaign = VLCampaignInterface::mpInstance;
-    bool result = campaign != nullptr;
-    if (result && file.GetStreamVersion() > kBackupBlockVersion) {
-        if (bWrite) {
-            const uint32_t before = file.GetPosition();
-            if (!campaign->CopyBackupTo(file)) {
-                // Without a backup the block holds the campaign as it is, so that the file reads.
-                result = file.GetPosition() == before && campaign->Serialize(file);
-                if (result)
-                    KXError(false, kSource, __LINE__, "The campaign backup is missing: the save holds the current campaign twice.");
-            }
-        } else {
-            result = campaign->Serialize(file);
-        }
-    }
-    if (result) result = campaign->Serialize(file);
-    // 6. The world. A read that failed from here on has changed the mission in part.
-    if (result) result = mpEngine->Serialize(file);
-    mbWorldHalfRead = !result && !bWrite;
-    // 7. The clock again.
-    StartPlayTimeRecording();
+    // 2. to 7. The save.
+    const bool result = bWrite ? TransferSave(file, missionId) : ReadSave(file, missionId);
     file.Close();
     // 8.
     mbZoomingIn = mbZoomingOut = mbStandingUp = mbCrouching = false;
@@ -92,7 +71,8 @@ bool VLGame::Serialize(uint32_t missionId, VLSaveGame* save, bool bWrite) {
         ResynchronizeAfterLoad();
         if (save->IsContinue()) mbMenuPending = true;
     } else {
-        KXError(false, kSource, __LINE__, "The save '%s' could not be read: the mission is left.", name.c_str());
+        KXError(false, kSource, __LINE__, "The save '%s' could not be read: %s.", name.c_str(),
+                mbWorldHalfRead ? "the mission is left" : "it is refused, the mission goes on as it was");
     }
     // 11. "Continue" follows; the message.
     if (result) {
@@ -101,6 +81,109 @@ bool VLGame::Serialize(uint32_t missionId, VLSaveGame* save, bool bWrite) {
             DisplayMessage(Toolbox::GetMenuText(bWrite ? kSavedText : kLoadedText), kMessageFrames);
     }
     return result;
+}
+
+bool VLGame::Serialize(uint32_t missionId, const VLSaveSnapshot& save) {
+    mbWorldHalfRead = false;
+    const bool result = save.Read([&](KXFile& file) { return ReadSave(file, missionId); });
+    mbZoomingIn = mbZoomingOut = mbStandingUp = mbCrouching = false;
+    if (result) {
+        ResynchronizeAfterLoad();
+        DisplayMessage(Toolbox::GetMenuText(kRefusedLoadText), kMessageFrames);
+    } else {
+        KXError(false, kSource, __LINE__, "The mission kept in memory could not be read back.");
+    }
+    return result;
+}
+
+bool VLGame::TransferSave(KXFile& file, uint32_t missionId) {
+    return TransferHeader(file, missionId) && TransferParts(file);
+}
+
+bool VLGame::TransferHeader(KXFile& file, uint32_t missionId) {
+    VLSaveGame::Header header(missionId);
+    if (!VLSaveGame::SerializeHeader(file, header)) return false;
+    if (file.IsLoading() && header.mulMissionId != missionId) {
+        KXError(false, kSource, __LINE__, "The save is one of mission %u, not of this mission (%u).",
+                header.mulMissionId, missionId);
+        return false;
+    }
+    return true;
+}
+
+bool VLGame::TransferParts(KXFile& file) {
+    const bool bWrite = !file.IsLoading();
+    // 3. The clock stands still while the file is transferred.
+    SuspendPlayTimeRecording();
+    // 4. and 5. The campaign as it was at the mission's start, then as it is.
+    VLCampaignInterface* campaign = VLCampaignInterface::mpInstance;
+    bool result = campaign != nullptr;
+    if (result && file.GetStreamVersion() > kBackupBlockVersion) {
+        if (bWrite) {
+            const uint32_t before = file.GetPosition();
+            if (!campaign->CopyBackupTo(file)) {
+                // Without a backup the block holds the campaign as it is, so that the file reads.
+                result = file.GetPosition() == before && campaign->Serialize(file);
+                if (result)
+                    KXError(false, kSource, __LINE__, "The campaign backup is missing: the save holds the current campaign twice.");
+            }
+        } else {
+            result = campaign->Serialize(file);
+        }
+    }
+    if (result) result = campaign->Serialize(file);
+    // 6. The world.
+    if (result) result = mpEngine->Serialize(file);
+    // 7. The clock again.
+    StartPlayTimeRecording();
+    return result;
+}
+
+bool VLGame::ReadSave(KXFile& file, uint32_t missionId) {
+    auto before = std::make_shared<VLSaveSnapshot>();
+    const auto outcome = VLSaveSnapshot::ReadInPlace(
+        file, *before, [&](KXFile& in) { return TransferHeader(in, missionId); },
+        [&](KXFile& in) { return TransferParts(in); }, [&](KXFile& kept) { return TransferSave(kept, missionId); });
+    switch (outcome) {
+        case VLSaveSnapshot::ReadOutcome::kRead:
+            return true;
+        case VLSaveSnapshot::ReadOutcome::kRefused:
+            ResynchronizeAfterLoad();
+            DisplayMessage(Toolbox::GetMenuText(kRefusedLoadText), kMessageFrames);
+            return false;
+        case VLSaveSnapshot::ReadOutcome::kHalfRead:
+            mbWorldHalfRead = true;
+            if (!before->IsEmpty()) mpFallback = std::move(before);
+            return false;
+    }
+    return false;
+}
+
+bool VLGame::TryHandedLoad() {
+    VLSaveGame* save = mgameOperation.mpSaveGame;
+    const uint32_t missionId = GetMissionId();
+    // A missing save or one of another mission is the first frame's to deal with.
+    if (mpLoadSnapshot == nullptr &&
+        (save == nullptr || !KXFile::Exists(save->GetFileName()) || save->GetMissionID() != missionId))
+        return true;
+    VLSaveSnapshot fresh;
+    if (!fresh.Write([&](KXFile& out) { return TransferSave(out, missionId); })) return true;
+    bool read = false;
+    if (mpLoadSnapshot != nullptr) {
+        read = mpLoadSnapshot->Read([&](KXFile& file) { return ReadSave(file, missionId); });
+    } else if (save != nullptr) {
+        KXFile file;
+        read = file.Open(save->GetFileName(), KXFile::ModeRead) == KXFile::NoError && ReadSave(file, missionId);
+    }
+    // A fresh world is no mission to go back to.
+    mpFallback.reset();
+    if (!read || mbWorldHalfRead) return false;
+    // The fresh world again, for GameLoop to go on from.
+    if (!KXRefusedReports::Run([&] { return fresh.Read([&](KXFile& in) { return TransferSave(in, missionId); }); })) {
+        mbWorldHalfRead = true;
+        return false;
+    }
+    return true;
 }
 
 bool VLGame::Serialize(KXFile& file) {

@@ -32,6 +32,7 @@ VLMenuLoadSave::~VLMenuLoadSave() {
     DeleteWidget(&mCancel);
     DeleteWidget(&mList);
     DeleteWidget(&mThumbnail);
+    DeleteWidget(&mEmptyNote);
     if (!mbLoad) DeleteWidget(&mName);
     DeleteThumbnailSurface();
 }
@@ -62,10 +63,13 @@ bool VLMenuLoadSave::Create() {
     AddWidget(&mThumbnail);
     AlignTopRight({&mThumbnail}, 2);
 
-    mList.Create(std::wstring(), KXGeoBoundingBox2D(30, 10, 450, mbLoad ? 460 : 430), 0, kListResource);
+    const KXGeoBoundingBox2D listBox(30, 10, 450, mbLoad ? 460 : 430);
+    mList.Create(std::wstring(), listBox, 0, kListResource);
     mList.SetFont(normal, focused, selected, false);
     AddWidget(&mList);
     mFocusManager.AddFocusable(&mList);
+    // An empty list would show its scroll bar alone: the note says that there is no save yet.
+    AddLabel(mEmptyNote, Toolbox::GetMenuText(mbLoad ? kNoSaveLoadText : kNoSaveSaveText), listBox, normal);
     if (!mbLoad) {
         mName.Create(KXGeoPoint2D(30, 440), mpMenuScreen);
         // The model counts its end among its elements.
@@ -102,12 +106,27 @@ VLSaveGame* VLMenuLoadSave::SelectedSaveGame() {
 
 void VLMenuLoadSave::PopulateSaveGameList() {
     mList.DeleteAllItems();
+    PopulateRows();
+    UpdateEmptyListNote();
+}
+
+void VLMenuLoadSave::PopulateRows() {
     if (mpProfile == nullptr) return;
     mpProfile->SortSaveGames();
     for (uint32_t i = 0; i < mpProfile->GetSaveGameCount(); ++i) {
         const VLSaveGame* save = mpProfile->GetSaveGame(i);
         const bool bListed = mbLoad ? !save->IsContinue() && !save->IsRestart() : !save->IsSpecial();
         if (bListed) mList.AddItem(save->GetText(), i, 0);
+    }
+}
+
+void VLMenuLoadSave::UpdateEmptyListNote() {
+    if (mList.GetItemCount() == 0) {
+        IncludeWidget(&mEmptyNote);
+        ExcludeWidget(&mList);
+    } else {
+        IncludeWidget(&mList);
+        ExcludeWidget(&mEmptyNote);
     }
 }
 

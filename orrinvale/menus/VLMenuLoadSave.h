@@ -21,6 +21,8 @@
 #include "orrinvale/menus/VLWidgetMenuInputField.h"
 #include "orrinvale/menus/VLWidgetPicture.h"
 #include "zozorev/ui/KXUIRendererListbox.h"
+#include "zozorev/ui/KXUIRendererText.h"
+#include "zozorev/ui/KXWidgetLabel.h"
 
 class KXUI;
 class VLPlayerProfile;
@@ -37,6 +39,8 @@ public:
     // The characters a title may have.
     static constexpr uint32_t kTitleLimit = 45;
     static constexpr uint32_t kNoSurface = 0xFFFFFFFF;
+    // What stands in the place of an empty list: the load window's and the save window's texts.
+    static constexpr uint32_t kNoSaveLoadText = 340, kNoSaveSaveText = 341;
 
     VLMenuLoadSave(VLMenuScreen* screen, bool bLoad);
     // The widgets leave the window; the thumbnail's surface goes.
@@ -78,6 +82,7 @@ public:
     VLWidgetMenuButton& GetCancelButton() { return mCancel; }
     VLWidgetMenuInputField& GetNameField() { return mName; }
     SaveList& GetList() { return mList; }
+    KXWidgetLabel<KXUIRendererText>& GetEmptyListNote() { return mEmptyNote; }
     VLWidgetPicture<VLUIRendererPicture>& GetThumbnail() { return mThumbnail; }
     uint32_t GetThumbnailSurface() const { return mulThumbnail; }
 
@@ -85,6 +90,10 @@ private:
     // The save game of the selected row; null when none is selected.
     VLSaveGame* SelectedSaveGame();
     void DeleteThumbnailSurface();
+    // The listed save games' rows, in PopulateSaveGameList.
+    void PopulateRows();
+    // The note stands where the list is while the list has no row, and only then.
+    void UpdateEmptyListNote();
 
     VLWidgetMenuButton mAction;
     VLWidgetMenuButton mDelete;
@@ -92,6 +101,7 @@ private:
     VLWidgetMenuInputField mName;
     SaveList mList;
     VLWidgetPicture<VLUIRendererPicture> mThumbnail;
+    KXWidgetLabel<KXUIRendererText> mEmptyNote;
     VLPlayerProfile* mpProfile;
     bool mbLoad;
     uint32_t mulAction = kNoAction;

@@ -70,14 +70,22 @@ bool VLMenuOptions::Create() {
 std::wstring VLMenuOptions::GetHardwareDescription() { return GetHardwareDescription(KXHardware()); }
 
 std::wstring VLMenuOptions::GetHardwareDescription(const KXHardware& hardware) {
+    // A figure the system does not tell is left out, never shown as 0 or guessed: the speed
+    // after the processor's name, the memory's line.
     std::vector<wchar_t> buffer(kDescriptionSize, L'\0');
     // The platform's formatter: "%s" takes the narrow processor name, "%ls" the wide texts.
-    const int written = std::swprintf(buffer.data(), buffer.size(), L"%ls : %s, %i %ls\n%ls : %i %ls",
+    int written = hardware.musSpeed != 0
+                      ? std::swprintf(buffer.data(), buffer.size(), L"%ls : %s, %i %ls",
                                       Toolbox::GetMenuText(kProcessorText).c_str(), hardware.mstrDescription.c_str(),
-                                      static_cast<int>(hardware.musSpeed), Toolbox::GetMenuText(kSpeedUnitText).c_str(),
-                                      Toolbox::GetMenuText(kMemoryText).c_str(),
-                                      static_cast<int>(KXHardware::GetAmountOfPhysicalMemory()),
-                                      Toolbox::GetMenuText(kMemoryUnitText).c_str());
+                                      static_cast<int>(hardware.musSpeed), Toolbox::GetMenuText(kSpeedUnitText).c_str())
+                      : std::swprintf(buffer.data(), buffer.size(), L"%ls : %s",
+                                      Toolbox::GetMenuText(kProcessorText).c_str(), hardware.mstrDescription.c_str());
+    if (written >= 0 && hardware.mulPhysicalMemory != 0) {
+        const size_t used = static_cast<size_t>(written);
+        written = std::swprintf(buffer.data() + used, buffer.size() - used, L"\n%ls : %u %ls",
+                                Toolbox::GetMenuText(kMemoryText).c_str(), static_cast<unsigned>(hardware.mulPhysicalMemory),
+                                Toolbox::GetMenuText(kMemoryUnitText).c_str());
+    }
     // A description too long for the buffer keeps what was written.
     if (written < 0) buffer.back() = L'\0';
     return buffer.data();

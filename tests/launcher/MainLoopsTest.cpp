@@ -17,6 +17,7 @@
 #include "orrinvale/campaign/VLPCDescription.h"
 #include "orrinvale/campaign/VLPlayerProfileManager.h"
 #include "orrinvale/campaign/VLSaveGame.h"
+#include "orrinvale/campaign/VLSaveSnapshot.h"
 #include "orrinvale/elements/VLElementBonus.h"
 #include "orrinvale/elements/VLElementLinks.h"
 #include "orrinvale/elements/VLElementObjectMaster.h"
@@ -27,6 +28,7 @@
 #include "tests/support/ReportLog.h"
 #include "tests/support/ScriptedSprite.h"
 #include "zozorev/core/KXFile.h"
+#include "zozorev/core/Toolbox.h"
 
 namespace {
 
@@ -49,6 +51,7 @@ public:
         VLSaveGame* mpSaveGame;
         int8_t mcPhase;
         std::vector<VLPCDescription*> mvecTeam;
+        std::shared_ptr<const VLSaveSnapshot> mpPutBack;
     };
     using GameStep = std::function<GameOutcome(VLMission*, size_t)>;
 
@@ -61,11 +64,17 @@ public:
     std::vector<const VLSaveGame*> mvecLoads;
     // What happened, in order: "menu", "load", "game", "outro".
     std::vector<std::string> mvecSteps;
+    // The notice the main menu had to show at each of its passes.
+    std::vector<std::wstring> mvecNotices;
+    // The campaign's loads of a save game refuse the block (the campaign's money changed first, as
+    // a half-read block would leave it).
+    bool mbRefuseCampaign = false;
     int8_t mcPhaseAtOutro = 0;
 
 protected:
     MenuChoice ShowMainMenu() override {
         mvecSteps.push_back("menu");
+        mvecNotices.push_back(GetNotice());
         if (mdequeMenu.empty()) return {VLMenuIntro::kExit, nullptr};
         const MenuChoice choice = mdequeMenu.front();
         mdequeMenu.pop_front();
@@ -73,13 +82,16 @@ protected:
     }
     GameOutcome PlayMission(VLMission* mission, const VLGameOperation& operation) override {
         mvecSteps.push_back("game");
-        mvecPlayed.push_back({mission, operation.mulType, operation.mpSaveGame, mCampaign.GetARES(), mCampaign.GetMissionTeam()});
+        mvecPlayed.push_back(
+            {mission, operation.mulType, operation.mpSaveGame, mCampaign.GetARES(), mCampaign.GetMissionTeam(), GetPutBack()});
         // Without an answer a mission goes back to the main menu.
         return mGame ? mGame(mission, mvecPlayed.size() - 1) : GameOutcome{VLGame::kResultMainMenu, {}};
     }
-    void LoadCampaign(const VLSaveGame* save) override {
+    bool LoadCampaign(const VLSaveGame* save) override {
         mvecSteps.push_back("load");
         mvecLoads.push_back(save);
+        mCampaign.SetValue(VLCampaign::kMoney, 777);
+        return !mbRefuseCampaign;
     }
     void PlayOutro() override {
         mvecSteps.push_back("outro");
@@ -352,6 +364,64 @@ TEST_F(MainLoopsTest, ASaveNamingNoMissionIsReportedAndItsLoadDropped) {
         EXPECT_EQ(Campaign().GetValue(VLCampaign::kMoney), 100);
         EXPECT_EQ(reports.mvecReports.size(), 1u);
     }
+}
+
+// A refused load from the main menu (its campaign block, or the save handed to the game): the
+// campaign as it was and the main menu again with the notice. A refused load of another mission's
+// save asked in a running mission: that mission again, loading what it was when it was left.
+TEST_F(MainLoopsTest, ARefusedLoadGoesBackToWhereItWasAsked) {
+    const std::wstring notice = Toolbox::GetMenuText(VLGame::kRefusedLoadText);
+    struct Row {
+        const char* mpName;
+        bool mbRefuseCampaign;
+        std::vector<std::string> mvecSteps;
+    };
+    for (const Row& row : {Row{"the campaign block", true, {"menu", "load", "menu"}},
+                           Row{"the world", false, {"menu", "load", "game", "menu"}}}) {
+        SCOPED_TRACE(row.mpName);
+        TearDown();
+        SetUp();
+        VLSaveGame* chosen = Save("Savegame_000", kTitheBarn);
+        Campaign().SetValue(VLCampaign::kMoney, 5);
+        Loops().mbRefuseCampaign = row.mbRefuseCampaign;
+        Loops().mdequeMenu = {{VLMenuIntro::kLoad, chosen}};
+        Loops().mGame = [](VLMission*, size_t) { return VLMainLoops::GameOutcome{VLGame::kResultLoadRefused, {}}; };
+        Loops().Run();
+        EXPECT_EQ(Loops().mvecSteps, row.mvecSteps);
+        EXPECT_EQ(Loops().mvecNotices, (std::vector<std::wstring>{L"", notice}));
+        EXPECT_EQ(Campaign().GetValue(VLCampaign::kMoney), 5);
+    }
+
+    TearDown();
+    SetUp();
+    VLSaveGame* other = Save("Savegame_000", kTitheBarn);
+    // Thornbury as it was left: its header, then its campaign block as the save has it.
+    Campaign().SetValue(VLCampaign::kMoney, 64);
+    auto fallback = std::make_shared<VLSaveSnapshot>();
+    ASSERT_TRUE(fallback->Write([&](KXFile& file) {
+        VLSaveGame::Header header(kThornbury);
+        return VLSaveGame::SerializeHeader(file, header) && Campaign().Serialize(file);
+    }));
+    Loops().mdequeMenu = {{VLMenuIntro::kStart, nullptr}};
+    Loops().mGame = [&](VLMission*, size_t game) {
+        if (game == 0) return VLMainLoops::GameOutcome{VLGame::kResultLoadOther, {VLGameOperation::kLoad, other}, fallback};
+        if (game == 1) {
+            Campaign().SetValue(VLCampaign::kMoney, 1);
+            return VLMainLoops::GameOutcome{VLGame::kResultLoadRefused, {}};
+        }
+        return VLMainLoops::GameOutcome{VLGame::kResultMainMenu, {}};
+    };
+    Loops().Run();
+    EXPECT_EQ(Loops().mvecSteps, (std::vector<std::string>{"menu", "game", "load", "game", "game", "menu"}));
+    ASSERT_EQ(Loops().mvecPlayed.size(), 3u);
+    EXPECT_EQ(Loops().mvecPlayed[1].mpMission, Campaign().GetMission(kTitheBarn));
+    EXPECT_EQ(Loops().mvecPlayed[2].mpMission, Campaign().GetMission(kThornbury));
+    EXPECT_EQ(Loops().mvecPlayed[2].mulOperation, VLGameOperation::kLoad);
+    EXPECT_EQ(Loops().mvecPlayed[2].mpSaveGame, nullptr);
+    EXPECT_EQ(Loops().mvecPlayed[2].mpPutBack, fallback);
+    EXPECT_EQ(Campaign().GetValue(VLCampaign::kMoney), 64);
+    // The put-back tells the player in the mission: the main menu has nothing to show.
+    EXPECT_EQ(Loops().mvecNotices, (std::vector<std::wstring>{L"", L""}));
 }
 
 TEST_F(MainLoopsTest, TheMenusLoadIsCarriedIntoTheGame) {

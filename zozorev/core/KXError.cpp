@@ -44,7 +44,13 @@ std::string ChooseCrashFileName() {
 
 namespace {
 KXErrorTesting::ReportListener gReportListener = nullptr;
+// The refusing scopes living on this thread.
+thread_local int32_t gRefusingScopes = 0;
 }  // namespace
+
+KXRefusedReports::KXRefusedReports() { ++gRefusingScopes; }
+KXRefusedReports::~KXRefusedReports() { --gRefusingScopes; }
+bool KXRefusedReports::IsActive() { return gRefusingScopes > 0; }
 
 void KXError(bool bFatal, const char* file, int32_t line, const char* format, ...) {
     char message[1024];
@@ -55,6 +61,11 @@ void KXError(bool bFatal, const char* file, int32_t line, const char* format, ..
 
     if (gReportListener != nullptr) {
         gReportListener(bFatal, file, line, message);
+    }
+    if (bFatal && KXRefusedReports::IsActive()) {
+        HDU::HercPrintf("Refused in File %s, Line %li: %s", file, static_cast<long>(line), message);
+        LogFile.Flush();
+        throw KXRefusedReport{message};
     }
     if (bFatal) {
         HDU::HercPrintf("====================================================================");

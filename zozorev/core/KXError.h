@@ -2,7 +2,8 @@
 //
 // KXError reports a failure. A fatal report writes a banner and the message into both logs,
 // announces a crash file name in the working folder, gives the termination callback one call
-// and ends the process with -1 (exit status 255). A non-fatal report only flushes the release log.
+// and ends the process with -1 (exit status 255); inside a KXRefusedReports scope it is thrown
+// to the read that asked instead (below). A non-fatal report only flushes the release log.
 //
 // The logs are opened by static objects before main runs, so they stay relative to the working
 // folder at launch: the debug log "zozorev.log" (plain text, appended) and the release log
@@ -123,6 +124,36 @@ void DefinedAssertExpression(const char* file, int32_t line, int32_t value);
 void DefinedAssertLimit(const char* file, int32_t line, int32_t minimum, int32_t value, int32_t maximum);
 std::string DxTranslate();
 int32_t ReadDebugConfiguration(const char* name);
+
+// Fatal reports refused for a read of outside data (a save game): while a KXRefusedReports lives
+// on a thread, a fatal report raised on that thread is logged ("Refused in File ...") and thrown
+// as a KXRefusedReport instead of ending the process, so that the read fails up to the one who
+// asked for it. The code in between owns what it allocates (the readers' habit), and the caller
+// leaves nothing half read behind. Other threads' reports stay fatal. Scopes nest.
+struct KXRefusedReport {
+    std::string mstrMessage;
+};
+
+class KXRefusedReports {
+public:
+    KXRefusedReports();
+    ~KXRefusedReports();
+    KXRefusedReports(const KXRefusedReports&) = delete;
+    KXRefusedReports& operator=(const KXRefusedReports&) = delete;
+
+    // Whether a scope lives on the calling thread.
+    static bool IsActive();
+    // Runs `read` in a scope: its answer, false when a fatal report was refused.
+    template <typename Read>
+    static bool Run(Read&& read) {
+        KXRefusedReports scope;
+        try {
+            return read();
+        } catch (const KXRefusedReport&) {
+            return false;
+        }
+    }
+};
 
 // Test seams. Tests run in a fresh working folder each, after the static objects opened the logs.
 namespace KXErrorTesting {

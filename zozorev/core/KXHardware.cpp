@@ -3,6 +3,11 @@
 #include <SDL.h>
 #include <sys/utsname.h>
 
+#include <cmath>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+
 KXHardware ghardwareDescription;
 
 namespace {
@@ -22,9 +27,52 @@ std::string MachineName() {
     return uname(&name) == 0 ? std::string(name.machine) : std::string();
 }
 
+// The whole of a small system file; empty when it cannot be read.
+std::string ReadSystemFile(const char* path) {
+    std::ifstream file(path);
+    std::ostringstream text;
+    text << file.rdbuf();
+    return text.str();
+}
+
+// The number after the colon of the first line whose key (the text before the colon, trailing
+// blanks left out) is `key`; false when no such line holds a number.
+bool ReadField(const std::string& text, const std::string& key, double& value) {
+    std::istringstream lines(text);
+    std::string line;
+    while (std::getline(lines, line)) {
+        const size_t colon = line.find(':');
+        if (colon == std::string::npos) continue;
+        std::string name = line.substr(0, colon);
+        name.erase(name.find_last_not_of(" \t") + 1);
+        if (name != key) continue;
+        const char* start = line.c_str() + colon + 1;
+        char* stop = nullptr;
+        value = std::strtod(start, &stop);
+        return stop != start && std::isfinite(value);
+    }
+    return false;
+}
+
 }  // namespace
 
-KXHardware::KXHardware() : KXHardware(ProbeFeatures(), MachineName().c_str()) {}
+KXHardware::KXHardware() : KXHardware(ProbeFeatures(), MachineName().c_str()) {
+    musSpeed = ReadProcessorSpeed(ReadSystemFile("/proc/cpuinfo"));
+    mulPhysicalMemory = ReadPhysicalMemory(ReadSystemFile("/proc/meminfo"));
+}
+
+uint16_t KXHardware::ReadProcessorSpeed(const std::string& cpuinfo) {
+    double speed = 0;
+    if (!ReadField(cpuinfo, "cpu MHz", speed) || speed < 0.5) return 0;
+    return speed >= 65535.0 ? uint16_t{65535} : static_cast<uint16_t>(std::lround(speed));
+}
+
+uint32_t KXHardware::ReadPhysicalMemory(const std::string& meminfo) {
+    double kilobytes = 0;
+    if (!ReadField(meminfo, "MemTotal", kilobytes) || kilobytes < 1024.0) return 0;
+    const double megabytes = std::floor(kilobytes / 1024.0);
+    return megabytes >= 4294967295.0 ? 4294967295u : static_cast<uint32_t>(megabytes);
+}
 
 KXHardware::KXHardware(const KXHardwareFeatures& features, const char* machine) {
     mlMMX = features.mbMMX;

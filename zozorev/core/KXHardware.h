@@ -17,13 +17,21 @@ struct KXHardwareFeatures {
 // Every field is fixed at construction.
 class KXHardware {
 public:
-    // Probes the machine: SDL's feature tests and the machine name of uname.
+    // Probes the machine: SDL's feature tests, the machine name of uname, and what Linux tells of
+    // the processor's speed ("/proc/cpuinfo") and of the memory ("/proc/meminfo").
     KXHardware();
     // Describes a machine with these features; a null machine name stands for a failed uname.
     KXHardware(const KXHardwareFeatures& features, const char* machine);
     virtual ~KXHardware();
 
-    // Fixed amounts in megabytes, whatever the machine.
+    // The speed in MHz of the first processor that a text of "/proc/cpuinfo" gives ("cpu MHz"),
+    // rounded and at most 65535; 0 when it gives none.
+    static uint16_t ReadProcessorSpeed(const std::string& cpuinfo);
+    // The total memory in megabytes that a text of "/proc/meminfo" gives ("MemTotal", in kB); 0
+    // when it gives none.
+    static uint32_t ReadPhysicalMemory(const std::string& meminfo);
+
+    // Fixed amounts in megabytes, whatever the machine (the console's).
     static uint32_t GetAmountOfPhysicalMemory() { return 512; }
     static uint32_t GetAmountOfFreePhysicalMemory() { return 256; }
     static uint32_t GetAmountOfPageMemory() { return 256; }
@@ -32,6 +40,7 @@ public:
     std::string mstrDescription;
     uint32_t mulProcessorType = 0;   // the console's processor codes: 1, 5, 8, 12 (x86), 17, 18 (PowerPC)
     uint16_t musSpeed = 0;           // MHz; 0 when not measured
+    uint32_t mulPhysicalMemory = 0;  // megabytes the system has; 0 when not known
     int32_t mlMMX = 0;
     int32_t ml3DNow = 0;
     int32_t ml3DNowExt = 0;

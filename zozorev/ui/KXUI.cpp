@@ -116,15 +116,32 @@ KXUIEvent* KXUI::InputLoop(KXInputMouseState& mouse, KXInputKeyboardState& keybo
             chain.Append(mpExclusiveWindow->ProcessInput(input));
         } else if (mpExclusiveWidget != nullptr) {
             chain.Append(mpExclusiveWidget->ProcessInput(input));
+            // A widget that lets the mouse go while the left button is down (an input field whose
+            // typing a press elsewhere ends) has not used the press: the windows take it, after
+            // the pointer has arrived where it is (its events dropped), so that one click on a
+            // button beside a field being typed in presses the button.
+            if (mpExclusiveWidget == nullptr && mpExclusiveWindow == nullptr && input.Has(KXUIMouseLeftHeld)) {
+                KXUIInput arrival = input;
+                arrival.muwButtonState = 0;
+                arrival.mswWheel = 0;
+                arrival.mpKeyboard = nullptr;
+                KXUIEventChain dropped;
+                DispatchToWindows(dropped, arrival);
+                if (mpExclusiveWidget == nullptr && mpExclusiveWindow == nullptr) DispatchToWindows(chain, input);
+            }
         } else {
-            // A window may remove windows while it handles the input.
-            const int32_t count = marrayWindows.GetSize();
-            for (int32_t i = 0; i < count && i < marrayWindows.GetSize(); ++i)
-                if (marrayInputOnWindow[i] == 1) chain.Append(marrayWindows[i]->ProcessInput(input));
+            DispatchToWindows(chain, input);
         }
     }
     FollowTooltip(chain.GetFirst());
     return chain.GetFirst();
+}
+
+void KXUI::DispatchToWindows(KXUIEventChain& chain, const KXUIInput& input) {
+    // A window may remove windows while it handles the input.
+    const int32_t count = marrayWindows.GetSize();
+    for (int32_t i = 0; i < count && i < marrayWindows.GetSize(); ++i)
+        if (marrayInputOnWindow[i] == 1) chain.Append(marrayWindows[i]->ProcessInput(input));
 }
 
 void KXUI::FollowTooltip(KXUIEvent* chain) {

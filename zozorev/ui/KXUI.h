@@ -23,10 +23,12 @@
 class KXDrawManager;
 class KXFont;
 class KXFrameWnd;
+class KXUIEventChain;
 class KXWidget;
 struct KXInputKeyboardState;
 struct KXInputMouseState;
 struct KXUIEvent;
+struct KXUIInput;
 
 class KXUI {
 public:
@@ -57,8 +59,8 @@ public:
     void Reset();
 
     // One input loop: the keyboard and the mouse advance, and unless `bNoDispatch` the input goes
-    // to the exclusive window, else the exclusive widget, else every window whose input is on,
-    // bottom first. The chain of their events, null for none; valid until the next loop.
+    // to the exclusive window, else the exclusive widget (then to the windows as well when it lets
+    // go of the mouse during a press), else every window whose input is on, bottom first. The chain of their events, null for none; valid until the next loop.
     KXUIEvent* InputLoop(KXInputMouseState& mouse, KXInputKeyboardState& keyboard, bool bNoDispatch);
     // One refresh of the screen; `frame` goes to every window's probe.
     void RefreshLoop(uint32_t frame);
@@ -88,6 +90,9 @@ public:
     KXFrameWnd* mpExclusiveWindow = nullptr;
 
 private:
+    // Hands the input to every window whose input is on, bottom first, their events behind the
+    // chain's.
+    void DispatchToWindows(KXUIEventChain& chain, const KXUIInput& input);
     // Follows the tooltip's source over the loop's chain.
     void FollowTooltip(KXUIEvent* chain);
     // Draws the tooltip by the mouse, kept on the screen.

@@ -380,6 +380,47 @@ TEST_F(CampaignPersistenceTest, ASaveGameGivesBackTheStartingCampaign) {
     EXPECT_FALSE(Campaign().LoadFromSaveGame(save));
 }
 
+// Every byte of a save's campaign block changed in turn: the block loads, or it is refused with
+// the campaign left exactly as it was, never ending the program (the characters' digests among
+// the refusals).
+TEST_F(CampaignPersistenceTest, ASaveWithAnyByteOfItsBlockChangedLoadsOrLeavesTheCampaignAsItWas) {
+    Play();
+    ASSERT_TRUE(Campaign().CreateBackup());
+    WorkingFolderSaves saves;
+    VLSaveGame* save = saves.GetSaveGame(saves.CreateSaveGame(L"at the start"));
+    {
+        KXFile file(save->GetFileName(), KXFile::ModeCreate);
+        VLSaveGame::Header header(Id("M3"));
+        ASSERT_TRUE(VLSaveGame::SerializeHeader(file, header));
+        ASSERT_TRUE(Campaign().CopyBackupTo(file));
+    }
+    const std::vector<uint8_t> good = Bytes(save->GetFileName());
+    std::unique_ptr<VLCampaign> copy = Fresh();
+    ASSERT_TRUE(Write("before", *copy));
+    const std::vector<uint8_t> before = Bytes("before");
+    size_t refused = 0;
+    size_t digests = 0;
+    for (size_t at = 16; at < good.size(); ++at) {
+        std::vector<uint8_t> bad = good;
+        bad[at] ^= 0x5A;
+        WriteBytes(save->GetFileName(), bad);
+        zrtest::ReportLog reports;
+        Install(*copy);
+        if (copy->LoadFromSaveGame(save)) {
+            // Loaded: the next row starts from the campaign as it was.
+            copy = Fresh();
+            continue;
+        }
+        ++refused;
+        for (const zrtest::Report& report : reports.mvecReports)
+            if (report.mbFatal && report.mstrMessage.find("Digital signature") == 0) ++digests;
+        ASSERT_TRUE(Write("after", *copy));
+        ASSERT_EQ(Bytes("after"), before) << "byte " << at;
+    }
+    EXPECT_GT(refused, 0u);
+    EXPECT_GT(digests, 0u);
+}
+
 TEST_F(CampaignPersistenceTest, AMissingBackupCopiesNothing) {
     zrtest::ReportLog reports;
     {

@@ -3,7 +3,8 @@
 // each after its u32 length, are the mission loading seed (fuzz/MissionLoading.cpp); followed by
 // what a world loaded from them on no services (as the fuzz frames load it) saves, the world
 // stream seed (fuzz/WorldStream.cpp); followed by that world's mission save with a campaign over
-// empty tables and the game object's block (fuzz/MissionSave.h), the mission save seed. Run with
+// empty tables and the game object's block (fuzz/MissionSave.h), the mission save seed and the
+// save game load seed (fuzz/SaveGameLoad.cpp). Run with
 // ZR_WRITE_CORPUS=1 to write them again.
 #include "fuzz/MissionSave.h"
 #include "fuzz/MissionWorld.h"
@@ -156,6 +157,8 @@ TEST_F(MissionCorpus, SeedsAreWhatTheWritersWrite) {
     zrtest::SeedCorpus loading("MissionLoading");
     zrtest::SeedCorpus stream("WorldStream");
     zrtest::SeedCorpus save("MissionSave");
+    // The same saves, loaded by the read that puts a refused one back.
+    zrtest::SeedCorpus load("SaveGameLoad");
     WritePicture("Data/Levels/Day/Map.map", 512, 384);
     WritePicture("Data/Levels/Day/Map.min", 32, 24);
     const SeedRow rows[] = {
@@ -175,7 +178,9 @@ TEST_F(MissionCorpus, SeedsAreWhatTheWritersWrite) {
         loading.CheckBytes(row.mpName, files);
         if (!row.mbSaves) continue;
         stream.CheckBytes(row.mpName, Joined(files, SavedWorld()));
-        save.CheckBytes(row.mpName, Joined(files, SavedMission()));
+        const std::vector<char> mission = Joined(files, SavedMission());
+        save.CheckBytes(row.mpName, mission);
+        load.CheckBytes(row.mpName, mission);
     }
 
     // Every soldier and civilian of the last two seeds is read by the fuzz frame's world.

@@ -2,12 +2,14 @@
 // (won, lost, with and without a debriefing, a load asked there), loads of this mission and of
 // another, an inactive application, queued input, the script's post-initialisation.
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <string>
 #include <vector>
 
 #include "orrinvale/campaign/VLPlayerProfileManager.h"
 #include "orrinvale/campaign/VLSaveGame.h"
+#include "orrinvale/campaign/VLSaveSnapshot.h"
 #include "orrinvale/engine/VLEngine.h"
 #include "tests/orrinvale/game/GameFixture.h"
 #include "orrinvale/menus/VLFocusManager.h"
@@ -268,6 +270,77 @@ TEST_F(VLGameLoopTest, ASaveOfAnotherMissionReturnsSevenWithTheOperationKept) {
     game.mgameOperation = VLGameOperation{VLGameOperation::kLoad, missing};
     LeaveAt(2);
     EXPECT_EQ(game.GameLoop(), VLGame::kResultMainMenu);
+}
+
+// A damaged save asked for in the running mission (as the pause menu and the quick load ask) is
+// refused with the message and the mission plays on to its leave; handed to a new game object
+// (as from the main menu) it is refused before a frame is played or a save written.
+TEST_F(VLGameLoopTest, ADamagedSaveIsRefusedInTheRunningMissionAndBeforeAHandedOne) {
+    VLPlayerProfile* profile = ActiveProfile();
+    VLGame& game = BuildTimed();
+    VLSaveGame* damaged = profile->CreateSaveGame(L"Damaged", "Damaged");
+    ASSERT_TRUE(game.Serialize(0x3141, damaged, true));
+    std::vector<uint8_t> bytes = Bytes(damaged->GetFileName());
+    bytes.resize(bytes.size() * 3 / 4);
+    {
+        std::ofstream out(damaged->GetFileName(), std::ios::binary | std::ios::trunc);
+        out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    }
+    damaged->SynchronizeWithFile();
+    std::wstring message;
+    uint32_t ticksAtLoad = 0;
+    uint32_t ticksAtLeave = 0;
+    mFrames.mOnFrame = [&](uint32_t frame) {
+        if (frame == 2) {
+            ticksAtLoad = mpGame->GetEngine()->mulFrameCounter;
+            mpGame->mgameOperation = VLGameOperation{VLGameOperation::kLoad, damaged};
+        }
+        if (frame == 3) message = mpGame->mstrMessage;
+        if (frame == 6) {
+            ticksAtLeave = mpGame->GetEngine()->mulFrameCounter;
+            mpGame->mgameOperation.mulType = VLGameOperation::kLeave;
+        }
+    };
+    {
+        zrtest::ReportLog reports;
+        EXPECT_EQ(game.GameLoop(), VLGame::kResultMainMenu);
+    }
+    EXPECT_EQ(mFrames.mvecTimes.size(), 6u);
+    EXPECT_EQ(message, Toolbox::GetMenuText(VLGame::kRefusedLoadText));
+    // A refused load holds nothing up: every frame ticks the world.
+    EXPECT_EQ(ticksAtLeave, ticksAtLoad + 4);
+    EXPECT_EQ(Bytes(damaged->GetFileName()), bytes);
+
+    const std::vector<uint8_t> restart = Bytes(profile->GetSaveGame(std::string("Restart"))->GetFileName());
+    const std::vector<uint8_t> resume = Bytes(profile->GetSaveGame(std::string("Continue"))->GetFileName());
+    mFrames.mvecTimes.clear();
+    mFrames.mOnFrame = nullptr;
+    VLGame& handed = BuildTimed();
+    handed.mgameOperation = VLGameOperation{VLGameOperation::kLoad, damaged};
+    {
+        zrtest::ReportLog reports;
+        EXPECT_EQ(handed.GameLoop(), VLGame::kResultLoadRefused);
+    }
+    EXPECT_TRUE(mFrames.mvecTimes.empty());
+    EXPECT_EQ(handed.mpFallback, nullptr);
+    EXPECT_EQ(Bytes(profile->GetSaveGame(std::string("Restart"))->GetFileName()), restart);
+    EXPECT_EQ(Bytes(profile->GetSaveGame(std::string("Continue"))->GetFileName()), resume);
+}
+
+// Leaving for another mission's save keeps the mission as it was, for the mission loops to go
+// back to should that load be refused.
+TEST_F(VLGameLoopTest, LeavingForAnotherMissionsSaveKeepsTheMissionAsItWas) {
+    VLPlayerProfile* profile = ActiveProfile();
+    VLGame& game = BuildTimed();
+    VLSaveGame* other = profile->CreateSaveGame(L"Other", "Other");
+    ASSERT_TRUE(game.Serialize(0x4242, other, true));
+    game.mgameOperation = VLGameOperation{VLGameOperation::kLoad, other};
+    EXPECT_EQ(game.GameLoop(), VLGame::kResultLoadOther);
+    ASSERT_NE(game.mpFallback, nullptr);
+    EXPECT_EQ(game.mpFallback->GetMissionId(), 0x3141u);
+    VLSaveSnapshot now;
+    ASSERT_TRUE(now.Write([&](KXFile& file) { return game.TransferSave(file, 0x3141); }));
+    EXPECT_EQ(now.GetBytes(), game.mpFallback->GetBytes());
 }
 
 uint32_t gStateQueries = 0;

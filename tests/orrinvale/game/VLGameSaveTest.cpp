@@ -1,12 +1,16 @@
 // Mission saves: a save read in place and written again is the same file, with its thumbnail;
 // the game object's block by stream version and cut anywhere; a missing file, a world cut short;
+// damaged saves refused with the mission as it was;
 // the play time in both campaigns; the "Continue", "Restart" and camp saves.
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
+#include "orrinvale/campaign/VLSaveSnapshot.h"
 #include "orrinvale/engine/VLEngine.h"
 #include "orrinvale/game/VLTitbits.h"
 #include "tests/orrinvale/game/GameFixture.h"
@@ -161,11 +165,95 @@ TEST_F(VLGameSaveTest, ASaveCutInsideTheWorldLeavesTheMissionAndTheFileUnchanged
     }
     game.mgameOperation = VLGameOperation{VLGameOperation::kLoad, cut};
     zrtest::ReportLog reports;
-    EXPECT_EQ(game.GameLoop(), VLGame::kResultMainMenu);
+    EXPECT_EQ(game.GameLoop(), VLGame::kResultLoadRefused);
     EXPECT_FALSE(Reports(reports).empty());
     EXPECT_EQ(Bytes(cut->GetFileName()), bytes);
     // "Continue" still holds the whole save: nothing was copied onto it.
     EXPECT_EQ(Bytes(mpProfile->GetSaveGame(std::string("Continue"))->GetFileName()), whole);
+}
+
+// A table of damaged saves, each loaded into a running mission: refused with the game's message,
+// and the mission (campaign and world, as a save writes them) exactly as it was; the mission ticks
+// on, and the whole save still loads afterwards.
+TEST_F(VLGameSaveTest, ADamagedSaveIsRefusedAndTheMissionGoesOnAsItWas) {
+    // The sprites keep their positions in the save, as the animated sprite does.
+    zrtest::ScriptedSprite::sbSavePositions = true;
+    struct Restore {
+        ~Restore() { zrtest::ScriptedSprite::sbSavePositions = false; }
+    } restore;
+    VLGame& game = Build();
+    Tick(50);
+    VLSaveGame* good = Save("Good");
+    ASSERT_TRUE(game.Serialize(0x3141, good, true));
+    const uint32_t savedFrame = game.GetEngine()->mulFrameCounter;
+    const std::vector<uint8_t> whole = Bytes(good->GetFileName());
+    // The world's parts are found by their tags (the digest of the class name): the game object's
+    // block, then the elements' count (after the block's eight flags) and the first element's
+    // header (master code, creation id).
+    VLSaveSnapshot written;
+    ASSERT_TRUE(written.Write([](KXFile& file) { return Toolbox::ValidateStream(file, "VLGame") == KXFile::NoError; }));
+    const std::vector<uint8_t>& tag = written.GetBytes();
+    ASSERT_EQ(tag.size(), 16u);
+    const auto found = std::search(whole.begin(), whole.end(), tag.begin(), tag.end());
+    ASSERT_NE(found, whole.end());
+    const size_t block = static_cast<size_t>(found - whole.begin());
+    const size_t elements = block + 16 + 8;
+    const size_t firstId = elements + 4 + 2;
+    struct Damage {
+        const char* mpName;
+        size_t mAt;
+        std::vector<uint8_t> mvecBytes;
+        size_t mKeep;  // 0: the whole length
+    };
+    const Damage rows[] = {
+        {"cut inside the header", 0, {}, 10},
+        {"cut right after the header", 0, {}, 16},
+        {"cut inside the campaign", 0, {}, 40},
+        {"cut inside the elements", 0, {}, elements + 60},
+        {"cut near the end", 0, {}, whole.size() - 40},
+        {"the magic changed", 0, {'X'}, 0},
+        {"another mission's header", 8, {0x42, 0x42}, 0},
+        {"the game object's tag changed", block + 2, {'X'}, 0},
+        {"the elements' count made huge", elements, {0xF0, 0xFF, 0xFF, 0x7F}, 0},
+        {"an element's id out of range", firstId, {0xF0, 0xFF, 0xFF, 0x7F}, 0},
+    };
+    Tick(7);
+    game.mbMenToBlazonConversion = true;
+    mCampaign.malValues[1] = 321;
+    for (const Damage& row : rows) {
+        SCOPED_TRACE(row.mpName);
+        std::vector<uint8_t> bytes = whole;
+        for (size_t i = 0; i < row.mvecBytes.size(); ++i) bytes[row.mAt + i] = row.mvecBytes[i];
+        if (row.mKeep != 0) bytes.resize(row.mKeep);
+        VLSaveGame* damaged = Save("Damaged");
+        {
+            std::ofstream out(damaged->GetFileName(), std::ios::binary | std::ios::trunc);
+            out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+        }
+        VLSaveSnapshot before;
+        ASSERT_TRUE(before.Write([&](KXFile& file) { return game.TransferSave(file, 0x3141); }));
+        const uint32_t frame = game.GetEngine()->mulFrameCounter;
+        game.mulMessageFrames = 0;
+        zrtest::ReportLog reports;
+        EXPECT_FALSE(game.Serialize(0x3141, damaged, false));
+        EXPECT_EQ(game.mstrMessage, Toolbox::GetMenuText(VLGame::kRefusedLoadText));
+        EXPECT_EQ(game.mulMessageFrames, VLGame::kMessageFrames);
+        EXPECT_FALSE(Reports(reports).empty());
+        VLSaveSnapshot after;
+        ASSERT_TRUE(after.Write([&](KXFile& file) { return game.TransferSave(file, 0x3141); }));
+        EXPECT_EQ(after.GetBytes(), before.GetBytes());
+        EXPECT_EQ(game.GetEngine()->mulFrameCounter, frame);
+        EXPECT_EQ(mCampaign.malValues[1], 321);
+        EXPECT_TRUE(game.mbMenToBlazonConversion);
+        // The file is left as it lies.
+        EXPECT_EQ(Bytes(damaged->GetFileName()), bytes);
+        Tick(2);
+    }
+    EXPECT_EQ(game.GetEngine()->mulFrameCounter, savedFrame + 7u + 2u * std::size(rows));
+    ASSERT_TRUE(game.Serialize(0x3141, good, false));
+    EXPECT_EQ(game.GetEngine()->mulFrameCounter, savedFrame);
+    EXPECT_FALSE(game.mbMenToBlazonConversion);
+    EXPECT_EQ(game.mstrMessage, Toolbox::GetMenuText(257));
 }
 
 TEST_F(VLGameSaveTest, NinetySecondsOfPlayStandInBothCampaigns) {

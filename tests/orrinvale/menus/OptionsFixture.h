@@ -26,11 +26,11 @@ namespace menutest {
 
 // Places in the options windows, relative to their 640 x 480 box.
 namespace place {
-// The text buttons (240 x 34) in a column in the bottom-right corner, 2 apart: the centre of
+// The text buttons (180 x 34) in a column in the bottom-right corner, 2 apart: the centre of
 // button `index` of a column of `count`.
 inline KXGeoPoint2D Button(int index, int count) {
     const float top = 480.0f - (34.0f * count + 2.0f * (count - 1));
-    return KXGeoPoint2D(520, top + 36.0f * index + 17);
+    return KXGeoPoint2D(550, top + 36.0f * index + 17);
 }
 // The option buttons (420 x 32) of a column from `top`, 2 apart.
 inline KXGeoPoint2D Option(float top, int index) { return KXGeoPoint2D(240, top + 34.0f * index + 16); }

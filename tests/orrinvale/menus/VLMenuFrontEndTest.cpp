@@ -227,6 +227,34 @@ TEST_F(VLMenuFrontEndTest, ANewSaveCreatesASavegameAndWritesTheProfiles) {
     EXPECT_TRUE(ProfilesWritten());
 }
 
+// The player types a title and clicks Save once, straight from the typing: the press that ends
+// the typing is the Save button's too. Also with the pointer resting on the button first.
+TEST_F(VLMenuFrontEndTest, OneClickOnSaveSaves) {
+    for (const bool bRestFirst : {false, true}) {
+        SCOPED_TRACE(bRestFirst ? "the pointer rests on Save" : "the pointer arrives with the click");
+        ForgetProfilesFile();
+        mDriver.Wait(2);
+        Type("at the ford");
+        const KXGeoPoint2D save = Screen(place::Button(0, 3));
+        if (bRestFirst) mDriver.Move(save.x, save.y).Wait(kRest);
+        mDriver.Move(save.x, save.y).Click();
+        const VLGameOperation operation = VLMenuLoadSave::Display(nullptr, false);
+        EXPECT_TRUE(mDriver.IsScriptDone());
+        EXPECT_FALSE(mDriver.HasTimedOut());
+        EXPECT_EQ(operation.mulType, VLGameOperation::kSave);
+        ASSERT_NE(operation.mpSaveGame, nullptr);
+        EXPECT_EQ(operation.mpSaveGame->GetText(), L"at the ford");
+        // The profiles file, written at once, holds the new save game.
+        ASSERT_TRUE(ProfilesWritten());
+        const size_t count = Profile()->GetSaveGameCount();
+        Manager().Reset();
+        ASSERT_TRUE(Manager().Load());
+        ASSERT_NE(Profile(), nullptr);
+        ASSERT_EQ(Profile()->GetSaveGameCount(), count);
+        EXPECT_EQ(Profile()->GetSaveGame(count - 1)->GetText(), L"at the ford");
+    }
+}
+
 TEST_F(VLMenuFrontEndTest, SavingOverARowAsksAndNoKeepsTheWindow) {
     VLSaveGame* mill = AddSave(L"By the mill");
     const KXGeoPoint2D row = ListRow(false, 0);

@@ -150,11 +150,24 @@ TEST_F(VLMenuOptionsTest, TheShortcutsChangeNoResult) {
 }
 
 TEST_F(VLMenuOptionsTest, TheMachinesDescription) {
-    const KXHardware machine(KXHardwareFeatures(), "x86_64");
-    EXPECT_EQ(VLMenuOptions::GetHardwareDescription(machine), L"Processor : x86_64, 0 MHz\nMemory : 512 MB");
-    KXHardware fast(KXHardwareFeatures(), "sparc");
-    fast.musSpeed = 65535;
-    EXPECT_EQ(VLMenuOptions::GetHardwareDescription(fast), L"Processor : sparc, 65535 MHz\nMemory : 512 MB");
+    // What the system tells is shown; a figure it does not tell is left out.
+    const struct {
+        uint16_t speed;
+        uint32_t memory;
+        const wchar_t* description;
+    } machines[] = {
+        {2096, 24103, L"Processor : x86_64, 2096 MHz\nMemory : 24103 MB"},
+        {65535, 512, L"Processor : x86_64, 65535 MHz\nMemory : 512 MB"},
+        {0, 24103, L"Processor : x86_64\nMemory : 24103 MB"},
+        {1800, 0, L"Processor : x86_64, 1800 MHz"},
+        {0, 0, L"Processor : x86_64"},
+    };
+    for (const auto& m : machines) {
+        KXHardware machine(KXHardwareFeatures(), "x86_64");
+        machine.musSpeed = m.speed;
+        machine.mulPhysicalMemory = m.memory;
+        EXPECT_EQ(VLMenuOptions::GetHardwareDescription(machine), m.description);
+    }
     // A name too long for the description is cut, never written past its end.
     const KXHardware odd(KXHardwareFeatures(), std::string(3000, 'x').c_str());
     EXPECT_LT(VLMenuOptions::GetHardwareDescription(odd).size(), VLMenuOptions::kDescriptionSize);

@@ -241,7 +241,7 @@ TEST_F(VLMenuYesNoTest, TheMenusFieldAndButtonsTakeTheScreensFontsAndResources) 
     EXPECT_EQ(field.GetRenderer().mvectorCaretOffset, KXGeoVector2D(-1, -5));
     VLWidgetMenuButton button;
     ASSERT_TRUE(button.Create(&screen, L"Options", 190));
-    EXPECT_EQ(button.GetPosition(), KXGeoBoundingBox2D(0, 0, 240, 34));
+    EXPECT_EQ(button.GetPosition(), KXGeoBoundingBox2D(0, 0, 180, 34));
     EXPECT_EQ(button.GetRenderer().GetEnabledFont(), screen.GetFont("MenuButtonEnabled"));
     EXPECT_EQ(button.GetRenderer().GetDisabledFont(), screen.GetFont("MenuButtonDisabled"));
     EXPECT_EQ(button.GetRenderer().GetText(), L"Options");

@@ -12,6 +12,7 @@
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -139,6 +140,33 @@ TEST_F(KXErrorTest, AppPathIsTheWorkingFolderOfTheFirstCall) {
     KXErrorTesting::Reset();
     EXPECT_EQ(GetAppPath(), ".");
     std::filesystem::current_path(start);
+}
+
+// A fatal report inside a read that refuses them comes back to the read as a failure: logged as a
+// refusal, no banner and no crash name, the termination callback untouched, and the process goes
+// on. Scopes nest; another thread's reports stay fatal; after the scope a fatal report ends the
+// process again.
+TEST_F(KXErrorDeathTest, AFatalReportInsideARefusingReadFailsTheReadAndTheProcessGoesOn) {
+    static int callbacks = 0;
+    callbacks = 0;
+    SetTerminationCallback([](const char*, int32_t, const char*) { ++callbacks; });
+    bool after = false;
+    EXPECT_FALSE(KXRefusedReports::Run([&] {
+        EXPECT_TRUE(KXRefusedReports::Run([] { return true; }));
+        EXPECT_TRUE(KXRefusedReports::IsActive());
+        bool otherThread = true;
+        std::thread([&otherThread] { otherThread = KXRefusedReports::IsActive(); }).join();
+        EXPECT_FALSE(otherThread);
+        KXError(true, "zozorev/Test", 7, "digest of %s", "block");
+        after = true;
+        return true;
+    }));
+    EXPECT_FALSE(after);
+    EXPECT_FALSE(KXRefusedReports::IsActive());
+    EXPECT_EQ(callbacks, 0);
+    EXPECT_EQ(DebugLog(), "Refused in File zozorev/Test, Line 7: digest of block\n");
+    EXPECT_FALSE(std::filesystem::exists("crash000.dat"));
+    EXPECT_EXIT(KXError(true, "zozorev/Test", 8, "now fatal"), testing::ExitedWithCode(255), "");
 }
 
 TEST_F(KXErrorDeathTest, FatalReportWritesBannerAndCrashNameAndExitsWith255) {
