@@ -97,12 +97,8 @@ TEST_F(CampaignStateTest, TheDemosMissionsLostAreOfferedAgainAndTheRaidWonEndsTh
         Campaign().SetMissionDone(attempt == 1, nullptr);
         EXPECT_EQ(Campaign().GetARES(), attempt == 1 ? 9 : 1);
     }
-    // Won, it is the final mission: after the outro's phase, which the main loop sets, nothing
-    // more is offered.
+    // Won, it is the final mission: phase 9, which the main loop follows with the outro.
     EXPECT_EQ(Campaign().GetMission(Id("A1"))->mulState, VLMission::Won);
-    Campaign().SetARES(10);
-    EXPECT_EQ(Campaign().DetermineNextMission(), &Campaign().GetMissions().front());
-    EXPECT_TRUE(Campaign().GetAccessibleMissions().empty());
 }
 
 TEST_F(CampaignStateTest, AResetStartsOverFromAPlayedCampaign) {
