@@ -54,7 +54,7 @@ jobs() { echo "${CMAKE_BUILD_PARALLEL_LEVEL:-$(nproc 2>/dev/null || echo 2)}"; }
 # of the build folder $1 (built: launcher, demo_data and pngmake) with a fixed seed, and converts
 # the screenshots it takes into PNG files in the folder $2 (made when missing). The program's
 # output goes to pictures.log in that folder's copy of the game, shown when the run fails.
-PICTURES=(start main-menu mission mission-state debriefing)
+PICTURES=(start main-menu mission mission-state debriefing camp campaign-map)
 take_pictures() {
   local build="$1" out="$2"
   local scratch status=0
