@@ -41,7 +41,8 @@ bool IsHeard(const VLElementActorPC* hero, uint16_t line) {
     if (sound == nullptr) return false;
     for (int32_t i = 0; i < sound->marrayChannels.GetSize(); ++i) {
         const VLsoundChannelInfo& channel = sound->marrayChannels[i];
-        if (channel.meType == SS_EXCLAMATION && channel.mpActor == hero && (channel.mulId & 0xFFFF) == line) return true;
+        const bool his = channel.meType == SS_EXCLAMATION && channel.mpActor == hero;
+        if (his && (channel.mulId & 0xFFFF) == line) return true;
     }
     return false;
 }
