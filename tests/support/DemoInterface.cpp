@@ -41,8 +41,9 @@ std::vector<fs::path> Sources() {
                                      interface / "Fonts/fonts.txt", interface / "Fonts/manager.cfg"};
     std::vector<fs::path> pictures;
     std::error_code failure;
-    for (const fs::directory_entry& entry : fs::directory_iterator(interface / "pictures", failure))
-        pictures.push_back(entry.path());
+    // The pictures' folder and its own folders (the cursors').
+    for (const fs::directory_entry& entry : fs::recursive_directory_iterator(interface / "pictures", failure))
+        if (entry.is_regular_file(failure)) pictures.push_back(entry.path());
     std::sort(pictures.begin(), pictures.end());
     sources.insert(sources.end(), pictures.begin(), pictures.end());
     return sources;
