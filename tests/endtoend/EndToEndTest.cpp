@@ -4,22 +4,19 @@
 // in their order; the frame after the hero's selection (the game's own screenshot, taken with the
 // print-screen key) is the golden picture; both runs leave the same "QuickSave" bytes; "Profiles"
 // holds the new player. demo/input/left-alone.txt: the mission left alone, before and after a
-// quick load, is neither won nor lost. CTest runs it headless on the dummy drivers and windowed
-// under xvfb-run on SDL's x11 driver: the child inherits the video driver of the test.
+// quick load, is neither won nor lost. demo/input/fight.txt: the hero seen, fought and beaten, and
+// the mission lost. CTest runs it headless on the dummy drivers and windowed under xvfb-run on
+// SDL's x11 driver: the child inherits the video driver of the test.
 #include <gtest/gtest.h>
 
-#include <sys/wait.h>
-
-#include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
 #include "orrinvale/campaign/VLPlayerProfile.h"
 #include "orrinvale/campaign/VLPlayerProfileManager.h"
 #include "tests/support/GoldenPicture.h"
+#include "tests/support/ProgramRun.h"
 #include "tests/support/SeedCorpus.h"
 #include "zozorev/render/KXDrawManager.h"
 #include "zozorev/render/KXPictureTarga.h"
@@ -30,32 +27,11 @@ namespace {
 
 constexpr const char* kSeed = "95";
 
-struct GameRun {
-    int mnCode = -1;
-    std::vector<std::string> mvecCheckpoints;
-    fs::path mFolder;
-    std::string mstrLog;
-};
+using GameRun = zrtest::ProgramRun;
 
 // Copies the game folder into `folder` and plays the demo's script of that name in it.
 GameRun Play(const fs::path& folder, const std::string& name = "win.txt") {
-    GameRun run;
-    run.mFolder = fs::absolute(folder);
-    fs::copy(ZR_GAME_DIR, run.mFolder, fs::copy_options::recursive);
-    const std::string script = zrtest::SourceTreePath("demo/input/" + name).string();
-    const std::string command = "cd '" + run.mFolder.string() + "' && ORRIN_INPUT_SCRIPT='" + script +
-                                "' ORRIN_SEED=" + kSeed + " ./launcher -NOFULLSCREEN > out.txt 2> err.txt";
-    const int status = std::system(command.c_str());
-    run.mnCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    std::ifstream log(run.mFolder / "err.txt");
-    for (std::string line; std::getline(log, line);) {
-        run.mstrLog += line + "\n";
-        // A checkpoint's line may follow what another report left unfinished on its line (the
-        // unknown action's report ends with a dot after its line break).
-        const size_t at = line.find("Checkpoint ");
-        if (at != std::string::npos) run.mvecCheckpoints.push_back(line.substr(at + 11));
-    }
-    return run;
+    return zrtest::PlayProgram(ZR_GAME_DIR, folder, zrtest::SourceTreePath("demo/input/" + name), kSeed);
 }
 
 // The one file of that name under the folder.
@@ -67,7 +43,7 @@ fs::path Find(const fs::path& folder, const std::string& name) {
 }
 
 // The tail of a run's log, for a failure's message.
-std::string Tail(const std::string& log) { return log.size() > 4000 ? log.substr(log.size() - 4000) : log; }
+std::string Tail(const std::string& log) { return zrtest::LogTail(log); }
 
 TEST(EndToEnd, TheDemoIsWonFromItsInputScriptTheSameWayTwice) {
     const GameRun first = Play("run1");
@@ -136,6 +112,46 @@ TEST(EndToEnd, TheDemoMissionLeftAloneIsNeitherWonNorLostBeforeAndAfterAQuickLoa
     for (size_t at = run.mstrLog.find("phase2..."); at != std::string::npos; at = run.mstrLog.find("phase2...", at + 1))
         ++loads;
     EXPECT_EQ(loads, 1u) << Tail(run.mstrLog);
+}
+
+// Seen by the watchmen by the well, the hero is set on and left to them: their blows take his life
+// and his wits until he is knocked out or killed, and with nobody of the band left free the mission
+// is lost: the defeat debriefing, then the main menu.
+TEST(EndToEnd, TheHeroSeenFoughtAndBeatenLosesTheMission) {
+    const GameRun run = Play("fight", "fight.txt");
+    ASSERT_EQ(run.mnCode, 0) << Tail(run.mstrLog);
+    EXPECT_EQ(run.mvecCheckpoints,
+              (std::vector<std::string>{"start-picture", "slides", "movie", "main-menu", "new-player", "mission",
+                                        "debriefing", "main-menu", "exit"}))
+        << Tail(run.mstrLog);
+    const std::vector<zrtest::WorldState> fight = zrtest::ReadWorldStates(run.mFolder, "fight");
+    ASSERT_EQ(fight.size(), 10u);
+    // In the fight a soldier strikes him: his life and his wits go down under the blows (an arrow
+    // would not stun him) while he fights only soldiers.
+    bool fought = false, cut = false, stunned = false;
+    for (const zrtest::WorldState& state : fight) {
+        ASSERT_TRUE(state.mbRead);
+        const zrtest::HumanState* hero = state.Hero();
+        ASSERT_NE(hero, nullptr);
+        for (const uint32_t id : hero->mvecOpponents) {
+            const zrtest::HumanState* opponent = state.Find(id);
+            ASSERT_NE(opponent, nullptr);
+            EXPECT_EQ(opponent->mstrKind, "soldier");
+            fought = true;
+        }
+        cut = cut || (!hero->mvecOpponents.empty() && hero->mlLife < 100);
+        stunned = stunned || hero->mlConcussion > 0;
+    }
+    EXPECT_TRUE(fought);
+    EXPECT_TRUE(cut);
+    EXPECT_TRUE(stunned);
+    // Lost, the hero beaten: dead, or knocked out.
+    const zrtest::WorldState lost = zrtest::ReadWorldState(run.mFolder / "lost.txt");
+    ASSERT_TRUE(lost.mbMission);
+    EXPECT_TRUE(lost.mbLost);
+    EXPECT_FALSE(lost.mbWon);
+    ASSERT_NE(lost.Hero(), nullptr);
+    EXPECT_TRUE(lost.Hero()->IsOutOfAction()) << "life " << lost.Hero()->mlLife;
 }
 
 }  // namespace
