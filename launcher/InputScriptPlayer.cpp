@@ -71,14 +71,31 @@ bool InputScriptPlayer::PassCheckpoint(const InputScriptStep& step) {
     return true;
 }
 
-void InputScriptPlayer::PushButton(uint8_t button, bool bPressed) {
+void InputScriptPlayer::PushPointer(uint16_t x, uint16_t y) {
+    // SDL's pointer moves there; the motion SDL queues for a warp carries no relative motion, so
+    // the game would not see the pointer move: a motion of our own carries it.
+    int fromX = 0, fromY = 0;
+    SDL_GetMouseState(&fromX, &fromY);
+    SDL_WarpMouse(x, y);
+    if (fromX == x && fromY == y) return;
+    SDL_Event event;
+    std::memset(&event, 0, sizeof event);
+    event.type = SDL_MOUSEMOTION;
+    event.motion.x = x;
+    event.motion.y = y;
+    event.motion.xrel = static_cast<Sint16>(x - fromX);
+    event.motion.yrel = static_cast<Sint16>(y - fromY);
+    SDL_PushEvent(&event);
+}
+
+void InputScriptPlayer::PushButton(uint8_t button, bool bPressed, uint16_t x, uint16_t y) {
     SDL_Event event;
     std::memset(&event, 0, sizeof event);
     event.type = bPressed ? SDL_MOUSEBUTTONDOWN : SDL_MOUSEBUTTONUP;
     event.button.button = button;
     event.button.state = bPressed ? SDL_PRESSED : SDL_RELEASED;
-    event.button.x = muwX;
-    event.button.y = muwY;
+    event.button.x = x;
+    event.button.y = y;
     SDL_PushEvent(&event);
 }
 
@@ -138,31 +155,16 @@ void InputScriptPlayer::OnPump() {
             if (mulWaitLeft == 0) mulWaitLeft = step.mulPumps;
             if (--mulWaitLeft == 0) ++mulNext;
             return;
-        case InputScriptStep::kMove: {
-            // SDL's pointer moves there; the motion SDL queues for a warp carries no relative
-            // motion, so the game would not see the pointer move: a motion of our own carries it.
-            int fromX = 0, fromY = 0;
-            SDL_GetMouseState(&fromX, &fromY);
+        case InputScriptStep::kMove:
             muwX = step.muwX;
             muwY = step.muwY;
-            SDL_WarpMouse(muwX, muwY);
-            if (fromX != muwX || fromY != muwY) {
-                SDL_Event event;
-                std::memset(&event, 0, sizeof event);
-                event.type = SDL_MOUSEMOTION;
-                event.motion.x = muwX;
-                event.motion.y = muwY;
-                event.motion.xrel = static_cast<Sint16>(muwX - fromX);
-                event.motion.yrel = static_cast<Sint16>(muwY - fromY);
-                SDL_PushEvent(&event);
-            }
+            PushPointer(muwX, muwY);
             break;
-        }
-        case InputScriptStep::kPress: PushButton(step.mucButton, true); break;
-        case InputScriptStep::kRelease: PushButton(step.mucButton, false); break;
+        case InputScriptStep::kPress: PushButton(step.mucButton, true, muwX, muwY); break;
+        case InputScriptStep::kRelease: PushButton(step.mucButton, false, muwX, muwY); break;
         case InputScriptStep::kClick:
-            PushButton(step.mucButton, true);
-            PushButton(step.mucButton, false);
+            PushButton(step.mucButton, true, muwX, muwY);
+            PushButton(step.mucButton, false, muwX, muwY);
             break;
         case InputScriptStep::kKeyDown: PushKey(step.muwKey, true); break;
         case InputScriptStep::kKeyUp: PushKey(step.muwKey, false); break;

@@ -46,6 +46,13 @@ public:
     void OnPump();
     void OnCheckpoint(const char* name);
 
+    // The player's hands, for drivers of their own (tests) as for the steps: the pointer moved to
+    // a place of the screen (SDL's own, and a motion that the game sees), a mouse button pressed
+    // or released there, a key.
+    static void PushPointer(uint16_t x, uint16_t y);
+    static void PushButton(uint8_t button, bool bPressed, uint16_t x, uint16_t y);
+    static void PushKey(uint16_t key, bool bPressed);
+
     bool IsDone() const { return mulNext >= mvecSteps.size(); }
     uint32_t GetPumps() const { return mulPumps; }
     const std::vector<std::string>& GetReached() const { return mvecReached; }
@@ -59,8 +66,6 @@ public:
     static bool SeedFromEnvironment(uint32_t& seed);
 
 private:
-    void PushButton(uint8_t button, bool bPressed);
-    void PushKey(uint16_t key, bool bPressed);
     // Writes the screen into the step's file; no screen, or a file that cannot be written, is a
     // fatal report.
     void TakeScreenshot(const InputScriptStep& step);

@@ -29,8 +29,11 @@ install_missing() {
   DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -q --no-install-recommends "${missing[@]}"
 }
 
-# Configures and builds into $BUILD_DIR (default build/), with ccache when present. The array
-# CONFIGURE_ARGS, when set, adds options to the configuration (scripts/sanitize uses it).
+# Configures and builds into $BUILD_DIR (default build/), with ccache when present. The build type
+# is $BUILD_TYPE, Release by default: scripts/run and scripts/test share that one build, without
+# debug information (BUILD_TYPE=RelWithDebInfo BUILD_DIR=build-debug scripts/test gives a build for
+# the debugger beside it). The array CONFIGURE_ARGS, when set, adds options to the configuration
+# (scripts/sanitize uses it).
 build() {
   BUILD_DIR="${BUILD_DIR:-$ROOT/build}"
   local launcher=()
@@ -40,7 +43,7 @@ build() {
     export CCACHE_BASEDIR="${CCACHE_BASEDIR:-$ROOT}" CCACHE_NOHASHDIR="${CCACHE_NOHASHDIR:-true}"
     launcher=(-DCMAKE_C_COMPILER_LAUNCHER=ccache -DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
   fi
-  cmake -S "$ROOT" -B "$BUILD_DIR" -G Ninja -DCMAKE_BUILD_TYPE="${BUILD_TYPE:-RelWithDebInfo}" "${launcher[@]}" \
+  cmake -S "$ROOT" -B "$BUILD_DIR" -G Ninja -DCMAKE_BUILD_TYPE="${BUILD_TYPE:-Release}" "${launcher[@]}" \
     ${CONFIGURE_ARGS[@]+"${CONFIGURE_ARGS[@]}"}
   cmake --build "$BUILD_DIR" "$@"
 }
@@ -51,7 +54,7 @@ jobs() { echo "${CMAKE_BUILD_PARALLEL_LEVEL:-$(nproc 2>/dev/null || echo 2)}"; }
 # of the build folder $1 (built: launcher, demo_data and pngmake) with a fixed seed, and converts
 # the screenshots it takes into PNG files in the folder $2 (made when missing). The program's
 # output goes to pictures.log in that folder's copy of the game, shown when the run fails.
-PICTURES=(start main-menu mission mission-state debriefing)
+PICTURES=(start main-menu mission mission-state debriefing camp campaign-map)
 take_pictures() {
   local build="$1" out="$2"
   local scratch status=0

@@ -188,8 +188,11 @@ public:
     const std::vector<VLPCDescription*>& GetGang() const { return mvecGang; }
     const std::vector<VLPCDescription*>& GetReservists() const { return mvecReservists; }
     const std::vector<VLPCDescription*>& GetCharacters() const { return mvecCharacters; }
+    // Appends when not there yet.
     void AddToCharacters(VLPCDescription* description) override;
     bool IsInCharacters(const VLPCDescription* description) const;
+    // The descriptions a read character list replaced, kept for the running mission's characters.
+    const std::vector<VLPCDescription*>& GetRetiredCharacters() const { return mvecRetiredCharacters; }
     // The first character of that profile, or none.
     VLPCDescription* GetCharacter(const VLCharacterProfile* profile) override;
     int32_t GetDescriptionIndex(const VLPCDescription* description) const override;
@@ -316,6 +319,8 @@ private:
     bool LoadFromSave(KXFile& file);
     void CreateMissions();
     void CreateGang();
+    // The characters' list takes the description, once.
+    void AdoptCharacter(VLPCDescription* description);
     void CreateProductionSectors();
     // The money changed: with `jingle` (a gain) the money jingle plays once the world has ticked;
     // the purses follow.
@@ -354,6 +359,7 @@ private:
     uint32_t mulLastPseudoMissionId = 0;
     std::vector<VLPCDescription*> mvecMissionTeam;
     bool mbReservistReturned = false;
-    // The descriptions a read character list replaced; deleted with the campaign.
+    // The descriptions a read character list replaced; deleted with the campaign, unless one
+    // joins the characters again (AdoptCharacter).
     std::vector<VLPCDescription*> mvecRetiredCharacters;
 };

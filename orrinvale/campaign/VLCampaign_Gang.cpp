@@ -62,6 +62,14 @@ bool CanDo(const VLCharacterProfile& profile, VLaction action) {
 
 void VLCampaign::AddToGang(VLPCDescription* description) {
     mvecGang.push_back(description);
+    AdoptCharacter(description);
+}
+
+void VLCampaign::AdoptCharacter(VLPCDescription* description) {
+    // A description the last read campaign replaced (a character of the running mission keeps
+    // it) is owned by the characters again; one already there is not listed twice. Either way
+    // the campaign deletes it once.
+    RemoveFirst(mvecRetiredCharacters, description);
     if (!IsInCharacters(description)) {
         mvecCharacters.push_back(description);
     }
@@ -134,7 +142,7 @@ uint16_t VLCampaign::GetNumberOfPeasantsInGang() const {
         std::count_if(mvecGang.begin(), mvecGang.end(), [](const VLPCDescription* member) { return !IsVIP(member); }));
 }
 
-void VLCampaign::AddToCharacters(VLPCDescription* description) { mvecCharacters.push_back(description); }
+void VLCampaign::AddToCharacters(VLPCDescription* description) { AdoptCharacter(description); }
 
 bool VLCampaign::IsInCharacters(const VLPCDescription* description) const {
     return Contains(mvecCharacters, description);

@@ -35,9 +35,11 @@ VLPlayerProfile::VLPlayerProfile(uint32_t id, const std::wstring& name, Difficul
     CreateSaveGameDirectory();
 }
 
-std::string VLPlayerProfile::GetSaveGameDirectory() const {
+std::string VLPlayerProfile::GetSaveGameDirectory() const { return GetSaveGameDirectory(mulID); }
+
+std::string VLPlayerProfile::GetSaveGameDirectory(uint32_t id) {
     char leaf[32];
-    std::snprintf(leaf, sizeof leaf, "/Profile_%03u", mulID);
+    std::snprintf(leaf, sizeof leaf, "/Profile_%03u", id);
     return VLPlayerProfileManager::GetProfilesDirectory() + leaf;
 }
 

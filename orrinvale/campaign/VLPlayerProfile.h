@@ -42,6 +42,8 @@ public:
 
     // "<save folder>/Profile_%03u" of the id.
     std::string GetSaveGameDirectory() const override;
+    // The folder of the profile of this id: "<save folder>/Profile_%03u".
+    static std::string GetSaveGameDirectory(uint32_t id);
     // An existing folder is no error; a failure is not reported.
     void CreateSaveGameDirectory() const;
     // Deletes the folder's plain files whose names do not begin with ".", then the folder, which

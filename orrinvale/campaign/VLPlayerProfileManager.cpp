@@ -32,6 +32,7 @@ void VLPlayerProfileManager::Reset() {
     Clear();
     mulNextProfileID = 0;
     mbDefaultProfiles = false;
+    mstrKeptArchive.clear();
 }
 
 std::string VLPlayerProfileManager::GetProfilesDirectory() {
@@ -40,47 +41,84 @@ std::string VLPlayerProfileManager::GetProfilesDirectory() {
 }
 
 bool VLPlayerProfileManager::Load() {
+    mstrKeptArchive.clear();
+    const uint32_t nextBefore = mulNextProfileID;
+    const Reading reading = ReadArchive();
+    if (reading == kRead) return true;
+    if (reading == kDamaged) {
+        // The player's profiles and save lists are in it: it is kept beside, never written over,
+        // and the new player starts as with no archive. The kept players' folders hold their save
+        // games: the new one takes the first id whose folder is free, so that nothing of theirs
+        // is deleted when the intro menu replaces the default profile.
+        KeepDamagedArchive();
+        mulNextProfileID = nextBefore;
+        struct stat info;
+        while (stat(VLPlayerProfile::GetSaveGameDirectory(mulNextProfileID).c_str(), &info) == 0) ++mulNextProfileID;
+    }
+    return CreateDefaultProfiles();
+}
+
+VLPlayerProfileManager::Reading VLPlayerProfileManager::ReadArchive() {
     KXFile file;
     if (file.Open(GetProfilesFileName(), KXFile::ModeRead) != 0) {
         KXError(false, kSource, __LINE__, "Warning : no current player profile archive. Creating default player profiles.");
-        return CreateDefaultProfiles();
+        return kNone;
     }
     char magic[4] = {};
     if (file.Serialize(static_cast<const void*>(magic), 4) != 0 || std::memcmp(magic, kMagic, 4) != 0) {
         KXError(false, kSource, __LINE__, "Warning : invalid profile archive file. Recreating the archive.");
-        return CreateDefaultProfiles();
+        return kDamaged;
     }
     uint32_t version = 0;
     if (file.Serialize(&version, 4) != 0 || version != kVersion) {
         KXError(false, kSource, __LINE__, "Warning : invalid profile archive version. Recreating the archive.");
-        return CreateDefaultProfiles();
+        return kDamaged;
     }
     Clear();
     VLSaveFields fields(file, kSource);
     uint32_t next = 0;
     uint32_t count = 0;
-    if (!fields.Value(next) || !fields.Value(count)) return false;
+    if (!fields.Value(next) || !fields.Value(count)) return kDamaged;
     mulNextProfileID = next;
     std::fprintf(stderr, "Reading %u profiles\n", count);
-    if (count == 0) {
-        file.Close();
-        return CreateDefaultProfiles();
-    }
+    if (count == 0) return kNone;
     for (uint32_t i = 0; i < count; ++i) {
         auto profile = std::make_unique<VLPlayerProfile>();
-        if (!profile->Serialize(file)) {
+        // A record damaged anywhere, its class tags included, fails its read instead of ending
+        // the game.
+        if (!KXRefusedReports::Run([&] { return profile->Serialize(file); })) {
             KXError(false, kSource, __LINE__, "The profile %u of %u cannot be read", i, count);
-            return false;
+            Clear();
+            return kDamaged;
         }
         // Ids name the folders: a new profile never takes one already held.
         mulNextProfileID = std::max(mulNextProfileID, profile->GetID() + 1);
         mvecProfiles.push_back(std::move(profile));
     }
     int32_t active = -1;
-    if (!fields.Value(active)) return false;
+    if (!fields.Value(active)) {
+        Clear();
+        return kDamaged;
+    }
     // An index past the list names no profile, as SetActiveProfile has it.
     if (active >= 0) SetActiveProfile(static_cast<uint32_t>(active));
-    return true;
+    return kRead;
+}
+
+void VLPlayerProfileManager::KeepDamagedArchive() {
+    const std::string archive = GetProfilesFileName();
+    // The first free name, "Profiles.damaged" then "Profiles.damaged1" on; the last when all are taken.
+    std::string kept;
+    for (uint32_t n = 0; n < kKeptNames; ++n) {
+        kept = archive + ".damaged" + (n == 0 ? std::string() : std::to_string(n));
+        if (!KXFile::Exists(kept)) break;
+    }
+    if (std::rename(archive.c_str(), kept.c_str()) != 0) {
+        KXError(false, kSource, __LINE__, "Warning : the damaged profile archive cannot be kept as %s", kept.c_str());
+        return;
+    }
+    KXError(false, kSource, __LINE__, "Warning : the damaged profile archive is kept as %s", kept.c_str());
+    mstrKeptArchive = kept;
 }
 
 bool VLPlayerProfileManager::Save() const {

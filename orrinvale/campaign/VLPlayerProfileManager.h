@@ -20,9 +20,11 @@ public:
     VLPlayerProfileManager(const VLPlayerProfileManager&) = delete;
     VLPlayerProfileManager& operator=(const VLPlayerProfileManager&) = delete;
 
-    // Reads the profiles file; a missing or foreign one (or one without profiles) gives way to
-    // the default profile, written at once. A record that cannot be read is reported and
-    // answers false, keeping the profiles read before it.
+    // Reads the profiles file; a missing one (or one without profiles) gives way to the default
+    // profile, written at once. A damaged one (foreign, of another version, cut or with a record
+    // that cannot be read) is reported and renamed "Profiles.damaged" (or the next free
+    // "Profiles.damagedN") beside, GetKeptArchive names it, and the default profile replaces
+    // every profile. True when the profiles are ready, read or made and written.
     bool Load();
     // Writes the profiles file; false with a report when it cannot be opened.
     bool Save() const;
@@ -50,6 +52,10 @@ public:
     // Set when the default profile has just been made; the intro menu asks for a name and clears it.
     bool HasDefaultProfiles() const { return mbDefaultProfiles; }
     void ClearDefaultProfiles() { mbDefaultProfiles = false; }
+    // Where the last Load kept a damaged profiles file, empty when it kept none; the intro menu
+    // tells the player and forgets it.
+    const std::string& GetKeptArchive() const { return mstrKeptArchive; }
+    void ForgetKeptArchive() { mstrKeptArchive.clear(); }
 
     // The save folder of the global options; the profiles file and the profiles' folders lie in it.
     static std::string GetProfilesDirectory();
@@ -61,10 +67,18 @@ public:
     static VLPlayerProfileManager mInstance;
 
 private:
+    // What reading the profiles file came to.
+    enum Reading { kRead, kNone, kDamaged };
+    // The names tried for a damaged file kept beside.
+    static constexpr uint32_t kKeptNames = 1000;
+
     void Clear();
+    Reading ReadArchive();
+    void KeepDamagedArchive();
 
     uint32_t mulNextProfileID = 0;
     std::vector<std::unique_ptr<VLPlayerProfile>> mvecProfiles;
     VLPlayerProfile* mpActiveProfile = nullptr;
     bool mbDefaultProfiles = false;
+    std::string mstrKeptArchive;
 };

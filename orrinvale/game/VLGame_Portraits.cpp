@@ -115,6 +115,13 @@ void VLGame::UpdatePortraitsDelayed() {
         mbuttonMissionTeam.SetEnable(count != 0 && (count <= slots || mbMenToBlazonConversion) &&
                                      !AreSelectedPCInMissionTeam());
     }
+    // The team's and the map's buttons share one place: only the one in use, the team's once a
+    // mission is chosen, is in the HUD, drawn and clicked (the other would hide it or take its
+    // clicks).
+    KXWidget* shown = selected != nullptr ? static_cast<KXWidget*>(&mbuttonMissionTeam) : &mbuttonCampaignMap;
+    KXWidget* hidden = selected != nullptr ? static_cast<KXWidget*>(&mbuttonCampaignMap) : &mbuttonMissionTeam;
+    mframeCharacterSelection.IncludeWidget(shown);
+    mframeCharacterSelection.ExcludeWidget(hidden);
     if (count == 0) {
         mframeCharacterSelection.IncludeWidget(&mbuttonSelectAll);
     } else {

@@ -185,10 +185,10 @@ uint32_t VLTitbits::AddTitbit(const KXGeoPoint3D& point, uint16_t layer, VLtitbi
         titbit.mfDepth -= 0.001f;
         mvecTitbits.push_back(titbit);
     }
-    // 11.
+    // 11. The sound comes from where the animation stands, raised.
     if (kind == VLtitbitAnimation && VLSoundInterface::mpInstance != nullptr) {
-        VLSoundInterface::mpInstance->PlayFx(kAnimationFx, KXGeoPoint2D(point.x, point.y - point.z),
-                                             kAnimationMaterial);
+        const KXGeoPoint3D& at = titbit.mPosition;
+        VLSoundInterface::mpInstance->PlayFx(kAnimationFx, KXGeoPoint2D(at.x, at.y - at.z), kAnimationMaterial);
     }
     return titbit.mulId;
 }

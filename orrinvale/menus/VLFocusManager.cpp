@@ -147,7 +147,7 @@ KXUIEvent* VLFocusManager::ProcessInputForNavigation(const KXUIInput& input) {
     if (mulGroupable == kNone) return nullptr;
     VLWidgetGroupable* widget = mvecGroup[mulGroupable].mpWidget;
     if (code == kReturnReleased) {
-        KXUIEvent* events = LinkEvents(widget->SetGroupFocused(false), widget->SetGroupSelected(false));
+        KXUIEvent* events = Release(widget);
         events = LinkEvents(events, widget->Activate());
         mulGroupable = kNone;
         return events;
@@ -177,8 +177,7 @@ KXUIEvent* VLFocusManager::ProcessInputForShortcuts(const KXUIInput& input) {
         if (bound == mmapShortcuts.end() || mulGroupable == kNone || mvecGroup[mulGroupable].mpWidget != bound->second)
             continue;
         VLWidgetGroupable* widget = bound->second;
-        events = LinkEvents(events, widget->SetGroupFocused(false));
-        events = LinkEvents(events, widget->SetGroupSelected(false));
+        events = LinkEvents(events, Release(widget));
         events = LinkEvents(events, widget->Activate());
         mulGroupable = kNone;
     }
@@ -191,7 +190,12 @@ bool VLFocusManager::Qualifies(size_t entry) const {
 
 KXUIEvent* VLFocusManager::Unfocus(VLWidgetGroupable* widget) {
     widget->HideFocus(true);
-    return LinkEvents(widget->SetGroupFocused(false), widget->SetGroupSelected(false));
+    return Release(widget);
+}
+
+KXUIEvent* VLFocusManager::Release(VLWidgetGroupable* widget) {
+    KXUIEvent* events = widget->SetGroupFocused(false);
+    return LinkEvents(events, widget->SetGroupSelected(false));
 }
 
 KXUIEvent* VLFocusManager::Focus(size_t entry) {
@@ -276,8 +280,7 @@ KXUIEvent* VLFocusManager::ResetFocusedGroupableWidget() {
     HideGroupableFocus(false);
     KXUIEvent* events = nullptr;
     if (mulGroupable != kNone) {
-        VLWidgetGroupable* widget = mvecGroup[mulGroupable].mpWidget;
-        events = LinkEvents(widget->SetGroupFocused(false), widget->SetGroupSelected(false));
+        events = Release(mvecGroup[mulGroupable].mpWidget);
         mulGroupable = kNone;
     }
     mvecHeldShortcuts.clear();

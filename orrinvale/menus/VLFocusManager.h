@@ -122,6 +122,9 @@ public:
 private:
     // The focused groupable's focus taken away: hidden, unfocused, unselected.
     KXUIEvent* Unfocus(VLWidgetGroupable* widget);
+    // The button left by the keyboard: unfocused, then unselected, in this order (two calls
+    // given as arguments of one call would be made in the order the compiler chooses).
+    KXUIEvent* Release(VLWidgetGroupable* widget);
     // The entry becomes the focused one, its focus shown.
     KXUIEvent* Focus(size_t entry);
     bool Qualifies(size_t entry) const;

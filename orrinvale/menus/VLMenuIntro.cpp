@@ -42,6 +42,14 @@ KXGeoPoint2D ActiveResolution() {
 
 uint16_t Whole16(float value) { return static_cast<uint16_t>(KXFloatToInt<int32_t>(value)); }
 
+// The question after a damaged profiles file was put aside; the kept file's name is an argument of
+// the sentence, each of its bytes a character.
+std::wstring DamagedProfilesQuestion(const std::string& kept) {
+    std::wstring wideKept;
+    for (const unsigned char byte : kept) wideKept.push_back(static_cast<wchar_t>(byte));
+    return L"The player profiles file is damaged. It is kept as '" + wideKept + L"'. Create a new player ?";
+}
+
 }  // namespace
 
 VLMenuIntro::VLMenuIntro(VLMenuScreen* screen) : VLMenuWindowFocus(nullptr, screen, VLFocusManager::Vertical, false) {}
@@ -86,6 +94,13 @@ bool VLMenuIntro::Create() {
 
 void VLMenuIntro::UpdatePlayerProfile() {
     VLPlayerProfileManager& manager = VLPlayerProfileManager::mInstance;
+    if (!manager.GetKeptArchive().empty()) {
+        // The player learns that his profiles are gone and where their file is; no keeps the
+        // default profile without asking for a name.
+        const bool bNewPlayer = VLMenuYesNo::AskForConfirmation(mpMenuScreen, DamagedProfilesQuestion(manager.GetKeptArchive()));
+        manager.ForgetKeptArchive();
+        if (!bNewPlayer) manager.ClearDefaultProfiles();
+    }
     if (manager.HasDefaultProfiles()) {
         VLMenuNewPlayer window(mpMenuScreen);
         window.Create();

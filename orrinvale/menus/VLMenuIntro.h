@@ -52,8 +52,10 @@ public:
     uint32_t GetOperation() const { return mulOperation; }
     VLSaveGame* GetSaveGame() const { return mLoad.mpSaveGame; }
 
-    // Asks for the first player when the default profile has just been made, then shows the
-    // active profile (making profile 0 active when none is; empty labels without profiles).
+    // Tells the player when a damaged profiles file was kept beside (yes asks for a new player,
+    // no keeps the default one), asks for the first player when the default profile has just
+    // been made, then shows the active profile (making profile 0 active when none is; empty
+    // labels without profiles).
     void UpdatePlayerProfile();
     // The six lines about the profile.
     static std::wstring GetProfileSummary(const VLPlayerProfile& profile);

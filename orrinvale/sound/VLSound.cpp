@@ -40,10 +40,23 @@ VLSound::~VLSound() {
         mMixer.CloseAudio();
         mbSoundOn = false;
     }
+    if (mpSound == this) RemoveFatalExitHook(&VLSound::CloseForFatalExit);
     KXFile::CloseAllArchives();
     mpSourceManager.reset();
     mvecPendingSounds.clear();
     if (mpSound == this) mpSound = nullptr;
+}
+
+void VLSound::CloseForFatalExit() {
+    VLSound* sound = mpSound;
+    if (sound == nullptr || !sound->mbSoundOn) return;
+    VLMixer& mixer = sound->mMixer;
+    mixer.SetChannelFinished(nullptr);
+    mixer.HookMusicFinished(nullptr);
+    mixer.HaltChannel(-1);
+    mixer.HaltMusic();
+    mixer.CloseAudio();
+    sound->mbSoundOn = false;
 }
 
 bool VLSound::InitializeSoundEngine(std::string& cause) {
@@ -75,6 +88,7 @@ bool VLSound::InitializeSound(uint16_t device, bool b3DSound, std::string& cause
     }
     mMixer.AllocateChannels(kMixerChannels);
     mbSoundOn = true;
+    AddFatalExitHook(&VLSound::CloseForFatalExit);
     mulChannelCount = kMixerChannels;
     mb3DSound = false;
     marrayChannels.Destroy();

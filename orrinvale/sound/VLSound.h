@@ -57,7 +57,8 @@ public:
     explicit VLSound(VLMixer* mixer = nullptr);
     // With the device open: deletes every level source from the highest id down, stops the menu
     // music, halts every channel and waits until none plays, flushes the whole cache and closes
-    // the device. Then, in every case, closes the file archives.
+    // the device. Then, in every case, closes the file archives. A fatal report made while the
+    // device is open closes it before the process exits (CloseForFatalExit).
     ~VLSound() override;
     VLSound(const VLSound&) = delete;
     VLSound& operator=(const VLSound&) = delete;
@@ -273,6 +274,10 @@ public:
     std::vector<VLsoundInfo> mvecFxToPlay;
 
 private:
+    // The fatal-exit hook, held while the device is open: the instance's callbacks are taken from
+    // the mixer, every channel and the music halted and the device closed, so that the mixer's
+    // thread stops before the exit tears down what it calls into. Nothing is freed.
+    static void CloseForFatalExit();
     // The trampolines handed to the mixer.
     static void ChannelFinished(int channel);
     static void MusicFinished();

@@ -1,20 +1,26 @@
 // The real program played from the demo's input scripts, each run in a fresh copy of the game
 // folder. demo/input/win.txt, twice with one seed: the first start's new player, the demo mission
-// on Thornbury won, the outro and Exit. Each run ends with exit code 0 after the run's checkpoints
-// in their order; the frame after the hero's selection (the game's own screenshot, taken with the
-// print-screen key) is the golden picture; both runs leave the same "QuickSave" bytes; "Profiles"
-// holds the new player. demo/input/left-alone.txt: the mission left alone, before and after a
-// quick load, is neither won nor lost. demo/input/fight.txt: the hero seen, fought and beaten, and
-// the mission lost. CTest runs it headless on the dummy drivers and windowed under xvfb-run on
-// SDL's x11 driver: the child inherits the video driver of the test.
+// on Thornbury won, the camp left for the main menu and Exit; the frame after the hero's selection
+// (the game's own screenshot, taken with the print-screen key) is the golden picture; both runs
+// leave the same "QuickSave" bytes; "Profiles" holds the new player. demo/input/left-alone.txt: the
+// mission left alone, before and after a quick load, is neither won nor lost.
+// demo/input/campaign.txt: the campaign from Thornbury through the camp and its campaign map to the
+// raid on the tithe barn, won, the outro and the credits, each showing its words; every save it
+// leaves gives back the campaign of its mission. demo/input/fight.txt: the hero seen, fought and
+// beaten, and the mission lost. Each run ends with exit code 0 after the run's
+// checkpoints in their order. CTest runs it headless on the dummy drivers and windowed under
+// xvfb-run on SDL's x11 driver: the child inherits the video driver of the test.
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <string>
 #include <vector>
 
+#include "orrinvale/campaign/VLCampaign.h"
+#include "orrinvale/campaign/VLMission.h"
 #include "orrinvale/campaign/VLPlayerProfile.h"
 #include "orrinvale/campaign/VLPlayerProfileManager.h"
+#include "orrinvale/campaign/VLSaveGame.h"
 #include "tests/support/GoldenPicture.h"
 #include "tests/support/ProgramRun.h"
 #include "tests/support/SeedCorpus.h"
@@ -29,9 +35,30 @@ constexpr const char* kSeed = "95";
 
 using GameRun = zrtest::ProgramRun;
 
-// Copies the game folder into `folder` and plays the demo's script of that name in it.
-GameRun Play(const fs::path& folder, const std::string& name = "win.txt") {
-    return zrtest::PlayProgram(ZR_GAME_DIR, folder, zrtest::SourceTreePath("demo/input/" + name), kSeed);
+constexpr uint32_t Id(const char* name) {
+    return static_cast<uint32_t>(static_cast<uint8_t>(name[0])) | static_cast<uint32_t>(static_cast<uint8_t>(name[1])) << 8;
+}
+
+// Whether a screenshot of the run shows words or a picture: not one colour, with bright pixels
+// (a caption's), not a black screen.
+bool ShowsSomething(const fs::path& shot) {
+    KXPictureTarga picture;
+    if (!picture.LoadFromFile(shot.string()) || !picture.SetPixelFormat(KXPicturePixelRGB24)) return false;
+    const uint8_t* data = picture.GetDataPointer();
+    bool varied = false, bright = false;
+    for (uint32_t y = 0; y < picture.GetHeight(); ++y) {
+        const uint8_t* row = data + static_cast<size_t>(y) * picture.GetPitch();
+        for (uint32_t x = 0; x < picture.GetWidth() * 3u; ++x) {
+            varied = varied || row[x] != data[x % 3];
+            bright = bright || row[x] > 200;
+        }
+    }
+    return varied && bright;
+}
+
+// Copies the game folder into `folder` and plays the demo's input script `script` in it.
+GameRun Play(const fs::path& folder, const std::string& script = "win.txt") {
+    return zrtest::PlayProgram(ZR_GAME_DIR, folder, zrtest::SourceTreePath("demo/input/" + script), kSeed);
 }
 
 // The one file of that name under the folder.
@@ -50,7 +77,7 @@ TEST(EndToEnd, TheDemoIsWonFromItsInputScriptTheSameWayTwice) {
     ASSERT_EQ(first.mnCode, 0) << Tail(first.mstrLog);
     EXPECT_EQ(first.mvecCheckpoints,
               (std::vector<std::string>{"start-picture", "slides", "movie", "main-menu", "new-player", "mission",
-                                        "debriefing", "movie", "main-menu", "exit"}))
+                                        "debriefing", "mission", "main-menu", "exit"}))
         << Tail(first.mstrLog);
 
     // The frame after the selection: the map, the overlay, the portraits and the selection mark.
@@ -112,6 +139,57 @@ TEST(EndToEnd, TheDemoMissionLeftAloneIsNeitherWonNorLostBeforeAndAfterAQuickLoa
     for (size_t at = run.mstrLog.find("phase2..."); at != std::string::npos; at = run.mstrLog.find("phase2...", at + 1))
         ++loads;
     EXPECT_EQ(loads, 1u) << Tail(run.mstrLog);
+}
+
+TEST(EndToEnd, TheDemosCampaignLeadsThroughTheCampAndItsMapToTheEnd) {
+    const GameRun run = Play("campaign", "campaign.txt");
+    ASSERT_EQ(run.mnCode, 0) << Tail(run.mstrLog);
+    // Thornbury, the camp, the raid, each a mission; the outro after the raid's debriefing only.
+    EXPECT_EQ(run.mvecCheckpoints,
+              (std::vector<std::string>{"start-picture", "slides", "movie", "main-menu", "new-player", "mission",
+                                        "debriefing", "mission", "mission", "debriefing", "movie", "main-menu",
+                                        "exit"}))
+        << Tail(run.mstrLog);
+    // The outro shows the band's return with its words, the credits theirs.
+    EXPECT_TRUE(ShowsSomething(run.mFolder / "outro.tga"));
+    EXPECT_TRUE(ShowsSomething(run.mFolder / "credits.tga"));
+
+    const fs::path home = fs::current_path();
+    fs::current_path(run.mFolder);
+    VLPlayerProfileManager& profiles = VLPlayerProfileManager::mInstance;
+    profiles.Reset();
+    ASSERT_TRUE(profiles.Load());
+    VLPlayerProfile* player = profiles.GetActiveProfile();
+    ASSERT_NE(player, nullptr);
+    // Two missions won of the five the progression counts; the tithe taken.
+    EXPECT_EQ(player->GetProgression(), 40u);
+    {
+        VLCampaign campaign;
+        // Each save gives back the campaign as its mission started: the camp after Thornbury, the
+        // raid (its start, and the quick save with the tithe taken that was loaded back in play).
+        const struct {
+            const char* mpSave;
+            uint32_t mulMission;
+            int8_t mcPhase;
+        } saves[] = {{"Elmswold", Id("E0"), 1}, {"Restart", Id("A1"), 1}, {"QuickSave", Id("A1"), 1}};
+        for (const auto& expected : saves) {
+            SCOPED_TRACE(expected.mpSave);
+            const VLSaveGame* save = player->GetSaveGame(std::string(expected.mpSave));
+            ASSERT_NE(save, nullptr);
+            EXPECT_EQ(save->GetMissionID(), expected.mulMission);
+            campaign.Reset();
+            ASSERT_TRUE(campaign.LoadFromSaveGame(save));
+            EXPECT_EQ(campaign.GetARES(), expected.mcPhase);
+            ASSERT_NE(campaign.GetCurrentMission(), nullptr);
+            EXPECT_EQ(campaign.GetCurrentMission()->GetMissionId(), expected.mulMission);
+            // Thornbury is won in every one of them.
+            const VLMission* thornbury = campaign.GetMission(Id("T1"));
+            ASSERT_NE(thornbury, nullptr);
+            EXPECT_EQ(thornbury->mulState, VLMission::Won);
+        }
+    }
+    profiles.Reset();
+    fs::current_path(home);
 }
 
 // Seen by the watchmen by the well, the hero is set on and left to them: their blows take his life

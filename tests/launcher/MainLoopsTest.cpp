@@ -145,8 +145,14 @@ protected:
         EXPECT_EQ(save->GetMissionID(), mission);
         return save;
     }
-    // The campaign's phase set as the final mission's win sets it.
+    // The demo's campaign played as the player plays it, each game by its mission: Thornbury and
+    // the raid on the tithe barn won (the raid, the final mission, sets phase 9), the raid chosen
+    // at the camp.
     static VLMainLoops::GameOutcome WinFinal(VLCampaign& campaign, VLMission* mission) {
+        if (mission == &campaign.GetMissions().front()) {
+            campaign.SelectNextMission(campaign.GetMission(kTitheBarn));
+            return {VLGame::kResultNextMission, {}};
+        }
         campaign.SetMissionDone(true, mission);
         return {VLGame::kResultWon, {}};
     }
@@ -232,7 +238,13 @@ TEST_F(MainLoopsTest, AWonFinalMissionPlaysTheOutroAndSixRelicsLeadBackToTheMenu
     Loops().mGame = [this](VLMission* mission, size_t) { return WinFinal(Campaign(), mission); };
     Loops().Run();
 
-    EXPECT_EQ(Loops().mvecSteps, (std::vector<std::string>{"menu", "game", "outro", "menu"}));
+    // Thornbury, the camp, the raid, then the outro.
+    EXPECT_EQ(Loops().mvecSteps, (std::vector<std::string>{"menu", "game", "game", "game", "outro", "menu"}));
+    ASSERT_EQ(Loops().mvecPlayed.size(), 3u);
+    EXPECT_EQ(Loops().mvecPlayed[0].mpMission->GetMissionId(), kThornbury);
+    EXPECT_EQ(Loops().mvecPlayed[1].mpMission, &Campaign().GetMissions().front());
+    EXPECT_EQ(Loops().mvecPlayed[1].mcPhase, 1);
+    EXPECT_EQ(Loops().mvecPlayed[2].mpMission->GetMissionId(), kTitheBarn);
     EXPECT_EQ(Loops().mcPhaseAtOutro, 9);
     EXPECT_EQ(Campaign().GetARES(), 10);
 }
@@ -240,6 +252,7 @@ TEST_F(MainLoopsTest, AWonFinalMissionPlaysTheOutroAndSixRelicsLeadBackToTheMenu
 TEST_F(MainLoopsTest, SevenRelicsForceTheBonusMissionWithEveryVIP) {
     Loops().mdequeMenu = {{VLMenuIntro::kStart, nullptr}};
     Loops().mGame = [this](VLMission* mission, size_t game) {
+        if (game == 1 || game == 2) return WinFinal(Campaign(), mission);
         if (game > 0) return VLMainLoops::GameOutcome{VLGame::kResultWon, {}};
         // The start reset the campaign: the first mission brings companions, VIPs and a peasant,
         // and the relics.
@@ -254,21 +267,22 @@ TEST_F(MainLoopsTest, SevenRelicsForceTheBonusMissionWithEveryVIP) {
     };
     Loops().Run();
 
-    EXPECT_EQ(Loops().mvecSteps, (std::vector<std::string>{"menu", "game", "outro", "game", "menu"}));
-    ASSERT_EQ(Loops().mvecPlayed.size(), 2u);
-    VLMission* bonus = Loops().mvecPlayed[1].mpMission;
+    EXPECT_EQ(Loops().mvecSteps,
+              (std::vector<std::string>{"menu", "game", "game", "game", "outro", "game", "menu"}));
+    ASSERT_EQ(Loops().mvecPlayed.size(), 4u);
+    VLMission* bonus = Loops().mvecPlayed[3].mpMission;
     ASSERT_NE(bonus, nullptr);
     ASSERT_NE(bonus->mpProfile, nullptr);
     EXPECT_EQ(bonus->mpProfile->mstrMissionName, "ElmswoldOutro");
     EXPECT_EQ(bonus->mpProfile->mstrLevelName, "Elmswold");
     // The demo's tables list it: no mission was made for it.
     EXPECT_EQ(Campaign().GetMissions().size(), 6u);
-    EXPECT_EQ(Loops().mvecPlayed[1].mcPhase, 11);
+    EXPECT_EQ(Loops().mvecPlayed[3].mcPhase, 11);
     std::vector<VLPCDescription*> vips;
     for (VLPCDescription* member : Campaign().GetGang()) {
         if (member->mpProfile->mbVIP) vips.push_back(member);
     }
-    EXPECT_EQ(Loops().mvecPlayed[1].mvecTeam, vips);
+    EXPECT_EQ(Loops().mvecPlayed[3].mvecTeam, vips);
     EXPECT_LT(vips.size(), Campaign().GetGang().size());
     // Past phase 9 a finished mission leads back to the menu.
     EXPECT_EQ(Campaign().GetARES(), 11);
@@ -282,7 +296,7 @@ TEST_F(MainLoopsTest, TheOutroNeedsTheSoundButThePhaseMovesOnWithout) {
         return WinFinal(Campaign(), mission);
     };
     Loops().Run();
-    EXPECT_EQ(Loops().mvecSteps, (std::vector<std::string>{"menu", "game", "menu"}));
+    EXPECT_EQ(Loops().mvecSteps, (std::vector<std::string>{"menu", "game", "game", "game", "menu"}));
     EXPECT_EQ(Campaign().GetARES(), 10);
 }
 

@@ -3,7 +3,8 @@
 // the build's game folder, headless, and converts the screenshots into PNG files of a folder of
 // this test's own. The run ends with exit code 0; each picture is a valid PNG of the screen's
 // size; the start picture is no blank screen; the mission's picture is neither the main menu's,
-// the mission-state window's nor the debriefing's.
+// the mission-state window's nor the debriefing's; the camp is neither the mission nor its
+// campaign map.
 #include <gtest/gtest.h>
 
 #include <sys/wait.h>
@@ -34,7 +35,9 @@ TEST(Pictures, TheCommandTakesEveryPictureAsAPNGOfTheScreen) {
                                                                         {"main-menu", {800, 600}},
                                                                         {"mission", {800, 600}},
                                                                         {"mission-state", {800, 600}},
-                                                                        {"debriefing", {800, 600}}};
+                                                                        {"debriefing", {800, 600}},
+                                                                        {"camp", {800, 600}},
+                                                                        {"campaign-map", {800, 600}}};
     std::map<std::string, zrtest::PngPicture> pictures;
     for (const auto& [name, size] : sizes) {
         SCOPED_TRACE(name);
@@ -53,6 +56,8 @@ TEST(Pictures, TheCommandTakesEveryPictureAsAPNGOfTheScreen) {
     EXPECT_FALSE(pictures["mission"].mvecRGB == pictures["main-menu"].mvecRGB);
     EXPECT_FALSE(pictures["mission"].mvecRGB == pictures["debriefing"].mvecRGB);
     EXPECT_FALSE(pictures["mission"].mvecRGB == pictures["mission-state"].mvecRGB);
+    EXPECT_FALSE(pictures["camp"].mvecRGB == pictures["mission"].mvecRGB);
+    EXPECT_FALSE(pictures["camp"].mvecRGB == pictures["campaign-map"].mvecRGB);
 }
 
 }  // namespace

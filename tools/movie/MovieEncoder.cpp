@@ -13,6 +13,9 @@
 #include <iostream>
 #include <memory>
 
+#include "tools/ManifestText.h"
+#include "zozorev/render/KXPicture.h"
+
 namespace {
 
 constexpr int kVideoSerial = 1;
@@ -64,9 +67,42 @@ struct FramePlanes {
         }
     }
 
+    // The still picture (RGB bytes, width x height, at the planes' top left; the padding black) at
+    // a brightness from 0 (black) to 256 (as drawn), in the studio range of BT.601.
+    void PaintStill(const std::vector<uint8_t>& rgb, uint32_t width, uint32_t height, uint32_t level) {
+        const auto sample = [&](uint32_t x, uint32_t y, int channel) -> int32_t {
+            if (x >= width || y >= height) return 0;
+            return static_cast<int32_t>(rgb[(static_cast<size_t>(y) * width + x) * 3 + channel] * level / 256);
+        };
+        th_img_plane& luma = mBuffer[0];
+        for (int y = 0; y < luma.height; ++y) {
+            for (int x = 0; x < luma.width; ++x) {
+                const int32_t r = sample(x, y, 0), g = sample(x, y, 1), b = sample(x, y, 2);
+                luma.data[y * luma.stride + x] = static_cast<uint8_t>(16 + (66 * r + 129 * g + 25 * b + 128) / 256);
+            }
+        }
+        for (int y = 0; y < mBuffer[1].height; ++y) {
+            for (int x = 0; x < mBuffer[1].width; ++x) {
+                const int32_t r = sample(2 * x, 2 * y, 0), g = sample(2 * x, 2 * y, 1), b = sample(2 * x, 2 * y, 2);
+                mBuffer[1].data[y * mBuffer[1].stride + x] =
+                    static_cast<uint8_t>(128 + (-38 * r - 74 * g + 112 * b + 128) / 256);
+                mBuffer[2].data[y * mBuffer[2].stride + x] =
+                    static_cast<uint8_t>(128 + (112 * r - 94 * g - 18 * b + 128) / 256);
+            }
+        }
+    }
+
     std::vector<uint8_t> mY, mCb, mCr;
     th_ycbcr_buffer mBuffer;
 };
+
+// The brightness of a still picture's frame, 0 to 256: rising over the first `fade` frames and
+// falling over the last ones.
+uint32_t FadeLevel(uint64_t frame, uint64_t frames, uint64_t fade) {
+    if (fade == 0) return 256;
+    const uint64_t distance = std::min(frame + 1, frames - frame);
+    return static_cast<uint32_t>(std::min<uint64_t>(256, distance * 256 / fade));
+}
 
 }  // namespace
 
@@ -115,8 +151,20 @@ bool MovieEncoder::EncodeVideo(Pages& headers, Pages& data) {
     FramePlanes planes(frameWidth, frameHeight);
     th_enc_ctx* context = encoder.get();
     const auto timeOf = [context](ogg_int64_t granule) { return th_granule_time(context, granule); };
+    const bool still = !mSettings.mvecPicture.empty();
+    if (still && mSettings.mvecPicture.size() != static_cast<size_t>(mSettings.muWidth) * mSettings.muHeight * 3) {
+        ogg_stream_clear(&stream);
+        return Fail("The still picture is not of the movie's size");
+    }
+    // A second of fading at each end, or a third of a shorter movie.
+    const uint64_t second = std::max<uint64_t>(1, mSettings.mulFpsNumerator / std::max<uint32_t>(1, mSettings.mulFpsDenominator));
+    const uint64_t fade = std::min(second, frames / 3);
     for (uint64_t frame = 0; frame < frames; ++frame) {
-        planes.Paint(static_cast<uint32_t>(frame));
+        if (still) {
+            planes.PaintStill(mSettings.mvecPicture, mSettings.muWidth, mSettings.muHeight, FadeLevel(frame, frames, fade));
+        } else {
+            planes.Paint(static_cast<uint32_t>(frame));
+        }
         if (th_encode_ycbcr_in(context, planes.mBuffer) != 0) {
             ogg_stream_clear(&stream);
             return Fail("The Theora encoder refused a frame");
@@ -243,12 +291,37 @@ uint32_t ParseCount(const char* text, uint32_t largest) {
     return end != text && *end == '\0' && value >= 1 && value <= largest ? static_cast<uint32_t>(value) : 0;
 }
 
+// The still picture of the movie from a manifest picture of the movie's size; false with the
+// reason.
+bool ReadStill(const std::string& source, MovieEncoder::Settings& settings, std::string& error) {
+    std::unique_ptr<KXPicture> picture;
+    try {
+        picture = LoadManifestPicture(source, "");
+    } catch (const ManifestError& failure) {
+        error = failure.mstrReason;
+        return false;
+    }
+    if (picture->GetWidth() != settings.muWidth || picture->GetHeight() != settings.muHeight ||
+        !picture->SetPixelFormat(KXPicturePixelRGB24)) {
+        error = source + " is not a " + std::to_string(settings.muWidth) + " x " + std::to_string(settings.muHeight) +
+                " picture";
+        return false;
+    }
+    const size_t row = static_cast<size_t>(settings.muWidth) * 3;
+    settings.mvecPicture.clear();
+    for (uint32_t y = 0; y < settings.muHeight; ++y) {
+        const uint8_t* line = picture->GetDataPointer() + static_cast<size_t>(y) * picture->GetPitch();
+        settings.mvecPicture.insert(settings.mvecPicture.end(), line, line + row);
+    }
+    return true;
+}
+
 }  // namespace
 
 int MovieEncoderMain(int argc, char** argv) {
     const char* const usage =
         "usage: moviemake <output.ogg> <width> <height> <milliseconds> [--fps N] [--tone HZ] [--no-sound] "
-        "[--no-video] [--split-headers]\n";
+        "[--no-video] [--split-headers] [--picture <manifest picture>]\n";
     if (argc < 5) {
         std::cerr << usage;
         return 2;
@@ -272,6 +345,12 @@ int MovieEncoderMain(int argc, char** argv) {
             settings.mbVideo = false;
         } else if (std::strcmp(argv[i], "--split-headers") == 0) {
             settings.mbSplitHeaders = true;
+        } else if (std::strcmp(argv[i], "--picture") == 0 && bHasValue) {
+            std::string error;
+            if (!ReadStill(argv[++i], settings, error)) {
+                std::cerr << "moviemake: " << error << "\n";
+                return 1;
+            }
         } else {
             bValid = false;
         }

@@ -1,6 +1,6 @@
 // Encodes short Ogg movies, Theora video and Vorbis sound, from synthesised pictures (colour
-// bands that move from frame to frame) and tones, for the game's cinematics and the player's
-// tests.
+// bands that move from frame to frame, or a still picture that fades in and out) and tones, for
+// the game's cinematics and the player's tests.
 //
 // The file is laid out as players expect it: the first page of each stream (Theora, then Vorbis),
 // then the pages holding the rest of both streams' headers, then the data pages of both streams
@@ -29,6 +29,10 @@ public:
         float mfTone = 440.0f;
         // Each header packet after the first of its stream on a page of its own.
         bool mbSplitHeaders = false;
+        // A still picture shown in place of the bands, fading in from black over the first second
+        // and out over the last (over the first and last third of a shorter movie): red, green and
+        // blue bytes a pixel, row after row, of the movie's size; empty for the bands.
+        std::vector<uint8_t> mvecPicture;
     };
 
     // Where the parts of the last file end, in bytes from its start.
@@ -67,6 +71,7 @@ private:
 
 // The command line of the moviemake tool:
 // moviemake <output.ogg> <width> <height> <milliseconds> [--fps N] [--tone HZ] [--no-sound]
-//           [--no-video] [--split-headers]
+//           [--no-video] [--split-headers] [--picture <manifest picture>]
+// The picture (a file, "compose:<file>" ..., tools/ManifestText.h) must have the movie's size.
 // Answers 0, 1 when the movie cannot be made, 2 for a wrong command line.
 int MovieEncoderMain(int argc, char** argv);

@@ -19,6 +19,19 @@ namespace {
 KXTerminationCallback pTerminationCallback = nullptr;
 bool TerminationCallbackCalled = false;
 
+// The fatal-exit hooks in the order they were added; a fixed table, usable at any time.
+constexpr int kMostFatalExitHooks = 8;
+KXFatalExitHook FatalExitHooks[kMostFatalExitHooks] = {};
+int FatalExitHookCount = 0;
+
+// Runs the hooks newest first, each taken out before it runs.
+void RunFatalExitHooks() {
+    while (FatalExitHookCount > 0) {
+        const KXFatalExitHook hook = FatalExitHooks[--FatalExitHookCount];
+        hook();
+    }
+}
+
 // Reached through a function so that it exists before the release log, built with the static
 // objects, asks for it.
 std::string& AppPathCache() {
@@ -77,6 +90,7 @@ void KXError(bool bFatal, const char* file, int32_t line, const char* format, ..
 
     const std::string crashFile = ChooseCrashFileName();
     HDU::HercPrintf("Writing error information to %s", crashFile.c_str());
+    MySaver.NoteReport(file, line, message);
     MySaver.Save(crashFile.c_str());
 
     if (!TerminationCallbackCalled) {
@@ -84,10 +98,28 @@ void KXError(bool bFatal, const char* file, int32_t line, const char* format, ..
         TerminationCallbackCalled = true;
         if (pTerminationCallback != nullptr) pTerminationCallback(file, line, format);
     }
+    RunFatalExitHooks();
     std::exit(-1);
 }
 
 void SetTerminationCallback(KXTerminationCallback callback) { pTerminationCallback = callback; }
+
+void AddFatalExitHook(KXFatalExitHook hook) {
+    if (hook == nullptr || FatalExitHookCount == kMostFatalExitHooks) return;
+    for (int i = 0; i < FatalExitHookCount; ++i) {
+        if (FatalExitHooks[i] == hook) return;
+    }
+    FatalExitHooks[FatalExitHookCount++] = hook;
+}
+
+void RemoveFatalExitHook(KXFatalExitHook hook) {
+    for (int i = 0; i < FatalExitHookCount; ++i) {
+        if (FatalExitHooks[i] != hook) continue;
+        for (int j = i + 1; j < FatalExitHookCount; ++j) FatalExitHooks[j - 1] = FatalExitHooks[j];
+        --FatalExitHookCount;
+        return;
+    }
+}
 
 std::string GetAppPath() {
     std::string& cache = AppPathCache();
@@ -122,6 +154,7 @@ void Reset() {
     gReportListener = nullptr;
     pTerminationCallback = nullptr;
     TerminationCallbackCalled = false;
+    FatalExitHookCount = 0;
     AppPathCache().clear();
 }
 

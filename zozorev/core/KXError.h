@@ -1,9 +1,11 @@
 // The one failure channel of the system, the two logs and the crash-context saver.
 //
 // KXError reports a failure. A fatal report writes a banner and the message into both logs,
-// announces a crash file name in the working folder, gives the termination callback one call
-// and ends the process with -1 (exit status 255); inside a KXRefusedReports scope it is thrown
-// to the read that asked instead (below). A non-fatal report only flushes the release log.
+// writes the crash file it announces in the working folder (the report and the saver's extra
+// record), gives the termination callback one call, runs the fatal-exit hooks (which close what
+// must not outlive the process, such as the audio device) and ends the process with -1 (exit
+// status 255); inside a KXRefusedReports scope it is thrown to the read that asked instead
+// (below). A non-fatal report only flushes the release log.
 //
 // The logs are opened by static objects before main runs, so they stay relative to the working
 // folder at launch: the debug log "zozorev.log" (plain text, appended) and the release log
@@ -24,6 +26,14 @@ void KXError(bool bFatal, const char* file, int32_t line, const char* format, ..
 
 // The callback a fatal report calls once, with the report's file, line and unformatted format.
 void SetTerminationCallback(KXTerminationCallback callback);
+
+// What a fatal report closes before the process exits, newest first, after the termination
+// callback: what would go on running while the exit tears the program down, such as the audio
+// device, whose thread calls back into the program. Each hook runs at most once (a fatal report
+// made inside a hook skips it); adding one already there changes nothing. At most 8 are held.
+using KXFatalExitHook = void (*)();
+void AddFatalExitHook(KXFatalExitHook hook);
+void RemoveFatalExitHook(KXFatalExitHook hook);
 
 // The working folder as read at the first call (at start-up); "." when it cannot be read
 // into 256 bytes.
@@ -89,9 +99,12 @@ struct KXStackSaverExtra {
     int32_t mValue[SlotCount];
 };
 
-// The crash-context saver. Saving and restoring record nothing on this platform.
+// The crash-context saver. Save writes the crash context as text into the named file: the fatal
+// report being made (NoteReport), then each slot of the registered extra record that holds
+// something. Restoring and the Ex forms record nothing on this platform.
 class KXStackSaver {
 public:
+    // 1 when the file was written, 0 when it cannot be made.
     int32_t Save(const char* file);
     int32_t SaveEx(FILE*, uint32_t, uint32_t, uint32_t, uint32_t, void*, char*, uint32_t*);
     int32_t Restore(const char* file);
@@ -107,8 +120,12 @@ public:
     void SetExtraValue(int32_t index, int32_t value);
     void SetExtraString(int32_t index, const char* text);
 
+    // The report the next Save writes: its source, line and formatted message.
+    void NoteReport(const char* source, int32_t line, const char* message);
+
 private:
     KXStackSaverExtra* mpExtra = nullptr;
+    std::string mstrReport;
 };
 
 // The static objects, built in this order before main.
@@ -157,7 +174,8 @@ public:
 
 // Test seams. Tests run in a fresh working folder each, after the static objects opened the logs.
 namespace KXErrorTesting {
-// Forgets the termination callback, whether it was called, and the cached application path.
+// Forgets the termination callback, whether it was called, the fatal-exit hooks and the cached
+// application path.
 void Reset();
 // Reset(), then reopens both logs in the current working folder (the release log needs the
 // folder "Data/Configuration" to exist there).

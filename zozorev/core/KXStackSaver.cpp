@@ -1,10 +1,33 @@
 #include "zozorev/core/KXError.h"
 
+#include <cstdio>
 #include <cstring>
 
 KXStackSaverExtra::KXStackSaverExtra() : mText{}, mValue{} {}
 
-int32_t KXStackSaver::Save(const char*) { return 1; }
+int32_t KXStackSaver::Save(const char* file) {
+    FILE* out = file != nullptr ? std::fopen(file, "w") : nullptr;
+    if (out == nullptr) return 0;
+    std::fputs(mstrReport.c_str(), out);
+    if (mpExtra != nullptr) {
+        for (int32_t index = 0; index < KXStackSaverExtra::SlotCount; ++index) {
+            const char* text = mpExtra->mText[index];
+            if (text[0] == '\0' && mpExtra->mValue[index] == 0) continue;
+            std::fprintf(out, "Extra %li: %li \"%s\"\n", static_cast<long>(index),
+                         static_cast<long>(mpExtra->mValue[index]), text);
+        }
+    }
+    return std::fclose(out) == 0 ? 1 : 0;
+}
+
+void KXStackSaver::NoteReport(const char* source, int32_t line, const char* message) {
+    char heading[512];
+    std::snprintf(heading, sizeof heading, "Fatal Exception in File %s, Line %li:\n", source != nullptr ? source : "",
+                  static_cast<long>(line));
+    mstrReport = heading;
+    mstrReport += message != nullptr ? message : "";
+    mstrReport += '\n';
+}
 
 int32_t KXStackSaver::SaveEx(FILE*, uint32_t, uint32_t, uint32_t, uint32_t, void*, char*, uint32_t*) { return 1; }
 

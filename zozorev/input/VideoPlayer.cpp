@@ -35,6 +35,37 @@ void CopyPlane(uint8_t* destination, int32_t pitch, const uint8_t* source, int32
     }
 }
 
+// The frame, of `width` x `height` from (x, y) of the decoded picture, into the screen surface at
+// the destination's corner.
+void CopyFrameToScreen(const yuv_buffer& yuv, uint32_t x, uint32_t y, int32_t width, int32_t height,
+                       const SDL_Rect& destination) {
+    // The overlay may be drawn apart from the screen surface (over it, as the display is shown):
+    // the frame goes into the surface too, so that what the screen holds (a screenshot, a menu's
+    // copy of the screen) is the picture shown. A 5-6-5 screen only, the game's.
+    SDL_Surface* screen = SDL_GetVideoSurface();
+    if (screen == nullptr || screen->format->BitsPerPixel != 16 || screen->format->Gmask != 0x07e0) return;
+    if (SDL_MUSTLOCK(screen) && SDL_LockSurface(screen) < 0) return;
+    for (int32_t row = 0; row < height; ++row) {
+        const int32_t line = destination.y + row;
+        if (line < 0 || line >= screen->h) continue;
+        auto* out = reinterpret_cast<uint16_t*>(static_cast<uint8_t*>(screen->pixels) + static_cast<ptrdiff_t>(line) * screen->pitch);
+        const uint8_t* luma = yuv.y + static_cast<ptrdiff_t>(y + row) * yuv.y_stride + x;
+        const ptrdiff_t chroma = static_cast<ptrdiff_t>((y + row) / 2) * yuv.uv_stride + x / 2;
+        for (int32_t column = 0; column < width; ++column) {
+            const int32_t at = destination.x + column;
+            if (at < 0 || at >= screen->w) continue;
+            // BT.601, studio range.
+            const int32_t c = 298 * (luma[column] - 16);
+            const int32_t d = yuv.u[chroma + column / 2] - 128, e = yuv.v[chroma + column / 2] - 128;
+            const int32_t r = std::clamp((c + 409 * e + 128) >> 8, 0, 255);
+            const int32_t g = std::clamp((c - 100 * d - 208 * e + 128) >> 8, 0, 255);
+            const int32_t b = std::clamp((c + 516 * d + 128) >> 8, 0, 255);
+            out[at] = static_cast<uint16_t>((r >> 3) << 11 | (g >> 2) << 5 | b >> 3);
+        }
+    }
+    if (SDL_MUSTLOCK(screen)) SDL_UnlockSurface(screen);
+}
+
 }  // namespace
 
 VideoPlayer::VideoPlayer(const std::string& name) {
@@ -285,6 +316,7 @@ void VideoPlayer::video_write() {
     CopyPlane(mpOverlay->pixels[2], mpOverlay->pitches[2], yuv.u + chroma, yuv.uv_stride, width / 2, height / 2);
     SDL_UnlockYUVOverlay(mpOverlay);
     SDL_DisplayYUVOverlay(mpOverlay, &mDestination);
+    CopyFrameToScreen(yuv, x, y, width, height, mDestination);
     mbShown = true;
     ++mStatistics.mulFramesShown;
 }

@@ -9,6 +9,7 @@
 
 #include "tests/orrinvale/campaign/CampaignFixture.h"
 #include "tests/support/FatalReport.h"
+#include "zozorev/core/KXFile.h"
 
 namespace campaigntest {
 namespace {
@@ -74,6 +75,34 @@ TEST_F(GangTest, TheMissionTeamKeepsEachMemberOnceAndStartsOverWithTheFirst) {
     EXPECT_EQ(Campaign().GetMissionTeam(), (std::vector<VLPCDescription*>{Hero(), lady}));
     Campaign().ResetMissionTeam();
     EXPECT_TRUE(Campaign().GetMissionTeam().empty());
+}
+
+// A campaign read over a running mission (the console's CAMPAIGN command) retires the
+// descriptions it replaces, which the mission's characters still hold. One that joins the gang
+// (a script adding its character) or the characters again is owned once, and the campaign's end
+// (the fixture's) deletes every description once.
+TEST_F(GangTest, ARetiredDescriptionThatJoinsAgainIsOwnedOnce) {
+    VLPCDescription* farmer = Join(*mpFarmer);
+    VLPCDescription* hero = Hero();
+    VLCampaignInterface::mpInstance = &Campaign();
+    VLProfileManager::mpInstance = &Campaign().mProfiles;
+    for (const int32_t mode : {KXFile::ModeCreate, KXFile::ModeRead}) {
+        KXFile file("campaign", mode);
+        file.SetStreamVersion(VLCampaign::kStreamVersion);
+        ASSERT_TRUE(Campaign().Serialize(file));
+    }
+    const std::vector<VLPCDescription*>& retired = Campaign().GetRetiredCharacters();
+    const std::vector<VLPCDescription*>& characters = Campaign().GetCharacters();
+    ASSERT_EQ(retired, (std::vector<VLPCDescription*>{hero, farmer}));
+    ASSERT_EQ(characters.size(), 2u);
+
+    Campaign().AddToGang(farmer);
+    Campaign().AddToCharacters(hero);
+    Campaign().AddToCharacters(hero);
+    EXPECT_TRUE(retired.empty());
+    EXPECT_EQ(std::count(characters.begin(), characters.end(), farmer), 1);
+    EXPECT_EQ(std::count(characters.begin(), characters.end(), hero), 1);
+    EXPECT_EQ(characters.size(), 4u);
 }
 
 TEST_F(GangTest, GangMembersLeaveForTheReservesAndStayCharacters) {

@@ -45,7 +45,7 @@ TEST_F(CampaignStateTest, ANewCampaignOverTheDemoTablesStartsWithThornbury) {
     EXPECT_EQ(VLCampaign::GetInstance(), mpCampaign.get());
     EXPECT_EQ(VLProfileManager::GetInstance(), &Campaign().mProfiles);
 
-    // Only the rescue at Thornbury is open: it is played at once, and winning it ends the campaign.
+    // Only the rescue at Thornbury is open: it is played at once, and winning it opens phase 1.
     VLMission* first = Campaign().DetermineNextMission();
     EXPECT_EQ(Campaign().GetMissionIdentifier(first), "T1");
     EXPECT_EQ(Campaign().GetProtoLevelName(first), "Thornbury");
@@ -53,14 +53,52 @@ TEST_F(CampaignStateTest, ANewCampaignOverTheDemoTablesStartsWithThornbury) {
     EXPECT_EQ(Campaign().GetCurrentMissionType(), 2u);
     EXPECT_EQ(Campaign().GetCurrentMissionNewPeasantsMax(), 2u);
     Campaign().SetMissionDone(true, nullptr);
-    EXPECT_EQ(Campaign().GetARES(), 9);
-    // Then the sheriff's ransom alone, which is chosen on the campaign map: back to the camp.
+    EXPECT_EQ(Campaign().GetARES(), 1);
+    // Then the raid on the tithe barn alone, on Thornbury's level with its own mission file, which
+    // is chosen on the campaign map: back to the camp.
     EXPECT_EQ(Campaign().DetermineNextMission(), &Campaign().GetMissions().front());
     ASSERT_EQ(Campaign().GetAccessibleMissions().size(), 1u);
-    EXPECT_EQ(Campaign().GetMissionIdentifier(Campaign().GetAccessibleMissions()[0]), "P1");
+    VLMission* raid = Campaign().GetAccessibleMissions()[0];
+    EXPECT_EQ(Campaign().GetMissionIdentifier(raid), "A1");
+    EXPECT_EQ(Campaign().GetProtoLevelName(raid), "Thornbury");
+    EXPECT_EQ(Campaign().GetMissionFileName(raid), "TitheBarn");
     EXPECT_TRUE(Campaign().IsCurrentMissionCamp());
     EXPECT_TRUE(Campaign().IsCurrentMissionFirst());
     EXPECT_EQ(Campaign().GetCurrentMissionLocation(), 8u);
+}
+
+TEST_F(CampaignStateTest, TheDemosMissionsLostAreOfferedAgainAndTheRaidWonEndsTheCampaign) {
+    zrtest::WriteDemoTables("Tables");
+    zrtest::GlobalOptionsDouble options;
+    options.mstrConfigurationPath = "Tables";
+    zrtest::Installed<VLGlobalOptionsInterface> installed{&options};
+    mpRecords.reset();
+    mpCampaign.reset();
+    zrtest::ReportLog reports;
+    mpCampaign = std::make_unique<VLCampaign>();
+
+    // Thornbury lost: played again at once, the phase unchanged.
+    VLMission* thornbury = Campaign().DetermineNextMission();
+    ASSERT_EQ(Campaign().GetMissionIdentifier(thornbury), "T1");
+    Campaign().SetMissionDone(false, nullptr);
+    EXPECT_EQ(Campaign().GetARES(), -1);
+    EXPECT_EQ(Campaign().DetermineNextMission(), thornbury);
+    Campaign().SetMissionDone(true, nullptr);
+
+    // The raid chosen at the camp and lost: the camp again, the raid offered again.
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        SCOPED_TRACE(attempt);
+        ASSERT_TRUE(Campaign().DetermineNextMission() == &Campaign().GetMissions().front());
+        ASSERT_EQ(Campaign().GetAccessibleMissions().size(), 1u);
+        VLMission* raid = Campaign().GetAccessibleMissions()[0];
+        ASSERT_EQ(Campaign().GetMissionIdentifier(raid), "A1");
+        Campaign().SelectNextMission(raid);
+        ASSERT_EQ(Campaign().DetermineNextMission(), raid);
+        Campaign().SetMissionDone(attempt == 1, nullptr);
+        EXPECT_EQ(Campaign().GetARES(), attempt == 1 ? 9 : 1);
+    }
+    // Won, it is the final mission: phase 9, which the main loop follows with the outro.
+    EXPECT_EQ(Campaign().GetMission(Id("A1"))->mulState, VLMission::Won);
 }
 
 TEST_F(CampaignStateTest, AResetStartsOverFromAPlayedCampaign) {

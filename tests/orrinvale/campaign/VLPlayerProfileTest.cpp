@@ -20,6 +20,8 @@
 #include "tests/support/ServiceDoubles.h"
 #include "zozorev/core/KXError.h"
 #include "zozorev/core/KXFile.h"
+#include "zozorev/core/MD5.h"
+#include "zozorev/core/Toolbox.h"
 
 namespace {
 
@@ -96,25 +98,42 @@ TEST_F(PlayerProfileTest, TheDifficultyIsStoredMostSignificantByteFirst) {
     EXPECT_EQ(Manager().GetActiveProfile()->GetDifficultyLevel(), VLPlayerProfile::Hard);
 }
 
-// A file of two profiles, the second active, changed at one place: what loads.
-TEST_F(PlayerProfileTest, ForeignOrEmptyFilesGiveWayToTheDefaultProfile) {
+// A file of two profiles, the second active, changed at one place or cut: what loads. A foreign or
+// damaged file is reported, kept beside as it was, and the default profile takes over at once,
+// with the first id whose folder is free: the kept players' folders and save games stay.
+TEST_F(PlayerProfileTest, ForeignOrDamagedOrEmptyFilesGiveWayToTheDefaultProfile) {
     struct Case {
         const char* name;
         size_t offset;  // from the start, or from the end when `fromEnd`
         bool fromEnd;
         std::vector<char> bytes;
+        const char* tag;  // a class tag to change (its first occurrence)
+        int32_t kept;     // the bytes kept: that many when positive, all but that many when negative; 0: all
         std::vector<std::wstring> names;
         int32_t active;
-        const char* warning;
+        const char* warning;  // the first report, when it is known
     };
+    const char* const kForeign = "Warning : invalid profile archive file. Recreating the archive.";
+    const char* const kVersion = "Warning : invalid profile archive version. Recreating the archive.";
     const std::vector<Case> cases = {
-        {"as written", 0, false, {}, {L"Ann", L"Bert"}, 1, nullptr},
-        {"magic", 0, false, {'A', 'B', 'C', 'D'}, {L"Orrin"}, 0, "Warning : invalid profile archive file. Recreating the archive."},
-        {"version 5", 4, false, {5}, {L"Orrin"}, 0, "Warning : invalid profile archive version. Recreating the archive."},
-        {"active -1", 4, true, {'\xFF', '\xFF', '\xFF', '\xFF'}, {L"Ann", L"Bert"}, -1, nullptr},
-        {"active past the list", 4, true, {7}, {L"Ann", L"Bert"}, -1, nullptr},
+        {"as written", 0, false, {}, nullptr, 0, {L"Ann", L"Bert"}, 1, nullptr},
+        {"active -1", 4, true, {'\xFF', '\xFF', '\xFF', '\xFF'}, nullptr, 0, {L"Ann", L"Bert"}, -1, nullptr},
+        {"active past the list", 4, true, {7}, nullptr, 0, {L"Ann", L"Bert"}, -1, nullptr},
+        {"magic", 0, false, {'A', 'B', 'C', 'D'}, nullptr, 0, {L"Orrin"}, 0, kForeign},
+        {"version 5", 4, false, {5}, nullptr, 0, {L"Orrin"}, 0, kVersion},
+        {"cut in the magic", 0, false, {}, nullptr, 3, {L"Orrin"}, 0, kForeign},
+        {"cut in the counts", 0, false, {}, nullptr, 13, {L"Orrin"}, 0, nullptr},
+        {"cut in the first record", 0, false, {}, nullptr, 60, {L"Orrin"}, 0, nullptr},
+        {"no active index", 0, false, {}, nullptr, -4, {L"Orrin"}, 0, nullptr},
+        {"the profile's tag", 0, false, {}, "VLPlayerProfile", 0, {L"Orrin"}, 0,
+         "Digital signature of readed stream is not valid (VLPlayerProfile)"},
+        {"the keys' tag", 0, false, {}, "VLKeyConfig", 0, {L"Orrin"}, 0, nullptr},
+        {"the sound options' tag", 0, false, {}, "VLSoundConfig", 0, {L"Orrin"}, 0, nullptr},
+        {"the graphic options' tag", 0, false, {}, "VLGraphicConfig", 0, {L"Orrin"}, 0, nullptr},
+        {"the save list's tag", 0, false, {}, "VLSaveGameManager", 0, {L"Orrin"}, 0, nullptr},
+        {"a save's tag", 0, false, {}, "VLSaveGame", 0, {L"Orrin"}, 0, nullptr},
     };
-    Manager().AddProfile(L"Ann", VLPlayerProfile::Easy);
+    Manager().AddProfile(L"Ann", VLPlayerProfile::Easy)->CreateSaveGame(L"Spring");
     Manager().SetActiveProfile(Manager().AddProfile(L"Bert", VLPlayerProfile::Normal));
     ASSERT_TRUE(Manager().Save());
     const std::vector<char> written = zrtest::ReadFileBytes(kProfiles);
@@ -123,41 +142,78 @@ TEST_F(PlayerProfileTest, ForeignOrEmptyFilesGiveWayToTheDefaultProfile) {
         std::vector<char> bytes = written;
         const size_t at = c.fromEnd ? bytes.size() - c.offset : c.offset;
         std::copy(c.bytes.begin(), c.bytes.end(), bytes.begin() + at);
+        if (c.tag != nullptr) {
+            const std::string digest = Toolbox::MD5_string(c.tag).raw_digest();
+            const auto found = std::search(bytes.begin(), bytes.end(), digest.begin(), digest.end());
+            ASSERT_NE(found, bytes.end());
+            found[5] = static_cast<char>(found[5] ^ 0x20);
+        }
+        if (c.kept != 0) bytes.resize(c.kept > 0 ? size_t(c.kept) : bytes.size() - size_t(-c.kept));
         WriteBytes(kProfiles, bytes);
+        fs::remove("Data/Savegame/Profiles.damaged");
         Manager().Reset();
         zrtest::ReportLog reports;
         ASSERT_TRUE(Manager().Load());
         ASSERT_EQ(Manager().GetProfileCount(), c.names.size());
         for (size_t i = 0; i < c.names.size(); ++i) EXPECT_EQ(Manager().GetProfile(uint32_t(i))->GetName(), c.names[i]);
         EXPECT_EQ(Manager().GetPlayerProfileIndex(Manager().GetActiveProfile()), c.active);
-        EXPECT_EQ(Manager().HasDefaultProfiles(), c.warning != nullptr);
-        if (c.warning != nullptr) {
-            ASSERT_FALSE(reports.Messages().empty());
-            EXPECT_EQ(reports.Messages().front(), c.warning);
-            // The replacement is written at once.
-            EXPECT_NE(zrtest::ReadFileBytes(kProfiles), bytes);
+        const bool damaged = c.names.size() == 1;
+        EXPECT_EQ(Manager().HasDefaultProfiles(), damaged);
+        if (!damaged) {
+            EXPECT_EQ(Manager().GetKeptArchive(), "");
+            EXPECT_FALSE(fs::exists("Data/Savegame/Profiles.damaged"));
+            continue;
         }
+        const std::vector<std::string> messages = reports.Messages();
+        const auto said = [&messages](const std::string& message) {
+            return std::find(messages.begin(), messages.end(), message) != messages.end();
+        };
+        if (c.warning != nullptr) {
+            EXPECT_TRUE(said(c.warning)) << c.warning;
+        }
+        EXPECT_TRUE(said("Warning : the damaged profile archive is kept as Data/Savegame/Profiles.damaged"));
+        // Kept as it was; the replacement written at once, in a folder of its own.
+        EXPECT_EQ(Manager().GetKeptArchive(), "Data/Savegame/Profiles.damaged");
+        EXPECT_EQ(zrtest::ReadFileBytes("Data/Savegame/Profiles.damaged"), bytes);
+        EXPECT_NE(zrtest::ReadFileBytes(kProfiles), bytes);
+        EXPECT_EQ(Manager().GetActiveProfile()->GetID(), 2u);
+        EXPECT_TRUE(fs::is_directory("Data/Savegame/Profile_000"));
+        EXPECT_TRUE(Manager().DeleteProfile(Manager().GetActiveProfile()));
     }
 
-    // No profile in the file: the default one, without a warning.
+    // No profile in the file: the default one, without a warning, and nothing kept.
     WriteBytes(kProfiles, {'F', 'O', 'R', 'P', 6, 0, 0, 0, 4, 0, 0, 0, 0, 0, 0, 0, '\xFF', '\xFF', '\xFF', '\xFF'});
     Manager().Reset();
     ASSERT_TRUE(Manager().Load());
     ASSERT_EQ(Manager().GetProfileCount(), 1u);
     EXPECT_EQ(Manager().GetActiveProfile()->GetID(), 4u);
+    EXPECT_EQ(Manager().GetKeptArchive(), "");
 }
 
-TEST_F(PlayerProfileTest, ACutOrOversizedRecordIsReportedNotRead) {
+// The damaged file is kept under the first free name; the intro menu replacing the default
+// profile leaves the kept players' save games where they were.
+TEST_F(PlayerProfileTest, ADamagedFileIsKeptUnderTheFirstFreeNameAndItsSavesStay) {
     Manager().SetActiveProfile(Manager().AddProfile(L"Ann", VLPlayerProfile::Easy));
     ASSERT_TRUE(Manager().Save());
     std::vector<char> bytes = zrtest::ReadFileBytes(kProfiles);
     bytes.resize(bytes.size() - 10);
-    WriteBytes(kProfiles, bytes);
-    Manager().Reset();
-    zrtest::ReportLog reports;
-    EXPECT_FALSE(Manager().Load());
-    EXPECT_FALSE(reports.Messages().empty());
-    EXPECT_EQ(Manager().GetProfileCount(), 0u);
+    WriteBytes("Data/Savegame/Profile_000/Save1", {'s', 'a', 'v', 'e'});
+    for (const char* kept : {"Data/Savegame/Profiles.damaged", "Data/Savegame/Profiles.damaged1",
+                             "Data/Savegame/Profiles.damaged2"}) {
+        WriteBytes(kProfiles, bytes);
+        Manager().Reset();
+        zrtest::ReportLog reports;
+        EXPECT_TRUE(Manager().Load());
+        EXPECT_EQ(Manager().GetKeptArchive(), kept);
+        EXPECT_EQ(zrtest::ReadFileBytes(kept), bytes);
+        ASSERT_EQ(Manager().GetProfileCount(), 1u);
+        EXPECT_EQ(Manager().GetProfile(0u)->GetName(), L"Orrin");
+        // As the intro menu does when the player names himself.
+        EXPECT_TRUE(Manager().DeleteProfile(0u));
+        EXPECT_EQ(zrtest::ReadFileBytes("Data/Savegame/Profile_000/Save1"), (std::vector<char>{'s', 'a', 'v', 'e'}));
+    }
+    Manager().ForgetKeptArchive();
+    EXPECT_EQ(Manager().GetKeptArchive(), "");
 }
 
 TEST_F(PlayerProfileTest, NewProfilesTakeTheActiveResolutionAndDeletionForgetsTheActiveOne) {

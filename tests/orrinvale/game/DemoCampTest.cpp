@@ -1,10 +1,13 @@
 // The demo's camp on Elmswold as the demo's data has it: the level and the mission written by the
 // level generator from demo/levels/elmswold.level and .mission, the script assembled from
 // demo/levels/elmswold.sasm. Its world has a beam-me slot for each of the demo's characters, and
-// its script binds the thirteen production sectors to the level's zones and points; the game
-// object over it leaves the camp for the chosen mission once the player confirms the start.
+// its script binds the thirteen production sectors to the level's zones and points and puts the
+// selected characters into the next mission's team; the game object over it leaves the camp for
+// the chosen mission once the player confirms the start. Beside it, the missions the campaign
+// plays from the camp: the bonus mission and the raid on the tithe barn.
 #include <gtest/gtest.h>
 
+#include <deque>
 #include <memory>
 #include <string>
 #include <vector>
@@ -12,6 +15,7 @@
 #include "orrinvale/campaign/VLPCDescription.h"
 #include "orrinvale/campaign/VLSectorProduction.h"
 #include "orrinvale/engine/VLEngine.h"
+#include "orrinvale/humans/VLElementActorPC.h"
 #include "orrinvale/levelmap/VLSectorScript.h"
 #include "orrinvale/menus/VLFocusManager.h"
 #include "orrinvale/script/VLScriptSide.h"
@@ -19,6 +23,7 @@
 #include "tests/orrinvale/script/NativesFixture.h"
 #include "tests/support/MenuDriver.h"
 #include "tests/support/ReportLog.h"
+#include "tests/support/ScriptedSprite.h"
 #include "tools/ScriptAssembler.h"
 #include "virtualmachine/KXSimpleVirtualMachine.h"
 
@@ -77,8 +82,9 @@ protected:
         }
         Toolbox::SetScriptsSwitch(&scripttest::ScriptsOn);
         mlOfferedSlots = 0;
-        mCampaign.mPlaceTeam = [this](KXArray<VLElement*>&, std::vector<VLbeamMe>& offered) {
+        mCampaign.mPlaceTeam = [this](KXArray<VLElement*>& elements, std::vector<VLbeamMe>& offered) {
             mlOfferedSlots = static_cast<int32_t>(offered.size());
+            PlaceBand(elements, offered);
         };
         if (!Engine().InitializeFromMission(nullptr)) {
             ADD_FAILURE() << "the world of " << name << " is not made";
@@ -87,9 +93,35 @@ protected:
         return true;
     }
 
+    // The band's characters as the game makes them, on the demo's design tables (the first, the
+    // hero in the town's guise, is the gang's first), each at its place of mvecBandPlaces on the
+    // first slot's layer; their sprites play every animation.
+    void PlaceBand(KXArray<VLElement*>& elements, const std::vector<VLbeamMe>& slots) {
+        const KXArray<VLCharacterProfile*>& characters = mpDesignTables->marrayCharacters;
+        for (size_t i = 0; i < mvecBandPlaces.size(); ++i) {
+            mBand.emplace_back(characters[static_cast<int32_t>((i + 1) % characters.GetSize())], true);
+            auto* pc = new VLElementActorPC(&mBand.back());
+            pc->muwBeamMeIndex = static_cast<uint16_t>(i);
+            zrtest::ScriptedSprite& sprite = zrtest::ScriptedSprite::Of(*pc);
+            for (uint32_t animation = 0; animation <= 328; ++animation) {
+                sprite.SetAnimation(VLanimation(animation), {4, 1, 10, {}, 0});
+            }
+            const KXGeoPoint2D& at = mvecBandPlaces[i];
+            pc->mpSprite->mpointMap = at;
+            pc->mpSprite->musLayer = slots.empty() ? 0 : slots[0].muwLayer;
+            pc->mpSprite->mboxMoveMap =
+                KXGeoBoundingBox2D(KXGeoPoint2D(at.x - 5.0f, at.y - 5.0f), KXGeoPoint2D(at.x + 5.0f, at.y + 5.0f));
+            elements.InsertLast(pc);
+            mvecBand.push_back(pc);
+        }
+    }
+
     levelgen::Mission mIds;
     std::unique_ptr<zrtest::MenuDriver> mpDriver;
     int32_t mlOfferedSlots = 0;
+    std::vector<KXGeoPoint2D> mvecBandPlaces;
+    std::deque<VLPCDescription> mBand;
+    std::vector<VLElementActorPC*> mvecBand;
 };
 
 TEST_F(DemoCampTest, TheCampsScriptBindsEveryProductionSectorToItsZoneAndPoint) {
@@ -166,6 +198,89 @@ TEST_F(DemoCampTest, TheBonusMissionOnTheCampsLevelIsWonAtOnce) {
     Engine().Initialize();
     Engine().mbForceVictoryCheck = true;
     for (int frame = 0; frame < 50 && !Engine().mbMissionWon; ++frame) Engine().PerformHourglass();
+    EXPECT_TRUE(Engine().mbMissionWon);
+    for (const std::string& report : reports.Messages()) EXPECT_EQ(report.find("Script Error"), std::string::npos) << report;
+}
+
+TEST_F(DemoCampTest, TheTeamButtonPutsTheSelectedCharactersIntoTheNextMissionsTeam) {
+    zrtest::ReportLog reports;
+    mvecBandPlaces = {KXGeoPoint2D(380, 300), KXGeoPoint2D(460, 300), KXGeoPoint2D(560, 300)};
+    ASSERT_TRUE(StartScriptedWorld("elmswold.sasm", "Elmswold"));
+    Engine().Initialize();
+    ASSERT_EQ(mvecBand.size(), 3u);
+    // The button's message with nobody selected, then with the second and third, then with the
+    // first and the second again: each selected character joins once.
+    const struct {
+        std::vector<size_t> mvecSelected;
+        std::vector<size_t> mvecTeam;
+    } steps[] = {{{}, {}}, {{1, 2}, {1, 2}}, {{0, 1}, {1, 2, 0}}};
+    for (const auto& step : steps) {
+        Engine().mlistSelectedPCs.Destroy();
+        for (size_t selected : step.mvecSelected) ASSERT_TRUE(Engine().SelectPC(mvecBand[selected], true, false));
+        Engine().ProcessMessage(1000, 0, 0);
+        std::vector<VLPCDescription*> team;
+        for (size_t member : step.mvecTeam) team.push_back(&mBand[member]);
+        EXPECT_EQ(mCampaign.mvecMissionTeam, team) << step.mvecSelected.size() << " selected";
+    }
+    for (const std::string& report : reports.Messages()) EXPECT_EQ(report.find("Script Error"), std::string::npos) << report;
+}
+
+// The raid on the tithe barn stands on Thornbury's level with a mission file of its own: the hero
+// in the lane out of the village wins it only once a character of the band has stepped onto the
+// tithe's sacks by the cart, which adds the tithe to the ransom money once. The characters are put
+// where their walks would leave them, each zone told as the line crossing tells it.
+TEST_F(DemoCampTest, TheRaidOnTheTitheBarnIsWonInTheLaneOnlyOnceTheTitheIsTaken) {
+    zrtest::DemoMissionFiles files;
+    files.mstrName = "TitheBarn";
+    files.mstrSource = "tithebarn";
+    files.mstrLevelSource = "thornbury";
+    // Without what a world lacking sprite scripts cannot make (the well's lid, the bonus, the
+    // townsfolk and the guards): the script's zones and the band are the case.
+    files.mbBare = true;
+    files.mbSoldiers = false;
+    std::string error;
+    levelgen::Mission ids;
+    ASSERT_TRUE(zrtest::WriteDemoMission(files, ids, error)) << error;
+    // The support writes the level beside the mission, under the mission's name.
+    mCampaign.mstrProtoLevelName = "TitheBarn";
+    mCampaign.mstrMissionFileName = "TitheBarn";
+    mCampaign.malValues[1] = 100;
+    const KXGeoPoint2D lane(80, 680), sacks(455, 545), well(300, 600);
+    mvecBandPlaces = {well, KXGeoPoint2D(470, 680)};
+    zrtest::ReportLog reports;
+    ASSERT_TRUE(StartScriptedWorld("tithebarn.sasm", "TitheBarn"));
+    EXPECT_EQ(mlOfferedSlots, 4);
+    Engine().Initialize();
+    // The script's zones among the locations, after its one point: the sacks, then the lane.
+    VLFastFindGrid& grid = Engine().mFastFindGrid;
+    ASSERT_EQ(grid.GetScriptObjects().GetSize(), 3);
+    auto* sacksZone = dynamic_cast<VLSectorScript*>(grid.GetScriptObjects()[1]);
+    auto* laneZone = dynamic_cast<VLSectorScript*>(grid.GetScriptObjects()[2]);
+    ASSERT_NE(sacksZone, nullptr);
+    ASSERT_NE(laneZone, nullptr);
+    const auto step = [&](VLElementActorPC* pc, const KXGeoPoint2D& at, VLSectorScript* zone) {
+        VLSpriteInterface& sprite = *pc->mpSprite;
+        sprite.mpointMap = at;
+        sprite.mulPositionValidity = VLPositionInterface::ValidMap;
+        grid.GetSector(sprite.mpointMap, sprite.mpointMap, 0, sprite.mpSector);
+        if (zone != nullptr) zone->Enter(pc);
+        for (int frame = 0; frame < 30 && !Engine().mbMissionWon; ++frame) Engine().PerformHourglass();
+    };
+    ASSERT_EQ(mvecBand.size(), 2u);
+    ASSERT_TRUE(mvecBand[0]->IsOrrin());
+    // The hero in the lane without the tithe: the check is asked for, and fails.
+    step(mvecBand[0], lane, laneZone);
+    EXPECT_FALSE(Engine().mbMissionWon);
+    EXPECT_EQ(mCampaign.malValues[1], 100);
+    // Back by the well; the companion on the sacks, twice: the tithe is taken once, and the hero
+    // away from the lane has not won.
+    step(mvecBand[0], well, nullptr);
+    for (int time = 0; time < 2; ++time) step(mvecBand[1], sacks, sacksZone);
+    EXPECT_EQ(Engine().marrayScriptGlobals[0], 1);
+    EXPECT_EQ(mCampaign.malValues[1], 250);
+    EXPECT_FALSE(Engine().mbMissionWon);
+    // The hero steps into the lane again: won.
+    step(mvecBand[0], lane, laneZone);
     EXPECT_TRUE(Engine().mbMissionWon);
     for (const std::string& report : reports.Messages()) EXPECT_EQ(report.find("Script Error"), std::string::npos) << report;
 }

@@ -153,6 +153,21 @@ TEST_F(VLGameCampTest, LeavingTheMapOfALostCampaignGoesBackToTheMainMenu) {
     EXPECT_FALSE(game.mbCampaignMapOpen);
 }
 
+TEST_F(VLGameCampTest, TheMapAndTeamButtonsShareAPlaceAndOnlyTheOneInUseIsInTheHud) {
+    VLGame& game = Build(kCamp);
+    const auto shown = [&game](KXWidget& button) { return !game.mframeCharacterSelection.IsExcluded(&button); };
+    // No mission chosen: the map's button, not the team's, which would lie under it; a mission
+    // chosen: the team's in its place; none again (a campaign read back): the map's.
+    VLMissionProfile next;
+    VLMission chosen(&next);
+    for (VLMission* selected : {static_cast<VLMission*>(nullptr), &chosen, static_cast<VLMission*>(nullptr)}) {
+        mCampaign.mpSelectedMission = selected;
+        game.UpdatePortraitsDelayed();
+        EXPECT_EQ(shown(game.mbuttonMissionTeam), selected != nullptr);
+        EXPECT_EQ(shown(game.mbuttonCampaignMap), selected == nullptr);
+    }
+}
+
 TEST_F(VLGameCampTest, AMapEndedByALoadStaysOpenAndAChangeOfResolutionShowsItAgain) {
     VLGame& game = Build(kCamp);
     int shown = 0;

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <string>
 #include <vector>
 
 #include "orrinvale/campaign/VLCharacterProfile.h"
@@ -70,6 +71,25 @@ TEST_F(VLTitbitsTest, DepthsByKindWhenAdded) {
     }
     // The short animation stands 0.1 higher.
     EXPECT_FLOAT_EQ(Titbits().GetTitbits()[0].mPosition.z, 4.1f);
+}
+
+// The short animation's effect sounds where the animation is drawn: at its ground point, less
+// its height once raised by 0.1; no other kind sounds.
+TEST_F(VLTitbitsTest, TheShortAnimationSoundsAtItsRaisedPoint) {
+    const struct {
+        KXGeoPoint3D point;
+        bool run;
+        const char* fx;
+    } cases[] = {{KXGeoPoint3D(10.0f, 50.0f, 4.0f), false, "PlayFx(1476, (10, 45.9), 9)"},
+                 {KXGeoPoint3D(300.0f, 200.0f, 0.0f), true, "PlayFx(1476, (300, 199.9), 9)"}};
+    for (const auto& c : cases) {
+        mSound.mCalls.clear();
+        Add(VLtitbitAnimation, nullptr, 0, c.point, c.run);
+        EXPECT_EQ(mSound.mCalls, std::vector<std::string>{c.fx});
+    }
+    mSound.mCalls.clear();
+    for (VLtitbitKind kind : {VLtitbitStars, VLtitbitTarget, VLtitbitImpact, VLtitbitNoAction}) Add(kind, nullptr, 3);
+    EXPECT_EQ(mSound.Count("PlayFx"), 0u);
 }
 
 TEST_F(VLTitbitsTest, ARunAddsATwinJustInFrontThatAnswersAsRunning) {

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <initializer_list>
 #include <memory>
 #include <string>
@@ -58,16 +59,20 @@ public:
     KXUIEvent* SetGroupFocused(bool bFocused) override {
         mbFocused = bFocused;
         if (bFocused) mLog.push_back(mstrName + " focused");
+        if (!bFocused && mpClears != nullptr) mpClears->push_back(mstrName + " unfocused");
         return bFocused ? Report(KXUIMsgFocus) : nullptr;
     }
     KXUIEvent* SetGroupSelected(bool bSelected) override {
         if (bSelected) mLog.push_back(mstrName + " selected");
+        if (!bSelected && mpClears != nullptr) mpClears->push_back(mstrName + " unselected");
         mbSelected = bSelected;
         return nullptr;
     }
 
     std::string mstrName;
     Log& mLog;
+    // When set, the calls that take the focus or the pressed look away, in the order they come.
+    Log* mpClears = nullptr;
     bool mbFocused = false, mbSelected = false, mbHidden = false, mbSleeping = true;
 };
 
@@ -247,6 +252,39 @@ TEST_F(VLFocusManagerTest, ReturnPressedSelectsAndReleasedActivatesTheFocusedBut
     mLog.clear();
     Tap(kReturn);
     EXPECT_EQ(mLog, Log{});
+}
+
+// Every way a button leaves the keyboard's hands takes its focus first, then its pressed look.
+TEST_F(VLFocusManagerTest, AButtonLetGoIsUnfocusedBeforeItIsUnselected) {
+    QuietWidget other;
+    const struct {
+        const char* name;
+        std::function<void()> before, action;
+        const char* button;
+    } rows[] = {
+        {"Return released", [this] { Tap(kDown); Frame({kReturn}); }, [this] { Frame({}); Frame({}); }, "b0"},
+        {"a shortcut released", [this] { Frame({kEscape}); }, [this] { Frame({}); Frame({}); }, "b2"},
+        {"an arrow to the next button", [this] { Tap(kDown); }, [this] { Tap(kDown); }, "b0"},
+        {"the focus given to another button", [this] { mpManager->FocusGroupable(mButtons[1].get()); },
+         [this] { mpManager->FocusGroupable(mButtons[2].get()); }, "b1"},
+        {"the mouse taking the focus back", [this] { Tap(kDown); },
+         [this, &other] { Frame({}, other.MouseEvent(KXUIMsgFocus), KXGeoPoint2D(10, 70)); }, "b0"},
+        {"the window's reset", [this] { Tap(kDown); }, [this] { mpManager->ResetFocusedWidgets(); }, "b0"},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        mButtons.clear();
+        MakeManager(VLFocusManager::Vertical);
+        MakeGroup(3);
+        mpManager->AddShortcut(mButtons[2].get(), kEscape);
+        Log clears;
+        for (auto& button : mButtons) button->mpClears = &clears;
+        row.before();
+        clears.clear();
+        row.action();
+        const std::string button = row.button;
+        EXPECT_EQ(clears, (Log{button + " unfocused", button + " unselected"}));
+    }
 }
 
 TEST_F(VLFocusManagerTest, AShortcutFocusesAtItsPressAndActivatesAtTheEndOfItsRelease) {

@@ -17,6 +17,7 @@
 #include "orrinvale/menus/VLMenuIntro.h"
 #include "orrinvale/menus/VLMenuLoadSave.h"
 #include "orrinvale/menus/VLMenuMovies.h"
+#include "orrinvale/menus/VLMenuYesNo.h"
 #include "tests/orrinvale/menus/OptionsFixture.h"
 #include "zozorev/core/KXCheckpoint.h"
 #include "zozorev/core/Toolbox.h"
@@ -406,6 +407,49 @@ TEST_F(VLMenuFrontEndTest, TheFirstStartAsksForTheFirstPlayerOnce) {
     }
     KXCheckpoint::SetObserver(nullptr);
     EXPECT_EQ(reached, (std::vector<std::string>{KXCheckpoint::kNewPlayer, KXCheckpoint::kNewPlayer}));
+}
+
+// A damaged profiles file kept beside is told before anything else: yes goes on to the first
+// player's window, no keeps the default player; either way it is told once.
+TEST_F(VLMenuFrontEndTest, ADamagedProfilesFileIsToldAndYesAsksForANewPlayer) {
+    std::vector<std::string> reached;
+    KXCheckpoint::SetObserver([&](const char* name) { reached.emplace_back(name); });
+    const std::string kept = VLPlayerProfileManager::GetProfilesFileName() + ".damaged";
+    for (const bool bNewPlayer : {true, false}) {
+        SCOPED_TRACE(bNewPlayer);
+        Manager().Reset();
+        fs::remove(kept);
+        std::ofstream(VLPlayerProfileManager::GetProfilesFileName()) << "FORP";
+        ASSERT_TRUE(Manager().Load());
+        ASSERT_EQ(Manager().GetKeptArchive(), kept);
+        mDriver.Wait(2).Check([&kept](VLMenuScreen& screen) {
+            // Asked while the menu is made, before it is shown: the question is the only window.
+            ASSERT_EQ(screen.GetLayerCount(), 1u);
+            auto* window = dynamic_cast<VLMenuYesNo*>(screen.GetLayer(0)[0]);
+            ASSERT_NE(window, nullptr);
+            const KXUIRendererText& question = window->GetQuestion().GetRenderer();
+            EXPECT_NE(question.GetText().find(std::wstring(kept.begin(), kept.end())), std::wstring::npos);
+            // Whole on the panel.
+            EXPECT_EQ(question.GetUnrenderedText(), L"");
+        });
+        mDriver.Key(bNewPlayer ? VLFocusManager::kKeyReturn : VLFocusManager::kKeyEscape);
+        if (bNewPlayer) {
+            mDriver.Wait(2);
+            Type("will");
+            ClickAt(kNewPlayerNowhere);
+            ClickAt(kNewPlayerOK);
+        }
+        mDriver.Wait(2).Check([](VLMenuScreen& screen) { EXPECT_EQ(screen.GetLayerCount(), 1u); });
+        ClickAt(MainButton(kStart));
+        EXPECT_EQ(RunMainMenu(), VLMenuIntro::kStart);
+        EXPECT_EQ(Manager().GetKeptArchive(), "");
+        EXPECT_FALSE(Manager().HasDefaultProfiles());
+        ASSERT_EQ(Manager().GetProfileCount(), 1u);
+        EXPECT_EQ(Profile()->GetName(), bNewPlayer ? L"will" : L"Orrin");
+        EXPECT_EQ(zrtest::ReadFileBytes(kept), (std::vector<char>{'F', 'O', 'R', 'P'}));
+    }
+    KXCheckpoint::SetObserver(nullptr);
+    EXPECT_EQ(reached, std::vector<std::string>{KXCheckpoint::kNewPlayer});
 }
 
 TEST_F(VLMenuFrontEndTest, ExitAnsweredNoKeepsTheMenuAndYesWritesTheProfiles) {

@@ -272,9 +272,11 @@ TEST_F(TableMakeTest, TheDemosTablesHoldWhatTheGameAndItsLaterPartsExpect) {
     std::set<uint32_t> civilianTypes;
     for (const auto& civilian : tables.mvecCivilians) civilianTypes.insert(civilian->meType);
     EXPECT_EQ((std::set<uint32_t>{0, 1, 2, 3, 4, 5}), civilianTypes);
-    // The camp first; Thornbury needs itself unplayed; the others each need Thornbury played, but
-    // for the bonus mission, last, which is never offered (it needs itself played) and is forced
-    // after the final mission.
+    // The camp first; Thornbury, offered before the first phase only, leads to phase 1, where the
+    // raid on the tithe barn, on Thornbury's level with its own mission file, is chosen on the
+    // campaign map and ends the campaign (phase 9); the later chapters need the raid played; the
+    // bonus mission, last, is never offered (it needs itself played) and is forced after the final
+    // mission.
     ASSERT_EQ(6u, tables.mvecMissions.size());
     const VLMissionProfile& bonus = *tables.mvecMissions.back();
     EXPECT_EQ("Elmswold", bonus.mstrLevelName);
@@ -289,20 +291,36 @@ TEST_F(TableMakeTest, TheDemosTablesHoldWhatTheGameAndItsLaterPartsExpect) {
     EXPECT_EQ(thornburyId, thornbury.mulMissionId);
     EXPECT_EQ("Thornbury", thornbury.mstrMissionName);
     EXPECT_EQ("ThornburyQuiet", thornbury.mstrGreenMusicLoop);
-    EXPECT_EQ(9, thornbury.mcAresOnWin);
+    EXPECT_EQ(1, thornbury.mcAresOnWin);
+    EXPECT_EQ(-1, thornbury.mcAresOnLoss);
     EXPECT_FALSE(thornbury.mbCampaignMapChoice);
     EXPECT_TRUE(thornbury.mvecRequiredPlayed.empty());
-    EXPECT_EQ(std::vector<uint32_t>{thornburyId}, thornbury.mvecRequiredNotPlayed);
+    EXPECT_TRUE(thornbury.mvecRequiredNotPlayed.empty());
+    EXPECT_TRUE(thornbury.mbPhaseRestriction);
+    for (uint32_t phase = 0; phase < VLMissionProfile::PhaseCount; ++phase) EXPECT_FALSE(thornbury.mabAllowedInPhase[phase]);
+    const VLMissionProfile& raid = *tables.mvecMissions[2];
+    const uint32_t raidId = 'A' + 256 * '1';
+    EXPECT_EQ(raidId, raid.mulMissionId);
+    EXPECT_EQ("Thornbury", raid.mstrLevelName);
+    EXPECT_EQ("TitheBarn", raid.mstrMissionName);
+    EXPECT_EQ(0u, raid.meType);
+    EXPECT_TRUE(raid.mbCampaignMapChoice);
+    EXPECT_EQ(std::vector<uint32_t>{thornburyId}, raid.mvecRequiredPlayed);
+    EXPECT_TRUE(raid.mvecRequiredNotPlayed.empty());
+    EXPECT_TRUE(raid.mbPhaseRestriction);
+    for (uint32_t phase = 0; phase < VLMissionProfile::PhaseCount; ++phase) EXPECT_EQ(phase == 1, raid.mabAllowedInPhase[phase]);
+    EXPECT_EQ(9, raid.mcAresOnWin);
+    EXPECT_EQ(-1, raid.mcAresOnLoss);
     std::set<uint32_t> types;
-    for (size_t i = 2; i + 1 < tables.mvecMissions.size(); ++i) {
+    for (size_t i = 3; i + 1 < tables.mvecMissions.size(); ++i) {
         const VLMissionProfile& mission = *tables.mvecMissions[i];
         types.insert(mission.meType);
         EXPECT_EQ("Thornbury", mission.mstrLevelName);
         EXPECT_NE(mission.mvecRequiredPlayed.end(),
-                  std::find(mission.mvecRequiredPlayed.begin(), mission.mvecRequiredPlayed.end(), thornburyId));
+                  std::find(mission.mvecRequiredPlayed.begin(), mission.mvecRequiredPlayed.end(), raidId));
         EXPECT_TRUE(mission.meLocation != 8 && mission.meLocation >= 1 && mission.meLocation <= 9);
     }
-    EXPECT_EQ((std::set<uint32_t>{1, 5, 6}), types);
+    EXPECT_EQ((std::set<uint32_t>{5, 6}), types);
 }
 
 struct FaultCase {

@@ -176,8 +176,8 @@ TEST_F(KXErrorDeathTest, FatalReportWritesBannerAndCrashNameAndExitsWith255) {
     const std::string lines = Banner + "\nFatal Exception in File zozorev/Test, Line 42:\nbad value at 100%\n" +
                               "Writing error information to " + crash + "\n";
     EXPECT_EQ(DebugLog(), lines);
-    // The announced crash file is not created: the saver records nothing.
-    EXPECT_FALSE(std::filesystem::exists(crash));
+    // The announced crash file holds the report.
+    EXPECT_EQ(ReadWholeFile(crash), "Fatal Exception in File zozorev/Test, Line 42:\nbad value at 100%\n");
 
     // Three lines before the flush, the announcement after it, then the exit closes the last stream.
     std::vector<std::string> streams = ReleaseLogStreams();
@@ -208,6 +208,50 @@ TEST_F(KXErrorDeathTest, CrashNameIsTheFirstFreeOneOrTheLast) {
                                       std::filesystem::current_path().string() + "/" + c.chosen + "\n";
         EXPECT_NE(DebugLog().find(announced), std::string::npos) << c.chosen;
     }
+}
+
+TEST_F(KXErrorDeathTest, TheCrashFileHoldsTheReportAndTheExtraRecordsFilledSlots) {
+    // Every report writes the next free name, so a second one leaves a second file.
+    std::ofstream("crash000.dat").put('x');
+    EXPECT_EXIT(
+        {
+            KXStackSaverExtra extra;
+            MySaver.RegisterStackSaverExtra(&extra);
+            MySaver.SetExtraString(0, "mission Meadow");
+            MySaver.SetExtraValue(0, 3);
+            MySaver.SetExtraValue(31, -8);
+            MySaver.SetExtraString(7, "%s and %d stay as they are");
+            KXError(true, "zozorev/Test", 9, "%d soldiers", 12);
+        },
+        testing::ExitedWithCode(255), "");
+    EXPECT_EQ(ReadWholeFile("crash001.dat"),
+              "Fatal Exception in File zozorev/Test, Line 9:\n12 soldiers\n"
+              "Extra 0: 3 \"mission Meadow\"\nExtra 7: 0 \"%s and %d stay as they are\"\nExtra 31: -8 \"\"\n");
+    EXPECT_EQ(ReadWholeFile("crash000.dat"), "x");
+    EXPECT_EXIT(KXError(true, "zozorev/Test", 10, "again"), testing::ExitedWithCode(255), "");
+    EXPECT_EQ(ReadWholeFile("crash002.dat"), "Fatal Exception in File zozorev/Test, Line 10:\nagain\n");
+}
+
+// The hooks leave their names in a file of the working folder; the second reports again.
+void FirstHook() { std::ofstream("hooks.txt", std::ios::app) << "first\n"; }
+void SecondHook() {
+    std::ofstream("hooks.txt", std::ios::app) << "second\n";
+    KXError(true, "zozorev/Hook", 3, "inside");
+}
+void RemovedHook() { std::ofstream("hooks.txt", std::ios::app) << "removed\n"; }
+
+TEST_F(KXErrorDeathTest, FatalExitHooksRunNewestFirstAndEachOnce) {
+    AddFatalExitHook(FirstHook);
+    AddFatalExitHook(RemovedHook);
+    AddFatalExitHook(SecondHook);
+    AddFatalExitHook(FirstHook);
+    RemoveFatalExitHook(RemovedHook);
+    KXError(false, "zozorev/Test", 1, "not fatal");
+    EXPECT_FALSE(std::filesystem::exists("hooks.txt"));
+    EXPECT_EXIT(KXError(true, "zozorev/Test", 2, "stop"), testing::ExitedWithCode(255), "");
+    // The report made inside the second hook ran the first and ended the process.
+    EXPECT_EQ(ReadWholeFile("hooks.txt"), "second\nfirst\n");
+    EXPECT_NE(DebugLog().find("Fatal Exception in File zozorev/Hook, Line 3:\ninside\n"), std::string::npos);
 }
 
 // The callback leaves a line in a file of the working folder, then reports again.
@@ -252,7 +296,11 @@ TEST(KXStackSaverTest, ExtraSlotsChangeOnlyWhenRegisteredAndInRange) {
     saver.UnRegisterStackSaverExtra();
     saver.SetExtraValue(0, 1);
     EXPECT_EQ(extra.mValue[0], 11);
+    // With no report noted and no extra record, the crash file is empty; one that cannot be made
+    // answers 0.
     EXPECT_EQ(saver.Save("x"), 1);
+    EXPECT_EQ(ReadWholeFile("x"), "");
+    EXPECT_EQ(saver.Save("missing/x"), 0);
     EXPECT_EQ(saver.Restore("x"), 1);
 }
 
