@@ -1,8 +1,9 @@
 // Fights played in the real program from input scripts (tests/endtoend/fights), each in a fresh
 // copy of the game folder with one seed, checked by the world states the scripts write: the
 // player's sword strokes strike and win a fight, a click on a soldier opens a fight the hero stays
-// in, and an arrow shot at a soldier flies, hurts him and is one arrow less. Each run ends with
-// exit code 0 through the pause menu's Quit game and Exit.
+// in, and an arrow shot at a soldier flies, hurts him and is one arrow less (three kill him). Each
+// run ends with exit code 0 through the pause menu's Quit game and Exit, or, where the hero falls
+// after what the test checks (the watch is four men), through the defeat debriefing.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -18,15 +19,16 @@ constexpr const char* kSeed = "95";
 constexpr int32_t kFirstStrike = 67;
 constexpr int32_t kLastStrike = 75;
 
-// Plays the fights' script of that name in a folder of the same name.
-zrtest::ProgramRun Play(const std::string& name) {
+// Plays the fights' script of that name in a folder of the same name; `lost`: the run ends on the
+// defeat debriefing.
+zrtest::ProgramRun Play(const std::string& name, bool lost) {
     const zrtest::ProgramRun run = zrtest::PlayProgram(
         ZR_GAME_DIR, name, zrtest::SourceTreePath("tests/endtoend/fights/" + name + ".txt"), kSeed);
     EXPECT_EQ(run.mnCode, 0) << zrtest::LogTail(run.mstrLog);
-    EXPECT_EQ(run.mvecCheckpoints,
-              (std::vector<std::string>{"start-picture", "slides", "movie", "main-menu", "new-player", "mission",
-                                        "main-menu", "exit"}))
-        << zrtest::LogTail(run.mstrLog);
+    std::vector<std::string> checkpoints = {"start-picture", "slides", "movie", "main-menu", "new-player", "mission"};
+    if (lost) checkpoints.emplace_back("debriefing");
+    checkpoints.insert(checkpoints.end(), {"main-menu", "exit"});
+    EXPECT_EQ(run.mvecCheckpoints, checkpoints) << zrtest::LogTail(run.mstrLog);
     return run;
 }
 
@@ -47,7 +49,7 @@ uint32_t SoldierNearest(const zrtest::WorldState& state, int32_t x, int32_t y) {
 // them) makes the hero strike: the strokes land, take the footman's life and wits, and win the
 // fight before the hero is out of action. A selected character strikes only when the player asks.
 TEST(Fights, ThePlayersStrokesStrikeAndWinTheFight) {
-    const zrtest::ProgramRun run = Play("strokes");
+    const zrtest::ProgramRun run = Play("strokes", true);
     const std::vector<zrtest::WorldState> strokes = zrtest::ReadWorldStates(run.mFolder, "stroke");
     ASSERT_EQ(strokes.size(), 20u);
     ASSERT_TRUE(strokes[0].mbRead);
@@ -83,7 +85,7 @@ TEST(Fights, ThePlayersStrokesStrikeAndWinTheFight) {
 // A click on the footman by the well sends the hero at him: he walks up, the fight opens between
 // the two, and the hero stands his ground in it, with no order after the click, until it ends.
 TEST(Fights, AClickOnASoldierOpensAFightTheHeroStaysIn) {
-    const zrtest::ProgramRun run = Play("attack");
+    const zrtest::ProgramRun run = Play("attack", true);
     const std::vector<zrtest::WorldState> attack = zrtest::ReadWorldStates(run.mFolder, "attack");
     ASSERT_EQ(attack.size(), 24u);
     ASSERT_TRUE(attack[0].mbRead);
@@ -118,9 +120,10 @@ TEST(Fights, AClickOnASoldierOpensAFightTheHeroStaysIn) {
 }
 
 // The hero takes his bow out and shoots at the archer by the well: the arrow flies from him towards
-// the archer, lands, and hurts him; the hero has one arrow less.
-TEST(Fights, AnArrowShotAtASoldierFliesHurtsHimAndIsOneArrowLess) {
-    const zrtest::ProgramRun run = Play("bow");
+// the archer, lands, and hurts him; the hero has one arrow less. Two arrows more kill the archer,
+// each one arrow less.
+TEST(Fights, AnArrowShotAtASoldierFliesHurtsHimAndIsOneArrowLessAndThreeKillHim) {
+    const zrtest::ProgramRun run = Play("bow", false);
     const zrtest::WorldState before = zrtest::ReadWorldState(run.mFolder / "before.txt");
     ASSERT_TRUE(before.mbRead);
     ASSERT_NE(before.Hero(), nullptr);
@@ -160,6 +163,20 @@ TEST(Fights, AnArrowShotAtASoldierFliesHurtsHimAndIsOneArrowLess) {
     EXPECT_LE(last, 40.0f) << "it landed at the archer";
     EXPECT_EQ(shots.back().Find(hero.mulId)->mlArrows, hero.mlArrows - 1);
     EXPECT_EQ(hero.mlArrows, 12);
+
+    // The second arrow hurts him more; the third kills him.
+    const std::vector<zrtest::WorldState> again = zrtest::ReadWorldStates(run.mFolder, "again");
+    ASSERT_EQ(again.size(), 2u);
+    int32_t life = shots.back().Find(archer)->mlLife;
+    for (size_t i = 0; i < again.size(); ++i) {
+        SCOPED_TRACE(i + 2);
+        ASSERT_TRUE(again[i].mbRead);
+        ASSERT_NE(again[i].Find(archer), nullptr);
+        EXPECT_LT(again[i].Find(archer)->mlLife, life);
+        life = again[i].Find(archer)->mlLife;
+        EXPECT_EQ(again[i].Find(hero.mulId)->mlArrows, hero.mlArrows - 2 - static_cast<int32_t>(i));
+    }
+    EXPECT_LE(life, 0) << "dead";
 }
 
 }  // namespace
