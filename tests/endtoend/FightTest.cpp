@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "tests/support/ProgramRun.h"
@@ -45,6 +46,13 @@ uint32_t SoldierNearest(const zrtest::WorldState& state, int32_t x, int32_t y) {
     return nearest != nullptr ? nearest->mulId : 0;
 }
 
+// The two humans of a state that was read; null for each one missing (the state unread: both).
+std::pair<const zrtest::HumanState*, const zrtest::HumanState*> Both(const zrtest::WorldState& state, uint32_t first,
+                                                                     uint32_t second) {
+    if (!state.mbRead) return {nullptr, nullptr};
+    return {state.Find(first), state.Find(second)};
+}
+
 // Sent at the footman by the well, the hero fights him, and each stroke the player draws (twenty of
 // them) makes the hero strike: the strokes land, take the footman's life and wits, and win the
 // fight before the hero is out of action. A selected character strikes only when the player asks.
@@ -63,11 +71,8 @@ TEST(Fights, ThePlayersStrokesStrikeAndWinTheFight) {
     for (size_t i = 0; i < strokes.size() && !won; ++i) {
         SCOPED_TRACE(i + 1);
         const zrtest::WorldState& state = strokes[i];
-        ASSERT_TRUE(state.mbRead);
-        const zrtest::HumanState* character = state.Find(hero);
-        const zrtest::HumanState* soldier = state.Find(footman);
-        ASSERT_NE(character, nullptr);
-        ASSERT_NE(soldier, nullptr);
+        const auto [character, soldier] = Both(state, hero, footman);
+        ASSERT_TRUE(character != nullptr && soldier != nullptr);
         ASSERT_FALSE(character->IsOutOfAction()) << "the hero fell first";
         if (soldier->IsOutOfAction()) {
             won = true;
@@ -97,11 +102,8 @@ TEST(Fights, AClickOnASoldierOpensAFightTheHeroStaysIn) {
     for (size_t i = 0; i < attack.size(); ++i) {
         SCOPED_TRACE(i + 1);
         const zrtest::WorldState& state = attack[i];
-        ASSERT_TRUE(state.mbRead);
-        const zrtest::HumanState* character = state.Find(hero);
-        const zrtest::HumanState* soldier = state.Find(clicked);
-        ASSERT_NE(character, nullptr);
-        ASSERT_NE(soldier, nullptr);
+        const auto [character, soldier] = Both(state, hero, clicked);
+        ASSERT_TRUE(character != nullptr && soldier != nullptr);
         if (fightStart == nullptr) {
             if (character->mvecOpponents.empty()) continue;
             fightStart = character;
@@ -140,11 +142,8 @@ TEST(Fights, AnArrowShotAtASoldierFliesHurtsHimAndIsOneArrowLessAndThreeKillHim)
     for (size_t i = 0; i < shots.size(); ++i) {
         SCOPED_TRACE(i + 1);
         const zrtest::WorldState& state = shots[i];
-        ASSERT_TRUE(state.mbRead);
-        const zrtest::HumanState* character = state.Find(hero.mulId);
-        const zrtest::HumanState* soldier = state.Find(archer);
-        ASSERT_NE(character, nullptr);
-        ASSERT_NE(soldier, nullptr);
+        const auto [character, soldier] = Both(state, hero.mulId, archer);
+        ASSERT_TRUE(character != nullptr && soldier != nullptr);
         EXPECT_GE(character->mlArrows, hero.mlArrows - 1) << "one shot";
         if (!hurt && !state.mvecArrows.empty()) {
             const zrtest::ArrowState& arrow = state.mvecArrows[0];

@@ -289,18 +289,22 @@ TEST_F(InputScriptPlayerTest, AScreenshotWritesTheScreenAsItStandsAndTakesNoPump
     EXPECT_EQ(atCheckpoint->GetPumps(), 0u);
     atCheckpoint.reset();
 
-    // A file that cannot be written ends the run.
-    std::filesystem::create_directory("taken.tga");
-    EXPECT_FATAL_REPORT(
-        {
-            auto again = Start("screenshot taken.tga\n");
-            KXThreadedInput::MainIteration();
-        },
-        "Input script test.txt, line 1: cannot write taken.tga");
+    // A file that cannot be written ends the run, a screenshot's as a world state's.
+    for (const std::string& file : {"taken.tga", "taken.txt"}) {
+        SCOPED_TRACE(file);
+        std::filesystem::create_directory(file);
+        const std::string step = (file == "taken.tga" ? "screenshot " : "state ") + file + "\n";
+        EXPECT_FATAL_REPORT(
+            {
+                auto again = Start(step);
+                KXThreadedInput::MainIteration();
+            },
+            "Input script test.txt, line 1: cannot write " + file);
+    }
 }
 
 // The world's state, as a screenshot: written at the pump it is due, or at the checkpoint it follows;
-// out of a mission it says so. A file that cannot be written ends the run.
+// out of a mission it says so.
 TEST_F(InputScriptPlayerTest, AStateWritesTheWorldAsItStandsAndTakesNoPump) {
     auto player = Start("wait 1\nstate world.txt\nkey a\ncheckpoint debriefing\nstate lost.txt\n");
     KXThreadedInput::MainIteration();
@@ -315,15 +319,6 @@ TEST_F(InputScriptPlayerTest, AStateWritesTheWorldAsItStandsAndTakesNoPump) {
     EXPECT_TRUE(std::filesystem::exists("lost.txt"));
     EXPECT_TRUE(player->IsDone());
     EXPECT_EQ(player->GetPumps(), 2u);
-    player.reset();
-
-    std::filesystem::create_directory("taken.txt");
-    EXPECT_FATAL_REPORT(
-        {
-            auto again = Start("state taken.txt\n");
-            KXThreadedInput::MainIteration();
-        },
-        "Input script test.txt, line 1: cannot write taken.txt");
 }
 
 TEST_F(InputScriptPlayerTest, ACheckpointStepPassesEachReachingOnceInOrder) {
