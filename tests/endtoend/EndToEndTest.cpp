@@ -230,6 +230,8 @@ TEST(EndToEnd, TheHeroSeenFoughtAndBeatenLosesTheMission) {
     EXPECT_FALSE(lost.mbWon);
     ASSERT_NE(lost.Hero(), nullptr);
     EXPECT_TRUE(lost.Hero()->IsOutOfAction()) << "life " << lost.Hero()->mlLife;
+    // The defeat debriefing shows its words.
+    EXPECT_TRUE(ShowsSomething(run.mFolder / "defeat.tga"));
 }
 
 }  // namespace

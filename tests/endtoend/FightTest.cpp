@@ -2,8 +2,8 @@
 // copy of the game folder with one seed, checked by the world states the scripts write: the
 // player's sword strokes strike and win a fight, a click on a soldier opens a fight the hero stays
 // in, and an arrow shot at a soldier flies, hurts him and is one arrow less (three kill him). Each
-// run ends with exit code 0 through the pause menu's Quit game and Exit, or, where the hero falls
-// after what the test checks (the watch is four men), through the defeat debriefing.
+// run ends with exit code 0 through the pause menu's Quit game and Exit, or, where the hero has
+// fallen after what the test checks (the watch is four men), through the defeat debriefing.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -20,14 +20,18 @@ constexpr const char* kSeed = "95";
 constexpr int32_t kFirstStrike = 67;
 constexpr int32_t kLastStrike = 75;
 
-// Plays the fights' script of that name in a folder of the same name; `lost`: the run ends on the
-// defeat debriefing.
-zrtest::ProgramRun Play(const std::string& name, bool lost) {
+// Plays the fights' script of that name in a folder of the same name. The run ends through the
+// defeat debriefing when the mission was lost by the script's last look at the world, `last`: the
+// watch may beat the hero after the fight a test checks (how soon may differ with the video driver).
+zrtest::ProgramRun Play(const std::string& name, const std::string& last) {
     const zrtest::ProgramRun run = zrtest::PlayProgram(
         ZR_GAME_DIR, name, zrtest::SourceTreePath("tests/endtoend/fights/" + name + ".txt"), kSeed);
     EXPECT_EQ(run.mnCode, 0) << zrtest::LogTail(run.mstrLog);
+    const zrtest::WorldState end = zrtest::ReadWorldState(run.mFolder / last);
+    EXPECT_TRUE(end.mbMission) << last;
+    EXPECT_FALSE(end.mbWon);
     std::vector<std::string> checkpoints = {"start-picture", "slides", "movie", "main-menu", "new-player", "mission"};
-    if (lost) checkpoints.emplace_back("debriefing");
+    if (end.mbLost) checkpoints.emplace_back("debriefing");
     checkpoints.insert(checkpoints.end(), {"main-menu", "exit"});
     EXPECT_EQ(run.mvecCheckpoints, checkpoints) << zrtest::LogTail(run.mstrLog);
     return run;
@@ -57,7 +61,7 @@ std::pair<const zrtest::HumanState*, const zrtest::HumanState*> Both(const zrtes
 // them) makes the hero strike: the strokes land, take the footman's life and wits, and win the
 // fight before the hero is out of action. A selected character strikes only when the player asks.
 TEST(Fights, ThePlayersStrokesStrikeAndWinTheFight) {
-    const zrtest::ProgramRun run = Play("strokes", true);
+    const zrtest::ProgramRun run = Play("strokes", "stroke20.txt");
     const std::vector<zrtest::WorldState> strokes = zrtest::ReadWorldStates(run.mFolder, "stroke");
     ASSERT_EQ(strokes.size(), 20u);
     ASSERT_TRUE(strokes[0].mbRead);
@@ -90,7 +94,7 @@ TEST(Fights, ThePlayersStrokesStrikeAndWinTheFight) {
 // A click on the footman by the well sends the hero at him: he walks up, the fight opens between
 // the two, and the hero stands his ground in it, with no order after the click, until it ends.
 TEST(Fights, AClickOnASoldierOpensAFightTheHeroStaysIn) {
-    const zrtest::ProgramRun run = Play("attack", true);
+    const zrtest::ProgramRun run = Play("attack", "attack24.txt");
     const std::vector<zrtest::WorldState> attack = zrtest::ReadWorldStates(run.mFolder, "attack");
     ASSERT_EQ(attack.size(), 24u);
     ASSERT_TRUE(attack[0].mbRead);
@@ -125,7 +129,7 @@ TEST(Fights, AClickOnASoldierOpensAFightTheHeroStaysIn) {
 // the archer, lands, and hurts him; the hero has one arrow less. Two arrows more kill the archer,
 // each one arrow less.
 TEST(Fights, AnArrowShotAtASoldierFliesHurtsHimAndIsOneArrowLessAndThreeKillHim) {
-    const zrtest::ProgramRun run = Play("bow", false);
+    const zrtest::ProgramRun run = Play("bow", "again2.txt");
     const zrtest::WorldState before = zrtest::ReadWorldState(run.mFolder / "before.txt");
     ASSERT_TRUE(before.mbRead);
     ASSERT_NE(before.Hero(), nullptr);
