@@ -30,10 +30,10 @@ const std::pair<uint16_t, uint16_t> kHumanAnimations[] = {
     {246, 249}, {251, 256}, {268, 282}};
 // The animations a member of the band plays: every one up to the last of the sprite scripts'.
 constexpr uint16_t kLastAnimation = 282;
-// The walks, runs, rolls and fighting steps.
-const std::set<uint16_t> kMoving = {2,  4,  5,  6,  7,  8,  9,  10, 11, 12, 13, 15, 16, 17,  18,  19,  20,  21, 22,
-                                    23, 24, 34, 35, 36, 37, 38, 39, 49, 50, 51, 55, 56, 57, 58, 81, 82, 83, 84, 127,
-                                    188, 255, 256};
+// The walks, runs, rolls, fighting steps and the walk with a body on the shoulders.
+const std::set<uint16_t> kMoving = {2, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 15, 16, 17, 18, 19, 20, 21,
+                                    22, 23, 24, 34, 35, 36, 37, 38, 39, 49, 50, 51, 55, 56, 57, 58,
+                                    81, 82, 83, 84, 127, 187, 188, 255, 256};
 // The poses whose reference points the aiming, carrying and reviving use.
 const std::set<uint16_t> kPointed = {93, 94, 124, 185, 189, 237};
 
