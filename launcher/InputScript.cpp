@@ -126,12 +126,12 @@ bool InputScript::ParseLine(const std::string& line, InputScriptStep& step) {
         if (!KeyOf(name, step.muwKey)) return mstrError = "no key '" + name + "'", false;
         return true;
     }
-    if (word == "screenshot") {
-        step.meKind = InputScriptStep::kScreenshot;
-        if (arguments != 1) return mstrError = "screenshot takes one file name", false;
+    if (word == "screenshot" || word == "state") {
+        step.meKind = word == "screenshot" ? InputScriptStep::kScreenshot : InputScriptStep::kState;
+        if (arguments != 1) return mstrError = word + " takes one file name", false;
         const std::string& file = words[1];
         if (file == "." || file == ".." || file.find_first_of("/\\") != std::string::npos)
-            return mstrError = "screenshot takes a file name without a folder", false;
+            return mstrError = word + " takes a file name without a folder", false;
         step.mstrFile = file;
         return true;
     }

@@ -9,11 +9,13 @@
 //   keydown KEY, keyup KEY, key KEY                           a key: SDL's name or its number
 //   screenshot start.tga     writes the screen as it stands into that TGA file of the working
 //                            folder (a plain file name), at any moment of the run
+//   state fight.txt          writes the world of the running mission as text into that file of the
+//                            working folder (launcher/WorldState.h), at any moment of the run
 //
-// Each step but `checkpoint`, `wait` and `screenshot` takes one pump: its events are pushed into
-// SDL's queue just before that pump polls it; a screenshot is taken at the pump it is due, before
-// the steps after it, or right after a checkpoint step at the checkpoint itself. Words and key names are read whatever their case; a key name
-// may hold spaces ("left shift").
+// Each step but `checkpoint`, `wait`, `screenshot` and `state` takes one pump: its events are pushed
+// into SDL's queue just before that pump polls it; a screenshot or a state is taken at the pump it
+// is due, before the steps after it, or right after a checkpoint step at the checkpoint itself.
+// Words and key names are read whatever their case; a key name may hold spaces ("left shift").
 #pragma once
 
 #include <cstdint>
@@ -21,7 +23,7 @@
 #include <vector>
 
 struct InputScriptStep {
-    enum Kind { kCheckpoint, kMove, kPress, kRelease, kClick, kKeyDown, kKeyUp, kKey, kWait, kScreenshot };
+    enum Kind { kCheckpoint, kMove, kPress, kRelease, kClick, kKeyDown, kKeyUp, kKey, kWait, kScreenshot, kState };
 
     Kind meKind = kWait;
     // The line of the script the step stands on, from 1.
@@ -36,7 +38,7 @@ struct InputScriptStep {
     uint16_t muwKey = 0;
     // kWait: the pumps, at least 1.
     uint32_t mulPumps = 0;
-    // kScreenshot: the file's name, without a folder.
+    // kScreenshot, kState: the file's name, without a folder.
     std::string mstrFile;
 };
 

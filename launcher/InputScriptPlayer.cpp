@@ -4,8 +4,11 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <fstream>
 #include <utility>
 
+#include "launcher/WorldState.h"
+#include "orrinvale/engine/VLEngine.h"
 #include "orrinvale/pathfinding/VLPathFinder.h"
 #include "zozorev/core/KXCheckpoint.h"
 #include "zozorev/core/KXClock.h"
@@ -40,14 +43,23 @@ void InputScriptPlayer::Install() {
 
 void InputScriptPlayer::OnCheckpoint(const char* name) {
     mvecReached.emplace_back(name);
-    // The screenshots that follow the step waiting for this checkpoint are taken at once: the
-    // screen is as the checkpoint left it (the start picture, say, which the next pumps draw over).
-    if (IsDone() || mvecSteps[mulNext].meKind != InputScriptStep::kCheckpoint || mulNext + 1 >= mvecSteps.size() ||
-        mvecSteps[mulNext + 1].meKind != InputScriptStep::kScreenshot || !PassCheckpoint(mvecSteps[mulNext]))
+    // The screenshots and states that follow the step waiting for this checkpoint are taken at
+    // once: the screen is as the checkpoint left it (the start picture, say, which the next pumps
+    // draw over).
+    const auto isTaken = [this](size_t step) {
+        return step < mvecSteps.size() &&
+               (mvecSteps[step].meKind == InputScriptStep::kScreenshot || mvecSteps[step].meKind == InputScriptStep::kState);
+    };
+    if (IsDone() || mvecSteps[mulNext].meKind != InputScriptStep::kCheckpoint || !isTaken(mulNext + 1) ||
+        !PassCheckpoint(mvecSteps[mulNext]))
         return;
-    ++mulNext;
-    for (; !IsDone() && mvecSteps[mulNext].meKind == InputScriptStep::kScreenshot; ++mulNext)
-        TakeScreenshot(mvecSteps[mulNext]);
+    for (++mulNext; isTaken(mulNext); ++mulNext) {
+        if (mvecSteps[mulNext].meKind == InputScriptStep::kScreenshot) {
+            TakeScreenshot(mvecSteps[mulNext]);
+        } else {
+            WriteState(mvecSteps[mulNext]);
+        }
+    }
 }
 
 bool InputScriptPlayer::PassCheckpoint(const InputScriptStep& step) {
@@ -109,6 +121,13 @@ void InputScriptPlayer::TakeScreenshot(const InputScriptStep& step) {
                 step.mulLine, step.mstrFile.c_str());
 }
 
+void InputScriptPlayer::WriteState(const InputScriptStep& step) {
+    std::ofstream file(step.mstrFile, std::ios::binary);
+    if (!(file << DescribeWorldState(VLEngine::mpEngine)) || !file.flush())
+        KXError(true, "InputScript", __LINE__, "Input script %s, line %u: cannot write %s", mstrName.c_str(),
+                step.mulLine, step.mstrFile.c_str());
+}
+
 void InputScriptPlayer::OnPump() {
     ++mulPumps;
     VLPathFinder::SearchHandedRequest();
@@ -126,6 +145,10 @@ void InputScriptPlayer::OnPump() {
             continue;  // takes no pump
         case InputScriptStep::kScreenshot:
             TakeScreenshot(step);
+            ++mulNext;
+            continue;  // takes no pump
+        case InputScriptStep::kState:
+            WriteState(step);
             ++mulNext;
             continue;  // takes no pump
         case InputScriptStep::kWait:

@@ -10,7 +10,8 @@
 // its SDL events (the pointer through SDL_WarpMouse, which moves SDL's own pointer, and a motion
 // event that carries the relative motion a warp's own lacks; buttons and keys through
 // SDL_PushEvent) into SDL's queue before the pump polls it; a screenshot step writes the screen
-// surface as the last frame left it (a TGA picture, as the game's own screenshots). Once
+// surface as the last frame left it (a TGA picture, as the game's own screenshots), a state step
+// the world of the running mission as text (launcher/WorldState.h). Once
 // the script is done the player's own input takes over.
 //
 // The shell starts it from the environment: ORRIN_INPUT_SCRIPT names the script file and
@@ -68,6 +69,9 @@ private:
     // Writes the screen into the step's file; no screen, or a file that cannot be written, is a
     // fatal report.
     void TakeScreenshot(const InputScriptStep& step);
+    // Writes the world's state into the step's file; a file that cannot be written is a fatal
+    // report.
+    void WriteState(const InputScriptStep& step);
     // Passes the checkpoint step when its checkpoint has been reached since the last one passed.
     bool PassCheckpoint(const InputScriptStep& step);
 

@@ -209,8 +209,9 @@ public:
     // The priority of an element not decided yet: 8 for the NPC's gestures and stances, 3 for
     // 123, 1 for 131 to 133; the human's rule for the others.
     VLpriority DeterminePriority(VLSequenceElement* element) override;
-    // Tells the brain when the NPC is knocked out (EVENT-LOSE-CONSCIOUSNESS) and when an
-    // unconscious NPC is well again (EVENT-FITAGAIN).
+    // Tells the brain when the NPC is knocked out (EVENT-LOSE-CONSCIOUSNESS: the human became
+    // unconscious; a lighter stun leaves the brain awake) and when an unconscious NPC is well again
+    // (EVENT-FITAGAIN).
     void SetConcussionOfTheBrain(uint16_t value, VLElement* by, bool forced) override;
     // The cry of a hurt or dying NPC, heard as a noise.
     void SayOuch() override;

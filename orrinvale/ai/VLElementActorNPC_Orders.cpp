@@ -303,11 +303,14 @@ void VLElementActorNPC::Halt() {
 
 void VLElementActorNPC::SetConcussionOfTheBrain(uint16_t value, VLElement* by, bool forced) {
     const uint16_t before = muwConcussion;
+    const bool wasUnconscious = mbUnconscious;
     VLElementActorHuman::SetConcussionOfTheBrain(value, by, forced);
     if (before != 0 && muwConcussion == 0 && mSubstate == SUBSTATE_SLEEPING_UNCONSCIOUS) {
         VLStimulus fit = MakeStimulus(EVENT_FITAGAIN);
         Think(fit);
-    } else if (before == 0 && muwConcussion != 0) {
+    } else if (!wasUnconscious && mbUnconscious) {
+        // Knocked out: a stun that leaves him on his feet leaves his mind awake, and him in his
+        // fight.
         ClearAllSuspects();
         VLStimulus knockOut = MakeStimulus(EVENT_LOSE_CONSCIOUSNESS);
         Think(knockOut);

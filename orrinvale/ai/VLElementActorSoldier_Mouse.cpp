@@ -38,9 +38,9 @@ constexpr uint16_t kAttackMarker = 49;
 
 bool IsHero(const VLPCInterface* pc) { return pc != nullptr && pc->IsOrrin(); }
 
-// The start of the sword fight against the soldier, after the approach.
-VLSequenceElementGeneric* Engage(VLElement* character, VLElement* soldier, VLLineJump* line) {
-    auto* engage = new VLSequenceElementGeneric(2, kEngage, character);
+// The start of the sword fight against the soldier, after the approach (at the level given).
+VLSequenceElementGeneric* Engage(uint16_t level, VLElement* character, VLElement* soldier, VLLineJump* line) {
+    auto* engage = new VLSequenceElementGeneric(level, kEngage, character);
     engage->SetProperty(kOpponentField, soldier);
     if (line != nullptr) {
         engage->SetProperty(kLineField, static_cast<VLLine*>(line));
@@ -124,12 +124,16 @@ bool VLElementActorSoldier::MouseClicked(const KXGeoPoint2D& point, uint16_t cli
         VLSector* side = table->mpOwner != nullptr ? table->mpOwner : at.mpSector;
         (new VLSequenceElementMovement(1, kWalk, character, animation, edge, side, at.musLayer, 0.0f, 0))
             ->AppendToSequence(sequence);
+        Engage(2, character, this, table)->AppendToSequence(sequence);
     } else {
+        // The seek follows the soldier wherever he goes, each new leg replacing the last: the fight
+        // starts on arrival, as the seek's own follow-up.
         const float reach = fighter != nullptr ? fighter->GetSwordRange(kSwordReach) : 0.0f;
-        (new VLSequenceElementMovement(1, kSeek, character, animation, static_cast<VLElement*>(this), reach, 0))
-            ->AppendToSequence(sequence);
+        auto* seek = new VLSequenceElementMovement(1, kSeek, character, animation, static_cast<VLElement*>(this), reach, 0);
+        seek->mpPostSeekSequence = new VLSequence();
+        Engage(1, character, this, nullptr)->AppendToSequence(seek->mpPostSeekSequence);
+        seek->AppendToSequence(sequence);
     }
-    Engage(character, this, table)->AppendToSequence(sequence);
     if (recording) {
         VLElementApproach::StoreRecorded(*clicker, sequence, *this, kAttackMarker, animation == VLanimation(10));
     } else if (manager != nullptr) {

@@ -160,14 +160,18 @@ void VLElementActorSoldier::Translate(VLSequenceElement* element, VLcommand comm
 
 void VLElementActorSoldier::GetTransitionFlags(VLSequenceElement* element, uint32_t& action, uint32_t& posture,
                                                uint32_t& finalAction) {
+    // Every one of them needs the soldier upright. The bent stance (50) keeps a drawn sword: a
+    // soldier already fighting who takes it again stays in his fight. Leaving the attentive stance
+    // (132, 133) and leaving action state 15 (139) keep what they leave, or they would leave it
+    // twice; 134 stays in the bow-down posture.
     switch (static_cast<uint32_t>(element->meCommand)) {
-    case 50: posture = 0xa0; action = 0x1; finalAction = 0x80; return;
-    case 131: posture = 0xe1; action = 0x1; return;
-    case 132: case 133: posture = 0x81; action = 0x1; finalAction = 0x80; return;
-    case 84: case 135: case 136: case 138: case 140: case 141: posture = 0x81; action = 0x1; return;
-    case 137: posture = 0x1; action = 0x1; return;
-    case 139: posture = 0x881; action = 0x1; return;
-    case 134: posture = 0x81; action = 0x4001; return;
+    case 50: action = 0xa0; posture = 0x1; finalAction = 0x80; return;
+    case 131: action = 0xe1; posture = 0x1; return;
+    case 132: case 133: action = 0x81; posture = 0x1; finalAction = 0x80; return;
+    case 84: case 135: case 136: case 138: case 140: case 141: action = 0x81; posture = 0x1; return;
+    case 137: action = 0x1; posture = 0x1; return;
+    case 139: action = 0x881; posture = 0x1; return;
+    case 134: action = 0x81; posture = 0x4001; return;
     default: VLElementActorNPC::GetTransitionFlags(element, action, posture, finalAction); return;
     }
 }

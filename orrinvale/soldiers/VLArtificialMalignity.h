@@ -140,6 +140,10 @@ public:
     // Tells the comrades of his camp within the radius who are free to look (on duty, wondering,
     // or just watching) to look at the place.
     void HeyFolksLookThere(VLposition position, uint16_t radius);
+    // Whether he is free to look where a comrade asks: on duty, wondering, or just watching. A
+    // soldier in a fight, fleeing or seeking on his own keeps to it, whether the call comes to him
+    // or through his patrol's chief.
+    bool IsFreeToLookThere() const;
     // The standard answers to CALL-LOOKTHERE, CALL-TOWER-GUARD-ALERT, CALL-TOWER-GUARD-CALLS-ME
     // and CALL-COMBAT-ALERT.
     void CallLookThereStandardProcedure(VLElementActorNPC* caller, VLposition& position);

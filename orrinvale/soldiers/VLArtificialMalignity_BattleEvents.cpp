@@ -53,9 +53,11 @@ constexpr VLcommand kGuard = VLcommand(54);
 constexpr VLfield kStanceElement = VLfield(33);
 constexpr VLfield kStanceLine = VLfield(24);
 constexpr VLfield kStanceFlag = VLfield(34);
-// The finishing blow on a sleeping enemy, within this distance; the menace over a character.
+// The finishing blow on a sleeping enemy, within this distance (or, when the approach could bring
+// him no nearer, within his sword's longest reach); the menace over a character.
 constexpr VLcommand kFinish = VLcommand(69);
 constexpr float kFinishReach = 40.0f;
+constexpr uint32_t kLongestReach = 3;
 constexpr uint16_t kSleeperApproach = 20;
 constexpr VLcommand kMenace = VLcommand(138);
 constexpr float kGuardReach = 100.0f;
@@ -493,7 +495,11 @@ void VLArtificialMalignity::ThinkSleepingEnemyFaced() {
         }
         return;
     }
-    if (Distance(enemy) <= kFinishReach) {
+    // He comes here at the end of an approach: one that left him short of the finishing reach was
+    // blocked (the body and those around it fill the places nearer), and another would leave him
+    // where he stands.
+    const float distance = Distance(enemy);
+    if (distance <= kFinishReach || distance <= soldier.GetSwordRange(kLongestReach)) {
         SetState(AISTATE_ATTACKING, SUBSTATE_ATTACKING_KILLING_SLEEPING_ENEMY);
         StopAll();
         auto* sequence = new VLSequence();

@@ -87,15 +87,18 @@ void VLArtificialMalignity::HeyFolksLookThere(VLposition position, uint16_t radi
     for (int32_t i = 0; i < camp.GetSize(); ++i) {
         VLElementActorSoldier* other = SoldierOf(camp[i]);
         if (other == nullptr || other == &soldier) continue;
-        const bool free = other->mState == AISTATE_DEFAULT || other->mState == AISTATE_WONDERING ||
-                          (other->mState == AISTATE_SEEKING && (other->mSubstate == SUBSTATE_SEEKING_JUST_WATCHING ||
-                                                                other->mSubstate == SUBSTATE_SEEKING_JUST_WATCHING_SIDEWARDS));
-        if (!free) continue;
+        if (!other->IsFreeToLookThere()) continue;
         const KXGeoVector3D gap = other->mpSprite->mvPosition3D - here;
         if (!(gap.x * gap.x + gap.y * gap.y + gap.z * gap.z < reach)) continue;
         VLStimulus copy = look;
         other->Think(copy);
     }
+}
+
+bool VLArtificialMalignity::IsFreeToLookThere() const {
+    return mState == AISTATE_DEFAULT || mState == AISTATE_WONDERING ||
+           (mState == AISTATE_SEEKING &&
+            (mSubstate == SUBSTATE_SEEKING_JUST_WATCHING || mSubstate == SUBSTATE_SEEKING_JUST_WATCHING_SIDEWARDS));
 }
 
 void VLArtificialMalignity::CallLookThereStandardProcedure(VLElementActorNPC*, VLposition& position) {

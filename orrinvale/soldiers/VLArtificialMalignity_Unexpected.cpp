@@ -98,7 +98,9 @@ uint32_t VLArtificialMalignity::ThinkAlertingEvent(VLStimulus& stimulus) {
         if (awake && !VL_RELAYED()) EventGetArrowStandardProcedure(info.mPosition);
         return 0;
     case CALL_LOOKTHERE:
-        if (!VL_RELAYED()) {
+        // A patrol's chief passes the call on to all his men: one who fights (or is otherwise
+        // busy) does not drop it to go and look.
+        if (IsFreeToLookThere() && !VL_RELAYED()) {
             CallLookThereStandardProcedure(dynamic_cast<VLElementActorNPC*>(info.mpElement), info.mPosition);
         }
         return 0;

@@ -6,17 +6,13 @@
 // mission left alone, before and after a quick load, is neither won nor lost.
 // demo/input/campaign.txt: the campaign from Thornbury through the camp and its campaign map to the
 // raid on the tithe barn, won, the outro and the credits, each showing its words; every save it
-// leaves gives back the campaign of its mission. Each run ends with exit code 0 after the run's
+// leaves gives back the campaign of its mission. demo/input/fight.txt: the hero seen, fought and
+// beaten, and the mission lost. Each run ends with exit code 0 after the run's
 // checkpoints in their order. CTest runs it headless on the dummy drivers and windowed under
 // xvfb-run on SDL's x11 driver: the child inherits the video driver of the test.
 #include <gtest/gtest.h>
 
-#include <sys/wait.h>
-
-#include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -26,6 +22,7 @@
 #include "orrinvale/campaign/VLPlayerProfileManager.h"
 #include "orrinvale/campaign/VLSaveGame.h"
 #include "tests/support/GoldenPicture.h"
+#include "tests/support/ProgramRun.h"
 #include "tests/support/SeedCorpus.h"
 #include "zozorev/render/KXDrawManager.h"
 #include "zozorev/render/KXPictureTarga.h"
@@ -36,12 +33,7 @@ namespace {
 
 constexpr const char* kSeed = "95";
 
-struct GameRun {
-    int mnCode = -1;
-    std::vector<std::string> mvecCheckpoints;
-    fs::path mFolder;
-    std::string mstrLog;
-};
+using GameRun = zrtest::ProgramRun;
 
 constexpr uint32_t Id(const char* name) {
     return static_cast<uint32_t>(static_cast<uint8_t>(name[0])) | static_cast<uint32_t>(static_cast<uint8_t>(name[1])) << 8;
@@ -66,23 +58,7 @@ bool ShowsSomething(const fs::path& shot) {
 
 // Copies the game folder into `folder` and plays the demo's input script `script` in it.
 GameRun Play(const fs::path& folder, const std::string& script = "win.txt") {
-    GameRun run;
-    run.mFolder = fs::absolute(folder);
-    fs::copy(ZR_GAME_DIR, run.mFolder, fs::copy_options::recursive);
-    const std::string path = zrtest::SourceTreePath("demo/input/" + script).string();
-    const std::string command = "cd '" + run.mFolder.string() + "' && ORRIN_INPUT_SCRIPT='" + path +
-                                "' ORRIN_SEED=" + kSeed + " ./launcher -NOFULLSCREEN > out.txt 2> err.txt";
-    const int status = std::system(command.c_str());
-    run.mnCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    std::ifstream log(run.mFolder / "err.txt");
-    for (std::string line; std::getline(log, line);) {
-        run.mstrLog += line + "\n";
-        // A checkpoint's line may follow what another report left unfinished on its line (the
-        // unknown action's report ends with a dot after its line break).
-        const size_t at = line.find("Checkpoint ");
-        if (at != std::string::npos) run.mvecCheckpoints.push_back(line.substr(at + 11));
-    }
-    return run;
+    return zrtest::PlayProgram(ZR_GAME_DIR, folder, zrtest::SourceTreePath("demo/input/" + script), kSeed);
 }
 
 // The one file of that name under the folder.
@@ -94,7 +70,7 @@ fs::path Find(const fs::path& folder, const std::string& name) {
 }
 
 // The tail of a run's log, for a failure's message.
-std::string Tail(const std::string& log) { return log.size() > 4000 ? log.substr(log.size() - 4000) : log; }
+std::string Tail(const std::string& log) { return zrtest::LogTail(log); }
 
 TEST(EndToEnd, TheDemoIsWonFromItsInputScriptTheSameWayTwice) {
     const GameRun first = Play("run1");
@@ -214,6 +190,48 @@ TEST(EndToEnd, TheDemosCampaignLeadsThroughTheCampAndItsMapToTheEnd) {
     }
     profiles.Reset();
     fs::current_path(home);
+}
+
+// Seen by the watchmen by the well, the hero is set on and left to them: their blows take his life
+// and his wits until he is knocked out or killed, and with nobody of the band left free the mission
+// is lost: the defeat debriefing, then the main menu.
+TEST(EndToEnd, TheHeroSeenFoughtAndBeatenLosesTheMission) {
+    const GameRun run = Play("fight", "fight.txt");
+    ASSERT_EQ(run.mnCode, 0) << Tail(run.mstrLog);
+    EXPECT_EQ(run.mvecCheckpoints,
+              (std::vector<std::string>{"start-picture", "slides", "movie", "main-menu", "new-player", "mission",
+                                        "debriefing", "main-menu", "exit"}))
+        << Tail(run.mstrLog);
+    const std::vector<zrtest::WorldState> fight = zrtest::ReadWorldStates(run.mFolder, "fight");
+    ASSERT_EQ(fight.size(), 10u);
+    // In the fight a soldier strikes him: his life and his wits go down under the blows (an arrow
+    // would not stun him) while he fights only soldiers.
+    bool fought = false, cut = false, stunned = false;
+    for (const zrtest::WorldState& state : fight) {
+        ASSERT_TRUE(state.mbRead);
+        const zrtest::HumanState* hero = state.Hero();
+        ASSERT_NE(hero, nullptr);
+        for (const uint32_t id : hero->mvecOpponents) {
+            const zrtest::HumanState* opponent = state.Find(id);
+            ASSERT_NE(opponent, nullptr);
+            EXPECT_EQ(opponent->mstrKind, "soldier");
+            fought = true;
+        }
+        cut = cut || (!hero->mvecOpponents.empty() && hero->mlLife < 100);
+        stunned = stunned || hero->mlConcussion > 0;
+    }
+    EXPECT_TRUE(fought);
+    EXPECT_TRUE(cut);
+    EXPECT_TRUE(stunned);
+    // Lost, the hero beaten: dead, or knocked out.
+    const zrtest::WorldState lost = zrtest::ReadWorldState(run.mFolder / "lost.txt");
+    ASSERT_TRUE(lost.mbMission);
+    EXPECT_TRUE(lost.mbLost);
+    EXPECT_FALSE(lost.mbWon);
+    ASSERT_NE(lost.Hero(), nullptr);
+    EXPECT_TRUE(lost.Hero()->IsOutOfAction()) << "life " << lost.Hero()->mlLife;
+    // The defeat debriefing shows its words.
+    EXPECT_TRUE(ShowsSomething(run.mFolder / "defeat.tga"));
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -40,11 +41,12 @@ TEST(InputScript, EveryWordReadsIntoItsStep) {
         "key 13\n"
         "key #\n"
         "key print screen\n"
-        "screenshot Main-Menu.tga";
+        "screenshot Main-Menu.tga\n"
+        "State fight.txt";
     InputScript script;
     ASSERT_TRUE(script.Parse(text)) << script.GetErrorLine() << ": " << script.GetError();
     const std::vector<InputScriptStep>& steps = script.GetSteps();
-    ASSERT_EQ(steps.size(), 13u);
+    ASSERT_EQ(steps.size(), 14u);
     EXPECT_EQ(steps[0].meKind, InputScriptStep::kCheckpoint);
     EXPECT_EQ(steps[0].mstrCheckpoint, "main-menu");
     EXPECT_EQ(steps[0].mulLine, 3u);
@@ -69,6 +71,8 @@ TEST(InputScript, EveryWordReadsIntoItsStep) {
     EXPECT_EQ(steps[11].mulLine, 14u);
     EXPECT_EQ(steps[12].meKind, InputScriptStep::kScreenshot);
     EXPECT_EQ(steps[12].mstrFile, "Main-Menu.tga") << "the name as written";
+    EXPECT_EQ(steps[13].meKind, InputScriptStep::kState);
+    EXPECT_EQ(steps[13].mstrFile, "fight.txt");
 
     // Every checkpoint of the run is a name a script may wait for.
     for (const char* name : {KXCheckpoint::kStartPicture, KXCheckpoint::kSlides, KXCheckpoint::kMovie,
@@ -107,6 +111,8 @@ TEST(InputScript, ABadLineIsToldByItsNumberAndTheStepsBeforeItStay) {
         {"screenshot docs/a.tga", "screenshot takes a file name without a folder"},
         {"screenshot ..\\a.tga", "screenshot takes a file name without a folder"},
         {"screenshot ..", "screenshot takes a file name without a folder"},
+        {"state", "state takes one file name"},
+        {"state Data/world.txt", "state takes a file name without a folder"},
     };
     for (const Case& bad : cases) {
         SCOPED_TRACE(bad.line);
@@ -283,14 +289,36 @@ TEST_F(InputScriptPlayerTest, AScreenshotWritesTheScreenAsItStandsAndTakesNoPump
     EXPECT_EQ(atCheckpoint->GetPumps(), 0u);
     atCheckpoint.reset();
 
-    // A file that cannot be written ends the run.
-    std::filesystem::create_directory("taken.tga");
-    EXPECT_FATAL_REPORT(
-        {
-            auto again = Start("screenshot taken.tga\n");
-            KXThreadedInput::MainIteration();
-        },
-        "Input script test.txt, line 1: cannot write taken.tga");
+    // A file that cannot be written ends the run, a screenshot's as a world state's.
+    for (const std::string& file : {"taken.tga", "taken.txt"}) {
+        SCOPED_TRACE(file);
+        std::filesystem::create_directory(file);
+        const std::string step = (file == "taken.tga" ? "screenshot " : "state ") + file + "\n";
+        EXPECT_FATAL_REPORT(
+            {
+                auto again = Start(step);
+                KXThreadedInput::MainIteration();
+            },
+            "Input script test.txt, line 1: cannot write " + file);
+    }
+}
+
+// The world's state, as a screenshot: written at the pump it is due, or at the checkpoint it follows;
+// out of a mission it says so.
+TEST_F(InputScriptPlayerTest, AStateWritesTheWorldAsItStandsAndTakesNoPump) {
+    auto player = Start("wait 1\nstate world.txt\nkey a\ncheckpoint debriefing\nstate lost.txt\n");
+    KXThreadedInput::MainIteration();
+    EXPECT_FALSE(std::filesystem::exists("world.txt"));
+    KXThreadedInput::MainIteration();
+    EXPECT_EQ(Queued().size(), 2u) << "the key in the same pump";
+    std::ifstream world("world.txt");
+    std::stringstream text;
+    text << world.rdbuf();
+    EXPECT_EQ(text.str(), "mission none\n");
+    KXCheckpoint::Reach(KXCheckpoint::kDebriefing);
+    EXPECT_TRUE(std::filesystem::exists("lost.txt"));
+    EXPECT_TRUE(player->IsDone());
+    EXPECT_EQ(player->GetPumps(), 2u);
 }
 
 TEST_F(InputScriptPlayerTest, ACheckpointStepPassesEachReachingOnceInOrder) {

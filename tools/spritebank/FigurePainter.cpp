@@ -377,10 +377,15 @@ Body Posed(const std::string& pose, uint32_t frame, float build, float stoop) {
         b.mFoot[kRight].f = -2.0f;
         for (int s = 0; s < 2; ++s) b.mKnee[s] = KneeBetween(b.mHip[s], b.mFoot[s], 8.2f);
         Arm(b, kLeft, {9.5f, -1.0f, 27.0f}, 0.3f);
-        if (pose == "aim")
+        // The drawing arm's elbow goes back and out at shoulder height: seen from behind it shows
+        // beside the body, as the bow does above and below it.
+        if (pose == "aim") {
             Arm(b, kRight, {1.0f, 2.5f, 27.5f}, 2.5f);
-        else
+            b.mElbow[kRight] = {-4.5f, 7.0f * build, 27.5f};
+        } else {
             Arm(b, kRight, {-1.5f, 6.0f, 25.0f}, 1.5f);
+            b.mElbow[kRight] = {-3.5f, 7.5f * build, 25.5f};
+        }
     } else if (pose == "throw") {
         b.mFoot[kLeft].f = 3.0f;
         b.mFoot[kRight].f = -3.0f;
@@ -684,10 +689,10 @@ struct Painter {
             if (mstrPose == "aim" || mstrPose == "shoot") {
                 // The bow upright in the left hand, the string to the right hand.
                 const P3 grip = handL;
-                const P3 topTip = grip + P3{-1.5f, 0, 9.0f}, bottomTip = grip + P3{-1.5f, 0, -9.0f};
-                Limb(topTip, grip + P3{0.8f, 0, 4.0f}, 0.8f, 0x8A44, 0.2f);
-                Limb(grip + P3{0.8f, 0, 4.0f}, grip + P3{0.8f, 0, -4.0f}, 0.8f, 0x8A44, 0.2f);
-                Limb(grip + P3{0.8f, 0, -4.0f}, bottomTip, 0.8f, 0x8A44, 0.2f);
+                const P3 topTip = grip + P3{-1.5f, 0, 15.0f}, bottomTip = grip + P3{-1.5f, 0, -15.0f};
+                Limb(topTip, grip + P3{0.8f, 0, 6.0f}, 0.8f, 0x8A44, 0.2f);
+                Limb(grip + P3{0.8f, 0, 6.0f}, grip + P3{0.8f, 0, -6.0f}, 0.8f, 0x8A44, 0.2f);
+                Limb(grip + P3{0.8f, 0, -6.0f}, bottomTip, 0.8f, 0x8A44, 0.2f);
                 const P3 nock = mstrPose == "aim" ? hand : grip + P3{-1.5f, 0, 0};
                 Limb(topTip, nock, 0.35f, 0xDEFB, 0.19f);
                 Limb(nock, bottomTip, 0.35f, 0xDEFB, 0.19f);

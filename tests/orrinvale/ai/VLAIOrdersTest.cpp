@@ -348,16 +348,22 @@ TEST_F(VLAIOrdersTest, AKnockOutPutsTheBrainToSleepAndTheConcussionsEndWakesIt) 
     mpNPC->SetConcussionOfTheBrain(0, nullptr, false);
     EXPECT_EQ(Thought(*mpNPC), std::vector<uint32_t>{EVENT_FITAGAIN}) << "the human's waking only";
 
-    // A light blow: the brain sleeps until the concussion has healed, and wakes on the NPC's word.
+    // A light blow leaves him on his feet and his mind awake: he neither sleeps nor wakes while
+    // it heals. Knocked out later by an NPC, he sleeps, not knocked out by a character.
     TestNPC* other = AddNPC(TestNPC::kSoldier, KXGeoPoint2D(600.0f, 700.0f));
     other->muwConcussionHealingSpeed = 1;
+    const VLsubstate awake = other->mSubstate;
     other->SetConcussionOfTheBrain(10, mpNPC, false);
     EXPECT_FALSE(other->mbUnconscious);
-    EXPECT_EQ(other->mSubstate, SUBSTATE_SLEEPING_UNCONSCIOUS);
-    EXPECT_FALSE(other->mbKnockedOutByPC) << "by an NPC";
+    EXPECT_EQ(other->mSubstate, awake);
     Tick(25);
     EXPECT_EQ(other->muwConcussion, 0);
-    EXPECT_EQ(Thought(*other), std::vector<uint32_t>{EVENT_FITAGAIN});
+    EXPECT_EQ(Thought(*other), std::vector<uint32_t>{});
+    other->SetConcussionOfTheBrain(40, mpNPC, false);
+    other->SetConcussionOfTheBrain(80, mpNPC, false);
+    EXPECT_TRUE(other->mbUnconscious);
+    EXPECT_EQ(other->mSubstate, SUBSTATE_SLEEPING_UNCONSCIOUS);
+    EXPECT_FALSE(other->mbKnockedOutByPC) << "by an NPC";
 }
 
 // A speaker's cry.

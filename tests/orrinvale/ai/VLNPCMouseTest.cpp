@@ -629,15 +629,19 @@ TEST_F(NPCMouseTest, AClickOnAnEnemySoldierSeeksHimWithTheSwordAndStartsTheFight
     VLElementActorNPC* soldier = Make(Enemy);
     EXPECT_TRUE(soldier->MouseClicked(kAt, 1, pc));
     VLSequence* launched = LastLaunched();
-    ASSERT_EQ(Commands(launched), (std::vector<uint32_t>{21, 50}));
+    ASSERT_EQ(Commands(launched), (std::vector<uint32_t>{21}));
     auto* seek = VLSequenceElementMovement::From(launched->mlistElements[0]);
     ASSERT_NE(seek, nullptr);
     EXPECT_EQ(seek->mpActor, pc);
     EXPECT_EQ(seek->mpTargetElement, soldier);
     EXPECT_EQ(seek->meAnimation, VLanimation(16)) << "sneaking up while crouched";
     EXPECT_FLOAT_EQ(seek->mfDistance, pc->GetSwordRange(1));
-    const auto* engage = static_cast<const VLSequenceElementGeneric*>(launched->mlistElements[1]);
-    EXPECT_EQ(engage->muwLevel, 2);
+    // The fight starts when the seek arrives: it is the seek's follow-up, which each new leg of a
+    // seek after a moving soldier carries on (an element after the seek in its own sequence would
+    // end with the first leg).
+    ASSERT_EQ(Commands(seek->mpPostSeekSequence), (std::vector<uint32_t>{50}));
+    const auto* engage = static_cast<const VLSequenceElementGeneric*>(seek->mpPostSeekSequence->mlistElements[0]);
+    EXPECT_EQ(engage->muwLevel, 1);
     EXPECT_EQ(engage->mpActor, pc);
     EXPECT_EQ(engage->GetPropertyAsPointerToElement(VLfield(33)), soldier);
     EXPECT_EQ(engage->GetPropertyAsInteger(VLfield(24)), 0);
@@ -663,8 +667,10 @@ TEST_F(NPCMouseTest, ARecordedAttackBecomesTheQuickActionOfTheSlot) {
     ASSERT_EQ(mpAsker->mvecStored.size(), 1u);
     const auto& stored = mpAsker->mvecStored[0];
     EXPECT_EQ(stored.muwSlot, 2);
-    EXPECT_EQ(Commands(stored.mpMain), (std::vector<uint32_t>{21, 50}));
-    EXPECT_EQ(VLSequenceElementMovement::From(stored.mpMain->mlistElements[0])->meAnimation, VLanimation(10));
+    EXPECT_EQ(Commands(stored.mpMain), (std::vector<uint32_t>{21}));
+    const auto* seek = VLSequenceElementMovement::From(stored.mpMain->mlistElements[0]);
+    EXPECT_EQ(seek->meAnimation, VLanimation(10));
+    EXPECT_EQ(Commands(seek->mpPostSeekSequence), (std::vector<uint32_t>{50}));
     // The marker of an action's target (kind 3) on the soldier, running; the NPC's own marker
     // came before.
     ASSERT_FALSE(mTitbits.mCalls.empty());
@@ -740,8 +746,9 @@ TEST_F(NPCMouseTableTest, AcrossATableTheCharacterWalksToTheEdgeNearestTheSoldie
     mBus.mbRecordingQuickAction = true;
     EXPECT_TRUE(soldier->MouseClicked(kAt, 1, mpAsker));
     ASSERT_EQ(mpAsker->mvecStored.size(), 1u);
-    EXPECT_EQ(Commands(mpAsker->mvecStored[0].mpMain), (std::vector<uint32_t>{21, 50}));
+    EXPECT_EQ(Commands(mpAsker->mvecStored[0].mpMain), (std::vector<uint32_t>{21}));
     const auto* seek = VLSequenceElementMovement::From(mpAsker->mvecStored[0].mpMain->mlistElements[0]);
+    EXPECT_EQ(Commands(seek->mpPostSeekSequence), (std::vector<uint32_t>{50}));
     EXPECT_FLOAT_EQ(seek->mfDistance, 30.0f);
     EXPECT_EQ(seek->meAnimation, VLanimation(6));
 }

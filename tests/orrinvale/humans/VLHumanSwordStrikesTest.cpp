@@ -13,6 +13,7 @@
 #include "orrinvale/levelmap/VLSectorMotionArea.h"
 #include "tests/orrinvale/humans/HumanFixture.h"
 #include "tests/orrinvale/levelmap/GeometryFixture.h"
+#include "tests/support/DesignTables.h"
 #include "zozorev/core/KXRandom.h"
 
 namespace {
@@ -113,6 +114,32 @@ TEST_F(SwordStrikesTest, EachKindPredictsItsOwnVictims) {
     side->mbUnconscious = true;
     behind->muwNetCount = 1;
     EXPECT_EQ(Predicted(striker, 4), Humans{front});
+}
+
+// Every lateral strike of the demo's weapons sweeps the striker's front: an opponent straight ahead
+// within the strike's distances is on its arc, one behind him is not.
+TEST_F(SwordStrikesTest, EveryLateralStrikeOfTheDemosWeaponsHitsTheOpponentInFront) {
+    designtables::Tables tables;
+    zrtest::ReadDemoTables(tables);
+    auto* striker = Fighter(KXGeoPoint2D(100.0f, 100.0f));
+    auto* front = Fighter(KXGeoPoint2D(130.0f, 100.0f));
+    auto* behind = Fighter(KXGeoPoint2D(70.0f, 100.0f));
+    Pair(striker, front);
+    uint32_t lateral = 0;
+    for (size_t w = 0; w < tables.mvecWeapons.size(); ++w) {
+        SwordRecord() = *tables.mvecWeapons[w];
+        for (uint32_t s = 0; s < VLHtHWeaponProfile::StrikeCount; ++s) {
+            const VLHtHWeaponProfile::Strike& strike = Strike(s);
+            if (strike.mKind != 1) continue;
+            SCOPED_TRACE(testing::Message() << "weapon " << w + 1 << ", strike " << s);
+            const float reach = (strike.muwMinDistance + strike.muwMaxDistance) / 2.0f;
+            front->mpSprite->mpointMap.x = 100.0f + reach;
+            behind->mpSprite->mpointMap.x = 100.0f - reach;
+            EXPECT_EQ(Predicted(striker, s), Humans{front});
+            ++lateral;
+        }
+    }
+    EXPECT_GE(lateral, 4u);
 }
 
 TEST_F(SwordStrikesTest, AVIPSoldierIsNoVictimOfACharacterOtherThanTheHero) {

@@ -226,6 +226,37 @@ TEST_F(SoldierActorTest, AVIPCriesArghWhenHurtAndNoirWhenKilled) {
     EXPECT_TRUE(vip->IsDead());
 }
 
+// The transitions before a soldier's own commands: what the command itself takes or leaves is not
+// put away first. A fighter taking the bent stance again keeps his sword and his fight; leaving the
+// attentive stance or action state 15 leaves it once; the bow-down posture stays for command 134.
+TEST_F(SoldierActorTest, ATransitionKeepsWhatItsCommandTakesOrLeaves) {
+    const struct {
+        uint32_t command, posture, actionState;
+        bool stance;
+    } rows[] = {{50, 1, 7, true}, {132, 1, 0, true}, {133, 1, 0, true}, {139, 1, 15, false}, {134, 19, 0, false}};
+    uint16_t x = 100;
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.command);
+        x = static_cast<uint16_t>(x + 60);
+        VLElementActorSoldier* soldier = AddSoldier(x, 400);
+        VLElementActorSoldier* opponent = AddSoldier(x, 430, Royalist);
+        soldier->SetStates(VLposture(row.posture), VLactionState(row.actionState));
+        soldier->mbAttentiveStance = row.stance;
+        if (row.actionState == 7) {
+            soldier->AddOpponent(opponent, nullptr);
+            opponent->AddOpponent(soldier, nullptr);
+        }
+        VLSequenceElementGeneric element(1, VLcommand(row.command), soldier);
+        element.mePosture = VLposture(row.posture);
+        element.meActionState = VLactionState(row.actionState);
+        ASSERT_TRUE(soldier->GenerateTransition(&element));
+        EXPECT_EQ(element.mlistOrders.GetSize(), 0) << "a transition order before the command's own";
+        EXPECT_EQ(element.meActionState, VLactionState(row.actionState));
+        EXPECT_EQ(soldier->mbAttentiveStance, row.stance);
+        if (row.actionState == 7) EXPECT_TRUE(soldier->HasAsOpponent(opponent)) << "still in his fight";
+    }
+}
+
 TEST_F(SoldierActorTest, AMountedSoldiersChargeRunsThroughTheSoldiersTable) {
     VLElementActorSoldier* rider = AddSoldier(300, 400, Rider);
     VLElementActorSoldier* footman = AddSoldier(300, 500, Hostile);

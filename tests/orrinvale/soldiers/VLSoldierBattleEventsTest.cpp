@@ -168,19 +168,41 @@ TEST_F(SoldierBattleEventsTest, TheReserveLooksUpTogether) {
     EXPECT_EQ(busy->mSubstate, SUBSTATE_ATTACKING_OBSERVE) << "not of the reserve";
 }
 
-TEST_F(SoldierBattleEventsTest, ASleepingEnemyWithin40IsFinishedAndFartherIsRunTo) {
-    VLElementActorSoldier* sleeper = AddSoldier(430, 400);
-    mpSoldier->mpProfile = &ProfileAt(Royalist);
-    sleeper->mbUnconscious = true;
-    mpSoldier->mpPrimaryTarget = sleeper;
-    Send(SUBSTATE_ATTACKING_APPROACHING_SLEEPING_ENEMY, EVENT_DONE);
-    EXPECT_EQ(mpSoldier->mSubstate, SUBSTATE_ATTACKING_KILLING_SLEEPING_ENEMY);
-    EXPECT_TRUE(HasLaunched(*mpSoldier, 69));
-    Place(*sleeper, KXGeoPoint2D(480.0f, 400.0f), 0);
-    sleeper->mpSprite->mvPosition3D = mpSoldier->mpSprite->mvPosition3D + KXGeoVector3D(80.0f, 0.0f, 0.0f);
-    Send(SUBSTATE_ATTACKING_APPROACHING_SLEEPING_ENEMY, EVENT_DONE);
-    EXPECT_EQ(mpSoldier->mSubstate, SUBSTATE_ATTACKING_APPROACHING_SLEEPING_ENEMY);
-    EXPECT_NEAR(mpSoldier->mLastGoToTarget.mfX, 480.0f, 0.01f);
+// Faced at the end of an approach, a sleeping enemy within 40 is finished. Farther, he is run to
+// again, unless he lies within the soldier's longest sword reach: then the approach could bring the
+// soldier no nearer (the places nearer are taken), and another would leave him there for ever.
+TEST_F(SoldierBattleEventsTest, ASleepingEnemyWithin40OrTheSwordsReachIsFinishedAndFartherIsRunTo) {
+    mProfiles.marrayHtHWeapons[0]->muwRange[3] = 60;
+    const struct {
+        float distance;
+        bool finished;
+    } rows[] = {{30.0f, true}, {55.0f, true}, {80.0f, false}};
+    VLElementActorSoldier* sleeper = nullptr;
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.distance);
+        // A soldier of his own for each distance, the sleeper east of him.
+        const auto y = static_cast<uint16_t>(200 + 100 * (&row - rows));
+        mpSoldier = AddSoldier(400, y);
+        mpSoldier->mpProfile = &ProfileAt(Royalist);
+        ASSERT_EQ(mpSoldier->GetSwordRange(3), 60.0f);
+        sleeper = AddSoldier(static_cast<uint16_t>(400 + row.distance), y);
+        sleeper->mbUnconscious = true;
+        PlaceAt(*sleeper, row.distance, 0.0f);
+        mpSoldier->mpPrimaryTarget = sleeper;
+        Send(SUBSTATE_ATTACKING_APPROACHING_SLEEPING_ENEMY, EVENT_DONE);
+        EXPECT_EQ(mpSoldier->mSubstate, row.finished ? SUBSTATE_ATTACKING_KILLING_SLEEPING_ENEMY
+                                                     : SUBSTATE_ATTACKING_APPROACHING_SLEEPING_ENEMY);
+        bool blow = false;
+        const auto& sequences = mpSoldier->mpSequenceManager->mlistSequences;
+        for (int32_t q = 0; q < sequences.GetSize(); ++q) {
+            for (int32_t e = 0; e < sequences[q]->mlistElements.GetSize(); ++e) {
+                const VLSequenceElement* element = sequences[q]->mlistElements[e];
+                blow = blow || (element->meCommand == 69 && element->mpActor == mpSoldier);
+            }
+        }
+        EXPECT_EQ(blow, row.finished);
+        if (!row.finished) EXPECT_NEAR(mpSoldier->mLastGoToTarget.mfX, sleeper->mpSprite->mpointMap.x, 0.01f);
+    }
     // Awake again: a new look at the battle; once finished, the remark.
     sleeper->mbUnconscious = false;
     Send(SUBSTATE_ATTACKING_APPROACHING_SLEEPING_ENEMY, EVENT_DONE);

@@ -154,6 +154,29 @@ TEST_F(SoldierCallsTest, LookThereTellsOnlyTheFreeComradesWithinTheRadius) {
     EXPECT_FALSE(Heard(*royalist, CALL_LOOKTHERE)) << "another camp";
 }
 
+// A patrol's man told to look hands the call up to his chief, who passes it on to all his men: the
+// one on his post looks, the one fighting hears it and stays in his fight.
+TEST_F(SoldierCallsTest, ALookThereCallPassedOnByAPatrolsChiefLeavesAFighterInHisFight) {
+    VLElementActorSoldier* chief = AddSoldier(400, 400);
+    VLElementActorSoldier* onPost = AddSoldier(410, 400);
+    VLElementActorSoldier* fighter = AddSoldier(400, 410);
+    VLElementActorSoldier* caller = AddSoldier(480, 400);
+    Start();
+    for (VLElementActorSoldier* man : {onPost, fighter}) {
+        chief->mlistPatrolFollowers.InsertLast(man);
+        man->mpPatrolChief = chief;
+    }
+    fighter->SetState(AISTATE_ATTACKING, SUBSTATE_ATTACKING_SWORDFIGHT);
+    caller->HeyFolksLookThere(At(600.0f, 300.0f), 100);
+    EXPECT_TRUE(Heard(*fighter, CALL_LOOKTHERE)) << "the chief passed the call on to him";
+    EXPECT_EQ(fighter->mState, AISTATE_ATTACKING);
+    EXPECT_EQ(fighter->mSubstate, SUBSTATE_ATTACKING_SWORDFIGHT);
+    for (VLElementActorSoldier* free : {chief, onPost}) {
+        EXPECT_EQ(free->mSubstate, SUBSTATE_WONDERING_WATCHING);
+        EXPECT_FLOAT_EQ(free->mEventPosition.mfX, 600.0f);
+    }
+}
+
 TEST_F(SoldierCallsTest, GroupPlacesLieInRowsWithoutASingleSoldierAtARowsEnd) {
     VLElementActorSoldier* officer = AddSoldier(300, 400, Officer);
     Start();

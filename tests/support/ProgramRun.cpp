@@ -1,0 +1,143 @@
+#include "tests/support/ProgramRun.h"
+
+#include <sys/wait.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+
+namespace fs = std::filesystem;
+
+namespace zrtest {
+
+ProgramRun PlayProgram(const fs::path& game, const fs::path& folder, const fs::path& script, const std::string& seed) {
+    ProgramRun run;
+    run.mFolder = fs::absolute(folder);
+    fs::copy(game, run.mFolder, fs::copy_options::recursive);
+    const std::string command = "cd '" + run.mFolder.string() + "' && ORRIN_INPUT_SCRIPT='" + script.string() +
+                                "' ORRIN_SEED=" + seed + " ./launcher -NOFULLSCREEN > out.txt 2> err.txt";
+    const int status = std::system(command.c_str());
+    run.mnCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    std::ifstream log(run.mFolder / "err.txt");
+    for (std::string line; std::getline(log, line);) {
+        run.mstrLog += line + "\n";
+        // A checkpoint's line may follow what another report left unfinished on its line (the
+        // unknown action's report ends with a dot after its line break).
+        const size_t at = line.find("Checkpoint ");
+        if (at != std::string::npos) run.mvecCheckpoints.push_back(line.substr(at + 11));
+    }
+    return run;
+}
+
+std::string LogTail(const std::string& log) { return log.size() > 4000 ? log.substr(log.size() - 4000) : log; }
+
+float HumanState::DistanceTo(const HumanState& other) const {
+    const float dx = static_cast<float>(other.mlX - mlX);
+    const float dy = static_cast<float>(other.mlY - mlY);
+    return std::sqrt(dx * dx + dy * dy);
+}
+
+const HumanState* WorldState::Find(uint32_t id) const {
+    for (const HumanState& human : mvecHumans) {
+        if (human.mulId == id) return &human;
+    }
+    return nullptr;
+}
+
+const HumanState* WorldState::Hero() const {
+    for (const HumanState& human : mvecHumans) {
+        if (human.mstrKind == "hero") return &human;
+    }
+    return nullptr;
+}
+
+namespace {
+
+// "x,y" into the two numbers.
+bool ReadPoint(std::istream& in, int32_t& x, int32_t& y) {
+    char comma = 0;
+    return static_cast<bool>(in >> x >> comma >> y) && comma == ',';
+}
+
+// The words of a human's line after "human": id, kind, then the named values.
+bool ReadHuman(std::istringstream& in, HumanState& human) {
+    std::string word;
+    if (!(in >> human.mulId >> human.mstrKind)) return false;
+    while (in >> word) {
+        if (word == "at") {
+            if (!ReadPoint(in, human.mlX, human.mlY)) return false;
+        } else if (word == "opponents") {
+            for (std::string opponent; in >> opponent;) {
+                if (opponent != "-") human.mvecOpponents.push_back(static_cast<uint32_t>(std::stoul(opponent)));
+            }
+        } else {
+            std::string value;
+            if (!(in >> value)) return false;
+            const int32_t number = value == "-" ? -1 : std::stoi(value);
+            if (word == "life") human.mlLife = number;
+            if (word == "concussion") human.mlConcussion = number;
+            if (word == "unconscious") human.mbUnconscious = number != 0;
+            if (word == "state") human.mlActionState = number;
+            if (word == "animation") human.mlAnimation = number;
+            if (word == "arrows") human.mlArrows = number;
+        }
+    }
+    return true;
+}
+
+}  // namespace
+
+WorldState ReadWorldState(const fs::path& path) {
+    WorldState state;
+    std::ifstream file(path);
+    std::string line;
+    if (!std::getline(file, line)) return state;
+    {
+        std::istringstream in(line);
+        std::string mission, word, frame, won, lost;
+        if (!(in >> mission >> word) || mission != "mission") return state;
+        if (word == "none") {
+            state.mbRead = true;
+            return state;
+        }
+        if (word != "frame" || !(in >> state.mulFrame >> won >> state.mbWon >> lost >> state.mbLost)) return state;
+        state.mbMission = true;
+    }
+    try {
+        while (std::getline(file, line)) {
+            std::istringstream in(line);
+            std::string kind;
+            in >> kind;
+            if (kind == "human") {
+                HumanState human;
+                if (!ReadHuman(in, human)) return state;
+                state.mvecHumans.push_back(human);
+            } else if (kind == "arrow") {
+                ArrowState arrow;
+                std::string at, from;
+                if (!(in >> arrow.mulId >> at) || !ReadPoint(in, arrow.mlX, arrow.mlY) || !(in >> from >> arrow.mulShooter))
+                    return state;
+                state.mvecArrows.push_back(arrow);
+            } else if (!kind.empty()) {
+                return state;
+            }
+        }
+    } catch (const std::exception&) {
+        return state;
+    }
+    state.mbRead = true;
+    return state;
+}
+
+std::vector<WorldState> ReadWorldStates(const fs::path& folder, const std::string& stem) {
+    std::vector<WorldState> states;
+    for (int i = 1;; ++i) {
+        const fs::path path = folder / (stem + std::to_string(i) + ".txt");
+        if (!fs::exists(path)) break;
+        states.push_back(ReadWorldState(path));
+    }
+    return states;
+}
+
+}  // namespace zrtest
