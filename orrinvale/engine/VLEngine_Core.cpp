@@ -38,7 +38,6 @@
 
 namespace {
 
-const char* const kSource = "VLengine";
 const char* const kCacheStatistics = "cache.csv";
 
 bool CacheStatisticsOn() {

@@ -37,8 +37,6 @@
 
 namespace {
 
-const char* const kSource = "VLengine";
-
 // A selection list: a u32 count and an element pointer per character; reading appends each
 // character once, in order.
 bool SerializeSelection(VLSaveFields& fields, KXList<VLPCInterface*>& list, bool progress = false) {
