@@ -50,10 +50,7 @@ public:
             soldier->mpSprite->mulPosture = VLposture(1);
             soldier->mpSprite->musLayer = 0;
             for (int32_t p = 0; p < kAmbushPoints; ++p) soldier->marrayAmbushPointStatuses.InsertLast(AMBUSH_OUTSIDE);
-            if (i % 3 == 0) {
-                soldier->mState = AISTATE_SEEKING;
-                soldier->mSubstate = SUBSTATE_SEEKING_SEEKPOINT;
-            }
+            if (i % 3 == 0) mvecSeekers.push_back(soldier);
             mvecSoldiers.push_back(soldier);
         }
         for (int32_t frame = 0; frame < 300; ++frame) Tick();
@@ -66,6 +63,12 @@ public:
 
     void Tick() {
         ++mpEngine->mulFrameCounter;
+        // The seekers stay on their seek points: with no searcher's walk to lead them, their
+        // sixteenth frame would send them back to their posts.
+        for (VLElementActorSoldier* seeker : mvecSeekers) {
+            seeker->mState = AISTATE_SEEKING;
+            seeker->mSubstate = SUBSTATE_SEEKING_SEEKPOINT;
+        }
         for (VLElementActorSoldier* soldier : mvecSoldiers) {
             soldier->RefreshAmbushPoints();
             const uint8_t phase = soldier->GetPhase();
@@ -77,6 +80,7 @@ public:
     std::unique_ptr<VLAIStatics> mpAI;
     std::unique_ptr<VLEngine> mpEngine;
     std::vector<VLElementActorSoldier*> mvecSoldiers;
+    std::vector<VLElementActorSoldier*> mvecSeekers;
 };
 
 void BM_SoldierFrame(benchmark::State& state) {

@@ -384,6 +384,9 @@ public:
     bool InitializeFromMission(VLMission* mission);
     // The same over the two files, open for reading at their top chunks.
     bool InitializeFromMissionFiles(KXFile& proto, KXFile& duty, VLMission* mission);
+    // The loaded level's figures for the mission's statistics: the money lying as pick-ups and
+    // carried by the level's people, and its enemy soldiers.
+    void RecordLoadedMissionStatistics();
     // "FOOT" 4: the level stamp (to `stamp`), the ambiance with its sight range, the map name (a
     // bare leaf name, else fatal), a reserved word; then the level's resource descriptions.
     void InitializeHeaderFromMissionStream(KXFile& file, VLMission* mission, std::string& mapName, uint32_t& stamp);

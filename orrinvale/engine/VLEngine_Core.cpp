@@ -1,11 +1,13 @@
 // The mission engine's construction and teardown, its element registry, the end of a mission,
 // a few registry services and the script globals.
+#include <algorithm>
 #include <cmath>
 
 #include "orrinvale/ai/VLAIInterface.h"
 #include "orrinvale/ai/VLNPCInterface.h"
 #include "orrinvale/campaign/VLActiveProfileInterface.h"
 #include "orrinvale/campaign/VLCampaignInterface.h"
+#include "orrinvale/campaign/VLMissionStatInterface.h"
 #include "orrinvale/elements/VLElement.h"
 #include "orrinvale/elements/VLElementActor.h"
 #include "orrinvale/elements/VLElementActorAnimal.h"
@@ -425,6 +427,10 @@ void VLEngine::QuitMission() {
             bonus += 70;
         }
     }
+    VLMissionStatInterface* const statistics = VLMissionStatInterface::mpInstance;
+    if (statistics != nullptr) {
+        statistics->SetSoldiersSpared(static_cast<uint32_t>(alive));
+    }
     for (int32_t i = 0; i < marrayPCs.GetSize(); ++i) {
         if (marrayPCs[i]->IsInComa()) {
             marrayPCs[i]->ResetComa();
@@ -455,6 +461,9 @@ void VLEngine::QuitMission() {
         campaign->SetReservistReturned(false);
         for (int32_t i = 0; i < count; ++i) {
             campaign->AddNewPeasantToGang(0xFFFF);
+        }
+        if (statistics != nullptr) {
+            statistics->SetRecruits(static_cast<uint32_t>(std::max(count, 0)));
         }
         if (campaign->IsBlazonBookkeepingOn() && VLGameInterface::mpInstance != nullptr) {
             VLGameInterface::mpInstance->UpdateBlazons(nullptr, nullptr, nullptr, true);

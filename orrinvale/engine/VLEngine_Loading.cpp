@@ -16,6 +16,7 @@
 #include "orrinvale/campaign/VLActiveProfileInterface.h"
 #include "orrinvale/campaign/VLCampaignInterface.h"
 #include "orrinvale/campaign/VLCharacterProfile.h"
+#include "orrinvale/campaign/VLMissionStatInterface.h"
 #include "orrinvale/elements/VLElement.h"
 #include "orrinvale/elements/VLElementActor.h"
 #include "orrinvale/elements/VLElementAle.h"
@@ -38,6 +39,7 @@
 #include "orrinvale/elements/VLElementWaspNest.h"
 #include "orrinvale/elements/VLMobileInterface.h"
 #include "orrinvale/engine/VLEngine.h"
+#include "orrinvale/campaign/VLMissionStatInterface.h"
 #include "orrinvale/engine/VLMessage.h"
 #include "orrinvale/engine/VLMessengerInterface.h"
 #include "orrinvale/engine/VLbeamMe.h"
@@ -469,7 +471,25 @@ bool VLEngine::InitializeFromMissionFiles(KXFile& proto, KXFile& duty, VLMission
         CenterOn(leader->GetElement());
         PostPC(13, leader);
     }
+    RecordLoadedMissionStatistics();
     return true;
+}
+
+void VLEngine::RecordLoadedMissionStatistics() {
+    VLMissionStatInterface* statistics = VLMissionStatInterface::mpInstance;
+    if (statistics == nullptr) {
+        return;
+    }
+    uint32_t soldiers = 0;
+    for (int32_t i = 0; i < marrayNPCs.GetSize(); ++i) {
+        VLElement* element = marrayNPCs[i]->GetElement();
+        if ((element->mulCode & 31) == 20 && AsHuman(element)->GetCamp() == 1) {
+            ++soldiers;
+        }
+    }
+    statistics->SetMoneyInBonuses(mulMoneyInBonuses);
+    statistics->SetMoneyCarried(mulMoneyOnNPCs);
+    statistics->SetEnemySoldiers(soldiers);
 }
 
 void VLEngine::InitializeHeaderFromMissionStream(KXFile& file, VLMission* mission, std::string& mapName,

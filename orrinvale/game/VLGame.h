@@ -46,6 +46,8 @@
 class KXDrawManager;
 class VLSelectionMark;
 class VLSelectionMarkInterface;
+class VLMissionStat;
+class VLMissionStatInterface;
 class VLShortBriefings;
 class VLShortBriefingsInterface;
 class VLTitbits;
@@ -434,6 +436,10 @@ public:
     // The map markers, installed and put back alike.
     std::unique_ptr<VLTitbits> mpTitbits;
     VLTitbitsInterface* mpFormerTitbits = nullptr;
+    // The mission's statistics, kept while it runs and shown by its debriefing; installed and put
+    // back alike.
+    std::unique_ptr<VLMissionStat> mpMissionStat;
+    VLMissionStatInterface* mpFormerMissionStat = nullptr;
 
 private:
     // The frame's steps (VLGame_Loop.cpp).

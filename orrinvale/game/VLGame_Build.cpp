@@ -6,6 +6,7 @@
 #include "orrinvale/campaign/VLActiveProfileInterface.h"
 #include "orrinvale/campaign/VLCampaign.h"
 #include "orrinvale/campaign/VLMission.h"
+#include "orrinvale/campaign/VLMissionStat.h"
 #include "orrinvale/engine/VLEngine.h"
 #include "orrinvale/engine/VLGameInputTranslator.h"
 #include "orrinvale/engine/VLGamePad.h"
@@ -142,6 +143,9 @@ VLGame::VLGame(VLMission* mission, KXThreadedInput* input, VLSoundInterface* sou
     mpTitbits = std::make_unique<VLTitbits>(mpEngine);
     mpFormerTitbits = VLTitbitsInterface::mpInstance;
     VLTitbitsInterface::mpInstance = mpTitbits.get();
+    mpMissionStat = std::make_unique<VLMissionStat>();
+    mpFormerMissionStat = VLMissionStatInterface::mpInstance;
+    VLMissionStatInterface::mpInstance = mpMissionStat.get();
     // 12. The two frames over the bottom of the screen.
     const KXGeoBoundingBox2D hud(KXGeoPoint2D(0.0f, height - kHUDHeight), KXGeoPoint2D(width, height));
     mframeCharacterSelection.Create(L"Character Selection", hud, 0);
@@ -318,6 +322,8 @@ VLGame::~VLGame() {
     mpSelectionMark.reset();
     if (VLTitbitsInterface::mpInstance == mpTitbits.get()) VLTitbitsInterface::mpInstance = mpFormerTitbits;
     mpTitbits.reset();
+    if (VLMissionStatInterface::mpInstance == mpMissionStat.get()) VLMissionStatInterface::mpInstance = mpFormerMissionStat;
+    mpMissionStat.reset();
     // The characters are gone with their panels.
     if (VLPortraitInterface::mpMaker == &VLWidgetPortrait::Make) VLPortraitInterface::ResetMaker();
     if (VLBlazonSetInterface::mpMaker == &VLBlazonSet::Make) VLBlazonSetInterface::ResetMaker();

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "orrinvale/ai/VLElementActorCivilian.h"
+#include "orrinvale/campaign/VLMissionStat.h"
 #include "orrinvale/elements/VLElementScroll.h"
 #include "orrinvale/engine/VLEngine.h"
 #include "orrinvale/humans/VLElementActorPC.h"
@@ -79,6 +80,14 @@ TEST(DemoActionsTest, TheHeroLootsTheKnockedOutFarmersPurse) {
         .Then(DemoPlay::Do([&] {
             EXPECT_EQ(DemoPlay::Money(), 130);
             EXPECT_EQ(farmer()->GetMoney(), 0u);
+            // The mission's statistics, which its debriefing shows, count the loot and the level.
+            const auto* statistics = dynamic_cast<const VLMissionStat*>(VLMissionStatInterface::mpInstance);
+            ASSERT_NE(statistics, nullptr);
+            EXPECT_EQ(statistics->mulMoneyGained, 30u);
+            EXPECT_EQ(statistics->mulEnemySoldiers, 5u);
+            EXPECT_EQ(statistics->mulMoneyCarried, DemoPlay::Engine().mulMoneyOnNPCs);
+            EXPECT_GE(statistics->mulMoneyCarried, 230u) << "the farmer's and the innkeeper's purses";
+            EXPECT_EQ(statistics->mulMoneyInBonuses, DemoPlay::Engine().mulMoneyInBonuses);
         }));
     ASSERT_TRUE(play.Run()) << play.GetFailure();
     EXPECT_EQ(cursor, kLootCursor);

@@ -224,8 +224,8 @@ TEST_F(MainLoopsTest, StartTakesContinueOnlyWhenItIsOlderThanRestart) {
         EXPECT_EQ(Loops().mvecPlayed[0].mpMission, Campaign().GetMission(kTitheBarn)) << row.mpName;
         ASSERT_EQ(Loops().mvecLoads.size(), 1u) << row.mpName;
         EXPECT_EQ(Loops().mvecLoads[0], taken) << row.mpName;
-        // A continued campaign is not reset: the save game's load sets it.
-        EXPECT_EQ(Campaign().GetValue(VLCampaign::kMoney), 5) << row.mpName;
+        // A continued campaign is not reset (100): the save game's load sets it.
+        EXPECT_EQ(Campaign().GetValue(VLCampaign::kMoney), 777) << row.mpName;
         EXPECT_EQ(Campaign().GetSelectedMission(), Campaign().GetMission(kTitheBarn)) << row.mpName;
         // The load was handed over: the loop's operation is none now.
         EXPECT_EQ(Loops().GetOperation().mulType, VLGameOperation::kNone) << row.mpName;

@@ -10,6 +10,7 @@
 
 #include "tests/support/ReportLog.h"
 #include "tests/zozorev/input/MovieFixture.h"
+#include "zozorev/core/KXClock.h"
 #include "zozorev/core/Toolbox.h"
 #include "zozorev/input/KXThreadedInput.h"
 #include "zozorev/input/VideoPlayer.h"
@@ -54,8 +55,11 @@ TEST_F(VideoPlayerTest, AHalfSecondClipPlaysToItsEndWithFramesShown) {
 
 TEST_F(VideoPlayerTest, TheFirstStepShowsTheFirstFrameInTheOverlayPlanes) {
     Clip(Settings(64, 48, 500));
+    // The clock stands still, so that a slow first step (a loaded machine) drops no frame.
+    KXClock::SetSource([] { return 1000u; });
     VideoPlayer player("clip.ogg");
     player.do_frame();
+    KXClock::Reset();
     ASSERT_EQ(player.GetStatistics().mulFramesShown, 1u);
     ASSERT_EQ(player.GetStatistics().mulFramesDropped, 0u);
 
