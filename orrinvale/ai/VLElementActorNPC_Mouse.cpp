@@ -127,9 +127,14 @@ VLChange* VLElementActorNPC::MouseFocus(VLPCInterface* selected) {
         cursor = kCursorScroll;
     } else if ((dead || mbUnconscious) && GetMoney() != 0 && Has(selected, kSearch)) {
         cursor = kCursorLoot;
-    } else if (mbUnconscious && Has(selected, kKillOnGround) && InPosture(*this, kLying)) {
+    } else if (mbUnconscious && !dead && IsSoldier(this) && GetCamp() == 1 && !IsVIP() && InPosture(*this, kLying) &&
+               Has(selected, kKillOnGround)) {
+        // The dagger only over a body that a click finishes off: an enemy soldier lying knocked
+        // out, no VIP (a civilian is tied up, not killed).
         cursor = kCursorKillOnGround;
-    } else if (mbUnconscious && Has(selected, kTie)) {
+    } else if (mbUnconscious && InPosture(*this, kLying) && Has(selected, kTie)) {
+        // Only a body that a click ties up (one lying knocked out) shows the rope: a tied-up or
+        // carried one goes on to the human's rules, which offer to carry it.
         cursor = kCursorTie;
     } else {
         return VLElementActorHuman::MouseFocus(selected);

@@ -1,11 +1,18 @@
 // The townsfolk's actions of the demo mission, played in the real program (DemoPlay): the hero
 // uses each the way the cursor invites, a click on what he acts on, and the world changes as the
-// action promises (the band's money, the scrolls, the townsfolk).
+// action promises (the band's money, the scrolls, the townsfolk, the bodies).
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <vector>
+
 #include "orrinvale/ai/VLElementActorCivilian.h"
+#include "orrinvale/ai/VLElementActorSoldier.h"
 #include "orrinvale/campaign/VLMissionStat.h"
 #include "orrinvale/elements/VLElementScroll.h"
+#include "orrinvale/engine/VLSequenceElementDamage.h"
+#include "orrinvale/engine/VLSequenceManager.h"
+#include "orrinvale/engine/VLOrder.h"
 #include "orrinvale/engine/VLEngine.h"
 #include "orrinvale/humans/VLElementActorPC.h"
 #include "orrinvale/mapview/VLSpriteInterface.h"
@@ -15,9 +22,64 @@
 namespace launchertest {
 namespace {
 
-// The cursors the townsfolk show the hero: the purse (pay the beggar), the hand (loot a body).
+// The cursors the townsfolk show the hero: the purse (pay the beggar), the hand (loot a body),
+// the scroll (take what an NPC carries), the dagger (kill on the ground), the rope (tie up) and
+// the shoulders (carry a body).
 constexpr uint16_t kPayCursor = 103;
 constexpr uint16_t kLootCursor = 112;
+constexpr uint16_t kTakeScrollCursor = 248;
+constexpr uint16_t kKillCursor = 65;
+constexpr uint16_t kTieCursor = 102;
+constexpr uint16_t kCarryCursor = 91;
+// Postures: standing, lying knocked out, carried, carrying, tied up.
+constexpr uint32_t kStanding = 1;
+constexpr uint32_t kLying = 3;
+constexpr uint32_t kCarried = 7;
+constexpr uint32_t kCarrying = 11;
+constexpr uint32_t kTied = 18;
+
+// Standing still with a body on the shoulders.
+constexpr VLanimation kCarryingIdle = VLanimation(186);
+
+uint32_t PostureOf(const VLElement* element) { return element->mpSprite->mulPosture; }
+
+// The steps that knock the NPCs out with the hero's hard blows (hand-to-hand hits that give more
+// concussion than anyone bears) and wait until they all lie on the ground.
+void KnockOut(DemoPlay& play, std::vector<std::function<VLElementActorNPC*()>> npcs) {
+    play.Then(DemoPlay::Do([npcs] {
+            for (const auto& npc : npcs) {
+                VLSequenceManager::mpInstance->LaunchSequenceElement(
+                    "", 0, new VLSequenceElementDamage(1, VLcommand(42), npc(), DemoPlay::Hero(), 1000, VLaction(3)));
+            }
+        }))
+        .Then(play.Until(
+            [npcs] {
+                for (const auto& npc : npcs) {
+                    if (!npc()->IsConcussed() || PostureOf(npc()) != kLying) return false;
+                }
+                return true;
+            },
+            "the bodies down"))
+        .Then(DemoPlay::Wait(30));
+}
+
+// The watchmen's round, knocked out together (a soldier left standing beside a comrade on the
+// ground takes on the hero): the archer lies nearest the viewer, drawn over the two others.
+void KnockOutTheRound(DemoPlay& play) {
+    std::vector<std::function<VLElementActorNPC*()>> round;
+    for (const char* name : {"round-footman", "round-archer", "round-sergeant"}) {
+        round.push_back([&play, name] { return dynamic_cast<VLElementActorNPC*>(play.Named(name)); });
+    }
+    KnockOut(play, round);
+}
+
+// The steps that point at the element, lifted by `height`, and read the cursor it shows.
+void ReadCursor(DemoPlay& play, std::function<VLElement*()> element, float height, uint16_t& cursor) {
+    play.Then(DemoPlay::Look(element))
+        .Then(DemoPlay::PointAt([element, height] { return DemoPlay::ScreenOf(element(), height); }))
+        .Then(DemoPlay::Wait(2))
+        .Then(DemoPlay::Do([&cursor] { cursor = KXThreadedInput::GetCurrentCursor(); }));
+}
 
 TEST(DemoActionsTest, TheHeroPaysTheBeggarFiftyOfTheBandsMoneyAndTheBeggarTellsWhatHeKnows) {
     DemoPlay play;
@@ -91,6 +153,107 @@ TEST(DemoActionsTest, TheHeroLootsTheKnockedOutFarmersPurse) {
         }));
     ASSERT_TRUE(play.Run()) << play.GetFailure();
     EXPECT_EQ(cursor, kLootCursor);
+}
+
+TEST(DemoActionsTest, TheHeroTakesTheLetterTheFarmersWifeCarries) {
+    DemoPlay play;
+    auto wife = [&] { return dynamic_cast<VLElementActorCivilian*>(play.Named("farmer-wife")); };
+    auto letter = [&] { return dynamic_cast<VLElementScroll*>(play.Named("wife-letter")); };
+    uint16_t offered = 0, after = 0;
+    play.Then(DemoPlay::Do([&] {
+        // Hers from the start, hidden: nothing of it lies on the ground.
+        EXPECT_EQ(wife()->mpAttachedScroll, letter());
+        EXPECT_EQ(static_cast<uint32_t>(letter()->GetStatus()), 0u);
+    }));
+    ReadCursor(play, wife, 20.0f, offered);
+    play.Then(DemoPlay::ClickOn(wife))
+        .Then(play.Until([&] { return static_cast<uint32_t>(letter()->GetStatus()) == 2; }, "the letter taken"))
+        .Then(DemoPlay::Do([&] {
+            // The band's now: she carries nothing, and her brain is her own again.
+            EXPECT_EQ(wife()->mpAttachedScroll, nullptr);
+            EXPECT_FALSE(wife()->IsScriptLockedAI());
+            EXPECT_LT(DemoPlay::Distance(DemoPlay::Hero(), wife()), 60.0f);
+        }))
+        .Then(DemoPlay::Wait(20));
+    ReadCursor(play, wife, 20.0f, after);
+    ASSERT_TRUE(play.Run()) << play.GetFailure();
+    EXPECT_EQ(offered, kTakeScrollCursor);
+    EXPECT_NE(after, kTakeScrollCursor);
+}
+
+TEST(DemoActionsTest, TheHeroKillsAKnockedOutSoldierOnTheGround) {
+    DemoPlay play;
+    auto archer = [&] { return dynamic_cast<VLElementActorSoldier*>(play.Named("round-archer")); };
+    uint16_t cursor = 0;
+    KnockOutTheRound(play);
+    ReadCursor(play, archer, 5.0f, cursor);
+    play.Then(DemoPlay::ClickOn(archer, 1, 5.0f))
+        .Then(play.Until([&] { return archer()->IsDead(); }, "the soldier killed"))
+        .Then(DemoPlay::Do([&] { EXPECT_LT(DemoPlay::Distance(DemoPlay::Hero(), archer()), 60.0f); }));
+    ASSERT_TRUE(play.Run()) << play.GetFailure();
+    EXPECT_EQ(cursor, kKillCursor);
+}
+
+TEST(DemoActionsTest, TheHeroTiesUpTheKnockedOutFarmerCarriesHimOffAndPutsHimDown) {
+    DemoPlay play;
+    auto farmer = [&] { return dynamic_cast<VLElementActorNPC*>(play.Named("farmer")); };
+    uint16_t loot = 0, tie = 0, carry = 0;
+    KXGeoPoint2D lay;
+    // A place of the yard towards the inn, away from where he lies.
+    const KXGeoPoint2D away(250.0f, 560.0f);
+    KnockOut(play, {farmer});
+    // His purse first: while it holds money the hand is offered.
+    ReadCursor(play, farmer, 5.0f, loot);
+    play.Then(DemoPlay::ClickOn(farmer, 1, 5.0f))
+        .Then(play.Until([&] { return farmer()->GetMoney() == 0; }, "the purse looted"))
+        .Then(DemoPlay::Wait(10));
+    ReadCursor(play, farmer, 5.0f, tie);
+    play.Then(DemoPlay::ClickOn(farmer, 1, 5.0f))
+        .Then(play.Until([&] { return PostureOf(farmer()) == kTied; }, "the farmer tied up"))
+        .Then(DemoPlay::Do([&] {
+            EXPECT_FALSE(farmer()->IsDead());
+            EXPECT_TRUE(farmer()->IsConcussed());
+            lay = farmer()->mpSprite->mpointMap;
+        }))
+        .Then(DemoPlay::Wait(10));
+    // Tied up, he is a body to carry off.
+    ReadCursor(play, farmer, 5.0f, carry);
+    play.Then(DemoPlay::ClickOn(farmer, 1, 5.0f))
+        .Then(play.Until([&] { return DemoPlay::Hero()->mpCarriedBody == farmer(); }, "the body on the shoulders"))
+        .Then(play.Until([&] { return PostureOf(farmer()) == kCarried && PostureOf(DemoPlay::Hero()) == kCarrying; },
+                         "the carrying postures"))
+        .Then(DemoPlay::Look([] { return DemoPlay::Hero(); }))
+        .Then(DemoPlay::ClickAt(away))
+        .Then(play.Until([&] { return DemoPlay::Distance(DemoPlay::Hero(), away) < 15.0f; },
+                         "the hero carrying him off"))
+        .Then(DemoPlay::Do([&] {
+            // The body went along on the hero's shoulders.
+            EXPECT_EQ(PostureOf(farmer()), kCarried);
+            EXPECT_EQ(farmer()->mpCarrier, AsPC(DemoPlay::Hero()));
+            EXPECT_LT(DemoPlay::Distance(farmer(), away), 15.0f);
+        }))
+        .Then(play.Until(
+            [] {
+                const VLOrder* order = DemoPlay::Hero()->mpCurrentOrder;
+                return order != nullptr && order->meAnimation == kCarryingIdle;
+            },
+            "the hero standing with the body"))
+        // A right click puts the body down.
+        .Then(DemoPlay::ClickAt(away, 3))
+        .Then(play.Until([&] { return DemoPlay::Hero()->mpCarriedBody == nullptr; }, "the body put down"))
+        .Then(play.Until([&] { return PostureOf(DemoPlay::Hero()) == kStanding; }, "the hero standing"))
+        .Then(DemoPlay::Do([&] {
+            // Down where the hero put him, still tied up and alive.
+            EXPECT_EQ(PostureOf(farmer()), kTied);
+            EXPECT_EQ(farmer()->mpCarrier, nullptr);
+            EXPECT_FALSE(farmer()->IsDead());
+            EXPECT_LT(DemoPlay::Distance(farmer(), away), 30.0f);
+            EXPECT_GT(DemoPlay::Distance(farmer(), lay), 100.0f);
+        }));
+    ASSERT_TRUE(play.Run()) << play.GetFailure();
+    EXPECT_EQ(loot, kLootCursor);
+    EXPECT_EQ(tie, kTieCursor);
+    EXPECT_EQ(carry, kCarryCursor);
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
@@ -14,6 +15,7 @@
 #include "orrinvale/campaign/VLCampaignInterface.h"
 #include "orrinvale/elements/VLElement.h"
 #include "orrinvale/engine/VLEngine.h"
+#include "orrinvale/engine/VLOrder.h"
 #include "orrinvale/game/VLGame.h"
 #include "orrinvale/humans/VLElementActorPC.h"
 #include "orrinvale/humans/VLPCInterface.h"
@@ -151,6 +153,15 @@ KXGeoPoint2D DemoPlay::ScreenOf(const VLElement* element, float height) {
     return screen;
 }
 
+float DemoPlay::Distance(const VLElement* element, KXGeoPoint2D map) {
+    const KXGeoPoint2D& at = element->mpSprite->mpointMap;
+    return std::hypot(at.x - map.x, at.y - map.y);
+}
+
+float DemoPlay::Distance(const VLElement* element, const VLElement* other) {
+    return Distance(element, other->mpSprite->mpointMap);
+}
+
 DemoPlay::Step DemoPlay::Wait(uint32_t frames) {
     auto left = std::make_shared<uint32_t>(frames);
     return [left] { return *left == 0 || --*left == 0; };
@@ -160,9 +171,19 @@ DemoPlay::Step DemoPlay::Until(std::function<bool()> condition, std::string what
     return [this, condition = std::move(condition), what = std::move(what)] {
         if (condition()) return true;
         if (mulFramesInStep < kPatience) return false;
-        mstrFailure = "waited " + std::to_string(kPatience) + " frames in vain for " + what;
+        mstrFailure = "waited " + std::to_string(kPatience) + " frames in vain for " + what + HeroState();
         return true;
     };
+}
+
+std::string DemoPlay::HeroState() {
+    const VLElementActorPC* hero = Hero();
+    if (hero == nullptr) return " (no hero)";
+    const KXGeoPoint2D& at = hero->mpSprite->mpointMap;
+    const VLOrder* order = hero->mpCurrentOrder;
+    return " (the hero at " + std::to_string(static_cast<int>(at.x)) + "," + std::to_string(static_cast<int>(at.y)) +
+           ", posture " + std::to_string(hero->mpSprite->mulPosture) + ", animation " +
+           (order != nullptr ? std::to_string(static_cast<uint32_t>(order->meAnimation)) : std::string("none")) + ")";
 }
 
 DemoPlay::Step DemoPlay::Do(std::function<void()> action) {

@@ -47,6 +47,9 @@ public:
     // Where the element stands on the screen, lifted by `height` map units (a human's body is
     // some 20 above his feet).
     static KXGeoPoint2D ScreenOf(const VLElement* element, float height = 20.0f);
+    // How far the element stands from a place of the map, or from another element, in map units.
+    static float Distance(const VLElement* element, KXGeoPoint2D map);
+    static float Distance(const VLElement* element, const VLElement* other);
 
     // Steps.
     // Lets the frames go by.
@@ -68,6 +71,8 @@ public:
 
 private:
     static Step Click(std::function<KXGeoPoint2D()> screen, uint8_t button);
+    // Where the hero stands and what he does, for a failure.
+    static std::string HeroState();
     void OnFrame();
 
     uint32_t mulSeed;

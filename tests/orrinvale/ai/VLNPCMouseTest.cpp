@@ -566,8 +566,17 @@ TEST_F(NPCMouseTest, TheCursorsOfSoldiersAndCivilians) {
         {Enemy, KnockedOut(1, 5), {23}, false, 112, true, false},
         {Townsman, Dead(5), {23, 29, 27}, false, 112, true, false},
         {Enemy, KnockedOut(3, 0), {23, 29}, false, 65, true, false},
+        // The dagger only over an enemy soldier that a click finishes off: a knocked-out
+        // civilian or soldier of the band's camp is no one to kill, and is tied up instead.
+        {Townsman, KnockedOut(3, 0), {29, 27}, false, 102, true, false},
+        {Royalist, KnockedOut(3, 0), {29}, false, 0, false, false},
         {Enemy, KnockedOut(1, 0), {29}, false, 0, false, false},
-        {Enemy, KnockedOut(1, 0), {29, 27}, false, 102, true, false},
+        {Enemy, KnockedOut(3, 0), {27}, false, 102, true, false},
+        // The rope only over a body that a click ties up: not one sitting or tied up already,
+        // which goes on to the human's rule (nothing here, a body to carry for a carrier).
+        {Enemy, KnockedOut(1, 0), {29, 27}, false, 0, false, false},
+        {Townsman, KnockedOut(18, 0), {27}, false, 0, false, false},
+        {Townsman, KnockedOut(18, 0), {27, 26}, false, 91, true, false},
         {Townsman, [] { State s = Scroll(); s.out = true; return s; }(), {}, false, 0, false, false},
         // The human's rule: a body to carry.
         {Enemy, Dead(), {25}, false, 91, true, false},

@@ -88,7 +88,7 @@ TEST_F(MissionLoadTest, DemoMissionLoads) {
         }
     }
     EXPECT_EQ(kinds, (std::map<std::string, int>{
-                         {"bonus", 3}, {"cart", 1}, {"civilian", 5}, {"rescue", 1}, {"scroll", 2}, {"soldier", 5}, {"target", 1}}));
+                         {"bonus", 3}, {"cart", 1}, {"civilian", 5}, {"rescue", 1}, {"scroll", 3}, {"soldier", 5}, {"target", 1}}));
     // The townsfolk, records of the demo's civilian table; the beggar's two groups name the
     // innkeeper's note, then the letter on the loft (their places among the mission's scrolls).
     const auto* beggar = dynamic_cast<VLElementActorCivilian*>(element(mission.Find("beggar")->creation));
