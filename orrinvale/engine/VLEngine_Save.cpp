@@ -37,6 +37,19 @@
 
 namespace {
 
+// A read that stopped half-way (a damaged save, refused and put back) leaves the pointer slots it
+// queued for the sequences behind, inside objects that the next read frees: a load starts with
+// none queued.
+void ForgetQueuedSequencePointers(VLSequenceManager& manager) {
+    manager.mlistOrderSlots.Destroy();
+    manager.mlistOrderIDs.Destroy();
+    manager.mlistElementSlots.Destroy();
+    manager.mlistElementSlotFlags.Destroy();
+    manager.mlistElementIDs.Destroy();
+    manager.mlistSequenceSlots.Destroy();
+    manager.mlistSequenceIDs.Destroy();
+}
+
 // A selection list: a u32 count and an element pointer per character; reading appends each
 // character once, in order.
 bool SerializeSelection(VLSaveFields& fields, KXList<VLPCInterface*>& list, bool progress = false) {
@@ -189,6 +202,7 @@ bool VLEngine::Serialize(KXFile& file) {
     }
     if (loading) {
         mlistSelectedPCs.Destroy();
+        ForgetQueuedSequencePointers(mSequenceManager);
     } else {
         mSequenceManager.FridayEveningCleanUp();
     }
