@@ -1,6 +1,6 @@
 # zr_add_library(<target> <folder> [DEPS <targets...>])
 # Builds every .cpp below <folder> into one static library (a `programs/` folder holds program
-# entries and is left out). The source root is the include root,
+# entries and is left out), compiled in unity batches (cmake/Unity.cmake). The source root is the include root,
 # so headers are included by their path ("zozorev/core/KXFile.h"). A folder with no sources yet
 # still gives a target that carries the include path and the dependencies.
 function(zr_add_library target folder)
@@ -12,6 +12,7 @@ function(zr_add_library target folder)
     add_library(${target} STATIC ${sources})
     target_include_directories(${target} PUBLIC ${CMAKE_SOURCE_DIR})
     target_link_libraries(${target} PUBLIC ${ARG_DEPS})
+    zr_unity(${target})
   else()
     add_library(${target} INTERFACE)
     target_include_directories(${target} INTERFACE ${CMAKE_SOURCE_DIR})

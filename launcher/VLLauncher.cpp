@@ -37,7 +37,6 @@
 
 namespace {
 
-const char* const kSource = "SDL_main";
 const char* const kTitle = "Orrin Vale - Redazu Of Elmswold";
 const char* const kStartPicture = "Data/Interface/Start.sxt";
 const char* const kIntroSlides = "Slideshow_in.pak";
@@ -140,7 +139,7 @@ int Program::Run(int argc, char** argv, const VLLauncher::LoopsMaker& maker) {
     VLSoundInterface::mpInstance = mpSound;
     std::string cause;
     if (!mpSound->InitializeSoundEngine(cause)) {
-        KXError(true, kSource, __LINE__,
+        KXError(true, VLLauncher::kSource, __LINE__,
                 "The game can't be started because your sound device is not working. Cause: %s", cause.c_str());
     }
     std::fputs("After sound initialization...\n", stderr);
@@ -174,7 +173,7 @@ void Program::AttachResourceFiles() {
         if (mpResourceManager->AttachResourceFile(name)) {
             std::fprintf(stderr, "Resource %s attached.\n", name);
         } else {
-            KXError(false, kSource, __LINE__, "Warning: unable to attach the the resource file '%s'", name);
+            KXError(false, VLLauncher::kSource, __LINE__, "Warning: unable to attach the the resource file '%s'", name);
         }
     }
 }

@@ -19,6 +19,9 @@ class VLSoundInterface;
 
 class VLLauncher {
 public:
+    // The source this class's reports name.
+    static constexpr const char* kSource = "SDL_main";
+
     using LoopsMaker =
         std::function<std::unique_ptr<VLMainLoops>(VLCampaign& campaign, KXThreadedInput* input, VLSoundInterface* sound)>;
 

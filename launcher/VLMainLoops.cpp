@@ -24,7 +24,6 @@
 
 namespace {
 
-const char* const kSource = "SDL_main";
 // The campaign's phases at its end: the final mission is played, then won (the outro played);
 // the bonus phase follows (VLCampaign::kBonusPhase).
 constexpr int8_t kPhaseFinal = 9;

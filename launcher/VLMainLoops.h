@@ -20,6 +20,9 @@ class VLSoundInterface;
 
 class VLMainLoops {
 public:
+    // The source this class's reports name.
+    static constexpr const char* kSource = "SDL_main";
+
     // What the main menu closed with: 1 exit, 2 start, 3 load (with the save game), 4 show again.
     struct MenuChoice {
         uint32_t mulOperation = 0;

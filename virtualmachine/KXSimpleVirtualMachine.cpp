@@ -3,10 +3,6 @@
 #include "zozorev/core/KXError.h"
 #include "zozorev/core/KXFile.h"
 
-namespace {
-constexpr char kSource[] = "orrinvale/virtualmachine/KXSimpleVirtualMachine";
-}
-
 VMCodeManager KXSimpleVirtualMachine::mCodeManager;
 VMStaticArea KXSimpleVirtualMachine::mStaticArea;
 bool KXSimpleVirtualMachine::mbIsCodeManagerInitialized = false;

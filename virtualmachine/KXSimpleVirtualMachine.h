@@ -21,6 +21,9 @@ class KXFile;
 
 class KXSimpleVirtualMachine : public VMCore {
 public:
+    // The source this class's reports name.
+    static constexpr const char* kSource = "orrinvale/virtualmachine/KXSimpleVirtualMachine";
+
     // An unbound object.
     KXSimpleVirtualMachine();
     // An object bound to the class of that name, when the loaded bytecode has one.

@@ -10,11 +10,10 @@
 
 namespace {
 
-constexpr char kSource[] = "orrinvale/virtualmachine/SCSerialize";
 constexpr uint8_t kTag[8] = {'K', 'X', 'S', 'C', 'R', 'I', 'P', 'T'};
 
 [[noreturn]] void ReportCorrupted() {
-    KXError(true, kSource, 433, "Trying to load a corrupted file script file\n");
+    KXError(true, SCSerialize::kSource, 433, "Trying to load a corrupted file script file\n");
     std::abort();  // KXError does not return from a fatal report
 }
 

@@ -18,6 +18,9 @@ class KXFile;
 
 class SCSerialize {
 public:
+    // The source this class's reports name.
+    static constexpr const char* kSource = "orrinvale/virtualmachine/SCSerialize";
+
     static constexpr float kVersion = 1.5f;
 
     SCSerialize();

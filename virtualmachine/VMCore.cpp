@@ -8,10 +8,6 @@
 #include "zozorev/core/KXError.h"
 #include "zozorev/core/KXFile.h"
 
-namespace {
-constexpr char kSource[] = "orrinvale/virtualmachine/VMCore";
-}
-
 std::vector<VMNativeFunction> VMCore::mparrayNativeFunctions;
 int32_t VMCore::mslNativeFunctionsCount = 0;
 int32_t VMCore::mslVMCount = 0;

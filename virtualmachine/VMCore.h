@@ -32,6 +32,9 @@ using VMNativeFunction = int32_t (*)(VMNativeStack* stack);
 
 class VMCore {
 public:
+    // The source this class's reports name.
+    static constexpr const char* kSource = "orrinvale/virtualmachine/VMCore";
+
     enum State : int32_t { kUnbound = 1, kBound = 2 };
     static constexpr int32_t kMaxCallDepth = 1024;
 

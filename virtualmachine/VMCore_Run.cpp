@@ -10,7 +10,6 @@
 
 namespace {
 
-constexpr char kSource[] = "orrinvale/virtualmachine/VMCore";
 constexpr uint32_t kFloatOne = 0x3F800000u;  // the float 1.0
 constexpr uint32_t kSignBit = 0x80000000u;
 

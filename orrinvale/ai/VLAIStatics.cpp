@@ -4,6 +4,7 @@
 
 #include <cstdlib>
 
+#include "orrinvale/ai/VLAICommon.h"
 #include "orrinvale/ai/VLArtificialIntelligence.h"
 #include "orrinvale/ai/VLElementActorNPC.h"
 #include "orrinvale/ai/VLElementActorSoldier.h"
@@ -24,7 +25,7 @@ constexpr uint32_t kRedView = 0x50FF;
 // How far above its spot an ambush point's eye is.
 constexpr float kAmbushEyeHeight = 32.0f;
 // How near a house door's outer side a seek point is taken inside.
-constexpr float kDoorReach = 5.0f;
+constexpr float kSeekPointDoorReach = 5.0f;
 
 VLArtificialIntelligence* BrainOf(VLElement* element) { return dynamic_cast<VLArtificialIntelligence*>(element); }
 
@@ -44,8 +45,8 @@ void BeamSeekPointIntoHouse(VLSeekPoint& point, const KXArray<VLGate*>& gates) {
     for (int32_t i = 0; i < gates.GetSize(); ++i) {
         const auto* door = dynamic_cast<const VLDoor*>(gates[i]);
         if (door == nullptr || door->mulKind != VLgateKindDoor || door->mulDoorKind != VLdoorKindBuilding) continue;
-        if (std::abs(point.mPosition.mfX - door->mpointA.x) > kDoorReach ||
-            std::abs(point.mPosition.mfY - door->mpointA.y) > kDoorReach) {
+        if (std::abs(point.mPosition.mfX - door->mpointA.x) > kSeekPointDoorReach ||
+            std::abs(point.mPosition.mfY - door->mpointA.y) > kSeekPointDoorReach) {
             continue;
         }
         point.mPosition = VLposition{door->mpointB.x, door->mpointB.y, door->mpSectorB, door->musLayerB};
@@ -126,9 +127,6 @@ namespace {
 VLElementActorNPC* OwnerOf(VLNPCInterface* npc) {
     return npc != nullptr ? static_cast<VLArtificialIntelligence*>(npc)->mpBrainOwner : nullptr;
 }
-
-// Element code of a civilian (low five bits).
-constexpr uint32_t kCivilianCode = 4;
 
 // The kinds of noise whose stimuli name their emitter.
 bool NamesEmitter(VLnoiseType type) {

@@ -44,6 +44,9 @@ struct VLscreenRemark {
 
 class VLAIStatics : public VLAIInterface {
 public:
+    // The source this class's reports name.
+    static constexpr const char* kSource = "VLartificialintelligence";
+
     // Installs itself.
     VLAIStatics();
     // Forgets itself where it is installed.

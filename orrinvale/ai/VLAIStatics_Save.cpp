@@ -6,8 +6,6 @@
 
 namespace {
 
-const char* const kSource = "VLartificialintelligence";
-
 // An atomic alert count as a u16 field.
 bool Count(VLSaveFields& fields, std::atomic<uint16_t>& count) {
     uint16_t value = count.load();

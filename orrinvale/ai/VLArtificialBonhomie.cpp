@@ -2,6 +2,7 @@
 // hearing procedures, and the unexpected events.
 #include "orrinvale/ai/VLArtificialBonhomie.h"
 
+#include "orrinvale/ai/VLAICommon.h"
 #include "orrinvale/ai/VLElementActorCivilian.h"
 #include "orrinvale/humans/VLElementActorHuman.h"
 #include "orrinvale/levelmap/VLSector.h"
@@ -11,7 +12,6 @@
 
 namespace {
 
-constexpr uint8_t kPanicRuns = 8;
 // The report types a civilian gives: an enemy seen, a body seen.
 constexpr int32_t kEnemyReport = 5;
 constexpr int32_t kBodyReport = 2;
@@ -22,12 +22,8 @@ constexpr uint32_t kBodyReactionTimer = 60;
 constexpr uint32_t kWhistleTimer = 70;
 constexpr uint32_t kStopTimer = 100;
 constexpr uint32_t kSoldierSeenTimer = 20;
-// The soldier the civilian runs to is approached this near.
-constexpr uint16_t kNearSoldier = 70;
 // A child hearing a character's order (a whistle) looks up.
 constexpr VLemoticonType kWhistleEmoticon = VLemoticonType(2);
-
-KXGeoPoint2D PointOf(const VLposition& position) { return KXGeoPoint2D(position.mfX, position.mfY); }
 
 }  // namespace
 

@@ -23,6 +23,9 @@ class VLElementActorCivilian;
 
 class VLArtificialBonhomie : public virtual VLArtificialIntelligence {
 public:
+    // The source this class's reports name.
+    static constexpr const char* kSource = "VLartificialbonhomie";
+
     // AlertSoldier's flag: the second search, with the path test.
     static constexpr uint16_t AlertWithPathTest = 0x2;
     // A fleeing civilian cries for help at most this often between two returns to duty.

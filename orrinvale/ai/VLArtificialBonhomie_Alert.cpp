@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "orrinvale/ai/VLArtificialBonhomie.h"
+#include "orrinvale/ai/VLAICommon.h"
 #include "orrinvale/ai/VLElementActorCivilian.h"
 #include "orrinvale/engine/VLEngine.h"
 #include "orrinvale/levelmap/VLFastFindGrid.h"
@@ -12,14 +13,11 @@
 
 namespace {
 
-constexpr uint8_t kPanicRuns = 8;
-// Minimum searches over 16-bit costs start here; a soldier it cannot reach costs more.
-constexpr uint32_t kNoCost = 65432;
+// A soldier it cannot reach costs this, more than any minimum search starts from (kNoCost).
 constexpr uint32_t kUnreachable = 0xFFFF;
 // A soldier on another layer counts this much farther.
 constexpr uint32_t kOtherLayer = 1000;
-// The soldier is approached this near; near enough to tell him, squared (70 map units).
-constexpr uint16_t kNearSoldier = 70;
+// Near enough to tell the soldier, squared (kNearSoldier, 70 map units).
 constexpr float kTellingDistance2 = 4900.0f;
 // The chased child's runs: the farthest and nearest straight runs and their step, the directions
 // tried on each side of the first, the run flags while more runs follow, the speeds.
@@ -34,8 +32,6 @@ constexpr uint32_t kChaseEndTimer = 20;
 // The soldier's apple chase of a child.
 constexpr uint32_t kFirstChaseSubstate = 38;
 constexpr uint32_t kLastChaseSubstate = 40;
-
-KXGeoPoint2D PointOf(const VLposition& position) { return KXGeoPoint2D(position.mfX, position.mfY); }
 
 bool IsUnrest(VLaIState state) {
     return state == AISTATE_ATTACKING || state == AISTATE_MENACING || state == AISTATE_FLEEING;

@@ -2,6 +2,7 @@
 // duty, the stuck check of the sixteenth frame, the beggar's begging and the attribute block no
 // mission reader calls.
 #include "orrinvale/ai/VLArtificialBonhomie.h"
+#include "orrinvale/ai/VLAICommon.h"
 #include "orrinvale/ai/VLElementActorCivilian.h"
 #include "orrinvale/engine/VLEngine.h"
 #include "orrinvale/engine/VLOrder.h"
@@ -16,10 +17,7 @@
 
 namespace {
 
-const char* const kSource = "VLartificialbonhomie";
-
 constexpr uint16_t kNoPath = 0xFFFF;
-constexpr uint32_t kPCCode = 12;
 // A self-starting civilian without a route waits 20 to 59 frames on its post first.
 constexpr uint32_t kFirstWait = 20;
 constexpr uint32_t kFirstWaitSpread = 40;

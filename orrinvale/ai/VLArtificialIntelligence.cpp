@@ -6,12 +6,6 @@
 #include "zozorev/core/KXError.h"
 #include "zozorev/core/KXRandom.h"
 
-namespace {
-
-const char* const kSource = "VLartificialintelligence";
-
-}  // namespace
-
 VLArtificialIntelligence::VLArtificialIntelligence() = default;
 
 VLArtificialIntelligence::~VLArtificialIntelligence() = default;

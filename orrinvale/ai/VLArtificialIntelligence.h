@@ -53,6 +53,9 @@ template <typename T> class KXArrayAutoDelete;
 
 class VLArtificialIntelligence : public VLNPCInterface {
 public:
+    // The source this class's reports name.
+    static constexpr const char* kSource = "VLartificialintelligence";
+
     // Lock bits: set while the actor is very busy (a door passage, a climb), and while a playable
     // character acts on the NPC.
     static constexpr uint8_t LockBusy = 2;

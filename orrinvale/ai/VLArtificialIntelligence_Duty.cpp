@@ -1,6 +1,7 @@
 // Duty: the expected events that both brains handle alike (the post, the route and its waypoints,
 // the macros, the flight and the panic's runs), returning to duty, and the bored time.
 #include "orrinvale/ai/VLArtificialIntelligence.h"
+#include "orrinvale/ai/VLAICommon.h"
 #include "orrinvale/ai/VLElementActorNPC.h"
 #include "orrinvale/campaign/VLSoldierProfile.h"
 #include "orrinvale/levelmap/VLSeekPoint.h"
@@ -10,7 +11,6 @@
 
 namespace {
 
-constexpr uint16_t kOfficerRank = 1;
 constexpr VLposture kPosture8 = VLposture(8);
 constexpr VLposture kPosture24 = VLposture(24);
 // A hidden NPC waits 500 to 999 frames.
@@ -28,17 +28,6 @@ constexpr float kPassedWaypoint = 10.0f;
 constexpr float kTrailOnRoute = 50.0f;
 // The chief a follower returns to is approached to this distance.
 constexpr uint16_t kNearChief = 70;
-
-VLWaypoint* CurrentWaypoint(const VLPath& path) {
-    const VLPath::Waypoints* waypoints = path.GetWaypoints();
-    const int32_t index = path.GetCurrentWaypointIndex();
-    return waypoints != nullptr && index < waypoints->GetSize() ? (*waypoints)[index] : nullptr;
-}
-
-int32_t RouteLength(const VLPath& path) {
-    const VLPath::Waypoints* waypoints = path.GetWaypoints();
-    return waypoints != nullptr ? waypoints->GetSize() : 0;
-}
 
 KXGeoPoint2D PointOf(const VLWaypoint& waypoint) {
     return KXGeoPoint2D(static_cast<float>(waypoint.msX), static_cast<float>(waypoint.msY));

@@ -4,6 +4,7 @@
 // A house is a building sector of the level, entered through its house doors (door kind 1, side A
 // outside, side B the house); its occupants are listed by the building as they pass the doors.
 #include "orrinvale/ai/VLArtificialIntelligence.h"
+#include "orrinvale/ai/VLAICommon.h"
 #include "orrinvale/ai/VLElementActorNPC.h"
 #include "orrinvale/engine/VLEngine.h"
 #include "orrinvale/levelmap/VLDoor.h"
@@ -15,13 +16,12 @@
 
 namespace {
 
-constexpr uint32_t kCivilianCode = 4;
 constexpr uint32_t kCharacterCode = 12;
 constexpr uint32_t kHostileCamp = 1;
 // The cost of a door: none found yet, and what another sector or another layer adds.
 constexpr uint16_t kNoDoor = 0xFFFF;
-constexpr uint16_t kOtherSectorCost = 500;
-constexpr uint16_t kOtherLayerCost = 300;
+constexpr uint16_t kDoorOtherSectorCost = 500;
+constexpr uint16_t kDoorOtherLayerCost = 300;
 // The civilians in a house where enemies meet flee this many runs.
 constexpr uint8_t kHousePanicRuns = 8;
 // The spots before the door: tries, the spread of directions around the door's own, the
@@ -37,7 +37,6 @@ constexpr uint32_t kPlainBit = 1;
 constexpr uint32_t kOfficerBit = 2;
 constexpr uint32_t kEveryRank = 7;
 
-bool IsCivilian(const VLElement& element) { return (element.mulCode & 31) == kCivilianCode; }
 bool IsCharacter(const VLElement& element) { return (element.mulCode & 15) == kCharacterCode; }
 
 VLSectorBuilding* HouseOf(VLSector* sector) {
@@ -59,7 +58,7 @@ bool HoldsCharacter(const VLSectorBuilding* house) {
     return false;
 }
 
-uint16_t WholeMaxNorm(const KXGeoVector2D& vector) { return static_cast<uint16_t>(KXFloatToInt<int32_t>(vector.MaxNorm(1.0f))); }
+uint16_t WholeMaxNorm16(const KXGeoVector2D& vector) { return static_cast<uint16_t>(KXFloatToInt<int32_t>(vector.MaxNorm(1.0f))); }
 
 }  // namespace
 
@@ -83,9 +82,9 @@ VLGate* VLArtificialIntelligence::GetNearestDoor(KXGeoPoint2D* awayFrom, bool ar
         // Away from the threat: the door lies on the far side of the NPC.
         if (awayFrom != nullptr && (door->mpointA - here) * (*awayFrom - here) >= 0.0f) continue;
         if (arrowReservesOnly && (house == nullptr || !house->mbArrowReserve)) continue;
-        uint16_t cost = WholeMaxNorm(door->mpointA - here);
-        if (door->mpSectorA != own.mpSector) cost = static_cast<uint16_t>(cost + kOtherSectorCost);
-        if (door->musLayerA != own.muwLayer) cost = static_cast<uint16_t>(cost + kOtherLayerCost);
+        uint16_t cost = WholeMaxNorm16(door->mpointA - here);
+        if (door->mpSectorA != own.mpSector) cost = static_cast<uint16_t>(cost + kDoorOtherSectorCost);
+        if (door->musLayerA != own.muwLayer) cost = static_cast<uint16_t>(cost + kDoorOtherLayerCost);
         // The door's rights last: the dearest test, asked only of a door that would win.
         if (cost >= bestCost || !door->IsActorAutorized(true, &owner, false, false, false)) continue;
         // The hostile camp never hides where a playable character is.
@@ -139,7 +138,7 @@ void VLArtificialIntelligence::InitBattleBeforeDoor(KXList<VLElementActorHuman*>
         if (gate == nullptr || gate->mulKind != VLgateKindDoor) continue;
         auto* candidate = static_cast<VLDoor*>(gate);
         if (candidate->mRights.mbLockedPC || candidate->mRights.mbLockedVillains) continue;
-        const uint16_t cost = WholeMaxNorm(candidate->mpointB - first.mpointMap);
+        const uint16_t cost = WholeMaxNorm16(candidate->mpointB - first.mpointMap);
         if (door == nullptr || cost < bestCost) {
             bestCost = cost;
             door = candidate;

@@ -8,8 +8,6 @@
 
 namespace {
 
-const char* const kSource = "VLartificialintelligence";
-
 // The initial actions the brain knows.
 constexpr uint32_t kDeadOnBack = 45;
 constexpr uint32_t kDeadOnFace = 47;

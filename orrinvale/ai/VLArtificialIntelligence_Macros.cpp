@@ -9,6 +9,7 @@
 // the block: bytes that would lead there are reported with the waypoint and the NPC walks on.
 
 #include "orrinvale/ai/VLAIInterface.h"
+#include "orrinvale/ai/VLAICommon.h"
 #include "orrinvale/ai/VLArtificialIntelligence.h"
 #include "orrinvale/ai/VLElementActorNPC.h"
 #include "orrinvale/ai/VLWaypointOpcodes.h"
@@ -18,14 +19,6 @@
 #include "zozorev/core/KXRandom.h"
 
 namespace {
-
-const char* const kSource = "VLartificialintelligence";
-
-constexpr uint32_t kSoldierCode = 20;
-constexpr uint32_t kCivilianCode = 4;
-constexpr uint16_t kOfficerRank = 1;
-
-using namespace VLWaypointOpcodes;
 
 // A one-waypoint route waits this long before its macro starts again, when no command waited.
 constexpr uint32_t kLoneWaypointWait = 100;
@@ -104,18 +97,6 @@ Choice ChooseAlternative(const std::vector<uint8_t>& bytes, uint16_t table, uint
     return Choice::None;
 }
 
-// The route's waypoint the NPC is at or heads for, or null.
-VLWaypoint* CurrentWaypoint(const VLPath& path) {
-    const VLPath::Waypoints* waypoints = path.GetWaypoints();
-    const int32_t index = path.GetCurrentWaypointIndex();
-    return waypoints != nullptr && index < waypoints->GetSize() ? (*waypoints)[index] : nullptr;
-}
-
-int32_t RouteLength(const VLPath& path) {
-    const VLPath::Waypoints* waypoints = path.GetWaypoints();
-    return waypoints != nullptr ? waypoints->GetSize() : 0;
-}
-
 }  // namespace
 
 void VLArtificialIntelligence::ReportBadMacroBytes(const VLWaypoint& waypoint, uint32_t offset) {
@@ -181,6 +162,7 @@ void VLArtificialIntelligence::EndMacro(bool doNotAdvance) {
 }
 
 void VLArtificialIntelligence::ExecuteNextMacroCommand(bool doNotAdvance) {
+    using namespace VLWaypointOpcodes;
     VLElementActorNPC& owner = *mpBrainOwner;
     muwMacroStepMark = 0;
     const bool soldier = (owner.mulCode & 31) == kSoldierCode;
@@ -290,7 +272,7 @@ void VLArtificialIntelligence::ExecuteNextMacroCommand(bool doNotAdvance) {
             ReturnToDuty(0);
             return;
         case kRun:
-        case kWalk:
+        case VLWaypointOpcodes::kWalk:
             muwPathWalkingFlags = opcode == kRun ? static_cast<uint16_t>(muwPathWalkingFlags | GoRun)
                                                  : static_cast<uint16_t>(muwPathWalkingFlags & ~GoRun);
             if ((owner.mulCode & 31) == kCivilianCode) {
@@ -361,6 +343,7 @@ uint8_t VLArtificialIntelligence::CalculateMacroRand() {
 }
 
 bool VLArtificialIntelligence::WillStopAtNextWaypoint() {
+    using namespace VLWaypointOpcodes;
     if (RouteLength(mPath) == 0) return true;
     const VLWaypoint* waypoint = CurrentWaypoint(mPath);
     if (waypoint == nullptr || waypoint->musDataLength == 0) return false;
@@ -382,7 +365,7 @@ bool VLArtificialIntelligence::WillStopAtNextWaypoint() {
         case kTurn: case kWait: case kCheckFor: case kCheckForSync: case kHoldPost: case kLookLeft: case kLookRight:
         case kBend:
             return true;
-        case kRun: case kWalk: case kPatrolStop: case kPatrolStart:
+        case kRun: case VLWaypointOpcodes::kWalk: case kPatrolStop: case kPatrolStart:
             at += 1;
             break;
         case kPatrolDirection:

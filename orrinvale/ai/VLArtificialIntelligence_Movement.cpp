@@ -7,6 +7,7 @@
 #include <cstdlib>
 
 #include "orrinvale/ai/VLAIStatics.h"
+#include "orrinvale/ai/VLAICommon.h"
 #include "orrinvale/ai/VLArtificialIntelligence.h"
 #include "orrinvale/ai/VLElementActorNPC.h"
 #include "orrinvale/engine/VLEngine.h"
@@ -27,28 +28,19 @@ namespace {
 
 using AI = VLArtificialIntelligence;
 
-constexpr uint32_t kCivilianCode = 4;
 // The commands the brain launches.
-constexpr VLcommand kWalk = VLcommand(20);
 constexpr VLcommand kWaitingForPath = VLcommand(23);
 constexpr VLcommand kTurn = VLcommand(26);
 constexpr VLcommand kTurnAtOnce = VLcommand(28);
 constexpr VLcommand kBend = VLcommand(50);
 constexpr VLcommand kLeaveSwordfight = VLcommand(51);
 constexpr VLcommand kLowerShield = VLcommand(107);
-constexpr VLcommand kPoint = VLcommand(119);
-constexpr VLcommand kPostStance = VLcommand(122);
 constexpr VLcommand kLeaveState15 = VLcommand(139);
-constexpr VLcommand kPostStance24 = VLcommand(144);
-constexpr VLcommand kIdle = VLcommand(161);
-// The generic fields: the direction of a turn or a gesture; bending's element, line and flag.
-constexpr VLfield kDirectionField = VLfield(0);
+// The generic fields of bending: its element, line and flag.
 constexpr VLfield kBendLineField = VLfield(24);
 constexpr VLfield kBendElementField = VLfield(33);
 constexpr VLfield kBendFlagField = VLfield(34);
-// The walks: walking, running, the rider's lance charge.
-constexpr VLanimation kWalking = VLanimation(6);
-constexpr VLanimation kRunning = VLanimation(10);
+// The rider's lance charge, the walk besides walking and running.
 constexpr VLanimation kLanceCharge = VLanimation(290);
 // The movement flags GoTo's flags become.
 constexpr uint32_t kMoveStraight = 0x1;
@@ -69,18 +61,11 @@ constexpr int32_t kStepsReached = 20;
 constexpr float kDoorReach = 20.0f;
 // The sectors the floor under a place is looked for in: walkable motion areas.
 constexpr VLsectorType kFloorSector = VLsectorTypeWalkable | VLsectorTypeMotion;
-// Distances between elements take the y difference on the ground.
-constexpr float kGroundY = 1.7434468f;
-// The animations of an order during which the NPC stands where it is: none (283), 3 and 140.
-constexpr uint32_t kNoAnimation = 283;
 // A seek point in another sector, on the side of the panic's source; the searches' start cost.
 constexpr uint32_t kOtherSectorCost = 1000;
 constexpr uint32_t kSourceSideCost = 5000;
-constexpr uint32_t kNoCost = 65432;
 // A seek point on another layer than the place counts as this much further.
 constexpr int32_t kOtherLayerCost = 100;
-
-bool IsCivilian(const VLElement& element) { return (element.mulCode & 31) == kCivilianCode; }
 
 // The animation of a walk asked with the flags.
 VLanimation WalkOf(uint16_t flags) {
@@ -120,17 +105,8 @@ void AppendFacing(VLSequence* sequence, uint16_t& level, VLcommand command, VLEl
     element->AppendToSequence(sequence);
 }
 
-KXGeoPoint2D PointOf(const VLposition& position) { return KXGeoPoint2D(position.mfX, position.mfY); }
-
 // The largest of |dx| and |dy| between two places, as a whole number.
 int32_t WholeMaxNorm(const KXGeoVector2D& gap) { return KXFloatToInt<int32_t>(gap.MaxNorm(1.0f)); }
-
-// The route's waypoint the NPC heads for, or null.
-VLWaypoint* CurrentWaypoint(const VLPath& path) {
-    const VLPath::Waypoints* waypoints = path.GetWaypoints();
-    const int32_t index = path.GetCurrentWaypointIndex();
-    return waypoints != nullptr && index < waypoints->GetSize() ? (*waypoints)[index] : nullptr;
-}
 
 }  // namespace
 

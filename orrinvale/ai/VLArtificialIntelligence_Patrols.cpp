@@ -1,6 +1,7 @@
 // Posts, routes and patrols: assigning them, building a chief's patrol from its subordinates,
 // steering the followers, dissolving it.
 #include "orrinvale/ai/VLArtificialIntelligence.h"
+#include "orrinvale/ai/VLAICommon.h"
 #include "orrinvale/ai/VLElementActorNPC.h"
 #include "orrinvale/engine/VLEngine.h"
 #include "orrinvale/mapview/VLSpriteInterface.h"
@@ -11,9 +12,6 @@
 
 namespace {
 
-const char* const kSource = "VLartificialintelligence";
-
-constexpr uint32_t kCivilianCode = 4;
 // A follower within this (max-norm) of its place is left alone.
 constexpr float kInPlace = 3.0f;
 // The chief places its followers every this many frames.
@@ -25,8 +23,6 @@ constexpr float kSpeedBase = 0.3f;
 constexpr float kRunningSpeed = 2.0f;
 constexpr uint16_t kRunToPlace = 0x2401;
 constexpr uint16_t kWalkToPlace = 0x2400;
-// Distances between elements take the y difference on the ground.
-constexpr float kGroundY = 1.7434468f;
 
 }  // namespace
 

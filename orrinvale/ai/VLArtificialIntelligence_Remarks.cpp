@@ -4,6 +4,7 @@
 #include <string>
 
 #include "orrinvale/ai/VLAIStatics.h"
+#include "orrinvale/ai/VLAICommon.h"
 #include "orrinvale/ai/VLArtificialIntelligence.h"
 #include "orrinvale/ai/VLElementActorNPC.h"
 #include "orrinvale/campaign/VLActiveProfileInterface.h"
@@ -16,11 +17,8 @@
 
 namespace {
 
-const char* const kSource = "VLartificialintelligence";
-
 using AI = VLArtificialIntelligence;
 
-constexpr uint32_t kSoldierCode = 20;
 // The remarks by speaker: soldiers' below 78, civilians' below 106, then the VIPs'.
 constexpr uint32_t kFirstCivilianRemark = REMARK_OH_LE_PAUVRE;
 constexpr uint32_t kFirstVIPRemark = REMARK_QU_ON_L_ECHARPE;
@@ -50,7 +48,6 @@ constexpr size_t kLongestLine = 1023;
 // The gauge: its size per point of suspicion, and the largest size and suspicion.
 constexpr float kGaugeStep = 0.016f;
 constexpr uint16_t kLargestGauge = 15;
-constexpr uint16_t kFullSuspicion = 1000;
 constexpr uint32_t kOutOfAction = 18;
 
 bool IsSoldier(const VLElement& element) { return (element.mulCode & 31) == kSoldierCode; }

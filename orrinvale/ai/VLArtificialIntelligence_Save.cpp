@@ -1,6 +1,7 @@
 // The brain's part of an NPC's save record, its forms of element references, positions and lists,
 // the reconnaissance report's record, and the detectable objects given back after a knock-out.
 #include "orrinvale/ai/VLAIStatics.h"
+#include "orrinvale/ai/VLAICommon.h"
 #include "orrinvale/ai/VLAIStreams.h"
 #include "orrinvale/ai/VLArtificialIntelligence.h"
 #include "orrinvale/ai/VLElementActorNPC.h"
@@ -10,8 +11,6 @@
 #include "zozorev/core/KXError.h"
 
 namespace {
-
-const char* const kSource = "VLartificialintelligence";
 
 // Streams above these versions carry the last GoTo, the script's forbidden remarks, the remark
 // flags and the log.
@@ -25,13 +24,12 @@ constexpr uint32_t kHumanCode = 4;
 constexpr uint32_t kObjectCode = 3;
 // The object types that RestoreDetectableObjects files again.
 constexpr uint32_t kAle = 3;
-constexpr uint32_t kCoin = 8;
 
-bool Fatal(int32_t line) { return VLAIStreams::Fatal(kSource, line); }
+bool Fatal(int32_t line) { return VLAIStreams::Fatal(VLArtificialIntelligence::kSource, line); }
 
 // A brain-form element, fatal when it cannot be resolved.
 template <typename T>
-bool Reference(VLSaveFields& fields, T*& slot) {
+bool ElementReference(VLSaveFields& fields, T*& slot) {
     return VLAIStreams::Element(fields, slot) || Fatal(__LINE__);
 }
 template <typename T>
@@ -43,7 +41,7 @@ bool EngineReference(VLSaveFields& fields, T*& slot) {
 // element read: 1 append it, 0 skip it, -1 skip it and answer false once the whole list is read.
 template <typename T, typename Keep>
 bool PointerList(KXList<T*>& list, KXFile& file, const char* tag, Keep keep) {
-    VLSaveFields fields(file, kSource);
+    VLSaveFields fields(file, VLArtificialIntelligence::kSource);
     uint32_t count = static_cast<uint32_t>(list.GetSize());
     if (!fields.Tag(tag) || !fields.Value(count)) return false;
     if (!fields.IsLoading()) {
@@ -187,7 +185,7 @@ bool VLArtificialIntelligence::SerializeThisAI(KXFile& file) {
 
     // The owner is the NPC that holds the brain; what is read is not taken.
     VLElementActorNPC* owner = mpBrainOwner;
-    if (!Reference(fields, owner)) return false;
+    if (!ElementReference(fields, owner)) return false;
     if (!fields.Value(mState) || !fields.Value(mStateBeforeThink) || !fields.Value(mSubstate) || !fields.Value(mAlert) ||
         !fields.Value(mTimerSubstate) || !fields.Value(mulReactionWord) || !fields.Value(mubBloodAlcohol) ||
         !fields.Value(mulInitialAction) || !fields.Value(mubCheckTicks) || !fields.Bool(mbSpareFlagA) ||
@@ -210,9 +208,9 @@ bool VLArtificialIntelligence::SerializeThisAI(KXFile& file) {
     }
     if (!fields.Value(mswMacroBytesLeft) || !fields.Bool(mbInMacro)) return false;
 
-    if (!Reference(fields, mpPrimaryTarget) || !Reference(fields, mpElementOfInterest) ||
-        !Reference(fields, mpBodyBeingExamined) || !Reference(fields, mpObjectOfInterest) ||
-        !Reference(fields, mpContact) || !Reference(fields, mpLastStimulusElement)) {
+    if (!ElementReference(fields, mpPrimaryTarget) || !ElementReference(fields, mpElementOfInterest) ||
+        !ElementReference(fields, mpBodyBeingExamined) || !ElementReference(fields, mpObjectOfInterest) ||
+        !ElementReference(fields, mpContact) || !ElementReference(fields, mpLastStimulusElement)) {
         return false;
     }
     if (!fields.Bool(mbTimer) || !fields.Value(mulTimerEnd) || !fields.Bool(mbMacroTimer) ||
@@ -225,7 +223,7 @@ bool VLArtificialIntelligence::SerializeThisAI(KXFile& file) {
     for (uint16_t& spare : mauwSpare) {
         if (!fields.Value(spare)) return false;
     }
-    if (!fields.Bool(mbCallerIsHimself) || !Reference(fields, mpCaller)) return false;
+    if (!fields.Bool(mbCallerIsHimself) || !ElementReference(fields, mpCaller)) return false;
     if (!SerializePosition(mEventPosition, file) || !SerializePosition(mReportPosition, file)) return false;
     if (!fields.Bool(mbPanicRunAway) || !fields.Point(mPanicSource) || !fields.Value(mubPanicRuns) ||
         !fields.Bool(mbPanicFromPoint)) {

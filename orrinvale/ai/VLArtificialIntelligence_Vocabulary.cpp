@@ -3,6 +3,7 @@
 #include <array>
 
 #include "orrinvale/ai/VLArtificialIntelligence.h"
+#include "orrinvale/ai/VLAICommon.h"
 #include "orrinvale/ai/VLElementActorNPC.h"
 #include "orrinvale/elements/VLElementActor.h"
 #include "orrinvale/humans/VLElementActorHuman.h"
@@ -35,7 +36,6 @@ private:
 
 // A character carried on a companion's shoulders.
 constexpr uint32_t kPostureOnShoulders = 16;
-constexpr uint32_t kPCCode = 12;
 
 }  // namespace
 

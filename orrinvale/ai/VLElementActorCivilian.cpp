@@ -22,8 +22,6 @@
 
 namespace {
 
-const char* const kSource = "vlelementactorcivilian.cpp";
-
 // A payment's remark cuts a remark under way short and ignores the forbidden remarks.
 constexpr uint16_t kPaymentRemarkFlags = VLArtificialIntelligence::RemarkInterrupts |
                                          VLArtificialIntelligence::RemarkUnforbidden;

@@ -23,6 +23,9 @@ class VLHumanStatus;
 
 class VLElementActorCivilian : public VLElementActorNPC, public VLArtificialBonhomie {
 public:
+    // The source this class's reports name.
+    static constexpr const char* kSource = "vlelementactorcivilian.cpp";
+
     static constexpr uint32_t kCode = 4;
     // The display option word: the civilian's master code. No save rebuilds a civilian, who comes
     // from the mission file only.

@@ -2,6 +2,7 @@
 // animations, the one standing animation of every basic movement, and the scroll bearer's
 // protection from wounds and knock-outs.
 #include "orrinvale/ai/VLElementActorCivilian.h"
+#include "orrinvale/ai/VLAICommon.h"
 #include "orrinvale/engine/VLOrder.h"
 #include "orrinvale/engine/VLSequenceElement.h"
 #include "orrinvale/humans/VLPCOrders.h"
@@ -10,9 +11,6 @@ namespace {
 
 using Element = VLSequenceElement;
 
-// The commands a beggar takes besides the payment: the gesture and the idle wait.
-constexpr uint32_t kGesture = 143;
-constexpr uint32_t kIdle = 161;
 constexpr VLpriority kPaymentPriority = VLpriority(8);
 // The payment needs the standing posture only.
 constexpr uint32_t kStandingMask = 0x1;

@@ -35,6 +35,9 @@ class VLSightObstacle;
 
 class VLElementActorNPC : public VLElementActorHuman, public virtual VLArtificialIntelligence {
 public:
+    // The source this class's reports name.
+    static constexpr const char* kSource = "VLElementActorNPC";
+
     // The kinds of watched things.
     static constexpr int32_t kDetectableKinds = 6;
     // The titbit every NPC attaches to itself.

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "orrinvale/ai/VLElementActorNPC.h"
+#include "orrinvale/ai/VLAICommon.h"
 #include "orrinvale/ai/VLElementActorSoldier.h"
 #include "orrinvale/campaign/VLCharacterProfile.h"
 #include "orrinvale/elements/VLElementObject.h"
@@ -15,21 +16,12 @@
 
 namespace {
 
-constexpr uint32_t kSoldierCode = 20;
-constexpr uint32_t kCivilianCode = 4;
-// Low four bits: a playable character, an NPC (civilian or soldier).
-constexpr uint32_t kPCCode = 12;
-constexpr uint32_t kNPCCode = 4;
-// The suspicion at which the green cone reaches the gradient's last entry.
-constexpr uint32_t kFullSuspicion = 1000;
+// The green cone's gradient entries; kFullSuspicion reaches the last.
 constexpr uint32_t kGradientEntries = 32;
 // Within this ground distance (squared) a thing in sight is seen in full; a human this close
 // (squared, in 3-D) is seen whatever else.
 constexpr float kFullSightSquare = 3600.0f;
 constexpr float kTouchSquare = 400.0f;
-// Map y to ground y, and the map's squeeze of ground y.
-constexpr float kGroundY = 1.7434468f;
-constexpr float kMapYScale = 0.57357645f;
 // A suspicion level above this gives a glimpse, above the other a detection; levels and sums stop
 // at the last.
 constexpr uint16_t kGlimpseLevel = 99;
@@ -43,8 +35,7 @@ constexpr float kFriendsNear = 700.0f;
 // The suspicion gain of a visibility, in wide view and otherwise.
 constexpr float kWideGain = 200.0f;
 constexpr float kGain = 20.0f;
-// Postures: knocked flat (blind), hidden from every eye, lying low (half seen).
-constexpr uint32_t kPostureFlat = 18;
+// The posture of lying low (half seen); knocked flat (kPostureFlat) is blind.
 constexpr uint32_t kPostureLowProfile = 10;
 // A character's animation that nobody notices until the NPC has seen one of the two others.
 constexpr uint32_t kAnimationUnnoticed = 242;

@@ -2,6 +2,7 @@
 // then, while the brain is neither locked nor frozen, the sixteenth-frame work, the timers and
 // the stimuli queued while it was locked.
 #include "orrinvale/ai/VLAIStatics.h"
+#include "orrinvale/ai/VLAICommon.h"
 #include "orrinvale/ai/VLElementActorNPC.h"
 #include "orrinvale/engine/VLEngine.h"
 #include "orrinvale/engine/VLFrameProbe.h"
@@ -16,7 +17,6 @@ constexpr uint32_t kPostureWalking = 4;
 constexpr uint32_t kCommandIdle = 161;
 constexpr uint32_t kCommand23 = 23;
 constexpr uint16_t kStuckFrames = 25;
-constexpr uint32_t kCivilianCode = 4;
 // A timer's end further ahead than this was set before the counter wrapped: it is due.
 constexpr uint32_t kWrappedTimer = 1000000;
 

@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "orrinvale/ai/VLElementActorNPC.h"
+#include "orrinvale/ai/VLAICommon.h"
 #include "orrinvale/elements/VLElementApproach.h"
 #include "orrinvale/elements/VLElementScroll.h"
 #include "orrinvale/engine/VLEngine.h"
@@ -32,10 +33,8 @@ constexpr uint16_t kCursorScroll = 248;
 constexpr uint16_t kCursorLoot = 112;
 constexpr uint16_t kCursorKillOnGround = 65;
 constexpr uint16_t kCursorTie = 102;
-// Taking the scroll: the brain's lock and unlock, the hand-over of both sides, the engine's
+// Taking the scroll, between the brain's lock and unlock: the hand-over of both sides, the engine's
 // transfer of the scroll with its three fields; the seek's reach and marker.
-constexpr VLcommand kLockBrain = VLcommand(127);
-constexpr VLcommand kUnlockBrain = VLcommand(128);
 constexpr VLcommand kHandOver = VLcommand(27);
 constexpr VLcommand kTakeScroll = VLcommand(175);
 constexpr VLfield kScrollField = VLfield(40);
@@ -58,11 +57,9 @@ constexpr uint16_t kTieMarker = 32;
 constexpr uint32_t kGroundSeek = 0x80000;
 constexpr uint16_t kDoubleClick = 8;
 
-bool IsCivilian(const VLElement* element) { return (element->mulCode & 31) == 4; }
 bool IsSoldier(const VLElement* element) { return (element->mulCode & 31) == 20; }
 
 bool Has(const VLPCInterface* pc, VLaction action) { return pc != nullptr && pc->HasContextualAction(action); }
-bool IsHero(const VLPCInterface* pc) { return pc != nullptr && pc->IsOrrin(); }
 
 // The NPC in posture `posture`.
 bool InPosture(const VLElement& npc, uint32_t posture) { return npc.mpSprite->mulPosture == posture; }

@@ -3,6 +3,7 @@
 // telling it, consciousness, the cry when hurt and the end of a remark, the coin for a beggar, the
 // scroll it carries, its enemies.
 #include "orrinvale/ai/VLElementActorNPC.h"
+#include "orrinvale/ai/VLAICommon.h"
 #include "orrinvale/elements/VLElementCoin.h"
 #include "orrinvale/elements/VLElementScroll.h"
 #include "orrinvale/engine/VLEngine.h"
@@ -18,24 +19,11 @@ namespace {
 
 using Element = VLSequenceElement;
 
-constexpr uint32_t kCivilianCode = 4;
-constexpr uint32_t kNPCCode = 4;
-constexpr uint32_t kSoldierCode = 20;
-constexpr uint32_t kPCCode = 12;
-// The commands of the NPC's own orders; the plain movement and the idle wait that follow a real
-// action without counting.
-constexpr uint32_t kPoint = 119;
-constexpr uint32_t kPostStance = 122;
-constexpr uint32_t kGesture = 143;
-constexpr uint32_t kPostStance24 = 144;
+// The plain movement that, like the idle wait, follows a real action without counting.
 constexpr uint32_t kPlainMovement = 2;
-constexpr uint32_t kIdle = 161;
 // The immediate commands.
-constexpr uint32_t kLockBrain = 127;
-constexpr uint32_t kUnlockBrain = 128;
 constexpr uint32_t kRevealBlip = 129;
 constexpr uint32_t kSayRemark = 146;
-constexpr VLfield kDirectionField = VLfield(0);
 constexpr VLfield kRemarkField = VLfield(15);
 constexpr VLfield kRemarkFlagsField = VLfield(16);
 // The animations the NPC executes itself.
@@ -60,7 +48,6 @@ constexpr VLtitbitKind kScrollTitbit = VLtitbitKind(14);
 constexpr uint32_t kNextTitbitId = 0xFFFFFFFF;
 // A beggar is given a coin by one carrying this much; a coin is worth 10.
 constexpr uint32_t kAlmsGiver = 200;
-constexpr uint32_t kCoinValue = 10;
 // The point a beggar must face: this far in front of the NPC, and the beggar no further from it.
 constexpr float kBeggarSpot = 20.0f;
 constexpr float kBeggarReach = 70.0f;
@@ -68,8 +55,6 @@ constexpr float kBeggarReach = 70.0f;
 constexpr float kCoinStart = 5.0f;
 constexpr float kCoinApex = 1.0f;
 constexpr float kCoinGravity = 0.1f;
-
-bool IsCivilian(const VLElement* element) { return (element->mulCode & 31) == kCivilianCode; }
 
 const VLSequenceElementGeneric* GenericOf(const Element* element) {
     return element->mucKind == Element::KindGeneric ? static_cast<const VLSequenceElementGeneric*>(element) : nullptr;

@@ -6,12 +6,10 @@
 
 namespace {
 
-const char* const kSource = "VLElementActorNPC";
-
 // Streams above this version name the attached scroll.
 constexpr uint32_t kScrollVersion = 2;
 
-bool Fatal(int32_t line) { return VLAIStreams::Fatal(kSource, line); }
+bool NPCFatal(int32_t line) { return VLAIStreams::Fatal(VLElementActorNPC::kSource, line); }
 
 // Bytes that are zero in a new stream and ignored when read.
 bool Skip(VLSaveFields& fields, int32_t count) {
@@ -71,7 +69,7 @@ bool VLDetectable::Serialize(KXFile& file) {
     VLSaveFields fields(file, "VLDetectable");
     return fields.Tag("VLDetectable") && fields.Value(meKind) && fields.Bool(mbDetected) && fields.Bool(mbVisible) &&
            fields.Bool(mbPredetected) && fields.Bool(mbHeard) && fields.Value(mfLastVisibility) &&
-           (VLAIStreams::Element(fields, mpElement) || Fatal(__LINE__));
+           (VLAIStreams::Element(fields, mpElement) || NPCFatal(__LINE__));
 }
 
 bool VLElementActorNPC::Serialize(KXFile& file) {
@@ -97,9 +95,9 @@ bool VLElementActorNPC::Serialize(KXFile& file) {
         !Skip(fields, 2)) {
         return false;
     }
-    if (!VLAIStreams::Sector(fields, mPost.mpSector)) return Fatal(__LINE__);
+    if (!VLAIStreams::Sector(fields, mPost.mpSector)) return NPCFatal(__LINE__);
     if (!fields.Vector(mvPostDirection) || !fields.Bool(mView.mbSecondSpareFlag)) return false;
-    if (!SerializeThisAI(file)) return Fatal(__LINE__);
+    if (!SerializeThisAI(file)) return NPCFatal(__LINE__);
     if (!fields.Value(muwDeafness) || !fields.Value(mulDeafnessFrame)) return false;
 
     for (int32_t kind = 0; kind < kDetectableKinds; ++kind) {
@@ -110,14 +108,14 @@ bool VLElementActorNPC::Serialize(KXFile& file) {
             list.Destroy();
             for (uint32_t i = 0; i < count; ++i) {
                 VLDetectable entry;
-                if (!entry.Serialize(file)) return Fatal(__LINE__);
+                if (!entry.Serialize(file)) return NPCFatal(__LINE__);
                 // An entry names a thing of its list's kind.
-                if (!FitsKind(entry.mpElement, kind)) return Fatal(__LINE__);
+                if (!FitsKind(entry.mpElement, kind)) return NPCFatal(__LINE__);
                 list.InsertLast(entry);
             }
         } else {
             for (int32_t i = 0; i < list.GetSize(); ++i) {
-                if (!list[i].Serialize(file)) return Fatal(__LINE__);
+                if (!list[i].Serialize(file)) return NPCFatal(__LINE__);
             }
         }
         if (!fields.Value(mauwSuspicion[kind])) return false;

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "orrinvale/ai/VLElementActorNPC.h"
+#include "orrinvale/ai/VLAICommon.h"
 #include "orrinvale/engine/VLEngine.h"
 #include "orrinvale/engine/VLOrder.h"
 #include "orrinvale/levelmap/VLFastFindGrid.h"
@@ -20,13 +21,9 @@ constexpr float kHalfPi = kPi / 2.0f;
 constexpr float kQuarterPi = kPi / 4.0f;
 constexpr float kSectorAngle = kPi / 8.0f;
 constexpr float kTwoPi = 2.0f * kPi;
-constexpr float kMapYScale = 0.57357645f;
 
-// Postures: knocked flat (no sight), and looking around (the wide view).
-constexpr uint32_t kPostureFlat = 18;
+// The posture of looking around (the wide view); knocked flat (kPostureFlat) sees nothing.
 constexpr uint32_t kPostureWideView = 19;
-// The animations that keep a look to the left, to the right; no order counts as none.
-constexpr uint32_t kNoAnimation = 283;
 // The head's largest angle while following a focus, and otherwise.
 constexpr float kFocusedHeadLimit = 1.3f;
 constexpr float kHeadLimit = 0.8f;
@@ -43,8 +40,6 @@ constexpr uint16_t kClosingGrowth = 5;
 // The drunken wobble: the phases' steps a frame, and the widest half-angle.
 constexpr float kDrunkSteps[4] = {0.1f, 0.07634f, 0.12321f, 0.04546f};
 constexpr float kDrunkHalfAngleCap = 0.95f;
-// Ground distances multiply the map's y by this.
-constexpr float kGroundY = 1.7434468f;
 // Near points are seen in the whole half-plane in front; close humans are felt even behind.
 constexpr float kNearSquare = 3600.0f;
 constexpr float kCloseSquare = 2500.0f;

@@ -20,8 +20,6 @@
 
 namespace {
 
-const char* const kSource = "VLElementActorSoldier.cpp";
-
 // The most blood alcohol there is.
 constexpr uint8_t kMostAlcohol = 100;
 

@@ -21,6 +21,9 @@ class VLHumanStatus;
 
 class VLElementActorSoldier : public VLElementActorNPC, public VLArtificialMalignity, public VLSoldierInterface {
 public:
+    // The source this class's reports name.
+    static constexpr const char* kSource = "VLElementActorSoldier.cpp";
+
     static constexpr uint32_t kCode = 20;
     // The soldier's master code (the civilian's is 0x102): no save rebuilds a soldier, who comes
     // from the mission file only.

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "orrinvale/ai/VLElementActorSoldier.h"
+#include "orrinvale/ai/VLAICommon.h"
 #include "orrinvale/campaign/VLCampaignInterface.h"
 #include "orrinvale/campaign/VLHtHWeaponProfile.h"
 #include "orrinvale/campaign/VLMissionStatInterface.h"
@@ -34,8 +35,6 @@ constexpr float kShieldAhead = 20.0f;
 constexpr uint16_t kLowShield = 40;
 // The drunk's wandering: running and walking steps and factors.
 constexpr uint32_t kDoorPassage = 19;
-constexpr uint32_t kRunning = 10;
-constexpr uint32_t kWalking = 6;
 constexpr uint32_t kWanderTries = 3;
 
 }  // namespace

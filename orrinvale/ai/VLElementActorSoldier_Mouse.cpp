@@ -4,6 +4,7 @@
 #include <cstdint>
 
 #include "orrinvale/ai/VLElementActorSoldier.h"
+#include "orrinvale/ai/VLAICommon.h"
 #include "orrinvale/elements/VLElementApproach.h"
 #include "orrinvale/engine/VLEngine.h"
 #include "orrinvale/engine/VLSequence.h"
@@ -25,7 +26,6 @@ constexpr uint16_t kCursorOnlyTheHero = 35;
 // The orders of a click: the hero's refusal line, the walk to a table's edge, the seek, the
 // sword fight's start with its fields (opponent, table line, already placed).
 constexpr VLcommand kRefuse = VLcommand(82);
-constexpr VLcommand kWalk = VLcommand(20);
 constexpr VLcommand kSeek = VLcommand(21);
 constexpr VLcommand kEngage = VLcommand(50);
 constexpr VLfield kOpponentField = VLfield(33);
@@ -35,8 +35,6 @@ constexpr VLfield kPlacedField = VLfield(34);
 constexpr uint32_t kSwordReach = 1;
 // The quick action's map marker: a click on a non-player human.
 constexpr uint16_t kAttackMarker = 49;
-
-bool IsHero(const VLPCInterface* pc) { return pc != nullptr && pc->IsOrrin(); }
 
 // The start of the sword fight against the soldier, after the approach (at the level given).
 VLSequenceElementGeneric* Engage(uint16_t level, VLElement* character, VLElement* soldier, VLLineJump* line) {

@@ -2,6 +2,7 @@
 // execution of his own animations (the stances and the walks in them, the looks, the wasp's runs,
 // money, ale, the bow, the rider's charge).
 #include "orrinvale/ai/VLElementActorSoldier.h"
+#include "orrinvale/ai/VLAICommon.h"
 #include "orrinvale/campaign/VLSoldierProfile.h"
 #include "orrinvale/elements/VLElementObject.h"
 #include "orrinvale/engine/VLEngine.h"
@@ -27,9 +28,7 @@ constexpr uint32_t kLadderOrWall = 4;
 constexpr uint32_t kBowDown = 19;
 // The objects a soldier picks up: a purse and a coin; kind 9 is the NPC's.
 constexpr uint32_t kPurse = 7;
-constexpr uint32_t kCoin = 8;
 constexpr uint32_t kNPCsObject = 9;
-constexpr uint32_t kCoinValue = 10;
 constexpr VLremark kAlarmRemark = VLremark(6);
 constexpr VLremark kWaspRemark = VLremark(25);
 constexpr uint16_t kLateVoiceFrame = 40;

@@ -6,15 +6,15 @@
 
 namespace {
 
-const char* const kSource = "VLStimulus";
+const char* const kStimulusSource = "VLStimulus";
 
 // Streams from this version on carry the relayed flag; above the second, the noise's place again
 // in the standard form.
 constexpr uint32_t kRelayedVersion = 9;
 constexpr uint32_t kNoisePositionVersion = 21;
 
-bool Element(VLSaveFields& fields, VLElement*& element) {
-    return VLAIStreams::Element(fields, element) || VLAIStreams::Fatal(kSource, __LINE__);
+bool StreamElement(VLSaveFields& fields, VLElement*& element) {
+    return VLAIStreams::Element(fields, element) || VLAIStreams::Fatal(kStimulusSource, __LINE__);
 }
 
 // The noise: its place as 16 bytes that carry no pointer (x, y, a zero word, the layer, two zero
@@ -43,14 +43,14 @@ bool Noise(VLSaveFields& fields, VLnoise& noise, uint32_t version) {
 }  // namespace
 
 bool VLStimulus::Serialize(KXFile& file) {
-    VLSaveFields fields(file, kSource);
+    VLSaveFields fields(file, kStimulusSource);
     const uint32_t version = file.GetStreamVersion();
     if (!fields.Tag("VLStimulus")) return false;
     if (version > kRelayedVersion && !fields.Bool(mbRelayed)) return false;
     if (!fields.Value(meType) || !fields.Value(mlInfoKind)) return false;
 
     VLElement* sender = mpSender != nullptr ? mpSender->GetElement() : nullptr;
-    if (!VLAIStreams::EngineElement(fields, sender)) return VLAIStreams::Fatal(kSource, __LINE__);
+    if (!VLAIStreams::EngineElement(fields, sender)) return VLAIStreams::Fatal(kStimulusSource, __LINE__);
     if (fields.IsLoading()) mpSender = dynamic_cast<VLNPCInterface*>(sender);
 
     VLstimulusInfo& info = mInfo;
@@ -63,17 +63,17 @@ bool VLStimulus::Serialize(KXFile& file) {
         return VLAIStreams::StimulusPosition(fields, info.mPosition);
     case InfoElement:
     case InfoObject:
-        return Element(fields, info.mpElement);
+        return StreamElement(fields, info.mpElement);
     case InfoHint:
-        return VLAIStreams::StimulusPosition(fields, info.mPosition) && Element(fields, info.mpElement) &&
+        return VLAIStreams::StimulusPosition(fields, info.mPosition) && StreamElement(fields, info.mpElement) &&
                fields.Value(info.muwValue);
     case InfoElementPair:
-        return Element(fields, info.mpElement) && Element(fields, info.mpSecondElement);
+        return StreamElement(fields, info.mpElement) && StreamElement(fields, info.mpSecondElement);
     case InfoElementAtPosition:
-        return VLAIStreams::StimulusPosition(fields, info.mPosition) && Element(fields, info.mpElement);
+        return VLAIStreams::StimulusPosition(fields, info.mPosition) && StreamElement(fields, info.mpElement);
     case InfoValuesPositionElement:
         return fields.Value(info.muwValue) && fields.Value(info.muwSecondValue) &&
-               VLAIStreams::StimulusPosition(fields, info.mPosition) && Element(fields, info.mpElement);
+               VLAIStreams::StimulusPosition(fields, info.mPosition) && StreamElement(fields, info.mpElement);
     case InfoValue:
         return fields.Value(info.muwValue);
     default:

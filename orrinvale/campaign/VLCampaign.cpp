@@ -9,8 +9,6 @@
 
 namespace {
 
-const char* const kSource = "VLCampaign.cpp";
-
 // The configuration folder of the options in use.
 std::string ConfigurationFolder() {
     const VLGlobalOptionsInterface* options = VLGlobalOptionsInterface::mpInstance;

@@ -33,6 +33,9 @@ class VLSaveSnapshot;
 
 class VLCampaign : public VLCampaignInterface {
 public:
+    // The source this class's reports name.
+    static constexpr const char* kSource = "VLCampaign.cpp";
+
     // The campaign values.
     static constexpr uint32_t kValueCount = 27;
     static constexpr VLCampaignValue kAmulets = VLCampaignValue(0);

@@ -8,8 +8,6 @@
 
 namespace {
 
-const char* const kSource = "VLCampaign.cpp";
-
 // A returning reservist's experience grows by half again; he comes back with at most this life.
 constexpr float kReservistExperience = 1.5f;
 constexpr int16_t kMostLife = 100;

@@ -16,8 +16,6 @@
 
 namespace {
 
-const char* const kSource = "VLCampaign.cpp";
-
 // The stream versions that brought the later fields of the block.
 constexpr uint32_t kReservistFlagAfter = 27;
 constexpr uint32_t kLastMissionsAfter = 29;
@@ -30,7 +28,7 @@ uint32_t BytesLeft(const KXFile& file) { return file.GetSize() > file.Tell() ? f
 
 // A list read back names none where the campaign needs a mission or a character: reported, false.
 bool RefuseNone(const char* list) {
-    KXError(false, kSource, __LINE__, "The saved campaign names none among its %s", list);
+    KXError(false, VLCampaign::kSource, __LINE__, "The saved campaign names none among its %s", list);
     return false;
 }
 

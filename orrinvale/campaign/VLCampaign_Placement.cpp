@@ -14,8 +14,6 @@
 
 namespace {
 
-const char* const kSource = "VLCampaign.cpp";
-
 // The skills a slot can require (its flag bits) and the actions that give them: in the record's
 // action slots, among its contextual actions, or both.
 struct Skill {

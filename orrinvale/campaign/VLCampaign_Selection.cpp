@@ -7,8 +7,6 @@
 
 namespace {
 
-const char* const kSource = "VLCampaign.cpp";
-
 // Tries of the narrowing cascade before a mission is forced.
 constexpr int kSelectionTries = 10;
 // At most this many last missions are kept.

@@ -8,8 +8,6 @@
 
 namespace {
 
-const char* const kSource = "VLMission.cpp";
-
 constexpr uint32_t kBlazonPrice = 4;
 
 }  // namespace

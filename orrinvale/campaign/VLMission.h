@@ -15,6 +15,9 @@ class KXFile;
 
 class VLMission {
 public:
+    // The source this class's reports name.
+    static constexpr const char* kSource = "VLMission.cpp";
+
     // The mission's result.
     static constexpr uint32_t NotFinished = 0;
     static constexpr uint32_t Won = 1;

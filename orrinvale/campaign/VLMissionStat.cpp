@@ -9,12 +9,6 @@
 #include "zozorev/core/KXFile.h"
 #include "zozorev/core/Toolbox.h"
 
-namespace {
-
-const char* const kSource = "VLMissionStat.cpp";
-
-}  // namespace
-
 void VLMissionStat::AddNewPC(const VLPCDescription* description) {
     if (description != nullptr) {
         mvecNewCharacters.push_back(description->mStatus.mstrName);

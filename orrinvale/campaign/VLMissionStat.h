@@ -13,6 +13,9 @@
 
 class VLMissionStat : public VLDebriefingStat, public VLMissionStatInterface {
 public:
+    // The source this class's reports name.
+    static constexpr const char* kSource = "VLMissionStat.cpp";
+
     VLMissionStat() = default;
 
     // The debriefing text: money, soldiers spared, recruits and new characters, losses, score and

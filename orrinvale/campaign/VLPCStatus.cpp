@@ -13,8 +13,6 @@
 
 namespace {
 
-const char* const kSource = "VLPCStatus.cpp";
-
 // The counter of each action 0 to 20; CounterCount for none.
 constexpr VLPCStatus::Counter kCounterOfAction[21] = {
     VLPCStatus::CounterCount, VLPCStatus::Bow,          VLPCStatus::CounterCount, VLPCStatus::CounterCount,

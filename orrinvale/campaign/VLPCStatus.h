@@ -15,6 +15,9 @@ class VLCharacterProfile;
 
 class VLPCStatus : public VLHumanStatus {
 public:
+    // The source this class's reports name.
+    static constexpr const char* kSource = "VLPCStatus.cpp";
+
     // The counters in memory order.
     enum Counter : uint32_t { Ale, Bow, Apple, Eat, Stone, Wasp, Net, Heal, Purse, CounterCount };
 

@@ -15,8 +15,6 @@
 
 namespace {
 
-const char* const kSource = "VLPlayerProfile.cpp";
-
 constexpr VLCampaignValue kMoney = VLCampaignValue(1);
 constexpr VLCampaignValue kScore = VLCampaignValue(2);
 constexpr VLCampaignValue kSoldiersAlive = VLCampaignValue(4);

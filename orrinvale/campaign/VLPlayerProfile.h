@@ -20,6 +20,9 @@ class KXFile;
 
 class VLPlayerProfile : public VLSaveGameManager, public VLActiveProfileInterface {
 public:
+    // The source this class's reports name.
+    static constexpr const char* kSource = "VLPlayerProfile.cpp";
+
     // 0 the most lenient, 2 the hardest.
     enum DifficultyLevel : uint32_t { Easy = 0, Normal = 1, Hard = 2 };
 

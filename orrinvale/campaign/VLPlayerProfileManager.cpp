@@ -14,7 +14,6 @@
 
 namespace {
 
-const char* const kSource = "VLPlayerProfileManager.cpp";
 const char kMagic[4] = {'F', 'O', 'R', 'P'};
 
 }  // namespace

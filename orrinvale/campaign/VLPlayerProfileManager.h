@@ -13,6 +13,9 @@
 
 class VLPlayerProfileManager {
 public:
+    // The source this class's reports name.
+    static constexpr const char* kSource = "VLPlayerProfileManager.cpp";
+
     static constexpr uint32_t kVersion = 6;
 
     VLPlayerProfileManager() = default;

@@ -8,8 +8,6 @@
 
 namespace {
 
-const char* const kSource = "VLProfileManager";
-
 template <typename Record>
 int32_t IndexIn(const KXArray<Record*>& table, const Record* profile) {
     if (profile == nullptr) return -1;

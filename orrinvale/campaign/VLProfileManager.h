@@ -29,6 +29,9 @@ class KXFile;
 
 class VLProfileManager {
 public:
+    // The source this class's reports name.
+    static constexpr const char* kSource = "VLProfileManager";
+
     // The six tables' files, in import order, and the cache, all in the configuration folder.
     static constexpr const char* HandToHandWeaponFile = "Hand To Hand Weapon.csv";
     static constexpr const char* ShootWeaponFile = "Shoot Weapon.csv";

@@ -10,7 +10,6 @@
 
 namespace {
 
-const char* const kSource = "VLProfileManager";
 const char* const kOutOfDate = "Warning: A mission in the missions list is not up to date.";
 
 // The action each of a slot's ten skill flags asks for, in file order: climb, jump, lockpick,
@@ -32,7 +31,7 @@ std::string LevelsPath() {
 uint8_t ReadByte(KXFile& file) {
     uint8_t value = 0;
     if (file.Serialize(static_cast<const void*>(&value), 1) != KXFile::NoError) {
-        KXError(true, kSource, __LINE__, "STRENGSTENS UNTERSAGT : Chunk SCOT cut short in a mission file");
+        KXError(true, VLProfileManager::kSource, __LINE__, "STRENGSTENS UNTERSAGT : Chunk SCOT cut short in a mission file");
     }
     return value;
 }
@@ -40,7 +39,7 @@ uint8_t ReadByte(KXFile& file) {
 // Skips the next chunk whole; one that runs past its file is fatal (never an endless walk).
 void SkipWhole(KXFile& file) {
     if (Toolbox::SkipChunk(file) != KXFile::NoError) {
-        KXError(true, kSource, __LINE__, "STRENGSTENS UNTERSAGT : A chunk runs past the end of its mission file");
+        KXError(true, VLProfileManager::kSource, __LINE__, "STRENGSTENS UNTERSAGT : A chunk runs past the end of its mission file");
     }
 }
 
@@ -49,13 +48,13 @@ void ReadSlots(KXFile& file, VLMissionProfile& mission) {
     Toolbox::ChunkStart(file, "SCOT", 4);
     uint16_t count = 0;
     if (file.Serialize(&count, 2) != KXFile::NoError || count * kSmallestSlot > Toolbox::ChunkBytesLeft(file)) {
-        KXError(true, kSource, __LINE__, "STRENGSTENS UNTERSAGT : Chunk SCOT holds no room for its %u slots",
+        KXError(true, VLProfileManager::kSource, __LINE__, "STRENGSTENS UNTERSAGT : Chunk SCOT holds no room for its %u slots",
                 static_cast<uint32_t>(count));
     }
     mission.muwBeamMeSlots = count;
     for (uint16_t slot = 0; slot < count; ++slot) {
         if (file.Skip(kSkippedBytes, KXFile::FromCurrent) != KXFile::NoError) {
-            KXError(true, kSource, __LINE__, "STRENGSTENS UNTERSAGT : Chunk SCOT cut short in a mission file");
+            KXError(true, VLProfileManager::kSource, __LINE__, "STRENGSTENS UNTERSAGT : Chunk SCOT cut short in a mission file");
         }
         for (const uint32_t action : kSkillActions) {
             if (ReadByte(file) != 0) mission.mvecRequiredActions.push_back(VLaction(action));
@@ -63,7 +62,7 @@ void ReadSlots(KXFile& file, VLMissionProfile& mission) {
         if (ReadByte(file) != 0) {
             std::string script;
             if (!Toolbox::SerializeString(file, script)) {
-                KXError(true, kSource, __LINE__, "STRENGSTENS UNTERSAGT : Chunk SCOT cut short in a mission file");
+                KXError(true, VLProfileManager::kSource, __LINE__, "STRENGSTENS UNTERSAGT : Chunk SCOT cut short in a mission file");
             }
         }
         ReadByte(file);  // the slot's kind
@@ -76,14 +75,14 @@ void ReadActors(KXFile& file, VLMissionProfile& mission) {
     Toolbox::ChunkStart(file, "BOYZ", 3);
     uint16_t count = 0;
     if (file.Serialize(&count, 2) != KXFile::NoError || count * kChunkHeader > Toolbox::ChunkBytesLeft(file)) {
-        KXError(true, kSource, __LINE__, "STRENGSTENS UNTERSAGT : Chunk BOYZ holds no room for its %u chunks",
+        KXError(true, VLProfileManager::kSource, __LINE__, "STRENGSTENS UNTERSAGT : Chunk BOYZ holds no room for its %u chunks",
                 static_cast<uint32_t>(count));
     }
     for (uint16_t chunk = 0; chunk < count; ++chunk) {
         if (Toolbox::GetNextChunk(file) != "SCOT") {
             SkipWhole(file);
         } else if (!Toolbox::ChunkIsFine(file, "SCOT", 4)) {
-            KXError(false, kSource, __LINE__, "%s", kOutOfDate);
+            KXError(false, VLProfileManager::kSource, __LINE__, "%s", kOutOfDate);
             mission.muwBeamMeSlots = 5;
             SkipWhole(file);
         } else {

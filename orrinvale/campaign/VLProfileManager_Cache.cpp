@@ -14,8 +14,6 @@
 
 namespace {
 
-const char* const kSource = "VLProfileManager";
-
 // The fields of one record in the file's direction. Every transfer is checked: the first that
 // fails reports "Serialize failed reason is %s" and answers false, so a record's fields chain with &&.
 class Stream {
@@ -72,20 +70,20 @@ public:
     // A 16-bit length and the bytes; an identifier list, a 32-bit count and the values; a box's
     // four floats and its set flag; a point's two floats. Each reports its own failure.
     bool Text(std::string& text) { return Toolbox::SerializeString(mFile, text); }
-    bool Ids(std::vector<uint32_t>& ids) { return Toolbox::SerializeArray(mFile, ids, kSource); }
+    bool Ids(std::vector<uint32_t>& ids) { return Toolbox::SerializeArray(mFile, ids, VLProfileManager::kSource); }
     bool Box(KXGeoBoundingBox2D& box) { return box.Serialize(mFile); }
     bool Point(KXGeoPoint2D& point) { return point.Serialize(mFile); }
 
     // A structural fault of the data itself.
     bool Fail(const char* reason) {
-        KXError(false, kSource, __LINE__, "Serialize failed reason is %s", reason);
+        KXError(false, VLProfileManager::kSource, __LINE__, "Serialize failed reason is %s", reason);
         return false;
     }
 
 private:
     bool Check(int32_t result) {
         if (result == KXFile::NoError) return true;
-        KXError(false, kSource, __LINE__, "Serialize failed reason is %s", mFile.TranslateLastError());
+        KXError(false, VLProfileManager::kSource, __LINE__, "Serialize failed reason is %s", mFile.TranslateLastError());
         return false;
     }
 

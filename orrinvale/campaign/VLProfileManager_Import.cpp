@@ -20,8 +20,6 @@
 
 namespace {
 
-const char* const kSource = "VLProfileManager";
-
 // One cell being imported: its text, its place (row and column from 0, as the warnings print
 // them) and the manager that converts keywords and collects warnings.
 struct Cell {

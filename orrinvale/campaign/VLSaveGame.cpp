@@ -13,11 +13,10 @@
 
 namespace {
 
-const char* const kSource = "VLSaveGame.cpp";
 const char* const kThumbSuffix = "_t";
 
 bool Fail(KXFile& file) {
-    KXError(false, kSource, __LINE__, "Serialize failed reason is %s", file.TranslateLastError());
+    KXError(false, VLSaveGame::kSource, __LINE__, "Serialize failed reason is %s", file.TranslateLastError());
     return false;
 }
 

@@ -12,6 +12,9 @@ class VLSaveGameManager;
 
 class VLSaveGame {
 public:
+    // The source this class's reports name.
+    static constexpr const char* kSource = "VLSaveGame.cpp";
+
     struct Header {
         static constexpr uint32_t kDefaultMissionId = 2989;
         Header() = default;

@@ -9,12 +9,6 @@
 #include "zozorev/core/KXError.h"
 #include "zozorev/core/KXFile.h"
 
-namespace {
-
-const char* const kSource = "VLSaveGameManager.cpp";
-
-}  // namespace
-
 VLSaveGameManager::~VLSaveGameManager() {
     for (VLSaveGame* save : mvecSaveGames) {
         delete save;

@@ -12,6 +12,9 @@ class VLSaveGame;
 
 class VLSaveGameManager {
 public:
+    // The source this class's reports name.
+    static constexpr const char* kSource = "VLSaveGameManager.cpp";
+
     // The file name of the save a mission restarts from.
     static constexpr const char* sSaveGameFileRestart = "Restart";
 

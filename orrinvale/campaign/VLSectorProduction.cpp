@@ -23,8 +23,6 @@
 
 namespace {
 
-const char* const kSource = "VLSectorProduction.cpp";
-
 // By type: the action whose ammunition the sector makes, and the specialist's profile name.
 constexpr struct {
     uint32_t mulAction;

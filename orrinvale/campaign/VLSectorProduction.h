@@ -28,6 +28,9 @@ class VLSightObstacle;
 
 class VLSectorProduction {
 public:
+    // The source this class's reports name.
+    static constexpr const char* kSource = "VLSectorProduction.cpp";
+
     enum Type : uint32_t {
         Arrows = 0,
         Purses = 1,

@@ -17,13 +17,11 @@ uint32_t gulCreationCounter = 0;
 
 namespace {
 
-const char* const kSource = "VLelement";
-
 // One field of the save part: a failed transfer is reported and ends the part.
 template <typename T>
 bool Transfer(KXFile& file, T* value, int32_t byteCount) {
     if (file.Serialize(value, byteCount) < 0) {
-        KXError(false, kSource, __LINE__, "Serialize failed reason is %s", file.TranslateLastError());
+        KXError(false, VLElement::kSource, __LINE__, "Serialize failed reason is %s", file.TranslateLastError());
         return false;
     }
     return true;
@@ -57,7 +55,7 @@ bool StandOnPlaneUnder(VLSpriteInterface& sprite, const VLFastFindGrid* grid, co
 VLElement::VLElement(uint32_t code, bool undiscovered) : mulCode(code), mulCreationId(gulCreationCounter++) {
     const VLElementLinks& links = VLElementLinks::mCurrent;
     if (links.mpSpriteFactory == nullptr) {
-        KXError(true, kSource, __LINE__, "No sprite can be made for element code %u", code);
+        KXError(true, VLElement::kSource, __LINE__, "No sprite can be made for element code %u", code);
     }
     mpSprite = links.mpSpriteFactory(code);
     mpSequenceManager = links.mpSequenceManager;

@@ -46,6 +46,9 @@ extern uint32_t gulCreationCounter;
 
 class VLElement {
 public:
+    // The source this class's reports name.
+    static constexpr const char* kSource = "VLelement";
+
     // Which of the five outline colours is drawn.
     enum OutlineColorName : uint32_t {};
 

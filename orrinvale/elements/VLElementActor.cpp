@@ -6,6 +6,7 @@
 #include "orrinvale/ai/VLNPCInterface.h"
 #include "orrinvale/elements/VLElementLinks.h"
 #include "orrinvale/elements/VLElementQuery.h"
+#include "orrinvale/elements/VLElementsCommon.h"
 #include "orrinvale/engine/VLEngine.h"
 #include "orrinvale/engine/VLSequence.h"
 #include "orrinvale/engine/VLSequenceElementDamage.h"
@@ -15,9 +16,6 @@
 #include "orrinvale/mapview/VLSpriteInterface.h"
 
 namespace {
-
-// The ground's y scale of the material distance.
-constexpr float kGroundYScale = 1.7434468f;
 
 // How near ahead a falling actor knocks a standing human over: both axes below 15 and the
 // squared distance below 225.

@@ -51,6 +51,9 @@ class VLSequenceElementMovement;
 
 class VLElementActor : public VLElement, public IActorScript, public VMCoreCustom {
 public:
+    // The source this class's reports name.
+    static constexpr const char* kSource = "VLelementactor";
+
     // Order status.
     static constexpr uint32_t StatusEffect = 0;
     static constexpr uint32_t StatusStarted = 1;

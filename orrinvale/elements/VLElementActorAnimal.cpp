@@ -12,8 +12,7 @@
 
 namespace {
 
-const char* const kSource = "VLelementactoranimal";
-const char* const kKey = "VLElementActorAnimal";
+const char* const kAnimalKey = "VLElementActorAnimal";
 
 // The screen's y compression of the boxes around the animal.
 constexpr float kBoxYScale = 0.57357645f;
@@ -147,7 +146,7 @@ void VLElementActorAnimal::GetRepulsiveObjects(KXArray<VLRepulsivePoint*>& point
 
 bool VLElementActorAnimal::Serialize(KXFile& file) {
     VLSaveFields fields(file, kSource);
-    if (!fields.Tag(kKey) || !fields.Point(mptStimulusPoint) || !fields.Value(muwStimulusTimer) ||
+    if (!fields.Tag(kAnimalKey) || !fields.Point(mptStimulusPoint) || !fields.Value(muwStimulusTimer) ||
         !fields.Value(mulReferenceState) || !fields.Value(muwFleeDistance) || !fields.Value(muwSpare) ||
         !fields.Bool(mbFled) || !fields.Value(meSpecies) || !fields.Value(mulState) ||
         !fields.Value(muwRegisterNumber) || !fields.Value(muwIdleCountdown) || !fields.Value(muwWalkFailures)) {

@@ -27,6 +27,9 @@ enum VLanimalStimulusType : uint32_t {};
 
 class VLElementActorAnimal : public VLElementActor, public VLAnimalInterface {
 public:
+    // The source this class's reports name.
+    static constexpr const char* kSource = "VLelementactoranimal";
+
     static constexpr uint16_t kMasterCode = 0x0210;
     static constexpr uint32_t kSpeciesCount = 9;
 

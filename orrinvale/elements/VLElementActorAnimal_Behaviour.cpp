@@ -30,7 +30,7 @@ constexpr Act kThink[6][7] = {
 };
 
 // Movement flags of a walk.
-constexpr uint16_t kRun = 0x1;
+constexpr uint16_t kRunFlag = 0x1;
 constexpr uint16_t kForceWalk = 0x8;
 constexpr uint16_t kStraightOnly = 0x10;
 constexpr uint16_t kWalkFlags = 0x14;
@@ -48,7 +48,7 @@ KXGeoVector2D Compass(uint32_t sector, float length) {
 }
 
 // The seek point's position as a map point.
-KXGeoPoint2D At(const VLSeekPoint& point) { return KXGeoPoint2D(point.mPosition.mfX, point.mPosition.mfY); }
+KXGeoPoint2D SeekPointPlace(const VLSeekPoint& point) { return KXGeoPoint2D(point.mPosition.mfX, point.mPosition.mfY); }
 
 }  // namespace
 
@@ -152,7 +152,7 @@ bool VLElementActorAnimal::GoTo(const KXGeoPoint2D& point, uint16_t flags) {
     }
     uint32_t animation = 6;
     const uint16_t* conversion = me.GetCurrentConversion();
-    if ((flags & kRun) != 0 && (flags & kForceWalk) == 0 && conversion != nullptr && conversion[10] != 0xFFFF) {
+    if ((flags & kRunFlag) != 0 && (flags & kForceWalk) == 0 && conversion != nullptr && conversion[10] != 0xFFFF) {
         animation = 10;
     }
     if (mpSequenceManager == nullptr) {
@@ -265,7 +265,7 @@ void VLElementActorAnimal::Flee(bool toSafety) {
             const auto reach = static_cast<uint32_t>(0.5f * threat.MaxNorm(1.0f)) + 1;
             const auto distance = static_cast<float>(Draw() % reach);
             if (!sequence->AppendMoveToSequence(level, this, VLanimation(10), here, me.mpSector, me.musLayer,
-                                                At(*target), target->mPosition.mpSector,
+                                                SeekPointPlace(*target), target->mPosition.mpSector,
                                                 target->mPosition.muwLayer, nullptr, distance, 0, 1.0f)) {
                 delete sequence;
                 return;
@@ -278,7 +278,7 @@ void VLElementActorAnimal::Flee(bool toSafety) {
                 if (mpGrid != nullptr &&
                     mpGrid->IsStraightMovementAutorized(here, goal, me.musLayer, me.GetMoveBox(me.mulPosture))) {
                     (new VLSequenceElementMovement(level, VLcommand(20), this, VLanimation(10), goal, nullptr, 0.0f,
-                                                   kRun))
+                                                   kRunFlag))
                         ->AppendToSequence(sequence);
                     break;
                 }
@@ -309,7 +309,7 @@ void VLElementActorAnimal::Flee(bool toSafety) {
     }
     auto* sequence = new VLSequence();
     uint16_t level = 1;
-    if (!sequence->AppendMoveToSequence(level, this, VLanimation(10), here, me.mpSector, me.musLayer, At(*target),
+    if (!sequence->AppendMoveToSequence(level, this, VLanimation(10), here, me.mpSector, me.musLayer, SeekPointPlace(*target),
                                         target->mPosition.mpSector, target->mPosition.muwLayer, nullptr, 0.0f, 0,
                                         1.0f)) {
         delete sequence;
@@ -335,14 +335,14 @@ VLSeekPoint* VLElementActorAnimal::GetNearestSeekPoint(uint16_t jitter) {
     float bestDistance = 65535.0f;
     for (int32_t i = 0; i < points.GetSize(); ++i) {
         VLSeekPoint* point = points[i];
-        const float distance = KXGeoVector2D(from, At(*point)).MaxNorm(1.0f);
+        const float distance = KXGeoVector2D(from, SeekPointPlace(*point)).MaxNorm(1.0f);
         if (distance >= bestDistance) {
             continue;
         }
         if (point->mPosition.mpSector != me.mpSector) {
             KXList<VLGate*> gates;
             if (mpGrid == nullptr || !mpGrid->FindPathGates(gates, this, me.mpointMap, me.mpSector, me.musLayer,
-                                                            At(*point), point->mPosition.mpSector,
+                                                            SeekPointPlace(*point), point->mPosition.mpSector,
                                                             point->mPosition.muwLayer, false)) {
                 continue;
             }

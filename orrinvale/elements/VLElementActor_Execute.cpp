@@ -27,8 +27,6 @@
 
 namespace {
 
-const char* const kSource = "VLelementactor";
-
 using Actor = VLElementActor;
 
 // Which step results change the states: one bit per result.
@@ -39,10 +37,10 @@ constexpr uint8_t OnEffectOrEnd = On0 | On3;
 constexpr uint8_t OnEvery = 0xFF;
 
 // The animations played in place and the steps of walks and runs: one rule each.
-enum class Step : uint8_t { Play, TurnPlay, Move };
+enum class StepKind : uint8_t { Play, TurnPlay, Move };
 struct Rule {
     uint16_t muwAnimation;
-    Step meStep;
+    StepKind meStep;
     // Move: the motion method, and whether the speed is the element's speed factor (else 1.0).
     uint8_t mucMethod;
     bool mbSpeedFactor;
@@ -57,26 +55,26 @@ struct Rule {
 // Animations 8 and 12 stop a walk inside a movement element and put the hands down elsewhere;
 // 17 does the same crouched. The rows of 2 and 5 (and the two of 17) serve them.
 constexpr Rule kRules[] = {
-    {2, Step::Play, 0, false, OnEffectOrEnd, 1, 0, false},
-    {3, Step::Play, 0, false, On1, 1, 0, false},
-    {4, Step::Play, 0, false, OnEffectOrEnd, 1, 1, false},
-    {13, Step::TurnPlay, 0, false, OnEffectOrEnd, 10, 0, true},
-    {17, Step::Play, 0, false, OnEffectOrEnd, 10, 0, false},
-    {18, Step::TurnPlay, 0, false, OnEffectOrEnd, 1, 0, true},
-    {5, Step::Move, 5, false, OnEffectOrEnd, 1, 0, false},
-    {6, Step::Move, 1, true, On1, 1, 2, false},
-    {7, Step::Move, 1, true, On1, 1, 2, false},
-    {9, Step::Move, 5, false, OnEffectOrEnd, 1, 3, false},
-    {51, Step::Move, 5, false, OnEffectOrEnd, 1, 3, false},
-    {10, Step::Move, 2, true, OnEvery, 1, 3, false},
-    {11, Step::Move, 5, false, OnEffectOrEnd, 1, 2, false},
-    {15, Step::Move, 5, false, OnEffectOrEnd, 10, 2, false},
-    {81, Step::Move, 5, false, OnEffectOrEnd, 10, 2, true},
-    {82, Step::Move, 5, false, OnEffectOrEnd, 1, 2, true},
-    {83, Step::Move, 5, false, OnEffectOrEnd, 10, 2, true},
-    {84, Step::Move, 5, false, OnEffectOrEnd, 1, 3, true},
+    {2, StepKind::Play, 0, false, OnEffectOrEnd, 1, 0, false},
+    {3, StepKind::Play, 0, false, On1, 1, 0, false},
+    {4, StepKind::Play, 0, false, OnEffectOrEnd, 1, 1, false},
+    {13, StepKind::TurnPlay, 0, false, OnEffectOrEnd, 10, 0, true},
+    {17, StepKind::Play, 0, false, OnEffectOrEnd, 10, 0, false},
+    {18, StepKind::TurnPlay, 0, false, OnEffectOrEnd, 1, 0, true},
+    {5, StepKind::Move, 5, false, OnEffectOrEnd, 1, 0, false},
+    {6, StepKind::Move, 1, true, On1, 1, 2, false},
+    {7, StepKind::Move, 1, true, On1, 1, 2, false},
+    {9, StepKind::Move, 5, false, OnEffectOrEnd, 1, 3, false},
+    {51, StepKind::Move, 5, false, OnEffectOrEnd, 1, 3, false},
+    {10, StepKind::Move, 2, true, OnEvery, 1, 3, false},
+    {11, StepKind::Move, 5, false, OnEffectOrEnd, 1, 2, false},
+    {15, StepKind::Move, 5, false, OnEffectOrEnd, 10, 2, false},
+    {81, StepKind::Move, 5, false, OnEffectOrEnd, 10, 2, true},
+    {82, StepKind::Move, 5, false, OnEffectOrEnd, 1, 2, true},
+    {83, StepKind::Move, 5, false, OnEffectOrEnd, 10, 2, true},
+    {84, StepKind::Move, 5, false, OnEffectOrEnd, 1, 3, true},
 };
-constexpr Rule kMovingCrouchedStop = {17, Step::Move, 5, false, OnEffectOrEnd, 10, 0, false};
+constexpr Rule kMovingCrouchedStop = {17, StepKind::Move, 5, false, OnEffectOrEnd, 10, 0, false};
 
 const Rule* FindRule(uint32_t animation, bool movement) {
     switch (animation) {
@@ -225,14 +223,14 @@ public:
         const VLanimation animation = mpOrder->meAnimation;
         int32_t result = 0;
         switch (rule.meStep) {
-        case Step::Play:
+        case StepKind::Play:
             result = Play(animation, 0);
             break;
-        case Step::TurnPlay:
+        case StepKind::TurnPlay:
             mSprite.Turn();
             result = Play(animation, 0);
             break;
-        case Step::Move:
+        case StepKind::Move:
             result = IsSeek() ? Seek(animation, rule.mucMethod) : Move(animation, rule.mucMethod, rule.mbSpeedFactor);
             break;
         }

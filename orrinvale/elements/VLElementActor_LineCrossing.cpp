@@ -20,8 +20,6 @@
 
 namespace {
 
-const char* const kSource = "VLelementactor";
-
 // The lines of one check; only the main thread checks, one actor at a time.
 VLScratchList<VLLine*> gCrossedLines;
 

@@ -22,7 +22,7 @@ using Movement = VLSequenceElementMovement;
 
 // Animation numbers of a step that are not animations: the element's movement animation, the
 // first and second of the stairs pair, and the action change to 16 (no order).
-constexpr uint16_t kWalk = 1000;
+constexpr uint16_t kWalkStep = 1000;
 constexpr uint16_t kFirst = 1001;
 constexpr uint16_t kSecond = 1002;
 constexpr uint16_t kAction16 = 1003;
@@ -59,16 +59,16 @@ constexpr Step Only(Who who, uint16_t animation, At at = At::None, uint8_t marks
 
 // Plain doorway, both directions.
 constexpr Step kPlain[] = {
-    S(kWalk, At::Middle, kBackIf201), S(295),
+    S(kWalkStep, At::Middle, kBackIf201), S(295),
     Only(Who::Into, kAction16), Only(Who::Into, 13), Only(Who::Into, 16, At::Far),
-    Only(Who::NotInto, kWalk, At::Far, kBackIf201), S(295),
+    Only(Who::NotInto, kWalkStep, At::Far, kBackIf201), S(295),
 };
 // Building entrance.
 constexpr Step kBuildingToA[] = {
-    S(kWalk, At::Middle, kNoFacing), S(306, At::None, 0, Value::Entry, Who::PC), S(295), S(kWalk, At::Far), S(295),
+    S(kWalkStep, At::Middle, kNoFacing), S(306, At::None, 0, Value::Entry, Who::PC), S(295), S(kWalkStep, At::Far), S(295),
 };
 constexpr Step kBuildingToB[] = {
-    S(kWalk, At::Middle), S(306, At::None, 0, Value::Entry, Who::PC), S(295), S(kWalk, At::Far, kNoFacing),
+    S(kWalkStep, At::Middle), S(306, At::None, 0, Value::Entry, Who::PC), S(295), S(kWalkStep, At::Far, kNoFacing),
     Only(Who::Kind2, 38, At::Far, kBack), S(295),
 };
 // Ladder.
@@ -166,7 +166,7 @@ private:
             return step.muwStance;
         }
         switch (step.muwAnimation) {
-        case kWalk: return muwWalk;
+        case kWalkStep: return muwWalk;
         case kFirst: return muwFirst;
         case kSecond: return muwSecond;
         default: return step.muwAnimation;

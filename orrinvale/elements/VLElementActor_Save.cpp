@@ -12,7 +12,6 @@
 
 namespace {
 
-const char* const kSource = "VLelementactor";
 const char* const kKey = "VLElementActor";
 
 // The stream version from which the part holds mbElementStarted.

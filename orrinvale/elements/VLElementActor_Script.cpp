@@ -10,8 +10,6 @@
 
 namespace {
 
-const char* const kSource = "VLelementactor";
-
 // The animation reported while the actor has no order.
 constexpr VLanimation kNoOrderAnimation = VLanimation(283);
 

@@ -9,6 +9,7 @@
 #include "orrinvale/ai/VLNPCInterface.h"
 #include "orrinvale/ai/VLStimulus.h"
 #include "orrinvale/elements/VLElementActor.h"
+#include "orrinvale/elements/VLElementsCommon.h"
 #include "orrinvale/engine/VLOrder.h"
 #include "orrinvale/engine/VLSequence.h"
 #include "orrinvale/engine/VLSequenceElementMovement.h"
@@ -28,7 +29,6 @@ using Element = VLSequenceElement;
 using Movement = VLSequenceElementMovement;
 
 // Movement flags of a seek.
-constexpr uint32_t kSeekPart = 0x4;
 constexpr uint32_t kNoStopTransition = 0x40;
 constexpr uint32_t kLineGoal = 0x80;
 constexpr uint32_t kSeekSpritePoint = 0x400;
@@ -40,8 +40,6 @@ constexpr uint32_t kPlaceInBuilding = 0x80000;
 // The stimulus of a soldier or civilian warned that a seeker comes close.
 constexpr uint32_t kWarningStimulus = 70;
 
-// Distances measured on the ground: y scaled up.
-constexpr float kGroundYScale = 1.7434468f;
 // How far the sought element may move before the seek is planned again.
 constexpr float kMovedEnough = 10.0f;
 // Frames before a seek checks whether the sought element moved.
@@ -54,7 +52,7 @@ constexpr float kTurnYScale = 0.57357645f;
 constexpr float kFarestMinimum = 10.0f;
 constexpr uint16_t kFarestRetry = 10000;
 // No transition.
-constexpr uint32_t kNone = 283;
+constexpr uint32_t kNoTransition = 283;
 
 // The planned seek replaces the current element (stopped); without a way the sequence is dropped
 // and the current element ends in state 5. Whether the seek was launched.
@@ -83,9 +81,9 @@ bool Arrived(float distanceSquared, float distance) {
 
 // The transitions of PostProcessPath for a walk animation, posture and action state.
 struct Transitions {
-    uint32_t mulPosture = kNone;
-    uint32_t mulAction = kNone;
-    uint32_t mulEnd = kNone;
+    uint32_t mulPosture = kNoTransition;
+    uint32_t mulAction = kNoTransition;
+    uint32_t mulEnd = kNoTransition;
 };
 
 Transitions ChooseTransitions(uint32_t walk, uint32_t posture, uint32_t state, uint32_t flags) {
@@ -459,13 +457,13 @@ void VLElementActor::PostProcessPath(VLSequenceElementMovement* element) {
         auto length = [&](uint32_t transition) {
             return static_cast<float>(me.GetDistanceForAnimation(VLanimation(transition)));
         };
-        if (t.mulPosture != kNone) {
+        if (t.mulPosture != kNoTransition) {
             element->InsertTransitionStart(VLanimation(t.mulPosture), walk, length(t.mulPosture), from);
         }
-        if (t.mulAction != kNone) {
+        if (t.mulAction != kNoTransition) {
             element->InsertTransitionStart(VLanimation(t.mulAction), walk, length(t.mulAction), from);
         }
-        if (t.mulEnd != kNone && !element->IsNextMovementOrJump() && (element->mulFlags & kNoStopTransition) == 0) {
+        if (t.mulEnd != kNoTransition && !element->IsNextMovementOrJump() && (element->mulFlags & kNoStopTransition) == 0) {
             element->InsertTransitionEnd(VLanimation(t.mulEnd), walk, length(t.mulEnd), from);
         }
     }

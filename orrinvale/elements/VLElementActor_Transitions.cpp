@@ -2,6 +2,7 @@
 // the actor has when the element arrives to those its command needs. Each transition reads the
 // element's recorded posture and action state and writes them as it appends orders.
 #include "orrinvale/elements/VLElementActor.h"
+#include "orrinvale/elements/VLElementsCommon.h"
 #include "orrinvale/engine/VLMessage.h"
 #include "orrinvale/engine/VLMessengerInterface.h"
 #include "orrinvale/engine/VLOrder.h"
@@ -58,13 +59,6 @@ TransitionFlags DoorFlags(const VLElementActor& actor, const VLDoor* door) {
     default:
         return {0, 0, 0};
     }
-}
-
-// An order of that animation appended to the element.
-void Append(VLSequenceElement* element, uint32_t animation) {
-    auto* order = new VLOrder();
-    order->meAnimation = VLanimation(animation);
-    element->InsertOrderAsLast(order);
 }
 
 // The simple message 34 (stature) on the bus.

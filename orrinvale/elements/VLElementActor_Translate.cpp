@@ -2,6 +2,7 @@
 // (appended after its transitions), ended at once, or started as a longer process (a path
 // request, a seek); and the choice of a movement's animation.
 #include "orrinvale/elements/VLElementActor.h"
+#include "orrinvale/elements/VLElementsCommon.h"
 #include "orrinvale/engine/VLOrder.h"
 #include "orrinvale/engine/VLSequence.h"
 #include "orrinvale/engine/VLSequenceElementGeneric.h"
@@ -20,15 +21,12 @@
 
 namespace {
 
-const char* const kSource = "VLelementactor";
-
 using Element = VLSequenceElement;
 using Movement = VLSequenceElementMovement;
 
 // Movement flags read here.
 constexpr uint32_t kStraight = 0x1;
 constexpr uint32_t kStraightOffMap = 0x2;
-constexpr uint32_t kSeekPart = 0x4;
 constexpr uint32_t kBackwards = 0x10;
 constexpr uint32_t kSeekBeside = 0x400;
 constexpr uint32_t kFast = 0x8000;
@@ -37,12 +35,6 @@ constexpr uint32_t kFast = 0x8000;
 constexpr float kArrivalMargin = 5.0f;
 
 void Finish(Element* element) { element->SetState(Element::StateFinished, Element::LaterLevels); }
-
-void Append(Element* element, uint32_t animation) {
-    auto* order = new VLOrder();
-    order->meAnimation = VLanimation(animation);
-    element->InsertOrderAsLast(order);
-}
 
 // The sought element of a movement's orders and path request: none for a seek beside it.
 VLElement* SoughtOf(const Movement& move) {

@@ -1,6 +1,7 @@
 #include "orrinvale/elements/VLElementApproach.h"
 
 #include "orrinvale/elements/VLElementActor.h"
+#include "orrinvale/elements/VLElementsCommon.h"
 #include "orrinvale/engine/VLMessage.h"
 #include "orrinvale/engine/VLMessengerInterface.h"
 #include "orrinvale/game/VLTitbitsInterface.h"
@@ -11,11 +12,9 @@ namespace {
 
 constexpr uint16_t kDoubleClick = 8;
 constexpr VLposture kCrouched = VLposture(10);
-constexpr VLanimation kRun = VLanimation(10);
 constexpr VLanimation kWalk = VLanimation(6);
 constexpr VLanimation kSneak = VLanimation(16);
 constexpr VLtitbitKind kActionTarget = VLtitbitKind(3);
-constexpr uint32_t kNewMarker = 0xFFFFFFFF;
 
 }  // namespace
 

@@ -17,7 +17,6 @@
 
 namespace {
 
-const char* const kSource = "VLElementArrow";
 constexpr float kPi = 3.14159265358979f;
 
 }  // namespace

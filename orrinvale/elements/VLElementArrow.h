@@ -13,6 +13,9 @@ class VLBow;
 
 class VLElementArrow : public VLElementProjectile {
 public:
+    // The source this class's reports name.
+    static constexpr const char* kSource = "VLElementArrow";
+
     // For loading: no shooter, no bow.
     VLElementArrow();
     // Shot by the human with the bow (not owned).

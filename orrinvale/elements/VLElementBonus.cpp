@@ -16,8 +16,6 @@
 
 namespace {
 
-const char* const kSource = "VLElementBonus";
-
 // By bonus kind: the action and the object type.
 constexpr struct {
     uint32_t mulAction;

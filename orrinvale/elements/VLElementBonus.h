@@ -10,6 +10,9 @@
 
 class VLElementBonus : public VLElementObject {
 public:
+    // The source this class's reports name.
+    static constexpr const char* kSource = "VLElementBonus";
+
     static constexpr uint32_t kElementCode = 3;
 
     // The kind of bonus in the mission file: 0 arrows, 1 stones, 2 apples, 3 ale, 4 legs of

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "orrinvale/campaign/VLActiveProfileInterface.h"
+#include "orrinvale/elements/VLElementsCommon.h"
 #include "orrinvale/engine/VLEngine.h"
 #include "orrinvale/levelmap/VLDoor.h"
 #include "orrinvale/levelmap/VLFastFindGrid.h"
@@ -21,14 +22,11 @@
 
 namespace {
 
-constexpr uint32_t kKeyed = 1;
-constexpr uint32_t kPlain = 0;
+constexpr uint32_t kPlainBlit = 0;
 constexpr uint16_t kPatchHighlightColour = 0x60D0;
 constexpr uint16_t kPatchHighlightAlpha = 0x60;
 constexpr uint16_t kRestoreBoxColour = 0xFFFF;
 constexpr uint16_t kFrameBoxColour = 64000;
-
-VLEngine* Engine() { return VLEngine::mpEngine; }
 
 // The engine's background picture, none without an engine.
 uint32_t BackgroundPicture() {
@@ -131,14 +129,14 @@ void VLElementFX::InitializeBackgroundRestoration() {
                                                      false);
     KXGeoBoundingBox2D from = mboxRestore + offset;
     KXGeoBoundingBox2D to = mboxRestore;
-    mpDrawManager->Blit(BackgroundPicture(), &from, mulRestoreSurface, &to, kPlain);
+    mpDrawManager->Blit(BackgroundPicture(), &from, mulRestoreSurface, &to, kPlainBlit);
 }
 
 void VLElementFX::PutBackgroundBack() {
     const KXGeoPoint2D position = SpritePosition();
     KXGeoBoundingBox2D from = mboxRestore;
     KXGeoBoundingBox2D to = mboxRestore + KXGeoVector2D(position.x, position.y);
-    mpDrawManager->Blit(mulRestoreSurface, &from, BackgroundPicture(), &to, kPlain);
+    mpDrawManager->Blit(mulRestoreSurface, &from, BackgroundPicture(), &to, kPlainBlit);
     mbRestorePending = false;
 }
 

@@ -21,13 +21,12 @@
 
 namespace {
 
-const char* const kSource = "VLelementmobile";
 constexpr VLlineType kElevationCrossing = VLlineTypeElevation | VLlineTypeCrossing;
 constexpr uint16_t kTrackColour = 64000;
 constexpr uint16_t kOutlineColour = 0xFFFF;
 
 // The lines of one crossing check; only the main thread checks, one element at a time.
-VLScratchList<VLLine*> gCrossedLines;
+VLScratchList<VLLine*> gMobileCrossedLines;
 
 // The one mouse change every moving scenery answers with.
 VLChange gMouseChange;
@@ -218,7 +217,7 @@ void VLElementMobile::CheckForLineCrossing() {
     if (position.mpointMap == previous || mpGrid == nullptr) {
         return;
     }
-    VLScratchList<VLLine*>& lines = gCrossedLines;
+    VLScratchList<VLLine*>& lines = gMobileCrossedLines;
     lines.Delete(0, lines.GetSize() - 1);
     mpGrid->GetLines(lines, position.musLayer, KXGeoSegment2D(previous, position.mpointMap), kElevationCrossing);
     VLLineCrossing::DropTwins(lines, kSource);

@@ -23,6 +23,9 @@ class VLWaypoint;
 
 class VLElementMobile : public VLElement, public VLMobileInterface {
 public:
+    // The source this class's reports name.
+    static constexpr const char* kSource = "VLelementmobile";
+
     static constexpr uint16_t kMasterCode = 0x1003;
     // The macro cursor when no macro runs.
     static constexpr uint32_t kNoMacro = 0xFFFFFFFF;

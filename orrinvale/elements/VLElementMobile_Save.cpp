@@ -14,14 +14,12 @@
 
 namespace {
 
-const char* const kSource = "VLelementmobile";
-
 // Whether what is left of the file can hold `count` entries of `size` bytes; reported when not.
 bool FitsInFile(const KXFile& file, uint32_t count, uint32_t size, const char* what) {
     if (count <= (file.GetSize() - file.Tell()) / size) {
         return true;
     }
-    KXError(false, kSource, __LINE__, "Serialize failed reason is %s", what);
+    KXError(false, VLElementMobile::kSource, __LINE__, "Serialize failed reason is %s", what);
     return false;
 }
 

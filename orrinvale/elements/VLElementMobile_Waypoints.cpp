@@ -26,7 +26,6 @@
 
 namespace {
 
-const char* const kSource = "VLelementmobile";
 // The texts are ISO 8859-1: the letter after F is 0xC4.
 #define VL_MOBILE_FATAL "DA F\xC4" "LLT MIR NICHTS MEHR EIN ! Element mobile (%d,%d) "
 

@@ -6,6 +6,7 @@
 #include "orrinvale/ai/VLAIInterface.h"
 #include "orrinvale/ai/VLNPCInterface.h"
 #include "orrinvale/ai/VLStimulus.h"
+#include "orrinvale/elements/VLElementsCommon.h"
 #include "orrinvale/engine/VLEngine.h"
 #include "orrinvale/engine/VLElementPointers.h"
 #include "orrinvale/engine/VLOrder.h"
@@ -20,10 +21,7 @@
 
 namespace {
 
-const char* const kSource = "VLElementNet";
-constexpr float kGroundY = 1.7434468f;
 constexpr VLaction kNetAction = VLaction(17);
-constexpr uint16_t kNoLayer = 0xFFFF;
 
 KXGeoPoint3D Raised(const KXGeoPoint3D& point, float dz) { return KXGeoPoint3D(point.x, point.y, point.z + dz); }
 

@@ -13,6 +13,9 @@
 
 class VLElementNet : public VLElementThrown {
 public:
+    // The source this class's reports name.
+    static constexpr const char* kSource = "VLElementNet";
+
     static constexpr VLanimation kSpreadLanding = VLanimation(221);
     static constexpr VLanimation kHolding = VLanimation(222);
     static constexpr VLanimation kSpreadLying = VLanimation(195);

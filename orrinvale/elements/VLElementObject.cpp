@@ -3,6 +3,7 @@
 #include "orrinvale/elements/VLElementActor.h"
 #include "orrinvale/elements/VLElementApproach.h"
 #include "orrinvale/elements/VLElementObjectMaster.h"
+#include "orrinvale/elements/VLElementsCommon.h"
 #include "orrinvale/engine/VLEngine.h"
 #include "orrinvale/engine/VLMessengerInterface.h"
 #include "orrinvale/engine/VLSaveFields.h"
@@ -24,21 +25,15 @@
 
 namespace {
 
-const char* const kSource = "VLelementobject";
-
 constexpr VLaction kNoAction = VLaction(0);
 constexpr VLaction kEat = VLaction(13);
 constexpr VLaction kGuzzle = VLaction(14);
-constexpr uint16_t kNoLayer = 0xFFFF;
-constexpr VLanimation kRun = VLanimation(10);
-constexpr VLcommand kSeek = VLcommand(21);
 constexpr VLcommand kTake = VLcommand(84);
 constexpr uint16_t kTakeMarker = 39;
 // Mouse pointers: take, cannot take, take one to five of a countable bonus.
 constexpr uint16_t kPointerTake = 91;
 constexpr uint16_t kPointerRefused = 92;
 constexpr uint16_t kPointerQuantityOne = 202;
-constexpr uint32_t kKeyed = 1;
 // The ground material of an object's frame sounds: none in particular.
 constexpr VLmaterial kNoMaterial = 9;
 

@@ -19,6 +19,9 @@ class VLElementObjectMaster;
 
 class VLElementObject : public VLElement, public VLObjectInterface {
 public:
+    // The source this class's reports name.
+    static constexpr const char* kSource = "VLelementobject";
+
     // Inactive, quantity 1, type 0, animation 3, no master; outline colours 1 and 2 a pale gold.
     VLElementObject(uint32_t code, bool undiscovered, VLaction action);
 

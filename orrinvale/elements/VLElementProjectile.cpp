@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "orrinvale/elements/VLElementActor.h"
+#include "orrinvale/elements/VLElementsCommon.h"
 #include "orrinvale/humans/VLElementActorHuman.h"
 #include "orrinvale/levelmap/VLFastFindGrid.h"
 #include "orrinvale/levelmap/VLSector.h"
@@ -19,12 +20,7 @@ namespace {
 // Twice the gravity constant, and its own value.
 constexpr float kGravity = 8.01f;
 constexpr float kTwiceGravity = 16.02f;
-// 1 / MapYScale: a map y measured on the ground.
-constexpr float kGroundY = 1.7434468f;
-constexpr uint16_t kNoLayer = 0xFFFF;
 constexpr VLsightObstacleType kSolid = VLsightObstacleTypeSolid;
-
-float Length(const KXGeoVector3D& v) { return std::sqrt(v * v); }
 
 // The compass sector (0 to 15) of a velocity across the map.
 uint16_t Direction(const KXGeoVector3D& v) { return KXGeoVector2D(v.x, v.y).GetSector0to15(MapYScale); }

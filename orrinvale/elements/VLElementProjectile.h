@@ -43,6 +43,9 @@ struct VLpointTrajectory {
 
 class VLElementProjectile : public VLElementObject {
 public:
+    // The source this class's reports name.
+    static constexpr const char* kSource = "VLelementprojectile";
+
     static constexpr uint32_t kElementCode = 7;
     // The object types that reach a projectile.
     static constexpr VLobjectType kJump = VLobjectType(1);

@@ -7,6 +7,7 @@
 #include "orrinvale/ai/VLAIInterface.h"
 #include "orrinvale/elements/VLElementProjectile.h"
 #include "orrinvale/elements/VLElementTarget.h"
+#include "orrinvale/elements/VLElementsCommon.h"
 #include "orrinvale/engine/VLEngine.h"
 #include "orrinvale/engine/VLElementPointers.h"
 #include "orrinvale/engine/VLOrder.h"
@@ -25,22 +26,14 @@
 
 namespace {
 
-const char* const kSource = "VLelementprojectile";
-
-constexpr float kGroundY = 1.7434468f;
 constexpr float kReach = 15.0f;
 constexpr uint32_t kSplash = 470;
 constexpr VLanimation kShieldParry = VLanimation(172);
 constexpr VLcommand kShieldHit = VLcommand(108);
 constexpr VLtitbitKind kDrownedMarker = VLtitbitKind(11);
-constexpr uint32_t kNewMarker = 0xFFFFFFFF;
 constexpr VLanimation kFlying = VLanimation(196);
 
-float Length(const KXGeoVector3D& v) { return std::sqrt(v * v); }
 float SquaredLength(const KXGeoVector3D& v) { return v * v; }
-
-// The farthest any body point (eyes, belt, crawling head) lies from its human's 3-D position.
-constexpr float kBodyReach = 150.0f;
 
 // Holding a raised shield (action states 12 to 14).
 bool HoldsShield(const VLElementActor* actor) { return actor->mulActionState >= 12 && actor->mulActionState <= 14; }
@@ -57,8 +50,6 @@ bool IsUnhittablePosture(VLposture posture) {
 bool NearLine(const KXGeoPoint3D& point, const KXGeoPoint3D& a, const KXGeoPoint3D& b) {
     return Length(point.DistanceVectorToLine(a, b)) <= kReach;
 }
-
-VLEngine* Engine() { return VLEngine::mpEngine; }
 
 }  // namespace
 

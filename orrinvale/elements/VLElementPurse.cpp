@@ -2,6 +2,7 @@
 
 #include "orrinvale/ai/VLAIInterface.h"
 #include "orrinvale/elements/VLElementCoin.h"
+#include "orrinvale/elements/VLElementsCommon.h"
 #include "orrinvale/engine/VLEngine.h"
 #include "orrinvale/engine/VLSaveFields.h"
 #include "orrinvale/humans/VLElementActorHuman.h"
@@ -12,8 +13,6 @@
 
 namespace {
 
-const char* const kSource = "VLElementPurse";
-constexpr uint16_t kNoLayer = 0xFFFF;
 constexpr int kCoins = 5;
 constexpr int kTries = 7;
 

@@ -10,6 +10,9 @@ class VLElementCoin;
 
 class VLElementPurse : public VLElementThrown {
 public:
+    // The source this class's reports name.
+    static constexpr const char* kSource = "VLElementPurse";
+
     explicit VLElementPurse(VLElementActorHuman* thrower) : VLElementThrown(VLaction(4), thrower) {
         mObjectType = kPurse;
     }

@@ -18,8 +18,6 @@
 
 namespace {
 
-const char* const kSource = "VLElementScroll";
-
 constexpr VLElementScroll::Status kHidden = VLElementScroll::Status(0);
 constexpr VLElementScroll::Status kShown = VLElementScroll::Status(1);
 constexpr VLElementScroll::Status kTaken = VLElementScroll::Status(2);
@@ -28,7 +26,7 @@ constexpr VLanimation kLying = VLanimation(190);
 constexpr VLanimation kAlternativeLook = VLanimation(191);
 constexpr VLanimation kPickedUp = VLanimation(192);
 constexpr uint32_t kScriptPeriod = 25;
-constexpr VLElementBonus::BonusType kClover = VLElementBonus::BonusType(10);
+constexpr VLElementBonus::BonusType kCloverBonus = VLElementBonus::BonusType(10);
 
 uint16_t Difficulty() {
     const VLActiveProfileInterface* profile = VLActiveProfileInterface::mpInstance;
@@ -42,7 +40,7 @@ bool Visible(VLElementScroll::Status status) { return status == kShown || status
 VLElementScroll::VLElementScroll() : VLElementObject(kElementCode, false, VLaction(0)) {
     const VLElementObjectMaster* master = VLElementObjectMaster::GetMaster(kType);
     if (master == nullptr) {
-        KXError(true, kSource, __LINE__, "A scroll needs the master of the parchment");
+        KXError(true, VLElementScroll::kSource, __LINE__, "A scroll needs the master of the parchment");
         return;
     }
     Create(true, *master);
@@ -112,7 +110,7 @@ VLElement* VLElementScroll::Reveal() {
     if (engine == nullptr) {
         return nullptr;
     }
-    auto* clover = new VLElementBonus(kClover, false, 1);
+    auto* clover = new VLElementBonus(kCloverBonus, false, 1);
     clover->CopyPositionMapEtc(this, false);
     engine->AddElement(clover, false, true);
     SetStatus(kTaken);

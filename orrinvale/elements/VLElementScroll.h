@@ -13,6 +13,9 @@
 
 class VLElementScroll : public VLElementObject, public IScrollScript, public VMCoreCustom {
 public:
+    // The source this class's reports name.
+    static constexpr const char* kSource = "VLElementScroll";
+
     static constexpr uint32_t kElementCode = 11;
     static constexpr VLobjectType kType = VLobjectType(12);
 

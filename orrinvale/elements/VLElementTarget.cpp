@@ -5,6 +5,7 @@
 #include "orrinvale/elements/VLElementActor.h"
 #include "orrinvale/elements/VLElementApproach.h"
 #include "orrinvale/elements/VLElementPlacement.h"
+#include "orrinvale/elements/VLElementsCommon.h"
 #include "orrinvale/engine/VLElementPointers.h"
 #include "orrinvale/engine/VLEngine.h"
 #include "orrinvale/engine/VLSaveFields.h"
@@ -23,12 +24,8 @@
 
 namespace {
 
-const char* const kSource = "VLelementtarget";
-
-constexpr VLanimation kRun = VLanimation(10);
 constexpr VLaction kContextLever = VLaction(9);
 constexpr VLaction kContextMoney = VLaction(23);
-constexpr VLcommand kSeek = VLcommand(21);
 constexpr VLcommand kTurnTo = VLcommand(26);
 constexpr VLfield kTurnPoint = VLfield(8);
 constexpr VLfield kAnimationField = VLfield(21);

@@ -18,6 +18,9 @@ class VLSequenceElement;
 
 class VLElementTarget : public VLElementFX, public IElementTargetScript, public VMCoreCustom {
 public:
+    // The source this class's reports name.
+    static constexpr const char* kSource = "VLelementtarget";
+
     static constexpr uint32_t kElementCode = 9;
     static constexpr uint16_t kMasterCode = 0x0800;
 

@@ -6,6 +6,7 @@
 #include "orrinvale/ai/VLNPCInterface.h"
 #include "orrinvale/elements/VLElementObjectMaster.h"
 #include "orrinvale/elements/VLElementWaspNest.h"
+#include "orrinvale/elements/VLElementsCommon.h"
 #include "orrinvale/engine/VLEngine.h"
 #include "orrinvale/engine/VLElementPointers.h"
 #include "orrinvale/engine/VLSaveFields.h"
@@ -18,13 +19,9 @@
 
 namespace {
 
-const char* const kSource = "VLElementWasp";
 constexpr float kSpeed = 5.0f;
 // The reach of a soldier smelling of apples, and the farthest his eyes lie from his position.
 constexpr float kLongReach = 150.0f;
-constexpr float kBodyReach = 150.0f;
-
-float Length(const KXGeoVector3D& v) { return std::sqrt(v * v); }
 
 // One coordinate of a random heading: -6 to 4.
 float Jitter() { return static_cast<float>(KXRandom::Draw() % 11 - 6); }

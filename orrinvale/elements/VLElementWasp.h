@@ -13,6 +13,9 @@ class VLElementWaspNest;
 
 class VLElementWasp : public VLElementProjectile {
 public:
+    // The source this class's reports name.
+    static constexpr const char* kSource = "VLElementWasp";
+
     static constexpr VLanimation kFlying = VLanimation(190);
     // Candidates by truncated distance; of two at the same distance the first inserted stays.
     using VictimCandidature = std::pair<uint32_t, VLElementActorHuman*>;

@@ -96,6 +96,9 @@ class VLEngine : public VMCoreCustom,
                  public VLSpriteBankEngine,
                  public VLViewFieldEngine {
 public:
+    // The source this class's reports name.
+    static constexpr const char* kSource = "VLengine";
+
     // Core (VLEngine_Core.cpp) ------------------------------------------------------------------
     // Builds the empty world of a mission: hands the sprite bank the draw manager and itself,
     // resets the creation, sector and obstacle counters

@@ -7,6 +7,7 @@
 #include "orrinvale/elements/VLElement.h"
 #include "orrinvale/elements/VLElementActor.h"
 #include "orrinvale/engine/VLEngine.h"
+#include "orrinvale/engine/VLEngineCommon.h"
 #include "orrinvale/engine/VLMessage.h"
 #include "orrinvale/engine/VLMessengerInterface.h"
 #include "orrinvale/engine/VLSequence.h"
@@ -27,21 +28,14 @@
 
 namespace {
 
-const char* const kSource = "VLEngine_ActionInput";
+const char* const kActionInputSource = "VLEngine_ActionInput";
 
 constexpr VLaction kActionClimb = VLaction(21);
-constexpr VLaction kActionJump = VLaction(22);
 
 constexpr VLcommand kCommandSeek = VLcommand(21);
 constexpr VLcommand kCommandRaiseBow = VLcommand(29);
 constexpr VLtitbitKind kMarkerAction = VLtitbitKind(3);
 constexpr VLtitbitKind kMarkerShield = VLtitbitKind(10);
-constexpr uint32_t kNewMarker = 0xFFFFFFFF;
-constexpr uint16_t kLineOrderGiven = 12;
-constexpr uint16_t kLineCannot = 14;
-constexpr VLanimation kWalk = VLanimation(6);
-constexpr VLanimation kRun = VLanimation(10);
-constexpr VLanimation kCrouchedWalk = VLanimation(16);
 constexpr VLanimation kAleReach = VLanimation(241);
 constexpr VLposture kCrouched = VLposture(10);
 constexpr VLposture kBowForbidden = VLposture(23);
@@ -49,9 +43,6 @@ constexpr float kShieldApproach = 50.0f;
 constexpr VLfield kFieldShieldAim = VLfield(26);
 constexpr VLfield kFieldShieldLayer = VLfield(27);
 constexpr VLfield kFieldShieldProtectee = VLfield(28);
-
-VLElementActor* ActorOf(VLPCInterface* pc) { return AsActor(pc->GetElement()); }
-VLSpriteInterface& SpriteOf(VLPCInterface* pc) { return *pc->GetElement()->mpSprite; }
 
 uint32_t LiftKindOf(const VLSector* sector) {
     const auto* lift = sector->IsOfType(VLsectorTypeLift) ? dynamic_cast<const VLSectorLift*>(sector) : nullptr;
@@ -434,7 +425,7 @@ void VLEngine::ManageInputActionAle(const KXGeoPoint2D& point, bool recording, b
         auto* zone = sector->IsOfType(VLsectorTypeJump) ? dynamic_cast<VLSectorJump*>(sector) : nullptr;
         sector = zone != nullptr ? zone->mpTarget : nullptr;
         if (sector == nullptr) {
-            KXError(false, kSource, __LINE__, "pSector = NULL in ManageInputActionAle!");
+            KXError(false, kActionInputSource, __LINE__, "pSector = NULL in ManageInputActionAle!");
             return;
         }
     }

@@ -24,12 +24,10 @@
 
 namespace {
 
-const char* const kSource = "VLengine";
-
 // The generic element of a command that carries values, null after a report for another kind.
 VLSequenceElementGeneric* Generic(VLSequenceElement* element) {
     if (element->mucKind != VLSequenceElement::KindGeneric) {
-        KXError(false, kSource, __LINE__, "Engine command %u needs a generic sequence element",
+        KXError(false, VLEngine::kSource, __LINE__, "Engine command %u needs a generic sequence element",
                 static_cast<uint32_t>(element->meCommand));
         return nullptr;
     }

@@ -40,7 +40,6 @@
 
 namespace {
 
-const char* const kSource = "VLengine";
 const char* const kCacheStatistics = "cache.csv";
 
 bool CacheStatisticsOn() {

@@ -6,6 +6,7 @@
 #include "orrinvale/elements/VLElement.h"
 #include "orrinvale/elements/VLElementActor.h"
 #include "orrinvale/engine/VLEngine.h"
+#include "orrinvale/engine/VLEngineCommon.h"
 #include "orrinvale/engine/VLMessage.h"
 #include "orrinvale/engine/VLMessengerInterface.h"
 #include "orrinvale/engine/VLSequence.h"
@@ -34,21 +35,15 @@ constexpr float kCrowdedDistance = 10.0f;
 constexpr float kSpreadRadius = 23.0f;
 constexpr float kFullTurn = 6.2831855f;
 
-constexpr VLanimation kRun = VLanimation(10);
 constexpr VLcommand kCommandJumpMove = VLcommand(20);
 constexpr VLcommand kCommandRecordedMove = VLcommand(21);
 constexpr VLcommand kCommandJump = VLcommand(83);
 constexpr VLcommand kCommandMoveEnd = VLcommand(81);
-constexpr VLaction kActionJump = VLaction(22);
 constexpr VLposture kPostureCarried = VLposture(16);
-constexpr uint16_t kLineCannot = 14;
-constexpr uint16_t kLineOrderGiven = 12;
 constexpr uint32_t kNoMarker = 0xFFFFFFFF;
 
 // The map's tilt, for the directions of aimed actions.
 constexpr float kTilt = 0.57357645f;
-
-VLSpriteInterface& SpriteOf(VLPCInterface* pc) { return *pc->GetElement()->mpSprite; }
 
 KXGeoVector2D AsVector(const KXGeoPoint2D& point) { return KXGeoVector2D(point.x, point.y); }
 

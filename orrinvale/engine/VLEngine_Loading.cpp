@@ -66,8 +66,6 @@
 
 namespace {
 
-const char* const kSource = "VLengine";
-
 // What an ambiance gives the level: its picture folder, sight range and shadow colour. An
 // ambiance outside the table has no folder, the day's sight range and the day's colours.
 struct Ambiance {
@@ -119,26 +117,26 @@ void LoadingStep(float units, uint32_t caption) {
 template <typename T>
 void Read(KXFile& file, T& value, const char* chunk) {
     if (file.Serialize(&value, static_cast<int32_t>(sizeof(T))) != KXFile::NoError) {
-        KXError(true, kSource, __LINE__, "STRENG VERBOTEN : Chunk %s cut short", chunk);
+        KXError(true, VLEngine::kSource, __LINE__, "STRENG VERBOTEN : Chunk %s cut short", chunk);
     }
 }
 
 void ReadByte(KXFile& file, uint8_t& value, const char* chunk) {
     if (file.Serialize(static_cast<const void*>(&value), 1) != KXFile::NoError) {
-        KXError(true, kSource, __LINE__, "STRENG VERBOTEN : Chunk %s cut short", chunk);
+        KXError(true, VLEngine::kSource, __LINE__, "STRENG VERBOTEN : Chunk %s cut short", chunk);
     }
 }
 
 void ReadString(KXFile& file, std::string& text, const char* chunk) {
     if (!Toolbox::SerializeString(file, text)) {
-        KXError(true, kSource, __LINE__, "STRENG VERBOTEN : Chunk %s cut short", chunk);
+        KXError(true, VLEngine::kSource, __LINE__, "STRENG VERBOTEN : Chunk %s cut short", chunk);
     }
 }
 
 // Skips the next chunk whole; a chunk that runs past its file is fatal (never an endless loop).
 void SkipWhole(KXFile& file, const std::string& tag) {
     if (Toolbox::SkipChunk(file) != KXFile::NoError) {
-        KXError(true, kSource, __LINE__, "STRENG VERBOTEN : Chunk %s runs past the end of its file", tag.c_str());
+        KXError(true, VLEngine::kSource, __LINE__, "STRENG VERBOTEN : Chunk %s runs past the end of its file", tag.c_str());
     }
 }
 
@@ -146,7 +144,7 @@ void SkipWhole(KXFile& file, const std::string& tag) {
 template <typename Maker>
 Maker NeedMaker(Maker maker, const char* chunk) {
     if (maker == nullptr) {
-        KXError(true, kSource, __LINE__, "STRENG VERBOTEN : No maker for the elements of chunk %s", chunk);
+        KXError(true, VLEngine::kSource, __LINE__, "STRENG VERBOTEN : No maker for the elements of chunk %s", chunk);
     }
     return maker;
 }

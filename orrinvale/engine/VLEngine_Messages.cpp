@@ -6,6 +6,7 @@
 #include "orrinvale/elements/VLElementActor.h"
 #include "orrinvale/elements/VLElementProjectile.h"
 #include "orrinvale/engine/VLEngine.h"
+#include "orrinvale/engine/VLEngineCommon.h"
 #include "orrinvale/engine/VLMessage.h"
 #include "orrinvale/engine/VLMessengerInterface.h"
 #include "orrinvale/engine/VLOrder.h"
@@ -20,32 +21,22 @@
 namespace {
 
 // Simple subtypes.
-constexpr uint32_t kSimpleAddPressed = 13;
 constexpr uint32_t kSimpleHoldPressed = 15;
-constexpr uint32_t kSimpleAddReleased = 16;
-constexpr uint32_t kSimpleUIHasFocus = 24;
 constexpr uint32_t kSimpleQuit = 42;
 constexpr uint32_t kSimpleMarkAction = 45;
-// Mouse subtypes.
-constexpr uint32_t kMouseMoved = 1;
-constexpr uint32_t kMouseButtons = 3;
 // PC subtypes.
 constexpr uint32_t kPCStartQuickAction = 1;
 constexpr uint32_t kPCAbortQuickAction = 3;
-constexpr uint32_t kPCAbortAllQuickActions = 4;
 constexpr uint32_t kPCBlinkQuickAction = 10;
 constexpr uint32_t kPCCentre = 17;
 constexpr uint32_t kPCCentreAgain = 19;
 constexpr uint32_t kPCKilled = 20;
-constexpr uint32_t kPCDropAction = 23;
 constexpr uint32_t kPCHidePreviewA = 25;
 constexpr uint32_t kPCHidePreviewB = 26;
 constexpr uint32_t kPCDisableActionsTemp = 32;
 constexpr uint32_t kPCEnableActionsTemp = 33;
 constexpr uint32_t kPCCommandA = 35;
 constexpr uint32_t kPCCommandB = 36;
-constexpr uint32_t kPCStature = 37;
-constexpr uint32_t kPCTeleport = 38;
 constexpr uint32_t kPCReinforcementCalled = 39;
 constexpr uint32_t kPCReinforcementArrives = 40;
 
@@ -59,8 +50,6 @@ constexpr VLcommand kCommandStopBegging = VLcommand(98);
 constexpr uint16_t kReinforcementFrames = 100;
 constexpr uint16_t kLineSelected = 11;
 constexpr VLanimation kNoAnimation = VLanimation(283);
-
-VLElementActor* ActorOf(VLPCInterface* pc) { return AsActor(pc->GetElement()); }
 
 VLposture PostureOf(VLPCInterface* pc) { return pc->GetElement()->mpSprite->mulPosture; }
 

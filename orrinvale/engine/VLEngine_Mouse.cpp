@@ -8,6 +8,7 @@
 #include "orrinvale/elements/VLElementActor.h"
 #include "orrinvale/elements/VLElementProjectile.h"
 #include "orrinvale/engine/VLEngine.h"
+#include "orrinvale/engine/VLEngineCommon.h"
 #include "orrinvale/engine/VLMessage.h"
 #include "orrinvale/engine/VLMessengerInterface.h"
 #include "orrinvale/engine/VLSequenceElementMovement.h"
@@ -76,7 +77,6 @@ constexpr uint32_t kAmbianceNight = 4;
 constexpr uint32_t kOutOfRange = 2;
 constexpr uint32_t kScriptTargetCode = 9;
 constexpr VLtitbitKind kMarkerJump = VLtitbitKind(12);
-constexpr uint32_t kNewMarker = 0xFFFFFFFF;
 constexpr uint16_t kCursorWalkAdd = 28;
 constexpr uint16_t kCursorNoWayAdd = 29;
 constexpr uint16_t kCursorNoWay = 35;
@@ -91,16 +91,12 @@ constexpr uint16_t kCursorDoorOpen = 270;
 constexpr uint16_t kCursorDoorClosed = 271;
 constexpr uint16_t kShadowLevel = 40;
 
-constexpr uint16_t kClickSingle = 1;
 constexpr uint16_t kClickDouble = 8;
-constexpr VLanimation kWalk = VLanimation(6);
-constexpr VLanimation kRun = VLanimation(10);
 constexpr VLanimation kTeleportAnimation = VLanimation(10);
 constexpr VLcommand kCommandTeleport = VLcommand(24);
 constexpr VLcommand kCommandLowerShield = VLcommand(107);
 constexpr VLcommand kCommandPutDown = VLcommand(102);
 constexpr VLcommand kCommandGetOff = VLcommand(96);
-constexpr uint16_t kLineCannot = 14;
 // A jump zone's target may be another jump zone; the cursor looks that far at most.
 constexpr int kJumpZoneHops = 4;
 
@@ -109,9 +105,6 @@ bool IsSoldier(const VLElement* element) { return (element->mulCode & 31) == 20;
 bool Answers(const VLElement* element, const KXGeoPoint2D& point, VLPCInterface* pc, VLfocus focus) {
     return element->mbActive && element->IsFocusable(point, pc, focus);
 }
-
-VLElementActor* ActorOf(VLPCInterface* pc) { return AsActor(pc->GetElement()); }
-VLSpriteInterface& SpriteOf(VLPCInterface* pc) { return *pc->GetElement()->mpSprite; }
 
 bool IsLiftOfKind(const VLSector* sector, VLliftKind first, VLliftKind second) {
     const auto* lift = sector->IsOfType(VLsectorTypeLift) ? dynamic_cast<const VLSectorLift*>(sector) : nullptr;

@@ -15,6 +15,7 @@
 #include "orrinvale/elements/VLElementProjectile.h"
 #include "orrinvale/elements/VLMobileInterface.h"
 #include "orrinvale/engine/VLEngine.h"
+#include "orrinvale/engine/VLEngineCommon.h"
 #include "orrinvale/engine/VLMessengerInterface.h"
 #include "orrinvale/game/VLTitbitsInterface.h"
 #include "orrinvale/humans/VLElementActorHuman.h"
@@ -140,8 +141,6 @@ KXGeoBoundingBox2D QueryBox(const KXGeoBoundingBox2D& view) {
 KXGeoBoundingBox2D Grown(const KXGeoBoundingBox2D& view, float by) {
     return KXGeoBoundingBox2D(view.GetTopLeft() - KXGeoVector2D(by, by), view.GetBottomRight() + KXGeoVector2D(by, by));
 }
-
-uint16_t Whole16(float value) { return static_cast<uint16_t>(KXFloatToInt<int32_t>(value)); }
 
 const char* const kMaterialNames[] = {"ground", "wood", "stone", "grass", "leaves", "water", "bush", "ice"};
 constexpr uint32_t kWater = 5;

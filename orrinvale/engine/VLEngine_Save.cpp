@@ -37,8 +37,6 @@
 
 namespace {
 
-const char* const kSource = "VLengine";
-
 // A read that stopped half-way (a damaged save, refused and put back) leaves the pointer slots it
 // queued for the sequences behind, inside objects that the next read frees: a load starts with
 // none queued.

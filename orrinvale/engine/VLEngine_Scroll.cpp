@@ -7,6 +7,7 @@
 #include "orrinvale/campaign/VLActiveProfileInterface.h"
 #include "orrinvale/elements/VLElement.h"
 #include "orrinvale/engine/VLEngine.h"
+#include "orrinvale/engine/VLEngineCommon.h"
 #include "orrinvale/engine/VLMessage.h"
 #include "orrinvale/engine/VLMessengerInterface.h"
 #include "orrinvale/mapview/VLGraphicConfig.h"
@@ -18,8 +19,6 @@ namespace {
 
 // The keys as IsEngineReadyToScroll and the seen flags number them.
 enum ScrollKey : uint16_t { kKeyUp = 0, kKeyLeft = 1, kKeyRight = 2, kKeyDown = 3 };
-
-uint16_t Whole16(float value) { return static_cast<uint16_t>(KXFloatToInt<int32_t>(value)); }
 
 }  // namespace
 

@@ -6,6 +6,7 @@
 #include "orrinvale/elements/VLElementActor.h"
 #include "orrinvale/elements/VLElementMakers.h"
 #include "orrinvale/engine/VLEngine.h"
+#include "orrinvale/engine/VLEngineCommon.h"
 #include "orrinvale/engine/VLSequence.h"
 #include "orrinvale/engine/VLSequenceElementMovement.h"
 #include "orrinvale/engine/VLbeamMe.h"
@@ -23,8 +24,6 @@
 
 namespace {
 
-const char* const kSource = "VLengine";
-
 // The reinforcement: the passage of its door from outside (flag 0x2 lets reinforcement doors be
 // used) and the walk in, to a point drawn within 50 of the door's inner side, ten draws at most.
 constexpr VLcommand kCommandPassDoor = VLcommand(19);
@@ -40,8 +39,6 @@ constexpr VLcommand kCommandScriptMessage = VLcommand(15);
 constexpr VLcommand kCommandResetAction = VLcommand(174);
 // The jitter of a placement: up to 5 each way.
 constexpr float kJitter = 5.0f;
-
-const VLSpriteInterface& SpriteOf(VLPCInterface* pc) { return *pc->GetElement()->mpSprite; }
 
 bool IsClimbingPosture(uint32_t posture) { return posture == 4 || posture == 5; }
 

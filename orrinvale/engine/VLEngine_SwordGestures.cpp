@@ -3,6 +3,7 @@
 #include "orrinvale/ai/VLNPCInterface.h"
 #include "orrinvale/elements/VLElement.h"
 #include "orrinvale/engine/VLEngine.h"
+#include "orrinvale/engine/VLEngineCommon.h"
 #include "orrinvale/engine/VLMessenger.h"
 #include "orrinvale/engine/VLMessengerInterface.h"
 #include "orrinvale/engine/VLSequence.h"
@@ -17,7 +18,6 @@
 
 namespace {
 
-constexpr uint32_t kClickSingle = 1;
 constexpr VLcommand kCommandParry = VLcommand(52);
 constexpr VLanimation kFightingRun = VLanimation(304);
 // A strike is struck from this share of its reach.

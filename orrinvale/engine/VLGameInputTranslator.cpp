@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "orrinvale/campaign/VLActiveProfileInterface.h"
+#include "orrinvale/engine/VLEngineCommon.h"
 #include "orrinvale/engine/VLKeyConfig.h"
 #include "orrinvale/engine/VLMessage.h"
 #include "orrinvale/engine/VLMessengerInterface.h"
@@ -27,10 +28,7 @@ constexpr struct {
     uint16_t muwKey;
 } kDebugKeys[] = {{30, 156}, {33, 70}, {34, 207}, {35, 199}};
 
-// The PC messages without a name of their own: teleport, abort every quick action, choose the
-// action of a rank.
-constexpr uint32_t kPCTeleport = 38;
-constexpr uint32_t kPCAbortAllQuickActions = 4;
+// The PC message without a name of its own that chooses the action of a rank.
 constexpr uint32_t kPCChooseActionRank = 21;
 
 enum class Event : uint8_t { Released, Pressed, Held, PairHeld };

@@ -4,6 +4,7 @@
 
 #include "orrinvale/elements/VLElement.h"
 #include "orrinvale/engine/VLEngine.h"
+#include "orrinvale/engine/VLEngineCommon.h"
 #include "orrinvale/engine/VLMessage.h"
 #include "orrinvale/engine/VLMessengerInterface.h"
 #include "orrinvale/engine/VLSequenceElementInteraction.h"
@@ -18,8 +19,6 @@
 
 namespace {
 
-const char* const kSource = "VLgamepad";
-
 // The buttons.
 constexpr int32_t kButtonSecondAction = 0;
 constexpr int32_t kButtonFirstAction = 1;
@@ -32,16 +31,10 @@ constexpr int32_t kButtonQuickAction = 7;
 constexpr int32_t kButtonStature = 10;
 constexpr int32_t kButtonLeftMouse = 11;
 
-// The messages the pad posts besides the named ones.
-constexpr uint32_t kPCStature = 37;
-constexpr uint32_t kMouseButtons = 3;
-
 // The walk: a small push goes 25, a full one runs 75; orders on every fifth frame.
 constexpr float kWalkStep = 25.0f;
 constexpr float kRunStep = 75.0f;
 constexpr uint32_t kMoveFrames = 5;
-constexpr VLanimation kWalk = VLanimation(6);
-constexpr VLanimation kRun = VLanimation(10);
 // The right stick: a full deflection moves the cursor about 20 pixels.
 constexpr int32_t kStickCentre = 32767;
 constexpr int32_t kStickDivisor = 1638;
@@ -81,7 +74,7 @@ VLGamePad::VLGamePad()
         }
     }
     if (mubJoystick == kNoJoystick) {
-        KXError(false, kSource, __LINE__, "No joystick could be opened: the game pad does nothing");
+        KXError(false, VLGamePad::kSource, __LINE__, "No joystick could be opened: the game pad does nothing");
     }
 }
 

@@ -26,6 +26,9 @@ class VLPCInterface;
 
 class VLGamePad {
 public:
+    // The source this class's reports name.
+    static constexpr const char* kSource = "VLgamepad";
+
     // The right stick's readings at rest, as each frame's state starts (a stick without it never
     // moves the cursor), and the hat's.
     static constexpr int32_t kRightStickRestX = 32768;

@@ -5,12 +5,6 @@
 #include "zozorev/core/KXError.h"
 #include "zozorev/core/KXFile.h"
 
-namespace {
-
-constexpr const char* kSource = "VLKeyConfig";
-
-}  // namespace
-
 VLKeyConfig::VLKeyConfig() { SetToPreset(0, false); }
 
 VLKeyConfig::VLKeyConfig(uint16_t preset) : muwPreset(static_cast<uint16_t>(preset + 2)) {

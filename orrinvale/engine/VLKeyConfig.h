@@ -16,6 +16,9 @@ class KXFile;
 
 class VLKeyConfig {
 public:
+    // The source this class's reports name.
+    static constexpr const char* kSource = "VLKeyConfig";
+
     static constexpr uint16_t PresetCount = 2;
     // The bindable commands; the array holds one more entry.
     static constexpr uint16_t RealKeyCount = 28;

@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "orrinvale/engine/VLEngine.h"
+#include "orrinvale/engine/VLEngineCommon.h"
 #include "orrinvale/engine/VLReceiverInterface.h"
 #include "orrinvale/engine/VLSaveFields.h"
 #include "orrinvale/game/VLPortraitInterface.h"
@@ -13,24 +14,17 @@
 
 namespace {
 
-constexpr const char* kSource = "VLMessenger";
-
 // Mouse subtypes; the left and right events of a button message and their values.
-constexpr uint32_t kMouseMoved = 1;
 constexpr uint32_t kMouseLockedDirection = 2;
-constexpr uint32_t kMouseButtons = 3;
 
 // Simple and PC subtypes without a name of their own.
-constexpr uint32_t kSimpleAddPressed = 13;
 constexpr uint32_t kSimpleViewPressed = 14;
 constexpr uint32_t kSimpleSuspendPressed = 15;
-constexpr uint32_t kSimpleAddReleased = 16;
 constexpr uint32_t kSimpleViewReleased = 17;
 constexpr uint32_t kSimpleSuspendReleased = 18;
 constexpr uint32_t kSimpleShowInfo = 19;
 constexpr uint32_t kSimpleSlowFrames = 21;
 constexpr uint32_t kSimpleCapture = 23;
-constexpr uint32_t kSimpleUIHasFocus = 24;
 constexpr uint32_t kSimpleViewOn = 26;
 constexpr uint32_t kSimpleViewOff = 27;
 constexpr uint32_t kSimpleLockMouse = 30;
@@ -39,7 +33,6 @@ constexpr uint32_t kPCAdd = 15;
 constexpr uint32_t kPCAddWithEcho = 16;
 constexpr uint32_t kPCCentreOn = 19;
 constexpr uint32_t kPCActionBySlot = 21;
-constexpr uint32_t kPCDropAction = 23;
 constexpr uint32_t kPCSelectActionOverlay = 25;
 
 // Keeps a delivery's cursor on the stack while it runs, whatever ends it.

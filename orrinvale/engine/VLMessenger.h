@@ -42,6 +42,9 @@ enum VLmouseWayPattern : uint32_t {};
 
 class VLMessenger : public VLMessengerInterface {
 public:
+    // The source this class's reports name.
+    static constexpr const char* kSource = "VLMessenger";
+
     // The trail's longest length, the intensity of a new point and the trail brush's resource.
     static constexpr uint32_t kMaxTrailPoints = 350;
     static constexpr float kNewPointIntensity = 112.5f;

@@ -4,10 +4,6 @@
 #include "orrinvale/engine/VLSaveFields.h"
 #include "orrinvale/engine/VLSequenceManager.h"
 
-namespace {
-const char* const kSource = "VLorder";
-}
-
 VLOrder::VLOrder() : mulID(mulNextID++) { VLSequenceManager::Register(this); }
 
 VLOrder::VLOrder(const VLOrder& source)

@@ -24,6 +24,9 @@ class VLSequenceElement;
 
 class VLOrder {
 public:
+    // The source this class's reports name.
+    static constexpr const char* kSource = "VLorder";
+
     // Orders come and go with every element an actor runs.
     KX_POOLED_CLASS
     static constexpr VLanimation NoAnimation = VLanimation(291);

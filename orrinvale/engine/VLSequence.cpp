@@ -11,8 +11,6 @@
 
 namespace {
 
-const char* const kSource = "VLsequence";
-
 // An element of a kind, made for reading; null for an unknown kind.
 VLSequenceElement* MakeForLoading(uint8_t kind) {
     switch (kind) {

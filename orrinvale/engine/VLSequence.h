@@ -26,6 +26,9 @@ class VLSequenceElement;
 
 class VLSequence {
 public:
+    // The source this class's reports name.
+    static constexpr const char* kSource = "VLsequence";
+
     // An idle wait alone makes a sequence: they come and go every frame.
     KX_POOLED_CLASS
     // Empty, with the next id.

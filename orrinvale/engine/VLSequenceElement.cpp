@@ -13,8 +13,6 @@
 
 namespace {
 
-const char* const kSource = "VLsequenceelement";
-
 // How ExecutedImmediately carries a command out.
 enum class Immediate { No, Engine, Actor, ActorOrEngine };
 

@@ -33,6 +33,9 @@ class VLSequence;
 
 class VLSequenceElement {
 public:
+    // The source this class's reports name.
+    static constexpr const char* kSource = "VLsequenceelement";
+
     // Elements come and go every frame (each idle wait is one).
     KX_POOLED_CLASS
     enum Kind : uint8_t { KindPlain = 0, KindDamage = 1, KindGeneric = 2, KindInteraction = 3, KindMovement = 4 };

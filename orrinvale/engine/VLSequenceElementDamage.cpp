@@ -5,12 +5,6 @@
 #include "orrinvale/humans/VLSword.h"
 #include "zozorev/core/KXFile.h"
 
-namespace {
-
-const char* const kSource = "VLSequenceElementDamage";
-
-}  // namespace
-
 VLSequenceElementDamage::VLSequenceElementDamage() : VLSequenceElement(KindDamage) {}
 
 VLSequenceElementDamage::VLSequenceElementDamage(uint16_t level, VLcommand command, VLElement* victim,

@@ -14,6 +14,9 @@ class VLSword;
 
 class VLSequenceElementDamage : public VLSequenceElement {
 public:
+    // The source this class's reports name.
+    static constexpr const char* kSource = "VLSequenceElementDamage";
+
     static constexpr VLswordStrike NoStrike = VLswordStrike(11);
 
     // Only before reading from a save stream.

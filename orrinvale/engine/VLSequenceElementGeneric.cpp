@@ -9,8 +9,6 @@
 
 namespace {
 
-const char* const kSource = "VLSequenceElementGeneric";
-
 // How a key's value is saved: W three words, E an element, R twelve bytes with a boolean first,
 // L a level line, G a gate.
 enum class SaveClass { W, E, R, L, G };
@@ -51,7 +49,7 @@ VLfieldValue Word(uint32_t word) {
 // The level grid of the running mission, for the line and gate forms; null after a report.
 VLFastFindGrid* Grid() {
     if (VLFastFindGrid::mpFastFindGrid == nullptr) {
-        KXError(false, kSource, __LINE__, "A level line or gate is saved without a level");
+        KXError(false, VLSequenceElementGeneric::kSource, __LINE__, "A level line or gate is saved without a level");
     }
     return VLFastFindGrid::mpFastFindGrid;
 }

@@ -34,6 +34,9 @@ struct VLfieldValue {
 
 class VLSequenceElementGeneric : public VLSequenceElement {
 public:
+    // The source this class's reports name.
+    static constexpr const char* kSource = "VLSequenceElementGeneric";
+
     // Only before reading from a save stream.
     VLSequenceElementGeneric();
     VLSequenceElementGeneric(uint16_t level, VLcommand command, VLElement* actor);

@@ -6,6 +6,7 @@
 #include "orrinvale/elements/VLElementActor.h"
 #include "orrinvale/engine/VLElementPointers.h"
 #include "orrinvale/engine/VLEngine.h"
+#include "orrinvale/engine/VLEngineCommon.h"
 #include "orrinvale/engine/VLOrder.h"
 #include "orrinvale/engine/VLSaveFields.h"
 #include "orrinvale/engine/VLSequence.h"
@@ -19,14 +20,8 @@
 
 namespace {
 
-const char* const kSource = "VLSequenceElementMovement";
-
 // The ground's vertical scale of the stop transition's lengths.
 constexpr float kGroundScale = 0.5735764f;
-
-constexpr VLanimation kWalk = VLanimation(6);
-constexpr VLanimation kRun = VLanimation(10);
-constexpr VLanimation kCrouchedWalk = VLanimation(16);
 
 // One row of the speed and posture tables: the animations that become `to`.
 struct WalkRule {
@@ -106,7 +101,7 @@ VLSequenceElementMovement::VLSequenceElementMovement(uint16_t level, VLcommand c
                                                      uint16_t layer, float distance, uint32_t flags)
     : VLSequenceElementMovement(level, command, actor, animation, Aim().Gate(gate).Sector(sector, layer), distance,
                                 flags | FlagLineTarget) {
-    KXError(false, kSource, __LINE__, "WARNING : Feature is not implemented anymore !!!");
+    KXError(false, VLSequenceElementMovement::kSource, __LINE__, "WARNING : Feature is not implemented anymore !!!");
 }
 
 VLSequenceElementMovement::VLSequenceElementMovement(uint16_t level, VLcommand command, VLElement* actor,

@@ -27,6 +27,9 @@ class VLSequence;
 
 class VLSequenceElementMovement : public VLSequenceElement {
 public:
+    // The source this class's reports name.
+    static constexpr const char* kSource = "VLSequenceElementMovement";
+
     static constexpr uint32_t FlagStopFollows = 0x4;
     static constexpr uint32_t FlagLineTarget = 0x80;
     static constexpr uint32_t FlagStopAtPoint = 0x400;

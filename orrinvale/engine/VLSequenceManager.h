@@ -33,6 +33,9 @@ class VLSequenceElement;
 
 class VLSequenceManager {
 public:
+    // The source this class's reports name.
+    static constexpr const char* kSource = "VLsequencemanager";
+
     static constexpr uint32_t NoId = 0xFFFFFFFF;
 
     VLSequenceManager();

@@ -10,13 +10,11 @@
 
 namespace {
 
-const char* const kSource = "VLsequencemanager";
-
 // The reading side of the pointer forms needs the manager's slot lists.
 VLSequenceManager* LoadingManager() {
     VLSequenceManager* manager = VLSequenceManager::mpInstance;
     if (manager == nullptr) {
-        KXError(false, kSource, __LINE__, "A sequence pointer is read without a sequence manager");
+        KXError(false, VLSequenceManager::kSource, __LINE__, "A sequence pointer is read without a sequence manager");
     }
     return manager;
 }
@@ -24,7 +22,7 @@ VLSequenceManager* LoadingManager() {
 // Writes the id of the slot's object; reads an id and hands it, with the slot, to `queue`.
 template <typename T, typename Queue>
 bool PreSerialize(KXFile& file, T** slot, Queue queue) {
-    VLSaveFields fields(file, kSource);
+    VLSaveFields fields(file, VLSequenceManager::kSource);
     uint32_t id = *slot != nullptr ? (*slot)->mulID : VLSequenceManager::NoId;
     if (!fields.Value(id)) {
         return false;
@@ -61,7 +59,7 @@ void FillSlots(KXList<T**>& slots, KXList<uint32_t>& ids, const std::unordered_m
         ids.DeleteFirst();
         const auto found = index.find(id);
         if (found == index.end()) {
-            KXError(false, kSource, __LINE__, message, static_cast<int32_t>(id));
+            KXError(false, VLSequenceManager::kSource, __LINE__, message, static_cast<int32_t>(id));
             *slot = nullptr;
         } else {
             *slot = found->second;

@@ -23,7 +23,7 @@ namespace {
 constexpr VLcommand kPositionCheck = VLcommand(2);
 constexpr VLcommand kDoorAction = VLcommand(10);
 constexpr VLcommand kPassGate = VLcommand(19);
-constexpr VLcommand kWalk = VLcommand(20);
+constexpr VLcommand kWalkCommand = VLcommand(20);
 constexpr VLcommand kPlacement = VLcommand(25);
 constexpr VLcommand kTurn = VLcommand(26);
 constexpr VLcommand kJump = VLcommand(83);
@@ -116,10 +116,10 @@ public:
                                                kPointCheckDistance, 0));
     }
     void Walk(const KXGeoPoint2D& point, float distance, uint32_t flags) {
-        Movement(new VLSequenceElementMovement(Level(), kWalk, mpActor, meAnimation, point, mpReach, distance, flags));
+        Movement(new VLSequenceElementMovement(Level(), kWalkCommand, mpActor, meAnimation, point, mpReach, distance, flags));
     }
     void WalkToLine(VLLine* line, float distance, uint32_t flags) {
-        auto* walk = new VLSequenceElementMovement(Level(), kWalk, mpActor, meAnimation, line, distance, flags);
+        auto* walk = new VLSequenceElementMovement(Level(), kWalkCommand, mpActor, meAnimation, line, distance, flags);
         walk->mpTargetElement = mpReach;
         Movement(walk);
     }

@@ -18,6 +18,7 @@
 #include "orrinvale/engine/VLSequenceElement.h"
 #include "orrinvale/engine/VLSequenceElementDamage.h"
 #include "orrinvale/game/VLConsole.h"
+#include "orrinvale/game/VLGameCommon.h"
 #include "orrinvale/game/VLGameInterface.h"
 #include "orrinvale/humans/VLElementActorPC.h"
 #include "orrinvale/humans/VLHumanInterface.h"
@@ -46,8 +47,6 @@ constexpr const char* kNeedViewCone = "Please enable view cone of a NPC before u
 
 // An unsigned decimal number; what cannot be read counts as 0.
 uint32_t Number(const char* text) { return static_cast<uint32_t>(std::strtoul(text, nullptr, 10)); }
-
-VLCampaignInterface* Campaign() { return VLCampaignInterface::mpInstance; }
 
 VLElementActorHuman* Human(VLElement* element) { return dynamic_cast<VLElementActorHuman*>(element); }
 

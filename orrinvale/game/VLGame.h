@@ -73,6 +73,9 @@ struct KXUIEvent;
 
 class VLGame : public VLReceiverInterface, public VLGameInterface {
 public:
+    // The source this class's reports name.
+    static constexpr const char* kSource = "VLgame";
+
     // Results of GameLoop.
     static constexpr uint32_t kResultWon = 2;
     static constexpr uint32_t kResultLost = 3;

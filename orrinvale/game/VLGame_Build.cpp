@@ -13,6 +13,7 @@
 #include "orrinvale/engine/VLMessenger.h"
 #include "orrinvale/game/VLConsole.h"
 #include "orrinvale/game/VLGame.h"
+#include "orrinvale/game/VLGameCommon.h"
 #include "orrinvale/game/VLSelectionMark.h"
 #include "orrinvale/game/VLShortBriefings.h"
 #include "orrinvale/game/VLTitbits.h"
@@ -39,8 +40,7 @@
 
 namespace {
 
-// The HUD frame's height, and the one construction first gives it.
-constexpr float kHUDHeight = 80.0f;
+// The HUD frame's height that its construction first gives it (kHUDHeight, once laid out).
 constexpr float kFirstHUDHeight = 63.0f;
 // Tooltip delay of the overlay, in input loops.
 constexpr uint32_t kTooltipDelay = 25;
@@ -75,11 +75,6 @@ void Console(KXDrawManager* drawManager, const char* format, ...) {
 template <typename W>
 void Make(W& widget, const wchar_t* name, int32_t resource) {
     widget.Create(name, KXGeoBoundingBox2D(KXGeoPoint2D(0.0f, 0.0f), KXGeoPoint2D(0.0f, 0.0f)), 0, resource);
-}
-
-void SetTooltip(KXWidget& widget, uint32_t text) {
-    widget.mstrTooltipText = Toolbox::GetMenuText(text);
-    widget.mbTooltip = true;
 }
 
 }  // namespace

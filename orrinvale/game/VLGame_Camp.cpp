@@ -11,6 +11,7 @@
 #include "orrinvale/engine/VLMessage.h"
 #include "orrinvale/engine/VLMessengerInterface.h"
 #include "orrinvale/game/VLGame.h"
+#include "orrinvale/game/VLGameCommon.h"
 #include "orrinvale/game/VLWidgetBlazonBar.h"
 #include "orrinvale/game/VLWidgetRequirements.h"
 #include "orrinvale/humans/VLPCInterface.h"
@@ -25,7 +26,6 @@
 
 namespace {
 
-const char* const kSource = "VLgame";
 // Tooltips of the start button (camp in conversion mode, camp, mission) and of the quit button
 // (camp, mission).
 constexpr uint32_t kStartConversionTooltip = 325;
@@ -35,13 +35,6 @@ constexpr uint32_t kQuitCampTooltip = 300;
 constexpr uint32_t kQuitMissionTooltip = 292;
 // A converted member goes to the reservists when a draw below this is under its life points.
 constexpr int32_t kReservistDraw = 200;
-
-void SetTooltip(KXWidget& widget, uint32_t text) {
-    widget.mstrTooltipText = Toolbox::GetMenuText(text);
-    widget.mbTooltip = true;
-}
-
-VLCampaignInterface* Campaign() { return VLCampaignInterface::mpInstance; }
 
 }  // namespace
 

@@ -10,6 +10,7 @@
 #include "orrinvale/engine/VLMessage.h"
 #include "orrinvale/engine/VLMessengerInterface.h"
 #include "orrinvale/game/VLGame.h"
+#include "orrinvale/game/VLGameCommon.h"
 #include "orrinvale/game/VLglobalOptions.h"
 #include "orrinvale/mapview/VLDrawManager.h"
 #include "orrinvale/menus/VLMenusInterface.h"
@@ -20,8 +21,6 @@
 #include "zozorev/ui/KXUIMouse.h"
 
 namespace {
-
-constexpr VLsubTypeMouseMessage kMouseMoved = VLsubTypeMouseMessage(1);
 
 // The three music bars' colours on a 5-6-5 screen and on a 5-5-5 one.
 constexpr uint16_t kBarColours565[3] = {0x97CC, 0xFE40, 0xFA80};

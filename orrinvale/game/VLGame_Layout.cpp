@@ -5,6 +5,7 @@
 #include "orrinvale/campaign/VLMission.h"
 #include "orrinvale/engine/VLGameInputTranslator.h"
 #include "orrinvale/game/VLGame.h"
+#include "orrinvale/game/VLGameCommon.h"
 #include "orrinvale/game/VLWidgetBlazonBar.h"
 #include "orrinvale/game/VLWidgetRequirements.h"
 #include "orrinvale/menus/VLMinimapInterface.h"
@@ -15,7 +16,6 @@
 
 namespace {
 
-constexpr float kHUDHeight = 80.0f;
 // A pseudo mission (type 5) has no requirements.
 constexpr VLmissionType kPseudoMission = VLmissionType(5);
 

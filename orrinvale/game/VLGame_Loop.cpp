@@ -17,6 +17,7 @@
 #include "orrinvale/game/VLConsole.h"
 #include "orrinvale/game/VLGame.h"
 #include "orrinvale/campaign/VLSaveSnapshot.h"
+#include "orrinvale/game/VLGameCommon.h"
 #include "orrinvale/game/VLTitbitsInterface.h"
 #include "orrinvale/game/VLglobalOptions.h"
 #include "orrinvale/menus/VLMenusInterface.h"
@@ -41,15 +42,12 @@ constexpr uint32_t kAllKeyGroups = 15;
 // The script's message when the camp is entered.
 constexpr int32_t kScriptCampEntered = 1001;
 // Mouse messages: moved, locked direction, buttons.
-constexpr VLsubTypeMouseMessage kMouseMoved = VLsubTypeMouseMessage(1);
 constexpr VLsubTypeMouseMessage kMouseLocked = VLsubTypeMouseMessage(2);
 constexpr VLsubTypeMouseMessage kMouseButtons = VLsubTypeMouseMessage(3);
 // The UI mouse's flag of the left button held.
 constexpr uint16_t kLeftHeld = 64;
 // The locked mouse's direction meaning "no move".
 constexpr uint32_t kNoDirection = 2;
-// Menu text of the "Continue" save's shown name.
-constexpr uint32_t kContinueText = 246;
 // The cursor of the camp's departure.
 constexpr uint16_t kDepartureCursor = 17;
 // Jingles of a win and of any other end.
@@ -57,8 +55,6 @@ constexpr VLjingle kVictoryJingle = VLjingle(1);
 constexpr VLjingle kDefeatJingle = VLjingle(2);
 // Keyboard flags the input reset clears (the rest are the translator's own).
 constexpr int32_t kResetKeys = 255;
-
-VLMessengerInterface* Bus() { return VLMessengerInterface::mpInstance; }
 
 void SetSoundMode(VLSoundInterface* sound, VLsoundMode mode) {
     if (sound != nullptr) sound->SetMode(mode);

@@ -15,6 +15,7 @@
 #include "orrinvale/engine/VLMessage.h"
 #include "orrinvale/engine/VLMessengerInterface.h"
 #include "orrinvale/game/VLGame.h"
+#include "orrinvale/game/VLGameCommon.h"
 #include "orrinvale/game/VLWidgetPortrait.h"
 #include "orrinvale/humans/VLPCInterface.h"
 #include "orrinvale/menus/VLMenusInterface.h"
@@ -47,13 +48,6 @@ constexpr uint32_t kStatureNobody = 0;
 // The zoom end's parameter: bit 16 zoom in possible, bit 0 zoom out possible.
 constexpr uint32_t kZoomInPossible = 0x10000;
 constexpr uint32_t kZoomOutPossible = 0x1;
-constexpr uint16_t kQuickActionSlots = 3;
-
-VLMessengerInterface* Bus() { return VLMessengerInterface::mpInstance; }
-
-void PostPC(VLsubTypePCMessage subType, uint32_t parameter) {
-    if (VLMessengerInterface* bus = Bus()) bus->ForwardMessage(VLMessagePC(subType, nullptr, parameter));
-}
 
 // The character of a PC message (the tables only hand PC messages to PC handlers).
 VLPCInterface* PCOf(const VLMessage* message) { return static_cast<const VLMessagePC*>(message)->mpPC; }

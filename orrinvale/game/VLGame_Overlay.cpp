@@ -6,6 +6,7 @@
 #include "orrinvale/engine/VLMessage.h"
 #include "orrinvale/engine/VLMessengerInterface.h"
 #include "orrinvale/game/VLGame.h"
+#include "orrinvale/game/VLGameCommon.h"
 #include "orrinvale/game/VLWidgetPortrait.h"
 #include "orrinvale/humans/VLPCInterface.h"
 #include "orrinvale/menus/VLMinimapInterface.h"
@@ -43,15 +44,9 @@ constexpr uint16_t kStandUpKey = 15;
 constexpr uint16_t kCrouchKey = 14;
 constexpr uint16_t kClockKey = 22;
 constexpr uint16_t kMinimapKey = 6;
-constexpr uint16_t kQuickActionSlots = 3;
 
 void Post(VLsubTypeSimpleMessage subType, uint32_t parameter = 0) {
     if (VLMessengerInterface* bus = VLMessengerInterface::mpInstance) bus->ForwardMessage(VLMessageSimple(subType, parameter));
-}
-
-void PostPC(VLsubTypePCMessage subType, uint32_t parameter = 0) {
-    if (VLMessengerInterface* bus = VLMessengerInterface::mpInstance)
-        bus->ForwardMessage(VLMessagePC(subType, nullptr, parameter));
 }
 
 }  // namespace

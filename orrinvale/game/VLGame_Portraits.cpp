@@ -7,6 +7,7 @@
 #include "orrinvale/engine/VLEngine.h"
 #include "orrinvale/engine/VLMessage.h"
 #include "orrinvale/game/VLGame.h"
+#include "orrinvale/game/VLGameCommon.h"
 #include "orrinvale/game/VLWidgetPortrait.h"
 #include "orrinvale/game/VLglobalOptions.h"
 #include "orrinvale/humans/VLElementActorHuman.h"
@@ -22,11 +23,8 @@
 
 namespace {
 
-const char* const kSource = "VLgame";
 // The bar shows five panels; beyond them the portrait buttons turn it.
 constexpr uint32_t kShownPanels = 5;
-// The quick-action slots of a character.
-constexpr uint16_t kQuickActionSlots = 3;
 // A zoom button held from outside: pushed, its record left at "unselect".
 constexpr uint32_t kPushedState = 3;
 // The lost campaign's text when the mission's own cannot be read.

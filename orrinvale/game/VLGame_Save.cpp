@@ -11,6 +11,7 @@
 #include "orrinvale/engine/VLSaveFields.h"
 #include "orrinvale/game/VLGame.h"
 #include "orrinvale/campaign/VLSaveSnapshot.h"
+#include "orrinvale/game/VLGameCommon.h"
 #include "orrinvale/menus/VLMenuCampaignMap.h"
 #include "zozorev/core/KXClock.h"
 #include "zozorev/core/KXError.h"
@@ -22,14 +23,12 @@
 
 namespace {
 
-const char* const kSource = "VLgame";
 // Stream versions from which the block's fields are present, and the campaign backup's block.
 constexpr uint32_t kPostInitializedVersion = 2;
 constexpr uint32_t kTempDisabledVersion = 6;
 constexpr uint32_t kEnabledVersion = 8;
 constexpr uint32_t kBackupBlockVersion = 38;
 // Menu texts: the shown names of "Continue" and "Restart", the messages after a save and a load.
-constexpr uint32_t kContinueText = 246;
 constexpr uint32_t kRestartText = 247;
 constexpr uint32_t kSavedText = 256;
 constexpr uint32_t kLoadedText = 257;

@@ -1,5 +1,6 @@
 #include "orrinvale/game/VLSelectionMark.h"
 
+#include "orrinvale/game/VLGameCommon.h"
 #include "orrinvale/game/VLMarkSprite.h"
 #include "orrinvale/levelmap/VLLevelMapEngine.h"
 #include "orrinvale/mapview/VLFrameHolder.h"
@@ -10,13 +11,6 @@
 #include "zozorev/geometry/KXGeoVector2D.h"
 #include "zozorev/render/KXDrawManager.h"
 #include "zozorev/render/KXResourceManager.h"
-
-namespace {
-
-const char* const kSource = "VLSelectionMark.cpp";
-constexpr uint16_t kWaitTime = 2;
-
-}  // namespace
 
 VLSelectionMark::VLSelectionMark(const VLLevelMapEngine* engine)
     : mpSprite(std::make_unique<VLSprite>(0)),

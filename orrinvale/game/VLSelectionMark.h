@@ -17,6 +17,9 @@ class VLSprite;
 
 class VLSelectionMark : public VLSelectionMarkInterface {
 public:
+    // The source this class's reports name.
+    static constexpr const char* kSource = "VLSelectionMark.cpp";
+
     static constexpr uint32_t NoSurface = 0xFFFFFFFF;
     // The rows' picture collections (0 the plain mark, 1 the sword-fight one), their frames and
     // the blend flags of each (alpha from the green, or the red channel; the key transparent).

@@ -15,7 +15,6 @@
 
 namespace {
 
-const char* const kSource = "VLShortBriefings.cpp";
 // An entry on disk: its text id and its done byte.
 constexpr uint32_t kEntryBytes = 5;
 
@@ -24,7 +23,7 @@ uint32_t BytesLeft(const KXFile& file) {
 }
 
 bool Fail(KXFile& file) {
-    KXError(false, kSource, __LINE__, "Serialize failed reason is %s", file.TranslateLastError());
+    KXError(false, VLShortBriefings::kSource, __LINE__, "Serialize failed reason is %s", file.TranslateLastError());
     return false;
 }
 

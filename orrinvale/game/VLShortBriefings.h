@@ -17,6 +17,9 @@ class KXWidget;
 
 class VLShortBriefings : public VLShortBriefingsInterface {
 public:
+    // The source this class's reports name.
+    static constexpr const char* kSource = "VLShortBriefings.cpp";
+
     struct ShortBriefing {
         uint32_t mulTextId = 0;
         bool mbDone = false;

@@ -49,6 +49,9 @@ class VLSprite;
 
 class VLTitbits : public VLTitbitsInterface {
 public:
+    // The source this class's reports name.
+    static constexpr const char* kSource = "VLTitbits.cpp";
+
     static constexpr uint32_t NoSurface = 0xFFFFFFFF;
     static constexpr uint32_t NoId = 0xFFFFFFFF;
     static constexpr uint16_t kRows = 38;

@@ -10,6 +10,7 @@
 #include "orrinvale/engine/VLElementPointers.h"
 #include "orrinvale/engine/VLEngine.h"
 #include "orrinvale/engine/VLOrder.h"
+#include "orrinvale/game/VLGameCommon.h"
 #include "orrinvale/game/VLTitbits.h"
 #include "orrinvale/game/VLMarkSprite.h"
 #include "orrinvale/humans/VLHumanInterface.h"
@@ -32,8 +33,6 @@
 
 namespace {
 
-const char* const kSource = "VLTitbits.cpp";
-constexpr uint16_t kWaitTime = 2;
 // The rows whose frame counts the life rules read (kinds 5, 6, 7 and 11).
 constexpr uint16_t kCountedRows[4] = {7, 8, 9, 20};
 // A kind-0 marker plays six ticks; a floating number 25; stars at a point a tick per phase.
@@ -80,7 +79,7 @@ VLTitbits::VLTitbits(VLEngine* engine)
       mpRenderContext(std::make_unique<KXNativeRenderContext>(0)) {
     const VLFontManager* fonts = VLFontManager::GetInstance();
     mpFont.reset(fonts->GetFont("Titbits"));
-    if (mpFont == nullptr) KXError(true, kSource, __LINE__, "The font table has no font \"%s\"", "Titbits");
+    if (mpFont == nullptr) KXError(true, VLTitbits::kSource, __LINE__, "The font table has no font \"%s\"", "Titbits");
     mpBackgroundFont.reset(fonts->GetFont("Background"));
     mpFont->AttachToRenderContext(mpRenderContext.get(), 0);
     if (mpBackgroundFont != nullptr) mpBackgroundFont->AttachToRenderContext(mpRenderContext.get(), 0);

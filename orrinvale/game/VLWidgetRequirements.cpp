@@ -9,6 +9,7 @@
 #include "orrinvale/campaign/VLPCDescription.h"
 #include "orrinvale/engine/VLMessage.h"
 #include "orrinvale/engine/VLMessengerInterface.h"
+#include "orrinvale/game/VLGameCommon.h"
 #include "orrinvale/humans/VLPCInterface.h"
 #include "zozorev/core/Toolbox.h"
 #include "zozorev/geometry/KXGeoVector2D.h"
@@ -46,11 +47,6 @@ const Face* FaceOf(const std::string& name) {
 void MakePicture(KXWidgetRendered<KXUIRendererBitmap>& widget, const wchar_t* name, int32_t resource,
                  const KXGeoPoint2D& point) {
     widget.Create(name, KXGeoBoundingBox2D(point), 0, resource);
-}
-
-void SetTooltip(KXWidget& widget, uint32_t text) {
-    widget.mstrTooltipText = Toolbox::GetMenuText(text);
-    widget.mbTooltip = true;
 }
 
 // The character can do the action, or its twin: either carrying action, eating and guzzling.

@@ -8,16 +8,10 @@
 #include "zozorev/core/KXFile.h"
 #include "zozorev/core/KXFloatToInt.h"
 
-namespace {
-
-const char* const kSource = "VLBow";
-
-}  // namespace
-
 VLBow::VLBow(uint32_t profileId) {
     const VLProfileManager& profiles = *VLProfileManager::GetInstance();
     if (profileId >= static_cast<uint32_t>(profiles.marrayBows.GetSize())) {
-        KXError(true, kSource, __LINE__, "Shoot weapon profile %u is not in the design table (%d records)", profileId,
+        KXError(true, VLBow::kSource, __LINE__, "Shoot weapon profile %u is not in the design table (%d records)", profileId,
                 profiles.marrayBows.GetSize());
     }
     mpProfile = profiles.marrayBows[static_cast<int32_t>(profileId)];

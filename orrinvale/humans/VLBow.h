@@ -11,6 +11,9 @@
 
 class VLBow : public VLWeapon {
 public:
+    // The source this class's reports name.
+    static constexpr const char* kSource = "VLBow";
+
     using Profile = VLBowProfile;
     // 0 a normal (straight) shot, 1 a long shot (a lob), 2 the shot of the shooting posture (19).
     enum ShootType : uint32_t { ShootNormal = 0, ShootLong = 1, ShootPosture = 2 };

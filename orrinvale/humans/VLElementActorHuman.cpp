@@ -7,6 +7,7 @@
 #include "orrinvale/engine/VLEngine.h"
 #include "orrinvale/game/VLGameInterface.h"
 #include "orrinvale/game/VLTitbitsInterface.h"
+#include "orrinvale/humans/VLHumansCommon.h"
 #include "orrinvale/humans/VLPCInterface.h"
 #include "orrinvale/humans/VLSword.h"
 #include "orrinvale/levelmap/VLFastFindGrid.h"
@@ -19,8 +20,6 @@ namespace {
 constexpr uint32_t kOutOfAction = 18;
 constexpr VLtitbitKind kUnconsciousStars = VLtitbitKind(1);
 constexpr VLstimulusType kFitAgain = VLstimulusType(13);
-
-bool IsAtCamp() { return VLGameInterface::mpInstance != nullptr && VLGameInterface::mpInstance->IsCamp(); }
 
 }  // namespace
 

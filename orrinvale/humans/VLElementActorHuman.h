@@ -52,6 +52,9 @@ class VLElementNet;
 
 class VLElementActorHuman : public VLElementActor, public VLHumanInterface {
 public:
+    // The source this class's reports name.
+    static constexpr const char* kSource = "VLelementactorhuman";
+
     // One entry of the opponent list: the other fighter and, for a fight across a table, the
     // jump line on this human's side (its partner line lies on the opponent's side).
     struct VLSwordfightOpponent {

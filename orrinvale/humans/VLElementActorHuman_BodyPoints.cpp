@@ -7,6 +7,7 @@
 #include "orrinvale/engine/VLEngine.h"
 #include "orrinvale/engine/VLOrder.h"
 #include "orrinvale/humans/VLElementActorHuman.h"
+#include "orrinvale/humans/VLHumansCommon.h"
 #include "orrinvale/humans/VLPCInterface.h"
 #include "orrinvale/levelmap/VLSector.h"
 #include "orrinvale/mapview/VLSpriteInterface.h"
@@ -17,10 +18,7 @@
 
 namespace {
 
-const char* const kSource = "VLElementActorHuman";
-// The map's tilt: a facing's unit vector has its y multiplied by it.
-constexpr float kTilt = 0.57357645f;
-constexpr uint32_t kScreen = 0;
+const char* const kBodyPointsSource = "VLElementActorHuman";
 
 // Half the length of a lying body, by its facing.
 const float gpCrawlingOffsetsX[16] = {0.0f,  6.1f,   11.3f,  14.8f, 16.0f,  14.8f,  11.3f,  6.1f,
@@ -110,7 +108,7 @@ void VLElementActorHuman::ComputeEyesPoint(KXGeoPoint3D& point, VLposture postur
         break;
     }
     default:
-        KXError(false, kSource, __LINE__, "Undefined posture for actor: %d", static_cast<int>(looked));
+        KXError(false, kBodyPointsSource, __LINE__, "Undefined posture for actor: %d", static_cast<int>(looked));
         break;
     }
 }

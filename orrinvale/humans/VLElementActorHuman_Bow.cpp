@@ -14,6 +14,7 @@
 #include "orrinvale/engine/VLSequenceManager.h"
 #include "orrinvale/humans/VLBow.h"
 #include "orrinvale/humans/VLElementActorHuman.h"
+#include "orrinvale/humans/VLHumansCommon.h"
 #include "orrinvale/humans/VLSword.h"
 #include "orrinvale/levelmap/VLFastFindGrid.h"
 #include "orrinvale/mapview/VLSpriteInterface.h"
@@ -37,13 +38,11 @@ constexpr VLanimation kStepTowards = VLanimation(55);
 constexpr VLanimation kStepAway = VLanimation(56);
 constexpr VLanimation kSidestepA = VLanimation(57);
 constexpr VLanimation kSidestepB = VLanimation(58);
-constexpr float kPi = 3.14159265358979f;
 // The aim from the shooting position, the shield raised against an arrow, the warning of it, and
 // the hard difficulty.
 constexpr uint32_t kPositionAim = 6;
 constexpr VLanimation kRaiseShield = VLanimation(171);
 constexpr VLstimulusType kArrowLaunched = VLstimulusType(54);
-constexpr uint16_t kHard = 2;
 
 }  // namespace
 

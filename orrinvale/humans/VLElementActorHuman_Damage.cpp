@@ -6,6 +6,7 @@
 #include "orrinvale/engine/VLOrder.h"
 #include "orrinvale/engine/VLSequenceElementDamage.h"
 #include "orrinvale/humans/VLElementActorHuman.h"
+#include "orrinvale/humans/VLHumansCommon.h"
 #include "orrinvale/humans/VLSword.h"
 #include "orrinvale/levelmap/VLDoor.h"
 #include "orrinvale/levelmap/VLSectorLift.h"
@@ -17,22 +18,22 @@ namespace {
 using Element = VLSequenceElement;
 
 // The posture groups of the reactions.
-enum class Group { Upright, Crouched, Lying, Dead, Climbing, None };
+enum class DamageGroup { Upright, Crouched, Lying, Dead, Climbing, None };
 
-Group GroupOf(uint32_t posture) {
+DamageGroup DamageGroupOf(uint32_t posture) {
     switch (posture) {
     case 1: case 6: case 8: case 11: case 14: case 15: case 19: case 21: case 23: case 24:
-        return Group::Upright;
+        return DamageGroup::Upright;
     case 10: case 20: case 22:
-        return Group::Crouched;
+        return DamageGroup::Crouched;
     case 3: case 7: case 9: case 16: case 17: case 18:
-        return Group::Lying;
+        return DamageGroup::Lying;
     case 12: case 13:
-        return Group::Dead;
+        return DamageGroup::Dead;
     case 4: case 5:
-        return Group::Climbing;
+        return DamageGroup::Climbing;
     default:
-        return Group::None;
+        return DamageGroup::None;
     }
 }
 
@@ -68,15 +69,13 @@ const Reactions& UprightRow(Family family, const Reactions& plain, const Reactio
 }
 
 constexpr VLcommand kNetCommand = VLcommand(44);
-constexpr uint32_t kRiderDeath = 41;
 constexpr uint32_t kBackToStance = 78;
 constexpr uint32_t kDizzy = 103;
 constexpr uint32_t kLadderFall = 300;
-constexpr uint16_t kDizzyConcussion = 40;
 constexpr VLstimulusType kGoodStrike = VLstimulusType(65);
 constexpr VLstimulusType kLethalStrike = VLstimulusType(66);
 
-void Append(Element* element, uint32_t animation) {
+void AppendReactionOrder(Element* element, uint32_t animation) {
     VLElementActorHuman::AppendReaction(element, VLanimation(animation), nullptr);
 }
 
@@ -91,20 +90,20 @@ void TellStriker(VLElement* striker, VLstimulusType event) {
 
 // The reactions of a lying, dead or climbing body, common to the three damage translations; true
 // when they settled the element.
-bool TranslateBodyDamage(VLElementActorHuman& human, Element* element, Group group) {
-    if (group == Group::Lying) {
+bool TranslateBodyDamage(VLElementActorHuman& human, Element* element, DamageGroup group) {
+    if (group == DamageGroup::Lying) {
         if (human.IsDead() && !human.IsRider()) human.SetPosture(VLposture(12));
-        group = Group::Dead;
+        group = DamageGroup::Dead;
     }
-    if (group == Group::Dead) {
+    if (group == DamageGroup::Dead) {
         if (!human.IsRider() || !human.IsDead()) {
             element->SetState(Element::StateFinished, Element::LaterLevels);
         } else {
-            Append(element, kRiderDeath);
+            AppendReactionOrder(element, kRiderDeath);
         }
         return true;
     }
-    if (group == Group::Climbing) {
+    if (group == DamageGroup::Climbing) {
         human.TranslateLadderWallFall(element);
         return true;
     }
@@ -114,52 +113,52 @@ bool TranslateBodyDamage(VLElementActorHuman& human, Element* element, Group gro
 }  // namespace
 
 void VLElementActorHuman::TranslateDamage(VLSequenceElementDamage* damage) {
-    const Group group = GroupOf(mpSprite->mulPosture);
+    const DamageGroup group = DamageGroupOf(mpSprite->mulPosture);
     if (TranslateBodyDamage(*this, damage, group)) return;
     SayOuch();
     const Family family = FamilyOf(mulActionState);
     const Reactions* row = nullptr;
-    if (group == Group::Upright) {
+    if (group == DamageGroup::Upright) {
         if (family != Family::Above17) row = &UprightRow(family, kBlowPlain, kBlowBow, kBlowSword);
     } else {
-        row = group == Group::Crouched ? &kBlowCrouched : &kBlowPlain;
+        row = group == DamageGroup::Crouched ? &kBlowCrouched : &kBlowPlain;
     }
     if (IsDead()) {
         QuitSwordFight();
-        if (row != nullptr) Append(damage, row->mulDead);
+        if (row != nullptr) AppendReactionOrder(damage, row->mulDead);
     } else if (mbUnconscious) {
         QuitSwordFight();
-        if (row != nullptr) Append(damage, row->mulDown);
+        if (row != nullptr) AppendReactionOrder(damage, row->mulDown);
     } else if (row != nullptr) {
-        Append(damage, row->mulHit);
+        AppendReactionOrder(damage, row->mulHit);
     }
     if (damage->meCommand != kNetCommand) TranslateRoll(damage);
 }
 
 void VLElementActorHuman::TranslateArrowDamage(VLSequenceElementDamage* damage) {
-    const Group group = GroupOf(mpSprite->mulPosture);
+    const DamageGroup group = DamageGroupOf(mpSprite->mulPosture);
     if (TranslateBodyDamage(*this, damage, group)) return;
     SayOuch();
     const Reactions* row = nullptr;
-    if (group == Group::Upright) {
+    if (group == DamageGroup::Upright) {
         row = &UprightRow(FamilyOf(mulActionState), kArrowPlain, kArrowBow, kArrowSword);
-    } else if (group == Group::Crouched) {
+    } else if (group == DamageGroup::Crouched) {
         row = &kArrowCrouched;
     }
-    if (row != nullptr) Append(damage, IsDead() ? row->mulDead : row->mulHit);
+    if (row != nullptr) AppendReactionOrder(damage, IsDead() ? row->mulDead : row->mulHit);
     TranslateRoll(damage);
 }
 
 void VLElementActorHuman::TranslateSwordDamage(VLSequenceElementDamage* damage, uint32_t flags) {
-    const Group group = GroupOf(mpSprite->mulPosture);
+    const DamageGroup group = DamageGroupOf(mpSprite->mulPosture);
     if (TranslateBodyDamage(*this, damage, group)) return;
     if (flags == SwordParried) {
-        if (mulActionState != 10 && mulActionState != 11) Append(damage, kBackToStance);
+        if (mulActionState != 10 && mulActionState != 11) AppendReactionOrder(damage, kBackToStance);
         return;
     }
     SayOuch();
-    if (group == Group::None) return;
-    const Reactions& row = group == Group::Crouched
+    if (group == DamageGroup::None) return;
+    const Reactions& row = group == DamageGroup::Crouched
                                ? kBlowCrouched
                                : UprightRow(FamilyOf(mulActionState), kBlowPlain, kBlowBow, kBlowSword);
     VLElement* striker = damage->GetOrigin();
@@ -167,25 +166,25 @@ void VLElementActorHuman::TranslateSwordDamage(VLSequenceElementDamage* damage, 
         if ((flags & SwordWounded) != 0) TellStriker(striker, kGoodStrike);
         if (mbUnconscious) {
             QuitSwordFight();
-            Append(damage, row.mulDown);
+            AppendReactionOrder(damage, row.mulDown);
             TranslateRoll(damage);
         } else if ((flags & SwordStunned) != 0) {
-            Append(damage, row.mulDown);
+            AppendReactionOrder(damage, row.mulDown);
             TranslateRoll(damage);
         } else if ((flags & SwordWounded) != 0) {
-            Append(damage, row.mulHit);
+            AppendReactionOrder(damage, row.mulHit);
         }
     } else {
         QuitSwordFight();
         TellStriker(striker, kLethalStrike);
         const VLSword* sword = damage->GetSword();
         const bool stuns = sword != nullptr && sword->GetStrikeStunningEffect(damage->GetSwordStrike()) != 0;
-        Append(damage, !IsRider() && stuns ? row.mulDown : row.mulDead);
+        AppendReactionOrder(damage, !IsRider() && stuns ? row.mulDown : row.mulDead);
         TranslateRoll(damage);
     }
     if (!IsDead() && !mbUnconscious && (flags & SwordStunned) != 0) {
-        Append(damage, row.mulGettingUp);
-        if (mlistOpponents.GetSize() > 0 && muwConcussion > kDizzyConcussion) Append(damage, kDizzy);
+        AppendReactionOrder(damage, row.mulGettingUp);
+        if (mlistOpponents.GetSize() > 0 && muwConcussion > kDizzyConcussion) AppendReactionOrder(damage, kDizzy);
     }
 }
 

@@ -11,6 +11,7 @@
 #include "orrinvale/engine/VLSequenceManager.h"
 #include "orrinvale/game/VLTitbitsInterface.h"
 #include "orrinvale/humans/VLElementActorHuman.h"
+#include "orrinvale/humans/VLHumansCommon.h"
 #include "orrinvale/humans/VLPCInterface.h"
 #include "orrinvale/humans/VLSword.h"
 #include "orrinvale/levelmap/VLReachabilityInterface.h"
@@ -24,21 +25,17 @@ constexpr uint32_t kStepBack = 0x100;
 constexpr VLanimation kStepAnimation = VLanimation(56);
 constexpr VLanimation kGuard = VLanimation(54);
 constexpr VLanimation kParry = VLanimation(76);
-// Counted as the animation of a human without an order.
-constexpr VLanimation kNoOrder = VLanimation(283);
 constexpr VLcommand kQuitSwordfight = VLcommand(51);
 constexpr VLcommand kWeakness = VLcommand(68);
 constexpr uint32_t kParryCommand = 52;
 constexpr uint32_t kFirstStrikeCommand = 59;
 // The score bonus of a drunk fighter's strikes 7 and 8.
 constexpr int32_t kDrunkBonus = 500;
-constexpr float kFacingYFactor = 0.57357645f;
 constexpr VLtitbitKind kWeaknessTitbit = VLtitbitKind(2);
 constexpr VLstimulusType kAdversaryWeak = VLstimulusType(56);
 constexpr VLstimulusType kAfterCombatInjury = VLstimulusType(57);
 constexpr uint16_t kWeaknessRecovery = 5;
 constexpr int32_t kHolding = 2;
-constexpr int32_t kFinished = 3;
 
 uint16_t StunProtection(const VLElementActorHuman* human) {
     return human->mpSword != nullptr && human->mpSword->mpProfile != nullptr ? human->mpSword->mpProfile->muwStunProtection

@@ -16,7 +16,9 @@
 #include "orrinvale/engine/VLSequenceElementInteraction.h"
 #include "orrinvale/engine/VLSequenceManager.h"
 #include "orrinvale/humans/VLElementActorHuman.h"
+#include "orrinvale/humans/VLHumansCommon.h"
 #include "orrinvale/humans/VLPCInterface.h"
+#include "orrinvale/humans/VLPCOrders.h"
 #include "orrinvale/levelmap/VLDoor.h"
 #include "orrinvale/levelmap/VLSectorLift.h"
 #include "orrinvale/levelmap/VLSectorMotionArea.h"
@@ -25,12 +27,11 @@
 
 #include <cmath>
 
+using namespace pcorders;
+
 namespace {
 
 using Human = VLElementActorHuman;
-constexpr uint32_t kGoesOn = Human::StatusGoesOn;
-constexpr uint32_t kDone = Human::StatusDone;
-constexpr uint32_t kImpossible = Human::StatusImpossible;
 
 // A reaction, fall or lying animation: on the first tick the body may look for a place to lie;
 // at start (or at the effect or the end) it takes its states; the answer is the sprite's, endless,
@@ -112,23 +113,6 @@ uint32_t BowAnimation(uint32_t animation) {
 // The fall animation and the action state at its end of the hit and push falls 307 to 318.
 constexpr uint16_t kFallAnimations[4] = {44, 114, 107, 46};
 constexpr uint8_t kFallActionStates[4] = {0, 4, 7, 0};
-
-void SendPC(uint32_t subType, VLPCInterface* pc, uint32_t parameter) {
-    if (VLMessengerInterface::mpInstance != nullptr) {
-        VLMessengerInterface::mpInstance->ForwardMessage(VLMessagePC(VLsubTypePCMessage(subType), pc, parameter));
-    }
-}
-
-VLElement* TargetOf(const VLSequenceElement* element) {
-    if (element == nullptr) return nullptr;
-    if (element->mucKind == VLSequenceElement::KindInteraction) {
-        return static_cast<const VLSequenceElementInteraction*>(element)->mpTarget;
-    }
-    if (element->mucKind == VLSequenceElement::KindDamage) {
-        return static_cast<const VLSequenceElementDamage*>(element)->mpOrigin;
-    }
-    return nullptr;
-}
 
 }  // namespace
 
@@ -315,7 +299,7 @@ uint32_t VLElementActorHuman::ExecuteBow(VLOrder* order) {
     const uint32_t animation = BowAnimation(played);
     VLPCInterface* const pc = AsPC(this);
     const bool quick = mpCurrentElement != nullptr && mpCurrentElement->mbQuickAction;
-    VLElement* const target = TargetOf(mpCurrentElement);
+    VLElement* const target = TargetOrOrigin(mpCurrentElement);
     switch (animation) {
     case 85: case 86: case 88: {
         const int32_t result = PlayOrder(order, played);

@@ -9,6 +9,7 @@
 #include "orrinvale/engine/VLOrder.h"
 #include "orrinvale/engine/VLSequenceElementDamage.h"
 #include "orrinvale/humans/VLElementActorHuman.h"
+#include "orrinvale/humans/VLHumansCommon.h"
 #include "orrinvale/humans/VLSword.h"
 #include "orrinvale/levelmap/VLDoor.h"
 #include "orrinvale/levelmap/VLFastFindGrid.h"
@@ -21,18 +22,18 @@ namespace {
 using Element = VLSequenceElement;
 
 // The posture groups of the falls.
-enum class Group { Upright, Low, Climbing, Still };
+enum class FallGroup { Upright, Low, Climbing, Still };
 
-Group GroupOf(uint32_t posture) {
+FallGroup FallGroupOf(uint32_t posture) {
     switch (posture) {
     case 1: case 6: case 8: case 11: case 14: case 15: case 19: case 21: case 23: case 24:
-        return Group::Upright;
+        return FallGroup::Upright;
     case 10: case 20: case 22:
-        return Group::Low;
+        return FallGroup::Low;
     case 4: case 5:
-        return Group::Climbing;
+        return FallGroup::Climbing;
     default:
-        return Group::Still;
+        return FallGroup::Still;
     }
 }
 
@@ -44,20 +45,14 @@ bool IgnoresHits(uint32_t posture) {
     }
 }
 
-bool IsBowState(uint32_t state) { return state >= 4 && state <= 6; }
-bool IsSwordState(uint32_t state) { return (state >= 7 && state <= 11) || state == 15; }
-
 constexpr VLanimation kNoAnimation = VLanimation(283);
 constexpr VLanimation kRoll = VLanimation(127);
 constexpr VLanimation kLanceCharge = VLanimation(290);
-constexpr uint32_t kRiderDeath = 41;
 constexpr VLcommand kHurl = VLcommand(76);
 constexpr VLobjectType kNetObject = VLobjectType(9);
-constexpr uint16_t kDizzyConcussion = 40;
 constexpr float kThrowDistance = 30.0f;
 constexpr float kSteepNormalZ = 0.76f;
 constexpr float kRollStep = 100.0f;
-constexpr uint32_t kLying = 3;
 constexpr uint32_t kFlying = 9;
 constexpr uint32_t kDead = 13;
 constexpr VLactionState kHitFlight = VLactionState(2);
@@ -65,8 +60,6 @@ constexpr VLactionState kPushFlight = VLactionState(7);
 constexpr VLflightstyle kPlainFlight = VLflightstyle(0);
 constexpr VLframeProgression kNormalProgression = VLframeProgression(0);
 constexpr int32_t kEffect = 0;
-constexpr int32_t kStarted = 1;
-constexpr int32_t kDone = 3;
 
 // The body faces back along its flight: (sector of v + 8) mod 16.
 void FaceAgainst(VLSpriteInterface& sprite, const KXGeoVector2D& v) {
@@ -75,18 +68,16 @@ void FaceAgainst(VLSpriteInterface& sprite, const KXGeoVector2D& v) {
     sprite.musTargetDirection = facing;
 }
 
-float Length(const KXGeoVector2D& v) { return std::sqrt(v.x * v.x + v.y * v.y); }
-
 }  // namespace
 
 VLanimation VLElementActorHuman::GetFallingBackAnimation(bool inPlace) const {
     const uint32_t offset = inPlace ? 4 : 0;
-    switch (GroupOf(mpSprite->mulPosture)) {
-    case Group::Upright:
+    switch (FallGroupOf(mpSprite->mulPosture)) {
+    case FallGroup::Upright:
         if (IsBowState(mulActionState)) return VLanimation(308 + offset);
         if (IsSwordState(mulActionState)) return VLanimation(309 + offset);
         return VLanimation(307 + offset);
-    case Group::Low:
+    case FallGroup::Low:
         return VLanimation(310 + offset);
     default:
         return kNoAnimation;
@@ -111,8 +102,8 @@ void VLElementActorHuman::TranslatePushDamage(VLSequenceElementDamage* damage, u
     if (IsRider() && IsDead()) {
         fall = VLanimation(kRiderDeath);
     } else {
-        switch (GroupOf(mpSprite->mulPosture)) {
-        case Group::Upright:
+        switch (FallGroupOf(mpSprite->mulPosture)) {
+        case FallGroup::Upright:
             if (IsBowState(mulActionState)) {
                 fall = VLanimation(316);
                 gettingUp = VLanimation(117);
@@ -127,14 +118,14 @@ void VLElementActorHuman::TranslatePushDamage(VLSequenceElementDamage* damage, u
                 return;
             }
             break;
-        case Group::Low:
+        case FallGroup::Low:
             // No getting up is known for the low postures: the order stays without animation.
             fall = VLanimation(318);
             break;
-        case Group::Climbing:
+        case FallGroup::Climbing:
             TranslateLadderWallFall(damage);
             return;
-        case Group::Still:
+        case FallGroup::Still:
             if (IsDead()) {
                 SetPosture(VLposture(12));
             } else if (mbUnconscious) {
@@ -156,7 +147,7 @@ int32_t VLElementActorHuman::ExecuteFallingHit(VLOrder* order, VLanimation anima
     VLSpriteInterface& sprite = *mpSprite;
     if (inPlace) {
         const int32_t result = sprite.PerformAction(order, animation, kNormalProgression, false);
-        if (result == kEffect || result == kDone) SetPosture(VLposture(IsDead() ? kDead : kLying));
+        if (result == kEffect || result == kFinished) SetPosture(VLposture(IsDead() ? kDead : kLying));
         return result;
     }
     VLElement* hitter = order->mpElement;
@@ -180,7 +171,7 @@ int32_t VLElementActorHuman::ExecuteFallingHit(VLOrder* order, VLanimation anima
     const int32_t result = sprite.PerformFlight(order, animation, kNormalProgression, kPlainFlight, false);
     if (result == kStarted) {
         SetStates(VLposture(kFlying), kHitFlight);
-    } else if (result == kDone) {
+    } else if (result == kFinished) {
         SetPosture(VLposture(IsDead() ? kDead : kLying));
         UpdateScriptSectorsAfterFlight();
     }
@@ -227,7 +218,7 @@ int32_t VLElementActorHuman::ExecuteFallingPushed(VLOrder* order, VLanimation an
     const int32_t result = sprite.PerformFlight(order, animation, kNormalProgression, kPlainFlight, false);
     if (result == kStarted) {
         SetStates(VLposture(kFlying), kPushFlight);
-    } else if (result == kDone) {
+    } else if (result == kFinished) {
         SetStates(VLposture(IsDead() ? kDead : kLying), kPushFlight);
         UpdateScriptSectorsAfterFlight();
     }

@@ -8,41 +8,30 @@
 #include "orrinvale/engine/VLEngine.h"
 #include "orrinvale/engine/VLSequenceElementInteraction.h"
 #include "orrinvale/humans/VLElementActorHuman.h"
+#include "orrinvale/humans/VLHumansCommon.h"
 #include "orrinvale/humans/VLPCInterface.h"
+#include "orrinvale/humans/VLPCOrders.h"
 #include "orrinvale/mapview/VLSpriteInterface.h"
+
+using namespace pcorders;
 
 namespace {
 
 // The contextual actions of the asker.
 constexpr VLaction kSearch = VLaction(23);
 constexpr VLaction kResuscitate = VLaction(24);
-constexpr VLaction kTallCarry = VLaction(25);
-constexpr VLaction kFarmerCarry = VLaction(26);
 constexpr VLaction kTie = VLaction(27);
 constexpr VLaction kKillOnGround = VLaction(29);
-constexpr VLposture kCarried = VLposture(7);
 // Cursors.
-constexpr uint16_t kCursorCarry = 91;
 constexpr uint16_t kCursorTooHeavy = 92;
 constexpr uint16_t kCursorRevive = 93;
 // The click's orders: reviving and picking up a body, the animations that measure their reach,
 // their map markers and the pick-up's movement flags.
 constexpr VLcommand kRevive = VLcommand(75);
-constexpr VLcommand kPickUpBody = VLcommand(101);
 constexpr VLanimation kReviveReach = VLanimation(189);
-constexpr VLanimation kPickUpReach = VLanimation(185);
 constexpr uint16_t kReviveMarker = 40;
 constexpr uint16_t kPickUpMarker = 39;
 constexpr uint32_t kPickUpMovement = 0x80000;
-constexpr uint16_t kDoubleClick = 8;
-
-bool IsPC(const VLElement* element) { return (element->mulCode & 15) == 12; }
-bool IsNPC(const VLElement* element) { return (element->mulCode & 15) == 4; }
-bool IsCivilian(const VLElement* element) { return (element->mulCode & 31) == 4; }
-bool IsSoldier(const VLElement* element) { return (element->mulCode & 31) == 20; }
-
-bool Has(const VLPCInterface* pc, VLaction action) { return pc != nullptr && pc->HasContextualAction(action); }
-bool CanCarry(const VLPCInterface* pc) { return Has(pc, kTallCarry) || Has(pc, kFarmerCarry); }
 
 // The camp of the character, asked of it as a human.
 uint32_t CampOf(VLPCInterface* pc) {

@@ -9,6 +9,7 @@
 #include "orrinvale/engine/VLSequenceElementMovement.h"
 #include "orrinvale/engine/VLSequenceManager.h"
 #include "orrinvale/humans/VLElementActorHuman.h"
+#include "orrinvale/humans/VLHumansCommon.h"
 #include "orrinvale/humans/VLPCInterface.h"
 #include "orrinvale/humans/VLSword.h"
 #include "orrinvale/levelmap/VLFastFindGrid.h"
@@ -21,13 +22,11 @@
 namespace {
 
 constexpr VLstimulusType kEnterSwordfight = VLstimulusType(23);
-constexpr VLstimulusType kQuitSwordfight = VLstimulusType(24);
+constexpr VLstimulusType kQuitSwordfightStimulus = VLstimulusType(24);
 constexpr VLcommand kEnterSwordfightCommand = VLcommand(50);
 constexpr VLcommand kQuitSwordfightCommand = VLcommand(51);
 // The largest height between two fighters standing in different sectors.
 constexpr float kMaxHeightAcross = 40.0f;
-// The map's y factor of the 16 facings.
-constexpr float kFacingYFactor = 0.57357645f;
 
 bool IsSoldier(const VLElementActorHuman* human) { return (human->mulCode & 31) == 20; }
 
@@ -102,7 +101,7 @@ void VLElementActorHuman::QuitSwordFight() {
     for (int32_t i = 0; i < opponents.GetSize(); ++i) opponents[i].mpOpponent->DeleteOpponent(this);
     if (IsDead()) return;
     if (VLPCInterface* pc = AsPC(this)) pc->EnableAllActionsTemp();
-    if ((mulCode & 31) == 20) TellBrain(MakeStimulus(kQuitSwordfight));
+    if ((mulCode & 31) == 20) TellBrain(MakeStimulus(kQuitSwordfightStimulus));
 }
 
 bool VLElementActorHuman::CheckOpponents() const {
@@ -209,7 +208,7 @@ void VLElementActorHuman::EvaluateOpponents() {
         mpSequenceManager->LaunchSequenceElement("", 0, new VLSequenceElement(1, kQuitSwordfightCommand, this));
     }
     if (VLPCInterface* pc = AsPC(this)) pc->EnableAllActionsTemp();
-    if (IsSoldier(this)) TellBrain(MakeStimulus(kQuitSwordfight));
+    if (IsSoldier(this)) TellBrain(MakeStimulus(kQuitSwordfightStimulus));
 }
 
 bool VLElementActorHuman::UpdateOpponentJumpLine(VLElementActorHuman* human, VLLineJump* line) {

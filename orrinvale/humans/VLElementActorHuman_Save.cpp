@@ -17,7 +17,6 @@
 
 namespace {
 
-const char* const kSource = "VLelementactorhuman";
 const char* const kKey = "VLElementActorHuman";
 
 // The stream versions from which the part holds the body's detectability, the shoot list and

@@ -10,18 +10,15 @@
 #include "orrinvale/engine/VLSequenceManager.h"
 #include "orrinvale/game/VLTitbitsInterface.h"
 #include "orrinvale/humans/VLElementActorHuman.h"
+#include "orrinvale/humans/VLHumansCommon.h"
 #include "orrinvale/humans/VLSword.h"
 #include "orrinvale/mapview/VLSpriteInterface.h"
 #include "orrinvale/sound/VLSoundInterface.h"
 
 namespace {
 
-constexpr uint32_t kImpossible = VLElementActor::StatusImpossible;
-constexpr uint32_t kGoesOn = VLElementActor::StatusGoesOn;
-constexpr uint32_t kDone = VLElementActor::StatusDone;
-
 // Movement flags read by the fighting steps.
-constexpr uint32_t kSeek = 0x4;
+constexpr uint32_t kSeekPart = 0x4;
 constexpr uint32_t kKeepDistance = 0x100;
 constexpr uint32_t kStayInFight = 0x200;
 
@@ -235,7 +232,7 @@ uint32_t VLElementActorHuman::ExecuteFightingStep(VLOrder* order) {
     const VLanimation step = FaceOpponent(order->mptTarget, run);
     const VLmotionMethod method = VLmotionMethod(run ? 3 : 1);
     int32_t result;
-    if ((flags & kSeek) == 0) {
+    if ((flags & kSeekPart) == 0) {
         const float speed = element != nullptr ? element->GetSpeedFactor() : 1.0f;
         result = mpSprite->PerformMotion(order, SecondOrder(), step, method, speed, VLframeProgression(0), false);
     } else {

@@ -12,6 +12,7 @@
 #include "orrinvale/engine/VLSequenceElementDamage.h"
 #include "orrinvale/engine/VLSequenceManager.h"
 #include "orrinvale/humans/VLElementActorHuman.h"
+#include "orrinvale/humans/VLHumansCommon.h"
 #include "orrinvale/humans/VLPCInterface.h"
 #include "orrinvale/humans/VLSword.h"
 #include "orrinvale/levelmap/VLFastFindGrid.h"
@@ -20,14 +21,11 @@
 
 namespace {
 
-constexpr float kPi = 3.1415927f;
 // Candidates stand within this on both axes.
 constexpr float kNear = 150.0f;
-constexpr float kFacingYFactor = 0.57357645f;
-constexpr VLanimation kFightingStep = VLanimation(303);
+constexpr VLanimation kFightingStepAnimation = VLanimation(303);
 constexpr int32_t kEffectFrame = 0;
 constexpr int32_t kPlaying = 2;
-constexpr int32_t kFinished = 3;
 constexpr VLcommand kSwordHit = VLcommand(39);
 // A push aside passes over those this much higher or lower.
 constexpr int32_t kMaxPushHeight = 40;
@@ -36,10 +34,8 @@ constexpr int32_t kMaxPushHeight = 40;
 constexpr VLanimation kCharge = VLanimation(156);
 constexpr VLmotionMethod kChargeMotion = VLmotionMethod(2);
 constexpr VLswordStrike kLanceStrike = VLswordStrike(9);
-constexpr VLanimation kRun = VLanimation(10);
 // The charge zone lies within this of the rider on both axes (180 ahead, 80 aside).
 constexpr float kChargeReach = 260.0f;
-constexpr int32_t kStarted = 1;
 
 // Strikes 0 to 8 of the animations 67 to 75.
 constexpr uint32_t kStrikeOfAnimation[9] = {0, 1, 4, 3, 8, 7, 6, 5, 2};
@@ -53,8 +49,6 @@ KXGeoVector2D MapVector(const VLElementActorHuman* from, const VLElementActorHum
 }
 
 bool IsNear(const KXGeoVector2D& v) { return std::max(std::fabs(v.x), std::fabs(v.y)) <= kNear; }
-
-float Length(const KXGeoVector2D& v) { return std::sqrt(v.x * v.x + v.y * v.y); }
 
 // The facing, normalised, and a quarter turn of it.
 void PushAxes(const VLElementActorHuman* human, KXGeoVector2D& along, KXGeoVector2D& across) {
@@ -228,7 +222,7 @@ void VLElementActorHuman::GetPossibleVictimsOfCircleSwordStrike(KXList<VLElement
         const KXGeoVector2D v = MapVector(this, human);
         if (!IsNear(v)) return false;
         float lead = 0.0f;
-        if (anticipate && human->mpCurrentOrder != nullptr && human->mpCurrentOrder->meAnimation == kFightingStep) {
+        if (anticipate && human->mpCurrentOrder != nullptr && human->mpCurrentOrder->meAnimation == kFightingStepAnimation) {
             const int32_t k = (v.GetSector0to15(1.0f) - static_cast<int32_t>(mpSprite->musDirection & 15) + 16) % 16;
             // A blade that cannot turn reaches no further than 10 ahead.
             lead = rotation > 0.0f ? std::trunc(k * 5.0f * kPi / (8.0f * rotation) + 10.0f) : 10.0f;

@@ -16,7 +16,9 @@
 #include "orrinvale/engine/VLSequenceElementMovement.h"
 #include "orrinvale/engine/VLSequenceManager.h"
 #include "orrinvale/humans/VLElementActorHuman.h"
+#include "orrinvale/humans/VLHumansCommon.h"
 #include "orrinvale/humans/VLPCInterface.h"
+#include "orrinvale/humans/VLPCOrders.h"
 #include "orrinvale/humans/VLSword.h"
 #include "orrinvale/levelmap/VLLineJump.h"
 #include "orrinvale/levelmap/VLReachabilityInterface.h"
@@ -25,14 +27,12 @@
 #include "zozorev/core/KXError.h"
 #include "zozorev/core/KXRandom.h"
 
-namespace {
+using namespace pcorders;
 
-const char* const kSource = "VLelementactorhuman";
+namespace {
 
 using Element = VLSequenceElement;
 
-bool IsBowState(uint32_t state) { return state >= 4 && state <= 6; }
-bool IsSwordState(uint32_t state) { return (state >= 7 && state <= 11) || state == 15; }
 bool IsFightingState(uint32_t state) { return state >= 7 && state <= 11; }
 
 // By the action-state family: bow, sword, anything else.
@@ -42,36 +42,8 @@ uint32_t ByFamily(uint32_t state, uint32_t bow, uint32_t sword, uint32_t other) 
 
 void Refuse(Element* element) { element->SetState(Element::StateFinished, Element::LaterLevels); }
 
-VLOrder* Append(Element* element, uint32_t animation, VLElement* target = nullptr) {
-    auto* order = new VLOrder();
-    order->meAnimation = VLanimation(animation);
-    order->mbParam3 = false;
-    order->mpElement = target;
-    element->InsertOrderAsLast(order);
-    return order;
-}
-
-// The element an order "with target" aims at: an interaction's target, a damage's origin.
-VLElement* TargetOf(const Element* element) {
-    switch (element->mucKind) {
-    case Element::KindInteraction: return static_cast<const VLSequenceElementInteraction*>(element)->mpTarget;
-    case Element::KindDamage: return static_cast<const VLSequenceElementDamage*>(element)->mpOrigin;
-    default: return nullptr;
-    }
-}
-
-const VLSequenceElementGeneric* GenericOf(const Element* element) {
-    return element->mucKind == Element::KindGeneric ? static_cast<const VLSequenceElementGeneric*>(element) : nullptr;
-}
-
 VLSequenceElementDamage* DamageOf(Element* element) {
     return element->mucKind == Element::KindDamage ? static_cast<VLSequenceElementDamage*>(element) : nullptr;
-}
-
-void SendPC(uint32_t subType, VLPCInterface* pc, uint32_t parameter) {
-    if (VLMessengerInterface::mpInstance != nullptr) {
-        VLMessengerInterface::mpInstance->ForwardMessage(VLMessagePC(VLsubTypePCMessage(subType), pc, parameter));
-    }
 }
 
 // The commands a dead, unconscious or netted human still takes.
@@ -167,7 +139,7 @@ void VLElementActorHuman::Translate(VLSequenceElement* element, VLcommand comman
     const bool lying23 = mpSprite->mulPosture == 23;
     // The state the transitions before these orders lead to.
     const uint32_t state = element->meActionState;
-    VLElement* const target = TargetOf(element);
+    VLElement* const target = TargetOrOrigin(element);
     switch (command) {
     case 29:
     case 31:
@@ -401,7 +373,7 @@ void VLElementActorHuman::Translate(VLSequenceElement* element, VLcommand comman
 }
 
 void VLElementActorHuman::TranslateShot(VLSequenceElement* element, VLcommand command) {
-    VLElement* const target = TargetOf(element);
+    VLElement* const target = TargetOrOrigin(element);
     VLBow::ShootType type = VLBow::ShootNormal;
     if (target == nullptr || CanShootWithBowAt(target, type) != 0) {
         return;
@@ -516,7 +488,7 @@ void VLElementActorHuman::TranslateNet(VLSequenceElement* element) {
         return;
     }
     if (muwNetCount == 1) {
-        sprite.ComputeDisplayOrder(TargetOf(element), false);
+        sprite.ComputeDisplayOrder(TargetOrOrigin(element), false);
     }
     if (sprite.mulPosture == 18 || mbUnconscious || IsDead()) {
         return;

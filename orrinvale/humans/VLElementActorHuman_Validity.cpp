@@ -13,7 +13,9 @@
 #include "orrinvale/engine/VLSequenceElementGeneric.h"
 #include "orrinvale/engine/VLSequenceElementInteraction.h"
 #include "orrinvale/humans/VLElementActorHuman.h"
+#include "orrinvale/humans/VLHumansCommon.h"
 #include "orrinvale/humans/VLPCInterface.h"
+#include "orrinvale/humans/VLPCOrders.h"
 #include "orrinvale/humans/VLSword.h"
 #include "orrinvale/levelmap/VLDoor.h"
 #include "orrinvale/levelmap/VLSectorBuilding.h"
@@ -22,26 +24,21 @@
 #include "zozorev/core/KXArray.h"
 #include "zozorev/core/KXRandom.h"
 
+using namespace pcorders;
+
 namespace {
 
 constexpr VLfield kOpponentProperty = VLfield(33);
 constexpr VLstimulusType kPanic = VLstimulusType(22);
 constexpr uint32_t kHostile = 4;
-constexpr VLanimation kNoOrder = VLanimation(283);
 // The reach of a revival beyond the reviving animation's hold, and its animation.
 constexpr float kReviveMargin = 20.0f;
-constexpr VLanimation kRevive = VLanimation(189);
+constexpr VLanimation kReviveAnimation = VLanimation(189);
 // The objects taken with their own rules: a net, a money bag, and a scroll already taken.
-constexpr VLobjectType kNet = VLobjectType(9);
 constexpr VLobjectType kMoneyBag = VLobjectType(7);
 constexpr VLcommand kTakeObject = VLcommand(84);
 constexpr VLaction kNets = VLaction(17);
 constexpr VLElementScroll::Status kScrollTaken = VLElementScroll::Status(2);
-
-bool IsPC(const VLElement* element) { return (element->mulCode & 15) == 12; }
-bool IsNPC(const VLElement* element) { return (element->mulCode & 15) == 4; }
-bool IsCivilian(const VLElement* element) { return (element->mulCode & 31) == 4; }
-bool IsSoldier(const VLElement* element) { return (element->mulCode & 31) == 20; }
 
 // The squared distance between the two map points.
 float SquaredDistance(const VLElement* a, const VLElement* b) {
@@ -50,13 +47,6 @@ float SquaredDistance(const VLElement* a, const VLElement* b) {
 }
 
 bool IsVIPSoldier(const VLElementActorHuman* human) { return IsSoldier(human) && human->IsVIP(); }
-
-// The target of an interaction element, null for another kind.
-VLElement* TargetOf(const VLSequenceElement* element) {
-    return element->mucKind == VLSequenceElement::KindInteraction
-               ? static_cast<const VLSequenceElementInteraction*>(element)->mpTarget
-               : nullptr;
-}
 
 }  // namespace
 
@@ -120,8 +110,8 @@ bool VLElementActorHuman::CheckSequenceElementValidity(VLSequenceElement* elemen
         const VLSpriteInterface& sprite = *mpSprite;
         const uint16_t* rows = sprite.GetCurrentConversion();
         KXGeoPoint2D hold = sprite.GetCurrentPointMap();
-        if (rows != nullptr && rows[kRevive] != 0xFFFF) {
-            hold = sprite.mpointSprite + sprite.GetPoint(static_cast<uint16_t>(rows[kRevive] + sprite.musDirection));
+        if (rows != nullptr && rows[kReviveAnimation] != 0xFFFF) {
+            hold = sprite.mpointSprite + sprite.GetPoint(static_cast<uint16_t>(rows[kReviveAnimation] + sprite.musDirection));
         }
         const KXGeoVector2D toHold(sprite.mpointMap, hold);
         const float reach = toHold.Norm(1.0f) + kReviveMargin;

@@ -18,7 +18,7 @@
 namespace {
 
 constexpr VLtitbitKind kLifeChange = VLtitbitKind(4);
-constexpr uint32_t kGuard = 10;
+constexpr uint32_t kGuardState = 10;
 constexpr uint32_t kHintedGuard = 11;
 
 // The noise rows: how loud an order's animation is on each ground material.
@@ -61,7 +61,7 @@ int32_t DrawAgainstProtection() { return KXRandom::Below(99) + 1; }
 uint32_t VLElementActorHuman::ReceiveSwordDamage(const VLSequenceElementDamage* blow) {
     const VLswordStrike strike = blow->meSwordStrike;
     if (mulActionState == kHintedGuard) return SwordParried;
-    if (mulActionState == kGuard) return strike == 12 || strike == 13 ? 0 : SwordParried;
+    if (mulActionState == kGuardState) return strike == 12 || strike == 13 ? 0 : SwordParried;
     if (mpSword == nullptr) return SwordWounded | SwordStunned;
 
     VLElement* const origin = blow->mpOrigin;

@@ -16,6 +16,7 @@
 #include "orrinvale/game/VLGlobalOptionsInterface.h"
 #include "orrinvale/game/VLPortraitInterface.h"
 #include "orrinvale/game/VLTitbitsInterface.h"
+#include "orrinvale/humans/VLHumansCommon.h"
 #include "orrinvale/humans/VLSword.h"
 #include "orrinvale/levelmap/VLFastFindGrid.h"
 #include "orrinvale/levelmap/VLRecordReader.h"
@@ -29,13 +30,10 @@
 
 namespace {
 
-const char* const kSource = "VLElementActorPC.cpp";
-
 // PC message subtypes the character prepares.
 constexpr VLsubTypePCMessage kStartQuickAction = VLsubTypePCMessage(1);
 constexpr VLsubTypePCMessage kAbortQuickAction = VLsubTypePCMessage(3);
 constexpr VLsubTypePCMessage kBlinkQuickAction = VLsubTypePCMessage(10);
-constexpr VLsubTypePCMessage kSelectAction = VLsubTypePCMessage(22);
 constexpr VLsubTypePCMessage kDropOne = VLsubTypePCMessage(35);
 constexpr VLsubTypePCMessage kDropFive = VLsubTypePCMessage(36);
 
@@ -60,7 +58,7 @@ const VLCharacterProfile* GuiseProfile(int32_t position, const char* key, const 
     const KXArray<VLCharacterProfile*>& table = VLProfileManager::GetInstance()->marrayCharacters;
     const VLCharacterProfile* profile = position < table.GetSize() ? table[position] : nullptr;
     if (profile == nullptr || profile->mstrKey != key) {
-        KXError(true, kSource, __LINE__, "%s", fatal);
+        KXError(true, VLElementActorPC::kSource, __LINE__, "%s", fatal);
     }
     return profile;
 }
@@ -68,7 +66,7 @@ const VLCharacterProfile* GuiseProfile(int32_t position, const char* key, const 
 // A record's index in a table of the running grid; out of it is fatal.
 uint16_t GridIndex(uint16_t index, int32_t size, const char* table) {
     if (index >= size) {
-        KXError(true, kSource, __LINE__, "The %s %u is not in the level (%d entries)", table, index, size);
+        KXError(true, VLElementActorPC::kSource, __LINE__, "The %s %u is not in the level (%d entries)", table, index, size);
     }
     return index;
 }

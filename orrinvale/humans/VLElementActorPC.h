@@ -38,6 +38,9 @@ struct VLbeamMe;
 
 class VLElementActorPC : public VLElementActorHuman, public VLPCInterface {
 public:
+    // The source this class's reports name.
+    static constexpr const char* kSource = "VLElementActorPC.cpp";
+
     // An expression spoken recently, and the ticks before it may be spoken again.
     struct VLheroesExpression {
         uint16_t muwExpression = 0;

@@ -13,6 +13,7 @@
 #include "orrinvale/game/VLPortraitInterface.h"
 #include "orrinvale/humans/VLBow.h"
 #include "orrinvale/humans/VLElementActorPC.h"
+#include "orrinvale/humans/VLHumansCommon.h"
 #include "orrinvale/levelmap/VLSector.h"
 #include "orrinvale/mapview/VLSpriteInterface.h"
 #include "zozorev/core/KXFloatToInt.h"
@@ -23,13 +24,10 @@ constexpr uint32_t kNoSlot = 0xFFFFFFFF;
 constexpr VLaction kNoAction = VLaction(0);
 constexpr VLaction kEat = VLaction(13);
 constexpr VLaction kGuzzle = VLaction(14);
-constexpr VLaction kJump = VLaction(22);
 // The bus's messages about one slot's button, all of them, and the actions for a while.
 constexpr VLsubTypePCMessage kDisableAllActionsTemp = VLsubTypePCMessage(32);
 // The remark of a character out of ammunition.
 constexpr uint16_t kOutOfAmmunition = 24;
-
-VLMessengerInterface* Bus() { return VLMessengerInterface::mpInstance; }
 
 void Forward(VLsubTypePCMessage subType, VLPCInterface* pc, uint32_t parameter = 0) {
     if (VLMessengerInterface* bus = Bus()) bus->ForwardMessage(VLMessagePC(subType, pc, parameter));
@@ -44,8 +42,6 @@ uint16_t MaximumForDifficulty(uint16_t maximum) {
     if (difficulty == 2) return maximum == 6 ? 4 : maximum == 12 ? 9 : maximum;
     return maximum;
 }
-
-bool IsAtCamp() { return VLGameInterface::mpInstance != nullptr && VLGameInterface::mpInstance->IsCamp(); }
 
 // A button of the portrait changes through the bus while the portrait is on the overlay, else
 // directly: one slot's, and all of them disabled.

@@ -7,6 +7,7 @@
 #include "orrinvale/elements/VLElementObject.h"
 #include "orrinvale/engine/VLEngine.h"
 #include "orrinvale/humans/VLElementActorPC.h"
+#include "orrinvale/humans/VLHumansCommon.h"
 #include "orrinvale/humans/VLPCOrders.h"
 #include "orrinvale/levelmap/VLFastFindGrid.h"
 #include "orrinvale/levelmap/VLReachabilityInterface.h"
@@ -17,11 +18,6 @@ using namespace pcorders;
 
 namespace {
 
-constexpr VLposture kLying = VLposture(3);
-constexpr VLposture kStanding = VLposture(1);
-constexpr VLposture kCarried = VLposture(7);
-// The hand's height by the posture.
-constexpr float kPostureHand = -666.0f;
 // The room a companion on the shoulders needs, from its feet to its head above the carrier.
 constexpr float kShouldersLow = 50.0f;
 constexpr float kShouldersHigh = 90.0f;
@@ -29,10 +25,6 @@ constexpr float kShouldersHigh = 90.0f;
 constexpr float kOutlineSeconds = 1.0f;
 constexpr uint16_t kOutlineWidth = 2;
 constexpr uint16_t kNoCounter = 0xFFFF;
-
-bool InBuilding(const VLSpriteInterface& sprite) {
-    return sprite.mpSector != nullptr && sprite.mpSector->IsOfType(VLsectorTypeBuilding);
-}
 
 // The box moved so that its origin lies at the point.
 KXGeoBoundingBox2D BoxAt(const VLSpriteInterface& sprite, VLposture posture, const KXGeoPoint2D& point) {

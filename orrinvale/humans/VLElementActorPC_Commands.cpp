@@ -10,6 +10,7 @@
 #include "orrinvale/engine/VLSequenceManager.h"
 #include "orrinvale/game/VLTitbitsInterface.h"
 #include "orrinvale/humans/VLElementActorPC.h"
+#include "orrinvale/humans/VLHumansCommon.h"
 #include "orrinvale/humans/VLPCOrders.h"
 #include "orrinvale/levelmap/VLDoor.h"
 #include "orrinvale/levelmap/VLSectorMotionArea.h"
@@ -21,7 +22,6 @@ namespace {
 
 using Element = VLSequenceElement;
 
-constexpr VLobjectType kNet = VLobjectType(9);
 constexpr VLtitbitKind kShieldTitbit = VLtitbitKind(10);
 constexpr uint32_t kNextTitbitId = 0xFFFFFFFF;
 // Where a shield bearer stops by the companion it covers, with no danger point to face.
@@ -35,11 +35,11 @@ bool IsNetObject(const VLElement* element) {
 }
 
 // The transition masks of the character's own commands: action, posture.
-struct Masks {
+struct CommandMasks {
     uint16_t muwCommand;
     uint32_t mulAction, mulPosture;
 };
-constexpr Masks kMasks[] = {
+constexpr CommandMasks kCommandMasks[] = {
     {10, 1, 1},       {87, 1, 1},      {88, 1, 1},   {89, 1, 1},    {90, 1, 1},     {91, 1, 1},     {92, 1, 1},
     {93, 1, 1},       {95, 1, 1},      {97, 1, 1},   {99, 1, 1},    {101, 1, 1},    {105, 1, 1},    {110, 1, 1},
     {111, 1, 1},      {112, 1, 1},     {113, 1, 1},  {114, 1, 1},   {115, 1, 1},    {116, 1, 1},    {117, 1, 1},
@@ -353,7 +353,7 @@ void VLElementActorPC::GetTransitionFlags(VLSequenceElement* element, uint32_t& 
             return;
         }
     }
-    for (const Masks& row : kMasks) {
+    for (const CommandMasks& row : kCommandMasks) {
         if (row.muwCommand == command) {
             action = row.mulAction;
             posture = row.mulPosture;

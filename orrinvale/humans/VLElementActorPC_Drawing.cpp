@@ -10,6 +10,7 @@
 #include "orrinvale/engine/VLOrder.h"
 #include "orrinvale/game/VLGameInterface.h"
 #include "orrinvale/humans/VLElementActorPC.h"
+#include "orrinvale/humans/VLHumansCommon.h"
 #include "orrinvale/levelmap/VLFastFindGrid.h"
 #include "orrinvale/levelmap/VLSector.h"
 #include "orrinvale/mapview/VLDrawManagerInterface.h"
@@ -21,14 +22,12 @@
 
 namespace {
 
-constexpr uint32_t kScreen = 0;
 constexpr uint32_t kKeyed = KXDrawManager::kBlitKeyed;
 constexpr uint32_t kPostureInFlight = 9;
 constexpr uint32_t kPostureTiedUp = 18;
 // The animations that draw a ring while their order's last four ticks run, and the ring's step.
 constexpr uint32_t kListening = 252;
 constexpr uint32_t kWhistling = 254;
-constexpr uint32_t kNoOrder = 283;
 constexpr float kListeningStep = 150.0f;
 constexpr float kWhistlingStep = 80.0f;
 constexpr uint16_t kWhite = 0xFFFF;

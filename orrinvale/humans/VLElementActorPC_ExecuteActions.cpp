@@ -23,6 +23,7 @@
 #include "orrinvale/engine/VLSequenceManager.h"
 #include "orrinvale/game/VLTitbitsInterface.h"
 #include "orrinvale/humans/VLElementActorPC.h"
+#include "orrinvale/humans/VLHumansCommon.h"
 #include "orrinvale/humans/VLPCOrders.h"
 #include "orrinvale/levelmap/VLDoor.h"
 #include "orrinvale/levelmap/VLFastFindGrid.h"
@@ -36,14 +37,11 @@ using pcorders::GenericOf;
 using pcorders::SendPC;
 using pcorders::TargetOf;
 
-constexpr VLCampaignValue kAmulets = VLCampaignValue(0);
-constexpr VLCampaignValue kMoney = VLCampaignValue(1);
-constexpr VLCampaignValue kScore = VLCampaignValue(2);
 // An amount gained, shown at a point.
 constexpr VLtitbitKind kAmountGained = VLtitbitKind(4);
 // The shield's mark on the character covered.
 constexpr VLtitbitKind kShieldMark = VLtitbitKind(10);
-constexpr VLobjectType kPurse = VLobjectType(7);
+constexpr VLobjectType kPurseObject = VLobjectType(7);
 constexpr VLobjectType kCoin = VLobjectType(8);
 constexpr VLobjectType kScroll = VLobjectType(12);
 constexpr VLobjectType kAmulet = VLobjectType(14);
@@ -66,10 +64,8 @@ constexpr VLstimulusType kGotHit = VLstimulusType(14);
 constexpr uint32_t kDiesWhenStrangled = 0x04000000;
 constexpr uint8_t kBrainAwake = 0x4;
 // The PC messages selecting and unselecting an action, and the actions named by them.
-constexpr uint32_t kSelectAction = 22;
-constexpr uint32_t kUnselectAction = 23;
-constexpr uint32_t kBegging = 18;
-constexpr uint32_t kListening = 15;
+constexpr uint32_t kBegAction = 18;
+constexpr uint32_t kListenAction = 15;
 VLCampaignInterface* Campaign() { return VLCampaignInterface::mpInstance; }
 
 void AddToCampaign(VLCampaignValue value, int32_t amount) {
@@ -127,7 +123,6 @@ void TurnTowards(VLSpriteInterface& sprite, const KXGeoVector2D& v, float tilt) 
 constexpr float kBeggarReach = 100.0f;
 // The distance a listener hears within, the map's y stretched back to the ground.
 constexpr float kHearing = 750.0f;
-constexpr float kGroundY = 1.7434468f;
 
 }  // namespace
 
@@ -232,7 +227,7 @@ uint32_t VLElementActorPC::ExecutePickUp(VLOrder* order) {
     const KXGeoVector3D& at = object->mpSprite->mvPosition3D;
     const uint16_t layer = object->mpSprite->musLayer;
     const VLobjectType type = object->mObjectType;
-    if (type == kPurse) {
+    if (type == kPurseObject) {
         auto* purse = dynamic_cast<VLElementPurse*>(object);
         const uint32_t amount = object->muwQuantity * 10u + (purse != nullptr ? purse->HasBeenTaken() : 0u);
         AddToCampaign(kMoney, static_cast<int32_t>(amount));
@@ -592,7 +587,7 @@ uint32_t VLElementActorPC::ExecuteBeggingAndListening(VLOrder* order) {
         if (result == StatusEffect) {
             SetStates(VLposture(20), VLactionState(0));
             Wait();
-            SendPC(kSelectAction, this, kBegging);
+            SendPC(kSelectAction, this, kBegAction);
             SetBeggarFlagsOfNearCoinsOnGround(true);
             if (VLAIInterface::mpInstance != nullptr) VLAIInterface::mpInstance->AddBeggarForAllIntelligentSeekingSoldiers(this);
         }
@@ -605,14 +600,14 @@ uint32_t VLElementActorPC::ExecuteBeggingAndListening(VLOrder* order) {
         if (result == StatusEffect) {
             SetStates(VLposture(1), VLactionState(0));
             Wait();
-            EndAction(this, kBegging);
+            EndAction(this, kBegAction);
             SetBeggarFlagsOfNearCoinsOnGround(false);
         }
         return result;
     case 251:
         if (result == StatusEffect) {
             SetStates(VLposture(1), VLactionState(17));
-            SendPC(kSelectAction, this, kListening);
+            SendPC(kSelectAction, this, kListenAction);
         }
         return result;
     case 252:
@@ -623,7 +618,7 @@ uint32_t VLElementActorPC::ExecuteBeggingAndListening(VLOrder* order) {
         if (result == StatusEffect) {
             SetStates(VLposture(1), VLactionState(0));
             Wait();
-            EndAction(this, kListening);
+            EndAction(this, kListenAction);
         }
         return result;
     }

@@ -9,6 +9,7 @@
 #include "orrinvale/engine/VLSequenceManager.h"
 #include "orrinvale/game/VLTitbitsInterface.h"
 #include "orrinvale/humans/VLElementActorPC.h"
+#include "orrinvale/humans/VLHumansCommon.h"
 #include "orrinvale/humans/VLPCOrders.h"
 #include "orrinvale/levelmap/VLReachabilityInterface.h"
 #include "orrinvale/levelmap/VLSector.h"
@@ -21,8 +22,6 @@ constexpr VLaction kTallCarrying = VLaction(25);
 // A titbit of kind 15 shows a character's waiting posture.
 constexpr VLtitbitKind kWaitingMark = VLtitbitKind(15);
 // A PC message selecting (22) or unselecting (23) the step (action 10).
-constexpr uint32_t kSelectAction = 22;
-constexpr uint32_t kUnselectAction = 23;
 constexpr uint32_t kStepAction = 10;
 // A fall off the shoulders: 40 down, 10 a frame.
 constexpr float kShoulderHeight = 40.0f;

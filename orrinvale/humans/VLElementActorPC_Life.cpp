@@ -18,29 +18,25 @@
 #include "orrinvale/engine/VLSequenceManager.h"
 #include "orrinvale/game/VLPortraitInterface.h"
 #include "orrinvale/humans/VLElementActorPC.h"
+#include "orrinvale/humans/VLHumansCommon.h"
 #include "orrinvale/humans/VLPCOrders.h"
 #include "orrinvale/mapview/VLSpriteInterface.h"
 #include "zozorev/geometry/KXGeoVector2D.h"
 
 namespace {
 
-constexpr VLCampaignValue kAmulets = VLCampaignValue(0);
-constexpr VLCampaignValue kScore = VLCampaignValue(2);
 constexpr int16_t kComaLife = 5;
 constexpr int16_t kWokenLife = 50;
 constexpr uint16_t kComaConcussion = 300;
 constexpr int32_t kScorePerLevel = 100;
 constexpr uint32_t kDeath = 20;
 constexpr uint16_t kQuickActionSlots = 3;
-// The map's y stretched back to the ground (1 / 0.5735764).
-constexpr float kGroundY = 1.7434468f;
 // The room a fighter needs between the opponents in front of him, and the band ahead in which
 // they stand in his way.
 constexpr float kPassingRoom = 70.0f;
 constexpr float kAheadFrom = 5.0f;
 constexpr float kAheadTo = 30.0f;
 constexpr VLaction kBigShield = VLaction(7);
-constexpr float kPi = 3.14159265358979f;
 
 int32_t Amulets() {
     return VLCampaignInterface::mpInstance != nullptr ? VLCampaignInterface::mpInstance->GetValue(kAmulets) : 0;

@@ -12,43 +12,25 @@
 #include "orrinvale/engine/VLSequenceElementMovement.h"
 #include "orrinvale/engine/VLSequenceManager.h"
 #include "orrinvale/humans/VLElementActorPC.h"
+#include "orrinvale/humans/VLHumansCommon.h"
 #include "orrinvale/levelmap/VLSector.h"
 #include "orrinvale/mapview/VLSpriteInterface.h"
 
 namespace {
 
-constexpr VLaction kJump = VLaction(22);
-constexpr VLaction kTallCarry = VLaction(25);
-constexpr VLaction kFarmerCarry = VLaction(26);
-constexpr VLposture kCarried = VLposture(7);
-constexpr VLposture kHelpingClimb = VLposture(14);
 constexpr uint16_t kCursorCharacter = 17;
-constexpr uint16_t kCursorCarry = 91;
 constexpr uint16_t kCursorShoulders = 99;
 // A companion's click: onto the shoulders (a seek to within 8, warned, then climbing up 27 and
 // 95), or carrying the comatose character away (a seek to the pick-up's reach plus 10, then 101).
-constexpr VLcommand kSeek = VLcommand(21);
 constexpr VLcommand kClimbShoulders = VLcommand(27);
 constexpr VLcommand kStandOnShoulders = VLcommand(95);
-constexpr VLcommand kPickUpBody = VLcommand(101);
 constexpr float kShouldersReach = 8.0f;
-constexpr uint32_t kSeekWarning = 0x400;
-constexpr VLanimation kPickUpReach = VLanimation(185);
 constexpr float kPickUpMargin = 10.0f;
-constexpr VLanimation kRun = VLanimation(10);
 constexpr VLanimation kWalk = VLanimation(6);
-
-bool Has(const VLPCInterface* pc, VLaction action) { return pc != nullptr && pc->HasContextualAction(action); }
-bool CanCarry(const VLPCInterface* pc) { return Has(pc, kTallCarry) || Has(pc, kFarmerCarry); }
 
 bool IsFighting(VLPCInterface* pc) {
     const VLHumanInterface* human = AsHuman(pc->GetElement());
     return human != nullptr && human->IsSwordfighting();
-}
-
-// A character stands in a building's sector.
-bool InBuilding(const VLSpriteInterface& sprite) {
-    return sprite.mpSector != nullptr && sprite.mpSector->IsOfType(VLsectorTypeBuilding);
 }
 
 }  // namespace

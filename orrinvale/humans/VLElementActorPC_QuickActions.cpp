@@ -18,6 +18,7 @@
 #include "orrinvale/engine/VLSequenceManager.h"
 #include "orrinvale/game/VLTitbitsInterface.h"
 #include "orrinvale/humans/VLElementActorPC.h"
+#include "orrinvale/humans/VLHumansCommon.h"
 #include "orrinvale/mapview/VLSpriteInterface.h"
 
 namespace {
@@ -29,11 +30,9 @@ constexpr VLquickitos kCrouch = VLquickitos(1);
 constexpr VLquickitos kStandUp = VLquickitos(2);
 constexpr VLquickitos kClick = VLquickitos(3);
 constexpr uint16_t kSingleClick = 1;
-constexpr uint16_t kDoubleClick = 8;
 // Commands: walking and seeking (allowed in a sword fight from the main sequence), the sword
 // fight's own (allowed from the second), and those of the posture recovery.
-constexpr VLcommand kWalk = VLcommand(20);
-constexpr VLcommand kSeek = VLcommand(21);
+constexpr VLcommand kWalkCommand = VLcommand(20);
 constexpr VLcommand kSwordfight = VLcommand(81);
 constexpr VLcommand kBowShot = VLcommand(35);
 constexpr VLcommand kBowShotLowered = VLcommand(178);
@@ -42,18 +41,14 @@ constexpr VLcommand kStandUpCommand = VLcommand(78);
 constexpr VLcommand kBowReady = VLcommand(29);
 constexpr VLcommand kHelpClimbStance = VLcommand(93);
 constexpr VLcommand kBeggarStance = VLcommand(97);
-constexpr VLposture kStanding = VLposture(1);
 constexpr VLposture kCrouched = VLposture(10);
-constexpr VLposture kHelpingClimb = VLposture(14);
 constexpr VLposture kBegging = VLposture(20);
 constexpr VLanimation kWalkAnimation = VLanimation(6);
 constexpr VLtitbitKind kActionTarget = VLtitbitKind(3);
 constexpr uint32_t kNewMarker = 0xFFFFFFFF;
-constexpr uint32_t kSeekWarning = 0x400;
 
 bool IsBowReady(VLactionState state) { return state >= 4 && state <= 6; }
 
-VLMessengerInterface* Bus() { return VLMessengerInterface::mpInstance; }
 bool Recording() { return Bus() != nullptr && Bus()->IsRecordingQuickAction(); }
 
 // A seek element of the copy whose follow-up sequence came from the stored one (CreateCopy
@@ -187,7 +182,7 @@ VLSequence* CopyForStart(VLElementActorPC& pc, const VLSequence& stored, bool ma
     for (int32_t i = 0; i < stored.mlistElements.GetSize(); ++i) {
         VLSequenceElement* element = stored.mlistElements[i];
         const VLcommand command = element->meCommand;
-        const bool allowedInFight = main ? command == kWalk || command == kSeek : command == kSwordfight;
+        const bool allowedInFight = main ? command == kWalkCommand || command == kSeek : command == kSwordfight;
         bool refused = fighting && !allowedInFight;
         VLElementActorHuman* actor = AsHumanActor(element->mpActor);
         auto* storedSeek = VLSequenceElementMovement::From(element);

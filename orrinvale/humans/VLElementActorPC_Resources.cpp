@@ -12,7 +12,7 @@
 
 namespace {
 
-constexpr uint32_t kNone = 0xFFFFFFFF;
+constexpr uint32_t kNoResource = 0xFFFFFFFF;
 
 // The resources of one character by its name: visage, fighting picture, buttons of slots 0 to 2.
 struct CharacterResources {
@@ -26,11 +26,11 @@ constexpr CharacterResources kCharacters[] = {
     {"Orrin des champs", 71, 299, {76, 77, 78}}, {"Orrin des villes", 71, 299, {76, 77, 78}},
     {"Grand Piers", 42, 302, {43, 44, 45}},      {"Frere Amyas", 72, 303, {79, 80, 81}},
     {"Pelham", 74, 300, {85, 86, 87}},           {"Hal Redmayne", 75, 301, {88, 89, 90}},
-    {"Lady Elowenne", 73, 304, {82, 83, 84}},    {"Paysan A", 113, 305, {192, 193, kNone}},
-    {"Paysan B", 114, 306, {116, 117, kNone}},   {"Paysan C", 115, 307, {194, 195, kNone}},
+    {"Lady Elowenne", 73, 304, {82, 83, 84}},    {"Paysan A", 113, 305, {192, 193, kNoResource}},
+    {"Paysan B", 114, 306, {116, 117, kNoResource}},   {"Paysan C", 115, 307, {194, 195, kNoResource}},
 };
 // Any other name.
-constexpr CharacterResources kStranger = {"", 71, 71, {kNone, kNone, kNone}};
+constexpr CharacterResources kStranger = {"", 71, 71, {kNoResource, kNoResource, kNoResource}};
 
 // Names compare whole and case-sensitively.
 const CharacterResources& ResourcesOf(const std::string& name) {
@@ -41,7 +41,7 @@ const CharacterResources& ResourcesOf(const std::string& name) {
 }
 
 // The menu text of each action's tooltip (actions 0 to 20; the others have none).
-constexpr uint32_t kTooltips[21] = {kNone, 304, 309, 309, 305, 308, 314, 314, 310, kNone, 317,
+constexpr uint32_t kTooltips[21] = {kNoResource, 304, 309, 309, 305, 308, 314, 314, 310, kNoResource, 317,
                                     307,   313, 312, 312, 316, 311, 306, 318, 315, 319};
 
 }  // namespace
@@ -59,10 +59,10 @@ uint32_t VLElementActorPC::GetFightingResourceForCharacter() const {
 bool VLElementActorPC::WasDrawnOnScreen() const { return mpSprite != nullptr && mpSprite->IsTargetDrawn(); }
 
 uint32_t VLElementActorPC::ConvertActionToResource(const std::string& name, VLaction, uint16_t slot) {
-    return slot < 3 ? ResourcesOf(name).maulButtons[slot] : kNone;
+    return slot < 3 ? ResourcesOf(name).maulButtons[slot] : kNoResource;
 }
 
-uint32_t VLElementActorPC::GetTooltipTextForAction(VLaction action) { return action < 21 ? kTooltips[action] : kNone; }
+uint32_t VLElementActorPC::GetTooltipTextForAction(VLaction action) { return action < 21 ? kTooltips[action] : kNoResource; }
 
 void VLElementActorPC::DisplayInterface(bool force) {
     VLGameInterface* game = VLGameInterface::mpInstance;

@@ -16,8 +16,6 @@
 
 namespace {
 
-const char* const kSource = "VLElementActorPC.cpp";
-
 // The stream version from which the script sector's kind is saved (read from later versions).
 constexpr uint32_t kScriptSectorVersion = 34;
 

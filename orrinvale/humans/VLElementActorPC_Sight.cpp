@@ -6,6 +6,7 @@
 #include "orrinvale/campaign/VLActiveProfileInterface.h"
 #include "orrinvale/engine/VLEngine.h"
 #include "orrinvale/humans/VLElementActorPC.h"
+#include "orrinvale/humans/VLHumansCommon.h"
 #include "orrinvale/levelmap/VLFastFindGrid.h"
 #include "orrinvale/levelmap/VLSector.h"
 #include "orrinvale/mapview/VLSpriteInterface.h"
@@ -22,16 +23,11 @@ constexpr float kBlipSightOnShoulders = 1.95f;
 constexpr float kEasySight = 1.3f;
 constexpr float kHardSight = 0.7f;
 constexpr uint16_t kEasy = 0;
-constexpr uint16_t kHard = 2;
 // The map's depth squeeze undone on the y axis.
 constexpr float kUnsqueeze = 1.7434468f;
 constexpr VLsightObstacleType kSightObstacles = VLsightObstacleType(2);
 constexpr uint16_t kSeesEnemy = 15;
 constexpr uint16_t kDirections = 16;
-
-bool InBuilding(const VLSpriteInterface& sprite) {
-    return sprite.mpSector != nullptr && sprite.mpSector->IsOfType(VLsectorTypeBuilding);
-}
 
 }  // namespace
 

@@ -13,6 +13,7 @@
 #include "orrinvale/elements/VLElementWaspNest.h"
 #include "orrinvale/engine/VLEngine.h"
 #include "orrinvale/humans/VLElementActorPC.h"
+#include "orrinvale/humans/VLHumansCommon.h"
 #include "orrinvale/humans/VLPCOrders.h"
 #include "orrinvale/levelmap/VLFastFindGrid.h"
 #include "orrinvale/levelmap/VLSectorScript.h"
@@ -23,8 +24,6 @@ using namespace pcorders;
 
 namespace {
 
-// The hand's height by the posture.
-constexpr float kPostureHand = -666.0f;
 // The throwing ranges, and how much farther a throw downwards reaches per unit of drop.
 constexpr float kLongRange = 345.9f;
 constexpr float kStoneRange = 230.6f;
@@ -33,20 +32,17 @@ constexpr float kDownwardSlope = 0.1f;
 constexpr float kRangeYScale = 1.33f;
 constexpr float kCellSize = 64.0f;
 
-constexpr VLCampaignValue kMoney = VLCampaignValue(1);
-constexpr int32_t kPurseCost = 50;
-
 // How a throw leaves the hand: apex, gravity factor, frames (0: from the apex).
-struct Launch {
+struct ThrowArc {
     float mfApex;
     float mfGravity;
     uint16_t muwFrames;
 };
-constexpr Launch kAppleLaunch{15.0f, 0.8f, 0};
-constexpr Launch kStoneLaunch{0.001f, 0.1f, 1};
-constexpr Launch kPurseLaunch{15.0f, 0.2f, 0};
-constexpr Launch kWaspNestLaunch{50.0f, 0.5f, 0};
-constexpr Launch kNetLaunch{30.0f, 0.6f, 0};
+constexpr ThrowArc kAppleLaunch{15.0f, 0.8f, 0};
+constexpr ThrowArc kStoneLaunch{0.001f, 0.1f, 1};
+constexpr ThrowArc kPurseLaunch{15.0f, 0.2f, 0};
+constexpr ThrowArc kWaspNestLaunch{50.0f, 0.5f, 0};
+constexpr ThrowArc kNetLaunch{30.0f, 0.6f, 0};
 
 // Where a throw at an element aims: a non-player human's eyes, a script target's centre, else the
 // element's 3-D position.

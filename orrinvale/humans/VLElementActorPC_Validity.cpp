@@ -7,6 +7,7 @@
 #include "orrinvale/elements/VLElementTarget.h"
 #include "orrinvale/engine/VLSequenceElementMovement.h"
 #include "orrinvale/humans/VLElementActorPC.h"
+#include "orrinvale/humans/VLHumansCommon.h"
 #include "orrinvale/humans/VLPCOrders.h"
 #include "orrinvale/levelmap/VLDoor.h"
 #include "orrinvale/levelmap/VLLineJump.h"
@@ -17,8 +18,6 @@ using namespace pcorders;
 
 namespace {
 
-constexpr VLCampaignValue kMoney = VLCampaignValue(1);
-constexpr int32_t kPurseCost = 50;
 constexpr uint16_t kNoLayer = 0xFFFF;
 // The throw of a purse: the hand's animation, the apex and the gravity factor.
 constexpr VLanimation kPurseThrow = VLanimation(124);

@@ -4,6 +4,7 @@
 #include "orrinvale/campaign/VLProfileManager.h"
 #include "orrinvale/elements/VLElement.h"
 #include "orrinvale/humans/VLElementActorHuman.h"
+#include "orrinvale/humans/VLHumansCommon.h"
 #include "orrinvale/mapview/VLSpriteInterface.h"
 #include "zozorev/core/KXError.h"
 #include "zozorev/core/KXFile.h"
@@ -12,10 +13,6 @@
 
 namespace {
 
-const char* const kSource = "VLSword";
-constexpr float kTilt = 0.57357645f;
-constexpr float kPi = 3.1415927f;
-
 float Radians(uint16_t degrees) { return static_cast<float>(degrees) * kPi / 180.0f; }
 
 }  // namespace
@@ -23,7 +20,7 @@ float Radians(uint16_t degrees) { return static_cast<float>(degrees) * kPi / 180
 VLSword::VLSword(uint32_t profileId) {
     const VLProfileManager& profiles = *VLProfileManager::GetInstance();
     if (profileId >= static_cast<uint32_t>(profiles.marrayHtHWeapons.GetSize())) {
-        KXError(true, kSource, __LINE__, "Hand-to-hand weapon profile %u is not in the design table (%d records)",
+        KXError(true, VLSword::kSource, __LINE__, "Hand-to-hand weapon profile %u is not in the design table (%d records)",
                 profileId, profiles.marrayHtHWeapons.GetSize());
     }
     mpProfile = profiles.marrayHtHWeapons[static_cast<int32_t>(profileId)];

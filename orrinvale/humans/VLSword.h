@@ -21,6 +21,9 @@ enum VLWeaponThrustDirection : uint32_t {};
 
 class VLSword : public VLWeapon {
 public:
+    // The source this class's reports name.
+    static constexpr const char* kSource = "VLSword";
+
     static constexpr VLWeaponThrustDirection ThrustLeft = VLWeaponThrustDirection(0);
     static constexpr VLWeaponThrustDirection ThrustRight = VLWeaponThrustDirection(1);
     static constexpr VLWeaponThrustDirection ThrustNone = VLWeaponThrustDirection(2);

@@ -4,8 +4,6 @@
 
 namespace {
 
-constexpr char kSource[] = "orrinvale/VLline";
-
 // Half the area of an ambush point: 100 map units across each way, 100 x 0.57357645 up and down.
 constexpr float kAreaHalfWidth = 100.0f;
 constexpr float kAreaHalfHeight = 57.357643f;

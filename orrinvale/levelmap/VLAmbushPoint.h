@@ -13,6 +13,9 @@ class KXFile;
 
 class VLAmbushPoint {
 public:
+    // The source this class's reports name.
+    static constexpr const char* kSource = "orrinvale/VLline";
+
     virtual ~VLAmbushPoint() = default;
 
     // Reads a "BUSH" record: i16 x, i16 y, the u16 id of the motion area under it (0xFFFF: the

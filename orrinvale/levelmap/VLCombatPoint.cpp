@@ -8,8 +8,6 @@
 
 namespace {
 
-constexpr char kSource[] = "orrinvale/VLline";
-
 // The ground's y over x: the sine of 35 degrees.
 constexpr float kGroundFactor = 0.57357645f;
 

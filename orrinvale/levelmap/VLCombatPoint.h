@@ -14,6 +14,9 @@ class VLFastFindGrid;
 
 class VLCombatPoint {
 public:
+    // The source this class's reports name.
+    static constexpr const char* kSource = "orrinvale/VLline";
+
     virtual ~VLCombatPoint() = default;
 
     virtual bool IsHotCorner() const = 0;

@@ -8,6 +8,7 @@
 #include "orrinvale/humans/VLPCInterface.h"
 #include "orrinvale/levelmap/VLActorKinds.h"
 #include "orrinvale/levelmap/VLFastFindGrid.h"
+#include "orrinvale/levelmap/VLLevelMapCommon.h"
 #include "orrinvale/levelmap/VLRecordReader.h"
 #include "orrinvale/levelmap/VLSectorBuilding.h"
 #include "orrinvale/levelmap/VLSectorDoor.h"
@@ -18,8 +19,6 @@
 #include "zozorev/geometry/KXGeoRecord.h"
 
 namespace {
-
-constexpr char kSource[] = "orrinvale/VLGate";
 
 // The animations of passing of the kinds that have them: side A first and second, side B first
 // and second.
@@ -44,16 +43,10 @@ bool KindActions(VLdoorKind kind, Actions& actions) {
     }
 }
 
-float SquareDistance(const KXGeoPoint2D& a, const KXGeoPoint2D& b) {
-    const float dx = b.x - a.x;
-    const float dy = b.y - a.y;
-    return dx * dx + dy * dy;
-}
-
 // The motion area of a door's side; a sector of another kind is a fatal report.
 VLSectorMotionArea* SideArea(VLSector* sector, uint16_t id) {
     auto* area = dynamic_cast<VLSectorMotionArea*>(sector);
-    if (area == nullptr) KXError(true, kSource, __LINE__, "Door record names sector %u, which is no motion area", id);
+    if (area == nullptr) KXError(true, VLDoor::kSource, __LINE__, "Door record names sector %u, which is no motion area", id);
     return area;
 }
 

@@ -39,6 +39,9 @@ struct VLdoorRights {
 
 class VLDoor : public VLGate {
 public:
+    // The source this class's reports name.
+    static constexpr const char* kSource = "orrinvale/VLGate";
+
     // Kind 1 (door), enabled, no rights set, no door sector or patch.
     VLDoor();
 

@@ -9,15 +9,13 @@
 
 namespace {
 
-constexpr char kSource[] = "orrinvale/VLline";
-
 // The floor area an index names: null for `none`, else the table's entry; an index outside the
 // table is a fatal report.
 VLSightObstacle* FloorArea(uint16_t index, uint16_t none, const KXArray<VLSightObstacle*>* table) {
     if (index == none) return nullptr;
     const int32_t size = table != nullptr ? table->GetSize() : 0;
     if (index >= size)
-        KXError(true, kSource, __LINE__, "Elevation line with floor area %u outside the %d sight obstacles",
+        KXError(true, VLElevationLine::kSource, __LINE__, "Elevation line with floor area %u outside the %d sight obstacles",
                 static_cast<unsigned>(index), size);
     return (*table)[index];
 }

@@ -10,6 +10,9 @@ template <typename T> class KXArray;
 
 class VLElevationLine : public VLLine {
 public:
+    // The source this class's reports name.
+    static constexpr const char* kSource = "orrinvale/VLline";
+
     // Kind 0xC, no areas, not lit.
     VLElevationLine() : VLLine(VLlineTypeElevation | VLlineTypeCrossing) {}
 

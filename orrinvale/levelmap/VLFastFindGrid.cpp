@@ -11,8 +11,6 @@
 
 namespace {
 
-constexpr char kSource[] = "orrinvale/VLfastfindgrid";
-
 // Deletes each object once, whatever the number of lists that name it.
 template <typename T>
 void DeleteEach(std::vector<T*>& objects) {

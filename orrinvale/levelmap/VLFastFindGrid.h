@@ -110,6 +110,9 @@ inline constexpr VLimpactType VLimpactTypeUnderside = 4;
 // is destroyed.
 class VLFastFindGrid : public VLReachabilityInterface {
 public:
+    // The source this class's reports name.
+    static constexpr const char* kSource = "orrinvale/VLfastfindgrid";
+
     // The sight obstacles of one impact search whose boxes overlap, and the box holding them all.
     // The grid keeps a pool of them, emptied and refilled by each search.
     struct VLobstacleGroup {

@@ -9,13 +9,11 @@
 
 namespace {
 
-constexpr char kSource[] = "orrinvale/VLfastfindgrid";
-
 // An array of exactly the list's length, none for an empty list.
 template <typename T>
 void Compact(VLgridList<T>& into, const std::vector<T*>& from, const char* where) {
     if (from.size() > 0xFFFF)
-        KXError(true, kSource, __LINE__, "More than 65535 objects of one kind (%zu) in %s of the level map",
+        KXError(true, VLFastFindGrid::kSource, __LINE__, "More than 65535 objects of one kind (%zu) in %s of the level map",
                 from.size(), where);
     into.musCount = static_cast<uint16_t>(from.size());
     if (from.empty()) return;

@@ -4,6 +4,7 @@
 #include "orrinvale/levelmap/VLDoor.h"
 #include "orrinvale/levelmap/VLFastFindGrid.h"
 #include "orrinvale/levelmap/VLGate.h"
+#include "orrinvale/levelmap/VLLevelMapCommon.h"
 #include "orrinvale/levelmap/VLSectorMotionArea.h"
 #include "orrinvale/pathfinding/VLOpenList.h"
 
@@ -11,12 +12,6 @@ namespace {
 
 // Ways longer than this many gates are refused by FindPathGates.
 constexpr int32_t kMaximumStepsBack = 101;
-
-float Distance(const KXGeoPoint2D& a, const KXGeoPoint2D& b) {
-    const float dx = b.x - a.x;
-    const float dy = b.y - a.y;
-    return std::sqrt(dx * dx + dy * dy);
-}
 
 // A gate crossed from side A (direction 1) leaves at side B, and the reverse.
 bool IsCrossedFromA(const VLGate& gate) { return gate.mulDirection == 1; }

@@ -22,8 +22,6 @@
 
 namespace {
 
-constexpr char kSource[] = "orrinvale/VLfastfindgrid";
-
 // A coordinate kept as a whole 16-bit number.
 float Whole(float value) { return static_cast<int16_t>(KXFloatToInt<int32_t>(value)); }
 
@@ -31,7 +29,7 @@ float Whole(float value) { return static_cast<int16_t>(KXFloatToInt<int32_t>(val
 template <typename ReadRecord>
 void ReadMissionChunk(KXFile& file, const char* tag, const char* record, ReadRecord read) {
     Toolbox::ChunkStart(file, tag, 2);
-    VLRecordReader reader(file, kSource, record);
+    VLRecordReader reader(file, VLFastFindGrid::kSource, record);
     const uint16_t count = reader.Read<uint16_t>();
     for (uint16_t i = 0; i < count; ++i) read(reader);
     Toolbox::ChunkEnd(file);

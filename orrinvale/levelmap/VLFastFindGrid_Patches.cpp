@@ -11,12 +11,6 @@
 #include "orrinvale/levelmap/VLSectorPatch.h"
 #include "zozorev/core/Toolbox.h"
 
-namespace {
-
-constexpr char kSource[] = "orrinvale/VLfastfindgrid";
-
-}  // namespace
-
 void VLFastFindGrid::AddPatch(VLPatch* patch, uint16_t layer, bool bLayerList) {
     VLgridLayerTemp& layerTemp = LayerTemp(layer);
     marrayPatches.InsertLast(patch);

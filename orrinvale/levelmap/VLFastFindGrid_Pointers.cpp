@@ -7,13 +7,11 @@
 
 namespace {
 
-constexpr char kSource[] = "orrinvale/VLfastfindgrid";
-
 // One value of its own width; a failed transfer is reported.
 template <typename T>
 bool Transfer(KXFile& file, T& value) {
     if (file.Serialize(&value, static_cast<int32_t>(sizeof(T))) < 0) {
-        KXError(false, kSource, __LINE__, "Serialize failed reason is %s", file.TranslateLastError());
+        KXError(false, VLFastFindGrid::kSource, __LINE__, "Serialize failed reason is %s", file.TranslateLastError());
         return false;
     }
     return true;
@@ -21,7 +19,7 @@ bool Transfer(KXFile& file, T& value) {
 
 // A place read from a stream outside its table: reported; false.
 bool Outside(const char* what, int32_t index) {
-    KXError(false, kSource, __LINE__, "Serializing unknown %s (%d).", what, index);
+    KXError(false, VLFastFindGrid::kSource, __LINE__, "Serializing unknown %s (%d).", what, index);
     return false;
 }
 

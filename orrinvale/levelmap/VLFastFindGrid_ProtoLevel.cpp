@@ -23,8 +23,6 @@
 
 namespace {
 
-constexpr char kSource[] = "orrinvale/VLfastfindgrid";
-
 // The level map's chunks, as bits of the set of chunks read, with their tags and versions.
 enum : uint32_t {
     kMotion = 0x1,

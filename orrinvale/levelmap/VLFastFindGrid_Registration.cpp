@@ -7,8 +7,6 @@
 
 namespace {
 
-constexpr char kSource[] = "orrinvale/VLfastfindgrid";
-
 // The square of a cell.
 KXGeoBoundingBox2D CellSquare(int32_t column, int32_t row) {
     const KXGeoPoint2D corner(64.0f * static_cast<float>(column), 64.0f * static_cast<float>(row));

@@ -13,8 +13,6 @@
 
 namespace {
 
-constexpr char kSource[] = "orrinvale/VLfastfindgrid";
-
 // The streams that hold the older block between the sectors and the static repulsive points.
 constexpr uint32_t kOlderBlockVersion = 3;
 // The sectors whose state a save keeps: doors, buildings, lifts.
@@ -25,11 +23,11 @@ bool SkipOlderBlock(KXFile& file) {
     bool flag = false;
     uint16_t count = 0;
     if (file.Serialize(&flag, 4) < 0 || file.Serialize(&count, 2) < 0)
-        return KXGeoRecord::ReportFailure(file, kSource, __LINE__);
+        return KXGeoRecord::ReportFailure(file, VLFastFindGrid::kSource, __LINE__);
     for (uint16_t i = 0; i < count; ++i) {
         uint32_t pair[2] = {0, 0};
         if (file.Serialize(&pair[0], 4) < 0 || file.Serialize(&pair[1], 4) < 0)
-            return KXGeoRecord::ReportFailure(file, kSource, __LINE__);
+            return KXGeoRecord::ReportFailure(file, VLFastFindGrid::kSource, __LINE__);
     }
     std::fprintf(stderr, " dummies:%u", static_cast<unsigned>(count));
     return true;

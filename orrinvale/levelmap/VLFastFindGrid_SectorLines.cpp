@@ -11,8 +11,6 @@
 
 namespace {
 
-constexpr char kSource[] = "orrinvale/VLfastfindgrid";
-
 // The force of the lines and points along the level's sectors: inner distance 0, band 5.
 constexpr float kSectorInner = 0.0f;
 constexpr float kSectorBand = 5.0f;

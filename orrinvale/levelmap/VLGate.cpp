@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "orrinvale/levelmap/VLLevelMapCommon.h"
 #include "orrinvale/script/VLScriptInterface.h"
 
 KXList<VLlinkGate*> glistAllGateLinks;
@@ -10,16 +11,6 @@ void DeleteAllGateLinks() {
     for (int32_t i = 0; i < glistAllGateLinks.GetSize(); ++i) delete glistAllGateLinks[i];
     glistAllGateLinks.Destroy();
 }
-
-namespace {
-
-float Distance(const KXGeoPoint2D& a, const KXGeoPoint2D& b) {
-    const float dx = b.x - a.x;
-    const float dy = b.y - a.y;
-    return std::sqrt(dx * dx + dy * dy);
-}
-
-}  // namespace
 
 VLGate::VLGate() = default;
 

@@ -8,8 +8,6 @@
 
 namespace {
 
-constexpr char kSource[] = "orrinvale/VLmask";
-
 // A line of the record: an ignored byte, a u16 count, the vertices, an ignored byte. The lowest y
 // starts at the first vertex's y and rises to every larger one.
 void ReadLine(VLRecordReader& reader, KXGeoPolyLine2DArray& line, float& lowest) {

@@ -32,6 +32,9 @@ inline constexpr VLmaskType VLmaskTypeObstacle = 0x10;   // has sight obstacles
 
 class VLMask {
 public:
+    // The source this class's reports name.
+    static constexpr const char* kSource = "orrinvale/VLmask";
+
     // Active, kind 0, an unset box, no bitmap, no lines.
     VLMask() = default;
     VLMask(const VLMask&) = delete;

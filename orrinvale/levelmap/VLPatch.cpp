@@ -23,7 +23,6 @@
 
 namespace {
 
-constexpr char kSource[] = "orrinvale/VLpatch";
 
 // The kinds of the patch's sectors.
 constexpr VLsectorType kHighlightType = VLsectorTypePatch | VLsectorTypeLayerGeometry;          // 0x44

@@ -37,6 +37,9 @@ class VLSightObstacle;
 
 class VLPatch {
 public:
+    // The source this class's reports name.
+    static constexpr const char* kSource = "orrinvale/VLpatch";
+
     // The element's animations: shown while off, switching, shown while on.
     static constexpr VLanimation kAnimationOff = VLanimation(148);
     static constexpr VLanimation kAnimationSwitch = VLanimation(149);

@@ -6,12 +6,6 @@
 #include "orrinvale/levelmap/VLSector.h"
 #include "zozorev/core/KXError.h"
 
-namespace {
-
-constexpr char kSource[] = "orrinvale/VLline";
-
-}  // namespace
-
 uint32_t VLPointArchery::InitializeFromMissionStream(KXFile& file) {
     VLRecordReader reader(file, kSource, "archery point");
     x = reader.Read<uint16_t>();

@@ -13,6 +13,9 @@ class VLSector;
 
 class VLPointArchery : public KXGeoPoint2D {
 public:
+    // The source this class's reports name.
+    static constexpr const char* kSource = "orrinvale/VLline";
+
     virtual ~VLPointArchery() = default;
 
     // Reads an 11-byte point of an archery zone record: u16 x, u16 y, the u16 id of the motion

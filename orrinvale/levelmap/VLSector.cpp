@@ -11,8 +11,6 @@
 
 namespace {
 
-constexpr char kSource[] = "orrinvale/VLsector";
-
 // A coordinate of the record, clamped to [0, bound] when asked.
 float Coordinate(int16_t value, bool clamp, int32_t bound) {
     int32_t v = value;
@@ -22,7 +20,7 @@ float Coordinate(int16_t value, bool clamp, int32_t bound) {
 
 // Each edge from the last vertex to the first, then along the polygon.
 template <typename Draw>
-void ForEachEdge(const VLSector& sector, Draw draw) {
+void ForEachEdgeSegment(const VLSector& sector, Draw draw) {
     const uint32_t count = sector.Size();
     if (count == 0) return;
     uint32_t previous = count - 1;
@@ -73,7 +71,7 @@ bool VLSector::Serialize(KXFile&) { return true; }
 
 void VLSector::Display(KXDrawManager* drawManager, uint32_t surface, const KXGeoBoundingBox2D& view, float zoom,
                        uint16_t colour) const {
-    ForEachEdge(*this, [&](const KXGeoSegment2D& edge) {
+    ForEachEdgeSegment(*this, [&](const KXGeoSegment2D& edge) {
         KXGeoPoint2D p, q;
         if (VLSegmentToScreen(edge, view, zoom, p, q)) drawManager->DrawLine(surface, p, q, colour);
     });
@@ -81,7 +79,7 @@ void VLSector::Display(KXDrawManager* drawManager, uint32_t surface, const KXGeo
 
 void VLSector::DisplayAntialiased(KXDrawManager* drawManager, uint32_t surface, const KXGeoBoundingBox2D& view,
                                   float zoom, uint16_t colour) const {
-    ForEachEdge(*this, [&](const KXGeoSegment2D& edge) {
+    ForEachEdgeSegment(*this, [&](const KXGeoSegment2D& edge) {
         KXGeoPoint2D p, q;
         if (!VLSegmentToScreen(edge, view, zoom, p, q)) return;
         if (zoom == 0.5f) {

@@ -44,6 +44,9 @@ extern uint16_t gswTotalNumberOfSectors;
 
 class VLSector : public KXGeoPolygon2DArray {
 public:
+    // The source this class's reports name.
+    static constexpr const char* kSource = "orrinvale/VLsector";
+
     // Kind 0, or the kind given; active, layer 0xFFFF, no vertex, unset box; a new id.
     VLSector();
     explicit VLSector(VLsectorType type);

@@ -10,12 +10,6 @@
 #include "zozorev/core/Toolbox.h"
 #include "zozorev/geometry/KXGeoRecord.h"
 
-namespace {
-
-constexpr char kSource[] = "orrinvale/VLsector";
-
-}  // namespace
-
 uint32_t VLSectorArchery::InitializeFromMissionStream(KXFile& file) {
     VLRecordReader reader(file, kSource, "archery zone");
     const uint16_t id = reader.Read<uint16_t>();

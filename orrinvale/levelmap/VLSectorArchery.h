@@ -14,6 +14,9 @@ struct VLposition;
 
 class VLSectorArchery : public VLSector {
 public:
+    // The source this class's reports name.
+    static constexpr const char* kSource = "orrinvale/VLsector";
+
     // Kind 0x800; no points, no shooting point, no archer.
     VLSectorArchery() : VLSector(VLsectorTypeArchery) {}
 

@@ -18,8 +18,6 @@
 
 namespace {
 
-constexpr char kSource[] = "orrinvale/VLsector";
-
 // The body a playable character carries, or null.
 VLElement* CarriedBody(VLElement* actor) {
     VLPCInterface* pc = AsPC(actor);

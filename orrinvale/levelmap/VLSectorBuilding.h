@@ -15,6 +15,9 @@ class VLFastFindGrid;
 
 class VLSectorBuilding : public VLSectorMotionArea {
 public:
+    // The source this class's reports name.
+    static constexpr const char* kSource = "orrinvale/VLsector";
+
     // Kind 0x2003 (building, walkable, motion); no occupant, capacity 0xFFFF.
     VLSectorBuilding()
         : VLSectorMotionArea(VLsectorTypeBuilding | VLsectorTypeWalkable | VLsectorTypeMotion) {}

@@ -6,6 +6,7 @@
 #include "orrinvale/humans/VLPCInterface.h"
 #include "orrinvale/levelmap/VLFastFindGrid.h"
 #include "orrinvale/levelmap/VLGateJump.h"
+#include "orrinvale/levelmap/VLLevelMapCommon.h"
 #include "orrinvale/levelmap/VLLineJump.h"
 #include "orrinvale/levelmap/VLRecordReader.h"
 #include "orrinvale/levelmap/VLSectorMotionArea.h"
@@ -14,16 +15,8 @@
 
 namespace {
 
-constexpr char kSource[] = "orrinvale/VLsector";
-
 // A drop from a line deeper than this may be restricted.
 constexpr float kRestrictedDrop = -40.0f;
-
-float SquareDistance(const KXGeoPoint2D& a, const KXGeoPoint2D& b) {
-    const float dx = b.x - a.x;
-    const float dy = b.y - a.y;
-    return dx * dx + dy * dy;
-}
 
 }  // namespace
 

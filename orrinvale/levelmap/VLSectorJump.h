@@ -13,6 +13,9 @@ class VLPCInterface;
 
 class VLSectorJump : public VLSector {
 public:
+    // The source this class's reports name.
+    static constexpr const char* kSource = "orrinvale/VLsector";
+
     // Kind 0x8040 (jump, layer geometry).
     VLSectorJump() : VLSector(VLsectorTypeJump | VLsectorTypeLayerGeometry) {}
 

@@ -14,8 +14,6 @@
 
 namespace {
 
-constexpr char kSource[] = "orrinvale/VLsector";
-
 // The animation of a climb: the lift kind's for running (10), for movement 143 on ladders, or
 // otherwise.
 struct Climb {

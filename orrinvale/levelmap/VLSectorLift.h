@@ -24,6 +24,9 @@ inline constexpr VLliftKind VLliftKindWall = 3;
 
 class VLSectorLift : public VLSectorMotionArea {
 public:
+    // The source this class's reports name.
+    static constexpr const char* kSource = "orrinvale/VLsector";
+
     // Kind 0x203 (lift, walkable, motion); empty, kind 0.
     VLSectorLift();
     // Deletes the associated sector of the level record, which the grid does not hold.

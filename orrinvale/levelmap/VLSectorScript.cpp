@@ -17,7 +17,6 @@
 
 namespace {
 
-constexpr char kSource[] = "orrinvale/VLsector";
 
 // How far the vertices of a zone move down after reading.
 constexpr float kVertexDrop = 0.000348367f;

@@ -28,6 +28,9 @@ class VLSectorScript : public VLSector,
                        public VMCoreCustom,
                        public VLScriptZoneInterface {
 public:
+    // The source this class's reports name.
+    static constexpr const char* kSource = "orrinvale/VLsector";
+
     // The zone value of a zone that no production sector has taken.
     static constexpr uint32_t kPlainZone = 14;
     // A playable character's production-zone value outside every production zone.

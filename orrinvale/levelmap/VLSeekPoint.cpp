@@ -13,8 +13,6 @@
 
 namespace {
 
-constexpr char kSource[] = "orrinvale/VLline";
-
 // A search record lies near a point within this distance in x and in y.
 constexpr float kNear = 10.0f;
 // Frames per point of interest, and the frames of a whole recovery.
@@ -34,7 +32,7 @@ constexpr uint16_t kRandomDirections[4][4] = {{0, 3, 7, 11}, {2, 5, 10, 14}, {2,
 // Reads the record's point, sector (resolved by `sector`), layer and direction.
 template <typename Resolve>
 uint32_t ReadRecord(KXFile& file, VLSeekPointDirection& record, const char* name, Resolve sector) {
-    VLRecordReader reader(file, kSource, name);
+    VLRecordReader reader(file, VLSeekPoint::kSource, name);
     const KXGeoPoint2D point = reader.ReadPoint();
     record.mPosition.mfX = point.x;
     record.mPosition.mfY = point.y;

@@ -31,6 +31,9 @@ struct VLSeekPointDirection {
 
 class VLSeekPoint {
 public:
+    // The source this class's reports name.
+    static constexpr const char* kSource = "orrinvale/VLline";
+
     // The most directions a saved point may carry.
     static constexpr uint32_t kMaxDirections = 16;
 

@@ -7,8 +7,6 @@
 
 namespace {
 
-constexpr char kSource[] = "VLFontManager";
-
 // The game's font files: registered when the table is read, and withdrawn (all but the two
 // Japanese ones) when the manager goes.
 constexpr const char* kRegistered[] = {"0051EU__.ttf", "1141EU__.ttf", "CloisterBlackEU.ttf", "MERLINN.TTF",

@@ -19,6 +19,9 @@ class KXFont;
 
 class VLFontManager {
 public:
+    // The source this class's reports name.
+    static constexpr const char* kSource = "VLFontManager";
+
     // One entry of the table.
     struct Fonts {
         std::string mstrNative;

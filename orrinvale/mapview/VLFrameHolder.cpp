@@ -7,13 +7,12 @@
 #include <cstring>
 
 #include "orrinvale/mapview/VLFrameDecoders.h"
+#include "orrinvale/mapview/VLMapViewCommon.h"
 #include "orrinvale/mapview/VLSpriteBankEngine.h"
 #include "zozorev/core/KXError.h"
 #include "zozorev/render/KXDrawManager.h"
 
 namespace {
-
-const char* const Source = "VLframeholder";
 
 uint32_t BytesLeft(const KXFile& file) { return file.GetSize() - file.GetPosition(); }
 

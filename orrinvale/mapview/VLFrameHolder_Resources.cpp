@@ -5,17 +5,12 @@
 #include "orrinvale/mapview/VLFrameDecoders.h"
 #include "orrinvale/mapview/VLFrameHolder.h"
 #include "orrinvale/mapview/VLFramePacking.h"
+#include "orrinvale/mapview/VLMapViewCommon.h"
 #include "zozorev/core/KXError.h"
 #include "zozorev/geometry/KXGeoVector2D.h"
 #include "zozorev/render/KXDrawManager.h"
 #include "zozorev/render/KXDrawViewport.h"
 #include "zozorev/render/KXResourceManager.h"
-
-namespace {
-
-const char* const Source = "VLframeholder";
-
-}  // namespace
 
 std::unique_ptr<uint16_t[]> VLFrameHolder::CreatePackedSpriteFromSurface(uint32_t surface, uint32_t& size,
                                                                          uint16_t& width, uint16_t& height,

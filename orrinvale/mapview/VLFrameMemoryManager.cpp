@@ -3,11 +3,10 @@
 #include <algorithm>
 #include <utility>
 
+#include "orrinvale/mapview/VLMapViewCommon.h"
 #include "zozorev/core/KXError.h"
 
 namespace {
-
-const char* const Source = "VLframeholder";
 
 uint16_t* Advance(uint16_t* address, uint32_t bytes) { return address + bytes / 2; }
 

@@ -15,8 +15,6 @@
 
 namespace {
 
-const char* const kSource = "VLgroundmark";
-
 // Draws alpha-keyed: the source's pixels of the key given (the shadow colour) shade the target.
 constexpr uint32_t kBlitSkipDefaultKey = 1;
 

@@ -24,6 +24,9 @@ class VLSprite;
 
 class VLGroundMark {
 public:
+    // The source this class's reports name.
+    static constexpr const char* kSource = "VLgroundmark";
+
     // One mark: the top-left corner of its picture on the map (the target point less half the
     // frame's size), its frame (0 to 5) and the floor layer whose masks hide it.
     struct VLGroundInfo {

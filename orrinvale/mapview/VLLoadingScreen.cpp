@@ -25,7 +25,6 @@ uint8_t* gpHeightField = nullptr;
 
 namespace {
 
-constexpr char kSource[] = "orrinvale/VLloadingscreen";
 constexpr uint32_t kScreen = 0;
 // The version text's box height, and its layout flags.
 constexpr float kVersionBoxHeight = 100.0f;

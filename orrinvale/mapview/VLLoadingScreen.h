@@ -20,6 +20,9 @@ class VLMission;
 
 class VLLoadingScreen {
 public:
+    // The source this class's reports name.
+    static constexpr const char* kSource = "orrinvale/VLloadingscreen";
+
     static constexpr uint32_t kNoSurface = 0xFFFFFFFF;
 
     VLLoadingScreen() = default;

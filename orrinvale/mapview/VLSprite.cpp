@@ -14,8 +14,6 @@
 
 namespace {
 
-const char* const kSource = "VLsprite";
-
 // The characters' blip: the profile a hidden character is drawn with.
 const char* const kBlipScript = "blip00";
 const char* const kBlipProfile = "Blip 00";

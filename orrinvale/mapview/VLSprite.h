@@ -48,6 +48,9 @@ struct VLSpriteScript;
 
 class VLSprite : public VLSpriteInterface {
 public:
+    // The source this class's reports name.
+    static constexpr const char* kSource = "VLsprite";
+
     // The animation number that stands for none.
     static constexpr VLanimation NoAnimation = VLanimation(283);
     // The action-done point of a row that never reaches it: a one-frame row shown for one or two

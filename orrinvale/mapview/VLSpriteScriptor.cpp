@@ -13,7 +13,6 @@
 
 namespace {
 
-const char* const kSource = "VLSpriteScriptor";
 const char* const kRecord = "sprite script";
 
 // Level animations: the kind whose scripts lie in the animations folder.
@@ -35,7 +34,7 @@ const char* AmbianceFolder(uint32_t ambiance) {
 }
 
 [[noreturn]] void Fatal(int32_t line, const char* format, const char* a, const char* b = "", const char* c = "") {
-    KXError(true, kSource, line, format, a, b, c);
+    KXError(true, VLSpriteScriptor::kSource, line, format, a, b, c);
     std::abort();  // a fatal report does not return
 }
 

@@ -66,6 +66,9 @@ struct VLSpriteInfo {
 
 class VLSpriteScriptor {
 public:
+    // The source this class's reports name.
+    static constexpr const char* kSource = "VLSpriteScriptor";
+
     // Animations are numbered 0 to 282; 283 stands for none.
     static constexpr uint16_t kAnimationCount = 283;
     static constexpr uint16_t kNoRow = 0xFFFF;

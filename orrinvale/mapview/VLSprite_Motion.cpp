@@ -17,8 +17,6 @@
 
 namespace {
 
-const char* const kSource = "VLsprite";
-
 constexpr uint32_t kBoundToCycle = 5;
 // While turning, a frame's distance shrinks to this share, never below the least step.
 constexpr float kTurningShare = 0.6f;

@@ -13,8 +13,6 @@
 
 namespace {
 
-const char* const kSource = "VLsprite";
-
 // The modes by number.
 constexpr VLframeProgression kLoopEnding = VLframeProgression(0);
 constexpr VLframeProgression kLoop = VLframeProgression(1);

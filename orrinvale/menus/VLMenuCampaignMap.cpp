@@ -17,8 +17,6 @@
 
 namespace {
 
-constexpr const char* kSource = "VLMenuCampaignMap.cpp";
-
 // The places of the map: button, blazon marker and flag (0: none), each with its top-left corner.
 struct Place {
     uint32_t location;

@@ -30,6 +30,9 @@ class VLMission;
 
 class VLMenuCampaignMap : public VLMenuWindow {
 public:
+    // The source this class's reports name.
+    static constexpr const char* kSource = "VLMenuCampaignMap.cpp";
+
     static constexpr int32_t kBackground = 123;
     static constexpr int32_t kOKResource = 124;
     // Location numbers 0 to 9, and campaign phases 0 to 9 with an arrow each.

@@ -14,7 +14,6 @@
 
 namespace {
 
-constexpr const char* kSource = "VLMenuDialogue.cpp";
 constexpr const char* kFont = "PopupScroll";
 
 bool IsSoundOn() {

@@ -29,6 +29,9 @@ class VLSoundInterface;
 
 class VLMenuDialogue : public VLMenuWindowFocus {
 public:
+    // The source this class's reports name.
+    static constexpr const char* kSource = "VLMenuDialogue.cpp";
+
     static constexpr int32_t kBackground = 147;
     static constexpr int32_t kSkipResource = 145;
     static constexpr int32_t kStopResource = 146;

@@ -2,6 +2,7 @@
 
 #include "orrinvale/campaign/VLPlayerProfileManager.h"
 #include "orrinvale/menus/VLMenuScreen.h"
+#include "orrinvale/menus/VLMenusCommon.h"
 #include "zozorev/core/KXError.h"
 #include "zozorev/core/KXFloatToInt.h"
 #include "zozorev/core/Toolbox.h"
@@ -9,8 +10,7 @@
 namespace {
 
 constexpr uint32_t kTitle = 28, kResolutionHeading = 42, kOptionsHeading = 46;
-constexpr uint32_t kOKText = 15, kCancelText = 16, kFirstResolutionText = 43, kFirstOptionText = 47;
-constexpr int32_t kTextButton = 190, kOptionButton = 191;
+constexpr uint32_t kFirstResolutionText = 43, kFirstOptionText = 47;
 
 }  // namespace
 

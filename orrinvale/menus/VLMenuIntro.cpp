@@ -14,6 +14,7 @@
 #include "orrinvale/menus/VLMenuScreen.h"
 #include "orrinvale/menus/VLMenuSelectPlayer.h"
 #include "orrinvale/menus/VLMenuYesNo.h"
+#include "orrinvale/menus/VLMenusCommon.h"
 #include "orrinvale/sound/VLSoundInterface.h"
 #include "zozorev/core/KXClock.h"
 #include "zozorev/core/KXFloatToInt.h"
@@ -27,20 +28,11 @@
 
 namespace {
 
-constexpr uint32_t kStartText = 0, kLoadText = 10, kSelectPlayerText = 1, kMoviesText = 2, kCreditsText = 3, kExitText = 4,
-                   kOptionsText = 12, kExitQuestion = 263;
+constexpr uint32_t kStartText = 0, kSelectPlayerText = 1, kMoviesText = 2, kCreditsText = 3, kExitText = 4, kOptionsText = 12,
+                   kExitQuestion = 263;
 constexpr uint32_t kMoneyText = 63, kScoreText = 64, kSparedText = 65, kProgressionText = 66, kDifficultyText = 67,
                    kPlayTimeText = 258;
-constexpr int32_t kTextButton = 190;
 constexpr uint16_t kKeyEscape = 27;
-
-// The active profile's resolution; (0, 0) without a profile.
-KXGeoPoint2D ActiveResolution() {
-    const VLPlayerProfile* profile = VLPlayerProfileManager::mInstance.GetActiveProfile();
-    return profile != nullptr ? profile->mGraphicConfig.mpointResolution : KXGeoPoint2D(0, 0);
-}
-
-uint16_t Whole16(float value) { return static_cast<uint16_t>(KXFloatToInt<int32_t>(value)); }
 
 // The question after a damaged profiles file was put aside; the kept file's name is an argument of
 // the sentence, each of its bytes a character.

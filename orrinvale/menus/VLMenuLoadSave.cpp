@@ -6,15 +6,15 @@
 #include "orrinvale/campaign/VLSaveGame.h"
 #include "orrinvale/menus/VLMenuScreen.h"
 #include "orrinvale/menus/VLMenuYesNo.h"
+#include "orrinvale/menus/VLMenusCommon.h"
 #include "zozorev/core/Toolbox.h"
 #include "zozorev/render/KXDrawManager.h"
 #include "zozorev/render/KXPictureSixteen.h"
 
 namespace {
 
-constexpr uint32_t kLoadText = 10, kSaveText = 11, kDeleteText = 8, kCancelText = 16;
+constexpr uint32_t kSaveText = 11;
 constexpr uint32_t kDeleteQuestion = 32, kOverwriteQuestion = 33;
-constexpr int32_t kTextButton = 190;
 
 // Empty, or spaces only.
 bool IsBlank(const std::wstring& text) { return text.find_first_not_of(L' ') == std::wstring::npos; }

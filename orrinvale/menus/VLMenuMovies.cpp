@@ -3,6 +3,7 @@
 #include "orrinvale/campaign/VLPlayerProfileManager.h"
 #include "orrinvale/game/VLGlobalOptionsInterface.h"
 #include "orrinvale/menus/VLMenuScreen.h"
+#include "orrinvale/menus/VLMenusCommon.h"
 #include "zozorev/core/KXFloatToInt.h"
 #include "zozorev/core/Toolbox.h"
 #include "zozorev/input/KXThreadedInput.h"
@@ -10,11 +11,8 @@
 
 namespace {
 
-constexpr uint32_t kTitleText = 2, kOKText = 15;
-constexpr int32_t kTextButton = 190;
+constexpr uint32_t kMoviesTitle = 2;
 constexpr uint16_t kMovieWidth = 640, kMovieHeight = 480, kDepth = 16;
-
-uint16_t Whole16(float value) { return static_cast<uint16_t>(KXFloatToInt<int32_t>(value)); }
 
 }  // namespace
 
@@ -45,7 +43,7 @@ bool VLMenuMovies::Create() {
     AddWidget(&mOutro);
     AlignOnFirstWidget({&mIntro, &mOutro}, 30);
 
-    AddLabel(mTitle, Toolbox::GetMenuText(kTitleText), KXGeoBoundingBox2D(0, 0, 500, 480), title);
+    AddLabel(mTitle, Toolbox::GetMenuText(kMoviesTitle), KXGeoBoundingBox2D(0, 0, 500, 480), title);
 
     const VLPlayerProfile* profile = VLPlayerProfileManager::mInstance.GetActiveProfile();
     if (profile == nullptr || profile->GetProgression() <= kOutroProgression) ExcludeWidget(&mOutro);

@@ -9,6 +9,7 @@
 #include "orrinvale/menus/VLMenuScreen.h"
 #include "orrinvale/menus/VLMenuShortcuts.h"
 #include "orrinvale/menus/VLMenuSounds.h"
+#include "orrinvale/menus/VLMenusCommon.h"
 #include "orrinvale/sound/VLSoundInterface.h"
 #include "zozorev/core/KXFloatToInt.h"
 #include "zozorev/core/KXHardware.h"
@@ -18,17 +19,8 @@
 
 namespace {
 
-constexpr uint32_t kTitle = 27, kGraphicsText = 18, kSoundsText = 19, kShortcutsText = 20, kBackText = 17;
+constexpr uint32_t kOptionsTitle = 27, kGraphicsText = 18, kSoundsText = 19, kShortcutsText = 20, kBackText = 17;
 constexpr uint32_t kProcessorText = 38, kMemoryText = 39, kMemoryUnitText = 40, kSpeedUnitText = 41;
-constexpr int32_t kTextButton = 190;
-
-// The active profile's resolution; (0, 0) without a profile.
-KXGeoPoint2D ActiveResolution() {
-    const VLPlayerProfile* profile = VLPlayerProfileManager::mInstance.GetActiveProfile();
-    return profile != nullptr ? profile->mGraphicConfig.mpointResolution : KXGeoPoint2D(0, 0);
-}
-
-uint16_t Whole16(float value) { return static_cast<uint16_t>(KXFloatToInt<int32_t>(value)); }
 
 }  // namespace
 
@@ -62,7 +54,7 @@ bool VLMenuOptions::Create() {
     mFocusManager.AddShortcut(&mBack, VLFocusManager::kKeyEscape);
     AlignBottomRight(column, 2);
 
-    AddLabel(mTitle, Toolbox::GetMenuText(kTitle), KXGeoBoundingBox2D(0, 0, 500, 480), title);
+    AddLabel(mTitle, Toolbox::GetMenuText(kOptionsTitle), KXGeoBoundingBox2D(0, 0, 500, 480), title);
     AddLabel(mHardware, GetHardwareDescription(), KXGeoBoundingBox2D(0, 100, 500, 480), text);
     return true;
 }

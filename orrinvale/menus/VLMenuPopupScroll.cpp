@@ -10,8 +10,6 @@
 
 namespace {
 
-constexpr const char* kSource = "VLMenuPopupScroll.cpp";
-
 KXFont* FontOf(VLMenuScreen* screen, const std::string& font) {
     return screen->GetFont(font.empty() ? VLMenuPopupScroll::kDefaultFont : font);
 }

@@ -34,6 +34,9 @@ class VLSequenceElement;
 
 class VLMenuPopupScroll : public VLMenuWindowFocus {
 public:
+    // The source this class's reports name.
+    static constexpr const char* kSource = "VLMenuPopupScroll.cpp";
+
     static constexpr int32_t kBackground = 147;
     static constexpr int32_t kOKResource = 145;
     static constexpr uint32_t kOKTooltip = 332;

@@ -7,12 +7,12 @@
 #include "orrinvale/menus/VLMenuNewPlayer.h"
 #include "orrinvale/menus/VLMenuScreen.h"
 #include "orrinvale/menus/VLMenuYesNo.h"
+#include "orrinvale/menus/VLMenusCommon.h"
 #include "zozorev/core/Toolbox.h"
 
 namespace {
 
-constexpr uint32_t kSelectText = 5, kNewText = 6, kRenameText = 7, kDeleteText = 8, kDeleteQuestion = 254;
-constexpr int32_t kTextButton = 190;
+constexpr uint32_t kSelectText = 5, kNewText = 6, kRenameText = 7, kDeletePlayerQuestion = 254;
 const wchar_t* const kEmptiedName = L"Orrin";
 
 }  // namespace
@@ -188,7 +188,7 @@ bool VLMenuSelectPlayer::OnTextChanged(KXUIMsg, KXWidget* widget, void*) {
 bool VLMenuSelectPlayer::OnDelete(KXUIMsg, KXWidget*, void*) {
     const uint32_t index = GetSelectedProfileIndex();
     if (index == kNoRow) return false;
-    if (VLMenuYesNo::AskForConfirmation(mpMenuScreen, Toolbox::GetMenuText(kDeleteQuestion))) {
+    if (VLMenuYesNo::AskForConfirmation(mpMenuScreen, Toolbox::GetMenuText(kDeletePlayerQuestion))) {
         mpManager->DeleteProfile(index);
         if (mpManager->GetProfileCount() > 0) mpManager->SetActiveProfile(0u);
         InitializeProfiles();

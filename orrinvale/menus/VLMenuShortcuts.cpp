@@ -4,12 +4,12 @@
 #include "orrinvale/engine/VLGameInputTranslator.h"
 #include "orrinvale/game/VLGameInterface.h"
 #include "orrinvale/menus/VLMenuScreen.h"
+#include "orrinvale/menus/VLMenusCommon.h"
 #include "zozorev/core/Toolbox.h"
 
 namespace {
 
-constexpr uint32_t kOKText = 15, kPreset1Text = 21, kPreset2Text = 22, kUserDefinedText = 23, kCancelText = 16;
-constexpr int32_t kTextButton = 190;
+constexpr uint32_t kPreset1Text = 21, kPreset2Text = 22, kUserDefinedText = 23;
 
 // The active profile's keys; no key bound without a profile (no preset file is read).
 VLKeyConfig ActiveKeys() {

@@ -5,16 +5,16 @@
 
 #include "orrinvale/campaign/VLPlayerProfileManager.h"
 #include "orrinvale/menus/VLMenuScreen.h"
+#include "orrinvale/menus/VLMenusCommon.h"
 #include "orrinvale/sound/VLSoundInterface.h"
 #include "zozorev/core/Toolbox.h"
 #include "zozorev/render/KXResourceManager.h"
 
 namespace {
 
-constexpr uint32_t kTitle = 29, kOKText = 15, kCancelText = 16;
+constexpr uint32_t kSoundsTitle = 29;
 constexpr uint32_t kPlainText = 51, kEAXText = 52, k3DText = 53, kModeOffText = 54, kModeOnText = 55;
 constexpr uint32_t kFirstSliderText = 56;
-constexpr int32_t kTextButton = 190, kOptionButton = 191;
 constexpr float kSliderTop = 290, kLabelTop = 270, kSliderPitch = 40;
 
 }  // namespace
@@ -43,7 +43,7 @@ bool VLMenuSounds::Create() {
     KXFont* title = GetFont("MissionTitle");
     const VLSoundInterface* sound = VLSoundInterface::mpInstance;
 
-    AddLabel(mTitle, Toolbox::GetMenuText(kTitle), KXGeoBoundingBox2D(0, 0, 460, 480), title);
+    AddLabel(mTitle, Toolbox::GetMenuText(kSoundsTitle), KXGeoBoundingBox2D(0, 0, 460, 480), title);
 
     mOK.Create(mpMenuScreen, Toolbox::GetMenuText(kOKText), kTextButton);
     mCancel.Create(mpMenuScreen, Toolbox::GetMenuText(kCancelText), kTextButton);

@@ -25,6 +25,9 @@ class VLEngine;
 
 class VLMinimap : public KXFrameWnd, public VLMinimapInterface {
 public:
+    // The source this class's reports name.
+    static constexpr const char* kSource = "VLMinimap.cpp";
+
     // An element waiting to be revealed, and whether its dot shows yet.
     struct HighlightedElement {
         VLElement* mpElement = nullptr;

@@ -12,12 +12,11 @@
 
 namespace {
 
-const char* const kSource = "VLMinimap.cpp";
 // The first save-game version with the centring fields.
 constexpr uint32_t kCentringVersion = 24;
 
 bool Fail(KXFile& file) {
-    KXError(false, kSource, __LINE__, "Serialize failed reason is %s", file.TranslateLastError());
+    KXError(false, VLMinimap::kSource, __LINE__, "Serialize failed reason is %s", file.TranslateLastError());
     return false;
 }
 

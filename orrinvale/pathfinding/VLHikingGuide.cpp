@@ -17,12 +17,10 @@
 
 namespace {
 
-constexpr char kSource[] = "orrinvale/VLhikingguide";
-
 // The fewest bytes `count` records of `size` bytes take, against what the chunk holds.
 void CheckCount(KXFile& file, uint32_t count, uint32_t size, const char* what) {
     if (static_cast<uint64_t>(count) * size > Toolbox::ChunkBytesLeft(file))
-        KXError(true, kSource, __LINE__, "Structural error in VLD, %u %s cannot fit in the patrol path chunk",
+        KXError(true, VLHikingGuide::kSource, __LINE__, "Structural error in VLD, %u %s cannot fit in the patrol path chunk",
                 static_cast<unsigned>(count), what);
 }
 

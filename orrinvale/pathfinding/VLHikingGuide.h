@@ -14,6 +14,9 @@ class VLWaypoint;
 
 class VLHikingGuide {
 public:
+    // The source this class's reports name.
+    static constexpr const char* kSource = "orrinvale/VLhikingguide";
+
     using Path = KXArrayAutoDelete<VLWaypoint*>;
 
     // The chunk's version, and the most waypoints a path may hold (its walkers count them in u8).

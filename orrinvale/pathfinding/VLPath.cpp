@@ -7,6 +7,7 @@
 #include "orrinvale/levelmap/VLLevelMapEngine.h"
 #include "orrinvale/mapview/VLSpriteInterface.h"
 #include "orrinvale/pathfinding/VLHikingGuide.h"
+#include "orrinvale/pathfinding/VLPathfindingCommon.h"
 #include "orrinvale/pathfinding/VLWaypoint.h"
 #include "zozorev/core/KXError.h"
 #include "zozorev/core/KXFile.h"
@@ -14,10 +15,6 @@
 #include "zozorev/geometry/KXGeoVector2D.h"
 
 namespace {
-
-constexpr char kSource[] = "orrinvale/VLpath";
-// The element code of a rider.
-constexpr uint32_t kRiderCode = 0x103;
 
 // The guide's path of an index; null for 0xFFFF, an index it lacks or no guide.
 VLPath::Waypoints* GuidePath(uint16_t index) {

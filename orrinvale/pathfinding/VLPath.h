@@ -29,6 +29,9 @@ inline constexpr VLdirectionFlag VLdirectionBackward = 2;
 
 class VLPath {
 public:
+    // The source this class's reports name.
+    static constexpr const char* kSource = "orrinvale/VLpath";
+
     using Waypoints = KXArrayAutoDelete<VLWaypoint*>;
 
     // The spacing a pair of followers adds behind the leader, the side offset and the most

@@ -40,6 +40,12 @@ struct VLpathCommand;
 
 class VLPathFinder : public VLPathFinderInterface {
 public:
+    // The source this class's reports name.
+    static constexpr const char* kSource = "VLpathfinder";
+
+    // The source named by the reports on the path graph and its areas' states read from a level.
+    static constexpr const char* kGraphSource = "orrinvale/VLpathfinder";
+
     // Frees what the statics still hold, takes the grid singleton and makes the two motion-layer
     // arrays, empty.
     VLPathFinder();

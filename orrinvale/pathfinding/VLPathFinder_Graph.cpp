@@ -12,8 +12,6 @@
 
 namespace {
 
-constexpr char kSource[] = "orrinvale/VLpathfinder";
-
 // The fewest bytes each entry of a counted table takes in the file: a half-diagonal, an obstacle
 // (its node count), a node (mask count, corner, two edges, condition, link count), a link (two
 // node places, cost, condition, configuration count), a configuration (its passage byte), and the
@@ -30,7 +28,7 @@ constexpr uint32_t kIndexBytes = 2;
 // its table.
 class GraphReader {
 public:
-    explicit GraphReader(KXFile& file) : mFile(file), mReader(file, kSource, "path graph") {}
+    explicit GraphReader(KXFile& file) : mFile(file), mReader(file, VLPathFinder::kGraphSource, "path graph") {}
 
     template <typename T>
     T Read() {
@@ -41,7 +39,7 @@ public:
         const uint16_t count = mReader.Read<uint16_t>();
         const uint32_t left = Toolbox::ChunkBytesLeft(mFile);
         if (static_cast<uint64_t>(count) * bytes > left)
-            KXError(true, kSource, __LINE__, "The path graph counts %u %s, more than the %u bytes left hold",
+            KXError(true, VLPathFinder::kGraphSource, __LINE__, "The path graph counts %u %s, more than the %u bytes left hold",
                     static_cast<unsigned>(count), what, static_cast<unsigned>(left));
         return count;
     }
@@ -49,7 +47,7 @@ public:
     // A count that must equal the motion reader's.
     void Expect(uint16_t count, int32_t expected, const char* what) const {
         if (count != expected)
-            KXError(true, kSource, __LINE__, "The path graph has %u %s where the motion chunk has %d",
+            KXError(true, VLPathFinder::kGraphSource, __LINE__, "The path graph has %u %s where the motion chunk has %d",
                     static_cast<unsigned>(count), what, static_cast<int>(expected));
     }
     KXGeoVector2D ReadVector() {
@@ -106,7 +104,7 @@ struct PendingIndices {
 
 void VLPathFinder::InitializeGraphFromProtoStream(KXFile& file) {
     if (mListPathGraphLayers.GetSize() > 0 || mListHalfDiagonals.GetSize() > 0)
-        KXError(true, kSource, __LINE__, "The path graph is read a second time");
+        KXError(true, kGraphSource, __LINE__, "The path graph is read a second time");
     GraphReader reader(file);
     const VLmotionLayers& moveLayers = GetMoveLayers();
 
@@ -148,7 +146,7 @@ void VLPathFinder::InitializeGraphFromProtoStream(KXFile& file) {
                     const uint16_t masks = reader.Count(kByteBytes, "docking masks");
                     // The search reads the mask of every size.
                     if (masks != halfDiagonals)
-                        KXError(true, kSource, __LINE__, "The path graph gives a node %u docking masks for %u sizes",
+                        KXError(true, kGraphSource, __LINE__, "The path graph gives a node %u docking masks for %u sizes",
                                 static_cast<unsigned>(masks), static_cast<unsigned>(halfDiagonals));
                     for (uint16_t m = 0; m < masks; ++m) node.marrayDockingMasks.InsertLast(reader.Read<uint8_t>());
                     node.mpointPosition = reader.ReadVector();
@@ -171,7 +169,7 @@ void VLPathFinder::InitializeGraphFromProtoStream(KXFile& file) {
         const NodePlace source = ReadNodePlace(reader, mListPathGraphLayers);
         // A search stays in one area, whose nodes alone it prepares.
         if (destination.musLayer != source.musLayer || destination.musArea != source.musArea)
-            KXError(true, kSource, __LINE__, "The path graph leads link %u out of its source's area",
+            KXError(true, kGraphSource, __LINE__, "The path graph leads link %u out of its source's area",
                     static_cast<unsigned>(k));
         link.mpDestination = destination.mpNode;
         link.mpSource = source.mpNode;
@@ -179,12 +177,12 @@ void VLPathFinder::InitializeGraphFromProtoStream(KXFile& file) {
         // Costs add up along a route, which must only grow: the search and the route built from
         // its parent links end.
         if (!(link.mfCost >= 0.0f && link.mfCost <= FLT_MAX))
-            KXError(true, kSource, __LINE__, "The path graph gives link %u the cost %f", static_cast<unsigned>(k),
+            KXError(true, kGraphSource, __LINE__, "The path graph gives link %u the cost %f", static_cast<unsigned>(k),
                     static_cast<double>(link.mfCost));
         link.mulStateCondition = reader.Read<uint32_t>();
         const uint16_t configurations = reader.Count(kIndexBytes, "configurations of a link");
         if (configurations != halfDiagonals)
-            KXError(true, kSource, __LINE__, "The path graph gives a link %u configurations for %u sizes",
+            KXError(true, kGraphSource, __LINE__, "The path graph gives a link %u configurations for %u sizes",
                     static_cast<unsigned>(configurations), static_cast<unsigned>(halfDiagonals));
         linkConfigurations.Read(reader, &link, configurations);
     }
@@ -202,7 +200,7 @@ void VLPathFinder::InitializeGraphFromProtoStream(KXFile& file) {
             for (uint16_t i = 0; i < count; ++i) places->InsertLast(reader.Read<uint8_t>());
         }
         if (configuration.mlistSourcePlaces.GetSize() != configuration.mlistDestinationPlaces.GetSize())
-            KXError(true, kSource, __LINE__, "The path graph pairs %d source places with %d destination places",
+            KXError(true, kGraphSource, __LINE__, "The path graph pairs %d source places with %d destination places",
                     static_cast<int>(configuration.mlistSourcePlaces.GetSize()),
                     static_cast<int>(configuration.mlistDestinationPlaces.GetSize()));
     }
@@ -218,7 +216,7 @@ void VLPathFinder::InitializeGraphFromProtoStream(KXFile& file) {
     nodeLinks.ForEach(reader, mulLinkCount, "link", [](VLpathGraphNode* node, uint16_t index) {
         // A route is built back from each link to the node that holds it.
         if (pAllLinks[index].mpSource != node)
-            KXError(true, kSource, __LINE__, "The path graph lists link %u at a node that is not its source",
+            KXError(true, kGraphSource, __LINE__, "The path graph lists link %u at a node that is not its source",
                     static_cast<unsigned>(index));
         node->mlistActiveLinks.InsertLast(&pAllLinks[index]);
     });
@@ -245,7 +243,7 @@ void VLPathFinder::InitializeGraphFromProtoStream(KXFile& file) {
 uint16_t VLPathFinder::ConvertSector(uint16_t sector) {
     for (int32_t i = 0; i < mListSectorConversion.GetSize(); ++i)
         if (mListSectorConversion[i].musSector == sector) return mListSectorConversion[i].musArea;
-    KXError(false, kSource, __LINE__, "ConvertSector failed (sector %d)", static_cast<int>(sector));
+    KXError(false, kGraphSource, __LINE__, "ConvertSector failed (sector %d)", static_cast<int>(sector));
     return 0;
 }
 

@@ -9,6 +9,7 @@
 #include "orrinvale/levelmap/VLFastFindGrid.h"
 #include "orrinvale/levelmap/VLSweep.h"
 #include "orrinvale/pathfinding/VLPathFinder.h"
+#include "orrinvale/pathfinding/VLPathfindingCommon.h"
 #include "zozorev/core/KXFloatToInt.h"
 
 namespace {
@@ -56,8 +57,6 @@ bool ColumnsInBand(const KXGeoSegment2D& segment, float y0, float y1, int32_t& f
     last = KXFloatToInt<int32_t>(std::floor(x1 / 64.0f)) + 1;
     return true;
 }
-
-constexpr uint8_t kPlaces[] = {1, 2, 4, 8};
 
 }  // namespace
 

@@ -24,8 +24,6 @@
 
 namespace {
 
-const char* const kSource = "VLpathfinder";
-
 // The status byte.
 constexpr uint8_t kOff = 0;
 constexpr uint8_t kIdle = 1;

@@ -15,8 +15,6 @@
 
 namespace {
 
-const char* const kSource = "VLpathfinder";
-
 // Leg colours: always open, switched by the area's state; the docking ticks.
 constexpr uint16_t kOpenLeg = 0x4BBA;
 constexpr uint16_t kSwitchedLeg = 0xFA00;
@@ -43,7 +41,7 @@ bool SerializeRequest(VLSaveFields& fields, VLpathRequest& request) {
     }
     VLSequenceManager* manager = VLSequenceManager::mpInstance;
     if (manager == nullptr) {
-        KXError(false, kSource, __LINE__, "Serialize failed reason is %s", "no running sequence manager");
+        KXError(false, VLPathFinder::kSource, __LINE__, "Serialize failed reason is %s", "no running sequence manager");
         return false;
     }
     return manager->SerializeSequenceElementPointer(file, &request.mpSequenceElement);

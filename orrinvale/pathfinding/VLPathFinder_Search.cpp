@@ -5,11 +5,10 @@
 
 #include "orrinvale/pathfinding/VLOpenList.h"
 #include "orrinvale/pathfinding/VLPathFinder.h"
+#include "orrinvale/pathfinding/VLPathfindingCommon.h"
 #include "orrinvale/pathfinding/VLpathRequest.h"
 
 namespace {
-
-constexpr uint8_t kPlaces[] = {1, 2, 4, 8};
 
 // Masks of a node the search may enter but neither ends at nor leaves.
 bool IsPassOnly(uint8_t mask) { return mask == 5 || mask == 10; }

@@ -7,7 +7,6 @@
 
 namespace {
 
-constexpr char kSource[] = "orrinvale/VLpathfinder";
 constexpr uint32_t kDefaultState = 0x55555555;
 
 bool Holds(uint32_t state, uint32_t condition) { return (state & condition) == condition; }
@@ -52,7 +51,7 @@ bool HasArea(uint16_t layer, uint16_t area) {
         motion != nullptr && VLPathFinder::mlpListAlternativeMoveLayers != nullptr && layer < motion->GetSize() &&
         area < (*motion)[layer]->GetSize())
         return true;
-    KXError(false, kSource, __LINE__, "SetStateArea: no area %u on layer %u", static_cast<unsigned>(area),
+    KXError(false, VLPathFinder::kGraphSource, __LINE__, "SetStateArea: no area %u on layer %u", static_cast<unsigned>(area),
             static_cast<unsigned>(layer));
     return false;
 }
@@ -132,7 +131,7 @@ bool VLPathFinder::SetStateArea(uint16_t layer, uint16_t area, uint16_t switchIn
         // switch.
         const uint32_t field = (state / bit) & 3u;
         if (field == 0 || field == 3) {
-            KXError(false, kSource, __LINE__, "SetStateArea: switch %u of area %u on layer %u is %u%u, not a state",
+            KXError(false, kGraphSource, __LINE__, "SetStateArea: switch %u of area %u on layer %u is %u%u, not a state",
                     static_cast<unsigned>(switchIndex), static_cast<unsigned>(area), static_cast<unsigned>(layer),
                     static_cast<unsigned>(field >> 1), static_cast<unsigned>(field & 1));
             return false;

@@ -9,6 +9,7 @@
 #include "orrinvale/levelmap/VLReachabilityInterface.h"
 #include "orrinvale/levelmap/VLSectorMaterial.h"
 #include "orrinvale/mapview/VLSpriteInterface.h"
+#include "orrinvale/pathfinding/VLPathfindingCommon.h"
 #include "orrinvale/pathfinding/VLSightObstacle.h"
 #include "zozorev/core/KXError.h"
 #include "zozorev/core/KXListUnique.h"
@@ -16,12 +17,8 @@
 
 namespace {
 
-const char* const kSource = "VLpositioninterface";
-
 // A remaining y distance on the map times this is the distance on the ground (1 / sin 35 degrees).
 constexpr float kGroundDistanceScale = 1.7434468f;
-// The element code of a rider, whose radius the goal test does not add.
-constexpr uint32_t kRiderCode = 0x103;
 // While steering after failed steps, a goal this close (on the larger axis) is reached.
 constexpr float kBlockedGoalReach = 10.0f;
 

@@ -67,6 +67,9 @@ inline bool operator!=(const VLposition& a, const VLposition& b) { return !(a ==
 
 class VLPositionInterface {
 public:
+    // The source this class's reports name.
+    static constexpr const char* kSource = "VLpositioninterface";
+
     // Bits of mulPositionValidity: which forms are up to date.
     static constexpr uint32_t Valid3D = 1;
     static constexpr uint32_t ValidMap = 2;

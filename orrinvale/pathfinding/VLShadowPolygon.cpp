@@ -14,7 +14,6 @@
 
 namespace {
 
-constexpr char kSource[] = "vlshadowpolygon";
 constexpr uint32_t kAmbianceFog = 2;
 constexpr uint32_t kAmbianceNight = 4;
 // The cone gets floor(2 x half-angle / (90 / radius)) inner rays.

@@ -49,6 +49,9 @@ struct VLviewParameters;
 
 class VLShadowPolygon {
 public:
+    // The source this class's reports name.
+    static constexpr const char* kSource = "vlshadowpolygon";
+
     // The view volume is a sphere of the view radius flattened to this fraction in height.
     static constexpr float kHeightFlattening = 0.35f;
     // 1 / 0.35².

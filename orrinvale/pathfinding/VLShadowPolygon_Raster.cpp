@@ -7,6 +7,7 @@
 
 #include "orrinvale/levelmap/VLFastFindGrid.h"
 #include "orrinvale/levelmap/VLSectorPlane.h"
+#include "orrinvale/pathfinding/VLPathfindingCommon.h"
 #include "orrinvale/pathfinding/VLShadowPolygon.h"
 #include "orrinvale/pathfinding/VLSightObstacle.h"
 #include "zozorev/core/KXFloatToInt.h"
@@ -15,8 +16,6 @@
 #include "zozorev/render/KXDrawManager.h"
 
 namespace {
-
-int32_t Truncate(float value) { return KXFloatToInt<int32_t>(value); }
 
 // 32-bit fixed point arithmetic that wraps instead of overflowing.
 int32_t Wrap(int64_t value) { return static_cast<int32_t>(static_cast<uint32_t>(static_cast<uint64_t>(value))); }

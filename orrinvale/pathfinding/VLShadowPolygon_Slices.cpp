@@ -4,16 +4,13 @@
 #include <memory>
 
 #include "orrinvale/levelmap/VLFastFindGrid.h"
+#include "orrinvale/pathfinding/VLPathfindingCommon.h"
 #include "orrinvale/pathfinding/VLShadowPolygon.h"
 #include "orrinvale/pathfinding/VLSightObstacle.h"
 #include "zozorev/core/KXFloatToInt.h"
 #include "zozorev/core/KXListUnique.h"
 
 namespace {
-
-uint16_t LayerOf(const VLShadowPolygon::VLprojectionArea* area) {
-    return area->mpObstacle != nullptr ? area->mpObstacle->musLayer : 0;
-}
 
 KXGeoBoundingBox2D BoxOf(const KXGeoPolygon2DList& polygon) {
     KXGeoBoundingBox2D box;

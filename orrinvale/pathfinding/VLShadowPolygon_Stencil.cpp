@@ -5,21 +5,11 @@
 
 #include "orrinvale/levelmap/VLFastFindGrid.h"
 #include "orrinvale/levelmap/VLMask.h"
+#include "orrinvale/pathfinding/VLPathfindingCommon.h"
 #include "orrinvale/pathfinding/VLShadowPolygon.h"
 #include "orrinvale/pathfinding/VLSightObstacle.h"
 #include "zozorev/core/KXFloatToInt.h"
 #include "zozorev/core/KXListUnique.h"
-
-namespace {
-
-int32_t Truncate(float value) { return KXFloatToInt<int32_t>(value); }
-
-// The slice's layer: its floor's, 0 for the ground.
-uint16_t LayerOf(const VLShadowPolygon::VLprojectionArea* area) {
-    return area->mpObstacle != nullptr ? area->mpObstacle->musLayer : 0;
-}
-
-}  // namespace
 
 void VLShadowPolygon::ClearStencilBuffer(const KXGeoBoundingBox2D& box) {
     if (!mpStencil || mulStencilWidth == 0) return;

@@ -18,8 +18,6 @@
 
 namespace {
 
-constexpr char kSource[] = "orrinvale/VLsightobstacle";
-
 // A bottom height below 0.1 is the ground.
 constexpr float kGroundTolerance = 0.1f;
 

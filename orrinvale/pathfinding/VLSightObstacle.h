@@ -55,6 +55,9 @@ struct VLObstaclePoint {
 
 class VLSightObstacle {
 public:
+    // The source this class's reports name.
+    static constexpr const char* kSource = "orrinvale/VLsightobstacle";
+
     // Of kind 0x03, or of the kind given; a number; on the ground; no layer or motion area; active.
     VLSightObstacle();
     explicit VLSightObstacle(VLsightObstacleType type);

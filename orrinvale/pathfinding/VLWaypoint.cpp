@@ -6,12 +6,6 @@
 #include "zozorev/core/KXFile.h"
 #include "zozorev/core/Toolbox.h"
 
-namespace {
-
-constexpr char kSource[] = "orrinvale/VLpath";
-
-}  // namespace
-
 VLWaypoint::VLWaypoint() = default;
 
 uint32_t VLWaypoint::LoadDataFromFile(KXFile& file) {

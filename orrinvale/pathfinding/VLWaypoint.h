@@ -16,6 +16,9 @@ class VLSector;
 
 class VLWaypoint : public VMCoreCustom, public IWaypointScript {
 public:
+    // The source this class's reports name.
+    static constexpr const char* kSource = "orrinvale/VLpath";
+
     // The size of a record without its data.
     static constexpr uint32_t kRecordSize = 11;
 

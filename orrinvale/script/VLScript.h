@@ -50,6 +50,9 @@ class VLSequenceElement;
 
 class VLScript {
 public:
+    // The source this class's reports name.
+    static constexpr const char* kSource = "orrinvale/VLScript";
+
     // Closes a recording in progress without launching it: the sequence still recorded is
     // deleted and the level goes back to 0 (the motion lists stay).
     VLScript();

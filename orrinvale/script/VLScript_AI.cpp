@@ -18,21 +18,20 @@
 #include "orrinvale/levelmap/VLPointScript.h"
 #include "orrinvale/pathfinding/VLHikingGuide.h"
 #include "orrinvale/script/VLScript.h"
+#include "orrinvale/script/VLScriptCommon.h"
 #include "orrinvale/soldiers/VLArtificialMalignity.h"
 #include "zozorev/core/KXError.h"
 #include "zozorev/core/Toolbox.h"
 
 namespace {
 
-constexpr char kSource[] = "orrinvale/VLScript";
-#define SCRIPT_REPORT(...) KXError(false, kSource, __LINE__, __VA_ARGS__)
+#define SCRIPT_REPORT(...) KXError(false, VLScript::kSource, __LINE__, __VA_ARGS__)
 
 constexpr VLsubstate kScriptDriven = VLsubstate(14);
 constexpr VLnoiseType kScriptNoises[] = {NOISE_SCRIPT_0, NOISE_SCRIPT_1};
 constexpr uint32_t kCustomValues = 10;
 constexpr uint32_t kLargestEmoticon = 7;
 
-bool IsNPCCode(const VLElement* element) { return element != nullptr && (element->mulCode & 15) == 4; }
 bool IsSoldierCode(const VLElement* element) { return element != nullptr && (element->mulCode & 31) == 20; }
 
 // The NPC actor and brain of an element whose code says NPC; null for any other element.
@@ -49,11 +48,11 @@ VLArtificialMalignity* SoldierBrainOf(VLElement* element) {
 VLElementActorNPC* CheckedNPC(VMHandle handle, const char* invalid, const char* nonNPC, int32_t line) {
     VLElement* element = VLScript::GetScriptElement(handle);
     if (element == nullptr) {
-        KXError(false, kSource, line, "%s", invalid);
+        KXError(false, VLScript::kSource, line, "%s", invalid);
         return nullptr;
     }
     VLElementActorNPC* npc = NPCOf(element);
-    if (npc == nullptr) KXError(false, kSource, line, "%s", nonNPC);
+    if (npc == nullptr) KXError(false, VLScript::kSource, line, "%s", nonNPC);
     return npc;
 }
 
@@ -61,11 +60,11 @@ VLElementActorNPC* CheckedNPC(VMHandle handle, const char* invalid, const char* 
 VLArtificialMalignity* CheckedSoldier(VMHandle handle, const char* invalid, const char* nonSoldier, int32_t line) {
     VLElement* element = VLScript::GetScriptElement(handle);
     if (element == nullptr) {
-        KXError(false, kSource, line, "%s", invalid);
+        KXError(false, VLScript::kSource, line, "%s", invalid);
         return nullptr;
     }
     VLArtificialMalignity* soldier = SoldierBrainOf(element);
-    if (soldier == nullptr) KXError(false, kSource, line, "%s", nonSoldier);
+    if (soldier == nullptr) KXError(false, VLScript::kSource, line, "%s", nonSoldier);
     return soldier;
 }
 
@@ -99,18 +98,18 @@ int32_t OverallAlert(bool soldiers) {
 // The custom values' checks, in order: the index, the handle, the kind. Null after the report.
 VLElementActorNPC* CustomValueHolder(VMHandle handle, int32_t index, int32_t line) {
     if (static_cast<uint32_t>(index) >= kCustomValues) {
-        KXError(false, kSource, line, "Script error: trying to access an invalid NPC custom value.");
+        KXError(false, VLScript::kSource, line, "Script error: trying to access an invalid NPC custom value.");
         return nullptr;
     }
     VLElement* element = VLScript::GetScriptElement(handle);
     if (element == nullptr) {
-        KXError(false, kSource, line,
+        KXError(false, VLScript::kSource, line,
                 "Script error: trying to access a NPC custom value on an object that is not a valid actor.");
         return nullptr;
     }
     VLElementActorNPC* npc = NPCOf(element);
     if (npc == nullptr) {
-        KXError(false, kSource, line,
+        KXError(false, VLScript::kSource, line,
                 "Script error: trying to access a NPC custom value on an object that is not a valid NPC.");
     }
     return npc;

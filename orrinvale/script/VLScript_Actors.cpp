@@ -35,24 +35,21 @@
 #include "orrinvale/levelmap/VLSectorScript.h"
 #include "orrinvale/mapview/VLSpriteInterface.h"
 #include "orrinvale/script/VLScript.h"
+#include "orrinvale/script/VLScriptCommon.h"
 #include "zozorev/core/KXError.h"
 #include "zozorev/core/KXFloatToInt.h"
 #include "zozorev/core/Toolbox.h"
 
 namespace {
 
-constexpr char kSource[] = "orrinvale/VLScript";
-#define SCRIPT_REPORT(...) KXError(false, kSource, __LINE__, __VA_ARGS__)
+#define SCRIPT_REPORT(...) KXError(false, VLScript::kSource, __LINE__, __VA_ARGS__)
 
 constexpr VLcommand kDamage = VLcommand(38);
-constexpr VLcommand kMessage = VLcommand(15);
 // The fields of a script message: its id and its two arguments.
 constexpr VLfield kMessageId = VLfield(3);
 constexpr VLfield kFirstArgument = VLfield(4);
 constexpr VLfield kSecondArgument = VLfield(5);
 
-// The playable characters the natives see: the engine's first 255.
-constexpr int32_t kMostPCs = 255;
 // The animation a character without a current order reports.
 constexpr int32_t kNoOrderAnimation = 283;
 // The script posture number of a posture the scripts have no number for.
@@ -71,7 +68,6 @@ constexpr VLpriority kKnockOutStopPriority = VLpriority(5);
 constexpr VLstimulusType kLoseConsciousness = VLstimulusType(15);
 
 bool IsCharacter(const VLElement* element) { return element != nullptr && (element->mulCode & 3) == 0; }
-bool IsNPCCode(const VLElement* element) { return element != nullptr && (element->mulCode & 15) == 4; }
 
 VLSpriteInterface* SpriteOf(VLElement* element) { return element != nullptr ? element->mpSprite : nullptr; }
 
@@ -84,13 +80,6 @@ bool AllPCs(Visit visit) {
         if (!visit(pcs[i])) return false;
     }
     return true;
-}
-
-// The script zone a location handle names (a location of kind zone), or null.
-VLSectorScript* ZoneOf(VMHandle handle) {
-    VLObjectScript* location = VLScript::GetScriptObject<VLObjectScript>(handle);
-    return location != nullptr && location->mulKind == VLObjectScript::kZone ? static_cast<VLSectorScript*>(location)
-                                                                            : nullptr;
 }
 
 // The zone a location handle names for the inside tests; null for none, silently, and for a
@@ -715,7 +704,7 @@ namespace {
 VLElementActorHuman* TestedHuman(VMHandle handle, const char* native, int32_t line) {
     VLElementActorHuman* human = AsHumanActor(VLScript::GetScriptElement(handle));
     if (human == nullptr) {
-        KXError(false, kSource, line,
+        KXError(false, VLScript::kSource, line,
                 "Script error: parameter of function %s is not an actor (at least not an human)", native);
     }
     return human;
@@ -812,7 +801,7 @@ namespace {
 VLElement* Animation(VMHandle handle, const char* native, int32_t line) {
     VLElement* element = VLScript::GetScriptElement(handle);
     if (element == nullptr || (element->mulCode & 3) != 1) {
-        KXError(false, kSource, line, "ACHTUNG : Script error (\"%s\") : invalid animation !", native);
+        KXError(false, VLScript::kSource, line, "ACHTUNG : Script error (\"%s\") : invalid animation !", native);
         return nullptr;
     }
     return element;

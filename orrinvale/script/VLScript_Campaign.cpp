@@ -21,18 +21,17 @@
 #include "orrinvale/humans/VLPCInterface.h"
 #include "orrinvale/engine/VLEngine.h"
 #include "orrinvale/script/VLScript.h"
+#include "orrinvale/script/VLScriptCommon.h"
 #include "zozorev/core/KXError.h"
 
 namespace {
-
-constexpr char kSource[] = "orrinvale/VLScript";
 
 // The running engine's globals, after the id check: null (reported) without a mission or for an
 // id outside the table.
 VLEngine* GlobalsWith(int32_t id, int32_t line) {
     VLEngine* engine = VLScript::mpEngine;
     if (engine == nullptr || !engine->IsValidScriptGlobalID(id)) {
-        KXError(false, kSource, line, "Script Error: Non-valid ID for script global");
+        KXError(false, VLScript::kSource, line, "Script Error: Non-valid ID for script global");
         return nullptr;
     }
     return engine;
@@ -77,8 +76,6 @@ constexpr VLmissionType kAttackMission = VLmissionType(1);
 constexpr VLmissionLocation kCampLocation = VLmissionLocation(8);
 // Beam-me slots at the camp while no next mission is chosen.
 constexpr int32_t kDefaultBeamMes = 5;
-// The playable characters the natives see: the engine's first 255.
-constexpr int32_t kMostPCs = 255;
 // The PC messages the natives send: select, unselect, disable and enable an action slot.
 constexpr VLsubTypePCMessage kSelect = VLsubTypePCMessage(13);
 constexpr VLsubTypePCMessage kUnselect = VLsubTypePCMessage(18);
@@ -103,12 +100,12 @@ VLPCInterface* PCOf(VMHandle handle) {
 VLPCInterface* CheckedPC(VMHandle handle, const char* invalid, const char* notPC, int32_t line) {
     VLElement* element = VLScript::GetScriptElement(handle);
     if (element == nullptr) {
-        KXError(false, kSource, line, "%s", invalid);
+        KXError(false, VLScript::kSource, line, "%s", invalid);
         return nullptr;
     }
     VLPCInterface* pc = QueryElement<VLPCInterface>(element, 15, 12, "playable character");
     if (pc == nullptr) {
-        KXError(false, kSource, line, "%s", notPC);
+        KXError(false, VLScript::kSource, line, "%s", notPC);
     }
     return pc;
 }
@@ -478,7 +475,7 @@ template <typename Accept>
 bool AnyPCHasAction(int32_t number, int32_t line, Accept accept) {
     const VLaction action = ScriptAction(number);
     if (action == 0) {
-        KXError(false, kSource, line, "Script Error: Trying to call HasAnyPCAction with bad action ID.");
+        KXError(false, VLScript::kSource, line, "Script Error: Trying to call HasAnyPCAction with bad action ID.");
         return false;
     }
     for (int32_t i = 0; i < PCCount(); ++i) {

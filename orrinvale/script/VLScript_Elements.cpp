@@ -13,15 +13,11 @@
 #include "orrinvale/levelmap/VLSectorBuilding.h"
 #include "orrinvale/pathfinding/VLHikingGuide.h"
 #include "orrinvale/script/VLScript.h"
+#include "orrinvale/script/VLScriptCommon.h"
 #include "orrinvale/sound/VLSoundInterface.h"
 #include "zozorev/core/KXError.h"
 
 namespace {
-
-constexpr char kSource[] = "orrinvale/VLScript";
-
-// The playable characters the natives see: the engine's first 255.
-constexpr int32_t kMostPCs = 255;
 
 // The entry of a table at an id, as a handle: -1 is none without a word; an id outside the table
 // reports `message` and is none.
@@ -31,7 +27,7 @@ VMHandle EntryHandle(const KXArray<T*>& table, int32_t id, int32_t line, const c
         return 0;
     }
     if (id < 0 || id >= table.GetSize()) {
-        KXError(false, kSource, line, "%s", message);
+        KXError(false, VLScript::kSource, line, "%s", message);
         return 0;
     }
     return VLScript::GetScriptHandle(table[id]);
@@ -85,7 +81,7 @@ bool KindTest(VMHandle handle, uint32_t mask, uint32_t value, const char* native
     }
     const VLElement* element = VLScript::GetScriptElement(handle);
     if (element == nullptr) {
-        KXError(false, kSource, line, "ACHTUNG : Script error (\"%s\") : invalid actor !", native);
+        KXError(false, VLScript::kSource, line, "ACHTUNG : Script error (\"%s\") : invalid actor !", native);
         return false;
     }
     return (element->mulCode & mask) == value;

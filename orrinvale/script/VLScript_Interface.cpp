@@ -27,7 +27,6 @@
 
 namespace {
 
-constexpr char kSource[] = "orrinvale/VLScript";
 // The simple messages the natives forward: the console shown, the outline display toggled, the
 // input reset after a modal window.
 constexpr VLsubTypeSimpleMessage kConsoleShown = VLsubTypeSimpleMessage(36);
@@ -38,7 +37,7 @@ constexpr VLjingle kTrapJingle = VLjingle(6);
 // The screen's surface handle.
 constexpr uint32_t kScreen = 0;
 
-void Forward(VLsubTypeSimpleMessage message) {
+void ForwardSimple(VLsubTypeSimpleMessage message) {
     if (VLMessengerInterface* bus = VLMessengerInterface::mpInstance) {
         bus->ForwardMessage(VLMessageSimple(message));
     }
@@ -49,7 +48,7 @@ void Forward(VLsubTypeSimpleMessage message) {
 const VLPointScript* CameraPoint(VMHandle location, int32_t line) {
     const VLPointScript* point = VLScript::GetScriptPoint(location);
     if (point == nullptr || VLScript::mpEngine == nullptr) {
-        KXError(false, kSource, line, "JETZT GEHT'S LOS ! Script error : Trying to move the camera to NULL !");
+        KXError(false, VLScript::kSource, line, "JETZT GEHT'S LOS ! Script error : Trying to move the camera to NULL !");
     }
     return VLScript::mpEngine != nullptr ? point : nullptr;
 }
@@ -190,12 +189,12 @@ void VLScript::StartDialog(int32_t dialogue) { VLMenuDialogue::Display(static_ca
 
 void VLScript::DisplayPopupText(int32_t text) {
     VLMenuPopupScroll::Display(static_cast<uint32_t>(text));
-    Forward(kResetInput);
+    ForwardSimple(kResetInput);
 }
 
 void VLScript::DisplayElmswoldReport() {
     VLMenuPopupScroll::Display(VLElmswoldStat().GetText(), "Debrief", 4);
-    Forward(kResetInput);
+    ForwardSimple(kResetInput);
 }
 
 bool VLScript::DisplayMap(bool shown) {
@@ -210,7 +209,7 @@ void VLScript::DisplayConsole() {
         drawManager->DisplayConsole(true);
         drawManager->Flip();
     }
-    Forward(kConsoleShown);
+    ForwardSimple(kConsoleShown);
 }
 
 void VLScript::PrintConsole(int32_t value) {
@@ -251,7 +250,7 @@ bool VLScript::GetOutlineDisplay() {
 
 void VLScript::SetOutlineDisplay(bool shown) {
     if (shown != GetOutlineDisplay()) {
-        Forward(kToggleOutline);
+        ForwardSimple(kToggleOutline);
     }
 }
 

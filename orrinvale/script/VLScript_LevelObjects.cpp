@@ -26,12 +26,11 @@
 #include "orrinvale/levelmap/VLSectorDoor.h"
 #include "orrinvale/levelmap/VLSectorScript.h"
 #include "orrinvale/script/VLScript.h"
+#include "orrinvale/script/VLScriptCommon.h"
 #include "orrinvale/sound/VLSoundInterface.h"
 #include "zozorev/core/KXError.h"
 
 namespace {
-
-constexpr char kSource[] = "orrinvale/VLScript";
 
 // The target's bits that scripts switch: it can be handled, it can be taken.
 constexpr uint32_t kHandleBit = VLElementTarget::kHandle;
@@ -48,7 +47,7 @@ template <typename T>
 T* Resolve(VMHandle handle, const char* native, const char* kind, const char* answer, int32_t line) {
     T* object = VLScript::GetScriptObject<T>(handle);
     if (object == nullptr) {
-        KXError(false, kSource, line, "Script Error in %s: the %s is invalid (answers %s).", native, kind, answer);
+        KXError(false, VLScript::kSource, line, "Script Error in %s: the %s is invalid (answers %s).", native, kind, answer);
     }
     return object;
 }
@@ -57,22 +56,15 @@ VLDoor* ResolveDoor(VMHandle handle, const char* native, const char* answer, int
     // Doors are held as the gates of the level's gate table.
     VLDoor* door = dynamic_cast<VLDoor*>(VLScript::GetScriptObject<VLGate>(handle));
     if (door == nullptr) {
-        KXError(false, kSource, line, "Script Error in %s: the %s is invalid (answers %s).", native, "door", answer);
+        KXError(false, VLScript::kSource, line, "Script Error in %s: the %s is invalid (answers %s).", native, "door", answer);
     }
     return door;
-}
-
-// The script zone a location handle names; null for none, a point, a line or anything else.
-VLSectorScript* ZoneOf(VMHandle handle) {
-    VLObjectScript* location = VLScript::GetScriptObject<VLObjectScript>(handle);
-    return location != nullptr && location->mulKind == VLObjectScript::kZone ? dynamic_cast<VLSectorScript*>(location)
-                                                                             : nullptr;
 }
 
 VLSectorScript* ResolveZone(VMHandle handle, const char* native, const char* answer, int32_t line) {
     VLSectorScript* zone = ZoneOf(handle);
     if (zone == nullptr) {
-        KXError(false, kSource, line, "Script Error in %s: the %s is invalid (answers %s).", native, "zone", answer);
+        KXError(false, VLScript::kSource, line, "Script Error in %s: the %s is invalid (answers %s).", native, "zone", answer);
     }
     return zone;
 }
@@ -104,7 +96,7 @@ VLSectorProduction* ProductionSector(int32_t type, const char* native, int32_t l
     VLSectorProduction* sector =
         campaign != nullptr && type >= 0 ? campaign->FindProductionSector(static_cast<uint32_t>(type)) : nullptr;
     if (sector == nullptr) {
-        KXError(false, kSource, line, "Script Error in %s: there is no production sector of type %d.", native, type);
+        KXError(false, VLScript::kSource, line, "Script Error in %s: there is no production sector of type %d.", native, type);
     }
     return sector;
 }
@@ -374,7 +366,7 @@ namespace {
 VLElementScroll* ScrollOf(VMHandle handle, const char* nullReport, const char* otherReport, int32_t line) {
     VLElement* element = VLScript::GetScriptObject<VLElement>(handle);
     if (element == nullptr) {
-        KXError(false, kSource, line, "%s", nullReport);
+        KXError(false, VLScript::kSource, line, "%s", nullReport);
         return nullptr;
     }
     auto* object = dynamic_cast<VLElementObject*>(element);
@@ -382,7 +374,7 @@ VLElementScroll* ScrollOf(VMHandle handle, const char* nullReport, const char* o
                        ? dynamic_cast<VLElementScroll*>(element)
                        : nullptr;
     if (scroll == nullptr) {
-        KXError(false, kSource, line, "%s", otherReport);
+        KXError(false, VLScript::kSource, line, "%s", otherReport);
     }
     return scroll;
 }

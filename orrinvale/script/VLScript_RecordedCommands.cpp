@@ -30,8 +30,6 @@
 
 namespace {
 
-constexpr char kSource[] = "orrinvale/VLScript";
-
 // The messages of the recorders that need an open recording.
 constexpr char kFireAt[] = "Script Error: to declare a fire at sequence you must initialize the sequence at first";
 constexpr char kSpeak[] = "Script Error: to declare a speak sequence you must initialize the sequence at first";
@@ -284,7 +282,7 @@ bool IsTarget(VLElement* element) {
     return QueryElement<VLElementTarget>(element, 15, VLElementTarget::kElementCode, "script target") != nullptr;
 }
 
-const KXArray<VLMobileInterface*>* Mobiles() {
+const KXArray<VLMobileInterface*>* MobilesOrNull() {
     return VLScript::mpEngine != nullptr ? &VLScript::mpEngine->GetMobiles() : nullptr;
 }
 
@@ -323,7 +321,7 @@ bool Passes(Need need, const Arguments& arguments, Named& named) {
     case Need::Remark:
         return static_cast<uint32_t>(arguments.malInts[0]) < 120;
     case Need::Mobile: {
-        const KXArray<VLMobileInterface*>* mobiles = Mobiles();
+        const KXArray<VLMobileInterface*>* mobiles = MobilesOrNull();
         const int32_t index = arguments.malInts[0];
         if (mobiles == nullptr || index < 0 || index >= mobiles->GetSize() || (*mobiles)[index] == nullptr) {
             return false;
@@ -338,13 +336,13 @@ bool Passes(Need need, const Arguments& arguments, Named& named) {
 void Refuse(const Check& check, const Arguments& arguments, const char* native) {
     switch (check.meNeed) {
     case Need::Remark:
-        KXError(false, kSource, __LINE__, check.mpMessage, static_cast<uint32_t>(arguments.malInts[0]), 120u);
+        KXError(false, VLScript::kSource, __LINE__, check.mpMessage, static_cast<uint32_t>(arguments.malInts[0]), 120u);
         return;
     case Need::Mobile:
-        KXError(false, kSource, __LINE__, check.mpMessage, native, arguments.malInts[0]);
+        KXError(false, VLScript::kSource, __LINE__, check.mpMessage, native, arguments.malInts[0]);
         return;
     default:
-        KXError(false, kSource, __LINE__, "%s", check.mpMessage);
+        KXError(false, VLScript::kSource, __LINE__, "%s", check.mpMessage);
         return;
     }
 }

@@ -22,19 +22,17 @@
 #include "orrinvale/levelmap/VLPointScript.h"
 #include "orrinvale/mapview/VLSpriteInterface.h"
 #include "orrinvale/script/VLScript.h"
+#include "orrinvale/script/VLScriptCommon.h"
 #include "zozorev/core/KXError.h"
 #include "zozorev/core/KXFloatToInt.h"
 
 namespace {
-
-constexpr char kSource[] = "orrinvale/VLScript";
 
 // The two walks: a single click's on open ground and a double click's.
 constexpr VLanimation kWalk = VLanimation(6);
 constexpr VLanimation kRun = VLanimation(10);
 constexpr VLcommand kGo = VLcommand(20);
 constexpr VLcommand kSeek = VLcommand(21);
-constexpr VLcommand kMessage = VLcommand(15);
 constexpr VLcommand kTakeBody = VLcommand(101);
 // The pick-up whose reach measures how near a body the taker stops.
 constexpr VLanimation kPickUpReach = VLanimation(185);
@@ -68,7 +66,7 @@ VLposition PositionOf(const VLElement& element) {
 }
 
 void ReportMove(const MoveForm& form, const char* what) {
-    KXError(false, kSource, __LINE__, "Script Error: You tried to create a %s sequence with %s", form.mpWord, what);
+    KXError(false, VLScript::kSource, __LINE__, "Script Error: You tried to create a %s sequence with %s", form.mpWord, what);
 }
 
 // The place of an actor in the motion lists, -1 when it has no recorded movement yet.
@@ -99,11 +97,11 @@ void AppendWalk(VLElementActor* actor, VLanimation animation, const VLposition& 
 bool RecordWalk(const MoveForm& form, VMHandle actorHandle, bool named, VLPointScript* location, int32_t style,
                 float distance) {
     if (actorHandle == 0 && &form == &kMove) {
-        KXError(false, kSource, __LINE__, "Script error in RecordMove: invalid actor.");
+        KXError(false, VLScript::kSource, __LINE__, "Script error in RecordMove: invalid actor.");
         return false;
     }
     if (VLScript::muwSequenceLevel == 0) {
-        KXError(false, kSource, __LINE__, "%s", kMoveLevel);
+        KXError(false, VLScript::kSource, __LINE__, "%s", kMoveLevel);
         return false;
     }
     if (!named) {
@@ -123,7 +121,7 @@ bool RecordWalk(const MoveForm& form, VMHandle actorHandle, bool named, VLPointS
     VLposition start;
     VLScript::UpdateMotionStartPosition(actor, start, location);
     if (style < 0 || style > 3) {
-        KXError(false, kSource, __LINE__, "%s", kMoveStyle);
+        KXError(false, VLScript::kSource, __LINE__, "%s", kMoveStyle);
         return false;
     }
     const int32_t before = VLScript::mpSequence->mlistElements.GetSize();
@@ -149,7 +147,7 @@ VLElementActor* EdgeChecks(VMHandle actorHandle, const VLPointScript* location, 
         return nullptr;
     }
     if (style != 0 && style != 1) {
-        KXError(false, kSource, __LINE__, "%s", kMoveStyle);
+        KXError(false, VLScript::kSource, __LINE__, "%s", kMoveStyle);
         return nullptr;
     }
     return actor;
@@ -205,11 +203,11 @@ bool RecordSeekWithMessage(const char* name, VMHandle actor, VMHandle target, in
                            VMHandle receiver, int32_t message, int32_t first, int32_t second, bool custom) {
     VLElement* to = VLScript::GetScriptObject<VLElement>(receiver);
     if (receiver != 0 && AsActor(to) == nullptr) {
-        KXError(false, kSource, __LINE__, "Script Error: Wrong parameters for %s method", name);
+        KXError(false, VLScript::kSource, __LINE__, "Script Error: Wrong parameters for %s method", name);
         return false;
     }
     if (custom && message <= 999) {
-        KXError(false, kSource, __LINE__, "Script Error: ID for custom event is %u, must be >= 1000.",
+        KXError(false, VLScript::kSource, __LINE__, "Script Error: ID for custom event is %u, must be >= 1000.",
                 static_cast<uint32_t>(message));
         return false;
     }

@@ -14,8 +14,6 @@
 
 namespace {
 
-constexpr char kSource[] = "orrinvale/VLScript";
-
 // The highest level a step can reach: Then climbs no further, so the level never wraps to 0
 // while a sequence is held.
 constexpr uint16_t kTopLevel = 0xFFFF;

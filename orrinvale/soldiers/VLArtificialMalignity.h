@@ -54,6 +54,9 @@ enum VLambushPointStatus : uint32_t {
 
 class VLArtificialMalignity : public virtual VLArtificialIntelligence {
 public:
+    // The source this class's reports name.
+    static constexpr const char* kSource = "VLartificialmalignity";
+
     // Reserve rank of the last reserve.
     static constexpr uint16_t kLastReserve = 100;
     // Seek flags: report to the officer when back, alert the officer.

@@ -13,6 +13,7 @@
 #include "orrinvale/levelmap/VLSectorArchery.h"
 #include "orrinvale/mapview/VLSpriteInterface.h"
 #include "orrinvale/soldiers/VLArtificialMalignity.h"
+#include "orrinvale/soldiers/VLSoldiersCommon.h"
 #include "zozorev/core/KXFloatToInt.h"
 #include "zozorev/core/KXRandom.h"
 
@@ -20,8 +21,6 @@ namespace {
 
 // Shooting with the bow.
 constexpr VLcommand kShoot = VLcommand(35);
-// The ground's inverse squeeze: a map y times this is a ground y.
-constexpr float kGroundY = 1.7434468f;
 // Each archer already aiming at an enemy makes him this much dearer.
 constexpr float kAimPenalty = 10000.0f;
 // A friend within this angle of the line of fire blocks it.
@@ -29,8 +28,6 @@ constexpr float kLineOfFire = 0.25f;
 constexpr float kTwoPi = 6.2831855f;
 // A point in another sector than the archer's costs this much more.
 constexpr uint32_t kOtherSectorCost = 10000;
-// The element code of a playable character.
-constexpr uint32_t kPCCode = 12;
 
 bool IsAiming(VLsubstate substate) { return substate >= 176 && substate <= 178; }
 

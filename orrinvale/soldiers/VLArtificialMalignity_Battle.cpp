@@ -21,22 +21,17 @@
 #include "orrinvale/levelmap/VLSectorLift.h"
 #include "orrinvale/mapview/VLSpriteInterface.h"
 #include "orrinvale/soldiers/VLArtificialMalignity.h"
+#include "orrinvale/soldiers/VLSoldiersCommon.h"
 #include "zozorev/core/KXFloatToInt.h"
 #include "zozorev/core/KXRandom.h"
 
 namespace {
 
-// The element code of a playable character.
-constexpr uint32_t kPCCode = 12;
-// A lift's sector kind, and the kind of lift walked as flat ground.
-constexpr uint32_t kLiftSector = 0x200;
 // Fighters farther than this are not near.
 constexpr float kNearFighters = 500.0f;
 // Beyond this squared distance (150) an enemy is not close.
 constexpr uint32_t kCloseSquared = 22500;
-// The fighting stance, leaving it, and the archer's stances.
-constexpr VLcommand kFightingStance = VLcommand(50);
-constexpr VLcommand kLeaveStance = VLcommand(51);
+// The archer's stances.
 constexpr VLcommand kStandReady = VLcommand(29);
 constexpr VLcommand kBendReady = VLcommand(31);
 constexpr VLcommand kLastReserveGesture = VLcommand(70);
@@ -48,13 +43,8 @@ constexpr VLfield kLineField = VLfield(24);
 constexpr VLfield kStanceFlagField = VLfield(34);
 // Go flags beyond the shared ones: the charge.
 constexpr uint16_t kGoCharge = 0x1000;
-// Emoticons.
-constexpr VLemoticonType kNoEmoticon = VLemoticonType(0);
-constexpr VLemoticonType kFightEmoticon = VLemoticonType(3);
 // Remarks.
-constexpr VLremark kHalte = VLremark(4);
 constexpr VLremark kDefendsToi = VLremark(5);
-constexpr VLremark kAssaut = VLremark(9);
 constexpr VLremark kTropFort = VLremark(11);
 constexpr VLremark kChercherSecours = VLremark(46);
 constexpr VLremark kMontrezMoi = VLremark(55);
@@ -62,22 +52,9 @@ constexpr VLremark kSoldatsAttaque = VLremark(72);
 constexpr VLremark kEcharpe = VLremark(106);
 constexpr VLremark kEcraser = VLremark(108);
 constexpr VLremark kLesArchers = VLremark(54);
-// An archer covers 30 behind his shield bearer.
-constexpr float kBehindBearer = 30.0f;
-
-VLElementActorSoldier* AsSoldierActor(VLElement* element) {
-    return element != nullptr && element->mulCode == VLElementActorSoldier::kCode ? static_cast<VLElementActorSoldier*>(element)
-                                                                                  : nullptr;
-}
 
 // The plain length between two places.
 float PlainDistance(const VLposition& a, const VLposition& b) { return (a - b).Norm(1.0f); }
-
-uint16_t Truncated16(float value) { return static_cast<uint16_t>(KXFloatToInt<uint32_t>(value)); }
-
-void InsertOnce(KXList<VLElementActorHuman*>& list, VLElementActorHuman* human) {
-    if (list.Find(human, true) < 0) list.InsertLast(human);
-}
 
 // The substates in which a soldier fights or moves on his target.
 bool IsEngagedSubstate(uint32_t substate) { return IsAnyOf(substate, {155, 156, 157, 160, 161, 162, 172, 173, 236}); }

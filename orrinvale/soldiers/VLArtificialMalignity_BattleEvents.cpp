@@ -18,6 +18,7 @@
 #include "orrinvale/mapview/VLSpriteInterface.h"
 #include "orrinvale/soldiers/VLArtificialMalignity.h"
 #include "orrinvale/soldiers/VLSoldierValues.h"
+#include "orrinvale/soldiers/VLSoldiersCommon.h"
 #include "zozorev/core/KXRandom.h"
 
 namespace {
@@ -27,8 +28,6 @@ using namespace vlsoldier;
 // Timers of the steps.
 constexpr uint32_t kQuickReaction = 1;
 constexpr uint32_t kReaction = 10;
-constexpr uint32_t kFightTick = 20;
-constexpr uint32_t kQuitting = 3;
 constexpr uint32_t kLadderWait = 20;
 constexpr uint32_t kOverviewLook = 10;
 constexpr uint32_t kObserve = 50;
@@ -45,10 +44,9 @@ constexpr VLcommand kRunningCommand = VLcommand(10);
 constexpr float kNewEnemySlack = 10.0f;
 // The archer's bent aim, and the bend.
 constexpr VLanimation kBentAim = VLanimation(19);
-constexpr VLcommand kBend = VLcommand(31);
+constexpr VLcommand kArcherBend = VLcommand(31);
 // The stance: taking it, leaving it; the guard; the watching stance's properties.
 constexpr VLcommand kStance = VLcommand(50);
-constexpr VLcommand kLeaveStance = VLcommand(51);
 constexpr VLcommand kGuard = VLcommand(54);
 constexpr VLfield kStanceElement = VLfield(33);
 constexpr VLfield kStanceLine = VLfield(24);
@@ -68,23 +66,18 @@ constexpr VLanimation kRunningAnimation = VLanimation(10);
 constexpr float kAtGoal = 10.0f;
 // The arrows an archer takes from a reserve, and the search that follows.
 constexpr uint16_t kArrowReserve = 20;
-constexpr uint16_t kSearchRadius = 300;
 constexpr uint16_t kSearchFromReserve = 2;
 // The action states: running, the guard, the fighting states.
 constexpr uint32_t kRunningState = 3;
 constexpr uint32_t kGuardState = 10;
-constexpr uint32_t kLiftSector = 0x200;
 // Remarks and emoticons.
 constexpr VLremark kGibier = VLremark(8);
 constexpr VLremark kKilled = VLremark(10);
 constexpr VLremark kMenaceRemark = VLremark(49);
 constexpr VLremark kPrideRemark = VLremark(56);
 constexpr VLremark kVIPPrideRemark = VLremark(107);
-constexpr VLemoticonType kNoEmoticon = VLemoticonType(0);
 // Pride: one look round in sixteen.
 constexpr uint32_t kPrideLookChance = 16;
-
-bool IsEither(VLstimulusType type, VLstimulusType a, VLstimulusType b) { return type == a || type == b; }
 
 // An approach or a sword fight.
 bool IsEngaging(uint32_t substate) {
@@ -134,7 +127,7 @@ bool VLArtificialMalignity::ThinkBattleStep(VLStimulus& stimulus) {
         if (soldier.mpBow != nullptr && soldier.mpSprite->GetCurrentAnimation() == kBentAim) {
             ReinitializeThemList();
             SetState(AISTATE_ATTACKING, SUBSTATE_ATTACKING_REACTIONTIME_BENDING);
-            launch(new VLSequenceElement(1, kBend, &soldier));
+            launch(new VLSequenceElement(1, kArcherBend, &soldier));
         } else {
             IAmInTrouble(target);
             BattleDecisions();

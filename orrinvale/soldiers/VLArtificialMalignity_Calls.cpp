@@ -18,18 +18,17 @@
 #include "orrinvale/mapview/VLSpriteInterface.h"
 #include "orrinvale/soldiers/VLArtificialMalignity.h"
 #include "orrinvale/soldiers/VLSoldierValues.h"
+#include "orrinvale/soldiers/VLSoldiersCommon.h"
 #include "zozorev/core/KXFloatToInt.h"
 
 namespace {
 
 using namespace vlsoldier;
 
-constexpr VLemoticonType kAlarmed = VLemoticonType(3);
 constexpr VLremark kGatherRound = VLremark(67);
 constexpr VLcommand kTurn = VLcommand(26);
 constexpr VLcommand kPoint = VLcommand(119);
 constexpr VLcommand kBeckon = VLcommand(140);
-constexpr VLfield kDirectionField = VLfield(0);
 // An officer calls plain soldiers this near (max-norm, and squared), at most this many.
 constexpr float kCallReach = 500.0f;
 constexpr float kCallReachSquared = 250000.0f;
@@ -38,7 +37,6 @@ constexpr int32_t kMostCalled = 20;
 constexpr float kNearOwnChief = 700.0f;
 // An officer this far (max-norm) is never run to.
 constexpr uint32_t kOfficerReach = 1400;
-constexpr uint32_t kNoCost = 65432;
 constexpr float kHouseLayerCost = 100.0f;
 // The group's places: the first ahead of the point, the rows, the columns; the steps out of a door.
 constexpr float kPlaceAhead = 50.0f;
@@ -50,17 +48,10 @@ constexpr int32_t kDoorSteps = 10;
 constexpr float kBeckonFirst = 150.0f;
 constexpr uint16_t kCallPriority = 8;
 constexpr uint16_t kTowerCallPriority = 11;
-constexpr uint16_t kGoNearOfficer = 40;
 constexpr uint16_t kGoNearMeeting = 70;
 constexpr uint16_t kSmallBodySearch = 150;
 constexpr uint16_t kBodySearch = 300;
 constexpr uint32_t kSmallBodySearchFlag = 0x08000000;
-
-bool InHouse(const VLSector* sector) { return sector != nullptr && sector->IsOfType(VLsectorTypeBuilding); }
-
-VLElementActorSoldier* SoldierOf(VLSoldierInterface* soldier) {
-    return soldier != nullptr ? dynamic_cast<VLElementActorSoldier*>(soldier->GetElement()) : nullptr;
-}
 
 // The substates of a plain soldier already taking news to an officer.
 bool IsTakingNewsToOfficer(uint32_t substate) {

@@ -16,13 +16,13 @@
 #include "orrinvale/pathfinding/VLWaypoint.h"
 #include "orrinvale/soldiers/VLArtificialMalignity.h"
 #include "orrinvale/soldiers/VLSoldierValues.h"
+#include "orrinvale/soldiers/VLSoldiersCommon.h"
 #include "zozorev/core/KXFloatToInt.h"
 
 namespace {
 
 using namespace vlsoldier;
 
-constexpr VLemoticonType kAlarmed = VLemoticonType(3);
 // The remarks of the conversations.
 constexpr VLremark kThereSire = VLremark(17);
 constexpr VLremark kAtYourOrders = VLremark(18);
@@ -90,7 +90,6 @@ bool In(const VLArtificialIntelligence* brain, std::initializer_list<uint32_t> s
 bool Between(const VLArtificialIntelligence* brain, uint32_t first, uint32_t last) {
     return brain != nullptr && brain->mSubstate >= first && brain->mSubstate <= last;
 }
-bool IsEither(VLstimulusType type, VLstimulusType a, VLstimulusType b) { return type == a || type == b; }
 
 // A call to another NPC, thought by him at once; his answer (non-zero: taken).
 uint32_t Send(VLElementActorNPC* to, VLstimulusType type, VLElement* about) {

@@ -17,19 +17,17 @@
 #include "orrinvale/mapview/VLSpriteInterface.h"
 #include "orrinvale/soldiers/VLArtificialMalignity.h"
 #include "orrinvale/soldiers/VLSoldierValues.h"
+#include "orrinvale/soldiers/VLSoldiersCommon.h"
 #include "zozorev/core/KXRandom.h"
 
 namespace {
 
 using namespace vlsoldier;
 
-constexpr uint32_t kCivilianCode = 4;
-constexpr VLemoticonType kSearching = VLemoticonType(3);
 constexpr VLemoticonType kDisappointed = VLemoticonType(5);
 constexpr VLemoticonType kGlad = VLemoticonType(6);
 constexpr VLemoticonType kBusy = VLemoticonType(7);
-constexpr VLtitbitKind kStarsTitbit = VLtitbitKind(2);
-constexpr VLcommand kTurn = VLcommand(28);
+constexpr VLcommand kTurnAtOnce = VLcommand(28);
 constexpr VLcommand kAim = VLcommand(29);
 constexpr VLcommand kGetUp = VLcommand(71);
 constexpr VLcommand kWakeUp = VLcommand(75);
@@ -40,16 +38,12 @@ constexpr VLcommand kUnmask = VLcommand(98);
 constexpr VLcommand kLookAtBeggar = VLcommand(138);
 constexpr VLcommand kDrink = VLcommand(141);
 constexpr VLcommand kBeg = VLcommand(143);
-constexpr VLfield kDirectionField = VLfield(0);
 constexpr VLanimation kLyingUnconscious = VLanimation(18);
 constexpr uint32_t kPostureOnGround = 3;
 constexpr uint16_t kCoinRun = 0x201;
 constexpr uint16_t kGoToObject = 0x200;
-constexpr uint16_t kChildRun = 0x401;
 constexpr uint16_t kObjectNear = 20;
 constexpr uint16_t kEnemyNear = 30;
-constexpr uint16_t kChildNear = 5;
-constexpr uint16_t kOfficerNear = 100;
 constexpr float kCoinReach = 25.0f;
 constexpr float kLootReach = 100.0f;
 constexpr float kPunchReach = 33.0f;
@@ -57,16 +51,9 @@ constexpr float kEnemyMoved = 3.0f;
 constexpr float kBodyReach = 60.0f;
 constexpr float kBeggarReach = 100.0f;
 constexpr float kOfficerFarFromBody = 150.0f;
-constexpr uint16_t kSearchRadius = 300;
 constexpr uint16_t kRiderSearch = 0x20;
 constexpr uint16_t kBodySearchFlag = 2;
 constexpr int32_t kDeadBodyReport = 4;
-
-bool IsMoney(uint32_t substate) { return InRange(substate, 41, 52); }
-
-VLElementActorSoldier* SoldierOf(VLSoldierInterface* soldier) {
-    return soldier != nullptr ? dynamic_cast<VLElementActorSoldier*>(soldier->GetElement()) : nullptr;
-}
 
 float MaxNorm2D(const KXGeoPoint2D& a, const KXGeoPoint2D& b) { return std::max(std::fabs(a.x - b.x), std::fabs(a.y - b.y)); }
 
@@ -676,7 +663,7 @@ bool VLArtificialMalignity::ThinkBodyStep(VLstimulusType event) {
         Say(VLremark(48), 0);
         const KXGeoVector2D towards = beggar->mpSprite->mpointMap - soldier.mpSprite->mpointMap;
         auto* sequence = new VLSequence();
-        auto* turn = new VLSequenceElementGeneric(1, kTurn, &soldier);
+        auto* turn = new VLSequenceElementGeneric(1, kTurnAtOnce, &soldier);
         turn->SetProperty(kDirectionField, static_cast<uint32_t>(towards.GetSector0to15(MapYScale)));
         turn->AppendToSequence(sequence);
         const bool archer = soldier.mpBow != nullptr;

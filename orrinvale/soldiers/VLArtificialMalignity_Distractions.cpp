@@ -21,16 +21,14 @@
 #include "orrinvale/mapview/VLSpriteInterface.h"
 #include "orrinvale/soldiers/VLArtificialMalignity.h"
 #include "orrinvale/soldiers/VLSoldierValues.h"
+#include "orrinvale/soldiers/VLSoldiersCommon.h"
 #include "zozorev/core/KXFloatToInt.h"
 
 namespace {
 
 using namespace vlsoldier;
 
-constexpr uint32_t kCoin = 8;
-constexpr uint32_t kCivilianCode = 4;
-// Nearest searches start from this cost; a coin or an enemy on another layer costs this more.
-constexpr uint32_t kNoCost = 65432;
+// A coin or an enemy on another layer costs this more (nearest searches start from kNoCost).
 constexpr uint32_t kOtherLayer = 300;
 constexpr float kForgetCoins = 500.0f;
 // An officer notices a brawler this near always, up to the second distance in his cone, beyond
@@ -41,8 +39,6 @@ constexpr float kAngryOfficerNear = 150.0f;
 constexpr double kFarAway = 4294967296.0;
 constexpr uint16_t kCoinNear = 20;
 constexpr uint16_t kVictimNear = 20;
-constexpr uint16_t kChildNear = 5;
-constexpr uint16_t kChildRun = 1025;
 constexpr uint16_t kBodyNear = 30;
 constexpr float kNetNear = 15.0f;
 constexpr uint32_t kChaseTimer = 10;
@@ -50,18 +46,11 @@ constexpr uint32_t kAppleTimer = 50;
 constexpr uint32_t kBodyTimer = 10;
 constexpr uint32_t kLeaveMapTimer = 30;
 constexpr VLemoticonType kAngry = VLemoticonType(2);
-constexpr VLemoticonType kSearching = VLemoticonType(3);
 constexpr VLemoticonType kChasing = VLemoticonType(7);
 constexpr VLremark kWhoThrewThat = VLremark(37);
 constexpr VLremark kVenisonWanted = VLremark(117);
 constexpr VLremark kThoseKids = VLremark(38);
 constexpr VLremark kHumph = VLremark(58);
-
-VLElementActorSoldier* SoldierOf(VLSoldierInterface* soldier) {
-    return soldier != nullptr ? dynamic_cast<VLElementActorSoldier*>(soldier->GetElement()) : nullptr;
-}
-
-bool IsMoney(uint32_t substate) { return InRange(substate, 41, 52); }
 
 // The larger of the x and y differences of the map points, as the 16-bit whole number the
 // nearest searches compare.

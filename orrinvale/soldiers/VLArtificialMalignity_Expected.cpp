@@ -10,15 +10,14 @@
 #include "orrinvale/mapview/VLSpriteInterface.h"
 #include "orrinvale/soldiers/VLArtificialMalignity.h"
 #include "orrinvale/soldiers/VLSoldierValues.h"
+#include "orrinvale/soldiers/VLSoldiersCommon.h"
 #include "zozorev/core/KXRandom.h"
 
 namespace {
 
 using namespace vlsoldier;
 
-constexpr VLemoticonType kSearching = VLemoticonType(3);
 // The looking scheme: both ways (2 or 3), then five sixteenths further and 30 to 37 frames.
-constexpr uint16_t kLookTurn = 5;
 constexpr uint32_t kLookPause = 30;
 // The timers of the steps.
 constexpr uint32_t kPatrolWait = 200;
@@ -28,7 +27,7 @@ constexpr uint32_t kShadowTick = 10;
 constexpr uint32_t kAwakeLook = 30;
 constexpr uint32_t kWatchWhistling = 60;
 constexpr uint32_t kAdviceWait = 100;
-constexpr uint32_t kReaction = 60;
+constexpr uint32_t kExpectedReaction = 60;
 constexpr uint32_t kWalkToNoise = 200;
 constexpr uint32_t kSeekPointLook = 20;
 constexpr uint32_t kArrowWalk = 200;
@@ -42,8 +41,6 @@ constexpr uint16_t kSeekFlagWalk = 4;
 constexpr uint32_t kWendleChance = 5000;
 constexpr uint16_t kWendleFloor = 10;
 constexpr uint16_t kWendleSearch = 1000;
-// An officer goes to see a noise only this near (max-norm).
-constexpr float kOfficerNear = 100.0f;
 constexpr uint16_t kCombatAlertNear = 50;
 constexpr uint16_t kArrowAlert = 0x12;
 constexpr uint16_t kArrowCall = 100;
@@ -71,8 +68,6 @@ bool IgnoresEverything(uint32_t substate) {
         return substate < 4 || substate > 253;
     }
 }
-
-bool IsEither(VLstimulusType type, VLstimulusType a, VLstimulusType b) { return type == a || type == b; }
 
 }  // namespace
 
@@ -312,7 +307,7 @@ bool VLArtificialMalignity::ThinkSearchingStep(VLstimulusType event) {
             SetState(AISTATE_SEEKING, SUBSTATE_SEEKING_JUST_WATCHING);
             Face(eventPoint, false);
         }
-        LaunchTimer(kReaction);
+        LaunchTimer(kExpectedReaction);
         return true;
     }
     case SUBSTATE_SEEKING_HEARDSTEPS_REACTIONTIME:

@@ -22,8 +22,6 @@ namespace {
 
 using namespace vlsoldier;
 
-const char* const kSource = "VLartificialmalignity";
-
 // 'CheckFor' names no partner to synchronise with; a sync value up to this is a waypoint index,
 // from kRelativeSync on it counts from the checker's own waypoint (1000 being that one).
 constexpr uint16_t kNoSync = 65535;
@@ -38,10 +36,10 @@ constexpr uint32_t kQuietAfterAlert = 3000;
 // The height at which a post or a waypoint is looked for.
 constexpr float kLookHeight = 15.0f;
 // The searches' timers, priority and walking flags.
-constexpr uint16_t kSearchPriority = 4;
+constexpr uint16_t kFriendSearchPriority = 4;
 constexpr uint16_t kWalkOn = 0x0401;
 constexpr uint16_t kWalkLast = 0x0001;
-constexpr uint32_t kOfficerWait = 10;
+constexpr uint32_t kFriendCheckOfficerWait = 10;
 constexpr uint32_t kSyncWait = 20;
 constexpr uint32_t kDetectedWait = 50;
 // The missed-soldier alert: its report, its call and the searches without help.
@@ -243,7 +241,7 @@ void VLArtificialMalignity::SearchWendle() {
     Say(kWhereIsHe, 0);
     mlistWendleSearchPositions.Destroy();
     mbInMacro = false;
-    muwCurrentTaskPriority = kSearchPriority;
+    muwCurrentTaskPriority = kFriendSearchPriority;
     VLElementActorNPC* wendle = mpCheckpointWendle;
     if (wendle == nullptr) {
         ReturnToDuty(0);
@@ -331,7 +329,7 @@ void VLArtificialMalignity::EventSeesWendleStandardProcedure(VLElementActorNPC* 
                 mpContact = wendle;
                 FaceElement(wendle);
                 SetState(AISTATE_SEEKING, SUBSTATE_SEEKING_OFFICER_WAIT_FOR_WENDLE);
-                LaunchTimer(kOfficerWait);
+                LaunchTimer(kFriendCheckOfficerWait);
                 return;
             }
         } else if (rank == kPlain && mpContact != nullptr && IsPlainSoldier(wendle) && !IsSummoned(wendle)) {

@@ -17,14 +17,13 @@
 #include "orrinvale/pathfinding/VLHikingGuide.h"
 #include "orrinvale/script/VLScriptInterface.h"
 #include "orrinvale/soldiers/VLArtificialMalignity.h"
+#include "orrinvale/soldiers/VLSoldiersCommon.h"
 #include "zozorev/core/KXError.h"
 #include "zozorev/core/KXFile.h"
 #include "zozorev/core/KXRandom.h"
 #include "zozorev/core/Toolbox.h"
 
 namespace {
-
-const char* const kSource = "VLartificialmalignity";
 
 // The bow, and the arrows a band man of the forest starts with.
 constexpr VLaction kBow = VLaction(1);
@@ -45,7 +44,6 @@ constexpr VLremark kDrunkRemark = VLremark(36);
 constexpr uint8_t kTalkativeAlcohol = 20;
 // The money and the ale: how near to go, with a way found to an accessible place; the timers.
 constexpr uint16_t kGoNearObject = 20;
-constexpr uint16_t kGoNearOfficer = 40;
 constexpr uint32_t kOfficerTimer = 20;
 constexpr uint32_t kMoneyTimer = 5;
 constexpr uint32_t kAleTimer = 1;
@@ -386,7 +384,6 @@ void VLArtificialMalignity::The16thFrame(uint8_t phase) {
         --mubBloodAlcohol;
     }
 }
-
 
 // The attribute block ----------------------------------------------------------------------------------
 

@@ -10,12 +10,11 @@
 #include "orrinvale/levelmap/VLLineJump.h"
 #include "orrinvale/mapview/VLSpriteInterface.h"
 #include "orrinvale/soldiers/VLArtificialMalignity.h"
+#include "orrinvale/soldiers/VLSoldiersCommon.h"
 #include "zozorev/core/KXFloatToInt.h"
 
 namespace {
 
-// The start of the search for the cheapest target.
-constexpr uint32_t kNoCost = 65432;
 // Costs are kept to 16 bits; they stop at the largest.
 constexpr uint32_t kMostCost = 0xFFFF;
 
@@ -92,8 +91,6 @@ constexpr uint16_t kBackIQOwn = 71;
 constexpr uint16_t kBackIQOther = 30;
 constexpr int32_t kBackBonusOwn = 5000;
 constexpr int32_t kBackBonusOther = 3000;
-// The map's ground scale, the other way round.
-constexpr float kGroundY = 1.7434468f;
 
 using Positions = KXListAutoDelete<VLcombatPosition*>;
 

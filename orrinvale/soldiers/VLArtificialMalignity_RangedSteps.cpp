@@ -9,22 +9,19 @@
 #include "orrinvale/mapview/VLSpriteInterface.h"
 #include "orrinvale/soldiers/VLArtificialMalignity.h"
 #include "orrinvale/soldiers/VLSoldierValues.h"
+#include "orrinvale/soldiers/VLSoldiersCommon.h"
 #include "zozorev/core/KXRandom.h"
 
 namespace {
 
 using namespace vlsoldier;
 
-constexpr VLemoticonType kNoEmoticon = VLemoticonType(0);
 // The shooting posture's animation.
 constexpr VLanimation kShootingPose = VLanimation(19);
-// Raising the shield towards a point (field 26), and advancing behind it.
-constexpr VLcommand kRaiseShield = VLcommand(106);
+// Advancing behind the raised shield.
 constexpr VLcommand kAdvanceWithShield = VLcommand(107);
-constexpr VLfield kDangerPoint = VLfield(26);
 // A bearer advancing with his shield runs this much nearer at a time.
 constexpr uint16_t kShieldAdvance = 75;
-constexpr uint16_t kSearchRadius = 300;
 
 bool ShieldIsUp(uint32_t actionState) { return actionState == 12 || actionState == 13; }
 

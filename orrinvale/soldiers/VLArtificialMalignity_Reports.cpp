@@ -10,6 +10,7 @@
 #include "orrinvale/mapview/VLSpriteInterface.h"
 #include "orrinvale/soldiers/VLArtificialMalignity.h"
 #include "orrinvale/soldiers/VLSoldierValues.h"
+#include "orrinvale/soldiers/VLSoldiersCommon.h"
 #include "zozorev/core/KXFloatToInt.h"
 
 namespace {
@@ -18,7 +19,6 @@ using namespace vlsoldier;
 
 constexpr uint32_t kTakeReportTimer = 30;
 constexpr uint32_t kLookForSoldierTimer = 20;
-constexpr uint16_t kLookTurn = 5;
 // An officer sends a plain soldier on duty (or reacting to a body) this near.
 constexpr uint16_t kSendReach = 200;
 // GetNearestFighter's conditions, and the rank that means any.

@@ -7,6 +7,7 @@
 #include "orrinvale/engine/VLEngine.h"
 #include "orrinvale/mapview/VLSpriteInterface.h"
 #include "orrinvale/soldiers/VLArtificialMalignity.h"
+#include "orrinvale/soldiers/VLSoldiersCommon.h"
 #include "zozorev/geometry/KXGeoPolygon2D.h"
 
 namespace {
@@ -17,12 +18,9 @@ constexpr float kRideOn = 80.0f;
 // The strip beside the last stretch before the grazing point that must be free of friends.
 constexpr float kStripLength = 80.0f;
 constexpr float kStripWidth = 65.0f;
-// The ground's inverse squeeze.
-constexpr float kGroundY = 1.7434468f;
 // The gallop to the charge line and the charge past the target.
 constexpr uint16_t kApproachFlags = 16385;
 constexpr uint16_t kPassingFlags = 49153;
-constexpr VLremark kAssaut = VLremark(9);
 // A tied human.
 constexpr uint32_t kTied = 18;
 // The turning goal: from 500 down to 20 in steps of 10.

@@ -10,8 +10,6 @@
 
 namespace {
 
-const char* const kSource = "VLartificialmalignity";
-
 // Streams above these versions carry the fields so marked.
 constexpr uint32_t kPatrolStimulusVersion = 37;
 constexpr uint32_t kRecordWordVersion = 25;
@@ -25,7 +23,7 @@ constexpr uint32_t kSwordStrikesVersion = 4;
 constexpr uint32_t kNoSeekPoint = 6666;
 constexpr uint16_t kNoArchery = 666;
 
-bool Fatal(int32_t line) { return VLAIStreams::Fatal(kSource, line); }
+bool Fatal(int32_t line) { return VLAIStreams::Fatal(VLArtificialMalignity::kSource, line); }
 
 template <typename T>
 bool Reference(VLSaveFields& fields, T*& slot) {

@@ -17,6 +17,7 @@
 #include "orrinvale/mapview/VLSpriteInterface.h"
 #include "orrinvale/soldiers/VLArtificialMalignity.h"
 #include "orrinvale/soldiers/VLSoldierValues.h"
+#include "orrinvale/soldiers/VLSoldiersCommon.h"
 #include "zozorev/core/KXFloatToInt.h"
 #include "zozorev/core/KXRandom.h"
 
@@ -26,7 +27,7 @@ using namespace vlsoldier;
 
 // Scores: below this a candidate at all; the minimum searches start here.
 constexpr float kCandidateScore = 1000000.0f;
-constexpr float kNoScore = 65432.0f;
+constexpr float kNoSearchScore = 65432.0f;
 // A layer apart costs this much in a score, in the tour's appending and in its detours.
 constexpr float kLayerScore = 100.0f;
 constexpr float kLayerDetour = 200.0f;
@@ -37,15 +38,14 @@ constexpr float kCrowdDistanceSquared = 250000.0f;
 constexpr float kCrowdFactor = 1.2f;
 // A door counts only this near (max-norm) the centre.
 constexpr int32_t kDoorReach = 300;
-constexpr int32_t kNoCost = 65432;
 constexpr uint16_t kSearchPriority = 5;
-constexpr uint16_t kDullIQ = 29;
+constexpr uint16_t kSearchDullIQ = 29;
 constexpr uint8_t kSearchedInterest = 50;
 constexpr uint16_t kNearBeggar = 50;
 constexpr uint32_t kHouseLook = 3;
 constexpr VLremark kNothingHere = VLremark(45);
 
-float PlainDistance(const VLposition& a, const VLposition& b) {
+float StraightDistance(const VLposition& a, const VLposition& b) {
     const float dx = b.mfX - a.mfX;
     const float dy = b.mfY - a.mfY;
     return std::sqrt(dx * dx + dy * dy);
@@ -56,8 +56,6 @@ int32_t Turn(uint16_t from, uint16_t to) {
     const int32_t turn = (static_cast<int32_t>(to) - static_cast<int32_t>(from)) & 15;
     return turn > 7 ? turn - 16 : turn;
 }
-
-bool InHouse(const VLSector* sector) { return sector != nullptr && sector->IsOfType(VLsectorTypeBuilding); }
 
 // A scored seek point of the search under way.
 struct Scored {
@@ -89,7 +87,7 @@ void VLArtificialMalignity::SeekArea(VLposition centre, uint16_t radius, uint16_
     muwCurrentTaskPriority = kSearchPriority;
     if (ExamineOtherBodies()) return;
 
-    if (GetIQ() > kDullIQ && !mbCombatTrainer) {
+    if (GetIQ() > kSearchDullIQ && !mbCombatTrainer) {
         soldier.mlistDetectables[DETECTABLE_BEGGAR].Destroy();
         mpBeggarUnderIdentification = nullptr;
         if (const VLEngine* engine = VLEngine::mpEngine) {
@@ -164,8 +162,8 @@ void VLArtificialMalignity::ChooseSeekPoints(const VLposition& centre, uint16_t 
     // The point in the preferred direction: in front, else beside it, on the centre's layer.
     VLSeekPoint* preferred = nullptr;
     if (direction != kNoDirection) {
-        float bestFront = kNoScore;
-        float bestSide = kNoScore;
+        float bestFront = kNoSearchScore;
+        float bestSide = kNoSearchScore;
         VLSeekPoint* side = nullptr;
         for (const Scored& entry : scored) {
             if (entry.mpPoint->mPosition.muwLayer != centre.muwLayer) continue;
@@ -246,7 +244,7 @@ void VLArtificialMalignity::AddToSeekPointList(VLSeekPoint* point) {
     }
     const VLposition& added = point->mPosition;
     const VLposition& last = tour[tour.GetSize() - 1]->mPosition;
-    float best = PlainDistance(last, added);
+    float best = StraightDistance(last, added);
     if (added.muwLayer != last.muwLayer) {
         best += kLayerScore * static_cast<float>(static_cast<int32_t>(added.muwLayer) - static_cast<int32_t>(last.muwLayer));
     }
@@ -254,7 +252,7 @@ void VLArtificialMalignity::AddToSeekPointList(VLSeekPoint* point) {
     for (int32_t i = 0; i < tour.GetSize(); ++i) {
         const VLposition& before = i == 0 ? mSearchCentre : tour[i - 1]->mPosition;
         const VLposition& at = tour[i]->mPosition;
-        float detour = PlainDistance(before, added) + PlainDistance(added, at) - PlainDistance(before, at);
+        float detour = StraightDistance(before, added) + StraightDistance(added, at) - StraightDistance(before, at);
         if (added.muwLayer != before.muwLayer) detour += kLayerDetour;
         if (added.muwLayer != at.muwLayer) detour += kLayerDetour;
         if (detour < best) {

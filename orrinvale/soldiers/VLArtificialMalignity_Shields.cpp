@@ -14,21 +14,18 @@
 #include "orrinvale/engine/VLSequenceElementGeneric.h"
 #include "orrinvale/mapview/VLSpriteInterface.h"
 #include "orrinvale/soldiers/VLArtificialMalignity.h"
+#include "orrinvale/soldiers/VLSoldiersCommon.h"
 #include "zozorev/core/KXFloatToInt.h"
 #include "zozorev/core/KXRandom.h"
 
 namespace {
 
-// Raising the shield towards a point (field 26), and at once against an arrow.
-constexpr VLcommand kRaiseShield = VLcommand(106);
+// Raising the shield at once against an arrow.
 constexpr VLcommand kShieldAtOnce = VLcommand(176);
-constexpr VLfield kDangerPoint = VLfield(26);
 // The shield raised.
 constexpr VLanimation kShieldUp = VLanimation(171);
 constexpr VLremark kACouvert = VLremark(52);
 constexpr VLremark kEnLigne = VLremark(53);
-constexpr VLemoticonType kNoEmoticon = VLemoticonType(0);
-constexpr VLemoticonType kFightEmoticon = VLemoticonType(3);
 // Too near for a shield (100) and far enough for an archer to be a threat (150), squared.
 constexpr float kTooNearSquared = 10000.0f;
 constexpr float kArcherFarSquared = 22500.0f;
@@ -37,13 +34,7 @@ constexpr float kNearbySquared = 250000.0f;
 constexpr uint16_t kBearerReach = 500;
 // The spacing of the men in a line, the place of an archer behind his bearer, a line's advance.
 constexpr float kLineSpacing = 25.0f;
-constexpr float kBehindBearer = 30.0f;
 constexpr float kAdvance = 70.0f;
-
-VLElementActorSoldier* AsSoldierActor(VLElement* element) {
-    return element != nullptr && element->mulCode == VLElementActorSoldier::kCode ? static_cast<VLElementActorSoldier*>(element)
-                                                                                  : nullptr;
-}
 
 // The men of a line from that one rightwards, each once.
 void LineFrom(VLElementActorSoldier* first, KXList<VLElementActorSoldier*>& line) {
@@ -67,10 +58,6 @@ VLElementActorSoldier* LineEnd(VLElementActorSoldier* man, bool left) {
 }
 
 KXGeoPoint2D PointOf(const VLposition& place) { return KXGeoPoint2D(place.mfX, place.mfY); }
-
-void InsertOnce(KXList<VLElementActorHuman*>& list, VLElementActorHuman* human) {
-    if (list.Find(human, true) < 0) list.InsertLast(human);
-}
 
 }  // namespace
 

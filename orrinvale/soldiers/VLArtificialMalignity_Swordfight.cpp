@@ -20,6 +20,7 @@
 #include "orrinvale/levelmap/VLFastFindGrid.h"
 #include "orrinvale/mapview/VLSpriteInterface.h"
 #include "orrinvale/soldiers/VLArtificialMalignity.h"
+#include "orrinvale/soldiers/VLSoldiersCommon.h"
 #include "zozorev/core/KXFloatToInt.h"
 #include "zozorev/core/KXRandom.h"
 
@@ -29,13 +30,10 @@ namespace {
 constexpr uint32_t kNoDistance = 65432;
 // Humans farther than this (larger coordinate difference) take no part.
 constexpr uint32_t kNearFight = 500;
-// The bent fighting stance, and the wait before a strike (its property 2: the frames).
-constexpr VLcommand kFightingStance = VLcommand(50);
+// The wait before a strike (its property 2: the frames).
 constexpr VLcommand kWait = VLcommand(160);
 constexpr VLfield kWaitFrames = VLfield(2);
 constexpr VLcommand kParry = VLcommand(52);
-constexpr VLcommand kFirstStrike = VLcommand(59);
-constexpr VLcommand kLastStrike = VLcommand(67);
 // The movement flags of the fight: bent, bent and running; running.
 constexpr uint16_t kBent = 0x800;
 constexpr uint16_t kBentRunning = 0x801;
@@ -45,8 +43,6 @@ constexpr uint32_t kWeakness = 102;
 constexpr uint32_t kFirstFall = 104;
 constexpr uint32_t kLastFall = 110;
 // Timers.
-constexpr uint32_t kFightTick = 20;
-constexpr uint32_t kQuitting = 3;
 constexpr uint32_t kObserveTick = 20;
 constexpr uint32_t kParryMargin = 10;
 // The chase needs this fighting ability; the step back from a strike more than this.
@@ -54,7 +50,6 @@ constexpr uint16_t kChaseAbility = 59;
 constexpr uint16_t kStepBackAbility = 49;
 // The lost enemy's search.
 constexpr uint16_t kLostSearchRadius = 300;
-constexpr uint16_t kLostEnemySearch = 0x102;
 // A combat trainer strays this far from his post before he walks back.
 constexpr float kTrainerLeash = 20.0f;
 // Across a table he walks near his new place.
@@ -67,20 +62,14 @@ constexpr float kSideStep = 50.0f;
 constexpr int32_t kRoomReach = 200;
 constexpr uint16_t kRetreatFar = 250;
 constexpr uint16_t kRetreatNear = 50;
-constexpr uint8_t kPanicRuns = 8;
-// Remarks: the lost enemy, the strike's cry (a VIP's), the strikes that are cried.
-constexpr VLremark kHalte = VLremark(4);
-constexpr VLremark kAssaut = VLremark(9);
+// Remarks: a VIP's strike cry.
 constexpr VLremark kVIPAssaut = VLremark(112);
-constexpr VLemoticonType kFightEmoticon = VLemoticonType(3);
 // The outline of a soldier about to strike a character.
 constexpr VLElement::OutlineColorName kStrikeOutline = VLElement::OutlineColorName(3);
 constexpr uint16_t kStrikeOutlineWidth = 2;
 constexpr float kStrikeOutlineSeconds = 1.0f;
 // The animation of a human without an order.
 constexpr VLanimation kNoAnimation = VLanimation(283);
-
-uint16_t Truncated16(float value) { return static_cast<uint16_t>(KXFloatToInt<uint32_t>(value)); }
 
 // The larger coordinate difference between two humans' map points, kept to 16 bits.
 uint16_t LargerDifference(const VLElementActorHuman* a, const VLElementActorHuman* b) {
@@ -91,8 +80,6 @@ VLElementActorSoldier* AsSoldier(VLElementActorHuman* human) {
     return human != nullptr && human->mulCode == VLElementActorSoldier::kCode ? static_cast<VLElementActorSoldier*>(human)
                                                                               : nullptr;
 }
-
-bool IsCharacter(const VLElement* element) { return (element->mulCode & 15) == 12; }
 
 // The substates of a soldier going at his target or fighting him.
 bool IsAttackingSubstate(uint32_t substate) {

@@ -16,6 +16,7 @@
 #include "orrinvale/levelmap/VLSector.h"
 #include "orrinvale/levelmap/VLSectorBuilding.h"
 #include "orrinvale/soldiers/VLArtificialMalignity.h"
+#include "orrinvale/soldiers/VLSoldiersCommon.h"
 #include "zozorev/core/KXFloatToInt.h"
 #include "zozorev/core/KXRandom.h"
 
@@ -28,9 +29,7 @@ constexpr float kOtherLayerCost = 1000.0f;
 constexpr uint32_t kTowerCallReach = 640000;
 // The sector kind of a building's inside.
 constexpr uint32_t kBuildingSector = 0x2000;
-// The sword strikes an opponent can hurt a soldier with, and the special ones told to comrades.
-constexpr uint32_t kFirstStrike = 59;
-constexpr uint32_t kLastStrike = 67;
+// The first of the special sword strikes, told to comrades.
 constexpr uint32_t kFirstSpecialStrike = 66;
 // Comrades within this box learn a special strike; only those who fight better than this.
 constexpr float kStrikeTellBox = 400.0f;

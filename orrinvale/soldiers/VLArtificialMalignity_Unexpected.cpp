@@ -18,6 +18,7 @@
 #include "orrinvale/pathfinding/VLWaypoint.h"
 #include "orrinvale/soldiers/VLArtificialMalignity.h"
 #include "orrinvale/soldiers/VLSoldierValues.h"
+#include "orrinvale/soldiers/VLSoldiersCommon.h"
 #include "zozorev/core/KXFloatToInt.h"
 #include "zozorev/core/KXRandom.h"
 
@@ -25,20 +26,15 @@ namespace {
 
 using namespace vlsoldier;
 
-constexpr uint16_t kSearchRadius = 300;
-constexpr uint16_t kLostEnemySearch = 0x102;
 constexpr uint16_t kLookThereRadius = 100;
 constexpr uint16_t kArrowLookRadius = 200;
-constexpr VLemoticonType kAlarmed = VLemoticonType(3);
 // The fleeing soldier panics at most this many times before a return to duty.
 constexpr uint16_t kFleeingViews = 19;
-constexpr uint8_t kPanicRuns = 8;
 // An enemy this near (max-norm) is fought at once.
 constexpr float kCloseEnemy = 50.0f;
 constexpr float kHigherSoldier = 100.0f;
 // Below by this much, an enemy is below at any distance.
 constexpr float kWellBelow = 50.0f;
-constexpr float kGroundY = 1.7434468f;
 constexpr uint16_t kGoNearSeen = 70;
 constexpr VLposture kPostureLying = VLposture(18);
 constexpr VLposture kPostureOnWall = VLposture(19);
@@ -47,10 +43,8 @@ constexpr VLcommand kBendCommand = VLcommand(50);
 constexpr VLfield kBendLineField = VLfield(24);
 constexpr VLfield kBendElementField = VLfield(33);
 constexpr VLfield kBendFlagField = VLfield(34);
-constexpr VLtitbitKind kStarsTitbit = VLtitbitKind(2);
 constexpr uint32_t kAle = 3;
 constexpr uint32_t kPurse = 7;
-constexpr uint32_t kCoin = 8;
 constexpr uint16_t kArrowPriority = 10;
 // The noise that brings no remark.
 constexpr uint32_t kQuietNoise = 7;
@@ -59,12 +53,10 @@ constexpr uint32_t kQuietNoise = 7;
 constexpr uint32_t kLostEnemyDecided = 251;
 
 bool IsSwordFight(uint32_t substate) { return IsAnyOf(substate, {160, 161, 162, 172, 173, 236}); }
-bool IsMoney(uint32_t substate) { return InRange(substate, 41, 52); }
 bool InBuilding(const VLSpriteInterface& sprite) {
     return sprite.mpSector != nullptr && sprite.mpSector->IsOfType(VLsectorTypeBuilding);
 }
 bool IsCivilian(const VLElement* element) { return element != nullptr && (element->mulCode & 31) == 4; }
-bool IsCharacter(const VLElement* element) { return element != nullptr && (element->mulCode & 15) == 12; }
 
 }  // namespace
 

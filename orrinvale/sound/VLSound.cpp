@@ -12,10 +12,6 @@
 #include "zozorev/core/KXError.h"
 #include "zozorev/core/KXFile.h"
 
-namespace {
-const char* const kSource = "VLSound";
-}  // namespace
-
 VLSound::VLSound(VLMixer* mixer)
     : VLSoundCache(mixer != nullptr ? *mixer : VLSDLMixer::Instance()),
       mpSourceManager(std::make_unique<VLSoundSourceManager>(this)) {

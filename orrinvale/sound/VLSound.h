@@ -37,6 +37,9 @@ class VLSoundConfig;
 
 class VLSound : public VLSoundCache, public VLSoundInterface {
 public:
+    // The source this class's reports name.
+    static constexpr const char* kSource = "VLSound";
+
     // The device the engine opens, and its channels.
     static constexpr int kFrequency = 44100;
     static constexpr int kChannels = 2;

@@ -12,7 +12,6 @@
 
 namespace {
 
-const char* const kSource = "VLSoundCache";
 // Materials 0 to 8 pick a material group's sample.
 constexpr VLmaterial kLastMaterial = 8;
 constexpr uint32_t kRandomVariant = 0xFFFFFFFF;
@@ -22,7 +21,7 @@ const std::string gstrNoMusicLoop;
 
 const std::string& MusicLoop(const std::vector<std::string>& loops, uint16_t index, const char* mode) {
     if (loops.empty()) return gstrNoMusicLoop;
-    if (index >= loops.size()) KXError(true, kSource, __LINE__, "Trying to get an non existing music loop for %s", mode);
+    if (index >= loops.size()) KXError(true, VLSoundCache::kSource, __LINE__, "Trying to get an non existing music loop for %s", mode);
     return loops[index];
 }
 

@@ -41,6 +41,9 @@ class VLProfileManager;
 
 class VLSoundCache {
 public:
+    // The source this class's reports name.
+    static constexpr const char* kSource = "VLSoundCache";
+
     // Ageing units of a loaded sample, and what each further hit adds.
     static constexpr uint16_t kLoadTimeToLive = 400;
     static constexpr uint16_t kHitTimeToLive = 200;

@@ -5,10 +5,6 @@
 #include "zozorev/core/KXError.h"
 #include "zozorev/core/KXFile.h"
 
-namespace {
-const char* const kSource = "VLSoundCache";
-}
-
 VLSoundCacheEntry::VLSoundCacheEntry(const std::string& prefix, const std::string& leaf)
     : mstrName(prefix + leaf), mbRefused(!KXFile::IsBareLeafName(leaf)) {
     const size_t length = mstrName.size();

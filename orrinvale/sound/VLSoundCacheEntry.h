@@ -11,6 +11,9 @@ class VLMixer;
 
 class VLSoundCacheEntry {
 public:
+    // The source this class's reports name.
+    static constexpr const char* kSource = "VLSoundCache";
+
     VLSoundCacheEntry() = default;
     // A name whose part that came from data (`leaf`) is not a bare file name never loads.
     VLSoundCacheEntry(const std::string& prefix, const std::string& leaf);

@@ -14,7 +14,6 @@
 
 namespace {
 
-const char* const kSource = "VLSoundCache";
 constexpr uint32_t kLargestFXId = 0xFFFF;
 // A sample record inside a group: three fields not read, then the name's length.
 constexpr uint32_t kSampleRecordBytes = 12;
@@ -56,7 +55,7 @@ public:
         if (count * itemBytes > mFile.GetSize() - mFile.GetPosition()) Fail();
     }
     [[noreturn]] void Fail() {
-        KXError(true, kSource, __LINE__, "%s", mstrFailure.c_str());
+        KXError(true, VLSoundCache::kSource, __LINE__, "%s", mstrFailure.c_str());
         __builtin_unreachable();
     }
 
@@ -71,7 +70,7 @@ private:
 
 // The header of both banks: the magic, 8 bytes not read, the count.
 uint32_t ReadBankHeader(BankReader& reader) {
-    if (!reader.Magic("FXBK")) KXError(true, kSource, __LINE__, "Invalid FX ID bank file");
+    if (!reader.Magic("FXBK")) KXError(true, VLSoundCache::kSource, __LINE__, "Invalid FX ID bank file");
     reader.Skip(8);
     return reader.U32();
 }

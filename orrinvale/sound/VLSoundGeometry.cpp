@@ -9,7 +9,6 @@
 
 namespace {
 
-const char* const kSource = "VLSoundGeometry";
 // The nearest distance before a source is measured.
 constexpr float kFarAway = 1000000.0f;
 

@@ -11,7 +11,6 @@
 #include "zozorev/core/Toolbox.h"
 
 namespace {
-const char* const kSource = "VLSoundSourceManager";
 constexpr int16_t kEmptySlot = -1;
 // The smallest record of the chunk: an everywhere source that does not repeat at random.
 constexpr uint32_t kSmallestRecord = 12;

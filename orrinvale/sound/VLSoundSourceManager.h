@@ -13,6 +13,9 @@ class VLSoundSource;
 
 class VLSoundSourceManager {
 public:
+    // The source this class's reports name.
+    static constexpr const char* kSource = "VLSoundSourceManager";
+
     explicit VLSoundSourceManager(VLSoundCache* cache) : mpCache(cache) {}
     // Deletes every source.
     ~VLSoundSourceManager() { Clear(); }

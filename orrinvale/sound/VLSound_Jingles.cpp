@@ -7,7 +7,6 @@
 #include "zozorev/core/KXFile.h"
 
 namespace {
-const char* const kSource = "VLSound";
 // The folder of the jingles.
 const char* const kJingleFolder = "Data/Sounds/";
 constexpr uint32_t kVictory = 1;

@@ -8,10 +8,6 @@
 #include "zozorev/core/KXError.h"
 #include "zozorev/core/KXRandom.h"
 
-namespace {
-const char* const kSource = "VLSound";
-}  // namespace
-
 void VLSound::RaiseCounter(std::atomic<uint32_t>& counter) {
     uint32_t value = counter.load();
     while (!counter.compare_exchange_weak(value, std::min(value + kCounterStep, kCounterMost))) {

@@ -7,7 +7,6 @@
 #include "zozorev/core/KXError.h"
 
 namespace {
-const char* const kSource = "VLSound";
 constexpr float kLevels = 9.0f;
 constexpr float kDialogueLowering = 0.3f;
 constexpr uint32_t kNoResult = 0xFFFFFFFF;

@@ -75,7 +75,7 @@ waypoint field 500,700
 )";
 
 uint32_t gMilliseconds = 0;
-uint32_t DrivenClock() { return gMilliseconds; }
+uint32_t DrivenMilliseconds() { return gMilliseconds; }
 bool ScriptsOff() { return false; }
 
 std::string Format(const char* text, const char* word) {
@@ -155,7 +155,7 @@ void AIWorld::SetUp() {
     VLAIInterface::mbAttributeDisplay = false;
     Toolbox::SetScriptsSwitch(&ScriptsOff);
     gMilliseconds = 0;
-    KXClock::SetSource(&DrivenClock);
+    KXClock::SetSource(&DrivenMilliseconds);
     mOptions.mbLossCheckOff = true;
     VLPortraitInterface::mpMaker = [](uint16_t, VLPCInterface*) -> VLPortraitInterface* {
         return new RecordingPortrait();

@@ -34,6 +34,8 @@ namespace zrtest {
 
 class AIWorld : public testing::Test {
 protected:
+    // The idle command an NPC stands in between orders.
+    static constexpr uint32_t kIdle = 161;
     // The level's particulars.
     struct Options {
         // The proto-level's forest flag: the outlaws' own woods.

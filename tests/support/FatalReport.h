@@ -8,6 +8,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <cstdio>
 #include <fstream>
 #include <sstream>
@@ -16,6 +17,11 @@
 namespace zrtest {
 
 inline const char* DebugLogName() { return "zozorev.log"; }
+
+// A termination callback that throws instead of ending the process, so that a test goes on past a
+// fatal report (SetTerminationCallback(ThrowFatal), then catch FatalStop).
+struct FatalStop {};
+inline void ThrowFatal(const char*, int32_t, const char*) { throw FatalStop{}; }
 
 inline std::string ReadDebugLog() {
     std::ifstream in(DebugLogName(), std::ios::binary);

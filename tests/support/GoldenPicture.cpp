@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <vector>
 
+#include "tests/support/SeedCorpus.h"
 #include "zozorev/render/KXDrawManager.h"
 #include "zozorev/render/KXDrawViewport.h"
 #include "zozorev/render/KXPictureSixteen.h"
@@ -15,9 +16,6 @@
 namespace zrtest {
 
 namespace {
-
-// The source tree, given by the build.
-const std::filesystem::path kSourceRoot = ZR_SOURCE_ROOT;
 
 // A TGA picture of 24-bit pixels.
 class WidePicture : public KXPictureTarga {
@@ -85,7 +83,7 @@ void ExpectGoldenPicture(KXDrawManager& manager, uint32_t surface, const std::st
     // What the test drew, beside it in its working folder.
     EXPECT_TRUE(made.SaveToFile(screenName)) << "cannot write " << screenName;
 
-    const std::filesystem::path golden = kSourceRoot / path;
+    const std::filesystem::path golden = SourceTreePath(path);
     const bool sixteen = golden.extension() == ".sxt";
     if (std::getenv("ZR_WRITE_GOLDEN") != nullptr) {
         std::filesystem::create_directories(golden.parent_path());

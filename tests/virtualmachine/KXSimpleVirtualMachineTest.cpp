@@ -6,18 +6,15 @@
 #include <iterator>
 #include <map>
 
+#include "tests/support/FileBytes.h"
 #include "tests/virtualmachine/ScriptFixture.h"
 #include "virtualmachine/VMHandleRegistry.h"
 #include "zozorev/core/KXFile.h"
 
 namespace {
 
-using Bytes = std::vector<uint8_t>;
-
-Bytes ReadFile(const std::string& name) {
-    std::ifstream in(name, std::ios::binary);
-    return Bytes(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
+using zrtest::Bytes;
+using zrtest::ReadBytes;
 
 // The game's side of an "Actor" member, in miniature: elements with creation ids, named by
 // handles; a handle saves as the element's id, -1 for none.
@@ -90,7 +87,7 @@ TEST_F(MemberVariableTest, SavesEachMemberInOrder) {
         KXFile file("members.sav", KXFile::ModeWrite);
         EXPECT_TRUE(machine.SerializeMemberVariable(file));
     }
-    EXPECT_EQ(ReadFile("members.sav"),
+    EXPECT_EQ(ReadBytes("members.sav"),
               (Bytes{0x04, 0x03, 0x02, 0x01, 0x00, 0x00, 0x20, 0x40, 0x0D, 0x0C, 0x0B, 0x0A, 0x00, 0x00, 0x00, 0x00}));
 
     KXSimpleVirtualMachine restored;
@@ -111,7 +108,7 @@ TEST_F(MemberVariableTest, ANullHandleSavesAsMinusOne) {
         KXFile file("members.sav", KXFile::ModeWrite);
         EXPECT_TRUE(machine.SerializeMemberVariable(file));
     }
-    const Bytes bytes = ReadFile("members.sav");
+    const Bytes bytes = ReadBytes("members.sav");
     ASSERT_EQ(bytes.size(), 16u);
     EXPECT_EQ(Bytes(bytes.begin() + 8, bytes.begin() + 12), (Bytes{0xFF, 0xFF, 0xFF, 0xFF}));
 }
@@ -124,7 +121,7 @@ TEST_F(MemberVariableTest, AnUnregisteredNativeTypeStopsTheBlock) {
         KXFile file("members.sav", KXFile::ModeWrite);
         EXPECT_FALSE(machine.SerializeMemberVariable(file));
     }
-    EXPECT_TRUE(ReadFile("members.sav").empty());
+    EXPECT_TRUE(ReadBytes("members.sav").empty());
 
     KXSimpleVirtualMachine unbound;
     KXFile file("other.sav", KXFile::ModeWrite);

@@ -43,7 +43,7 @@ int32_t CallInner(VMNativeStack* stack) {
     return static_cast<int32_t>(zrtest::ScriptTest::CallWith(*gpCurrent, "Inner", {argument}) * 100);
 }
 
-const char kSource[] = R"(
+const char kNativesSource[] = R"(
 native Subtract 0
 native CallInner 1
 native Unload 2
@@ -98,7 +98,7 @@ class NativeCallTest : public zrtest::ScriptTest {
 protected:
     void SetUp() override {
         gBuilt = 0;
-        Load(kSource);
+        Load(kNativesSource);
     }
 };
 

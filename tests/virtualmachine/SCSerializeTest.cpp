@@ -8,13 +8,14 @@
 #include <iterator>
 
 #include "tests/support/FatalReport.h"
+#include "tests/support/FileBytes.h"
 #include "tests/virtualmachine/ScriptFixture.h"
 #include "virtualmachine/KXSimpleVirtualMachine.h"
 #include "zozorev/core/KXFile.h"
 
 namespace {
 
-using Bytes = std::vector<uint8_t>;
+using zrtest::Bytes;
 
 // Builds bytecode by hand, field by field.
 struct ByteWriter {
@@ -30,15 +31,8 @@ struct ByteWriter {
     ByteWriter& Header(uint32_t classCount) { return Text("KXSCRIPT").U32(0x3FC00000).U32(classCount); }
 };
 
-void WriteFile(const std::string& name, const Bytes& bytes) {
-    std::ofstream out(name, std::ios::binary);
-    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-}
-
-Bytes ReadFile(const std::string& name) {
-    std::ifstream in(name, std::ios::binary);
-    return Bytes(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
+using zrtest::ReadBytes;
+using zrtest::WriteBytes;
 
 // One class "A" kept with "src": an "Actor" member c at 8, a function F with words 1 to 6, a
 // GetParam into local 4 from parameter 12 and a Call to 42 whose reserved bytes hold 0xEE.
@@ -89,11 +83,11 @@ TEST_F(SCSerializeTest, TheWriterLaysOutEveryField) {
     ASSERT_TRUE(file.OpenSCB("written", false));
     EXPECT_GT(file.WriteSCB(), 0);
     ASSERT_TRUE(file.CloseSCB());
-    EXPECT_EQ(ReadFile("written.scb"), ExampleFile());
+    EXPECT_EQ(ReadBytes("written.scb"), ExampleFile());
 }
 
 TEST_F(SCSerializeTest, TheLoaderReadsWhatTheWriterWrote) {
-    WriteFile("Mission.scb", ExampleFile());
+    WriteBytes("Mission.scb", ExampleFile());
     ASSERT_TRUE(KXSimpleVirtualMachine::Initialize(std::string("mission")));  // the leaf ignores case
     EXPECT_TRUE(KXSimpleVirtualMachine::mbIsCodeManagerInitialized);
     const ClassInformations* c = KXSimpleVirtualMachine::mCodeManager.SearchClass("A");
@@ -125,7 +119,7 @@ TEST_F(SCSerializeTest, TheLoaderReadsWhatTheWriterWrote) {
     ASSERT_TRUE(again.OpenSCB("again", false));
     again.WriteSCB();
     again.CloseSCB();
-    EXPECT_EQ(ReadFile("again.scb"), ExampleFile());
+    EXPECT_EQ(ReadBytes("again.scb"), ExampleFile());
 }
 
 // An entry word past the class's quads loads (the file is well formed) but is refused when called.
@@ -134,7 +128,7 @@ TEST_F(SCSerializeTest, AnEntryOutsideItsClassRunsNothing) {
     const Bytes name = ByteWriter().String("F").bytes;
     const auto entry = std::search(bytes.begin(), bytes.end(), name.begin(), name.end()) + name.size();
     *entry = 2;  // the class holds quads 0 and 1
-    WriteFile("Mission.scb", bytes);
+    WriteBytes("Mission.scb", bytes);
     ASSERT_TRUE(KXSimpleVirtualMachine::Initialize(std::string("Mission")));
     KXSimpleVirtualMachine machine;
     ASSERT_TRUE(machine.Bind("A"));
@@ -145,10 +139,10 @@ TEST_F(SCSerializeTest, AnEntryOutsideItsClassRunsNothing) {
 }
 
 TEST_F(SCSerializeTest, SearchesTakeTheFirstExactName) {
-    WriteFile("one.scb", ByteWriter().Header(2).String("").String("Twin").U32(0).U32(4).U32(1).String("Initialize")
+    WriteBytes("one.scb", ByteWriter().Header(2).String("").String("Twin").U32(0).U32(4).U32(1).String("Initialize")
                              .U32(0).U32(0).U32(0).U32(0).U32(0).U32(0).U32(0)
                              .String("").String("Twin").U32(0).U32(8).U32(0).U32(0).bytes);
-    WriteFile("two.scb", ByteWriter().Header(1).String("").String("Other").U32(0).U32(0).U32(0).U32(0).bytes);
+    WriteBytes("two.scb", ByteWriter().Header(1).String("").String("Other").U32(0).U32(0).U32(0).U32(0).bytes);
     ASSERT_TRUE(KXSimpleVirtualMachine::Initialize(std::string("one")));
     ASSERT_TRUE(KXSimpleVirtualMachine::Initialize(std::string("two")));
     const auto& classes = KXSimpleVirtualMachine::mCodeManager.GetClasses();
@@ -169,10 +163,10 @@ TEST_F(SCSerializeTest, SearchesTakeTheFirstExactName) {
 }
 
 TEST_F(SCSerializeTest, AnEmptyFileLoadsNoClass) {
-    WriteFile("empty.scb", ByteWriter().Header(0).bytes);
+    WriteBytes("empty.scb", ByteWriter().Header(0).bytes);
     EXPECT_TRUE(KXSimpleVirtualMachine::Initialize(std::string("empty")));
     EXPECT_TRUE(KXSimpleVirtualMachine::mCodeManager.GetClasses().empty());
-    WriteFile("negative.scb", ByteWriter().Header(0xFFFFFFFF).bytes);
+    WriteBytes("negative.scb", ByteWriter().Header(0xFFFFFFFF).bytes);
     EXPECT_TRUE(KXSimpleVirtualMachine::Initialize(std::string("negative")));
     EXPECT_TRUE(KXSimpleVirtualMachine::mCodeManager.GetClasses().empty());
 }
@@ -185,8 +179,8 @@ TEST_F(SCSerializeTest, AMissingFileIsAFailureNotAReport) {
 TEST_F(SCSerializeTest, AMissionNameMustBeABareLeaf) {
     ASSERT_TRUE(KXFile::CreateNewDirectory("Data"));
     ASSERT_TRUE(KXFile::CreateNewDirectory("Data/Levels"));
-    WriteFile("Data/Levels/Barnsdale.scb", ExampleFile());
-    WriteFile("Data/Outside.scb", ExampleFile());
+    WriteBytes("Data/Levels/Barnsdale.scb", ExampleFile());
+    WriteBytes("Data/Outside.scb", ExampleFile());
     EXPECT_TRUE(KXSimpleVirtualMachine::InitializeMission("Barnsdale"));
     for (const char* name : {"../Outside", "Levels/../../Data/Outside", "a\\b", "", ".."}) {
         EXPECT_FALSE(KXSimpleVirtualMachine::InitializeMission(name)) << name;
@@ -198,7 +192,7 @@ TEST_F(SCSerializeTest, LoadingFromAnOpenFileLeavesItBehindTheBytecode) {
     const Bytes example = ExampleFile();
     bytes.insert(bytes.end(), example.begin(), example.end());
     bytes.push_back(9);
-    WriteFile("embedded.bin", bytes);
+    WriteBytes("embedded.bin", bytes);
     KXFile file("embedded.bin", KXFile::ModeRead);
     ASSERT_EQ(file.Skip(3, KXFile::FromStart), 0);
     EXPECT_TRUE(KXSimpleVirtualMachine::Initialize(&file));
@@ -244,7 +238,7 @@ std::vector<CorruptFile> CorruptFiles() {
 class CorruptFileTest : public zrtest::ScriptTest, public testing::WithParamInterface<CorruptFile> {};
 
 TEST_P(CorruptFileTest, EndsInTheLoadersReport) {
-    WriteFile("bad.scb", GetParam().bytes);
+    WriteBytes("bad.scb", GetParam().bytes);
     EXPECT_FATAL_REPORT(KXSimpleVirtualMachine::Initialize(std::string("bad")), GetParam().message);
 }
 

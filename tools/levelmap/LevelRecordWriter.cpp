@@ -3,19 +3,18 @@
 #include <algorithm>
 
 #include "tools/DataWriter.h"
+#include "tools/levelmap/RecordCounts.h"
 
 namespace levelrecords {
 
 namespace {
-
-bool PutCount(DataWriter& out, size_t count) { return out.Put(static_cast<uint16_t>(count)); }
 
 }  // namespace
 
 bool PutVertex(DataWriter& out, const Vertex& vertex) { return out.Put(vertex.x) && out.Put(vertex.y); }
 
 bool PutVertices(DataWriter& out, const std::vector<Vertex>& vertices) {
-    if (!PutCount(out, vertices.size())) return false;
+    if (!PutCount16(out, vertices.size())) return false;
     for (const Vertex& vertex : vertices)
         if (!PutVertex(out, vertex)) return false;
     return true;
@@ -51,7 +50,7 @@ bool PutSightObstacle(DataWriter& out, const SightObstacle& obstacle) {
     if (obstacle.corners.size() < 3 || obstacle.corners.size() > 0xFFFF)
         return out.Fail("a sight obstacle needs 3 to 65535 corners");
     if (obstacle.materials.size() > 0xFFFF) return out.Fail("more than 65535 materials on a sight obstacle");
-    if (!PutCount(out, obstacle.corners.size())) return false;
+    if (!PutCount16(out, obstacle.corners.size())) return false;
     for (const SightObstacle::Corner& corner : obstacle.corners)
         if (!out.Put(corner.x) || !out.Put(corner.y) || !out.Put(corner.bottom) || !out.Put(corner.top)) return false;
     for (const float value : obstacle.boxMinimum)
@@ -63,7 +62,7 @@ bool PutSightObstacle(DataWriter& out, const SightObstacle& obstacle) {
     if (!out.Put(obstacle.stopsSight) || !out.Put(obstacle.solid) || !out.Put(obstacle.walkableTop) ||
         !out.Put(obstacle.viewFieldFloor) || !out.Put(obstacle.material))
         return false;
-    if (!PutCount(out, obstacle.materials.size())) return false;
+    if (!PutCount16(out, obstacle.materials.size())) return false;
     for (const uint16_t index : obstacle.materials)
         if (!out.Put(index)) return false;
     return true;

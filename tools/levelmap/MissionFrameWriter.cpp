@@ -2,6 +2,7 @@
 
 #include "tools/DataWriter.h"
 #include "tools/chunk/ChunkWriter.h"
+#include "tools/levelmap/RecordCounts.h"
 
 namespace levelrecords {
 
@@ -10,11 +11,6 @@ namespace {
 bool PutName(DataWriter& out, const std::string& name) {
     if (name.size() > 0xFFFF) return out.Fail("a name of more than 65535 bytes");
     return out.Put(static_cast<uint16_t>(name.size())) && out.PutBytes(name.data(), static_cast<uint32_t>(name.size()));
-}
-
-bool PutCount(DataWriter& out, size_t count) {
-    if (count > 0xFFFF) return out.Fail("a mission table of more than 65535 entries");
-    return out.Put(static_cast<uint16_t>(count));
 }
 
 }  // namespace

@@ -1,17 +1,12 @@
 #include "tools/levelmap/MissionRecordWriter.h"
 
 #include "tools/chunk/ChunkWriter.h"
+#include "tools/levelmap/RecordCounts.h"
 #include "zozorev/core/KXFile.h"
 
 namespace levelrecords {
 
 namespace {
-
-// A u16 count; a longer list is refused.
-bool PutCount(DataWriter& out, size_t count) {
-    if (count > 0xFFFF) return out.Fail("a mission table of more than 65535 entries");
-    return out.Put(static_cast<uint16_t>(count));
-}
 
 // A sub-chunk of "HIRN": the tag, version 2, the count and the records.
 template <typename Record, typename Put>

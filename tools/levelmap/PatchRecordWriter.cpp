@@ -7,16 +7,16 @@ namespace levelrecords {
 namespace {
 
 // A u16 count; a longer list is refused.
-bool PutCount(DataWriter& out, size_t count) {
+bool PutPatchCount(DataWriter& out, size_t count) {
     if (count > 0xFFFF) return out.Fail("a patch list of more than 65535 entries");
     return out.Put(static_cast<uint16_t>(count));
 }
 
 bool PutState(DataWriter& out, const PatchState& state) {
-    if (!PutCount(out, state.masks.size())) return false;
+    if (!PutPatchCount(out, state.masks.size())) return false;
     for (const PatchMask& mask : state.masks)
         if (!out.Put(mask.layer) || !out.Put(mask.index)) return false;
-    if (!PutCount(out, state.obstacles.size())) return false;
+    if (!PutPatchCount(out, state.obstacles.size())) return false;
     for (const uint16_t obstacle : state.obstacles)
         if (!out.Put(obstacle)) return false;
     return PutSector(out, state.highlight) && PutSector(out, state.blocking);
@@ -35,7 +35,7 @@ bool PutPatch(DataWriter& out, const Patch& patch) {
         return false;
     if (!PutState(out, patch.off) || !PutState(out, patch.on) || !PutSector(out, patch.trigger) ||
         !PutSector(out, patch.second) || !out.Put(patch.doorsTrigger) || !out.Put(patch.unused3) ||
-        !PutCount(out, patch.doors.size()))
+        !PutPatchCount(out, patch.doors.size()))
         return false;
     for (const uint16_t door : patch.doors)
         if (!out.Put(door)) return false;
@@ -43,7 +43,7 @@ bool PutPatch(DataWriter& out, const Patch& patch) {
 }
 
 bool PutPatches(DataWriter& out, const std::vector<Patch>& patches) {
-    if (!PutCount(out, patches.size())) return false;
+    if (!PutPatchCount(out, patches.size())) return false;
     for (const Patch& patch : patches)
         if (!PutPatch(out, patch)) return false;
     return true;

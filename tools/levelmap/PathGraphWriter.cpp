@@ -1,6 +1,7 @@
 #include "tools/levelmap/PathGraphWriter.h"
 
 #include "tools/DataWriter.h"
+#include "tools/levelmap/RecordCounts.h"
 
 namespace levelrecords {
 
@@ -33,11 +34,9 @@ bool GraphFits(const PathGraph& graph) {
     return true;
 }
 
-bool PutCount(DataWriter& out, size_t count) { return out.Put(static_cast<uint16_t>(count)); }
-
 template <typename T>
 bool PutValues(DataWriter& out, const std::vector<T>& values) {
-    if (!PutCount(out, values.size())) return false;
+    if (!PutCount16(out, values.size())) return false;
     for (const T value : values)
         if (!out.Put(value)) return false;
     return true;
@@ -57,27 +56,27 @@ bool PutPlace(DataWriter& out, const PathGraph::NodePlace& place) {
 
 bool PutPathGraph(DataWriter& out, const PathGraph& graph) {
     if (!GraphFits(graph)) return out.Fail("a path graph table of more than 65535 entries");
-    if (!PutCount(out, graph.halfDiagonals.size())) return false;
+    if (!PutCount16(out, graph.halfDiagonals.size())) return false;
     for (const PathGraph::HalfDiagonal& halfDiagonal : graph.halfDiagonals)
         if (!out.Put(halfDiagonal.x) || !out.Put(halfDiagonal.y)) return false;
-    if (!PutCount(out, graph.layers.size())) return false;
+    if (!PutCount16(out, graph.layers.size())) return false;
     for (const PathGraph::Layer& layer : graph.layers) {
-        if (!PutCount(out, layer.size())) return false;
+        if (!PutCount16(out, layer.size())) return false;
         for (const PathGraph::Area& area : layer) {
-            if (!PutCount(out, area.size())) return false;
+            if (!PutCount16(out, area.size())) return false;
             for (const PathGraph::Obstacle& obstacle : area) {
-                if (!PutCount(out, obstacle.size())) return false;
+                if (!PutCount16(out, obstacle.size())) return false;
                 for (const PathGraph::Node& node : obstacle)
                     if (!PutNode(out, node)) return false;
             }
         }
     }
-    if (!PutCount(out, graph.links.size())) return false;
+    if (!PutCount16(out, graph.links.size())) return false;
     for (const PathGraph::Link& link : graph.links)
         if (!PutPlace(out, link.destination) || !PutPlace(out, link.source) || !out.Put(link.cost) ||
             !out.Put(link.condition) || !PutValues(out, link.configurations))
             return false;
-    if (!PutCount(out, graph.configurations.size())) return false;
+    if (!PutCount16(out, graph.configurations.size())) return false;
     for (const PathGraph::Configuration& configuration : graph.configurations) {
         if (!out.Put(configuration.passage)) return false;
         if (configuration.passage == 0xFF) continue;

@@ -17,8 +17,6 @@
 
 namespace {
 
-constexpr char kSource[] = "tools/ProtoLevelLoader";
-
 // The grid's readers of the chunks it opens itself.
 struct GridReader {
     const char* mpTag;
@@ -44,7 +42,7 @@ constexpr GridReader kMissionReaders[] = {
 // "FLIM": the level's scenery animations, kept with the patches' elements.
 void ReadAnimations(KXFile& file, KXList<VLElement*>& elements) {
     Toolbox::ChunkStart(file, "FLIM", 2);
-    VLRecordReader reader(file, kSource, "scenery animation");
+    VLRecordReader reader(file, ProtoLevelLoader::kSource, "scenery animation");
     const uint16_t count = reader.Read<uint16_t>();
     for (uint16_t i = 0; i < count; ++i) {
         auto* animation = new VLElementFX(1);
@@ -63,7 +61,7 @@ public:
     static VLSpriteInterface* Make(uint32_t code) { return new RecordSprite(code); }
 
     bool LoadSpriteFromFile(KXFile& file, VLframeKind) override {
-        VLRecordReader reader(file, kSource, "scenery sprite");
+        VLRecordReader reader(file, ProtoLevelLoader::kSource, "scenery sprite");
         mstrName = reader.ReadString();
         reader.ReadString();
         const float x = reader.Read<int16_t>();
@@ -140,9 +138,9 @@ void ReadTopChunk(KXFile& file, const char* top, const GridReader (&readers)[Cou
         // are no level map's: passed over without a report.
         const bool engine = tag == "SPOK" || tag == "FOOT" || tag == "BOYZ" || tag == "CAVE";
         if (!engine && !quiet)
-            KXError(false, kSource, __LINE__, "ACHTUNG : Unknown chunk %s skipped in %s file", tag.c_str(), kind);
+            KXError(false, ProtoLevelLoader::kSource, __LINE__, "ACHTUNG : Unknown chunk %s skipped in %s file", tag.c_str(), kind);
         if (Toolbox::SkipChunk(file) != KXFile::NoError)
-            KXError(true, kSource, __LINE__, "Chunk %s runs past the end of the %s file", tag.c_str(), kind);
+            KXError(true, ProtoLevelLoader::kSource, __LINE__, "Chunk %s runs past the end of the %s file", tag.c_str(), kind);
     }
     Toolbox::ChunkEnd(file);
 }

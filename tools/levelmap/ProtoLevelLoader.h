@@ -31,6 +31,9 @@ class VLPathFinder;
 
 class ProtoLevelLoader : public VLLevelMapEngine {
 public:
+    // The source this class's reports name.
+    static constexpr const char* kSource = "tools/ProtoLevelLoader";
+
     struct Options {
         // The map in cells of 64 map units.
         uint16_t width = 32;

@@ -7,7 +7,7 @@ namespace levelrecords {
 namespace {
 
 // A u16 length and the bytes; the length fits.
-bool PutString(DataWriter& out, const std::string& text) {
+bool PutShortString(DataWriter& out, const std::string& text) {
     return out.Put(static_cast<uint16_t>(text.size())) && out.PutBytes(text.data(), static_cast<uint32_t>(text.size()));
 }
 
@@ -16,7 +16,7 @@ bool PutString(DataWriter& out, const std::string& text) {
 bool PutScenerySprite(DataWriter& out, const ScenerySprite& sprite) {
     if (sprite.script.size() > 0xFFFF || sprite.profile.size() > 0xFFFF)
         return out.Fail("a sprite record's name of more than 65535 bytes");
-    return PutString(out, sprite.script) && PutString(out, sprite.profile) && out.Put(sprite.x) &&
+    return PutShortString(out, sprite.script) && PutShortString(out, sprite.profile) && out.Put(sprite.x) &&
            out.Put(sprite.y) && out.Put(sprite.height);
 }
 

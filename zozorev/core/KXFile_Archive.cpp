@@ -17,7 +17,7 @@ std::map<std::string, KXFileArchiveEntry> KXFile::mapVirtualFile;
 
 namespace {
 
-constexpr char kMagic[7] = {'Q', 'R', 'V', 'A', 'R', 'C', '\0'};
+constexpr char kArchiveMagic[7] = {'Q', 'R', 'V', 'A', 'R', 'C', '\0'};
 constexpr uint32_t kHeaderSize = 16;
 constexpr uint32_t kEntrySize = 88;
 constexpr uint32_t kNameSize = 80;
@@ -65,7 +65,7 @@ int32_t KXFile::OpenArchive(const std::string& name) {
 
     unsigned char header[kHeaderSize];
     if (std::fread(header, 1, sizeof(header), stream) != sizeof(header) ||
-        std::memcmp(header, kMagic, sizeof(kMagic)) != 0) {
+        std::memcmp(header, kArchiveMagic, sizeof(kArchiveMagic)) != 0) {
         std::fclose(stream);
         return ErrorNotAnArchive;
     }

@@ -16,7 +16,7 @@
 
 namespace {
 
-const char* const Source = "Toolbox";
+const char* const ToolboxSource = "Toolbox";
 
 // The string table resource that holds the menu texts, indexed by menu text identifier.
 constexpr int32_t MenuTextResource = 1000507;
@@ -39,21 +39,21 @@ uint16_t StoredLength(size_t size) { return static_cast<uint16_t>(size & 0xFFFF)
 
 bool Toolbox::SerializeString(KXFile& file, std::string& text) {
     uint16_t length = StoredLength(text.size());
-    if (file.Serialize(&length, 2) != KXFile::NoError) return ReportFailure(file, Source);
+    if (file.Serialize(&length, 2) != KXFile::NoError) return ReportFailure(file, ToolboxSource);
     if (!file.IsLoading()) {
-        if (file.Serialize(text.data(), length) != KXFile::NoError) return ReportFailure(file, Source);
+        if (file.Serialize(text.data(), length) != KXFile::NoError) return ReportFailure(file, ToolboxSource);
         return true;
     }
     // The 16-bit length bounds the buffer; a length that runs past the end fails as a short read.
     std::string stored(length, '\0');
-    if (file.Serialize(stored.data(), length) != KXFile::NoError) return ReportFailure(file, Source);
+    if (file.Serialize(stored.data(), length) != KXFile::NoError) return ReportFailure(file, ToolboxSource);
     text.assign(stored.c_str());  // up to the first zero byte
     return true;
 }
 
 bool Toolbox::SerializeWideString(KXFile& file, std::wstring& text) {
     uint16_t count = StoredLength(text.size());
-    if (file.Serialize(&count, 2) != KXFile::NoError) return ReportFailure(file, Source);
+    if (file.Serialize(&count, 2) != KXFile::NoError) return ReportFailure(file, ToolboxSource);
     std::string units(2 * size_t{count}, '\0');
     if (!file.IsLoading()) {
         for (size_t i = 0; i < count; ++i) {
@@ -62,12 +62,12 @@ bool Toolbox::SerializeWideString(KXFile& file, std::wstring& text) {
             units[2 * i + 1] = static_cast<char>((code >> 8) & 0xFF);
         }
         if (file.Serialize(units.data(), static_cast<int32_t>(units.size())) != KXFile::NoError) {
-            return ReportFailure(file, Source);
+            return ReportFailure(file, ToolboxSource);
         }
         return true;
     }
     if (file.Serialize(units.data(), static_cast<int32_t>(units.size())) != KXFile::NoError) {
-        return ReportFailure(file, Source);
+        return ReportFailure(file, ToolboxSource);
     }
     text.clear();
     for (size_t i = 0; i < count; ++i) {

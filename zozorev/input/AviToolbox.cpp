@@ -6,6 +6,7 @@
 
 #include "zozorev/core/KXError.h"
 #include "zozorev/core/KXFile.h"
+#include "zozorev/input/KXInputCommon.h"
 #include "zozorev/input/KXInputKeyboardState.h"
 #include "zozorev/input/KXInputMouseState.h"
 #include "zozorev/input/KXThreadedInput.h"
@@ -14,7 +15,6 @@
 
 namespace {
 
-constexpr uint32_t kEscape = 27;
 // The line that the report of a movie that cannot play carries.
 constexpr int32_t kUnplayableLine = 187;
 

@@ -11,6 +11,7 @@
 #include "zozorev/core/KXFile.h"
 #include "zozorev/geometry/KXGeoPoint2D.h"
 #include "zozorev/geometry/KXGeoVector2D.h"
+#include "zozorev/input/KXInputCommon.h"
 #include "zozorev/input/KXInputKeyboardState.h"
 #include "zozorev/input/KXInputMouseState.h"
 #include "zozorev/input/KXThreadedInput.h"
@@ -20,7 +21,6 @@
 namespace {
 
 constexpr uint32_t kScreen = 0;
-constexpr uint32_t kEscape = 27;
 constexpr uint32_t kSlideCheckDelay = 20;
 // The lines that these reports carry, wherever the code that makes them stands.
 constexpr int32_t kUnloadablePictureLine = 1058;

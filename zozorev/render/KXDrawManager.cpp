@@ -20,8 +20,6 @@ KXDrawManager* KXDrawManager::mpDrawManager = nullptr;
 
 namespace {
 
-const char* const kSource = "zozorev/KXDrawManager";
-
 // Holds the surface-table semaphore for a scope.
 class SemaphoreHold {
 public:

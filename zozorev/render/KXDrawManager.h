@@ -31,6 +31,9 @@ struct _TTF_Font;
 
 class KXDrawManager {
 public:
+    // The source this class's reports name.
+    static constexpr const char* kSource = "zozorev/KXDrawManager";
+
     static constexpr uint32_t kInvalidHandle = 0xFFFFFFFF;
     static constexpr uint16_t kPixelModeUnknown = 0xFFFF;
 

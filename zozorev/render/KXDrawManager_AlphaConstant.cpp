@@ -12,7 +12,6 @@
 
 namespace {
 
-const char* const kSource = "zozorev/KXDrawManager";
 constexpr uint32_t kKeyed = 0x1;
 constexpr uint32_t kDrawNothing = 0x800;  // only when it is the whole flag word
 
@@ -35,20 +34,20 @@ public:
         destination = destination == 1 ? 0 : destination;
         if (!mManager.GetSurfaceViewport(source, mSource, 0)) {
             if (bWithHandles)
-                KXError(false, kSource, __LINE__, "Cannot get source surface viewport id = %d",
+                KXError(false, KXDrawManager::kSource, __LINE__, "Cannot get source surface viewport id = %d",
                         static_cast<int>(source));
             else
-                KXError(false, kSource, __LINE__, "Cannot get source surface viewport");
+                KXError(false, KXDrawManager::kSource, __LINE__, "Cannot get source surface viewport");
             return false;
         }
         mbOwnDestination = destination != source;
         if (mbOwnDestination && !mManager.GetSurfaceViewport(destination, mDestination, 0)) {
             mManager.ReleaseSurfaceViewport(mSource);
             if (bWithHandles)
-                KXError(false, kSource, __LINE__, "Cannot get destination surface viewport id = %d",
+                KXError(false, KXDrawManager::kSource, __LINE__, "Cannot get destination surface viewport id = %d",
                         static_cast<int>(destination));
             else
-                KXError(false, kSource, __LINE__, "Cannot get destination surface viewport");
+                KXError(false, KXDrawManager::kSource, __LINE__, "Cannot get destination surface viewport");
             return false;
         }
         return true;
@@ -61,17 +60,17 @@ public:
     // Gives both back; false after reporting a release that failed.
     bool Release() {
         const bool bSource = mManager.ReleaseSurfaceViewport(mSource);
-        if (!bSource) KXError(false, kSource, __LINE__, "Release of the source surface failed");
+        if (!bSource) KXError(false, KXDrawManager::kSource, __LINE__, "Release of the source surface failed");
         const bool bDestination = !mbOwnDestination || mManager.ReleaseSurfaceViewport(mDestination);
-        if (bSource && !bDestination) KXError(false, kSource, __LINE__, "Release of the destination surface failed");
+        if (bSource && !bDestination) KXError(false, KXDrawManager::kSource, __LINE__, "Release of the destination surface failed");
         return bSource && bDestination;
     }
     // Gives both back, the destination first, when the destination box is empty.
     void ReleaseAfterEmptyBox() {
         if (mbOwnDestination && !mManager.ReleaseSurfaceViewport(mDestination))
-            KXError(false, kSource, __LINE__, "Cannot release destination surface viewport");
+            KXError(false, KXDrawManager::kSource, __LINE__, "Cannot release destination surface viewport");
         if (!mManager.ReleaseSurfaceViewport(mSource))
-            KXError(false, kSource, __LINE__, "Cannot release source surface viewport");
+            KXError(false, KXDrawManager::kSource, __LINE__, "Cannot release source surface viewport");
     }
     void ReleaseQuietly() {
         mManager.ReleaseSurfaceViewport(mSource);

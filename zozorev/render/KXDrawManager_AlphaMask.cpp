@@ -14,8 +14,6 @@
 
 namespace {
 
-const char* const kSource = "zozorev/KXDrawManager";
-
 constexpr uint32_t kTransparent = 0x1;
 constexpr uint32_t kIgnored = 0x8 | 0x10;
 constexpr uint32_t kRed = 0x100, kGreen = 0x200, kBlue = 0x400, kNoDefault = 0x4000;
@@ -150,20 +148,20 @@ bool PrepareMaskBlit(KXDrawManager& manager, uint32_t source, const KXGeoBoundin
     destination = destination == 1 ? 0 : destination;
     mask = mask == 1 ? 0 : mask;
     if (!manager.GetSurfaceViewport(source, blit.source, 0)) {
-        KXError(false, kSource, __LINE__, "Cannot get source surface viewport");
+        KXError(false, KXDrawManager::kSource, __LINE__, "Cannot get source surface viewport");
         return false;
     }
     blit.bOwnMask = mask != source;
     if (blit.bOwnMask && !manager.GetSurfaceViewport(mask, blit.mask, 0)) {
         manager.ReleaseSurfaceViewport(blit.source);
-        KXError(false, kSource, __LINE__, "Cannot get alpha surface viewport");
+        KXError(false, KXDrawManager::kSource, __LINE__, "Cannot get alpha surface viewport");
         return false;
     }
     blit.bOwnDestination = destination != source;
     if (blit.bOwnDestination && !manager.GetSurfaceViewport(destination, blit.destination, 0)) {
         manager.ReleaseSurfaceViewport(blit.source);
         if (blit.bOwnMask) manager.ReleaseSurfaceViewport(blit.mask);
-        KXError(false, kSource, __LINE__, "Cannot get destination surface viewport");
+        KXError(false, KXDrawManager::kSource, __LINE__, "Cannot get destination surface viewport");
         return false;
     }
     blit.pMask = blit.bOwnMask ? &blit.mask : &blit.source;
@@ -172,11 +170,11 @@ bool PrepareMaskBlit(KXDrawManager& manager, uint32_t source, const KXGeoBoundin
     const KXBlitRect to(destinationBox, *blit.pDestination);
     if (to.IsEmpty()) {
         if (blit.bOwnDestination && !manager.ReleaseSurfaceViewport(blit.destination))
-            KXError(false, kSource, __LINE__, "Cannot release destination surface viewport");
+            KXError(false, KXDrawManager::kSource, __LINE__, "Cannot release destination surface viewport");
         if (blit.bOwnMask && !manager.ReleaseSurfaceViewport(blit.mask))
-            KXError(false, kSource, __LINE__, "Cannot release alpha surface viewport");
+            KXError(false, KXDrawManager::kSource, __LINE__, "Cannot release alpha surface viewport");
         if (!manager.ReleaseSurfaceViewport(blit.source))
-            KXError(false, kSource, __LINE__, "Cannot release source surface viewport");
+            KXError(false, KXDrawManager::kSource, __LINE__, "Cannot release source surface viewport");
         return false;
     }
     blit.dx = to.x;

@@ -19,8 +19,6 @@
 
 namespace {
 
-const char* const kSource = "zozorev/KXDrawManager";
-
 int32_t Saturate(int64_t value) { return static_cast<int32_t>(std::clamp<int64_t>(value, INT32_MIN, INT32_MAX)); }
 
 // The box-to-rectangle rule: the top-left corner truncated, the size truncated from the

@@ -19,7 +19,6 @@
 
 namespace {
 
-const char* const kSource = "zozorev/KXDrawManager";
 const char* const kConsoleFont = "arial.ttf";
 constexpr uint16_t kConsoleFontSize = 14;
 // Formatted texts are cut to this many bytes, terminator included.

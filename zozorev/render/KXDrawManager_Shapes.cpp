@@ -20,8 +20,6 @@
 
 namespace {
 
-const char* const kSource = "zozorev/KXDrawManager";
-
 int64_t FloorDiv(int64_t a, int64_t b) { return a / b - ((a % b != 0) && ((a < 0) != (b < 0))); }
 int64_t CeilDiv(int64_t a, int64_t b) { return -FloorDiv(-a, b); }
 
@@ -126,7 +124,7 @@ public:
 
     // False after reporting when the viewport could not be had.
     bool IsHeld(bool bReport = true) const {
-        if (!mbHeld && bReport) KXError(false, kSource, __LINE__, "Cannot get source surface viewport");
+        if (!mbHeld && bReport) KXError(false, KXDrawManager::kSource, __LINE__, "Cannot get source surface viewport");
         return mbHeld;
     }
     const KXDrawViewport& View() const { return mView; }

@@ -18,8 +18,6 @@
 
 namespace {
 
-const char* const kSource = "zozorev/KXPicture";
-
 std::unique_ptr<uint8_t[]> NewBuffer(size_t size) {
     return std::unique_ptr<uint8_t[]>(new (std::nothrow) uint8_t[size == 0 ? 1 : size]);
 }

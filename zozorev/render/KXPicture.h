@@ -37,6 +37,9 @@ enum KXPictureExpandHint : uint32_t { KXPictureExpandDefault = 0 };
 
 class KXPicture {
 public:
+    // The source this class's reports name.
+    static constexpr const char* kSource = "zozorev/KXPicture";
+
     // Decoded pictures larger than this are refused by the readers.
     static constexpr uint32_t kMaxByteSize = 256u << 20;
 

@@ -10,7 +10,7 @@ constexpr uint8_t kGrey = 3;
 constexpr uint8_t kBottomLeft = 0x01;  // one attribute bit, rows from the bottom
 constexpr uint8_t kTopLeft = 0x20;
 
-KXPicturePixel FormatOfDepth(uint8_t depth) {
+KXPicturePixel TargaFormatOfDepth(uint8_t depth) {
     switch (depth) {
     case 8: return KXPicturePixelIndexed;
     case 16: return KXPicturePixelRGB555;
@@ -51,7 +51,7 @@ bool KXPictureTarga::LoadFromStream(KXFile& file) {
         return false;
     if (header.muIdentificationLength != 0 && file.Skip(header.muIdentificationLength, KXFile::FromCurrent) != 0)
         return false;
-    const KXPicturePixel format = FormatOfDepth(header.muPixelDepth);
+    const KXPicturePixel format = TargaFormatOfDepth(header.muPixelDepth);
     if (format == KXPicturePixelNone) return false;
     const uint64_t size = uint64_t{RowBytes(format, header.muWidth)} * header.muHeight;
     if (size == 0 || size > BytesLeft(file)) return false;

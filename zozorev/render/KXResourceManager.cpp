@@ -14,8 +14,6 @@ KXResourceManager* KXResourceManager::mpResourceManager = nullptr;
 
 namespace {
 
-const char* const kSource = "zozorev/KXResourceManager";
-
 // The kinds of query a record can answer.
 constexpr uint32_t kPictures = 0x1;
 constexpr uint32_t kCursor = 0x2;

@@ -45,6 +45,9 @@ class KXPicture;
 
 class KXResourceManager : public KXStringTableSource {
 public:
+    // The source this class's reports name.
+    static constexpr const char* kSource = "zozorev/KXResourceManager";
+
     static constexpr uint32_t kVersion = 256;
     // Longer strings and sample names are cut to this many characters or bytes.
     static constexpr uint32_t kMaxStringLength = 4096;

@@ -26,8 +26,6 @@ namespace {
 using zrtest::TestNPC;
 using AI = VLArtificialIntelligence;
 
-constexpr uint32_t kIdle = 161;
-
 class VLAIMovementTest : public zrtest::AIWorld {
 protected:
     void SetUp() override {

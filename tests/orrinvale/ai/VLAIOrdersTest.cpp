@@ -24,8 +24,6 @@ namespace {
 using zrtest::TestNPC;
 using Element = VLSequenceElement;
 
-constexpr uint32_t kIdle = 161;
-
 class VLAIOrdersTest : public zrtest::AIWorld {
 protected:
     void SetUp() override {

@@ -8,14 +8,13 @@
 
 #include "orrinvale/campaign/CSVFile.h"
 #include "orrinvale/campaign/CSVFileError.h"
+#include "tests/support/FileBytes.h"
 
 namespace {
 
 using Rows = std::vector<std::vector<std::string>>;
 
-void WriteFile(const std::string& path, const std::string& bytes) {
-    std::ofstream(path, std::ios::binary) << bytes;
-}
+using zrtest::WriteText;
 
 Rows RowsOf(const CSVFile& csv) {
     Rows rows;
@@ -29,7 +28,7 @@ Rows RowsOf(const CSVFile& csv) {
 }
 
 Rows Read(const std::string& bytes, bool removeEmpty) {
-    WriteFile("table.csv", bytes);
+    WriteText("table.csv", bytes);
     CSVFile csv;
     csv.Open("table.csv");
     if (removeEmpty) csv.RemoveEmptyFields();
@@ -77,8 +76,8 @@ TEST(CSVFile, RowsWithoutCellsOrWithAnEmptyFirstCellAreRemoved) {
 }
 
 TEST(CSVFile, OpeningAgainAppendsAndCloseEmpties) {
-    WriteFile("first.csv", "a,1\n");
-    WriteFile("second.csv", "b,2\nc\n");
+    WriteText("first.csv", "a,1\n");
+    WriteText("second.csv", "b,2\nc\n");
     CSVFile csv;
     csv.Open("first.csv");
     csv.Open("second.csv");
@@ -88,7 +87,7 @@ TEST(CSVFile, OpeningAgainAppendsAndCloseEmpties) {
 }
 
 TEST(CSVFile, AMissingFileThrowsAndLeavesTheTable) {
-    WriteFile("first.csv", "a,1\n");
+    WriteText("first.csv", "a,1\n");
     CSVFile csv;
     csv.Open("first.csv");
     try {

@@ -36,7 +36,7 @@ void WriteBytes(const std::string& name, const std::vector<char>& bytes) {
     std::fclose(out);
 }
 
-std::vector<uint8_t> Bytes(const std::string& name) {
+std::vector<uint8_t> ProfileBytes(const std::string& name) {
     const std::vector<char> raw = zrtest::ReadFileBytes(name);
     return std::vector<uint8_t>(raw.begin(), raw.end());
 }
@@ -80,7 +80,7 @@ TEST_F(PlayerProfileTest, AFirstStartMakesAndWritesTheDefaultProfile) {
                         "Warning : no current player profile archive. Creating default player profiles."),
               messages.end());
 
-    const std::vector<uint8_t> bytes = Bytes(kProfiles);
+    const std::vector<uint8_t> bytes = ProfileBytes(kProfiles);
     ASSERT_GT(bytes.size(), 20u);
     const std::vector<uint8_t> head(bytes.begin(), bytes.begin() + 16);
     EXPECT_EQ(head, (std::vector<uint8_t>{'F', 'O', 'R', 'P', 6, 0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0}));
@@ -91,7 +91,7 @@ TEST_F(PlayerProfileTest, TheDifficultyIsStoredMostSignificantByteFirst) {
     Manager().SetActiveProfile(Manager().AddProfile(L"Hard", VLPlayerProfile::Hard));
     ASSERT_TRUE(Manager().Save());
     // Header 16, tag 16, six numbers.
-    const std::vector<uint8_t> bytes = Bytes(kProfiles);
+    const std::vector<uint8_t> bytes = ProfileBytes(kProfiles);
     EXPECT_EQ(std::vector<uint8_t>(bytes.begin() + 56, bytes.begin() + 60), (std::vector<uint8_t>{0, 0, 0, 2}));
     Manager().Reset();
     ASSERT_TRUE(Manager().Load());

@@ -13,6 +13,7 @@
 
 #include "orrinvale/campaign/VLProfileManager.h"
 #include "tests/support/DesignTables.h"
+#include "tests/support/FileBytes.h"
 #include "tests/support/ReportLog.h"
 #include "zozorev/core/KXFile.h"
 #include "zozorev/core/Toolbox.h"
@@ -21,28 +22,18 @@ namespace {
 
 using Bytes = std::vector<uint8_t>;
 
-Bytes ReadBytes(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return Bytes(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
-void WriteBytes(const std::string& path, const Bytes& bytes) {
-    std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()),
-                                                static_cast<std::streamsize>(bytes.size()));
-}
-
 // What a section (or the whole cache) writes.
 Bytes Written(VLProfileManager& manager, bool (VLProfileManager::*serialize)(KXFile&)) {
     {
         KXFile file("section.bin", KXFile::ModeWrite);
         EXPECT_TRUE((manager.*serialize)(file));
     }
-    return ReadBytes("section.bin");
+    return zrtest::ReadBytes("section.bin");
 }
 
 // The bytes read back into the manager; the result of the section.
 bool ReadBack(VLProfileManager& manager, bool (VLProfileManager::*serialize)(KXFile&), const Bytes& bytes) {
-    WriteBytes("section.bin", bytes);
+    zrtest::WriteBytes("section.bin", bytes);
     KXFile file("section.bin", KXFile::ModeRead);
     return (manager.*serialize)(file);
 }
@@ -247,7 +238,7 @@ TEST_F(DemoCacheTest, TheTablesGoThroughTheCacheUnchangedAndTheCacheIsWrittenAga
         EXPECT_EQ(&imported, VLProfileManager::mpInstance);
     }
     EXPECT_EQ(nullptr, VLProfileManager::mpInstance);
-    const Bytes cache = ReadBytes("Configuration/profile.cpf");
+    const Bytes cache = zrtest::ReadBytes("Configuration/profile.cpf");
     ASSERT_FALSE(cache.empty());
     // The tables are no longer needed: the cache alone gives the same records, phase 9 included.
     for (const char* table : {"Hand To Hand Weapon.csv", "Shoot Weapon.csv", "characters.csv", "soldiers.csv",
@@ -262,7 +253,7 @@ TEST_F(DemoCacheTest, TheTablesGoThroughTheCacheUnchangedAndTheCacheIsWrittenAga
 
 TEST_F(DemoCacheTest, ACacheCutAnywhereFailsToReadWithAReport) {
     { VLProfileManager imported("Configuration"); }
-    Bytes cache = ReadBytes("Configuration/profile.cpf");
+    Bytes cache = zrtest::ReadBytes("Configuration/profile.cpf");
     for (size_t length = 0; length < cache.size(); ++length) {
         zrtest::ReportLog reports;
         VLProfileManager read;
@@ -281,9 +272,9 @@ TEST_F(DemoCacheTest, ACacheCutAnywhereFailsToReadWithAReport) {
 
 TEST_F(DemoCacheTest, ADamagedCacheIsReportedAndMadeAgainFromTheTables) {
     { VLProfileManager imported("Configuration"); }
-    const Bytes cache = ReadBytes("Configuration/profile.cpf");
+    const Bytes cache = zrtest::ReadBytes("Configuration/profile.cpf");
     for (const size_t length : {size_t{0}, size_t{3}, cache.size() / 3, cache.size() - 1}) {
-        WriteBytes("Configuration/profile.cpf", Bytes(cache.begin(), cache.begin() + static_cast<long>(length)));
+        zrtest::WriteBytes("Configuration/profile.cpf", Bytes(cache.begin(), cache.begin() + static_cast<long>(length)));
         zrtest::ReportLog reports;
         VLProfileManager rebuilt("Configuration");
         zrtest::ExpectSameTables(mSource, rebuilt);
@@ -292,7 +283,7 @@ TEST_F(DemoCacheTest, ADamagedCacheIsReportedAndMadeAgainFromTheTables) {
                                             "The design-table cache Configuration/profile.cpf cannot be read: it is "
                                             "made again from the tables"))
             << length;
-        EXPECT_EQ(cache, ReadBytes("Configuration/profile.cpf")) << length;
+        EXPECT_EQ(cache, zrtest::ReadBytes("Configuration/profile.cpf")) << length;
     }
 }
 

@@ -42,8 +42,8 @@ constexpr uint16_t kScreenHeight = 768;
 // The frames played before the picture, at 40 milliseconds each.
 constexpr int kFrames = 12;
 
-uint32_t gMilliseconds = 0;
-uint32_t DrivenClock() { return gMilliseconds; }
+uint32_t gViewMilliseconds = 0;
+uint32_t ViewClock() { return gViewMilliseconds; }
 
 // The mission tests' sprite double for the objects, the target and the wagon, left out of the
 // picture (the double's blit box is a placeholder): their drawing is other tests'.
@@ -78,8 +78,8 @@ protected:
     void SetUp() override {
         MissionLoadTest::SetUp();
         KXRandom::Seed(45);
-        gMilliseconds = 0;
-        KXClock::SetSource(&DrivenClock);
+        gViewMilliseconds = 0;
+        KXClock::SetSource(&ViewClock);
         mpManager = std::make_unique<KXDrawManager>(false);
         if (GetParam() == 15) mpManager->SetForcedPixelMode(15);
         ASSERT_TRUE(mpManager->OpenScreen(kScreenWidth, kScreenHeight, 0));
@@ -176,7 +176,7 @@ protected:
     // The frames played: the world's tick, then the frame drawn.
     void Play(int frames) {
         for (int frame = 0; frame < frames; ++frame) {
-            gMilliseconds += 40;
+            gViewMilliseconds += 40;
             Engine().PerformHourglass();
             Engine().Draw();
         }

@@ -19,7 +19,7 @@ using actortest::Movement;
 using ticktest::LaunchedDamage;
 
 // An actor that notes each path it is asked to post-process, with the orders it then has.
-struct Walker : zrtest::TestActor {
+struct PathWalker : zrtest::TestActor {
     void PostProcessPath(VLSequenceElementMovement* element) override {
         mvecPostProcessed.push_back({element, element->mlistOrders.GetSize()});
     }
@@ -30,8 +30,8 @@ struct Walker : zrtest::TestActor {
     std::vector<Call> mvecPostProcessed;
 };
 
-struct Soldier : zrtest::TestSoldier {
-    Soldier() : TestSoldier(1) {}
+struct PathSoldier : zrtest::TestSoldier {
+    PathSoldier() : TestSoldier(1) {}
 };
 
 class PathRequestsTest : public actortest::ActorTest {
@@ -78,7 +78,7 @@ TEST_F(PathRequestsTest, APathBecomesOneWalkOrderPerPointReusingTheHoldOrder) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         auto* target = MakeActor(KXGeoPoint2D(300.0f, 100.0f));
-        auto* walker = MakeActor<Walker>();
+        auto* walker = MakeActor<PathWalker>();
         Movement* walk = AskPath(*walker, KXGeoPoint2D(300.0f, 100.0f), target);
         ASSERT_EQ(walk->mlistOrders.GetSize(), 1);
         VLOrder* hold = walk->mlistOrders[0];
@@ -124,8 +124,8 @@ TEST_F(PathRequestsTest, APathBecomesOneWalkOrderPerPointReusingTheHoldOrder) {
 }
 
 TEST_F(PathRequestsTest, OneResultPerFrameAndTheViewBoxGoesToThePathFinder) {
-    auto* first = MakeActor<Walker>();
-    auto* second = MakeActor<Walker>(KXGeoPoint2D(120.0f, 100.0f));
+    auto* first = MakeActor<PathWalker>();
+    auto* second = MakeActor<PathWalker>(KXGeoPoint2D(120.0f, 100.0f));
     Movement* firstWalk = AskPath(*first, KXGeoPoint2D(300.0f, 100.0f));
     Movement* secondWalk = AskPath(*second, KXGeoPoint2D(300.0f, 120.0f));
     PathFinder().SetPathFor(first, Path({{100, 100}, {300, 100}}));
@@ -146,7 +146,7 @@ TEST_F(PathRequestsTest, OneResultPerFrameAndTheViewBoxGoesToThePathFinder) {
 
 TEST_F(PathRequestsTest, AFailedSearchIsGivenUpAfterAHundredFramesACharacterSayingSo) {
     auto* pc = MakeActor<zrtest::TestPC>();
-    auto* soldier = MakeActor<Soldier>(KXGeoPoint2D(120.0f, 100.0f));
+    auto* soldier = MakeActor<PathSoldier>(KXGeoPoint2D(120.0f, 100.0f));
     Movement* pcWalk = AskPath(*pc, KXGeoPoint2D(300.0f, 100.0f));
     Movement* soldierWalk = AskPath(*soldier, KXGeoPoint2D(300.0f, 120.0f));
 
@@ -186,8 +186,8 @@ TEST_F(PathRequestsTest, AFailedSearchIsGivenUpAfterAHundredFramesACharacterSayi
 TEST_F(PathRequestsTest, CancellingAMovementLeavesNoRequestAnywhere) {
     for (bool failedFirst : {false, true}) {
         SCOPED_TRACE(failedFirst);
-        auto* actor = MakeActor<Walker>();
-        auto* other = MakeActor<Walker>(KXGeoPoint2D(120.0f, 100.0f));
+        auto* actor = MakeActor<PathWalker>();
+        auto* other = MakeActor<PathWalker>(KXGeoPoint2D(120.0f, 100.0f));
         Movement* walk = AskPath(*actor, KXGeoPoint2D(300.0f, 100.0f));
         AskPath(*other, KXGeoPoint2D(300.0f, 120.0f));
         if (failedFirst) {
@@ -211,7 +211,7 @@ TEST_F(PathRequestsTest, CancellingAMovementLeavesNoRequestAnywhere) {
 }
 
 TEST_F(PathRequestsTest, AResultForAMovementWhoseSequenceIsGoneIsDropped) {
-    auto* walker = MakeActor<Walker>();
+    auto* walker = MakeActor<PathWalker>();
     Movement* walk = AskPath(*walker, KXGeoPoint2D(300.0f, 100.0f));
     PathFinder().SetPathFor(walker, Path({{100, 100}, {300, 100}}));
     // Ended without being stopped (which would cancel), then its sequence is cleaned up.
@@ -244,10 +244,10 @@ TEST_F(PathRequestsTest, ASwitchHoldsTheWorkerAndACrushHitsTheActorsStandingInTh
     grid.AddSector(away, 0, true);
     PathFinder().mvecSwitchedSectors = {left, right, away};
 
-    auto* soldier = MakeActor<Soldier>();
-    auto* upstairs = MakeActor<Soldier>();
-    auto* elsewhere = MakeActor<Soldier>(KXGeoPoint2D(300.0f, 300.0f));
-    for (Soldier* actor : {soldier, upstairs, elsewhere}) {
+    auto* soldier = MakeActor<PathSoldier>();
+    auto* upstairs = MakeActor<PathSoldier>();
+    auto* elsewhere = MakeActor<PathSoldier>(KXGeoPoint2D(300.0f, 300.0f));
+    for (PathSoldier* actor : {soldier, upstairs, elsewhere}) {
         actor->mpSprite->mpSector = area;
     }
     upstairs->mpSprite->musLayer = 1;
@@ -284,7 +284,7 @@ TEST_F(PathRequestsTest, TheDefaultAreaStandsForSectorFFFF) {
     VLSector* under = levelmaptest::MakeSector(0x3, {{90, 90}, {110, 90}, {110, 110}, {90, 110}});
     grid.AddSector(under, 0, true);
     PathFinder().mvecSwitchedSectors = {under};
-    auto* soldier = MakeActor<Soldier>();
+    auto* soldier = MakeActor<PathSoldier>();
     soldier->mpSprite->mpSector = outside;
     Engine().PerformPathFinderStateChange(0, 1, 0xFFFF, true);
     EXPECT_EQ(LaunchedDamage(Manager()).size(), 1u);
@@ -307,7 +307,7 @@ TEST_F(PathRequestsTest, TheEnginesOwnPathFinderAnswersThroughItsWorker) {
     auto* finder = dynamic_cast<VLPathFinder*>(Engine().mpPathFinder);
     ASSERT_NE(finder, nullptr);
 
-    Walker* actor = MakeActor<Walker>();
+    PathWalker* actor = MakeActor<PathWalker>();
     Engine().TurnPathFinderOn();
     Movement* walk = AskPath(*actor, KXGeoPoint2D(400, 100));
     ASSERT_EQ(finder->GetRequests().GetSize(), 1);

@@ -25,8 +25,8 @@ using ticktest::TickTest;
 using zrtest::RecordedMessage;
 
 // A civilian that may be dead.
-struct Civilian : zrtest::TestActor, zrtest::HumanQueries, zrtest::NPCQueries {
-    Civilian() : TestActor(4) {}
+struct MortalCivilian : zrtest::TestActor, zrtest::HumanQueries, zrtest::NPCQueries {
+    MortalCivilian() : TestActor(4) {}
     bool IsDead() const override { return mbDead; }
     bool mbDead = false;
 };
@@ -222,7 +222,7 @@ TEST_F(TickTest, TheLastFreeCharacterGettingAGuardLosesTheMissionInThatFrame) {
 
 TEST_F(TickTest, LossConditions) {
     zrtest::TestPC* vip = nullptr;
-    Civilian* civilian = nullptr;
+    MortalCivilian* civilian = nullptr;
     struct Case {
         const char* name;
         std::function<void()> set;
@@ -250,7 +250,7 @@ TEST_F(TickTest, LossConditions) {
         Engine().mfMapWidth = 4000.0f;
         Engine().mfMapHeight = 3000.0f;
         vip = MakeActor<zrtest::TestPC>(KXGeoPoint2D(1500.0f, 1000.0f));
-        civilian = MakeActor<Civilian>(KXGeoPoint2D(2000.0f, 1500.0f));
+        civilian = MakeActor<MortalCivilian>(KXGeoPoint2D(2000.0f, 1500.0f));
         auto* soldier = MakeActor<zrtest::TestSoldier>();
         soldier->mwLifePoints = 0;  // a dead soldier loses nothing
         c.set();

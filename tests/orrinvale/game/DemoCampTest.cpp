@@ -30,7 +30,6 @@
 namespace gametest {
 namespace {
 
-constexpr uint32_t kCamp = 8;
 // The demo's characters, each with a place at the camp.
 constexpr int32_t kCharacters = 10;
 // The sectors that store goods (types 0 to 8) have a point each.

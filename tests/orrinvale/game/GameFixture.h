@@ -34,6 +34,9 @@
 
 namespace gametest {
 
+// The camp's location.
+constexpr uint32_t kCamp = 8;
+
 // A character of the team made again from code 1 with its gang member's description.
 inline VLPCDescription* gpFirstDescription = nullptr;
 inline VLElement* RebuildCharacter(VLPCDescription* description) {

@@ -28,7 +28,6 @@
 namespace gametest {
 namespace {
 
-constexpr uint32_t kCamp = 8;
 constexpr VLsubTypeSimpleMessage kCampStart = VLsubTypeSimpleMessage(41);
 
 class VLGameCampTest : public GameTest {

@@ -13,7 +13,7 @@
 
 namespace {
 
-const KXGeoBoundingBox2D kView(0, 0, 96, 64);
+const KXGeoBoundingBox2D kSmallView(0, 0, 96, 64);
 
 class PCDrawingTest : public humantest::ManOnScreenTest {
 protected:
@@ -31,8 +31,8 @@ protected:
         ManOnScreenTest::TearDown();
     }
     void Frame() {
-        mpPC->Refresh(0, 1.0f, kView, 0);
-        mpPC->ShowSelection(kView, 1.0f);
+        mpPC->Refresh(0, 1.0f, kSmallView, 0);
+        mpPC->ShowSelection(kSmallView, 1.0f);
     }
 
     VLCharacterProfile mProfile;

@@ -9,7 +9,7 @@
 
 namespace {
 
-constexpr uint32_t kNone = 0xFFFFFFFF;
+constexpr uint32_t kNoResource = 0xFFFFFFFF;
 
 TEST(PCResourcesTest, PicturesFollowTheCharactersNameWholeAndCaseSensitively) {
     struct Case {
@@ -20,10 +20,10 @@ TEST(PCResourcesTest, PicturesFollowTheCharactersNameWholeAndCaseSensitively) {
         {"Orrin des champs", 71, 299, 76, 77, 78}, {"Orrin des villes", 71, 299, 76, 77, 78},
         {"Grand Piers", 42, 302, 43, 44, 45},      {"Frere Amyas", 72, 303, 79, 80, 81},
         {"Pelham", 74, 300, 85, 86, 87},           {"Hal Redmayne", 75, 301, 88, 89, 90},
-        {"Lady Elowenne", 73, 304, 82, 83, 84},    {"Paysan A", 113, 305, 192, 193, kNone},
-        {"Paysan B", 114, 306, 116, 117, kNone},   {"Paysan C", 115, 307, 194, 195, kNone},
-        {"paysan a", 71, 71, kNone, kNone, kNone}, {"Pelham ", 71, 71, kNone, kNone, kNone},
-        {"", 71, 71, kNone, kNone, kNone},
+        {"Lady Elowenne", 73, 304, 82, 83, 84},    {"Paysan A", 113, 305, 192, 193, kNoResource},
+        {"Paysan B", 114, 306, 116, 117, kNoResource},   {"Paysan C", 115, 307, 194, 195, kNoResource},
+        {"paysan a", 71, 71, kNoResource, kNoResource, kNoResource}, {"Pelham ", 71, 71, kNoResource, kNoResource, kNoResource},
+        {"", 71, 71, kNoResource, kNoResource, kNoResource},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -33,20 +33,20 @@ TEST(PCResourcesTest, PicturesFollowTheCharactersNameWholeAndCaseSensitively) {
         EXPECT_EQ(VLElementActorPC::ConvertActionToResource(c.name, VLaction(1), 0), c.slot0);
         EXPECT_EQ(VLElementActorPC::ConvertActionToResource(c.name, VLaction(17), 1), c.slot1);
         EXPECT_EQ(VLElementActorPC::ConvertActionToResource(c.name, VLaction(0), 2), c.slot2);
-        EXPECT_EQ(VLElementActorPC::ConvertActionToResource(c.name, VLaction(1), 3), kNone);
+        EXPECT_EQ(VLElementActorPC::ConvertActionToResource(c.name, VLaction(1), 3), kNoResource);
     }
 }
 
 // The tooltip of an action is a menu text, named by its number (none: 0xFFFFFFFF).
 TEST(PCResourcesTest, EachActionHasItsTooltipAndTheOthersNone) {
-    const uint32_t expected[31] = {kNone, 304,   309,   309,   305,   308,   314,   314,   310,  kNone, 317,
-                                   307,   313,   312,   312,   316,   311,   306,   318,   315,  319,   kNone,
-                                   kNone, kNone, kNone, kNone, kNone, kNone, kNone, kNone, kNone};
+    const uint32_t expected[31] = {kNoResource, 304,   309,   309,   305,   308,   314,   314,   310,  kNoResource, 317,
+                                   307,   313,   312,   312,   316,   311,   306,   318,   315,  319,   kNoResource,
+                                   kNoResource, kNoResource, kNoResource, kNoResource, kNoResource, kNoResource, kNoResource, kNoResource, kNoResource};
     for (uint32_t action = 0; action < 31; ++action) {
         SCOPED_TRACE(action);
         EXPECT_EQ(VLElementActorPC::GetTooltipTextForAction(VLaction(action)), expected[action]);
     }
-    EXPECT_EQ(VLElementActorPC::GetTooltipTextForAction(VLaction(1000)), kNone);
+    EXPECT_EQ(VLElementActorPC::GetTooltipTextForAction(VLaction(1000)), kNoResource);
 }
 
 class PCInterfaceTest : public pctest::PCSlotsTest {};

@@ -69,4 +69,15 @@ protected:
     }
 };
 
+inline std::string Text(const KXGeoPoint3D& p) {
+    return "(" + std::to_string(p.x) + ", " + std::to_string(p.y) + ", " + std::to_string(p.z) + ")";
+}
+
+// Within a thousandth on each axis.
+inline void ExpectNear(const KXGeoPoint3D& actual, const KXGeoPoint3D& expected, const std::string& what) {
+    EXPECT_NEAR(actual.x, expected.x, 1e-3) << what << ": " << Text(actual);
+    EXPECT_NEAR(actual.y, expected.y, 1e-3) << what << ": " << Text(actual);
+    EXPECT_NEAR(actual.z, expected.z, 1e-3) << what << ": " << Text(actual);
+}
+
 }  // namespace levelmaptest

@@ -138,4 +138,9 @@ protected:
     }
 };
 
+// A moving scenery carrying what the test gives it.
+struct Cart : zrtest::TestElement, zrtest::MobileQueries {
+    Cart() : TestElement(2) {}
+};
+
 }  // namespace levelmaptest

@@ -21,10 +21,7 @@ using levelmaptest::MakeSector;
 
 namespace {
 
-// A moving scenery carrying what the test gives it.
-struct Cart : zrtest::TestElement, zrtest::MobileQueries {
-    Cart() : TestElement(2) {}
-};
+using levelmaptest::Cart;
 
 class VLGridQueryTest : public levelmaptest::LevelMapActorTest {
 protected:

@@ -10,10 +10,7 @@
 
 namespace {
 
-// A moving scenery carrying what the test gives it.
-struct Cart : zrtest::TestElement, zrtest::MobileQueries {
-    Cart() : TestElement(2) {}
-};
+using levelmaptest::Cart;
 
 std::string Text(const KXGeoPoint2D& p) { return "(" + std::to_string(p.x) + ", " + std::to_string(p.y) + ")"; }
 

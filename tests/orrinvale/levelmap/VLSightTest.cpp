@@ -15,16 +15,8 @@ using levelmaptest::ReadObstacle;
 
 namespace {
 
-std::string Text(const KXGeoPoint3D& p) {
-    return "(" + std::to_string(p.x) + ", " + std::to_string(p.y) + ", " + std::to_string(p.z) + ")";
-}
-
-// Within a thousandth on each axis.
-void ExpectNear(const KXGeoPoint3D& actual, const KXGeoPoint3D& expected, const std::string& what) {
-    EXPECT_NEAR(actual.x, expected.x, 1e-3) << what;
-    EXPECT_NEAR(actual.y, expected.y, 1e-3) << what;
-    EXPECT_NEAR(actual.z, expected.z, 1e-3) << what;
-}
+using levelmaptest::ExpectNear;
+using levelmaptest::Text;
 
 class VLSightTest : public levelmaptest::GeometryTest {
 protected:

@@ -15,7 +15,7 @@
 
 namespace {
 
-struct Seed {
+struct BankSeed {
     const char* name;
     std::function<void(SpriteBankWriter&)> build;
     bool bOnDemand;
@@ -56,7 +56,7 @@ std::vector<char> Bytes(const std::string& path, const std::function<bool(KXFile
     return zrtest::ReadFileBytes(path);
 }
 
-const Seed kSeeds[] = {
+const BankSeed kBankSeeds[] = {
     {"empty", [](SpriteBankWriter&) {}, false, 0, nullptr},
     {"mixed", Mixed, false, 0, nullptr},
     {"mixed-on-demand", Mixed, true, 0, nullptr},
@@ -86,7 +86,7 @@ const Seed kSeeds[] = {
 
 TEST(SpriteBankCorpus, SeedsAreWhatTheWriterMakes) {
     zrtest::SeedCorpus corpus("SpriteBank");
-    for (const Seed& seed : kSeeds) {
+    for (const BankSeed& seed : kBankSeeds) {
         SCOPED_TRACE(seed.name);
         SpriteBankWriter writer;
         seed.build(writer);

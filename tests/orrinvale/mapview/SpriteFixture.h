@@ -35,6 +35,11 @@ constexpr uint32_t kStamp = 0x53505254;
 constexpr VLframeKind kCharacter = VLframeKind(0);
 constexpr VLframeKind kHiddenCharacter = VLframeKind(1);
 constexpr VLframeKind kLevelAnimation = VLframeKind(2);
+// Source colours (5-6-5) of the tests' frames: red, and the blue of a marker.
+constexpr uint16_t kRed = 0xF800;
+constexpr uint16_t kMarker = 0x001F;
+// The animation the tests' scripts walk with.
+constexpr VLanimation kWalk = VLanimation(1);
 
 // A row of a script: the animation it plays, its frames (bank frame, wait, distance, offset,
 // sound) and its action-done frame.

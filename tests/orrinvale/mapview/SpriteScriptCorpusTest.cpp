@@ -20,14 +20,14 @@ namespace {
 
 constexpr uint32_t kStamp = 0x53564C46;
 
-SpriteScriptRow Row(uint16_t animation, std::vector<SpriteScriptFrame> frames) {
+SpriteScriptRow ScriptRow(uint16_t animation, std::vector<SpriteScriptFrame> frames) {
     SpriteScriptRow row;
     row.muwAnimation = animation;
     row.mvectorFrames = std::move(frames);
     return row;
 }
 
-SpriteScriptProfile Profile(const std::string& name, std::vector<SpriteScriptRow> rows) {
+SpriteScriptProfile SizedProfile(const std::string& name, std::vector<SpriteScriptRow> rows) {
     SpriteScriptProfile profile;
     profile.mstrName = name;
     profile.muwMaxWidth = 24;
@@ -39,9 +39,9 @@ SpriteScriptProfile Profile(const std::string& name, std::vector<SpriteScriptRow
 }
 
 std::vector<SpriteScriptProfile> Three() {
-    return {Profile("Stand", {Row(0, {{0, 4, 0, 0, 0, 0}})}),
-            Profile("Walk", {Row(1, {{1, 2, 3, 0, 0, 0}, {2, 2, -3, 1, 1, 4}}), Row(1, {{3, 1, 1, 0, 0, 0}})}),
-            Profile("Blip 00", {Row(0, {{4, 8, 0, 0, 0, 0}})})};
+    return {SizedProfile("Stand", {ScriptRow(0, {{0, 4, 0, 0, 0, 0}})}),
+            SizedProfile("Walk", {ScriptRow(1, {{1, 2, 3, 0, 0, 0}, {2, 2, -3, 1, 1, 4}}), ScriptRow(1, {{3, 1, 1, 0, 0, 0}})}),
+            SizedProfile("Blip 00", {ScriptRow(0, {{4, 8, 0, 0, 0, 0}})})};
 }
 
 // A directional walk made from a text description, against a table of three frames.
@@ -60,7 +60,7 @@ std::vector<SpriteScriptProfile> Directional() {
     return writer.GetProfiles();
 }
 
-struct Seed {
+struct ScriptSeed {
     const char* name;
     std::string profile;
     std::function<std::vector<SpriteScriptProfile>()> profiles;
@@ -68,7 +68,7 @@ struct Seed {
     uint32_t cut;  // bytes cut off the end of the file
 };
 
-const Seed kSeeds[] = {
+const ScriptSeed kScriptSeeds[] = {
     {"first-profile", "Stand", Three, kStamp, 0},
     {"last-profile", "Blip 00", Three, kStamp, 0},
     {"missing-profile", "Run", Three, kStamp, 0},
@@ -79,8 +79,8 @@ const Seed kSeeds[] = {
     {"edge-rows", std::string(32, 'E'),
      [] {
          return std::vector<SpriteScriptProfile>{
-             Profile(std::string(32, 'E'), {Row(283, {{0, 1, 1, 0, 0, 0}}), Row(0, {}),
-                                            Row(282, {{0, 65535, 7, 0, 0, 0}, {0, 1, -32768, 0, 0, 0}})})};
+             SizedProfile(std::string(32, 'E'), {ScriptRow(283, {{0, 1, 1, 0, 0, 0}}), ScriptRow(0, {}),
+                                            ScriptRow(282, {{0, 65535, 7, 0, 0, 0}, {0, 1, -32768, 0, 0, 0}})})};
      },
      kStamp, 0},
 };
@@ -89,7 +89,7 @@ const Seed kSeeds[] = {
 
 TEST(SpriteScriptCorpus, SeedsAreWhatTheWriterMakes) {
     zrtest::SeedCorpus corpus("SpriteScript");
-    for (const Seed& seed : kSeeds) {
+    for (const ScriptSeed& seed : kScriptSeeds) {
         SCOPED_TRACE(seed.name);
         SpriteScriptWriter writer(seed.stamp);
         std::string error;

@@ -23,8 +23,8 @@
 namespace {
 
 constexpr uint16_t kKey = 0x07C0;
-constexpr uint16_t kMarker = 0x001F;
-constexpr uint16_t kRed = 0xF800;
+using spritetest::kMarker;
+using spritetest::kRed;
 
 // Mark picture k (8 x 8): the marker (drawn as the level's shadow) but for a red column k and
 // a key corner, so that each frame tells itself apart and the pictures keep their size.

@@ -23,8 +23,8 @@
 
 namespace {
 
-constexpr uint16_t kWidth = 32;
-constexpr uint16_t kHeight = 24;
+constexpr uint16_t kScreenWidth = 32;
+constexpr uint16_t kScreenHeight = 24;
 // 5-6-5 colours that both modes show exactly: red and blue at 5 bits.
 constexpr uint16_t kFirst = 0xF800;
 constexpr uint16_t kSecond = 0x001F;
@@ -45,7 +45,7 @@ uint16_t Grey(uint32_t level) { return static_cast<uint16_t>(level << 11 | level
 
 // Radial heights: grey from the centre (dark) to the corners (light).
 uint16_t Radial(uint16_t x, uint16_t y) {
-    const float dx = x - kWidth / 2.0f, dy = y - kHeight / 2.0f;
+    const float dx = x - kScreenWidth / 2.0f, dy = y - kScreenHeight / 2.0f;
     return Grey(static_cast<uint32_t>(std::sqrt(dx * dx + dy * dy) * 31.0f / 20.0f) & 31);
 }
 
@@ -59,7 +59,7 @@ protected:
         std::filesystem::create_directories("Data/Interface");
         std::filesystem::create_directories("Data/Levels/04");
         KXErrorTesting::ReopenLogs();
-        Open(GetParam(), kWidth, kHeight);
+        Open(GetParam(), kScreenWidth, kScreenHeight);
         Toolbox::SetApplicationStateQuery(Foreground);
         active = 1;
     }
@@ -81,14 +81,14 @@ protected:
     static void WritePak(const std::string& path, KXPictureSixteen heights, uint16_t first = kFirst) {
         KXFile file(path, KXFile::ModeWrite);
         SlideShowWriter writer(file);
-        KXPictureSixteen one = Picture(kWidth, kHeight, [&](uint16_t, uint16_t) { return first; });
-        KXPictureSixteen two = Picture(kWidth, kHeight, [](uint16_t, uint16_t) { return kSecond; });
+        KXPictureSixteen one = Picture(kScreenWidth, kScreenHeight, [&](uint16_t, uint16_t) { return first; });
+        KXPictureSixteen two = Picture(kScreenWidth, kScreenHeight, [](uint16_t, uint16_t) { return kSecond; });
         writer.Add(one);
         writer.Add(two);
         writer.Add(heights);
         ASSERT_TRUE(writer.Finish()) << writer.GetError();
     }
-    static KXPictureSixteen RadialHeights() { return Picture(kWidth, kHeight, Radial); }
+    static KXPictureSixteen RadialHeights() { return Picture(kScreenWidth, kScreenHeight, Radial); }
 
     zrtest::GlobalOptionsDouble mOptions;
     zrtest::RecordingCampaign mCampaign;
@@ -101,8 +101,8 @@ TEST_P(VLLoadingScreenTest, TheSandTurnsTheFirstPictureIntoTheSecondByHeight) {
     gLoadingScreen.Initialize(nullptr, 1, 80.0f);
     ASSERT_NE(gpHeightField, nullptr);
     // Stretched to 0..255: the centre is lowest, some corner highest.
-    EXPECT_EQ(*std::min_element(gpHeightField, gpHeightField + kWidth * kHeight), 0);
-    EXPECT_EQ(*std::max_element(gpHeightField, gpHeightField + kWidth * kHeight), 255);
+    EXPECT_EQ(*std::min_element(gpHeightField, gpHeightField + kScreenWidth * kScreenHeight), 0);
+    EXPECT_EQ(*std::max_element(gpHeightField, gpHeightField + kScreenWidth * kScreenHeight), 255);
 
     gLoadingScreen.Refresh();
     for (uint16_t pixel : Read(0)) ASSERT_EQ(pixel, Screen(kFirst));
@@ -129,10 +129,10 @@ TEST_P(VLLoadingScreenTest, TheSandTurnsTheFirstPictureIntoTheSecondByHeight) {
 }
 
 TEST_P(VLLoadingScreenTest, AHeightPictureOfOneGreyGivesAllHeightsZero) {
-    WritePak("Data/Interface/Loading.pak", Picture(kWidth, kHeight, [](uint16_t, uint16_t) { return Grey(12); }));
+    WritePak("Data/Interface/Loading.pak", Picture(kScreenWidth, kScreenHeight, [](uint16_t, uint16_t) { return Grey(12); }));
     gLoadingScreen.Initialize(nullptr, 1, 80.0f);
     ASSERT_NE(gpHeightField, nullptr);
-    for (int i = 0; i < kWidth * kHeight; ++i) ASSERT_EQ(gpHeightField[i], 0) << i;
+    for (int i = 0; i < kScreenWidth * kScreenHeight; ++i) ASSERT_EQ(gpHeightField[i], 0) << i;
 }
 
 TEST_P(VLLoadingScreenTest, LargerPicturesAreCentredAndCutOnlyWhereTheyAreLarger) {
@@ -156,10 +156,10 @@ TEST_P(VLLoadingScreenTest, LargerPicturesAreCentredAndCutOnlyWhereTheyAreLarger
         const uint32_t surface = gLoadingScreen.CreateSurfaceForPicture(file);
         ASSERT_NE(surface, VLLoadingScreen::kNoSurface);
         const std::vector<uint16_t> pixels = Read(surface);
-        const uint16_t shown = std::min(row.height, kHeight);
+        const uint16_t shown = std::min(row.height, kScreenHeight);
         for (uint16_t y = 0; y < shown; ++y)
-            for (uint16_t x = 0; x < std::min(row.width, kWidth); ++x)
-                ASSERT_EQ(pixels[y * kWidth + x], Screen(numbered(x + row.left, y + row.top)))
+            for (uint16_t x = 0; x < std::min(row.width, kScreenWidth); ++x)
+                ASSERT_EQ(pixels[y * kScreenWidth + x], Screen(numbered(x + row.left, y + row.top)))
                     << row.width << "x" << row.height << " at " << x << "," << y;
         mpManager->DeleteSurface(surface);
     }

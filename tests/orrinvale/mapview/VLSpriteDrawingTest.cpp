@@ -19,9 +19,9 @@ using spritetest::Profile;
 using spritetest::Row;
 
 // Source colours (5-6-5) of the frames.
-constexpr uint16_t kRed = 0xF800;
+using spritetest::kRed;
 constexpr uint16_t kGray = 0x4208;
-constexpr uint16_t kMarker = 0x001F;
+using spritetest::kMarker;
 constexpr uint16_t kGreen = 0x07E0;  // pure green: the key colour in the bank
 constexpr uint16_t kOutline = 0xFFFF;
 

@@ -23,8 +23,8 @@ namespace {
 
 using spritetest::Profile;
 using spritetest::Row;
+using spritetest::kWalk;
 
-constexpr VLanimation kWalk = VLanimation(1);
 constexpr VLanimation kRun = VLanimation(2);
 constexpr VLframeProgression kLoop = VLframeProgression(0);
 constexpr VLmotionMethod kOrdinary = VLmotionMethod(1);

@@ -17,7 +17,7 @@ using spritetest::Profile;
 using spritetest::Row;
 using spritetest::Waits;
 
-constexpr VLanimation kWalk = VLanimation(1);
+using spritetest::kWalk;
 constexpr VLanimation kOther = VLanimation(2);
 constexpr VLanimation kThird = VLanimation(3);
 

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/orrinvale/mapview/SpriteFixture.h"
 #include "tests/orrinvale/mapview/SpriteScriptFixture.h"
 #include "tests/support/FatalReport.h"
 
@@ -23,12 +24,7 @@ std::vector<std::vector<float>> Frames(const VLSpriteScript& row) {
     return frames;
 }
 
-SpriteScriptRow Row(uint16_t animation, std::vector<SpriteScriptFrame> frames) {
-    SpriteScriptRow row;
-    row.muwAnimation = animation;
-    row.mvectorFrames = std::move(frames);
-    return row;
-}
+using spritetest::Row;
 
 TEST_F(VLSpriteScriptorTest, TheRowsOfAProfileAndItsAnimationTable) {
     SpriteScriptProfile profile;

@@ -29,7 +29,7 @@ using spritetest::Profile;
 using spritetest::Row;
 using spritetest::Waits;
 
-constexpr VLanimation kWalk = VLanimation(1);
+using spritetest::kWalk;
 
 // A scenery sprite record written by the level records' writer into a file.
 void WriteRecord(const char* path, const levelrecords::ScenerySprite& record) {

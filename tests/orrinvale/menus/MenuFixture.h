@@ -35,6 +35,7 @@
 
 namespace menutest {
 
+constexpr uint16_t kReturn = VLFocusManager::kKeyReturn, kEscape = VLFocusManager::kKeyEscape;
 constexpr int32_t kTextButton = 190;
 constexpr int32_t kPanel = 237;
 constexpr int32_t kParchment = 147;

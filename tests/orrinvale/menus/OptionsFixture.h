@@ -38,6 +38,16 @@ inline KXGeoPoint2D Option(float top, int index) { return KXGeoPoint2D(240, top 
 inline KXGeoPoint2D Cell(float top, int cell) { return KXGeoPoint2D(40.0f + 20.0f * cell, top + 12); }
 }  // namespace place
 
+// OK and Cancel of the windows with two buttons (the graphics and sound options); the options
+// hub's column of four.
+const KXGeoPoint2D kOK = place::Button(0, 2), kCancel = place::Button(1, 2);
+const KXGeoPoint2D kGraphics = place::Button(0, 4), kSounds = place::Button(1, 4), kShortcuts = place::Button(2, 4),
+                   kBack = place::Button(3, 4);
+// A place of the load and save window with no widget: a press there ends the typing (the field
+// holds the mouse while it edits).
+const KXGeoPoint2D kNowhere(470, 300);
+constexpr uint16_t kBackspace = 8;
+
 class OptionsFixture : public MenuFixture {
 public:
     // Open to the tables' scripts.

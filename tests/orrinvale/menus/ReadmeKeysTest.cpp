@@ -20,7 +20,7 @@
 namespace menutest {
 namespace {
 
-using Row = std::pair<std::string, std::string>;
+using KeyRow = std::pair<std::string, std::string>;
 
 const char* const kTableStart = "<!-- The first factory key set";
 const char* const kTableEnd = "<!-- End of the first factory key set";
@@ -41,8 +41,8 @@ std::string Trim(const std::string& text) {
 // The table's rows between its two markers: the cells of each "| key | command |" line, without
 // the header and its rule. A line of another shape comes back whole, so that it fails the
 // comparison by name.
-std::vector<Row> ReadmeRows(const std::string& readme) {
-    std::vector<Row> rows;
+std::vector<KeyRow> ReadmeRows(const std::string& readme) {
+    std::vector<KeyRow> rows;
     const size_t start = readme.find(kTableStart);
     const size_t end = readme.find(kTableEnd);
     if (start == std::string::npos || end == std::string::npos || end < start) return rows;
@@ -76,7 +76,7 @@ TEST_F(ReadmeKeysTest, TheTableNamesEveryBoundKeyOfTheFirstSetAsTheKeyListDoes) 
     std::string error;
     ASSERT_TRUE(KeySetManifest::ReadSet(zrtest::ReadSourceText("demo/configuration/keysets.txt"), 1, keys, error))
         << error;
-    std::vector<Row> expected;
+    std::vector<KeyRow> expected;
     for (uint16_t command = 0; command < VLKeyConfig::RealKeyCount; ++command) {
         if (keys[command] == 0) continue;
         expected.emplace_back(Narrow(VLWidgetKeyConfigListBox::GetKeyString(keys[command])),
@@ -86,11 +86,11 @@ TEST_F(ReadmeKeysTest, TheTableNamesEveryBoundKeyOfTheFirstSetAsTheKeyListDoes) 
 
     const std::string readme = zrtest::ReadSourceText("README.md");
     ASSERT_FALSE(readme.empty()) << "README.md cannot be read";
-    const std::vector<Row> rows = ReadmeRows(readme);
+    const std::vector<KeyRow> rows = ReadmeRows(readme);
     ASSERT_FALSE(rows.empty()) << "no key table between \"" << kTableStart << "\" and \"" << kTableEnd << "\"";
     for (size_t i = 0; i < std::max(rows.size(), expected.size()); ++i) {
-        const Row want = i < expected.size() ? expected[i] : Row("(no row)", "");
-        const Row got = i < rows.size() ? rows[i] : Row("(no row)", "");
+        const KeyRow want = i < expected.size() ? expected[i] : KeyRow("(no row)", "");
+        const KeyRow got = i < rows.size() ? rows[i] : KeyRow("(no row)", "");
         EXPECT_EQ(got, want) << "row " << i + 1 << " of the README's key table: | " << want.first << " | "
                              << want.second << " |";
     }

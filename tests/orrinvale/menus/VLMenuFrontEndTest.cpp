@@ -29,12 +29,8 @@ namespace {
 
 namespace fs = std::filesystem;
 
-constexpr uint16_t kBackspace = 8;
 // The save window's title field (420 x 32 at (30, 440)).
 const KXGeoPoint2D kTitleField(240, 456);
-// A place of the load and save window with no widget: a press there ends the typing (the field
-// holds the mouse while it edits).
-const KXGeoPoint2D kNowhere(470, 300);
 
 // The main menu's column of seven and the player selection's of four.
 KXGeoPoint2D MainButton(int index) { return place::Button(index, 7); }

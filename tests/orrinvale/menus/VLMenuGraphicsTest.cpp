@@ -15,7 +15,6 @@ namespace menutest {
 namespace {
 
 constexpr float kResolutions = 100, kSwitches = 250;
-const KXGeoPoint2D kOK = place::Button(0, 2), kCancel = place::Button(1, 2);
 
 class VLMenuGraphicsTest : public OptionsFixture {
 public:

@@ -18,12 +18,8 @@ namespace menutest {
 namespace {
 
 using Ingame = VLMenuIngame;
-enum Buttons { kContinue, kLoad, kSave, kOptions, kRestart, kQuit };
+enum Buttons { kContinue, kLoadButton, kSaveButton, kOptionsButton, kRestart, kQuit };
 KXGeoPoint2D Button(int index) { return place::Button(index, 6); }
-// In the options hub and the graphics options.
-const KXGeoPoint2D kGraphics = place::Button(0, 4), kSounds = place::Button(1, 4), kBack = place::Button(3, 4);
-const KXGeoPoint2D kOK = place::Button(0, 2);
-const KXGeoPoint2D kNowhere(470, 300);
 
 class VLMenuIngameTest : public MissionMenuFixture {
 protected:
@@ -93,10 +89,10 @@ TEST_F(VLMenuIngameTest, RestartIsDisabledAtTheCampOnly) {
 TEST_F(VLMenuIngameTest, ACancelledLoadKeepsTheMenuADoneOneClosesWithItsSave) {
     VLSaveGame* ford = AddSave(L"At the ford");
     mDriver.Wait(2);
-    ClickAt(Button(kLoad));
+    ClickAt(Button(kLoadButton));
     mDriver.Wait(2).Key(VLFocusManager::kKeyEscape);
     ExpectMenuShown();
-    ClickAt(Button(kLoad));
+    ClickAt(Button(kLoadButton));
     LoadFirstRow();
     VLGameOperation operation;
     EXPECT_FALSE(Run(operation));
@@ -106,12 +102,12 @@ TEST_F(VLMenuIngameTest, ACancelledLoadKeepsTheMenuADoneOneClosesWithItsSave) {
 
 TEST_F(VLMenuIngameTest, ACancelledSaveKeepsTheMenuADoneOneClosesWithItsSave) {
     mDriver.Wait(2);
-    ClickAt(Button(kSave));
+    ClickAt(Button(kSaveButton));
     mDriver.Wait(2);
     ClickAt(kNowhere);
     ClickAt(place::Button(2, 3));
     ExpectMenuShown();
-    ClickAt(Button(kSave));
+    ClickAt(Button(kSaveButton));
     mDriver.Wait(2);
     for (const char c : std::string("ford")) mDriver.Key(static_cast<uint16_t>(c));
     ClickAt(kNowhere);
@@ -126,7 +122,7 @@ TEST_F(VLMenuIngameTest, ACancelledSaveKeepsTheMenuADoneOneClosesWithItsSave) {
 TEST_F(VLMenuIngameTest, OnlyANewResolutionClosesTheMenuToShowItAgain) {
     // The sounds changed: the menu stays, the options changed.
     mDriver.Wait(2);
-    ClickAt(Button(kOptions));
+    ClickAt(Button(kOptionsButton));
     ClickAt(kSounds);
     ClickAt(place::Cell(290, 2));
     ClickAt(kOK);
@@ -144,7 +140,7 @@ TEST_F(VLMenuIngameTest, OnlyANewResolutionClosesTheMenuToShowItAgain) {
     // A new resolution: the menu closes asking to be shown again.
     bool bChanged = false;
     mDriver.Wait(2);
-    ClickAt(Button(kOptions));
+    ClickAt(Button(kOptionsButton));
     ClickAt(kGraphics);
     ClickAt(place::Option(100, 2));
     ClickAt(kOK);

@@ -20,11 +20,7 @@
 namespace menutest {
 namespace {
 
-const KXGeoPoint2D kGraphics = place::Button(0, 4), kSounds = place::Button(1, 4), kShortcuts = place::Button(2, 4),
-                   kBack = place::Button(3, 4);
-// In the graphics and sound options.
-const KXGeoPoint2D kOK = place::Button(0, 2), kCancel = place::Button(1, 2);
-KXGeoPoint2D Resolution(int index) { return place::Option(100, index); }
+KXGeoPoint2D ResolutionOption(int index) { return place::Option(100, index); }
 
 class VLMenuOptionsTest : public OptionsFixture {
 protected:
@@ -40,7 +36,7 @@ protected:
     // From the hub on a screen of that size.
     void ChooseResolution(int index, uint16_t width = 640, uint16_t height = 480) {
         ClickAt(kGraphics, width, height);
-        ClickAt(Resolution(index), width, height);
+        ClickAt(ResolutionOption(index), width, height);
         ClickAt(kOK, width, height);
     }
 };
@@ -60,8 +56,8 @@ TEST_F(VLMenuOptionsTest, AnotherResolutionAndTheFirstAgainNeitherSwitchesNorClo
     ASSERT_EQ(Profile()->mGraphicConfig.mpointResolution, KXGeoPoint2D(640, 480));
     mDriver.Wait(2);
     ClickAt(kGraphics);
-    ClickAt(Resolution(2));
-    ClickAt(Resolution(0));
+    ClickAt(ResolutionOption(2));
+    ClickAt(ResolutionOption(0));
     ClickAt(kOK);
     ExpectHubAt(640, 480);
     ClickAt(kBack);

@@ -26,7 +26,6 @@ const KXGeoPoint2D kSelect = place::Button(0, 4), kNew = place::Button(1, 4), kR
                    kDelete = place::Button(3, 4);
 KXGeoPoint2D Row(int index) { return place::Option(72, index); }
 
-constexpr uint16_t kBackspace = 8;
 // A place of the new player's window with no widget: a press there ends the typing (the field
 // holds the mouse while it edits).
 const KXGeoPoint2D kNewNowhere = NewPlayer(248, 20);

@@ -18,8 +18,6 @@ namespace menutest {
 namespace {
 
 using Log = std::vector<std::string>;
-constexpr uint16_t kReturn = VLFocusManager::kKeyReturn;
-constexpr uint16_t kEscape = VLFocusManager::kKeyEscape;
 constexpr uint16_t kDown = VLFocusManager::kKeyDown;
 
 class VLMenuScreenTest : public MenuFixture {

@@ -26,10 +26,9 @@ using KeyList = VLWidgetKeyConfigListBox;
 // Keys of the demo's first key set: "x" shows the hidden outlines (17), "a" the first action (18).
 constexpr uint16_t kOutlines = 17, kFirstAction = 18, kZoomIn = 0;
 constexpr uint16_t kKeyA = 'a', kKeyK = 'k', kKeyX = 'x';
-constexpr uint16_t kReturn = VLFocusManager::kKeyReturn, kEscape = VLFocusManager::kKeyEscape;
 constexpr uint16_t kLeft = VLFocusManager::kKeyLeft;
-const KXGeoPoint2D kOK = place::Button(0, 5), kPreset1 = place::Button(1, 5), kPreset2 = place::Button(2, 5),
-                   kUserDefined = place::Button(3, 5), kCancel = place::Button(4, 5);
+const KXGeoPoint2D kKeysOK = place::Button(0, 5), kPreset1 = place::Button(1, 5), kPreset2 = place::Button(2, 5),
+                   kUserDefined = place::Button(3, 5), kKeysCancel = place::Button(4, 5);
 
 // The window, keeping the codes that its key list reports.
 class ListeningShortcuts : public VLMenuShortcuts {
@@ -100,26 +99,26 @@ TEST_F(VLMenuShortcutsTest, ThePresetsTheOwnSetOKAndCancelAgainstTheProfilesTwoS
              t.Bind(kOutlines, kKeyK);
              t.ClickAt(kPreset1);
              t.ClickAt(kUserDefined);
-             t.ClickAt(kCancel);
+             t.ClickAt(kKeysCancel);
          },
          rebound, first, rebound, false},
         {"rebind, then OK: both sets hold it, the profiles are written",
          [](VLMenuShortcutsTest& t) {
              t.Bind(kOutlines, kKeyK);
-             t.ClickAt(kOK);
+             t.ClickAt(kKeysOK);
          },
          rebound, rebound, rebound, true},
         {"second preset, then OK: the active set is the preset, the own set unchanged",
          [](VLMenuShortcutsTest& t) {
              t.ClickAt(kPreset2);
-             t.ClickAt(kOK);
+             t.ClickAt(kKeysOK);
          },
          second, second, first, true},
         {"a preset after a rebinding, then Cancel: the own set holds the rebinding",
          [](VLMenuShortcutsTest& t) {
              t.Bind(kOutlines, kKeyK);
              t.ClickAt(kPreset2);
-             t.ClickAt(kCancel);
+             t.ClickAt(kKeysCancel);
          },
          second, first, rebound, false},
         {"Return and Escape press nothing",
@@ -127,7 +126,7 @@ TEST_F(VLMenuShortcutsTest, ThePresetsTheOwnSetOKAndCancelAgainstTheProfilesTwoS
              t.mDriver.Key(kReturn).Wait(2).Key(kEscape).Wait(2).Check([](VLMenuScreen& screen) {
                  EXPECT_EQ(screen.GetLayerCount(), 1u);
              });
-             t.ClickAt(kCancel);
+             t.ClickAt(kKeysCancel);
          },
          first, first, first, false},
     };
@@ -153,7 +152,7 @@ TEST_F(VLMenuShortcutsTest, DuringAMissionOKReachesTheTranslatorAndTheOverlaysSh
     ASSERT_EQ(translator.GetKey(kOutlines), kKeyX);
     Open();
     Bind(kOutlines, kKeyK);
-    ClickAt(kOK);
+    ClickAt(kKeysOK);
     Show();
     EXPECT_EQ(translator.GetKey(kOutlines), kKeyK);
     EXPECT_EQ(game.Count("ApplyUserInterfaceShortcuts"), 1u);
@@ -162,7 +161,7 @@ TEST_F(VLMenuShortcutsTest, DuringAMissionOKReachesTheTranslatorAndTheOverlaysSh
     VLGameInputTranslator::ResetInstance();
     Open();
     Bind(kOutlines, kKeyA);
-    ClickAt(kOK);
+    ClickAt(kKeysOK);
     Show();
     EXPECT_EQ(Profile()->mKeyConfig[kOutlines], kKeyA);
     EXPECT_EQ(translator.GetKey(kOutlines), kKeyK);
@@ -175,7 +174,7 @@ TEST_F(VLMenuShortcutsTest, AMissingPresetIsReportedAndKeepsTheKeys) {
     Open();
     Bind(kOutlines, kKeyK);
     ClickAt(kPreset2);
-    ClickAt(kCancel);
+    ClickAt(kKeysCancel);
     Show();
     EXPECT_EQ(mpWindow->GetWorkingSet()[kOutlines], kKeyK);
     EXPECT_EQ(KeyText(kOutlines), L"k");
@@ -201,7 +200,7 @@ TEST_F(VLMenuShortcutsTest, AKeyUsedByAnotherActionUnbindsIt) {
         EXPECT_FALSE(List().IsCapturing());
         EXPECT_TRUE(List().HasChanged());
     });
-    ClickAt(kCancel);
+    ClickAt(kKeysCancel);
     Show();
 }
 
@@ -232,7 +231,7 @@ TEST_F(VLMenuShortcutsTest, EscapeDuringACaptureIsRefusedAndTheCaptureGoesOn) {
             EXPECT_TRUE(List().AreKeysEnabled());
             EXPECT_TRUE(mpWindow->GetFocusManager().IsNavigationEnabled());
         });
-    ClickAt(kCancel);
+    ClickAt(kKeysCancel);
     Show();
 }
 
@@ -251,7 +250,7 @@ TEST_F(VLMenuShortcutsTest, AClickOnAnotherRowGivesTheFirstItsKeyBackAndCaptures
         EXPECT_EQ(KeyText(kZoomIn), KeyList::GetKeyString(zoomKey));
         EXPECT_FALSE(List().HasChanged());
     });
-    ClickAt(kCancel);
+    ClickAt(kKeysCancel);
     Show();
     // Leaving the window during a capture leaves the row's slot empty in the working set only.
     EXPECT_EQ(Profile()->mKeyConfig[kOutlines], kKeyX);
@@ -274,7 +273,7 @@ TEST_F(VLMenuShortcutsTest, ReturnBoundByACaptureStartsNoCaptureOnItsRelease) {
     // The next release does.
     mDriver.Key(kReturn).Wait(2).Check([&](VLMenuScreen&) { EXPECT_EQ(List().GetCaptureRow(), 0u); });
     mDriver.Key(kKeyK).Wait(2);
-    ClickAt(kCancel);
+    ClickAt(kKeysCancel);
     Show();
     EXPECT_EQ(mpWindow->GetWorkingSet()[kZoomIn], kKeyK);
 }
@@ -291,7 +290,7 @@ TEST_F(VLMenuShortcutsTest, TheListShowsEachActionAndItsKey) {
     EXPECT_TRUE(mpWindow->GetFocusManager().HasFocusableWidget(&List()));
     EXPECT_EQ(mpWindow->GetFocusManager().GetGroup().size(), 5u);
     mDriver.Wait(0);
-    ClickAt(kCancel);
+    ClickAt(kKeysCancel);
     Show();
 }
 

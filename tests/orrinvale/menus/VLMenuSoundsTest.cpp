@@ -14,7 +14,6 @@ namespace menutest {
 namespace {
 
 constexpr float kSliders = 290, kSliderPitch = 40, kModes = 70, kDevice = 170;
-const KXGeoPoint2D kOK = place::Button(0, 2), kCancel = place::Button(1, 2);
 
 class VLMenuSoundsTest : public OptionsFixture {
 public:

@@ -18,8 +18,7 @@
 namespace menutest {
 namespace {
 
-constexpr uint16_t kReturn = VLFocusManager::kKeyReturn, kEnter = VLFocusManager::kKeyKeypadEnter,
-                   kEscape = VLFocusManager::kKeyEscape;
+constexpr uint16_t kEnter = VLFocusManager::kKeyKeypadEnter;
 
 class VLMenuYesNoTest : public MenuFixture {
 protected:

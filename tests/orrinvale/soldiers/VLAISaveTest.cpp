@@ -13,6 +13,7 @@
 #include "orrinvale/elements/VLElementCoin.h"
 #include "orrinvale/pathfinding/VLWaypoint.h"
 #include "tests/orrinvale/soldiers/SoldierFixture.h"
+#include "tests/support/FatalReport.h"
 #include "tests/support/ReportLog.h"
 #include "tests/support/SeedCorpus.h"
 #include "zozorev/core/KXRandom.h"
@@ -35,8 +36,8 @@ Bytes Write(const std::function<bool(KXFile&)>& write, uint32_t version = KXFile
 
 // Reads the bytes back through the serializer: its answer, or false when a fatal report stopped it
 // (`fatal` then set).
-struct FatalStop {};
-void ThrowFatal(const char*, int32_t, const char*) { throw FatalStop{}; }
+using zrtest::FatalStop;
+using zrtest::ThrowFatal;
 
 bool ReadBack(const Bytes& bytes, const std::function<bool(KXFile&)>& read, uint32_t version = KXFile::CurrentStreamVersion,
               bool* fatal = nullptr) {

@@ -19,7 +19,7 @@
 namespace soldiertest {
 namespace {
 
-using Bytes = std::vector<char>;
+using WorldBytes = std::vector<char>;
 
 class CivilianWorldTickTest : public SoldierWorld {
 protected:
@@ -73,14 +73,14 @@ protected:
         return static_cast<size_t>(std::count(remarks.begin(), remarks.end(), remark));
     }
 
-    Bytes SaveWorld() {
+    WorldBytes SaveWorld() {
         {
             KXFile file("world.bin", KXFile::ModeWrite);
             EXPECT_TRUE(Engine().Serialize(file));
         }
         return zrtest::ReadFileBytes("world.bin");
     }
-    bool LoadWorld(const Bytes& bytes) {
+    bool LoadWorld(const WorldBytes& bytes) {
         {
             FILE* out = std::fopen("load.bin", "wb");
             std::fwrite(bytes.data(), 1, bytes.size(), out);
@@ -92,12 +92,12 @@ protected:
     // Saves now, builds the world again with `place`, loads the save and saves it again: the same
     // bytes. The test goes on in the loaded world.
     void SaveLoadSaveAgain(const std::function<void()>& place) {
-        const Bytes saved = SaveWorld();
+        const WorldBytes saved = SaveWorld();
         Reload();
         place();
         Start();
         ASSERT_TRUE(LoadWorld(saved));
-        const Bytes again = SaveWorld();
+        const WorldBytes again = SaveWorld();
         const size_t first =
             static_cast<size_t>(std::mismatch(saved.begin(), saved.end(), again.begin(), again.end()).first - saved.begin());
         EXPECT_TRUE(saved == again) << "first difference at byte " << first << " of " << saved.size() << " and "

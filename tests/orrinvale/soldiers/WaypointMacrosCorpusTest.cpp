@@ -9,6 +9,7 @@
 
 #include "fuzz/FuzzInput.h"
 #include "fuzz/WaypointMacros.h"
+#include "tests/support/FatalReport.h"
 #include "tests/support/ReportLog.h"
 #include "tests/support/SeedCorpus.h"
 #include "tools/ManifestText.h"
@@ -18,8 +19,8 @@
 namespace soldiertest {
 namespace {
 
-struct FatalStop {};
-void ThrowFatal(const char*, int32_t, const char*) { throw FatalStop{}; }
+using zrtest::FatalStop;
+using zrtest::ThrowFatal;
 
 std::vector<uint8_t> Block(const std::string& source) {
     return waypointmacro::AssembleWords(SplitManifestWords(source));

@@ -14,6 +14,7 @@
 #include "orrinvale/sound/VLSound.h"
 #include "orrinvale/sound/VLSoundSource.h"
 #include "tests/support/CallLog.h"
+#include "tests/support/ElementDoubles.h"
 #include "tests/support/ScriptedInput.h"
 #include "tests/support/ScriptedMixer.h"
 #include "tests/support/ServiceDoubles.h"
@@ -105,6 +106,13 @@ protected:
     zrtest::ScriptedMixer mMixer;
     zrtest::DrivenClock mClock;
     std::unique_ptr<VLSound> mpSound;
+};
+
+// An actor that keeps the expressions whose speech the sound reports finished.
+class SpeakingActor : public zrtest::TestActor {
+public:
+    void SoundIsFinished(uint16_t expression) override { mvecFinished.push_back(expression); }
+    std::vector<uint16_t> mvecFinished;
 };
 
 }  // namespace soundtest

@@ -17,11 +17,7 @@ using soundtest::WriteSample;
 
 const KXGeoPoint2D kHere(1000.0f, 1000.0f);
 
-class SpeakingActor : public zrtest::TestActor {
-public:
-    void SoundIsFinished(uint16_t expression) override { mvecFinished.push_back(expression); }
-    std::vector<uint16_t> mvecFinished;
-};
+using soundtest::SpeakingActor;
 
 class VLSoundPlayTest : public soundtest::SoundTest {
 protected:

@@ -66,11 +66,7 @@ protected:
     }
 };
 
-class SpeakingActor : public zrtest::TestActor {
-public:
-    void SoundIsFinished(uint16_t expression) override { mvecFinished.push_back(expression); }
-    std::vector<uint16_t> mvecFinished;
-};
+using soundtest::SpeakingActor;
 
 TEST_F(VLSoundTest, OpeningTheDevice) {
     VLSound sound(&mMixer);

@@ -53,13 +53,13 @@ Records Wall() {
     return records;
 }
 
-struct Seed {
+struct RecordSeed {
     const char* name;
     Records (*make)();
     int32_t cut;  // bytes cut off the end
 };
 
-const Seed kSeeds[] = {
+const RecordSeed kRecordSeeds[] = {
     {"raised-floor", Raised, 0},
     {"wall", Wall, 0},
     {"empty-sector",
@@ -90,7 +90,7 @@ const Seed kSeeds[] = {
 
 TEST(LevelRecordsCorpus, SeedsAreWhatTheWritersMake) {
     zrtest::SeedCorpus corpus("LevelRecords");
-    for (const Seed& seed : kSeeds) {
+    for (const RecordSeed& seed : kRecordSeeds) {
         SCOPED_TRACE(seed.name);
         {
             KXFile file(seed.name, KXFile::ModeWrite);

@@ -19,7 +19,7 @@ using namespace levelrecords;
 
 // The fuzz target's input, in its order. Sector ids: 0 the ground's area, 1 the upper area, 2 the
 // lift, 3 the default motion area; the doors' sectors, the building and the zones come after.
-struct Records {
+struct StructureRecords {
     Lift lift;
     Building building;
     Door door;
@@ -56,8 +56,8 @@ Door DoorBetween(uint8_t kind, Vertex a, uint16_t sectorA, uint16_t layerA, Vert
     return door;
 }
 
-Records Town() {
-    Records records;
+StructureRecords Town() {
+    StructureRecords records;
     records.lift.kind = 3;
     records.lift.associated.vertices = {{130, 70}, {200, 70}, {200, 90}};
     records.lift.doors = {DoorBetween(4, {140, 100}, 0, 0, {150, 50}, 2, 1),
@@ -93,16 +93,16 @@ Records Town() {
     return records;
 }
 
-struct Seed {
+struct StructureSeed {
     const char* name;
-    void (*change)(Records&);
+    void (*change)(StructureRecords&);
     int32_t cut;  // bytes cut off the end
 };
 
-const Seed kSeeds[] = {
-    {"town", [](Records&) {}, 0},
+const StructureSeed kStructureSeeds[] = {
+    {"town", [](StructureRecords&) {}, 0},
     {"default-lift-to-nowhere",
-     [](Records& r) {
+     [](StructureRecords& r) {
          r.lift.kind = 0;
          r.lift.doors.clear();
          r.building.doors.clear();
@@ -110,23 +110,23 @@ const Seed kSeeds[] = {
          r.door.sector.vertices.clear();
      },
      0},
-    {"mask-without-obstacles", [](Records& r) { r.mask.obstacles.clear(); }, 0},
-    {"unknown-door-sector", [](Records& r) { r.door.sectorB = 40; }, 0},
-    {"door-on-a-door-sector", [](Records& r) { r.door.sectorB = 5; }, 0},
-    {"unknown-jump-zone", [](Records& r) { r.lines[1].zone = 2; }, 0},
-    {"unknown-mask-obstacle", [](Records& r) { r.mask.obstacles = {2}; }, 0},
-    {"zone-above-the-planes", [](Records& r) { r.zones[0].layer = 3; }, 0},
-    {"mask-cut", [](Records&) {}, 5},
+    {"mask-without-obstacles", [](StructureRecords& r) { r.mask.obstacles.clear(); }, 0},
+    {"unknown-door-sector", [](StructureRecords& r) { r.door.sectorB = 40; }, 0},
+    {"door-on-a-door-sector", [](StructureRecords& r) { r.door.sectorB = 5; }, 0},
+    {"unknown-jump-zone", [](StructureRecords& r) { r.lines[1].zone = 2; }, 0},
+    {"unknown-mask-obstacle", [](StructureRecords& r) { r.mask.obstacles = {2}; }, 0},
+    {"zone-above-the-planes", [](StructureRecords& r) { r.zones[0].layer = 3; }, 0},
+    {"mask-cut", [](StructureRecords&) {}, 5},
 };
 
 }  // namespace
 
 TEST(LevelStructuresCorpus, SeedsAreWhatTheWritersMake) {
     zrtest::SeedCorpus corpus("LevelStructures");
-    for (const Seed& seed : kSeeds) {
+    for (const StructureSeed& seed : kStructureSeeds) {
         SCOPED_TRACE(seed.name);
         {
-            Records records = Town();
+            StructureRecords records = Town();
             seed.change(records);
             KXFile file(seed.name, KXFile::ModeWrite);
             DataWriter out(file);

@@ -25,7 +25,8 @@ block right hall 550,280 1000,280 1000,320 550,320
 block crate hall 700,100 760,100 760,160 700,160
 )";
 
-const char* const kShapes = R"(
+// The L-shaped area with its diamond and triangle, and a roof with a chimney on a second layer.
+const char* const kRoofedShapes = R"(
 layers 2
 size 8 6
 area ell 0 0,0 800,0 800,300 400,300 400,700 0,700
@@ -43,7 +44,7 @@ TEST(PathGraphCorpus, SeedsAreWhatTheCompilerMakes) {
     const struct {
         const char* name;
         std::string source;
-    } seeds[] = {{"thornbury", std::string(demo.begin(), demo.end())}, {"hall", kHall}, {"shapes", kShapes}};
+    } seeds[] = {{"thornbury", std::string(demo.begin(), demo.end())}, {"hall", kHall}, {"shapes", kRoofedShapes}};
     for (const auto& seed : seeds) {
         SCOPED_TRACE(seed.name);
         levelgen::Level level;

@@ -20,7 +20,7 @@
 
 namespace {
 
-struct Seed {
+struct DirectorySeed {
     const char* name;
     const char* source;                                      // the folder packed, as given
     std::vector<std::pair<std::string, std::string>> files;  // path, bytes
@@ -28,7 +28,7 @@ struct Seed {
     bool extracts;                                           // whether the seed extracts whole
 };
 
-const Seed kSeeds[] = {
+const DirectorySeed kDirectorySeeds[] = {
     {"empty-folder", "empty", {}, 0, true},
     // Extraction makes no missing parent folder, so it refuses every entry below "Data".
     {"nested-source", "Data/Levels", {{"Data/Levels/map.dat", "map"}}, 0, false},
@@ -42,7 +42,7 @@ const Seed kSeeds[] = {
 
 TEST(DirectoryArchiveCorpus, SeedsAreWhatTheArchiverMakes) {
     zrtest::SeedCorpus corpus("DirectoryArchive");
-    for (const Seed& seed : kSeeds) {
+    for (const DirectorySeed& seed : kDirectorySeeds) {
         SCOPED_TRACE(seed.name);
         std::filesystem::create_directories(seed.source);
         for (const auto& file : seed.files) {

@@ -15,7 +15,7 @@
 
 namespace {
 
-struct Seed {
+struct ArchiveSeed {
     const char* name;
     std::vector<std::pair<std::string, std::string>> files;  // name, bytes
     uint32_t cut;                                            // bytes cut off the end
@@ -29,7 +29,7 @@ const std::vector<std::pair<std::string, std::string>> kSeveral = {
     {std::string(FileArchiveWriter::MaxNameLength, 'n'), "long name"},
 };
 
-const Seed kSeeds[] = {
+const ArchiveSeed kArchiveSeeds[] = {
     {"empty", {}, 0},
     {"one", {{"one.txt", "0123456789"}}, 0},
     {"duplicate", {{"twice", "first"}, {"twice", "second"}}, 0},
@@ -42,7 +42,7 @@ const Seed kSeeds[] = {
 
 TEST(FileArchiveCorpus, SeedsAreWhatTheWriterMakes) {
     zrtest::SeedCorpus corpus("FileArchive");
-    for (const Seed& seed : kSeeds) {
+    for (const ArchiveSeed& seed : kArchiveSeeds) {
         SCOPED_TRACE(seed.name);
         FileArchiveWriter writer;
         for (const auto& file : seed.files) ASSERT_TRUE(writer.Add(file.first, file.second));

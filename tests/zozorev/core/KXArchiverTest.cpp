@@ -1,3 +1,4 @@
+#include "tests/support/FileBytes.h"
 #include "zozorev/core/KXArchiver.h"
 
 #include <bzlib.h>
@@ -14,16 +15,8 @@ namespace fs = std::filesystem;
 
 namespace {
 
-std::string ReadText(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
-void WriteText(const fs::path& path, const std::string& text) {
-    std::ofstream(path, std::ios::binary) << text;
-}
+using zrtest::ReadText;
+using zrtest::WriteText;
 
 // Every folder and file below the root, by relative path: the file's bytes, or "<folder>".
 std::map<std::string, std::string> Tree(const fs::path& root) {
@@ -41,7 +34,7 @@ std::map<std::string, std::string> Tree(const fs::path& root) {
 std::vector<KXArchiverInfo> gSeen;
 std::vector<std::string> gSeenNames;
 
-bool Record(KXArchiverInfo* info) {
+bool RecordSeen(KXArchiverInfo* info) {
     gSeen.push_back(*info);
     gSeenNames.push_back(info->mpName);
     return false;
@@ -93,7 +86,7 @@ TEST(KXArchiver, PackingAndExtractingGivesTheSameTree) {
 
     gSeen.clear();
     gSeenNames.clear();
-    ASSERT_TRUE(KXArchiver::CreateArchiveFromDirectory("tree.pak", "src", Record));
+    ASSERT_TRUE(KXArchiver::CreateArchiveFromDirectory("tree.pak", "src", RecordSeen));
     const size_t packed = gSeen.size();
     ASSERT_EQ(packed, 7u);  // src, a.txt, sub, big.bin, deeper, c, emptyfolder
     EXPECT_EQ(gSeenNames[0], "src");
@@ -110,7 +103,7 @@ TEST(KXArchiver, PackingAndExtractingGivesTheSameTree) {
 
     fs::create_directory("out");
     WriteText("out/stale", "kept");
-    ASSERT_TRUE(KXArchiver::ExtractArchiveToDirectory("tree.pak", "out", Record));
+    ASSERT_TRUE(KXArchiver::ExtractArchiveToDirectory("tree.pak", "out", RecordSeen));
     ASSERT_EQ(gSeen.size(), 2 * packed);
     EXPECT_EQ(gSeenNames[packed + 3], gSeenNames[3]);
     EXPECT_EQ(gSeen[packed + 3].mulSize, gSeen[3].mulSize);
@@ -162,7 +155,7 @@ TEST(KXArchiver, ExtractingNeverWritesOutsideTheTarget) {
         .Write("evil.pak");
 
     gSeen.clear();
-    EXPECT_FALSE(KXArchiver::ExtractArchiveToDirectory("evil.pak", "target", Record));
+    EXPECT_FALSE(KXArchiver::ExtractArchiveToDirectory("evil.pak", "target", RecordSeen));
     EXPECT_EQ(gSeen.size(), 7u);  // refused entries are skipped, not the rest
     EXPECT_FALSE(fs::exists("escape"));
     EXPECT_FALSE(fs::exists("escape2"));
@@ -191,7 +184,7 @@ TEST(KXArchiver, PackingStopsWhereItCannotWrite) {
     EXPECT_FALSE(KXArchiver::CreateArchiveFromDirectory("no-such-folder/a.pak", "src", nullptr));
     // An empty folder is one entry: itself.
     gSeen.clear();
-    ASSERT_TRUE(KXArchiver::CreateArchiveFromDirectory("empty.pak", "src", Record));
+    ASSERT_TRUE(KXArchiver::CreateArchiveFromDirectory("empty.pak", "src", RecordSeen));
     ASSERT_EQ(gSeen.size(), 1u);
     EXPECT_EQ(gSeen[0].mulCount, 1u);
 }

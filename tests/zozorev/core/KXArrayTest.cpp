@@ -10,7 +10,7 @@
 
 namespace {
 
-const auto Make = &MakeSequence<KXArray<int>>;
+const auto MakeArray = &MakeSequence<KXArray<int>>;
 
 TEST(KXArray, FindRecordsItsSearch) {
     enum { a = 10, v = 20, b = 30, missing = 99 };
@@ -31,7 +31,7 @@ TEST(KXArray, FindRecordsItsSearch) {
         {{a, v, b, v}, missing, false, -1},
     };
     for (const Case& c : cases) {
-        const KXArray<int> array = Make(c.values);
+        const KXArray<int> array = MakeArray(c.values);
         EXPECT_FALSE(array.IsCursorValid());
         EXPECT_EQ(array.Find(c.value, c.forward), c.expected);
         EXPECT_TRUE(array.IsCursorValid());  // also after a miss
@@ -49,7 +49,7 @@ TEST(KXArray, ChangesGiveTheExpectedElementsAndInvalidateTheCursor) {
         std::function<void(KXArray<int>&)> change;
         std::vector<int> after;
     };
-    const KXArray<int> xy = Make({7, 8});
+    const KXArray<int> xy = MakeArray({7, 8});
     const KXArray<int> empty;
     const std::vector<Case> cases = {
         {"Insert at 1", {1, 2, 3}, [&](KXArray<int>& a) { a.Insert(xy, 1); }, {1, 7, 8, 2, 3}},
@@ -72,7 +72,7 @@ TEST(KXArray, ChangesGiveTheExpectedElementsAndInvalidateTheCursor) {
         {"Destroy", {1, 2}, [](KXArray<int>& a) { a.Destroy(); }, {}},
     };
     for (const Case& c : cases) {
-        KXArray<int> array = Make(c.before);
+        KXArray<int> array = MakeArray(c.before);
         array.Find(1, true);
         c.change(array);
         EXPECT_EQ(Elements(array), c.after) << c.name;
@@ -101,7 +101,7 @@ TEST(KXArray, DestroyKeepsTheCapacityAndTheSearchRecord) {
 }
 
 TEST(KXArray, CopiesCarryNeitherCursorNorSearchRecord) {
-    KXArray<int> source = Make({4, 5});
+    KXArray<int> source = MakeArray({4, 5});
     source.Find(5, false);
     const KXArray<int> copy(source);
     EXPECT_EQ(Elements(copy), (std::vector<int>{4, 5}));

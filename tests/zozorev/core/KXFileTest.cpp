@@ -1,3 +1,4 @@
+#include "tests/support/FileBytes.h"
 #include "zozorev/core/KXFile.h"
 
 #include "zozorev/core/KXError.h"
@@ -18,20 +19,10 @@
 
 namespace {
 
-using Bytes = std::vector<uint8_t>;
-
-Bytes ReadBytes(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return Bytes(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
-void WriteBytes(const std::string& path, const Bytes& bytes) {
-    std::filesystem::path parent = std::filesystem::path(path).parent_path();
-    if (!parent.empty()) std::filesystem::create_directories(parent);
-    std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), bytes.size());
-}
-
-void WriteText(const std::string& path, const std::string& text) { WriteBytes(path, Bytes(text.begin(), text.end())); }
+using zrtest::Bytes;
+using zrtest::ReadBytes;
+using zrtest::WriteBytes;
+using zrtest::WriteText;
 
 class KXFileTest : public testing::Test {
 protected:

@@ -2,22 +2,16 @@
 
 #include <gtest/gtest.h>
 
+#include "tests/support/FileBytes.h"
+
 #include <fstream>
 #include <sstream>
 #include <string>
 
 namespace {
 
-std::string ReadText(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
-void WriteText(const std::string& path, const std::string& text) {
-    std::ofstream(path, std::ios::binary) << text;
-}
+using zrtest::ReadText;
+using zrtest::WriteText;
 
 TEST(KXSettings, RoundTripsSortedAndAligned) {
     {

@@ -28,7 +28,7 @@ const TestVector kRfc1321[] = {
      "57edf4a22be3c955ac49da2e2107b67a"},
 };
 
-const unsigned char* Bytes(const std::string& text) {
+const unsigned char* BytesOf(const std::string& text) {
     return reinterpret_cast<const unsigned char*>(text.data());
 }
 
@@ -57,8 +57,8 @@ TEST(MD5, GivesTheSameDigestWhateverTheUpdatesSplitTheBytes) {
         const std::string whole = Toolbox::MD5_string(message.c_str()).hex_digest();
         for (size_t split = 0; split <= length; ++split) {
             MD5 parts;
-            parts.update(Bytes(message), static_cast<uint32_t>(split));
-            parts.update(Bytes(message) + split, static_cast<uint32_t>(length - split));
+            parts.update(BytesOf(message), static_cast<uint32_t>(split));
+            parts.update(BytesOf(message) + split, static_cast<uint32_t>(length - split));
             parts.finalize();
             ASSERT_EQ(parts.hex_digest(), whole) << "length " << length << ", split at " << split;
         }
@@ -69,10 +69,10 @@ TEST(MD5, IsReadOnlyOnceFinalizedAndEmptyBefore) {
     MD5 digest;
     EXPECT_EQ(digest.hex_digest(), "");
     EXPECT_EQ(digest.raw_digest(), "");
-    digest.update(Bytes("abc"), 3);
+    digest.update(BytesOf("abc"), 3);
     EXPECT_EQ(digest.hex_digest(), "");
     digest.finalize();
-    digest.update(Bytes("more"), 4);
+    digest.update(BytesOf("more"), 4);
     digest.finalize();
     EXPECT_EQ(digest.hex_digest(), "900150983cd24fb0d6963f7d28e17f72");
 }

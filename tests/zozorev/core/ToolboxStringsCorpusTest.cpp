@@ -52,13 +52,13 @@ void Mixed(RecordWriter& w) {
     w.String("Scroll_01");
 }
 
-struct Seed {
+struct StringsSeed {
     const char* name;
     void (*write)(RecordWriter&);
     uint32_t cut;  // bytes cut off the end
 };
 
-const Seed kSeeds[] = {
+const StringsSeed kStringsSeeds[] = {
     {"strings",
      [](RecordWriter& w) {
          w.String("abc");
@@ -93,7 +93,7 @@ const Seed kSeeds[] = {
 
 TEST(ToolboxStringsCorpus, SeedsAreWhatTheSerializersMake) {
     zrtest::SeedCorpus corpus("ToolboxStrings");
-    for (const Seed& seed : kSeeds) {
+    for (const StringsSeed& seed : kStringsSeeds) {
         SCOPED_TRACE(seed.name);
         {
             RecordWriter writer(seed.name);

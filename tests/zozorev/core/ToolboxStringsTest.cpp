@@ -11,13 +11,14 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/FileBytes.h"
 #include "zozorev/core/KXError.h"
 #include "zozorev/core/KXFile.h"
 #include "zozorev/core/KXStringTableSource.h"
 
 namespace {
 
-using Bytes = std::vector<uint8_t>;
+using zrtest::Bytes;
 
 const char* const FileName = "strings.bin";
 

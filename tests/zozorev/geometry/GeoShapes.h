@@ -8,6 +8,7 @@
 #include <initializer_list>
 #include <sstream>
 #include <string>
+#include <vector>
 
 namespace geotest {
 
@@ -19,6 +20,14 @@ Shape Make(std::initializer_list<KXGeoPoint2D> points) {
     Shape shape;
     for (const KXGeoPoint2D& p : points) shape.AddLast(p);
     return shape;
+}
+
+// The shape's points in order.
+template <typename Shape>
+std::vector<KXGeoPoint2D> PointsOf(const Shape& shape) {
+    std::vector<KXGeoPoint2D> points;
+    for (uint32_t i = 0; i < shape.Size(); ++i) points.push_back(shape.Get(i));
+    return points;
 }
 
 // "(x,y)" with the shortest decimal forms, e.g. "(7.5,0)"; -0 shows as 0, which it equals.

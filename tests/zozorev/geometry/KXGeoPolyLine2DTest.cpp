@@ -5,24 +5,15 @@
 #include <initializer_list>
 #include <vector>
 
+#include "tests/zozorev/geometry/GeoShapes.h"
+
 namespace {
 
 using Point = KXGeoPoint2D;
 using Box = KXGeoBoundingBox2D;
 
-template <typename PolyLine>
-PolyLine Make(std::initializer_list<Point> points) {
-    PolyLine polyline;
-    for (const Point& p : points) polyline.AddLast(p);
-    return polyline;
-}
-
-template <typename PolyLine>
-std::vector<Point> PointsOf(const PolyLine& polyline) {
-    std::vector<Point> points;
-    for (uint32_t i = 0; i < polyline.Size(); ++i) points.push_back(polyline.Get(i));
-    return points;
-}
+using geotest::Make;
+using geotest::PointsOf;
 
 template <typename PolyLine>
 class KXGeoPolyLine2DTest : public testing::Test {
@@ -32,8 +23,8 @@ protected:
     const Point a{1, 1}, b{2, 2}, c{3, 3}, d{4, 4}, x{10, 0}, y{20, 0};
 };
 
-using Forms = testing::Types<KXGeoPolyLine2DList, KXGeoPolyLine2DArray>;
-TYPED_TEST_SUITE(KXGeoPolyLine2DTest, Forms);
+using PolyLineForms = testing::Types<KXGeoPolyLine2DList, KXGeoPolyLine2DArray>;
+TYPED_TEST_SUITE(KXGeoPolyLine2DTest, PolyLineForms);
 
 TYPED_TEST(KXGeoPolyLine2DTest, StorageKindAndSegments) {
     const TypeParam empty;

@@ -6,16 +6,13 @@
 #include <initializer_list>
 #include <vector>
 
+#include "tests/zozorev/geometry/GeoShapes.h"
+
 namespace {
 
 using Point = KXGeoPoint2D;
 
-template <typename Shape>
-std::vector<Point> PointsOf(const Shape& shape) {
-    std::vector<Point> points;
-    for (uint32_t i = 0; i < shape.Size(); ++i) points.push_back(shape.Get(i));
-    return points;
-}
+using geotest::PointsOf;
 
 template <typename Polygon>
 void ExpectClassification(const Polygon& polygon, int16_t species, int16_t orientation, bool speciesFinal,

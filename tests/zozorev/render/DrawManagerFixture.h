@@ -9,6 +9,13 @@
 
 #include "zozorev/render/KXDrawManager.h"
 #include "zozorev/render/KXDrawViewport.h"
+#include "zozorev/render/KXPicture.h"
+
+// A 16-bit picture's pixels, row by row.
+inline std::vector<uint16_t> Pixels16(const KXPicture& picture) {
+    const uint16_t* pixels = picture.GetPixels16();
+    return std::vector<uint16_t>(pixels, pixels + picture.GetSize() / 2);
+}
 
 class DrawManagerFixture : public testing::Test {
 protected:

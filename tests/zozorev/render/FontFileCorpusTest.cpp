@@ -31,12 +31,12 @@ std::unique_ptr<KXFont> TrueType() {
     return std::make_unique<KXTrueTypeFont>(header, trueType);
 }
 
-struct Seed {
+struct FontSeed {
     const char* name;
     std::function<std::unique_ptr<KXFont>()> make;
 };
 
-const Seed kSeeds[] = {
+const FontSeed kFontSeeds[] = {
     {"native-raw.fnt", [] { return Native(KXPictureSixteen::kCompressionNone); }},
     {"native-zlib.fnt", [] { return Native(KXPictureSixteen::kCompressionZlib); }},
     {"native-bzip2.fnt", [] { return Native(KXPictureSixteen::kCompressionBzip2); }},
@@ -47,7 +47,7 @@ const Seed kSeeds[] = {
 
 TEST(FontFileCorpus, SeedsAreWhatTheWritersMake) {
     zrtest::SeedCorpus corpus("FontFile");
-    for (const Seed& seed : kSeeds) {
+    for (const FontSeed& seed : kFontSeeds) {
         SCOPED_TRACE(seed.name);
         ASSERT_TRUE(seed.make()->Save(seed.name));
         const bool native = std::strstr(seed.name, ".fnt") != nullptr;

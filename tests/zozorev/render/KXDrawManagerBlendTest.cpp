@@ -31,7 +31,7 @@ void ExpectRefused(Blit blit, const char* text) {
     EXPECT_THAT(zrtest::ReadDebugLog(), testing::HasSubstr(text));
 }
 
-using Pixels = std::map<std::pair<int, int>, uint16_t>;
+using PixelMap = std::map<std::pair<int, int>, uint16_t>;
 
 class KXDrawManagerBlendTest : public DrawManagerFixture {
 protected:
@@ -48,8 +48,8 @@ protected:
     }
 
     // The pixels of the surface that differ from the background.
-    Pixels Changed(uint32_t handle, uint16_t background) {
-        Pixels changed;
+    PixelMap Changed(uint32_t handle, uint16_t background) {
+        PixelMap changed;
         const std::vector<uint16_t> pixels = Read(handle);
         const int width = mpManager->GetWidth(handle);
         for (size_t i = 0; i < pixels.size(); ++i)
@@ -246,13 +246,13 @@ TEST_F(KXDrawManagerBlendTest, ShapePixelSets) {
         const char* name;
         uint16_t mode;
         Draw draw;
-        Pixels expected;
+        PixelMap expected;
     };
     const auto line = [](float x0, float y0, float x1, float y1, uint16_t color) -> Draw {
         return [=](KXDrawManager& m, uint32_t h) { return m.DrawLine(h, {x0, y0}, {x1, y1}, color); };
     };
     const auto set = [](std::vector<std::pair<int, int>> points, uint16_t value) {
-        Pixels pixels;
+        PixelMap pixels;
         for (const auto& point : points) pixels[point] = value;
         return pixels;
     };
@@ -266,7 +266,7 @@ TEST_F(KXDrawManagerBlendTest, ShapePixelSets) {
 
     // Anti-aliased lines: along a row, between two rows, and steep with a running fraction.
     for (uint16_t mode : {15, 16}) {
-        Pixels row, between, steep, running;
+        PixelMap row, between, steep, running;
         const uint16_t color = mode == 15 ? 0x7FFF : 0xFFFF;
         for (int x = 0; x <= 10; ++x) row[{x, 5}] = color;
         for (int x = 0; x <= 10; ++x) between[{x, 5}] = between[{x, 6}] = Covered(mode, color, kBackground, 128);
@@ -307,7 +307,7 @@ TEST_F(KXDrawManagerBlendTest, ShapePixelSets) {
                          {}});
 
         // Thick lines of width 3: a vertical one on whole and on half pixels, a horizontal one.
-        Pixels vertical, shifted, horizontal;
+        PixelMap vertical, shifted, horizontal;
         const uint16_t half = Covered(mode, color, kBackground, 128);
         for (int y = 10; y <= 30; ++y) {
             vertical[{18, y}] = vertical[{21, y}] = half;
@@ -336,7 +336,7 @@ TEST_F(KXDrawManagerBlendTest, ShapePixelSets) {
     }
 
     // Box outlines inside the 64 x 48 screen rectangle.
-    Pixels outline, noTopLeft, noLeft;
+    PixelMap outline, noTopLeft, noLeft;
     for (int x = 10; x < 30; ++x) outline[{x, 20}] = outline[{x, 40}] = 9;
     for (int y = 20; y < 40; ++y) outline[{10, y}] = outline[{30, y}] = 9;
     for (int x = 0; x < 30; ++x) noTopLeft[{x, 40}] = 9;
@@ -350,7 +350,7 @@ TEST_F(KXDrawManagerBlendTest, ShapePixelSets) {
     cases.push_back({"box over the top-left corner", 16, box(-5, -5, 30, 40), noTopLeft});
     cases.push_back({"box with a fractional left edge", 16, box(10.5f, 20, 30, 40), noLeft});
     cases.push_back({"box reaching the screen's far edges", 16, box(10, 20, 64, 48), [] {
-                         Pixels pixels;
+                         PixelMap pixels;
                          for (int x = 10; x < 64; ++x) pixels[{x, 20}] = 9;
                          for (int y = 20; y < 48; ++y) pixels[{10, y}] = 9;
                          return pixels;
@@ -362,7 +362,7 @@ TEST_F(KXDrawManagerBlendTest, ShapePixelSets) {
         Open(c.mode);
         const uint32_t handle = Solid(64, 48, kBackground);
         EXPECT_TRUE(c.draw(*mpManager, handle));
-        Pixels expected = c.expected;  // a blend may leave the background as it was
+        PixelMap expected = c.expected;  // a blend may leave the background as it was
         for (auto it = expected.begin(); it != expected.end();)
             it = it->second == kBackground ? expected.erase(it) : ++it;
         EXPECT_EQ(Changed(handle, kBackground), expected);
@@ -407,7 +407,7 @@ TEST_F(KXDrawManagerBlendTest, PolygonSpans) {
             for (const KXGeoPoint2D& point : c.points) points.InsertLast(point);
             EXPECT_TRUE(mpManager->FillAlphaConstantPolygon(source, destination, points, c.zoom, c.originX, c.originY,
                                                             0xFFFFFF, 0));
-            Pixels expected;
+            PixelMap expected;
             for (const auto& [to, from] : c.written)
                 expected[to] = static_cast<uint16_t>(0x100 + from.first + from.second * 8);
             EXPECT_EQ(Changed(destination, 0), expected);

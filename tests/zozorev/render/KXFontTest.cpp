@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/FileBytes.h"
 #include "tests/zozorev/render/FontFixtures.h"
 #include "zozorev/geometry/KXGeoBoundingBox2D.h"
 #include "zozorev/render/text/KXNativeFont.h"
@@ -19,14 +20,8 @@ namespace {
 using fonttest::MakeNativeFont;
 using fonttest::RecordingContext;
 
-std::vector<uint8_t> ReadBytes(const std::string& name) {
-    std::ifstream in(name, std::ios::binary);
-    return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), {});
-}
-
-void WriteBytes(const std::string& name, const std::vector<uint8_t>& bytes) {
-    std::ofstream(name, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), bytes.size());
-}
+using zrtest::ReadBytes;
+using zrtest::WriteBytes;
 
 uint32_t U32At(const std::vector<uint8_t>& bytes, size_t at) {
     return bytes[at] | bytes[at + 1] << 8 | bytes[at + 2] << 16 | static_cast<uint32_t>(bytes[at + 3]) << 24;

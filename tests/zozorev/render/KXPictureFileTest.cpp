@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/FileBytes.h"
+#include "tests/zozorev/render/DrawManagerFixture.h"
 #include "zozorev/core/KXFile.h"
 #include "zozorev/render/KXPictureBitmap.h"
 #include "zozorev/render/KXPictureJpeg.h"
@@ -18,17 +20,9 @@
 
 namespace {
 
-using Bytes = std::vector<uint8_t>;
-
-Bytes ReadBytes(const std::string& name) {
-    std::ifstream in(name, std::ios::binary);
-    return Bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-}
-
-void WriteBytes(const std::string& name, const Bytes& bytes) {
-    std::ofstream(name, std::ios::binary)
-        .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-}
+using zrtest::Bytes;
+using zrtest::ReadBytes;
+using zrtest::WriteBytes;
 
 Bytes Le16(uint16_t v) { return {static_cast<uint8_t>(v), static_cast<uint8_t>(v >> 8)}; }
 Bytes Le32(uint32_t v) {
@@ -53,9 +47,6 @@ Picture Sixteen(uint16_t width, uint16_t height, uint16_t seed = 1) {
     return picture;
 }
 
-std::vector<uint16_t> Pixels16(const KXPicture& picture) {
-    return std::vector<uint16_t>(picture.GetPixels16(), picture.GetPixels16() + picture.GetSize() / 2);
-}
 
 Bytes PixelBytes(const KXPicture& picture) {
     return Bytes(picture.GetDataPointer(), picture.GetDataPointer() + picture.GetSize());

@@ -18,12 +18,7 @@ KXPicture Picture16(uint16_t width, uint16_t height, const std::vector<uint16_t>
     return picture;
 }
 
-std::vector<uint16_t> Pixels16(const KXPicture& picture) {
-    const uint16_t* pixels = picture.GetPixels16();
-    return std::vector<uint16_t>(pixels, pixels + picture.GetSize() / 2);
-}
-
-std::vector<uint8_t> Bytes(const KXPicture& picture) {
+std::vector<uint8_t> BytesOf(const KXPicture& picture) {
     return std::vector<uint8_t>(picture.GetDataPointer(), picture.GetDataPointer() + picture.GetSize());
 }
 
@@ -69,7 +64,7 @@ TEST(KXPictureTest, ConversionsTruncate) {
         ASSERT_TRUE(picture.SetPixelFormat(KXPicturePixelRGB24));
         EXPECT_EQ(picture.GetSize(), 6u);
         EXPECT_EQ(picture.GetPitch(), 6u);
-        EXPECT_EQ(Bytes(picture), c.back);
+        EXPECT_EQ(BytesOf(picture), c.back);
     }
 
     // Between the 16-bit formats: 5-5-5 goes up and back unchanged; 5-6-5 loses its low green bit.

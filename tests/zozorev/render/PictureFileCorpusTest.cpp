@@ -16,15 +16,15 @@
 namespace {
 
 // A picture of any format, its bytes counting up from a seed.
-class Sample : public KXPicture {
+class SamplePicture : public KXPicture {
 public:
-    Sample(KXPicturePixel format, uint16_t width, uint16_t height) {
+    SamplePicture(KXPicturePixel format, uint16_t width, uint16_t height) {
         Allocate(format, width, height);
         for (uint32_t i = 0; i < GetSize(); ++i) GetDataPointer()[i] = static_cast<uint8_t>(i * 5 / 3);
     }
 };
 
-struct Seed {
+struct PictureSeed {
     const char* name;
     std::function<std::unique_ptr<KXPicture>()> make;
 };
@@ -32,18 +32,18 @@ struct Seed {
 template <class Picture>
 std::unique_ptr<KXPicture> As(KXPicturePixel format, uint16_t width, uint16_t height) {
     auto picture = std::make_unique<Picture>();
-    picture->Clone(Sample(format, width, height));
+    picture->Clone(SamplePicture(format, width, height));
     return picture;
 }
 
 std::unique_ptr<KXPicture> Sixteen(uint32_t compression) {
     auto picture = std::make_unique<KXPictureSixteen>();
-    picture->Clone(Sample(KXPicturePixelRGB565, 12, 7));
+    picture->Clone(SamplePicture(KXPicturePixelRGB565, 12, 7));
     picture->SetCompression(compression);
     return picture;
 }
 
-const Seed kSeeds[] = {
+const PictureSeed kPictureSeeds[] = {
     {"sixteen-raw.pak", [] { return Sixteen(KXPictureSixteen::kCompressionNone); }},
     {"sixteen-zlib.pak", [] { return Sixteen(KXPictureSixteen::kCompressionZlib); }},
     {"sixteen-bzip2.pak", [] { return Sixteen(KXPictureSixteen::kCompressionBzip2); }},
@@ -60,7 +60,7 @@ const Seed kSeeds[] = {
 
 TEST(PictureFileCorpus, SeedsAreWhatTheWritersMake) {
     zrtest::SeedCorpus corpus("PictureFile");
-    for (const Seed& seed : kSeeds) {
+    for (const PictureSeed& seed : kPictureSeeds) {
         SCOPED_TRACE(seed.name);
         std::unique_ptr<KXPicture> picture = seed.make();
         ASSERT_TRUE(picture->SaveToFile(seed.name));

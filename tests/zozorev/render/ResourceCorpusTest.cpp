@@ -31,7 +31,7 @@ void WriteDemoDescriptions() {
     ASSERT_TRUE(zrtest::WriteDemoTexts("demo-text", error)) << error;
 }
 
-struct Seed {
+struct ResourceSeed {
     const char* name;
     std::function<void(const std::string& path)> write;
     uint32_t cut;  // bytes cut off the end
@@ -51,7 +51,7 @@ void WriteResources(const std::string& path, const std::function<void(ResourceFi
     ASSERT_TRUE(writer.Finish()) << writer.GetError();
 }
 
-const Seed kResourceFileSeeds[] = {
+const ResourceSeed kResourceFileSeeds[] = {
     {"empty.res", [](const std::string& path) { WriteResources(path, [](ResourceFileWriter&) {}); }, 0},
     {"every-kind.res",
      [](const std::string& path) {
@@ -103,7 +103,7 @@ const Seed kResourceFileSeeds[] = {
      5},
 };
 
-const Seed kLevelDescriptionSeeds[] = {
+const ResourceSeed kLevelDescriptionSeeds[] = {
     {"empty.red",
      [](const std::string& path) {
          CResDescrManager manager;
@@ -158,7 +158,7 @@ void WriteArchive(const std::string& path, bool bPicture) {
     CResDataBase::SetBaseIdentifier(0);
 }
 
-const Seed kLevelResourceArchiveSeeds[] = {
+const ResourceSeed kLevelResourceArchiveSeeds[] = {
     {"empty.res",
      [](const std::string& path) {
          CResDataBase::SetBaseIdentifier(0);
@@ -175,9 +175,9 @@ const Seed kLevelResourceArchiveSeeds[] = {
      0},
 };
 
-void CheckCorpus(const char* target, const Seed* first, const Seed* last) {
+void CheckCorpus(const char* target, const ResourceSeed* first, const ResourceSeed* last) {
     zrtest::SeedCorpus corpus(target);
-    for (const Seed* seed = first; seed != last; ++seed) {
+    for (const ResourceSeed* seed = first; seed != last; ++seed) {
         SCOPED_TRACE(seed->name);
         seed->write(seed->name);
         if (testing::Test::HasFatalFailure()) return;

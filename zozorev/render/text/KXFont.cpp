@@ -8,10 +8,6 @@
 
 std::map<std::string, std::set<wchar_t>, std::less<>> KXFont::mMissingCharsMap;
 
-namespace {
-const char* const kSource = "zozorev/KXFont";
-}
-
 bool KXFont::FONT_HEADER::Serialize(KXFile& file) {
     const bool done = file.Serialize(static_cast<const void*>(mName), sizeof mName) == 0 &&
                       file.Serialize(&mulReserved, 4) == 0 && file.Serialize(&mulStyles, 4) == 0 &&

@@ -19,6 +19,9 @@ class KXRenderContext;
 
 class KXFont {
 public:
+    // The source this class's reports name.
+    static constexpr const char* kSource = "zozorev/KXFont";
+
     static constexpr uint32_t kStyleBold = 0x1;
     static constexpr uint32_t kStyleItalic = 0x2;
     static constexpr size_t kTagLength = 6;

@@ -16,8 +16,6 @@
 
 namespace {
 
-const char* const kSource = "zozorev/KXTrueTypeFont";
-
 // SDL_ttf takes 16-bit text: the one-character text of a code, taken as 16 bits.
 struct OneCharacter {
     explicit OneCharacter(uint32_t c) : mText{static_cast<Uint16>(c), 0} {}

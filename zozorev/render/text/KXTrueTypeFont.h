@@ -13,6 +13,9 @@ struct _TTF_Font;
 
 class KXTrueTypeFont : public KXFont {
 public:
+    // The source this class's reports name.
+    static constexpr const char* kSource = "zozorev/KXTrueTypeFont";
+
     static constexpr uint32_t kVersion = 256;
 
     struct TT_FONT_HEADER {
