@@ -350,18 +350,22 @@ public:
     std::string GetSaveGameDirectory() const override { return "."; }
 };
 
+// A save of mission M3 made as the mission started: its header, then the campaign's backup block.
+void SaveAtTheStart(VLCampaign& campaign, WorkingFolderSaves& saves, VLSaveGame*& save) {
+    ASSERT_TRUE(campaign.CreateBackup());
+    save = saves.GetSaveGame(saves.CreateSaveGame(L"at the start"));
+    KXFile file(save->GetFileName(), KXFile::ModeCreate);
+    VLSaveGame::Header header(Id("M3"));
+    ASSERT_TRUE(VLSaveGame::SerializeHeader(file, header));
+    ASSERT_TRUE(campaign.CopyBackupTo(file));
+}
+
 // A save is its header, then the backup's block: the campaign as the mission started.
 TEST_F(CampaignPersistenceTest, ASaveGameGivesBackTheStartingCampaign) {
     Play();
-    ASSERT_TRUE(Campaign().CreateBackup());
     WorkingFolderSaves saves;
-    VLSaveGame* save = saves.GetSaveGame(saves.CreateSaveGame(L"at the start"));
-    {
-        KXFile file(save->GetFileName(), KXFile::ModeCreate);
-        VLSaveGame::Header header(Id("M3"));
-        ASSERT_TRUE(VLSaveGame::SerializeHeader(file, header));
-        ASSERT_TRUE(Campaign().CopyBackupTo(file));
-    }
+    VLSaveGame* save = nullptr;
+    ASSERT_NO_FATAL_FAILURE(SaveAtTheStart(Campaign(), saves, save));
     std::unique_ptr<VLCampaign> copy = Fresh();
     Install(*copy);
     EXPECT_TRUE(copy->LoadFromSaveGame(save));
@@ -385,15 +389,9 @@ TEST_F(CampaignPersistenceTest, ASaveGameGivesBackTheStartingCampaign) {
 // the refusals).
 TEST_F(CampaignPersistenceTest, ASaveWithAnyByteOfItsBlockChangedLoadsOrLeavesTheCampaignAsItWas) {
     Play();
-    ASSERT_TRUE(Campaign().CreateBackup());
     WorkingFolderSaves saves;
-    VLSaveGame* save = saves.GetSaveGame(saves.CreateSaveGame(L"at the start"));
-    {
-        KXFile file(save->GetFileName(), KXFile::ModeCreate);
-        VLSaveGame::Header header(Id("M3"));
-        ASSERT_TRUE(VLSaveGame::SerializeHeader(file, header));
-        ASSERT_TRUE(Campaign().CopyBackupTo(file));
-    }
+    VLSaveGame* save = nullptr;
+    ASSERT_NO_FATAL_FAILURE(SaveAtTheStart(Campaign(), saves, save));
     const std::vector<uint8_t> good = Bytes(save->GetFileName());
     std::unique_ptr<VLCampaign> copy = Fresh();
     ASSERT_TRUE(Write("before", *copy));
