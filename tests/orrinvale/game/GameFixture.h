@@ -25,6 +25,7 @@
 #include "orrinvale/mapview/VLSpriteScriptor.h"
 #include "tests/orrinvale/engine/MissionLoadFixture.h"
 #include "tests/support/DemoInterface.h"
+#include "tests/support/FileBytes.h"
 #include "tests/support/ScriptedInput.h"
 #include "zozorev/input/ApplicationState.h"
 #include "zozorev/input/KXInput.h"
@@ -149,10 +150,7 @@ protected:
     }
 
     // A file's bytes.
-    static std::vector<uint8_t> Bytes(const std::string& path) {
-        std::ifstream in(path, std::ios::binary);
-        return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    }
+    static std::vector<uint8_t> Bytes(const std::string& path) { return zrtest::ReadBytes(path); }
 
     zrtest::FakeInputSource mSource;
     zrtest::DrivenClock mClock;

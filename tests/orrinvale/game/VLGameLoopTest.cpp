@@ -282,10 +282,7 @@ TEST_F(VLGameLoopTest, ADamagedSaveIsRefusedInTheRunningMissionAndBeforeAHandedO
     ASSERT_TRUE(game.Serialize(0x3141, damaged, true));
     std::vector<uint8_t> bytes = Bytes(damaged->GetFileName());
     bytes.resize(bytes.size() * 3 / 4);
-    {
-        std::ofstream out(damaged->GetFileName(), std::ios::binary | std::ios::trunc);
-        out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-    }
+    zrtest::WriteBytes(damaged->GetFileName(), bytes);
     damaged->SynchronizeWithFile();
     std::wstring message;
     uint32_t ticksAtLoad = 0;
