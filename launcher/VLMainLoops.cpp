@@ -85,8 +85,7 @@ bool VLMainLoops::RunMainMenuPass() {
 }
 
 void VLMainLoops::RunMissionLoop() {
-    bool leave = false;
-    while (!leave) {
+    for (;;) {
         CycleMouse();
         if (mpMission == nullptr) {
             mpMission = mCampaign.DetermineNextMission();
@@ -97,77 +96,91 @@ void VLMainLoops::RunMissionLoop() {
             }
             continue;
         }
-        const bool putBack = mOperation.mulType == VLGameOperation::kLoad && mpPutBack != nullptr;
-        const bool load = mOperation.mulType == VLGameOperation::kLoad && (mOperation.mpSaveGame != nullptr || putBack);
-        if (load) {
-            if (!putBack) {
-                mCampaignBefore.Write([this](KXFile& file) {
-                    file.SetStreamVersion(KXFile::CurrentStreamVersion);
-                    return mCampaign.Serialize(file);
-                });
-            }
-            if (!(putBack ? PutBackCampaign(*mpPutBack) : LoadCampaign(mOperation.mpSaveGame))) {
-                mpPutBack.reset();
-                if (!RefuseLoad()) return;
-                continue;
-            }
+        VLGameOperation handed;
+        switch (TakePendingLoad(handed)) {
+        case LoadStep::kReady: break;
+        case LoadStep::kAgain: continue;
+        case LoadStep::kMainMenu: return;
         }
-        const VLGameOperation handed = load ? mOperation : VLGameOperation();
-        // The load is the game object's now; the save game pointer stays, only the type counts.
-        if (load) mOperation.mulType = VLGameOperation::kNone;
-
         const GameOutcome outcome = PlayMission(mpMission, handed);
         mpPutBack.reset();
-        VLMission* next = nullptr;
-        switch (outcome.mulResult) {
-        case VLGame::kResultWon:
-        case VLGame::kResultLost:
-            mpFallback.reset();
-            CycleMouse();
-            if (IsFinalMissionWon(mpMission)) {
-                if (gGlobalOptions.mbSound) PlayOutro();
-                mCampaign.SetARES(kPhaseOutroPlayed);
-            } else if (mCampaign.GetARES() > kPhaseFinal) {
-                leave = true;
-            }
-            break;
-        case VLGame::kResultMainMenu:
-            mpFallback.reset();
-            leave = true;
-            break;
-        case VLGame::kResultLoadOther:
-            mOperation = outcome.mPending;
-            mpFallback = outcome.mpFallback;
-            if (mOperation.mpSaveGame == nullptr || !SelectSaveGameMission(mOperation.mpSaveGame)) {
-                mOperation.mulType = VLGameOperation::kNone;
-                // With the mission kept, it comes back; otherwise the next one is determined.
-                if (mpFallback != nullptr && RefuseLoad()) next = mpMission;
-            }
-            break;
-        case VLGame::kResultLoadRefused:
-            if (outcome.mpFallback != nullptr) mpFallback = outcome.mpFallback;
-            if (RefuseLoad()) {
-                next = mpMission;
-            } else {
-                leave = true;
-            }
-            break;
-        default:
-            mpFallback.reset();
-            break;
-        }
-        mpMission = next;
-
-        if (mCampaign.GetARES() == kPhaseOutroPlayed) {
-            if (mCampaign.GetCollectedRelics().size() >= kBonusRelics) {
-                mCampaign.ForceNextMission(VLCampaign::kBonusMission, VLCampaign::kBonusLevel, true);
-                mCampaign.AddAllVIPsToMissionTeam();
-                mCampaign.SetARES(VLCampaign::kBonusPhase);
-            } else {
-                leave = true;
-            }
-        }
+        const bool leave = FollowOutcome(outcome);
+        if (EndCampaignPhase() || leave) return;
     }
+}
+
+VLMainLoops::LoadStep VLMainLoops::TakePendingLoad(VLGameOperation& handed) {
+    handed = VLGameOperation();
+    const bool putBack = mOperation.mulType == VLGameOperation::kLoad && mpPutBack != nullptr;
+    const bool load = mOperation.mulType == VLGameOperation::kLoad && (mOperation.mpSaveGame != nullptr || putBack);
+    if (!load) return LoadStep::kReady;
+    if (!putBack) {
+        mCampaignBefore.Write([this](KXFile& file) {
+            file.SetStreamVersion(KXFile::CurrentStreamVersion);
+            return mCampaign.Serialize(file);
+        });
+    }
+    if (!(putBack ? PutBackCampaign(*mpPutBack) : LoadCampaign(mOperation.mpSaveGame))) {
+        mpPutBack.reset();
+        return RefuseLoad() ? LoadStep::kAgain : LoadStep::kMainMenu;
+    }
+    handed = mOperation;
+    // The load is the game object's now; the save game pointer stays, only the type counts.
+    mOperation.mulType = VLGameOperation::kNone;
+    return LoadStep::kReady;
+}
+
+bool VLMainLoops::FollowOutcome(const GameOutcome& outcome) {
+    bool leave = false;
+    VLMission* next = nullptr;
+    switch (outcome.mulResult) {
+    case VLGame::kResultWon:
+    case VLGame::kResultLost:
+        mpFallback.reset();
+        CycleMouse();
+        if (IsFinalMissionWon(mpMission)) {
+            if (gGlobalOptions.mbSound) PlayOutro();
+            mCampaign.SetARES(kPhaseOutroPlayed);
+        } else if (mCampaign.GetARES() > kPhaseFinal) {
+            leave = true;
+        }
+        break;
+    case VLGame::kResultMainMenu:
+        mpFallback.reset();
+        leave = true;
+        break;
+    case VLGame::kResultLoadOther:
+        mOperation = outcome.mPending;
+        mpFallback = outcome.mpFallback;
+        if (mOperation.mpSaveGame == nullptr || !SelectSaveGameMission(mOperation.mpSaveGame)) {
+            mOperation.mulType = VLGameOperation::kNone;
+            // With the mission kept, it comes back; otherwise the next one is determined.
+            if (mpFallback != nullptr && RefuseLoad()) next = mpMission;
+        }
+        break;
+    case VLGame::kResultLoadRefused:
+        if (outcome.mpFallback != nullptr) mpFallback = outcome.mpFallback;
+        if (RefuseLoad()) {
+            next = mpMission;
+        } else {
+            leave = true;
+        }
+        break;
+    default:
+        mpFallback.reset();
+        break;
+    }
+    mpMission = next;
+    return leave;
+}
+
+bool VLMainLoops::EndCampaignPhase() {
+    if (mCampaign.GetARES() != kPhaseOutroPlayed) return false;
+    if (mCampaign.GetCollectedRelics().size() < kBonusRelics) return true;
+    mCampaign.ForceNextMission(VLCampaign::kBonusMission, VLCampaign::kBonusLevel, true);
+    mCampaign.AddAllVIPsToMissionTeam();
+    mCampaign.SetARES(VLCampaign::kBonusPhase);
+    return false;
 }
 
 bool VLMainLoops::RefuseLoad() {

@@ -87,6 +87,19 @@ private:
     bool SelectSaveGameMission(const VLSaveGame* save);
     // A mission of the final phase was won (its win sets phase 9 and the phase is 9).
     bool IsFinalMissionWon(const VLMission* mission) const;
+    // What the load pending before a mission came to: the mission can be played (with the load
+    // handed over, or none), the loop goes round again (a refused load put the mission left
+    // back), or the main menu follows (a refused load with nothing to go back to).
+    enum class LoadStep { kReady, kAgain, kMainMenu };
+    // Reads the campaign block of the pending load (the campaign kept as it was before, for a
+    // refusal) and hands the load over in `handed`; none when no load is pending.
+    LoadStep TakePendingLoad(VLGameOperation& handed);
+    // Applies how a mission ended: the next mission (none: determined by the next pass), the
+    // operation and the mission kept for a load. True when the main menu follows.
+    bool FollowOutcome(const GameOutcome& outcome);
+    // After the outro: the bonus mission next when every relic is collected; true when the
+    // campaign ends here instead.
+    bool EndCampaignPhase();
     // Disables the software mouse and puts it back as it was (drops queued input).
     static void CycleMouse();
     // A load was refused: the mission left for it, when one was, comes back as it was (the

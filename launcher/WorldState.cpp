@@ -14,8 +14,8 @@
 namespace {
 
 const char* KindOf(const VLElementActorHuman& human) {
-    if ((human.mulCode & 15) == 12) return human.IsOrrin() ? "hero" : "character";
-    if ((human.mulCode & 31) == 20) return "soldier";
+    if (human.IsPlayableCharacter()) return human.IsOrrin() ? "hero" : "character";
+    if (human.IsSoldier()) return "soldier";
     return "civilian";
 }
 

@@ -2,18 +2,17 @@
 
 #include "virtualmachine/VMScriptHandlers.h"
 
-using namespace VMHandlerName;
 
-int32_t IActorScript::Initialize() { return Invoke(kInitialize); }
+int32_t IActorScript::Initialize() { return Invoke(VMHandlerName::kInitialize); }
 int32_t IActorScript::ActionChange(int32_t newAnimation, int32_t previousAnimation) {
-    return Invoke(kActionChange, {Word(newAnimation), Word(previousAnimation)});
+    return Invoke(VMHandlerName::kActionChange, {Word(newAnimation), Word(previousAnimation)});
 }
 int32_t IActorScript::FilterAIEvent(VMHandle element, int32_t event) {
-    return Invoke(kFilterAIEvent, {element, Word(event)});
+    return Invoke(VMHandlerName::kFilterAIEvent, {element, Word(event)});
 }
-void IActorScript::HandleEvent(VMHandle element, int32_t value) { Invoke(kHandleEvent, {element, Word(value)}); }
+void IActorScript::HandleEvent(VMHandle element, int32_t value) { Invoke(VMHandlerName::kHandleEvent, {element, Word(value)}); }
 void IActorScript::ProcessMessage(int32_t message, int32_t first, int32_t second) {
-    Invoke(kProcessMessage, {Word(message), Word(first), Word(second)});
+    Invoke(VMHandlerName::kProcessMessage, {Word(message), Word(first), Word(second)});
 }
 
 int32_t IActorScript::GetEventOfStimulus(int32_t type) {

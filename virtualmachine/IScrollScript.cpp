@@ -2,8 +2,7 @@
 
 #include "virtualmachine/VMScriptHandlers.h"
 
-using namespace VMHandlerName;
 
-void IScrollScript::Initialize() { Invoke(kInitialize); }
-int32_t IScrollScript::IsTaken(VMHandle character) { return Invoke(kIsTaken, {character}); }
-void IScrollScript::Hourglass(int32_t value) { Invoke(kHourglass, {Word(value)}); }
+void IScrollScript::Initialize() { Invoke(VMHandlerName::kInitialize); }
+int32_t IScrollScript::IsTaken(VMHandle character) { return Invoke(VMHandlerName::kIsTaken, {character}); }
+void IScrollScript::Hourglass(int32_t value) { Invoke(VMHandlerName::kHourglass, {Word(value)}); }

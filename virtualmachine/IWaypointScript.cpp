@@ -2,7 +2,6 @@
 
 #include "virtualmachine/VMScriptHandlers.h"
 
-using namespace VMHandlerName;
 
-int32_t IWaypointScript::Initialize() { return Invoke(kInitialize); }
-int32_t IWaypointScript::ReachPoint(VMHandle element) { return Invoke(kReachPoint, {element}); }
+int32_t IWaypointScript::Initialize() { return Invoke(VMHandlerName::kInitialize); }
+int32_t IWaypointScript::ReachPoint(VMHandle element) { return Invoke(VMHandlerName::kReachPoint, {element}); }

@@ -2,8 +2,7 @@
 
 #include "virtualmachine/VMScriptHandlers.h"
 
-using namespace VMHandlerName;
 
-int32_t IZoneScript::Initialize() { return Invoke(kInitialize); }
-int32_t IZoneScript::EnterZone(VMHandle actor) { return Invoke(kEnterZone, {actor}); }
-int32_t IZoneScript::ExitZone(VMHandle actor) { return Invoke(kExitZone, {actor}); }
+int32_t IZoneScript::Initialize() { return Invoke(VMHandlerName::kInitialize); }
+int32_t IZoneScript::EnterZone(VMHandle actor) { return Invoke(VMHandlerName::kEnterZone, {actor}); }
+int32_t IZoneScript::ExitZone(VMHandle actor) { return Invoke(VMHandlerName::kExitZone, {actor}); }

@@ -2,15 +2,14 @@
 
 #include "virtualmachine/VMCodeManager.h"
 
-using namespace VMHandlerName;
 
 const std::vector<std::string_view>& VMScriptHandlers::GetRequired(VMScriptKind kind) {
-    static const std::vector<std::string_view> kEngine = {kInitialize, kHourglass, kCheckVictoryCondition, kFinalize};
-    static const std::vector<std::string_view> kActor = {kInitialize, kActionChange};
-    static const std::vector<std::string_view> kTarget = {kInitialize};
-    static const std::vector<std::string_view> kScroll = {kInitialize, kHourglass, kIsTaken};
-    static const std::vector<std::string_view> kWaypoint = {kInitialize, kReachPoint};
-    static const std::vector<std::string_view> kZone = {kInitialize, kEnterZone, kExitZone};
+    static const std::vector<std::string_view> kEngine = {VMHandlerName::kInitialize, VMHandlerName::kHourglass, VMHandlerName::kCheckVictoryCondition, VMHandlerName::kFinalize};
+    static const std::vector<std::string_view> kActor = {VMHandlerName::kInitialize, VMHandlerName::kActionChange};
+    static const std::vector<std::string_view> kTarget = {VMHandlerName::kInitialize};
+    static const std::vector<std::string_view> kScroll = {VMHandlerName::kInitialize, VMHandlerName::kHourglass, VMHandlerName::kIsTaken};
+    static const std::vector<std::string_view> kWaypoint = {VMHandlerName::kInitialize, VMHandlerName::kReachPoint};
+    static const std::vector<std::string_view> kZone = {VMHandlerName::kInitialize, VMHandlerName::kEnterZone, VMHandlerName::kExitZone};
     switch (kind) {
     case VMScriptKind::kEngine: return kEngine;
     case VMScriptKind::kActor: return kActor;

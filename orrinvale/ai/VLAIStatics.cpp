@@ -34,7 +34,7 @@ void NumberTenants(VLSectorBuilding& house) {
     uint16_t index = 0;
     for (int32_t i = 0; i < house.mlistOccupants.GetSize(); ++i) {
         VLElement* occupant = house.mlistOccupants[i];
-        if (occupant == nullptr || (occupant->mulCode & 15) != 4) continue;
+        if (occupant == nullptr || !occupant->IsNPC()) continue;
         if (VLArtificialIntelligence* brain = BrainOf(occupant)) brain->muwIndexInHouse = index;
         ++index;
     }
@@ -151,7 +151,7 @@ void VLAIStatics::Noise(VLnoiseType type, VLposition& position, float height, VL
         VLElementActorNPC* npc = OwnerOf(npcs[i]);
         if (npc == nullptr || npc->mpSprite == nullptr || reach.At(npc->mpSprite->mvPosition3D) <= 0) continue;
         // Only civilians and the outlaws' adversaries listen.
-        if ((npc->mulCode & 31) != kCivilianCode && npc->GetCamp() != 1) continue;
+        if (!npc->IsCivilian() && npc->GetCamp() != 1) continue;
         const uint16_t heard = npc->GetHearVolume(&noise);
         if (heard == 0) continue;
         VLStimulus stimulus = MakeStimulus(EVENT_HEAR);

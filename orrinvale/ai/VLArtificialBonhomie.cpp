@@ -83,7 +83,7 @@ uint32_t VLArtificialBonhomie::ThinkAlertingEvent(VLStimulus& stimulus) {
             if (mSubstate == SUBSTATE_FLEEING_HIDING || muwHelpCries < kMostHelpCries) {
                 ++muwHelpCries;
                 Say(REMARK_A_L_AIDE, RemarkInBuilding);
-                Panic(PointOf(Position(human, true)), kPanicRuns, ALERT_RED);
+                Panic(vlai::PointOf(Position(human, true)), VLArtificialIntelligence::kPanicRuns, ALERT_RED);
             }
         }
         break;
@@ -95,7 +95,7 @@ uint32_t VLArtificialBonhomie::ThinkAlertingEvent(VLStimulus& stimulus) {
         if (mState <= AISTATE_SEEKING) EventHearStandardProcedure(stimulus.mInfo.mNoise);
         break;
     case EVENT_PANIC:
-        Panic(PointOf(stimulus.mInfo.mPosition), kPanicRuns, ALERT_RED);
+        Panic(vlai::PointOf(stimulus.mInfo.mPosition), VLArtificialIntelligence::kPanicRuns, ALERT_RED);
         break;
     case EVENT_STOP:
         if (mState != AISTATE_SLEEPING) {
@@ -114,7 +114,7 @@ void VLArtificialBonhomie::EventViewStandardProcedure(VLElementActorHuman* human
     VLElementActorCivilian& civilian = Civilian();
     const VLposition there = Position(human, true);
     if (human->IsSwordfighting()) {
-        Panic(PointOf(there), kPanicRuns, ALERT_RED);
+        Panic(vlai::PointOf(there), VLArtificialIntelligence::kPanicRuns, ALERT_RED);
         return;
     }
     if (human->GetCamp() == civilian.GetCamp()) {
@@ -129,7 +129,7 @@ void VLArtificialBonhomie::EventViewStandardProcedure(VLElementActorHuman* human
     const VLSector* sector = civilian.mpSprite->mpSector;
     if (sector != nullptr && sector->IsOfType(VLsectorTypeBuilding)) {
         Say(REMARK_A_L_AIDE, RemarkInBuilding);
-        Panic(kPanicRuns, false, ALERT_RED);
+        Panic(VLArtificialIntelligence::kPanicRuns, false, ALERT_RED);
         return;
     }
     mpPrimaryTarget = human;
@@ -140,7 +140,7 @@ void VLArtificialBonhomie::EventViewStandardProcedure(VLElementActorHuman* human
         mReconnaissanceReport.mPosition = mEventPosition;
         mReconnaissanceReport.mReportType = VLreportType(kEnemyReport);
     }
-    Face(PointOf(mEventPosition), false);
+    Face(vlai::PointOf(mEventPosition), false);
     LaunchTimer(kEnemyReactionTimer);
 }
 
@@ -154,7 +154,7 @@ void VLArtificialBonhomie::EventSeesBodyStandardProcedure(VLElementActorHuman* b
         mReconnaissanceReport.mPosition = mEventPosition;
         mReconnaissanceReport.mReportType = VLreportType(kBodyReport);
     }
-    Face(PointOf(mEventPosition), false);
+    Face(vlai::PointOf(mEventPosition), false);
     LaunchTimer(kBodyReactionTimer);
 }
 
@@ -169,7 +169,7 @@ void VLArtificialBonhomie::EventHearStandardProcedure(VLnoise& noise) {
         SetEmoticon(kWhistleEmoticon);
         SetState(AISTATE_WONDERING, SUBSTATE_WONDERING_WATCHING_WHISTLING);
         mEventPosition = noise.mPosition;
-        Face(PointOf(mEventPosition), false);
+        Face(vlai::PointOf(mEventPosition), false);
         LaunchTimer(kWhistleTimer);
     }
 }
@@ -194,7 +194,7 @@ uint32_t VLArtificialBonhomie::ThinkUnexpectedEvent(VLStimulus& stimulus) {
         mpContact = soldier;
         ForgetSoldierDetectables();
         if (Call(soldier, CALL_ALERT) == 0) {
-            Panic(kPanicRuns, false, ALERT_RED);
+            Panic(VLArtificialIntelligence::kPanicRuns, false, ALERT_RED);
             break;
         }
         SetState(AISTATE_SEEKING, SUBSTATE_SEEKING_CIVILIAN_RUNNING_TO_SOLDIER_SEEN);
@@ -202,7 +202,7 @@ uint32_t VLArtificialBonhomie::ThinkUnexpectedEvent(VLStimulus& stimulus) {
         VLposition destination;
         uint16_t direction = 0;
         soldier->ForecastDestinationForIA(destination, direction);
-        GoNear(destination, kNearSoldier, GoRun);
+        GoNear(destination, vlai::kNearSoldier, GoRun);
         LaunchTimer(kSoldierSeenTimer);
         break;
     }
@@ -246,7 +246,7 @@ uint32_t VLArtificialBonhomie::ThinkUnexpectedEvent(VLStimulus& stimulus) {
             SetState(AISTATE_FLEEING, stimulus.meType == CALL_YOU_JUST_WAIT ? SUBSTATE_FLEEING_CHILD_CHASED
                                                                             : SUBSTATE_FLEEING_CHILD_FRIEND_CHASED);
         } else {
-            Panic(PointOf(Position(chaser, true)), kPanicRuns, ALERT_RED);
+            Panic(vlai::PointOf(Position(chaser, true)), VLArtificialIntelligence::kPanicRuns, ALERT_RED);
         }
         break;
     }
@@ -264,7 +264,7 @@ void VLArtificialBonhomie::FaceElement(VLElement* element) {
     Face(Position(element, true), height, false);
 }
 
-void VLArtificialBonhomie::PanicAwayFromEvent() { Panic(PointOf(mEventPosition), kPanicRuns, ALERT_RED); }
+void VLArtificialBonhomie::PanicAwayFromEvent() { Panic(vlai::PointOf(mEventPosition), VLArtificialIntelligence::kPanicRuns, ALERT_RED); }
 
 uint32_t VLArtificialBonhomie::Call(VLElementActorNPC* soldier, VLstimulusType type) {
     VLStimulus call = MakeStimulus(type, &Civilian());

@@ -13,11 +13,11 @@
 
 namespace {
 
-// A soldier it cannot reach costs this, more than any minimum search starts from (kNoCost).
+// A soldier it cannot reach costs this, more than any minimum search starts from (VLArtificialIntelligence::kNoCost).
 constexpr uint32_t kUnreachable = 0xFFFF;
 // A soldier on another layer counts this much farther.
 constexpr uint32_t kOtherLayer = 1000;
-// Near enough to tell the soldier, squared (kNearSoldier, 70 map units).
+// Near enough to tell the soldier, squared (vlai::kNearSoldier, 70 map units).
 constexpr float kTellingDistance2 = 4900.0f;
 // The chased child's runs: the farthest and nearest straight runs and their step, the directions
 // tried on each side of the first, the run flags while more runs follow, the speeds.
@@ -53,7 +53,7 @@ bool VLArtificialBonhomie::AlertSoldier(VLposition position, uint16_t flags) {
     VLposition destination;
     uint16_t direction = 0;
     soldier->ForecastDestinationForIA(destination, direction);
-    GoNear(destination, kNearSoldier, GoRun);
+    GoNear(destination, vlai::kNearSoldier, GoRun);
     if (!mbPendingCouldntReach) {
         Say(REMARK_A_L_AIDE, 0);
         return true;
@@ -71,7 +71,7 @@ VLElementActorNPC* VLArtificialBonhomie::FindSoldierToAlert(bool pathTest) {
     if (engine == nullptr || camp > 1) return nullptr;
     const VLSpriteInterface& own = *civilian.mpSprite;
     VLElementActorNPC* best = nullptr;
-    uint32_t bestCost = kNoCost;
+    uint32_t bestCost = VLArtificialIntelligence::kNoCost;
     const KXArray<VLSoldierInterface*>& soldiers = engine->marraySoldiersByCamp[camp];
     for (int32_t i = 0; i < soldiers.GetSize(); ++i) {
         auto* soldier = dynamic_cast<VLElementActorNPC*>(soldiers[i]->GetElement());
@@ -117,11 +117,11 @@ void VLArtificialBonhomie::ReachSoldier() {
         VLposition destination;
         uint16_t direction = 0;
         soldier->ForecastDestinationForIA(destination, direction);
-        GoNear(destination, kNearSoldier, GoRun);
+        GoNear(destination, vlai::kNearSoldier, GoRun);
         return;
     }
     if (Call(soldier, CALL_ALERT) == 0) {
-        Panic(kPanicRuns, false, ALERT_RED);
+        Panic(VLArtificialIntelligence::kPanicRuns, false, ALERT_RED);
         return;
     }
     ForgetSoldierDetectables();
@@ -167,7 +167,7 @@ void VLArtificialBonhomie::ChildRun() {
         return;
     }
     if (!ProposeGoodAppleChaseFleeDestination(destination)) {
-        Panic(PointOf(Position(chaser, true)), kPanicRuns, ALERT_RED);
+        Panic(vlai::PointOf(Position(chaser, true)), VLArtificialIntelligence::kPanicRuns, ALERT_RED);
         return;
     }
     const float speed = MaxNormDistance(chaser) < kCloseChaser ? kFastRun : 1.0f;

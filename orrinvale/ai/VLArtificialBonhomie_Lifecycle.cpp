@@ -34,8 +34,8 @@ constexpr uint32_t kLamentAnimation = 250;
 
 // The substates in which a civilian is meant to be moving.
 bool IsWalkingSubstate(uint32_t substate) {
-    static constexpr uint16_t kWalking[] = {7, 9, 13, 23, 68, 142, 143, 220, 221, 224, 225, 226, 228, 238};
-    for (const uint16_t walking : kWalking) {
+    static constexpr uint16_t kWalkingSubstates[] = {7, 9, 13, 23, 68, 142, 143, 220, 221, 224, 225, 226, 228, 238};
+    for (const uint16_t walking : kWalkingSubstates) {
         if (walking == substate) return true;
     }
     return false;
@@ -87,7 +87,7 @@ void VLArtificialBonhomie::InitOneAI() {
     if (const VLEngine* engine = VLEngine::mpEngine) {
         for (int32_t i = 0; i < engine->marrayActors.GetSize(); ++i) {
             VLElementActor* actor = engine->marrayActors[i];
-            if ((actor->mulCode & 31) == kPCCode) civilian.AddDetectable(actor, DETECTABLE_HUMAN);
+            if (actor->IsPlayableCharacter()) civilian.AddDetectable(actor, DETECTABLE_HUMAN);
         }
         if (civilian.GetCamp() == 1) {
             const KXArray<VLSoldierInterface*>& soldiers = engine->marraySoldiersByCamp[0];

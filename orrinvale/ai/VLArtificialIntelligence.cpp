@@ -26,7 +26,7 @@ uint32_t VLArtificialIntelligence::UniversalFrame() {
 VLElement* VLArtificialIntelligence::GetCurrentEnemy() const { return mpPrimaryTarget; }
 
 bool VLArtificialIntelligence::IsSoldierBrain() const {
-    return mpBrainOwner != nullptr && (mpBrainOwner->mulCode & 31) == 20;
+    return mpBrainOwner != nullptr && mpBrainOwner->IsSoldier();
 }
 
 bool VLArtificialIntelligence::IsOwnerConcussed() const {

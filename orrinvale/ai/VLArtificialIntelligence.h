@@ -53,6 +53,11 @@ template <typename T> class KXArrayAutoDelete;
 
 class VLArtificialIntelligence : public VLNPCInterface {
 public:
+    // How many times a panicking civilian runs; the start of a search for the cheapest of 16-bit
+    // costs.
+    static constexpr uint8_t kPanicRuns = 8;
+    static constexpr uint32_t kNoCost = 65432;
+
     // The source this class's reports name.
     static constexpr const char* kSource = "VLartificialintelligence";
 

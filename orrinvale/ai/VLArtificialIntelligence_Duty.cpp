@@ -29,7 +29,7 @@ constexpr float kTrailOnRoute = 50.0f;
 // The chief a follower returns to is approached to this distance.
 constexpr uint16_t kNearChief = 70;
 
-KXGeoPoint2D PointOf(const VLWaypoint& waypoint) {
+KXGeoPoint2D WaypointPoint(const VLWaypoint& waypoint) {
     return KXGeoPoint2D(static_cast<float>(waypoint.msX), static_cast<float>(waypoint.msY));
 }
 
@@ -67,14 +67,14 @@ bool VLArtificialIntelligence::ThinkExpectedEventCommonStuff(VLStimulus& stimulu
         if (type == EVENT_REACHPOINT) {
             SetState(AISTATE_DEFAULT, SUBSTATE_DEFAULT_GOTOROUTE_TURN);
             InitializePatrol();
-            const VLWaypoint* waypoint = CurrentWaypoint(mPath);
-            if (RouteLength(mPath) > 1 && waypoint != nullptr && waypoint->musDataLength > 0) {
+            const VLWaypoint* waypoint = vlai::CurrentWaypoint(mPath);
+            if (vlai::RouteLength(mPath) > 1 && waypoint != nullptr && waypoint->musDataLength > 0) {
                 // The route's heading: from the waypoint before this one to where the NPC stands.
                 --mPath;
-                const VLWaypoint* previous = CurrentWaypoint(mPath);
+                const VLWaypoint* previous = vlai::CurrentWaypoint(mPath);
                 ++mPath;
                 const VLposition own = Position(&owner, true);
-                FaceTo(DirectionFromTo(PointOf(*previous), KXGeoPoint2D(own.mfX, own.mfY)), false);
+                FaceTo(DirectionFromTo(WaypointPoint(*previous), KXGeoPoint2D(own.mfX, own.mfY)), false);
             } else {
                 VLStimulus done = MakeStimulus(EVENT_DONE);
                 Think(done);
@@ -118,7 +118,7 @@ bool VLArtificialIntelligence::ThinkExpectedEventCommonStuff(VLStimulus& stimulu
 
 uint32_t VLArtificialIntelligence::ArriveAtWaypoint(VLsubstate substate) {
     VLElementActorNPC& owner = *mpBrainOwner;
-    if (RouteLength(mPath) == 0) {
+    if (vlai::RouteLength(mPath) == 0) {
         ReturnToDuty(0);
         return 0;
     }
@@ -140,16 +140,16 @@ uint32_t VLArtificialIntelligence::ArriveAtWaypoint(VLsubstate substate) {
         }
     }
 
-    VLWaypoint* waypoint = CurrentWaypoint(mPath);
+    VLWaypoint* waypoint = vlai::CurrentWaypoint(mPath);
     if (waypoint->musDataLength == 0) {
         ++mPath;
         if (DefaultBoredStandardProcedure() != 0) return 1;
-        if (RouteLength(mPath) > 1) {
+        if (vlai::RouteLength(mPath) > 1) {
             SetState(AISTATE_DEFAULT, SUBSTATE_DEFAULT_ENROUTE);
             uint16_t flags = muwPathWalkingFlags;
             if (!WillStopAtNextWaypoint()) flags = static_cast<uint16_t>(flags | GoPassThrough);
             if (substate == SUBSTATE_DEFAULT_ENROUTE) flags = static_cast<uint16_t>(flags | GoKeepStep);
-            GoTo(CurrentWaypoint(mPath), flags);
+            GoTo(vlai::CurrentWaypoint(mPath), flags);
         } else {
             // A lone waypoint without commands: a post where the NPC stands.
             mbOnRoute = false;
@@ -261,26 +261,26 @@ void VLArtificialIntelligence::ReturnToDutyCommonStuff(uint16_t flags) {
 
     // The route: the nearest waypoint, or the next one when that lies behind or almost reached.
     const VLPath::Waypoints* waypoints = mPath.GetWaypoints();
-    const int32_t count = RouteLength(mPath);
+    const int32_t count = vlai::RouteLength(mPath);
     const VLposition own = Position(&owner, true);
     const KXGeoPoint2D ownPoint(own.mfX, own.mfY);
     if (count == 0) return;
     int32_t nearest = 0;
     float best = 0.0f;
     for (int32_t i = 0; i < count; ++i) {
-        const float distance = KXGeoVector2D(PointOf(*(*waypoints)[i]) - ownPoint).MaxNorm(1.0f);
+        const float distance = KXGeoVector2D(WaypointPoint(*(*waypoints)[i]) - ownPoint).MaxNorm(1.0f);
         if (i == 0 || distance < best) {
             best = distance;
             nearest = i;
         }
     }
     mPath.SetCurrentWaypointIndex(static_cast<uint16_t>(nearest));
-    const KXGeoVector2D v = PointOf(*(*waypoints)[nearest]) - ownPoint;
+    const KXGeoVector2D v = WaypointPoint(*(*waypoints)[nearest]) - ownPoint;
     if (nearest != count - 1) {
         if (v.MaxNorm(1.0f) < kPassedWaypoint) {
             ++mPath;
         } else if (const VLWaypoint* next = mPath.LookupNextWaypoint()) {
-            if (v * KXGeoVector2D(PointOf(*next) - PointOf(*(*waypoints)[nearest])) < 0.0f) ++mPath;
+            if (v * KXGeoVector2D(WaypointPoint(*next) - WaypointPoint(*(*waypoints)[nearest])) < 0.0f) ++mPath;
         }
     }
     SetState(AISTATE_DEFAULT, SUBSTATE_DEFAULT_GOTOROUTE);
@@ -289,12 +289,12 @@ void VLArtificialIntelligence::ReturnToDutyCommonStuff(uint16_t flags) {
     }
     uint16_t walk = muwPathWalkingFlags;
     if (!WillStopAtNextWaypoint()) walk = static_cast<uint16_t>(walk | GoPassThrough);
-    GoTo(CurrentWaypoint(mPath), walk);
+    GoTo(vlai::CurrentWaypoint(mPath), walk);
 }
 
 uint16_t VLArtificialIntelligence::GetBoredTime() {
     if (const VLSoldierInterface* soldier = IsSoldierBrain() ? AsSoldier(mpBrainOwner) : nullptr) {
-        if (soldier->GetRank() == kOfficerRank) return static_cast<uint16_t>(200 + KXRandom::Draw() % 600);
+        if (soldier->GetRank() == vlai::kOfficerRank) return static_cast<uint16_t>(200 + KXRandom::Draw() % 600);
         const VLSoldierProfile* profile = soldier->GetSoldierProfile();
         if (profile != nullptr && profile->muwPride != 0) return static_cast<uint16_t>(400 + KXRandom::Draw() % 800);
     }

@@ -37,7 +37,6 @@ constexpr uint32_t kPlainBit = 1;
 constexpr uint32_t kOfficerBit = 2;
 constexpr uint32_t kEveryRank = 7;
 
-bool IsCharacter(const VLElement& element) { return (element.mulCode & 15) == kCharacterCode; }
 
 VLSectorBuilding* HouseOf(VLSector* sector) {
     return sector != nullptr && sector->IsOfType(VLsectorTypeBuilding) ? static_cast<VLSectorBuilding*>(sector) : nullptr;
@@ -53,7 +52,7 @@ bool HoldsCharacter(const VLSectorBuilding* house) {
     if (house == nullptr) return false;
     for (int32_t i = 0; i < house->mlistOccupants.GetSize(); ++i) {
         const VLElement* occupant = house->mlistOccupants[i];
-        if (occupant != nullptr && IsCharacter(*occupant)) return true;
+        if (occupant != nullptr && occupant->IsPlayableCharacter()) return true;
     }
     return false;
 }
@@ -107,9 +106,9 @@ void VLArtificialIntelligence::EnemyInHouseAlert() {
     for (int32_t i = 0; i < house->mlistOccupants.GetSize(); ++i) {
         auto* human = dynamic_cast<VLElementActorHuman*>(house->mlistOccupants[i]);
         if (human == nullptr || human->IsDead() || human->IsConcussed()) continue;
-        if (IsCivilian(*human)) {
+        if (human->IsCivilian()) {
             if (auto* civilian = dynamic_cast<VLElementActorNPC*>(human)) civilians.InsertLast(civilian);
-        } else if (IsCharacter(*human) || human->GetCamp() != kHostileCamp) {
+        } else if (human->IsPlayableCharacter() || human->GetCamp() != kHostileCamp) {
             attackers.InsertLast(human);
         } else {
             defenders.InsertLast(human);
@@ -197,7 +196,7 @@ void VLArtificialIntelligence::NearbyCiviliansPanic() {
     // A panic thinks at once and may change the list: walk it by index, checking the size.
     for (int32_t i = 0; i < npcs.GetSize(); ++i) {
         VLElement* element = npcs[i] != nullptr ? npcs[i]->GetElement() : nullptr;
-        if (element == nullptr || element == &owner || !IsCivilian(*element)) continue;
+        if (element == nullptr || element == &owner || !element->IsCivilian()) continue;
         auto* civilian = dynamic_cast<VLElementActorNPC*>(element);
         if (civilian == nullptr) continue;
         const KXGeoVector2D gap = civilian->mpSprite->mpointMap - centre;
@@ -220,7 +219,7 @@ void VLArtificialIntelligence::CreateListOfSoldiersYouCanAlert(VLposition positi
         mpBodyBeingExamined = nullptr;
     }
     uint32_t ranks = kEveryRank;
-    if (!IsCivilian(owner)) {
+    if (!owner.IsCivilian()) {
         const VLSoldierInterface* self = AsSoldier(&owner);
         switch (self != nullptr ? self->GetRank() : 0) {
         case 0: ranks = kOfficerBit; break;

@@ -136,7 +136,7 @@ void VLArtificialIntelligence::EndMacro(bool doNotAdvance) {
         BreakMacro();
         return;
     }
-    if (RouteLength(mPath) == 1) {
+    if (vlai::RouteLength(mPath) == 1) {
         if (mbMacroStarted) {
             mbMacroStarted = false;
             SetState(AISTATE_DEFAULT, SUBSTATE_DEFAULT_INMACRO);
@@ -152,7 +152,7 @@ void VLArtificialIntelligence::EndMacro(bool doNotAdvance) {
     }
     if (!doNotAdvance) ++mPath;
     SetState(AISTATE_DEFAULT, SUBSTATE_DEFAULT_ENROUTE);
-    if (VLWaypoint* waypoint = CurrentWaypoint(mPath)) {
+    if (VLWaypoint* waypoint = vlai::CurrentWaypoint(mPath)) {
         uint16_t flags = static_cast<uint16_t>(muwPathWalkingFlags | GoPassThrough);
         if (WillStopAtNextWaypoint()) flags = static_cast<uint16_t>(flags & ~GoPassThrough);
         GoTo(waypoint, flags);
@@ -165,9 +165,9 @@ void VLArtificialIntelligence::ExecuteNextMacroCommand(bool doNotAdvance) {
     using namespace VLWaypointOpcodes;
     VLElementActorNPC& owner = *mpBrainOwner;
     muwMacroStepMark = 0;
-    const bool soldier = (owner.mulCode & 31) == kSoldierCode;
+    const bool soldier = owner.IsSoldier();
     const VLSoldierInterface* asSoldier = soldier ? AsSoldier(&owner) : nullptr;
-    const bool officer = asSoldier != nullptr && asSoldier->GetRank() == kOfficerRank;
+    const bool officer = asSoldier != nullptr && asSoldier->GetRank() == vlai::kOfficerRank;
     const auto soldiersOnly = [soldier](const char* message) {
         if (!soldier) KXError(true, kSource, __LINE__, "%s", message);
     };
@@ -183,7 +183,7 @@ void VLArtificialIntelligence::ExecuteNextMacroCommand(bool doNotAdvance) {
             EndMacro(doNotAdvance);
             return;
         }
-        VLWaypoint* waypoint = CurrentWaypoint(mPath);
+        VLWaypoint* waypoint = vlai::CurrentWaypoint(mPath);
         if (waypoint == nullptr) {
             mbInMacro = false;
             mswMacroBytesLeft = 0;
@@ -229,7 +229,7 @@ void VLArtificialIntelligence::ExecuteNextMacroCommand(bool doNotAdvance) {
                         "It's a crusade of the Good against the Evil ! : NPC going from a waypoint to the same "
                         "waypoint !");
             }
-            if (operands[0] >= RouteLength(mPath)) {
+            if (operands[0] >= vlai::RouteLength(mPath)) {
                 ReportBadMacroBytes(*waypoint, static_cast<uint32_t>(muwMacroCommand - 2));
                 return;
             }
@@ -275,7 +275,7 @@ void VLArtificialIntelligence::ExecuteNextMacroCommand(bool doNotAdvance) {
         case VLWaypointOpcodes::kWalk:
             muwPathWalkingFlags = opcode == kRun ? static_cast<uint16_t>(muwPathWalkingFlags | GoRun)
                                                  : static_cast<uint16_t>(muwPathWalkingFlags & ~GoRun);
-            if ((owner.mulCode & 31) == kCivilianCode) {
+            if (owner.IsCivilian()) {
                 muwPathWalkingFlags = static_cast<uint16_t>(muwPathWalkingFlags & ~kCivilianWalkMask);
             }
             continue;
@@ -344,8 +344,8 @@ uint8_t VLArtificialIntelligence::CalculateMacroRand() {
 
 bool VLArtificialIntelligence::WillStopAtNextWaypoint() {
     using namespace VLWaypointOpcodes;
-    if (RouteLength(mPath) == 0) return true;
-    const VLWaypoint* waypoint = CurrentWaypoint(mPath);
+    if (vlai::RouteLength(mPath) == 0) return true;
+    const VLWaypoint* waypoint = vlai::CurrentWaypoint(mPath);
     if (waypoint == nullptr || waypoint->musDataLength == 0) return false;
     if (waypoint->mbIsScript) return true;
     const std::vector<uint8_t>& bytes = waypoint->mpucCommands;

@@ -69,10 +69,10 @@ constexpr int32_t kOtherLayerCost = 100;
 
 // The animation of a walk asked with the flags.
 VLanimation WalkOf(uint16_t flags) {
-    if ((flags & AI::GoWalk) != 0) return kWalking;
+    if ((flags & AI::GoWalk) != 0) return VLanimations::kWalk;
     if ((flags & AI::GoLance) != 0) return kLanceCharge;
-    if ((flags & AI::GoRun) != 0) return kRunning;
-    return kWalking;
+    if ((flags & AI::GoRun) != 0) return VLanimations::kRun;
+    return VLanimations::kWalk;
 }
 
 // The movement flags of a walk asked with the flags; the straight step only within the NPC's
@@ -90,9 +90,9 @@ uint32_t MovementFlagsOf(uint16_t flags, bool inOwnSector) {
 // The NPC stands where it is: no order, its idle wait, or an order that does not move it.
 bool IsStanding(const VLElementActorNPC& npc) {
     const VLOrder* order = npc.mpCurrentOrder;
-    if (order == nullptr || npc.GetCommand() == kIdle) return true;
+    if (order == nullptr || npc.GetCommand() == VLcommands::kIdle) return true;
     const uint32_t animation = order->meAnimation;
-    return animation == 3 || animation == 140 || animation == kNoAnimation;
+    return animation == 3 || animation == 140 || animation == VLanimations::kNoOrder;
 }
 
 void AppendPlain(VLSequence* sequence, uint16_t& level, VLcommand command, VLElement* actor) {
@@ -101,7 +101,7 @@ void AppendPlain(VLSequence* sequence, uint16_t& level, VLcommand command, VLEle
 
 void AppendFacing(VLSequence* sequence, uint16_t& level, VLcommand command, VLElement* actor, uint16_t direction) {
     auto* element = new VLSequenceElementGeneric(level++, command, actor);
-    element->SetProperty(kDirectionField, static_cast<uint32_t>(direction & 15));
+    element->SetProperty(VLfields::kDirection, static_cast<uint32_t>(direction & 15));
     element->AppendToSequence(sequence);
 }
 
@@ -128,7 +128,7 @@ bool VLArtificialIntelligence::GoTo(VLposition& target, uint16_t flags, float sp
     }
     VLElementActorNPC& owner = *mpBrainOwner;
     VLSpriteInterface& sprite = *owner.mpSprite;
-    if (IsCivilian(owner)) flags &= GoCivilianMask;
+    if (owner.IsCivilian()) flags &= GoCivilianMask;
 
     // There already: thought at once outside a think, else when it ends.
     const VLposition own = Position(&owner, true);
@@ -151,8 +151,8 @@ bool VLArtificialIntelligence::GoTo(VLposition& target, uint16_t flags, float sp
     const VLEngine* engine = VLEngine::mpEngine;
     const bool onMap = engine != nullptr && target.mfX > 0.0f && target.mfX < engine->mfMapWidth && target.mfY > 0.0f &&
                        target.mfY < engine->mfMapHeight;
-    const KXGeoPoint2D from = PointOf(own);
-    const KXGeoPoint2D to = PointOf(target);
+    const KXGeoPoint2D from = vlai::PointOf(own);
+    const KXGeoPoint2D to = vlai::PointOf(target);
     if (!onMap || target.mpSector == nullptr || static_cast<int16_t>(target.muwLayer) < 0 ||
         ((flags & GoStraight) != 0 &&
          (owner.mpGrid == nullptr ||
@@ -186,7 +186,7 @@ bool VLArtificialIntelligence::GoTo(VLposition& target, uint16_t flags, float sp
     const float distance = (flags & GoApproach) != 0 ? static_cast<float>(muwApproachDistance) : 0.0f;
     const uint32_t movementFlags = MovementFlagsOf(flags, inOwnSector);
     if (inOwnSector) {
-        auto* move = new VLSequenceElementMovement(level++, kWalk, &owner, walk, to, nullptr, distance, movementFlags);
+        auto* move = new VLSequenceElementMovement(level++, VLcommands::kWalk, &owner, walk, to, nullptr, distance, movementFlags);
         move->mfSpeedFactor = speed;
         move->AppendToSequence(sequence);
     } else if (!sequence->AppendMoveToSequence(level, &owner, walk, sprite.mpointMap, sprite.mpSector, sprite.musLayer,
@@ -198,7 +198,7 @@ bool VLArtificialIntelligence::GoTo(VLposition& target, uint16_t flags, float sp
     }
     if ((flags & GoTakePost) != 0) {
         AppendFacing(sequence, level, kTurn, &owner, owner.mvPostDirection.GetSector0to15(MapYScale));
-        AppendPlain(sequence, level, mbPostInPosture24 ? kPostStance24 : kPostStance, &owner);
+        AppendPlain(sequence, level, mbPostInPosture24 ? VLcommands::kPostStance24 : VLcommands::kPostStance, &owner);
     }
     // A path still searched for is given up for the new way. (Halted after the launch, the NPC
     // would drop the new sequence with the old one.)
@@ -257,14 +257,14 @@ void VLArtificialIntelligence::ProceedOnPath() {
     ++mPath;
     uint16_t flags = static_cast<uint16_t>(muwPathWalkingFlags | GoKeepStep);
     if (!WillStopAtNextWaypoint()) flags |= GoPassThrough;
-    if (VLWaypoint* waypoint = CurrentWaypoint(mPath)) GoTo(waypoint, flags);
+    if (VLWaypoint* waypoint = vlai::CurrentWaypoint(mPath)) GoTo(waypoint, flags);
 }
 
 void VLArtificialIntelligence::SetPathWalkingFlags(uint16_t flags) {
     muwPathWalkingFlags = flags;
     if (!mbOnRoute || (mSubstate != SUBSTATE_DEFAULT_GOTOROUTE && mSubstate != SUBSTATE_DEFAULT_ENROUTE)) return;
     if (!WillStopAtNextWaypoint()) flags |= GoPassThrough;
-    if (VLWaypoint* waypoint = CurrentWaypoint(mPath)) GoTo(waypoint, flags);
+    if (VLWaypoint* waypoint = vlai::CurrentWaypoint(mPath)) GoTo(waypoint, flags);
 }
 
 void VLArtificialIntelligence::GoSomeStepsToward(VLposition& target, int16_t steps, bool run) {
@@ -299,7 +299,7 @@ void VLArtificialIntelligence::Surround(VLposition centre, uint16_t minimum, uin
         place = centre + KXGeoPoint2D(away * (minimum / n));
         GoTo(place, kStepFlags | GoBackwards, 1.0f);
     } else {
-        Face(PointOf(centre), false);
+        Face(vlai::PointOf(centre), false);
     }
 }
 
@@ -348,7 +348,7 @@ void VLArtificialIntelligence::PointTo(VLposition target) {
     auto* sequence = new VLSequence();
     uint16_t level = 1;
     AppendFacing(sequence, level, kTurn, mpBrainOwner, direction);
-    AppendFacing(sequence, level, kPoint, mpBrainOwner, direction);
+    AppendFacing(sequence, level, VLcommands::kPoint, mpBrainOwner, direction);
     Launch(sequence);
 }
 
@@ -361,7 +361,7 @@ void VLArtificialIntelligence::Panic(KXGeoPoint2D source, uint8_t runs, VLalert 
 
 void VLArtificialIntelligence::Panic(uint8_t runs, bool fromSource, VLalert alert) {
     VLElementActorNPC& owner = *mpBrainOwner;
-    const bool civilian = IsCivilian(owner);
+    const bool civilian = owner.IsCivilian();
     mbPanicFromPoint = fromSource;
     bool start = mSubstate != SUBSTATE_FLEEING_PANIC && mSubstate != SUBSTATE_FLEEING_RUN_TO_DOOR;
     VLGate* door = GetNearestDoor(fromSource ? &mPanicSource : nullptr, false);
@@ -420,7 +420,7 @@ VLSeekPoint* VLArtificialIntelligence::GetNearestSeekPointToFlee() {
     const KXGeoVector2D toSource = mPanicSource - own;
     const KXArray<VLSeekPoint*>& points = Statics().marraySeekPoints;
     VLSeekPoint* best = nullptr;
-    uint32_t bestCost = kNoCost;
+    uint32_t bestCost = VLArtificialIntelligence::kNoCost;
     for (int32_t i = 0; i < points.GetSize(); ++i) {
         VLSeekPoint* point = points[i];
         const KXGeoVector2D toPoint = point->mPosition - own;
@@ -495,7 +495,7 @@ KXGeoVector3D VLArtificialIntelligence::PositionToPoint3D(const VLposition& posi
 
 float VLArtificialIntelligence::SquareDistance(VLElement* element) {
     const KXGeoVector3D gap = element->mpSprite->mvPosition3D - mpBrainOwner->mpSprite->mvPosition3D;
-    const float dy = kGroundY * gap.y;
+    const float dy = GroundYScale * gap.y;
     return gap.x * gap.x + dy * dy + gap.z * gap.z;
 }
 
@@ -503,7 +503,7 @@ float VLArtificialIntelligence::Distance(VLElement* element) { return std::sqrt(
 
 float VLArtificialIntelligence::MaxNormDistance(VLElement* element) {
     const KXGeoVector3D gap = element->mpSprite->mvPosition3D - mpBrainOwner->mpSprite->mvPosition3D;
-    return std::max({std::fabs(gap.x), std::fabs(kGroundY * gap.y), std::fabs(gap.z)});
+    return std::max({std::fabs(gap.x), std::fabs(GroundYScale * gap.y), std::fabs(gap.z)});
 }
 
 uint16_t VLArtificialIntelligence::ValueBetween(uint16_t a, uint16_t b, uint8_t percent) {

@@ -112,7 +112,7 @@ void VLArtificialIntelligence::InitializePatrol() {
         VLElementActorNPC* member = mlistSubordinates[i];
         const float distance = SquareDistance(member);
         member->mfSortKey = distance;
-        const bool able = (member->mulCode & 31) == kCivilianCode || member->IsAbleToFight();
+        const bool able = member->IsCivilian() || member->IsAbleToFight();
         if (chief.IsDetecting360Degrees(member) && member->mState == AISTATE_DEFAULT && able) {
             int32_t place = 0;
             while (place < mlistPatrolFollowers.GetSize() && mlistPatrolFollowers[place]->mfSortKey < distance) ++place;
@@ -244,7 +244,7 @@ void VLArtificialIntelligence::CoordinatePatrol(VLstimulusInfo& info) {
     const KXGeoVector2D c = Position(mpPatrolChief, true) - own;
     const float distance = v.Norm(1.0f);
     const float speed = distance / kFollowerReach + kSpeedBase;
-    if (distance > kFollowerReach || c.x * v.x + kGroundY * c.y * kGroundY * v.y >= 0.0f) {
+    if (distance > kFollowerReach || c.x * v.x + GroundYScale * c.y * GroundYScale * v.y >= 0.0f) {
         if (speed > kRunningSpeed) {
             SetState(AISTATE_DEFAULT, SUBSTATE_DEFAULT_PATROL_ENROUTE_RUNNING);
             GoTo(place, kRunToPlace, 1.0f);

@@ -50,7 +50,6 @@ constexpr float kGaugeStep = 0.016f;
 constexpr uint16_t kLargestGauge = 15;
 constexpr uint32_t kOutOfAction = 18;
 
-bool IsSoldier(const VLElement& element) { return (element.mulCode & 31) == kSoldierCode; }
 
 bool IsFreeRemark(VLremark remark) {
     return std::any_of(std::begin(kFreeRemarks), std::end(kFreeRemarks),
@@ -60,7 +59,7 @@ bool IsFreeRemark(VLremark remark) {
 // The voice's refusal of a remark of another kind of speaker (-1 for none), the exclamation's
 // group and index otherwise.
 int32_t VoiceOf(const VLElementActorNPC& npc, VLremark remark, VLexclamationGroup& group, uint16_t& index) {
-    const bool soldier = IsSoldier(npc);
+    const bool soldier = npc.IsSoldier();
     const bool vip = soldier ? npc.IsVIP() : npc.IsCivilianVIP();
     if (remark >= kFirstVIPRemark) {
         if (!vip) return soldier ? AI::SpeechVIPRemarkForSoldier : AI::SpeechVIPRemarkForCivilian;
@@ -212,7 +211,7 @@ void VLArtificialIntelligence::InformAIOnFinishedRemark(uint16_t flags) {
 
 void VLArtificialIntelligence::ForbidRemark(VLremark remark, uint16_t frames, uint16_t mode) {
     VLElementActorNPC& owner = *mpBrainOwner;
-    const bool soldier = IsSoldier(owner);
+    const bool soldier = owner.IsSoldier();
     if ((mode & ForbidOwnKind) != 0) {
         mode = static_cast<uint16_t>((mode & ~ForbidOwnKind) | (soldier ? ForbidSoldiers : ForbidNonSoldiers));
     }
@@ -231,7 +230,7 @@ void VLArtificialIntelligence::ForbidRemarkScript(VLremark remark, bool forbid) 
 
 bool VLArtificialIntelligence::IsRemarkForbidden(VLremark remark) {
     VLElementActorNPC& owner = *mpBrainOwner;
-    const bool soldier = IsSoldier(owner);
+    const bool soldier = owner.IsSoldier();
     const uint32_t speechId = owner.GetSpeechID();
     const uint32_t now = UniversalFrame();
     KXListAutoDelete<VLforbiddenRemark*>& list = Statics().mlistForbiddenRemarks;
@@ -299,7 +298,7 @@ void VLArtificialIntelligence::GetCurrentEmoticonTypeAndSize(VLemoticonType& typ
         type = EMOTICON_DRUNK;
         return;
     }
-    const uint16_t suspicion = std::min(std::max(owner.muwTopSuspicion, muwCheckCounter), kFullSuspicion);
+    const uint16_t suspicion = std::min(std::max(owner.muwTopSuspicion, muwCheckCounter), vlai::kFullSuspicion);
     bool gauge = mEmoticon == EMOTICON_NONE;
     switch (mState) {
     case AISTATE_SLEEPING:

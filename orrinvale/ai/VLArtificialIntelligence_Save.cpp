@@ -98,7 +98,7 @@ bool VLArtificialIntelligence::SerializePointerToElement(VLElement** element, KX
 bool VLArtificialIntelligence::SerializeListOfPointersToActorsNPC(KXList<VLElementActorNPC*>& list, KXFile& file) {
     return PointerList(list, file, "ListOfPointerToActorsNPC", [](VLElement* element) {
         if (element == nullptr) return 0;
-        return (element->mulCode & 15) == kHumanCode && dynamic_cast<VLElementActorNPC*>(element) != nullptr ? 1 : -1;
+        return element->IsNPC() && dynamic_cast<VLElementActorNPC*>(element) != nullptr ? 1 : -1;
     });
 }
 
@@ -108,7 +108,7 @@ bool VLArtificialIntelligence::SerializeListOfPointersToHumans(KXList<VLElementA
 
 bool VLArtificialIntelligence::SerializeListOfPointersToObjects(KXList<VLElementObject*>& list, KXFile& file) {
     return PointerList(list, file, "ListOfPointerToObjects", [](VLElement* element) {
-        return element != nullptr && (element->mulCode & 3) == kObjectCode &&
+        return element != nullptr && element->IsObject() &&
                        dynamic_cast<VLElementObject*>(element) != nullptr
                    ? 1
                    : 0;
@@ -257,7 +257,7 @@ bool VLArtificialIntelligence::SerializeThisAI(KXFile& file) {
     if (!SerializeListOfPointersToActorsNPC(mlistSyncWaiters, file)) return Fatal(__LINE__);
 
     // A civilian never walks with the soldiers' walking bits.
-    const bool civilian = mpBrainOwner != nullptr && (mpBrainOwner->mulCode & 31) == kHumanCode;
+    const bool civilian = mpBrainOwner != nullptr && mpBrainOwner->IsCivilian();
     uint16_t walkingFlags = muwPathWalkingFlags;
     if (!loading && civilian && (walkingFlags & ~GoCivilianMask) != 0) {
         KXError(false, kSource, __LINE__, "Bad walking flags for civilians written!");
@@ -313,11 +313,11 @@ void VLArtificialIntelligence::RestoreDetectableObjects() {
     if (engine == nullptr || owner == nullptr) return;
     for (int32_t i = 0; i < engine->marrayElements.GetSize(); ++i) {
         VLElement* element = engine->marrayElements[i];
-        if (element == nullptr || (element->mulCode & 3) != kObjectCode || !element->mbActive) continue;
+        if (element == nullptr || !element->IsObject() || !element->mbActive) continue;
         const auto* object = dynamic_cast<const VLElementObject*>(element);
         if (object == nullptr) continue;
         const uint32_t type = static_cast<uint32_t>(object->mObjectType);
-        if (type != kAle && (type != kCoin || mbMoneyFight)) continue;
+        if (type != kAle && (type != VLobjectTypes::kCoin || mbMoneyFight)) continue;
         if (!owner->FindDetectable(element, DETECTABLE_OBJECT)) owner->AddDetectable(element, DETECTABLE_OBJECT);
     }
 }

@@ -73,13 +73,13 @@ std::string VLArtificialIntelligence::DecisionToString(VLdecision decision) {
 
 VLposition VLArtificialIntelligence::Position(VLElement* element, bool throughDoors) {
     VLposition position;
-    const VLElementActor* actor = (element->mulCode & 3) == 0 ? AsActor(element) : nullptr;
+    const VLElementActor* actor = element->IsActor() ? AsActor(element) : nullptr;
     const VLGate* gate = element->mpSprite->mpGate;
     if (throughDoors && actor != nullptr && actor->IsPassingDoor() && gate != nullptr) {
         const bool sideB = actor->mbDoorSide;
         const KXGeoPoint2D& point = gate->GetPoint(!sideB);
         position = VLposition{point.x, point.y, gate->GetSector(!sideB), sideB ? gate->musLayerB : gate->musLayerA};
-    } else if ((element->mulCode & 15) == kPCCode && element->mpSprite->mulPosture == kPostureOnShoulders &&
+    } else if (element->IsPlayableCharacter() && element->mpSprite->mulPosture == kPostureOnShoulders &&
                AsHumanActor(element)->GetCarrier() != nullptr) {
         AsHumanActor(element)->GetCarrier()->mpSprite->GetPosition(position);
     } else {

@@ -23,7 +23,7 @@ constexpr VLanimation kStanding = VLanimation(0);
 bool VLElementActorCivilian::Instruct(VLSequenceElement* element) {
     if (IsBeggar()) {
         const uint32_t command = element->meCommand;
-        if (command != kPayCommand && command != kGesture && command != kIdle) return false;
+        if (command != kPayCommand && command != VLcommands::kGesture && command != VLcommands::kIdle) return false;
     }
     return VLElementActorHuman::Instruct(element);
 }

@@ -123,7 +123,7 @@ void VLElementActorNPC::Kill(VLElement* killer) {
     SetAlertStatus(ALERT_GREEN, AlertForceMusic);
     SetState(AISTATE_SLEEPING, SUBSTATE_SLEEPING_FOREVER);
     if (mView.mucViewStatus != VLviewParameters::StatusClosed) SetViewStatus(VLviewParameters::StatusClosing);
-    mbKnockedOutByPC = killer != nullptr && (killer->mulCode & 15) == 12;
+    mbKnockedOutByPC = killer != nullptr && killer->IsPlayableCharacter();
     mbFriendsDistance = false;
     SetEmoticon(EMOTICON_NONE);
     if (VLAIInterface* ai = VLAIInterface::mpInstance) {

@@ -16,7 +16,7 @@
 
 namespace {
 
-// The green cone's gradient entries; kFullSuspicion reaches the last.
+// The green cone's gradient entries; vlai::kFullSuspicion reaches the last.
 constexpr uint32_t kGradientEntries = 32;
 // Within this ground distance (squared) a thing in sight is seen in full; a human this close
 // (squared, in 3-D) is seen whatever else.
@@ -35,7 +35,7 @@ constexpr float kFriendsNear = 700.0f;
 // The suspicion gain of a visibility, in wide view and otherwise.
 constexpr float kWideGain = 200.0f;
 constexpr float kGain = 20.0f;
-// The posture of lying low (half seen); knocked flat (kPostureFlat) is blind.
+// The posture of lying low (half seen); knocked flat (VLpostures::kFlat) is blind.
 constexpr uint32_t kPostureLowProfile = 10;
 // A character's animation that nobody notices until the NPC has seen one of the two others.
 constexpr uint32_t kAnimationUnnoticed = 242;
@@ -44,7 +44,6 @@ constexpr uint32_t kAnimationNoticedB = 247;
 
 bool IsBuildingSector(const VLSector* sector) { return sector != nullptr && sector->IsOfType(VLsectorTypeBuilding); }
 
-bool IsCharacter(const VLElement* element) { return (element->mulCode & 15) == kPCCode; }
 
 // How much a human's activity shows: lying low halves it, running shows most.
 float ActivityFactor(const VLElementActorHuman& human) {
@@ -89,15 +88,15 @@ void VLElementActorNPC::AddDetectable(VLElement* element, VLdetectableType kind)
     KXList<VLDetectable>& list = mlistDetectables[kind];
     if (kind == DETECTABLE_HUMAN) {
         // Soldiers and playable characters are humans; nothing else is ever filed here.
-        const bool soldier = (element->mulCode & 31) == kSoldierCode;
+        const bool soldier = element->IsSoldier();
         const uint32_t camp = soldier ? static_cast<VLElementActorHuman*>(element)->GetCamp() : 0;
         bool files = false;
-        if ((mulCode & 31) == kSoldierCode && GetCamp() == 0) {
+        if (IsSoldier() && GetCamp() == 0) {
             files = soldier && camp == 1;
-        } else if ((mulCode & 31) == kSoldierCode && GetCamp() == 1) {
-            files = (soldier && camp == 0) || (element->mulCode & 15) == kPCCode;
+        } else if (IsSoldier() && GetCamp() == 1) {
+            files = (soldier && camp == 0) || element->IsPlayableCharacter();
         } else {
-            files = (element->mulCode & 15) == kPCCode;
+            files = element->IsPlayableCharacter();
         }
         if (!files) return;
     } else if (kind == DETECTABLE_BODY) {
@@ -193,9 +192,8 @@ void VLElementActorNPC::RefreshDetection() {
     VLEngine* engine = VLEngine::mpEngine;
 
     // A hidden NPC shows itself to the first character that sees its blip.
-    const uint32_t code = mulCode & 31;
-    if (mbBlip && (code == kSoldierCode || code == kCivilianCode) && (phase & 15) == 0) {
-        if (code == kSoldierCode && GetCamp() == 0) {
+    if (mbBlip && (IsSoldier() || IsCivilian()) && (phase & 15) == 0) {
+        if (IsSoldier() && GetCamp() == 0) {
             RevealBlip();
         } else if (engine != nullptr) {
             KXGeoPoint3D eye;
@@ -211,7 +209,7 @@ void VLElementActorNPC::RefreshDetection() {
             }
         }
     }
-    if (IsDead() || IsConcussed() || mpSprite->mulPosture == kPostureFlat) return;
+    if (IsDead() || IsConcussed() || mpSprite->mulPosture == VLpostures::kFlat) return;
 
     // The characters' steps.
     KXList<VLDetectable>& humans = mlistDetectables[DETECTABLE_HUMAN];
@@ -219,7 +217,7 @@ void VLElementActorNPC::RefreshDetection() {
         const KXGeoPoint2D& here = mpSprite->mpointMap;
         for (int32_t i = 0; i < humans.GetSize() && i <= 0xFF; ++i) {
             VLElement* element = humans[i].mpElement;
-            if (!IsCharacter(element)) continue;
+            if (!element->IsPlayableCharacter()) continue;
             auto* character = static_cast<VLElementActorHuman*>(element);
             if (character->mboxNoise.IsInside(here)) {
                 UpdateHearing(static_cast<uint8_t>(i), GetHearVolume(&character->mNoise));
@@ -235,7 +233,7 @@ void VLElementActorNPC::RefreshDetection() {
     const float reach = mView.musViewRadius;
     const KXGeoPoint2D& here = mpSprite->mpointMap;
     const float left = here.x - reach, right = here.x + reach;
-    const float top = here.y - kMapYScale * reach, bottom = here.y + kMapYScale * reach;
+    const float top = here.y - MapYScale * reach, bottom = here.y + MapYScale * reach;
     const float gain = mView.mulViewMode != 0 ? kWideGain : kGain;
     const uint32_t frame = UniversalFrame();
 
@@ -305,11 +303,11 @@ float VLElementActorNPC::ComputeVisibility(VLDetectable& entry, uint16_t phase) 
     switch (entry.meKind) {
         case DETECTABLE_HUMAN: {
             if (human->IsDead() || human->mbVisibilityFlag) return 0.0f;
-            const bool character = IsCharacter(element);
+            const bool character = element->IsPlayableCharacter();
             auto* pc = character ? static_cast<VLElementActorPC*>(human) : nullptr;
             if (!entry.mbDetected && pc != nullptr && pc->GetGuard() != nullptr) return 0.0f;
             float visibility = entry.mfLastVisibility;
-            if ((element->mulCode & 31) == kSoldierCode) {
+            if (element->IsSoldier()) {
                 if (attentive || (phase & 15) == 0) visibility = 16.0f * ComputeVisibility(human);
             } else {
                 if (mbBlip && !IsInsideBuilding()) return 0.0f;
@@ -355,7 +353,7 @@ float VLElementActorNPC::ComputeVisibility(VLDetectable& entry, uint16_t phase) 
 
 float VLElementActorNPC::ComputeVisibility(VLElementActorHuman* human) {
     const VLAIInterface* ai = VLAIInterface::mpInstance;
-    if (ai != nullptr && ai->IsGoldenEyeMode() && IsCharacter(human)) return 0.0f;
+    if (ai != nullptr && ai->IsGoldenEyeMode() && human->IsPlayableCharacter()) return 0.0f;
     const uint32_t posture = human->mpSprite->mulPosture;
     if (posture == 21 || posture == 22 || posture == 23) return 0.0f;
     const uint8_t status = mView.mucViewStatus;
@@ -376,7 +374,7 @@ float VLElementActorNPC::ComputeVisibility(VLElementActorHuman* human) {
     ComputeEyesPoint(eye, VLposture(0));
     human->ComputeDetectionPoint(target);
     KXGeoVector3D v = target - eye;
-    v.y *= kGroundY;
+    v.y *= GroundYScale;
     const float square = v.x * v.x + v.y * v.y;
     const float reach = mView.musViewRadius;
     if (square > reach * reach) return 0.0f;
@@ -399,7 +397,7 @@ float VLElementActorNPC::ComputeVisibility(VLElementObject* object) {
     KXGeoPoint3D target = object->mpSprite->mvPosition3D;
     target.z += 1.0f;
     KXGeoVector3D v = target - eye;
-    v.y *= kGroundY;
+    v.y *= GroundYScale;
     const float reach = mView.musViewRadius;
     if (v.x * v.x + v.y * v.y + v.z * v.z > reach * reach) return 0.0f;
     if (v.x * mView.mvFacing.x + v.y * mView.mvFacing.y < 0.0f || !IsDetecting(target, false)) return 0.0f;
@@ -407,7 +405,7 @@ float VLElementActorNPC::ComputeVisibility(VLElementObject* object) {
 }
 
 void VLElementActorNPC::HandlePredetection(VLDetectable& entry, uint16_t increase, KXList<VLStimulus>& stimuli) {
-    if (entry.meKind > DETECTABLE_OBJECT || !IsCharacter(entry.mpElement)) return;
+    if (entry.meKind > DETECTABLE_OBJECT || !entry.mpElement->IsPlayableCharacter()) return;
     auto* character = static_cast<VLElementActorPC*>(entry.mpElement);
     if (character->GetGuard() != nullptr) return;
     // The level has not taken this frame's increases yet.
@@ -430,7 +428,7 @@ bool VLElementActorNPC::HandleDetection(VLDetectable& entry, bool visible, KXLis
         if (entry.meKind != DETECTABLE_HUMAN) return true;
         entry.mbDetected = true;
         VLElement* element = entry.mpElement;
-        if (element->mbBlip && (element->mulCode & 15) == kNPCCode && GetCamp() == 0) element->RevealBlip();
+        if (element->mbBlip && element->IsNPC() && GetCamp() == 0) element->RevealBlip();
         return false;
     }
     if (!visible && entry.meKind == DETECTABLE_HUMAN && entry.mbDetected) {
@@ -505,8 +503,8 @@ void VLElementActorNPC::GetAlertColor(uint8_t& red, uint8_t& green, uint8_t& blu
             blue = mubYellowAlertColorB;
             break;
         case ALERT_GREEN: {
-            const uint32_t suspicion = std::min<uint32_t>(kFullSuspicion, std::max(muwCheckCounter, muwTopSuspicion));
-            const uint32_t entry = std::min<uint32_t>(kGradientEntries - 1, suspicion * kGradientEntries / kFullSuspicion);
+            const uint32_t suspicion = std::min<uint32_t>(vlai::kFullSuspicion, std::max(muwCheckCounter, muwTopSuspicion));
+            const uint32_t entry = std::min<uint32_t>(kGradientEntries - 1, suspicion * kGradientEntries / vlai::kFullSuspicion);
             red = marrayGreenAlertColorR[entry];
             green = marrayGreenAlertColorG[entry];
             blue = marrayGreenAlertColorB[entry];

@@ -78,7 +78,7 @@ bool VLElementActorNPC::Hourglass() {
     }
 
     const uint8_t phase = GetPhase();
-    if ((mulCode & 31) == kCivilianCode) RandomSpeech(phase);
+    if (IsCivilian()) RandomSpeech(phase);
 
     const uint32_t now = UniversalFrame();
     if (mubLockBits == 0 && !mbScriptLock && !frozen) {

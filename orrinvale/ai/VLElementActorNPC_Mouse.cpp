@@ -57,7 +57,6 @@ constexpr uint16_t kTieMarker = 32;
 constexpr uint32_t kGroundSeek = 0x80000;
 constexpr uint16_t kDoubleClick = 8;
 
-bool IsSoldier(const VLElement* element) { return (element->mulCode & 31) == 20; }
 
 bool Has(const VLPCInterface* pc, VLaction action) { return pc != nullptr && pc->HasContextualAction(action); }
 
@@ -85,8 +84,8 @@ bool VLElementActorNPC::IsFocusable(const KXGeoPoint2D& point, VLPCInterface* as
     case kFocusClick: {
         const bool scroll = mpAttachedScroll != nullptr && !mbBlip && !IsOutOfOrder();
         const bool loot = !mbBlip && GetMoney() != 0 && IsOutOfOrder() && muwNetCount == 0 &&
-                          !InPosture(*this, kCarried) && Has(asker, kSearch) && (!IsVIP() || IsHero(asker));
-        const bool kill = !mbBlip && alive && mbUnconscious && InPosture(*this, kLying) && IsSoldier(this) &&
+                          !InPosture(*this, kCarried) && Has(asker, kSearch) && (!IsVIP() || vlai::IsHero(asker));
+        const bool kill = !mbBlip && alive && mbUnconscious && InPosture(*this, kLying) && this->IsSoldier() &&
                           campOne && !IsVIP() && Has(asker, kKillOnGround);
         const bool tie = !mbBlip && mbUnconscious && alive && !InPosture(*this, kTied) &&
                          !InPosture(*this, kCarried) && !IsRider() && !IsVIP() && !IsBandManForest() &&
@@ -98,8 +97,8 @@ bool VLElementActorNPC::IsFocusable(const KXGeoPoint2D& point, VLPCInterface* as
         break;
     }
     case kFocusBow:
-        offered = !recording ? !mbBlip && !IsOutOfOrder() && !(IsSoldier(this) && GetCamp() == 0)
-                             : mbBlip || (alive && campOne && !IsCivilian(this) && !IsVIP());
+        offered = !recording ? !mbBlip && !IsOutOfOrder() && !(this->IsSoldier() && GetCamp() == 0)
+                             : mbBlip || (alive && campOne && !this->IsCivilian() && !IsVIP());
         break;
     case kFocusHit:
         offered = !recording ? !mbBlip && !IsOutOfOrder() && campOne && !IsVIP() && !IsRider()
@@ -107,8 +106,8 @@ bool VLElementActorNPC::IsFocusable(const KXGeoPoint2D& point, VLPCInterface* as
         break;
     case kFocusApple:
     case kFocusStone: {
-        offered = !recording ? !mbBlip && IsSoldier(this) && campOne && !IsOutOfOrder()
-                             : mbBlip || (IsSoldier(this) && campOne && alive);
+        offered = !recording ? !mbBlip && this->IsSoldier() && campOne && !IsOutOfOrder()
+                             : mbBlip || (this->IsSoldier() && campOne && alive);
         if (focus == kFocusStone) {
             offered = offered && !IsVIP();
         }
@@ -127,7 +126,7 @@ VLChange* VLElementActorNPC::MouseFocus(VLPCInterface* selected) {
         cursor = kCursorScroll;
     } else if ((dead || mbUnconscious) && GetMoney() != 0 && Has(selected, kSearch)) {
         cursor = kCursorLoot;
-    } else if (mbUnconscious && !dead && IsSoldier(this) && GetCamp() == 1 && !IsVIP() && InPosture(*this, kLying) &&
+    } else if (mbUnconscious && !dead && this->IsSoldier() && GetCamp() == 1 && !IsVIP() && InPosture(*this, kLying) &&
                Has(selected, kKillOnGround)) {
         // The dagger only over a body that a click finishes off: an enemy soldier lying knocked
         // out, no VIP (a civilian is tied up, not killed).
@@ -162,12 +161,12 @@ bool VLElementActorNPC::MouseClicked(const KXGeoPoint2D& point, uint16_t clickFl
         const bool locked = IsScriptLockedAI();
         auto* sequence = new VLSequence();
         if (!locked) {
-            (new VLSequenceElement(1, kLockBrain, this))->AppendToSequence(sequence);
+            (new VLSequenceElement(1, VLcommands::kLockBrain, this))->AppendToSequence(sequence);
         }
         (new VLSequenceElementInteraction(1, kHandOver, character, this))->AppendToSequence(sequence);
         (new VLSequenceElementInteraction(1, kHandOver, this, character))->AppendToSequence(sequence);
         if (!locked) {
-            (new VLSequenceElement(2, kUnlockBrain, this))->AppendToSequence(sequence);
+            (new VLSequenceElement(2, VLcommands::kUnlockBrain, this))->AppendToSequence(sequence);
         }
         auto* transfer = new VLSequenceElementGeneric(2, kTakeScroll, nullptr);
         transfer->SetProperty(kScrollField, static_cast<VLElement*>(mpAttachedScroll));
@@ -183,7 +182,7 @@ bool VLElementActorNPC::MouseClicked(const KXGeoPoint2D& point, uint16_t clickFl
                                         VLEngine::GetReach(clicker, reach), kLootMarker, false, false, kGroundSeek);
         return true;
     }
-    if (mbUnconscious && !mbBlip && !dead && IsSoldier(this) && GetCamp() == 1 && !IsVIP() &&
+    if (mbUnconscious && !mbBlip && !dead && this->IsSoldier() && GetCamp() == 1 && !IsVIP() &&
         InPosture(*this, kLying) && Has(clicker, kKillOnGround)) {
         clicker->AddInteractionWithSeek(new VLSequenceElementInteraction(1, kKill, character, this), run, kKillReach,
                                         kKillMarker, false, false, kGroundSeek);

@@ -141,10 +141,10 @@ VLpriority VLElementActorNPC::DeterminePriority(VLSequenceElement* element) {
 
 void VLElementActorNPC::ExecuteImmediately(VLSequenceElement* element) {
     switch (element->meCommand) {
-    case kLockBrain:
+    case VLcommands::kLockBrain:
         ScriptLockAI(false);
         break;
-    case kUnlockBrain:
+    case VLcommands::kUnlockBrain:
         ScriptUnlockAI();
         break;
     case kRevealBlip:
@@ -165,10 +165,10 @@ void VLElementActorNPC::ExecuteImmediately(VLSequenceElement* element) {
 
 void VLElementActorNPC::Translate(VLSequenceElement* element, VLcommand command) {
     switch (command != 0 ? static_cast<uint32_t>(command) : static_cast<uint32_t>(element->meCommand)) {
-    case kPoint: AppendOrder(element, kPointing); return;
-    case kPostStance: AppendOrder(element, kSitDown); return;
-    case kGesture: AppendOrder(element, kGestureAnimation); return;
-    case kPostStance24: AppendOrder(element, kStance24); return;
+    case VLcommands::kPoint: AppendOrder(element, kPointing); return;
+    case VLcommands::kPostStance: AppendOrder(element, kSitDown); return;
+    case VLcommands::kGesture: AppendOrder(element, kGestureAnimation); return;
+    case VLcommands::kPostStance24: AppendOrder(element, kStance24); return;
     default: VLElementActorHuman::Translate(element, command); return;
     }
 }
@@ -176,16 +176,16 @@ void VLElementActorNPC::Translate(VLSequenceElement* element, VLcommand command)
 void VLElementActorNPC::GetTransitionFlags(VLSequenceElement* element, uint32_t& action, uint32_t& posture,
                                            uint32_t& finalAction) {
     switch (element->meCommand) {
-    case kPoint:
+    case VLcommands::kPoint:
         action = 0x81;
         posture = 0x1;
         return;
-    case kPostStance:
-    case kGesture:
+    case VLcommands::kPostStance:
+    case VLcommands::kGesture:
         action = 0x1;
         posture = 0x1;
         return;
-    case kPostStance24:
+    case VLcommands::kPostStance24:
         // Upright, or in posture 24 already.
         action = 0x1;
         posture = 0x20001;
@@ -231,7 +231,7 @@ uint32_t VLElementActorNPC::Execute(VLOrder* order) {
         if (result == static_cast<int32_t>(StatusEffect)) {
             SetStates(VLposture(kPostureStanding), VLactionState(0));
             VLElement* target = order->mpElement;
-            VLNPCInterface* other = target != nullptr && (target->mulCode & 15) == kNPCCode ? AsNPC(target) : nullptr;
+            VLNPCInterface* other = target != nullptr && target->IsNPC() ? AsNPC(target) : nullptr;
             if (other != nullptr && other->GetMoney() != 0) {
                 mulMoney += other->GetMoney();
                 other->SetMoney(0);
@@ -242,7 +242,7 @@ uint32_t VLElementActorNPC::Execute(VLOrder* order) {
     case kPointing: {
         const VLSequenceElementGeneric* generic = mpCurrentElement != nullptr ? GenericOf(mpCurrentElement) : nullptr;
         if (mbNewOrder && generic != nullptr) {
-            mpSprite->musTargetDirection = static_cast<uint16_t>(generic->GetPropertyAsInteger(kDirectionField) & 15);
+            mpSprite->musTargetDirection = static_cast<uint16_t>(generic->GetPropertyAsInteger(VLfields::kDirection) & 15);
         }
         return stand(TurnAndPlay(order, VLanimation(kPointing)));
     }
@@ -260,7 +260,7 @@ bool VLElementActorNPC::IsLastRealAction(VLSequenceElement* element) {
         if (step->mpPostponed != nullptr) return false;
         step = step->mpNext;
         if (step == nullptr) return true;
-        if (step->meCommand != kPlainMovement && step->meCommand != kIdle) return false;
+        if (step->meCommand != kPlainMovement && step->meCommand != VLcommands::kIdle) return false;
     }
 }
 
@@ -299,7 +299,7 @@ void VLElementActorNPC::SetConcussionOfTheBrain(uint16_t value, VLElement* by, b
         ClearAllSuspects();
         VLStimulus knockOut = MakeStimulus(EVENT_LOSE_CONSCIOUSNESS);
         Think(knockOut);
-        mbKnockedOutByPC = by != nullptr && (by->mulCode & 15) == kPCCode;
+        mbKnockedOutByPC = by != nullptr && by->IsPlayableCharacter();
     }
 }
 
@@ -312,7 +312,7 @@ void VLElementActorNPC::SayOuch() {
         }
         return;
     }
-    const bool civilian = IsCivilian(this);
+    const bool civilian = this->IsCivilian();
     const bool dead = IsDead();
     VLremark cry = dead ? REMARK_AHHHH : REMARK_OUILLE;
     if (civilian ? IsCivilianVIP() : IsVIP()) {
@@ -331,7 +331,7 @@ void VLElementActorNPC::SayOuch() {
 void VLElementActorNPC::SoundIsFinished(uint16_t soundNumber) {
     // The exclamation's number in the voice's group: soldiers' remarks are their own, the VIPs'
     // and the civilians' count from the first of their kind.
-    const bool civilian = IsCivilian(this);
+    const bool civilian = this->IsCivilian();
     uint16_t exclamation = static_cast<uint16_t>(mCurrentRemark);
     if (civilian ? IsCivilianVIP() : IsVIP()) {
         exclamation = static_cast<uint16_t>(exclamation - REMARK_QU_ON_L_ECHARPE);
@@ -364,13 +364,13 @@ bool VLElementActorNPC::IsStrangled() const {
 
 bool VLElementActorNPC::CanGiveMoneyToBeggar(VLElementActorHuman* beggar) {
     const VLSpriteInterface& sprite = *mpSprite;
-    if (mbHasGivenMoney || mState != AISTATE_DEFAULT || (mulCode & 31) == kSoldierCode || mulMoney < kAlmsGiver) {
+    if (mbHasGivenMoney || mState != AISTATE_DEFAULT || IsSoldier() || mulMoney < kAlmsGiver) {
         return false;
     }
     const KXGeoVector3D& now = sprite.mvPosition3D;
     const KXGeoVector3D& before = sprite.mvPreviousPosition3D;
     if (now.x == before.x && now.y == before.y && now.z == before.z) return false;
-    if ((beggar->mulCode & 15) == kPCCode && mbSeenAnimation) return false;
+    if (beggar->IsPlayableCharacter() && mbSeenAnimation) return false;
     const VLSpriteInterface& theirs = *beggar->mpSprite;
     if (theirs.mpSector != sprite.mpSector) return false;
     // The beggar stands in the NPC's way and faces the spot just in front of it.
@@ -414,7 +414,7 @@ void VLElementActorNPC::GiveMoneyToBeggar(VLElementActorHuman* beggar) {
     sprite.GetPosition(coin->mposThrow);
     if (VLEngine::mpEngine != nullptr) VLEngine::mpEngine->AddElement(coin, false, true);
     coin->mbBeggarFlag = true;
-    if (mulMoney >= kCoinValue) mulMoney -= kCoinValue;
+    if (mulMoney >= vlai::kCoinValue) mulMoney -= vlai::kCoinValue;
     mbHasGivenMoney = true;
 }
 

@@ -22,7 +22,7 @@ constexpr float kQuarterPi = kPi / 4.0f;
 constexpr float kSectorAngle = kPi / 8.0f;
 constexpr float kTwoPi = 2.0f * kPi;
 
-// The posture of looking around (the wide view); knocked flat (kPostureFlat) sees nothing.
+// The posture of looking around (the wide view); knocked flat (VLpostures::kFlat) sees nothing.
 constexpr uint32_t kPostureWideView = 19;
 // The head's largest angle while following a focus, and otherwise.
 constexpr float kFocusedHeadLimit = 1.3f;
@@ -51,15 +51,11 @@ constexpr float kLightReach = 400.0f;
 constexpr float kLitRadius = 400.0f;
 constexpr float kGridCell = 64.0f;
 
-// Playable characters and NPCs (code 12 and 4 in the low four bits).
-bool IsHuman(const VLElement* element) {
-    return element != nullptr && ((element->mulCode & 15) == 12 || (element->mulCode & 15) == 4);
-}
 
 uint16_t LevelViewRadius() { return VLEngine::mpEngine != nullptr ? VLEngine::mpEngine->muwSightRange : 0; }
 
 uint32_t CurrentAnimation(const VLElementActorNPC& npc) {
-    return npc.mpCurrentOrder != nullptr ? static_cast<uint32_t>(npc.mpCurrentOrder->meAnimation) : kNoAnimation;
+    return npc.mpCurrentOrder != nullptr ? static_cast<uint32_t>(npc.mpCurrentOrder->meAnimation) : VLanimations::kNoOrder;
 }
 
 // One step of the head towards the target angle; within a step it snaps there and the view is
@@ -129,7 +125,7 @@ void VLElementActorNPC::RefreshView() {
 
     // Eyes shut by a blow, a fall or death.
     if (view.mucViewStatus != VLviewParameters::StatusClosing &&
-        (IsConcussed() || posture == kPostureFlat || IsDead())) {
+        (IsConcussed() || posture == VLpostures::kFlat || IsDead())) {
         view.mucViewStatus = VLviewParameters::StatusClosed;
     }
 
@@ -226,8 +222,8 @@ void VLElementActorNPC::RefreshView() {
                 view.mpointFocus = view.mpFocusElement->mpSprite->mpointMap;
             }
             KXGeoVector2D toward = view.mpointFocus - sprite.mpointMap;
-            if (toward.MaxNorm(1.0f) == 0.0f) toward.SetSector0to15(facing, kMapYScale);
-            toward.x *= kMapYScale;
+            if (toward.MaxNorm(1.0f) == 0.0f) toward.SetSector0to15(facing, MapYScale);
+            toward.x *= MapYScale;
             if (body * toward >= 0.0f) {
                 const float before = view.mvFacing.Det(toward, 1.0f);
                 if (before > 0.0f && view.mfHeadAngle < view.mfHeadTurnLimit) {
@@ -274,9 +270,9 @@ void VLElementActorNPC::RefreshView() {
     }
     view.musViewRadius = radius;
     view.mvLeftEdge = view.mvFacing.GetRotated(-view.mfHalfAngle, 1.0f);
-    view.mvLeftEdge.y *= kMapYScale;
+    view.mvLeftEdge.y *= MapYScale;
     view.mvRightEdge = view.mvFacing.GetRotated(view.mfHalfAngle, 1.0f);
-    view.mvRightEdge.y *= kMapYScale;
+    view.mvRightEdge.y *= MapYScale;
 }
 
 float VLElementActorNPC::ComputeViewRadius(const KXGeoPoint3D& eye, VLSightObstacle* obstacle) {
@@ -354,7 +350,7 @@ bool VLElementActorNPC::HasLineOfSight(const KXGeoPoint3D& eye, const KXGeoPoint
 }
 
 bool VLElementActorNPC::IsDetecting(VLElement* element) {
-    return IsHuman(element) && IsDetecting(static_cast<VLElementActorHuman*>(element));
+    return element != nullptr && element->IsHuman() && IsDetecting(static_cast<VLElementActorHuman*>(element));
 }
 
 bool VLElementActorNPC::IsDetecting(KXGeoPoint3D& point, bool checkRange) {
@@ -365,13 +361,13 @@ bool VLElementActorNPC::IsDetecting(KXGeoPoint3D& point, bool checkRange) {
     KXGeoPoint3D eye;
     ComputeEyesPoint(eye, VLposture(0));
     const KXGeoVector3D v = point - eye;
-    const float groundY = v.y * kGroundY;
+    const float groundY = v.y * GroundYScale;
     const float square = v.x * v.x + groundY * groundY + v.z * v.z;
     if (checkRange && square > static_cast<float>(mView.musViewRadius) * mView.musViewRadius) return false;
     const KXGeoVector2D flat(v.x, v.y);
     if (square <= kNearSquare) {
         // Near: the half-plane in front of the body, both borders included.
-        const uint8_t sector = flat.GetSector0to15(kMapYScale);
+        const uint8_t sector = flat.GetSector0to15(MapYScale);
         const uint8_t turn = static_cast<uint8_t>((sector - mpSprite->musDirection + 4) & 15);
         return turn <= 8 && HasLineOfSight(eye, point);
     }
@@ -402,13 +398,13 @@ bool VLElementActorNPC::IsDetecting360Degrees(const KXGeoPoint3D& point) {
 
 bool VLElementActorNPC::WithinReach(const KXGeoPoint3D& eye, const KXGeoPoint3D& target) const {
     const KXGeoVector3D v = target - eye;
-    const float groundY = v.y * kGroundY;
+    const float groundY = v.y * GroundYScale;
     const float reach = mView.musViewRadius;
     return v.x * v.x + groundY * groundY + v.z * v.z <= reach * reach;
 }
 
 bool VLElementActorNPC::IsDetecting180Degrees(VLElement* element) {
-    return IsHuman(element) && IsDetecting180Degrees(static_cast<VLElementActorHuman*>(element));
+    return element != nullptr && element->IsHuman() && IsDetecting180Degrees(static_cast<VLElementActorHuman*>(element));
 }
 
 bool VLElementActorNPC::IsDetecting180Degrees(VLElementActorHuman* human) {
@@ -416,7 +412,7 @@ bool VLElementActorNPC::IsDetecting180Degrees(VLElementActorHuman* human) {
     KXGeoPoint3D eye, target;
     ComputeEyesPoint(eye, VLposture(0));
     human->ComputeDetectionPoint(target);
-    const KXGeoVector2D d(target.x - eye.x, (target.y - eye.y) * kGroundY);
+    const KXGeoVector2D d(target.x - eye.x, (target.y - eye.y) * GroundYScale);
     const float square = d * d;
     const float reach = mView.musViewRadius;
     if (square > reach * reach) return false;

@@ -127,7 +127,7 @@ void VLElementActorSoldier::PostProcessPath(VLSequenceElementMovement* movement)
     VLElementActorHuman::PostProcessPath(movement);
     const uint32_t alcohol = mubBloodAlcohol;
     if (alcohol == 0 || movement->meCommand == kDoorPassage) return;
-    const bool running = movement->meAnimation == kRunning;
+    const bool running = movement->meAnimation == VLanimations::kRun;
     const uint32_t step = running ? 60 : 30;
     float factor = 0.0f;
     if (running) {
@@ -145,7 +145,7 @@ void VLElementActorSoldier::PostProcessPath(VLSequenceElementMovement* movement)
         KXGeoPoint2D from = sprite.mpointMap;
         for (int32_t i = 0; i < movement->mlistOrders.GetSize(); ++i) {
             VLOrder* order = movement->mlistOrders[i];
-            if (order->meAnimation != kWalking && order->meAnimation != kRunning) continue;
+            if (order->meAnimation != VLanimations::kWalk && order->meAnimation != VLanimations::kRun) continue;
             const KXGeoPoint2D to = order->mptTarget;
             const KXGeoVector2D gap(to.x - from.x, to.y - from.y);
             const KXGeoPoint2D middle((from.x + to.x) / 2.0f, (from.y + to.y) / 2.0f);

@@ -77,7 +77,7 @@ VLChange* VLElementActorSoldier::MouseFocus(VLPCInterface* selected) {
     if (IsDead() || mbUnconscious || mpAttachedScroll != nullptr) {
         return VLElementActorNPC::MouseFocus(selected);
     }
-    if (!IsVIP() || IsHero(selected)) {
+    if (!IsVIP() || vlai::IsHero(selected)) {
         mChange.SetAsMouseChange(kCursorAttack, 0, nullptr);
         RequestMouseOutline();
     } else {
@@ -120,7 +120,7 @@ bool VLElementActorSoldier::MouseClicked(const KXGeoPoint2D& point, uint16_t cli
         table->ComputeNearestPoint(edge, mpSprite->mpointMap);
         const VLSpriteInterface& at = *character->mpSprite;
         VLSector* side = table->mpOwner != nullptr ? table->mpOwner : at.mpSector;
-        (new VLSequenceElementMovement(1, kWalk, character, animation, edge, side, at.musLayer, 0.0f, 0))
+        (new VLSequenceElementMovement(1, VLcommands::kWalk, character, animation, edge, side, at.musLayer, 0.0f, 0))
             ->AppendToSequence(sequence);
         Engage(2, character, this, table)->AppendToSequence(sequence);
     } else {

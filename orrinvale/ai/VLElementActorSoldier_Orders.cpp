@@ -91,7 +91,7 @@ void VLElementActorSoldier::Translate(VLSequenceElement* element, VLcommand comm
         VLElement* target = TargetOf(element);
         const auto* object = dynamic_cast<VLElementObject*>(target);
         const uint32_t kind = object != nullptr ? static_cast<uint32_t>(object->mObjectType) : 0;
-        if (kind == kPurse || kind == kCoin) {
+        if (kind == kPurse || kind == VLobjectTypes::kCoin) {
             Append(element, 126, target);
         } else if (kind == kNPCsObject) {
             VLElementActorNPC::Translate(element, command);
@@ -277,8 +277,8 @@ bool VLElementActorSoldier::ExecuteSoldier(VLOrder* order, uint32_t& result) {
         if (status == AsStatus(StatusEffect) && target != nullptr) {
             const auto* object = dynamic_cast<VLElementObject*>(target);
             const uint32_t kind = object != nullptr ? static_cast<uint32_t>(object->mObjectType) : 0;
-            if (kind == kPurse || kind == kCoin) {
-                mulMoney += kind == kPurse ? kCoinValue * object->muwQuantity : kCoinValue;
+            if (kind == kPurse || kind == VLobjectTypes::kCoin) {
+                mulMoney += kind == kPurse ? vlai::kCoinValue * object->muwQuantity : vlai::kCoinValue;
                 if (VLEngine::mpEngine != nullptr) VLEngine::mpEngine->RemoveElement(target, false, false);
                 order->mpElement = nullptr;
             }

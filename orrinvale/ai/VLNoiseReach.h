@@ -24,7 +24,7 @@ public:
     // listeners are out of range and which test tells is not foreseeable.
     int16_t At(const KXGeoVector3D& listener) const {
         const float dx = listener.x - mSource.x;
-        const float dy = (listener.y - mSource.y) * kGroundY;
+        const float dy = (listener.y - mSource.y) * GroundYScale;
         const float dz = listener.z - mSource.z;
         const bool bAtSource = (listener.x == mSource.x) & (listener.y == mSource.y) & (listener.z == mSource.z);
         const float ax = std::fabs(dx), ay = std::fabs(dy), az = std::fabs(dz);
@@ -34,8 +34,6 @@ public:
     }
 
 private:
-    // Map y to ground y.
-    static constexpr float kGroundY = 1.7434468f;
 
     KXGeoVector3D mSource;
     float mfRange;

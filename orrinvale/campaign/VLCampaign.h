@@ -36,20 +36,9 @@ public:
     // The source this class's reports name.
     static constexpr const char* kSource = "VLCampaign.cpp";
 
-    // The campaign values.
-    static constexpr uint32_t kValueCount = 27;
-    static constexpr VLCampaignValue kAmulets = VLCampaignValue(0);
-    static constexpr VLCampaignValue kMoney = VLCampaignValue(1);
-    static constexpr VLCampaignValue kScore = VLCampaignValue(2);
-    static constexpr VLCampaignValue kBlazonsHeld = VLCampaignValue(3);
-    static constexpr VLCampaignValue kSoldiersSpared = VLCampaignValue(4);
-    static constexpr VLCampaignValue kSoldiersKilled = VLCampaignValue(5);
-    static constexpr VLCampaignValue kPlayTime = VLCampaignValue(6);
-    // Script value 0 to 19 is campaign value 7 to 26.
-    static constexpr VLCampaignValue kFirstScriptValue = VLCampaignValue(7);
-    // The money a new campaign starts with, and the money a purse needs.
+    // The money a new campaign starts with (the campaign values and a purse's price are the
+    // interface's).
     static constexpr int32_t kStartingMoney = 100;
-    static constexpr int32_t kPurseMoney = 50;
     // The camp's mission location.
     static constexpr VLmissionLocation kCampLocation = VLmissionLocation(8);
     // The mission identifiers that end the progression at 100 and 95 per cent.

@@ -16,12 +16,25 @@ class VLSectorProduction;
 struct VLbeamMe;
 template <typename T> class KXArray;
 
-// A value of the campaign: 0 amulets, 1 money, 2 score, 4 enemy soldiers left alive, 5 enemy
-// soldiers killed.
+// A value of the campaign (VLCampaignInterface names them).
 enum VLCampaignValue : uint32_t {};
 
 class VLCampaignInterface {
 public:
+    // The campaign values: amulets, the band's money, the score, the blazons held, the enemy
+    // soldiers spared and killed, the play time; script value 0 to 19 is campaign value 7 to 26.
+    static constexpr uint32_t kValueCount = 27;
+    static constexpr VLCampaignValue kAmulets = VLCampaignValue(0);
+    static constexpr VLCampaignValue kMoney = VLCampaignValue(1);
+    static constexpr VLCampaignValue kScore = VLCampaignValue(2);
+    static constexpr VLCampaignValue kBlazonsHeld = VLCampaignValue(3);
+    static constexpr VLCampaignValue kSoldiersSpared = VLCampaignValue(4);
+    static constexpr VLCampaignValue kSoldiersKilled = VLCampaignValue(5);
+    static constexpr VLCampaignValue kPlayTime = VLCampaignValue(6);
+    static constexpr VLCampaignValue kFirstScriptValue = VLCampaignValue(7);
+    // The money a purse needs.
+    static constexpr int32_t kPurseMoney = 50;
+
     virtual ~VLCampaignInterface() = default;
 
     // Makes the mission team's characters, appends them to the element list and places each

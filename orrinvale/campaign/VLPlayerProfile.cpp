@@ -7,6 +7,7 @@
 #include <cstdio>
 
 #include "orrinvale/campaign/VLCampaign.h"
+#include "orrinvale/campaign/VLCampaignInterface.h"
 #include "orrinvale/campaign/VLPlayerProfileManager.h"
 #include "orrinvale/engine/VLSaveFields.h"
 #include "zozorev/core/KXError.h"
@@ -14,12 +15,6 @@
 #include "zozorev/core/Toolbox.h"
 
 namespace {
-
-constexpr VLCampaignValue kMoney = VLCampaignValue(1);
-constexpr VLCampaignValue kScore = VLCampaignValue(2);
-constexpr VLCampaignValue kSoldiersAlive = VLCampaignValue(4);
-constexpr VLCampaignValue kSoldiersKilled = VLCampaignValue(5);
-constexpr VLCampaignValue kMissionPlayTime = VLCampaignValue(6);
 
 // The diagnostic trail of a profile's transfer.
 void Trace(const char* what, const KXFile& file) { std::fprintf(stderr, "%s %u\n", what, file.Tell()); }
@@ -122,12 +117,12 @@ bool VLPlayerProfile::SerializeName(KXFile& file) {
 void VLPlayerProfile::SynchronizeWithCampaign() {
     const VLCampaign* campaign = VLCampaign::GetInstance();
     if (campaign == nullptr) return;
-    mulScore = static_cast<uint32_t>(campaign->GetValue(kScore));
-    mulMoney = static_cast<uint32_t>(campaign->GetValue(kMoney));
+    mulScore = static_cast<uint32_t>(campaign->GetValue(VLCampaignInterface::kScore));
+    mulMoney = static_cast<uint32_t>(campaign->GetValue(VLCampaignInterface::kMoney));
     mulProgression = campaign->GetProgression();
-    mulPlayTime += static_cast<uint32_t>(campaign->GetValue(kMissionPlayTime));
-    const int32_t alive = campaign->GetValue(kSoldiersAlive);
-    const int32_t killed = campaign->GetValue(kSoldiersKilled);
+    mulPlayTime += static_cast<uint32_t>(campaign->GetValue(VLCampaignInterface::kPlayTime));
+    const int32_t alive = campaign->GetValue(VLCampaignInterface::kSoldiersSpared);
+    const int32_t killed = campaign->GetValue(VLCampaignInterface::kSoldiersKilled);
     if (alive == 0 && killed == 0) {
         mulSparedShare = 0;
     } else {

@@ -249,7 +249,7 @@ void VLSectorProduction::GetDataFromCurrentMission() {
     const KXList<VLElementActor*>& standing = mpScriptSector->mlistOccupants;
     for (int32_t i = 0; i < standing.GetSize(); ++i) {
         auto* pc = dynamic_cast<VLElementActorPC*>(standing[i]);
-        if (pc == nullptr || (pc->mulCode & 15) != 12 || !IsOccupantValid(pc)) {
+        if (pc == nullptr || !pc->IsPlayableCharacter() || !IsOccupantValid(pc)) {
             continue;
         }
         Occupant occupant;

@@ -129,7 +129,23 @@ public:
     // Test seam: the creation counter back to 0.
     static void ResetCreationCounter() { gulCreationCounter = 0; }
 
+    // The kind the element code tells. Its family (the low two bits): an actor, a scenery
+    // animation, a mobile (a cart, a lift), an object; among the actors an animal, a human (either
+    // kind), a non-player human, a playable character, a civilian, a soldier.
+    bool IsActor() const { return (mulCode & 3) == 0; }
+    bool IsAnimation() const { return (mulCode & 3) == 1; }
+    bool IsMobile() const { return (mulCode & 3) == 2; }
+    bool IsObject() const { return (mulCode & 3) == 3; }
+    bool IsAnimal() const { return (mulCode & 7) == 0; }
+    bool IsHuman() const { return (mulCode & 7) == 4; }
+    bool IsNPC() const { return (mulCode & 15) == 4; }
+    bool IsPlayableCharacter() const { return (mulCode & 15) == 12; }
+    bool IsCivilian() const { return (mulCode & 31) == 4; }
+    bool IsSoldier() const { return (mulCode & 31) == 20; }
+
     // Fields, in declaration order ------------------------------------------------------------
+    // The element code: its low bits tell the kind (the predicates above); the family's bits
+    // also choose the engine's lists the element joins.
     uint32_t mulCode;
     // Still undiscovered: an NPC is drawn as a blip, a bonus stays hidden.
     bool mbBlip = false;

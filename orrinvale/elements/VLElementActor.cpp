@@ -133,7 +133,7 @@ float VLElementActor::GetDistanceToBoundaryOfMaterialSector() {
     const KXGeoPoint2D& point = mpSprite->mpointMap;
     if (point != mMaterialDistancePoint) {
         mMaterialDistancePoint = point;
-        mfMaterialDistance = mpMaterialSector->GetApproximativeDistanceToBoundary(point, kGroundYScale);
+        mfMaterialDistance = mpMaterialSector->GetApproximativeDistanceToBoundary(point, GroundYScale);
     }
     return mfMaterialDistance;
 }

@@ -14,8 +14,6 @@ namespace {
 
 const char* const kAnimalKey = "VLElementActorAnimal";
 
-// The screen's y compression of the boxes around the animal.
-constexpr float kBoxYScale = 0.57357645f;
 
 // Per size (0 to 2): the collision radii, and the repulsive point's inner distance and band.
 constexpr float kRadius[] = {2.0f, 6.0f, 15.0f};
@@ -28,7 +26,7 @@ KXGeoBoundingBox2D BoxAround(uint16_t edge) {
         return KXGeoBoundingBox2D();
     }
     const float h = static_cast<float>(edge / 2);
-    return KXGeoBoundingBox2D(-h, -h * kBoxYScale, h, h * kBoxYScale);
+    return KXGeoBoundingBox2D(-h, -h * MapYScale, h, h * MapYScale);
 }
 
 }  // namespace

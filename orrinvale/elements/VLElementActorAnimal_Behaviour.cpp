@@ -108,7 +108,7 @@ void VLElementActorAnimal::The16thFrame(uint8_t) {
             if (it.mpSector != me.mpSector || it.musLayer != me.musLayer) {
                 continue;
             }
-            const bool actor = (other->mulCode & 3) == 0;
+            const bool actor = other->IsActor();
             if (actor && (small || other->GetAnimalSize() != 0) && startle.IsSomewhere() &&
                 startle.IsInside(it.mpointMap)) {
                 mptStimulusPoint = it.mpointMap;

@@ -239,7 +239,7 @@ public:
             const VLSectorMotionArea* area = dynamic_cast<const VLSectorMotionArea*>(mSprite.mpSector);
             if (area != nullptr && area->mbAreaFlag && VLMessengerInterface::mpInstance != nullptr) {
                 VLMessengerInterface::mpInstance->ForwardMessage(
-                    VLMessagePC(VLsubTypePCMessage(32), AsPC(&mActor)));
+                    VLMessagePC(MSG_DISABLE_ALL_ACTIONS_FOR_NOW, AsPC(&mActor)));
             }
         }
         if (result >= 0 && result < 8 && (rule.mucOn & (1 << result)) != 0) {

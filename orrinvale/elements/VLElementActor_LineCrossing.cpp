@@ -23,7 +23,6 @@ namespace {
 // The lines of one check; only the main thread checks, one actor at a time.
 VLScratchList<VLLine*> gCrossedLines;
 
-bool IsHuman(const VLElement& element) { return (element.mulCode & 7) == 4; }
 
 }  // namespace
 
@@ -34,7 +33,7 @@ void VLElementActor::CheckForLineCrossing() {
     if (here == previous || sprite.mulPosture == 9 || mpGrid == nullptr) {
         return;
     }
-    if (IsHuman(*this)) {
+    if (IsHuman()) {
         const VLHumanInterface* human = AsHuman(this);
         if (human != nullptr && human->GetCarrier() != nullptr && AsPC(human->GetCarrier()) != nullptr) {
             return;
@@ -52,7 +51,7 @@ void VLElementActor::CheckForLineCrossing() {
     VLLineCrossing::DropGrazing(lines, previous);
 
     auto settle = [&] {
-        if (IsHuman(*this)) {
+        if (IsHuman()) {
             if (VLHumanInterface* human = AsHuman(this)) {
                 human->UpdateRoll();
             }

@@ -46,8 +46,6 @@ constexpr float kMovedEnough = 10.0f;
 constexpr int32_t kRecheckFrames = 25;
 // Arrival within 1.05 times the distance, compared squared.
 constexpr float kArrivalSquared = 1.1025f;
-// The screen's y compression, applied to the facing of TurnSprite.
-constexpr float kTurnYScale = 0.57357645f;
 // GetFarestSeekPoint: the nearest a candidate may be, and the wider search.
 constexpr float kFarestMinimum = 10.0f;
 constexpr uint16_t kFarestRetry = 10000;
@@ -204,7 +202,7 @@ void VLElementActor::RefreshSeek(VLElement* sought, VLanimation animation) {
     const bool built = level != nullptr && level->FindAutorizedPosition(box, it.mpointMap, it.musLayer) &&
                        sequence->AppendMoveToSequence(number, this, animation, me.mpointMap, me.mpSector, me.musLayer,
                                                       box.GetCenter(), it.mpSector, it.musLayer, sought, distance,
-                                                      flags | kSeekPart, speed);
+                                                      flags | vlelements::kSeekPart, speed);
     if (ReplaceBySeek(*this, sequence, built)) {
         mSeekTargetPosition = it.mpointMap;
     }
@@ -213,7 +211,7 @@ void VLElementActor::RefreshSeek(VLElement* sought, VLanimation animation) {
 void VLElementActor::RefreshSeek(const KXGeoPoint2D& point, VLanimation animation) {
     VLSpriteInterface& me = *mpSprite;
     const Movement* current = Movement::From(mpCurrentElement);
-    const uint32_t flags = (current != nullptr ? current->mulFlags : 0) | kSeekPart;
+    const uint32_t flags = (current != nullptr ? current->mulFlags : 0) | vlelements::kSeekPart;
     auto* sequence = new VLSequence();
     uint16_t number = 1;
     bool built;
@@ -248,7 +246,7 @@ float VLElementActor::SoughtDistanceSquared(uint32_t flags) const {
     }
     KXGeoVector2D way(mpSprite->mpointMap, towards);
     if ((flags & kGroundLengths) != 0) {
-        way.y *= kGroundYScale;
+        way.y *= GroundYScale;
     }
     return way * way;
 }
@@ -382,7 +380,7 @@ void VLElementActor::SetPostSeekSequence(VLSequence* sequence) {
 
 bool VLElementActor::IsSeeking() const {
     const Movement* move = Movement::From(mpCurrentElement);
-    return move != nullptr && (move->meCommand == 21 || (move->meCommand == 20 && (move->mulFlags & kSeekPart) != 0));
+    return move != nullptr && (move->meCommand == 21 || (move->meCommand == 20 && (move->mulFlags & vlelements::kSeekPart) != 0));
 }
 
 bool VLElementActor::IsSeeking(VLElementActor* sought) const {
@@ -437,7 +435,7 @@ void VLElementActor::TurnSprite(VLElement* element, KXGeoPoint2D* point) {
     } else {
         return;
     }
-    way.y *= kTurnYScale;
+    way.y *= MapYScale;
     me.musTargetDirection = way.GetSector0to15(1.0f);
 }
 

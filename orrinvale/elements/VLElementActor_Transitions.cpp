@@ -64,7 +64,7 @@ TransitionFlags DoorFlags(const VLElementActor& actor, const VLDoor* door) {
 // The simple message 34 (stature) on the bus.
 void SendStature() {
     if (VLMessengerInterface::mpInstance != nullptr) {
-        VLMessengerInterface::mpInstance->ForwardMessage(VLMessageSimple(VLsubTypeSimpleMessage(34)));
+        VLMessengerInterface::mpInstance->ForwardMessage(VLMessageSimple(MSG_STATURE_CHANGE_END));
     }
 }
 
@@ -153,7 +153,7 @@ bool VLElementActor::MakeActionTransition(uint32_t flags, VLSequenceElement* ele
         animation = (flags & 0x2) != 0 || movement ? 0 : 17;
     }
     if (animation != 0) {
-        Append(element, animation);
+        vlelements::Append(element, animation);
         element->meActionState = VLactionState(0);
     }
     return true;
@@ -219,23 +219,23 @@ bool VLElementActor::MakeFinalActionTransition(uint32_t flags, VLSequenceElement
     const VLactionState state = element->meActionState;
     if ((flags & 0x4) != 0) {
         if (standing && state == 0) {
-            Append(element, 3);
-            Append(element, 4);
+            vlelements::Append(element, 3);
+            vlelements::Append(element, 4);
             element->meActionState = VLactionState(1);
         }
     } else if ((flags & 0x1) != 0) {
         if (standing && state == 0) {
-            Append(element, 5);
+            vlelements::Append(element, 5);
         } else if (standing && state == 3) {
-            Append(element, 11);
+            vlelements::Append(element, 11);
         }
         element->meActionState = VLactionState(2);
     } else if ((flags & 0x2) != 0) {
         if (standing && state == 0) {
-            Append(element, 5);
-            Append(element, 9);
+            vlelements::Append(element, 5);
+            vlelements::Append(element, 9);
         } else if (standing && state == 3) {
-            Append(element, 9);
+            vlelements::Append(element, 9);
         }
         element->meActionState = VLactionState(3);
     } else if ((flags & 0x8) != 0) {

@@ -38,7 +38,7 @@ void Finish(Element* element) { element->SetState(Element::StateFinished, Elemen
 
 // The sought element of a movement's orders and path request: none for a seek beside it.
 VLElement* SoughtOf(const Movement& move) {
-    return (move.mulFlags & (kSeekPart | kSeekBeside)) == (kSeekPart | kSeekBeside) ? nullptr : move.mpTargetElement;
+    return (move.mulFlags & (vlelements::kSeekPart | kSeekBeside)) == (vlelements::kSeekPart | kSeekBeside) ? nullptr : move.mpTargetElement;
 }
 
 // The element an element of command 27 faces.
@@ -95,7 +95,7 @@ void VLElementActor::Translate(VLSequenceElement* element, VLcommand command) {
         }
         return;
     case 18:
-        Append(element, 292);
+        vlelements::Append(element, 292);
         return;
     case 19:
         if (Movement* move = Movement::From(element)) {
@@ -126,7 +126,7 @@ void VLElementActor::Translate(VLSequenceElement* element, VLcommand command) {
         if (element->mucKind == Element::KindGeneric && element->mePosture == 1) {
             const auto* generic = static_cast<VLSequenceElementGeneric*>(element);
             const KXGeoPoint2D point = generic->GetPropertyAs2DPoint(VLfield(8));
-            Append(element, 50);
+            vlelements::Append(element, 50);
             sprite.musTargetDirection =
                 point == KXGeoPoint2D(0.0f, 0.0f)
                     ? static_cast<uint16_t>(generic->GetPropertyAsInteger(VLfield(0)) & 15)
@@ -138,7 +138,7 @@ void VLElementActor::Translate(VLSequenceElement* element, VLcommand command) {
             const KXGeoVector2D towards = target->mpSprite->mpointMap - sprite.mpointMap;
             sprite.musTargetDirection = towards.GetSector0to15(MapYScale);
             if (element->mePosture == 1) {
-                Append(element, 50);
+                vlelements::Append(element, 50);
             }
         }
         return;
@@ -149,7 +149,7 @@ void VLElementActor::Translate(VLSequenceElement* element, VLcommand command) {
         [[fallthrough]];
     case 161:
     case 169:
-        Append(element, IdleAnimation(element->mePosture, element->meActionState));
+        vlelements::Append(element, IdleAnimation(element->mePosture, element->meActionState));
         return;
     case 164:
     case 165:
@@ -220,7 +220,7 @@ void VLElementActor::TranslateMovement(VLSequenceElementMovement* move, VLcomman
     }
     if (command == 21) {
         // The element becomes a seek's walk; planning the seek replaces it.
-        move->mulFlags |= kSeekPart;
+        move->mulFlags |= vlelements::kSeekPart;
         move->meCommand = VLcommand(20);
         StartSeek(move);
         return;
@@ -228,7 +228,7 @@ void VLElementActor::TranslateMovement(VLSequenceElementMovement* move, VLcomman
 
     if (sprite.mpSector != nullptr && sprite.mpSector->IsOfType(VLsectorTypeBuilding)) {
         // Inside a building the actor steps to its goal at once.
-        if ((move->mulFlags & kSeekPart) == 0 || move->mpNext != nullptr) {
+        if ((move->mulFlags & vlelements::kSeekPart) == 0 || move->mpNext != nullptr) {
             SnapTo(move->mptTarget, true);
             Finish(move);
         } else if (mpPostSeekSequence != nullptr && move->mpTargetElement == nullptr) {
@@ -237,7 +237,7 @@ void VLElementActor::TranslateMovement(VLSequenceElementMovement* move, VLcomman
                 mpPostSeekSequence = nullptr;
             }
         } else {
-            Append(move, 328);
+            vlelements::Append(move, 328);
         }
         return;
     }
@@ -275,7 +275,7 @@ void VLElementActor::TranslateMovement(VLSequenceElementMovement* move, VLcomman
         mpPathFinder->AddPathRequest(request);
     }
     move->meCommand = VLcommand(23);
-    Append(move, 292);
+    vlelements::Append(move, 292);
 }
 
 void VLElementActor::DetermineMovementAnimation(VLSequenceElementMovement* element) {

@@ -34,7 +34,7 @@ bool ChooseAnimation(VLPCInterface& pc, uint16_t clickFlags, bool recording, VLa
             }
             return false;
         }
-        animation = kRun;
+        animation = VLanimations::kRun;
         return true;
     }
     animation = character->mpSprite->mulPosture == kCrouched ? kSneak : kWalk;
@@ -43,10 +43,10 @@ bool ChooseAnimation(VLPCInterface& pc, uint16_t clickFlags, bool recording, VLa
 
 void StoreRecorded(VLPCInterface& pc, VLSequence* approach, VLElement& target, uint16_t markerValue, bool run) {
     const VLSpriteInterface& at = *target.mpSprite;
-    uint32_t marker = kNewMarker;
+    uint32_t marker = VLTitbitsInterface::kNextId;
     if (VLTitbitsInterface* titbits = VLTitbitsInterface::mpInstance) {
         marker = titbits->AddTitbit(at.mvPosition3D, at.musLayer, kActionTarget, &target, markerValue, &pc, run,
-                                    kNewMarker);
+                                    VLTitbitsInterface::kNextId);
     }
     VLMessengerInterface* bus = VLMessengerInterface::mpInstance;
     pc.SetQuickActionSequence(approach, nullptr, bus->GetRecordedSlot(), marker);

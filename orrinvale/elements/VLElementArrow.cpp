@@ -107,7 +107,7 @@ void VLElementArrow::MakeFallingDown(const VLElement*, bool byShield) {
 int32_t VLElementArrow::GetImpactFx() const { return mbDeflected && !mbFalling ? 510 : -1; }
 
 int32_t VLElementArrow::HitHuman(VLElementActorHuman* human) {
-    if (mbFalling || ((IsCivilian(human) || IsSoldier(human)) && human->IsVIP())) {
+    if (mbFalling || ((human->IsCivilian() || human->IsSoldier()) && human->IsVIP())) {
         mbDeflected = false;
         return 0;
     }
@@ -115,7 +115,7 @@ int32_t VLElementArrow::HitHuman(VLElementActorHuman* human) {
         const uint16_t damage =
             mpBow != nullptr ? mpBow->GetDamage(mbFlatShot ? VLBow::ShootNormal : VLBow::ShootLong) : 0;
         Launch(new VLSequenceElementDamage(1, VLcommand(40), human, mpThrower, this, damage));
-        if (IsNPC(human)) {
+        if (human->IsNPC()) {
             if (VLNPCInterface* npc = AsNPC(human)) {
                 VLStimulus stimulus;
                 stimulus.meType = VLstimulusType(32);
@@ -127,7 +127,7 @@ int32_t VLElementArrow::HitHuman(VLElementActorHuman* human) {
         mbDeflected = false;
         return 1;
     }
-    if (IsPC(human) || IsSoldier(human)) {
+    if (human->IsPlayableCharacter() || human->IsSoldier()) {
         MakeFallingDown(human, false);
         mbDeflected = true;
         return 0;

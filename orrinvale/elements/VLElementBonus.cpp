@@ -28,14 +28,10 @@ constexpr struct {
 constexpr VLobjectType kClover = VLobjectType(14);
 constexpr VLobjectType kShield = VLobjectType(18);
 constexpr VLobjectType kRansom = VLobjectType(23);
-constexpr VLCampaignValue kAmulets = VLCampaignValue(0);
 constexpr uint16_t kRansomAmounts[] = {100, 500, 1000, 2500, 5000};
 constexpr uint16_t kShieldAnimations = 189;
 constexpr uint32_t kRansomKind = 9;
 constexpr uint32_t kShieldKind = 11;
-// A character carried on the shoulders sees further.
-constexpr VLposture kCarried = VLposture(16);
-constexpr float kEyesScaleY = 1.7434468f;
 constexpr VLsightObstacleType kStopsSight = 2;
 
 bool InRange(uint16_t value) { return value >= 1 && value <= 5; }
@@ -136,8 +132,8 @@ void VLElementBonus::RefreshDiscovered() {
         KXGeoPoint3D eyes;
         human->ComputeEyesPoint(eyes, VLposture(0));
         KXGeoVector3D d = eyes - at;
-        d.y *= kEyesScaleY;
-        const float reach = character->mpSprite->mulPosture == kCarried ? 1.3f * range * range : range * range;
+        d.y *= GroundYScale;
+        const float reach = character->mpSprite->mulPosture == VLpostures::kOnShoulders ? 1.3f * range * range : range * range;
         if (d.x * d.x + d.y * d.y + d.z * d.z < reach && mpGrid->IsReachable(at, eyes, kStopsSight)) {
             mbBlip = false;
             return;
@@ -147,7 +143,7 @@ void VLElementBonus::RefreshDiscovered() {
 
 bool VLElementBonus::IsTakable(VLPCInterface* pc) const {
     const VLCampaignInterface* campaign = VLCampaignInterface::mpInstance;
-    if (mObjectType == kClover && campaign != nullptr && campaign->GetValue(kAmulets) > 9) {
+    if (mObjectType == kClover && campaign != nullptr && campaign->GetValue(VLCampaignInterface::kAmulets) > 9) {
         return false;
     }
     return VLElementObject::IsTakable(pc);

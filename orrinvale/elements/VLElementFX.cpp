@@ -30,7 +30,7 @@ constexpr uint16_t kFrameBoxColour = 64000;
 
 // The engine's background picture, none without an engine.
 uint32_t BackgroundPicture() {
-    return Engine() != nullptr ? Engine()->mulBackgroundPicture : VLElement::NoSurface;
+    return VLEngine::mpEngine != nullptr ? VLEngine::mpEngine->mulBackgroundPicture : VLElement::NoSurface;
 }
 
 }  // namespace
@@ -99,7 +99,7 @@ void VLElementFX::InitializeFromProtoStream(KXFile& file) {
     if (mpDrawManager != nullptr) {
         mulSpriteSurface = mpDrawManager->CreateSurface(mpSprite->GetMaxWidth(), mpSprite->GetMaxHeight(), 0, false);
     }
-    if ((mulCode & 3) == 1 && (mulCode & 15) != 5 && SpriteHeight() == 0.0f) {
+    if (IsAnimation() && (mulCode & 15) != 5 && SpriteHeight() == 0.0f) {
         InitializeBackgroundRestoration();
     }
 }
@@ -170,9 +170,9 @@ void VLElementFX::BlitFrame(KXGeoBoundingBox2D& source, uint32_t surface, KXGeoB
     }
     if (mbShadowTint && mulShadowMode == 1) {
         const uint16_t alpha = mpFrameHolder != nullptr ? mpFrameHolder->muwShadowAlpha : 40;
-        mpDrawManager->BlitAlphaKeying(mulSpriteSurface, &source, surface, &destination, muwShadowColour, alpha, kKeyed);
+        mpDrawManager->BlitAlphaKeying(mulSpriteSurface, &source, surface, &destination, muwShadowColour, alpha, vlelements::kKeyed);
     } else {
-        mpDrawManager->Blit(mulSpriteSurface, &source, surface, &destination, kKeyed);
+        mpDrawManager->Blit(mulSpriteSurface, &source, surface, &destination, vlelements::kKeyed);
     }
 }
 
@@ -186,7 +186,7 @@ VLChange* VLElementFX::Refresh(uint32_t surface, float zoom, const KXGeoBounding
         KXGeoBoundingBox2D source, destination;
         if (view.IsIntersecting(mboxRestore + KXGeoVector2D(position.x, position.y)) &&
             GenerateRestoreBlitBox(view, zoom, source, destination)) {
-            mpDrawManager->Blit(mulRestoreSurface, &source, surface, &destination, kKeyed);
+            mpDrawManager->Blit(mulRestoreSurface, &source, surface, &destination, vlelements::kKeyed);
         }
         PutBackgroundBack();
     } else if (!mpSprite->IsOnScreen(view, zoom)) {
@@ -236,13 +236,13 @@ void VLElementFX::DrawOutline(const KXGeoBoundingBox2D& view, float zoom) {
                                           offset, 1);
     KXGeoBoundingBox2D source, destination;
     if (mpSprite->GenerateBlitBox(view, zoom, source, destination, offset)) {
-        mpDrawManager->Blit(mulOutlineSurface, &source, 0, &destination, kKeyed);
+        mpDrawManager->Blit(mulOutlineSurface, &source, 0, &destination, vlelements::kKeyed);
     }
     mbOutlineRequested = false;
 }
 
 void VLElementFX::DrawDebugBoxes(const KXGeoBoundingBox2D& view, float zoom) {
-    if (Engine() == nullptr || !Engine()->mbDisplayElementInfo || !mboxRestore.IsSomewhere() || !mboxRestore.IsOK()) {
+    if (VLEngine::mpEngine == nullptr || !VLEngine::mpEngine->mbDisplayElementInfo || !mboxRestore.IsSomewhere() || !mboxRestore.IsOK()) {
         return;
     }
     const KXGeoPoint2D position = SpritePosition();
@@ -311,8 +311,8 @@ void VLElementFX::BlitToMap() {
         mbRestorePending = true;
         BlitFrame(source, BackgroundPicture(), destination);
     }
-    if (Engine() != nullptr) {
-        Engine()->RequestFullRedraw();
+    if (VLEngine::mpEngine != nullptr) {
+        VLEngine::mpEngine->RequestFullRedraw();
     }
 }
 

@@ -34,8 +34,6 @@ public:
     static constexpr uint32_t kStop = 157;
     static constexpr uint32_t kActivate = 158;
     static constexpr uint32_t kDeactivate = 159;
-    // The map's y scale, for the facing of an oriented cart while it travels.
-    static constexpr float kMapYScale = 0.57357645f;
 
     VLElementMobile();
     // Deletes the sight obstacles, the repulsive geometry and the path; the engine deletes the

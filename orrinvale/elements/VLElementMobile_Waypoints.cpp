@@ -395,7 +395,7 @@ void VLElementMobile::Depart() {
     };
     aim(position);
     if (mbOriented) {
-        SetDirectionInstantlyAll(towards.GetSector0to15(kMapYScale));
+        SetDirectionInstantlyAll(towards.GetSector0to15(MapYScale));
     }
     for (int32_t i = 0; i < marrayParts.GetSize(); ++i) {
         aim(*marrayParts[i]->mpSprite);

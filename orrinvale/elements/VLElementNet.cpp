@@ -31,7 +31,7 @@ void VLElementNet::InitializeTrajectory() {
     const int32_t frames = static_cast<int32_t>(ComputeNumberOfFramesLeft()) - 15;
     mlFramesBeforeLanding = frames < 1 ? 1 : frames;
     const VLSpriteInterface& sprite = *mpSprite;
-    if (sprite.musLayer == kNoLayer) {
+    if (sprite.musLayer == vlelements::kNoLayer) {
         mbCrumpled = true;
         return;
     }
@@ -81,16 +81,16 @@ void VLElementNet::ApplyEffect() {
         }
         const KXGeoPoint3D& at = human->mpSprite->mvPosition3D;
         const float dx = at.x - mptEnd.x;
-        const float dy = (at.y - mptEnd.y) * kGroundY;
+        const float dy = (at.y - mptEnd.y) * GroundYScale;
         const float dz = at.z - mptEnd.z;
         if (dx * dx + dy * dy + dz * dz >= 1600.0f) {
             continue;
         }
         VLNPCInterface* npc = AsNPC(human);
-        const bool soldierVIP = IsSoldier(human) && human->IsVIP();
-        const bool civilianVIP = IsCivilian(human) && npc != nullptr && npc->IsCivilianVIP();
+        const bool soldierVIP = human->IsSoldier() && human->IsVIP();
+        const bool civilianVIP = human->IsCivilian() && npc != nullptr && npc->IsCivilianVIP();
         const VLPCInterface* pc = AsPC(human);
-        const bool free = (IsSoldier(human) && human->IsRider()) || soldierVIP || civilianVIP ||
+        const bool free = (human->IsSoldier() && human->IsRider()) || soldierVIP || civilianVIP ||
                           (pc != nullptr && pc->HasAction(kNetAction));
         if (!free) {
             candidates.push_back(human);
@@ -134,7 +134,7 @@ void VLElementNet::UnapplyEffect() {
         victim->Stop(VLpriority(5));
         victim->Wait();
         victim->mpSprite->ComputeDisplayOrder(nullptr, false);
-        if (IsNPC(victim)) {
+        if (victim->IsNPC()) {
             if (VLNPCInterface* npc = AsNPC(victim)) {
                 VLStimulus stimulus;
                 stimulus.meType = VLstimulusType(30);
@@ -162,7 +162,7 @@ bool VLElementNet::AnyVictimIsMoving() const {
 
 bool VLElementNet::IsFocusable(const KXGeoPoint2D& point, VLPCInterface* pc, VLfocus focus) const {
     const VLEngine* engine = VLEngine::mpEngine;
-    return mbActive && pc != nullptr && mpSprite->musLayer != kNoLayer &&
+    return mbActive && pc != nullptr && mpSprite->musLayer != vlelements::kNoLayer &&
            (engine == nullptr || engine->mlistSelectedPCs.GetSize() <= 1) && focus == kFocusClick && !mbFlying &&
            pc->HasAction(kNetAction) && mpSprite->IsPixelOfSprite(point, mulSpriteSurface, false);
 }

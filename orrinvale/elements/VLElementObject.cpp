@@ -127,7 +127,7 @@ bool VLElementObject::IsRecordedTake(VLPCInterface* pc) const {
 
 bool VLElementObject::IsFocusable(const KXGeoPoint2D& point, VLPCInterface* pc, VLfocus focus) const {
     if (!mbActive || Swordfighting(pc) || VLEngine::SeveralSelected() || focus != kFocusClick ||
-        mpSprite->musLayer == kNoLayer) {
+        mpSprite->musLayer == vlelements::kNoLayer) {
         return false;
     }
     return IsPointOverObject(point);
@@ -177,7 +177,7 @@ bool VLElementObject::WalkAndTake(VLPCInterface* pc, VLanimation animation, bool
         return false;
     }
     auto* walk = new VLSequence();
-    auto* seek = new VLSequenceElementMovement(1, kSeek, character, animation, this, GetRadius() + 15.0f, 0);
+    auto* seek = new VLSequenceElementMovement(1, VLcommands::kSeek, character, animation, this, GetRadius() + 15.0f, 0);
     seek->AppendToSequence(walk);
     auto* take = new VLSequence();
     (new VLSequenceElementInteraction(1, kTake, character, this))->AppendToSequence(take);
@@ -186,7 +186,7 @@ bool VLElementObject::WalkAndTake(VLPCInterface* pc, VLanimation animation, bool
         mpSequenceManager->LaunchSequence("", 0, walk);
         return true;
     }
-    VLElementApproach::StoreRecorded(*pc, walk, *this, kTakeMarker, animation == kRun);
+    VLElementApproach::StoreRecorded(*pc, walk, *this, kTakeMarker, animation == VLanimations::kRun);
     return true;
 }
 
@@ -235,7 +235,7 @@ void VLElementObject::Draw(uint32_t surface, float zoom, const KXGeoBoundingBox2
     KXGeoBoundingBox2D source, destination;
     if (mpDrawManager != nullptr && sprite.GenerateBlitBox(view, zoom, source, destination)) {
         const uint16_t alpha = mpFrameHolder != nullptr ? mpFrameHolder->muwShadowAlpha : 40;
-        mpDrawManager->BlitAlphaKeying(mulSpriteSurface, &source, surface, &destination, muwShadowColour, alpha, kKeyed);
+        mpDrawManager->BlitAlphaKeying(mulSpriteSurface, &source, surface, &destination, muwShadowColour, alpha, vlelements::kKeyed);
     }
 }
 

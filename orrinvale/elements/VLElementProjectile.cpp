@@ -128,7 +128,7 @@ void VLElementProjectile::ComputeTrajectory(const KXGeoPoint3D& start, const KXG
     VLSpriteInterface& sprite = *mpSprite;
     sprite.mvPosition3D = start;
     sprite.mulPositionValidity = VLPositionInterface::Valid3D;
-    sprite.musLayer = kNoLayer;
+    sprite.musLayer = vlelements::kNoLayer;
     sprite.mpSector = nullptr;
     sprite.SetObstacle(nullptr);
     sprite.ComputePositionAll();
@@ -212,7 +212,7 @@ void VLElementProjectile::ComputeBouncingPasses(const Physics& physics, KXGeoPoi
         }
         if (kind == VLimpactTypeTop) {
             const KXGeoVector3D normal = remembered != nullptr ? remembered->mplaneTop.GetNormal() : KXGeoVector3D();
-            if (v * normal < 0.0f || Length(v) < 5.0f) {
+            if (v * normal < 0.0f || v.Norm() < 5.0f) {
                 ResolveLanding(p, remembered);
                 return;
             }
@@ -249,14 +249,14 @@ void VLElementProjectile::ComputeBouncingPasses(const Physics& physics, KXGeoPoi
             v.x = rh * v.x;
             v.y = rh * v.y;
         } else if (surface == VLimpactTypeWall) {
-            KXGeoVector2D n(bounce.x * kGroundY, bounce.y);
+            KXGeoVector2D n(bounce.x * GroundYScale, bounce.y);
             n = n.GetNormalized(1.0f);
             const float d = -2.0f * (v.x * n.x + v.y * n.y);
             v.x = eh * rh * (v.x + d * n.x);
             v.y = eh * rh * (v.y + d * n.y) * MapYScale;
         } else {
-            KXGeoVector3D n(bounce.x * kGroundY, bounce.y, bounce.z * kGroundY);
-            n = n * (1.0f / Length(n));
+            KXGeoVector3D n(bounce.x * GroundYScale, bounce.y, bounce.z * GroundYScale);
+            n = n * (1.0f / n.Norm());
             const float d = -2.0f * (v * n);
             v.x = eh * rh * (v.x + d * n.x);
             v.y = eh * MapYScale * rh * (v.y + d * n.y);
@@ -454,7 +454,7 @@ void VLElementProjectile::ComputeListeningDisplay(const KXGeoPoint2D& centre, co
     mlistTrajectory.clear();
     float angle = 0.0f;
     if (direction.x != 0.0f || direction.y != 0.0f) {
-        const KXGeoVector2D ground(direction.x, direction.y * kGroundY);
+        const KXGeoVector2D ground(direction.x, direction.y * GroundYScale);
         angle = -0.5f - std::atan2(ground.y, ground.x);
     }
     mptStart = KXGeoPoint3D(centre.x, centre.y, 0.0f);
@@ -496,7 +496,7 @@ bool VLElementProjectile::WillHit(VLElement* element) const {
     KXGeoPoint3D a = mlistTrajectory.front().mptPoint;
     for (size_t i = 1; i < mlistTrajectory.size(); ++i) {
         const KXGeoPoint3D& b = mlistTrajectory[i].mptPoint;
-        if (Length(KXGeoVector3D(a, b)) > Length(KXGeoVector3D(a, aim)) && Length(aim.DistanceVectorToLine(a, b)) <= 15.0f) {
+        if ((KXGeoVector3D(a, b)).Norm() > (KXGeoVector3D(a, aim)).Norm() && (aim.DistanceVectorToLine(a, b)).Norm() <= 15.0f) {
             return true;
         }
         a = b;

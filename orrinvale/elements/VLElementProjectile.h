@@ -156,10 +156,6 @@ public:
 
 protected:
     // The kinds of human by element code.
-    static bool IsSoldier(const VLElement* element) { return (element->mulCode & 31) == 20; }
-    static bool IsCivilian(const VLElement* element) { return (element->mulCode & 31) == 4; }
-    static bool IsNPC(const VLElement* element) { return (element->mulCode & 15) == 4; }
-    static bool IsPC(const VLElement* element) { return (element->mulCode & 15) == 12; }
     // The flat row of the type-5 physics (an arrow's flat shot; any other type-5 item too).
     virtual bool IsFlatShot() const { return true; }
     // The landing at the point on the obstacle (none: the ground): the sprite's floor, layer and

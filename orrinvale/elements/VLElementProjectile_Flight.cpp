@@ -48,7 +48,7 @@ bool IsUnhittablePosture(VLposture posture) {
 
 // The point lies within reach of the line through the two points.
 bool NearLine(const KXGeoPoint3D& point, const KXGeoPoint3D& a, const KXGeoPoint3D& b) {
-    return Length(point.DistanceVectorToLine(a, b)) <= kReach;
+    return (point.DistanceVectorToLine(a, b)).Norm() <= kReach;
 }
 
 }  // namespace
@@ -77,7 +77,7 @@ void VLElementProjectile::Launch(VLSequenceElement* element) {
 }
 
 void VLElementProjectile::PlayImpactSound(const KXGeoPoint2D& point, bool splash) const {
-    VLSoundInterface* sound = Engine() != nullptr ? Engine()->mpSound : nullptr;
+    VLSoundInterface* sound = VLEngine::mpEngine != nullptr ? VLEngine::mpEngine->mpSound : nullptr;
     if (sound == nullptr) {
         return;
     }
@@ -151,7 +151,7 @@ bool VLElementProjectile::Hourglass() {
     if (mbDrowned) {
         if (VLTitbitsInterface* titbits = VLTitbitsInterface::mpInstance) {
             titbits->AddTitbit(sprite.mvPosition3D, sprite.musLayer, kDrownedMarker, nullptr, 0, nullptr, false,
-                               kNewMarker);
+                               VLTitbitsInterface::kNextId);
         }
         mswFramesLeft = 0;
         mlistTrajectory.clear();
@@ -188,12 +188,12 @@ void VLElementProjectile::HitObstacle() {
 }
 
 VLElementActorHuman* VLElementProjectile::GetHitShieldHolder() {
-    VLEngine* engine = Engine();
+    VLEngine* engine = VLEngine::mpEngine;
     if (engine == nullptr || mpGrid == nullptr) {
         return nullptr;
     }
     const VLSpriteInterface& sprite = *mpSprite;
-    const KXGeoVector2D motion(sprite.mvIncrement3D.x, sprite.mvIncrement3D.y * kGroundY);
+    const KXGeoVector2D motion(sprite.mvIncrement3D.x, sprite.mvIncrement3D.y * GroundYScale);
     for (int32_t i = 0; i < engine->marrayActors.GetSize(); ++i) {
         VLElementActor* actor = engine->marrayActors[i];
         VLElementActorHuman* holder = HoldsShield(actor) ? AsHumanActor(actor) : nullptr;
@@ -202,7 +202,7 @@ VLElementActorHuman* VLElementProjectile::GetHitShieldHolder() {
         }
         KXGeoVector2D facing;
         facing.SetSector0to15(static_cast<uint8_t>(holder->mpSprite->musDirection), MapYScale);
-        facing.y *= kGroundY;
+        facing.y *= GroundYScale;
         if (facing * motion >= 0.0f) {
             continue;
         }
@@ -216,7 +216,7 @@ VLElementActorHuman* VLElementProjectile::GetHitShieldHolder() {
 }
 
 VLElementActorHuman* VLElementProjectile::FindHumanVictim() const {
-    VLEngine* engine = Engine();
+    VLEngine* engine = VLEngine::mpEngine;
     if (engine == nullptr || mObjectType == kNet || mpThrower == nullptr || !IsHumanOrTargetHitter()) {
         return nullptr;
     }
@@ -225,15 +225,15 @@ VLElementActorHuman* VLElementProjectile::FindHumanVictim() const {
     if (p1.x == p2.x && p1.y == p2.y && p1.z == p2.z) {
         return nullptr;
     }
-    const float step = Length(KXGeoVector3D(p1, p2));
+    const float step = (KXGeoVector3D(p1, p2)).Norm();
     const VLElement* thrower = mpThrower;
     VLElementActorHuman* victim = nullptr;
-    // Every aim point lies within kBodyReach of the human's own 3-D position: those further from
+    // Every aim point lies within vlelements::kBodyReach of the human's own 3-D position: those further from
     // both ends of the step than the step and that reach are passed without a look.
-    const float reach = step + kBodyReach;
+    const float reach = step + vlelements::kBodyReach;
     for (int32_t i = 0; i < engine->marrayActors.GetSize(); ++i) {
         VLElementActor* actor = engine->marrayActors[i];
-        if (!actor->mbActive || (actor->mulCode & 7) != 4 || actor == thrower) {
+        if (!actor->mbActive || !actor->IsHuman() || actor == thrower) {
             continue;
         }
         const KXGeoPoint3D& at = actor->mpSprite->mvPosition3D;
@@ -244,14 +244,14 @@ VLElementActorHuman* VLElementProjectile::FindHumanVictim() const {
         if (candidate == nullptr) {
             continue;
         }
-        if (engine->mbBandManForest && IsSoldier(thrower) && IsSoldier(candidate) && mpThrower->GetCamp() == 0 &&
+        if (engine->mbBandManForest && thrower->IsSoldier() && candidate->IsSoldier() && mpThrower->GetCamp() == 0 &&
             candidate->GetCamp() == 0) {
             continue;
         }
-        if (IsSoldier(thrower) && (IsCivilian(candidate) || candidate->GetCamp() == mpThrower->GetCamp())) {
+        if (thrower->IsSoldier() && (candidate->IsCivilian() || candidate->GetCamp() == mpThrower->GetCamp())) {
             continue;
         }
-        if (IsPC(thrower) && IsPC(candidate) && HoldsShield(candidate)) {
+        if (thrower->IsPlayableCharacter() && candidate->IsPlayableCharacter() && HoldsShield(candidate)) {
             continue;
         }
         const VLposture posture = candidate->mpSprite->mulPosture;
@@ -264,14 +264,14 @@ VLElementActorHuman* VLElementProjectile::FindHumanVictim() const {
         } else {
             candidate->ComputeBeltPoint(aim);
         }
-        if (NearLine(aim, p2, p1) && Length(KXGeoVector3D(aim, p1)) <= step) {
+        if (NearLine(aim, p2, p1) && (KXGeoVector3D(aim, p1)).Norm() <= step) {
             victim = candidate;
             continue;
         }
         if (mObjectType == kArrow && posture == 19 && aim.DistanceVectorToLine(p2, p1).MaxNorm() <= 100.0f) {
             KXGeoPoint3D eyes;
             candidate->ComputeEyesPoint(eyes, VLposture(0));
-            if (NearLine(eyes, p2, p1) && Length(KXGeoVector3D(eyes, p2)) <= step) {
+            if (NearLine(eyes, p2, p1) && (KXGeoVector3D(eyes, p2)).Norm() <= step) {
                 victim = candidate;
             }
         }
@@ -280,7 +280,7 @@ VLElementActorHuman* VLElementProjectile::FindHumanVictim() const {
 }
 
 VLElementTarget* VLElementProjectile::FindTargetVictim() const {
-    VLEngine* engine = Engine();
+    VLEngine* engine = VLEngine::mpEngine;
     uint32_t bit = 0;
     switch (mObjectType) {
     case kApple: bit = VLElementTarget::kApple; break;
@@ -293,7 +293,7 @@ VLElementTarget* VLElementProjectile::FindTargetVictim() const {
     }
     const KXGeoPoint3D& p1 = mpSprite->mvPreviousPosition3D;
     const KXGeoPoint3D& p2 = mpSprite->mvPosition3D;
-    const float step = Length(KXGeoVector3D(p1, p2));
+    const float step = (KXGeoVector3D(p1, p2)).Norm();
     if (step == 0.0f) {
         return nullptr;
     }
@@ -307,7 +307,7 @@ VLElementTarget* VLElementProjectile::FindTargetVictim() const {
             continue;
         }
         const KXGeoPoint3D centre = target->GetCenter();
-        if (NearLine(centre, p2, p1) && Length(KXGeoVector3D(p2, centre)) <= step &&
+        if (NearLine(centre, p2, p1) && (KXGeoVector3D(p2, centre)).Norm() <= step &&
             (target->GetActionFilter() & bit) != 0) {
             return target;
         }
@@ -369,7 +369,7 @@ void VLElementProjectile::DisplayTrajectory(uint32_t surface, const KXGeoBoundin
     for (const VLpointTrajectory& point : mlistTrajectory) {
         const KXGeoPoint3D& b = point.mptPoint;
         const KXGeoVector3D leg(a, b);
-        const float length = Length(leg);
+        const float length = leg.Norm();
         float along = kSpacing - carried;
         while (along <= length && length > 0.0f) {
             const KXGeoPoint3D dot = a + leg * (along / length);

@@ -69,7 +69,7 @@ void VLElementPurse::HitObstacle() {
     const KXGeoBoundingBox2D moveBox = boxOwner.GetMoveBox(boxOwner.mulPosture);
     KXGeoBoundingBox2D placed = moveBox + KXGeoVector2D(map.x, map.y);
     KXGeoPoint2D centre = map;
-    if (layer != kNoLayer && mpGrid != nullptr && mpGrid->FindAutorizedPosition(placed, layer)) {
+    if (layer != vlelements::kNoLayer && mpGrid != nullptr && mpGrid->FindAutorizedPosition(placed, layer)) {
         centre = placed.GetCenter();
         spot.mfX = centre.x;
         spot.mfY = centre.y;
@@ -82,7 +82,7 @@ void VLElementPurse::HitObstacle() {
         coin->Create(true);
         coin->SetQuantity(1);
         VLposition q = spot;
-        if (layer != kNoLayer && mpGrid != nullptr) {
+        if (layer != vlelements::kNoLayer && mpGrid != nullptr) {
             for (int attempt = 0; attempt < kTries; ++attempt) {
                 KXGeoVector2D offset;
                 offset.SetSector0to15(static_cast<uint8_t>(KXRandom::Draw() % 16), MapYScale);

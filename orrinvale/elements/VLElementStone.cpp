@@ -19,14 +19,14 @@ int32_t VLElementStone::HitHuman(VLElementActorHuman* human) {
     PlayImpact();
     if (!human->IsVIP()) {
         const uint16_t dodge =
-            IsSoldier(human) && human->mpSword != nullptr ? human->mpSword->GetStoneDodgePercentage() : 0;
-        const bool dodged = IsSoldier(human) && KXRandom::Draw() % 100 < dodge;
+            human->IsSoldier() && human->mpSword != nullptr ? human->mpSword->GetStoneDodgePercentage() : 0;
+        const bool dodged = human->IsSoldier() && KXRandom::Draw() % 100 < dodge;
         if (!dodged) {
             Launch(new VLSequenceElementDamage(1, VLcommand(41), human, mpThrower, 10, 100));
             return 1;
         }
     }
-    if (IsNPC(human)) {
+    if (human->IsNPC()) {
         TellApple(human);
     }
     return 1;

@@ -261,7 +261,7 @@ void VLElementTarget::RecordApproach(VLPCInterface* pc, VLanimation animation, u
     VLElement* character = pc->GetElement();
     const VLSpriteInterface& to = *mpSprite;
     auto* approach = new VLSequence();
-    auto* seek = new VLSequenceElementMovement(1, kSeek, character, animation, to.mpointMap, to.mpSector, to.musLayer,
+    auto* seek = new VLSequenceElementMovement(1, VLcommands::kSeek, character, animation, to.mpointMap, to.mpSector, to.musLayer,
                                                0.0f, kSeekFlag);
     seek->AppendToSequence(approach);
     auto* act = new VLSequence();
@@ -270,7 +270,7 @@ void VLElementTarget::RecordApproach(VLPCInterface* pc, VLanimation animation, u
     turn->AppendToSequence(act);
     (new VLSequenceElementInteraction(2, VLcommand(command), character, this))->AppendToSequence(act);
     seek->mpPostSeekSequence = act;
-    VLElementApproach::StoreRecorded(*pc, approach, *this, GetQATitbit(pc), animation == kRun);
+    VLElementApproach::StoreRecorded(*pc, approach, *this, GetQATitbit(pc), animation == VLanimations::kRun);
 }
 
 bool VLElementTarget::Instruct(VLSequenceElement* element) {

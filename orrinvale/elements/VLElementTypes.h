@@ -24,6 +24,59 @@ enum VLcommand : uint32_t {};
 // An action of the design tables: 0 none, 1 bow ... 30 test.
 enum VLaction : uint32_t {};
 
+// The postures, animations, commands and actions that the code names.
+namespace VLpostures {
+constexpr VLposture kStanding = VLposture(1);
+constexpr VLposture kLying = VLposture(3);
+constexpr VLposture kCarried = VLposture(7);
+constexpr VLposture kHelpingClimb = VLposture(14);
+// The upper one of the shoulder pair: he sees further.
+constexpr VLposture kOnShoulders = VLposture(16);
+// A body knocked flat.
+constexpr VLposture kFlat = VLposture(18);
+}  // namespace VLpostures
+
+namespace VLanimations {
+constexpr VLanimation kWalk = VLanimation(6);
+constexpr VLanimation kRun = VLanimation(10);
+constexpr VLanimation kCrouchedWalk = VLanimation(16);
+// Picking up a body: its reach measures how near the body must lie.
+constexpr VLanimation kPickUpReach = VLanimation(185);
+// Counted as the animation of a human without an order: he stands where he is.
+constexpr VLanimation kNoOrder = VLanimation(283);
+}  // namespace VLanimations
+
+namespace VLcommands {
+constexpr VLcommand kMessage = VLcommand(15);
+constexpr VLcommand kWalk = VLcommand(20);
+constexpr VLcommand kSeek = VLcommand(21);
+// The sword fight: taking the fighting stance and leaving it; the strikes that can hurt.
+constexpr VLcommand kFightingStance = VLcommand(50);
+constexpr VLcommand kLeaveStance = VLcommand(51);
+constexpr VLcommand kFirstStrike = VLcommand(59);
+constexpr VLcommand kLastStrike = VLcommand(67);
+constexpr VLcommand kPickUpBody = VLcommand(101);
+// Raising the shield towards a point (the danger point field).
+constexpr VLcommand kRaiseShield = VLcommand(106);
+constexpr VLcommand kPoint = VLcommand(119);
+// The post stances.
+constexpr VLcommand kPostStance = VLcommand(122);
+constexpr VLcommand kPostStance24 = VLcommand(144);
+// The brain's lock and unlock.
+constexpr VLcommand kLockBrain = VLcommand(127);
+constexpr VLcommand kUnlockBrain = VLcommand(128);
+// A beggar's gesture.
+constexpr VLcommand kGesture = VLcommand(143);
+constexpr VLcommand kIdle = VLcommand(161);
+}  // namespace VLcommands
+
+namespace VLactions {
+constexpr VLaction kJump = VLaction(22);
+// Carrying a tall body, and a farmer's carry.
+constexpr VLaction kTallCarry = VLaction(25);
+constexpr VLaction kFarmerCarry = VLaction(26);
+}  // namespace VLactions
+
 // The use that the mouse handling asks an element about (IsFocusable).
 enum VLfocus : uint32_t {};
 
@@ -56,6 +109,12 @@ enum VLstate : uint32_t {};
 // The kind of an object and the key of its master: 3 to 11 and 13 accessories, 12 the
 // parchment (scrolls), 14 to 25 bonuses, 26 to 32 relics; 0 to 2 have no master.
 enum VLobjectType : uint32_t {};
+
+// The object types the code names: a coin, a net.
+namespace VLobjectTypes {
+constexpr VLobjectType kCoin = VLobjectType(8);
+constexpr VLobjectType kNet = VLobjectType(9);
+}  // namespace VLobjectTypes
 
 // How a sprite's frames advance (0 forwards and loop, 13 backwards and loop, ...).
 enum VLframeProgression : uint32_t {};

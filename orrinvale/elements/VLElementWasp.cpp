@@ -70,8 +70,8 @@ VLElementActorHuman* VLElementWasp::ChooseVictim() const {
     for (int32_t i = engine->marrayNPCs.GetSize() - 1; i >= 0; --i) {
         VLElement* element = engine->marrayNPCs[i]->GetElement();
         // Only soldiers of the map near enough for their eyes to lie within the longest reach.
-        if (!element->mbActive || (element->mulCode & 31) != 20 ||
-            Length(KXGeoVector3D(at, element->mpSprite->mvPosition3D)) > kLongReach + kBodyReach) {
+        if (!element->mbActive || !element->IsSoldier() ||
+            (KXGeoVector3D(at, element->mpSprite->mvPosition3D)).Norm() > kLongReach + vlelements::kBodyReach) {
             continue;
         }
         VLElementActorHuman* soldier = AsHumanActor(element);
@@ -81,7 +81,7 @@ VLElementActorHuman* VLElementWasp::ChooseVictim() const {
             continue;
         }
         const bool apples = queries->GetAppleSmell() != 0;
-        const float distance = Length(KXGeoVector3D(at, Eyes(soldier)));
+        const float distance = (KXGeoVector3D(at, Eyes(soldier))).Norm();
         const uint32_t truncated = static_cast<uint32_t>(distance);
         if (truncated > (apples ? static_cast<uint32_t>(kLongReach) : 50u)) {
             continue;
@@ -111,7 +111,7 @@ void VLElementWasp::ReleaseVictim() {
 
 void VLElementWasp::ChangeVictim() {
     if (mpVictim != nullptr) {
-        const float distance = Length(KXGeoVector3D(mpSprite->mvPosition3D, mpVictim->mpSprite->mvPosition3D));
+        const float distance = (KXGeoVector3D(mpSprite->mvPosition3D, mpVictim->mpSprite->mvPosition3D)).Norm();
         if (distance >= (SmellsOfApples(mpVictim) ? 210.0f : 70.0f)) {
             ReleaseVictim();
         }
@@ -133,29 +133,29 @@ void VLElementWasp::ChangeDirection() {
         const float y = Jitter();
         const float z = Jitter();
         KXGeoVector3D v(x, y, z);
-        if (Length(v) == 0.0f) {
+        if (v.Norm() == 0.0f) {
             mvVelocity = KXGeoVector3D();
             return;
         }
-        v = v * (kSpeed / Length(v));
+        v = v * (kSpeed / v.Norm());
         if (std::fabs(p.z - n.z) < 20.0f) {
             v.z = std::fabs(v.z);
         }
         if (mpVictim == nullptr) {
             const KXGeoVector3D home(p, n);
-            if (Length(home) > 50.0f) {
+            if (home.Norm() > 50.0f) {
                 v = v + home * 0.08f;
             }
         } else {
             const KXGeoVector3D w(p, Eyes(mpVictim));
-            v = Length(w) <= (SmellsOfApples(mpVictim) ? 75.0f : 25.0f) ? w : w * 0.08f;
+            v = w.Norm() <= (SmellsOfApples(mpVictim) ? 75.0f : 25.0f) ? w : w * 0.08f;
         }
         // A heading that comes to nothing (the victim's eyes reached): no movement this time.
-        if (Length(v) == 0.0f) {
+        if (v.Norm() == 0.0f) {
             mvVelocity = KXGeoVector3D();
             return;
         }
-        v = v * (kSpeed / Length(v));
+        v = v * (kSpeed / v.Norm());
         if (mpGrid == nullptr || mpGrid->IsReachable(p, p + v * 7.0f, VLsightObstacleTypeSolid)) {
             mvVelocity = v;
             return;
@@ -204,7 +204,7 @@ bool VLElementWasp::Hourglass() {
         sprite.mpointAuxiliaryB = sprite.mpointMap;
         sprite.mvPosition3D = sprite.mvPosition3D + mvVelocity;
         Reposition();
-        if (mpVictim != nullptr && Length(KXGeoVector3D(sprite.mvPosition3D, Eyes(mpVictim))) <= 10.0f) {
+        if (mpVictim != nullptr && (KXGeoVector3D(sprite.mvPosition3D, Eyes(mpVictim))).Norm() <= 10.0f) {
             mbStinging = true;
             mulWait = static_cast<uint32_t>(KXRandom::Draw() % 60 + 1);
         }

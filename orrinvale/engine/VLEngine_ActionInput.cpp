@@ -51,11 +51,11 @@ uint32_t LiftKindOf(const VLSector* sector) {
 
 // A non-player human whom the bow may not be aimed at: a VIP or a civilian.
 bool IsSparedByTheBow(VLElement* target) {
-    if ((target->mulCode & 15) != 4) {
+    if (!target->IsNPC()) {
         return false;
     }
     const VLHumanInterface* human = AsHuman(target);
-    return (human != nullptr && human->IsVIP()) || (target->mulCode & 31) == 4;
+    return (human != nullptr && human->IsVIP()) || target->IsCivilian();
 }
 
 }  // namespace
@@ -133,10 +133,10 @@ void VLEngine::RecordAction(const VLActionOperation& row, VLPCInterface* pc, VLS
                             const KXGeoPoint3D& point, uint16_t layer, VLElement* attached, bool run) {
     auto* sequence = new VLSequence();
     element->AppendToSequence(sequence);
-    uint32_t marker = kNewMarker;
+    uint32_t marker = VLTitbitsInterface::kNextId;
     if (VLTitbitsInterface::mpInstance != nullptr) {
         marker = VLTitbitsInterface::mpInstance->AddTitbit(point, layer, kMarkerAction, attached, row.muwMarkerValue,
-                                                           pc, run, kNewMarker);
+                                                           pc, run, VLTitbitsInterface::kNextId);
     }
     pc->SetQuickActionSequence(sequence, nullptr, mpMessenger->GetRecordedSlot(), marker);
     PostPC(MSG_STOP_RECORDING_MACRO, row.mbNamesCharacter ? pc : nullptr);
@@ -147,7 +147,7 @@ uint32_t VLEngine::GetReach(VLPCInterface* pc, VLanimation animation) {
 }
 
 float VLEngine::GetReachExact(VLPCInterface* pc, VLanimation animation) {
-    const VLSpriteInterface& sprite = SpriteOf(pc);
+    const VLSpriteInterface& sprite = vlengine::SpriteOf(pc);
     const uint16_t* rows = sprite.GetCurrentConversion();
     if (rows == nullptr || rows[animation] == 0xFFFF) {
         return 0.0f;
@@ -244,7 +244,7 @@ void VLEngine::PostureAction(const VLActionOperation& row, const KXGeoPoint2D& p
     if (pc == nullptr) {
         return;
     }
-    const VLposture posture = SpriteOf(pc).mulPosture;
+    const VLposture posture = vlengine::SpriteOf(pc).mulPosture;
     if (posture != first && posture != second) {
         PlainAction(row, recording, doubleClick);
         return;
@@ -253,7 +253,7 @@ void VLEngine::PostureAction(const VLActionOperation& row, const KXGeoPoint2D& p
     if (!doubleClick) {
         LeftClickNoAction(point, recording);
     } else if (!recording) {
-        ActorOf(pc)->MakeFast();
+        vlengine::ActorOf(pc)->MakeFast();
     } else {
         LeftDoubleClickNoAction(point, recording);
     }
@@ -291,14 +291,14 @@ void VLEngine::ManageInputPreActionBow(bool skip) {
     if (skip || pc == nullptr) {
         return;
     }
-    VLElementActor* actor = ActorOf(pc);
+    VLElementActor* actor = vlengine::ActorOf(pc);
     if (actor->mulActionState >= 4 && actor->mulActionState <= 6) {
         return;
     }
     actor->Stop(VLpriority(7));
     LaunchAtOnce(new VLSequenceElement(1, kCommandRaiseBow, pc->GetElement()));
     if (VLHumanInterface* human = AsHuman(pc->GetElement())) {
-        human->HeroSpeaking(kLineOrderGiven, 0, 255);
+        human->HeroSpeaking(vlengine::kLineOrderGiven, 0, 255);
     }
 }
 
@@ -332,7 +332,7 @@ void VLEngine::ManageInputActionBow(const KXGeoPoint2D& point, bool recording) {
         return;
     }
     if (archer->mpSprite->mulPosture == kBowForbidden) {
-        archer->HeroSpeaking(kLineCannot, 0, 255);
+        archer->HeroSpeaking(vlengine::kLineCannot, 0, 255);
         return;
     }
     VLBow::ShootType type = VLBow::ShootNormal;
@@ -433,14 +433,14 @@ void VLEngine::ManageInputActionAle(const KXGeoPoint2D& point, bool recording, b
     if (sector->IsOfType(VLsectorTypeDoor) || liftKind == VLliftKindLadder || liftKind == VLliftKindWall) {
         return;
     }
-    VLanimation walk = SpriteOf(pc).mulPosture == kCrouched ? kCrouchedWalk : kWalk;
+    VLanimation walk = vlengine::SpriteOf(pc).mulPosture == kCrouched ? VLanimations::kCrouchedWalk : VLanimations::kWalk;
     if (doubleClick) {
-        walk = kRun;
+        walk = VLanimations::kRun;
         if (!recording) {
-            ActorOf(pc)->MakeFast();
+            vlengine::ActorOf(pc)->MakeFast();
         }
     }
-    const KXGeoBoundingBox2D& moveBox = SpriteOf(pc).GetMoveBox(SpriteOf(pc).mulPosture);
+    const KXGeoBoundingBox2D& moveBox = vlengine::SpriteOf(pc).GetMoveBox(vlengine::SpriteOf(pc).mulPosture);
     KXGeoBoundingBox2D box(point + KXGeoVector2D(moveBox.GetTopLeft().x, moveBox.GetTopLeft().y),
                            point + KXGeoVector2D(moveBox.GetBottomRight().x, moveBox.GetBottomRight().y));
     if (!mFastFindGrid.FindAutorizedPosition(box, muwMouseLayer)) {
@@ -452,7 +452,7 @@ void VLEngine::ManageInputActionAle(const KXGeoPoint2D& point, bool recording, b
     (new VLSequenceElement(1, row.meCommand, pc->GetElement()))->AppendToSequence(walkThere->mpPostSeekSequence);
     if (recording) {
         RecordAction(row, pc, walkThere, GroundUnder(point, VLsightObstacleTypeWalkableTop), muwMouseLayer, nullptr,
-                     walk == kRun);
+                     walk == VLanimations::kRun);
         return;
     }
     auto* sequence = new VLSequence();
@@ -485,15 +485,15 @@ void VLEngine::ManageInputActionShield(const KXGeoPoint2D& point, bool recording
     hold->SetProperty(kFieldShieldAim, mShieldAimPoint);
     hold->SetProperty(kFieldShieldLayer, muwMouseLayer);
     hold->SetProperty(kFieldShieldProtectee, guarded);
-    VLSequenceElement* order = guarded != nullptr ? MakeSeek(pc->GetElement(), kRun, guarded, kShieldApproach, hold)
+    VLSequenceElement* order = guarded != nullptr ? MakeSeek(pc->GetElement(), VLanimations::kRun, guarded, kShieldApproach, hold)
                                                   : static_cast<VLSequenceElement*>(hold);
     if (recording) {
         auto* sequence = new VLSequence();
         order->AppendToSequence(sequence);
-        uint32_t marker = kNewMarker;
+        uint32_t marker = VLTitbitsInterface::kNextId;
         if (VLTitbitsInterface::mpInstance != nullptr) {
             marker = VLTitbitsInterface::mpInstance->AddTitbit(mShieldAimPoint, muwMouseLayer, kMarkerAction, guarded,
-                                                               row.muwMarkerValue, pc, false, kNewMarker);
+                                                               row.muwMarkerValue, pc, false, VLTitbitsInterface::kNextId);
         }
         pc->SetQuickActionSequence(sequence, nullptr, mpMessenger->GetRecordedSlot(), marker);
         if (guarded != nullptr) {
@@ -504,7 +504,7 @@ void VLEngine::ManageInputActionShield(const KXGeoPoint2D& point, bool recording
     LaunchAtOnce(order);
     if (VLTitbitsInterface* titbits = VLTitbitsInterface::mpInstance) {
         titbits->RemoveTitbit(kMarkerShield, pc->GetElement());
-        titbits->AddTitbit(mShieldAimPoint, muwMouseLayer, kMarkerShield, pc->GetElement(), 0, pc, false, kNewMarker);
+        titbits->AddTitbit(mShieldAimPoint, muwMouseLayer, kMarkerShield, pc->GetElement(), 0, pc, false, VLTitbitsInterface::kNextId);
     }
     if (guarded != nullptr) {
         PostPC(MSG_SELECT_ACTION, pc, 0);
@@ -597,7 +597,7 @@ bool VLEngine::IsSelectedPCSwordfighting() const {
 VLLineJump* VLEngine::IsJumpable(VLSectorJump* sector, const KXGeoPoint2D& point) const {
     for (int32_t i = 0; i < mlistSelectedPCs.GetSize(); ++i) {
         VLPCInterface* pc = mlistSelectedPCs[i];
-        if (pc->HasContextualAction(kActionJump)) {
+        if (pc->HasContextualAction(VLactions::kJump)) {
             return sector->GetNearestJumpableJumpLine(pc, pc->GetElement()->mpSprite->mpointMap, point, false);
         }
     }

@@ -366,14 +366,14 @@ void VLEngine::NukeAllNPCs() {
     }
     for (int32_t i = 0; i < marrayElements.GetSize(); ++i) {
         VLElement* element = marrayElements[i];
-        if ((element->mulCode & 15) != 4) {
+        if (!element->IsNPC()) {
             continue;
         }
         mSequenceManager.LaunchSequenceElement(
             "", 0, new VLSequenceElementDamage(1, VLcommand(38), element, uint16_t(1000), uint16_t(1000)));
         if (mpDrawManager != nullptr) {
             const KXGeoPoint2D& point = element->mpSprite->mpointMap;
-            mpDrawManager->PrintConsole((element->mulCode & 31) == 20 ? "Nuking pistolero at %f,%f"
+            mpDrawManager->PrintConsole(element->IsSoldier() ? "Nuking pistolero at %f,%f"
                                                                        : "Nuking civilisto at %f,%f",
                                         static_cast<double>(point.x), static_cast<double>(point.y));
         }
@@ -415,7 +415,7 @@ void VLEngine::QuitMission() {
     for (int32_t i = 0; i < marrayNPCs.GetSize(); ++i) {
         VLElement* element = marrayNPCs[i]->GetElement();
         VLHumanInterface* human = AsHuman(element);
-        if ((element->mulCode & 31) != 20 || human->GetCamp() != 1) {
+        if (!element->IsSoldier() || human->GetCamp() != 1) {
             continue;
         }
         if (human->GetLifePoints() < 1) {

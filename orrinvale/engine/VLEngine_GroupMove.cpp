@@ -42,8 +42,6 @@ constexpr VLcommand kCommandMoveEnd = VLcommand(81);
 constexpr VLposture kPostureCarried = VLposture(16);
 constexpr uint32_t kNoMarker = 0xFFFFFFFF;
 
-// The map's tilt, for the directions of aimed actions.
-constexpr float kTilt = 0.57357645f;
 
 KXGeoVector2D AsVector(const KXGeoPoint2D& point) { return KXGeoVector2D(point.x, point.y); }
 
@@ -55,7 +53,7 @@ uint32_t JunctionKey(uint16_t a, uint16_t b) {
 
 void SayCannot(VLPCInterface* pc) {
     if (VLHumanInterface* human = AsHuman(pc->GetElement())) {
-        human->HeroSpeaking(kLineCannot, 0, 255);
+        human->HeroSpeaking(vlengine::kLineCannot, 0, 255);
     }
 }
 
@@ -96,7 +94,7 @@ void VLEngine::CalculateRandomPoint(const KXGeoBoundingBox2D& box, KXGeoPoint2D&
 
 void VLEngine::MoveToPlace(VLPCInterface* pc, VLanimation animation, const KXGeoPoint2D& point, VLSector* sector,
                            bool recording, bool groundMarks) {
-    const VLSpriteInterface& sprite = SpriteOf(pc);
+    const VLSpriteInterface& sprite = vlengine::SpriteOf(pc);
     const bool launched = PerformMove(AsActor(pc->GetElement()), animation, sprite.mpointMap, sprite.mpSector,
                                       sprite.musLayer, point, sector, muwMouseLayer, recording);
     if (launched && groundMarks && !mpMouseSector->IsOfType(VLsectorTypeDoor) && mpMousePatch == nullptr) {
@@ -120,13 +118,13 @@ bool VLEngine::PerformGroupMove(const KXGeoPoint2D& target, bool recording, VLan
     // character is never ruled out by a pair already used) more than 10 away.
     bool gathered = true;
     for (uint16_t i = 0; count >= 2 && i < count && gathered; ++i) {
-        const KXGeoPoint2D& position = SpriteOf(pcs[i]).mpointMap;
+        const KXGeoPoint2D& position = vlengine::SpriteOf(pcs[i]).mpointMap;
         float distance = kNeighbourDistance;
         for (uint16_t j = 0; j < count; ++j) {
             if (j == i || (j != count - 1 && !IsNotAnUsedJunction(j, i, junctions))) {
                 continue;
             }
-            const float between = Distance(position, SpriteOf(pcs[j]).mpointMap);
+            const float between = Distance(position, vlengine::SpriteOf(pcs[j]).mpointMap);
             if (between < kNeighbourDistance) {
                 distance = between;
                 AddJunction(j, i, junctions);
@@ -139,7 +137,7 @@ bool VLEngine::PerformGroupMove(const KXGeoPoint2D& target, bool recording, VLan
     // The box of a character at its place: its move box where it stands (the standing one for a
     // lift), which the formation moves.
     const auto boxOf = [lift](VLPCInterface* pc) {
-        const VLSpriteInterface& sprite = SpriteOf(pc);
+        const VLSpriteInterface& sprite = vlengine::SpriteOf(pc);
         return lift ? sprite.GetMoveBox(VLposture(1)) + AsVector(sprite.mpointMap) : sprite.GetMoveBoxMap();
     };
     // The box must find a free place near the target, except on a door.
@@ -150,7 +148,7 @@ bool VLEngine::PerformGroupMove(const KXGeoPoint2D& target, bool recording, VLan
     if (gathered) {
         KXGeoVector2D sum(0.0f, 0.0f);
         for (VLPCInterface* pc : pcs) {
-            sum += AsVector(SpriteOf(pc).mpointMap);
+            sum += AsVector(vlengine::SpriteOf(pc).mpointMap);
         }
         const KXGeoVector2D centre = sum * (1.0f / static_cast<float>(count));
         for (VLPCInterface* pc : pcs) {
@@ -181,7 +179,7 @@ bool VLEngine::PerformGroupMove(const KXGeoPoint2D& target, bool recording, VLan
                 if (placed[i]) {
                     continue;
                 }
-                const KXGeoPoint2D& position = SpriteOf(pcs[i]).mpointMap;
+                const KXGeoPoint2D& position = vlengine::SpriteOf(pcs[i]).mpointMap;
                 VLdestinationCandidate* nearest = nullptr;
                 float best = 0.0f;
                 for (VLdestinationCandidate& candidate : candidates) {
@@ -245,7 +243,7 @@ bool VLEngine::PerformMove(VLElementActor* actor, VLanimation animation, const K
                      : nullptr;
     const bool jumpZone = zone != nullptr;
     if (jumpZone) {
-        if (!recording && pc != nullptr && pc->HasContextualAction(kActionJump)) {
+        if (!recording && pc != nullptr && pc->HasContextualAction(VLactions::kJump)) {
             line = zone->GetNearestJumpableJumpLine(pc, actor->mpSprite->mpointMap, to, true);
         }
         if (line != nullptr) {
@@ -268,7 +266,7 @@ bool VLEngine::PerformMove(VLElementActor* actor, VLanimation animation, const K
         // A move into a jump zone has no marker: its id names none.
         uint32_t marker = kNoMarker;
         VLTitbitsInterface* titbits = VLTitbitsInterface::mpInstance;
-        const uint16_t value = animation == kRun ? 1 : 0;
+        const uint16_t value = animation == VLanimations::kRun ? 1 : 0;
         const auto* doorSector = sector != nullptr && sector->IsOfType(VLsectorTypeDoor)
                                      ? dynamic_cast<const VLSectorDoor*>(sector)
                                      : nullptr;
@@ -325,7 +323,7 @@ bool VLEngine::PerformMove(VLElementActor* actor, VLanimation animation, const K
     }
     mSequenceManager.LaunchSequence("", 0, sequence);
     if (VLHumanInterface* human = AsHuman(actor)) {
-        human->HeroSpeaking(kLineOrderGiven, 0, 255);
+        human->HeroSpeaking(vlengine::kLineOrderGiven, 0, 255);
     }
     return true;
 }
@@ -373,7 +371,7 @@ void VLEngine::PerformOrientation() {
         VLElement* element = nullptr;
         KXGeoPoint3D target;
         if (IsFocusableGeneric(point, focus, &element)) {
-            const VLHumanInterface* human = bow && (element->mulCode & 7) == 4 ? AsHuman(element) : nullptr;
+            const VLHumanInterface* human = bow && element->IsHuman() ? AsHuman(element) : nullptr;
             if (human != nullptr) {
                 human->ComputeBeltPoint(target);
             } else {
@@ -383,13 +381,13 @@ void VLEngine::PerformOrientation() {
             mFastFindGrid.Convert2DTo3D(target, point, VLsightObstacleType(bow ? 8 : 4));
         }
         for (VLPCInterface* pc : selection) {
-            VLSpriteInterface& sprite = SpriteOf(pc);
+            VLSpriteInterface& sprite = vlengine::SpriteOf(pc);
             const VLanimation playing = RetrieveAction(pc);
             const KXGeoVector2D direction(target.x - sprite.mvPosition3D.x, target.y - sprite.mvPosition3D.y);
             if (!bow) {
                 // A throw under way keeps its facing.
                 if (!PlaysOneOf(playing, {124, 168, 218, 220, 243})) {
-                    FaceTowards(sprite, direction, kTilt, false, true);
+                    FaceTowards(sprite, direction, MapYScale, false, true);
                 }
                 continue;
             }
@@ -397,7 +395,7 @@ void VLEngine::PerformOrientation() {
             VLHumanInterface* archer = AsHuman(pc->GetElement());
             if ((state == 4 || state == 5) && PlaysOneOf(playing, {89, 92, 276, 279}) && archer != nullptr &&
                 !archer->HasPendingShots()) {
-                FaceTowards(sprite, direction, kTilt, false, true);
+                FaceTowards(sprite, direction, MapYScale, false, true);
                 archer->AimWithBowAt(target);
             }
         }
@@ -407,7 +405,7 @@ void VLEngine::PerformOrientation() {
         return;
     }
     for (VLPCInterface* pc : selection) {
-        VLSpriteInterface& sprite = SpriteOf(pc);
+        VLSpriteInterface& sprite = vlengine::SpriteOf(pc);
         const uint32_t posture = sprite.mulPosture;
         const uint32_t state = AsActor(pc->GetElement())->mulActionState;
         const KXGeoVector2D direction(point.x - sprite.mpointMap.x, point.y - sprite.mpointMap.y);

@@ -483,7 +483,7 @@ void VLEngine::RecordLoadedMissionStatistics() {
     uint32_t soldiers = 0;
     for (int32_t i = 0; i < marrayNPCs.GetSize(); ++i) {
         VLElement* element = marrayNPCs[i]->GetElement();
-        if ((element->mulCode & 31) == 20 && AsHuman(element)->GetCamp() == 1) {
+        if (element->IsSoldier() && AsHuman(element)->GetCamp() == 1) {
             ++soldiers;
         }
     }
@@ -526,7 +526,7 @@ void VLEngine::Initialize() {
         VLElementScroll::InitializeAllScrolls();
     }
     if (mpMessenger != nullptr) {
-        mpMessenger->ForwardMessage(VLMessageSimple(VLsubTypeSimpleMessage(33), 0));
+        mpMessenger->ForwardMessage(VLMessageSimple(MSG_STATURE, 0));
     }
     PreloadAnimation();
     SortAnimations();
@@ -737,7 +737,7 @@ void VLEngine::InitializeBuildingTenantsFromMissionStream(KXFile& file) {
                 return;
             }
             VLElement* element = marrayElements[index];
-            if ((element->mulCode & 7) == 4) {
+            if (element->IsHuman()) {
                 building->InitOccupant(element);
             } else {
                 KXError(false, kSource, __LINE__, "VERBOTEN : A building occupant is not a human !");
@@ -922,7 +922,7 @@ CResDescrManager::SResDescLevel* VLEngine::GetDynResources(uint32_t missionId) {
 
 void VLEngine::PreloadAnimation() {
     for (int32_t i = 0; i < marrayElements.GetSize(); ++i) {
-        if ((marrayElements[i]->mulCode & 3) == 1) {
+        if (marrayElements[i]->IsAnimation()) {
             marrayElements[i]->mpSprite->LoadFrameForCurrentRow();
         }
     }

@@ -107,8 +107,8 @@ void VLEngine::ReceiveSimpleMessage(uint32_t subType, uint32_t parameter) {
     case MSG_ZOOM_DOWN:
         Process_MSG_ZOOM_DOWN(&message);
         break;
-    case kSimpleAddPressed:
-    case kSimpleAddReleased:
+    case MSG_ADD_KEY_PRESSED:
+    case MSG_ADD_KEY_RELEASED:
         // The cursor follows the add switch at once.
         if (mbMapHasFocus) {
             KXGeoPoint2D point;
@@ -122,7 +122,7 @@ void VLEngine::ReceiveSimpleMessage(uint32_t subType, uint32_t parameter) {
             mlistSelectedPCs[i]->SetActionToRestore(mlistSelectedPCs[i]->GetCurrentAction());
         }
         break;
-    case kSimpleUIHasFocus:
+    case MSG_UI_HAS_FOCUS:
         Process_MSG_UI_HAS_FOCUS(nullptr);
         break;
     case MSG_LOCK_USER:
@@ -157,13 +157,13 @@ void VLEngine::ReceiveSimpleMessage(uint32_t subType, uint32_t parameter) {
 }
 
 void VLEngine::ReceiveMouseMessage(uint32_t subType, uint32_t parameter) {
-    if (!mbMapHasFocus || (subType != kMouseMoved && subType != kMouseButtons)) {
+    if (!mbMapHasFocus || (subType != MSG_MOUSE_MOVED && subType != MSG_MOUSE_BUTTONS)) {
         return;
     }
     KXGeoPoint2D point;
     GetMousePositionMap(point);
     UpdateMouseLocation(point);
-    if (subType == kMouseButtons) {
+    if (subType == MSG_MOUSE_BUTTONS) {
         PerformMouseButtons(parameter);
     }
 }
@@ -176,7 +176,7 @@ void VLEngine::ReceivePCMessage(uint32_t subType, VLPCInterface* pc, uint32_t pa
         if (subType == kPCStartQuickAction) mbQuickActionStarted = false;
         ProcessQuickAction(pc, slot, subType == kPCStartQuickAction);
         break;
-    case kPCAbortAllQuickActions:
+    case MSG_ABORT_ALL_MACROS:
         for (uint16_t each = 0; each < 3; ++each) {
             ProcessQuickAction(pc, each, false);
         }
@@ -227,7 +227,7 @@ void VLEngine::ReceivePCMessage(uint32_t subType, VLPCInterface* pc, uint32_t pa
     case MSG_SELECT_ACTION:
         SelectAction(pc, VLaction(slot));
         break;
-    case kPCDropAction:
+    case MSG_UNSELECT_ACTION:
         if (pc != nullptr) {
             UnSelectAction(pc);
         }
@@ -257,10 +257,10 @@ void VLEngine::ReceivePCMessage(uint32_t subType, VLPCInterface* pc, uint32_t pa
             mSequenceManager.LaunchSequenceElement("", 0, element);
         }
         break;
-    case kPCStature:
+    case MSG_STATURE_CHANGE:
         SwitchStandUp(parameter != 0, mpMessenger != nullptr && mpMessenger->IsRecordingQuickAction());
         break;
-    case kPCTeleport: {
+    case MSG_TELEPORT: {
         KXGeoPoint2D point;
         GetMousePositionMap(point);
         ManageInputProcessTeleport(point);
@@ -400,7 +400,7 @@ void VLEngine::SelectAction(VLPCInterface* pc, VLaction action) {
     }
     if (!recording && !KeepsCharactersGoing(action)) {
         for (VLPCInterface* each : selection) {
-            VLElementActor* actor = ActorOf(each);
+            VLElementActor* actor = vlengine::ActorOf(each);
             const uint32_t state = actor->mulActionState;
             // An archer who holds his bow keeps it.
             if (action != 1 || state < 4 || state > 6) {
@@ -431,7 +431,7 @@ void VLEngine::SelectAction(VLPCInterface* pc, VLaction action) {
 void VLEngine::UnSelectAction(VLPCInterface* pc) {
     const VLHumanInterface* human = AsHuman(pc->GetElement());
     if (human == nullptr || !human->IsSwordfighting()) {
-        VLElementActor* actor = ActorOf(pc);
+        VLElementActor* actor = vlengine::ActorOf(pc);
         const uint32_t posture = PostureOf(pc);
         const uint32_t state = actor->mulActionState;
         switch (pc->GetCurrentAction()) {
@@ -465,7 +465,7 @@ void VLEngine::UnSelectAction(VLPCInterface* pc) {
 }
 
 VLanimation VLEngine::RetrieveAction(VLPCInterface* pc) const {
-    const VLElementActor* actor = ActorOf(pc);
+    const VLElementActor* actor = vlengine::ActorOf(pc);
     return actor->mpCurrentOrder != nullptr ? actor->mpCurrentOrder->meAnimation : kNoAnimation;
 }
 
@@ -477,9 +477,9 @@ void VLEngine::SwitchStandUp(bool crouch, bool recording) {
     for (VLPCInterface* pc : GetSelectionCopy()) {
         if (!recording) {
             if (crouch) {
-                ActorOf(pc)->MakeCrouched();
+                vlengine::ActorOf(pc)->MakeCrouched();
             } else {
-                ActorOf(pc)->MakeUpright();
+                vlengine::ActorOf(pc)->MakeUpright();
             }
             continue;
         }

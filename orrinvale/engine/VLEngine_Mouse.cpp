@@ -100,8 +100,6 @@ constexpr VLcommand kCommandGetOff = VLcommand(96);
 // A jump zone's target may be another jump zone; the cursor looks that far at most.
 constexpr int kJumpZoneHops = 4;
 
-bool IsHuman(const VLElement* element) { return (element->mulCode & 7) == 4; }
-bool IsSoldier(const VLElement* element) { return (element->mulCode & 31) == 20; }
 bool Answers(const VLElement* element, const KXGeoPoint2D& point, VLPCInterface* pc, VLfocus focus) {
     return element->mbActive && element->IsFocusable(point, pc, focus);
 }
@@ -117,7 +115,7 @@ bool HasNoGates(const VLSector* sector) {
 }
 
 bool IsInBuilding(VLPCInterface* pc) {
-    const VLSector* sector = SpriteOf(pc).mpSector;
+    const VLSector* sector = vlengine::SpriteOf(pc).mpSector;
     return sector != nullptr && sector->IsOfType(VLsectorTypeBuilding);
 }
 
@@ -181,7 +179,7 @@ void VLEngine::UpdateMouseLocation(const KXGeoPoint2D& point) {
     uint16_t layer = 0;
     KXGeoPoint2D reference;
     if (mlistSelectedPCs.GetSize() > 0) {
-        const VLSpriteInterface& sprite = SpriteOf(mlistSelectedPCs[0]);
+        const VLSpriteInterface& sprite = vlengine::SpriteOf(mlistSelectedPCs[0]);
         layer = sprite.musLayer;
         reference = sprite.mpointMap;
     }
@@ -339,7 +337,7 @@ uint16_t VLEngine::ChooseMousePointerForAction(VLaction action, bool& animated, 
                !IsLiftOfKind(mpMouseSector, VLliftKindLadder, VLliftKindWall);
     };
     const auto outlineNPC = [](VLElement* target) {
-        const bool npc = (target->mulCode & 15) == 4;
+        const bool npc = target->IsNPC();
         if (npc) {
             Outline(target);
         }
@@ -392,7 +390,7 @@ uint16_t VLEngine::ChooseMousePointerForAction(VLaction action, bool& animated, 
     if (pc == nullptr) {
         return kCursorDefault;
     }
-    const uint32_t posture = SpriteOf(pc).mulPosture;
+    const uint32_t posture = vlengine::SpriteOf(pc).mulPosture;
     switch (static_cast<uint32_t>(action)) {
     case 1:
         return ChooseMousePointerForBow(point, level, colour);
@@ -424,7 +422,7 @@ uint16_t VLEngine::ChooseMousePointerForAction(VLaction action, bool& animated, 
         return (posture == 15 && !IsFirstPCBlocked()) || posture == 14 ? ChooseMousePointerForNoAction(animated, point)
                                                                          : kCursorUnusable;
     case 15:
-        return ActorOf(pc)->mulActionState == 17 ? ChooseMousePointerForNoAction(animated, point) : kCursorUnusable;
+        return vlengine::ActorOf(pc)->mulActionState == 17 ? ChooseMousePointerForNoAction(animated, point) : kCursorUnusable;
     case 18:
         return posture == 20 ? ChooseMousePointerForNoAction(animated, point) : kCursorUnusable;
     case 19:
@@ -491,14 +489,14 @@ uint16_t VLEngine::ChooseMousePointerForBow(const KXGeoPoint2D& point, uint16_t&
             queries->ShowDoubleStatusBar();
         }
     };
-    if ((target->mulCode & 31) == 4) {
+    if (target->IsCivilian()) {
         Outline(target);
         showBars(target);
         colour = CreateColor(0, 144, 255);
         level = kShadowLevelMarked;
         return longShot ? kCursorBowCivilianLong : kCursorBowCivilian;
     }
-    if (IsSoldier(target)) {
+    if (target->IsSoldier()) {
         Outline(target);
         const VLHumanInterface* soldier = AsHuman(target);
         if (soldier->IsVIP()) {
@@ -569,7 +567,7 @@ uint16_t VLEngine::ChooseMousePointerForNoAction(bool& animated, const KXGeoPoin
     for (int32_t i = marrayDisplayedElements.GetSize() - 1; i >= 0; --i) {
         VLElement* element = marrayDisplayedElements[i];
         for (VLPCInterface* pc : selection) {
-            if (!swordfighting && recording && IsHuman(element)) {
+            if (!swordfighting && recording && element->IsHuman()) {
                 if (Answers(element, point, pc, kFocusContextual)) {
                     mbNoElementFocused = false;
                     return AsPC(element) != nullptr ? kCursorRecordPC : kCursorRecordHuman;
@@ -601,7 +599,7 @@ uint16_t VLEngine::ChooseMousePointerForGround(bool& animated, const KXGeoPoint2
     const bool adding = mpMessenger != nullptr && mpMessenger->IsModifierAdd();
     const uint16_t walk = adding ? kCursorWalkAdd : swordfighting ? kCursorSword : kCursorDefault;
     const uint16_t noWay = adding ? kCursorNoWayAdd : kCursorNoWay;
-    const VLSector* own = SpriteOf(mlistSelectedPCs[0]).mpSector;
+    const VLSector* own = vlengine::SpriteOf(mlistSelectedPCs[0]).mpSector;
     for (int hop = 0;; ++hop) {
         // Over a jump the preview shows the jump; elsewhere it is computed again later.
         auto* zone = mpMouseSector != nullptr && mpMouseSector->IsOfType(VLsectorTypeJump)
@@ -660,7 +658,7 @@ uint16_t VLEngine::ChooseMousePointerForJump(const KXGeoPoint2D& point, const VL
         return kCursorJumpDown;
     }
     // A jump up or level shows where it lands.
-    if (line->mpOpposite != nullptr && line->mpOpposite->mbActive && SpriteOf(mlistSelectedPCs[0]).mulPosture != 16 &&
+    if (line->mpOpposite != nullptr && line->mpOpposite->mbActive && vlengine::SpriteOf(mlistSelectedPCs[0]).mulPosture != 16 &&
         VLTitbitsInterface::mpInstance != nullptr) {
         const KXGeoPoint2D& a = line->GetFirstPoint();
         const KXGeoPoint2D& b = line->GetSecondPoint();
@@ -669,7 +667,7 @@ uint16_t VLEngine::ChooseMousePointerForJump(const KXGeoPoint2D& point, const VL
         const KXGeoPoint3D middle((a.x + b.x) / 2.0f, (a.y + b.y + h1 + h2) / 2.0f, (h1 + h2) / 2.0f);
         const uint8_t facing = (b - a).GetNormal(true, 1.0f).GetSector0to15(1.0f);
         VLTitbitsInterface::mpInstance->AddTitbit(middle, line->musLayer, kMarkerJump, nullptr, facing, nullptr, false,
-                                                  kNewMarker);
+                                                  VLTitbitsInterface::kNextId);
     }
     return kCursorJumpUp;
 }
@@ -730,7 +728,7 @@ void VLEngine::PerformMouseLeftClick() {
     KXGeoPoint2D point;
     GetMousePositionMap(point);
     // A sword fight takes the click, or the stroke drawn before it, first.
-    if (PerformSwordfight(point, kClickSingle)) {
+    if (PerformSwordfight(point, vlengine::kClickSingle)) {
         return;
     }
     mbIgnoreDrag = false;
@@ -806,9 +804,9 @@ void VLEngine::LeftClickNoAction(const KXGeoPoint2D& point, bool recording) {
     for (int32_t i = marrayDisplayedElements.GetSize() - 1; i >= 0 && !(done && firstOnly); --i) {
         VLElement* element = marrayDisplayedElements[i];
         for (VLPCInterface* pc : selection) {
-            if (!swordfighting && recording && IsHuman(element)) {
+            if (!swordfighting && recording && element->IsHuman()) {
                 if (Answers(element, point, pc, kFocusContextual)) {
-                    RecordClick(element, pc, kClickSingle);
+                    RecordClick(element, pc, vlengine::kClickSingle);
                     done = recorded = true;
                 }
             } else if (Answers(element, point, pc, kFocusSelect)) {
@@ -819,11 +817,11 @@ void VLEngine::LeftClickNoAction(const KXGeoPoint2D& point, bool recording) {
                 }
             } else if ((!swordfighting && selection.size() == 1 && Answers(element, point, pc, kFocusClick)) ||
                        Answers(element, point, pc, kFocusSingleClick)) {
-                element->MouseClicked(point, kClickSingle, pc);
+                element->MouseClicked(point, vlengine::kClickSingle, pc);
                 mpClickFocusElement = element;
                 done = true;
                 // In a sword fight only a soldier takes the click of every character.
-                if (swordfighting && !IsSoldier(element)) {
+                if (swordfighting && !element->IsSoldier()) {
                     return;
                 }
             }
@@ -843,13 +841,13 @@ void VLEngine::LeftClickNoAction(const KXGeoPoint2D& point, bool recording) {
         // A blocked patch refuses the walk; another is walked into at its entry point.
         if (mpMousePatch->mbLocked) {
             if (VLHumanInterface* human = AsHuman(selection.front()->GetElement())) {
-                human->HeroSpeaking(kLineCannot, 0, 255);
+                human->HeroSpeaking(vlengine::kLineCannot, 0, 255);
             }
             return;
         }
-        PerformGroupMove(mpMousePatch->mpointPosition, recording, kWalk, true);
+        PerformGroupMove(mpMousePatch->mpointPosition, recording, VLanimations::kWalk, true);
     } else if (mbMouseOnGround && mpMouseSector != nullptr) {
-        PerformGroupMove(point, recording, kWalk, true);
+        PerformGroupMove(point, recording, VLanimations::kWalk, true);
     }
 }
 
@@ -906,7 +904,7 @@ void VLEngine::LeftDoubleClickNoAction(const KXGeoPoint2D& point, bool recording
     }
     if (VLElement* element = mpClickFocusElement) {
         // The element of the single click takes the double click, without searching.
-        const bool records = recording && IsHuman(element);
+        const bool records = recording && element->IsHuman();
         for (VLPCInterface* pc : selection) {
             if (records) {
                 RecordClick(element, pc, kClickDouble);
@@ -924,7 +922,7 @@ void VLEngine::LeftDoubleClickNoAction(const KXGeoPoint2D& point, bool recording
     for (int32_t i = marrayDisplayedElements.GetSize() - 1; i >= 0 && !done; --i) {
         VLElement* element = marrayDisplayedElements[i];
         for (VLPCInterface* pc : selection) {
-            if (recording && IsHuman(element)) {
+            if (recording && element->IsHuman()) {
                 if (Answers(element, point, pc, kFocusContextual)) {
                     RecordClick(element, pc, kClickDouble);
                     done = recorded = true;
@@ -942,7 +940,7 @@ void VLEngine::LeftDoubleClickNoAction(const KXGeoPoint2D& point, bool recording
         return;
     }
     if (recording) {
-        PerformGroupMove(mpMousePatch != nullptr ? mpMousePatch->mpointPosition : point, true, kRun, true);
+        PerformGroupMove(mpMousePatch != nullptr ? mpMousePatch->mpointPosition : point, true, VLanimations::kRun, true);
         return;
     }
     if (!mbMouseOnGround || mpMouseSector == nullptr) {
@@ -950,7 +948,7 @@ void VLEngine::LeftDoubleClickNoAction(const KXGeoPoint2D& point, bool recording
     }
     // The walk of the first click becomes a run.
     for (VLPCInterface* pc : selection) {
-        ActorOf(pc)->MakeFast();
+        vlengine::ActorOf(pc)->MakeFast();
     }
 }
 
@@ -993,9 +991,9 @@ void VLEngine::PerformMouseRightClick() {
         case 7:
             if (mlistSelectedPCs.GetSize() > 0) {
                 VLPCInterface* pc = mlistSelectedPCs[0];
-                const uint32_t state = ActorOf(pc)->mulActionState;
+                const uint32_t state = vlengine::ActorOf(pc)->mulActionState;
                 if (state == 14) {
-                    ActorOf(pc)->Stop(VLpriority(8));
+                    vlengine::ActorOf(pc)->Stop(VLpriority(8));
                 } else if (state == 12 || state == 13) {
                     mSequenceManager.LaunchSequenceElement("", 0,
                                                            new VLSequenceElement(1, kCommandLowerShield, pc->GetElement()));
@@ -1017,12 +1015,12 @@ void VLEngine::PerformMouseRightClick() {
 
 void VLEngine::RightClickNoAction(const KXGeoPoint2D&, bool) {
     for (VLPCInterface* pc : GetSelectionCopy()) {
-        VLElementActor* actor = ActorOf(pc);
+        VLElementActor* actor = vlengine::ActorOf(pc);
         const uint32_t state = actor->mulActionState;
         const bool still = !actor->IsInMotion() || IsInBuilding(pc);
         VLcommand command = VLcommand(0);
         bool stop = false;
-        switch (static_cast<uint32_t>(SpriteOf(pc).mulPosture)) {
+        switch (static_cast<uint32_t>(vlengine::SpriteOf(pc).mulPosture)) {
         case 1:
             if (state == 12 || state == 14) {
                 command = kCommandLowerShield;
@@ -1076,7 +1074,7 @@ void VLEngine::PerformMouseLeftDrag() {
         break;
     }
     const bool asNoAction =
-        action == 0 || (action == 10 && mlistSelectedPCs.GetSize() > 0 && SpriteOf(mlistSelectedPCs[0]).mulPosture == 14);
+        action == 0 || (action == 10 && mlistSelectedPCs.GetSize() > 0 && vlengine::SpriteOf(mlistSelectedPCs[0]).mulPosture == 14);
     if (!asNoAction || mpMessenger->IsModifierView() || mpMessenger->IsViewElement() || mbFollowOn) {
         return;
     }
@@ -1141,9 +1139,9 @@ bool VLEngine::ManageInputProcessTeleport(const KXGeoPoint2D& point) {
         }
         return true;
     }
-    const KXGeoVector2D offset = point - SpriteOf(selection.front()).mpointMap;
+    const KXGeoVector2D offset = point - vlengine::SpriteOf(selection.front()).mpointMap;
     for (VLPCInterface* pc : selection) {
-        const KXGeoPoint2D destination = pc == selection.front() ? point : SpriteOf(pc).mpointMap + offset;
+        const KXGeoPoint2D destination = pc == selection.front() ? point : vlengine::SpriteOf(pc).mpointMap + offset;
         mSequenceManager.LaunchSequenceElement(
             "", 0,
             new VLSequenceElementMovement(1, kCommandTeleport, pc->GetElement(), kTeleportAnimation, destination,

@@ -125,8 +125,6 @@ struct OverlayFrame {
     }
 };
 
-// The ground rings of the map are squeezed to this height over their width.
-constexpr float kGroundTilt = 0.573576436351046f;
 constexpr uint16_t kWhite = 0xFFFF;
 constexpr uint16_t kBlack = 0x0000;
 constexpr uint16_t kOrange = 0xFA00;
@@ -179,7 +177,7 @@ void VLEngine::DisplayDoubleStatusBar(VLElementActorHuman* human) {
     float life = maximum > 0 ? static_cast<float>(human->GetLifePoints()) / static_cast<float>(maximum) : 0.0f;
     life = std::clamp(life, 0.0f, 1.0f);
     DisplayStatusBar(human, life, 8, 255, 0, 0);
-    if ((human->mulCode & 0x1F) != 4) {
+    if (!human->IsCivilian()) {
         const float rest = std::max((100.0f - static_cast<float>(human->muwFatigue)) * 0.01f, 0.0f);
         DisplayStatusBar(human, rest, 12, 3, 205, 255);
     }
@@ -220,14 +218,14 @@ void VLEngine::DisplayActorInfo(uint32_t, const KXGeoBoundingBox2D& view, float 
             VLDrawManagerInterface* primitives = VLDrawManagerInterface::mpDrawManager;
             for (int32_t p = 0; p < points.GetSize() && primitives != nullptr; ++p) {
                 const VLRepulsivePoint& point = *points[p];
-                primitives->DrawCircle(screen, point, Whole16(point.mfInner), kWhite);
-                primitives->DrawCircle(screen, point, Whole16(point.mfOuter), 0xDDDD);
+                primitives->DrawCircle(screen, point, KXFloatToWhole16(point.mfInner), kWhite);
+                primitives->DrawCircle(screen, point, KXFloatToWhole16(point.mfOuter), 0xDDDD);
             }
             mpDrawManager->ReleaseSurfaceViewport(screen);
         }
         frame.Box(sprite.GetCurrentPointMap(), 2.0f, kWhite);
         KXGeoVector2D facing;
-        facing.SetSector0to15(static_cast<uint8_t>(sprite.musDirection), 0.5735764f);
+        facing.SetSector0to15(static_cast<uint8_t>(sprite.musDirection), MapYScale);
         frame.Line(sprite.mpointMap, sprite.mpointMap + facing * 10.0f, kBlack);
     }
 }
@@ -235,7 +233,7 @@ void VLEngine::DisplayActorInfo(uint32_t, const KXGeoBoundingBox2D& view, float 
 void VLEngine::DisplayDetectionPoints(uint32_t, const KXGeoBoundingBox2D& view, float zoom) {
     const OverlayFrame frame{mpDrawManager, 0, view, view.GetTopLeft(), zoom};
     for (int32_t i = 0; i < marrayElements.GetSize(); ++i) {
-        if ((marrayElements[i]->mulCode & 3) != 0) continue;
+        if (!marrayElements[i]->IsActor()) continue;
         KXGeoPoint3D point;
         marrayElements[i]->ComputeDetectionPoint(point);
         frame.Box(KXGeoPoint2D(point.x, point.y - point.z), 2.0f, kWhite);
@@ -244,7 +242,7 @@ void VLEngine::DisplayDetectionPoints(uint32_t, const KXGeoBoundingBox2D& view, 
 
 void VLEngine::DisplayNPCInfo(uint32_t, const KXGeoBoundingBox2D&, float) {
     NoteOverlay("DisplayNPCInfo");
-    if (mpViewConeActor == nullptr || (mpViewConeActor->mulCode & 0xF) != 4) return;
+    if (mpViewConeActor == nullptr || !mpViewConeActor->IsNPC()) return;
     if (VLNPCInterface* npc = AsNPC(mpViewConeActor)) npc->DisplayLog();
 }
 
@@ -456,7 +454,7 @@ void VLEngine::DisplayCheatWarnings() {
     const VLTitbitsInterface* titbits = VLTitbitsInterface::mpInstance;
     const VLActiveProfileInterface* profile = VLActiveProfileInterface::mpInstance;
     if ((mulCheatFlags & 1) == 0 || titbits == nullptr) return;
-    const float width = profile != nullptr ? Whole16(profile->GetScreenWidth()) : 0.0f;
+    const float width = profile != nullptr ? KXFloatToWhole16(profile->GetScreenWidth()) : 0.0f;
     titbits->RenderText(L"Warning: The teleport cheat may mess up scripts!", KXGeoBoundingBox2D(0.0f, 0.0f, width, 30.0f),
                         2);
 }
@@ -494,13 +492,13 @@ void VLEngine::DisplayNoises(const KXGeoBoundingBox2D& view, float zoom) {
         const KXGeoPoint2D s((at.x - view.GetTopLeft().x) * zoom, (at.y - view.GetTopLeft().y) * zoom);
         const uint32_t material = static_cast<uint32_t>(sprite.mulMaterial);
         if (material < 8 && mpDrawManager != nullptr) {
-            mpDrawManager->Print(Whole16(s.x + 10.0f), Whole16(s.y - 40.0f), "%s", kMaterialNames[material]);
+            mpDrawManager->Print(KXFloatToWhole16(s.x + 10.0f), KXFloatToWhole16(s.y - 40.0f), "%s", kMaterialNames[material]);
         }
         VLElementActor* actor = AsActor(element);
         VLDrawManagerInterface* primitives = VLDrawManagerInterface::mpDrawManager;
         if (material == kWater && actor != nullptr && primitives != nullptr) {
             const float d = actor->GetDistanceToBoundaryOfMaterialSector();
-            const float e = d * 0.5735764f;
+            const float e = d * MapYScale;
             const KXGeoPoint2D top(at.x, at.y - e), bottom(at.x, at.y + e), left(at.x - d, at.y), right(at.x + d, at.y);
             primitives->DrawSegment(KXGeoSegment2D(top, left), 0x001F);
             primitives->DrawSegment(KXGeoSegment2D(top, right), 0x001F);
@@ -521,14 +519,14 @@ void VLEngine::DisplayNoises(const KXGeoBoundingBox2D& view, float zoom) {
         }
     }
     if (marrayNPCs.GetSize() == 0) return;
-    VLNPCInterface* npc = mpViewConeActor != nullptr && (mpViewConeActor->mulCode & 0xF) == 4 ? AsNPC(mpViewConeActor) : nullptr;
+    VLNPCInterface* npc = mpViewConeActor != nullptr && mpViewConeActor->IsNPC() ? AsNPC(mpViewConeActor) : nullptr;
     if (npc == nullptr) npc = marrayNPCs[0];
     const uint32_t deafness = npc->GetDeafness();
     if (deafness == 0) return;
     const KXGeoPoint2D& at = npc->GetElement()->mpSprite->mpointMap;
     const KXGeoPoint2D s((at.x - view.GetTopLeft().x) * zoom, (at.y - view.GetTopLeft().y) * zoom);
     const auto r = static_cast<uint16_t>(deafness * static_cast<uint32_t>(KXFloatToInt<int32_t>(zoom)));
-    const float v = r * kGroundTilt;
+    const float v = r * MapYScale;
     const OverlayFrame screen{mpDrawManager, 0, KXGeoBoundingBox2D(0.0f, 0.0f, mfViewWidth, mfViewHeight),
                               KXGeoPoint2D(0.0f, 0.0f), 1.0f};
     const auto ring = [&](uint8_t i) {

@@ -101,7 +101,7 @@ void VLEngine::ProcessPathRequests(const KXGeoBoundingBox2D& viewBox) {
         }
         mlistPathRequests.Delete(i);
         VLElementActor* actor = failed->mpActor;
-        if (actor != nullptr && (actor->mulCode & 15) == 12) {
+        if (actor != nullptr && actor->IsPlayableCharacter()) {
             if (VLHumanInterface* human = AsHuman(actor)) {
                 human->HeroSpeaking(kCannotDoIt, 0, 255);
             }

@@ -372,7 +372,7 @@ void VLEngine::PerformRefreshAllElements(uint32_t surface) {
     SortForDisplay();
     for (int32_t i = 0; i < marrayDisplayedElements.GetSize(); ++i) {
         VLElement* element = marrayDisplayedElements[i];
-        if ((element->mulCode & 7) == 4 && titbits != nullptr) {
+        if (element->IsHuman() && titbits != nullptr) {
             titbits->Refresh(surface, mfZoom, view, element->mpSprite->GetDisplayDepth());
         }
         const VLChange* chain = element->Refresh(surface, mfZoom, view, 0);

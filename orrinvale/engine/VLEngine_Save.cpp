@@ -177,7 +177,7 @@ bool VLEngine::SerializePCPointer(KXFile& file, VLPCInterface*& pc) {
         return false;
     }
     if (file.IsLoading()) {
-        pc = element != nullptr && (element->mulCode & 15) == 12 ? AsPC(element) : nullptr;
+        pc = element != nullptr && element->IsPlayableCharacter() ? AsPC(element) : nullptr;
     }
     return true;
 }
@@ -369,7 +369,7 @@ bool VLEngine::Serialize(KXFile& file) {
     if (loading) {
         mSequenceManager.SetAllPreSerializedPointers();
         for (int32_t i = 0; i < marrayActors.GetSize(); ++i) {
-            if ((marrayActors[i]->mulCode & 7) == 4) {
+            if (marrayActors[i]->IsHuman()) {
                 AsHuman(marrayActors[i])->RefreshProducedNoise();
             }
         }
@@ -466,7 +466,7 @@ bool VLEngine::SerializePathRequests(KXFile& file) {
         if (loading) {
             request->mulOrderFlag = backwards ? 1 : 0;
             request->mulStartMoved = moved ? 1 : 0;
-            request->mpActor = actor != nullptr && (actor->mulCode & 3) == 0 ? AsActor(actor) : nullptr;
+            request->mpActor = actor != nullptr && actor->IsActor() ? AsActor(actor) : nullptr;
             request->mpTarget = sought;
         }
     }
@@ -571,7 +571,7 @@ bool VLEngine::SerializeElements(KXFile& file) {
         if (!element->Serialize(file)) {
             return false;
         }
-        if ((element->mulCode & 15) == 12 && id < mulCreationMark) {
+        if (element->IsPlayableCharacter() && id < mulCreationMark) {
             VLPCInterface* pc = AsPC(element);
             if (pc->IsEnabled()) {
                 pc->SetEnabled(true);
@@ -611,7 +611,7 @@ bool VLEngine::SerializeElementHeader(KXFile& file, uint16_t& master, uint32_t& 
     VLCampaignInterface* campaign = VLCampaignInterface::mpInstance;
     int32_t index = -1;
     if (!file.IsLoading()) {
-        VLPCInterface* pc = element != nullptr && (element->mulCode & 15) == 12 ? AsPC(element) : nullptr;
+        VLPCInterface* pc = element != nullptr && element->IsPlayableCharacter() ? AsPC(element) : nullptr;
         index = campaign != nullptr && pc != nullptr ? campaign->GetDescriptionIndex(pc->GetDescription()) : -1;
     }
     uint32_t stored = static_cast<uint32_t>(index);

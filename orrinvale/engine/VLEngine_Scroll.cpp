@@ -75,7 +75,7 @@ bool VLEngine::ClipPoint(KXGeoPoint2D& origin) {
 }
 
 bool VLEngine::PerformCheckScroll() {
-    const float width = Whole16(mfViewWidth / mfZoom);
+    const float width = KXFloatToWhole16(mfViewWidth / mfZoom);
     const float height = std::trunc((mfViewHeight - kOverlayHeight) / mfZoom);
     bool clamped = false;
     if (mpointViewOrigin.x + mvScroll.x + width > mfMapWidth) {
@@ -129,7 +129,7 @@ void VLEngine::ScrollByKey(uint16_t key) {
     float& scroll = horizontal ? mvScroll.x : mvScroll.y;
     scroll = backwards ? -speed : speed;
     const float screen = (horizontal ? mfViewWidth : mfViewHeight) * mfZoom;
-    if (Whole16(std::fabs(scroll)) <= Whole16(screen)) {
+    if (KXFloatToWhole16(std::fabs(scroll)) <= KXFloatToWhole16(screen)) {
         SetOperation(2);
     } else {
         SetOperation(5);
@@ -234,8 +234,8 @@ void VLEngine::Process_MSG_ZOOM_DOWN(const VLMessage* message) {
 uint32_t VLEngine::Resize() {
     const VLActiveProfileInterface* profile = VLActiveProfileInterface::mpInstance;
     if (profile != nullptr) {
-        mfViewWidth = Whole16(profile->GetScreenWidth());
-        mfViewHeight = Whole16(profile->GetScreenHeight());
+        mfViewWidth = KXFloatToWhole16(profile->GetScreenWidth());
+        mfViewHeight = KXFloatToWhole16(profile->GetScreenHeight());
     }
     // A transition under way ends at once, its own surfaces with it.
     if (mucViewOperation == 4) {
@@ -249,7 +249,7 @@ uint32_t VLEngine::Resize() {
         if (mulCachedViewSurface != kNoSurface) {
             mpDrawManager->DeleteSurface(mulCachedViewSurface);
         }
-        mulCachedViewSurface = mpDrawManager->CreateSurface(Whole16(mfViewWidth), Whole16(mfViewHeight), 0, false);
+        mulCachedViewSurface = mpDrawManager->CreateSurface(KXFloatToWhole16(mfViewWidth), KXFloatToWhole16(mfViewHeight), 0, false);
     }
     if (mpointCameraTarget.x != -1.0f) {
         mpointCameraTarget = VLScript::CheckLocationIsValidForCamera(mpointRequestedCentre);
@@ -262,7 +262,7 @@ uint32_t VLEngine::Resize() {
     }
     mpointViewOrigin = VLScript::CheckLocationIsValidForCamera(
         KXGeoPoint2D(mpointViewOrigin.x + mfViewWidth * 0.5f, mpointViewOrigin.y + mfViewHeight * 0.5f));
-    if (mpShadowPolygon != nullptr) mpShadowPolygon->Resize(Whole16(mfViewWidth), Whole16(mfViewHeight));
+    if (mpShadowPolygon != nullptr) mpShadowPolygon->Resize(KXFloatToWhole16(mfViewWidth), KXFloatToWhole16(mfViewHeight));
     return 1;
 }
 
@@ -288,5 +288,5 @@ void VLEngine::InitializeViewField() {
 void VLEngine::SetShadowPolygonPattern(bool bPattern) {
     const VLActiveProfileInterface* profile = VLActiveProfileInterface::mpInstance;
     if (mpShadowPolygon == nullptr || profile == nullptr) return;
-    mpShadowPolygon->Initialize(bPattern, Whole16(profile->GetScreenWidth()), Whole16(profile->GetScreenHeight()));
+    mpShadowPolygon->Initialize(bPattern, KXFloatToWhole16(profile->GetScreenWidth()), KXFloatToWhole16(profile->GetScreenHeight()));
 }

@@ -152,7 +152,7 @@ void VLEngine::RandomizePosition(VLElement* element) {
 }
 
 void VLEngine::ThouShaltFeelTheHolyFuryOfThyLord(VLElementActor* actor) {
-    if (actor == nullptr || actor->IsDead() || (actor->mulCode & 31) == 4 || actor == mpLastLightningVictim) {
+    if (actor == nullptr || actor->IsDead() || actor->IsCivilian() || actor == mpLastLightningVictim) {
         return;
     }
     mpLastLightningVictim = actor;
@@ -178,7 +178,7 @@ void VLEngine::ApplyAnimalAlert(const KXGeoPoint3D& point, uint16_t radius) {
         VLScriptInterface::mpInstance != nullptr ? VLScriptInterface::mpInstance->GetSequenceLevel() : 1;
     for (int32_t i = 0; i < marrayActors.GetSize(); ++i) {
         VLElementActor* animal = marrayActors[i];
-        if ((animal->mulCode & 7) != 0) {
+        if (!animal->IsAnimal()) {
             continue;
         }
         const KXGeoVector3D apart = animal->mpSprite->mvPosition3D - point;
@@ -201,14 +201,14 @@ uint32_t VLEngine::RetrieveStature(VLPCInterface* pc) const {
         if (IsClimbingOrInBuilding(pc)) {
             return 0;
         }
-        const uint32_t posture = SpriteOf(pc).mulPosture;
+        const uint32_t posture = vlengine::SpriteOf(pc).mulPosture;
         return posture == 3 || posture == 10 ? 2 : 1;
     }
     bool standing = false;
     bool crouched = false;
     for (int32_t i = 0; i < mlistSelectedPCs.GetSize(); ++i) {
         VLPCInterface* selected = mlistSelectedPCs[i];
-        const uint32_t posture = SpriteOf(selected).mulPosture;
+        const uint32_t posture = vlengine::SpriteOf(selected).mulPosture;
         if (IsClimbingOrInBuilding(selected) || posture == 5) {
             continue;
         }
@@ -221,10 +221,10 @@ uint32_t VLEngine::RetrieveStature(VLPCInterface* pc) const {
     return (standing ? 1u : 0u) | (crouched ? 2u : 0u);
 }
 
-bool VLEngine::IsClimbing(VLPCInterface* pc) const { return IsClimbingPosture(SpriteOf(pc).mulPosture); }
+bool VLEngine::IsClimbing(VLPCInterface* pc) const { return IsClimbingPosture(vlengine::SpriteOf(pc).mulPosture); }
 
 bool VLEngine::IsClimbingOrInBuilding(VLPCInterface* pc) const {
-    return IsClimbing(pc) || IsInBuilding(SpriteOf(pc));
+    return IsClimbing(pc) || IsInBuilding(vlengine::SpriteOf(pc));
 }
 
 bool VLEngine::IsClimbing() const {

@@ -85,8 +85,8 @@ bool VLEngine::PerformSwordfight(KXGeoPoint2D& mapPoint, uint32_t clickKind) {
         }
         if (!fighter->IsSwordfighting()) {
             // A character out of the fight takes the click as usual.
-            if (clickKind == kClickSingle && underMouse() != nullptr) {
-                clicked->MouseClicked(mapPoint, kClickSingle, pc);
+            if (clickKind == vlengine::kClickSingle && underMouse() != nullptr) {
+                clicked->MouseClicked(mapPoint, vlengine::kClickSingle, pc);
                 mpClickFocusElement = clicked;
                 used = true;
             }
@@ -99,13 +99,13 @@ bool VLEngine::PerformSwordfight(KXGeoPoint2D& mapPoint, uint32_t clickKind) {
         facing.SetSector0to15(static_cast<uint8_t>(sprite.musDirection), MapYScale);
         const uint32_t shape = mpMessenger->EvaluateMouseWay(screen, facing);
         if (shape == kShapeClick) {
-            if (clickKind != kClickSingle || underMouse() == nullptr) {
+            if (clickKind != vlengine::kClickSingle || underMouse() == nullptr) {
                 continue;
             }
             used = true;
             auto* opponent = dynamic_cast<VLElementActorHuman*>(clicked);
             if (opponent == nullptr || !fighter->HasAsOpponent(opponent)) {
-                clicked->MouseClicked(mapPoint, kClickSingle, pc);
+                clicked->MouseClicked(mapPoint, vlengine::kClickSingle, pc);
                 mpClickFocusElement = clicked;
                 continue;
             }
@@ -146,7 +146,7 @@ void VLEngine::FindEnemyOnMouseWay(KXList<VLNPCInterface*>& result, const KXGeoP
         VLNPCInterface* npc = marrayNPCs[i];
         VLElement* element = npc->GetElement();
         const VLHumanInterface* human = AsHuman(element);
-        if ((element->mulCode & 31) == 20 && human != nullptr && !human->IsVIP() &&
+        if (element->IsSoldier() && human != nullptr && !human->IsVIP() &&
             path.IsIntersecting(element->GetBoundingBox())) {
             result.InsertLast(npc);
         }

@@ -62,7 +62,6 @@ KXGeoPoint3D RaisedMiddle(const VLLineJump& line) {
     return KXGeoPoint3D(middle.x, middle.y + height, height);
 }
 
-bool IsNonPlayerHuman(const VLElement* element) { return element != nullptr && (element->mulCode & 15) == 4; }
 
 }  // namespace
 
@@ -123,7 +122,7 @@ bool VLEngine::IsValidTrajectory(const KXGeoPoint2D& point, const KXGeoPoint3D& 
         // leading him); the ground point otherwise.
         KXGeoPoint3D aim = targetElement != nullptr ? VLElementProjectile::GetAimPoint(targetElement) : target;
         const VLElementActor* lead = nullptr;
-        if (type == VLElementProjectile::kStone && IsNonPlayerHuman(targetElement)) {
+        if (type == VLElementProjectile::kStone && (targetElement != nullptr && targetElement->IsNPC())) {
             AsHuman(targetElement)->ComputeEyesPoint(aim, VLposture(0));
             lead = AsActor(targetElement);
         }

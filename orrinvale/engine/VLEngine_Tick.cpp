@@ -44,9 +44,7 @@ constexpr uint32_t kMissionTactical = 6;
 // The accomplished state's text and the simple message of its button (the player's
 // acknowledgement, which quits the mission).
 constexpr uint32_t kAccomplishedText = 235;
-constexpr VLsubTypeSimpleMessage kAcknowledgeAccomplished = VLsubTypeSimpleMessage(42);
 // The PC message that brings a reinforcement in.
-constexpr VLsubTypePCMessage kReinforcementArrives = VLsubTypePCMessage(40);
 
 // The square that shows a sword fight under way, on the screen.
 constexpr uint16_t kSwordfightColour = 0x001F;
@@ -87,7 +85,7 @@ uint32_t VLEngine::PerformHourglass() {
     if (mbShowMissionAccomplished && !guarded) {
         mbShowMissionAccomplished = false;
         if (game != nullptr) {
-            game->DisplayMissionState(Toolbox::GetMenuText(kAccomplishedText), kAcknowledgeAccomplished, true);
+            game->DisplayMissionState(Toolbox::GetMenuText(kAccomplishedText), MSG_MISSION_ACCOMPLISHED_ACKNOWLEDGED, true);
             game->EnableWidgetQuitMission(false);
         }
     }
@@ -187,7 +185,7 @@ uint32_t VLEngine::PerformHourglass() {
         }
         for (int32_t i = 0; i < marrayNPCs.GetSize(); ++i) {
             VLElement* npc = marrayNPCs[i]->GetElement();
-            if ((npc->mulCode & 31) == 4 && npc->IsDead()) {
+            if (npc->IsCivilian() && npc->IsDead()) {
                 HideMinimap();
                 CenterOn(npc);
                 QuitMission();
@@ -199,7 +197,7 @@ uint32_t VLEngine::PerformHourglass() {
     // 10. Reinforcements.
     for (int32_t i = 0; i < marrayPCs.GetSize(); ++i) {
         if (marrayPCs[i]->IsReinforcementTime() && mpMessenger != nullptr) {
-            mpMessenger->ForwardMessage(VLMessagePC(kReinforcementArrives, marrayPCs[i]));
+            mpMessenger->ForwardMessage(VLMessagePC(MSG_REINFORCEMENT_ARRIVES, marrayPCs[i]));
         }
     }
 

@@ -484,12 +484,12 @@ bool VLEngine::IsOutOfPlay(VLElementActor* actor) {
         return true;
     }
     // Only a human's concussion state tells whether it is knocked out.
-    return (actor->mulCode & 7) == 4 && AsHuman(actor)->IsConcussed();
+    return actor->IsHuman() && AsHuman(actor)->IsConcussed();
 }
 
 bool VLEngine::PerformFollowing() {
     VLElementActor* actor = mpFollowedActor;
-    if ((actor->mulCode & 15) == 4 && IsOutOfPlay(actor)) {
+    if (actor->IsNPC() && IsOutOfPlay(actor)) {
         mbFollowOn = false;
         mpFollowedActor = nullptr;
         return false;

@@ -142,7 +142,7 @@ void VLGamePad::PostPC(uint32_t subType, VLPCInterface* pc, uint32_t parameter) 
 
 void VLGamePad::PostButtons(uint32_t buttons) {
     mpMessenger->ForwardMessage(
-        VLMessageMouse(VLsubTypeMouseMessage(kMouseButtons), KXThreadedInput::mpointPosition, buttons));
+        VLMessageMouse(VLsubTypeMouseMessage(MSG_MOUSE_BUTTONS), KXThreadedInput::mpointPosition, buttons));
 }
 
 void VLGamePad::SelectAndFollow(VLPCInterface* pc, bool follow) {
@@ -189,7 +189,7 @@ void VLGamePad::ManageMoveAxis(const KXInputJoystickState& state) {
         if (Fighting(pc) != nullptr) {
             PostButtons(VLmouseButtons::RightClick);
         } else {
-            PostPC(kPCStature, nullptr, pc->GetElement()->mpSprite->mulPosture != 10 ? 1 : 0);
+            PostPC(MSG_STATURE_CHANGE, nullptr, pc->GetElement()->mpSprite->mulPosture != 10 ? 1 : 0);
         }
     }
 }
@@ -212,7 +212,7 @@ bool VLGamePad::CheckValidityOfPosition(const KXGeoVector2D& offset, bool run) {
     }
     const bool valid = mpEngine->ResolveGroundPlace(sector, layer, patch);
     if (valid) {
-        mpEngine->PerformPadMove(target, run ? kRun : kWalk, layer, sector, patch);
+        mpEngine->PerformPadMove(target, run ? VLanimations::kRun : VLanimations::kWalk, layer, sector, patch);
     }
     return valid;
 }

@@ -101,7 +101,7 @@ void VLMessenger::ForwardMessage(const VLMessage& message) {
     const auto* simple = message.meType == VLtypeMessageSimple ? dynamic_cast<const VLMessageSimple*>(&message) : nullptr;
     const auto* mouse = message.meType == VLtypeMessageMouse ? dynamic_cast<const VLMessageMouse*>(&message) : nullptr;
     const auto* pc = message.meType == VLtypeMessagePC ? dynamic_cast<const VLMessagePC*>(&message) : nullptr;
-    if (mbUserLocked && mouse != nullptr && (mouse->meSubType == kMouseMoved || mouse->meSubType == kMouseButtons)) {
+    if (mbUserLocked && mouse != nullptr && (mouse->meSubType == MSG_MOUSE_MOVED || mouse->meSubType == MSG_MOUSE_BUTTONS)) {
         return;
     }
     bool forward = false;
@@ -125,7 +125,7 @@ bool VLMessenger::ApplySimpleRule(const VLMessageSimple& message) {
     case MSG_QUICK_LOAD:
         ForwardMessage(VLMessagePC(MSG_STOP_RECORDING_MACRO, nullptr, 1));
         break;
-    case kSimpleAddPressed:
+    case MSG_ADD_KEY_PRESSED:
         mbModifierAdd = true;
         break;
     case kSimpleViewPressed:
@@ -134,7 +134,7 @@ bool VLMessenger::ApplySimpleRule(const VLMessageSimple& message) {
     case kSimpleSuspendPressed:
         mbActionSuspended = true;
         break;
-    case kSimpleAddReleased:
+    case MSG_ADD_KEY_RELEASED:
         mbModifierAdd = false;
         break;
     case kSimpleViewReleased:
@@ -153,7 +153,7 @@ bool VLMessenger::ApplySimpleRule(const VLMessageSimple& message) {
     case kSimpleCapture:
         mbCapture = !mbCapture;
         break;
-    case kSimpleUIHasFocus:
+    case MSG_UI_HAS_FOCUS:
         mbUIHasFocus = true;
         break;
     case kSimpleViewOn:
@@ -191,7 +191,7 @@ bool VLMessenger::ApplySimpleRule(const VLMessageSimple& message) {
 
 bool VLMessenger::ApplyMouseRule(const VLMessageMouse& message) {
     switch (static_cast<uint32_t>(message.meSubType)) {
-    case kMouseMoved: {
+    case MSG_MOUSE_MOVED: {
         VLEngine* engine = Engine();
         if (mbGestureArmed && !mbModifierView && muwChosenAction == 0 && engine != nullptr &&
             engine->IsSelectedPCSwordfighting()) {
@@ -213,7 +213,7 @@ bool VLMessenger::ApplyMouseRule(const VLMessageMouse& message) {
             if (muwLockedMouseLevel > 0) --muwLockedMouseLevel;
         }
         return false;
-    case kMouseButtons: {
+    case MSG_MOUSE_BUTTONS: {
         const uint32_t left = message.mulParameter & VLmouseButtons::LeftEvents;
         const uint32_t right = message.mulParameter & VLmouseButtons::RightEvents;
         if (left == VLmouseButtons::LeftClick) {
@@ -302,7 +302,7 @@ bool VLMessenger::ApplyPCRule(const VLMessagePC& message) {
     case kPCSelectActionOverlay:
         ApplyChooseActionRule(message);
         return true;
-    case kPCDropAction:
+    case MSG_UNSELECT_ACTION:
         if (muwChosenAction == 0 || muwChosenAction != parameter) return false;
         muwChosenAction = 0;
         return true;

@@ -21,6 +21,13 @@ class VLLine;
 // A key of a generic element's map (0 to 42).
 enum VLfield : uint32_t {};
 
+// The fields the code names: the direction of a turn or a gesture; the point a shield is raised
+// towards.
+namespace VLfields {
+constexpr VLfield kDirection = VLfield(0);
+constexpr VLfield kDangerPoint = VLfield(26);
+}  // namespace VLfields
+
 // One value: three 32-bit words, a boolean in the low byte of the first, an integer
 // (zero-extended), an animation or a float in the first, a 2-D point in the first two, a 3-D
 // point in all three. A pointer (element, line, gate) is held beside the words and saved by its

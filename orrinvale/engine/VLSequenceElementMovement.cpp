@@ -20,8 +20,6 @@
 
 namespace {
 
-// The ground's vertical scale of the stop transition's lengths.
-constexpr float kGroundScale = 0.5735764f;
 
 // One row of the speed and posture tables: the animations that become `to`.
 struct WalkRule {
@@ -40,7 +38,7 @@ VLanimation Apply(std::initializer_list<WalkRule> rules, VLanimation animation) 
     return animation;
 }
 
-float Length(const KXGeoVector2D& vector, bool ground) { return vector.Norm(ground ? kGroundScale : 1.0f); }
+float Length(const KXGeoVector2D& vector, bool ground) { return vector.Norm(ground ? MapYScale : 1.0f); }
 
 bool IsZero(const KXGeoPoint2D& point) { return point.x == 0.0f && point.y == 0.0f; }
 
@@ -160,28 +158,28 @@ void VLSequenceElementMovement::ChangeWalk(ElementRule element, OrderRule order)
 
 void VLSequenceElementMovement::MakeFast() {
     mulFlags |= FlagFast;
-    ChangeWalk([](VLanimation a) { return Apply({{{6, 16, 305}, kRun}, {{303}, VLanimation(304)}}, a); },
-               [](VLanimation a) { return Apply({{{5, 6, 8, 15, 16, 17, 305}, kRun}, {{303}, VLanimation(304)}}, a); });
+    ChangeWalk([](VLanimation a) { return Apply({{{6, 16, 305}, VLanimations::kRun}, {{303}, VLanimation(304)}}, a); },
+               [](VLanimation a) { return Apply({{{5, 6, 8, 15, 16, 17, 305}, VLanimations::kRun}, {{303}, VLanimation(304)}}, a); });
     VLSequenceElement::MakeFast();
 }
 
 void VLSequenceElementMovement::MakeSlow() {
     mulFlags &= ~FlagFast;
-    ChangeWalk([](VLanimation a) { return Apply({{{10}, kWalk}, {{304}, VLanimation(303)}}, a); },
-               [](VLanimation a) { return Apply({{{10, 12, 51, 84}, kWalk}, {{304}, VLanimation(303)}}, a); });
+    ChangeWalk([](VLanimation a) { return Apply({{{10}, VLanimations::kWalk}, {{304}, VLanimation(303)}}, a); },
+               [](VLanimation a) { return Apply({{{10, 12, 51, 84}, VLanimations::kWalk}, {{304}, VLanimation(303)}}, a); });
     VLSequenceElement::MakeSlow();
 }
 
 void VLSequenceElementMovement::MakeUpright() {
-    ChangeWalk([](VLanimation a) { return Apply({{{16}, kWalk}}, a); },
-               [](VLanimation a) { return Apply({{{15, 16, 17, 81, 83}, kWalk}}, a); });
+    ChangeWalk([](VLanimation a) { return Apply({{{16}, VLanimations::kWalk}}, a); },
+               [](VLanimation a) { return Apply({{{15, 16, 17, 81, 83}, VLanimations::kWalk}}, a); });
     VLSequenceElement::MakeUpright();
 }
 
 void VLSequenceElementMovement::MakeCrouched() {
     mulFlags &= ~FlagFast;
-    ChangeWalk([](VLanimation a) { return Apply({{{6, 10}, kCrouchedWalk}}, a); },
-               [](VLanimation a) { return Apply({{{5, 6, 8, 10, 11, 12, 82}, kCrouchedWalk}}, a); });
+    ChangeWalk([](VLanimation a) { return Apply({{{6, 10}, VLanimations::kCrouchedWalk}}, a); },
+               [](VLanimation a) { return Apply({{{5, 6, 8, 10, 11, 12, 82}, VLanimations::kCrouchedWalk}}, a); });
     VLSequenceElement::MakeCrouched();
 }
 
@@ -194,7 +192,7 @@ void VLSequenceElementMovement::StopMovement() {
     mulFlags &= ~FlagStopFollows;
     VLOrder* current = mlistOrders.GetSize() > 0 ? mlistOrders[0] : nullptr;
     const VLanimation animation = current != nullptr ? current->meAnimation : VLOrder::NoAnimation;
-    if (animation != kWalk && animation != kRun && animation != kCrouchedWalk) {
+    if (animation != VLanimations::kWalk && animation != VLanimations::kRun && animation != VLanimations::kCrouchedWalk) {
         SetState(StateStopped, LaterLevels);
         return;
     }

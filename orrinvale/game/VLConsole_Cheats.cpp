@@ -112,7 +112,7 @@ VLElement* VLConsole::GetViewConeNPC() const {
 }
 
 void VLConsole::AddPC(const std::string& name) {
-    VLCampaignInterface* campaign = Campaign();
+    VLCampaignInterface* campaign = VLCampaignInterface::mpInstance;
     if (campaign == nullptr) return;
     for (VLElementActorPC* pc : GetPCs()) {
         const VLCharacterProfile* profile = pc->GetCharacterProfile();
@@ -162,7 +162,7 @@ VLElementActorPC* VLConsole::ConvertAsciiToActorPC(const char* text) {
 void VLConsole::CheatAmulets(uint32_t count, char** words) {
     Print("Amulets [amount]");
     const uint32_t amount = count >= 2 ? Number(words[1]) : 100;
-    if (VLCampaignInterface* campaign = Campaign()) campaign->AddValue(kAmulets, static_cast<int32_t>(amount));
+    if (VLCampaignInterface* campaign = VLCampaignInterface::mpInstance) campaign->AddValue(kAmulets, static_cast<int32_t>(amount));
     Print("%lu amulets added to the campaign.", static_cast<unsigned long>(amount));
 }
 
@@ -184,23 +184,23 @@ void VLConsole::CheatMoney(uint32_t count, char** words) {
         Print("CASH TENTHOUSAND");
         Print("CASH HUNDREDTHOUSAND");
     }
-    if (VLCampaignInterface* campaign = Campaign()) campaign->AddValue(kMoney, static_cast<int32_t>(amount));
+    if (VLCampaignInterface* campaign = VLCampaignInterface::mpInstance) campaign->AddValue(kMoney, static_cast<int32_t>(amount));
 }
 
 void VLConsole::AddNewPeasant(uint32_t, char**) {
     Print("New member !");
-    if (VLCampaignInterface* campaign = Campaign()) campaign->AddNewPeasantToGang(65535);
+    if (VLCampaignInterface* campaign = VLCampaignInterface::mpInstance) campaign->AddNewPeasantToGang(65535);
 }
 
 void VLConsole::CheatBlazon(uint32_t count, char** words) {
     Print("Blazons !");
     const uint32_t amount = count >= 2 ? Number(words[1]) : 1;
-    if (VLCampaignInterface* campaign = Campaign()) campaign->AddValue(kBlazons, static_cast<int32_t>(amount));
+    if (VLCampaignInterface* campaign = VLCampaignInterface::mpInstance) campaign->AddValue(kBlazons, static_cast<int32_t>(amount));
     if (VLGameInterface::mpInstance != nullptr) VLGameInterface::mpInstance->UpdateInformationBars();
 }
 
 void VLConsole::CheatWin(uint32_t, char**) {
-    VLCampaignInterface* campaign = Campaign();
+    VLCampaignInterface* campaign = VLCampaignInterface::mpInstance;
     if (campaign != nullptr && campaign->GetCurrentMissionLocation() == 8) return;
     Print("Mission won !");
     mbCloseRequest = true;
@@ -228,7 +228,7 @@ void VLConsole::CheatWin(uint32_t, char**) {
 }
 
 void VLConsole::CheatWinCampaign(uint32_t, char**) {
-    VLCampaignInterface* campaign = Campaign();
+    VLCampaignInterface* campaign = VLCampaignInterface::mpInstance;
     VLMission* mission = campaign != nullptr ? campaign->GetCurrentMission() : nullptr;
     if (mission != nullptr && mission->mpProfile != nullptr) mission->mpProfile->mcAresOnWin = 9;
     Print("Campaign won !");
@@ -243,7 +243,7 @@ void VLConsole::CheatLoose(uint32_t, char**) {
 
 void VLConsole::CheatCampaignReport(uint32_t, char**) {
     Print("Reporting...\n");
-    if (VLCampaignInterface* campaign = Campaign()) campaign->LogReport();
+    if (VLCampaignInterface* campaign = VLCampaignInterface::mpInstance) campaign->LogReport();
 }
 
 // A refused header stops the load, as loading a save game does.
@@ -259,7 +259,7 @@ void VLConsole::CheatCampaign(uint32_t count, char** words) {
     }
     VLSaveGame::Header header;
     if (!VLSaveGame::SerializeHeader(file, header)) return;
-    if (VLCampaignInterface* campaign = Campaign()) campaign->Serialize(file);
+    if (VLCampaignInterface* campaign = VLCampaignInterface::mpInstance) campaign->Serialize(file);
     file.Close();
     Print("Campaign values loaded !");
 }
@@ -311,7 +311,7 @@ void VLConsole::Call(uint32_t count, char** words) {
 void VLConsole::CheatComa(uint32_t, char**) {
     Print("Coma !");
     const std::vector<VLElementActorPC*> selected = GetSelectedPCs();
-    VLCampaignInterface* campaign = Campaign();
+    VLCampaignInterface* campaign = VLCampaignInterface::mpInstance;
     if (selected.empty()) {
         Print("Please, select the PC to make sleep.");
     } else if (campaign == nullptr || campaign->GetValue(kAmulets) < 1) {

@@ -447,7 +447,15 @@ private:
     // Carries out the pending operation; true with the loop's result in `result` when the loop
     // must return.
     bool PerformOperation(uint32_t& result);
+    // Its steps, each answering as PerformOperation does: the mission ends (won, lost or left by
+    // the player); the camp is left for the next mission; the mission restarts from its start;
+    // the "Continue" save is written before the main menu; the pending load is read (or the
+    // mission left for another mission's save).
     bool EndMission(uint32_t type, uint32_t& result);
+    bool LeaveCamp(uint32_t& result);
+    bool Restart(uint32_t& result);
+    bool LeaveForMainMenu(uint32_t& result);
+    bool LoadPending(uint32_t& result);
     void Pace(uint32_t frameStart);
     KXGeoPoint2D GetUIMousePoint() const;
     // The current mission's id (its profile's first field).

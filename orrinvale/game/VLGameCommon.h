@@ -9,19 +9,16 @@
 #include "zozorev/core/Toolbox.h"
 #include "zozorev/ui/KXWidget.h"
 
+namespace vlgame {
+
 // The HUD frame's height.
 constexpr float kHUDHeight = 80.0f;
 // The quick-action slots of a character.
 constexpr uint16_t kQuickActionSlots = 3;
 // Menu text of the "Continue" save's shown name.
 constexpr uint32_t kContinueText = 246;
-// The mouse message of a move.
-constexpr VLsubTypeMouseMessage kMouseMoved = VLsubTypeMouseMessage(1);
 // The frames each picture of a mark's sprite row is shown.
 constexpr uint16_t kWaitTime = 2;
-
-inline VLMessengerInterface* Bus() { return VLMessengerInterface::mpInstance; }
-inline VLCampaignInterface* Campaign() { return VLCampaignInterface::mpInstance; }
 
 inline void SetTooltip(KXWidget& widget, uint32_t text) {
     widget.mstrTooltipText = Toolbox::GetMenuText(text);
@@ -30,5 +27,9 @@ inline void SetTooltip(KXWidget& widget, uint32_t text) {
 
 // Posts a PC message without a character.
 inline void PostPC(VLsubTypePCMessage subType, uint32_t parameter = 0) {
-    if (VLMessengerInterface* bus = Bus()) bus->ForwardMessage(VLMessagePC(subType, nullptr, parameter));
+    if (VLMessengerInterface* bus = VLMessengerInterface::mpInstance) {
+        bus->ForwardMessage(VLMessagePC(subType, nullptr, parameter));
+    }
 }
+
+}  // namespace vlgame

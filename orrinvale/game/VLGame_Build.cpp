@@ -40,7 +40,7 @@
 
 namespace {
 
-// The HUD frame's height that its construction first gives it (kHUDHeight, once laid out).
+// The HUD frame's height that its construction first gives it (vlgame::kHUDHeight, once laid out).
 constexpr float kFirstHUDHeight = 63.0f;
 // Tooltip delay of the overlay, in input loops.
 constexpr uint32_t kTooltipDelay = 25;
@@ -147,7 +147,7 @@ VLGame::VLGame(VLMission* mission, KXThreadedInput* input, VLSoundInterface* sou
     mpFormerMissionStat = VLMissionStatInterface::mpInstance;
     VLMissionStatInterface::mpInstance = mpMissionStat.get();
     // 12. The two frames over the bottom of the screen.
-    const KXGeoBoundingBox2D hud(KXGeoPoint2D(0.0f, height - kHUDHeight), KXGeoPoint2D(width, height));
+    const KXGeoBoundingBox2D hud(KXGeoPoint2D(0.0f, height - vlgame::kHUDHeight), KXGeoPoint2D(width, height));
     mframeCharacterSelection.Create(L"Character Selection", hud, 0);
     mframeBorder.Create(L"Border", hud, 0);
     if (mpDrawManager != nullptr) {
@@ -177,11 +177,11 @@ VLGame::VLGame(VLMission* mission, KXThreadedInput* input, VLSoundInterface* sou
     };
     for (const auto& button : buttons) {
         Make(*button.mpButton, button.mpName, button.lPicture);
-        SetTooltip(*button.mpButton, button.ulTooltip);
+        vlgame::SetTooltip(*button.mpButton, button.ulTooltip);
         if (!button.mbEnabled) button.mpButton->SetEnable(false);
     }
     Make(mbuttonCampaignMap, L"", 251);
-    SetTooltip(mbuttonCampaignMap, kTooltipCampaignMap);
+    vlgame::SetTooltip(mbuttonCampaignMap, kTooltipCampaignMap);
     mbuttonCampaignMap.GetRenderer().SetBlinking(KXResourceWidgetID(1), KXResourceWidgetID(1), KXResourceWidgetID(2),
                                                   25);
     // 14. The zoom buttons, the frames in the window manager (the HUD above the border).
@@ -214,7 +214,7 @@ VLGame::VLGame(VLMission* mission, KXThreadedInput* input, VLSoundInterface* sou
     // 18. The quick start.
     Make(mbuttonQuickStart, L"Quick Start", 23);
     mbuttonQuickStart.SetEnable(false);
-    SetTooltip(mbuttonQuickStart, kTooltipQuickStart);
+    vlgame::SetTooltip(mbuttonQuickStart, kTooltipQuickStart);
     // 19. Start and quit.
     Make(mbuttonStartMission, L"Start mission", 281);
     Make(mbuttonQuitMission, L"Quit mission", 282);

@@ -39,10 +39,10 @@ constexpr int32_t kReservistDraw = 200;
 }  // namespace
 
 void VLGame::UpdateStartQuitWidgetTooltip() {
-    SetTooltip(mbuttonStartMission, !mbInElmswold             ? kStartMissionTooltip
+    vlgame::SetTooltip(mbuttonStartMission, !mbInElmswold             ? kStartMissionTooltip
                                     : mbMenToBlazonConversion ? kStartConversionTooltip
                                                               : kStartCampTooltip);
-    SetTooltip(mbuttonQuitMission, mbInElmswold ? kQuitCampTooltip : kQuitMissionTooltip);
+    vlgame::SetTooltip(mbuttonQuitMission, mbInElmswold ? kQuitCampTooltip : kQuitMissionTooltip);
 }
 
 // The window is made on first use; a request while it opens is dropped.
@@ -65,7 +65,7 @@ void VLGame::DisplayMissionState(const std::wstring& text, VLsubTypeSimpleMessag
 }
 
 void VLGame::CampStart() {
-    VLCampaignInterface* campaign = Campaign();
+    VLCampaignInterface* campaign = VLCampaignInterface::mpInstance;
     UpdateMissionTeam();
     if (mbMenToBlazonConversion) {
         if (VLMessengerInterface* bus = VLMessengerInterface::mpInstance)
@@ -112,7 +112,7 @@ void VLGame::DisplayCampaignMap() {
             const uint32_t pending = mgameOperation.mulType;
             emergency = screen.HasEmergencyEnded() && pending >= VLGameOperation::kRestart &&
                         pending <= VLGameOperation::kLoad;
-            VLCampaignInterface* campaign = Campaign();
+            VLCampaignInterface* campaign = VLCampaignInterface::mpInstance;
             if (campaign != nullptr && campaign->GetARES() == 0) mgameOperation.mulType = VLGameOperation::kLeave;
         }
         mpCampaignMap = nullptr;
@@ -140,7 +140,7 @@ void VLGame::SetMenToBlazonConversionMode(bool bOn) {
 }
 
 void VLGame::UpdateMissionTeam() {
-    VLCampaignInterface* campaign = Campaign();
+    VLCampaignInterface* campaign = VLCampaignInterface::mpInstance;
     if (campaign == nullptr) return;
     VLMission* selected = campaign->GetSelectedMission();
     if (mbMenToBlazonConversion) {
@@ -156,14 +156,14 @@ void VLGame::UpdateMissionTeam() {
 }
 
 void VLGame::UpdateSelectedTeam() {
-    VLCampaignInterface* campaign = Campaign();
+    VLCampaignInterface* campaign = VLCampaignInterface::mpInstance;
     if (mbMenToBlazonConversion || campaign == nullptr || campaign->GetSelectedMission() == nullptr) return;
     if (mpWidgetRequirements != nullptr && mpEngine != nullptr)
         mpWidgetRequirements->RefreshSelectedTeam(mpEngine->mlistSelectedPCs);
 }
 
 bool VLGame::AreSelectedPCInMissionTeam() const {
-    const VLCampaignInterface* campaign = Campaign();
+    const VLCampaignInterface* campaign = VLCampaignInterface::mpInstance;
     if (mpEngine == nullptr) return true;
     const KXList<VLPCInterface*>& selection = mpEngine->mlistSelectedPCs;
     for (int32_t i = 0; i < selection.GetSize(); ++i) {
@@ -174,7 +174,7 @@ bool VLGame::AreSelectedPCInMissionTeam() const {
 }
 
 void VLGame::ConvertSelectedPeasantsToBlazons() {
-    VLCampaignInterface* campaign = Campaign();
+    VLCampaignInterface* campaign = VLCampaignInterface::mpInstance;
     if (campaign == nullptr) return;
     const uint16_t count = campaign->GetNumberOfPeasantsToConvertToBlazons();
     // The members leave in team order; the team is read first, as leaving the gang may change it.
@@ -200,7 +200,7 @@ void VLGame::ConvertSelectedPeasantsToBlazons() {
 
 void VLGame::UpdateBlazons(VLMenuCampaignMap* map, VLMenuMissionDescription* description, VLMenuBuyBlazons* shop,
                           bool missionEnd) {
-    VLCampaignInterface* campaign = Campaign();
+    VLCampaignInterface* campaign = VLCampaignInterface::mpInstance;
     VLMission* mission = campaign != nullptr ? campaign->GetBlazonMission() : nullptr;
     if (mission == nullptr) {
         KXError(false, kSource, __LINE__,

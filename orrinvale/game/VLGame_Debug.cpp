@@ -145,7 +145,7 @@ void VLGame::DisplayMenu() {
     }
     // 6. The map sees the mouse where it now is.
     if (VLMessengerInterface* bus = VLMessengerInterface::mpInstance)
-        bus->ForwardMessage(VLMessageMouse(kMouseMoved, GetUIMousePoint()));
+        bus->ForwardMessage(VLMessageMouse(MSG_MOUSE_MOVED, GetUIMousePoint()));
     // 7.
     StartPlayTimeRecording();
 }

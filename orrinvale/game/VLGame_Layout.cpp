@@ -31,11 +31,11 @@ bool VLGame::ChangeResolution(uint16_t width, uint16_t height) {
     const float W = width;
     const float H = height;
     // 2. Both frames over the bottom of the screen; O is their top-left corner.
-    const KXGeoBoundingBox2D hud(KXGeoPoint2D(0.0f, H - kHUDHeight), KXGeoPoint2D(W, H));
+    const KXGeoBoundingBox2D hud(KXGeoPoint2D(0.0f, H - vlgame::kHUDHeight), KXGeoPoint2D(W, H));
     mframeCharacterSelection.SetPosition(hud);
     mframeBorder.SetPosition(hud);
     const float ox = 0.0f;
-    const float oy = H - kHUDHeight;
+    const float oy = H - vlgame::kHUDHeight;
     // 3. The widgets.
     mbuttonPreviousPortrait.SetPosition(KXGeoPoint2D(ox + 10.0f, oy));
     mbuttonNextPortrait.SetPosition(KXGeoPoint2D(ox + W - 40.0f, oy));

@@ -42,8 +42,6 @@ constexpr uint32_t kAllKeyGroups = 15;
 // The script's message when the camp is entered.
 constexpr int32_t kScriptCampEntered = 1001;
 // Mouse messages: moved, locked direction, buttons.
-constexpr VLsubTypeMouseMessage kMouseLocked = VLsubTypeMouseMessage(2);
-constexpr VLsubTypeMouseMessage kMouseButtons = VLsubTypeMouseMessage(3);
 // The UI mouse's flag of the left button held.
 constexpr uint16_t kLeftHeld = 64;
 // The locked mouse's direction meaning "no move".
@@ -173,7 +171,7 @@ bool VLGame::Frame(uint32_t& result) {
     // 7. The world's tick. The bus holds no world of its own: a script's user lock (its recorded
     // cinematics) keeps the world ticking, drawn and paced, since the sequence that lifts the lock
     // runs in the tick.
-    VLMessengerInterface* bus = Bus();
+    VLMessengerInterface* bus = VLMessengerInterface::mpInstance;
     const uint32_t type = mgameOperation.mulType;
     if (!(mpWindowMissionState != nullptr && mpWindowMissionState->IsTransitionRunning()) &&
         type != VLGameOperation::kLeaveCamp && type != VLGameOperation::kLoad) {
@@ -223,7 +221,7 @@ bool VLGame::Frame(uint32_t& result) {
 }
 
 void VLGame::InputPass(bool bPop) {
-    VLMessengerInterface* bus = Bus();
+    VLMessengerInterface* bus = VLMessengerInterface::mpInstance;
     // 1. The event.
     bool popped = false;
     if (bPop) popped = KXThreadedInput::PopInput(mmouseState, mkeyboardState);
@@ -245,11 +243,11 @@ void VLGame::InputPass(bool bPop) {
         // 6. The locked mouse's direction.
         if (KXThreadedInput::mbMouseLocked) {
             const uint32_t direction = KXThreadedInput::GetDirection();
-            if (direction != kNoDirection) bus->ForwardMessage(VLMessageMouse(kMouseLocked, GetUIMousePoint(), direction));
+            if (direction != kNoDirection) bus->ForwardMessage(VLMessageMouse(MSG_MOUSE_LOCKED_DIRECTION, GetUIMousePoint(), direction));
         }
         // 7. A motion.
         if (popped && (mmouseState.x != 0 || mmouseState.y != 0)) {
-            bus->ForwardMessage(VLMessageMouse(kMouseMoved, GetUIMousePoint()));
+            bus->ForwardMessage(VLMessageMouse(MSG_MOUSE_MOVED, GetUIMousePoint()));
             mmouseState.x = mmouseState.y = 0;
             mbMouseOverMap = true;
         } else {
@@ -257,14 +255,14 @@ void VLGame::InputPass(bool bPop) {
         }
         // 8. The buttons, when the overlay took none of it.
         const uint16_t now = mui.mpMouse != nullptr ? mui.mpMouse->muwButtonState : 0;
-        if (now != 0 && (skip || chain == nullptr)) bus->ForwardMessage(VLMessageMouse(kMouseButtons, GetUIMousePoint(), now));
+        if (now != 0 && (skip || chain == nullptr)) bus->ForwardMessage(VLMessageMouse(MSG_MOUSE_BUTTONS, GetUIMousePoint(), now));
     }
     // 9.
     mmouseState.wheel = 0;
 }
 
 void VLGame::Pace(uint32_t frameStart) {
-    VLMessengerInterface* bus = Bus();
+    VLMessengerInterface* bus = VLMessengerInterface::mpInstance;
     if (bus != nullptr && bus->IsSlowFrames()) {
         while (KXClock::GetTicks() - frameStart < kSlowFrameMilliseconds) KXClock::Sleep(10);
         return;
@@ -308,69 +306,75 @@ bool VLGame::EndMission(uint32_t type, uint32_t& result) {
 
 bool VLGame::PerformOperation(uint32_t& result) {
     switch (mgameOperation.mulType) {
-        case VLGameOperation::kEnded:
-        case VLGameOperation::kWon:
-        case VLGameOperation::kLost:
-            return EndMission(mgameOperation.mulType, result);
-        case VLGameOperation::kLeaveCamp:
-            SetSoundMode(mpSound, SOUND_MODE_MENU);
-            KXThreadedInput::SetMouseEnabled(true);
-            KXThreadedInput::SetCursor(kDepartureCursor, true);
-            result = kResultNextMission;
-            return true;
-        case VLGameOperation::kRestart:
-            SerializeForRestart(false);
-            mgameOperation.mulType = VLGameOperation::kNone;
-            if (mbWorldHalfRead) {
-                result = kResultLoadRefused;
-                return true;
-            }
-            return false;
-        case VLGameOperation::kLeave: {
-            VLPlayerProfile* profile = VLPlayerProfileManager::mInstance.GetActiveProfile();
-            VLSaveGame* save =
-                profile != nullptr ? profile->CreateSaveGame(Toolbox::GetMenuText(kContinueText), kContinueSave) : nullptr;
-            SuspendPlayTimeRecording();
-            if (profile != nullptr) profile->SynchronizeWithCampaign();
-            if (save != nullptr) Serialize(GetMissionId(), save, true);
-            if (profile != nullptr) VLPlayerProfileManager::mInstance.Save();
-            result = kResultMainMenu;
-            return true;
-        }
-        case VLGameOperation::kLoad: {
-            VLSaveGame* save = mgameOperation.mpSaveGame;
-            const bool inMemory = save == nullptr && mpLoadSnapshot != nullptr;
-            if (!inMemory && (save == nullptr || !KXFile::Exists(save->GetFileName()))) {
-                mgameOperation.mulType = VLGameOperation::kNone;
-                return false;
-            }
-            const uint32_t mission = inMemory ? mpLoadSnapshot->GetMissionId() : save->GetMissionID();
-            if (mission != GetMissionId()) {
-                // The mission is left for the other one, kept in memory in case that load is refused.
-                auto fallback = std::make_shared<VLSaveSnapshot>();
-                const uint32_t here = GetMissionId();
-                if (fallback->Write([&](KXFile& file) { return TransferSave(file, here); })) mpFallback = std::move(fallback);
-                result = kResultLoadOther;
-                return true;
-            }
-            const bool read = inMemory ? Serialize(GetMissionId(), *mpLoadSnapshot) : Serialize(GetMissionId(), save, false);
-            mgameOperation.mulType = VLGameOperation::kNone;
-            mpLoadSnapshot.reset();
-            if (!read && mbWorldHalfRead) {
-                // A world that could not be put back is not played.
-                result = kResultLoadRefused;
-                return true;
-            }
-            if (read && mbInElmswold) SendScriptMessage(mpEngine, kScriptCampEntered);
-            return false;
-        }
-        case VLGameOperation::kSave:
-            if (mgameOperation.mpSaveGame != nullptr) Serialize(GetMissionId(), mgameOperation.mpSaveGame, true);
-            mgameOperation.mulType = VLGameOperation::kNone;
-            return false;
-        default:
-            return false;
+    case VLGameOperation::kEnded:
+    case VLGameOperation::kWon:
+    case VLGameOperation::kLost: return EndMission(mgameOperation.mulType, result);
+    case VLGameOperation::kLeaveCamp: return LeaveCamp(result);
+    case VLGameOperation::kRestart: return Restart(result);
+    case VLGameOperation::kLeave: return LeaveForMainMenu(result);
+    case VLGameOperation::kLoad: return LoadPending(result);
+    case VLGameOperation::kSave:
+        if (mgameOperation.mpSaveGame != nullptr) Serialize(GetMissionId(), mgameOperation.mpSaveGame, true);
+        mgameOperation.mulType = VLGameOperation::kNone;
+        return false;
+    default: return false;
     }
+}
+
+bool VLGame::LeaveCamp(uint32_t& result) {
+    SetSoundMode(mpSound, SOUND_MODE_MENU);
+    KXThreadedInput::SetMouseEnabled(true);
+    KXThreadedInput::SetCursor(kDepartureCursor, true);
+    result = kResultNextMission;
+    return true;
+}
+
+bool VLGame::Restart(uint32_t& result) {
+    SerializeForRestart(false);
+    mgameOperation.mulType = VLGameOperation::kNone;
+    if (!mbWorldHalfRead) return false;
+    result = kResultLoadRefused;
+    return true;
+}
+
+bool VLGame::LeaveForMainMenu(uint32_t& result) {
+    VLPlayerProfile* profile = VLPlayerProfileManager::mInstance.GetActiveProfile();
+    VLSaveGame* save =
+        profile != nullptr ? profile->CreateSaveGame(Toolbox::GetMenuText(vlgame::kContinueText), kContinueSave) : nullptr;
+    SuspendPlayTimeRecording();
+    if (profile != nullptr) profile->SynchronizeWithCampaign();
+    if (save != nullptr) Serialize(GetMissionId(), save, true);
+    if (profile != nullptr) VLPlayerProfileManager::mInstance.Save();
+    result = kResultMainMenu;
+    return true;
+}
+
+bool VLGame::LoadPending(uint32_t& result) {
+    VLSaveGame* save = mgameOperation.mpSaveGame;
+    const bool inMemory = save == nullptr && mpLoadSnapshot != nullptr;
+    if (!inMemory && (save == nullptr || !KXFile::Exists(save->GetFileName()))) {
+        mgameOperation.mulType = VLGameOperation::kNone;
+        return false;
+    }
+    const uint32_t mission = inMemory ? mpLoadSnapshot->GetMissionId() : save->GetMissionID();
+    if (mission != GetMissionId()) {
+        // The mission is left for the other one, kept in memory in case that load is refused.
+        auto fallback = std::make_shared<VLSaveSnapshot>();
+        const uint32_t here = GetMissionId();
+        if (fallback->Write([&](KXFile& file) { return TransferSave(file, here); })) mpFallback = std::move(fallback);
+        result = kResultLoadOther;
+        return true;
+    }
+    const bool read = inMemory ? Serialize(GetMissionId(), *mpLoadSnapshot) : Serialize(GetMissionId(), save, false);
+    mgameOperation.mulType = VLGameOperation::kNone;
+    mpLoadSnapshot.reset();
+    if (!read && mbWorldHalfRead) {
+        // A world that could not be put back is not played.
+        result = kResultLoadRefused;
+        return true;
+    }
+    if (read && mbInElmswold) SendScriptMessage(mpEngine, kScriptCampEntered);
+    return false;
 }
 
 void VLGame::Refresh(bool bCursor, bool bFlip) {

@@ -263,7 +263,7 @@ void VLGame::Process_MSG_QUICK_LOAD(const VLMessage*) {
     }
     VLPlayerProfile* profile = VLPlayerProfileManager::mInstance.GetActiveProfile();
     if (profile == nullptr) return;
-    const VLMessengerInterface* bus = Bus();
+    const VLMessengerInterface* bus = VLMessengerInterface::mpInstance;
     const bool previous = bus != nullptr && bus->IsModifierAdd();
     VLSaveGame* save = profile->GetSaveGame(std::string(previous ? kExQuickSave : kQuickSave));
     if (save == nullptr) return;
@@ -311,7 +311,7 @@ std::string VLGame::GetScreenshotFileName() {
 }
 
 void VLGame::Process_MSG_PRINT_SCREEN(const VLMessage*) {
-    const VLMessengerInterface* bus = Bus();
+    const VLMessengerInterface* bus = VLMessengerInterface::mpInstance;
     KXPictureTarga picture;
     if (bus != nullptr && bus->IsActionSuspended()) {
         mpEngine->PerformWideSnapshot(picture);
@@ -344,7 +344,7 @@ void VLGame::Process_MSG_RESET_INPUT(const VLMessage*) {
 void VLGame::RefreshQAStartIcons() {
     bool any = false;
     for (int32_t i = 0; i < mpEngine->marrayPCs.GetSize() && !any; ++i) {
-        for (uint16_t slot = 0; slot < kQuickActionSlots && !any; ++slot)
+        for (uint16_t slot = 0; slot < vlgame::kQuickActionSlots && !any; ++slot)
             any = mpEngine->HasQuickAction(mpEngine->marrayPCs[i], slot);
     }
     mbuttonQuickStart.SetEnable(any);
@@ -354,7 +354,7 @@ uint16_t VLGame::ChooseRecordingPlace() {
     VLPCInterface* selection[kMaxCharacters];
     const uint32_t count = CopySelection(selection);
     if (mpEngine->marrayPCs.GetSize() == 0) return 0;
-    for (uint16_t slot = 0; slot < kQuickActionSlots; ++slot) {
+    for (uint16_t slot = 0; slot < vlgame::kQuickActionSlots; ++slot) {
         bool taken = false;
         for (uint32_t i = 0; i < count && !taken; ++i) taken = mpEngine->HasQuickAction(selection[i], slot);
         if (!taken) return slot;
@@ -380,7 +380,7 @@ void VLGame::Process_MSG_START_MACRO(const VLMessage* message) {
             RefreshQAStartIcons();
             return;
         }
-        PostPC(MSG_DO_TETRIS_ON_MACRO, slot);
+        vlgame::PostPC(MSG_DO_TETRIS_ON_MACRO, slot);
     }
     if (mpEngine->mbQuickActionStarted && mpSound != nullptr)
         mpSound->PlayJingle(emptied ? kQuickActionDone : kQuickActionKept);
@@ -399,7 +399,7 @@ void VLGame::Process_MSG_DELETE_MACRO(const VLMessage* message) {
         for (int32_t i = 0; i < mpEngine->marrayPCs.GetSize(); ++i) {
             if (VLWidgetPortrait* panel = PortraitOf(mpPortraitBar.get(), mpEngine->marrayPCs[i])) panel->RemoveQA(slot);
         }
-        PostPC(MSG_DO_TETRIS_ON_MACRO, slot);
+        vlgame::PostPC(MSG_DO_TETRIS_ON_MACRO, slot);
     }
     RefreshQAStartIcons();
 }
@@ -435,7 +435,7 @@ void VLGame::Process_MSG_UPDATE_RECORDING_MACRO(const VLMessage*) {
 }
 
 void VLGame::Process_MSG_DO_TETRIS_ON_MACRO(const VLMessage* message) {
-    for (uint32_t slot = message->mulParameter; slot < kQuickActionSlots; ++slot) mpPortraitBar->DoTetrisQA(slot);
+    for (uint32_t slot = message->mulParameter; slot < vlgame::kQuickActionSlots; ++slot) mpPortraitBar->DoTetrisQA(slot);
 }
 
 void VLGame::Process_MSG_CHANGE_QA_MEMORY(const VLMessage* message) {
@@ -447,11 +447,11 @@ void VLGame::Process_MSG_CHANGE_QA_MEMORY(const VLMessage* message) {
 
 void VLGame::StartRecordingMacroFromOutside() {
     if (mbRecordingMacro) {
-        PostPC(MSG_CHANGE_QA_MEMORY, (muwRecordingSlot + 1u) % kQuickActionSlots);
+        vlgame::PostPC(MSG_CHANGE_QA_MEMORY, (muwRecordingSlot + 1u) % vlgame::kQuickActionSlots);
         return;
     }
     muwRecordingSlot = ChooseRecordingPlace();
-    PostPC(MSG_START_RECORDING_MACRO, muwRecordingSlot);
+    vlgame::PostPC(MSG_START_RECORDING_MACRO, muwRecordingSlot);
 }
 
 // Characters and their portraits ------------------------------------------------------------------

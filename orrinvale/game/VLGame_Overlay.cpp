@@ -22,13 +22,7 @@ namespace {
 constexpr uint16_t kOverlayCursor = 17;
 // Simple messages sent: the interface has the focus, the hold button pressed and released, the
 // mission-state window's confirmation away from the camp.
-constexpr auto kUIHasFocus = VLsubTypeSimpleMessage(24);
-constexpr auto kHoldOn = VLsubTypeSimpleMessage(26);
-constexpr auto kHoldOff = VLsubTypeSimpleMessage(27);
-constexpr auto kMissionStateConfirmed = VLsubTypeSimpleMessage(42);
 // PC message of the quick start's focus; the stature change's parameters.
-constexpr auto kQuickStartFocus = VLsubTypePCMessage(10);
-constexpr auto kStatureChange = VLsubTypePCMessage(37);
 constexpr uint32_t kCrouch = 1;
 constexpr uint32_t kStandUp = 0;
 // Menu texts of the mission-state window.
@@ -53,7 +47,7 @@ void Post(VLsubTypeSimpleMessage subType, uint32_t parameter = 0) {
 
 void VLGame::ProcessEvent(KXUIEvent* chain) {
     if (chain == nullptr) return;
-    Post(kUIHasFocus);
+    Post(MSG_UI_HAS_FOCUS);
     if (chain->mMsg != KXUIMsgDefault) KXThreadedInput::SetCursor(kOverlayCursor, true);
     for (KXUIEvent* event = chain; event != nullptr; event = event->mpNext) {
         const void* widget = event->mpWidget;
@@ -65,13 +59,13 @@ void VLGame::ProcessEvent(KXUIEvent* chain) {
                 SelectOverlayWidget(widget);
                 break;
             case KXUIMsgFocus:
-                if (widget == &mbuttonQuickStart) PostPC(kQuickStartFocus, 0);
+                if (widget == &mbuttonQuickStart) vlgame::PostPC(MSG_BLINK_MACRO, 0);
                 break;
             case KXUIMsgUnselect:
                 if (widget == &mbuttonQuickStart || widget == &mbuttonClock) {
-                    PostPC(MSG_DELETE_MACRO, 0);
+                    vlgame::PostPC(MSG_DELETE_MACRO, 0);
                 } else if (widget == &mbuttonHold) {
-                    Post(kHoldOff);
+                    Post(MSG_HOLD_OFF);
                     mpEngine->SelectViewElement(nullptr, true);
                 }
                 break;
@@ -87,28 +81,28 @@ void VLGame::ProcessEvent(KXUIEvent* chain) {
 
 void VLGame::SelectOverlayWidget(const void* widget) {
     if (widget == &mbuttonQuickStart) {
-        if (!mbRecordingMacro) PostPC(MSG_START_MACRO, 0);
+        if (!mbRecordingMacro) vlgame::PostPC(MSG_START_MACRO, 0);
     } else if (widget == &mbuttonClock) {
         if (mpEngine->mlistSelectedPCs.GetSize() == 0) return;
         if (!mbRecordingMacro) {
             muwRecordingSlot = ChooseRecordingPlace();
-            PostPC(MSG_START_RECORDING_MACRO, muwRecordingSlot);
+            vlgame::PostPC(MSG_START_RECORDING_MACRO, muwRecordingSlot);
         } else {
-            PostPC(MSG_CHANGE_QA_MEMORY, (muwRecordingSlot + 1u) % kQuickActionSlots);
+            vlgame::PostPC(MSG_CHANGE_QA_MEMORY, (muwRecordingSlot + 1u) % vlgame::kQuickActionSlots);
         }
     } else if (widget == &mbuttonHold) {
-        Post(kHoldOn);
+        Post(MSG_HOLD_ON);
     } else if (widget == &mtoggleDownArrow) {
-        PostPC(kStatureChange, kCrouch);
+        vlgame::PostPC(MSG_STATURE_CHANGE, kCrouch);
     } else if (widget == &mtoggleUpArrow) {
-        PostPC(kStatureChange, kStandUp);
+        vlgame::PostPC(MSG_STATURE_CHANGE, kStandUp);
     } else if (widget == &mbuttonZoomUp) {
         Post(MSG_ZOOM_UP);
     } else if (widget == &mbuttonZoomDown) {
         Post(MSG_ZOOM_DOWN);
     } else if (widget == &mbuttonStartMission) {
         if (!mbInElmswold) {
-            DisplayMissionState(Toolbox::GetMenuText(kStartMissionText), kMissionStateConfirmed, true);
+            DisplayMissionState(Toolbox::GetMenuText(kStartMissionText), MSG_MISSION_ACCOMPLISHED_ACKNOWLEDGED, true);
         } else if (mbMenToBlazonConversion) {
             DisplayMissionState(Toolbox::GetMenuText(kConvertText), MSG_CAMP_START, true);
         } else {
@@ -119,14 +113,14 @@ void VLGame::SelectOverlayWidget(const void* widget) {
         if (mbInElmswold) {
             DisplayMissionState(Toolbox::GetMenuText(kCampaignMapText), MSG_SHOW_CAMPAIGN_MAP, false);
         } else {
-            DisplayMissionState(Toolbox::GetMenuText(kQuitMissionText), kMissionStateConfirmed, false);
+            DisplayMissionState(Toolbox::GetMenuText(kQuitMissionText), MSG_MISSION_ACCOMPLISHED_ACKNOWLEDGED, false);
         }
     } else if (widget == &mbuttonPreviousPortrait) {
         mpPortraitBar->ShiftPortraitsToLeft();
     } else if (widget == &mbuttonNextPortrait) {
         mpPortraitBar->ShiftPortraitsToRight();
     } else if (widget == &mbuttonSelectAll) {
-        PostPC(MSG_SELECT_CHARACTER, 0);
+        vlgame::PostPC(MSG_SELECT_CHARACTER, 0);
     } else if (widget == &mbuttonMissionTeam) {
         VLScript::SendMessage(0, kMissionTeamMessage);
     } else if (widget == &mbuttonCampaignMap) {

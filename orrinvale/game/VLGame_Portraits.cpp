@@ -167,7 +167,7 @@ void VLGame::ResynchronizeAfterLoad() {
                 human->SetLifePoints(human->GetLifePoints(), nullptr, false);
             }
             panel->ResetQuickActionResources();
-            for (uint16_t slot = 0; slot < kQuickActionSlots; ++slot) {
+            for (uint16_t slot = 0; slot < vlgame::kQuickActionSlots; ++slot) {
                 const bool held = mpEngine->HasQuickAction(pc, slot);
                 panel->EnableQAWidget(slot, held);
                 quickActions = quickActions || held;

@@ -252,7 +252,7 @@ void VLGame::MakeContinueSaveGame(const VLSaveGame* from) {
     if (from == nullptr || from->IsContinue() || from->IsRestart()) return;
     VLPlayerProfile* profile = ActiveProfile();
     if (profile == nullptr) return;
-    const std::wstring text = Toolbox::GetMenuText(kContinueText);
+    const std::wstring text = Toolbox::GetMenuText(vlgame::kContinueText);
     VLSaveGame* target = profile->CreateSaveGame(text, kContinueSave);
     if (target == nullptr || target == from) return;
     profile->CreateCopy(from, target, text);

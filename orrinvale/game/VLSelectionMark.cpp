@@ -37,7 +37,7 @@ void VLSelectionMark::LoadFromResource() {
             KXError(false, kSource, __LINE__, "The selection mark needs %u pictures in collection %d, it has %u",
                     unsigned{kFrames}, static_cast<int>(kCollections[row]), unsigned{count});
         }
-        mpSprite->InitializeScriptRowFromLoadedFrame(row, first, count < kFrames ? count : kFrames, kWaitTime, 0,
+        mpSprite->InitializeScriptRowFromLoadedFrame(row, first, count < kFrames ? count : kFrames, vlgame::kWaitTime, 0,
                                                      offsets);
     }
     mpSprite->SetCurrentRow(0);

@@ -40,8 +40,11 @@ class VLTitbitsInterface {
 public:
     virtual ~VLTitbitsInterface() = default;
 
-    // Adds a marker at a 3-D point on a layer; answers its id (an id of 0xFFFFFFFF takes the
-    // next running id).
+    // The id that asks AddTitbit for the next running id.
+    static constexpr uint32_t kNextId = 0xFFFFFFFF;
+
+    // Adds a marker at a 3-D point on a layer; answers its id (an id of kNextId takes the next
+    // running id).
     virtual uint32_t AddTitbit(const KXGeoPoint3D& point, uint16_t layer, VLtitbitKind kind, VLElement* element,
                                uint16_t value, VLPCInterface* pc, bool run, uint32_t id) = 0;
     // Removes every marker of a kind attached to an element.

@@ -109,7 +109,7 @@ void VLTitbits::LoadFromResource() {
         uint16_t count = 0;
         KXArray<KXGeoVector2D> offsets;
         const uint32_t first = mpFrameHolder->AddRowFromResource(resources, kRowCollections[row], count, offsets);
-        mpSprite->InitializeScriptRowFromLoadedFrame(row, first, count, kWaitTime, 0, offsets);
+        mpSprite->InitializeScriptRowFromLoadedFrame(row, first, count, vlgame::kWaitTime, 0, offsets);
     }
     for (int i = 0; i < 4; ++i) mauwRowFrames[i] = mpSprite->GetNumberOfFrameForSprite(kCountedRows[i]);
     const uint16_t width = mpSprite->GetMaxWidth(), height = mpSprite->GetMaxHeight();

@@ -103,7 +103,7 @@ bool VLWidgetRequirements::Create(VLMission* mission) {
         record.mpicture.SelectPicture(record.mpCharacter != nullptr ? GetRequiredPC(record.mpCharacter->mstrName) : 0);
         record.manswer.SelectPicture(kNo);
         record.mselected.mbEnabled = false;
-        SetTooltip(record.mpicture, kCharacterTooltip);
+        vlgame::SetTooltip(record.mpicture, kCharacterTooltip);
         add(record, true);
     }
     for (size_t j = 0; j < actions.size(); ++j, ++index) {
@@ -117,7 +117,7 @@ bool VLWidgetRequirements::Create(VLMission* mission) {
         record.mpicture.SelectPicture(GetRequiredAction(record.meAction));
         record.manswer.SelectPicture(kNo);
         record.mselected.mbEnabled = false;
-        SetTooltip(record.mpicture, kActionTooltip);
+        vlgame::SetTooltip(record.mpicture, kActionTooltip);
         add(record, true);
     }
     for (; index < mvecRequirements.size(); ++index) {
@@ -127,7 +127,7 @@ bool VLWidgetRequirements::Create(VLMission* mission) {
         const KXGeoPoint2D point(40.0f * static_cast<float>(required + actions.size()) + 5.0f, 5.0f);
         MakePicture(record.mpicture, L"Optional PC", kOptionalPlaces, point);
         record.mpicture.SelectPicture(0);
-        SetTooltip(record.mpicture, kPlaceTooltip);
+        vlgame::SetTooltip(record.mpicture, kPlaceTooltip);
         add(record, false);
     }
     if (screen) AttachToDisplay(0);

@@ -27,7 +27,7 @@ const uint8_t VLElementActorHuman::muwSwordStrikeMinSkill[12] = {0, 40, 95, 20, 
 const uint8_t VLElementActorHuman::muwSwordStrikeMaxAlcohol[12] = {80, 50, 0, 20, 20, 0, 0, 80, 80, 0, 0, 0};
 
 VLElementActorHuman* AsHumanActor(VLElement* element) {
-    if (element == nullptr || (element->mulCode & 7) != 4) return nullptr;
+    if (element == nullptr || !element->IsHuman()) return nullptr;
     return dynamic_cast<VLElementActorHuman*>(element);
 }
 
@@ -127,7 +127,7 @@ void VLElementActorHuman::AddConcussionOfTheBrain(int16_t delta, VLElement* by) 
 
 void VLElementActorHuman::SetConcussionOfTheBrain(uint16_t value, VLElement*, bool forced) {
     const uint16_t old = muwConcussion;
-    if ((mbInvulnerable || IsAtCamp()) && value > old) return;
+    if ((mbInvulnerable || vlhumans::IsAtCamp()) && value > old) return;
     if ((value & 0x8000) != 0) {
         value = 0;
     } else if (value > MaxConcussion) {
@@ -165,7 +165,7 @@ void VLElementActorHuman::SetConcussionOfTheBrain(uint16_t value, VLElement*, bo
             // camps have soldiers.
             const VLAIInterface* ai = VLAIInterface::mpInstance;
             const bool bothCamps = ai != nullptr && ai->AreThereRoyalistSoldiers() && ai->AreThereMorvanistSoldiers();
-            if (((mulCode & 15) == 12 || ((mulCode & 31) == 20 && bothCamps)) && VLEngine::mpEngine != nullptr) {
+            if ((IsPlayableCharacter() || (IsSoldier() && bothCamps)) && VLEngine::mpEngine != nullptr) {
                 const KXArray<VLNPCInterface*>& npcs = VLEngine::mpEngine->marrayNPCs;
                 for (int32_t i = 0; i < npcs.GetSize(); ++i) {
                     const VLHumanInterface* npc = AsHuman(npcs[i]->GetElement());

@@ -52,7 +52,7 @@ bool IsLying(uint32_t posture) { return GroupOf(posture) == Group::Lying; }
 
 KXGeoVector2D FacingVector(uint32_t facing) {
     KXGeoVector2D vector;
-    vector.SetSector0to15(static_cast<uint8_t>(facing), kTilt);
+    vector.SetSector0to15(static_cast<uint8_t>(facing), MapYScale);
     return vector;
 }
 
@@ -248,7 +248,7 @@ void VLElementActorHuman::ComputeStarsPoint(KXGeoPoint3D& point) const {
 void VLElementActorHuman::ComputeTakeCorpsePoint(KXGeoPoint2D& point) const {
     const VLSpriteInterface& sprite = *mpSprite;
     KXGeoVector2D hold = FacingVector(sprite.musDirection);
-    hold.Normal(sprite.mulPosture != 13 && sprite.mulPosture != 17, kTilt);
+    hold.Normal(sprite.mulPosture != 13 && sprite.mulPosture != 17, MapYScale);
     point = sprite.mpointMap + hold;
 }
 
@@ -294,7 +294,7 @@ void VLElementActorHuman::DrawOutlineOnScreen(const KXGeoBoundingBox2D& viewBox,
     sprite.ApplyEdgeMapToCreateOutline(mulOutlineSurface, colour, muwOutlineWidth, shift, 1);
     KXGeoBoundingBox2D source, destination;
     if (sprite.GenerateBlitBox(viewBox, zoom, source, destination, shift)) {
-        mpDrawManager->BlitAlphaConstant(mulOutlineSurface, &source, kScreen, &destination, alpha,
+        mpDrawManager->BlitAlphaConstant(mulOutlineSurface, &source, vlhumans::kScreen, &destination, alpha,
                                          KXDrawManager::kBlitKeyed);
     }
 }

@@ -48,7 +48,7 @@ constexpr VLstimulusType kArrowLaunched = VLstimulusType(54);
 
 uint32_t VLElementActorHuman::CanShootWithBowAt(const KXGeoPoint3D& point, VLBow::ShootType& type,
                                                 bool extended) const {
-    if ((mulCode & 15) == 12 && GetAmmoAmount(kArrows) == 0) return 1;
+    if (IsPlayableCharacter() && GetAmmoAmount(kArrows) == 0) return 1;
     // A human without a bow reaches nothing.
     if (mpBow == nullptr) return 2;
     KXGeoPoint3D hand;
@@ -116,7 +116,7 @@ bool VLElementActorHuman::ClearShootList() {
 
 uint32_t VLElementActorHuman::CanShootWithBowAt(const VLElement* target, VLBow::ShootType& type) const {
     const auto* human = dynamic_cast<const VLElementActorHuman*>(target);
-    if (human == nullptr || (target->mulCode & 7) != 4) {
+    if (human == nullptr || !target->IsHuman()) {
         const KXGeoVector3D& at = target->mpSprite->mvPosition3D;
         const bool forest = VLEngine::mpEngine != nullptr && VLEngine::mpEngine->mbBandManForest;
         return CanShootWithBowAt(KXGeoPoint3D(at.x, at.y, at.z), type, forest);
@@ -138,7 +138,7 @@ uint32_t VLElementActorHuman::CanShootWithBowAt(const VLElement* target, VLBow::
 
 VLanimation VLElementActorHuman::FaceOpponent(const KXGeoPoint2D& point, bool) {
     const VLElement* opponent = GetPrincipalOpponent();
-    if (opponent == nullptr && (mulCode & 31) == 20) {
+    if (opponent == nullptr && IsSoldier()) {
         if (const VLNPCInterface* brain = AsNPC(this)) opponent = brain->GetCurrentEnemy();
     }
     if (opponent == nullptr) return kStepTowards;
@@ -149,10 +149,10 @@ VLanimation VLElementActorHuman::FaceOpponent(const KXGeoPoint2D& point, bool) {
     sprite.Turn();
     const KXGeoVector2D w(sprite.mpointMap, point);
     float angle = w.Angle(v, 1.0f);
-    if (angle < 0.0f) angle += 2.0f * kPi;
-    if (angle >= 0.25f * kPi && angle < 0.75f * kPi) return kSidestepA;
-    if (angle >= 0.75f * kPi && angle < 1.25f * kPi) return kStepAway;
-    if (angle >= 1.25f * kPi && angle < 1.75f * kPi) return kSidestepB;
+    if (angle < 0.0f) angle += 2.0f * vlhumans::kPi;
+    if (angle >= 0.25f * vlhumans::kPi && angle < 0.75f * vlhumans::kPi) return kSidestepA;
+    if (angle >= 0.75f * vlhumans::kPi && angle < 1.25f * vlhumans::kPi) return kStepAway;
+    if (angle >= 1.25f * vlhumans::kPi && angle < 1.75f * vlhumans::kPi) return kSidestepB;
     return kStepTowards;
 }
 
@@ -166,7 +166,7 @@ bool VLElementActorHuman::PrepareBowShot(const VLElement* target, VLBowShot& sho
     ComputeBowPoint(shot.mBow, shot.meType, -1);
     const auto* human = dynamic_cast<const VLElementActorHuman*>(target);
     const auto* scripted = dynamic_cast<const VLElementTarget*>(target);
-    if (human != nullptr && (target->mulCode & 7) == 4) {
+    if (human != nullptr && target->IsHuman()) {
         human->ComputeBeltPoint(shot.mAim);
         if (human->mpSprite->mulPosture == kShootingPosture && shot.meType == VLBow::ShootNormal) {
             VLBow::ShootType atBelt = VLBow::ShootNormal;
@@ -215,7 +215,7 @@ bool VLElementActorHuman::CarriesUsableShield() const {
 
 void VLElementActorHuman::WarnOfArrow(VLElement* target) {
     const VLElementActorHuman* soldier = AsHumanActor(target);
-    if (soldier == nullptr || (target->mulCode & 31) != 20 || !soldier->CarriesUsableShield()) return;
+    if (soldier == nullptr || !target->IsSoldier() || !soldier->CarriesUsableShield()) return;
     VLNPCInterface* brain = AsNPC(target);
     if (brain == nullptr || !brain->IsDetecting(this)) return;
     VLStimulus warning = MakeStimulus(kArrowLaunched, this);
@@ -223,12 +223,12 @@ void VLElementActorHuman::WarnOfArrow(VLElement* target) {
 }
 
 bool VLElementActorHuman::IsHurtableByArrowOf(const VLElement* shooter) const {
-    const bool civilian = (mulCode & 31) == 4;
+    const bool civilian = IsCivilian();
     const VLHumanInterface* human = AsHuman(const_cast<VLElement*>(shooter));
     const bool otherCamp = human == nullptr || human->GetCamp() != GetCamp();
-    if (shooter != nullptr && (shooter->mulCode & 15) == 4) return !civilian && otherCamp;
+    if (shooter != nullptr && shooter->IsNPC()) return !civilian && otherCamp;
     const VLActiveProfileInterface* profile = VLActiveProfileInterface::mpInstance;
-    if (profile != nullptr && profile->GetDifficulty() == kHard) return true;
+    if (profile != nullptr && profile->GetDifficulty() == vlhumans::kHard) return true;
     return !civilian && otherCamp;
 }
 
@@ -243,14 +243,14 @@ void VLElementActorHuman::ShootWithBowAt(VLElement* target) {
     }
     arrow->SetQuantity(1);
     arrow->mbFlatShot = shot.mbFlatFlight;
-    const bool human = (target->mulCode & 7) == 4;
+    const bool human = target->IsHuman();
     const VLElementActor* lead = human ? AsActor(target) : nullptr;
     KXGeoVector3D velocity = VLElementProjectile::ComputeInitialThrowVelocity(
         shot.mvWay, shot.mfApex, shot.mfGravity, static_cast<uint16_t>(shot.mulFrames), lead);
     if (human) {
         WarnOfArrow(target);
         RollBowHit(velocity, shot.mfDistance);
-    } else if (engine->mbBandManForest && (mulCode & 15) == 12) {
+    } else if (engine->mbBandManForest && IsPlayableCharacter()) {
         arrow->mbIgnoreObstacles = true;
     }
     arrow->ComputeTrajectory(shot.mBow, velocity);

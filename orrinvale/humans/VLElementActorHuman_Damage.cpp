@@ -81,7 +81,7 @@ void AppendReactionOrder(Element* element, uint32_t animation) {
 
 // A soldier striker's brain hears how his strike went.
 void TellStriker(VLElement* striker, VLstimulusType event) {
-    if (striker == nullptr || (striker->mulCode & 31) != 20) return;
+    if (striker == nullptr || !striker->IsSoldier()) return;
     if (VLNPCInterface* brain = AsNPC(striker)) {
         VLStimulus stimulus = MakeStimulus(event);
         brain->Think(stimulus);
@@ -99,7 +99,7 @@ bool TranslateBodyDamage(VLElementActorHuman& human, Element* element, DamageGro
         if (!human.IsRider() || !human.IsDead()) {
             element->SetState(Element::StateFinished, Element::LaterLevels);
         } else {
-            AppendReactionOrder(element, kRiderDeath);
+            AppendReactionOrder(element, vlhumans::kRiderDeath);
         }
         return true;
     }
@@ -184,7 +184,7 @@ void VLElementActorHuman::TranslateSwordDamage(VLSequenceElementDamage* damage, 
     }
     if (!IsDead() && !mbUnconscious && (flags & SwordStunned) != 0) {
         AppendReactionOrder(damage, row.mulGettingUp);
-        if (mlistOpponents.GetSize() > 0 && muwConcussion > kDizzyConcussion) AppendReactionOrder(damage, kDizzy);
+        if (mlistOpponents.GetSize() > 0 && muwConcussion > vlhumans::kDizzyConcussion) AppendReactionOrder(damage, kDizzy);
     }
 }
 

@@ -54,7 +54,7 @@ bool IsSelectedPC(VLElementActorHuman* human) {
 
 KXGeoVector2D Facing(const VLElementActorHuman* human) {
     KXGeoVector2D facing;
-    facing.SetSector0to15(static_cast<uint8_t>(human->mpSprite->musDirection & 15), kFacingYFactor);
+    facing.SetSector0to15(static_cast<uint8_t>(human->mpSprite->musDirection & 15), MapYScale);
     return facing;
 }
 
@@ -158,7 +158,7 @@ bool VLElementActorHuman::UpdateSwordfightDistance() {
 }
 
 bool VLElementActorHuman::IsStepBackNeeded(KXGeoPoint2D& point) {
-    if (IsSelectedPC(this) || (mulCode & 31) == 20 || IsInLineFormation()) return false;
+    if (IsSelectedPC(this) || IsSoldier() || IsInLineFormation()) return false;
     VLElementActorHuman* const principal = GetPrincipalOpponent();
     if (principal == nullptr) return false;
     const int32_t ability = principal->GetOpponentsFightingAbility();
@@ -257,7 +257,7 @@ void VLElementActorHuman::AdaptSwordDamage(uint32_t& damage, float f) {
 }
 
 uint16_t VLElementActorHuman::EstimateDamageOfSwordStrike(VLswordStrike strike, int16_t& victims) {
-    const bool tolerant = (mulCode & 31) == 20 && GetBloodAlcohol() != 0;
+    const bool tolerant = IsSoldier() && GetBloodAlcohol() != 0;
     KXList<VLElementActorHuman*> touched;
     GetPossibleVictimsOfSwordStrike(touched, strike, false);
     victims = 0;
@@ -284,12 +284,12 @@ VLcommand VLElementActorHuman::ProposeGoodSwordStrike(bool allowParry) {
     const bool attack = ability < 50 ? roll <= 49 : roll < ability;
     if (!attack) {
         if (!allowParry) return VLcommand(0);
-        if ((mulCode & 15) == 12 && KXRandom::Draw() % 100 < ability) return VLcommand(0);
+        if (IsPlayableCharacter() && KXRandom::Draw() % 100 < ability) return VLcommand(0);
     }
     VLElementActorHuman* const principal = GetPrincipalOpponent();
     if (principal == nullptr) return VLcommand(0);
     int32_t landing = 1000;
-    const VLanimation theirs = principal->mpCurrentOrder != nullptr ? principal->mpCurrentOrder->meAnimation : kNoOrder;
+    const VLanimation theirs = principal->mpCurrentOrder != nullptr ? principal->mpCurrentOrder->meAnimation : VLanimations::kNoOrder;
     if (GetSwordStrikeFromAnimation(theirs) != VLswordStrike(11)) {
         landing = principal->mpSprite->GetFramesFromNowTillActionDone();
         if (landing == -1) landing = 1000;
@@ -343,7 +343,7 @@ void VLElementActorHuman::EvaluateSwordfight() {
         return;
     }
     if (mpCurrentOrder == nullptr || mpCurrentOrder->meAnimation != kGuard) return;
-    if ((mulCode & 15) == 12 && mlistOpponents.GetSize() > 1) {
+    if (IsPlayableCharacter() && mlistOpponents.GetSize() > 1) {
         if (KXRandom::Draw() % 3 == 0) ChoosePrincipalOpponent();
         principal = GetPrincipalOpponent();
     }
@@ -370,7 +370,7 @@ void VLElementActorHuman::EvaluateSwordfight() {
         UpdateSwordfightDistance();
         return;
     }
-    if ((mulCode & 15) == 12 && !IsSelectedPC(this)) {
+    if (IsPlayableCharacter() && !IsSelectedPC(this)) {
         const VLcommand strike = ProposeGoodSwordStrike(false);
         if (strike != 0) Launch(this, new VLSequenceElementInteraction(1, strike, this, principal));
     }
@@ -402,7 +402,7 @@ int32_t VLElementActorHuman::ExecuteWeakness(VLOrder* order, VLanimation animati
         }
         for (int32_t i = 0; i < mlistOpponents.GetSize(); ++i) {
             VLElementActorHuman* const opponent = mlistOpponents[i].mpOpponent;
-            if ((opponent->mulCode & 31) == 20) opponent->TellBrain(MakeStimulus(kAdversaryWeak));
+            if (opponent->IsSoldier()) opponent->TellBrain(MakeStimulus(kAdversaryWeak));
         }
     }
     const bool held = mpSprite->IsActionDone(order, animation);
@@ -411,6 +411,6 @@ int32_t VLElementActorHuman::ExecuteWeakness(VLOrder* order, VLanimation animati
     const int32_t result = held && muwFatigue != 0
                                ? kHolding
                                : mpSprite->PerformAction(order, animation, VLframeProgression(0), false);
-    if (result == kFinished && (mulCode & 31) == 20) TellBrain(MakeStimulus(kAfterCombatInjury));
+    if (result == vlhumans::kFinished && IsSoldier()) TellBrain(MakeStimulus(kAfterCombatInjury));
     return result;
 }

@@ -27,21 +27,21 @@
 
 #include <cmath>
 
-using namespace pcorders;
 
 namespace {
 
 using Human = VLElementActorHuman;
 
-// A reaction, fall or lying animation: on the first tick the body may look for a place to lie;
-// at start (or at the effect or the end) it takes its states; the answer is the sprite's, endless,
-// or endless while unconscious.
-enum class When : uint8_t { Start, EffectOrEnd };
-enum class Answer : uint8_t { Sprite, Endless, WhileUnconscious };
 constexpr uint8_t kPostureOnly = 0xFF;
 }  // namespace
 
+// A reaction, fall or lying animation: on the first tick the body may look for a place to lie;
+// at start (or at the effect or the end) it takes its states; the answer is the sprite's, endless,
+// or endless while unconscious.
 struct VLElementActorHuman::Reaction {
+    enum class When : uint8_t { Start, EffectOrEnd };
+    enum class Answer : uint8_t { Sprite, Endless, WhileUnconscious };
+
     uint16_t muwAnimation;
     bool mbFindPlace;
     When meWhen;
@@ -57,6 +57,8 @@ struct VLElementActorHuman::Reaction {
 namespace {
 
 using Reaction = VLElementActorHuman::Reaction;
+using When = Reaction::When;
+using Answer = Reaction::Answer;
 
 constexpr Reaction kReactions[] = {
     {40, false, When::Start, 1, 0, 0, Answer::Sprite, false},
@@ -145,8 +147,8 @@ VLanimation VLElementActorHuman::RowOr(uint32_t animation, uint32_t fallback) co
 }
 
 uint32_t VLElementActorHuman::Execute(VLOrder* order) {
-    if (mbFrozen) return kGoesOn;
-    if (order == nullptr) return kDone;
+    if (mbFrozen) return VLElementActor::StatusGoesOn;
+    if (order == nullptr) return VLElementActor::StatusDone;
     uint32_t swordResult = 0;
     if (ExecuteSword(order, swordResult)) return swordResult;
 
@@ -192,13 +194,13 @@ uint32_t VLElementActorHuman::Execute(VLOrder* order) {
     }
     case 306:
         StartHulk(VLElement::OutlineColorName(0), 2, order->mbParam3, order->mfValue);
-        return kDone;
+        return VLElementActor::StatusDone;
     case 325:
         if (mpSequenceManager != nullptr) {
             mpSequenceManager->LaunchSequenceElement(
                 "", 0, new VLSequenceElementDamage(1, VLcommand(38), this, static_cast<uint16_t>(order->mfValue), 0));
         }
-        return kDone;
+        return VLElementActor::StatusDone;
     default:
         return VLElementActor::Execute(order);
     }
@@ -219,8 +221,8 @@ uint32_t VLElementActorHuman::ExecuteReaction(VLOrder* order, const Reaction& re
     }
     if (reaction.mbInjury && result == 3 && AsSoldier(this) != nullptr) TellBrain(MakeStimulus(VLstimulusType(57)));
     switch (reaction.meAnswer) {
-    case Answer::Endless: return kGoesOn;
-    case Answer::WhileUnconscious: return mbUnconscious ? kGoesOn : kDone;
+    case Answer::Endless: return VLElementActor::StatusGoesOn;
+    case Answer::WhileUnconscious: return mbUnconscious ? VLElementActor::StatusGoesOn : VLElementActor::StatusDone;
     default: return static_cast<uint32_t>(result);
     }
 }
@@ -283,7 +285,7 @@ uint32_t VLElementActorHuman::ExecuteLadderFall(VLOrder* order) {
             sprite.ComputePositionAll();
             AddConcussionOfTheBrain(71, nullptr);
             SetStates(VLposture(IsDead() ? 13 : 3), VLactionState(0));
-            return kDone;
+            return VLElementActor::StatusDone;
         }
         sprite.mvPosition3D = sprite.mvPosition3D + sprite.mvIncrement3D;
         sprite.mulPositionValidity = VLPositionInterface::Valid3D;
@@ -299,26 +301,26 @@ uint32_t VLElementActorHuman::ExecuteBow(VLOrder* order) {
     const uint32_t animation = BowAnimation(played);
     VLPCInterface* const pc = AsPC(this);
     const bool quick = mpCurrentElement != nullptr && mpCurrentElement->mbQuickAction;
-    VLElement* const target = TargetOrOrigin(mpCurrentElement);
+    VLElement* const target = vlhumans::TargetOrOrigin(mpCurrentElement);
     switch (animation) {
     case 85: case 86: case 88: {
         const int32_t result = PlayOrder(order, played);
         if (result != 1) return static_cast<uint32_t>(result);
         if (animation == 86) SetPosture(VLposture(1));
         SetActionState(VLactionState(animation == 85 ? 4 : 0));
-        if (pc != nullptr && animation == 85 && !quick) SendPC(22, pc, 1);
+        if (pc != nullptr && animation == 85 && !quick) pcorders::SendPC(22, pc, 1);
         if (pc != nullptr && animation == 86) {
             if (GetAmmoAmount(VLaction(1)) == 0) {
                 pc->DisableAction(pc->GetActionIndex(VLaction(1)));
             } else if (!quick) {
-                SendPC(23, pc, 1);
+                pcorders::SendPC(23, pc, 1);
             }
         }
         return static_cast<uint32_t>(result);
     }
     case 89: case 92: case 219:
         PlayOrder(order, played);
-        return kGoesOn;
+        return VLElementActor::StatusGoesOn;
     case 90: case 91: {
         const int32_t result = PlayOrder(order, played);
         if (result == 0 || result == 3) SetActionState(VLactionState(animation == 90 ? 5 : 4));
@@ -326,7 +328,7 @@ uint32_t VLElementActorHuman::ExecuteBow(VLOrder* order) {
     }
     case 93: case 94: {
         if (mbNewOrder) {
-            if (mpCurrentElement == nullptr || !CheckSequenceElementValidity(mpCurrentElement, true)) return kImpossible;
+            if (mpCurrentElement == nullptr || !CheckSequenceElementValidity(mpCurrentElement, true)) return VLElementActor::StatusImpossible;
             Face(target);
         }
         const int32_t result = TurnAndPlay(order, played);
@@ -363,7 +365,7 @@ uint32_t VLElementActorHuman::ExecuteShield(VLOrder* order) {
         const int32_t result = mpSprite->PerformAction(order, VLanimation(171),
                                                        VLframeProgression(turning ? 11 : 0), false);
         if (result == 1) SetStates(VLposture(1), VLactionState(12));
-        return kGoesOn;
+        return VLElementActor::StatusGoesOn;
     }
     case 172: {
         const int32_t result = PlayOrder(order, RowOr(172, 77));
@@ -399,7 +401,7 @@ uint32_t VLElementActorHuman::ExecuteUnderNet(VLOrder* order) {
                 }
             }
         }
-        return kGoesOn;
+        return VLElementActor::StatusGoesOn;
     }
     VLSoldierInterface* const soldier = AsSoldier(this);
     if (mbNewOrder) {
@@ -416,20 +418,20 @@ uint32_t VLElementActorHuman::ExecuteUnderNet(VLOrder* order) {
         order->NewID();
         if (soldier != nullptr && AsNPC(this) != nullptr) AsNPC(this)->SetEmoticon(VLemoticonType(0));
     }
-    return kGoesOn;
+    return VLElementActor::StatusGoesOn;
 }
 
 uint32_t VLElementActorHuman::ExecuteTakeBackNet(VLOrder* order) {
     auto* net = dynamic_cast<VLElementNet*>(order->mpElement);
     if (mbNewOrder && (mpCurrentElement == nullptr || !CheckSequenceElementValidity(mpCurrentElement, true))) {
-        return kImpossible;
+        return VLElementActor::StatusImpossible;
     }
     mpSprite->Turn();
     const int32_t result = PlayOrder(order, RowOr(169, 126));
     if (result == 1) SetStates(VLposture(1), VLactionState(0));
     if (result == 0) {
         if (mpCurrentElement == nullptr || !CheckSequenceElementValidity(mpCurrentElement, true) || net == nullptr) {
-            return kImpossible;
+            return VLElementActor::StatusImpossible;
         }
         VLSpriteInterface& flying = *net->mpSprite;
         KXGeoVector2D way = mpSprite->mpointMap - flying.mpointMap;
@@ -472,7 +474,7 @@ uint32_t VLElementActorHuman::ExecutePunch(VLOrder* order) {
             mpSprite->musTargetDirection =
                 KXGeoVector2D(target->mpSprite->mpointMap - mpSprite->mpointMap).GetSector0to15(1.0f);
         }
-        if (mpCurrentElement == nullptr || !CheckSequenceElementValidity(mpCurrentElement, true)) return kImpossible;
+        if (mpCurrentElement == nullptr || !CheckSequenceElementValidity(mpCurrentElement, true)) return VLElementActor::StatusImpossible;
     }
     const int32_t result = TurnAndPlay(order, VLanimation(123));
     if (result == 0 && target != nullptr && mpCurrentElement != nullptr &&

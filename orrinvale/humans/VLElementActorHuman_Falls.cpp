@@ -74,8 +74,8 @@ VLanimation VLElementActorHuman::GetFallingBackAnimation(bool inPlace) const {
     const uint32_t offset = inPlace ? 4 : 0;
     switch (FallGroupOf(mpSprite->mulPosture)) {
     case FallGroup::Upright:
-        if (IsBowState(mulActionState)) return VLanimation(308 + offset);
-        if (IsSwordState(mulActionState)) return VLanimation(309 + offset);
+        if (vlhumans::IsBowState(mulActionState)) return VLanimation(308 + offset);
+        if (vlhumans::IsSwordState(mulActionState)) return VLanimation(309 + offset);
         return VLanimation(307 + offset);
     case FallGroup::Low:
         return VLanimation(310 + offset);
@@ -100,14 +100,14 @@ void VLElementActorHuman::TranslatePushDamage(VLSequenceElementDamage* damage, u
     VLanimation gettingUp = kNoAnimation;
     VLanimation dizzy = kNoAnimation;
     if (IsRider() && IsDead()) {
-        fall = VLanimation(kRiderDeath);
+        fall = VLanimation(vlhumans::kRiderDeath);
     } else {
         switch (FallGroupOf(mpSprite->mulPosture)) {
         case FallGroup::Upright:
-            if (IsBowState(mulActionState)) {
+            if (vlhumans::IsBowState(mulActionState)) {
                 fall = VLanimation(316);
                 gettingUp = VLanimation(117);
-            } else if (IsSwordState(mulActionState)) {
+            } else if (vlhumans::IsSwordState(mulActionState)) {
                 fall = VLanimation(317);
                 gettingUp = VLanimation(110);
                 dizzy = VLanimation(103);
@@ -129,7 +129,7 @@ void VLElementActorHuman::TranslatePushDamage(VLSequenceElementDamage* damage, u
             if (IsDead()) {
                 SetPosture(VLposture(12));
             } else if (mbUnconscious) {
-                SetPosture(VLposture(kLying));
+                SetPosture(VLposture(VLpostures::kLying));
             }
             return;
         }
@@ -138,7 +138,7 @@ void VLElementActorHuman::TranslatePushDamage(VLSequenceElementDamage* damage, u
     AppendReaction(damage, fall, striker);
     if (!IsDead() && !mbUnconscious && (flags & SwordStunned) != 0) {
         AppendReaction(damage, gettingUp, striker);
-        if (dizzy != kNoAnimation && muwConcussion > kDizzyConcussion) AppendReaction(damage, dizzy, striker);
+        if (dizzy != kNoAnimation && muwConcussion > vlhumans::kDizzyConcussion) AppendReaction(damage, dizzy, striker);
     }
     TranslateRoll(damage);
 }
@@ -147,7 +147,7 @@ int32_t VLElementActorHuman::ExecuteFallingHit(VLOrder* order, VLanimation anima
     VLSpriteInterface& sprite = *mpSprite;
     if (inPlace) {
         const int32_t result = sprite.PerformAction(order, animation, kNormalProgression, false);
-        if (result == kEffect || result == kFinished) SetPosture(VLposture(IsDead() ? kDead : kLying));
+        if (result == kEffect || result == vlhumans::kFinished) SetPosture(VLposture(IsDead() ? kDead : VLpostures::kLying));
         return result;
     }
     VLElement* hitter = order->mpElement;
@@ -161,18 +161,18 @@ int32_t VLElementActorHuman::ExecuteFallingHit(VLOrder* order, VLanimation anima
         } else if (hitter != nullptr) {
             v = KXGeoVector2D(hitter->mpSprite->mpointMap, sprite.mpointMap);
         }
-        if (Length(v) == 0.0f) v.SetSector0to15(static_cast<uint8_t>((sprite.musDirection + 8) & 15), MapYScale);
-        v *= kThrowDistance / Length(v);
+        if (v.Norm(1.0f) == 0.0f) v.SetSector0to15(static_cast<uint8_t>((sprite.musDirection + 8) & 15), MapYScale);
+        v *= kThrowDistance / v.Norm(1.0f);
         FaceAgainst(sprite, v);
         VLposition from;
         sprite.GetPosition(from);
         sprite.ReadyForTakeOff(animation, from, &v, sprite.GetMoveBox(sprite.mulPosture), kPlainFlight);
     }
     const int32_t result = sprite.PerformFlight(order, animation, kNormalProgression, kPlainFlight, false);
-    if (result == kStarted) {
+    if (result == vlhumans::kStarted) {
         SetStates(VLposture(kFlying), kHitFlight);
-    } else if (result == kFinished) {
-        SetPosture(VLposture(IsDead() ? kDead : kLying));
+    } else if (result == vlhumans::kFinished) {
+        SetPosture(VLposture(IsDead() ? kDead : VLpostures::kLying));
         UpdateScriptSectorsAfterFlight();
     }
     if (hitter != nullptr) ApplyDominoEffect(hitter);
@@ -201,7 +201,7 @@ int32_t VLElementActorHuman::ExecuteFallingPushed(VLOrder* order, VLanimation an
             if (strike == 9) {
                 v *= static_cast<float>(sword.GetStrikeRepulsion(strike));
             } else if (sword.GetStrikeKind(strike) == 4 || sword.GetStrikeKind(strike) == 6) {
-                const float length = Length(apart);
+                const float length = apart.Norm(1.0f);
                 v = length > 0.0f ? apart * (reach / length) : facing * reach;
             } else if (sword.GetStrikeKind(strike) == 2) {
                 v = facing * reach;
@@ -213,13 +213,13 @@ int32_t VLElementActorHuman::ExecuteFallingPushed(VLOrder* order, VLanimation an
         if (IsRider()) v = KXGeoVector2D(0.0f, 0.0f);
         VLposition from;
         sprite.GetPosition(from);
-        sprite.ReadyForTakeOff(animation, from, &v, sprite.GetMoveBox(VLposture(kLying)), kPlainFlight);
+        sprite.ReadyForTakeOff(animation, from, &v, sprite.GetMoveBox(VLposture(VLpostures::kLying)), kPlainFlight);
     }
     const int32_t result = sprite.PerformFlight(order, animation, kNormalProgression, kPlainFlight, false);
-    if (result == kStarted) {
+    if (result == vlhumans::kStarted) {
         SetStates(VLposture(kFlying), kPushFlight);
-    } else if (result == kFinished) {
-        SetStates(VLposture(IsDead() ? kDead : kLying), kPushFlight);
+    } else if (result == vlhumans::kFinished) {
+        SetStates(VLposture(IsDead() ? kDead : VLpostures::kLying), kPushFlight);
         UpdateScriptSectorsAfterFlight();
     }
     ApplyDominoEffect(order->mpElement);
@@ -241,7 +241,7 @@ bool VLElementActorHuman::FindRollPoint(KXGeoPoint2D& point, const VLSightObstac
     const KXGeoVector2D v(downhill.x, downhill.y - downhill.z);
     const VLSpriteInterface& sprite = *mpSprite;
     if (continuing && sprite.mvIncrementMap * v < 0.0f) return false;
-    KXGeoBoundingBox2D box = sprite.GetMoveBox(VLposture(kLying));
+    KXGeoBoundingBox2D box = sprite.GetMoveBox(VLposture(VLpostures::kLying));
     box += KXGeoVector2D(sprite.mpointMap + v);
     if (!level->FindAutorizedPositionStraight(box, sprite.mpointMap, sprite.musLayer)) return false;
     point = box.GetCenter();
@@ -325,7 +325,7 @@ void VLElementActorHuman::ComputeNetsCoveringMe(KXList<VLElementNet*>& nets) con
     uint16_t left = muwNetCount;
     for (int32_t i = 0; i < elements.GetSize() && left > 0; ++i) {
         VLElement* element = elements[i];
-        if ((element->mulCode & 3) != 3) continue;
+        if (!element->IsObject()) continue;
         auto* net = dynamic_cast<VLElementNet*>(element);
         if (net == nullptr || net->mObjectType != kNetObject) continue;
         if (net->mlistVictims.Find(const_cast<VLElementActorHuman*>(this), true) < 0) continue;

@@ -13,7 +13,6 @@
 #include "orrinvale/humans/VLPCOrders.h"
 #include "orrinvale/mapview/VLSpriteInterface.h"
 
-using namespace pcorders;
 
 namespace {
 
@@ -61,31 +60,31 @@ bool VLElementActorHuman::IsFocusable(const KXGeoPoint2D& point, VLPCInterface* 
         if (mbBlip) {
             return false;
         }
-        const VLPCInterface* asPC = IsPC(this) ? AsPC(self) : nullptr;
-        const bool revivable = alive && GetCamp() == 0 && !IsCivilian(this) && mbUnconscious &&
-                               (asPC == nullptr || !asPC->IsInComa()) && Has(asker, kResuscitate);
+        const VLPCInterface* asPC = this->IsPlayableCharacter() ? AsPC(self) : nullptr;
+        const bool revivable = alive && GetCamp() == 0 && !this->IsCivilian() && mbUnconscious &&
+                               (asPC == nullptr || !asPC->IsInComa()) && vlhumans::Has(asker, kResuscitate);
         // A body a soldier examines is his: no character carries it off meanwhile.
-        const bool carriable = !revivable && IsOutOfOrder() && mpSprite->mulPosture != kCarried &&
-                               muwNetCount == 0 && mpClaimingSoldier == nullptr && !IsRider() && CanCarry(asker);
+        const bool carriable = !revivable && IsOutOfOrder() && mpSprite->mulPosture != VLpostures::kCarried &&
+                               muwNetCount == 0 && mpClaimingSoldier == nullptr && !IsRider() && vlhumans::CanCarry(asker);
         return (revivable || carriable) && mpSprite->IsPixelOfSprite(point, mulSpriteSurface, false);
     }
     if (focus != kFocusContextual) {
         return false;
     }
     bool offered = false;
-    if (CanCarry(asker) && (mbBlip || !IsRider())) {
+    if (vlhumans::CanCarry(asker) && (mbBlip || !IsRider())) {
         offered = true;
-    } else if (IsVIPCharacter(asker) && (mbBlip || (IsCivilian(this) && AsNPC(self)->IsBeggar()))) {
+    } else if (IsVIPCharacter(asker) && (mbBlip || (this->IsCivilian() && AsNPC(self)->IsBeggar()))) {
         offered = true;
-    } else if (Has(asker, kSearch) &&
+    } else if (vlhumans::Has(asker, kSearch) &&
                (mbBlip || ((asker->IsOrrin() || !IsVIP()) &&
-                           (alive || (IsNPC(this) && AsNPC(self)->GetMoney() != 0))))) {
+                           (alive || (IsNPC() && AsNPC(self)->GetMoney() != 0))))) {
         offered = true;
-    } else if (Has(asker, kKillOnGround) && (mbBlip || (alive && IsSoldier(this) && !IsVIP()))) {
+    } else if (vlhumans::Has(asker, kKillOnGround) && (mbBlip || (alive && IsSoldier() && !IsVIP()))) {
         offered = true;
-    } else if (Has(asker, kResuscitate) && (mbBlip || (alive && !IsCivilian(this) && GetCamp() == 0))) {
+    } else if (vlhumans::Has(asker, kResuscitate) && (mbBlip || (alive && !this->IsCivilian() && GetCamp() == 0))) {
         offered = true;
-    } else if (Has(asker, kTie) && (mbBlip || (IsNPC(this) && alive && !IsVIP() && !IsRider()))) {
+    } else if (vlhumans::Has(asker, kTie) && (mbBlip || (IsNPC() && alive && !IsVIP() && !IsRider()))) {
         offered = true;
     }
     return offered && mpSprite->IsPixelOfSprite(point, mulSpriteSurface, mbBlip);
@@ -95,15 +94,15 @@ VLChange* VLElementActorHuman::MouseFocus(VLPCInterface* selected) {
     if (selected == nullptr) {
         return VLElementActor::MouseFocus(selected);
     }
-    const bool ownKind = IsPC(this) || (IsSoldier(this) && GetCamp() == CampOf(selected));
-    if (mbUnconscious && Has(selected, kResuscitate) && ownKind) {
+    const bool ownKind = this->IsPlayableCharacter() || (IsSoldier() && GetCamp() == CampOf(selected));
+    if (mbUnconscious && vlhumans::Has(selected, kResuscitate) && ownKind) {
         mChange.SetAsMouseChange(kCursorRevive, 0, nullptr);
-    } else if ((mbUnconscious || IsDead()) && CanCarry(selected) && mpSprite->mulPosture != kCarried) {
+    } else if ((mbUnconscious || IsDead()) && vlhumans::CanCarry(selected) && mpSprite->mulPosture != VLpostures::kCarried) {
         if (IsHeavy()) {
             mChange.SetAsMouseChange(kCursorTooHeavy, 0, nullptr);
             return &mChange;
         }
-        mChange.SetAsMouseChange(kCursorCarry, 0, nullptr);
+        mChange.SetAsMouseChange(vlhumans::kCursorCarry, 0, nullptr);
     } else {
         return VLElementActor::MouseFocus(selected);
     }
@@ -117,17 +116,17 @@ bool VLElementActorHuman::MouseClicked(const KXGeoPoint2D& point, uint16_t click
     if (clicker == nullptr) {
         return VLElementActor::MouseClicked(point, clickFlags, clicker);
     }
-    const bool run = (clickFlags & kDoubleClick) != 0;
-    const bool ownKind = IsPC(this) || (IsSoldier(this) && GetCamp() == CampOf(clicker));
-    if (ownKind && mbUnconscious && Has(clicker, kResuscitate)) {
+    const bool run = (clickFlags & vlhumans::kDoubleClick) != 0;
+    const bool ownKind = this->IsPlayableCharacter() || (IsSoldier() && GetCamp() == CampOf(clicker));
+    if (ownKind && mbUnconscious && vlhumans::Has(clicker, kResuscitate)) {
         auto* revive = new VLSequenceElementInteraction(1, kRevive, clicker->GetElement(), this);
         clicker->AddInteractionWithSeek(revive, run, VLEngine::GetReach(clicker, kReviveReach), kReviveMarker, false,
                                         false, 0);
         return true;
     }
-    if ((IsDead() || mbUnconscious) && CanCarry(clicker) && !IsHeavy()) {
-        auto* pickUp = new VLSequenceElementInteraction(1, kPickUpBody, clicker->GetElement(), this);
-        clicker->AddInteractionWithSeek(pickUp, run, VLEngine::GetReach(clicker, kPickUpReach), kPickUpMarker, false,
+    if ((IsDead() || mbUnconscious) && vlhumans::CanCarry(clicker) && !IsHeavy()) {
+        auto* pickUp = new VLSequenceElementInteraction(1, VLcommands::kPickUpBody, clicker->GetElement(), this);
+        clicker->AddInteractionWithSeek(pickUp, run, VLEngine::GetReach(clicker, VLanimations::kPickUpReach), kPickUpMarker, false,
                                         false, kPickUpMovement);
         return true;
     }

@@ -28,7 +28,6 @@ constexpr VLcommand kQuitSwordfightCommand = VLcommand(51);
 // The largest height between two fighters standing in different sectors.
 constexpr float kMaxHeightAcross = 40.0f;
 
-bool IsSoldier(const VLElementActorHuman* human) { return (human->mulCode & 31) == 20; }
 
 // Buildings, and lifts of kind 2 or 3, hold no fight.
 bool ForbidsFight(const VLSector* sector) {
@@ -101,7 +100,7 @@ void VLElementActorHuman::QuitSwordFight() {
     for (int32_t i = 0; i < opponents.GetSize(); ++i) opponents[i].mpOpponent->DeleteOpponent(this);
     if (IsDead()) return;
     if (VLPCInterface* pc = AsPC(this)) pc->EnableAllActionsTemp();
-    if ((mulCode & 31) == 20) TellBrain(MakeStimulus(kQuitSwordfightStimulus));
+    if (IsSoldier()) TellBrain(MakeStimulus(kQuitSwordfightStimulus));
 }
 
 bool VLElementActorHuman::CheckOpponents() const {
@@ -119,14 +118,14 @@ float VLElementActorHuman::GetSwordRange(uint32_t distance) const {
 void VLElementActorHuman::PrepareToEnterSwordFight(VLElementActorHuman* human) {
     if (mlistOpponents.GetSize() > 0) return;
     Stop(VLpriority(7));
-    if (IsSoldier(this)) TellBrain(MakeStimulus(kEnterSwordfight, human));
+    if (this->IsSoldier()) TellBrain(MakeStimulus(kEnterSwordfight, human));
 }
 
 bool VLElementActorHuman::CanEnterSwordfightWith(const VLElementActorHuman* human) const {
     if (IsOutOfAction(this) || human == nullptr || IsOutOfAction(human)) return false;
     if (ForbidsFight(mpSprite->mpSector) || ForbidsFight(human->mpSprite->mpSector)) return false;
-    if (IsSoldier(this) && IsVIP() && !human->IsOrrin()) return false;
-    if (IsSoldier(human) && human->IsVIP() && !IsOrrin()) return false;
+    if (this->IsSoldier() && IsVIP() && !human->IsOrrin()) return false;
+    if (human->IsSoldier() && human->IsVIP() && !IsOrrin()) return false;
     return true;
 }
 
@@ -208,7 +207,7 @@ void VLElementActorHuman::EvaluateOpponents() {
         mpSequenceManager->LaunchSequenceElement("", 0, new VLSequenceElement(1, kQuitSwordfightCommand, this));
     }
     if (VLPCInterface* pc = AsPC(this)) pc->EnableAllActionsTemp();
-    if (IsSoldier(this)) TellBrain(MakeStimulus(kQuitSwordfightStimulus));
+    if (this->IsSoldier()) TellBrain(MakeStimulus(kQuitSwordfightStimulus));
 }
 
 bool VLElementActorHuman::UpdateOpponentJumpLine(VLElementActorHuman* human, VLLineJump* line) {
@@ -258,7 +257,7 @@ void VLElementActorHuman::ChoosePrincipalOpponent() {
     KXList<int32_t> inFront;
     for (int32_t i = 0; i < count; ++i) {
         const KXGeoPoint2D& other = mlistOpponents[i].mpOpponent->mpSprite->mpointMap;
-        const uint8_t direction = KXGeoVector2D(other.x - own.x, other.y - own.y).GetSector0to15(kFacingYFactor);
+        const uint8_t direction = KXGeoVector2D(other.x - own.x, other.y - own.y).GetSector0to15(MapYScale);
         const uint32_t offset = (static_cast<uint32_t>(mpSprite->musDirection) - direction) & 15u;
         if (offset <= 2 || offset >= 14) inFront.InsertLast(i);
     }

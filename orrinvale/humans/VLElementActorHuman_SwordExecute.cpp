@@ -55,7 +55,7 @@ bool VLElementActorHuman::ExecuteSword(VLOrder* order, uint32_t& answer) {
         facePrincipal();
         TurnAndPlay(order, VLanimation(54));
         if (!IsSoldierObservingSwordfight() && !EvaluateSmalltalkHint()) EvaluateSwordfight();
-        answer = kGoesOn;
+        answer = VLElementActor::StatusGoesOn;
         return true;
     case 96:
         result = PlayOrder(order, VLanimation(96));
@@ -138,7 +138,7 @@ int32_t VLElementActorHuman::ExecuteFeint(VLOrder* order, bool atTarget) {
                               target->mpSprite->mvPosition3D.y - mpSprite->mvPosition3D.y);
         KXGeoVector2D facing;
         facing.SetSector0to15(static_cast<uint8_t>(target->mpSprite->musDirection & 15), MapYScale);
-        VLElementActor* const actor = (target->mulCode & 3) == 0 ? AsActor(target) : nullptr;
+        VLElementActor* const actor = target->IsActor() ? AsActor(target) : nullptr;
         if (actor != nullptr && facing * v > 0.0f && IsFighting(actor->mulActionState)) {
             if (mpSequenceManager != nullptr) {
                 const bool low = animation == 60 || animation == 64;
@@ -187,7 +187,7 @@ uint32_t VLElementActorHuman::ExecuteGuard(VLOrder* order) {
     if (result == 1) SetStates(VLposture(1), VLactionState(hinted ? 11 : 10));
     muwGuardCountdown = static_cast<uint16_t>(muwGuardCountdown - 1);
     if (static_cast<int16_t>(muwGuardCountdown) < 1) {
-        if (hinted) return kDone;
+        if (hinted) return VLElementActor::StatusDone;
         LaunchOwn(VLcommand(54));
     }
     if (AsSoldier(this) != nullptr) {
@@ -195,7 +195,7 @@ uint32_t VLElementActorHuman::ExecuteGuard(VLOrder* order) {
         muwOutlineWidth = 2;
         mbOutlineRequested = true;
     }
-    return kGoesOn;
+    return VLElementActor::StatusGoesOn;
 }
 
 uint32_t VLElementActorHuman::ExecuteHintedGuard(VLOrder* order) {
@@ -212,7 +212,7 @@ uint32_t VLElementActorHuman::ExecuteHintedGuard(VLOrder* order) {
     } else {
         muwGuardCountdown = 30;
     }
-    return kDone;
+    return VLElementActor::StatusDone;
 }
 
 uint32_t VLElementActorHuman::ExecuteFightingStep(VLOrder* order) {
@@ -227,7 +227,7 @@ uint32_t VLElementActorHuman::ExecuteFightingStep(VLOrder* order) {
         if (element->mePriority > 4) Stop(VLpriority(5));
         LaunchOwn(VLcommand(51));
         if (AsSoldier(this) != nullptr) TellBrain(MakeStimulus(VLstimulusType(24)));
-        return kImpossible;
+        return VLElementActor::StatusImpossible;
     }
     const VLanimation step = FaceOpponent(order->mptTarget, run);
     const VLmotionMethod method = VLmotionMethod(run ? 3 : 1);
@@ -263,7 +263,7 @@ uint32_t VLElementActorHuman::ExecuteFightingStep(VLOrder* order) {
 uint32_t VLElementActorHuman::ExecuteFinishingBlow(VLOrder* order) {
     mpSprite->Turn();
     const int32_t result = mpSprite->PerformAction(order, VLanimation(100), VLframeProgression(0), mbNewOrder);
-    if (mpCurrentElement == nullptr || !CheckSequenceElementValidity(mpCurrentElement, false)) return kDone;
+    if (mpCurrentElement == nullptr || !CheckSequenceElementValidity(mpCurrentElement, false)) return VLElementActor::StatusDone;
     VLElement* const target = order->mpElement;
     if (result == 1) {
         SetStates(VLposture(1), VLactionState(7));

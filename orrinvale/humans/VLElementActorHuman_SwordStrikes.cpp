@@ -52,8 +52,8 @@ bool IsNear(const KXGeoVector2D& v) { return std::max(std::fabs(v.x), std::fabs(
 
 // The facing, normalised, and a quarter turn of it.
 void PushAxes(const VLElementActorHuman* human, KXGeoVector2D& along, KXGeoVector2D& across) {
-    along.SetSector0to15(static_cast<uint8_t>(human->mpSprite->musDirection & 15), kFacingYFactor);
-    const float length = Length(along);
+    along.SetSector0to15(static_cast<uint8_t>(human->mpSprite->musDirection & 15), MapYScale);
+    const float length = along.Norm(1.0f);
     if (length > 0.0f) along = KXGeoVector2D(along.x / length, along.y / length);
     across = KXGeoVector2D(-along.y, along.x);
 }
@@ -95,11 +95,11 @@ VLanimation VLElementActorHuman::GetAnimationFromSwordStrike(VLswordStrike strik
 }
 
 bool VLElementActorHuman::IsPossibleSwordStrikeVictim(VLElementActor* element) const {
-    if (element == nullptr || (element->mulCode & 7) != 4 || !element->mbActive || element == this) return false;
+    if (element == nullptr || !element->IsHuman() || !element->mbActive || element == this) return false;
     const VLElementActorHuman* human = AsHumanActor(element);
     if (human == nullptr || human->mbUnconscious || human->IsDead()) return false;
     if (human->mpSprite->mulPosture == VLposture(22) || human->muwNetCount != 0) return false;
-    if ((human->mulCode & 31) == 20 && human->IsVIP() && (mulCode & 15) == 12 && !IsOrrin()) return false;
+    if (human->IsSoldier() && human->IsVIP() && IsPlayableCharacter() && !IsOrrin()) return false;
     if (VLEngine::mpEngine == nullptr) return true;
     KXGeoPoint3D own, theirs;
     ComputeBeltPoint(own);
@@ -115,9 +115,9 @@ void VLElementActorHuman::SetUpStrikeSweep(VLswordStrike strike, uint32_t kind) 
     mfStrikeSweep0 = back ? facing + initial : facing - initial;
     mfStrikeSweep1 = facing;
     if (kind == TrueHalf || kind == FalseHalf) {
-        mfStrikeSweep2 = back ? mfStrikeSweep0 - kPi : mfStrikeSweep0 + kPi;
+        mfStrikeSweep2 = back ? mfStrikeSweep0 - vlhumans::kPi : mfStrikeSweep0 + vlhumans::kPi;
     } else if (kind == TrueFull || kind == FalseFull) {
-        mfStrikeSweep2 = back ? facing - 2.0f * kPi : facing + 2.0f * kPi;
+        mfStrikeSweep2 = back ? facing - 2.0f * vlhumans::kPi : facing + 2.0f * vlhumans::kPi;
     } else {
         const float final = sword.GetStrikeFinalAngle(strike);
         mfStrikeSweep2 = back ? facing - final : facing + final;
@@ -162,7 +162,7 @@ void VLElementActorHuman::GetPossibleVictimsOfStraightSwordStrike(KXList<VLEleme
     VLElementActorHuman* const principal = GetPrincipalOpponent();
     if (principal == nullptr) return;
     const VLSword& sword = GetSwordOrNone();
-    const float distance = Length(MapVector(this, principal));
+    const float distance = (MapVector(this, principal)).Norm(1.0f);
     if (distance >= sword.GetStrikeMinimalDistance(strike) && distance <= sword.GetStrikeMaximalDistance(strike)) {
         list.InsertFirst(principal);
     }
@@ -178,7 +178,7 @@ void VLElementActorHuman::GetPossibleVictimsOfLateralSwordStrike(KXList<VLElemen
     Collect(list, this, kNear, [&](const VLElementActorHuman* human) {
         if (!human->mbActive || human == this) return false;
         const KXGeoVector2D v = MapVector(this, human);
-        const float distance = Length(v);
+        const float distance = v.Norm(1.0f);
         return IsNear(v) && distance >= low && distance <= high && IsOnStrikeArc(v, strike);
     });
 }
@@ -207,7 +207,7 @@ void VLElementActorHuman::GetPossibleVictimsOfHalfCircleSwordStrike(KXList<VLEle
     const float high = sword.GetStrikeMaximalDistance(strike);
     Collect(list, this, kNear, [&](VLElementActorHuman* human) {
         const KXGeoVector2D v = MapVector(this, human);
-        const float distance = Length(v);
+        const float distance = v.Norm(1.0f);
         return IsNear(v) && distance >= low && distance <= high && IsOnStrikeArc(v, strike) &&
                IsPossibleSwordStrikeVictim(human);
     });
@@ -225,9 +225,9 @@ void VLElementActorHuman::GetPossibleVictimsOfCircleSwordStrike(KXList<VLElement
         if (anticipate && human->mpCurrentOrder != nullptr && human->mpCurrentOrder->meAnimation == kFightingStepAnimation) {
             const int32_t k = (v.GetSector0to15(1.0f) - static_cast<int32_t>(mpSprite->musDirection & 15) + 16) % 16;
             // A blade that cannot turn reaches no further than 10 ahead.
-            lead = rotation > 0.0f ? std::trunc(k * 5.0f * kPi / (8.0f * rotation) + 10.0f) : 10.0f;
+            lead = rotation > 0.0f ? std::trunc(k * 5.0f * vlhumans::kPi / (8.0f * rotation) + 10.0f) : 10.0f;
         }
-        return Length(v) <= high + lead && IsPossibleSwordStrikeVictim(human);
+        return v.Norm(1.0f) <= high + lead && IsPossibleSwordStrikeVictim(human);
     });
 }
 
@@ -240,7 +240,7 @@ void VLElementActorHuman::StrikeWithSword(VLElementActorHuman* victim, VLswordSt
 }
 
 void VLElementActorHuman::EngageAfterHit(VLElementActorHuman* human) {
-    if ((human->mulCode & 31) == 4 || human->GetCamp() == GetCamp()) return;
+    if (human->IsCivilian() || human->GetCamp() == GetCamp()) return;
     if (!IsOrrin() && human->IsVIP()) return;
     if (!human->IsOrrin() && IsVIP()) return;
     LaunchSwordfightEntry(human, this, nullptr);
@@ -285,7 +285,7 @@ int32_t VLElementActorHuman::ExecuteStraightSwordStrike(VLOrder* order, VLanimat
     if (order->mpElement != nullptr && order->mpElement->mpSprite != nullptr) {
         const KXGeoPoint2D& to = order->mpElement->mpSprite->mpointMap;
         const KXGeoPoint2D& own = mpSprite->mpointMap;
-        mpSprite->musTargetDirection = KXGeoVector2D(to.x - own.x, to.y - own.y).GetSector0to15(kFacingYFactor);
+        mpSprite->musTargetDirection = KXGeoVector2D(to.x - own.x, to.y - own.y).GetSector0to15(MapYScale);
         mpSprite->Turn();
     }
     const int32_t result = Play(this, order, animation);
@@ -309,7 +309,7 @@ int32_t VLElementActorHuman::ExecuteLateralSwordStrike(VLOrder* order, VLanimati
         const float rotation = sword.GetStrikeRotationAngle(strike);
         mfStrikeSweep1 += sword.GetStrikeDirection(strike) == VLSword::ThrustRight ? -rotation : rotation;
         HitSwept(this, strike);
-    } else if (result == kFinished) {
+    } else if (result == vlhumans::kFinished) {
         mlistStruckHumans.Destroy();
     }
     return result;
@@ -336,7 +336,7 @@ int32_t VLElementActorHuman::ExecutePushSwordStrike(VLOrder* order, VLanimation 
             StrikeWithSword(human, strike);
             return true;
         });
-    } else if (result == kFinished) {
+    } else if (result == vlhumans::kFinished) {
         for (int32_t i = 0; i < mlistStruckHumans.GetSize(); ++i) EngageAfterHit(mlistStruckHumans[i]);
         mlistStruckHumans.Destroy();
     }
@@ -349,7 +349,7 @@ void VLElementActorHuman::ExecuteHalfCircleSwordStrikeEffect(int32_t result, VLs
         ListStruck(this, strike, true);
     } else if (result == kPlaying && mlistStruckHumans.GetSize() > 0) {
         HitSwept(this, strike);
-    } else if (result == kFinished) {
+    } else if (result == vlhumans::kFinished) {
         mlistStruckHumans.Destroy();
     }
 }
@@ -360,7 +360,7 @@ void VLElementActorHuman::ExecuteFullCircleSwordStrikeEffect(int32_t result, VLs
         SetUpStrikeSweep(strike, TrueFull);
     } else if (result == kPlaying && mlistStruckHumans.GetSize() > 0) {
         HitSwept(this, strike);
-    } else if (result == kFinished) {
+    } else if (result == vlhumans::kFinished) {
         mlistStruckHumans.Destroy();
     }
 }
@@ -428,8 +428,8 @@ int32_t VLElementActorHuman::ExecuteRiderCharge(VLOrder* order) {
     // The rider's axes: ahead (f) and a quarter turn (q), from where he stands as the tick starts.
     const uint8_t facing = static_cast<uint8_t>(mpSprite->musDirection & 15);
     KXGeoVector2D f, q;
-    f.SetSector0to15(facing, kFacingYFactor);
-    q.SetSector0to15(static_cast<uint8_t>((facing + 4) & 15), kFacingYFactor);
+    f.SetSector0to15(facing, MapYScale);
+    q.SetSector0to15(static_cast<uint8_t>((facing + 4) & 15), MapYScale);
     const KXGeoPoint2D start = mpSprite->mpointMap;
     const uint16_t layer = mpSprite->musLayer;
     const auto at = [&](float ahead, float aside) {
@@ -466,10 +466,10 @@ int32_t VLElementActorHuman::ExecuteRiderCharge(VLOrder* order) {
         StrikeWithSword(human, kLanceStrike);
     }
 
-    if (result == kStarted) SetStates(VLposture(1), VLactionState(3));
+    if (result == vlhumans::kStarted) SetStates(VLposture(1), VLactionState(3));
     if (last) {
         // The charge is over: the rider rides on.
-        order->meAnimation = kRun;
+        order->meAnimation = VLanimations::kRun;
         order->NewID();
     }
     return result;

@@ -27,7 +27,6 @@
 #include "zozorev/core/KXError.h"
 #include "zozorev/core/KXRandom.h"
 
-using namespace pcorders;
 
 namespace {
 
@@ -37,7 +36,7 @@ bool IsFightingState(uint32_t state) { return state >= 7 && state <= 11; }
 
 // By the action-state family: bow, sword, anything else.
 uint32_t ByFamily(uint32_t state, uint32_t bow, uint32_t sword, uint32_t other) {
-    return IsBowState(state) ? bow : IsSwordState(state) ? sword : other;
+    return vlhumans::IsBowState(state) ? bow : vlhumans::IsSwordState(state) ? sword : other;
 }
 
 void Refuse(Element* element) { element->SetState(Element::StateFinished, Element::LaterLevels); }
@@ -139,32 +138,32 @@ void VLElementActorHuman::Translate(VLSequenceElement* element, VLcommand comman
     const bool lying23 = mpSprite->mulPosture == 23;
     // The state the transitions before these orders lead to.
     const uint32_t state = element->meActionState;
-    VLElement* const target = TargetOrOrigin(element);
+    VLElement* const target = vlhumans::TargetOrOrigin(element);
     switch (command) {
     case 29:
     case 31:
-        if (own && IsBowState(state)) {
+        if (own && vlhumans::IsBowState(state)) {
             Refuse(element);
             return;
         }
         if (command == 31) {
-            Append(element, 85);
-            Append(element, 87);
-            Append(element, 234);
+            pcorders::Append(element, 85);
+            pcorders::Append(element, 87);
+            pcorders::Append(element, 234);
         } else {
-            Append(element, lying23 ? 272 : 85);
-            Append(element, lying23 ? 274 : 87);
+            pcorders::Append(element, lying23 ? 272 : 85);
+            pcorders::Append(element, lying23 ? 274 : 87);
         }
         return;
     case 32:
-        Append(element, lying23 ? 275 : 88);
-        Append(element, lying23 ? 273 : 86);
+        pcorders::Append(element, lying23 ? 275 : 88);
+        pcorders::Append(element, lying23 ? 273 : 86);
         return;
     case 33:
-        Append(element, lying23 ? 278 : 91);
+        pcorders::Append(element, lying23 ? 278 : 91);
         return;
     case 34:
-        Append(element, lying23 ? 277 : 90);
+        pcorders::Append(element, lying23 ? 277 : 90);
         return;
     case 35:
     case 178:
@@ -224,7 +223,7 @@ void VLElementActorHuman::Translate(VLSequenceElement* element, VLcommand comman
         return;
     case 51:
         if (IsFightingState(state)) {
-            Append(element, 53);
+            pcorders::Append(element, 53);
         } else {
             Refuse(element);
         }
@@ -235,17 +234,17 @@ void VLElementActorHuman::Translate(VLSequenceElement* element, VLcommand comman
         if (state == 10 || state == 11) {
             Refuse(element);
         } else if (command == 52) {
-            Append(element, 76);
-            Append(element, 77);
+            pcorders::Append(element, 76);
+            pcorders::Append(element, 77);
         } else {
-            Append(element, 320);
-            Append(element, 77);
-            Append(element, 79);
+            pcorders::Append(element, 320);
+            pcorders::Append(element, 77);
+            pcorders::Append(element, 79);
         }
         return;
     case 54:
         if (state == 10 || state == 11) {
-            Append(element, 78);
+            pcorders::Append(element, 78);
         } else {
             Refuse(element);
         }
@@ -253,13 +252,13 @@ void VLElementActorHuman::Translate(VLSequenceElement* element, VLcommand comman
     case 55:
     case 56: {
         const bool below = target != nullptr && mpSprite->mvPosition3D.z < target->mpSprite->mvPosition3D.z + 20.0f;
-        Append(element, command == 55 ? (below ? 60 : 64) : (below ? 59 : 63), target);
+        pcorders::Append(element, command == 55 ? (below ? 60 : 64) : (below ? 59 : 63), target);
         return;
     }
     case 57:
     case 58: {
         const bool below = target != nullptr && mpSprite->mvPosition3D.z < target->mpSprite->mvPosition3D.z + 20.0f;
-        Append(element, command == 57 ? (below ? 62 : 66) : (below ? 61 : 65));
+        pcorders::Append(element, command == 57 ? (below ? 62 : 66) : (below ? 61 : 65));
         return;
     }
     case 59: {
@@ -274,7 +273,7 @@ void VLElementActorHuman::Translate(VLSequenceElement* element, VLcommand comman
             element->SetState(Element::StateMerged, Element::LaterLevels);
             return;
         }
-        Append(element, 67, target);
+        pcorders::Append(element, 67, target);
         if (opponent != nullptr && CanEnterSwordfightWith(opponent)) {
             if (strike != nullptr && !HasAsOpponent(opponent)) {
                 strike->mbEngagementAsked = true;
@@ -287,19 +286,19 @@ void VLElementActorHuman::Translate(VLSequenceElement* element, VLcommand comman
         return;
     }
     case 60: case 61: case 62: case 63: case 64: case 65: case 66: case 67:
-        Append(element, kStrikeOrders[command - 60], target);
+        pcorders::Append(element, kStrikeOrders[command - 60], target);
         return;
     case 68:
-        Append(element, 101);
+        pcorders::Append(element, 101);
         return;
     case 69:
-        Append(element, 100, target);
+        pcorders::Append(element, 100, target);
         return;
     case 70:
-        Append(element, 96);
+        pcorders::Append(element, 96);
         return;
     case 71:
-        Append(element, ByFamily(own ? mulActionState : state, 117, 110, 49));
+        pcorders::Append(element, ByFamily(own ? mulActionState : state, 117, 110, 49));
         return;
     case 74:
         GetWounded(static_cast<uint32_t>(GetLifePoints() > 0 ? GetLifePoints() : 0), target);
@@ -308,30 +307,30 @@ void VLElementActorHuman::Translate(VLSequenceElement* element, VLcommand comman
             SetPosture(VLposture(IsDead() ? 13 : 3));
             Refuse(element);
         } else {
-            Append(element, ByFamily(mulActionState, 112, 105, 41));
+            pcorders::Append(element, ByFamily(mulActionState, 112, 105, 41));
         }
         return;
     case 75:
-        Append(element, 50);
+        pcorders::Append(element, 50);
         if (target != nullptr) {
             const KXGeoVector2D towards = target->mpSprite->mpointMap - mpSprite->mpointMap;
             mpSprite->musTargetDirection = towards.GetSector0to15(MapYScale);
         }
-        Append(element, 189, target);
+        pcorders::Append(element, 189, target);
         return;
     case 76:
-        if (const VLSequenceElementGeneric* generic = GenericOf(element)) {
-            Append(element, 127)->mptTarget = generic->GetPropertyAs2DPoint(VLfield(29));
+        if (const VLSequenceElementGeneric* generic = pcorders::GenericOf(element)) {
+            pcorders::Append(element, 127)->mptTarget = generic->GetPropertyAs2DPoint(VLfield(29));
         }
         return;
     case 84:
-        Append(element, 169, target);
+        pcorders::Append(element, 169, target);
         return;
     case 85:
-        Append(element, mpSprite->mulPosture == 10 ? 282 : 122, target);
+        pcorders::Append(element, mpSprite->mulPosture == 10 ? 282 : 122, target);
         return;
     case 86:
-        Append(element, 123, target);
+        pcorders::Append(element, 123, target);
         if (VLElementActorHuman* victim = AsHumanActor(target)) {
             if (AsNPC(victim) != nullptr && (victim->mulActionState == 2 || victim->mulActionState == 3)) {
                 victim->TellBrain(MakeStimulus(VLstimulusType(70)));
@@ -342,17 +341,17 @@ void VLElementActorHuman::Translate(VLSequenceElement* element, VLcommand comman
         if (state == 12) {
             Refuse(element);
         } else {
-            Append(element, 170);
+            pcorders::Append(element, 170);
         }
         return;
     case 107:
-        Append(element, 173);
+        pcorders::Append(element, 173);
         return;
     case 108:
-        Append(element, 172);
+        pcorders::Append(element, 172);
         return;
     case 160:
-        if (const VLSequenceElementGeneric* generic = GenericOf(element)) {
+        if (const VLSequenceElementGeneric* generic = pcorders::GenericOf(element)) {
             mlCountdown = generic->GetPropertyAsInteger(VLfield(2));
         }
         TranslateWaiting(element, command);
@@ -362,7 +361,7 @@ void VLElementActorHuman::Translate(VLSequenceElement* element, VLcommand comman
         TranslateWaiting(element, command);
         return;
     case 176:
-        Append(element, 171);
+        pcorders::Append(element, 171);
         SetStates(VLposture(1), VLactionState(12));
         UpdateShield();
         return;
@@ -373,7 +372,7 @@ void VLElementActorHuman::Translate(VLSequenceElement* element, VLcommand comman
 }
 
 void VLElementActorHuman::TranslateShot(VLSequenceElement* element, VLcommand command) {
-    VLElement* const target = TargetOrOrigin(element);
+    VLElement* const target = vlhumans::TargetOrOrigin(element);
     VLBow::ShootType type = VLBow::ShootNormal;
     if (target == nullptr || CanShootWithBowAt(target, type) != 0) {
         return;
@@ -387,15 +386,15 @@ void VLElementActorHuman::TranslateShot(VLSequenceElement* element, VLcommand co
     if (state >= 4 && state <= 6) {
         const uint16_t* prepare = lying23 ? shot.marrayPrepare23[state - 4] : shot.marrayPrepare[state - 4];
         for (int i = 0; i < 2; ++i) {
-            if (prepare[i] != 0) Append(element, prepare[i]);
+            if (prepare[i] != 0) pcorders::Append(element, prepare[i]);
         }
     }
-    Append(element, lying23 ? shot.muwShot23 : shot.muwShot, target);
+    pcorders::Append(element, lying23 ? shot.muwShot23 : shot.muwShot, target);
     if (GetAmmoAmount(VLaction(1)) > 1 && command == 35) {
-        Append(element, lying23 ? 274 : 87);
-        if (type == 2) Append(element, 234);
+        pcorders::Append(element, lying23 ? 274 : 87);
+        if (type == 2) pcorders::Append(element, 234);
     } else {
-        Append(element, lying23 ? 273 : 86);
+        pcorders::Append(element, lying23 ? 273 : 86);
     }
 }
 
@@ -488,13 +487,13 @@ void VLElementActorHuman::TranslateNet(VLSequenceElement* element) {
         return;
     }
     if (muwNetCount == 1) {
-        sprite.ComputeDisplayOrder(TargetOrOrigin(element), false);
+        sprite.ComputeDisplayOrder(vlhumans::TargetOrOrigin(element), false);
     }
     if (sprite.mulPosture == 18 || mbUnconscious || IsDead()) {
         return;
     }
     SetStates(VLposture(17), VLactionState(0));
-    Append(element, 324);
+    pcorders::Append(element, 324);
     if (AsNPC(this) != nullptr) {
         if (VLAIInterface::mpInstance != nullptr) {
             VLAIInterface::mpInstance->AddDetectableForAllNPC(this, VLdetectableType(1));
@@ -502,13 +501,13 @@ void VLElementActorHuman::TranslateNet(VLSequenceElement* element) {
         TellBrain(MakeStimulus(VLstimulusType(29)));
     } else if (VLPCInterface* pc = AsPC(this)) {
         HeroSpeaking(25, 0, 255);
-        SendPC(22, pc, 0);
-        SendPC(18, pc, 0);
+        pcorders::SendPC(22, pc, 0);
+        pcorders::SendPC(18, pc, 0);
     }
 }
 
 void VLElementActorHuman::TranslateEngaging(VLSequenceElement* element) {
-    const VLSequenceElementGeneric* generic = GenericOf(element);
+    const VLSequenceElementGeneric* generic = pcorders::GenericOf(element);
     VLElementActorHuman* opponent =
         generic != nullptr ? AsHumanActor(generic->GetPropertyAsPointerToElement(VLfield(33))) : nullptr;
     VLLineJump* line = generic != nullptr ? dynamic_cast<VLLineJump*>(generic->GetPropertyAsLine(VLfield(24)))
@@ -557,7 +556,7 @@ void VLElementActorHuman::TranslateEngaging(VLSequenceElement* element) {
         Refuse(element);
         return;
     }
-    Append(element, mulActionState == 15 ? 154 : 52, opponent);
+    pcorders::Append(element, mulActionState == 15 ? 154 : 52, opponent);
 }
 
 void VLElementActorHuman::TranslateWaiting(VLSequenceElement* element, VLcommand command) {
@@ -566,7 +565,7 @@ void VLElementActorHuman::TranslateWaiting(VLSequenceElement* element, VLcommand
         KXError(false, kSource, __LINE__, "ACHTUNG ! Actor having heart-attack (posture : %d, action state : %d",
                 static_cast<int>(mpSprite->mulPosture), static_cast<int>(mulActionState));
         element->DeleteOrders();
-        Append(element, GetFallingBackAnimation(true));
+        pcorders::Append(element, GetFallingBackAnimation(true));
         posture = VLposture(IsDead() ? 13 : 3);
     } else if (posture == 9) {
         posture = VLposture(mbUnconscious ? 3 : IsDead() ? 13 : 1);
@@ -612,7 +611,7 @@ void VLElementActorHuman::TranslateWaiting(VLSequenceElement* element, VLcommand
     default: break;
     }
     if (order != 0) {
-        Append(element, order);
+        pcorders::Append(element, order);
         return;
     }
     // The actor core's idle orders for the posture the wait ends in.

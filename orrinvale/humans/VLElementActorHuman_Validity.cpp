@@ -24,7 +24,6 @@
 #include "zozorev/core/KXArray.h"
 #include "zozorev/core/KXRandom.h"
 
-using namespace pcorders;
 
 namespace {
 
@@ -46,13 +45,13 @@ float SquaredDistance(const VLElement* a, const VLElement* b) {
     return apart * apart;
 }
 
-bool IsVIPSoldier(const VLElementActorHuman* human) { return IsSoldier(human) && human->IsVIP(); }
+bool IsVIPSoldier(const VLElementActorHuman* human) { return human != nullptr && human->IsSoldier() && human->IsVIP(); }
 
 }  // namespace
 
 bool VLElementActorHuman::CheckSequenceElementValidity(VLSequenceElement* element, bool withDistance) {
     VLPCInterface* pc = AsPC(this);
-    VLElement* target = TargetOf(element);
+    VLElement* target = pcorders::TargetOf(element);
     const VLElementActorHuman* human = AsHumanActor(target);
     const auto within = [&](float squared) { return !withDistance || SquaredDistance(this, target) <= squared; };
 
@@ -67,8 +66,8 @@ bool VLElementActorHuman::CheckSequenceElementValidity(VLSequenceElement* elemen
         if (pc != nullptr) {
             if (target->mbBlip) return false;
             if (human != nullptr && human->IsOutOfOrder()) return false;
-            if (human != nullptr && IsNPC(target) &&
-                (human->GetCamp() == 0 || IsCivilian(target) || human->IsVIP())) {
+            if (human != nullptr && target != nullptr && target->IsNPC() &&
+                (human->GetCamp() == 0 || target->IsCivilian() || human->IsVIP())) {
                 return false;
             }
             if (!pc->CanExecuteCommands(false, false)) return false;
@@ -100,7 +99,7 @@ bool VLElementActorHuman::CheckSequenceElementValidity(VLSequenceElement* elemen
                 return false;
             }
             const uint32_t posture = target->mpSprite->mulPosture;
-            if ((posture != 3 && posture != 18) || !IsSoldier(target) || human->IsVIP()) return false;
+            if ((posture != 3 && posture != 18) || !(target != nullptr && target->IsSoldier()) || human->IsVIP()) return false;
         }
         return within(45.0f * 45.0f);
     case 75: {
@@ -121,7 +120,7 @@ bool VLElementActorHuman::CheckSequenceElementValidity(VLSequenceElement* elemen
         const auto* object = dynamic_cast<const VLElementObject*>(target);
         if (object == nullptr) return false;
         switch (object->mObjectType) {
-        case kNet:
+        case VLobjectTypes::kNet:
             return target->mbActive && within(70.0f * 70.0f);
         case kMoneyBag:
             // A purse somebody has picked up is gone.
@@ -147,7 +146,7 @@ bool VLElementActorHuman::CheckSequenceElementValidity(VLSequenceElement* elemen
                 human->IsVIP() || human->IsRider() || human->IsOutOfOrder()) {
                 return false;
             }
-            if (element->meCommand == 115 && IsCivilian(target)) return false;
+            if (element->meCommand == 115 && target->IsCivilian()) return false;
         }
         return within(40.0f * 40.0f);
     default:
@@ -156,8 +155,8 @@ bool VLElementActorHuman::CheckSequenceElementValidity(VLSequenceElement* elemen
 }
 
 void VLElementActorHuman::SendCondolationCard(VLSequenceElement* element) {
-    auto* net = element->meCommand == kTakeObject ? dynamic_cast<VLElementNet*>(TargetOf(element)) : nullptr;
-    if (net != nullptr && net->mbActive && net->mObjectType == kNet && VLEngine::mpEngine != nullptr) {
+    auto* net = element->meCommand == kTakeObject ? dynamic_cast<VLElementNet*>(pcorders::TargetOf(element)) : nullptr;
+    if (net != nullptr && net->mbActive && net->mObjectType == VLobjectTypes::kNet && VLEngine::mpEngine != nullptr) {
         VLEngine::mpEngine->RemoveElement(net, false, true);
         net->UnapplyEffect();
         if (AsPC(this) != nullptr) IncreaseAmmoAmount(kNets, 1);
@@ -166,7 +165,7 @@ void VLElementActorHuman::SendCondolationCard(VLSequenceElement* element) {
 }
 
 bool VLElementActorHuman::IsDangerousAsMenacer(VLElementActor* other) {
-    const VLanimation playing = mpCurrentOrder != nullptr ? mpCurrentOrder->meAnimation : kNoOrder;
+    const VLanimation playing = mpCurrentOrder != nullptr ? mpCurrentOrder->meAnimation : VLanimations::kNoOrder;
     if (other == nullptr || (playing != 3 && playing != 6 && playing != 89)) return false;
     const KXGeoVector2D towards(mpSprite->mpointMap, other->mpSprite->mpointMap);
     return towards * GetFacingVector() > 0.0f;
@@ -211,17 +210,17 @@ void VLElementActorHuman::GetRepulsiveObjects(KXArray<VLRepulsivePoint*>& points
 
 void VLElementActorHuman::CheckIfViolationOfInternationalWar(VLElement* attacker, VLElement* victim) {
     if (attacker == nullptr || victim == nullptr) return;
-    if (IsCivilian(victim) && IsPC(attacker) && VLEngine::mpEngine != nullptr) {
+    if (victim->IsCivilian() && attacker->IsPlayableCharacter() && VLEngine::mpEngine != nullptr) {
         const KXArray<VLNPCInterface*>& npcs = VLEngine::mpEngine->marrayNPCs;
         for (int32_t i = 0; i < npcs.GetSize(); ++i) {
             VLNPCInterface* npc = npcs[i];
-            if (!IsCivilian(npc->GetElement()) || !npc->IsDetecting180Degrees(attacker)) continue;
+            if (!npc->GetElement()->IsCivilian() || !npc->IsDetecting180Degrees(attacker)) continue;
             npc->SetReactionAttribute(kHostile);
             VLStimulus panic = MakeStimulus(kPanic, attacker);
             npc->Think(panic);
         }
     }
-    if (IsNPC(victim)) {
+    if (victim != nullptr && victim->IsNPC()) {
         if (VLNPCInterface* brain = AsNPC(victim)) brain->SetReactionAttribute(kHostile);
     }
 }
@@ -288,7 +287,7 @@ bool VLElementActorHuman::IsOutOfOrder() const {
 }
 
 bool VLElementActorHuman::IsTrueOrFalseBeggar() {
-    if (IsCivilian(this)) {
+    if (this->IsCivilian()) {
         const VLNPCInterface* civilian = AsNPC(this);
         return civilian != nullptr && civilian->IsBeggar();
     }

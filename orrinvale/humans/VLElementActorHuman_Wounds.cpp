@@ -112,7 +112,7 @@ void VLElementActorHuman::SetLifePoints(int16_t life, VLElement* by, bool show) 
     const int16_t current = GetLifePoints();
     // At the camp the characters cannot be hurt.
     const bool atCamp = VLGameInterface::mpInstance != nullptr && VLGameInterface::mpInstance->IsCamp();
-    if (atCamp && (mulCode & 15) == 12 && life < current && Toolbox::AreScriptsOn()) return;
+    if (atCamp && IsPlayableCharacter() && life < current && Toolbox::AreScriptsOn()) return;
     if (show && life <= current && VLTitbitsInterface::mpInstance != nullptr) {
         VLTitbitsInterface::mpInstance->AddTitbit(KXGeoPoint3D(0.0f, 0.0f, 2.0f), mpSprite->musLayer, kLifeChange, this,
                                                  static_cast<uint16_t>(current - life), nullptr, false, 0xFFFFFFFF);
@@ -129,7 +129,7 @@ void VLElementActorHuman::Kill(VLElement*) {
 }
 
 void VLElementActorHuman::RefreshProducedNoise() {
-    if ((mulCode & 15) == 4) return;
+    if (IsNPC()) return;
     const VLSpriteInterface& sprite = *mpSprite;
     mNoise.mPosition.mfX = sprite.mpointMap.x;
     mNoise.mPosition.mfY = sprite.mpointMap.y;
@@ -163,6 +163,6 @@ void VLElementActorHuman::RefreshProducedNoise() {
     }
     const KXGeoPoint2D centre(mNoise.mPosition.mfX, mNoise.mPosition.mfY);
     const float halfX = static_cast<float>(volume) + 100.0f;
-    const float halfY = static_cast<float>(volume) * 0.57357645f + 100.0f;
+    const float halfY = static_cast<float>(volume) * MapYScale + 100.0f;
     mboxNoise = KXGeoBoundingBox2D(centre.x - halfX, centre.y - halfY, centre.x + halfX, centre.y + halfY);
 }

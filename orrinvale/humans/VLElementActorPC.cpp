@@ -31,11 +31,6 @@
 namespace {
 
 // PC message subtypes the character prepares.
-constexpr VLsubTypePCMessage kStartQuickAction = VLsubTypePCMessage(1);
-constexpr VLsubTypePCMessage kAbortQuickAction = VLsubTypePCMessage(3);
-constexpr VLsubTypePCMessage kBlinkQuickAction = VLsubTypePCMessage(10);
-constexpr VLsubTypePCMessage kDropOne = VLsubTypePCMessage(35);
-constexpr VLsubTypePCMessage kDropFive = VLsubTypePCMessage(36);
 
 // The camp's mission location, its map marker kind, and the PC-action marker kind.
 constexpr uint32_t kCampLocation = 8;
@@ -113,9 +108,9 @@ VLElementActorPC::VLElementActorPC(VLPCDescription* description)
     mulActionState = VLactionState(1);
 
     for (uint32_t slot = 0; slot < 3; ++slot) {
-        marraypMessageStartQuickAction[slot] = new VLMessagePC(kStartQuickAction, this, slot);
-        marraypMessageAbortQuickAction[slot] = new VLMessagePC(kAbortQuickAction, this, slot);
-        marraypMessageBlinkQuickAction[slot] = new VLMessagePC(kBlinkQuickAction, this, slot);
+        marraypMessageStartQuickAction[slot] = new VLMessagePC(MSG_START_MACRO, this, slot);
+        marraypMessageAbortQuickAction[slot] = new VLMessagePC(MSG_DELETE_MACRO, this, slot);
+        marraypMessageBlinkQuickAction[slot] = new VLMessagePC(MSG_BLINK_MACRO, this, slot);
     }
 
     const VLCampaignInterface* campaign = VLCampaignInterface::mpInstance;
@@ -146,11 +141,11 @@ void VLElementActorPC::Initialize() {
     const VLCharacterProfile& profile = *mpProfile;
     for (uint32_t slot = 0; slot < 3; ++slot) {
         const VLaction action = profile.maeActions[slot];
-        marraypMessageSelectAction[slot] = new VLMessagePC(kSelectAction, this, action);
-        marraypMessageDropOne[slot] = new VLMessagePC(kDropOne, this, action);
-        marraypMessageDropFive[slot] = new VLMessagePC(kDropFive, this, action);
+        marraypMessageSelectAction[slot] = new VLMessagePC(MSG_SELECT_ACTION, this, action);
+        marraypMessageDropOne[slot] = new VLMessagePC(MSG_DROP_ONE, this, action);
+        marraypMessageDropFive[slot] = new VLMessagePC(MSG_DROP_FIVE, this, action);
     }
-    mpMessageSelectNoAction = new VLMessagePC(kSelectAction, this, 0);
+    mpMessageSelectNoAction = new VLMessagePC(MSG_SELECT_ACTION, this, 0);
 
     InitializeWeapons(profile.mulHtHWeaponNumber - 1, profile.mulBowNumber - 1);
 

@@ -25,12 +25,11 @@ constexpr VLaction kNoAction = VLaction(0);
 constexpr VLaction kEat = VLaction(13);
 constexpr VLaction kGuzzle = VLaction(14);
 // The bus's messages about one slot's button, all of them, and the actions for a while.
-constexpr VLsubTypePCMessage kDisableAllActionsTemp = VLsubTypePCMessage(32);
 // The remark of a character out of ammunition.
 constexpr uint16_t kOutOfAmmunition = 24;
 
 void Forward(VLsubTypePCMessage subType, VLPCInterface* pc, uint32_t parameter = 0) {
-    if (VLMessengerInterface* bus = Bus()) bus->ForwardMessage(VLMessagePC(subType, pc, parameter));
+    if (VLMessengerInterface* bus = VLMessengerInterface::mpInstance) bus->ForwardMessage(VLMessagePC(subType, pc, parameter));
 }
 
 // The difficulty's maximum: easy (0) turns 6 into 8 and 12 into 15, hard (2) 6 into 4 and 12
@@ -107,7 +106,7 @@ uint16_t VLElementActorPC::GetAmmoAmount(VLaction action) const {
 }
 
 float VLElementActorPC::GetJumpHeight() const {
-    if (!HasContextualAction(kJump)) return 0.0f;
+    if (!HasContextualAction(VLactions::kJump)) return 0.0f;
     return mpSprite->mulPosture == 16 ? 140.0f : 100.0f;
 }
 
@@ -215,7 +214,7 @@ bool VLElementActorPC::DisableActionsIfIsClimbingOrInBuilding() {
     const VLSpriteInterface& sprite = *mpSprite;
     const bool climbing = sprite.mulPosture == 4 || sprite.mulPosture == 5;
     if (!climbing && (sprite.mpSector == nullptr || !sprite.mpSector->IsOfType(VLsectorTypeBuilding))) return false;
-    Forward(kDisableAllActionsTemp, this);
+    Forward(MSG_DISABLE_ALL_ACTIONS_FOR_NOW, this);
     return true;
 }
 
@@ -243,7 +242,7 @@ void VLElementActorPC::DecreaseAmmoAmount(VLaction action, uint16_t amount, bool
     ShowAmmoAmount(*this, slot, *counter);
     if (*counter != 0) return;
     DisableAction(slot);
-    if (remark && !IsAtCamp()) HeroSpeaking(kOutOfAmmunition, 0, 255);
+    if (remark && !vlhumans::IsAtCamp()) HeroSpeaking(kOutOfAmmunition, 0, 255);
 }
 
 void VLElementActorPC::SetAmmoAmount(VLaction action, uint16_t amount) {

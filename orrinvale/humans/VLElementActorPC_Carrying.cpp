@@ -14,7 +14,6 @@
 #include "orrinvale/mapview/VLSpriteInterface.h"
 #include "orrinvale/pathfinding/VLSightObstacle.h"
 
-using namespace pcorders;
 
 namespace {
 
@@ -50,7 +49,7 @@ void VLElementActorPC::DropCorpse(uint16_t turn, bool atOnce) {
     lying.musLayer = carrier.musLayer;
     lying.mpSector = carrier.mpSector;
     if (!atOnce) {
-        KXGeoBoundingBox2D box = BoxAt(lying, kLying, carrier.GetCurrentPointMap());
+        KXGeoBoundingBox2D box = BoxAt(lying, VLpostures::kLying, carrier.GetCurrentPointMap());
         VLReachabilityInterface* level = VLReachabilityInterface::mpInstance;
         const bool found = level != nullptr && level->FindAutorizedPosition(box, carrier.mpointMap, carrier.musLayer);
         body->mbPendingMapPosition = true;
@@ -66,9 +65,9 @@ void VLElementActorPC::DropCorpse(uint16_t turn, bool atOnce) {
     lying.musDirection = static_cast<uint16_t>((carrier.musDirection + turn) % 16);
     lying.musTargetDirection = lying.musDirection;
     body->SetStates(VLposture(mulCarriedBodyPosture), VLactionState(0));
-    SetStates(kStanding, VLactionState(0));
+    SetStates(VLpostures::kStanding, VLactionState(0));
     body->Wait();
-    if (InBuilding(carrier) && (body->IsDead() || body->mbUnconscious)) {
+    if (vlhumans::InBuilding(carrier) && (body->IsDead() || body->mbUnconscious)) {
         body->StartHulk(VLElement::OutlineColorName(0), kOutlineWidth, true, kOutlineSeconds);
         body->mbOffMap = false;
     }
@@ -80,16 +79,16 @@ void VLElementActorPC::DropCorpse(uint16_t turn, bool atOnce) {
 
 bool VLElementActorPC::IsCorpseDroppable(VLElementActorHuman* body, KXGeoPoint2D& point) {
     const VLSpriteInterface& carrier = *mpSprite;
-    if (InBuilding(carrier)) return true;
+    if (vlhumans::InBuilding(carrier)) return true;
     VLReachabilityInterface* level = VLReachabilityInterface::mpInstance;
     if (body != nullptr && level != nullptr) {
         // The lying body's place first, then a standing-size one (the body is laid folded there).
-        for (const VLposture size : {kLying, kStanding}) {
+        for (const VLposture size : {VLpostures::kLying, VLpostures::kStanding}) {
             KXGeoBoundingBox2D box = BoxAt(*body->mpSprite, size, point);
             if (level->FindAutorizedPosition(box, carrier.musLayer) &&
                 level->IsReachableThick(carrier.mpointMap, box.GetCenter(), carrier.musLayer,
                                         KXGeoVector2D(0.0f, 0.0f))) {
-                if (size == kStanding) body->mpSprite->mbAuxiliaryFlagA = true;
+                if (size == VLpostures::kStanding) body->mpSprite->mbAuxiliaryFlagA = true;
                 point = box.GetCenter();
                 return true;
             }
@@ -102,7 +101,7 @@ bool VLElementActorPC::IsCorpseDroppable(VLElementActorHuman* body, KXGeoPoint2D
 bool VLElementActorPC::GetDropPosition(KXGeoPoint2D& point) const {
     const VLSpriteInterface& sprite = *mpSprite;
     KXGeoPoint3D hand;
-    ComputeHandPoint(hand, kPostureHand);
+    ComputeHandPoint(hand, vlhumans::kPostureHand);
     const KXGeoPoint2D at(hand.x, hand.y);
     KXGeoBoundingBox2D box = BoxAt(sprite, sprite.mulPosture, at);
     VLReachabilityInterface* level = VLReachabilityInterface::mpInstance;
@@ -141,11 +140,11 @@ void VLElementActorPC::TakeObject(VLElementObject* object, bool add) {
 void VLElementActorPC::SendCondolationCard(VLSequenceElement* element) {
     switch (element->meCommand) {
     case 101:
-        if (mpCarriedBody != nullptr && mpCarriedBody->mpSprite->mulPosture != kCarried) DropCorpse(12, true);
+        if (mpCarriedBody != nullptr && mpCarriedBody->mpSprite->mulPosture != VLpostures::kCarried) DropCorpse(12, true);
         break;
     case 115: {
-        VLElement* const target = TargetOf(element);
-        VLNPCInterface* const brain = IsNPC(target) ? AsNPC(target) : nullptr;
+        VLElement* const target = pcorders::TargetOf(element);
+        VLNPCInterface* const brain = target != nullptr && target->IsNPC() ? AsNPC(target) : nullptr;
         if (brain == nullptr) break;
         if (VLElementActor* npc = AsActor(target)) npc->Wait();
         brain->SetBrainFlags(static_cast<uint8_t>(brain->GetBrainFlags() & ~0x4));

@@ -16,7 +16,6 @@
 #include "orrinvale/levelmap/VLSectorMotionArea.h"
 #include "orrinvale/mapview/VLSpriteInterface.h"
 
-using namespace pcorders;
 
 namespace {
 
@@ -31,7 +30,7 @@ bool IsShieldRaised(uint32_t state) { return state >= 12 && state <= 14; }
 
 bool IsNetObject(const VLElement* element) {
     const auto* object = dynamic_cast<const VLElementObject*>(element);
-    return object != nullptr && object->mObjectType == kNet;
+    return object != nullptr && object->mObjectType == VLobjectTypes::kNet;
 }
 
 // The transition masks of the character's own commands: action, posture.
@@ -103,7 +102,7 @@ bool VLElementActorPC::Instruct(VLSequenceElement* element) {
     case 77:
     case 78:
         if (mlistOpponents.GetSize() > 0) {
-            SendSimple(34);
+            pcorders::SendSimple(34);
             return false;
         }
         if (mpCurrentElement != nullptr && !mpCurrentElement->IsPartOfMovement()) {
@@ -112,7 +111,7 @@ bool VLElementActorPC::Instruct(VLSequenceElement* element) {
         break;
     case 81:
     case 82:
-        SetState(element, Element::StateFinished);
+        pcorders::SetState(element, Element::StateFinished);
         HeroSpeaking(element->meCommand == 81 ? 13 : 6, 0, 255);
         return true;
     default:
@@ -122,14 +121,14 @@ bool VLElementActorPC::Instruct(VLSequenceElement* element) {
 }
 
 void VLElementActorPC::ExecuteImmediately(VLSequenceElement* element) {
-    const VLSequenceElementGeneric* generic = GenericOf(element);
+    const VLSequenceElementGeneric* generic = pcorders::GenericOf(element);
     if (element->meCommand != 146 || generic == nullptr) {
         VLElementActorHuman::ExecuteImmediately(element);
         return;
     }
     HeroSpeaking(static_cast<uint16_t>(generic->GetPropertyAsInteger(VLfield(15))), 4,
                  static_cast<uint16_t>(generic->GetPropertyAsInteger(VLfield(17))));
-    SetState(element, Element::StateFinished);
+    pcorders::SetState(element, Element::StateFinished);
 }
 
 void VLElementActorPC::Translate(VLSequenceElement* element, VLcommand command) {
@@ -137,140 +136,140 @@ void VLElementActorPC::Translate(VLSequenceElement* element, VLcommand command) 
     const uint32_t c = explicitCommand ? static_cast<uint32_t>(command) : static_cast<uint32_t>(element->meCommand);
     const uint32_t posture = element->mePosture;
     const bool crouched = posture == 10;
-    VLElement* const target = TargetOf(element);
-    const VLSequenceElementGeneric* const generic = GenericOf(element);
+    VLElement* const target = pcorders::TargetOf(element);
+    const VLSequenceElementGeneric* const generic = pcorders::GenericOf(element);
     switch (c) {
     case 10: {
         const auto* door = generic != nullptr ? dynamic_cast<const VLDoor*>(generic->GetPropertyAsDoor(VLfield(36)))
                                               : nullptr;
-        Append(element, door != nullptr && door->mulDoorKind == VLdoorKindBuildingNoCivilians ? 271 : 239);
+        pcorders::Append(element, door != nullptr && door->mulDoorKind == VLdoorKindBuildingNoCivilians ? 271 : 239);
         return;
     }
     case 45:
         if (mpSprite->mulPosture == 16) {
             VLElement* carrier = mpCarrier != nullptr ? mpCarrier->GetElement() : nullptr;
-            VLOrder* fall = Append(element, 301);
+            VLOrder* fall = pcorders::Append(element, 301);
             if (carrier != nullptr) fall->mv3D = carrier->mpSprite->mvPosition3D;
             mpCarrier = nullptr;
         } else {
-            Append(element, 44);
+            pcorders::Append(element, 44);
             mpCarriedBody = nullptr;
         }
         return;
-    case 77: Append(element, 13); return;
-    case 78: Append(element, 18); return;
+    case 77: pcorders::Append(element, 13); return;
+    case 78: pcorders::Append(element, 18); return;
     case 83: TranslateJump(element); return;
     case 84:
         if (target != nullptr && IsNetObject(target)) {
-            Append(element, 169, target);
+            pcorders::Append(element, 169, target);
         } else {
-            Append(element, crouched ? 248 : 126, target);
+            pcorders::Append(element, crouched ? 248 : 126, target);
         }
         return;
-    case 87: Append(element, 217, target); return;
-    case 88: Append(element, 218, target); return;
-    case 89: Append(element, 220, target); return;
-    case 90: Append(element, 124); return;
+    case 87: pcorders::Append(element, 217, target); return;
+    case 88: pcorders::Append(element, 218, target); return;
+    case 89: pcorders::Append(element, 220, target); return;
+    case 90: pcorders::Append(element, 124); return;
     case 91:
-        Append(element, 243)->mv3D = generic != nullptr ? generic->GetPropertyAs3DPoint(VLfield(32)) : KXGeoPoint3D();
+        pcorders::Append(element, 243)->mv3D = generic != nullptr ? generic->GetPropertyAs3DPoint(VLfield(32)) : KXGeoPoint3D();
         return;
     case 92:
-        Append(element, 168)->mv3D = generic != nullptr ? generic->GetPropertyAs3DPoint(VLfield(31)) : KXGeoPoint3D();
+        pcorders::Append(element, 168)->mv3D = generic != nullptr ? generic->GetPropertyAs3DPoint(VLfield(31)) : KXGeoPoint3D();
         return;
-    case 93: Append(element, 180); return;
+    case 93: pcorders::Append(element, 180); return;
     case 94: {
         // Given by a transition, the posture the transitions lead to; as the element's own
         // command, the posture the character holds now.
         const uint32_t from = explicitCommand ? posture : static_cast<uint32_t>(mpSprite->mulPosture);
         if (from == 15 && mpCarriedBody != nullptr) {
-            Append(element, 200);
-            Append(element, 181);
+            pcorders::Append(element, 200);
+            pcorders::Append(element, 181);
         } else {
-            Append(element, from == 15 ? 249 : 181);
+            pcorders::Append(element, from == 15 ? 249 : 181);
         }
         return;
     }
     case 95: {
         auto* companion = dynamic_cast<VLElementActorPC*>(target);
         if (companion != nullptr && companion->CanCarryOnShoulders()) {
-            Append(element, 128, target);
+            pcorders::Append(element, 128, target);
         } else {
             // No room above the companion: it ends its help.
             if (companion != nullptr && mpSequenceManager != nullptr) {
                 mpSequenceManager->LaunchSequenceElement("", 0, new VLSequenceElement(1, VLcommand(94), companion));
             }
-            SetState(element, Element::StateMerged);
+            pcorders::SetState(element, Element::StateMerged);
         }
         return;
     }
-    case 96: Append(element, 129); return;
+    case 96: pcorders::Append(element, 129); return;
     case 97:
         Stop(VLpriority(8));
-        Append(element, 246);
+        pcorders::Append(element, 246);
         return;
-    case 98: Append(element, 247); return;
+    case 98: pcorders::Append(element, 247); return;
     case 99:
         mlCountdown = 25;
-        Append(element, 251);
-        Append(element, 252);
-        Append(element, 253);
+        pcorders::Append(element, 251);
+        pcorders::Append(element, 252);
+        pcorders::Append(element, 253);
         return;
-    case 100: Append(element, 253); return;
-    case 101: Append(element, 185, target); return;
-    case 102: Append(element, 188); return;
+    case 100: pcorders::Append(element, 253); return;
+    case 101: pcorders::Append(element, 185, target); return;
+    case 102: pcorders::Append(element, 188); return;
     case 103: {
         const VLaction action = VLaction(generic != nullptr ? generic->GetPropertyAsInteger(VLfield(11)) : 0);
         KXGeoPoint2D place;
         if (GetAmmoAmount(action) != 0xFFFF && GetDropPosition(place)) {
-            Append(element, crouched ? 322 : 321, nullptr, true);
+            pcorders::Append(element, crouched ? 322 : 321, nullptr, true);
         } else {
-            SetState(element, Element::StateFinished);
+            pcorders::SetState(element, Element::StateFinished);
         }
         return;
     }
-    case 104: Append(element, crouched ? 323 : 241, nullptr, true); return;
+    case 104: pcorders::Append(element, crouched ? 323 : 241, nullptr, true); return;
     case 105:
         if (GetAmmoAmount(VLaction(13)) == 0) {
-            SetState(element, Element::StateFinished);
+            pcorders::SetState(element, Element::StateFinished);
         } else {
-            Append(element, 238);
+            pcorders::Append(element, 238);
         }
         return;
     case 106: TranslateShield(element); return;
-    case 107: Append(element, 173); return;
+    case 107: pcorders::Append(element, 173); return;
     case 109: {
         auto* bearer = dynamic_cast<VLElementActorPC*>(target);
         if (bearer == nullptr || !IsShieldRaised(bearer->mulActionState) || bearer->mpShieldProtected != nullptr) {
-            SetState(element, Element::StateStopped);
+            pcorders::SetState(element, Element::StateStopped);
             return;
         }
-        if (!crouched) Append(element, 13);
-        Append(element, 319, target);
+        if (!crouched) pcorders::Append(element, 13);
+        pcorders::Append(element, 319, target);
         return;
     }
-    case 110: Append(element, 184); return;
-    case 111: Append(element, 138, target); return;
+    case 110: pcorders::Append(element, 184); return;
+    case 111: pcorders::Append(element, 138, target); return;
     case 112:
-        Append(element, 52);
-        Append(element, 139, target);
-        Append(element, 53);
+        pcorders::Append(element, 52);
+        pcorders::Append(element, 139, target);
+        pcorders::Append(element, 53);
         return;
-    case 113: Append(element, 125, target); return;
-    case 114: Append(element, 240, target); return;
+    case 113: pcorders::Append(element, 125, target); return;
+    case 114: pcorders::Append(element, 240, target); return;
     case 115: {
-        Append(element, 244, target);
+        pcorders::Append(element, 244, target);
         VLElementActorHuman* victim = AsHumanActor(target);
-        VLNPCInterface* brain = IsNPC(target) ? AsNPC(target) : nullptr;
+        VLNPCInterface* brain = target != nullptr && target->IsNPC() ? AsNPC(target) : nullptr;
         if (victim != nullptr && brain != nullptr && (victim->mulActionState == 2 || victim->mulActionState == 3)) {
             VLStimulus stop = MakeStimulus(VLstimulusType(70));
             brain->Think(stop);
         }
         return;
     }
-    case 116: Append(element, 327, target); return;
+    case 116: pcorders::Append(element, 327, target); return;
     case 117:
         mlCountdown = 25;
-        Append(element, 254);
+        pcorders::Append(element, 254);
         return;
     case 160:
         mlCountdown = generic != nullptr ? generic->GetPropertyAsInteger(VLfield(2)) : 0;
@@ -290,26 +289,26 @@ void VLElementActorPC::TranslateStaying(VLSequenceElement* element, VLcommand co
     const uint32_t posture = element->mePosture;
     if (posture == 1 && element->meActionState == 17) {
         mlCountdown = 25;
-        Append(element, 252);
+        pcorders::Append(element, 252);
         return;
     }
     if (posture == 23) {
         switch (element->meActionState) {
-        case 4: Append(element, 276); break;
-        case 5: Append(element, 279); break;
-        default: Append(element, 326, nullptr, true); break;
+        case 4: pcorders::Append(element, 276); break;
+        case 5: pcorders::Append(element, 279); break;
+        default: pcorders::Append(element, 326, nullptr, true); break;
         }
         return;
     }
     if (const uint32_t order = StayingOrder(posture)) {
-        Append(element, order);
+        pcorders::Append(element, order);
         return;
     }
     VLElementActorHuman::Translate(element, command);
 }
 
 void VLElementActorPC::TranslateShield(VLSequenceElement* element) {
-    const VLSequenceElementGeneric* generic = GenericOf(element);
+    const VLSequenceElementGeneric* generic = pcorders::GenericOf(element);
     if (generic != nullptr) {
         const KXGeoPoint3D danger = generic->GetPropertyAs3DPoint(VLfield(26));
         if (danger.x != 0.0f || danger.y != 0.0f || danger.z != 0.0f) {
@@ -325,7 +324,7 @@ void VLElementActorPC::TranslateShield(VLSequenceElement* element) {
         }
     }
     if (mulActionState == 12 || mulActionState == 14) {
-        SetState(element, Element::StateFinished);
+        pcorders::SetState(element, Element::StateFinished);
         if (mpShieldProtected != nullptr && mpSequenceManager != nullptr) {
             const bool noDanger = mvDangerPoint.x == 0.0f && mvDangerPoint.y == 0.0f && mvDangerPoint.z == 0.0f;
             auto* seek = new VLSequenceElementMovement(1, VLcommand(21), this, VLanimation(6), mpShieldProtected,
@@ -334,7 +333,7 @@ void VLElementActorPC::TranslateShield(VLSequenceElement* element) {
         }
         return;
     }
-    Append(element, 170);
+    pcorders::Append(element, 170);
 }
 
 void VLElementActorPC::GetTransitionFlags(VLSequenceElement* element, uint32_t& action, uint32_t& posture,
@@ -342,7 +341,7 @@ void VLElementActorPC::GetTransitionFlags(VLSequenceElement* element, uint32_t& 
     const uint32_t command = element->meCommand;
     if (command == 84) {
         action = 1;
-        posture = IsNetObject(TargetOf(element)) ? 1 : 0x41;
+        posture = IsNetObject(pcorders::TargetOf(element)) ? 1 : 0x41;
         return;
     }
     if (command == 160 || command == 161) {
@@ -392,13 +391,13 @@ bool VLElementActorPC::MakePostureTransition(uint32_t flags, VLSequenceElement* 
         case 16: return leave(0x200, 96);
         case 20: return leave(0x10000, 98);
         case 21:
-            Append(element, 135);
+            pcorders::Append(element, 135);
             return true;
         case 22:
-            Append(element, 137);
+            pcorders::Append(element, 137);
             return true;
         case 23:
-            if ((flags & 0x40000) == 0) Append(element, 135);
+            if ((flags & 0x40000) == 0) pcorders::Append(element, 135);
             return true;
         default:
             break;

@@ -75,7 +75,7 @@ bool DecideOutline(VLElementActorPC& pc, uint32_t flags) {
 
 // The white ring of listening (150 a tick) or whistling (80) over the order's last four ticks.
 void DrawRing(VLElementActorPC& pc, uint32_t surface) {
-    const uint32_t animation = pc.mpCurrentOrder != nullptr ? pc.mpCurrentOrder->meAnimation : kNoOrder;
+    const uint32_t animation = pc.mpCurrentOrder != nullptr ? pc.mpCurrentOrder->meAnimation : VLanimations::kNoOrder;
     if ((animation != kListening && animation != kWhistling) || pc.mlCountdown < 1 || pc.mlCountdown > 4) return;
     VLDrawManagerInterface* primitives = VLDrawManagerInterface::mpDrawManager;
     KXDrawViewport screen;
@@ -167,7 +167,7 @@ VLChange* VLElementActorPC::Refresh(uint32_t surface, float zoom, const KXGeoBou
     VLSpriteInterface& sprite = *mpSprite;
     RefreshHeroMouth();
     const bool outline = DecideOutline(*this, flags);
-    DrawRing(*this, kScreen);
+    DrawRing(*this, vlhumans::kScreen);
 
     if (!mbActive) {
         mbPendingMapPosition = false;

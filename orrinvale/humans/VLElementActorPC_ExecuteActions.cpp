@@ -108,7 +108,7 @@ void TellScriptTarget(VLElement* target, VLElementActorPC* pc, uint32_t command)
 // The action ends: unselected on the portrait when the character is selected, else forgotten.
 void EndAction(VLElementActorPC* pc, uint32_t action) {
     if (pc->IsSelectedByPlayer()) {
-        SendPC(kUnselectAction, pc, action);
+        SendPC(MSG_UNSELECT_ACTION, pc, action);
     } else {
         pc->SetCurrentAction(VLaction(0));
     }
@@ -146,7 +146,7 @@ void VLElementActorPC::SetBeggarFlagsOfNearCoinsOnGround(bool beggar) {
     const KXArray<VLElement*>& elements = VLEngine::mpEngine->marrayElements;
     for (int32_t i = 0; i < elements.GetSize(); ++i) {
         VLElement* element = elements[i];
-        if ((element->mulCode & 3) != 3) continue;
+        if (!element->IsObject()) continue;
         auto* coin = dynamic_cast<VLElementObject*>(element);
         if (coin == nullptr || coin->mObjectType != kCoin) continue;
         const KXGeoPoint2D& at = coin->mpSprite->mpointMap;
@@ -160,7 +160,7 @@ bool VLElementActorPC::ListenTo(const VLElement* element) const {
     const KXGeoVector3D& here = mpSprite->mvPosition3D;
     const KXGeoVector3D& there = element->mpSprite->mvPosition3D;
     const float dx = there.x - here.x;
-    const float dy = (there.y - here.y) * kGroundY;
+    const float dy = (there.y - here.y) * GroundYScale;
     const float dz = there.z - here.z;
     return dx * dx + dy * dy + dz * dz < kHearing * kHearing;
 }
@@ -230,28 +230,28 @@ uint32_t VLElementActorPC::ExecutePickUp(VLOrder* order) {
     if (type == kPurseObject) {
         auto* purse = dynamic_cast<VLElementPurse*>(object);
         const uint32_t amount = object->muwQuantity * 10u + (purse != nullptr ? purse->HasBeenTaken() : 0u);
-        AddToCampaign(kMoney, static_cast<int32_t>(amount));
+        AddToCampaign(VLCampaignInterface::kMoney, static_cast<int32_t>(amount));
         ShowAmount(at, layer, amount);
         TakeObject(object, false);
     } else if (type == kCoin) {
-        AddToCampaign(kMoney, kCoinValue);
+        AddToCampaign(VLCampaignInterface::kMoney, kCoinValue);
         ShowAmount(at, layer, kCoinValue);
         RemoveFromWorld(object);
     } else if (type == kScroll) {
         if (auto* scroll = dynamic_cast<VLElementScroll*>(object)) scroll->IsTaken(this);
     } else if (type == kAmulet) {
-        AddToCampaign(kAmulets, object->muwQuantity);
+        AddToCampaign(VLCampaignInterface::kAmulets, object->muwQuantity);
         RemoveFromWorld(object);
     } else if (type == kMoneyBonus) {
         const int32_t value = object->muwQuantity;
-        AddToCampaign(kMoney, value);
-        AddToCampaign(kScore, value * 10 / 100);
+        AddToCampaign(VLCampaignInterface::kMoney, value);
+        AddToCampaign(VLCampaignInterface::kScore, value * 10 / 100);
         ShowAmount(at, layer, static_cast<uint32_t>(value));
         RemoveFromWorld(object);
         HeroSpeaking(20, 0, 255);
     } else if (type >= kFirstRelic && type <= kLastRelic) {
         if (Campaign() != nullptr) Campaign()->AddRelicToCollection(dynamic_cast<VLElementBonus*>(object));
-        AddToCampaign(kScore, kRelicScore);
+        AddToCampaign(VLCampaignInterface::kScore, kRelicScore);
         RemoveFromWorld(object);
     } else {
         TakeObject(object, true);
@@ -268,10 +268,10 @@ uint32_t VLElementActorPC::ExecuteSearch(VLOrder* order) {
     if (result != StatusEffect) return result;
     SetStates(VLposture(animation == 122 ? 1 : 10), VLactionState(0));
     if (!IsCurrentElementValid(true) || target == nullptr) return result;
-    if (VLNPCInterface* npc = pcorders::IsNPC(target) ? AsNPC(target) : nullptr) {
+    if (VLNPCInterface* npc = target != nullptr && target->IsNPC() ? AsNPC(target) : nullptr) {
         const uint32_t money = npc->GetMoney();
         if (money != 0) {
-            AddToCampaign(kMoney, static_cast<int32_t>(money));
+            AddToCampaign(VLCampaignInterface::kMoney, static_cast<int32_t>(money));
             ShowAmount(target->mpSprite->mvPosition3D, target->mpSprite->musLayer, money);
             npc->SetMoney(0);
             HeroSpeaking(21, 0, 255);
@@ -363,13 +363,13 @@ uint32_t VLElementActorPC::ExecuteCare(VLOrder* order) {
         const auto result = static_cast<uint32_t>(TurnAndPlay(order, VLanimation(125)));
         if (result != StatusEffect) return result;
         if (!IsCurrentElementValid(true) || target == nullptr) return StatusImpossible;
-        VLNPCInterface* const npc = pcorders::IsNPC(target) ? AsNPC(target) : nullptr;
+        VLNPCInterface* const npc = target != nullptr && target->IsNPC() ? AsNPC(target) : nullptr;
         if (IsScriptTarget(target)) {
             TellScriptTarget(target, this, 155);
-            AddToCampaign(kMoney, -kAlms);
+            AddToCampaign(VLCampaignInterface::kMoney, -kAlms);
         } else if (npc != nullptr && npc->IsBeggar()) {
             LaunchForOther(new VLSequenceElement(1, VLcommand(118), target));
-            AddToCampaign(kMoney, -kAlms);
+            AddToCampaign(VLCampaignInterface::kMoney, -kAlms);
         }
         return StatusEffect;
     }
@@ -469,7 +469,7 @@ uint32_t VLElementActorPC::ExecuteOnWorld(VLOrder* order) {
         const auto result = static_cast<uint32_t>(PlayOrder(order, VLanimation(184)));
         if (result == StatusStarted) SetStates(VLposture(1), VLactionState(0));
         if (result == StatusEffect && target != nullptr) {
-            if (auto* mobile = (target->mulCode & 3) == 2 ? dynamic_cast<VLElementMobile*>(target) : nullptr) {
+            if (auto* mobile = target->IsMobile() ? dynamic_cast<VLElementMobile*>(target) : nullptr) {
                 mobile->mbClickable = false;
             } else if (IsScriptTarget(target)) {
                 TellScriptTarget(target, this, 150);
@@ -505,7 +505,7 @@ uint32_t VLElementActorPC::ExecuteOnPrisoner(VLOrder* order) {
         const auto result = static_cast<uint32_t>(PlayOrder(order, VLanimation(240)));
         if (result == StatusEffect) {
             victim->SetPosture(VLposture(18));
-            if (pcorders::IsSoldier(victim)) AsNPC(victim)->Say(VLremark(32), 0);
+            if (victim != nullptr && victim->IsSoldier()) AsNPC(victim)->Say(VLremark(32), 0);
             victim->Wait();
         }
         return result;
@@ -536,14 +536,14 @@ uint32_t VLElementActorPC::ExecuteOnPrisoner(VLOrder* order) {
         theirs.ComputeDisplayOrder(nullptr, false);
         victim->FreezeExecution();
         theirs.ForceAnimation(VLanimation(164), sprite.musDirection);
-        if (VLNPCInterface* npc = pcorders::IsNPC(victim) ? AsNPC(victim) : nullptr) {
-            npc->Say(VLremark((victim->mulCode & 31) == 4 ? 85 : 31), 2);
+        if (VLNPCInterface* npc = victim != nullptr && victim->IsNPC() ? AsNPC(victim) : nullptr) {
+            npc->Say(VLremark(victim->IsCivilian() ? 85 : 31), 2);
         }
     }
     if (result == StatusEffect || order->mbStarted) theirs.PerformVirginIncrement(VLframeProgression(0));
     if (result == StatusDone) {
         victim->FindPlaceToDie();
-        const VLSoldierInterface* soldier = pcorders::IsSoldier(victim) ? AsSoldier(victim) : nullptr;
+        const VLSoldierInterface* soldier = victim != nullptr && victim->IsSoldier() ? AsSoldier(victim) : nullptr;
         VLNPCInterface* const brain = soldier != nullptr ? AsNPC(victim) : nullptr;
         if (brain != nullptr && (soldier->GetSoldierFlags() & kDiesWhenStrangled) == 0) {
             brain->SetBrainFlags(static_cast<uint8_t>(brain->GetBrainFlags() & ~kBrainAwake));
@@ -587,7 +587,7 @@ uint32_t VLElementActorPC::ExecuteBeggingAndListening(VLOrder* order) {
         if (result == StatusEffect) {
             SetStates(VLposture(20), VLactionState(0));
             Wait();
-            SendPC(kSelectAction, this, kBegAction);
+            SendPC(MSG_SELECT_ACTION, this, kBegAction);
             SetBeggarFlagsOfNearCoinsOnGround(true);
             if (VLAIInterface::mpInstance != nullptr) VLAIInterface::mpInstance->AddBeggarForAllIntelligentSeekingSoldiers(this);
         }
@@ -607,7 +607,7 @@ uint32_t VLElementActorPC::ExecuteBeggingAndListening(VLOrder* order) {
     case 251:
         if (result == StatusEffect) {
             SetStates(VLposture(1), VLactionState(17));
-            SendPC(kSelectAction, this, kListenAction);
+            SendPC(MSG_SELECT_ACTION, this, kListenAction);
         }
         return result;
     case 252:
@@ -630,7 +630,7 @@ void VLElementActorPC::HearAround() {
     for (int32_t i = 0; i < elements.GetSize(); ++i) {
         VLElement* element = elements[i];
         if (element == this || element->mpSprite == nullptr || !ListenTo(element)) continue;
-        if (element->mbBlip && ((element->mulCode & 15) == 4 || (element->mulCode & 3) == 3)) element->RevealBlip();
+        if (element->mbBlip && (element->IsNPC() || element->IsObject())) element->RevealBlip();
         if (IsScriptTarget(element)) {
             if (auto* target = dynamic_cast<VLElementTarget*>(element)) target->Heard(this);
         }

@@ -225,9 +225,9 @@ uint32_t VLElementActorPC::ExecuteShoulders(VLOrder* order) {
         if (result == StatusEffect) {
             SetStates(VLposture(animation == 180 ? 14 : 1), VLactionState(0));
             if (animation == 180) {
-                pcorders::SendPC(kSelectAction, this, kStepAction);
+                pcorders::SendPC(MSG_SELECT_ACTION, this, kStepAction);
             } else {
-                pcorders::SendPC(kUnselectAction, this);
+                pcorders::SendPC(MSG_UNSELECT_ACTION, this);
             }
         }
         return result;
@@ -335,7 +335,7 @@ uint32_t VLElementActorPC::ExecuteShoulders(VLOrder* order) {
             SetStates(VLposture(1), VLactionState(0));
             Wait();
             if (IsSelectedByPlayer()) {
-                pcorders::SendPC(kUnselectAction, this, kStepAction);
+                pcorders::SendPC(MSG_UNSELECT_ACTION, this, kStepAction);
             } else {
                 SetCurrentAction(VLaction(0));
             }

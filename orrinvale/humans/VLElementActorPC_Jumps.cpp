@@ -12,7 +12,6 @@
 #include "orrinvale/levelmap/VLSectorMotionArea.h"
 #include "orrinvale/mapview/VLSpriteInterface.h"
 
-using namespace pcorders;
 
 namespace {
 
@@ -30,7 +29,7 @@ constexpr float kShouldersClimb = 40.0f;
 constexpr VLmotionMethod kJumpMotion = VLmotionMethod(5);
 
 VLLineJump* LineOf(const VLSequenceElement* element, VLfield field) {
-    const VLSequenceElementGeneric* generic = GenericOf(element);
+    const VLSequenceElementGeneric* generic = pcorders::GenericOf(element);
     return generic != nullptr ? dynamic_cast<VLLineJump*>(generic->GetPropertyAsLine(field)) : nullptr;
 }
 
@@ -88,37 +87,37 @@ void VLElementActorPC::TranslateJump(VLSequenceElement* element) {
     if (!start->mbPairFlag && std::fabs(jump) >= threshold) {
         if (mlistOpponents.GetSize() > 0) QuitSwordFight();
         if (jump <= 0.0f) {
-            if (!crouched) Append(element, 13);
-            Append(element, 28);
-            Append(element, 29)->mv3D = Raised(q, h2);
-            Append(element, 30);
+            if (!crouched) pcorders::Append(element, 13);
+            pcorders::Append(element, 28);
+            pcorders::Append(element, 29)->mv3D = Raised(q, h2);
+            pcorders::Append(element, 30);
         } else {
             const KXGeoPoint2D below = q - normal * kEdgeDistance;
-            if (crouched) Append(element, 18);
-            Append(element, posture == 16 ? 131 : 25);
-            Append(element, 26)->mv3D = KXGeoPoint3D(below.x, below.y + h2, h2 - kHangBelowEdge);
-            Append(element, 27)->mptTarget = q;
+            if (crouched) pcorders::Append(element, 18);
+            pcorders::Append(element, posture == 16 ? 131 : 25);
+            pcorders::Append(element, 26)->mv3D = KXGeoPoint3D(below.x, below.y + h2, h2 - kHangBelowEdge);
+            pcorders::Append(element, 27)->mptTarget = q;
         }
-        if (!crouched && !noAction) Append(element, 18);
+        if (!crouched && !noAction) pcorders::Append(element, 18);
         return;
     }
     const KXGeoPoint2D takeOff = p + normal * kEdgeDistance;
     if (mlistOpponents.GetSize() > 0) {
-        Append(element, 97)->mptTarget = takeOff;
-        Append(element, 99)->mv3D = Raised(q, h2);
-        Append(element, 98);
+        pcorders::Append(element, 97)->mptTarget = takeOff;
+        pcorders::Append(element, 99)->mv3D = Raised(q, h2);
+        pcorders::Append(element, 98);
         return;
     }
     // The leap's path, computed on a projectile of nobody's.
     VLElementProjectile path(VLaction(0), nullptr);
     path.ComputeTrajectoryJump(Raised(takeOff, h1), Raised(q, h2));
-    if (crouched) Append(element, 18);
-    Append(element, posture == 16 ? 132 : 31)->mptTarget = takeOff;
+    if (crouched) pcorders::Append(element, 18);
+    pcorders::Append(element, posture == 16 ? 132 : 31)->mptTarget = takeOff;
     for (const VLpointTrajectory& point : path.mlistTrajectory) {
-        Append(element, 32)->mv3D = point.mptPoint;
+        pcorders::Append(element, 32)->mv3D = point.mptPoint;
     }
-    Append(element, 33);
-    if (crouched || noAction) Append(element, 13);
+    pcorders::Append(element, 33);
+    if (crouched || noAction) pcorders::Append(element, 13);
 }
 
 bool VLElementActorPC::ExecuteJump(VLOrder* order, uint32_t& result) {
@@ -161,7 +160,7 @@ uint32_t VLElementActorPC::ExecuteTakeOff(VLOrder* order) {
             }
             mpCarrier = nullptr;
         } else {
-            SendPC(32, this);
+            pcorders::SendPC(32, this);
         }
         sprite.mbNextGoal = false;
         sprite.mbAntiCollision = false;
@@ -258,8 +257,8 @@ uint32_t VLElementActorPC::ExecuteLanding(VLOrder* order) {
     }
     if (played != 3) return static_cast<uint32_t>(played);
     // The actions come back unless the character landed where it may not act.
-    SendPC(IsNoActionArea(sprite.mpSector) ? 32 : 33, this);
-    SendSimple(33);
+    pcorders::SendPC(IsNoActionArea(sprite.mpSector) ? 32 : 33, this);
+    pcorders::SendSimple(33);
     if (animation == 98 && mlistOpponents.GetSize() > 0) {
         const VLElementActorHuman* first = mlistOpponents[0].mpOpponent;
         if (first != nullptr && first->mpSprite->mpSector != sprite.mpSector) UpdateSwordfightDistance();

@@ -39,7 +39,7 @@ constexpr float kAheadTo = 30.0f;
 constexpr VLaction kBigShield = VLaction(7);
 
 int32_t Amulets() {
-    return VLCampaignInterface::mpInstance != nullptr ? VLCampaignInterface::mpInstance->GetValue(kAmulets) : 0;
+    return VLCampaignInterface::mpInstance != nullptr ? VLCampaignInterface::mpInstance->GetValue(VLCampaignInterface::kAmulets) : 0;
 }
 
 // The character's own sequence manager launches the element (the world's when it has none).
@@ -116,7 +116,7 @@ void VLElementActorPC::GetWounded(uint32_t damage, VLElement* by) {
             SetConcussionOfTheBrain(kComaConcussion, by, false);
             AbortQuickActionsAndBurn(*this);
             SetPosture(VLposture(3));
-            VLCampaignInterface::mpInstance->AddValue(kAmulets, -1);
+            VLCampaignInterface::mpInstance->AddValue(VLCampaignInterface::kAmulets, -1);
             return;
         }
     }
@@ -159,7 +159,7 @@ void VLElementActorPC::AddExperience(VLHumanStatus::VLSkillName skill, uint32_t 
     const uint32_t before = mpStatus != nullptr ? mpStatus->GetLevel(skill) : 0;
     VLElementActorHuman::AddExperience(skill, amount);
     if (mpStatus != nullptr && mpStatus->GetLevel(skill) != before && VLCampaignInterface::mpInstance != nullptr) {
-        VLCampaignInterface::mpInstance->AddValue(kScore, kScorePerLevel);
+        VLCampaignInterface::mpInstance->AddValue(VLCampaignInterface::kScore, kScorePerLevel);
     }
 }
 
@@ -219,7 +219,7 @@ bool VLElementActorPC::EnemiesAreBlockingMyMovement() const {
     if (mlistOpponents.GetSize() < 2) return false;
     const VLSpriteInterface& me = *mpSprite;
     KXGeoVector2D step(me.mpointMap - me.mpointAuxiliaryB);
-    step.y *= kGroundY;
+    step.y *= GroundYScale;
     // Standing still, nobody is in the way.
     if (step.x == 0.0f && step.y == 0.0f) return false;
     step.Normalize(1.0f);
@@ -228,7 +228,7 @@ bool VLElementActorPC::EnemiesAreBlockingMyMovement() const {
     float right = kPassingRoom;
     for (int32_t i = 0; i < mlistOpponents.GetSize(); ++i) {
         KXGeoVector2D d(mlistOpponents[i].mpOpponent->mpSprite->mpointMap - me.mpointMap);
-        d.y *= kGroundY;
+        d.y *= GroundYScale;
         const float ahead = d * step;
         if (ahead < kAheadFrom || ahead > kAheadTo) continue;
         const float across = d * side;
@@ -313,9 +313,9 @@ VLanimation VLElementActorPC::FaceDangerPoint(const KXGeoPoint2D& point) {
     if (danger || mpShieldProtected != nullptr) me.musTargetDirection = ahead.GetSector0to15(MapYScale);
     me.Turn();
     float angle = ahead.Angle(KXGeoVector2D(point - here), 1.0f);
-    if (angle < 0.0f) angle += 2.0f * kPi;
-    if (angle >= kPi / 4.0f && angle < 3.0f * kPi / 4.0f) return VLanimation(176);
-    if (angle >= 3.0f * kPi / 4.0f && angle < 5.0f * kPi / 4.0f) return VLanimation(175);
-    if (angle >= 5.0f * kPi / 4.0f && angle < 7.0f * kPi / 4.0f) return VLanimation(177);
+    if (angle < 0.0f) angle += 2.0f * vlhumans::kPi;
+    if (angle >= vlhumans::kPi / 4.0f && angle < 3.0f * vlhumans::kPi / 4.0f) return VLanimation(176);
+    if (angle >= 3.0f * vlhumans::kPi / 4.0f && angle < 5.0f * vlhumans::kPi / 4.0f) return VLanimation(175);
+    if (angle >= 5.0f * vlhumans::kPi / 4.0f && angle < 7.0f * vlhumans::kPi / 4.0f) return VLanimation(177);
     return VLanimation(174);
 }

@@ -43,7 +43,7 @@ bool VLElementActorPC::IsFocusable(const KXGeoPoint2D& point, VLPCInterface* ask
     const VLposture posture = mpSprite->mulPosture;
     switch (focus) {
     case kFocusSelect:
-        if (!mbActive || !IsSelectable() || (posture == kHelpingClimb && Has(asker, kJump))) {
+        if (!mbActive || !IsSelectable() || (posture == VLpostures::kHelpingClimb && vlhumans::Has(asker, VLactions::kJump))) {
             return false;
         }
         return pixel();
@@ -51,21 +51,21 @@ bool VLElementActorPC::IsFocusable(const KXGeoPoint2D& point, VLPCInterface* ask
         if (!mbActive) {
             return false;
         }
-        if (posture == kHelpingClimb && Has(asker, kJump) && !IsFighting(asker)) {
+        if (posture == VLpostures::kHelpingClimb && vlhumans::Has(asker, VLactions::kJump) && !IsFighting(asker)) {
             return pixel();
         }
         if (IsOutOfOrder() && muwNetCount == 0 && mpCarrier == nullptr && mpClaimingSoldier == nullptr &&
-            CanCarry(asker)) {
+            vlhumans::CanCarry(asker)) {
             return pixel();
         }
         return VLElementActorHuman::IsFocusable(point, asker, focus);
     case kFocusHeal:
     case kFocusHealAnywhere:
-        if ((!mbActive && !InBuilding(*mpSprite)) || IsDead()) {
+        if ((!mbActive && !vlhumans::InBuilding(*mpSprite)) || IsDead()) {
             return false;
         }
         if (!VLElementApproach::IsRecording() &&
-            (GetLifePoints() == MaxLife || IsInComa() || muwNetCount != 0 || posture == kCarried)) {
+            (GetLifePoints() == MaxLife || IsInComa() || muwNetCount != 0 || posture == VLpostures::kCarried)) {
             return false;
         }
         return focus == kFocusHealAnywhere || pixel();
@@ -86,15 +86,15 @@ VLChange* VLElementActorPC::MouseFocus(VLPCInterface* selected) {
         return VLElementActorHuman::MouseFocus(selected);
     }
     if (coma) {
-        if (!CanCarry(selected)) {
+        if (!vlhumans::CanCarry(selected)) {
             return nullptr;
         }
-        mChange.SetAsMouseChange(kCursorCarry, 0, nullptr);
+        mChange.SetAsMouseChange(vlhumans::kCursorCarry, 0, nullptr);
         RequestOutline();
         return &mChange;
     }
     mMouseChange.SetAsMouseChange(kCursorCharacter, 0, nullptr);
-    if (selected != nullptr && mpSprite->mulPosture == kHelpingClimb && Has(selected, kJump)) {
+    if (selected != nullptr && mpSprite->mulPosture == VLpostures::kHelpingClimb && vlhumans::Has(selected, VLactions::kJump)) {
         RequestOutline();
         mMouseChange.SetAsMouseChange(kCursorShoulders, 0, nullptr);
     }
@@ -119,14 +119,14 @@ bool VLElementActorPC::MouseClicked(const KXGeoPoint2D& point, uint16_t clickFla
     VLElement* companion = clicker->GetElement();
     VLSequenceElementMovement* seek = nullptr;
     auto* then = new VLSequence();
-    if (mpSprite->mulPosture == kHelpingClimb && Has(clicker, kJump)) {
-        seek = new VLSequenceElementMovement(1, kSeek, companion, animation, this, kShouldersReach, kSeekWarning);
+    if (mpSprite->mulPosture == VLpostures::kHelpingClimb && vlhumans::Has(clicker, VLactions::kJump)) {
+        seek = new VLSequenceElementMovement(1, VLcommands::kSeek, companion, animation, this, kShouldersReach, vlhumans::kSeekWarning);
         (new VLSequenceElementInteraction(1, kClimbShoulders, companion, this))->AppendToSequence(then);
         (new VLSequenceElementInteraction(2, kStandOnShoulders, companion, this))->AppendToSequence(then);
-    } else if (IsInComa() && CanCarry(clicker)) {
-        const float reach = VLEngine::GetReachExact(clicker, kPickUpReach) + kPickUpMargin;
-        seek = new VLSequenceElementMovement(1, kSeek, companion, animation, this, reach, 0);
-        (new VLSequenceElementInteraction(1, kPickUpBody, companion, this))->AppendToSequence(then);
+    } else if (IsInComa() && vlhumans::CanCarry(clicker)) {
+        const float reach = VLEngine::GetReachExact(clicker, VLanimations::kPickUpReach) + kPickUpMargin;
+        seek = new VLSequenceElementMovement(1, VLcommands::kSeek, companion, animation, this, reach, 0);
+        (new VLSequenceElementInteraction(1, VLcommands::kPickUpBody, companion, this))->AppendToSequence(then);
     } else {
         delete then;
         return VLElementActorHuman::MouseClicked(point, clickFlags, clicker);
@@ -137,7 +137,7 @@ bool VLElementActorPC::MouseClicked(const KXGeoPoint2D& point, uint16_t clickFla
     if (!recording) {
         mpSequenceManager->LaunchSequence("", 0, walk);
     } else {
-        VLElementApproach::StoreRecorded(*clicker, walk, *this, 0, animation == kRun);
+        VLElementApproach::StoreRecorded(*clicker, walk, *this, 0, animation == VLanimations::kRun);
     }
     return true;
 }

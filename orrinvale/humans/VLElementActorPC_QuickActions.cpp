@@ -49,7 +49,7 @@ constexpr uint32_t kNewMarker = 0xFFFFFFFF;
 
 bool IsBowReady(VLactionState state) { return state >= 4 && state <= 6; }
 
-bool Recording() { return Bus() != nullptr && Bus()->IsRecordingQuickAction(); }
+bool Recording() { return VLMessengerInterface::mpInstance != nullptr && VLMessengerInterface::mpInstance->IsRecordingQuickAction(); }
 
 // A seek element of the copy whose follow-up sequence came from the stored one (CreateCopy
 // moves it): given back to the stored element when the trial fails.
@@ -182,13 +182,13 @@ VLSequence* CopyForStart(VLElementActorPC& pc, const VLSequence& stored, bool ma
     for (int32_t i = 0; i < stored.mlistElements.GetSize(); ++i) {
         VLSequenceElement* element = stored.mlistElements[i];
         const VLcommand command = element->meCommand;
-        const bool allowedInFight = main ? command == kWalkCommand || command == kSeek : command == kSwordfight;
+        const bool allowedInFight = main ? command == kWalkCommand || command == VLcommands::kSeek : command == kSwordfight;
         bool refused = fighting && !allowedInFight;
         VLElementActorHuman* actor = AsHumanActor(element->mpActor);
         auto* storedSeek = VLSequenceElementMovement::From(element);
         if (!refused && actor != nullptr && AsPC(actor) != nullptr) {
             refused = !actor->CheckSequenceElementValidity(element, false) ||
-                      (main && command == kSeek && storedSeek != nullptr &&
+                      (main && command == VLcommands::kSeek && storedSeek != nullptr &&
                        storedSeek->mpPostSeekSequence != nullptr &&
                        !pc.CheckSequenceValidity(storedSeek->mpPostSeekSequence, false));
         }
@@ -257,7 +257,7 @@ bool ReplayClick(VLElementActorPC& pc, uint16_t slot) {
     if (target == nullptr) {
         return false;
     }
-    if (argument == kDoubleClick) {
+    if (argument == vlhumans::kDoubleClick) {
         if (!target->MouseClicked(origin, kSingleClick, &pc)) {
             return false;
         }
@@ -297,8 +297,8 @@ void VLElementActorPC::StartQuickAction(uint16_t slot) {
         marrayuwQuickActionArgument[slot] = 0;
         marrayQuickActionKind[slot] = kStoredSequence;
     }
-    if (!started && Bus() != nullptr) {
-        Bus()->ForwardMessage(VLMessagePC(MSG_FIZZLE_MACRO, this, slot));
+    if (!started && VLMessengerInterface::mpInstance != nullptr) {
+        VLMessengerInterface::mpInstance->ForwardMessage(VLMessagePC(MSG_FIZZLE_MACRO, this, slot));
     }
 }
 
@@ -317,7 +317,7 @@ void VLElementActorPC::AppendPostureRecovery(VLSequence* sequence) {
     VLSequence* target = sequence;
     VLSequenceElementMovement* seek = nullptr;
     const int32_t count = sequence->mlistElements.GetSize();
-    if (count > 0 && sequence->mlistElements[count - 1]->meCommand == kSeek) {
+    if (count > 0 && sequence->mlistElements[count - 1]->meCommand == VLcommands::kSeek) {
         seek = VLSequenceElementMovement::From(sequence->mlistElements[count - 1]);
         if (seek != nullptr) {
             target = seek->mpPostSeekSequence;
@@ -337,10 +337,10 @@ void VLElementActorPC::AppendPostureRecovery(VLSequence* sequence) {
     case kCrouched:
         if (last == nullptr || last->meCommand != kStandUpCommand) recovery = kCrouchCommand;
         break;
-    case kStanding:
+    case VLpostures::kStanding:
         if (IsBowReady(mulActionState)) recovery = kBowReady;
         break;
-    case kHelpingClimb:
+    case VLpostures::kHelpingClimb:
         recovery = kHelpClimbStance;
         break;
     case kBegging:
@@ -391,18 +391,18 @@ void LaunchOrStore(VLElementActorPC& pc, VLSequence* sequence, bool recording, u
         Launch(pc, sequence);
         return;
     }
-    pc.SetQuickActionSequence(sequence, nullptr, Bus()->GetRecordedSlot(), marker);
+    pc.SetQuickActionSequence(sequence, nullptr, VLMessengerInterface::mpInstance->GetRecordedSlot(), marker);
     const VLEngine* engine = VLEngine::mpEngine;
     if (mayDisable && engine != nullptr && engine->IsClimbingOrInBuilding(&pc)) {
         pc.DisableAllActionsTemp();
     }
-    Bus()->ForwardMessage(VLMessagePC(MSG_STOP_RECORDING_MACRO, &pc));
+    VLMessengerInterface::mpInstance->ForwardMessage(VLMessagePC(MSG_STOP_RECORDING_MACRO, &pc));
 }
 
 // The seek (command 21) of the target to within the reach, then the follow-up.
 VLSequenceElementMovement* SeekThen(VLElementActorPC& pc, VLElement* target, VLanimation animation, uint32_t reach,
                                     uint32_t flags, VLSequence* then) {
-    auto* seek = new VLSequenceElementMovement(1, kSeek, &pc, animation, target, static_cast<float>(reach), flags);
+    auto* seek = new VLSequenceElementMovement(1, VLcommands::kSeek, &pc, animation, target, static_cast<float>(reach), flags);
     seek->mpPostSeekSequence = then;
     return seek;
 }
@@ -425,7 +425,7 @@ void VLElementActorPC::AddInteractionWithSeek(VLSequenceElementInteraction* inte
                                               uint32_t movementFlags) {
     const bool recording = Recording();
     VLanimation animation = kWalkAnimation;
-    if (!VLElementApproach::ChooseAnimation(*this, run ? kDoubleClick : kSingleClick, recording, animation)) {
+    if (!VLElementApproach::ChooseAnimation(*this, run ? vlhumans::kDoubleClick : kSingleClick, recording, animation)) {
         delete interaction;
         return;
     }
@@ -439,7 +439,7 @@ void VLElementActorPC::AddInteractionWithSeek(VLSequenceElementInteraction* inte
     }
     VLSequence* sequence = nullptr;
     if (seek) {
-        const uint32_t flags = movementFlags | (warn ? kSeekWarning : 0);
+        const uint32_t flags = movementFlags | (warn ? vlhumans::kSeekWarning : 0);
         sequence = Holding(SeekThen(*this, target, animation, reach, flags, Holding(interaction)));
     } else {
         sequence = Holding(interaction);
@@ -450,7 +450,7 @@ void VLElementActorPC::AddInteractionWithSeek(VLSequenceElementInteraction* inte
 void VLElementActorPC::AddInteractionWithSeek(VLSequenceElementInteraction* interaction, uint16_t clickFlags,
                                               uint32_t reach, uint16_t markerValue, bool warn, bool atReference,
                                               uint32_t movementFlags) {
-    AddInteractionWithSeek(interaction, (clickFlags & kDoubleClick) != 0, reach, markerValue, warn, atReference,
+    AddInteractionWithSeek(interaction, (clickFlags & vlhumans::kDoubleClick) != 0, reach, markerValue, warn, atReference,
                            movementFlags);
 }
 
@@ -465,14 +465,14 @@ void VLElementActorPC::AddSequenceWithSeek(VLSequence* sequence, bool run, uint3
                                            VLElementActorHuman* npc, bool warn) {
     const bool recording = Recording();
     VLanimation animation = kWalkAnimation;
-    if (!VLElementApproach::ChooseAnimation(*this, run ? kDoubleClick : kSingleClick, recording, animation)) {
+    if (!VLElementApproach::ChooseAnimation(*this, run ? vlhumans::kDoubleClick : kSingleClick, recording, animation)) {
         delete sequence;
         return;
     }
     const uint32_t marker = recording ? AddSeekMarker(*this, npc, markerValue, run) : kNewMarker;
     VLSequence* launched = sequence;
     if (npc != nullptr && Beyond(mpSprite->mpointMap, npc->mpSprite->mpointMap, reach)) {
-        launched = Holding(SeekThen(*this, npc, animation, reach, warn ? kSeekWarning : 0, sequence));
+        launched = Holding(SeekThen(*this, npc, animation, reach, warn ? vlhumans::kSeekWarning : 0, sequence));
     }
     LaunchOrStore(*this, launched, recording, marker, true);
 }

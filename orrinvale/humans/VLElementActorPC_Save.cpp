@@ -19,8 +19,6 @@ namespace {
 // The stream version from which the script sector's kind is saved (read from later versions).
 constexpr uint32_t kScriptSectorVersion = 34;
 
-constexpr VLsubTypePCMessage kEnableCharacter = VLsubTypePCMessage(11);
-constexpr VLsubTypePCMessage kDisableCharacter = VLsubTypePCMessage(12);
 
 // A bool as one byte, 0 or 1; any non-zero byte reads true.
 bool Flag(VLSaveFields& fields, bool& value) {
@@ -128,7 +126,7 @@ bool VLElementActorPC::Serialize(KXFile& file) {
     if (loading) {
         if (VLMessengerInterface::mpInstance != nullptr) {
             VLMessengerInterface::mpInstance->ForwardMessage(
-                VLMessagePC(enabled ? kEnableCharacter : kDisableCharacter, this));
+                VLMessagePC(enabled ? MSG_ENABLE_CHARACTER : MSG_DISABLE_CHARACTER, this));
         }
         if (mpPortrait != nullptr) {
             mpPortrait->UnselectAllActionWidgets();

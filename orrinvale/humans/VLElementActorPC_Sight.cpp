@@ -23,8 +23,6 @@ constexpr float kBlipSightOnShoulders = 1.95f;
 constexpr float kEasySight = 1.3f;
 constexpr float kHardSight = 0.7f;
 constexpr uint16_t kEasy = 0;
-// The map's depth squeeze undone on the y axis.
-constexpr float kUnsqueeze = 1.7434468f;
 constexpr VLsightObstacleType kSightObstacles = VLsightObstacleType(2);
 constexpr uint16_t kSeesEnemy = 15;
 constexpr uint16_t kDirections = 16;
@@ -33,7 +31,7 @@ constexpr uint16_t kDirections = 16;
 
 void VLElementActorPC::ShowDetectionPolygon(KXGeoBoundingBox2D& view, float zoom, uint32_t surface, bool) {
     VLEngine* engine = VLEngine::mpEngine;
-    if (engine == nullptr || engine->mpShadowPolygon == nullptr || IsDead() || !mbActive || InBuilding(*mpSprite)) {
+    if (engine == nullptr || engine->mpShadowPolygon == nullptr || IsDead() || !mbActive || vlhumans::InBuilding(*mpSprite)) {
         return;
     }
     KXGeoPoint3D eyes;
@@ -62,14 +60,14 @@ bool VLElementActorPC::SeesBlip(KXGeoPoint3D& point) {
     if (const VLActiveProfileInterface* profile = VLActiveProfileInterface::mpInstance) {
         if (profile->GetDifficulty() == kEasy) {
             factor *= kEasySight;
-        } else if (profile->GetDifficulty() == kHard) {
+        } else if (profile->GetDifficulty() == vlhumans::kHard) {
             factor *= kHardSight;
         }
     }
     KXGeoPoint3D eyes;
     ComputeEyesPoint(eyes, kCurrentPosture);
     const float dx = point.x - eyes.x;
-    const float dy = (point.y - eyes.y) * kUnsqueeze;
+    const float dy = (point.y - eyes.y) * GroundYScale;
     const float dz = point.z - eyes.z;
     const float range = engine->muwSightRange;
     bool seen = false;

@@ -20,7 +20,6 @@
 #include "orrinvale/mapview/VLSpriteInterface.h"
 #include "zozorev/core/KXListUnique.h"
 
-using namespace pcorders;
 
 namespace {
 
@@ -48,7 +47,7 @@ constexpr ThrowArc kNetLaunch{30.0f, 0.6f, 0};
 // element's 3-D position.
 KXGeoPoint3D AimPoint(VLElement* element) {
     KXGeoPoint3D aim = element->mpSprite->mvPosition3D;
-    if (IsNPC(element)) {
+    if (element != nullptr && element->IsNPC()) {
         if (const VLElementActorHuman* human = AsHumanActor(element)) human->ComputeEyesPoint(aim, VLposture(0));
     } else if (const auto* target = dynamic_cast<const VLElementTarget*>(element)) {
         aim = target->GetCenter();
@@ -61,9 +60,9 @@ KXGeoPoint3D AimPoint(VLElement* element) {
 void VLElementActorPC::Throw(VLElementProjectile* projectile, VLaction ammunition, const KXGeoPoint3D& aim,
                              float apex, float gravity, uint16_t frames, VLElement* lead) {
     KXGeoPoint3D hand;
-    ComputeHandPoint(hand, kPostureHand);
+    ComputeHandPoint(hand, vlhumans::kPostureHand);
     projectile->SetQuantity(1);
-    const VLElementActor* leader = IsNPC(lead) ? AsActor(lead) : nullptr;
+    const VLElementActor* leader = lead != nullptr && lead->IsNPC() ? AsActor(lead) : nullptr;
     const KXGeoVector3D velocity =
         VLElementProjectile::ComputeInitialThrowVelocity(KXGeoVector3D(hand, aim), apex, gravity, frames, leader);
     projectile->ComputeTrajectory(hand, velocity);
@@ -92,7 +91,7 @@ void VLElementActorPC::ThrowPurseAt(const KXGeoPoint3D& point) {
     auto* purse = new VLElementPurse(this);
     purse->Create(true);
     Throw(purse, VLaction(4), point, kPurseLaunch.mfApex, kPurseLaunch.mfGravity, kPurseLaunch.muwFrames, nullptr);
-    if (VLCampaignInterface::mpInstance != nullptr) VLCampaignInterface::mpInstance->AddValue(kMoney, -kPurseCost);
+    if (VLCampaignInterface::mpInstance != nullptr) VLCampaignInterface::mpInstance->AddValue(VLCampaignInterface::kMoney, -VLCampaignInterface::kPurseMoney);
 }
 
 void VLElementActorPC::ThrowWaspNestAt(const KXGeoPoint3D& point) {
@@ -109,7 +108,7 @@ void VLElementActorPC::ThrowNetAt(const KXGeoPoint3D& point) {
 
 bool VLElementActorPC::IsInRangeForProjectile(VLobjectType type, KXGeoPoint3D& point, VLElement* target) const {
     if (target != nullptr) {
-        if (const VLElementActorHuman* human = IsHuman(target) ? AsHumanActor(target) : nullptr) {
+        if (const VLElementActorHuman* human = target != nullptr && target->IsHuman() ? AsHumanActor(target) : nullptr) {
             human->ComputeEyesPoint(point, VLposture(0));
         } else if (const auto* scripted = dynamic_cast<const VLElementTarget*>(target)) {
             point = scripted->GetCenter();
@@ -124,7 +123,7 @@ bool VLElementActorPC::IsInRangeForProjectile(VLobjectType type, KXGeoPoint3D& p
     default: return false;
     }
     KXGeoPoint3D hand;
-    ComputeHandPoint(hand, kPostureHand);
+    ComputeHandPoint(hand, vlhumans::kPostureHand);
     const float dx = point.x - hand.x;
     const float dy = (point.y - hand.y) * kRangeYScale;
     const float dz = hand.z - point.z;

@@ -14,7 +14,6 @@
 #include "orrinvale/levelmap/VLSectorJump.h"
 #include "orrinvale/mapview/VLSpriteInterface.h"
 
-using namespace pcorders;
 
 namespace {
 
@@ -25,7 +24,7 @@ constexpr float kPurseApex = 15.0f;
 constexpr float kPurseGravity = 0.2f;
 
 int32_t Money() {
-    return VLCampaignInterface::mpInstance != nullptr ? VLCampaignInterface::mpInstance->GetValue(kMoney) : 0;
+    return VLCampaignInterface::mpInstance != nullptr ? VLCampaignInterface::mpInstance->GetValue(VLCampaignInterface::kMoney) : 0;
 }
 
 // A body that can be searched or carried: active, knocked out or dead, lying or tied up.
@@ -47,9 +46,9 @@ bool HasLeverFlag(const VLElement* element) {
 }  // namespace
 
 bool VLElementActorPC::CheckSequenceElementValidity(VLSequenceElement* element, bool withDistance) {
-    VLElement* const target = TargetOf(element);
+    VLElement* const target = pcorders::TargetOf(element);
     VLElementActorHuman* const human = AsHumanActor(target);
-    const VLSequenceElementGeneric* const generic = GenericOf(element);
+    const VLSequenceElementGeneric* const generic = pcorders::GenericOf(element);
     const KXGeoPoint2D& here = mpSprite->mpointMap;
     const auto squared = [&]() { return target != nullptr ? KXGeoVector2D(here, target->mpSprite->mpointMap).SquareNorm(1.0f) : 0.0f; };
     const auto within = [&](float limit) { return !withDistance || (target != nullptr && squared() <= limit); };
@@ -85,14 +84,14 @@ bool VLElementActorPC::CheckSequenceElementValidity(VLSequenceElement* element, 
         return free && IsLyingBody(human) && within(3600.0f);
     case 87:
         if (!free || !has(16)) return false;
-        if (!IsHuman(target)) return true;
+        if (!(target != nullptr && target->IsHuman())) return true;
         return human->GetLifePoints() >= 1 && human->GetLifePoints() <= 99 &&
                (!withDistance || squared() < 1600.0f);
     case 88:
     case 89: {
         const bool stone = element->meCommand == 89;
         if (!freeOutside || !has(stone ? 5 : 11) || target == nullptr) return false;
-        if (IsHuman(target) && (target->mbBlip || !IsSoldier(target) || human->GetCamp() == 0 ||
+        if (target != nullptr && target->IsHuman() && (target->mbBlip || !(target != nullptr && target->IsSoldier()) || human->GetCamp() == 0 ||
                                 human->IsOutOfOrder() || (stone && human->IsVIP()))) {
             return false;
         }
@@ -100,7 +99,7 @@ bool VLElementActorPC::CheckSequenceElementValidity(VLSequenceElement* element, 
         return IsInRangeForProjectile(VLobjectType(stone ? 6 : 4), point, target);
     }
     case 90: {
-        if (!freeOutside || !has(4) || Money() < kPurseCost || generic == nullptr) return false;
+        if (!freeOutside || !has(4) || Money() < VLCampaignInterface::kPurseMoney || generic == nullptr) return false;
         KXGeoPoint3D point = generic->GetPropertyAs3DPoint(VLfield(30));
         return IsInRangeForProjectile(VLobjectType(7), point, nullptr) && IsPurseLanding(point);
     }
@@ -145,7 +144,7 @@ bool VLElementActorPC::CheckSequenceElementValidity(VLSequenceElement* element, 
     case 112:
         return (withDistance ? freeOutside : free) && target != nullptr && target->mbActive && within(1600.0f);
     case 113:
-        return Money() >= kPurseCost && within(2025.0f);
+        return Money() >= VLCampaignInterface::kPurseMoney && within(2025.0f);
     case 114:
         return free && human != nullptr && human->mbUnconscious && human->mpSprite->mulPosture == 3 &&
                within(1600.0f);

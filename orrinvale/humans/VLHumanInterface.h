@@ -21,7 +21,7 @@ public:
     virtual int16_t GetLifePoints() const = 0;
     // Concussed (the unconscious flag).
     virtual bool IsConcussed() const = 0;
-    // Has sword-fight opponents.
+    // vlhumans::Has sword-fight opponents.
     virtual bool IsSwordfighting() const = 0;
     // Its body lies in a doorway (the blocked-door mark): other actors' steering ignores it.
     virtual bool IsBlockingDoor() const = 0;

@@ -61,8 +61,5 @@ inline void SendSimple(uint32_t subType) {
 }
 
 // Kinds of element by code.
-inline bool IsHuman(const VLElement* element) { return element != nullptr && (element->mulCode & 7) == 4; }
-inline bool IsNPC(const VLElement* element) { return element != nullptr && (element->mulCode & 15) == 4; }
-inline bool IsSoldier(const VLElement* element) { return element != nullptr && (element->mulCode & 31) == 20; }
 
 }  // namespace pcorders

@@ -13,7 +13,7 @@
 
 namespace {
 
-float Radians(uint16_t degrees) { return static_cast<float>(degrees) * kPi / 180.0f; }
+float Radians(uint16_t degrees) { return static_cast<float>(degrees) * vlhumans::kPi / 180.0f; }
 
 }  // namespace
 
@@ -47,7 +47,7 @@ uint16_t VLSword::GetProtection(const VLElement* defender, const VLElement* atta
     const KXGeoVector3D& own = defender->mpSprite->mvPosition3D;
     const KXGeoVector3D& other = attacker->mpSprite->mvPosition3D;
     if (other.z - own.z >= 20.0f) return profile.muwProtectionAbove;
-    int32_t sector = KXGeoVector2D(other.x - own.x, other.y - own.y).GetSector0to15(kTilt);
+    int32_t sector = KXGeoVector2D(other.x - own.x, other.y - own.y).GetSector0to15(MapYScale);
     if (direction == ThrustLeft) {
         sector += 4;
     } else if (direction == ThrustRight) {

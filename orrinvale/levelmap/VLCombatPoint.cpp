@@ -6,12 +6,6 @@
 #include "zozorev/geometry/KXGeoRecord.h"
 #include "zozorev/geometry/KXGeoVector2D.h"
 
-namespace {
-
-// The ground's y over x: the sine of 35 degrees.
-constexpr float kGroundFactor = 0.57357645f;
-
-}  // namespace
 
 uint32_t VLCombatPoint::IsGoodHidingPlace(const KXGeoPoint3D& threat, VLFastFindGrid* grid) {
     if (grid->IsReachable(mSecond, threat, VLsightObstacleTypeSolid)) return 1;
@@ -30,7 +24,7 @@ bool VLHidePoint::SerializeStatus(KXFile& file) { return SerializeOccupied(file,
 bool VLHotCorner::SerializeStatus(KXFile& file) { return SerializeOccupied(file, "VLHotCorner::SerializeStatus"); }
 
 uint32_t VLHotCorner::IsGoodHidingPlace(const KXGeoPoint3D& threat, VLFastFindGrid* grid) {
-    const KXGeoVector2D seen((threat.x - mFirst.x) * kGroundFactor, threat.y - mFirst.y);
+    const KXGeoVector2D seen((threat.x - mFirst.x) * MapYScale, threat.y - mFirst.y);
     int32_t off = muwDirection - seen.GetSector0to15(1.0f);
     if (off < 0) off = -off;
     if (off > 8) off = 16 - off;
@@ -41,7 +35,7 @@ uint32_t VLHotCorner::IsGoodHidingPlace(const KXGeoPoint3D& threat, VLFastFindGr
 void VLHotCorner::SetPositions(const VLposition& a, const VLposition& b) {
     mPositionA = a;
     mPositionB = b;
-    const KXGeoVector2D way((b.mfX - a.mfX) * kGroundFactor, b.mfY - a.mfY);
+    const KXGeoVector2D way((b.mfX - a.mfX) * MapYScale, b.mfY - a.mfY);
     muwDirection = way.GetSector0to15(1.0f);
 }
 

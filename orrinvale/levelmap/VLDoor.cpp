@@ -203,8 +203,8 @@ VLanimation VLDoor::GetAction2(bool fromA, VLanimation movement) const {
 
 bool VLDoor::ABodyThereWouldBlockThisDoor(const VLposition& position) const {
     const KXGeoPoint2D point(position.mfX, position.mfY);
-    if (position.mpSector == mpSectorB && SquareDistance(point, mpointB) <= 400.0f) return true;
-    return position.mpSector == mpSectorA && SquareDistance(point, mpointA) <= 400.0f;
+    if (position.mpSector == mpSectorB && vllevelmap::SquareDistance(point, mpointB) <= 400.0f) return true;
+    return position.mpSector == mpSectorA && vllevelmap::SquareDistance(point, mpointA) <= 400.0f;
 }
 
 void VLDoor::SpecialAutorisation(VLElement*, bool) { mbSpecialAutorisation = true; }

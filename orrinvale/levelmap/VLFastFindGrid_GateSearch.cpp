@@ -55,8 +55,8 @@ void VLFastFindGrid::StartGates(VLElement* actor, const KXGeoPoint2D& start, VLS
         gate->mbReached = true;
         gate->mpReachedBy = nullptr;
         gate->mulDirection = fromA ? 1 : 0;
-        gate->mfCost = Distance(start, gate->GetPoint(fromA));
-        gate->mfEstimate = Distance(ExitPoint(*gate), target);
+        gate->mfCost = vllevelmap::Distance(start, gate->GetPoint(fromA));
+        gate->mfEstimate = vllevelmap::Distance(ExitPoint(*gate), target);
         gate->mfTotal = gate->mfCost + gate->mfEstimate + gate->mfLength;
         AddToListOpenGates(gate);
     }
@@ -87,7 +87,7 @@ VLGate* VLFastFindGrid::SearchGates(VLElement* actor, const KXGeoPoint2D& target
             next->mpReachedBy = link;
             next->mfCost = cost;
             next->mulDirection = exit == next->mpSectorB ? 0 : 1;
-            if (firstReach) next->mfEstimate = Distance(ExitPoint(*next), target);
+            if (firstReach) next->mfEstimate = vllevelmap::Distance(ExitPoint(*next), target);
             next->mbReached = true;
             next->mfTotal = cost + next->mfEstimate + next->mfLength;
             // A gate that refuses stays reached: only a strictly cheaper way tries it again.

@@ -28,7 +28,7 @@ void VLGate::Link(VLGate* other) {
     for (const auto& pairing : pairings) {
         if (GetSector(pairing.mbThisA) != other->GetSector(pairing.mbOtherA)) continue;
         auto* link = new VLlinkGate{other, this, GetSector(pairing.mbThisA),
-                                    Distance(GetPoint(pairing.mbThisA), other->GetPoint(pairing.mbOtherA))};
+                                    vllevelmap::Distance(GetPoint(pairing.mbThisA), other->GetPoint(pairing.mbOtherA))};
         (pairing.mbThisA ? mlistLinksA : mlistLinksB).InsertLast(link);
         (pairing.mbOtherA ? other->mlistLinksA : other->mlistLinksB).InsertLast(link);
         glistAllGateLinks.InsertLast(link);

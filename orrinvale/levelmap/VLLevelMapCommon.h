@@ -5,6 +5,8 @@
 
 #include "zozorev/geometry/KXGeoPoint2D.h"
 
+namespace vllevelmap {
+
 inline float Distance(const KXGeoPoint2D& a, const KXGeoPoint2D& b) {
     const float dx = b.x - a.x;
     const float dy = b.y - a.y;
@@ -16,3 +18,5 @@ inline float SquareDistance(const KXGeoPoint2D& a, const KXGeoPoint2D& b) {
     const float dy = b.y - a.y;
     return dx * dx + dy * dy;
 }
+
+}  // namespace vllevelmap

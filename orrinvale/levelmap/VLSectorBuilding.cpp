@@ -120,7 +120,7 @@ uint32_t VLSectorBuilding::GetKindOfOccupants(uint16_t& count) const {
     uint16_t civilians = 0;
     for (int32_t i = 0; i < mlistOccupants.GetSize(); ++i) {
         VLElement* occupant = mlistOccupants[i];
-        if ((occupant->mulCode & 15) != 4 || occupant->IsDead()) continue;
+        if (!occupant->IsNPC() || occupant->IsDead()) continue;
         if (VLIsSoldierCode(occupant->mulCode)) {
             ++soldiers;
         } else {

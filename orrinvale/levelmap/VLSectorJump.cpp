@@ -65,7 +65,7 @@ VLLineJump* VLSectorJump::GetNearestJumpableJumpLine(VLPCInterface* pc, const KX
     for (int32_t i = 0; i < marrayLines.GetSize(); ++i) {
         if (!IsJumpable(static_cast<uint32_t>(i), pc, firstGate)) continue;
         VLLineJump* line = marrayLines[i];
-        const float c = SquareDistance(line->mpOpposite->GetMiddle(), to) + SquareDistance(line->GetMiddle(), from);
+        const float c = vllevelmap::SquareDistance(line->mpOpposite->GetMiddle(), to) + vllevelmap::SquareDistance(line->GetMiddle(), from);
         if (c < cost) {
             best = line;
             cost = c;

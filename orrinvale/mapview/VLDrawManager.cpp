@@ -12,8 +12,6 @@
 
 namespace {
 
-// The sine of 35 degrees: the map's tilt squeezes a ground circle to this height.
-constexpr float kTilt = 0.573576436351046f;
 constexpr float kGaugeWidth = 64.0f;
 constexpr float kGaugeHeight = 14.0f;
 
@@ -163,7 +161,7 @@ void VLDrawManager::DrawMidpointEllipse(const KXDrawViewport& viewport, const KX
         radius = static_cast<uint16_t>(KXFloatToInt<int32_t>(radius * mfZoom));
     }
     const float a = radius;
-    const float b = tilted ? a * kTilt : a;
+    const float b = tilted ? a * MapYScale : a;
     const float a2 = a * a;
     const float b2 = b * b;
     int32_t x = 0;

@@ -7,7 +7,6 @@
 #include <cstring>
 
 #include "orrinvale/mapview/VLFrameDecoders.h"
-#include "orrinvale/mapview/VLMapViewCommon.h"
 #include "orrinvale/mapview/VLSpriteBankEngine.h"
 #include "zozorev/core/KXError.h"
 #include "zozorev/render/KXDrawManager.h"
@@ -21,7 +20,7 @@ template <typename T>
 T ReadIndex(KXFile& index) {
     T value = 0;
     if (index.Serialize(&value, sizeof value) != KXFile::NoError)
-        KXError(true, Source, __LINE__, "Corrupted sprite index: the file ends too soon");
+        KXError(true, VLFrameHolder::kSource, __LINE__, "Corrupted sprite index: the file ends too soon");
     return value;
 }
 
@@ -36,14 +35,14 @@ VLFrameHolder::~VLFrameHolder() {
 }
 
 uint32_t VLFrameHolder::InitializeSpriteBank() {
-    if (!KXFile::Exists(kBankPath)) KXError(true, Source, __LINE__, "No Sprite Bank Found !!");
+    if (!KXFile::Exists(kBankPath)) KXError(true, kSource, __LINE__, "No Sprite Bank Found !!");
     mpBankBase = nullptr;
     if (!mbForcedReadOnDemand)
         mpBankBase = static_cast<const uint8_t*>(mBankFile.MapFileInMemory(kBankPath, KXFile::MapRead));
     mbReadOnDemand = mpBankBase == nullptr;
     if (mbReadOnDemand) {
         if (mBankFile.Open(kBankPath, KXFile::ModeRead) != KXFile::NoError)
-            KXError(true, Source, __LINE__, "Unable to open the sprite bank");
+            KXError(true, kSource, __LINE__, "Unable to open the sprite bank");
         mulBankSize = mBankFile.GetSize();
     } else {
         mulBankSize = mBankFile.GetMappedSize();
@@ -51,7 +50,7 @@ uint32_t VLFrameHolder::InitializeSpriteBank() {
 
     KXFile index;
     if (index.Open(kIndexPath, KXFile::ModeRead) != KXFile::NoError)
-        KXError(true, Source, __LINE__, "Unable to open the sprite index file");
+        KXError(true, kSource, __LINE__, "Unable to open the sprite index file");
     mulStamp = ReadIndex<uint32_t>(index);
     const auto dictionaries = ReadIndex<uint16_t>(index);
     std::fprintf(stderr, "Reading %u dictionaries.\n", dictionaries);
@@ -61,14 +60,14 @@ uint32_t VLFrameHolder::InitializeSpriteBank() {
         const auto entries = ReadIndex<uint16_t>(index);
         if (entries == 0) continue;
         if (uint64_t{entries} * 8 > BytesLeft(index))
-            KXError(true, Source, __LINE__, "Corrupted sprite index: dictionary %u runs past the end of the file", i);
+            KXError(true, kSource, __LINE__, "Corrupted sprite index: dictionary %u runs past the end of the file", i);
         ordinals[i] = AddDictionary(entries, index);
     }
 
     const auto frames = ReadIndex<uint32_t>(index);
     std::fprintf(stderr, "Reading %u sprites\n", frames);
     if (uint64_t{frames} * 14 > BytesLeft(index))
-        KXError(true, Source, __LINE__, "Corrupted sprite index: %u frame records run past the end of the file",
+        KXError(true, kSource, __LINE__, "Corrupted sprite index: %u frame records run past the end of the file",
                 frames);
     marrPackedSprites.clear();
     marrPackedSprites.resize(frames);
@@ -81,7 +80,7 @@ uint32_t VLFrameHolder::InitializeSpriteBank() {
         const auto ordinal = ReadIndex<uint16_t>(index);
         frame.mbPageable = true;
         if (uint64_t{frame.mulBankAddress} + frame.mulPackedSize > mulBankSize)
-            KXError(true, Source, __LINE__, "Corrupted sprite index: frame %u lies outside the sprite bank", id);
+            KXError(true, kSource, __LINE__, "Corrupted sprite index: frame %u lies outside the sprite bank", id);
         if (ordinal == kNoDictionary) {
             frame.muwDictionary = kNoDictionary;
         } else if (ordinal < dictionaries) {
@@ -89,7 +88,7 @@ uint32_t VLFrameHolder::InitializeSpriteBank() {
         } else {
             // An ordinal beyond the records names the first day dictionary, which must exist.
             if (marrDictionaries[VLSpriteVariantDay].empty())
-                KXError(true, Source, __LINE__,
+                KXError(true, kSource, __LINE__,
                         "Corrupted sprite index: frame %u names dictionary %u, but the index has none", id, ordinal);
             frame.muwDictionary = 0;
         }
@@ -102,7 +101,7 @@ uint32_t VLFrameHolder::InitializeSpriteBank() {
 uint16_t VLFrameHolder::AddDictionary(uint16_t count, KXFile& file) {
     VLFrameDictionary dictionary;
     if (!dictionary.InitializeEntriesFromFile(count, file))
-        KXError(true, Source, __LINE__, "Corrupted sprite index: the file ends too soon");
+        KXError(true, kSource, __LINE__, "Corrupted sprite index: the file ends too soon");
     if (PixelMode() == 15) dictionary.ConvertToFifteen();
     std::vector<VLFrameDictionary>& day = marrDictionaries[VLSpriteVariantDay];
     for (size_t i = 0; i < day.size(); ++i)
@@ -171,7 +170,7 @@ void VLFrameHolder::CheckFrame(uint32_t id) {
     }
     if (frame.mbDamaged && !frame.mbReported) {
         frame.mbReported = true;
-        KXError(false, Source, __LINE__, "The frame %u of the sprite bank is damaged: it is drawn transparent", id);
+        KXError(false, kSource, __LINE__, "The frame %u of the sprite bank is damaged: it is drawn transparent", id);
     }
 }
 
@@ -263,7 +262,7 @@ void VLFrameHolder::DumpOneDictionary() const {
 
 uint16_t VLFrameHolder::ShadowColor() const {
     if (mpEngine == nullptr)
-        KXError(true, Source, __LINE__, "The sprite bank needs the shadow colour of a mission, but no mission runs");
+        KXError(true, kSource, __LINE__, "The sprite bank needs the shadow colour of a mission, but no mission runs");
     return mpEngine->GetShadowColor();
 }
 

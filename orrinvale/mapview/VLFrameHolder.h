@@ -69,6 +69,9 @@ struct VLframeCacheInfo {
 
 class VLFrameHolder {
 public:
+    // The source the sprite bank's reports name (the frame memory's too).
+    static constexpr const char* kSource = "VLframeholder";
+
     static constexpr uint16_t kNoDictionary = 0xFFFF;
     static constexpr const char* kBankPath = "Data/orrinvale.bks";
     static constexpr const char* kIndexPath = "Data/orrinvale.dic";

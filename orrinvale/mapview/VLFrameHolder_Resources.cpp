@@ -5,7 +5,6 @@
 #include "orrinvale/mapview/VLFrameDecoders.h"
 #include "orrinvale/mapview/VLFrameHolder.h"
 #include "orrinvale/mapview/VLFramePacking.h"
-#include "orrinvale/mapview/VLMapViewCommon.h"
 #include "zozorev/core/KXError.h"
 #include "zozorev/geometry/KXGeoVector2D.h"
 #include "zozorev/render/KXDrawManager.h"
@@ -51,7 +50,7 @@ uint32_t VLFrameHolder::AddRowFromResource(KXResourceManager* resources, int32_t
     for (uint32_t i = 0; i < frames.mulCount; ++i) {
         uint32_t handle = 0;
         if (!resources->GetSurfaceForResource(collection, i, handle))
-            KXError(true, Source, __LINE__, "Unable to retrieve surface from resource");
+            KXError(true, kSource, __LINE__, "Unable to retrieve surface from resource");
         VLpackedSprite& frame = marrPackedSprites[frames.mulFirst + i];
         uint32_t size = 0;
         uint16_t width = frame.muwWidth, height = frame.muwHeight;

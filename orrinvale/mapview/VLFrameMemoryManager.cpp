@@ -1,9 +1,9 @@
 #include "orrinvale/mapview/VLFrameMemoryManager.h"
+#include "orrinvale/mapview/VLFrameHolder.h"
 
 #include <algorithm>
 #include <utility>
 
-#include "orrinvale/mapview/VLMapViewCommon.h"
 #include "zozorev/core/KXError.h"
 
 namespace {
@@ -38,7 +38,7 @@ uint32_t VLFrameMemoryManager::GetIndexForSize(uint32_t size) {
 
 uint16_t* VLFrameMemoryManager::AllocMem(uint32_t size) {
     if (size > kHeapBlockSize) {
-        KXError(false, Source, __LINE__, "Unable to take %u bytes from the frame heap: pieces are at most %u bytes",
+        KXError(false, VLFrameHolder::kSource, __LINE__, "Unable to take %u bytes from the frame heap: pieces are at most %u bytes",
                 size, kHeapBlockSize);
         return nullptr;
     }

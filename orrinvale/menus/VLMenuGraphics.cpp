@@ -40,8 +40,8 @@ bool VLMenuGraphics::Create() {
     AddLabel(mResolutionHeading, Toolbox::GetMenuText(kResolutionHeading), KXGeoBoundingBox2D(0, 80, 490, 480), text);
     AddLabel(mOptionsHeading, Toolbox::GetMenuText(kOptionsHeading), KXGeoBoundingBox2D(0, 230, 490, 480), text);
 
-    mOK.Create(mpMenuScreen, Toolbox::GetMenuText(kOKText), kTextButton);
-    mCancel.Create(mpMenuScreen, Toolbox::GetMenuText(kCancelText), kTextButton);
+    mOK.Create(mpMenuScreen, Toolbox::GetMenuText(vlmenus::kOKText), vlmenus::kTextButton);
+    mCancel.Create(mpMenuScreen, Toolbox::GetMenuText(vlmenus::kCancelText), vlmenus::kTextButton);
     AddWidget(&mOK);
     AddWidget(&mCancel);
     mFocusManager.AddGroupable(&mOK, true);
@@ -54,7 +54,7 @@ bool VLMenuGraphics::Create() {
     std::vector<KXWidget*> column;
     for (uint32_t i = 0; i < kResolutionCount; ++i) {
         VLWidgetMenuRadioButton& button = mResolutions[i];
-        button.Create(mpMenuScreen, Toolbox::GetMenuText(kFirstResolutionText + i), KXGeoPoint2D(30, 100), kOptionButton);
+        button.Create(mpMenuScreen, Toolbox::GetMenuText(kFirstResolutionText + i), KXGeoPoint2D(30, 100), vlmenus::kOptionButton);
         button.SetNextWidget(&mResolutions[(i + 1) % kResolutionCount]);
         button.GetRenderer().SetEnabledFont(field);
         AddWidget(&button);
@@ -65,7 +65,7 @@ bool VLMenuGraphics::Create() {
     column.clear();
     for (uint32_t i = 0; i < kOptionCount; ++i) {
         VLWidgetMenuToggleButton& button = mOptions[i];
-        button.Create(mpMenuScreen, Toolbox::GetMenuText(kFirstOptionText + i), KXGeoPoint2D(30, 250), kOptionButton);
+        button.Create(mpMenuScreen, Toolbox::GetMenuText(kFirstOptionText + i), KXGeoPoint2D(30, 250), vlmenus::kOptionButton);
         button.GetRenderer().SetEnabledFont(field);
         AddWidget(&button);
         column.push_back(&button);

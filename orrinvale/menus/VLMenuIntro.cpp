@@ -66,12 +66,12 @@ bool VLMenuIntro::Create() {
     const struct {
         VLWidgetMenuButton* mpButton;
         uint32_t mulText;
-    } buttons[] = {{&mStart, kStartText},   {&mLoadButton, kLoadText}, {&mSelectPlayer, kSelectPlayerText},
+    } buttons[] = {{&mStart, kStartText},   {&mLoadButton, vlmenus::kLoadText}, {&mSelectPlayer, kSelectPlayerText},
                    {&mOptions, kOptionsText}, {&mMovies, kMoviesText},       {&mCredits, kCreditsText},
                    {&mExit, kExitText}};
     std::vector<KXWidget*> column;
     for (const auto& button : buttons) {
-        button.mpButton->Create(mpMenuScreen, Toolbox::GetMenuText(button.mulText), kTextButton);
+        button.mpButton->Create(mpMenuScreen, Toolbox::GetMenuText(button.mulText), vlmenus::kTextButton);
         AddWidget(button.mpButton);
         column.push_back(button.mpButton);
     }
@@ -237,12 +237,12 @@ bool VLMenuIntro::OnLoad(KXUIMsg, KXWidget*, void*) {
 }
 
 bool VLMenuIntro::OnSelectPlayer(KXUIMsg, KXWidget*, void*) {
-    const KXGeoPoint2D before = ActiveResolution();
+    const KXGeoPoint2D before = vlmenus::ActiveResolution();
     VLMenuSelectPlayer::Display(&mpMenuScreen->GetUI());
     if (VLSoundInterface::mpInstance != nullptr) VLSoundInterface::mpInstance->ApplySoundSettings();
-    const KXGeoPoint2D after = ActiveResolution();
+    const KXGeoPoint2D after = vlmenus::ActiveResolution();
     if (after != before && VLPlayerProfileManager::mInstance.GetActiveProfile() != nullptr) {
-        const uint16_t width = Whole16(after.x), height = Whole16(after.y);
+        const uint16_t width = KXFloatToWhole16(after.x), height = KXFloatToWhole16(after.y);
         if (KXDrawManager::mpDrawManager != nullptr) KXDrawManager::mpDrawManager->SwitchScreen(width, height, 16);
         KXThreadedInput::SetTheClippingBox(KXGeoBoundingBox2D(0, 0, width, height));
         Close();
@@ -255,8 +255,8 @@ bool VLMenuIntro::OnSelectPlayer(KXUIMsg, KXWidget*, void*) {
 }
 
 bool VLMenuIntro::OnOptions(KXUIMsg, KXWidget*, void*) {
-    const KXGeoPoint2D before = ActiveResolution();
-    if (VLMenuOptions::Display(&mpMenuScreen->GetUI()) && ActiveResolution() != before) {
+    const KXGeoPoint2D before = vlmenus::ActiveResolution();
+    if (VLMenuOptions::Display(&mpMenuScreen->GetUI()) && vlmenus::ActiveResolution() != before) {
         Close();
         mulOperation = kRebuild;
     }

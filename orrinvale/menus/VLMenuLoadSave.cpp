@@ -43,9 +43,9 @@ bool VLMenuLoadSave::Create() {
     KXFont* focused = GetFont("ListFocused");
     KXFont* selected = GetFont("ListSelected");
 
-    mAction.Create(mpMenuScreen, Toolbox::GetMenuText(mbLoad ? kLoadText : kSaveText), kTextButton);
-    mDelete.Create(mpMenuScreen, Toolbox::GetMenuText(kDeleteText), kTextButton);
-    mCancel.Create(mpMenuScreen, Toolbox::GetMenuText(kCancelText), kTextButton);
+    mAction.Create(mpMenuScreen, Toolbox::GetMenuText(mbLoad ? vlmenus::kLoadText : kSaveText), vlmenus::kTextButton);
+    mDelete.Create(mpMenuScreen, Toolbox::GetMenuText(vlmenus::kDeleteText), vlmenus::kTextButton);
+    mCancel.Create(mpMenuScreen, Toolbox::GetMenuText(vlmenus::kCancelText), vlmenus::kTextButton);
     AddWidget(&mAction);
     AddWidget(&mDelete);
     AddWidget(&mCancel);

@@ -29,7 +29,7 @@ bool VLMenuMovies::Create() {
     if (!VLMenuWindow::Create(std::wstring(), KXGeoBoundingBox2D(0, 0, 640, 480), 0)) return false;
     KXFont* title = GetFont("MissionTitle");
 
-    mOK.Create(mpMenuScreen, Toolbox::GetMenuText(kOKText), kTextButton);
+    mOK.Create(mpMenuScreen, Toolbox::GetMenuText(vlmenus::kOKText), vlmenus::kTextButton);
     AddWidget(&mOK);
     mFocusManager.AddGroupable(&mOK, true);
     mFocusManager.AddShortcut(&mOK, VLFocusManager::kKeyEscape);
@@ -68,8 +68,8 @@ void VLMenuMovies::PlayVideo(const std::string& path) {
     if (draw != nullptr) draw->SwitchScreen(kMovieWidth, kMovieHeight, kDepth);
     Toolbox::PlayBinkFile(path);
     if (const VLPlayerProfile* profile = VLPlayerProfileManager::mInstance.GetActiveProfile()) {
-        width = Whole16(profile->mGraphicConfig.mpointResolution.x);
-        height = Whole16(profile->mGraphicConfig.mpointResolution.y);
+        width = KXFloatToWhole16(profile->mGraphicConfig.mpointResolution.x);
+        height = KXFloatToWhole16(profile->mGraphicConfig.mpointResolution.y);
     }
     if (draw != nullptr) draw->SwitchScreen(width, height, kDepth);
     KXThreadedInput::SetMouseEnabled(true);

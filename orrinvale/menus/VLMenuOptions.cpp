@@ -46,7 +46,7 @@ bool VLMenuOptions::Create() {
     } buttons[] = {{&mGraphics, kGraphicsText}, {&mSounds, kSoundsText}, {&mShortcuts, kShortcutsText}, {&mBack, kBackText}};
     std::vector<KXWidget*> column;
     for (const auto& button : buttons) {
-        button.mpButton->Create(mpMenuScreen, Toolbox::GetMenuText(button.mulText), kTextButton);
+        button.mpButton->Create(mpMenuScreen, Toolbox::GetMenuText(button.mulText), vlmenus::kTextButton);
         AddWidget(button.mpButton);
         column.push_back(button.mpButton);
     }
@@ -99,11 +99,11 @@ bool VLMenuOptions::RouteEvent(KXUIEvent* event) {
 }
 
 bool VLMenuOptions::OnGraphics(KXUIMsg, KXWidget*, void*) {
-    const KXGeoPoint2D before = ActiveResolution();
+    const KXGeoPoint2D before = vlmenus::ActiveResolution();
     if (VLMenuGraphics::Display(&mpMenuScreen->GetUI())) {
-        const KXGeoPoint2D after = ActiveResolution();
+        const KXGeoPoint2D after = vlmenus::ActiveResolution();
         if (after != before) {
-            const uint16_t width = Whole16(after.x), height = Whole16(after.y);
+            const uint16_t width = KXFloatToWhole16(after.x), height = KXFloatToWhole16(after.y);
             if (KXDrawManager::mpDrawManager != nullptr) KXDrawManager::mpDrawManager->SwitchScreen(width, height, 16);
             KXThreadedInput::SetTheClippingBox(KXGeoBoundingBox2D(0, 0, width, height));
             if (VLEngine::mpEngine != nullptr) VLEngine::mpEngine->Resize();

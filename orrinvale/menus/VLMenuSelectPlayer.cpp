@@ -33,10 +33,10 @@ bool VLMenuSelectPlayer::Create() {
     const struct {
         VLWidgetMenuButton* mpButton;
         uint32_t mulText;
-    } buttons[] = {{&mSelect, kSelectText}, {&mNew, kNewText}, {&mRename, kRenameText}, {&mDelete, kDeleteText}};
+    } buttons[] = {{&mSelect, kSelectText}, {&mNew, kNewText}, {&mRename, kRenameText}, {&mDelete, vlmenus::kDeleteText}};
     std::vector<KXWidget*> column;
     for (const auto& button : buttons) {
-        button.mpButton->Create(mpMenuScreen, Toolbox::GetMenuText(button.mulText), kTextButton);
+        button.mpButton->Create(mpMenuScreen, Toolbox::GetMenuText(button.mulText), vlmenus::kTextButton);
         AddWidget(button.mpButton);
         column.push_back(button.mpButton);
     }

@@ -43,11 +43,11 @@ bool VLMenuShortcuts::Create() {
     const struct {
         VLWidgetMenuButton* mpButton;
         uint32_t mulText;
-    } buttons[] = {{&mOK, kOKText}, {&mPreset1, kPreset1Text}, {&mPreset2, kPreset2Text},
-                   {&mUserDefined, kUserDefinedText}, {&mCancel, kCancelText}};
+    } buttons[] = {{&mOK, vlmenus::kOKText}, {&mPreset1, kPreset1Text}, {&mPreset2, kPreset2Text},
+                   {&mUserDefined, kUserDefinedText}, {&mCancel, vlmenus::kCancelText}};
     std::vector<KXWidget*> column;
     for (const auto& button : buttons) {
-        button.mpButton->Create(mpMenuScreen, Toolbox::GetMenuText(button.mulText), kTextButton);
+        button.mpButton->Create(mpMenuScreen, Toolbox::GetMenuText(button.mulText), vlmenus::kTextButton);
         AddWidget(button.mpButton);
         column.push_back(button.mpButton);
     }

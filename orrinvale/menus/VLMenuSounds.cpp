@@ -45,8 +45,8 @@ bool VLMenuSounds::Create() {
 
     AddLabel(mTitle, Toolbox::GetMenuText(kSoundsTitle), KXGeoBoundingBox2D(0, 0, 460, 480), title);
 
-    mOK.Create(mpMenuScreen, Toolbox::GetMenuText(kOKText), kTextButton);
-    mCancel.Create(mpMenuScreen, Toolbox::GetMenuText(kCancelText), kTextButton);
+    mOK.Create(mpMenuScreen, Toolbox::GetMenuText(vlmenus::kOKText), vlmenus::kTextButton);
+    mCancel.Create(mpMenuScreen, Toolbox::GetMenuText(vlmenus::kCancelText), vlmenus::kTextButton);
     AddWidget(&mOK);
     AddWidget(&mCancel);
     mFocusManager.AddGroupable(&mOK, true);
@@ -57,8 +57,8 @@ bool VLMenuSounds::Create() {
     AlignBottomRight({&mOK, &mCancel}, 2);
 
     const bool bEAX = sound != nullptr && sound->HasEAXSupport();
-    mPlain.Create(mpMenuScreen, Toolbox::GetMenuText(kPlainText), KXGeoPoint2D(30, 70), kOptionButton);
-    m3D.Create(mpMenuScreen, Toolbox::GetMenuText(bEAX ? kEAXText : k3DText), KXGeoPoint2D(30, 70), kOptionButton);
+    mPlain.Create(mpMenuScreen, Toolbox::GetMenuText(kPlainText), KXGeoPoint2D(30, 70), vlmenus::kOptionButton);
+    m3D.Create(mpMenuScreen, Toolbox::GetMenuText(bEAX ? kEAXText : k3DText), KXGeoPoint2D(30, 70), vlmenus::kOptionButton);
     mPlain.SetNextWidget(&m3D);
     m3D.SetNextWidget(&mPlain);
     AddWidget(&mPlain);
@@ -66,8 +66,8 @@ bool VLMenuSounds::Create() {
     AlignOnFirstWidget({&mPlain, &m3D}, 2);
     m3D.SetEnable(sound != nullptr && sound->Has3DSupport());
 
-    mModeOff.Create(mpMenuScreen, Toolbox::GetMenuText(kModeOffText), KXGeoPoint2D(30, 170), kOptionButton);
-    mModeOn.Create(mpMenuScreen, Toolbox::GetMenuText(kModeOnText), KXGeoPoint2D(30, 170), kOptionButton);
+    mModeOff.Create(mpMenuScreen, Toolbox::GetMenuText(kModeOffText), KXGeoPoint2D(30, 170), vlmenus::kOptionButton);
+    mModeOn.Create(mpMenuScreen, Toolbox::GetMenuText(kModeOnText), KXGeoPoint2D(30, 170), vlmenus::kOptionButton);
     mModeOff.SetNextWidget(&mModeOn);
     mModeOn.SetNextWidget(&mModeOff);
     AddWidget(&mModeOff);

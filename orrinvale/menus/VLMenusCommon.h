@@ -8,6 +8,8 @@
 #include "zozorev/core/KXFloatToInt.h"
 #include "zozorev/geometry/KXGeoPoint2D.h"
 
+namespace vlmenus {
+
 // Menu texts: OK, cancel, load, delete.
 constexpr uint32_t kOKText = 15, kCancelText = 16, kLoadText = 10, kDeleteText = 8;
 // The renderers of a text button and of an option button.
@@ -19,4 +21,4 @@ inline KXGeoPoint2D ActiveResolution() {
     return profile != nullptr ? profile->mGraphicConfig.mpointResolution : KXGeoPoint2D(0, 0);
 }
 
-inline uint16_t Whole16(float value) { return static_cast<uint16_t>(KXFloatToInt<int32_t>(value)); }
+}  // namespace vlmenus

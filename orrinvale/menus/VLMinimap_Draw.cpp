@@ -87,7 +87,7 @@ bool PredMinimap(VLElement* a, VLElement* b) {
 }
 
 int32_t VLMinimap::GetDotPicture(VLElement* element) {
-    const bool human = (element->mulCode & 7) == 4;
+    const bool human = element->IsHuman();
     switch (element->muwMinimapDot) {
     case 1:
         return KindDot(element);

@@ -217,7 +217,7 @@ bool VLPath::TestIfPathIsFine(VLElementActor* walker) {
             text = "Path intersects obstacle between waypoints (%u, %u) and (%u, %u).";
         } else if (!grid->IsStraightMovementAutorized(a, b, from->musLayer, box)) {
             KXGeoBoundingBox2D pcBox;
-            const bool rider = walker->mulCode == kRiderCode && engine != nullptr && engine->GetFirstPCMoveBox(pcBox) &&
+            const bool rider = walker->mulCode == vlpathfinding::kRiderCode && engine != nullptr && engine->GetFirstPCMoveBox(pcBox) &&
                                grid->IsStraightMovementAutorized(a, b, from->musLayer, pcBox);
             text = rider ? "Path too near to obstacle (for a rider) between waypoints (%u, %u) and (%u, %u)."
                          : "Path too near to obstacle between waypoints (%u, %u) and (%u, %u).";

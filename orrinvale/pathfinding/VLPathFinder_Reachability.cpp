@@ -104,7 +104,7 @@ bool VLPathFinder::IsGoodDockingPlace(const KXGeoPoint2D& point, const VLpathGra
     static const Axes kFalse[] = {{{1, 0}, {0, -1}}, {{0, 1}, {1, 0}}, {{-1, 0}, {0, 1}}, {{0, -1}, {-1, 0}}};
     int32_t index = -1;
     for (int32_t i = 0; i < 4; ++i)
-        if (kPlaces[i] == place) index = i;
+        if (vlpathfinding::kPlaces[i] == place) index = i;
     if (index < 0) return false;
     const KXGeoVector2D v = point - DockingPoint(node, place, h);
     const Axes& axes = side ? kTrue[index] : kFalse[index];
@@ -218,7 +218,7 @@ bool VLPathFinder::ObjectPositionAutorized(const KXGeoPoint2D& point) {
 uint8_t VLPathFinder::ReachedPlaces(const KXGeoPoint2D& point, const VLpathGraphNode* node, uint8_t mask) {
     const KXGeoVector2D& h = mCurrentHalfDiagonal;
     uint8_t places = 0;
-    for (const uint8_t place : kPlaces) {
+    for (const uint8_t place : vlpathfinding::kPlaces) {
         if ((mask & place) == 0) continue;
         if (!IsGoodDockingPlace(point, node, place, h, true) && !IsGoodDockingPlace(point, node, place, h, false))
             continue;

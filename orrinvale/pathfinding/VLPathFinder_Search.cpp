@@ -81,7 +81,7 @@ uint8_t PassAround(const VLpathGraphNode* node, uint8_t entry, uint8_t exit, KXG
     if (VLPathFinder::NumberOfPlaces(exit) == 1) {
         WalkRound(exit, mask, entry, true, best, round);
     } else {
-        for (const uint8_t place : kPlaces)
+        for (const uint8_t place : vlpathfinding::kPlaces)
             if ((exit & place) != 0) WalkRound(place, mask, entry, false, best, round);
     }
     if (round.mubEntry == 0) return 0;

@@ -7,6 +7,8 @@
 #include "orrinvale/pathfinding/VLSightObstacle.h"
 #include "zozorev/core/KXFloatToInt.h"
 
+namespace vlpathfinding {
+
 // The bits of the four places of a node.
 constexpr uint8_t kPlaces[] = {1, 2, 4, 8};
 // The element code of a rider.
@@ -18,3 +20,5 @@ inline int32_t Truncate(float value) { return KXFloatToInt<int32_t>(value); }
 inline uint16_t LayerOf(const VLShadowPolygon::VLprojectionArea* area) {
     return area->mpObstacle != nullptr ? area->mpObstacle->musLayer : 0;
 }
+
+}  // namespace vlpathfinding

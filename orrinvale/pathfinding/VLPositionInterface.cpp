@@ -17,8 +17,6 @@
 
 namespace {
 
-// A remaining y distance on the map times this is the distance on the ground (1 / sin 35 degrees).
-constexpr float kGroundDistanceScale = 1.7434468f;
 // While steering after failed steps, a goal this close (on the larger axis) is reached.
 constexpr float kBlockedGoalReach = 10.0f;
 
@@ -298,7 +296,7 @@ bool VLPositionInterface::IsGoalReached() const {
     KXGeoVector2D remaining = mpointGoal - mpointMap;
     if (!mbSteering || (musBlockedCount == 0 && !mbNextGoal)) {
         if (mbGroundDistanceGoal) {
-            remaining.y *= kGroundDistanceScale;
+            remaining.y *= GroundYScale;
         }
         return mvIncrementMap * remaining <= mfGoalTolerance;
     }
@@ -311,7 +309,7 @@ bool VLPositionInterface::IsGoalReached() const {
     if (distance < kBlockedGoalReach) {
         return true;
     }
-    return mpTargetElement != nullptr && mpTargetElement->mulCode != kRiderCode &&
+    return mpTargetElement != nullptr && mpTargetElement->mulCode != vlpathfinding::kRiderCode &&
            distance < mfRadius + mpTargetElement->mpSprite->mfRadius + kBlockedGoalReach;
 }
 

@@ -35,7 +35,7 @@ struct Ends {
 Ends Order(const KXGeoPoint2D& p1, const KXGeoPoint2D& p2, bool bSwap) {
     const KXGeoPoint2D& start = bSwap ? p2 : p1;
     const KXGeoPoint2D& end = bSwap ? p1 : p2;
-    return {Truncate(start.x), Truncate(start.y), Truncate(end.x), Truncate(end.y), bSwap};
+    return {vlpathfinding::Truncate(start.x), vlpathfinding::Truncate(start.y), vlpathfinding::Truncate(end.x), vlpathfinding::Truncate(end.y), bSwap};
 }
 
 }  // namespace
@@ -300,7 +300,7 @@ void VLShadowPolygon::PrepareSlice(VLprojectionArea* area) {
     const uint32_t coneCount = cone.Size();
     int32_t eyeAlpha = musAlphaMaximum;
     if (mfViewRadius > area->mfDayRadius) {
-        eyeAlpha = std::max(kAlphaFar, Truncate(musAlphaMaximum * area->mfDayRadius / mfViewRadius));
+        eyeAlpha = std::max(kAlphaFar, vlpathfinding::Truncate(musAlphaMaximum * area->mfDayRadius / mfViewRadius));
     }
     for (uint32_t k = 0; k < coneCount; ++k) {
         const uint32_t previous = k == 0 ? coneCount - 1 : k - 1;

@@ -105,7 +105,7 @@ void VLShadowPolygon::GetProjectionAreas() {
     for (int32_t end = mlistProjectionAreas.GetSize(); end > 1; --end) {
         bool bSwapped = false;
         for (int32_t i = 1; i < end; ++i) {
-            if (LayerOf(mlistProjectionAreas[i]) < LayerOf(mlistProjectionAreas[i - 1])) {
+            if (vlpathfinding::LayerOf(mlistProjectionAreas[i]) < vlpathfinding::LayerOf(mlistProjectionAreas[i - 1])) {
                 VLprojectionArea* later = mlistProjectionAreas[i];
                 mlistProjectionAreas[i] = mlistProjectionAreas[i - 1];
                 mlistProjectionAreas[i - 1] = later;

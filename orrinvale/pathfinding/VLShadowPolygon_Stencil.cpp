@@ -13,7 +13,7 @@
 
 void VLShadowPolygon::ClearStencilBuffer(const KXGeoBoundingBox2D& box) {
     if (!mpStencil || mulStencilWidth == 0) return;
-    const auto low16 = [](float value) { return static_cast<int32_t>(static_cast<uint16_t>(Truncate(value))); };
+    const auto low16 = [](float value) { return static_cast<int32_t>(static_cast<uint16_t>(vlpathfinding::Truncate(value))); };
     const int32_t width = static_cast<int32_t>(mulStencilWidth);
     const int32_t height = static_cast<int32_t>(mulStencilSize / mulStencilWidth);
     const int32_t x0 = low16(box.GetTopLeft().x) & ~3;
@@ -29,16 +29,16 @@ void VLShadowPolygon::ApplyMasks() {
     if (!mboxUnion.IsSomewhere() || !mboxUnion.IsIntersecting(mboxView)) return;
     const KXGeoPoint2D& unionMin = mboxUnion.GetTopLeft();
     const KXGeoPoint2D& unionMax = mboxUnion.GetBottomRight();
-    const KXGeoBoundingBox2D snapped(static_cast<float>(Truncate(unionMin.x)), static_cast<float>(Truncate(unionMin.y)),
-                                     static_cast<float>(Truncate(unionMax.x) + 1),
-                                     static_cast<float>(Truncate(unionMax.y) + 1));
+    const KXGeoBoundingBox2D snapped(static_cast<float>(vlpathfinding::Truncate(unionMin.x)), static_cast<float>(vlpathfinding::Truncate(unionMin.y)),
+                                     static_cast<float>(vlpathfinding::Truncate(unionMax.x) + 1),
+                                     static_cast<float>(vlpathfinding::Truncate(unionMax.y) + 1));
     const KXGeoBoundingBox2D work = snapped.Clip(mboxView);
     if (!work.IsSomewhere()) return;
     const KXGeoVector2D corner(mboxView.GetTopLeft().x, mboxView.GetTopLeft().y);
 
     KXGeoBoundingBox2D cleared = work - corner;
     if (mfZoom < 1.0f) {
-        const auto half = [](float value) { return static_cast<float>(Truncate(value) >> 1); };
+        const auto half = [](float value) { return static_cast<float>(vlpathfinding::Truncate(value) >> 1); };
         cleared = KXGeoBoundingBox2D(half(cleared.GetTopLeft().x), half(cleared.GetTopLeft().y),
                                      half(cleared.GetBottomRight().x), half(cleared.GetBottomRight().y));
     }
@@ -47,16 +47,16 @@ void VLShadowPolygon::ApplyMasks() {
 
     KXListUnique<VLMask*> masks;
     for (int32_t i = 0; i < mlistProjectionAreas.GetSize(); ++i) {
-        const uint16_t layer = LayerOf(mlistProjectionAreas[i]);
-        if (i > 0 && layer == LayerOf(mlistProjectionAreas[i - 1])) continue;
+        const uint16_t layer = vlpathfinding::LayerOf(mlistProjectionAreas[i]);
+        if (i > 0 && layer == vlpathfinding::LayerOf(mlistProjectionAreas[i - 1])) continue;
         masks.Delete(0, masks.GetSize() - 1);
         mpGrid->GetMasksAppliedToBox(masks, layer, work);
         for (int32_t m = 0; m < masks.GetSize(); ++m) {
             const VLMask* mask = masks[m];
             const KXGeoBoundingBox2D clipped = mask->mbox.Clip(work);
             if (!clipped.IsSomewhere()) continue;
-            const int32_t xOffset = Truncate(clipped.GetTopLeft().x) - Truncate(mask->mbox.GetTopLeft().x);
-            const int32_t yOffset = Truncate(clipped.GetTopLeft().y) - Truncate(mask->mbox.GetTopLeft().y);
+            const int32_t xOffset = vlpathfinding::Truncate(clipped.GetTopLeft().x) - vlpathfinding::Truncate(mask->mbox.GetTopLeft().x);
+            const int32_t yOffset = vlpathfinding::Truncate(clipped.GetTopLeft().y) - vlpathfinding::Truncate(mask->mbox.GetTopLeft().y);
             const KXGeoBoundingBox2D relative = clipped - corner;
             if (mfZoom >= 1.0f) {
                 ApplyMaskToStencilBuffer(mask, relative, static_cast<uint16_t>(xOffset), static_cast<uint16_t>(yOffset),
@@ -113,13 +113,13 @@ void VLShadowPolygon::ForEachMaskPixel(const VLMask* mask, uint32_t row, uint32_
 
 void VLShadowPolygon::ApplyMaskToStencilBuffer(const VLMask* mask, const KXGeoBoundingBox2D& box, uint16_t xOffset,
                                                uint16_t yOffset, uint8_t level) {
-    const int32_t width = Truncate(box.GetBottomRight().x - box.GetTopLeft().x);
-    const int32_t height = Truncate(box.GetBottomRight().y - box.GetTopLeft().y);
+    const int32_t width = vlpathfinding::Truncate(box.GetBottomRight().x - box.GetTopLeft().x);
+    const int32_t height = vlpathfinding::Truncate(box.GetBottomRight().y - box.GetTopLeft().y);
     if (width <= 0 || height <= 0 || !mpStencil) return;
     uint32_t row = 0;
     for (uint32_t k = 0; k < yOffset; ++k) row += (*mask)[row] + 1u;
-    int8_t* cursor = mpStencil.get() + static_cast<size_t>(Truncate(box.GetTopLeft().y)) * mulStencilWidth +
-                     Truncate(box.GetTopLeft().x);
+    int8_t* cursor = mpStencil.get() + static_cast<size_t>(vlpathfinding::Truncate(box.GetTopLeft().y)) * mulStencilWidth +
+                     vlpathfinding::Truncate(box.GetTopLeft().x);
     const int8_t value = static_cast<int8_t>(level);
     for (int32_t y = 0; y < height; ++y) {
         const uint32_t length = (*mask)[row];
@@ -132,10 +132,10 @@ void VLShadowPolygon::ApplyMaskToStencilBuffer(const VLMask* mask, const KXGeoBo
 
 void VLShadowPolygon::ApplyMaskToStencilBufferHalf(const VLMask* mask, const KXGeoBoundingBox2D& box,
                                                    uint16_t xOffset, uint16_t yOffset, uint8_t level) {
-    int32_t minX = Truncate(box.GetTopLeft().x);
-    int32_t minY = Truncate(box.GetTopLeft().y);
-    int32_t width = Truncate(box.GetBottomRight().x) - minX;
-    int32_t height = Truncate(box.GetBottomRight().y) - minY;
+    int32_t minX = vlpathfinding::Truncate(box.GetTopLeft().x);
+    int32_t minY = vlpathfinding::Truncate(box.GetTopLeft().y);
+    int32_t width = vlpathfinding::Truncate(box.GetBottomRight().x) - minX;
+    int32_t height = vlpathfinding::Truncate(box.GetBottomRight().y) - minY;
     uint32_t xSkip = xOffset;
     uint32_t ySkip = yOffset;
     // Screen pixels stand on even raster pixels.

@@ -9,12 +9,10 @@
 #include "orrinvale/levelmap/VLSectorScript.h"
 #include "orrinvale/script/VLScript.h"
 
-// The message command.
-constexpr VLcommand kMessage = VLcommand(15);
+namespace vlscript {
+
 // The playable characters the natives see: the engine's first 255.
 constexpr int32_t kMostPCs = 255;
-
-inline bool IsNPCCode(const VLElement* element) { return element != nullptr && (element->mulCode & 15) == 4; }
 
 // The script zone a location handle names (a location of kind zone), or null.
 inline VLSectorScript* ZoneOf(VMHandle handle) {
@@ -22,3 +20,5 @@ inline VLSectorScript* ZoneOf(VMHandle handle) {
     return location != nullptr && location->mulKind == VLObjectScript::kZone ? dynamic_cast<VLSectorScript*>(location)
                                                                              : nullptr;
 }
+
+}  // namespace vlscript

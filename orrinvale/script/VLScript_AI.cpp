@@ -32,15 +32,14 @@ constexpr VLnoiseType kScriptNoises[] = {NOISE_SCRIPT_0, NOISE_SCRIPT_1};
 constexpr uint32_t kCustomValues = 10;
 constexpr uint32_t kLargestEmoticon = 7;
 
-bool IsSoldierCode(const VLElement* element) { return element != nullptr && (element->mulCode & 31) == 20; }
 
 // The NPC actor and brain of an element whose code says NPC; null for any other element.
 VLElementActorNPC* NPCOf(VLElement* element) {
-    return IsNPCCode(element) ? dynamic_cast<VLElementActorNPC*>(element) : nullptr;
+    return element != nullptr && element->IsNPC() ? dynamic_cast<VLElementActorNPC*>(element) : nullptr;
 }
 // The soldier brain of an element whose code says soldier; null for any other element.
 VLArtificialMalignity* SoldierBrainOf(VLElement* element) {
-    return IsSoldierCode(element) ? dynamic_cast<VLArtificialMalignity*>(element) : nullptr;
+    return element != nullptr && element->IsSoldier() ? dynamic_cast<VLArtificialMalignity*>(element) : nullptr;
 }
 
 // The NPC a handle names; null after the report for a handle failing the table test (`invalid`) or
@@ -90,7 +89,7 @@ int32_t OverallAlert(bool soldiers) {
         const uint32_t alert = npcs[i]->GetAlertLevel();
         if (alert <= highest || alert > ALERT_RED) continue;
         VLElement* element = npcs[i]->GetElement();
-        if (IsSoldierCode(element) == soldiers && !element->IsDead()) highest = alert;
+        if ((element != nullptr && element->IsSoldier()) == soldiers && !element->IsDead()) highest = alert;
     }
     return static_cast<int32_t>(highest);
 }
@@ -168,7 +167,7 @@ bool VLScript::SetAIState(VMHandle handle, int32_t number) {
             SCRIPT_REPORT("Script Error: Attacking state cannot be set by script. (Attack whom?)");
             return false;
         case StateSet::Seeking:
-            if (!IsSoldierCode(npc)) {
+            if (!(npc != nullptr && npc->IsSoldier())) {
                 SCRIPT_REPORT("Script Error: Seeking not implemented for civilists");
                 return false;
             }
@@ -507,7 +506,7 @@ bool VLScript::IsActorRider(VMHandle handle) {
         SCRIPT_REPORT("Script Error: Trying to call IsActorRider with invalid actor.");
         return false;
     }
-    VLHumanInterface* human = IsSoldierCode(element) ? AsHuman(element) : nullptr;
+    VLHumanInterface* human = element != nullptr && element->IsSoldier() ? AsHuman(element) : nullptr;
     return human != nullptr && human->IsRider();
 }
 

@@ -67,7 +67,6 @@ constexpr VLpriority kStopPriority = VLpriority(6);
 constexpr VLpriority kKnockOutStopPriority = VLpriority(5);
 constexpr VLstimulusType kLoseConsciousness = VLstimulusType(15);
 
-bool IsCharacter(const VLElement* element) { return element != nullptr && (element->mulCode & 3) == 0; }
 
 VLSpriteInterface* SpriteOf(VLElement* element) { return element != nullptr ? element->mpSprite : nullptr; }
 
@@ -76,7 +75,7 @@ template <typename Visit>
 bool AllPCs(Visit visit) {
     if (VLScript::mpEngine == nullptr) return true;
     const KXArray<VLPCInterface*>& pcs = VLScript::mpEngine->marrayPCs;
-    for (int32_t i = 0; i < pcs.GetSize() && i < kMostPCs; ++i) {
+    for (int32_t i = 0; i < pcs.GetSize() && i < vlscript::kMostPCs; ++i) {
         if (!visit(pcs[i])) return false;
     }
     return true;
@@ -86,7 +85,7 @@ bool AllPCs(Visit visit) {
 // location that is no zone, after the report.
 VLSectorScript* InsideTestZone(VMHandle locationHandle) {
     if (VLScript::GetScriptObject<VLObjectScript>(locationHandle) == nullptr) return nullptr;
-    VLSectorScript* zone = ZoneOf(locationHandle);
+    VLSectorScript* zone = vlscript::ZoneOf(locationHandle);
     if (zone == nullptr) {
         SCRIPT_REPORT("Script Error: trying to check if a character is inside a location which is not a sector.");
     }
@@ -141,14 +140,14 @@ void Send(VMHandle receiver, int32_t message, int32_t first, int32_t second) {
     VLElement* actor = nullptr;
     if (receiver != 0) {
         actor = VLScript::GetScriptObject<VLElement>(receiver);
-        if (!IsCharacter(actor)) {
+        if (!(actor != nullptr && actor->IsActor())) {
             SCRIPT_REPORT("Script Error : trying to send a message to non actor object.");
             return;
         }
     }
     VLSequenceManager* manager = VLSequenceManager::mpInstance;
     if (manager == nullptr) return;
-    auto* element = new VLSequenceElementGeneric(1, kMessage, actor);
+    auto* element = new VLSequenceElementGeneric(1, VLcommands::kMessage, actor);
     element->SetProperty(kMessageId, message);
     element->SetProperty(kFirstArgument, first);
     element->SetProperty(kSecondArgument, second);
@@ -226,7 +225,7 @@ void SetPosture(VLElementActorHuman& human, int32_t number) {
                 human.Wait();
                 return;
             }
-            if (current == 3 && IsNPCCode(&human)) {
+            if (current == 3 && human.IsNPC()) {
                 if (auto* npc = dynamic_cast<VLElementActorNPC*>(&human)) npc->InformEveryoneOnMyResurrection();
             }
             human.SetPosture(VLposture(1));
@@ -315,7 +314,7 @@ const char* HolderKind(Holder holder) {
 VLElementActorHuman* PropertyHolder(VLElement* element, const Property& property, const char* verb) {
     VLElementActorHuman* human = AsHumanActor(element);
     bool holds = human != nullptr;
-    if (property.meHolder == Holder::NPC) holds = holds && IsNPCCode(element);
+    if (property.meHolder == Holder::NPC) holds = holds && (element != nullptr && element->IsNPC());
     if (property.meHolder == Holder::PC) holds = holds && AsPC(element) != nullptr;
     if (!holds) {
         SCRIPT_REPORT("Script Error: Trying to %s the property '%s' of a %s.", verb, property.mpName,
@@ -365,7 +364,7 @@ bool VLScript::SetActorLocation(VMHandle handle, VMHandle locationHandle) {
             }
             return true;
         }
-        if (auto* npc = dynamic_cast<VLElementActorNPC*>(element); npc != nullptr && IsNPCCode(element)) {
+        if (auto* npc = dynamic_cast<VLElementActorNPC*>(element); npc != nullptr && (element != nullptr && element->IsNPC())) {
             if (!npc->IsScriptLockedAI()) npc->ScriptLockAI(false);
         }
         return true;
@@ -403,7 +402,7 @@ bool VLScript::SetActorDirection(VMHandle handle, int32_t direction) {
         SCRIPT_REPORT("Script Error: Trying to set the direction of an invalid actor.");
         return false;
     }
-    if (auto* mobile = dynamic_cast<VLElementMobile*>(element); mobile != nullptr && (element->mulCode & 3) == 2) {
+    if (auto* mobile = dynamic_cast<VLElementMobile*>(element); mobile != nullptr && element->IsMobile()) {
         mobile->SetDirectionInstantlyAll(static_cast<uint16_t>(direction));
         return true;
     }
@@ -419,7 +418,7 @@ bool VLScript::StopActor(VMHandle handle) {
         SCRIPT_REPORT("Script Error: Trying to stop an invalid actor.");
         return false;
     }
-    VLElementActor* actor = IsCharacter(element) ? AsActor(element) : nullptr;
+    VLElementActor* actor = element != nullptr && element->IsActor() ? AsActor(element) : nullptr;
     if (actor == nullptr) {
         SCRIPT_REPORT("Script Error: Trying to stop an 'actor' who has no legs.");
         return false;
@@ -493,7 +492,7 @@ void VLScript::MoveBeamMe(int32_t slot, VMHandle locationHandle) {
 
 void VLScript::PutActorInBulding(VMHandle handle, VMHandle buildingHandle) {
     VLElement* element = GetScriptElement(handle);
-    VLElementActor* actor = IsCharacter(element) ? AsActor(element) : nullptr;
+    VLElementActor* actor = element != nullptr && element->IsActor() ? AsActor(element) : nullptr;
     if (actor == nullptr) {
         SCRIPT_REPORT("CA VA PAS LA TETE ? Trying to put actor NULL inside a building !");
         return;
@@ -536,7 +535,7 @@ bool VLScript::AreAllPCsAliveInside(VMHandle locationHandle) { return AllPCsInZo
 
 VMHandle VLScript::GetAnyActorInsideBuilding(VMHandle locationHandle) {
     if (GetScriptObject<VLObjectScript>(locationHandle) == nullptr) return 0;
-    VLSectorScript* zone = ZoneOf(locationHandle);
+    VLSectorScript* zone = vlscript::ZoneOf(locationHandle);
     if (zone == nullptr) {
         SCRIPT_REPORT("Script Error: trying to check if any character is inside a location which is not a sector.");
         return 0;
@@ -546,7 +545,7 @@ VMHandle VLScript::GetAnyActorInsideBuilding(VMHandle locationHandle) {
 
 bool VLScript::AreAllEnemiesInsideHS(VMHandle locationHandle) {
     if (GetScriptObject<VLObjectScript>(locationHandle) == nullptr) return false;
-    VLSectorScript* zone = ZoneOf(locationHandle);
+    VLSectorScript* zone = vlscript::ZoneOf(locationHandle);
     if (zone == nullptr) {
         SCRIPT_REPORT("Script Error: trying to call AreAllEnemiesInsideHS for location which is not a sector.");
         return false;
@@ -640,11 +639,11 @@ int32_t VLScript::GetCurrentAction(VMHandle handle) {
         SCRIPT_REPORT("Script Error: Trying to get animation of an invalid actor element.");
         return 0;
     }
-    if ((element->mulCode & 3) == 3) {
+    if (element->IsObject()) {
         auto* object = dynamic_cast<VLElementObject*>(element);
         return object != nullptr ? static_cast<int32_t>(object->mAction) : 0;
     }
-    VLElementActor* actor = IsCharacter(element) ? AsActor(element) : nullptr;
+    VLElementActor* actor = element != nullptr && element->IsActor() ? AsActor(element) : nullptr;
     if (actor == nullptr) {
         SCRIPT_REPORT("Script Error: GetAction only available for real actors.");
         return 0;
@@ -757,7 +756,7 @@ bool VLScript::Activate(VMHandle handle) {
         SCRIPT_REPORT("Script Error \"Activate\" : illegal actor");
         return false;
     }
-    if (auto* mobile = dynamic_cast<VLElementMobile*>(element); mobile != nullptr && (element->mulCode & 3) == 2) {
+    if (auto* mobile = dynamic_cast<VLElementMobile*>(element); mobile != nullptr && element->IsMobile()) {
         mobile->SetActiveAll(true);
     } else if (VLPCInterface* pc = AsPC(element)) {
         pc->SetEnabled(true);
@@ -774,7 +773,7 @@ bool VLScript::Deactivate(VMHandle handle) {
         SCRIPT_REPORT("Script Error: You tried to deactivate an illegal actor");
         return false;
     }
-    if (auto* mobile = dynamic_cast<VLElementMobile*>(element); mobile != nullptr && (element->mulCode & 3) == 2) {
+    if (auto* mobile = dynamic_cast<VLElementMobile*>(element); mobile != nullptr && element->IsMobile()) {
         mobile->SetActiveAll(false);
     } else if (VLPCInterface* pc = AsPC(element)) {
         pc->SetEnabled(false);
@@ -800,7 +799,7 @@ namespace {
 // The scenery animation of a handle (family 1), or null after the native's report.
 VLElement* Animation(VMHandle handle, const char* native, int32_t line) {
     VLElement* element = VLScript::GetScriptElement(handle);
-    if (element == nullptr || (element->mulCode & 3) != 1) {
+    if (element == nullptr || !element->IsAnimation()) {
         KXError(false, VLScript::kSource, line, "ACHTUNG : Script error (\"%s\") : invalid animation !", native);
         return nullptr;
     }
@@ -958,7 +957,7 @@ void VLScript::SetCorpseExistsInBuilding(VMHandle) {}
 void VLScript::InflictPain(VMHandle victim, int32_t amount, bool concussing) {
     VLElement* actor = GetScriptElement(victim);
     VLSequenceManager* manager = VLSequenceManager::mpInstance;
-    if (!IsCharacter(actor)) {
+    if (!(actor != nullptr && actor->IsActor())) {
         SCRIPT_REPORT("Script Error: You can only inflict pain to actor");
         return;
     }
@@ -978,7 +977,7 @@ void VLScript::SendMessageWithArguments(VMHandle receiver, int32_t message, int3
 
 bool VLScript::CleanFromHisBuildingBeforeTeleport(VMHandle handle) {
     VLElement* element = GetScriptElement(handle);
-    if (!IsCharacter(element)) {
+    if (!(element != nullptr && element->IsActor())) {
         SCRIPT_REPORT("Script Error: You tried to clean an illegal actor from a building");
         return false;
     }
@@ -994,13 +993,13 @@ bool VLScript::CleanFromHisBuildingBeforeTeleport(VMHandle handle) {
 
 bool VLScript::CleanFromScriptZoneBeforeTeleport(VMHandle handle, VMHandle zoneHandle) {
     if (GetScriptObject<VLObjectScript>(zoneHandle) == nullptr) return false;
-    VLSectorScript* zone = ZoneOf(zoneHandle);
+    VLSectorScript* zone = vlscript::ZoneOf(zoneHandle);
     if (zone == nullptr) {
         SCRIPT_REPORT("Script Error: You tried to clean an actor from an illegal script zone");
         return false;
     }
     VLElement* element = GetScriptElement(handle);
-    VLElementActor* actor = IsCharacter(element) ? AsActor(element) : nullptr;
+    VLElementActor* actor = element != nullptr && element->IsActor() ? AsActor(element) : nullptr;
     if (actor == nullptr) {
         SCRIPT_REPORT("Script Error: You tried to clean an illegal actor from a script zone");
         return false;
@@ -1015,13 +1014,13 @@ bool VLScript::CleanFromScriptZoneBeforeTeleport(VMHandle handle, VMHandle zoneH
 
 bool VLScript::AddToScriptZoneAfterTeleport(VMHandle handle, VMHandle zoneHandle) {
     if (GetScriptObject<VLObjectScript>(zoneHandle) == nullptr) return false;
-    VLSectorScript* zone = ZoneOf(zoneHandle);
+    VLSectorScript* zone = vlscript::ZoneOf(zoneHandle);
     if (zone == nullptr) {
         SCRIPT_REPORT("Script Error: You tried to add an actor to an illegal script zone");
         return false;
     }
     VLElement* element = GetScriptElement(handle);
-    VLElementActor* actor = IsCharacter(element) ? AsActor(element) : nullptr;
+    VLElementActor* actor = element != nullptr && element->IsActor() ? AsActor(element) : nullptr;
     if (actor == nullptr) {
         SCRIPT_REPORT("Script Error: You tried to add an illegal actor to a script zone");
         return false;

@@ -77,16 +77,12 @@ constexpr VLmissionLocation kCampLocation = VLmissionLocation(8);
 // Beam-me slots at the camp while no next mission is chosen.
 constexpr int32_t kDefaultBeamMes = 5;
 // The PC messages the natives send: select, unselect, disable and enable an action slot.
-constexpr VLsubTypePCMessage kSelect = VLsubTypePCMessage(13);
-constexpr VLsubTypePCMessage kUnselect = VLsubTypePCMessage(18);
-constexpr VLsubTypePCMessage kDisableSlot = VLsubTypePCMessage(28);
-constexpr VLsubTypePCMessage kEnableSlot = VLsubTypePCMessage(29);
 
 VLCampaignInterface* Campaign() { return VLCampaignInterface::mpInstance; }
 
 // The playable characters of the running mission that scripts see.
 int32_t PCCount() {
-    return VLScript::mpEngine != nullptr ? std::min(VLScript::mpEngine->marrayPCs.GetSize(), kMostPCs) : 0;
+    return VLScript::mpEngine != nullptr ? std::min(VLScript::mpEngine->marrayPCs.GetSize(), vlscript::kMostPCs) : 0;
 }
 VLPCInterface* PCAt(int32_t index) { return VLScript::mpEngine->marrayPCs[index]; }
 
@@ -526,7 +522,7 @@ bool VLScript::SetActionAvailable(VMHandle handle, int32_t slot, bool available)
                 "Script Error: Trying to set the availability of an action that doesn't exist");
         return false;
     }
-    Forward(VLMessagePC(available ? kEnableSlot : kDisableSlot, pc, static_cast<uint32_t>(slot)));
+    Forward(VLMessagePC(available ? MSG_ENABLE_SLOT : MSG_DISABLE_SLOT, pc, static_cast<uint32_t>(slot)));
     return true;
 }
 
@@ -551,9 +547,9 @@ bool VLScript::IsActionAvailable(VMHandle handle, int32_t slot) {
 
 bool VLScript::Select(int32_t code) {
     if (code == 31) {
-        Forward(VLMessagePC(kSelect, nullptr));
+        Forward(VLMessagePC(MSG_SELECT_CHARACTER, nullptr));
     } else if (code == 0) {
-        Forward(VLMessagePC(kUnselect, nullptr));
+        Forward(VLMessagePC(MSG_UNSELECT_CHARACTER, nullptr));
     } else {
         KXError(false, kSource, __LINE__,
                 "Script Error: For the method Select, currently only codes 31 (select all) and 0 (select none) are "
@@ -563,7 +559,7 @@ bool VLScript::Select(int32_t code) {
 }
 
 void VLScript::SelectActorPC(VMHandle handle, bool selected) {
-    const VLsubTypePCMessage subType = selected ? kSelect : kUnselect;
+    const VLsubTypePCMessage subType = selected ? MSG_SELECT_CHARACTER : MSG_UNSELECT_CHARACTER;
     if (handle == 0) {
         Forward(VLMessagePC(subType, nullptr));
         return;

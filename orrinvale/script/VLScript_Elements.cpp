@@ -133,7 +133,7 @@ VMHandle VLScript::GetActorForBeamMe(int32_t slot) {
         return 0;
     }
     const KXArray<VLPCInterface*>& pcs = mpEngine->marrayPCs;
-    for (int32_t i = 0; i < pcs.GetSize() && i < kMostPCs; ++i) {
+    for (int32_t i = 0; i < pcs.GetSize() && i < vlscript::kMostPCs; ++i) {
         if (pcs[i]->GetBeamMeIndex() == slot) {
             return GetScriptHandle(pcs[i]->GetElement());
         }
@@ -237,7 +237,7 @@ bool VLScript::ActorExists(VMHandle element) { return element != 0 && GetScriptE
 // The element code is read without the table test, from any live element.
 bool VLScript::IsActorAnimation(VMHandle handle) {
     const VLElement* element = GetScriptObject<VLElement>(handle);
-    return element != nullptr && (element->mulCode & 3) == 1;
+    return element != nullptr && element->IsAnimation();
 }
 
 bool VLScript::IsActorCharacter(VMHandle handle) { return KindTest(handle, 3, 0, "IsActorCharacter", __LINE__); }
@@ -282,7 +282,7 @@ bool VLScript::CheckActorNPC(VMHandle element, const char* method) {
         KXError(false, kSource, __LINE__, "Script Error in method %s: Invalid actor.", method);
         return false;
     }
-    if ((listed->mulCode & 15) != 4) {
+    if (!listed->IsNPC()) {
         KXError(false, kSource, __LINE__, "Script Error in method %s: Actor must be NPC.", method);
         return false;
     }

@@ -29,9 +29,6 @@ namespace {
 
 // The simple messages the natives forward: the console shown, the outline display toggled, the
 // input reset after a modal window.
-constexpr VLsubTypeSimpleMessage kConsoleShown = VLsubTypeSimpleMessage(36);
-constexpr VLsubTypeSimpleMessage kToggleOutline = VLsubTypeSimpleMessage(39);
-constexpr VLsubTypeSimpleMessage kResetInput = VLsubTypeSimpleMessage(46);
 // The trap jingle.
 constexpr VLjingle kTrapJingle = VLjingle(6);
 // The screen's surface handle.
@@ -189,12 +186,12 @@ void VLScript::StartDialog(int32_t dialogue) { VLMenuDialogue::Display(static_ca
 
 void VLScript::DisplayPopupText(int32_t text) {
     VLMenuPopupScroll::Display(static_cast<uint32_t>(text));
-    ForwardSimple(kResetInput);
+    ForwardSimple(MSG_RESET_INPUT);
 }
 
 void VLScript::DisplayElmswoldReport() {
     VLMenuPopupScroll::Display(VLElmswoldStat().GetText(), "Debrief", 4);
-    ForwardSimple(kResetInput);
+    ForwardSimple(MSG_RESET_INPUT);
 }
 
 bool VLScript::DisplayMap(bool shown) {
@@ -209,7 +206,7 @@ void VLScript::DisplayConsole() {
         drawManager->DisplayConsole(true);
         drawManager->Flip();
     }
-    ForwardSimple(kConsoleShown);
+    ForwardSimple(MSG_DISPLAY_CONSOLE);
 }
 
 void VLScript::PrintConsole(int32_t value) {
@@ -250,13 +247,13 @@ bool VLScript::GetOutlineDisplay() {
 
 void VLScript::SetOutlineDisplay(bool shown) {
     if (shown != GetOutlineDisplay()) {
-        ForwardSimple(kToggleOutline);
+        ForwardSimple(MSG_SWITCH_MASKED_DISPLAY);
     }
 }
 
 void VLScript::EnableViewCone(VMHandle handle) {
     VLElement* element = GetScriptObject<VLElement>(handle);
-    auto* npc = element != nullptr && (element->mulCode & 15) == 4 ? dynamic_cast<VLElementActor*>(element) : nullptr;
+    auto* npc = element != nullptr && element->IsNPC() ? dynamic_cast<VLElementActor*>(element) : nullptr;
     if (npc == nullptr || mpEngine == nullptr) {
         KXError(false, kSource, __LINE__,
                 "Script Error: Trying to enable the view cone of an element which is not a NPC.");
@@ -283,7 +280,7 @@ void VLScript::CustomizeMinimapDisplay(VMHandle handle, int32_t code) {
         return;
     }
     // Humans: playable characters, soldiers and civilians.
-    if (dot->mbHumansOnly && (element->mulCode & 7) != 4) {
+    if (dot->mbHumansOnly && !element->IsHuman()) {
         KXError(false, kSource, __LINE__, "Script Error: Minimap display codes 111, 222, 333 only valid for humans.");
         return;
     }

@@ -62,7 +62,7 @@ VLDoor* ResolveDoor(VMHandle handle, const char* native, const char* answer, int
 }
 
 VLSectorScript* ResolveZone(VMHandle handle, const char* native, const char* answer, int32_t line) {
-    VLSectorScript* zone = ZoneOf(handle);
+    VLSectorScript* zone = vlscript::ZoneOf(handle);
     if (zone == nullptr) {
         KXError(false, VLScript::kSource, line, "Script Error in %s: the %s is invalid (answers %s).", native, "zone", answer);
     }
@@ -273,7 +273,7 @@ int32_t VLScript::GetNumberOfActorsInSector(VMHandle handle) {
     if (handle == 0) {
         return 0;
     }
-    VLSectorScript* zone = ZoneOf(handle);
+    VLSectorScript* zone = vlscript::ZoneOf(handle);
     if (zone == nullptr) {
         KXError(false, kSource, __LINE__, "Script Error: trying to call GetNumberOfActorsInSector for a non-sector.");
         return 0;
@@ -285,7 +285,7 @@ VMHandle VLScript::GetActorInSector(VMHandle handle, int32_t index) {
     if (handle == 0) {
         return 0;
     }
-    VLSectorScript* zone = ZoneOf(handle);
+    VLSectorScript* zone = vlscript::ZoneOf(handle);
     if (zone == nullptr) {
         KXError(false, kSource, __LINE__, "Script Error: trying to call GetActorInSector for a non-sector.");
         return 0;
@@ -298,7 +298,7 @@ VMHandle VLScript::GetActorInSector(VMHandle handle, int32_t index) {
 }
 
 void VLScript::DefineFlatTrajectoryZone(VMHandle handle, int32_t height) {
-    VLSectorScript* zone = ZoneOf(handle);
+    VLSectorScript* zone = vlscript::ZoneOf(handle);
     if (zone == nullptr || zone->mulHasScript != 0) {
         KXError(false, kSource, __LINE__,
                 "ESPECE DE PUNK : Trying to force emergency box on a sector that is not a motion area !");
@@ -425,7 +425,7 @@ void VLScript::AttachScrollToNPC(VMHandle npc, VMHandle scroll) {
 
 bool VLScript::IsBonusItemPickedUp(VMHandle handle) {
     VLElement* element = GetScriptElement(handle);
-    auto* object = element != nullptr && (element->mulCode & 3) == 3 ? dynamic_cast<VLElementObject*>(element) : nullptr;
+    auto* object = element != nullptr && element->IsObject() ? dynamic_cast<VLElementObject*>(element) : nullptr;
     if (object == nullptr) {
         KXError(false, kSource, __LINE__, "Script Error: in IsBonusItemPickedUp the supplied item is invalid.");
         return false;
@@ -447,7 +447,7 @@ VMHandle VLScript::GetRelic(int32_t index) {
     const KXArray<VLElement*>& elements = mpEngine->marrayElements;
     for (int32_t i = 0; i < elements.GetSize(); ++i) {
         VLElement* element = elements[i];
-        auto* object = (element->mulCode & 3) == 3 ? dynamic_cast<VLElementObject*>(element) : nullptr;
+        auto* object = element->IsObject() ? dynamic_cast<VLElementObject*>(element) : nullptr;
         if (object != nullptr && object->mbActive && object->mObjectType == type) {
             return GetScriptHandle(element);
         }

@@ -213,7 +213,7 @@ bool RecordSeekWithMessage(const char* name, VMHandle actor, VMHandle target, in
     }
     VLSequenceElementMovement* seek = RecordSeek(actor, target, style == 0 ? kWalk : kRun, distance, name);
     if (seek == nullptr) return false;
-    auto* element = new VLSequenceElementGeneric(1, kMessage, to);
+    auto* element = new VLSequenceElementGeneric(1, VLcommands::kMessage, to);
     element->SetProperty(VLfield(3), message);
     element->SetProperty(VLfield(4), first);
     element->SetProperty(VLfield(5), second);

@@ -71,7 +71,7 @@ VLElementActorHuman* VLArtificialMalignity::ProposeShotTarget() {
     // The human's squared ground distance and angle from the facing, as the archer sees him.
     const auto measure = [&facing, &own](VLElementActorHuman* human) {
         KXGeoVector2D towards = human->mpSprite->mpointMap - own;
-        towards.y *= kGroundY;
+        towards.y *= GroundYScale;
         human->mfSquaredDistance = towards.SquareNorm(1.0f);
         human->mfAngle = facing.Angle(towards, 1.0f);
     };
@@ -103,7 +103,7 @@ VLElementActorHuman* VLArtificialMalignity::ProposeShotTarget() {
             const VLElementActorHuman* friendly = mlistNearbyFighters[k];
             if (friendly == nullptr || friendly == &soldier || friendly->mfSquaredDistance > score) continue;
             if (friendly->mulActionState >= 12 && friendly->mulActionState <= 14) continue;
-            if (forest && friendly->mulCode != kPCCode) continue;
+            if (forest && !friendly->IsPlayableCharacter()) continue;
             // The angles lie in (-pi, pi]: two lines either side of straight behind are close.
             float apart = std::fabs(friendly->mfAngle - enemy->mfAngle);
             if (apart > kTwoPi * 0.5f) apart = kTwoPi - apart;

@@ -75,7 +75,7 @@ void VLArtificialMalignity::ReinitializeThemList() {
         if (!detectables[n].mbVisible) continue;
         VLElementActorHuman* enemy = soldier.GetEnemy(static_cast<uint16_t>(n));
         if (enemy == nullptr || enemy->IsDead()) continue;
-        InsertOnce(mlistThem, enemy);
+        vlsoldier::InsertOnce(mlistThem, enemy);
     }
 }
 
@@ -138,9 +138,9 @@ uint32_t VLArtificialMalignity::MakeBattlePredecisions() {
     for (int32_t i = 0; i < mlistNearbyFighters.GetSize(); ++i) {
         VLElementActorHuman* member = mlistNearbyFighters[i];
         if (member == nullptr) continue;
-        if (member->mulCode == kPCCode) {
+        if (member->IsPlayableCharacter()) {
             ours = static_cast<uint16_t>(ours + 100);
-        } else if (VLElementActorSoldier* comrade = AsSoldierActor(member)) {
+        } else if (VLElementActorSoldier* comrade = vlsoldier::AsSoldierActor(member)) {
             const uint16_t pride = comrade->mpProfile != nullptr ? comrade->mpProfile->muwPride : 0;
             ours = static_cast<uint16_t>(ours + 100 + pride);
             if (comrade != &soldier && comrade->GetRank() == 1) officerNear = true;
@@ -190,14 +190,14 @@ void VLArtificialMalignity::BattleDecisions() {
             VLElementActorHuman* human = AsHumanActor(humans[i]->GetElement());
             if (human == nullptr || human == &soldier || !human->IsAbleToFight()) continue;
             if (!soldier.IsDetecting360Degrees(human)) continue;
-            if (human->mulCode == kPCCode) {
-                InsertOnce(mlistNearbyFighters, human);
+            if (human->IsPlayableCharacter()) {
+                vlsoldier::InsertOnce(mlistNearbyFighters, human);
                 if (muwReserveRank != 0) ++supporters;
                 continue;
             }
-            VLElementActorSoldier* comrade = AsSoldierActor(human);
+            VLElementActorSoldier* comrade = vlsoldier::AsSoldierActor(human);
             if (comrade == nullptr || comrade->mState < AISTATE_DEFAULT || comrade->mState > AISTATE_ATTACKING) continue;
-            InsertOnce(mlistNearbyFighters, comrade);
+            vlsoldier::InsertOnce(mlistNearbyFighters, comrade);
             const bool attacking = comrade->mState == AISTATE_ATTACKING;
             if (comrade->muwReserveRank < muwReserveRank && (mSubstate == SUBSTATE_ATTACKING_REACTIONTIME || attacking)) {
                 ++supporters;
@@ -208,7 +208,7 @@ void VLArtificialMalignity::BattleDecisions() {
             if (comrade->mSubstate == VLsubstate(121)) comradeToOfficer = true;
             VLElementActorHuman* enemy = comrade->mpPrimaryTarget;
             if (!attacking || enemy == nullptr) continue;
-            InsertOnce(mlistThem, enemy);
+            vlsoldier::InsertOnce(mlistThem, enemy);
             if (IsEngagedSubstate(comrade->mSubstate)) {
                 ++engaged;
                 if (enemy->muwAttackerCount < 0xFFFF) ++enemy->muwAttackerCount;
@@ -231,14 +231,14 @@ void VLArtificialMalignity::BattleDecisions() {
         }
         if (!human->IsAbleToFight()) {
             if (i < ownEnemies) --ownEnemies;
-            if (!human->IsDead() && human->mbUnconscious && human->GetCarrier() == nullptr) InsertOnce(sleeping, human);
+            if (!human->IsDead() && human->mbUnconscious && human->GetCarrier() == nullptr) vlsoldier::InsertOnce(sleeping, human);
             mlistThem.Delete(i);
             continue;
         }
         const uint32_t d = KXFloatToInt<uint32_t>(SquareDistance(human));
         if (d < closest) closest = d;
         if (human->mlistOpponents.GetSize() > 0 && human->muwAttackerCount == 0) human->muwAttackerCount = 1;
-        if (human->mulCode == kPCCode) noCharacter = false;
+        if (human->IsPlayableCharacter()) noCharacter = false;
         ++i;
     }
     const int32_t enemies = mlistThem.GetSize();
@@ -284,7 +284,7 @@ void VLArtificialMalignity::BattleDecisions() {
                 mpShieldBearerBeforeMe->GetShieldBearerPosition(place, facing);
                 KXGeoVector2D back;
                 back.SetSector0to15(static_cast<uint8_t>(facing & 0xFF), MapYScale);
-                const VLposition behind = place - back * kBehindBearer;
+                const VLposition behind = place - back * vlsoldier::kBehindBearer;
                 bearer = mpShieldBearerBeforeMe;
                 decision = (behind - Position(&soldier, true)).MaxNorm(1.0f) >= 25.0f ? DECISION_COVER_BEHIND_SHIELD_BEARER
                                                                                       : DECISION_SHOOT;
@@ -368,13 +368,13 @@ void VLArtificialMalignity::ActOnDecision(VLdecision decision, VLsubstate entry,
             if (target == nullptr) return FightNobody();
             focusOn(target);
             if (mbCombatTrainer) {
-                SetEmoticon(kFightEmoticon);
+                SetEmoticon(EMOTICON_PANIC);
                 SetState(AISTATE_ATTACKING, SUBSTATE_ATTACKING_APPROACH_TO_OBSERVE);
                 LaunchTimer(1);
                 break;
             }
             GoNear(Position(target, true), ValueBetween(200, 100, static_cast<uint8_t>(boldness)), 0);
-            SetEmoticon(kFightEmoticon);
+            SetEmoticon(EMOTICON_PANIC);
             SetState(AISTATE_ATTACKING, SUBSTATE_ATTACKING_APPROACH_TO_OBSERVE);
             LaunchTimer(50);
             if (WaitBelowUnreachableEnemy(target)) log = false;
@@ -548,7 +548,7 @@ void VLArtificialMalignity::ActOnDecision(VLdecision decision, VLsubstate entry,
                 next = DECISION_SHOOT;
                 break;
             }
-            muwArcheryTargetHeight = mpPrimaryTarget != nullptr ? Truncated16(mpPrimaryTarget->mpSprite->mvPosition3D.z) : 0;
+            muwArcheryTargetHeight = mpPrimaryTarget != nullptr ? vlsoldier::Truncated16(mpPrimaryTarget->mpSprite->mvPosition3D.z) : 0;
             VLposition at{waypoint->x, waypoint->y, waypoint->mpSector, waypoint->muwLayer};
             if (waypoint->mbShootingPoint) {
                 SetState(AISTATE_ATTACKING, SUBSTATE_ATTACKING_ARCHER_RUN_ON_SHOOTING_PATH_FINAL_SPRINT);
@@ -575,7 +575,7 @@ void VLArtificialMalignity::ActOnDecision(VLdecision decision, VLsubstate entry,
                 }
             } else {
                 auto* sequence = new VLSequence();
-                auto* stance = new VLSequenceElementGeneric(1, kFightingStance, &soldier);
+                auto* stance = new VLSequenceElementGeneric(1, VLcommands::kFightingStance, &soldier);
                 stance->SetProperty(kOpponentField, static_cast<VLElement*>(nullptr));
                 stance->SetProperty(kLineField, static_cast<VLLine*>(nullptr));
                 stance->SetProperty(kStanceFlagField, false);
@@ -634,12 +634,12 @@ void VLArtificialMalignity::FightNobody(KXList<VLElementActorHuman*>& sleeping) 
         return;
     }
     VLElementActorHuman* seen = mpLastSeenAdversary;
-    if (mbViewMemoryWord && seen != nullptr && seen->mulCode == kPCCode && AnswerQuestion(VLquestion(2), false)) {
-        Say(kHalte, 0);
+    if (mbViewMemoryWord && seen != nullptr && seen->IsPlayableCharacter() && AnswerQuestion(VLquestion(2), false)) {
+        Say(REMARK_HALTE, 0);
         seen->ForecastDestinationForIA(mEventPosition, muwViewMemoryValue);
         SeekArea(mEventPosition, 300, 0x0102, muwViewMemoryValue);
     } else if (sleeping.GetSize() > 0 && !soldier.IsBandManForest()) {
-        for (int32_t i = 0; i < sleeping.GetSize(); ++i) InsertOnce(mlistThem, sleeping[i]);
+        for (int32_t i = 0; i < sleeping.GetSize(); ++i) vlsoldier::InsertOnce(mlistThem, sleeping[i]);
         mpPrimaryTarget = GetNewPrimaryTarget(0);
         if (mpPrimaryTarget != nullptr) {
             SetState(AISTATE_ATTACKING, SUBSTATE_ATTACKING_APPROACHING_SLEEPING_ENEMY);
@@ -659,7 +659,7 @@ void VLArtificialMalignity::AttackEnemy(VLElementActorHuman* enemy) {
     mpPrimaryTarget = enemy;
     if (enemy == nullptr) return FightNobody();
     mEventPosition = Position(enemy, true);
-    SetEmoticon(kFightEmoticon);
+    SetEmoticon(EMOTICON_PANIC);
     ReconsiderEnemyApproach(false);
 }
 
@@ -677,14 +677,14 @@ void VLArtificialMalignity::ReconsiderEnemyApproach(bool again) {
     }
     const uint16_t range = SwordRange();
     const VLposition own = Position(&soldier, true);
-    uint16_t d = Truncated16(PlainDistance(own, Position(mpPrimaryTarget, true)));
+    uint16_t d = vlsoldier::Truncated16(PlainDistance(own, Position(mpPrimaryTarget, true)));
     const uint16_t run = ComputeEnemyRunDistance();
     mpSwordFightLine = soldier.IsTableSwordfightNeeded(mpPrimaryTarget);
     // Two comrades running at crossed enemies take each other's.
     if (VLEngine* engine = VLEngine::mpEngine) {
         const KXArray<VLSoldierInterface*>& soldiers = engine->marraySoldiersByCamp[Camp() & 1];
         for (int32_t i = 0; i < soldiers.GetSize(); ++i) {
-            VLElementActorSoldier* other = AsSoldierActor(soldiers[i]->GetElement());
+            VLElementActorSoldier* other = vlsoldier::AsSoldierActor(soldiers[i]->GetElement());
             if (other == nullptr || other == &soldier || other->mpPrimaryTarget == mpPrimaryTarget) continue;
             if (other->mpPrimaryTarget == nullptr || !IsAnyOf(other->mSubstate, {155, 156, 157})) continue;
             const VLposition at = Position(other, true);
@@ -696,13 +696,13 @@ void VLArtificialMalignity::ReconsiderEnemyApproach(bool again) {
                 VLElementActorHuman* mine = mpPrimaryTarget;
                 mpPrimaryTarget = other->mpPrimaryTarget;
                 other->mpPrimaryTarget = mine;
-                d = Truncated16(a);
+                d = vlsoldier::Truncated16(a);
             }
         }
     }
     VLElementActorHuman* target = mpPrimaryTarget;
     VLSector* targetSector = target->mpSprite->mpSector;
-    const bool onLift = targetSector != nullptr && targetSector->IsOfType(kLiftSector);
+    const bool onLift = targetSector != nullptr && targetSector->IsOfType(vlsoldier::kLiftSector);
     if (onLift) {
         const auto* lift = static_cast<const VLSectorLift*>(targetSector);
         if (lift->mulKind != VLliftKindStairs && lift->mpBottomDoor != nullptr && lift->mpTopDoor != nullptr) {
@@ -730,7 +730,7 @@ void VLArtificialMalignity::ReconsiderEnemyApproach(bool again) {
     case SUBSTATE_ATTACKING_REACTIONTIME_RUNNING:
         charge = soldier.GetSwordOrNone().IsChargeWeapon() && boldness >= 40 && d >= 100 && line == nullptr &&
                  !soldier.IsRider() && !onLift;
-        if (charge) Say(kAssaut, 0);
+        if (charge) Say(REMARK_A_L_ASSAUT, 0);
         break;
     case SUBSTATE_ATTACKING_RUNNING_TO_ENEMY:
     case SUBSTATE_ATTACKING_WALKING_TO_ENEMY:
@@ -829,7 +829,7 @@ void VLArtificialMalignity::BeginSwordfight() {
         target->Stop(VLpriority(8));
     }
     auto* sequence = new VLSequence();
-    auto* stance = new VLSequenceElementGeneric(1, kFightingStance, &soldier);
+    auto* stance = new VLSequenceElementGeneric(1, VLcommands::kFightingStance, &soldier);
     stance->SetProperty(kOpponentField, static_cast<VLElement*>(target));
     stance->SetProperty(kLineField, static_cast<VLLine*>(mpSwordFightLine));
     stance->SetProperty(kStanceFlagField, false);
@@ -839,7 +839,7 @@ void VLArtificialMalignity::BeginSwordfight() {
     soldier.UpdateRightCombatNeighbour(nullptr);
     soldier.Unfocus();
     Say(soldier.IsVIP() ? kEcraser : kDefendsToi, 0);
-    SetEmoticon(kNoEmoticon);
+    SetEmoticon(EMOTICON_NONE);
     SetState(AISTATE_ATTACKING, SUBSTATE_ATTACKING_SWORDFIGHT);
     LaunchTimer(20);
 }
@@ -848,6 +848,6 @@ void VLArtificialMalignity::EndSwordfight() {
     VLElementActorSoldier& soldier = Soldier();
     if (soldier.mlistOpponents.GetSize() == 0) return;
     auto* sequence = new VLSequence();
-    (new VLSequenceElement(1, kLeaveStance, &soldier))->AppendToSequence(sequence);
+    (new VLSequenceElement(1, VLcommands::kLeaveStance, &soldier))->AppendToSequence(sequence);
     LaunchAtOnce(sequence);
 }

@@ -23,7 +23,6 @@
 
 namespace {
 
-using namespace vlsoldier;
 
 // Timers of the steps.
 constexpr uint32_t kQuickReaction = 1;
@@ -110,7 +109,7 @@ bool VLArtificialMalignity::ThinkBattleStep(VLStimulus& stimulus) {
     switch (mSubstate) {
     // Reaction and approach ------------------------------------------------------------------------------
     case SUBSTATE_ATTACKING_REACTIONTIME_TURNING:
-        if (!IsEither(event, EVENT_DONE, EVENT_TIMER)) return true;
+        if (!vlsoldier::IsEither(event, EVENT_DONE, EVENT_TIMER)) return true;
         SetState(AISTATE_ATTACKING, SUBSTATE_ATTACKING_REACTIONTIME);
         if (target != nullptr && target->GetCommand() == kRunningCommand) {
             LaunchTimer(kReaction);
@@ -140,7 +139,7 @@ bool VLArtificialMalignity::ThinkBattleStep(VLStimulus& stimulus) {
         }
         return true;
     case SUBSTATE_ATTACKING_REACTIONTIME_RUNNING:
-        if (IsEither(event, EVENT_REACHPOINT, EVENT_TIMER)) {
+        if (vlsoldier::IsEither(event, EVENT_REACHPOINT, EVENT_TIMER)) {
             StopAll();
             IAmInTrouble(target);
             BattleDecisions();
@@ -170,7 +169,7 @@ bool VLArtificialMalignity::ThinkBattleStep(VLStimulus& stimulus) {
             mbPendingReachPoint = false;
         }
         SetState(AISTATE_ATTACKING, SUBSTATE_ATTACKING_SWORDFIGHT);
-        LaunchTimer(kFightTick);
+        LaunchTimer(vlsoldier::kFightTick);
         soldier.SetAsNewPrincipalOpponent(target);
         return true;
     }
@@ -178,21 +177,21 @@ bool VLArtificialMalignity::ThinkBattleStep(VLStimulus& stimulus) {
     case SUBSTATE_ATTACKING_QUITTING_SWORDFIGHT:
         if (event == EVENT_REACHPOINT && mSubstate == SUBSTATE_ATTACKING_MOVING_AROUND_OLD_ENEMY) {
             SetState(AISTATE_ATTACKING, SUBSTATE_ATTACKING_SWORDFIGHT);
-            LaunchTimer(kFightTick);
+            LaunchTimer(vlsoldier::kFightTick);
             ReconsiderSwordfight(false);
         } else if (event == EVENT_TIMER) {
             if (!InRange(soldier.mulActionState, 7, 11)) {
                 GetBattleOverview(0);
             } else {
-                if (soldier.GetCommand() != kLeaveStance) EndSwordfight();
-                LaunchTimer(kQuitting);
+                if (soldier.GetCommand() != VLcommands::kLeaveStance) EndSwordfight();
+                LaunchTimer(vlsoldier::kQuitting);
             }
         }
         return true;
     case SUBSTATE_ATTACKING_WAITING_AT_LADDER:
         if (event != EVENT_TIMER) return true;
         if (target == nullptr || target->mpSprite->mpSector == nullptr ||
-            !target->mpSprite->mpSector->IsOfType(kLiftSector)) {
+            !target->mpSprite->mpSector->IsOfType(vlsoldier::kLiftSector)) {
             ReconsiderEnemyApproach(false);
         } else {
             faceTarget();
@@ -209,28 +208,28 @@ bool VLArtificialMalignity::ThinkBattleStep(VLStimulus& stimulus) {
     // The sword fight ---------------------------------------------------------------------------------------
     case SUBSTATE_ATTACKING_SWORDFIGHT:
         if (event == EVENT_DONE || event == EVENT_REACHPOINT || event == EVENT_TIMER) {
-            SetEmoticon(kNoEmoticon);
+            SetEmoticon(EMOTICON_NONE);
             ReconsiderSwordfight(false);
             if (mSubstate == SUBSTATE_ATTACKING_SWORDFIGHT) Say(kGibier, 0);
         }
         return true;
     case SUBSTATE_ATTACKING_SWORDFIGHT_SPECIAL_STRIKE:
-        if (IsEither(event, EVENT_DONE, EVENT_TIMER)) {
+        if (vlsoldier::IsEither(event, EVENT_DONE, EVENT_TIMER)) {
             SetState(AISTATE_ATTACKING, SUBSTATE_ATTACKING_SWORDFIGHT);
-            LaunchTimer(kFightTick);
+            LaunchTimer(vlsoldier::kFightTick);
         }
         return true;
     case SUBSTATE_ATTACKING_SWORDFIGHT_PARADE:
         if (event == EVENT_TIMER) {
             if (soldier.mulActionState == kGuardState) launch(new VLSequenceElement(1, kGuard, &soldier));
             SetState(AISTATE_ATTACKING, SUBSTATE_ATTACKING_SWORDFIGHT);
-            LaunchTimer(kFightTick);
+            LaunchTimer(vlsoldier::kFightTick);
         }
         return true;
     case SUBSTATE_ATTACKING_SWORDFIGHT_STEP_BACK:
         if (event == EVENT_REACHPOINT) {
             SetState(AISTATE_ATTACKING, SUBSTATE_ATTACKING_SWORDFIGHT);
-            LaunchTimer(kFightTick);
+            LaunchTimer(vlsoldier::kFightTick);
         }
         return true;
     case SUBSTATE_ATTACKING_OVERVIEW_LOOK_LEFT:
@@ -255,7 +254,7 @@ bool VLArtificialMalignity::ThinkBattleStep(VLStimulus& stimulus) {
         StopAll();
         TakeWatchingStance();
         SetState(AISTATE_ATTACKING, SUBSTATE_ATTACKING_OBSERVE);
-        SetEmoticon(kNoEmoticon);
+        SetEmoticon(EMOTICON_NONE);
         LaunchTimer(kObserve);
         return true;
     case SUBSTATE_ATTACKING_OBSERVE:
@@ -292,7 +291,7 @@ bool VLArtificialMalignity::ThinkBattleStep(VLStimulus& stimulus) {
             return true;
         }
         ReinitializeThemList();
-        SetEmoticon(kNoEmoticon);
+        SetEmoticon(EMOTICON_NONE);
         SetState(AISTATE_ATTACKING, SUBSTATE_ATTACKING_RESERVE_OVERVIEW);
         LaunchTimer(kReserveLook);
         return true;
@@ -303,7 +302,7 @@ bool VLArtificialMalignity::ThinkBattleStep(VLStimulus& stimulus) {
     case SUBSTATE_ATTACKING_TOO_PROUD_TO_ATTACK:
         if (event != EVENT_TIMER) return true;
         ReinitializeThemList();
-        SetEmoticon(kNoEmoticon);
+        SetEmoticon(EMOTICON_NONE);
         SetState(AISTATE_ATTACKING, SUBSTATE_ATTACKING_TOO_PROUD_TO_ATTACK_OVERVIEW);
         if (KXRandom::Draw() % kPrideLookChance == 0) {
             LookSidewards(VLlookDirection(2));
@@ -343,7 +342,7 @@ bool VLArtificialMalignity::ThinkBattleStep(VLStimulus& stimulus) {
         if (event != EVENT_TIMER) return true;
         ReinitializeThemList();
         if (mlistThem.GetSize() == 0) {
-            SeekArea(Position(&soldier, true), kSearchRadius, 0, kNoDirection);
+            SeekArea(Position(&soldier, true), vlsoldier::kSearchRadius, 0, vlsoldier::kNoDirection);
         } else {
             BattleDecisions();
         }
@@ -402,7 +401,7 @@ bool VLArtificialMalignity::ThinkBattleStep(VLStimulus& stimulus) {
         ThinkExpectedEventCommonStuff(stimulus);
         return true;
     case SUBSTATE_FLEEING_PANIC:
-        if (IsEither(event, EVENT_REACHPOINT, EVENT_COULDNT_REACHPOINT) && mubPanicRuns == 0) muwFleeingViewCounter = 0;
+        if (vlsoldier::IsEither(event, EVENT_REACHPOINT, EVENT_COULDNT_REACHPOINT) && mubPanicRuns == 0) muwFleeingViewCounter = 0;
         ThinkExpectedEventCommonStuff(stimulus);
         return true;
     case SUBSTATE_FLEEING_RUN_TO_ALERT_SOLDIERS:
@@ -424,7 +423,7 @@ bool VLArtificialMalignity::ThinkBattleStep(VLStimulus& stimulus) {
     case SUBSTATE_FLEEING_RUN_FOR_ARROW_RESERVES:
         if (event == EVENT_REACHPOINT) {
             soldier.SetAmmoAmount(VLaction(1), kArrowReserve);
-            SeekArea(mEventPosition, kSearchRadius, kSearchFromReserve, kNoDirection);
+            SeekArea(mEventPosition, vlsoldier::kSearchRadius, kSearchFromReserve, vlsoldier::kNoDirection);
         }
         return true;
     case SUBSTATE_FLEEING_BAND_MAN_RUN_TO_LEAVE_MAP:

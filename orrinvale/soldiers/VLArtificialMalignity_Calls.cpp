@@ -23,7 +23,6 @@
 
 namespace {
 
-using namespace vlsoldier;
 
 constexpr VLremark kGatherRound = VLremark(67);
 constexpr VLcommand kTurn = VLcommand(26);
@@ -76,7 +75,7 @@ void VLArtificialMalignity::HeyFolksLookThere(VLposition position, uint16_t radi
     const float reach = static_cast<float>(static_cast<int32_t>(radius) * static_cast<int32_t>(radius));
     const KXGeoVector3D& here = soldier.mpSprite->mvPosition3D;
     for (int32_t i = 0; i < camp.GetSize(); ++i) {
-        VLElementActorSoldier* other = SoldierOf(camp[i]);
+        VLElementActorSoldier* other = vlsoldier::SoldierOf(camp[i]);
         if (other == nullptr || other == &soldier) continue;
         if (!other->IsFreeToLookThere()) continue;
         const KXGeoVector3D gap = other->mpSprite->mvPosition3D - here;
@@ -94,7 +93,7 @@ bool VLArtificialMalignity::IsFreeToLookThere() const {
 
 void VLArtificialMalignity::CallLookThereStandardProcedure(VLElementActorNPC*, VLposition& position) {
     VLElementActorSoldier& soldier = Soldier();
-    if (!soldier.IsBandManForest()) SetTransientEmoticon(kWondering, 10);
+    if (!soldier.IsBandManForest()) SetTransientEmoticon(vlsoldier::kWondering, 10);
     StopAll();
     SetState(AISTATE_WONDERING, SUBSTATE_WONDERING_WATCHING);
     mEventPosition = position;
@@ -105,9 +104,9 @@ void VLArtificialMalignity::CallLookThereStandardProcedure(VLElementActorNPC*, V
 
 void VLArtificialMalignity::CallTowerGuardAlertStandardProcedure(VLstimulusInfo& hint) {
     VLElementActorSoldier& soldier = Soldier();
-    SetTransientEmoticon(kWondering, 10);
+    SetTransientEmoticon(vlsoldier::kWondering, 10);
     RaiseReport(VLreportType(5), hint.mPosition);
-    if (soldier.GetRank() == kKnight) {
+    if (soldier.GetRank() == vlsoldier::kKnight) {
         SetState(AISTATE_SEEKING, SUBSTATE_SEEKING_KNIGHT_WATCHING_TOWER_GUARD);
     } else {
         SetState(AISTATE_WONDERING, SUBSTATE_WONDERING_WATCHING_TOWER_GUARD);
@@ -126,11 +125,11 @@ void VLArtificialMalignity::CallTowerGuardCallsMeStandardProcedure(VLstimulusInf
     mEventPosition = hint.mPosition;
     RaiseReport(VLreportType(5), mEventPosition);
     switch (Soldier().GetRank()) {
-    case kPlain:
+    case vlsoldier::kPlain:
         AlertOfficer(mEventPosition, 0);
         muwCurrentTaskPriority = kTowerCallPriority;
         break;
-    case kOfficer:
+    case vlsoldier::kOfficer:
         AlertSoldiers(mEventPosition, 0);
         break;
     default:
@@ -140,7 +139,7 @@ void VLArtificialMalignity::CallTowerGuardCallsMeStandardProcedure(VLstimulusInf
 
 void VLArtificialMalignity::CallCombatAlertStandardProcedure(VLposition& position) {
     VLElementActorSoldier& soldier = Soldier();
-    SetTransientEmoticon(kWondering, 10);
+    SetTransientEmoticon(vlsoldier::kWondering, 10);
     SetState(AISTATE_SEEKING, SUBSTATE_SEEKING_COMBAT_ALERT_REACTIONTIME);
     mEventPosition = position;
     soldier.Focus(mEventPosition);
@@ -205,7 +204,7 @@ bool VLArtificialMalignity::AlertSoldiers(VLposition position, uint16_t flags) {
     muwSeekFlags = flags;
     if ((flags & SeekCallGroupFirst) != 0) {
         SetState(AISTATE_SEEKING, SUBSTATE_SEEKING_OFFICER_CALL_GROUP);
-        SetEmoticon(kAlarmed);
+        SetEmoticon(EMOTICON_PANIC);
         LaunchTimer(30);
         return true;
     }
@@ -216,13 +215,13 @@ bool VLArtificialMalignity::AlertSoldiers(VLposition position, uint16_t flags) {
     mlistNearbyFighters.Destroy();
     VLStimulus call = MakeStimulus(CALL_ALERT, &officer);
 
-    const bool inHouse = InHouse(officer.mpSprite->mpSector);
+    const bool inHouse = vlsoldier::InHouse(officer.mpSprite->mpSector);
     KXGeoVector2D sum(0.0f, 0.0f);
     if (const VLEngine* engine = VLEngine::mpEngine) {
         const KXArray<VLSoldierInterface*>& camp = engine->marraySoldiersByCamp[Camp() & 1];
         for (int32_t i = 0; i < camp.GetSize() && mlistCalledSoldiers.GetSize() < kMostCalled; ++i) {
-            VLElementActorSoldier* other = SoldierOf(camp[i]);
-            if (other == nullptr || other == &officer || other->GetRank() != kPlain || !other->IsAbleToHelp()) continue;
+            VLElementActorSoldier* other = vlsoldier::SoldierOf(camp[i]);
+            if (other == nullptr || other == &officer || other->GetRank() != vlsoldier::kPlain || !other->IsAbleToHelp()) continue;
             if (other->AnswerQuestion(VLquestion(1), false) && other->mpPatrolChief != &officer) continue;
             if (!CanCallThisSoldier(other)) continue;
             const VLposition at = Position(other, true);
@@ -308,12 +307,12 @@ bool VLArtificialMalignity::AlertSoldiers(VLposition position, uint16_t flags) {
         StopAll();
         auto* sequence = new VLSequence();
         auto* turn = new VLSequenceElementGeneric(1, kTurn, &officer);
-        turn->SetProperty(kDirectionField, static_cast<uint32_t>(facing & 15));
+        turn->SetProperty(VLfields::kDirection, static_cast<uint32_t>(facing & 15));
         turn->AppendToSequence(sequence);
         (new VLSequenceElementGeneric(2, kBeckon, &officer))->AppendToSequence(sequence);
         LaunchAtOnce(sequence);
         Say(kGatherRound, 0);
-        SetTransientEmoticon(kAlarmed, 20);
+        SetTransientEmoticon(EMOTICON_PANIC, 20);
         SetState(AISTATE_SEEKING, SUBSTATE_SEEKING_OFFICER_WAIT_FOR_GROUP);
         LaunchTimer(20);
     } else if (placed) {
@@ -340,7 +339,7 @@ bool VLArtificialMalignity::CommandSoldiersToAttack(VLposition position) {
     if (const VLEngine* engine = VLEngine::mpEngine) {
         for (int32_t i = 0; i < engine->marrayNPCs.GetSize(); ++i) {
             auto* other = dynamic_cast<VLElementActorSoldier*>(engine->marrayNPCs[i]->GetElement());
-            if (other == nullptr || other == &officer || other->GetRank() != kPlain || !other->IsAbleToFight()) continue;
+            if (other == nullptr || other == &officer || other->GetRank() != vlsoldier::kPlain || !other->IsAbleToFight()) continue;
             if (!other->IsDetecting360Degrees(&officer)) continue;
             const VLposition at = Position(other, true);
             const KXGeoVector2D gap(at.mfX - own.mfX, at.mfY - own.mfY);
@@ -360,16 +359,16 @@ bool VLArtificialMalignity::CommandSoldiersToAttack(VLposition position) {
     uint16_t level = 1;
     if (towards.MaxNorm(1.0f) > kBeckonFirst) {
         auto* turn = new VLSequenceElementGeneric(level++, kTurn, &officer);
-        turn->SetProperty(kDirectionField, static_cast<uint32_t>(sum.GetSector0to15(MapYScale)));
+        turn->SetProperty(VLfields::kDirection, static_cast<uint32_t>(sum.GetSector0to15(MapYScale)));
         turn->AppendToSequence(sequence);
         (new VLSequenceElementGeneric(level, kBeckon, &officer))->AppendToSequence(sequence);
         ++level;
     }
     auto* point = new VLSequenceElementGeneric(level, kPoint, &officer);
-    point->SetProperty(kDirectionField, static_cast<uint32_t>(target));
+    point->SetProperty(VLfields::kDirection, static_cast<uint32_t>(target));
     point->AppendToSequence(sequence);
     LaunchAtOnce(sequence);
-    SetTransientEmoticon(kAlarmed, 20);
+    SetTransientEmoticon(EMOTICON_PANIC, 20);
     SetState(AISTATE_ATTACKING, SUBSTATE_ATTACKING_OFFICER_GIVING_ORDERS);
     LaunchTimer(20);
     return true;
@@ -388,7 +387,7 @@ bool VLArtificialMalignity::AlertOfficer(VLposition position, uint16_t) {
         } else if (mpContact->mSubstate == SUBSTATE_SEEKING_OFFICER_WAIT_FOR_INSTRUCTED_GROUP) {
             SetState(AISTATE_SEEKING, SUBSTATE_SEEKING_SOLDIER_RETURN_TO_OFFICER);
             SetEmoticon(EMOTICON_NONE);
-            GoNear(Position(mpContact, true), kGoNearOfficer, 0);
+            GoNear(Position(mpContact, true), vlsoldier::kGoNearOfficer, 0);
             LaunchTimer(20);
             muwSeekFlags = static_cast<uint16_t>(muwSeekFlags & ~SeekReturnToOfficer);
             return true;
@@ -396,23 +395,23 @@ bool VLArtificialMalignity::AlertOfficer(VLposition position, uint16_t) {
     }
     if (officer == nullptr) {
         const VLposition own = Position(&soldier, true);
-        uint32_t best = kNoCost;
+        uint32_t best = VLArtificialIntelligence::kNoCost;
         const VLEngine* engine = VLEngine::mpEngine;
         const KXArray<VLSoldierInterface*>* camp = engine != nullptr ? &engine->marraySoldiersByCamp[Camp() & 1] : nullptr;
         for (int32_t i = 0; camp != nullptr && i < camp->GetSize(); ++i) {
-            VLElementActorSoldier* other = SoldierOf((*camp)[i]);
+            VLElementActorSoldier* other = vlsoldier::SoldierOf((*camp)[i]);
             if (other == nullptr || other == &soldier) continue;
             const uint16_t rank = other->GetRank();
-            if (rank == kPlain && IsTakingNewsToOfficer(other->mSubstate) && soldier.IsDetecting360Degrees(other)) {
+            if (rank == vlsoldier::kPlain && IsTakingNewsToOfficer(other->mSubstate) && soldier.IsDetecting360Degrees(other)) {
                 return false;
             }
-            if (rank != kOfficer || !other->IsAbleToFight() || other->mState != AISTATE_DEFAULT ||
+            if (rank != vlsoldier::kOfficer || !other->IsAbleToFight() || other->mState != AISTATE_DEFAULT ||
                 other->IsScriptLockedAI()) {
                 continue;
             }
             const VLposition at = Position(other, true);
             float cost = std::trunc(KXGeoVector2D(at.mfX - own.mfX, at.mfY - own.mfY).MaxNorm(1.0f));
-            if (InHouse(other->mpSprite->mpSector)) {
+            if (vlsoldier::InHouse(other->mpSprite->mpSector)) {
                 cost += kHouseLayerCost *
                         static_cast<float>(std::abs(static_cast<int32_t>(at.muwLayer) - static_cast<int32_t>(own.muwLayer)));
             }
@@ -449,19 +448,19 @@ void VLArtificialMalignity::DeadBodyAlert(VLposition position, uint16_t number) 
     const uint16_t radius = small ? kSmallBodySearch : kBodySearch;
     const uint16_t alone = SeekCentreFirst | SeekDeadBody;
     switch (soldier.GetRank()) {
-    case kOfficer:
+    case vlsoldier::kOfficer:
         FaceTo(static_cast<uint16_t>(soldier.mpSprite->musDirection ^ 8), false);
-        if (!AlertSoldiers(Position(&soldier, true), SeekDeadBody)) SeekArea(position, radius, alone, kNoDirection);
+        if (!AlertSoldiers(Position(&soldier, true), SeekDeadBody)) SeekArea(position, radius, alone, vlsoldier::kNoDirection);
         break;
-    case kPlain:
+    case vlsoldier::kPlain:
         if (AnswerQuestion(VLquestion(10), false) && mpContact == nullptr) {
-            SeekArea(position, radius, alone | SeekRandomCount, kNoDirection);
+            SeekArea(position, radius, alone | SeekRandomCount, vlsoldier::kNoDirection);
         } else if (!AlertOfficer(position, number)) {
-            SeekArea(position, radius, alone, kNoDirection);
+            SeekArea(position, radius, alone, vlsoldier::kNoDirection);
         }
         break;
-    case kKnight:
-        SeekArea(Position(&soldier, true), radius, alone, kNoDirection);
+    case vlsoldier::kKnight:
+        SeekArea(Position(&soldier, true), radius, alone, vlsoldier::kNoDirection);
         break;
     default:
         break;

@@ -21,7 +21,6 @@
 
 namespace {
 
-using namespace vlsoldier;
 
 // The remarks of the conversations.
 constexpr VLremark kThereSire = VLremark(17);
@@ -148,7 +147,7 @@ bool VLArtificialMalignity::ThinkConversationStep(VLStimulus& stimulus, uint32_t
             return true;
         }
         SetState(AISTATE_SEEKING, SUBSTATE_SEEKING_OFFICER_WAIT_FOR_SOLDIER);
-        SetTransientEmoticon(kAlarmed, 20);
+        SetTransientEmoticon(EMOTICON_PANIC, 20);
         Say(kSoldierCall, 0);
         LaunchTimer(kStep);
         return true;
@@ -211,14 +210,14 @@ bool VLArtificialMalignity::ThinkConversationStep(VLStimulus& stimulus, uint32_t
             if (muwInstructionCount <= kUnseenTurns) {
                 LaunchTimer(kWaitForSearch);
             } else if (!AlertSoldiers(own, 0)) {
-                SeekArea(own, kOwnSearchRadius, static_cast<uint16_t>(muwSeekFlags | SeekCentreWithDirection), kNoDirection);
+                SeekArea(own, kOwnSearchRadius, static_cast<uint16_t>(muwSeekFlags | SeekCentreWithDirection), vlsoldier::kNoDirection);
             }
             break;
         default: break;
         }
         return true;
     case SUBSTATE_SEEKING_OFFICER_GET_REPORT_FROM_SOLDIER:
-        if (IsEither(event, EVENT_MYTALK_1, EVENT_TIMER)) {
+        if (vlsoldier::IsEither(event, EVENT_MYTALK_1, EVENT_TIMER)) {
             ReturnToDuty(0);
         } else if (event == CALL_YOURTALK_1) {
             Say(kDismissed, RemarkMyTalk1);
@@ -273,7 +272,7 @@ bool VLArtificialMalignity::ThinkConversationStep(VLStimulus& stimulus, uint32_t
             muwCurrentTaskPriority = kTaskPriorityInstructed;
             mReportPosition = contact->mReportPosition;
             mOfficerPosition = Position(contact, true);
-            SeekArea(mReportPosition, 0, kInstructedSearch, kNoDirection);
+            SeekArea(mReportPosition, 0, kInstructedSearch, vlsoldier::kNoDirection);
             break;
         case EVENT_TIMER:
             if (In(contact, {87})) {
@@ -322,7 +321,7 @@ bool VLArtificialMalignity::ThinkConversationStep(VLStimulus& stimulus, uint32_t
     // The soldier who ran to an officer with news --------------------------------------------------------
     case SUBSTATE_SEEKING_RUNNING_TO_OFFICER:
         if (contact == nullptr) {
-            if (IsEither(event, EVENT_REACHPOINT, EVENT_TIMER)) ReturnToDuty(0);
+            if (vlsoldier::IsEither(event, EVENT_REACHPOINT, EVENT_TIMER)) ReturnToDuty(0);
             return true;
         }
         if (event == EVENT_TIMER) {
@@ -372,7 +371,7 @@ bool VLArtificialMalignity::ThinkConversationStep(VLStimulus& stimulus, uint32_t
         return true;
     }
     case SUBSTATE_SEEKING_SOLDIER_GIVE_ALERTING_REPORT_TO_OFFICER_START:
-        if (!IsEither(event, EVENT_TIMER, EVENT_MYTALK_1)) return true;
+        if (!vlsoldier::IsEither(event, EVENT_TIMER, EVENT_MYTALK_1)) return true;
         if (contact != nullptr && WorthPointing(mReconnaissanceReport.mReportType, contact->mReconnaissanceReport.mReportType)) {
             Send(contact, CALL_REPORT, &soldier);
             Send(contact, CALL_YOURTALK_1, &soldier);
@@ -385,7 +384,7 @@ bool VLArtificialMalignity::ThinkConversationStep(VLStimulus& stimulus, uint32_t
         }
         return true;
     case SUBSTATE_SEEKING_SOLDIER_GIVE_ALERTING_REPORT_TO_OFFICER_POINT:
-        if (IsEither(event, EVENT_TIMER, CALL_YOURTALK_1)) {
+        if (vlsoldier::IsEither(event, EVENT_TIMER, CALL_YOURTALK_1)) {
             Say(kThereSire, 0);
             PointTo(mEventPosition);
         } else if (event == EVENT_DONE) {
@@ -458,22 +457,22 @@ bool VLArtificialMalignity::ThinkConversationStep(VLStimulus& stimulus, uint32_t
     case SUBSTATE_SEEKING_GET_ALERTING_REPORT_FROM_CIVILIAN_LOOK:
         if (event != EVENT_TIMER) return true;
         switch (soldier.GetRank()) {
-        case kOfficer:
+        case vlsoldier::kOfficer:
             if (AnswerQuestion(VLquestion(11), false)) {
-                SeekArea(mEventPosition, 0, kCivilianSearch, kNoDirection);
+                SeekArea(mEventPosition, 0, kCivilianSearch, vlsoldier::kNoDirection);
             } else if (!AlertSoldiers(mEventPosition, 0)) {
                 ReturnToDuty(0);
             }
             break;
-        case kPlain:
+        case vlsoldier::kPlain:
             if (AnswerQuestion(VLquestion(10), false)) {
-                SeekArea(mEventPosition, kReportSearchRadius, kCivilianSearch, kNoDirection);
+                SeekArea(mEventPosition, kReportSearchRadius, kCivilianSearch, vlsoldier::kNoDirection);
             } else if (!AlertOfficer(mEventPosition, 0)) {
-                SeekArea(mEventPosition, kReportSearchRadius, kCentreWithDirection, kNoDirection);
+                SeekArea(mEventPosition, kReportSearchRadius, kCentreWithDirection, vlsoldier::kNoDirection);
             }
             break;
         default:
-            SeekArea(mEventPosition, kReportSearchRadius, kCentreWithDirection, kNoDirection);
+            SeekArea(mEventPosition, kReportSearchRadius, kCentreWithDirection, vlsoldier::kNoDirection);
             break;
         }
         return true;
@@ -487,7 +486,7 @@ bool VLArtificialMalignity::ThinkConversationStep(VLStimulus& stimulus, uint32_t
         }
         return true;
     case SUBSTATE_SEEKING_OFFICER_WAIT_FOR_GROUP:
-        if (IsEither(event, EVENT_TIMER, CALL_COORDINATE)) CheckGroup(event == EVENT_TIMER);
+        if (vlsoldier::IsEither(event, EVENT_TIMER, CALL_COORDINATE)) CheckGroup(event == EVENT_TIMER);
         return true;
     case SUBSTATE_SEEKING_OFFICER_WAIT_INSIDE_HOUSE_TO_INSTRUCT_GROUP:
         if (event == EVENT_TIMER) {
@@ -577,7 +576,7 @@ bool VLArtificialMalignity::ThinkConversationStep(VLStimulus& stimulus, uint32_t
             if (instruction.mpElement != nullptr) mOfficerPosition = Position(instruction.mpElement, true);
             ForbidRemark(kNothingThere, kForbidNothingThere, kForbidNothingThereMode);
             SeekArea(mReportPosition, 0, static_cast<uint16_t>(instruction.muwValue | instruction.muwSecondValue),
-                     kNoDirection);
+                     vlsoldier::kNoDirection);
             answer = 1;
         }
         return true;
@@ -602,7 +601,7 @@ bool VLArtificialMalignity::ThinkConversationStep(VLStimulus& stimulus, uint32_t
     case SUBSTATE_SEEKING_DETECTED_WENDLE:
         if (event != EVENT_TIMER) return true;
         mReconnaissanceReport.mbMissingSoldierFound = true;
-        if (soldier.GetRank() == kOfficer && mlistWendleSearchPositions.GetSize() > 0) {
+        if (soldier.GetRank() == vlsoldier::kOfficer && mlistWendleSearchPositions.GetSize() > 0) {
             SetState(VLaIState(mulSavedState), VLsubstate(mulSavedSubstate));
             LaunchTimer(kWendleStep);
         } else {

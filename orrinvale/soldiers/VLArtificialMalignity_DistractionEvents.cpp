@@ -22,7 +22,6 @@
 
 namespace {
 
-using namespace vlsoldier;
 
 constexpr VLemoticonType kDisappointed = VLemoticonType(5);
 constexpr VLemoticonType kGlad = VLemoticonType(6);
@@ -99,7 +98,7 @@ void VLArtificialMalignity::NextVictimToLoot() {
         if (engine == nullptr) return false;
         const KXArray<VLSoldierInterface*>& camp = engine->marraySoldiersByCamp[Camp() & 1];
         for (int32_t i = 0; i < camp.GetSize(); ++i) {
-            VLElementActorSoldier* other = SoldierOf(camp[i]);
+            VLElementActorSoldier* other = vlsoldier::SoldierOf(camp[i]);
             if (other != nullptr && other != &soldier && IsAnyOf(other->mSubstate, {51, 52}) &&
                 other->mpBodyBeingExamined == victim) {
                 return true;
@@ -168,7 +167,7 @@ bool VLArtificialMalignity::ThinkMoneyStep(VLStimulus& stimulus, uint32_t& answe
                 SetState(AISTATE_WONDERING, SUBSTATE_WONDERING_RUNNING_FOR_MONEY);
                 GoNear(Position(mpObjectOfInterest, false), kObjectNear, kCoinRun);
                 auto* chief = dynamic_cast<VLElementActorSoldier*>(mpPatrolChief);
-                if (chief != nullptr && chief->GetRank() == kOfficer &&
+                if (chief != nullptr && chief->GetRank() == vlsoldier::kOfficer &&
                     chief->IsDetecting(static_cast<VLElementActorHuman*>(&soldier))) {
                     VLStimulus brawl = MakeStimulus(EVENT_SEES_BRAWL, &soldier);
                     chief->Think(brawl);
@@ -184,8 +183,8 @@ bool VLArtificialMalignity::ThinkMoneyStep(VLStimulus& stimulus, uint32_t& answe
                 if (const VLEngine* engine = VLEngine::mpEngine) {
                     const KXArray<VLSoldierInterface*>& camp = engine->marraySoldiersByCamp[Camp() & 1];
                     for (int32_t i = 0; i < camp.GetSize(); ++i) {
-                        VLElementActorSoldier* other = SoldierOf(camp[i]);
-                        if (other == nullptr || other == &soldier || !IsMoney(other->mSubstate)) continue;
+                        VLElementActorSoldier* other = vlsoldier::SoldierOf(camp[i]);
+                        if (other == nullptr || other == &soldier || !vlsoldier::IsMoney(other->mSubstate)) continue;
                         VLStimulus away = MakeStimulus(EVENT_OBJECT_AWAY);
                         away.mlInfoKind = VLStimulus::InfoElementPair;
                         away.mInfo.mpElement = coin;
@@ -290,7 +289,7 @@ bool VLArtificialMalignity::ThinkMoneyStep(VLStimulus& stimulus, uint32_t& answe
         if (const VLEngine* engine = VLEngine::mpEngine) {
             for (int32_t i = 0; i < engine->marrayNPCs.GetSize(); ++i) {
                 auto* civilian = dynamic_cast<VLElementActorNPC*>(engine->marrayNPCs[i]->GetElement());
-                if (civilian == nullptr || (civilian->mulCode & 31) != kCivilianCode) continue;
+                if (civilian == nullptr || !civilian->IsCivilian()) continue;
                 if (!civilian->IsDetecting(static_cast<VLElementActorHuman*>(&soldier))) continue;
                 VLStimulus panic = MakeStimulus(EVENT_PANIC, &soldier);
                 civilian->Think(panic);
@@ -369,7 +368,7 @@ bool VLArtificialMalignity::ThinkMoneyStep(VLStimulus& stimulus, uint32_t& answe
         if (event == EVENT_TIMER) {
             SetState(AISTATE_WONDERING, SUBSTATE_WONDERING_OFFICER_APPROACHING_BRAWL);
             SetEmoticon(EMOTICON_NONE);
-            if (enemy != nullptr) GoNear(Position(enemy, true), kOfficerNear, 0);
+            if (enemy != nullptr) GoNear(Position(enemy, true), vlsoldier::kOfficerNear, 0);
         }
         return true;
     case SUBSTATE_WONDERING_OFFICER_APPROACHING_BRAWL:
@@ -440,13 +439,13 @@ bool VLArtificialMalignity::ThinkMoneyStep(VLStimulus& stimulus, uint32_t& answe
             break;
         case CALL_YOURTALK_1:
             Statics().muwCurrentSpeechVariant = static_cast<uint16_t>(KXRandom::Draw() % 3);
-            SetEmoticon(kSearching);
+            SetEmoticon(EMOTICON_PANIC);
             Say(VLremark(50), RemarkMyTalk1);
             answer = 1;
             break;
         case CALL_YOURTALK_2:
         case CALL_YOURTALK_3:
-            SetEmoticon(kSearching);
+            SetEmoticon(EMOTICON_PANIC);
             Say(VLremark(50), event == CALL_YOURTALK_2 ? RemarkMyTalk2 : RemarkMyTalk3);
             answer = 1;
             break;
@@ -495,7 +494,7 @@ bool VLArtificialMalignity::ThinkOtherDistractionStep(VLstimulusType event) {
                 ReturnToDuty(0);
             } else if (mubPanicRuns != 0) {
                 --mubPanicRuns;
-                GoNear(Position(child, true), kChildNear, kChildRun);
+                GoNear(Position(child, true), vlsoldier::kChildNear, vlsoldier::kChildRun);
                 LaunchTimer(10);
             } else {
                 SetState(AISTATE_WONDERING, SUBSTATE_WONDERING_APPLE_CHASING_CHILD_END);
@@ -520,7 +519,7 @@ bool VLArtificialMalignity::ThinkOtherDistractionStep(VLstimulusType event) {
         return true;
     case SUBSTATE_WONDERING_APPLE_SAUCE_IN_THE_VISOR:
         if (event == EVENT_TIMER) {
-            if (VLTitbitsInterface* titbits = VLTitbitsInterface::mpInstance) titbits->RemoveTitbit(kStarsTitbit, &soldier);
+            if (VLTitbitsInterface* titbits = VLTitbitsInterface::mpInstance) titbits->RemoveTitbit(VLtitbitWeakness, &soldier);
             VLposition from = mEventPosition;
             GetAngryAboutApple(from);
         }
@@ -570,7 +569,7 @@ bool VLArtificialMalignity::ThinkOtherDistractionStep(VLstimulusType event) {
 void VLArtificialMalignity::BodyReached() {
     VLElementActorSoldier& soldier = Soldier();
     VLElementActorHuman* body = mpBodyBeingExamined;
-    SetEmoticon(kSearching);
+    SetEmoticon(EMOTICON_PANIC);
     if (body == nullptr) {
         ReturnToDuty(0);
         return;
@@ -582,7 +581,7 @@ void VLArtificialMalignity::BodyReached() {
             SetState(AISTATE_SEEKING, SUBSTATE_SEEKING_BODY_LOOKING_DEAD_BODY);
             if (mlistBodiesAlreadySeen.Find(body, true) < 0) mlistBodiesAlreadySeen.InsertLast(body);
             LaunchTimer(50);
-            SetEmoticon(kSearching);
+            SetEmoticon(EMOTICON_PANIC);
         } else if (body->mpSprite->GetCurrentAnimation() == kLyingUnconscious ||
                    (npc != nullptr && npc->mSubstate == SUBSTATE_SLEEPING_UNCONSCIOUS)) {
             Say(VLremark(1), 0);
@@ -598,17 +597,17 @@ void VLArtificialMalignity::BodyReached() {
     }
     if (ExamineOtherBodies()) return;
     if (body->IsDead() || body->mbBodyDetectable) soldier.AddDetectable(body, DETECTABLE_BODY);
-    SetEmoticon(kWondering);
+    SetEmoticon(vlsoldier::kWondering);
     const VLposition own = Position(&soldier, true);
-    if (soldier.GetRank() == kOfficer && AlertSoldiers(own, 0)) return;
-    SeekArea(own, kSearchRadius, static_cast<uint16_t>(muwSeekFlags | kBodySearchFlag), kNoDirection);
+    if (soldier.GetRank() == vlsoldier::kOfficer && AlertSoldiers(own, 0)) return;
+    SeekArea(own, vlsoldier::kSearchRadius, static_cast<uint16_t>(muwSeekFlags | kBodySearchFlag), vlsoldier::kNoDirection);
 }
 
 void VLArtificialMalignity::DeadBodyLooked() {
     VLElementActorSoldier& soldier = Soldier();
     const VLposition own = Position(&soldier, true);
     if (soldier.IsRider()) {
-        SeekArea(own, kSearchRadius, kRiderSearch, kNoDirection);
+        SeekArea(own, vlsoldier::kSearchRadius, kRiderSearch, vlsoldier::kNoDirection);
         return;
     }
     if (!mbSearchFlag) {
@@ -630,7 +629,7 @@ void VLArtificialMalignity::NetReached() {
         return;
     }
     if (soldier.IsRider()) {
-        SeekArea(Position(&soldier, true), kSearchRadius, kRiderSearch, kNoDirection);
+        SeekArea(Position(&soldier, true), vlsoldier::kSearchRadius, kRiderSearch, vlsoldier::kNoDirection);
         return;
     }
     SetState(AISTATE_SEEKING, SUBSTATE_SEEKING_TAKING_NET);
@@ -664,12 +663,12 @@ bool VLArtificialMalignity::ThinkBodyStep(VLstimulusType event) {
         const KXGeoVector2D towards = beggar->mpSprite->mpointMap - soldier.mpSprite->mpointMap;
         auto* sequence = new VLSequence();
         auto* turn = new VLSequenceElementGeneric(1, kTurnAtOnce, &soldier);
-        turn->SetProperty(kDirectionField, static_cast<uint32_t>(towards.GetSector0to15(MapYScale)));
+        turn->SetProperty(VLfields::kDirection, static_cast<uint32_t>(towards.GetSector0to15(MapYScale)));
         turn->AppendToSequence(sequence);
         const bool archer = soldier.mpBow != nullptr;
         (new VLSequenceElement(2, archer ? kAim : kLookAtBeggar, &soldier))->AppendToSequence(sequence);
         LaunchAtOnce(sequence);
-        LaunchTimer(!archer ? 30 : ((beggar->mulCode & 31) == kCivilianCode ? 50 : 100));
+        LaunchTimer(!archer ? 30 : (beggar->IsCivilian() ? 50 : 100));
         return true;
     }
     case SUBSTATE_SEEKING_SEEKPOINT_IDENTIFYING_BEGGAR_1: {
@@ -677,7 +676,7 @@ bool VLArtificialMalignity::ThinkBodyStep(VLstimulusType event) {
         VLElementActorHuman* beggar = mpBeggarUnderIdentification;
         if (beggar == nullptr) {
             SeekNextPoint();
-        } else if ((beggar->mulCode & 31) != kCivilianCode) {
+        } else if (!beggar->IsCivilian()) {
             // A human in a beggar's rags.
             mpPrimaryTarget = beggar;
             mlistThem.Destroy();
@@ -711,15 +710,15 @@ bool VLArtificialMalignity::ThinkBodyStep(VLstimulusType event) {
             return true;
         }
         const uint16_t rank = soldier.GetRank();
-        if (rank == kOfficer && Distance(body) > kOfficerFarFromBody && AnswerQuestion(VLquestion(12), false)) {
+        if (rank == vlsoldier::kOfficer && Distance(body) > kOfficerFarFromBody && AnswerQuestion(VLquestion(12), false)) {
             OfficerLookForSoldier(2);
             return true;
         }
-        if (rank == kPlain) {
+        if (rank == vlsoldier::kPlain) {
             if (VLElementActorNPC* officer = NearOfficerWhoIsInformedAboutThisBody(body)) {
                 FaceElement(officer);
                 SetState(AISTATE_DEFAULT, SUBSTATE_DEFAULT_LOOKING_OFFICER_FOR_ADVICE);
-                SetEmoticon(kWondering);
+                SetEmoticon(vlsoldier::kWondering);
                 LaunchTimer(100);
                 return true;
             }

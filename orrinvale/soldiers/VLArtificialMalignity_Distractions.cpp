@@ -26,9 +26,8 @@
 
 namespace {
 
-using namespace vlsoldier;
 
-// A coin or an enemy on another layer costs this more (nearest searches start from kNoCost).
+// A coin or an enemy on another layer costs this more (nearest searches start from VLArtificialIntelligence::kNoCost).
 constexpr uint32_t kOtherLayer = 300;
 constexpr float kForgetCoins = 500.0f;
 // An officer notices a brawler this near always, up to the second distance in his cone, beyond
@@ -84,7 +83,7 @@ void VLArtificialMalignity::ForgetAllNearbyCoins() {
     KXList<VLDetectable>& objects = Soldier().mlistDetectables[DETECTABLE_OBJECT];
     for (int32_t i = objects.GetSize() - 1; i >= 0; --i) {
         const auto* object = dynamic_cast<const VLElementObject*>(objects[i].mpElement);
-        if (object == nullptr || object->mObjectType != kCoin) continue;
+        if (object == nullptr || object->mObjectType != VLobjectTypes::kCoin) continue;
         if (MaxNormDistance(objects[i].mpElement) < kForgetCoins) objects.Delete(i);
     }
     mlistSeenMoney.Destroy();
@@ -94,7 +93,7 @@ VLElementObject* VLArtificialMalignity::GetNearestSeenMoneyAndRemoveItFromList()
     CleanUpListOfSeenMoney();
     const VLElementActorSoldier& soldier = Soldier();
     int32_t nearest = -1;
-    uint32_t best = kNoCost;
+    uint32_t best = VLArtificialIntelligence::kNoCost;
     for (int32_t i = 0; i < mlistSeenMoney.GetSize(); ++i) {
         const uint32_t cost = NearCost(soldier, *mlistSeenMoney[i], true);
         if (nearest < 0 || cost < best) {
@@ -113,7 +112,7 @@ bool VLArtificialMalignity::ThereIsAnotherGuyInSightApproachingToMoney() {
     const KXArray<VLSoldierInterface*>* camp = CampSoldiers(Camp());
     if (camp == nullptr) return false;
     for (int32_t i = 0; i < camp->GetSize(); ++i) {
-        VLElementActorSoldier* other = SoldierOf((*camp)[i]);
+        VLElementActorSoldier* other = vlsoldier::SoldierOf((*camp)[i]);
         if (other == nullptr || other == &soldier || !InRange(other->mSubstate, 42, 52)) continue;
         if (soldier.IsDetecting180Degrees(static_cast<VLElementActorHuman*>(other))) return true;
     }
@@ -150,7 +149,7 @@ void VLArtificialMalignity::StolenMoneyStandardProcedure(VLElementObject* money,
 VLElementActorNPC* VLArtificialMalignity::GetNearestMoneyFightEnemy() {
     const VLElementActorSoldier& soldier = Soldier();
     VLElementActorNPC* nearest = nullptr;
-    uint32_t best = kNoCost;
+    uint32_t best = VLArtificialIntelligence::kNoCost;
     for (int32_t i = 0; i < mlistMoneyFightEnemies.GetSize(); ++i) {
         VLElementActorNPC* enemy = mlistMoneyFightEnemies[i];
         if (enemy == nullptr) continue;
@@ -169,9 +168,9 @@ void VLArtificialMalignity::CreateNewListOfMoneyFightEnemies() {
     const KXArray<VLSoldierInterface*>* camp = CampSoldiers(Camp());
     if (camp == nullptr) return;
     for (int32_t i = 0; i < camp->GetSize(); ++i) {
-        VLElementActorSoldier* other = SoldierOf((*camp)[i]);
+        VLElementActorSoldier* other = vlsoldier::SoldierOf((*camp)[i]);
         if (other == nullptr || other == &soldier || other->mbUnconscious || other->IsDead()) continue;
-        if (!IsMoney(other->mSubstate) || !soldier.IsDetecting360Degrees(static_cast<VLElementActorHuman*>(other))) continue;
+        if (!vlsoldier::IsMoney(other->mSubstate) || !soldier.IsDetecting360Degrees(static_cast<VLElementActorHuman*>(other))) continue;
         if (mlistMoneyFightEnemies.Find(other, true) < 0) mlistMoneyFightEnemies.InsertLast(other);
     }
 }
@@ -184,12 +183,12 @@ bool VLArtificialMalignity::WantsToContinueMoneyFight() {
     uint16_t brawling = 1;
     if (const KXArray<VLSoldierInterface*>* camp = CampSoldiers(Camp())) {
         for (int32_t i = 0; i < camp->GetSize(); ++i) {
-            VLElementActorSoldier* other = SoldierOf((*camp)[i]);
+            VLElementActorSoldier* other = vlsoldier::SoldierOf((*camp)[i]);
             if (other == nullptr || other == &soldier || other->IsDead()) continue;
             if (!soldier.IsDetecting360Degrees(static_cast<VLElementActorHuman*>(other))) continue;
             if (other->mSubstate == SUBSTATE_SLEEPING_UNCONSCIOUS && other->mbMoneyFight) {
                 ++knockedOut;
-            } else if (IsMoney(other->mSubstate)) {
+            } else if (vlsoldier::IsMoney(other->mSubstate)) {
                 ++brawling;
             }
         }
@@ -221,7 +220,7 @@ void VLArtificialMalignity::CreateListOfNearMoneyFightVictims() {
     const KXArray<VLSoldierInterface*>* camp = CampSoldiers(Camp());
     if (camp == nullptr) return;
     for (int32_t i = 0; i < camp->GetSize(); ++i) {
-        VLElementActorSoldier* victim = SoldierOf((*camp)[i]);
+        VLElementActorSoldier* victim = vlsoldier::SoldierOf((*camp)[i]);
         if (victim == nullptr || !victim->mbUnconscious || victim->IsDead() || !victim->mbMoneyFight) continue;
         victim->mfSortKey = SquareDistance(victim);
         if (!soldier.IsDetecting360Degrees(static_cast<VLElementActorHuman*>(victim))) continue;
@@ -255,12 +254,12 @@ void VLArtificialMalignity::ApproachNextMoneyFightVictim(VLsubstate substate, ui
 
 void VLArtificialMalignity::MaybeOfficerSeesMeFighting() {
     VLElementActorSoldier& soldier = Soldier();
-    if (soldier.GetRank() != kPlain) return;
+    if (soldier.GetRank() != vlsoldier::kPlain) return;
     const KXArray<VLSoldierInterface*>* camp = CampSoldiers(Camp());
     if (camp == nullptr) return;
     for (int32_t i = 0; i < camp->GetSize(); ++i) {
-        VLElementActorSoldier* officer = SoldierOf((*camp)[i]);
-        if (officer == nullptr || officer == &soldier || officer->GetRank() != kOfficer) continue;
+        VLElementActorSoldier* officer = vlsoldier::SoldierOf((*camp)[i]);
+        if (officer == nullptr || officer == &soldier || officer->GetRank() != vlsoldier::kOfficer) continue;
         if (officer->mState != AISTATE_DEFAULT && officer->mSubstate != SUBSTATE_WONDERING_MONEY_REACTIONTIME) continue;
         const float squared = SquareDistance(officer);
         bool notices = false;
@@ -282,7 +281,7 @@ bool VLArtificialMalignity::IsAnyAngryOfficerNear(const VLposition& position) {
     const KXArray<VLSoldierInterface*>* camp = CampSoldiers(Camp());
     if (camp == nullptr) return false;
     for (int32_t i = 0; i < camp->GetSize(); ++i) {
-        VLElementActorSoldier* officer = SoldierOf((*camp)[i]);
+        VLElementActorSoldier* officer = vlsoldier::SoldierOf((*camp)[i]);
         if (officer == nullptr || !InRange(officer->mSubstate, 62, 64)) continue;
         const KXGeoPoint2D& at = officer->mpSprite->mpointMap;
         if (std::max(std::fabs(at.x - position.mfX), std::fabs(at.y - position.mfY)) < kAngryOfficerNear) return true;
@@ -297,8 +296,8 @@ void VLArtificialMalignity::FinishBrawl() {
     const KXArray<VLSoldierInterface*>* camp = CampSoldiers(Camp());
     if (camp != nullptr) {
         for (int32_t i = 0; i < camp->GetSize(); ++i) {
-            VLElementActorSoldier* brawler = SoldierOf((*camp)[i]);
-            if (brawler == nullptr || brawler == &officer || brawler->GetRank() != kPlain || !IsMoney(brawler->mSubstate)) continue;
+            VLElementActorSoldier* brawler = vlsoldier::SoldierOf((*camp)[i]);
+            if (brawler == nullptr || brawler == &officer || brawler->GetRank() != vlsoldier::kPlain || !vlsoldier::IsMoney(brawler->mSubstate)) continue;
             if (!brawler->IsDetecting360Degrees(static_cast<VLElementActorHuman*>(&officer))) continue;
             VLStimulus call = MakeStimulus(CALL_FINISH_BRAWL, &officer);
             brawler->Think(call);
@@ -333,10 +332,10 @@ bool VLArtificialMalignity::ChaseChilds() {
     if (engine == nullptr) return false;
     KXList<VLElementActorCivilian*> children;
     VLElementActorCivilian* nearest = nullptr;
-    uint32_t best = kNoCost;
+    uint32_t best = VLArtificialIntelligence::kNoCost;
     for (int32_t i = 0; i < engine->marrayNPCs.GetSize(); ++i) {
         auto* child = dynamic_cast<VLElementActorCivilian*>(engine->marrayNPCs[i]->GetElement());
-        if (child == nullptr || (child->mulCode & 31) != kCivilianCode || !child->IsChild()) continue;
+        if (child == nullptr || !child->IsCivilian() || !child->IsChild()) continue;
         if (child->IsDead() || child->mbUnconscious || child->mState != AISTATE_DEFAULT) continue;
         if (!soldier.IsDetecting(static_cast<VLElementActorHuman*>(child))) continue;
         children.InsertLast(child);
@@ -357,7 +356,7 @@ bool VLArtificialMalignity::ChaseChilds() {
     SetEmoticon(kChasing);
     Say(kThoseKids, RemarkMyTalk1);
     SetState(AISTATE_WONDERING, SUBSTATE_WONDERING_APPLE_CHASING_CHILD);
-    GoNear(Position(nearest, true), kChildNear, kChildRun);
+    GoNear(Position(nearest, true), vlsoldier::kChildNear, vlsoldier::kChildRun);
     LaunchTimer(kChaseTimer);
     return true;
 }
@@ -399,7 +398,7 @@ void VLArtificialMalignity::RunToExamineBody(VLElementActorHuman* body) {
     }
     SetBodyBeingExamined(body);
     mEventPosition = Position(body, true);
-    SetEmoticon(kSearching);
+    SetEmoticon(EMOTICON_PANIC);
     SetState(AISTATE_SEEKING, SUBSTATE_SEEKING_BODY);
     Soldier().Focus(body);
     GoNear(mEventPosition, kBodyNear, GoRun);

@@ -15,7 +15,6 @@
 
 namespace {
 
-using namespace vlsoldier;
 
 // The looking scheme: both ways (2 or 3), then five sixteenths further and 30 to 37 frames.
 constexpr uint32_t kLookPause = 30;
@@ -93,7 +92,7 @@ void VLArtificialMalignity::LookBothWays(VLaIState state, VLsubstate sidewards) 
 
 void VLArtificialMalignity::LookFurther(VLaIState state, VLsubstate next, uint32_t frames) {
     SetState(state, next);
-    FaceTo(static_cast<uint16_t>((Soldier().mpSprite->musDirection + kLookTurn) % 16), false);
+    FaceTo(static_cast<uint16_t>((Soldier().mpSprite->musDirection + vlsoldier::kLookTurn) % 16), false);
     LaunchTimer(frames);
 }
 
@@ -103,7 +102,7 @@ void VLArtificialMalignity::WakeIntoLooking() {
         mPath.Init(muwAlertPathID);
         mbOnRoute = true;
     }
-    SetEmoticon(kWondering);
+    SetEmoticon(vlsoldier::kWondering);
     SetState(AISTATE_WONDERING, SUBSTATE_WONDERING_LOOKING_1);
     LaunchTimer(kAwakeLook);
 }
@@ -111,7 +110,7 @@ void VLArtificialMalignity::WakeIntoLooking() {
 void VLArtificialMalignity::SearchAroundEvent() {
     const uint16_t v = mpProfile != nullptr ? mpProfile->mauwQuestionValues[3] : 0;
     const int32_t radius = (400 * static_cast<int32_t>(v) - 800) / 98;
-    SeekArea(mEventPosition, static_cast<uint16_t>(radius), kSeekAround, kNoDirection);
+    SeekArea(mEventPosition, static_cast<uint16_t>(radius), kSeekAround, vlsoldier::kNoDirection);
 }
 
 // Duty ---------------------------------------------------------------------------------------------------
@@ -120,7 +119,7 @@ bool VLArtificialMalignity::ThinkDutyStep(VLstimulusType event, const VLstimulus
     VLElementActorSoldier& soldier = Soldier();
     switch (mSubstate) {
     case SUBSTATE_SLEEPING_AWAKENING:
-        if (IsEither(event, EVENT_DONE, EVENT_TIMER)) WakeIntoLooking();
+        if (vlsoldier::IsEither(event, EVENT_DONE, EVENT_TIMER)) WakeIntoLooking();
         return true;
     case SUBSTATE_DEFAULT_ONPOST_LOOKING_SIDEWARDS:
         if (event == EVENT_DONE) {
@@ -257,14 +256,14 @@ bool VLArtificialMalignity::ThinkLookingStep(VLstimulusType event) {
             return true;
         }
         switch (soldier.GetRank()) {
-        case kOfficer:
+        case vlsoldier::kOfficer:
             if (AnswerQuestion(VLquestion(12), false)) {
                 OfficerLookForSoldier(1);
             } else {
                 SearchAroundEvent();
             }
             break;
-        case kKnight:
+        case vlsoldier::kKnight:
             SearchAroundEvent();
             break;
         default:
@@ -272,7 +271,7 @@ bool VLArtificialMalignity::ThinkLookingStep(VLstimulusType event) {
                 const VLposition at = Position(officer, true);
                 Face(KXGeoPoint2D(at.mfX, at.mfY), false);
                 SetState(AISTATE_DEFAULT, SUBSTATE_DEFAULT_LOOKING_OFFICER_FOR_ADVICE);
-                SetEmoticon(kWondering);
+                SetEmoticon(vlsoldier::kWondering);
                 LaunchTimer(kAdviceWait);
             } else {
                 SearchAroundEvent();
@@ -295,11 +294,11 @@ bool VLArtificialMalignity::ThinkSearchingStep(VLstimulusType event) {
     switch (mSubstate) {
     case SUBSTATE_SEEKING_HEARDSTEPS_PRE_REACTIONTIME: {
         if (event != EVENT_TIMER) return true;
-        const bool go = rank == kOfficer
-                            ? KXGeoVector2D(mEventPosition - own).MaxNorm(1.0f) <= kOfficerNear &&
+        const bool go = rank == vlsoldier::kOfficer
+                            ? KXGeoVector2D(mEventPosition - own).MaxNorm(1.0f) <= vlsoldier::kOfficerNear &&
                                   mlistSubordinates.GetSize() == 0
                             : AnswerQuestion(VLquestion(0), false);
-        SetEmoticon(kWondering);
+        SetEmoticon(vlsoldier::kWondering);
         if (go) {
             Face(eventPoint, false);
             SetState(AISTATE_SEEKING, SUBSTATE_SEEKING_HEARDSTEPS_REACTIONTIME);
@@ -323,7 +322,7 @@ bool VLArtificialMalignity::ThinkSearchingStep(VLstimulusType event) {
         }
         return true;
     case SUBSTATE_SEEKING_HEARDSTEPS:
-        if (IsEither(event, EVENT_REACHPOINT, EVENT_TIMER)) SeekArea(own, 0, kSeekAround, kNoDirection);
+        if (vlsoldier::IsEither(event, EVENT_REACHPOINT, EVENT_TIMER)) SeekArea(own, 0, kSeekAround, vlsoldier::kNoDirection);
         return true;
     case SUBSTATE_SEEKING_JUST_WATCHING:
         if (event == EVENT_TIMER) LookBothWays(AISTATE_SEEKING, SUBSTATE_SEEKING_JUST_WATCHING_SIDEWARDS);
@@ -332,7 +331,7 @@ bool VLArtificialMalignity::ThinkSearchingStep(VLstimulusType event) {
         if (event != EVENT_DONE) return true;
         if (rank == 0) {
             ReturnToDuty(0);
-        } else if (rank == kOfficer) {
+        } else if (rank == vlsoldier::kOfficer) {
             OfficerLookForSoldier(1);
         }
         return true;
@@ -349,7 +348,7 @@ bool VLArtificialMalignity::ThinkSearchingStep(VLstimulusType event) {
         if (event == EVENT_DONE) ReturnToDuty(0);
         return true;
     case SUBSTATE_SEEKING_KNIGHT_WATCHING_TOWER_GUARD:
-        if (event == EVENT_TIMER) SeekArea(mEventPosition, kSeekRadius, kSeekTowerGuard, kNoDirection);
+        if (event == EVENT_TIMER) SeekArea(mEventPosition, kSeekRadius, kSeekTowerGuard, vlsoldier::kNoDirection);
         return true;
     case SUBSTATE_SEEKING_SEEKPOINT: {
         if (event != EVENT_REACHPOINT || mpCurrentSeekPoint == nullptr) return true;
@@ -370,7 +369,7 @@ bool VLArtificialMalignity::ThinkSearchingStep(VLstimulusType event) {
         if (event == EVENT_TIMER) LookBothWays(AISTATE_SEEKING, SUBSTATE_SEEKING_SEEKPOINT_WATCHING_SIDEWARDS);
         return true;
     case SUBSTATE_SEEKING_SEEKPOINT_WATCHING_SIDEWARDS:
-        if (IsEither(event, EVENT_DONE, EVENT_TIMER)) LookAlongNextDirection();
+        if (vlsoldier::IsEither(event, EVENT_DONE, EVENT_TIMER)) LookAlongNextDirection();
         return true;
     case SUBSTATE_SEEKING_SEEKPOINT_PASSED_AMBUSH_POINT_LEFT:
     case SUBSTATE_SEEKING_SEEKPOINT_PASSED_AMBUSH_POINT_RIGHT:
@@ -405,8 +404,8 @@ bool VLArtificialMalignity::ThinkSearchingStep(VLstimulusType event) {
         }
         return true;
     case SUBSTATE_SEEKING_ARROW:
-        if (IsEither(event, EVENT_REACHPOINT, EVENT_TIMER)) {
-            SeekArea(own, 0, rank == 0 ? kSeekAroundSoldier : kSeekAround, kNoDirection);
+        if (vlsoldier::IsEither(event, EVENT_REACHPOINT, EVENT_TIMER)) {
+            SeekArea(own, 0, rank == 0 ? kSeekAroundSoldier : kSeekAround, vlsoldier::kNoDirection);
         }
         return true;
     case SUBSTATE_SEEKING_ARROW_JUST_WATCHING:
@@ -423,7 +422,7 @@ bool VLArtificialMalignity::ThinkSearchingStep(VLstimulusType event) {
         }
         return true;
     case SUBSTATE_SEEKING_COMBAT_ALERT:
-        if (event == EVENT_REACHPOINT) SeekArea(mEventPosition, kSeekRadius, 0, kNoDirection);
+        if (event == EVENT_REACHPOINT) SeekArea(mEventPosition, kSeekRadius, 0, vlsoldier::kNoDirection);
         return true;
     case SUBSTATE_SEEKING_GOT_STOP_EVENT:
         if (event == EVENT_TIMER) WakeIntoLooking();

@@ -20,7 +20,6 @@
 
 namespace {
 
-using namespace vlsoldier;
 
 // 'CheckFor' names no partner to synchronise with; a sync value up to this is a waypoint index,
 // from kRelativeSync on it counts from the checker's own waypoint (1000 being that one).
@@ -57,14 +56,14 @@ constexpr VLremark kWhereWereYou = VLremark(23);
 uint32_t Whole(float value) { return static_cast<uint32_t>(KXFloatToInt<int32_t>(value)); }
 
 VLElementActorSoldier* SoldierActor(VLElement* element) {
-    return element != nullptr && (element->mulCode & 31) == VLElementActorSoldier::kCode
+    return element != nullptr && element->IsSoldier()
                ? dynamic_cast<VLElementActorSoldier*>(element)
                : nullptr;
 }
 
 bool IsPlainSoldier(VLElement* element) {
     const VLElementActorSoldier* soldier = SoldierActor(element);
-    return soldier != nullptr && soldier->GetRank() == kPlain;
+    return soldier != nullptr && soldier->GetRank() == vlsoldier::kPlain;
 }
 
 bool IsSummoned(VLElement* element) {
@@ -111,7 +110,7 @@ void VLArtificialMalignity::InitializeFriendCheck(uint16_t id, uint16_t time, ui
         return;
     }
     VLElement* element = engine->FindElement(id);
-    auto* wendle = element != nullptr && (element->mulCode & 15) == 4 ? dynamic_cast<VLElementActorNPC*>(element) : nullptr;
+    auto* wendle = element != nullptr && element->IsNPC() ? dynamic_cast<VLElementActorNPC*>(element) : nullptr;
     if (wendle == nullptr) {
         KXError(true, kSource, __LINE__, "Waypoint command 'CheckFor' at (%u, %u): Can only check NPCs!", x, y);
         return;
@@ -233,8 +232,8 @@ void VLArtificialMalignity::WaitForSyncPartner(VLElementActorNPC& partner) {
 
 void VLArtificialMalignity::SearchWendle() {
     VLElementActorSoldier& soldier = Soldier();
-    SetEmoticon(kWondering);
-    if (soldier.GetRank() == kOfficer) {
+    SetEmoticon(vlsoldier::kWondering);
+    if (soldier.GetRank() == vlsoldier::kOfficer) {
         MissedWendleAlert();
         return;
     }
@@ -295,10 +294,10 @@ void VLArtificialMalignity::MissedWendleAlert() {
     if (VLElementActorSoldier* missing = SoldierActor(wendle)) missing->mbSummoned = false;
     bool called = false;
     switch (soldier.GetRank()) {
-    case kOfficer:
+    case vlsoldier::kOfficer:
         called = AlertSoldiers(own, kAlertNumber);
         break;
-    case kKnight:
+    case vlsoldier::kKnight:
         break;
     default:
         called = AlertOfficer(own, kAlertNumber);
@@ -306,7 +305,7 @@ void VLArtificialMalignity::MissedWendleAlert() {
     }
     if (called) return;
     const bool post = wendle != nullptr && RouteOf(*wendle) == nullptr;
-    SeekArea(own, post ? kPostSearchRadius : kRouteSearchRadius, kMissingSearchFlags, kNoDirection);
+    SeekArea(own, post ? kPostSearchRadius : kRouteSearchRadius, kMissingSearchFlags, vlsoldier::kNoDirection);
 }
 
 // The Wendle seen ---------------------------------------------------------------------------------------
@@ -316,7 +315,7 @@ void VLArtificialMalignity::EventSeesWendleStandardProcedure(VLElementActorNPC* 
     if (wendle == nullptr) return;
     if (mState == AISTATE_SEEKING) {
         const uint16_t rank = soldier.GetRank();
-        if (rank == kOfficer) {
+        if (rank == vlsoldier::kOfficer) {
             if (mSubstate == SUBSTATE_SEEKING_OFFICER_WAIT_FOR_WENDLE ||
                 mSubstate == SUBSTATE_SEEKING_OFFICER_LECTURE_WENDLE || IsSummoned(wendle)) {
                 return;
@@ -332,7 +331,7 @@ void VLArtificialMalignity::EventSeesWendleStandardProcedure(VLElementActorNPC* 
                 LaunchTimer(kFriendCheckOfficerWait);
                 return;
             }
-        } else if (rank == kPlain && mpContact != nullptr && IsPlainSoldier(wendle) && !IsSummoned(wendle)) {
+        } else if (rank == vlsoldier::kPlain && mpContact != nullptr && IsPlainSoldier(wendle) && !IsSummoned(wendle)) {
             muwSeekFlags = static_cast<uint16_t>(muwSeekFlags & ~SeekReturnToOfficer);
             const uint32_t his = wendle->mSubstate;
             if ((his >= SUBSTATE_SEEKING_WENDLE_SENT_TO_OFFICER && his <= SUBSTATE_SEEKING_WENDLE_GET_LECTURE_BY_OFFICER) ||
@@ -386,7 +385,7 @@ void VLArtificialMalignity::UnalertAllNearWendleSeekers(VLElementActorNPC* wendl
     VLElementActorSoldier& soldier = Soldier();
     VLEngine* engine = VLEngine::mpEngine;
     if (engine == nullptr || wendle == nullptr) return;
-    const bool officer = soldier.GetRank() == kOfficer;
+    const bool officer = soldier.GetRank() == vlsoldier::kOfficer;
     const KXArray<VLNPCInterface*>& npcs = engine->marrayNPCs;
     // The list may change under the thinks it sends: walk it by index, checking the size.
     for (int32_t i = 0; i < npcs.GetSize(); ++i) {

@@ -184,7 +184,7 @@ void VLArtificialMalignity::InitOneAI() {
     if (const VLEngine* engine = VLEngine::mpEngine) {
         for (int32_t i = 0; i < engine->marrayActors.GetSize(); ++i) {
             VLElementActorHuman* human = AsHumanActor(engine->marrayActors[i]);
-            if (human == nullptr || (human->mulCode & 7) != 4 || human->mulCode == 4) continue;
+            if (human == nullptr || !human->IsHuman() || human->mulCode == 4) continue;
             if (human->GetCamp() != camp) soldier.AddDetectable(human, DETECTABLE_HUMAN);
         }
     }
@@ -272,7 +272,7 @@ void VLArtificialMalignity::ReturnToDuty(uint16_t flags) {
         SetEmoticon(EMOTICON_NONE);
         mbPendingReachPoint = false;
         // To where the officer gave him his instruction, which he reports to.
-        GoNear(mOfficerPosition, kGoNearOfficer, GoRun);
+        GoNear(mOfficerPosition, vlsoldier::kGoNearOfficer, GoRun);
         if (!mbPendingReachPoint) {
             LaunchTimer(kOfficerTimer);
             return;

@@ -22,7 +22,7 @@ constexpr uint32_t kMostCost = 0xFFFF;
 
 VLElementActorHuman* VLArtificialMalignity::GetNewPrimaryTarget(uint16_t flags) {
     VLElementActorHuman* winner = nullptr;
-    uint32_t best = kNoCost;
+    uint32_t best = VLArtificialIntelligence::kNoCost;
     for (int32_t i = 0; i < mlistThem.GetSize(); ++i) {
         VLElementActorHuman* enemy = mlistThem[i];
         if (enemy == nullptr) continue;
@@ -246,7 +246,7 @@ bool VLArtificialMalignity::CanBeNeighbour(VLElementActorHuman* human, bool left
     const KXGeoVector2D facing = FacingVector(&soldier);
     if (facing * FacingVector(other) < 0.0f) return false;
     KXGeoVector2D v = other->mpSprite->mpointMap - soldier.mpSprite->mpointMap;
-    v.y *= kGroundY;
+    v.y *= GroundYScale;
     const float determinant = facing.x * v.y - facing.y * v.x;
     return left ? determinant < 0.0f : determinant > 0.0f;
 }
@@ -408,7 +408,7 @@ int16_t VLArtificialMalignity::EstimateDamage(VLcombatPosition& position) {
     VLElementActorHuman* striker = position.mpSoldier;
     if (enemy != nullptr && striker != nullptr) {
         KXGeoVector2D v = position.mEnemyPosition - position.mPlace;
-        v.y *= kGroundY;
+        v.y *= GroundYScale;
         const float d2 = v.SquareNorm(1.0f);
         const VLSword& sword = striker->GetSwordOrNone();
         const float reach = sword.GetRange(VLWeaponDistance(2));

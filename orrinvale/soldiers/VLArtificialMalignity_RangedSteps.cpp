@@ -14,7 +14,6 @@
 
 namespace {
 
-using namespace vlsoldier;
 
 // The shooting posture's animation.
 constexpr VLanimation kShootingPose = VLanimation(19);
@@ -41,8 +40,8 @@ bool VLArtificialMalignity::ThinkRangedBattleStep(VLstimulusType event, const VL
     };
     const auto raiseShield = [this, &soldier](VLElementActorHuman* human) {
         auto* sequence = new VLSequence();
-        auto* raise = new VLSequenceElementGeneric(1, kRaiseShield, &soldier);
-        raise->SetProperty(kDangerPoint, KXGeoPoint3D(human->mpSprite->mvPosition3D));
+        auto* raise = new VLSequenceElementGeneric(1, VLcommands::kRaiseShield, &soldier);
+        raise->SetProperty(VLfields::kDangerPoint, KXGeoPoint3D(human->mpSprite->mvPosition3D));
         raise->AppendToSequence(sequence);
         LaunchAtOnce(sequence);
     };
@@ -65,7 +64,7 @@ bool VLArtificialMalignity::ThinkRangedBattleStep(VLstimulusType event, const VL
         return true;
     case SUBSTATE_ATTACKING_BOW_AIMING:
         if (event != EVENT_TIMER) return true;
-        SetEmoticon(kNoEmoticon);
+        SetEmoticon(EMOTICON_NONE);
         if (target == nullptr || (!mbMissionFlag && ArcherIsToNearToEnemy(Position(&soldier, true), target))) {
             mbViewMemoryFlag = false;
             BattleDecisions();
@@ -290,7 +289,7 @@ bool VLArtificialMalignity::ThinkRangedBattleStep(VLstimulusType event, const VL
         if (event != EVENT_TIMER) return true;
         // Gone: no longer there to see.
         if (target == nullptr || !soldier.IsDetecting360Degrees(target)) {
-            SeekArea(Position(&soldier, true), kSearchRadius, 2, kNoDirection);
+            SeekArea(Position(&soldier, true), vlsoldier::kSearchRadius, 2, vlsoldier::kNoDirection);
         } else {
             face(target, mEventPosition);
             LaunchTimer(30);

@@ -15,7 +15,6 @@
 
 namespace {
 
-using namespace vlsoldier;
 
 constexpr uint32_t kTakeReportTimer = 30;
 constexpr uint32_t kLookForSoldierTimer = 20;
@@ -98,15 +97,15 @@ void VLArtificialMalignity::OfficerLookForSoldier(uint16_t reason) {
     VLElementActorHuman* chosen = nullptr;
     if (mlistSubordinates.GetSize() > 0) {
         auto* first = dynamic_cast<VLElementActorSoldier*>(mlistSubordinates[0]);
-        if (first != nullptr && first->GetRank() == kPlain) chosen = first;
+        if (first != nullptr && first->GetRank() == vlsoldier::kPlain) chosen = first;
     }
-    if (chosen == nullptr) chosen = GetNearestFighter(Camp(), kSendReach, kOnDutyOrBody, kPlain);
+    if (chosen == nullptr) chosen = GetNearestFighter(Camp(), kSendReach, kOnDutyOrBody, vlsoldier::kPlain);
     CreateListOfSoldiersYouCanAlert(mEventPosition, VLreportType(reason));
     SetState(AISTATE_SEEKING, SUBSTATE_SEEKING_OFFICER_LOOKING_FOR_SOLDIERS_1);
     if (chosen != nullptr) {
         FaceElement(chosen);
     } else {
-        FaceTo(static_cast<uint16_t>((officer.mpSprite->musDirection + kLookTurn) % 16), false);
+        FaceTo(static_cast<uint16_t>((officer.mpSprite->musDirection + vlsoldier::kLookTurn) % 16), false);
     }
     LaunchTimer(kLookForSoldierTimer);
 }
@@ -124,7 +123,7 @@ VLElementActorNPC* FirstOfficerSeen(VLElementActorSoldier& soldier, uint32_t cam
     const KXArray<VLHumanInterface*>& fighters = engine->marrayHumansByCamp[camp & 1];
     for (int32_t i = 0; i < fighters.GetSize(); ++i) {
         auto* officer = dynamic_cast<VLElementActorSoldier*>(fighters[i]->GetElement());
-        if (officer == nullptr || officer == &soldier || officer->GetRank() != kOfficer) continue;
+        if (officer == nullptr || officer == &soldier || officer->GetRank() != vlsoldier::kOfficer) continue;
         if (!officer->IsAbleToFight() || !soldier.IsDetecting360Degrees(officer) || officer->IsScriptLockedAI()) continue;
         if (test(*officer)) return officer;
     }

@@ -49,7 +49,7 @@ bool VLArtificialMalignity::MaybeMakeRiderAttack() {
     soldier.Focus(target);
     if (passing) {
         soldier.Unfocus();
-        Say(kAssaut, 0);
+        Say(REMARK_A_L_ASSAUT, 0);
         SetState(AISTATE_ATTACKING, SUBSTATE_ATTACKING_RIDER_CHARGING_PASSING);
         GoTo(destination, kPassingFlags, 1.0f);
     } else {
@@ -65,7 +65,7 @@ bool VLArtificialMalignity::GetGoodRiderAttackDestination(VLElementActorHuman* t
     if (target == nullptr) return false;
     const KXGeoPoint2D rider = soldier.mpSprite->mpointMap;
     KXGeoVector2D d = target->mpSprite->mpointMap - rider;
-    d.y *= kGroundY;
+    d.y *= GroundYScale;
     KXGeoVector2D facing;
     facing.SetSector0to15(static_cast<uint8_t>(soldier.mpSprite->musDirection & 0xFF), 1.0f);
     if (facing * d < 0.0f) return false;

@@ -23,7 +23,6 @@
 
 namespace {
 
-using namespace vlsoldier;
 
 // Scores: below this a candidate at all; the minimum searches start here.
 constexpr float kCandidateScore = 1000000.0f;
@@ -110,7 +109,7 @@ void VLArtificialMalignity::SeekArea(VLposition centre, uint16_t radius, uint16_
     if ((flags & SeekCentreWithDirection) != 0) {
         if ((flags & SeekBehindDoor) != 0) FindDoorEnemyCouldBeBehind(centre, direction);
         VLSeekPoint* point = nullptr;
-        if (direction == kNoDirection) {
+        if (direction == vlsoldier::kNoDirection) {
             point = new VLSeekPoint(&centre);
         } else {
             VLSeekPointDirection record;
@@ -131,7 +130,7 @@ void VLArtificialMalignity::SeekArea(VLposition centre, uint16_t radius, uint16_
         mlistSeekPointsToVisit.InsertFirst(point);
     }
 
-    if (InHouse(soldier.mpSprite->mpSector)) {
+    if (vlsoldier::InHouse(soldier.mpSprite->mpSector)) {
         mlistDirectionsToLook.Destroy();
         SetState(AISTATE_SEEKING, SUBSTATE_SEEKING_SEEKPOINT_WATCHING_SIDEWARDS);
         LaunchTimer(kHouseLook);
@@ -161,7 +160,7 @@ void VLArtificialMalignity::ChooseSeekPoints(const VLposition& centre, uint16_t 
 
     // The point in the preferred direction: in front, else beside it, on the centre's layer.
     VLSeekPoint* preferred = nullptr;
-    if (direction != kNoDirection) {
+    if (direction != vlsoldier::kNoDirection) {
         float bestFront = kNoSearchScore;
         float bestSide = kNoSearchScore;
         VLSeekPoint* side = nullptr;
@@ -290,7 +289,7 @@ void VLArtificialMalignity::SeekNextPoint() {
         point->SubtractInterest(kSearchedInterest);
         point->mbTaken = true;
         SetState(AISTATE_SEEKING, SUBSTATE_SEEKING_SEEKPOINT);
-        SetEmoticon(kWondering);
+        SetEmoticon(vlsoldier::kWondering);
         VLposition target = point->mPosition;
         GoTo(target, (muwSeekFlags & SeekWalk) == 0 ? GoRun : 0, 1.0f);
         return;
@@ -306,10 +305,10 @@ void VLArtificialMalignity::FindDoorEnemyCouldBeBehind(VLposition& centre, uint1
     VLElementActorSoldier& soldier = Soldier();
     if (soldier.mpGrid == nullptr) return;
     const VLSector* own = soldier.mpSprite->mpSector;
-    const VLSector* ownHouse = InHouse(own) ? own : nullptr;
+    const VLSector* ownHouse = vlsoldier::InHouse(own) ? own : nullptr;
     KXArray<VLGate*>& gates = soldier.mpGrid->GetGates();
     const VLDoor* best = nullptr;
-    int32_t bestCost = kNoCost;
+    int32_t bestCost = VLArtificialIntelligence::kNoCost;
     for (int32_t i = 0; i < gates.GetSize(); ++i) {
         auto* door = dynamic_cast<VLDoor*>(gates[i]);
         if (door == nullptr || door->mulKind != VLgateKindDoor || door->mulDoorKind != VLdoorKindBuilding) continue;

@@ -40,7 +40,7 @@ constexpr float kAdvance = 70.0f;
 void LineFrom(VLElementActorSoldier* first, KXList<VLElementActorSoldier*>& line) {
     line.Destroy();
     for (VLElementActorSoldier* man = first; man != nullptr && line.Find(man, true) < 0;
-         man = AsSoldierActor(man->mpRightCombatNeighbour)) {
+         man = vlsoldier::AsSoldierActor(man->mpRightCombatNeighbour)) {
         line.InsertLast(man);
     }
 }
@@ -50,7 +50,7 @@ VLElementActorSoldier* LineEnd(VLElementActorSoldier* man, bool left) {
     KXList<VLElementActorSoldier*> seen;
     while (seen.Find(man, true) < 0) {
         seen.InsertLast(man);
-        VLElementActorSoldier* next = AsSoldierActor(left ? man->mpLeftCombatNeighbour : man->mpRightCombatNeighbour);
+        VLElementActorSoldier* next = vlsoldier::AsSoldierActor(left ? man->mpLeftCombatNeighbour : man->mpRightCombatNeighbour);
         if (next == nullptr) break;
         man = next;
     }
@@ -104,14 +104,14 @@ bool VLArtificialMalignity::RefreshArrowProtection(bool periodic) {
     }
     StopAll();
     auto* sequence = new VLSequence();
-    auto* raise = new VLSequenceElementGeneric(1, kRaiseShield, &soldier);
-    raise->SetProperty(kDangerPoint, KXGeoPoint3D(mpPrimaryTarget->mpSprite->mvPosition3D));
+    auto* raise = new VLSequenceElementGeneric(1, VLcommands::kRaiseShield, &soldier);
+    raise->SetProperty(VLfields::kDangerPoint, KXGeoPoint3D(mpPrimaryTarget->mpSprite->mvPosition3D));
     raise->AppendToSequence(sequence);
     LaunchAtOnce(sequence);
     if (entry == SUBSTATE_ATTACKING_ADVANCING_WITH_SHIELD || archer == nullptr) {
-        SetEmoticon(kNoEmoticon);
+        SetEmoticon(EMOTICON_NONE);
     } else {
-        SetTransientEmoticon(kFightEmoticon, 30);
+        SetTransientEmoticon(EMOTICON_PANIC, 30);
         Say(kACouvert, 0);
     }
     SetState(AISTATE_ATTACKING, SUBSTATE_ATTACKING_PROTECTING_WITH_SHIELD);
@@ -128,7 +128,7 @@ void VLArtificialMalignity::ProtectWithShieldFromArrow(VLElementActorHuman* shoo
     StopAll();
     auto* sequence = new VLSequence();
     auto* raise = new VLSequenceElementGeneric(1, kShieldAtOnce, &soldier);
-    raise->SetProperty(kDangerPoint, KXGeoPoint3D(shooter->mpSprite->mvPosition3D));
+    raise->SetProperty(VLfields::kDangerPoint, KXGeoPoint3D(shooter->mpSprite->mvPosition3D));
     raise->AppendToSequence(sequence);
     LaunchAtOnce(sequence);
     soldier.SetStates(VLposture(1), VLactionState(12));
@@ -145,7 +145,7 @@ int16_t VLArtificialMalignity::NumberOfNearbyArchersWhoNeedProtection() {
     if (engine == nullptr) return 0;
     const KXArray<VLSoldierInterface*>& soldiers = engine->marraySoldiersByCamp[Camp() & 1];
     for (int32_t i = 0; i < soldiers.GetSize(); ++i) {
-        VLElementActorSoldier* other = AsSoldierActor(soldiers[i]->GetElement());
+        VLElementActorSoldier* other = vlsoldier::AsSoldierActor(soldiers[i]->GetElement());
         if (other == nullptr || SquareDistance(other) >= kNearbySquared) continue;
         if (other->mState < AISTATE_WONDERING || other->mState > AISTATE_ATTACKING) continue;
         if (other->mpBow != nullptr && other->mpShieldBearerBeforeMe == nullptr && !other->mbMissionFlag) {
@@ -169,7 +169,7 @@ VLElementActorSoldier* VLArtificialMalignity::GetNearestFreeShieldBearer() {
     uint16_t best = kBearerReach;
     const KXArray<VLSoldierInterface*>& soldiers = engine->marraySoldiersByCamp[Camp() & 1];
     for (int32_t i = 0; i < soldiers.GetSize(); ++i) {
-        VLElementActorSoldier* other = AsSoldierActor(soldiers[i]->GetElement());
+        VLElementActorSoldier* other = vlsoldier::AsSoldierActor(soldiers[i]->GetElement());
         if (other == nullptr || other == &soldier || !other->HasUsableShield()) continue;
         if (!IsAnyOf(other->mSubstate, {183, 187, 188}) || (other->mpArcherBehindMe != nullptr && !bearer)) continue;
         const auto d = static_cast<uint16_t>(KXFloatToInt<uint32_t>(MaxNormDistance(other)));
@@ -199,7 +199,7 @@ bool VLArtificialMalignity::ComputePositionBehindMyShieldBearer(VLposition& posi
     mpShieldBearerBeforeMe->GetShieldBearerPosition(at, facing);
     KXGeoVector2D back;
     back.SetSector0to15(static_cast<uint8_t>(facing & 0xFF), MapYScale);
-    const KXGeoPoint2D behind = PointOf(at) - back * kBehindBearer;
+    const KXGeoPoint2D behind = PointOf(at) - back * vlsoldier::kBehindBearer;
     position = PlaceOnLayer(behind, at.muwLayer);
     return CanWalkStraight(PointOf(at), behind, at.muwLayer);
 }
@@ -276,7 +276,7 @@ bool VLArtificialMalignity::FindPhalanxPlace(VLposition& place, uint16_t& facing
 
 bool VLArtificialMalignity::ReconsiderPhalanx() {
     VLElementActorSoldier& soldier = Soldier();
-    SetEmoticon(kNoEmoticon);
+    SetEmoticon(EMOTICON_NONE);
     VLElementActorHuman* candidate = GetNewPrimaryTarget(0);
     if (candidate != nullptr && SquareDistance(candidate) < kTooNearSquared) {
         BreakPhalanx(true, true);
@@ -368,14 +368,14 @@ void VLArtificialMalignity::PhalanxReinitializeThemList(KXList<VLElementActorHum
                 man->mlistThem.Delete(i);
                 continue;
             }
-            InsertOnce(all, adversary);
+            vlsoldier::InsertOnce(all, adversary);
             ++i;
         }
         const KXList<VLDetectable>& humans = man->mlistDetectables[DETECTABLE_HUMAN];
         for (int32_t n = 0; n < humans.GetSize(); ++n) {
             VLElementActorHuman* enemy = man->GetEnemy(static_cast<uint16_t>(n));
             if (enemy == nullptr || enemy->IsDead() || enemy->mbUnconscious) continue;
-            if (man->IsDetecting180Degrees(enemy)) InsertOnce(all, enemy);
+            if (man->IsDetecting180Degrees(enemy)) vlsoldier::InsertOnce(all, enemy);
         }
     }
     if (all.GetSize() > 0 && line.GetSize() > 0) {
@@ -418,7 +418,7 @@ bool VLArtificialMalignity::PhalanxIsEncercledByEnemies(const VLposition& centre
 void VLArtificialMalignity::BreakPhalanx(bool toRight, bool toLeft) {
     VLElementActorSoldier& soldier = Soldier();
     if (toLeft) {
-        if (VLElementActorSoldier* left = AsSoldierActor(mpLeftCombatNeighbour)) {
+        if (VLElementActorSoldier* left = vlsoldier::AsSoldierActor(mpLeftCombatNeighbour)) {
             left->BreakPhalanx(false, true);
         } else {
             KXList<VLElementActorHuman*> all;
@@ -426,7 +426,7 @@ void VLArtificialMalignity::BreakPhalanx(bool toRight, bool toLeft) {
         }
     }
     if (toRight) {
-        if (VLElementActorSoldier* right = AsSoldierActor(mpRightCombatNeighbour)) right->BreakPhalanx(true, false);
+        if (VLElementActorSoldier* right = vlsoldier::AsSoldierActor(mpRightCombatNeighbour)) right->BreakPhalanx(true, false);
     }
     soldier.UpdateRightCombatNeighbour(nullptr);
     soldier.UpdateLeftCombatNeighbour(nullptr);

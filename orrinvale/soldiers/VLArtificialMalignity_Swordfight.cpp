@@ -73,7 +73,7 @@ constexpr VLanimation kNoAnimation = VLanimation(283);
 
 // The larger coordinate difference between two humans' map points, kept to 16 bits.
 uint16_t LargerDifference(const VLElementActorHuman* a, const VLElementActorHuman* b) {
-    return Truncated16((a->mpSprite->mpointMap - b->mpSprite->mpointMap).MaxNorm(1.0f));
+    return vlsoldier::Truncated16((a->mpSprite->mpointMap - b->mpSprite->mpointMap).MaxNorm(1.0f));
 }
 
 VLElementActorSoldier* AsSoldier(VLElementActorHuman* human) {
@@ -100,14 +100,14 @@ VLSequenceElement* Element(VLcommand command, VLElement* actor) { return new VLS
 
 void VLArtificialMalignity::ReconsiderSwordfight(bool chase) {
     VLElementActorSoldier& soldier = Soldier();
-    if (mSubstate == SUBSTATE_ATTACKING_SWORDFIGHT) LaunchTimer(kFightTick);
+    if (mSubstate == SUBSTATE_ATTACKING_SWORDFIGHT) LaunchTimer(vlsoldier::kFightTick);
     // The stance he is about to take, or that waits behind his current element, comes first.
     if (soldier.mpSequenceManager != nullptr &&
-        soldier.mpSequenceManager->SequenceElementIsAboutToBeLaunched(&soldier, kFightingStance)) {
+        soldier.mpSequenceManager->SequenceElementIsAboutToBeLaunched(&soldier, VLcommands::kFightingStance)) {
         return;
     }
     const VLSequenceElement* current = soldier.mpCurrentElement;
-    if (current != nullptr && current->mpPostponed != nullptr && current->mpPostponed->meCommand == kFightingStance) return;
+    if (current != nullptr && current->mpPostponed != nullptr && current->mpPostponed->meCommand == VLcommands::kFightingStance) return;
 
     if (soldier.mlistOpponents.GetSize() == 0) {
         VLStimulus quit = MakeStimulus(EVENT_QUIT_SWORDFIGHT);
@@ -119,7 +119,7 @@ void VLArtificialMalignity::ReconsiderSwordfight(bool chase) {
         soldier.UpdateLeftCombatNeighbour(nullptr);
         soldier.UpdateRightCombatNeighbour(nullptr);
         SetState(AISTATE_ATTACKING, SUBSTATE_ATTACKING_QUITTING_SWORDFIGHT);
-        LaunchTimer(kQuitting);
+        LaunchTimer(vlsoldier::kQuitting);
         return;
     }
     VLElementActorHuman* principal = soldier.GetPrincipalOpponent();
@@ -130,9 +130,9 @@ void VLArtificialMalignity::ReconsiderSwordfight(bool chase) {
         mbViewMemoryWord = true;
         EndSwordfight();
         soldier.Unfocus();
-        if (IsCharacter(principal) && AnswerQuestion(VLquestion(2), false)) {
-            Say(kHalte, 0);
-            SeekArea(mEventPosition, kLostSearchRadius, kLostEnemySearch, muwViewMemoryValue);
+        if (principal != nullptr && principal->IsPlayableCharacter() && AnswerQuestion(VLquestion(2), false)) {
+            Say(REMARK_HALTE, 0);
+            SeekArea(mEventPosition, kLostSearchRadius, vlsoldier::kLostEnemySearch, muwViewMemoryValue);
         } else {
             Face(principal->mpSprite->mpointMap, false);
             GetBattleOverview(0);
@@ -218,7 +218,7 @@ void VLArtificialMalignity::ReconsiderSwordfight(bool chase) {
             if (!winner.mbMustMove) {
                 soldier.SetAsNewPrincipalOpponent(winner.mpEnemy);
                 SetState(AISTATE_ATTACKING, SUBSTATE_ATTACKING_SWORDFIGHT);
-                LaunchTimer(kFightTick);
+                LaunchTimer(vlsoldier::kFightTick);
             } else {
                 SetState(AISTATE_ATTACKING, SUBSTATE_ATTACKING_APPROACHING_NEW_ENEMY);
                 VLposition place = winner.mPlace;
@@ -242,7 +242,7 @@ void VLArtificialMalignity::ReconsiderSwordfight(bool chase) {
     principal = soldier.GetPrincipalOpponent();
     if (target == nullptr || principal == nullptr) return;
     // Too far for either sword: he closes in; a combat trainer keeps to his post.
-    const uint16_t d = Truncated16(Distance(target));
+    const uint16_t d = vlsoldier::Truncated16(Distance(target));
     if (mbCombatTrainer) {
         const VLposition own = Position(&soldier, true);
         if ((soldier.mPost - own).MaxNorm(1.0f) > kTrainerLeash) {
@@ -264,13 +264,13 @@ void VLArtificialMalignity::ReconsiderSwordfight(bool chase) {
     const VLcommand strike = soldier.ProposeGoodSwordStrike(false);
     if (strike == 0) return;
     uint16_t preparation = 0;
-    if (IsCharacter(target)) {
+    if (target != nullptr && target->IsPlayableCharacter()) {
         soldier.StartHulk(kStrikeOutline, kStrikeOutlineWidth, true, kStrikeOutlineSeconds);
         preparation = ComputeSpecialStrikePreparationTime();
     }
     SetState(AISTATE_ATTACKING, SUBSTATE_ATTACKING_SWORDFIGHT_SPECIAL_STRIKE);
     StopAll();
-    if (strike == 61 || InRange(strike, 64, 67)) Say(soldier.IsVIP() ? kVIPAssaut : kAssaut, 0);
+    if (strike == 61 || InRange(strike, 64, 67)) Say(soldier.IsVIP() ? kVIPAssaut : REMARK_A_L_ASSAUT, 0);
     LaunchStrike(strike, preparation);
 }
 
@@ -333,8 +333,8 @@ void VLArtificialMalignity::ConsiderToBeginParade(VLElementActorHuman* attacker)
         SetState(AISTATE_ATTACKING, SUBSTATE_ATTACKING_SWORDFIGHT_PARADE);
         const int16_t frames = attacker->mpSprite->GetFramesFromStartTillActionDone(animation);
         LaunchTimer(static_cast<uint32_t>(frames > 0 ? frames : 0) + kParryMargin);
-    } else if (answer >= kFirstStrike && answer <= kLastStrike) {
-        SetEmoticon(kFightEmoticon);
+    } else if (answer >= VLcommands::kFirstStrike && answer <= VLcommands::kLastStrike) {
+        SetEmoticon(EMOTICON_PANIC);
         SetState(AISTATE_ATTACKING, SUBSTATE_ATTACKING_SWORDFIGHT_SPECIAL_STRIKE);
         StopAll();
         auto* sequence = new VLSequence();
@@ -402,7 +402,7 @@ void VLArtificialMalignity::ReconsiderSwordfightObservation() {
             SetState(AISTATE_FLEEING, SUBSTATE_FLEEING_RETIRE_FROM_COMBAT);
             GoTo(goal, kRunning, 1.0f);
         } else {
-            Panic(target->mpSprite->mpointMap, kPanicRuns, ALERT_RED);
+            Panic(target->mpSprite->mpointMap, VLArtificialIntelligence::kPanicRuns, ALERT_RED);
         }
         return;
     }
@@ -411,7 +411,7 @@ void VLArtificialMalignity::ReconsiderSwordfightObservation() {
     // right beside him; unless a comrade already runs at that enemy.
     const KXGeoPoint2D& own = soldier.mpSprite->mpointMap;
     KXGeoPoint2D there = target->mpSprite->mpointMap;
-    uint16_t d = Truncated16((there - own).Norm(MapYScale));
+    uint16_t d = vlsoldier::Truncated16((there - own).Norm(MapYScale));
     VLElementActorHuman* principal = target->GetPrincipalOpponent();
     const bool back = target->GetFacingVector() * (there - own) > 0.0f;
     if (back || principal == nullptr || principal->mlistOpponents.GetSize() > 2 || d < kJoinDistance) {
@@ -433,7 +433,7 @@ void VLArtificialMalignity::ReconsiderSwordfightObservation() {
     if (principal != nullptr && principal != &soldier &&
         (principal->mpSprite->mpointMap - own).Norm(MapYScale) < (there - own).Norm(MapYScale)) {
         there = principal->mpSprite->mpointMap;
-        d = Truncated16((there - own).Norm(MapYScale));
+        d = vlsoldier::Truncated16((there - own).Norm(MapYScale));
     }
     const uint16_t layer = soldier.mpSprite->musLayer;
     KXGeoVector2D away = own - there;

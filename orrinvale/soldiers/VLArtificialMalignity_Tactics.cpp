@@ -249,7 +249,7 @@ bool VLArtificialMalignity::IsTooProudToAttack() {
 
 void VLArtificialMalignity::MakeBadSwordstrikeExperience(VLcommand strike, bool tellFriends) {
     const uint32_t command = strike;
-    if (command < kFirstStrike || command > kLastStrike) return;
+    if (command < VLcommands::kFirstStrike || command > VLcommands::kLastStrike) return;
     VLElementActorSoldier& soldier = Soldier();
     VLEngine* engine = VLEngine::mpEngine;
     if (command >= kFirstSpecialStrike && tellFriends && engine != nullptr) {

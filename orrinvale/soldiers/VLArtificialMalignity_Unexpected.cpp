@@ -24,7 +24,6 @@
 
 namespace {
 
-using namespace vlsoldier;
 
 constexpr uint16_t kLookThereRadius = 100;
 constexpr uint16_t kArrowLookRadius = 200;
@@ -56,7 +55,6 @@ bool IsSwordFight(uint32_t substate) { return IsAnyOf(substate, {160, 161, 162, 
 bool InBuilding(const VLSpriteInterface& sprite) {
     return sprite.mpSector != nullptr && sprite.mpSector->IsOfType(VLsectorTypeBuilding);
 }
-bool IsCivilian(const VLElement* element) { return element != nullptr && (element->mulCode & 31) == 4; }
 
 }  // namespace
 
@@ -114,7 +112,7 @@ uint32_t VLArtificialMalignity::ThinkAlertingEvent(VLStimulus& stimulus) {
     case EVENT_ENTER_SWORDFIGHT:
         mpPrimaryTarget = human;
         mbViewMemoryFlag = false;
-        SetTransientEmoticon(kAlarmed, 30);
+        SetTransientEmoticon(EMOTICON_PANIC, 30);
         SetState(AISTATE_ATTACKING, SUBSTATE_ATTACKING_SWORDFIGHT);
         NearbyCiviliansPanic();
         LaunchTimer(20);
@@ -126,10 +124,10 @@ uint32_t VLArtificialMalignity::ThinkAlertingEvent(VLStimulus& stimulus) {
         SetState(AISTATE_WONDERING, SUBSTATE_WONDERING_APPLE_SAUCE_IN_THE_VISOR);
         if (VLTitbitsInterface* titbits = VLTitbitsInterface::mpInstance) {
             // One stars marker over him, however many apples.
-            titbits->RemoveTitbit(kStarsTitbit, &soldier);
+            titbits->RemoveTitbit(VLtitbitWeakness, &soldier);
             KXGeoPoint3D stars;
             soldier.ComputeStarsPoint(stars);
-            titbits->AddTitbit(stars, soldier.mpSprite->musLayer, kStarsTitbit, &soldier, 0, nullptr, false, 0);
+            titbits->AddTitbit(stars, soldier.mpSprite->musLayer, VLtitbitWeakness, &soldier, 0, nullptr, false, 0);
         }
         soldier.SlowlyOpenEyes();
         LaunchTimer(60);
@@ -148,7 +146,7 @@ uint32_t VLArtificialMalignity::ThinkAlertingEvent(VLStimulus& stimulus) {
         if (mState == AISTATE_SLEEPING || IsSwordFight(mSubstate)) return 0;
         SetState(AISTATE_SEEKING, SUBSTATE_SEEKING_GOT_STOP_EVENT);
         StopAll();
-        SetEmoticon(kWondering);
+        SetEmoticon(vlsoldier::kWondering);
         soldier.BlinkEnemy(nullptr);
         LaunchTimer(100);
         return 0;
@@ -191,7 +189,7 @@ void VLArtificialMalignity::ThinkView(VLElementActorHuman* human, VLStimulus& st
         if (InBuilding(*soldier.mpSprite)) {
             EnemyInHouseAlert();
         } else {
-            Panic(human->mpSprite->mpointMap, kPanicRuns, ALERT_RED);
+            Panic(human->mpSprite->mpointMap, VLArtificialIntelligence::kPanicRuns, ALERT_RED);
         }
         return;
     default:
@@ -255,7 +253,7 @@ uint32_t VLArtificialMalignity::ThinkUnexpectedEvent(VLStimulus& stimulus) {
     case EVENT_COULDNT_REACHPOINT:
         switch (mSubstate) {
         case SUBSTATE_SEEKING_BODY:
-            if (!ExamineOtherBodies()) SeekArea(Position(&soldier, true), kSearchRadius, 0, kNoDirection);
+            if (!ExamineOtherBodies()) SeekArea(Position(&soldier, true), vlsoldier::kSearchRadius, 0, vlsoldier::kNoDirection);
             break;
         case SUBSTATE_SEEKING_SEEKPOINT:
             SeekNextPoint();
@@ -298,7 +296,7 @@ uint32_t VLArtificialMalignity::ThinkUnexpectedEvent(VLStimulus& stimulus) {
         return 0;
     case EVENT_OBJECT_AWAY: {
         const auto* object = dynamic_cast<const VLElementObject*>(info.mpElement);
-        if (object != nullptr && IsAnyOf(object->mObjectType, {kPurse, kCoin})) {
+        if (object != nullptr && IsAnyOf(object->mObjectType, {kPurse, VLobjectTypes::kCoin})) {
             StolenMoneyStandardProcedure(const_cast<VLElementObject*>(object),
                                          dynamic_cast<VLElementActorNPC*>(info.mpSecondElement));
         } else {
@@ -347,7 +345,7 @@ uint32_t VLArtificialMalignity::ThinkUnexpectedEvent(VLStimulus& stimulus) {
         Say(VLremark(57), 0);
         mpElementOfInterest = human;
         FaceElement(human);
-        SetEmoticon(kWondering);
+        SetEmoticon(vlsoldier::kWondering);
         SetState(AISTATE_WONDERING, mubBloodAlcohol == 0 ? SUBSTATE_WONDERING_OFFICER_SEEING_BRAWL
                                                          : SUBSTATE_WONDERING_BRAWL_REACTIONTIME);
         LaunchTimer(30);
@@ -355,7 +353,7 @@ uint32_t VLArtificialMalignity::ThinkUnexpectedEvent(VLStimulus& stimulus) {
     case CALL_ALERT:
         return npc != nullptr ? AnswerAlert(npc) : 0;
     case CALL_COMBAT_ALERT:
-        if (rank != kPlain) return 0;
+        if (rank != vlsoldier::kPlain) return 0;
         if (mState == AISTATE_DEFAULT || mState == AISTATE_WONDERING || mState == AISTATE_SEEKING) {
             CallCombatAlertStandardProcedure(info.mPosition);
             return 1;
@@ -364,7 +362,7 @@ uint32_t VLArtificialMalignity::ThinkUnexpectedEvent(VLStimulus& stimulus) {
     case CALL_HEY:
         if (npc == nullptr) return 0;
         mpContact = npc;
-        if (IsCivilian(npc) || rank != kPlain) return 0;
+        if ((npc != nullptr && npc->IsCivilian()) || rank != vlsoldier::kPlain) return 0;
         if (!(mState == AISTATE_DEFAULT || mState == AISTATE_WONDERING || IsAnyOf(mSubstate, {71, 109, 121, 122}))) return 0;
         if (!AnswerQuestion(VLquestion(15), false)) return 0;
         muwCurrentTaskPriority = muwNewTaskPriority;
@@ -372,7 +370,7 @@ uint32_t VLArtificialMalignity::ThinkUnexpectedEvent(VLStimulus& stimulus) {
         FaceElement(npc);
         SetState(AISTATE_SEEKING, SUBSTATE_SEEKING_SOLDIER_CALLED_BY_OFFICER);
         LaunchTimer(20);
-        SetTransientEmoticon(kWondering, 20);
+        SetTransientEmoticon(vlsoldier::kWondering, 20);
         return 1;
     case CALL_GO_TO_OFFICER:
         if (npc == nullptr || !(mState == AISTATE_DEFAULT || mSubstate == SUBSTATE_SLEEPING_AWAKENING)) return 0;
@@ -392,7 +390,7 @@ uint32_t VLArtificialMalignity::ThinkUnexpectedEvent(VLStimulus& stimulus) {
         SetState(AISTATE_SEEKING, SUBSTATE_SEEKING_OFFICER_WAIT_FOR_WENDLE);
         Say(VLremark(23), 0);
         LaunchTimer(20);
-        SetTransientEmoticon(kAlarmed, 20);
+        SetTransientEmoticon(EMOTICON_PANIC, 20);
         return 1;
     case CALL_WENDLE_IS_BACK:
         if (npc != nullptr && npc == mpCheckpointWendle &&
@@ -411,7 +409,7 @@ uint32_t VLArtificialMalignity::ThinkUnexpectedEvent(VLStimulus& stimulus) {
         CoordinatePatrol(info);
         return 0;
     case CALL_FINISH_BRAWL:
-        if (npc == nullptr || !IsMoney(mSubstate)) return 0;
+        if (npc == nullptr || !vlsoldier::IsMoney(mSubstate)) return 0;
         StopAll();
         FaceElement(npc);
         SetEmoticon(EMOTICON_NONE);
@@ -481,9 +479,9 @@ uint32_t VLArtificialMalignity::LoseSight(VLElementActorHuman* human) {
         if (mlistThem.GetSize() > 0) return 0;
         if (soldier.mlistOpponents.GetSize() > 0) EndSwordfight();
         soldier.Unfocus();
-        if (IsCharacter(human) && AnswerQuestion(VLquestion(2), false)) {
+        if (human != nullptr && human->IsPlayableCharacter() && AnswerQuestion(VLquestion(2), false)) {
             Say(VLremark(4), 0);
-            SeekArea(mEventPosition, kSearchRadius, kLostEnemySearch, muwViewMemoryValue);
+            SeekArea(mEventPosition, vlsoldier::kSearchRadius, vlsoldier::kLostEnemySearch, muwViewMemoryValue);
         } else {
             FaceElement(human);
             GetBattleOverview(0);
@@ -495,7 +493,7 @@ uint32_t VLArtificialMalignity::LoseSight(VLElementActorHuman* human) {
         if (mlistThem.GetSize() > 0) {
             GetBattleOverview(0);
         } else {
-            SeekArea(Position(&soldier, true), kSearchRadius, 0, kNoDirection);
+            SeekArea(Position(&soldier, true), vlsoldier::kSearchRadius, 0, vlsoldier::kNoDirection);
         }
         return 0;
     }
@@ -506,7 +504,7 @@ uint32_t VLArtificialMalignity::LoseSight(VLElementActorHuman* human) {
 void VLArtificialMalignity::SeeSoldier(VLElementActorNPC* seen) {
     VLElementActorSoldier& soldier = Soldier();
     switch (soldier.GetRank()) {
-    case kOfficer:
+    case vlsoldier::kOfficer:
         mpContact = seen;
         if (CanCallThisSoldier(seen)) {
             FaceElement(seen);
@@ -514,7 +512,7 @@ void VLArtificialMalignity::SeeSoldier(VLElementActorNPC* seen) {
             soldier.mlistDetectables[DETECTABLE_SOLDIER].Destroy();
         }
         return;
-    case kPlain: {
+    case vlsoldier::kPlain: {
         mpContact = seen;
         VLStimulus call = MakeStimulus(CALL_ALERT, &soldier);
         if (seen->Think(call) == 0) {
@@ -546,18 +544,18 @@ uint32_t VLArtificialMalignity::AnswerAlert(VLElementActorNPC* caller) {
         SetTransientEmoticon(emoticon, 20);
         return 1u;
     };
-    if (IsCivilian(caller)) {
+    if (caller != nullptr && caller->IsCivilian()) {
         if (mState != AISTATE_DEFAULT) return 0;
         soldier.Halt();
-        return answer(SUBSTATE_SEEKING_WAIT_FOR_ALERTING_CIVILIAN, kWondering);
+        return answer(SUBSTATE_SEEKING_WAIT_FOR_ALERTING_CIVILIAN, vlsoldier::kWondering);
     }
-    if (rank == kOfficer) {
+    if (rank == vlsoldier::kOfficer) {
         if (mState != AISTATE_DEFAULT && !IsAnyOf(mSubstate, {88, 105})) return 0;
         soldier.Halt();
         mbAlarmGiven = true;
-        return answer(SUBSTATE_SEEKING_OFFICER_WAIT_FOR_ALERTING_SOLDIER, kWondering);
+        return answer(SUBSTATE_SEEKING_OFFICER_WAIT_FOR_ALERTING_SOLDIER, vlsoldier::kWondering);
     }
-    if (rank == kPlain) {
+    if (rank == vlsoldier::kPlain) {
         if (!(mState == AISTATE_DEFAULT || mState == AISTATE_WONDERING || InRange(mSubstate, 95, 98))) return 0;
         if (!AnswerQuestion(VLquestion(15), false)) return 0;
         soldier.Halt();
@@ -565,7 +563,7 @@ uint32_t VLArtificialMalignity::AnswerAlert(VLElementActorNPC* caller) {
         mbPlaceAssigned = false;
         mbAlarmGiven = true;
         mOfficerPosition = Position(caller, true);
-        return answer(SUBSTATE_SEEKING_GROUP_CALLED_BY_OFFICER, kWondering);
+        return answer(SUBSTATE_SEEKING_GROUP_CALLED_BY_OFFICER, vlsoldier::kWondering);
     }
     return 0;
 }
@@ -591,7 +589,7 @@ void VLArtificialMalignity::TakeUpPostponedStimuli() {
 void VLArtificialMalignity::LookAgainAfterNet(bool viewStatus) {
     VLElementActorSoldier& soldier = Soldier();
     if (viewStatus) soldier.SetViewStatus(1);
-    SetEmoticon(kWondering);
+    SetEmoticon(vlsoldier::kWondering);
     soldier.BlinkEnemy(nullptr);
     SetState(AISTATE_WONDERING, SUBSTATE_WONDERING_LOOKING_1);
     LaunchTimer(30);
@@ -627,7 +625,7 @@ void VLArtificialMalignity::EventViewStandardProcedure(VLElementActorHuman* enem
     if (const auto* character = dynamic_cast<const VLElementActorPC*>(enemy)) {
         if (character->mpGuard != nullptr) return;
     }
-    if (royalist && (enemy->mulCode & 31) == 20 &&
+    if (royalist && enemy->IsSoldier() &&
         enemy->mpSprite->mvPosition3D.z - soldier.mpSprite->mvPosition3D.z > kHigherSoldier) {
         const auto* other = dynamic_cast<const VLElementActorSoldier*>(enemy);
         if (other == nullptr || other->mpBow == nullptr) return;
@@ -677,7 +675,7 @@ void VLArtificialMalignity::EventHearStandardProcedure(VLnoise& noise) {
     if (!TakeTask()) return;
     PutFetchedObjectAside();
     const uint32_t type = noise.meType;
-    const bool officer = soldier.GetRank() == kOfficer;
+    const bool officer = soldier.GetRank() == vlsoldier::kOfficer;
     const auto attend = [this, &noise]() {
         mEventPosition = noise.mPosition;
         Face(mEventPosition, -1, false);
@@ -686,7 +684,7 @@ void VLArtificialMalignity::EventHearStandardProcedure(VLnoise& noise) {
         if (mState != AISTATE_DEFAULT) return;
         StopAll();
         if (type == 2) Say(VLremark(28), 0);
-        SetEmoticon(kWondering);
+        SetEmoticon(vlsoldier::kWondering);
         SetState(AISTATE_WONDERING, SUBSTATE_WONDERING_WATCHING);
         attend();
         LaunchTimer(50);
@@ -698,7 +696,7 @@ void VLArtificialMalignity::EventHearStandardProcedure(VLnoise& noise) {
         LaunchTimer(70 + static_cast<uint32_t>(KXRandom::Draw()) % 60);
     } else if (type == 10) {
         if (!AnswerQuestion(VLquestion(13), false)) {
-            SetEmoticon(kWondering);
+            SetEmoticon(vlsoldier::kWondering);
             SetState(AISTATE_SEEKING, SUBSTATE_SEEKING_JUST_WATCHING);
             mEventPosition = noise.mPosition;
             StopAll();
@@ -711,7 +709,7 @@ void VLArtificialMalignity::EventHearStandardProcedure(VLnoise& noise) {
         StopAll();
         RaiseReport(VLreportType(1), noise.mPosition);
         if (!seeking || officer) {
-            SetEmoticon(kWondering);
+            SetEmoticon(vlsoldier::kWondering);
             Say(VLremark(47), 0);
             SetState(AISTATE_WONDERING, SUBSTATE_WONDERING_HEARD_WHISTLING);
             mEventPosition = noise.mPosition;
@@ -725,7 +723,7 @@ void VLArtificialMalignity::EventHearStandardProcedure(VLnoise& noise) {
         }
     } else if (IsAnyOf(type, {3, 7, 13}) ||
                (type == 8 && !soldier.IsRider() && mSubstate != SUBSTATE_SEEKING_JUST_WATCHING)) {
-        if (IsAnyOf(mSubstate, {71, 248}) || IsMoney(mSubstate)) return;
+        if (IsAnyOf(mSubstate, {71, 248}) || vlsoldier::IsMoney(mSubstate)) return;
         StopAll();
         RaiseReport(VLreportType(1), noise.mPosition);
         const bool quiet = type == kQuietNoise;
@@ -737,7 +735,7 @@ void VLArtificialMalignity::EventHearStandardProcedure(VLnoise& noise) {
         } else {
             if (!quiet) Say(VLremark(47), 0);
             SetState(AISTATE_SEEKING, SUBSTATE_SEEKING_HEARDSTEPS_PRE_REACTIONTIME);
-            SetEmoticon(kWondering);
+            SetEmoticon(vlsoldier::kWondering);
             mEventPosition = noise.mPosition;
             LaunchTimer(1);
         }
@@ -766,18 +764,18 @@ void VLArtificialMalignity::EventGetArrowStandardProcedure(VLposition& position)
         SetPosOnNearSeekPoint(mEventPosition, 0.3f, 0);
         Face(mEventPosition, -1, false);
     };
-    if (mState == AISTATE_SEEKING && rank != kOfficer) {
+    if (mState == AISTATE_SEEKING && rank != vlsoldier::kOfficer) {
         SetState(AISTATE_SEEKING, SUBSTATE_SEEKING_ARROW_REACTIONTIME);
         watch();
         LaunchTimer(1);
         return;
     }
-    SetEmoticon(kWondering);
-    SetState(AISTATE_SEEKING, rank == kOfficer ? SUBSTATE_SEEKING_ARROW_JUST_WATCHING : SUBSTATE_SEEKING_ARROW_REACTIONTIME);
+    SetEmoticon(vlsoldier::kWondering);
+    SetState(AISTATE_SEEKING, rank == vlsoldier::kOfficer ? SUBSTATE_SEEKING_ARROW_JUST_WATCHING : SUBSTATE_SEEKING_ARROW_REACTIONTIME);
     watch();
     if (mpObjectOfInterest != nullptr) soldier.Focus(mpObjectOfInterest);
     HeyFolksLookThere(position, kArrowLookRadius);
-    if (rank == kOfficer) {
+    if (rank == vlsoldier::kOfficer) {
         LaunchTimer(60);
     } else {
         React(100);
@@ -792,7 +790,7 @@ void VLArtificialMalignity::EventSeesBodyStandardProcedure(VLElementActorHuman* 
     if (reported.Find(body, true) < 0) reported.InsertLast(body);
     const VLposition at = Position(body, true);
     if (mReconnaissanceReport.mReportType < 3) RaiseReport(VLreportType(2), at);
-    if ((body->mulCode & 15) == 4 && body->IsDead()) {
+    if (body->IsNPC() && body->IsDead()) {
         auto* npc = dynamic_cast<VLElementActorNPC*>(body);
         if (npc != nullptr && mlistFriendsToCheck.Find(npc, true) < 0) mlistFriendsToCheck.InsertLast(npc);
     }
@@ -816,7 +814,7 @@ void VLArtificialMalignity::EventSeesBodyStandardProcedure(VLElementActorHuman* 
     soldier.Focus(body);
     SetState(AISTATE_SEEKING, SUBSTATE_SEEKING_BODY_REACTIONTIME);
     Face(mEventPosition, -1, false);
-    SetEmoticon(kWondering);
+    SetEmoticon(vlsoldier::kWondering);
     if (wendle) UnalertAllNearWendleSeekers(mReconnaissanceReport.mpMissingSoldier);
     React(80);
 }
@@ -833,13 +831,13 @@ void VLArtificialMalignity::EventSeesObjectStandardProcedure(VLElementObject* ob
         BreakMacro();
         Say(VLremark(33), 0);
         Face(at, KXFloatToInt<int16_t>(object->mpSprite != nullptr ? object->mpSprite->mvPosition3D.z : 0.0f), false);
-        SetEmoticon(kWondering);
+        SetEmoticon(vlsoldier::kWondering);
         mpObjectOfInterest = object;
         soldier.Focus(object);
         SetState(AISTATE_WONDERING, SUBSTATE_WONDERING_ALE_REACTIONTIME);
         React(60);
-    } else if (type == kPurse || type == kCoin) {
-        if (IsMoney(mSubstate) || IsAnyOf(mSubstate, {65, 241, 242})) {
+    } else if (type == kPurse || type == VLobjectTypes::kCoin) {
+        if (vlsoldier::IsMoney(mSubstate) || IsAnyOf(mSubstate, {65, 241, 242})) {
             mlistSeenMoney.InsertLast(object);
             return;
         }
@@ -847,10 +845,10 @@ void VLArtificialMalignity::EventSeesObjectStandardProcedure(VLElementObject* ob
         Say(VLremark(33), 0);
         mpObjectOfInterest = object;
         Face(KXGeoPoint2D(at.mfX, at.mfY), false);
-        SetEmoticon(kWondering);
+        SetEmoticon(vlsoldier::kWondering);
         SetState(AISTATE_WONDERING, SUBSTATE_WONDERING_MONEY_REACTIONTIME);
         soldier.Focus(object);
-        LaunchTimer(soldier.GetRank() == kOfficer ? 60 : 30);
+        LaunchTimer(soldier.GetRank() == vlsoldier::kOfficer ? 60 : 30);
     }
 }
 
@@ -860,7 +858,7 @@ bool VLArtificialMalignity::EnemyIsBelowMe(VLElementActorHuman* enemy) {
     const VLSpriteInterface& theirs = *enemy->mpSprite;
     // The 3-D points: their x and y lie on the ground, where the map points are raised by the height.
     const float dx = theirs.mvPosition3D.x - own.mvPosition3D.x;
-    const float dy = (theirs.mvPosition3D.y - own.mvPosition3D.y) * kGroundY;
+    const float dy = (theirs.mvPosition3D.y - own.mvPosition3D.y) * GroundYScale;
     const float h = theirs.mvPosition3D.z - own.mvPosition3D.z;
     if (h >= 0.0f) return false;
     if (h < -kWellBelow) return true;
@@ -874,7 +872,7 @@ bool VLArtificialMalignity::RunToGetNewArrows() {
     if (door == nullptr) return false;
     mEventPosition = Position(mpPrimaryTarget != nullptr ? static_cast<VLElement*>(mpPrimaryTarget) : &soldier, true);
     SetState(AISTATE_FLEEING, SUBSTATE_FLEEING_RUN_FOR_ARROW_RESERVES);
-    SetTransientEmoticon(kAlarmed, 100);
+    SetTransientEmoticon(EMOTICON_PANIC, 100);
     VLposition inside{door->mpointB.x, door->mpointB.y, door->mpSectorB, door->musLayerB};
     GoTo(inside, 1, 1.0f);
     return true;

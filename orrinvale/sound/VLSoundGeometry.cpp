@@ -5,6 +5,7 @@
 #include "orrinvale/engine/VLSaveFields.h"
 #include "orrinvale/sound/VLSoundSource.h"
 #include "zozorev/core/KXError.h"
+#include "zozorev/geometry/KXGeoVector2D.h"
 #include "zozorev/core/KXFloatToInt.h"
 
 namespace {
@@ -64,7 +65,7 @@ void VLSoundGeometry::UpdateGeometryForListenPos(const VLSoundSource* source) {
         const KXGeoPoint2D& point = source->marrayPoints[i];
         KXGeoPoint2D& offset = mvecPoints[i];
         offset.x = point.x - mpointListen.x;
-        offset.y = (point.y - mpointListen.y) * kTilt;
+        offset.y = (point.y - mpointListen.y) * GroundYScale;
         mvecDistances[i] = Length(offset);
         if (mvecDistances[i] < mfNearestDistance) {
             mfNearestDistance = mvecDistances[i];
@@ -113,7 +114,7 @@ bool VLSoundGeometry::GetLogicalPlayingParams(const VLSoundSettings& request, bo
     const bool bSpeech = request.meType == SS_EXCLAMATION;
     const VLSoundRange range = bSpeech ? VLSoundRange(mfExclamationFar, 0.0f, mfExclamationNear, 1.0f)
                                        : VLSoundRange(mfEffectFar, 0.0f, mfEffectNear, 1.0f);
-    const KXGeoPoint2D offset(request.mpointMap.x - mpointListen.x, (request.mpointMap.y - mpointListen.y) * kTilt);
+    const KXGeoPoint2D offset(request.mpointMap.x - mpointListen.x, (request.mpointMap.y - mpointListen.y) * GroundYScale);
     float volume = GetVolumeForAltitude(GetVolumeForDistance(Length(offset), range), ALTITUDE_GROUND);
     volume *= bSpeech ? mfSpeechVolume : mfEffectsVolume;
     parameters.mfVolume = volume;

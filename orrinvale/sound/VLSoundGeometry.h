@@ -31,7 +31,6 @@ public:
     // The source this class's reports name.
     static constexpr const char* kSource = "VLSoundGeometry";
 
-    static constexpr float kTilt = 1.7434468f;
     // Volumes below it are inaudible; mixer volumes below the other are 0.
     static constexpr float kAudible = 0.01f;
     static constexpr float kMixerSilence = 0.02f;

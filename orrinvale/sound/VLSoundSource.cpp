@@ -7,14 +7,9 @@
 #include "orrinvale/levelmap/VLRecordReader.h"
 #include "orrinvale/script/VLScriptInterface.h"
 #include "zozorev/core/KXError.h"
+#include "zozorev/geometry/KXGeoVector2D.h"
 #include "zozorev/core/Toolbox.h"
 
-namespace {
-// The map's tilt: a vertical map pixel is this much farther than a horizontal one; and its
-// inverse's share in a segment's normal.
-constexpr float kTilt = 1.7434468f;
-constexpr float kFlatten = 0.57357645f;
-}  // namespace
 
 bool VLSoundSource::Serialize(KXFile& file) {
     VLSaveFields fields(file, "VLSoundSource");
@@ -108,11 +103,11 @@ uint16_t VLSoundSource::GetNoiseCoveringVolumeFor(const KXGeoPoint3D& position) 
     // The nearest place of the source lies in the box: a position a whole level and one beyond it
     // on either axis is too far to be covered.
     const float reach = muwCoveringLevel + 1.0f;
-    if (x <= mfMinX - reach || x >= mfMaxX + reach || (mfMinY - y) * kTilt >= reach || (y - mfMaxY) * kTilt >= reach)
+    if (x <= mfMinX - reach || x >= mfMaxX + reach || (mfMinY - y) * GroundYScale >= reach || (y - mfMaxY) * GroundYScale >= reach)
         return 0;
     const auto distance = [x, y](float px, float py) {
         const float dx = px - x;
-        const float dy = (py - y) * kTilt;
+        const float dy = (py - y) * GroundYScale;
         return std::sqrt(dx * dx + dy * dy);
     };
     float nearest = distance(marrayPoints[0].x, marrayPoints[0].y);
@@ -125,7 +120,7 @@ uint16_t VLSoundSource::GetNoiseCoveringVolumeFor(const KXGeoPoint3D& position) 
         const float sx = b.x - a.x;
         const float sy = b.y - a.y;
         float nx = -sy;
-        float ny = sx * kFlatten;
+        float ny = sx * MapYScale;
         const float length = std::sqrt(nx * nx + ny * ny);
         if (length == 0.0f) continue;
         nx /= length;

@@ -2,6 +2,7 @@
 // cast, but saturates at the integer's limits, and NaN gives the smallest integer.
 #pragma once
 
+#include <cstdint>
 #include <limits>
 #include <type_traits>
 
@@ -17,3 +18,6 @@ constexpr Int KXFloatToInt(Float value) {
     if (static_cast<long double>(value) <= static_cast<long double>(Limits::min()) - 1) return Limits::min();
     return static_cast<Int>(value);
 }
+
+// The low 16 bits of the value's saturated 32-bit integer.
+constexpr uint16_t KXFloatToWhole16(float value) { return static_cast<uint16_t>(KXFloatToInt<int32_t>(value)); }

@@ -16,6 +16,8 @@
 
 // sin 35 degrees (bit pattern 3F12D5E8).
 constexpr float MapYScale = 0.57357645f;
+// 1 / MapYScale: a map y times this is the length it has on the ground.
+constexpr float GroundYScale = 1.7434468f;
 
 class KXGeoVector2D : public KXGeoPoint2D {
 public:

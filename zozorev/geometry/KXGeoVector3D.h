@@ -2,6 +2,8 @@
 // z the height.
 #pragma once
 
+#include <cmath>
+
 #include "zozorev/geometry/KXGeoPoint2D.h"
 
 class KXFile;
@@ -26,6 +28,7 @@ public:
     }
 
     // The largest of abs(x), abs(y), abs(z).
+    float Norm() const { return std::sqrt(*this * *this); }
     float MaxNorm() const;
     // The offset of this position from its projection on the line through a and b: its length is
     // the distance from the line. a = b divides by zero.

@@ -47,7 +47,7 @@ int32_t Toolbox::PlayBink(const char* name) {
         for (bool bStop = false; !bStop;) {
             while (KXThreadedInput::GetNumberOfInputs() != 0) {
                 KXThreadedInput::PopInput(mouse, keyboard);
-                if (mouse.left == 1 || keyboard[kEscape] != 0) bStop = true;
+                if (mouse.left == 1 || keyboard[kxinput::kEscape] != 0) bStop = true;
             }
             player->do_frame();
             ProcessMessage();

@@ -3,5 +3,9 @@
 
 #include <cstdint>
 
+namespace kxinput {
+
 // The Escape key's code.
 constexpr uint32_t kEscape = 27;
+
+}  // namespace kxinput

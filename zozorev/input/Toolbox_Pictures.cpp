@@ -101,7 +101,7 @@ void Toolbox::PlaySlide(const std::string& name, uint16_t seconds) {
             KXClock::Sleep(kSlideCheckDelay);
             while (KXThreadedInput::GetNumberOfInputs() != 0) {
                 KXThreadedInput::PopInput(mouse, keyboard);
-                if (keyboard[kEscape] != 0) bEnded = bNext = true;
+                if (keyboard[kxinput::kEscape] != 0) bEnded = bNext = true;
                 if (IsAnyKeyDown(keyboard) || mouse.left == 1 || mouse.right == 1) bNext = true;
             }
             ProcessMessage();

@@ -605,8 +605,6 @@ TEST_F(MobileTest, ASavedCursorPastTheBytesDeparts) {
     EXPECT_EQ(loaded.mfSpeed, 10.0f);
 }
 
-}  // namespace
-
 // The third sound source follows the saved flag: a cart saved sounding activates it on loading, a
 // cart saved silent over a sounding one deactivates it; an unchanged flag touches nothing.
 TEST_F(MobileTest, LoadingSetsTheThirdSoundSourceAsSaved) {
@@ -635,3 +633,5 @@ TEST_F(MobileTest, LoadingSetsTheThirdSoundSourceAsSaved) {
         }
     }
 }
+
+}  // namespace

@@ -35,7 +35,7 @@ TEST(RecordingMessengerTest, MessagesAreRecordedAndHandedToTheSubscribersInOrder
     auto* pc = reinterpret_cast<VLPCInterface*>(&journal);
     bus.ForwardMessage(VLMessagePC(MSG_UNSELECT_CHARACTER, pc, 3));
     bus.ForwardMessage(VLMessageSimple(MSG_STATURE));
-    bus.ForwardMessage(VLMessageMouse(VLsubTypeMouseMessage(3), KXGeoPoint2D(5, 6), 0x41));
+    bus.ForwardMessage(VLMessageMouse(MSG_MOUSE_BUTTONS, KXGeoPoint2D(5, 6), 0x41));
     ASSERT_EQ(bus.mvecMessages.size(), 3u);
     EXPECT_TRUE(bus.mvecMessages[0].Is(VLtypeMessagePC, 18));
     EXPECT_EQ(bus.mvecMessages[0].mpPC, pc);

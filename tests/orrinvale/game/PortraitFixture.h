@@ -87,13 +87,13 @@ protected:
         const bool two = pc->maeSlotActions[2] == 0;
         const uint32_t buttons[3] = {two ? 192u : 76u, two ? 193u : 77u, 78};
         for (uint16_t i = 0; i < 3; ++i) {
-            mMessages.push_back(std::make_unique<VLMessagePC>(VLsubTypePCMessage(22), pc, pc->maeSlotActions[i]));
+            mMessages.push_back(std::make_unique<VLMessagePC>(MSG_SELECT_ACTION, pc, pc->maeSlotActions[i]));
             const VLMessagePC* select = mMessages.back().get();
-            mMessages.push_back(std::make_unique<VLMessagePC>(VLsubTypePCMessage(22), pc, 0));
+            mMessages.push_back(std::make_unique<VLMessagePC>(MSG_SELECT_ACTION, pc, 0));
             const VLMessagePC* none = mMessages.back().get();
-            mMessages.push_back(std::make_unique<VLMessagePC>(VLsubTypePCMessage(35), pc, pc->maeSlotActions[i]));
+            mMessages.push_back(std::make_unique<VLMessagePC>(MSG_DROP_ONE, pc, pc->maeSlotActions[i]));
             const VLMessagePC* one = mMessages.back().get();
-            mMessages.push_back(std::make_unique<VLMessagePC>(VLsubTypePCMessage(36), pc, pc->maeSlotActions[i]));
+            mMessages.push_back(std::make_unique<VLMessagePC>(MSG_DROP_FIVE, pc, pc->maeSlotActions[i]));
             const VLMessagePC* five = mMessages.back().get();
             panel->SetParametersForAction(i, buttons[i], select, nullptr, none, one, five, L"");
         }

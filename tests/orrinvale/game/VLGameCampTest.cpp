@@ -115,7 +115,7 @@ TEST_F(VLGameCampTest, TheTooltipsFollowTheCampAndItsConversionMode) {
 
 TEST_F(VLGameCampTest, ASecondMissionStateWhileTheWindowOpensIsIgnored) {
     VLGame& game = Build(1, 1);
-    game.DisplayMissionState(L"Leave Thornbury?", VLsubTypeSimpleMessage(42), true);
+    game.DisplayMissionState(L"Leave Thornbury?", MSG_MISSION_ACCOMPLISHED_ACKNOWLEDGED, true);
     VLWindowMissionState* window = game.mpWindowMissionState;
     ASSERT_NE(window, nullptr);
     EXPECT_TRUE(window->IsTransitionRunning());

@@ -7,9 +7,9 @@
 
 #include "tests/orrinvale/levelmap/GeometryFixture.h"
 
-using levelmaptest::Block;
-
 namespace {
+
+using levelmaptest::Block;
 
 std::string Text(const KXGeoBoundingBox2D& box) {
     return "(" + std::to_string(box.GetTopLeft().x) + ", " + std::to_string(box.GetTopLeft().y) + ")-(" +
@@ -31,8 +31,6 @@ protected:
         MakeGrid(8, 8, 2);
     }
 };
-
-}  // namespace
 
 TEST_F(VLFreePositionTest, ABoxMeetingNoLineStaysWhereItIs) {
     // A line far away, and one of another layer under the box.
@@ -210,3 +208,5 @@ TEST_F(VLFreePositionTest, TheBorderIsWhereTheRayMeetsTheMapAndTheOutsideWhereAB
         EXPECT_NEAR(outside.y, row.outside.y, 1e-3) << row.start.x << " " << row.direction;
     }
 }
+
+}  // namespace

@@ -17,11 +17,11 @@
 #include "tests/support/ReportLog.h"
 #include "tools/levelmap/PassageRecordWriter.h"
 
+namespace {
+
 using levelmaptest::Animal;
 using levelmaptest::Human;
 using levelmaptest::PC;
-
-namespace {
 
 class VLGateTest : public levelmaptest::LevelMapActorTest {
 protected:
@@ -61,8 +61,6 @@ protected:
     VLSectorMotionArea* mpRight = nullptr;
     VLSectorMotionArea* mpUpper = nullptr;
 };
-
-}  // namespace
 
 TEST_F(VLGateTest, TheDoorRecordJoinsBothSidesAndRegistersItsSector) {
     levelrecords::Door record = Record();
@@ -193,8 +191,6 @@ TEST_F(VLGateTest, ADoorRecordNamingWhatTheLevelLacksIsFatal) {
         "Truncated door record");
 }
 
-namespace {
-
 // The actors of the rights table.
 enum class Actor { PC, PCLockpick, PCClimber, Soldier, Rider, Civilian, CivilianRights, Species7, Species1 };
 // What lies on side B.
@@ -210,8 +206,6 @@ struct RightsRow {
     bool reinforcements;
     bool expected;
 };
-
-}  // namespace
 
 TEST_F(VLGateTest, TheRightsOfEachKindOfDoorForEachKindOfActor) {
     using A = Actor;
@@ -475,3 +469,5 @@ TEST_F(VLGateTest, TheDoorSavesItsRightsAndLoadsThemBack) {
     EXPECT_EQ(reports.mvecReports[0].mstrFile, "orrinvale/VLGate");
     EXPECT_EQ(reports.mvecReports[0].mstrMessage.rfind("Serialize failed reason is ", 0), 0u);
 }
+
+}  // namespace

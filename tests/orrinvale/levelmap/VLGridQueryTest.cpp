@@ -17,9 +17,9 @@
 #include "tests/support/ScriptedSprite.h"
 #include "zozorev/geometry/KXGeoSegment2D.h"
 
-using levelmaptest::MakeSector;
-
 namespace {
+
+using levelmaptest::MakeSector;
 
 using levelmaptest::Cart;
 
@@ -82,8 +82,6 @@ protected:
         return zone;
     }
 };
-
-}  // namespace
 
 TEST_F(VLGridQueryTest, AreaQueriesListEachObjectOnceAndKeepOnlyWhatMeetsTheArea) {
     VLLine* corner = Line(0, {60, 60}, {70, 70});  // through the corner of four cells
@@ -417,3 +415,5 @@ TEST_F(VLGridQueryTest, ShadowSectorsOfTheLayerUnderAPoint) {
     EXPECT_FALSE(mpGrid->IsInShadowSector(KXGeoPoint2D(-90, 10), 1));
     EXPECT_FALSE(mpGrid->IsInShadowSector(KXGeoPoint2D(90, 10), 9));
 }
+
+}  // namespace

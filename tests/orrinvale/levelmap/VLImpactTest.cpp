@@ -6,9 +6,9 @@
 
 #include "tests/orrinvale/levelmap/GeometryFixture.h"
 
-using levelmaptest::Block;
-
 namespace {
+
+using levelmaptest::Block;
 
 using levelmaptest::ExpectNear;
 using levelmaptest::Text;
@@ -55,8 +55,6 @@ public:
 
 constexpr auto Fall = &VLFastFindGrid::IsReachableImpactFall;
 constexpr auto Up = &VLFastFindGrid::IsReachableImpactUp;
-
-}  // namespace
 
 TEST_F(VLImpactTest, FallsAndRisesStopOnTheNearestSurfaceBetweenStartAndTarget) {
     const struct {
@@ -159,3 +157,5 @@ TEST_F(VLImpactTest, SegmentsStrikeTheNearestSurfaceOfTheFirstGroupAlongTheirWay
         ExpectNear(plain.impact, answer.impact, row.name);
     }
 }
+
+}  // namespace

@@ -57,8 +57,6 @@ std::unique_ptr<VLMask> Roof() {
     return mask;
 }
 
-}  // namespace
-
 TEST_F(VLMaskTest, TheRecordReadsTheLinesItsKindAnnounces) {
     levelrecords::Mask record;
     record.type = 0x5;
@@ -259,3 +257,5 @@ TEST_F(VLMaskTest, TheWritersRefuseWhatNoReaderTakes) {
     EXPECT_EQ(out.GetError(), "a character line without kind bit 0x1");
     EXPECT_EQ(file.Tell(), 0u);
 }
+
+}  // namespace

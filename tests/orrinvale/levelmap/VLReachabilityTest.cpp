@@ -20,8 +20,6 @@ protected:
     VLLine* Line(uint16_t layer, KXGeoPoint2D a, KXGeoPoint2D b) { return AddMotionLine(layer, a, b, {1, 0}); }
 };
 
-}  // namespace
-
 TEST_F(VLReachabilityTest, ABodySweepingInEachDirectionIsStoppedByALineAcrossItsWay) {
     // Eight moves of 100 from (256, 256); on layer 0 a short line across the middle of each.
     MakeGrid(8, 8, 2);
@@ -196,3 +194,5 @@ TEST_F(VLReachabilityTest, TheGridIsTheStraightWalkTestOfThePositionsWhileItLive
     mpGrid.reset();
     EXPECT_EQ(VLReachabilityInterface::mpInstance, nullptr);
 }
+
+}  // namespace

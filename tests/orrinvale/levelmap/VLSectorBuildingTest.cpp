@@ -12,10 +12,10 @@
 #include "tests/support/ScriptedSprite.h"
 #include "tools/levelmap/PassageRecordWriter.h"
 
+namespace {
+
 using levelmaptest::Human;
 using levelmaptest::PC;
-
-namespace {
 
 class VLSectorBuildingTest : public levelmaptest::LevelMapActorTest {
 protected:
@@ -49,8 +49,6 @@ levelrecords::Door BuildingDoor(int16_t x) {
     door.sideB = {x, 80};
     return door;
 }
-
-}  // namespace
 
 TEST_F(VLSectorBuildingTest, TheRecordGivesTheBuildingItsDoors) {
     EXPECT_EQ(mpBuilding->meType, 0x2003u);
@@ -242,3 +240,5 @@ TEST_F(VLSectorBuildingTest, TheBuildingSavesItsOccupantsAsElements) {
     ASSERT_EQ(reports.mvecReports.size(), 1u);
     EXPECT_FALSE(reports.mvecReports[0].mbFatal);
 }
+
+}  // namespace

@@ -14,11 +14,11 @@
 #include "tests/support/ScriptedSprite.h"
 #include "tools/levelmap/PassageRecordWriter.h"
 
+namespace {
+
 using levelmaptest::Human;
 using levelmaptest::MakeSector;
 using levelmaptest::PC;
-
-namespace {
 
 class VLSectorJumpTest : public levelmaptest::LevelMapActorTest {
 protected:
@@ -59,8 +59,6 @@ protected:
     VLSectorMotionArea* mpYard = nullptr;
     VLSectorMotionArea* mpWall = nullptr;
 };
-
-}  // namespace
 
 TEST_F(VLSectorJumpTest, TheRecordsOfZonesAndLines) {
     levelrecords::JumpZone zoneRecord;
@@ -282,3 +280,5 @@ TEST_F(VLSectorJumpTest, TheNearestUsableLineOfAZone) {
     zrtest::ScriptedSprite::Of(walker).mpSector = mpWall;
     EXPECT_EQ(zone->GetNearestJumpableJumpLine(&walker, {100, 0}, {100, 0}, true), nullptr);
 }
+
+}  // namespace

@@ -20,12 +20,12 @@
 #include "tests/support/VLDrawManagerDouble.h"
 #include "tools/levelmap/PassageRecordWriter.h"
 
+namespace {
+
 using levelmaptest::Animal;
 using levelmaptest::Human;
 using levelmaptest::MakeSector;
 using levelmaptest::PC;
-
-namespace {
 
 class VLSectorLiftTest : public levelmaptest::LevelMapActorTest {
 protected:
@@ -72,8 +72,6 @@ protected:
     std::vector<std::unique_ptr<VLSightObstacle>> mvecFloors;
     std::vector<std::unique_ptr<VLSectorPlane>> mvecPlanes;
 };
-
-}  // namespace
 
 TEST_F(VLSectorLiftTest, AnAreaKnowsItsGatesTheAreasTheyLeadToAndItsDoors) {
     VLGate jump;
@@ -373,3 +371,5 @@ TEST_F(VLSectorLiftTest, ATruncatedLiftRecordIsFatal) {
         },
         "Truncated lift record");
 }
+
+}  // namespace

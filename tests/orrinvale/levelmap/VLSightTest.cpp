@@ -10,10 +10,10 @@
 #include "orrinvale/pathfinding/VLPositionInterface.h"
 #include "tests/orrinvale/levelmap/GeometryFixture.h"
 
+namespace {
+
 using levelmaptest::Block;
 using levelmaptest::ReadObstacle;
-
-namespace {
 
 using levelmaptest::ExpectNear;
 using levelmaptest::Text;
@@ -26,8 +26,6 @@ protected:
         MakeGrid(8, 8, 2);
     }
 };
-
-}  // namespace
 
 TEST_F(VLSightTest, TheLineOfSightAgainstSlabsWallsAndRoofs) {
     // A slab from height 20 to 40 over (100, 100)-(200, 200); a wall on the ground 50 high over
@@ -239,3 +237,5 @@ TEST_F(VLSightTest, TheLineOfSightThroughAMapPointMeetsTheFirstSurfaceOfTheKind)
         ExpectNear(out, row.expected, Text(row.expected));
     }
 }
+
+}  // namespace

@@ -17,12 +17,12 @@
 #include "tests/zozorev/render/DrawManagerFixture.h"
 #include "tools/levelmap/LevelRecordWriter.h"
 
+namespace {
+
 using levelmaptest::LevelMapTest;
 using levelmaptest::MakeSector;
 using levelmaptest::WriteFile;
 using Record = levelrecords::SightObstacle;
-
-namespace {
 
 using VLSightObstacleTest = LevelMapTest;
 
@@ -43,8 +43,6 @@ uint32_t ReadObstacle(VLSightObstacle& obstacle, const KXArray<VLSectorMaterial*
     KXFile file("obstacle.bin", KXFile::ModeRead);
     return obstacle.InitializeFromProtoStream(file, materials);
 }
-
-}  // namespace
 
 TEST_F(VLSightObstacleTest, ConstructionNumbersObstaclesAndStartsThemOnTheGround) {
     const VLSightObstacle ground(VLsightObstacleTypeFloor);
@@ -246,8 +244,6 @@ TEST_F(VLSightObstacleTest, ThePlaneSectorIsTheTopFaceAsDrawn) {
     EXPECT_TRUE(plane->IsSpeciesFinal());
 }
 
-namespace {
-
 // The corners' ground positions, in order.
 std::vector<KXGeoPoint2D> Corners(const VLSightObstacle& obstacle) {
     std::vector<KXGeoPoint2D> corners;
@@ -260,8 +256,6 @@ void ExpectNear(const KXGeoPoint2D& point, float x, float y) {
     EXPECT_NEAR(point.x, x, 1e-4f);
     EXPECT_NEAR(point.y, y, 1e-4f);
 }
-
-}  // namespace
 
 TEST_F(VLSightObstacleTest, TheShieldStartsAsAUnitBoxOfKind0x11) {
     VLSightObstacle shield;
@@ -414,8 +408,6 @@ TEST_F(VLSightObstacleTest, ACachedViewRadiusAnswersItsViewerDuringItsFrameOnly)
     EXPECT_EQ(VLSightObstacle::mpLastViewerGround, nullptr);
 }
 
-namespace {
-
 class VLSightObstacleDisplayTest : public DrawManagerFixture {
 protected:
     void SetUp() override { Open(16, 64, 48); }
@@ -445,8 +437,6 @@ VLSightObstacle* Block(VLSightObstacle& obstacle) {
     return &obstacle;
 }
 
-}  // namespace
-
 TEST_F(VLSightObstacleDisplayTest, TheOutlineShowsTheEdgesOfEveryCornerAndMovesWithTheObstacle) {
     VLSightObstacle obstacle;
     Block(obstacle);
@@ -470,3 +460,5 @@ TEST_F(VLSightObstacleDisplayTest, TheOutlineShowsTheEdgesOfEveryCornerAndMovesW
     EXPECT_EQ(zoomed.count({(20 - 4) * 2, (10 - 2) * 2}), 1u);
     for (const auto& [x, y] : zoomed) EXPECT_LE(x, (30 - 4) * 2);
 }
+
+}  // namespace

@@ -10,7 +10,7 @@
 
 namespace {
 
-constexpr float kTilt = VLSoundGeometry::kTilt;
+constexpr float kTilt = GroundYScale;
 
 VLSoundGeometry Geometry(float zoom, float effects = 1.0f, float speech = 1.0f) {
     VLSoundGeometry geometry;

@@ -66,8 +66,6 @@ protected:
 
 using ChunkWalkDeathTest = ChunkWalk;
 
-}  // namespace
-
 TEST_F(ChunkWalk, ReadsBackANestedFile) {
     KXFile file(kSample, KXFile::ModeRead);
     ASSERT_EQ(file.GetSize(), 62u);
@@ -207,3 +205,5 @@ TEST_F(ChunkWalkDeathTest, SizeBeyondTheFileOrTheEnclosingChunkIsFatal) {
     };
     EXPECT_FATAL_REPORT(openKids(), "Invalid size 8 in chunk KIDS (bytes left: 0)");
 }
+
+}  // namespace
