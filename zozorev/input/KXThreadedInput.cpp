@@ -86,6 +86,13 @@ uint8_t SDLButton(KXButton button) {
 
 int32_t DrawRandom() { return KXRandom::Draw(); }
 
+// The script's events for the next pump, and whether the system's own input is shut out.
+std::vector<SDL_Event>& ScriptedEvents() {
+    static std::vector<SDL_Event> events;
+    return events;
+}
+bool gbSystemInputClosed = false;
+
 }  // namespace
 
 // Both semaphores are created before start-up runs and kept for the life of the process.
@@ -125,6 +132,7 @@ void KXThreadedInput::ResetStatics() {
     // A suspended queue's semaphore is given back first.
     Resume();
     CleanUpInputs();
+    ScriptedEvents().clear();
     mpInstance = nullptr;
     mpInput = nullptr;
     mpointPosition = KXGeoPoint2D();
@@ -241,13 +249,6 @@ KXThreadedInput::PumpObserver& PumpObserverSlot() {
     static KXThreadedInput::PumpObserver observer;
     return observer;
 }
-
-// The script's events for the next pump, and whether the system's own input is shut out.
-std::vector<SDL_Event>& ScriptedEvents() {
-    static std::vector<SDL_Event> events;
-    return events;
-}
-bool gbSystemInputClosed = false;
 
 }  // namespace
 

@@ -56,7 +56,8 @@ public:
     // Ends and joins the thread, then deletes the cursor's work surfaces.
     ~KXThreadedInput() override;
 
-    // Test seam: every class-wide value back to its start, the queue emptied.
+    // Test seam: every class-wide value back to its start, the queue and the scripted events
+    // emptied.
     static void ResetStatics();
 
     // ---- Threads ----
@@ -73,7 +74,7 @@ public:
     // Polls SDL's events into the queue; false on a quit request, leaving later events in SDL.
     static bool MainIteration();
     // Told at the start of every pump of the main thread, before SDL's queue is polled, so that
-    // what it pushes into SDL's queue is seen by that pump (the input-script player of driven
+    // what it pushes (PushScriptedEvent) is seen by that pump (the input-script player of driven
     // runs). A suspended pump tells nobody. Null removes it; no reset touches it.
     using PumpObserver = std::function<void()>;
     static void SetPumpObserver(PumpObserver observer);
