@@ -202,10 +202,10 @@ TEST(EndToEnd, TheDemosCampaignLeadsThroughTheCampAndItsMapToTheEnd) {
     EXPECT_TRUE(ShowsSomething(run.mFolder / "credits.tga"));
 
     // Each debriefing tells its mission's figures; the outlaws new in Thornbury stand at the camp.
-    const zrtest::WorldState thornbury = zrtest::ReadWorldState(run.mFolder / "thornbury.txt");
+    const zrtest::WorldState thornbury = zrtest::ReadWorldState(run.mFolder / "thornbury-debriefing.txt");
     const zrtest::WorldState camp = zrtest::ReadWorldState(run.mFolder / "camp.txt");
     const zrtest::WorldState tithe = zrtest::ReadWorldState(run.mFolder / "tithe.txt");
-    const zrtest::WorldState raid = zrtest::ReadWorldState(run.mFolder / "raid.txt");
+    const zrtest::WorldState raid = zrtest::ReadWorldState(run.mFolder / "raid-debriefing.txt");
     const zrtest::WorldState menu = zrtest::ReadWorldState(run.mFolder / "menu.txt");
     for (const zrtest::WorldState* state : {&thornbury, &raid}) {
         SCOPED_TRACE(state == &thornbury ? "Thornbury" : "the raid");
