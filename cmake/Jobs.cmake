@@ -10,20 +10,28 @@
 # sizes both pools as it stands. ZR_UNIT_PEAK_MB and ZR_LINK_PEAK_MB, given on the command line,
 # replace the measured peaks.
 
-# The largest unit's peak memory in MB, per configuration: measured with /usr/bin/time -v, one
-# compile at a time, without the compiler cache (docs/working-on-it.md has the measurements).
+# The largest unit's peak memory in MB, per configuration, and a link's: measured with
+# /usr/bin/time (scripts/unit-peak), without the compiler cache, on 2026-12-15 (docs/working-on-it.md
+# has the figures). Under the sanitizers the largest unit measured is the scripts' tests as one
+# batch (16 sources, 2.25 GB; the engine's 40 tests as one batch took 4.5 GB, so each of its two
+# batches of 20 about half), each source alone (-DZR_UNITY=OFF) at most 0.8 GB (the humans'
+# command rows); with debug information, a batch of 20 of the engine's tests, 1.5 GB; plain, the
+# humans' tests as one batch, 1.3 GB. The largest link, a sanitized test program's, 1.1 GB, bounds
+# the others'.
+set(zr_link_peak 1200)
 if(ZR_SANITIZE OR ZR_FUZZ)
-  set(zr_unit_peak 2000)
-  set(zr_link_peak 1000)
   set(zr_kind "sanitized")
+  if(ZR_UNITY)
+    set(zr_unit_peak 2400)
+  else()
+    set(zr_unit_peak 900)
+  endif()
 elseif(CMAKE_BUILD_TYPE MATCHES "^(RelWithDebInfo|Debug)$")
-  set(zr_unit_peak 2000)
-  set(zr_link_peak 1000)
   set(zr_kind "with debug information")
+  set(zr_unit_peak 1600)
 else()
-  set(zr_unit_peak 1400)
-  set(zr_link_peak 600)
   set(zr_kind "plain")
+  set(zr_unit_peak 1400)
 endif()
 if(ZR_UNIT_PEAK_MB)
   set(zr_unit_peak ${ZR_UNIT_PEAK_MB})
