@@ -3,11 +3,14 @@
 #include <sstream>
 
 #include "orrinvale/campaign/VLPCStatus.h"
+#include "orrinvale/campaign/VLProfileManager.h"
 #include "orrinvale/elements/VLElementArrow.h"
 #include "orrinvale/engine/VLEngine.h"
 #include "orrinvale/engine/VLOrder.h"
+#include "orrinvale/game/VLShortBriefings.h"
 #include "orrinvale/humans/VLElementActorHuman.h"
 #include "orrinvale/humans/VLElementActorPC.h"
+#include "orrinvale/levelmap/VLDoor.h"
 #include "orrinvale/mapview/VLSpriteInterface.h"
 #include "zozorev/core/KXFloatToInt.h"
 
@@ -25,7 +28,7 @@ void Place(std::ostringstream& text, const VLElement& element) {
     text << " at " << KXFloatToInt<int32_t>(at.x) << "," << KXFloatToInt<int32_t>(at.y);
 }
 
-void DescribeHuman(std::ostringstream& text, const VLElementActorHuman& human) {
+void DescribeHuman(std::ostringstream& text, const VLEngine& engine, const VLElementActorHuman& human) {
     text << "human " << human.mulCreationId << " " << KindOf(human);
     Place(text, human);
     text << " facing " << (human.mpSprite->musDirection & 15) << " life " << human.GetLifePoints() << " concussion "
@@ -38,6 +41,22 @@ void DescribeHuman(std::ostringstream& text, const VLElementActorHuman& human) {
         text << pc->GetPCStatus()->mauwAmmunition[VLPCStatus::Bow];
     } else {
         text << "-";
+    }
+    // In the band: enabled (playable) and selected, for its members.
+    if (pc != nullptr) {
+        bool selected = false;
+        for (int32_t i = 0; i < engine.mlistSelectedPCs.GetSize(); ++i) {
+            selected = selected || engine.mlistSelectedPCs[i]->GetElement() == &human;
+        }
+        const VLCharacterProfile* profile = pc->GetCharacterProfile();
+        int32_t place = -1;
+        const VLProfileManager* tables = VLProfileManager::GetInstance();
+        for (int32_t i = 0; tables != nullptr && i < tables->marrayCharacters.GetSize(); ++i) {
+            if (tables->marrayCharacters[i] == profile) place = i;
+        }
+        text << " band " << pc->IsEnabled() << " selected " << selected << " profile " << place;
+    } else {
+        text << " band - selected - profile -";
     }
     text << " opponents";
     if (human.mlistOpponents.GetSize() == 0) text << " -";
@@ -55,11 +74,12 @@ std::string DescribeWorldState(const VLEngine* engine) {
         text << "mission none\n";
         return text.str();
     }
-    text << "mission frame " << engine->mulFrameCounter << " won " << engine->mbEndedWon << " lost "
+    // Won once the engine declared it (the game may still ask whether to leave the map).
+    text << "mission frame " << engine->mulFrameCounter << " won " << (engine->mbMissionWon || engine->mbEndedWon) << " lost "
          << engine->mbEndedLost << "\n";
     const KXArray<VLElementActor*>& actors = engine->marrayActors;
     for (int32_t i = 0; i < actors.GetSize(); ++i) {
-        if (const VLElementActorHuman* human = AsHumanActor(actors[i])) DescribeHuman(text, *human);
+        if (const VLElementActorHuman* human = AsHumanActor(actors[i])) DescribeHuman(text, *engine, *human);
     }
     const KXArray<VLElement*>& elements = engine->marrayElements;
     for (int32_t i = 0; i < elements.GetSize(); ++i) {
@@ -68,6 +88,21 @@ std::string DescribeWorldState(const VLEngine* engine) {
         text << "arrow " << arrow->mulCreationId;
         Place(text, *arrow);
         text << " from " << (arrow->mpThrower != nullptr ? arrow->mpThrower->mulCreationId : 0) << "\n";
+    }
+    // The doors, by their place among the level's gates: whether the band finds them locked.
+    KXArray<VLGate*>& gates = const_cast<VLEngine*>(engine)->mFastFindGrid.GetGates();
+    for (int32_t i = 0; i < gates.GetSize(); ++i) {
+        if (const auto* door = dynamic_cast<const VLDoor*>(gates[i])) {
+            text << "door " << i << " locked " << door->mRights.mbLockedPC << "\n";
+        }
+    }
+    // The objectives the pause menu lists, the main ones first, and whether each is met.
+    if (const auto* briefings = dynamic_cast<const VLShortBriefings*>(VLShortBriefingsInterface::mpInstance)) {
+        for (const bool primary : {true, false}) {
+            for (const VLShortBriefings::ShortBriefing& entry : briefings->GetList(primary)) {
+                text << "objective " << entry.mulTextId << " main " << primary << " done " << entry.mbDone << "\n";
+            }
+        }
     }
     return text.str();
 }

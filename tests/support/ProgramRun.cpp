@@ -52,6 +52,20 @@ const HumanState* WorldState::Hero() const {
     return nullptr;
 }
 
+const HumanState* WorldState::Companion() const {
+    for (const HumanState& human : mvecHumans) {
+        if (human.mstrKind == "character") return &human;
+    }
+    return nullptr;
+}
+
+const ObjectiveState* WorldState::Objective(uint32_t text) const {
+    for (const ObjectiveState& objective : mvecObjectives) {
+        if (objective.mulText == text) return &objective;
+    }
+    return nullptr;
+}
+
 namespace {
 
 // "x,y" into the two numbers.
@@ -81,6 +95,9 @@ bool ReadHuman(std::istringstream& in, HumanState& human) {
             if (word == "state") human.mlActionState = number;
             if (word == "animation") human.mlAnimation = number;
             if (word == "arrows") human.mlArrows = number;
+            if (word == "band") human.mbInBand = number == 1;
+            if (word == "selected") human.mbSelected = number == 1;
+            if (word == "profile") human.mlProfile = number;
         }
     }
     return true;
@@ -119,6 +136,17 @@ WorldState ReadWorldState(const fs::path& path) {
                 if (!(in >> arrow.mulId >> at) || !ReadPoint(in, arrow.mlX, arrow.mlY) || !(in >> from >> arrow.mulShooter))
                     return state;
                 state.mvecArrows.push_back(arrow);
+            } else if (kind == "door") {
+                uint32_t place = 0;
+                std::string locked;
+                bool value = false;
+                if (!(in >> place >> locked >> value)) return state;
+                state.mmapDoorLocked[place] = value;
+            } else if (kind == "objective") {
+                ObjectiveState objective;
+                std::string main, done;
+                if (!(in >> objective.mulText >> main >> objective.mbMain >> done >> objective.mbDone)) return state;
+                state.mvecObjectives.push_back(objective);
             } else if (!kind.empty()) {
                 return state;
             }

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -42,6 +43,11 @@ struct HumanState {
     int32_t mlAnimation = -1;
     // -1 for those who have no bow counter.
     int32_t mlArrows = -1;
+    // A member of the band: enabled (playable), and selected; false for the others.
+    bool mbInBand = false;
+    bool mbSelected = false;
+    // A member's place in the characters' design table; -1 for the others.
+    int32_t mlProfile = -1;
     std::vector<uint32_t> mvecOpponents;
 
     bool IsOutOfAction() const { return mlLife <= 0 || mbUnconscious; }
@@ -55,6 +61,13 @@ struct ArrowState {
     uint32_t mulShooter = 0;
 };
 
+// An objective of the pause menu: its short briefing's number, a main one or not, met or not.
+struct ObjectiveState {
+    uint32_t mulText = 0;
+    bool mbMain = false;
+    bool mbDone = false;
+};
+
 // A world state file, read back; mbRead false when the file is missing or malformed.
 struct WorldState {
     bool mbRead = false;
@@ -63,10 +76,17 @@ struct WorldState {
     bool mbWon = false, mbLost = false;
     std::vector<HumanState> mvecHumans;
     std::vector<ArrowState> mvecArrows;
+    // The doors by their place among the level's gates: locked for the band.
+    std::map<uint32_t, bool> mmapDoorLocked;
+    std::vector<ObjectiveState> mvecObjectives;
 
     // The human of that creation id, or the hero; null when there is none.
     const HumanState* Find(uint32_t id) const;
     const HumanState* Hero() const;
+    // The first member of the band who is not the hero; null when there is none.
+    const HumanState* Companion() const;
+    // The objective of that number; null when the pause menu does not list it.
+    const ObjectiveState* Objective(uint32_t text) const;
 };
 
 WorldState ReadWorldState(const std::filesystem::path& path);
