@@ -8,13 +8,16 @@
 #include "orrinvale/campaign/VLPCStatus.h"
 #include "orrinvale/campaign/VLPlayerProfile.h"
 #include "orrinvale/campaign/VLPlayerProfileManager.h"
+#include "orrinvale/campaign/VLProfileManager.h"
 #include "orrinvale/elements/VLElementArrow.h"
 #include "orrinvale/elements/VLElementBonus.h"
 #include "orrinvale/elements/VLElementCoin.h"
 #include "orrinvale/engine/VLEngine.h"
 #include "orrinvale/engine/VLOrder.h"
+#include "orrinvale/game/VLShortBriefings.h"
 #include "orrinvale/humans/VLElementActorHuman.h"
 #include "orrinvale/humans/VLElementActorPC.h"
+#include "orrinvale/levelmap/VLDoor.h"
 #include "orrinvale/mapview/VLSpriteInterface.h"
 #include "orrinvale/menus/VLMenuIntro.h"
 #include "zozorev/core/KXFloatToInt.h"
@@ -33,7 +36,7 @@ void Place(std::ostringstream& text, const VLElement& element) {
     text << " at " << KXFloatToInt<int32_t>(at.x) << "," << KXFloatToInt<int32_t>(at.y);
 }
 
-void DescribeHuman(std::ostringstream& text, const VLElementActorHuman& human) {
+void DescribeHuman(std::ostringstream& text, const VLEngine& engine, const VLElementActorHuman& human) {
     text << "human " << human.mulCreationId << " " << KindOf(human);
     Place(text, human);
     text << " facing " << (human.mpSprite->musDirection & 15) << " life " << human.GetLifePoints() << " concussion "
@@ -54,6 +57,22 @@ void DescribeHuman(std::ostringstream& text, const VLElementActorHuman& human) {
         text << npc->GetMoney();
     } else {
         text << "-";
+    }
+    // In the band: enabled (playable) and selected, for its members.
+    if (pc != nullptr) {
+        bool selected = false;
+        for (int32_t i = 0; i < engine.mlistSelectedPCs.GetSize(); ++i) {
+            selected = selected || engine.mlistSelectedPCs[i]->GetElement() == &human;
+        }
+        const VLCharacterProfile* profile = pc->GetCharacterProfile();
+        int32_t place = -1;
+        const VLProfileManager* tables = VLProfileManager::GetInstance();
+        for (int32_t i = 0; tables != nullptr && i < tables->marrayCharacters.GetSize(); ++i) {
+            if (tables->marrayCharacters[i] == profile) place = i;
+        }
+        text << " band " << pc->IsEnabled() << " selected " << selected << " profile " << place;
+    } else {
+        text << " band - selected - profile -";
     }
     text << " opponents";
     if (human.mlistOpponents.GetSize() == 0) text << " -";
@@ -110,11 +129,12 @@ std::string DescribeWorldState(const VLEngine* engine) {
         DescribeProfile(text);
         return text.str();
     }
-    text << "mission frame " << engine->mulFrameCounter << " won " << engine->mbEndedWon << " lost "
+    // Won once the engine declared it (the game may still ask whether to leave the map).
+    text << "mission frame " << engine->mulFrameCounter << " won " << (engine->mbMissionWon || engine->mbEndedWon) << " lost "
          << engine->mbEndedLost << "\n";
     const KXArray<VLElementActor*>& actors = engine->marrayActors;
     for (int32_t i = 0; i < actors.GetSize(); ++i) {
-        if (const VLElementActorHuman* human = AsHumanActor(actors[i])) DescribeHuman(text, *human);
+        if (const VLElementActorHuman* human = AsHumanActor(actors[i])) DescribeHuman(text, *engine, *human);
     }
     const KXArray<VLElement*>& elements = engine->marrayElements;
     for (int32_t i = 0; i < elements.GetSize(); ++i) {
@@ -139,5 +159,20 @@ std::string DescribeWorldState(const VLEngine* engine) {
         text << " worth " << bonus->muwQuantity << " hidden " << bonus->mbBlip << " taken " << bonus->mbPickedUp << "\n";
     }
     DescribeStatistics(text);
+    // The doors, by their place among the level's gates: whether the band finds them locked.
+    KXArray<VLGate*>& gates = const_cast<VLEngine*>(engine)->mFastFindGrid.GetGates();
+    for (int32_t i = 0; i < gates.GetSize(); ++i) {
+        if (const auto* door = dynamic_cast<const VLDoor*>(gates[i])) {
+            text << "door " << i << " locked " << door->mRights.mbLockedPC << "\n";
+        }
+    }
+    // The objectives the pause menu lists, the main ones first, and whether each is met.
+    if (const auto* briefings = dynamic_cast<const VLShortBriefings*>(VLShortBriefingsInterface::mpInstance)) {
+        for (const bool primary : {true, false}) {
+            for (const VLShortBriefings::ShortBriefing& entry : briefings->GetList(primary)) {
+                text << "objective " << entry.mulTextId << " main " << primary << " done " << entry.mbDone << "\n";
+            }
+        }
+    }
     return text.str();
 }

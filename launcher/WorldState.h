@@ -3,9 +3,11 @@
 // engine's actors, then one line an arrow still in the world (in flight, or falling):
 //
 //   mission frame 812 won 0 lost 1
-//   human 7 soldier at 480,610 facing 4 life 100 concussion 0 unconscious 0 state 7 animation 54 arrows - opponents 3
-//   human 3 hero at 512,618 facing 12 life 64 concussion 12 unconscious 0 state 7 animation 77 arrows 12 opponents 7
+//   human 7 soldier at 480,610 facing 4 life 100 concussion 0 unconscious 0 state 7 animation 54 arrows - band - selected - profile - opponents 3
+//   human 3 hero at 512,618 facing 12 life 64 concussion 12 unconscious 0 state 7 animation 77 arrows 12 band 1 selected 1 profile 1 opponents 7
 //   arrow 41 at 300,520 from 3
+//   door 3 locked 1
+//   objective 0 main 1 done 0
 //
 // A human is named by his creation id; `hero` (the band's leader), `character` (another member
 // of the band), `soldier` or `civilian` tell what he is; `at` is his map point (whole map units),
@@ -30,6 +32,15 @@
 //
 //   profile score 2000 money 250 spared 100 progression 40 seconds 42
 //   summary Play time : 0 min 42 s
+// others); `band` tells whether a member of the band is enabled (playable: selectable and
+// commandable), `selected` whether he is selected, `profile` his character's place in the design
+// tables ('-' for the others); the opponents are the
+// creation ids of his sword-fight opponents, the principal one first ('-' for none). Then one line
+// a door of the level, named by its place among the level's gates, telling whether it is locked
+// for the band, and one line an objective of the pause menu (its short briefing's number), the
+// main ones first, telling whether it is met. An arrow is named by its creation id, placed by its map point and followed
+// by its shooter's creation id (0 for none). Without a mission the text is the one line
+// "mission none".
 #pragma once
 
 #include <string>

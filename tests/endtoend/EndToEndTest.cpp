@@ -4,8 +4,9 @@
 // (the game's own screenshot, taken with the print-screen key) is the golden picture; both runs
 // leave the same "QuickSave" bytes; "Profiles" holds the new player. demo/input/left-alone.txt: the
 // mission left alone, before and after a quick load, is neither won nor lost.
-// demo/input/campaign.txt: the campaign from Thornbury through the camp and its campaign map to the
-// raid on the tithe barn, won, the outro and the credits, each showing its words; every save it
+// demo/input/campaign.txt: the campaign from Thornbury through the camp (Grand Piers in the band)
+// and its campaign map to the raid on the tithe barn (Grand Piers in its team), won, the outro and
+// the credits, each showing its words; every save it
 // leaves gives back the campaign of its mission. demo/input/fight.txt: the hero seen, fought and
 // beaten, and the mission lost. Each run ends with exit code 0 after the run's
 // checkpoints in their order. CTest runs it headless on the dummy drivers and windowed under
@@ -34,6 +35,8 @@ namespace fs = std::filesystem;
 namespace {
 
 constexpr const char* kSeed = "95";
+// Grand Piers's place in the characters' design table.
+constexpr int32_t kPiers = 2;
 
 using GameRun = zrtest::ProgramRun;
 
@@ -197,6 +200,19 @@ TEST(EndToEnd, TheDemosCampaignLeadsThroughTheCampAndItsMapToTheEnd) {
                                         "debriefing", "mission", "mission", "debriefing", "movie", "main-menu",
                                         "exit"}))
         << Tail(run.mstrLog);
+    // Grand Piers, freed at Thornbury, is in the band at the camp and goes on the raid with the
+    // hero (the script puts the whole band into its team).
+    for (const char* file : {"camp.txt", "raid.txt"}) {
+        SCOPED_TRACE(file);
+        const zrtest::WorldState state = zrtest::ReadWorldState(run.mFolder / file);
+        ASSERT_TRUE(state.mbRead);
+        EXPECT_NE(state.Hero(), nullptr);
+        bool piers = false;
+        for (const zrtest::HumanState& human : state.mvecHumans) {
+            piers = piers || (human.mstrKind == "character" && human.mlProfile == kPiers && human.mbInBand);
+        }
+        EXPECT_TRUE(piers);
+    }
     // The outro shows the band's return with its words, the credits theirs.
     EXPECT_TRUE(ShowsSomething(run.mFolder / "outro.tga"));
     EXPECT_TRUE(ShowsSomething(run.mFolder / "credits.tga"));

@@ -54,6 +54,13 @@ const HumanState* WorldState::Hero() const {
     return nullptr;
 }
 
+const ObjectiveState* WorldState::Objective(uint32_t text) const {
+    for (const ObjectiveState& objective : mvecObjectives) {
+        if (objective.mulText == text) return &objective;
+    }
+    return nullptr;
+}
+
 namespace {
 
 // "x,y" into the two numbers.
@@ -85,6 +92,9 @@ bool ReadHuman(std::istringstream& in, HumanState& human) {
             if (word == "arrows") human.mlArrows = number;
             if (word == "purses") human.mlPurses = number;
             if (word == "money") human.mlMoney = number;
+            if (word == "band") human.mbInBand = number == 1;
+            if (word == "selected") human.mbSelected = number == 1;
+            if (word == "profile") human.mlProfile = number;
         }
     }
     return true;
@@ -142,6 +152,17 @@ bool ReadLines(std::ifstream& file, WorldState& state) {
             if (!ReadFigures(in, state.mmapStatistics)) return false;
         } else if (kind == "profile") {
             if (!ReadFigures(in, state.mmapProfile)) return false;
+        } else if (kind == "door") {
+            uint32_t place = 0;
+            std::string locked;
+            bool value = false;
+            if (!(in >> place >> locked >> value)) return false;
+            state.mmapDoorLocked[place] = value;
+        } else if (kind == "objective") {
+            ObjectiveState objective;
+            std::string main, done;
+            if (!(in >> objective.mulText >> main >> objective.mbMain >> done >> objective.mbDone)) return false;
+            state.mvecObjectives.push_back(objective);
         } else if (kind == "text") {
             state.mvecText.push_back(RestOf(line));
         } else if (kind == "summary") {

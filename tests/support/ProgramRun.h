@@ -48,6 +48,11 @@ struct HumanState {
     // A member of the band's purses, an NPC's money; -1 for the others.
     int32_t mlPurses = -1;
     int32_t mlMoney = -1;
+    // A member of the band: enabled (playable), and selected; false for the others.
+    bool mbInBand = false;
+    bool mbSelected = false;
+    // A member's place in the characters' design table; -1 for the others.
+    int32_t mlProfile = -1;
     std::vector<uint32_t> mvecOpponents;
 
     bool IsOutOfAction() const { return mlLife <= 0 || mbUnconscious; }
@@ -75,6 +80,11 @@ struct BonusState {
     int32_t mlX = 0, mlY = 0;
     int32_t mlWorth = 0;
     bool mbHidden = false, mbTaken = false;
+// An objective of the pause menu: its short briefing's number, a main one or not, met or not.
+struct ObjectiveState {
+    uint32_t mulText = 0;
+    bool mbMain = false;
+    bool mbDone = false;
 };
 
 // A world state file, read back; mbRead false when the file is missing or malformed.
@@ -97,10 +107,17 @@ struct WorldState {
     std::vector<std::string> mvecText;
     std::map<std::string, int32_t> mmapProfile;
     std::vector<std::string> mvecSummary;
+    // The doors by their place among the level's gates: locked for the band.
+    std::map<uint32_t, bool> mmapDoorLocked;
+    std::vector<ObjectiveState> mvecObjectives;
 
     // The human of that creation id, or the hero; null when there is none.
     const HumanState* Find(uint32_t id) const;
     const HumanState* Hero() const;
+    // The first member of the band who is not the hero; null when there is none.
+    const HumanState* Companion() const;
+    // The objective of that number; null when the pause menu does not list it.
+    const ObjectiveState* Objective(uint32_t text) const;
 };
 
 WorldState ReadWorldState(const std::filesystem::path& path);
