@@ -469,6 +469,10 @@ private:
     // The read in place of Serialize (both forms): the header, then the rest, put back when it
     // is refused.
     bool ReadSave(KXFile& file, uint32_t missionId);
+    // A save file open for reading (named `name` in reports) read into memory, its checksum
+    // checked, then read in place by ReadSave: a damaged file is refused before the world is
+    // touched.
+    bool ReadSaveFile(KXFile& file, const std::string& name, uint32_t missionId);
     // Tries the load handed to GameLoop on the fresh world and puts the world back: false when
     // the load would be refused.
     bool TryHandedLoad();
