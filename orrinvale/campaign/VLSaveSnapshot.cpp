@@ -67,7 +67,7 @@ uint32_t VLSaveSnapshot::GetMissionId() const {
 
 VLSaveSnapshot::ReadOutcome VLSaveSnapshot::ReadInPlace(KXFile& file, VLSaveSnapshot& before, const Transfer& header,
                                                         const Transfer& parts, const Transfer& whole) {
-    const bool kept = before.Write(whole);
+    const bool kept = !before.IsEmpty() || before.Write(whole);
     if (!KXRefusedReports::Run([&] { return header(file); })) return ReadOutcome::kRefused;
     if (KXRefusedReports::Run([&] { return parts(file); })) return ReadOutcome::kRead;
     if (kept && KXRefusedReports::Run([&] { return before.Read(whole); })) return ReadOutcome::kRefused;

@@ -27,7 +27,8 @@ public:
     enum class FileOutcome { kSealed, kUnsealed, kDamaged, kMissing };
 
     // A save read in place that changes nothing unless it reads whole and valid. The state as
-    // `whole` writes it is kept in `before` first; `header` failing refuses the save unchanged;
+    // `whole` writes it is kept in `before` first (a `before` that holds it already is taken as
+    // it is); `header` failing refuses the save unchanged;
     // `parts` failing (a fatal report of a reader included, refused for the read) has the kept
     // state read back through `whole`. kHalfRead when that could not be done.
     static ReadOutcome ReadInPlace(KXFile& file, VLSaveSnapshot& before, const Transfer& header, const Transfer& parts,
