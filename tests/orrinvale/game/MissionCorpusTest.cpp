@@ -191,7 +191,8 @@ TEST_F(MissionCorpus, SeedsAreWhatTheWritersWrite) {
         for (const char* tag : {"VLCampaign", "VLShortBriefings", "VLSound", "VLMessenger", "VLGame", "VLElement",
                                 "VLFastFindGrid", "VLHikingGuide", "VLMinimap", "VLSequenceManager", "VLGroundMark",
                                 "VLTitbits", "VLPathFinder", "VLMissionStat"}) {
-            const std::vector<uint8_t> digest = Write([tag](KXFile& file) { return Toolbox::ValidateStream(file, tag) == 0; });
+            const std::vector<uint8_t> written = Write([tag](KXFile& file) { return Toolbox::ValidateStream(file, tag) == 0; });
+            const std::vector<char> digest(written.begin(), written.end());
             const auto found = std::search(mission.begin() + static_cast<std::ptrdiff_t>(files.size()), mission.end(),
                                            digest.begin(), digest.end());
             if (found == mission.end()) continue;
@@ -200,8 +201,10 @@ TEST_F(MissionCorpus, SeedsAreWhatTheWritersWrite) {
             load.CheckBytes(std::string("thornbury-refused-in-") + tag, damaged);
             refused.push_back(tag);
         }
-        for (const char* tag : {"VLCampaign", "VLGame", "VLElement", "VLFastFindGrid", "VLSequenceManager", "VLPathFinder",
-                                "VLMissionStat"})
+        // The blocks of the services the fuzz frame's world has (no bus, sound, briefings, markers,
+        // minimap or statistics are installed there).
+        for (const char* tag : {"VLCampaign", "VLGame", "VLElement", "VLFastFindGrid", "VLHikingGuide", "VLSequenceManager",
+                                "VLGroundMark", "VLPathFinder"})
             EXPECT_NE(std::find(refused.begin(), refused.end(), tag), refused.end()) << tag;
     }
 
