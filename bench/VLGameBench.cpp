@@ -7,6 +7,11 @@
 //   overlay and the information display; target under 3 ms (beside VLMapViewBench's redraw).
 // - BM_MissionSave, BM_MissionLoad: a mission save of the world written, and read in place;
 //   each under 20 ms.
+// - BM_PlainRead, BM_LoadFromPauseMenu, BM_LoadFromMainMenu: the same save read in place without
+//   any care (the file straight into the world), and loaded as the game loads it: from the pause
+//   menu (the file and its checksum, the running mission kept in memory, the read in place) and
+//   from the main menu (the load tried on the fresh world, the fresh world put back, then the
+//   load of the first frame); each of the two at most twice the plain read ("ratio").
 // - BM_PacedFrames: 1,000 frames on the real clock: each at least 40 ms, averaging under 41 ms,
 //   the process's CPU time under a quarter of the wall time (counters "min_ms", "mean_ms",
 //   "cpu_share").
@@ -25,6 +30,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <ctime>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -231,6 +237,60 @@ void BM_MissionLoad(benchmark::State& state) {
         if (!game.mpGame->Serialize(0x3141, game.mpSave, false)) state.SkipWithError("the load failed");
 }
 BENCHMARK(BM_MissionLoad)->Unit(benchmark::kMillisecond);
+
+// The process's CPU time: the ratios compare it, the wall time of a shared machine being noise.
+double ProcessSeconds() {
+    timespec now{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+    return now.tv_sec + now.tv_nsec / 1e9;
+}
+
+// The plain read's time per iteration, measured first, for the two loads' ratios.
+double gPlainReadSeconds = 0.0;
+
+void BM_PlainRead(benchmark::State& state) {
+    Game& game = Game::Get();
+    game.mpGame->Serialize(0x3141, game.mpSave, true);
+    const std::string name = game.mpSave->GetFileName();
+    const double start = ProcessSeconds();
+    for (auto _ : state) {
+        KXFile file(name, KXFile::ModeRead);
+        if (!game.mpGame->TransferSave(file, 0x3141)) state.SkipWithError("the read failed");
+    }
+    gPlainReadSeconds = (ProcessSeconds() - start) / std::max<int64_t>(1, state.iterations());
+}
+BENCHMARK(BM_PlainRead)->Unit(benchmark::kMillisecond);
+
+// Each iteration's CPU time over the plain read's, as the counter "ratio".
+template <typename Load>
+void MeasureLoad(benchmark::State& state, Load load) {
+    const double start = ProcessSeconds();
+    for (auto _ : state)
+        if (!load()) state.SkipWithError("the load failed");
+    const double each = (ProcessSeconds() - start) / std::max<int64_t>(1, state.iterations());
+    state.counters["ratio"] = gPlainReadSeconds > 0 ? each / gPlainReadSeconds : 0.0;
+}
+
+void BM_LoadFromPauseMenu(benchmark::State& state) {
+    Game& game = Game::Get();
+    game.mpGame->Serialize(0x3141, game.mpSave, true);
+    MeasureLoad(state, [&] { return game.mpGame->Serialize(0x3141, game.mpSave, false); });
+}
+BENCHMARK(BM_LoadFromPauseMenu)->Unit(benchmark::kMillisecond);
+
+void BM_LoadFromMainMenu(benchmark::State& state) {
+    Game& game = Game::Get();
+    game.mpGame->Serialize(0x3141, game.mpSave, true);
+    game.mpSave->SynchronizeWithFile();
+    MeasureLoad(state, [&] {
+        VLGame& loading = *game.mpGame;
+        loading.mgameOperation = VLGameOperation{VLGameOperation::kLoad, game.mpSave};
+        const bool tried = loading.TryHandedLoad();
+        loading.mgameOperation.mulType = VLGameOperation::kNone;
+        return tried && loading.Serialize(0x3141, game.mpSave, false);
+    });
+}
+BENCHMARK(BM_LoadFromMainMenu)->Unit(benchmark::kMillisecond);
 
 double CpuSeconds() {
     rusage usage{};

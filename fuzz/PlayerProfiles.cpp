@@ -1,7 +1,8 @@
 // Fuzzes the profiles file "Profiles": the magic, the version, the counts and each profile's
 // record (numbers, key, sound and graphic options, the minimap's place, the name, the save list),
-// then the active index; a damaged file is kept beside and the default profile made; then asks the
-// manager what the profile menus ask.
+// then the active index, and the checksum record after them; a damaged file is kept beside and
+// the profiles rebuilt from their folders or the default profile made; then asks the manager what
+// the profile menus ask. Each input starts on an empty save folder.
 #include "fuzz/FuzzGameOptions.h"
 #include "fuzz/FuzzInput.h"
 #include "orrinvale/campaign/VLPlayerProfileManager.h"
@@ -9,6 +10,8 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
+#include <filesystem>
+#include <system_error>
 #include <sys/stat.h>
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -25,8 +28,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     // The manager opens the file by its name; the frame gives the reset error state and the
     // caught fatal reports.
     fuzzinput::ReadInput(data, size, [&](KXFile&) { manager.Load(); });
-    // A damaged input was kept beside: gone, so that the next one's name is the first again.
-    if (!manager.GetKeptArchive().empty()) std::remove(manager.GetKeptArchive().c_str());
     for (uint32_t i = 0; i < manager.GetProfileCount(); ++i) {
         const VLPlayerProfile* profile = manager.GetProfile(i);
         manager.HasProfile(profile->GetName());
@@ -34,5 +35,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
     manager.Reset();
     VLGlobalOptionsInterface::ResetInstance();
+    // The kept file and the folders with their players' files: nothing for the next input.
+    std::error_code ignored;
+    std::filesystem::remove_all("Data/Savegame", ignored);
     return 0;
 }

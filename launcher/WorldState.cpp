@@ -2,13 +2,24 @@
 
 #include <sstream>
 
+#include "orrinvale/ai/VLElementActorNPC.h"
+#include "orrinvale/campaign/VLCampaign.h"
+#include "orrinvale/campaign/VLMissionStat.h"
 #include "orrinvale/campaign/VLPCStatus.h"
+#include "orrinvale/campaign/VLPlayerProfile.h"
+#include "orrinvale/campaign/VLPlayerProfileManager.h"
+#include "orrinvale/campaign/VLProfileManager.h"
 #include "orrinvale/elements/VLElementArrow.h"
+#include "orrinvale/elements/VLElementBonus.h"
+#include "orrinvale/elements/VLElementCoin.h"
 #include "orrinvale/engine/VLEngine.h"
 #include "orrinvale/engine/VLOrder.h"
+#include "orrinvale/game/VLShortBriefings.h"
 #include "orrinvale/humans/VLElementActorHuman.h"
 #include "orrinvale/humans/VLElementActorPC.h"
+#include "orrinvale/levelmap/VLDoor.h"
 #include "orrinvale/mapview/VLSpriteInterface.h"
+#include "orrinvale/menus/VLMenuIntro.h"
 #include "zozorev/core/KXFloatToInt.h"
 
 namespace {
@@ -25,7 +36,7 @@ void Place(std::ostringstream& text, const VLElement& element) {
     text << " at " << KXFloatToInt<int32_t>(at.x) << "," << KXFloatToInt<int32_t>(at.y);
 }
 
-void DescribeHuman(std::ostringstream& text, const VLElementActorHuman& human) {
+void DescribeHuman(std::ostringstream& text, const VLEngine& engine, const VLElementActorHuman& human) {
     text << "human " << human.mulCreationId << " " << KindOf(human);
     Place(text, human);
     text << " facing " << (human.mpSprite->musDirection & 15) << " life " << human.GetLifePoints() << " concussion "
@@ -34,10 +45,34 @@ void DescribeHuman(std::ostringstream& text, const VLElementActorHuman& human) {
          << (human.mpCurrentOrder != nullptr ? static_cast<int32_t>(human.mpCurrentOrder->meAnimation) : -1)
          << " arrows ";
     const auto* pc = dynamic_cast<const VLElementActorPC*>(&human);
-    if (pc != nullptr && pc->GetPCStatus() != nullptr) {
-        text << pc->GetPCStatus()->mauwAmmunition[VLPCStatus::Bow];
+    const bool member = pc != nullptr && pc->GetPCStatus() != nullptr;
+    if (member) {
+        text << pc->GetPCStatus()->mauwAmmunition[VLPCStatus::Bow] << " purses "
+             << pc->GetPCStatus()->mauwAmmunition[VLPCStatus::Purse];
+    } else {
+        text << "- purses -";
+    }
+    text << " money ";
+    if (const auto* npc = dynamic_cast<const VLElementActorNPC*>(&human)) {
+        text << npc->GetMoney();
     } else {
         text << "-";
+    }
+    // In the band: enabled (playable) and selected, for its members.
+    if (pc != nullptr) {
+        bool selected = false;
+        for (int32_t i = 0; i < engine.mlistSelectedPCs.GetSize(); ++i) {
+            selected = selected || engine.mlistSelectedPCs[i]->GetElement() == &human;
+        }
+        const VLCharacterProfile* profile = pc->GetCharacterProfile();
+        int32_t place = -1;
+        const VLProfileManager* tables = VLProfileManager::GetInstance();
+        for (int32_t i = 0; tables != nullptr && i < tables->marrayCharacters.GetSize(); ++i) {
+            if (tables->marrayCharacters[i] == profile) place = i;
+        }
+        text << " band " << pc->IsEnabled() << " selected " << selected << " profile " << place;
+    } else {
+        text << " band - selected - profile -";
     }
     text << " opponents";
     if (human.mlistOpponents.GetSize() == 0) text << " -";
@@ -47,19 +82,59 @@ void DescribeHuman(std::ostringstream& text, const VLElementActorHuman& human) {
     text << "\n";
 }
 
+// Each line of a text shown to the player as a line of its own after the word; characters beyond
+// ASCII as '?'.
+void DescribeWords(std::ostringstream& text, const char* word, const std::wstring& words) {
+    std::string line;
+    for (const wchar_t character : words + L"\n") {
+        if (character != L'\n') {
+            line += character > 0 && character < 128 ? static_cast<char>(character) : '?';
+            continue;
+        }
+        if (!line.empty()) text << word << " " << line << "\n";
+        line.clear();
+    }
+}
+
+void DescribeStatistics(std::ostringstream& text) {
+    const auto* statistics = dynamic_cast<const VLMissionStat*>(VLMissionStatInterface::mpInstance);
+    const VLCampaign* campaign = VLCampaign::GetInstance();
+    if (campaign != nullptr) text << "band money " << campaign->GetValue(VLCampaign::kMoney) << "\n";
+    if (statistics == nullptr) return;
+    // The money gained is what the band's money changed by, spending counted: it may be below 0.
+    text << "statistics gained " << static_cast<int32_t>(statistics->mulMoneyGained) << " lying " << statistics->mulMoneyInBonuses
+         << " carried " << statistics->mulMoneyCarried << " spared " << statistics->mulSoldiersSpared << " of "
+         << statistics->mulEnemySoldiers << " recruits " << statistics->mulRecruits << " joined "
+         << statistics->mvecNewCharacters.size() << " lost " << statistics->mulCharactersLost << " killed "
+         << statistics->mulSoldiersKilled << " score " << static_cast<int32_t>(statistics->mulScoreGained) << " seconds "
+         << (campaign != nullptr ? campaign->GetValue(VLCampaign::kPlayTime) : 0) << "\n";
+    DescribeWords(text, "text", statistics->GetText());
+}
+
+void DescribeProfile(std::ostringstream& text) {
+    const VLPlayerProfile* profile = VLPlayerProfileManager::mInstance.GetActiveProfile();
+    if (profile == nullptr) return;
+    text << "profile score " << profile->GetScore() << " money " << profile->GetMoney() << " spared "
+         << profile->GetSparedShare() << " progression " << profile->GetProgression() << " seconds "
+         << profile->GetPlayTime() << "\n";
+    DescribeWords(text, "summary", VLMenuIntro::GetProfileSummary(*profile));
+}
+
 }  // namespace
 
 std::string DescribeWorldState(const VLEngine* engine) {
     std::ostringstream text;
     if (engine == nullptr) {
         text << "mission none\n";
+        DescribeProfile(text);
         return text.str();
     }
-    text << "mission frame " << engine->mulFrameCounter << " won " << engine->mbEndedWon << " lost "
+    // Won once the engine declared it (the game may still ask whether to leave the map).
+    text << "mission frame " << engine->mulFrameCounter << " won " << (engine->mbMissionWon || engine->mbEndedWon) << " lost "
          << engine->mbEndedLost << "\n";
     const KXArray<VLElementActor*>& actors = engine->marrayActors;
     for (int32_t i = 0; i < actors.GetSize(); ++i) {
-        if (const VLElementActorHuman* human = AsHumanActor(actors[i])) DescribeHuman(text, *human);
+        if (const VLElementActorHuman* human = AsHumanActor(actors[i])) DescribeHuman(text, *engine, *human);
     }
     const KXArray<VLElement*>& elements = engine->marrayElements;
     for (int32_t i = 0; i < elements.GetSize(); ++i) {
@@ -68,6 +143,36 @@ std::string DescribeWorldState(const VLEngine* engine) {
         text << "arrow " << arrow->mulCreationId;
         Place(text, *arrow);
         text << " from " << (arrow->mpThrower != nullptr ? arrow->mpThrower->mulCreationId : 0) << "\n";
+    }
+    for (int32_t i = 0; i < elements.GetSize(); ++i) {
+        const auto* coin = dynamic_cast<const VLElementCoin*>(elements[i]);
+        if (coin == nullptr || !coin->mbActive) continue;
+        text << "coin " << coin->mulCreationId;
+        Place(text, *coin);
+        text << "\n";
+    }
+    for (int32_t i = 0; i < elements.GetSize(); ++i) {
+        const auto* bonus = dynamic_cast<const VLElementBonus*>(elements[i]);
+        if (bonus == nullptr) continue;
+        text << "bonus " << bonus->mulCreationId << " type " << static_cast<uint32_t>(bonus->mObjectType);
+        Place(text, *bonus);
+        text << " worth " << bonus->muwQuantity << " hidden " << bonus->mbBlip << " taken " << bonus->mbPickedUp << "\n";
+    }
+    DescribeStatistics(text);
+    // The doors, by their place among the level's gates: whether the band finds them locked.
+    KXArray<VLGate*>& gates = const_cast<VLEngine*>(engine)->mFastFindGrid.GetGates();
+    for (int32_t i = 0; i < gates.GetSize(); ++i) {
+        if (const auto* door = dynamic_cast<const VLDoor*>(gates[i])) {
+            text << "door " << i << " locked " << door->mRights.mbLockedPC << "\n";
+        }
+    }
+    // The objectives the pause menu lists, the main ones first, and whether each is met.
+    if (const auto* briefings = dynamic_cast<const VLShortBriefings*>(VLShortBriefingsInterface::mpInstance)) {
+        for (const bool primary : {true, false}) {
+            for (const VLShortBriefings::ShortBriefing& entry : briefings->GetList(primary)) {
+                text << "objective " << entry.mulTextId << " main " << primary << " done " << entry.mbDone << "\n";
+            }
+        }
     }
     return text.str();
 }

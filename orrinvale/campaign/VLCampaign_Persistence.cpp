@@ -257,7 +257,11 @@ bool VLCampaign::LoadFromSaveGame(const VLSaveGame* save) {
         KXError(false, kSource, __LINE__, "Unable to open the savegame '%s'.", name.c_str());
         return false;
     }
-    return LoadFromSave(file);
+    // A save whose checksum does not hold is refused before anything of it is read.
+    VLSaveSnapshot saved;
+    const VLSaveSnapshot::FileOutcome outcome = saved.ReadFrom(file, name);
+    if (outcome == VLSaveSnapshot::FileOutcome::kDamaged || outcome == VLSaveSnapshot::FileOutcome::kMissing) return false;
+    return LoadFromSaveGame(saved);
 }
 
 bool VLCampaign::LoadFromSaveGame(const VLSaveSnapshot& save) {

@@ -1,15 +1,19 @@
 #include "orrinvale/campaign/VLPlayerProfileManager.h"
 
+#include <dirent.h>
 #include <sys/stat.h>
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 
 #include "orrinvale/engine/VLSaveFields.h"
 #include "orrinvale/game/VLGlobalOptionsInterface.h"
+#include "zozorev/core/KXChecksum.h"
 #include "zozorev/core/KXError.h"
 #include "zozorev/core/KXFile.h"
+#include "zozorev/core/KXMemoryFile.h"
 #include "zozorev/render/KXDrawManager.h"
 
 namespace {
@@ -42,14 +46,30 @@ std::string VLPlayerProfileManager::GetProfilesDirectory() {
 bool VLPlayerProfileManager::Load() {
     mstrKeptArchive.clear();
     const uint32_t nextBefore = mulNextProfileID;
-    const Reading reading = ReadArchive();
-    if (reading == kRead) return true;
+    Archive archive;
+    const Reading reading = ReadArchive(GetProfilesFileName(), archive);
+    if (reading == kRead) {
+        Adopt(archive);
+        // Folders written before their "Player" file get theirs.
+        const bool lacking = std::any_of(mvecProfiles.begin(), mvecProfiles.end(),
+                                         [](const auto& held) { return !KXFile::Exists(GetPlayerFileName(held->GetID())); });
+        if (lacking) Save();
+        return true;
+    }
+    // An archive without profiles still counts its ids.
+    if (reading == kNone) mulNextProfileID = std::max(mulNextProfileID, archive.mulNext);
+    // The player's profiles and save lists are in a damaged file: it is kept beside, never
+    // written over.
+    if (reading == kDamaged) KeepDamagedArchive();
+    if (RebuildFromFolders()) {
+        // The players are back: nothing is lost that the player must be asked about.
+        mstrKeptArchive.clear();
+        return true;
+    }
     if (reading == kDamaged) {
-        // The player's profiles and save lists are in it: it is kept beside, never written over,
-        // and the new player starts as with no archive. The kept players' folders hold their save
-        // games: the new one takes the first id whose folder is free, so that nothing of theirs
-        // is deleted when the intro menu replaces the default profile.
-        KeepDamagedArchive();
+        // No folder brings a player back: the new player starts as with no archive, with the first
+        // id whose folder is free, so that nothing of the kept players' is deleted when the intro
+        // menu replaces the default profile.
         mulNextProfileID = nextBefore;
         struct stat info;
         while (stat(VLPlayerProfile::GetSaveGameDirectory(mulNextProfileID).c_str(), &info) == 0) ++mulNextProfileID;
@@ -57,12 +77,42 @@ bool VLPlayerProfileManager::Load() {
     return CreateDefaultProfiles();
 }
 
-VLPlayerProfileManager::Reading VLPlayerProfileManager::ReadArchive() {
+VLPlayerProfileManager::Reading VLPlayerProfileManager::ReadArchive(const std::string& name, Archive& archive) {
     KXFile file;
-    if (file.Open(GetProfilesFileName(), KXFile::ModeRead) != 0) {
+    if (!KXFile::Exists(name) || file.Open(name, KXFile::ModeRead) != 0) {
         KXError(false, kSource, __LINE__, "Warning : no current player profile archive. Creating default player profiles.");
         return kNone;
     }
+    std::vector<uint8_t> bytes;
+    if (!KXChecksum::ReadRest(file, bytes)) {
+        KXError(false, kSource, __LINE__, "Warning : the profile archive %s cannot be read.", name.c_str());
+        return kDamaged;
+    }
+    file.Close();
+    size_t content = 0;
+    if (KXChecksum::Check(bytes, content) == KXChecksum::Seal::kBroken) {
+        KXError(false, kSource, __LINE__, "Warning : the profile archive %s does not match its checksum.", name.c_str());
+        return kDamaged;
+    }
+    // An archive written before the checksum is read as it stands.
+    Reading reading = kDamaged;
+    if (content < 4) {
+        KXError(false, kSource, __LINE__, "Warning : invalid profile archive file. Recreating the archive.");
+        return kDamaged;
+    }
+    KXMemoryFile::Read(bytes, content, [&](KXFile& in) {
+        reading = ReadArchiveContent(in, archive);
+        if (reading == kRead && in.GetPosition() != in.GetSize()) {
+            KXError(false, kSource, __LINE__, "Warning : the profile archive %s goes on after its end.", name.c_str());
+            reading = kDamaged;
+        }
+        return true;
+    });
+    if (reading != kRead) archive.mvecProfiles.clear();
+    return reading;
+}
+
+VLPlayerProfileManager::Reading VLPlayerProfileManager::ReadArchiveContent(KXFile& file, Archive& archive) {
     char magic[4] = {};
     if (file.Serialize(static_cast<const void*>(magic), 4) != 0 || std::memcmp(magic, kMagic, 4) != 0) {
         KXError(false, kSource, __LINE__, "Warning : invalid profile archive file. Recreating the archive.");
@@ -73,12 +123,11 @@ VLPlayerProfileManager::Reading VLPlayerProfileManager::ReadArchive() {
         KXError(false, kSource, __LINE__, "Warning : invalid profile archive version. Recreating the archive.");
         return kDamaged;
     }
-    Clear();
     VLSaveFields fields(file, kSource);
     uint32_t next = 0;
     uint32_t count = 0;
     if (!fields.Value(next) || !fields.Value(count)) return kDamaged;
-    mulNextProfileID = next;
+    archive.mulNext = next;
     std::fprintf(stderr, "Reading %u profiles\n", count);
     if (count == 0) return kNone;
     for (uint32_t i = 0; i < count; ++i) {
@@ -87,21 +136,62 @@ VLPlayerProfileManager::Reading VLPlayerProfileManager::ReadArchive() {
         // the game.
         if (!KXRefusedReports::Run([&] { return profile->Serialize(file); })) {
             KXError(false, kSource, __LINE__, "The profile %u of %u cannot be read", i, count);
-            Clear();
             return kDamaged;
         }
         // Ids name the folders: a new profile never takes one already held.
-        mulNextProfileID = std::max(mulNextProfileID, profile->GetID() + 1);
-        mvecProfiles.push_back(std::move(profile));
+        archive.mulNext = std::max(archive.mulNext, profile->GetID() + 1);
+        archive.mvecProfiles.push_back(std::move(profile));
     }
-    int32_t active = -1;
-    if (!fields.Value(active)) {
-        Clear();
-        return kDamaged;
-    }
+    return fields.Value(archive.mlActive) ? kRead : kDamaged;
+}
+
+void VLPlayerProfileManager::Adopt(Archive& archive) {
+    Clear();
+    mulNextProfileID = archive.mulNext;
+    mvecProfiles = std::move(archive.mvecProfiles);
     // An index past the list names no profile, as SetActiveProfile has it.
-    if (active >= 0) SetActiveProfile(static_cast<uint32_t>(active));
-    return kRead;
+    if (archive.mlActive >= 0) SetActiveProfile(static_cast<uint32_t>(archive.mlActive));
+}
+
+bool VLPlayerProfileManager::RebuildFromFolders() {
+    // The folders "Profile_" and the digits of an id.
+    std::vector<uint32_t> ids;
+    if (DIR* dir = opendir(GetProfilesDirectory().c_str())) {
+        while (const dirent* entry = readdir(dir)) {
+            const char* name = entry->d_name;
+            if (std::strncmp(name, "Profile_", 8) != 0) continue;
+            const char* digits = name + 8;
+            const size_t length = std::strlen(digits);
+            if (length < 3 || length > 9 || std::strspn(digits, "0123456789") != length) continue;
+            const uint32_t id = static_cast<uint32_t>(std::strtoul(digits, nullptr, 10));
+            if (VLPlayerProfile::GetSaveGameDirectory(id) == GetProfilesDirectory() + "/" + name) ids.push_back(id);
+        }
+        closedir(dir);
+    }
+    std::sort(ids.begin(), ids.end());
+    Archive rebuilt;
+    for (const uint32_t id : ids) {
+        const std::string name = GetPlayerFileName(id);
+        if (!KXFile::Exists(name)) continue;
+        Archive one;
+        if (ReadArchive(name, one) != kRead) continue;
+        if (one.mvecProfiles.size() != 1 || one.mvecProfiles[0]->GetID() != id) {
+            KXError(false, kSource, __LINE__, "Warning : %s holds no profile of its folder.", name.c_str());
+            continue;
+        }
+        if (one.mlActive == 0) rebuilt.mlActive = static_cast<int32_t>(rebuilt.mvecProfiles.size());
+        rebuilt.mulNext = std::max(rebuilt.mulNext, id + 1);
+        rebuilt.mvecProfiles.push_back(std::move(one.mvecProfiles[0]));
+    }
+    if (rebuilt.mvecProfiles.empty()) return false;
+    // The player who played last, or the first.
+    if (rebuilt.mlActive < 0) rebuilt.mlActive = 0;
+    rebuilt.mulNext = std::max(rebuilt.mulNext, mulNextProfileID);
+    const size_t count = rebuilt.mvecProfiles.size();
+    Adopt(rebuilt);
+    KXError(false, kSource, __LINE__, "Warning : %zu player profile(s) rebuilt from their folders.", count);
+    Save();
+    return true;
 }
 
 void VLPlayerProfileManager::KeepDamagedArchive() {
@@ -120,24 +210,42 @@ void VLPlayerProfileManager::KeepDamagedArchive() {
     mstrKeptArchive = kept;
 }
 
-bool VLPlayerProfileManager::Save() const {
+bool VLPlayerProfileManager::WriteArchive(const std::string& name, uint32_t next,
+                                          const std::vector<VLPlayerProfile*>& profiles, int32_t active) {
+    std::vector<uint8_t> bytes;
+    const bool written = KXMemoryFile::Write(
+        [&](KXFile& file) {
+            VLSaveFields fields(file, kSource);
+            uint32_t version = kVersion;
+            uint32_t count = static_cast<uint32_t>(profiles.size());
+            if (!fields.Bytes(const_cast<char*>(kMagic), 4) || !fields.Value(version) || !fields.Value(next) ||
+                !fields.Value(count))
+                return false;
+            for (VLPlayerProfile* profile : profiles)
+                if (!profile->Serialize(file)) return false;
+            return fields.Value(active);
+        },
+        bytes);
     KXFile file;
-    if (file.Open(GetProfilesFileName(), KXFile::ModeCreate) != 0) {
+    if (!written || file.Open(name, KXFile::ModeCreate) != 0) return false;
+    return KXChecksum::WriteSealed(file, bytes);
+}
+
+bool VLPlayerProfileManager::Save() const {
+    std::vector<VLPlayerProfile*> profiles;
+    for (const auto& profile : mvecProfiles) profiles.push_back(profile.get());
+    if (!WriteArchive(GetProfilesFileName(), mulNextProfileID, profiles, GetPlayerProfileIndex(mpActiveProfile))) {
         KXError(false, kSource, __LINE__, "Unable to open the profile file");
         return false;
     }
-    VLSaveFields fields(file, kSource);
-    uint32_t version = kVersion;
-    uint32_t next = mulNextProfileID;
-    uint32_t count = GetProfileCount();
-    if (!fields.Bytes(const_cast<char*>(kMagic), 4) || !fields.Value(version) || !fields.Value(next) || !fields.Value(count)) {
-        return false;
+    // Each folder keeps its own player.
+    for (VLPlayerProfile* profile : profiles) {
+        profile->CreateSaveGameDirectory();
+        const std::string name = GetPlayerFileName(profile->GetID());
+        if (!WriteArchive(name, profile->GetID() + 1, {profile}, profile == mpActiveProfile ? 0 : -1))
+            KXError(false, kSource, __LINE__, "Unable to write the player file %s", name.c_str());
     }
-    for (const auto& profile : mvecProfiles) {
-        if (!profile->Serialize(file)) return false;
-    }
-    int32_t active = GetPlayerProfileIndex(mpActiveProfile);
-    return fields.Value(active);
+    return true;
 }
 
 bool VLPlayerProfileManager::CreateDefaultProfiles() {

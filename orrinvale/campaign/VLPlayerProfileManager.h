@@ -1,7 +1,10 @@
 // Every player profile of the installation, the active one among them, and the profiles file
 // "Profiles" in the save folder that holds them all: "FORP", version 6, the next profile id, the
-// count, each profile's record, then the active profile's index (-1 for none). There is one
-// manager, mInstance, for the whole run; it is empty until Load.
+// count, each profile's record, then the active profile's index (-1 for none), sealed by the
+// checksum record (zozorev/core/KXChecksum.h). Each profile's folder holds the same file of its
+// own profile alone, "Player" (its index 0 when it was the active one), from which a damaged or
+// missing profiles file is rebuilt. There is one manager, mInstance, for the whole run; it is
+// empty until Load.
 #pragma once
 
 #include <cstdint>
@@ -10,6 +13,8 @@
 #include <vector>
 
 #include "orrinvale/campaign/VLPlayerProfile.h"
+
+class KXFile;
 
 class VLPlayerProfileManager {
 public:
@@ -23,13 +28,16 @@ public:
     VLPlayerProfileManager(const VLPlayerProfileManager&) = delete;
     VLPlayerProfileManager& operator=(const VLPlayerProfileManager&) = delete;
 
-    // Reads the profiles file; a missing one (or one without profiles) gives way to the default
-    // profile, written at once. A damaged one (foreign, of another version, cut or with a record
-    // that cannot be read) is reported and renamed "Profiles.damaged" (or the next free
-    // "Profiles.damagedN") beside, GetKeptArchive names it, and the default profile replaces
-    // every profile. True when the profiles are ready, read or made and written.
+    // Reads the profiles file. A damaged one (foreign, of another version, cut, not matching its
+    // checksum or with a record that cannot be read) is reported and renamed "Profiles.damaged"
+    // (or the next free "Profiles.damagedN") beside. A damaged or missing one (or one without
+    // profiles) is rebuilt from the profiles' folders, written at once; when no folder brings a
+    // player back, the default profile takes over, written at once, and GetKeptArchive names the
+    // damaged file kept. A file read whole has the folders that lack their "Player" file written.
+    // True when the profiles are ready, read or made and written.
     bool Load();
-    // Writes the profiles file; false with a report when it cannot be opened.
+    // Writes the profiles file and each profile's "Player" file; false with a report when the
+    // profiles file cannot be opened.
     bool Save() const;
     // "Orrin", difficulty 1, made active with the default-profiles flag set; then Save.
     bool CreateDefaultProfiles();
@@ -63,6 +71,8 @@ public:
     // The save folder of the global options; the profiles file and the profiles' folders lie in it.
     static std::string GetProfilesDirectory();
     static std::string GetProfilesFileName() { return GetProfilesDirectory() + "/Profiles"; }
+    // The file in a profile's folder that brings its player back.
+    static std::string GetPlayerFileName(uint32_t id) { return VLPlayerProfile::GetSaveGameDirectory(id) + "/Player"; }
 
     // Test seam: forgets every profile (their folders stay) and starts the ids again.
     void Reset();
@@ -74,9 +84,26 @@ private:
     enum Reading { kRead, kNone, kDamaged };
     // The names tried for a damaged file kept beside.
     static constexpr uint32_t kKeptNames = 1000;
+    // The content of a profiles file.
+    struct Archive {
+        uint32_t mulNext = 0;
+        std::vector<std::unique_ptr<VLPlayerProfile>> mvecProfiles;
+        int32_t mlActive = -1;
+    };
 
     void Clear();
-    Reading ReadArchive();
+    // Reads a profiles file (the save folder's, or a profile's "Player"), reporting what it finds
+    // under `what`; a missing file is kNone.
+    static Reading ReadArchive(const std::string& name, Archive& archive);
+    static Reading ReadArchiveContent(KXFile& file, Archive& archive);
+    // Writes a profiles file of the given profiles, sealed; false when it cannot be written.
+    static bool WriteArchive(const std::string& name, uint32_t next, const std::vector<VLPlayerProfile*>& profiles,
+                             int32_t active);
+    // Takes the archive's profiles, next id and active profile.
+    void Adopt(Archive& archive);
+    // The profiles brought back from their folders' "Player" files, written at once; false when
+    // none is found.
+    bool RebuildFromFolders();
     void KeepDamagedArchive();
 
     uint32_t mulNextProfileID = 0;

@@ -1,9 +1,10 @@
 #include "orrinvale/campaign/VLSaveSnapshot.h"
 
-#include <cstdio>
 
+#include "zozorev/core/KXChecksum.h"
 #include "zozorev/core/KXError.h"
 #include "zozorev/core/KXFile.h"
+#include "zozorev/core/KXMemoryFile.h"
 
 namespace {
 
@@ -13,39 +14,48 @@ constexpr size_t kMissionIdOffset = 8;
 }  // namespace
 
 bool VLSaveSnapshot::Write(const Transfer& transfer) {
-    mvecBytes.clear();
-    FILE* stream = std::tmpfile();
-    if (stream == nullptr) return false;
-    bool written = false;
-    {
-        KXFile file(stream, false);
-        written = transfer(file);
-    }
     std::vector<uint8_t> bytes;
-    if (written && std::fflush(stream) == 0 && std::fseek(stream, 0, SEEK_END) == 0) {
-        const long size = std::ftell(stream);
-        bytes.resize(size > 0 ? static_cast<size_t>(size) : 0);
-        std::rewind(stream);
-        written = size > 0 && std::fread(bytes.data(), 1, bytes.size(), stream) == bytes.size();
-    } else {
-        written = false;
-    }
-    std::fclose(stream);
-    if (written) mvecBytes = std::move(bytes);
+    const bool written = KXMemoryFile::Write(transfer, bytes) && !bytes.empty();
+    mvecBytes = written ? std::move(bytes) : std::vector<uint8_t>();
     return written;
 }
 
-bool VLSaveSnapshot::Read(const Transfer& transfer) const {
-    if (mvecBytes.empty()) return false;
-    FILE* stream = fmemopen(const_cast<uint8_t*>(mvecBytes.data()), mvecBytes.size(), "rb");
-    if (stream == nullptr) return false;
-    bool read = false;
-    {
-        KXFile file(stream, true);
-        read = transfer(file);
+VLSaveSnapshot::FileOutcome VLSaveSnapshot::ReadFrom(KXFile& file, const std::string& name) {
+    mvecBytes.clear();
+    std::vector<uint8_t> bytes;
+    if (!KXChecksum::ReadRest(file, bytes)) {
+        KXError(false, kSource, __LINE__, "The save '%s' cannot be read: %s", name.c_str(), file.TranslateLastError());
+        return FileOutcome::kMissing;
     }
-    std::fclose(stream);
-    return read;
+    size_t content = 0;
+    switch (KXChecksum::Check(bytes, content)) {
+        case KXChecksum::Seal::kBroken:
+            KXError(false, kSource, __LINE__, "The save '%s' does not match its checksum: it is damaged.", name.c_str());
+            return FileOutcome::kDamaged;
+        case KXChecksum::Seal::kUnsealed:
+            KXError(false, kSource, __LINE__, "The save '%s' has no checksum: it is read as it stands.", name.c_str());
+            mvecBytes = std::move(bytes);
+            return FileOutcome::kUnsealed;
+        case KXChecksum::Seal::kWhole:
+            bytes.resize(content);
+            mvecBytes = std::move(bytes);
+            return FileOutcome::kSealed;
+    }
+    return FileOutcome::kDamaged;
+}
+
+bool VLSaveSnapshot::WriteTo(KXFile& file) const { return !mvecBytes.empty() && KXChecksum::WriteSealed(file, mvecBytes); }
+
+bool VLSaveSnapshot::IsReadWhole(const KXFile& file) {
+    if (file.GetPosition() == file.GetSize()) return true;
+    KXError(false, kSource, __LINE__, "The save was read to byte %u of %u: it is not one whole save.", file.GetPosition(),
+            file.GetSize());
+    return false;
+}
+
+bool VLSaveSnapshot::Read(const Transfer& transfer) const {
+    // A transfer that throws (a refused report of a reader) leaves nothing open behind it.
+    return KXMemoryFile::Read(mvecBytes, mvecBytes.size(), transfer);
 }
 
 uint32_t VLSaveSnapshot::GetMissionId() const {
@@ -57,7 +67,7 @@ uint32_t VLSaveSnapshot::GetMissionId() const {
 
 VLSaveSnapshot::ReadOutcome VLSaveSnapshot::ReadInPlace(KXFile& file, VLSaveSnapshot& before, const Transfer& header,
                                                         const Transfer& parts, const Transfer& whole) {
-    const bool kept = before.Write(whole);
+    const bool kept = !before.IsEmpty() || before.Write(whole);
     if (!KXRefusedReports::Run([&] { return header(file); })) return ReadOutcome::kRefused;
     if (KXRefusedReports::Run([&] { return parts(file); })) return ReadOutcome::kRead;
     if (kept && KXRefusedReports::Run([&] { return before.Read(whole); })) return ReadOutcome::kRefused;

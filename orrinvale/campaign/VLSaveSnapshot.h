@@ -2,21 +2,33 @@
 // before a load, read back when that load is refused, so that the mission goes on as it was. The
 // mission loops keep it over a load of another mission's save, whose refusal comes only once the
 // running mission has been left.
+//
+// Save files pass through it too: a save is written into memory, then into its file with the
+// checksum record after it (zozorev/core/KXChecksum.h), and a save file is read into memory whole,
+// its record checked and taken off, before anything of it is read into the game.
 #pragma once
 
 #include <cstdint>
 #include <functional>
+#include <string>
 #include <vector>
 
 class KXFile;
 
 class VLSaveSnapshot {
 public:
+    // The source this class's reports name.
+    static constexpr const char* kSource = "VLSaveSnapshot.cpp";
+
     using Transfer = std::function<bool(KXFile&)>;
     enum class ReadOutcome { kRead, kRefused, kHalfRead };
+    // What reading a save file came to: its checksum held, it was written before the checksum
+    // (kept whole as it stands), its checksum does not hold (damaged), or it cannot be read.
+    enum class FileOutcome { kSealed, kUnsealed, kDamaged, kMissing };
 
     // A save read in place that changes nothing unless it reads whole and valid. The state as
-    // `whole` writes it is kept in `before` first; `header` failing refuses the save unchanged;
+    // `whole` writes it is kept in `before` first (a `before` that holds it already is taken as
+    // it is); `header` failing refuses the save unchanged;
     // `parts` failing (a fatal report of a reader included, refused for the read) has the kept
     // state read back through `whole`. kHalfRead when that could not be done.
     static ReadOutcome ReadInPlace(KXFile& file, VLSaveSnapshot& before, const Transfer& header, const Transfer& parts,
@@ -28,6 +40,15 @@ public:
     // Runs `transfer` over the kept bytes in the reading direction; false when nothing is kept,
     // or as `transfer` answers.
     bool Read(const Transfer& transfer) const;
+    // Keeps the content of the save file open for reading (named `name` in reports), as
+    // FileOutcome tells; nothing when it is damaged or cannot be read.
+    FileOutcome ReadFrom(KXFile& file, const std::string& name);
+    // Writes the kept bytes into a file open for writing, sealed by their checksum record; false
+    // when nothing is kept or a transfer fails.
+    bool WriteTo(KXFile& file) const;
+    // Whether a read stopped at the last byte of what it read: a save is read whole or refused.
+    static bool IsReadWhole(const KXFile& file);
+
     bool IsEmpty() const { return mvecBytes.empty(); }
     // The mission id of the save header; 0xFFFFFFFF when nothing is kept.
     uint32_t GetMissionId() const;

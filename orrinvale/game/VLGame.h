@@ -182,6 +182,10 @@ public:
     // clock standing still meanwhile. False after a report; reading, a header of another mission
     // is refused.
     bool TransferSave(KXFile& file, uint32_t missionId);
+    // Tries the load handed to GameLoop (mgameOperation, or mpLoadSnapshot) on the fresh world and
+    // puts the world back: false when the load would be refused. A save file whose checksum holds
+    // is only checked, a damaged one refused.
+    bool TryHandedLoad();
     // The game object's block inside the world's stream.
     bool Serialize(KXFile& file) override;
     // The block's transfer over its flags, in their order on disk: men-to-blazon conversion,
@@ -192,7 +196,7 @@ public:
     void StartPlayTimeRecording();
     void SuspendPlayTimeRecording();
     uint32_t GetCurrentPlayingTime() const;
-    void DisplayMessage(const std::wstring& text, uint32_t frames);
+    void DisplayMessage(const std::wstring& text, uint32_t frames) override;
     void MakeContinueSaveGame(const VLSaveGame* from);
     bool SerializeForRestart(bool bWrite);
     bool SerializeForElmswold();
@@ -476,10 +480,17 @@ private:
     bool TransferParts(KXFile& file);
     // The read in place of Serialize (both forms): the header, then the rest, put back when it
     // is refused.
-    bool ReadSave(KXFile& file, uint32_t missionId);
-    // Tries the load handed to GameLoop on the fresh world and puts the world back: false when
-    // the load would be refused.
-    bool TryHandedLoad();
+    // `before` may hold the world as it is already, written by TransferSave.
+    bool ReadSave(KXFile& file, uint32_t missionId, std::shared_ptr<VLSaveSnapshot> before = nullptr);
+    // A save file open for reading (named `name` in reports) read into memory, its checksum
+    // checked, then read in place by ReadSave: a damaged file is refused before the world is
+    // touched.
+    bool ReadSaveFile(KXFile& file, const std::string& name, uint32_t missionId,
+                      std::shared_ptr<VLSaveSnapshot> before = nullptr);
+    // The save without its checksum whose handed load TryHandedLoad has just read whole on this
+    // same fresh world: the first frame's load of it keeps no world in memory to put back (a
+    // refusal of it then leaves the mission, as a half read does).
+    const VLSaveGame* mpProvedSave = nullptr;
     bool mbSoundActivated = false;
     // The loop's first frame was drawn (its checkpoint reached).
     bool mbFirstFrameDrawn = false;

@@ -47,8 +47,26 @@ bool VLGame::Serialize(uint32_t missionId, VLSaveGame* save, bool bWrite) {
         KXError(false, kSource, __LINE__, "Unable to access to the file '%s' for serialization.", name.c_str());
         return false;
     }
-    // 2. to 7. The save.
-    const bool result = bWrite ? TransferSave(file, missionId) : ReadSave(file, missionId);
+    // 2. to 7. The save: written into memory, then into the file with its checksum record after
+    // it; read from memory once its checksum holds.
+    bool result = false;
+    if (bWrite) {
+        VLSaveSnapshot written;
+        result = written.Write([&](KXFile& out) { return TransferSave(out, missionId); }) && written.WriteTo(file);
+        if (!result) KXError(false, kSource, __LINE__, "The save '%s' could not be written.", name.c_str());
+    } else if (save == mpProvedSave) {
+        mpProvedSave = nullptr;
+        VLSaveSnapshot saved;
+        const VLSaveSnapshot::FileOutcome outcome = saved.ReadFrom(file, name);
+        result = (outcome == VLSaveSnapshot::FileOutcome::kSealed || outcome == VLSaveSnapshot::FileOutcome::kUnsealed) &&
+                 saved.Read([&](KXFile& in) {
+                     return KXRefusedReports::Run(
+                         [&] { return TransferHeader(in, missionId) && TransferParts(in) && VLSaveSnapshot::IsReadWhole(in); });
+                 });
+        mbWorldHalfRead = !result;
+    } else {
+        result = ReadSaveFile(file, name, missionId);
+    }
     file.Close();
     // 8.
     mbZoomingIn = mbZoomingOut = mbStandingUp = mbCrouching = false;
@@ -138,11 +156,29 @@ bool VLGame::TransferParts(KXFile& file) {
     return result;
 }
 
-bool VLGame::ReadSave(KXFile& file, uint32_t missionId) {
-    auto before = std::make_shared<VLSaveSnapshot>();
+bool VLGame::ReadSaveFile(KXFile& file, const std::string& name, uint32_t missionId,
+                          std::shared_ptr<VLSaveSnapshot> before) {
+    VLSaveSnapshot saved;
+    const VLSaveSnapshot::FileOutcome outcome = saved.ReadFrom(file, name);
+    if (outcome == VLSaveSnapshot::FileOutcome::kDamaged || outcome == VLSaveSnapshot::FileOutcome::kMissing) {
+        // Nothing of it was read: the mission goes on as it is.
+        DisplayMessage(Toolbox::GetMenuText(kRefusedLoadText), kMessageFrames);
+        return false;
+    }
+    const bool read = saved.Read([&](KXFile& in) { return ReadSave(in, missionId, before); });
+    if (!read && outcome == VLSaveSnapshot::FileOutcome::kSealed && !mbWorldHalfRead)
+        KXError(false, kSource, __LINE__,
+                "The save '%s' holds its checksum: its refusal is a fault of the game, not of the file (see %s).",
+                name.c_str(), KXRefusedReports::GetRecordFileName().c_str());
+    return read;
+}
+
+bool VLGame::ReadSave(KXFile& file, uint32_t missionId, std::shared_ptr<VLSaveSnapshot> before) {
+    if (before == nullptr) before = std::make_shared<VLSaveSnapshot>();
     const auto outcome = VLSaveSnapshot::ReadInPlace(
         file, *before, [&](KXFile& in) { return TransferHeader(in, missionId); },
-        [&](KXFile& in) { return TransferParts(in); }, [&](KXFile& kept) { return TransferSave(kept, missionId); });
+        [&](KXFile& in) { return TransferParts(in) && VLSaveSnapshot::IsReadWhole(in); },
+        [&](KXFile& kept) { return TransferSave(kept, missionId); });
     switch (outcome) {
         case VLSaveSnapshot::ReadOutcome::kRead:
             return true;
@@ -165,20 +201,36 @@ bool VLGame::TryHandedLoad() {
     if (mpLoadSnapshot == nullptr &&
         (save == nullptr || !KXFile::Exists(save->GetFileName()) || save->GetMissionID() != missionId))
         return true;
-    VLSaveSnapshot fresh;
-    if (!fresh.Write([&](KXFile& out) { return TransferSave(out, missionId); })) return true;
+    if (mpLoadSnapshot == nullptr) {
+        // A save whose checksum holds is whole as the game wrote it: it is loaded at the first
+        // frame without a trial (the world kept in memory then puts back a refusal, which only a
+        // fault of the game can cause); a damaged one is refused here.
+        const std::string name = save->GetFileName();
+        KXFile file;
+        VLSaveSnapshot saved;
+        if (file.Open(name, KXFile::ModeRead) != KXFile::NoError) return false;
+        const VLSaveSnapshot::FileOutcome outcome = saved.ReadFrom(file, name);
+        if (outcome == VLSaveSnapshot::FileOutcome::kSealed) return true;
+        if (outcome != VLSaveSnapshot::FileOutcome::kUnsealed) return false;
+    }
+    // A save without its checksum is tried. The fresh world, put back after the trial, is also
+    // what a refused trial goes back to.
+    auto fresh = std::make_shared<VLSaveSnapshot>();
+    if (!fresh->Write([&](KXFile& out) { return TransferSave(out, missionId); })) return true;
     bool read = false;
     if (mpLoadSnapshot != nullptr) {
-        read = mpLoadSnapshot->Read([&](KXFile& file) { return ReadSave(file, missionId); });
+        read = mpLoadSnapshot->Read([&](KXFile& file) { return ReadSave(file, missionId, fresh); });
     } else if (save != nullptr) {
+        const std::string name = save->GetFileName();
         KXFile file;
-        read = file.Open(save->GetFileName(), KXFile::ModeRead) == KXFile::NoError && ReadSave(file, missionId);
+        read = file.Open(name, KXFile::ModeRead) == KXFile::NoError && ReadSaveFile(file, name, missionId, fresh);
     }
     // A fresh world is no mission to go back to.
     mpFallback.reset();
     if (!read || mbWorldHalfRead) return false;
+    if (mpLoadSnapshot == nullptr) mpProvedSave = save;
     // The fresh world again, for GameLoop to go on from.
-    if (!KXRefusedReports::Run([&] { return fresh.Read([&](KXFile& in) { return TransferSave(in, missionId); }); })) {
+    if (!KXRefusedReports::Run([&] { return fresh->Read([&](KXFile& in) { return TransferSave(in, missionId); }); })) {
         mbWorldHalfRead = true;
         return false;
     }

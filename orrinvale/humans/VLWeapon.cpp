@@ -5,6 +5,8 @@
 #include "zozorev/core/KXError.h"
 #include "zozorev/core/KXFile.h"
 
+#include <memory>
+
 template <typename Weapon>
 bool VLWeapon::SerializeWeaponPointer(KXFile& file, Weapon*& weapon) {
     bool present = weapon != nullptr;
@@ -14,12 +16,10 @@ bool VLWeapon::SerializeWeaponPointer(KXFile& file, Weapon*& weapon) {
     }
     if (!present) return true;
     if (!file.IsLoading()) return weapon->Serialize(file);
-    auto* read = new Weapon();
-    if (!read->Serialize(file)) {
-        delete read;
-        return false;
-    }
-    weapon = read;
+    // Held until handed over: a read that fails or is refused leaves nothing behind.
+    auto read = std::make_unique<Weapon>();
+    if (!read->Serialize(file)) return false;
+    weapon = read.release();
     return true;
 }
 

@@ -4,6 +4,7 @@
 #include <cwchar>
 #include <vector>
 
+#include "orrinvale/campaign/VLDebriefingStat.h"
 #include "orrinvale/campaign/VLPlayerProfileManager.h"
 #include "orrinvale/engine/VLEngine.h"
 #include "orrinvale/game/VLGlobalOptionsInterface.h"
@@ -29,17 +30,20 @@
 namespace {
 
 constexpr uint32_t kStartText = 0, kSelectPlayerText = 1, kMoviesText = 2, kCreditsText = 3, kExitText = 4, kOptionsText = 12,
-                   kExitQuestion = 263;
+                   kExitQuestion = 263, kDamagedProfilesQuestion = 342;
 constexpr uint32_t kMoneyText = 63, kScoreText = 64, kSparedText = 65, kProgressionText = 66, kDifficultyText = 67,
                    kPlayTimeText = 258;
 constexpr uint16_t kKeyEscape = 27;
 
-// The question after a damaged profiles file was put aside; the kept file's name is an argument of
-// the sentence, each of its bytes a character.
+// The question after a damaged profiles file was put aside (a menu text): the kept file's name,
+// each of its bytes a character, stands in the place of its "%s".
 std::wstring DamagedProfilesQuestion(const std::string& kept) {
     std::wstring wideKept;
     for (const unsigned char byte : kept) wideKept.push_back(static_cast<wchar_t>(byte));
-    return L"The player profiles file is damaged. It is kept as '" + wideKept + L"'. Create a new player ?";
+    std::wstring question = Toolbox::GetMenuText(kDamagedProfilesQuestion);
+    const size_t place = question.find(L"%s");
+    if (place != std::wstring::npos) question.replace(place, 2, wideKept);
+    return question;
 }
 
 }  // namespace
@@ -126,7 +130,7 @@ std::wstring VLMenuIntro::GetProfileSummary(const VLPlayerProfile& profile) {
         Toolbox::GetMenuText(kScoreText).c_str(), static_cast<int>(profile.GetScore()),
         Toolbox::GetMenuText(kSparedText).c_str(), static_cast<int>(profile.GetSparedShare()),
         Toolbox::GetMenuText(kProgressionText).c_str(), static_cast<int>(profile.GetProgression()),
-        Toolbox::GetMenuText(kPlayTimeText).c_str(), Toolbox::SecondToTime(profile.GetPlayTime()).c_str());
+        Toolbox::GetMenuText(kPlayTimeText).c_str(), VLDebriefingStat::FormatDuration(profile.GetPlayTime()).c_str());
     // A summary too long for the buffer keeps what was written.
     if (written < 0) buffer.back() = L'\0';
     return buffer.data();

@@ -1,5 +1,6 @@
 // The path finder's part of the save game (the queued requests and the area state words; the
 // graph itself comes from the level file again), and the debug displays of the graph.
+#include <memory>
 #include <mutex>
 
 #include "orrinvale/elements/VLElementActor.h"
@@ -91,12 +92,10 @@ bool VLPathFinder::Serialize(KXFile& file) {
     if (!fields.Value(count)) return false;
     for (int32_t i = 0; i < count; ++i) {
         if (loading) {
-            VLpathRequest* request = new VLpathRequest();
-            if (!SerializeRequest(fields, *request)) {
-                delete request;
-                return false;
-            }
-            mlistRequests.InsertLast(request);
+            // Held until the queue takes it: a read that fails or is refused leaves nothing behind.
+            auto request = std::make_unique<VLpathRequest>();
+            if (!SerializeRequest(fields, *request)) return false;
+            mlistRequests.InsertLast(request.release());
         } else if (!SerializeRequest(fields, *mlistRequests[first + i])) {
             return false;
         }

@@ -64,6 +64,7 @@ thread_local int32_t gRefusingScopes = 0;
 KXRefusedReports::KXRefusedReports() { ++gRefusingScopes; }
 KXRefusedReports::~KXRefusedReports() { --gRefusingScopes; }
 bool KXRefusedReports::IsActive() { return gRefusingScopes > 0; }
+std::string KXRefusedReports::GetRecordFileName() { return GetAppPath() + "/refused.dat"; }
 
 void KXError(bool bFatal, const char* file, int32_t line, const char* format, ...) {
     char message[1024];
@@ -77,6 +78,12 @@ void KXError(bool bFatal, const char* file, int32_t line, const char* format, ..
     }
     if (bFatal && KXRefusedReports::IsActive()) {
         HDU::HercPrintf("Refused in File %s, Line %li: %s", file, static_cast<long>(line), message);
+        // The record a crash file would hold, so that a fault of the game met while reading is
+        // told apart from damaged data afterwards.
+        const std::string record = KXRefusedReports::GetRecordFileName();
+        HDU::HercPrintf("Writing the refused report's information to %s", record.c_str());
+        MySaver.NoteReport(file, line, message);
+        MySaver.Save(record.c_str());
         LogFile.Flush();
         throw KXRefusedReport{message};
     }

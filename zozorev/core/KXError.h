@@ -143,9 +143,10 @@ std::string DxTranslate();
 int32_t ReadDebugConfiguration(const char* name);
 
 // Fatal reports refused for a read of outside data (a save game): while a KXRefusedReports lives
-// on a thread, a fatal report raised on that thread is logged ("Refused in File ...") and thrown
-// as a KXRefusedReport instead of ending the process, so that the read fails up to the one who
-// asked for it. The code in between owns what it allocates (the readers' habit), and the caller
+// on a thread, a fatal report raised on that thread is logged ("Refused in File ..."), its record
+// written as a crash file's would be (the report and the saver's extra record) into
+// GetRecordFileName(), over the last refused one, and thrown as a KXRefusedReport instead of
+// ending the process, so that the read fails up to the one who asked for it. The code in between owns what it allocates (the readers' habit), and the caller
 // leaves nothing half read behind. Other threads' reports stay fatal. Scopes nest.
 struct KXRefusedReport {
     std::string mstrMessage;
@@ -160,6 +161,9 @@ public:
 
     // Whether a scope lives on the calling thread.
     static bool IsActive();
+    // Where the last refused report's record is written: "refused.dat" in the working folder at
+    // start-up (GetAppPath()).
+    static std::string GetRecordFileName();
     // Runs `read` in a scope: its answer, false when a fatal report was refused.
     template <typename Read>
     static bool Run(Read&& read) {

@@ -1,5 +1,6 @@
 // The seed corpus of the profiles file's fuzz target (fuzz/PlayerProfiles.cpp), written by the
-// profile manager itself. Run with ZR_WRITE_CORPUS=1 to write the seeds again into
+// profile manager itself: sealed by their checksum record, and one as written before the record,
+// whose changes the readers alone must refuse. Run with ZR_WRITE_CORPUS=1 to write the seeds again into
 // fuzz/corpus/PlayerProfiles.
 #include <gtest/gtest.h>
 
@@ -9,6 +10,7 @@
 #include "tests/support/CallLog.h"
 #include "tests/support/SeedCorpus.h"
 #include "tests/support/ServiceDoubles.h"
+#include "zozorev/core/KXChecksum.h"
 
 namespace {
 
@@ -32,6 +34,9 @@ TEST(PlayerProfilesCorpus, SeedsAreWhatTheManagerWrites) {
     VLActiveProfileInterface::ResetInstance();
     corpus.Check("default");
     corpus.Check("two");
+    std::vector<char> unsealed = zrtest::ReadFileBytes("two");
+    unsealed.resize(unsealed.size() - KXChecksum::kRecordSize);
+    corpus.CheckBytes("two-unsealed", unsealed);
     corpus.ExpectNothingElse();
 }
 

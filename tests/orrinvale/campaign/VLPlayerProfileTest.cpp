@@ -18,6 +18,7 @@
 #include "tests/support/ReportLog.h"
 #include "tests/support/SeedCorpus.h"
 #include "tests/support/ServiceDoubles.h"
+#include "zozorev/core/KXChecksum.h"
 #include "zozorev/core/KXError.h"
 #include "zozorev/core/KXFile.h"
 #include "zozorev/core/MD5.h"
@@ -39,6 +40,18 @@ void WriteBytes(const std::string& name, const std::vector<char>& bytes) {
 std::vector<uint8_t> ProfileBytes(const std::string& name) {
     const std::vector<char> raw = zrtest::ReadFileBytes(name);
     return std::vector<uint8_t>(raw.begin(), raw.end());
+}
+
+// The profiles file as written before its checksum record: the content alone.
+std::vector<char> Unsealed(std::vector<char> bytes) {
+    bytes.resize(bytes.size() - KXChecksum::kRecordSize);
+    return bytes;
+}
+
+// The profiles' folders as they were before each kept its "Player" file: nothing to rebuild from.
+void ForgetPlayerFiles() {
+    for (const auto& entry : fs::directory_iterator("Data/Savegame"))
+        if (entry.is_directory()) fs::remove(entry.path() / "Player");
 }
 
 class PlayerProfileTest : public testing::Test {
@@ -81,10 +94,16 @@ TEST_F(PlayerProfileTest, AFirstStartMakesAndWritesTheDefaultProfile) {
               messages.end());
 
     const std::vector<uint8_t> bytes = ProfileBytes(kProfiles);
-    ASSERT_GT(bytes.size(), 20u);
+    ASSERT_GT(bytes.size(), 20u + KXChecksum::kRecordSize);
     const std::vector<uint8_t> head(bytes.begin(), bytes.begin() + 16);
     EXPECT_EQ(head, (std::vector<uint8_t>{'F', 'O', 'R', 'P', 6, 0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0}));
-    EXPECT_EQ(std::vector<uint8_t>(bytes.end() - 4, bytes.end()), (std::vector<uint8_t>{0, 0, 0, 0}));
+    // The active index, then the checksum record.
+    const auto record = bytes.end() - static_cast<std::ptrdiff_t>(KXChecksum::kRecordSize);
+    EXPECT_EQ(std::vector<uint8_t>(record - 4, record), (std::vector<uint8_t>{0, 0, 0, 0}));
+    size_t content = 0;
+    EXPECT_EQ(KXChecksum::Check(bytes, content), KXChecksum::Seal::kWhole);
+    // The folder keeps its player: the same file of him alone.
+    EXPECT_EQ(ProfileBytes("Data/Savegame/Profile_000/Player"), bytes);
 }
 
 TEST_F(PlayerProfileTest, TheDifficultyIsStoredMostSignificantByteFirst) {
@@ -99,8 +118,10 @@ TEST_F(PlayerProfileTest, TheDifficultyIsStoredMostSignificantByteFirst) {
 }
 
 // A file of two profiles, the second active, changed at one place or cut: what loads. A foreign or
-// damaged file is reported, kept beside as it was, and the default profile takes over at once,
-// with the first id whose folder is free: the kept players' folders and save games stay.
+// damaged file is reported, kept beside as it was, and, with no folder to rebuild the players
+// from, the default profile takes over at once, with the first id whose folder is free: the kept
+// players' folders and save games stay. The file is written before its checksum record, so that
+// its readers alone tell what is damaged.
 TEST_F(PlayerProfileTest, ForeignOrDamagedOrEmptyFilesGiveWayToTheDefaultProfile) {
     struct Case {
         const char* name;
@@ -136,7 +157,7 @@ TEST_F(PlayerProfileTest, ForeignOrDamagedOrEmptyFilesGiveWayToTheDefaultProfile
     Manager().AddProfile(L"Ann", VLPlayerProfile::Easy)->CreateSaveGame(L"Spring");
     Manager().SetActiveProfile(Manager().AddProfile(L"Bert", VLPlayerProfile::Normal));
     ASSERT_TRUE(Manager().Save());
-    const std::vector<char> written = zrtest::ReadFileBytes(kProfiles);
+    const std::vector<char> written = Unsealed(zrtest::ReadFileBytes(kProfiles));
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         std::vector<char> bytes = written;
@@ -151,6 +172,7 @@ TEST_F(PlayerProfileTest, ForeignOrDamagedOrEmptyFilesGiveWayToTheDefaultProfile
         if (c.kept != 0) bytes.resize(c.kept > 0 ? size_t(c.kept) : bytes.size() - size_t(-c.kept));
         WriteBytes(kProfiles, bytes);
         fs::remove("Data/Savegame/Profiles.damaged");
+        ForgetPlayerFiles();
         Manager().Reset();
         zrtest::ReportLog reports;
         ASSERT_TRUE(Manager().Load());
@@ -182,6 +204,7 @@ TEST_F(PlayerProfileTest, ForeignOrDamagedOrEmptyFilesGiveWayToTheDefaultProfile
     }
 
     // No profile in the file: the default one, without a warning, and nothing kept.
+    ForgetPlayerFiles();
     WriteBytes(kProfiles, {'F', 'O', 'R', 'P', 6, 0, 0, 0, 4, 0, 0, 0, 0, 0, 0, 0, '\xFF', '\xFF', '\xFF', '\xFF'});
     Manager().Reset();
     ASSERT_TRUE(Manager().Load());
@@ -201,6 +224,7 @@ TEST_F(PlayerProfileTest, ADamagedFileIsKeptUnderTheFirstFreeNameAndItsSavesStay
     for (const char* kept : {"Data/Savegame/Profiles.damaged", "Data/Savegame/Profiles.damaged1",
                              "Data/Savegame/Profiles.damaged2"}) {
         WriteBytes(kProfiles, bytes);
+        ForgetPlayerFiles();
         Manager().Reset();
         zrtest::ReportLog reports;
         EXPECT_TRUE(Manager().Load());
@@ -214,6 +238,90 @@ TEST_F(PlayerProfileTest, ADamagedFileIsKeptUnderTheFirstFreeNameAndItsSavesStay
     }
     Manager().ForgetKeptArchive();
     EXPECT_EQ(Manager().GetKeptArchive(), "");
+}
+
+// A player with his named saves, quick saves and "Continue", another beside him; the profiles
+// file damaged (a byte flipped anywhere: its checksum no longer holds; cut; foreign) or missing:
+// at the start both players and every save of theirs are offered again from their folders, the
+// last active one active, the damaged file kept beside, and the file written again whole.
+TEST_F(PlayerProfileTest, ADamagedOrMissingFileIsRebuiltFromTheFoldersWithThePlayersSaves) {
+    VLPlayerProfile* ann = Manager().AddProfile(L"Ann", VLPlayerProfile::Easy);
+    VLPlayerProfile* bert = Manager().AddProfile(L"Bert", VLPlayerProfile::Hard);
+    ann->CreateSaveGame(L"Spring");
+    bert->CreateSaveGame(L"By the gate");
+    bert->CreateSaveGame(L"Quick", "QuickSave");
+    bert->CreateSaveGame(L"Quick before", "ExQuickSave");
+    bert->CreateSaveGame(L"Resume", "Continue");
+    bert->mCustomKeyConfig[3] = 0x61;
+    for (const VLPlayerProfile* profile : {ann, bert})
+        for (uint32_t i = 0; i < profile->GetSaveGameCount(); ++i) {
+            const VLSaveGame* save = profile->GetSaveGame(i);
+            WriteBytes(save->GetFileName(), {'V', 'L', 'S', 'G', 48, 0, 0, 0, char(7 + i), 0, 0, 0, 48, 0, 0, 0});
+        }
+    Manager().SetActiveProfile(bert);
+    ASSERT_TRUE(Manager().Save());
+    const std::vector<char> whole = zrtest::ReadFileBytes(kProfiles);
+    struct Damage {
+        const char* mpName;
+        size_t mAt;  // a byte flipped there, or the length kept when mbCut
+        bool mbCut;
+        bool mbMissing;
+    };
+    const Damage rows[] = {
+        {"a byte of the first record flipped", 40, false, false},
+        {"a byte of the names flipped", whole.size() / 2, false, false},
+        {"the active index flipped", whole.size() - KXChecksum::kRecordSize - 2, false, false},
+        {"the checksum flipped", whole.size() - 1, false, false},
+        {"the magic flipped", 0, false, false},
+        {"cut", whole.size() / 3, true, false},
+        {"missing", 0, false, true},
+    };
+    for (const Damage& row : rows) {
+        SCOPED_TRACE(row.mpName);
+        std::vector<char> bytes = whole;
+        if (row.mbCut) bytes.resize(row.mAt);
+        else bytes[row.mAt] = static_cast<char>(~bytes[row.mAt]);
+        fs::remove("Data/Savegame/Profiles.damaged");
+        if (row.mbMissing) fs::remove(kProfiles);
+        else WriteBytes(kProfiles, bytes);
+        Manager().Reset();
+        zrtest::ReportLog reports;
+        ASSERT_TRUE(Manager().Load());
+        EXPECT_FALSE(Manager().HasDefaultProfiles());
+        // Nothing to ask the player: his profiles are back; the damaged file stays beside.
+        EXPECT_EQ(Manager().GetKeptArchive(), "");
+        if (!row.mbMissing) EXPECT_EQ(zrtest::ReadFileBytes("Data/Savegame/Profiles.damaged"), bytes);
+        ASSERT_EQ(Manager().GetProfileCount(), 2u);
+        EXPECT_EQ(Manager().GetProfile(0u)->GetName(), L"Ann");
+        const VLPlayerProfile* read = Manager().GetActiveProfile();
+        ASSERT_EQ(read, Manager().GetProfile(1u));
+        EXPECT_EQ(read->GetName(), L"Bert");
+        EXPECT_EQ(read->GetDifficultyLevel(), VLPlayerProfile::Hard);
+        EXPECT_EQ(read->mCustomKeyConfig[3], 0x61);
+        EXPECT_EQ(Manager().GetNextProfileID(), 2u);
+        ASSERT_EQ(Manager().GetProfile(0u)->GetSaveGameCount(), 1u);
+        EXPECT_EQ(Manager().GetProfile(0u)->GetSaveGame(0u)->GetMissionID(), 7u);
+        ASSERT_EQ(read->GetSaveGameCount(), 4u);
+        const char* const files[] = {"Savegame_000", "QuickSave", "ExQuickSave", "Continue"};
+        for (uint32_t i = 0; i < 4; ++i) {
+            const VLSaveGame* save = read->GetSaveGame(std::string(files[i]));
+            ASSERT_NE(save, nullptr) << files[i];
+            EXPECT_EQ(save->GetMissionID(), 7u + i) << files[i];
+        }
+        EXPECT_EQ(read->GetSaveGame(std::string("Continue"))->GetText(), L"Resume");
+        // Written again at once, as it was.
+        EXPECT_EQ(zrtest::ReadFileBytes(kProfiles), whole);
+    }
+}
+
+// An installation from before the players' files: its folders get theirs at the next start.
+TEST_F(PlayerProfileTest, FoldersWithoutTheirPlayerFileGetItAtTheStart) {
+    Manager().SetActiveProfile(Manager().AddProfile(L"Ann", VLPlayerProfile::Easy));
+    ASSERT_TRUE(Manager().Save());
+    ForgetPlayerFiles();
+    Manager().Reset();
+    ASSERT_TRUE(Manager().Load());
+    EXPECT_EQ(ProfileBytes("Data/Savegame/Profile_000/Player"), ProfileBytes(kProfiles));
 }
 
 TEST_F(PlayerProfileTest, NewProfilesTakeTheActiveResolutionAndDeletionForgetsTheActiveOne) {

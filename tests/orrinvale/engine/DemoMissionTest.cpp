@@ -75,7 +75,7 @@ TEST_F(MissionLoadTest, DemoMissionLoads) {
             ASSERT_NE(pc, nullptr);
             EXPECT_EQ(pc->GetCharacterProfile(), VLProfileManager::GetInstance()->marrayCharacters[2]);
             EXPECT_EQ(pc->GetCharacterProfile()->mstrKey, "TallPiers");
-            EXPECT_EQ(pc->mpSprite->mpointMap, KXGeoPoint2D(900, 600));
+            EXPECT_EQ(pc->mpSprite->mpointMap, KXGeoPoint2D(740, 440));
             EXPECT_EQ(pc->mpSprite->musLayer, 0u);
             EXPECT_FALSE(pc->IsEnabled());
         } else if (id.kind == "soldier") {
@@ -88,7 +88,7 @@ TEST_F(MissionLoadTest, DemoMissionLoads) {
         }
     }
     EXPECT_EQ(kinds, (std::map<std::string, int>{
-                         {"bonus", 3}, {"cart", 1}, {"civilian", 5}, {"rescue", 1}, {"scroll", 3}, {"soldier", 5}, {"target", 1}}));
+                         {"bonus", 3}, {"cart", 1}, {"civilian", 5}, {"rescue", 1}, {"scroll", 3}, {"soldier", 5}, {"target", 2}}));
     // The townsfolk, records of the demo's civilian table; the beggar's two groups name the
     // innkeeper's note, then the letter on the loft (their places among the mission's scrolls).
     const auto* beggar = dynamic_cast<VLElementActorCivilian*>(element(mission.Find("beggar")->creation));
@@ -108,8 +108,8 @@ TEST_F(MissionLoadTest, DemoMissionLoads) {
     // The team comes after them.
     EXPECT_EQ(Engine().mulCreationMark, mission.nextCreation);
 
-    // The sheriff's men, records of the demo's soldier table: the guard on the garden's side of
-    // its gate, facing it (west); the round's sergeant leads its footman and archer (their places
+    // The sheriff's men, records of the demo's soldier table: the guard on the courtyard's side of
+    // the garden's gate, facing it (east), the gate's key in his purse of ten coins; the round's sergeant leads its footman and archer (their places
     // among the mission's soldiers) on the watchman's round, the three facing the inn (west); none
     // of them has an alert path.
     const struct {
@@ -119,7 +119,7 @@ TEST_F(MissionLoadTest, DemoMissionLoads) {
         KXGeoPoint2D mAt;
         uint16_t muwFacing;
     } posts[] = {
-        {"gate-guard", 0, "Footman", {680, 400}, 12},
+        {"gate-guard", 0, "Footman", {520, 380}, 4},
         {"round-footman", 0, "Footman", {200, 470}, 12},
         {"round-archer", 1, "Archer", {200, 500}, 12},
         {"round-sergeant", 2, "Sergeant", {230, 485}, 12},
@@ -239,7 +239,7 @@ TEST_F(MissionLoadTest, DemoMissionHasItsDescription) {
     EXPECT_TRUE(reports.Messages().empty());
     EXPECT_EQ(level->mShortBriefing.mulCount, 3u);
     EXPECT_EQ(level->mMission.mulText, leveldescription::kArchiveBase);
-    EXPECT_EQ(level->mPopup.mvectorPictures.size(), 3u);
+    EXPECT_EQ(level->mPopup.mvectorPictures.size(), 4u);
     EXPECT_EQ(Engine().GetDynResources('T' | '1' << 8), level);
 }
 

@@ -4,8 +4,11 @@
 // drivers, the draws seeded and the clock driven. The world ticks a fixed number of frames; the
 // script's blocks run in its second second and write their verdicts into script globals; message
 // 1500 opens the sheriff's letter and the first dialogue, which the menu driver closes as a
-// player would; the world saved halfway loads and saves again the same bytes; the hero steps into
-// the exit lane and the mission is won.
+// player would; the world saved halfway loads and saves again the same bytes. Then the mission as
+// its briefing tells it: the hero alone in the exit lane does not win it; the gate's guard knocked
+// out and his purse taken, the garden's gate opens for the band; the stocks opened by the hero's
+// hand free Grand Piers, who joins the band; the two in the exit lane win it, and Grand Piers joins
+// the gang. Grand Piers killed loses it.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -16,6 +19,9 @@
 
 #include "orrinvale/ai/VLAIStatics.h"
 #include "orrinvale/ai/VLElementActorSoldier.h"
+#include "orrinvale/elements/VLElementTarget.h"
+#include "orrinvale/engine/VLSequenceElementInteraction.h"
+#include "orrinvale/engine/VLSequenceManager.h"
 #include "orrinvale/engine/VLEngine.h"
 #include "orrinvale/humans/VLElementActorPC.h"
 #include "orrinvale/game/VLShortBriefings.h"
@@ -54,6 +60,20 @@ constexpr int32_t kCartArrivals = 20;
 constexpr int32_t kExitLane = 4;
 // The place of the gate's guard among the script's actors.
 constexpr int32_t kGuardPlace = 22;
+// The place of Grand Piers among them; 1 once the gate's key is taken, once he is freed, once he
+// has joined the gang.
+constexpr int32_t kPiersPlace = 23;
+constexpr int32_t kKeyTaken = 24;
+constexpr int32_t kPiersFreed = 25;
+constexpr int32_t kPiersJoined = 26;
+// The garden's gate among the level's gates; the objectives: free Grand Piers, bring him out with
+// the hero, take the gate's key.
+constexpr int32_t kGardenGate = 3;
+constexpr uint32_t kFreeObjective = 0;
+constexpr uint32_t kOutObjective = 1;
+constexpr uint32_t kKeyObjective = 2;
+// A hand on a script target (what a character's act at it sends it).
+constexpr uint32_t kActivatedByHand = 149;
 
 class DemoMissionRunTest : public GameTest {
 protected:
@@ -159,6 +179,37 @@ protected:
         return nullptr;
     }
     int32_t Global(int32_t id) { return Engine().marrayScriptGlobals[id]; }
+    // Whether the pause menu's objective of that number is listed and met.
+    bool Done(uint32_t text) {
+        for (const bool primary : {true, false}) {
+            for (const VLShortBriefings::ShortBriefing& entry : mBriefings.GetList(primary)) {
+                if (entry.mulTextId == text) return entry.mbDone;
+            }
+        }
+        ADD_FAILURE() << "no objective " << text;
+        return false;
+    }
+    // Puts the character into the exit lane, as his walk would leave him, the zone told as the line
+    // crossing tells it.
+    void IntoTheLane(VLElementActorPC* pc, const KXGeoPoint2D& at) {
+        VLFastFindGrid& grid = Engine().mFastFindGrid;
+        auto* lane = dynamic_cast<VLSectorScript*>(grid.GetScriptObjects()[kExitLane]);
+        ASSERT_NE(lane, nullptr);
+        VLSpriteInterface& sprite = *pc->mpSprite;
+        sprite.mpointMap = at;
+        sprite.mulPositionValidity = VLPositionInterface::ValidMap;
+        grid.GetSector(sprite.mpointMap, sprite.mpointMap, 0, sprite.mpSector);
+        lane->Enter(pc);
+    }
+    // The hand of the hero on the stocks, as his act at them sends it.
+    void OpenTheStocks() {
+        auto* stocks = dynamic_cast<VLElementTarget*>(Named("stocks"));
+        ASSERT_NE(stocks, nullptr);
+        ASSERT_NE(VLSequenceManager::mpInstance, nullptr);
+        VLSequenceManager::mpInstance->LaunchSequenceElement(
+            "", 0, new VLSequenceElementInteraction(1, VLcommand(kActivatedByHand), stocks, mpHero));
+        Ticks(2);
+    }
     void Ticks(int frames) {
         for (int i = 0; i < frames; ++i) Engine().PerformHourglass();
     }
@@ -208,13 +259,24 @@ TEST_F(DemoMissionRunTest, TheScriptsBlocksCheckThemselvesAndTheHeroInTheExitLan
     auto* guard = dynamic_cast<VLElementActorSoldier*>(Named("gate-guard"));
     ASSERT_NE(guard, nullptr);
     EXPECT_EQ(VLScript::GetActorScript(Global(kGuardPlace)), VLScript::GetScriptHandle<VLElement>(guard));
-    EXPECT_TRUE(guard->IsScriptLockedAI());
+    // The blocks drove his brain for a moment and gave it back: he keeps his watch.
+    EXPECT_FALSE(guard->IsScriptLockedAI());
     EXPECT_EQ(guard->malReservedCounters[3], 77);
     EXPECT_EQ(guard->muwMinimapDot, 222);
     EXPECT_EQ(mCampaign.GetValue(VLCampaignValue(7)), 41);
     EXPECT_EQ(Engine().mpointViewOrigin, VLScript::CheckLocationIsValidForCamera(KXGeoPoint2D(150, 620)));
-    EXPECT_TRUE(mBriefings.HasShortBriefing(2));
-    EXPECT_EQ(mBriefings.GetShortBriefingNumber(true), 1u);
+    // The mission's objectives, none met yet: two main ones, and the gate's key.
+    EXPECT_EQ(mBriefings.GetList(true),
+              (std::vector<VLShortBriefings::ShortBriefing>{{kFreeObjective, false}, {kOutObjective, false}}));
+    EXPECT_EQ(mBriefings.GetList(false), (std::vector<VLShortBriefings::ShortBriefing>{{kKeyObjective, false}}));
+    // Grand Piers found, in the stocks, out of the band; the garden's gate locked for the band.
+    auto* piers = dynamic_cast<VLElementActorPC*>(Named("piers-in-the-stocks"));
+    ASSERT_NE(piers, nullptr);
+    EXPECT_EQ(VLScript::GetActorScript(Global(kPiersPlace)), VLScript::GetScriptHandle<VLElement>(piers));
+    EXPECT_FALSE(piers->IsEnabled());
+    auto* gate = dynamic_cast<VLDoor*>(grid.GetGates()[kGardenGate]);
+    ASSERT_NE(gate, nullptr);
+    EXPECT_TRUE(gate->mRights.mbLockedPC);
 
     // Halfway: saved, loaded, saved again, the same bytes.
     Ticks(20);
@@ -232,21 +294,56 @@ TEST_F(DemoMissionRunTest, TheScriptsBlocksCheckThemselvesAndTheHeroInTheExitLan
     EXPECT_EQ(Global(kCartGlobal), 1);
     EXPECT_GE(Global(kCartArrivals), 1);
 
-    // The hero steps into the exit lane (put there as his walk would leave him, the zone told as the
-    // line crossing tells it): the zone's script asks for the victory check, which wins.
+    // The hero steps into the exit lane alone: the zone's script asks for the victory check, which
+    // finds him there but not Grand Piers: not won.
     EXPECT_FALSE(Engine().mbMissionWon);
     ASSERT_GT(grid.GetScriptObjects().GetSize(), kExitLane);
-    auto* lane = dynamic_cast<VLSectorScript*>(grid.GetScriptObjects()[kExitLane]);
-    ASSERT_NE(lane, nullptr);
-    VLSpriteInterface& sprite = *mpHero->mpSprite;
-    sprite.mpointMap = KXGeoPoint2D(80, 680);
-    sprite.mulPositionValidity = VLPositionInterface::ValidMap;
-    grid.GetSector(sprite.mpointMap, sprite.mpointMap, 0, sprite.mpSector);
-    lane->Enter(mpHero);
+    IntoTheLane(mpHero, KXGeoPoint2D(80, 680));
     EXPECT_TRUE(Engine().mbForceVictoryCheck);
     Ticks(25);
     EXPECT_EQ(Global(kVictoryGlobal), 1);
+    EXPECT_FALSE(Engine().mbMissionWon);
+    EXPECT_FALSE(Engine().mbEndedLost);
+
+    // The stocks cannot be reached yet; the gate's guard knocked out and his purse taken as a
+    // search takes it: within a second the garden's gate opens for the band, its objective met.
+    piers = dynamic_cast<VLElementActorPC*>(Named("piers-in-the-stocks"));
+    gate = dynamic_cast<VLDoor*>(grid.GetGates()[kGardenGate]);
+    guard = dynamic_cast<VLElementActorSoldier*>(Named("gate-guard"));
+    ASSERT_TRUE(piers != nullptr && gate != nullptr && guard != nullptr);
+    EXPECT_TRUE(gate->mRights.mbLockedPC);
+    EXPECT_EQ(guard->GetMoney(), 10u);
+    guard->SetConcussionOfTheBrain(100, mpHero, true);
+    Ticks(25);
+    EXPECT_TRUE(gate->mRights.mbLockedPC) << "the key is in his purse";
+    EXPECT_EQ(Global(kKeyTaken), 0);
+    guard->SetMoney(0);
+    Ticks(25);
+    EXPECT_FALSE(gate->mRights.mbLockedPC);
+    EXPECT_EQ(Global(kKeyTaken), 1);
+    EXPECT_TRUE(Done(kKeyObjective));
+    EXPECT_FALSE(Done(kFreeObjective));
+
+    // The hero's hand on the stocks frees Grand Piers: he joins the band (enabled: selectable and
+    // commandable), the first objective met.
+    EXPECT_FALSE(piers->IsEnabled());
+    OpenTheStocks();
+    EXPECT_TRUE(piers->IsEnabled());
+    EXPECT_EQ(Global(kPiersFreed), 1);
+    EXPECT_TRUE(Done(kFreeObjective));
+    EXPECT_EQ(Global(kPiersJoined), 0);
+    EXPECT_TRUE(mCampaign.mvecGang.empty());
+
+    // Grand Piers steps into the lane where the hero waits: the check the zone asks for wins the
+    // mission; he joins the gang for good, the last objective met.
+    IntoTheLane(piers, KXGeoPoint2D(90, 690));
+    EXPECT_TRUE(Engine().mbForceVictoryCheck);
+    Ticks(25);
     EXPECT_TRUE(Engine().mbMissionWon);
+    EXPECT_FALSE(Engine().mbEndedLost);
+    EXPECT_EQ(Global(kPiersJoined), 1);
+    EXPECT_EQ(mCampaign.mvecGang, std::vector<VLPCDescription*>{piers->GetDescription()});
+    EXPECT_TRUE(Done(kOutObjective));
     for (int32_t check = 0; check <= kVictoryGlobal; ++check) EXPECT_EQ(Global(check), 1) << "check " << check;
     // No script error on the way (the reports of the loading screen's pictures are not the script's).
     std::vector<std::string> scriptErrors;
@@ -255,6 +352,24 @@ TEST_F(DemoMissionRunTest, TheScriptsBlocksCheckThemselvesAndTheHeroInTheExitLan
             scriptErrors.push_back(report);
     }
     EXPECT_EQ(scriptErrors, std::vector<std::string>{});
+}
+
+// Grand Piers, freed and walking with the hero, is killed: the mission is lost (the lost VIP),
+// though the hero stands in the exit lane; nobody joins the gang.
+TEST_F(DemoMissionRunTest, GrandPiersKilledLosesTheMission) {
+    Ticks(80);
+    auto* piers = dynamic_cast<VLElementActorPC*>(Named("piers-in-the-stocks"));
+    ASSERT_NE(piers, nullptr);
+    OpenTheStocks();
+    ASSERT_TRUE(piers->IsEnabled());
+    IntoTheLane(mpHero, KXGeoPoint2D(80, 680));
+    piers->GetWounded(1000, Named("gate-guard"));
+    EXPECT_TRUE(piers->IsDead());
+    Ticks(30);
+    EXPECT_TRUE(Engine().mbEndedLost);
+    EXPECT_FALSE(Engine().mbMissionWon);
+    EXPECT_TRUE(mCampaign.mvecGang.empty());
+    EXPECT_FALSE(Done(kOutObjective));
 }
 
 }  // namespace

@@ -4,8 +4,11 @@
 // what a world loaded from them on no services (as the fuzz frames load it) saves, the world
 // stream seed (fuzz/WorldStream.cpp); followed by that world's mission save with a campaign over
 // empty tables and the game object's block (fuzz/MissionSave.h), the mission save seed and the
-// save game load seed (fuzz/SaveGameLoad.cpp). Run with
+// save game load seed (fuzz/SaveGameLoad.cpp), beside which the demo mission's save with a byte of
+// each block's tag changed seeds the save game load's refusals in every block. Run with
 // ZR_WRITE_CORPUS=1 to write them again.
+#include <algorithm>
+
 #include "fuzz/MissionSave.h"
 #include "fuzz/MissionWorld.h"
 #include "orrinvale/levelmap/VLSectorBuilding.h"
@@ -181,6 +184,28 @@ TEST_F(MissionCorpus, SeedsAreWhatTheWritersWrite) {
         const std::vector<char> mission = Joined(files, SavedMission());
         save.CheckBytes(row.mpName, mission);
         load.CheckBytes(row.mpName, mission);
+        if (std::string(row.mpName) != "thornbury") continue;
+        // The save load's seeds refused in each block of the save: a byte of the block's tag
+        // changed, so that the fuzzer starts from a refusal and its put-back in every block.
+        std::vector<std::string> refused;
+        for (const char* tag : {"VLCampaign", "VLShortBriefings", "VLSound", "VLMessenger", "VLGame", "VLElement",
+                                "VLFastFindGrid", "VLHikingGuide", "VLMinimap", "VLSequenceManager", "VLGroundMark",
+                                "VLTitbits", "VLPathFinder", "VLMissionStat"}) {
+            const std::vector<uint8_t> written = Write([tag](KXFile& file) { return Toolbox::ValidateStream(file, tag) == 0; });
+            const std::vector<char> digest(written.begin(), written.end());
+            const auto found = std::search(mission.begin() + static_cast<std::ptrdiff_t>(files.size()), mission.end(),
+                                           digest.begin(), digest.end());
+            if (found == mission.end()) continue;
+            std::vector<char> damaged = mission;
+            damaged[static_cast<size_t>(found - mission.begin()) + 5] ^= 0x20;
+            load.CheckBytes(std::string("thornbury-refused-in-") + tag, damaged);
+            refused.push_back(tag);
+        }
+        // The blocks of the services the fuzz frame's world has (no bus, sound, briefings, markers,
+        // minimap or statistics are installed there).
+        for (const char* tag : {"VLCampaign", "VLGame", "VLElement", "VLFastFindGrid", "VLHikingGuide", "VLSequenceManager",
+                                "VLGroundMark", "VLPathFinder"})
+            EXPECT_NE(std::find(refused.begin(), refused.end(), tag), refused.end()) << tag;
     }
 
     // Every soldier and civilian of the last two seeds is read by the fuzz frame's world.

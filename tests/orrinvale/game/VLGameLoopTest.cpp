@@ -274,54 +274,64 @@ TEST_F(VLGameLoopTest, ASaveOfAnotherMissionReturnsSevenWithTheOperationKept) {
 
 // A damaged save asked for in the running mission (as the pause menu and the quick load ask) is
 // refused with the message and the mission plays on to its leave; handed to a new game object
-// (as from the main menu) it is refused before a frame is played or a save written.
+// (as from the main menu) it is refused before a frame is played or a save written. Cut, or with
+// 64 bytes flipped in its middle, where the readers would read it whole: its checksum refuses it.
 TEST_F(VLGameLoopTest, ADamagedSaveIsRefusedInTheRunningMissionAndBeforeAHandedOne) {
-    VLPlayerProfile* profile = ActiveProfile();
-    VLGame& game = BuildTimed();
-    VLSaveGame* damaged = profile->CreateSaveGame(L"Damaged", "Damaged");
-    ASSERT_TRUE(game.Serialize(0x3141, damaged, true));
-    std::vector<uint8_t> bytes = Bytes(damaged->GetFileName());
-    bytes.resize(bytes.size() * 3 / 4);
-    zrtest::WriteBytes(damaged->GetFileName(), bytes);
-    damaged->SynchronizeWithFile();
-    std::wstring message;
-    uint32_t ticksAtLoad = 0;
-    uint32_t ticksAtLeave = 0;
-    mFrames.mOnFrame = [&](uint32_t frame) {
-        if (frame == 2) {
-            ticksAtLoad = mpGame->GetEngine()->mulFrameCounter;
-            mpGame->mgameOperation = VLGameOperation{VLGameOperation::kLoad, damaged};
+    for (const bool flipped : {false, true}) {
+        SCOPED_TRACE(flipped ? "64 bytes flipped in the middle" : "cut");
+        VLPlayerProfile* profile = ActiveProfile();
+        mFrames.mvecTimes.clear();
+        mFrames.mOnFrame = nullptr;
+        VLGame& game = BuildTimed();
+        VLSaveGame* damaged = profile->CreateSaveGame(L"Damaged", "Damaged");
+        ASSERT_TRUE(game.Serialize(0x3141, damaged, true));
+        std::vector<uint8_t> bytes = Bytes(damaged->GetFileName());
+        if (flipped) {
+            for (size_t i = bytes.size() / 2 - 32; i < bytes.size() / 2 + 32; ++i) bytes[i] = static_cast<uint8_t>(~bytes[i]);
+        } else {
+            bytes.resize(bytes.size() * 3 / 4);
         }
-        if (frame == 3) message = mpGame->mstrMessage;
-        if (frame == 6) {
-            ticksAtLeave = mpGame->GetEngine()->mulFrameCounter;
-            mpGame->mgameOperation.mulType = VLGameOperation::kLeave;
+        zrtest::WriteBytes(damaged->GetFileName(), bytes);
+        damaged->SynchronizeWithFile();
+        std::wstring message;
+        uint32_t ticksAtLoad = 0;
+        uint32_t ticksAtLeave = 0;
+        mFrames.mOnFrame = [&](uint32_t frame) {
+            if (frame == 2) {
+                ticksAtLoad = mpGame->GetEngine()->mulFrameCounter;
+                mpGame->mgameOperation = VLGameOperation{VLGameOperation::kLoad, damaged};
+            }
+            if (frame == 3) message = mpGame->mstrMessage;
+            if (frame == 6) {
+                ticksAtLeave = mpGame->GetEngine()->mulFrameCounter;
+                mpGame->mgameOperation.mulType = VLGameOperation::kLeave;
+            }
+        };
+        {
+            zrtest::ReportLog reports;
+            EXPECT_EQ(game.GameLoop(), VLGame::kResultMainMenu);
         }
-    };
-    {
-        zrtest::ReportLog reports;
-        EXPECT_EQ(game.GameLoop(), VLGame::kResultMainMenu);
-    }
-    EXPECT_EQ(mFrames.mvecTimes.size(), 6u);
-    EXPECT_EQ(message, Toolbox::GetMenuText(VLGame::kRefusedLoadText));
-    // A refused load holds nothing up: every frame ticks the world.
-    EXPECT_EQ(ticksAtLeave, ticksAtLoad + 4);
-    EXPECT_EQ(Bytes(damaged->GetFileName()), bytes);
+        EXPECT_EQ(mFrames.mvecTimes.size(), 6u);
+        EXPECT_EQ(message, Toolbox::GetMenuText(VLGame::kRefusedLoadText));
+        // A refused load holds nothing up: every frame ticks the world.
+        EXPECT_EQ(ticksAtLeave, ticksAtLoad + 4);
+        EXPECT_EQ(Bytes(damaged->GetFileName()), bytes);
 
-    const std::vector<uint8_t> restart = Bytes(profile->GetSaveGame(std::string("Restart"))->GetFileName());
-    const std::vector<uint8_t> resume = Bytes(profile->GetSaveGame(std::string("Continue"))->GetFileName());
-    mFrames.mvecTimes.clear();
-    mFrames.mOnFrame = nullptr;
-    VLGame& handed = BuildTimed();
-    handed.mgameOperation = VLGameOperation{VLGameOperation::kLoad, damaged};
-    {
-        zrtest::ReportLog reports;
-        EXPECT_EQ(handed.GameLoop(), VLGame::kResultLoadRefused);
+        const std::vector<uint8_t> restart = Bytes(profile->GetSaveGame(std::string("Restart"))->GetFileName());
+        const std::vector<uint8_t> resume = Bytes(profile->GetSaveGame(std::string("Continue"))->GetFileName());
+        mFrames.mvecTimes.clear();
+        mFrames.mOnFrame = nullptr;
+        VLGame& handed = BuildTimed();
+        handed.mgameOperation = VLGameOperation{VLGameOperation::kLoad, damaged};
+        {
+            zrtest::ReportLog reports;
+            EXPECT_EQ(handed.GameLoop(), VLGame::kResultLoadRefused);
+        }
+        EXPECT_TRUE(mFrames.mvecTimes.empty());
+        EXPECT_EQ(handed.mpFallback, nullptr);
+        EXPECT_EQ(Bytes(profile->GetSaveGame(std::string("Restart"))->GetFileName()), restart);
+        EXPECT_EQ(Bytes(profile->GetSaveGame(std::string("Continue"))->GetFileName()), resume);
     }
-    EXPECT_TRUE(mFrames.mvecTimes.empty());
-    EXPECT_EQ(handed.mpFallback, nullptr);
-    EXPECT_EQ(Bytes(profile->GetSaveGame(std::string("Restart"))->GetFileName()), restart);
-    EXPECT_EQ(Bytes(profile->GetSaveGame(std::string("Continue"))->GetFileName()), resume);
 }
 
 // Leaving for another mission's save keeps the mission as it was, for the mission loops to go

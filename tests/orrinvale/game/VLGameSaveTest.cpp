@@ -16,6 +16,7 @@
 #include "tests/orrinvale/game/GameFixture.h"
 #include "tests/support/FatalReport.h"
 #include "tests/support/ReportLog.h"
+#include "zozorev/core/KXChecksum.h"
 #include "zozorev/core/KXRandom.h"
 #include "zozorev/render/KXPictureSixteen.h"
 
@@ -174,7 +175,10 @@ TEST_F(VLGameSaveTest, ASaveCutInsideTheWorldLeavesTheMissionAndTheFileUnchanged
 
 // A table of damaged saves, each loaded into a running mission: refused with the game's message,
 // and the mission (campaign and world, as a save writes them) exactly as it was; the mission ticks
-// on, and the whole save still loads afterwards.
+// on, and the whole save still loads afterwards. A save carries its checksum record after its
+// content: 64 bytes flipped in any block of it (where a reader would read the flipped floats and
+// counts as whole) are refused by the checksum; the structural damages are refused in both forms,
+// sealed and as a save written before the checksum, whose readers must refuse them alone.
 TEST_F(VLGameSaveTest, ADamagedSaveIsRefusedAndTheMissionGoesOnAsItWas) {
     // The sprites keep their positions in the save, as the animated sprite does.
     zrtest::ScriptedSprite::sbSavePositions = true;
@@ -187,73 +191,152 @@ TEST_F(VLGameSaveTest, ADamagedSaveIsRefusedAndTheMissionGoesOnAsItWas) {
     ASSERT_TRUE(game.Serialize(0x3141, good, true));
     const uint32_t savedFrame = game.GetEngine()->mulFrameCounter;
     const std::vector<uint8_t> whole = Bytes(good->GetFileName());
-    // The world's parts are found by their tags (the digest of the class name): the game object's
-    // block, then the elements' count (after the block's eight flags) and the first element's
-    // header (master code, creation id).
-    VLSaveSnapshot written;
-    ASSERT_TRUE(written.Write([](KXFile& file) { return Toolbox::ValidateStream(file, "VLGame") == KXFile::NoError; }));
-    const std::vector<uint8_t>& tag = written.GetBytes();
-    ASSERT_EQ(tag.size(), 16u);
-    const auto found = std::search(whole.begin(), whole.end(), tag.begin(), tag.end());
-    ASSERT_NE(found, whole.end());
-    const size_t block = static_cast<size_t>(found - whole.begin());
+    // The checksum record: "CRCS", the content's length, its CRC-32.
+    ASSERT_GT(whole.size(), KXChecksum::kRecordSize);
+    const size_t content = whole.size() - KXChecksum::kRecordSize;
+    EXPECT_EQ(std::string(whole.begin() + static_cast<std::ptrdiff_t>(content),
+                          whole.begin() + static_cast<std::ptrdiff_t>(content) + 4),
+              "CRCS");
+    size_t checked = 0;
+    EXPECT_EQ(KXChecksum::Check(whole, checked), KXChecksum::Seal::kWhole);
+    EXPECT_EQ(checked, content);
+    // The parts are found by their tags (the digest of the class name).
+    const auto tagAt = [&](const char* name, size_t from) {
+        VLSaveSnapshot written;
+        EXPECT_TRUE(written.Write([&](KXFile& file) { return Toolbox::ValidateStream(file, name) == KXFile::NoError; }));
+        const std::vector<uint8_t>& tag = written.GetBytes();
+        const auto found = std::search(whole.begin() + static_cast<std::ptrdiff_t>(from), whole.end(), tag.begin(), tag.end());
+        return static_cast<size_t>(found - whole.begin());
+    };
+    // The game object's block, then the elements' count (after the block's eight flags) and the
+    // first element's header (master code, creation id).
+    const size_t block = tagAt("VLGame", 0);
     const size_t elements = block + 16 + 8;
     const size_t firstId = elements + 4 + 2;
+    // Every block of the save in file order: its first byte. The campaign blocks are the test
+    // campaign's eight values each; the world's first fields come before its first tag.
+    const size_t campaignAtStart = 16;
+    const size_t campaignNow = campaignAtStart + 32;
+    const size_t world = campaignNow + 32;
+    std::vector<std::pair<std::string, size_t>> blocks = {{"the header", 0},
+                                                          {"the campaign at the start", campaignAtStart},
+                                                          {"the campaign now", campaignNow},
+                                                          {"the world's camera and counters", world}};
+    // The tagged parts of the world this mission writes (no sound, messenger or minimap here).
+    size_t from = world;
+    for (const char* name : {"VLShortBriefings", "VLGame", "VLElement", "VLFastFindGrid", "VLHikingGuide",
+                             "VLSequenceManager", "VLGroundMark", "VLTitbits", "VLPathFinder", "VLMissionStat"}) {
+        const size_t at = tagAt(name, from);
+        ASSERT_LT(at, content) << name;
+        blocks.emplace_back(name, at);
+        from = at + 16;
+    }
     struct Damage {
-        const char* mpName;
+        std::string mstrName;
         size_t mAt;
         std::vector<uint8_t> mvecBytes;
-        size_t mKeep;  // 0: the whole length
+        size_t mKeep;     // 0: the whole length
+        bool mbFlipped;   // the bytes at mAt are flipped, as many as mvecBytes holds
+        bool mbUnsealed;  // the damage is also refused in a save written before the checksum
     };
-    const Damage rows[] = {
-        {"cut inside the header", 0, {}, 10},
-        {"cut right after the header", 0, {}, 16},
-        {"cut inside the campaign", 0, {}, 40},
-        {"cut inside the elements", 0, {}, elements + 60},
-        {"cut near the end", 0, {}, whole.size() - 40},
-        {"the magic changed", 0, {'X'}, 0},
-        {"another mission's header", 8, {0x42, 0x42}, 0},
-        {"the game object's tag changed", block + 2, {'X'}, 0},
-        {"the elements' count made huge", elements, {0xF0, 0xFF, 0xFF, 0x7F}, 0},
-        {"an element's id out of range", firstId, {0xF0, 0xFF, 0xFF, 0x7F}, 0},
+    std::vector<Damage> rows = {
+        {"cut inside the header", 0, {}, 10, false, true},
+        {"cut right after the header", 0, {}, 16, false, true},
+        {"cut inside the campaign", 0, {}, 40, false, true},
+        {"cut inside the elements", 0, {}, elements + 60, false, true},
+        {"cut near the end", 0, {}, content - 40, false, true},
+        {"cut inside the checksum record", 0, {}, whole.size() - 5, false, false},
+        {"the magic changed", 0, {'X'}, 0, false, true},
+        {"another mission's header", 8, {0x42, 0x42}, 0, false, true},
+        {"the game object's tag changed", block + 2, {'X'}, 0, false, true},
+        {"the elements' count made huge", elements, {0xF0, 0xFF, 0xFF, 0x7F}, 0, false, true},
+        {"an element's id out of range", firstId, {0xF0, 0xFF, 0xFF, 0x7F}, 0, false, true},
+        {"64 bytes flipped in the middle", content / 2 - 32, std::vector<uint8_t>(64), 0, true, false},
+        {"the record's checksum flipped", content + 8, std::vector<uint8_t>(4), 0, true, false},
+        {"the record's length flipped", content + 4, std::vector<uint8_t>(1), 0, true, false},
+        {"the record's name flipped", content, std::vector<uint8_t>(1), 0, true, false},
     };
+    // 64 bytes flipped in each block (fewer where the block is shorter), after its tag.
+    for (size_t b = 0; b < blocks.size(); ++b) {
+        const size_t start = b < 4 ? blocks[b].second : blocks[b].second + 16;
+        const size_t end = b + 1 < blocks.size() ? blocks[b + 1].second : content;
+        ASSERT_LT(start, end) << blocks[b].first;
+        rows.push_back({"flipped in " + blocks[b].first, start, std::vector<uint8_t>(std::min<size_t>(64, end - start)), 0,
+                        true, false});
+    }
     Tick(7);
     game.mbMenToBlazonConversion = true;
     mCampaign.malValues[1] = 321;
+    size_t loads = 0;
     for (const Damage& row : rows) {
-        SCOPED_TRACE(row.mpName);
-        std::vector<uint8_t> bytes = whole;
-        for (size_t i = 0; i < row.mvecBytes.size(); ++i) bytes[row.mAt + i] = row.mvecBytes[i];
-        if (row.mKeep != 0) bytes.resize(row.mKeep);
-        VLSaveGame* damaged = Save("Damaged");
-        {
-            std::ofstream out(damaged->GetFileName(), std::ios::binary | std::ios::trunc);
-            out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+        for (const bool unsealed : {false, true}) {
+            if (unsealed && !row.mbUnsealed) continue;
+            SCOPED_TRACE(row.mstrName + (unsealed ? ", written before the checksum" : ""));
+            std::vector<uint8_t> bytes = whole;
+            if (unsealed) bytes.resize(content);
+            for (size_t i = 0; i < row.mvecBytes.size(); ++i)
+                bytes[row.mAt + i] = row.mbFlipped ? static_cast<uint8_t>(~bytes[row.mAt + i]) : row.mvecBytes[i];
+            if (row.mKeep != 0) bytes.resize(row.mKeep);
+            VLSaveGame* damaged = Save("Damaged");
+            zrtest::WriteBytes(damaged->GetFileName(), bytes);
+            VLSaveSnapshot before;
+            ASSERT_TRUE(before.Write([&](KXFile& file) { return game.TransferSave(file, 0x3141); }));
+            const uint32_t frame = game.GetEngine()->mulFrameCounter;
+            game.mulMessageFrames = 0;
+            zrtest::ReportLog reports;
+            EXPECT_FALSE(game.Serialize(0x3141, damaged, false));
+            EXPECT_EQ(game.mstrMessage, Toolbox::GetMenuText(VLGame::kRefusedLoadText));
+            EXPECT_EQ(game.mulMessageFrames, VLGame::kMessageFrames);
+            EXPECT_FALSE(Reports(reports).empty());
+            VLSaveSnapshot after;
+            ASSERT_TRUE(after.Write([&](KXFile& file) { return game.TransferSave(file, 0x3141); }));
+            EXPECT_EQ(after.GetBytes(), before.GetBytes());
+            EXPECT_EQ(game.GetEngine()->mulFrameCounter, frame);
+            EXPECT_EQ(mCampaign.malValues[1], 321);
+            EXPECT_TRUE(game.mbMenToBlazonConversion);
+            // The file is left as it lies.
+            EXPECT_EQ(Bytes(damaged->GetFileName()), bytes);
+            Tick(2);
+            ++loads;
         }
-        VLSaveSnapshot before;
-        ASSERT_TRUE(before.Write([&](KXFile& file) { return game.TransferSave(file, 0x3141); }));
-        const uint32_t frame = game.GetEngine()->mulFrameCounter;
-        game.mulMessageFrames = 0;
-        zrtest::ReportLog reports;
-        EXPECT_FALSE(game.Serialize(0x3141, damaged, false));
-        EXPECT_EQ(game.mstrMessage, Toolbox::GetMenuText(VLGame::kRefusedLoadText));
-        EXPECT_EQ(game.mulMessageFrames, VLGame::kMessageFrames);
-        EXPECT_FALSE(Reports(reports).empty());
-        VLSaveSnapshot after;
-        ASSERT_TRUE(after.Write([&](KXFile& file) { return game.TransferSave(file, 0x3141); }));
-        EXPECT_EQ(after.GetBytes(), before.GetBytes());
-        EXPECT_EQ(game.GetEngine()->mulFrameCounter, frame);
-        EXPECT_EQ(mCampaign.malValues[1], 321);
-        EXPECT_TRUE(game.mbMenToBlazonConversion);
-        // The file is left as it lies.
-        EXPECT_EQ(Bytes(damaged->GetFileName()), bytes);
-        Tick(2);
     }
-    EXPECT_EQ(game.GetEngine()->mulFrameCounter, savedFrame + 7u + 2u * std::size(rows));
+    EXPECT_EQ(game.GetEngine()->mulFrameCounter, savedFrame + 7u + 2u * loads);
     ASSERT_TRUE(game.Serialize(0x3141, good, false));
     EXPECT_EQ(game.GetEngine()->mulFrameCounter, savedFrame);
     EXPECT_FALSE(game.mbMenToBlazonConversion);
     EXPECT_EQ(game.mstrMessage, Toolbox::GetMenuText(257));
+}
+
+// A save written before the checksum record is read as it stands when it reads whole to its last
+// byte, and sealed when it is written again; one with bytes after its world is refused.
+TEST_F(VLGameSaveTest, ASaveWrittenBeforeTheChecksumLoadsWholeAndIsSealedWhenWrittenAgain) {
+    KXRandom::Seed(84);
+    // The sprites keep their positions in the save, as the animated sprite does.
+    zrtest::ScriptedSprite::sbSavePositions = true;
+    struct Restore {
+        ~Restore() { zrtest::ScriptedSprite::sbSavePositions = false; }
+    } restore;
+    VLGame& game = Build();
+    Tick(20);
+    VLSaveGame* old = Save("Old");
+    ASSERT_TRUE(game.Serialize(0x3141, old, true));
+    const std::vector<uint8_t> sealed = Bytes(old->GetFileName());
+    std::vector<uint8_t> bytes(sealed.begin(), sealed.end() - static_cast<std::ptrdiff_t>(KXChecksum::kRecordSize));
+    zrtest::WriteBytes(old->GetFileName(), bytes);
+    const uint32_t frame = game.GetEngine()->mulFrameCounter;
+    Tick(5);
+    ASSERT_TRUE(game.Serialize(0x3141, old, false));
+    EXPECT_EQ(game.GetEngine()->mulFrameCounter, frame);
+    EXPECT_EQ(game.mstrMessage, Toolbox::GetMenuText(257));
+    ASSERT_TRUE(game.Serialize(0x3141, old, true));
+    EXPECT_EQ(Bytes(old->GetFileName()), sealed);
+    // Bytes after the world: not one whole save.
+    bytes.push_back(0);
+    zrtest::WriteBytes(old->GetFileName(), bytes);
+    Tick(5);
+    zrtest::ReportLog reports;
+    EXPECT_FALSE(game.Serialize(0x3141, old, false));
+    EXPECT_EQ(game.GetEngine()->mulFrameCounter, frame + 5u);
 }
 
 TEST_F(VLGameSaveTest, NinetySecondsOfPlayStandInBothCampaigns) {

@@ -132,7 +132,7 @@ protected:
 TEST_F(VLShortBriefingsMenuTest, EveryBriefingOfTheLevelAndItsText) {
     VLShortBriefings all(true);
     EXPECT_EQ(all.GetList(true), (std::vector<Entry>{{0, false}, {1, false}, {2, false}}));
-    EXPECT_EQ(all.GetShortBriefingText({2, false}), L"Take the arrows kept at the inn.");
+    EXPECT_EQ(all.GetShortBriefingText({2, false}), L"Take the key of the garden's gate from its guard's purse.");
     EXPECT_EQ(all.GetShortBriefingText({3, false}), L"Invalid short briefing ID...");
 }
 

@@ -50,7 +50,15 @@ protected:
         for (const char c : text) mDriver.Key(static_cast<uint16_t>(c));
     }
     static bool ProfilesWritten() { return fs::exists(VLPlayerProfileManager::GetProfilesFileName()); }
-    static void ForgetProfilesFile() { fs::remove(VLPlayerProfileManager::GetProfilesFileName()); }
+    // The profiles file and the players' files in their folders, from which it would be rebuilt.
+    static void ForgetProfilesFile() {
+        fs::remove(VLPlayerProfileManager::GetProfilesFileName());
+        ForgetPlayerFiles();
+    }
+    static void ForgetPlayerFiles() {
+        for (const auto& entry : fs::directory_iterator(VLPlayerProfileManager::GetProfilesDirectory()))
+            if (entry.is_directory()) fs::remove(entry.path() / "Player");
+    }
 
     // A save game of the active profile with its file written (so that it has a date).
     VLSaveGame* AddSave(const std::wstring& text, const std::string& fileName = std::string()) {
@@ -252,6 +260,24 @@ TEST_F(VLMenuFrontEndTest, OneClickOnSaveSaves) {
     }
 }
 
+// Return typed straight after the title saves it, as the Save button does: the field, which
+// holds the keys while it is edited, validates the title and the window saves it.
+TEST_F(VLMenuFrontEndTest, ReturnAfterTheTitleSaves) {
+    AddSave(L"By the mill");
+    ForgetProfilesFile();
+    mDriver.Wait(2);
+    Type("by the ford");
+    mDriver.Key(VLFocusManager::kKeyReturn);
+    const VLGameOperation operation = VLMenuLoadSave::Display(nullptr, false);
+    EXPECT_TRUE(mDriver.IsScriptDone());
+    EXPECT_FALSE(mDriver.HasTimedOut());
+    EXPECT_EQ(operation.mulType, VLGameOperation::kSave);
+    ASSERT_NE(operation.mpSaveGame, nullptr);
+    EXPECT_EQ(operation.mpSaveGame->GetText(), L"by the ford");
+    EXPECT_EQ(operation.mpSaveGame->GetLeafName(), "Savegame_001");
+    EXPECT_TRUE(ProfilesWritten());
+}
+
 TEST_F(VLMenuFrontEndTest, SavingOverARowAsksAndNoKeepsTheWindow) {
     VLSaveGame* mill = AddSave(L"By the mill");
     const KXGeoPoint2D row = ListRow(false, 0);
@@ -416,6 +442,8 @@ TEST_F(VLMenuFrontEndTest, ADamagedProfilesFileIsToldAndYesAsksForANewPlayer) {
         Manager().Reset();
         fs::remove(kept);
         std::ofstream(VLPlayerProfileManager::GetProfilesFileName()) << "FORP";
+        // No folder brings a player back.
+        ForgetPlayerFiles();
         ASSERT_TRUE(Manager().Load());
         ASSERT_EQ(Manager().GetKeptArchive(), kept);
         mDriver.Wait(2).Check([&kept](VLMenuScreen& screen) {
@@ -446,6 +474,35 @@ TEST_F(VLMenuFrontEndTest, ADamagedProfilesFileIsToldAndYesAsksForANewPlayer) {
     }
     KXCheckpoint::SetObserver(nullptr);
     EXPECT_EQ(reached, std::vector<std::string>{KXCheckpoint::kNewPlayer});
+}
+
+// A damaged profiles file whose players' folders bring them back: the menu starts on the player
+// as he was, asking nothing, and his saves are offered for loading.
+TEST_F(VLMenuFrontEndTest, ADamagedProfilesFileGivesBackThePlayerAndHisSaves) {
+    const std::wstring name = Profile()->GetName();
+    AddSave(L"By the mill");
+    AddSave(L"Quick", "QuickSave");
+    ASSERT_TRUE(Manager().Save());
+    std::ofstream(VLPlayerProfileManager::GetProfilesFileName()) << "FORP";
+    Manager().Reset();
+    ASSERT_TRUE(Manager().Load());
+    EXPECT_EQ(Manager().GetKeptArchive(), "");
+    EXPECT_FALSE(Manager().HasDefaultProfiles());
+    mDriver.Wait(2).Check([&name](VLMenuScreen& screen) {
+        ASSERT_EQ(screen.GetLayerCount(), 1u);
+        EXPECT_EQ(Menu(screen).GetNameLabel().GetName(), name);
+    });
+    ClickAt(MainButton(kStart));
+    EXPECT_EQ(RunMainMenu(), VLMenuIntro::kStart);
+    ASSERT_NE(Profile(), nullptr);
+    EXPECT_EQ(Profile()->GetName(), name);
+    VLMenuScreen screen(0, VLMenuLoadSave::kBackground, 0, nullptr);
+    VLMenuLoadSave window(&screen, true);
+    ASSERT_TRUE(window.Create());
+    std::vector<std::wstring> rows;
+    for (uint16_t i = 0; i < window.GetList().GetItemCount(); ++i) rows.push_back(window.GetList().GetItemText(i));
+    std::sort(rows.begin(), rows.end());
+    EXPECT_EQ(rows, (std::vector<std::wstring>{L"By the mill", L"Quick"}));
 }
 
 TEST_F(VLMenuFrontEndTest, ExitAnsweredNoKeepsTheMenuAndYesWritesTheProfiles) {
@@ -541,7 +598,7 @@ TEST_F(VLMenuFrontEndTest, TheSummaryOfAProfile) {
     Profile()->SetCampaignSummary(1234, 250, 87, 42, 3 * 3600 + 5 * 60);
     EXPECT_EQ(VLMenuIntro::GetProfileSummary(*Profile()),
               L"Difficulty : Normal\nRansom money : 250 crowns\nScore : 1234\nSoldiers spared : 87 %\n"
-              L"Campaign : 42 %\nPlay time : 03:05");
+              L"Campaign : 42 %\nPlay time : 3 h 05 min 00 s");
 }
 
 TEST_F(VLMenuFrontEndTest, WithoutAnActiveProfileTheFirstStandsInAndWithoutProfilesTheLabelsAreEmpty) {

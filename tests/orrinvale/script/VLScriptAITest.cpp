@@ -291,8 +291,9 @@ TEST_F(AINativesTest, SightFiltersAndTheViewRadius) {
     EXPECT_EQ(Native("PrototypeFilterEvent", {VMHandle(0x00700005), Handle(mpPC), 7}), 0u);
     EXPECT_TRUE(Reports().empty());
 
-    // Sees: the target must be a listed human.
-    EXPECT_EQ(Native("Sees", {Handle(mpSoldier), Handle(mpPC)}), 0u);
+    // Sees: the target must be a listed human; the round's sergeant, his back to the garden
+    // behind its wall, does not see the first character.
+    EXPECT_EQ(Native("Sees", {Handle(Named("round-sergeant")), Handle(mpPC)}), 0u);
     EXPECT_TRUE(Reports().empty());
     Native("Sees", {Handle(mpSoldier), Handle(Named("inn-note"))});
     Native("Sees", {Handle(mpSoldier), 0});

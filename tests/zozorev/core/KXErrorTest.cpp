@@ -143,14 +143,18 @@ TEST_F(KXErrorTest, AppPathIsTheWorkingFolderOfTheFirstCall) {
 }
 
 // A fatal report inside a read that refuses them comes back to the read as a failure: logged as a
-// refusal, no banner and no crash name, the termination callback untouched, and the process goes
-// on. Scopes nest; another thread's reports stay fatal; after the scope a fatal report ends the
-// process again.
+// refusal, no banner and no crash file, the termination callback untouched, and the process goes
+// on; the record a crash file would hold (the report and the extra record's slots) is written in
+// the refused record's file, over the last one. Scopes nest; another thread's reports stay fatal;
+// after the scope a fatal report ends the process again.
 TEST_F(KXErrorDeathTest, AFatalReportInsideARefusingReadFailsTheReadAndTheProcessGoesOn) {
     static int callbacks = 0;
     callbacks = 0;
     SetTerminationCallback([](const char*, int32_t, const char*) { ++callbacks; });
     bool after = false;
+    KXStackSaverExtra extra;
+    MySaver.RegisterStackSaverExtra(&extra);
+    MySaver.SetExtraString(2, "reading Profile_000/Continue");
     EXPECT_FALSE(KXRefusedReports::Run([&] {
         EXPECT_TRUE(KXRefusedReports::Run([] { return true; }));
         EXPECT_TRUE(KXRefusedReports::IsActive());
@@ -164,8 +168,21 @@ TEST_F(KXErrorDeathTest, AFatalReportInsideARefusingReadFailsTheReadAndTheProces
     EXPECT_FALSE(after);
     EXPECT_FALSE(KXRefusedReports::IsActive());
     EXPECT_EQ(callbacks, 0);
-    EXPECT_EQ(DebugLog(), "Refused in File zozorev/Test, Line 7: digest of block\n");
+    const std::string record = std::filesystem::current_path().string() + "/refused.dat";
+    EXPECT_EQ(KXRefusedReports::GetRecordFileName(), record);
+    EXPECT_EQ(DebugLog(), "Refused in File zozorev/Test, Line 7: digest of block\n"
+                          "Writing the refused report's information to " + record + "\n");
+    EXPECT_EQ(ReadWholeFile(record), "Fatal Exception in File zozorev/Test, Line 7:\ndigest of block\n"
+                                     "Extra 2: 0 \"reading Profile_000/Continue\"\n");
     EXPECT_FALSE(std::filesystem::exists("crash000.dat"));
+    // The next refusal's record replaces it.
+    EXPECT_FALSE(KXRefusedReports::Run([] {
+        KXError(true, "zozorev/Test", 8, "count %d", 9);
+        return true;
+    }));
+    MySaver.UnRegisterStackSaverExtra();
+    EXPECT_EQ(ReadWholeFile(record), "Fatal Exception in File zozorev/Test, Line 8:\ncount 9\n"
+                                     "Extra 2: 0 \"reading Profile_000/Continue\"\n");
     EXPECT_EXIT(KXError(true, "zozorev/Test", 8, "now fatal"), testing::ExitedWithCode(255), "");
 }
 

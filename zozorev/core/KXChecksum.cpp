@@ -1,0 +1,82 @@
+#include "zozorev/core/KXChecksum.h"
+
+#include <zlib.h>
+
+#include <cstdio>
+#include <cstring>
+
+#include "zozorev/core/KXFile.h"
+
+namespace KXChecksum {
+
+namespace {
+
+const char kMagic[4] = {'C', 'R', 'C', 'S'};
+
+void PutU32(uint8_t* at, uint32_t value) {
+    for (int i = 0; i < 4; ++i) at[i] = static_cast<uint8_t>(value >> (8 * i));
+}
+
+uint32_t GetU32(const uint8_t* at) {
+    uint32_t value = 0;
+    for (int i = 0; i < 4; ++i) value |= static_cast<uint32_t>(at[i]) << (8 * i);
+    return value;
+}
+
+}  // namespace
+
+uint32_t Compute(const uint8_t* data, size_t size) {
+    uLong crc = crc32(0L, Z_NULL, 0);
+    // zlib takes at most 4 GiB a call; files of the game are far below.
+    while (size > 0) {
+        const uInt step = static_cast<uInt>(size > 0x40000000u ? 0x40000000u : size);
+        crc = crc32(crc, data, step);
+        data += step;
+        size -= step;
+    }
+    return static_cast<uint32_t>(crc);
+}
+
+void AppendRecord(std::vector<uint8_t>& bytes) {
+    const size_t content = bytes.size();
+    const uint32_t crc = Compute(bytes.data(), content);
+    bytes.resize(content + kRecordSize);
+    uint8_t* record = bytes.data() + content;
+    std::memcpy(record, kMagic, 4);
+    PutU32(record + 4, static_cast<uint32_t>(content));
+    PutU32(record + 8, crc);
+}
+
+Seal Check(const std::vector<uint8_t>& bytes, size_t& content) {
+    content = bytes.size();
+    if (bytes.size() < kRecordSize) return Seal::kUnsealed;
+    const uint8_t* record = bytes.data() + bytes.size() - kRecordSize;
+    if (std::memcmp(record, kMagic, 4) != 0) return Seal::kUnsealed;
+    const size_t length = bytes.size() - kRecordSize;
+    if (GetU32(record + 4) != length || GetU32(record + 8) != Compute(bytes.data(), length)) return Seal::kBroken;
+    content = length;
+    return Seal::kWhole;
+}
+
+bool ReadRest(KXFile& file, std::vector<uint8_t>& bytes) {
+    bytes.clear();
+    if (!file.IsOpen() || !file.IsLoading() || file.GetPosition() > file.GetSize()) return false;
+    bytes.resize(file.GetSize() - file.GetPosition());
+    if (bytes.empty()) return true;
+    return file.Serialize(static_cast<const void*>(bytes.data()), static_cast<int32_t>(bytes.size())) == KXFile::NoError;
+}
+
+bool WriteSealed(KXFile& file, const std::vector<uint8_t>& content) {
+    if (!file.IsOpen() || file.IsLoading()) return false;
+    uint8_t record[kRecordSize];
+    std::memcpy(record, kMagic, 4);
+    PutU32(record + 4, static_cast<uint32_t>(content.size()));
+    PutU32(record + 8, Compute(content.data(), content.size()));
+    if (!content.empty() &&
+        file.Serialize(static_cast<const void*>(content.data()), static_cast<int32_t>(content.size())) != KXFile::NoError)
+        return false;
+    return file.Serialize(static_cast<const void*>(record), static_cast<int32_t>(kRecordSize)) == KXFile::NoError &&
+           std::fflush(file.GetStream()) == 0;
+}
+
+}  // namespace KXChecksum
