@@ -3,44 +3,39 @@
 // engine's actors, then one line an arrow still in the world (in flight, or falling):
 //
 //   mission frame 812 won 0 lost 1
-//   human 7 soldier at 480,610 facing 4 life 100 concussion 0 unconscious 0 state 7 animation 54 arrows - band - selected - profile - opponents 3
-//   human 3 hero at 512,618 facing 12 life 64 concussion 12 unconscious 0 state 7 animation 77 arrows 12 band 1 selected 1 profile 1 opponents 7
+//   human 7 soldier at 480,610 facing 4 life 100 concussion 0 unconscious 0 state 7 animation 54 arrows - purses - money 20 band - selected - profile - opponents 3
+//   human 3 hero at 512,618 facing 12 life 64 concussion 12 unconscious 0 state 7 animation 77 arrows 12 purses 3 money - band 1 selected 1 profile 1 opponents 7
 //   arrow 41 at 300,520 from 3
-//   door 3 locked 1
-//   objective 0 main 1 done 0
 //
 // A human is named by his creation id; `hero` (the band's leader), `character` (another member
 // of the band), `soldier` or `civilian` tell what he is; `at` is his map point (whole map units),
 // `facing` his direction (0 to 15); `arrows` is a member of the band's bow counter ('-' for the
-// others); the opponents are the creation ids of his sword-fight opponents, the principal one
-// first ('-' for none). An arrow is named by its creation id, placed by its map point and followed
-// by its shooter's creation id (0 for none). A human's line also tells the purses of a member of
-// the band and the money an NPC carries (`purses`, `money`; '-' where it has none). Then a line a
-// coin (from a purse) lying or flying, a line a bonus (its object type, its worth: the money of a
-// ransom, else its quantity; whether it is still hidden, whether it was taken), the band's money,
-// the mission's statistics as the debriefing counts them (the mission's length in seconds of the
-// game's clock) and the debriefing's words, one `text` line each:
+// others); `purses` a member's purses and `money` the money an NPC carries ('-' where it has
+// none); `band` tells whether a member of the band is enabled (playable: selectable and
+// commandable), `selected` whether he is selected, `profile` his character's place in the design
+// tables ('-' for the others); the opponents are the creation ids of his sword-fight opponents, the
+// principal one first ('-' for none). An arrow is named by its creation id, placed by its map point
+// and followed by its shooter's creation id (0 for none). Then a line a coin (from a purse) lying or
+// flying, a line a bonus (its object type, its worth: the money of a ransom, else its quantity;
+// whether it is still hidden, whether it was taken), the band's money, the mission's statistics as
+// the debriefing counts them (the mission's length in seconds of the game's clock) and the
+// debriefing's words, one `text` line each; then one line a door of the level, named by its place
+// among the level's gates, telling whether it is locked for the band, and one line an objective of
+// the pause menu (its short briefing's number), the main ones first, telling whether it is met:
 //
 //   coin 88 at 262,517
 //   bonus 51 type 23 at 440,540 worth 100 hidden 0 taken 1
 //   band money 250
 //   statistics gained 200 lying 200 carried 120 spared 3 of 3 recruits 2 joined 0 lost 0 killed 0 score 1000 seconds 29
 //   text Soldiers spared: 3 of 3
+//   door 3 locked 1
+//   objective 0 main 1 done 0
 //
 // Without a mission the text is the line "mission none", followed, with a player, by the
 // player's figures (play time in seconds) and the main menu's words, one `summary` line each:
 //
 //   profile score 2000 money 250 spared 100 progression 40 seconds 42
 //   summary Play time : 0 min 42 s
-// others); `band` tells whether a member of the band is enabled (playable: selectable and
-// commandable), `selected` whether he is selected, `profile` his character's place in the design
-// tables ('-' for the others); the opponents are the
-// creation ids of his sword-fight opponents, the principal one first ('-' for none). Then one line
-// a door of the level, named by its place among the level's gates, telling whether it is locked
-// for the band, and one line an objective of the pause menu (its short briefing's number), the
-// main ones first, telling whether it is met. An arrow is named by its creation id, placed by its map point and followed
-// by its shooter's creation id (0 for none). Without a mission the text is the one line
-// "mission none".
 #pragma once
 
 #include <string>

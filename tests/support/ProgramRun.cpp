@@ -54,6 +54,13 @@ const HumanState* WorldState::Hero() const {
     return nullptr;
 }
 
+const HumanState* WorldState::Companion() const {
+    for (const HumanState& human : mvecHumans) {
+        if (human.mstrKind == "character") return &human;
+    }
+    return nullptr;
+}
+
 const ObjectiveState* WorldState::Objective(uint32_t text) const {
     for (const ObjectiveState& objective : mvecObjectives) {
         if (objective.mulText == text) return &objective;

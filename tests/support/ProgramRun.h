@@ -80,6 +80,8 @@ struct BonusState {
     int32_t mlX = 0, mlY = 0;
     int32_t mlWorth = 0;
     bool mbHidden = false, mbTaken = false;
+};
+
 // An objective of the pause menu: its short briefing's number, a main one or not, met or not.
 struct ObjectiveState {
     uint32_t mulText = 0;
