@@ -43,7 +43,7 @@ bool VLMenuSounds::Create() {
     KXFont* title = GetFont("MissionTitle");
     const VLSoundInterface* sound = VLSoundInterface::mpInstance;
 
-    AddLabel(mTitle, Toolbox::GetMenuText(kSoundsTitle), KXGeoBoundingBox2D(0, kTitleTop, 460, 480), title);
+    AddLabel(mTitle, Toolbox::GetMenuText(kSoundsTitle), KXGeoBoundingBox2D(0, vlmenus::kTitleTop, 460, 480), title);
 
     mOK.Create(mpMenuScreen, Toolbox::GetMenuText(vlmenus::kOKText), vlmenus::kTextButton);
     mCancel.Create(mpMenuScreen, Toolbox::GetMenuText(vlmenus::kCancelText), vlmenus::kTextButton);
