@@ -36,18 +36,17 @@ constexpr uint16_t kZoomOutX = 785, kZoomOutY = 67;
 
 VLGame& Game() { return *dynamic_cast<VLGame*>(VLGameInterface::mpInstance); }
 
-// A click at a place of the screen: the pointer there for a frame, then the left button.
+// A click at a place of the screen as a hand makes it: the pointer there for two frames, then the
+// left button pressed for a frame and released.
 DemoPlay::Step ClickScreen(uint16_t x, uint16_t y) {
-    auto pointed = std::make_shared<bool>(false);
-    return [x, y, pointed] {
-        if (!*pointed) {
-            InputScriptPlayer::PushPointer(x, y);
-            *pointed = true;
-            return false;
+    auto frame = std::make_shared<uint32_t>(0);
+    return [x, y, frame] {
+        switch ((*frame)++) {
+        case 0: InputScriptPlayer::PushPointer(x, y); return false;
+        case 1: return false;
+        case 2: InputScriptPlayer::PushButton(1, true, x, y); return false;
+        default: InputScriptPlayer::PushButton(1, false, x, y); return true;
         }
-        InputScriptPlayer::PushButton(1, true, x, y);
-        InputScriptPlayer::PushButton(1, false, x, y);
-        return true;
     };
 }
 
