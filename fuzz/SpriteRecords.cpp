@@ -65,7 +65,7 @@ SpriteScriptRow Row(uint16_t animation, uint16_t frames, uint16_t done) {
 }
 
 void Write(const std::string& path, const std::string& profile, const std::vector<SpriteScriptRow>& rows) {
-    SpriteScriptWriter writer(kStamp);
+    SpriteScriptWriter writer(kStamp, SpriteScriptWriter::Rules::FileLimitsOnly);
     SpriteScriptProfile script;
     script.mstrName = profile;
     script.muwMaxWidth = 12;

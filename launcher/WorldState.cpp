@@ -2,13 +2,21 @@
 
 #include <sstream>
 
+#include "orrinvale/ai/VLElementActorNPC.h"
+#include "orrinvale/campaign/VLCampaign.h"
+#include "orrinvale/campaign/VLMissionStat.h"
 #include "orrinvale/campaign/VLPCStatus.h"
+#include "orrinvale/campaign/VLPlayerProfile.h"
+#include "orrinvale/campaign/VLPlayerProfileManager.h"
 #include "orrinvale/elements/VLElementArrow.h"
+#include "orrinvale/elements/VLElementBonus.h"
+#include "orrinvale/elements/VLElementCoin.h"
 #include "orrinvale/engine/VLEngine.h"
 #include "orrinvale/engine/VLOrder.h"
 #include "orrinvale/humans/VLElementActorHuman.h"
 #include "orrinvale/humans/VLElementActorPC.h"
 #include "orrinvale/mapview/VLSpriteInterface.h"
+#include "orrinvale/menus/VLMenuIntro.h"
 #include "zozorev/core/KXFloatToInt.h"
 
 namespace {
@@ -34,8 +42,16 @@ void DescribeHuman(std::ostringstream& text, const VLElementActorHuman& human) {
          << (human.mpCurrentOrder != nullptr ? static_cast<int32_t>(human.mpCurrentOrder->meAnimation) : -1)
          << " arrows ";
     const auto* pc = dynamic_cast<const VLElementActorPC*>(&human);
-    if (pc != nullptr && pc->GetPCStatus() != nullptr) {
-        text << pc->GetPCStatus()->mauwAmmunition[VLPCStatus::Bow];
+    const bool member = pc != nullptr && pc->GetPCStatus() != nullptr;
+    if (member) {
+        text << pc->GetPCStatus()->mauwAmmunition[VLPCStatus::Bow] << " purses "
+             << pc->GetPCStatus()->mauwAmmunition[VLPCStatus::Purse];
+    } else {
+        text << "- purses -";
+    }
+    text << " money ";
+    if (const auto* npc = dynamic_cast<const VLElementActorNPC*>(&human)) {
+        text << npc->GetMoney();
     } else {
         text << "-";
     }
@@ -47,12 +63,51 @@ void DescribeHuman(std::ostringstream& text, const VLElementActorHuman& human) {
     text << "\n";
 }
 
+// Each line of a text shown to the player as a line of its own after the word; characters beyond
+// ASCII as '?'.
+void DescribeWords(std::ostringstream& text, const char* word, const std::wstring& words) {
+    std::string line;
+    for (const wchar_t character : words + L"\n") {
+        if (character != L'\n') {
+            line += character > 0 && character < 128 ? static_cast<char>(character) : '?';
+            continue;
+        }
+        if (!line.empty()) text << word << " " << line << "\n";
+        line.clear();
+    }
+}
+
+void DescribeStatistics(std::ostringstream& text) {
+    const auto* statistics = dynamic_cast<const VLMissionStat*>(VLMissionStatInterface::mpInstance);
+    const VLCampaign* campaign = VLCampaign::GetInstance();
+    if (campaign != nullptr) text << "band money " << campaign->GetValue(VLCampaign::kMoney) << "\n";
+    if (statistics == nullptr) return;
+    // The money gained is what the band's money changed by, spending counted: it may be below 0.
+    text << "statistics gained " << static_cast<int32_t>(statistics->mulMoneyGained) << " lying " << statistics->mulMoneyInBonuses
+         << " carried " << statistics->mulMoneyCarried << " spared " << statistics->mulSoldiersSpared << " of "
+         << statistics->mulEnemySoldiers << " recruits " << statistics->mulRecruits << " joined "
+         << statistics->mvecNewCharacters.size() << " lost " << statistics->mulCharactersLost << " killed "
+         << statistics->mulSoldiersKilled << " score " << static_cast<int32_t>(statistics->mulScoreGained) << " seconds "
+         << (campaign != nullptr ? campaign->GetValue(VLCampaign::kPlayTime) : 0) << "\n";
+    DescribeWords(text, "text", statistics->GetText());
+}
+
+void DescribeProfile(std::ostringstream& text) {
+    const VLPlayerProfile* profile = VLPlayerProfileManager::mInstance.GetActiveProfile();
+    if (profile == nullptr) return;
+    text << "profile score " << profile->GetScore() << " money " << profile->GetMoney() << " spared "
+         << profile->GetSparedShare() << " progression " << profile->GetProgression() << " seconds "
+         << profile->GetPlayTime() << "\n";
+    DescribeWords(text, "summary", VLMenuIntro::GetProfileSummary(*profile));
+}
+
 }  // namespace
 
 std::string DescribeWorldState(const VLEngine* engine) {
     std::ostringstream text;
     if (engine == nullptr) {
         text << "mission none\n";
+        DescribeProfile(text);
         return text.str();
     }
     text << "mission frame " << engine->mulFrameCounter << " won " << engine->mbEndedWon << " lost "
@@ -69,5 +124,20 @@ std::string DescribeWorldState(const VLEngine* engine) {
         Place(text, *arrow);
         text << " from " << (arrow->mpThrower != nullptr ? arrow->mpThrower->mulCreationId : 0) << "\n";
     }
+    for (int32_t i = 0; i < elements.GetSize(); ++i) {
+        const auto* coin = dynamic_cast<const VLElementCoin*>(elements[i]);
+        if (coin == nullptr || !coin->mbActive) continue;
+        text << "coin " << coin->mulCreationId;
+        Place(text, *coin);
+        text << "\n";
+    }
+    for (int32_t i = 0; i < elements.GetSize(); ++i) {
+        const auto* bonus = dynamic_cast<const VLElementBonus*>(elements[i]);
+        if (bonus == nullptr) continue;
+        text << "bonus " << bonus->mulCreationId << " type " << static_cast<uint32_t>(bonus->mObjectType);
+        Place(text, *bonus);
+        text << " worth " << bonus->muwQuantity << " hidden " << bonus->mbBlip << " taken " << bonus->mbPickedUp << "\n";
+    }
+    DescribeStatistics(text);
     return text.str();
 }

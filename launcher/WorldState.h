@@ -12,8 +12,24 @@
 // `facing` his direction (0 to 15); `arrows` is a member of the band's bow counter ('-' for the
 // others); the opponents are the creation ids of his sword-fight opponents, the principal one
 // first ('-' for none). An arrow is named by its creation id, placed by its map point and followed
-// by its shooter's creation id (0 for none). Without a mission the text is the one line
-// "mission none".
+// by its shooter's creation id (0 for none). A human's line also tells the purses of a member of
+// the band and the money an NPC carries (`purses`, `money`; '-' where it has none). Then a line a
+// coin (from a purse) lying or flying, a line a bonus (its object type, its worth: the money of a
+// ransom, else its quantity; whether it is still hidden, whether it was taken), the band's money,
+// the mission's statistics as the debriefing counts them (the mission's length in seconds of the
+// game's clock) and the debriefing's words, one `text` line each:
+//
+//   coin 88 at 262,517
+//   bonus 51 type 23 at 440,540 worth 100 hidden 0 taken 1
+//   band money 250
+//   statistics gained 200 lying 200 carried 120 spared 3 of 3 recruits 2 joined 0 lost 0 killed 0 score 1000 seconds 29
+//   text Soldiers spared: 3 of 3
+//
+// Without a mission the text is the line "mission none", followed, with a player, by the
+// player's figures (play time in seconds) and the main menu's words, one `summary` line each:
+//
+//   profile score 2000 money 250 spared 100 progression 40 seconds 42
+//   summary Play time : 0 min 42 s
 #pragma once
 
 #include <string>

@@ -31,6 +31,16 @@ public:
         text += L'\n';
     }
 
+    // A length of time as the player reads it, with its units: minutes and seconds, and hours
+    // before them from the first hour on (menu texts 350 and 351).
+    static std::wstring FormatDuration(uint32_t seconds) {
+        const auto hours = static_cast<int>(seconds / 3600), minutes = static_cast<int>(seconds % 3600 / 60),
+                   rest = static_cast<int>(seconds % 60);
+        return hours == 0 ? FormatMenuText(kMinutesText, kShortLineLimit, minutes, rest)
+                          : FormatMenuText(kHoursText, kShortLineLimit, hours, minutes, rest);
+    }
+
+    static constexpr uint32_t kMinutesText = 350, kHoursText = 351;
     static constexpr uint32_t kLineLimit = 2048;
     static constexpr uint32_t kShortLineLimit = 512;
 };

@@ -84,7 +84,7 @@ void VLElmswoldStat::GetScoreText(std::wstring& text) {
     const VLActiveProfileInterface* profile = VLActiveProfileInterface::mpInstance;
     const uint32_t score = profile != nullptr ? profile->GetScore() : 0;
     const uint32_t spared = profile != nullptr ? profile->GetSparedShare() : 0;
-    const std::wstring time = Toolbox::SecondToTime(profile != nullptr ? profile->GetPlayTime() : 0);
+    const std::wstring time = FormatDuration(profile != nullptr ? profile->GetPlayTime() : 0);
     AppendLine(text, 79, kLineLimit, score);
     AppendLine(text, 81, kLineLimit, spared);
     AppendLine(text, 83, kLineLimit, time.c_str());

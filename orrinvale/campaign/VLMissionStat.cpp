@@ -40,8 +40,10 @@ std::wstring VLMissionStat::GetText() const {
 }
 
 void VLMissionStat::GetMoneyText(std::wstring& text) const {
+    // What the band's money changed by in the mission, spending counted (a purse thrown, alms): a
+    // change below 0 reads as such.
     if (mulMoneyGained != 0) {
-        AppendLine(text, 73, kLineLimit, mulMoneyGained);
+        AppendLine(text, 73, kLineLimit, static_cast<int32_t>(mulMoneyGained));
     }
     if (mulMoneyInBonuses != 0 || mulMoneyCarried != 0) {
         AppendLine(text, 85, kLineLimit, mulMoneyInBonuses + mulMoneyCarried, mulMoneyInBonuses, mulMoneyCarried);
@@ -70,12 +72,14 @@ void VLMissionStat::GetKilledText(std::wstring& text) const {
     }
 }
 
-void VLMissionStat::GetScoreText(std::wstring& text) const { AppendLine(text, 78, kShortLineLimit, mulScoreGained); }
+void VLMissionStat::GetScoreText(std::wstring& text) const {
+    AppendLine(text, 78, kShortLineLimit, static_cast<int32_t>(mulScoreGained));
+}
 
 void VLMissionStat::GetLengthText(std::wstring& text) const {
     const VLCampaign* campaign = VLCampaign::GetInstance();
     const int32_t seconds = campaign != nullptr ? campaign->GetValue(VLCampaign::kPlayTime) : 0;
-    const std::wstring time = Toolbox::SecondToTime(static_cast<uint32_t>(seconds));
+    const std::wstring time = FormatDuration(static_cast<uint32_t>(std::max(seconds, 0)));
     AppendLine(text, 80, kShortLineLimit, time.c_str());
 }
 

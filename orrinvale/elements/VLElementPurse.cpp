@@ -13,7 +13,6 @@
 
 namespace {
 
-constexpr int kCoins = 5;
 constexpr int kTries = 7;
 
 }  // namespace
@@ -77,7 +76,7 @@ void VLElementPurse::HitObstacle() {
     if (VLAIInterface* ai = VLAIInterface::mpInstance) {
         ai->Noise(VLnoiseType(9), spot, start.z, nullptr);
     }
-    for (int i = 0; i < kCoins; ++i) {
+    for (uint16_t i = 0; i < kCoins; ++i) {
         auto* coin = new VLElementCoin(nullptr);
         coin->Create(true);
         coin->SetQuantity(1);

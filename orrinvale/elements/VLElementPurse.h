@@ -12,6 +12,8 @@ class VLElementPurse : public VLElementThrown {
 public:
     // The source this class's reports name.
     static constexpr const char* kSource = "VLElementPurse";
+    // The coins a thrown purse holds and spills where it lands.
+    static constexpr uint16_t kCoins = 5;
 
     explicit VLElementPurse(VLElementActorHuman* thrower) : VLElementThrown(VLaction(4), thrower) {
         mObjectType = kPurse;
@@ -37,5 +39,6 @@ public:
 
     // The coins it spilled, the last first; not owned.
     KXList<VLElementCoin*> mlistCoins;
+    // The coins it holds: none when made, kCoins once thrown, none again once spilled.
     uint16_t muwCoins = 0;
 };

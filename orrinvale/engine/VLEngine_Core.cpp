@@ -436,13 +436,17 @@ void VLEngine::QuitMission() {
             marrayPCs[i]->ResetComa();
         }
     }
+    // The player's share of soldiers spared counts every mission that ended, lost or won, as its
+    // debriefing does.
+    if (campaign != nullptr) {
+        campaign->AddValue(VLCampaignValue(4), alive);
+        campaign->AddValue(VLCampaignValue(5), killed);
+    }
     if (!mbMissionWon) {
         mbEndedLost = true;
         return;
     }
     if (campaign != nullptr) {
-        campaign->AddValue(VLCampaignValue(4), alive);
-        campaign->AddValue(VLCampaignValue(5), killed);
         campaign->AddValue(VLCampaignValue(2), bonus);
         if (campaign->GetCurrentMissionType() != 3) {
             campaign->AddValue(VLCampaignValue(2), 1000);

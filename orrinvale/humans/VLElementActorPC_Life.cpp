@@ -144,12 +144,11 @@ void VLElementActorPC::Kill(VLElement* by) {
         pcorders::SendPC(kDeath, this);
         if (campaign != nullptr) campaign->RemoveFromGang(mpDescription);
     }
-    if (!vip) {
-        if (campaign != nullptr && campaign->GetRandomPeasantFromGang(mpProfile) != nullptr && mpPortrait != nullptr) {
-            mpPortrait->EnableTrumpet();
-        }
-        if (statistics != nullptr) statistics->AddLostCharacter();
+    if (!vip && campaign != nullptr && campaign->GetRandomPeasantFromGang(mpProfile) != nullptr && mpPortrait != nullptr) {
+        mpPortrait->EnableTrumpet();
     }
+    // Every member of the band who dies is an outlaw lost, the hero and his named companions too.
+    if (statistics != nullptr) statistics->AddLostCharacter();
     if (statistics != nullptr) statistics->RemoveNewPC(mpDescription);
     AbortQuickActionsAndBurn(*this);
     VLElementActorHuman::Kill(by);

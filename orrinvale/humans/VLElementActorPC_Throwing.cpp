@@ -91,6 +91,7 @@ void VLElementActorPC::ThrowStoneAt(VLElement* element) {
 void VLElementActorPC::ThrowPurseAt(const KXGeoPoint3D& point) {
     auto* purse = new VLElementPurse(this);
     purse->Create(true);
+    purse->muwCoins = VLElementPurse::kCoins;
     Throw(purse, VLaction(4), point, kPurseLaunch.mfApex, kPurseLaunch.mfGravity, kPurseLaunch.muwFrames, nullptr);
     if (VLCampaignInterface::mpInstance != nullptr) VLCampaignInterface::mpInstance->AddValue(kMoney, -kPurseCost);
 }

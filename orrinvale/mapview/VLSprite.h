@@ -57,6 +57,13 @@ public:
     // ticks.
     static constexpr uint16_t kNeverFrame = 761;
     static constexpr uint16_t kNeverWait = 1984;
+    // Where a row's action counts as done: a frame and the tick of it (its wait counter).
+    struct ActionDonePoint {
+        uint16_t muwFrame = 0;
+        uint16_t muwWait = 0;
+        // The point of a row that never has an effect by design (kNeverFrame, kNeverWait).
+        bool IsNever() const { return muwFrame == kNeverFrame && muwWait == kNeverWait; }
+    };
     // The thresholds of the random starts of modes 4 and 5, over draws of 0 to 2^31 - 1: one
     // chance in 250, and one in 100, per call.
     static constexpr int32_t kRandomStartMode4 = 8589933;
@@ -123,6 +130,15 @@ public:
     // the last tick of the second-to-last frame, or never for d <= 1; never for a one-frame row
     // shown for one or two ticks.
     void InitializeActionDone(VLanimation animation);
+    // That point for a row of `count` frames of those waits whose action-done frame is `done` (a
+    // frame past the row waits as its last, a row without frames 0): the rule above, which
+    // InitializeActionDone applies to the animation's base row.
+    static ActionDonePoint ActionDonePointOf(const uint16_t* waits, uint16_t count, uint16_t done);
+    // Whether a row of those waits, played once from its first frame in mode 0 (PerformAction
+    // with a new order restarting the frame, then a call a tick), answers 0 at the point before
+    // it answers 3: the end wins over the point on the tick both fall on, a frame of wait 65535
+    // never ends, and a point the row does not show never comes.
+    static bool ReachesActionDone(const uint16_t* waits, uint16_t count, ActionDonePoint point);
     // One tick of the mode on the current row: 1 at the end of a cycle, else 0 (always 0 while
     // frozen, and for modes above 14).
     uint16_t IncrementFrame(VLframeProgression mode);

@@ -96,28 +96,49 @@ bool VLSprite::MaybeInitializeFrame(VLanimation animation, VLframeProgression mo
 }
 
 void VLSprite::InitializeActionDone(VLanimation animation) {
-    const uint16_t row = GetEntry(animation);
-    const uint16_t count = GetNumberOfFrameForSprite(row);
-    const uint16_t done = GetActionDone(row);
-    muwActionDoneFrame = done;
-    muwActionDoneWait = 0;
-    if (count == 1 && GetWaitTime(row, 0) <= 1) {
-        muwActionDoneFrame = kNeverFrame;
-        muwActionDoneWait = kNeverWait;
+    const VLSpriteScript& row = Row(GetEntry(animation));
+    const auto count = static_cast<uint16_t>(row.marrWaitTime.GetSize());
+    const ActionDonePoint point =
+        ActionDonePointOf(count > 0 ? &row.marrWaitTime[0] : nullptr, count, row.muwActionDone);
+    muwActionDoneFrame = point.muwFrame;
+    muwActionDoneWait = point.muwWait;
+}
+
+VLSprite::ActionDonePoint VLSprite::ActionDonePointOf(const uint16_t* waits, uint16_t count, uint16_t done) {
+    const auto wait = [&](uint16_t frame) { return count > 0 ? waits[FrameIndex(frame, count)] : uint16_t{0}; };
+    ActionDonePoint point{done, 0};
+    if (count == 1 && wait(0) <= 1) {
+        point = {kNeverFrame, kNeverWait};
     } else if (done == 0) {
-        if (GetWaitTime(row, 0) != 0) {
-            muwActionDoneWait = 1;
+        if (wait(0) != 0) {
+            point.muwWait = 1;
         } else {
-            muwActionDoneFrame = 1;
+            point.muwFrame = 1;
         }
     } else if (done >= count - 1) {
         if (done > 1) {
-            muwActionDoneFrame = static_cast<uint16_t>(count - 2);
-            muwActionDoneWait = count >= 2 ? GetWaitTime(row, muwActionDoneFrame) : 0;
+            point.muwFrame = static_cast<uint16_t>(count - 2);
+            point.muwWait = count >= 2 ? wait(point.muwFrame) : 0;
         } else {
-            muwActionDoneFrame = 65535;
+            point.muwFrame = 65535;
         }
     }
+    return point;
+}
+
+bool VLSprite::ReachesActionDone(const uint16_t* waits, uint16_t count, ActionDonePoint point) {
+    // The new order's call stands on frame 0 before its first tick (wait counter 65535).
+    if (point.muwFrame == 0 && point.muwWait == 65535) return true;
+    // Without frames the row stays on frame 0's first tick and never ends.
+    if (count == 0) return point.muwFrame == 0 && point.muwWait == 0;
+    const auto last = static_cast<uint16_t>(count - 1);
+    if (point.muwFrame > last || point.muwWait > waits[point.muwFrame]) return false;
+    // Each frame shows its ticks 0 to its wait; the counter of a frame of wait 65535 wraps on it.
+    for (uint16_t frame = 0; frame < point.muwFrame; ++frame) {
+        if (waits[frame] == 65535) return false;
+    }
+    // The end comes on the last tick of the last frame.
+    return point.muwFrame < last || point.muwWait < waits[last];
 }
 
 bool VLSprite::ResetSpriteFrame(bool atEnd) {

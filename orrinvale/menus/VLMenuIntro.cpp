@@ -4,6 +4,7 @@
 #include <cwchar>
 #include <vector>
 
+#include "orrinvale/campaign/VLDebriefingStat.h"
 #include "orrinvale/campaign/VLPlayerProfileManager.h"
 #include "orrinvale/engine/VLEngine.h"
 #include "orrinvale/game/VLGlobalOptionsInterface.h"
@@ -126,7 +127,7 @@ std::wstring VLMenuIntro::GetProfileSummary(const VLPlayerProfile& profile) {
         Toolbox::GetMenuText(kScoreText).c_str(), static_cast<int>(profile.GetScore()),
         Toolbox::GetMenuText(kSparedText).c_str(), static_cast<int>(profile.GetSparedShare()),
         Toolbox::GetMenuText(kProgressionText).c_str(), static_cast<int>(profile.GetProgression()),
-        Toolbox::GetMenuText(kPlayTimeText).c_str(), Toolbox::SecondToTime(profile.GetPlayTime()).c_str());
+        Toolbox::GetMenuText(kPlayTimeText).c_str(), VLDebriefingStat::FormatDuration(profile.GetPlayTime()).c_str());
     // A summary too long for the buffer keeps what was written.
     if (written < 0) buffer.back() = L'\0';
     return buffer.data();

@@ -12,7 +12,9 @@
 // xvfb-run on SDL's x11 driver: the child inherits the video driver of the test.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <filesystem>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -71,6 +73,51 @@ fs::path Find(const fs::path& folder, const std::string& name) {
 
 // The tail of a run's log, for a failure's message.
 std::string Tail(const std::string& log) { return zrtest::LogTail(log); }
+
+// A length of time as the debriefing and the main menu word it (menu texts 350 and 351).
+std::string Duration(int32_t seconds) {
+    char text[64];
+    if (seconds < 3600) {
+        std::snprintf(text, sizeof text, "%d min %02d s", seconds / 60, seconds % 60);
+    } else {
+        std::snprintf(text, sizeof text, "%d h %02d min %02d s", seconds / 3600, seconds % 3600 / 60, seconds % 60);
+    }
+    return text;
+}
+
+// Whether the lines hold that one.
+bool Holds(const std::vector<std::string>& lines, const std::string& line) {
+    for (const std::string& candidate : lines) {
+        if (candidate == line) return true;
+    }
+    return false;
+}
+
+// The soldiers of a world still alive.
+int32_t SoldiersAlive(const zrtest::WorldState& state) {
+    int32_t alive = 0;
+    for (const zrtest::HumanState& human : state.mvecHumans) alive += human.mstrKind == "soldier" && human.mlLife > 0;
+    return alive;
+}
+
+// The debriefing's words against the figures of the world it closes: the soldiers spared are those
+// alive, the outlaws lost those of the band who died, the new outlaws those who joined, the length
+// the game's clock (at least the mission's frames of 40 ms), each with its unit.
+void ExpectDebriefingTellsTheWorld(const zrtest::WorldState& state) {
+    ASSERT_TRUE(state.mbRead);
+    ASSERT_TRUE(state.mbMission);
+    const std::map<std::string, int32_t>& figures = state.mmapStatistics;
+    ASSERT_EQ(figures.count("seconds"), 1u);
+    EXPECT_EQ(figures.at("spared"), SoldiersAlive(state));
+    EXPECT_TRUE(Holds(state.mvecText, "Soldiers spared: " + std::to_string(figures.at("spared")) + " of " +
+                                          std::to_string(figures.at("of"))));
+    EXPECT_TRUE(Holds(state.mvecText,
+                      "New outlaws: " + std::to_string(figures.at("recruits") + figures.at("joined"))));
+    EXPECT_TRUE(Holds(state.mvecText, "Outlaws lost: " + std::to_string(figures.at("lost"))));
+    EXPECT_GE(figures.at("seconds") + 1, static_cast<int32_t>(state.mulFrame * 40 / 1000));
+    EXPECT_TRUE(Holds(state.mvecText, "Length of the mission: " + Duration(figures.at("seconds"))))
+        << Duration(figures.at("seconds"));
+}
 
 TEST(EndToEnd, TheDemoIsWonFromItsInputScriptTheSameWayTwice) {
     const GameRun first = Play("run1");
@@ -154,6 +201,51 @@ TEST(EndToEnd, TheDemosCampaignLeadsThroughTheCampAndItsMapToTheEnd) {
     EXPECT_TRUE(ShowsSomething(run.mFolder / "outro.tga"));
     EXPECT_TRUE(ShowsSomething(run.mFolder / "credits.tga"));
 
+    // Each debriefing tells its mission's figures; the outlaws new in Thornbury stand at the camp.
+    const zrtest::WorldState thornbury = zrtest::ReadWorldState(run.mFolder / "thornbury-debriefing.txt");
+    const zrtest::WorldState camp = zrtest::ReadWorldState(run.mFolder / "camp.txt");
+    const zrtest::WorldState tithe = zrtest::ReadWorldState(run.mFolder / "tithe.txt");
+    const zrtest::WorldState raid = zrtest::ReadWorldState(run.mFolder / "raid-debriefing.txt");
+    const zrtest::WorldState menu = zrtest::ReadWorldState(run.mFolder / "menu.txt");
+    for (const zrtest::WorldState* state : {&thornbury, &raid}) {
+        SCOPED_TRACE(state == &thornbury ? "Thornbury" : "the raid");
+        ExpectDebriefingTellsTheWorld(*state);
+        EXPECT_TRUE(state->mbWon);
+        EXPECT_EQ(state->mmapStatistics.at("lost"), 0);
+    }
+    ASSERT_TRUE(camp.mbRead);
+    size_t band = 0;
+    for (const zrtest::HumanState& human : camp.mvecHumans) band += human.mstrKind == "hero" || human.mstrKind == "character";
+    EXPECT_EQ(band, 1u + thornbury.mmapStatistics.at("recruits") + thornbury.mmapStatistics.at("joined"));
+    // The raid's sacks of gold lie by the cart, drawn, and taken there: the band's money grows by
+    // their worth and by nothing else, and the debriefing counts it.
+    ASSERT_TRUE(tithe.mbRead);
+    int32_t sacks = 0, worth = 0;
+    for (const zrtest::BonusState& bonus : tithe.mvecBonuses) {
+        if (bonus.mulType != 23) continue;
+        ++sacks;
+        worth += bonus.mlWorth;
+        EXPECT_TRUE(bonus.mbTaken);
+        EXPECT_FALSE(bonus.mbHidden);
+        EXPECT_NEAR(bonus.mlX, 458, 40);
+        EXPECT_NEAR(bonus.mlY, 545, 30);
+    }
+    EXPECT_EQ(sacks, 2);
+    EXPECT_EQ(tithe.mlBandMoney, camp.mlBandMoney + worth);
+    EXPECT_EQ(raid.mmapStatistics.at("gained"), worth);
+    EXPECT_TRUE(Holds(raid.mvecText, "Ransom money gained: " + std::to_string(worth)));
+    // The main menu agrees: the play time is the missions' lengths added up, the spared share that
+    // of the soldiers the two debriefings counted, the money and score the campaign's.
+    ASSERT_TRUE(menu.mbRead);
+    EXPECT_FALSE(menu.mbMission);
+    const int32_t seconds = thornbury.mmapStatistics.at("seconds") + raid.mmapStatistics.at("seconds");
+    EXPECT_EQ(menu.mmapProfile.at("seconds"), seconds);
+    EXPECT_TRUE(Holds(menu.mvecSummary, "Play time : " + Duration(seconds)));
+    const int32_t spared = thornbury.mmapStatistics.at("spared") + raid.mmapStatistics.at("spared");
+    const int32_t soldiers = thornbury.mmapStatistics.at("of") + raid.mmapStatistics.at("of");
+    EXPECT_TRUE(Holds(menu.mvecSummary, "Soldiers spared : " + std::to_string(100 * spared / soldiers) + " %"));
+    EXPECT_TRUE(Holds(menu.mvecSummary, "Ransom money : " + std::to_string(raid.mlBandMoney) + " crowns"));
+
     const fs::path home = fs::current_path();
     fs::current_path(run.mFolder);
     VLPlayerProfileManager& profiles = VLPlayerProfileManager::mInstance;
@@ -230,8 +322,17 @@ TEST(EndToEnd, TheHeroSeenFoughtAndBeatenLosesTheMission) {
     EXPECT_FALSE(lost.mbWon);
     ASSERT_NE(lost.Hero(), nullptr);
     EXPECT_TRUE(lost.Hero()->IsOutOfAction()) << "life " << lost.Hero()->mlLife;
-    // The defeat debriefing shows its words.
+    // The defeat debriefing shows its words, and they tell the world: the hero lost when he died,
+    // the soldiers left alive spared; the main menu then says the same share.
     EXPECT_TRUE(ShowsSomething(run.mFolder / "defeat.tga"));
+    ExpectDebriefingTellsTheWorld(lost);
+    EXPECT_EQ(lost.mmapStatistics.at("lost"), lost.Hero()->mlLife <= 0 ? 1 : 0);
+    const zrtest::WorldState menu = zrtest::ReadWorldState(run.mFolder / "menu.txt");
+    ASSERT_TRUE(menu.mbRead);
+    const int32_t share = 100 * lost.mmapStatistics.at("spared") / lost.mmapStatistics.at("of");
+    EXPECT_EQ(menu.mmapProfile.at("spared"), share);
+    EXPECT_TRUE(Holds(menu.mvecSummary, "Soldiers spared : " + std::to_string(share) + " %"));
+    EXPECT_EQ(menu.mmapProfile.at("seconds"), lost.mmapStatistics.at("seconds"));
 }
 
 }  // namespace

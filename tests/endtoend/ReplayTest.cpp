@@ -47,9 +47,9 @@ TEST(Replays, TheFightAndCampaignScriptsWriteTheSameStatesHeadlessAndInAWindow) 
         const char* mpScript;
         size_t mulStates;
     } scripts[] = {
-        {"fight", "demo/input/fight.txt", 11},
+        {"fight", "demo/input/fight.txt", 12},
         {"strokes", "tests/endtoend/fights/strokes.txt", 20},
-        {"campaign", "demo/input/campaign.txt", 3},
+        {"campaign", "demo/input/campaign.txt", 7},
     };
     for (const auto& script : scripts) {
         SCOPED_TRACE(script.mpName);

@@ -83,6 +83,71 @@ bool ReadHuman(std::istringstream& in, HumanState& human) {
             if (word == "state") human.mlActionState = number;
             if (word == "animation") human.mlAnimation = number;
             if (word == "arrows") human.mlArrows = number;
+            if (word == "purses") human.mlPurses = number;
+            if (word == "money") human.mlMoney = number;
+        }
+    }
+    return true;
+}
+
+// Words and numbers in pairs into the map: "gained 200 lying 200 ...".
+bool ReadFigures(std::istringstream& in, std::map<std::string, int32_t>& figures) {
+    std::string word, value;
+    while (in >> word) {
+        if (!(in >> value)) return false;
+        figures[word] = std::stoi(value);
+    }
+    return true;
+}
+
+// The rest of the line after its first word and a space.
+std::string RestOf(const std::string& line) {
+    const size_t space = line.find(' ');
+    return space == std::string::npos ? std::string() : line.substr(space + 1);
+}
+
+// The lines after the first: what a world holds, or the player's figures without a mission.
+bool ReadLines(std::ifstream& file, WorldState& state) {
+    std::string line;
+    while (std::getline(file, line)) {
+        std::istringstream in(line);
+        std::string kind;
+        in >> kind;
+        if (kind == "human") {
+            HumanState human;
+            if (!ReadHuman(in, human)) return false;
+            state.mvecHumans.push_back(human);
+        } else if (kind == "arrow") {
+            ArrowState arrow;
+            std::string at, from;
+            if (!(in >> arrow.mulId >> at) || !ReadPoint(in, arrow.mlX, arrow.mlY) || !(in >> from >> arrow.mulShooter))
+                return false;
+            state.mvecArrows.push_back(arrow);
+        } else if (kind == "coin") {
+            CoinState coin;
+            std::string at;
+            if (!(in >> coin.mulId >> at) || !ReadPoint(in, coin.mlX, coin.mlY)) return false;
+            state.mvecCoins.push_back(coin);
+        } else if (kind == "bonus") {
+            BonusState bonus;
+            std::string type, at, worth, hidden, taken;
+            if (!(in >> bonus.mulId >> type >> bonus.mulType >> at) || !ReadPoint(in, bonus.mlX, bonus.mlY) ||
+                !(in >> worth >> bonus.mlWorth >> hidden >> bonus.mbHidden >> taken >> bonus.mbTaken))
+                return false;
+            state.mvecBonuses.push_back(bonus);
+        } else if (kind == "band") {
+            std::string money;
+            if (!(in >> money >> state.mlBandMoney)) return false;
+        } else if (kind == "statistics") {
+            if (!ReadFigures(in, state.mmapStatistics)) return false;
+        } else if (kind == "profile") {
+            if (!ReadFigures(in, state.mmapProfile)) return false;
+        } else if (kind == "text") {
+            state.mvecText.push_back(RestOf(line));
+        } else if (kind == "summary") {
+            state.mvecSummary.push_back(RestOf(line));
+        } else if (!kind.empty()) {
+            return false;
         }
     }
     return true;
@@ -99,32 +164,13 @@ WorldState ReadWorldState(const fs::path& path) {
         std::istringstream in(line);
         std::string mission, word, frame, won, lost;
         if (!(in >> mission >> word) || mission != "mission") return state;
-        if (word == "none") {
-            state.mbRead = true;
-            return state;
+        if (word != "none") {
+            if (word != "frame" || !(in >> state.mulFrame >> won >> state.mbWon >> lost >> state.mbLost)) return state;
+            state.mbMission = true;
         }
-        if (word != "frame" || !(in >> state.mulFrame >> won >> state.mbWon >> lost >> state.mbLost)) return state;
-        state.mbMission = true;
     }
     try {
-        while (std::getline(file, line)) {
-            std::istringstream in(line);
-            std::string kind;
-            in >> kind;
-            if (kind == "human") {
-                HumanState human;
-                if (!ReadHuman(in, human)) return state;
-                state.mvecHumans.push_back(human);
-            } else if (kind == "arrow") {
-                ArrowState arrow;
-                std::string at, from;
-                if (!(in >> arrow.mulId >> at) || !ReadPoint(in, arrow.mlX, arrow.mlY) || !(in >> from >> arrow.mulShooter))
-                    return state;
-                state.mvecArrows.push_back(arrow);
-            } else if (!kind.empty()) {
-                return state;
-            }
-        }
+        if (!ReadLines(file, state)) return state;
     } catch (const std::exception&) {
         return state;
     }

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -44,6 +45,9 @@ struct HumanState {
     int32_t mlAnimation = -1;
     // -1 for those who have no bow counter.
     int32_t mlArrows = -1;
+    // A member of the band's purses, an NPC's money; -1 for the others.
+    int32_t mlPurses = -1;
+    int32_t mlMoney = -1;
     std::vector<uint32_t> mvecOpponents;
 
     bool IsOutOfAction() const { return mlLife <= 0 || mbUnconscious; }
@@ -57,6 +61,22 @@ struct ArrowState {
     uint32_t mulShooter = 0;
 };
 
+// A coin from a purse, lying or flying.
+struct CoinState {
+    uint32_t mulId = 0;
+    int32_t mlX = 0, mlY = 0;
+};
+
+// A bonus: its object type, its worth (a ransom's money, else its quantity), whether it still
+// lies hidden and whether it was taken.
+struct BonusState {
+    uint32_t mulId = 0;
+    uint32_t mulType = 0;
+    int32_t mlX = 0, mlY = 0;
+    int32_t mlWorth = 0;
+    bool mbHidden = false, mbTaken = false;
+};
+
 // A world state file, read back; mbRead false when the file is missing or malformed.
 struct WorldState {
     bool mbRead = false;
@@ -65,6 +85,18 @@ struct WorldState {
     bool mbWon = false, mbLost = false;
     std::vector<HumanState> mvecHumans;
     std::vector<ArrowState> mvecArrows;
+    std::vector<CoinState> mvecCoins;
+    std::vector<BonusState> mvecBonuses;
+    // The band's money; -1 when not told.
+    int32_t mlBandMoney = -1;
+    // The mission's statistics ("gained", "lying", "carried", "spared", "of", "recruits", "joined",
+    // "lost", "killed", "score", "seconds") and the debriefing's lines; without a mission, the
+    // player's figures ("score", "money", "spared", "progression", "seconds") and the main menu's
+    // lines.
+    std::map<std::string, int32_t> mmapStatistics;
+    std::vector<std::string> mvecText;
+    std::map<std::string, int32_t> mmapProfile;
+    std::vector<std::string> mvecSummary;
 
     // The human of that creation id, or the hero; null when there is none.
     const HumanState* Find(uint32_t id) const;

@@ -14,7 +14,9 @@
 //                                       starts an animation (0 to 282): one row, or with
 //                                       "directional" sixteen consecutive rows, one per facing
 //                                       (a sprite plays the animation's first row + its facing);
-//                                       "done" is the frame at which its action is done, "point"
+//                                       "done" is the frame at which its action is done (its
+//                                       effect, which each row must reach before it ends when
+//                                       played once: SpriteScriptWriter::ReachesEffect), "point"
 //                                       the reference point of the pose. A range of numbers
 //                                       "<first>-<last>" gives each animation of it the same rows
 //   facing <0..15>                      in a directional animation, the frames that follow are

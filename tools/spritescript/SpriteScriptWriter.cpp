@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "orrinvale/mapview/VLSprite.h"
 #include "orrinvale/mapview/VLSpriteScriptor.h"
 #include "tools/DataWriter.h"
 #include "zozorev/core/KXFile.h"
@@ -37,8 +38,46 @@ bool SpriteScriptWriter::AddProfile(const SpriteScriptProfile& profile, std::str
             return false;
         }
     }
+    for (size_t index = 0; meRules == Rules::Game && index < profile.mvectorRows.size(); ++index) {
+        if (!ReachesEffect(profile, index, error)) return false;
+    }
     mvectorProfiles.push_back(profile);
     return true;
+}
+
+bool SpriteScriptWriter::ReachesEffect(const SpriteScriptProfile& profile, size_t index, std::string& error) {
+    const std::vector<SpriteScriptRow>& rows = profile.mvectorRows;
+    const SpriteScriptRow& row = rows[index];
+    // Only the animations of the game's table are played; each takes its action-done point from
+    // its first row, whichever facing's row it plays.
+    if (row.muwAnimation >= VLSpriteScriptor::kAnimationCount) return true;
+    size_t entry = 0;
+    while (rows[entry].muwAnimation != row.muwAnimation) ++entry;
+    const std::vector<uint16_t> base = WaitsOf(rows[entry]), played = WaitsOf(row);
+    const VLSprite::ActionDonePoint point = VLSprite::ActionDonePointOf(
+        base.data(), static_cast<uint16_t>(base.size()), rows[entry].muwActionDone);
+    if (point.IsNever() ||
+        VLSprite::ReachesActionDone(played.data(), static_cast<uint16_t>(played.size()), point))
+        return true;
+    const std::string at = "frame " + std::to_string(point.muwFrame) + ", tick " + std::to_string(point.muwWait);
+    std::string why = "its effect (" + at + ") never comes";
+    if (played.empty()) {
+        why = "it has no frame";
+    } else if (point.muwFrame + size_t{1} == played.size() && point.muwWait == played.back()) {
+        why = "it ends on the tick of its effect (" + at + ")";
+    } else if (point.muwFrame == 65535) {
+        why = "the game gives no effect to a row done on its last frame when that is frame 0 or 1";
+    }
+    error = "the profile '" + profile.mstrName + "': the animation " + std::to_string(row.muwAnimation) + " (row " +
+            std::to_string(index) + ", " + std::to_string(played.size()) + " frames, done at frame " +
+            std::to_string(rows[entry].muwActionDone) + ") never reaches its effect when played once: " + why;
+    return false;
+}
+
+std::vector<uint16_t> SpriteScriptWriter::WaitsOf(const SpriteScriptRow& row) {
+    std::vector<uint16_t> waits;
+    for (const SpriteScriptFrame& frame : row.mvectorFrames) waits.push_back(frame.muwWait);
+    return waits;
 }
 
 bool SpriteScriptWriter::Write(KXFile& file, std::string& error) const {

@@ -26,7 +26,8 @@ public:
             {76, L"joined"},        {77, L"lost %d"},      {78, L"score %d"},         {79, L"total %d"},
             {80, L"time %s"},       {81, L"spared %d%%"},  {83, L"played %s"},        {84, L"killed %d"},
             {85, L"found %d (%d, %d)"}, {86, L"with"},     {87, L" led by %s"},       {89, L"%d arrows"},
-            {98, L"man"},           {99, L"men"},          {329, L"nothing"}};
+            {98, L"man"},           {99, L"men"},          {329, L"nothing"},         {350, L"%dm%02ds"},
+            {351, L"%dh%02dm%02ds"}};
         const auto found = kTexts.find(index);
         if (found == kTexts.end()) return false;
         text = found->second;
@@ -72,7 +73,7 @@ TEST_F(MissionStatTest, TheMissionTextLineByLine) {
     };
     const Case cases[] = {
         {"no money anywhere, nothing lost", [](VLMissionStat&, VLPCDescription*) {},
-         L"\nspared 0 of 0\nrecruits 0\nlost 0\n\nscore 0\ntime 01:02\n"},
+         L"\nspared 0 of 0\nrecruits 0\nlost 0\n\nscore 0\ntime 1h02m05s\n"},
         {"money, recruits and a new character",
          [](VLMissionStat& stat, VLPCDescription* member) {
              stat.AddMoneyGained(250);
@@ -88,7 +89,7 @@ TEST_F(MissionStatTest, TheMissionTextLineByLine) {
              stat.AddScoreGained(40);
          },
          L"gained 250\nfound 42 (30, 12)\n\nspared 4 of 9\nrecruits 3\nAlda Brook joined\nlost 1\nkilled 2\n\nscore 40\n"
-         L"time 01:02\n"},
+         L"time 1h02m05s\n"},
         {"a new character lost again",
          [](VLMissionStat& stat, VLPCDescription* member) {
              stat.AddNewPC(member);
@@ -96,7 +97,7 @@ TEST_F(MissionStatTest, TheMissionTextLineByLine) {
              stat.RemoveNewPC(member);
              stat.SetMoneyCarried(5);
          },
-         L"found 5 (0, 5)\n\nspared 0 of 0\nrecruits 1\nAlda Brook joined\nlost 0\n\nscore 0\ntime 01:02\n"},
+         L"found 5 (0, 5)\n\nspared 0 of 0\nrecruits 1\nAlda Brook joined\nlost 0\n\nscore 0\ntime 1h02m05s\n"},
     };
     VLPCDescription* member = Member(3, L"Alda Brook");
     for (const Case& row : cases) {
@@ -111,7 +112,7 @@ TEST_F(MissionStatTest, TheCampReportOfTheSectors) {
     mPlayer.mulScore = 1200;
     mPlayer.mulSparedShare = 75;
     mPlayer.mulPlayTime = 1500;
-    const std::wstring score = L"total 1200\nspared 75%\nplayed 00:25\n";
+    const std::wstring score = L"total 1200\nspared 75%\nplayed 25m00s\n";
     EXPECT_EQ(VLElmswoldStat().GetText(), L"Report nothing\n\n" + score);
 
     VLPCDescription* hero = Campaign().GetGang()[0];

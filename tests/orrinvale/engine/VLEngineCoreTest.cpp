@@ -259,11 +259,19 @@ TEST_F(EngineCoreTest, QuittingCountsTheEnemiesScoreAndComas) {
     EXPECT_EQ(mCampaign.malValues[2], 140) << "an ambush gives no 1000";
     (void)standing;
 
+    // A lost mission counts its soldiers spared and killed too, and nothing more.
     mpEngine = std::make_unique<VLEngine>(nullptr, &mSound);
     mCampaign.mCalls.clear();
+    Make<Soldier>(1);
+    Make<Soldier>(1)->mwLifePoints = 0;
     Engine().QuitMission();
     EXPECT_TRUE(Engine().mbEndedLost);
-    EXPECT_EQ(mCampaign.mCalls, (std::vector<std::string>{"SetMissionDone(false, null)"}));
+    EXPECT_EQ(mCampaign.mCalls.front(), "SetMissionDone(false, null)");
+    EXPECT_EQ(mCampaign.Count("AddValue"), 2u);
+    EXPECT_EQ(mCampaign.Count("AddNewPeasantToGang"), 0u);
+    EXPECT_EQ(mCampaign.malValues[4], 4);
+    EXPECT_EQ(mCampaign.malValues[5], 2);
+    EXPECT_EQ(mCampaign.malValues[2], 140);
 }
 
 TEST_F(EngineCoreTest, ScriptGlobalsGrowBySixteenPastTheIndex) {

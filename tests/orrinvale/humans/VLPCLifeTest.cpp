@@ -142,9 +142,10 @@ TEST_F(PCLifeTest, DeathTellsTheWorldTheGangTheStatisticsAndThePortrait) {
     const Case cases[] = {
         {Peasant, 0, true, true, true, true},
         {Peasant, 2, false, true, false, true},
-        {Lady, 0, true, true, false, false},
+        // A named companion who dies is an outlaw lost as much as a peasant.
+        {Lady, 0, true, true, false, true},
         // Kept as the rule stands: a VIP dying while the band holds amulets is not reported.
-        {Lady, 1, true, false, false, false},
+        {Lady, 1, true, false, false, true},
     };
     for (const Case& c : cases) {
         VLElementActorPC* pc = MakePC(c.meProfile);

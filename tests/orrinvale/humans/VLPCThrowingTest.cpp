@@ -76,6 +76,8 @@ TEST_F(PCThrowingTest, APurseCostsFiftyOfTheGangsMoneyAndOnePurse) {
     auto* purse = Last<VLElementPurse>();
     ASSERT_NE(purse, nullptr);
     EXPECT_EQ(purse->mpThrower, pc);
+    // It flies with the five coins it spills where it lands.
+    EXPECT_EQ(purse->muwCoins, 5u);
 }
 
 TEST_F(PCThrowingTest, AnAppleAtAScriptTargetAimsAtItsCentreAndLeadsNobody) {

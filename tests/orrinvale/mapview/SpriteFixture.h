@@ -120,10 +120,11 @@ protected:
         mEngine.LoadMission(*mpHolder, VLSpriteBankEngineDouble::kAmbianceDay);
     }
 
-    // Writes the profiles as the script "<folder>/<name>.vls" of the bank.
+    // Writes the profiles as the script "<folder>/<name>.vls" of the bank, held to the file's limits
+    // only: the sprite plays any row a file can hold, those the tools refuse too.
     static void WriteScript(const std::vector<SpriteScriptProfile>& profiles, const std::string& name = "test",
                             const std::string& folder = "Data/Characters") {
-        SpriteScriptWriter writer(kStamp);
+        SpriteScriptWriter writer(kStamp, SpriteScriptWriter::Rules::FileLimitsOnly);
         std::string error;
         for (const SpriteScriptProfile& profile : profiles) ASSERT_TRUE(writer.AddProfile(profile, error)) << error;
         ASSERT_TRUE(writer.Write(folder + "/" + name + ".vls", error)) << error;

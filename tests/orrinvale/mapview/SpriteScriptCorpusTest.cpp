@@ -50,7 +50,7 @@ std::vector<SpriteScriptProfile> Directional() {
     FrameNameTable frames;
     std::string error;
     EXPECT_TRUE(frames.Read("names.frames", error)) << error;
-    SpriteScriptWriter writer(kStamp);
+    SpriteScriptWriter writer(kStamp, SpriteScriptWriter::Rules::FileLimitsOnly);
     EXPECT_TRUE(SpriteScriptManifest::Read("profile Outlaw offset -12 -36\n"
                                            "anim 1 directional done 1\nframe walk-0 distance 4\nframe walk-1 "
                                            "distance 4\nfacing 8\nframe walk-1 wait 2\nframe walk-0\n"
@@ -91,7 +91,7 @@ TEST(SpriteScriptCorpus, SeedsAreWhatTheWriterMakes) {
     zrtest::SeedCorpus corpus("SpriteScript");
     for (const ScriptSeed& seed : kScriptSeeds) {
         SCOPED_TRACE(seed.name);
-        SpriteScriptWriter writer(seed.stamp);
+        SpriteScriptWriter writer(seed.stamp, SpriteScriptWriter::Rules::FileLimitsOnly);
         std::string error;
         for (const SpriteScriptProfile& profile : seed.profiles())
             ASSERT_TRUE(writer.AddProfile(profile, error)) << error;

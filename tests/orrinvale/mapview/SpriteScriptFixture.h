@@ -62,10 +62,11 @@ protected:
         ASSERT_TRUE(bank.Write(VLFrameHolder::kBankPath, VLFrameHolder::kIndexPath, kNamesPath, error)) << error;
     }
 
-    // Writes the profiles as a script of the bank.
+    // Writes the profiles as a script of the bank, held to the file's limits only: the cache reads
+    // any row a file can hold.
     static void WriteScript(const std::string& path, const std::vector<SpriteScriptProfile>& profiles,
                             uint32_t stamp = kStamp) {
-        SpriteScriptWriter writer(stamp);
+        SpriteScriptWriter writer(stamp, SpriteScriptWriter::Rules::FileLimitsOnly);
         std::string error;
         for (const SpriteScriptProfile& profile : profiles) ASSERT_TRUE(writer.AddProfile(profile, error)) << error;
         ASSERT_TRUE(writer.Write(path, error)) << error;

@@ -217,6 +217,65 @@ TEST_F(VLSpritePlayingTest, TheActionDonePointFollowsTheRowsShape) {
     }
 }
 
+// The pure forms that the tools' sprite-script writer holds its rows to are the sprite's own: the
+// point is the one InitializeActionDone sets, and a row reaches it exactly when PerformAction,
+// playing it once from its first frame, answers 0 before 3. Every row of up to three frames of
+// waits 0 to 2 and action-done frames 0 to 3, and rows with a frame that never ends, each as the
+// first facing of an animation whose other facings are every row of up to two frames (the point
+// is the first facing's, whichever facing plays).
+TEST_F(VLSpritePlayingTest, ThePureActionDoneFormsAreThoseOfPlayingTheRowOnce) {
+    std::vector<std::vector<uint16_t>> shapes = {{}}, facings;
+    for (size_t begin = 0, length = 1; length <= 3; ++length) {
+        const size_t end = shapes.size();
+        for (size_t shape = begin; shape < end; ++shape) {
+            for (const uint16_t wait : {0, 1, 2}) {
+                shapes.push_back(shapes[shape]);
+                shapes.back().push_back(wait);
+            }
+        }
+        begin = end;
+    }
+    facings.assign(shapes.begin(), shapes.begin() + 13);  // none, and every row of one or two frames
+    for (const std::vector<uint16_t>& never : {std::vector<uint16_t>{65535}, {65535, 1, 1}, {1, 65535, 2}, {2, 65535}})
+        shapes.push_back(never);
+    // Past the frames that never end: their counter wraps once and they go on.
+    constexpr int kTicks = 2 * 65536 + 16;
+    int reached = 0, missed = 0;
+    for (const std::vector<uint16_t>& base : shapes) {
+        for (uint16_t done = 0; done <= 3; ++done) {
+            std::vector<SpriteScriptRow> rows = {Waits(1, base, done)};
+            for (const std::vector<uint16_t>& facing : facings) rows.push_back(Waits(1, facing, done));
+            const std::string name = "rows" + std::to_string(++mulScripts);
+            WriteScript({Profile("P", rows)}, name);
+            VLSprite& sprite = Make();
+            sprite.LoadFrameInfo(spritetest::kCharacter, name, "P", false);
+            const auto count = static_cast<uint16_t>(base.size());
+            const VLSprite::ActionDonePoint point = VLSprite::ActionDonePointOf(base.data(), count, done);
+            for (uint16_t direction = 0; direction < rows.size(); ++direction) {
+                const std::vector<uint16_t>& played = direction == 0 ? base : facings[direction - 1];
+                SCOPED_TRACE(testing::Message() << "waits " << testing::PrintToString(base) << " done " << done
+                                                << " playing " << testing::PrintToString(played));
+                sprite.musDirection = direction;
+                VLOrder order;
+                int32_t result = sprite.PerformAction(&order, kWalk, Mode(0), true);
+                EXPECT_EQ(sprite.muwActionDoneFrame, point.muwFrame);
+                EXPECT_EQ(sprite.muwActionDoneWait, point.muwWait);
+                bool effect = result == 0;
+                for (int tick = 0; tick < kTicks && result != 3; ++tick) {
+                    result = sprite.PerformAction(&order, kWalk, Mode(0), false);
+                    effect = effect || result == 0;
+                }
+                EXPECT_EQ(VLSprite::ReachesActionDone(played.data(), static_cast<uint16_t>(played.size()), point),
+                          effect);
+                ++(effect ? reached : missed);
+            }
+        }
+    }
+    // Both answers are common.
+    EXPECT_GT(reached, 500);
+    EXPECT_GT(missed, 500);
+}
+
 TEST_F(VLSpritePlayingTest, AnOrderStartsItsAnimationThenPlaysItToTheActionDoneMomentAndTheEnd) {
     VLSprite& sprite = WithRow({0, 0, 0, 0}, 2);
     VLOrder order;

@@ -541,7 +541,7 @@ TEST_F(VLMenuFrontEndTest, TheSummaryOfAProfile) {
     Profile()->SetCampaignSummary(1234, 250, 87, 42, 3 * 3600 + 5 * 60);
     EXPECT_EQ(VLMenuIntro::GetProfileSummary(*Profile()),
               L"Difficulty : Normal\nRansom money : 250 crowns\nScore : 1234\nSoldiers spared : 87 %\n"
-              L"Campaign : 42 %\nPlay time : 03:05");
+              L"Campaign : 42 %\nPlay time : 3 h 05 min 00 s");
 }
 
 TEST_F(VLMenuFrontEndTest, WithoutAnActiveProfileTheFirstStandsInAndWithoutProfilesTheLabelsAreEmpty) {

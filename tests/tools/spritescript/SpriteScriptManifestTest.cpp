@@ -39,6 +39,7 @@ profile Outlaw offset -12 -38
 anim 1 directional done 1 point 4 -20
   frame walk-0 wait 2 distance 3
   frame walk-1 distance -4 offset 1 -2 sound 17
+  frame walk-0
 facing 4
   frame walk-1
   frame walk-1
@@ -62,7 +63,7 @@ anim 0
     ASSERT_EQ(outlaw.mpRows->GetSize(), 17);
     EXPECT_EQ(outlaw.mpAnimationTable[1], 0);
     EXPECT_EQ(outlaw.mpAnimationTable[0], 16);
-    const std::vector<uint32_t> facing0 = {0, 1}, facing4 = {1, 1}, facing12 = {0, 1};
+    const std::vector<uint32_t> facing0 = {0, 1, 0}, facing4 = {1, 1}, facing12 = {0, 1};
     for (int32_t facing = 0; facing < 16; ++facing) {
         SCOPED_TRACE(facing);
         const VLSpriteScript& row = (*outlaw.mpRows)[facing];
@@ -88,6 +89,7 @@ anim 0
 TEST_F(SpriteScriptManifestTest, ARangeOfAnimationsGivesEachTheSameRows) {
     std::string error;
     ASSERT_TRUE(Build("range", "profile A\nanim 5-7 directional done 1 point 2 3\nframe walk-0\nframe walk-1 distance 4\n"
+                               "frame walk-0\n"
                                "anim 0-0\nframe flag\n",
                       error))
         << error;
@@ -125,6 +127,9 @@ TEST_F(SpriteScriptManifestTest, MistakesNameTheirLine) {
         {"profile A\nanim 1 done 2\nframe walk-0\nframe walk-1\nanim 2\n",
          "line 5: the animation 1 is done at a frame it does not have"},
         {"profile A\nanim 1\nanim 2\n", "line 3: the animation 1 has no frame"},
+        {"profile A\nanim 1 done 1\nframe walk-0\nframe walk-1\n",
+         "at the end: the profile 'A': the animation 1 (row 0, 2 frames, done at frame 1) never reaches its effect "
+         "when played once: the game gives no effect to a row done on its last frame when that is frame 0 or 1"},
         {"profile A\n", "at the end: the profile 'A' has no animation"},
         {"profile A\nanim 1\nframe walk-0 wait\n", "line 3: 'wait' wants a number"},
         {"profile A\nanim 1\nframe walk-0 speed 2\n", "line 3: unknown frame option 'speed'"},
@@ -159,7 +164,7 @@ TEST_F(SpriteScriptManifestTest, FiguresFacingsIncludesAndShiftsNameTheFiguresFr
         return found;
     };
     std::filesystem::create_directories("shared");
-    WriteText("shared/moves.anims", "anim 2-3 directional done 1\n  frame %-walk0-@ wait 2 distance 3\n"
+    WriteText("shared/moves.anims", "anim 2-3 directional done 0\n  frame %-walk0-@ wait 2 distance 3\n"
                                     "  frame %-walk1-@ wait 2 distance 3 offset 1 2\n");
     WriteText("people.txt", "profile Man offset 12 38 figure man shift -10 -12\ninclude shared/moves.anims\n"
                             "profile Boy figure boy\nanim 0 directional\n  frame %-walk0-@ offset 1 1\n");
@@ -178,7 +183,7 @@ TEST_F(SpriteScriptManifestTest, FiguresFacingsIncludesAndShiftsNameTheFiguresFr
         EXPECT_EQ(row.marrOffset[0], KXGeoVector2D(-10, -12));
         EXPECT_EQ(row.marrOffset[1], KXGeoVector2D(-9, -10));
         EXPECT_EQ(row.mwTotalDistance, 6);
-        EXPECT_EQ(row.muwActionDone, 1);
+        EXPECT_EQ(row.muwActionDone, 0);
     }
     const VLSpriteInfo boy = Load(kCharacter, "people", "Boy");
     ASSERT_EQ(boy.mpRows->GetSize(), 16);
