@@ -12,12 +12,30 @@
 # saying why.
 option(ZR_UNITY "Compile the sources in batches of one folder each (unity build)" ON)
 set(ZR_UNITY_BATCH 64 CACHE STRING "The most sources of one folder compiled as one translation unit")
+# The test programs' sources are long runs of assertions, a build's heaviest units. Under the
+# sanitizers or with debug information a whole folder of them took up to 5.2 GB to compile (the
+# plain build's largest, 1.3 GB), so there a folder of tests is split into batches of at most 20
+# sources (two for the largest folders), which about halves the peak; cmake/Jobs.cmake bounds the
+# jobs by that peak. -DZR_UNITY_TEST_BATCH chooses another size.
+if(NOT DEFINED ZR_UNITY_TEST_BATCH)
+  if(ZR_SANITIZE OR ZR_FUZZ OR CMAKE_BUILD_TYPE MATCHES "^(RelWithDebInfo|Debug)$")
+    set(ZR_UNITY_TEST_BATCH 20)
+  else()
+    set(ZR_UNITY_TEST_BATCH ${ZR_UNITY_BATCH})
+  endif()
+endif()
 
-# zr_unity(<target>): compiles the target's C++ sources in batches of at most ZR_UNITY_BATCH, each
-# batch from one folder, the folder's sources (in name order) shared out evenly among its batches.
+# zr_unity(<target> [BATCH <n>]): compiles the target's C++ sources in batches of at most n
+# (ZR_UNITY_BATCH by default), each batch from one folder, the folder's sources (in name order)
+# shared out evenly among its batches.
 function(zr_unity target)
   if(NOT ZR_UNITY)
     return()
+  endif()
+  cmake_parse_arguments(ARG "" "BATCH" "" ${ARGN})
+  set(batch_size ${ZR_UNITY_BATCH})
+  if(ARG_BATCH)
+    set(batch_size ${ARG_BATCH})
   endif()
   get_target_property(sources ${target} SOURCES)
   get_target_property(source_dir ${target} SOURCE_DIR)
@@ -38,7 +56,7 @@ function(zr_unity target)
   foreach(folder_id ${folders})
     list(SORT in_${folder_id})
     list(LENGTH in_${folder_id} count)
-    math(EXPR batches "(${count} + ${ZR_UNITY_BATCH} - 1) / ${ZR_UNITY_BATCH}")
+    math(EXPR batches "(${count} + ${batch_size} - 1) / ${batch_size}")
     set(index 0)
     foreach(path ${in_${folder_id}})
       math(EXPR batch "${index} * ${batches} / ${count}")

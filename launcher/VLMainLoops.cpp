@@ -198,7 +198,7 @@ VLMainLoops::MenuChoice VLMainLoops::ShowMainMenu() {
         return choice;
     }
     if (!mstrNotice.empty()) {
-        VLMenuYesNo::AskForConfirmation(&screen, mstrNotice);
+        VLMenuYesNo::Tell(&screen, mstrNotice);
         mstrNotice.clear();
     }
     menu.Show(true, true);

@@ -36,19 +36,47 @@ install_missing() {
 # (scripts/sanitize uses it).
 build() {
   BUILD_DIR="${BUILD_DIR:-$ROOT/build}"
-  local launcher=()
+  local launcher=() compiler=()
+  # With ZR_UNIT_PEAKS set, scripts/unit-peak measures every compile and link into that file.
+  [ -n "${ZR_UNIT_PEAKS:-}" ] && compiler=("$ROOT/scripts/unit-peak")
   if command -v ccache >/dev/null 2>&1; then
     export CCACHE_DIR="${CCACHE_DIR:-$HOME/.cache/ccache}"
     # Paths relative to the checkout, so that several checkouts of the project share one cache.
     export CCACHE_BASEDIR="${CCACHE_BASEDIR:-$ROOT}" CCACHE_NOHASHDIR="${CCACHE_NOHASHDIR:-true}"
-    launcher=(-DCMAKE_C_COMPILER_LAUNCHER=ccache -DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
+    compiler+=(ccache)
   fi
+  if [ ${#compiler[@]} -gt 0 ]; then
+    local joined
+    joined="$(IFS=';'; echo "${compiler[*]}")"
+    launcher=(-DCMAKE_C_COMPILER_LAUNCHER="$joined" -DCMAKE_CXX_COMPILER_LAUNCHER="$joined")
+  fi
+  # The links are measured too; without ZR_UNIT_PEAKS they run as they are.
+  launcher+=(-DCMAKE_CXX_LINKER_LAUNCHER="${ZR_UNIT_PEAKS:+$ROOT/scripts/unit-peak}")
   cmake -S "$ROOT" -B "$BUILD_DIR" -G Ninja -DCMAKE_BUILD_TYPE="${BUILD_TYPE:-Release}" "${launcher[@]}" \
     ${CONFIGURE_ARGS[@]+"${CONFIGURE_ARGS[@]}"}
   cmake --build "$BUILD_DIR" "$@"
 }
 
-jobs() { echo "${CMAKE_BUILD_PARALLEL_LEVEL:-$(nproc 2>/dev/null || echo 2)}"; }
+# The jobs to run at once: CMAKE_BUILD_PARALLEL_LEVEL when set (the user's override); otherwise
+# the processors, and, given a job's peak memory in MB as $1, no more than MemAvailable holds. (A
+# build's compiles and links are bounded the same way by the job pools of cmake/Jobs.cmake, sized
+# when build() configures.)
+jobs() {
+  if [ -n "${CMAKE_BUILD_PARALLEL_LEVEL:-}" ]; then
+    echo "$CMAKE_BUILD_PARALLEL_LEVEL"
+    return
+  fi
+  local count free
+  count="$(nproc 2>/dev/null || echo 2)"
+  if [ -n "${1:-}" ] && [ -r /proc/meminfo ]; then
+    free="$(awk '/^MemAvailable:/ { print int($2 / 1024) }' /proc/meminfo)"
+    if [ -n "$free" ] && [ $((free / $1)) -lt "$count" ]; then
+      count=$((free / $1))
+      [ "$count" -ge 1 ] || count=1
+    fi
+  fi
+  echo "$count"
+}
 
 # The README's pictures: plays demo/input/pictures.txt headless in a fresh copy of the game folder
 # of the build folder $1 (built: launcher, demo_data and pngmake) with a fixed seed, and converts

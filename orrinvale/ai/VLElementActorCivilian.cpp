@@ -10,6 +10,7 @@
 #include "orrinvale/elements/VLElementPlacement.h"
 #include "orrinvale/elements/VLElementScroll.h"
 #include "orrinvale/engine/VLEngine.h"
+#include "orrinvale/game/VLGameInterface.h"
 #include "orrinvale/humans/VLHumanStatus.h"
 #include "orrinvale/levelmap/VLFastFindGrid.h"
 #include "orrinvale/levelmap/VLRecordReader.h"
@@ -25,6 +26,10 @@ namespace {
 // A payment's remark cuts a remark under way short and ignores the forbidden remarks.
 constexpr uint16_t kPaymentRemarkFlags = VLArtificialIntelligence::RemarkInterrupts |
                                          VLArtificialIntelligence::RemarkUnforbidden;
+// What the player reads of a paid beggar's answer, for as long as a remark stays on the screen:
+// the menu text of each of his four answers, MERCI_BIEN to OH_MERCI, in the remarks' order.
+constexpr uint32_t kBeggarAnswerText = 343;
+constexpr uint32_t kBeggarAnswerFrames = 125;
 // The civilian's outline when the sprite is outlined.
 constexpr uint8_t kOutline[3] = {0, 190, 255};
 constexpr uint8_t kVIPOutline[3] = {115, 40, 203};
@@ -174,6 +179,7 @@ bool VLElementActorCivilian::AreThereRevealableScrolls() const {
 void VLElementActorCivilian::RevealScrolls() {
     if (mulNextGroup >= kScrollGroups || !mpScrollGroups) {
         Say(REMARK_OH_MERCI, 0);
+        TellPlayer(REMARK_OH_MERCI);
         return;
     }
     VLremark remark;
@@ -187,6 +193,14 @@ void VLElementActorCivilian::RevealScrolls() {
         remark = AreThereRevealableScrolls() ? REMARK_ENCORE_QUELQUES_SOUS : REMARK_OH_MERCI;
     }
     Say(remark, kPaymentRemarkFlags);
+    TellPlayer(remark);
     muwBeggarSilence = kPaidBeggarSilence;
     ++mulNextGroup;
+}
+
+void VLElementActorCivilian::TellPlayer(VLremark answer) {
+    // Spoken, the answer is a voice of the demo's own making: the screen says what it means.
+    VLGameInterface* game = VLGameInterface::mpInstance;
+    if (game == nullptr || answer < REMARK_MERCI_BIEN || answer > REMARK_OH_MERCI) return;
+    game->DisplayMessage(Toolbox::GetMenuText(kBeggarAnswerText + (answer - REMARK_MERCI_BIEN)), kBeggarAnswerFrames);
 }

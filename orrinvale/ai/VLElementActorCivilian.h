@@ -99,6 +99,8 @@ public:
     static void RevealScroll(uint32_t id);
     // A payment's reward: the next group revealed and the remark that tells what is left.
     void RevealScrolls();
+    // The paid beggar's answer (one of his four payment remarks) shown to the player as text.
+    static void TellPlayer(VLremark answer);
     bool IsChild() const;
     bool IsBeggar() const override;
     bool IsCivilianVIP() const override;

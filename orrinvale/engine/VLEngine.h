@@ -606,6 +606,9 @@ public:
     // element last acted on during a drag.
     VLElement* mpClickFocusElement = nullptr;
     VLElement* mpLastActedElement = nullptr;
+    // The chosen action's operation gave an order, recorded one or dropped the action: a click
+    // it could not use tells the player so.
+    bool mbActionAnswered = false;
 
     // Group move and orientation (VLEngine_GroupMove.cpp) ---------------------------------------
     // Sends every selected character near the target: a gathered group keeps its shape around
@@ -662,6 +665,11 @@ public:
     // The chosen action's operation for a click (a double click with `doubleClick`; the
     // operations without that argument ignore it); false for an action without one.
     bool PerformActionOperation(VLaction action, const KXGeoPoint2D& point, bool recording, bool doubleClick);
+    // A single click that the chosen action could not use: the line over the map says that the
+    // action waits for a click where it can act and that a right click puts it away.
+    void TellActionUnused();
+    static constexpr uint32_t kActionUnusedText = 347;
+    static constexpr uint32_t kActionUnusedFrames = 75;
     // Some selected character is in a sword fight (has opponents).
     bool IsSelectedPCSwordfighting() const;
     // The character is in the selection; the element is a selected character.

@@ -15,6 +15,7 @@
 #include "orrinvale/engine/VLSequenceElementGeneric.h"
 #include "orrinvale/engine/VLSequenceElementInteraction.h"
 #include "orrinvale/engine/VLSequenceElementMovement.h"
+#include "orrinvale/game/VLGameInterface.h"
 #include "orrinvale/game/VLTitbitsInterface.h"
 #include "orrinvale/humans/VLBow.h"
 #include "orrinvale/humans/VLElementActorHuman.h"
@@ -25,6 +26,7 @@
 #include "orrinvale/mapview/VLSpriteInterface.h"
 #include "orrinvale/pathfinding/VLSightObstacle.h"
 #include "zozorev/core/KXError.h"
+#include "zozorev/core/Toolbox.h"
 
 namespace {
 
@@ -125,12 +127,24 @@ const VLActionOperation kOperations[kOpCount] = {
 
 // Common steps ----------------------------------------------------------------------------------
 
-void VLEngine::LaunchAtOnce(VLSequenceElement* element) { mSequenceManager.LaunchSequenceElement("", 0, element); }
+void VLEngine::LaunchAtOnce(VLSequenceElement* element) {
+    mbActionAnswered = true;
+    mSequenceManager.LaunchSequenceElement("", 0, element);
+}
 
-void VLEngine::DropChosenAction() { PostPC(MSG_SELECT_ACTION, nullptr, 0); }
+void VLEngine::DropChosenAction() {
+    mbActionAnswered = true;
+    PostPC(MSG_SELECT_ACTION, nullptr, 0);
+}
+
+void VLEngine::TellActionUnused() {
+    if (VLGameInterface* game = VLGameInterface::mpInstance)
+        game->DisplayMessage(Toolbox::GetMenuText(kActionUnusedText), kActionUnusedFrames);
+}
 
 void VLEngine::RecordAction(const VLActionOperation& row, VLPCInterface* pc, VLSequenceElement* element,
                             const KXGeoPoint3D& point, uint16_t layer, VLElement* attached, bool run) {
+    mbActionAnswered = true;
     auto* sequence = new VLSequence();
     element->AppendToSequence(sequence);
     uint32_t marker = kNewMarker;
@@ -174,6 +188,7 @@ KXGeoPoint3D VLEngine::GroundUnder(const KXGeoPoint2D& point, uint32_t obstacleK
 
 void VLEngine::SeekAction(const VLActionOperation& row, VLPCInterface* pc, VLElement* target, bool run) {
     if (target != nullptr) {
+        mbActionAnswered = true;
         auto* interaction = new VLSequenceElementInteraction(1, row.meCommand, pc->GetElement(), target);
         pc->AddInteractionWithSeek(interaction, run, GetReach(pc, row.meReachAnimation), row.muwMarkerValue, false,
                                    false, row.mulMovementFlags);
@@ -250,6 +265,7 @@ void VLEngine::PostureAction(const VLActionOperation& row, const KXGeoPoint2D& p
         return;
     }
     // Already there: the click is a click without action.
+    mbActionAnswered = true;
     if (!doubleClick) {
         LeftClickNoAction(point, recording);
     } else if (!recording) {
@@ -457,6 +473,7 @@ void VLEngine::ManageInputActionAle(const KXGeoPoint2D& point, bool recording, b
     }
     auto* sequence = new VLSequence();
     walkThere->AppendToSequence(sequence);
+    mbActionAnswered = true;
     mSequenceManager.LaunchSequence("", 0, sequence);
     DropChosenAction();
 }
@@ -473,11 +490,13 @@ void VLEngine::ManageInputActionShield(const KXGeoPoint2D& point, bool recording
             IsPCFocusable(point, kFocusCover, &protectee);
         }
         if (protectee != nullptr) {
+            mbActionAnswered = true;
             mpShieldProtectee = protectee;
             mbShieldChoosingProtectee = false;
         }
         return;
     }
+    mbActionAnswered = true;
     mShieldAimPoint = GroundUnder(point, VLsightObstacleTypeFloor);
     mbShieldChoosingProtectee = true;
     VLElement* guarded = mpShieldProtectee != nullptr ? mpShieldProtectee->GetElement() : nullptr;

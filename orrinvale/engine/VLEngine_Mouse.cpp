@@ -757,7 +757,8 @@ void VLEngine::PerformMouseLeftClick() {
             LeftClickNoAction(point, recording);
         }
     } else {
-        PerformActionOperation(VLaction(action), point, recording, false);
+        mbActionAnswered = false;
+        if (PerformActionOperation(VLaction(action), point, recording, false) && !mbActionAnswered) TellActionUnused();
     }
     mbDragBoxValid = false;
     mpLastActedElement = nullptr;

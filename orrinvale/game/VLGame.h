@@ -192,7 +192,7 @@ public:
     void StartPlayTimeRecording();
     void SuspendPlayTimeRecording();
     uint32_t GetCurrentPlayingTime() const;
-    void DisplayMessage(const std::wstring& text, uint32_t frames);
+    void DisplayMessage(const std::wstring& text, uint32_t frames) override;
     void MakeContinueSaveGame(const VLSaveGame* from);
     bool SerializeForRestart(bool bWrite);
     bool SerializeForElmswold();

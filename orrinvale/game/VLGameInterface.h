@@ -61,6 +61,10 @@ public:
     // overlay's mission-team panel refreshed.
     virtual void UpdateInformationBars() = 0;
     virtual void UpdateMissionTeam() = 0;
+    // The line of text shown over the foot of the map for that many frames, in the place of the
+    // one shown before: what the player is told ("Game saved", what a townsman tells, why a click
+    // did nothing).
+    virtual void DisplayMessage(const std::wstring& text, uint32_t frames) = 0;
 
     // The game object of the mission (null outside a mission).
     inline static VLGameInterface* mpInstance = nullptr;

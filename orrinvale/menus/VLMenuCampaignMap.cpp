@@ -68,7 +68,9 @@ VLMenuCampaignMap::VLMenuCampaignMap(VLMenuWindow* parent, VLMenuScreen* screen)
             maLocations[place.location].mFlag.Create(std::wstring(), At(place.flagX, place.flagY), 0, place.flag);
     for (uint32_t phase = 0; phase < kArrowCount; ++phase)
         maArrows[phase].Create(std::wstring(), At(kArrows[phase].x, kArrows[phase].y), 0, kArrows[phase].resource);
-    mLabel.Create(L"MoneyScoreWarCrimes", KXGeoBoundingBox2D(100, 460, 540, 480), 0, KXUIRenderer::kNoResource);
+    // The bottom line's text stands in the bar above the map picture's frame (the last 6 rows),
+    // clear of the screen's bottom edge at 640 x 480.
+    mLabel.Create(L"MoneyScoreWarCrimes", KXGeoBoundingBox2D(100, 456, 540, 480 - kMapFrame), 0, KXUIRenderer::kNoResource);
     mLabel.GetRenderer().SetFont(mpFont, mpFont, mpFont, mpFont);
     mLabel.GetRenderer().mbAlwaysRedraw = true;
 }
@@ -332,6 +334,14 @@ uint32_t VLMenuCampaignMap::OnLocationClick(KXUIMsg, KXWidget* widget, void*) {
 uint32_t VLMenuCampaignMap::OnLocationSetFocus(KXUIMsg, KXWidget* widget, void*) {
     Location* slot = FindLocation(widget);
     if (slot == nullptr || slot->mpMission == nullptr) return 1;
+    // The description stays on the parchment, inside the frame and above the bottom line, and
+    // off the place and the name written under it.
+    const KXGeoBoundingBox2D map = GetPosition();
+    const KXGeoBoundingBox2D inside(map.GetTopLeft() + KXGeoVector2D(kMapFrame, kMapFrame),
+                                    map.GetBottomRight() - KXGeoVector2D(kMapFrame, kMapBottomLine));
+    const KXGeoBoundingBox2D& place = slot->mButton.GetPosition();
+    mShortDescription.SetPlace(inside, KXGeoBoundingBox2D(place.GetTopLeft(),
+                                                          place.GetBottomRight() + KXGeoVector2D(0, kPlaceName)));
     mShortDescription.SetMission(slot->mpMission);
     mShortDescription.Show(false, false);
     return 1;

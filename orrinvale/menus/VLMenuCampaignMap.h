@@ -49,6 +49,11 @@ public:
     static constexpr uint32_t kAnnouncementTime = 3000;
     static constexpr uint32_t kDebriefingDelay = 500;
     static constexpr uint32_t kNoTimer = 0xFFFFFFFF;
+    // The map picture's frame, its bottom line (the money and the score), and the height of a
+    // place's name written under its button: what the short description keeps clear of.
+    static constexpr float kMapFrame = 6;
+    static constexpr float kMapBottomLine = 28;
+    static constexpr float kPlaceName = 18;
     // The game input translator's keys while the map is shown.
     static constexpr uint32_t kGameKeys = 7;
 

@@ -36,7 +36,7 @@ bool VLMenuGraphics::Create() {
     KXFont* text = GetFont("Default");
     KXFont* field = GetFont("EditField");
 
-    AddLabel(mTitle, Toolbox::GetMenuText(kTitle), KXGeoBoundingBox2D(0, 0, 490, 480), title);
+    AddLabel(mTitle, Toolbox::GetMenuText(kTitle), KXGeoBoundingBox2D(0, kTitleTop, 490, 480), title);
     AddLabel(mResolutionHeading, Toolbox::GetMenuText(kResolutionHeading), KXGeoBoundingBox2D(0, 80, 490, 480), text);
     AddLabel(mOptionsHeading, Toolbox::GetMenuText(kOptionsHeading), KXGeoBoundingBox2D(0, 230, 490, 480), text);
 

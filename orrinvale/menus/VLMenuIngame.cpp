@@ -8,6 +8,7 @@
 #include "orrinvale/menus/VLMenuOptions.h"
 #include "orrinvale/menus/VLMenuScreen.h"
 #include "orrinvale/menus/VLMenuYesNo.h"
+#include "orrinvale/menus/VLMenusCommon.h"
 #include "zozorev/core/Toolbox.h"
 
 VLMenuIngame::VLMenuIngame(VLMenuScreen* screen, bool bAllBriefings)
@@ -37,7 +38,7 @@ bool VLMenuIngame::Create() {
     mFocusManager.AddShortcut(&mContinue, VLFocusManager::kKeyEscape);
     for (const auto& entry : buttons) mFocusManager.AddGroupable(entry.button, true);
     AlignBottomRight({&mContinue, &mLoad, &mSave, &mOptions, &mRestart, &mQuit}, 2);
-    if (mpShortBriefings != nullptr) mpShortBriefings->CreateWidgets(this, KXGeoBoundingBox2D(2, 2, 440, 480));
+    if (mpShortBriefings != nullptr) mpShortBriefings->CreateWidgets(this, KXGeoBoundingBox2D(2, kTitleTop, 440, 480));
     // No restart at the camp.
     const VLCampaignInterface* campaign = VLCampaignInterface::mpInstance;
     mRestart.mbEnabled = campaign == nullptr || campaign->GetCurrentMissionLocation() != kCampLocation;

@@ -30,17 +30,20 @@
 namespace {
 
 constexpr uint32_t kStartText = 0, kSelectPlayerText = 1, kMoviesText = 2, kCreditsText = 3, kExitText = 4, kOptionsText = 12,
-                   kExitQuestion = 263;
+                   kExitQuestion = 263, kDamagedProfilesQuestion = 342;
 constexpr uint32_t kMoneyText = 63, kScoreText = 64, kSparedText = 65, kProgressionText = 66, kDifficultyText = 67,
                    kPlayTimeText = 258;
 constexpr uint16_t kKeyEscape = 27;
 
-// The question after a damaged profiles file was put aside; the kept file's name is an argument of
-// the sentence, each of its bytes a character.
+// The question after a damaged profiles file was put aside (a menu text): the kept file's name,
+// each of its bytes a character, stands in the place of its "%s".
 std::wstring DamagedProfilesQuestion(const std::string& kept) {
     std::wstring wideKept;
     for (const unsigned char byte : kept) wideKept.push_back(static_cast<wchar_t>(byte));
-    return L"The player profiles file is damaged. It is kept as '" + wideKept + L"'. Create a new player ?";
+    std::wstring question = Toolbox::GetMenuText(kDamagedProfilesQuestion);
+    const size_t place = question.find(L"%s");
+    if (place != std::wstring::npos) question.replace(place, 2, wideKept);
+    return question;
 }
 
 }  // namespace

@@ -219,6 +219,9 @@ bool VLMenuLoadSave::RouteEvent(KXUIEvent* event) {
     if (msg == KXUIMsgSelectionChanged && widget == &mList) return OnSelChange(msg, widget, nullptr);
     if (msg == KXUIMsgTextChanged && widget == &mName) return OnTextChange(msg, widget, nullptr);
     if (msg == KXUIMsgEditEnd && widget == &mName) return OnTextChange(msg, widget, nullptr);
+    // Return typed in the name field validates it (its edit end, then its select): the name saves
+    // as the Save button would, the field holding the keys while it is edited.
+    if (msg == KXUIMsgSelect && widget == &mName) return OnLoadSave(msg, widget, nullptr);
     return false;
 }
 

@@ -43,7 +43,7 @@ bool VLMenuMovies::Create() {
     AddWidget(&mOutro);
     AlignOnFirstWidget({&mIntro, &mOutro}, 30);
 
-    AddLabel(mTitle, Toolbox::GetMenuText(kMoviesTitle), KXGeoBoundingBox2D(0, 0, 500, 480), title);
+    AddLabel(mTitle, Toolbox::GetMenuText(kMoviesTitle), KXGeoBoundingBox2D(0, kTitleTop, 500, 480), title);
 
     const VLPlayerProfile* profile = VLPlayerProfileManager::mInstance.GetActiveProfile();
     if (profile == nullptr || profile->GetProgression() <= kOutroProgression) ExcludeWidget(&mOutro);

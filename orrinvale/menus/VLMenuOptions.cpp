@@ -54,7 +54,7 @@ bool VLMenuOptions::Create() {
     mFocusManager.AddShortcut(&mBack, VLFocusManager::kKeyEscape);
     AlignBottomRight(column, 2);
 
-    AddLabel(mTitle, Toolbox::GetMenuText(kOptionsTitle), KXGeoBoundingBox2D(0, 0, 500, 480), title);
+    AddLabel(mTitle, Toolbox::GetMenuText(kOptionsTitle), KXGeoBoundingBox2D(0, kTitleTop, 500, 480), title);
     AddLabel(mHardware, GetHardwareDescription(), KXGeoBoundingBox2D(0, 100, 500, 480), text);
     return true;
 }

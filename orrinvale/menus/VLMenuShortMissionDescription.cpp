@@ -1,5 +1,6 @@
 #include "orrinvale/menus/VLMenuShortMissionDescription.h"
 
+
 #include "orrinvale/campaign/VLMission.h"
 #include "orrinvale/menus/VLBlazonSet.h"
 #include "orrinvale/menus/VLMenuMissionDescription.h"
@@ -62,6 +63,7 @@ void VLMenuShortMissionDescription::TrackMousePosition() {
     const KXGeoPoint2D target = KXThreadedInput::mpointPosition + KXGeoVector2D(kPointerOffset, kPointerOffset);
     const KXGeoBoundingBox2D old = GetPosition();
     KXGeoBoundingBox2D box = old + (target - old.GetTopLeft());
+    if (mboxInside.IsSomewhere()) box = KeepOnTheMap(box);
     if (box != mboxPlaced) {
         const KXDrawManager* manager = KXDrawManager::mpDrawManager;
         const float width = static_cast<float>(manager->GetWidth(0));
@@ -75,6 +77,45 @@ void VLMenuShortMissionDescription::TrackMousePosition() {
         mboxPlaced = box;
     }
     KXFrameWnd::Restore();
+}
+
+KXGeoBoundingBox2D VLMenuShortMissionDescription::KeepOnTheMap(const KXGeoBoundingBox2D& wanted) const {
+    const KXGeoPoint2D low = mboxInside.GetTopLeft(), high = mboxInside.GetBottomRight();
+    // Moved the least into the map.
+    const auto inside = [&](KXGeoBoundingBox2D box) {
+        if (box.GetBottomRight().x > high.x) box += KXGeoVector2D(high.x - box.GetBottomRight().x, 0);
+        if (box.GetTopLeft().x < low.x) box += KXGeoVector2D(low.x - box.GetTopLeft().x, 0);
+        if (box.GetBottomRight().y > high.y) box += KXGeoVector2D(0, high.y - box.GetBottomRight().y);
+        if (box.GetTopLeft().y < low.y) box += KXGeoVector2D(0, low.y - box.GetTopLeft().y);
+        return box;
+    };
+    const auto clear = [&](const KXGeoBoundingBox2D& box) {
+        return !mboxKeepOff.IsSomewhere() || box.GetBottomRight().x <= mboxKeepOff.GetTopLeft().x ||
+               box.GetTopLeft().x >= mboxKeepOff.GetBottomRight().x || box.GetBottomRight().y <= mboxKeepOff.GetTopLeft().y ||
+               box.GetTopLeft().y >= mboxKeepOff.GetBottomRight().y;
+    };
+    const KXGeoBoundingBox2D first = inside(wanted);
+    if (clear(first)) return first;
+    // Below the place and its name, else above it, else beside it, on the pointer's side first.
+    const KXGeoPoint2D keepLow = mboxKeepOff.GetTopLeft(), keepHigh = mboxKeepOff.GetBottomRight();
+    const KXGeoPoint2D corner = first.GetTopLeft();
+    const KXGeoVector2D size = first.GetBottomRight() - corner;
+    const KXGeoPoint2D places[] = {
+        KXGeoPoint2D(corner.x, keepHigh.y + kClearance),
+        KXGeoPoint2D(corner.x, keepLow.y - kClearance - size.y),
+        KXGeoPoint2D(keepHigh.x + kClearance, corner.y),
+        KXGeoPoint2D(keepLow.x - kClearance - size.x, corner.y),
+    };
+    for (const KXGeoPoint2D& place : places) {
+        const KXGeoBoundingBox2D box = inside(KXGeoBoundingBox2D(place, place + size));
+        if (clear(box)) return box;
+    }
+    return first;
+}
+
+void VLMenuShortMissionDescription::SetPlace(const KXGeoBoundingBox2D& inside, const KXGeoBoundingBox2D& keepOff) {
+    mboxInside = inside;
+    mboxKeepOff = keepOff;
 }
 
 void VLMenuShortMissionDescription::DeleteBlazonSet() { mpBlazonSet.reset(); }

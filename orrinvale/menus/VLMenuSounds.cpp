@@ -43,7 +43,7 @@ bool VLMenuSounds::Create() {
     KXFont* title = GetFont("MissionTitle");
     const VLSoundInterface* sound = VLSoundInterface::mpInstance;
 
-    AddLabel(mTitle, Toolbox::GetMenuText(kSoundsTitle), KXGeoBoundingBox2D(0, 0, 460, 480), title);
+    AddLabel(mTitle, Toolbox::GetMenuText(kSoundsTitle), KXGeoBoundingBox2D(0, kTitleTop, 460, 480), title);
 
     mOK.Create(mpMenuScreen, Toolbox::GetMenuText(kOKText), kTextButton);
     mCancel.Create(mpMenuScreen, Toolbox::GetMenuText(kCancelText), kTextButton);
@@ -83,9 +83,13 @@ bool VLMenuSounds::Create() {
                            KXResourceManager::mpResourceManager, kSteps);
         AddWidget(&mSliders[i]);
     }
+    // Each label stands on the line above its slider, centred over it, as the graphics options'
+    // labels stand over their buttons.
     for (uint32_t i = 0; i < kSliderCount; ++i) {
-        const float y = kLabelTop + kSliderPitch * static_cast<float>(i);
-        AddLabel(mSliderLabels[i], Toolbox::GetMenuText(kFirstSliderText + i), KXGeoBoundingBox2D(30, y, 460, 480), text);
+        const KXGeoBoundingBox2D& slider = static_cast<KXWidget&>(mSliders[i]).GetPosition();
+        const KXGeoBoundingBox2D box(slider.GetTopLeft().x, kLabelTop + kSliderPitch * static_cast<float>(i),
+                                     slider.GetBottomRight().x, slider.GetTopLeft().y);
+        AddLabel(mSliderLabels[i], Toolbox::GetMenuText(kFirstSliderText + i), box, text);
     }
 
     SynchronizeWidgets();

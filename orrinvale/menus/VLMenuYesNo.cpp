@@ -6,14 +6,15 @@
 #include "orrinvale/menus/VLMenuScreen.h"
 #include "zozorev/core/Toolbox.h"
 
-VLMenuYesNo::VLMenuYesNo(VLMenuScreen* screen, const std::wstring& question)
+VLMenuYesNo::VLMenuYesNo(VLMenuScreen* screen, const std::wstring& question, bool notice)
     : VLMenuWindowFocus(nullptr, screen, kPicture, VLFocusManager::Horizontal, true),
-      mpQuestionFont(screen->GetFont("PopupScroll")) {
+      mpQuestionFont(screen->GetFont("PopupScroll")),
+      mbNotice(notice) {
     mQuestion.Create(question, KXGeoBoundingBox2D(25, 50, 375, 120), 0, 0);
     mNo.Create(screen, std::wstring(), kNoResource);
     mYes.Create(screen, std::wstring(), kYesResource);
     mYes.mbTooltip = true;
-    mYes.mstrTooltipText = Toolbox::GetMenuText(kYesTooltip);
+    mYes.mstrTooltipText = Toolbox::GetMenuText(notice ? kNoticeTooltip : kYesTooltip);
     mNo.mbTooltip = true;
     mNo.mstrTooltipText = Toolbox::GetMenuText(kNoTooltip);
     mYes.SetPosition(KXGeoPoint2D(0, 130));
@@ -28,6 +29,17 @@ VLMenuYesNo::~VLMenuYesNo() {
 
 bool VLMenuYesNo::Create() {
     if (!VLMenuWindow::Create(std::wstring(), KXGeoBoundingBox2D(0, 0, 400, 200), 0)) return false;
+    if (mbNotice) {
+        // Nothing to refuse: the one button, centred, takes every key.
+        CenterHorizontally({&mYes}, 18);
+        AddWidget(&mYes);
+        AddWidget(&mQuestion);
+        mFocusManager.AddGroupable(&mYes, false);
+        mFocusManager.AddShortcut(&mYes, VLFocusManager::kKeyReturn);
+        mFocusManager.AddShortcut(&mYes, VLFocusManager::kKeyKeypadEnter);
+        mFocusManager.AddShortcut(&mYes, VLFocusManager::kKeyEscape);
+        return true;
+    }
     CenterHorizontally({&mYes, &mNo}, 18);
     AddWidget(&mYes);
     AddWidget(&mNo);
@@ -68,6 +80,13 @@ bool VLMenuYesNo::AskForConfirmation(VLMenuScreen* screen, const std::wstring& q
     window.Show(true, true);
     window.Dispose();
     return window.GetChoice() == kYes;
+}
+
+void VLMenuYesNo::Tell(VLMenuScreen* screen, const std::wstring& notice) {
+    VLMenuYesNo window(screen, notice, true);
+    window.Create();
+    window.Show(true, true);
+    window.Dispose();
 }
 
 bool VLMenuYesNo::FileNotFound(const std::string& path) {

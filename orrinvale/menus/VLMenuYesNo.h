@@ -1,7 +1,9 @@
 // The one question of the game: a sentence on the questions' panel (237) with a Yes and a No
 // button below it, shown modally until one of them is chosen, with the mouse, or with Return or
 // keypad Enter (yes) and Escape (no). Every confirmation of the menus asks through it, and it is
-// the file layer's question when a file to read cannot be found (FileNotFound).
+// the file layer's question when a file to read cannot be found (FileNotFound). A notice, which
+// asks nothing, is the same panel with the accepting button alone (its tooltip "OK"), which
+// Return, keypad Enter and Escape all choose (Tell).
 //
 // Layout, relative to the 400 x 200 window: the question wrapped in (25, 50)-(375, 120) in the
 // "PopupScroll" font; the buttons (145 yes, 146 no, tooltips menu texts 330 and 331) side by side
@@ -27,14 +29,16 @@ public:
     static constexpr int32_t kNoResource = 146;
     static constexpr uint32_t kYesTooltip = 330;
     static constexpr uint32_t kNoTooltip = 331;
+    static constexpr uint32_t kNoticeTooltip = 332;
     // The file layer's question: its screen's picture and fill.
     static constexpr int32_t kFileNotFoundPicture = 161;
     static constexpr uint16_t kFileNotFoundColour = 255;
     // The wide characters the file layer's question may take.
     static constexpr size_t kQuestionSize = 8192;
 
-    // Over a snapshot of the screen with the panel painted in; the window is not shown yet.
-    VLMenuYesNo(VLMenuScreen* screen, const std::wstring& question);
+    // Over a snapshot of the screen with the panel painted in; the window is not shown yet. A
+    // notice has no No button.
+    VLMenuYesNo(VLMenuScreen* screen, const std::wstring& question, bool notice = false);
     // The widgets leave the window first.
     ~VLMenuYesNo() override;
 
@@ -54,6 +58,9 @@ public:
     // Asks the question modally on the screen; whether the answer is yes. The screen's
     // background is as it was before once it returns.
     static bool AskForConfirmation(VLMenuScreen* screen, const std::wstring& question);
+    // Tells the sentence modally on the screen, until the player takes note of it; the screen's
+    // background is as it was before once it returns.
+    static void Tell(VLMenuScreen* screen, const std::wstring& notice);
     // The file layer's not-found question, on a screen of its own: whether to look for the file
     // again. Asked while it is already asking (its own data missing), it answers no at once.
     static bool FileNotFound(const std::string& path);
@@ -64,6 +71,7 @@ private:
     VLWidgetMenuButton mNo;
     VLWidgetMenuButton mYes;
     uint32_t mulChoice = kNoAnswer;
+    bool mbNotice;
 
     inline static bool mbAskingForFile = false;
 };

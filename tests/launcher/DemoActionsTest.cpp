@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <memory>
 #include <vector>
 
 #include "orrinvale/ai/VLElementActorCivilian.h"
@@ -14,6 +15,12 @@
 #include "orrinvale/engine/VLSequenceManager.h"
 #include "orrinvale/engine/VLOrder.h"
 #include "orrinvale/engine/VLEngine.h"
+#include "orrinvale/engine/VLMessengerInterface.h"
+#include "orrinvale/game/VLGame.h"
+#include "orrinvale/menus/VLMenuPopupScroll.h"
+#include "orrinvale/menus/VLMenuScreen.h"
+#include "orrinvale/menus/VLMinimap.h"
+#include "zozorev/core/Toolbox.h"
 #include "orrinvale/humans/VLElementActorPC.h"
 #include "orrinvale/mapview/VLSpriteInterface.h"
 #include "tests/launcher/DemoPlay.h"
@@ -31,6 +38,10 @@ constexpr uint16_t kTakeScrollCursor = 248;
 constexpr uint16_t kKillCursor = 65;
 constexpr uint16_t kTieCursor = 102;
 constexpr uint16_t kCarryCursor = 91;
+// The innkeeper's note's pop-up text (demo/levels/thornbury.description); the hard blow's slot
+// key (`s`, the hero's second action).
+constexpr uint32_t kInnNotePopup = 3;
+constexpr uint16_t kHardBlowKey = 's';
 // Postures: standing, lying knocked out, carried, carrying, tied up.
 constexpr uint32_t kStanding = 1;
 constexpr uint32_t kLying = 3;
@@ -81,10 +92,20 @@ void ReadCursor(DemoPlay& play, std::function<VLElement*()> element, float heigh
         .Then(DemoPlay::Do([&cursor] { cursor = KXThreadedInput::GetCurrentCursor(); }));
 }
 
+// The line of text shown over the map, and the frames it stays.
+std::wstring Message() { return dynamic_cast<VLGame*>(VLGameInterface::mpInstance)->mstrMessage; }
+uint32_t MessageFrames() { return dynamic_cast<VLGame*>(VLGameInterface::mpInstance)->mulMessageFrames; }
+VLMinimap& Minimap() { return *dynamic_cast<VLMinimap*>(VLMinimapInterface::mpInstance); }
+
+// Paid, the beggar tells where the innkeeper's note lies: the note, hidden until then, shows on
+// the map; the map of the level (unfolded by the mission's script, else unfolded in the middle of
+// the screen) marks its place; and the screen says in words what he said.
 TEST(DemoActionsTest, TheHeroPaysTheBeggarFiftyOfTheBandsMoneyAndTheBeggarTellsWhatHeKnows) {
     DemoPlay play;
     auto beggar = [&] { return dynamic_cast<VLElementActorCivilian*>(play.Named("beggar")); };
+    auto note = [&] { return dynamic_cast<VLElementScroll*>(play.Named("inn-note")); };
     uint16_t cursor = 0;
+    bool bMarked = false;
     play.Then(DemoPlay::Look(beggar))
         .Then(DemoPlay::PointAt([&] { return DemoPlay::ScreenOf(beggar()); }))
         .Then(DemoPlay::Wait(2))
@@ -92,31 +113,103 @@ TEST(DemoActionsTest, TheHeroPaysTheBeggarFiftyOfTheBandsMoneyAndTheBeggarTellsW
             cursor = KXThreadedInput::GetCurrentCursor();
             EXPECT_EQ(DemoPlay::Money(), 100);
             EXPECT_EQ(beggar()->mulNextGroup, 0u);
+            // Hidden until he tells of it: not drawn, not on the map of the level.
+            EXPECT_EQ(static_cast<uint32_t>(note()->GetStatus()), 0u);
+            EXPECT_EQ(note()->muwMinimapDot, 0);
         }))
         .Then(DemoPlay::ClickOn(beggar))
         .Then(play.Until([] { return DemoPlay::Money() != 100; }, "the payment"))
         .Then(play.Until([&] { return beggar()->mulNextGroup != 0; }, "the beggar's tale"))
-        .Then(DemoPlay::Wait(50))
         .Then(DemoPlay::Do([&] {
-            // Paid once, fifty taken; the beggar told his first group (the innkeeper's note).
+            // Paid once, fifty taken; the beggar told his first group, the innkeeper's note.
             EXPECT_EQ(DemoPlay::Money(), 50);
             EXPECT_EQ(beggar()->mulNextGroup, 1u);
-        }));
+            EXPECT_EQ(static_cast<uint32_t>(note()->GetStatus()), 1u) << "shown";
+            // What he said, in words over the map: a place told, more to tell.
+            EXPECT_EQ(Message(), Toolbox::GetMenuText(343));
+            EXPECT_GT(MessageFrames(), 100u);
+            EXPECT_TRUE(Minimap().IsElementHighlighted(note()));
+        }))
+        .Then(play.Until(
+            [&] {
+                for (const VLMinimap::HighlightedElement& entry : Minimap().GetHighlighted())
+                    if (entry.mpElement == note() && entry.mbVisible) bMarked = Minimap().IsDisplayed();
+                return bMarked;
+            },
+            "the note's place marked on the unfolded map"))
+        .Then(play.Until([] { return Minimap().GetHighlighted().empty(); }, "the reveal over"))
+        // Then it stays on the map of the level as a scroll lying there.
+        .Then(DemoPlay::Do([&] { EXPECT_EQ(note()->muwMinimapDot, 1); }));
     ASSERT_TRUE(play.Run()) << play.GetFailure();
     EXPECT_EQ(cursor, kPayCursor);
+    EXPECT_TRUE(bMarked);
 }
 
-TEST(DemoActionsTest, TheHeroPicksUpTheInnkeepersNoteFromTheGround) {
+// Told of by the beggar, the note is taken from the ground and read: its text shows on the
+// parchment.
+TEST(DemoActionsTest, TheHeroPicksUpTheInnkeepersNoteFromTheGroundAndReadsIt) {
     DemoPlay play;
+    auto beggar = [&] { return dynamic_cast<VLElementActorCivilian*>(play.Named("beggar")); };
     auto note = [&] { return dynamic_cast<VLElementScroll*>(play.Named("inn-note")); };
-    play.Then(DemoPlay::Look(note))
-        .Then(DemoPlay::Do([&] { EXPECT_EQ(static_cast<uint32_t>(note()->GetStatus()), 1u) << "shown"; }))
+    std::vector<std::wstring> read;
+    std::wstring expected;
+    VLMenuScreen::SetPassObserver([&](VLMenuScreen& screen) {
+        if (screen.GetLayerCount() == 0) return;
+        auto* parchment = dynamic_cast<VLMenuPopupScroll*>(screen.GetLayer(screen.GetLayerCount() - 1)[0]);
+        if (parchment == nullptr) return;
+        read.push_back(parchment->GetTextLabel().GetRenderer().GetText());
+        parchment->Close();
+    });
+    play.Then(DemoPlay::Look(beggar))
+        .Then(DemoPlay::ClickOn(beggar))
+        .Then(play.Until([&] { return static_cast<uint32_t>(note()->GetStatus()) == 1; }, "the note told of"))
+        .Then(play.Until([] { return Minimap().GetHighlighted().empty(); }, "the reveal over"))
+        .Then(DemoPlay::Look(note))
+        .Then(DemoPlay::Do([&] { expected = VLMenuPopupScroll::GetText(kInnNotePopup); }))
         .Then(DemoPlay::ClickOn(note, 1, 0.0f))
         .Then(play.Until([&] { return static_cast<uint32_t>(note()->GetStatus()) == 2; }, "the note taken"))
         .Then(DemoPlay::Do([&] {
             // Taken, it is no longer drawn on the map nor shown on the mini-map.
             EXPECT_EQ(note()->muwMinimapDot, 0);
         }));
+    const bool bPlayed = play.Run();
+    VLMenuScreen::SetPassObserver(nullptr);
+    ASSERT_TRUE(bPlayed) << play.GetFailure();
+    ASSERT_EQ(read.size(), 1u);
+    // The mission's pop-up text 3, read while the mission ran.
+    EXPECT_EQ(read[0], expected);
+    EXPECT_NE(read[0].find(L"innkeeper's hand"), std::wstring::npos);
+}
+
+// A click at a place of the map known only when the step starts.
+DemoPlay::Step ClickAtLater(const KXGeoPoint2D& map, uint8_t button) {
+    auto click = std::make_shared<DemoPlay::Step>();
+    return [&map, button, click] {
+        if (!*click) *click = DemoPlay::ClickAt(map, button);
+        return (*click)();
+    };
+}
+
+// With an action chosen, a click it cannot use gives no order, as the rules have it, and the
+// screen says why and what to do; the right click puts the action away.
+TEST(DemoActionsTest, AClickTheChosenActionCannotUseSaysWhatToDo) {
+    DemoPlay play;
+    KXGeoPoint2D ground;
+    play.Then(DemoPlay::Look([] { return DemoPlay::Hero(); }))
+        .Then(DemoPlay::Do([&] { ground = DemoPlay::Hero()->mpSprite->mpointMap + KXGeoVector2D(60, 0); }))
+        // The hard blow (its slot key), then a click on bare ground.
+        .Then(DemoPlay::Key(kHardBlowKey))
+        .Then(play.Until([] { return static_cast<uint32_t>(DemoPlay::Engine().mpMessenger->GetChosenAction()) != 0; }, "the action chosen"))
+        .Then(DemoPlay::Do([] { EXPECT_EQ(Message(), L""); }))
+        .Then(ClickAtLater(ground, 1))
+        .Then(DemoPlay::Wait(3))
+        .Then(DemoPlay::Do([] {
+            EXPECT_EQ(Message(), Toolbox::GetMenuText(VLEngine::kActionUnusedText));
+            EXPECT_GT(MessageFrames(), 0u);
+            EXPECT_NE(static_cast<uint32_t>(DemoPlay::Engine().mpMessenger->GetChosenAction()), 0u) << "still chosen";
+        }))
+        .Then(ClickAtLater(ground, 3))
+        .Then(play.Until([] { return static_cast<uint32_t>(DemoPlay::Engine().mpMessenger->GetChosenAction()) == 0; }, "the action put away"));
     ASSERT_TRUE(play.Run()) << play.GetFailure();
 }
 

@@ -52,9 +52,14 @@ PCQueries::~PCQueries() {
     for (const Seek& seek : mvecSeeks) {
         delete seek.mpInteraction;
     }
+    ForgetSequenceSeeks();
+}
+
+void PCQueries::ForgetSequenceSeeks() {
     for (const SequenceSeek& seek : mvecSequenceSeeks) {
         delete seek.mpSequence;
     }
+    mvecSequenceSeeks.clear();
 }
 
 }  // namespace zrtest

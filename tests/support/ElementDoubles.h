@@ -319,7 +319,8 @@ public:
         SeekFields Fields() const;
     };
     std::vector<Seek> mvecSeeks;
-    // The sequences handed over with their seeks (owned by the double).
+    // The sequences handed over with their seeks (owned by the double, as the real character owns
+    // them from the hand-over on: ForgetSequenceSeeks deletes them, as it drops a held sequence).
     struct SequenceSeek {
         VLSequence* mpSequence;
         bool mbRun;
@@ -329,6 +330,7 @@ public:
         bool mbWarn;
     };
     std::vector<SequenceSeek> mvecSequenceSeeks;
+    void ForgetSequenceSeeks();
     // Bit t: a throw of object type t is in range.
     uint32_t mulInRangeTypes = 0;
     // The shooting level answered, and the night flag of each question.

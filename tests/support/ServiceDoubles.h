@@ -474,8 +474,14 @@ public:
     }
     void UpdateInformationBars() override { Record("UpdateInformationBars"); }
     void UpdateMissionTeam() override { Record("UpdateMissionTeam"); }
+    // Records the call and keeps the message.
+    void DisplayMessage(const std::wstring& text, uint32_t frames) override {
+        Record("DisplayMessage", frames);
+        mvecMessages.push_back(text);
+    }
 
     VLPCInterface* mapPortraitCharacters[5] = {};
+    std::vector<std::wstring> mvecMessages;
     bool mbCamp = false;
     bool mbMenToBlazons = false;
     KXUI* mpUI = nullptr;

@@ -306,7 +306,7 @@ TEST_F(NPCMouseTest, TakingAScrollIsASequenceTheCharacterSeeksTheBearerFor) {
         state.scroll = true;
         VLElementActorNPC* bearer = Make(Friendly, state);
         bearer->mbScriptLock = scriptLocked;
-        mpAsker->mvecSequenceSeeks.clear();
+        mpAsker->ForgetSequenceSeeks();
         EXPECT_TRUE(bearer->MouseClicked(kAt, 8, mpAsker));
         ASSERT_EQ(mpAsker->mvecSequenceSeeks.size(), 1u);
         const auto& seek = mpAsker->mvecSequenceSeeks[0];

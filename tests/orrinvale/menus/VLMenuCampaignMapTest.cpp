@@ -189,14 +189,18 @@ TEST_F(VLMenuCampaignMapTest, PointingShowsTheDescriptionAClickBriefsAndStartClo
     VLMission& rescue = Offer(AddMission(kRescue, 2, 7));
     const KXGeoPoint2D place = PlaceCentre(7);
     bool shown = false, followed = false, closed = false, briefing = false;
+    // 25 pixels right of the pointer, and below the place and the name under it (18 high), 4
+    // pixels clear, since 25 below the pointer would cover them.
+    float below = 0;
     mDriver.Move(place.x, place.y).Wait(3).Check([&](VLMenuScreen& screen) {
         Map& map = *Top<Map>(screen);
+        below = map.GetLocation(7).mButton.GetPosition().GetBottomRight().y + 18 + 4;
         shown = screen.IsWindowDisplayed(&map.GetShortDescription()) &&
-                map.GetShortDescription().GetPosition().GetTopLeft() == place + KXGeoVector2D(25, 25);
+                map.GetShortDescription().GetPosition().GetTopLeft() == KXGeoPoint2D(place.x + 25, below);
     });
     mDriver.Move(place.x + 6, place.y + 4).Wait(2).Check([&](VLMenuScreen& screen) {
         followed = Top<Map>(screen)->GetShortDescription().GetPosition().GetTopLeft() ==
-                   place + KXGeoVector2D(31, 29);
+                   KXGeoPoint2D(place.x + 31, below);
     });
     mDriver.Move(10, 470).Wait(2).Check([&](VLMenuScreen& screen) {
         closed = !screen.IsWindowDisplayed(&Top<Map>(screen)->GetShortDescription());

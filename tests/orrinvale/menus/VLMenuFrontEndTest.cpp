@@ -252,6 +252,24 @@ TEST_F(VLMenuFrontEndTest, OneClickOnSaveSaves) {
     }
 }
 
+// Return typed straight after the title saves it, as the Save button does: the field, which
+// holds the keys while it is edited, validates the title and the window saves it.
+TEST_F(VLMenuFrontEndTest, ReturnAfterTheTitleSaves) {
+    AddSave(L"By the mill");
+    ForgetProfilesFile();
+    mDriver.Wait(2);
+    Type("by the ford");
+    mDriver.Key(VLFocusManager::kKeyReturn);
+    const VLGameOperation operation = VLMenuLoadSave::Display(nullptr, false);
+    EXPECT_TRUE(mDriver.IsScriptDone());
+    EXPECT_FALSE(mDriver.HasTimedOut());
+    EXPECT_EQ(operation.mulType, VLGameOperation::kSave);
+    ASSERT_NE(operation.mpSaveGame, nullptr);
+    EXPECT_EQ(operation.mpSaveGame->GetText(), L"by the ford");
+    EXPECT_EQ(operation.mpSaveGame->GetLeafName(), "Savegame_001");
+    EXPECT_TRUE(ProfilesWritten());
+}
+
 TEST_F(VLMenuFrontEndTest, SavingOverARowAsksAndNoKeepsTheWindow) {
     VLSaveGame* mill = AddSave(L"By the mill");
     const KXGeoPoint2D row = ListRow(false, 0);

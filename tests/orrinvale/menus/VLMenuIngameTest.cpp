@@ -202,7 +202,7 @@ TEST_F(VLMenuIngameTest, TheMissionsBriefingsAreBorrowedAndTheConsoleListsEveryB
         EXPECT_TRUE(all->GetList(false).empty());
         ASSERT_EQ(all->GetWidgets().size(), 3u);
         const KXGeoPoint2D corner = menu->GetPosition().GetTopLeft();
-        EXPECT_EQ(all->GetWidgets()[0]->GetPosition().GetTopLeft(), corner + KXGeoVector2D(17, 2));
+        EXPECT_EQ(all->GetWidgets()[0]->GetPosition().GetTopLeft(), corner + KXGeoVector2D(17, 10));
         EXPECT_EQ(mBriefings.Count("CreateWidgets"), 1u);  // the mission's list untouched
     });
     mDriver.Key(VLFocusManager::kKeyEscape);

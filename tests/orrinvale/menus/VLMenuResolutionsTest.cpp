@@ -1,7 +1,8 @@
 // Every window of the menus as a player sees it at each resolution the graphics options offer
 // (640 x 480, 800 x 600, 1024 x 768), opened as the game opens it, with the demo's interface and
-// its longest texts: each widget's box stands inside the screen, no two widgets that take the
-// focus overlap, and the whole screen matches its golden picture.
+// its longest texts: each widget's box stands inside the screen, each text stands clear of the
+// screen's top and bottom edges, no two widgets that take the focus overlap, each slider's label
+// stands on the line above it, and the whole screen matches its golden picture.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -12,6 +13,7 @@
 
 #include "orrinvale/campaign/VLMissionStat.h"
 #include "orrinvale/campaign/VLSaveGame.h"
+#include "orrinvale/game/VLGame.h"
 #include "orrinvale/game/VLShortBriefings.h"
 #include "orrinvale/menus/VLMenuCampaignMap.h"
 #include "orrinvale/menus/VLMenuDebriefing.h"
@@ -28,7 +30,9 @@
 #include "orrinvale/menus/VLMenuYesNo.h"
 #include "orrinvale/menus/VLWidgetFocusable.h"
 #include "orrinvale/menus/VLWidgetGroupable.h"
+#include "orrinvale/menus/VLWidgetMenuSlider.h"
 #include "zozorev/core/KXHardware.h"
+#include "zozorev/input/KXThreadedInput.h"
 #include "tests/orrinvale/menus/CampaignMenuFixture.h"
 #include "tests/orrinvale/menus/MissionMenuFixture.h"
 
@@ -51,6 +55,11 @@ bool TakesFocus(KXWidget* widget) {
     return dynamic_cast<VLWidgetGroupable*>(widget) != nullptr || dynamic_cast<VLWidgetFocusable*>(widget) != nullptr;
 }
 
+// How far a text keeps from the screen's top and bottom edges; how close above its slider a
+// slider's label stands.
+constexpr float kEdgeMargin = 4;
+constexpr float kLabelGap = 24;
+
 std::string Describe(const KXGeoBoundingBox2D& box) {
     const KXGeoPoint2D a = box.GetTopLeft(), b = box.GetBottomRight();
     return "(" + std::to_string(a.x) + ", " + std::to_string(a.y) + ")-(" + std::to_string(b.x) + ", " +
@@ -70,11 +79,42 @@ void ExpectLaidOut(const std::string& name, VLMenuScreen& screen) {
     for (VLMenuWindow* window : screen.GetLayer(screen.GetLayerCount() - 1)) {
         EXPECT_TRUE(inside(window->GetPosition())) << name << ": the window at " << Describe(window->GetPosition());
         std::vector<KXWidget*> focusable;
+        std::vector<KXWidgetLabel<KXUIRendererText>*> labels;
+        std::vector<VLWidgetMenuSlider*> sliders;
         for (int32_t i = 0; i < window->GetWidgetCount(); ++i) {
             KXWidget* widget = window->GetWidget(i);
             if (window->IsExcluded(widget)) continue;
             EXPECT_TRUE(inside(widget->GetPosition())) << name << ": widget " << i << " at " << Describe(widget->GetPosition());
             if (TakesFocus(widget)) focusable.push_back(widget);
+            if (auto* label = dynamic_cast<KXWidgetLabel<KXUIRendererText>*>(widget)) labels.push_back(label);
+            if (auto* slider = dynamic_cast<VLWidgetMenuSlider*>(widget)) sliders.push_back(slider);
+        }
+        // A text's lines, from its box's top, keep off the screen's top and bottom edges: at
+        // 640 x 480 a window of that size is the whole screen.
+        for (KXWidgetLabel<KXUIRendererText>* label : labels) {
+            const KXUIRendererText& text = label->GetRenderer();
+            if (text.GetText().empty()) continue;
+            const float top = label->GetPosition().GetTopLeft().y;
+            const float bottom = top + static_cast<float>(text.GetNeededHeight());
+            EXPECT_GE(top, kEdgeMargin) << name << ": " << testing::PrintToString(text.GetText()) << " at " << Describe(label->GetPosition());
+            EXPECT_LE(bottom, whole.GetBottomRight().y - kEdgeMargin)
+                << name << ": " << testing::PrintToString(text.GetText()) << " at " << Describe(label->GetPosition());
+        }
+        // Each slider has its label on the line just above it, over the slider's own width.
+        for (VLWidgetMenuSlider* slider : sliders) {
+            const KXGeoBoundingBox2D& box = static_cast<KXWidget*>(slider)->GetPosition();
+            const KXWidgetLabel<KXUIRendererText>* above = nullptr;
+            for (KXWidgetLabel<KXUIRendererText>* label : labels) {
+                const KXGeoBoundingBox2D& at = label->GetPosition();
+                if (at.GetBottomRight().y <= box.GetTopLeft().y && at.GetBottomRight().y > box.GetTopLeft().y - kLabelGap &&
+                    at.GetTopLeft().x >= box.GetTopLeft().x && at.GetBottomRight().x <= box.GetBottomRight().x)
+                    above = label;
+            }
+            ASSERT_NE(above, nullptr) << name << ": no label over the slider at " << Describe(box);
+            const KXGeoBoundingBox2D& line = above->GetPosition();
+            EXPECT_LE(static_cast<float>(above->GetRenderer().GetNeededHeight()), line.GetBottomRight().y - line.GetTopLeft().y)
+                << name;
+            EXPECT_EQ(above->GetRenderer().GetUnrenderedText(), L"") << name;
         }
         for (size_t a = 0; a < focusable.size(); ++a) {
             for (size_t b = a + 1; b < focusable.size(); ++b) {
@@ -215,6 +255,11 @@ TEST_P(VLMenuResolutionsTest, EveryWindowOfTheFrontEnd) {
              // The longest of the questions.
              VLMenuYesNo::AskForConfirmation(&screen, Toolbox::GetMenuText(254));
          }},
+        {"notice", nullptr,
+         [] {
+             VLMenuScreen screen(0, VLMenuIntro::kBackground, 0, nullptr);
+             VLMenuYesNo::Tell(&screen, Toolbox::GetMenuText(VLGame::kRefusedLoadText));
+         }},
     };
     for (const FrontEndWindow& window : windows) {
         SCOPED_TRACE(window.name);
@@ -242,6 +287,56 @@ TEST_P(VLMenuResolutionsTest, TheCampaignMapItsBriefingsAndTheBlazons) {
     mDriver.Key(VLFocusManager::kKeyEscape).Wait(2).Key(VLFocusManager::kKeyEscape).Wait(2).Check(CloseTop);
     ShowMap();
     ExpectDone();
+}
+
+// Pointed at anywhere on a place with a mission, the short description stands on the map's
+// parchment (inside its frame, above its bottom line) and off the place and the name under it.
+TEST_P(VLMenuResolutionsTest, TheShortDescriptionStaysOnTheMapOffThePlaceAndItsName) {
+    OfferMissions();
+    // And Farrowmere, in the map's top-right corner.
+    Offer(AddMission(kRescue, 2, 6));
+    int checked = 0;
+    mDriver.Wait(3).Check([&](VLMenuScreen& screen) {
+        auto* map = Top<VLMenuCampaignMap>(screen);
+        ASSERT_NE(map, nullptr);
+        const KXGeoBoundingBox2D whole = map->GetPosition();
+        const KXGeoBoundingBox2D inside(whole.GetTopLeft() + KXGeoVector2D(6, 6),
+                                        whole.GetBottomRight() - KXGeoVector2D(6, 28));
+        VLMenuShortMissionDescription& description = map->GetShortDescription();
+        for (uint32_t location = 0; location < VLMenuCampaignMap::kLocationCount; ++location) {
+            VLMenuCampaignMap::Location& place = map->GetLocation(location);
+            if (place.mpMission == nullptr || !VLMenuCampaignMap::HasPlace(location)) continue;
+            const KXGeoBoundingBox2D button = place.mButton.GetPosition();
+            const KXGeoBoundingBox2D named(button.GetTopLeft(), button.GetBottomRight() + KXGeoVector2D(0, 18));
+            map->OnLocationSetFocus(KXUIMsgFocus, &place.mButton, nullptr);
+            for (const float fx : {0.1f, 0.5f, 0.9f}) {
+                for (const float fy : {0.1f, 0.5f, 0.9f}) {
+                    const KXGeoVector2D size = button.GetBottomRight() - button.GetTopLeft();
+                    KXThreadedInput::mpointPosition = button.GetTopLeft() + KXGeoVector2D(size.x * fx, size.y * fy);
+                    description.TrackMousePosition();
+                    const KXGeoBoundingBox2D at = description.GetPosition();
+                    const std::string where = "location " + std::to_string(location) + " pointed at " +
+                                              std::to_string(fx) + ", " + std::to_string(fy) + ": " + Describe(at);
+                    EXPECT_GE(at.GetTopLeft().x, inside.GetTopLeft().x) << where;
+                    EXPECT_GE(at.GetTopLeft().y, inside.GetTopLeft().y) << where;
+                    EXPECT_LE(at.GetBottomRight().x, inside.GetBottomRight().x) << where;
+                    EXPECT_LE(at.GetBottomRight().y, inside.GetBottomRight().y) << where;
+                    const bool bOver = at.GetTopLeft().x < named.GetBottomRight().x &&
+                                       named.GetTopLeft().x < at.GetBottomRight().x &&
+                                       at.GetTopLeft().y < named.GetBottomRight().y &&
+                                       named.GetTopLeft().y < at.GetBottomRight().y;
+                    EXPECT_FALSE(bOver) << where << " over the place and its name " << Describe(named);
+                }
+            }
+            map->OnLocationKillFocus(KXUIMsgDefault, &place.mButton, nullptr);
+            ++checked;
+        }
+        map->Close();
+    });
+    ShowMap();
+    ExpectDone();
+    // Wexley, Farrowmere, Brackenford, Tarn and a crossroads.
+    EXPECT_EQ(checked, 5);
 }
 
 INSTANTIATE_TEST_SUITE_P(Resolutions, VLMenuResolutionsTest,

@@ -61,6 +61,43 @@ TEST_F(VLMenuYesNoTest, ReturnAndKeypadEnterAnswerYesAndEscapeNoWithoutTheMouse)
     EXPECT_FALSE(mDriver.HasTimedOut());
 }
 
+// A notice asks nothing: its panel holds the sentence and one button, centred, whose tooltip is
+// "OK"; Return, keypad Enter, Escape and a click on it all close it.
+TEST_F(VLMenuYesNoTest, ANoticeHasOneButtonThatEveryAnswerChooses) {
+    const std::wstring notice = L"This saved game is damaged and cannot be loaded.";
+    for (const uint16_t key : {kReturn, kEnter, kEscape, uint16_t(0)}) {
+        SCOPED_TRACE(key);
+        VLMenuScreen screen(0, 187, 0, nullptr);
+        VLMenuYesNo window(&screen, notice, true);
+        ASSERT_TRUE(window.Create());
+        EXPECT_EQ(window.GetWidgetCount(), 2);
+        EXPECT_EQ(window.GetYesButton().GetPosition(), KXGeoBoundingBox2D(150, 130, 250, 170));
+        EXPECT_EQ(window.GetYesButton().mstrTooltipText, L"OK");
+        mDriver.Wait(3).Check([&](VLMenuScreen& shown) {
+            // The panel alone on the top layer: the sentence and its one button.
+            ASSERT_EQ(shown.GetLayerCount(), 1u);
+            VLMenuWindow* top = shown.GetLayer(0)[0];
+            std::vector<KXWidget*> widgets;
+            for (int32_t i = 0; i < top->GetWidgetCount(); ++i) widgets.push_back(top->GetWidget(i));
+            EXPECT_EQ(widgets, (std::vector<KXWidget*>{&window.GetYesButton(), &window.GetQuestion()}));
+            EXPECT_EQ(window.GetQuestion().GetRenderer().GetText(), notice);
+        });
+        // The button's middle, the window centred at (120, 140).
+        if (key == 0) mDriver.Move(320, 290).Wait(3).Click();
+        else mDriver.Key(key);
+        window.Show(true, true);
+        EXPECT_EQ(window.GetChoice(), VLMenuYesNo::kYes);
+        EXPECT_TRUE(mDriver.IsScriptDone());
+    }
+    // Told through the static, the screen has no window left.
+    VLMenuScreen screen(0, 187, 0, nullptr);
+    mDriver.Wait(2).Key(kEscape);
+    VLMenuYesNo::Tell(&screen, notice);
+    EXPECT_EQ(screen.GetLayerCount(), 0u);
+    EXPECT_TRUE(mDriver.IsScriptDone());
+    EXPECT_FALSE(mDriver.HasTimedOut());
+}
+
 TEST_F(VLMenuYesNoTest, TheMouseAnswersToo) {
     VLMenuScreen screen(0, 187, 0, nullptr);
     VLMenuYesNo window(&screen, L"Leave the greenwood?");

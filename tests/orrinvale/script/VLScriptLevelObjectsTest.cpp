@@ -111,7 +111,8 @@ TEST_F(NativesTest, PatchFlagsAndRefusals) {
     EXPECT_TRUE(Reports().empty());
     // Not a patch: reported; ApplyPatch and ResetPatch still answer true and redraw nothing.
     Engine().mbCachedViewValid = true;
-    EXPECT_EQ(Native("ApplyPatch", {DoorHandle(*new VLDoor)}), 1u);
+    VLDoor door;
+    EXPECT_EQ(Native("ApplyPatch", {DoorHandle(door)}), 1u);
     EXPECT_EQ(Native("ResetPatch", {0}), 1u);
     EXPECT_TRUE(Engine().mbCachedViewValid);
     EXPECT_EQ(Reports(), (std::vector<std::string>{"Script Error in ApplyPatch: the patch is invalid (answers true).",

@@ -13,9 +13,9 @@
 #include "orrinvale/elements/VLElementCoin.h"
 #include "orrinvale/pathfinding/VLWaypoint.h"
 #include "tests/orrinvale/soldiers/SoldierFixture.h"
-#include "tests/support/FatalReport.h"
 #include "tests/support/ReportLog.h"
 #include "tests/support/SeedCorpus.h"
+#include "zozorev/core/KXError.h"
 #include "zozorev/core/KXRandom.h"
 
 namespace soldiertest {
@@ -34,11 +34,9 @@ Bytes Write(const std::function<bool(KXFile&)>& write, uint32_t version = KXFile
     return Bytes(bytes.begin(), bytes.end());
 }
 
-// Reads the bytes back through the serializer: its answer, or false when a fatal report stopped it
-// (`fatal` then set).
-using zrtest::FatalStop;
-using zrtest::ThrowFatal;
-
+// Reads the bytes back through the serializer as the game reads a save, its fatal reports refused
+// (thrown to the read, without the crash file a fatal report writes): its answer, or false when a
+// fatal report stopped it (`fatal` then set).
 bool ReadBack(const Bytes& bytes, const std::function<bool(KXFile&)>& read, uint32_t version = KXFile::CurrentStreamVersion,
               bool* fatal = nullptr) {
     // A stream must hold a byte to open: an empty one is given as a single zero byte.
@@ -49,14 +47,12 @@ bool ReadBack(const Bytes& bytes, const std::function<bool(KXFile&)>& read, uint
     {
         KXFile file(stream, true);
         file.SetStreamVersion(version);
-        KXErrorTesting::Reset();
-        SetTerminationCallback(ThrowFatal);
         try {
+            KXRefusedReports refused;
             result = read(file);
-        } catch (const FatalStop&) {
+        } catch (const KXRefusedReport&) {
             if (fatal != nullptr) *fatal = true;
         }
-        SetTerminationCallback(nullptr);
     }
     std::fclose(stream);
     return result;
