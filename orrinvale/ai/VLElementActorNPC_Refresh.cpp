@@ -1,4 +1,5 @@
-// The NPC on the map view: hidden (its outline highlight only), in a house (its highlight only),
+// The NPC on the map view: hidden (its outline highlight only), in a house (its highlight only, or
+// its outline while the outline display is on),
 // or its sprite in the level's look with its outline; its sound as a change record; its double
 // status bar once when asked.
 #include "orrinvale/ai/VLElementActorNPC.h"
@@ -28,13 +29,15 @@ VLChange* VLElementActorNPC::Refresh(uint32_t surface, float zoom, const KXGeoBo
     VLChange* result = nullptr;
     // The highlight counts down and fades in every frame the NPC is drawn or not.
     RefreshHulk();
+    // With the outline display on, whoever is inside a building shows there as his outline.
+    const bool outlinedInside = IsOutlineDisplay() && IsInsideBuilding();
     if (!mbActive) {
         mbPendingMapPosition = false;
         mbPending3DPosition = false;
-        if (mulHulkCountdown == 0) {
+        if (mulHulkCountdown == 0 && !outlinedInside) {
             sprite.UpdateBoundingBox();
         } else if (sprite.IsOnScreen(view, zoom)) {
-            ShowHulk(view, zoom, false);
+            ShowHulk(view, zoom, outlinedInside);
         }
     } else {
         if (const uint16_t sound = sprite.GetCurrentSoundID()) {
@@ -43,7 +46,7 @@ VLChange* VLElementActorNPC::Refresh(uint32_t surface, float zoom, const KXGeoBo
         }
         if (sprite.IsOnScreen(view, zoom)) {
             if (sprite.mpSector != nullptr && sprite.mpSector->IsOfType(VLsectorTypeBuilding)) {
-                ShowHulk(view, zoom, false);
+                ShowHulk(view, zoom, outlinedInside);
             } else {
                 const bool outline = mbOutlineRequested || mulHulkCountdown != 0;
                 VLspriteRenderingInfo info;

@@ -349,7 +349,7 @@ void VLEngine::FinishZoomTransition() {
     const bool zoomIn = mbZoomUpRunning;
     mucViewOperation = 1;
     mbTransitionRunning = false;
-    PostSimple(zoomIn ? MSG_ZOOM_UP_END : MSG_ZOOM_DOWN_END, 0);
+    PostSimple(zoomIn ? MSG_ZOOM_UP_END : MSG_ZOOM_DOWN_END, ZoomParameter());
     if (mpDrawManager != nullptr && mulZoomFinalSurface != kNoSurface) {
         ShowCachedView(mulZoomFinalSurface);
     }

@@ -205,9 +205,13 @@ void VLElementActorPC::Initialize() {
 
 // --- Placing -------------------------------------------------------------------------------------
 
+void VLElementActorPC::TakeProfileSpriteOffset() {
+    mpSprite->mvSpriteOffset = KXGeoVector2D(mpProfile->mPlacementVector.x, mpProfile->mPlacementVector.y);
+}
+
 void VLElementActorPC::Place(const KXGeoPoint2D& point, uint16_t layer, uint16_t sector, uint16_t obstacle,
                              uint8_t material, uint16_t facing, const char* notProjection, const char* outsideBox) {
-    mpSprite->mvSpriteOffset = KXGeoVector2D(mpProfile->mPlacementVector.x, mpProfile->mPlacementVector.y);
+    TakeProfileSpriteOffset();
     VLFastFindGrid* grid = mpGrid != nullptr ? mpGrid : VLFastFindGrid::mpFastFindGrid;
     VLSector* floorSector = nullptr;
     VLSightObstacle* floor = nullptr;

@@ -543,6 +543,9 @@ public:
     uint8_t mucReserved = 0;
 
 private:
+    // The sprite's offset of a placed character: his profile's placement vector, in place of
+    // his sprite script's (the frames of the band put the feet on the map point).
+    void TakeProfileSpriteOffset();
     // Places the character (shared by CreatePCFromMissionStream and InitializeFromTemplate):
     // the profile's sprite offset, the point, layer, sector (0xFFFF the default) and projection
     // area (0xFFFF none), ground material and facing. A projection area that is not one, or

@@ -70,6 +70,9 @@ bool VLElementActorPC::Serialize(KXFile& file) {
         mpPCStatus = &description->mStatus;
         mpStatus = mpPCStatus;
         mpProfile = description->mpProfile;
+        // The sprite's offset is not in the stream: the loaded character was made anew, with his
+        // sprite script's, and is placed as the mission placed him.
+        TakeProfileSpriteOffset();
     }
 
     if (!Flag(fields, mbEnabled) || !fields.Value(muwBeamMeIndex) || !Flag(fields, mbHulkStarted) ||

@@ -21,6 +21,8 @@ namespace {
 // A stored place of a profile that never placed the map.
 constexpr float kNeverPlaced = 65536.0f;
 
+bool IsNeverPlaced(const KXGeoPoint2D& place) { return place.x == kNeverPlaced && place.y == kNeverPlaced; }
+
 }  // namespace
 
 VLMinimap::VLMinimap() { VLMinimapInterface::mpInstance = this; }
@@ -63,7 +65,11 @@ void VLMinimap::PlaceSmallWindow(const KXGeoBoundingBox2D& box) {
 
 void VLMinimap::SetPosition(const KXGeoBoundingBox2D& box) {
     PlaceSmallWindow(box);
-    SetMinimapPosition(mMapBox.IsSomewhere() ? mMapBox.GetTopLeft() : KXGeoPoint2D(kNeverPlaced, kNeverPlaced));
+    // A map the player never placed takes its default place on the new screen; a placed one
+    // stays where it was while its map part shows.
+    const VLPlayerProfile* profile = VLPlayerProfileManager::mInstance.GetActiveProfile();
+    const bool placed = profile != nullptr && !IsNeverPlaced(profile->mpointMinimap);
+    SetMinimapPosition(placed && mMapBox.IsSomewhere() ? mMapBox.GetTopLeft() : KXGeoPoint2D(kNeverPlaced, kNeverPlaced));
 }
 
 KXGeoVector2D VLMinimap::GetScreenSize() const {
@@ -83,8 +89,10 @@ bool VLMinimap::SetMinimapPosition(const KXGeoPoint2D& topLeft) {
             profile->mpointMinimap = topLeft;
         return true;
     }
-    if ((topLeft.x == kNeverPlaced && topLeft.y == kNeverPlaced) || !screen.IsIntersecting(full)) {
-        const KXGeoPoint2D corner(mSmallBox.GetTopLeft().x - mvMapSize.x, mSmallBox.GetBottomRight().y);
+    if (IsNeverPlaced(topLeft) || !screen.IsIntersecting(full)) {
+        // The default place: the top right of the map view, under the small window, its right
+        // edge at the screen's, so that it covers the edge of the view rather than its middle.
+        const KXGeoPoint2D corner(screen.GetBottomRight().x - mvMapSize.x, mSmallBox.GetBottomRight().y);
         mMapBox = KXGeoBoundingBox2D(corner, corner + mvMapSize);
     }
     return false;

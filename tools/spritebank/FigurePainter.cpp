@@ -15,6 +15,11 @@ constexpr float kPi = 3.14159265f;
 constexpr float kTilt = 0.57f;
 constexpr uint16_t kOutline = 0x2103;
 constexpr float kHorse = 1.3f;
+// The lit and the dark edge of a shaded part.
+constexpr float kLit = 1.18f, kDark = 0.72f;
+constexpr uint16_t kBowWood = FigurePainter::kBowWood;
+// How far the drawn bow leans from upright (radians).
+constexpr float kBowCant = 0.45f;
 
 // A point of the figure: forward, right and up from its feet, in pixels of a grown man.
 struct P3 {
@@ -196,7 +201,7 @@ private:
         const float midY = (minY + maxY) / 2, halfY = std::max(0.5f, (maxY - minY) / 2);
         const int x0 = static_cast<int>(std::floor(minX)), x1 = static_cast<int>(std::ceil(maxX));
         const int y0 = static_cast<int>(std::floor(minY)), y1 = static_cast<int>(std::ceil(maxY));
-        const uint16_t light = Shade(part.muwColor, 1.18f), dark = Shade(part.muwColor, 0.72f);
+        const uint16_t light = Shade(part.muwColor, kLit), dark = Shade(part.muwColor, kDark);
         for (int y = y0; y <= y1; ++y) {
             for (int x = x0; x <= x1; ++x) {
                 const float px = static_cast<float>(x) + 0.5f, py = static_cast<float>(y) + 0.5f;
@@ -376,7 +381,7 @@ Body Posed(const std::string& pose, uint32_t frame, float build, float stoop) {
         b.mFoot[kLeft].f = 2.5f;
         b.mFoot[kRight].f = -2.0f;
         for (int s = 0; s < 2; ++s) b.mKnee[s] = KneeBetween(b.mHip[s], b.mFoot[s], 8.2f);
-        Arm(b, kLeft, {9.5f, -1.0f, 27.0f}, 0.3f);
+        Arm(b, kLeft, {9.0f, -3.0f, 27.0f}, 0.3f);
         // The drawing arm's elbow goes back and out at shoulder height: seen from behind it shows
         // beside the body, as the bow does above and below it.
         if (pose == "aim") {
@@ -687,12 +692,16 @@ struct Painter {
             if (weapon == "lance") Limb(high, high + P3{3.0f, 0, 0}, 1.2f, 0xBDF7, 0.14f);
         } else if (weapon == "bow") {
             if (mstrPose == "aim" || mstrPose == "shoot") {
-                // The bow upright in the left hand, the string to the right hand.
+                // The bow in the left hand, canted: its upper limb leans to the drawing hand's
+                // side, so that from behind it shows beside the head and the lower limb beside
+                // the body, as from the front across it; the string to the right hand.
                 const P3 grip = handL;
-                const P3 topTip = grip + P3{-1.5f, 0, 15.0f}, bottomTip = grip + P3{-1.5f, 0, -15.0f};
-                Limb(topTip, grip + P3{0.8f, 0, 6.0f}, 0.8f, 0x8A44, 0.2f);
-                Limb(grip + P3{0.8f, 0, 6.0f}, grip + P3{0.8f, 0, -6.0f}, 0.8f, 0x8A44, 0.2f);
-                Limb(grip + P3{0.8f, 0, -6.0f}, bottomTip, 0.8f, 0x8A44, 0.2f);
+                const P3 up{0, std::sin(kBowCant), std::cos(kBowCant)};
+                const auto limb = [&grip, &up](float along, float bulge) { return grip + up * along + P3{bulge, 0, 0}; };
+                const P3 topTip = limb(18.0f, -1.5f), bottomTip = limb(-17.0f, -1.5f);
+                Limb(topTip, limb(6.0f, 0.8f), 1.1f, kBowWood, 0.2f);
+                Limb(limb(6.0f, 0.8f), limb(-6.0f, 0.8f), 1.1f, kBowWood, 0.2f);
+                Limb(limb(-6.0f, 0.8f), bottomTip, 1.1f, kBowWood, 0.2f);
                 const P3 nock = mstrPose == "aim" ? hand : grip + P3{-1.5f, 0, 0};
                 Limb(topTip, nock, 0.35f, 0xDEFB, 0.19f);
                 Limb(nock, bottomTip, 0.35f, 0xDEFB, 0.19f);
@@ -700,8 +709,8 @@ struct Painter {
             } else {
                 // Slung across the back.
                 const P3 a = b.mNeck + P3{-2.8f, -4.5f, 3.0f}, c = b.mPelvis + P3{-2.8f, 4.5f, -4.0f};
-                Limb(a, Mix(a, c, 0.5f) + P3{-1.5f, 0, 0}, 0.8f, 0x8A44, -0.6f);
-                Limb(Mix(a, c, 0.5f) + P3{-1.5f, 0, 0}, c, 0.8f, 0x8A44, -0.6f);
+                Limb(a, Mix(a, c, 0.5f) + P3{-1.5f, 0, 0}, 0.8f, kBowWood, -0.6f);
+                Limb(Mix(a, c, 0.5f) + P3{-1.5f, 0, 0}, c, 0.8f, kBowWood, -0.6f);
             }
         }
         if (mLook.mbQuiver) {
@@ -875,6 +884,10 @@ void FigurePainter::Paint(const FigureLook& look, const std::string& pose, uint3
     for (uint32_t y = 0; y < canvas.GetHeight(); ++y)
         for (uint32_t x = 0; x < canvas.GetWidth(); ++x)
             if (figure.GetPixel(x, y) != kManifestKeyColor) canvas.Plot(x, y, figure.GetPixel(x, y));
+}
+
+bool FigurePainter::IsBowWood(uint16_t colour) {
+    return colour == kBowWood || colour == Shade(kBowWood, kLit) || colour == Shade(kBowWood, kDark);
 }
 
 void FigurePainter::DrawLine(ManifestCanvas& canvas, float x0, float y0, float x1, float y1, float width,

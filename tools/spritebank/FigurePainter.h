@@ -84,6 +84,10 @@ public:
     static void Paint(const FigureLook& look, const std::string& pose, uint32_t frame, uint32_t facing,
                       ManifestCanvas& canvas, int32_t footX, int32_t footY);
 
+    // The wood of the bows; a bow's pixels are of it or of its lit and dark edges.
+    static constexpr uint16_t kBowWood = 0x8A44;
+    static bool IsBowWood(uint16_t colour);
+
     // A line of the given width with round ends, for the manifest's "line" record.
     static void DrawLine(ManifestCanvas& canvas, float x0, float y0, float x1, float y1, float width,
                          uint16_t color);

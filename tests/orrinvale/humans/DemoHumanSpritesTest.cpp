@@ -16,6 +16,7 @@
 
 #include "orrinvale/engine/VLOrder.h"
 #include "orrinvale/mapview/VLSprite.h"
+#include "tests/orrinvale/mapview/SpriteBankFixture.h"
 #include "tests/orrinvale/mapview/SpriteScriptFixture.h"
 #include "tests/support/SeedCorpus.h"
 #include "tools/spritebank/SpriteBankManifest.h"
@@ -36,6 +37,10 @@ const std::set<uint16_t> kMoving = {2, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 15, 16,
                                     81, 82, 83, 84, 127, 187, 188, 255, 256};
 // The poses whose reference points the aiming, carrying and reviving use.
 const std::set<uint16_t> kPointed = {93, 94, 124, 185, 189, 237};
+// Lying, knocked out or dead, in each stance: plain, sword, bow.
+const uint16_t kLying[] = {45, 47, 48, 106, 108, 109, 113, 115, 116};
+// Dying or going down, in each stance: they end lying.
+const uint16_t kFalling[] = {41, 43, 44, 46, 105, 107, 112, 114};
 
 class DemoHumanSpritesTest : public SpriteScriptFixture {
 protected:
@@ -114,6 +119,24 @@ protected:
         return profiles;
     }
 
+    // The height of the figure drawn by the frame: the rows that hold a pixel of it (neither
+    // transparent nor its shadow), by day.
+    uint16_t FigureHeight(uint32_t id) {
+        const uint16_t width = mpHolder->GetSpriteWidth(id), height = mpHolder->GetSpriteHeight(id);
+        TestCanvas canvas(width, height, 16, 0, 0, kKey);
+        mpHolder->UnCompressFrame(canvas.mView, id, VLSpriteVariantDay);
+        int32_t top = height, bottom = -1;
+        for (uint16_t y = 0; y < height; ++y)
+            for (uint16_t x = 0; x < width; ++x) {
+                const uint16_t pixel = canvas.At(x, y);
+                if (pixel == kKey || pixel == mEngine.muwShadowColor) continue;
+                top = std::min<int32_t>(top, y);
+                bottom = std::max<int32_t>(bottom, y);
+            }
+        return bottom < top ? 0 : static_cast<uint16_t>(bottom - top + 1);
+    }
+
+    static constexpr uint16_t kKey = 0x07C0;
     std::vector<Scripted> mvecProfiles;
 };
 
@@ -164,6 +187,37 @@ TEST_F(DemoHumanSpritesTest, EveryHumanProfileHoldsEveryAnimationOfAHuman) {
     // own: the profiles named above share pictures only where they stand for the same figure (the
     // plain soldier and the footman, the plain peasant and the farmer, the outlaw and the hero).
     EXPECT_EQ(standing.size(), mvecProfiles.size() - 3);
+}
+
+// A human knocked out or killed, in whatever stance he fell (a soldier cut down in a sword fight
+// lies in the sword's), lies: every frame of a lying animation, and the last frame of a dying or
+// going-down one, draws a figure at most seven tenths as tall as the same human standing in that
+// facing (lying along the screen's height, he is some six tenths; kneeling, eight).
+TEST_F(DemoHumanSpritesTest, WhoeverIsDownLiesInEveryStanceAndFacing) {
+    WriteHumans();
+    mEngine.LoadMission(*mpHolder, VLSpriteBankEngineDouble::kAmbianceDay);
+    for (const Scripted& human : mvecProfiles) {
+        SCOPED_TRACE(human.mstrScript + " / " + human.mstrProfile);
+        const VLSpriteInfo info = Load(kCharacter, human.mstrScript, human.mstrProfile);
+        ASSERT_NE(info.mpRows, nullptr);
+        const auto row = [&info](uint16_t animation, uint16_t facing) -> const VLSpriteScript& {
+            return (*info.mpRows)[info.mpAnimationTable[animation] + facing];
+        };
+        for (uint16_t facing = 0; facing < 16; ++facing) {
+            const uint16_t standing = FigureHeight(row(0, facing).marrBankID[0]);
+            ASSERT_GT(standing, 20) << "facing " << facing;
+            const auto lies = [&](uint32_t id) { return FigureHeight(id) * 10 <= standing * 7; };
+            for (const uint16_t animation : kLying) {
+                const KXArray<uint32_t>& frames = row(animation, facing).marrBankID;
+                for (int32_t f = 0; f < frames.GetSize(); ++f)
+                    EXPECT_TRUE(lies(frames[f])) << "animation " << animation << " facing " << facing << " frame " << f << ": " << FigureHeight(frames[f]) << " of " << standing;
+            }
+            for (const uint16_t animation : kFalling) {
+                const KXArray<uint32_t>& frames = row(animation, facing).marrBankID;
+                EXPECT_TRUE(lies(frames[frames.GetSize() - 1])) << "animation " << animation << " facing " << facing;
+            }
+        }
+    }
 }
 
 TEST_F(DemoHumanSpritesTest, EveryAnimationPlayedOnceReachesItsEffectBeforeItEnds) {

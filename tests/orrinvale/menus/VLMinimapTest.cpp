@@ -23,9 +23,19 @@ using zrtest::TestElement;
 using zrtest::TestPC;
 using zrtest::TestSoldier;
 
-TEST_F(MinimapFixture, NeverPlacedMapHangsBelowTheSmallWindow) {
+// A map the player never placed stands at the top right of the map view, under the small
+// window, its right edge at the screen's; at a new resolution it takes that place on the new
+// screen.
+TEST_F(MinimapFixture, NeverPlacedMapStandsAtTheTopRightUnderTheSmallWindow) {
     EXPECT_EQ(mpMinimap->GetSmallBox(), KXGeoBoundingBox2D(237, 38, 277, 68));
-    EXPECT_EQ(mpMinimap->GetMapBox(), KXGeoBoundingBox2D(149, 68, 237, 156));
+    EXPECT_EQ(mpMinimap->GetMapBox(), KXGeoBoundingBox2D(232, 68, 320, 156));
+    VLPlayerProfileManager::mInstance.GetActiveProfile()->mGraphicConfig.mpointResolution = KXGeoPoint2D(640, 480);
+    mpMinimap->SetPosition(KXGeoBoundingBox2D(557, 38, 557, 38));
+    EXPECT_EQ(mpMinimap->GetMapBox(), KXGeoBoundingBox2D(552, 68, 640, 156));
+    EXPECT_EQ(VLPlayerProfileManager::mInstance.GetActiveProfile()->mpointMinimap, KXGeoPoint2D(65536, 65536))
+        << "still never placed";
+    VLPlayerProfileManager::mInstance.GetActiveProfile()->mGraphicConfig.mpointResolution = KXGeoPoint2D(320, 240);
+    mpMinimap->SetPosition(KXGeoBoundingBox2D(237, 38, 237, 38));
     EXPECT_EQ(VLMinimapInterface::mpInstance, mpMinimap.get());
     // The tooltip is the frame's while folded only.
     mpMinimap->SetTooltip(L"Map");
@@ -45,9 +55,9 @@ TEST_F(MinimapFixture, PlacingTheMapHasThreeOutcomes) {
         // The map part off the screen, the frame on it: the map stays at the last place.
         {{310, 20}, false, {10, 20}},
         {{-80, 20}, false, {10, 20}},
-        // Off the screen altogether, or the never-placed value: below the small window.
-        {{500, 500}, false, {149, 68}},
-        {{65536, 65536}, false, {149, 68}},
+        // Off the screen altogether, or the never-placed value: the default place, at the top right.
+        {{500, 500}, false, {232, 68}},
+        {{65536, 65536}, false, {232, 68}},
         {{30, 40}, true, {30, 40}},
     };
     const VLPlayerProfile* profile = VLPlayerProfileManager::mInstance.GetActiveProfile();
@@ -60,11 +70,16 @@ TEST_F(MinimapFixture, PlacingTheMapHasThreeOutcomes) {
         if (row.mbTaken) kept = row.mpointAsked;
         EXPECT_EQ(profile->mpointMinimap, kept) << "only a taken place is kept";
     }
-    // A stored place the new screen no longer shows hangs the map below the small window again.
+    // A stored place the new screen no longer shows puts the map at its default place again; a
+    // stored place it shows is kept.
     mpMinimap->SetMinimapPosition(KXGeoPoint2D(200, 150));
     VLPlayerProfileManager::mInstance.GetActiveProfile()->mGraphicConfig.mpointResolution = KXGeoPoint2D(160, 120);
     mpMinimap->SetPosition(KXGeoBoundingBox2D(77, 38, 77, 38));
-    EXPECT_EQ(mpMinimap->GetMapBox().GetTopLeft(), KXGeoPoint2D(-11, 68));
+    EXPECT_EQ(mpMinimap->GetMapBox().GetTopLeft(), KXGeoPoint2D(72, 68));
+    mpMinimap->SetMinimapPosition(KXGeoPoint2D(10, 20));
+    VLPlayerProfileManager::mInstance.GetActiveProfile()->mGraphicConfig.mpointResolution = KXGeoPoint2D(320, 240);
+    mpMinimap->SetPosition(KXGeoBoundingBox2D(237, 38, 237, 38));
+    EXPECT_EQ(mpMinimap->GetMapBox().GetTopLeft(), KXGeoPoint2D(10, 20));
 }
 
 TEST_F(MinimapFixture, LevelCornersLandInsideTheFrame) {

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "tests/orrinvale/mapview/SpriteBankFixture.h"
+#include "tests/support/SeedCorpus.h"
 #include "tools/spritebank/FigurePainter.h"
 #include "tools/spritebank/FrameNameTable.h"
 #include "tools/spritebank/SpriteBankWriter.h"
@@ -171,6 +172,40 @@ TEST_F(SpriteBankManifestTest, FiguresAndLinesDrawEveryPoseAndFacingTheGameDecod
     for (int i = 1; i <= 6; ++i) EXPECT_EQ(line[static_cast<size_t>(i * 8 + i)], 0xFFFF) << i;
     EXPECT_EQ(line[6], key);
     EXPECT_EQ(line[6 * 8 + 1], key);
+}
+
+// Every bowman of the demo shows his bow while he aims and when he has shot, in every facing: the
+// bow's wood beside his head and body, seen from behind as from the front, not only its string
+// (from behind, a bow held upright in line with the body hid behind it).
+TEST_F(SpriteBankManifestTest, EveryBowmanOfTheDemoShowsHisBowAimingAndShootingInEveryFacing) {
+    std::ifstream demo(zrtest::SourceTreePath("demo/spritebank/orrinvale.bank"));
+    std::string manifest;
+    std::vector<std::string> bowmen;
+    for (std::string line; std::getline(demo, line);) {
+        if (line.rfind("figure ", 0) != 0 || line.find(" weapon bow") == std::string::npos) continue;
+        manifest += line + "\n";
+        bowmen.push_back(line.substr(7, line.find(' ', 7) - 7));
+    }
+    ASSERT_GE(bowmen.size(), 4u) << "Orrin, in the forest and in town, Hal, Elowenne, the archer";
+    std::string error;
+    ASSERT_TRUE(Build(manifest, error)) << error;
+    FrameNameTable names;
+    ASSERT_TRUE(names.Read(kNamesPath, error)) << error;
+    Open();
+    VLFrameHolder& holder = Load();
+    mEngine.LoadMission(holder, VLSpriteBankEngineDouble::kAmbianceDay);
+    for (const std::string& figure : bowmen) {
+        for (const char* pose : {"aim0", "shoot0"}) {
+            for (uint32_t facing = 0; facing < kFigureFacings; ++facing) {
+                const std::string name = figure + "-" + pose + "-" + std::to_string(facing);
+                const FrameName* named = names.Find(name);
+                ASSERT_NE(named, nullptr) << name;
+                const std::vector<uint16_t> pixels = Decode(named->mulId, VLSpriteVariantDay);
+                EXPECT_GE(std::count_if(pixels.begin(), pixels.end(), FigurePainter::IsBowWood), 12)
+                    << name << ": the bow's wood";
+            }
+        }
+    }
 }
 
 TEST_F(SpriteBankManifestTest, MistakesNameTheLineAndLeaveNoFile) {
