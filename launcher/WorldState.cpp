@@ -4,6 +4,7 @@
 
 #include "orrinvale/campaign/VLPCStatus.h"
 #include "orrinvale/elements/VLElementArrow.h"
+#include "orrinvale/elements/VLElementMobile.h"
 #include "orrinvale/engine/VLEngine.h"
 #include "orrinvale/engine/VLOrder.h"
 #include "orrinvale/humans/VLElementActorHuman.h"
@@ -60,6 +61,14 @@ std::string DescribeWorldState(const VLEngine* engine) {
     const KXArray<VLElementActor*>& actors = engine->marrayActors;
     for (int32_t i = 0; i < actors.GetSize(); ++i) {
         if (const VLElementActorHuman* human = AsHumanActor(actors[i])) DescribeHuman(text, *human);
+    }
+    const KXArray<VLMobileInterface*>& mobiles = engine->marrayMobiles;
+    for (int32_t i = 0; i < mobiles.GetSize(); ++i) {
+        const auto* cart = dynamic_cast<const VLElementMobile*>(mobiles[i]);
+        if (cart == nullptr) continue;
+        text << "cart " << cart->mulCreationId;
+        Place(text, *cart);
+        text << " stopped " << cart->mbStopped << " active " << cart->mbActive << "\n";
     }
     const KXArray<VLElement*>& elements = engine->marrayElements;
     for (int32_t i = 0; i < elements.GetSize(); ++i) {

@@ -57,9 +57,10 @@ std::pair<const zrtest::HumanState*, const zrtest::HumanState*> Both(const zrtes
     return {state.Find(first), state.Find(second)};
 }
 
-// Sent at the footman by the well, the hero fights him, and each stroke the player draws (twenty of
-// them) makes the hero strike: the strokes land, take the footman's life and wits, and win the
-// fight before the hero is out of action. A selected character strikes only when the player asks.
+// Sent at the footman of the watch's round, the hero fights him, and each stroke the player draws
+// (twenty of them) makes the hero strike: the strokes land, take the footman's life and wits, and
+// win the fight before the hero is out of action. A selected character strikes only when the player
+// asks.
 TEST(Fights, ThePlayersStrokesStrikeAndWinTheFight) {
     const zrtest::ProgramRun run = Play("strokes", "stroke20.txt");
     const std::vector<zrtest::WorldState> strokes = zrtest::ReadWorldStates(run.mFolder, "stroke");
@@ -91,14 +92,15 @@ TEST(Fights, ThePlayersStrokesStrikeAndWinTheFight) {
     EXPECT_GE(strikes, 3) << "the hero struck as the strokes asked";
 }
 
-// A click on the footman by the well sends the hero at him: he walks up, the fight opens between
-// the two, and the hero stands his ground in it, with no order after the click, until it ends.
+// A click on the footman of the watch's round sends the hero at him: he goes after him, the fight
+// opens between the two, and the hero stands his ground in it, with no order after the click, until
+// it ends.
 TEST(Fights, AClickOnASoldierOpensAFightTheHeroStaysIn) {
     const zrtest::ProgramRun run = Play("attack", "attack24.txt");
     const std::vector<zrtest::WorldState> attack = zrtest::ReadWorldStates(run.mFolder, "attack");
     ASSERT_EQ(attack.size(), 24u);
     ASSERT_TRUE(attack[0].mbRead);
-    const uint32_t clicked = SoldierNearest(attack[0], 200, 470);
+    const uint32_t clicked = SoldierNearest(attack[0], 500, 389);
     const zrtest::HumanState* start = attack[0].Hero();
     ASSERT_NE(start, nullptr);
     const uint32_t hero = start->mulId;
@@ -125,16 +127,16 @@ TEST(Fights, AClickOnASoldierOpensAFightTheHeroStaysIn) {
         << "he went towards the soldier";
 }
 
-// The hero takes his bow out and shoots at the archer by the well: the arrow flies from him towards
-// the archer, lands, and hurts him; the hero has one arrow less. The arrows after it kill the
-// archer, each one arrow less.
+// The hero takes his bow out and shoots at the archer of the round halted at the gate: the arrow
+// flies from him towards the archer, lands, and hurts him; the hero has one arrow less. The arrows
+// after it kill the archer, each one arrow less.
 TEST(Fights, AnArrowShotAtASoldierFliesHurtsHimAndIsOneArrowLessAndTheNextKillHim) {
     const zrtest::ProgramRun run = Play("bow", "again2.txt");
     const zrtest::WorldState before = zrtest::ReadWorldState(run.mFolder / "before.txt");
     ASSERT_TRUE(before.mbRead);
     ASSERT_NE(before.Hero(), nullptr);
     const zrtest::HumanState hero = *before.Hero();
-    const uint32_t archer = SoldierNearest(before, 200, 500);
+    const uint32_t archer = SoldierNearest(before, 515, 410);
     const zrtest::HumanState target = *before.Find(archer);
     EXPECT_TRUE(before.mvecArrows.empty());
     const std::vector<zrtest::WorldState> shots = zrtest::ReadWorldStates(run.mFolder, "shot");

@@ -119,6 +119,13 @@ WorldState ReadWorldState(const fs::path& path) {
                 if (!(in >> arrow.mulId >> at) || !ReadPoint(in, arrow.mlX, arrow.mlY) || !(in >> from >> arrow.mulShooter))
                     return state;
                 state.mvecArrows.push_back(arrow);
+            } else if (kind == "cart") {
+                CartState cart;
+                std::string at, stopped, active;
+                if (!(in >> cart.mulId >> at) || !ReadPoint(in, cart.mlX, cart.mlY) ||
+                    !(in >> stopped >> cart.mbStopped >> active >> cart.mbActive))
+                    return state;
+                state.mvecCarts.push_back(cart);
             } else if (!kind.empty()) {
                 return state;
             }

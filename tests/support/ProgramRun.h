@@ -55,6 +55,13 @@ struct ArrowState {
     uint32_t mulShooter = 0;
 };
 
+// A moving scenery of a world state (a cart).
+struct CartState {
+    uint32_t mulId = 0;
+    int32_t mlX = 0, mlY = 0;
+    bool mbStopped = false, mbActive = false;
+};
+
 // A world state file, read back; mbRead false when the file is missing or malformed.
 struct WorldState {
     bool mbRead = false;
@@ -62,6 +69,7 @@ struct WorldState {
     uint32_t mulFrame = 0;
     bool mbWon = false, mbLost = false;
     std::vector<HumanState> mvecHumans;
+    std::vector<CartState> mvecCarts;
     std::vector<ArrowState> mvecArrows;
 
     // The human of that creation id, or the hero; null when there is none.
