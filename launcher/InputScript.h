@@ -12,9 +12,11 @@
 //   state fight.txt          writes the world of the running mission as text into that file of the
 //                            working folder (launcher/WorldState.h), at any moment of the run
 //
-// Each step but `checkpoint`, `wait`, `screenshot` and `state` takes one pump: its events are pushed
-// into SDL's queue just before that pump polls it; a screenshot or a state is taken at the pump it
-// is due, before the steps after it, or right after a checkpoint step at the checkpoint itself.
+// Each step but `checkpoint`, `wait`, `screenshot` and `state` takes one pump: its events are handed
+// to that pump before it polls SDL's queue (the system's own keyboard and mouse events are not
+// taken in a driven run, launcher/InputScriptPlayer.h); a screenshot or a state is taken at the
+// pump it is due, before the steps after it, or right after a checkpoint step at the checkpoint
+// itself.
 // Words and key names are read whatever their case; a key name may hold spaces ("left shift").
 #pragma once
 

@@ -13,11 +13,44 @@
 #include "zozorev/core/KXCheckpoint.h"
 #include "zozorev/core/KXClock.h"
 #include "zozorev/core/KXError.h"
+#include "zozorev/input/KXInputSource.h"
 #include "zozorev/input/KXThreadedInput.h"
 #include "zozorev/render/KXDrawManager.h"
 #include "zozorev/render/KXPictureTarga.h"
 
 uint32_t InputScriptPlayer::sulNow = InputScriptPlayer::kClockStart;
+
+namespace {
+
+// The script's hands: the pointer where the last move left it, the buttons and the keys it holds.
+// The input layer reads them in place of the system's while a player is installed.
+class ScriptedHands final : public KXInputSource {
+public:
+    uint8_t GetMouseState(int32_t& x, int32_t& y) override {
+        x = mlX;
+        y = mlY;
+        return mucButtons;
+    }
+    uint8_t GetRelativeMouseState(int32_t& dx, int32_t& dy) override {
+        dx = mlX - mlLastX;
+        dy = mlY - mlLastY;
+        mlLastX = mlX;
+        mlLastY = mlY;
+        return mucButtons;
+    }
+    const uint8_t* GetKeyState() override { return mucKeys; }
+
+    // The hands at rest: the pointer in the top-left corner, nothing held.
+    void Reset() { *this = ScriptedHands(); }
+
+    int32_t mlX = 0, mlY = 0, mlLastX = 0, mlLastY = 0;
+    uint8_t mucButtons = 0;
+    uint8_t mucKeys[kKeyCount] = {};
+};
+
+ScriptedHands gHands;
+
+}  // namespace
 
 InputScriptPlayer::InputScriptPlayer(std::vector<InputScriptStep> steps, std::string name)
     : mvecSteps(std::move(steps)), mstrName(std::move(name)) {}
@@ -25,6 +58,8 @@ InputScriptPlayer::InputScriptPlayer(std::vector<InputScriptStep> steps, std::st
 InputScriptPlayer::~InputScriptPlayer() {
     if (!mbInstalled) return;
     KXThreadedInput::SetPumpObserver(nullptr);
+    KXThreadedInput::SetSystemInputClosed(false);
+    KXInputSource::Reset();
     KXCheckpoint::SetObserver(nullptr);
     KXClock::Reset();
     VLPathFinder::SetThreadless(false);
@@ -35,6 +70,10 @@ void InputScriptPlayer::Install() {
     sulNow = kClockStart;
     KXClock::SetSource([] { return sulNow; }, [](uint32_t milliseconds) { sulNow += milliseconds; });
     KXThreadedInput::SetPumpObserver([this] { OnPump(); });
+    // The run sees the script's hands only, whatever the video driver's window does.
+    gHands.Reset();
+    KXInputSource::Set(&gHands);
+    KXThreadedInput::SetSystemInputClosed(true);
     KXCheckpoint::SetObserver([this](const char* name) { OnCheckpoint(name); });
     // The path finder's worker runs on the main thread, at each pump: a route comes back at the
     // same frame every run.
@@ -72,20 +111,18 @@ bool InputScriptPlayer::PassCheckpoint(const InputScriptStep& step) {
 }
 
 void InputScriptPlayer::PushPointer(uint16_t x, uint16_t y) {
-    // SDL's pointer moves there; the motion SDL queues for a warp carries no relative motion, so
-    // the game would not see the pointer move: a motion of our own carries it.
-    int fromX = 0, fromY = 0;
-    SDL_GetMouseState(&fromX, &fromY);
-    SDL_WarpMouse(x, y);
-    if (fromX == x && fromY == y) return;
+    if (gHands.mlX == x && gHands.mlY == y) return;
     SDL_Event event;
     std::memset(&event, 0, sizeof event);
     event.type = SDL_MOUSEMOTION;
+    event.motion.state = gHands.mucButtons;
     event.motion.x = x;
     event.motion.y = y;
-    event.motion.xrel = static_cast<Sint16>(x - fromX);
-    event.motion.yrel = static_cast<Sint16>(y - fromY);
-    SDL_PushEvent(&event);
+    event.motion.xrel = static_cast<Sint16>(x - gHands.mlX);
+    event.motion.yrel = static_cast<Sint16>(y - gHands.mlY);
+    gHands.mlX = x;
+    gHands.mlY = y;
+    KXThreadedInput::PushScriptedEvent(event);
 }
 
 void InputScriptPlayer::PushButton(uint8_t button, bool bPressed, uint16_t x, uint16_t y) {
@@ -96,7 +133,12 @@ void InputScriptPlayer::PushButton(uint8_t button, bool bPressed, uint16_t x, ui
     event.button.state = bPressed ? SDL_PRESSED : SDL_RELEASED;
     event.button.x = x;
     event.button.y = y;
-    SDL_PushEvent(&event);
+    if (bPressed) {
+        gHands.mucButtons = static_cast<uint8_t>(gHands.mucButtons | SDL_BUTTON(button));
+    } else {
+        gHands.mucButtons = static_cast<uint8_t>(gHands.mucButtons & ~SDL_BUTTON(button));
+    }
+    KXThreadedInput::PushScriptedEvent(event);
 }
 
 void InputScriptPlayer::PushKey(uint16_t key, bool bPressed) {
@@ -107,7 +149,8 @@ void InputScriptPlayer::PushKey(uint16_t key, bool bPressed) {
     event.key.keysym.sym = static_cast<SDLKey>(key);
     // The character a typed key gives: the symbols below 128 are their own characters.
     event.key.keysym.unicode = bPressed && key < 128 ? key : 0;
-    SDL_PushEvent(&event);
+    if (key < KXInputSource::kKeyCount) gHands.mucKeys[key] = bPressed ? 1 : 0;
+    KXThreadedInput::PushScriptedEvent(event);
 }
 
 void InputScriptPlayer::TakeScreenshot(const InputScriptStep& step) {

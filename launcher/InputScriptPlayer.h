@@ -5,14 +5,20 @@
 // and a run with one seed plays the same every time. The path finder's worker runs threadless,
 // its search made at each pump, so that a route comes back at the same frame of every run.
 //
+// The run sees the script's hands only: the input layer reads the pointer, the buttons and the
+// keys the script holds (a KXInputSource of the player's, the pointer starting in the top-left
+// corner), and the pump takes none of the system's keyboard and mouse events
+// (KXThreadedInput::SetSystemInputClosed): a window's pointer, its focus, its keys, the echo of a
+// pointer warp, all of which differ with the video driver, never reach the game. SDL's own pointer
+// is never moved. So a run depends on its script and its seed alone, whatever the driver.
+//
 // At each pump it takes the steps that are due: a checkpoint step passes once the run has reached
-// that checkpoint (after the one before it), a wait lets its pumps go by, and an input step pushes
-// its SDL events (the pointer through SDL_WarpMouse, which moves SDL's own pointer, and a motion
-// event that carries the relative motion a warp's own lacks; buttons and keys through
-// SDL_PushEvent) into SDL's queue before the pump polls it; a screenshot step writes the screen
-// surface as the last frame left it (a TGA picture, as the game's own screenshots), a state step
-// the world of the running mission as text (launcher/WorldState.h). Once
-// the script is done the player's own input takes over.
+// that checkpoint (after the one before it), a wait lets its pumps go by, and an input step hands
+// its events to the pump that tells it (KXThreadedInput::PushScriptedEvent: a move as one motion
+// event carrying the relative motion, buttons and keys as their press and release); a screenshot
+// step writes the screen surface as the last frame left it (a TGA picture, as the game's own
+// screenshots), a state step the world of the running mission as text (launcher/WorldState.h).
+// Once the script is done the run goes on, still driven, until it ends.
 //
 // The shell starts it from the environment: ORRIN_INPUT_SCRIPT names the script file and
 // ORRIN_SEED the seed of the engine's draws, never the command line.
@@ -34,12 +40,12 @@ public:
 
     // `name` is the script's file, for reports.
     InputScriptPlayer(std::vector<InputScriptStep> steps, std::string name);
-    // Takes the observers and the clock back.
+    // Takes the observers, the clock and the hands back.
     ~InputScriptPlayer();
     InputScriptPlayer(const InputScriptPlayer&) = delete;
     InputScriptPlayer& operator=(const InputScriptPlayer&) = delete;
 
-    // Installs the observers and the driven clock.
+    // Installs the observers, the driven clock and the hands (the system's input closed).
     void Install();
 
     // What the observers call (tests call them too).
@@ -47,8 +53,8 @@ public:
     void OnCheckpoint(const char* name);
 
     // The player's hands, for drivers of their own (tests) as for the steps: the pointer moved to
-    // a place of the screen (SDL's own, and a motion that the game sees), a mouse button pressed
-    // or released there, a key.
+    // a place of the screen (a motion that the game sees), a mouse button pressed or released
+    // there, a key; each an event for the next pump and what the hands hold from then on.
     static void PushPointer(uint16_t x, uint16_t y);
     static void PushButton(uint8_t button, bool bPressed, uint16_t x, uint16_t y);
     static void PushKey(uint16_t key, bool bPressed);

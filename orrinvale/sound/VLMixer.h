@@ -5,7 +5,8 @@
 // Callbacks: the channel-finished callback runs when a channel ends, on the calling thread when
 // HaltChannel ends it, on the mixer's thread when it ends by itself. The music hook runs on the
 // mixer's thread when a stream played a finite number of times ends by itself; HaltMusic never
-// runs it.
+// runs it. The game plays through VLClockedMixer, which ends channels and music by the engine
+// clock instead and runs both on the thread that asks it (Settle).
 #pragma once
 
 #include <SDL_mixer.h>
@@ -57,4 +58,9 @@ public:
     virtual void ResumeMusic() = 0;
     // Sets the music's volume (capped at 128; -1 only asks); the previous volume.
     virtual int VolumeMusic(int volume) = 0;
+
+    // Ends, on the calling thread, what has ended meanwhile, with its callbacks: for a mixer whose
+    // ends come from the clock (VLClockedMixer). A mixer that ends things on a thread of its own
+    // has nothing to do.
+    virtual void Settle() {}
 };

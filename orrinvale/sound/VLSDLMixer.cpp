@@ -2,7 +2,13 @@
 
 #include <SDL.h>
 
+#include "orrinvale/sound/VLClockedMixer.h"
 #include "orrinvale/sound/VLWaveHeader.h"
+
+VLMixer& VLSDLMixer::Clocked() {
+    static VLClockedMixer mixer(Instance());
+    return mixer;
+}
 
 bool VLSDLMixer::InitAudio(std::string& error) {
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) == 0) return true;

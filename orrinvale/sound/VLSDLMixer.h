@@ -10,6 +10,8 @@ public:
         static VLSDLMixer mixer;
         return mixer;
     }
+    // The mixer the game plays through: SDL's, its ends told by the engine clock.
+    static VLMixer& Clocked();
 
     bool InitAudio(std::string& error) override;
     bool OpenAudio(int frequency, uint16_t format, int channels, int chunkSize, std::string& error) override;

@@ -13,7 +13,7 @@
 #include "zozorev/core/KXFile.h"
 
 VLSound::VLSound(VLMixer* mixer)
-    : VLSoundCache(mixer != nullptr ? *mixer : VLSDLMixer::Instance()),
+    : VLSoundCache(mixer != nullptr ? *mixer : VLSDLMixer::Clocked()),
       mpSourceManager(std::make_unique<VLSoundSourceManager>(this)) {
     mpSound = this;
 }

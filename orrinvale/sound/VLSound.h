@@ -12,7 +12,8 @@
 //
 // Threads: everything runs on the main thread but the three mixer callbacks, which only set the
 // jingle channel, the dialogue-finished flag, three requests and the music counters; those are
-// atomic, and the main thread reads them in the next Hourglass.
+// atomic, and the main thread reads them in the next Hourglass. The game's mixer (VLClockedMixer
+// over SDL_mixer's) runs them on the main thread, when the engine clock has passed an end.
 #pragma once
 
 #include <atomic>
@@ -56,7 +57,8 @@ public:
     // Test seam: forgets the instance.
     static void ResetInstance() { mpSound = nullptr; }
 
-    // The engine over the mixer; null: SDL_mixer's. The mixer must outlive the engine.
+    // The engine over the mixer; null: SDL_mixer's, clocked (VLSDLMixer::Clocked). The mixer must
+    // outlive the engine.
     explicit VLSound(VLMixer* mixer = nullptr);
     // With the device open: deletes every level source from the highest id down, stops the menu
     // music, halts every channel and waits until none plays, flushes the whole cache and closes
@@ -232,7 +234,7 @@ public:
     static const uint32_t gImpactMaterialTable[12];
     static const char* const gJingleTable[8];
 
-    // The mixer callbacks (VLSound_Callbacks.cpp), on the mixer's thread.
+    // The mixer callbacks (VLSound_Callbacks.cpp), on the mixer's thread or when it settles.
     void ChannelCallback(int channel);
     void MusicCallback();
     void DialogueCallback();

@@ -85,7 +85,11 @@ bool VLSound::PlayDialog(const std::string& path) {
     return true;
 }
 
-bool VLSound::IsDialogFinished() const { return !mbSoundOn || mbDialogueFinished; }
+bool VLSound::IsDialogFinished() const {
+    if (!mbSoundOn) return true;
+    mMixer.Settle();
+    return mbDialogueFinished;
+}
 
 bool VLSound::CloseDialog() {
     if (mbSoundOn) StopStream(mpDialogueStream);

@@ -1,11 +1,12 @@
 // The input script of driven runs: its lines read into steps, its bad lines told by number, and
-// the player that pushes each step's events into SDL's queue at the pump that should see them,
-// waits for the run's checkpoints and drives the engine clock.
+// the player that hands each step's events to the pump that should see them (the system's own
+// input shut out), waits for the run's checkpoints and drives the engine clock.
 #include <gtest/gtest.h>
 
 #include <SDL.h>
 
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -19,6 +20,7 @@
 #include "tests/zozorev/input/ScreenFixture.h"
 #include "zozorev/core/KXCheckpoint.h"
 #include "zozorev/core/KXClock.h"
+#include "zozorev/input/KXInputSource.h"
 #include "zozorev/input/KXThreadedInput.h"
 #include "zozorev/render/KXDrawManager.h"
 #include "zozorev/render/KXPictureTarga.h"
@@ -165,9 +167,28 @@ class InputScriptPlayerTest : public ScreenFixture {
 protected:
     void SetUp() override {
         ScreenFixture::SetUp();
-        // SDL's own pointer, which SDL_WarpMouse moves.
+        // SDL's own pointer and keys while no player is installed.
         KXInputSource::Reset();
         OpenScreen(320, 240);
+    }
+
+    // An event as the video driver queues it.
+    static void PushSystemEvent(uint8_t type) {
+        SDL_Event event;
+        std::memset(&event, 0, sizeof event);
+        event.type = type;
+        if (type == SDL_MOUSEMOTION) {
+            event.motion.x = 200;
+            event.motion.y = 100;
+            event.motion.xrel = 5;
+        } else if (type == SDL_KEYDOWN) {
+            event.key.state = SDL_PRESSED;
+            event.key.keysym.sym = SDLK_x;
+        } else if (type == SDL_MOUSEBUTTONDOWN) {
+            event.button.button = SDL_BUTTON_LEFT;
+            event.button.state = SDL_PRESSED;
+        }
+        ASSERT_EQ(SDL_PushEvent(&event), 0);
     }
 
     static std::unique_ptr<InputScriptPlayer> Start(const std::string& text) {
@@ -217,17 +238,16 @@ TEST_F(InputScriptPlayerTest, EachStepPushesItsEventsBeforeThePumpThatShouldSeeT
     KXThreadedInput::MainIteration();
     KXThreadedInput::MainIteration();
     EXPECT_TRUE(Queued().empty());
-    // The pointer moves as the system's does: SDL's position and a motion event that carries the
-    // relative motion (SDL's own for a warp carries none, and the game would not see it move).
-    int x = 0, y = 0;
-    SDL_GetMouseState(&x, &y);
+    // The pointer moves from the hands' corner: a motion event that carries the relative motion,
+    // and the position the input layer reads; the cursor follows it.
     KXThreadedInput::MainIteration();
     events = Queued();
-    ASSERT_FALSE(events.empty());
-    EXPECT_EQ(events.back().type, SDL_MOUSEMOTION);
-    EXPECT_EQ(events.back().motion.xrel, 40 - x);
-    EXPECT_EQ(events.back().motion.yrel, 30 - y);
-    SDL_GetMouseState(&x, &y);
+    ASSERT_EQ(events.size(), 1u);
+    EXPECT_EQ(events[0].type, SDL_MOUSEMOTION);
+    EXPECT_EQ(events[0].motion.xrel, 40);
+    EXPECT_EQ(events[0].motion.yrel, 30);
+    int32_t x = 0, y = 0;
+    KXInputSource::Get().GetMouseState(x, y);
     EXPECT_EQ(x, 40);
     EXPECT_EQ(y, 30);
     EXPECT_EQ(KXThreadedInput::mpointPosition, KXGeoPoint2D(40, 30));
@@ -248,6 +268,53 @@ TEST_F(InputScriptPlayerTest, EachStepPushesItsEventsBeforeThePumpThatShouldSeeT
     EXPECT_EQ(events[1].type, SDL_KEYUP);
     EXPECT_TRUE(player->IsDone());
     EXPECT_EQ(player->GetPumps(), 9u);
+}
+
+// A driven run sees its script's hands only: the keyboard and mouse events the video driver
+// queues (a window's pointer and keys, the echo of a warp) never reach the game, the input layer
+// reads the pointer, buttons and keys the script holds, and SDL's own pointer stays where it is.
+// A quit request still ends the pump. Once the player goes, the system's input comes again.
+TEST_F(InputScriptPlayerTest, TheRunSeesTheScriptsHandsAndNoneOfTheSystemsInput) {
+    int sdlX = 0, sdlY = 0;
+    SDL_GetMouseState(&sdlX, &sdlY);
+    {
+        auto player = Start("move 60 50\nkeydown left ctrl\npress\nwait 1\nrelease\nkeyup left ctrl\n");
+        for (const uint8_t type : {SDL_MOUSEMOTION, SDL_KEYDOWN, SDL_MOUSEBUTTONDOWN}) PushSystemEvent(type);
+        KXThreadedInput::MainIteration();
+        std::vector<SDL_Event> events = Queued();
+        ASSERT_EQ(events.size(), 1u) << "the system's three events were dropped";
+        EXPECT_EQ(events[0].type, SDL_MOUSEMOTION);
+        EXPECT_EQ(events[0].motion.xrel, 60);
+        EXPECT_EQ(KXThreadedInput::mpointPosition, KXGeoPoint2D(60, 50));
+        KXThreadedInput::MainIteration();
+        KXThreadedInput::MainIteration();
+        EXPECT_EQ(Queued().size(), 2u);
+        // What the hands hold: the pointer, Ctrl, the left button; SDL's pointer never moved.
+        int32_t x = 0, y = 0;
+        EXPECT_EQ(KXInputSource::Get().GetMouseState(x, y), SDL_BUTTON(SDL_BUTTON_LEFT));
+        EXPECT_EQ(x, 60);
+        EXPECT_EQ(y, 50);
+        EXPECT_EQ(KXInputSource::Get().GetKeyState()[SDLK_LCTRL], 1);
+        int nowX = 0, nowY = 0;
+        SDL_GetMouseState(&nowX, &nowY);
+        EXPECT_EQ(nowX, sdlX);
+        EXPECT_EQ(nowY, sdlY);
+        KXThreadedInput::MainIteration();
+        KXThreadedInput::MainIteration();
+        KXThreadedInput::MainIteration();
+        EXPECT_EQ(Queued().size(), 2u);
+        EXPECT_EQ(KXInputSource::Get().GetMouseState(x, y), 0);
+        EXPECT_EQ(KXInputSource::Get().GetKeyState()[SDLK_LCTRL], 0);
+        EXPECT_TRUE(player->IsDone());
+        // The window closed by its user still ends the pump.
+        PushSystemEvent(SDL_QUIT);
+        EXPECT_FALSE(KXThreadedInput::MainIteration());
+    }
+    PushSystemEvent(SDL_KEYDOWN);
+    KXThreadedInput::MainIteration();
+    const std::vector<SDL_Event> events = Queued();
+    ASSERT_EQ(events.size(), 1u);
+    EXPECT_EQ(events[0].key.keysym.sym, SDLK_x);
 }
 
 TEST_F(InputScriptPlayerTest, AScreenshotWritesTheScreenAsItStandsAndTakesNoPump) {

@@ -11,12 +11,14 @@ namespace fs = std::filesystem;
 
 namespace zrtest {
 
-ProgramRun PlayProgram(const fs::path& game, const fs::path& folder, const fs::path& script, const std::string& seed) {
+ProgramRun PlayProgram(const fs::path& game, const fs::path& folder, const fs::path& script, const std::string& seed,
+                       const std::string& videoDriver) {
     ProgramRun run;
     run.mFolder = fs::absolute(folder);
     fs::copy(game, run.mFolder, fs::copy_options::recursive);
-    const std::string command = "cd '" + run.mFolder.string() + "' && ORRIN_INPUT_SCRIPT='" + script.string() +
-                                "' ORRIN_SEED=" + seed + " ./launcher -NOFULLSCREEN > out.txt 2> err.txt";
+    const std::string driver = videoDriver.empty() ? std::string() : "SDL_VIDEODRIVER='" + videoDriver + "' ";
+    const std::string command = "cd '" + run.mFolder.string() + "' && " + driver + "ORRIN_INPUT_SCRIPT='" +
+                                script.string() + "' ORRIN_SEED=" + seed + " ./launcher -NOFULLSCREEN > out.txt 2> err.txt";
     const int status = std::system(command.c_str());
     run.mnCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     std::ifstream log(run.mFolder / "err.txt");

@@ -21,9 +21,11 @@ struct ProgramRun {
 };
 
 // Copies the game folder `game` into `folder` and runs the program there on the script with the
-// seed; the program's output goes to "out.txt" and "err.txt" of the folder.
+// seed; the program's output goes to "out.txt" and "err.txt" of the folder. The program runs on
+// SDL's video driver `videoDriver` ("dummy", "x11"), or on the test's own when it is empty.
 ProgramRun PlayProgram(const std::filesystem::path& game, const std::filesystem::path& folder,
-                       const std::filesystem::path& script, const std::string& seed);
+                       const std::filesystem::path& script, const std::string& seed,
+                       const std::string& videoDriver = std::string());
 
 // The tail of a run's log, for a failure's message.
 std::string LogTail(const std::string& log);

@@ -35,6 +35,8 @@ std::string ReadSystemFile(const char* path) {
     return text.str();
 }
 
+KXHardware::SystemFileReader gSystemFileReader = &ReadSystemFile;
+
 // The number after the colon of the first line whose key (the text before the colon, trailing
 // blanks left out) is `key`; false when no such line holds a number.
 bool ReadField(const std::string& text, const std::string& key, double& value) {
@@ -57,8 +59,12 @@ bool ReadField(const std::string& text, const std::string& key, double& value) {
 }  // namespace
 
 KXHardware::KXHardware() : KXHardware(ProbeFeatures(), MachineName().c_str()) {
-    musSpeed = ReadProcessorSpeed(ReadSystemFile("/proc/cpuinfo"));
-    mulPhysicalMemory = ReadPhysicalMemory(ReadSystemFile("/proc/meminfo"));
+    musSpeed = ReadProcessorSpeed(gSystemFileReader("/proc/cpuinfo"));
+    mulPhysicalMemory = ReadPhysicalMemory(gSystemFileReader("/proc/meminfo"));
+}
+
+void KXHardware::SetSystemFileReader(SystemFileReader reader) {
+    gSystemFileReader = reader != nullptr ? reader : &ReadSystemFile;
 }
 
 uint16_t KXHardware::ReadProcessorSpeed(const std::string& cpuinfo) {

@@ -17,8 +17,12 @@ struct KXHardwareFeatures {
 // Every field is fixed at construction.
 class KXHardware {
 public:
+    // Reads a system file's whole text; empty when it cannot be read.
+    using SystemFileReader = std::string (*)(const char* path);
+
     // Probes the machine: SDL's feature tests, the machine name of uname, and what Linux tells of
-    // the processor's speed ("/proc/cpuinfo") and of the memory ("/proc/meminfo").
+    // the processor's speed ("/proc/cpuinfo") and of the memory ("/proc/meminfo"), read through
+    // the system file reader.
     KXHardware();
     // Describes a machine with these features; a null machine name stands for a failed uname.
     KXHardware(const KXHardwareFeatures& features, const char* machine);
@@ -30,6 +34,9 @@ public:
     // The total memory in megabytes that a text of "/proc/meminfo" gives ("MemTotal", in kB); 0
     // when it gives none.
     static uint32_t ReadPhysicalMemory(const std::string& meminfo);
+    // Test seam: where the probe reads "/proc/cpuinfo" and "/proc/meminfo" (a processor's speed
+    // changes from one read to the next); null restores the files' own reader.
+    static void SetSystemFileReader(SystemFileReader reader);
 
     // Fixed amounts in megabytes, whatever the machine (the console's).
     static uint32_t GetAmountOfPhysicalMemory() { return 512; }

@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <utility>
+#include <vector>
 
 #include "zozorev/core/KXFloatToInt.h"
 #include "zozorev/core/KXRandom.h"
@@ -85,6 +86,13 @@ uint8_t SDLButton(KXButton button) {
 
 int32_t DrawRandom() { return KXRandom::Draw(); }
 
+// The script's events for the next pump, and whether the system's own input is shut out.
+std::vector<SDL_Event>& ScriptedEvents() {
+    static std::vector<SDL_Event> events;
+    return events;
+}
+bool gbSystemInputClosed = false;
+
 }  // namespace
 
 // Both semaphores are created before start-up runs and kept for the life of the process.
@@ -124,6 +132,7 @@ void KXThreadedInput::ResetStatics() {
     // A suspended queue's semaphore is given back first.
     Resume();
     CleanUpInputs();
+    ScriptedEvents().clear();
     mpInstance = nullptr;
     mpInput = nullptr;
     mpointPosition = KXGeoPoint2D();
@@ -245,27 +254,41 @@ KXThreadedInput::PumpObserver& PumpObserverSlot() {
 
 void KXThreadedInput::SetPumpObserver(PumpObserver observer) { PumpObserverSlot() = std::move(observer); }
 
+void KXThreadedInput::PushScriptedEvent(const SDL_Event& event) { ScriptedEvents().push_back(event); }
+
+void KXThreadedInput::SetSystemInputClosed(bool bClosed) { gbSystemInputClosed = bClosed; }
+
+bool KXThreadedInput::IsSystemInputClosed() { return gbSystemInputClosed; }
+
+bool KXThreadedInput::PumpEvent(SDL_Event& event) {
+    if (IsKeyEvent(event.type)) {
+        AddInput(true, event);
+        return true;
+    }
+    if (!IsMouseEvent(event.type)) return false;
+    AddInput(false, event);
+    if (mbMouseEnabled) {
+        KXInputMouseState scratchMouse;
+        KXInputKeyboardState scratchKeyboard;
+        RetrieveInputUTS(GetNumberOfInputsUTS() - 1, scratchMouse, scratchKeyboard);
+        InputLoop(scratchMouse);
+    }
+    return true;
+}
+
 bool KXThreadedInput::MainIteration() {
     if (m_suspended) return true;
     if (PumpObserverSlot()) PumpObserverSlot()();
     bool bCame = false;
-    KXInputMouseState scratchMouse;
-    KXInputKeyboardState scratchKeyboard;
+    // Taken out first: a pump that ends on a quit request leaves none behind for the next one.
+    std::vector<SDL_Event> scripted;
+    scripted.swap(ScriptedEvents());
+    for (SDL_Event& event : scripted) bCame |= PumpEvent(event);
     SDL_Event event;
     while (SDL_PollEvent(&event)) {
-        if (IsKeyEvent(event.type)) {
-            AddInput(true, event);
-            bCame = true;
-        } else if (IsMouseEvent(event.type)) {
-            AddInput(false, event);
-            bCame = true;
-            if (mbMouseEnabled) {
-                RetrieveInputUTS(GetNumberOfInputsUTS() - 1, scratchMouse, scratchKeyboard);
-                InputLoop(scratchMouse);
-            }
-        } else if (event.type == SDL_QUIT) {
-            return false;
-        }
+        if (event.type == SDL_QUIT) return false;
+        if (gbSystemInputClosed && (IsKeyEvent(event.type) || IsMouseEvent(event.type))) continue;
+        bCame |= PumpEvent(event);
     }
     if (bCame) Refresh(true);
     return true;

@@ -56,7 +56,8 @@ public:
     // Ends and joins the thread, then deletes the cursor's work surfaces.
     ~KXThreadedInput() override;
 
-    // Test seam: every class-wide value back to its start, the queue emptied.
+    // Test seam: every class-wide value back to its start, the queue and the scripted events
+    // emptied.
     static void ResetStatics();
 
     // ---- Threads ----
@@ -73,10 +74,19 @@ public:
     // Polls SDL's events into the queue; false on a quit request, leaving later events in SDL.
     static bool MainIteration();
     // Told at the start of every pump of the main thread, before SDL's queue is polled, so that
-    // what it pushes into SDL's queue is seen by that pump (the input-script player of driven
+    // what it pushes (PushScriptedEvent) is seen by that pump (the input-script player of driven
     // runs). A suspended pump tells nobody. Null removes it; no reset touches it.
     using PumpObserver = std::function<void()>;
     static void SetPumpObserver(PumpObserver observer);
+    // Driven runs: an event of the script's hands, taken by the next pump before SDL's queue (the
+    // pump observer's are taken by the pump that told it), as a polled one would be.
+    static void PushScriptedEvent(const SDL_Event& event);
+    // While closed, the pump takes no keyboard or mouse event of the system's (the window's
+    // pointer, focus and keys, the echo of a pointer warp, which differ with the video driver):
+    // a driven run sees its script's events only. A quit request still ends the pump. No reset
+    // touches it.
+    static void SetSystemInputClosed(bool bClosed);
+    static bool IsSystemInputClosed();
     // Appends the event as a keyboard (true) or mouse element; false for an unfilled event.
     static bool AddInput(bool bKeyboard, SDL_Event& event);
     static uint32_t GetNumberOfInputsUTS();
@@ -189,6 +199,9 @@ private:
     // Drains SDL's mouse and keyboard events into the queue (the thread's slice); answers whether
     // anything came.
     static bool DrainSDLUTS();
+    // The pump's handling of one event: a key or a mouse event is queued (the cursor follows the
+    // mouse); answers whether it was one.
+    static bool PumpEvent(SDL_Event& event);
     // Queues one synthetic element under list_crit.
     static bool QueueSynthetic(uint32_t kind, const SDL_Event& event);
     static bool QueueButton(KXButton button, bool bPressed);

@@ -5,6 +5,7 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -75,8 +76,53 @@ TEST(KXHardware, ReadsTheSpeedAndTheMemoryThatLinuxTells) {
     for (const auto& m : meminfos) EXPECT_EQ(KXHardware::ReadPhysicalMemory(m.text), m.megabytes) << m.text;
 }
 
-// The machine the tests run on: where Linux tells a speed or a memory, the probe has it.
-TEST(KXHardware, TheProbeTellsWhatThisMachinesLinuxTells) {
+// The probe reads the speed and the memory from the system files' texts, given here by a reader
+// of the test's own: the same machine description each time, whatever the processor's speed does
+// meanwhile.
+std::vector<std::string> gAskedFiles;
+std::string gCpuinfo, gMeminfo;
+
+std::string FixedSystemFile(const char* path) {
+    gAskedFiles.emplace_back(path);
+    const std::string name(path);
+    return name == "/proc/cpuinfo" ? gCpuinfo : name == "/proc/meminfo" ? gMeminfo : std::string();
+}
+
+class KXHardwareProbe : public ::testing::Test {
+protected:
+    void SetUp() override {
+        gAskedFiles.clear();
+        KXHardware::SetSystemFileReader(&FixedSystemFile);
+    }
+    void TearDown() override { KXHardware::SetSystemFileReader(nullptr); }
+};
+
+TEST_F(KXHardwareProbe, TellsTheSpeedAndTheMemoryOfTheSystemFilesTexts) {
+    const struct {
+        const char* cpuinfo;
+        const char* meminfo;
+        uint16_t speed;
+        uint32_t megabytes;
+    } cases[] = {
+        {"processor\t: 0\ncpu MHz\t\t: 2096.024\n", "MemTotal:       24682128 kB\n", 2096, 24103},
+        {"processor\t: 0\ncpu MHz\t\t: 3412.7\n", "MemTotal:       24682128 kB\n", 3413, 24103},
+        // A machine whose Linux tells neither leaves both out, never a wrong figure.
+        {"processor\t: 0\nBogoMIPS\t: 50.00\n", "", 0, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.cpuinfo);
+        gCpuinfo = c.cpuinfo;
+        gMeminfo = c.meminfo;
+        gAskedFiles.clear();
+        const KXHardware hardware;
+        EXPECT_EQ(hardware.musSpeed, c.speed);
+        EXPECT_EQ(hardware.mulPhysicalMemory, c.megabytes);
+        EXPECT_EQ(gAskedFiles, (std::vector<std::string>{"/proc/cpuinfo", "/proc/meminfo"}));
+    }
+}
+
+// The machine the tests run on: where its Linux tells a speed or a memory, the probe has one.
+TEST(KXHardware, TheProbeTellsASpeedAndAMemoryWhereThisMachinesLinuxTellsThem) {
     auto read = [](const char* path) {
         std::ifstream file(path);
         std::ostringstream text;
@@ -85,10 +131,12 @@ TEST(KXHardware, TheProbeTellsWhatThisMachinesLinuxTells) {
     };
     const std::string cpuinfo = read("/proc/cpuinfo"), meminfo = read("/proc/meminfo");
     const KXHardware hardware;
-    if (cpuinfo.find("cpu MHz") != std::string::npos) EXPECT_NE(hardware.musSpeed, 0);
-    EXPECT_EQ(hardware.musSpeed, KXHardware::ReadProcessorSpeed(cpuinfo));
-    if (meminfo.find("MemTotal") != std::string::npos) EXPECT_GT(hardware.mulPhysicalMemory, 0u);
-    EXPECT_EQ(hardware.mulPhysicalMemory, KXHardware::ReadPhysicalMemory(meminfo));
+    if (KXHardware::ReadProcessorSpeed(cpuinfo) != 0) {
+        EXPECT_NE(hardware.musSpeed, 0);
+    }
+    if (KXHardware::ReadPhysicalMemory(meminfo) != 0) {
+        EXPECT_GT(hardware.mulPhysicalMemory, 0u);
+    }
 }
 
 TEST(KXHardware, ProbedMachineAgreesWithItsFlagsAndFixedMemory) {
