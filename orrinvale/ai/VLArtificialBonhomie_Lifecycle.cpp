@@ -95,10 +95,7 @@ void VLArtificialBonhomie::InitOneAI() {
         }
     }
 
-    const bool unsupported = InitState();
-    const bool startsItself = unsupported && !mbScriptLock && mubLockBits == 0;
-    // A walker of a route sets off at once, standing on duty as much as after an unknown action.
-    const bool setsOff = StartsDutyAtLevelStart(unsupported);
+    const bool startsItself = InitState() && !mbScriptLock && mubLockBits == 0;
 
     // The route of the mission record, which must be the hiking guide's.
     const VLHikingGuide* guide = VLHikingGuide::mpInstance;
@@ -122,7 +119,7 @@ void VLArtificialBonhomie::InitOneAI() {
         if (hasRoute()) {
             mbOnRoute = true;
             mTimerSubstate = mSubstate;
-            if (setsOff) ReturnToDuty(0);
+            if (startsItself) ReturnToDuty(0);
         } else {
             mbOnRoute = false;
             if (startsItself) {
