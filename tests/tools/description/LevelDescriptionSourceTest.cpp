@@ -59,7 +59,7 @@ TEST_F(LevelDescriptionSourceTest, TheDemoDescriptionsReadBackThroughTheGame) {
     ASSERT_EQ(level.mShortBriefing.mulCount, 3u);
     EXPECT_EQ(String(level.mShortBriefing.mulText, 0), L"Free Grand Piers from the stocks.");
     EXPECT_EQ(String(level.mShortBriefing.mulText, 2), L"Take the key of the garden's gate from its guard's purse.");
-    ASSERT_EQ(level.mPopup.mvectorPictures.size(), 3u);
+    ASSERT_EQ(level.mPopup.mvectorPictures.size(), 4u);
     EXPECT_EQ(PictureWidth(level.mPopup.mvectorPictures[0]), 64u);
     EXPECT_EQ(PictureWidth(level.mPopup.mvectorPictures[1]), 80u);
     EXPECT_EQ(level.mPopup.mvectorPictures[2], 0u);

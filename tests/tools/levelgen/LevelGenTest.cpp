@@ -501,19 +501,20 @@ TEST_F(LevelGenTest, TheDemoMissionIsWrittenTheSameEveryTimeAndLoadsThroughTheCh
     EXPECT_NE(ids.find("point stairs-top: location 1 layer 1\n"), std::string::npos) << ids;
     EXPECT_NE(ids.find("scriptzone garden-beds: location 3 sector 27 layer 0\n"), std::string::npos) << ids;
     // The cart's footprint after the zones; creation ids after the masters (1 to 30) and the
-    // level's patch and two animations: the target, the character to rescue, the soldiers, the
+    // level's patch and two animations: the targets, the character to rescue, the soldiers, the
     // civilians, the scrolls, the bonuses (chunk order), the cart and its part.
-    EXPECT_NE(ids.find("cart wagon: index 0 sector 29 creation 52\n"), std::string::npos) << ids;
+    EXPECT_NE(ids.find("cart wagon: index 0 sector 29 creation 53\n"), std::string::npos) << ids;
     EXPECT_NE(ids.find("target bell-rope: index 0 layer 0 creation 34\n"), std::string::npos) << ids;
-    EXPECT_NE(ids.find("rescue piers-in-the-stocks: index 0 layer 0 creation 35\n"), std::string::npos) << ids;
-    EXPECT_NE(ids.find("soldier gate-guard: index 0 layer 0 creation 36\n"), std::string::npos) << ids;
-    EXPECT_NE(ids.find("soldier round-sergeant: index 3 layer 0 creation 39\n"), std::string::npos) << ids;
-    EXPECT_NE(ids.find("soldier inn-footman: index 4 layer 0 creation 40\n"), std::string::npos) << ids;
-    EXPECT_NE(ids.find("civilian farmer: index 0 layer 0 creation 41\n"), std::string::npos) << ids;
-    EXPECT_NE(ids.find("civilian innkeeper: index 4 layer 0 creation 45\n"), std::string::npos) << ids;
-    EXPECT_NE(ids.find("scroll wife-letter: index 2 layer 0 creation 48\n"), std::string::npos) << ids;
-    EXPECT_NE(ids.find("bonus well-arrows: index 0 layer 0 creation 49\n"), std::string::npos) << ids;
-    EXPECT_NE(ids.find("next sector 30, gates 6, next creation 54\n"), std::string::npos) << ids;
+    EXPECT_NE(ids.find("target stocks: index 1 layer 0 creation 35\n"), std::string::npos) << ids;
+    EXPECT_NE(ids.find("rescue piers-in-the-stocks: index 0 layer 0 creation 36\n"), std::string::npos) << ids;
+    EXPECT_NE(ids.find("soldier gate-guard: index 0 layer 0 creation 37\n"), std::string::npos) << ids;
+    EXPECT_NE(ids.find("soldier round-sergeant: index 3 layer 0 creation 40\n"), std::string::npos) << ids;
+    EXPECT_NE(ids.find("soldier inn-footman: index 4 layer 0 creation 41\n"), std::string::npos) << ids;
+    EXPECT_NE(ids.find("civilian farmer: index 0 layer 0 creation 42\n"), std::string::npos) << ids;
+    EXPECT_NE(ids.find("civilian innkeeper: index 4 layer 0 creation 46\n"), std::string::npos) << ids;
+    EXPECT_NE(ids.find("scroll wife-letter: index 2 layer 0 creation 49\n"), std::string::npos) << ids;
+    EXPECT_NE(ids.find("bonus well-arrows: index 0 layer 0 creation 50\n"), std::string::npos) << ids;
+    EXPECT_NE(ids.find("next sector 30, gates 6, next creation 55\n"), std::string::npos) << ids;
 
     testing::internal::CaptureStdout();
     const int status = RunTool(levelgen::LevelCheckMain,
