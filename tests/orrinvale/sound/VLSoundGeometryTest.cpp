@@ -7,6 +7,7 @@
 #include "orrinvale/sound/VLSoundSource.h"
 #include "tests/support/FatalReport.h"
 #include "zozorev/core/KXFile.h"
+#include "zozorev/geometry/KXGeoVector2D.h"
 
 namespace {
 
