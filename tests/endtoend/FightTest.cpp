@@ -67,6 +67,9 @@ TEST(Fights, ThePlayersStrokesStrikeAndWinTheFight) {
     const zrtest::ProgramRun run = Play("strokes", kBeaten);
     const std::vector<zrtest::WorldState> strokes = zrtest::ReadWorldStates(run.mFolder, "stroke");
     ASSERT_EQ(strokes.size(), 20u);
+    // The script's last look finds the mission running, not won.
+    EXPECT_TRUE(strokes.back().mbMission);
+    EXPECT_FALSE(strokes.back().mbWon);
     ASSERT_TRUE(strokes[0].mbRead);
     ASSERT_NE(strokes[0].Hero(), nullptr);
     const uint32_t hero = strokes[0].Hero()->mulId;
@@ -104,6 +107,9 @@ TEST(Fights, AClickOnASoldierOpensAFightTheHeroStaysIn) {
     const zrtest::ProgramRun run = Play("attack", kQuit);
     const std::vector<zrtest::WorldState> attack = zrtest::ReadWorldStates(run.mFolder, "attack");
     ASSERT_EQ(attack.size(), 24u);
+    // The script's last look finds the mission running, not won.
+    EXPECT_TRUE(attack.back().mbMission);
+    EXPECT_FALSE(attack.back().mbWon);
     ASSERT_TRUE(attack[0].mbRead);
     const uint32_t clicked = SoldierNearest(attack[0], 200, 470);
     const zrtest::HumanState* start = attack[0].Hero();
@@ -183,6 +189,9 @@ TEST(Fights, AnArrowShotAtASoldierFliesHurtsHimAndIsOneArrowLessAndTheNextKillHi
     // The next arrow kills him, one arrow less; none is shot at the dead.
     const std::vector<zrtest::WorldState> again = zrtest::ReadWorldStates(run.mFolder, "again");
     ASSERT_EQ(again.size(), 2u);
+    // The script's last look finds the mission running, not won.
+    EXPECT_TRUE(again.back().mbMission);
+    EXPECT_FALSE(again.back().mbWon);
     for (size_t i = 0; i < again.size(); ++i) {
         SCOPED_TRACE(i + 2);
         ASSERT_TRUE(again[i].mbRead);
