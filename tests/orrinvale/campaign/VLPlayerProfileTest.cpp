@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <string>
@@ -407,6 +408,56 @@ TEST_F(PlayerProfileTest, TwoProfilesOfThreeSavesEachSaveLoadAndSaveTheSameBytes
     EXPECT_EQ(read->mCustomKeyConfig[3], 0x61);
     ASSERT_TRUE(Manager().Save());
     EXPECT_EQ(zrtest::ReadFileBytes(kProfiles), first);
+}
+
+// The archive is saved after every load, mostly unchanged: a file that holds the very bytes is left
+// as it is (its date stays), one that differs in any way is written whole.
+TEST_F(PlayerProfileTest, AFileHoldingTheSameBytesIsLeftAndAnyOtherIsWrittenAgain) {
+    VLPlayerProfile* ann = Manager().AddProfile(L"Ann", VLPlayerProfile::Easy);
+    ann->CreateSaveGame(L"Resume", "Continue");
+    Manager().SetActiveProfile(ann);
+    ASSERT_TRUE(Manager().Save());
+    const std::string player = "Data/Savegame/Profile_000/Player";
+    const std::vector<char> profiles = zrtest::ReadFileBytes(kProfiles);
+    const std::vector<char> own = zrtest::ReadFileBytes(player);
+    const auto past = fs::file_time_type::clock::now() - std::chrono::hours(24 * 365);
+    const auto ageBoth = [&] {
+        fs::last_write_time(kProfiles, past);
+        fs::last_write_time(player, past);
+    };
+    ageBoth();
+    ASSERT_TRUE(Manager().Save());
+    EXPECT_EQ(fs::last_write_time(kProfiles), past);
+    EXPECT_EQ(fs::last_write_time(player), past);
+
+    // Damaged at the same size, cut, grown: written again.
+    std::vector<char> flipped = profiles;
+    flipped[flipped.size() / 2] ^= 0x10;
+    std::vector<char> grown = own;
+    grown.push_back(0);
+    const struct {
+        const char* mpName;
+        std::vector<char> mvecProfiles, mvecPlayer;
+    } rows[] = {{"flipped", flipped, own},
+                {"cut", std::vector<char>(profiles.begin(), profiles.end() - 1), std::vector<char>(own.begin(), own.begin() + 4)},
+                {"grown", profiles, grown},
+                {"empty", {}, {}}};
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.mpName);
+        WriteBytes(kProfiles, row.mvecProfiles);
+        WriteBytes(player, row.mvecPlayer);
+        ASSERT_TRUE(Manager().Save());
+        EXPECT_EQ(zrtest::ReadFileBytes(kProfiles), profiles);
+        EXPECT_EQ(zrtest::ReadFileBytes(player), own);
+    }
+
+    // A change is written.
+    ageBoth();
+    ann->mSoundConfig.muwMusicLevel = 5;
+    ASSERT_TRUE(Manager().Save());
+    EXPECT_NE(fs::last_write_time(kProfiles), past);
+    EXPECT_NE(zrtest::ReadFileBytes(kProfiles), profiles);
+    EXPECT_NE(zrtest::ReadFileBytes(player), own);
 }
 
 TEST_F(PlayerProfileTest, SaveNamesThatLeaveTheProfileFolderAreDropped) {
