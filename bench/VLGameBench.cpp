@@ -9,9 +9,12 @@
 //   each under 20 ms.
 // - BM_PlainRead, BM_LoadFromPauseMenu, BM_LoadFromMainMenu: the same save read in place without
 //   any care (the file straight into the world), and loaded as the game loads it: from the pause
-//   menu (the file and its checksum, the running mission kept in memory, the read in place) and
-//   from the main menu (the load tried on the fresh world, the fresh world put back, then the
-//   load of the first frame); each of the two at most twice the plain read ("ratio").
+//   menu (the file and its checksum, the running mission kept in memory, the read in place,
+//   "Continue" and the profiles brought up to date) and from the main menu (the file's checksum
+//   checked, then the first frame's load of the content checked); each of the two at most twice
+//   the plain read ("ratio", against plain reads measured in the same loop).
+// - BM_LoadInTurnFromPauseMenu: two saves loaded in turn from the pause menu, so that each load
+//   copies its save onto "Continue", which held the other one.
 // - BM_PacedFrames: 1,000 frames on the real clock: each at least 40 ms, averaging under 41 ms,
 //   the process's CPU time under a quarter of the wall time (counters "min_ms", "mean_ms",
 //   "cpu_share").
@@ -245,9 +248,6 @@ double ProcessSeconds() {
     return now.tv_sec + now.tv_nsec / 1e9;
 }
 
-// The plain read's time per iteration, measured first, for the two loads' ratios.
-double gPlainReadSeconds = 0.0;
-
 void BM_PlainRead(benchmark::State& state) {
     Game& game = Game::Get();
     game.mpGame->Serialize(0x3141, game.mpSave, true);
@@ -257,26 +257,63 @@ void BM_PlainRead(benchmark::State& state) {
         KXFile file(name, KXFile::ModeRead);
         if (!game.mpGame->TransferSave(file, 0x3141)) state.SkipWithError("the read failed");
     }
-    gPlainReadSeconds = (ProcessSeconds() - start) / std::max<int64_t>(1, state.iterations());
+    // The process's CPU time of one read in this loop of reads alone, beside the loads' "plain_ms".
+    state.counters["process_ms"] = (ProcessSeconds() - start) * 1e3 / static_cast<double>(std::max<int64_t>(1, state.iterations()));
 }
 BENCHMARK(BM_PlainRead)->Unit(benchmark::kMillisecond);
 
-// Each iteration's CPU time over the plain read's, as the counter "ratio".
-template <typename Load>
-void MeasureLoad(benchmark::State& state, Load load) {
-    const double start = ProcessSeconds();
-    for (auto _ : state)
-        if (!load()) state.SkipWithError("the load failed");
-    const double each = (ProcessSeconds() - start) / std::max<int64_t>(1, state.iterations());
-    state.counters["ratio"] = gPlainReadSeconds > 0 ? each / gPlainReadSeconds : 0.0;
+// The load's CPU time over the plain read's, as the counter "ratio": each iteration's load is
+// followed, out of the timing, by two plain reads of the save `plain` names (the file the load
+// read), the second one measured ("plain_ms"; the first one after the load is slower, its caches
+// and the path finder's thread not yet settled), so that both are measured alike however the
+// shared machine's load changes meanwhile.
+template <typename Load, typename Plain>
+void MeasureLoad(benchmark::State& state, Load load, Plain plain) {
+    double loading = 0.0, reading = 0.0;
+    const auto read = [&] {
+        KXFile file(plain()->GetFileName(), KXFile::ModeRead);
+        return Game::Get().mpGame->TransferSave(file, 0x3141);
+    };
+    for (auto _ : state) {
+        const double start = ProcessSeconds();
+        const bool loaded = load();
+        loading += ProcessSeconds() - start;
+        state.PauseTiming();
+        bool plainRead = read();
+        const double before = ProcessSeconds();
+        plainRead = read() && plainRead;
+        reading += ProcessSeconds() - before;
+        if (!loaded || !plainRead) state.SkipWithError(loaded ? "the plain read failed" : "the load failed");
+        state.ResumeTiming();
+    }
+    state.counters["ratio"] = reading > 0 ? loading / reading : 0.0;
+    state.counters["plain_ms"] = reading * 1e3 / static_cast<double>(std::max<int64_t>(1, state.iterations()));
 }
 
 void BM_LoadFromPauseMenu(benchmark::State& state) {
     Game& game = Game::Get();
     game.mpGame->Serialize(0x3141, game.mpSave, true);
-    MeasureLoad(state, [&] { return game.mpGame->Serialize(0x3141, game.mpSave, false); });
+    MeasureLoad(state, [&] { return game.mpGame->Serialize(0x3141, game.mpSave, false); }, [&] { return game.mpSave; });
 }
 BENCHMARK(BM_LoadFromPauseMenu)->Unit(benchmark::kMillisecond);
+
+// Two saves of the mission a few frames apart, loaded in turn: each load copies the other save's
+// bytes onto "Continue" (the load above finds "Continue" holding its save already).
+void BM_LoadInTurnFromPauseMenu(benchmark::State& state) {
+    Game& game = Game::Get();
+    VLPlayerProfile* profile = VLPlayerProfileManager::mInstance.GetActiveProfile();
+    VLSaveGame* other = profile->CreateSaveGame(L"Bench later", "Savegame_001");
+    game.mpGame->Serialize(0x3141, game.mpSave, true);
+    game.mBus.mbNoFramePacing = true;
+    uint32_t result = 0;
+    for (int i = 0; i < 10; ++i) game.mpGame->Frame(result);
+    game.mBus.mbNoFramePacing = false;
+    game.mpGame->Serialize(0x3141, other, true);
+    VLSaveGame* saves[2] = {game.mpSave, other};
+    size_t next = 0;
+    MeasureLoad(state, [&] { return game.mpGame->Serialize(0x3141, saves[++next % 2], false); }, [&] { return saves[next % 2]; });
+}
+BENCHMARK(BM_LoadInTurnFromPauseMenu)->Unit(benchmark::kMillisecond);
 
 void BM_LoadFromMainMenu(benchmark::State& state) {
     Game& game = Game::Get();
@@ -288,7 +325,7 @@ void BM_LoadFromMainMenu(benchmark::State& state) {
         const bool tried = loading.TryHandedLoad();
         loading.mgameOperation.mulType = VLGameOperation::kNone;
         return tried && loading.Serialize(0x3141, game.mpSave, false);
-    });
+    }, [&] { return game.mpSave; });
 }
 BENCHMARK(BM_LoadFromMainMenu)->Unit(benchmark::kMillisecond);
 

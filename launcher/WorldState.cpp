@@ -12,6 +12,7 @@
 #include "orrinvale/elements/VLElementArrow.h"
 #include "orrinvale/elements/VLElementBonus.h"
 #include "orrinvale/elements/VLElementCoin.h"
+#include "orrinvale/elements/VLElementMobile.h"
 #include "orrinvale/engine/VLEngine.h"
 #include "orrinvale/engine/VLOrder.h"
 #include "orrinvale/game/VLShortBriefings.h"
@@ -135,6 +136,14 @@ std::string DescribeWorldState(const VLEngine* engine) {
     const KXArray<VLElementActor*>& actors = engine->marrayActors;
     for (int32_t i = 0; i < actors.GetSize(); ++i) {
         if (const VLElementActorHuman* human = AsHumanActor(actors[i])) DescribeHuman(text, *engine, *human);
+    }
+    const KXArray<VLMobileInterface*>& mobiles = engine->marrayMobiles;
+    for (int32_t i = 0; i < mobiles.GetSize(); ++i) {
+        const auto* cart = dynamic_cast<const VLElementMobile*>(mobiles[i]);
+        if (cart == nullptr) continue;
+        text << "cart " << cart->mulCreationId;
+        Place(text, *cart);
+        text << " stopped " << cart->mbStopped << " active " << cart->mbActive << "\n";
     }
     const KXArray<VLElement*>& elements = engine->marrayElements;
     for (int32_t i = 0; i < elements.GetSize(); ++i) {

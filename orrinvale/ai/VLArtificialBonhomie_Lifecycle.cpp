@@ -95,7 +95,10 @@ void VLArtificialBonhomie::InitOneAI() {
         }
     }
 
-    const bool startsItself = InitState() && !mbScriptLock && mubLockBits == 0;
+    const bool unsupported = InitState();
+    const bool startsItself = unsupported && !mbScriptLock && mubLockBits == 0;
+    // A walker of a route sets off at once, standing on duty as much as after an unknown action.
+    const bool setsOff = StartsDutyAtLevelStart(unsupported);
 
     // The route of the mission record, which must be the hiking guide's.
     const VLHikingGuide* guide = VLHikingGuide::mpInstance;
@@ -119,7 +122,7 @@ void VLArtificialBonhomie::InitOneAI() {
         if (hasRoute()) {
             mbOnRoute = true;
             mTimerSubstate = mSubstate;
-            if (startsItself) ReturnToDuty(0);
+            if (setsOff) ReturnToDuty(0);
         } else {
             mbOnRoute = false;
             if (startsItself) {

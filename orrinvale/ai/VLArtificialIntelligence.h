@@ -246,6 +246,10 @@ public:
     // The NPC's first state from its initial action; true when the action is not supported (an
     // error was reported).
     bool InitState();
+    // Whether the NPC's first state leaves it free to take up its duty at once: not locked, and
+    // either its initial action was not one the brain knows, or it stands on its post upright and
+    // awake (initial actions 0, 1 and 3), as a walker of a route does before he sets off.
+    bool StartsDutyAtLevelStart(bool unsupportedAction) const;
     // An officer waiting for an alerting report takes no notice of bodies.
     bool IgnoreBodies() const;
     // With the uniform distribution, a value in [min, max) (min when they are equal).

@@ -20,6 +20,13 @@ constexpr uint16_t kStartConcussion = 300;
 
 }  // namespace
 
+bool VLArtificialIntelligence::StartsDutyAtLevelStart(bool unsupportedAction) const {
+    if (mbScriptLock || mubLockBits != 0) return false;
+    if (unsupportedAction) return true;
+    return mState == AISTATE_DEFAULT && mSubstate == SUBSTATE_DEFAULT_ONPOST && !mbPostInPosture8 &&
+           !mbPostInPosture24 && !mbInhabitant;
+}
+
 bool VLArtificialIntelligence::InitState() {
     mbInhabitant = false;
     mbPostInPosture8 = false;

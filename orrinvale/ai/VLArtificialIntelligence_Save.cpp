@@ -194,19 +194,18 @@ bool VLArtificialIntelligence::SerializeThisAI(KXFile& file) {
     }
     if (!mPath.SerializeStatus(file)) return Fatal(__LINE__);
     if (!fields.Bool(mbOnRoute)) return false;
-    if (mbOnRoute) {
-        if (!fields.Value(muwMacroCommand)) return false;
-        // The offset lies within the current waypoint's macro.
-        if (loading) {
-            const VLPath::Waypoints* waypoints = mPath.GetWaypoints();
-            const int32_t current = mPath.GetCurrentWaypointIndex();
-            if (waypoints == nullptr || current >= waypoints->GetSize() ||
-                muwMacroCommand > (*waypoints)[current]->mpucCommands.size()) {
-                return Fatal(__LINE__);
-            }
+    if (mbOnRoute && !fields.Value(muwMacroCommand)) return false;
+    if (!fields.Value(mswMacroBytesLeft) || !fields.Bool(mbInMacro)) return false;
+    // A running macro's offset lies within the current waypoint's bytes. Once a macro has ended the
+    // route walks on to waypoints of other bytes (or none) and the offset it left is not read again.
+    if (loading && mbOnRoute) {
+        const VLPath::Waypoints* waypoints = mPath.GetWaypoints();
+        const int32_t current = mPath.GetCurrentWaypointIndex();
+        if (waypoints == nullptr || current >= waypoints->GetSize() ||
+            (mbInMacro && muwMacroCommand > (*waypoints)[current]->mpucCommands.size())) {
+            return Fatal(__LINE__);
         }
     }
-    if (!fields.Value(mswMacroBytesLeft) || !fields.Bool(mbInMacro)) return false;
 
     if (!ElementReference(fields, mpPrimaryTarget) || !ElementReference(fields, mpElementOfInterest) ||
         !ElementReference(fields, mpBodyBeingExamined) || !ElementReference(fields, mpObjectOfInterest) ||

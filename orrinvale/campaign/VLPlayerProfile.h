@@ -60,9 +60,11 @@ public:
     // reported and answers false; a name longer than the bytes left is refused.
     bool Serialize(KXFile& file);
 
-    // Takes the campaign's score, money and progression, adds the mission's play time and works
-    // out the share of enemy soldiers spared.
-    void SynchronizeWithCampaign();
+    // Takes the campaign's score, money and progression and works out the share of enemy soldiers
+    // spared; once the mission has ended, adds its play time. A mission left for the main menu
+    // carries its time so far in its "Continue" save, and its time is added once, when it ends:
+    // the profile's play time is the ended missions' lengths added up.
+    void SynchronizeWithCampaign(bool missionEnded = true);
     // Test seam: the campaign's summary as SynchronizeWithCampaign leaves it.
     void SetCampaignSummary(uint32_t score, uint32_t money, uint32_t sparedShare, uint32_t progression,
                             uint32_t playTime) {

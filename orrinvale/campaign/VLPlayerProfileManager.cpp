@@ -226,9 +226,15 @@ bool VLPlayerProfileManager::WriteArchive(const std::string& name, uint32_t next
             return fields.Value(active);
         },
         bytes);
+    if (!written) return false;
+    // A file that holds these very bytes with their record is left as it is: the archive is saved
+    // after every load, mostly unchanged.
+    KXChecksum::AppendRecord(bytes);
+    if (KXFile::HoldsBytes(name, bytes.data(), bytes.size())) return true;
     KXFile file;
-    if (!written || file.Open(name, KXFile::ModeCreate) != 0) return false;
-    return KXChecksum::WriteSealed(file, bytes);
+    return file.Open(name, KXFile::ModeCreate) == 0 &&
+           file.Serialize(static_cast<const void*>(bytes.data()), static_cast<int32_t>(bytes.size())) == KXFile::NoError &&
+           std::fflush(file.GetStream()) == 0;
 }
 
 bool VLPlayerProfileManager::Save() const {

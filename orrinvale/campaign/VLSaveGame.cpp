@@ -1,5 +1,8 @@
 #include "orrinvale/campaign/VLSaveGame.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+
 #include <cstdio>
 #include <cstring>
 #include <ctime>
@@ -20,16 +23,25 @@ bool Fail(KXFile& file) {
     return false;
 }
 
-// Copies a file byte for byte; nothing when the source or the target cannot be opened.
+// Copies a file byte for byte; nothing when the source or the target cannot be opened. A target
+// that holds those bytes already is not written again, only dated now as a copy would be: "Continue"
+// copied anew from the save it was last copied from costs a read, not a rewrite.
 void CopyFile(const std::string& from, const std::string& to) {
-    std::unique_ptr<FILE, int (*)(FILE*)> in(std::fopen(from.c_str(), "rb"), std::fclose);
-    if (in == nullptr) return;
+    std::vector<char> bytes;
+    {
+        std::unique_ptr<FILE, int (*)(FILE*)> in(std::fopen(from.c_str(), "rb"), std::fclose);
+        if (in == nullptr) return;
+        char block[64 * 1024];
+        for (size_t read; (read = std::fread(block, 1, sizeof block, in.get())) != 0;)
+            bytes.insert(bytes.end(), block, block + read);
+    }
+    if (KXFile::HoldsBytes(to, bytes.data(), bytes.size())) {
+        utimensat(AT_FDCWD, to.c_str(), nullptr, 0);
+        return;
+    }
     std::unique_ptr<FILE, int (*)(FILE*)> out(std::fopen(to.c_str(), "wb"), std::fclose);
     if (out == nullptr) return;
-    std::vector<char> block(64 * 1024);
-    for (size_t read; (read = std::fread(block.data(), 1, block.size(), in.get())) != 0;) {
-        if (std::fwrite(block.data(), 1, read, out.get()) != read) return;
-    }
+    if (!bytes.empty()) std::fwrite(bytes.data(), 1, bytes.size(), out.get());
 }
 
 std::time_t CalendarTime(const KXFileDate& date) {
@@ -113,7 +125,9 @@ bool VLSaveGame::Serialize(KXFile& file) {
                 mstrFileName.c_str(), mstrThumbName.c_str());
         return false;
     }
-    SynchronizeWithFile();
+    // The mission id and the date come from the file itself; writing the entry reads nothing, each
+    // save being synchronised as the game writes or copies it.
+    if (file.IsLoading()) SynchronizeWithFile();
     return true;
 }
 

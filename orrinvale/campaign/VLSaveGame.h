@@ -51,8 +51,8 @@ public:
     // failed transfer, a foreign magic or a version other than 48 (no save of another version
     // exists).
     static bool SerializeHeader(KXFile& file, Header& header);
-    // The entry of the profiles file: the class tag, the file and thumbnail names and the text; then
-    // the save is synchronised with its file. A name read back is taken only as a bare leaf name and
+    // The entry of the profiles file: the class tag, the file and thumbnail names and the text; then,
+    // reading, the save is synchronised with its file. A name read back is taken only as a bare leaf name and
     // the thumbnail only as the file name + "_t": false after a report otherwise, as for a failed
     // transfer.
     bool Serialize(KXFile& file);

@@ -143,8 +143,40 @@ bool VLElementMobile::Hourglass() {
     return true;
 }
 
+bool VLElementMobile::IsWayBarred(const KXGeoVector2D& v) const {
+    const VLEngine* engine = VLEngine::mpEngine;
+    if (engine == nullptr) {
+        return false;
+    }
+    const VLPositionInterface& position = Position();
+    const KXGeoBoundingBox2D ahead = mSector.mbox + v;
+    const KXArray<VLElementActor*>& actors = engine->marrayActors;
+    for (int32_t i = 0; i < actors.GetSize(); ++i) {
+        const VLElementActor* actor = actors[i];
+        if (!actor->IsHuman() || actor == mpHookedActor || !actor->mbActive) {
+            continue;
+        }
+        const VLPositionInterface& body = *actor->mpSprite;
+        if (body.musLayer != position.musLayer) {
+            continue;
+        }
+        // Whom the footprint meets after the step and did not meet before it: who stands in the way,
+        // not whom the cart already stands over.
+        const KXGeoBoundingBox2D& box = body.mboxMoveMap;
+        const bool metAhead = box.IsSomewhere() ? !ahead.IsTriviallyRejected(box) : ahead.IsInside(body.mpointMap);
+        if (metAhead && !mSector.mbox.IsInside(body.mpointMap)) {
+            return true;
+        }
+    }
+    return false;
+}
+
 void VLElementMobile::Update() {
     if (!mbActive) {
+        return;
+    }
+    // A cart waits, speed and acceleration held, while someone stands where its next step goes.
+    if (mfSpeed != 0.0f && IsWayBarred(Position().mvIncrementMap * mfSpeed)) {
         return;
     }
     if (mfAcceleration != 0.0f) {

@@ -76,8 +76,11 @@ public:
     void Hook(VLElementActor* actor) { mpHookedActor = actor; }
     void Unhook() { mpHookedActor = nullptr; }
 
-    // Acceleration, then one frame of travel at the speed.
+    // Acceleration, then one frame of travel at the speed; nothing while the way is barred.
     void Update();
+    // Whether a human on the cart's layer stands where the footprint moved by v would meet him
+    // (the carried actor and those the footprint already covers aside).
+    bool IsWayBarred(const KXGeoVector2D& v) const;
     // Moves the cart, what it carries and its parts by `s` along the motion direction.
     void Move(float s);
     // Crosses the elevation lines of the last move.

@@ -487,10 +487,18 @@ private:
     // touched.
     bool ReadSaveFile(KXFile& file, const std::string& name, uint32_t missionId,
                       std::shared_ptr<VLSaveSnapshot> before = nullptr);
+    // The content of a save file read into memory (`sealed` when its checksum held), read in place
+    // by ReadSave; a sealed save refused is reported as a fault of the game.
+    bool ReadSaveContent(const VLSaveSnapshot& saved, bool sealed, const std::string& name, uint32_t missionId,
+                         std::shared_ptr<VLSaveSnapshot> before = nullptr);
     // The save without its checksum whose handed load TryHandedLoad has just read whole on this
     // same fresh world: the first frame's load of it keeps no world in memory to put back (a
     // refusal of it then leaves the mission, as a half read does).
     const VLSaveGame* mpProvedSave = nullptr;
+    // The save whose checksum TryHandedLoad has just checked, and its content: the first frame's
+    // load of it reads these bytes instead of reading the file and its checksum again.
+    const VLSaveGame* mpCheckedSave = nullptr;
+    std::shared_ptr<const VLSaveSnapshot> mpCheckedContent;
     bool mbSoundActivated = false;
     // The loop's first frame was drawn (its checkpoint reached).
     bool mbFirstFrameDrawn = false;

@@ -343,7 +343,9 @@ bool VLGame::LeaveForMainMenu(uint32_t& result) {
     VLSaveGame* save =
         profile != nullptr ? profile->CreateSaveGame(Toolbox::GetMenuText(vlgame::kContinueText), kContinueSave) : nullptr;
     SuspendPlayTimeRecording();
-    if (profile != nullptr) profile->SynchronizeWithCampaign();
+    // The mission's time so far goes into the "Continue" save; the profile counts it when the
+    // mission ends, not twice.
+    if (profile != nullptr) profile->SynchronizeWithCampaign(false);
     if (save != nullptr) Serialize(GetMissionId(), save, true);
     if (profile != nullptr) VLPlayerProfileManager::mInstance.Save();
     result = kResultMainMenu;

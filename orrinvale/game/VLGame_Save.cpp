@@ -42,8 +42,15 @@ bool VLGame::Serialize(uint32_t missionId, VLSaveGame* save, bool bWrite) {
     if (save == nullptr) return false;
     // 1. The file.
     const std::string name = save->GetFileName();
+    // The content TryHandedLoad has just checked is read as it is.
+    std::shared_ptr<const VLSaveSnapshot> checked;
+    if (!bWrite) {
+        if (save == mpCheckedSave) checked = std::move(mpCheckedContent);
+        mpCheckedContent.reset();
+        mpCheckedSave = nullptr;
+    }
     KXFile file;
-    if (file.Open(name, bWrite ? KXFile::ModeWrite : KXFile::ModeRead) != KXFile::NoError) {
+    if (checked == nullptr && file.Open(name, bWrite ? KXFile::ModeWrite : KXFile::ModeRead) != KXFile::NoError) {
         KXError(false, kSource, __LINE__, "Unable to access to the file '%s' for serialization.", name.c_str());
         return false;
     }
@@ -64,6 +71,8 @@ bool VLGame::Serialize(uint32_t missionId, VLSaveGame* save, bool bWrite) {
                          [&] { return TransferHeader(in, missionId) && TransferParts(in) && VLSaveSnapshot::IsReadWhole(in); });
                  });
         mbWorldHalfRead = !result;
+    } else if (checked != nullptr) {
+        result = ReadSaveContent(*checked, true, name, missionId);
     } else {
         result = ReadSaveFile(file, name, missionId);
     }
@@ -165,8 +174,13 @@ bool VLGame::ReadSaveFile(KXFile& file, const std::string& name, uint32_t missio
         DisplayMessage(Toolbox::GetMenuText(kRefusedLoadText), kMessageFrames);
         return false;
     }
+    return ReadSaveContent(saved, outcome == VLSaveSnapshot::FileOutcome::kSealed, name, missionId, std::move(before));
+}
+
+bool VLGame::ReadSaveContent(const VLSaveSnapshot& saved, bool sealed, const std::string& name, uint32_t missionId,
+                             std::shared_ptr<VLSaveSnapshot> before) {
     const bool read = saved.Read([&](KXFile& in) { return ReadSave(in, missionId, before); });
-    if (!read && outcome == VLSaveSnapshot::FileOutcome::kSealed && !mbWorldHalfRead)
+    if (!read && sealed && !mbWorldHalfRead)
         KXError(false, kSource, __LINE__,
                 "The save '%s' holds its checksum: its refusal is a fault of the game, not of the file (see %s).",
                 name.c_str(), KXRefusedReports::GetRecordFileName().c_str());
@@ -197,6 +211,8 @@ bool VLGame::ReadSave(KXFile& file, uint32_t missionId, std::shared_ptr<VLSaveSn
 bool VLGame::TryHandedLoad() {
     VLSaveGame* save = mgameOperation.mpSaveGame;
     const uint32_t missionId = GetMissionId();
+    mpCheckedSave = nullptr;
+    mpCheckedContent.reset();
     // A missing save or one of another mission is the first frame's to deal with.
     if (mpLoadSnapshot == nullptr &&
         (save == nullptr || !KXFile::Exists(save->GetFileName()) || save->GetMissionID() != missionId))
@@ -207,10 +223,15 @@ bool VLGame::TryHandedLoad() {
         // fault of the game can cause); a damaged one is refused here.
         const std::string name = save->GetFileName();
         KXFile file;
-        VLSaveSnapshot saved;
+        auto saved = std::make_shared<VLSaveSnapshot>();
         if (file.Open(name, KXFile::ModeRead) != KXFile::NoError) return false;
-        const VLSaveSnapshot::FileOutcome outcome = saved.ReadFrom(file, name);
-        if (outcome == VLSaveSnapshot::FileOutcome::kSealed) return true;
+        const VLSaveSnapshot::FileOutcome outcome = saved->ReadFrom(file, name);
+        if (outcome == VLSaveSnapshot::FileOutcome::kSealed) {
+            // Checked once: the first frame reads this content.
+            mpCheckedSave = save;
+            mpCheckedContent = std::move(saved);
+            return true;
+        }
         if (outcome != VLSaveSnapshot::FileOutcome::kUnsealed) return false;
     }
     // A save without its checksum is tried. The fresh world, put back after the trial, is also

@@ -139,6 +139,19 @@ bool VLPositionInterface::UpdatePositionAntiCollision(VLElementActor* actor, flo
     KXGeoPoint2D candidate = mpointMap + displacement;
     KXGeoBoundingBox2D box = Around(candidate, mfRadius + kSearchMargin);
 
+    // A door's passage lies between its two areas, outside both: once anyone stood near its far
+    // side, the level's lines along the areas' edges would bend each step into the passage's walls,
+    // and every step would be refused there. The passage (from the door's middle out to its side)
+    // is walked straight; past it, the steering takes care of whoever stands about.
+    if (actor != nullptr && actor->IsPassingDoor()) {
+        if (mbSteering) {
+            EndSteering(candidate);
+        } else {
+            MoveTo(candidate);
+        }
+        return false;
+    }
+
     // 2. The other actors a little ahead, and the objects with a radius.
     VLHumanInterface* actorHuman = AsHuman(actor);
     if (VLEngine* engine = VLEngine::mpEngine) {

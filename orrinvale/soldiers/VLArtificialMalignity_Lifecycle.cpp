@@ -199,8 +199,9 @@ void VLArtificialMalignity::InitOneAI() {
         }
     }
 
-    // As written: the patrol starts at once only after an initial action the brain does not know.
-    const bool startPatrol = InitState() && !mbScriptLock && mubLockBits == 0;
+    // A walker of a route sets off at once: after an initial action the brain does not know, and
+    // after one that has him stand upright on duty (the route is his duty).
+    const bool startPatrol = StartsDutyAtLevelStart(InitState());
 
     // Out of an obstacle.
     if (VLFastFindGrid* grid = soldier.mpGrid) {

@@ -3,16 +3,18 @@
 // on Thornbury won, the camp left for the main menu and Exit; the frame after the hero's selection
 // (the game's own screenshot, taken with the print-screen key) is the golden picture; both runs
 // leave the same "QuickSave" bytes; "Profiles" holds the new player. demo/input/left-alone.txt: the
-// mission left alone, before and after a quick load, is neither won nor lost.
+// mission left alone, before and after a quick load, is neither won nor lost while the village
+// lives (the watch's round, the townsfolk, the wagon).
 // demo/input/campaign.txt: the campaign from Thornbury through the camp (Grand Piers in the band)
 // and its campaign map to the raid on the tithe barn (Grand Piers in its team), won, the outro and
-// the credits, each showing its words; every save it
-// leaves gives back the campaign of its mission. demo/input/fight.txt: the hero seen, fought and
-// beaten, and the mission lost. Each run ends with exit code 0 after the run's
-// checkpoints in their order. CTest runs it headless on the dummy drivers and windowed under
-// xvfb-run on SDL's x11 driver: the child inherits the video driver of the test.
+// the credits, each showing its words; every save it leaves gives back the campaign of its mission.
+// demo/input/fight.txt: the hero standing in the open before the watch seen, fought and beaten, and
+// the mission lost. Each run ends with exit code 0 after the run's checkpoints in their order. CTest
+// runs it headless on the dummy drivers and windowed under xvfb-run on SDL's x11 driver: the child
+// inherits the video driver of the test.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <map>
@@ -173,9 +175,10 @@ TEST(EndToEnd, TheDemoIsWonFromItsInputScriptTheSameWayTwice) {
 }
 
 // Started and left alone, the demo mission goes on: 5,000 frames, a quick save and its quick load,
-// 5,000 frames more, and it is neither won nor lost. A lost mission shows its debriefing (so would a
-// won one, once its "Leave the map?" is answered); this run reaches the main menu only through the
-// pause menu's Quit game.
+// 5,000 frames more, and it is neither won nor lost, nobody hurt, while the watch walks its round,
+// the townsfolk go about and the carter's wagon runs its lane. A lost mission shows its debriefing
+// (so would a won one, once its "Leave the map?" is answered); this run reaches the main menu only
+// through the pause menu's Quit game.
 TEST(EndToEnd, TheDemoMissionLeftAloneIsNeitherWonNorLostBeforeAndAfterAQuickLoad) {
     const GameRun run = Play("alone", "left-alone.txt");
     ASSERT_EQ(run.mnCode, 0) << Tail(run.mstrLog);
@@ -189,6 +192,54 @@ TEST(EndToEnd, TheDemoMissionLeftAloneIsNeitherWonNorLostBeforeAndAfterAQuickLoa
     for (size_t at = run.mstrLog.find("phase2..."); at != std::string::npos; at = run.mstrLog.find("phase2...", at + 1))
         ++loads;
     EXPECT_EQ(loads, 1u) << Tail(run.mstrLog);
+
+    // The village lives meanwhile: every look finds the mission going on; the watchmen walking
+    // the round (from under the loft, x 140, to the garden's gate, x 540) are each seen at both of
+    // its ends; the townsfolk go about; the wagon reaches both ends of its lane (x 680 and 900).
+    std::vector<zrtest::WorldState> looks = zrtest::ReadWorldStates(run.mFolder, "alone");
+    ASSERT_EQ(looks.size(), 39u);
+    const std::vector<zrtest::WorldState> carts = zrtest::ReadWorldStates(run.mFolder, "cart");
+    ASSERT_EQ(carts.size(), 25u);
+    looks.insert(looks.end(), carts.begin(), carts.end());
+    struct Span {
+        int32_t mlWest = 100000, mlEast = -100000;
+        bool mbMoved = false;
+        int32_t mlX = 0, mlY = 0;
+    };
+    std::map<uint32_t, Span> soldiers, townsfolk, wagons;
+    const auto extend = [](Span& span, int32_t x, int32_t y, bool first) {
+        span.mbMoved = span.mbMoved || (!first && (x != span.mlX || y != span.mlY));
+        span.mlX = x;
+        span.mlY = y;
+        span.mlWest = std::min(span.mlWest, x);
+        span.mlEast = std::max(span.mlEast, x);
+    };
+    for (size_t i = 0; i < looks.size(); ++i) {
+        const zrtest::WorldState& look = looks[i];
+        SCOPED_TRACE(i);
+        ASSERT_TRUE(look.mbRead);
+        ASSERT_TRUE(look.mbMission);
+        EXPECT_FALSE(look.mbWon);
+        EXPECT_FALSE(look.mbLost);
+        for (const zrtest::HumanState& human : look.mvecHumans) {
+            EXPECT_FALSE(human.IsOutOfAction()) << human.mulId;
+            auto& spans = human.mstrKind == "soldier" ? soldiers : townsfolk;
+            extend(spans[human.mulId], human.mlX, human.mlY, i == 0);
+        }
+        ASSERT_EQ(look.mvecCarts.size(), 1u);
+        const zrtest::CartState& cart = look.mvecCarts[0];
+        EXPECT_FALSE(cart.mbStopped);
+        extend(wagons[cart.mulId], cart.mlX, cart.mlY, i == 0);
+    }
+    int walkers = 0;
+    for (const auto& [id, span] : soldiers) walkers += span.mlWest <= 180 && span.mlEast >= 500;
+    EXPECT_EQ(walkers, 3) << "the sergeant, the footman and the archer of the round";
+    int goingAbout = 0;
+    for (const auto& [id, span] : townsfolk) goingAbout += span.mbMoved;
+    EXPECT_GE(goingAbout, 2) << "the farmer's wife and the child";
+    ASSERT_EQ(wagons.size(), 1u);
+    EXPECT_LE(wagons.begin()->second.mlWest, 685);
+    EXPECT_GE(wagons.begin()->second.mlEast, 895);
 }
 
 TEST(EndToEnd, TheDemosCampaignLeadsThroughTheCampAndItsMapToTheEnd) {
@@ -300,9 +351,9 @@ TEST(EndToEnd, TheDemosCampaignLeadsThroughTheCampAndItsMapToTheEnd) {
     fs::current_path(home);
 }
 
-// Seen by the watchmen by the well, the hero is set on and left to them: their blows take his life
-// and his wits until he is knocked out or killed, and with nobody of the band left free the mission
-// is lost: the defeat debriefing, then the main menu.
+// Standing in the open on the watchmen's round, the hero is seen when they come by, set on and left
+// to them: their blows take his life and his wits until he is knocked out or killed, and with
+// nobody of the band left free the mission is lost: the defeat debriefing, then the main menu.
 TEST(EndToEnd, TheHeroSeenFoughtAndBeatenLosesTheMission) {
     const GameRun run = Play("fight", "fight.txt");
     ASSERT_EQ(run.mnCode, 0) << Tail(run.mstrLog);

@@ -58,11 +58,11 @@ std::pair<const zrtest::HumanState*, const zrtest::HumanState*> Both(const zrtes
     return {state.Find(first), state.Find(second)};
 }
 
-// Sent at the footman by the well, the hero fights him, and each stroke the player draws (twenty of
-// them) makes the hero strike: every look after a stroke drawn while they fight finds him striking,
-// the strokes take the footman's life and wits, and win the fight before the hero is out of action.
-// A selected character strikes only when the player asks. The rest of the watch beats the hero
-// afterwards.
+// Sent at the footman of the watch's round, the hero fights him, and each stroke the player draws
+// (twenty of them) makes the hero strike: every look after a stroke drawn while they fight finds
+// him striking, the strokes take the footman's life and wits, and win the fight before the hero is
+// out of action. A selected character strikes only when the player asks. The rest of the watch
+// beats the hero afterwards.
 TEST(Fights, ThePlayersStrokesStrikeAndWinTheFight) {
     const zrtest::ProgramRun run = Play("strokes", kBeaten);
     const std::vector<zrtest::WorldState> strokes = zrtest::ReadWorldStates(run.mFolder, "stroke");
@@ -101,8 +101,9 @@ TEST(Fights, ThePlayersStrokesStrikeAndWinTheFight) {
     EXPECT_EQ(strikes, strokesInFight) << "each stroke drawn in the fight a strike";
 }
 
-// A click on the footman by the well sends the hero at him: he walks up, the fight opens between
-// the two, and the hero stands his ground in it, with no order after the click, until it ends.
+// A click on the footman of the watch's round sends the hero at him: he goes after him, the fight
+// opens between the two, and the hero stands his ground in it, with no order after the click, until
+// it ends.
 TEST(Fights, AClickOnASoldierOpensAFightTheHeroStaysIn) {
     const zrtest::ProgramRun run = Play("attack", kQuit);
     const std::vector<zrtest::WorldState> attack = zrtest::ReadWorldStates(run.mFolder, "attack");
@@ -111,7 +112,7 @@ TEST(Fights, AClickOnASoldierOpensAFightTheHeroStaysIn) {
     EXPECT_TRUE(attack.back().mbMission);
     EXPECT_FALSE(attack.back().mbWon);
     ASSERT_TRUE(attack[0].mbRead);
-    const uint32_t clicked = SoldierNearest(attack[0], 200, 470);
+    const uint32_t clicked = SoldierNearest(attack[0], 500, 389);
     const zrtest::HumanState* start = attack[0].Hero();
     ASSERT_NE(start, nullptr);
     const uint32_t hero = start->mulId;
@@ -138,11 +139,11 @@ TEST(Fights, AClickOnASoldierOpensAFightTheHeroStaysIn) {
         << "he went towards the soldier";
 }
 
-// The hero takes his bow out and shoots at the archer by the well, the world looked at each frame:
-// the arrow is seen on every frame of its flight, each look nearer the archer, and the frame after
-// the last it has struck him (a hitting arrow goes with its blow): he is hurt. The hero has exactly
-// one arrow less from the moment it leaves the bow. The next arrow kills the archer, one arrow
-// less; none is shot at the dead.
+// The hero takes his bow out and shoots at the archer of the round halted at the gate, the world
+// looked at each frame: the arrow is seen on every frame of its flight, each look nearer the
+// archer, and the frame after the last it has struck him (a hitting arrow goes with its blow): he
+// is hurt. The hero has exactly one arrow less from the moment it leaves the bow. The next arrow
+// kills the archer, one arrow less; none is shot at the dead.
 TEST(Fights, AnArrowShotAtASoldierFliesHurtsHimAndIsOneArrowLessAndTheNextKillHim) {
     const zrtest::ProgramRun run = Play("bow", kQuit);
     const zrtest::WorldState before = zrtest::ReadWorldState(run.mFolder / "before.txt");
@@ -150,7 +151,7 @@ TEST(Fights, AnArrowShotAtASoldierFliesHurtsHimAndIsOneArrowLessAndTheNextKillHi
     ASSERT_NE(before.Hero(), nullptr);
     const zrtest::HumanState hero = *before.Hero();
     EXPECT_EQ(hero.mlArrows, 12);
-    const uint32_t archer = SoldierNearest(before, 200, 500);
+    const uint32_t archer = SoldierNearest(before, 515, 410);
     const zrtest::HumanState target = *before.Find(archer);
     EXPECT_TRUE(before.mvecArrows.empty());
     const std::vector<zrtest::WorldState> shots = zrtest::ReadWorldStates(run.mFolder, "shot");

@@ -14,8 +14,8 @@
 
 namespace {
 
-// Where the click throws the purse: beside the watch waiting by the well, away from the hero.
-constexpr int32_t kSpotX = 140, kSpotY = 460;
+// Where the click throws the purse: a few steps from the gate's guard, away from the hero.
+constexpr int32_t kSpotX = 560, kSpotY = 430;
 
 int32_t MoneyOfTheSoldiers(const zrtest::WorldState& state) {
     int32_t money = 0;

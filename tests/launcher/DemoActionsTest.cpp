@@ -84,6 +84,14 @@ void KnockOutTheRound(DemoPlay& play) {
     KnockOut(play, round);
 }
 
+// The steps that wait for the watch's round to walk off and linger under the loft, its back to
+// the yard: what the hero then does about the well goes unseen.
+void AwaitTheWatchUnderTheLoft(DemoPlay& play) {
+    play.Then(play.Until(
+        [&play] { return DemoPlay::Distance(play.Named("round-sergeant"), KXGeoPoint2D(140.0f, 340.0f)) < 10.0f; },
+        "the watch under the loft"));
+}
+
 // The steps that point at the element, lifted by `height`, and read the cursor it shows.
 void ReadCursor(DemoPlay& play, std::function<VLElement*()> element, float height, uint16_t& cursor) {
     play.Then(DemoPlay::Look(element))
@@ -217,6 +225,7 @@ TEST(DemoActionsTest, TheHeroLootsTheKnockedOutFarmersPurse) {
     DemoPlay play;
     auto farmer = [&] { return dynamic_cast<VLElementActorCivilian*>(play.Named("farmer")); };
     uint16_t cursor = 0;
+    AwaitTheWatchUnderTheLoft(play);
     play.Then(DemoPlay::Do([&] {
             // Knocked out as a blow knocks him out.
             farmer()->AddConcussionOfTheBrain(1000, DemoPlay::Hero());
@@ -294,6 +303,7 @@ TEST(DemoActionsTest, TheHeroTiesUpTheKnockedOutFarmerCarriesHimOffAndPutsHimDow
     KXGeoPoint2D lay;
     // A place of the yard towards the inn, away from where he lies.
     const KXGeoPoint2D away(250.0f, 560.0f);
+    AwaitTheWatchUnderTheLoft(play);
     KnockOut(play, {farmer});
     // His purse first: while it holds money the hand is offered.
     ReadCursor(play, farmer, 5.0f, loot);

@@ -159,6 +159,13 @@ bool ReadLines(std::ifstream& file, WorldState& state) {
             if (!ReadFigures(in, state.mmapStatistics)) return false;
         } else if (kind == "profile") {
             if (!ReadFigures(in, state.mmapProfile)) return false;
+        } else if (kind == "cart") {
+            CartState cart;
+            std::string at, stopped, active;
+            if (!(in >> cart.mulId >> at) || !ReadPoint(in, cart.mlX, cart.mlY) ||
+                !(in >> stopped >> cart.mbStopped >> active >> cart.mbActive))
+                return false;
+            state.mvecCarts.push_back(cart);
         } else if (kind == "door") {
             uint32_t place = 0;
             std::string locked;

@@ -89,6 +89,13 @@ struct ObjectiveState {
     bool mbDone = false;
 };
 
+// A moving scenery of a world state (a cart).
+struct CartState {
+    uint32_t mulId = 0;
+    int32_t mlX = 0, mlY = 0;
+    bool mbStopped = false, mbActive = false;
+};
+
 // A world state file, read back; mbRead false when the file is missing or malformed.
 struct WorldState {
     bool mbRead = false;
@@ -96,6 +103,7 @@ struct WorldState {
     uint32_t mulFrame = 0;
     bool mbWon = false, mbLost = false;
     std::vector<HumanState> mvecHumans;
+    std::vector<CartState> mvecCarts;
     std::vector<ArrowState> mvecArrows;
     std::vector<CoinState> mvecCoins;
     std::vector<BonusState> mvecBonuses;

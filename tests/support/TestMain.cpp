@@ -1,7 +1,10 @@
 // The main of every test program: runs headless, and gives each test a fresh temporary
-// working folder, since the logs and crash files are written in the working folder.
+// working folder, since the logs and crash files are written in the working folder. With
+// ZR_KEEP_FOLDERS set, the folders stay (their names are printed) for what a test drew or wrote
+// to be looked at.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
@@ -26,6 +29,10 @@ public:
     void OnTestEnd(const testing::TestInfo&) override {
         std::error_code ignored;
         std::filesystem::current_path(mHome, ignored);
+        if (std::getenv("ZR_KEEP_FOLDERS") != nullptr) {
+            std::printf("Working folder kept: %s\n", mFolder.c_str());
+            return;
+        }
         std::filesystem::remove_all(mFolder, ignored);
     }
 

@@ -329,6 +329,23 @@ bool KXFile::Exists(const std::string& requested) {
     return false;
 }
 
+bool KXFile::HoldsBytes(const std::string& path, const void* data, size_t size) {
+    const int descriptor = open(Slashed(path).c_str(), O_RDONLY | O_CLOEXEC);
+    if (descriptor < 0) return false;
+    struct stat status{};
+    bool same = fstat(descriptor, &status) == 0 && S_ISREG(status.st_mode) && static_cast<size_t>(status.st_size) == size;
+    const auto* expected = static_cast<const char*>(data);
+    char block[16 * 1024];
+    for (size_t done = 0; same && done < size;) {
+        const ssize_t read = ::read(descriptor, block, std::min(sizeof block, size - done));
+        if (read < 0 && errno == EINTR) continue;
+        same = read > 0 && std::memcmp(block, expected + done, static_cast<size_t>(read)) == 0;
+        if (same) done += static_cast<size_t>(read);
+    }
+    close(descriptor);
+    return same;
+}
+
 bool KXFile::Delete(const std::string& path) { return unlink(Slashed(path).c_str()) == 0; }
 
 bool KXFile::Rename(const std::string& from, const std::string& to) {

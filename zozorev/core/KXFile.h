@@ -137,6 +137,9 @@ public:
 
     // Path operations. Backslashes are read as slashes.
     static bool Exists(const std::string& path);
+    // Whether the file at `path` (that very name: no fall-back) holds exactly these bytes, read
+    // without writing anything: a writer that would write the same bytes again leaves it as it is.
+    static bool HoldsBytes(const std::string& path, const void* data, size_t size);
     static bool Delete(const std::string& path);
     static bool Rename(const std::string& from, const std::string& to);
     static bool CreateNewDirectory(const std::string& path);

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <string>
@@ -409,6 +410,56 @@ TEST_F(PlayerProfileTest, TwoProfilesOfThreeSavesEachSaveLoadAndSaveTheSameBytes
     EXPECT_EQ(zrtest::ReadFileBytes(kProfiles), first);
 }
 
+// The archive is saved after every load, mostly unchanged: a file that holds the very bytes is left
+// as it is (its date stays), one that differs in any way is written whole.
+TEST_F(PlayerProfileTest, AFileHoldingTheSameBytesIsLeftAndAnyOtherIsWrittenAgain) {
+    VLPlayerProfile* ann = Manager().AddProfile(L"Ann", VLPlayerProfile::Easy);
+    ann->CreateSaveGame(L"Resume", "Continue");
+    Manager().SetActiveProfile(ann);
+    ASSERT_TRUE(Manager().Save());
+    const std::string player = "Data/Savegame/Profile_000/Player";
+    const std::vector<char> profiles = zrtest::ReadFileBytes(kProfiles);
+    const std::vector<char> own = zrtest::ReadFileBytes(player);
+    const auto past = fs::file_time_type::clock::now() - std::chrono::hours(24 * 365);
+    const auto ageBoth = [&] {
+        fs::last_write_time(kProfiles, past);
+        fs::last_write_time(player, past);
+    };
+    ageBoth();
+    ASSERT_TRUE(Manager().Save());
+    EXPECT_EQ(fs::last_write_time(kProfiles), past);
+    EXPECT_EQ(fs::last_write_time(player), past);
+
+    // Damaged at the same size, cut, grown: written again.
+    std::vector<char> flipped = profiles;
+    flipped[flipped.size() / 2] ^= 0x10;
+    std::vector<char> grown = own;
+    grown.push_back(0);
+    const struct {
+        const char* mpName;
+        std::vector<char> mvecProfiles, mvecPlayer;
+    } rows[] = {{"flipped", flipped, own},
+                {"cut", std::vector<char>(profiles.begin(), profiles.end() - 1), std::vector<char>(own.begin(), own.begin() + 4)},
+                {"grown", profiles, grown},
+                {"empty", {}, {}}};
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.mpName);
+        WriteBytes(kProfiles, row.mvecProfiles);
+        WriteBytes(player, row.mvecPlayer);
+        ASSERT_TRUE(Manager().Save());
+        EXPECT_EQ(zrtest::ReadFileBytes(kProfiles), profiles);
+        EXPECT_EQ(zrtest::ReadFileBytes(player), own);
+    }
+
+    // A change is written.
+    ageBoth();
+    ann->mSoundConfig.muwMusicLevel = 5;
+    ASSERT_TRUE(Manager().Save());
+    EXPECT_NE(fs::last_write_time(kProfiles), past);
+    EXPECT_NE(zrtest::ReadFileBytes(kProfiles), profiles);
+    EXPECT_NE(zrtest::ReadFileBytes(player), own);
+}
+
 TEST_F(PlayerProfileTest, SaveNamesThatLeaveTheProfileFolderAreDropped) {
     WriteBytes("Data/Savegame/x", {1});
     VLPlayerProfile* ann = Manager().AddProfile(L"Ann", VLPlayerProfile::Easy);
@@ -456,19 +507,23 @@ TEST_F(ProfileCampaignTest, TheCampaignsProgressIsTakenOver) {
     zrtest::Installed<VLCampaignInterface> installedCampaign{&Campaign()};
     fs::create_directories("Data/Savegame");
     VLPlayerProfile profile(0, L"Ann", VLPlayerProfile::Normal);
+    // A mission left for the main menu (not ended) carries its time in its "Continue" save: its
+    // summary is taken, its time counted only when it ends.
     struct Case {
         int32_t alive, killed, playTime;
+        bool ended;
         uint32_t share, totalTime;
     };
-    const Case cases[] = {{3, 1, 600, 75, 600}, {1, 2, 900, 33, 1500}, {0, 0, 0, 0, 1500}, {2, 0, 10, 100, 1510}};
+    const Case cases[] = {{3, 1, 600, true, 75, 600},  {1, 2, 900, true, 33, 1500}, {0, 0, 0, true, 0, 1500},
+                          {2, 0, 10, true, 100, 1510}, {1, 1, 300, false, 50, 1510}, {1, 1, 420, true, 50, 1930}};
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.alive);
+        SCOPED_TRACE(c.playTime);
         Campaign().SetValue(VLCampaignValue(1), 250);
         Campaign().SetValue(VLCampaignValue(2), 4200);
         Campaign().SetValue(VLCampaignValue(4), c.alive);
         Campaign().SetValue(VLCampaignValue(5), c.killed);
         Campaign().SetValue(VLCampaignValue(6), c.playTime);
-        profile.SynchronizeWithCampaign();
+        profile.SynchronizeWithCampaign(c.ended);
         EXPECT_EQ(profile.GetSparedShare(), c.share);
         EXPECT_EQ(profile.GetPlayTime(), c.totalTime);
         EXPECT_EQ(profile.GetMoney(), 250u);

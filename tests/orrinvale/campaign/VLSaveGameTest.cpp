@@ -154,16 +154,49 @@ TEST_F(SaveGameTest, GeneratedNamesGrowAndNeverComeBack) {
     EXPECT_EQ(mSaves.GetSaveGame(L"three", true)->GetLeafName(), "Savegame_004");
 }
 
-TEST_F(SaveGameTest, ACopyOntoMissingFilesIsExact) {
+// Whatever the target held (nothing, the same bytes, other bytes of the same size, more, fewer), the
+// copy is the source byte for byte and dated now; a target that held the same bytes is not written
+// again, only dated.
+TEST_F(SaveGameTest, ACopyIsExactWhateverTheTargetHeld) {
     VLSaveGame* source = mSaves.GetSaveGame(mSaves.CreateSaveGame(L"source"));
     VLSaveGame* target = mSaves.CreateSaveGame(L"", "QuickSave");
     WriteSave(*source, 12);
     WriteFile(source->GetThumbFileName(), {9, 8, 7});
-    mSaves.CreateCopy(source, target, L"copied");
-    EXPECT_EQ(zrtest::ReadFileBytes(target->GetFileName()), zrtest::ReadFileBytes(source->GetFileName()));
-    EXPECT_EQ(zrtest::ReadFileBytes(target->GetThumbFileName()), (std::vector<char>{9, 8, 7}));
-    EXPECT_EQ(target->GetMissionID(), 12u);
-    EXPECT_EQ(target->GetText(), L"copied");
+    const std::vector<char> saved = zrtest::ReadFileBytes(source->GetFileName());
+    std::vector<char> other = saved;
+    other[8] ^= 1;  // mission 13
+    std::vector<char> longer = saved;
+    longer.push_back(0);
+    const struct {
+        const char* mpName;
+        bool mbMissing;
+        std::vector<char> mvecSave, mvecThumb;
+    } rows[] = {{"missing", true, {}, {}},
+                {"the same", false, saved, {9, 8, 7}},
+                {"the same size", false, other, {9, 8, 6}},
+                {"longer", false, longer, {9, 8, 7, 6}},
+                {"shorter", false, std::vector<char>(saved.begin(), saved.end() - 1), {9}},
+                {"empty", false, {}, {}}};
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.mpName);
+        std::filesystem::remove(target->GetFileName());
+        std::filesystem::remove(target->GetThumbFileName());
+        if (!row.mbMissing) {
+            WriteFile(target->GetFileName(), row.mvecSave);
+            WriteFile(target->GetThumbFileName(), row.mvecThumb);
+            // Long ago, to tell that the copy is dated now.
+            utimbuf old{1000000000, 1000000000};
+            ASSERT_EQ(utime(target->GetFileName().c_str(), &old), 0);
+            target->SynchronizeWithFile();
+            ASSERT_EQ(target->GetTime().muYear, 2001u);
+        }
+        mSaves.CreateCopy(source, target, L"copied");
+        EXPECT_EQ(zrtest::ReadFileBytes(target->GetFileName()), saved);
+        EXPECT_EQ(zrtest::ReadFileBytes(target->GetThumbFileName()), (std::vector<char>{9, 8, 7}));
+        EXPECT_EQ(target->GetMissionID(), 12u);
+        EXPECT_EQ(target->GetText(), L"copied");
+        EXPECT_GT(target->GetTime().muYear, 2001u);
+    }
 }
 
 TEST_F(SaveGameTest, SortingByDateKeepsEqualDatesInOrder) {

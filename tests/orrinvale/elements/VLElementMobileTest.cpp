@@ -268,6 +268,58 @@ TEST_F(MobileTest, SpeedAndAcceleration) {
     EXPECT_EQ(cart.mfAcceleration, 0.0f);
 }
 
+// A cart waits while someone stands where its next step goes, and rolls on once he has stepped
+// aside; nobody beside its lane, on another layer or carried by it holds it.
+TEST_F(MobileTest, ACartWaitsForWhoeverStandsInItsWayAndRollsOnWhenHeIsGone) {
+    Path({At(100, 100), At(300, 100)});
+    VLElementMobile& cart = Build();
+    cart.mfSpeed = 3.0f;
+    auto* walker = Make<zrtest::TestCivilian>();
+    auto stand = [walker](float x, float y, uint16_t layer = 0) {
+        VLSpriteInterface& sprite = *walker->mpSprite;
+        sprite.musLayer = layer;
+        sprite.mpointMap = KXGeoPoint2D(x, y);
+        sprite.mboxMoveMap = KXGeoBoundingBox2D(x - 4.0f, y - 3.0f, x + 4.0f, y + 3.0f);
+    };
+    const struct {
+        const char* mpWhat;
+        float mfX, mfY;
+        uint16_t muwLayer;
+        bool mbHeld;
+    } cases[] = {
+        {"just ahead of the footprint's front edge", 126.0f, 100.0f, 0, true},
+        {"ahead, near the footprint's side", 126.0f, 118.0f, 0, true},
+        {"beside the lane", 126.0f, 130.0f, 0, false},
+        {"far ahead", 200.0f, 100.0f, 0, false},
+        {"ahead on another layer", 126.0f, 100.0f, 1, false},
+        {"behind the cart", 75.0f, 100.0f, 0, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.mpWhat);
+        cart.mpSprite->mpointMap = KXGeoPoint2D(100.0f, 100.0f);
+        cart.mpSprite->mulPositionValidity = VLPositionInterface::ValidMap;
+        cart.mSector.mbox = KXGeoBoundingBox2D(80.0f, 80.0f, 120.0f, 120.0f);
+        stand(c.mfX, c.mfY, c.muwLayer);
+        cart.Update();
+        EXPECT_EQ(Map(cart), KXGeoPoint2D(c.mbHeld ? 100.0f : 103.0f, 100.0f));
+    }
+    // Held for as long as he stands there, then on its way when he has gone.
+    cart.mpSprite->mpointMap = KXGeoPoint2D(100.0f, 100.0f);
+    cart.mSector.mbox = KXGeoBoundingBox2D(80.0f, 80.0f, 120.0f, 120.0f);
+    stand(122.0f, 100.0f);
+    for (int frame = 0; frame < 50; ++frame) cart.Hourglass();
+    EXPECT_EQ(Map(cart), KXGeoPoint2D(100.0f, 100.0f));
+    EXPECT_EQ(cart.mfSpeed, 3.0f);
+    stand(122.0f, 160.0f);
+    cart.Hourglass();
+    EXPECT_EQ(Map(cart), KXGeoPoint2D(103.0f, 100.0f));
+    // The carried actor rides on it.
+    stand(126.0f, 100.0f);
+    cart.Hook(walker);
+    cart.Update();
+    EXPECT_EQ(Map(cart), KXGeoPoint2D(106.0f, 100.0f));
+}
+
 TEST_F(MobileTest, CrossingOneElevationLineMovesEveryPartOntoTheOtherFloor) {
     Path({At(100, 100), At(300, 100)});
     MovingScenery record = Record();

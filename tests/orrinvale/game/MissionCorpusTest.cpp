@@ -5,7 +5,8 @@
 // stream seed (fuzz/WorldStream.cpp); followed by that world's mission save with a campaign over
 // empty tables and the game object's block (fuzz/MissionSave.h), the mission save seed and the
 // save game load seed (fuzz/SaveGameLoad.cpp), beside which the demo mission's save with a byte of
-// each block's tag changed seeds the save game load's refusals in every block. Run with
+// each block's tag changed seeds the save game load's refusals in every block (and one cut inside a
+// path request the path finder's block counts). Run with
 // ZR_WRITE_CORPUS=1 to write them again.
 #include <algorithm>
 
@@ -200,6 +201,15 @@ TEST_F(MissionCorpus, SeedsAreWhatTheWritersWrite) {
             damaged[static_cast<size_t>(found - mission.begin()) + 5] ^= 0x20;
             load.CheckBytes(std::string("thornbury-refused-in-") + tag, damaged);
             refused.push_back(tag);
+            if (std::string(tag) != "VLPathFinder") continue;
+            // The path finder's queue counted one request and the save cut inside it: the refusal
+            // comes while a request read is held, which must be let go of.
+            std::vector<char> cut(mission.begin(), found + 16 + 1 + 2 + 6);
+            const size_t count = static_cast<size_t>(found - mission.begin()) + 16 + 1;
+            ASSERT_EQ(cut[count], 0);
+            ASSERT_EQ(cut[count + 1], 0);
+            cut[count] = 1;
+            load.CheckBytes("thornbury-cut-in-a-path-request", cut);
         }
         // The blocks of the services the fuzz frame's world has (no bus, sound, briefings, markers,
         // minimap or statistics are installed there).

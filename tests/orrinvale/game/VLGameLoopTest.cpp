@@ -334,6 +334,21 @@ TEST_F(VLGameLoopTest, ADamagedSaveIsRefusedInTheRunningMissionAndBeforeAHandedO
     }
 }
 
+// Left for the main menu, the mission's time so far goes into its "Continue" save (the campaign's
+// play time, written there) and not yet into the player's play time: it is counted once, when the
+// mission ends, however often it was left and continued.
+TEST_F(VLGameLoopTest, LeavingForTheMainMenuLeavesThePlayTimeToTheContinueSave) {
+    VLPlayerProfile* profile = ActiveProfile();
+    ASSERT_NE(profile, nullptr);
+    mFrames.mWork = [](uint32_t) { return 1000u; };
+    LeaveAt(3);
+    VLGame& game = BuildTimed();
+    EXPECT_EQ(game.GameLoop(), VLGame::kResultMainMenu);
+    EXPECT_EQ(mCampaign.GetValue(VLCampaignInterface::kPlayTime), 3);
+    EXPECT_EQ(profile->GetPlayTime(), 0u);
+    EXPECT_NE(profile->GetSaveGame(std::string("Continue")), nullptr);
+}
+
 // Leaving for another mission's save keeps the mission as it was, for the mission loops to go
 // back to should that load be refused.
 TEST_F(VLGameLoopTest, LeavingForAnotherMissionsSaveKeepsTheMissionAsItWas) {

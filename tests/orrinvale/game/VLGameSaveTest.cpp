@@ -102,6 +102,47 @@ TEST_F(VLGameSaveTest, ASaveReadInPlaceAndWrittenAgainIsTheSameFileWithItsThumbn
     EXPECT_EQ(thumbnail.GetHeight(), 120);
 }
 
+// The main menu's load: the content whose checksum was checked at the mission's start is what the
+// first frame reads of that save; any other save is read from its file.
+TEST_F(VLGameSaveTest, TheFirstFrameReadsTheContentCheckedAtTheStartOfThatSaveOnly) {
+    VLGame& game = Build();
+    VLSaveGame* a = Save("A");
+    VLSaveGame* b = Save("B");
+    mCampaign.malValues[1] = 250;
+    ASSERT_TRUE(game.Serialize(0x3141, a, true));
+    mCampaign.malValues[1] = 7;
+    ASSERT_TRUE(game.Serialize(0x3141, b, true));
+    const std::vector<uint8_t> bytesA = Bytes(a->GetFileName());
+    const auto check = [&](VLSaveGame* save) {
+        game.mgameOperation = VLGameOperation{VLGameOperation::kLoad, save};
+        const bool checked = game.TryHandedLoad();
+        game.mgameOperation.mulType = VLGameOperation::kNone;
+        return checked;
+    };
+    // A checked, then its file replaced by B's: the first frame reads what was checked.
+    ASSERT_TRUE(check(a));
+    std::filesystem::copy_file(b->GetFileName(), a->GetFileName(), std::filesystem::copy_options::overwrite_existing);
+    mCampaign.malValues[1] = 0;
+    ASSERT_TRUE(game.Serialize(0x3141, a, false));
+    EXPECT_EQ(mCampaign.malValues[1], 250);
+    // Read once: A's file, B's bytes now, is read from the file next time.
+    mCampaign.malValues[1] = 0;
+    ASSERT_TRUE(game.Serialize(0x3141, a, false));
+    EXPECT_EQ(mCampaign.malValues[1], 7);
+    // A checked, B loaded: B's file.
+    std::ofstream(a->GetFileName(), std::ios::binary).write(reinterpret_cast<const char*>(bytesA.data()),
+                                                           static_cast<std::streamsize>(bytesA.size()));
+    ASSERT_TRUE(check(a));
+    mCampaign.malValues[1] = 0;
+    ASSERT_TRUE(game.Serialize(0x3141, b, false));
+    EXPECT_EQ(mCampaign.malValues[1], 7);
+    // Nothing is kept of A after that.
+    mCampaign.malValues[1] = 0;
+    std::filesystem::copy_file(b->GetFileName(), a->GetFileName(), std::filesystem::copy_options::overwrite_existing);
+    ASSERT_TRUE(game.Serialize(0x3141, a, false));
+    EXPECT_EQ(mCampaign.malValues[1], 7);
+}
+
 TEST_F(VLGameSaveTest, AStreamOfVersionSixCarriesNeitherPairOfButtonFlags) {
     VLGame& game = Build();
     struct Row {

@@ -2,6 +2,7 @@
 // the covered area and the radius, the blocked count, and the nudge towards the goal.
 #include <gtest/gtest.h>
 
+#include "orrinvale/engine/VLSequenceElement.h"
 #include "orrinvale/levelmap/VLRepulsivePoint.h"
 #include "orrinvale/mapview/VLSpriteInterface.h"
 #include "tests/orrinvale/elements/ActorFixture.h"
@@ -95,6 +96,31 @@ TEST_F(VLSteeringTest, AStepIsBentRoundAnActorAhead) {
     const KXGeoVector2D moved = position.mpointMap - KXGeoPoint2D(100, 100);
     EXPECT_NEAR(moved.Norm(1.0f), 3.0f, 1e-4f);
     EXPECT_LT(moved.y, 0.0f);
+}
+
+// Through a door's passage (command 19) the step is taken straight although someone stands just
+// ahead, and a steering under way ends; the same step out of a passage is bent round him.
+TEST_F(VLSteeringTest, ThroughADoorsPassageTheStepIsStraightWhoeverStandsBeyond) {
+    for (const bool passing : {true, false}) {
+        SCOPED_TRACE(passing ? "passing a door" : "on open ground");
+        zrtest::TestActor* actor = MakeActor(KXGeoPoint2D(100, 100));
+        RepellingActor* other = MakeActor<RepellingActor>(KXGeoPoint2D(115, 101));
+        VLPositionInterface& position = Walker(*actor);
+        position.mbSteering = true;
+        VLSequenceElement door(1, VLcommand(19), actor);
+        if (passing) actor->mpCurrentElement = &door;
+        const bool steered = Step(*actor, 3.0f);
+        actor->mpCurrentElement = nullptr;
+        EXPECT_EQ(steered, !passing);
+        EXPECT_EQ(position.mbSteering, !passing);
+        EXPECT_EQ(other->mulAsked, passing ? 0u : 1u);
+        if (passing) {
+            EXPECT_EQ(position.mpointMap, KXGeoPoint2D(103, 100));
+        }
+        EXPECT_FALSE(position.IsBlocked());
+        other->mbActive = false;
+        actor->mbActive = false;
+    }
 }
 
 TEST_F(VLSteeringTest, FailedStepsNarrowTheRadiusAndCountToBlocked) {

@@ -41,6 +41,7 @@ TEST_F(DemoNativesTest, NoneIdsAreSilentNulls) {
     const int32_t buildings = Engine().mFastFindGrid.GetBuildings().GetSize();
     const int32_t patches = Engine().mFastFindGrid.GetPatches().GetSize();
     const int32_t locations = Engine().mFastFindGrid.GetScriptObjects().GetSize();
+    const int32_t ways = VLHikingGuide::mpInstance->GetPathCount();
     for (const Case& c : {Case{"GetActorScript", -2, "Script Error: Trying to access an invalid actor ID."},
                           Case{"GetActorScript", listed + 1, "Script Error: Trying to access an invalid actor ID."},
                           Case{"GetDoorScript", doors, "Script Error: Trying to acces an invalid gate ID."},
@@ -50,7 +51,7 @@ TEST_F(DemoNativesTest, NoneIdsAreSilentNulls) {
                           Case{"GetLocationScript", -2, "Script Error: Trying to acces an invalid location ID."},
                           Case{"GetBuildingScript", buildings, "Script Error: Trying to acces an invalid building ID."},
                           Case{"GetBuildingScript", -1, "Script Error: Trying to acces an invalid building ID."},
-                          Case{"GetWayScript", 2, "Script Error: Trying to acces an invalid way ID."},
+                          Case{"GetWayScript", ways, "Script Error: Trying to acces an invalid way ID."},
                           Case{"GetActorForBeamMe", 3, "Script Error : Trying to access non existing beam-me !"},
                           Case{"GetActorForBeamMe", -1, "Script Error : Trying to access non existing beam-me !"}}) {
         SCOPED_TRACE(std::string(c.native) + " " + std::to_string(c.id));
@@ -211,8 +212,9 @@ TEST_F(DemoNativesTest, LevelObjectsByIdAndBack) {
         const char* index;
         int32_t count;
     };
+    // The watch's round, the wagon's lane, the farmer's wife's errand and the child's play.
     const int32_t paths = VLHikingGuide::mpInstance->GetPathCount();
-    ASSERT_EQ(paths, 2);
+    ASSERT_EQ(paths, 4);
     for (const Case& c : {Case{"GetDoorScript", "GetDoorIndex", grid.GetGates().GetSize()},
                           Case{"GetBuildingScript", "GetBuildingIndex", grid.GetBuildings().GetSize()},
                           Case{"GetWayScript", "GetWayIndex", paths}}) {

@@ -284,6 +284,22 @@ TEST_F(AISaveTest, ARouteAndItsPatrolSavedInTheMiddleOfAMacroLoadAndSaveTheSameB
     // The macro goes on after the load: the look, then 'PatrolStart' rebuilds the patrol.
     for (int frame = 0; frame < 400 && loaded.mbPatrolStopped; ++frame) Tick();
     EXPECT_FALSE(loaded.mbPatrolStopped);
+
+    // Once the macro has ended the route walks on to a waypoint without bytes, the offset the
+    // macro left behind it: saved there, the world loads again.
+    for (int frame = 0; frame < 400 && (loaded.mbInMacro || loaded.mPath.GetCurrentWaypointIndex() == 1); ++frame)
+        Tick();
+    ASSERT_FALSE(loaded.mbInMacro);
+    ASSERT_NE(loaded.mPath.GetCurrentWaypointIndex(), 1);
+    const uint16_t left = loaded.muwMacroCommand;
+    ASSERT_GT(left, 0);
+    const Bytes walking = SaveWorld();
+    cast = Rebuild();
+    walk(cast);
+    ASSERT_TRUE(LoadWorld(walking));
+    EXPECT_EQ(cast.mpFirst->muwMacroCommand, left);
+    const Bytes walkingAgain = SaveWorld();
+    EXPECT_TRUE(walking == walkingAgain) << "first difference at byte " << FirstDifference(walking, walkingAgain);
 }
 
 TEST_F(AISaveTest, ARemarkUnderWayLoadsFinishedAndForbiddenRemarksGoWhileTheScriptsStay) {

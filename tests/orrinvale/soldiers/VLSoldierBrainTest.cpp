@@ -11,6 +11,7 @@
 #include "orrinvale/engine/VLSequenceElement.h"
 #include "tests/orrinvale/soldiers/SoldierFixture.h"
 #include "tests/support/FatalReport.h"
+#include "tests/support/ReportLog.h"
 
 namespace soldiertest {
 namespace {
@@ -286,6 +287,41 @@ TEST_F(SoldierBrainTest, AtLevelStartHeWatchesTheOtherCampAndARouteTheLevelLacks
 
     mpSoldier->muwAlertPathID = 3;
     EXPECT_FATAL_REPORT(mpSoldier->InitOneAI(), "Assigned illegal path on point (400.000000,400.000000) !");
+}
+
+// A soldier given a route by his record sets off on it at level start when he starts upright on
+// duty (initial actions 0, 1 and 3) or after an action the brain does not know; one who starts
+// asleep, down, on a post in a posture of its own, or held by the script keeps that start.
+TEST_F(SoldierBrainTest, AWalkerOfARouteSetsOffAtLevelStartUnlessHeStartsOtherwiseOrIsHeld) {
+    const struct {
+        uint32_t mulAction;
+        bool mbScriptLocked;
+        bool mbSetsOff;
+    } cases[] = {{0, false, true},    {1, false, true},    {3, false, true},  {2, false, true},
+                 {162, false, false}, {48, false, false},  {159, false, false}, {270, false, false},
+                 {0, true, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << "initial action " << c.mulAction << (c.mbScriptLocked ? ", held" : ""));
+        levelrecords::SoldierRecord record = Record(250, 450);
+        record.initialAction = c.mulAction;
+        record.route = 0;
+        VLElementActorSoldier* walker = AddSoldier(record);
+        if (c.mbScriptLocked) walker->ScriptLockAI(false);
+        {
+            zrtest::ReportLog reports;
+            walker->InitOneAI();
+            EXPECT_EQ(reports.Messages().size(), c.mulAction == 2 ? 1u : 0u) << "only the unknown action is reported";
+        }
+        EXPECT_TRUE(walker->mbOnRoute);
+        if (c.mbSetsOff) {
+            EXPECT_EQ(walker->mState, AISTATE_DEFAULT);
+            EXPECT_EQ(walker->mSubstate, SUBSTATE_DEFAULT_GOTOROUTE);
+            EXPECT_FALSE(LastSequence(*walker).empty()) << "on his way to the route";
+        } else {
+            EXPECT_NE(walker->mSubstate, SUBSTATE_DEFAULT_GOTOROUTE);
+        }
+        walker->mbActive = false;
+    }
 }
 
 TEST_F(SoldierBrainTest, AQuietReturnToDutySkipsTheErrandsButResetsTheSearch) {

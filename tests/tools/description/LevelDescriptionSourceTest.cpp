@@ -66,7 +66,7 @@ TEST_F(LevelDescriptionSourceTest, TheDemoDescriptionsReadBackThroughTheGame) {
     EXPECT_EQ(level.mDebriefing.mulWonCount, 2u);
     EXPECT_EQ(level.mDebriefing.mulLostCount, 2u);
     EXPECT_EQ(String(level.mDebriefing.mulLostText, 0),
-              L"The band is scattered, and Grand Piers rides to the castle in chains.");
+              L"The band is scattered, and Grand Piers is lost to the sheriff.");
     // The dialogues: three speakers over two recordings, and one of speaker 20.
     ASSERT_EQ(level.mvectorDialogues.size(), 2u);
     EXPECT_EQ(level.mvectorDialogues[0].mvectorPortraits, (std::vector<uint32_t>{1, 4, 12}));

@@ -526,7 +526,7 @@ TEST_F(LevelGenTest, TheDemoMissionIsWrittenTheSameEveryTimeAndLoadsThroughTheCh
     EXPECT_NE(report.find("patches 1, reinforcement doors 1, locations 5 (script points 2, script zones 3)\n"),
               std::string::npos)
         << report;
-    EXPECT_NE(report.find("patrol paths 2 (waypoints 7)\n"), std::string::npos) << report;
+    EXPECT_NE(report.find("patrol paths 4 (waypoints 10)\n"), std::string::npos) << report;
     EXPECT_NE(ids.find("patrol yard-round: path 0\n"), std::string::npos) << ids;
     EXPECT_EQ(RunTool(levelgen::MissionGenMain, {"levelgen", "x.vlm", source, "--levels", level}), 2);
     EXPECT_EQ(RunTool(levelgen::MissionGenMain, {"levelgen", "x.vlm", source, "--level", "missing.level"}), 1);

@@ -375,6 +375,29 @@ TEST_F(KXFileTest, PathOperations) {
     EXPECT_FALSE(KXFile::Delete("Made/moved.txt"));
 }
 
+TEST_F(KXFileTest, HoldsBytesOnlyForTheSameBytesUnderThatVeryName) {
+    WriteText("Folder/File.bin", "abcdef");
+    const std::string same = "abcdef";
+    EXPECT_TRUE(KXFile::HoldsBytes("Folder/File.bin", same.data(), same.size()));
+    EXPECT_TRUE(KXFile::HoldsBytes("Folder\\File.bin", same.data(), same.size()));
+    const struct {
+        const char* mpPath;
+        std::string mstrBytes;
+    } rows[] = {{"Folder/File.bin", "abcdeF"}, {"Folder/File.bin", "abcde"}, {"Folder/File.bin", "abcdefg"},
+                {"Folder/File.bin", ""},       {"Folder/file.bin", "abcdef"}, {"Folder/Other.bin", ""},
+                {"Folder", ""}};
+    for (const auto& row : rows)
+        EXPECT_FALSE(KXFile::HoldsBytes(row.mpPath, row.mstrBytes.data(), row.mstrBytes.size()))
+            << row.mpPath << " " << row.mstrBytes;
+    // Longer than one block read.
+    const std::string large(100000, 'x');
+    WriteText("Folder/Large.bin", large);
+    EXPECT_TRUE(KXFile::HoldsBytes("Folder/Large.bin", large.data(), large.size()));
+    std::string changed = large;
+    changed.back() = 'y';
+    EXPECT_FALSE(KXFile::HoldsBytes("Folder/Large.bin", changed.data(), changed.size()));
+}
+
 TEST(KXFileNames, OnlyBareLeafNamesComeFromData) {
     struct Case { std::string name; bool accepted; };
     const Case cases[] = {
