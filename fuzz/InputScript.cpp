@@ -36,6 +36,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             if (step.mucButton < SDL_BUTTON_LEFT || step.mucButton > SDL_BUTTON_RIGHT) __builtin_trap();
             break;
         case InputScriptStep::kScreenshot:
+        case InputScriptStep::kState:
             // A plain file name of the working folder.
             if (step.mstrFile.empty() || step.mstrFile == "." || step.mstrFile == ".." ||
                 step.mstrFile.find_first_of("/\\") != std::string::npos)
