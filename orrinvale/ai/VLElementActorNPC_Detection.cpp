@@ -292,8 +292,8 @@ float VLElementActorNPC::ComputeVisibility(VLDetectable& entry, uint16_t phase) 
     const uint8_t status = mView.mucViewStatus;
     if (status == VLviewParameters::StatusClosed || status == VLviewParameters::StatusClosing) return 0.0f;
     VLElement* element = entry.mpElement;
-    // Every kind but objects watches a human.
-    auto* human = static_cast<VLElementActorHuman*>(element);
+    // Every kind but objects watches a human; an object is never taken for one.
+    auto* human = entry.meKind == DETECTABLE_OBJECT ? nullptr : static_cast<VLElementActorHuman*>(element);
     if (GetCamp() == 0) {
         if (entry.meKind != DETECTABLE_HUMAN || human->IsDead()) return 0.0f;
         return (phase & 15) == 0 ? 16.0f * ComputeVisibility(human) : entry.mfLastVisibility;

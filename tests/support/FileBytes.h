@@ -29,8 +29,20 @@ inline std::string ReadText(const std::filesystem::path& path) {
 
 inline void WriteBytes(const std::filesystem::path& path, const Bytes& bytes) {
     if (path.has_parent_path()) std::filesystem::create_directories(path.parent_path());
-    std::ofstream(path, std::ios::binary)
-        .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    std::ofstream out(path, std::ios::binary);
+    // No bytes, no write: an empty vector's data may be null.
+    if (!bytes.empty())
+        out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+}
+
+// The same as chars, for the tests that hold their bytes so.
+inline std::vector<char> ReadFileBytes(const std::filesystem::path& path) {
+    const Bytes bytes = ReadBytes(path);
+    return std::vector<char>(bytes.begin(), bytes.end());
+}
+
+inline void WriteFileBytes(const std::filesystem::path& path, const std::vector<char>& bytes) {
+    WriteBytes(path, Bytes(bytes.begin(), bytes.end()));
 }
 
 inline void WriteText(const std::filesystem::path& path, const std::string& text) {

@@ -17,11 +17,6 @@ const std::filesystem::path kSourceRoot = ZR_SOURCE_ROOT;
 
 }  // namespace
 
-std::vector<char> ReadFileBytes(const std::filesystem::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::vector<char>((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-}
-
 std::filesystem::path SourceTreePath(const std::string& relative) { return kSourceRoot / relative; }
 
 SeedCorpus::SeedCorpus(const std::string& target)
@@ -43,10 +38,7 @@ void SeedCorpus::Check(const std::string& name) {
 }
 
 void SeedCorpus::CheckBytes(const std::string& name, const std::vector<char>& bytes) {
-    {
-        std::ofstream out(name, std::ios::binary);
-        out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-    }
+    WriteFileBytes(name, bytes);
     Check(name);
 }
 

@@ -9,9 +9,10 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/FileBytes.h"
+
 namespace zrtest {
 
-std::vector<char> ReadFileBytes(const std::filesystem::path& path);
 // A file of the source tree by its path from the tree's root (the demo's sources, say).
 std::filesystem::path SourceTreePath(const std::string& relative);
 

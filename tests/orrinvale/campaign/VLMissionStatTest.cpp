@@ -2,7 +2,6 @@
 // line, the camp report of the production sectors, and the statistics' save stream.
 #include <gtest/gtest.h>
 
-#include <cstdio>
 #include <map>
 #include <memory>
 #include <string>
@@ -169,11 +168,7 @@ TEST_F(MissionStatTest, TheStatisticsSaveAndReadBack) {
         SCOPED_TRACE(keep);
         std::vector<char> bytes = zrtest::ReadFileBytes("stat");
         bytes.resize(keep);
-        {
-            std::FILE* out = std::fopen("cut", "wb");
-            std::fwrite(bytes.data(), 1, bytes.size(), out);
-            std::fclose(out);
-        }
+        zrtest::WriteFileBytes("cut", bytes);
         zrtest::ReportLog reports;
         VLMissionStat cut;
         KXFile file("cut", KXFile::ModeRead);

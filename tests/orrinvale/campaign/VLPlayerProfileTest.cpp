@@ -6,7 +6,6 @@
 
 #include <algorithm>
 #include <chrono>
-#include <cstdio>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -30,13 +29,6 @@ namespace {
 namespace fs = std::filesystem;
 
 const char* const kProfiles = "Data/Savegame/Profiles";
-
-void WriteBytes(const std::string& name, const std::vector<char>& bytes) {
-    FILE* out = std::fopen(name.c_str(), "wb");
-    ASSERT_NE(out, nullptr);
-    std::fwrite(bytes.data(), 1, bytes.size(), out);
-    std::fclose(out);
-}
 
 std::vector<uint8_t> ProfileBytes(const std::string& name) {
     const std::vector<char> raw = zrtest::ReadFileBytes(name);
@@ -171,7 +163,7 @@ TEST_F(PlayerProfileTest, ForeignOrDamagedOrEmptyFilesGiveWayToTheDefaultProfile
             found[5] = static_cast<char>(found[5] ^ 0x20);
         }
         if (c.kept != 0) bytes.resize(c.kept > 0 ? size_t(c.kept) : bytes.size() - size_t(-c.kept));
-        WriteBytes(kProfiles, bytes);
+        zrtest::WriteFileBytes(kProfiles, bytes);
         fs::remove("Data/Savegame/Profiles.damaged");
         ForgetPlayerFiles();
         Manager().Reset();
@@ -206,7 +198,7 @@ TEST_F(PlayerProfileTest, ForeignOrDamagedOrEmptyFilesGiveWayToTheDefaultProfile
 
     // No profile in the file: the default one, without a warning, and nothing kept.
     ForgetPlayerFiles();
-    WriteBytes(kProfiles, {'F', 'O', 'R', 'P', 6, 0, 0, 0, 4, 0, 0, 0, 0, 0, 0, 0, '\xFF', '\xFF', '\xFF', '\xFF'});
+    zrtest::WriteFileBytes(kProfiles, {'F', 'O', 'R', 'P', 6, 0, 0, 0, 4, 0, 0, 0, 0, 0, 0, 0, '\xFF', '\xFF', '\xFF', '\xFF'});
     Manager().Reset();
     ASSERT_TRUE(Manager().Load());
     ASSERT_EQ(Manager().GetProfileCount(), 1u);
@@ -221,10 +213,10 @@ TEST_F(PlayerProfileTest, ADamagedFileIsKeptUnderTheFirstFreeNameAndItsSavesStay
     ASSERT_TRUE(Manager().Save());
     std::vector<char> bytes = zrtest::ReadFileBytes(kProfiles);
     bytes.resize(bytes.size() - 10);
-    WriteBytes("Data/Savegame/Profile_000/Save1", {'s', 'a', 'v', 'e'});
+    zrtest::WriteFileBytes("Data/Savegame/Profile_000/Save1", {'s', 'a', 'v', 'e'});
     for (const char* kept : {"Data/Savegame/Profiles.damaged", "Data/Savegame/Profiles.damaged1",
                              "Data/Savegame/Profiles.damaged2"}) {
-        WriteBytes(kProfiles, bytes);
+        zrtest::WriteFileBytes(kProfiles, bytes);
         ForgetPlayerFiles();
         Manager().Reset();
         zrtest::ReportLog reports;
@@ -257,7 +249,7 @@ TEST_F(PlayerProfileTest, ADamagedOrMissingFileIsRebuiltFromTheFoldersWithThePla
     for (const VLPlayerProfile* profile : {ann, bert})
         for (uint32_t i = 0; i < profile->GetSaveGameCount(); ++i) {
             const VLSaveGame* save = profile->GetSaveGame(i);
-            WriteBytes(save->GetFileName(), {'V', 'L', 'S', 'G', 48, 0, 0, 0, char(7 + i), 0, 0, 0, 48, 0, 0, 0});
+            zrtest::WriteFileBytes(save->GetFileName(), {'V', 'L', 'S', 'G', 48, 0, 0, 0, char(7 + i), 0, 0, 0, 48, 0, 0, 0});
         }
     Manager().SetActiveProfile(bert);
     ASSERT_TRUE(Manager().Save());
@@ -284,7 +276,7 @@ TEST_F(PlayerProfileTest, ADamagedOrMissingFileIsRebuiltFromTheFoldersWithThePla
         else bytes[row.mAt] = static_cast<char>(~bytes[row.mAt]);
         fs::remove("Data/Savegame/Profiles.damaged");
         if (row.mbMissing) fs::remove(kProfiles);
-        else WriteBytes(kProfiles, bytes);
+        else zrtest::WriteFileBytes(kProfiles, bytes);
         Manager().Reset();
         zrtest::ReportLog reports;
         ASSERT_TRUE(Manager().Load());
@@ -341,7 +333,7 @@ TEST_F(PlayerProfileTest, NewProfilesTakeTheActiveResolutionAndDeletionForgetsTh
     EXPECT_FALSE(Manager().HasProfile(L"Sec"));
 
     second->CreateSaveGame(L"a save");
-    WriteBytes(second->GetSaveGame(0u)->GetFileName(), {1, 2, 3});
+    zrtest::WriteFileBytes(second->GetSaveGame(0u)->GetFileName(), {1, 2, 3});
     ASSERT_TRUE(fs::is_directory("Data/Savegame/Profile_001"));
     EXPECT_TRUE(Manager().DeleteProfile(1u));
     EXPECT_FALSE(fs::exists("Data/Savegame/Profile_001"));
@@ -444,8 +436,8 @@ TEST_F(PlayerProfileTest, AFileHoldingTheSameBytesIsLeftAndAnyOtherIsWrittenAgai
                 {"empty", {}, {}}};
     for (const auto& row : rows) {
         SCOPED_TRACE(row.mpName);
-        WriteBytes(kProfiles, row.mvecProfiles);
-        WriteBytes(player, row.mvecPlayer);
+        zrtest::WriteFileBytes(kProfiles, row.mvecProfiles);
+        zrtest::WriteFileBytes(player, row.mvecPlayer);
         ASSERT_TRUE(Manager().Save());
         EXPECT_EQ(zrtest::ReadFileBytes(kProfiles), profiles);
         EXPECT_EQ(zrtest::ReadFileBytes(player), own);
@@ -461,7 +453,7 @@ TEST_F(PlayerProfileTest, AFileHoldingTheSameBytesIsLeftAndAnyOtherIsWrittenAgai
 }
 
 TEST_F(PlayerProfileTest, SaveNamesThatLeaveTheProfileFolderAreDropped) {
-    WriteBytes("Data/Savegame/x", {1});
+    zrtest::WriteFileBytes("Data/Savegame/x", {1});
     VLPlayerProfile* ann = Manager().AddProfile(L"Ann", VLPlayerProfile::Easy);
     ann->CreateSaveGame(L"escape", "../x");
     ann->CreateSaveGame(L"nested", "a/b");

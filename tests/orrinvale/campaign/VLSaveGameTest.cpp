@@ -5,7 +5,6 @@
 
 #include <utime.h>
 
-#include <cstdio>
 #include <ctime>
 #include <filesystem>
 #include <string>
@@ -30,13 +29,6 @@ public:
 private:
     std::string mstrFolder;
 };
-
-void WriteFile(const std::string& name, const std::vector<char>& bytes) {
-    FILE* out = std::fopen(name.c_str(), "wb");
-    ASSERT_NE(out, nullptr);
-    std::fwrite(bytes.data(), 1, bytes.size(), out);
-    std::fclose(out);
-}
 
 // A save-game file of the mission: its header, then a body.
 void WriteSave(const VLSaveGame& save, uint32_t missionId) {
@@ -98,7 +90,7 @@ TEST_F(SaveGameTest, ForeignHeadersAreRefused) {
     };
     for (const Case& row : cases) {
         SCOPED_TRACE(row.name);
-        WriteFile("bad", row.bytes);
+        zrtest::WriteFileBytes("bad", row.bytes);
         zrtest::ReportLog reports;
         KXFile file("bad", KXFile::ModeRead);
         VLSaveGame::Header header;
@@ -119,7 +111,7 @@ TEST_F(SaveGameTest, NamesSpecialSavesAndSynchronising) {
     EXPECT_EQ(save->GetMissionID(), 7u);
     EXPECT_NE(save->GetTime().muYear, 0u);
     // Too short for a mission id: the default.
-    WriteFile(save->GetFileName(), {'V', 'L', 'S', 'G', 0x30, 0, 0, 0});
+    zrtest::WriteFileBytes(save->GetFileName(), {'V', 'L', 'S', 'G', 0x30, 0, 0, 0});
     save->SynchronizeWithFile();
     EXPECT_EQ(save->GetMissionID(), VLSaveGame::Header::kDefaultMissionId);
 
@@ -135,7 +127,7 @@ TEST_F(SaveGameTest, NamesSpecialSavesAndSynchronising) {
 TEST_F(SaveGameTest, GeneratedNamesGrowAndNeverComeBack) {
     for (int i = 0; i < 3; ++i) EXPECT_EQ(mSaves.CreateSaveGame(L"s" + std::to_wstring(i)), static_cast<uint32_t>(i));
     WriteSave(*mSaves.GetSaveGame(uint32_t{1}), 3);
-    WriteFile(mSaves.GetSaveGame(uint32_t{1})->GetThumbFileName(), {1, 2});
+    zrtest::WriteFileBytes(mSaves.GetSaveGame(uint32_t{1})->GetThumbFileName(), {1, 2});
     mSaves.RemoveSaveGame(std::string("Savegame_001"));
     EXPECT_FALSE(std::filesystem::exists("Saves/Savegame_001"));
     EXPECT_FALSE(std::filesystem::exists("Saves/Savegame_001_t"));
@@ -161,7 +153,7 @@ TEST_F(SaveGameTest, ACopyIsExactWhateverTheTargetHeld) {
     VLSaveGame* source = mSaves.GetSaveGame(mSaves.CreateSaveGame(L"source"));
     VLSaveGame* target = mSaves.CreateSaveGame(L"", "QuickSave");
     WriteSave(*source, 12);
-    WriteFile(source->GetThumbFileName(), {9, 8, 7});
+    zrtest::WriteFileBytes(source->GetThumbFileName(), {9, 8, 7});
     const std::vector<char> saved = zrtest::ReadFileBytes(source->GetFileName());
     std::vector<char> other = saved;
     other[8] ^= 1;  // mission 13
@@ -182,8 +174,8 @@ TEST_F(SaveGameTest, ACopyIsExactWhateverTheTargetHeld) {
         std::filesystem::remove(target->GetFileName());
         std::filesystem::remove(target->GetThumbFileName());
         if (!row.mbMissing) {
-            WriteFile(target->GetFileName(), row.mvecSave);
-            WriteFile(target->GetThumbFileName(), row.mvecThumb);
+            zrtest::WriteFileBytes(target->GetFileName(), row.mvecSave);
+            zrtest::WriteFileBytes(target->GetThumbFileName(), row.mvecThumb);
             // Long ago, to tell that the copy is dated now.
             utimbuf old{1000000000, 1000000000};
             ASSERT_EQ(utime(target->GetFileName().c_str(), &old), 0);
@@ -239,7 +231,7 @@ TEST_F(SaveGameTest, AListReadsBackAndBadEntriesAreDropped) {
 
     // Names that would leave the folder: reported and dropped; the list reads on; nothing outside
     // the folder is touched by a removal.
-    WriteFile("x", {1});
+    zrtest::WriteFileBytes("x", {1});
     FolderSaves bad;
     bad.CreateSaveGame(L"escape", "../x");
     bad.CreateSaveGame(L"nested", "a/b");
@@ -265,9 +257,9 @@ TEST_F(SaveGameTest, AListReadsBackAndBadEntriesAreDropped) {
     std::vector<char> huge = bytes;
     huge[20] = '\x7F';
     huge[21] = '\x7F';
-    WriteFile("huge", huge);
+    zrtest::WriteFileBytes("huge", huge);
     bytes.resize(bytes.size() - 3);
-    WriteFile("cut", bytes);
+    zrtest::WriteFileBytes("cut", bytes);
     for (const char* name : {"huge", "cut"}) {
         SCOPED_TRACE(name);
         FolderSaves failed;

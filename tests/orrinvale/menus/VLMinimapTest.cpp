@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cstdio>
 #include <functional>
 
 #include "tests/orrinvale/menus/MinimapFixture.h"
@@ -461,13 +460,9 @@ TEST_F(MinimapSave, Version24HasNoCentringAndAnIdOfNoElementIsDropped) {
 TEST_F(MinimapSave, CutChunkFailsWithAReportAndKeepsWhatWasRead) {
     mpMinimap->DisplayMap(true, false);
     ASSERT_TRUE(Write(KXFile::CurrentStreamVersion));
-    {
-        std::vector<char> bytes = zrtest::ReadFileBytes("minimap.sav");
-        bytes.resize(16 + 3);
-        std::FILE* out = std::fopen("minimap.sav", "wb");
-        std::fwrite(bytes.data(), 1, bytes.size(), out);
-        std::fclose(out);
-    }
+    std::vector<char> bytes = zrtest::ReadFileBytes("minimap.sav");
+    bytes.resize(16 + 3);
+    zrtest::WriteFileBytes("minimap.sav", bytes);
     mpMinimap->DisplayMap(false, true);
     zrtest::ReportLog log;
     EXPECT_FALSE(Read(KXFile::CurrentStreamVersion));

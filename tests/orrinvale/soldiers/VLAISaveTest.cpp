@@ -547,6 +547,9 @@ TEST_F(AISaveTest, RestoreDetectableObjectsFilesTheAleAgainAndTheCoinsOutsideAMo
     EXPECT_EQ(first.mlistDetectables[DETECTABLE_OBJECT][1].meKind, DETECTABLE_OBJECT);
 }
 
+// Cut at every byte: some 4,500 reads, each with its reports. A second plain, it takes about two
+// minutes under the sanitizers on a loaded machine, which the sanitized builds' time per test holds
+// (tests/CMakeLists.txt).
 TEST_F(AISaveTest, ASoldierPartCutAnywhereEndsInFalseOrAFatalReport) {
     Cast cast = Populate();
     Stir(cast);
