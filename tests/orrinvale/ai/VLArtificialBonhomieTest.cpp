@@ -6,7 +6,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
 #include <functional>
 #include <tuple>
 #include <vector>
@@ -56,11 +55,7 @@ protected:
         return zrtest::ReadFileBytes("world.bin");
     }
     bool LoadWorld(const Bytes& bytes) {
-        {
-            FILE* out = std::fopen("load.bin", "wb");
-            std::fwrite(bytes.data(), 1, bytes.size(), out);
-            std::fclose(out);
-        }
+        zrtest::WriteFileBytes("load.bin", bytes);
         KXFile file("load.bin", KXFile::ModeRead);
         return Engine().Serialize(file);
     }

@@ -140,11 +140,7 @@ TEST_F(CivilianActorTest, ABeggarsGroupsCutShortAreFatal) {
     // Cut inside the first group.
     std::vector<char> bytes = zrtest::ReadFileBytes("civilian.bin");
     bytes.resize(34);
-    {
-        FILE* cut = std::fopen("cut.bin", "wb");
-        std::fwrite(bytes.data(), 1, bytes.size(), cut);
-        std::fclose(cut);
-    }
+    zrtest::WriteFileBytes("cut.bin", bytes);
     KXFile file("cut.bin", KXFile::ModeRead);
     VLElementActorCivilian beggar;
     EXPECT_FATAL_REPORT(beggar.InitializeFromMissionStream(file), "Truncated civilian's scrolls record");

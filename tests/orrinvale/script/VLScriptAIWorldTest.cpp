@@ -4,7 +4,6 @@
 // him meanwhile waits in the queue and arrives after the unlock; the world saved while he is
 // locked loads and saves again the same bytes.
 #include <algorithm>
-#include <cstdio>
 #include <functional>
 #include <vector>
 
@@ -122,9 +121,7 @@ protected:
         return zrtest::ReadFileBytes("world.bin");
     }
     bool LoadWorld(const Bytes& bytes) {
-        std::FILE* out = std::fopen("load.bin", "wb");
-        std::fwrite(bytes.data(), 1, bytes.size(), out);
-        std::fclose(out);
+        zrtest::WriteFileBytes("load.bin", bytes);
         KXFile file("load.bin", KXFile::ModeRead);
         file.SetStreamVersion(KXFile::CurrentStreamVersion);
         return Engine().Serialize(file);

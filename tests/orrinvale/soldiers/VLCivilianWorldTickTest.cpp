@@ -81,11 +81,7 @@ protected:
         return zrtest::ReadFileBytes("world.bin");
     }
     bool LoadWorld(const WorldBytes& bytes) {
-        {
-            FILE* out = std::fopen("load.bin", "wb");
-            std::fwrite(bytes.data(), 1, bytes.size(), out);
-            std::fclose(out);
-        }
+        zrtest::WriteFileBytes("load.bin", bytes);
         KXFile file("load.bin", KXFile::ModeRead);
         return Engine().Serialize(file);
     }

@@ -3,9 +3,9 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdio>
 #include <vector>
 
+#include "tests/support/FileBytes.h"
 #include "tests/support/ReportLog.h"
 #include "zozorev/core/KXFile.h"
 #include "zozorev/core/MD5.h"
@@ -18,11 +18,7 @@ std::vector<uint8_t> Written(VLSoundConfig config) {
         KXFile file("config.bin", KXFile::ModeWrite);
         EXPECT_TRUE(config.Serialize(file));
     }
-    FILE* stream = std::fopen("config.bin", "rb");
-    std::vector<uint8_t> bytes(64);
-    bytes.resize(std::fread(bytes.data(), 1, bytes.size(), stream));
-    std::fclose(stream);
-    return bytes;
+    return zrtest::ReadBytes("config.bin");
 }
 
 TEST(VLSoundConfig, DefaultsAreFullVolumesAndMiddleRemarks) {
@@ -68,9 +64,7 @@ TEST(VLSoundConfig, DiskOrderDiffersFromMemoryOrder) {
 TEST(VLSoundConfig, CutShortFailsWithItsReport) {
     std::vector<uint8_t> bytes = Written(VLSoundConfig());
     bytes.resize(bytes.size() - 1);
-    FILE* stream = std::fopen("short.bin", "wb");
-    std::fwrite(bytes.data(), 1, bytes.size(), stream);
-    std::fclose(stream);
+    zrtest::WriteBytes("short.bin", bytes);
     zrtest::ReportLog reports;
     VLSoundConfig read;
     KXFile file("short.bin", KXFile::ModeRead);

@@ -3,11 +3,10 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdio>
-#include <cstring>
 #include <string>
 #include <vector>
 
+#include "tests/support/FileBytes.h"
 #include "tools/sound/WaveFile.h"
 
 namespace {
@@ -38,9 +37,7 @@ public:
         return Zeros(size - 16);
     }
     uint32_t Length() const {
-        FILE* stream = std::fopen("header.wav", "wb");
-        std::fwrite(mBytes.data(), 1, mBytes.size(), stream);
-        std::fclose(stream);
+        zrtest::WriteBytes("header.wav", mBytes);
         return VLWaveHeader::ReadLengthMs("header.wav");
     }
 
