@@ -279,7 +279,9 @@ bool VLElementActorSoldier::ExecuteSoldier(VLOrder* order, uint32_t& result) {
             const uint32_t kind = object != nullptr ? static_cast<uint32_t>(object->mObjectType) : 0;
             if (kind == kPurse || kind == VLobjectTypes::kCoin) {
                 mulMoney += kind == kPurse ? vlai::kCoinValue * object->muwQuantity : vlai::kCoinValue;
-                if (VLEngine::mpEngine != nullptr) VLEngine::mpEngine->RemoveElement(target, false, false);
+                // Out of the world; the engine keeps it, as everything taken during play, and
+                // deletes it with the level.
+                if (VLEngine::mpEngine != nullptr) VLEngine::mpEngine->RemoveElement(target, false, true);
                 order->mpElement = nullptr;
             }
         }

@@ -187,6 +187,24 @@ TEST_F(SoldierActorTest, HePicksUpPursesAndCoinsOnlyAndTheCommandsGetTheirPriori
     ASSERT_EQ(take.mlistOrders.GetSize(), 1);
     EXPECT_EQ(take.mlistOrders[0]->meAnimation, 126u);
     EXPECT_EQ(take.mlistOrders[0]->mpElement, coin);
+    // On its action frame the coin is his: ten more in his purse, the coin out of the world but still
+    // the engine's, deleted with the level as everything taken during play.
+    VLOrder pickUp;
+    pickUp.meAnimation = VLanimation(126);
+    pickUp.mpElement = coin;
+    soldier->mbNewOrder = true;
+    const uint32_t money = soldier->mulMoney;
+    for (int frame = 0; frame < 100 && soldier->mulMoney == money; ++frame) {
+        soldier->Execute(&pickUp);
+        soldier->mbNewOrder = false;
+    }
+    EXPECT_EQ(soldier->mulMoney, money + 10);
+    EXPECT_FALSE(coin->mbActive);
+    EXPECT_EQ(pickUp.mpElement, nullptr);
+    const KXArray<VLElement*>& elements = Engine().marrayElements;
+    bool registered = false;
+    for (int32_t i = 0; i < elements.GetSize(); ++i) registered = registered || elements[i] == coin;
+    EXPECT_TRUE(registered) << "the engine still holds the coin, to delete it";
     // A bonus, or anything that is not a purse, a coin or the NPC's own object: no order.
     coin->mObjectType = VLobjectType(12);
     VLSequenceElementInteraction bonus(1, VLcommand(84), soldier, coin);
