@@ -1,6 +1,8 @@
 // Whole files for the tests: read at once as bytes or text, and written at once (the folders on
-// the way made).
+// the way made; a file that cannot be written fails the test).
 #pragma once
+
+#include <gtest/gtest.h>
 
 #include <cstdint>
 #include <filesystem>
@@ -33,6 +35,8 @@ inline void WriteBytes(const std::filesystem::path& path, const Bytes& bytes) {
     // No bytes, no write: an empty vector's data may be null.
     if (!bytes.empty())
         out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    out.close();
+    if (out.fail()) ADD_FAILURE() << "could not write " << path.string();
 }
 
 // The same as chars, for the tests that hold their bytes so.

@@ -201,10 +201,8 @@ TEST_F(SoldierActorTest, HePicksUpPursesAndCoinsOnlyAndTheCommandsGetTheirPriori
     EXPECT_EQ(soldier->mulMoney, money + 10);
     EXPECT_FALSE(coin->mbActive);
     EXPECT_EQ(pickUp.mpElement, nullptr);
-    const KXArray<VLElement*>& elements = Engine().marrayElements;
-    bool registered = false;
-    for (int32_t i = 0; i < elements.GetSize(); ++i) registered = registered || elements[i] == coin;
-    EXPECT_TRUE(registered) << "the engine still holds the coin, to delete it";
+    EXPECT_GE(Engine().marrayElements.Find(static_cast<VLElement*>(coin), true), 0)
+        << "the engine still holds the coin, to delete it";
     // A bonus, or anything that is not a purse, a coin or the NPC's own object: no order.
     coin->mObjectType = VLobjectType(12);
     VLSequenceElementInteraction bonus(1, VLcommand(84), soldier, coin);
