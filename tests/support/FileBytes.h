@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstddef>
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
@@ -16,11 +17,27 @@ namespace zrtest {
 
 using Bytes = std::vector<uint8_t>;
 
-// The file's bytes; none when it cannot be read.
-inline Bytes ReadBytes(const std::filesystem::path& path) {
+namespace filebytes {
+
+template <typename Byte>
+std::vector<Byte> Read(const std::filesystem::path& path) {
     std::ifstream in(path, std::ios::binary);
-    return Bytes(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    return std::vector<Byte>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
+
+inline void Write(const std::filesystem::path& path, const void* data, size_t size) {
+    if (path.has_parent_path()) std::filesystem::create_directories(path.parent_path());
+    std::ofstream out(path, std::ios::binary);
+    // No bytes, no write: an empty vector's data may be null.
+    if (size != 0) out.write(static_cast<const char*>(data), static_cast<std::streamsize>(size));
+    out.close();
+    if (out.fail()) ADD_FAILURE() << "could not write " << path.string();
+}
+
+}  // namespace filebytes
+
+// The file's bytes; none when it cannot be read.
+inline Bytes ReadBytes(const std::filesystem::path& path) { return filebytes::Read<uint8_t>(path); }
 
 inline std::string ReadText(const std::filesystem::path& path) {
     std::ifstream in(path, std::ios::binary);
@@ -30,27 +47,18 @@ inline std::string ReadText(const std::filesystem::path& path) {
 }
 
 inline void WriteBytes(const std::filesystem::path& path, const Bytes& bytes) {
-    if (path.has_parent_path()) std::filesystem::create_directories(path.parent_path());
-    std::ofstream out(path, std::ios::binary);
-    // No bytes, no write: an empty vector's data may be null.
-    if (!bytes.empty())
-        out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-    out.close();
-    if (out.fail()) ADD_FAILURE() << "could not write " << path.string();
+    filebytes::Write(path, bytes.data(), bytes.size());
 }
 
 // The same as chars, for the tests that hold their bytes so.
-inline std::vector<char> ReadFileBytes(const std::filesystem::path& path) {
-    const Bytes bytes = ReadBytes(path);
-    return std::vector<char>(bytes.begin(), bytes.end());
-}
+inline std::vector<char> ReadFileBytes(const std::filesystem::path& path) { return filebytes::Read<char>(path); }
 
 inline void WriteFileBytes(const std::filesystem::path& path, const std::vector<char>& bytes) {
-    WriteBytes(path, Bytes(bytes.begin(), bytes.end()));
+    filebytes::Write(path, bytes.data(), bytes.size());
 }
 
 inline void WriteText(const std::filesystem::path& path, const std::string& text) {
-    WriteBytes(path, Bytes(text.begin(), text.end()));
+    filebytes::Write(path, text.data(), text.size());
 }
 
 }  // namespace zrtest
