@@ -57,8 +57,12 @@ public:
     static std::wstring ConvertDifficultyLevelToWideString(DifficultyLevel difficulty);
 
     // The profile's record of the profiles file, in either direction. A failed transfer is
-    // reported and answers false; a name longer than the bytes left is refused.
+    // reported and answers false; a name longer than the bytes left is refused. A record read has
+    // its folder created.
     bool Serialize(KXFile& file);
+    // The record's head, everything before the save list (the numbers, the options, the name),
+    // in either direction, as Serialize answers; no folder is created.
+    bool SerializeHead(KXFile& file);
 
     // Takes the campaign's score, money and progression and works out the share of enemy soldiers
     // spared; once the mission has ended, adds its play time. A mission left for the main menu

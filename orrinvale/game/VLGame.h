@@ -183,8 +183,8 @@ public:
     // is refused.
     bool TransferSave(KXFile& file, uint32_t missionId);
     // Tries the load handed to GameLoop (mgameOperation, or mpLoadSnapshot) on the fresh world and
-    // puts the world back: false when the load would be refused. A save file whose checksum holds
-    // is only checked, a damaged one refused.
+    // puts the world back: false when the load would be refused, a damaged save file or one whose
+    // readers refuse it, checksum or not.
     bool TryHandedLoad();
     // The game object's block inside the world's stream.
     bool Serialize(KXFile& file) override;
@@ -488,17 +488,16 @@ private:
     bool ReadSaveFile(KXFile& file, const std::string& name, uint32_t missionId,
                       std::shared_ptr<VLSaveSnapshot> before = nullptr);
     // The content of a save file read into memory (`sealed` when its checksum held), read in place
-    // by ReadSave; a sealed save refused is reported as a fault of the game.
+    // by ReadSave; a sealed save refused is reported as a fault of the game, and the log tells an
+    // unsealed one written before the checksum from a cut one (VLSaveSnapshot::ReadFile).
     bool ReadSaveContent(const VLSaveSnapshot& saved, bool sealed, const std::string& name, uint32_t missionId,
                          std::shared_ptr<VLSaveSnapshot> before = nullptr);
-    // The save without its checksum whose handed load TryHandedLoad has just read whole on this
-    // same fresh world: the first frame's load of it keeps no world in memory to put back (a
-    // refusal of it then leaves the mission, as a half read does).
+    // The save whose handed load TryHandedLoad has just read whole on this same fresh world, and
+    // its content: the first frame's load of it reads these bytes instead of the file, and keeps
+    // no world in memory to put back (a refusal of it then leaves the mission, as a half read
+    // does).
     const VLSaveGame* mpProvedSave = nullptr;
-    // The save whose checksum TryHandedLoad has just checked, and its content: the first frame's
-    // load of it reads these bytes instead of reading the file and its checksum again.
-    const VLSaveGame* mpCheckedSave = nullptr;
-    std::shared_ptr<const VLSaveSnapshot> mpCheckedContent;
+    std::shared_ptr<const VLSaveSnapshot> mpProvedContent;
     bool mbSoundActivated = false;
     // The loop's first frame was drawn (its checkpoint reached).
     bool mbFirstFrameDrawn = false;

@@ -95,9 +95,9 @@ uint32_t VLGame::GameLoop() {
     // 8. The console's engine; the world's start.
     VLConsole::GetInstance()->SetEngine(mpEngine);
     mpEngine->Initialize();
-    // A load handed to the mission is checked first (its checksum, or, for a save without one, a
-    // trial on the fresh world, which is then put back): a refused one ends the mission before
-    // anything is played or written.
+    // A load handed to the mission is checked first (its checksum, then a trial on the fresh
+    // world, which is then put back): a refused one ends the mission before anything is played or
+    // written.
     if (mgameOperation.mulType == VLGameOperation::kLoad && !TryHandedLoad()) {
         mgameOperation.mulType = VLGameOperation::kNone;
         return kResultLoadRefused;

@@ -1,6 +1,7 @@
 // The mission loop of the demo mission on a driven clock: the lost campaign, the frame's pacing, the mission's ends
 // (won, lost, with and without a debriefing, a load asked there), loads of this mission and of
 // another, an inactive application, queued input, the script's post-initialisation.
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -18,7 +19,9 @@
 #include "tests/support/MenuDriver.h"
 #include "tests/support/ReportLog.h"
 #include "zozorev/core/KXCheckpoint.h"
+#include "zozorev/core/KXChecksum.h"
 #include "zozorev/core/KXClock.h"
+#include "zozorev/core/MD5.h"
 #include "zozorev/core/Toolbox.h"
 
 namespace gametest {
@@ -276,9 +279,12 @@ TEST_F(VLGameLoopTest, ASaveOfAnotherMissionReturnsSevenWithTheOperationKept) {
 // refused with the message and the mission plays on to its leave; handed to a new game object
 // (as from the main menu) it is refused before a frame is played or a save written. Cut, or with
 // 64 bytes flipped in its middle, where the readers would read it whole: its checksum refuses it.
+// Sealed again over a tag its readers refuse: its checksum holds, and its readers refuse it.
 TEST_F(VLGameLoopTest, ADamagedSaveIsRefusedInTheRunningMissionAndBeforeAHandedOne) {
-    for (const bool flipped : {false, true}) {
-        SCOPED_TRACE(flipped ? "64 bytes flipped in the middle" : "cut");
+    enum Damage { kCut, kFlipped, kResealed };
+    for (const Damage damage : {kCut, kFlipped, kResealed}) {
+        SCOPED_TRACE(damage == kCut ? "cut" : damage == kFlipped ? "64 bytes flipped in the middle"
+                                                                 : "sealed again over a tag changed");
         VLPlayerProfile* profile = ActiveProfile();
         mFrames.mvecTimes.clear();
         mFrames.mOnFrame = nullptr;
@@ -286,10 +292,21 @@ TEST_F(VLGameLoopTest, ADamagedSaveIsRefusedInTheRunningMissionAndBeforeAHandedO
         VLSaveGame* damaged = profile->CreateSaveGame(L"Damaged", "Damaged");
         ASSERT_TRUE(game.Serialize(0x3141, damaged, true));
         std::vector<uint8_t> bytes = Bytes(damaged->GetFileName());
-        if (flipped) {
+        if (damage == kFlipped) {
             for (size_t i = bytes.size() / 2 - 32; i < bytes.size() / 2 + 32; ++i) bytes[i] = static_cast<uint8_t>(~bytes[i]);
-        } else {
+        } else if (damage == kCut) {
             bytes.resize(bytes.size() * 3 / 4);
+        } else {
+            // The game object's tag inside the world, then the checksum record of what is left.
+            const std::string digest = Toolbox::MD5_string("VLGame").raw_digest();
+            const std::vector<uint8_t> tag(digest.begin(), digest.end());
+            const auto found = std::search(bytes.begin(), bytes.end(), tag.begin(), tag.end());
+            ASSERT_NE(found, bytes.end());
+            found[3] = static_cast<uint8_t>(found[3] ^ 0x20);
+            bytes.resize(bytes.size() - KXChecksum::kRecordSize);
+            KXChecksum::AppendRecord(bytes);
+            size_t content = 0;
+            ASSERT_EQ(KXChecksum::Check(bytes, content), KXChecksum::Seal::kWhole);
         }
         zrtest::WriteBytes(damaged->GetFileName(), bytes);
         damaged->SynchronizeWithFile();
@@ -320,7 +337,8 @@ TEST_F(VLGameLoopTest, ADamagedSaveIsRefusedInTheRunningMissionAndBeforeAHandedO
         const std::vector<uint8_t> restart = Bytes(profile->GetSaveGame(std::string("Restart"))->GetFileName());
         const std::vector<uint8_t> resume = Bytes(profile->GetSaveGame(std::string("Continue"))->GetFileName());
         mFrames.mvecTimes.clear();
-        mFrames.mOnFrame = nullptr;
+        // Were it played, a fresh mission would be left at once.
+        LeaveAt(1);
         VLGame& handed = BuildTimed();
         handed.mgameOperation = VLGameOperation{VLGameOperation::kLoad, damaged};
         {
