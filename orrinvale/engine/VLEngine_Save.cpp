@@ -172,7 +172,8 @@ bool VLEngine::WasCreatedBefore(const VLElement* first, const VLElement* second)
 }
 
 bool VLEngine::SerializePCPointer(KXFile& file, VLPCInterface*& pc) {
-    VLElement* element = pc != nullptr ? pc->GetElement() : nullptr;
+    // Read, the slot is replaced unseen: the character it named may be gone with the load.
+    VLElement* element = !file.IsLoading() && pc != nullptr ? pc->GetElement() : nullptr;
     if (!VLElementPointers::Serialize(file, element)) {
         return false;
     }
@@ -396,6 +397,12 @@ bool VLEngine::Serialize(KXFile& file) {
         mbMapHasFocus = false;
         mpClickFocusElement = nullptr;
         mpLastActedElement = nullptr;
+        // What the last frame drew and marked, and the lightning's last victim, may be gone: the
+        // next frame draws the world read.
+        marrayDisplayedElements.Destroy();
+        mpHighlightElement = nullptr;
+        mpHighlightSector = nullptr;
+        mpLastLightningVictim = nullptr;
         mpMouseSector = nullptr;
         mpMousePatch = nullptr;
         muwMouseLayer = 0;
