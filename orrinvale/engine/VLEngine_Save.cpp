@@ -517,13 +517,17 @@ bool VLEngine::SerializeElements(KXFile& file) {
     if (VLGameInterface::mpInstance != nullptr) {
         VLGameInterface::mpInstance->ResetPortraits();
     }
-    // The team and everything made during play go; the level's elements stay.
+    // The team and everything made during play go; the level's elements stay. A soldier's claim
+    // on a body is his brain's, which the read sets again (the soldier who made it may be gone).
     for (int32_t i = marrayElements.GetSize() - 1; i >= 0; --i) {
         VLElement* element = marrayElements[i];
         if (element->mulCreationId >= mulCreationMark) {
             RemoveElement(element, false, false);
             delete element;
         }
+    }
+    for (int32_t i = 0; i < marrayElements.GetSize(); ++i) {
+        marrayElements[i]->mpClaimingSoldier = nullptr;
     }
     uint32_t count = 0;
     if (!fields.Value(count)) {
