@@ -134,7 +134,7 @@ std::string DescribeWorldState(const VLEngine* engine) {
     }
     // Won once the engine declared it (the game may still ask whether to leave the map).
     text << "mission frame " << engine->mulFrameCounter << " won " << (engine->mbMissionWon || engine->mbEndedWon) << " lost "
-         << engine->mbEndedLost << "\n";
+         << engine->mbEndedLost << " name " << (engine->mstrMissionName.empty() ? "-" : engine->mstrMissionName) << "\n";
     const KXArray<VLElementActor*>& actors = engine->marrayActors;
     for (int32_t i = 0; i < actors.GetSize(); ++i) {
         if (const VLElementActorHuman* human = AsHumanActor(actors[i])) DescribeHuman(text, *engine, *human);

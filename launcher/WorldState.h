@@ -1,9 +1,9 @@
 // The world of the running mission as text, for the scripted runs to check what a player's input
-// did to it: the mission's outcome on the first line, then one line a human, in the order of the
-// engine's actors, then one line a moving scenery (a cart, in the mission's order), then one line an
-// arrow still in the world (in flight, or falling):
+// did to it: the mission's frame, outcome and name on the first line, then one line a human, in the
+// order of the engine's actors, then one line a moving scenery (a cart, in the mission's order),
+// then one line an arrow still in the world (in flight, or falling):
 //
-//   mission frame 812 won 0 lost 1
+//   mission frame 812 won 0 lost 1 name Thornbury
 //   human 7 soldier at 480,610 facing 4 life 100 concussion 0 unconscious 0 state 7 animation 54 posture 1 sprite 54 arrows - purses - money 20 band - selected - profile - opponents 3
 //   human 3 hero at 512,618 facing 12 life 64 concussion 12 unconscious 0 state 7 animation 77 posture 1 sprite 77 arrows 12 purses 3 money - band 1 selected 1 profile 1 opponents 7
 //   cart 33 at 790,80 stopped 0 active 1 parts wagon 1

@@ -118,13 +118,13 @@ bool VLPlayerProfile::SerializeName(KXFile& file) {
     return true;
 }
 
-void VLPlayerProfile::SynchronizeWithCampaign(bool missionEnded) {
+void VLPlayerProfile::SynchronizeWithCampaign(uint32_t playedSeconds) {
+    mulPlayTime += playedSeconds;
     const VLCampaign* campaign = VLCampaign::GetInstance();
     if (campaign == nullptr) return;
     mulScore = static_cast<uint32_t>(campaign->GetValue(VLCampaignInterface::kScore));
     mulMoney = static_cast<uint32_t>(campaign->GetValue(VLCampaignInterface::kMoney));
     mulProgression = campaign->GetProgression();
-    if (missionEnded) mulPlayTime += static_cast<uint32_t>(campaign->GetValue(VLCampaignInterface::kPlayTime));
     const int32_t alive = campaign->GetValue(VLCampaignInterface::kSoldiersSpared);
     const int32_t killed = campaign->GetValue(VLCampaignInterface::kSoldiersKilled);
     if (alive == 0 && killed == 0) {

@@ -196,6 +196,11 @@ public:
     void StartPlayTimeRecording();
     void SuspendPlayTimeRecording();
     uint32_t GetCurrentPlayingTime() const;
+    // The seconds played here that the player's play time has not yet counted, handed to the
+    // active profile's summary (SynchronizeWithCampaign) and then none; the profiles written when
+    // `write`. A load replaces the campaign's play time but never these: each second of play is
+    // counted once, whatever is loaded from where.
+    void CountPlayTime(bool write);
     void DisplayMessage(const std::wstring& text, uint32_t frames) override;
     void MakeContinueSaveGame(const VLSaveGame* from);
     bool SerializeForRestart(bool bWrite);
@@ -406,6 +411,8 @@ public:
     bool mbQuitMissionTempDisabled = false;
     uint16_t muwRecordingSlot = 0;
     uint32_t mulPlayTimeStart = 0;
+    // The seconds of play the player's play time has not counted yet (CountPlayTime).
+    uint32_t mulUncountedPlayTime = 0;
     std::wstring mstrMessage;
     uint32_t mulMessageFrames = 0;
     // The mission-state window and the campaign map while they are shown (built by later work).

@@ -298,7 +298,18 @@ void VLGame::SuspendPlayTimeRecording() {
     const uint32_t seconds = (KXClock::GetTicks() - mulPlayTimeStart) / 1000;
     if (VLCampaignInterface* campaign = VLCampaignInterface::mpInstance)
         campaign->AddValue(VLCampaign::kPlayTime, static_cast<int32_t>(seconds));
+    // Time at the camp is no mission's.
+    if (!mbInElmswold) mulUncountedPlayTime += seconds;
     mulPlayTimeStart = 0;
+}
+
+void VLGame::CountPlayTime(bool write) {
+    SuspendPlayTimeRecording();
+    VLPlayerProfile* profile = ActiveProfile();
+    if (profile == nullptr) return;
+    profile->SynchronizeWithCampaign(mulUncountedPlayTime);
+    mulUncountedPlayTime = 0;
+    if (write) VLPlayerProfileManager::mInstance.Save();
 }
 
 uint32_t VLGame::GetCurrentPlayingTime() const {

@@ -205,10 +205,11 @@ WorldState ReadWorldState(const fs::path& path) {
     if (!std::getline(file, line)) return state;
     {
         std::istringstream in(line);
-        std::string mission, word, frame, won, lost;
+        std::string mission, word, frame, won, lost, name;
         if (!(in >> mission >> word) || mission != "mission") return state;
         if (word != "none") {
             if (word != "frame" || !(in >> state.mulFrame >> won >> state.mbWon >> lost >> state.mbLost)) return state;
+            if (in >> name && !(name == "name" && in >> state.mstrName)) return state;
             state.mbMission = true;
         }
     }

@@ -109,6 +109,8 @@ struct WorldState {
     bool mbRead = false;
     bool mbMission = false;
     uint32_t mulFrame = 0;
+    // The mission's name ("Thornbury", "Elmswold" at the camp); empty without a mission.
+    std::string mstrName;
     bool mbWon = false, mbLost = false;
     std::vector<HumanState> mvecHumans;
     std::vector<CartState> mvecCarts;

@@ -666,15 +666,17 @@ TEST_F(ProfileCampaignTest, TheCampaignsProgressIsTakenOver) {
     zrtest::Installed<VLCampaignInterface> installedCampaign{&Campaign()};
     fs::create_directories("Data/Savegame");
     VLPlayerProfile profile(0, L"Ann", VLPlayerProfile::Normal);
-    // A mission left for the main menu (not ended) carries its time in its "Continue" save: its
-    // summary is taken, its time counted only when it ends.
+    // The play time grows by the seconds the game hands over, never by the campaign's play time
+    // (the mission's length, which a load brings back from the save): a mission of 600 s, one of
+    // 900 s, one counted in two parts (300 s when left for the main menu, the 120 s played after
+    // it was continued when it ends, its length then 420 s).
     struct Case {
         int32_t alive, killed, playTime;
-        bool ended;
+        uint32_t played;
         uint32_t share, totalTime;
     };
-    const Case cases[] = {{3, 1, 600, true, 75, 600},  {1, 2, 900, true, 33, 1500}, {0, 0, 0, true, 0, 1500},
-                          {2, 0, 10, true, 100, 1510}, {1, 1, 300, false, 50, 1510}, {1, 1, 420, true, 50, 1930}};
+    const Case cases[] = {{3, 1, 600, 600, 75, 600},  {1, 2, 900, 900, 33, 1500}, {0, 0, 0, 0, 0, 1500},
+                          {2, 0, 10, 10, 100, 1510}, {1, 1, 300, 300, 50, 1810}, {1, 1, 420, 120, 50, 1930}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.playTime);
         Campaign().SetValue(VLCampaignValue(1), 250);
@@ -682,7 +684,7 @@ TEST_F(ProfileCampaignTest, TheCampaignsProgressIsTakenOver) {
         Campaign().SetValue(VLCampaignValue(4), c.alive);
         Campaign().SetValue(VLCampaignValue(5), c.killed);
         Campaign().SetValue(VLCampaignValue(6), c.playTime);
-        profile.SynchronizeWithCampaign(c.ended);
+        profile.SynchronizeWithCampaign(c.played);
         EXPECT_EQ(profile.GetSparedShare(), c.share);
         EXPECT_EQ(profile.GetPlayTime(), c.totalTime);
         EXPECT_EQ(profile.GetMoney(), 250u);

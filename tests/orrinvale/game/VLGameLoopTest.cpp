@@ -352,19 +352,82 @@ TEST_F(VLGameLoopTest, ADamagedSaveIsRefusedInTheRunningMissionAndBeforeAHandedO
     }
 }
 
-// Left for the main menu, the mission's time so far goes into its "Continue" save (the campaign's
-// play time, written there) and not yet into the player's play time: it is counted once, when the
-// mission ends, however often it was left and continued.
-TEST_F(VLGameLoopTest, LeavingForTheMainMenuLeavesThePlayTimeToTheContinueSave) {
+// The player's play time counts each second of play once, whatever is loaded from where: the
+// campaign's play time (the mission's length, which the debriefing shows) comes back with every
+// load, the seconds already counted do not. Left for the main menu, the mission's time so far is
+// counted and its "Continue" save keeps its length; continued, only what is played after counts.
+// A mission lost, then a quick save of before the defeat loaded from its debriefing and the
+// mission lost again: the second end counts the seconds played since the load, not the save's.
+TEST_F(VLGameLoopTest, EachSecondOfPlayIsCountedOnceWhateverIsLoadedFromWhere) {
     VLPlayerProfile* profile = ActiveProfile();
     ASSERT_NE(profile, nullptr);
     mFrames.mWork = [](uint32_t) { return 1000u; };
-    LeaveAt(3);
-    VLGame& game = BuildTimed();
-    EXPECT_EQ(game.GameLoop(), VLGame::kResultMainMenu);
-    EXPECT_EQ(mCampaign.GetValue(VLCampaignInterface::kPlayTime), 3);
-    EXPECT_EQ(profile->GetPlayTime(), 0u);
-    EXPECT_NE(profile->GetSaveGame(std::string("Continue")), nullptr);
+    {
+        SCOPED_TRACE("left, then continued");
+        LeaveAt(3);
+        VLGame& game = BuildTimed();
+        EXPECT_EQ(game.GameLoop(), VLGame::kResultMainMenu);
+        const int32_t left = mCampaign.GetValue(VLCampaignInterface::kPlayTime);
+        EXPECT_EQ(left, 3);
+        EXPECT_EQ(profile->GetPlayTime(), 3u);
+        VLSaveGame* resume = profile->GetSaveGame(std::string("Continue"));
+        ASSERT_NE(resume, nullptr);
+        // A new game object continues it, as Start does; it is lost after two more frames.
+        mFrames.mvecTimes.clear();
+        mFrames.mOnFrame = [this](uint32_t frame) {
+            if (frame == 2) mpGame->GetEngine()->QuitMission();
+        };
+        VLGame& next = BuildTimed();
+        next.mgameOperation = VLGameOperation{VLGameOperation::kLoad, resume};
+        zrtest::ReportLog reports;
+        EXPECT_EQ(next.GameLoop(), VLGame::kResultLost);
+        const int32_t length = mCampaign.GetValue(VLCampaignInterface::kPlayTime);
+        EXPECT_GT(length, left);
+        EXPECT_EQ(profile->GetPlayTime(), static_cast<uint32_t>(length));
+    }
+    {
+        SCOPED_TRACE("lost, a quick save loaded from the debriefing, lost again");
+        const uint32_t before = profile->GetPlayTime();
+        VLSaveGame* quick = profile->CreateSaveGame(L"Quick", "QuickSave");
+        std::vector<int32_t> lengths;
+        std::vector<uint32_t> counted;
+        int32_t saved = -1;
+        // The frame that waits for the load asked in the debriefing is a short one, as in play.
+        mFrames.mWork = [this](uint32_t) {
+            return mpGame != nullptr && mpGame->mgameOperation.mulType == VLGameOperation::kLoad ? 0u : 1000u;
+        };
+        mFrames.mvecTimes.clear();
+        mFrames.mOnFrame = [&](uint32_t frame) {
+            if (frame == 3) mpGame->mgameOperation = VLGameOperation{VLGameOperation::kSave, quick};
+            if (frame == 4) saved = mCampaign.GetValue(VLCampaignInterface::kPlayTime);
+            if (frame == 6 || frame == 10) mpGame->GetEngine()->QuitMission();
+        };
+        mMenus.mOnDebriefing = [&] {
+            lengths.push_back(mCampaign.GetValue(VLCampaignInterface::kPlayTime));
+            counted.push_back(profile->GetPlayTime());
+            mMenus.mDebriefingOperation =
+                lengths.size() == 1 ? VLGameOperation{VLGameOperation::kLoad, quick} : VLGameOperation{};
+        };
+        VLGame& game = BuildTimed();
+        zrtest::ReportLog reports;
+        EXPECT_EQ(game.GameLoop(), VLGame::kResultLost);
+        ASSERT_EQ(lengths.size(), 2u);
+        ASSERT_GT(saved, 0);
+        // Each debriefing shows the mission's length; the first end counts it whole, the second
+        // only what followed the save it was loaded from.
+        EXPECT_EQ(counted[0], before + static_cast<uint32_t>(lengths[0]));
+        EXPECT_GT(lengths[1], saved);
+        EXPECT_EQ(counted[1], counted[0] + static_cast<uint32_t>(lengths[1] - saved));
+        // Counted before the debriefing shows: the profiles file has it, whatever follows.
+        VLActiveProfileInterface* const active = VLActiveProfileInterface::mpInstance;
+        {
+            VLPlayerProfileManager written;
+            ASSERT_TRUE(written.Load());
+            ASSERT_NE(written.GetActiveProfile(), nullptr);
+            EXPECT_EQ(written.GetActiveProfile()->GetPlayTime(), counted[1]);
+        }
+        VLActiveProfileInterface::mpInstance = active;
+    }
 }
 
 // Leaving for another mission's save keeps the mission as it was, for the mission loops to go
