@@ -4,6 +4,7 @@
 #include "zozorev/core/KXChecksum.h"
 #include "zozorev/core/KXError.h"
 #include "zozorev/core/KXFile.h"
+#include "zozorev/core/KXFileReplacement.h"
 #include "zozorev/core/KXMemoryFile.h"
 
 namespace {
@@ -44,7 +45,7 @@ VLSaveSnapshot::FileOutcome VLSaveSnapshot::ReadFrom(KXFile& file, const std::st
     return FileOutcome::kDamaged;
 }
 
-bool VLSaveSnapshot::WriteTo(KXFile& file) const { return !mvecBytes.empty() && KXChecksum::WriteSealed(file, mvecBytes); }
+bool VLSaveSnapshot::WriteTo(KXFileReplacement& file) const { return !mvecBytes.empty() && KXChecksum::WriteSealed(file, mvecBytes); }
 
 bool VLSaveSnapshot::IsReadWhole(const KXFile& file) {
     if (file.GetPosition() == file.GetSize()) return true;
