@@ -157,22 +157,25 @@ bool VLSaveGame::CopyFiles(const VLSaveGame* source) {
         return false;
     }
     const bool bThumbnail = ReadWhole(source->GetThumbFileName(), thumbnail);
-    // A save that holds those bytes already is not written again, only dated now as a copy would
-    // be: "Continue" copied anew from the save it was last copied from costs a read, not a rewrite.
+    // What holds the source's bytes already is not written again, only dated now as a copy would
+    // be: "Continue" copied anew from the save it was last copied from costs a read, not a
+    // rewrite, and a thumbnail alike stays as it is while its save is replaced.
+    const bool thumbnailHeld = bThumbnail ? KXFile::HoldsBytes(GetThumbFileName(), thumbnail.data(), thumbnail.size())
+                                          : !KXFile::Exists(GetThumbFileName());
     bool copied = false;
-    if (bThumbnail && KXFile::HoldsBytes(GetFileName(), bytes.data(), bytes.size()) &&
-        KXFile::HoldsBytes(GetThumbFileName(), thumbnail.data(), thumbnail.size())) {
-        copied = utimensat(AT_FDCWD, GetFileName().c_str(), nullptr, 0) == 0;
-        utimensat(AT_FDCWD, GetThumbFileName().c_str(), nullptr, 0);
-    }
-    if (!copied) {
+    if (thumbnailHeld) {
+        copied = KXFile::HoldsBytes(GetFileName(), bytes.data(), bytes.size())
+                     ? utimensat(AT_FDCWD, GetFileName().c_str(), nullptr, 0) == 0
+                     : KXFileReplacement::Replace(GetFileName(), bytes);
+        if (copied && bThumbnail) utimensat(AT_FDCWD, GetThumbFileName().c_str(), nullptr, 0);
+    } else {
         const Writer thumbnailWriter = [&](KXFileReplacement& out) { return out.Write(thumbnail); };
         copied = ReplaceFiles([&](KXFileReplacement& out) { return out.Write(bytes); },
                               bThumbnail ? thumbnailWriter : Writer());
-        if (!copied)
-            KXError(false, kSource, __LINE__, "The save '%s' could not be copied onto '%s', which is as it was.",
-                    source->GetFileName().c_str(), GetFileName().c_str());
     }
+    if (!copied)
+        KXError(false, kSource, __LINE__, "The save '%s' could not be copied onto '%s', which is as it was.",
+                source->GetFileName().c_str(), GetFileName().c_str());
     SynchronizeWithFile();
     return copied;
 }

@@ -99,16 +99,17 @@ protected:
 TEST_F(VLGameSaveWritesTest, AQuickSaveStoppedAtEveryByteLeavesTheQuickSavesWholeAndRotatesOnlyAWholeOne) {
     VLPlayerProfile* profile = ActiveProfile();
     VLGame& game = Build();
+    // Each quick save of another screen: each its own thumbnail.
     QuickSave();
     const uint32_t first = Frame();
     Tick(20);
+    ASSERT_TRUE(mpScreen->Fill(0, nullptr, mpScreen->CreateColor(40, 40, 200), 0));
     QuickSave();
     const uint32_t second = Frame();
     const Files old = SaveFolder();
     for (const char* name : {"QuickSave", "QuickSave_t", "ExQuickSave", "ExQuickSave_t", "Continue", "Continue_t", "Player"})
         ASSERT_EQ(old.count(mstrFolder + name), 1u) << name;
     Tick(20);
-    // Another screen, for another thumbnail.
     ASSERT_TRUE(mpScreen->Fill(0, nullptr, mpScreen->CreateColor(200, 40, 40), 0));
     // The third quick save written whole: the new save and its thumbnail, the one before them
     // copied as the previous one, then "Continue" following; the profiles are unchanged.
