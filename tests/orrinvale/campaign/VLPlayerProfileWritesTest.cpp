@@ -1,7 +1,8 @@
 // The profiles file and the players' "Player" files are written whole or not at all, together: a
 // disk that refuses any byte of them, a flush or the first rename, or a program stopped
 // at any byte, leaves every one of them as it was, read back whole; a stopped program's temporary
-// file is cleared at the next start. A file that holds its bytes already is not written again.
+// file is cleared at the next start, or with the player's folder when he is deleted. A file that
+// holds its bytes already is not written again.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -129,6 +130,28 @@ TEST_F(PlayerProfileWritesTest, TheProfilesStoppedAtEveryByteAreAsTheyWereAndRea
     Change();
     ASSERT_TRUE(Manager().Save());
     EXPECT_EQ(Files(), changed);
+}
+
+// A player deleted takes with him the temporary file a stopped write left in his folder, and the
+// folder goes.
+TEST_F(PlayerProfileWritesTest, ADeletedPlayersFolderGoesWithAnUnfinishedFileInIt) {
+    VLPlayerProfile* ann = Manager().AddProfile(L"Ann", VLPlayerProfile::Easy);
+    ASSERT_TRUE(Manager().Save());
+    const std::string folder = ann->GetSaveGameDirectory();
+    zrtest::WriteText(folder + "/.QuickSave.writing", "cut");
+    zrtest::WriteText(folder + "/.hidden", "not the game's");
+    EXPECT_TRUE(Manager().DeleteProfile(ann));
+    EXPECT_FALSE(fs::exists(folder + "/.QuickSave.writing"));
+    EXPECT_FALSE(fs::exists(folder + "/Player"));
+    // A file that is not the game's stays, and with it the folder.
+    EXPECT_TRUE(fs::exists(folder + "/.hidden"));
+    fs::remove(folder + "/.hidden");
+    VLPlayerProfile* bert = Manager().AddProfile(L"Bert", VLPlayerProfile::Easy);
+    ASSERT_TRUE(Manager().Save());
+    zrtest::WriteText(bert->GetSaveGameDirectory() + "/.Player.writing", "cut");
+    const std::string bertFolder = bert->GetSaveGameDirectory();
+    EXPECT_TRUE(Manager().DeleteProfile(bert));
+    EXPECT_FALSE(fs::exists(bertFolder));
 }
 
 }  // namespace
