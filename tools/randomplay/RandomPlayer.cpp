@@ -268,16 +268,25 @@ private:
         mbFresh = false;
     }
 
-    // Rounds that leave any screen for the main menu and the main menu for the program's end,
-    // by the keyboard, which finds the buttons whatever the screen's resolution: Escape (closes a
-    // window, a movie or the credits, answers no, opens the pause menu), Up (the focus on the
-    // column's last button: Quit game, Exit, Back, Cancel), Return pressed and released on it (on
-    // a debriefing, its next page), and Return again (yes to the question).
+    // Rounds that leave any screen for the main menu and the main menu for the program's end.
+    // A click where the windows' Cancel stands (the shortcut options have no key for it), then
+    // the keyboard, which finds the buttons whatever the screen's resolution: Escape (closes a window, a
+    // movie or the credits, answers no, opens the pause menu), Up (the focus on the column's last
+    // button: Quit game, Exit, Back, Cancel), Return pressed and released on it (on a debriefing,
+    // its next page), and Return again (yes to the question). The players' window, which nothing
+    // but Select closes, is left by its first row and Select (after a new player, in two late
+    // rounds, should none be left); at the main menu that click opens the options, which the next
+    // round's Escape closes.
     void WayOut() {
         Line("");
-        Line("# The way out, from wherever the player stands: Escape, Up to Quit game or Exit (or Back, or");
-        Line("# Cancel), Return on it, Return to say yes; again until the program has left.");
-        for (int round = 0; round < 12; ++round) {
+        Line("# The way out, from wherever the player stands: Cancel's place, Escape, Up to Quit game or Exit");
+        Line("# (or Back, or Cancel), Return on it, Return to say yes; the players' window's first row and");
+        Line("# Select; again until the program has left.");
+        for (int round = 0; round < 14; ++round) {
+            // The shortcut options' Cancel, which no key presses (elsewhere Exit, Quit game or
+            // Cancel, whose question the Escape after it answers no).
+            ClickAt(Menu(630, 522));
+            Wait(10);
             MoveTo({10, 10});
             Key("escape");
             Wait(10);
@@ -289,6 +298,20 @@ private:
             Wait(10);
             Key("return");
             Wait(40);
+            if (round == 10 || round == 11) {
+                // Late rounds for a players' window that has no player left: a new one first.
+                ClickAt(Menu(630, 450));
+                Wait(20);
+                Key("x");
+                Key("return");
+                Wait(3);
+                Key("return");
+                Wait(15);
+            }
+            ClickAt(Menu(320, 148));
+            Wait(5);
+            ClickAt(Menu(630, 414));
+            Wait(20);
             if (mOptions.mbLooks) Line("screenshot out-" + std::to_string(round) + ".tga");
         }
         Line("checkpoint exit");
@@ -386,18 +409,7 @@ private:
         Wait(20);
         switch (mDraws.Below(5)) {
         case 0:
-        case 1:
-            // A new player, named: Return ends the typing, Return again is OK. The new row is
-            // the last.
-            ClickAt(Menu(630, 450));
-            Wait(20);
-            Type(mDraws.Between(1, 12));
-            Key("return");
-            Wait(3);
-            Key("return");
-            Wait(15);
-            if (mulPlayers < 10) ++mulPlayers;
-            break;
+        case 1: NewPlayer(); break;
         case 2:
             // A player renamed: his row put into editing, a few letters off and on, Return.
             PlayerRow();
@@ -409,23 +421,37 @@ private:
             Wait(10);
             break;
         case 3:
-            // A player's deletion asked for: answered yes while another is left, else no.
+            // A player's deletion asked for, answered yes or no; the last one gone, a new player
+            // is the only way out of the window.
             PlayerRow();
             ClickAt(Menu(630, 522));
             Wait(10);
-            if (mulPlayers > 1 && mDraws.Percent(60)) {
+            if (mDraws.Percent(60)) {
                 Key("return");
-                --mulPlayers;
+                Wait(15);
+                if (--mulPlayers == 0) NewPlayer();
             } else {
                 Key("escape");
+                Wait(15);
             }
-            Wait(15);
             break;
         default: break;
         }
         PlayerRow();
         ClickAt(Menu(630, 414));
         Wait(20);
+    }
+
+    // A new player, named: Return ends the typing, Return again is OK. The new row is the last.
+    void NewPlayer() {
+        ClickAt(Menu(630, 450));
+        Wait(20);
+        Type(mDraws.Between(1, 12));
+        Key("return");
+        Wait(3);
+        Key("return");
+        Wait(15);
+        if (mulPlayers < 10) ++mulPlayers;
     }
 
     // A click on the row of one of the players.

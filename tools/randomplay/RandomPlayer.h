@@ -17,13 +17,14 @@
 //
 // The player keeps a rough idea of the screen from what his moves do; the game may take another
 // turn (a fight lost while he walks about, a load of another mission), and then his moves meet
-// another screen than the one he believes, which is part of the play. A checkpoint step, which
-// waits, stands only where the checkpoint is sure to come: the first start's and the first
-// mission's. The way out works from any screen: rounds of Escape, a click where the pause menu's
-// Quit game, the main menu's Exit, the windows' Cancel and Back buttons all stand, and Return
-// (yes to the question, the debriefing's next page), until the program has left; the script's
-// last step waits for the exit, so a run whose player could not find it ends with the script's
-// report instead of running on.
+// another screen than the one he believes, which is part of the play; after a move that may have
+// lost the mission he now and then makes sure (Return on a debriefing's pages, Start, Quit game:
+// the main menu). A checkpoint step, which waits, stands only where the checkpoint is sure to
+// come: the first start's and the first mission's. The screen's resolution is changed and set
+// back within one move. The way out works from any screen, by the keyboard where it can (Escape,
+// Up to the last button of a column, Return on it, Return for yes) and by the clicks no key
+// stands for, until the program has left; the script's last step waits for the exit, so a run
+// whose player could not find it ends with the script's report instead of running on.
 #pragma once
 
 #include <cstdint>
