@@ -125,3 +125,11 @@ void Replay(const char* name, uint64_t seed) {
 }
 
 }  // namespace
+
+// Seeds 1 and 22 found the load from a lost mission's debriefing ending the program: seed 1 by
+// the quick load (F12) after the hero was killed, seed 22 by the debriefing's Load, Restart and
+// quick load in turn. Both now play on to the exit.
+TEST(RandomPlayReplays, ALoadFromTheDebriefingOfALostMission) {
+    Replay("seed-1.txt", 1);
+    Replay("seed-22.txt", 22);
+}
