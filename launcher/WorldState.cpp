@@ -56,10 +56,17 @@ void DescribeHuman(std::ostringstream& text, const VLEngine& engine, const VLEle
         text << "- purses -";
     }
     text << " money ";
-    if (const auto* npc = dynamic_cast<const VLElementActorNPC*>(&human)) {
+    const auto* npc = dynamic_cast<const VLElementActorNPC*>(&human);
+    if (npc != nullptr) {
         text << npc->GetMoney();
     } else {
         text << "-";
+    }
+    // What an NPC's brain is about: its state and substate.
+    if (npc != nullptr) {
+        text << " mind " << static_cast<uint32_t>(npc->mState) << " substate " << static_cast<uint32_t>(npc->mSubstate);
+    } else {
+        text << " mind - substate -";
     }
     // In the band: enabled (playable) and selected, for its members.
     if (pc != nullptr) {

@@ -4,30 +4,31 @@
 // then one line an arrow still in the world (in flight, or falling):
 //
 //   mission frame 812 won 0 lost 1 name Thornbury
-//   human 7 soldier at 480,610 facing 4 life 100 concussion 0 unconscious 0 state 7 animation 54 posture 1 sprite 54 arrows - purses - money 20 band - selected - profile - opponents 3
-//   human 3 hero at 512,618 facing 12 life 64 concussion 12 unconscious 0 state 7 animation 77 posture 1 sprite 77 arrows 12 purses 3 money - band 1 selected 1 profile 1 opponents 7
+//   human 7 soldier at 480,610 facing 4 life 100 concussion 0 unconscious 0 state 7 animation 54 posture 1 sprite 54 arrows - purses - money 20 mind 4 substate 160 band - selected - profile - opponents 3
+//   human 3 hero at 512,618 facing 12 life 64 concussion 12 unconscious 0 state 7 animation 77 posture 1 sprite 77 arrows 12 purses 3 money - mind - substate - band 1 selected 1 profile 1 opponents 7
 //   cart 33 at 790,80 stopped 0 active 1 parts wagon 1
 //   arrow 41 at 300,520 from 3
 //
-// A human is named by his creation id; `hero` (the band's leader), `character` (another member
-// of the band), `soldier` or `civilian` tell what he is; `at` is his map point (whole map units),
-// `facing` his direction (0 to 15); `animation` is his current order's (-1 without one),
-// `posture` his posture (7 carried, 11 carrying a body) and `sprite` the animation his sprite
-// plays (what is drawn: a carried body plays its carrier's frames); `arrows` is a member of the band's bow counter ('-' for the
-// others); `purses` a member's purses and `money` the money an NPC carries ('-' where it has
-// none); `band` tells whether a member of the band is enabled (playable: selectable and
-// commandable), `selected` whether he is selected, `profile` his character's place in the design
-// tables ('-' for the others); the opponents are the creation ids of his sword-fight opponents, the
-// principal one first ('-' for none). A cart is named by its creation id and placed by its map
-// point; `stopped` tells whether it waits to be started, `active` whether it is in the world, and
-// its parts are its pictures, each its sprite script's name and the frame it shows. An
-// arrow is named by its creation id, placed by its map point and followed by its shooter's creation
-// id (0 for none). Then a line a coin (from a purse) lying or flying, a line a bonus (its object
-// type, its worth: the money of a ransom, else its quantity; whether it is still hidden, whether it
-// was taken), the band's money, the mission's statistics as the debriefing counts them (the
-// mission's length in seconds of the game's clock) and the debriefing's words, one `text` line
-// each; then one line a door of the level, named by its place among the level's gates, telling
-// whether it is locked for the band, and one line an objective of the pause menu (its short
+// A human is named by his creation id; `hero` (the band's leader), `character` (another member of
+// the band), `soldier` or `civilian` tell what he is; `at` is his map point (whole map units),
+// `facing` his direction (0 to 15); `animation` is his current order's (-1 without one), `posture`
+// his posture (7 carried, 11 carrying a body) and `sprite` the animation his sprite plays (what is
+// drawn: a carried body plays its carrier's frames); `arrows` is a member of the band's bow counter
+// ('-' for the others); `purses` a member's purses and `money` the money an NPC carries ('-' where
+// it has none); `mind` and `substate` an NPC's brain's state (1 on duty, 2 wondering, 3 seeking, 4
+// attacking ...) and substate ('-' for the others); `band` tells whether a member of the band is
+// enabled (playable: selectable and commandable), `selected` whether he is selected, `profile` his
+// character's place in the design tables ('-' for the others); the opponents are the creation ids
+// of his sword-fight opponents, the principal one first ('-' for none). A cart is named by its
+// creation id and placed by its map point; `stopped` tells whether it waits to be started, `active`
+// whether it is in the world, and its parts are its pictures, each its sprite script's name and
+// the frame it shows. An arrow is named by its creation id, placed by its map point and followed by
+// its shooter's creation id (0 for none). Then a line a coin (from a purse) lying or flying, a line
+// a bonus (its object type, its worth: the money of a ransom, else its quantity; whether it is
+// still hidden, whether it was taken), the band's money, the mission's statistics as the debriefing
+// counts them (the mission's length in seconds of the game's clock) and the debriefing's words, one
+// `text` line each; then one line a door of the level, named by its place among the level's gates,
+// telling whether it is locked for the band, and one line an objective of the pause menu (its short
 // briefing's number), the main ones first, telling whether it is met:
 //
 //   coin 88 at 262,517

@@ -272,9 +272,19 @@ bool VLElementActorSoldier::ExecuteSoldier(VLOrder* order, uint32_t& result) {
     }
     case 126: {
         VLElement* target = order->mpElement;
+        // Money already out of the world (another took it first, before he set about it or while
+        // he bent for it) is nobody's to pocket again: the pick-up ends there.
+        const auto gone = [&] {
+            SetStates(VLposture(1), VLactionState(0));
+            order->mpElement = nullptr;
+            result = StatusDone;
+            return true;
+        };
+        if (mbNewOrder && (target == nullptr || !target->mbActive)) return gone();
         if (mbNewOrder) VLElementActorHuman::Face(target);
         const int32_t status = TurnAndPlay(order, VLanimation(122));
         if (status == AsStatus(StatusEffect) && target != nullptr) {
+            if (!target->mbActive) return gone();
             const auto* object = dynamic_cast<VLElementObject*>(target);
             const uint32_t kind = object != nullptr ? static_cast<uint32_t>(object->mObjectType) : 0;
             if (kind == kPurse || kind == VLobjectTypes::kCoin) {

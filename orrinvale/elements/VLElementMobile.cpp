@@ -3,6 +3,8 @@
 // machine are in VLElementMobile_Waypoints.cpp, the save part in VLElementMobile_Save.cpp.
 #include "orrinvale/elements/VLElementMobile.h"
 
+#include <algorithm>
+
 #include "orrinvale/elements/VLElementActor.h"
 #include "orrinvale/elements/VLElementFXMasked.h"
 #include "orrinvale/engine/VLEngine.h"
@@ -30,6 +32,27 @@ VLScratchList<VLLine*> gMobileCrossedLines;
 
 // The one mouse change every moving scenery answers with.
 VLChange gMouseChange;
+
+// The least and the greatest of a set of values: where a shape lies along one direction.
+struct Span {
+    float mfLow = 0.0f, mfHigh = 0.0f;
+    bool mbAny = false;
+
+    void Take(float value) {
+        mfLow = mbAny ? std::min(mfLow, value) : value;
+        mfHigh = mbAny ? std::max(mfHigh, value) : value;
+        mbAny = true;
+    }
+};
+
+// Where a box lies along the direction: its four corners'.
+void TakeCorners(const KXGeoBoundingBox2D& box, const KXGeoVector2D& direction, Span& span) {
+    const KXGeoPoint2D& a = box.GetTopLeft();
+    const KXGeoPoint2D& b = box.GetBottomRight();
+    for (const KXGeoPoint2D& corner : {a, b, KXGeoPoint2D(a.x, b.y), KXGeoPoint2D(b.x, a.y)}) {
+        span.Take(direction * corner);
+    }
+}
 
 template <typename T>
 void DeleteAll(KXArray<T*>& array) {
@@ -145,11 +168,25 @@ bool VLElementMobile::Hourglass() {
 
 bool VLElementMobile::IsWayBarred(const KXGeoVector2D& v) const {
     const VLEngine* engine = VLEngine::mpEngine;
-    if (engine == nullptr) {
+    const float step = v.Norm(1.0f);
+    if (engine == nullptr || step == 0.0f) {
         return false;
     }
+    // The lane in the cart's own frame: along the step, and across it. The footprint's front is its
+    // farthest point along the step; its width, what it covers across.
+    const KXGeoVector2D along = v * (1.0f / step);
+    const KXGeoVector2D across(-along.y, along.x);
+    Span front, width;
+    if (mSector.Size() > 0) {
+        for (uint32_t i = 0; i < mSector.Size(); ++i) {
+            front.Take(along * mSector.Get(i));
+            width.Take(across * mSector.Get(i));
+        }
+    } else {
+        TakeCorners(mSector.mbox, along, front);
+        TakeCorners(mSector.mbox, across, width);
+    }
     const VLPositionInterface& position = Position();
-    const KXGeoBoundingBox2D ahead = mSector.mbox + v;
     const KXArray<VLElementActor*>& actors = engine->marrayActors;
     for (int32_t i = 0; i < actors.GetSize(); ++i) {
         const VLElementActor* actor = actors[i];
@@ -157,14 +194,21 @@ bool VLElementMobile::IsWayBarred(const KXGeoVector2D& v) const {
             continue;
         }
         const VLPositionInterface& body = *actor->mpSprite;
-        if (body.musLayer != position.musLayer) {
+        // A carried body is where its carrier stands: he is the one who counts.
+        if (body.musLayer != position.musLayer || body.mulPosture == VLpostures::kCarried) {
             continue;
         }
-        // Whom the footprint meets after the step and did not meet before it: who stands in the way,
-        // not whom the cart already stands over.
-        const KXGeoBoundingBox2D& box = body.mboxMoveMap;
-        const bool metAhead = box.IsSomewhere() ? !ahead.IsTriviallyRejected(box) : ahead.IsInside(body.mpointMap);
-        if (metAhead && !mSector.mbox.IsInside(body.mpointMap)) {
+        const KXGeoBoundingBox2D box =
+            body.mboxMoveMap.IsSomewhere() ? body.mboxMoveMap : KXGeoBoundingBox2D(body.mpointMap, body.mpointMap);
+        Span lengthwise, sideways;
+        TakeCorners(box, along, lengthwise);
+        TakeCorners(box, across, sideways);
+        // In the lane: he overlaps the footprint's width, not merely touches its side. Ahead: some
+        // of him lies beyond its front (whom it already covers, behind it or beside it, does not
+        // count), and the step reaches him.
+        const bool inLane = sideways.mfLow < width.mfHigh && sideways.mfHigh > width.mfLow;
+        const bool ahead = lengthwise.mfHigh > front.mfHigh && lengthwise.mfLow < front.mfHigh + step;
+        if (inLane && ahead) {
             return true;
         }
     }
@@ -175,17 +219,23 @@ void VLElementMobile::Update() {
     if (!mbActive) {
         return;
     }
-    // A cart waits, speed and acceleration held, while someone stands where its next step goes.
-    if (mfSpeed != 0.0f && IsWayBarred(Position().mvIncrementMap * mfSpeed)) {
-        return;
-    }
-    if (mfAcceleration != 0.0f) {
-        mfSpeed += mfAcceleration;
-        if ((mfAcceleration > 0.0f && mfSpeed >= mfTargetSpeed) || (mfAcceleration < 0.0f && mfSpeed <= mfTargetSpeed)) {
-            mfSpeed = mfTargetSpeed;
-            mfAcceleration = 0.0f;
+    // The speed of the coming step: its acceleration first, up to its target.
+    float speed = mfSpeed;
+    float acceleration = mfAcceleration;
+    if (acceleration != 0.0f) {
+        speed += acceleration;
+        if ((acceleration > 0.0f && speed >= mfTargetSpeed) || (acceleration < 0.0f && speed <= mfTargetSpeed)) {
+            speed = mfTargetSpeed;
+            acceleration = 0.0f;
         }
     }
+    // A cart waits, speed and acceleration held, while someone stands or lies where that step goes,
+    // its first from a stop as any other: it runs nobody down.
+    if (speed != 0.0f && IsWayBarred(Position().mvIncrementMap * speed)) {
+        return;
+    }
+    mfSpeed = speed;
+    mfAcceleration = acceleration;
     if (mfSpeed != 0.0f) {
         Move(mfSpeed);
     }

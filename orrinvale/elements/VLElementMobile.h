@@ -76,10 +76,14 @@ public:
     void Hook(VLElementActor* actor) { mpHookedActor = actor; }
     void Unhook() { mpHookedActor = nullptr; }
 
-    // Acceleration, then one frame of travel at the speed; nothing while the way is barred.
+    // Acceleration, then one frame of travel at the speed; nothing while the way of that step is
+    // barred (the first step from a stop as any other).
     void Update();
-    // Whether a human on the cart's layer stands where the footprint moved by v would meet him
-    // (the carried actor and those the footprint already covers aside).
+    // Whether a human on the cart's layer, standing or lying, is in the way of the step v: across
+    // the lane he overlaps the footprint's width (touching its side is not enough), and along it
+    // some of him lies beyond the footprint's front, within the step. Whom the footprint already
+    // covers, who stands behind it or beside it, the carried actor and a body carried by someone
+    // (his carrier counts) do not bar it.
     bool IsWayBarred(const KXGeoVector2D& v) const;
     // Moves the cart, what it carries and its parts by `s` along the motion direction.
     void Move(float s);

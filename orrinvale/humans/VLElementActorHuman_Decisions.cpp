@@ -127,7 +127,9 @@ bool VLElementActorHuman::UpdateSwordfightDistance() {
     const float distance = GetDistanceTo(principal);
     const float length = StepLength(this);
     float step = 0.0f;
-    if (distance > GetSwordRange(2) && distance > principal->GetSwordRange(2) && !mbKeepSwordfightDistance) {
+    // Out of his own reach he advances, also inside a longer weapon's: waiting until both were out
+    // of reach, the shorter weapon would never come near enough to strike.
+    if (distance > GetSwordRange(2) && !mbKeepSwordfightDistance) {
         step = length;
     } else if (distance < GetSwordRange(0)) {
         step = -length;

@@ -56,6 +56,13 @@ constexpr int32_t kDeadBodyReport = 4;
 
 float MaxNorm2D(const KXGeoPoint2D& a, const KXGeoPoint2D& b) { return std::max(std::fabs(a.x - b.x), std::fabs(a.y - b.y)); }
 
+// The distance on the map as it is drawn, the measure of the approach (GoNear) that brought him
+// near: a ground distance, longer across the map's height, would find him too far from an enemy he
+// has come as near to as he can, and send him near again without end.
+float MapDistance(const VLElement& a, const VLElement& b) {
+    return KXGeoVector2D(a.mpSprite->mpointMap, b.mpSprite->mpointMap).Norm(1.0f);
+}
+
 }  // namespace
 
 uint32_t VLArtificialMalignity::Tell(VLElementActorNPC* npc, VLstimulusType type) {
@@ -275,7 +282,7 @@ bool VLArtificialMalignity::ThinkMoneyStep(VLStimulus& stimulus, uint32_t& answe
                 SetState(AISTATE_WONDERING, SUBSTATE_WONDERING_BRAWL_HITTING);
                 VLStimulus done = MakeStimulus(EVENT_DONE);
                 Think(done);
-            } else if (Distance(enemy) > kPunchReach) {
+            } else if (MapDistance(soldier, *enemy) > kPunchReach) {
                 GoNear(Position(enemy, true), kEnemyNear, GoRun);
             } else {
                 StopAll();

@@ -76,6 +76,14 @@ uint16_t LargerDifference(const VLElementActorHuman* a, const VLElementActorHuma
     return vlsoldier::Truncated16((a->mpSprite->mpointMap - b->mpSprite->mpointMap).MaxNorm(1.0f));
 }
 
+// The plain length between two humans' map points: the measure of the sword's reach (its strikes
+// touch by it) and of the approach (GoNear stops by it). A ground distance, longer across the map's
+// height, would find a soldier out of reach of an enemy he has come as near to as his approach goes,
+// and send him near again and again without a blow.
+float ReachDistance(const VLElementActorHuman* a, const VLElementActorHuman* b) {
+    return (a->mpSprite->mpointMap - b->mpSprite->mpointMap).Norm(1.0f);
+}
+
 VLElementActorSoldier* AsSoldier(VLElementActorHuman* human) {
     return human != nullptr && human->mulCode == VLElementActorSoldier::kCode ? static_cast<VLElementActorSoldier*>(human)
                                                                               : nullptr;
@@ -201,7 +209,8 @@ void VLArtificialMalignity::ReconsiderSwordfight(bool chase) {
     const uint16_t reach = soldier.GetSwordOrNone().GetRange(VLWeaponDistance(1));
     const uint16_t longReach = soldier.GetSwordOrNone().GetRange(VLWeaponDistance(2));
     if (chase && soldier.GetRank() == 0 && principal != nullptr && mpPrimaryTarget != nullptr &&
-        Distance(mpPrimaryTarget) > static_cast<float>(longReach) && soldier.GetFightingAbility() > kChaseAbility) {
+        ReachDistance(&soldier, mpPrimaryTarget) > static_cast<float>(longReach) &&
+        soldier.GetFightingAbility() > kChaseAbility) {
         SetState(AISTATE_ATTACKING, SUBSTATE_ATTACKING_MOVING_AROUND_OLD_ENEMY);
         GoNear(Position(principal, true), reach, kBentRunning);
         return;
@@ -241,8 +250,10 @@ void VLArtificialMalignity::ReconsiderSwordfight(bool chase) {
     VLElementActorHuman* target = mpPrimaryTarget;
     principal = soldier.GetPrincipalOpponent();
     if (target == nullptr || principal == nullptr) return;
-    // Too far for either sword: he closes in; a combat trainer keeps to his post.
-    const uint16_t d = vlsoldier::Truncated16(Distance(target));
+    // Out of his sword's reach he closes in, even where the enemy's longer weapon reaches him: held
+    // off until both were out of reach, the shorter blade would stand there for good. A combat
+    // trainer keeps to his post.
+    const uint16_t d = vlsoldier::Truncated16(ReachDistance(&soldier, target));
     if (mbCombatTrainer) {
         const VLposition own = Position(&soldier, true);
         if ((soldier.mPost - own).MaxNorm(1.0f) > kTrainerLeash) {
@@ -251,7 +262,7 @@ void VLArtificialMalignity::ReconsiderSwordfight(bool chase) {
             GoTo(post, kBent, 1.0f);
             return;
         }
-    } else if (d > longReach && d > target->GetSwordOrNone().GetRange(VLWeaponDistance(2)) && mpSwordFightLine == nullptr) {
+    } else if (d > longReach && mpSwordFightLine == nullptr) {
         SetState(AISTATE_ATTACKING, SUBSTATE_ATTACKING_MOVING_AROUND_OLD_ENEMY);
         GoNear(Position(principal, true), reach, kBent);
         return;

@@ -168,6 +168,8 @@ TEST(DemoActionsTest, TheHeroPicksUpTheInnkeepersNoteFromTheGroundAndReadsIt) {
         read.push_back(parchment->GetTextLabel().GetRenderer().GetText());
         parchment->Close();
     });
+    // Out of the watch's sight, as the briefing tells: once it lingers under the loft.
+    AwaitTheWatchUnderTheLoft(play);
     play.Then(DemoPlay::Look(beggar))
         .Then(DemoPlay::ClickOn(beggar))
         .Then(play.Until([&] { return static_cast<uint32_t>(note()->GetStatus()) == 1; }, "the note told of"))

@@ -106,6 +106,8 @@ bool ReadHuman(std::istringstream& in, HumanState& human) {
             if (word == "arrows") human.mlArrows = number;
             if (word == "purses") human.mlPurses = number;
             if (word == "money") human.mlMoney = number;
+            if (word == "mind") human.mlMind = number;
+            if (word == "substate") human.mlSubstate = number;
             if (word == "band") human.mbInBand = number == 1;
             if (word == "selected") human.mbSelected = number == 1;
             if (word == "profile") human.mlProfile = number;

@@ -57,6 +57,10 @@ struct HumanState {
     // A member of the band's purses, an NPC's money; -1 for the others.
     int32_t mlPurses = -1;
     int32_t mlMoney = -1;
+    // An NPC's brain: its state (1 on duty, 2 wondering, 3 seeking, 4 attacking ...) and
+    // substate; -1 for the others.
+    int32_t mlMind = -1;
+    int32_t mlSubstate = -1;
     // A member of the band: enabled (playable), and selected; false for the others.
     bool mbInBand = false;
     bool mbSelected = false;

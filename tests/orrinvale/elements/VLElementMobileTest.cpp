@@ -268,53 +268,78 @@ TEST_F(MobileTest, SpeedAndAcceleration) {
     EXPECT_EQ(cart.mfAcceleration, 0.0f);
 }
 
-// A cart waits while someone stands where its next step goes, and rolls on once he has stepped
-// aside; nobody beside its lane, on another layer or carried by it holds it.
-TEST_F(MobileTest, ACartWaitsForWhoeverStandsInItsWayAndRollsOnWhenHeIsGone) {
+// A cart waits while someone stands or lies where its next step goes, its first from a stop as
+// any other, and rolls on once he has stepped aside; nobody brushing its side, behind it, beside
+// its lane, already under it, on another layer, carried by it or carried by someone holds it. The
+// cart, at (100, 100) with its 40 x 40 footprint, heads east; a standing man's move box is 8 x 6
+// about his point, a lying man's 24 x 8.
+TEST_F(MobileTest, ACartWaitsForWhoeverIsInItsWayAndRollsOnWhenHeIsGone) {
     Path({At(100, 100), At(300, 100)});
-    VLElementMobile& cart = Build();
-    cart.mfSpeed = 3.0f;
     auto* walker = Make<zrtest::TestCivilian>();
-    auto stand = [walker](float x, float y, uint16_t layer = 0) {
+    auto place = [walker](float x, float y, uint16_t layer = 0, uint32_t posture = 1) {
         VLSpriteInterface& sprite = *walker->mpSprite;
         sprite.musLayer = layer;
+        sprite.mulPosture = VLposture(posture);
         sprite.mpointMap = KXGeoPoint2D(x, y);
-        sprite.mboxMoveMap = KXGeoBoundingBox2D(x - 4.0f, y - 3.0f, x + 4.0f, y + 3.0f);
+        const float half = posture == VLpostures::kLying ? 12.0f : 4.0f;
+        const float high = posture == VLpostures::kLying ? 4.0f : 3.0f;
+        sprite.mboxMoveMap = KXGeoBoundingBox2D(x - half, y - high, x + half, y + high);
     };
     const struct {
         const char* mpWhat;
         float mfX, mfY;
         uint16_t muwLayer;
+        uint32_t mulPosture;
+        // At a stop: speed 0, rising by 1 a frame up to 3.
+        bool mbFromAStop;
         bool mbHeld;
     } cases[] = {
-        {"just ahead of the footprint's front edge", 126.0f, 100.0f, 0, true},
-        {"ahead, near the footprint's side", 126.0f, 118.0f, 0, true},
-        {"beside the lane", 126.0f, 130.0f, 0, false},
-        {"far ahead", 200.0f, 100.0f, 0, false},
-        {"ahead on another layer", 126.0f, 100.0f, 1, false},
-        {"behind the cart", 75.0f, 100.0f, 0, false},
+        {"just ahead of the footprint's front edge", 126.0f, 100.0f, 0, 1, false, true},
+        {"against the front edge", 124.0f, 100.0f, 0, 1, false, true},
+        {"ahead, near the footprint's side", 126.0f, 118.0f, 0, 1, false, true},
+        {"ahead, overlapping the front corner by a unit", 126.0f, 122.0f, 0, 1, false, true},
+        {"lying across the lane ahead", 134.0f, 100.0f, 0, VLpostures::kLying, false, true},
+        {"against the front edge, the cart setting off from a stop", 124.0f, 100.0f, 0, 1, true, true},
+        {"a step ahead, the cart setting off from a stop", 124.5f, 100.0f, 0, 1, true, true},
+        {"beyond the first step from a stop", 126.0f, 100.0f, 0, 1, true, false},
+        {"brushing the side by the front corner", 116.0f, 123.0f, 0, 1, false, false},
+        {"brushing the side halfway along", 100.0f, 77.0f, 0, 1, false, false},
+        {"lying along the side", 100.0f, 124.0f, 0, VLpostures::kLying, false, false},
+        {"beside the lane", 126.0f, 130.0f, 0, 1, false, false},
+        {"far ahead", 200.0f, 100.0f, 0, 1, false, false},
+        {"ahead on another layer", 126.0f, 100.0f, 1, 1, false, false},
+        {"behind the cart", 75.0f, 100.0f, 0, 1, false, false},
+        {"pressed against the rear edge", 79.5f, 100.0f, 0, 1, false, false},
+        {"lying under the cart", 100.0f, 100.0f, 0, VLpostures::kLying, false, false},
+        {"carried by someone, ahead", 126.0f, 100.0f, 0, VLpostures::kCarried, false, false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.mpWhat);
-        cart.mpSprite->mpointMap = KXGeoPoint2D(100.0f, 100.0f);
-        cart.mpSprite->mulPositionValidity = VLPositionInterface::ValidMap;
-        cart.mSector.mbox = KXGeoBoundingBox2D(80.0f, 80.0f, 120.0f, 120.0f);
-        stand(c.mfX, c.mfY, c.muwLayer);
+        VLElementMobile& cart = Build();
+        cart.mfSpeed = c.mbFromAStop ? 0.0f : 3.0f;
+        cart.mfTargetSpeed = 3.0f;
+        cart.mfAcceleration = c.mbFromAStop ? 1.0f : 0.0f;
+        place(c.mfX, c.mfY, c.muwLayer, c.mulPosture);
         cart.Update();
-        EXPECT_EQ(Map(cart), KXGeoPoint2D(c.mbHeld ? 100.0f : 103.0f, 100.0f));
+        // Held, its speed and acceleration stay as they were; else it takes its step.
+        const float step = c.mbFromAStop ? 1.0f : 3.0f;
+        EXPECT_EQ(Map(cart), KXGeoPoint2D(c.mbHeld ? 100.0f : 100.0f + step, 100.0f));
+        EXPECT_EQ(cart.mfSpeed, c.mbHeld && c.mbFromAStop ? 0.0f : step);
+        EXPECT_EQ(cart.mfAcceleration, c.mbFromAStop ? 1.0f : 0.0f);
+        cart.SetActiveAll(false);
     }
     // Held for as long as he stands there, then on its way when he has gone.
-    cart.mpSprite->mpointMap = KXGeoPoint2D(100.0f, 100.0f);
-    cart.mSector.mbox = KXGeoBoundingBox2D(80.0f, 80.0f, 120.0f, 120.0f);
-    stand(122.0f, 100.0f);
+    VLElementMobile& cart = Build();
+    cart.mfSpeed = 3.0f;
+    place(122.0f, 100.0f);
     for (int frame = 0; frame < 50; ++frame) cart.Hourglass();
     EXPECT_EQ(Map(cart), KXGeoPoint2D(100.0f, 100.0f));
     EXPECT_EQ(cart.mfSpeed, 3.0f);
-    stand(122.0f, 160.0f);
+    place(122.0f, 160.0f);
     cart.Hourglass();
     EXPECT_EQ(Map(cart), KXGeoPoint2D(103.0f, 100.0f));
     // The carried actor rides on it.
-    stand(126.0f, 100.0f);
+    place(126.0f, 100.0f);
     cart.Hook(walker);
     cart.Update();
     EXPECT_EQ(Map(cart), KXGeoPoint2D(106.0f, 100.0f));

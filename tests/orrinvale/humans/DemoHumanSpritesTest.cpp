@@ -26,15 +26,17 @@ namespace {
 
 // The animations of every human, by ranges.
 const std::pair<uint16_t, uint16_t> kHumanAnimations[] = {
-    {0, 79},    {81, 94},   {96, 139},  {152, 152}, {154, 154}, {156, 156}, {159, 160}, {162, 162},
+    {0, 79},    {81, 94},   {96, 152},  {154, 154}, {156, 156}, {159, 160}, {162, 162},
     {164, 164}, {168, 189}, {199, 201}, {208, 208}, {217, 220}, {227, 232}, {234, 235}, {237, 244},
     {246, 249}, {251, 256}, {268, 282}};
 // The animations a member of the band plays: every one up to the last of the sprite scripts'.
 constexpr uint16_t kLastAnimation = 282;
-// The walks, runs, rolls, fighting steps and the walk with a body on the shoulders.
-const std::set<uint16_t> kMoving = {2, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 15, 16, 17, 18, 19, 20, 21,
-                                    22, 23, 24, 34, 35, 36, 37, 38, 39, 49, 50, 51, 55, 56, 57, 58,
-                                    81, 82, 83, 84, 127, 187, 255, 256};
+// The walks, runs, rolls, fighting steps and the walk with a body on the shoulders, and a soldier's
+// walks and runs in his attentive stance (143 to 149, 151): one standing still there would never
+// reach the coins he goes for nor the enemy he closes in on.
+const std::set<uint16_t> kMoving = {2,  4,  5,  6,  7,  8,  9,  10, 11, 12,  13,  15,  16,  17,  18,  19,  20,
+                                    21, 22, 23, 24, 34, 35, 36, 37, 38, 39,  49,  50,  51,  55,  56,  57,  58,
+                                    81, 82, 83, 84, 127, 143, 144, 145, 146, 147, 148, 149, 151, 187, 255, 256};
 // Taking a body up (185), holding it (186) and putting it down (188), and the body's own rows of
 // them (118 to 121, 178, 179), are played where the carrier stands.
 const std::set<uint16_t> kInPlace = {118, 119, 120, 121, 178, 179, 185, 186, 188};

@@ -117,6 +117,17 @@ TEST_F(SwordDecisionsTest, TheDistanceIsKeptByAdvancingRetreatingOrARandomDirect
     EXPECT_FALSE(me->UpdateSwordfightDistance()) << "after a step back: no advance";
     me->mbKeepSwordfightDistance = false;
 
+    // Out of his own reach, also where a longer weapon of the opponent's reaches him: he advances
+    // (waiting until both were out of reach, he would never come near enough to strike).
+    auto* staff = new VLHtHWeaponProfile(SwordRecord());
+    staff->muwRange[2] = 80;
+    mProfiles.marrayHtHWeapons.InsertLast(staff);
+    p->InitializeWeapons(1, 0xFFFFFFFF);
+    ASSERT_TRUE(me->UpdateSwordfightDistance()) << "60: beyond his range 2, within the opponent's";
+    EXPECT_NEAR(LastStep()->mptTarget.x, 110.0f, 1e-3f);
+    EXPECT_FALSE(p->UpdateSwordfightDistance()) << "the opponent, within his own reach, stays";
+    p->InitializeWeapons(0, 0xFFFFFFFF);
+
     p->mpSprite->mvPosition3D.x = 130.0f;
     EXPECT_FALSE(me->UpdateSwordfightDistance()) << "30: within reach";
     p->mpSprite->mvPosition3D.x = 105.0f;

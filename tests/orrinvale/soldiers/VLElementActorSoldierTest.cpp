@@ -219,6 +219,44 @@ TEST_F(SoldierActorTest, HePicksUpPursesAndCoinsOnlyAndTheCommandsGetTheirPriori
     }
 }
 
+// Two soldiers bent over one coin: the first to reach his pick-up's action frame pockets it; the
+// other, whose pick-up began while it still lay there, is not paid for it again, and his pick-up
+// ends; a third, sent after it had gone, ends his at once.
+TEST_F(SoldierActorTest, ACoinAlreadyTakenPaysNobodyAgain) {
+    VLElementActorSoldier* first = AddSoldier(300, 400);
+    VLElementActorSoldier* second = AddSoldier(330, 400);
+    VLElementActorSoldier* late = AddSoldier(360, 400);
+    auto* coin = new VLElementCoin(nullptr);
+    coin->Create(true);
+    Engine().AddElement(coin, true, true);
+    VLOrder mine, yours, theirs;
+    for (VLOrder* order : {&mine, &yours, &theirs}) {
+        order->meAnimation = VLanimation(126);
+        order->mpElement = coin;
+    }
+    const uint32_t money = first->mulMoney;
+    // Both set about it while it lies there.
+    for (VLElementActorSoldier* soldier : {first, second}) {
+        soldier->mbNewOrder = true;
+        soldier->Execute(soldier == first ? &mine : &yours);
+        soldier->mbNewOrder = false;
+    }
+    uint32_t secondStatus = VLElementActor::StatusGoesOn;
+    for (int frame = 0; frame < 100 && secondStatus != VLElementActor::StatusDone; ++frame) {
+        first->Execute(&mine);
+        secondStatus = second->Execute(&yours);
+    }
+    EXPECT_EQ(first->mulMoney, money + 10);
+    EXPECT_FALSE(coin->mbActive);
+    EXPECT_EQ(secondStatus, VLElementActor::StatusDone) << "his pick-up ends";
+    EXPECT_EQ(second->mulMoney, money) << "the coin gone, nothing for him";
+    EXPECT_EQ(yours.mpElement, nullptr);
+    // Sent for it once it has gone: done at once, empty-handed.
+    late->mbNewOrder = true;
+    EXPECT_EQ(late->Execute(&theirs), VLElementActor::StatusDone);
+    EXPECT_EQ(late->mulMoney, money);
+}
+
 TEST_F(SoldierActorTest, AVIPCriesArghWhenHurtAndNoirWhenKilled) {
     VLElementActorSoldier* vip = AddSoldier(300, 400, VIP);
     VLElementActorSoldier* footman = AddSoldier(340, 400, Hostile);

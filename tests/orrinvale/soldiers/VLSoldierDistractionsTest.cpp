@@ -246,6 +246,39 @@ TEST_F(SoldierDistractionsTest, AtTheCoinHePicksItUpAndTellsTheOthersAfterMoney)
     EXPECT_EQ(soldier->mSubstate, SUBSTATE_WONDERING_WATCHING_FOR_MORE_MONEY);
 }
 
+// Come as near his brawl enemy as his approach brings him, he punches: within 33 on the map he
+// hits, whichever way the enemy stands (straight below him the ground distance is the longer one,
+// 30 on the map being some 52); beyond it he goes near him again.
+TEST_F(SoldierDistractionsTest, AtHisBrawlEnemyHePunchesWithin33OnTheMap) {
+    VLElementActorSoldier* soldier = Soldier(300, 400);
+    VLElementActorSoldier* enemy = Soldier(300, 430, Hostile, 0);
+    Start();
+    const struct {
+        float mfX, mfY;
+        bool mbPunches;
+    } rows[] = {{330.0f, 400.0f, true}, {300.0f, 430.0f, true}, {300.0f, 436.0f, false}, {340.0f, 400.0f, false}};
+    // The punches launched for him so far.
+    const auto punches = [soldier] {
+        int32_t count = 0;
+        const auto& sequences = soldier->mpSequenceManager->mlistSequences;
+        for (int32_t s = 0; s < sequences.GetSize(); ++s)
+            for (int32_t i = 0; i < sequences[s]->mlistElements.GetSize(); ++i)
+                count += sequences[s]->mlistElements[i]->meCommand == 86;
+        return count;
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(testing::Message() << row.mfX << "," << row.mfY);
+        Place(*enemy, KXGeoPoint2D(row.mfX, row.mfY), 0);
+        soldier->SetState(AISTATE_WONDERING, SUBSTATE_WONDERING_BRAWL_APPROACHING);
+        soldier->mpElementOfInterest = enemy;
+        const int32_t before = punches();
+        Event(*soldier, EVENT_REACHPOINT);
+        EXPECT_EQ(soldier->mSubstate,
+                  row.mbPunches ? SUBSTATE_WONDERING_BRAWL_HITTING : SUBSTATE_WONDERING_BRAWL_APPROACHING);
+        EXPECT_EQ(punches() - before, row.mbPunches ? 1 : 0);
+    }
+}
+
 TEST_F(SoldierDistractionsTest, ALooterSkipsAVictimWhoWokeAndWalkedOver100Away) {
     VLElementActorSoldier* looter = Soldier(300, 400);
     VLElementActorSoldier* victim = Soldier(450, 400);

@@ -163,6 +163,56 @@ TEST_F(SoldierSwordfightTest, InReachOfACharacterInHisStanceHeStrikesAfterThePre
     EXPECT_EQ(mpSoldier->mOutlineColor, VLElement::OutlineColorName(3));
 }
 
+// Out of his sword's long reach he closes in, also on an enemy whose longer weapon reaches him
+// there (waiting until both were out of reach, he would stand in the enemy's reach for good); within
+// it, measured on the map as his strikes and his approach measure it, he strikes, also at an enemy
+// straight below him on the map, whose ground distance is the longer.
+TEST_F(SoldierSwordfightTest, OutOfHisReachHeClosesInAndWithinItHeStrikes) {
+    // A staff whose long reach is half as long again as the sword's.
+    auto* staff = new VLHtHWeaponProfile(*mProfiles.marrayHtHWeapons[0]);
+    staff->muwRange[2] = static_cast<uint16_t>(LongReach() * 3 / 2);
+    mProfiles.marrayHtHWeapons.InsertLast(staff);
+    ProfileAt(Hostile).muwFightingLevel = 90;
+    const float reach = static_cast<float>(LongReach());
+    const struct {
+        const char* mpWhat;
+        float mfDx, mfDy;
+        bool mbStaff;
+        bool mbClosesIn;
+    } rows[] = {
+        {"a sword beyond his long reach", reach + 5.0f, 0.0f, false, true},
+        {"a longer staff beyond his long reach, within its own", reach + 5.0f, 0.0f, true, true},
+        {"a sword within his reach, east", 30.0f, 0.0f, false, false},
+        {"a sword within his reach, straight below on the map", 0.0f, 30.0f, false, false},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.mpWhat);
+        VLElementActorPC* outlaw = AddCharacter(KXGeoPoint2D(0.0f, 0.0f));
+        outlaw->InitializeWeapons(row.mbStaff ? 1 : 0, 0xFFFFFFFF);
+        PlaceAt(*outlaw, row.mfDx, row.mfDy, 12);
+        outlaw->mulActionState = VLactionState(10);
+        Pair(*mpSoldier, *outlaw);
+        const uint16_t facing = row.mfDy > 0.0f ? 8 : 4;
+        KXRandom::Seed(7304);
+        bool closed = false, struck = false;
+        for (int i = 0; i < 50 && !closed && !struck; ++i) {
+            Fighting(facing);
+            mpSoldier->ReconsiderSwordfight(false);
+            closed = mpSoldier->mSubstate == SUBSTATE_ATTACKING_MOVING_AROUND_OLD_ENEMY;
+            struck = mpSoldier->mSubstate == SUBSTATE_ATTACKING_SWORDFIGHT_SPECIAL_STRIKE;
+        }
+        EXPECT_EQ(closed, row.mbClosesIn);
+        EXPECT_EQ(struck, !row.mbClosesIn);
+        if (closed) {
+            // Near him, bent, as near as his short reach.
+            EXPECT_EQ(mpSoldier->muwLastGoToFlags & 0x880, 0x880);
+            EXPECT_EQ(mpSoldier->muwApproachDistance, mpSoldier->GetSwordOrNone().GetRange(VLWeaponDistance(1)));
+        }
+        mpSoldier->QuitSwordFight();
+        Engine().RemoveElement(outlaw, false, true);
+    }
+}
+
 TEST_F(SoldierSwordfightTest, OnlyARememberedStrikeStartsAParadeOrAnAnswer) {
     VLElementActorPC* outlaw = AddCharacter(KXGeoPoint2D(0.0f, 0.0f));
     PlaceAt(*outlaw, 20.0f, 0.0f, 12);
