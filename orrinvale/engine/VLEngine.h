@@ -1019,6 +1019,10 @@ public:
     void DisplayAllDoorsAndJumpZones(uint32_t surface, const KXGeoBoundingBox2D& view, float zoom);
     // The money and amulet lines at the top left of the screen, after the interface.
     void DrawOver();
+    // Where those lines stand: the first at the screen's top, the second one step below it; the
+    // second line ends above kCountersBottom (what a window drawn over the map keeps clear of).
+    static constexpr float kCounterLineStep = 15.0f;
+    static constexpr float kCountersBottom = 2.0f * kCounterLineStep;
     // A menu text with its first integer conversion filled with the value: the text is data,
     // never a format; "%%" is one percent sign, any other conversion stays as written; at most
     // 511 characters.

@@ -598,7 +598,7 @@ void VLEngine::DrawOver() {
     const int32_t money = campaign != nullptr ? campaign->GetValue(VLCampaignValue(1)) : 0;
     const int32_t amulets = campaign != nullptr ? campaign->GetValue(VLCampaignValue(0)) : 0;
     titbits->RenderTextBackground(MakeMenuNumberLine(mMoneyLine, 244, money), KXGeoPoint2D(0.0f, 0.0f));
-    titbits->RenderTextBackground(MakeMenuNumberLine(mAmuletLine, 245, amulets), KXGeoPoint2D(0.0f, 15.0f));
+    titbits->RenderTextBackground(MakeMenuNumberLine(mAmuletLine, 245, amulets), KXGeoPoint2D(0.0f, kCounterLineStep));
 }
 
 const std::wstring& VLEngine::MakeMenuNumberLine(MenuNumberLine& line, uint32_t text, int32_t value) {
