@@ -290,6 +290,10 @@ public:
     // 0 the mission goes on; 1 the tick quit the mission (its result settled); 2 won and 3 lost,
     // in the call after the mission was quit from outside the tick.
     uint32_t PerformHourglass();
+    // A loss the tick found (nobody of the band left free, a VIP of the band or a townsman dead):
+    // with the scripts on, the mission's script is told as it is of every lost mission
+    // ("Finalize" with 1), so that the defeat's words fit what befell; then the mission is quit.
+    void LoseMission(bool scripts);
 
     // Path requests (VLEngine_PathRequests.cpp) ------------------------------------------------
     // Start and stop the path finder's worker thread (the game object, around the mission).
