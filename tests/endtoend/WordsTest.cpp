@@ -4,7 +4,8 @@
 // shoots nothing and says so at the foot of the map; the farmer's wife's letter, taken, is read on
 // the parchment; a click on the arrows by the well with a full quiver says why it takes nothing;
 // the beggar, paid, tells where the innkeeper's note lies and the map of the level marks the place;
-// at 640 x 480 the pause menu's objectives stand below the map's money and amulet lines.
+// the search hand shows over the whole of a knocked-out guard; at 640 x 480 the pause menu's
+// objectives stand below the map's money and amulet lines.
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -26,9 +27,12 @@ constexpr const char* kSeed = "7";
 constexpr const char* kUnusedClick = "The chosen action cannot be used there";
 constexpr const char* kCarriesAll = "He carries all of these that he can";
 constexpr const char* kBeggarTells = "The beggar: \"Thank you kindly! Listen...\" He tells where a scroll lies";
-// The pointers: the bow aimed at nothing, the crossed hand (what cannot be taken), the menus' arrow.
+// The pointers: the bow aimed at nothing, the crossed hand (what cannot be taken), the search hand,
+// the arrow.
 constexpr int32_t kBowAtNothing = 53;
 constexpr int32_t kCrossedHand = 92;
+constexpr int32_t kSearchHand = 112;
+constexpr int32_t kArrow = 17;
 // The bow's action states (drawn: ready, raised for a long shot, ready kneeling).
 constexpr int32_t kBowReady = 4;
 constexpr int32_t kBowReadyKneeling = 6;
@@ -169,6 +173,30 @@ TEST(Words, TheTownsfolkGiveTheirLetterAndTellTheirNewsInWordsAndOnTheMap) {
     EXPECT_EQ(after.Scroll(note)->mulDot, 1u) << "and marked on the map";
     EXPECT_TRUE(after.mvecMinimapMarks.empty()) << "the reveal over";
     for (const zrtest::WorldState& state : beggar) EXPECT_FALSE(state.mbWon || state.mbLost);
+}
+
+// The gate's guard knocked out: the search hand shows wherever the pointer is over his lying body,
+// head, middle, feet, top and bottom rows alike, and not off it.
+TEST(Words, TheSearchHandShowsOverTheWholeLyingGuard) {
+    const zrtest::ProgramRun run = Play("lying", "lying.txt");
+    ASSERT_EQ(run.mnCode, 0) << zrtest::LogTail(run.mstrLog);
+    const zrtest::WorldState ko = zrtest::ReadWorldState(run.mFolder / "ko.txt");
+    ASSERT_TRUE(ko.mbRead);
+    const std::vector<zrtest::WorldState> over = zrtest::ReadWorldStates(run.mFolder, "over");
+    ASSERT_EQ(over.size(), 7u);
+    for (size_t i = 0; i < over.size(); ++i) {
+        SCOPED_TRACE(i + 1);
+        ASSERT_TRUE(over[i].mbRead);
+        // The guard, the first soldier, still lies knocked out with his purse.
+        const zrtest::HumanState* guard = nullptr;
+        for (const zrtest::HumanState& human : over[i].mvecHumans) {
+            if (guard == nullptr && human.mstrKind == "soldier") guard = &human;
+        }
+        ASSERT_NE(guard, nullptr);
+        EXPECT_TRUE(guard->mbUnconscious);
+        EXPECT_GT(guard->mlMoney, 0);
+        EXPECT_EQ(over[i].mlPointer, i < 5 ? kSearchHand : kArrow);
+    }
 }
 
 // The objectives' glyphs (the "ActiveShortBriefing" font's light sand colour) in a band of rows of
