@@ -10,9 +10,11 @@
 // - BM_PlainRead, BM_LoadFromPauseMenu, BM_LoadFromMainMenu: the same save read in place without
 //   any care (the file straight into the world), and loaded as the game loads it: from the pause
 //   menu (the file and its checksum, the running mission kept in memory, the read in place,
-//   "Continue" and the profiles brought up to date) and from the main menu (the file's checksum
-//   checked, then the first frame's load of the content checked); each of the two at most twice
-//   the plain read ("ratio", against plain reads measured in the same loop).
+//   "Continue" and the profiles brought up to date), at most twice the plain read ("ratio",
+//   against plain reads measured in the same loop), and from the main menu (the file's checksum
+//   checked, the content tried on the fresh world kept in memory and the fresh world put back,
+//   then the first frame's load of the content tried), three reads and a write of the world, at
+//   most four times the plain read.
 // - BM_LoadInTurnFromPauseMenu: two saves loaded in turn from the pause menu, so that each load
 //   copies its save onto "Continue", which held the other one.
 // - BM_PacedFrames: 1,000 frames on the real clock: each at least 40 ms, averaging under 41 ms,

@@ -105,8 +105,27 @@ void VLMainLoops::RunMissionLoop() {
         const GameOutcome outcome = PlayMission(mpMission, handed);
         mpPutBack.reset();
         const bool leave = FollowOutcome(outcome);
-        if (EndCampaignPhase() || leave) return;
+        const bool over = EndCampaignPhase();
+        if (!over && !leave) continue;
+        // A mission that ended past the final phase (the final mission won, the bonus mission
+        // after it) ends the campaign.
+        const bool ended = outcome.mulResult == VLGame::kResultWon || outcome.mulResult == VLGame::kResultLost;
+        if (ended && mCampaign.GetARES() > kPhaseFinal) CloseCampaign();
+        return;
     }
+}
+
+void VLMainLoops::CloseCampaign() {
+    // Start begins a new campaign from now on: the saves it would take up are the campaign's
+    // last mission's. The player's own saves stay in the load window.
+    if (VLPlayerProfile* profile = VLPlayerProfileManager::mInstance.GetActiveProfile()) {
+        profile->RemoveSaveGame(std::string(VLGame::kContinueSave));
+        profile->RemoveSaveGame(std::string(VLGame::kRestartSave));
+        VLPlayerProfileManager::mInstance.Save();
+    }
+    mOperation = VLGameOperation();
+    mpMission = nullptr;
+    mstrNotice = Toolbox::GetMenuText(kCampaignWonText);
 }
 
 VLMainLoops::LoadStep VLMainLoops::TakePendingLoad(VLGameOperation& handed) {
@@ -256,7 +275,9 @@ VLSaveGame* VLMainLoops::FindStartSaveGame() const {
     VLSaveGame* restart = profile->GetSaveGame(std::string(VLGame::kRestartSave));
     if (resume == nullptr) return restart;
     if (restart == nullptr) return resume;
-    return *resume < *restart ? resume : restart;
+    // The newer of the two: "Continue" is written when a mission is left for the main menu and
+    // after every save and load, "Restart" when a mission starts; a tie goes to "Continue".
+    return *resume < *restart ? restart : resume;
 }
 
 bool VLMainLoops::SelectSaveGameMission(const VLSaveGame* save) {

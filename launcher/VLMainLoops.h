@@ -22,6 +22,8 @@ class VLMainLoops {
 public:
     // The source this class's reports name.
     static constexpr const char* kSource = "SDL_main";
+    // The menu text the main menu shows once the campaign has ended.
+    static constexpr uint32_t kCampaignWonText = 264;
 
     // What the main menu closed with: 1 exit, 2 start, 3 load (with the save game), 4 show again.
     struct MenuChoice {
@@ -59,7 +61,7 @@ public:
     const VLGameOperation& GetOperation() const { return mOperation; }
     void SetOperation(const VLGameOperation& operation) { mOperation = operation; }
     // The message the main menu shows once when it opens next: a load refused with no mission to
-    // go back to.
+    // go back to, or the campaign's end.
     const std::wstring& GetNotice() const { return mstrNotice; }
     // The put-back the next game object loads: the mission as it was before a refused load.
     const std::shared_ptr<const VLSaveSnapshot>& GetPutBack() const { return mpPutBack; }
@@ -80,8 +82,12 @@ protected:
 
 private:
     // The save game the start button continues: "Continue" or "Restart" of the active profile,
-    // "Continue" only when it is older of the two; none when neither exists.
+    // the newer of the two ("Continue" when both are as old); none when neither exists.
     VLSaveGame* FindStartSaveGame() const;
+    // The campaign has ended (its final mission won, the outro played, the bonus mission played
+    // when it came): its "Continue" and "Restart" saves are removed, so that Start begins a new
+    // campaign, and the main menu says so when it opens next.
+    void CloseCampaign();
     // The save game's mission becomes the selected one; false after a report when the campaign
     // has no mission of its id (the load is then dropped).
     bool SelectSaveGameMission(const VLSaveGame* save);

@@ -12,6 +12,7 @@
 #include "orrinvale/elements/VLElementArrow.h"
 #include "orrinvale/elements/VLElementBonus.h"
 #include "orrinvale/elements/VLElementCoin.h"
+#include "orrinvale/elements/VLElementFXMasked.h"
 #include "orrinvale/elements/VLElementMobile.h"
 #include "orrinvale/elements/VLElementScroll.h"
 #include "orrinvale/engine/VLEngine.h"
@@ -50,7 +51,8 @@ void DescribeHuman(std::ostringstream& text, const VLEngine& engine, const VLEle
          << human.GetConcussion() << " unconscious " << human.IsConcussed() << " state "
          << static_cast<uint32_t>(human.mulActionState) << " animation "
          << (human.mpCurrentOrder != nullptr ? static_cast<int32_t>(human.mpCurrentOrder->meAnimation) : -1)
-         << " arrows ";
+         << " posture " << human.mpSprite->mulPosture << " sprite "
+         << static_cast<uint32_t>(human.mpSprite->GetCurrentAnimation()) << " arrows ";
     const auto* pc = dynamic_cast<const VLElementActorPC*>(&human);
     const bool member = pc != nullptr && pc->GetPCStatus() != nullptr;
     if (member) {
@@ -138,7 +140,7 @@ std::string DescribeWorldState(const VLEngine* engine) {
     }
     // Won once the engine declared it (the game may still ask whether to leave the map).
     text << "mission frame " << engine->mulFrameCounter << " won " << (engine->mbMissionWon || engine->mbEndedWon) << " lost "
-         << engine->mbEndedLost << "\n";
+         << engine->mbEndedLost << " name " << (engine->mstrMissionName.empty() ? "-" : engine->mstrMissionName) << "\n";
     // An ended mission's words: the victory or defeat text the mission's script chose, and what it
     // reads (the debriefing's first page), on one line.
     const bool won = engine->mbMissionWon || engine->mbEndedWon;
@@ -160,7 +162,12 @@ std::string DescribeWorldState(const VLEngine* engine) {
         if (cart == nullptr) continue;
         text << "cart " << cart->mulCreationId;
         Place(text, *cart);
-        text << " stopped " << cart->mbStopped << " active " << cart->mbActive << "\n";
+        text << " stopped " << cart->mbStopped << " active " << cart->mbActive << " parts";
+        for (int32_t part = 0; part < cart->marrayParts.GetSize(); ++part) {
+            const VLSpriteInterface& sprite = *cart->marrayParts[part]->mpSprite;
+            text << " " << sprite.GetName() << " " << sprite.GetCurrentFrame();
+        }
+        text << "\n";
     }
     const KXArray<VLElement*>& elements = engine->marrayElements;
     for (int32_t i = 0; i < elements.GetSize(); ++i) {

@@ -1,25 +1,28 @@
 // The world of the running mission as text, for the scripted runs to check what a player's input
-// did to it: the mission's outcome on the first line; once the mission is won or lost, the
-// victory or defeat text its script chose (its number and its words, on one line); then one line a
-// human, in the order of the engine's actors, then one line a moving scenery (a cart, in the mission's order), then one line an
-// arrow still in the world (in flight, or falling):
+// did to it: the mission's frame, outcome and name on the first line; once the mission is won or
+// lost, the victory or defeat text its script chose (its number and its words, on one line); then
+// one line a human, in the order of the engine's actors, then one line a moving scenery (a cart, in
+// the mission's order), then one line an arrow still in the world (in flight, or falling):
 //
-//   mission frame 812 won 0 lost 1
+//   mission frame 812 won 0 lost 1 name Thornbury
 //   ending 2 Grand Piers fell to the sheriff's men before he could leave Thornbury. ...
-//   human 7 soldier at 480,610 facing 4 life 100 concussion 0 unconscious 0 state 7 animation 54 arrows - purses - money 20 band - selected - profile - opponents 3
-//   human 3 hero at 512,618 facing 12 life 64 concussion 12 unconscious 0 state 7 animation 77 arrows 12 purses 3 money - band 1 selected 1 profile 1 opponents 7
-//   cart 33 at 790,80 stopped 0 active 1
+//   human 7 soldier at 480,610 facing 4 life 100 concussion 0 unconscious 0 state 7 animation 54 posture 1 sprite 54 arrows - purses - money 20 band - selected - profile - opponents 3
+//   human 3 hero at 512,618 facing 12 life 64 concussion 12 unconscious 0 state 7 animation 77 posture 1 sprite 77 arrows 12 purses 3 money - band 1 selected 1 profile 1 opponents 7
+//   cart 33 at 790,80 stopped 0 active 1 parts wagon 1
 //   arrow 41 at 300,520 from 3
 //
 // A human is named by his creation id; `hero` (the band's leader), `character` (another member
 // of the band), `soldier` or `civilian` tell what he is; `at` is his map point (whole map units),
-// `facing` his direction (0 to 15); `arrows` is a member of the band's bow counter ('-' for the
+// `facing` his direction (0 to 15); `animation` is his current order's (-1 without one),
+// `posture` his posture (7 carried, 11 carrying a body) and `sprite` the animation his sprite
+// plays (what is drawn: a carried body plays its carrier's frames); `arrows` is a member of the band's bow counter ('-' for the
 // others); `purses` a member's purses and `money` the money an NPC carries ('-' where it has
 // none); `band` tells whether a member of the band is enabled (playable: selectable and
 // commandable), `selected` whether he is selected, `profile` his character's place in the design
 // tables ('-' for the others); the opponents are the creation ids of his sword-fight opponents, the
 // principal one first ('-' for none). A cart is named by its creation id and placed by its map
-// point; `stopped` tells whether it waits to be started, `active` whether it is in the world. An
+// point; `stopped` tells whether it waits to be started, `active` whether it is in the world, and
+// its parts are its pictures, each its sprite script's name and the frame it shows. An
 // arrow is named by its creation id, placed by its map point and followed by its shooter's creation
 // id (0 for none). Then a line a coin (from a purse) lying or flying, a line a bonus (its object
 // type, its worth: the money of a ransom, else its quantity; whether it is still hidden, whether it

@@ -34,17 +34,17 @@ bool StimulusPosition(VLSaveFields& fields, VLposition& position);
 bool Fatal(const char* source, int32_t line);
 
 // The element of a typed slot, both ways: the element read is kept when it is of the slot's type,
-// else the slot becomes none.
+// else the slot becomes none. Read, the slot is replaced without a look at what it held.
 template <typename T>
 bool Element(VLSaveFields& fields, T*& slot) {
-    VLElement* element = slot;
+    VLElement* element = fields.IsLoading() ? nullptr : slot;
     if (!Element(fields, element)) return false;
     if (fields.IsLoading()) slot = dynamic_cast<T*>(element);
     return true;
 }
 template <typename T>
 bool EngineElement(VLSaveFields& fields, T*& slot) {
-    VLElement* element = slot;
+    VLElement* element = fields.IsLoading() ? nullptr : slot;
     if (!EngineElement(fields, element)) return false;
     if (fields.IsLoading()) slot = dynamic_cast<T*>(element);
     return true;

@@ -49,7 +49,8 @@ bool VLStimulus::Serialize(KXFile& file) {
     if (version > kRelayedVersion && !fields.Bool(mbRelayed)) return false;
     if (!fields.Value(meType) || !fields.Value(mlInfoKind)) return false;
 
-    VLElement* sender = mpSender != nullptr ? mpSender->GetElement() : nullptr;
+    // Read, the sender is replaced unseen (the one it held may be gone with the load).
+    VLElement* sender = !fields.IsLoading() && mpSender != nullptr ? mpSender->GetElement() : nullptr;
     if (!VLAIStreams::EngineElement(fields, sender)) return VLAIStreams::Fatal(kStimulusSource, __LINE__);
     if (fields.IsLoading()) mpSender = dynamic_cast<VLNPCInterface*>(sender);
 

@@ -261,7 +261,7 @@ bool VLCampaign::LoadFromSaveGame(const VLSaveGame* save) {
     VLSaveSnapshot saved;
     const VLSaveSnapshot::FileOutcome outcome = saved.ReadFrom(file, name);
     if (outcome == VLSaveSnapshot::FileOutcome::kDamaged || outcome == VLSaveSnapshot::FileOutcome::kMissing) return false;
-    return LoadFromSaveGame(saved);
+    return saved.ReadFile([this](KXFile& in) { return LoadFromSave(in); }, name);
 }
 
 bool VLCampaign::LoadFromSaveGame(const VLSaveSnapshot& save) {

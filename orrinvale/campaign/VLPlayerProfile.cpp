@@ -64,6 +64,15 @@ std::wstring VLPlayerProfile::ConvertDifficultyLevelToWideString(DifficultyLevel
 }
 
 bool VLPlayerProfile::Serialize(KXFile& file) {
+    if (!SerializeHead(file)) return false;
+    if (file.IsLoading()) CreateSaveGameDirectory();
+    if (!VLSaveGameManager::Serialize(file)) return false;
+    const std::string narrow = Toolbox::Convert(mstrName).substr(0, 100);
+    std::fprintf(stderr, "Serialize profile for <%s> completed at %u\n", narrow.c_str(), file.Tell());
+    return true;
+}
+
+bool VLPlayerProfile::SerializeHead(KXFile& file) {
     VLSaveFields fields(file, kSource);
     if (!fields.Tag("VLPlayerProfile")) return false;
     Trace("Serializing profile datas...", file);
@@ -85,12 +94,7 @@ bool VLPlayerProfile::Serialize(KXFile& file) {
     Trace("Serializing sound...", file);
     if (!mSoundConfig.Serialize(file) || !mGraphicConfig.Serialize(file) || !fields.Point(mpointMinimap)) return false;
     Trace("Serializing player name...", file);
-    if (!SerializeName(file)) return false;
-    if (file.IsLoading()) CreateSaveGameDirectory();
-    if (!VLSaveGameManager::Serialize(file)) return false;
-    const std::string narrow = Toolbox::Convert(mstrName).substr(0, 100);
-    std::fprintf(stderr, "Serialize profile for <%s> completed at %u\n", narrow.c_str(), file.Tell());
-    return true;
+    return SerializeName(file);
 }
 
 bool VLPlayerProfile::SerializeName(KXFile& file) {
@@ -114,13 +118,13 @@ bool VLPlayerProfile::SerializeName(KXFile& file) {
     return true;
 }
 
-void VLPlayerProfile::SynchronizeWithCampaign(bool missionEnded) {
+void VLPlayerProfile::SynchronizeWithCampaign(uint32_t playedSeconds) {
+    mulPlayTime += playedSeconds;
     const VLCampaign* campaign = VLCampaign::GetInstance();
     if (campaign == nullptr) return;
     mulScore = static_cast<uint32_t>(campaign->GetValue(VLCampaignInterface::kScore));
     mulMoney = static_cast<uint32_t>(campaign->GetValue(VLCampaignInterface::kMoney));
     mulProgression = campaign->GetProgression();
-    if (missionEnded) mulPlayTime += static_cast<uint32_t>(campaign->GetValue(VLCampaignInterface::kPlayTime));
     const int32_t alive = campaign->GetValue(VLCampaignInterface::kSoldiersSpared);
     const int32_t killed = campaign->GetValue(VLCampaignInterface::kSoldiersKilled);
     if (alive == 0 && killed == 0) {

@@ -57,14 +57,18 @@ public:
     static std::wstring ConvertDifficultyLevelToWideString(DifficultyLevel difficulty);
 
     // The profile's record of the profiles file, in either direction. A failed transfer is
-    // reported and answers false; a name longer than the bytes left is refused.
+    // reported and answers false; a name longer than the bytes left is refused. A record read has
+    // its folder created.
     bool Serialize(KXFile& file);
+    // The record's head, everything before the save list (the numbers, the options, the name),
+    // in either direction, as Serialize answers; no folder is created.
+    bool SerializeHead(KXFile& file);
 
-    // Takes the campaign's score, money and progression and works out the share of enemy soldiers
-    // spared; once the mission has ended, adds its play time. A mission left for the main menu
-    // carries its time so far in its "Continue" save, and its time is added once, when it ends:
-    // the profile's play time is the ended missions' lengths added up.
-    void SynchronizeWithCampaign(bool missionEnded = true);
+    // Takes the campaign's score, money and progression, works out the share of enemy soldiers
+    // spared, and adds the seconds played since the last count (the game counts them as they are
+    // played, each once: the campaign's play time, which a load replaces, is the mission's length,
+    // not the player's time).
+    void SynchronizeWithCampaign(uint32_t playedSeconds);
     // Test seam: the campaign's summary as SynchronizeWithCampaign leaves it.
     void SetCampaignSummary(uint32_t score, uint32_t money, uint32_t sparedShare, uint32_t progression,
                             uint32_t playTime) {

@@ -14,6 +14,7 @@
 #include "zozorev/core/KXError.h"
 #include "zozorev/core/KXFile.h"
 #include "zozorev/core/KXMemoryFile.h"
+#include "zozorev/core/Toolbox.h"
 #include "zozorev/render/KXDrawManager.h"
 
 namespace {
@@ -45,7 +46,7 @@ std::string VLPlayerProfileManager::GetProfilesDirectory() {
 
 bool VLPlayerProfileManager::Load() {
     mstrKeptArchive.clear();
-    const uint32_t nextBefore = mulNextProfileID;
+    mvecLostPlayers.clear();
     Archive archive;
     const Reading reading = ReadArchive(GetProfilesFileName(), archive);
     if (reading == kRead) {
@@ -61,18 +62,15 @@ bool VLPlayerProfileManager::Load() {
     // The player's profiles and save lists are in a damaged file: it is kept beside, never
     // written over.
     if (reading == kDamaged) KeepDamagedArchive();
-    if (RebuildFromFolders()) {
-        // The players are back: nothing is lost that the player must be asked about.
+    // Whoever is brought back, a new player takes no folder that is on the disk, read or not:
+    // what a player who cannot be brought back left in his stays his.
+    const std::vector<uint32_t> folders = FindProfileFolders();
+    if (!folders.empty()) mulNextProfileID = std::max(mulNextProfileID, folders.back() + 1);
+    if (RebuildFromFolders(folders)) {
+        // Players are back: there is no new player to ask for. Those who are not are told apart
+        // (GetLostPlayers).
         mstrKeptArchive.clear();
         return true;
-    }
-    if (reading == kDamaged) {
-        // No folder brings a player back: the new player starts as with no archive, with the first
-        // id whose folder is free, so that nothing of the kept players' is deleted when the intro
-        // menu replaces the default profile.
-        mulNextProfileID = nextBefore;
-        struct stat info;
-        while (stat(VLPlayerProfile::GetSaveGameDirectory(mulNextProfileID).c_str(), &info) == 0) ++mulNextProfileID;
     }
     return CreateDefaultProfiles();
 }
@@ -138,8 +136,15 @@ VLPlayerProfileManager::Reading VLPlayerProfileManager::ReadArchiveContent(KXFil
             KXError(false, kSource, __LINE__, "The profile %u of %u cannot be read", i, count);
             return kDamaged;
         }
-        // Ids name the folders: a new profile never takes one already held.
-        archive.mulNext = std::max(archive.mulNext, profile->GetID() + 1);
+        // Ids name the folders: one folder is one player's, and a new profile never takes one
+        // already held.
+        const uint32_t id = profile->GetID();
+        if (std::any_of(archive.mvecProfiles.begin(), archive.mvecProfiles.end(),
+                        [id](const auto& held) { return held->GetID() == id; })) {
+            KXError(false, kSource, __LINE__, "The profile %u of %u has the id %u of another", i, count, id);
+            return kDamaged;
+        }
+        archive.mulNext = std::max(archive.mulNext, id + 1);
         archive.mvecProfiles.push_back(std::move(profile));
     }
     return fields.Value(archive.mlActive) ? kRead : kDamaged;
@@ -153,8 +158,7 @@ void VLPlayerProfileManager::Adopt(Archive& archive) {
     if (archive.mlActive >= 0) SetActiveProfile(static_cast<uint32_t>(archive.mlActive));
 }
 
-bool VLPlayerProfileManager::RebuildFromFolders() {
-    // The folders "Profile_" and the digits of an id.
+std::vector<uint32_t> VLPlayerProfileManager::FindProfileFolders() {
     std::vector<uint32_t> ids;
     if (DIR* dir = opendir(GetProfilesDirectory().c_str())) {
         while (const dirent* entry = readdir(dir)) {
@@ -169,14 +173,26 @@ bool VLPlayerProfileManager::RebuildFromFolders() {
         closedir(dir);
     }
     std::sort(ids.begin(), ids.end());
+    return ids;
+}
+
+bool VLPlayerProfileManager::RebuildFromFolders(const std::vector<uint32_t>& folders) {
     Archive rebuilt;
-    for (const uint32_t id : ids) {
+    for (const uint32_t id : folders) {
         const std::string name = GetPlayerFileName(id);
         if (!KXFile::Exists(name)) continue;
         Archive one;
-        if (ReadArchive(name, one) != kRead) continue;
-        if (one.mvecProfiles.size() != 1 || one.mvecProfiles[0]->GetID() != id) {
-            KXError(false, kSource, __LINE__, "Warning : %s holds no profile of its folder.", name.c_str());
+        const bool read = ReadArchive(name, one) == kRead;
+        if (!read || one.mvecProfiles.size() != 1 || one.mvecProfiles[0]->GetID() != id) {
+            if (read) KXError(false, kSource, __LINE__, "Warning : %s holds no profile of its folder.", name.c_str());
+            // His folder is left as it is, and no new player is given it.
+            LostPlayer lost;
+            lost.mulID = id;
+            lost.mstrFolder = VLPlayerProfile::GetSaveGameDirectory(id);
+            lost.mstrName = FindLostName(name, id);
+            KXError(false, kSource, __LINE__, "Warning : the player of %s cannot be brought back (%s); his folder is kept as it is.",
+                    lost.mstrFolder.c_str(), lost.mstrName.empty() ? "his name is lost" : Toolbox::Convert(lost.mstrName).c_str());
+            mvecLostPlayers.push_back(std::move(lost));
             continue;
         }
         if (one.mlActive == 0) rebuilt.mlActive = static_cast<int32_t>(rebuilt.mvecProfiles.size());
@@ -192,6 +208,29 @@ bool VLPlayerProfileManager::RebuildFromFolders() {
     KXError(false, kSource, __LINE__, "Warning : %zu player profile(s) rebuilt from their folders.", count);
     Save();
     return true;
+}
+
+std::wstring VLPlayerProfileManager::FindLostName(const std::string& name, uint32_t id) {
+    KXFile file;
+    std::vector<uint8_t> bytes;
+    if (file.Open(name, KXFile::ModeRead) != 0 || !KXChecksum::ReadRest(file, bytes)) return std::wstring();
+    file.Close();
+    // Whatever its checksum says, the file is read from its start as far as its one record's head
+    // goes; the name is taken when the head reads whole with the folder's id.
+    std::wstring found;
+    KXMemoryFile::Read(bytes, bytes.size(), [&](KXFile& in) {
+        char magic[4] = {};
+        uint32_t version = 0, next = 0, count = 0;
+        VLSaveFields fields(in, kSource);
+        if (!fields.Bytes(magic, 4) || std::memcmp(magic, kMagic, 4) != 0 || !fields.Value(version) ||
+            version != kVersion || !fields.Value(next) || !fields.Value(count))
+            return false;
+        VLPlayerProfile profile;
+        if (KXRefusedReports::Run([&] { return profile.SerializeHead(in); }) && profile.GetID() == id)
+            found = profile.GetName();
+        return true;
+    });
+    return found;
 }
 
 void VLPlayerProfileManager::KeepDamagedArchive() {
@@ -264,6 +303,10 @@ bool VLPlayerProfileManager::CreateDefaultProfiles() {
 }
 
 VLPlayerProfile* VLPlayerProfileManager::AddProfile(const std::wstring& name, VLPlayerProfile::DifficultyLevel difficulty) {
+    // A folder on the disk is someone's already (a player who could not be brought back, a
+    // folder left behind): the new player's is one of his own, which deleting him deletes.
+    struct stat info;
+    while (lstat(VLPlayerProfile::GetSaveGameDirectory(mulNextProfileID).c_str(), &info) == 0) ++mulNextProfileID;
     auto profile = std::make_unique<VLPlayerProfile>(mulNextProfileID++, name, difficulty);
     KXGeoPoint2D& resolution = profile->mGraphicConfig.mpointResolution;
     const KXDrawManager* draw = KXDrawManager::mpDrawManager;

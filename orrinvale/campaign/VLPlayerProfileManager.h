@@ -29,12 +29,15 @@ public:
     VLPlayerProfileManager& operator=(const VLPlayerProfileManager&) = delete;
 
     // Reads the profiles file. A damaged one (foreign, of another version, cut, not matching its
-    // checksum or with a record that cannot be read) is reported and renamed "Profiles.damaged"
-    // (or the next free "Profiles.damagedN") beside. A damaged or missing one (or one without
-    // profiles) is rebuilt from the profiles' folders, written at once; when no folder brings a
-    // player back, the default profile takes over, written at once, and GetKeptArchive names the
-    // damaged file kept. A file read whole has the folders that lack their "Player" file written.
-    // True when the profiles are ready, read or made and written.
+    // checksum, with a record that cannot be read or two records of one folder) is reported and
+    // renamed "Profiles.damaged" (or the next free "Profiles.damagedN") beside. A damaged or
+    // missing one (or one without profiles) is rebuilt from the profiles' folders, written at
+    // once; a folder whose "Player" file cannot be read is left as it is and its player named by
+    // GetLostPlayers. When no folder brings a player back, the default profile takes over,
+    // written at once, and GetKeptArchive names the damaged file kept. Rebuilt or made, the next
+    // profile id is past every profile folder on the disk. A file read whole has the folders that
+    // lack their "Player" file written. True when the profiles are ready, read or made and
+    // written.
     bool Load();
     // Writes the profiles file and each profile's "Player" file; false with a report when the
     // profiles file cannot be opened.
@@ -42,7 +45,8 @@ public:
     // "Orrin", difficulty 1, made active with the default-profiles flag set; then Save.
     bool CreateDefaultProfiles();
 
-    // A new profile with the next id, appended; the resolution follows the active profile, else
+    // A new profile with the next id whose folder is not on the disk yet (a folder is one player's
+    // alone: deleting him deletes it), appended; the resolution follows the active profile, else
     // the open screen, else 800 x 600. Neither made active nor saved.
     VLPlayerProfile* AddProfile(const std::wstring& name, VLPlayerProfile::DifficultyLevel difficulty);
     // Deletes the profile's folder and the profile; the archive is left to the caller to save.
@@ -67,6 +71,18 @@ public:
     // tells the player and forgets it.
     const std::string& GetKeptArchive() const { return mstrKeptArchive; }
     void ForgetKeptArchive() { mstrKeptArchive.clear(); }
+    // A player the last Load could not bring back from his folder: its id and folder, which stays
+    // as it is and is never given to another, and his name when what is left of his "Player"
+    // file still tells it (else empty).
+    struct LostPlayer {
+        uint32_t mulID = 0;
+        std::string mstrFolder;
+        std::wstring mstrName;
+    };
+    // The players the last Load could not bring back, in the order of their ids; the intro menu
+    // tells the player and forgets them.
+    const std::vector<LostPlayer>& GetLostPlayers() const { return mvecLostPlayers; }
+    void ForgetLostPlayers() { mvecLostPlayers.clear(); }
 
     // The save folder of the global options; the profiles file and the profiles' folders lie in it.
     static std::string GetProfilesDirectory();
@@ -99,16 +115,21 @@ private:
     // Writes a profiles file of the given profiles, sealed; false when it cannot be written.
     static bool WriteArchive(const std::string& name, uint32_t next, const std::vector<VLPlayerProfile*>& profiles,
                              int32_t active);
-    // Takes the archive's profiles, next id and active profile.
+    // Takes the archive's profiles, next id and active profile; each profile has its folder.
     void Adopt(Archive& archive);
+    // The ids of the profile folders on the disk ("Profile_" and the digits of an id), in order.
+    static std::vector<uint32_t> FindProfileFolders();
     // The profiles brought back from their folders' "Player" files, written at once; false when
-    // none is found.
-    bool RebuildFromFolders();
+    // none is found. A folder whose "Player" file cannot be read is kept among the lost players.
+    bool RebuildFromFolders(const std::vector<uint32_t>& folders);
     void KeepDamagedArchive();
+    // The name a damaged "Player" file of the folder of `id` still tells; empty when it tells none.
+    static std::wstring FindLostName(const std::string& name, uint32_t id);
 
     uint32_t mulNextProfileID = 0;
     std::vector<std::unique_ptr<VLPlayerProfile>> mvecProfiles;
     VLPlayerProfile* mpActiveProfile = nullptr;
     bool mbDefaultProfiles = false;
     std::string mstrKeptArchive;
+    std::vector<LostPlayer> mvecLostPlayers;
 };

@@ -76,7 +76,7 @@ int32_t VLProfileManager::GetProfileIndex(const VLMissionProfile* profile) const
 template <typename Record, typename Pointer>
 bool VLProfileManager::SerializePointer(KXFile& file, Pointer& profile, const KXArray<Record*>& table,
                                         const char* kind) const {
-    int32_t index = IndexIn<Record>(table, profile);
+    int32_t index = file.IsLoading() ? -1 : IndexIn<Record>(table, profile);
     if (file.Serialize(&index, 4) < 0) {
         KXError(false, kSource, __LINE__, "Serialize failed reason is %s", file.TranslateLastError());
         return false;

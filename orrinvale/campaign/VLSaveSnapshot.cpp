@@ -1,5 +1,7 @@
 #include "orrinvale/campaign/VLSaveSnapshot.h"
 
+#include <cstdarg>
+#include <cstdio>
 
 #include "zozorev/core/KXChecksum.h"
 #include "zozorev/core/KXError.h"
@@ -22,6 +24,7 @@ bool VLSaveSnapshot::Write(const Transfer& transfer) {
 
 VLSaveSnapshot::FileOutcome VLSaveSnapshot::ReadFrom(KXFile& file, const std::string& name) {
     mvecBytes.clear();
+    mbUnsealed = false;
     std::vector<uint8_t> bytes;
     if (!KXChecksum::ReadRest(file, bytes)) {
         KXError(false, kSource, __LINE__, "The save '%s' cannot be read: %s", name.c_str(), file.TranslateLastError());
@@ -30,11 +33,12 @@ VLSaveSnapshot::FileOutcome VLSaveSnapshot::ReadFrom(KXFile& file, const std::st
     size_t content = 0;
     switch (KXChecksum::Check(bytes, content)) {
         case KXChecksum::Seal::kBroken:
-            KXError(false, kSource, __LINE__, "The save '%s' does not match its checksum: it is damaged.", name.c_str());
+            Log(kSource, __LINE__, "The save '%s' does not match its checksum: it is damaged.", name.c_str());
             return FileOutcome::kDamaged;
         case KXChecksum::Seal::kUnsealed:
-            KXError(false, kSource, __LINE__, "The save '%s' has no checksum: it is read as it stands.", name.c_str());
+            // Written before the record, or cut: its read tells (ReadFile).
             mvecBytes = std::move(bytes);
+            mbUnsealed = true;
             return FileOutcome::kUnsealed;
         case KXChecksum::Seal::kWhole:
             bytes.resize(content);
@@ -42,6 +46,42 @@ VLSaveSnapshot::FileOutcome VLSaveSnapshot::ReadFrom(KXFile& file, const std::st
             return FileOutcome::kSealed;
     }
     return FileOutcome::kDamaged;
+}
+
+bool VLSaveSnapshot::ReadFile(const Transfer& transfer, const std::string& name) const {
+    if (!mbUnsealed) return Read(transfer);
+    bool ranOut = false;
+    uint32_t stop = 0;
+    const bool read = Read([&](KXFile& file) {
+        const bool answer = transfer(file);
+        // Where the read stopped, and whether a reader asked for bytes past the end.
+        ranOut = std::feof(file.GetStream()) != 0;
+        stop = file.GetPosition();
+        return answer;
+    });
+    const size_t size = mvecBytes.size();
+    if (read && stop == size) {
+        Log(kSource, __LINE__,
+            "The save '%s' has no checksum record and reads whole: it was written before the record and is read as it stands.",
+            name.c_str());
+    } else if (!read && (ranOut || KXChecksum::IsCutRecord(mvecBytes, stop))) {
+        // Its readers ran past its end, or read it whole up to the beginning of its record.
+        Log(kSource, __LINE__, "The save '%s' is cut: it ends at byte %zu, before its end.", name.c_str(), size);
+    } else if (!read) {
+        Log(kSource, __LINE__, "The save '%s' has no checksum record and its readers refuse it before its end: it is damaged.",
+            name.c_str());
+    }
+    return read;
+}
+
+void VLSaveSnapshot::Log(const char* source, int32_t line, const char* format, ...) {
+    char text[1024];
+    va_list arguments;
+    va_start(arguments, format);
+    std::vsnprintf(text, sizeof text, format, arguments);
+    va_end(arguments);
+    KXError(false, source, line, "%s", text);
+    HDU::HercPrintf("%s", text);
 }
 
 bool VLSaveSnapshot::WriteTo(KXFile& file) const { return !mvecBytes.empty() && KXChecksum::WriteSealed(file, mvecBytes); }

@@ -43,11 +43,20 @@ public:
     // Keeps the content of the save file open for reading (named `name` in reports), as
     // FileOutcome tells; nothing when it is damaged or cannot be read.
     FileOutcome ReadFrom(KXFile& file, const std::string& name);
+    // Runs `transfer` over the content kept by ReadFrom, as Read does. A file without its
+    // checksum record cannot tell by itself whether it was written before the record or lost its
+    // end: the read tells, and the log with it (naming the file `name`). Read whole to its last
+    // byte, it is a save written before the record; refused after its readers ran past its end,
+    // a cut one; refused before its end, a damaged one.
+    bool ReadFile(const Transfer& transfer, const std::string& name) const;
     // Writes the kept bytes into a file open for writing, sealed by their checksum record; false
     // when nothing is kept or a transfer fails.
     bool WriteTo(KXFile& file) const;
     // Whether a read stopped at the last byte of what it read: a save is read whole or refused.
     static bool IsReadWhole(const KXFile& file);
+    // What a read found a save file to be: reported from `source` as the saves' other reports
+    // are (non-fatally), and written into the logs, which a non-fatal report leaves as they are.
+    static void Log(const char* source, int32_t line, const char* format, ...) __attribute__((format(printf, 3, 4)));
 
     bool IsEmpty() const { return mvecBytes.empty(); }
     // The mission id of the save header; 0xFFFFFFFF when nothing is kept.
@@ -56,4 +65,6 @@ public:
 
 private:
     std::vector<uint8_t> mvecBytes;
+    // The kept content is a save file's that has no checksum record.
+    bool mbUnsealed = false;
 };

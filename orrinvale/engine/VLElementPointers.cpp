@@ -3,12 +3,16 @@
 #include "orrinvale/elements/VLElement.h"
 #include "orrinvale/engine/VLEngine.h"
 #include "orrinvale/engine/VLSaveFields.h"
+#include "zozorev/core/KXFile.h"
 
 namespace VLElementPointers {
 
 bool Serialize(KXFile& file, VLElement*& element) {
     VLSaveFields fields(file, "VLengine");
-    uint32_t id = element != nullptr ? element->mulCreationId : 0xFFFFFFFF;
+    uint32_t id = 0xFFFFFFFF;
+    if (!fields.IsLoading() && element != nullptr) {
+        id = element->mulCreationId;
+    }
     if (!fields.Value(id)) {
         return false;
     }
@@ -17,6 +21,8 @@ bool Serialize(KXFile& file, VLElement*& element) {
     }
     return true;
 }
+
+bool IsReading(const KXFile& file) { return file.IsLoading(); }
 
 VLElement* Find(uint32_t creationId) {
     VLEngine* engine = VLEngine::mpEngine;

@@ -172,7 +172,8 @@ bool VLEngine::WasCreatedBefore(const VLElement* first, const VLElement* second)
 }
 
 bool VLEngine::SerializePCPointer(KXFile& file, VLPCInterface*& pc) {
-    VLElement* element = pc != nullptr ? pc->GetElement() : nullptr;
+    // Read, the slot is replaced unseen: the character it named may be gone with the load.
+    VLElement* element = !file.IsLoading() && pc != nullptr ? pc->GetElement() : nullptr;
     if (!VLElementPointers::Serialize(file, element)) {
         return false;
     }
@@ -396,6 +397,12 @@ bool VLEngine::Serialize(KXFile& file) {
         mbMapHasFocus = false;
         mpClickFocusElement = nullptr;
         mpLastActedElement = nullptr;
+        // What the last frame drew and marked, and the lightning's last victim, may be gone: the
+        // next frame draws the world read.
+        marrayDisplayedElements.Destroy();
+        mpHighlightElement = nullptr;
+        mpHighlightSector = nullptr;
+        mpLastLightningVictim = nullptr;
         mpMouseSector = nullptr;
         mpMousePatch = nullptr;
         muwMouseLayer = 0;
@@ -510,13 +517,17 @@ bool VLEngine::SerializeElements(KXFile& file) {
     if (VLGameInterface::mpInstance != nullptr) {
         VLGameInterface::mpInstance->ResetPortraits();
     }
-    // The team and everything made during play go; the level's elements stay.
+    // The team and everything made during play go; the level's elements stay. A soldier's claim
+    // on a body is his brain's, which the read sets again (the soldier who made it may be gone).
     for (int32_t i = marrayElements.GetSize() - 1; i >= 0; --i) {
         VLElement* element = marrayElements[i];
         if (element->mulCreationId >= mulCreationMark) {
             RemoveElement(element, false, false);
             delete element;
         }
+    }
+    for (int32_t i = 0; i < marrayElements.GetSize(); ++i) {
+        marrayElements[i]->mpClaimingSoldier = nullptr;
     }
     uint32_t count = 0;
     if (!fields.Value(count)) {

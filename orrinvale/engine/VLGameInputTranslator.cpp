@@ -70,10 +70,12 @@ constexpr Step kSteps[] = {
     {kKeyEscape, kKeyLeftControl, Event::PairHeld, M8, false, S, MSG_SWITCH_TASK, 0, -1, nullptr},
     {kKeyEscape, kKeyRightControl, Event::PairHeld, M8, false, S, MSG_SWITCH_TASK, 0, -1, nullptr},
     {30, 0, R, M8, false, S, 23, 0, -1, nullptr},
-    {16, 0, Event::Pressed, M8, true, S, 13, 0, -1, nullptr},
+    // The add key (Left Shift) is also the quick load's: with it the quick-load key loads the
+    // previous quick save, in a menu that lets only the quick load through too (the debriefing).
+    {16, 0, Event::Pressed, M1, true, S, 13, 0, -1, nullptr},
     {25, 0, Event::Pressed, M8, true, S, 14, 0, -1, nullptr},
     {21, 0, Event::Pressed, M8, true, S, 15, 0, -1, nullptr},
-    {16, 0, R, M8, true, S, 16, 0, -1, nullptr},
+    {16, 0, R, M1, true, S, 16, 0, -1, nullptr},
     {25, 0, R, M8, true, S, 17, 0, -1, nullptr},
     {21, 0, R, M8, true, S, 18, 0, -1, nullptr},
     {35, 0, R, M8, true, P, MSG_TELEPORT, 0, -1, nullptr},

@@ -18,8 +18,9 @@
 
 class VLGameInputTranslator {
 public:
-    // The key groups of the keyboard translation's mask: the quick load, the quick save, the
-    // game menu, and everything else but the two keys that always work (entries 33 and 31).
+    // The key groups of the keyboard translation's mask: the quick load (with the add key, which
+    // chooses the previous quick save), the quick save, the game menu, and everything else but the
+    // two keys that always work (entries 33 and 31).
     static constexpr uint32_t MaskQuickLoad = 1;
     static constexpr uint32_t MaskQuickSave = 2;
     static constexpr uint32_t MaskMenu = 4;

@@ -19,11 +19,12 @@ VLSequenceManager* LoadingManager() {
     return manager;
 }
 
-// Writes the id of the slot's object; reads an id and hands it, with the slot, to `queue`.
+// Writes the id of the slot's object; reads an id and hands it, with the slot, to `queue`. A read
+// never looks at what the slot held: the objects of before the load are deleted by then.
 template <typename T, typename Queue>
 bool PreSerialize(KXFile& file, T** slot, Queue queue) {
     VLSaveFields fields(file, VLSequenceManager::kSource);
-    uint32_t id = *slot != nullptr ? (*slot)->mulID : VLSequenceManager::NoId;
+    uint32_t id = !fields.IsLoading() && *slot != nullptr ? (*slot)->mulID : VLSequenceManager::NoId;
     if (!fields.Value(id)) {
         return false;
     }
@@ -210,7 +211,8 @@ bool VLSequenceManager::SetAllPreSerializedPointers() {
 
 bool VLSequenceManager::SerializeSequenceElementPointer(KXFile& file, VLSequenceElement** slot) {
     VLSaveFields fields(file, kSource);
-    uint32_t id = *slot != nullptr ? (*slot)->mulID : NoId;
+    // Read, the slot's old element is deleted with the sequences: it is replaced unseen.
+    uint32_t id = !fields.IsLoading() && *slot != nullptr ? (*slot)->mulID : NoId;
     if (!fields.Value(id)) {
         return false;
     }

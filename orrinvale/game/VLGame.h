@@ -183,8 +183,8 @@ public:
     // is refused.
     bool TransferSave(KXFile& file, uint32_t missionId);
     // Tries the load handed to GameLoop (mgameOperation, or mpLoadSnapshot) on the fresh world and
-    // puts the world back: false when the load would be refused. A save file whose checksum holds
-    // is only checked, a damaged one refused.
+    // puts the world back: false when the load would be refused, a damaged save file or one whose
+    // readers refuse it, checksum or not.
     bool TryHandedLoad();
     // The game object's block inside the world's stream.
     bool Serialize(KXFile& file) override;
@@ -196,6 +196,11 @@ public:
     void StartPlayTimeRecording();
     void SuspendPlayTimeRecording();
     uint32_t GetCurrentPlayingTime() const;
+    // The seconds played here that the player's play time has not yet counted, handed to the
+    // active profile's summary (SynchronizeWithCampaign) and then none; the profiles written when
+    // `write`. A load replaces the campaign's play time but never these: each second of play is
+    // counted once, whatever is loaded from where.
+    void CountPlayTime(bool write);
     void DisplayMessage(const std::wstring& text, uint32_t frames) override;
     void MakeContinueSaveGame(const VLSaveGame* from);
     bool SerializeForRestart(bool bWrite);
@@ -406,6 +411,8 @@ public:
     bool mbQuitMissionTempDisabled = false;
     uint16_t muwRecordingSlot = 0;
     uint32_t mulPlayTimeStart = 0;
+    // The seconds of play the player's play time has not counted yet (CountPlayTime).
+    uint32_t mulUncountedPlayTime = 0;
     std::wstring mstrMessage;
     uint32_t mulMessageFrames = 0;
     // The mission-state window and the campaign map while they are shown (built by later work).
@@ -488,17 +495,16 @@ private:
     bool ReadSaveFile(KXFile& file, const std::string& name, uint32_t missionId,
                       std::shared_ptr<VLSaveSnapshot> before = nullptr);
     // The content of a save file read into memory (`sealed` when its checksum held), read in place
-    // by ReadSave; a sealed save refused is reported as a fault of the game.
+    // by ReadSave; a sealed save refused is reported as a fault of the game, and the log tells an
+    // unsealed one written before the checksum from a cut one (VLSaveSnapshot::ReadFile).
     bool ReadSaveContent(const VLSaveSnapshot& saved, bool sealed, const std::string& name, uint32_t missionId,
                          std::shared_ptr<VLSaveSnapshot> before = nullptr);
-    // The save without its checksum whose handed load TryHandedLoad has just read whole on this
-    // same fresh world: the first frame's load of it keeps no world in memory to put back (a
-    // refusal of it then leaves the mission, as a half read does).
+    // The save whose handed load TryHandedLoad has just read whole on this same fresh world, and
+    // its content: the first frame's load of it reads these bytes instead of the file, and keeps
+    // no world in memory to put back (a refusal of it then leaves the mission, as a half read
+    // does).
     const VLSaveGame* mpProvedSave = nullptr;
-    // The save whose checksum TryHandedLoad has just checked, and its content: the first frame's
-    // load of it reads these bytes instead of reading the file and its checksum again.
-    const VLSaveGame* mpCheckedSave = nullptr;
-    std::shared_ptr<const VLSaveSnapshot> mpCheckedContent;
+    std::shared_ptr<const VLSaveSnapshot> mpProvedContent;
     bool mbSoundActivated = false;
     // The loop's first frame was drawn (its checkpoint reached).
     bool mbFirstFrameDrawn = false;

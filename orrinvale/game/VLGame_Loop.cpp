@@ -95,9 +95,9 @@ uint32_t VLGame::GameLoop() {
     // 8. The console's engine; the world's start.
     VLConsole::GetInstance()->SetEngine(mpEngine);
     mpEngine->Initialize();
-    // A load handed to the mission is checked first (its checksum, or, for a save without one, a
-    // trial on the fresh world, which is then put back): a refused one ends the mission before
-    // anything is played or written.
+    // A load handed to the mission is checked first (its checksum, then a trial on the fresh
+    // world, which is then put back): a refused one ends the mission before anything is played or
+    // written.
     if (mgameOperation.mulType == VLGameOperation::kLoad && !TryHandedLoad()) {
         mgameOperation.mulType = VLGameOperation::kNone;
         return kResultLoadRefused;
@@ -283,9 +283,9 @@ void VLGame::Pace(uint32_t frameStart) {
 
 bool VLGame::EndMission(uint32_t type, uint32_t& result) {
     VLCampaignInterface* campaign = VLCampaignInterface::mpInstance;
-    SuspendPlayTimeRecording();
-    if (VLPlayerProfile* profile = VLPlayerProfileManager::mInstance.GetActiveProfile())
-        profile->SynchronizeWithCampaign();
+    // The mission's figures are the player's from now on, whatever the debriefing leads to (a load,
+    // a restart, the main menu): counted and written before it shows.
+    CountPlayTime(true);
     const bool won = type == VLGameOperation::kWon;
     if (mpSound != nullptr) mpSound->PlayJingle(won ? kVictoryJingle : kDefeatJingle);
     VLMenusInterface* menus = VLMenusInterface::mpInstance;
@@ -342,10 +342,9 @@ bool VLGame::LeaveForMainMenu(uint32_t& result) {
     VLPlayerProfile* profile = VLPlayerProfileManager::mInstance.GetActiveProfile();
     VLSaveGame* save =
         profile != nullptr ? profile->CreateSaveGame(Toolbox::GetMenuText(vlgame::kContinueText), kContinueSave) : nullptr;
-    SuspendPlayTimeRecording();
-    // The mission's time so far goes into the "Continue" save; the profile counts it when the
-    // mission ends, not twice.
-    if (profile != nullptr) profile->SynchronizeWithCampaign(false);
+    // The time played so far is counted now; the "Continue" save carries the mission's length, and
+    // a resumed mission counts only what is played after it.
+    CountPlayTime(false);
     if (save != nullptr) Serialize(GetMissionId(), save, true);
     if (profile != nullptr) VLPlayerProfileManager::mInstance.Save();
     result = kResultMainMenu;
@@ -365,6 +364,8 @@ bool VLGame::LoadPending(uint32_t& result) {
         auto fallback = std::make_shared<VLSaveSnapshot>();
         const uint32_t here = GetMissionId();
         if (fallback->Write([&](KXFile& file) { return TransferSave(file, here); })) mpFallback = std::move(fallback);
+        // The time played here is the player's before this game goes.
+        CountPlayTime(false);
         result = kResultLoadOther;
         return true;
     }

@@ -42,15 +42,15 @@ bool VLGame::Serialize(uint32_t missionId, VLSaveGame* save, bool bWrite) {
     if (save == nullptr) return false;
     // 1. The file.
     const std::string name = save->GetFileName();
-    // The content TryHandedLoad has just checked is read as it is.
-    std::shared_ptr<const VLSaveSnapshot> checked;
+    // The content TryHandedLoad has just read whole on this fresh world is read again as it is.
+    std::shared_ptr<const VLSaveSnapshot> proved;
     if (!bWrite) {
-        if (save == mpCheckedSave) checked = std::move(mpCheckedContent);
-        mpCheckedContent.reset();
-        mpCheckedSave = nullptr;
+        if (save == mpProvedSave) proved = std::move(mpProvedContent);
+        mpProvedContent.reset();
+        mpProvedSave = nullptr;
     }
     KXFile file;
-    if (checked == nullptr && file.Open(name, bWrite ? KXFile::ModeWrite : KXFile::ModeRead) != KXFile::NoError) {
+    if (proved == nullptr && file.Open(name, bWrite ? KXFile::ModeWrite : KXFile::ModeRead) != KXFile::NoError) {
         KXError(false, kSource, __LINE__, "Unable to access to the file '%s' for serialization.", name.c_str());
         return false;
     }
@@ -61,18 +61,13 @@ bool VLGame::Serialize(uint32_t missionId, VLSaveGame* save, bool bWrite) {
         VLSaveSnapshot written;
         result = written.Write([&](KXFile& out) { return TransferSave(out, missionId); }) && written.WriteTo(file);
         if (!result) KXError(false, kSource, __LINE__, "The save '%s' could not be written.", name.c_str());
-    } else if (save == mpProvedSave) {
-        mpProvedSave = nullptr;
-        VLSaveSnapshot saved;
-        const VLSaveSnapshot::FileOutcome outcome = saved.ReadFrom(file, name);
-        result = (outcome == VLSaveSnapshot::FileOutcome::kSealed || outcome == VLSaveSnapshot::FileOutcome::kUnsealed) &&
-                 saved.Read([&](KXFile& in) {
-                     return KXRefusedReports::Run(
-                         [&] { return TransferHeader(in, missionId) && TransferParts(in) && VLSaveSnapshot::IsReadWhole(in); });
-                 });
+    } else if (proved != nullptr) {
+        // No world kept to put back: a refusal now leaves the mission, as a half read does.
+        result = proved->Read([&](KXFile& in) {
+            return KXRefusedReports::Run(
+                [&] { return TransferHeader(in, missionId) && TransferParts(in) && VLSaveSnapshot::IsReadWhole(in); });
+        });
         mbWorldHalfRead = !result;
-    } else if (checked != nullptr) {
-        result = ReadSaveContent(*checked, true, name, missionId);
     } else {
         result = ReadSaveFile(file, name, missionId);
     }
@@ -179,11 +174,11 @@ bool VLGame::ReadSaveFile(KXFile& file, const std::string& name, uint32_t missio
 
 bool VLGame::ReadSaveContent(const VLSaveSnapshot& saved, bool sealed, const std::string& name, uint32_t missionId,
                              std::shared_ptr<VLSaveSnapshot> before) {
-    const bool read = saved.Read([&](KXFile& in) { return ReadSave(in, missionId, before); });
+    const bool read = saved.ReadFile([&](KXFile& in) { return ReadSave(in, missionId, before); }, name);
     if (!read && sealed && !mbWorldHalfRead)
-        KXError(false, kSource, __LINE__,
-                "The save '%s' holds its checksum: its refusal is a fault of the game, not of the file (see %s).",
-                name.c_str(), KXRefusedReports::GetRecordFileName().c_str());
+        VLSaveSnapshot::Log(kSource, __LINE__,
+                            "The save '%s' holds its checksum: its refusal is a fault of the game, not of the file (see %s).",
+                            name.c_str(), KXRefusedReports::GetRecordFileName().c_str());
     return read;
 }
 
@@ -211,45 +206,42 @@ bool VLGame::ReadSave(KXFile& file, uint32_t missionId, std::shared_ptr<VLSaveSn
 bool VLGame::TryHandedLoad() {
     VLSaveGame* save = mgameOperation.mpSaveGame;
     const uint32_t missionId = GetMissionId();
-    mpCheckedSave = nullptr;
-    mpCheckedContent.reset();
+    mpProvedSave = nullptr;
+    mpProvedContent.reset();
     // A missing save or one of another mission is the first frame's to deal with.
     if (mpLoadSnapshot == nullptr &&
         (save == nullptr || !KXFile::Exists(save->GetFileName()) || save->GetMissionID() != missionId))
         return true;
+    // A save file is read into memory once; a damaged one is refused here.
+    std::shared_ptr<VLSaveSnapshot> saved;
+    std::string name;
+    bool sealed = false;
     if (mpLoadSnapshot == nullptr) {
-        // A save whose checksum holds is whole as the game wrote it: it is loaded at the first
-        // frame without a trial (the world kept in memory then puts back a refusal, which only a
-        // fault of the game can cause); a damaged one is refused here.
-        const std::string name = save->GetFileName();
+        name = save->GetFileName();
         KXFile file;
-        auto saved = std::make_shared<VLSaveSnapshot>();
+        saved = std::make_shared<VLSaveSnapshot>();
         if (file.Open(name, KXFile::ModeRead) != KXFile::NoError) return false;
         const VLSaveSnapshot::FileOutcome outcome = saved->ReadFrom(file, name);
-        if (outcome == VLSaveSnapshot::FileOutcome::kSealed) {
-            // Checked once: the first frame reads this content.
-            mpCheckedSave = save;
-            mpCheckedContent = std::move(saved);
-            return true;
-        }
-        if (outcome != VLSaveSnapshot::FileOutcome::kUnsealed) return false;
+        if (outcome != VLSaveSnapshot::FileOutcome::kSealed && outcome != VLSaveSnapshot::FileOutcome::kUnsealed)
+            return false;
+        sealed = outcome == VLSaveSnapshot::FileOutcome::kSealed;
     }
-    // A save without its checksum is tried. The fresh world, put back after the trial, is also
-    // what a refused trial goes back to.
+    // Every load is tried, its checksum holding or not: a checksum tells that the file is as a
+    // game wrote it, not that this game's readers take it. The fresh world, put back after the
+    // trial, is also what a refused trial goes back to.
     auto fresh = std::make_shared<VLSaveSnapshot>();
     if (!fresh->Write([&](KXFile& out) { return TransferSave(out, missionId); })) return true;
-    bool read = false;
-    if (mpLoadSnapshot != nullptr) {
-        read = mpLoadSnapshot->Read([&](KXFile& file) { return ReadSave(file, missionId, fresh); });
-    } else if (save != nullptr) {
-        const std::string name = save->GetFileName();
-        KXFile file;
-        read = file.Open(name, KXFile::ModeRead) == KXFile::NoError && ReadSaveFile(file, name, missionId, fresh);
-    }
+    const bool read = saved != nullptr
+                          ? ReadSaveContent(*saved, sealed, name, missionId, fresh)
+                          : mpLoadSnapshot->Read([&](KXFile& file) { return ReadSave(file, missionId, fresh); });
     // A fresh world is no mission to go back to.
     mpFallback.reset();
     if (!read || mbWorldHalfRead) return false;
-    if (mpLoadSnapshot == nullptr) mpProvedSave = save;
+    // What was read whole is what the first frame reads.
+    if (saved != nullptr) {
+        mpProvedSave = save;
+        mpProvedContent = std::move(saved);
+    }
     // The fresh world again, for GameLoop to go on from.
     if (!KXRefusedReports::Run([&] { return fresh->Read([&](KXFile& in) { return TransferSave(in, missionId); }); })) {
         mbWorldHalfRead = true;
@@ -306,7 +298,18 @@ void VLGame::SuspendPlayTimeRecording() {
     const uint32_t seconds = (KXClock::GetTicks() - mulPlayTimeStart) / 1000;
     if (VLCampaignInterface* campaign = VLCampaignInterface::mpInstance)
         campaign->AddValue(VLCampaign::kPlayTime, static_cast<int32_t>(seconds));
+    // Time at the camp is no mission's.
+    if (!mbInElmswold) mulUncountedPlayTime += seconds;
     mulPlayTimeStart = 0;
+}
+
+void VLGame::CountPlayTime(bool write) {
+    SuspendPlayTimeRecording();
+    VLPlayerProfile* profile = ActiveProfile();
+    if (profile == nullptr) return;
+    profile->SynchronizeWithCampaign(mulUncountedPlayTime);
+    mulUncountedPlayTime = 0;
+    if (write) VLPlayerProfileManager::mInstance.Save();
 }
 
 uint32_t VLGame::GetCurrentPlayingTime() const {

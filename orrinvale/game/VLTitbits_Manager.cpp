@@ -368,7 +368,9 @@ bool VLTitbits::SerializeRecord(KXFile& file, VLtitbitInfo& titbit) {
         return Fail(file);
     }
     titbit.mfDepth = depth;
-    VLElement* character = titbit.mpCharacter != nullptr ? titbit.mpCharacter->GetElement() : nullptr;
+    // Read, the record's character is replaced unseen.
+    VLElement* character =
+        !file.IsLoading() && titbit.mpCharacter != nullptr ? titbit.mpCharacter->GetElement() : nullptr;
     if (!VLElementPointers::Serialize(file, titbit.mpElement) || !VLElementPointers::Serialize(file, character)) {
         return false;
     }

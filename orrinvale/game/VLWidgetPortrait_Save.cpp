@@ -26,6 +26,9 @@ bool VLWidgetPortrait::Serialize(KXFile& file) {
     float life = mbuttonTopRoll.GetRenderer().mfValue;
     if (!fields.Bool(burnt) || !fields.Bool(open) || !fields.Value(life) || !fields.Bool(trumpet)) return false;
     if (loading) {
+        // A hurry asked of the character who healed or shielded this one does not outlive the load.
+        mpPerformer = nullptr;
+        muwHurry = 0;
         mbuttonTopRoll.GetRenderer().mfValue = life;
         mbuttonTrumpet.SetEnable(trumpet);
         if (!burnt) {

@@ -70,7 +70,8 @@ bool VLElementActorHuman::Serialize(KXFile& file) {
         !fields.Value(muwHulkAlpha) || !fields.Bool(mbHulkFadeOut) || !fields.Value(mfHulkParameter)) {
         return false;
     }
-    VLElement* carrier = mpCarrier != nullptr ? mpCarrier->GetElement() : nullptr;
+    // Read, the carrier is replaced unseen: the band's members are made again by the load.
+    VLElement* carrier = !loading && mpCarrier != nullptr ? mpCarrier->GetElement() : nullptr;
     if (!SerializeElementPointerForEngine(file, &carrier)) return false;
     if (loading) mpCarrier = AsPC(carrier);
     if (!mRepulsivePoint.Serialize(file) || !fields.Bool(mbIntersectingCorpse) ||

@@ -1,5 +1,6 @@
 // The level's pointers in save streams: sectors by id, gates, raised floors and patches by their place
-// in their tables, sight obstacles by number, lines by layer and place in the layer's line list.
+// in their tables, sight obstacles by number, lines by layer and place in the layer's line list. A
+// read replaces the slot without a look at what it held.
 #include "orrinvale/levelmap/VLFastFindGrid.h"
 #include "orrinvale/pathfinding/VLSightObstacle.h"
 #include "zozorev/core/KXError.h"
@@ -39,16 +40,19 @@ bool SerializeIndex(KXFile& file, int16_t index, const KXArray<T*>& table, T** s
     return true;
 }
 
-// The place of an entry in a table, -1 for none or one the table lacks.
+// The place of an entry in a table, -1 for none or one the table lacks; -1 while reading.
 template <typename T>
-int16_t IndexOf(const KXArray<T*>& table, const T* entry) {
-    return entry != nullptr ? static_cast<int16_t>(table.Find(const_cast<T*>(entry), true)) : int16_t(-1);
+int16_t IndexOf(const KXFile& file, const KXArray<T*>& table, const T* entry) {
+    if (file.IsLoading() || entry == nullptr) {
+        return -1;
+    }
+    return static_cast<int16_t>(table.Find(const_cast<T*>(entry), true));
 }
 
 }  // namespace
 
 bool VLFastFindGrid::SerializeSectorPointer(KXFile& file, VLSector** sector) {
-    uint16_t id = *sector != nullptr ? (*sector)->GetId() : 0xFFFF;
+    uint16_t id = !file.IsLoading() && *sector != nullptr ? (*sector)->GetId() : 0xFFFF;
     if (!file.IsLoading() && id != 0xFFFF && id >= marraySectors.GetSize()) {
         KXError(true, kSource, __LINE__, "VERBOTEN : Serializing unknown sector.");
     }
@@ -65,23 +69,24 @@ bool VLFastFindGrid::SerializeSectorPointer(KXFile& file, VLSector** sector) {
 }
 
 bool VLFastFindGrid::SerializeGatePointer(KXFile& file, VLGate** gate) {
-    return SerializeIndex(file, IndexOf(marrayGates, *gate), marrayGates, gate, "gate");
+    return SerializeIndex(file, IndexOf(file, marrayGates, *gate), marrayGates, gate, "gate");
 }
 
 bool VLFastFindGrid::SerializeProjectionAreaPointer(KXFile& file, VLSightObstacle** obstacle) {
-    return SerializeIndex(file, IndexOf(marrayProjectionAreas, *obstacle), marrayProjectionAreas, obstacle,
+    return SerializeIndex(file, IndexOf(file, marrayProjectionAreas, *obstacle), marrayProjectionAreas, obstacle,
                           "projection area");
 }
 
 bool VLFastFindGrid::SerializeSightObstaclePointer(KXFile& file, VLSightObstacle** obstacle) {
-    const int16_t number = *obstacle != nullptr ? static_cast<int16_t>((*obstacle)->mulNumber - 1) : int16_t(-1);
+    const int16_t number =
+        !file.IsLoading() && *obstacle != nullptr ? static_cast<int16_t>((*obstacle)->mulNumber - 1) : int16_t(-1);
     return SerializeIndex(file, number, marraySightObstacles, obstacle, "sight obstacle");
 }
 
 bool VLFastFindGrid::SerializeLinePointer(KXFile& file, VLLine*& line) {
     uint16_t layer = 0xFFFF;
     int16_t index = -1;
-    for (uint16_t l = 0; line != nullptr && index < 0 && l < musLayerCount; ++l) {
+    for (uint16_t l = 0; !file.IsLoading() && line != nullptr && index < 0 && l < musLayerCount; ++l) {
         const VLgridLayer* record = GetLayer(l);
         const uint16_t count = record != nullptr ? record->mLines.musCount : 0;
         for (uint16_t k = 0; k < count && k < 0x8000; ++k) {
@@ -110,5 +115,5 @@ bool VLFastFindGrid::SerializeLinePointer(KXFile& file, VLLine*& line) {
 }
 
 bool VLFastFindGrid::SerializePatchPointer(KXFile& file, VLPatch*& patch) {
-    return SerializeIndex(file, IndexOf(marrayPatches, patch), marrayPatches, &patch, "patch");
+    return SerializeIndex(file, IndexOf(file, marrayPatches, patch), marrayPatches, &patch, "patch");
 }

@@ -183,6 +183,8 @@ bool VLMenuDialogue::OnStop(KXUIMsg, KXWidget*, void*) {
 
 bool VLMenuDialogue::OnTimer(KXUIMsg, KXWidget*, void*) {
     if (!mbSpeech || mpSound == nullptr) return false;
+    // The window's frame: the mission's, which would hear of the speech's end, waits behind it.
+    mpSound->SettleMixer();
     if (mpSound->IsDialogFinished()) {
         UpdateDialogue();
     } else {

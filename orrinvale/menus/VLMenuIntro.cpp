@@ -30,20 +30,39 @@
 namespace {
 
 constexpr uint32_t kStartText = 0, kSelectPlayerText = 1, kMoviesText = 2, kCreditsText = 3, kExitText = 4, kOptionsText = 12,
-                   kExitQuestion = 263, kDamagedProfilesQuestion = 342;
+                   kExitQuestion = 263, kDamagedProfilesQuestion = 342, kLostPlayersNotice = 355;
 constexpr uint32_t kMoneyText = 63, kScoreText = 64, kSparedText = 65, kProgressionText = 66, kDifficultyText = 67,
                    kPlayTimeText = 258;
 constexpr uint16_t kKeyEscape = 27;
 
-// The question after a damaged profiles file was put aside (a menu text): the kept file's name,
-// each of its bytes a character, stands in the place of its "%s".
-std::wstring DamagedProfilesQuestion(const std::string& kept) {
-    std::wstring wideKept;
-    for (const unsigned char byte : kept) wideKept.push_back(static_cast<wchar_t>(byte));
-    std::wstring question = Toolbox::GetMenuText(kDamagedProfilesQuestion);
-    const size_t place = question.find(L"%s");
-    if (place != std::wstring::npos) question.replace(place, 2, wideKept);
-    return question;
+// A path as the menus show it: each of its bytes a character.
+std::wstring WidePath(const std::string& path) {
+    std::wstring wide;
+    for (const unsigned char byte : path) wide.push_back(static_cast<wchar_t>(byte));
+    return wide;
+}
+
+// A menu text with `filling` in the place of its "%s".
+std::wstring FilledMenuText(uint32_t text, const std::wstring& filling) {
+    std::wstring filled = Toolbox::GetMenuText(text);
+    const size_t place = filled.find(L"%s");
+    if (place != std::wstring::npos) filled.replace(place, 2, filling);
+    return filled;
+}
+
+// The question after a damaged profiles file was put aside: the kept file's name in it.
+std::wstring DamagedProfilesQuestion(const std::string& kept) { return FilledMenuText(kDamagedProfilesQuestion, WidePath(kept)); }
+
+// The notice of the players who could not be brought back: each by his name, when it is known,
+// and the folder kept for him.
+std::wstring LostPlayersNotice(const std::vector<VLPlayerProfileManager::LostPlayer>& lost) {
+    std::wstring players;
+    for (const VLPlayerProfileManager::LostPlayer& player : lost) {
+        if (!players.empty()) players += L", ";
+        players += player.mstrName.empty() ? WidePath(player.mstrFolder)
+                                           : player.mstrName + L" (" + WidePath(player.mstrFolder) + L")";
+    }
+    return FilledMenuText(kLostPlayersNotice, players);
 }
 
 }  // namespace
@@ -90,6 +109,12 @@ bool VLMenuIntro::Create() {
 
 void VLMenuIntro::UpdatePlayerProfile() {
     VLPlayerProfileManager& manager = VLPlayerProfileManager::mInstance;
+    if (!manager.GetLostPlayers().empty()) {
+        // The players whose folders could not bring them back are named first, whoever else is
+        // back; their folders stay as they are.
+        VLMenuYesNo::Tell(mpMenuScreen, LostPlayersNotice(manager.GetLostPlayers()));
+        manager.ForgetLostPlayers();
+    }
     if (!manager.GetKeptArchive().empty()) {
         // The player learns that his profiles are gone and where their file is; no keeps the
         // default profile without asking for a name.

@@ -59,6 +59,12 @@ bool VLArtificialMalignity::SerializeExactlyThisAI(KXFile& file) {
     const auto position = [this, &file](VLposition& place) { return SerializePosition(place, file) || Fatal(__LINE__); };
 
     if (!fields.Tag("VLArtificialMalignity")) return false;
+    if (loading) {
+        // The bodies he saw are the played world's, which a load leaves; the body he examines (read
+        // with the brain's part) is claimed again as he claimed it.
+        mlistBodiesAlreadySeen.Destroy();
+        if (mpBodyBeingExamined != nullptr) mpBodyBeingExamined->mpClaimingSoldier = &Soldier();
+    }
     if (version > kPatrolStimulusVersion && !mLastPatrolStimulus.Serialize(file)) return false;
     if (version > kRecordWordVersion && !fields.Value(mulRecordWord)) return false;
     if (version > kSavedObjectsVersion && !SerializeListOfPointersToObjects(mlistSavedObjects, file)) return Fatal(__LINE__);

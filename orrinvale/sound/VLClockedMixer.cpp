@@ -2,7 +2,6 @@
 
 #include <algorithm>
 
-#include "orrinvale/sound/VLWaveHeader.h"
 #include "zozorev/core/KXClock.h"
 
 void VLClockedMixer::Play::Start(uint32_t now, uint32_t length, int plays) {
@@ -137,9 +136,9 @@ int VLClockedMixer::Playing(int channel) {
     return playing;
 }
 
-Mix_Music* VLClockedMixer::LoadMusic(const std::string& path, std::string& error) {
-    Mix_Music* music = mPlayed.LoadMusic(path, error);
-    if (music != nullptr) mmapMusicLengths[music] = VLWaveHeader::ReadLengthMs(path);
+Mix_Music* VLClockedMixer::LoadMusic(const std::string& path, uint32_t& lengthMs, std::string& error) {
+    Mix_Music* music = mPlayed.LoadMusic(path, lengthMs, error);
+    if (music != nullptr) mmapMusicLengths[music] = lengthMs;
     return music;
 }
 

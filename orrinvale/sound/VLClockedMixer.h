@@ -1,7 +1,7 @@
 // A mixer whose channels and music end by the engine clock (KXClock), not by the mixer's own
 // thread. It plays through another mixer (SDL_mixer's in the game) and keeps, for each channel and
 // for the music, when what it plays ends: the sample's length (the engine's rule, from the file's
-// own header) times its plays, counted from its start, the time it stood paused left out; never
+// own header, which the played mixer gives) times its plays, counted from its start, the time it stood paused left out; never
 // for what loops for ever. Which channel plays, which one the next sound takes, and whether the
 // music (a dialogue) has ended are answered from that, and the end callbacks run on the thread
 // that asks the mixer (the main thread) once the clock has passed the end: the next call to
@@ -45,9 +45,8 @@ public:
     int Playing(int channel) override;
     int Volume(int channel, int volume) override { return mPlayed.Volume(channel, volume); }
 
-    // A music's length is read from its file's header as a sample's (0 for what is no WAV file:
-    // played a finite number of times, it ends at the next settling).
-    Mix_Music* LoadMusic(const std::string& path, std::string& error) override;
+    // A music's length is the played mixer's, as a sample's.
+    Mix_Music* LoadMusic(const std::string& path, uint32_t& lengthMs, std::string& error) override;
     // The music stops without its hook when it is the one playing.
     void FreeMusic(Mix_Music* music) override;
     int PlayMusic(Mix_Music* music, int loops) override;

@@ -30,8 +30,8 @@ public:
     virtual void SetChannelFinished(ChannelFinished callback) = 0;
 
     // A WAV sample converted to the device's format, with its length in milliseconds read from
-    // the file's own header before conversion (VLWaveHeader; 0 when the header does not add up).
-    // Null with the reason when it cannot be loaded.
+    // the file's own header before conversion (VLWaveHeader). Null with the reason when it cannot
+    // be loaded, or when its header gives no length (the engine could not tell when it ends).
     virtual Mix_Chunk* LoadSample(const std::string& path, uint32_t& lengthMs, std::string& error) = 0;
     // Frees a sample; a channel still playing it stops first.
     virtual void FreeSample(Mix_Chunk* sample) = 0;
@@ -47,8 +47,9 @@ public:
     // Sets the channel's volume (capped at 128; -1 only asks); the previous volume.
     virtual int Volume(int channel, int volume) = 0;
 
-    // A music stream; null with the reason.
-    virtual Mix_Music* LoadMusic(const std::string& path, std::string& error) = 0;
+    // A music stream, with its length as a sample's; null with the reason, also when its header
+    // gives no length.
+    virtual Mix_Music* LoadMusic(const std::string& path, uint32_t& lengthMs, std::string& error) = 0;
     virtual void FreeMusic(Mix_Music* music) = 0;
     // For ever with loops -1, else that many times.
     virtual int PlayMusic(Mix_Music* music, int loops) = 0;

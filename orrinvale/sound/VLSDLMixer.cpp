@@ -22,18 +22,19 @@ bool VLSDLMixer::OpenAudio(int frequency, uint16_t format, int channels, int chu
     return false;
 }
 
+// SDL_mixer plays some files whose header the engine's rule cannot time (a data chunk longer
+// than the file, another format); the engine refuses them as it refuses a file SDL_mixer cannot
+// read, before SDL_mixer sees them.
 Mix_Chunk* VLSDLMixer::LoadSample(const std::string& path, uint32_t& lengthMs, std::string& error) {
+    if (!VLWaveHeader::ReadLengthMs(path, lengthMs, error)) return nullptr;
     SDL_RWops* stream = SDL_RWFromFile(path.c_str(), "rb");
     Mix_Chunk* sample = stream != nullptr ? Mix_LoadWAV_RW(stream, 1) : nullptr;
-    if (sample == nullptr) {
-        error = Mix_GetError();
-        return nullptr;
-    }
-    lengthMs = VLWaveHeader::ReadLengthMs(path);
+    if (sample == nullptr) error = Mix_GetError();
     return sample;
 }
 
-Mix_Music* VLSDLMixer::LoadMusic(const std::string& path, std::string& error) {
+Mix_Music* VLSDLMixer::LoadMusic(const std::string& path, uint32_t& lengthMs, std::string& error) {
+    if (!VLWaveHeader::ReadLengthMs(path, lengthMs, error)) return nullptr;
     Mix_Music* music = Mix_LoadMUS(path.c_str());
     if (music == nullptr) error = Mix_GetError();
     return music;

@@ -30,7 +30,7 @@ public:
     int Playing(int channel) override { return Mix_Playing(channel); }
     int Volume(int channel, int volume) override { return Mix_Volume(channel, volume); }
 
-    Mix_Music* LoadMusic(const std::string& path, std::string& error) override;
+    Mix_Music* LoadMusic(const std::string& path, uint32_t& lengthMs, std::string& error) override;
     void FreeMusic(Mix_Music* music) override { Mix_FreeMusic(music); }
     int PlayMusic(Mix_Music* music, int loops) override { return Mix_PlayMusic(music, loops); }
     void HookMusicFinished(MusicFinished hook) override { Mix_HookMusicFinished(hook); }

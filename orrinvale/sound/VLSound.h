@@ -96,8 +96,12 @@ public:
     float GetStreamRelativePosition() const { return 0.0f; }
 
     // The frame (VLSound_Hourglass.cpp) ----------------------------------------------------------
-    // Once a frame from the mission loop, after drawing; nothing while inactive.
+    // Once a frame from the mission loop, after drawing; nothing while inactive. It settles the
+    // mixer first.
     void Hourglass() override;
+    // What the mixer has ended since it was last asked, with its callbacks (nothing with the
+    // sound off).
+    void SettleMixer() override;
     // A sound that follows the listener until its sample's length has run out.
     void AddPendingSound(const VLSoundSettings& settings);
     // A short effect, judged now, played in the next frame.
@@ -200,6 +204,7 @@ public:
     // volume; a missing file is fatal. The next frame after its end closes the stream; the game's
     // music comes back with the next change of music. True (at once with the sound off).
     bool PlayDialog(const std::string& path) override;
+    // The flag the dialogue's end sets, as the mixer last told it (SettleMixer); runs nothing.
     bool IsDialogFinished() const override;
     bool CloseDialog() override;
     // Twice the mixer's music volume (0 to 256); 0 with the sound off.

@@ -84,8 +84,9 @@ public:
     // Applies the active profile's sound options.
     virtual void ApplySoundSettings() = 0;
     // The dialogue window: the game's sounds lowered while it is open, a dialogue file played
-    // once (true), whether it has ended (true with the sound off), closing it, and its loudness
-    // for the speaker's portrait (0 to 256; 0 with the sound off).
+    // once (true), whether it has ended (true with the sound off; a question, as the mixer last
+    // told it), closing it, and its loudness for the speaker's portrait (0 to 256; 0 with the
+    // sound off).
     virtual void EnterDialogue() = 0;
     virtual void LeaveDialogue() = 0;
     virtual bool PlayDialog(const std::string& path) = 0;
@@ -108,6 +109,10 @@ public:
     virtual void Deactivate(bool full) = 0;
     virtual void SetMode(VLsoundMode mode) = 0;
     virtual void Hourglass() = 0;
+    // What the mixer has ended since it was last asked, with the ends' callbacks (a dialogue
+    // finished): the frame above does it first; a window that holds the mission's frames back
+    // (the dialogue's) does it in each of its own.
+    virtual void SettleMixer() = 0;
 
     // The sound engine in use (null before one is installed).
     inline static VLSoundInterface* mpInstance = nullptr;

@@ -12,7 +12,7 @@
 
 void VLSound::Hourglass() {
     if (!mbActive) return;
-    mMixer.Settle();
+    SettleMixer();
     StartRandomSources();
     for (uint32_t channel = 0; channel < mulChannelCount; ++channel) {
         if (marrayChannels[channel].meType != SS_NONE && mMixer.Playing(static_cast<int>(channel)) == 0)

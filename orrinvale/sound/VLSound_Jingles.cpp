@@ -75,8 +75,9 @@ bool VLSound::PlayDialog(const std::string& path) {
     mbDialogueFinished = true;
     std::string valid = path;
     KXFile::GetValidPath(valid, true);
+    uint32_t length = 0;
     std::string error;
-    mpDialogueStream = mMixer.LoadMusic(valid, error);
+    mpDialogueStream = mMixer.LoadMusic(valid, length, error);
     if (mpDialogueStream == nullptr)
         KXError(true, kSource, __LINE__, "FATAL: MISSING FILE \"%s\". Unable to open dialog stream !", valid.c_str());
     PlayStream(mpDialogueStream, &VLSound::DialogueFinished, false);
@@ -85,10 +86,10 @@ bool VLSound::PlayDialog(const std::string& path) {
     return true;
 }
 
-bool VLSound::IsDialogFinished() const {
-    if (!mbSoundOn) return true;
-    mMixer.Settle();
-    return mbDialogueFinished;
+bool VLSound::IsDialogFinished() const { return !mbSoundOn || mbDialogueFinished; }
+
+void VLSound::SettleMixer() {
+    if (mbSoundOn) mMixer.Settle();
 }
 
 bool VLSound::CloseDialog() {

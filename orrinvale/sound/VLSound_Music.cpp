@@ -80,8 +80,9 @@ void VLSound::LoadMusicLoop(uint32_t) {
 bool VLSound::OpenStream(const std::string& name, Mix_Music*& stream) {
     const std::string path = GetSoundOptions().GetMusicsPath() + "/" + name + ".wav";
     if (stream != nullptr) mMixer.FreeMusic(stream);
+    uint32_t length = 0;
     std::string error;
-    stream = mMixer.LoadMusic(path, error);
+    stream = mMixer.LoadMusic(path, length, error);
     if (stream == nullptr) KXError(true, kSource, __LINE__, "FATAL:  \"%s\": %s !", path.c_str(), error.c_str());
     return false;
 }

@@ -1,6 +1,7 @@
 #include "orrinvale/sound/VLWaveHeader.h"
 
 #include <cstring>
+#include <string>
 
 #include "zozorev/core/KXFile.h"
 
@@ -46,16 +47,37 @@ bool VLWaveHeader::Read(KXFile& file) {
     return false;
 }
 
+bool VLWaveHeader::IsTimed() const { return muwBitsPerSample / 8u * muwChannels != 0 && mulRate / 1000u != 0; }
+
 uint32_t VLWaveHeader::GetLengthMs() const {
-    const uint32_t frameBytes = muwBitsPerSample / 8u * muwChannels;
-    const uint32_t perMillisecond = mulRate / 1000u;
-    if (frameBytes == 0 || perMillisecond == 0) return 0;
-    return mulDataBytes / frameBytes / perMillisecond;
+    if (!IsTimed()) return 0;
+    return mulDataBytes / (muwBitsPerSample / 8u * muwChannels) / (mulRate / 1000u);
+}
+
+bool VLWaveHeader::ReadLengthMs(const std::string& path, uint32_t& lengthMs, std::string& error) {
+    lengthMs = 0;
+    // A missing file is the mixer's failure to report, as SDL_mixer's own: not the file layer's.
+    KXFile file;
+    if (!KXFile::Exists(path) || file.Open(path, KXFile::ModeRead) != 0) {
+        error = "Couldn't open " + path;
+        return false;
+    }
+    VLWaveHeader header;
+    if (!header.Read(file)) {
+        error = path + " has no WAV header that adds up";
+        return false;
+    }
+    if (!header.IsTimed()) {
+        error = path + " is a WAV format without a length (" + std::to_string(header.muwChannels) + " channels of " +
+                std::to_string(header.muwBitsPerSample) + " bits at " + std::to_string(header.mulRate) + " Hz)";
+        return false;
+    }
+    lengthMs = header.GetLengthMs();
+    return true;
 }
 
 uint32_t VLWaveHeader::ReadLengthMs(const std::string& path) {
-    KXFile file;
-    if (file.Open(path, KXFile::ModeRead) != 0) return 0;
-    VLWaveHeader header;
-    return header.Read(file) ? header.GetLengthMs() : 0;
+    uint32_t length = 0;
+    std::string error;
+    return ReadLengthMs(path, length, error) ? length : 0;
 }

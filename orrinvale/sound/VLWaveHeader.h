@@ -18,11 +18,17 @@ public:
     // Reads the header from the file's position. False when it is not a WAV header, when "fmt "
     // is missing, too short or after "data", or when the data chunk runs past the end of the file.
     bool Read(KXFile& file);
-    // The length by the engine's rule; 0 when a divisor is 0 (no channels, fewer than 8 bits, a
-    // rate below 1000).
+    // Whether the format has a length by the engine's rule: a divisor of 0 (no channels, fewer
+    // than 8 bits, a rate below 1000) has none.
+    bool IsTimed() const;
+    // The length by the engine's rule; 0 when the format is not timed.
     uint32_t GetLengthMs() const;
 
-    // The length of the file at the path; 0 when it cannot be read or its header does not add up.
+    // The length of the file at the path. False, with the reason, when it cannot be read, its
+    // header does not add up or its format is not timed: the engine refuses such a file, since it
+    // could not tell when its sound ends.
+    static bool ReadLengthMs(const std::string& path, uint32_t& lengthMs, std::string& error);
+    // The same, 0 for a file refused.
     static uint32_t ReadLengthMs(const std::string& path);
 
     uint16_t muwFormat = 0;

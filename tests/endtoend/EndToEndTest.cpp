@@ -6,8 +6,10 @@
 // mission left alone, before and after a quick load, is neither won nor lost while the village
 // lives (the watch's round, the townsfolk, the wagon).
 // demo/input/campaign.txt: the campaign from Thornbury through the camp (Grand Piers in the band)
-// and its campaign map to the raid on the tithe barn (Grand Piers in its team), won, the outro and
-// the credits, each showing its words; every save it leaves gives back the campaign of its mission.
+// and its campaign map to the raid on the tithe barn (Grand Piers in its team), won, the outro, the
+// main menu's word that the campaign has ended and the credits, each showing its words; the
+// campaign's "Continue" and "Restart" are gone with its end, and every save it leaves gives back
+// the campaign of its mission.
 // demo/input/fight.txt: the hero standing in the open before the watch seen, fought and beaten, and
 // the mission lost. Each run ends with exit code 0 after the run's checkpoints in their order. CTest
 // runs it headless on the dummy drivers and windowed under xvfb-run on SDL's x11 driver: the child
@@ -280,6 +282,7 @@ TEST(EndToEnd, TheDemosCampaignLeadsThroughTheCampAndItsMapToTheEnd) {
     }
     // The outro shows the band's return with its words, the credits theirs.
     EXPECT_TRUE(ShowsSomething(run.mFolder / "outro.tga"));
+    EXPECT_TRUE(ShowsSomething(run.mFolder / "campaign-won.tga"));
     EXPECT_TRUE(ShowsSomething(run.mFolder / "credits.tga"));
 
     // Each debriefing tells its mission's figures; the outlaws new in Thornbury stand at the camp.
@@ -336,15 +339,18 @@ TEST(EndToEnd, TheDemosCampaignLeadsThroughTheCampAndItsMapToTheEnd) {
     ASSERT_NE(player, nullptr);
     // Two missions won of the five the progression counts; the tithe taken.
     EXPECT_EQ(player->GetProgression(), 40u);
+    // The campaign has ended: Start begins a new one, having neither save to go on from.
+    EXPECT_EQ(player->GetSaveGame(std::string("Continue")), nullptr);
+    EXPECT_EQ(player->GetSaveGame(std::string("Restart")), nullptr);
     {
         VLCampaign campaign;
         // Each save gives back the campaign as its mission started: the camp after Thornbury, the
-        // raid (its start, and the quick save with the tithe taken that was loaded back in play).
+        // raid (the quick save with the tithe taken that was loaded back in play).
         const struct {
             const char* mpSave;
             uint32_t mulMission;
             int8_t mcPhase;
-        } saves[] = {{"Elmswold", Id("E0"), 1}, {"Restart", Id("A1"), 1}, {"QuickSave", Id("A1"), 1}};
+        } saves[] = {{"Elmswold", Id("E0"), 1}, {"QuickSave", Id("A1"), 1}};
         for (const auto& expected : saves) {
             SCOPED_TRACE(expected.mpSave);
             const VLSaveGame* save = player->GetSaveGame(std::string(expected.mpSave));

@@ -184,7 +184,7 @@ TEST(Fights, AnArrowShotAtASoldierFliesHurtsHimAndIsOneArrowLessAndTheNextKillHi
     }
     EXPECT_GE(seen, 2) << "the arrow was seen flying";
     ASSERT_LT(hurtAt, shots.size()) << "the archer was not hurt";
-    EXPECT_GT(hurtAt, 0u);
+    ASSERT_GT(hurtAt, 0u) << "he was hurt before the arrow was seen";
     EXPECT_FALSE(shots[hurtAt - 1].mvecArrows.empty()) << "he was hurt the frame after the arrow's last look";
 
     // The next arrow kills him, one arrow less; none is shot at the dead.

@@ -193,7 +193,10 @@ TEST_F(MainLoopsTest, StartWithoutContinueOrRestartResetsTheCampaignAndDetermine
     EXPECT_EQ(played.mulOperation, VLGameOperation::kNone);
 }
 
-TEST_F(MainLoopsTest, StartTakesContinueOnlyWhenItIsOlderThanRestart) {
+// "Continue" is written when a mission is left for the main menu (and after each save and load),
+// "Restart" when a mission starts: Start takes the newer, so that a quit mission goes on where it
+// was left; the same second goes to "Continue".
+TEST_F(MainLoopsTest, StartTakesTheNewerOfContinueAndRestart) {
     struct Row {
         const char* mpName;
         int mContinueAge;  // -1: no such save
@@ -201,9 +204,9 @@ TEST_F(MainLoopsTest, StartTakesContinueOnlyWhenItIsOlderThanRestart) {
         const char* mpTaken;
     };
     const Row rows[] = {
-        {"continue older", 100, 10, "Continue"},
-        {"continue newer", 10, 100, "Restart"},
-        {"same second", 50, 50, "Restart"},
+        {"continue older", 100, 10, "Restart"},
+        {"continue newer", 10, 100, "Continue"},
+        {"same second", 50, 50, "Continue"},
         {"continue alone", 10, -1, "Continue"},
         {"restart alone", -1, 10, "Restart"},
     };
@@ -247,6 +250,61 @@ TEST_F(MainLoopsTest, AWonFinalMissionPlaysTheOutroAndSixRelicsLeadBackToTheMenu
     EXPECT_EQ(Loops().mvecPlayed[2].mpMission->GetMissionId(), kTitheBarn);
     EXPECT_EQ(Loops().mcPhaseAtOutro, 9);
     EXPECT_EQ(Campaign().GetARES(), 10);
+}
+
+// Once the campaign has ended (the final mission won and the outro played; or the bonus mission
+// after it, won or lost), its "Continue" and "Restart" go, the player's other saves stay, the main
+// menu says so once, and Start begins a new campaign from Thornbury. A mission left for the main
+// menu at the bonus phase is no end: its "Continue" stays.
+TEST_F(MainLoopsTest, TheCampaignsEndLeavesStartToANewCampaign) {
+    const std::wstring notice = Toolbox::GetMenuText(VLMainLoops::kCampaignWonText);
+    ASSERT_FALSE(notice.empty());
+    struct Row {
+        const char* mpName;
+        size_t mRelics;
+        uint32_t mulBonusResult;
+        bool mbEnded;
+    };
+    for (const Row& row : {Row{"six relics", 6, 0, true}, Row{"the bonus mission won", 7, VLGame::kResultWon, true},
+                           Row{"the bonus mission lost", 7, VLGame::kResultLost, true},
+                           Row{"the bonus mission left", 7, VLGame::kResultMainMenu, false}}) {
+        SCOPED_TRACE(row.mpName);
+        TearDown();
+        SetUp();
+        Save("Continue", kTitheBarn, 10);
+        Save("Restart", kTitheBarn, 20);
+        VLSaveGame* own = Save("Savegame_000", kTitheBarn, 30);
+        CollectRelics(row.mRelics);
+        Loops().mdequeMenu = {{VLMenuIntro::kStart, nullptr}, {VLMenuIntro::kStart, nullptr}};
+        Loops().mGame = [&](VLMission* mission, size_t game) {
+            if (game == 0) return WinFinal(Campaign(), mission);
+            if (game == 1 && row.mRelics >= 7) return VLMainLoops::GameOutcome{row.mulBonusResult, {}};
+            return VLMainLoops::GameOutcome{VLGame::kResultMainMenu, {}};
+        };
+        Loops().Run();
+
+        ASSERT_GE(Loops().mvecPlayed.size(), 2u);
+        // The first Start took the raid's newer save.
+        EXPECT_EQ(Loops().mvecPlayed[0].mpMission, Campaign().GetMission(kTitheBarn));
+        EXPECT_EQ(Loops().mvecPlayed[0].mulOperation, VLGameOperation::kLoad);
+        EXPECT_EQ(mpProfile->GetSaveGame(std::string("Continue")) == nullptr, row.mbEnded);
+        EXPECT_EQ(mpProfile->GetSaveGame(std::string("Restart")) == nullptr, row.mbEnded);
+        EXPECT_EQ(mpProfile->GetSaveGame(std::string("Savegame_000")), own);
+        ASSERT_EQ(Loops().mvecNotices.size(), 3u);
+        EXPECT_EQ(Loops().mvecNotices[0], L"");
+        EXPECT_EQ(Loops().mvecNotices[1], row.mbEnded ? notice : L"");
+        // The second Start: a new campaign from its first mission, or the bonus mission's save
+        // (the scripted loads leave the campaign where it was).
+        const ScriptedLoops::Played& next = Loops().mvecPlayed.back();
+        if (row.mbEnded) {
+            EXPECT_EQ(next.mpMission->GetMissionId(), kThornbury);
+            EXPECT_EQ(next.mulOperation, VLGameOperation::kNone);
+            EXPECT_EQ(next.mcPhase, -1);
+        } else {
+            EXPECT_EQ(next.mulOperation, VLGameOperation::kLoad);
+            EXPECT_EQ(next.mpSaveGame, mpProfile->GetSaveGame(std::string("Continue")));
+        }
+    }
 }
 
 TEST_F(MainLoopsTest, SevenRelicsForceTheBonusMissionWithEveryVIP) {

@@ -98,11 +98,14 @@ bool ReadHuman(std::istringstream& in, HumanState& human) {
             std::string value;
             if (!(in >> value)) return false;
             const int32_t number = value == "-" ? -1 : std::stoi(value);
+            if (word == "facing") human.mlFacing = number;
             if (word == "life") human.mlLife = number;
             if (word == "concussion") human.mlConcussion = number;
             if (word == "unconscious") human.mbUnconscious = number != 0;
             if (word == "state") human.mlActionState = number;
             if (word == "animation") human.mlAnimation = number;
+            if (word == "posture") human.mlPosture = number;
+            if (word == "sprite") human.mlSprite = number;
             if (word == "arrows") human.mlArrows = number;
             if (word == "purses") human.mlPurses = number;
             if (word == "money") human.mlMoney = number;
@@ -172,6 +175,11 @@ bool ReadLines(std::ifstream& file, WorldState& state) {
             if (!(in >> cart.mulId >> at) || !ReadPoint(in, cart.mlX, cart.mlY) ||
                 !(in >> stopped >> cart.mbStopped >> active >> cart.mbActive))
                 return false;
+            std::string parts, name;
+            int32_t frame = 0;
+            if (in >> parts) {
+                while (in >> name >> frame) cart.mvecParts.emplace_back(name, frame);
+            }
             state.mvecCarts.push_back(cart);
         } else if (kind == "door") {
             uint32_t place = 0;
@@ -227,10 +235,11 @@ WorldState ReadWorldState(const fs::path& path) {
     if (!std::getline(file, line)) return state;
     {
         std::istringstream in(line);
-        std::string mission, word, frame, won, lost;
+        std::string mission, word, frame, won, lost, name;
         if (!(in >> mission >> word) || mission != "mission") return state;
         if (word != "none") {
             if (word != "frame" || !(in >> state.mulFrame >> won >> state.mbWon >> lost >> state.mbLost)) return state;
+            if (in >> name && !(name == "name" && in >> state.mstrName)) return state;
             state.mbMission = true;
         }
     }

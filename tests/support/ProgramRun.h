@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace zrtest {
@@ -37,12 +38,17 @@ struct HumanState {
     // "hero", "character", "soldier" or "civilian".
     std::string mstrKind;
     int32_t mlX = 0, mlY = 0;
+    // 0 to 15.
+    int32_t mlFacing = 0;
     int32_t mlLife = 0;
     int32_t mlConcussion = 0;
     bool mbUnconscious = false;
     int32_t mlActionState = 0;
     // -1 without an order.
     int32_t mlAnimation = -1;
+    // His posture, and the animation his sprite plays (what is drawn).
+    int32_t mlPosture = -1;
+    int32_t mlSprite = -1;
     // -1 for those who have no bow counter.
     int32_t mlArrows = -1;
     // A member of the band's purses, an NPC's money; -1 for the others.
@@ -104,6 +110,8 @@ struct CartState {
     uint32_t mulId = 0;
     int32_t mlX = 0, mlY = 0;
     bool mbStopped = false, mbActive = false;
+    // Its pictures: each part's sprite script and the frame it shows.
+    std::vector<std::pair<std::string, int32_t>> mvecParts;
 };
 
 // A world state file, read back; mbRead false when the file is missing or malformed.
@@ -111,6 +119,8 @@ struct WorldState {
     bool mbRead = false;
     bool mbMission = false;
     uint32_t mulFrame = 0;
+    // The mission's name ("Thornbury", "Elmswold" at the camp); empty without a mission.
+    std::string mstrName;
     bool mbWon = false, mbLost = false;
     std::vector<HumanState> mvecHumans;
     std::vector<CartState> mvecCarts;

@@ -1,7 +1,5 @@
 #include "tests/support/ScriptedMixer.h"
 
-#include <filesystem>
-
 #include "orrinvale/sound/VLWaveHeader.h"
 #include "zozorev/core/KXFile.h"
 
@@ -14,17 +12,15 @@ struct FakeMusic {
     std::string mstrPath;
 };
 
-// The data bytes of a WAV file; 0 when its header does not add up.
-uint32_t DataBytes(const std::string& path, uint32_t& lengthMs) {
+// A WAV file's length and data bytes, refused as the game's mixer refuses it (VLSDLMixer): when
+// it cannot be read or its header gives no length.
+bool ReadWave(const std::string& path, uint32_t& lengthMs, uint32_t& dataBytes, std::string& error) {
+    if (!VLWaveHeader::ReadLengthMs(path, lengthMs, error)) return false;
     KXFile file;
-    if (file.Open(path, KXFile::ModeRead) != 0) return 0;
     VLWaveHeader header;
-    if (!header.Read(file)) {
-        lengthMs = 0;
-        return 0;
-    }
-    lengthMs = header.GetLengthMs();
-    return header.mulDataBytes;
+    if (file.Open(path, KXFile::ModeRead) != 0 || !header.Read(file)) return false;
+    dataBytes = header.mulDataBytes;
+    return true;
 }
 
 }  // namespace
@@ -72,10 +68,7 @@ Mix_Chunk* ScriptedMixer::LoadSample(const std::string& path, uint32_t& lengthMs
     if (const auto scripted = mmapSamples.find(path); scripted != mmapSamples.end()) {
         lengthMs = scripted->second.mulLength;
         size = scripted->second.mulSize;
-    } else if (std::filesystem::is_regular_file(path)) {
-        size = DataBytes(path, lengthMs);
-    } else {
-        error = "Couldn't open " + path;
+    } else if (!ReadWave(path, lengthMs, size, error)) {
         return nullptr;
     }
     ++mmapLoads[path];
@@ -154,17 +147,16 @@ int ScriptedMixer::Volume(int channel, int volume) {
     return previous;
 }
 
-Mix_Music* ScriptedMixer::LoadMusic(const std::string& path, std::string& error) {
+Mix_Music* ScriptedMixer::LoadMusic(const std::string& path, uint32_t& lengthMs, std::string& error) {
     if (mbRecording) Record("LoadMusic", path);
+    lengthMs = 0;
     // As SDL_mixer: a WAV stream needs the device's format.
     if (!mbOpen) {
         error = "WAV music output not started";
         return nullptr;
     }
-    if (!std::filesystem::is_regular_file(path)) {
-        error = "Couldn't open " + path;
-        return nullptr;
-    }
+    uint32_t dataBytes = 0;
+    if (!ReadWave(path, lengthMs, dataBytes, error)) return nullptr;
     ++mmapLoads[path];
     Mix_Music* music = reinterpret_cast<Mix_Music*>(new FakeMusic{path});
     mmapLiveMusics[music] = path;

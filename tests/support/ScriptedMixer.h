@@ -3,9 +3,9 @@
 // the mixer's thread would. Halting a channel calls the channel callback at once, on the calling
 // thread, as SDL_mixer does; halting the music never calls the music hook.
 //
-// A sample loads from a file when the file is there: its length by the engine's rule from the
-// file's own header, its size the file's data bytes (the double converts nothing). Scripted
-// samples (mmapSamples) need no file. Every call is recorded in the CallLog while mbRecording.
+// A sample or a music loads from a file when the file is there and its header gives its length by
+// the engine's rule (others are refused, as the game's mixer refuses them); a sample's size is the
+// file's data bytes (the double converts nothing). Scripted samples (mmapSamples) need no file. Every call is recorded in the CallLog while mbRecording.
 #pragma once
 
 #include <cstdint>
@@ -51,7 +51,7 @@ public:
     int Playing(int channel) override;
     int Volume(int channel, int volume) override;
 
-    Mix_Music* LoadMusic(const std::string& path, std::string& error) override;
+    Mix_Music* LoadMusic(const std::string& path, uint32_t& lengthMs, std::string& error) override;
     void FreeMusic(Mix_Music* music) override;
     int PlayMusic(Mix_Music* music, int loops) override;
     void HookMusicFinished(MusicFinished hook) override { mpMusicFinished = hook; }

@@ -123,6 +123,7 @@ public:
     void Deactivate(bool full) override { Record("Deactivate", full); }
     void SetMode(VLsoundMode mode) override { Record("SetMode", static_cast<uint32_t>(mode)); }
     void Hourglass() override { Record("Hourglass"); }
+    void SettleMixer() override { Record("SettleMixer"); }
 
     bool mbSerializeResult = true;
     std::vector<VLSoundSource*> mvecSources;

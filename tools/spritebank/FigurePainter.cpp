@@ -267,6 +267,10 @@ struct Body {
     float mfHeadTilt = 0;  // >0 looks down
     bool mbLying = false;
     bool mbFaceDown = false;
+    // Slung across a carrier's shoulders (SlingOver), its middle that high above the carrier's feet
+    // (in the body's own measures, so that it lies on a grown man's shoulders whatever its size).
+    bool mbCarried = false;
+    float mfSlungHeight = 0;
 };
 
 constexpr int kLeft = 0, kRight = 1;
@@ -334,7 +338,10 @@ void Arm(Body& b, int side, P3 hand, float elbowOut = 1.0f) {
     b.mElbow[side] = mid + P3{-0.5f, (side == kLeft ? -1.0f : 1.0f) * elbowOut, -0.8f};
 }
 
-Body Posed(const std::string& pose, uint32_t frame, float build, float stoop) {
+// How high above the carrier's feet a carried body's middle lies: on a grown man's shoulders.
+constexpr float kCarriedHeight = 27.0f;
+
+Body Posed(const std::string& pose, uint32_t frame, float build, float stoop, float size) {
     Body b = Standing(build);
     const float t = static_cast<float>(frame);
     if (stoop > 0) Lower(b, stoop * 1.5f, stoop * 3.0f);
@@ -444,6 +451,16 @@ Body Posed(const std::string& pose, uint32_t frame, float build, float stoop) {
         Arm(b, kRight, {0.0f, 7.5f, 14.0f});
         b.mFoot[kLeft].r -= 1.5f;
         b.mFoot[kRight].r += 0.5f;
+    } else if (pose == "carried") {
+        // Limp, face down: the arms hang past the head, the legs bend down from the knees.
+        b.mbCarried = true;
+        b.mfSlungHeight = kCarriedHeight / size;
+        Arm(b, kLeft, {7.0f, -3.5f, 31.0f}, 0.5f);
+        Arm(b, kRight, {6.5f, 3.0f, 30.5f}, 0.5f);
+        for (int s = 0; s < 2; ++s) {
+            b.mKnee[s] = {3.0f, 2.3f * (s == kLeft ? -1.0f : 1.0f) * build, 9.0f};
+            b.mFoot[s] = {7.0f, 2.4f * (s == kLeft ? -1.0f : 1.0f) * build, 4.0f + static_cast<float>(s)};
+        }
     }
     return b;
 }
@@ -454,6 +471,14 @@ P3 LayDown(P3 p, bool faceDown) {
     return {(p.h - 17.0f) * 0.9f, p.r, 2.0f + side * p.f * 0.6f + (faceDown ? 3.0f : 0.0f)};
 }
 
+// Slings a standing body across a carrier's shoulders, face down: along the facing from its feet
+// (behind) to its head (ahead), its hips over the shoulders at `height`, its front towards the
+// ground, and both ends hanging lower than its middle.
+P3 SlingOver(P3 p, float height) {
+    const float along = (p.h - 19.0f) * 0.85f;
+    return {along, p.r, height - p.f * 0.8f - std::fabs(along) * 0.25f};
+}
+
 struct Painter {
     const FigureLook& mLook;
     Scene& mScene;
@@ -461,7 +486,10 @@ struct Painter {
     std::string mstrPose;
     P3 mLift;  // where the body sits (on a horse)
 
-    P3 At(P3 p) const { return (mBody.mbLying ? LayDown(p, mBody.mbFaceDown) : p) + mLift; }
+    P3 At(P3 p) const {
+        if (mBody.mbCarried) return SlingOver(p, mBody.mfSlungHeight) + mLift;
+        return (mBody.mbLying ? LayDown(p, mBody.mbFaceDown) : p) + mLift;
+    }
 
     void Limb(P3 a, P3 b, float radius, uint16_t color, float bias = 0) {
         mScene.Capsule(At(a), At(b), radius, color, bias);
@@ -577,8 +605,10 @@ struct Painter {
         const float size = 4.3f;
         const P3 head = At(b.mHead);
         mScene.Capsule(At(b.mNeck), head, 1.5f, mLook.muwSkin, 0.03f);
+        // A body lying on its face, or slung face down, shows the back of its head.
+        const bool faceDown = (mBody.mbLying && mBody.mbFaceDown) || mBody.mbCarried;
         const float toward = mBody.mbLying ? (mBody.mbFaceDown ? -1.0f : 0.2f) : mScene.Toward();
-        const bool faceShown = toward >= -0.35f && !(mBody.mbLying && mBody.mbFaceDown);
+        const bool faceShown = toward >= -0.35f && !faceDown;
         const float bias = 0.2f;
         const std::string& hat = mLook.mstrHat;
         // Where the face looks, on the figure: forward, or up when lying on the back.
@@ -842,12 +872,22 @@ FigureLook FigurePainter::ReadLook(const std::vector<std::string>& words, size_t
 void FigurePainter::Paint(const FigureLook& look, const std::string& pose, uint32_t frame, uint32_t facing,
                           ManifestCanvas& canvas, int32_t footX, int32_t footY) {
     const float scale = static_cast<float>(look.mlSize) / 100.0f;
-    Scene scene(facing, static_cast<float>(footX), static_cast<float>(footY), scale);
-    Body body = Posed(pose, frame, static_cast<float>(look.mlBuild) / 100.0f, static_cast<float>(look.mlStoop) / 100.0f);
-    const bool mounted = look.mbHasHorse && !body.mbLying && pose != "fall";
+    Body body = Posed(pose, frame, static_cast<float>(look.mlBuild) / 100.0f, static_cast<float>(look.mlStoop) / 100.0f,
+                      scale);
+    // A carried body lies across the view, as it would be drawn over its carrier's shoulders: along
+    // its facing when that runs across the screen more than up it, else a quarter turn back, its
+    // head over its carrier's back (whose facing is the body's plus four).
+    uint32_t drawn = facing & 15;
+    if (body.mbCarried) {
+        const float angle = static_cast<float>(drawn) * kPi / 8.0f;
+        if (std::fabs(std::cos(angle)) > std::fabs(std::sin(angle)) + 0.01f) drawn = (drawn + 12) & 15;
+    }
+    Scene scene(drawn, static_cast<float>(footX), static_cast<float>(footY), scale);
+    const bool mounted = look.mbHasHorse && !body.mbLying && !body.mbCarried && pose != "fall";
     // The shadow on the ground first, cast toward the lower right (the light is fixed, whatever
-    // the facing); a body lying on the ground lies in its own.
-    {
+    // the facing); a body lying on the ground lies in its own. A carried body has none of its own:
+    // it lies in its carrier's.
+    if (!body.mbCarried) {
         const float length = body.mbLying ? 19.0f : mounted ? 15.0f : 8.5f;
         const float width = body.mbLying ? 7.0f : mounted ? 8.0f : 6.5f;
         Scene ground(body.mbLying ? facing : (mounted ? facing : 0), static_cast<float>(footX),

@@ -38,6 +38,7 @@ inline constexpr FigurePose kFigurePoses[] = {
     {"stand", 1}, {"walk", 4},  {"run", 4},   {"sneak", 4}, {"crouch", 1}, {"guard", 1},
     {"strike", 2}, {"aim", 1},  {"shoot", 1}, {"throw", 1}, {"reach", 1},  {"carry", 1},
     {"climb", 2}, {"struggle", 2}, {"kneel", 1}, {"fall", 1}, {"back", 1},  {"face", 1},
+    {"carried", 1},
 };
 inline constexpr uint32_t kFigureFacings = 16;
 

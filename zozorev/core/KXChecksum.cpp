@@ -2,6 +2,7 @@
 
 #include <zlib.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 
@@ -56,6 +57,14 @@ Seal Check(const std::vector<uint8_t>& bytes, size_t& content) {
     if (GetU32(record + 4) != length || GetU32(record + 8) != Compute(bytes.data(), length)) return Seal::kBroken;
     content = length;
     return Seal::kWhole;
+}
+
+bool IsCutRecord(const std::vector<uint8_t>& bytes, size_t content) {
+    if (content >= bytes.size() || bytes.size() - content >= kRecordSize) return false;
+    std::vector<uint8_t> record(bytes.begin(), bytes.begin() + static_cast<std::ptrdiff_t>(content));
+    AppendRecord(record);
+    return std::equal(bytes.begin() + static_cast<std::ptrdiff_t>(content), bytes.end(),
+                      record.begin() + static_cast<std::ptrdiff_t>(content));
 }
 
 bool ReadRest(KXFile& file, std::vector<uint8_t>& bytes) {

@@ -28,6 +28,10 @@ void AppendRecord(std::vector<uint8_t>& bytes);
 // whole, else the whole size.
 Seal Check(const std::vector<uint8_t>& bytes, size_t& content);
 
+// Whether what follows the first `content` bytes is the beginning of their record, cut before its
+// end: fewer bytes than a record, each the record's own as far as they go.
+bool IsCutRecord(const std::vector<uint8_t>& bytes, size_t content);
+
 // Reads what is left of a file open for reading; false when a transfer fails.
 bool ReadRest(KXFile& file, std::vector<uint8_t>& bytes);
 // Writes the bytes and their record into a file open for writing; false when a transfer fails.

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <chrono>
 #include <filesystem>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -307,6 +308,172 @@ TEST_F(PlayerProfileTest, ADamagedOrMissingFileIsRebuiltFromTheFoldersWithThePla
     }
 }
 
+// Ann and Bert with their saves, Bert active; "Profiles" damaged (or missing) and Bert's own
+// "Player" file damaged in a way of the table: Ann is brought back, Bert is not. His folder is
+// left as it was, he is named (by his name while what is left of his file tells it, always by his
+// folder), and no new player is given his folder: the next one gets a fresh one past it, whose
+// first save and whose deletion leave Bert's saves as they were. He is named once; alone, the
+// default profile takes over, also past his folder, and the damaged file is asked about.
+TEST_F(PlayerProfileTest, APlayerWhoseFileIsDamagedIsKeptAsideNamedAndHisFolderGivenToNoOne) {
+    struct Row {
+        const char* mpName;
+        bool mbAlone;             // Bert the only player
+        bool mbProfilesMissing;   // "Profiles" missing instead of damaged
+        const wchar_t* mpwName;   // the name his file still tells
+    };
+    const Row rows[] = {
+        {"a byte of his save list flipped", false, false, L"Bert"},
+        {"cut in his save list", false, false, L"Bert"},
+        {"cut in his name", false, false, L""},
+        {"emptied", false, false, L""},
+        {"holding Ann's record", false, false, L""},
+        {"a byte of his save list flipped, \"Profiles\" missing", false, true, L"Bert"},
+        {"cut in his save list, alone", true, false, L"Bert"},
+    };
+    const std::string bertFolder = "Data/Savegame/Profile_001";
+    const std::string bertPlayer = bertFolder + "/Player";
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.mpName);
+        fs::remove_all("Data/Savegame");
+        fs::create_directories("Data/Savegame");
+        Manager().Reset();
+        VLPlayerProfile* ann = Manager().AddProfile(L"Ann", VLPlayerProfile::Easy);
+        VLPlayerProfile* bert = Manager().AddProfile(L"Bert", VLPlayerProfile::Hard);
+        ann->CreateSaveGame(L"Spring");
+        bert->CreateSaveGame(L"By the gate");
+        bert->CreateSaveGame(L"Resume", "Continue");
+        for (const VLPlayerProfile* profile : {ann, bert})
+            for (uint32_t i = 0; i < profile->GetSaveGameCount(); ++i)
+                zrtest::WriteFileBytes(profile->GetSaveGame(i)->GetFileName(),
+                                       {'V', 'L', 'S', 'G', 48, 0, 0, 0, char(7 + i), 0, 0, 0, 48, 0, 0, 0});
+        Manager().SetActiveProfile(bert);
+        ASSERT_TRUE(Manager().Save());
+        if (row.mbAlone) fs::remove_all("Data/Savegame/Profile_000");
+        // His record's head ends with his name; the save list follows it.
+        std::vector<char> player = zrtest::ReadFileBytes(bertPlayer);
+        const std::vector<char> annPlayer = zrtest::ReadFileBytes("Data/Savegame/Profile_000/Player");
+        const std::string tag = Toolbox::MD5_string("VLSaveGameManager").raw_digest();
+        const size_t list = static_cast<size_t>(std::search(player.begin(), player.end(), tag.begin(), tag.end()) - player.begin());
+        ASSERT_LT(list, player.size());
+        const std::string name = row.mpName;
+        if (name.rfind("a byte of his save list flipped", 0) == 0) player[list + 18] = static_cast<char>(~player[list + 18]);
+        else if (name.rfind("cut in his save list", 0) == 0) player.resize(list + 20);
+        else if (name == "cut in his name") player.resize(list - 10);
+        else if (name == "emptied") player.clear();
+        else if (name == "holding Ann's record") player = annPlayer;
+        zrtest::WriteFileBytes(bertPlayer, player);
+        if (row.mbProfilesMissing) {
+            fs::remove(kProfiles);
+        } else {
+            std::vector<char> profiles = zrtest::ReadFileBytes(kProfiles);
+            profiles[40] = static_cast<char>(~profiles[40]);
+            zrtest::WriteFileBytes(kProfiles, profiles);
+        }
+        // Bert's folder as it lies.
+        std::map<std::string, std::vector<char>> folder;
+        for (const auto& entry : fs::directory_iterator(bertFolder))
+            folder[entry.path().filename().string()] = zrtest::ReadFileBytes(entry.path().string());
+        ASSERT_EQ(folder.size(), 3u);
+
+        Manager().Reset();
+        zrtest::ReportLog reports;
+        ASSERT_TRUE(Manager().Load());
+        const std::vector<VLPlayerProfileManager::LostPlayer>& lost = Manager().GetLostPlayers();
+        ASSERT_EQ(lost.size(), 1u);
+        EXPECT_EQ(lost[0].mulID, 1u);
+        EXPECT_EQ(lost[0].mstrFolder, bertFolder);
+        EXPECT_EQ(lost[0].mstrName, row.mpwName);
+        const std::vector<std::string> messages = reports.Messages();
+        const std::string told = "Warning : the player of " + bertFolder + " cannot be brought back (" +
+                                 (*row.mpwName != 0 ? "Bert" : "his name is lost") + "); his folder is kept as it is.";
+        EXPECT_NE(std::find(messages.begin(), messages.end(), told), messages.end()) << told;
+        if (row.mbAlone) {
+            ASSERT_EQ(Manager().GetProfileCount(), 1u);
+            EXPECT_EQ(Manager().GetProfile(0u)->GetName(), L"Orrin");
+            EXPECT_EQ(Manager().GetProfile(0u)->GetID(), 2u);
+            EXPECT_EQ(Manager().GetNextProfileID(), 3u);
+            EXPECT_TRUE(Manager().HasDefaultProfiles());
+            EXPECT_EQ(Manager().GetKeptArchive(), "Data/Savegame/Profiles.damaged");
+            // As the intro menu does when the player names himself.
+            ASSERT_TRUE(Manager().DeleteProfile(0u));
+        } else {
+            ASSERT_EQ(Manager().GetProfileCount(), 1u);
+            EXPECT_EQ(Manager().GetProfile(0u)->GetName(), L"Ann");
+            EXPECT_EQ(Manager().GetActiveProfile(), Manager().GetProfile(0u));
+            EXPECT_FALSE(Manager().HasDefaultProfiles());
+            EXPECT_EQ(Manager().GetKeptArchive(), "");
+            EXPECT_EQ(Manager().GetNextProfileID(), 2u);
+        }
+        // A new player: a folder of his own past Bert's; his save and his deletion leave Bert's.
+        VLPlayerProfile* cid = Manager().AddProfile(L"Cid", VLPlayerProfile::Normal);
+        EXPECT_GT(cid->GetID(), 1u);
+        Manager().SetActiveProfile(cid);
+        const VLSaveGame* save = cid->GetSaveGame(cid->CreateSaveGame(L"First"));
+        EXPECT_EQ(fs::path(save->GetFileName()).parent_path(), fs::path(cid->GetSaveGameDirectory()));
+        zrtest::WriteFileBytes(save->GetFileName(), {'c', 'i', 'd'});
+        ASSERT_TRUE(Manager().Save());
+        ASSERT_TRUE(Manager().DeleteProfile(cid));
+        Manager().SetActiveProfile(Manager().AddProfile(L"Dora", VLPlayerProfile::Normal));
+        ASSERT_TRUE(Manager().Save());
+        std::map<std::string, std::vector<char>> after;
+        for (const auto& entry : fs::directory_iterator(bertFolder))
+            after[entry.path().filename().string()] = zrtest::ReadFileBytes(entry.path().string());
+        EXPECT_TRUE(after == folder);
+        // Told once: the next start reads the file written whole, and still gives his folder to no one.
+        Manager().Reset();
+        ASSERT_TRUE(Manager().Load());
+        EXPECT_TRUE(Manager().GetLostPlayers().empty());
+        EXPECT_EQ(Manager().GetActiveProfile()->GetName(), L"Dora");
+        EXPECT_GT(Manager().GetNextProfileID(), 2u);
+    }
+}
+
+// However the profiles were read, a new player never takes a folder already on the disk (a folder
+// left behind by an earlier version, a stray one), and a file giving two players one folder is
+// damaged: deleting a player deletes his own folder only.
+TEST_F(PlayerProfileTest, ANewPlayerTakesNoFolderOnTheDiskAndNoTwoPlayersShareOne) {
+    Manager().SetActiveProfile(Manager().AddProfile(L"Ann", VLPlayerProfile::Easy));
+    ASSERT_TRUE(Manager().Save());
+    for (const char* stray : {"Data/Savegame/Profile_001", "Data/Savegame/Profile_002"}) {
+        fs::create_directories(stray);
+        zrtest::WriteFileBytes(std::string(stray) + "/Savegame_000", {'o', 'l', 'd'});
+    }
+    Manager().Reset();
+    ASSERT_TRUE(Manager().Load());
+    EXPECT_EQ(Manager().GetNextProfileID(), 1u);
+    VLPlayerProfile* bert = Manager().AddProfile(L"Bert", VLPlayerProfile::Normal);
+    EXPECT_EQ(bert->GetSaveGameDirectory(), "Data/Savegame/Profile_003");
+    EXPECT_EQ(Manager().GetNextProfileID(), 4u);
+    ASSERT_TRUE(Manager().DeleteProfile(bert));
+    for (const char* stray : {"Data/Savegame/Profile_001", "Data/Savegame/Profile_002"})
+        EXPECT_EQ(zrtest::ReadFileBytes(std::string(stray) + "/Savegame_000"), (std::vector<char>{'o', 'l', 'd'}));
+
+    // A file (written before the checksum, so that its readers alone judge it) whose second record
+    // takes the first one's folder.
+    Manager().Reset();
+    const uint32_t first = Manager().AddProfile(L"Ann", VLPlayerProfile::Easy)->GetID();
+    EXPECT_EQ(first, 3u);
+    Manager().SetActiveProfile(Manager().AddProfile(L"Twin", VLPlayerProfile::Easy));
+    ASSERT_TRUE(Manager().Save());
+    std::vector<char> bytes = Unsealed(zrtest::ReadFileBytes(kProfiles));
+    const std::string tag = Toolbox::MD5_string("VLPlayerProfile").raw_digest();
+    const auto ann = std::search(bytes.begin(), bytes.end(), tag.begin(), tag.end());
+    const auto twin = std::search(ann + 1, bytes.end(), tag.begin(), tag.end());
+    ASSERT_NE(twin, bytes.end());
+    std::copy(ann + 16, ann + 20, twin + 16);
+    zrtest::WriteFileBytes(kProfiles, bytes);
+    ForgetPlayerFiles();
+    Manager().Reset();
+    zrtest::ReportLog reports;
+    ASSERT_TRUE(Manager().Load());
+    const std::vector<std::string> messages = reports.Messages();
+    EXPECT_NE(std::find(messages.begin(), messages.end(), "The profile 1 of 2 has the id 3 of another"), messages.end());
+    EXPECT_EQ(Manager().GetKeptArchive(), "Data/Savegame/Profiles.damaged");
+    ASSERT_EQ(Manager().GetProfileCount(), 1u);
+    EXPECT_EQ(Manager().GetProfile(0u)->GetName(), L"Orrin");
+    EXPECT_EQ(Manager().GetProfile(0u)->GetID(), 5u);
+}
+
 // An installation from before the players' files: its folders get theirs at the next start.
 TEST_F(PlayerProfileTest, FoldersWithoutTheirPlayerFileGetItAtTheStart) {
     Manager().SetActiveProfile(Manager().AddProfile(L"Ann", VLPlayerProfile::Easy));
@@ -499,15 +666,17 @@ TEST_F(ProfileCampaignTest, TheCampaignsProgressIsTakenOver) {
     zrtest::Installed<VLCampaignInterface> installedCampaign{&Campaign()};
     fs::create_directories("Data/Savegame");
     VLPlayerProfile profile(0, L"Ann", VLPlayerProfile::Normal);
-    // A mission left for the main menu (not ended) carries its time in its "Continue" save: its
-    // summary is taken, its time counted only when it ends.
+    // The play time grows by the seconds the game hands over, never by the campaign's play time
+    // (the mission's length, which a load brings back from the save): a mission of 600 s, one of
+    // 900 s, one counted in two parts (300 s when left for the main menu, the 120 s played after
+    // it was continued when it ends, its length then 420 s).
     struct Case {
         int32_t alive, killed, playTime;
-        bool ended;
+        uint32_t played;
         uint32_t share, totalTime;
     };
-    const Case cases[] = {{3, 1, 600, true, 75, 600},  {1, 2, 900, true, 33, 1500}, {0, 0, 0, true, 0, 1500},
-                          {2, 0, 10, true, 100, 1510}, {1, 1, 300, false, 50, 1510}, {1, 1, 420, true, 50, 1930}};
+    const Case cases[] = {{3, 1, 600, 600, 75, 600},  {1, 2, 900, 900, 33, 1500}, {0, 0, 0, 0, 0, 1500},
+                          {2, 0, 10, 10, 100, 1510}, {1, 1, 300, 300, 50, 1810}, {1, 1, 420, 120, 50, 1930}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.playTime);
         Campaign().SetValue(VLCampaignValue(1), 250);
@@ -515,7 +684,7 @@ TEST_F(ProfileCampaignTest, TheCampaignsProgressIsTakenOver) {
         Campaign().SetValue(VLCampaignValue(4), c.alive);
         Campaign().SetValue(VLCampaignValue(5), c.killed);
         Campaign().SetValue(VLCampaignValue(6), c.playTime);
-        profile.SynchronizeWithCampaign(c.ended);
+        profile.SynchronizeWithCampaign(c.played);
         EXPECT_EQ(profile.GetSparedShare(), c.share);
         EXPECT_EQ(profile.GetPlayTime(), c.totalTime);
         EXPECT_EQ(profile.GetMoney(), 250u);

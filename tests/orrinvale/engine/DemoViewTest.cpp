@@ -147,6 +147,7 @@ protected:
                        {"peasant.txt", "Data/Characters/peasant.vls", "", ""},
                        {"piers.txt", "Data/Characters/TallPiers.vls", "", ""},
                        {"flag.txt", "Data/Animations/Day/flag.vls", "", ""},
+                       {"wagon.txt", "Data/Animations/Day/wagon.vls", "", ""},
                        {"water.txt", "Data/Animations/Day/water.vls", "", ""}};
         for (const auto& script : scripts) {
             ASSERT_TRUE(SpriteScriptManifest::Build(

@@ -1,7 +1,10 @@
 // The world's save and load: a world loaded from its mission, played on, saved, read into a world
 // freshly loaded from the same mission and saved again gives the same bytes; the elements of the
-// team and of play are made again by master code; older stream versions; cut streams.
+// team and of play are made again by master code; older stream versions; cut streams; every
+// pointer form of the save streams read into a slot whose old value names nothing, and a world
+// read back into itself.
 #include <algorithm>
+#include <cstdint>
 
 #include "orrinvale/campaign/VLMissionStat.h"
 #include "orrinvale/elements/VLElementArrow.h"
@@ -12,7 +15,13 @@
 #include "orrinvale/elements/VLElementNet.h"
 #include "orrinvale/elements/VLElementObjectMaster.h"
 #include "orrinvale/elements/VLElementPurse.h"
+#include "orrinvale/ai/VLAIStreams.h"
+#include "orrinvale/ai/VLStimulus.h"
+#include "orrinvale/engine/VLOrder.h"
+#include "orrinvale/engine/VLSequence.h"
 #include "orrinvale/engine/VLSequenceElement.h"
+#include "orrinvale/engine/VLSequenceManager.h"
+#include "orrinvale/humans/VLSword.h"
 #include "orrinvale/levelmap/VLPointScript.h"
 #include "orrinvale/levelmap/VLRepulsiveLine.h"
 #include "orrinvale/levelmap/VLRepulsivePoint.h"
@@ -541,6 +550,187 @@ TEST_F(WorldSaveTest, PlayableCharacterPointerReadsNoneForOtherElements) {
     VLPCInterface* none = nullptr;
     EXPECT_EQ(Write([&](KXFile& file) { return VLEngine::SerializePCPointer(file, none); }),
               (std::vector<uint8_t>{0xFF, 0xFF, 0xFF, 0xFF}));
+}
+
+// A slot as a load finds it: its element was deleted with the load (the team and everything made
+// in play go before their slots are read). Any read through it faults.
+template <typename T>
+T* Gone() {
+    return reinterpret_cast<T*>(static_cast<uintptr_t>(0x40));
+}
+
+// Each pointer form of the save streams, read into a slot that names nothing, replaces it with
+// what the stream names, never looking at the old value: the element forms (the engine's creation
+// id, typed, a character, the brains' two forms), the level's (sector, gate, sight obstacle,
+// raised floor, line, patch), the sequences', the weapon's, and the records that name a sender or
+// a carrier.
+TEST_F(WorldSaveTest, EveryPointerFormReplacesItsSlotWithoutReadingWhatItHeld) {
+    LoadMission();
+    VLEngine& engine = Engine();
+    VLPCInterface* pc = engine.marrayPCs[0];
+    VLElementActor* actor = AsActor(pc->GetElement());
+    for (VLElement* named : {pc->GetElement(), static_cast<VLElement*>(nullptr)}) {
+        SCOPED_TRACE(named != nullptr ? "a character" : "none");
+        VLElementActor* const expected = named != nullptr ? actor : nullptr;
+        VLElement* source = named;
+        const std::vector<uint8_t> id = Write([&](KXFile& file) { return VLElementPointers::Serialize(file, source); });
+        VLElement* element = Gone<VLElement>();
+        ASSERT_TRUE(Read(id, [&](KXFile& file) { return VLElementPointers::Serialize(file, element); }));
+        EXPECT_EQ(element, named);
+        VLElementActor* typed = Gone<VLElementActor>();
+        ASSERT_TRUE(Read(id, [&](KXFile& file) { return SerializeElementPointerForEngine(file, &typed); }));
+        EXPECT_EQ(typed, expected);
+        VLPCInterface* character = Gone<VLPCInterface>();
+        ASSERT_TRUE(Read(id, [&](KXFile& file) { return VLEngine::SerializePCPointer(file, character); }));
+        EXPECT_EQ(character, named != nullptr ? pc : nullptr);
+        VLElementActor* engineForm = Gone<VLElementActor>();
+        ASSERT_TRUE(Read(id, [&](KXFile& file) {
+            VLSaveFields fields(file, "test");
+            return VLAIStreams::EngineElement(fields, engineForm);
+        }));
+        EXPECT_EQ(engineForm, expected);
+        const std::vector<uint8_t> place = Write([&](KXFile& file) {
+            VLSaveFields fields(file, "test");
+            return VLAIStreams::Element(fields, source);
+        });
+        VLElementActor* brainForm = Gone<VLElementActor>();
+        ASSERT_TRUE(Read(place, [&](KXFile& file) {
+            VLSaveFields fields(file, "test");
+            return VLAIStreams::Element(fields, brainForm);
+        }));
+        EXPECT_EQ(brainForm, expected);
+    }
+
+    // The level's forms, each naming none and, where the level has one, its first entry.
+    VLFastFindGrid& grid = engine.mFastFindGrid;
+    {
+        const KXArray<VLSector*>& sectors = grid.GetSectorTable();
+        ASSERT_GT(sectors.GetSize(), 0);
+        for (VLSector* named : {sectors[0], static_cast<VLSector*>(nullptr)}) {
+            VLSector* source = named;
+            const std::vector<uint8_t> bytes = Write([&](KXFile& file) { return grid.SerializeSectorPointer(file, &source); });
+            VLSector* slot = Gone<VLSector>();
+            ASSERT_TRUE(Read(bytes, [&](KXFile& file) { return grid.SerializeSectorPointer(file, &slot); }));
+            EXPECT_EQ(slot, named);
+        }
+    }
+    const auto level = [&](const char* name, auto& table, auto serialize) {
+        SCOPED_TRACE(name);
+        using Entry = std::remove_pointer_t<std::remove_reference_t<decltype(table[0])>>;
+        std::vector<Entry*> names{nullptr};
+        if (table.GetSize() > 0) names.push_back(table[0]);
+        for (Entry* named : names) {
+            Entry* source = named;
+            const std::vector<uint8_t> bytes = Write([&](KXFile& file) { return serialize(file, source); });
+            Entry* slot = Gone<Entry>();
+            ASSERT_TRUE(Read(bytes, [&](KXFile& file) { return serialize(file, slot); }));
+            EXPECT_EQ(slot, named);
+        }
+    };
+    level("gate", grid.GetGates(), [&](KXFile& file, VLGate*& gate) { return grid.SerializeGatePointer(file, &gate); });
+    level("sight obstacle", grid.GetSightObstacles(),
+          [&](KXFile& file, VLSightObstacle*& obstacle) { return grid.SerializeSightObstaclePointer(file, &obstacle); });
+    level("raised floor", grid.GetProjectionAreas(),
+          [&](KXFile& file, VLSightObstacle*& area) { return grid.SerializeProjectionAreaPointer(file, &area); });
+    level("patch", grid.GetPatches(), [&](KXFile& file, VLPatch*& patch) { return grid.SerializePatchPointer(file, patch); });
+    {
+        VLLine* none = nullptr;
+        const std::vector<uint8_t> bytes = Write([&](KXFile& file) { return grid.SerializeLinePointer(file, none); });
+        VLLine* line = Gone<VLLine>();
+        ASSERT_TRUE(Read(bytes, [&](KXFile& file) { return grid.SerializeLinePointer(file, line); }));
+        EXPECT_EQ(line, nullptr);
+    }
+
+    // The sequences' forms read none; the weapon's none.
+    {
+        VLOrder* order = nullptr;
+        VLSequenceElement* sequenceElement = nullptr;
+        VLSequence* sequence = nullptr;
+        VLSword* sword = nullptr;
+        const std::vector<uint8_t> bytes = Write([&](KXFile& file) {
+            return VLSequenceManager::PreSerializePointer(file, &order) &&
+                   VLSequenceManager::PreSerializePointer(file, &sequenceElement, false) &&
+                   VLSequenceManager::PreSerializePointer(file, &sequence) &&
+                   engine.mSequenceManager.SerializeSequenceElementPointer(file, &sequenceElement) &&
+                   VLSword::SerializePointer(file, sword);
+        });
+        order = Gone<VLOrder>();
+        sequence = Gone<VLSequence>();
+        sword = Gone<VLSword>();
+        VLSequenceElement* queued = Gone<VLSequenceElement>();
+        sequenceElement = Gone<VLSequenceElement>();
+        ASSERT_TRUE(Read(bytes, [&](KXFile& file) {
+            return VLSequenceManager::PreSerializePointer(file, &order) &&
+                   VLSequenceManager::PreSerializePointer(file, &queued, false) &&
+                   VLSequenceManager::PreSerializePointer(file, &sequence) &&
+                   engine.mSequenceManager.SerializeSequenceElementPointer(file, &sequenceElement) &&
+                   VLSword::SerializePointer(file, sword);
+        }));
+        EXPECT_EQ(order, nullptr);
+        EXPECT_EQ(queued, nullptr);
+        EXPECT_EQ(sequence, nullptr);
+        EXPECT_EQ(sequenceElement, nullptr);
+        EXPECT_EQ(sword, nullptr);
+    }
+
+    // A stimulus's sender, a human's carrier.
+    {
+        VLStimulus stimulus;
+        const std::vector<uint8_t> bytes = Write([&](KXFile& file) { return stimulus.Serialize(file); });
+        stimulus.mpSender = Gone<VLNPCInterface>();
+        ASSERT_TRUE(Read(bytes, [&](KXFile& file) { return stimulus.Serialize(file); }));
+        EXPECT_EQ(stimulus.mpSender, nullptr);
+    }
+    {
+        auto* human = dynamic_cast<VLElementActorHuman*>(pc->GetElement());
+        ASSERT_NE(human, nullptr);
+        human->mpCarrier = nullptr;
+        const std::vector<uint8_t> bytes = Write([&](KXFile& file) { return human->VLElementActorHuman::Serialize(file); });
+        human->mpCarrier = Gone<VLPCInterface>();
+        ASSERT_TRUE(Read(bytes, [&](KXFile& file) { return human->VLElementActorHuman::Serialize(file); }));
+        EXPECT_EQ(human->mpCarrier, nullptr);
+    }
+}
+
+// A world read back into the world it was saved from, as a load from the debriefing or the pause
+// menu reads it: the team and what play made are deleted and made again before the slots that
+// named them are read. Each of those slots (the lost character, the shield's protectee, the
+// followed actor and the view cone's, the selections, the path request's actor) names the one
+// made again, and the world saves the same bytes again.
+TEST_F(WorldSaveTest, AWorldReadIntoItselfNamesTheCharactersMadeAgain) {
+    LoadMission();
+    Play();
+    VLEngine& engine = Engine();
+    // The camera follows the second character, whom the read makes again too.
+    engine.mpFollowedActor = AsActor(engine.marrayPCs[1]->GetElement());
+    const auto id = [](VLPCInterface* pc) { return pc != nullptr ? pc->GetElement()->mulCreationId : 0u; };
+    const uint32_t lost = id(engine.mpLostVIP), protectee = id(engine.mpShieldProtectee);
+    const uint32_t followed = engine.mpFollowedActor->mulCreationId, cone = engine.mpViewConeActor->mulCreationId;
+    const uint32_t selected = id(engine.mlistSelectedPCs[0]), requester = engine.mlistPathRequests[0]->mpActor->mulCreationId;
+    const std::vector<uint8_t> saved = Save();
+    ASSERT_TRUE(Load(saved));
+
+    const auto live = [&engine](const void* pointer) {
+        for (int32_t i = 0; i < engine.marrayElements.GetSize(); ++i)
+            if (engine.marrayElements[i] == pointer) return true;
+        return false;
+    };
+    ASSERT_NE(engine.mpLostVIP, nullptr);
+    EXPECT_TRUE(live(engine.mpLostVIP->GetElement()));
+    EXPECT_EQ(id(engine.mpLostVIP), lost);
+    ASSERT_NE(engine.mpShieldProtectee, nullptr);
+    EXPECT_EQ(id(engine.mpShieldProtectee), protectee);
+    ASSERT_TRUE(live(engine.mpFollowedActor));
+    EXPECT_EQ(engine.mpFollowedActor->mulCreationId, followed);
+    ASSERT_TRUE(live(engine.mpViewConeActor));
+    EXPECT_EQ(engine.mpViewConeActor->mulCreationId, cone);
+    ASSERT_EQ(engine.mlistSelectedPCs.GetSize(), 2);
+    EXPECT_TRUE(live(engine.mlistSelectedPCs[0]->GetElement()));
+    EXPECT_EQ(id(engine.mlistSelectedPCs[0]), selected);
+    ASSERT_EQ(engine.mlistPathRequests.GetSize(), 1);
+    ASSERT_TRUE(live(engine.mlistPathRequests[0]->mpActor));
+    EXPECT_EQ(engine.mlistPathRequests[0]->mpActor->mulCreationId, requester);
+    EXPECT_EQ(Save(), saved);
 }
 
 }  // namespace

@@ -156,14 +156,16 @@ TEST_F(TranslatorTest, WithTheUserLockedOnlyTheFirstTenStepsAct) {
     EXPECT_EQ(Mouse(KXGeoPoint2D(500, 400), -1), Texts{"S6"});
 }
 
-TEST_F(TranslatorTest, AMaskOfTheQuickLoadLetsThroughOnlyItTheScreenshotAndEntry33) {
+// The add key (Left Shift) goes with the quick load: held, the quick load takes the previous
+// quick save, in a menu that lets only the quick load through as in play.
+TEST_F(TranslatorTest, AMaskOfTheQuickLoadLetsThroughOnlyItItsAddKeyTheScreenshotAndEntry33) {
     mpTranslator->DeityCall();
     mProfile.mKeyConfig[7] = Code(7);
     mGame.mapPortraitCharacters[0] = mpPortraitPC;
     const std::initializer_list<uint16_t> all = {70, 316, 27, Code(27), Code(26), 96, 156, Code(16), Code(1),
                                                  Code(12), Code(7), Code(18), 199, 207};
-    Keys(all, VLGameInputTranslator::MaskQuickLoad);
-    EXPECT_EQ(Keys({9, 308}, VLGameInputTranslator::MaskQuickLoad), (Texts{"S21", "S35", "S12"}));
+    EXPECT_EQ(Keys(all, VLGameInputTranslator::MaskQuickLoad), (Texts{"S13"}));
+    EXPECT_EQ(Keys({9, 308}, VLGameInputTranslator::MaskQuickLoad), (Texts{"S21", "S35", "S12", "S16"}));
     Keys(all, VLGameInputTranslator::MaskQuickSave | VLGameInputTranslator::MaskMenu);
     EXPECT_EQ(Keys({}, VLGameInputTranslator::MaskQuickSave | VLGameInputTranslator::MaskMenu),
               (Texts{"S21", "S35", "S38", "S11"}));

@@ -7,13 +7,19 @@
 // plays from the camp: the bonus mission and the raid on the tithe barn.
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <deque>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "orrinvale/ai/VLAIStatics.h"
+#include "orrinvale/ai/VLElementActorCivilian.h"
 #include "orrinvale/campaign/VLPCDescription.h"
 #include "orrinvale/campaign/VLSectorProduction.h"
+#include "orrinvale/elements/VLElementBonus.h"
+#include "orrinvale/elements/VLElementMakers.h"
 #include "orrinvale/engine/VLEngine.h"
 #include "orrinvale/humans/VLElementActorPC.h"
 #include "orrinvale/levelmap/VLSectorScript.h"
@@ -29,6 +35,14 @@
 
 namespace gametest {
 namespace {
+
+// Whether a report is a script's error ("Script Error: ...", "Script error: ...", "ACHTUNG :
+// Script error ...").
+bool IsScriptError(const std::string& report) {
+    std::string lower = report;
+    for (char& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return lower.find("script error") != std::string::npos;
+}
 
 // The demo's characters, each with a place at the camp.
 constexpr int32_t kCharacters = 10;
@@ -224,64 +238,87 @@ TEST_F(DemoCampTest, TheTeamButtonPutsTheSelectedCharactersIntoTheNextMissionsTe
     for (const std::string& report : reports.Messages()) EXPECT_EQ(report.find("Script Error"), std::string::npos) << report;
 }
 
-// The raid on the tithe barn stands on Thornbury's level with a mission file of its own: the hero
-// in the lane out of the village wins it only once the tithe is taken (the script's global 0, set
-// once both sacks by the cart are picked up; the sacks are bonuses, which a world without sprite
-// scripts lacks: the campaign's end-to-end run takes them). The hero is put where his walk would
-// leave him, the lane told as the line crossing tells it.
+// The raid on the tithe barn stands on Thornbury's level with a mission file of its own, its world
+// as the game makes it (its guards, the tithe-keeper, the arrows and the two sacks of the tithe by
+// the cart): the hero in the lane out of the village wins it only once the tithe is taken. He
+// takes each sack as a player does, a click on it walking him there to pick it up: the band's
+// money rises by its hundred crowns, and once both are taken the script's global 0 and the first
+// objective say so. The hero is put into the lane where his walk would leave him, the lane told as
+// the line crossing tells it. No script error is made on the way.
 TEST_F(DemoCampTest, TheRaidOnTheTitheBarnIsWonInTheLaneOnlyOnceTheTitheIsTaken) {
     zrtest::DemoMissionFiles files;
     files.mstrName = "TitheBarn";
     files.mstrSource = "tithebarn";
     files.mstrLevelSource = "thornbury";
-    // Without what a world lacking sprite scripts cannot make (the well's lid, the bonus, the
-    // townsfolk and the guards): the script's zones and the band are the case.
-    files.mbBare = true;
-    files.mbSoldiers = false;
     std::string error;
     levelgen::Mission ids;
     ASSERT_TRUE(zrtest::WriteDemoMission(files, ids, error)) << error;
-    // The support writes the level beside the mission, under the mission's name.
+    // The support writes the level beside the mission, under the mission's name; its civilian is
+    // the game's.
     mCampaign.mstrProtoLevelName = "TitheBarn";
     mCampaign.mstrMissionFileName = "TitheBarn";
-    mCampaign.malValues[1] = 100;
+    VLElementMakers::mpCivilian = &VLElementActorCivilian::Make;
     const KXGeoPoint2D lane(80, 680), well(300, 600);
     mvecBandPlaces = {well, KXGeoPoint2D(470, 680)};
     zrtest::ReportLog reports;
+    zrtest::ScriptedSprite::sbReadSceneryRecords = true;
     ASSERT_TRUE(StartScriptedWorld("tithebarn.sasm", "TitheBarn"));
+    zrtest::ScriptedSprite::sbReadSceneryRecords = false;
     EXPECT_EQ(mlOfferedSlots, 4);
+    // The brains' level data, as the game installs it for the guards and the tithe-keeper.
+    VLAIStatics statics;
+    statics.SetUniversalFrameCounter(Engine().mulFrameCounter);
     Engine().Initialize();
     // The script's zone among the locations, after its one point: the lane.
     VLFastFindGrid& grid = Engine().mFastFindGrid;
     ASSERT_EQ(grid.GetScriptObjects().GetSize(), 2);
     auto* laneZone = dynamic_cast<VLSectorScript*>(grid.GetScriptObjects()[1]);
     ASSERT_NE(laneZone, nullptr);
+    const auto frames = [&](int count, const std::function<bool()>& until) {
+        for (int frame = 0; frame < count && !until(); ++frame) Engine().PerformHourglass();
+    };
     const auto step = [&](VLElementActorPC* pc, const KXGeoPoint2D& at, VLSectorScript* zone) {
         VLSpriteInterface& sprite = *pc->mpSprite;
         sprite.mpointMap = at;
         sprite.mulPositionValidity = VLPositionInterface::ValidMap;
+        sprite.ComputePositionAll();
         grid.GetSector(sprite.mpointMap, sprite.mpointMap, 0, sprite.mpSector);
         if (zone != nullptr) zone->Enter(pc);
-        for (int frame = 0; frame < 30 && !Engine().mbMissionWon; ++frame) Engine().PerformHourglass();
+        frames(30, [&] { return Engine().mbMissionWon; });
     };
     ASSERT_EQ(mvecBand.size(), 2u);
-    ASSERT_TRUE(mvecBand[0]->IsOrrin());
+    VLElementActorPC* hero = mvecBand[0];
+    ASSERT_TRUE(hero->IsOrrin());
     // The hero in the lane without the tithe: the check is asked for, and fails.
-    step(mvecBand[0], lane, laneZone);
+    step(hero, lane, laneZone);
     EXPECT_FALSE(Engine().mbMissionWon);
     EXPECT_EQ(Engine().marrayScriptGlobals[0], 0);
-    // Back by the well; the tithe taken; the hero steps into the lane again: won.
-    step(mvecBand[0], well, nullptr);
+    // Back by the well, in sight of the sacks; each clicked on, walked to and picked up.
+    step(hero, well, nullptr);
     EXPECT_FALSE(Engine().mbMissionWon);
-    Engine().marrayScriptGlobals[0] = 1;
-    step(mvecBand[0], lane, laneZone);
-    EXPECT_TRUE(Engine().mbMissionWon);
-    // The script's only complaints are of the sacks this world lacks.
-    for (const std::string& report : reports.Messages()) {
-        if (report.find("Script Error") == std::string::npos) continue;
-        EXPECT_TRUE(report.find("invalid actor ID") != std::string::npos || report.find("IsBonusItemPickedUp") != std::string::npos)
-            << report;
+    const int32_t money = mCampaign.GetValue(VLCampaignValue(1));
+    int32_t taken = 0;
+    for (const char* name : {"tithe-sack-west", "tithe-sack-east"}) {
+        SCOPED_TRACE(name);
+        VLElement* sack = nullptr;
+        for (const levelgen::LevelId& id : ids.ids) {
+            if (id.name == name && id.creation >= 0) sack = Engine().FindElement(static_cast<uint32_t>(id.creation));
+        }
+        auto* bonus = dynamic_cast<VLElementBonus*>(sack);
+        ASSERT_NE(bonus, nullptr);
+        frames(50, [&] { return !bonus->mbBlip; });
+        ASSERT_FALSE(bonus->mbBlip) << "the hero by the well sees the sack";
+        ASSERT_TRUE(bonus->MouseClicked(bonus->mpSprite->mpointMap, 0, hero));
+        frames(400, [&] { return bonus->mbPickedUp; });
+        EXPECT_TRUE(bonus->mbPickedUp);
+        EXPECT_EQ(mCampaign.GetValue(VLCampaignValue(1)), money + 100 * ++taken);
+        frames(30, [] { return false; });
+        EXPECT_EQ(Engine().marrayScriptGlobals[0], taken == 2 ? 1 : 0) << "the tithe is taken with both sacks";
     }
+    // The tithe taken, the hero steps into the lane again: won.
+    step(hero, lane, laneZone);
+    EXPECT_TRUE(Engine().mbMissionWon);
+    for (const std::string& report : reports.Messages()) EXPECT_FALSE(IsScriptError(report)) << report;
 }
 
 }  // namespace

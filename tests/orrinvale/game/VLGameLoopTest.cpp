@@ -1,6 +1,7 @@
 // The mission loop of the demo mission on a driven clock: the lost campaign, the frame's pacing, the mission's ends
 // (won, lost, with and without a debriefing, a load asked there), loads of this mission and of
 // another, an inactive application, queued input, the script's post-initialisation.
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -18,7 +19,9 @@
 #include "tests/support/MenuDriver.h"
 #include "tests/support/ReportLog.h"
 #include "zozorev/core/KXCheckpoint.h"
+#include "zozorev/core/KXChecksum.h"
 #include "zozorev/core/KXClock.h"
+#include "zozorev/core/MD5.h"
 #include "zozorev/core/Toolbox.h"
 
 namespace gametest {
@@ -276,9 +279,12 @@ TEST_F(VLGameLoopTest, ASaveOfAnotherMissionReturnsSevenWithTheOperationKept) {
 // refused with the message and the mission plays on to its leave; handed to a new game object
 // (as from the main menu) it is refused before a frame is played or a save written. Cut, or with
 // 64 bytes flipped in its middle, where the readers would read it whole: its checksum refuses it.
+// Sealed again over a tag its readers refuse: its checksum holds, and its readers refuse it.
 TEST_F(VLGameLoopTest, ADamagedSaveIsRefusedInTheRunningMissionAndBeforeAHandedOne) {
-    for (const bool flipped : {false, true}) {
-        SCOPED_TRACE(flipped ? "64 bytes flipped in the middle" : "cut");
+    enum Damage { kCut, kFlipped, kResealed };
+    for (const Damage damage : {kCut, kFlipped, kResealed}) {
+        SCOPED_TRACE(damage == kCut ? "cut" : damage == kFlipped ? "64 bytes flipped in the middle"
+                                                                 : "sealed again over a tag changed");
         VLPlayerProfile* profile = ActiveProfile();
         mFrames.mvecTimes.clear();
         mFrames.mOnFrame = nullptr;
@@ -286,10 +292,21 @@ TEST_F(VLGameLoopTest, ADamagedSaveIsRefusedInTheRunningMissionAndBeforeAHandedO
         VLSaveGame* damaged = profile->CreateSaveGame(L"Damaged", "Damaged");
         ASSERT_TRUE(game.Serialize(0x3141, damaged, true));
         std::vector<uint8_t> bytes = Bytes(damaged->GetFileName());
-        if (flipped) {
+        if (damage == kFlipped) {
             for (size_t i = bytes.size() / 2 - 32; i < bytes.size() / 2 + 32; ++i) bytes[i] = static_cast<uint8_t>(~bytes[i]);
-        } else {
+        } else if (damage == kCut) {
             bytes.resize(bytes.size() * 3 / 4);
+        } else {
+            // The game object's tag inside the world, then the checksum record of what is left.
+            const std::string digest = Toolbox::MD5_string("VLGame").raw_digest();
+            const std::vector<uint8_t> tag(digest.begin(), digest.end());
+            const auto found = std::search(bytes.begin(), bytes.end(), tag.begin(), tag.end());
+            ASSERT_NE(found, bytes.end());
+            found[3] = static_cast<uint8_t>(found[3] ^ 0x20);
+            bytes.resize(bytes.size() - KXChecksum::kRecordSize);
+            KXChecksum::AppendRecord(bytes);
+            size_t content = 0;
+            ASSERT_EQ(KXChecksum::Check(bytes, content), KXChecksum::Seal::kWhole);
         }
         zrtest::WriteBytes(damaged->GetFileName(), bytes);
         damaged->SynchronizeWithFile();
@@ -320,7 +337,8 @@ TEST_F(VLGameLoopTest, ADamagedSaveIsRefusedInTheRunningMissionAndBeforeAHandedO
         const std::vector<uint8_t> restart = Bytes(profile->GetSaveGame(std::string("Restart"))->GetFileName());
         const std::vector<uint8_t> resume = Bytes(profile->GetSaveGame(std::string("Continue"))->GetFileName());
         mFrames.mvecTimes.clear();
-        mFrames.mOnFrame = nullptr;
+        // Were it played, a fresh mission would be left at once.
+        LeaveAt(1);
         VLGame& handed = BuildTimed();
         handed.mgameOperation = VLGameOperation{VLGameOperation::kLoad, damaged};
         {
@@ -334,19 +352,82 @@ TEST_F(VLGameLoopTest, ADamagedSaveIsRefusedInTheRunningMissionAndBeforeAHandedO
     }
 }
 
-// Left for the main menu, the mission's time so far goes into its "Continue" save (the campaign's
-// play time, written there) and not yet into the player's play time: it is counted once, when the
-// mission ends, however often it was left and continued.
-TEST_F(VLGameLoopTest, LeavingForTheMainMenuLeavesThePlayTimeToTheContinueSave) {
+// The player's play time counts each second of play once, whatever is loaded from where: the
+// campaign's play time (the mission's length, which the debriefing shows) comes back with every
+// load, the seconds already counted do not. Left for the main menu, the mission's time so far is
+// counted and its "Continue" save keeps its length; continued, only what is played after counts.
+// A mission lost, then a quick save of before the defeat loaded from its debriefing and the
+// mission lost again: the second end counts the seconds played since the load, not the save's.
+TEST_F(VLGameLoopTest, EachSecondOfPlayIsCountedOnceWhateverIsLoadedFromWhere) {
     VLPlayerProfile* profile = ActiveProfile();
     ASSERT_NE(profile, nullptr);
     mFrames.mWork = [](uint32_t) { return 1000u; };
-    LeaveAt(3);
-    VLGame& game = BuildTimed();
-    EXPECT_EQ(game.GameLoop(), VLGame::kResultMainMenu);
-    EXPECT_EQ(mCampaign.GetValue(VLCampaignInterface::kPlayTime), 3);
-    EXPECT_EQ(profile->GetPlayTime(), 0u);
-    EXPECT_NE(profile->GetSaveGame(std::string("Continue")), nullptr);
+    {
+        SCOPED_TRACE("left, then continued");
+        LeaveAt(3);
+        VLGame& game = BuildTimed();
+        EXPECT_EQ(game.GameLoop(), VLGame::kResultMainMenu);
+        const int32_t left = mCampaign.GetValue(VLCampaignInterface::kPlayTime);
+        EXPECT_EQ(left, 3);
+        EXPECT_EQ(profile->GetPlayTime(), 3u);
+        VLSaveGame* resume = profile->GetSaveGame(std::string("Continue"));
+        ASSERT_NE(resume, nullptr);
+        // A new game object continues it, as Start does; it is lost after two more frames.
+        mFrames.mvecTimes.clear();
+        mFrames.mOnFrame = [this](uint32_t frame) {
+            if (frame == 2) mpGame->GetEngine()->QuitMission();
+        };
+        VLGame& next = BuildTimed();
+        next.mgameOperation = VLGameOperation{VLGameOperation::kLoad, resume};
+        zrtest::ReportLog reports;
+        EXPECT_EQ(next.GameLoop(), VLGame::kResultLost);
+        const int32_t length = mCampaign.GetValue(VLCampaignInterface::kPlayTime);
+        EXPECT_GT(length, left);
+        EXPECT_EQ(profile->GetPlayTime(), static_cast<uint32_t>(length));
+    }
+    {
+        SCOPED_TRACE("lost, a quick save loaded from the debriefing, lost again");
+        const uint32_t before = profile->GetPlayTime();
+        VLSaveGame* quick = profile->CreateSaveGame(L"Quick", "QuickSave");
+        std::vector<int32_t> lengths;
+        std::vector<uint32_t> counted;
+        int32_t saved = -1;
+        // The frame that waits for the load asked in the debriefing is a short one, as in play.
+        mFrames.mWork = [this](uint32_t) {
+            return mpGame != nullptr && mpGame->mgameOperation.mulType == VLGameOperation::kLoad ? 0u : 1000u;
+        };
+        mFrames.mvecTimes.clear();
+        mFrames.mOnFrame = [&](uint32_t frame) {
+            if (frame == 3) mpGame->mgameOperation = VLGameOperation{VLGameOperation::kSave, quick};
+            if (frame == 4) saved = mCampaign.GetValue(VLCampaignInterface::kPlayTime);
+            if (frame == 6 || frame == 10) mpGame->GetEngine()->QuitMission();
+        };
+        mMenus.mOnDebriefing = [&] {
+            lengths.push_back(mCampaign.GetValue(VLCampaignInterface::kPlayTime));
+            counted.push_back(profile->GetPlayTime());
+            mMenus.mDebriefingOperation =
+                lengths.size() == 1 ? VLGameOperation{VLGameOperation::kLoad, quick} : VLGameOperation{};
+        };
+        VLGame& game = BuildTimed();
+        zrtest::ReportLog reports;
+        EXPECT_EQ(game.GameLoop(), VLGame::kResultLost);
+        ASSERT_EQ(lengths.size(), 2u);
+        ASSERT_GT(saved, 0);
+        // Each debriefing shows the mission's length; the first end counts it whole, the second
+        // only what followed the save it was loaded from.
+        EXPECT_EQ(counted[0], before + static_cast<uint32_t>(lengths[0]));
+        EXPECT_GT(lengths[1], saved);
+        EXPECT_EQ(counted[1], counted[0] + static_cast<uint32_t>(lengths[1] - saved));
+        // Counted before the debriefing shows: the profiles file has it, whatever follows.
+        VLActiveProfileInterface* const active = VLActiveProfileInterface::mpInstance;
+        {
+            VLPlayerProfileManager written;
+            ASSERT_TRUE(written.Load());
+            ASSERT_NE(written.GetActiveProfile(), nullptr);
+            EXPECT_EQ(written.GetActiveProfile()->GetPlayTime(), counted[1]);
+        }
+        VLActiveProfileInterface::mpInstance = active;
+    }
 }
 
 // Leaving for another mission's save keeps the mission as it was, for the mission loops to go

@@ -218,8 +218,11 @@ TEST_F(VLGameSaveTest, ASaveCutInsideTheWorldLeavesTheMissionAndTheFileUnchanged
 // and the mission (campaign and world, as a save writes them) exactly as it was; the mission ticks
 // on, and the whole save still loads afterwards. A save carries its checksum record after its
 // content: 64 bytes flipped in any block of it (where a reader would read the flipped floats and
-// counts as whole) are refused by the checksum; the structural damages are refused in both forms,
-// sealed and as a save written before the checksum, whose readers must refuse them alone.
+// counts as whole) are refused by the checksum; the structural damages are refused in three forms,
+// sealed, as a save written before the checksum and sealed again over the damage (its checksum
+// holding), whose readers must refuse them alone. The log says what each was found to be: a file
+// ending without its record is cut when its readers ran past its end (or it ends inside its
+// record), else damaged; one sealed again is refused by its readers.
 TEST_F(VLGameSaveTest, ADamagedSaveIsRefusedAndTheMissionGoesOnAsItWas) {
     // The sprites keep their positions in the save, as the animated sprite does.
     zrtest::ScriptedSprite::sbSavePositions = true;
@@ -309,15 +312,19 @@ TEST_F(VLGameSaveTest, ADamagedSaveIsRefusedAndTheMissionGoesOnAsItWas) {
     game.mbMenToBlazonConversion = true;
     mCampaign.malValues[1] = 321;
     size_t loads = 0;
+    enum Form { kSealed, kUnsealed, kResealed };
     for (const Damage& row : rows) {
-        for (const bool unsealed : {false, true}) {
-            if (unsealed && !row.mbUnsealed) continue;
-            SCOPED_TRACE(row.mstrName + (unsealed ? ", written before the checksum" : ""));
+        for (const Form form : {kSealed, kUnsealed, kResealed}) {
+            if (form != kSealed && !row.mbUnsealed) continue;
+            SCOPED_TRACE(row.mstrName + (form == kUnsealed   ? ", written before the checksum"
+                                         : form == kResealed ? ", sealed again"
+                                                             : ""));
             std::vector<uint8_t> bytes = whole;
-            if (unsealed) bytes.resize(content);
+            if (form != kSealed) bytes.resize(content);
             for (size_t i = 0; i < row.mvecBytes.size(); ++i)
                 bytes[row.mAt + i] = row.mbFlipped ? static_cast<uint8_t>(~bytes[row.mAt + i]) : row.mvecBytes[i];
             if (row.mKeep != 0) bytes.resize(row.mKeep);
+            if (form == kResealed) KXChecksum::AppendRecord(bytes);
             VLSaveGame* damaged = Save("Damaged");
             zrtest::WriteBytes(damaged->GetFileName(), bytes);
             VLSaveSnapshot before;
@@ -328,7 +335,22 @@ TEST_F(VLGameSaveTest, ADamagedSaveIsRefusedAndTheMissionGoesOnAsItWas) {
             EXPECT_FALSE(game.Serialize(0x3141, damaged, false));
             EXPECT_EQ(game.mstrMessage, Toolbox::GetMenuText(VLGame::kRefusedLoadText));
             EXPECT_EQ(game.mulMessageFrames, VLGame::kMessageFrames);
-            EXPECT_FALSE(Reports(reports).empty());
+            const std::vector<std::string> said = Reports(reports);
+            const std::string file = "The save '" + damaged->GetFileName() + "' ";
+            size_t sealedLength = 0;
+            const KXChecksum::Seal seal = KXChecksum::Check(bytes, sealedLength);
+            std::string verdict;
+            if (form == kResealed) {
+                verdict = file + "holds its checksum: its refusal is a fault of the game, not of the file (see " +
+                          KXRefusedReports::GetRecordFileName() + ").";
+            } else if (seal == KXChecksum::Seal::kBroken) {
+                verdict = file + "does not match its checksum: it is damaged.";
+            } else if (row.mKeep != 0) {
+                verdict = file + "is cut: it ends at byte " + std::to_string(bytes.size()) + ", before its end.";
+            } else {
+                verdict = file + "has no checksum record and its readers refuse it before its end: it is damaged.";
+            }
+            EXPECT_NE(std::find(said.begin(), said.end(), verdict), said.end()) << verdict;
             VLSaveSnapshot after;
             ASSERT_TRUE(after.Write([&](KXFile& file) { return game.TransferSave(file, 0x3141); }));
             EXPECT_EQ(after.GetBytes(), before.GetBytes());
@@ -366,7 +388,14 @@ TEST_F(VLGameSaveTest, ASaveWrittenBeforeTheChecksumLoadsWholeAndIsSealedWhenWri
     zrtest::WriteBytes(old->GetFileName(), bytes);
     const uint32_t frame = game.GetEngine()->mulFrameCounter;
     Tick(5);
-    ASSERT_TRUE(game.Serialize(0x3141, old, false));
+    {
+        zrtest::ReportLog reports;
+        ASSERT_TRUE(game.Serialize(0x3141, old, false));
+        // Told apart from a cut one in the log: it read whole.
+        EXPECT_EQ(Reports(reports), std::vector<std::string>{"The save '" + old->GetFileName() +
+                                                             "' has no checksum record and reads whole: it was written "
+                                                             "before the record and is read as it stands."});
+    }
     EXPECT_EQ(game.GetEngine()->mulFrameCounter, frame);
     EXPECT_EQ(game.mstrMessage, Toolbox::GetMenuText(257));
     ASSERT_TRUE(game.Serialize(0x3141, old, true));

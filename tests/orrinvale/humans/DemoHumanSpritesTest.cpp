@@ -34,7 +34,10 @@ constexpr uint16_t kLastAnimation = 282;
 // The walks, runs, rolls, fighting steps and the walk with a body on the shoulders.
 const std::set<uint16_t> kMoving = {2, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 15, 16, 17, 18, 19, 20, 21,
                                     22, 23, 24, 34, 35, 36, 37, 38, 39, 49, 50, 51, 55, 56, 57, 58,
-                                    81, 82, 83, 84, 127, 187, 188, 255, 256};
+                                    81, 82, 83, 84, 127, 187, 255, 256};
+// Taking a body up (185), holding it (186) and putting it down (188), and the body's own rows of
+// them (118 to 121, 178, 179), are played where the carrier stands.
+const std::set<uint16_t> kInPlace = {118, 119, 120, 121, 178, 179, 185, 186, 188};
 // The poses whose reference points the aiming, carrying and reviving use.
 const std::set<uint16_t> kPointed = {93, 94, 124, 185, 189, 237};
 // Lying, knocked out or dead, in each stance: plain, sword, bow.
@@ -168,6 +171,11 @@ TEST_F(DemoHumanSpritesTest, EveryHumanProfileHoldsEveryAnimationOfAHuman) {
                     if (kMoving.count(animation) != 0) {
                         for (int32_t f = 0; f < frames; ++f) {
                             EXPECT_NE(rowScript.marrDistance[f], 0) << animation << " moves";
+                        }
+                    }
+                    if (kInPlace.count(animation) != 0) {
+                        for (int32_t f = 0; f < rowScript.marrDistance.GetSize(); ++f) {
+                            EXPECT_EQ(rowScript.marrDistance[f], 0) << animation << " stays";
                         }
                     }
                     if (kPointed.count(animation) != 0) {

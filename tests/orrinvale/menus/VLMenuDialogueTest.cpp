@@ -6,13 +6,18 @@
 
 #include <algorithm>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "orrinvale/menus/VLMenuDialogue.h"
 #include "orrinvale/menus/VLMenus.h"
+#include "orrinvale/sound/VLSound.h"
+#include "orrinvale/sound/VLWaveHeader.h"
 #include "tests/orrinvale/menus/MissionMenuFixture.h"
+#include "tests/orrinvale/sound/SoundFixture.h"
 #include "tests/support/ReportLog.h"
 #include "tools/resource/ResourceFileWriter.h"
+#include "zozorev/core/KXClock.h"
 #include "zozorev/core/KXRandom.h"
 
 namespace menutest {
@@ -148,6 +153,48 @@ TEST_F(VLMenuDialogueTest, TheSpeechsEndGoesOnOnTheTimer) {
     Dialogue::Display(0u);
     ExpectDone();
     EXPECT_EQ(sentences, (std::vector<uint32_t>{0, 1}));
+}
+
+// The game's own sound engine over its mixer (SDL_mixer's on the dummy driver, its ends told by
+// the driven clock) speaks the sentences: each stays until its speech file's length has run out,
+// which the window hears of at its next timer (the window's frame settles the mixer; the sound
+// engine's question runs nothing), then the next one speaks.
+TEST_F(VLMenuDialogueTest, EachSentenceLastsItsSpeechOnTheGamesSoundEngine) {
+    const struct {
+        const char* mpName;
+        uint32_t mulMs;
+    } speech[] = {{"who.wav", 500}, {"friend.wav", 300}, {"silence.wav", 5000}};
+    for (const auto& file : speech) soundtest::WriteSample(std::string("Data/Text/") + file.mpName, file.mulMs);
+    VLSound sound;
+    std::string cause;
+    ASSERT_TRUE(sound.InitializeSound(0, false, cause)) << cause;
+    VLSoundInterface* const recording = VLSoundInterface::mpInstance;
+    VLSoundInterface::mpInstance = &sound;
+    // Each pass, the sentence shown and the clock, until the third sentence (a long speech) shows.
+    std::vector<std::pair<uint32_t, uint32_t>> passes;
+    const auto look = [&](VLMenuScreen& screen) {
+        passes.emplace_back(Top<Dialogue>(screen)->GetSentence(), KXClock::GetTicks());
+    };
+    for (int pass = 0; pass < 60; ++pass) mDriver.Check(look);
+    mDriver.Key(VLFocusManager::kKeyEscape);
+    Dialogue::Display(0u);
+    VLSoundInterface::mpInstance = recording;
+    ExpectDone();
+    ASSERT_FALSE(passes.empty());
+    // When each sentence first showed.
+    std::vector<uint32_t> shown;
+    for (const auto& [sentence, now] : passes) {
+        if (sentence == shown.size()) shown.push_back(now);
+    }
+    ASSERT_EQ(shown.size(), 3u) << "the third sentence shows once the second has been spoken";
+    for (size_t i = 0; i < 2; ++i) {
+        SCOPED_TRACE(speech[i].mpName);
+        const uint32_t length = VLWaveHeader::ReadLengthMs(std::string("Data/Text/") + speech[i].mpName);
+        const uint32_t lasted = shown[i + 1] - shown[i];
+        // Looked at from the first pass after it started (a pass is 20 ms).
+        EXPECT_GE(lasted + 20, length) << "a sentence outlasts its speech";
+        EXPECT_LE(lasted, length + Dialogue::kTimerPeriod + 40) << "and is over at the window's next timer";
+    }
 }
 
 TEST_F(VLMenuDialogueTest, SoundOffHasNoTimerAndWaitsForSkip) {

@@ -505,6 +505,44 @@ TEST_F(VLMenuFrontEndTest, ADamagedProfilesFileGivesBackThePlayerAndHisSaves) {
     EXPECT_EQ(rows, (std::vector<std::wstring>{L"By the mill", L"Quick"}));
 }
 
+// A damaged profiles file rebuilt from the folders, one of which cannot bring its player back:
+// before anything else he is named, by his name and his folder, whole on the panel; Return takes
+// note of it and the menu starts on the player who is back. He is told once.
+TEST_F(VLMenuFrontEndTest, APlayerWhoCannotBeBroughtBackIsNamedAtTheStart) {
+    const std::wstring name = Profile()->GetName();
+    VLPlayerProfile* bert = Manager().AddProfile(L"Bert", VLPlayerProfile::Normal);
+    ASSERT_TRUE(Manager().Save());
+    const std::string folder = bert->GetSaveGameDirectory();
+    // His file cut inside its save list, after his name.
+    const std::string player = VLPlayerProfileManager::GetPlayerFileName(bert->GetID());
+    std::vector<char> bytes = zrtest::ReadFileBytes(player);
+    bytes.resize(bytes.size() - 20);
+    zrtest::WriteFileBytes(player, bytes);
+    std::ofstream(VLPlayerProfileManager::GetProfilesFileName()) << "FORP";
+    Manager().Reset();
+    ASSERT_TRUE(Manager().Load());
+    ASSERT_EQ(Manager().GetLostPlayers().size(), 1u);
+    mDriver.Wait(2).Check([&folder](VLMenuScreen& screen) {
+        ASSERT_EQ(screen.GetLayerCount(), 1u);
+        auto* window = dynamic_cast<VLMenuYesNo*>(screen.GetLayer(0)[0]);
+        ASSERT_NE(window, nullptr);
+        const KXUIRendererText& notice = window->GetQuestion().GetRenderer();
+        const std::wstring named = L"Bert (" + std::wstring(folder.begin(), folder.end()) + L")";
+        EXPECT_NE(notice.GetText().find(named), std::wstring::npos);
+        EXPECT_EQ(notice.GetUnrenderedText(), L"");
+    });
+    mDriver.Key(VLFocusManager::kKeyReturn);
+    mDriver.Wait(2).Check([&name](VLMenuScreen& screen) {
+        ASSERT_EQ(screen.GetLayerCount(), 1u);
+        EXPECT_EQ(Menu(screen).GetNameLabel().GetName(), name);
+    });
+    ClickAt(MainButton(kStart));
+    EXPECT_EQ(RunMainMenu(), VLMenuIntro::kStart);
+    EXPECT_TRUE(Manager().GetLostPlayers().empty());
+    EXPECT_EQ(Profile()->GetName(), name);
+    EXPECT_TRUE(fs::is_directory(folder));
+}
+
 TEST_F(VLMenuFrontEndTest, ExitAnsweredNoKeepsTheMenuAndYesWritesTheProfiles) {
     mDriver.Wait(2);
     ClickAt(MainButton(kExit));

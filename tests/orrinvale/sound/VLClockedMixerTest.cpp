@@ -113,11 +113,12 @@ TEST_F(ClockedMixerTest, PausedTimeIsLeftOutAndEndlessOrFreedChannelsEndOnlyWhen
 TEST_F(ClockedMixerTest, AMusicPlayedOnceEndsByTheClockAndRunsItsHookWhenTheMixerSettles) {
     soundtest::WriteSample("Data/dialogue.wav", 1500);
     // The engine's rule for the length, as the pending sounds take it.
-    const uint32_t length = VLWaveHeader::ReadLengthMs("Data/dialogue.wav");
-    ASSERT_GT(length, 1000u);
+    uint32_t length = 0;
     std::string error;
-    Mix_Music* music = mMixer.LoadMusic("Data/dialogue.wav", error);
+    Mix_Music* music = mMixer.LoadMusic("Data/dialogue.wav", length, error);
     ASSERT_NE(music, nullptr) << error;
+    EXPECT_EQ(length, VLWaveHeader::ReadLengthMs("Data/dialogue.wav"));
+    ASSERT_GT(length, 1000u);
     ASSERT_EQ(mMixer.PlayMusic(music, 1), 0);
     mClock.Advance(length - 1);
     mMixer.Settle();

@@ -134,8 +134,9 @@ TEST_F(VLSoundMusicTest, JingleChannelEndAsksTheFrameToFreeItsSample) {
 TEST_F(VLSoundMusicTest, DialogueEndAsksTheFrameToCloseItsStream) {
     WriteSample("Data/Musics/Talk.wav", 100);
     VLSound& sound = InMission();
+    uint32_t length = 0;
     std::string error;
-    sound.mpDialogueStream = mMixer.LoadMusic("Data/Musics/Talk.wav", error);
+    sound.mpDialogueStream = mMixer.LoadMusic("Data/Musics/Talk.wav", length, error);
     sound.mbDialogueFinished = false;
     sound.DialogueCallback();
     EXPECT_TRUE(sound.mbDialogueFinished);

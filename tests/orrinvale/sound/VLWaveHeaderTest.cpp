@@ -40,6 +40,13 @@ public:
         zrtest::WriteBytes("header.wav", mBytes);
         return VLWaveHeader::ReadLengthMs("header.wav");
     }
+    // Whether the engine takes the file, and why not.
+    bool Timed(std::string& error) const {
+        zrtest::WriteBytes("header.wav", mBytes);
+        uint32_t length = 0;
+        error.clear();
+        return VLWaveHeader::ReadLengthMs("header.wav", length, error);
+    }
 
     std::vector<uint8_t> mBytes;
 };
@@ -60,13 +67,19 @@ TEST(VLWaveHeader, LengthIsDataOverFrameBytesOverRateInThousands) {
     } rows[] = {
         {1, 11025, 8, 11025, 1002}, {2, 44100, 16, 176400, 1002}, {2, 8000, 8, 4000, 250},
         {1, 1000, 16, 3, 1},        {1, 999, 8, 999, 0},           {0, 11025, 8, 100, 0},
-        {1, 11025, 4, 100, 0},
+        {1, 11025, 4, 100, 0},      {1, 22050, 16, 0, 0},
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(testing::Message() << row.muwChannels << " x " << row.muwBits << " at " << row.mulRate);
         WaveBytes bytes = Riff().Format(row.muwChannels, row.mulRate, row.muwBits);
         bytes.Text("data").U32(row.mulData).Zeros(row.mulData);
         EXPECT_EQ(bytes.Length(), row.mulLength);
+        // A format without a length (a divisor of 0) is refused, with what it is; an empty one
+        // is timed, at 0.
+        std::string error;
+        const bool timed = row.muwChannels != 0 && row.muwBits >= 8 && row.mulRate >= 1000;
+        EXPECT_EQ(bytes.Timed(error), timed) << error;
+        if (!timed) EXPECT_NE(error.find("header.wav is a WAV format without a length"), std::string::npos) << error;
     }
 }
 
@@ -94,8 +107,17 @@ TEST(VLWaveHeader, HeaderThatDoesNotAddUpGivesZero) {
     for (const auto& row : rows) {
         SCOPED_TRACE(row.mpName);
         EXPECT_EQ(row.mBytes.Length(), 0u);
+        // The engine refuses it, saying why, rather than take a sound that would end at once.
+        std::string error;
+        EXPECT_FALSE(row.mBytes.Timed(error));
+        EXPECT_EQ(error, "header.wav has no WAV header that adds up");
     }
     EXPECT_EQ(VLWaveHeader::ReadLengthMs("missing.wav"), 0u);
+    uint32_t length = 1;
+    std::string error;
+    EXPECT_FALSE(VLWaveHeader::ReadLengthMs("missing.wav", length, error));
+    EXPECT_EQ(length, 0u);
+    EXPECT_EQ(error, "Couldn't open missing.wav");
 }
 
 }  // namespace

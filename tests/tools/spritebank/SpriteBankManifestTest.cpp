@@ -97,7 +97,8 @@ frame dot 1 1 ffffff
 }
 
 // A figure record draws a person in every pose and facing, with the figure's colours inside a
-// dark outline over a shadow in the marker colour, the feet where the record puts them; a line
+// dark outline over a shadow in the marker colour, the feet where the record puts them (a body
+// carried lies across the view over where its carrier's shoulders are, without a shadow); a line
 // record draws a round-ended stroke. Both come back through the game's bank, and the same
 // manifest always writes the same bytes.
 TEST_F(SpriteBankManifestTest, FiguresAndLinesDrawEveryPoseAndFacingTheGameDecodes) {
@@ -139,9 +140,32 @@ TEST_F(SpriteBankManifestTest, FiguresAndLinesDrawEveryPoseAndFacingTheGameDecod
                 EXPECT_EQ(holder.GetSpriteHeight(named->mulId), 60);
                 const std::vector<uint16_t> pixels = Decode(named->mulId, VLSpriteVariantDay);
                 const auto shadowed = std::count(pixels.begin(), pixels.end(), shadow);
-                EXPECT_GT(shadowed, std::string(pose.mpName) == "stand" ? 20 : 2) << "a shadow";
+                const bool carried = std::string(pose.mpName) == "carried";
+                if (carried) {
+                    EXPECT_EQ(shadowed, 0) << "a carried body lies in its carrier's shadow";
+                } else {
+                    EXPECT_GT(shadowed, std::string(pose.mpName) == "stand" ? 20 : 2) << "a shadow";
+                }
                 EXPECT_GT(std::count(pixels.begin(), pixels.end(), tunic), 4) << "the tunic's colour";
                 EXPECT_GT(std::count(pixels.begin(), pixels.end(), 0x2103), 30) << "an outline";
+                if (carried) {
+                    // Carried, the body lies across the view over its carrier's shoulders (some 27
+                    // pixels above his feet): at least as wide as it is high, nothing of it below
+                    // his knees nor higher than a head above his shoulders.
+                    int left = 44, right = 0, top = 60, bottom = 0;
+                    for (int y = 0; y < 60; ++y)
+                        for (int x = 0; x < 44; ++x) {
+                            const uint16_t p = pixels[static_cast<size_t>(y * 44 + x)];
+                            if (p == key) continue;
+                            left = std::min(left, x);
+                            right = std::max(right, x);
+                            top = std::min(top, y);
+                            bottom = std::max(bottom, y);
+                        }
+                    EXPECT_GE(right - left, bottom - top) << "across the view";
+                    EXPECT_LE(bottom, 50 - 8) << "off the ground";
+                    EXPECT_GE(top, 50 - 27 - 12) << "on the shoulders";
+                }
                 if (std::string(pose.mpName) == "stand") {
                     standing.insert(pixels);
                     // Standing, the figure rises from its feet at (22, 50) to a head 30 or more

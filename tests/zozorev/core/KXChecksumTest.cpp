@@ -35,7 +35,9 @@ TEST(KXChecksumTest, TheRecordIsItsNameTheLengthAndTheCrc32) {
 }
 
 // Every byte flipped, anywhere in the content or the record, is told; a file cut anywhere loses
-// its record and reads as one written before it, whose readers must then find it short.
+// its record and reads as one written before it, whose readers must then find it short; cut inside
+// its record, what is left of the record after the content is the record's beginning, which
+// nothing else after the content is.
 TEST(KXChecksumTest, AByteFlippedAnywhereBreaksTheSealAndACutLosesIt) {
     std::vector<uint8_t> sealed = Content();
     KXChecksum::AppendRecord(sealed);
@@ -51,11 +53,20 @@ TEST(KXChecksumTest, AByteFlippedAnywhereBreaksTheSealAndACutLosesIt) {
             EXPECT_EQ(content, bytes.size()) << at;
         }
     }
+    const size_t length = sealed.size() - KXChecksum::kRecordSize;
     for (size_t keep = 0; keep < sealed.size(); ++keep) {
         const std::vector<uint8_t> cut(sealed.begin(), sealed.begin() + static_cast<std::ptrdiff_t>(keep));
         size_t content = 0;
         EXPECT_NE(KXChecksum::Check(cut, content), Seal::kWhole) << keep;
+        EXPECT_EQ(KXChecksum::IsCutRecord(cut, length), keep > length) << keep;
+        EXPECT_FALSE(KXChecksum::IsCutRecord(cut, length - 1)) << keep;
     }
+    EXPECT_FALSE(KXChecksum::IsCutRecord(sealed, length));
+    std::vector<uint8_t> other = Content();
+    for (const uint8_t byte : {'C', 'R', 'C', 'X'}) other.push_back(byte);
+    EXPECT_FALSE(KXChecksum::IsCutRecord(other, length));
+    other.resize(length + 1);
+    EXPECT_TRUE(KXChecksum::IsCutRecord(other, length));
     std::vector<uint8_t> empty;
     size_t content = 1;
     EXPECT_EQ(KXChecksum::Check(empty, content), Seal::kUnsealed);

@@ -1,0 +1,319 @@
+// Every screen's ways out, played through the real program: one table of the ways, each row a
+// screen the player stands on, a way out it offers and where that way must land, played by the
+// input scripts of tests/endtoend/ways (one journey a script, each in a fresh copy of the game
+// folder with one seed) and checked by the world states the scripts write just before each way
+// ("<way>-before.txt") and a few frames after it ("<way>-after.txt"). A load lands at the frame
+// of the world it was saved from (a few frames on), with the band and its selection as they were
+// saved; a restart at the mission's start; a quit at the main menu with the player's figures; and
+// no way ends the program: each journey ends through Exit with exit code 0.
+//
+// The screens: the mission running; the pause menu; the question whether to leave the map after a
+// win; the won debriefing (each page); the lost debriefing for each cause (the hero beaten with
+// nobody of the band left free, Grand Piers killed, the hero killed with Grand Piers free); the
+// camp; the campaign map; the main menu after a quit; the main menu after the campaign's end.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "tests/support/ProgramRun.h"
+#include "tests/support/SeedCorpus.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr const char* kSeed = "95";
+// Grand Piers's place in the characters' design table.
+constexpr int32_t kPiers = 2;
+// A load lands at most this many frames past the world it reads (the frames the script waits).
+constexpr uint32_t kLoadFrames = 8;
+// A band member's walk in those frames, in map units.
+constexpr float kWalk = 60.0f;
+// The mission's first frames, and where the hero and Grand Piers stand at Thornbury's start.
+constexpr uint32_t kStartFrames = 8;
+constexpr int32_t kHeroStartX = 300, kHeroStartY = 600;
+constexpr int32_t kStocksX = 740, kStocksY = 440;
+
+// Where a way lands.
+enum class Lands {
+    kGoesOn,      // the same mission goes on (a quick save, the question's cross)
+    kSaved,       // the world of a save: its frame, its band and selection
+    kStart,       // the mission's start
+    kDebriefing,  // the debriefing over the world as it stood
+    kMainMenu,    // the main menu, with the player's figures
+};
+
+struct Way {
+    const char* mpJourney;
+    // The states' stem: "<way>-before.txt" and "<way>-after.txt"; no before state when empty.
+    const char* mpWay;
+    // The screen, and the way out, as the player sees them.
+    const char* mpScreen;
+    const char* mpTaken;
+    Lands meLands;
+    // The mission it lands in ("" for the main menu), and for a load the state written as the
+    // save was made (the world it brings back).
+    const char* mpMission;
+    const char* mpSaved;
+};
+
+// clang-format off
+const Way kWays[] = {
+    // The mission running, its pause menu, and the main menu after a quit.
+    {"running", "quick-save", "the mission running", "F11", Lands::kGoesOn, "Thornbury", nullptr},
+    {"running", "quick-load", "the mission running, the hero unselected", "F12", Lands::kSaved, "Thornbury", "quick-save-before"},
+    {"running", "pause-load-quick", "the pause menu", "Load of the quick save", Lands::kSaved, "Thornbury", "quick-save-before"},
+    {"running", "pause-load-named", "the pause menu", "Load of a named save", Lands::kSaved, "Thornbury", "named"},
+    {"running", "restart", "the pause menu", "Restart", Lands::kStart, "Thornbury", nullptr},
+    {"running", "previous-load", "the mission running", "Left Shift+F12", Lands::kSaved, "Thornbury", "quick-save-before"},
+    {"running", "quit", "the pause menu", "Quit game", Lands::kMainMenu, "", nullptr},
+    {"running", "start", "the main menu after a quit", "Start", Lands::kSaved, "Thornbury", "quit-before"},
+    {"running", "menu-load-named", "the main menu after a quit", "Load of a named save", Lands::kSaved, "Thornbury", "named"},
+    // The lost debriefing: the hero beaten, nobody of the band left free.
+    {"killed", "page-one", "the lost debriefing (the band out of action), first page", "F12", Lands::kSaved, "Thornbury", "quick-save"},
+    {"killed", "page-two", "the lost debriefing (the band out of action), second page", "F12", Lands::kSaved, "Thornbury", "quick-save"},
+    {"killed", "load", "the lost debriefing (the band out of action)", "Load of the quick save", Lands::kSaved, "Thornbury", "quick-save"},
+    {"killed", "previous", "the lost debriefing (the band out of action)", "Left Shift+F12", Lands::kSaved, "Thornbury", "quick-save"},
+    {"killed", "restart", "the lost debriefing (the band out of action)", "Restart", Lands::kStart, "Thornbury", nullptr},
+    {"killed", "restart-quick-load", "the mission restarted", "F12", Lands::kSaved, "Thornbury", "second-save"},
+    {"killed", "tick", "the lost debriefing (the band out of action)", "its tick through both pages", Lands::kMainMenu, "", nullptr},
+    {"killed", "start", "the main menu after a defeat", "Start", Lands::kSaved, "Thornbury", "second-save"},
+    // The lost debriefing: Grand Piers killed, then the hero killed with Grand Piers free.
+    {"piers", "piers-f12", "the lost debriefing (Grand Piers killed)", "F12", Lands::kSaved, "Thornbury", "piers-save"},
+    {"piers", "piers-previous", "the lost debriefing (Grand Piers killed)", "Left Shift+F12", Lands::kSaved, "Thornbury", "freed"},
+    {"piers", "hero-f12", "the lost debriefing (the hero killed)", "F12", Lands::kSaved, "Thornbury", "piers-save"},
+    {"piers", "piers-restart", "the lost debriefing (Grand Piers killed)", "Restart", Lands::kStart, "Thornbury", nullptr},
+    // A won mission: the question whether to leave the map, and the won debriefing.
+    {"won", "cancel", "the question whether to leave the map", "its cross", Lands::kGoesOn, "Thornbury", nullptr},
+    {"won", "won-map-f12", "the mission won, on the map", "F12", Lands::kSaved, "Thornbury", "quick-save"},
+    {"won", "question", "the question whether to leave the map", "its tick", Lands::kDebriefing, "Thornbury", nullptr},
+    {"won", "page-one", "the won debriefing, first page", "F12", Lands::kSaved, "Thornbury", "quick-save"},
+    {"won", "page-two", "the won debriefing, second page", "F12", Lands::kSaved, "Thornbury", "quick-save"},
+    {"won", "load", "the won debriefing", "Load of the quick save", Lands::kSaved, "Thornbury", "quick-save"},
+    {"won", "restart", "the won debriefing", "Restart", Lands::kStart, "Thornbury", nullptr},
+    // The camp, its campaign map, and the main menu after the campaign's end.
+    {"campaign", "tick", "the won debriefing", "its tick through its pages", Lands::kStart, "Elmswold", nullptr},
+    {"campaign", "camp-save", "the camp", "F11", Lands::kGoesOn, "Elmswold", nullptr},
+    {"campaign", "camp-load", "the camp", "F12", Lands::kSaved, "Elmswold", "camp-save-before"},
+    {"campaign", "camp-quit", "the camp's pause menu", "Quit game", Lands::kMainMenu, "", nullptr},
+    {"campaign", "camp-start", "the main menu after a quit at the camp", "Start", Lands::kSaved, "Elmswold", "camp-quit-before"},
+    {"campaign", "map-load", "the campaign map", "F12", Lands::kSaved, "Elmswold", "camp-save-before"},
+    {"campaign", "map-start", "the campaign map", "a mission's briefing and the flag", Lands::kStart, "TitheBarn", nullptr},
+    {"campaign", "end-start", "the main menu after the campaign's end", "Start", Lands::kStart, "Thornbury", nullptr},
+    {"campaign", "end-load", "the main menu after the campaign's end", "Load of the quick save", Lands::kSaved, "Elmswold", "camp-save-before"},
+};
+// clang-format on
+
+// The checkpoints of each journey, in order.
+const std::map<std::string, std::vector<std::string>> kCheckpoints = {
+    {"running", {"start-picture", "slides", "movie", "main-menu", "new-player", "mission", "main-menu", "mission",
+                 "main-menu", "mission", "main-menu", "exit"}},
+    {"killed", {"start-picture", "slides", "movie", "main-menu", "new-player", "mission", "debriefing", "debriefing",
+                "debriefing", "debriefing", "debriefing", "debriefing", "debriefing", "main-menu", "mission",
+                "main-menu", "exit"}},
+    {"piers", {"start-picture", "slides", "movie", "main-menu", "new-player", "mission", "debriefing", "debriefing",
+               "debriefing", "debriefing", "main-menu", "exit"}},
+    {"won", {"start-picture", "slides", "movie", "main-menu", "new-player", "mission", "debriefing", "debriefing",
+             "debriefing", "debriefing", "main-menu", "exit"}},
+    {"campaign", {"start-picture", "slides", "movie", "main-menu", "new-player", "mission", "debriefing", "mission",
+                  "main-menu", "mission", "mission", "debriefing", "movie", "main-menu", "mission", "main-menu",
+                  "mission", "main-menu", "exit"}},
+};
+
+// A journey's run and the states it wrote, read once.
+struct Journey {
+    zrtest::ProgramRun mRun;
+    std::map<std::string, zrtest::WorldState> mmapStates;
+
+    const zrtest::WorldState& State(const std::string& name) {
+        auto found = mmapStates.find(name);
+        if (found == mmapStates.end()) found = mmapStates.emplace(name, zrtest::ReadWorldState(mRun.mFolder / (name + ".txt"))).first;
+        return found->second;
+    }
+};
+
+// The band's members of a state by their place in the characters' table.
+std::map<int32_t, const zrtest::HumanState*> Band(const zrtest::WorldState& state) {
+    std::map<int32_t, const zrtest::HumanState*> band;
+    for (const zrtest::HumanState& human : state.mvecHumans) {
+        if (human.mstrKind == "hero" || human.mstrKind == "character") band[human.mlProfile] = &human;
+    }
+    return band;
+}
+
+// The world of a load against the world of the save: its frame a few frames on, each member of
+// the band in the band as he was, selected as he was, where he was (a few frames' walk).
+void ExpectTheSavedWorld(const zrtest::WorldState& after, const zrtest::WorldState& saved) {
+    ASSERT_TRUE(saved.mbRead);
+    EXPECT_EQ(after.mstrName, saved.mstrName);
+    EXPECT_GE(after.mulFrame, saved.mulFrame);
+    EXPECT_LE(after.mulFrame, saved.mulFrame + kLoadFrames);
+    EXPECT_EQ(after.mbWon, saved.mbWon);
+    const auto then = Band(saved), now = Band(after);
+    ASSERT_EQ(now.size(), then.size());
+    for (const auto& [profile, member] : then) {
+        SCOPED_TRACE(profile);
+        ASSERT_EQ(now.count(profile), 1u);
+        const zrtest::HumanState& loaded = *now.at(profile);
+        EXPECT_EQ(loaded.mbInBand, member->mbInBand);
+        EXPECT_EQ(loaded.mbSelected, member->mbSelected);
+        EXPECT_EQ(loaded.IsOutOfAction(), member->IsOutOfAction());
+        EXPECT_LE(loaded.DistanceTo(*member), kWalk);
+    }
+}
+
+// The mission at its start: its first frames, nobody out of action; at Thornbury the hero where he
+// starts, selected, and Grand Piers in the stocks, not yet of the band.
+void ExpectTheStart(const zrtest::WorldState& after) {
+    EXPECT_LE(after.mulFrame, kStartFrames);
+    EXPECT_FALSE(after.mbWon);
+    const zrtest::HumanState* hero = after.Hero();
+    ASSERT_NE(hero, nullptr);
+    EXPECT_FALSE(hero->IsOutOfAction());
+    if (after.mstrName != "Thornbury") return;
+    EXPECT_EQ(hero->mlX, kHeroStartX);
+    EXPECT_EQ(hero->mlY, kHeroStartY);
+    EXPECT_TRUE(hero->mbSelected);
+    const zrtest::HumanState* piers = after.Companion();
+    ASSERT_NE(piers, nullptr);
+    EXPECT_EQ(piers->mlProfile, kPiers);
+    EXPECT_FALSE(piers->mbInBand);
+    EXPECT_NEAR(piers->mlX, kStocksX, 10);
+    EXPECT_NEAR(piers->mlY, kStocksY, 10);
+}
+
+void ExpectTheWay(Journey& journey, const Way& way) {
+    const std::string stem = way.mpWay;
+    const zrtest::WorldState& after = journey.State(stem + "-after");
+    ASSERT_TRUE(after.mbRead) << "the state after the way was not written";
+    const zrtest::WorldState* before = nullptr;
+    if (way.meLands == Lands::kGoesOn || way.meLands == Lands::kDebriefing) {
+        before = &journey.State(stem + "-before");
+        ASSERT_TRUE(before->mbRead);
+    }
+    if (way.meLands == Lands::kMainMenu) {
+        EXPECT_FALSE(after.mbMission);
+        // The player's figures: the time played so far is counted.
+        ASSERT_EQ(after.mmapProfile.count("seconds"), 1u);
+        EXPECT_GT(after.mmapProfile.at("seconds"), 0);
+        return;
+    }
+    ASSERT_TRUE(after.mbMission);
+    EXPECT_EQ(after.mstrName, way.mpMission);
+    EXPECT_FALSE(after.mbLost);
+    switch (way.meLands) {
+    case Lands::kGoesOn:
+        EXPECT_EQ(after.mstrName, before->mstrName);
+        EXPECT_GE(after.mulFrame, before->mulFrame);
+        EXPECT_EQ(after.mbWon, before->mbWon);
+        break;
+    case Lands::kDebriefing:
+        EXPECT_EQ(after.mulFrame, before->mulFrame);
+        EXPECT_TRUE(after.mbWon);
+        break;
+    case Lands::kSaved:
+        ExpectTheSavedWorld(after, journey.State(way.mpSaved));
+        break;
+    case Lands::kStart:
+        ExpectTheStart(after);
+        break;
+    case Lands::kMainMenu:
+        break;
+    }
+}
+
+// A lost debriefing's world: the mission lost, the one killed out of action and the others not.
+void ExpectLost(const zrtest::WorldState& state, int32_t killed) {
+    ASSERT_TRUE(state.mbRead);
+    EXPECT_TRUE(state.mbLost);
+    for (const auto& [profile, member] : Band(state)) {
+        SCOPED_TRACE(profile);
+        EXPECT_EQ(member->mlLife <= 0, profile == killed);
+    }
+}
+
+// What each journey shows besides its ways.
+void ExpectTheJourney(const std::string& name, Journey& journey) {
+    if (name == "running") {
+        // The quick load brings back the hero's selection, which was undone before it.
+        ASSERT_NE(journey.State("quick-load-before").Hero(), nullptr);
+        EXPECT_FALSE(journey.State("quick-load-before").Hero()->mbSelected);
+    } else if (name == "killed") {
+        constexpr int32_t kHero = 1;
+        const char* const losses[] = {"page-one-before", "page-two-before", "load-before", "second-lost",
+                                      "previous-before", "restart-before", "tick-before"};
+        for (const char* loss : losses) {
+            SCOPED_TRACE(loss);
+            ExpectLost(journey.State(loss), kHero);
+        }
+        // Each second of play is counted once, whatever was loaded from where: the frames played
+        // (40 ms each; the debriefings and menus stop the clock) from the start to the first defeat,
+        // from each load to the next defeat, and from the restart to its quick load.
+        const auto frame = [&journey](const char* state) { return static_cast<int64_t>(journey.State(state).mulFrame); };
+        const int64_t save = frame("quick-save"), second = frame("second-save");
+        const int64_t frames = frame("page-one-before") + (frame("page-two-before") - save) + (frame("load-before") - save) +
+                               (frame("second-lost") - save) + (frame("previous-before") - save) +
+                               (frame("restart-before") - save) + frame("restart-quick-load-before") +
+                               (frame("tick-before") - second);
+        const zrtest::WorldState& menu = journey.State("tick-after");
+        ASSERT_EQ(menu.mmapProfile.count("seconds"), 1u);
+        const int64_t seconds = menu.mmapProfile.at("seconds");
+        EXPECT_LE(seconds, frames * 40 / 1000);
+        EXPECT_GE(seconds, frames * 40 / 1000 - 8);
+        // The lost mission's figures are the player's: the share of soldiers the last debriefing spared.
+        const std::map<std::string, int32_t>& last = journey.State("tick-before").mmapStatistics;
+        ASSERT_EQ(last.count("of"), 1u);
+        ASSERT_GT(last.at("of"), 0);
+        EXPECT_EQ(menu.mmapProfile.at("spared"), 100 * last.at("spared") / last.at("of"));
+    } else if (name == "piers") {
+        constexpr int32_t kHero = 1;
+        ExpectLost(journey.State("piers-f12-before"), kPiers);
+        ExpectLost(journey.State("piers-previous-before"), kPiers);
+        ExpectLost(journey.State("hero-f12-before"), kHero);
+        ExpectLost(journey.State("piers-restart-before"), kPiers);
+    } else if (name == "won") {
+        EXPECT_FALSE(journey.State("quick-save").mbWon);
+        EXPECT_TRUE(journey.State("cancel-before").mbWon);
+    } else if (name == "campaign") {
+        // Grand Piers, freed at Thornbury, is of the band at the camp and sets out on the raid.
+        for (const char* state : {"tick-after", "map-start-after"}) {
+            SCOPED_TRACE(state);
+            const auto band = Band(journey.State(state));
+            ASSERT_EQ(band.count(kPiers), 1u);
+            EXPECT_TRUE(band.at(kPiers)->mbInBand);
+        }
+        // After the campaign's end the main menu shows the ended campaign's figures; Start begins a
+        // new campaign, its money that of a new one.
+        const zrtest::WorldState& menu = journey.State("end-start-before");
+        ASSERT_TRUE(menu.mbRead);
+        ASSERT_EQ(menu.mmapProfile.count("money"), 1u);
+        EXPECT_GT(menu.mmapProfile.at("money"), 100);
+        EXPECT_EQ(menu.mmapProfile.at("progression"), 40);
+        EXPECT_EQ(journey.State("end-start-after").mlBandMoney, 100);
+    }
+}
+
+class WaysOut : public testing::TestWithParam<std::string> {};
+
+TEST_P(WaysOut, EachWayOutOfEachScreenLandsWhereItShould) {
+    const std::string name = GetParam();
+    Journey journey;
+    journey.mRun = zrtest::PlayProgram(ZR_GAME_DIR, name, zrtest::SourceTreePath("tests/endtoend/ways/" + name + ".txt"), kSeed);
+    ASSERT_EQ(journey.mRun.mnCode, 0) << zrtest::LogTail(journey.mRun.mstrLog);
+    EXPECT_EQ(journey.mRun.mvecCheckpoints, kCheckpoints.at(name)) << zrtest::LogTail(journey.mRun.mstrLog);
+    for (const Way& way : kWays) {
+        if (name != way.mpJourney) continue;
+        SCOPED_TRACE(std::string(way.mpScreen) + ", " + way.mpTaken + " (" + way.mpWay + ")");
+        ExpectTheWay(journey, way);
+    }
+    ExpectTheJourney(name, journey);
+}
+
+INSTANTIATE_TEST_SUITE_P(Journeys, WaysOut, testing::Values("running", "killed", "piers", "won", "campaign"),
+                         [](const testing::TestParamInfo<std::string>& info) { return info.param; });
+
+}  // namespace
