@@ -42,7 +42,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
                 step.mstrFile.find_first_of("/\\") != std::string::npos)
                 __builtin_trap();
             break;
-        case InputScriptStep::kMove: break;
+        case InputScriptStep::kMove:
+        case InputScriptStep::kDisk: break;
         }
     }
     return 0;

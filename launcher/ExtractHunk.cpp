@@ -1,9 +1,9 @@
 #include "launcher/ExtractHunk.h"
 
 #include <cstdio>
-#include <cstring>
+#include <string>
 
-#include "zozorev/core/KXFile.h"
+#include "zozorev/core/KXFileReplacement.h"
 
 namespace {
 
@@ -31,12 +31,11 @@ const HunkLine kHunks[] = {
 }  // namespace
 
 void ExtractHunk() {
-    KXFile file;
-    if (file.Open("hunk.cfg", KXFile::ModeWrite) != 0) return;
+    std::string text;
     char line[64];
     for (const HunkLine& hunk : kHunks) {
         std::snprintf(line, sizeof line, hunk.mpFormat, hunk.mpTag, hunk.mVersion);
-        file.Serialize(static_cast<const void*>(line), static_cast<int32_t>(std::strlen(line)));
+        text += line;
     }
-    file.Close();
+    KXFileReplacement::Replace("hunk.cfg", text.data(), text.size());
 }

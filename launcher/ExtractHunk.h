@@ -2,6 +2,6 @@
 // proto-level and mission files with its tag and version, for the tools that write level files.
 #pragma once
 
-// Writes "hunk.cfg" from scratch (22 lines); when it cannot be made nothing is written and
-// nothing is said.
+// Writes "hunk.cfg" from scratch (22 lines), the file replaced whole; when it cannot be written
+// it is left as it was, after a report.
 void ExtractHunk();

@@ -135,6 +135,13 @@ bool InputScript::ParseLine(const std::string& line, InputScriptStep& step) {
         step.mstrFile = file;
         return true;
     }
+    if (word == "disk") {
+        step.meKind = InputScriptStep::kDisk;
+        const std::string mode = arguments == 1 ? Lower(words[1]) : std::string();
+        if (mode != "refuse" && mode != "accept") return mstrError = "disk takes refuse or accept", false;
+        step.mbRefuse = mode == "refuse";
+        return true;
+    }
     mstrError = "no step '" + words[0] + "'";
     return false;
 }

@@ -11,8 +11,12 @@
 //                            folder (a plain file name), at any moment of the run
 //   state fight.txt          writes the world of the running mission as text into that file of the
 //                            working folder (launcher/WorldState.h), at any moment of the run
+//   disk refuse              from then on every file the game writes is refused, as by a full
+//                            disk (zozorev/core/KXFileReplacement.h: the files stay as they were);
+//   disk accept              the files are written again. The script's own screenshots and
+//                            states are written either way
 //
-// Each step but `checkpoint`, `wait`, `screenshot` and `state` takes one pump: its events are handed
+// Each step but `checkpoint`, `wait`, `screenshot`, `state` and `disk` takes one pump: its events are handed
 // to that pump before it polls SDL's queue (the system's own keyboard and mouse events are not
 // taken in a driven run, launcher/InputScriptPlayer.h); a screenshot or a state is taken at the
 // pump it is due, before the steps after it, or right after a checkpoint step at the checkpoint
@@ -25,7 +29,7 @@
 #include <vector>
 
 struct InputScriptStep {
-    enum Kind { kCheckpoint, kMove, kPress, kRelease, kClick, kKeyDown, kKeyUp, kKey, kWait, kScreenshot, kState };
+    enum Kind { kCheckpoint, kMove, kPress, kRelease, kClick, kKeyDown, kKeyUp, kKey, kWait, kScreenshot, kState, kDisk };
 
     Kind meKind = kWait;
     // The line of the script the step stands on, from 1.
@@ -42,6 +46,8 @@ struct InputScriptStep {
     uint32_t mulPumps = 0;
     // kScreenshot, kState: the file's name, without a folder.
     std::string mstrFile;
+    // kDisk: whether the disk refuses the game's files.
+    bool mbRefuse = false;
 };
 
 class InputScript {

@@ -6,6 +6,7 @@
 #include <cstring>
 #include <fstream>
 #include <utility>
+#include <vector>
 
 #include "launcher/WorldState.h"
 #include "orrinvale/engine/VLEngine.h"
@@ -13,6 +14,9 @@
 #include "zozorev/core/KXCheckpoint.h"
 #include "zozorev/core/KXClock.h"
 #include "zozorev/core/KXError.h"
+#include "zozorev/core/KXFile.h"
+#include "zozorev/core/KXFileReplacement.h"
+#include "zozorev/core/KXMemoryFile.h"
 #include "zozorev/input/KXInputSource.h"
 #include "zozorev/input/KXThreadedInput.h"
 #include "zozorev/render/KXDrawManager.h"
@@ -63,6 +67,7 @@ InputScriptPlayer::~InputScriptPlayer() {
     KXCheckpoint::SetObserver(nullptr);
     KXClock::Reset();
     VLPathFinder::SetThreadless(false);
+    KXFileReplacement::ResetStatics();
 }
 
 void InputScriptPlayer::Install() {
@@ -159,9 +164,20 @@ void InputScriptPlayer::TakeScreenshot(const InputScriptStep& step) {
     if (manager == nullptr || !picture.LoadFromSurface(manager, 0))
         KXError(true, "InputScript", __LINE__, "Input script %s, line %u: no screen to take", mstrName.c_str(),
                 step.mulLine);
-    if (!picture.SaveToFile(step.mstrFile))
+    // Written past the game's file layer: a disk refusing the game's files takes the script's too.
+    std::vector<uint8_t> bytes;
+    std::ofstream file(step.mstrFile, std::ios::binary);
+    if (!KXMemoryFile::Write([&](KXFile& out) { return picture.SaveToStream(out); }, bytes) ||
+        !file.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size())) ||
+        !file.flush())
         KXError(true, "InputScript", __LINE__, "Input script %s, line %u: cannot write %s", mstrName.c_str(),
                 step.mulLine, step.mstrFile.c_str());
+}
+
+void InputScriptPlayer::SetDiskRefusing(bool bRefuse) {
+    KXFileReplacement::Fault fault;
+    if (bRefuse) fault.meKind = KXFileReplacement::FaultKind::kWrite;
+    KXFileReplacement::SetFault(fault);
 }
 
 void InputScriptPlayer::WriteState(const InputScriptStep& step) {
@@ -192,6 +208,10 @@ void InputScriptPlayer::OnPump() {
             continue;  // takes no pump
         case InputScriptStep::kState:
             WriteState(step);
+            ++mulNext;
+            continue;  // takes no pump
+        case InputScriptStep::kDisk:
+            SetDiskRefusing(step.mbRefuse);
             ++mulNext;
             continue;  // takes no pump
         case InputScriptStep::kWait:

@@ -78,6 +78,8 @@ private:
     // Writes the world's state into the step's file; a file that cannot be written is a fatal
     // report.
     void WriteState(const InputScriptStep& step);
+    // The `disk` step: every file the game writes refused from now on, or written again.
+    static void SetDiskRefusing(bool bRefuse);
     // Passes the checkpoint step when its checkpoint has been reached since the last one passed.
     bool PassCheckpoint(const InputScriptStep& step);
 

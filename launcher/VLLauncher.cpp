@@ -27,6 +27,7 @@
 #include "zozorev/core/KXCheckpoint.h"
 #include "zozorev/core/KXError.h"
 #include "zozorev/core/KXFile.h"
+#include "zozorev/core/KXFileReplacement.h"
 #include "zozorev/core/KXRandom.h"
 #include "zozorev/core/Toolbox.h"
 #include "zozorev/input/ApplicationState.h"
@@ -53,6 +54,16 @@ constexpr uint16_t kDepth = 16;
 constexpr uint16_t kStartCursor = 17;
 
 bool AreScriptsOn() { return gGlobalOptions.mbScripts; }
+
+// The folders the game writes into: the save folder and the players' folders in it, the
+// configuration folder (the key sets, the options, the design-table cache) and the working folder.
+void ClearUnfinishedWrites() {
+    KXFileReplacement::ClearTemporaries(gGlobalOptions.mstrSavegamePath, true);
+    KXFileReplacement::ClearTemporaries(gGlobalOptions.mstrConfigurationPath, false);
+    if (gGlobalOptions.mstrConfigurationPath != "Data/Configuration")
+        KXFileReplacement::ClearTemporaries("Data/Configuration", false);
+    KXFileReplacement::ClearTemporaries(".", false);
+}
 
 // The active profile's resolution, truncated (640 x 480 without a profile).
 void ProfileResolution(uint16_t& width, uint16_t& height) {
@@ -109,6 +120,9 @@ int Program::Run(int argc, char** argv, const VLLauncher::LoopsMaker& maker) {
         break;
     }
 
+    // The temporary files of writes stopped before their end (a run stopped mid-save) go: the
+    // files they would have replaced are whole.
+    ClearUnfinishedWrites();
     // 7. The managers, the profiles.
     mpDrawManager = new KXDrawManager(gGlobalOptions.mbFullScreen);
     mpInput = new KXInput();

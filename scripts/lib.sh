@@ -57,6 +57,18 @@ build() {
   cmake --build "$BUILD_DIR" "$@"
 }
 
+# The sanitizer sweep's build (scripts/sanitize, scripts/randomplay --asan): build-asan/, ASan and
+# UBSan, each source compiled alone; and the options its programs run with, leaks found (but for
+# SDL's own, scripts/lsan.supp) and the first report ending the program.
+use_asan_build() {
+  BUILD_TYPE="${BUILD_TYPE:-RelWithDebInfo}"
+  BUILD_DIR="$ROOT/build-asan"
+  CONFIGURE_ARGS=(-DZR_SANITIZE=address,undefined -DZR_BENCH=OFF -DZR_UNITY=OFF)
+  export ASAN_OPTIONS="detect_leaks=1:strict_string_checks=1:detect_stack_use_after_return=1:check_initialization_order=1"
+  export LSAN_OPTIONS="suppressions=$ROOT/scripts/lsan.supp:print_suppressions=0"
+  export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
+}
+
 # The jobs to run at once: CMAKE_BUILD_PARALLEL_LEVEL when set (the user's override); otherwise
 # the processors, and, given a job's peak memory in MB as $1, no more than MemAvailable holds. (A
 # build's compiles and links are bounded the same way by the job pools of cmake/Jobs.cmake, sized

@@ -267,8 +267,9 @@ public:
     static bool SerializeMission(KXFile& file, VLMission& mission) { return mission.Serialize(file); }
     static bool SerializeProductionSector(KXFile& file, VLSectorProduction& sector) { return sector.Serialize(file); }
     static bool SerializeObjectType(KXFile& file, VLobjectType& type);
-    // "Campaign.bck": the stream version (48), then the campaign block. False after a report when
-    // the file cannot be made or written.
+    // "Campaign.bck": the stream version (48), then the campaign block, the file replaced whole.
+    // False after a report when the file cannot be made or written: the old one, of an earlier
+    // start, is then removed.
     bool CreateBackup() override;
     // Appends the backup's campaign block to a file being written, byte for byte; false after a
     // report when the backup is missing (nothing is written).

@@ -12,6 +12,7 @@
 #include "orrinvale/engine/VLSaveFields.h"
 #include "zozorev/core/KXError.h"
 #include "zozorev/core/KXFile.h"
+#include "zozorev/core/KXFileReplacement.h"
 #include "zozorev/core/Toolbox.h"
 
 namespace {
@@ -207,19 +208,22 @@ bool VLCampaign::Serialize(KXFile& file) {
 }
 
 bool VLCampaign::CreateBackup() {
-    KXFile file;
-    if (file.Open(kBackupFileName, KXFile::ModeCreate) != 0) {
+    // Written into memory, then replacing the file whole.
+    const bool written = KXFileReplacement::Replace(kBackupFileName, [&](KXFile& file) {
+        file.SetStreamVersion(kStreamVersion);
+        uint32_t version = kStreamVersion;
+        if (file.Serialize(&version, 4) != KXFile::NoError) {
+            KXError(false, kSource, __LINE__, "Serialize failed reason is %s", file.TranslateLastError());
+            return false;
+        }
+        return Serialize(file);
+    });
+    if (!written) {
+        // The backup of an earlier start would stand for this one's: without it, a save holds
+        // the campaign as it is.
+        KXFile::Delete(kBackupFileName);
         KXError(false, kSource, __LINE__, "Unable to create the campaign backup file !");
-        return false;
     }
-    file.SetStreamVersion(kStreamVersion);
-    uint32_t version = kStreamVersion;
-    if (file.Serialize(&version, 4) != KXFile::NoError) {
-        KXError(false, kSource, __LINE__, "Serialize failed reason is %s", file.TranslateLastError());
-        return false;
-    }
-    const bool written = Serialize(file);
-    file.Close();
     return written;
 }
 

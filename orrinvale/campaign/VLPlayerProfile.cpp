@@ -12,6 +12,7 @@
 #include "orrinvale/engine/VLSaveFields.h"
 #include "zozorev/core/KXError.h"
 #include "zozorev/core/KXFile.h"
+#include "zozorev/core/KXFileReplacement.h"
 #include "zozorev/core/Toolbox.h"
 
 namespace {
@@ -42,7 +43,8 @@ void VLPlayerProfile::DeleteSaveGameDirectory() const {
     const std::string folder = GetSaveGameDirectory();
     if (DIR* dir = opendir(folder.c_str())) {
         while (const dirent* entry = readdir(dir)) {
-            if (entry->d_name[0] == '.') continue;
+            // A write stopped before its end may have left its temporary file.
+            if (entry->d_name[0] == '.' && !KXFileReplacement::IsTemporaryName(entry->d_name)) continue;
             const std::string path = folder + "/" + entry->d_name;
             struct stat info;
             // Never follows a link out of the folder: only the folder's own plain files go.

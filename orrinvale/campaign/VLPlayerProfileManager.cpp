@@ -13,6 +13,7 @@
 #include "zozorev/core/KXChecksum.h"
 #include "zozorev/core/KXError.h"
 #include "zozorev/core/KXFile.h"
+#include "zozorev/core/KXFileReplacement.h"
 #include "zozorev/core/KXMemoryFile.h"
 #include "zozorev/core/Toolbox.h"
 #include "zozorev/render/KXDrawManager.h"
@@ -249,10 +250,10 @@ void VLPlayerProfileManager::KeepDamagedArchive() {
     mstrKeptArchive = kept;
 }
 
-bool VLPlayerProfileManager::WriteArchive(const std::string& name, uint32_t next,
-                                          const std::vector<VLPlayerProfile*>& profiles, int32_t active) {
-    std::vector<uint8_t> bytes;
-    const bool written = KXMemoryFile::Write(
+bool VLPlayerProfileManager::WriteArchive(std::vector<std::unique_ptr<KXFileReplacement>>& files, const std::string& name,
+                                          uint32_t next, const std::vector<VLPlayerProfile*>& profiles, int32_t active) {
+    std::vector<uint8_t> content;
+    const bool made = KXMemoryFile::Write(
         [&](KXFile& file) {
             VLSaveFields fields(file, kSource);
             uint32_t version = kVersion;
@@ -264,22 +265,22 @@ bool VLPlayerProfileManager::WriteArchive(const std::string& name, uint32_t next
                 if (!profile->Serialize(file)) return false;
             return fields.Value(active);
         },
-        bytes);
-    if (!written) return false;
+        content);
+    if (!made) return false;
     // A file that holds these very bytes with their record is left as it is: the archive is saved
     // after every load, mostly unchanged.
-    KXChecksum::AppendRecord(bytes);
-    if (KXFile::HoldsBytes(name, bytes.data(), bytes.size())) return true;
-    KXFile file;
-    return file.Open(name, KXFile::ModeCreate) == 0 &&
-           file.Serialize(static_cast<const void*>(bytes.data()), static_cast<int32_t>(bytes.size())) == KXFile::NoError &&
-           std::fflush(file.GetStream()) == 0;
+    if (KXChecksum::HoldsSealed(name, content)) return true;
+    files.push_back(std::make_unique<KXFileReplacement>(name));
+    return KXChecksum::WriteSealed(*files.back(), content) && files.back()->Flush();
 }
 
 bool VLPlayerProfileManager::Save() const {
     std::vector<VLPlayerProfile*> profiles;
     for (const auto& profile : mvecProfiles) profiles.push_back(profile.get());
-    if (!WriteArchive(GetProfilesFileName(), mulNextProfileID, profiles, GetPlayerProfileIndex(mpActiveProfile))) {
+    // Every file whole on the disk before any takes its place: a write that fails anywhere leaves
+    // the profiles file and every player's file as they were.
+    std::vector<std::unique_ptr<KXFileReplacement>> files;
+    if (!WriteArchive(files, GetProfilesFileName(), mulNextProfileID, profiles, GetPlayerProfileIndex(mpActiveProfile))) {
         KXError(false, kSource, __LINE__, "Unable to open the profile file");
         return false;
     }
@@ -287,8 +288,17 @@ bool VLPlayerProfileManager::Save() const {
     for (VLPlayerProfile* profile : profiles) {
         profile->CreateSaveGameDirectory();
         const std::string name = GetPlayerFileName(profile->GetID());
-        if (!WriteArchive(name, profile->GetID() + 1, {profile}, profile == mpActiveProfile ? 0 : -1))
+        if (!WriteArchive(files, name, profile->GetID() + 1, {profile}, profile == mpActiveProfile ? 0 : -1)) {
             KXError(false, kSource, __LINE__, "Unable to write the player file %s", name.c_str());
+            return false;
+        }
+    }
+    // The players' files first: the profiles file takes its place once every player's has.
+    for (auto file = files.rbegin(); file != files.rend(); ++file) {
+        if (!(*file)->Commit()) {
+            KXError(false, kSource, __LINE__, "Unable to put the file %s in its place", (*file)->GetPath().c_str());
+            return false;
+        }
     }
     return true;
 }

@@ -10,6 +10,7 @@
 #include "orrinvale/campaign/VLProfileManager.h"
 #include "zozorev/core/KXError.h"
 #include "zozorev/core/KXFile.h"
+#include "zozorev/core/KXFileReplacement.h"
 #include "zozorev/core/Toolbox.h"
 
 namespace {
@@ -323,8 +324,7 @@ void VLProfileManager::LoadOrBuildCache(const std::string& folder) {
         Clear();
     }
     ImportFromDirectory(folder);
-    // The cache is written once, when it is missing; a cache that cannot be written is reported
-    // by its sections and the imported tables serve this run.
-    KXFile file(path, KXFile::ModeWrite);
-    Serialize(file);
+    // The cache is written once, when it is missing, and whole; a cache that cannot be written is
+    // reported by its sections or by the file's replacement, and the imported tables serve this run.
+    KXFileReplacement::Replace(path, [&](KXFile& file) { return Serialize(file); });
 }

@@ -6,12 +6,13 @@
 #include <cstdio>
 #include <cstring>
 #include <ctime>
-#include <memory>
 #include <vector>
 
 #include "orrinvale/campaign/VLSaveGameManager.h"
 #include "orrinvale/engine/VLSaveFields.h"
+#include "zozorev/core/KXChecksum.h"
 #include "zozorev/core/KXError.h"
+#include "zozorev/core/KXFileReplacement.h"
 #include "zozorev/core/Toolbox.h"
 
 namespace {
@@ -23,25 +24,12 @@ bool Fail(KXFile& file) {
     return false;
 }
 
-// Copies a file byte for byte; nothing when the source or the target cannot be opened. A target
-// that holds those bytes already is not written again, only dated now as a copy would be: "Continue"
-// copied anew from the save it was last copied from costs a read, not a rewrite.
-void CopyFile(const std::string& from, const std::string& to) {
-    std::vector<char> bytes;
-    {
-        std::unique_ptr<FILE, int (*)(FILE*)> in(std::fopen(from.c_str(), "rb"), std::fclose);
-        if (in == nullptr) return;
-        char block[64 * 1024];
-        for (size_t read; (read = std::fread(block, 1, sizeof block, in.get())) != 0;)
-            bytes.insert(bytes.end(), block, block + read);
-    }
-    if (KXFile::HoldsBytes(to, bytes.data(), bytes.size())) {
-        utimensat(AT_FDCWD, to.c_str(), nullptr, 0);
-        return;
-    }
-    std::unique_ptr<FILE, int (*)(FILE*)> out(std::fopen(to.c_str(), "wb"), std::fclose);
-    if (out == nullptr) return;
-    if (!bytes.empty()) std::fwrite(bytes.data(), 1, bytes.size(), out.get());
+// A whole file's bytes; false when it is missing or cannot be read.
+bool ReadWhole(const std::string& path, std::vector<uint8_t>& bytes) {
+    bytes.clear();
+    KXFile file;
+    return KXFile::Exists(path) && file.Open(path, KXFile::ModeRead) == KXFile::NoError &&
+           KXChecksum::ReadRest(file, bytes);
 }
 
 std::time_t CalendarTime(const KXFileDate& date) {
@@ -148,10 +136,48 @@ void VLSaveGame::SynchronizeWithFile() {
     file.Close();
 }
 
-void VLSaveGame::CopyFiles(const VLSaveGame* source) {
-    CopyFile(source->GetFileName(), GetFileName());
-    CopyFile(source->GetThumbFileName(), GetThumbFileName());
+bool VLSaveGame::ReplaceFiles(const Writer& file, const Writer& thumbnail, const std::function<bool()>& before) {
+    KXFileReplacement saved(GetFileName());
+    KXFileReplacement picture(GetThumbFileName());
+    // Both whole on the disk before either takes its place.
+    const bool written = file(saved) && saved.Flush() && (!thumbnail || (thumbnail(picture) && picture.Flush())) &&
+                         (!before || before()) && saved.Commit();
+    if (!written) return false;
+    // The thumbnail follows its save; a save without one, or whose one could not take its place,
+    // loses the old one's.
+    if (!thumbnail || !picture.Commit()) KXFile::Delete(GetThumbFileName());
+    return true;
+}
+
+bool VLSaveGame::CopyFiles(const VLSaveGame* source) {
+    std::vector<uint8_t> bytes;
+    std::vector<uint8_t> thumbnail;
+    if (!ReadWhole(source->GetFileName(), bytes)) {
+        KXError(false, kSource, __LINE__, "The save '%s' cannot be read to be copied.", source->GetFileName().c_str());
+        return false;
+    }
+    const bool bThumbnail = ReadWhole(source->GetThumbFileName(), thumbnail);
+    // What holds the source's bytes already is not written again, only dated now as a copy would
+    // be: "Continue" copied anew from the save it was last copied from costs a read, not a
+    // rewrite, and a thumbnail alike stays as it is while its save is replaced.
+    const bool thumbnailHeld = bThumbnail ? KXFile::HoldsBytes(GetThumbFileName(), thumbnail.data(), thumbnail.size())
+                                          : !KXFile::Exists(GetThumbFileName());
+    bool copied = false;
+    if (thumbnailHeld) {
+        copied = KXFile::HoldsBytes(GetFileName(), bytes.data(), bytes.size())
+                     ? utimensat(AT_FDCWD, GetFileName().c_str(), nullptr, 0) == 0
+                     : KXFileReplacement::Replace(GetFileName(), bytes);
+        if (copied && bThumbnail) utimensat(AT_FDCWD, GetThumbFileName().c_str(), nullptr, 0);
+    } else {
+        const Writer thumbnailWriter = [&](KXFileReplacement& out) { return out.Write(thumbnail); };
+        copied = ReplaceFiles([&](KXFileReplacement& out) { return out.Write(bytes); },
+                              bThumbnail ? thumbnailWriter : Writer());
+    }
+    if (!copied)
+        KXError(false, kSource, __LINE__, "The save '%s' could not be copied onto '%s', which is as it was.",
+                source->GetFileName().c_str(), GetFileName().c_str());
     SynchronizeWithFile();
+    return copied;
 }
 
 bool VLSaveGame::operator<(const VLSaveGame& other) const {

@@ -4,10 +4,12 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 
 #include "zozorev/core/KXFile.h"
 
+class KXFileReplacement;
 class VLSaveGameManager;
 
 class VLSaveGame {
@@ -58,8 +60,19 @@ public:
     bool Serialize(KXFile& file);
     // The mission id and the last-write date from the file; nothing when it is missing.
     void SynchronizeWithFile();
-    // The source's file and thumbnail copied byte for byte onto this save's, then synchronised.
-    void CopyFiles(const VLSaveGame* source);
+    // What writes a new content into a file replaced whole (not committed).
+    using Writer = std::function<bool(KXFileReplacement&)>;
+    // The save's file and thumbnail replaced by what the writers write, whole or not at all: both
+    // are written in full beside their files and flushed to the disk before either is renamed;
+    // `before`, when given, runs then and may refuse the renames; the file takes its place, and
+    // its thumbnail follows it (without a thumbnail writer, or when the new one cannot be renamed
+    // after the file was, the old thumbnail is removed). False
+    // after a report when the file is not replaced: the file and its thumbnail are as they were.
+    bool ReplaceFiles(const Writer& file, const Writer& thumbnail, const std::function<bool()>& before = {});
+    // The source's file and thumbnail copied byte for byte onto this save's, whole or not at all
+    // (ReplaceFiles), then synchronised. False after a report when the source cannot be read or
+    // the copy written.
+    bool CopyFiles(const VLSaveGame* source);
     // The file date strictly earlier, through the platform's local-time conversion.
     bool operator<(const VLSaveGame& other) const;
 

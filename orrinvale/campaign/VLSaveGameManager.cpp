@@ -78,9 +78,10 @@ void VLSaveGameManager::RemoveSaveGameFile(const VLSaveGame* save) const {
     std::remove(save->GetThumbFileName().c_str());
 }
 
-void VLSaveGameManager::CreateCopy(const VLSaveGame* source, VLSaveGame* target, const std::wstring& text) {
-    target->CopyFiles(source);
+bool VLSaveGameManager::CreateCopy(const VLSaveGame* source, VLSaveGame* target, const std::wstring& text) {
+    const bool copied = target->CopyFiles(source);
     target->SetText(text);
+    return copied;
 }
 
 void VLSaveGameManager::SortSaveGames() { std::stable_sort(mvecSaveGames.begin(), mvecSaveGames.end(), IsYoungerThan); }

@@ -44,7 +44,9 @@ public:
     void RemoveSaveGame(const std::wstring& text);
     // Deletes the save's file and thumbnail (a missing file is no error); the record stays.
     void RemoveSaveGameFile(const VLSaveGame* save) const;
-    void CreateCopy(const VLSaveGame* source, VLSaveGame* target, const std::wstring& text);
+    // The source's files copied onto the target's, whole or not at all, and the target's text;
+    // false when the copy could not be written (VLSaveGame::CopyFiles).
+    bool CreateCopy(const VLSaveGame* source, VLSaveGame* target, const std::wstring& text);
     // Oldest file first; equal dates keep their order.
     void SortSaveGames();
     static bool IsYoungerThan(const VLSaveGame* first, const VLSaveGame* second);

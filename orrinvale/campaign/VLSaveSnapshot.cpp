@@ -6,6 +6,7 @@
 #include "zozorev/core/KXChecksum.h"
 #include "zozorev/core/KXError.h"
 #include "zozorev/core/KXFile.h"
+#include "zozorev/core/KXFileReplacement.h"
 #include "zozorev/core/KXMemoryFile.h"
 
 namespace {
@@ -84,7 +85,7 @@ void VLSaveSnapshot::Log(const char* source, int32_t line, const char* format, .
     HDU::HercPrintf("%s", text);
 }
 
-bool VLSaveSnapshot::WriteTo(KXFile& file) const { return !mvecBytes.empty() && KXChecksum::WriteSealed(file, mvecBytes); }
+bool VLSaveSnapshot::WriteTo(KXFileReplacement& file) const { return !mvecBytes.empty() && KXChecksum::WriteSealed(file, mvecBytes); }
 
 bool VLSaveSnapshot::IsReadWhole(const KXFile& file) {
     if (file.GetPosition() == file.GetSize()) return true;

@@ -4,8 +4,9 @@
 // running mission has been left.
 //
 // Save files pass through it too: a save is written into memory, then into its file with the
-// checksum record after it (zozorev/core/KXChecksum.h), and a save file is read into memory whole,
-// its record checked and taken off, before anything of it is read into the game.
+// checksum record after it (zozorev/core/KXChecksum.h), the file replaced whole
+// (zozorev/core/KXFileReplacement.h); a save file is read into memory whole, its record checked
+// and taken off, before anything of it is read into the game.
 #pragma once
 
 #include <cstdint>
@@ -14,6 +15,7 @@
 #include <vector>
 
 class KXFile;
+class KXFileReplacement;
 
 class VLSaveSnapshot {
 public:
@@ -49,9 +51,9 @@ public:
     // byte, it is a save written before the record; refused after its readers ran past its end,
     // a cut one; refused before its end, a damaged one.
     bool ReadFile(const Transfer& transfer, const std::string& name) const;
-    // Writes the kept bytes into a file open for writing, sealed by their checksum record; false
-    // when nothing is kept or a transfer fails.
-    bool WriteTo(KXFile& file) const;
+    // Writes the kept bytes, sealed by their checksum record, as the new content of a file
+    // replaced whole (not committed yet); false when nothing is kept or a write fails.
+    bool WriteTo(KXFileReplacement& file) const;
     // Whether a read stopped at the last byte of what it read: a save is read whole or refused.
     static bool IsReadWhole(const KXFile& file);
     // What a read found a save file to be: reported from `source` as the saves' other reports

@@ -4,6 +4,7 @@
 #include "orrinvale/game/ConvertKeys.h"
 #include "zozorev/core/KXError.h"
 #include "zozorev/core/KXFile.h"
+#include "zozorev/core/KXFileReplacement.h"
 
 VLKeyConfig::VLKeyConfig() { SetToPreset(0, false); }
 
@@ -44,20 +45,27 @@ const char* VLKeyConfig::GetPresetPath(uint16_t preset) {
 
 void VLKeyConfig::SetToPreset(uint16_t preset, bool write) {
     const char* path = GetPresetPath(preset);
-    KXFile file;
-    if (file.Open(path, write ? KXFile::ModeWrite : KXFile::ModeRead) != KXFile::NoError) {
+    if (*path == '\0') {
         KXError(false, kSource, __LINE__, "Unable to locate file '%s'", path);
         return;
     }
     VLKeyConfig transferred(*this);
     if (write) {
+        // The key set is replaced whole or not at all.
         ConvertKeysToScanCodes(transferred.mauwKeys, StoredKeyCount);
-        transferred.Serialize(file);
+        if (!KXFileReplacement::Replace(path, [&](KXFile& file) { return transferred.Serialize(file); })) {
+            KXError(false, kSource, __LINE__, "Unable to write file '%s'", path);
+            return;
+        }
     } else {
+        KXFile file;
+        if (file.Open(path, KXFile::ModeRead) != KXFile::NoError) {
+            KXError(false, kSource, __LINE__, "Unable to locate file '%s'", path);
+            return;
+        }
         if (!transferred.Serialize(file)) return;
         ConvertKeys(transferred.mauwKeys, StoredKeyCount);
         *this = transferred;
     }
-    file.Close();
     muwPreset = static_cast<uint16_t>(preset + 2);
 }

@@ -47,10 +47,11 @@ public:
     // answers false; the fields read before it keep their new values.
     bool Serialize(KXFile& file);
     // Loads preset 0 or 1 from its file ("keyset1.cfg", "keyset2.cfg"), its scan codes
-    // converted to key symbols; with `write`, writes the codes there as scan codes instead
-    // (converted back in a copy: the codes held stay symbols). Either way the preset number
-    // becomes `preset` + 2. A file that cannot be opened (any other preset names none) reports
-    // "Unable to locate file '%s'", and one that cannot be read whole is reported as a failed
+    // converted to key symbols; with `write`, replaces the file whole by the codes as scan codes
+    // instead (converted back in a copy: the codes held stay symbols). Either way the preset
+    // number becomes `preset` + 2. A file that cannot be opened (any other preset names none)
+    // reports "Unable to locate file '%s'", one that cannot be written "Unable to write file
+    // '%s'" (the file left as it was), and one that cannot be read whole is reported as a failed
     // transfer; the configuration then stays as it was.
     void SetToPreset(uint16_t preset, bool write);
     // The file of a preset, "Data/Configuration/keyset1.cfg" or ".../keyset2.cfg"; empty for any

@@ -21,6 +21,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -85,8 +86,9 @@ public:
     // A load handed to the mission (from the main menu, the mission loops or a put-back) was
     // refused: the mission was not played, and nothing was written.
     static constexpr uint32_t kResultLoadRefused = 8;
-    // The message of a refused load.
+    // The message of a refused load, and of a save the disk refused.
     static constexpr uint32_t kRefusedLoadText = 270;
+    static constexpr uint32_t kSaveRefusedText = 271;
     // The frame's length and the slow mode's, in milliseconds; the sleep stops this much before
     // the frame's end and the rest is waited reading the clock.
     static constexpr uint32_t kFrameMilliseconds = 40;
@@ -174,6 +176,12 @@ public:
     // cannot be done is the world left half read (mbWorldHalfRead, mpFallback holding the mission
     // as it was).
     bool Serialize(uint32_t missionId, VLSaveGame* save, bool bWrite);
+    // The writing of Serialize: the save's file and thumbnail replaced whole or not at all
+    // (VLSaveGame::ReplaceFiles, `before` running once both are whole on the disk and able to
+    // refuse the replacement), then "Continue" following it and the message. A save that cannot
+    // be written leaves the files as they were, is reported and shows the message of a refused
+    // save (the campaign map's announcement too); a save game that had no file loses its entry.
+    bool WriteSave(uint32_t missionId, VLSaveGame* save, const std::function<bool()>& before = {});
     // A read in place of a save held in memory, as above; the message is the refusal's, since a
     // save in memory is the put-back of a refused load.
     bool Serialize(uint32_t missionId, const VLSaveSnapshot& save);
@@ -203,6 +211,9 @@ public:
     void CountPlayTime(bool write);
     void DisplayMessage(const std::wstring& text, uint32_t frames) override;
     void MakeContinueSaveGame(const VLSaveGame* from);
+    // The entry of a save game whose first write failed, taken off the active profile's list (and
+    // the profiles file written again); nothing for a save game that has its file.
+    void ForgetUnwrittenSave(VLSaveGame* save);
     bool SerializeForRestart(bool bWrite);
     bool SerializeForElmswold();
 

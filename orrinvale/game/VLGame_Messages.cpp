@@ -235,20 +235,24 @@ void VLGame::Process_MSG_QUICK_SAVE(const VLMessage*) {
         mbQuickSavePending = true;
         return;
     }
-    // 2. The previous quick save survives one more as "ExQuickSave".
+    // 2. The previous quick save survives one more as "ExQuickSave", once the new one is whole on
+    // the disk: a quick save that cannot be written leaves both as they were.
     VLPlayerProfile* profile = VLPlayerProfileManager::mInstance.GetActiveProfile();
     if (profile != nullptr) {
         VLSaveGame* quick = profile->GetSaveGame(std::string(kQuickSave));
-        if (quick == nullptr) {
-            quick = profile->CreateSaveGame(Toolbox::GetMenuText(kQuickSaveText), kQuickSave);
-        } else {
+        if (quick == nullptr) quick = profile->CreateSaveGame(Toolbox::GetMenuText(kQuickSaveText), kQuickSave);
+        const auto rotate = [&] {
+            if (!KXFile::Exists(quick->GetFileName())) return true;
             VLSaveGame* previous = profile->GetSaveGame(std::string(kExQuickSave));
             if (previous == nullptr) previous = profile->CreateSaveGame(Toolbox::GetMenuText(kExQuickSaveText), kExQuickSave);
-            profile->CreateCopy(quick, previous, Toolbox::GetMenuText(kExQuickSaveText));
-        }
+            if (profile->CreateCopy(quick, previous, Toolbox::GetMenuText(kExQuickSaveText))) return true;
+            // No entry is left without its file.
+            if (!KXFile::Exists(previous->GetFileName())) profile->RemoveSaveGame(std::string(kExQuickSave));
+            return false;
+        };
         // 3. The thumbnail, the mission, the profiles.
         mpEngine->PerformSnapshot();
-        Serialize(GetMissionId(), quick, true);
+        WriteSave(GetMissionId(), quick, rotate);
         VLPlayerProfileManager::mInstance.Save();
     }
     // 4. Input again from where the cursor is.

@@ -16,10 +16,13 @@
 #include "zozorev/core/KXClock.h"
 #include "zozorev/core/KXError.h"
 #include "zozorev/core/KXFile.h"
+#include "zozorev/core/KXFileReplacement.h"
+#include "zozorev/core/KXMemoryFile.h"
 #include "zozorev/core/Toolbox.h"
 #include "zozorev/render/KXPictureSixteen.h"
 
 #include <memory>
+#include <vector>
 
 namespace {
 
@@ -38,30 +41,24 @@ VLPlayerProfile* ActiveProfile() { return VLPlayerProfileManager::mInstance.GetA
 }  // namespace
 
 bool VLGame::Serialize(uint32_t missionId, VLSaveGame* save, bool bWrite) {
+    if (bWrite) return WriteSave(missionId, save);
     mbWorldHalfRead = false;
     if (save == nullptr) return false;
     // 1. The file.
     const std::string name = save->GetFileName();
     // The content TryHandedLoad has just read whole on this fresh world is read again as it is.
     std::shared_ptr<const VLSaveSnapshot> proved;
-    if (!bWrite) {
-        if (save == mpProvedSave) proved = std::move(mpProvedContent);
-        mpProvedContent.reset();
-        mpProvedSave = nullptr;
-    }
+    if (save == mpProvedSave) proved = std::move(mpProvedContent);
+    mpProvedContent.reset();
+    mpProvedSave = nullptr;
     KXFile file;
-    if (proved == nullptr && file.Open(name, bWrite ? KXFile::ModeWrite : KXFile::ModeRead) != KXFile::NoError) {
+    if (proved == nullptr && file.Open(name, KXFile::ModeRead) != KXFile::NoError) {
         KXError(false, kSource, __LINE__, "Unable to access to the file '%s' for serialization.", name.c_str());
         return false;
     }
-    // 2. to 7. The save: written into memory, then into the file with its checksum record after
-    // it; read from memory once its checksum holds.
+    // 2. to 7. The save, read from memory once its checksum holds.
     bool result = false;
-    if (bWrite) {
-        VLSaveSnapshot written;
-        result = written.Write([&](KXFile& out) { return TransferSave(out, missionId); }) && written.WriteTo(file);
-        if (!result) KXError(false, kSource, __LINE__, "The save '%s' could not be written.", name.c_str());
-    } else if (proved != nullptr) {
+    if (proved != nullptr) {
         // No world kept to put back: a refusal now leaves the mission, as a half read does.
         result = proved->Read([&](KXFile& in) {
             return KXRefusedReports::Run(
@@ -74,20 +71,7 @@ bool VLGame::Serialize(uint32_t missionId, VLSaveGame* save, bool bWrite) {
     file.Close();
     // 8.
     mbZoomingIn = mbZoomingOut = mbStandingUp = mbCrouching = false;
-    if (bWrite) {
-        // 9. The thumbnail beside it, the record brought up to date.
-        KXFile thumb;
-        if (thumb.Open(save->GetThumbFileName(), KXFile::ModeWrite) != KXFile::NoError) {
-            KXError(false, kSource, __LINE__, "Unable to access to the file '%s' for serialization.", name.c_str());
-        } else {
-            KXPictureSixteen picture;
-            picture.Clone(mpEngine->mSnapshot);
-            picture.SaveToStream(thumb);
-            thumb.Close();
-        }
-        save->SynchronizeWithFile();
-        if (mpCampaignMap != nullptr) mpCampaignMap->SetAnnouncement(Toolbox::GetMenuText(kSavedText));
-    } else if (result) {
+    if (result) {
         // 10. The overlay follows the world; a resumed game opens with the pause menu.
         ResynchronizeAfterLoad();
         if (save->IsContinue()) mbMenuPending = true;
@@ -98,10 +82,55 @@ bool VLGame::Serialize(uint32_t missionId, VLSaveGame* save, bool bWrite) {
     // 11. "Continue" follows; the message.
     if (result) {
         MakeContinueSaveGame(save);
-        if (!save->IsRestart() && !save->IsElmswold())
-            DisplayMessage(Toolbox::GetMenuText(bWrite ? kSavedText : kLoadedText), kMessageFrames);
+        if (!save->IsRestart() && !save->IsElmswold()) DisplayMessage(Toolbox::GetMenuText(kLoadedText), kMessageFrames);
     }
     return result;
+}
+
+bool VLGame::WriteSave(uint32_t missionId, VLSaveGame* save, const std::function<bool()>& before) {
+    mbWorldHalfRead = false;
+    if (save == nullptr) return false;
+    // 2. to 7. The save written into memory; 9. the thumbnail, the engine's snapshot picture. Then
+    // both replace the save's file (sealed by its checksum record) and thumbnail, whole or not at
+    // all: a save that cannot be written leaves the one it would replace as it was.
+    VLSaveSnapshot written;
+    const bool made = written.Write([&](KXFile& out) { return TransferSave(out, missionId); });
+    // 8.
+    mbZoomingIn = mbZoomingOut = mbStandingUp = mbCrouching = false;
+    std::vector<uint8_t> thumbnail;
+    KXPictureSixteen picture;
+    picture.Clone(mpEngine->mSnapshot);
+    // Without a picture (no snapshot taken) the save has no thumbnail.
+    const bool pictured = KXMemoryFile::Write([&](KXFile& out) { return picture.SaveToStream(out); }, thumbnail);
+    const VLSaveGame::Writer thumbnailWriter = [&](KXFileReplacement& out) { return out.Write(thumbnail); };
+    const bool result = made && save->ReplaceFiles([&](KXFileReplacement& out) { return written.WriteTo(out); },
+                                                   pictured ? thumbnailWriter : VLSaveGame::Writer(), before);
+    if (!result) {
+        VLSaveSnapshot::Log(kSource, __LINE__, "The save '%s' could not be written: the saves are as they were.",
+                save->GetFileName().c_str());
+        ForgetUnwrittenSave(save);
+        const std::wstring text = Toolbox::GetMenuText(kSaveRefusedText);
+        if (mpCampaignMap != nullptr) mpCampaignMap->SetAnnouncement(text);
+        DisplayMessage(text, kMessageFrames);
+        return false;
+    }
+    // The record brought up to date; 11. "Continue" follows; the message.
+    save->SynchronizeWithFile();
+    if (mpCampaignMap != nullptr) mpCampaignMap->SetAnnouncement(Toolbox::GetMenuText(kSavedText));
+    MakeContinueSaveGame(save);
+    if (!save->IsRestart() && !save->IsElmswold()) DisplayMessage(Toolbox::GetMenuText(kSavedText), kMessageFrames);
+    return true;
+}
+
+void VLGame::ForgetUnwrittenSave(VLSaveGame* save) {
+    // A save never written (a new name, a first quick save) leaves no entry without a file.
+    VLPlayerProfile* profile = ActiveProfile();
+    if (profile == nullptr || KXFile::Exists(save->GetFileName()) ||
+        profile->GetSaveGame(save->GetLeafName()) != save)
+        return;
+    if (mgameOperation.mpSaveGame == save) mgameOperation.mpSaveGame = nullptr;
+    profile->RemoveSaveGame(save->GetLeafName());
+    VLPlayerProfileManager::mInstance.Save();
 }
 
 bool VLGame::Serialize(uint32_t missionId, const VLSaveSnapshot& save) {

@@ -9,17 +9,13 @@
 
 template <typename Weapon>
 bool VLWeapon::SerializeWeaponPointer(KXFile& file, Weapon*& weapon) {
-    bool present = !file.IsLoading() && weapon != nullptr;
+    bool present = weapon != nullptr;
     if (file.Serialize(&present, 4) < 0) {
         KXError(false, "VLWeapon", __LINE__, "Serialize failed reason is %s", file.TranslateLastError());
         return false;
     }
-    if (!file.IsLoading()) return !present || weapon->Serialize(file);
-    // Read, the slot is replaced: none, or the weapon read.
-    if (!present) {
-        weapon = nullptr;
-        return true;
-    }
+    if (!present) return true;
+    if (!file.IsLoading()) return weapon->Serialize(file);
     // Held until handed over: a read that fails or is refused leaves nothing behind.
     auto read = std::make_unique<Weapon>();
     if (!read->Serialize(file)) return false;

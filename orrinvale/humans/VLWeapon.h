@@ -17,9 +17,9 @@ public:
 
 protected:
     // The pointer form of the weapons (VLSword::SerializePointer): the presence byte, then the
-    // weapon's own record; reading a false byte gives none, a true one makes a new weapon of the
-    // kind that reads itself (deleted again when that fails, the pointer left as it was). A read
-    // never looks at the weapon the pointer held; its owner deletes it.
+    // weapon's own record; reading a true byte makes a new weapon of the kind that reads itself
+    // (deleted again when that fails, the pointer left as it was), a false one leaves the pointer
+    // as it was. A read never looks at the weapon the pointer held; its owner deletes it.
     template <typename Weapon>
     static bool SerializeWeaponPointer(KXFile& file, Weapon*& weapon);
 };

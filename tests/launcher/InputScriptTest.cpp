@@ -17,9 +17,12 @@
 #include "launcher/InputScript.h"
 #include "launcher/InputScriptPlayer.h"
 #include "tests/support/FatalReport.h"
+#include "tests/support/FileBytes.h"
+#include "tests/support/ReportLog.h"
 #include "tests/zozorev/input/ScreenFixture.h"
 #include "zozorev/core/KXCheckpoint.h"
 #include "zozorev/core/KXClock.h"
+#include "zozorev/core/KXFileReplacement.h"
 #include "zozorev/input/KXInputSource.h"
 #include "zozorev/input/KXThreadedInput.h"
 #include "zozorev/render/KXDrawManager.h"
@@ -44,11 +47,13 @@ TEST(InputScript, EveryWordReadsIntoItsStep) {
         "key #\n"
         "key print screen\n"
         "screenshot Main-Menu.tga\n"
-        "State fight.txt";
+        "State fight.txt\n"
+        "disk Refuse\n"
+        "DISK accept";
     InputScript script;
     ASSERT_TRUE(script.Parse(text)) << script.GetErrorLine() << ": " << script.GetError();
     const std::vector<InputScriptStep>& steps = script.GetSteps();
-    ASSERT_EQ(steps.size(), 14u);
+    ASSERT_EQ(steps.size(), 16u);
     EXPECT_EQ(steps[0].meKind, InputScriptStep::kCheckpoint);
     EXPECT_EQ(steps[0].mstrCheckpoint, "main-menu");
     EXPECT_EQ(steps[0].mulLine, 3u);
@@ -75,6 +80,10 @@ TEST(InputScript, EveryWordReadsIntoItsStep) {
     EXPECT_EQ(steps[12].mstrFile, "Main-Menu.tga") << "the name as written";
     EXPECT_EQ(steps[13].meKind, InputScriptStep::kState);
     EXPECT_EQ(steps[13].mstrFile, "fight.txt");
+    EXPECT_EQ(steps[14].meKind, InputScriptStep::kDisk);
+    EXPECT_TRUE(steps[14].mbRefuse);
+    EXPECT_EQ(steps[15].meKind, InputScriptStep::kDisk);
+    EXPECT_FALSE(steps[15].mbRefuse);
 
     // Every checkpoint of the run is a name a script may wait for.
     for (const char* name : {KXCheckpoint::kStartPicture, KXCheckpoint::kSlides, KXCheckpoint::kMovie,
@@ -115,6 +124,9 @@ TEST(InputScript, ABadLineIsToldByItsNumberAndTheStepsBeforeItStay) {
         {"screenshot ..", "screenshot takes a file name without a folder"},
         {"state", "state takes one file name"},
         {"state Data/world.txt", "state takes a file name without a folder"},
+        {"disk", "disk takes refuse or accept"},
+        {"disk full", "disk takes refuse or accept"},
+        {"disk refuse now", "disk takes refuse or accept"},
     };
     for (const Case& bad : cases) {
         SCOPED_TRACE(bad.line);
@@ -386,6 +398,33 @@ TEST_F(InputScriptPlayerTest, AStateWritesTheWorldAsItStandsAndTakesNoPump) {
     EXPECT_TRUE(std::filesystem::exists("lost.txt"));
     EXPECT_TRUE(player->IsDone());
     EXPECT_EQ(player->GetPumps(), 2u);
+}
+
+// The disk step: from its pump on the game's files are refused, the script's own written; accepted
+// again, they are written; the player going leaves the disk accepting.
+TEST_F(InputScriptPlayerTest, TheDiskStepRefusesTheGamesFilesAndTakesNoPump) {
+    auto player = Start("disk refuse\nstate refused.txt\nwait 1\ndisk accept\nkey a\ndisk refuse\n");
+    {
+        zrtest::ReportLog reports;
+        KXThreadedInput::MainIteration();
+        EXPECT_TRUE(std::filesystem::exists("refused.txt")) << "the script's own file is written";
+        EXPECT_FALSE(KXFileReplacement::Replace("game.cfg", "x", 1));
+        EXPECT_FALSE(std::filesystem::exists("game.cfg"));
+        EXPECT_FALSE(reports.Messages().empty());
+    }
+    KXThreadedInput::MainIteration();
+    EXPECT_TRUE(KXFileReplacement::Replace("game.cfg", "x", 1));
+    EXPECT_EQ(Queued().size(), 2u) << "the key in the same pump";
+    KXThreadedInput::MainIteration();
+    EXPECT_TRUE(player->IsDone());
+    EXPECT_EQ(player->GetPumps(), 3u);
+    {
+        zrtest::ReportLog reports;
+        EXPECT_FALSE(KXFileReplacement::Replace("game.cfg", "y", 1));
+    }
+    player.reset();
+    EXPECT_TRUE(KXFileReplacement::Replace("game.cfg", "y", 1));
+    EXPECT_EQ(zrtest::ReadText("game.cfg"), "y");
 }
 
 TEST_F(InputScriptPlayerTest, ACheckpointStepPassesEachReachingOnceInOrder) {

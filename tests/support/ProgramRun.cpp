@@ -12,15 +12,19 @@ namespace fs = std::filesystem;
 namespace zrtest {
 
 ProgramRun PlayProgram(const fs::path& game, const fs::path& folder, const fs::path& script, const std::string& seed,
-                       const std::string& videoDriver) {
+                       const std::string& videoDriver, uint32_t seconds) {
     ProgramRun run;
     run.mFolder = fs::absolute(folder);
     fs::copy(game, run.mFolder, fs::copy_options::recursive);
     const std::string driver = videoDriver.empty() ? std::string() : "SDL_VIDEODRIVER='" + videoDriver + "' ";
+    // coreutils' timeout answers 124 when it had to end the program.
+    const std::string bound = seconds == 0 ? std::string() : "timeout -s KILL " + std::to_string(seconds) + " ";
     const std::string command = "cd '" + run.mFolder.string() + "' && " + driver + "ORRIN_INPUT_SCRIPT='" +
-                                script.string() + "' ORRIN_SEED=" + seed + " ./launcher -NOFULLSCREEN > out.txt 2> err.txt";
+                                script.string() + "' ORRIN_SEED=" + seed + " " + bound +
+                                "./launcher -NOFULLSCREEN > out.txt 2> err.txt";
     const int status = std::system(command.c_str());
     run.mnCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    run.mbTimedOut = seconds != 0 && run.mnCode == 124;
     std::ifstream log(run.mFolder / "err.txt");
     for (std::string line; std::getline(log, line);) {
         run.mstrLog += line + "\n";

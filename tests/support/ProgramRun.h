@@ -20,14 +20,17 @@ struct ProgramRun {
     std::filesystem::path mFolder;
     // The program's standard error.
     std::string mstrLog;
+    // The run outlasted its time and was ended.
+    bool mbTimedOut = false;
 };
 
 // Copies the game folder `game` into `folder` and runs the program there on the script with the
 // seed; the program's output goes to "out.txt" and "err.txt" of the folder. The program runs on
-// SDL's video driver `videoDriver` ("dummy", "x11"), or on the test's own when it is empty.
+// SDL's video driver `videoDriver` ("dummy", "x11"), or on the test's own when it is empty. With
+// `seconds`, a run still going after that time is killed (mbTimedOut).
 ProgramRun PlayProgram(const std::filesystem::path& game, const std::filesystem::path& folder,
                        const std::filesystem::path& script, const std::string& seed,
-                       const std::string& videoDriver = std::string());
+                       const std::string& videoDriver = std::string(), uint32_t seconds = 0);
 
 // The tail of a run's log, for a failure's message.
 std::string LogTail(const std::string& log);

@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "zozorev/core/KXFile.h"
+#include "zozorev/core/KXFileReplacement.h"
 
 namespace KXChecksum {
 
@@ -38,14 +39,20 @@ uint32_t Compute(const uint8_t* data, size_t size) {
     return static_cast<uint32_t>(crc);
 }
 
-void AppendRecord(std::vector<uint8_t>& bytes) {
-    const size_t content = bytes.size();
-    const uint32_t crc = Compute(bytes.data(), content);
-    bytes.resize(content + kRecordSize);
-    uint8_t* record = bytes.data() + content;
+namespace {
+
+void MakeRecord(const uint8_t* content, size_t size, uint8_t (&record)[kRecordSize]) {
     std::memcpy(record, kMagic, 4);
-    PutU32(record + 4, static_cast<uint32_t>(content));
-    PutU32(record + 8, crc);
+    PutU32(record + 4, static_cast<uint32_t>(size));
+    PutU32(record + 8, Compute(content, size));
+}
+
+}  // namespace
+
+void AppendRecord(std::vector<uint8_t>& bytes) {
+    uint8_t record[kRecordSize];
+    MakeRecord(bytes.data(), bytes.size(), record);
+    bytes.insert(bytes.end(), record, record + kRecordSize);
 }
 
 Seal Check(const std::vector<uint8_t>& bytes, size_t& content) {
@@ -75,17 +82,16 @@ bool ReadRest(KXFile& file, std::vector<uint8_t>& bytes) {
     return file.Serialize(static_cast<const void*>(bytes.data()), static_cast<int32_t>(bytes.size())) == KXFile::NoError;
 }
 
-bool WriteSealed(KXFile& file, const std::vector<uint8_t>& content) {
-    if (!file.IsOpen() || file.IsLoading()) return false;
+bool WriteSealed(KXFileReplacement& file, const std::vector<uint8_t>& content) {
     uint8_t record[kRecordSize];
-    std::memcpy(record, kMagic, 4);
-    PutU32(record + 4, static_cast<uint32_t>(content.size()));
-    PutU32(record + 8, Compute(content.data(), content.size()));
-    if (!content.empty() &&
-        file.Serialize(static_cast<const void*>(content.data()), static_cast<int32_t>(content.size())) != KXFile::NoError)
-        return false;
-    return file.Serialize(static_cast<const void*>(record), static_cast<int32_t>(kRecordSize)) == KXFile::NoError &&
-           std::fflush(file.GetStream()) == 0;
+    MakeRecord(content.data(), content.size(), record);
+    return file.Write(content) && file.Write(record, kRecordSize);
+}
+
+bool HoldsSealed(const std::string& path, const std::vector<uint8_t>& content) {
+    std::vector<uint8_t> sealed = content;
+    AppendRecord(sealed);
+    return KXFile::HoldsBytes(path, sealed.data(), sealed.size());
 }
 
 }  // namespace KXChecksum

@@ -6,9 +6,11 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string>
 #include <vector>
 
 class KXFile;
+class KXFileReplacement;
 
 namespace KXChecksum {
 
@@ -32,9 +34,14 @@ Seal Check(const std::vector<uint8_t>& bytes, size_t& content);
 // end: fewer bytes than a record, each the record's own as far as they go.
 bool IsCutRecord(const std::vector<uint8_t>& bytes, size_t content);
 
-// Reads what is left of a file open for reading; false when a transfer fails.
+// Reads what is left of a file open for reading; false when a transfer fails. The one reader of
+// a whole file's bytes.
 bool ReadRest(KXFile& file, std::vector<uint8_t>& bytes);
-// Writes the bytes and their record into a file open for writing; false when a transfer fails.
-bool WriteSealed(KXFile& file, const std::vector<uint8_t>& content);
+// Writes the bytes and their record as the new content of a file replaced whole (not committed
+// yet); false when a write fails. The one writer of a sealed file.
+bool WriteSealed(KXFileReplacement& file, const std::vector<uint8_t>& content);
+// Whether the file at `path` (that very name) holds exactly the bytes and their record: a writer
+// that would write the same file again leaves it as it is.
+bool HoldsSealed(const std::string& path, const std::vector<uint8_t>& content);
 
 }  // namespace KXChecksum

@@ -5,6 +5,8 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "zozorev/core/KXFileReplacement.h"
+
 namespace {
 
 bool IsBlank(unsigned char c) {
@@ -121,12 +123,8 @@ void KXSettings::WriteFile() {
         text += entry.second;
         text += '\n';
     }
-    // Failures while writing leave the file as far as it got; the settings stay in memory.
-    if (mFile.Open(mstrPath, KXFile::ModeWrite) != KXFile::NoError)
-        return;
-    if (!text.empty())
-        mFile.Serialize(text.data(), static_cast<int32_t>(text.size()));
-    mFile.Close();
+    // The file is replaced whole or not at all; the settings stay in memory either way.
+    KXFileReplacement::Replace(mstrPath, text.data(), text.size());
 }
 
 const std::string* KXSettings::Find(const std::string& name) const {

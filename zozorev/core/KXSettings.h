@@ -8,8 +8,9 @@
 #include "zozorev/core/KXFile.h"
 
 // A small set of named values kept in a text file "<name>.cfg", one "name = value" per line.
-// The whole file is read at Open; reads and writes work in memory; Close and Flush rewrite the
-// file, sorted by name and aligned on the longest name, when something was written.
+// The whole file is read at Open; reads and writes work in memory; Close and Flush replace the
+// file whole (zozorev/core/KXFileReplacement.h), sorted by name and aligned on the longest name,
+// when something was written.
 class KXSettings {
 public:
     KXSettings();

@@ -10,6 +10,7 @@
 
 #include "zozorev/core/KXError.h"
 #include "zozorev/core/KXFile.h"
+#include "zozorev/core/KXFileReplacement.h"
 #include "zozorev/core/KXFloatToInt.h"
 #include "zozorev/geometry/KXGeoVector2D.h"
 #include "zozorev/render/KXDrawManager.h"
@@ -165,10 +166,8 @@ bool KXPicture::LoadThroughFile(const std::string& name) {
 }
 
 bool KXPicture::SaveThroughFile(const std::string& name) {
-    KXFile file;
-    if (file.Open(name, KXFile::ModeWrite) != 0) return false;
-    // Buffered bytes that cannot be written fail the save here rather than unseen at closing.
-    return SaveToStream(file) && std::fflush(file.GetStream()) == 0;
+    // Written into memory, then replacing the file whole.
+    return KXFileReplacement::Replace(name, [this](KXFile& file) { return SaveToStream(file); });
 }
 
 uint32_t KXPicture::BytesLeft(const KXFile& file) {

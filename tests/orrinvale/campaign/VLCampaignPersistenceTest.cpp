@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <memory>
@@ -17,8 +18,10 @@
 #include "orrinvale/campaign/VLSaveGameManager.h"
 #include "tests/orrinvale/campaign/CampaignFixture.h"
 #include "tests/support/FatalReport.h"
+#include "tests/support/FileBytes.h"
 #include "tests/support/ReportLog.h"
 #include "zozorev/core/KXFile.h"
+#include "zozorev/core/KXFileReplacement.h"
 
 namespace campaigntest {
 namespace {
@@ -417,6 +420,23 @@ TEST_F(CampaignPersistenceTest, ASaveWithAnyByteOfItsBlockChangedLoadsOrLeavesTh
     }
     EXPECT_GT(refused, 0u);
     EXPECT_GT(digests, 0u);
+}
+
+// The backup is replaced whole; one the disk refuses would leave an earlier start's backup to stand
+// for this one's, so it is removed: a save then holds the campaign as it is.
+TEST_F(CampaignPersistenceTest, ABackupTheDiskRefusesLeavesNoEarlierBackupBehind) {
+    Play();
+    zrtest::WriteText("Campaign.bck", "an earlier start's backup");
+    zrtest::ReportLog reports;
+    KXFileReplacement::SetFault({KXFileReplacement::FaultKind::kWrite, 7, ""});
+    EXPECT_FALSE(Campaign().CreateBackup());
+    KXFileReplacement::ResetStatics();
+    EXPECT_FALSE(std::filesystem::exists("Campaign.bck"));
+    EXPECT_FALSE(std::filesystem::exists(".Campaign.bck.writing"));
+    ASSERT_FALSE(reports.Messages().empty());
+    EXPECT_EQ(reports.Messages().back(), "Unable to create the campaign backup file !");
+    ASSERT_TRUE(Campaign().CreateBackup());
+    EXPECT_GT(Bytes("Campaign.bck").size(), 20u);
 }
 
 TEST_F(CampaignPersistenceTest, AMissingBackupCopiesNothing) {

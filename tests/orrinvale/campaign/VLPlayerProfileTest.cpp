@@ -530,8 +530,10 @@ TEST_F(PlayerProfileTest, AnArchiveThatCannotBeWrittenIsReported) {
     VLPlayerProfile profile(0, L"a", VLPlayerProfile::Normal);
     zrtest::ReportLog reports;
     EXPECT_FALSE(Manager().Save());
-    ASSERT_EQ(reports.Messages().size(), 1u);
-    EXPECT_EQ(reports.Messages()[0], "Unable to open the profile file");
+    ASSERT_EQ(reports.Messages().size(), 2u);
+    EXPECT_EQ(reports.Messages()[0], "The file 'Missing/Folder/Profiles' could not be written (create: No such file or "
+                                     "directory); it is left as it was.");
+    EXPECT_EQ(reports.Messages()[1], "Unable to open the profile file");
 }
 
 TEST_F(PlayerProfileTest, TwoProfilesOfThreeSavesEachSaveLoadAndSaveTheSameBytes) {

@@ -287,16 +287,20 @@ TEST_F(DemoCacheTest, ADamagedCacheIsReportedAndMadeAgainFromTheTables) {
     }
 }
 
+// The cache is written into memory first, then replaces its file whole: a cache that cannot be
+// written is reported, leaves nothing beside, and the tables serve the run as they came through it.
 TEST_F(DemoCacheTest, ACacheThatCannotBeWrittenLeavesTheImportedTables) {
     std::filesystem::create_directories("Configuration/profile.cpf");
     zrtest::ReportLog reports;
     VLProfileManager manager("Configuration");
-    // Without a pass through the cache the characters keep the numbers of their rows.
-    zrtest::ExpectSameTables(mSource, manager, {false, false});
-    EXPECT_EQ(0, manager.marrayCharacters[0]->mlNumber);
+    zrtest::ExpectSameTables(mSource, manager);
+    EXPECT_EQ(-1, manager.marrayCharacters[0]->mlNumber);
     size_t failures = 0;
-    for (const std::string& message : reports.Messages()) failures += message.rfind("Serialize failed reason is", 0) == 0;
-    EXPECT_GE(failures, 6u);
+    for (const std::string& message : reports.Messages())
+        failures += message.rfind("The file 'Configuration/profile.cpf' could not be written (rename: ", 0) == 0;
+    EXPECT_EQ(failures, 1u);
+    EXPECT_TRUE(std::filesystem::is_directory("Configuration/profile.cpf"));
+    EXPECT_FALSE(std::filesystem::exists("Configuration/.profile.cpf.writing"));
 }
 
 }  // namespace

@@ -641,7 +641,8 @@ TEST_F(WorldSaveTest, EveryPointerFormReplacesItsSlotWithoutReadingWhatItHeld) {
         EXPECT_EQ(line, nullptr);
     }
 
-    // The sequences' forms read none; the weapon's none.
+    // The sequences' forms read none; the weapon's reads none and leaves its slot as it was (its
+    // owners read into a slot of their own).
     {
         VLOrder* order = nullptr;
         VLSequenceElement* sequenceElement = nullptr;
@@ -670,7 +671,7 @@ TEST_F(WorldSaveTest, EveryPointerFormReplacesItsSlotWithoutReadingWhatItHeld) {
         EXPECT_EQ(queued, nullptr);
         EXPECT_EQ(sequence, nullptr);
         EXPECT_EQ(sequenceElement, nullptr);
-        EXPECT_EQ(sword, nullptr);
+        EXPECT_EQ(sword, Gone<VLSword>());
     }
 
     // A stimulus's sender, a human's carrier.

@@ -6,6 +6,7 @@
 
 #include <SDL.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -16,6 +17,7 @@
 #include "tests/support/SeedCorpus.h"
 #include "tools/keyset/KeySetManifest.h"
 #include "zozorev/core/KXFile.h"
+#include "zozorev/core/KXFileReplacement.h"
 
 namespace {
 
@@ -177,6 +179,41 @@ TEST_F(VLKeyConfigTest, AWrittenPresetIsScanCodesAndReadsBackWhole) {
     const VLKeyConfig read(1);
     EXPECT_EQ(Keys(read), symbols);
     EXPECT_EQ(read.muwPreset, 3);
+}
+
+// The key set is replaced whole: a disk that refuses any byte of the new file, or a program stopped
+// at any byte of it, leaves the old set to be read whole; the preset number held is not changed by
+// a write that failed.
+TEST_F(VLKeyConfigTest, AKeySetWrittenAndStoppedAtEveryByteLeavesTheOldSetWhole) {
+    WritePresets();
+    const std::vector<char> old = zrtest::ReadFileBytes("Data/Configuration/keyset2.cfg");
+    ASSERT_EQ(old.size(), 76u);
+    std::vector<uint16_t> symbols = kSet1;
+    VLKeyConfig config(symbols.data(), 9);
+    using FaultKind = KXFileReplacement::FaultKind;
+    for (const FaultKind kind : {FaultKind::kWrite, FaultKind::kStop}) {
+        for (uint64_t byte = 0; byte < old.size(); ++byte) {
+            SCOPED_TRACE(testing::Message() << "fault " << static_cast<int>(kind) << " at byte " << byte);
+            KXFileReplacement::SetFault({kind, byte, "keyset2.cfg"});
+            zrtest::ReportLog reports;
+            config.SetToPreset(1, true);
+            KXFileReplacement::ResetStatics();
+            EXPECT_EQ(config.muwPreset, 9);
+            ASSERT_FALSE(reports.Messages().empty());
+            EXPECT_EQ(reports.Messages().back(), "Unable to write file 'Data/Configuration/keyset2.cfg'");
+            KXFileReplacement::ClearTemporaries("Data/Configuration", false);
+            EXPECT_EQ(zrtest::ReadFileBytes("Data/Configuration/keyset2.cfg"), old);
+            EXPECT_EQ(Keys(VLKeyConfig(1)), kSet2);
+        }
+    }
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator("Data/Configuration"))
+        names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names, (std::vector<std::string>{"keyset1.cfg", "keyset2.cfg"}));
+    config.SetToPreset(1, true);
+    EXPECT_EQ(config.muwPreset, 3);
+    EXPECT_EQ(Keys(VLKeyConfig(1)), kSet1);
 }
 
 TEST_F(VLKeyConfigTest, AMissingOrCutPresetChangesNothing) {

@@ -7,8 +7,10 @@
 #include <vector>
 
 #include "tests/support/FileBytes.h"
+#include "tests/support/ReportLog.h"
 #include "zozorev/core/KXChecksum.h"
 #include "zozorev/core/KXFile.h"
+#include "zozorev/core/KXFileReplacement.h"
 #include "zozorev/core/KXMemoryFile.h"
 
 namespace {
@@ -73,25 +75,43 @@ TEST(KXChecksumTest, AByteFlippedAnywhereBreaksTheSealAndACutLosesIt) {
     EXPECT_EQ(content, 0u);
 }
 
-TEST(KXChecksumTest, ASealedFileIsWrittenAndReadThroughTheFileObject) {
+// The one writer of a sealed file writes it whole through the file layer; the one reader of a
+// whole file reads what is left of it.
+TEST(KXChecksumTest, ASealedFileIsWrittenWholeAndReadThroughTheFileObject) {
     const std::vector<uint8_t> content = Content();
-    {
-        KXFile file("sealed.bin", KXFile::ModeCreate);
-        ASSERT_TRUE(KXChecksum::WriteSealed(file, content));
-    }
     std::vector<uint8_t> expected = content;
     KXChecksum::AppendRecord(expected);
+    EXPECT_FALSE(KXChecksum::HoldsSealed("sealed.bin", content));
+    {
+        KXFileReplacement file("sealed.bin");
+        ASSERT_TRUE(KXChecksum::WriteSealed(file, content));
+        ASSERT_TRUE(file.Commit());
+    }
     EXPECT_EQ(zrtest::ReadBytes("sealed.bin"), expected);
+    EXPECT_TRUE(KXChecksum::HoldsSealed("sealed.bin", content));
+    EXPECT_FALSE(KXChecksum::HoldsSealed("sealed.bin", std::vector<uint8_t>(content.begin(), content.end() - 1)));
+    EXPECT_FALSE(KXChecksum::HoldsSealed("sealed.bin", expected));
     KXFile file("sealed.bin", KXFile::ModeRead);
     std::vector<uint8_t> head(4);
     ASSERT_EQ(file.Serialize(static_cast<const void*>(head.data()), 4), KXFile::NoError);
     std::vector<uint8_t> rest;
     ASSERT_TRUE(KXChecksum::ReadRest(file, rest));
     EXPECT_EQ(rest, std::vector<uint8_t>(expected.begin() + 4, expected.end()));
-    // Neither direction through a file of the other.
-    EXPECT_FALSE(KXChecksum::WriteSealed(file, content));
+    // Not through a file that is closed or being written.
     KXFile closed;
     EXPECT_FALSE(KXChecksum::ReadRest(closed, rest));
+    KXFile written("other.bin", KXFile::ModeWrite);
+    EXPECT_FALSE(KXChecksum::ReadRest(written, rest));
+    // A sealed write that fails leaves nothing to commit.
+    {
+        zrtest::ReportLog reports;
+        KXFileReplacement::SetFault({KXFileReplacement::FaultKind::kWrite, content.size() + 3, ""});
+        KXFileReplacement refused("sealed.bin");
+        EXPECT_FALSE(KXChecksum::WriteSealed(refused, std::vector<uint8_t>(content.size(), 0)));
+        EXPECT_FALSE(refused.Commit());
+        KXFileReplacement::ResetStatics();
+    }
+    EXPECT_EQ(zrtest::ReadBytes("sealed.bin"), expected);
 }
 
 // Bytes written into memory by a writer read back through the same file object; a reader that

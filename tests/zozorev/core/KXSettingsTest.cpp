@@ -3,10 +3,14 @@
 #include <gtest/gtest.h>
 
 #include "tests/support/FileBytes.h"
+#include "tests/support/ReportLog.h"
+#include "zozorev/core/KXFileReplacement.h"
 
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -127,6 +131,53 @@ TEST(KXSettings, WritesOnlyAfterChangesAndClosesAfterWriting) {
     }
     // Destroying a modified object writes its changes.
     EXPECT_EQ(ReadText("life.cfg"), "count = 6\nmore  = 1\n");
+}
+
+// The options are replaced whole: a disk that refuses any byte of the new file, its flush or
+// its rename, or a program stopped at any byte of it, leaves the old options to be read whole and
+// no other file (a stopped program's temporary file is cleared at the next start).
+TEST(KXSettings, AWriteStoppedAtEveryByteLeavesTheOldOptionsWhole) {
+    const auto write = [](const char* name, int32_t width, const char* title) {
+        KXSettings settings;
+        ASSERT_TRUE(settings.Open(name));
+        EXPECT_TRUE(settings.WriteLongValue("width", width));
+        EXPECT_TRUE(settings.WriteStringValue("title", title));
+        EXPECT_TRUE(settings.Close());
+    };
+    write("options", 640, "Old");
+    const std::string old = ReadText("options.cfg");
+    write("probe", 1024, "A new one");
+    const size_t size = ReadText("probe.cfg").size();
+    std::filesystem::remove("probe.cfg");
+    using FaultKind = KXFileReplacement::FaultKind;
+    std::vector<KXFileReplacement::Fault> faults = {{FaultKind::kFlush, 0, ""}, {FaultKind::kRename, 0, ""}};
+    for (uint64_t byte = 0; byte <= size; ++byte) {
+        if (byte < size) faults.push_back({FaultKind::kWrite, byte, "options.cfg"});
+        faults.push_back({FaultKind::kStop, byte, "options.cfg"});
+    }
+    for (const KXFileReplacement::Fault& fault : faults) {
+        SCOPED_TRACE(testing::Message() << "fault " << static_cast<int>(fault.meKind) << " at byte " << fault.mullByte);
+        zrtest::ReportLog reports;
+        KXFileReplacement::SetFault(fault);
+        write("options", 1024, "A new one");
+        KXFileReplacement::ResetStatics();
+        EXPECT_FALSE(reports.Messages().empty());
+        EXPECT_EQ(KXFileReplacement::ClearTemporaries(".", false), fault.meKind == FaultKind::kStop ? 1u : 0u);
+        EXPECT_EQ(ReadText("options.cfg"), old);
+        KXSettings settings;
+        ASSERT_TRUE(settings.Open("options"));
+        int32_t width = 0;
+        std::string title;
+        EXPECT_TRUE(settings.ReadLongValue("width", width));
+        EXPECT_TRUE(settings.ReadStringValue("title", title));
+        EXPECT_EQ(width, 640);
+        EXPECT_EQ(title, "Old");
+        size_t files = 0;
+        for (const auto& entry : std::filesystem::directory_iterator(".")) files += entry.is_regular_file();
+        EXPECT_EQ(files, 1u);
+    }
+    write("options", 1024, "A new one");
+    EXPECT_EQ(ReadText("options.cfg").size(), size);
 }
 
 }  // namespace

@@ -10,8 +10,10 @@
 #include <vector>
 
 #include "tests/support/FileBytes.h"
+#include "tests/support/ReportLog.h"
 #include "tests/zozorev/render/DrawManagerFixture.h"
 #include "zozorev/core/KXFile.h"
+#include "zozorev/core/KXFileReplacement.h"
 #include "zozorev/render/KXPictureBitmap.h"
 #include "zozorev/render/KXPictureJpeg.h"
 #include "zozorev/render/KXPictureSixteen.h"
@@ -392,9 +394,8 @@ TEST(KXPictureJpegTest, DamagedFilesAreRefused) {
 }
 
 // A file whose bytes cannot all be written is never reported as saved, whatever the format and
-// whether the payload is packed or stored.
+// whether the payload is packed or stored, and the file it would replace is left as it was.
 TEST(KXPictureWritersTest, AFullDiskFailsEverySave) {
-    std::filesystem::create_symlink("/dev/full", "full.pic");
     KXPictureSixteen raw = Sixteen(64, 64), zlib = Sixteen(64, 64), bzip2 = Sixteen(64, 64);
     raw.SetCompression(KXPictureSixteen::kCompressionNone);
     zlib.SetCompression(KXPictureSixteen::kCompressionZlib);
@@ -409,7 +410,14 @@ TEST(KXPictureWritersTest, AFullDiskFailsEverySave) {
     for (const auto& writer : writers) {
         SCOPED_TRACE(writer.what);
         ASSERT_TRUE(writer.picture.SaveToFile("fine.pic"));
-        EXPECT_FALSE(writer.picture.SaveToFile("full.pic"));
+        zrtest::WriteText("fine.pic", "the picture before");
+        zrtest::ReportLog reports;
+        // The disk full after a few bytes of the file.
+        KXFileReplacement::SetFault({KXFileReplacement::FaultKind::kWrite, 10, ""});
+        EXPECT_FALSE(writer.picture.SaveToFile("fine.pic"));
+        KXFileReplacement::ResetStatics();
+        EXPECT_EQ(zrtest::ReadText("fine.pic"), "the picture before");
+        EXPECT_FALSE(std::filesystem::exists(".fine.pic.writing"));
     }
 }
 
