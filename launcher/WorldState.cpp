@@ -14,15 +14,21 @@
 #include "orrinvale/elements/VLElementCoin.h"
 #include "orrinvale/elements/VLElementFXMasked.h"
 #include "orrinvale/elements/VLElementMobile.h"
+#include "orrinvale/elements/VLElementScroll.h"
 #include "orrinvale/engine/VLEngine.h"
 #include "orrinvale/engine/VLOrder.h"
+#include "orrinvale/game/VLGame.h"
 #include "orrinvale/game/VLShortBriefings.h"
 #include "orrinvale/humans/VLElementActorHuman.h"
 #include "orrinvale/humans/VLElementActorPC.h"
 #include "orrinvale/levelmap/VLDoor.h"
 #include "orrinvale/mapview/VLSpriteInterface.h"
+#include "orrinvale/menus/VLMenuDebriefing.h"
 #include "orrinvale/menus/VLMenuIntro.h"
+#include "orrinvale/menus/VLMenuPopupScroll.h"
+#include "orrinvale/menus/VLMinimap.h"
 #include "zozorev/core/KXFloatToInt.h"
+#include "zozorev/input/KXThreadedInput.h"
 
 namespace {
 
@@ -142,6 +148,17 @@ std::string DescribeWorldState(const VLEngine* engine) {
     // Won once the engine declared it (the game may still ask whether to leave the map).
     text << "mission frame " << engine->mulFrameCounter << " won " << (engine->mbMissionWon || engine->mbEndedWon) << " lost "
          << engine->mbEndedLost << " name " << (engine->mstrMissionName.empty() ? "-" : engine->mstrMissionName) << "\n";
+    // An ended mission's words: the victory or defeat text the mission's script chose, and what it
+    // reads (the debriefing's first page), on one line.
+    const bool won = engine->mbMissionWon || engine->mbEndedWon;
+    if (won || engine->mbEndedLost) {
+        const uint32_t number = static_cast<uint32_t>(engine->mlVictoryDefeatText);
+        std::string words;
+        for (const wchar_t character : VLMenuDebriefing::GetText(number, won)) {
+            words += character == L'\n' ? ' ' : character > 0 && character < 128 ? static_cast<char>(character) : '?';
+        }
+        text << "ending " << number << " " << words << "\n";
+    }
     const KXArray<VLElementActor*>& actors = engine->marrayActors;
     for (int32_t i = 0; i < actors.GetSize(); ++i) {
         if (const VLElementActorHuman* human = AsHumanActor(actors[i])) DescribeHuman(text, *engine, *human);
@@ -181,6 +198,33 @@ std::string DescribeWorldState(const VLEngine* engine) {
         Place(text, *bonus);
         text << " worth " << bonus->muwQuantity << " hidden " << bonus->mbBlip << " taken " << bonus->mbPickedUp << "\n";
     }
+    // The scrolls: shown or not, taken, and their mark on the map of the level; who carries one.
+    for (const VLElementScroll* scroll : VLElementScroll::aAllScrolls) {
+        text << "scroll " << scroll->mulCreationId;
+        Place(text, *scroll);
+        text << " status " << static_cast<uint32_t>(scroll->GetStatus()) << " dot " << scroll->muwMinimapDot
+             << " carried ";
+        uint32_t bearer = 0;
+        for (int32_t i = 0; i < actors.GetSize(); ++i) {
+            const auto* npc = dynamic_cast<const VLElementActorNPC*>(actors[i]);
+            if (npc != nullptr && npc->mpAttachedScroll == scroll) bearer = npc->mulCreationId;
+        }
+        if (bearer == 0) {
+            text << "-";
+        } else {
+            text << bearer;
+        }
+        text << "\n";
+    }
+    // The map of the level: unfolded or not, and the elements it marks as revealed.
+    if (const auto* minimap = dynamic_cast<const VLMinimap*>(VLMinimapInterface::mpInstance)) {
+        text << "minimap shown " << minimap->IsDisplayed() << " marks";
+        if (minimap->GetHighlighted().empty()) text << " -";
+        for (const VLMinimap::HighlightedElement& entry : minimap->GetHighlighted()) {
+            text << " " << entry.mpElement->mulCreationId;
+        }
+        text << "\n";
+    }
     DescribeStatistics(text);
     // The doors, by their place among the level's gates: whether the band finds them locked.
     KXArray<VLGate*>& gates = const_cast<VLEngine*>(engine)->mFastFindGrid.GetGates();
@@ -189,6 +233,13 @@ std::string DescribeWorldState(const VLEngine* engine) {
             text << "door " << i << " locked " << door->mRights.mbLockedPC << "\n";
         }
     }
+    // The words shown at the foot of the map, while they are shown; the parchment open, from the
+    // start of its page; the mouse pointer shown.
+    if (const auto* game = dynamic_cast<const VLGame*>(VLGameInterface::mpInstance)) {
+        if (game->mulMessageFrames > 0) DescribeWords(text, "message", game->mstrMessage);
+    }
+    DescribeWords(text, "parchment", VLMenuPopupScroll::GetShownText());
+    text << "pointer " << KXThreadedInput::GetCurrentCursor() << "\n";
     // The objectives the pause menu lists, the main ones first, and whether each is met.
     if (const auto* briefings = dynamic_cast<const VLShortBriefings*>(VLShortBriefingsInterface::mpInstance)) {
         for (const bool primary : {true, false}) {

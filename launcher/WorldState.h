@@ -1,9 +1,11 @@
 // The world of the running mission as text, for the scripted runs to check what a player's input
-// did to it: the mission's frame, outcome and name on the first line, then one line a human, in the
-// order of the engine's actors, then one line a moving scenery (a cart, in the mission's order),
-// then one line an arrow still in the world (in flight, or falling):
+// did to it: the mission's frame, outcome and name on the first line; once the mission is won or
+// lost, the victory or defeat text its script chose (its number and its words, on one line); then
+// one line a human, in the order of the engine's actors, then one line a moving scenery (a cart, in
+// the mission's order), then one line an arrow still in the world (in flight, or falling):
 //
 //   mission frame 812 won 0 lost 1 name Thornbury
+//   ending 2 Grand Piers fell to the sheriff's men before he could leave Thornbury. ...
 //   human 7 soldier at 480,610 facing 4 life 100 concussion 0 unconscious 0 state 7 animation 54 posture 1 sprite 54 arrows - purses - money 20 mind 4 substate 160 band - selected - profile - opponents 3
 //   human 3 hero at 512,618 facing 12 life 64 concussion 12 unconscious 0 state 7 animation 77 posture 1 sprite 77 arrows 12 purses 3 money - mind - substate - band 1 selected 1 profile 1 opponents 7
 //   cart 33 at 790,80 stopped 0 active 1 parts wagon 1
@@ -28,16 +30,26 @@
 // still hidden, whether it was taken), the band's money, the mission's statistics as the debriefing
 // counts them (the mission's length in seconds of the game's clock) and the debriefing's words, one
 // `text` line each; then one line a door of the level, named by its place among the level's gates,
-// telling whether it is locked for the band, and one line an objective of the pause menu (its short
-// briefing's number), the main ones first, telling whether it is met:
+// telling whether it is locked for the band, one line an objective of the pause menu (its short
+// briefing's number), the main ones first, telling whether it is met, the words shown at the foot
+// of the map while they are shown, a `message` line each, the page of the parchment open at the
+// moment (`parchment`, none while none is) and the mouse pointer's number. Before the statistics
+// stand one line a scroll (its status: 0 hidden, 1 shown, 2 taken, 3 being taken; its mark on the
+// map of the level, 0 for none; who carries it, '-' for nobody) and the map of the level's line
+// (unfolded or not, and the creation ids of the elements it marks as revealed, '-' for none):
 //
 //   coin 88 at 262,517
 //   bonus 51 type 23 at 440,540 worth 100 hidden 0 taken 1
+//   scroll 57 at 200,650 status 1 dot 1 carried -
+//   minimap shown 1 marks 57
 //   band money 250
 //   statistics gained 200 lying 200 carried 120 spared 3 of 3 recruits 2 joined 0 lost 0 killed 0 score 1000 seconds 29
 //   text Soldiers spared: 3 of 3
 //   door 3 locked 1
 //   objective 0 main 1 done 0
+//   message The chosen action cannot be used there: ...
+//   parchment A note in the innkeeper's hand, ...
+//   pointer 53
 //
 // Without a mission the text is the line "mission none", followed, with a player, by the
 // player's figures (play time in seconds) and the main menu's words, one `summary` line each:

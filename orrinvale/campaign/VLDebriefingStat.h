@@ -36,8 +36,10 @@ public:
     static std::wstring FormatDuration(uint32_t seconds) {
         const auto hours = static_cast<int>(seconds / 3600), minutes = static_cast<int>(seconds % 3600 / 60),
                    rest = static_cast<int>(seconds % 60);
-        return hours == 0 ? FormatMenuText(kMinutesText, kShortLineLimit, minutes, rest)
-                          : FormatMenuText(kHoursText, kShortLineLimit, hours, minutes, rest);
+        // Numbers only: filled without the formatter of the texts that hold strings, which says on
+        // standard error how it rewrote each format.
+        return hours == 0 ? Toolbox::FillNumbers(Toolbox::GetMenuText(kMinutesText), {minutes, rest})
+                          : Toolbox::FillNumbers(Toolbox::GetMenuText(kHoursText), {hours, minutes, rest});
     }
 
     static constexpr uint32_t kMinutesText = 350, kHoursText = 351;

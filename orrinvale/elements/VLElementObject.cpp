@@ -12,6 +12,7 @@
 #include "orrinvale/engine/VLSequenceElementInteraction.h"
 #include "orrinvale/engine/VLSequenceElementMovement.h"
 #include "orrinvale/engine/VLSequenceManager.h"
+#include "orrinvale/game/VLGameInterface.h"
 #include "orrinvale/humans/VLHumanInterface.h"
 #include "orrinvale/humans/VLPCInterface.h"
 #include "orrinvale/levelmap/VLFastFindGrid.h"
@@ -21,6 +22,7 @@
 #include "orrinvale/mapview/VLspriteRenderingInfo.h"
 #include "zozorev/core/KXArray.h"
 #include "zozorev/core/KXList.h"
+#include "zozorev/core/Toolbox.h"
 #include "zozorev/render/KXDrawManager.h"
 
 namespace {
@@ -49,6 +51,19 @@ bool Swordfighting(VLPCInterface* pc) {
 // The character's ammunition of the action is below its maximum.
 bool HasRoomFor(const VLPCInterface& pc, VLaction action) {
     return pc.GetAmmoAmount(action) != pc.GetMaximalAmmoAmount(action);
+}
+
+// Why the character cannot take the object, told over the map where the crossed hand showed it:
+// he carries all he can of it (an object any character takes, as an amulet, when the band holds
+// all it can), or he has no use for it.
+void TellRefusedTake(VLaction action, const VLPCInterface& pc) {
+    VLGameInterface* game = VLGameInterface::mpInstance;
+    if (game == nullptr) {
+        return;
+    }
+    const bool carries = action == kNoAction || pc.HasAction(action) || (action == kEat && pc.HasAction(kGuzzle));
+    game->DisplayMessage(Toolbox::GetMenuText(carries ? VLElementObject::kCarriesAllText : VLElementObject::kNoUseText),
+                         VLElementObject::kRefusedTakeFrames);
 }
 
 }  // namespace
@@ -158,6 +173,7 @@ bool VLElementObject::MouseClicked(const KXGeoPoint2D&, uint16_t clickFlags, VLP
     }
     const bool recording = Recording();
     if (!IsRecordedTake(pc) && !IsTakable(pc)) {
+        TellRefusedTake(mAction, *pc);
         return false;
     }
     VLanimation animation = VLanimation(0);

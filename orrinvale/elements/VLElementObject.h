@@ -21,6 +21,11 @@ class VLElementObject : public VLElement, public VLObjectInterface {
 public:
     // The source this class's reports name.
     static constexpr const char* kSource = "VLelementobject";
+    // A click on an object the character cannot take is refused (the crossed hand) and says why
+    // over the map: the menu texts of a character who carries all he can of it and of one who
+    // has no use for it, and the frames they stay.
+    static constexpr uint32_t kCarriesAllText = 348, kNoUseText = 349;
+    static constexpr uint32_t kRefusedTakeFrames = 75;
 
     // Inactive, quantity 1, type 0, animation 3, no master; outline colours 1 and 2 a pale gold.
     VLElementObject(uint32_t code, bool undiscovered, VLaction action);
@@ -28,6 +33,8 @@ public:
     // Element slots.
     bool IsFocusable(const KXGeoPoint2D& point, VLPCInterface* pc, VLfocus focus) const override;
     VLChange* MouseFocus(VLPCInterface* pc) override;
+    // Walks the character to the object and takes it; refused (false) when he cannot take it,
+    // and the player is told why.
     bool MouseClicked(const KXGeoPoint2D& point, uint16_t clickFlags, VLPCInterface* pc) override;
     // Nothing while inactive; else the frame's sound into mChange, and the frame drawn with the
     // shadow rule for accessories. Answers null.

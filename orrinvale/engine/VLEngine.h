@@ -290,6 +290,10 @@ public:
     // 0 the mission goes on; 1 the tick quit the mission (its result settled); 2 won and 3 lost,
     // in the call after the mission was quit from outside the tick.
     uint32_t PerformHourglass();
+    // A loss the tick found (nobody of the band left free, a VIP of the band or a townsman dead):
+    // with the scripts on, the mission's script is told as it is of every lost mission
+    // ("Finalize" with 1), so that the defeat's words fit what befell; then the mission is quit.
+    void LoseMission(bool scripts);
 
     // Path requests (VLEngine_PathRequests.cpp) ------------------------------------------------
     // Start and stop the path finder's worker thread (the game object, around the mission).
@@ -1019,6 +1023,10 @@ public:
     void DisplayAllDoorsAndJumpZones(uint32_t surface, const KXGeoBoundingBox2D& view, float zoom);
     // The money and amulet lines at the top left of the screen, after the interface.
     void DrawOver();
+    // Where those lines stand: the first at the screen's top, the second one step below it; the
+    // second line ends above kCountersBottom (what a window drawn over the map keeps clear of).
+    static constexpr float kCounterLineStep = 15.0f;
+    static constexpr float kCountersBottom = 2.0f * kCounterLineStep;
     // A menu text with its first integer conversion filled with the value: the text is data,
     // never a format; "%%" is one percent sign, any other conversion stays as written; at most
     // 511 characters.

@@ -5,8 +5,6 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
-#include <cstdio>
-#include <cwchar>
 #include <string>
 #include <vector>
 
@@ -588,52 +586,7 @@ uint32_t VLEngine::PerformWideSnapshot(KXPicture& picture) {
 // Text over the interface --------------------------------------------------------------------------
 
 std::wstring VLEngine::FormatMenuNumber(const std::wstring& text, int32_t value) {
-    constexpr size_t kLimit = 511;
-    std::wstring out;
-    bool filled = false;
-    size_t i = 0;
-    while (i < text.size() && out.size() < kLimit) {
-        if (text[i] != L'%') {
-            out.push_back(text[i++]);
-            continue;
-        }
-        if (i + 1 < text.size() && text[i + 1] == L'%') {
-            out.push_back(L'%');
-            i += 2;
-            continue;
-        }
-        // A conversion: flags, a width, a length, and its letter.
-        size_t j = i + 1;
-        std::string spec = "%";
-        while (j < text.size() && text[j] != L'\0' && std::wcschr(L"-+ 0#", text[j]) != nullptr && spec.size() < 6) {
-            spec.push_back(static_cast<char>(text[j++]));
-        }
-        // Widths of three digits at most.
-        const size_t widthStart = spec.size();
-        while (j < text.size() && text[j] >= L'0' && text[j] <= L'9' && spec.size() < widthStart + 3) {
-            spec.push_back(static_cast<char>(text[j++]));
-        }
-        while (j < text.size() && (text[j] == L'l' || text[j] == L'h')) {
-            ++j;
-        }
-        if (!filled && j < text.size() && (text[j] == L'd' || text[j] == L'i' || text[j] == L'u')) {
-            spec.push_back('d');
-            char number[64];
-            std::snprintf(number, sizeof number, spec.c_str(), static_cast<int>(value));
-            for (const char* c = number; *c != '\0'; ++c) {
-                out.push_back(static_cast<wchar_t>(*c));
-            }
-            filled = true;
-            i = j + 1;
-            continue;
-        }
-        // Anything else is written as it stands.
-        out.push_back(text[i++]);
-    }
-    if (out.size() > kLimit) {
-        out.resize(kLimit);
-    }
-    return out;
+    return Toolbox::FillNumbers(text, {value});
 }
 
 void VLEngine::DrawOver() {
@@ -645,7 +598,7 @@ void VLEngine::DrawOver() {
     const int32_t money = campaign != nullptr ? campaign->GetValue(VLCampaignValue(1)) : 0;
     const int32_t amulets = campaign != nullptr ? campaign->GetValue(VLCampaignValue(0)) : 0;
     titbits->RenderTextBackground(MakeMenuNumberLine(mMoneyLine, 244, money), KXGeoPoint2D(0.0f, 0.0f));
-    titbits->RenderTextBackground(MakeMenuNumberLine(mAmuletLine, 245, amulets), KXGeoPoint2D(0.0f, 15.0f));
+    titbits->RenderTextBackground(MakeMenuNumberLine(mAmuletLine, 245, amulets), KXGeoPoint2D(0.0f, kCounterLineStep));
 }
 
 const std::wstring& VLEngine::MakeMenuNumberLine(MenuNumberLine& line, uint32_t text, int32_t value) {

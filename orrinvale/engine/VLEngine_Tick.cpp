@@ -173,22 +173,19 @@ uint32_t VLEngine::PerformHourglass() {
             anyoneFree = marrayPCs[i]->IsCharacterActive() && marrayPCs[i]->GetGuard() == nullptr;
         }
         if (!anyoneFree) {
-            HideMinimap();
-            QuitMission();
+            LoseMission(scripts);
             return kQuit;
         }
         if (mpLostVIP != nullptr) {
             CenterOn(mpLostVIP->GetElement());
-            HideMinimap();
-            QuitMission();
+            LoseMission(scripts);
             return kQuit;
         }
         for (int32_t i = 0; i < marrayNPCs.GetSize(); ++i) {
             VLElement* npc = marrayNPCs[i]->GetElement();
             if (npc->IsCivilian() && npc->IsDead()) {
-                HideMinimap();
                 CenterOn(npc);
-                QuitMission();
+                LoseMission(scripts);
                 return kQuit;
             }
         }
@@ -279,4 +276,15 @@ uint32_t VLEngine::PerformHourglass() {
 
     // 22.
     return kGoesOn;
+}
+
+void VLEngine::LoseMission(bool scripts) {
+    // The mission's script settles a loss the world found as it settles one the player ended: it
+    // sees the world as the loss left it (who fell, who stands free) and chooses the defeat's
+    // words before the debriefing reads them. A mission already won stays won.
+    if (scripts && !mbMissionWon) {
+        Finalize(1);
+    }
+    HideMinimap();
+    QuitMission();
 }

@@ -1,7 +1,10 @@
 #include "orrinvale/menus/VLMenuIngame.h"
 
+#include <algorithm>
+
 #include "orrinvale/campaign/VLCampaignInterface.h"
 #include "orrinvale/campaign/VLPlayerProfileManager.h"
+#include "orrinvale/engine/VLEngine.h"
 #include "orrinvale/game/VLGameInterface.h"
 #include "orrinvale/game/VLShortBriefings.h"
 #include "orrinvale/menus/VLMenuLoadSave.h"
@@ -10,6 +13,7 @@
 #include "orrinvale/menus/VLMenuYesNo.h"
 #include "orrinvale/menus/VLMenusCommon.h"
 #include "zozorev/core/Toolbox.h"
+#include "zozorev/render/KXDrawManager.h"
 
 VLMenuIngame::VLMenuIngame(VLMenuScreen* screen, bool bAllBriefings)
     : VLMenuWindowFocus(nullptr, screen, VLFocusManager::Vertical, false) {
@@ -27,7 +31,7 @@ VLMenuIngame::~VLMenuIngame() {
 }
 
 bool VLMenuIngame::Create() {
-    if (!VLMenuWindow::Create(std::wstring(), KXGeoBoundingBox2D(0, 0, 640, 480), 0)) return false;
+    if (!VLMenuWindow::Create(std::wstring(), KXGeoBoundingBox2D(0, 0, kWidth, kHeight), 0)) return false;
     const struct {
         VLWidgetMenuButton* button;
         uint32_t text;
@@ -38,11 +42,20 @@ bool VLMenuIngame::Create() {
     mFocusManager.AddShortcut(&mContinue, VLFocusManager::kKeyEscape);
     for (const auto& entry : buttons) mFocusManager.AddGroupable(entry.button, true);
     AlignBottomRight({&mContinue, &mLoad, &mSave, &mOptions, &mRestart, &mQuit}, 2);
-    if (mpShortBriefings != nullptr) mpShortBriefings->CreateWidgets(this, KXGeoBoundingBox2D(2, vlmenus::kTitleTop, 440, 480));
+    if (mpShortBriefings != nullptr) mpShortBriefings->CreateWidgets(this, KXGeoBoundingBox2D(2, ObjectivesTop(), 440, 480));
     // No restart at the camp.
     const VLCampaignInterface* campaign = VLCampaignInterface::mpInstance;
     mRestart.mbEnabled = campaign == nullptr || campaign->GetCurrentMissionLocation() != kCampLocation;
     return true;
+}
+
+float VLMenuIngame::ObjectivesTop() {
+    // The window is shown in the middle of the screen, over the map and its money and amulet lines
+    // at the screen's top left; at 640 x 480 it is the whole screen, and its objectives start
+    // below those lines.
+    const KXDrawManager* manager = KXDrawManager::mpDrawManager;
+    const float windowTop = manager != nullptr ? static_cast<float>(manager->GetScreenHeight() / 2) - kHeight * 0.5f : 0.0f;
+    return std::max(vlmenus::kTitleTop, VLEngine::kCountersBottom + kBelowCounters - windowTop);
 }
 
 uint32_t VLMenuIngame::HandleEvent(KXUIEvent* event) {

@@ -29,6 +29,10 @@ public:
     static constexpr uint32_t kQuitQuestion = 31;
     // The camp's location: no restart there.
     static constexpr uint32_t kCampLocation = 8;
+    // The window's size, and the gap between the map's money and amulet lines and the objectives
+    // where the window would reach up to them.
+    static constexpr float kWidth = 640.0f, kHeight = 480.0f;
+    static constexpr float kBelowCounters = 4.0f;
 
     // With bAllBriefings, a list of every short briefing of the level, owned; otherwise the
     // mission's own list, borrowed.
@@ -68,6 +72,11 @@ public:
     static bool Display(KXUI* ui, VLGameOperation& operation);
 
 private:
+    // The top of the objectives' box in the window: the full-screen windows' title line, or lower
+    // where the window, in the middle of the screen, would put them over the money and amulet
+    // lines of the map (at 640 x 480).
+    static float ObjectivesTop();
+
     VLWidgetMenuButton mContinue;
     VLWidgetMenuButton mLoad;
     VLWidgetMenuButton mSave;

@@ -114,7 +114,9 @@ void VLMenuPopupScroll::Page(std::wstring text, Make make) {
         {
             VLMenuPopupScroll popup = make(text);
             popup.Create();
+            strShownText = text;
             popup.Show(true, true);
+            strShownText.clear();
             left = popup.GetTextLeft();
         }
         // A page that placed nothing (a word wider than the box, a picture filling it) would

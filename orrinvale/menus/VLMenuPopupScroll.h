@@ -106,7 +106,13 @@ public:
     // The next pop-up tints afresh: the game calls it at a mission's start and after a load.
     static void Initialize() { ulLastFrame = kNoFrame; }
     static uint32_t GetLastFrame() { return ulLastFrame; }
-    static void ResetStatics() { Initialize(); }
+    // The text of the page open at the moment, from its start (empty while no pop-up is open): what
+    // the player reads, for a driven run's look at the world.
+    static const std::wstring& GetShownText() { return strShownText; }
+    static void ResetStatics() {
+        Initialize();
+        strShownText.clear();
+    }
 
 private:
     // The engine's frame counter (0 without an engine).
@@ -129,4 +135,5 @@ private:
     uint32_t mulAlignment;
 
     inline static uint32_t ulLastFrame = kNoFrame;
+    inline static std::wstring strShownText;
 };

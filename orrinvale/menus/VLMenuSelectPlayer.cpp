@@ -26,6 +26,7 @@ VLMenuSelectPlayer::~VLMenuSelectPlayer() {
     DeleteWidget(&mRename);
     DeleteWidget(&mDelete);
     for (auto& row : mRows) DeleteWidget(&row);
+    DeleteWidget(&mHowToLeave);
 }
 
 bool VLMenuSelectPlayer::Create() {
@@ -54,6 +55,11 @@ bool VLMenuSelectPlayer::Create() {
         column.push_back(&row);
     }
     AlignOnFirstWidget(column, 2);
+    // No key leaves this window: the line under the rows says how to.
+    const KXGeoBoundingBox2D& last = column.back()->GetPosition();
+    AddLabel(mHowToLeave, Toolbox::GetMenuText(kHowToLeaveText),
+             KXGeoBoundingBox2D(last.GetTopLeft().x, last.GetBottomRight().y + 6, last.GetBottomRight().x, 476),
+             GetFont("Default"));
 
     InitializeProfiles();
     UpdateButtonState();

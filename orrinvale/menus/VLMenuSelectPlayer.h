@@ -4,7 +4,7 @@
 // Delete in the bottom-right corner. The rows form a ring, so that one at most is selected.
 //
 // It offers no cancel: it closes only through Select, which makes the selected row's profile
-// active and writes the profiles file. New asks for a name and a level (VLMenuNewPlayer) and
+// active and writes the profiles file; a line under the rows says so (Escape closes nothing here). New asks for a name and a level (VLMenuNewPlayer) and
 // appends the profile, selected but not yet active; Rename puts the selected row into editing,
 // and the row leaving editing names the profile (trimmed, "Orrin" when nothing is left), makes
 // it active and writes the file; Delete asks first (menu text 254), then deletes the profile and
@@ -17,6 +17,8 @@
 #include "orrinvale/menus/VLMenuWindowFocus.h"
 #include "orrinvale/menus/VLWidgetMenuButton.h"
 #include "orrinvale/menus/VLWidgetMenuInputField.h"
+#include "zozorev/ui/KXUIRendererText.h"
+#include "zozorev/ui/KXWidgetLabel.h"
 
 class KXUI;
 class VLPlayerProfile;
@@ -27,6 +29,8 @@ public:
     static constexpr int32_t kBackground = 188;
     static constexpr uint32_t kRowCount = 10;
     static constexpr uint32_t kNameLimit = 30;
+    // The line that tells how the window is left (menu text), under the rows.
+    static constexpr uint32_t kHowToLeaveText = 352;
     // No row selected.
     static constexpr uint32_t kNoRow = 0xFFFF;
     static constexpr uint32_t kInfoSize = 4096;
@@ -62,6 +66,7 @@ public:
     VLWidgetMenuButton& GetRenameButton() { return mRename; }
     VLWidgetMenuButton& GetDeleteButton() { return mDelete; }
     VLWidgetMenuInputField& GetRow(uint32_t index) { return mRows[index]; }
+    KXWidgetLabel<KXUIRendererText>& GetHowToLeave() { return mHowToLeave; }
 
 private:
     // The row's name, information text and enabled flag from the profile (empty without one).
@@ -72,5 +77,6 @@ private:
     VLWidgetMenuButton mRename;
     VLWidgetMenuButton mDelete;
     VLWidgetMenuInputField mRows[kRowCount];
+    KXWidgetLabel<KXUIRendererText> mHowToLeave;
     VLPlayerProfileManager* mpManager;
 };

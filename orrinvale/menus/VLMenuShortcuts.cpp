@@ -32,6 +32,7 @@ VLMenuShortcuts::~VLMenuShortcuts() {
     DeleteWidget(&mUserDefined);
     DeleteWidget(&mCancel);
     DeleteWidget(&mKeyList);
+    DeleteWidget(&mHowToLeave);
 }
 
 bool VLMenuShortcuts::Create() {
@@ -52,6 +53,12 @@ bool VLMenuShortcuts::Create() {
         column.push_back(button.mpButton);
     }
     AlignBottomRight(column, 2);
+    // No key leaves this window: the line above the buttons says how to.
+    const KXGeoBoundingBox2D& top = column.front()->GetPosition();
+    AddLabel(mHowToLeave, Toolbox::GetMenuText(kHowToLeaveText),
+             KXGeoBoundingBox2D(top.GetTopLeft().x, top.GetTopLeft().y - kHowToLeaveHeight, top.GetBottomRight().x,
+                                top.GetTopLeft().y - 4),
+             normal);
 
     mKeyList.Create(std::wstring(), KXGeoBoundingBox2D(30, 10, 450, 460), 0, kKeyListResource);
     mKeyList.SetFont(normal, focused, selected, false);

@@ -7,7 +7,8 @@
 // player changed a binding in the list stores the working set as the user-defined one first. OK
 // makes the working set the active one, writes the profiles file at once and, during a mission,
 // hands the keys to the game's input translator and the overlay buttons' shortcuts. Cancel
-// stores nothing more. No key presses a button: Return and Escape belong to the list's capture.
+// stores nothing more. No key presses a button: Return and Escape belong to the list's capture;
+// a line above the buttons says how the window is left.
 #pragma once
 
 #include <cstdint>
@@ -16,6 +17,8 @@
 #include "orrinvale/menus/VLMenuWindowFocus.h"
 #include "orrinvale/menus/VLWidgetKeyConfigListBox.h"
 #include "orrinvale/menus/VLWidgetMenuButton.h"
+#include "zozorev/ui/KXUIRendererText.h"
+#include "zozorev/ui/KXWidgetLabel.h"
 
 class KXUI;
 class VLPlayerProfile;
@@ -24,6 +27,9 @@ class VLMenuShortcuts : public VLMenuWindowFocus {
 public:
     static constexpr int32_t kBackground = 189;
     static constexpr int32_t kKeyListResource = 201;
+    // The line that tells how the window is left (menu text), above the buttons.
+    static constexpr uint32_t kHowToLeaveText = 353;
+    static constexpr float kHowToLeaveHeight = 80.0f;
 
     // The working set is a copy of the active profile's keys (none bound without one).
     explicit VLMenuShortcuts(VLMenuScreen* screen);
@@ -50,6 +56,7 @@ public:
     VLWidgetMenuButton& GetPresetButton(uint32_t preset) { return preset == 0 ? mPreset1 : mPreset2; }
     VLWidgetMenuButton& GetUserDefinedButton() { return mUserDefined; }
     VLWidgetMenuButton& GetCancelButton() { return mCancel; }
+    KXWidgetLabel<KXUIRendererText>& GetHowToLeave() { return mHowToLeave; }
 
 private:
     // The preset into the working set, the player's changes kept as the user-defined set first.
@@ -63,6 +70,7 @@ private:
     VLWidgetMenuButton mUserDefined;
     VLWidgetMenuButton mCancel;
     VLWidgetKeyConfigListBox mKeyList;
+    KXWidgetLabel<KXUIRendererText> mHowToLeave;
     VLKeyConfig mWorkingSet;
     VLPlayerProfile* mpProfile = nullptr;
 };

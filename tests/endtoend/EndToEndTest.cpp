@@ -20,6 +20,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -197,7 +198,8 @@ TEST(EndToEnd, TheDemoMissionLeftAloneIsNeitherWonNorLostBeforeAndAfterAQuickLoa
 
     // The village lives meanwhile: every look finds the mission going on; the watchmen walking
     // the round (from under the loft, x 140, to the garden's gate, x 540) are each seen at both of
-    // its ends; the townsfolk go about; the wagon reaches both ends of its lane (x 680 and 900).
+    // its ends; the townsfolk go about, the child from end to end of the garden's beds; the wagon
+    // reaches both ends of its lane (x 680 and 900).
     std::vector<zrtest::WorldState> looks = zrtest::ReadWorldStates(run.mFolder, "alone");
     ASSERT_EQ(looks.size(), 39u);
     const std::vector<zrtest::WorldState> carts = zrtest::ReadWorldStates(run.mFolder, "cart");
@@ -209,6 +211,7 @@ TEST(EndToEnd, TheDemoMissionLeftAloneIsNeitherWonNorLostBeforeAndAfterAQuickLoa
         int32_t mlX = 0, mlY = 0;
     };
     std::map<uint32_t, Span> soldiers, townsfolk, wagons;
+    std::set<uint32_t> civilians;
     const auto extend = [](Span& span, int32_t x, int32_t y, bool first) {
         span.mbMoved = span.mbMoved || (!first && (x != span.mlX || y != span.mlY));
         span.mlX = x;
@@ -226,6 +229,7 @@ TEST(EndToEnd, TheDemoMissionLeftAloneIsNeitherWonNorLostBeforeAndAfterAQuickLoa
         for (const zrtest::HumanState& human : look.mvecHumans) {
             EXPECT_FALSE(human.IsOutOfAction()) << human.mulId;
             auto& spans = human.mstrKind == "soldier" ? soldiers : townsfolk;
+            if (human.mstrKind == "civilian") civilians.insert(human.mulId);
             extend(spans[human.mulId], human.mlX, human.mlY, i == 0);
         }
         ASSERT_EQ(look.mvecCarts.size(), 1u);
@@ -239,6 +243,16 @@ TEST(EndToEnd, TheDemoMissionLeftAloneIsNeitherWonNorLostBeforeAndAfterAQuickLoa
     int goingAbout = 0;
     for (const auto& [id, span] : townsfolk) goingAbout += span.mbMoved;
     EXPECT_GE(goingAbout, 2) << "the farmer's wife and the child";
+    // The child in the garden (east of its wall, x 640) runs the whole length of the beds' south
+    // row, to both its ends (x 730 and 890), not a few steps to and fro.
+    int children = 0;
+    for (const auto& [id, span] : townsfolk) {
+        if (civilians.count(id) == 0 || span.mlWest < 640) continue;
+        ++children;
+        EXPECT_LE(span.mlWest, 740) << "the child " << id;
+        EXPECT_GE(span.mlEast, 880) << "the child " << id;
+    }
+    EXPECT_EQ(children, 1);
     ASSERT_EQ(wagons.size(), 1u);
     EXPECT_LE(wagons.begin()->second.mlWest, 685);
     EXPECT_GE(wagons.begin()->second.mlEast, 895);
@@ -395,6 +409,11 @@ TEST(EndToEnd, TheHeroSeenFoughtAndBeatenLosesTheMission) {
     EXPECT_FALSE(lost.mbWon);
     ASSERT_NE(lost.Hero(), nullptr);
     EXPECT_TRUE(lost.Hero()->IsOutOfAction()) << "life " << lost.Hero()->mlLife;
+    // The defeat's words are those of what befell him: killed (the level's lost debriefing 1), or
+    // knocked out with nobody of the band left free (0).
+    EXPECT_EQ(lost.mlEnding, lost.Hero()->mlLife <= 0 ? 1 : 0);
+    EXPECT_EQ(lost.mstrEnding.rfind(lost.Hero()->mlLife <= 0 ? "Orrin fell" : "Nobody of the band is left free", 0), 0u)
+        << lost.mstrEnding;
     // The defeat debriefing shows its words, and they tell the world: the hero lost when he died,
     // the soldiers left alive spared; the main menu then says the same share.
     EXPECT_TRUE(ShowsSomething(run.mFolder / "defeat.tga"));

@@ -97,7 +97,7 @@ TEST(Rescue, GrandPiersFreedJoiningAndWalkingOutWithTheHeroWinsTheMission) {
 }
 
 // Grand Piers, freed, walks into the watch and is killed there: the mission is lost though the hero
-// stands free by the stocks.
+// stands free by the stocks, and the defeat's words tell of Grand Piers's death.
 TEST(Rescue, GrandPiersKilledLosesTheMission) {
     const zrtest::ProgramRun run = Play("lost", "tests/endtoend/rescue/lost.txt");
     ASSERT_EQ(run.mnCode, 0) << zrtest::LogTail(run.mstrLog);
@@ -115,6 +115,9 @@ TEST(Rescue, GrandPiersKilledLosesTheMission) {
     ASSERT_NE(lost.Hero(), nullptr);
     EXPECT_FALSE(lost.Hero()->IsOutOfAction()) << "the hero is free: the loss is Grand Piers's";
     EXPECT_FALSE(Met(lost, kOutObjective));
+    // The defeat's words are his death's (the level's lost debriefing 2), not the band's.
+    EXPECT_EQ(lost.mlEnding, 2);
+    EXPECT_EQ(lost.mstrEnding.rfind("Grand Piers fell to the sheriff's men", 0), 0u) << lost.mstrEnding;
     EXPECT_EQ(run.mvecCheckpoints,
               (std::vector<std::string>{"start-picture", "slides", "movie", "main-menu", "new-player", "mission",
                                         "debriefing", "main-menu", "exit"}))

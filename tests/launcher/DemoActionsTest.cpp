@@ -10,6 +10,7 @@
 #include "orrinvale/ai/VLElementActorCivilian.h"
 #include "orrinvale/ai/VLElementActorSoldier.h"
 #include "orrinvale/campaign/VLMissionStat.h"
+#include "orrinvale/elements/VLElementBonus.h"
 #include "orrinvale/elements/VLElementScroll.h"
 #include "orrinvale/engine/VLSequenceElementDamage.h"
 #include "orrinvale/engine/VLSequenceManager.h"
@@ -38,10 +39,20 @@ constexpr uint16_t kTakeScrollCursor = 248;
 constexpr uint16_t kKillCursor = 65;
 constexpr uint16_t kTieCursor = 102;
 constexpr uint16_t kCarryCursor = 91;
+// The crossed hand: what the selected character cannot take.
+constexpr uint16_t kRefusedCursor = 92;
 // The innkeeper's note's pop-up text (demo/levels/thornbury.description); the hard blow's slot
 // key (`s`, the hero's second action).
 constexpr uint32_t kInnNotePopup = 3;
+// The farmer's wife's letter's pop-up text.
+constexpr uint32_t kWifeLetterPopup = 4;
 constexpr uint16_t kHardBlowKey = 's';
+// The bow: its slot key (`a`, the hero's first action), its action, and the action states of a
+// drawn bow (ready, raised for a long shot, ready kneeling).
+constexpr uint16_t kBowKey = 'a';
+constexpr VLaction kBow = VLaction(1);
+constexpr uint32_t kBowReady = 4;
+constexpr uint32_t kBowReadyKneeling = 6;
 // Postures: standing, lying knocked out, carried, carrying, tied up.
 constexpr uint32_t kStanding = 1;
 constexpr uint32_t kLying = 3;
@@ -200,27 +211,84 @@ DemoPlay::Step ClickAtLater(const KXGeoPoint2D& map, uint8_t button) {
     };
 }
 
-// With an action chosen, a click it cannot use gives no order, as the rules have it, and the
-// screen says why and what to do; the right click puts the action away.
-TEST(DemoActionsTest, AClickTheChosenActionCannotUseSaysWhatToDo) {
+// With an action chosen (by its slot key), a click on bare ground it cannot use gives no order, as
+// the rules have it, and the screen says why and what to do; the right click puts the action
+// away. With the bow, the hero holds his aim meanwhile and shoots no arrow.
+void PlayAClickTheChosenActionCannotUse(uint16_t key, bool bow) {
     DemoPlay play;
     KXGeoPoint2D ground;
+    uint16_t arrows = 0;
+    const auto aiming = [] {
+        const uint32_t state = DemoPlay::Hero()->mulActionState;
+        return state >= kBowReady && state <= kBowReadyKneeling;
+    };
     play.Then(DemoPlay::Look([] { return DemoPlay::Hero(); }))
-        .Then(DemoPlay::Do([&] { ground = DemoPlay::Hero()->mpSprite->mpointMap + KXGeoVector2D(60, 0); }))
-        // The hard blow (its slot key), then a click on bare ground.
-        .Then(DemoPlay::Key(kHardBlowKey))
+        .Then(DemoPlay::Do([&] {
+            ground = DemoPlay::Hero()->mpSprite->mpointMap + KXGeoVector2D(60, 0);
+            arrows = DemoPlay::Hero()->GetAmmoAmount(kBow);
+        }))
+        .Then(DemoPlay::Key(key))
         .Then(play.Until([] { return static_cast<uint32_t>(DemoPlay::Engine().mpMessenger->GetChosenAction()) != 0; }, "the action chosen"))
-        .Then(DemoPlay::Do([] { EXPECT_EQ(Message(), L""); }))
-        .Then(ClickAtLater(ground, 1))
+        .Then(DemoPlay::Do([] { EXPECT_EQ(Message(), L""); }));
+    if (bow) play.Then(play.Until(aiming, "the bow drawn"));
+    play.Then(ClickAtLater(ground, 1))
         .Then(DemoPlay::Wait(3))
         .Then(DemoPlay::Do([] {
             EXPECT_EQ(Message(), Toolbox::GetMenuText(VLEngine::kActionUnusedText));
             EXPECT_GT(MessageFrames(), 0u);
             EXPECT_NE(static_cast<uint32_t>(DemoPlay::Engine().mpMessenger->GetChosenAction()), 0u) << "still chosen";
         }))
+        .Then(DemoPlay::Wait(100))
+        .Then(DemoPlay::Do([&] {
+            EXPECT_EQ(DemoPlay::Hero()->GetAmmoAmount(kBow), arrows) << "no arrow shot";
+            if (bow) EXPECT_TRUE(aiming()) << "the bow still drawn";
+        }))
         .Then(ClickAtLater(ground, 3))
         .Then(play.Until([] { return static_cast<uint32_t>(DemoPlay::Engine().mpMessenger->GetChosenAction()) == 0; }, "the action put away"));
+    if (bow) play.Then(play.Until([&] { return !aiming(); }, "the bow put away"));
     ASSERT_TRUE(play.Run()) << play.GetFailure();
+}
+
+TEST(DemoActionsTest, AClickTheHardBlowCannotUseSaysWhatToDo) { PlayAClickTheChosenActionCannotUse(kHardBlowKey, false); }
+
+TEST(DemoActionsTest, TheBowAimedAtBareGroundStaysDrawnShootsNothingAndSaysWhatToDo) {
+    PlayAClickTheChosenActionCannotUse(kBowKey, true);
+}
+
+// With his quiver full the hero cannot take the arrows by the well: the crossed hand shows over
+// them, and a click takes nothing and says why over the map. An arrow spent, the hand offers
+// them and the same click takes them.
+TEST(DemoActionsTest, TheArrowsByTheWellTakenOnlyWithRoomInTheQuiverAndARefusedClickSaysWhy) {
+    DemoPlay play;
+    auto arrows = [&] { return dynamic_cast<VLElementBonus*>(play.Named("well-arrows")); };
+    uint16_t refused = 0, offered = 0;
+    AwaitTheWatchUnderTheLoft(play);
+    play.Then(play.Until([&] { return !arrows()->mbBlip; }, "the arrows found"))
+        .Then(DemoPlay::Do([] {
+            EXPECT_EQ(DemoPlay::Hero()->GetAmmoAmount(kBow), DemoPlay::Hero()->GetMaximalAmmoAmount(kBow));
+        }));
+    ReadCursor(play, arrows, 8.0f, refused);
+    play.Then(DemoPlay::ClickOn(arrows, 1, 8.0f))
+        .Then(DemoPlay::Wait(3))
+        .Then(DemoPlay::Do([&] {
+            EXPECT_EQ(Message(), Toolbox::GetMenuText(VLElementObject::kCarriesAllText));
+            EXPECT_GT(MessageFrames(), 0u);
+        }))
+        .Then(DemoPlay::Wait(150))
+        .Then(DemoPlay::Do([&] {
+            EXPECT_FALSE(arrows()->mbPickedUp);
+            EXPECT_TRUE(arrows()->mbActive);
+            DemoPlay::Hero()->DecreaseAmmoAmount(kBow, 1, false);
+        }));
+    ReadCursor(play, arrows, 8.0f, offered);
+    play.Then(DemoPlay::ClickOn(arrows, 1, 8.0f))
+        .Then(play.Until([&] { return arrows()->mbPickedUp; }, "the arrows taken"))
+        .Then(DemoPlay::Do([] {
+            EXPECT_EQ(DemoPlay::Hero()->GetAmmoAmount(kBow), DemoPlay::Hero()->GetMaximalAmmoAmount(kBow));
+        }));
+    ASSERT_TRUE(play.Run()) << play.GetFailure();
+    EXPECT_EQ(refused, kRefusedCursor);
+    EXPECT_NE(offered, kRefusedCursor);
 }
 
 TEST(DemoActionsTest, TheHeroLootsTheKnockedOutFarmersPurse) {
@@ -259,15 +327,29 @@ TEST(DemoActionsTest, TheHeroLootsTheKnockedOutFarmersPurse) {
     EXPECT_EQ(cursor, kLootCursor);
 }
 
-TEST(DemoActionsTest, TheHeroTakesTheLetterTheFarmersWifeCarries) {
+// Taken from the farmer's wife, her letter is the band's and is read: its text shows on the
+// parchment beside its picture.
+TEST(DemoActionsTest, TheHeroTakesTheLetterTheFarmersWifeCarriesAndReadsIt) {
     DemoPlay play;
     auto wife = [&] { return dynamic_cast<VLElementActorCivilian*>(play.Named("farmer-wife")); };
     auto letter = [&] { return dynamic_cast<VLElementScroll*>(play.Named("wife-letter")); };
     uint16_t offered = 0, after = 0;
+    std::vector<std::wstring> read;
+    std::wstring expected;
+    int32_t picture = 0;
+    VLMenuScreen::SetPassObserver([&](VLMenuScreen& screen) {
+        if (screen.GetLayerCount() == 0) return;
+        auto* parchment = dynamic_cast<VLMenuPopupScroll*>(screen.GetLayer(screen.GetLayerCount() - 1)[0]);
+        if (parchment == nullptr) return;
+        read.push_back(parchment->GetTextLabel().GetRenderer().GetText());
+        parchment->Close();
+    });
     play.Then(DemoPlay::Do([&] {
         // Hers from the start, hidden: nothing of it lies on the ground.
         EXPECT_EQ(wife()->mpAttachedScroll, letter());
         EXPECT_EQ(static_cast<uint32_t>(letter()->GetStatus()), 0u);
+        expected = VLMenuPopupScroll::GetText(kWifeLetterPopup);
+        picture = VLMenuPopupScroll::GetPicture(kWifeLetterPopup);
     }));
     ReadCursor(play, wife, 20.0f, offered);
     play.Then(DemoPlay::ClickOn(wife))
@@ -280,9 +362,16 @@ TEST(DemoActionsTest, TheHeroTakesTheLetterTheFarmersWifeCarries) {
         }))
         .Then(DemoPlay::Wait(20));
     ReadCursor(play, wife, 20.0f, after);
-    ASSERT_TRUE(play.Run()) << play.GetFailure();
+    const bool bPlayed = play.Run();
+    VLMenuScreen::SetPassObserver(nullptr);
+    ASSERT_TRUE(bPlayed) << play.GetFailure();
     EXPECT_EQ(offered, kTakeScrollCursor);
     EXPECT_NE(after, kTakeScrollCursor);
+    // The mission's pop-up text 4, with its picture, read once as she gave the letter up.
+    ASSERT_EQ(read.size(), 1u);
+    EXPECT_EQ(read[0], expected);
+    EXPECT_NE(read[0].find(L"farmer's wife"), std::wstring::npos);
+    EXPECT_NE(picture, 0);
 }
 
 TEST(DemoActionsTest, TheHeroKillsAKnockedOutSoldierOnTheGround) {

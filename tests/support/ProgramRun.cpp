@@ -65,6 +65,13 @@ const HumanState* WorldState::Companion() const {
     return nullptr;
 }
 
+const ScrollState* WorldState::Scroll(uint32_t id) const {
+    for (const ScrollState& scroll : mvecScrolls) {
+        if (scroll.mulId == id) return &scroll;
+    }
+    return nullptr;
+}
+
 const ObjectiveState* WorldState::Objective(uint32_t text) const {
     for (const ObjectiveState& objective : mvecObjectives) {
         if (objective.mulText == text) return &objective;
@@ -195,6 +202,29 @@ bool ReadLines(std::ifstream& file, WorldState& state) {
             state.mvecText.push_back(RestOf(line));
         } else if (kind == "summary") {
             state.mvecSummary.push_back(RestOf(line));
+        } else if (kind == "message") {
+            state.mvecMessage.push_back(RestOf(line));
+        } else if (kind == "scroll") {
+            ScrollState scroll;
+            std::string at, status, dot, carried, carrier;
+            if (!(in >> scroll.mulId >> at) || !ReadPoint(in, scroll.mlX, scroll.mlY) ||
+                !(in >> status >> scroll.mulStatus >> dot >> scroll.mulDot >> carried >> carrier))
+                return false;
+            scroll.mulCarrier = carrier == "-" ? 0 : static_cast<uint32_t>(std::stoul(carrier));
+            state.mvecScrolls.push_back(scroll);
+        } else if (kind == "minimap") {
+            std::string shown, marks;
+            if (!(in >> shown >> state.mbMinimapShown >> marks)) return false;
+            for (std::string mark; in >> mark;) {
+                if (mark != "-") state.mvecMinimapMarks.push_back(static_cast<uint32_t>(std::stoul(mark)));
+            }
+        } else if (kind == "parchment") {
+            state.mstrParchment += RestOf(line);
+        } else if (kind == "pointer") {
+            if (!(in >> state.mlPointer)) return false;
+        } else if (kind == "ending") {
+            if (!(in >> state.mlEnding)) return false;
+            state.mstrEnding = RestOf(RestOf(line));
         } else if (!kind.empty()) {
             return false;
         }

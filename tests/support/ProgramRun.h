@@ -95,6 +95,16 @@ struct BonusState {
     bool mbHidden = false, mbTaken = false;
 };
 
+// A scroll: its status (0 hidden, 1 shown, 2 taken, 3 being taken), its mark on the map of the
+// level (0 none), and who carries it (0 nobody).
+struct ScrollState {
+    uint32_t mulId = 0;
+    int32_t mlX = 0, mlY = 0;
+    uint32_t mulStatus = 0;
+    uint32_t mulDot = 0;
+    uint32_t mulCarrier = 0;
+};
+
 // An objective of the pause menu: its short briefing's number, a main one or not, met or not.
 struct ObjectiveState {
     uint32_t mulText = 0;
@@ -124,6 +134,10 @@ struct WorldState {
     std::vector<ArrowState> mvecArrows;
     std::vector<CoinState> mvecCoins;
     std::vector<BonusState> mvecBonuses;
+    std::vector<ScrollState> mvecScrolls;
+    // The map of the level unfolded, and the creation ids of the elements it marks as revealed.
+    bool mbMinimapShown = false;
+    std::vector<uint32_t> mvecMinimapMarks;
     // The band's money; -1 when not told.
     int32_t mlBandMoney = -1;
     // The mission's statistics ("gained", "lying", "carried", "spared", "of", "recruits", "joined",
@@ -137,6 +151,18 @@ struct WorldState {
     // The doors by their place among the level's gates: locked for the band.
     std::map<uint32_t, bool> mmapDoorLocked;
     std::vector<ObjectiveState> mvecObjectives;
+    // The words shown at the foot of the map, a line each; empty while none are shown.
+    std::vector<std::string> mvecMessage;
+    // An ended mission's victory or defeat text, chosen by the mission's script, and its words;
+    // -1 while the mission goes on.
+    int32_t mlEnding = -1;
+    std::string mstrEnding;
+    // The page of the parchment open at the moment (empty while none is); the mouse pointer shown.
+    std::string mstrParchment;
+    int32_t mlPointer = -1;
+
+    // The scroll of that creation id; null when there is none.
+    const ScrollState* Scroll(uint32_t id) const;
 
     // The human of that creation id, or the hero; null when there is none.
     const HumanState* Find(uint32_t id) const;

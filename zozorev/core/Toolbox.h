@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <initializer_list>
 #include <string>
 #include <vector>
 
@@ -99,6 +100,12 @@ public:
     static void SetStringTableSource(KXStringTableSource* source);
     // "hh:mm" of a duration; the seconds are dropped and the hours may run past 99.
     static std::wstring SecondToTime(uint32_t seconds);
+    // A text that is data (a menu text), its integer conversions ("%d", "%02d", "%i", "%u", with
+    // flags, a width of three digits at most and a length) filled with the values in order: the
+    // text is never handed to a formatter, so a conversion without a value, or of another kind,
+    // stays as it is written; "%%" is one percent sign. At most kMostFilledCharacters characters.
+    static std::wstring FillNumbers(const std::wstring& text, std::initializer_list<int32_t> values);
+    static constexpr size_t kMostFilledCharacters = 511;
     // The text after the last '/' of the path, or the path itself.
     static const char* GetBaseName(const char* path);
     // The value of the hexadecimal digits of the text, modulo 2^32; other characters are skipped.

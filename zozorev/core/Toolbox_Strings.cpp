@@ -161,6 +161,52 @@ std::wstring Toolbox::SecondToTime(uint32_t seconds) {
     return text;
 }
 
+std::wstring Toolbox::FillNumbers(const std::wstring& text, std::initializer_list<int32_t> values) {
+    std::wstring out;
+    const int32_t* next = values.begin();
+    size_t i = 0;
+    while (i < text.size() && out.size() < kMostFilledCharacters) {
+        if (text[i] != L'%') {
+            out.push_back(text[i++]);
+            continue;
+        }
+        if (i + 1 < text.size() && text[i + 1] == L'%') {
+            out.push_back(L'%');
+            i += 2;
+            continue;
+        }
+        // A conversion: flags, a width, a length, and its letter.
+        size_t j = i + 1;
+        std::string spec = "%";
+        while (j < text.size() && std::wcschr(L"-+ 0#", text[j]) != nullptr && text[j] != L'\0' && spec.size() < 6) {
+            spec.push_back(static_cast<char>(text[j++]));
+        }
+        const size_t widthStart = spec.size();
+        while (j < text.size() && text[j] >= L'0' && text[j] <= L'9' && spec.size() < widthStart + 3) {
+            spec.push_back(static_cast<char>(text[j++]));
+        }
+        while (j < text.size() && (text[j] == L'l' || text[j] == L'h')) {
+            ++j;
+        }
+        if (next != values.end() && j < text.size() && (text[j] == L'd' || text[j] == L'i' || text[j] == L'u')) {
+            spec.push_back('d');
+            char number[64];
+            std::snprintf(number, sizeof number, spec.c_str(), static_cast<int>(*next++));
+            for (const char* c = number; *c != '\0'; ++c) {
+                out.push_back(static_cast<wchar_t>(*c));
+            }
+            i = j + 1;
+            continue;
+        }
+        // Anything else is written as it stands.
+        out.push_back(text[i++]);
+    }
+    if (out.size() > kMostFilledCharacters) {
+        out.resize(kMostFilledCharacters);
+    }
+    return out;
+}
+
 const char* Toolbox::GetBaseName(const char* path) {
     const char* slash = std::strrchr(path, '/');
     return slash == nullptr ? path : slash + 1;

@@ -107,6 +107,24 @@ TEST_F(MissionStatTest, TheMissionTextLineByLine) {
     }
 }
 
+// The lines that hold a string go through the game's formatter, which tells on standard error how
+// it rewrote each format; the mission's length holds numbers only and is filled without it, so no
+// format of a length shows there unfilled.
+TEST_F(MissionStatTest, TheLengthOfTheMissionIsFilledWithoutTheStringFormatter) {
+    VLMissionStat stat;
+    testing::internal::CaptureStderr();
+    const std::wstring text = stat.GetText();
+    const std::string diagnostics = testing::internal::GetCapturedStderr();
+    EXPECT_NE(text.find(L"time 1h02m05s\n"), std::wstring::npos) << Toolbox::Convert(text);
+    EXPECT_NE(diagnostics.find("Converted time %s to time %ls\n"), std::string::npos) << diagnostics;
+    EXPECT_EQ(diagnostics.find("%dh"), std::string::npos) << diagnostics;
+    EXPECT_EQ(diagnostics.find("%dm"), std::string::npos) << diagnostics;
+    Campaign().SetValue(VLCampaign::kPlayTime, 65);
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(VLDebriefingStat::FormatDuration(65), L"1m05s");
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+}
+
 TEST_F(MissionStatTest, TheCampReportOfTheSectors) {
     mPlayer.mulScore = 1200;
     mPlayer.mulSparedShare = 75;

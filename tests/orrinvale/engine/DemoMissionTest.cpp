@@ -239,7 +239,7 @@ TEST_F(MissionLoadTest, DemoMissionHasItsDescription) {
     EXPECT_TRUE(reports.Messages().empty());
     EXPECT_EQ(level->mShortBriefing.mulCount, 3u);
     EXPECT_EQ(level->mMission.mulText, leveldescription::kArchiveBase);
-    EXPECT_EQ(level->mPopup.mvectorPictures.size(), 4u);
+    EXPECT_EQ(level->mPopup.mvectorPictures.size(), 5u);
     EXPECT_EQ(Engine().GetDynResources('T' | '1' << 8), level);
 }
 

@@ -262,6 +262,44 @@ TEST_F(TickTest, LossConditions) {
     }
 }
 
+// A loss the tick finds is told to the mission's script as every lost mission is (Finalize with
+// 1), in the frame it is found and before the mission is quit, so that the script chooses the
+// defeat's words from the world as the loss left it; a mission already won tells it nothing (the
+// script's own quit verdict neither: TheScriptsQuitVerdictEndsTheMissionInThatFrame).
+TEST_F(TickTest, ALossTheTickFindsIsToldToTheMissionsScriptBeforeTheMissionIsQuit) {
+    zrtest::TestPC* vip = nullptr;
+    MortalCivilian* civilian = nullptr;
+    struct Case {
+        const char* name;
+        std::function<void()> set;
+        uint32_t final;  // the outcome given to Finalize + 100, 0 when it did not run
+    };
+    const Case cases[] = {
+        {"nobody free", [&] { mpFree->mbCharacterActive = vip->mbCharacterActive = false; }, 101},
+        {"a lost VIP", [&] { Engine().mpLostVIP = vip; }, 101},
+        {"a dead civilian", [&] { civilian->mbDead = true; }, 101},
+        {"a lost VIP once the mission is won",
+         [&] {
+             Engine().mbMissionWon = true;
+             Engine().mpLostVIP = vip;
+         },
+         0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        NewWorld();
+        vip = MakeActor<zrtest::TestPC>(KXGeoPoint2D(800.0f, 500.0f));
+        civilian = MakeActor<MortalCivilian>(KXGeoPoint2D(900.0f, 500.0f));
+        LoadMission();
+        EXPECT_EQ(Frames(), 0u);
+        c.set();
+        mCampaign.mCalls.clear();
+        EXPECT_EQ(Frames(), 1u);
+        EXPECT_EQ(Script("Final"), c.final);
+        EXPECT_EQ(mCampaign.Count("SetMissionDone"), 1u) << "the mission quit in the same frame";
+    }
+}
+
 TEST_F(TickTest, TheFrameCacheStatisticsTakeALineEverySecond) {
     mpEngine.reset();
     VLFrameHolder bank;

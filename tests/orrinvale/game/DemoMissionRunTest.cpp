@@ -8,7 +8,8 @@
 // its briefing tells it: the hero alone in the exit lane does not win it; the gate's guard knocked
 // out and his purse taken, the garden's gate opens for the band; the stocks opened by the hero's
 // hand free Grand Piers, who joins the band; the two in the exit lane win it, and Grand Piers joins
-// the gang. Grand Piers killed loses it.
+// the gang. Grand Piers killed loses it; however it is lost, the defeat's words are those of what
+// befell.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -74,6 +75,12 @@ constexpr uint32_t kOutObjective = 1;
 constexpr uint32_t kKeyObjective = 2;
 // A hand on a script target (what a character's act at it sends it).
 constexpr uint32_t kActivatedByHand = 149;
+// The level's lost debriefings (demo/levels/thornbury.description): nobody of the band left free,
+// the hero killed, Grand Piers killed, a townsman killed.
+constexpr int32_t kNobodyFreeText = 0;
+constexpr int32_t kHeroKilledText = 1;
+constexpr int32_t kPiersKilledText = 2;
+constexpr int32_t kTownsmanKilledText = 3;
 
 class DemoMissionRunTest : public GameTest {
 protected:
@@ -370,7 +377,71 @@ TEST_F(DemoMissionRunTest, GrandPiersKilledLosesTheMission) {
     EXPECT_FALSE(Engine().mbMissionWon);
     EXPECT_TRUE(mCampaign.mvecGang.empty());
     EXPECT_FALSE(Done(kOutObjective));
+    EXPECT_EQ(Engine().mlVictoryDefeatText, kPiersKilledText);
 }
+
+// However the mission is lost, its script chooses the defeat's words of what befell.
+struct DefeatCase {
+    const char* name;
+    // Frees Grand Piers first.
+    bool freed;
+    // What befalls, on the fixture.
+    void (*befall)(DemoMissionRunTest&);
+    int32_t text;
+};
+
+class DemoMissionDefeatTest : public DemoMissionRunTest, public testing::WithParamInterface<DefeatCase> {
+public:
+    void Befall() {
+        Ticks(80);
+        if (GetParam().freed) OpenTheStocks();
+        GetParam().befall(*this);
+        Ticks(30);
+    }
+    void Kill(const char* name) {
+        auto* human = dynamic_cast<VLElementActorHuman*>(name == nullptr ? mpHero : Named(name));
+        ASSERT_NE(human, nullptr);
+        human->GetWounded(1000, Named("gate-guard"));
+        ASSERT_TRUE(human->IsDead());
+    }
+    // Every character of the band knocked out where he stands, and a soldier of the watch over him.
+    void KnockOutAndGuardTheBand() {
+        auto* guard = dynamic_cast<VLElementActorHuman*>(Named("gate-guard"));
+        for (int32_t i = 0; i < Engine().marrayPCs.GetSize(); ++i) {
+            auto* pc = dynamic_cast<VLElementActorPC*>(Engine().marrayPCs[i]->GetElement());
+            if (pc == nullptr || !pc->IsCharacterActive()) continue;
+            pc->SetConcussionOfTheBrain(1000, guard, true);
+            pc->SetGuard(guard);
+        }
+    }
+};
+
+TEST_P(DemoMissionDefeatTest, TheDefeatsWordsAreThoseOfWhatBefell) {
+    Befall();
+    EXPECT_TRUE(Engine().mbEndedLost);
+    EXPECT_FALSE(Engine().mbMissionWon);
+    EXPECT_EQ(Engine().mlVictoryDefeatText, GetParam().text);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    WhatBefell, DemoMissionDefeatTest,
+    testing::Values(
+        DefeatCase{"TheHeroKilledBeforeGrandPiersIsFree", false,
+                   [](DemoMissionRunTest& t) { static_cast<DemoMissionDefeatTest&>(t).Kill(nullptr); }, kHeroKilledText},
+        DefeatCase{"TheHeroKilledOnceGrandPiersIsFree", true,
+                   [](DemoMissionRunTest& t) { static_cast<DemoMissionDefeatTest&>(t).Kill(nullptr); }, kHeroKilledText},
+        DefeatCase{"GrandPiersKilledWhileTheHeroStandsFree", true,
+                   [](DemoMissionRunTest& t) { static_cast<DemoMissionDefeatTest&>(t).Kill("piers-in-the-stocks"); },
+                   kPiersKilledText},
+        DefeatCase{"ATownsmanKilled", false,
+                   [](DemoMissionRunTest& t) { static_cast<DemoMissionDefeatTest&>(t).Kill("farmer"); }, kTownsmanKilledText},
+        DefeatCase{"TheBandKnockedOutAndGuarded", false,
+                   [](DemoMissionRunTest& t) { static_cast<DemoMissionDefeatTest&>(t).KnockOutAndGuardTheBand(); },
+                   kNobodyFreeText},
+        DefeatCase{"TheBandWithGrandPiersKnockedOutAndGuarded", true,
+                   [](DemoMissionRunTest& t) { static_cast<DemoMissionDefeatTest&>(t).KnockOutAndGuardTheBand(); },
+                   kNobodyFreeText}),
+    [](const testing::TestParamInfo<DefeatCase>& info) { return std::string(info.param.name); });
 
 }  // namespace
 }  // namespace gametest

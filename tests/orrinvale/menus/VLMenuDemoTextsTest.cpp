@@ -80,7 +80,11 @@ TEST_F(VLMenuDemoTextsTest, TheLongTextsOfThornburyTakeTwoPages) {
     ReadPages<VLMenuDebriefing>(2);
     VLMenuDebriefing::Display(std::vector<uint32_t>{1}, true, false);
     ExpectTwoPagesOf(VLMenuDebriefing::GetText(1, true));
-    EXPECT_EQ(VLMenuDebriefing::GetText(1, false).substr(0, 14), L"The alarm rang");
+    // The lost debriefings, one for each way Thornbury is lost (the mission's script chooses).
+    EXPECT_EQ(VLMenuDebriefing::GetText(0, false).substr(0, 26), L"Nobody of the band is left");
+    EXPECT_EQ(VLMenuDebriefing::GetText(1, false).substr(0, 10), L"Orrin fell");
+    EXPECT_EQ(VLMenuDebriefing::GetText(2, false).substr(0, 16), L"Grand Piers fell");
+    EXPECT_EQ(VLMenuDebriefing::GetText(3, false).substr(0, 28), L"A townsman of Thornbury lies");
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "orrinvale/game/VLShortBriefings.h"
+#include "orrinvale/engine/VLEngine.h"
 #include "orrinvale/menus/VLMenuIngame.h"
 #include "orrinvale/menus/VLMenus.h"
 #include "orrinvale/menus/VLMenuYesNo.h"
@@ -192,7 +193,7 @@ TEST_F(VLMenuIngameTest, TheMissionsBriefingsAreBorrowedAndTheConsoleListsEveryB
     EXPECT_EQ(mBriefings.mCalls, (std::vector<std::string>{"CreateWidgets(ptr)", "DestroyWidgets()"}));
 
     // The console's listing makes a list of every short briefing of the level, laid out in the
-    // window's left part.
+    // window's left part (at 640 x 480, the whole screen, below the map's money and amulet lines).
     mDriver.Wait(2).Check([this](VLMenuScreen& screen) {
         Ingame* menu = Top<Ingame>(screen);
         auto* all = dynamic_cast<VLShortBriefings*>(menu->GetShortBriefings());
@@ -202,7 +203,9 @@ TEST_F(VLMenuIngameTest, TheMissionsBriefingsAreBorrowedAndTheConsoleListsEveryB
         EXPECT_TRUE(all->GetList(false).empty());
         ASSERT_EQ(all->GetWidgets().size(), 3u);
         const KXGeoPoint2D corner = menu->GetPosition().GetTopLeft();
-        EXPECT_EQ(all->GetWidgets()[0]->GetPosition().GetTopLeft(), corner + KXGeoVector2D(17, 10));
+        EXPECT_EQ(corner, KXGeoPoint2D(0, 0));
+        EXPECT_EQ(all->GetWidgets()[0]->GetPosition().GetTopLeft(),
+                  KXGeoPoint2D(17, VLEngine::kCountersBottom + VLMenuIngame::kBelowCounters));
         EXPECT_EQ(mBriefings.Count("CreateWidgets"), 1u);  // the mission's list untouched
     });
     mDriver.Key(VLFocusManager::kKeyEscape);

@@ -141,6 +141,27 @@ TEST_F(VLMenuPlayersTest, TheRowsShowTheProfilesAndTheActiveOneSelected) {
     EXPECT_TRUE(window.GetSelectButton().mbEnabled);
 }
 
+// No key leaves the selection (the rules give it no cancel): Escape closes nothing, and the line
+// under the rows tells the player how to leave; Select leaves it with the chosen player.
+TEST_F(VLMenuPlayersTest, EscapeClosesNothingAndTheWindowSaysSelectLeavesIt) {
+    AddProfiles({L"Marian"});
+    Manager().SetActiveProfile(1u);
+    mDriver.Wait(2).Key(VLFocusManager::kKeyEscape).Wait(2).Check([](VLMenuScreen& screen) {
+        ASSERT_EQ(screen.GetLayerCount(), 1u) << "Escape closed the selection";
+        VLMenuSelectPlayer& window = Selection(screen);
+        EXPECT_EQ(window.GetHowToLeave().GetRenderer().GetText(), Toolbox::GetMenuText(VLMenuSelectPlayer::kHowToLeaveText));
+        EXPECT_FALSE(window.IsExcluded(&window.GetHowToLeave()));
+        // Under the rows, inside the window.
+        const KXGeoBoundingBox2D& line = window.GetHowToLeave().GetPosition();
+        EXPECT_GE(line.GetTopLeft().y, window.GetRow(VLMenuSelectPlayer::kRowCount - 1).GetPosition().GetBottomRight().y);
+        EXPECT_LE(line.GetBottomRight().y, window.GetPosition().GetBottomRight().y);
+    });
+    ClickAt(Row(0));
+    ClickAt(kSelect);
+    EXPECT_TRUE(RunSelection());
+    EXPECT_EQ(Manager().GetActiveProfile(), Manager().GetProfile(0));
+}
+
 TEST_F(VLMenuPlayersTest, ARenameIsTrimmedAndNamesTheProfileActive) {
     const struct {
         const char* mpszTyped;

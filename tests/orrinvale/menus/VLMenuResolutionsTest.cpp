@@ -13,6 +13,7 @@
 
 #include "orrinvale/campaign/VLMissionStat.h"
 #include "orrinvale/campaign/VLSaveGame.h"
+#include "orrinvale/engine/VLEngine.h"
 #include "orrinvale/game/VLGame.h"
 #include "orrinvale/game/VLShortBriefings.h"
 #include "orrinvale/menus/VLMenuCampaignMap.h"
@@ -359,16 +360,32 @@ public:
     }
 };
 
+// The pause menu's objectives stand below the money and amulet lines the map shows at the
+// screen's top left, which the pause menu leaves in sight (at 640 x 480 its window is the whole
+// screen).
 TEST_P(VLMenuMissionResolutionsTest, ThePauseMenuWithItsObjectives) {
     VLShortBriefings briefings(false);
     briefings.AddShortBriefing(0, true);
     briefings.AddShortBriefing(1, true);
     briefings.AddShortBriefing(2, false);
     zrtest::Installed<VLShortBriefingsInterface> installed(&briefings);
-    LookAndClose("pause-menu");
+    size_t objectives = 0;
+    Look("pause-menu")
+        .Check([&objectives](VLMenuScreen& screen) {
+            VLMenuWindow* menu = screen.GetLayer(screen.GetLayerCount() - 1)[0];
+            for (int32_t i = 0; i < menu->GetWidgetCount(); ++i) {
+                auto* label = dynamic_cast<KXWidgetLabel<KXUIRendererText>*>(menu->GetWidget(i));
+                if (label == nullptr || label->GetRenderer().GetText().empty()) continue;
+                ++objectives;
+                EXPECT_GE(label->GetPosition().GetTopLeft().y, VLEngine::kCountersBottom)
+                    << testing::PrintToString(label->GetRenderer().GetText());
+            }
+        })
+        .Check(CloseTop);
     VLGameOperation operation;
     VLMenuIngame::Display(nullptr, operation);
     ExpectDone();
+    EXPECT_EQ(objectives, 3u);
 }
 
 TEST_P(VLMenuMissionResolutionsTest, TheParchmentAndTheDebriefing) {

@@ -121,10 +121,17 @@ TEST_F(VLMenuShortcutsTest, ThePresetsTheOwnSetOKAndCancelAgainstTheProfilesTwoS
              t.ClickAt(kKeysCancel);
          },
          second, first, rebound, false},
-        {"Return and Escape press nothing",
+        {"Return and Escape press nothing, and the window says how to leave it",
          [](VLMenuShortcutsTest& t) {
              t.mDriver.Key(kReturn).Wait(2).Key(kEscape).Wait(2).Check([](VLMenuScreen& screen) {
-                 EXPECT_EQ(screen.GetLayerCount(), 1u);
+                 ASSERT_EQ(screen.GetLayerCount(), 1u);
+                 auto* window = dynamic_cast<VLMenuShortcuts*>(screen.GetLayer(0)[0]);
+                 ASSERT_NE(window, nullptr);
+                 EXPECT_EQ(window->GetHowToLeave().GetRenderer().GetText(),
+                           Toolbox::GetMenuText(VLMenuShortcuts::kHowToLeaveText));
+                 // Above the buttons, clear of them.
+                 EXPECT_LE(window->GetHowToLeave().GetPosition().GetBottomRight().y,
+                           window->GetOKButton().GetPosition().GetTopLeft().y);
              });
              t.ClickAt(kKeysCancel);
          },

@@ -59,14 +59,16 @@ TEST_F(LevelDescriptionSourceTest, TheDemoDescriptionsReadBackThroughTheGame) {
     ASSERT_EQ(level.mShortBriefing.mulCount, 3u);
     EXPECT_EQ(String(level.mShortBriefing.mulText, 0), L"Free Grand Piers from the stocks.");
     EXPECT_EQ(String(level.mShortBriefing.mulText, 2), L"Take the key of the garden's gate from its guard's purse.");
-    ASSERT_EQ(level.mPopup.mvectorPictures.size(), 4u);
+    ASSERT_EQ(level.mPopup.mvectorPictures.size(), 5u);
     EXPECT_EQ(PictureWidth(level.mPopup.mvectorPictures[0]), 64u);
     EXPECT_EQ(PictureWidth(level.mPopup.mvectorPictures[1]), 80u);
     EXPECT_EQ(level.mPopup.mvectorPictures[2], 0u);
+    EXPECT_EQ(PictureWidth(level.mPopup.mvectorPictures[4]), 80u);
     EXPECT_EQ(level.mDebriefing.mulWonCount, 2u);
-    EXPECT_EQ(level.mDebriefing.mulLostCount, 2u);
-    EXPECT_EQ(String(level.mDebriefing.mulLostText, 0),
-              L"The band is scattered, and Grand Piers is lost to the sheriff.");
+    EXPECT_EQ(level.mDebriefing.mulLostCount, 4u);
+    EXPECT_EQ(String(level.mDebriefing.mulLostText, 2),
+              L"Grand Piers fell to the sheriff's men before he could leave Thornbury. The band rides home without "
+              L"him, and the village mourns the man who brought back its seed corn.");
     // The dialogues: three speakers over two recordings, and one of speaker 20.
     ASSERT_EQ(level.mvectorDialogues.size(), 2u);
     EXPECT_EQ(level.mvectorDialogues[0].mvectorPortraits, (std::vector<uint32_t>{1, 4, 12}));

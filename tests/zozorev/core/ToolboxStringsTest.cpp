@@ -331,6 +331,31 @@ TEST(ToolboxStrings, WideFormattingTakesWideAndNarrowStrings) {
     }
 }
 
+// A text that is data gets its integer conversions filled in order, and nothing else: a string
+// conversion, a conversion past the last value or a width too wide stays as written.
+TEST(ToolboxStrings, NumbersFillTheIntegerConversionsOfATextInOrder) {
+    struct Case {
+        const wchar_t* text;
+        std::initializer_list<int32_t> values;
+        const wchar_t* filled;
+    };
+    const Case cases[] = {
+        {L"%d min %02d s", {3, 7}, L"3 min 07 s"},
+        {L"%d h %02d min %02d s", {2, 5, 0}, L"2 h 05 min 00 s"},
+        {L"%i of %u", {4, 9}, L"4 of 9"},
+        {L"%d and %d", {1}, L"1 and %d"},
+        {L"%s is %d %%", {12}, L"%s is 12 %"},
+        {L"%-4d|%+d|%ld", {5, 6, -7}, L"5   |+6|-7"},
+        {L"%9999d", {1}, L"%9999d"},
+        {L"no number", {1, 2}, L"no number"},
+        {L"ends with %", {}, L"ends with %"},
+    };
+    testing::internal::CaptureStderr();
+    for (const Case& c : cases) EXPECT_EQ(Toolbox::FillNumbers(c.text, c.values), c.filled) << Toolbox::Convert(std::wstring(c.text));
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "") << "the formatter's diagnostic is the string formatter's only";
+    EXPECT_EQ(Toolbox::FillNumbers(std::wstring(600, L'x') + L"%d", {1}).size(), Toolbox::kMostFilledCharacters);
+}
+
 TEST(ToolboxStrings, WideFormattingHandlesLongFormatsAndBoundsItsOutput) {
     std::wstring format(300, L'.');
     format += L"%s";
