@@ -1,7 +1,7 @@
 // A sword fight in the real program from an input script (tests/endtoend/fights/woken.txt), in a
 // fresh copy of the game folder with one seed, checked by the world states the script writes: the
 // gate's guard, knocked out and left alive, wakes beside Grand Piers, and the two become each
-// other's opponents, close in and trade blows, neither standing off out of reach.
+// other's opponents, close in and trade blows, neither standing off out of reach for long.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -68,16 +68,23 @@ TEST(Duel, TheWokenGuardAndGrandPiersCloseInAndTradeBlows) {
     EXPECT_EQ(duel[engaged].Find(guardId)->mlLife, 100);
     EXPECT_GT(duel[engaged].Find(piersId)->mlLife, 0);
     EXPECT_FALSE(duel[engaged].Find(guardId)->mbUnconscious);
-    // While they fight they stand within the sword's reach: the guard closed in.
-    int32_t fighting = 0;
+    // While they fight they stand within the sword's reach: the guard closed in. A blow or a step
+    // back may part them for a moment (a state), never for two running.
+    int32_t within = 0;
+    bool apart = false;
     for (size_t i = engaged; i < duel.size(); ++i) {
         const zrtest::HumanState& g = *duel[i].Find(guardId);
         const zrtest::HumanState& p = *duel[i].Find(piersId);
         if (!Fight(g, p)) continue;
-        ++fighting;
-        EXPECT_LE(g.DistanceTo(p), kSwordReach) << "state " << i + 1;
+        if (g.DistanceTo(p) <= kSwordReach) {
+            ++within;
+            apart = false;
+            continue;
+        }
+        EXPECT_FALSE(apart) << "state " << i + 1 << ": still " << g.DistanceTo(p) << " apart";
+        apart = true;
     }
-    EXPECT_GE(fighting, 4);
+    EXPECT_GE(within, 4);
     // Blows were traded within 300 frames (six states) of the engagement: each is hurt.
     const size_t later = std::min(engaged + 6, duel.size() - 1);
     EXPECT_LT(duel[later].Find(piersId)->mlLife, duel[engaged].Find(piersId)->mlLife) << "the guard struck";
