@@ -1,7 +1,7 @@
 // A sword fight in the real program from an input script (tests/endtoend/fights/woken.txt), in a
 // fresh copy of the game folder with one seed, checked by the world states the script writes: the
 // gate's guard, knocked out and left alive, wakes beside Grand Piers, and the two become each
-// other's opponents, close in and trade blows, neither standing off out of reach for long.
+// other's opponents, close in and trade blows, the guard never standing off out of reach.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -19,6 +19,8 @@ constexpr int32_t kPostX = 520, kPostY = 380;
 // The long reach of the footman's sword (his class-2 range, demo/configuration/tables/weapons.txt):
 // within it his blows land.
 constexpr float kSwordReach = 50.0f;
+// A human's standing posture.
+constexpr int32_t kStanding = 1;
 
 // The soldier standing at the gate's guard's post.
 const zrtest::HumanState* GuardAtPost(const zrtest::WorldState& state) {
@@ -68,21 +70,15 @@ TEST(Duel, TheWokenGuardAndGrandPiersCloseInAndTradeBlows) {
     EXPECT_EQ(duel[engaged].Find(guardId)->mlLife, 100);
     EXPECT_GT(duel[engaged].Find(piersId)->mlLife, 0);
     EXPECT_FALSE(duel[engaged].Find(guardId)->mbUnconscious);
-    // While they fight they stand within the sword's reach: the guard closed in. A blow or a step
-    // back may part them for a moment (a state), never for two running.
+    // While they fight and he stands they are within the sword's reach: the guard closed in. Only a
+    // blow that throws him out of his stance (another posture than standing) parts them.
     int32_t within = 0;
-    bool apart = false;
     for (size_t i = engaged; i < duel.size(); ++i) {
         const zrtest::HumanState& g = *duel[i].Find(guardId);
         const zrtest::HumanState& p = *duel[i].Find(piersId);
-        if (!Fight(g, p)) continue;
-        if (g.DistanceTo(p) <= kSwordReach) {
-            ++within;
-            apart = false;
-            continue;
-        }
-        EXPECT_FALSE(apart) << "state " << i + 1 << ": still " << g.DistanceTo(p) << " apart";
-        apart = true;
+        if (!Fight(g, p) || g.mlPosture != kStanding) continue;
+        ++within;
+        EXPECT_LE(g.DistanceTo(p), kSwordReach) << "state " << i + 1;
     }
     EXPECT_GE(within, 4);
     // Blows were traded within 300 frames (six states) of the engagement: each is hurt.
