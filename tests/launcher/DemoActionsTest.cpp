@@ -30,6 +30,17 @@
 namespace launchertest {
 namespace {
 
+// Each parchment the game opens is read into `read` and closed, as a player reads and closes it.
+void ReadParchments(std::vector<std::wstring>& read) {
+    VLMenuScreen::SetPassObserver([&read](VLMenuScreen& screen) {
+        if (screen.GetLayerCount() == 0) return;
+        auto* parchment = dynamic_cast<VLMenuPopupScroll*>(screen.GetLayer(screen.GetLayerCount() - 1)[0]);
+        if (parchment == nullptr) return;
+        read.push_back(parchment->GetTextLabel().GetRenderer().GetText());
+        parchment->Close();
+    });
+}
+
 // The cursors the townsfolk show the hero: the purse (pay the beggar), the hand (loot a body),
 // the scroll (take what an NPC carries), the dagger (kill on the ground), the rope (tie up) and
 // the shoulders (carry a body).
@@ -172,13 +183,7 @@ TEST(DemoActionsTest, TheHeroPicksUpTheInnkeepersNoteFromTheGroundAndReadsIt) {
     auto note = [&] { return dynamic_cast<VLElementScroll*>(play.Named("inn-note")); };
     std::vector<std::wstring> read;
     std::wstring expected;
-    VLMenuScreen::SetPassObserver([&](VLMenuScreen& screen) {
-        if (screen.GetLayerCount() == 0) return;
-        auto* parchment = dynamic_cast<VLMenuPopupScroll*>(screen.GetLayer(screen.GetLayerCount() - 1)[0]);
-        if (parchment == nullptr) return;
-        read.push_back(parchment->GetTextLabel().GetRenderer().GetText());
-        parchment->Close();
-    });
+    ReadParchments(read);
     // Out of the watch's sight, as the briefing tells: once it lingers under the loft.
     AwaitTheWatchUnderTheLoft(play);
     play.Then(DemoPlay::Look(beggar))
@@ -337,13 +342,7 @@ TEST(DemoActionsTest, TheHeroTakesTheLetterTheFarmersWifeCarriesAndReadsIt) {
     std::vector<std::wstring> read;
     std::wstring expected;
     int32_t picture = 0;
-    VLMenuScreen::SetPassObserver([&](VLMenuScreen& screen) {
-        if (screen.GetLayerCount() == 0) return;
-        auto* parchment = dynamic_cast<VLMenuPopupScroll*>(screen.GetLayer(screen.GetLayerCount() - 1)[0]);
-        if (parchment == nullptr) return;
-        read.push_back(parchment->GetTextLabel().GetRenderer().GetText());
-        parchment->Close();
-    });
+    ReadParchments(read);
     play.Then(DemoPlay::Do([&] {
         // Hers from the start, hidden: nothing of it lies on the ground.
         EXPECT_EQ(wife()->mpAttachedScroll, letter());
