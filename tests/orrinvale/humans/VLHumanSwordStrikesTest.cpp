@@ -359,6 +359,65 @@ TEST_F(StrikeExecutionTest, ALateralSweepHitsEachOnTheArcOnceTheBladeReachesHim)
     EXPECT_EQ(mpStriker->mlistStruckHumans.GetSize(), 0);
 }
 
+// A sweep is no thrust at the opponent: whoever stands on its arc within its distances takes the
+// blow on the tick the blade passes him, opponent or not. The distances are those between the
+// sprites' 3-D positions, both ends included. The footman's head cut (15 to 50, a third of the
+// circle, 24 degrees a tick) against an opponent 35 ahead, with others in line behind and before
+// him: the companion 13 behind the opponent is cut with him.
+TEST_F(StrikeExecutionTest, ASweepCutsEveryoneOnItsArcWithinItsDistancesOnTheOpponentsTick) {
+    Strike(1).mKind = 1;
+    Strike(1).mDirection = 0;
+    Strike(1).muwMinDistance = 15;
+    Strike(1).muwMaxDistance = 50;
+    Strike(1).muwInitialAngle = 60;
+    Strike(1).muwFinalAngle = 60;
+    Strike(1).muwRotationAngle = 24;
+    // Facing 4 looks along +x: each stands straight ahead, at the distance, raised by the height.
+    struct Case {
+        float distance;
+        float height;
+        bool cut;
+    };
+    const std::vector<Case> cases = {
+        {35.0f, 0.0f, true},    // the opponent
+        {48.0f, 0.0f, true},    // the companion behind him
+        {14.0f, 0.0f, false},   // too close
+        {15.0f, 0.0f, true},    // the minimal distance
+        {50.0f, 0.0f, true},    // the maximal distance
+        {51.0f, 0.0f, false},   // beyond it
+        {45.0f, 25.0f, false},  // 45 on the map, 51.5 between the positions
+        {40.0f, 25.0f, true},   // 47.2 between the positions
+    };
+    std::vector<VLElementActorHuman*> humans;
+    for (const Case& c : cases) {
+        humans.push_back(Fighter<zrtest::TestPC>(KXGeoPoint2D(100.0f + c.distance, 100.0f), 12, 0));
+        humans.back()->mpSprite->mvPosition3D.z = c.height;
+    }
+    Pair(mpStriker, humans[0]);
+
+    Script(68);
+    mpStriker->ExecuteLateralSwordStrike(&mOrder, VLanimation(68), VLswordStrike(1));
+    ASSERT_EQ(mpStriker->ExecuteLateralSwordStrike(&mOrder, VLanimation(68), VLswordStrike(1)), 0);
+    ASSERT_TRUE(Blows().empty());
+    mpStriker->ExecuteLateralSwordStrike(&mOrder, VLanimation(68), VLswordStrike(1));
+    const std::vector<VLElement*> first = Blows();
+    for (int tick = 0; tick < 10; ++tick) mpStriker->ExecuteLateralSwordStrike(&mOrder, VLanimation(68), VLswordStrike(1));
+    const std::vector<VLElement*> all = Blows();
+    ASSERT_TRUE(std::find(first.begin(), first.end(), humans[0]) != first.end()) << "the opponent on the first tick";
+    EXPECT_EQ(first.size(), all.size()) << "in line with the opponent, all on his tick";
+    for (size_t i = 0; i < cases.size(); ++i) {
+        EXPECT_EQ(std::count(all.begin(), all.end(), humans[i]), cases[i].cut ? 1 : 0)
+            << cases[i].distance << " ahead, " << cases[i].height << " higher";
+    }
+    for (int32_t i = 0; i < Manager().mlistToGo.GetSize(); ++i) {
+        const auto* blow = dynamic_cast<const VLSequenceElementDamage*>(Manager().mlistToGo[i]);
+        if (blow == nullptr) continue;
+        EXPECT_EQ(blow->mpOrigin, mpStriker);
+        EXPECT_EQ(blow->mpSword, mpStriker->mpSword);
+        EXPECT_EQ(blow->meSwordStrike, 1u) << "the same cut for each";
+    }
+}
+
 TEST_F(StrikeExecutionTest, APushAsideSparesThoseFortyOneHigherAndEngagesAtTheEnd) {
     Strike(2).mKind = 2;
     Strike(2).muwRepulsion = 20;
