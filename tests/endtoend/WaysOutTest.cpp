@@ -4,8 +4,9 @@
 // folder with one seed) and checked by the world states the scripts write just before each way
 // ("<way>-before.txt") and a few frames after it ("<way>-after.txt"). A load lands at the frame
 // of the world it was saved from (a few frames on), with the band and its selection as they were
-// saved; a restart at the mission's start; a quit at the main menu with the player's figures; and
-// no way ends the program: each journey ends through Exit with exit code 0.
+// saved; a restart at the mission's start; a quit at the main menu with the player's figures, those
+// of the campaign that Start then resumes; and no way ends the program: each journey ends through
+// Exit with exit code 0.
 //
 // The screens: the mission running; the pause menu; the question whether to leave the map after a
 // win; the won debriefing (each page); the lost debriefing for each cause (the hero beaten with
@@ -264,11 +265,6 @@ void ExpectTheJourney(const std::string& name, Journey& journey) {
         const int64_t seconds = menu.mmapProfile.at("seconds");
         EXPECT_LE(seconds, frames * 40 / 1000);
         EXPECT_GE(seconds, frames * 40 / 1000 - 8);
-        // The lost mission's figures are the player's: the share of soldiers the last debriefing spared.
-        const std::map<std::string, int32_t>& last = journey.State("tick-before").mmapStatistics;
-        ASSERT_EQ(last.count("of"), 1u);
-        ASSERT_GT(last.at("of"), 0);
-        EXPECT_EQ(menu.mmapProfile.at("spared"), 100 * last.at("spared") / last.at("of"));
     } else if (name == "piers") {
         constexpr int32_t kHero = 1;
         ExpectLost(journey.State("piers-f12-before"), kPiers);
@@ -297,6 +293,36 @@ void ExpectTheJourney(const std::string& name, Journey& journey) {
     }
 }
 
+// The main menu reached by a way back to it, and the mission Start then took up: the menu shows
+// the figures of the campaign that Start resumes (the world state written after Start tells that
+// campaign's), whatever the mission before it ended in.
+struct MenuAndStart {
+    const char* mpJourney;
+    const char* mpMenu;
+    const char* mpStart;
+};
+
+const MenuAndStart kMenusAndStarts[] = {
+    {"running", "quit-after", "start-after"},
+    {"killed", "tick-after", "start-after"},
+    {"campaign", "camp-quit-after", "camp-start-after"},
+};
+
+void ExpectTheMenuShowsTheCampaignStartResumes(Journey& journey, const MenuAndStart& pair) {
+    SCOPED_TRACE(std::string("the main menu at ") + pair.mpMenu + ", Start at " + pair.mpStart);
+    const zrtest::WorldState& menu = journey.State(pair.mpMenu);
+    const zrtest::WorldState& start = journey.State(pair.mpStart);
+    ASSERT_TRUE(menu.mbRead);
+    ASSERT_TRUE(start.mbRead);
+    ASSERT_FALSE(menu.mbMission);
+    ASSERT_TRUE(start.mbMission);
+    for (const char* figure : {"score", "money", "spared", "progression"}) {
+        ASSERT_EQ(menu.mmapProfile.count(figure), 1u) << figure;
+        ASSERT_EQ(start.mmapCampaign.count(figure), 1u) << figure;
+        EXPECT_EQ(menu.mmapProfile.at(figure), start.mmapCampaign.at(figure)) << figure;
+    }
+}
+
 class WaysOut : public testing::TestWithParam<std::string> {};
 
 TEST_P(WaysOut, EachWayOutOfEachScreenLandsWhereItShould) {
@@ -311,6 +337,9 @@ TEST_P(WaysOut, EachWayOutOfEachScreenLandsWhereItShould) {
         ExpectTheWay(journey, way);
     }
     ExpectTheJourney(name, journey);
+    for (const MenuAndStart& pair : kMenusAndStarts) {
+        if (name == pair.mpJourney) ExpectTheMenuShowsTheCampaignStartResumes(journey, pair);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Journeys, WaysOut, testing::Values("running", "killed", "piers", "won", "campaign"),
