@@ -1,5 +1,6 @@
 #include "launcher/VLMainLoops.h"
 
+#include <array>
 #include <cstdio>
 #include <memory>
 #include <string>
@@ -43,6 +44,7 @@ void VLMainLoops::Run() {
 }
 
 bool VLMainLoops::RunMainMenuPass() {
+    TakeUpStartCampaign();
     MenuChoice choice;
     do {
         std::fputs("Displaying main menu...\n", stderr);
@@ -255,6 +257,8 @@ VLMainLoops::GameOutcome VLMainLoops::PlayMission(VLMission* mission, const VLGa
 
 bool VLMainLoops::LoadCampaign(const VLSaveGame* save) { return mCampaign.LoadFromSaveGame(save); }
 
+bool VLMainLoops::LoadPlayedCampaign(const VLSaveGame* save) { return mCampaign.LoadPlayedFromSaveGame(save); }
+
 bool VLMainLoops::PutBackCampaign(const VLSaveSnapshot& save) { return mCampaign.LoadFromSaveGame(save); }
 
 void VLMainLoops::PlayOutro() {
@@ -278,6 +282,20 @@ VLSaveGame* VLMainLoops::FindStartSaveGame() const {
     // The newer of the two: "Continue" is written when a mission is left for the main menu and
     // after every save and load, "Restart" when a mission starts; a tie goes to "Continue".
     return *resume < *restart ? restart : resume;
+}
+
+void VLMainLoops::TakeUpStartCampaign() {
+    VLPlayerProfile* profile = VLPlayerProfileManager::mInstance.GetActiveProfile();
+    const VLSaveGame* save = FindStartSaveGame();
+    if (profile == nullptr || save == nullptr || !KXFile::Exists(save->GetFileName())) return;
+    if (!LoadPlayedCampaign(save)) return;
+    const auto figures = [profile] {
+        return std::array<uint32_t, 4>{profile->GetScore(), profile->GetMoney(), profile->GetSparedShare(),
+                                       profile->GetProgression()};
+    };
+    const std::array<uint32_t, 4> before = figures();
+    profile->SynchronizeWithCampaign(0);
+    if (figures() != before) VLPlayerProfileManager::mInstance.Save();
 }
 
 bool VLMainLoops::SelectSaveGameMission(const VLSaveGame* save) {

@@ -77,6 +77,8 @@ protected:
     // campaign unchanged, when the save's campaign block is refused.
     virtual bool LoadCampaign(const VLSaveGame* save);
     virtual bool PutBackCampaign(const VLSaveSnapshot& save);
+    // The campaign as the save game plays it (VLCampaign::LoadPlayedFromSaveGame).
+    virtual bool LoadPlayedCampaign(const VLSaveGame* save);
     // The outro between the paused and the resumed sound, on a 640 x 480 screen.
     virtual void PlayOutro();
 
@@ -84,6 +86,12 @@ private:
     // The save game the start button continues: "Continue" or "Restart" of the active profile,
     // the newer of the two ("Continue" when both are as old); none when neither exists.
     VLSaveGame* FindStartSaveGame() const;
+    // The main menu shows the figures of the campaign Start resumes: the campaign becomes the one
+    // of the save game Start takes up, read as that game plays it, and the active player's
+    // figures follow it (his play time is his own, counted as he plays). Nothing changes when
+    // there is no such save (a first start, or a campaign ended: its figures stay until Start
+    // begins the next) or its campaign cannot be read.
+    void TakeUpStartCampaign();
     // The campaign has ended (its final mission won, the outro played, the bonus mission played
     // when it came): its "Continue" and "Restart" saves are removed, so that Start begins a new
     // campaign, and the main menu says so when it opens next.

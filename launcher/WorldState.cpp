@@ -27,6 +27,7 @@
 #include "orrinvale/menus/VLMenuIntro.h"
 #include "orrinvale/menus/VLMenuPopupScroll.h"
 #include "orrinvale/menus/VLMinimap.h"
+#include "orrinvale/menus/VLWindowMissionState.h"
 #include "zozorev/core/KXFloatToInt.h"
 #include "zozorev/input/KXThreadedInput.h"
 
@@ -115,7 +116,15 @@ void DescribeWords(std::ostringstream& text, const char* word, const std::wstrin
 void DescribeStatistics(std::ostringstream& text) {
     const auto* statistics = dynamic_cast<const VLMissionStat*>(VLMissionStatInterface::mpInstance);
     const VLCampaign* campaign = VLCampaign::GetInstance();
-    if (campaign != nullptr) text << "band money " << campaign->GetValue(VLCampaign::kMoney) << "\n";
+    if (campaign != nullptr) {
+        text << "band money " << campaign->GetValue(VLCampaign::kMoney) << "\n";
+        // The figures the main menu sums the campaign up by.
+        text << "campaign score " << campaign->GetValue(VLCampaign::kScore) << " money "
+             << campaign->GetValue(VLCampaign::kMoney) << " spared "
+             << VLPlayerProfile::SparedShare(campaign->GetValue(VLCampaign::kSoldiersSpared),
+                                             campaign->GetValue(VLCampaign::kSoldiersKilled))
+             << " progression " << campaign->GetProgression() << "\n";
+    }
     if (statistics == nullptr) return;
     // The money gained is what the band's money changed by, spending counted: it may be below 0.
     text << "statistics gained " << static_cast<int32_t>(statistics->mulMoneyGained) << " lying " << statistics->mulMoneyInBonuses
@@ -237,6 +246,11 @@ std::string DescribeWorldState(const VLEngine* engine) {
     // start of its page; the mouse pointer shown.
     if (const auto* game = dynamic_cast<const VLGame*>(VLGameInterface::mpInstance)) {
         if (game->mulMessageFrames > 0) DescribeWords(text, "message", game->mstrMessage);
+        // The start and quit buttons shown (enabled, they are drawn and take the mouse), and the
+        // mission-state window out (growing, asking or shrinking).
+        const VLWindowMissionState* window = game->mpWindowMissionState;
+        text << "buttons start " << game->mbuttonStartMission.mbEnabled << " quit "
+             << game->mbuttonQuitMission.mbEnabled << " question " << (window != nullptr && window->IsEnabled()) << "\n";
     }
     DescribeWords(text, "parchment", VLMenuPopupScroll::GetShownText());
     text << "pointer " << KXThreadedInput::GetCurrentCursor() << "\n";

@@ -27,13 +27,16 @@
 // the frame it shows. An arrow is named by its creation id, placed by its map point and followed by
 // its shooter's creation id (0 for none). Then a line a coin (from a purse) lying or flying, a line
 // a bonus (its object type, its worth: the money of a ransom, else its quantity; whether it is
-// still hidden, whether it was taken), the band's money, the mission's statistics as the debriefing
-// counts them (the mission's length in seconds of the game's clock) and the debriefing's words, one
-// `text` line each; then one line a door of the level, named by its place among the level's gates,
-// telling whether it is locked for the band, one line an objective of the pause menu (its short
-// briefing's number), the main ones first, telling whether it is met, the words shown at the foot
-// of the map while they are shown, a `message` line each, the page of the parchment open at the
-// moment (`parchment`, none while none is) and the mouse pointer's number. Before the statistics
+// still hidden, whether it was taken), the band's money, the campaign's figures as the main menu
+// sums them up (score, money, share of soldiers spared, progression), the mission's statistics as
+// the debriefing counts them (the mission's length in seconds of the game's clock) and the
+// debriefing's words, one `text` line each; then one line a door of the level, named by its place
+// among the level's gates, telling whether it is locked for the band, one line an objective of
+// the pause menu (its short briefing's number), the main ones first, telling whether it is met,
+// the words shown at the foot of the map while they are shown, a `message` line each, whether the
+// start and quit buttons show and the mission-state window is out (growing, asking or shrinking:
+// `question`), the page of the parchment open at the moment (`parchment`, none while none is) and
+// the mouse pointer's number. Before the statistics
 // stand one line a scroll (its status: 0 hidden, 1 shown, 2 taken, 3 being taken; its mark on the
 // map of the level, 0 for none; who carries it, '-' for nobody) and the map of the level's line
 // (unfolded or not, and the creation ids of the elements it marks as revealed, '-' for none):
@@ -43,11 +46,13 @@
 //   scroll 57 at 200,650 status 1 dot 1 carried -
 //   minimap shown 1 marks 57
 //   band money 250
+//   campaign score 2000 money 250 spared 100 progression 40
 //   statistics gained 200 lying 200 carried 120 spared 3 of 3 recruits 2 joined 0 lost 0 killed 0 score 1000 seconds 29
 //   text Soldiers spared: 3 of 3
 //   door 3 locked 1
 //   objective 0 main 1 done 0
 //   message The chosen action cannot be used there: ...
+//   buttons start 1 quit 0 question 0
 //   parchment A note in the innkeeper's hand, ...
 //   pointer 53
 //

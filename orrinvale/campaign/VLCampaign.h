@@ -281,6 +281,10 @@ public:
     bool LoadFromSaveGame(const VLSaveGame* save);
     // The same from a save held in memory.
     bool LoadFromSaveGame(const VLSaveSnapshot& save);
+    // The campaign as the saved game plays it: the block written as the save was made, which
+    // follows the one of the mission's start. The same refusals as LoadFromSaveGame, the campaign
+    // left as it was.
+    bool LoadPlayedFromSaveGame(const VLSaveGame* save);
 
     // --- The world's questions (VLCampaign.cpp) -------------------------------------------------
     const VLCharacterProfile* GetProfile(const VLPCDescription* description) const override;
@@ -308,8 +312,10 @@ public:
     VLProfileManager mProfiles;
 
 private:
-    // The header and the block of a save being read, the campaign put back when refused.
-    bool LoadFromSave(KXFile& file);
+    // The header and the block of a save being read (with `played`, the second block), the
+    // campaign put back when refused.
+    bool LoadFromSave(KXFile& file, bool played);
+    bool LoadFromSaveFile(const VLSaveGame* save, bool played);
     void CreateMissions();
     void CreateGang();
     // The characters' list takes the description, once.

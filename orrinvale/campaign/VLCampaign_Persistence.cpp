@@ -254,7 +254,11 @@ bool VLCampaign::CopyBackupTo(KXFile& file) const {
     }
 }
 
-bool VLCampaign::LoadFromSaveGame(const VLSaveGame* save) {
+bool VLCampaign::LoadFromSaveGame(const VLSaveGame* save) { return LoadFromSaveFile(save, false); }
+
+bool VLCampaign::LoadPlayedFromSaveGame(const VLSaveGame* save) { return LoadFromSaveFile(save, true); }
+
+bool VLCampaign::LoadFromSaveFile(const VLSaveGame* save, bool played) {
     const std::string name = save->GetFileName();
     KXFile file;
     if (file.Open(name, KXFile::ModeRead) != 0) {
@@ -265,14 +269,14 @@ bool VLCampaign::LoadFromSaveGame(const VLSaveGame* save) {
     VLSaveSnapshot saved;
     const VLSaveSnapshot::FileOutcome outcome = saved.ReadFrom(file, name);
     if (outcome == VLSaveSnapshot::FileOutcome::kDamaged || outcome == VLSaveSnapshot::FileOutcome::kMissing) return false;
-    return saved.ReadFile([this](KXFile& in) { return LoadFromSave(in); }, name);
+    return saved.ReadFile([this, played](KXFile& in) { return LoadFromSave(in, played); }, name);
 }
 
 bool VLCampaign::LoadFromSaveGame(const VLSaveSnapshot& save) {
-    return save.Read([this](KXFile& file) { return LoadFromSave(file); });
+    return save.Read([this](KXFile& file) { return LoadFromSave(file, false); });
 }
 
-bool VLCampaign::LoadFromSave(KXFile& file) {
+bool VLCampaign::LoadFromSave(KXFile& file, bool played) {
     // The campaign as it is, put back when the block is refused.
     VLSaveSnapshot before;
     const auto outcome = VLSaveSnapshot::ReadInPlace(
@@ -281,7 +285,7 @@ bool VLCampaign::LoadFromSave(KXFile& file) {
             VLSaveGame::Header header;
             return VLSaveGame::SerializeHeader(in, header);
         },
-        [this](KXFile& in) { return Serialize(in); },
+        [this, played](KXFile& in) { return Serialize(in) && (!played || Serialize(in)); },
         [this](KXFile& kept) {
             kept.SetStreamVersion(kStreamVersion);
             return Serialize(kept);

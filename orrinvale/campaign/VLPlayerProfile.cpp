@@ -127,14 +127,14 @@ void VLPlayerProfile::SynchronizeWithCampaign(uint32_t playedSeconds) {
     mulScore = static_cast<uint32_t>(campaign->GetValue(VLCampaignInterface::kScore));
     mulMoney = static_cast<uint32_t>(campaign->GetValue(VLCampaignInterface::kMoney));
     mulProgression = campaign->GetProgression();
-    const int32_t alive = campaign->GetValue(VLCampaignInterface::kSoldiersSpared);
-    const int32_t killed = campaign->GetValue(VLCampaignInterface::kSoldiersKilled);
-    if (alive == 0 && killed == 0) {
-        mulSparedShare = 0;
-    } else {
-        const float spared = static_cast<float>(alive);
-        mulSparedShare = static_cast<uint32_t>(100.0 * spared / static_cast<double>(alive + killed));
-    }
+    mulSparedShare = SparedShare(campaign->GetValue(VLCampaignInterface::kSoldiersSpared),
+                                 campaign->GetValue(VLCampaignInterface::kSoldiersKilled));
+}
+
+uint32_t VLPlayerProfile::SparedShare(int32_t alive, int32_t killed) {
+    if (alive == 0 && killed == 0) return 0;
+    const float spared = static_cast<float>(alive);
+    return static_cast<uint32_t>(100.0 * spared / static_cast<double>(alive + killed));
 }
 
 bool VLPlayerProfile::SaveKeyProfileAsDefaultSetOne() {

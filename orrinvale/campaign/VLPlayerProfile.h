@@ -69,6 +69,9 @@ public:
     // played, each once: the campaign's play time, which a load replaces, is the mission's length,
     // not the player's time).
     void SynchronizeWithCampaign(uint32_t playedSeconds);
+    // The share of enemy soldiers spared, in per cent, of those left alive and those killed; 0
+    // when there were none.
+    static uint32_t SparedShare(int32_t alive, int32_t killed);
     // Test seam: the campaign's summary as SynchronizeWithCampaign leaves it.
     void SetCampaignSummary(uint32_t score, uint32_t money, uint32_t sparedShare, uint32_t progression,
                             uint32_t playTime) {

@@ -292,8 +292,10 @@ public:
     uint32_t PerformHourglass();
     // A loss the tick found (nobody of the band left free, a VIP of the band or a townsman dead):
     // with the scripts on, the mission's script is told as it is of every lost mission
-    // ("Finalize" with 1), so that the defeat's words fit what befell; then the mission is quit.
-    void LoseMission(bool scripts);
+    // ("Finalize" with 1), so that the defeat's words fit what befell; then the mission is quit,
+    // and the tick's result is that of a quit. Once the mission is won it stays won: the mission
+    // is quit as won, the script told of a win ("Finalize" with 0), and the result is "ended won".
+    uint32_t LoseMission(bool scripts);
 
     // Path requests (VLEngine_PathRequests.cpp) ------------------------------------------------
     // Start and stop the path finder's worker thread (the game object, around the mission).

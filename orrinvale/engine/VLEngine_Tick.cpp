@@ -173,20 +173,17 @@ uint32_t VLEngine::PerformHourglass() {
             anyoneFree = marrayPCs[i]->IsCharacterActive() && marrayPCs[i]->GetGuard() == nullptr;
         }
         if (!anyoneFree) {
-            LoseMission(scripts);
-            return kQuit;
+            return LoseMission(scripts);
         }
         if (mpLostVIP != nullptr) {
             CenterOn(mpLostVIP->GetElement());
-            LoseMission(scripts);
-            return kQuit;
+            return LoseMission(scripts);
         }
         for (int32_t i = 0; i < marrayNPCs.GetSize(); ++i) {
             VLElement* npc = marrayNPCs[i]->GetElement();
             if (npc->IsCivilian() && npc->IsDead()) {
                 CenterOn(npc);
-                LoseMission(scripts);
-                return kQuit;
+                return LoseMission(scripts);
             }
         }
     }
@@ -278,13 +275,25 @@ uint32_t VLEngine::PerformHourglass() {
     return kGoesOn;
 }
 
-void VLEngine::LoseMission(bool scripts) {
+uint32_t VLEngine::LoseMission(bool scripts) {
     // The mission's script settles a loss the world found as it settles one the player ended: it
     // sees the world as the loss left it (who fell, who stands free) and chooses the defeat's
-    // words before the debriefing reads them. A mission already won stays won.
-    if (scripts && !mbMissionWon) {
-        Finalize(1);
+    // words before the debriefing reads them.
+    if (!mbMissionWon) {
+        if (scripts) {
+            Finalize(1);
+        }
+        HideMinimap();
+        QuitMission();
+        return kQuit;
     }
+    // A mission already won stays won: the loss ends it as the player's acknowledgement would,
+    // recorded won with the world as it stands (the fallen counted among the outlaws lost), its
+    // script told of a win, and the won debriefing next.
     HideMinimap();
     QuitMission();
+    if (scripts) {
+        Finalize(0);
+    }
+    return kEndedWon;
 }

@@ -200,6 +200,8 @@ public:
     // campaign map shown, campaign map open, post-initialised, start and quit held disabled,
     // start and quit enabled. False after a report.
     static constexpr int kBlockFlags = 8;
+    static constexpr int kStartEnabledFlag = 6;
+    static constexpr int kQuitEnabledFlag = 7;
     static bool SerializeBlock(KXFile& file, bool (&flags)[kBlockFlags]);
     void StartPlayTimeRecording();
     void SuspendPlayTimeRecording();
@@ -390,6 +392,10 @@ public:
     KXUI mui;
     KXFrameWnd mframeCharacterSelection;
     KXFrameWnd mframeBorder;
+    // The start and quit buttons, at the top right under the zoom buttons: a frame of their own,
+    // kept above every other window of the mission, the minimap's large map included, so that a
+    // button the mission offers is never hidden under it.
+    KXFrameWnd mframeMissionButtons;
     // The overlay's widgets.
     KXWidgetButton<KXUIRendererBitmap> mbuttonZoomUp;
     KXWidgetButton<KXUIRendererBitmap> mbuttonZoomDown;

@@ -150,9 +150,11 @@ VLGame::VLGame(VLMission* mission, KXThreadedInput* input, VLSoundInterface* sou
     const KXGeoBoundingBox2D hud(KXGeoPoint2D(0.0f, height - vlgame::kHUDHeight), KXGeoPoint2D(width, height));
     mframeCharacterSelection.Create(L"Character Selection", hud, 0);
     mframeBorder.Create(L"Border", hud, 0);
+    mframeMissionButtons.Create(L"Mission Buttons", hud, 0);
     if (mpDrawManager != nullptr) {
         mframeCharacterSelection.AttachToDisplay(0);
         mframeBorder.AttachToDisplay(0);
+        mframeMissionButtons.AttachToDisplay(0);
         mui.AttachToDisplay(0);
     }
     // 13. The HUD's buttons: each its name, picture and tooltip; the portrait arrows and the team
@@ -219,8 +221,8 @@ VLGame::VLGame(VLMission* mission, KXThreadedInput* input, VLSoundInterface* sou
     Make(mbuttonStartMission, L"Start mission", 281);
     Make(mbuttonQuitMission, L"Quit mission", 282);
     UpdateStartQuitWidgetTooltip();
-    mframeCharacterSelection.AddWidget(&mbuttonStartMission);
-    mframeCharacterSelection.AddWidget(&mbuttonQuitMission);
+    mframeMissionButtons.AddWidget(&mbuttonStartMission);
+    mframeMissionButtons.AddWidget(&mbuttonQuitMission);
     mbStartMissionTempDisabled = mbQuitMissionTempDisabled = false;
     // 20. The bus: after the engine.
     if (VLMessengerInterface::mpInstance != nullptr) VLMessengerInterface::mpInstance->Subscribe(this);
@@ -271,8 +273,9 @@ VLGame::VLGame(VLMission* mission, KXThreadedInput* input, VLSoundInterface* sou
     KXThreadedInput::SetMouseEnabled(true);
     KXThreadedInput::mbPulseMode = false;
     Console(mpDrawManager, "Enabling mouse again...");
-    // 27. The layout.
+    // 27. The layout; the start and quit buttons above every window made so far.
     ChangeResolution(muwScreenWidth, muwScreenHeight);
+    mui.AddWindow(&mframeMissionButtons);
     // 28. The frame-time window.
     for (uint32_t& time : maulFrameTimes) time = 0;
     mulLastFrameTicks = KXClock::GetTicks();

@@ -34,6 +34,7 @@ bool VLGame::ChangeResolution(uint16_t width, uint16_t height) {
     const KXGeoBoundingBox2D hud(KXGeoPoint2D(0.0f, H - vlgame::kHUDHeight), KXGeoPoint2D(W, H));
     mframeCharacterSelection.SetPosition(hud);
     mframeBorder.SetPosition(hud);
+    mframeMissionButtons.SetPosition(hud);
     const float ox = 0.0f;
     const float oy = H - vlgame::kHUDHeight;
     // 3. The widgets.
@@ -142,9 +143,9 @@ void VLGame::ApplyButtonState(KXWidget& button, bool wanted, bool held) {
         button.mbEnabled = wanted;
     }
     if (button.mbEnabled) {
-        mframeCharacterSelection.IncludeWidget(&button);
+        mframeMissionButtons.IncludeWidget(&button);
     } else {
-        mframeCharacterSelection.ExcludeWidget(&button);
+        mframeMissionButtons.ExcludeWidget(&button);
     }
 }
 

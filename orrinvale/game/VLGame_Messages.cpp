@@ -284,6 +284,7 @@ void VLGame::Process_MSG_QUICK_LOAD(const VLMessage*) {
 void VLGame::Process_MSG_LOCK_USER(const VLMessage*) {
     KXThreadedInput::SetMouseEnabled(false);
     mui.SetInputOnWindow(&mframeCharacterSelection, false);
+    mui.SetInputOnWindow(&mframeMissionButtons, false);
     if (!mbInElmswold) {
         if (VLMinimapInterface* minimap = VLMinimapInterface::mpInstance) {
             if (KXFrameWnd* window = minimap->GetWindow()) mui.SetInputOnWindow(window, false);
@@ -299,6 +300,7 @@ void VLGame::Process_MSG_UNLOCK_USER(const VLMessage*) {
     }
     KXThreadedInput::CleanUpInputs();
     mui.SetInputOnWindow(&mframeCharacterSelection, true);
+    mui.SetInputOnWindow(&mframeMissionButtons, true);
     if (!mbInElmswold) {
         if (VLMinimapInterface* minimap = VLMinimapInterface::mpInstance) {
             if (KXFrameWnd* window = minimap->GetWindow()) mui.SetInputOnWindow(window, true);

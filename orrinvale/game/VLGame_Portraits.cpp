@@ -92,6 +92,9 @@ VLWidgetPortrait* VLGame::GetPortrait(const VLPCDescription* description) const 
 void VLGame::UpdatePortraitsDelayed() {
     if (mpPortraitBar == nullptr) return;
     mpPortraitBar->Update();
+    // The panels just added, and the minimap the bar keeps above them, stay under the start and
+    // quit buttons.
+    mui.MoveToFront(&mframeMissionButtons);
     if (!mbInElmswold) return;
     const uint32_t count = mpPortraitBar->GetPortraitNumber();
     // Beyond five panels the portrait buttons take the arrows' place.
@@ -177,9 +180,11 @@ void VLGame::ResynchronizeAfterLoad() {
     mbuttonQuickStart.SetEnable(quickActions);
     // 3. The stature toggles follow the selection.
     ReceiveMessage(VLMessageSimple(MSG_STATURE));
-    // 4. The start and quit buttons as saved.
-    EnableWidgetStartMission(mbStartMissionEnabled && !mbStartMissionTempDisabled);
-    EnableWidgetQuitMission(mbQuitMissionEnabled && !mbQuitMissionTempDisabled);
+    // 4. The start and quit buttons as saved: shown when wanted and not held; a button held by
+    // the guard watch when the game was saved keeps its wish, and comes back once the tick
+    // releases it (a won mission's start button, saved while a character had a guard).
+    ApplyButtonState(mbuttonStartMission, mbStartMissionEnabled, mbStartMissionTempDisabled);
+    ApplyButtonState(mbuttonQuitMission, mbQuitMissionEnabled, mbQuitMissionTempDisabled);
     // 5.
     if (mpEngine != nullptr) {
         mbuttonZoomUp.SetEnable(mpEngine->IsZoomUpPossible());

@@ -13,6 +13,7 @@
 #include "orrinvale/campaign/VLSaveSnapshot.h"
 #include "orrinvale/game/VLGameCommon.h"
 #include "orrinvale/menus/VLMenuCampaignMap.h"
+#include "orrinvale/menus/VLWindowMissionState.h"
 #include "zozorev/core/KXClock.h"
 #include "zozorev/core/KXError.h"
 #include "zozorev/core/KXFile.h"
@@ -285,6 +286,12 @@ bool VLGame::Serialize(KXFile& file) {
                                        &mbStartMissionEnabled,      &mbQuitMissionEnabled};
     bool flags[kBlockFlags];
     for (int i = 0; i < kBlockFlags; ++i) flags[i] = *fields[i];
+    // While the mission-state window is out, the button it grew from is disabled until it goes
+    // back; a game saved meanwhile is read without the window, so it holds that button as the
+    // window will leave it: wanted (a win declined or not yet answered stays to be taken up).
+    if (!file.IsLoading() && mpWindowMissionState != nullptr && mpWindowMissionState->IsEnabled()) {
+        flags[mpWindowMissionState->GetButton() == &mbuttonQuitMission ? kQuitEnabledFlag : kStartEnabledFlag] = true;
+    }
     if (!SerializeBlock(file, flags)) return false;
     for (int i = 0; i < kBlockFlags; ++i) *fields[i] = flags[i];
     return true;

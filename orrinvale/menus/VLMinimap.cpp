@@ -199,9 +199,13 @@ bool VLMinimap::IsRealPoint(const KXGeoPoint2D& point) const {
 KXUIEvent* VLMinimap::ProcessInput(const KXUIInput& input) {
     meventWindow.Set(KXUIMsgWindow, static_cast<KXFrameWnd*>(this));
     const KXGeoPoint2D& point = input.mpointPosition;
+    // Over a visible pixel, unless a window above shows a widget there (the game's start and quit
+    // buttons, drawn over the large map): the widget keeps the mouse.
     const auto over = [&]() {
         const KXGeoBoundingBox2D& box = mboxPosition;
-        return box.IsInside(point) && !box.IsOnBoundary(point) && IsRealPoint(point - (box.GetTopLeft() - KXGeoPoint2D()));
+        return box.IsInside(point) && !box.IsOnBoundary(point) &&
+               IsRealPoint(point - (box.GetTopLeft() - KXGeoPoint2D())) &&
+               (input.mpUI == nullptr || !input.mpUI->IsWidgetAbove(this, point));
     };
     if (!IsEnabled()) return over() ? &meventWindow : nullptr;
     if (musToggleKey != 0 && input.mpKeyboard != nullptr &&

@@ -4,13 +4,17 @@
 // folder with one seed) and checked by the world states the scripts write just before each way
 // ("<way>-before.txt") and a few frames after it ("<way>-after.txt"). A load lands at the frame
 // of the world it was saved from (a few frames on), with the band and its selection as they were
-// saved; a restart at the mission's start; a quit at the main menu with the player's figures; and
-// no way ends the program: each journey ends through Exit with exit code 0.
+// saved; a restart at the mission's start; a quit at the main menu with the player's figures, those
+// of the campaign that Start then resumes; and no way ends the program: each journey ends through
+// Exit with exit code 0.
 //
 // The screens: the mission running; the pause menu; the question whether to leave the map after a
-// win; the won debriefing (each page); the lost debriefing for each cause (the hero beaten with
+// win, and the won mission on the map after its cross (the start-mission button asks again, and
+// the mission stays won whatever befalls the band); the won debriefing (each page, and when a
+// member of the band fell after the win); the lost debriefing for each cause (the hero beaten with
 // nobody of the band left free, Grand Piers killed, the hero killed with Grand Piers free); the
-// camp; the campaign map; the main menu after a quit; the main menu after the campaign's end.
+// camp; the campaign map; the main menu after a quit, showing the campaign Start resumes; the main
+// menu after the campaign's end.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -37,12 +41,18 @@ constexpr float kWalk = 60.0f;
 constexpr uint32_t kStartFrames = 8;
 constexpr int32_t kHeroStartX = 300, kHeroStartY = 600;
 constexpr int32_t kStocksX = 740, kStocksY = 440;
+// The hero's place in the characters' design table.
+constexpr int32_t kHero = 1;
+// Thornbury's exit lane (its script zone), in map units.
+constexpr int32_t kLaneLeft = 50, kLaneTop = 650, kLaneRight = 110, kLaneBottom = 710;
 
 // Where a way lands.
 enum class Lands {
     kGoesOn,      // the same mission goes on (a quick save, the question's cross)
     kSaved,       // the world of a save: its frame, its band and selection
     kStart,       // the mission's start
+    kCamp,        // the camp's start, with the band the campaign brought there (the journey tells who)
+    kQuestion,    // the question whether to leave the map, asked again over the won mission
     kDebriefing,  // the debriefing over the world as it stood
     kMainMenu,    // the main menu, with the player's figures
 };
@@ -87,6 +97,8 @@ const Way kWays[] = {
     {"piers", "piers-previous", "the lost debriefing (Grand Piers killed)", "Left Shift+F12", Lands::kSaved, "Thornbury", "freed"},
     {"piers", "hero-f12", "the lost debriefing (the hero killed)", "F12", Lands::kSaved, "Thornbury", "piers-save"},
     {"piers", "piers-restart", "the lost debriefing (Grand Piers killed)", "Restart", Lands::kStart, "Thornbury", nullptr},
+    {"piers", "quit", "the pause menu after the defeat's Restart", "Quit game", Lands::kMainMenu, "", nullptr},
+    {"piers", "start", "the main menu after a quit", "Start", Lands::kSaved, "Thornbury", "quit-before"},
     // A won mission: the question whether to leave the map, and the won debriefing.
     {"won", "cancel", "the question whether to leave the map", "its cross", Lands::kGoesOn, "Thornbury", nullptr},
     {"won", "won-map-f12", "the mission won, on the map", "F12", Lands::kSaved, "Thornbury", "quick-save"},
@@ -94,7 +106,30 @@ const Way kWays[] = {
     {"won", "page-one", "the won debriefing, first page", "F12", Lands::kSaved, "Thornbury", "quick-save"},
     {"won", "page-two", "the won debriefing, second page", "F12", Lands::kSaved, "Thornbury", "quick-save"},
     {"won", "load", "the won debriefing", "Load of the quick save", Lands::kSaved, "Thornbury", "quick-save"},
+    {"won", "load-quit", "the pause menu after the won debriefing's Load", "Quit game", Lands::kMainMenu, "", nullptr},
+    {"won", "load-start", "the main menu after a quit", "Start", Lands::kSaved, "Thornbury", "load-quit-before"},
     {"won", "restart", "the won debriefing", "Restart", Lands::kStart, "Thornbury", nullptr},
+    // A win declined at the question: the start-mission button asks again, through a walk out of
+    // the lane and back, a quick load, and a quit and Start.
+    {"declined", "decline", "the question whether to leave the map", "its cross", Lands::kGoesOn, "Thornbury", nullptr},
+    {"declined", "button", "the mission won, the question declined", "the start-mission button", Lands::kQuestion, "Thornbury", nullptr},
+    {"declined", "walk", "the mission won, the question declined", "the band out of the lane and back", Lands::kGoesOn, "Thornbury", nullptr},
+    {"declined", "f12", "the mission won, the question declined", "F12", Lands::kSaved, "Thornbury", "second-save"},
+    {"declined", "quit", "the pause menu of the won mission", "Quit game", Lands::kMainMenu, "", nullptr},
+    {"declined", "start", "the main menu after a quit", "Start", Lands::kSaved, "Thornbury", "quit-before"},
+    {"declined", "again", "the won mission resumed", "the start-mission button", Lands::kQuestion, "Thornbury", nullptr},
+    {"declined", "yes", "the question asked again", "its tick", Lands::kDebriefing, "Thornbury", nullptr},
+    {"declined", "camp", "the won debriefing", "its tick through its pages", Lands::kCamp, "Elmswold", nullptr},
+    {"declined", "camp-quit", "the camp's pause menu", "Quit game", Lands::kMainMenu, "", nullptr},
+    {"declined", "camp-start", "the main menu after a quit at the camp", "Start", Lands::kSaved, "Elmswold", "camp-quit-before"},
+    // A member of the band killed after a declined win: the mission ends won without him.
+    {"fallen", "piers-tick", "the won debriefing (Grand Piers killed after the win)", "its tick through its pages", Lands::kCamp, "Elmswold", nullptr},
+    {"fallen", "piers-quit", "the camp's pause menu", "Quit game", Lands::kMainMenu, "", nullptr},
+    {"fallen", "piers-start", "the main menu after a quit at the camp", "Start", Lands::kSaved, "Elmswold", "piers-quit-before"},
+    {"fallen", "hero-load", "the camp", "F12, the quick save of the won mission", Lands::kSaved, "Thornbury", "declined"},
+    {"fallen", "hero-tick", "the won debriefing (the hero killed after the win)", "its tick through its pages", Lands::kCamp, "Elmswold", nullptr},
+    {"fallen", "hero-quit", "the camp's pause menu", "Quit game", Lands::kMainMenu, "", nullptr},
+    {"fallen", "hero-start", "the main menu after a quit at the camp", "Start", Lands::kSaved, "Elmswold", "hero-quit-before"},
     // The camp, its campaign map, and the main menu after the campaign's end.
     {"campaign", "tick", "the won debriefing", "its tick through its pages", Lands::kStart, "Elmswold", nullptr},
     {"campaign", "camp-save", "the camp", "F11", Lands::kGoesOn, "Elmswold", nullptr},
@@ -116,9 +151,13 @@ const std::map<std::string, std::vector<std::string>> kCheckpoints = {
                 "debriefing", "debriefing", "debriefing", "debriefing", "debriefing", "main-menu", "mission",
                 "main-menu", "exit"}},
     {"piers", {"start-picture", "slides", "movie", "main-menu", "new-player", "mission", "debriefing", "debriefing",
-               "debriefing", "debriefing", "main-menu", "exit"}},
+               "debriefing", "debriefing", "main-menu", "mission", "main-menu", "exit"}},
     {"won", {"start-picture", "slides", "movie", "main-menu", "new-player", "mission", "debriefing", "debriefing",
-             "debriefing", "debriefing", "main-menu", "exit"}},
+             "debriefing", "main-menu", "mission", "debriefing", "main-menu", "exit"}},
+    {"declined", {"start-picture", "slides", "movie", "main-menu", "new-player", "mission", "main-menu", "mission",
+                  "debriefing", "mission", "main-menu", "mission", "main-menu", "exit"}},
+    {"fallen", {"start-picture", "slides", "movie", "main-menu", "new-player", "mission", "debriefing", "mission",
+                "main-menu", "mission", "mission", "debriefing", "mission", "main-menu", "mission", "main-menu", "exit"}},
     {"campaign", {"start-picture", "slides", "movie", "main-menu", "new-player", "mission", "debriefing", "mission",
                   "main-menu", "mission", "mission", "debriefing", "movie", "main-menu", "mission", "main-menu",
                   "mission", "main-menu", "exit"}},
@@ -186,12 +225,27 @@ void ExpectTheStart(const zrtest::WorldState& after) {
     EXPECT_NEAR(piers->mlY, kStocksY, 10);
 }
 
+// The camp at its start: its first frames, nobody of the band out of action.
+void ExpectTheCamp(const zrtest::WorldState& after) {
+    EXPECT_LE(after.mulFrame, kStartFrames);
+    EXPECT_FALSE(after.mbWon);
+    const auto band = Band(after);
+    EXPECT_FALSE(band.empty());
+    for (const auto& [profile, member] : band) EXPECT_FALSE(member->IsOutOfAction()) << profile;
+}
+
+// A way's stop on the start and quit buttons and the mission-state window: what the state tells.
+int32_t Button(const zrtest::WorldState& state, const char* name) {
+    const auto found = state.mmapButtons.find(name);
+    return found == state.mmapButtons.end() ? -1 : found->second;
+}
+
 void ExpectTheWay(Journey& journey, const Way& way) {
     const std::string stem = way.mpWay;
     const zrtest::WorldState& after = journey.State(stem + "-after");
     ASSERT_TRUE(after.mbRead) << "the state after the way was not written";
     const zrtest::WorldState* before = nullptr;
-    if (way.meLands == Lands::kGoesOn || way.meLands == Lands::kDebriefing) {
+    if (way.meLands == Lands::kGoesOn || way.meLands == Lands::kDebriefing || way.meLands == Lands::kQuestion) {
         before = &journey.State(stem + "-before");
         ASSERT_TRUE(before->mbRead);
     }
@@ -221,9 +275,67 @@ void ExpectTheWay(Journey& journey, const Way& way) {
     case Lands::kStart:
         ExpectTheStart(after);
         break;
+    case Lands::kCamp:
+        ExpectTheCamp(after);
+        break;
+    case Lands::kQuestion:
+        // The won mission stops where it stood while the question grows out of the button and is
+        // asked; the button is away meanwhile.
+        EXPECT_TRUE(before->mbWon);
+        EXPECT_EQ(Button(*before, "start"), 1);
+        EXPECT_TRUE(after.mbWon);
+        EXPECT_GE(after.mulFrame, before->mulFrame);
+        EXPECT_LE(after.mulFrame, before->mulFrame + 1);
+        EXPECT_EQ(Button(after, "question"), 1);
+        EXPECT_EQ(Button(after, "start"), 0);
+        break;
     case Lands::kMainMenu:
         break;
     }
+}
+
+// A won mission on the map after the question's cross: won, not lost, the start-mission button
+// shown to ask again, no question out.
+void ExpectTheWinToTakeUp(const zrtest::WorldState& state) {
+    ASSERT_TRUE(state.mbRead);
+    EXPECT_TRUE(state.mbWon);
+    EXPECT_FALSE(state.mbLost);
+    EXPECT_EQ(Button(state, "start"), 1);
+    EXPECT_EQ(Button(state, "question"), 0);
+}
+
+// The won debriefing: its words the victory text of that number (a fallen member's own, or the
+// plain one), the mission won and not lost, the outlaws who joined and those lost as its
+// statistics count them.
+void ExpectWon(const zrtest::WorldState& state, int32_t ending, const char* words, int32_t joined, int32_t lost) {
+    ASSERT_TRUE(state.mbRead);
+    EXPECT_TRUE(state.mbWon);
+    EXPECT_FALSE(state.mbLost);
+    EXPECT_EQ(state.mlEnding, ending);
+    EXPECT_EQ(state.mstrEnding.rfind(words, 0), 0u) << state.mstrEnding;
+    ASSERT_EQ(state.mmapStatistics.count("joined"), 1u);
+    EXPECT_EQ(state.mmapStatistics.at("joined"), joined);
+    EXPECT_EQ(state.mmapStatistics.at("lost"), lost);
+}
+
+// Who of the hero and Grand Piers stands in the band at the camp.
+void ExpectTheCampsBand(const zrtest::WorldState& camp, bool hero, bool piers) {
+    ASSERT_TRUE(camp.mbRead);
+    EXPECT_EQ(camp.mstrName, "Elmswold");
+    const auto band = Band(camp);
+    EXPECT_EQ(band.count(kHero), hero ? 1u : 0u);
+    EXPECT_EQ(band.count(kPiers), piers ? 1u : 0u);
+}
+
+// The main menu once a won mission has ended: the campaign records the win (its progression).
+void ExpectTheWinRecorded(const zrtest::WorldState& menu) {
+    ASSERT_TRUE(menu.mbRead);
+    ASSERT_EQ(menu.mmapProfile.count("progression"), 1u);
+    EXPECT_GT(menu.mmapProfile.at("progression"), 0);
+}
+
+bool InTheLane(const zrtest::HumanState& member) {
+    return member.mlX >= kLaneLeft && member.mlX <= kLaneRight && member.mlY >= kLaneTop && member.mlY <= kLaneBottom;
 }
 
 // A lost debriefing's world: the mission lost, the one killed out of action and the others not.
@@ -243,7 +355,6 @@ void ExpectTheJourney(const std::string& name, Journey& journey) {
         ASSERT_NE(journey.State("quick-load-before").Hero(), nullptr);
         EXPECT_FALSE(journey.State("quick-load-before").Hero()->mbSelected);
     } else if (name == "killed") {
-        constexpr int32_t kHero = 1;
         const char* const losses[] = {"page-one-before", "page-two-before", "load-before", "second-lost",
                                       "previous-before", "restart-before", "tick-before"};
         for (const char* loss : losses) {
@@ -264,13 +375,7 @@ void ExpectTheJourney(const std::string& name, Journey& journey) {
         const int64_t seconds = menu.mmapProfile.at("seconds");
         EXPECT_LE(seconds, frames * 40 / 1000);
         EXPECT_GE(seconds, frames * 40 / 1000 - 8);
-        // The lost mission's figures are the player's: the share of soldiers the last debriefing spared.
-        const std::map<std::string, int32_t>& last = journey.State("tick-before").mmapStatistics;
-        ASSERT_EQ(last.count("of"), 1u);
-        ASSERT_GT(last.at("of"), 0);
-        EXPECT_EQ(menu.mmapProfile.at("spared"), 100 * last.at("spared") / last.at("of"));
     } else if (name == "piers") {
-        constexpr int32_t kHero = 1;
         ExpectLost(journey.State("piers-f12-before"), kPiers);
         ExpectLost(journey.State("piers-previous-before"), kPiers);
         ExpectLost(journey.State("hero-f12-before"), kHero);
@@ -278,6 +383,43 @@ void ExpectTheJourney(const std::string& name, Journey& journey) {
     } else if (name == "won") {
         EXPECT_FALSE(journey.State("quick-save").mbWon);
         EXPECT_TRUE(journey.State("cancel-before").mbWon);
+    } else if (name == "declined") {
+        // The question is out when the mission is won; once declined, the button asks again, and
+        // it stays through a walk out of the lane and back, a quick load, and a quit and Start.
+        EXPECT_EQ(Button(journey.State("decline-before"), "question"), 1);
+        for (const char* state : {"decline-after", "walk-after", "f12-after", "start-after"}) {
+            SCOPED_TRACE(state);
+            ExpectTheWinToTakeUp(journey.State(state));
+        }
+        for (const auto& [profile, member] : Band(journey.State("walked-out"))) {
+            SCOPED_TRACE(profile);
+            EXPECT_FALSE(InTheLane(*member)) << "out of the lane";
+            ASSERT_EQ(Band(journey.State("walk-after")).count(profile), 1u);
+            EXPECT_TRUE(InTheLane(*Band(journey.State("walk-after")).at(profile))) << "and back in";
+        }
+        ExpectTheWinToTakeUp(journey.State("walked-out"));
+        // Its yes: the won debriefing, Grand Piers among those who joined; the camp with both; the
+        // win recorded only then.
+        ExpectWon(journey.State("yes-after"), 0, "Grand Piers is free.", 1, 0);
+        ExpectTheCampsBand(journey.State("camp-after"), true, true);
+        EXPECT_EQ(journey.State("quit-after").mmapProfile.at("progression"), 0) << "not yet taken up";
+        ExpectTheWinRecorded(journey.State("camp-quit-after"));
+    } else if (name == "fallen") {
+        // Grand Piers killed after the win: the won debriefing in its own words, he among the
+        // outlaws lost and not among those who join; the camp without him.
+        const zrtest::WorldState& piers = journey.State("piers-tick-before");
+        ExpectWon(piers, 2, "Grand Piers walked out of the stocks a free man", 0, 1);
+        ASSERT_EQ(Band(piers).count(kPiers), 1u);
+        EXPECT_LE(Band(piers).at(kPiers)->mlLife, 0);
+        ExpectTheCampsBand(journey.State("piers-tick-after"), true, false);
+        ExpectTheWinRecorded(journey.State("piers-quit-after"));
+        // The hero killed after the win: Grand Piers brought home, the hero lost; the camp without him.
+        const zrtest::WorldState& hero = journey.State("hero-tick-before");
+        ExpectWon(hero, 3, "Grand Piers is free, but Orrin fell", 1, 1);
+        ASSERT_EQ(Band(hero).count(kHero), 1u);
+        EXPECT_LE(Band(hero).at(kHero)->mlLife, 0);
+        ExpectTheCampsBand(journey.State("hero-tick-after"), false, true);
+        ExpectTheWinRecorded(journey.State("hero-quit-after"));
     } else if (name == "campaign") {
         // Grand Piers, freed at Thornbury, is of the band at the camp and sets out on the raid.
         for (const char* state : {"tick-after", "map-start-after"}) {
@@ -297,6 +439,42 @@ void ExpectTheJourney(const std::string& name, Journey& journey) {
     }
 }
 
+// The main menu reached by a way back to it, and the mission Start then took up: the menu shows
+// the figures of the campaign that Start resumes (the world state written after Start tells that
+// campaign's), whatever the mission before it ended in.
+struct MenuAndStart {
+    const char* mpJourney;
+    const char* mpMenu;
+    const char* mpStart;
+};
+
+const MenuAndStart kMenusAndStarts[] = {
+    {"running", "quit-after", "start-after"},
+    {"killed", "tick-after", "start-after"},
+    {"piers", "quit-after", "start-after"},
+    {"won", "load-quit-after", "load-start-after"},
+    {"declined", "quit-after", "start-after"},
+    {"declined", "camp-quit-after", "camp-start-after"},
+    {"fallen", "piers-quit-after", "piers-start-after"},
+    {"fallen", "hero-quit-after", "hero-start-after"},
+    {"campaign", "camp-quit-after", "camp-start-after"},
+};
+
+void ExpectTheMenuShowsTheCampaignStartResumes(Journey& journey, const MenuAndStart& pair) {
+    SCOPED_TRACE(std::string("the main menu at ") + pair.mpMenu + ", Start at " + pair.mpStart);
+    const zrtest::WorldState& menu = journey.State(pair.mpMenu);
+    const zrtest::WorldState& start = journey.State(pair.mpStart);
+    ASSERT_TRUE(menu.mbRead);
+    ASSERT_TRUE(start.mbRead);
+    ASSERT_FALSE(menu.mbMission);
+    ASSERT_TRUE(start.mbMission);
+    for (const char* figure : {"score", "money", "spared", "progression"}) {
+        ASSERT_EQ(menu.mmapProfile.count(figure), 1u) << figure;
+        ASSERT_EQ(start.mmapCampaign.count(figure), 1u) << figure;
+        EXPECT_EQ(menu.mmapProfile.at(figure), start.mmapCampaign.at(figure)) << figure;
+    }
+}
+
 class WaysOut : public testing::TestWithParam<std::string> {};
 
 TEST_P(WaysOut, EachWayOutOfEachScreenLandsWhereItShould) {
@@ -311,9 +489,13 @@ TEST_P(WaysOut, EachWayOutOfEachScreenLandsWhereItShould) {
         ExpectTheWay(journey, way);
     }
     ExpectTheJourney(name, journey);
+    for (const MenuAndStart& pair : kMenusAndStarts) {
+        if (name == pair.mpJourney) ExpectTheMenuShowsTheCampaignStartResumes(journey, pair);
+    }
 }
 
-INSTANTIATE_TEST_SUITE_P(Journeys, WaysOut, testing::Values("running", "killed", "piers", "won", "campaign"),
+INSTANTIATE_TEST_SUITE_P(Journeys, WaysOut,
+                         testing::Values("running", "killed", "piers", "won", "declined", "fallen", "campaign"),
                          [](const testing::TestParamInfo<std::string>& info) { return info.param; });
 
 }  // namespace

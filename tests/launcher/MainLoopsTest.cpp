@@ -70,6 +70,11 @@ public:
     // a half-read block would leave it).
     bool mbRefuseCampaign = false;
     int8_t mcPhaseAtOutro = 0;
+    // The save games whose played campaign the main menu took up, one a pass; the campaign read
+    // from one gets this score and money, none when it is below 0 (the read refused, the
+    // campaign as it was: the default, so that the other tests see the loops' decisions alone).
+    std::vector<const VLSaveGame*> mvecTakenUp;
+    int32_t mlPlayedScore = -1;
 
 protected:
     MenuChoice ShowMainMenu() override {
@@ -92,6 +97,13 @@ protected:
         mvecLoads.push_back(save);
         mCampaign.SetValue(VLCampaign::kMoney, 777);
         return !mbRefuseCampaign;
+    }
+    bool LoadPlayedCampaign(const VLSaveGame* save) override {
+        mvecTakenUp.push_back(save);
+        if (mlPlayedScore < 0) return false;
+        mCampaign.SetValue(VLCampaign::kScore, mlPlayedScore);
+        mCampaign.SetValue(VLCampaign::kMoney, mlPlayedScore + 1);
+        return true;
     }
     void PlayOutro() override {
         mvecSteps.push_back("outro");
@@ -233,6 +245,43 @@ TEST_F(MainLoopsTest, StartTakesTheNewerOfContinueAndRestart) {
         // The load was handed over: the loop's operation is none now.
         EXPECT_EQ(Loops().GetOperation().mulType, VLGameOperation::kNone) << row.mpName;
     }
+}
+
+// The main menu shows the figures of the campaign Start resumes: at each of its passes the campaign
+// becomes the one the save Start takes up plays, and the player's figures follow it, his play time
+// his own. Without such a save, or with its campaign refused, campaign and figures stay.
+TEST_F(MainLoopsTest, TheMainMenuShowsTheFiguresOfTheCampaignStartResumes) {
+    mpProfile->SetCampaignSummary(50, 100, 80, 20, 77);
+    Loops().mlPlayedScore = 1000;
+    Loops().Run();
+    EXPECT_TRUE(Loops().mvecTakenUp.empty()) << "no save for Start";
+    EXPECT_EQ(mpProfile->GetScore(), 50u);
+
+    VLSaveGame* resume = Save("Continue", kThornbury, 10);
+    Save("Restart", kThornbury, 100);
+    gGlobalOptions.mbQuitRequest = false;
+    Loops().mdequeMenu = {{VLMenuIntro::kStart, nullptr}};
+    Loops().Run();
+    EXPECT_EQ(Loops().mvecSteps, (std::vector<std::string>{"menu", "menu", "load", "game", "menu"}));
+    EXPECT_EQ(Loops().mvecTakenUp, (std::vector<const VLSaveGame*>{resume, resume})) << "before each pass";
+    EXPECT_EQ(mpProfile->GetScore(), 1000u);
+    EXPECT_EQ(mpProfile->GetMoney(), 1001u);
+    EXPECT_EQ(mpProfile->GetSparedShare(), 0u) << "the campaign's own";
+    EXPECT_EQ(mpProfile->GetPlayTime(), 77u);
+
+    // Refused, the campaign and the figures stay.
+    Loops().mlPlayedScore = -1;
+    Campaign().SetValue(VLCampaign::kScore, 3);
+    gGlobalOptions.mbQuitRequest = false;
+    Loops().Run();
+    EXPECT_EQ(Loops().mvecTakenUp.size(), 3u);
+    EXPECT_EQ(Campaign().GetValue(VLCampaign::kScore), 3);
+    EXPECT_EQ(mpProfile->GetScore(), 1000u);
+
+    // The figures taken up were written with the profiles.
+    VLPlayerProfileManager::mInstance.Reset();
+    ASSERT_TRUE(VLPlayerProfileManager::mInstance.Load());
+    EXPECT_EQ(VLPlayerProfileManager::mInstance.GetActiveProfile()->GetScore(), 1000u);
 }
 
 TEST_F(MainLoopsTest, AWonFinalMissionPlaysTheOutroAndSixRelicsLeadBackToTheMenu) {

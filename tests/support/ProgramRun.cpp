@@ -175,6 +175,10 @@ bool ReadLines(std::ifstream& file, WorldState& state) {
             if (!ReadFigures(in, state.mmapStatistics)) return false;
         } else if (kind == "profile") {
             if (!ReadFigures(in, state.mmapProfile)) return false;
+        } else if (kind == "campaign") {
+            if (!ReadFigures(in, state.mmapCampaign)) return false;
+        } else if (kind == "buttons") {
+            if (!ReadFigures(in, state.mmapButtons)) return false;
         } else if (kind == "cart") {
             CartState cart;
             std::string at, stopped, active;

@@ -148,6 +148,11 @@ struct WorldState {
     std::vector<std::string> mvecText;
     std::map<std::string, int32_t> mmapProfile;
     std::vector<std::string> mvecSummary;
+    // In a mission, the campaign's figures as the main menu sums them up ("score", "money",
+    // "spared", "progression"), and the start and quit buttons shown and the mission-state window
+    // out ("start", "quit", "question": 1 or 0).
+    std::map<std::string, int32_t> mmapCampaign;
+    std::map<std::string, int32_t> mmapButtons;
     // The doors by their place among the level's gates: locked for the band.
     std::map<uint32_t, bool> mmapDoorLocked;
     std::vector<ObjectiveState> mvecObjectives;

@@ -37,6 +37,14 @@ KXUIEvent* KXFrameWnd::ProcessInput(const KXUIInput& input) {
     return chain.GetFirst();
 }
 
+bool KXFrameWnd::ShowsWidgetAt(const KXGeoPoint2D& point) {
+    bool shown = false;
+    ForEachIncluded([&](KXWidget* widget) {
+        shown = shown || (widget->mbEnabled && widget->GetPosition().IsBoxed(point));
+    });
+    return shown;
+}
+
 KXUIRefresh* KXFrameWnd::ProbeRefresh(uint32_t frame) {
     if (!mbEnabled) return nullptr;
     KXUIRefresh* first = nullptr;

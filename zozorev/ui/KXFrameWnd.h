@@ -60,6 +60,8 @@ public:
     virtual bool HasTooltip() const { return mbTooltip; }
 
     const std::wstring& GetName() const { return mstrName; }
+    // Whether a widget the window shows (included and enabled) covers the point.
+    bool ShowsWidgetAt(const KXGeoPoint2D& point);
     int32_t GetWidgetCount() const { return marrayWidgets.GetSize(); }
     KXWidget* GetWidget(int32_t index) const { return marrayWidgets[index]; }
 

@@ -60,6 +60,17 @@ void KXUI::MoveToBack(KXFrameWnd* window) {
     marrayInputOnWindow.Insert(inputs, 0);
 }
 
+bool KXUI::IsWidgetAbove(const KXFrameWnd* window, const KXGeoPoint2D& point) const {
+    const int32_t index = marrayWindows.Find(const_cast<KXFrameWnd*>(window), true);
+    if (index < 0) return false;
+    for (int32_t i = index + 1; i < marrayWindows.GetSize(); ++i) {
+        KXFrameWnd* above = marrayWindows[i];
+        if (marrayInputOnWindow[i] == 1 && above->mbInput && above->IsEnabled() && above->ShowsWidgetAt(point))
+            return true;
+    }
+    return false;
+}
+
 bool KXUI::RemoveWindow(KXFrameWnd* window) {
     if (window == nullptr) {
         marrayWindows.Destroy();

@@ -52,6 +52,10 @@ public:
     // Null removes every window; false for a window not in the stack.
     bool RemoveWindow(KXFrameWnd* window);
     bool SetInputOnWindow(KXFrameWnd* window, bool bInput);
+    // Whether a window above this one (later in the stack, enabled, its input on) shows a widget
+    // at the point: a window that takes the mouse for itself leaves it there to that widget,
+    // which is drawn over it.
+    bool IsWidgetAbove(const KXFrameWnd* window, const KXGeoPoint2D& point) const;
     // The fonts are not owned: they must stay alive while set, or be replaced first (null
     // fonts draw no tooltip). Fonts replaced are detached from the UI's render context.
     void SetFontForTooltip(KXFont* font, KXFont* shadowFont);

@@ -387,6 +387,39 @@ TEST_F(CampaignPersistenceTest, ASaveGameGivesBackTheStartingCampaign) {
     EXPECT_FALSE(Campaign().LoadFromSaveGame(save));
 }
 
+// A game's save holds the campaign as the mission started, then as it was when the save was
+// made: the played campaign is the second block (the score gained, a phase reached); one refused
+// leaves the campaign as it was.
+TEST_F(CampaignPersistenceTest, ASaveGameGivesTheCampaignAsItWasPlayed) {
+    Play();
+    WorkingFolderSaves saves;
+    VLSaveGame* save = nullptr;
+    ASSERT_NO_FATAL_FAILURE(SaveAtTheStart(Campaign(), saves, save));
+    Campaign().SetValue(VLCampaign::kScore, 4321);
+    Campaign().SetARES(5);
+    {
+        KXFile file(save->GetFileName(), KXFile::ModeAppend);
+        file.SetStreamVersion(VLCampaign::kStreamVersion);
+        ASSERT_TRUE(Campaign().Serialize(file));
+    }
+    std::unique_ptr<VLCampaign> copy = Fresh();
+    Install(*copy);
+    ASSERT_TRUE(copy->LoadPlayedFromSaveGame(save));
+    EXPECT_EQ(copy->GetValue(VLCampaign::kScore), 4321);
+    EXPECT_EQ(copy->GetARES(), 5);
+    ASSERT_TRUE(copy->LoadFromSaveGame(save));
+    EXPECT_EQ(copy->GetValue(VLCampaign::kScore), 1000 * VLCampaign::kScore - 7) << "the start's";
+    EXPECT_EQ(copy->GetARES(), 3);
+    // The played block cut short: refused, the campaign as it was.
+    std::vector<uint8_t> bytes = Bytes(save->GetFileName());
+    WriteBytes(save->GetFileName(), std::vector<uint8_t>(bytes.begin(), bytes.end() - 8));
+    ASSERT_TRUE(Write("before", *copy));
+    EXPECT_FALSE(copy->LoadPlayedFromSaveGame(save));
+    ASSERT_TRUE(Write("after", *copy));
+    EXPECT_EQ(Bytes("after"), Bytes("before"));
+    Install(Campaign());
+}
+
 // Every byte of a save's campaign block changed in turn: the block loads, or it is refused with
 // the campaign left exactly as it was, never ending the program (the characters' digests among
 // the refusals).

@@ -264,8 +264,8 @@ TEST_F(TickTest, LossConditions) {
 
 // A loss the tick finds is told to the mission's script as every lost mission is (Finalize with
 // 1), in the frame it is found and before the mission is quit, so that the script chooses the
-// defeat's words from the world as the loss left it; a mission already won tells it nothing (the
-// script's own quit verdict neither: TheScriptsQuitVerdictEndsTheMissionInThatFrame).
+// defeat's words from the world as the loss left it (the script's own quit verdict tells it
+// nothing: TheScriptsQuitVerdictEndsTheMissionInThatFrame).
 TEST_F(TickTest, ALossTheTickFindsIsToldToTheMissionsScriptBeforeTheMissionIsQuit) {
     zrtest::TestPC* vip = nullptr;
     MortalCivilian* civilian = nullptr;
@@ -278,12 +278,6 @@ TEST_F(TickTest, ALossTheTickFindsIsToldToTheMissionsScriptBeforeTheMissionIsQui
         {"nobody free", [&] { mpFree->mbCharacterActive = vip->mbCharacterActive = false; }, 101},
         {"a lost VIP", [&] { Engine().mpLostVIP = vip; }, 101},
         {"a dead civilian", [&] { civilian->mbDead = true; }, 101},
-        {"a lost VIP once the mission is won",
-         [&] {
-             Engine().mbMissionWon = true;
-             Engine().mpLostVIP = vip;
-         },
-         0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -297,6 +291,52 @@ TEST_F(TickTest, ALossTheTickFindsIsToldToTheMissionsScriptBeforeTheMissionIsQui
         EXPECT_EQ(Frames(), 1u);
         EXPECT_EQ(Script("Final"), c.final);
         EXPECT_EQ(mCampaign.Count("SetMissionDone"), 1u) << "the mission quit in the same frame";
+    }
+}
+
+// Once the mission is won (the player declined to leave the map), every loss condition ends it as
+// won, in the frame it is found: recorded won with the campaign, the script told of a win, the
+// result that of a win ended, and nothing moves on in that frame.
+TEST_F(TickTest, ALossConditionAfterTheWinEndsTheMissionWon) {
+    zrtest::TestPC* vip = nullptr;
+    MortalCivilian* civilian = nullptr;
+    zrtest::TestElement* element = nullptr;
+    struct Case {
+        const char* name;
+        std::function<void()> set;
+        KXGeoPoint2D origin;  // where the view was centred
+    };
+    const Case cases[] = {
+        {"nobody free", [&] { mpFree->mbCharacterActive = vip->mbCharacterActive = false; }, KXGeoPoint2D()},
+        {"every character guarded", [&] { mpFree->mpGuard = vip->mpGuard = civilian; }, KXGeoPoint2D()},
+        {"a lost VIP", [&] { Engine().mpLostVIP = vip; }, KXGeoPoint2D(288.0f, 116.0f)},
+        {"a dead civilian", [&] { civilian->mbDead = true; }, KXGeoPoint2D(388.0f, 116.0f)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        NewWorld();
+        Engine().mfMapWidth = 4000.0f;
+        Engine().mfMapHeight = 3000.0f;
+        vip = MakeActor<zrtest::TestPC>(KXGeoPoint2D(800.0f, 500.0f));
+        civilian = MakeActor<MortalCivilian>(KXGeoPoint2D(900.0f, 500.0f));
+        element = Make<zrtest::TestElement>(3);
+        LoadMission();
+        Verdict(1);
+        EXPECT_EQ(Frames(), 0u);
+        ASSERT_TRUE(Engine().mbMissionWon);
+        c.set();
+        mCampaign.mCalls.clear();
+        mMinimap.mCalls.clear();
+        const uint32_t updates = element->mulHourglasses;
+        EXPECT_EQ(Frames(), 2u) << "ended won";
+        EXPECT_EQ(mCampaign.mCalls.front(), "SetMissionDone(true, null)");
+        EXPECT_TRUE(Engine().mbEndedWon);
+        EXPECT_FALSE(Engine().mbEndedLost);
+        EXPECT_EQ(Script("Final"), 100u) << "Finalize(0), once";
+        EXPECT_EQ(mMinimap.mCalls, std::vector<std::string>{"DisplayMap(false, true)"});
+        EXPECT_EQ(Engine().mpointViewOrigin, c.origin);
+        EXPECT_EQ(element->mulHourglasses, updates) << "nothing moves after the end";
+        EXPECT_EQ(mCampaign.Count("SetMissionDone"), 1u);
     }
 }
 

@@ -47,7 +47,7 @@ TEST_F(VLGameBuildTest, AMissionAwayFromTheCampBuildsTheMissionOverlay) {
     EXPECT_EQ(mBus.mvecSubscribers[1], static_cast<VLReceiverInterface*>(&game));
     // The start button starts disabled and left out.
     EXPECT_FALSE(game.mbuttonStartMission.mbEnabled);
-    EXPECT_TRUE(game.mframeCharacterSelection.IsExcluded(&game.mbuttonStartMission));
+    EXPECT_TRUE(game.mframeMissionButtons.IsExcluded(&game.mbuttonStartMission));
     // The play time counts this mission only.
     EXPECT_EQ(mCampaign.malValues[6], 0);
 }
@@ -118,7 +118,7 @@ TEST_F(VLGameBuildTest, QuitStartsEnabledOnlyInAttackAmbushAndTacticalMissions) 
         VLGame& game = Build(1, type);
         EXPECT_EQ(game.mbuttonQuitMission.mbEnabled, enabled[type]) << "type " << type;
         EXPECT_EQ(game.mbQuitMissionEnabled, enabled[type]) << "type " << type;
-        EXPECT_EQ(game.mframeCharacterSelection.IsExcluded(&game.mbuttonQuitMission), !enabled[type]) << "type " << type;
+        EXPECT_EQ(game.mframeMissionButtons.IsExcluded(&game.mbuttonQuitMission), !enabled[type]) << "type " << type;
     }
 }
 
@@ -131,11 +131,11 @@ TEST_F(VLGameBuildTest, HeldButtonsStayDisabledAndComeBackToTheirWantedState) {
     EXPECT_FALSE(game.mbuttonStartMission.mbEnabled);
     game.DisableWidgetStartMissionTemp(false);
     EXPECT_TRUE(game.mbuttonStartMission.mbEnabled);
-    EXPECT_FALSE(game.mframeCharacterSelection.IsExcluded(&game.mbuttonStartMission));
+    EXPECT_FALSE(game.mframeMissionButtons.IsExcluded(&game.mbuttonStartMission));
     game.EnableWidgetQuitMission(true);
     game.DisableWidgetQuitMissionTemp(true);
     EXPECT_FALSE(game.mbuttonQuitMission.mbEnabled);
-    EXPECT_TRUE(game.mframeCharacterSelection.IsExcluded(&game.mbuttonQuitMission));
+    EXPECT_TRUE(game.mframeMissionButtons.IsExcluded(&game.mbuttonQuitMission));
 }
 
 TEST_F(VLGameBuildTest, DeletingACampGameKeepsTheTeamAndAnyOtherEmptiesIt) {

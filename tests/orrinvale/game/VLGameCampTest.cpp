@@ -51,7 +51,11 @@ protected:
         if (mpDriver == nullptr) mpDriver = std::make_unique<zrtest::MenuDriver>();
         return *mpDriver;
     }
-    static bool Included(VLGame& game, KXWidget& widget) { return !game.mframeCharacterSelection.IsExcluded(&widget); }
+    // Drawn and taking the mouse in its frame (the start and quit buttons have one of their own).
+    static bool Included(VLGame& game, KXWidget& widget) {
+        const bool mission = &widget == &game.mbuttonStartMission || &widget == &game.mbuttonQuitMission;
+        return !(mission ? game.mframeMissionButtons : game.mframeCharacterSelection).IsExcluded(&widget);
+    }
     // The blazon bar's row as a recording double (the bar made again with it).
     zrtest::RecordingBlazonSet* RecordBlazonRow(VLGame& game) {
         VLBlazonSetInterface::mpMaker = [](const VLMission* mission, KXFrameWnd* window) -> VLBlazonSetInterface* {

@@ -37,6 +37,28 @@ TEST_F(VLGameOverlayWindowsTest, TheGameMakesItsOwnMinimapWhenNoneIsInstalled) {
     VLMinimapInterface::mpInstance = &mMinimap;
 }
 
+// The start and quit buttons stand in a frame of their own above every window of the mission, the
+// minimap included, and stay there when the portrait bar brings its panels and then the minimap to
+// the front: a button the mission offers is drawn over the large map, which leaves it the mouse.
+TEST_F(VLGameOverlayWindowsTest, TheStartAndQuitButtonsStandAboveTheMinimap) {
+    VLMinimapInterface::mpInstance = nullptr;
+    VLGame& game = Build(1, 1);
+    auto* minimap = dynamic_cast<VLMinimap*>(VLMinimapInterface::mpInstance);
+    ASSERT_NE(minimap, nullptr);
+    const auto top = [&game] { return game.mui.GetWindow(game.mui.GetWindowCount() - 1); };
+    EXPECT_EQ(top(), &game.mframeMissionButtons);
+    game.mui.MoveToFront(minimap);
+    game.UpdatePortraitsDelayed();
+    EXPECT_EQ(top(), &game.mframeMissionButtons);
+    game.EnableWidgetStartMission(true);
+    const KXGeoPoint2D onTheButton = game.mbuttonStartMission.GetPosition().GetTopLeft() + KXGeoVector2D(5, 5);
+    EXPECT_TRUE(game.mui.IsWidgetAbove(minimap, onTheButton));
+    game.EnableWidgetStartMission(false);
+    EXPECT_FALSE(game.mui.IsWidgetAbove(minimap, onTheButton)) << "a hidden button leaves the map its place";
+    mpGame.reset();
+    VLMinimapInterface::mpInstance = &mMinimap;
+}
+
 TEST_F(VLGameOverlayWindowsTest, TheMissionStateWindowIgnoresARequestWhileItMoves) {
     VLGame& game = Build(1, 1);
     ASSERT_EQ(game.mpWindowMissionState, nullptr);

@@ -13,6 +13,7 @@
 #include "orrinvale/campaign/VLSaveSnapshot.h"
 #include "orrinvale/engine/VLEngine.h"
 #include "orrinvale/game/VLTitbits.h"
+#include "orrinvale/menus/VLWindowMissionState.h"
 #include "tests/orrinvale/game/GameFixture.h"
 #include "tests/support/FatalReport.h"
 #include "tests/support/ReportLog.h"
@@ -165,6 +166,53 @@ TEST_F(VLGameSaveTest, AStreamOfVersionSixCarriesNeitherPairOfButtonFlags) {
         EXPECT_EQ(game.mbStartMissionEnabled || game.mbStartMissionTempDisabled, row.pairs) << row.version;
         // Before version 3 the flag is not in the stream and keeps its value.
         EXPECT_EQ(game.mbPostInitialized, !row.postInitialized ? false : true) << row.version;
+    }
+}
+
+// A won mission's start button, or the quit button, is never lost by a save: saved while the
+// guard watch holds it, it keeps its wish and shows once the hold is released; saved while the
+// mission-state window is out of it (the window disables it until it goes back, and a loaded game
+// has no window out), it is loaded wanted.
+TEST_F(VLGameSaveTest, AStartOrQuitButtonSavedHeldOrUnderItsWindowComesBack) {
+    VLGame& game = Build();
+    struct Case {
+        const char* name;
+        bool start;  // the start button, else the quit button
+        bool held;
+        bool window;
+    };
+    for (const Case& c : {Case{"start held", true, true, false}, Case{"start under its window", true, false, true},
+                          Case{"quit under its window", false, false, true}}) {
+        SCOPED_TRACE(c.name);
+        KXWidget& button = c.start ? static_cast<KXWidget&>(game.mbuttonStartMission) : game.mbuttonQuitMission;
+        bool& wanted = c.start ? game.mbStartMissionEnabled : game.mbQuitMissionEnabled;
+        const auto hold = [&](bool held) {
+            if (c.start) {
+                game.DisableWidgetStartMissionTemp(held);
+            } else {
+                game.DisableWidgetQuitMissionTemp(held);
+            }
+        };
+        hold(false);
+        game.EnableWidgetStartMission(c.start);
+        game.EnableWidgetQuitMission(!c.start);
+        hold(c.held);
+        if (c.window) game.DisplayMissionState(L"Leave the map?", VLsubTypeSimpleMessage(42), c.start);
+        ASSERT_FALSE(button.mbEnabled);
+        ASSERT_EQ(wanted, c.held);
+        VLSaveGame* save = Save("A");
+        ASSERT_TRUE(game.Serialize(0x3141, save, true));
+        game.DeleteMissionStateWindow();
+        game.EnableWidgetStartMission(false);
+        game.EnableWidgetQuitMission(false);
+        hold(false);
+        ASSERT_TRUE(game.Serialize(0x3141, save, false));
+        EXPECT_TRUE(wanted);
+        EXPECT_EQ(button.mbEnabled, !c.held);
+        EXPECT_EQ(game.mframeMissionButtons.IsExcluded(&button), c.held);
+        hold(false);
+        EXPECT_TRUE(button.mbEnabled) << "released, it shows";
+        EXPECT_FALSE(game.mframeMissionButtons.IsExcluded(&button));
     }
 }
 

@@ -13,6 +13,8 @@
 #include "zozorev/core/Toolbox.h"
 #include "zozorev/core/KXFile.h"
 #include "zozorev/ui/KXUI.h"
+#include "zozorev/ui/KXUIRendererText.h"
+#include "zozorev/ui/KXWidgetLabel.h"
 
 namespace minimaptest {
 namespace {
@@ -206,6 +208,56 @@ TEST_F(MinimapFixture, SmallWindowTakesTheInputOverItsVisiblePixelsOnly) {
     EXPECT_TRUE(mpMinimap->IsMapOpening());
     EXPECT_EQ(mpMinimap->GetMapProgress(), 1.0f);
     EXPECT_EQ(mpMinimap->GetSmallState(), 2u);
+}
+
+// A widget shown by a window above the minimap (the game's start and quit buttons) keeps the
+// mouse where it lies over the large map: the map takes neither the point nor the click there,
+// and takes both again once the widget is hidden, or its window is under the map.
+TEST_F(MinimapFixture, AWidgetShownAboveTheMapKeepsTheMouseWhereItLies) {
+    Unfold(100, 50);
+    mpMinimap->Refresh();
+    KXUI ui;
+    KXFrameWnd above;
+    above.Create(L"Above", KXGeoBoundingBox2D(0, 0, 320, 240), 0);
+    KXWidgetLabel<KXUIRendererText> button;
+    button.Create(L"Button", KXGeoBoundingBox2D(140, 90, 160, 110), 0, KXUIRenderer::kNoResource);
+    above.AddWidget(&button);
+    ui.AddWindow(mpMinimap.get());
+    ui.AddWindow(&above);
+    const auto click = [&](float x, float y, uint16_t buttons) {
+        KXUIInput input;
+        input.mpUI = &ui;
+        input.mpointPosition = KXGeoPoint2D(x, y);
+        input.muwButtonState = buttons;
+        return mpMinimap->ProcessInput(input);
+    };
+    const KXGeoPoint2D view = mpEngine->mpointViewOrigin;
+    EXPECT_EQ(click(144, 94, 0), nullptr);
+    EXPECT_EQ(click(144, 94, KXUIMouseLeftClick), nullptr);
+    EXPECT_EQ(ui.mpExclusiveWindow, nullptr);
+    EXPECT_EQ(mpEngine->mpointViewOrigin, view) << "the view stays";
+    // Beside the widget the map takes the mouse as ever.
+    EXPECT_NE(click(170, 94, 0), nullptr);
+    EXPECT_EQ(ui.mpExclusiveWindow, static_cast<KXFrameWnd*>(mpMinimap.get()));
+    EXPECT_EQ(click(144, 94, 0), nullptr) << "and leaves it again over the widget";
+    EXPECT_EQ(ui.mpExclusiveWindow, nullptr);
+    // Hidden, the widget keeps nothing; under the map neither.
+    for (const std::function<void()>& hide : std::vector<std::function<void()>>{
+             [&] { button.mbEnabled = false; },
+             [&] { above.ExcludeWidget(&button); },
+             [&] { ui.MoveToBack(&above); },
+             [&] { ui.SetInputOnWindow(&above, false); },
+         }) {
+        button.mbEnabled = true;
+        above.IncludeWidget(&button);
+        ui.MoveToFront(&above);
+        ui.SetInputOnWindow(&above, true);
+        hide();
+        EXPECT_NE(click(144, 94, 0), nullptr);
+        EXPECT_NE(click(144, 94, KXUIMouseLeftClick), nullptr);
+        EXPECT_NE(mpEngine->mpointViewOrigin, view) << "the click centres the view";
+        mpEngine->mpointViewOrigin = view;
+    }
 }
 
 TEST_F(MinimapFixture, DisabledMinimapAnswersOverVisiblePixelsAndReactsToNothing) {
