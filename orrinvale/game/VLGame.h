@@ -89,6 +89,12 @@ public:
     // The message of a refused load, and of a save the disk refused.
     static constexpr uint32_t kRefusedLoadText = 270;
     static constexpr uint32_t kSaveRefusedText = 271;
+    // The messages of a way out whose save the disk refused (the player stays where he is, and the
+    // same way again goes without the save): Quit game ("Continue"), the camp's start (the camp's
+    // save); and of a mission whose start (its "Restart" save) could not be written.
+    static constexpr uint32_t kQuitRefusedText = 272;
+    static constexpr uint32_t kSetOutRefusedText = 273;
+    static constexpr uint32_t kRestartRefusedText = 274;
     // The frame's length and the slow mode's, in milliseconds; the sleep stops this much before
     // the frame's end and the rest is waited reading the clock.
     static constexpr uint32_t kFrameMilliseconds = 40;
@@ -269,6 +275,7 @@ public:
     bool IsCamp() const override { return mbInElmswold; }
     bool IsMenToBlazonConversion() const override { return mbMenToBlazonConversion; }
     KXUI* GetUI() override { return &mui; }
+    bool IsRestartPossible() const override { return !mbRestartRefused; }
     uint32_t GetPendingOperationType() const override { return mgameOperation.mulType; }
     void SetMenToBlazonConversionMode(bool bOn) override;
 
@@ -432,6 +439,15 @@ public:
     uint32_t mulUncountedPlayTime = 0;
     std::wstring mstrMessage;
     uint32_t mulMessageFrames = 0;
+    // A way out whose save the disk refused was told to the player: taken again, it goes even when
+    // its save is refused again (Quit game without "Continue", the camp's start without its save).
+    bool mbQuitUnsavedTold = false;
+    bool mbSetOutUnsavedTold = false;
+    // The mission's start could not be written as its "Restart" save: the one on the disk is an
+    // earlier start's, of this mission or another, and the mission cannot be restarted.
+    bool mbRestartRefused = false;
+    // The campaign map shown again after a refused way out announces the refusal.
+    bool mbAnnounceOnMap = false;
     // The mission-state window and the campaign map while they are shown (built by later work).
     VLWindowMissionState* mpWindowMissionState = nullptr;
     // Takes the mission-state window out of the window manager and deletes it.

@@ -46,6 +46,9 @@ public:
     virtual bool IsMenToBlazonConversion() const = 0;
     // The game object's own part of the engine's save stream.
     virtual bool Serialize(KXFile& file) = 0;
+    // Whether the mission can be restarted from its start: false once its "Restart" save could
+    // not be written as it started.
+    virtual bool IsRestartPossible() const = 0;
     // The mission's window manager, over which the menus of a mission lay their screens.
     virtual KXUI* GetUI() = 0;
     // Draws one frame of the mission; without `bCursor` the software cursor is left out, without

@@ -105,7 +105,12 @@ void VLGame::DisplayCampaignMap() {
         mpCampaignMap = &map;
         mbReshowCampaignMap = false;
         screen.EnableGameInputTranslator(VLMenuCampaignMap::kGameKeys);
-        if (map.Create()) map.Show(true, true);
+        if (map.Create()) {
+            // A way out refused from over the map is told on it.
+            if (mbAnnounceOnMap) map.SetAnnouncement(mstrMessage);
+            mbAnnounceOnMap = false;
+            map.Show(true, true);
+        }
         // A change of resolution asked for the map again; anything pending ends it.
         again = mbReshowCampaignMap && mgameOperation.mulType == VLGameOperation::kNone;
         if (!again) {

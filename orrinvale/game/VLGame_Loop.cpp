@@ -169,6 +169,8 @@ bool VLGame::Frame(uint32_t& result) {
     }
     // 6. The pending operation.
     if (PerformOperation(result)) return true;
+    // A start that could not be saved is told over the first frame, after a handed load's word.
+    if (!mbFirstFrameDrawn && mbRestartRefused) DisplayMessage(Toolbox::GetMenuText(kRestartRefusedText), kMessageFrames);
     // 7. The world's tick. The bus holds no world of its own: a script's user lock (its recorded
     // cinematics) keeps the world ticking, drawn and paced, since the sequence that lifts the lock
     // runs in the tick.
@@ -331,8 +333,13 @@ bool VLGame::LeaveCamp(uint32_t& result) {
 }
 
 bool VLGame::Restart(uint32_t& result) {
-    SerializeForRestart(false);
     mgameOperation.mulType = VLGameOperation::kNone;
+    // The "Restart" save on the disk is not this start.
+    if (mbRestartRefused) {
+        DisplayMessage(Toolbox::GetMenuText(kRestartRefusedText), kMessageFrames);
+        return false;
+    }
+    SerializeForRestart(false);
     if (!mbWorldHalfRead) return false;
     result = kResultLoadRefused;
     return true;
@@ -345,8 +352,21 @@ bool VLGame::LeaveForMainMenu(uint32_t& result) {
     // The time played so far is counted now; the "Continue" save carries the mission's length, and
     // a resumed mission counts only what is played after it.
     CountPlayTime(false);
-    if (save != nullptr) Serialize(GetMissionId(), save, true);
+    const bool saved = save == nullptr || Serialize(GetMissionId(), save, true);
     if (profile != nullptr) VLPlayerProfileManager::mInstance.Save();
+    if (!saved && !mbQuitUnsavedTold) {
+        // Refused, the play would be lost: the player stays, told so, and Quit game again leaves
+        // without the save. Left from over the campaign map, the map shows again and says it too.
+        mbQuitUnsavedTold = true;
+        mgameOperation.mulType = VLGameOperation::kNone;
+        StartPlayTimeRecording();
+        DisplayMessage(Toolbox::GetMenuText(kQuitRefusedText), kMessageFrames);
+        if (mbCampaignMapOpen) {
+            mbAnnounceOnMap = true;
+            ShowCampaignMap();
+        }
+        return false;
+    }
     result = kResultMainMenu;
     return true;
 }

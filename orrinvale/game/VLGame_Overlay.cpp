@@ -106,7 +106,15 @@ void VLGame::SelectOverlayWidget(const void* widget) {
         } else if (mbMenToBlazonConversion) {
             DisplayMissionState(Toolbox::GetMenuText(kConvertText), MSG_CAMP_START, true);
         } else {
-            SerializeForElmswold();
+            // The camp is saved before the question; refused, the player stays, told so, and a
+            // second start asks without the save.
+            const bool saved = SerializeForElmswold();
+            if (!saved && !mbSetOutUnsavedTold) {
+                mbSetOutUnsavedTold = true;
+                DisplayMessage(Toolbox::GetMenuText(kSetOutRefusedText), kMessageFrames);
+                return;
+            }
+            mbSetOutUnsavedTold = !saved;
             DisplayMissionState(Toolbox::GetMenuText(kLeaveCampText), MSG_CAMP_START, true);
         }
     } else if (widget == &mbuttonQuitMission) {

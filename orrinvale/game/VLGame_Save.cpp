@@ -379,17 +379,20 @@ bool VLGame::SerializeForRestart(bool bWrite) {
     if (bWrite) {
         save = profile->CreateSaveGame(Toolbox::GetMenuText(kRestartText), kRestartSave);
         mpEngine->PerformSnapshot();
-    } else {
-        save = profile->GetSaveGame(std::string(kRestartSave));
-        if (save == nullptr) return false;
+        // A start that cannot be written leaves an earlier start's save, which no restart reads.
+        mbRestartRefused = !Serialize(GetMissionId(), save, true);
+        return !mbRestartRefused;
     }
-    return Serialize(GetMissionId(), save, bWrite);
+    save = profile->GetSaveGame(std::string(kRestartSave));
+    if (save == nullptr) return false;
+    return Serialize(GetMissionId(), save, false);
 }
 
 bool VLGame::SerializeForElmswold() {
     if (!mbInElmswold) return true;
     VLPlayerProfile* profile = ActiveProfile();
-    if (profile == nullptr) return false;
+    // Without a player there is no camp save to keep, and nothing is refused.
+    if (profile == nullptr) return true;
     VLSaveGame* save = profile->CreateSaveGame(L"Elmswold", kCampSave);
     mpEngine->PerformSnapshot();
     return Serialize(GetMissionId(), save, true);

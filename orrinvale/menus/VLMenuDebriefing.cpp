@@ -65,6 +65,10 @@ bool VLMenuDebriefing::Create() {
         ExcludeWidget(&mRestart);
         ExcludeWidget(&mLoad);
     }
+    // A mission whose start could not be saved has no restart: the "Restart" save is an earlier
+    // start's.
+    const VLGameInterface* game = VLGameInterface::mpInstance;
+    if (game != nullptr && !game->IsRestartPossible()) mRestart.mbEnabled = false;
     CenterHorizontally({&mOK}, 0);
 
     mTitleLabel.Create(mstrTitle, KXGeoBoundingBox2D(50, 50, 450, 200), 0, KXUIRenderer::kNoResource);

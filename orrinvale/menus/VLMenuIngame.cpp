@@ -43,9 +43,11 @@ bool VLMenuIngame::Create() {
     for (const auto& entry : buttons) mFocusManager.AddGroupable(entry.button, true);
     AlignBottomRight({&mContinue, &mLoad, &mSave, &mOptions, &mRestart, &mQuit}, 2);
     if (mpShortBriefings != nullptr) mpShortBriefings->CreateWidgets(this, KXGeoBoundingBox2D(2, ObjectivesTop(), 440, 480));
-    // No restart at the camp.
+    // No restart at the camp, nor in a mission whose start could not be saved.
     const VLCampaignInterface* campaign = VLCampaignInterface::mpInstance;
-    mRestart.mbEnabled = campaign == nullptr || campaign->GetCurrentMissionLocation() != kCampLocation;
+    const VLGameInterface* game = VLGameInterface::mpInstance;
+    mRestart.mbEnabled = (campaign == nullptr || campaign->GetCurrentMissionLocation() != kCampLocation) &&
+                         (game == nullptr || game->IsRestartPossible());
     return true;
 }
 

@@ -1,9 +1,10 @@
-// A save the disk refuses, played in the real program from an input script
-// (tests/endtoend/save/refused.txt) in a fresh copy of the game folder with one seed, and checked
-// by the world states the script writes and the files the run leaves: the refused quick save
-// leaves the first one whole, which the quick load brings back, and rotates nothing; the player is
-// told; no temporary file is left, and those that an earlier run stopped mid-write left are
-// cleared at the start.
+// Saves the disk refuses, played in the real program from input scripts (tests/endtoend/save) in
+// fresh copies of the game folder with one seed, and checked by the world states the scripts write
+// and the files the runs leave: the refused quick save leaves the first one whole, which the quick
+// load brings back, and rotates nothing; the player is told; no temporary file is left, and those
+// that an earlier run stopped mid-write left are cleared at the start. Quit game whose "Continue"
+// the disk refuses keeps the player in the mission, told so; Quit game again leaves without it, and
+// once the disk takes the save, Start resumes the world as it was left.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -69,6 +70,49 @@ TEST(Save, AQuickSaveTheDiskRefusesLeavesTheFirstOneWholeAndTheQuickLoadBringsIt
     EXPECT_NE(run.mstrLog.find(refusal), std::string::npos) << zrtest::LogTail(run.mstrLog);
     EXPECT_TRUE(fs::exists(folder / "QuickSave_t"));
     EXPECT_FALSE(fs::exists(folder / "ExQuickSave")) << "the refused save rotated the first one";
+    EXPECT_TRUE(TemporaryFiles(run.mFolder).empty());
+}
+
+TEST(RefusedQuit, KeepsTheMissionRunningAndSaysSoAndQuitAgainLeavesWithoutTheSave) {
+    const zrtest::ProgramRun run = zrtest::PlayProgram(
+        ZR_GAME_DIR, "quit-refused", zrtest::SourceTreePath("tests/endtoend/save/quit-refused.txt"), "7");
+    ASSERT_EQ(run.mnCode, 0) << zrtest::LogTail(run.mstrLog);
+    const std::vector<std::string> checkpoints = {"start-picture", "slides", "movie", "main-menu", "new-player",
+                                                  "mission", "main-menu", "mission", "main-menu", "mission",
+                                                  "main-menu", "exit"};
+    EXPECT_EQ(run.mvecCheckpoints, checkpoints);
+    const auto state = [&run](const char* name) { return zrtest::ReadWorldState(run.mFolder / name); };
+    const zrtest::WorldState saved = state("saved.txt"), stayed = state("stayed.txt"), unsaved = state("unsaved.txt"),
+                             earlier = state("earlier.txt"), again = state("stayed-again.txt"), quit = state("quit.txt"),
+                             later = state("later.txt");
+    for (const zrtest::WorldState* mission : {&saved, &stayed, &earlier, &again, &quit, &later}) {
+        ASSERT_TRUE(mission->mbRead);
+        ASSERT_TRUE(mission->mbMission);
+        ASSERT_NE(mission->Hero(), nullptr);
+    }
+    const std::vector<std::string> told = {"The game could not be saved: Quit game again to leave without saving."};
+    // The first refused quit: the mission goes on, the hero having walked on since the quick save,
+    // and the foot of the map says so.
+    EXPECT_GT(stayed.mulFrame, saved.mulFrame + 150);
+    EXPECT_GT(stayed.Hero()->DistanceTo(*saved.Hero()), 30.0f);
+    EXPECT_EQ(stayed.mvecMessage, told);
+    // Quit game again leaves without the save: Start resumes the quick save, the last "Continue"
+    // written, not the world the player left.
+    ASSERT_TRUE(unsaved.mbRead);
+    EXPECT_FALSE(unsaved.mbMission);
+    EXPECT_GE(earlier.mulFrame, saved.mulFrame);
+    EXPECT_LE(earlier.mulFrame, saved.mulFrame + 8);
+    EXPECT_LT(earlier.Hero()->DistanceTo(*saved.Hero()), 1.0f);
+    // Refused again after the walk on; once the disk takes it, Quit game writes the world as it is
+    // left, which Start resumes.
+    EXPECT_GT(again.mulFrame, earlier.mulFrame + 100);
+    EXPECT_EQ(again.mvecMessage, told);
+    // The hero still walks: a resumed world is a few frames on, and so a few steps.
+    EXPECT_GT(quit.mulFrame, again.mulFrame);
+    EXPECT_GE(later.mulFrame, quit.mulFrame);
+    EXPECT_LE(later.mulFrame, quit.mulFrame + 8);
+    EXPECT_LT(later.Hero()->DistanceTo(*quit.Hero()), 10.0f);
+    EXPECT_GT(later.Hero()->DistanceTo(*saved.Hero()), 30.0f);
     EXPECT_TRUE(TemporaryFiles(run.mFolder).empty());
 }
 

@@ -461,6 +461,7 @@ public:
         Record("Serialize");
         return SerializeFixedRecord(file, "RecordingGame");
     }
+    bool IsRestartPossible() const override { return mbRestartPossible; }
     KXUI* GetUI() override { return mpUI; }
     // Records the call, then draws the frame when the test gave a drawing.
     void Refresh(bool bCursor, bool bFlip) override {
@@ -485,6 +486,7 @@ public:
     std::vector<std::wstring> mvecMessages;
     bool mbCamp = false;
     bool mbMenToBlazons = false;
+    bool mbRestartPossible = true;
     KXUI* mpUI = nullptr;
     std::function<void()> mDraw;
     uint32_t mulPendingOperationType = 0;

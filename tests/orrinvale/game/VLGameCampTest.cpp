@@ -1,8 +1,8 @@
 // The game object's side of the campaign: the start and quit buttons' wanted and held states, the
 // mission-state window, the campaign map shown over the camp (left at a lost campaign, shown again
 // after a load), band men converted into blazons, the booking of blazons by mission type, the
-// portrait buttons at the camp, the campaign-lost screen, and the camp's start from the team's
-// choice to the loop's end.
+// portrait buttons at the camp, the campaign-lost screen, the camp's start from the team's
+// choice to the loop's end, and the camp's ways out whose saves the disk refuses.
 #include <deque>
 #include <memory>
 #include <string>
@@ -23,6 +23,7 @@
 #include "tests/orrinvale/game/GameFixture.h"
 #include "tests/support/MenuDriver.h"
 #include "tests/support/ReportLog.h"
+#include "zozorev/core/KXFileReplacement.h"
 #include "zozorev/core/KXRandom.h"
 
 namespace gametest {
@@ -44,6 +45,7 @@ protected:
         VLCampaignInterface::mpInstance = &mCampaign;
         VLBlazonSetInterface::ResetMaker();
         mpDriver.reset();
+        KXFileReplacement::ResetStatics();
         GameTest::TearDown();
     }
     // The player's hands for the menus the game object opens (made before the first menu runs).
@@ -513,6 +515,71 @@ TEST_F(VLGameCampTest, AtTheCampATeamIsChosenStartAsksAndYesEndsTheCampForTheSel
     EXPECT_EQ(Calls(mCampaign, "SetDataToProductionSector").size(), 1u);
     EXPECT_TRUE(game.Frame(result));
     EXPECT_EQ(result, VLGame::kResultNextMission);
+}
+
+// The camp's start writes the camp's save before it asks. Refused, the player stays at the camp,
+// told so, and no question comes; the start again asks, the save tried again. Once a save is
+// written, a later refusal is told again.
+TEST_F(VLGameCampTest, ACampSaveTheDiskRefusesKeepsThePlayerAtTheCampAndTheStartAgainAsks) {
+    VLPlayerProfile* profile = ActiveProfile();
+    VLGame& game = Build(kCamp);
+    ASSERT_TRUE(game.SerializeForElmswold());
+    const std::string file = profile->GetSaveGame(std::string(VLGame::kCampSave))->GetFileName();
+    const std::vector<uint8_t> camp = Bytes(file);
+    const KXFileReplacement::Fault refusing{KXFileReplacement::FaultKind::kWrite, 0, ""};
+    const struct {
+        const char* mpStep;
+        bool mbRefused;
+        bool mbAsks;
+    } presses[] = {{"refused", true, false}, {"refused again", true, true}, {"taken", false, true},
+                   {"refused after a save", true, false}};
+    zrtest::ReportLog reports;
+    for (const auto& press : presses) {
+        SCOPED_TRACE(press.mpStep);
+        KXFileReplacement::SetFault(press.mbRefused ? refusing : KXFileReplacement::Fault{});
+        game.mulMessageFrames = 0;
+        game.SelectOverlayWidget(&game.mbuttonStartMission);
+        EXPECT_EQ(game.mpWindowMissionState != nullptr, press.mbAsks);
+        if (!press.mbAsks) {
+            EXPECT_EQ(game.mstrMessage, Toolbox::GetMenuText(VLGame::kSetOutRefusedText));
+        }
+        if (press.mbRefused) {
+            EXPECT_EQ(Bytes(file), camp);
+        }
+        game.DeleteMissionStateWindow();
+    }
+}
+
+// Quit game from over the campaign map whose "Continue" the disk refuses: the player stays at the
+// camp and the map shows again, saying so; Quit game again leaves.
+TEST_F(VLGameCampTest, AQuitFromOverTheMapWhoseSaveIsRefusedShowsTheMapAgainSayingSo) {
+    ActiveProfile();
+    VLGame& game = Build(kCamp);
+    Driver().Wait(3).Check([&](VLMenuScreen& screen) {
+        game.mgameOperation.mulType = VLGameOperation::kLeave;
+        screen.EmergencyExit();
+    });
+    game.DisplayCampaignMap();
+    ASSERT_TRUE(game.mbCampaignMapOpen);
+    KXFileReplacement::SetFault(KXFileReplacement::Fault{KXFileReplacement::FaultKind::kWrite, 0, ""});
+    zrtest::ReportLog reports;
+    std::wstring announced;
+    Driver().Wait(3).Check([&](VLMenuScreen&) {
+        ASSERT_NE(game.mpCampaignMap, nullptr);
+        announced = game.mpCampaignMap->GetLabel().GetRenderer().GetText();
+        game.mpCampaignMap->Close();
+    });
+    uint32_t result = 0;
+    // The quit refused, then the map in the next frame.
+    EXPECT_FALSE(game.Frame(result));
+    EXPECT_EQ(game.mgameOperation.mulType, VLGameOperation::kNone);
+    EXPECT_TRUE(game.mbCampaignMapShown);
+    EXPECT_FALSE(game.Frame(result));
+    EXPECT_TRUE(Driver().IsScriptDone());
+    EXPECT_EQ(announced, Toolbox::GetMenuText(VLGame::kQuitRefusedText));
+    game.mgameOperation.mulType = VLGameOperation::kLeave;
+    EXPECT_TRUE(game.Frame(result));
+    EXPECT_EQ(result, VLGame::kResultMainMenu);
 }
 
 TEST_F(VLGameCampTest, TheCampsStartInConversionModeConvertsAndShowsTheMap) {

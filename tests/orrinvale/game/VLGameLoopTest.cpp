@@ -1,6 +1,7 @@
 // The mission loop of the demo mission on a driven clock: the lost campaign, the frame's pacing, the mission's ends
 // (won, lost, with and without a debriefing, a load asked there), loads of this mission and of
-// another, an inactive application, queued input, the script's post-initialisation.
+// another, a quit and a start whose saves the disk refuses, an inactive application, queued
+// input, the script's post-initialisation.
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
@@ -21,6 +22,7 @@
 #include "zozorev/core/KXCheckpoint.h"
 #include "zozorev/core/KXChecksum.h"
 #include "zozorev/core/KXClock.h"
+#include "zozorev/core/KXFileReplacement.h"
 #include "zozorev/core/MD5.h"
 #include "zozorev/core/Toolbox.h"
 
@@ -55,6 +57,7 @@ protected:
     }
     void TearDown() override {
         Toolbox::SetApplicationStateQuery(nullptr);
+        KXFileReplacement::ResetStatics();
         GameTest::TearDown();
     }
     VLGame& BuildTimed(uint32_t location = 1, uint32_t type = 1) {
@@ -444,6 +447,118 @@ TEST_F(VLGameLoopTest, LeavingForAnotherMissionsSaveKeepsTheMissionAsItWas) {
     VLSaveSnapshot now;
     ASSERT_TRUE(now.Write([&](KXFile& file) { return game.TransferSave(file, 0x3141); }));
     EXPECT_EQ(now.GetBytes(), game.mpFallback->GetBytes());
+}
+
+// Quit game whose "Continue" the disk refuses keeps the player in the mission, told so, with the
+// world and the play-time clock going on and the saves as they were; Quit game again leaves:
+// without the save while the disk still refuses it, with the later world once it takes it.
+TEST_F(VLGameLoopTest, AQuitWhoseContinueIsRefusedStaysAndSaysSoAndTheNextQuitLeaves) {
+    using Fault = KXFileReplacement::Fault;
+    for (const bool accepted : {false, true}) {
+        SCOPED_TRACE(accepted ? "the disk takes the second quit's save" : "the disk still refuses it");
+        KXFileReplacement::ResetStatics();
+        VLPlayerProfile* profile = ActiveProfile();
+        VLSaveGame* named = profile->CreateSaveGame(L"Named", "Named");
+        std::vector<uint8_t> resume;
+        std::wstring message;
+        uint32_t pending = VLGameOperation::kLeave, ticksAtQuit = 0, ticksAfter = 0, ticksAtLeave = 0;
+        bool clockRuns = false;
+        mFrames.mvecTimes.clear();
+        mFrames.mOnFrame = [&](uint32_t frame) {
+            VLGame& game = *mpGame;
+            const uint32_t ticks = game.GetEngine()->mulFrameCounter;
+            // A save, which "Continue" follows; the quit, refused; the quit again.
+            if (frame == 1) game.mgameOperation = VLGameOperation{VLGameOperation::kSave, named};
+            if (frame == 2) {
+                resume = Bytes(profile->GetSaveGame(std::string("Continue"))->GetFileName());
+                KXFileReplacement::SetFault(Fault{KXFileReplacement::FaultKind::kWrite, 0, ""});
+                ticksAtQuit = ticks;
+                game.mgameOperation.mulType = VLGameOperation::kLeave;
+            }
+            if (frame == 3) {
+                message = game.mulMessageFrames != 0 ? game.mstrMessage : std::wstring();
+                pending = game.mgameOperation.mulType;
+                clockRuns = game.mulPlayTimeStart != 0;
+                ticksAfter = ticks;
+            }
+            if (frame == 5) {
+                if (accepted) KXFileReplacement::SetFault(Fault{});
+                ticksAtLeave = ticks;
+                game.mgameOperation.mulType = VLGameOperation::kLeave;
+            }
+        };
+        VLGame& game = BuildTimed();
+        {
+            zrtest::ReportLog reports;
+            EXPECT_EQ(game.GameLoop(), VLGame::kResultMainMenu);
+        }
+        EXPECT_EQ(mFrames.mvecTimes.size(), 5u);
+        EXPECT_EQ(message, Toolbox::GetMenuText(VLGame::kQuitRefusedText));
+        EXPECT_EQ(pending, VLGameOperation::kNone);
+        EXPECT_TRUE(clockRuns);
+        EXPECT_EQ(ticksAfter, ticksAtQuit + 1);
+        VLSaveGame* left = profile->GetSaveGame(std::string("Continue"));
+        ASSERT_NE(left, nullptr);
+        ASSERT_FALSE(resume.empty());
+        if (!accepted) {
+            EXPECT_EQ(Bytes(left->GetFileName()), resume);
+            continue;
+        }
+        // The later world: read back, it stands where the second quit left it.
+        EXPECT_NE(Bytes(left->GetFileName()), resume);
+        VLGame& resumed = BuildTimed();
+        zrtest::ReportLog reports;
+        ASSERT_TRUE(resumed.Serialize(0x3141, left, false));
+        EXPECT_EQ(resumed.GetEngine()->mulFrameCounter, ticksAtLeave);
+    }
+}
+
+// A mission whose start the disk refuses says so on its first frame, over the word of the load
+// handed to it, and cannot be restarted: the "Restart" save on the disk, an earlier start's, is
+// never read in its place.
+TEST_F(VLGameLoopTest, AStartTheDiskRefusesIsToldAndTheMissionCannotBeRestarted) {
+    VLPlayerProfile* profile = ActiveProfile();
+    VLGame& earlier = BuildTimed();
+    ASSERT_TRUE(earlier.SerializeForRestart(true));
+    EXPECT_TRUE(earlier.IsRestartPossible());
+    VLSaveGame* named = profile->CreateSaveGame(L"Named", "Named");
+    ASSERT_TRUE(earlier.Serialize(0x3141, named, true));
+    VLSaveGame* restart = profile->GetSaveGame(std::string("Restart"));
+    ASSERT_NE(restart, nullptr);
+    const std::vector<uint8_t> start = Bytes(restart->GetFileName());
+    std::wstring firstWords, restartWords;
+    bool possible = true;
+    uint32_t ticksAtRestart = 0, ticksAfter = 0;
+    mFrames.mOnFrame = [&](uint32_t frame) {
+        VLGame& game = *mpGame;
+        const uint32_t ticks = game.GetEngine()->mulFrameCounter;
+        if (frame == 1) {
+            firstWords = game.mstrMessage;
+            possible = game.IsRestartPossible();
+        }
+        if (frame == 3) {
+            ticksAtRestart = ticks;
+            game.mgameOperation.mulType = VLGameOperation::kRestart;
+        }
+        if (frame == 4) {
+            restartWords = game.mstrMessage;
+            ticksAfter = ticks;
+            game.mgameOperation.mulType = VLGameOperation::kLeave;
+        }
+    };
+    KXFileReplacement::SetFault(KXFileReplacement::Fault{KXFileReplacement::FaultKind::kWrite, 0, "Restart"});
+    VLGame& game = BuildTimed();
+    game.mgameOperation = VLGameOperation{VLGameOperation::kLoad, named};
+    {
+        zrtest::ReportLog reports;
+        EXPECT_EQ(game.GameLoop(), VLGame::kResultMainMenu);
+    }
+    EXPECT_EQ(firstWords, Toolbox::GetMenuText(VLGame::kRestartRefusedText));
+    EXPECT_FALSE(possible);
+    EXPECT_EQ(restartWords, Toolbox::GetMenuText(VLGame::kRestartRefusedText));
+    // Not read: the world went on from where it stood.
+    EXPECT_EQ(ticksAfter, ticksAtRestart + 1);
+    EXPECT_EQ(Bytes(restart->GetFileName()), start);
 }
 
 uint32_t gStateQueries = 0;

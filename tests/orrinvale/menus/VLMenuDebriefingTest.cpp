@@ -1,7 +1,8 @@
 // The end of a mission driven through the input queue: the text's pages, then the statistics;
 // Restart and Load on any page ending it (a load skipping the statistics, and so a game key that
-// leaves the mission); the console's form without choices or game keys; the level's texts and
-// their error texts; the statics read after the windows are gone.
+// leaves the mission), Restart disabled in a mission whose start could not be saved; the console's
+// form without choices or game keys; the level's texts and their error texts; the statics read
+// after the windows are gone.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -183,6 +184,25 @@ TEST_F(VLMenuDebriefingTest, RestartWithoutARestartSaveClosesThePageAndTheStatis
     EXPECT_EQ(mvecPages[1].text, mStat.GetText());
     EXPECT_FALSE(Debriefing::IsLoadingRequested());
     EXPECT_EQ(Debriefing::GetGameOperation().mulType, VLGameOperation::kNone);
+    EXPECT_EQ(Debriefing::GetGameOperation().mpSaveGame, nullptr);
+}
+
+// A mission whose start could not be saved has no restart: the "Restart" save is an earlier
+// start's, and the click on the disabled button changes nothing.
+TEST_F(VLMenuDebriefingTest, RestartOfAMissionWhoseStartWasNotSavedIsDisabled) {
+    AddSave(L"Restart", VLSaveGameManager::sSaveGameFileRestart);
+    mGame.mbRestartPossible = false;
+    mDriver.Wait(2).Check([](VLMenuScreen& screen) { EXPECT_FALSE(Top<Debriefing>(screen)->GetRestartButton().mbEnabled); });
+    Look();
+    ClickIn(Restart());
+    ReadPage();  // the same page again
+    ReadPage();  // the statistics
+    Debriefing::Display(1, true, true);
+    ExpectDone();
+    ASSERT_EQ(mvecPages.size(), 3u);
+    EXPECT_EQ(mvecPages[1].text, mvecPages[0].text);
+    EXPECT_EQ(mvecPages[2].text, mStat.GetText());
+    EXPECT_FALSE(Debriefing::IsLoadingRequested());
     EXPECT_EQ(Debriefing::GetGameOperation().mpSaveGame, nullptr);
 }
 

@@ -1,5 +1,5 @@
 // The pause menu driven through the input queue: Continue and Escape, Restart disabled at the
-// camp, the load and save windows cancelled or used, the options with and without a change of
+// camp and in a mission whose start could not be saved, the load and save windows cancelled or used, the options with and without a change of
 // resolution, the quit question, the short briefings' widgets, and the menus' forwarding of the
 // game object's calls.
 #include <gtest/gtest.h>
@@ -57,14 +57,16 @@ TEST_F(VLMenuIngameTest, EscapeGivesNoOperationAsContinueDoes) {
     }
 }
 
-TEST_F(VLMenuIngameTest, RestartIsDisabledAtTheCampOnly) {
+TEST_F(VLMenuIngameTest, RestartIsDisabledAtTheCampAndInAMissionWhoseStartWasNotSaved) {
     const struct {
         uint32_t location;
+        bool bStartSaved;
         bool bEnabled;
-    } rows[] = {{8, false}, {4, true}, {1, true}, {9, true}};
+    } rows[] = {{8, true, false}, {4, true, true}, {1, true, true}, {9, true, true}, {4, false, false}, {8, false, false}};
     for (const auto& row : rows) {
-        SCOPED_TRACE(row.location);
+        SCOPED_TRACE(testing::Message() << row.location << (row.bStartSaved ? "" : ", its start not saved"));
         mCampaign.mulMissionLocation = row.location;
+        mGame.mbRestartPossible = row.bStartSaved;
         VLMenuScreen screen(0, 0, false, false, nullptr);
         Ingame menu(&screen, false);
         ASSERT_TRUE(menu.Create());
@@ -72,6 +74,7 @@ TEST_F(VLMenuIngameTest, RestartIsDisabledAtTheCampOnly) {
         EXPECT_TRUE(menu.GetQuitButton().mbEnabled);
     }
     // A click on the disabled button does nothing; Restart elsewhere gives 5.
+    mGame.mbRestartPossible = true;
     mCampaign.mulMissionLocation = 8;
     mDriver.Wait(2);
     ClickAt(Button(kRestart));
