@@ -390,7 +390,8 @@ void VLGame::Refresh(bool bCursor, bool bFlip) {
     mpEngine->DrawOver();
     // 3. The message.
     if (mulMessageFrames != 0) {
-        if (VLTitbitsInterface* titbits = VLTitbitsInterface::mpInstance) titbits->RenderMessage(mstrMessage, GetMessageArea());
+        if (VLTitbitsInterface* titbits = VLTitbitsInterface::mpInstance)
+            titbits->RenderMessage(mstrMessage, GetMessageArea());
         --mulMessageFrames;
     }
     // 4.

@@ -128,8 +128,8 @@ void VLTitbits::WrapMessage(uint32_t room) const {
 
 void VLTitbits::RenderOutlinedLine(const std::wstring& line, const KXGeoPoint2D& start) const {
     const float height = static_cast<float>(GetTextHeight());
-    const KXGeoBoundingBox2D clip(start.x - 1.0f, start.y - 1.0f, start.x + static_cast<float>(GetTextWidth(line)) + 1.0f,
-                                  start.y + height + 1.0f);
+    const float width = static_cast<float>(GetTextWidth(line));
+    const KXGeoBoundingBox2D clip(start.x - 1.0f, start.y - 1.0f, start.x + width + 1.0f, start.y + height + 1.0f);
     // Each letter's outline under the letter itself, whatever the two fonts' advances: the pen
     // moves by the text's letters, the outline is drawn at each of their places first.
     if (mpBackgroundFont != nullptr) {

@@ -25,15 +25,15 @@ VLMenuYesNo::VLMenuYesNo(VLMenuScreen* screen, const std::wstring& question, boo
 void VLMenuYesNo::PlaceQuestion() {
     // Laid out in the tallest box first: the lines it needs there tell whether the usual box holds
     // them; a longer sentence reaches up the panel, its last line still above the buttons.
+    const float left = kQuestionBox.GetTopLeft().x, right = kQuestionBox.GetBottomRight().x;
     const float bottom = kQuestionBox.GetBottomRight().y;
-    const KXGeoBoundingBox2D tallest(kQuestionBox.GetTopLeft().x, kQuestionTopmost, kQuestionBox.GetBottomRight().x, bottom);
-    mQuestion.SetPosition(tallest);
+    mQuestion.SetPosition(KXGeoBoundingBox2D(left, kQuestionTopmost, right, bottom));
     const float needed = static_cast<float>(mQuestion.GetRenderer().GetNeededHeight());
     if (needed <= bottom - kQuestionBox.GetTopLeft().y) {
         mQuestion.SetPosition(kQuestionBox);
         return;
     }
-    mQuestion.SetPosition(KXGeoBoundingBox2D(tallest.GetTopLeft().x, bottom - needed, tallest.GetBottomRight().x, bottom));
+    mQuestion.SetPosition(KXGeoBoundingBox2D(left, bottom - needed, right, bottom));
 }
 
 VLMenuYesNo::~VLMenuYesNo() {

@@ -129,7 +129,8 @@ TEST_P(VLGameMessageTest, EveryMessageStandsWholeAboveThePanelsAndBelowTheCorner
         EXPECT_TRUE(VLTitbits::mpTitbitsManager->RenderMessage(message, game.GetMessageArea()));
     }
     // The action hint wraps onto two lines where one cannot hold it, and stays on one at 1024.
-    const KXGeoBoundingBox2D hint = Changed(plain, Frame(game, Toolbox::GetMenuText(VLEngine::kActionUnusedText)), Width());
+    const std::wstring actionHint = Toolbox::GetMenuText(VLEngine::kActionUnusedText);
+    const KXGeoBoundingBox2D hint = Changed(plain, Frame(game, actionHint), Width());
     // (A line's glyphs and their outline stand within a line's height and two pixels.)
     const float height = hint.GetBottomRight().y - hint.GetTopLeft().y;
     if (Width() >= 1024) {

@@ -358,8 +358,9 @@ TEST_F(VLTitbitsDrawTest, AMessageStaysInsideItsAreaAndSaysWhetherItIsWhole) {
         for (uint16_t y = 0; y < view.muHeight; ++y)
             for (uint16_t x = 0; x < view.muWidth; ++x) {
                 if (view.GetPixel(x, y) == grey) continue;
-                const bool in = x + 1 >= area.GetTopLeft().x && x <= area.GetBottomRight().x && y + 1 >= area.GetTopLeft().y &&
-                                y <= area.GetBottomRight().y;
+                // The outline reaches a pixel beyond the area's letters.
+                const bool in = x + 1 >= area.GetTopLeft().x && x <= area.GetBottomRight().x &&
+                                y + 1 >= area.GetTopLeft().y && y <= area.GetBottomRight().y;
                 ++(in ? inside : outside);
             }
         mpScreen->ReleaseSurfaceViewport(view);

@@ -193,7 +193,8 @@ TEST_F(VLMenuCampaignMapTest, TheAnnouncementsOfASaveStandWholeOnTheBottomLine) 
     Offer(AddMission(kRescue, 2, 4));
     std::vector<std::wstring> shown, unsaid;
     for (const uint32_t text : {VLGame::kSavedText, VLGame::kSaveRefusedText}) {
-        mDriver.Wait(2).Check([text](VLMenuScreen& screen) { Top<Map>(screen)->SetAnnouncement(Toolbox::GetMenuText(text)); });
+        mDriver.Wait(2).Check(
+            [text](VLMenuScreen& screen) { Top<Map>(screen)->SetAnnouncement(Toolbox::GetMenuText(text)); });
         mDriver.Wait(2).Check([&](VLMenuScreen& screen) {
             const KXUIRendererText& line = Top<Map>(screen)->GetLabel().GetRenderer();
             shown.push_back(line.GetText());

@@ -314,7 +314,8 @@ TEST_P(VLMenuYesNoSizeTest, EveryQuestionAndNoticeOfTheGameStandsWholeOnThePanel
         sentences.push_back(Toolbox::GetMenuText(text));
     sentences.push_back(Filled(342, L"Data/Savegame/Profiles.damaged1"));
     sentences.push_back(Filled(355, L"Robin (Data/Savegame/Player3), Data/Savegame/Player7"));
-    sentences.push_back(L"Unable to find the file 'Data/Levels/Thornbury.vlm' ! Would you like to try to load the file again ?");
+    sentences.push_back(
+        L"Unable to find the file 'Data/Levels/Thornbury.vlm' ! Would you like to try to load the file again ?");
     for (const std::wstring& sentence : sentences) {
         SCOPED_TRACE(testing::Message() << std::string(sentence.begin(), sentence.end()));
         ASSERT_GT(sentence.size(), 8u);
@@ -345,7 +346,8 @@ TEST_P(VLMenuYesNoSizeTest, EveryQuestionAndNoticeOfTheGameStandsWholeOnThePanel
 }
 
 INSTANTIATE_TEST_SUITE_P(Sizes, VLMenuYesNoSizeTest,
-                         testing::Values(std::make_pair(uint16_t{640}, uint16_t{480}), std::make_pair(uint16_t{800}, uint16_t{600}),
+                         testing::Values(std::make_pair(uint16_t{640}, uint16_t{480}),
+                                         std::make_pair(uint16_t{800}, uint16_t{600}),
                                          std::make_pair(uint16_t{1024}, uint16_t{768})),
                          [](const testing::TestParamInfo<std::pair<uint16_t, uint16_t>>& info) {
                              return std::to_string(info.param.first) + "x" + std::to_string(info.param.second);
