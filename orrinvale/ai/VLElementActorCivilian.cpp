@@ -26,9 +26,7 @@ namespace {
 // A payment's remark cuts a remark under way short and ignores the forbidden remarks.
 constexpr uint16_t kPaymentRemarkFlags = VLArtificialIntelligence::RemarkInterrupts |
                                          VLArtificialIntelligence::RemarkUnforbidden;
-// What the player reads of a paid beggar's answer, for as long as a remark stays on the screen:
-// the menu text of each of his four answers, MERCI_BIEN to OH_MERCI, in the remarks' order.
-constexpr uint32_t kBeggarAnswerText = 343;
+// A paid beggar's answer stays on the screen as long as a remark.
 constexpr uint32_t kBeggarAnswerFrames = 125;
 // The civilian's outline when the sprite is outlined.
 constexpr uint8_t kOutline[3] = {0, 190, 255};

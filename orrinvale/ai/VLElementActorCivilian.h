@@ -42,6 +42,10 @@ public:
     static constexpr uint32_t kBeggingStart = 264;
     static constexpr uint32_t kBeggingReveal = 265;
     static constexpr uint32_t kBeggingEnd = 266;
+    // What the player reads of a paid beggar's answer: the menu text of each of his four answers,
+    // MERCI_BIEN to OH_MERCI, in the remarks' order, from this one on.
+    static constexpr uint32_t kBeggarAnswerText = 343;
+    static constexpr uint32_t kBeggarAnswers = 4;
 
     // Code 4, a default status, master code 0x102, present; no scroll groups, the next group 0, no
     // profile; outlined in (0, 190, 255).

@@ -86,7 +86,8 @@ public:
     // A load handed to the mission (from the main menu, the mission loops or a put-back) was
     // refused: the mission was not played, and nothing was written.
     static constexpr uint32_t kResultLoadRefused = 8;
-    // The message of a refused load, and of a save the disk refused.
+    // The messages after a save and a load, of a refused load, and of a save the disk refused.
+    static constexpr uint32_t kSavedText = 256, kLoadedText = 257;
     static constexpr uint32_t kRefusedLoadText = 270;
     static constexpr uint32_t kSaveRefusedText = 271;
     // The messages of a way out whose save the disk refused (the player stays where he is, and the
@@ -108,6 +109,9 @@ public:
     static constexpr const char* kCampSave = "Elmswold";
     // Frames a save's or a load's message stays on the screen.
     static constexpr uint32_t kMessageFrames = 100;
+    // The message over the map keeps this far from the screen's sides and from the wooden panels.
+    static constexpr float kMessageMargin = 8.0f;
+    static constexpr float kMessageGap = 3.0f;
 
     // --- Construction and teardown (VLGame_Build.cpp) -------------------------------------------
     // Builds the game object of the mission and loads its world; the input object and the sound
@@ -126,6 +130,10 @@ public:
     bool ChangeResolution(uint16_t width, uint16_t height);
     // The four dead-zone segments of the translator for the active profile's resolution.
     void GenerateDeadZoneForMouseInput() override;
+    // Where the message over the map is laid out: the map's width less a margin on each side,
+    // from below the controls of the top-right corner down to just above the wooden panels. The
+    // message rests on the area's foot and wraps upwards, so it never reaches the panels.
+    KXGeoBoundingBox2D GetMessageArea() const;
     // The start and quit buttons: wanted state, and held disabled for a while.
     void EnableWidgetStartMission(bool enable) override;
     void EnableWidgetQuitMission(bool enable) override;

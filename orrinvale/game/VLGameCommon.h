@@ -13,6 +13,8 @@ namespace vlgame {
 
 // The HUD frame's height.
 constexpr float kHUDHeight = 80.0f;
+// How far the wooden panels' bottom corners reach up from the screen's foot.
+constexpr float kPanelsHeight = 165.0f;
 // The quick-action slots of a character.
 constexpr uint16_t kQuickActionSlots = 3;
 // Menu text of the "Continue" save's shown name.

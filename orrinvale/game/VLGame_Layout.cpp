@@ -50,8 +50,8 @@ bool VLGame::ChangeResolution(uint16_t width, uint16_t height) {
     mtoggleDownArrow.SetPosition(KXGeoPoint2D(ox, oy + 33.0f));
     mtoggleUpArrow.SetPosition(KXGeoPoint2D(ox + 1.0f, oy - 27.0f));
     mpictureBorderTopLeft.SetPosition(KXGeoPoint2D(0.0f, 0.0f));
-    mpictureBorderBottomLeft.SetPosition(KXGeoPoint2D(0.0f, H - 165.0f));
-    mpictureBorderBottomRight.SetPosition(KXGeoPoint2D(W - 320.0f, H - 165.0f));
+    mpictureBorderBottomLeft.SetPosition(KXGeoPoint2D(0.0f, H - vlgame::kPanelsHeight));
+    mpictureBorderBottomRight.SetPosition(KXGeoPoint2D(W - 320.0f, H - vlgame::kPanelsHeight));
     mpictureBorderBottomCenter.SetPosition(KXGeoPoint2D(320.0f, H - 110.0f));
     if (mpWidgetBlazonBar != nullptr) mpWidgetBlazonBar->SetPosition(KXGeoBoundingBox2D(0.0f, 0.0f, W, 150.0f));
     if (mpWidgetRequirements != nullptr)
@@ -86,6 +86,14 @@ bool VLGame::ChangeResolution(uint16_t width, uint16_t height) {
     // 7. The mission-state window is built again at its next showing (with its own work).
     // 8.
     return true;
+}
+
+KXGeoBoundingBox2D VLGame::GetMessageArea() const {
+    const float W = muwScreenWidth;
+    const float H = muwScreenHeight;
+    // Below the controls of the top-right corner, of which the zoom-out button reaches lowest.
+    const float top = mbuttonZoomDown.GetPosition().GetBottomRight().y;
+    return KXGeoBoundingBox2D(kMessageMargin, top, W - kMessageMargin, H - vlgame::kPanelsHeight - kMessageGap);
 }
 
 void VLGame::DeleteInformationBars() {

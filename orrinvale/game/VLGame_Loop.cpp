@@ -410,11 +410,8 @@ void VLGame::Refresh(bool bCursor, bool bFlip) {
     mpEngine->DrawOver();
     // 3. The message.
     if (mulMessageFrames != 0) {
-        if (VLTitbitsInterface* titbits = VLTitbitsInterface::mpInstance) {
-            const KXGeoBoundingBox2D box(KXGeoPoint2D(0.0f, static_cast<float>(muwScreenHeight) - 160.0f),
-                                         KXGeoPoint2D(muwScreenWidth, muwScreenHeight));
-            titbits->RenderTextBackground(mstrMessage, box, 2);
-        }
+        if (VLTitbitsInterface* titbits = VLTitbitsInterface::mpInstance)
+            titbits->RenderMessage(mstrMessage, GetMessageArea());
         --mulMessageFrames;
     }
     // 4.

@@ -32,10 +32,8 @@ constexpr uint32_t kPostInitializedVersion = 2;
 constexpr uint32_t kTempDisabledVersion = 6;
 constexpr uint32_t kEnabledVersion = 8;
 constexpr uint32_t kBackupBlockVersion = 38;
-// Menu texts: the shown names of "Continue" and "Restart", the messages after a save and a load.
+// Menu text: the shown name of "Restart".
 constexpr uint32_t kRestartText = 247;
-constexpr uint32_t kSavedText = 256;
-constexpr uint32_t kLoadedText = 257;
 
 VLPlayerProfile* ActiveProfile() { return VLPlayerProfileManager::mInstance.GetActiveProfile(); }
 

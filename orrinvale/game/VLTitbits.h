@@ -124,6 +124,7 @@ public:
     // Outlined: four passes of the "Background" font a pixel off diagonally, then the text.
     void RenderTextBackground(const std::wstring& text, const KXGeoPoint2D& point) const override;
     void RenderTextBackground(const std::wstring& text, const KXGeoBoundingBox2D& box, uint32_t flags) const override;
+    bool RenderMessage(const std::wstring& text, const KXGeoBoundingBox2D& area) const override;
     uint32_t GetTextWidth(const std::wstring& text) const;
     uint32_t GetTextHeight() const;
 
@@ -154,6 +155,13 @@ private:
     bool RemoveBackwards(Predicate predicate);
     bool IsSelected(const VLPCInterface* pc) const;
     bool AnySelected() const;
+    // Breaks the message into lines of at most `room` pixels in the markers' font, at its spaces
+    // and line feeds; a word wider than a line is cut where the line ends.
+    void BreakMessage(uint32_t room) const;
+    // The same number of lines as at `room` pixels, each as short as that number allows.
+    void WrapMessage(uint32_t room) const;
+    // One line from its first letter's pen, outlined letter by letter.
+    void RenderOutlinedLine(const std::wstring& line, const KXGeoPoint2D& start) const;
 
     // Drawing helpers.
     enum class Anchor { BottomCentre, Centre, RowCentre, FrameCentre, FrameTopLeft, RowHanging, Keep };
@@ -177,6 +185,10 @@ private:
     std::unique_ptr<KXNativeRenderContext> mpRenderContext;
     // Lays the texts out (its storage is reused from text to text).
     mutable KXSimpleTextRenderer mTextRenderer;
+    // The game's message as last wrapped, the width it was wrapped for and its lines.
+    mutable std::wstring mstrMessage;
+    mutable uint32_t mulMessageRoom = 0;
+    mutable std::vector<std::wstring> mvecMessageLines;
     uint16_t muwKeyColour = 0;
     uint32_t mulBlinkCounter = 15;
     float mfDashPhase = 0.0f;

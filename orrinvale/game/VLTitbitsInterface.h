@@ -68,9 +68,13 @@ public:
     virtual void RenderTextBackground(const std::wstring& text, const KXGeoPoint2D& point) const = 0;
     // A wide text laid out in the markers' font in a screen box (flags 2 as the overlays pass).
     virtual void RenderText(const std::wstring& text, const KXGeoBoundingBox2D& box, uint32_t flags) const = 0;
-    // A wide text over a dark background laid out in a screen box (mode 2 as the game's message
-    // passes).
+    // A wide text over a dark background laid out in a screen box (mode 2: one line centred along
+    // the box's top edge).
     virtual void RenderTextBackground(const std::wstring& text, const KXGeoBoundingBox2D& box, uint32_t mode) const = 0;
+    // The game's message over the map, over a dark background: wrapped onto lines no wider than the
+    // area, each centred across it, the last line resting on the area's foot; lines that the
+    // area's height cannot hold are left out. Whether the whole text was drawn.
+    virtual bool RenderMessage(const std::wstring& text, const KXGeoBoundingBox2D& area) const = 0;
     // The phase (the picture) of the marker of that id, 65535 when there is none; whether that
     // marker is of kind 17 (a quick action that runs). The portrait panels' quick-action slots
     // show them.

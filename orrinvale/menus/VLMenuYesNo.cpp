@@ -10,7 +10,7 @@ VLMenuYesNo::VLMenuYesNo(VLMenuScreen* screen, const std::wstring& question, boo
     : VLMenuWindowFocus(nullptr, screen, kPicture, VLFocusManager::Horizontal, true),
       mpQuestionFont(screen->GetFont("PopupScroll")),
       mbNotice(notice) {
-    mQuestion.Create(question, KXGeoBoundingBox2D(25, 50, 375, 120), 0, 0);
+    mQuestion.Create(question, kQuestionBox, 0, 0);
     mNo.Create(screen, std::wstring(), kNoResource);
     mYes.Create(screen, std::wstring(), kYesResource);
     mYes.mbTooltip = true;
@@ -19,6 +19,21 @@ VLMenuYesNo::VLMenuYesNo(VLMenuScreen* screen, const std::wstring& question, boo
     mNo.mstrTooltipText = Toolbox::GetMenuText(kNoTooltip);
     mYes.SetPosition(KXGeoPoint2D(0, 130));
     mQuestion.GetRenderer().SetFont(mpQuestionFont, mpQuestionFont, mpQuestionFont, mpQuestionFont);
+    PlaceQuestion();
+}
+
+void VLMenuYesNo::PlaceQuestion() {
+    // Laid out in the tallest box first: the lines it needs there tell whether the usual box holds
+    // them; a longer sentence reaches up the panel, its last line still above the buttons.
+    const float left = kQuestionBox.GetTopLeft().x, right = kQuestionBox.GetBottomRight().x;
+    const float bottom = kQuestionBox.GetBottomRight().y;
+    mQuestion.SetPosition(KXGeoBoundingBox2D(left, kQuestionTopmost, right, bottom));
+    const float needed = static_cast<float>(mQuestion.GetRenderer().GetNeededHeight());
+    if (needed <= bottom - kQuestionBox.GetTopLeft().y) {
+        mQuestion.SetPosition(kQuestionBox);
+        return;
+    }
+    mQuestion.SetPosition(KXGeoBoundingBox2D(left, bottom - needed, right, bottom));
 }
 
 VLMenuYesNo::~VLMenuYesNo() {

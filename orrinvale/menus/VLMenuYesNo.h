@@ -6,7 +6,8 @@
 // Return, keypad Enter and Escape all choose (Tell).
 //
 // Layout, relative to the 400 x 200 window: the question wrapped in (25, 50)-(375, 120) in the
-// "PopupScroll" font; the buttons (145 yes, 146 no, tooltips menu texts 330 and 331) side by side
+// "PopupScroll" font, a sentence too long for that box reaching higher up the panel (to 15, its
+// foot kept); the buttons (145 yes, 146 no, tooltips menu texts 330 and 331) side by side
 // on y 130, 18 pixels apart, centred.
 #pragma once
 
@@ -15,6 +16,7 @@
 
 #include "orrinvale/menus/VLMenuWindowFocus.h"
 #include "orrinvale/menus/VLWidgetMenuButton.h"
+#include "zozorev/geometry/KXGeoBoundingBox2D.h"
 #include "zozorev/ui/KXUIRendererText.h"
 #include "zozorev/ui/KXWidgetLabel.h"
 
@@ -35,6 +37,9 @@ public:
     static constexpr uint16_t kFileNotFoundColour = 255;
     // The wide characters the file layer's question may take.
     static constexpr size_t kQuestionSize = 8192;
+    // The question's box, and how high up the panel a sentence too long for it may reach.
+    inline static const KXGeoBoundingBox2D kQuestionBox{25, 50, 375, 120};
+    static constexpr float kQuestionTopmost = 15;
 
     // Over a snapshot of the screen with the panel painted in; the window is not shown yet. A
     // notice has no No button.
@@ -66,6 +71,9 @@ public:
     static bool FileNotFound(const std::string& path);
 
 private:
+    // The question in its box, or in a taller one that its sentence needs.
+    void PlaceQuestion();
+
     KXFont* mpQuestionFont;
     KXWidgetLabel<KXUIRendererText> mQuestion;
     VLWidgetMenuButton mNo;

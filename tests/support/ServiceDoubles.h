@@ -528,6 +528,10 @@ public:
     void RenderTextBackground(const std::wstring& text, const KXGeoBoundingBox2D& box, uint32_t mode) const override {
         mvecBackgroundBoxedTexts.push_back({text, box, mode});
     }
+    bool RenderMessage(const std::wstring& text, const KXGeoBoundingBox2D& area) const override {
+        mvecMessages.push_back({text, area, 0});
+        return true;
+    }
     // The phases and kinds of the markers by id (65535 and false for an id not listed).
     uint16_t GetPhase(uint32_t id) const override {
         const auto found = mmapPhases.find(id);
@@ -546,6 +550,8 @@ public:
     mutable std::vector<BoxedText> mvecBoxedTexts;
     // The texts drawn over a dark background in boxes, with their modes.
     mutable std::vector<BoxedText> mvecBackgroundBoxedTexts;
+    // The game's messages over the map, with the areas they were laid out in.
+    mutable std::vector<BoxedText> mvecMessages;
 
     uint32_t mulNextId = 0;
 };

@@ -604,20 +604,22 @@ TEST_F(VLGameLoopTest, TwoQueuedMouseEventsMakeTwoInputPasses) {
     EXPECT_EQ(buttons.size(), 2u);
 }
 
-TEST_F(VLGameLoopTest, RefreshShowsTheMessageOverADarkBackgroundAndCountsItsFramesDown) {
+TEST_F(VLGameLoopTest, RefreshShowsTheMessageAboveThePanelsAndCountsItsFramesDown) {
     VLGame& game = BuildTimed();
     // The game installed its own markers; the double takes their place to show what is drawn.
     VLTitbitsInterface::mpInstance = &mTitbits;
     game.DisplayMessage(L"Game saved", 2);
     for (int i = 0; i < 3; ++i) game.Refresh(true, true);
-    ASSERT_EQ(mTitbits.mvecBackgroundBoxedTexts.size(), 2u);
-    const auto& shown = mTitbits.mvecBackgroundBoxedTexts.front();
+    ASSERT_EQ(mTitbits.mvecMessages.size(), 2u);
+    const auto& shown = mTitbits.mvecMessages.front();
     EXPECT_EQ(shown.mText, L"Game saved");
-    EXPECT_EQ(shown.mBox.GetTopLeft().x, 0.0f);
-    EXPECT_EQ(shown.mBox.GetTopLeft().y, 320.0f);
-    EXPECT_EQ(shown.mBox.GetBottomRight().x, 640.0f);
-    EXPECT_EQ(shown.mBox.GetBottomRight().y, 480.0f);
-    EXPECT_EQ(shown.mulFlags, 2u);
+    // At 640 x 480: 8 pixels in from each side, from below the zoom-out button at the top right
+    // down to 3 pixels above the wooden panels, whose corners stand at 315.
+    EXPECT_EQ(shown.mBox.GetTopLeft().x, 8.0f);
+    EXPECT_EQ(shown.mBox.GetTopLeft().y, game.mbuttonZoomDown.GetPosition().GetBottomRight().y);
+    EXPECT_GT(shown.mBox.GetTopLeft().y, 46.0f);
+    EXPECT_EQ(shown.mBox.GetBottomRight().x, 632.0f);
+    EXPECT_EQ(shown.mBox.GetBottomRight().y, 312.0f);
     EXPECT_EQ(game.mulMessageFrames, 0u);
     // A user lock (a script's cinematic) still draws: the message counts its frame down.
     mBus.mbUserLocked = true;

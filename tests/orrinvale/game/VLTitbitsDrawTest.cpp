@@ -1,6 +1,7 @@
 // The markers drawn: the depth walk between the humans, the running twin beside its target, the
 // rows of the stars, the blinking and selected targets, the production marks, the floating
-// numbers, the no-action cursor's ticks, the dotted chains, and the pictures as loaded.
+// numbers, the no-action cursor's ticks, the dotted chains, the pictures as loaded, and the game's
+// message kept inside its area.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -16,6 +17,7 @@
 #include "tools/resource/ResourceFileWriter.h"
 #include "tools/spritebank/SpriteBankWriter.h"
 #include "zozorev/render/KXDrawManager.h"
+#include "zozorev/render/KXDrawViewport.h"
 #include "zozorev/render/KXPicture.h"
 #include "zozorev/render/KXResourceManager.h"
 
@@ -327,6 +329,44 @@ TEST_F(VLTitbitsDrawTest, OutlinedTextsMatchTheirGoldenPicture) {
     Titbits().RenderTextBackground(L"A text laid out in a box", KXGeoBoundingBox2D(20.0f, 110.0f, 140.0f, 180.0f), 1);
     Titbits().RenderText(L"plain", KXGeoPoint2D(180.0f, 10.0f));
     zrtest::ExpectGoldenPicture(*mpScreen, 0, "tests/orrinvale/game/golden/titbitstexts-565.tga");
+}
+
+// The game's message in an area of three lines' height: each case's pixels stay inside the area
+// (and its one-pixel outline); a word wider than the area is cut into lines, and what the area
+// cannot hold is left out and said so.
+TEST_F(VLTitbitsDrawTest, AMessageStaysInsideItsAreaAndSaysWhetherItIsWhole) {
+    const float line = static_cast<float>(Titbits().GetTextHeight());
+    const KXGeoBoundingBox2D area(10.0f, 40.0f, 246.0f, 40.0f + 3.0f * line);
+    const struct {
+        std::wstring text;
+        bool bWhole;
+    } cases[] = {
+        {L"Game saved", true},
+        {L"The chosen action cannot be used there.", true},
+        {std::wstring(20, L'W'), true},
+        {std::wstring(120, L'W'), false},
+        {L"One\nTwo\nThree\nFour", false},
+    };
+    const uint16_t grey = mpScreen->CreateColor(120, 120, 140);
+    for (const auto& row : cases) {
+        SCOPED_TRACE(std::string(row.text.begin(), row.text.end()));
+        mpScreen->Fill(0, nullptr, grey, 0);
+        EXPECT_EQ(Titbits().RenderMessage(row.text, area), row.bWhole);
+        KXDrawViewport view;
+        ASSERT_TRUE(mpScreen->GetSurfaceViewport(0, view, 0));
+        uint32_t inside = 0, outside = 0;
+        for (uint16_t y = 0; y < view.muHeight; ++y)
+            for (uint16_t x = 0; x < view.muWidth; ++x) {
+                if (view.GetPixel(x, y) == grey) continue;
+                // The outline reaches a pixel beyond the area's letters.
+                const bool in = x + 1 >= area.GetTopLeft().x && x <= area.GetBottomRight().x &&
+                                y + 1 >= area.GetTopLeft().y && y <= area.GetBottomRight().y;
+                ++(in ? inside : outside);
+            }
+        mpScreen->ReleaseSurfaceViewport(view);
+        EXPECT_GT(inside, 0u);
+        EXPECT_EQ(outside, 0u);
+    }
 }
 
 }  // namespace

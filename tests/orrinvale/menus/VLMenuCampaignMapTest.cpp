@@ -1,18 +1,21 @@
 // The campaign map: its places, flags and arrows by the campaign's phase and offered missions, the
-// bottom line and its announcements, and, driven through the input queue, the short description
-// following the pointer, the briefing a click opens and what its choices do to the map, the pseudo
-// mission's debriefing and the OK button of a map without missions.
+// bottom line and its announcements (a save's words whole on it), and, driven through the input
+// queue, the short description following the pointer, the briefing a click opens and what its
+// choices do to the map, the pseudo mission's debriefing and the OK button of a map without
+// missions.
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
+#include "orrinvale/game/VLGame.h"
 #include "orrinvale/menus/VLBlazonSet.h"
 #include "orrinvale/menus/VLMenuCampaignMap.h"
 #include "orrinvale/menus/VLMenuDebriefing.h"
 #include "orrinvale/menus/VLMenuMissionDescription.h"
 #include "tests/orrinvale/menus/CampaignMenuFixture.h"
 #include "tests/support/ReportLog.h"
+#include "zozorev/core/Toolbox.h"
 
 namespace menutest {
 namespace {
@@ -183,6 +186,27 @@ TEST_F(VLMenuCampaignMapTest, ASecondAnnouncementStaysThreeSecondsFromItsOwnStar
     ASSERT_EQ(lines.size(), 2u);
     EXPECT_EQ(lines[0], L"Saved again");
     EXPECT_EQ(lines[1].substr(0, 10), L"Money: 100");
+}
+
+// The words of a save, written or refused while the map is open, stand whole on the bottom line.
+TEST_F(VLMenuCampaignMapTest, TheAnnouncementsOfASaveStandWholeOnTheBottomLine) {
+    Offer(AddMission(kRescue, 2, 4));
+    std::vector<std::wstring> shown, unsaid;
+    for (const uint32_t text : {VLGame::kSavedText, VLGame::kSaveRefusedText}) {
+        mDriver.Wait(2).Check(
+            [text](VLMenuScreen& screen) { Top<Map>(screen)->SetAnnouncement(Toolbox::GetMenuText(text)); });
+        mDriver.Wait(2).Check([&](VLMenuScreen& screen) {
+            const KXUIRendererText& line = Top<Map>(screen)->GetLabel().GetRenderer();
+            shown.push_back(line.GetText());
+            unsaid.push_back(line.GetUnrenderedText());
+        });
+    }
+    mDriver.Check([](VLMenuScreen& screen) { Top<Map>(screen)->Close(); });
+    ShowMap();
+    ExpectDone();
+    EXPECT_EQ(shown, (std::vector<std::wstring>{Toolbox::GetMenuText(VLGame::kSavedText),
+                                                Toolbox::GetMenuText(VLGame::kSaveRefusedText)}));
+    EXPECT_EQ(unsaid, (std::vector<std::wstring>{L"", L""}));
 }
 
 TEST_F(VLMenuCampaignMapTest, PointingShowsTheDescriptionAClickBriefsAndStartClosesTheMap) {

@@ -1,10 +1,12 @@
 // The yes/no question played through the input queue on the demo's interface: the keys that
-// answer, the layout of a long question, the background put back after the question, and the
-// file layer's question asked while another menu runs.
+// answer, the layout of a long question, the background put back after the question, the file
+// layer's question asked while another menu runs, and every sentence of the game on the panel at
+// each screen size.
 #include <gtest/gtest.h>
 
 #include <fstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "orrinvale/menus/VLMenuYesNo.h"
@@ -13,6 +15,7 @@
 #include "tests/orrinvale/menus/MenuFixture.h"
 #include "tests/support/ReportLog.h"
 #include "zozorev/core/KXFile.h"
+#include "zozorev/core/Toolbox.h"
 #include "zozorev/render/text/KXFont.h"
 
 namespace menutest {
@@ -286,6 +289,69 @@ TEST_F(VLMenuYesNoTest, TheMenusFieldAndButtonsTakeTheScreensFontsAndResources) 
     EXPECT_EQ(plain.GetRenderer().GetEnabledFont(), nullptr);
     EXPECT_EQ(plain.GetName(), L"");
 }
+
+// Every question and notice the game puts to the player, in the demo's words, at each screen size
+// the player can choose: the panel stands inside the screen, centred, and the sentence wraps in
+// its box with not a word left unsaid. The sentences that carry a name are filled as the game
+// fills them (a kept profiles file, two players, a missing level).
+class VLMenuYesNoSizeTest : public VLMenuYesNoTest, public testing::WithParamInterface<std::pair<uint16_t, uint16_t>> {
+protected:
+    void SetUp() override { Start(16, GetParam().first, GetParam().second); }
+    // The menu text with the filling in the place of its "%s".
+    static std::wstring Filled(uint32_t text, const std::wstring& filling) {
+        std::wstring sentence = Toolbox::GetMenuText(text);
+        const size_t at = sentence.find(L"%s");
+        return at == std::wstring::npos ? sentence : sentence.replace(at, 2, filling);
+    }
+};
+
+TEST_P(VLMenuYesNoSizeTest, EveryQuestionAndNoticeOfTheGameStandsWholeOnThePanel) {
+    const uint16_t width = GetParam().first, height = GetParam().second;
+    // Leave the mission, burn or write over a save, the mission-state questions, forget a player,
+    // a mission awaits, leave the vale; a refused load; a damaged profiles file; lost players.
+    std::vector<std::wstring> sentences;
+    for (uint32_t text : {31u, 32u, 33u, 235u, 238u, 241u, 253u, 254u, 255u, 261u, 263u, 270u})
+        sentences.push_back(Toolbox::GetMenuText(text));
+    sentences.push_back(Filled(342, L"Data/Savegame/Profiles.damaged1"));
+    sentences.push_back(Filled(355, L"Robin (Data/Savegame/Player3), Data/Savegame/Player7"));
+    sentences.push_back(
+        L"Unable to find the file 'Data/Levels/Thornbury.vlm' ! Would you like to try to load the file again ?");
+    for (const std::wstring& sentence : sentences) {
+        SCOPED_TRACE(testing::Message() << std::string(sentence.begin(), sentence.end()));
+        ASSERT_GT(sentence.size(), 8u);
+        VLMenuScreen screen(0, 187, 0, nullptr);
+        VLMenuYesNo window(&screen, sentence);
+        ASSERT_TRUE(window.Create());
+        bool checked = false;
+        mDriver.Wait(2)
+            .Check([&](VLMenuScreen&) {
+                const KXGeoBoundingBox2D panel = window.GetPosition();
+                EXPECT_EQ(panel.GetTopLeft(), KXGeoPoint2D((width - 400) / 2, (height - 200) / 2));
+                EXPECT_EQ(panel.GetBottomRight(), KXGeoPoint2D((width + 400) / 2, (height + 200) / 2));
+                // Whole, in a box on the panel above the buttons that holds its lines.
+                const KXUIRendererText& text = window.GetQuestion().GetRenderer();
+                const KXGeoBoundingBox2D box = window.GetQuestion().GetPosition();
+                EXPECT_EQ(text.GetUnrenderedText(), L"");
+                EXPECT_GE(box.GetTopLeft().y, panel.GetTopLeft().y + 15);
+                EXPECT_LE(box.GetBottomRight().y, window.GetYesButton().GetPosition().GetTopLeft().y);
+                EXPECT_LE(text.GetNeededHeight(), box.GetBottomRight().y - box.GetTopLeft().y);
+                checked = true;
+            })
+            .Key(kEscape)
+            .Wait(4);
+        window.Show(true, true);
+        EXPECT_TRUE(checked);
+    }
+    EXPECT_FALSE(mDriver.HasTimedOut());
+}
+
+INSTANTIATE_TEST_SUITE_P(Sizes, VLMenuYesNoSizeTest,
+                         testing::Values(std::make_pair(uint16_t{640}, uint16_t{480}),
+                                         std::make_pair(uint16_t{800}, uint16_t{600}),
+                                         std::make_pair(uint16_t{1024}, uint16_t{768})),
+                         [](const testing::TestParamInfo<std::pair<uint16_t, uint16_t>>& info) {
+                             return std::to_string(info.param.first) + "x" + std::to_string(info.param.second);
+                         });
 
 }  // namespace
 }  // namespace menutest
