@@ -26,6 +26,7 @@
 #include "orrinvale/menus/VLMenuDebriefing.h"
 #include "orrinvale/menus/VLMenuIntro.h"
 #include "orrinvale/menus/VLMenuPopupScroll.h"
+#include "orrinvale/menus/VLMenuYesNo.h"
 #include "orrinvale/menus/VLMinimap.h"
 #include "zozorev/core/KXFloatToInt.h"
 #include "zozorev/input/KXThreadedInput.h"
@@ -143,6 +144,7 @@ std::string DescribeWorldState(const VLEngine* engine) {
     if (engine == nullptr) {
         text << "mission none\n";
         DescribeProfile(text);
+        DescribeWords(text, "asked", VLMenuYesNo::GetShownText());
         return text.str();
     }
     // Won once the engine declared it (the game may still ask whether to leave the map).
@@ -239,6 +241,7 @@ std::string DescribeWorldState(const VLEngine* engine) {
         if (game->mulMessageFrames > 0) DescribeWords(text, "message", game->mstrMessage);
     }
     DescribeWords(text, "parchment", VLMenuPopupScroll::GetShownText());
+    DescribeWords(text, "asked", VLMenuYesNo::GetShownText());
     text << "pointer " << KXThreadedInput::GetCurrentCursor() << "\n";
     // The objectives the pause menu lists, the main ones first, and whether each is met.
     if (const auto* briefings = dynamic_cast<const VLShortBriefings*>(VLShortBriefingsInterface::mpInstance)) {

@@ -65,6 +65,10 @@ public:
     // again. Asked while it is already asking (its own data missing), it answers no at once.
     static bool FileNotFound(const std::string& path);
 
+    // The sentence of the question or notice whose window lives at the moment (the newest one;
+    // empty while none does): what the player reads, for a driven run's look at the menus.
+    static const std::wstring& GetShownText() { return strShownText; }
+
 private:
     KXFont* mpQuestionFont;
     KXWidgetLabel<KXUIRendererText> mQuestion;
@@ -72,6 +76,9 @@ private:
     VLWidgetMenuButton mYes;
     uint32_t mulChoice = kNoAnswer;
     bool mbNotice;
+    // The sentence shown before this window's, given back when it goes.
+    std::wstring mstrShownBefore;
 
     inline static bool mbAskingForFile = false;
+    inline static std::wstring strShownText;
 };
