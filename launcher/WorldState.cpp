@@ -26,6 +26,7 @@
 #include "orrinvale/menus/VLMenuDebriefing.h"
 #include "orrinvale/menus/VLMenuIntro.h"
 #include "orrinvale/menus/VLMenuPopupScroll.h"
+#include "orrinvale/menus/VLMenuYesNo.h"
 #include "orrinvale/menus/VLMinimap.h"
 #include "orrinvale/menus/VLWindowMissionState.h"
 #include "zozorev/core/KXFloatToInt.h"
@@ -152,6 +153,7 @@ std::string DescribeWorldState(const VLEngine* engine) {
     if (engine == nullptr) {
         text << "mission none\n";
         DescribeProfile(text);
+        DescribeWords(text, "asked", VLMenuYesNo::GetShownText());
         return text.str();
     }
     // Won once the engine declared it (the game may still ask whether to leave the map).
@@ -253,6 +255,7 @@ std::string DescribeWorldState(const VLEngine* engine) {
              << game->mbuttonQuitMission.mbEnabled << " question " << (window != nullptr && window->IsEnabled()) << "\n";
     }
     DescribeWords(text, "parchment", VLMenuPopupScroll::GetShownText());
+    DescribeWords(text, "asked", VLMenuYesNo::GetShownText());
     text << "pointer " << KXThreadedInput::GetCurrentCursor() << "\n";
     // The objectives the pause menu lists, the main ones first, and whether each is met.
     if (const auto* briefings = dynamic_cast<const VLShortBriefings*>(VLShortBriefingsInterface::mpInstance)) {

@@ -35,8 +35,9 @@
 // the pause menu (its short briefing's number), the main ones first, telling whether it is met,
 // the words shown at the foot of the map while they are shown, a `message` line each, whether the
 // start and quit buttons show and the mission-state window is out (growing, asking or shrinking:
-// `question`), the page of the parchment open at the moment (`parchment`, none while none is) and
-// the mouse pointer's number. Before the statistics
+// `question`), the page of the parchment open at the moment (`parchment`, none while none is), the
+// question or notice open at the moment, an `asked` line each of its lines (none while none is
+// open), and the mouse pointer's number. Before the statistics
 // stand one line a scroll (its status: 0 hidden, 1 shown, 2 taken, 3 being taken; its mark on the
 // map of the level, 0 for none; who carries it, '-' for nobody) and the map of the level's line
 // (unfolded or not, and the creation ids of the elements it marks as revealed, '-' for none):
@@ -57,10 +58,12 @@
 //   pointer 53
 //
 // Without a mission the text is the line "mission none", followed, with a player, by the
-// player's figures (play time in seconds) and the main menu's words, one `summary` line each:
+// player's figures (play time in seconds) and the main menu's words, one `summary` line each, then
+// the question or notice open, one `asked` line each of its lines:
 //
 //   profile score 2000 money 250 spared 100 progression 40 seconds 42
 //   summary Play time : 0 min 42 s
+//   asked These players could not be brought back: ...
 #pragma once
 
 #include <string>

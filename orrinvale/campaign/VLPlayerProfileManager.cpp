@@ -61,13 +61,18 @@ bool VLPlayerProfileManager::Load() {
     // An archive without profiles still counts its ids.
     if (reading == kNone) mulNextProfileID = std::max(mulNextProfileID, archive.mulNext);
     // The player's profiles and save lists are in a damaged file: it is kept beside, never
-    // written over.
-    if (reading == kDamaged) KeepDamagedArchive();
+    // written over. The names its whole records still tell may name a player whose own file is
+    // damaged too.
+    Names names;
+    if (reading == kDamaged) {
+        FindNames(GetProfilesFileName(), names);
+        KeepDamagedArchive();
+    }
     // Whoever is brought back, a new player takes no folder that is on the disk, read or not:
     // what a player who cannot be brought back left in his stays his.
     const std::vector<uint32_t> folders = FindProfileFolders();
     if (!folders.empty()) mulNextProfileID = std::max(mulNextProfileID, folders.back() + 1);
-    if (RebuildFromFolders(folders)) {
+    if (RebuildFromFolders(folders, names)) {
         // Players are back: there is no new player to ask for. Those who are not are told apart
         // (GetLostPlayers).
         mstrKeptArchive.clear();
@@ -89,29 +94,38 @@ VLPlayerProfileManager::Reading VLPlayerProfileManager::ReadArchive(const std::s
     }
     file.Close();
     size_t content = 0;
-    if (KXChecksum::Check(bytes, content) == KXChecksum::Seal::kBroken) {
+    const KXChecksum::Seal seal = KXChecksum::Check(bytes, content);
+    if (seal == KXChecksum::Seal::kBroken) {
         KXError(false, kSource, __LINE__, "Warning : the profile archive %s does not match its checksum.", name.c_str());
         return kDamaged;
     }
-    // An archive written before the checksum is read as it stands.
+    // An archive written before the checksum is read as it stands: nothing vouches for it, and a
+    // record its readers refuse is taken for damaged. One whose checksum holds is as the game
+    // wrote it, and a refusal is the game's own fault.
     Reading reading = kDamaged;
     if (content < 4) {
         KXError(false, kSource, __LINE__, "Warning : invalid profile archive file. Recreating the archive.");
         return kDamaged;
     }
+    const bool sealed = seal == KXChecksum::Seal::kWhole;
     KXMemoryFile::Read(bytes, content, [&](KXFile& in) {
-        reading = ReadArchiveContent(in, archive);
+        reading = ReadArchiveContent(in, archive, sealed ? KXRefusedReports::kAsWritten : KXRefusedReports::kDamaged);
         if (reading == kRead && in.GetPosition() != in.GetSize()) {
             KXError(false, kSource, __LINE__, "Warning : the profile archive %s goes on after its end.", name.c_str());
             reading = kDamaged;
         }
         return true;
     });
+    if (reading == kDamaged && sealed)
+        KXError(false, kSource, __LINE__,
+                "The profile archive %s holds its checksum: its refusal is a fault of the game, not of the file (see %s).",
+                name.c_str(), KXRefusedReports::GetRecordFileName().c_str());
     if (reading != kRead) archive.mvecProfiles.clear();
     return reading;
 }
 
-VLPlayerProfileManager::Reading VLPlayerProfileManager::ReadArchiveContent(KXFile& file, Archive& archive) {
+VLPlayerProfileManager::Reading VLPlayerProfileManager::ReadArchiveContent(KXFile& file, Archive& archive,
+                                                                          KXRefusedReports::Data data) {
     char magic[4] = {};
     if (file.Serialize(static_cast<const void*>(magic), 4) != 0 || std::memcmp(magic, kMagic, 4) != 0) {
         KXError(false, kSource, __LINE__, "Warning : invalid profile archive file. Recreating the archive.");
@@ -133,7 +147,7 @@ VLPlayerProfileManager::Reading VLPlayerProfileManager::ReadArchiveContent(KXFil
         auto profile = std::make_unique<VLPlayerProfile>();
         // A record damaged anywhere, its class tags included, fails its read instead of ending
         // the game.
-        if (!KXRefusedReports::Run([&] { return profile->Serialize(file); })) {
+        if (!KXRefusedReports::Run([&] { return profile->Serialize(file); }, data)) {
             KXError(false, kSource, __LINE__, "The profile %u of %u cannot be read", i, count);
             return kDamaged;
         }
@@ -177,7 +191,7 @@ std::vector<uint32_t> VLPlayerProfileManager::FindProfileFolders() {
     return ids;
 }
 
-bool VLPlayerProfileManager::RebuildFromFolders(const std::vector<uint32_t>& folders) {
+bool VLPlayerProfileManager::RebuildFromFolders(const std::vector<uint32_t>& folders, const Names& names) {
     Archive rebuilt;
     for (const uint32_t id : folders) {
         const std::string name = GetPlayerFileName(id);
@@ -186,11 +200,20 @@ bool VLPlayerProfileManager::RebuildFromFolders(const std::vector<uint32_t>& fol
         const bool read = ReadArchive(name, one) == kRead;
         if (!read || one.mvecProfiles.size() != 1 || one.mvecProfiles[0]->GetID() != id) {
             if (read) KXError(false, kSource, __LINE__, "Warning : %s holds no profile of its folder.", name.c_str());
-            // His folder is left as it is, and no new player is given it.
+            // His folder is left as it is, and no new player is given it. He is named by what is
+            // left of his own file, else by the damaged profiles file.
             LostPlayer lost;
             lost.mulID = id;
             lost.mstrFolder = VLPlayerProfile::GetSaveGameDirectory(id);
-            lost.mstrName = FindLostName(name, id);
+            Names own;
+            FindNames(name, own);
+            for (const Names* known : {static_cast<const Names*>(&own), &names}) {
+                const auto found = known->find(id);
+                if (found != known->end()) {
+                    lost.mstrName = found->second;
+                    break;
+                }
+            }
             KXError(false, kSource, __LINE__, "Warning : the player of %s cannot be brought back (%s); his folder is kept as it is.",
                     lost.mstrFolder.c_str(), lost.mstrName.empty() ? "his name is lost" : Toolbox::Convert(lost.mstrName).c_str());
             mvecLostPlayers.push_back(std::move(lost));
@@ -211,14 +234,15 @@ bool VLPlayerProfileManager::RebuildFromFolders(const std::vector<uint32_t>& fol
     return true;
 }
 
-std::wstring VLPlayerProfileManager::FindLostName(const std::string& name, uint32_t id) {
+void VLPlayerProfileManager::FindNames(const std::string& name, Names& names) {
     KXFile file;
     std::vector<uint8_t> bytes;
-    if (file.Open(name, KXFile::ModeRead) != 0 || !KXChecksum::ReadRest(file, bytes)) return std::wstring();
+    if (file.Open(name, KXFile::ModeRead) != 0 || !KXChecksum::ReadRest(file, bytes)) return;
     file.Close();
-    // Whatever its checksum says, the file is read from its start as far as its one record's head
-    // goes; the name is taken when the head reads whole with the folder's id.
-    std::wstring found;
+    // Whatever its checksum says, the file is read from its start, record after record, as far as
+    // they read whole: a record's head (which ends with the name) gives its name, its save list
+    // leads to the next record. Nothing is made on the disk, and what the damaged bytes make the
+    // readers report is the file's fault.
     KXMemoryFile::Read(bytes, bytes.size(), [&](KXFile& in) {
         char magic[4] = {};
         uint32_t version = 0, next = 0, count = 0;
@@ -226,12 +250,22 @@ std::wstring VLPlayerProfileManager::FindLostName(const std::string& name, uint3
         if (!fields.Bytes(magic, 4) || std::memcmp(magic, kMagic, 4) != 0 || !fields.Value(version) ||
             version != kVersion || !fields.Value(next) || !fields.Value(count))
             return false;
-        VLPlayerProfile profile;
-        if (KXRefusedReports::Run([&] { return profile.SerializeHead(in); }) && profile.GetID() == id)
-            found = profile.GetName();
+        for (uint32_t i = 0; i < count; ++i) {
+            VLPlayerProfile profile;
+            if (!KXRefusedReports::Run([&] { return profile.SerializeHead(in); }, KXRefusedReports::kDamaged)) break;
+            names.emplace(profile.GetID(), profile.GetName());
+            if (!KXRefusedReports::Run([&] { return profile.VLSaveGameManager::Serialize(in); }, KXRefusedReports::kDamaged))
+                break;
+        }
         return true;
     });
-    return found;
+}
+
+std::wstring VLPlayerProfileManager::LostPlayer::GetTitle() const {
+    // The folder as it lies on the disk, each of its bytes a character.
+    std::wstring folder;
+    for (const unsigned char byte : mstrFolder) folder.push_back(static_cast<wchar_t>(byte));
+    return mstrName.empty() ? folder : mstrName + L" (" + folder + L")";
 }
 
 void VLPlayerProfileManager::KeepDamagedArchive() {

@@ -8,11 +8,13 @@
 #pragma once
 
 #include <cstdint>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "orrinvale/campaign/VLPlayerProfile.h"
+#include "zozorev/core/KXError.h"
 
 class KXFile;
 class KXFileReplacement;
@@ -34,7 +36,8 @@ public:
     // renamed "Profiles.damaged" (or the next free "Profiles.damagedN") beside. A damaged or
     // missing one (or one without profiles) is rebuilt from the profiles' folders, written at
     // once; a folder whose "Player" file cannot be read is left as it is and its player named by
-    // GetLostPlayers. When no folder brings a player back, the default profile takes over,
+    // GetLostPlayers. What a damaged file makes the readers report is the file's fault, never a
+    // fatal report nor a record of the game's faults (KXRefusedReports). When no folder brings a player back, the default profile takes over,
     // written at once, and GetKeptArchive names the damaged file kept. Rebuilt or made, the next
     // profile id is past every profile folder on the disk. A file read whole has the folders that
     // lack their "Player" file written. True when the profiles are ready, read or made and
@@ -76,11 +79,15 @@ public:
     void ForgetKeptArchive() { mstrKeptArchive.clear(); }
     // A player the last Load could not bring back from his folder: its id and folder, which stays
     // as it is and is never given to another, and his name when what is left of his "Player"
-    // file still tells it (else empty).
+    // file, or else of the damaged profiles file, still tells it (else empty).
     struct LostPlayer {
         uint32_t mulID = 0;
         std::string mstrFolder;
         std::wstring mstrName;
+
+        // How he is named to the player: by his name with his folder beside ("Robin
+        // (Data/Savegame/Profile_001)"), by his folder alone when his name is lost.
+        std::wstring GetTitle() const;
     };
     // The players the last Load could not bring back, in the order of their ids; the intro menu
     // tells the player and forgets them.
@@ -110,11 +117,14 @@ private:
         int32_t mlActive = -1;
     };
 
+    // The names of players by their ids.
+    using Names = std::map<uint32_t, std::wstring>;
+
     void Clear();
-    // Reads a profiles file (the save folder's, or a profile's "Player"), reporting what it finds
-    // under `what`; a missing file is kNone.
+    // Reads a profiles file (the save folder's, or a profile's "Player"), reporting what it finds;
+    // a missing file is kNone. Its records are read as damaged data unless its checksum holds.
     static Reading ReadArchive(const std::string& name, Archive& archive);
-    static Reading ReadArchiveContent(KXFile& file, Archive& archive);
+    static Reading ReadArchiveContent(KXFile& file, Archive& archive, KXRefusedReports::Data data);
     // Writes a profiles file of the given profiles, sealed, in full beside the file `name` and
     // flushed to the disk, its replacement added to `files` to be committed; nothing when the file
     // holds those very bytes already. False when it cannot be written.
@@ -125,11 +135,13 @@ private:
     // The ids of the profile folders on the disk ("Profile_" and the digits of an id), in order.
     static std::vector<uint32_t> FindProfileFolders();
     // The profiles brought back from their folders' "Player" files, written at once; false when
-    // none is found. A folder whose "Player" file cannot be read is kept among the lost players.
-    bool RebuildFromFolders(const std::vector<uint32_t>& folders);
+    // none is found. A folder whose "Player" file cannot be read is kept among the lost players,
+    // named by what is left of his file, else by `names` (those of the damaged profiles file).
+    bool RebuildFromFolders(const std::vector<uint32_t>& folders, const Names& names);
     void KeepDamagedArchive();
-    // The name a damaged "Player" file of the folder of `id` still tells; empty when it tells none.
-    static std::wstring FindLostName(const std::string& name, uint32_t id);
+    // Adds the names that the whole records of a profiles file (a damaged one among them) still
+    // tell, as far as they read from its start; a name known already stays.
+    static void FindNames(const std::string& name, Names& names);
 
     uint32_t mulNextProfileID = 0;
     std::vector<std::unique_ptr<VLPlayerProfile>> mvecProfiles;

@@ -63,7 +63,9 @@ void VLKeyConfig::SetToPreset(uint16_t preset, bool write) {
             KXError(false, kSource, __LINE__, "Unable to locate file '%s'", path);
             return;
         }
-        if (!transferred.Serialize(file)) return;
+        // Nothing vouches for a key set (it has no checksum): a tag its reader refuses is damage
+        // of the file, and the configuration stays as it was.
+        if (!KXRefusedReports::Run([&] { return transferred.Serialize(file); }, KXRefusedReports::kDamaged)) return;
         ConvertKeys(transferred.mauwKeys, StoredKeyCount);
         *this = transferred;
     }

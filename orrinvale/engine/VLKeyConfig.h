@@ -51,8 +51,9 @@ public:
     // instead (converted back in a copy: the codes held stay symbols). Either way the preset
     // number becomes `preset` + 2. A file that cannot be opened (any other preset names none)
     // reports "Unable to locate file '%s'", one that cannot be written "Unable to write file
-    // '%s'" (the file left as it was), and one that cannot be read whole is reported as a failed
-    // transfer; the configuration then stays as it was.
+    // '%s'" (the file left as it was), one that cannot be read whole is reported as a failed
+    // transfer, and one damaged (a tag not its own) as damaged data, a warning; the configuration
+    // then stays as it was.
     void SetToPreset(uint16_t preset, bool write);
     // The file of a preset, "Data/Configuration/keyset1.cfg" or ".../keyset2.cfg"; empty for any
     // other number.

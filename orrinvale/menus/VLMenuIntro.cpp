@@ -59,8 +59,7 @@ std::wstring LostPlayersNotice(const std::vector<VLPlayerProfileManager::LostPla
     std::wstring players;
     for (const VLPlayerProfileManager::LostPlayer& player : lost) {
         if (!players.empty()) players += L", ";
-        players += player.mstrName.empty() ? WidePath(player.mstrFolder)
-                                           : player.mstrName + L" (" + WidePath(player.mstrFolder) + L")";
+        players += player.GetTitle();
     }
     return FilledMenuText(kLostPlayersNotice, players);
 }

@@ -9,7 +9,9 @@
 VLMenuYesNo::VLMenuYesNo(VLMenuScreen* screen, const std::wstring& question, bool notice)
     : VLMenuWindowFocus(nullptr, screen, kPicture, VLFocusManager::Horizontal, true),
       mpQuestionFont(screen->GetFont("PopupScroll")),
-      mbNotice(notice) {
+      mbNotice(notice),
+      mstrShownBefore(strShownText) {
+    strShownText = question;
     mQuestion.Create(question, kQuestionBox, 0, 0);
     mNo.Create(screen, std::wstring(), kNoResource);
     mYes.Create(screen, std::wstring(), kYesResource);
@@ -40,6 +42,7 @@ VLMenuYesNo::~VLMenuYesNo() {
     DeleteWidget(&mQuestion);
     DeleteWidget(&mNo);
     DeleteWidget(&mYes);
+    strShownText = mstrShownBefore;
 }
 
 bool VLMenuYesNo::Create() {

@@ -70,6 +70,10 @@ public:
     // again. Asked while it is already asking (its own data missing), it answers no at once.
     static bool FileNotFound(const std::string& path);
 
+    // The sentence of the question or notice whose window lives at the moment (the newest one;
+    // empty while none does): what the player reads, for a driven run's look at the menus.
+    static const std::wstring& GetShownText() { return strShownText; }
+
 private:
     // The question in its box, or in a taller one that its sentence needs.
     void PlaceQuestion();
@@ -80,6 +84,9 @@ private:
     VLWidgetMenuButton mYes;
     uint32_t mulChoice = kNoAnswer;
     bool mbNotice;
+    // The sentence shown before this window's, given back when it goes.
+    std::wstring mstrShownBefore;
 
     inline static bool mbAskingForFile = false;
+    inline static std::wstring strShownText;
 };

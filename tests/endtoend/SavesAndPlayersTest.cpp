@@ -8,12 +8,17 @@
 //   written, and the game goes on where it was, at the main menu with the refusal's notice;
 // - a player whose own "Player" file is cut while the profiles file is damaged: he is named at the
 //   start, his folder stays as it was, and the new player the damaged profiles file asks for is
-//   given a folder past his.
+//   given a folder past his;
+// - the same player's file damaged where his sound options lie, before his name: the disk's
+//   fault, no fault of the game recorded; the damaged profiles file still tells his name, and the
+//   notice names him by it, his folder beside.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <filesystem>
+#include <functional>
 #include <map>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -87,7 +92,44 @@ protected:
         ASSERT_TRUE(left.mbRead);
         ASSERT_TRUE(left.mbMission);
     }
+
+    // The first run's saves in the folder `name`, rob's own file damaged by `damage` and the
+    // profiles file flipped in his figures (its record of him whole as far as his name); then
+    // lost.txt's start over them (mLost): nothing brings him back, the notice names him by his
+    // name with his folder (mRobs) beside, which stays as it was, every file of it, and the
+    // damaged profiles file is kept beside as it was.
+    void PlayLost(const std::string& name, const std::function<void(std::vector<char>&)>& damage) {
+        const fs::path folder = CopySaves(mFirst, name);
+        const fs::path savegame = folder / "Data" / "Savegame";
+        const fs::path player = Find(savegame, "Player");
+        ASSERT_FALSE(player.empty());
+        mRobs = player.parent_path();
+        std::vector<char> bytes = zrtest::ReadFileBytes(player);
+        damage(bytes);
+        zrtest::WriteFileBytes(player, bytes);
+        std::vector<char> profiles = zrtest::ReadFileBytes(savegame / "Profiles");
+        ASSERT_GT(profiles.size(), 40u);
+        profiles[40] = static_cast<char>(~profiles[40]);
+        zrtest::WriteFileBytes(savegame / "Profiles", profiles);
+        const std::map<std::string, std::vector<char>> his = Files(mRobs, true);
+
+        mLost = Play(folder, "lost.txt");
+        ASSERT_EQ(mLost.mnCode, 0) << zrtest::LogTail(mLost.mstrLog);
+        EXPECT_EQ(mLost.mvecCheckpoints,
+                  (std::vector<std::string>{"start-picture", "slides", "movie", "main-menu", "new-player", "exit"}))
+            << zrtest::LogTail(mLost.mstrLog);
+        const zrtest::WorldState notice = zrtest::ReadWorldState(mLost.mFolder / "notice.txt");
+        std::string words;
+        for (const std::string& line : notice.mvecAsked) words += (words.empty() ? "" : " ") + line;
+        EXPECT_EQ(words, "These players could not be brought back: rob (Data/Savegame/" + mRobs.filename().string() +
+                             "). Their folders are kept as they were.");
+        EXPECT_TRUE(Files(mRobs, true) == his);
+        EXPECT_EQ(zrtest::ReadFileBytes(savegame / "Profiles.damaged"), profiles);
+    }
+
     zrtest::ProgramRun mFirst;
+    zrtest::ProgramRun mLost;
+    fs::path mRobs;
 };
 
 TEST_F(SavesAndPlayers, ASealedSaveItsReadersRefuseIsRefusedAndTheGameGoesOnWhereItWas) {
@@ -130,35 +172,18 @@ TEST_F(SavesAndPlayers, ASealedSaveItsReadersRefuseIsRefusedAndTheGameGoesOnWher
 }
 
 TEST_F(SavesAndPlayers, APlayerWhoCannotBeBroughtBackIsNamedAndHisFolderGivenToNoOne) {
-    // rob's own file cut inside his save list, the profiles file damaged: nothing brings him back.
-    const fs::path folder = CopySaves(mFirst, "lost");
-    const fs::path savegame = folder / "Data" / "Savegame";
-    const fs::path player = Find(savegame, "Player");
-    ASSERT_FALSE(player.empty());
-    const fs::path robs = player.parent_path();
-    std::vector<char> bytes = zrtest::ReadFileBytes(player);
-    ASSERT_GT(bytes.size(), 30u);
-    bytes.resize(bytes.size() - 30);
-    zrtest::WriteFileBytes(player, bytes);
-    std::vector<char> profiles = zrtest::ReadFileBytes(savegame / "Profiles");
-    ASSERT_GT(profiles.size(), 40u);
-    profiles[40] = static_cast<char>(~profiles[40]);
-    zrtest::WriteFileBytes(savegame / "Profiles", profiles);
-    const std::map<std::string, std::vector<char>> his = Files(robs, true);
-
-    const zrtest::ProgramRun run = Play(folder, "lost.txt");
-    ASSERT_EQ(run.mnCode, 0) << zrtest::LogTail(run.mstrLog);
-    EXPECT_EQ(run.mvecCheckpoints,
-              (std::vector<std::string>{"start-picture", "slides", "movie", "main-menu", "new-player", "exit"}))
-        << zrtest::LogTail(run.mstrLog);
+    // rob's own file cut inside his save list.
+    ASSERT_NO_FATAL_FAILURE(PlayLost("lost", [](std::vector<char>& bytes) {
+        ASSERT_GT(bytes.size(), 30u);
+        bytes.resize(bytes.size() - 30);
+    }));
+    const zrtest::ProgramRun& run = mLost;
+    const fs::path& robs = mRobs;
     EXPECT_TRUE(fs::exists(run.mFolder / "lost.tga"));
     const zrtest::WorldState menu = zrtest::ReadWorldState(run.mFolder / "menu.txt");
     ASSERT_TRUE(menu.mbRead);
     EXPECT_FALSE(menu.mbMission);
     EXPECT_EQ(menu.mmapProfile.at("money"), 100);
-    // His folder as it was, every file of it; the damaged profiles file kept beside.
-    EXPECT_TRUE(Files(robs, true) == his);
-    EXPECT_EQ(zrtest::ReadFileBytes(savegame / "Profiles.damaged"), profiles);
 
     // The new player, in a folder of her own past his.
     const fs::path home = fs::current_path();
@@ -179,4 +204,25 @@ TEST_F(SavesAndPlayers, APlayerWhoCannotBeBroughtBackIsNamedAndHisFolderGivenToN
     ASSERT_EQ(robsName.rfind("Profile_", 0), 0u);
     EXPECT_GT(annId, std::stoul(robsName.substr(8)));
     EXPECT_TRUE(fs::is_directory(run.mFolder / annFolder));
+}
+
+TEST_F(SavesAndPlayers, APlayerFileDamagedWhereHisSoundOptionsLieIsTheDisksFaultAndHeIsNamed) {
+    // 64 bytes of rob's own file flipped from his sound options' tag on, before his name: the
+    // profiles file's record of him tells his name.
+    ASSERT_NO_FATAL_FAILURE(PlayLost("sound", [](std::vector<char>& bytes) {
+        const std::string tag = Toolbox::MD5_string("VLSoundConfig").raw_digest();
+        const auto sound = std::search(bytes.begin(), bytes.end(), tag.begin(), tag.end());
+        ASSERT_LT(sound + 64, bytes.end());
+        std::for_each(sound, sound + 64, [](char& byte) { byte = static_cast<char>(~byte); });
+    }));
+    // No fault of the game: nothing recorded, no crash; the damage told as such in the log.
+    EXPECT_FALSE(fs::exists(mLost.mFolder / "refused.dat"));
+    EXPECT_FALSE(fs::exists(mLost.mFolder / "crash000.dat"));
+    const std::vector<char> log = zrtest::ReadFileBytes(mLost.mFolder / "zozorev.log");
+    std::istringstream lines(std::string(log.begin(), log.end()));
+    bool told = false;
+    for (std::string line; std::getline(lines, line);)
+        told = told || (line.rfind("Refused as damaged data in File ", 0) == 0 &&
+                        line.find(": Digital signature of readed stream is not valid (VLSoundConfig)") != std::string::npos);
+    EXPECT_TRUE(told) << std::string(log.begin(), log.end());
 }

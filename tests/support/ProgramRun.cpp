@@ -224,6 +224,8 @@ bool ReadLines(std::ifstream& file, WorldState& state) {
             }
         } else if (kind == "parchment") {
             state.mstrParchment += RestOf(line);
+        } else if (kind == "asked") {
+            state.mvecAsked.push_back(RestOf(line));
         } else if (kind == "pointer") {
             if (!(in >> state.mlPointer)) return false;
         } else if (kind == "ending") {

@@ -164,6 +164,8 @@ struct WorldState {
     std::string mstrEnding;
     // The page of the parchment open at the moment (empty while none is); the mouse pointer shown.
     std::string mstrParchment;
+    // The lines of the question or notice open at the moment; empty while none is.
+    std::vector<std::string> mvecAsked;
     int32_t mlPointer = -1;
 
     // The scroll of that creation id; null when there is none.

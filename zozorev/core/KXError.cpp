@@ -57,13 +57,21 @@ std::string ChooseCrashFileName() {
 
 namespace {
 KXErrorTesting::ReportListener gReportListener = nullptr;
-// The refusing scopes living on this thread.
+// The refusing scopes living on this thread, and those among them for damaged data.
 thread_local int32_t gRefusingScopes = 0;
+thread_local int32_t gDamagedDataScopes = 0;
 }  // namespace
 
-KXRefusedReports::KXRefusedReports() { ++gRefusingScopes; }
-KXRefusedReports::~KXRefusedReports() { --gRefusingScopes; }
+KXRefusedReports::KXRefusedReports(Data data) : mbDamaged(data == kDamaged) {
+    ++gRefusingScopes;
+    if (mbDamaged) ++gDamagedDataScopes;
+}
+KXRefusedReports::~KXRefusedReports() {
+    --gRefusingScopes;
+    if (mbDamaged) --gDamagedDataScopes;
+}
 bool KXRefusedReports::IsActive() { return gRefusingScopes > 0; }
+bool KXRefusedReports::IsReadingDamagedData() { return gDamagedDataScopes > 0; }
 std::string KXRefusedReports::GetRecordFileName() { return GetAppPath() + "/refused.dat"; }
 
 void KXError(bool bFatal, const char* file, int32_t line, const char* format, ...) {
@@ -73,8 +81,16 @@ void KXError(bool bFatal, const char* file, int32_t line, const char* format, ..
     std::vsnprintf(message, sizeof message, format, arguments);
     va_end(arguments);
 
+    // What damaged data makes a reader report is the data's fault: a warning, and the read refused.
+    const bool damaged = bFatal && KXRefusedReports::IsReadingDamagedData();
+    if (damaged) bFatal = false;
     if (gReportListener != nullptr) {
         gReportListener(bFatal, file, line, message);
+    }
+    if (damaged) {
+        HDU::HercPrintf("Refused as damaged data in File %s, Line %li: %s", file, static_cast<long>(line), message);
+        LogFile.Flush();
+        throw KXRefusedReport{message};
     }
     if (bFatal && KXRefusedReports::IsActive()) {
         HDU::HercPrintf("Refused in File %s, Line %li: %s", file, static_cast<long>(line), message);

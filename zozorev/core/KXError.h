@@ -5,7 +5,7 @@
 // record), gives the termination callback one call, runs the fatal-exit hooks (which close what
 // must not outlive the process, such as the audio device) and ends the process with -1 (exit
 // status 255); inside a KXRefusedReports scope it is thrown to the read that asked instead
-// (below). A non-fatal report only flushes the release log.
+// (below), and within a read of damaged data it is no fatal report but a warning. A non-fatal report only flushes the release log.
 //
 // The logs are opened by static objects before main runs, so they stay relative to the working
 // folder at launch: the debug log "zozorev.log" (plain text, appended) and the release log
@@ -142,38 +142,53 @@ void DefinedAssertLimit(const char* file, int32_t line, int32_t minimum, int32_t
 std::string DxTranslate();
 int32_t ReadDebugConfiguration(const char* name);
 
-// Fatal reports refused for a read of outside data (a save game): while a KXRefusedReports lives
-// on a thread, a fatal report raised on that thread is logged ("Refused in File ..."), its record
-// written as a crash file's would be (the report and the saver's extra record) into
-// GetRecordFileName(), over the last refused one, and thrown as a KXRefusedReport instead of
-// ending the process, so that the read fails up to the one who asked for it. The code in between owns what it allocates (the readers' habit), and the caller
-// leaves nothing half read behind. Other threads' reports stay fatal. Scopes nest.
+// Fatal reports refused for a read of outside data (a save game, a player's file): while a
+// KXRefusedReports lives on a thread, a fatal report raised on that thread is thrown as a
+// KXRefusedReport instead of ending the process, so that the read fails up to the one who asked
+// for it. The code in between owns what it allocates (the readers' habit), and the caller leaves
+// nothing half read behind. Other threads' reports stay fatal. Scopes nest.
+//
+// What the refusal is depends on the data read. Data read as it was written (its checksum holds)
+// that the game's readers refuse shows a fault of the game: the report is logged ("Refused in
+// File ...") and its record written as a crash file's would be (the report and the saver's extra
+// record) into GetRecordFileName(), over the last refused one. Data known or likely damaged (its
+// checksum broken, or none to vouch for it) is the disk's fault, not the game's: within a scope
+// for damaged data (any of the nested ones) the report is no fatal one, only a warning in the log
+// ("Refused as damaged data in File ..."), and no record is written.
 struct KXRefusedReport {
     std::string mstrMessage;
 };
 
 class KXRefusedReports {
 public:
-    KXRefusedReports();
+    // The data a scope reads.
+    enum Data { kAsWritten, kDamaged };
+
+    explicit KXRefusedReports(Data data = kAsWritten);
     ~KXRefusedReports();
     KXRefusedReports(const KXRefusedReports&) = delete;
     KXRefusedReports& operator=(const KXRefusedReports&) = delete;
 
     // Whether a scope lives on the calling thread.
     static bool IsActive();
+    // Whether a scope for damaged data lives on the calling thread.
+    static bool IsReadingDamagedData();
     // Where the last refused report's record is written: "refused.dat" in the working folder at
     // start-up (GetAppPath()).
     static std::string GetRecordFileName();
     // Runs `read` in a scope: its answer, false when a fatal report was refused.
     template <typename Read>
-    static bool Run(Read&& read) {
-        KXRefusedReports scope;
+    static bool Run(Read&& read, Data data = kAsWritten) {
+        KXRefusedReports scope(data);
         try {
             return read();
         } catch (const KXRefusedReport&) {
             return false;
         }
     }
+
+private:
+    const bool mbDamaged;
 };
 
 // Test seams. Tests run in a fresh working folder each, after the static objects opened the logs.

@@ -170,6 +170,10 @@ TEST_F(PlayerProfileTest, ForeignOrDamagedOrEmptyFilesGiveWayToTheDefaultProfile
         Manager().Reset();
         zrtest::ReportLog reports;
         ASSERT_TRUE(Manager().Load());
+        // Nothing vouches for a file without its checksum: what its readers refuse is damage,
+        // never a fatal report nor a record of the game's faults.
+        for (const zrtest::Report& report : reports.mvecReports) EXPECT_FALSE(report.mbFatal) << report.mstrMessage;
+        EXPECT_FALSE(fs::exists("refused.dat"));
         ASSERT_EQ(Manager().GetProfileCount(), c.names.size());
         for (size_t i = 0; i < c.names.size(); ++i) EXPECT_EQ(Manager().GetProfile(uint32_t(i))->GetName(), c.names[i]);
         EXPECT_EQ(Manager().GetPlayerProfileIndex(Manager().GetActiveProfile()), c.active);
@@ -308,33 +312,83 @@ TEST_F(PlayerProfileTest, ADamagedOrMissingFileIsRebuiltFromTheFoldersWithThePla
     }
 }
 
-// Ann and Bert with their saves, Bert active; "Profiles" damaged (or missing) and Bert's own
-// "Player" file damaged in a way of the table: Ann is brought back, Bert is not. His folder is
-// left as it was, he is named (by his name while what is left of his file tells it, always by his
-// folder), and no new player is given his folder: the next one gets a fresh one past it, whose
-// first save and whose deletion leave Bert's saves as they were. He is named once; alone, the
-// default profile takes over, also past his folder, and the damaged file is asked about.
+// The place of the nth (from 1) class tag of that key in the bytes; the size when there is none.
+size_t TagPlace(const std::vector<char>& bytes, const char* key, int nth = 1) {
+    const std::string tag = Toolbox::MD5_string(key).raw_digest();
+    auto found = bytes.begin() - 1;
+    for (int i = 0; i < nth && found != bytes.end(); ++i) found = std::search(found + 1, bytes.end(), tag.begin(), tag.end());
+    return static_cast<size_t>(found - bytes.begin());
+}
+
+// The bytes from `at` on, `count` of them (as far as there are), flipped.
+void Flip(std::vector<char>& bytes, size_t at, size_t count) {
+    for (size_t i = at; i < std::min(bytes.size(), at + count); ++i) bytes[i] = static_cast<char>(~bytes[i]);
+}
+
+// Ann and Bert with their saves, Bert active; "Profiles" damaged or missing (a way of the second
+// table) and Bert's own "Player" file damaged in a way of the first: any block of his record
+// flipped, cut, emptied, another's. Ann is brought back, Bert is not, and never by a fatal report:
+// a damaged file is the disk's fault, it leaves no record of a fault of the game ("refused.dat").
+// His folder is left as it was, byte for byte, and he is named by his name wherever a copy of his
+// record still tells it whole up to his name (his own file, else the damaged profiles file),
+// always with his folder; and no new player is given his folder: the next one gets a fresh one
+// past it, whose first save and whose deletion leave Bert's saves as they were. He is named once;
+// alone, the default profile takes over, also past his folder, and a damaged profiles file is
+// asked about. His own file changed where its readers refuse it and sealed again is the game's
+// fault: its refusal is recorded.
 TEST_F(PlayerProfileTest, APlayerWhoseFileIsDamagedIsKeptAsideNamedAndHisFolderGivenToNoOne) {
+    enum Damage { kFlip, kCut, kEmptied, kAnns, kResealed };
     struct Row {
         const char* mpName;
-        bool mbAlone;             // Bert the only player
-        bool mbProfilesMissing;   // "Profiles" missing instead of damaged
-        const wchar_t* mpwName;   // the name his file still tells
+        Damage meDamage;
+        const char* mpBlock;  // the class tag the damage is placed from (its nth occurrence), null: the end
+        int mnOccurrence;
+        int32_t mlFrom;       // from that tag (or from the end)
+        size_t mCount;        // the bytes flipped
+        bool mbNameKept;      // his file still tells his name
+        bool mbAlone;         // Bert the only player
     };
     const Row rows[] = {
-        {"a byte of his save list flipped", false, false, L"Bert"},
-        {"cut in his save list", false, false, L"Bert"},
-        {"cut in his name", false, false, L""},
-        {"emptied", false, false, L""},
-        {"holding Ann's record", false, false, L""},
-        {"a byte of his save list flipped, \"Profiles\" missing", false, true, L"Bert"},
-        {"cut in his save list, alone", true, false, L"Bert"},
+        {"his profile's tag flipped", kFlip, "VLPlayerProfile", 1, 3, 1, false, false},
+        {"his figures flipped", kFlip, "VLPlayerProfile", 1, 20, 24, true, false},
+        {"64 bytes of his keys flipped", kFlip, "VLKeyConfig", 1, 0, 64, false, false},
+        {"his custom keys' tag flipped", kFlip, "VLKeyConfig", 2, 9, 1, false, false},
+        {"64 bytes of his sound options flipped", kFlip, "VLSoundConfig", 1, 0, 64, false, false},
+        {"his graphic options' tag flipped", kFlip, "VLGraphicConfig", 1, 15, 1, false, false},
+        {"his save list's tag flipped", kFlip, "VLSaveGameManager", 1, 0, 1, true, false},
+        {"a byte of his save list flipped", kFlip, "VLSaveGameManager", 1, 18, 1, true, false},
+        {"a save's tag flipped", kFlip, "VLSaveGame", 1, 4, 1, true, false},
+        {"his checksum flipped", kFlip, nullptr, 0, -1, 1, true, false},
+        {"cut in his figures", kCut, "VLPlayerProfile", 1, 20, 0, false, false},
+        {"cut in his sound options' tag", kCut, "VLSoundConfig", 1, 8, 0, false, false},
+        {"cut in his name", kCut, "VLSaveGameManager", 1, -10, 0, false, false},
+        {"cut in his save list", kCut, "VLSaveGameManager", 1, 20, 0, true, false},
+        {"emptied", kEmptied, nullptr, 0, 0, 0, false, false},
+        {"holding Ann's record", kAnns, nullptr, 0, 0, 0, false, false},
+        {"his sound options' tag changed and sealed again", kResealed, "VLSoundConfig", 1, 5, 1, false, false},
+        {"cut in his save list, alone", kCut, "VLSaveGameManager", 1, 20, 0, true, true},
+        {"64 bytes of his sound options flipped, alone", kFlip, "VLSoundConfig", 1, 0, 64, false, true},
+    };
+    // "Profiles", in which Ann's record comes first.
+    struct Profiles {
+        const char* mpName;
+        bool mbMissing;
+        bool mbTellsHim;  // his record in it whole up to his name
+    };
+    const Profiles profilesRows[] = {
+        {"\"Profiles\" flipped in Ann's figures", false, true},
+        {"\"Profiles\" missing", true, false},
+        {"\"Profiles\" flipped in Bert's sound options", false, false},
+        {"\"Profiles\" flipped in Bert's save list", false, true},
+        {"\"Profiles\" cut in Ann's record", false, false},
     };
     const std::string bertFolder = "Data/Savegame/Profile_001";
     const std::string bertPlayer = bertFolder + "/Player";
+    for (const Profiles& profilesRow : profilesRows)
     for (const Row& row : rows) {
-        SCOPED_TRACE(row.mpName);
+        SCOPED_TRACE(std::string(row.mpName) + ", " + profilesRow.mpName);
         fs::remove_all("Data/Savegame");
+        fs::remove("refused.dat");
         fs::create_directories("Data/Savegame");
         Manager().Reset();
         VLPlayerProfile* ann = Manager().AddProfile(L"Ann", VLPlayerProfile::Easy);
@@ -352,23 +406,34 @@ TEST_F(PlayerProfileTest, APlayerWhoseFileIsDamagedIsKeptAsideNamedAndHisFolderG
         // His record's head ends with his name; the save list follows it.
         std::vector<char> player = zrtest::ReadFileBytes(bertPlayer);
         const std::vector<char> annPlayer = zrtest::ReadFileBytes("Data/Savegame/Profile_000/Player");
-        const std::string tag = Toolbox::MD5_string("VLSaveGameManager").raw_digest();
-        const size_t list = static_cast<size_t>(std::search(player.begin(), player.end(), tag.begin(), tag.end()) - player.begin());
-        ASSERT_LT(list, player.size());
-        const std::string name = row.mpName;
-        if (name.rfind("a byte of his save list flipped", 0) == 0) player[list + 18] = static_cast<char>(~player[list + 18]);
-        else if (name.rfind("cut in his save list", 0) == 0) player.resize(list + 20);
-        else if (name == "cut in his name") player.resize(list - 10);
-        else if (name == "emptied") player.clear();
-        else if (name == "holding Ann's record") player = annPlayer;
-        zrtest::WriteFileBytes(bertPlayer, player);
-        if (row.mbProfilesMissing) {
-            fs::remove(kProfiles);
-        } else {
-            std::vector<char> profiles = zrtest::ReadFileBytes(kProfiles);
-            profiles[40] = static_cast<char>(~profiles[40]);
-            zrtest::WriteFileBytes(kProfiles, profiles);
+        const size_t at = row.mpBlock == nullptr ? player.size() + row.mlFrom
+                                                 : TagPlace(player, row.mpBlock, row.mnOccurrence) + row.mlFrom;
+        if (row.meDamage != kEmptied && row.meDamage != kAnns) {
+            ASSERT_LT(at, player.size());
         }
+        switch (row.meDamage) {
+            case kFlip: Flip(player, at, row.mCount); break;
+            case kCut: player.resize(at); break;
+            case kEmptied: player.clear(); break;
+            case kAnns: player = annPlayer; break;
+            case kResealed: {
+                player[at] = static_cast<char>(player[at] ^ 0x20);
+                std::vector<uint8_t> content(player.begin(), player.end() - KXChecksum::kRecordSize);
+                KXChecksum::AppendRecord(content);
+                player.assign(content.begin(), content.end());
+                break;
+            }
+        }
+        zrtest::WriteFileBytes(bertPlayer, player);
+        std::vector<char> profiles = zrtest::ReadFileBytes(kProfiles);
+        const size_t annRecord = TagPlace(profiles, "VLPlayerProfile", 1);
+        const std::string name = profilesRow.mpName;
+        if (profilesRow.mbMissing) fs::remove(kProfiles);
+        else if (name.find("Ann's figures") != std::string::npos) Flip(profiles, annRecord + 24, 1);
+        else if (name.find("Bert's sound") != std::string::npos) Flip(profiles, TagPlace(profiles, "VLSoundConfig", 2), 64);
+        else if (name.find("Bert's save list") != std::string::npos) Flip(profiles, TagPlace(profiles, "VLSaveGameManager", 2) + 18, 1);
+        else profiles.resize(annRecord + 100);
+        if (!profilesRow.mbMissing) zrtest::WriteFileBytes(kProfiles, profiles);
         // Bert's folder as it lies.
         std::map<std::string, std::vector<char>> folder;
         for (const auto& entry : fs::directory_iterator(bertFolder))
@@ -380,20 +445,29 @@ TEST_F(PlayerProfileTest, APlayerWhoseFileIsDamagedIsKeptAsideNamedAndHisFolderG
         ASSERT_TRUE(Manager().Load());
         const std::vector<VLPlayerProfileManager::LostPlayer>& lost = Manager().GetLostPlayers();
         ASSERT_EQ(lost.size(), 1u);
+        const bool named = row.mbNameKept || profilesRow.mbTellsHim;
         EXPECT_EQ(lost[0].mulID, 1u);
         EXPECT_EQ(lost[0].mstrFolder, bertFolder);
-        EXPECT_EQ(lost[0].mstrName, row.mpwName);
+        EXPECT_EQ(lost[0].mstrName, named ? L"Bert" : L"");
+        EXPECT_EQ(lost[0].GetTitle(), named ? L"Bert (Data/Savegame/Profile_001)" : L"Data/Savegame/Profile_001");
         const std::vector<std::string> messages = reports.Messages();
         const std::string told = "Warning : the player of " + bertFolder + " cannot be brought back (" +
-                                 (*row.mpwName != 0 ? "Bert" : "his name is lost") + "); his folder is kept as it is.";
+                                 (named ? "Bert" : "his name is lost") + "); his folder is kept as it is.";
         EXPECT_NE(std::find(messages.begin(), messages.end(), told), messages.end()) << told;
+        // The disk's fault, not the game's: no fatal report and no record; the one file sealed over
+        // a change its readers refuse is the game's.
+        const bool gameFault = row.meDamage == kResealed;
+        const auto fatal = std::find_if(reports.mvecReports.begin(), reports.mvecReports.end(),
+                                        [](const zrtest::Report& report) { return report.mbFatal; });
+        EXPECT_EQ(fatal != reports.mvecReports.end(), gameFault) << (fatal != reports.mvecReports.end() ? fatal->mstrMessage : "");
+        EXPECT_EQ(fs::exists("refused.dat"), gameFault);
         if (row.mbAlone) {
             ASSERT_EQ(Manager().GetProfileCount(), 1u);
             EXPECT_EQ(Manager().GetProfile(0u)->GetName(), L"Orrin");
             EXPECT_EQ(Manager().GetProfile(0u)->GetID(), 2u);
             EXPECT_EQ(Manager().GetNextProfileID(), 3u);
             EXPECT_TRUE(Manager().HasDefaultProfiles());
-            EXPECT_EQ(Manager().GetKeptArchive(), "Data/Savegame/Profiles.damaged");
+            EXPECT_EQ(Manager().GetKeptArchive(), profilesRow.mbMissing ? "" : "Data/Savegame/Profiles.damaged");
             // As the intro menu does when the player names himself.
             ASSERT_TRUE(Manager().DeleteProfile(0u));
         } else {
@@ -403,6 +477,9 @@ TEST_F(PlayerProfileTest, APlayerWhoseFileIsDamagedIsKeptAsideNamedAndHisFolderG
             EXPECT_FALSE(Manager().HasDefaultProfiles());
             EXPECT_EQ(Manager().GetKeptArchive(), "");
             EXPECT_EQ(Manager().GetNextProfileID(), 2u);
+        }
+        if (!profilesRow.mbMissing) {
+            EXPECT_EQ(zrtest::ReadFileBytes("Data/Savegame/Profiles.damaged"), profiles);
         }
         // A new player: a folder of his own past Bert's; his save and his deletion leave Bert's.
         VLPlayerProfile* cid = Manager().AddProfile(L"Cid", VLPlayerProfile::Normal);

@@ -16,6 +16,7 @@
 #include "tests/support/ReportLog.h"
 #include "tests/support/SeedCorpus.h"
 #include "tools/keyset/KeySetManifest.h"
+#include "zozorev/core/KXError.h"
 #include "zozorev/core/KXFile.h"
 #include "zozorev/core/KXFileReplacement.h"
 
@@ -216,7 +217,7 @@ TEST_F(VLKeyConfigTest, AKeySetWrittenAndStoppedAtEveryByteLeavesTheOldSetWhole)
     EXPECT_EQ(Keys(VLKeyConfig(1)), kSet1);
 }
 
-TEST_F(VLKeyConfigTest, AMissingOrCutPresetChangesNothing) {
+TEST_F(VLKeyConfigTest, AMissingCutOrDamagedPresetChangesNothing) {
     std::vector<uint16_t> symbols = kSet1;
     VLKeyConfig config(symbols.data(), 9);
     {
@@ -246,6 +247,24 @@ TEST_F(VLKeyConfigTest, AMissingOrCutPresetChangesNothing) {
     }
     EXPECT_EQ(Keys(config), kSet1) << "a cut file leaves the codes as they were";
     EXPECT_EQ(config.muwPreset, 9);
+
+    // Damaged where its tag lies: nothing vouches for a key set, so it is the disk's fault, a
+    // warning and no record of the game's faults; the file stays as it lies.
+    WritePresets();
+    std::vector<char> damaged = zrtest::ReadFileBytes(VLKeyConfig::GetPresetPath(1));
+    damaged[3] = static_cast<char>(damaged[3] ^ 0x20);
+    zrtest::WriteFileBytes(VLKeyConfig::GetPresetPath(1), damaged);
+    {
+        zrtest::ReportLog reports;
+        config.SetToPreset(1, false);
+        ASSERT_EQ(reports.mvecReports.size(), 1u);
+        EXPECT_FALSE(reports.mvecReports[0].mbFatal);
+        EXPECT_EQ(reports.mvecReports[0].mstrMessage, "Digital signature of readed stream is not valid (VLKeyConfig)");
+    }
+    EXPECT_EQ(Keys(config), kSet1) << "a damaged file leaves the codes as they were";
+    EXPECT_EQ(config.muwPreset, 9);
+    EXPECT_EQ(zrtest::ReadFileBytes(VLKeyConfig::GetPresetPath(1)), damaged);
+    EXPECT_FALSE(std::filesystem::exists(KXRefusedReports::GetRecordFileName()));
 
     zrtest::ReportLog reports;
     const VLKeyConfig fresh(5);

@@ -186,6 +186,47 @@ TEST_F(KXErrorDeathTest, AFatalReportInsideARefusingReadFailsTheReadAndTheProces
     EXPECT_EXIT(KXError(true, "zozorev/Test", 8, "now fatal"), testing::ExitedWithCode(255), "");
 }
 
+// A fatal report inside a read of damaged data is the data's fault: no fatal report but a warning,
+// logged as such, the read failing as a refused one does, and no record (the last one stays). Any
+// scope of damaged data among the nested ones makes it so; once they are gone, a refusal is
+// recorded again.
+TEST_F(KXErrorTest, AFatalReportInsideAReadOfDamagedDataIsAWarningAndLeavesNoRecord) {
+    static std::vector<std::pair<bool, std::string>> heard;
+    heard.clear();
+    KXErrorTesting::SetReportListener(
+        [](bool fatal, const char*, int32_t, const char* message) { heard.emplace_back(fatal, message); });
+    const std::string record = KXRefusedReports::GetRecordFileName();
+    std::ofstream(record) << "the last record";
+    bool after = false;
+    EXPECT_FALSE(KXRefusedReports::Run(
+        [&] {
+            EXPECT_TRUE(KXRefusedReports::IsReadingDamagedData());
+            // A read of its own inside, as the readers nest them.
+            return KXRefusedReports::Run([&] {
+                KXError(true, "zozorev/Test", 9, "tag of %s", "block");
+                after = true;
+                return true;
+            });
+        },
+        KXRefusedReports::kDamaged));
+    EXPECT_FALSE(after);
+    EXPECT_FALSE(KXRefusedReports::IsActive());
+    EXPECT_FALSE(KXRefusedReports::IsReadingDamagedData());
+    EXPECT_EQ(heard, (std::vector<std::pair<bool, std::string>>{{false, "tag of block"}}));
+    EXPECT_EQ(DebugLog(), "Refused as damaged data in File zozorev/Test, Line 9: tag of block\n");
+    EXPECT_EQ(ReadWholeFile(record), "the last record");
+    EXPECT_FALSE(std::filesystem::exists("crash000.dat"));
+    // Read as written, a refusal is the game's fault again.
+    heard.clear();
+    EXPECT_FALSE(KXRefusedReports::Run([] {
+        KXError(true, "zozorev/Test", 10, "count %d", 3);
+        return true;
+    }));
+    EXPECT_EQ(heard, (std::vector<std::pair<bool, std::string>>{{true, "count 3"}}));
+    EXPECT_EQ(ReadWholeFile(record), "Fatal Exception in File zozorev/Test, Line 10:\ncount 3\n");
+    KXErrorTesting::SetReportListener(nullptr);
+}
+
 TEST_F(KXErrorDeathTest, FatalReportWritesBannerAndCrashNameAndExitsWith255) {
     EXPECT_EXIT(KXError(true, "zozorev/Test", 42, "bad %s at 100%%", "value"), testing::ExitedWithCode(255), "");
 
