@@ -415,15 +415,19 @@ TEST(EndToEnd, TheHeroSeenFoughtAndBeatenLosesTheMission) {
     EXPECT_EQ(lost.mstrEnding.rfind(lost.Hero()->mlLife <= 0 ? "Orrin fell" : "Nobody of the band is left free", 0), 0u)
         << lost.mstrEnding;
     // The defeat debriefing shows its words, and they tell the world: the hero lost when he died,
-    // the soldiers left alive spared; the main menu then says the same share.
+    // the soldiers left alive spared.
     EXPECT_TRUE(ShowsSomething(run.mFolder / "defeat.tga"));
     ExpectDebriefingTellsTheWorld(lost);
     EXPECT_EQ(lost.mmapStatistics.at("lost"), lost.Hero()->mlLife <= 0 ? 1 : 0);
+    // The main menu then shows the campaign Start takes up, the first mission at its start with no
+    // mission behind it (nothing spared yet, whatever the lost mission spared); the play time is
+    // the player's own, the mission's counted.
     const zrtest::WorldState menu = zrtest::ReadWorldState(run.mFolder / "menu.txt");
     ASSERT_TRUE(menu.mbRead);
-    const int32_t share = 100 * lost.mmapStatistics.at("spared") / lost.mmapStatistics.at("of");
-    EXPECT_EQ(menu.mmapProfile.at("spared"), share);
-    EXPECT_TRUE(Holds(menu.mvecSummary, "Soldiers spared : " + std::to_string(share) + " %"));
+    ASSERT_GT(lost.mmapStatistics.at("spared"), 0);
+    EXPECT_EQ(menu.mmapProfile.at("spared"), 0);
+    EXPECT_EQ(menu.mmapProfile.at("score"), 0);
+    EXPECT_TRUE(Holds(menu.mvecSummary, "Soldiers spared : 0 %"));
     EXPECT_EQ(menu.mmapProfile.at("seconds"), lost.mmapStatistics.at("seconds"));
 }
 

@@ -455,7 +455,10 @@ TEST_F(VLGamePortraitsTest, TheStateAfterALoadShowsTheQuickActionsAndTheSavedBut
     engine.marrayPCs = before;
     EXPECT_TRUE(game.mbuttonQuickStart.mbEnabled);
     EXPECT_FALSE(game.mbuttonStartMission.mbEnabled);
-    EXPECT_FALSE(game.mbStartMissionEnabled) << "the wish is taken with the hold";
+    // The wish outlives the hold, so that the button comes back once the guard watch lets it go.
+    EXPECT_TRUE(game.mbStartMissionEnabled) << "the wish is kept under the hold";
+    game.DisableWidgetStartMissionTemp(false);
+    EXPECT_TRUE(game.mbuttonStartMission.mbEnabled);
     EXPECT_TRUE(game.mbuttonQuitMission.mbEnabled);
     EXPECT_TRUE(game.mbCampaignMapShown);
 }
