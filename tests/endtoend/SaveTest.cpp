@@ -1,33 +1,32 @@
-// A save the disk refuses, played in the real program from an input script
-// (tests/endtoend/save/refused.txt) in a fresh copy of the game folder with one seed, and checked
-// by the world states the script writes and the files the run leaves: the refused quick save
-// leaves the first one whole, which the quick load brings back, and rotates nothing; the player is
-// told; no temporary file is left, and those that an earlier run stopped mid-write left are
-// cleared at the start.
+// Saves the disk refuses, played in the real program from input scripts (tests/endtoend/save/) in
+// fresh copies of the game folder with one seed, and checked by the world states the scripts write
+// and the files the runs leave: the refused quick save leaves the first one whole, which the quick
+// load brings back, and rotates nothing; a quick save whose rename is refused keeps both quick
+// saves, which F12 and Left Shift+F12 load; the player is told; no temporary file is left, and
+// those that an earlier run stopped mid-write left are cleared at the start. A second copy of the
+// game started on the folder of a running one ends at once and touches none of its files.
 #include <gtest/gtest.h>
 
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
 #include <filesystem>
+#include <map>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "tests/support/FileBytes.h"
 #include "tests/support/ProgramRun.h"
 #include "tests/support/SeedCorpus.h"
+#include "launcher/VLLauncher.h"
 
 namespace {
 
 namespace fs = std::filesystem;
-
-// The temporary files under a folder: ".<name>.writing".
-std::vector<std::string> TemporaryFiles(const fs::path& folder) {
-    std::vector<std::string> found;
-    for (const auto& entry : fs::recursive_directory_iterator(folder)) {
-        const std::string leaf = entry.path().filename().string();
-        if (leaf.size() > 9 && leaf[0] == '.' && leaf.compare(leaf.size() - 8, 8, ".writing") == 0)
-            found.push_back(entry.path().string());
-    }
-    return found;
-}
 
 TEST(Save, AQuickSaveTheDiskRefusesLeavesTheFirstOneWholeAndTheQuickLoadBringsItBack) {
     // The game folder as a run stopped mid-write leaves it: the temporary files of the profiles, of
@@ -37,7 +36,7 @@ TEST(Save, AQuickSaveTheDiskRefusesLeavesTheFirstOneWholeAndTheQuickLoadBringsIt
     for (const char* file : {"Data/Savegame/.Profiles.writing", "Data/Configuration/.keyset1.cfg.writing",
                              ".Campaign.bck.writing"})
         zrtest::WriteText(game / file, "cut sho");
-    ASSERT_EQ(TemporaryFiles(game).size(), 3u);
+    ASSERT_EQ(zrtest::UnfinishedFiles(game).size(), 3u);
 
     const zrtest::ProgramRun run =
         zrtest::PlayProgram(game, "refused", zrtest::SourceTreePath("tests/endtoend/save/refused.txt"), "7");
@@ -69,7 +68,104 @@ TEST(Save, AQuickSaveTheDiskRefusesLeavesTheFirstOneWholeAndTheQuickLoadBringsIt
     EXPECT_NE(run.mstrLog.find(refusal), std::string::npos) << zrtest::LogTail(run.mstrLog);
     EXPECT_TRUE(fs::exists(folder / "QuickSave_t"));
     EXPECT_FALSE(fs::exists(folder / "ExQuickSave")) << "the refused save rotated the first one";
-    EXPECT_TRUE(TemporaryFiles(run.mFolder).empty());
+    EXPECT_TRUE(zrtest::UnfinishedFiles(run.mFolder).empty());
+}
+
+// The rename that puts the third quick save in place refused: the save is refused and told, and
+// both quick saves stay, each whole and its own, the quick load bringing back the second and Left
+// Shift with it the first.
+TEST(SaveRenameRefused, AQuickSaveWhoseRenameIsRefusedKeepsBothQuickSavesForF12AndLeftShiftF12) {
+    const zrtest::ProgramRun run =
+        zrtest::PlayProgram(ZR_GAME_DIR, "renamed", zrtest::SourceTreePath("tests/endtoend/save/rename-refused.txt"), "7");
+    ASSERT_EQ(run.mnCode, 0) << zrtest::LogTail(run.mstrLog);
+    std::map<std::string, zrtest::WorldState> states;
+    for (const char* name : {"first", "second", "refused", "quick", "previous"}) {
+        states[name] = zrtest::ReadWorldState(run.mFolder / (std::string(name) + ".txt"));
+        ASSERT_TRUE(states[name].mbRead) << name;
+        ASSERT_TRUE(states[name].mbMission) << name;
+    }
+    EXPECT_GT(states["second"].mulFrame, states["first"].mulFrame + 50);
+    EXPECT_GT(states["refused"].mulFrame, states["second"].mulFrame + 50);
+    ASSERT_FALSE(states["refused"].mvecMessage.empty());
+    EXPECT_EQ(states["refused"].mvecMessage[0], "The game could not be saved: the saved games are as they were.");
+    EXPECT_EQ(states["quick"].mulFrame, states["second"].mulFrame + 3);
+    EXPECT_EQ(states["previous"].mulFrame, states["first"].mulFrame + 3);
+
+    fs::path folder;
+    for (const auto& entry : fs::directory_iterator(run.mFolder / "Data/Savegame"))
+        if (fs::exists(entry.path() / "QuickSave")) folder = entry.path();
+    ASSERT_FALSE(folder.empty()) << "no player's folder holds the quick save";
+    EXPECT_NE(run.mstrLog.find("Unable to WRITE Data/Savegame/" + folder.filename().string() + "/QuickSave: Input/output error"),
+              std::string::npos)
+        << zrtest::LogTail(run.mstrLog);
+    EXPECT_NE(zrtest::ReadBytes(folder / "QuickSave"), zrtest::ReadBytes(folder / "ExQuickSave"));
+    EXPECT_NE(zrtest::ReadBytes(folder / "QuickSave_t"), zrtest::ReadBytes(folder / "ExQuickSave_t"));
+    EXPECT_TRUE(zrtest::UnfinishedFiles(run.mFolder).empty());
+}
+
+// Two copies of the game on one folder: the first quick saves and is held still; the second,
+// started on the same folder meanwhile, says on its console and in the debug log that the game
+// runs there already and ends with its own code, every file of the folder as it was (the release
+// log included) but for that line of the log; the first goes on, and its quick save loads.
+TEST(GameFolder, ASecondCopyOnTheFolderEndsAtOnceAndTheFirstsSavesLoad) {
+    const fs::path game = fs::absolute("game");
+    fs::copy(ZR_GAME_DIR, game, fs::copy_options::recursive);
+    const std::string command = "cd '" + game.string() + "' && ORRIN_INPUT_SCRIPT='" +
+                                zrtest::SourceTreePath("tests/endtoend/save/first-copy.txt").string() +
+                                "' ORRIN_SEED=7 exec ./launcher -NOFULLSCREEN > out.txt 2> err.txt";
+    const char* arguments[] = {"sh", "-c", command.c_str(), nullptr};
+    pid_t first = 0;
+    ASSERT_EQ(posix_spawn(&first, "/bin/sh", nullptr, nullptr, const_cast<char* const*>(arguments), environ), 0);
+    // Held still once its quick save is written.
+    int status = 0;
+    bool exited = false;
+    for (int tries = 0; tries < 60000 && !fs::exists(game / "saved.txt"); ++tries) {
+        if (waitpid(first, &status, WNOHANG) == first) {
+            exited = true;
+            break;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    ASSERT_FALSE(exited) << "the first copy ended before its quick save";
+    ASSERT_TRUE(fs::exists(game / "saved.txt")) << "the first copy wrote no quick save in ten minutes";
+    ASSERT_EQ(kill(first, SIGSTOP), 0);
+    ASSERT_EQ(waitpid(first, &status, WUNTRACED), first);
+    ASSERT_TRUE(WIFSTOPPED(status));
+
+    std::map<std::string, std::vector<uint8_t>> before;
+    for (const auto& entry : fs::recursive_directory_iterator(game))
+        if (entry.is_regular_file()) before[entry.path().string()] = zrtest::ReadBytes(entry.path());
+    ASSERT_EQ(before.count((game / "Data/Configuration/release.log").string()), 1u);
+    // The second copy, without a script of its own: it must end before it plays.
+    const fs::path console = fs::absolute("second-err.txt");
+    const int second = std::system(("cd '" + game.string() + "' && timeout -s KILL 120 ./launcher -NOFULLSCREEN > /dev/null 2> '" +
+                                    console.string() + "'")
+                                       .c_str());
+    std::map<std::string, std::vector<uint8_t>> after;
+    for (const auto& entry : fs::recursive_directory_iterator(game))
+        if (entry.is_regular_file()) after[entry.path().string()] = zrtest::ReadBytes(entry.path());
+    ASSERT_EQ(kill(first, SIGCONT), 0);
+
+    ASSERT_TRUE(WIFEXITED(second));
+    EXPECT_EQ(WEXITSTATUS(second), VLLauncher::kExitAlreadyRunning);
+    const std::string line = "The game is already running in the folder " + fs::canonical(game).string() + ": this copy ends.\n";
+    EXPECT_EQ(zrtest::ReadText(console), line);
+    const std::string log = (game / "zozorev.log").string();
+    std::vector<uint8_t> logged = before[log];
+    logged.insert(logged.end(), line.begin(), line.end());
+    before[log] = logged;
+    EXPECT_EQ(after, before);
+
+    // The first goes on to its end; its quick save loads.
+    ASSERT_EQ(waitpid(first, &status, 0), first);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0) << zrtest::LogTail(zrtest::ReadText(game / "err.txt"));
+    const zrtest::WorldState saved = zrtest::ReadWorldState(game / "saved.txt");
+    const zrtest::WorldState loaded = zrtest::ReadWorldState(game / "loaded.txt");
+    ASSERT_TRUE(saved.mbRead);
+    ASSERT_TRUE(loaded.mbRead);
+    EXPECT_EQ(loaded.mulFrame, saved.mulFrame + 3);
+    EXPECT_TRUE(zrtest::UnfinishedFiles(game).empty());
 }
 
 }  // namespace
