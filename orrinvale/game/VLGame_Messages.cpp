@@ -41,6 +41,9 @@ constexpr uint32_t kExQuickSaveText = 249;
 // The message of a quick save written beside the one before it, which could not be read and is
 // kept under the name put for "%s".
 constexpr uint32_t kQuickSaveKeptText = 360;
+// The message of a quick save in place whose rotation (the one before it becoming the previous
+// one) could not be put in place yet: the set's record does it at the latest at the next start.
+constexpr uint32_t kRotationLeftText = 361;
 constexpr uint32_t kOtherMissionQuestion = 261;
 // The jingles of a quick action started: the slot emptied, or still held by someone.
 constexpr VLjingle kQuickActionDone = VLjingle(4);
@@ -284,6 +287,11 @@ void VLGame::Process_MSG_QUICK_SAVE(const VLMessage*) {
             if (place != std::wstring::npos) text.replace(place, 2, name);
             DisplayMessage(text, kMessageFrames);
         }
+        // Until then Left Shift+F12 loads the one before, and the player is told.
+        if (bSaved && previous != nullptr &&
+            (!KXReplacementSet::IsPlaceFree(previous->GetFileName()) ||
+             !KXReplacementSet::IsPlaceFree(previous->GetThumbFileName())))
+            DisplayMessage(Toolbox::GetMenuText(kRotationLeftText), kMessageFrames);
         VLPlayerProfileManager::mInstance.Save();
     }
     // 4. Input again from where the cursor is.

@@ -71,36 +71,63 @@ TEST(Save, AQuickSaveTheDiskRefusesLeavesTheFirstOneWholeAndTheQuickLoadBringsIt
     EXPECT_TRUE(zrtest::UnfinishedFiles(run.mFolder).empty());
 }
 
-// The rename that puts the third quick save in place refused: the save is refused and told, and
-// both quick saves stay, each whole and its own, the quick load bringing back the second and Left
-// Shift with it the first.
+// The renames of the third quick save refused, played twice: the new save's own (the script as it
+// stands) refuses the save, told, both quick saves staying as they were, the quick load bringing
+// back the second and Left Shift with it the first; the rotation's (the script's refused name
+// changed) puts the new save in place and tells that the previous one takes its place later,
+// which the run's next write does once the disk takes the files again: the quick load brings back
+// the third, Left Shift with it the second. Either way the two quick saves are whole and different.
 TEST(SaveRenameRefused, AQuickSaveWhoseRenameIsRefusedKeepsBothQuickSavesForF12AndLeftShiftF12) {
-    const zrtest::ProgramRun run =
-        zrtest::PlayProgram(ZR_GAME_DIR, "renamed", zrtest::SourceTreePath("tests/endtoend/save/rename-refused.txt"), "7");
-    ASSERT_EQ(run.mnCode, 0) << zrtest::LogTail(run.mstrLog);
-    std::map<std::string, zrtest::WorldState> states;
-    for (const char* name : {"first", "second", "refused", "quick", "previous"}) {
-        states[name] = zrtest::ReadWorldState(run.mFolder / (std::string(name) + ".txt"));
-        ASSERT_TRUE(states[name].mbRead) << name;
-        ASSERT_TRUE(states[name].mbMission) << name;
-    }
-    EXPECT_GT(states["second"].mulFrame, states["first"].mulFrame + 50);
-    EXPECT_GT(states["refused"].mulFrame, states["second"].mulFrame + 50);
-    ASSERT_FALSE(states["refused"].mvecMessage.empty());
-    EXPECT_EQ(states["refused"].mvecMessage[0], "The game could not be saved: the saved games are as they were.");
-    EXPECT_EQ(states["quick"].mulFrame, states["second"].mulFrame + 3);
-    EXPECT_EQ(states["previous"].mulFrame, states["first"].mulFrame + 3);
+    const fs::path script = zrtest::SourceTreePath("tests/endtoend/save/rename-refused.txt");
+    const std::string refusal = "disk refuse rename QuickSave\n";
+    const std::string text = zrtest::ReadText(script);
+    ASSERT_NE(text.find(refusal), std::string::npos);
+    // The refused file; the message of the third quick save; whether it is saved.
+    struct Row {
+        const char* mpFile;
+        const char* mpMessage;
+        bool mbSaved;
+    };
+    for (const Row& row :
+         {Row{"QuickSave", "The game could not be saved: the saved games are as they were.", false},
+          Row{"ExQuickSave", "Game saved. The previous quick save could not take its place yet: it will by the next start.",
+              true}}) {
+        SCOPED_TRACE(row.mpFile);
+        std::string played = text;
+        played.replace(played.find(refusal), refusal.size(), "disk refuse rename " + std::string(row.mpFile) + "\n");
+        const fs::path rowScript = fs::absolute(std::string("rename-") + row.mpFile + ".txt");
+        zrtest::WriteText(rowScript, played);
+        const zrtest::ProgramRun run =
+            zrtest::PlayProgram(ZR_GAME_DIR, std::string("renamed-") + row.mpFile, rowScript, "7");
+        ASSERT_EQ(run.mnCode, 0) << zrtest::LogTail(run.mstrLog);
+        std::map<std::string, zrtest::WorldState> states;
+        for (const char* name : {"first", "second", "refused", "quick", "previous"}) {
+            states[name] = zrtest::ReadWorldState(run.mFolder / (std::string(name) + ".txt"));
+            ASSERT_TRUE(states[name].mbRead) << name;
+            ASSERT_TRUE(states[name].mbMission) << name;
+        }
+        EXPECT_GT(states["second"].mulFrame, states["first"].mulFrame + 50);
+        EXPECT_GT(states["refused"].mulFrame, states["second"].mulFrame + 50);
+        ASSERT_FALSE(states["refused"].mvecMessage.empty());
+        EXPECT_EQ(states["refused"].mvecMessage[0], row.mpMessage);
+        // The third quick save was asked for three frames before its state.
+        EXPECT_EQ(states["quick"].mulFrame, row.mbSaved ? states["refused"].mulFrame : states["second"].mulFrame + 3);
+        EXPECT_EQ(states["previous"].mulFrame, (row.mbSaved ? states["second"] : states["first"]).mulFrame + 3);
 
-    fs::path folder;
-    for (const auto& entry : fs::directory_iterator(run.mFolder / "Data/Savegame"))
-        if (fs::exists(entry.path() / "QuickSave")) folder = entry.path();
-    ASSERT_FALSE(folder.empty()) << "no player's folder holds the quick save";
-    EXPECT_NE(run.mstrLog.find("Unable to WRITE Data/Savegame/" + folder.filename().string() + "/QuickSave: Input/output error"),
-              std::string::npos)
-        << zrtest::LogTail(run.mstrLog);
-    EXPECT_NE(zrtest::ReadBytes(folder / "QuickSave"), zrtest::ReadBytes(folder / "ExQuickSave"));
-    EXPECT_NE(zrtest::ReadBytes(folder / "QuickSave_t"), zrtest::ReadBytes(folder / "ExQuickSave_t"));
-    EXPECT_TRUE(zrtest::UnfinishedFiles(run.mFolder).empty());
+        fs::path folder;
+        for (const auto& entry : fs::directory_iterator(run.mFolder / "Data/Savegame"))
+            if (fs::exists(entry.path() / "QuickSave")) folder = entry.path();
+        ASSERT_FALSE(folder.empty()) << "no player's folder holds the quick save";
+        if (!row.mbSaved) {
+            EXPECT_NE(run.mstrLog.find("Unable to WRITE Data/Savegame/" + folder.filename().string() +
+                                       "/QuickSave: Input/output error"),
+                      std::string::npos)
+                << zrtest::LogTail(run.mstrLog);
+        }
+        EXPECT_NE(zrtest::ReadBytes(folder / "QuickSave"), zrtest::ReadBytes(folder / "ExQuickSave"));
+        EXPECT_NE(zrtest::ReadBytes(folder / "QuickSave_t"), zrtest::ReadBytes(folder / "ExQuickSave_t"));
+        EXPECT_TRUE(zrtest::UnfinishedFiles(run.mFolder).empty());
+    }
 }
 
 // Two copies of the game on one folder: the first quick saves and is held still; the second,
@@ -116,10 +143,17 @@ TEST(GameFolder, ASecondCopyOnTheFolderEndsAtOnceAndTheFirstsSavesLoad) {
     const char* arguments[] = {"sh", "-c", command.c_str(), nullptr};
     pid_t first = 0;
     ASSERT_EQ(posix_spawn(&first, "/bin/sh", nullptr, nullptr, const_cast<char* const*>(arguments), environ), 0);
-    // Held still once its quick save is written.
+    // Held still once its quick save is written (the state is written as F11 is pressed, the
+    // save a frame later).
+    const auto quickSaved = [&] {
+        if (!fs::exists(game / "saved.txt")) return false;
+        for (const auto& entry : fs::directory_iterator(game / "Data/Savegame"))
+            if (fs::exists(entry.path() / "QuickSave")) return true;
+        return false;
+    };
     int status = 0;
     bool exited = false;
-    for (int tries = 0; tries < 60000 && !fs::exists(game / "saved.txt"); ++tries) {
+    for (int tries = 0; tries < 60000 && !quickSaved(); ++tries) {
         if (waitpid(first, &status, WNOHANG) == first) {
             exited = true;
             break;
@@ -127,7 +161,7 @@ TEST(GameFolder, ASecondCopyOnTheFolderEndsAtOnceAndTheFirstsSavesLoad) {
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
     ASSERT_FALSE(exited) << "the first copy ended before its quick save";
-    ASSERT_TRUE(fs::exists(game / "saved.txt")) << "the first copy wrote no quick save in ten minutes";
+    ASSERT_TRUE(quickSaved()) << "the first copy wrote no quick save in ten minutes";
     ASSERT_EQ(kill(first, SIGSTOP), 0);
     ASSERT_EQ(waitpid(first, &status, WUNTRACED), first);
     ASSERT_TRUE(WIFSTOPPED(status));

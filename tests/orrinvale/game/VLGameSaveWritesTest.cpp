@@ -132,6 +132,15 @@ protected:
         }
         return true;
     }
+    // Whether the set is committed with files left to the next start: a rename refused after its
+    // first file's.
+    static bool LeavesFiles(const KXFileReplacement::Fault& fault, const Set& set) {
+        const std::vector<std::string>& files = set.mvecFiles;
+        return fault.meKind == FaultKind::kRename && std::find(files.begin(), files.end(), fault.mstrFile) != files.end() &&
+               Commits(fault, set);
+    }
+    // The message of a quick save whose rotation is left to the next start.
+    static std::wstring RotationLeftText() { return Toolbox::GetMenuText(361); }
     // The flush and the rename of every file of every set, by path.
     static void AddFlushesAndRenames(std::vector<KXFileReplacement::Fault>& faults, const std::vector<Set>& sets) {
         for (const Set& set : sets) {
@@ -225,7 +234,9 @@ TEST_F(VLGameSaveWritesTest, AQuickSaveStoppedAtEveryByteLeavesTheQuickSavesWhol
         if (followed)
             for (const char* name : {"Continue", "Continue_t"}) expected[mstrFolder + name] = written.at(mstrFolder + name);
         ASSERT_EQ(SaveFolder(), expected);
-        EXPECT_EQ(game.mstrMessage, Toolbox::GetMenuText(saved ? 256 : VLGame::kSaveRefusedText));
+        EXPECT_EQ(game.mstrMessage, !saved                        ? Toolbox::GetMenuText(VLGame::kSaveRefusedText)
+                                    : LeavesFiles(fault, sets[0]) ? RotationLeftText()
+                                                                  : Toolbox::GetMenuText(256));
         EXPECT_EQ(game.mulMessageFrames, VLGame::kMessageFrames);
         ASSERT_NE(profile->GetSaveGame(std::string("QuickSave")), nullptr);
         ASSERT_NE(profile->GetSaveGame(std::string("ExQuickSave")), nullptr);
@@ -241,7 +252,7 @@ TEST_F(VLGameSaveWritesTest, AQuickSaveStoppedAtEveryByteLeavesTheQuickSavesWhol
 
 // A quick save whose rename the disk refuses, in this run: the new save's own (the set refused,
 // told) keeps the two quick saves as they were; the rotation's (the set committed, the rotation
-// put in place at the next start) gives the new save at once. Either way both quick saves are
+// put in place at the next start, told) gives the new save at once. Either way both quick saves are
 // there, different, and load, each its frame, as F12 and Left Shift+F12 load them.
 TEST_F(VLGameSaveWritesTest, AQuickSaveWhoseRenameIsRefusedKeepsBothQuickSavesLoadable) {
     VLPlayerProfile* profile = ActiveProfile();
@@ -268,7 +279,8 @@ TEST_F(VLGameSaveWritesTest, AQuickSaveWhoseRenameIsRefusedKeepsBothQuickSavesLo
         const uint32_t third = Frame();
         KXFileReplacement::SetFault({FaultKind::kRename, 0, mstrFolder + row.mpFile});
         QuickSave();
-        EXPECT_EQ(game.mstrMessage, Toolbox::GetMenuText(row.mbSaved ? 256 : VLGame::kSaveRefusedText));
+        // A rotation left to the next start is told.
+        EXPECT_EQ(game.mstrMessage, row.mbSaved ? RotationLeftText() : Toolbox::GetMenuText(VLGame::kSaveRefusedText));
         const Files now = SaveFolder();
         EXPECT_NE(now.at(mstrFolder + "QuickSave"), now.at(mstrFolder + "ExQuickSave"));
         // What F12 and Left Shift+F12 load in this run.
