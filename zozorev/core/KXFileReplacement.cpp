@@ -71,14 +71,15 @@ bool FaultNames(const std::string& path, const std::string& target) {
     return name == LeafOf(path) || name == LeafOf(target);
 }
 
-// A file no running program holds: its lock taken at once, then let go with the descriptor.
-// False for a file that another holds, or that cannot be opened.
-bool IsUnheld(const std::string& path) {
+// Removes a file no running program holds, its lock taken at once and kept until it is gone (a
+// writer that made it and locks it after finds its name gone, and takes another). False for a
+// file that another holds, or that cannot be opened or removed.
+bool RemoveUnheld(const std::string& path) {
     const int descriptor = open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK);
     if (descriptor < 0) return false;
-    const bool unheld = flock(descriptor, LOCK_EX | LOCK_NB) == 0;
+    const bool removed = flock(descriptor, LOCK_EX | LOCK_NB) == 0 && unlink(path.c_str()) == 0;
     close(descriptor);
-    return unheld;
+    return removed;
 }
 
 }  // namespace
@@ -313,7 +314,7 @@ uint32_t KXFileReplacement::ClearTemporaries(const std::string& requested, bool 
                 std::find(kept.begin(), kept.end(), std::make_pair(status.st_dev, status.st_ino)) != kept.end())
                 continue;
             // A running program's file is its own.
-            if (!IsUnheld(path) || unlink(path.c_str()) != 0) continue;
+            if (!RemoveUnheld(path)) continue;
             KXError(false, kSource, __LINE__, "The unfinished file '%s' of a write stopped before its end is removed.",
                     path.c_str());
             ++removed;
