@@ -137,9 +137,15 @@ bool InputScript::ParseLine(const std::string& line, InputScriptStep& step) {
     }
     if (word == "disk") {
         step.meKind = InputScriptStep::kDisk;
-        const std::string mode = arguments == 1 ? Lower(words[1]) : std::string();
-        if (mode != "refuse" && mode != "accept") return mstrError = "disk takes refuse or accept", false;
+        const std::string mode = arguments >= 1 ? Lower(words[1]) : std::string();
         step.mbRefuse = mode == "refuse";
+        step.mbRename = arguments >= 2 && Lower(words[2]) == "rename";
+        if (step.mbRename && arguments == 3) step.mstrFile = words[3];
+        const bool named = step.mstrFile.empty() || (step.mstrFile != "." && step.mstrFile != ".." &&
+                                                     step.mstrFile.find_first_of("/\\") == std::string::npos);
+        if ((mode != "refuse" && mode != "accept") || (mode == "accept" && arguments != 1) ||
+            (mode == "refuse" && arguments > 1 && !step.mbRename) || arguments > 3 || !named)
+            return mstrError = "disk takes refuse, refuse rename [a file's name] or accept", false;
         return true;
     }
     mstrError = "no step '" + words[0] + "'";

@@ -13,6 +13,9 @@
 //                            working folder (launcher/WorldState.h), at any moment of the run
 //   disk refuse              from then on every file the game writes is refused, as by a full
 //                            disk (zozorev/core/KXFileReplacement.h: the files stay as they were);
+//   disk refuse rename [NAME]  from then on the files are written whole but the renames that put
+//                            them in place are refused (those of the files of that leaf name
+//                            alone, when it is given), as by a folder that fails;
 //   disk accept              the files are written again. The script's own screenshots and
 //                            states are written either way
 //
@@ -44,10 +47,12 @@ struct InputScriptStep {
     uint16_t muwKey = 0;
     // kWait: the pumps, at least 1.
     uint32_t mulPumps = 0;
-    // kScreenshot, kState: the file's name, without a folder.
+    // kScreenshot, kState: the file's name, without a folder; kDisk: the leaf name of the files
+    // whose renames are refused (empty for every file).
     std::string mstrFile;
-    // kDisk: whether the disk refuses the game's files.
+    // kDisk: whether the disk refuses the game's files, and whether only their renames.
     bool mbRefuse = false;
+    bool mbRename = false;
 };
 
 class InputScript {

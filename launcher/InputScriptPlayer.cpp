@@ -174,9 +174,10 @@ void InputScriptPlayer::TakeScreenshot(const InputScriptStep& step) {
                 step.mulLine, step.mstrFile.c_str());
 }
 
-void InputScriptPlayer::SetDiskRefusing(bool bRefuse) {
+void InputScriptPlayer::SetDiskRefusing(const InputScriptStep& step) {
     KXFileReplacement::Fault fault;
-    if (bRefuse) fault.meKind = KXFileReplacement::FaultKind::kWrite;
+    if (step.mbRefuse) fault.meKind = step.mbRename ? KXFileReplacement::FaultKind::kRename : KXFileReplacement::FaultKind::kWrite;
+    fault.mstrFile = step.mstrFile;
     KXFileReplacement::SetFault(fault);
 }
 
@@ -211,7 +212,7 @@ void InputScriptPlayer::OnPump() {
             ++mulNext;
             continue;  // takes no pump
         case InputScriptStep::kDisk:
-            SetDiskRefusing(step.mbRefuse);
+            SetDiskRefusing(step);
             ++mulNext;
             continue;  // takes no pump
         case InputScriptStep::kWait:

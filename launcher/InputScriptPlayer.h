@@ -78,8 +78,9 @@ private:
     // Writes the world's state into the step's file; a file that cannot be written is a fatal
     // report.
     void WriteState(const InputScriptStep& step);
-    // The `disk` step: every file the game writes refused from now on, or written again.
-    static void SetDiskRefusing(bool bRefuse);
+    // The `disk` step: every file the game writes (or their renames alone, or a file's renames)
+    // refused from now on, or written again.
+    static void SetDiskRefusing(const InputScriptStep& step);
     // Passes the checkpoint step when its checkpoint has been reached since the last one passed.
     bool PassCheckpoint(const InputScriptStep& step);
 

@@ -1,10 +1,13 @@
 #include "launcher/VLLauncher.h"
 
+#include <unistd.h>
+
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
 #include <string>
 
+#include "launcher/GameFolderLock.h"
 #include "launcher/InputScriptPlayer.h"
 #include "launcher/VLCommandLine.h"
 #include "launcher/VLMainLoops.h"
@@ -98,6 +101,24 @@ private:
 };
 
 int Program::Run(int argc, char** argv, const VLLauncher::LoopsMaker& maker) {
+    // One copy of the game per game folder, before anything is written: a second one ends here.
+    std::string error;
+    switch (GameFolderLock::Take(error)) {
+    case GameFolderLock::Outcome::kHeld:
+        break;
+    case GameFolderLock::Outcome::kTaken: {
+        char where[4096];
+        const std::string folder = getcwd(where, sizeof where) != nullptr ? where : ".";
+        std::fprintf(stderr, "The game is already running in the folder %s: this copy ends.\n", folder.c_str());
+        HDU::DebugPrintf("The game is already running in the folder %s: this copy ends.", folder.c_str());
+        return VLLauncher::kExitAlreadyRunning;
+    }
+    case GameFolderLock::Outcome::kUnlockable:
+        KXError(false, VLLauncher::kSource, __LINE__,
+                "The game folder cannot be locked (%s): another copy of the game could run in it at the same time.",
+                error.c_str());
+        break;
+    }
     // 1. and 2. The draws' seed; the options and the switches that read them.
     KXRandom::Seed(VLLauncher::ChooseSeed());
     gGlobalOptions.SetDefaults();
@@ -120,8 +141,9 @@ int Program::Run(int argc, char** argv, const VLLauncher::LoopsMaker& maker) {
         break;
     }
 
-    // The temporary files of writes stopped before their end (a run stopped mid-save) go: the
-    // files they would have replaced are whole.
+    // What a run stopped mid-save left: the sets whose record was written are put in place, and the
+    // temporary files of writes stopped before their end go; the files they would have replaced
+    // are whole.
     ClearUnfinishedWrites();
     // 7. The managers, the profiles.
     mpDrawManager = new KXDrawManager(gGlobalOptions.mbFullScreen);

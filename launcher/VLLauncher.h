@@ -25,8 +25,13 @@ public:
     using LoopsMaker =
         std::function<std::unique_ptr<VLMainLoops>(VLCampaign& campaign, KXThreadedInput* input, VLSoundInterface* sound)>;
 
+    // The exit code of a copy started on a game folder where the game runs already.
+    static constexpr int kExitAlreadyRunning = 3;
+
     // The whole program for the arguments; the exit code: 0 after a normal end, the version
-    // number after a version query. Without a maker, the loops show the real menus and missions.
+    // number after a version query, kExitAlreadyRunning when another copy runs in the working
+    // folder (launcher/GameFolderLock.h: that one's files untouched, the logs included). Without
+    // a maker, the loops show the real menus and missions.
     static int Run(int argc, char** argv, const LoopsMaker& maker = nullptr);
 
     // The seed of the program's draws: ORRIN_SEED when it is set to a number, else the time.

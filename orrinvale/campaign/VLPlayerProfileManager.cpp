@@ -13,7 +13,7 @@
 #include "zozorev/core/KXChecksum.h"
 #include "zozorev/core/KXError.h"
 #include "zozorev/core/KXFile.h"
-#include "zozorev/core/KXFileReplacement.h"
+#include "zozorev/core/KXReplacementSet.h"
 #include "zozorev/core/KXMemoryFile.h"
 #include "zozorev/core/Toolbox.h"
 #include "zozorev/render/KXDrawManager.h"
@@ -284,8 +284,8 @@ void VLPlayerProfileManager::KeepDamagedArchive() {
     mstrKeptArchive = kept;
 }
 
-bool VLPlayerProfileManager::WriteArchive(std::vector<std::unique_ptr<KXFileReplacement>>& files, const std::string& name,
-                                          uint32_t next, const std::vector<VLPlayerProfile*>& profiles, int32_t active) {
+bool VLPlayerProfileManager::WriteArchive(KXReplacementSet& set, const std::string& name, uint32_t next,
+                                          const std::vector<VLPlayerProfile*>& profiles, int32_t active) {
     std::vector<uint8_t> content;
     const bool made = KXMemoryFile::Write(
         [&](KXFile& file) {
@@ -304,17 +304,16 @@ bool VLPlayerProfileManager::WriteArchive(std::vector<std::unique_ptr<KXFileRepl
     // A file that holds these very bytes with their record is left as it is: the archive is saved
     // after every load, mostly unchanged.
     if (KXChecksum::HoldsSealed(name, content)) return true;
-    files.push_back(std::make_unique<KXFileReplacement>(name));
-    return KXChecksum::WriteSealed(*files.back(), content) && files.back()->Flush();
+    return KXChecksum::WriteSealed(set.Add(name), content);
 }
 
 bool VLPlayerProfileManager::Save() const {
     std::vector<VLPlayerProfile*> profiles;
     for (const auto& profile : mvecProfiles) profiles.push_back(profile.get());
-    // Every file whole on the disk before any takes its place: a write that fails anywhere leaves
-    // the profiles file and every player's file as they were.
-    std::vector<std::unique_ptr<KXFileReplacement>> files;
-    if (!WriteArchive(files, GetProfilesFileName(), mulNextProfileID, profiles, GetPlayerProfileIndex(mpActiveProfile))) {
+    // One set: a write that fails anywhere before its commit leaves the profiles file and every
+    // player's file as they were.
+    KXReplacementSet set(GetProfilesDirectory());
+    if (!WriteArchive(set, GetProfilesFileName(), mulNextProfileID, profiles, GetPlayerProfileIndex(mpActiveProfile))) {
         KXError(false, kSource, __LINE__, "Unable to open the profile file");
         return false;
     }
@@ -322,17 +321,16 @@ bool VLPlayerProfileManager::Save() const {
     for (VLPlayerProfile* profile : profiles) {
         profile->CreateSaveGameDirectory();
         const std::string name = GetPlayerFileName(profile->GetID());
-        if (!WriteArchive(files, name, profile->GetID() + 1, {profile}, profile == mpActiveProfile ? 0 : -1)) {
+        if (!WriteArchive(set, name, profile->GetID() + 1, {profile}, profile == mpActiveProfile ? 0 : -1)) {
             KXError(false, kSource, __LINE__, "Unable to write the player file %s", name.c_str());
             return false;
         }
     }
-    // The players' files first: the profiles file takes its place once every player's has.
-    for (auto file = files.rbegin(); file != files.rend(); ++file) {
-        if (!(*file)->Commit()) {
-            KXError(false, kSource, __LINE__, "Unable to put the file %s in its place", (*file)->GetPath().c_str());
-            return false;
-        }
+    // Nothing to write is nothing to commit.
+    if (set.IsEmpty()) return true;
+    if (!set.Commit()) {
+        KXError(false, kSource, __LINE__, "Unable to put the profile files in their place; they are as they were");
+        return false;
     }
     return true;
 }

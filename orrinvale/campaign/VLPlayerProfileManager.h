@@ -17,7 +17,7 @@
 #include "zozorev/core/KXError.h"
 
 class KXFile;
-class KXFileReplacement;
+class KXReplacementSet;
 
 class VLPlayerProfileManager {
 public:
@@ -43,10 +43,11 @@ public:
     // lack their "Player" file written. True when the profiles are ready, read or made and
     // written.
     bool Load();
-    // Writes the profiles file and each profile's "Player" file, all whole or none: every file is
-    // written in full beside its old one and flushed to the disk before any takes its place; a
-    // file that holds the bytes it would be given already is left as it is. False with a report
-    // when one cannot be written, the files being then as they were.
+    // Writes the profiles file and each profile's "Player" file as one set with one commit point
+    // (zozorev/core/KXReplacementSet.h): a start finds them all old or all new. A file that
+    // holds the bytes it would be given already is left as it is. False with a report when the
+    // set is refused, every file being then as it was; true once it is committed (a file that
+    // could not take its place then takes it at the next start, before the profiles are read).
     bool Save() const;
     // "Orrin", difficulty 1, made active with the default-profiles flag set; then Save.
     bool CreateDefaultProfiles();
@@ -125,11 +126,11 @@ private:
     // a missing file is kNone. Its records are read as damaged data unless its checksum holds.
     static Reading ReadArchive(const std::string& name, Archive& archive);
     static Reading ReadArchiveContent(KXFile& file, Archive& archive, KXRefusedReports::Data data);
-    // Writes a profiles file of the given profiles, sealed, in full beside the file `name` and
-    // flushed to the disk, its replacement added to `files` to be committed; nothing when the file
-    // holds those very bytes already. False when it cannot be written.
-    static bool WriteArchive(std::vector<std::unique_ptr<KXFileReplacement>>& files, const std::string& name,
-                             uint32_t next, const std::vector<VLPlayerProfile*>& profiles, int32_t active);
+    // Writes a profiles file of the given profiles, sealed, in full beside the file `name`, as a
+    // file of the set to be committed; nothing when the file holds those very bytes already.
+    // False when it cannot be written.
+    static bool WriteArchive(KXReplacementSet& set, const std::string& name, uint32_t next,
+                             const std::vector<VLPlayerProfile*>& profiles, int32_t active);
     // Takes the archive's profiles, next id and active profile; each profile has its folder.
     void Adopt(Archive& archive);
     // The ids of the profile folders on the disk ("Profile_" and the digits of an id), in order.

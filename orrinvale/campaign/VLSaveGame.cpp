@@ -13,23 +13,28 @@
 #include "zozorev/core/KXChecksum.h"
 #include "zozorev/core/KXError.h"
 #include "zozorev/core/KXFileReplacement.h"
+#include "zozorev/core/KXReplacementSet.h"
 #include "zozorev/core/Toolbox.h"
 
 namespace {
 
 const char* const kThumbSuffix = "_t";
+// The names tried for a damaged save kept beside.
+constexpr uint32_t kKeptNames = 1000;
 
 bool Fail(KXFile& file) {
     KXError(false, VLSaveGame::kSource, __LINE__, "Serialize failed reason is %s", file.TranslateLastError());
     return false;
 }
 
-// A whole file's bytes; false when it is missing or cannot be read.
+// A whole file's bytes; false when it is missing or cannot be read, or is no file (a folder's
+// size, as the stream tells it, is no count of bytes).
 bool ReadWhole(const std::string& path, std::vector<uint8_t>& bytes) {
     bytes.clear();
+    struct stat status;
     KXFile file;
-    return KXFile::Exists(path) && file.Open(path, KXFile::ModeRead) == KXFile::NoError &&
-           KXChecksum::ReadRest(file, bytes);
+    return KXFile::Exists(path) && (stat(path.c_str(), &status) != 0 || S_ISREG(status.st_mode)) &&
+           file.Open(path, KXFile::ModeRead) == KXFile::NoError && KXChecksum::ReadRest(file, bytes);
 }
 
 std::time_t CalendarTime(const KXFileDate& date) {
@@ -136,27 +141,59 @@ void VLSaveGame::SynchronizeWithFile() {
     file.Close();
 }
 
-bool VLSaveGame::ReplaceFiles(const Writer& file, const Writer& thumbnail, const std::function<bool()>& before) {
-    KXFileReplacement saved(GetFileName());
-    KXFileReplacement picture(GetThumbFileName());
-    // Both whole on the disk before either takes its place.
-    const bool written = file(saved) && saved.Flush() && (!thumbnail || (thumbnail(picture) && picture.Flush())) &&
-                         (!before || before()) && saved.Commit();
-    if (!written) return false;
-    // The thumbnail follows its save; a save without one, or whose one could not take its place,
-    // loses the old one's.
-    if (!thumbnail || !picture.Commit()) KXFile::Delete(GetThumbFileName());
+VLSaveGame::Writer VLSaveGame::BytesWriter(const std::vector<uint8_t>& bytes) {
+    return [&bytes](KXFileReplacement& out) { return out.Write(bytes); };
+}
+
+bool VLSaveGame::AddFiles(KXReplacementSet& set, const Writer& file, const Writer& thumbnail) const {
+    if (!file(set.Add(GetFileName()))) return false;
+    // A save without a thumbnail loses the old one's.
+    if (!thumbnail) {
+        set.Remove(GetThumbFileName());
+        return true;
+    }
+    return thumbnail(set.Add(GetThumbFileName()));
+}
+
+bool VLSaveGame::ReplaceFiles(const Writer& file, const Writer& thumbnail, const Companions& more) {
+    KXReplacementSet set(mpOwner->GetSaveGameDirectory());
+    return AddFiles(set, file, thumbnail) && (!more || more(set)) && set.Commit();
+}
+
+bool VLSaveGame::ReadFiles(std::vector<uint8_t>& bytes, std::vector<uint8_t>& thumbnail, bool& bThumbnail) const {
+    bThumbnail = false;
+    thumbnail.clear();
+    if (!ReadWhole(GetFileName(), bytes)) return false;
+    bThumbnail = ReadWhole(GetThumbFileName(), thumbnail);
     return true;
+}
+
+std::string VLSaveGame::SetAside() const {
+    const std::string name = GetFileName();
+    for (uint32_t n = 0; n < kKeptNames; ++n) {
+        const std::string kept = name + ".damaged" + (n == 0 ? std::string() : std::to_string(n));
+        if (KXFile::Exists(kept)) continue;
+        if (std::rename(name.c_str(), kept.c_str()) != 0) break;
+        KXError(false, kSource, __LINE__, "The save '%s' cannot be read; it is kept as '%s'.", name.c_str(), kept.c_str());
+        return kept;
+    }
+    KXError(false, kSource, __LINE__, "The save '%s' cannot be read, nor kept beside.", name.c_str());
+    return std::string();
 }
 
 bool VLSaveGame::CopyFiles(const VLSaveGame* source) {
     std::vector<uint8_t> bytes;
     std::vector<uint8_t> thumbnail;
-    if (!ReadWhole(source->GetFileName(), bytes)) {
+    bool bThumbnail = false;
+    // A save whose set is not wholly in place yet is not copied half old.
+    if (!KXReplacementSet::IsPlaceFree(source->GetFileName()) || !KXReplacementSet::IsPlaceFree(source->GetThumbFileName())) {
+        KXError(false, kSource, __LINE__, "The save '%s' is not wholly in place yet; it is not copied.", source->GetFileName().c_str());
+        return false;
+    }
+    if (!source->ReadFiles(bytes, thumbnail, bThumbnail)) {
         KXError(false, kSource, __LINE__, "The save '%s' cannot be read to be copied.", source->GetFileName().c_str());
         return false;
     }
-    const bool bThumbnail = ReadWhole(source->GetThumbFileName(), thumbnail);
     // What holds the source's bytes already is not written again, only dated now as a copy would
     // be: "Continue" copied anew from the save it was last copied from costs a read, not a
     // rewrite, and a thumbnail alike stays as it is while its save is replaced.
@@ -169,9 +206,7 @@ bool VLSaveGame::CopyFiles(const VLSaveGame* source) {
                      : KXFileReplacement::Replace(GetFileName(), bytes);
         if (copied && bThumbnail) utimensat(AT_FDCWD, GetThumbFileName().c_str(), nullptr, 0);
     } else {
-        const Writer thumbnailWriter = [&](KXFileReplacement& out) { return out.Write(thumbnail); };
-        copied = ReplaceFiles([&](KXFileReplacement& out) { return out.Write(bytes); },
-                              bThumbnail ? thumbnailWriter : Writer());
+        copied = ReplaceFiles(BytesWriter(bytes), bThumbnail ? BytesWriter(thumbnail) : Writer());
     }
     if (!copied)
         KXError(false, kSource, __LINE__, "The save '%s' could not be copied onto '%s', which is as it was.",

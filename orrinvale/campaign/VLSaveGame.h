@@ -6,10 +6,12 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "zozorev/core/KXFile.h"
 
 class KXFileReplacement;
+class KXReplacementSet;
 class VLSaveGameManager;
 
 class VLSaveGame {
@@ -62,17 +64,30 @@ public:
     void SynchronizeWithFile();
     // What writes a new content into a file replaced whole (not committed).
     using Writer = std::function<bool(KXFileReplacement&)>;
-    // The save's file and thumbnail replaced by what the writers write, whole or not at all: both
-    // are written in full beside their files and flushed to the disk before either is renamed;
-    // `before`, when given, runs then and may refuse the renames; the file takes its place, and
-    // its thumbnail follows it (without a thumbnail writer, or when the new one cannot be renamed
-    // after the file was, the old thumbnail is removed). False
-    // after a report when the file is not replaced: the file and its thumbnail are as they were.
-    bool ReplaceFiles(const Writer& file, const Writer& thumbnail, const std::function<bool()>& before = {});
+    // A writer of these bytes.
+    static Writer BytesWriter(const std::vector<uint8_t>& bytes);
+    // What adds more files to a save's set (the quick save's rotation); false when they cannot be
+    // written.
+    using Companions = std::function<bool(KXReplacementSet&)>;
+    // The save's file and thumbnail replaced by what the writers write, with what `more` adds,
+    // as one set (zozorev/core/KXReplacementSet.h): all whole or none. Without a thumbnail
+    // writer the old thumbnail is removed with the commit. False after a report when the set is
+    // refused: every file of it is as it was.
+    bool ReplaceFiles(const Writer& file, const Writer& thumbnail, const Companions& more = {});
+    // The save's file and thumbnail added to a set, written by the writers; without a thumbnail
+    // writer the old thumbnail is removed with the set. False when a writer fails.
+    bool AddFiles(KXReplacementSet& set, const Writer& file, const Writer& thumbnail) const;
     // The source's file and thumbnail copied byte for byte onto this save's, whole or not at all
     // (ReplaceFiles), then synchronised. False after a report when the source cannot be read or
     // the copy written.
     bool CopyFiles(const VLSaveGame* source);
+    // The save's file read whole, and its thumbnail (`bThumbnail` false and no bytes when it has
+    // none). False when the file is missing or cannot be read.
+    bool ReadFiles(std::vector<uint8_t>& bytes, std::vector<uint8_t>& thumbnail, bool& bThumbnail) const;
+    // The save's file, which cannot be read, kept beside under the first free name of
+    // "<name>.damaged", "<name>.damaged1" on; the name it is kept under, after a report, or empty
+    // when it cannot be kept.
+    std::string SetAside() const;
     // The file date strictly earlier, through the platform's local-time conversion.
     bool operator<(const VLSaveGame& other) const;
 

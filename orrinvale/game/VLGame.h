@@ -45,6 +45,7 @@
 #include "zozorev/render/text/KXFont.h"
 
 class KXDrawManager;
+class KXReplacementSet;
 class VLSelectionMark;
 class VLSelectionMarkInterface;
 class VLMissionStat;
@@ -190,12 +191,12 @@ public:
     // cannot be done is the world left half read (mbWorldHalfRead, mpFallback holding the mission
     // as it was).
     bool Serialize(uint32_t missionId, VLSaveGame* save, bool bWrite);
-    // The writing of Serialize: the save's file and thumbnail replaced whole or not at all
-    // (VLSaveGame::ReplaceFiles, `before` running once both are whole on the disk and able to
-    // refuse the replacement), then "Continue" following it and the message. A save that cannot
-    // be written leaves the files as they were, is reported and shows the message of a refused
-    // save (the campaign map's announcement too); a save game that had no file loses its entry.
-    bool WriteSave(uint32_t missionId, VLSaveGame* save, const std::function<bool()>& before = {});
+    // The writing of Serialize: the save's file and thumbnail replaced whole or not at all, with
+    // the files `more` adds in the same set (VLSaveGame::ReplaceFiles), then "Continue" following
+    // it and the message. A save that cannot be written leaves the files as they were, is
+    // reported and shows the message of a refused save (the campaign map's announcement too); a
+    // save game that had no file loses its entry.
+    bool WriteSave(uint32_t missionId, VLSaveGame* save, const std::function<bool(KXReplacementSet&)>& more = {});
     // A read in place of a save held in memory, as above; the message is the refusal's, since a
     // save in memory is the put-back of a refused load.
     bool Serialize(uint32_t missionId, const VLSaveSnapshot& save);

@@ -7,6 +7,7 @@
 // Walks over the selection go over a copy, and walks over the characters re-read the count.
 #include <cstdio>
 #include <string>
+#include <vector>
 
 #include "orrinvale/campaign/VLPlayerProfile.h"
 #include "orrinvale/campaign/VLPlayerProfileManager.h"
@@ -24,6 +25,7 @@
 #include "orrinvale/sound/VLSoundInterface.h"
 #include "orrinvale/sound/VLSoundTypes.h"
 #include "zozorev/core/KXFile.h"
+#include "zozorev/core/KXReplacementSet.h"
 #include "zozorev/core/Toolbox.h"
 #include "zozorev/input/ApplicationState.h"
 #include "zozorev/input/KXThreadedInput.h"
@@ -36,6 +38,12 @@ namespace {
 // Menu texts: the quick saves' shown names, the question before loading another mission.
 constexpr uint32_t kQuickSaveText = 248;
 constexpr uint32_t kExQuickSaveText = 249;
+// The message of a quick save written beside the one before it, which could not be read and is
+// kept under the name put for "%s".
+constexpr uint32_t kQuickSaveKeptText = 360;
+// The message of a quick save in place whose rotation (the one before it becoming the previous
+// one) could not be put in place yet: the set's record does it at the latest at the next start.
+constexpr uint32_t kRotationLeftText = 361;
 constexpr uint32_t kOtherMissionQuestion = 261;
 // The jingles of a quick action started: the slot emptied, or still held by someone.
 constexpr VLjingle kQuickActionDone = VLjingle(4);
@@ -235,24 +243,55 @@ void VLGame::Process_MSG_QUICK_SAVE(const VLMessage*) {
         mbQuickSavePending = true;
         return;
     }
-    // 2. The previous quick save survives one more as "ExQuickSave", once the new one is whole on
-    // the disk: a quick save that cannot be written leaves both as they were.
     VLPlayerProfile* profile = VLPlayerProfileManager::mInstance.GetActiveProfile();
     if (profile != nullptr) {
         VLSaveGame* quick = profile->GetSaveGame(std::string(kQuickSave));
         if (quick == nullptr) quick = profile->CreateSaveGame(Toolbox::GetMenuText(kQuickSaveText), kQuickSave);
-        const auto rotate = [&] {
-            if (!KXFile::Exists(quick->GetFileName())) return true;
-            VLSaveGame* previous = profile->GetSaveGame(std::string(kExQuickSave));
+        // 2. The previous quick save, read whole before anything is written, becomes "ExQuickSave"
+        // in the same set as the new one: a quick save that cannot be written leaves both as they
+        // were. One that cannot be read is kept beside as a damaged save and blocks nothing.
+        std::vector<uint8_t> bytes;
+        std::vector<uint8_t> thumbnail;
+        bool bThumbnail = false;
+        const bool bFound = KXFile::Exists(quick->GetFileName());
+        const bool bRotate = bFound && quick->ReadFiles(bytes, thumbnail, bThumbnail);
+        const std::string kept = bFound && !bRotate ? quick->SetAside() : std::string();
+        VLSaveGame* previous = nullptr;
+        if (bRotate) {
+            previous = profile->GetSaveGame(std::string(kExQuickSave));
             if (previous == nullptr) previous = profile->CreateSaveGame(Toolbox::GetMenuText(kExQuickSaveText), kExQuickSave);
-            if (profile->CreateCopy(quick, previous, Toolbox::GetMenuText(kExQuickSaveText))) return true;
-            // No entry is left without its file.
-            if (!KXFile::Exists(previous->GetFileName())) profile->RemoveSaveGame(std::string(kExQuickSave));
-            return false;
+        }
+        const VLSaveGame::Companions rotation = [&](KXReplacementSet& set) {
+            return previous->AddFiles(set, VLSaveGame::BytesWriter(bytes),
+                                      bThumbnail ? VLSaveGame::BytesWriter(thumbnail) : VLSaveGame::Writer());
         };
-        // 3. The thumbnail, the mission, the profiles.
+        // 3. The thumbnail, the mission, the profiles. A file that could be neither read nor kept
+        // beside is not written over.
         mpEngine->PerformSnapshot();
-        WriteSave(GetMissionId(), quick, rotate);
+        bool bSaved = false;
+        if (bFound && !bRotate && kept.empty())
+            DisplayMessage(Toolbox::GetMenuText(kSaveRefusedText), kMessageFrames);
+        else
+            bSaved = WriteSave(GetMissionId(), quick, bRotate ? rotation : VLSaveGame::Companions());
+        if (previous != nullptr) {
+            previous->SetText(Toolbox::GetMenuText(kExQuickSaveText));
+            previous->SynchronizeWithFile();
+            // No entry is left without its file.
+            if (!bSaved && !KXFile::Exists(previous->GetFileName())) profile->RemoveSaveGame(std::string(kExQuickSave));
+        }
+        if (bSaved && !kept.empty()) {
+            std::wstring text = Toolbox::GetMenuText(kQuickSaveKeptText);
+            const size_t place = text.find(L"%s");
+            std::wstring name;
+            for (const unsigned char byte : kept) name.push_back(static_cast<wchar_t>(byte));
+            if (place != std::wstring::npos) text.replace(place, 2, name);
+            DisplayMessage(text, kMessageFrames);
+        }
+        // Until then Left Shift+F12 loads the one before, and the player is told.
+        if (bSaved && previous != nullptr &&
+            (!KXReplacementSet::IsPlaceFree(previous->GetFileName()) ||
+             !KXReplacementSet::IsPlaceFree(previous->GetThumbFileName())))
+            DisplayMessage(Toolbox::GetMenuText(kRotationLeftText), kMessageFrames);
         VLPlayerProfileManager::mInstance.Save();
     }
     // 4. Input again from where the cursor is.

@@ -86,7 +86,7 @@ bool VLGame::Serialize(uint32_t missionId, VLSaveGame* save, bool bWrite) {
     return result;
 }
 
-bool VLGame::WriteSave(uint32_t missionId, VLSaveGame* save, const std::function<bool()>& before) {
+bool VLGame::WriteSave(uint32_t missionId, VLSaveGame* save, const std::function<bool(KXReplacementSet&)>& more) {
     mbWorldHalfRead = false;
     if (save == nullptr) return false;
     // 2. to 7. The save written into memory; 9. the thumbnail, the engine's snapshot picture. Then
@@ -101,9 +101,8 @@ bool VLGame::WriteSave(uint32_t missionId, VLSaveGame* save, const std::function
     picture.Clone(mpEngine->mSnapshot);
     // Without a picture (no snapshot taken) the save has no thumbnail.
     const bool pictured = KXMemoryFile::Write([&](KXFile& out) { return picture.SaveToStream(out); }, thumbnail);
-    const VLSaveGame::Writer thumbnailWriter = [&](KXFileReplacement& out) { return out.Write(thumbnail); };
     const bool result = made && save->ReplaceFiles([&](KXFileReplacement& out) { return written.WriteTo(out); },
-                                                   pictured ? thumbnailWriter : VLSaveGame::Writer(), before);
+                                                   pictured ? VLSaveGame::BytesWriter(thumbnail) : VLSaveGame::Writer(), more);
     if (!result) {
         VLSaveSnapshot::Log(kSource, __LINE__, "The save '%s' could not be written: the saves are as they were.",
                 save->GetFileName().c_str());

@@ -1,34 +1,35 @@
-// Saves the disk refuses, played in the real program from input scripts (tests/endtoend/save) in
+// Saves the disk refuses, played in the real program from input scripts (tests/endtoend/save/) in
 // fresh copies of the game folder with one seed, and checked by the world states the scripts write
 // and the files the runs leave: the refused quick save leaves the first one whole, which the quick
-// load brings back, and rotates nothing; the player is told; no temporary file is left, and those
-// that an earlier run stopped mid-write left are cleared at the start. Quit game whose "Continue"
-// the disk refuses keeps the player in the mission, told so; Quit game again leaves without it, and
-// once the disk takes the save, Start resumes the world as it was left.
+// load brings back, and rotates nothing; a quick save whose rename is refused keeps both quick
+// saves, which F12 and Left Shift+F12 load; the player is told; no temporary file is left, and
+// those that an earlier run stopped mid-write left are cleared at the start. Quit game whose
+// "Continue" the disk refuses keeps the player in the mission, told so; Quit game again leaves
+// without it, and once the disk takes the save, Start resumes the world as it was left. A second
+// copy of the game started on the folder of a running one ends at once and touches none of its
+// files.
 #include <gtest/gtest.h>
 
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
 #include <filesystem>
+#include <map>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "tests/support/FileBytes.h"
 #include "tests/support/ProgramRun.h"
 #include "tests/support/SeedCorpus.h"
+#include "launcher/VLLauncher.h"
 
 namespace {
 
 namespace fs = std::filesystem;
-
-// The temporary files under a folder: ".<name>.writing".
-std::vector<std::string> TemporaryFiles(const fs::path& folder) {
-    std::vector<std::string> found;
-    for (const auto& entry : fs::recursive_directory_iterator(folder)) {
-        const std::string leaf = entry.path().filename().string();
-        if (leaf.size() > 9 && leaf[0] == '.' && leaf.compare(leaf.size() - 8, 8, ".writing") == 0)
-            found.push_back(entry.path().string());
-    }
-    return found;
-}
 
 TEST(Save, AQuickSaveTheDiskRefusesLeavesTheFirstOneWholeAndTheQuickLoadBringsItBack) {
     // The game folder as a run stopped mid-write leaves it: the temporary files of the profiles, of
@@ -38,7 +39,7 @@ TEST(Save, AQuickSaveTheDiskRefusesLeavesTheFirstOneWholeAndTheQuickLoadBringsIt
     for (const char* file : {"Data/Savegame/.Profiles.writing", "Data/Configuration/.keyset1.cfg.writing",
                              ".Campaign.bck.writing"})
         zrtest::WriteText(game / file, "cut sho");
-    ASSERT_EQ(TemporaryFiles(game).size(), 3u);
+    ASSERT_EQ(zrtest::UnfinishedFiles(game).size(), 3u);
 
     const zrtest::ProgramRun run =
         zrtest::PlayProgram(game, "refused", zrtest::SourceTreePath("tests/endtoend/save/refused.txt"), "7");
@@ -70,7 +71,138 @@ TEST(Save, AQuickSaveTheDiskRefusesLeavesTheFirstOneWholeAndTheQuickLoadBringsIt
     EXPECT_NE(run.mstrLog.find(refusal), std::string::npos) << zrtest::LogTail(run.mstrLog);
     EXPECT_TRUE(fs::exists(folder / "QuickSave_t"));
     EXPECT_FALSE(fs::exists(folder / "ExQuickSave")) << "the refused save rotated the first one";
-    EXPECT_TRUE(TemporaryFiles(run.mFolder).empty());
+    EXPECT_TRUE(zrtest::UnfinishedFiles(run.mFolder).empty());
+}
+
+// The renames of the third quick save refused, played twice: the new save's own (the script as it
+// stands) refuses the save, told, both quick saves staying as they were, the quick load bringing
+// back the second and Left Shift with it the first; the rotation's (the script's refused name
+// changed) puts the new save in place and tells that the previous one takes its place later,
+// which the run's next write does once the disk takes the files again: the quick load brings back
+// the third, Left Shift with it the second. Either way the two quick saves are whole and different.
+TEST(SaveRenameRefused, AQuickSaveWhoseRenameIsRefusedKeepsBothQuickSavesForF12AndLeftShiftF12) {
+    const fs::path script = zrtest::SourceTreePath("tests/endtoend/save/rename-refused.txt");
+    const std::string refusal = "disk refuse rename QuickSave\n";
+    const std::string text = zrtest::ReadText(script);
+    ASSERT_NE(text.find(refusal), std::string::npos);
+    // The refused file; the message of the third quick save; whether it is saved.
+    struct Row {
+        const char* mpFile;
+        const char* mpMessage;
+        bool mbSaved;
+    };
+    for (const Row& row :
+         {Row{"QuickSave", "The game could not be saved: the saved games are as they were.", false},
+          Row{"ExQuickSave", "Game saved. The previous quick save could not take its place yet: it will by the next start.",
+              true}}) {
+        SCOPED_TRACE(row.mpFile);
+        std::string played = text;
+        played.replace(played.find(refusal), refusal.size(), "disk refuse rename " + std::string(row.mpFile) + "\n");
+        const fs::path rowScript = fs::absolute(std::string("rename-") + row.mpFile + ".txt");
+        zrtest::WriteText(rowScript, played);
+        const zrtest::ProgramRun run =
+            zrtest::PlayProgram(ZR_GAME_DIR, std::string("renamed-") + row.mpFile, rowScript, "7");
+        ASSERT_EQ(run.mnCode, 0) << zrtest::LogTail(run.mstrLog);
+        std::map<std::string, zrtest::WorldState> states;
+        for (const char* name : {"first", "second", "refused", "quick", "previous"}) {
+            states[name] = zrtest::ReadWorldState(run.mFolder / (std::string(name) + ".txt"));
+            ASSERT_TRUE(states[name].mbRead) << name;
+            ASSERT_TRUE(states[name].mbMission) << name;
+        }
+        EXPECT_GT(states["second"].mulFrame, states["first"].mulFrame + 50);
+        EXPECT_GT(states["refused"].mulFrame, states["second"].mulFrame + 50);
+        ASSERT_FALSE(states["refused"].mvecMessage.empty());
+        EXPECT_EQ(states["refused"].mvecMessage[0], row.mpMessage);
+        // The third quick save was asked for three frames before its state.
+        EXPECT_EQ(states["quick"].mulFrame, row.mbSaved ? states["refused"].mulFrame : states["second"].mulFrame + 3);
+        EXPECT_EQ(states["previous"].mulFrame, (row.mbSaved ? states["second"] : states["first"]).mulFrame + 3);
+
+        fs::path folder;
+        for (const auto& entry : fs::directory_iterator(run.mFolder / "Data/Savegame"))
+            if (fs::exists(entry.path() / "QuickSave")) folder = entry.path();
+        ASSERT_FALSE(folder.empty()) << "no player's folder holds the quick save";
+        if (!row.mbSaved) {
+            EXPECT_NE(run.mstrLog.find("Unable to WRITE Data/Savegame/" + folder.filename().string() +
+                                       "/QuickSave: Input/output error"),
+                      std::string::npos)
+                << zrtest::LogTail(run.mstrLog);
+        }
+        EXPECT_NE(zrtest::ReadBytes(folder / "QuickSave"), zrtest::ReadBytes(folder / "ExQuickSave"));
+        EXPECT_NE(zrtest::ReadBytes(folder / "QuickSave_t"), zrtest::ReadBytes(folder / "ExQuickSave_t"));
+        EXPECT_TRUE(zrtest::UnfinishedFiles(run.mFolder).empty());
+    }
+}
+
+// Two copies of the game on one folder: the first quick saves and is held still; the second,
+// started on the same folder meanwhile, says on its console and in the debug log that the game
+// runs there already and ends with its own code, every file of the folder as it was (the release
+// log included) but for that line of the log; the first goes on, and its quick save loads.
+TEST(GameFolder, ASecondCopyOnTheFolderEndsAtOnceAndTheFirstsSavesLoad) {
+    const fs::path game = fs::absolute("game");
+    fs::copy(ZR_GAME_DIR, game, fs::copy_options::recursive);
+    const std::string command = "cd '" + game.string() + "' && ORRIN_INPUT_SCRIPT='" +
+                                zrtest::SourceTreePath("tests/endtoend/save/first-copy.txt").string() +
+                                "' ORRIN_SEED=7 exec ./launcher -NOFULLSCREEN > out.txt 2> err.txt";
+    const char* arguments[] = {"sh", "-c", command.c_str(), nullptr};
+    pid_t first = 0;
+    ASSERT_EQ(posix_spawn(&first, "/bin/sh", nullptr, nullptr, const_cast<char* const*>(arguments), environ), 0);
+    // Held still once its quick save is written (the state is written as F11 is pressed, the
+    // save a frame later).
+    const auto quickSaved = [&] {
+        if (!fs::exists(game / "saved.txt")) return false;
+        for (const auto& entry : fs::directory_iterator(game / "Data/Savegame"))
+            if (fs::exists(entry.path() / "QuickSave")) return true;
+        return false;
+    };
+    int status = 0;
+    bool exited = false;
+    for (int tries = 0; tries < 60000 && !quickSaved(); ++tries) {
+        if (waitpid(first, &status, WNOHANG) == first) {
+            exited = true;
+            break;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    ASSERT_FALSE(exited) << "the first copy ended before its quick save";
+    ASSERT_TRUE(quickSaved()) << "the first copy wrote no quick save in ten minutes";
+    ASSERT_EQ(kill(first, SIGSTOP), 0);
+    ASSERT_EQ(waitpid(first, &status, WUNTRACED), first);
+    ASSERT_TRUE(WIFSTOPPED(status));
+
+    std::map<std::string, std::vector<uint8_t>> before;
+    for (const auto& entry : fs::recursive_directory_iterator(game))
+        if (entry.is_regular_file()) before[entry.path().string()] = zrtest::ReadBytes(entry.path());
+    ASSERT_EQ(before.count((game / "Data/Configuration/release.log").string()), 1u);
+    // The second copy, without a script of its own: it must end before it plays.
+    const fs::path console = fs::absolute("second-err.txt");
+    const int second = std::system(("cd '" + game.string() + "' && timeout -s KILL 120 ./launcher -NOFULLSCREEN > /dev/null 2> '" +
+                                    console.string() + "'")
+                                       .c_str());
+    std::map<std::string, std::vector<uint8_t>> after;
+    for (const auto& entry : fs::recursive_directory_iterator(game))
+        if (entry.is_regular_file()) after[entry.path().string()] = zrtest::ReadBytes(entry.path());
+    ASSERT_EQ(kill(first, SIGCONT), 0);
+
+    ASSERT_TRUE(WIFEXITED(second));
+    EXPECT_EQ(WEXITSTATUS(second), VLLauncher::kExitAlreadyRunning);
+    const std::string line = "The game is already running in the folder " + fs::canonical(game).string() + ": this copy ends.\n";
+    EXPECT_EQ(zrtest::ReadText(console), line);
+    const std::string log = (game / "zozorev.log").string();
+    std::vector<uint8_t> logged = before[log];
+    logged.insert(logged.end(), line.begin(), line.end());
+    before[log] = logged;
+    EXPECT_EQ(after, before);
+
+    // The first goes on to its end; its quick save loads.
+    ASSERT_EQ(waitpid(first, &status, 0), first);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0) << zrtest::LogTail(zrtest::ReadText(game / "err.txt"));
+    const zrtest::WorldState saved = zrtest::ReadWorldState(game / "saved.txt");
+    const zrtest::WorldState loaded = zrtest::ReadWorldState(game / "loaded.txt");
+    ASSERT_TRUE(saved.mbRead);
+    ASSERT_TRUE(loaded.mbRead);
+    EXPECT_EQ(loaded.mulFrame, saved.mulFrame + 3);
+    EXPECT_TRUE(zrtest::UnfinishedFiles(game).empty());
 }
 
 TEST(RefusedQuit, KeepsTheMissionRunningAndSaysSoAndQuitAgainLeavesWithoutTheSave) {
@@ -113,7 +245,7 @@ TEST(RefusedQuit, KeepsTheMissionRunningAndSaysSoAndQuitAgainLeavesWithoutTheSav
     EXPECT_LE(later.mulFrame, quit.mulFrame + 8);
     EXPECT_LT(later.Hero()->DistanceTo(*quit.Hero()), 10.0f);
     EXPECT_GT(later.Hero()->DistanceTo(*saved.Hero()), 30.0f);
-    EXPECT_TRUE(TemporaryFiles(run.mFolder).empty());
+    EXPECT_TRUE(zrtest::UnfinishedFiles(run.mFolder).empty());
 }
 
 }  // namespace

@@ -49,11 +49,13 @@ TEST(InputScript, EveryWordReadsIntoItsStep) {
         "screenshot Main-Menu.tga\n"
         "State fight.txt\n"
         "disk Refuse\n"
-        "DISK accept";
+        "DISK accept\n"
+        "disk refuse Rename\n"
+        "disk refuse rename QuickSave_t";
     InputScript script;
     ASSERT_TRUE(script.Parse(text)) << script.GetErrorLine() << ": " << script.GetError();
     const std::vector<InputScriptStep>& steps = script.GetSteps();
-    ASSERT_EQ(steps.size(), 16u);
+    ASSERT_EQ(steps.size(), 18u);
     EXPECT_EQ(steps[0].meKind, InputScriptStep::kCheckpoint);
     EXPECT_EQ(steps[0].mstrCheckpoint, "main-menu");
     EXPECT_EQ(steps[0].mulLine, 3u);
@@ -82,8 +84,17 @@ TEST(InputScript, EveryWordReadsIntoItsStep) {
     EXPECT_EQ(steps[13].mstrFile, "fight.txt");
     EXPECT_EQ(steps[14].meKind, InputScriptStep::kDisk);
     EXPECT_TRUE(steps[14].mbRefuse);
+    EXPECT_FALSE(steps[14].mbRename);
     EXPECT_EQ(steps[15].meKind, InputScriptStep::kDisk);
     EXPECT_FALSE(steps[15].mbRefuse);
+    // The renames refused, of every file or of the files of a leaf name as written.
+    for (int i = 16; i < 18; ++i) {
+        EXPECT_EQ(steps[i].meKind, InputScriptStep::kDisk);
+        EXPECT_TRUE(steps[i].mbRefuse);
+        EXPECT_TRUE(steps[i].mbRename);
+    }
+    EXPECT_TRUE(steps[16].mstrFile.empty());
+    EXPECT_EQ(steps[17].mstrFile, "QuickSave_t");
 
     // Every checkpoint of the run is a name a script may wait for.
     for (const char* name : {KXCheckpoint::kStartPicture, KXCheckpoint::kSlides, KXCheckpoint::kMovie,
@@ -124,9 +135,13 @@ TEST(InputScript, ABadLineIsToldByItsNumberAndTheStepsBeforeItStay) {
         {"screenshot ..", "screenshot takes a file name without a folder"},
         {"state", "state takes one file name"},
         {"state Data/world.txt", "state takes a file name without a folder"},
-        {"disk", "disk takes refuse or accept"},
-        {"disk full", "disk takes refuse or accept"},
-        {"disk refuse now", "disk takes refuse or accept"},
+        {"disk", "disk takes refuse, refuse rename [a file's name] or accept"},
+        {"disk full", "disk takes refuse, refuse rename [a file's name] or accept"},
+        {"disk refuse now", "disk takes refuse, refuse rename [a file's name] or accept"},
+        {"disk accept rename", "disk takes refuse, refuse rename [a file's name] or accept"},
+        {"disk refuse rename a b", "disk takes refuse, refuse rename [a file's name] or accept"},
+        {"disk refuse rename Data/Profiles", "disk takes refuse, refuse rename [a file's name] or accept"},
+        {"disk refuse rename ..", "disk takes refuse, refuse rename [a file's name] or accept"},
     };
     for (const Case& bad : cases) {
         SCOPED_TRACE(bad.line);
@@ -425,6 +440,30 @@ TEST_F(InputScriptPlayerTest, TheDiskStepRefusesTheGamesFilesAndTakesNoPump) {
     player.reset();
     EXPECT_TRUE(KXFileReplacement::Replace("game.cfg", "y", 1));
     EXPECT_EQ(zrtest::ReadText("game.cfg"), "y");
+}
+
+// The renames refused: of every file, or of a file's alone; the files are written whole beside.
+TEST_F(InputScriptPlayerTest, TheDiskStepRefusesTheRenamesOfEveryFileOrOfOne) {
+    auto player = Start("disk refuse rename\nwait 1\ndisk refuse rename other.cfg\nwait 1\ndisk accept\n");
+    zrtest::WriteText("game.cfg", "old");
+    {
+        zrtest::ReportLog reports;
+        KXThreadedInput::MainIteration();
+        EXPECT_FALSE(KXFileReplacement::Replace("game.cfg", "x", 1));
+        ASSERT_FALSE(reports.Messages().empty());
+        EXPECT_EQ(reports.Messages()[0].rfind("The file 'game.cfg' could not be written (rename: ", 0), 0u);
+    }
+    KXThreadedInput::MainIteration();
+    EXPECT_TRUE(KXFileReplacement::Replace("game.cfg", "y", 1));
+    {
+        zrtest::ReportLog reports;
+        EXPECT_FALSE(KXFileReplacement::Replace("other.cfg", "z", 1));
+    }
+    KXThreadedInput::MainIteration();
+    EXPECT_TRUE(player->IsDone());
+    EXPECT_TRUE(KXFileReplacement::Replace("other.cfg", "z", 1));
+    EXPECT_EQ(zrtest::ReadText("game.cfg"), "y");
+    EXPECT_EQ(zrtest::ReadText("other.cfg"), "z");
 }
 
 TEST_F(InputScriptPlayerTest, ACheckpointStepPassesEachReachingOnceInOrder) {

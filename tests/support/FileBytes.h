@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
@@ -12,6 +13,9 @@
 #include <sstream>
 #include <string>
 #include <vector>
+
+#include "zozorev/core/KXFileReplacement.h"
+#include "zozorev/core/KXReplacementSet.h"
 
 namespace zrtest {
 
@@ -59,6 +63,21 @@ inline void WriteFileBytes(const std::filesystem::path& path, const std::vector<
 
 inline void WriteText(const std::filesystem::path& path, const std::string& text) {
     filebytes::Write(path, text.data(), text.size());
+}
+
+// The temporary files of replacements under a folder and its subfolders, and the records of sets
+// (zozorev/core/KXFileReplacement.h, KXReplacementSet.h), sorted: what a write left unfinished.
+inline std::vector<std::string> UnfinishedFiles(const std::filesystem::path& folder) {
+    std::vector<std::string> found;
+    std::error_code error;
+    for (auto entry = std::filesystem::recursive_directory_iterator(folder, error);
+         entry != std::filesystem::recursive_directory_iterator(); entry.increment(error)) {
+        const std::string leaf = entry->path().filename().string();
+        if (KXFileReplacement::IsTemporaryName(leaf) || KXReplacementSet::IsRecordName(leaf))
+            found.push_back(entry->path().string());
+    }
+    std::sort(found.begin(), found.end());
+    return found;
 }
 
 }  // namespace zrtest

@@ -15,21 +15,42 @@ void HDU::Reopen() {
     mpStream = std::fopen(DebugLogName, "a");
 }
 
-void HDU::HercPrintf(const char* format, ...) {
-    char text[2560];
-    va_list arguments;
-    va_start(arguments, format);
+namespace {
+
+// A formatted line ending LF, cut to the buffer; its length.
+int FormatLine(char (&text)[2560], const char* format, va_list arguments) {
     int length = std::vsnprintf(text, sizeof text - 1, format, arguments);
-    va_end(arguments);
     if (length < 0) length = 0;
     if (length > static_cast<int>(sizeof text) - 2) length = sizeof text - 2;  // cut, room for LF
     text[length++] = '\n';
     text[length] = '\0';
+    return length;
+}
 
+void WriteDebugLog(FILE* stream, const char* text, int length) {
+    if (stream == nullptr) return;
+    std::fwrite(text, 1, static_cast<size_t>(length), stream);
+    std::fflush(stream);
+}
+
+}  // namespace
+
+void HDU::HercPrintf(const char* format, ...) {
+    char text[2560];
+    va_list arguments;
+    va_start(arguments, format);
+    const int length = FormatLine(text, format, arguments);
+    va_end(arguments);
     LogFile.Write(text, static_cast<uint32_t>(length));
     LogFile.Write("\r\n", 2);
-    if (Hdu.mpStream != nullptr) {
-        std::fwrite(text, 1, static_cast<size_t>(length), Hdu.mpStream);
-        std::fflush(Hdu.mpStream);
-    }
+    WriteDebugLog(Hdu.mpStream, text, length);
+}
+
+void HDU::DebugPrintf(const char* format, ...) {
+    char text[2560];
+    va_list arguments;
+    va_start(arguments, format);
+    const int length = FormatLine(text, format, arguments);
+    va_end(arguments);
+    WriteDebugLog(Hdu.mpStream, text, length);
 }

@@ -7,10 +7,12 @@
 // status 255); inside a KXRefusedReports scope it is thrown to the read that asked instead
 // (below), and within a read of damaged data it is no fatal report but a warning. A non-fatal report only flushes the release log.
 //
-// The logs are opened by static objects before main runs, so they stay relative to the working
-// folder at launch: the debug log "zozorev.log" (plain text, appended) and the release log
-// GetAppPath() + "/Data/Configuration/release.log" (a sequence of bzip2 streams, a new one at
-// every flush).
+// The logs are named by static objects before main runs, so they stay relative to the working
+// folder at launch: the debug log "zozorev.log" (plain text, appended, opened then) and the
+// release log GetAppPath() + "/Data/Configuration/release.log" (a sequence of bzip2 streams, a
+// new one at every flush), emptied and opened at its first line or flush: a program that ends
+// before it writes a line (a second copy of the game, launcher/GameFolderLock.h) leaves the
+// running one's release log as it is.
 #pragma once
 
 #include <cstdint>
@@ -47,12 +49,14 @@ public:
     KXLogFile(const KXLogFile&) = delete;
     KXLogFile& operator=(const KXLogFile&) = delete;
 
-    // Completes the current stream and starts a new one at the end of the file. Reopens even
-    // when no stream was open, so a log whose open failed is retried at every flush.
+    // Completes the current stream and starts a new one at the end of the file (the file emptied
+    // first when nothing was written into it yet). Reopens even when no stream was open, so a log
+    // whose open failed is retried at every flush.
     void Flush();
     // Writes the text followed by CR LF.
     void LogLine(const char* text);
-    // Writes bytes into the current stream; dropped when the log is not open.
+    // Writes bytes into the current stream (the file emptied and opened at the first write);
+    // dropped when the log cannot be opened.
     void Write(const void* data, uint32_t length);
     bool IsOpen() const { return mpCompressed != nullptr; }
 
@@ -63,8 +67,11 @@ private:
     void OpenStream(const char* mode);
     void CloseStream();
 
+    std::string mstrPath;
     FILE* mpFile = nullptr;
     void* mpCompressed = nullptr;  // the bzip2 write handle over mpFile
+    // Whether the file was opened (emptied) in this run.
+    bool mbStarted = false;
 };
 
 // The debug log "zozorev.log" and the line writer of both logs.
@@ -77,6 +84,9 @@ public:
     // Writes one formatted line into both logs: into the release log ending LF CR LF, into the
     // debug log ending LF. Lines longer than 2,558 characters are cut.
     static void HercPrintf(const char* format, ...) __attribute__((format(printf, 1, 2)));
+    // Writes one formatted line into the debug log alone, ending LF; the release log is left as
+    // it is.
+    static void DebugPrintf(const char* format, ...) __attribute__((format(printf, 1, 2)));
     static void Clearscreen() {}
     static void LogPosition(const char*, int32_t) {}
 

@@ -2,16 +2,20 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
+#include <climits>
 #include <cstdio>
 #include <cstring>
+#include <utility>
 
 #include "zozorev/core/KXError.h"
 #include "zozorev/core/KXMemoryFile.h"
+#include "zozorev/core/KXReplacementSet.h"
 
 namespace {
 
@@ -21,6 +25,13 @@ uint64_t gFaultBytes = 0;
 uint64_t gBytesWritten = 0;
 bool gStopped = false;
 bool gDiskSync = true;
+std::vector<KXFileReplacement::Written> gWrittenFiles;
+constexpr size_t kMostWrittenFiles = 1024;
+// The count in the temporary files' names.
+uint32_t gTemporaryCount = 0;
+// The names tried for a temporary file before giving up; the links followed to a final target.
+constexpr int kTemporaryTries = 64;
+constexpr int kMostLinks = 40;
 
 std::string SlashedPath(std::string path) {
     std::replace(path.begin(), path.end(), '\\', '/');
@@ -52,15 +63,47 @@ int SyncFolder(const std::string& folder) {
     return error;
 }
 
+// Whether the fault names the file: its path as given or its target.
+bool FaultNames(const std::string& path, const std::string& target) {
+    const std::string& name = gFault.mstrFile;
+    if (name.empty()) return true;
+    if (name.find('/') != std::string::npos) return name == path || name == target;
+    return name == LeafOf(path) || name == LeafOf(target);
+}
+
+// Removes a file no running program holds, its lock taken at once and kept until it is gone (a
+// writer that made it and locks it after finds its name gone, and takes another). False for a
+// file that another holds, or that cannot be opened or removed.
+bool RemoveUnheld(const std::string& path) {
+    const int descriptor = open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK);
+    if (descriptor < 0) return false;
+    const bool removed = flock(descriptor, LOCK_EX | LOCK_NB) == 0 && unlink(path.c_str()) == 0;
+    close(descriptor);
+    return removed;
+}
+
 }  // namespace
 
-KXFileReplacement::KXFileReplacement(const std::string& path)
-    : mstrPath(SlashedPath(path)), mstrTemporary(TemporaryPath(mstrPath)) {}
+KXFileReplacement::KXFileReplacement(const std::string& path) : mstrPath(SlashedPath(path)) {}
 
 KXFileReplacement::~KXFileReplacement() { Abandon(); }
 
 bool KXFileReplacement::MatchesFault() const {
-    return gFault.meKind != FaultKind::kNone && (gFault.mstrLeaf.empty() || gFault.mstrLeaf == LeafOf(mstrPath));
+    return gFault.meKind != FaultKind::kNone && FaultNames(mstrPath, mstrTarget.empty() ? mstrPath : mstrTarget);
+}
+
+bool KXFileReplacement::IsRefused(FaultKind kind, const std::string& path) {
+    return gFault.meKind == kind && FaultNames(path, path);
+}
+
+bool KXFileReplacement::IsStopped() { return gStopped; }
+
+bool KXFileReplacement::IsDiskSynced() { return gDiskSync; }
+
+void KXFileReplacement::Keep() {
+    if (miDescriptor >= 0) close(miDescriptor);
+    miDescriptor = -1;
+    mbKept = true;
 }
 
 bool KXFileReplacement::Fail(const char* what, int error) {
@@ -68,7 +111,7 @@ bool KXFileReplacement::Fail(const char* what, int error) {
     miDescriptor = -1;
     mbFailed = true;
     // A program stopped mid-write removes nothing.
-    if (!gStopped) unlink(mstrTemporary.c_str());
+    if (!gStopped && !mstrTemporary.empty()) unlink(mstrTemporary.c_str());
     KXError(false, kSource, __LINE__, "The file '%s' could not be written (%s: %s); it is left as it was.",
             mstrPath.c_str(), what, std::strerror(error));
     std::fprintf(stderr, "Unable to WRITE %s: %s\n", mstrPath.c_str(), std::strerror(error));
@@ -77,9 +120,44 @@ bool KXFileReplacement::Fail(const char* what, int error) {
 
 bool KXFileReplacement::Open() {
     if (miDescriptor >= 0) return true;
-    // A temporary file left by a stopped program is written over.
-    miDescriptor = open(mstrTemporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
-    return miDescriptor >= 0 || Fail("create", errno);
+    mstrTarget = FinalTarget(mstrPath);
+    struct stat old;
+    // A loop of links has no file to replace.
+    if (lstat(mstrTarget.c_str(), &old) == 0 && S_ISLNK(old.st_mode)) return Fail("create", ELOOP);
+    // The permissions of the file replaced, when there is one.
+    const bool keepMode = stat(mstrTarget.c_str(), &old) == 0 && S_ISREG(old.st_mode);
+    const std::string folder = FolderOf(mstrTarget);
+    const std::string stem = (folder == "." ? std::string() : folder == "/" ? "/" : folder + "/") + "." + LeafOf(mstrTarget);
+    int error = EEXIST;
+    for (int attempt = 0; attempt < kTemporaryTries && miDescriptor < 0; ++attempt) {
+        char mark[24];
+        std::snprintf(mark, sizeof mark, ".%08x.%08x", static_cast<unsigned>(getpid()), gTemporaryCount++);
+        const std::string name = stem + mark + kTemporarySuffix;
+        const int descriptor = open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        if (descriptor < 0) {
+            error = errno;
+            if (error == EEXIST) continue;
+            break;
+        }
+        // Held from its making: a start that found it between the two calls took its lock to
+        // remove it, and this name is given up for another.
+        struct stat made;
+        struct stat named;
+        if (flock(descriptor, LOCK_EX | LOCK_NB) != 0 || fstat(descriptor, &made) != 0 ||
+            lstat(name.c_str(), &named) != 0 || made.st_ino != named.st_ino || made.st_dev != named.st_dev) {
+            close(descriptor);
+            continue;
+        }
+        miDescriptor = descriptor;
+        mstrTemporary = name;
+        if (keepMode && fchmod(descriptor, old.st_mode & 07777) != 0) return Fail("permissions", errno);
+    }
+    if (miDescriptor < 0) return Fail("create", error);
+    if (gWrittenFiles.size() < kMostWrittenFiles) {
+        mlWritten = static_cast<int32_t>(gWrittenFiles.size());
+        gWrittenFiles.push_back({mstrPath, 0});
+    }
+    return true;
 }
 
 bool KXFileReplacement::Write(const void* data, size_t size) {
@@ -107,6 +185,7 @@ bool KXFileReplacement::Write(const void* data, size_t size) {
         bytes += written;
         size -= static_cast<size_t>(written);
         gBytesWritten += static_cast<uint64_t>(written);
+        if (mlWritten >= 0) gWrittenFiles[static_cast<size_t>(mlWritten)].mullBytes += static_cast<uint64_t>(written);
         if (MatchesFault()) gFaultBytes += static_cast<uint64_t>(written);
         if (refused && static_cast<size_t>(written) == step) {
             if (gFault.meKind == FaultKind::kStop) gStopped = true;
@@ -128,22 +207,35 @@ bool KXFileReplacement::Flush() {
         return Fail("flush", EIO);
     }
     if (gDiskSync && fsync(miDescriptor) != 0) return Fail("flush", errno);
-    const int descriptor = miDescriptor;
-    miDescriptor = -1;
-    if (close(descriptor) != 0) return Fail("close", errno);
     mbFlushed = true;
     return true;
+}
+
+int KXFileReplacement::Place(bool bExclusive) {
+    if (gStopped) return EIO;
+    if (MatchesFault() && gFault.meKind == FaultKind::kRename) return EIO;
+    if (bExclusive) {
+        if (renameat2(AT_FDCWD, mstrTemporary.c_str(), AT_FDCWD, mstrTarget.c_str(), RENAME_NOREPLACE) != 0) {
+            if (errno != EINVAL && errno != ENOSYS) return errno;
+            // A file system without the exclusive rename: the link fails on a file that is there.
+            if (link(mstrTemporary.c_str(), mstrTarget.c_str()) != 0) return errno;
+            unlink(mstrTemporary.c_str());
+        }
+    } else if (std::rename(mstrTemporary.c_str(), mstrTarget.c_str()) != 0) {
+        return errno;
+    }
+    mbCommitted = true;
+    return 0;
 }
 
 bool KXFileReplacement::Commit() {
     if (mbCommitted) return true;
     if (!Flush()) return false;
     if (gStopped) return mbFailed = true, false;
-    if (MatchesFault() && gFault.meKind == FaultKind::kRename) return Fail("rename", EIO);
-    if (std::rename(mstrTemporary.c_str(), mstrPath.c_str()) != 0) return Fail("rename", errno);
-    mbCommitted = true;
+    if (!KXReplacementSet::IsPlaceFree(mstrTarget)) return Fail("rename", EBUSY);
+    if (const int error = Place()) return Fail("rename", error);
     // The file is replaced; a folder that cannot be flushed leaves the rename to the system.
-    if (const int error = gDiskSync ? SyncFolder(FolderOf(mstrPath)) : 0)
+    if (const int error = gDiskSync ? SyncFolder(FolderOf(mstrTarget)) : 0)
         KXError(false, kSource, __LINE__, "The folder of '%s' could not be flushed to the disk: %s", mstrPath.c_str(),
                 std::strerror(error));
     return true;
@@ -152,10 +244,10 @@ bool KXFileReplacement::Commit() {
 void KXFileReplacement::Abandon() {
     if (miDescriptor >= 0) close(miDescriptor);
     miDescriptor = -1;
-    // A failure removed its temporary file already.
-    if (mbCommitted || mbFailed) return;
+    // A failure removed its temporary file already; a kept one is a record's.
+    if (mbCommitted || mbFailed || mbKept) return;
     mbFailed = true;
-    if (!gStopped) unlink(mstrTemporary.c_str());
+    if (!gStopped && !mstrTemporary.empty()) unlink(mstrTemporary.c_str());
 }
 
 bool KXFileReplacement::Replace(const std::string& path, const void* data, size_t size) {
@@ -173,11 +265,20 @@ bool KXFileReplacement::Replace(const std::string& path, const Transfer& transfe
     return Replace(path, bytes);
 }
 
-std::string KXFileReplacement::TemporaryPath(const std::string& requested) {
-    const std::string path = SlashedPath(requested);
-    const size_t slash = path.rfind('/');
-    const std::string leaf = "." + LeafOf(path) + kTemporarySuffix;
-    return slash == std::string::npos ? leaf : path.substr(0, slash + 1) + leaf;
+std::string KXFileReplacement::FinalTarget(const std::string& requested) {
+    std::string path = SlashedPath(requested);
+    for (int links = 0; links < kMostLinks; ++links) {
+        struct stat status;
+        if (lstat(path.c_str(), &status) != 0 || !S_ISLNK(status.st_mode)) return path;
+        char target[PATH_MAX];
+        const ssize_t length = readlink(path.c_str(), target, sizeof target - 1);
+        if (length <= 0) return path;
+        target[length] = '\0';
+        const std::string folder = FolderOf(path);
+        path = target[0] == '/' || folder == "." ? std::string(target) : folder + "/" + target;
+    }
+    // A loop of links: the rename meets it as the open would.
+    return path;
 }
 
 bool KXFileReplacement::IsTemporaryName(const std::string& leaf) {
@@ -187,27 +288,39 @@ bool KXFileReplacement::IsTemporaryName(const std::string& leaf) {
 
 uint32_t KXFileReplacement::ClearTemporaries(const std::string& requested, bool bSubfolders) {
     const std::string folder = SlashedPath(requested);
-    DIR* listing = opendir(folder.c_str());
-    if (listing == nullptr) return 0;
-    std::vector<std::string> subfolders;
-    uint32_t removed = 0;
-    while (const dirent* entry = readdir(listing)) {
-        const std::string leaf = entry->d_name;
-        if (leaf == "." || leaf == "..") continue;
-        const std::string path = folder + "/" + leaf;
+    // The files of sets left to put in place are theirs.
+    std::vector<std::pair<dev_t, ino_t>> kept;
+    for (const std::string& path : KXReplacementSet::FinishCommits(folder, bSubfolders)) {
         struct stat status;
-        // Links are never followed: only the folder's own files and folders.
-        if (lstat(path.c_str(), &status) != 0) continue;
-        if (S_ISDIR(status.st_mode)) {
-            if (bSubfolders) subfolders.push_back(path);
-        } else if (S_ISREG(status.st_mode) && IsTemporaryName(leaf) && unlink(path.c_str()) == 0) {
+        if (lstat(path.c_str(), &status) == 0) kept.emplace_back(status.st_dev, status.st_ino);
+    }
+    std::vector<std::string> folders = {folder};
+    uint32_t removed = 0;
+    for (size_t next = 0; next < folders.size(); ++next) {
+        DIR* listing = opendir(folders[next].c_str());
+        if (listing == nullptr) continue;
+        while (const dirent* entry = readdir(listing)) {
+            const std::string leaf = entry->d_name;
+            if (leaf == "." || leaf == "..") continue;
+            const std::string path = folders[next] + "/" + leaf;
+            struct stat status;
+            // Links are never followed: only the folder's own files and folders.
+            if (lstat(path.c_str(), &status) != 0) continue;
+            if (S_ISDIR(status.st_mode)) {
+                if (bSubfolders && next == 0) folders.push_back(path);
+                continue;
+            }
+            if (!S_ISREG(status.st_mode) || !IsTemporaryName(leaf) ||
+                std::find(kept.begin(), kept.end(), std::make_pair(status.st_dev, status.st_ino)) != kept.end())
+                continue;
+            // A running program's file is its own.
+            if (!RemoveUnheld(path)) continue;
             KXError(false, kSource, __LINE__, "The unfinished file '%s' of a write stopped before its end is removed.",
                     path.c_str());
             ++removed;
         }
+        closedir(listing);
     }
-    closedir(listing);
-    for (const std::string& subfolder : subfolders) removed += ClearTemporaries(subfolder, false);
     return removed;
 }
 
@@ -215,14 +328,18 @@ void KXFileReplacement::SetFault(const Fault& fault) {
     gFault = fault;
     gFaultBytes = 0;
     gBytesWritten = 0;
+    gWrittenFiles.clear();
     gStopped = false;
 }
 
 uint64_t KXFileReplacement::GetBytesWritten() { return gBytesWritten; }
+
+const std::vector<KXFileReplacement::Written>& KXFileReplacement::GetWrittenFiles() { return gWrittenFiles; }
 
 void KXFileReplacement::SetDiskSync(bool bSync) { gDiskSync = bSync; }
 
 void KXFileReplacement::ResetStatics() {
     SetFault(Fault());
     gDiskSync = true;
+    KXReplacementSet::ForgetUnfinished();
 }

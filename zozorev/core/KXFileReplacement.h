@@ -1,16 +1,21 @@
 // Every file the game writes is replaced whole or not at all. Its new content is written in full
-// to a temporary file beside it (".<name>.writing", in the same folder), flushed to the disk,
-// then renamed over the old one, and the folder flushed after the rename. A write that fails
-// leaves the old file as it was and removes its temporary file, after a non-fatal report; a
-// temporary file left by a program stopped mid-write is never read (no reader opens it, and the
-// folders' listers skip names that begin with '.') and is cleared at the next start
-// (ClearTemporaries).
+// to a temporary file beside it, flushed to the disk, then renamed over the old one, and the
+// folder flushed after the rename. A write that fails leaves the old file as it was and removes
+// its temporary file, after a non-fatal report; a temporary file left by a program stopped
+// mid-write is never read (no reader opens it, and the folders' listers skip names that begin
+// with '.') and is cleared at the next start (ClearTemporaries).
+//
+// A temporary file is named ".<leaf>.<process>.<count>.writing" (the process id and a count of
+// this run, eight hexadecimal digits each), made anew (never over another file) and locked
+// (flock) by its writer while it exists: two programs writing one file each write their own, and
+// a start clears only the temporary files no running program holds. The replaced file keeps its
+// permissions; a file that is a symbolic link is followed to its final target, which is replaced
+// in its own folder (the link stays a link).
 //
 // One object is one replacement: Write appends to the temporary file, Flush puts it on the disk,
-// Commit renames it over the file. A writer that replaces several files together (a save and its
-// thumbnail, the profiles and the players' files) writes and flushes them all before it commits
-// any, so that a failure anywhere before the commits changes nothing. An object destroyed before
-// its commit removes its temporary file.
+// Commit renames it over the file. Files that belong together are replaced through one
+// KXReplacementSet (zozorev/core/KXReplacementSet.h), which gives them one commit point. An
+// object destroyed before its commit removes its temporary file.
 #pragma once
 
 #include <cstddef>
@@ -20,18 +25,19 @@
 #include <vector>
 
 class KXFile;
+class KXReplacementSet;
 
 class KXFileReplacement {
 public:
     static constexpr const char* kSource = "zozorev/KXFileReplacement";
-    // What a temporary file's name adds to the file's: a '.' before, this after.
+    // What a temporary file's name ends with.
     static constexpr const char* kTemporarySuffix = ".writing";
 
     using Transfer = std::function<bool(KXFile&)>;
 
     // Nothing is made on the disk before the first Write (or a Flush of an empty file).
     explicit KXFileReplacement(const std::string& path);
-    // Abandons a replacement that was not committed.
+    // Abandons a replacement that was not committed; lets the temporary file's lock go.
     ~KXFileReplacement();
     KXFileReplacement(const KXFileReplacement&) = delete;
     KXFileReplacement& operator=(const KXFileReplacement&) = delete;
@@ -40,18 +46,25 @@ public:
     // they cannot be written: the temporary file is removed, and every later call answers false.
     bool Write(const void* data, size_t size);
     bool Write(const std::vector<uint8_t>& bytes) { return Write(bytes.data(), bytes.size()); }
-    // The temporary file flushed to the disk and closed; false after a report as Write.
+    // The temporary file flushed to the disk (it stays open and locked until the object goes);
+    // false after a report as Write.
     bool Flush();
     // Flushes when not done yet, renames the temporary file over the file and flushes the folder.
     // False after a report when the file is not replaced: the temporary file is removed, the file
-    // is as it was.
+    // is as it was. A file that a set of this run has yet to put in place (KXReplacementSet) is
+    // not replaced before it is.
     bool Commit();
     // Removes the temporary file of a replacement not committed; the file is as it was.
     void Abandon();
 
     bool IsFailed() const { return mbFailed; }
     bool IsCommitted() const { return mbCommitted; }
+    // The path as given, with '/' for '\'.
     const std::string& GetPath() const { return mstrPath; }
+    // The file replaced: the path, or the final target of the link it names; known from the first
+    // Write or Flush.
+    const std::string& GetTarget() const { return mstrTarget; }
+    // Empty until the temporary file is made.
     const std::string& GetTemporaryPath() const { return mstrTemporary; }
 
     // The file replaced whole by these bytes: Write, then Commit.
@@ -63,26 +76,30 @@ public:
     // nothing is written when it answers false).
     static bool Replace(const std::string& path, const Transfer& transfer);
 
-    // The temporary file of a file: ".<leaf>.writing" in its folder.
-    static std::string TemporaryPath(const std::string& path);
-    // Whether a leaf name is that of a temporary file.
+    // The file a path names once its symbolic links are followed to the end (a link's relative
+    // target read from the link's folder); the path itself when it is no link.
+    static std::string FinalTarget(const std::string& path);
+    // Whether a leaf name is that of a temporary file: '.', something, ".writing".
     static bool IsTemporaryName(const std::string& leaf);
-    // Removes the temporary files of the folder (and of its subfolders, one level down, when
-    // asked) that a program stopped mid-write left; the count removed.
+    // What a program stopped mid-write left in the folder (and in its subfolders, one level down,
+    // when asked): first the sets whose record was on the disk are put in place
+    // (KXReplacementSet::FinishCommits), then the temporary files that no running program holds
+    // and no unfinished set names are removed; the count removed.
     static uint32_t ClearTemporaries(const std::string& folder, bool bSubfolders);
 
-    // Test seam: a disk that fails. The bytes written to the temporary files of the files whose
-    // leaf name is `mstrLeaf` (every file when empty) are counted from 0 since the fault was set;
-    // kWrite refuses the byte `mullByte` and every byte after it (as a full disk), kFlush refuses
-    // the flush to the disk and kRename the rename of those files; kStop stops the writing at
-    // that byte (at the flush when the file has no more bytes) as a program stopped there would:
-    // the temporary file holds the bytes before it, and from then on nothing is written, renamed
-    // or removed until the fault is reset.
+    // Test seam: a disk that fails. The bytes written to the temporary files of the files that
+    // `mstrFile` names (every file when empty; a name with a '/' is a path, matched whole against
+    // the path given or its target, another a leaf name) are counted from 0 since the fault was
+    // set; kWrite refuses the byte `mullByte` and every byte after it (as a full disk), kFlush
+    // refuses the flush to the disk and kRename the rename of those files (a set's renames at the
+    // next start included); kStop stops the writing at that byte (at the flush when the file has
+    // no more bytes) as a program stopped there would: the temporary file holds the bytes before
+    // it, and from then on nothing is written, renamed or removed until the fault is reset.
     enum class FaultKind { kNone, kWrite, kFlush, kRename, kStop };
     struct Fault {
         FaultKind meKind = FaultKind::kNone;
         uint64_t mullByte = 0;
-        std::string mstrLeaf;
+        std::string mstrFile;
     };
     static void SetFault(const Fault& fault);
     // Test seam: whether the flushes reach the disk (fsync); the faults above stand for their
@@ -90,18 +107,43 @@ public:
     static void SetDiskSync(bool bSync);
     // The bytes written to the temporary files since the last SetFault or reset (every file).
     static uint64_t GetBytesWritten();
-    // Test seam: no fault, the counts at 0, the flushes reaching the disk.
+    // The files written since the last SetFault or reset, in the order their writing began (the
+    // first 1,024), each with the path given and its bytes.
+    struct Written {
+        std::string mstrPath;
+        uint64_t mullBytes = 0;
+    };
+    static const std::vector<Written>& GetWrittenFiles();
+    // Whether the fault refuses that kind of operation on the file at `path` (a set's renames at
+    // the next start ask it).
+    static bool IsRefused(FaultKind kind, const std::string& path);
+    // Test seam: no fault, the counts at 0, the flushes reaching the disk, no set of this run left
+    // to put in place.
     static void ResetStatics();
 
 private:
+    friend class KXReplacementSet;
+
     bool Fail(const char* what, int error);
     bool Open();
     bool MatchesFault() const;
+    // The rename of a flushed file over its target, nothing removed when it fails: 0 or the
+    // error. `bExclusive` refuses to take the place of a file that is there (EEXIST).
+    int Place(bool bExclusive = false);
+    // Whether the fault seam refuses this kind of operation on the file at `path`.
+    // Lets the temporary file go to a set's record, which puts it in place: closed, kept.
+    void Keep();
+    static bool IsStopped();
+    static bool IsDiskSynced();
 
     std::string mstrPath;
+    std::string mstrTarget;
     std::string mstrTemporary;
     int miDescriptor = -1;
+    // The place of this file among GetWrittenFiles, or -1.
+    int32_t mlWritten = -1;
     bool mbFlushed = false;
     bool mbFailed = false;
     bool mbCommitted = false;
+    bool mbKept = false;
 };

@@ -8,27 +8,29 @@ std::string ReleaseLogPath() { return GetAppPath() + "/Data/Configuration/releas
 
 }  // namespace
 
-KXLogFile::KXLogFile() { OpenStream("wb"); }
+KXLogFile::KXLogFile() : mstrPath(ReleaseLogPath()) {}
 
 KXLogFile::~KXLogFile() { CloseStream(); }
 
 void KXLogFile::Flush() {
     CloseStream();
-    OpenStream("ab");
+    OpenStream(mbStarted ? "ab" : "wb");
 }
 
 void KXLogFile::Reopen() {
     CloseStream();
+    mstrPath = ReleaseLogPath();
     OpenStream("wb");
 }
 
 void KXLogFile::LogLine(const char* text) {
-    if (mpCompressed == nullptr || text == nullptr) return;
+    if (text == nullptr) return;
     Write(text, static_cast<uint32_t>(std::char_traits<char>::length(text)));
     Write("\r\n", 2);
 }
 
 void KXLogFile::Write(const void* data, uint32_t length) {
+    if (!mbStarted) OpenStream("wb");
     if (mpCompressed == nullptr || length == 0) return;
     int error = BZ_OK;
     BZ2_bzWrite(&error, mpCompressed, const_cast<void*>(data), static_cast<int>(length));
@@ -36,7 +38,8 @@ void KXLogFile::Write(const void* data, uint32_t length) {
 
 // Each open starts one complete bzip2 stream (block size 9) at the end of the file.
 void KXLogFile::OpenStream(const char* mode) {
-    mpFile = std::fopen(ReleaseLogPath().c_str(), mode);
+    mbStarted = true;
+    mpFile = std::fopen(mstrPath.c_str(), mode);
     if (mpFile == nullptr) return;
     int error = BZ_OK;
     mpCompressed = BZ2_bzWriteOpen(&error, mpFile, 9, 0, 0);

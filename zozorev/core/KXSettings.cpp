@@ -97,7 +97,9 @@ const std::string& KXSettings::GetValue(const unsigned char* line) {
 bool KXSettings::Close() {
     if (!mlModified)
         return true;
-    WriteFile();
+    // A file that cannot be written keeps its settings in memory, open and modified.
+    if (!WriteFile())
+        return false;
     mmapEntries.clear();
     mlOpen = 0;
     mlModified = 0;
@@ -105,12 +107,10 @@ bool KXSettings::Close() {
 }
 
 bool KXSettings::Flush() {
-    if (mlModified)
-        WriteFile();
-    return true;
+    return !mlModified || WriteFile();
 }
 
-void KXSettings::WriteFile() {
+bool KXSettings::WriteFile() {
     size_t width = 0;
     for (const auto& entry : mmapEntries)
         width = std::max(width, entry.first.size());
@@ -123,8 +123,8 @@ void KXSettings::WriteFile() {
         text += entry.second;
         text += '\n';
     }
-    // The file is replaced whole or not at all; the settings stay in memory either way.
-    KXFileReplacement::Replace(mstrPath, text.data(), text.size());
+    // The file is replaced whole or not at all.
+    return KXFileReplacement::Replace(mstrPath, text.data(), text.size());
 }
 
 const std::string* KXSettings::Find(const std::string& name) const {

@@ -10,7 +10,7 @@
 // A small set of named values kept in a text file "<name>.cfg", one "name = value" per line.
 // The whole file is read at Open; reads and writes work in memory; Close and Flush replace the
 // file whole (zozorev/core/KXFileReplacement.h), sorted by name and aligned on the longest name,
-// when something was written.
+// when something was written, and answer false when the file could not be written.
 class KXSettings {
 public:
     KXSettings();
@@ -21,9 +21,12 @@ public:
 
     // Reads "<name>.cfg"; a missing file gives empty settings, created by the next writing Close.
     bool Open(const std::string& name);
-    // When modified: writes the file and closes. Otherwise keeps everything open as it is.
+    // When modified: writes the file and closes. Otherwise keeps everything open as it is. False
+    // when the file could not be written (the old file is as it was): the settings then stay open
+    // and modified, for a later Close (or the destructor) to write them.
     bool Close();
-    // When modified: writes the file and stays open and modified.
+    // When modified: writes the file and stays open and modified. False when the file could not
+    // be written, the old file being as it was.
     bool Flush();
 
     // False when closed or when the name is absent; the value is then untouched.
@@ -48,7 +51,7 @@ private:
     const std::string* Find(const std::string& name) const;
     bool Store(const std::string& name, const std::string& text);
     void Parse(const std::string& text);
-    void WriteFile();
+    bool WriteFile();
 
     std::map<std::string, std::string> mmapEntries;
     int32_t mlOpen = 0;

@@ -465,7 +465,7 @@ TEST_F(CampaignPersistenceTest, ABackupTheDiskRefusesLeavesNoEarlierBackupBehind
     EXPECT_FALSE(Campaign().CreateBackup());
     KXFileReplacement::ResetStatics();
     EXPECT_FALSE(std::filesystem::exists("Campaign.bck"));
-    EXPECT_FALSE(std::filesystem::exists(".Campaign.bck.writing"));
+    EXPECT_TRUE(zrtest::UnfinishedFiles(".").empty());
     ASSERT_FALSE(reports.Messages().empty());
     EXPECT_EQ(reports.Messages().back(), "Unable to create the campaign backup file !");
     ASSERT_TRUE(Campaign().CreateBackup());

@@ -1,8 +1,9 @@
-// The profiles file and the players' "Player" files are written whole or not at all, together: a
-// disk that refuses any byte of them, a flush or the first rename, or a program stopped
-// at any byte, leaves every one of them as it was, read back whole; a stopped program's temporary
-// file is cleared at the next start, or with the player's folder when he is deleted. A file that
-// holds its bytes already is not written again.
+// The profiles file and the players' "Player" files are written whole or not at all, together, as
+// one set: a disk that refuses any byte of them or of their record, or a program stopped at any
+// byte, leaves every one of them as it was, read back whole; the flush and the rename of each file
+// refused, by its path, leaves the next start them all old or all new, file by file; a stopped
+// program's temporary file is cleared at the next start, or with the player's folder when he is
+// deleted. A file that holds its bytes already is not written again.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -17,6 +18,7 @@
 #include "tests/support/ServiceDoubles.h"
 #include "zozorev/core/KXError.h"
 #include "zozorev/core/KXFileReplacement.h"
+#include "zozorev/core/KXReplacementSet.h"
 
 namespace {
 
@@ -79,24 +81,42 @@ TEST_F(PlayerProfileWritesTest, TheProfilesStoppedAtEveryByteAreAsTheyWereAndRea
     const uint64_t total = KXFileReplacement::GetBytesWritten();
     const auto changed = Files();
     for (const auto& [name, bytes] : changed) EXPECT_NE(bytes, old.at(name)) << name;
-    uint64_t sizes = 0;
-    for (const auto& file : changed) sizes += file.second.size();
-    EXPECT_EQ(total, sizes);
+    // The profiles file, each player's, then their record.
+    const std::vector<std::string> set = {"Data/Savegame/Profiles", "Data/Savegame/Profile_000/Player",
+                                          "Data/Savegame/Profile_001/Player", "Data/Savegame/.Profiles.commit"};
+    const std::vector<KXFileReplacement::Written> written = KXFileReplacement::GetWrittenFiles();
+    ASSERT_EQ(written.size(), set.size());
+    for (size_t i = 0; i < set.size(); ++i) {
+        EXPECT_EQ(written[i].mstrPath, set[i]);
+        if (i + 1 < set.size()) EXPECT_EQ(written[i].mullBytes, changed.at(set[i]).size()) << set[i];
+    }
     // Saved again unchanged: nothing is written.
     KXFileReplacement::SetFault({});
     ASSERT_TRUE(Manager().Save());
     EXPECT_EQ(KXFileReplacement::GetBytesWritten(), 0u);
 
-    std::vector<KXFileReplacement::Fault> faults = {{FaultKind::kFlush, 0, "Profiles"},
-                                                    {FaultKind::kFlush, 0, "Player"},
-                                                    {FaultKind::kRename, 0, "Player"}};
-    for (uint64_t byte = 0; byte <= total; ++byte) {
-        if (byte < total) faults.push_back({FaultKind::kWrite, byte, ""});
-        faults.push_back({FaultKind::kStop, byte, ""});
+    // Each fault with whether the set is committed: a flush refused anywhere, the rename of the
+    // record or of the first file (the profiles file) refuses it; a later file's rename refused
+    // leaves that file to the next start.
+    struct Row {
+        KXFileReplacement::Fault mFault;
+        bool mbCommitted;
+    };
+    std::vector<Row> rows = {{{FaultKind::kFlush, 0, "Profiles"}, false},
+                             {{FaultKind::kFlush, 0, "Player"}, false},
+                             {{FaultKind::kRename, 0, "Player"}, true}};
+    for (size_t i = 0; i < set.size(); ++i) {
+        rows.push_back({{FaultKind::kFlush, 0, set[i]}, false});
+        rows.push_back({{FaultKind::kRename, 0, set[i]}, i == 1 || i == 2});
     }
-    for (const KXFileReplacement::Fault& fault : faults) {
+    for (uint64_t byte = 0; byte <= total; ++byte) {
+        if (byte < total) rows.push_back({{FaultKind::kWrite, byte, ""}, false});
+        rows.push_back({{FaultKind::kStop, byte, ""}, false});
+    }
+    for (const Row& row : rows) {
+        const KXFileReplacement::Fault& fault = row.mFault;
         SCOPED_TRACE(testing::Message() << "fault " << static_cast<int>(fault.meKind) << " at byte " << fault.mullByte
-                                        << " of " << fault.mstrLeaf);
+                                        << " of " << fault.mstrFile);
         for (const auto& [name, bytes] : old) zrtest::WriteBytes(name, bytes);
         Manager().Reset();
         ASSERT_TRUE(Manager().Load());
@@ -104,14 +124,15 @@ TEST_F(PlayerProfileWritesTest, TheProfilesStoppedAtEveryByteAreAsTheyWereAndRea
         KXFileReplacement::SetFault(fault);
         {
             zrtest::ReportLog reports;
-            EXPECT_FALSE(Manager().Save());
+            EXPECT_EQ(Manager().Save(), row.mbCommitted);
             ASSERT_FALSE(reports.Messages().empty());
         }
-        // The next start: the old files whole, read as they were, nothing else.
+        // The next start: the files all old or all new, read whole, nothing else.
         KXFileReplacement::SetFault({});
+        KXReplacementSet::ForgetUnfinished();
         // A stopped program leaves the files it had begun, the last one cut.
         EXPECT_EQ(KXFileReplacement::ClearTemporaries("Data/Savegame", true) > 0, fault.meKind == FaultKind::kStop);
-        EXPECT_EQ(Files(), old);
+        EXPECT_EQ(Files(), row.mbCommitted ? changed : old);
         Manager().Reset();
         zrtest::ReportLog reports;
         ASSERT_TRUE(Manager().Load());
@@ -121,8 +142,8 @@ TEST_F(PlayerProfileWritesTest, TheProfilesStoppedAtEveryByteAreAsTheyWereAndRea
         EXPECT_TRUE(Manager().GetKeptArchive().empty());
         ASSERT_EQ(Manager().GetProfileCount(), 2u);
         EXPECT_EQ(Manager().GetActiveProfile(), Manager().GetProfile(0u));
-        EXPECT_EQ(Manager().GetProfile(0u)->GetName(), L"Ann");
-        EXPECT_EQ(Manager().GetProfile(1u)->GetSaveGameCount(), 1u);
+        EXPECT_EQ(Manager().GetProfile(0u)->GetName(), row.mbCommitted ? L"Annabel of the Vale" : L"Ann");
+        EXPECT_EQ(Manager().GetProfile(1u)->GetSaveGameCount(), row.mbCommitted ? 2u : 1u);
     }
     // The changes written at last.
     Manager().Reset();

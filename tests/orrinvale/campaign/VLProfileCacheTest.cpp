@@ -300,7 +300,7 @@ TEST_F(DemoCacheTest, ACacheThatCannotBeWrittenLeavesTheImportedTables) {
         failures += message.rfind("The file 'Configuration/profile.cpf' could not be written (rename: ", 0) == 0;
     EXPECT_EQ(failures, 1u);
     EXPECT_TRUE(std::filesystem::is_directory("Configuration/profile.cpf"));
-    EXPECT_FALSE(std::filesystem::exists("Configuration/.profile.cpf.writing"));
+    EXPECT_TRUE(zrtest::UnfinishedFiles("Configuration").empty());
 }
 
 }  // namespace

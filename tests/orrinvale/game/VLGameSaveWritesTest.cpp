@@ -1,10 +1,14 @@
 // Saves written whole or not at all, on the small mission "Test": a quick save and a named save
 // stopped while they write (the disk refusing a byte, or the program stopped there: at every byte
-// of the new thumbnail, at both ends of each other file and along it) leave the saves they would replace
-// whole, with their thumbnails, and nothing else changed; the quick save rotates the one before it only once the new one is whole; a refused
-// save is told, and a save never written leaves no entry.
+// of the new thumbnail, at both ends of each other file and along it) or refused at the flush or
+// the rename of each file of each set (the save, its thumbnail and the quick save's rotation with
+// their record; then "Continue") leave the next start each set old or new, whole, file by file;
+// the quick save rotates the one before it in the same set as the new one, from its bytes read
+// before, and one that cannot be read is kept beside and blocks nothing; a refused save is told,
+// and a save never written leaves no entry.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <map>
 #include <string>
@@ -13,8 +17,10 @@
 #include "orrinvale/engine/VLEngine.h"
 #include "orrinvale/engine/VLMessage.h"
 #include "tests/orrinvale/game/PanelGameFixture.h"
+#include "tests/support/FileBytes.h"
 #include "tests/support/ReportLog.h"
 #include "zozorev/core/KXFileReplacement.h"
+#include "zozorev/core/KXReplacementSet.h"
 
 namespace gametest {
 namespace {
@@ -59,38 +65,99 @@ protected:
     uint32_t Frame() const { return mpGame->GetEngine()->mulFrameCounter; }
     void QuickSave() { mBus.ForwardMessage(VLMessageSimple(MSG_QUICK_SAVE)); }
 
-    // A file the writer writes, in its order: its size, and the stride of the bytes it is stopped
-    // at: 1 for every byte, else its first and last sixteen bytes (a save's header and checksum
-    // record) and every stride-th byte between. Each stop writes the whole save again, whose
-    // thumbnail alone costs a bzip2 encoder's megabytes: the world's bytes, which go through the
-    // same writes as their neighbours, are taken along a stride.
-    struct Written {
-        size_t mSize;
-        uint64_t mullStride;
-    };
-    // The faults of a kind at those bytes of the files written one after the other; a stop also
-    // after the last byte (at the last flush).
-    static std::vector<KXFileReplacement::Fault> Faults(FaultKind kind, const std::vector<Written>& files) {
+    // The files a clean write wrote, in their order, by leaf name (the records are dot-names).
+    static std::vector<std::string> WrittenLeaves() {
+        std::vector<std::string> leaves;
+        for (const KXFileReplacement::Written& file : KXFileReplacement::GetWrittenFiles())
+            leaves.push_back(fs::path(file.mstrPath).filename().string());
+        return leaves;
+    }
+    // The faults of a kind at bytes of the files a clean write wrote one after the other: for
+    // each file, the stride of the bytes it is stopped at (by its leaf), 1 for every byte, else its
+    // first and last sixteen bytes (a save's header and checksum record) and every stride-th byte
+    // between; a stop also after the last byte (at the last flush). Each stop writes the whole
+    // save again, whose thumbnail alone costs a bzip2 encoder's megabytes: the world's bytes,
+    // which go through the same writes as their neighbours, are taken along a stride.
+    static std::vector<KXFileReplacement::Fault> Faults(FaultKind kind, const std::vector<KXFileReplacement::Written>& files,
+                                                        const std::map<std::string, uint64_t>& strides) {
         std::vector<KXFileReplacement::Fault> faults;
         uint64_t start = 0;
-        for (const Written& file : files) {
-            for (uint64_t at = 0; at < file.mSize; ++at)
-                if (at < 16 || at + 16 >= file.mSize || at % file.mullStride == 0) faults.push_back({kind, start + at, ""});
-            start += file.mSize;
+        for (const KXFileReplacement::Written& file : files) {
+            const uint64_t stride = strides.at(fs::path(file.mstrPath).filename().string());
+            for (uint64_t at = 0; at < file.mullBytes; ++at)
+                if (at < 16 || at + 16 >= file.mullBytes || at % stride == 0) faults.push_back({kind, start + at, ""});
+            start += file.mullBytes;
         }
         if (kind == FaultKind::kStop) faults.push_back({kind, start, ""});
         return faults;
     }
-    // Whether a save whose bytes end at `end` of the write was whole on the disk when the fault
-    // came: a refused byte from `end` on, a stop after `end` (a stop at `end` comes at its flush).
-    static bool WholeBefore(const KXFileReplacement::Fault& fault, uint64_t end) {
-        return fault.meKind == FaultKind::kWrite ? fault.mullByte >= end : fault.mullByte > end;
+    // A set of files written together: its files in their order, then its record, and where its
+    // bytes end among the bytes of the write.
+    struct Set {
+        std::vector<std::string> mvecFiles;
+        uint64_t mullEnd = 0;
+    };
+    // The sets of a clean write, each ended by its record, from the files it wrote.
+    static std::vector<Set> Sets() {
+        std::vector<Set> sets(1);
+        uint64_t end = 0;
+        for (const KXFileReplacement::Written& file : KXFileReplacement::GetWrittenFiles()) {
+            end += file.mullBytes;
+            sets.back().mvecFiles.push_back(file.mstrPath);
+            if (!KXReplacementSet::IsRecordName(fs::path(file.mstrPath).filename().string())) continue;
+            sets.back().mullEnd = end;
+            sets.emplace_back();
+        }
+        sets.pop_back();
+        return sets;
     }
-    // The next start after a fault: the fault gone, the temporary files a stopped program left
-    // (those it had begun, the last one cut) cleared; a refused write leaves none.
+    // Whether a set was committed under the fault: its bytes whole on the disk (a refused byte from
+    // its end on, a stop after its end: a stop at its end comes at its record's flush), every
+    // flush of it done, and its record and first file in place (a later file whose rename is
+    // refused takes its place at the next start).
+    static bool Commits(const KXFileReplacement::Fault& fault, const Set& set) {
+        const std::vector<std::string>& files = set.mvecFiles;
+        const bool inSet = std::find(files.begin(), files.end(), fault.mstrFile) != files.end();
+        switch (fault.meKind) {
+            case FaultKind::kWrite:
+                return fault.mullByte >= set.mullEnd;
+            case FaultKind::kStop:
+                return fault.mullByte > set.mullEnd;
+            case FaultKind::kFlush:
+                return !inSet;
+            case FaultKind::kRename:
+                return fault.mstrFile != files.front() && fault.mstrFile != files.back();
+            case FaultKind::kNone:
+                break;
+        }
+        return true;
+    }
+    // Whether the set is committed with files left to the next start: a rename refused after its
+    // first file's.
+    static bool LeavesFiles(const KXFileReplacement::Fault& fault, const Set& set) {
+        const std::vector<std::string>& files = set.mvecFiles;
+        return fault.meKind == FaultKind::kRename && std::find(files.begin(), files.end(), fault.mstrFile) != files.end() &&
+               Commits(fault, set);
+    }
+    // The message of a quick save whose rotation is left to the next start.
+    static std::wstring RotationLeftText() { return Toolbox::GetMenuText(361); }
+    // The flush and the rename of every file of every set, by path.
+    static void AddFlushesAndRenames(std::vector<KXFileReplacement::Fault>& faults, const std::vector<Set>& sets) {
+        for (const Set& set : sets) {
+            for (const std::string& file : set.mvecFiles) {
+                faults.push_back({FaultKind::kFlush, 0, file});
+                faults.push_back({FaultKind::kRename, 0, file});
+            }
+        }
+    }
+    // The next start after a fault: the fault gone, the sets whose record is on the disk put in
+    // place, the temporary files a stopped program left (those it had begun, the last one cut)
+    // cleared; a refused write leaves none.
     static void NextStart(const KXFileReplacement::Fault& fault) {
         KXFileReplacement::SetFault({});
+        KXReplacementSet::ForgetUnfinished();
         EXPECT_EQ(KXFileReplacement::ClearTemporaries("Data/Savegame", true) > 0, fault.meKind == FaultKind::kStop);
+        EXPECT_TRUE(zrtest::UnfinishedFiles("Data/Savegame").empty());
     }
 
     const std::string mstrFolder = "Data/Savegame/Profile_000/";
@@ -112,33 +179,40 @@ TEST_F(VLGameSaveWritesTest, AQuickSaveStoppedAtEveryByteLeavesTheQuickSavesWhol
     Tick(20);
     ASSERT_TRUE(mpScreen->Fill(0, nullptr, mpScreen->CreateColor(200, 40, 40), 0));
     // The third quick save written whole: the new save and its thumbnail, the one before them
-    // copied as the previous one, then "Continue" following; the profiles are unchanged.
+    // copied as the previous one, their record; then "Continue" following, with its record; the
+    // profiles are unchanged.
     KXFileReplacement::SetFault({});
     QuickSave();
-    const uint64_t total = KXFileReplacement::GetBytesWritten();
+    const std::vector<KXFileReplacement::Written> order = KXFileReplacement::GetWrittenFiles();
+    EXPECT_EQ(WrittenLeaves(), (std::vector<std::string>{"QuickSave", "QuickSave_t", "ExQuickSave", "ExQuickSave_t",
+                                                          ".QuickSave.commit", "Continue", "Continue_t", ".Continue.commit"}));
+    const std::vector<Set> sets = Sets();
+    ASSERT_EQ(sets.size(), 2u);
     const Files written = SaveFolder();
     const std::vector<std::string> group = {mstrFolder + "QuickSave", mstrFolder + "QuickSave_t",
                                             mstrFolder + "ExQuickSave", mstrFolder + "ExQuickSave_t"};
-    uint64_t quick = 0;
-    for (const std::string& name : group) quick += Size(written, name);
-    EXPECT_EQ(total, quick + Size(written, mstrFolder + "Continue") + Size(written, mstrFolder + "Continue_t"));
+    for (size_t i = 0; i < group.size(); ++i) EXPECT_EQ(order[i].mullBytes, Size(written, group[i]));
     EXPECT_EQ(written.at(mstrFolder + "ExQuickSave"), old.at(mstrFolder + "QuickSave"));
+    EXPECT_EQ(written.at(mstrFolder + "ExQuickSave_t"), old.at(mstrFolder + "QuickSave_t"));
     EXPECT_NE(written.at(mstrFolder + "QuickSave"), old.at(mstrFolder + "QuickSave"));
     EXPECT_NE(written.at(mstrFolder + "QuickSave_t"), old.at(mstrFolder + "QuickSave_t"));
     EXPECT_EQ(written.at("Data/Savegame/Profiles"), old.at("Data/Savegame/Profiles"));
 
     // The program stopped, and the disk refusing, at every byte of the new thumbnail, at the ends of
-    // the other files and along them.
-    const auto size = [&](const char* name) { return Size(written, mstrFolder + name); };
+    // the other files and along them; each file's flush and rename refused.
     std::vector<KXFileReplacement::Fault> faults =
-        Faults(FaultKind::kStop, {{size("QuickSave"), 61}, {size("QuickSave_t"), 1}, {size("ExQuickSave"), 211},
-                                  {size("ExQuickSave_t"), 29}, {size("Continue"), 211}, {size("Continue_t"), 29}});
+        Faults(FaultKind::kStop, order,
+               {{"QuickSave", 61}, {"QuickSave_t", 1}, {"ExQuickSave", 211}, {"ExQuickSave_t", 29}, {".QuickSave.commit", 7},
+                {"Continue", 211}, {"Continue_t", 29}, {".Continue.commit", 7}});
     for (const KXFileReplacement::Fault& fault :
-         Faults(FaultKind::kWrite, {{size("QuickSave"), 211}, {size("QuickSave_t"), 1}, {size("ExQuickSave"), 211},
-                                    {size("ExQuickSave_t"), 29}, {size("Continue"), 211}, {size("Continue_t"), 29}}))
+         Faults(FaultKind::kWrite, order,
+                {{"QuickSave", 211}, {"QuickSave_t", 1}, {"ExQuickSave", 211}, {"ExQuickSave_t", 29}, {".QuickSave.commit", 5},
+                 {"Continue", 211}, {"Continue_t", 29}, {".Continue.commit", 5}}))
         faults.push_back(fault);
+    AddFlushesAndRenames(faults, sets);
     for (const KXFileReplacement::Fault& fault : faults) {
-        SCOPED_TRACE(testing::Message() << "fault " << static_cast<int>(fault.meKind) << " at byte " << fault.mullByte);
+        SCOPED_TRACE(testing::Message() << "fault " << static_cast<int>(fault.meKind) << " at byte " << fault.mullByte
+                                        << " of " << fault.mstrFile);
         PutBack(old);
         game.mulMessageFrames = 0;
         KXFileReplacement::SetFault(fault);
@@ -148,14 +222,21 @@ TEST_F(VLGameSaveWritesTest, AQuickSaveStoppedAtEveryByteLeavesTheQuickSavesWhol
             EXPECT_FALSE(reports.Messages().empty());
         }
         NextStart(fault);
-        // The quick saves are the old ones or the new ones, each whole, rotated together; what comes
-        // after them ("Continue") is as it was.
-        const bool saved = WholeBefore(fault, quick);
+        // The quick saves are the old ones or the new ones, each whole, rotated together;
+        // "Continue" follows a whole quick save, never one whose thumbnail is still to be put in
+        // place.
+        const bool saved = Commits(fault, sets[0]);
+        const bool followed = saved && Commits(fault, sets[1]) &&
+                              !(fault.meKind == FaultKind::kRename && fault.mstrFile == mstrFolder + "QuickSave_t");
         Files expected = old;
         if (saved)
             for (const std::string& name : group) expected[name] = written.at(name);
+        if (followed)
+            for (const char* name : {"Continue", "Continue_t"}) expected[mstrFolder + name] = written.at(mstrFolder + name);
         ASSERT_EQ(SaveFolder(), expected);
-        EXPECT_EQ(game.mstrMessage, Toolbox::GetMenuText(saved ? 256 : VLGame::kSaveRefusedText));
+        EXPECT_EQ(game.mstrMessage, !saved                        ? Toolbox::GetMenuText(VLGame::kSaveRefusedText)
+                                    : LeavesFiles(fault, sets[0]) ? RotationLeftText()
+                                                                  : Toolbox::GetMenuText(256));
         EXPECT_EQ(game.mulMessageFrames, VLGame::kMessageFrames);
         ASSERT_NE(profile->GetSaveGame(std::string("QuickSave")), nullptr);
         ASSERT_NE(profile->GetSaveGame(std::string("ExQuickSave")), nullptr);
@@ -167,6 +248,110 @@ TEST_F(VLGameSaveWritesTest, AQuickSaveStoppedAtEveryByteLeavesTheQuickSavesWhol
     EXPECT_EQ(Frame(), second);
     ASSERT_TRUE(game.Serialize(0x3141, profile->GetSaveGame(std::string("ExQuickSave")), false));
     EXPECT_EQ(Frame(), first);
+}
+
+// A quick save whose rename the disk refuses, in this run: the new save's own (the set refused,
+// told) keeps the two quick saves as they were; the rotation's (the set committed, the rotation
+// put in place at the next start, told) gives the new save at once. Either way both quick saves are
+// there, different, and load, each its frame, as F12 and Left Shift+F12 load them.
+TEST_F(VLGameSaveWritesTest, AQuickSaveWhoseRenameIsRefusedKeepsBothQuickSavesLoadable) {
+    VLPlayerProfile* profile = ActiveProfile();
+    VLGame& game = Build();
+    QuickSave();
+    const uint32_t first = Frame();
+    Tick(20);
+    QuickSave();
+    const uint32_t second = Frame();
+    const Files old = SaveFolder();
+    // The refused file; whether the new save is written; whether the rotation's save is in place
+    // in this run (its thumbnail alone left to the next start).
+    struct Row {
+        const char* mpFile;
+        bool mbSaved;
+        bool mbRotated;
+    };
+    for (const Row& row : {Row{"QuickSave", false, false}, Row{".QuickSave.commit", false, false},
+                           Row{"ExQuickSave", true, false}, Row{"ExQuickSave_t", true, true}}) {
+        SCOPED_TRACE(row.mpFile);
+        PutBack(old);
+        // Past every frame saved so far.
+        Tick(50);
+        const uint32_t third = Frame();
+        KXFileReplacement::SetFault({FaultKind::kRename, 0, mstrFolder + row.mpFile});
+        QuickSave();
+        // A rotation left to the next start is told.
+        EXPECT_EQ(game.mstrMessage, row.mbSaved ? RotationLeftText() : Toolbox::GetMenuText(VLGame::kSaveRefusedText));
+        const Files now = SaveFolder();
+        EXPECT_NE(now.at(mstrFolder + "QuickSave"), now.at(mstrFolder + "ExQuickSave"));
+        // What F12 and Left Shift+F12 load in this run.
+        ASSERT_TRUE(game.Serialize(0x3141, profile->GetSaveGame(std::string("QuickSave")), false));
+        EXPECT_EQ(Frame(), row.mbSaved ? third : second);
+        ASSERT_TRUE(game.Serialize(0x3141, profile->GetSaveGame(std::string("ExQuickSave")), false));
+        EXPECT_EQ(Frame(), row.mbRotated ? second : first);
+        // And after the next start.
+        KXFileReplacement::SetFault({});
+        KXReplacementSet::ForgetUnfinished();
+        KXFileReplacement::ClearTemporaries("Data/Savegame", true);
+        EXPECT_TRUE(zrtest::UnfinishedFiles("Data/Savegame").empty());
+        ASSERT_TRUE(game.Serialize(0x3141, profile->GetSaveGame(std::string("QuickSave")), false));
+        EXPECT_EQ(Frame(), row.mbSaved ? third : second);
+        ASSERT_TRUE(game.Serialize(0x3141, profile->GetSaveGame(std::string("ExQuickSave")), false));
+        EXPECT_EQ(Frame(), row.mbSaved ? second : first);
+    }
+}
+
+// An old quick save that cannot be read (here a folder in its place) blocks nothing: it is kept
+// beside under the first free damaged name, the player told where, the new quick save written
+// without a rotation (the one before it stays), and the next quick save rotates as ever. One that
+// can be neither read nor kept is not written over: the quick save is refused and told.
+TEST_F(VLGameSaveWritesTest, AnOldQuickSaveThatCannotBeReadIsKeptBesideAndBlocksNothing) {
+    VLPlayerProfile* profile = ActiveProfile();
+    VLGame& game = Build();
+    QuickSave();
+    Tick(20);
+    QuickSave();
+    const Files before = SaveFolder();
+    const std::string quick = mstrFolder + "QuickSave";
+    fs::remove(quick);
+    fs::create_directories(quick + "/inside");
+    zrtest::WriteText(quick + ".damaged", "kept before");
+    Tick(20);
+    {
+        zrtest::ReportLog reports;
+        QuickSave();
+        const std::vector<std::string> messages = reports.Messages();
+        EXPECT_NE(std::find(messages.begin(), messages.end(),
+                            "The save '" + quick + "' cannot be read; it is kept as '" + quick + ".damaged1'."),
+                  messages.end());
+    }
+    const uint32_t third = Frame();
+    EXPECT_EQ(game.mstrMessage, L"Game saved. The quick save before it could not be read: it is kept as 'Data/Savegame/"
+                                L"Profile_000/QuickSave.damaged1'.");
+    EXPECT_TRUE(fs::is_directory(quick + ".damaged1/inside"));
+    EXPECT_EQ(zrtest::ReadText(quick + ".damaged"), "kept before");
+    ASSERT_TRUE(fs::is_regular_file(quick));
+    EXPECT_EQ(SaveFolder().at(mstrFolder + "ExQuickSave"), before.at(mstrFolder + "ExQuickSave"));
+    ASSERT_TRUE(game.Serialize(0x3141, profile->GetSaveGame(std::string("QuickSave")), false));
+    EXPECT_EQ(Frame(), third);
+    Tick(20);
+    QuickSave();
+    EXPECT_EQ(game.mstrMessage, Toolbox::GetMenuText(256));
+    ASSERT_TRUE(game.Serialize(0x3141, profile->GetSaveGame(std::string("ExQuickSave")), false));
+    EXPECT_EQ(Frame(), third);
+
+    // Every damaged name taken: nothing written over, the refusal told.
+    const Files kept = SaveFolder();
+    fs::remove(quick);
+    fs::create_directories(quick + "/inside");
+    for (int n = 2; n < 1000; ++n) zrtest::WriteText(quick + ".damaged" + std::to_string(n), "");
+    const Files full = SaveFolder();
+    Tick(20);
+    game.mstrMessage.clear();
+    QuickSave();
+    EXPECT_EQ(game.mstrMessage, Toolbox::GetMenuText(VLGame::kSaveRefusedText));
+    EXPECT_TRUE(fs::is_directory(quick + "/inside"));
+    EXPECT_EQ(SaveFolder(), full);
+    EXPECT_EQ(kept.at(mstrFolder + "ExQuickSave"), full.at(mstrFolder + "ExQuickSave"));
 }
 
 TEST_F(VLGameSaveWritesTest, ANamedSaveStoppedAtEveryByteLeavesTheOldSaveWholeWithItsThumbnail) {
@@ -184,27 +369,29 @@ TEST_F(VLGameSaveWritesTest, ANamedSaveStoppedAtEveryByteLeavesTheOldSaveWholeWi
     mpGame->GetEngine()->PerformSnapshot();
     KXFileReplacement::SetFault({});
     ASSERT_TRUE(game.Serialize(0x3141, named, true));
-    const uint64_t total = KXFileReplacement::GetBytesWritten();
+    const std::vector<KXFileReplacement::Written> order = KXFileReplacement::GetWrittenFiles();
+    const std::string leaf = named->GetLeafName();
+    EXPECT_EQ(WrittenLeaves(), (std::vector<std::string>{leaf, leaf + "_t", "." + leaf + ".commit", "Continue",
+                                                          "Continue_t", ".Continue.commit"}));
+    const std::vector<Set> sets = Sets();
+    ASSERT_EQ(sets.size(), 2u);
     const Files written = SaveFolder();
-    const uint64_t save = Size(written, file) + Size(written, file + "_t");
-    EXPECT_EQ(total, save + Size(written, mstrFolder + "Continue") + Size(written, mstrFolder + "Continue_t"));
     EXPECT_NE(written.at(file), old.at(file));
     EXPECT_NE(written.at(file + "_t"), old.at(file + "_t"));
 
     // The disk refusing, and the program stopped, at every byte of the thumbnails, at the ends of
-    // the saves and along them.
-    const auto size = [&](const std::string& name) { return Size(written, name); };
-    const std::string next = mstrFolder + "Continue";
-    std::vector<KXFileReplacement::Fault> faults =
-        Faults(FaultKind::kWrite, {{size(file), 37}, {size(file + "_t"), 1}, {size(next), 97}, {size(next + "_t"), 1}});
-    for (const KXFileReplacement::Fault& fault :
-         Faults(FaultKind::kStop, {{size(file), 97}, {size(file + "_t"), 1}, {size(next), 97}, {size(next + "_t"), 1}}))
-        faults.push_back(fault);
+    // the saves and along them; each file's flush and rename refused.
+    const std::map<std::string, uint64_t> strides = {{leaf, 37}, {leaf + "_t", 1}, {"." + leaf + ".commit", 3},
+                                                     {"Continue", 97}, {"Continue_t", 1}, {".Continue.commit", 3}};
+    std::vector<KXFileReplacement::Fault> faults = Faults(FaultKind::kWrite, order, strides);
+    for (const KXFileReplacement::Fault& fault : Faults(FaultKind::kStop, order, strides)) faults.push_back(fault);
+    AddFlushesAndRenames(faults, sets);
     for (const KXFileReplacement::Fault& fault : faults) {
-        SCOPED_TRACE(testing::Message() << "fault " << static_cast<int>(fault.meKind) << " at byte " << fault.mullByte);
+        SCOPED_TRACE(testing::Message() << "fault " << static_cast<int>(fault.meKind) << " at byte " << fault.mullByte
+                                        << " of " << fault.mstrFile);
         PutBack(old);
         KXFileReplacement::SetFault(fault);
-        const bool saved = WholeBefore(fault, save);
+        const bool saved = Commits(fault, sets[0]);
         {
             zrtest::ReportLog reports;
             EXPECT_EQ(game.Serialize(0x3141, named, true), saved);
@@ -216,6 +403,8 @@ TEST_F(VLGameSaveWritesTest, ANamedSaveStoppedAtEveryByteLeavesTheOldSaveWholeWi
             expected[file] = written.at(file);
             expected[file + "_t"] = written.at(file + "_t");
         }
+        if (saved && Commits(fault, sets[1]) && !(fault.meKind == FaultKind::kRename && fault.mstrFile == file + "_t"))
+            for (const char* name : {"Continue", "Continue_t"}) expected[mstrFolder + name] = written.at(mstrFolder + name);
         ASSERT_EQ(SaveFolder(), expected);
         EXPECT_EQ(game.mstrMessage, Toolbox::GetMenuText(saved ? 256 : VLGame::kSaveRefusedText));
         ASSERT_EQ(profile->GetSaveGame(named->GetLeafName()), named);

@@ -137,12 +137,17 @@ TEST(KXSettings, WritesOnlyAfterChangesAndClosesAfterWriting) {
 // its rename, or a program stopped at any byte of it, leaves the old options to be read whole and
 // no other file (a stopped program's temporary file is cleared at the next start).
 TEST(KXSettings, AWriteStoppedAtEveryByteLeavesTheOldOptionsWhole) {
-    const auto write = [](const char* name, int32_t width, const char* title) {
+    // Close answers whether the file was written; one that was not keeps the settings open and
+    // modified, and the object's end tries again.
+    const auto write = [](const char* name, int32_t width, const char* title, bool bWritten = true) {
         KXSettings settings;
         ASSERT_TRUE(settings.Open(name));
         EXPECT_TRUE(settings.WriteLongValue("width", width));
         EXPECT_TRUE(settings.WriteStringValue("title", title));
-        EXPECT_TRUE(settings.Close());
+        EXPECT_EQ(settings.Flush(), bWritten);
+        EXPECT_EQ(settings.Close(), bWritten);
+        int32_t read = 0;
+        EXPECT_EQ(settings.ReadLongValue("width", read), !bWritten);
     };
     write("options", 640, "Old");
     const std::string old = ReadText("options.cfg");
@@ -159,7 +164,7 @@ TEST(KXSettings, AWriteStoppedAtEveryByteLeavesTheOldOptionsWhole) {
         SCOPED_TRACE(testing::Message() << "fault " << static_cast<int>(fault.meKind) << " at byte " << fault.mullByte);
         zrtest::ReportLog reports;
         KXFileReplacement::SetFault(fault);
-        write("options", 1024, "A new one");
+        write("options", 1024, "A new one", false);
         KXFileReplacement::ResetStatics();
         EXPECT_FALSE(reports.Messages().empty());
         EXPECT_EQ(KXFileReplacement::ClearTemporaries(".", false), fault.meKind == FaultKind::kStop ? 1u : 0u);

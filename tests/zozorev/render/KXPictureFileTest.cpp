@@ -417,7 +417,7 @@ TEST(KXPictureWritersTest, AFullDiskFailsEverySave) {
         EXPECT_FALSE(writer.picture.SaveToFile("fine.pic"));
         KXFileReplacement::ResetStatics();
         EXPECT_EQ(zrtest::ReadText("fine.pic"), "the picture before");
-        EXPECT_FALSE(std::filesystem::exists(".fine.pic.writing"));
+        EXPECT_TRUE(zrtest::UnfinishedFiles(".").empty());
     }
 }
 

@@ -1,0 +1,85 @@
+// Files that belong together (a save and its thumbnail, the profiles file and the players' files)
+// replaced with one commit point, each file's format untouched.
+//
+// Each file of the set is written in full to its temporary file and flushed to the disk
+// (zozorev/core/KXFileReplacement.h). Then a record naming the renames and removals to do is
+// written, flushed and put in place beside them, ".<first file's leaf>.commit" in the set's
+// folder: that is the commit point. The files then take their places in the order they were
+// added, the removals follow, and the record goes.
+//
+// What a reader finds:
+// - A failure before the record is in place (a write, a flush, the record's own rename, a
+//   program stopped there) leaves every file of the set as it was; the temporary files are
+//   removed, or cleared at the next start after a stop.
+// - A first rename that fails withdraws the record: the set is refused, the files as they were.
+// - Once the first file has taken its place the set is committed. A later rename or removal that
+//   fails is reported and left to the record: the next start puts the rest in place before any
+//   reader runs (KXFileReplacement::ClearTemporaries), and until then this run writes none of
+//   those files again (each of its commits tries the record again first). In this run a reader
+//   may meet the set's first files new and the rest old until then.
+// - A start after a program stopped anywhere finds either the old set whole (no record) or puts
+//   the new set in place whole from the record.
+// The files lie in the set's folder or one folder below it (a file that is a link may lead
+// anywhere: its target's absolute path is recorded).
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+class KXFileReplacement;
+
+class KXReplacementSet {
+public:
+    static constexpr const char* kSource = "zozorev/KXReplacementSet";
+    // What a record's name ends with.
+    static constexpr const char* kRecordSuffix = ".commit";
+
+    // The set's record is written in `folder`.
+    explicit KXReplacementSet(const std::string& folder);
+    // Abandons the files of a set that was not committed.
+    ~KXReplacementSet();
+    KXReplacementSet(const KXReplacementSet&) = delete;
+    KXReplacementSet& operator=(const KXReplacementSet&) = delete;
+
+    // The replacement of a file of the set (made at the first call for that path), to be written
+    // by the caller and committed with the others.
+    KXFileReplacement& Add(const std::string& path);
+    // A file of the set removed at the commit (a save's old thumbnail when the new save has
+    // none); one that is not there is nothing to do. A leaf of the set's folder or of a folder
+    // one level below.
+    void Remove(const std::string& path);
+    // Flushes every file, then commits them together as told above. True when the set is
+    // committed (IsPending tells whether files of it take their places at the next start only);
+    // false after a report when it is refused, every file as it was.
+    bool Commit();
+    bool IsEmpty() const { return mvecFiles.empty() && mvecRemovals.empty(); }
+    bool IsCommitted() const { return mbCommitted; }
+    bool IsPending() const { return mbPending; }
+
+    // Whether a leaf name is that of a record: '.', something, ".commit".
+    static bool IsRecordName(const std::string& leaf);
+    // Puts in place the sets whose records lie in the folder (and in its subfolders, one level
+    // down, when asked), each in the order of its record, and removes the records; a record that
+    // a running program holds is left to it, and a damaged one is removed after a report. The
+    // temporary files of the sets that could not be finished, which must stay; those sets are
+    // tried again at each commit of this run.
+    static std::vector<std::string> FinishCommits(const std::string& folder, bool bSubfolders);
+    // Whether no set of this run has yet to put the file at `target` in place; those that have
+    // are tried again first.
+    static bool IsPlaceFree(const std::string& target);
+    // Test seam: the sets of this run left to put in place are forgotten (their records stay).
+    static void ForgetUnfinished();
+
+private:
+    void AbandonAll();
+    std::string RecordPath() const;
+
+    std::string mstrFolder;
+    std::vector<std::unique_ptr<KXFileReplacement>> mvecFiles;
+    std::vector<std::string> mvecRemovals;
+    bool mbDone = false;
+    bool mbCommitted = false;
+    bool mbPending = false;
+};
