@@ -133,3 +133,10 @@ TEST(RandomPlayReplays, ALoadFromTheDebriefingOfALostMission) {
     Replay("seed-1.txt", 1);
     Replay("seed-22.txt", 22);
 }
+
+// Seed 180 found a second click on a sound slider, quick enough to count as a double click,
+// leaving the slider holding the mouse: the next click, meant for Cancel, ended the drag instead,
+// and the player went on in the wrong window (he chose 640 x 480 there unawares and clicked on at
+// the places of 800 x 600, down to deleting the only player). The slider lets go at that release
+// now, and the seed plays on to the exit.
+TEST(RandomPlayReplays, AQuickSecondClickOnASliderLetsTheNextClickThrough) { Replay("seed-180.txt", 180); }
