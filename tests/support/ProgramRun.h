@@ -160,6 +160,9 @@ struct WorldState {
     // The page of the parchment open at the moment (empty while none is); the mouse pointer shown.
     std::string mstrParchment;
     int32_t mlPointer = -1;
+    // The screen's size, and the windows heading the menu screens alive, the one shown last.
+    int32_t mlScreenWidth = 0, mlScreenHeight = 0;
+    std::vector<std::string> mvecWindows;
 
     // The scroll of that creation id; null when there is none.
     const ScrollState* Scroll(uint32_t id) const;
