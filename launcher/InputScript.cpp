@@ -78,9 +78,11 @@ bool InputScript::ParseLine(const std::string& line, InputScriptStep& step) {
     const size_t arguments = words.size() - 1;
     if (word == "checkpoint") {
         step.meKind = InputScriptStep::kCheckpoint;
-        if (arguments != 1) return mstrError = "checkpoint takes one name", false;
+        if (arguments != 1 && arguments != 2) return mstrError = "checkpoint takes a name and at most a number of pumps", false;
         step.mstrCheckpoint = Lower(words[1]);
         if (!IsCheckpoint(step.mstrCheckpoint)) return mstrError = "no checkpoint '" + words[1] + "'", false;
+        if (arguments == 2 && (!Number(words[2], kMostPumps, step.mulPumps) || step.mulPumps == 0))
+            return mstrError = "a checkpoint's pumps run from 1 to 1000000", false;
         return true;
     }
     if (word == "wait") {
@@ -174,6 +176,7 @@ bool InputScript::Parse(const std::string& text) {
         if (words.empty() || words[0][0] == '#') continue;
         InputScriptStep step;
         step.mulLine = number;
+        step.mstrText = line;
         if (!ParseLine(line, step)) {
             mulErrorLine = number;
             return false;

@@ -3,6 +3,9 @@
 //
 //   # a comment (a line whose first word starts with '#'); blank lines are skipped
 //   checkpoint main-menu     waits until the run reaches that checkpoint (no pump)
+//   checkpoint exit 3000     the same, the run given at most that many frames (pumps) to reach
+//                            it: one that has not reached it by then has stopped moving and ends
+//                            with a fatal report of what it was doing (50000 when not given)
 //   wait 12                  lets 12 pumps of the system events go by
 //   move 512 384             the pointer to that place of the screen
 //   press [left|right|middle], release [...], click [...]      a mouse button (left when none)
@@ -39,13 +42,15 @@ struct InputScriptStep {
     uint32_t mulLine = 0;
     // kCheckpoint: one of KXCheckpoint's names.
     std::string mstrCheckpoint;
+    // The line as the script wrote it, for reports.
+    std::string mstrText;
     // kMove: the screen position.
     uint16_t muwX = 0, muwY = 0;
     // kPress, kRelease, kClick: SDL's button number (1 left, 2 middle, 3 right).
     uint8_t mucButton = 1;
     // kKeyDown, kKeyUp, kKey: SDL's key symbol.
     uint16_t muwKey = 0;
-    // kWait: the pumps, at least 1.
+    // kWait: the pumps, at least 1. kCheckpoint: the most pumps it may wait, 0 when not given.
     uint32_t mulPumps = 0;
     // kScreenshot, kState: the file's name, without a folder; kDisk: the leaf name of the files
     // whose renames are refused (empty for every file).

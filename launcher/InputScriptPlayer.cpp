@@ -2,9 +2,13 @@
 
 #include <SDL.h>
 
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
+#include <sstream>
 #include <utility>
 #include <vector>
 
@@ -60,6 +64,12 @@ InputScriptPlayer::InputScriptPlayer(std::vector<InputScriptStep> steps, std::st
     : mvecSteps(std::move(steps)), mstrName(std::move(name)) {}
 
 InputScriptPlayer::~InputScriptPlayer() {
+    {
+        const std::lock_guard<std::mutex> lock(mWatchGuard);
+        mbWatchEnds = true;
+    }
+    mWatchWake.notify_all();
+    if (mWatchdog.joinable()) mWatchdog.join();
     if (!mbInstalled) return;
     KXThreadedInput::SetPumpObserver(nullptr);
     KXThreadedInput::SetSystemInputClosed(false);
@@ -85,7 +95,89 @@ void InputScriptPlayer::Install() {
     VLPathFinder::SetThreadless(true);
 }
 
+void InputScriptPlayer::WatchForStalls(uint32_t seconds) {
+    if (seconds == 0 || mWatchdog.joinable()) return;
+    mWatchdog = std::thread([this, seconds] { Watch(seconds); });
+}
+
+void InputScriptPlayer::Watch(uint32_t seconds) {
+    uint32_t last = mulWatchedPumps.load();
+    uint32_t still = 0;
+    std::unique_lock<std::mutex> lock(mWatchGuard);
+    while (!mWatchWake.wait_for(lock, std::chrono::seconds(1), [this] { return mbWatchEnds; })) {
+        const uint32_t pumps = mulWatchedPumps.load();
+        if (pumps != last) {
+            last = pumps;
+            still = 0;
+            continue;
+        }
+        if (++still < seconds) continue;
+        std::string shown;
+        {
+            const std::lock_guard<std::mutex> guard(mShownGuard);
+            shown = mstrLastShown;
+        }
+        std::fprintf(stderr, "Input script %s: no frame for %u s after frame %u, showing %s, after these steps:\n%s",
+                     mstrName.c_str(), seconds, pumps, shown.empty() ? "nothing" : shown.c_str(),
+                     DescribeSteps(mulWatchedStep.load()).c_str());
+        std::fflush(stderr);
+        std::abort();
+    }
+}
+
+std::string InputScriptPlayer::DescribeSteps(size_t current) const {
+    std::string text;
+    const size_t end = std::min(current + 1, mvecSteps.size());
+    for (size_t i = end > kReportedSteps ? end - kReportedSteps : 0; i < end; ++i)
+        text += "  line " + std::to_string(mvecSteps[i].mulLine) + ": " + mvecSteps[i].mstrText + "\n";
+    return text;
+}
+
+std::string InputScriptPlayer::DescribePlay() const {
+    const auto list = [](const std::vector<std::string>& words) {
+        std::string text;
+        for (const std::string& word : words) text += (text.empty() ? "" : ", ") + word;
+        return text.empty() ? std::string("-") : text;
+    };
+    return "Input script played " + std::to_string(mulPumps) + " frames at " + list(mvecSizes) + "; screens " +
+           list(mvecShown);
+}
+
+void InputScriptPlayer::NoteShown() {
+    const std::string shown = DescribeShown();
+    if (shown.empty()) return;
+    if (std::find(mvecShown.begin(), mvecShown.end(), shown) == mvecShown.end()) mvecShown.push_back(shown);
+    const KXDrawManager* draw = KXDrawManager::mpDrawManager;
+    if (draw != nullptr && draw->IsScreenOpen()) {
+        const std::string size = std::to_string(draw->GetScreenWidth()) + "x" + std::to_string(draw->GetScreenHeight());
+        if (std::find(mvecSizes.begin(), mvecSizes.end(), size) == mvecSizes.end()) mvecSizes.push_back(size);
+    }
+    if (shown == mstrLastShown) return;
+    const std::lock_guard<std::mutex> guard(mShownGuard);
+    mstrLastShown = shown;
+}
+
+void InputScriptPlayer::ReportStall(const InputScriptStep& step, uint32_t frames) {
+    // The whole state beside the run; its first line and where the program stood on the
+    // standard error, with the steps that led there.
+    const std::string state = DescribeWorldState(VLEngine::mpEngine);
+    std::ofstream("stall.txt", std::ios::binary) << state;
+    std::string where;
+    std::istringstream lines(state);
+    for (std::string line; std::getline(lines, line);) {
+        if (where.empty() || line.rfind("screen ", 0) == 0 || line.rfind("window ", 0) == 0) where += "  " + line + "\n";
+    }
+    std::fprintf(stderr,
+                 "Input script %s, line %u: checkpoint %s not reached in %u frames, after these steps:\n%s"
+                 "The program stood at (its whole state in stall.txt):\n%s%s\n",
+                 mstrName.c_str(), step.mulLine, step.mstrCheckpoint.c_str(), frames, DescribeSteps(mulNext).c_str(),
+                 where.c_str(), DescribePlay().c_str());
+    KXError(true, "InputScript", __LINE__, "Input script %s, line %u: checkpoint %s not reached", mstrName.c_str(),
+            step.mulLine, step.mstrCheckpoint.c_str());
+}
+
 void InputScriptPlayer::OnCheckpoint(const char* name) {
+    if (std::strcmp(name, KXCheckpoint::kExit) == 0) std::fprintf(stderr, "%s\n", DescribePlay().c_str());
     mvecReached.emplace_back(name);
     // The screenshots and states that follow the step waiting for this checkpoint are taken at
     // once: the screen is as the checkpoint left it (the start picture, say, which the next pumps
@@ -190,15 +282,17 @@ void InputScriptPlayer::WriteState(const InputScriptStep& step) {
 
 void InputScriptPlayer::OnPump() {
     ++mulPumps;
+    mulWatchedPumps.store(mulPumps);
+    mulWatchedStep.store(mulNext);
+    NoteShown();
     VLPathFinder::SearchHandedRequest();
     while (!IsDone()) {
         const InputScriptStep& step = mvecSteps[mulNext];
         switch (step.meKind) {
         case InputScriptStep::kCheckpoint:
             if (!PassCheckpoint(step)) {
-                if (++mulPatience > kCheckpointPatience)
-                    KXError(true, "InputScript", __LINE__, "Input script %s, line %u: checkpoint %s not reached",
-                            mstrName.c_str(), step.mulLine, step.mstrCheckpoint.c_str());
+                const uint32_t frames = step.mulPumps != 0 ? step.mulPumps : kCheckpointPatience;
+                if (++mulPatience > frames) ReportStall(step, frames);
                 return;
             }
             ++mulNext;
@@ -249,11 +343,15 @@ std::unique_ptr<InputScriptPlayer> InputScriptPlayer::StartFromEnvironment() {
     script.Load(path);
     auto player = std::make_unique<InputScriptPlayer>(script.GetSteps(), path);
     player->Install();
+    uint32_t seconds = 0;
+    if (NumberFromEnvironment("ORRIN_STALL_SECONDS", seconds)) player->WatchForStalls(seconds);
     return player;
 }
 
-bool InputScriptPlayer::SeedFromEnvironment(uint32_t& seed) {
-    const char* text = std::getenv("ORRIN_SEED");
+bool InputScriptPlayer::SeedFromEnvironment(uint32_t& seed) { return NumberFromEnvironment("ORRIN_SEED", seed); }
+
+bool InputScriptPlayer::NumberFromEnvironment(const char* variable, uint32_t& number) {
+    const char* text = std::getenv(variable);
     if (text == nullptr || text[0] == '\0') return false;
     uint64_t value = 0;
     bool bGood = std::strlen(text) <= 10;
@@ -261,7 +359,9 @@ bool InputScriptPlayer::SeedFromEnvironment(uint32_t& seed) {
         bGood = *c >= '0' && *c <= '9';
         value = value * 10 + static_cast<uint64_t>(*c - '0');
     }
-    if (!bGood || value > 0xFFFFFFFFu) KXError(true, "InputScript", __LINE__, "ORRIN_SEED %s is no seed", text);
-    seed = static_cast<uint32_t>(value);
+    if (!bGood || value > 0xFFFFFFFFu)
+        KXError(true, "InputScript", __LINE__, "%s %s is no %s", variable, text,
+                std::strcmp(variable, "ORRIN_SEED") == 0 ? "seed" : "number");
+    number = static_cast<uint32_t>(value);
     return true;
 }

@@ -20,13 +20,28 @@
 // screenshots), a state step the world of the running mission as text (launcher/WorldState.h).
 // Once the script is done the run goes on, still driven, until it ends.
 //
+// A run that stops moving ends at once with what it was doing. A checkpoint step not passed
+// within its frames (its own bound, or kCheckpointPatience) is a fatal report; before it, the
+// standard error tells the steps that led there and where the program stood (its world state's
+// first line, its screen and windows), and "stall.txt" in the working folder holds the whole state.
+// With ORRIN_STALL_SECONDS set, a run that makes no frame for that many seconds of real time (a
+// loop that never pumps) tells the steps that led there and where it stood at its last frame, and
+// aborts. Each pump notes what the player sees (DescribeShown) and the screen's size; the exit
+// checkpoint writes them with the frames played on the standard error, in one line:
+//
+//   Input script played 24180 frames at 800x600, 640x480; screens VLMenuIntro, map, VLMenuIngame
+//
 // The shell starts it from the environment: ORRIN_INPUT_SCRIPT names the script file and
 // ORRIN_SEED the seed of the engine's draws, never the command line.
 #pragma once
 
+#include <atomic>
+#include <condition_variable>
 #include <cstdint>
 #include <memory>
+#include <mutex>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "launcher/InputScript.h"
@@ -35,8 +50,11 @@ class InputScriptPlayer {
 public:
     // The driven clock's first reading.
     static constexpr uint32_t kClockStart = 100000;
-    // A checkpoint step that waits past this many pumps ends the run with a fatal report.
+    // A checkpoint step without a bound of its own that waits past this many pumps ends the run
+    // with a fatal report.
     static constexpr uint32_t kCheckpointPatience = 50000;
+    // The steps a stalled run's report tells, up to the one it stopped at.
+    static constexpr size_t kReportedSteps = 12;
 
     // `name` is the script's file, for reports.
     InputScriptPlayer(std::vector<InputScriptStep> steps, std::string name);
@@ -47,6 +65,8 @@ public:
 
     // Installs the observers, the driven clock and the hands (the system's input closed).
     void Install();
+    // From now on, a run that makes no frame for that many seconds is reported and aborted.
+    void WatchForStalls(uint32_t seconds);
 
     // What the observers call (tests call them too).
     void OnPump();
@@ -61,6 +81,12 @@ public:
 
     bool IsDone() const { return mulNext >= mvecSteps.size(); }
     uint32_t GetPumps() const { return mulPumps; }
+    // What the player saw (DescribeShown's words, each once, in the order first seen) and the
+    // screen's sizes ("800x600").
+    const std::vector<std::string>& GetShown() const { return mvecShown; }
+    const std::vector<std::string>& GetSizes() const { return mvecSizes; }
+    // The exit checkpoint's line: the frames, the sizes, the screens.
+    std::string DescribePlay() const;
     const std::vector<std::string>& GetReached() const { return mvecReached; }
     static uint32_t GetClock() { return sulNow; }
 
@@ -70,6 +96,8 @@ public:
     // ORRIN_SEED as a decimal number; false when it is not set. Anything but a number from 0 to
     // 4294967295 is a fatal report.
     static bool SeedFromEnvironment(uint32_t& seed);
+    // The same of any variable (ORRIN_STALL_SECONDS).
+    static bool NumberFromEnvironment(const char* variable, uint32_t& number);
 
 private:
     // Writes the screen into the step's file; no screen, or a file that cannot be written, is a
@@ -83,6 +111,15 @@ private:
     static void SetDiskRefusing(const InputScriptStep& step);
     // Passes the checkpoint step when its checkpoint has been reached since the last one passed.
     bool PassCheckpoint(const InputScriptStep& step);
+    // Notes what the pump shows and the screen's size.
+    void NoteShown();
+    // The steps up to the step `current`, a line each, for a stalled run's report (the steps never
+    // change: the watchdog reads them too).
+    std::string DescribeSteps(size_t current) const;
+    // The checkpoint step has waited past its frames: the report, the state, the end.
+    void ReportStall(const InputScriptStep& step, uint32_t frames);
+    // The watchdog's thread: wakes every second while the run lasts.
+    void Watch(uint32_t seconds);
 
     std::vector<InputScriptStep> mvecSteps;
     std::string mstrName;
@@ -96,6 +133,17 @@ private:
     size_t mulSeen = 0;
     uint16_t muwX = 0, muwY = 0;
     bool mbInstalled = false;
+    std::vector<std::string> mvecShown, mvecSizes;
+    // The watchdog's view of the run: the pumps so far and the step reached (atomic, as the pump
+    // moves them on), and what the last pump showed (guarded).
+    std::atomic<uint32_t> mulWatchedPumps{0};
+    std::atomic<size_t> mulWatchedStep{0};
+    std::mutex mShownGuard;
+    std::string mstrLastShown;
+    std::thread mWatchdog;
+    std::mutex mWatchGuard;
+    std::condition_variable mWatchWake;
+    bool mbWatchEnds = false;
 
     static uint32_t sulNow;
 };

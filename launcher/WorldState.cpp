@@ -1,6 +1,11 @@
 #include "launcher/WorldState.h"
 
+#include <cxxabi.h>
+
+#include <cstdlib>
+#include <memory>
 #include <sstream>
+#include <typeinfo>
 
 #include "orrinvale/ai/VLElementActorNPC.h"
 #include "orrinvale/campaign/VLCampaign.h"
@@ -27,10 +32,13 @@
 #include "orrinvale/menus/VLMenuIntro.h"
 #include "orrinvale/menus/VLMenuPopupScroll.h"
 #include "orrinvale/menus/VLMenuYesNo.h"
+#include "orrinvale/menus/VLMenuScreen.h"
+#include "orrinvale/menus/VLMenuWindow.h"
 #include "orrinvale/menus/VLMinimap.h"
 #include "orrinvale/menus/VLWindowMissionState.h"
 #include "zozorev/core/KXFloatToInt.h"
 #include "zozorev/input/KXThreadedInput.h"
+#include "zozorev/render/KXDrawManager.h"
 
 namespace {
 
@@ -146,7 +154,42 @@ void DescribeProfile(std::ostringstream& text) {
     DescribeWords(text, "summary", VLMenuIntro::GetProfileSummary(*profile));
 }
 
+// A window by its class's name ("VLMenuOptions").
+std::string ClassOf(const VLMenuWindow& window) {
+    const char* mangled = typeid(window).name();
+    int status = 0;
+    const std::unique_ptr<char, decltype(&std::free)> name(abi::__cxa_demangle(mangled, nullptr, nullptr, &status),
+                                                           &std::free);
+    return status == 0 && name != nullptr ? name.get() : mangled;
+}
+
+// The window heading the screen's top layer; null while it has none.
+const VLMenuWindow* TopWindow(const VLMenuScreen& screen) {
+    const size_t layers = screen.GetLayerCount();
+    if (layers == 0 || screen.GetLayer(layers - 1).empty()) return nullptr;
+    return screen.GetLayer(layers - 1).front();
+}
+
 }  // namespace
+
+std::string DescribeScreen() {
+    std::ostringstream text;
+    const KXDrawManager* draw = KXDrawManager::mpDrawManager;
+    const bool open = draw != nullptr && draw->IsScreenOpen();
+    text << "screen " << (open ? draw->GetScreenWidth() : 0) << " " << (open ? draw->GetScreenHeight() : 0) << "\n";
+    for (const VLMenuScreen* screen : VLMenuScreen::GetOpenScreens()) {
+        if (const VLMenuWindow* window = TopWindow(*screen)) text << "window " << ClassOf(*window) << "\n";
+    }
+    return text.str();
+}
+
+std::string DescribeShown() {
+    const std::vector<const VLMenuScreen*>& screens = VLMenuScreen::GetOpenScreens();
+    for (auto screen = screens.rbegin(); screen != screens.rend(); ++screen) {
+        if (const VLMenuWindow* window = TopWindow(**screen)) return ClassOf(*window);
+    }
+    return VLEngine::mpEngine != nullptr ? "map" : std::string();
+}
 
 std::string DescribeWorldState(const VLEngine* engine) {
     std::ostringstream text;
@@ -154,6 +197,7 @@ std::string DescribeWorldState(const VLEngine* engine) {
         text << "mission none\n";
         DescribeProfile(text);
         DescribeWords(text, "asked", VLMenuYesNo::GetShownText());
+        text << DescribeScreen();
         return text.str();
     }
     // Won once the engine declared it (the game may still ask whether to leave the map).
@@ -265,5 +309,6 @@ std::string DescribeWorldState(const VLEngine* engine) {
             }
         }
     }
+    text << DescribeScreen();
     return text.str();
 }

@@ -64,6 +64,14 @@
 //   profile score 2000 money 250 spared 100 progression 40 seconds 42
 //   summary Play time : 0 min 42 s
 //   asked These players could not be brought back: ...
+//
+// Either way the text ends with where the program stands (DescribeScreen): the screen's size,
+// then one line a menu screen alive, from the outermost to the innermost (the one shown), naming
+// the window that heads its top layer by its class:
+//
+//   screen 800 600
+//   window VLMenuIngame
+//   window VLMenuOptions
 #pragma once
 
 #include <string>
@@ -72,3 +80,10 @@ class VLEngine;
 
 // The text of the engine's world (null: no mission).
 std::string DescribeWorldState(const VLEngine* engine);
+
+// The `screen` and `window` lines of the world's text ("screen 0 0" before the screen opens).
+std::string DescribeScreen();
+
+// What the player sees, in a word: the window heading the innermost menu screen, else "map" while
+// a mission runs, else nothing (the start picture, the slides, a movie, between two screens).
+std::string DescribeShown();

@@ -30,6 +30,7 @@ VLMenuScreen::VLMenuScreen(uint32_t display, int32_t picture, uint16_t colour, K
 }
 
 void VLMenuScreen::Initialize(uint32_t display) {
+    mvecOpenScreens.push_back(this);
     mmouse = KXInputMouseState();
     std::memset(mkeyboard.keys, 0, sizeof mkeyboard.keys);
     mui.AttachToDisplay(display);
@@ -51,6 +52,7 @@ void VLMenuScreen::Initialize(uint32_t display) {
 }
 
 VLMenuScreen::~VLMenuScreen() {
+    mvecOpenScreens.erase(std::find(mvecOpenScreens.begin(), mvecOpenScreens.end(), this));
     if (KXDrawManager::mpDrawManager != nullptr) KXDrawManager::mpDrawManager->DeleteSurface(mulBackground);
     mui.mulBackgroundSurface = 0;
     RemoveAllFonts();

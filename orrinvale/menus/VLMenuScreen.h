@@ -152,6 +152,10 @@ public:
     // Test seam: the observer of every pass (null for none).
     static void SetPassObserver(PassObserver observer) { mPassObserver = std::move(observer); }
 
+    // The menu screens alive, in the order they were made: each nests in the loop of the one
+    // before it, so the last one is the screen the player sees.
+    static const std::vector<const VLMenuScreen*>& GetOpenScreens() { return mvecOpenScreens; }
+
 private:
     // What one delivery works on: copies of the top layer and of the chain, one set per nesting
     // depth so that a handler's nested loop leaves its caller's copies alone.
@@ -200,4 +204,5 @@ private:
     size_t mulDeliveryDepth = 0;
 
     inline static PassObserver mPassObserver;
+    inline static std::vector<const VLMenuScreen*> mvecOpenScreens;
 };

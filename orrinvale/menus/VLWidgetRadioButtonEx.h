@@ -1,6 +1,7 @@
 // A radio button that keeps its own ring, tested against its box only: the positions of the menu
 // slider (KXWidgetPseudoSlider, whose contract it fulfils). Pressed under a held left button, it
-// takes the release over it as its selection and turns the rest of its ring off.
+// takes the release over it (a click, or a quick second click's double) as its selection and
+// turns the rest of its ring off.
 //
 // States: 0 idle, 1 the mouse over it, 3 pressed, 2 (entered by no pass of its own) pressed with
 // the mouse away. Pictures of its "RDO " resource: 0 disabled; 1, 2, 3 idle, under the mouse and
@@ -76,7 +77,7 @@ public:
             this->mulInputState = kDefault;
             return nullptr;
         }
-        if (!input.Has(KXUIMouseLeftClick)) return nullptr;
+        if (!input.Has(KXUIMouseLeftClick | KXUIMouseLeftDouble)) return nullptr;
         this->mulInputState = kFocused;
         SetSelected(true);
         return this->Report(KXUIMsgSelect);
@@ -84,7 +85,7 @@ public:
     virtual KXUIEvent* ProcessInputSelected(const KXUIInput& input) {
         if (this->mboxPosition.IsBoxed(input.mpointPosition))
             this->mulInputState = kPushed;
-        else if (input.Has(KXUIMouseLeftClick))
+        else if (input.Has(KXUIMouseLeftClick | KXUIMouseLeftDouble))
             this->mulInputState = kDefault;
         return nullptr;
     }

@@ -51,16 +51,23 @@ TEST(InputScript, EveryWordReadsIntoItsStep) {
         "disk Refuse\n"
         "DISK accept\n"
         "disk refuse Rename\n"
-        "disk refuse rename QuickSave_t";
+        "disk refuse rename QuickSave_t\n"
+        "checkpoint Exit 3000";
     InputScript script;
     ASSERT_TRUE(script.Parse(text)) << script.GetErrorLine() << ": " << script.GetError();
     const std::vector<InputScriptStep>& steps = script.GetSteps();
-    ASSERT_EQ(steps.size(), 18u);
+    ASSERT_EQ(steps.size(), 19u);
     EXPECT_EQ(steps[0].meKind, InputScriptStep::kCheckpoint);
     EXPECT_EQ(steps[0].mstrCheckpoint, "main-menu");
+    EXPECT_EQ(steps[0].mulPumps, 0u) << "no bound of its own";
     EXPECT_EQ(steps[0].mulLine, 3u);
+    EXPECT_EQ(steps[0].mstrText, "checkpoint main-menu") << "the line as written, for reports";
     EXPECT_EQ(steps[1].meKind, InputScriptStep::kWait);
     EXPECT_EQ(steps[1].mulPumps, 12u);
+    EXPECT_EQ(steps[1].mstrText, "  WAIT 12");
+    EXPECT_EQ(steps[18].meKind, InputScriptStep::kCheckpoint);
+    EXPECT_EQ(steps[18].mstrCheckpoint, "exit");
+    EXPECT_EQ(steps[18].mulPumps, 3000u);
     EXPECT_EQ(steps[2].meKind, InputScriptStep::kMove);
     EXPECT_EQ(steps[2].muwX, 512);
     EXPECT_EQ(steps[2].muwY, 384);
@@ -110,8 +117,11 @@ TEST(InputScript, ABadLineIsToldByItsNumberAndTheStepsBeforeItStay) {
     };
     const Case cases[] = {
         {"jump 3", "no step 'jump'"},
-        {"checkpoint", "checkpoint takes one name"},
-        {"checkpoint main menu", "checkpoint takes one name"},
+        {"checkpoint", "checkpoint takes a name and at most a number of pumps"},
+        {"checkpoint main menu now", "checkpoint takes a name and at most a number of pumps"},
+        {"checkpoint exit 0", "a checkpoint's pumps run from 1 to 1000000"},
+        {"checkpoint exit 1000001", "a checkpoint's pumps run from 1 to 1000000"},
+        {"checkpoint exit soon", "a checkpoint's pumps run from 1 to 1000000"},
         {"checkpoint credits", "no checkpoint 'credits'"},
         {"wait", "wait takes a number of pumps from 1 to 1000000"},
         {"wait 0", "wait takes a number of pumps from 1 to 1000000"},
@@ -398,7 +408,7 @@ TEST_F(InputScriptPlayerTest, AScreenshotWritesTheScreenAsItStandsAndTakesNoPump
 }
 
 // The world's state, as a screenshot: written at the pump it is due, or at the checkpoint it follows;
-// out of a mission it says so.
+// out of a mission it says so, and where the program stands: the screen's size, no menu open.
 TEST_F(InputScriptPlayerTest, AStateWritesTheWorldAsItStandsAndTakesNoPump) {
     auto player = Start("wait 1\nstate world.txt\nkey a\ncheckpoint debriefing\nstate lost.txt\n");
     KXThreadedInput::MainIteration();
@@ -408,7 +418,7 @@ TEST_F(InputScriptPlayerTest, AStateWritesTheWorldAsItStandsAndTakesNoPump) {
     std::ifstream world("world.txt");
     std::stringstream text;
     text << world.rdbuf();
-    EXPECT_EQ(text.str(), "mission none\n");
+    EXPECT_EQ(text.str(), "mission none\nscreen 320 240\n");
     KXCheckpoint::Reach(KXCheckpoint::kDebriefing);
     EXPECT_TRUE(std::filesystem::exists("lost.txt"));
     EXPECT_TRUE(player->IsDone());
@@ -505,6 +515,56 @@ TEST_F(InputScriptPlayerTest, ACheckpointNeverReachedEndsTheRunWithAFatalReport)
             for (uint32_t i = 0; i <= InputScriptPlayer::kCheckpointPatience + 1; ++i) KXThreadedInput::MainIteration();
         },
         "Input script test.txt, line 2: checkpoint debriefing not reached");
+}
+
+// A checkpoint given its frames ends the run as soon as they have gone by, telling the steps that
+// led there (the last twelve) and where the program stood, whose whole state it leaves in
+// "stall.txt"; one more frame's chance is not taken.
+TEST_F(InputScriptPlayerTest, ACheckpointPastItsOwnFramesTellsTheStepsAndWhereTheRunStood) {
+    std::string text;
+    for (int i = 1; i <= 14; ++i) text += "key " + std::string(1, static_cast<char>('a' + i - 1)) + "\n";
+    text += "checkpoint exit 20\nkey z\n";
+    const auto run = [&](uint32_t pumps) {
+        auto player = Start(text);
+        for (uint32_t i = 0; i < pumps; ++i) KXThreadedInput::MainIteration();
+    };
+    // Fourteen pumps for the keys, then twenty waiting: the run goes on.
+    run(14 + 20);
+    EXPECT_FALSE(std::filesystem::exists("stall.txt"));
+    std::remove(zrtest::DebugLogName());
+    EXPECT_EXIT(
+        {
+            KXErrorTesting::ReopenLogs();
+            run(14 + 21);
+        },
+        testing::ExitedWithCode(255),
+        "Input script test.txt, line 15: checkpoint exit not reached in 20 frames, after these steps:\n"
+        "  line 4: key d\n(.|\n)*  line 14: key n\n  line 15: checkpoint exit 20\n"
+        "The program stood at \\(its whole state in stall.txt\\):\n  mission none\n  screen 320 240\n"
+        "Input script played 35 frames at -; screens -\n");
+    EXPECT_THAT(zrtest::ReadDebugLog(), testing::HasSubstr("\nInput script test.txt, line 15: checkpoint exit not reached\n"));
+    EXPECT_EQ(zrtest::ReadText("stall.txt"), "mission none\nscreen 320 240\n");
+}
+
+// With a watch for stalls, a run that makes no frame for that long tells where it stopped and the
+// steps that led there, and aborts; one that keeps pumping runs on.
+TEST_F(InputScriptPlayerTest, ARunThatMakesNoFrameForTheWatchsSecondsIsAborted) {
+    EXPECT_DEATH(
+        {
+            auto player = Start("key a\nwait 5\nkey b\n");
+            player->WatchForStalls(1);
+            for (int i = 0; i < 3; ++i) KXThreadedInput::MainIteration();
+            SDL_Delay(3000);
+        },
+        "Input script test.txt: no frame for 1 s after frame 3, showing nothing, after these steps:\n"
+        "  line 1: key a\n  line 2: wait 5\n");
+    auto player = Start("key a\nwait 500\n");
+    player->WatchForStalls(1);
+    for (int i = 0; i < 30; ++i) {
+        KXThreadedInput::MainIteration();
+        SDL_Delay(50);
+    }
+    EXPECT_EQ(player->GetPumps(), 30u);
 }
 
 }  // namespace

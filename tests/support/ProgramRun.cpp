@@ -231,6 +231,10 @@ bool ReadLines(std::ifstream& file, WorldState& state) {
         } else if (kind == "ending") {
             if (!(in >> state.mlEnding)) return false;
             state.mstrEnding = RestOf(RestOf(line));
+        } else if (kind == "screen") {
+            if (!(in >> state.mlScreenWidth >> state.mlScreenHeight)) return false;
+        } else if (kind == "window") {
+            state.mvecWindows.push_back(RestOf(line));
         } else if (!kind.empty()) {
             return false;
         }

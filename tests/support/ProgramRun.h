@@ -167,6 +167,9 @@ struct WorldState {
     // The lines of the question or notice open at the moment; empty while none is.
     std::vector<std::string> mvecAsked;
     int32_t mlPointer = -1;
+    // The screen's size, and the windows heading the menu screens alive, the one shown last.
+    int32_t mlScreenWidth = 0, mlScreenHeight = 0;
+    std::vector<std::string> mvecWindows;
 
     // The scroll of that creation id; null when there is none.
     const ScrollState* Scroll(uint32_t id) const;

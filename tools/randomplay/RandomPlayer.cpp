@@ -83,6 +83,9 @@ const char* NameOf(Place place) {
 // Thornbury won as demo/input/win.txt wins it, from the mission's first frame: its steps after
 // the opening wait, one a line. The player may stop anywhere between two lines where he holds
 // nothing.
+// (Its places are given on 800 x 600; the posture's button is on the panel, every other place on
+// the first screen.)
+constexpr Spot kPostureButton = {14, 567};
 constexpr const char* kThornburyWon[] = {
     "move 512 300", "wait 2", "click", "wait 3", "key print screen", "wait 5", "key f11", "wait 5",
     "move 14 567", "wait 2", "click", "wait 350", "move 490 62", "wait 2", "click", "wait 260", "key s", "wait 2",
@@ -96,6 +99,14 @@ constexpr const char* kThornburyWon[] = {
 // sent to the lane.
 constexpr const char* kRaidWon[] = {"move 440 214", "wait 10", "click",   "wait 150", "move 475 224", "wait 10",
                                     "click",        "wait 150", "move 80 385", "wait 10", "click",       "wait 500"};
+
+// The screen's sizes the game offers (Options, Graphics), in the order of its buttons. A first
+// start's player plays at 800 x 600.
+struct ScreenSize {
+    int32_t mlWidth, mlHeight;
+};
+constexpr ScreenSize kScreenSizes[] = {{640, 480}, {800, 600}, {1024, 768}};
+constexpr uint32_t kFirstStartSize = 1;
 
 // Places of the first screen of Thornbury where the watch walks its round or stands: the yard's
 // north, the gate and its guard.
@@ -111,9 +122,11 @@ public:
     Player(uint64_t seed, const RandomPlayOptions& options) : mDraws(seed), mOptions(options), mullSeed(seed) {}
 
     std::string Play() {
+        // The screen's size the whole play starts at, one of the three alike.
+        const uint32_t size = mDraws.Below(static_cast<uint32_t>(std::size(kScreenSizes)));
         Line("# The random player's script of seed " + std::to_string(mullSeed) + " (tools/randomplay), " +
-             std::to_string(mOptions.mulMoves) + " moves.");
-        FirstStart();
+             std::to_string(mOptions.mulMoves) + " moves, at " + SizeName(size) + ".");
+        FirstStart(size);
         for (uint32_t move = 1; move <= mOptions.mulMoves; ++move) NextMove(move);
         WayOut();
         return mstrText;
@@ -160,14 +173,41 @@ private:
         }
     }
 
+    // ---- The screen's size ----
+    static std::string SizeName(uint32_t size) {
+        return std::to_string(kScreenSizes[size].mlWidth) + " x " + std::to_string(kScreenSizes[size].mlHeight);
+    }
+    // The screen changes to that size: every place from now on is placed for it.
+    void SetSize(uint32_t size) {
+        if (size != mulSize) Line("# The screen is " + SizeName(size) + " from here on.");
+        mulSize = size;
+        mlWidth = kScreenSizes[size].mlWidth;
+        mlHeight = kScreenSizes[size].mlHeight;
+    }
+
     // ---- Places of the screen ----
-    // A place of the menus' windows, laid out on 800 x 600 and centred on a larger or smaller
-    // screen (the front end, the pause menu, the questions, the debriefing, the campaign map).
+    // Every place is given as it stands on 800 x 600 and moved as the part of the screen it
+    // belongs to moves on the screen's size.
+    // A place of the menus' windows, centred on the screen (the front end, the pause menu, the
+    // questions, the debriefing, the campaign map).
     Spot Menu(int32_t x, int32_t y) const { return {x + (mlWidth - 800) / 2, y + (mlHeight - 600) / 2}; }
     // The mission's interface: its panel along the bottom, its buttons at the top right.
     Spot BottomLeft(int32_t x, int32_t y) const { return {x, y + mlHeight - 600}; }
     Spot BottomRight(int32_t x, int32_t y) const { return {x + mlWidth - 800, y + mlHeight - 600}; }
     Spot TopRight(int32_t x, int32_t y) const { return {x + mlWidth - 800, y}; }
+    // The first character's panel on the bottom of the screen, whose slots share the screen's
+    // width (VLWidgetPortrait's boxes): his face, his actions.
+    Spot Portrait(int32_t x, int32_t y) const { return {x + PortraitLeft(mlWidth) - PortraitLeft(800), y + mlHeight - 600}; }
+    static int32_t PortraitLeft(int32_t width) {
+        const int32_t step = (width - 64) / 5;
+        return (step - 112) / 2 + 32;
+    }
+    // A place of a mission's first screen: the view opens on the hero, against the map's left
+    // edge, halfway down the screen above its panel.
+    Spot FirstScreen(int32_t x, int32_t y) const { return {x, y + (mlHeight - 600) / 2}; }
+    // Whether the first screen shows the places the openings play on: at 640 x 480 its top rows
+    // (the gate, the watch's round) lie above the screen.
+    bool OpeningsFit() const { return mlWidth >= 800; }
     // Anywhere on the map above the panel, away from where the main menu's buttons stand: a
     // player who believes he is on the map while the main menu shows (a fight was lost meanwhile)
     // clicks on nothing there.
@@ -179,23 +219,23 @@ private:
     }
     // Where the people of the first screen mostly stand: the well, the yard's north, the gate.
     Spot AmongThePeople() {
-        if (mlWidth != 800 || mDraws.Percent(30)) return OnTheMap();
-        return {mDraws.Between(180, 600), mDraws.Between(20, 200)};
+        if (!OpeningsFit() || mDraws.Percent(30)) return OnTheMap();
+        return FirstScreen(mDraws.Between(180, 600), mDraws.Between(20, 200));
     }
-    bool IsFirstScreen() const { return mlWidth == 800 && mlHeight == 600; }
 
     // ---- The run ----
-    // A fresh game folder: the slides and the intro ended with Escape, the first player named.
-    void FirstStart() {
+    // A fresh game folder: the slides and the intro ended with Escape, the first player named, the
+    // screen set to the play's size.
+    void FirstStart(uint32_t size) {
         Line("# The first start: the slides and the intro skipped, the first player named.");
-        Line("checkpoint slides");
+        Checkpoint("slides");
         Wait(mDraws.Between(2, 30));
         Key("escape");
-        Line("checkpoint movie");
+        Checkpoint("movie");
         Wait(mDraws.Between(2, 30));
         Key("escape");
-        Line("checkpoint main-menu");
-        Line("checkpoint new-player");
+        Checkpoint("main-menu");
+        Checkpoint("new-player");
         Wait(3);
         Type(mDraws.Between(1, mDraws.Percent(10) ? 40 : 12));
         Key("return");
@@ -203,6 +243,34 @@ private:
         Key("return");
         Wait(5);
         meScreen = Screen::kMainMenu;
+        if (size == mulSize) return;
+        Line("# The screen set to " + SizeName(size) + ": Options, Graphics, its size, OK, and Back from the options");
+        Line("# shown again at that size.");
+        ClickAt(Menu(600, 415));
+        Wait(25);
+        ClickAt(Menu(630, 414));
+        Wait(20);
+        ChooseSize(size);
+        ClickAt(Menu(630, 522));
+        Wait(25);
+    }
+
+    // A checkpoint step, with the most frames the run may take to reach it: a run that does not
+    // reach it by then has stopped moving, and ends at once with what it was doing.
+    void Checkpoint(const char* name) { Line(std::string("checkpoint ") + name + " " + std::to_string(kCheckpointFrames)); }
+    static constexpr int32_t kCheckpointFrames = 3000;
+
+    // In the graphics options: the size's button, then OK. Another size than the screen's changes
+    // the screen, and the player's (his profile keeps it); the options are shown again at once at
+    // that size, above the menu that opened them.
+    void ChooseSize(uint32_t size) {
+        ClickAt(Menu(320, 175 + 34 * static_cast<int32_t>(size)));
+        Wait(3);
+        ClickAt(Menu(630, 486));
+        Wait(40);
+        if (size == mulSize) return;
+        SetSize(size);
+        if (mlActive >= 0) mvecPlayerSizes[static_cast<size_t>(mlActive)] = size;
     }
 
     void NextMove(uint32_t number) {
@@ -228,6 +296,7 @@ private:
         std::snprintf(head, sizeof head, "%03u", number);
         std::string where = NameOf(meScreen);
         if (meScreen != Screen::kMainMenu) where += std::string(", ") + NameOf(mePlace);
+        where += ", " + SizeName(mulSize);
         Line("");
         Line(std::string("# ") + head + " (" + where + "): " + chosen->mszName);
         mbDoubt = false;
@@ -236,6 +305,7 @@ private:
         // sure where he stands.
         if (mbDoubt && meScreen == Screen::kMission && mDraws.Percent(25)) LookAgain();
         if (mOptions.mbLooks) {
+            Line(std::string("# look ") + head + ": the player believes " + NameOf(meScreen) + " at " + SizeName(mulSize) + ".");
             Line(std::string("screenshot look-") + head + ".tga");
             Line(std::string("state look-") + head + ".txt");
         }
@@ -243,7 +313,7 @@ private:
 
     // The main menu from a mission, its pause menu or a debriefing, and from the main menu itself:
     // Return closes a debriefing's pages (and does nothing on the map or the main menu), Start
-    // begins a mission from the main menu (on the map the click walks), and the pause menu's
+    // takes up a mission from the main menu (on the map the click walks), and the pause menu's
     // Quit game, answered yes, leaves the mission.
     void LookAgain() {
         Line("# Where does he stand? A debriefing on its way given time, Return four times, Start, then");
@@ -255,8 +325,7 @@ private:
             Wait(10);
         }
         Wait(40);
-        ClickAt(Menu(600, 307));
-        Wait(100);
+        TakeUpTheMission();
         Key("escape");
         Wait(10);
         ClickAt(Menu(600, 522));
@@ -268,23 +337,58 @@ private:
         mbFresh = false;
     }
 
+    // The frames from Start to a map that takes the player's keys: the mission's loading, then its
+    // opening, whose first frames let no Escape through.
+    static constexpr int32_t kMissionOpening = 200;
+
+    // Start at the main menu, then the map: a mission begun (again) opens on its map, one left by
+    // Quit game comes back with its pause menu open, which the click on its Continue closes (on the
+    // map that click walks).
+    void TakeUpTheMission() {
+        ClickAt(Menu(600, 307));
+        Wait(kMissionOpening);
+        ClickAt(Menu(600, 342));
+        Wait(10);
+    }
+
+    // The map for sure: the main menu (LookAgain), then Start, which takes up the mission left.
+    void BackToTheMap() {
+        LookAgain();
+        Line("# The mission taken up again: Start, and Continue should its pause menu show.");
+        TakeUpTheMission();
+        meScreen = Screen::kMission;
+        mePlace = Place::kUnknown;
+    }
+
     // Rounds that leave any screen for the main menu and the main menu for the program's end.
-    // A click where the windows' Cancel stands (the shortcut options have no key for it), then
-    // the keyboard, which finds the buttons whatever the screen's resolution: Escape (closes a window, a
-    // movie or the credits, answers no, opens the pause menu), Up (the focus on the column's last
-    // button: Quit game, Exit, Back, Cancel), Return pressed and released on it (on a debriefing,
-    // its next page), and Return again (yes to the question). The players' window, which nothing
-    // but Select closes, is left by its first row and Select (after a new player, in two late
-    // rounds, should none be left); at the main menu that click opens the options, which the next
-    // round's Escape closes.
+    // First the clicks no key stands for: the players' window, which nothing but Select closes, is
+    // left by the active player's row and Select, which keeps the screen's size (after a new player,
+    // in two late rounds, should none be left); at the main menu that click opens the options. Then
+    // a click where the windows' Cancel stands (the options' Back, the shortcut options' Cancel, for
+    // which there is no key), and the keyboard: Escape (closes a window, a movie or the credits,
+    // answers no, opens the pause menu), Up (the focus on the column's last button: Quit game, Exit,
+    // Back, Cancel), Return pressed and released on it (on a debriefing, its next page), and Return
+    // again (yes to the question). Every click is placed for the screen's size.
     void WayOut() {
         Line("");
-        Line("# The way out, from wherever the player stands: Cancel's place, Escape, Up to Quit game or Exit");
-        Line("# (or Back, or Cancel), Return on it, Return to say yes; the players' window's first row and");
-        Line("# Select; again until the program has left.");
+        Line("# The way out, from wherever the player stands: the players' window's active row and Select,");
+        Line("# Cancel's place, Escape, Up to Quit game or Exit (or Back, or Cancel), Return on it, Return to");
+        Line("# say yes; again until the program has left.");
         for (int round = 0; round < 14; ++round) {
-            // The shortcut options' Cancel, which no key presses (elsewhere Exit, Quit game or
-            // Cancel, whose question the Escape after it answers no).
+            if (round == 10 || round == 11) {
+                // Late rounds for a players' window that has no player left: a new one first.
+                ClickAt(Menu(630, 450));
+                Wait(20);
+                Key("x");
+                Key("return");
+                Wait(3);
+                Key("return");
+                Wait(15);
+            }
+            ClickAt(PlayerRowPlace(std::max(mlActive, 0)));
+            Wait(5);
+            ClickAt(Menu(630, 414));
+            Wait(20);
             ClickAt(Menu(630, 522));
             Wait(10);
             MoveTo({10, 10});
@@ -298,23 +402,9 @@ private:
             Wait(10);
             Key("return");
             Wait(40);
-            if (round == 10 || round == 11) {
-                // Late rounds for a players' window that has no player left: a new one first.
-                ClickAt(Menu(630, 450));
-                Wait(20);
-                Key("x");
-                Key("return");
-                Wait(3);
-                Key("return");
-                Wait(15);
-            }
-            ClickAt(Menu(320, 148));
-            Wait(5);
-            ClickAt(Menu(630, 414));
-            Wait(20);
             if (mOptions.mbLooks) Line("screenshot out-" + std::to_string(round) + ".tga");
         }
-        Line("checkpoint exit");
+        Checkpoint("exit");
     }
 
     // ---- The main menu ----
@@ -324,8 +414,8 @@ private:
         if (!mbStarted) return {{1, "Start", &Player::Start}};
         return {{30, "Start", &Player::Start},
                 {10, "Load, the load window", &Player::MainMenuLoad},
-                {5, "Choose a player", &Player::ChooseAPlayer},
-                {6, "Options", &Player::MainMenuOptions},
+                {7, "Choose a player", &Player::ChooseAPlayer},
+                {8, "Options", &Player::MainMenuOptions},
                 {3, "Movies", &Player::Movies},
                 {3, "Credits", &Player::Credits},
                 {3, "Exit, answered no", &Player::ExitAnsweredNo},
@@ -333,17 +423,17 @@ private:
     }
 
     void Start() {
-        ClickAt(Menu(600, 307));
         meScreen = Screen::kMission;
         if (!mbStarted) {
             // The first start's Start always plays Thornbury from its beginning.
+            ClickAt(Menu(600, 307));
             mbStarted = true;
-            Line("checkpoint mission");
+            Checkpoint("mission");
             mePlace = Place::kThornbury;
             mbFresh = true;
         } else {
-            // Start resumes or begins again the mission left last.
-            Wait(100);
+            // Start takes up the mission left last, or begins it again.
+            TakeUpTheMission();
             mePlace = meLeft;
             mbFresh = false;
         }
@@ -403,46 +493,71 @@ private:
     }
 
     // The players' window, which only Select closes: a player made (New, named, Return), renamed,
-    // deleted (asked first) or just chosen, then a row chosen and Select.
+    // deleted (asked first) or just chosen, then a row chosen and Select. Each player keeps the
+    // screen's size he last played at: the screen takes the chosen one's as the window closes.
     void ChooseAPlayer() {
+        // A visit that may end with a player who plays at another size starts from the main menu for
+        // sure: the clicks after it are placed for his size. Another ends with one at the screen's.
+        const bool bResize = mDraws.Percent(40);
+        if (bResize) LookAgain();
         ClickAt(Menu(600, 379));
         Wait(20);
         switch (mDraws.Below(5)) {
         case 0:
         case 1: NewPlayer(); break;
-        case 2:
-            // A player renamed: his row put into editing, a few letters off and on, Return.
-            PlayerRow();
+        case 2: {
+            // A player renamed (his row put into editing, a few letters off and on, Return): he is
+            // the active player from then on.
+            const int32_t row = PlayerRow();
             ClickAt(Menu(630, 486));
             Wait(10);
             for (int32_t i = mDraws.Between(0, 4); i > 0; --i) Key("backspace");
             Type(mDraws.Between(1, 6));
             Key("return");
             Wait(10);
+            mlActive = row;
             break;
-        case 3:
-            // A player's deletion asked for, answered yes or no; the last one gone, a new player
-            // is the only way out of the window.
-            PlayerRow();
+        }
+        case 3: {
+            // A player's deletion asked for, answered yes or no; the first one left is the active
+            // player then, and with the last one gone a new player is the only way out.
+            const int32_t row = PlayerRow();
             ClickAt(Menu(630, 522));
             Wait(10);
             if (mDraws.Percent(60)) {
                 Key("return");
                 Wait(15);
-                if (--mulPlayers == 0) NewPlayer();
+                mvecPlayerSizes.erase(mvecPlayerSizes.begin() + row);
+                mlActive = mvecPlayerSizes.empty() ? -1 : 0;
+                if (mvecPlayerSizes.empty()) NewPlayer();
             } else {
                 Key("escape");
                 Wait(15);
             }
             break;
+        }
         default: break;
         }
-        PlayerRow();
+        // The player to play as: after a sure start, often one who plays at another size than the
+        // screen's; else one at the screen's size (any, should none be left).
+        std::vector<int32_t> all, same, others;
+        for (size_t i = 0; i < mvecPlayerSizes.size(); ++i) {
+            all.push_back(static_cast<int32_t>(i));
+            (mvecPlayerSizes[i] == mulSize ? same : others).push_back(static_cast<int32_t>(i));
+        }
+        const std::vector<int32_t>& rows =
+            bResize ? (!others.empty() && mDraws.Percent(50) ? others : all) : (same.empty() ? all : same);
+        const int32_t row = rows[mDraws.Below(static_cast<uint32_t>(rows.size()))];
+        ClickAt(PlayerRowPlace(row));
+        Wait(5);
         ClickAt(Menu(630, 414));
         Wait(20);
+        mlActive = row;
+        SetSize(mvecPlayerSizes[static_cast<size_t>(row)]);
     }
 
-    // A new player, named: Return ends the typing, Return again is OK. The new row is the last.
+    // A new player, named: Return ends the typing, Return again is OK. The new row is the last; he
+    // plays at the screen's size. (With every row taken, New does nothing.)
     void NewPlayer() {
         ClickAt(Menu(630, 450));
         Wait(20);
@@ -451,26 +566,47 @@ private:
         Wait(3);
         Key("return");
         Wait(15);
-        if (mulPlayers < 10) ++mulPlayers;
+        if (mvecPlayerSizes.size() < kPlayerRows) mvecPlayerSizes.push_back(mulSize);
     }
+    static constexpr size_t kPlayerRows = 10;
 
-    // A click on the row of one of the players.
-    void PlayerRow() {
-        ClickAt(Menu(320, 148 + 34 * static_cast<int32_t>(mDraws.Below(mulPlayers))));
+    // A click on the row of one of the players; answers the row.
+    int32_t PlayerRow() {
+        const int32_t row = static_cast<int32_t>(mDraws.Below(static_cast<uint32_t>(mvecPlayerSizes.size())));
+        ClickAt(PlayerRowPlace(row));
         Wait(5);
+        return row;
+    }
+    Spot PlayerRowPlace(int32_t row) const { return Menu(320, 148 + 34 * row); }
+
+    // What a visit to the options does: one of its windows, and whether the graphics options change
+    // the screen's size. Every click after a change of size is placed for the new size, so that the
+    // player makes it only where he is sure of the screen he stands on: the main menu, or a
+    // mission taken up again from it.
+    struct OptionsVisit {
+        uint32_t mulWindow = 3;
+        bool mbResize = false;
+    };
+    OptionsVisit PlanOptions() {
+        OptionsVisit visit;
+        visit.mulWindow = mDraws.Below(4);
+        visit.mbResize = visit.mulWindow == 0 && mDraws.Percent(50);
+        return visit;
     }
 
     void MainMenuOptions() {
+        const OptionsVisit visit = PlanOptions();
+        if (visit.mbResize) LookAgain();
         ClickAt(Menu(600, 415));
         Wait(25);
-        Options(false);
+        Options(visit);
     }
 
     // In the options window (of the main menu, or of the pause menu in a mission): one of its
     // windows, then Back.
-    void Options(bool bInMission) {
-        switch (mDraws.Below(4)) {
-        case 0: Graphics(bInMission); break;
+    void Options(const OptionsVisit& visit) {
+        switch (visit.mulWindow) {
+        case 0: Graphics(visit.mbResize); break;
         case 1: Sounds(); break;
         case 2: Shortcuts(); break;
         default: break;
@@ -483,72 +619,21 @@ private:
         Wait(20);
     }
 
-    // The display's switches; the screen's resolution changed now and then, the game looked at
-    // that way (the mission played a little), and 800 x 600 chosen again, so that every move
-    // after this one knows where the buttons stand.
-    void Graphics(bool bInMission) {
+    // The display's switches, then one of the screen's sizes chosen (OK), which the play goes on
+    // at; or the window left (OK, or Cancel).
+    void Graphics(bool bResize) {
         ClickAt(Menu(630, 414));
         Wait(20);
         for (int32_t i = mDraws.Between(0, 3); i > 0; --i) {
             ClickAt(Menu(320, 325 + 34 * mDraws.Between(0, 3)));
             Wait(3);
         }
-        bool bResolution = false;
-        if (mDraws.Percent(40)) {
-            bResolution = true;
-            const bool bLarger = mDraws.Percent(50);
-            ClickAt(Menu(320, bLarger ? 243 : 175));
-            Wait(3);
-            if (mDraws.Percent(80)) {
-                ClickAt(Menu(630, 486));
-                mlWidth = bLarger ? 1024 : 640;
-                mlHeight = bLarger ? 768 : 480;
-                Wait(40);
-                AtAnotherResolution(bInMission);
-                ClickAt(Menu(630, 414));
-                Wait(20);
-                ClickAt(Menu(320, 209));
-                Wait(3);
-                ClickAt(Menu(630, 486));
-                mlWidth = 800;
-                mlHeight = 600;
-                Wait(40);
-                return;
-            }
+        if (bResize) {
+            ChooseSize(mDraws.Below(static_cast<uint32_t>(std::size(kScreenSizes))));
+            return;
         }
-        // OK, or Cancel (always, after another resolution was chosen).
-        ClickAt(Menu(630, !bResolution && mDraws.Percent(75) ? 486 : 522));
+        ClickAt(Menu(630, mDraws.Percent(75) ? 486 : 522));
         Wait(20);
-    }
-
-    // From the options window at another resolution back to it: in a mission, the pause menu
-    // left and the map played a little; at the main menu, its buttons pointed at.
-    void AtAnotherResolution(bool bInMission) {
-        ClickAt(Menu(630, 522));
-        Wait(20);
-        if (bInMission) {
-            Key("escape");
-            Wait(10);
-            for (int32_t i = mDraws.Between(1, 3); i > 0; --i) {
-                switch (mDraws.Below(4)) {
-                case 0: ClickAt(OnTheMap(), "left", mDraws.Percent(30)); break;
-                case 1: ClickAt(AmongThePeople()); break;
-                case 2: Key(static_cast<Command>(kZoomIn + mDraws.Below(2))); break;
-                default: ClickAt(TopRight(mDraws.Between(660, 780), mDraws.Between(95, 205))); break;
-                }
-                Wait(mDraws.Between(5, 40));
-            }
-            Key("escape");
-            Wait(10);
-            ClickAt(Menu(600, 450));
-        } else {
-            for (int32_t i = mDraws.Between(1, 3); i > 0; --i) {
-                MoveTo(Menu(600, 307 + 36 * mDraws.Between(0, 6)));
-                Wait(mDraws.Between(2, 10));
-            }
-            ClickAt(Menu(600, 415));
-        }
-        Wait(25);
     }
 
     void Sounds() {
@@ -638,7 +723,7 @@ private:
     // ---- The mission ----
     std::vector<Choice> MissionChoices() {
         // A mission just begun is mostly opened as the demo's scripts open it.
-        if (mbFresh && IsFirstScreen() && mePlace == Place::kThornbury) {
+        if (mbFresh && OpeningsFit() && mePlace == Place::kThornbury) {
             return {{50, "Thornbury played as the briefing says, to the end or cut off", &Player::WinThornbury},
                     {15, "into the watch's round, left to the fight", &Player::IntoTheFight},
                     {10, "at the footman of the round", &Player::AtTheFootman},
@@ -646,7 +731,7 @@ private:
                     {7, "a purse thrown before the watch", &Player::Purse},
                     {20, "walks or runs", &Player::Walk}};
         }
-        if (mbFresh && IsFirstScreen() && mePlace == Place::kRaid) {
+        if (mbFresh && OpeningsFit() && mePlace == Place::kRaid) {
             return {{80, "the tithe taken and the lane reached", &Player::WinRaid}, {20, "walks or runs", &Player::Walk}};
         }
         std::vector<Choice> choices;
@@ -686,9 +771,22 @@ private:
             end = mDraws.Below(N);
             while (end > 0 && IsHolding(steps, end)) --end;
         }
-        for (size_t i = 0; i < end; ++i) Line(steps[i]);
+        for (size_t i = 0; i < end; ++i) OpeningStep(steps[i]);
         mbFresh = false;
         return end;
+    }
+
+    // A step of an opening, its place (given on 800 x 600) moved for the screen's size: the
+    // posture's button on the panel, or a place of the first screen.
+    void OpeningStep(const std::string& step) {
+        int32_t x = 0, y = 0;
+        if (std::sscanf(step.c_str(), "move %d %d", &x, &y) != 2) {
+            Line(step);
+        } else if (x == kPostureButton.x && y == kPostureButton.y) {
+            MoveTo(BottomLeft(x, y));
+        } else {
+            MoveTo(FirstScreen(x, y));
+        }
     }
 
     // Whether a key or a button is held after the first `count` steps.
@@ -734,7 +832,7 @@ private:
     // fight him and beat him, and the mission is lost.
     void IntoTheFight() {
         Wait(70);
-        ClickAt({470, 70});
+        ClickAt(FirstScreen(470, 70));
         mbFresh = false;
         if (mDraws.Percent(80)) {
             Wait(950);
@@ -749,7 +847,7 @@ private:
     void AtTheFootman() {
         mbDoubt = mePlace != Place::kCamp;
         Wait(375);
-        ClickAt({496, 45}, "left", mDraws.Percent(30));
+        ClickAt(FirstScreen(496, 45), "left", mDraws.Percent(30));
         Wait(mDraws.Between(50, 500));
         mbFresh = false;
     }
@@ -760,10 +858,10 @@ private:
         Wait(368);
         Key(kFirstAction);
         Wait(5);
-        ClickAt({518, 75});
+        ClickAt(FirstScreen(518, 75));
         for (int32_t i = mDraws.Between(0, 2); i > 0; --i) {
             Wait(mDraws.Between(50, 60));
-            ClickAt({518, 90});
+            ClickAt(FirstScreen(518, 90));
         }
         Wait(mDraws.Between(50, 300));
         mbFresh = false;
@@ -774,14 +872,16 @@ private:
         Wait(70);
         Key(kThirdAction);
         Wait(5);
-        ClickAt({mDraws.Between(500, 580), mDraws.Between(90, 130)});
+        const int32_t x = mDraws.Between(500, 580);
+        ClickAt(FirstScreen(x, mDraws.Between(90, 130)));
         Wait(mDraws.Between(100, 400));
         mbFresh = false;
     }
 
     void IntoTheView() {
         mbDoubt = mePlace != Place::kCamp;
-        ClickAt(IsFirstScreen() ? mDraws.Pick(kWatchedPlaces) : OnTheMap(), "left", mDraws.Percent(40));
+        const Spot watched = OpeningsFit() ? mDraws.Pick(kWatchedPlaces) : OnTheMap();
+        ClickAt(OpeningsFit() ? FirstScreen(watched.x, watched.y) : watched, "left", mDraws.Percent(40));
         Wait(mDraws.Between(200, 900));
         mbFresh = false;
     }
@@ -806,7 +906,7 @@ private:
         if (mDraws.Percent(60)) {
             Key(static_cast<Command>(kFirstAction + slot));
         } else {
-            ClickAt(BottomLeft(70 + 35 * slot, 555));
+            ClickAt(Portrait(70 + 35 * slot, 555));
         }
         Wait(mDraws.Between(2, 10));
         ClickAt(mDraws.Percent(60) ? AmongThePeople() : OnTheMap());
@@ -843,7 +943,7 @@ private:
         case 0: Key(kSelectAll); break;
         case 1: Key(kUnselectAll); break;
         case 2: Key(static_cast<Command>(kSelectFirst + mDraws.Below(3))); break;
-        case 3: ClickAt(BottomLeft(100, 515)); break;
+        case 3: ClickAt(Portrait(100, 515)); break;
         case 4:
             // Added to the selection with Left Shift held.
             KeyDown(kAddHeld);
@@ -990,10 +1090,15 @@ private:
 
     // ---- The pause menu (Escape), at a mission or over the campaign map ----
     void PauseMenu() {
+        const uint32_t draw = mDraws.Below(100);
+        OptionsVisit visit;
+        if (draw >= 55 && draw < 65) {
+            visit = PlanOptions();
+            if (visit.mbResize) BackToTheMap();
+        }
         Key("escape");
         Wait(10);
         mbFresh = false;
-        const uint32_t draw = mDraws.Below(100);
         if (draw < 20) {
             // Continue (or Escape).
             if (mDraws.Percent(50)) {
@@ -1015,7 +1120,7 @@ private:
         } else if (draw < 65) {
             ClickAt(Menu(600, 450));
             Wait(25);
-            Options(true);
+            Options(visit);
             Key("escape");
         } else if (draw < 80 && mePlace != Place::kCamp) {
             ClickAt(Menu(600, 486));
@@ -1234,11 +1339,15 @@ private:
     uint32_t mulSaves = 0;
     uint32_t mulQuickSaves = 0;
     Place meQuickSave = Place::kUnknown, mePreviousQuickSave = Place::kUnknown;
-    // The players of the players' window.
-    uint32_t mulPlayers = 1;
-    // The key set in use (0 the first, 1 the second) and the screen's size.
+    // The players of the players' window, each by the screen's size he plays at (an index of
+    // kScreenSizes), in the window's order; the active one's row (-1 for none).
+    std::vector<uint32_t> mvecPlayerSizes{kFirstStartSize};
+    int32_t mlActive = 0;
+    // The key set in use (0 the first, 1 the second).
     uint32_t mulKeySet = 0;
-    int32_t mlWidth = 800, mlHeight = 600;
+    // The screen's size (an index of kScreenSizes), and its width and height.
+    uint32_t mulSize = kFirstStartSize;
+    int32_t mlWidth = kScreenSizes[kFirstStartSize].mlWidth, mlHeight = kScreenSizes[kFirstStartSize].mlHeight;
 };
 
 }  // namespace randomplay

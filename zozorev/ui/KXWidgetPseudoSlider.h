@@ -2,14 +2,15 @@
 // selected. It forwards input, drawing and refresh to the positions, follows the mouse along the
 // row while the left button is held (holding the window manager's input meanwhile), and reports
 // 0 when the mouse enters, 16 when the position under the mouse changes, and 2 when a drag ends
-// with the release, which the position under the (held) mouse takes as its selection.
+// with the release, which the position under the (held) mouse takes as its selection. A release
+// counted as the second of a double click ends the drag as any other does.
 //
 // What the slider needs of W (the menus' radio button of a self-managed ring): a default
 // constructor; the rendered widget's Create(name, box, flags, resource), sizing itself from the
 // resource, and its virtual operations; GetPosition() giving its box; `W* mpNext`, the ring,
 // which the slider links; `bool mbSelected`; SetSelected(bool), selecting it and unselecting the
 // rest of its ring. Its ProcessInput shows the pushed picture under a held left button and takes
-// a left click over it as its selection.
+// the release over it (a click, or a double click's second) as its selection.
 //
 // States: 0 the mouse is elsewhere, 1 over the slider, 2 dragging.
 #pragma once
@@ -175,11 +176,12 @@ protected:
     }
 
     // The drag: the point is held inside the slider, so that the release lands on a position
-    // even when the mouse has left it.
+    // even when the mouse has left it. A quick second click's release comes as a double click:
+    // it ends the drag too, or the slider would keep the input and take the next click anywhere.
     virtual KXUIEvent* ProcessInputSelected(const KXUIInput& input) {
         KXUIEvent* event = nullptr;
         const KXGeoPoint2D& point = input.mpointPosition;
-        if (input.Has(KXUIMouseLeftClick)) {
+        if (input.Has(KXUIMouseLeftClick | KXUIMouseLeftDouble)) {
             mulInputState = mboxPosition.IsInside(point) ? kFocused : kDefault;
             ReleaseInput(input);
             event = Report(KXUIMsgSelect);

@@ -1,7 +1,9 @@
 // The random player's scripts: the same seed writes the same text and another seed another; every
 // script is one the program's script reader takes, waits only for the checkpoints that are sure to
-// come and lets go of every key and button it holds; and over a few hundred seeds every kind of
-// move is played. (What the scripts do to the program: tests/endtoend/RandomPlayTest.cpp.)
+// come, each within its frames, and lets go of every key and button it holds; over a few hundred
+// seeds every kind of move is played, at each of the screen's sizes, and the size changes in the
+// ways the game changes it. (What the scripts do to the program, and that the size the player
+// believes is the screen's: tests/endtoend/RandomPlayTest.cpp.)
 #include "tools/randomplay/RandomPlayer.h"
 
 #include <gtest/gtest.h>
@@ -13,6 +15,7 @@
 #include <vector>
 
 #include "launcher/InputScript.h"
+#include "launcher/InputScriptPlayer.h"
 
 namespace {
 
@@ -49,7 +52,11 @@ TEST(RandomPlayer, EveryScriptReadsWaitsOnlyForSureCheckpointsAndLetsGoOfWhatItH
         std::map<uint8_t, int> buttons;
         for (const InputScriptStep& step : script.GetSteps()) {
             switch (step.meKind) {
-            case InputScriptStep::kCheckpoint: checkpoints.push_back(step.mstrCheckpoint); break;
+            case InputScriptStep::kCheckpoint:
+                checkpoints.push_back(step.mstrCheckpoint);
+                EXPECT_GT(step.mulPumps, 0u) << "a checkpoint without a bound of its frames";
+                EXPECT_LT(step.mulPumps, InputScriptPlayer::kCheckpointPatience);
+                break;
             case InputScriptStep::kKeyDown: ++keys[step.muwKey]; break;
             case InputScriptStep::kKeyUp: --keys[step.muwKey]; break;
             case InputScriptStep::kPress: ++buttons[step.mucButton]; break;
@@ -64,6 +71,51 @@ TEST(RandomPlayer, EveryScriptReadsWaitsOnlyForSureCheckpointsAndLetsGoOfWhatItH
         for (const auto& [button, held] : buttons) EXPECT_EQ(held, 0) << "button " << int(button) << " still held";
         EXPECT_EQ(script.GetSteps().back().meKind, InputScriptStep::kCheckpoint);
     }
+}
+
+// Each seed plays at one of the three sizes, chosen alike; the screen changes size within a play
+// both ways the game offers (the graphics options, a player chosen who plays at another size), and
+// each move's comment names the size the player believes he starts it at.
+TEST(RandomPlayer, EachSizeIsPlayedAndTheSizeChangesAsTheGameChangesIt) {
+    std::map<std::string, int> starts, changes;
+    std::map<std::string, std::pair<int, int>> sizes = {{"640 x 480", {640, 480}}, {"800 x 600", {800, 600}}, {"1024 x 768", {1024, 768}}};
+    int graphics = 0, chosen = 0;
+    // A player chosen who plays at another size is the rarer turn: a thousand seeds show a few.
+    constexpr uint64_t kSizeSeeds = 1000;
+    for (uint64_t seed = 0; seed < kSizeSeeds; ++seed) {
+        SCOPED_TRACE(seed);
+        const std::vector<std::string> lines = Lines(RandomPlayer::Write(seed));
+        const size_t at = lines[0].rfind(", at ");
+        ASSERT_NE(at, std::string::npos) << lines[0];
+        const std::string start = lines[0].substr(at + 5, lines[0].size() - at - 6);
+        ASSERT_EQ(sizes.count(start), 1u) << lines[0];
+        ++starts[start];
+        // The first start plays at 800 x 600 until the script sets its size.
+        std::pair<int, int> screen = {800, 600};
+        std::string move;
+        for (const std::string& line : lines) {
+            const std::string change = "# The screen is ";
+            if (line.rfind(change, 0) == 0) {
+                const std::string size = line.substr(change.size(), line.find(" from here on.") - change.size());
+                ASSERT_EQ(sizes.count(size), 1u) << line;
+                screen = sizes[size];
+                ++changes[size];
+                graphics += move.find("Options") != std::string::npos || move.find("pause menu") != std::string::npos;
+                chosen += move.find("Choose a player") != std::string::npos;
+            } else if (line.rfind("# 0", 0) == 0 || line.rfind("# 1", 0) == 0) {
+                move = line;
+                // The move's comment names the size it starts at.
+                const std::string named = std::to_string(screen.first) + " x " + std::to_string(screen.second) + ")";
+                EXPECT_NE(line.find(named), std::string::npos) << line;
+            }
+        }
+    }
+    for (const auto& [size, wh] : sizes) {
+        EXPECT_GT(starts[size], static_cast<int>(kSizeSeeds) / 4) << size;
+        EXPECT_GT(changes[size], 0) << size;
+    }
+    EXPECT_GT(graphics, 0) << "no size chosen in the graphics options after the start";
+    EXPECT_GT(chosen, 0) << "no player chosen who plays at another size";
 }
 
 // Over the seeds, each kind of move (named by its comment, "# 012 (a mission, Thornbury): the

@@ -12,8 +12,9 @@ namespace {
 using namespace uitest;
 
 // A slider position as the menus make it: a radio button of a ring it manages itself. Pressed
-// (3) under a held left button, it takes the release over it as its selection and unselects the
-// rest of its ring. It also keeps the button flags it was last handed.
+// (3) under a held left button, it takes the release over it (a click, or a double click's second)
+// as its selection and unselects the rest of its ring. It also keeps the button flags it was last
+// handed.
 class RingRadio : public KXWidgetRendered<KXUIRendererShadow> {
 public:
     KXUIEvent* ProcessInput(const KXUIInput& input) override {
@@ -32,7 +33,7 @@ public:
             case 3:
                 if (!bInside) {
                     mulInputState = 0;
-                } else if (input.Has(KXUIMouseLeftClick)) {
+                } else if (input.Has(KXUIMouseLeftClick | KXUIMouseLeftDouble)) {
                     mulInputState = 1;
                     SetSelected(true);
                     return Report(KXUIMsgSelect);

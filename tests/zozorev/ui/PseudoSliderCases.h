@@ -141,7 +141,42 @@ TYPED_TEST_P(PseudoSliderCases, InAWindowItMovesReportsAndRedrawsItsPositions) {
     EXPECT_EQ(this->mpUI->mpExclusiveWidget, nullptr);
 }
 
+// Two positions clicked one quickly after the other: the window manager counts the second release
+// as a double click. It ends the drag as a click does, selects its position and lets the input go,
+// so that the next click elsewhere reaches what it was meant for.
+TYPED_TEST_P(PseudoSliderCases, AQuickSecondClickEndsItsDragAsAnyRelease) {
+    typename TestFixture::Slider slider;
+    ASSERT_TRUE(slider.Create(L"volume", KXGeoBoundingBox2D(0, 0, 0, 0), 0, kRadio, nullptr, 5));
+    this->mWindow.AddWidget(&slider);
+    slider.SetPosition(KXGeoPoint2D(20, 60));  // 20 to 125
+    this->MoveTo(30, 62);
+    this->Step();
+    this->Press();
+    this->Step();
+    this->Release();
+    EXPECT_EQ(this->StepCodes(&slider), CodeList{KXUIMsgSelect});
+    EXPECT_EQ(slider.GetPosition(), 0);
+
+    this->MoveTo(90, 62);
+    this->Step();
+    this->Press();
+    this->Step();
+    EXPECT_EQ(slider.GetInputState(), TestFixture::Slider::kDragging);
+    this->Release();
+    const KXUIEvent* chain = this->Step();
+    ASSERT_NE(this->mpUI->mpMouse, nullptr);
+    EXPECT_EQ(this->mpUI->mpMouse->muwButtonState & (KXUIMouseLeftClick | KXUIMouseLeftDouble), KXUIMouseLeftDouble);
+    EXPECT_EQ(this->Codes(chain, &slider), CodeList{KXUIMsgSelect});
+    EXPECT_EQ(slider.GetPosition(), 3);
+    EXPECT_TRUE(slider.GetPositionWidget(3).mbSelected);
+    EXPECT_FALSE(slider.GetPositionWidget(0).mbSelected);
+    EXPECT_EQ(slider.GetInputState(), TestFixture::Slider::kFocused);
+    EXPECT_EQ(this->mpUI->mpExclusiveWidget, nullptr);
+    EXPECT_EQ(this->mpUI->mpExclusiveWindow, nullptr);
+}
+
 REGISTER_TYPED_TEST_SUITE_P(PseudoSliderCases, TracksAndSelectsWhereADragIsReleased, ADragStartedOutsideDoesNotCatchIt,
-                            SliderWithoutPositionsIsRefused, InAWindowItMovesReportsAndRedrawsItsPositions);
+                            SliderWithoutPositionsIsRefused, InAWindowItMovesReportsAndRedrawsItsPositions,
+                            AQuickSecondClickEndsItsDragAsAnyRelease);
 
 }  // namespace uitest
