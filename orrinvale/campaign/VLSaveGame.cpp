@@ -60,6 +60,7 @@ VLSaveGame& VLSaveGame::operator=(const VLSaveGame& other) {
     mstrThumbName = other.mstrThumbName;
     mstrText = other.mstrText;
     mFileDate = other.mFileDate;
+    mllWrittenNanoseconds = other.mllWrittenNanoseconds;
     return *this;
 }
 
@@ -135,6 +136,8 @@ void VLSaveGame::SynchronizeWithFile() {
         return;
     }
     file.GetLastWriteDate(mFileDate);
+    struct stat status;
+    mllWrittenNanoseconds = stat(name.c_str(), &status) == 0 ? status.st_mtim.tv_nsec : 0;
     Header header;
     SerializeHeader(file, header);
     mulMissionId = header.mulMissionId;
@@ -216,5 +219,6 @@ bool VLSaveGame::CopyFiles(const VLSaveGame* source) {
 }
 
 bool VLSaveGame::operator<(const VLSaveGame& other) const {
-    return CalendarTime(mFileDate) < CalendarTime(other.mFileDate);
+    const std::time_t mine = CalendarTime(mFileDate), theirs = CalendarTime(other.mFileDate);
+    return mine < theirs || (mine == theirs && mllWrittenNanoseconds < other.mllWrittenNanoseconds);
 }

@@ -88,7 +88,9 @@ public:
     // "<name>.damaged", "<name>.damaged1" on; the name it is kept under, after a report, or empty
     // when it cannot be kept.
     std::string SetAside() const;
-    // The file date strictly earlier, through the platform's local-time conversion.
+    // The file written strictly earlier: by its date through the platform's local-time conversion,
+    // and within one second by the file's own sub-second time, so that two saves written in the
+    // same second (a quit and a mission's start) still come in the order they were written.
     bool operator<(const VLSaveGame& other) const;
 
 private:
@@ -98,4 +100,6 @@ private:
     std::string mstrThumbName;
     std::wstring mstrText;
     KXFileDate mFileDate = {};
+    // The nanoseconds of the file's last write past its date's second (0 when unknown).
+    int64_t mllWrittenNanoseconds = 0;
 };

@@ -144,7 +144,9 @@ protected:
 
     // A save game of the active profile under that file name, for the mission, written `age`
     // seconds ago.
-    VLSaveGame* Save(const std::string& name, uint32_t mission, int age = 0) {
+    // Written `age` seconds (and `milliseconds` more) before the start of the test's second.
+    const fs::file_time_type mSecond = std::chrono::floor<std::chrono::seconds>(fs::file_time_type::clock::now());
+    VLSaveGame* Save(const std::string& name, uint32_t mission, int age = 0, int milliseconds = 0) {
         VLSaveGame* save = mpProfile->CreateSaveGame(L"save " + std::wstring(name.begin(), name.end()), name);
         {
             KXFile file;
@@ -152,7 +154,8 @@ protected:
             VLSaveGame::Header header(mission);
             EXPECT_TRUE(VLSaveGame::SerializeHeader(file, header));
         }
-        fs::last_write_time(save->GetFileName(), fs::file_time_type::clock::now() - std::chrono::seconds(age));
+        fs::last_write_time(save->GetFileName(),
+                            mSecond - std::chrono::seconds(age) - std::chrono::milliseconds(milliseconds));
         save->SynchronizeWithFile();
         EXPECT_EQ(save->GetMissionID(), mission);
         return save;
@@ -211,22 +214,26 @@ TEST_F(MainLoopsTest, StartWithoutContinueOrRestartResetsTheCampaignAndDetermine
 TEST_F(MainLoopsTest, StartTakesTheNewerOfContinueAndRestart) {
     struct Row {
         const char* mpName;
-        int mContinueAge;  // -1: no such save
+        int mContinueAge;  // in milliseconds; -1: no such save
         int mRestartAge;
         const char* mpTaken;
     };
+    // Within one second the files' own sub-second times tell which was written last; a tie (the
+    // same instant) goes to "Continue".
     const Row rows[] = {
-        {"continue older", 100, 10, "Restart"},
-        {"continue newer", 10, 100, "Continue"},
-        {"same second", 50, 50, "Continue"},
-        {"continue alone", 10, -1, "Continue"},
-        {"restart alone", -1, 10, "Restart"},
+        {"continue older", 100000, 10000, "Restart"},
+        {"continue newer", 10000, 100000, "Continue"},
+        {"the same instant", 50000, 50000, "Continue"},
+        {"one second, restart written later", 49800, 49300, "Restart"},
+        {"one second, continue written later", 49300, 49800, "Continue"},
+        {"continue alone", 10000, -1, "Continue"},
+        {"restart alone", -1, 10000, "Restart"},
     };
     for (const Row& row : rows) {
         TearDown();
         SetUp();
-        VLSaveGame* resume = row.mContinueAge >= 0 ? Save("Continue", kTitheBarn, row.mContinueAge) : nullptr;
-        VLSaveGame* restart = row.mRestartAge >= 0 ? Save("Restart", kTitheBarn, row.mRestartAge) : nullptr;
+        VLSaveGame* resume = row.mContinueAge >= 0 ? Save("Continue", kTitheBarn, 0, row.mContinueAge) : nullptr;
+        VLSaveGame* restart = row.mRestartAge >= 0 ? Save("Restart", kTitheBarn, 0, row.mRestartAge) : nullptr;
         VLSaveGame* taken = std::string(row.mpTaken) == "Continue" ? resume : restart;
         Campaign().SetValue(VLCampaign::kMoney, 5);
         Loops().mdequeMenu = {{VLMenuIntro::kStart, nullptr}};

@@ -3,6 +3,8 @@
 // copies, generated names, removal and the order by date.
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <utime.h>
 
 #include <ctime>
@@ -208,6 +210,41 @@ TEST_F(SaveGameTest, SortingByDateKeepsEqualDatesInOrder) {
     b = a;
     EXPECT_FALSE(a < b);
     EXPECT_FALSE(b < a);
+}
+
+// Two saves written in one second (a quit's "Continue" and, a moment later, a mission's start)
+// come in the order they were written, whichever was made first; a copy keeps its place.
+TEST_F(SaveGameTest, SavesOfOneSecondComeInTheOrderTheyWereWritten) {
+    const std::time_t second = std::time(nullptr) - 60;
+    const struct {
+        const wchar_t* mpText;
+        long mlNanoseconds;
+    } saves[] = {{L"later", 800000000}, {L"earlier", 200000000}, {L"between", 500000000}};
+    for (const auto& entry : saves) {
+        VLSaveGame* save = mSaves.GetSaveGame(mSaves.CreateSaveGame(entry.mpText));
+        WriteSave(*save, 1);
+        const timespec times[2] = {{second, entry.mlNanoseconds}, {second, entry.mlNanoseconds}};
+        ASSERT_EQ(utimensat(AT_FDCWD, save->GetFileName().c_str(), times, 0), 0);
+        save->SynchronizeWithFile();
+    }
+    const auto find = [&](const std::wstring& text) {
+        for (uint32_t i = 0; i < 3; ++i)
+            if (mSaves.GetSaveGame(i)->GetText() == text) return *mSaves.GetSaveGame(i);
+        ADD_FAILURE() << "no save of that text";
+        return VLSaveGame(&mSaves, "None", L"");
+    };
+    const VLSaveGame later = find(L"later");
+    const VLSaveGame earlier = find(L"earlier");
+    EXPECT_TRUE(earlier < later);
+    EXPECT_FALSE(later < earlier);
+    VLSaveGame copy(&mSaves, "Copy", L"");
+    copy = later;
+    EXPECT_FALSE(copy < later);
+    EXPECT_TRUE(earlier < copy);
+    mSaves.SortSaveGames();
+    EXPECT_EQ(mSaves.GetSaveGame(uint32_t{0})->GetText(), L"earlier");
+    EXPECT_EQ(mSaves.GetSaveGame(uint32_t{1})->GetText(), L"between");
+    EXPECT_EQ(mSaves.GetSaveGame(uint32_t{2})->GetText(), L"later");
 }
 
 TEST_F(SaveGameTest, AListReadsBackAndBadEntriesAreDropped) {
