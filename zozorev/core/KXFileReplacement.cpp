@@ -1,6 +1,5 @@
 #include "zozorev/core/KXFileReplacement.h"
 
-#include <dirent.h>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -294,33 +293,18 @@ uint32_t KXFileReplacement::ClearTemporaries(const std::string& requested, bool 
         struct stat status;
         if (lstat(path.c_str(), &status) == 0) kept.emplace_back(status.st_dev, status.st_ino);
     }
-    std::vector<std::string> folders = {folder};
     uint32_t removed = 0;
-    for (size_t next = 0; next < folders.size(); ++next) {
-        DIR* listing = opendir(folders[next].c_str());
-        if (listing == nullptr) continue;
-        while (const dirent* entry = readdir(listing)) {
-            const std::string leaf = entry->d_name;
-            if (leaf == "." || leaf == "..") continue;
-            const std::string path = folders[next] + "/" + leaf;
-            struct stat status;
-            // Links are never followed: only the folder's own files and folders.
-            if (lstat(path.c_str(), &status) != 0) continue;
-            if (S_ISDIR(status.st_mode)) {
-                if (bSubfolders && next == 0) folders.push_back(path);
-                continue;
-            }
-            if (!S_ISREG(status.st_mode) || !IsTemporaryName(leaf) ||
-                std::find(kept.begin(), kept.end(), std::make_pair(status.st_dev, status.st_ino)) != kept.end())
-                continue;
-            // A running program's file is its own.
-            if (!RemoveUnheld(path)) continue;
-            KXError(false, kSource, __LINE__, "The unfinished file '%s' of a write stopped before its end is removed.",
-                    path.c_str());
-            ++removed;
-        }
-        closedir(listing);
-    }
+    KXReplacementSet::ForEachFile(folder, bSubfolders, [&](const std::string& path, const std::string& leaf,
+                                                           const struct stat& status) {
+        if (!IsTemporaryName(leaf) ||
+            std::find(kept.begin(), kept.end(), std::make_pair(status.st_dev, status.st_ino)) != kept.end())
+            return;
+        // A running program's file is its own.
+        if (!RemoveUnheld(path)) return;
+        KXError(false, kSource, __LINE__, "The unfinished file '%s' of a write stopped before its end is removed.",
+                path.c_str());
+        ++removed;
+    });
     return removed;
 }
 

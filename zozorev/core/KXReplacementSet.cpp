@@ -344,11 +344,8 @@ bool KXReplacementSet::IsRecordName(const std::string& leaf) {
            leaf.compare(leaf.size() - suffix.size(), suffix.size(), suffix) == 0;
 }
 
-std::vector<std::string> KXReplacementSet::FinishCommits(const std::string& requested, bool bSubfolders) {
-    std::string folder = requested;
-    std::replace(folder.begin(), folder.end(), '\\', '/');
+void KXReplacementSet::ForEachFile(const std::string& folder, bool bSubfolders, const FileVisitor& visit) {
     std::vector<std::string> folders = {folder};
-    std::vector<std::string> records;
     for (size_t next = 0; next < folders.size(); ++next) {
         DIR* listing = opendir(folders[next].c_str());
         if (listing == nullptr) continue;
@@ -359,10 +356,19 @@ std::vector<std::string> KXReplacementSet::FinishCommits(const std::string& requ
             struct stat status;
             if (lstat(path.c_str(), &status) != 0) continue;
             if (S_ISDIR(status.st_mode) && bSubfolders && next == 0) folders.push_back(path);
-            if (S_ISREG(status.st_mode) && IsRecordName(leaf)) records.push_back(path);
+            if (S_ISREG(status.st_mode)) visit(path, leaf, status);
         }
         closedir(listing);
     }
+}
+
+std::vector<std::string> KXReplacementSet::FinishCommits(const std::string& requested, bool bSubfolders) {
+    std::string folder = requested;
+    std::replace(folder.begin(), folder.end(), '\\', '/');
+    std::vector<std::string> records;
+    ForEachFile(folder, bSubfolders, [&](const std::string& path, const std::string& leaf, const struct stat&) {
+        if (IsRecordName(leaf)) records.push_back(path);
+    });
     // The sets of a folder before those of its subfolders, each folder's in name order.
     std::sort(records.begin(), records.end());
     std::vector<std::string> kept;

@@ -24,6 +24,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -58,6 +59,10 @@ public:
     bool IsCommitted() const { return mbCommitted; }
     bool IsPending() const { return mbPending; }
 
+    // Every regular file of the folder and, when asked, of its subfolders one level down, links
+    // never followed: its path, its leaf name and its status, as lstat gave them.
+    using FileVisitor = std::function<void(const std::string& path, const std::string& leaf, const struct stat& status)>;
+    static void ForEachFile(const std::string& folder, bool bSubfolders, const FileVisitor& visit);
     // Whether a leaf name is that of a record: '.', something, ".commit".
     static bool IsRecordName(const std::string& leaf);
     // Puts in place the sets whose records lie in the folder (and in its subfolders, one level
