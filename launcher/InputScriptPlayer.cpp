@@ -146,13 +146,16 @@ std::string InputScriptPlayer::DescribePlay() const {
 void InputScriptPlayer::NoteShown() {
     const std::string shown = DescribeShown();
     if (shown.empty()) return;
-    if (std::find(mvecShown.begin(), mvecShown.end(), shown) == mvecShown.end()) mvecShown.push_back(shown);
     const KXDrawManager* draw = KXDrawManager::mpDrawManager;
-    if (draw != nullptr && draw->IsScreenOpen()) {
-        const std::string size = std::to_string(draw->GetScreenWidth()) + "x" + std::to_string(draw->GetScreenHeight());
+    if (draw != nullptr && draw->IsScreenOpen() &&
+        (draw->GetScreenWidth() != muwNotedWidth || draw->GetScreenHeight() != muwNotedHeight)) {
+        muwNotedWidth = draw->GetScreenWidth();
+        muwNotedHeight = draw->GetScreenHeight();
+        const std::string size = std::to_string(muwNotedWidth) + "x" + std::to_string(muwNotedHeight);
         if (std::find(mvecSizes.begin(), mvecSizes.end(), size) == mvecSizes.end()) mvecSizes.push_back(size);
     }
     if (shown == mstrLastShown) return;
+    if (std::find(mvecShown.begin(), mvecShown.end(), shown) == mvecShown.end()) mvecShown.push_back(shown);
     const std::lock_guard<std::mutex> guard(mShownGuard);
     mstrLastShown = shown;
 }
@@ -344,13 +347,15 @@ std::unique_ptr<InputScriptPlayer> InputScriptPlayer::StartFromEnvironment() {
     auto player = std::make_unique<InputScriptPlayer>(script.GetSteps(), path);
     player->Install();
     uint32_t seconds = 0;
-    if (NumberFromEnvironment("ORRIN_STALL_SECONDS", seconds)) player->WatchForStalls(seconds);
+    if (NumberFromEnvironment("ORRIN_STALL_SECONDS", "number", seconds)) player->WatchForStalls(seconds);
     return player;
 }
 
-bool InputScriptPlayer::SeedFromEnvironment(uint32_t& seed) { return NumberFromEnvironment("ORRIN_SEED", seed); }
+bool InputScriptPlayer::SeedFromEnvironment(uint32_t& seed) {
+    return NumberFromEnvironment("ORRIN_SEED", "seed", seed);
+}
 
-bool InputScriptPlayer::NumberFromEnvironment(const char* variable, uint32_t& number) {
+bool InputScriptPlayer::NumberFromEnvironment(const char* variable, const char* what, uint32_t& number) {
     const char* text = std::getenv(variable);
     if (text == nullptr || text[0] == '\0') return false;
     uint64_t value = 0;
@@ -360,8 +365,7 @@ bool InputScriptPlayer::NumberFromEnvironment(const char* variable, uint32_t& nu
         value = value * 10 + static_cast<uint64_t>(*c - '0');
     }
     if (!bGood || value > 0xFFFFFFFFu)
-        KXError(true, "InputScript", __LINE__, "%s %s is no %s", variable, text,
-                std::strcmp(variable, "ORRIN_SEED") == 0 ? "seed" : "number");
+        KXError(true, "InputScript", __LINE__, "%s %s is no %s", variable, text, what);
     number = static_cast<uint32_t>(value);
     return true;
 }

@@ -96,8 +96,8 @@ public:
     // ORRIN_SEED as a decimal number; false when it is not set. Anything but a number from 0 to
     // 4294967295 is a fatal report.
     static bool SeedFromEnvironment(uint32_t& seed);
-    // The same of any variable (ORRIN_STALL_SECONDS).
-    static bool NumberFromEnvironment(const char* variable, uint32_t& number);
+    // The same of any variable (ORRIN_STALL_SECONDS); the report calls a bad value "no <what>".
+    static bool NumberFromEnvironment(const char* variable, const char* what, uint32_t& number);
 
 private:
     // Writes the screen into the step's file; no screen, or a file that cannot be written, is a
@@ -134,6 +134,8 @@ private:
     uint16_t muwX = 0, muwY = 0;
     bool mbInstalled = false;
     std::vector<std::string> mvecShown, mvecSizes;
+    // The screen's size last noted, so that a pump notes only a change.
+    uint16_t muwNotedWidth = 0, muwNotedHeight = 0;
     // The watchdog's view of the run: the pumps so far and the step reached (atomic, as the pump
     // moves them on), and what the last pump showed (guarded).
     std::atomic<uint32_t> mulWatchedPumps{0};

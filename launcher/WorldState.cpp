@@ -3,8 +3,10 @@
 #include <cxxabi.h>
 
 #include <cstdlib>
+#include <map>
 #include <memory>
 #include <sstream>
+#include <typeindex>
 #include <typeinfo>
 
 #include "orrinvale/ai/VLElementActorNPC.h"
@@ -154,13 +156,19 @@ void DescribeProfile(std::ostringstream& text) {
     DescribeWords(text, "summary", VLMenuIntro::GetProfileSummary(*profile));
 }
 
-// A window by its class's name ("VLMenuOptions").
-std::string ClassOf(const VLMenuWindow& window) {
-    const char* mangled = typeid(window).name();
-    int status = 0;
-    const std::unique_ptr<char, decltype(&std::free)> name(abi::__cxa_demangle(mangled, nullptr, nullptr, &status),
-                                                           &std::free);
-    return status == 0 && name != nullptr ? name.get() : mangled;
+// A window by its class's name ("VLMenuOptions"), each class demangled once: a scripted run asks
+// for the shown window's every frame (main thread only).
+const std::string& ClassOf(const VLMenuWindow& window) {
+    static std::map<std::type_index, std::string> names;
+    const auto [at, bAdded] = names.try_emplace(std::type_index(typeid(window)));
+    if (bAdded) {
+        const char* mangled = typeid(window).name();
+        int status = 0;
+        const std::unique_ptr<char, decltype(&std::free)> name(abi::__cxa_demangle(mangled, nullptr, nullptr, &status),
+                                                               &std::free);
+        at->second = status == 0 && name != nullptr ? name.get() : mangled;
+    }
+    return at->second;
 }
 
 // The window heading the screen's top layer; null while it has none.

@@ -136,8 +136,7 @@ void VLSaveGame::SynchronizeWithFile() {
         return;
     }
     file.GetLastWriteDate(mFileDate);
-    struct stat status;
-    mllWrittenNanoseconds = stat(name.c_str(), &status) == 0 ? status.st_mtim.tv_nsec : 0;
+    mllWrittenNanoseconds = file.GetLastWriteNanoseconds();
     Header header;
     SerializeHeader(file, header);
     mulMissionId = header.mulMissionId;

@@ -144,8 +144,8 @@ private:
     void Line(const std::string& line) { mstrText += line + "\n"; }
     void Wait(int32_t pumps) { Line("wait " + std::to_string(std::max(pumps, 1))); }
     void MoveTo(Spot spot) {
-        const int32_t x = std::clamp(spot.x, 0, mlWidth - 1);
-        const int32_t y = std::clamp(spot.y, 0, mlHeight - 1);
+        const int32_t x = std::clamp(spot.x, 0, Width() - 1);
+        const int32_t y = std::clamp(spot.y, 0, Height() - 1);
         Line("move " + std::to_string(x) + " " + std::to_string(y));
     }
     void Key(const std::string& name) { Line("key " + name); }
@@ -181,37 +181,38 @@ private:
     void SetSize(uint32_t size) {
         if (size != mulSize) Line("# The screen is " + SizeName(size) + " from here on.");
         mulSize = size;
-        mlWidth = kScreenSizes[size].mlWidth;
-        mlHeight = kScreenSizes[size].mlHeight;
     }
+    int32_t Width() const { return kScreenSizes[mulSize].mlWidth; }
+    int32_t Height() const { return kScreenSizes[mulSize].mlHeight; }
 
     // ---- Places of the screen ----
     // Every place is given as it stands on 800 x 600 and moved as the part of the screen it
     // belongs to moves on the screen's size.
     // A place of the menus' windows, centred on the screen (the front end, the pause menu, the
     // questions, the debriefing, the campaign map).
-    Spot Menu(int32_t x, int32_t y) const { return {x + (mlWidth - 800) / 2, y + (mlHeight - 600) / 2}; }
+    Spot Menu(int32_t x, int32_t y) const { return {x + (Width() - 800) / 2, y + (Height() - 600) / 2}; }
     // The mission's interface: its panel along the bottom, its buttons at the top right.
-    Spot BottomLeft(int32_t x, int32_t y) const { return {x, y + mlHeight - 600}; }
-    Spot BottomRight(int32_t x, int32_t y) const { return {x + mlWidth - 800, y + mlHeight - 600}; }
-    Spot TopRight(int32_t x, int32_t y) const { return {x + mlWidth - 800, y}; }
+    Spot BottomLeft(int32_t x, int32_t y) const { return {x, y + Height() - 600}; }
+    Spot BottomRight(int32_t x, int32_t y) const { return {x + Width() - 800, y + Height() - 600}; }
+    Spot TopRight(int32_t x, int32_t y) const { return {x + Width() - 800, y}; }
     // The first character's panel on the bottom of the screen, whose slots share the screen's
     // width (VLWidgetPortrait's boxes): his face, his actions.
-    Spot Portrait(int32_t x, int32_t y) const { return {x + PortraitLeft(mlWidth) - PortraitLeft(800), y + mlHeight - 600}; }
+    Spot Portrait(int32_t x, int32_t y) const { return {x + PortraitLeft(Width()) - PortraitLeft(800), y + Height() - 600}; }
     static int32_t PortraitLeft(int32_t width) {
         const int32_t step = (width - 64) / 5;
         return (step - 112) / 2 + 32;
     }
     // A place of a mission's first screen: the view opens on the hero, against the map's left
     // edge, halfway down the screen above its panel.
-    Spot FirstScreen(int32_t x, int32_t y) const { return {x, y + (mlHeight - 600) / 2}; }
+    Spot FirstScreen(int32_t x, int32_t y) const { return {x, y + (Height() - 600) / 2}; }
+    Spot FirstScreen(Spot place) const { return FirstScreen(place.x, place.y); }
     // Whether the first screen shows the places the openings play on: at 640 x 480 its top rows
     // (the gate, the watch's round) lie above the screen.
-    bool OpeningsFit() const { return mlWidth >= 800; }
+    bool OpeningsFit() const { return Width() >= 800; }
     // Anywhere on the map above the panel, away from where the main menu's buttons stand: a
     // player who believes he is on the map while the main menu shows (a fight was lost meanwhile)
     // clicks on nothing there.
-    Spot OnTheMap() { return AwayFromTheMenu({mDraws.Between(10, mlWidth - 10), mDraws.Between(10, mlHeight - 180)}); }
+    Spot OnTheMap() { return AwayFromTheMenu({mDraws.Between(10, Width() - 10), mDraws.Between(10, Height() - 180)}); }
     Spot AwayFromTheMenu(Spot spot) const {
         const Spot top = Menu(530, 285), bottom = Menu(730, 545);
         if (spot.x >= top.x && spot.x <= bottom.x && spot.y >= top.y && spot.y <= bottom.y) spot.x = top.x - 10 - (spot.x - top.x);
@@ -713,7 +714,7 @@ private:
             if (mDraws.Percent(50)) {
                 Key(mDraws.Pick(kKeys));
             } else {
-                ClickAt(AwayFromTheMenu({mDraws.Between(0, mlWidth - 1), mDraws.Between(0, mlHeight - 1)}),
+                ClickAt(AwayFromTheMenu({mDraws.Between(0, Width() - 1), mDraws.Between(0, Height() - 1)}),
                         mDraws.Percent(70) ? "left" : "right");
             }
             Wait(mDraws.Between(1, 10));
@@ -880,8 +881,8 @@ private:
 
     void IntoTheView() {
         mbDoubt = mePlace != Place::kCamp;
-        const Spot watched = OpeningsFit() ? mDraws.Pick(kWatchedPlaces) : OnTheMap();
-        ClickAt(OpeningsFit() ? FirstScreen(watched.x, watched.y) : watched, "left", mDraws.Percent(40));
+        const Spot watched = OpeningsFit() ? FirstScreen(mDraws.Pick(kWatchedPlaces)) : OnTheMap();
+        ClickAt(watched, "left", mDraws.Percent(40));
         Wait(mDraws.Between(200, 900));
         mbFresh = false;
     }
@@ -1003,8 +1004,8 @@ private:
             break;
         default:
             // The pointer at an edge of the screen scrolls the view.
-            MoveTo(mDraws.Percent(50) ? Spot{mDraws.Percent(50) ? 0 : mlWidth - 1, mDraws.Between(0, mlHeight - 200)}
-                                      : Spot{mDraws.Between(0, mlWidth - 1), 0});
+            MoveTo(mDraws.Percent(50) ? Spot{mDraws.Percent(50) ? 0 : Width() - 1, mDraws.Between(0, Height() - 200)}
+                                      : Spot{mDraws.Between(0, Width() - 1), 0});
             Wait(mDraws.Between(5, 40));
             MoveTo(OnTheMap());
             break;
@@ -1345,9 +1346,8 @@ private:
     int32_t mlActive = 0;
     // The key set in use (0 the first, 1 the second).
     uint32_t mulKeySet = 0;
-    // The screen's size (an index of kScreenSizes), and its width and height.
+    // The screen's size (an index of kScreenSizes).
     uint32_t mulSize = kFirstStartSize;
-    int32_t mlWidth = kScreenSizes[kFirstStartSize].mlWidth, mlHeight = kScreenSizes[kFirstStartSize].mlHeight;
 };
 
 }  // namespace randomplay

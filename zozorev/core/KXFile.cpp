@@ -77,6 +77,7 @@ int32_t KXFile::Open(const std::string& requested, int32_t mode) {
             mtCreation = status.st_ctime;
             mtLastAccess = status.st_atime;
             mtLastWrite = status.st_mtime;
+            mllLastWriteNanoseconds = status.st_mtim.tv_nsec;
         }
         FILE* stream = std::fopen(name.c_str(), streamMode);
         if (stream == nullptr) stream = TryAlternatePath(name, streamMode);

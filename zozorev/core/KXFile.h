@@ -111,6 +111,9 @@ public:
     bool GetCreationDate(KXFileDate& date) const;
     bool GetLastAccessDate(KXFileDate& date) const;
     bool GetLastWriteDate(KXFileDate& date) const;
+    // The nanoseconds of the last write past its date's second, from the same reading as the
+    // date (0 when the file was not found at its opening).
+    int64_t GetLastWriteNanoseconds() const { return mllLastWriteNanoseconds; }
 
     // One line of 8-bit text, CR and LF dropped. False at the end of the file, including with
     // the last line when it has no line feed.
@@ -209,6 +212,7 @@ private:
     time_t mtCreation = 0;
     time_t mtLastAccess = 0;
     time_t mtLastWrite = 0;
+    int64_t mllLastWriteNanoseconds = 0;
     uint32_t mulStreamVersion = CurrentStreamVersion;
 
     static std::vector<std::string> mvectorAlternatePath;

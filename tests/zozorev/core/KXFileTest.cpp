@@ -5,8 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <sys/stat.h>
-#include <utime.h>
 
 #include <cstdlib>
 #include <cstring>
@@ -308,11 +308,12 @@ TEST_F(KXFileTest, WideLinesKeepTheirEndsAndTheMarkIsFEFF) {
     EXPECT_EQ(reversed.GetPosition(), 2u);
 }
 
+// The date counts whole seconds; the part of a second the write came after is told apart.
 TEST_F(KXFileTest, DatesAreTheFileTimesInLocalTime) {
     WriteText("dated.txt", "x");
     const time_t when = 1087302896;  // 2004-06-15 12:34:56 UTC, a Tuesday
-    utimbuf times{when, when};
-    ASSERT_EQ(utime("dated.txt", &times), 0);
+    const timespec times[2] = {{when, 0}, {when, 250000000}};
+    ASSERT_EQ(utimensat(AT_FDCWD, "dated.txt", times, 0), 0);
 
     const char* previous = std::getenv("TZ");
     const std::string saved = previous ? previous : "";
@@ -329,6 +330,7 @@ TEST_F(KXFileTest, DatesAreTheFileTimesInLocalTime) {
     EXPECT_EQ(date.muMinute, 34);
     EXPECT_EQ(date.muSecond, 56);
     EXPECT_EQ(date.muMilliseconds, 0);
+    EXPECT_EQ(file.GetLastWriteNanoseconds(), 250000000);
     ASSERT_TRUE(file.GetLastAccessDate(date));
     EXPECT_EQ(date.muYear, 2004);
     EXPECT_TRUE(file.GetCreationDate(date));
