@@ -24,6 +24,7 @@
 #include "orrinvale/menus/VLPortraitBar.h"
 #include "orrinvale/sound/VLSoundInterface.h"
 #include "orrinvale/sound/VLSoundTypes.h"
+#include "zozorev/core/KXChecksum.h"
 #include "zozorev/core/KXFile.h"
 #include "zozorev/core/KXReplacementSet.h"
 #include "zozorev/core/Toolbox.h"
@@ -247,19 +248,24 @@ void VLGame::Process_MSG_QUICK_SAVE(const VLMessage*) {
     if (profile != nullptr) {
         VLSaveGame* quick = profile->GetSaveGame(std::string(kQuickSave));
         if (quick == nullptr) quick = profile->CreateSaveGame(Toolbox::GetMenuText(kQuickSaveText), kQuickSave);
-        // 2. The previous quick save, read whole before anything is written, becomes "ExQuickSave"
-        // in the same set as the new one: a quick save that cannot be written leaves both as they
-        // were. One that cannot be read is kept beside as a damaged save and blocks nothing.
+        // 2. The previous quick save, read whole before anything is written and whole by its
+        // checksum, becomes "ExQuickSave" in the same set as the new one (and as the profiles that
+        // name both): a quick save that cannot be written leaves both as they were. One that
+        // cannot be read, is damaged or cut (its checksum broken or missing) is kept beside as a
+        // damaged save and blocks nothing, the one before it left as it is.
         std::vector<uint8_t> bytes;
         std::vector<uint8_t> thumbnail;
         bool bThumbnail = false;
+        size_t content = 0;
         const bool bFound = KXFile::Exists(quick->GetFileName());
-        const bool bRotate = bFound && quick->ReadFiles(bytes, thumbnail, bThumbnail);
+        const bool bRotate = bFound && quick->ReadFiles(bytes, thumbnail, bThumbnail) &&
+                             KXChecksum::Check(bytes, content) == KXChecksum::Seal::kWhole;
         const std::string kept = bFound && !bRotate ? quick->SetAside() : std::string();
         VLSaveGame* previous = nullptr;
         if (bRotate) {
             previous = profile->GetSaveGame(std::string(kExQuickSave));
             if (previous == nullptr) previous = profile->CreateSaveGame(Toolbox::GetMenuText(kExQuickSaveText), kExQuickSave);
+            previous->SetText(Toolbox::GetMenuText(kExQuickSaveText));
         }
         const VLSaveGame::Companions rotation = [&](KXReplacementSet& set) {
             return previous->AddFiles(set, VLSaveGame::BytesWriter(bytes),
@@ -274,10 +280,10 @@ void VLGame::Process_MSG_QUICK_SAVE(const VLMessage*) {
         else
             bSaved = WriteSave(GetMissionId(), quick, bRotate ? rotation : VLSaveGame::Companions());
         if (previous != nullptr) {
-            previous->SetText(Toolbox::GetMenuText(kExQuickSaveText));
             previous->SynchronizeWithFile();
-            // No entry is left without its file.
-            if (!bSaved && !KXFile::Exists(previous->GetFileName())) profile->RemoveSaveGame(std::string(kExQuickSave));
+            // No entry is left without its file, but one that a set has yet to put in place.
+            if (!bSaved && !KXFile::Exists(previous->GetFileName()) && KXReplacementSet::IsPlaceFree(previous->GetFileName()))
+                profile->RemoveSaveGame(std::string(kExQuickSave));
         }
         if (bSaved && !kept.empty()) {
             std::wstring text = Toolbox::GetMenuText(kQuickSaveKeptText);

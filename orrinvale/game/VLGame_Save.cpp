@@ -19,6 +19,7 @@
 #include "zozorev/core/KXFile.h"
 #include "zozorev/core/KXFileReplacement.h"
 #include "zozorev/core/KXMemoryFile.h"
+#include "zozorev/core/KXReplacementSet.h"
 #include "zozorev/core/Toolbox.h"
 #include "zozorev/render/KXPictureSixteen.h"
 
@@ -101,8 +102,15 @@ bool VLGame::WriteSave(uint32_t missionId, VLSaveGame* save, const std::function
     picture.Clone(mpEngine->mSnapshot);
     // Without a picture (no snapshot taken) the save has no thumbnail.
     const bool pictured = KXMemoryFile::Write([&](KXFile& out) { return picture.SaveToStream(out); }, thumbnail);
-    const bool result = made && save->ReplaceFiles([&](KXFileReplacement& out) { return written.WriteTo(out); },
-                                                   pictured ? VLSaveGame::BytesWriter(thumbnail) : VLSaveGame::Writer(), more);
+    // The profiles' files in the same set, after the save's: the entry that names the save (a new
+    // save, a quick save's rotation) reaches the disk with it, never later, and a refusal of the
+    // save's own rename still refuses the whole set.
+    KXReplacementSet set(VLPlayerProfileManager::GetProfilesDirectory());
+    const bool result = made &&
+                        save->AddFiles(set, [&](KXFileReplacement& out) { return written.WriteTo(out); },
+                                       pictured ? VLSaveGame::BytesWriter(thumbnail) : VLSaveGame::Writer()) &&
+                        (!more || more(set)) &&
+                        (ActiveProfile() == nullptr || VLPlayerProfileManager::mInstance.AddFiles(set)) && set.Commit();
     if (!result) {
         VLSaveSnapshot::Log(kSource, __LINE__, "The save '%s' could not be written: the saves are as they were.",
                 save->GetFileName().c_str());
@@ -121,9 +129,10 @@ bool VLGame::WriteSave(uint32_t missionId, VLSaveGame* save, const std::function
 }
 
 void VLGame::ForgetUnwrittenSave(VLSaveGame* save) {
-    // A save never written (a new name, a first quick save) leaves no entry without a file.
+    // A save never written (a new name, a first quick save) leaves no entry without a file; one
+    // that a set has yet to put in place keeps its entry.
     VLPlayerProfile* profile = ActiveProfile();
-    if (profile == nullptr || KXFile::Exists(save->GetFileName()) ||
+    if (profile == nullptr || KXFile::Exists(save->GetFileName()) || !KXReplacementSet::IsPlaceFree(save->GetFileName()) ||
         profile->GetSaveGame(save->GetLeafName()) != save)
         return;
     if (mgameOperation.mpSaveGame == save) mgameOperation.mpSaveGame = nullptr;

@@ -1,7 +1,7 @@
 #include "zozorev/core/KXFileReplacement.h"
 
 #include <fcntl.h>
-#include <sys/file.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -13,6 +13,7 @@
 #include <utility>
 
 #include "zozorev/core/KXError.h"
+#include "zozorev/core/KXFileLock.h"
 #include "zozorev/core/KXMemoryFile.h"
 #include "zozorev/core/KXReplacementSet.h"
 
@@ -70,13 +71,38 @@ bool FaultNames(const std::string& path, const std::string& target) {
     return name == LeafOf(path) || name == LeafOf(target);
 }
 
+// The process that made a temporary file, from its name ".<leaf>.<process>.<count>.writing"; 0
+// when the name does not tell.
+pid_t WriterOf(const std::string& leaf) {
+    const std::string suffix = KXFileReplacement::kTemporarySuffix;
+    // ".<process>.<count>" before the suffix: two dots and eight hexadecimal digits each.
+    constexpr size_t kMark = 18;
+    if (leaf.size() < suffix.size() + kMark + 2) return 0;
+    const std::string mark = leaf.substr(leaf.size() - suffix.size() - kMark, kMark);
+    if (mark[0] != '.' || mark[9] != '.') return 0;
+    pid_t process = 0;
+    for (size_t i = 1; i < 9; ++i) {
+        const char c = mark[i];
+        const int digit = c >= '0' && c <= '9' ? c - '0' : c >= 'a' && c <= 'f' ? c - 'a' + 10 : -1;
+        if (digit < 0) return 0;
+        process = static_cast<pid_t>(process * 16 + digit);
+    }
+    return process;
+}
+
+// Whether the process runs on this machine (one that another user runs included).
+bool IsRunning(pid_t process) { return process > 0 && (kill(process, 0) == 0 || errno == EPERM); }
+
 // Removes a file no running program holds, its lock taken at once and kept until it is gone (a
-// writer that made it and locks it after finds its name gone, and takes another). False for a
-// file that another holds, or that cannot be opened or removed.
-bool RemoveUnheld(const std::string& path) {
+// writer that made it and locks it after finds its name gone, and takes another). Where the file
+// system has no locks, a file whose writer (the process its name tells) still runs here is its
+// writer's. False for a file that another holds, or that cannot be opened or removed.
+bool RemoveUnheld(const std::string& path, const std::string& leaf) {
     const int descriptor = open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK);
     if (descriptor < 0) return false;
-    const bool removed = flock(descriptor, LOCK_EX | LOCK_NB) == 0 && unlink(path.c_str()) == 0;
+    const int locked = KXFileLock::TryExclusive(descriptor);
+    const bool free = locked == 0 || (!KXFileLock::IsHeldElsewhere(locked) && !IsRunning(WriterOf(leaf)));
+    const bool removed = free && unlink(path.c_str()) == 0;
     close(descriptor);
     return removed;
 }
@@ -139,11 +165,13 @@ bool KXFileReplacement::Open() {
             break;
         }
         // Held from its making: a start that found it between the two calls took its lock to
-        // remove it, and this name is given up for another.
+        // remove it, and this name is given up for another. A file system without locks has the
+        // file written unlocked (a start tells its writer by the process in its name).
         struct stat made;
         struct stat named;
-        if (flock(descriptor, LOCK_EX | LOCK_NB) != 0 || fstat(descriptor, &made) != 0 ||
-            lstat(name.c_str(), &named) != 0 || made.st_ino != named.st_ino || made.st_dev != named.st_dev) {
+        const int locked = KXFileLock::TryExclusive(descriptor);
+        if (KXFileLock::IsHeldElsewhere(locked) || fstat(descriptor, &made) != 0 || lstat(name.c_str(), &named) != 0 ||
+            made.st_ino != named.st_ino || made.st_dev != named.st_dev) {
             close(descriptor);
             continue;
         }
@@ -300,7 +328,7 @@ uint32_t KXFileReplacement::ClearTemporaries(const std::string& requested, bool 
             std::find(kept.begin(), kept.end(), std::make_pair(status.st_dev, status.st_ino)) != kept.end())
             return;
         // A running program's file is its own.
-        if (!RemoveUnheld(path)) return;
+        if (!RemoveUnheld(path, leaf)) return;
         KXError(false, kSource, __LINE__, "The unfinished file '%s' of a write stopped before its end is removed.",
                 path.c_str());
         ++removed;
@@ -325,5 +353,6 @@ void KXFileReplacement::SetDiskSync(bool bSync) { gDiskSync = bSync; }
 void KXFileReplacement::ResetStatics() {
     SetFault(Fault());
     gDiskSync = true;
+    KXFileLock::SetRefusal(0);
     KXReplacementSet::ForgetUnfinished();
 }

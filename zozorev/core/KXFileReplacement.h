@@ -8,9 +8,10 @@
 // A temporary file is named ".<leaf>.<process>.<count>.writing" (the process id and a count of
 // this run, eight hexadecimal digits each), made anew (never over another file) and locked
 // (flock) by its writer while it exists: two programs writing one file each write their own, and
-// a start clears only the temporary files no running program holds. The replaced file keeps its
-// permissions; a file that is a symbolic link is followed to its final target, which is replaced
-// in its own folder (the link stays a link).
+// a start clears only the temporary files no running program holds. On a file system without
+// locks the file is written unlocked, and a start clears those whose writing process no longer
+// runs on this machine. The replaced file keeps its permissions; a file that is a symbolic link is
+// followed to its final target, which is replaced in its own folder (the link stays a link).
 //
 // One object is one replacement: Write appends to the temporary file, Flush puts it on the disk,
 // Commit renames it over the file. Files that belong together are replaced through one
@@ -94,8 +95,9 @@ public:
     // refuses the flush to the disk and kRename the rename of those files (a set's renames at the
     // next start included); kStop stops the writing at that byte (at the flush when the file has
     // no more bytes) as a program stopped there would: the temporary file holds the bytes before
-    // it, and from then on nothing is written, renamed or removed until the fault is reset.
-    enum class FaultKind { kNone, kWrite, kFlush, kRename, kStop };
+    // it, and from then on nothing is written, renamed or removed until the fault is reset; kRead
+    // refuses the reading of those files where a start reads what it wrote (a set's record).
+    enum class FaultKind { kNone, kWrite, kFlush, kRename, kStop, kRead };
     struct Fault {
         FaultKind meKind = FaultKind::kNone;
         uint64_t mullByte = 0;
@@ -117,8 +119,8 @@ public:
     // Whether the fault refuses that kind of operation on the file at `path` (a set's renames at
     // the next start ask it).
     static bool IsRefused(FaultKind kind, const std::string& path);
-    // Test seam: no fault, the counts at 0, the flushes reaching the disk, no set of this run left
-    // to put in place.
+    // Test seam: no fault, the counts at 0, the flushes reaching the disk, the locks as the file
+    // system gives them, no set of this run left to put in place.
     static void ResetStatics();
 
 private:

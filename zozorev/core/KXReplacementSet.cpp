@@ -2,7 +2,6 @@
 
 #include <dirent.h>
 #include <fcntl.h>
-#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -14,23 +13,32 @@
 
 #include "zozorev/core/KXChecksum.h"
 #include "zozorev/core/KXError.h"
+#include "zozorev/core/KXFileLock.h"
 #include "zozorev/core/KXFileReplacement.h"
 
 namespace {
 
 // A record's lines: "R\t<temporary>\t<file>\n" for a rename, "D\t<file>\n" for a removal, each
-// path relative to the record's folder (a leaf, or a subfolder and a leaf) or absolute; sealed
-// by its checksum record.
+// path a leaf of the record's folder or a subfolder of it and a leaf; sealed by its checksum
+// record. A start acts on nothing else: the subfolders are opened without following a link, and
+// each rename and removal is done on a plain name in its folder, so that whatever a record on
+// the disk says, nothing outside its folder is touched.
 struct Step {
     bool mbRename = true;
     std::string mstrTemporary;
     std::string mstrFile;
 };
 
-// A set of this run whose record is left to finish, and the files it has yet to put in place.
+// A set of this run whose record is left to finish, and the files it has yet to put in place;
+// a record that could not be read holds back every file of its folder and of the folders one
+// level below (mbUnread).
 struct Unfinished {
     std::string mstrRecord;
     std::vector<std::string> mvecFiles;
+    bool mbUnread = false;
+    // The record's folder was found by a start's walk below the folder it was asked for: it is
+    // opened again without following a link.
+    bool mbSubfolder = false;
 };
 std::vector<Unfinished> gUnfinished;
 
@@ -45,6 +53,10 @@ std::string SetLeafOf(const std::string& path) {
     return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
+std::string Joined(const std::string& folder, const std::string& name) {
+    return folder == "." ? name : folder + "/" + name;
+}
+
 // A leaf, or a subfolder and a leaf, none of them empty, "." or "..".
 bool IsPlainRelative(const std::string& path) {
     if (path.empty() || path[0] == '/' || std::count(path.begin(), path.end(), '/') > 1) return false;
@@ -55,28 +67,50 @@ bool IsPlainRelative(const std::string& path) {
     return true;
 }
 
-// How a record names a path: relative to its folder when the path lies plainly there, else
-// absolute; empty when neither can be told.
-std::string RecordedName(const std::string& folder, const std::string& path) {
-    const std::string prefix = folder == "." ? std::string() : folder + "/";
-    if (path.compare(0, prefix.size(), prefix) == 0 && IsPlainRelative(path.substr(prefix.size())))
-        return path.substr(prefix.size());
-    char resolved[PATH_MAX];
-    if (realpath(SetFolderOf(path).c_str(), resolved) == nullptr) return std::string();
-    return std::string(resolved) + "/" + SetLeafOf(path);
-}
-
-// The path a record's name stands for.
-std::string RecordedPath(const std::string& folder, const std::string& name) {
-    return name[0] == '/' || folder == "." ? name : folder + "/" + name;
-}
-
 bool HasSeparators(const std::string& path) {
     return path.find_first_of(std::string("\t\n\0", 3)) != std::string::npos;
 }
 
+// A path as a name relative to the folder; empty when it does not begin with the folder's.
+std::string RelativeTo(const std::string& folder, const std::string& path) {
+    if (folder == ".") return path;
+    const std::string prefix = folder + "/";
+    return path.compare(0, prefix.size(), prefix) == 0 ? path.substr(prefix.size()) : std::string();
+}
+
+// Whether a plain relative name's subfolder, if it has one, is a folder of the set's folder and
+// not a link.
+bool IsPlainFolder(const std::string& folder, const std::string& name) {
+    const size_t slash = name.find('/');
+    if (slash == std::string::npos) return true;
+    struct stat status;
+    return lstat(Joined(folder, name.substr(0, slash)).c_str(), &status) == 0 && S_ISDIR(status.st_mode);
+}
+
+// How a record names a path: a leaf of the set's folder, or of a plain subfolder of it (reached
+// plainly, or by a link's target that resolves there); empty for a path that lies elsewhere,
+// which no record names.
+std::string RecordedName(const std::string& folder, const std::string& path) {
+    const std::string rest = RelativeTo(folder, path);
+    if (IsPlainRelative(rest) && !HasSeparators(rest)) return IsPlainFolder(folder, rest) ? rest : std::string();
+    char home[PATH_MAX];
+    char there[PATH_MAX];
+    if (realpath(folder.c_str(), home) == nullptr || realpath(SetFolderOf(path).c_str(), there) == nullptr)
+        return std::string();
+    const std::string base = home;
+    const std::string found = there;
+    std::string name;
+    if (found == base) {
+        name = SetLeafOf(path);
+    } else if (found.compare(0, base.size() + 1, base + "/") == 0) {
+        name = found.substr(base.size() + 1) + "/" + SetLeafOf(path);
+    }
+    if (!IsPlainRelative(name) || HasSeparators(name) || !IsPlainFolder(folder, name)) return std::string();
+    return name;
+}
+
 // The record's steps; false when a line is not one a set writes: a rename of a file's own
-// temporary file beside it, a removal in the record's folder or one below.
+// temporary file beside it, a removal, each in the record's folder or a subfolder of it.
 bool ParseRecord(const std::string& text, std::vector<Step>& steps) {
     size_t start = 0;
     while (start < text.size()) {
@@ -91,12 +125,9 @@ bool ParseRecord(const std::string& text, std::vector<Step>& steps) {
             step.mstrFile = line.substr(tab + 1);
             const std::string leaf = SetLeafOf(step.mstrFile);
             const std::string temporary = SetLeafOf(step.mstrTemporary);
-            const bool absolute = step.mstrFile[0] == '/';
-            if (step.mstrFile.empty() || step.mstrTemporary.empty() || (absolute != (step.mstrTemporary[0] == '/')) ||
-                (!absolute && (!IsPlainRelative(step.mstrFile) || !IsPlainRelative(step.mstrTemporary))) ||
+            if (!IsPlainRelative(step.mstrFile) || !IsPlainRelative(step.mstrTemporary) ||
                 SetFolderOf(step.mstrFile) != SetFolderOf(step.mstrTemporary) ||
-                !KXFileReplacement::IsTemporaryName(temporary) || temporary.compare(0, leaf.size() + 2, "." + leaf + ".") != 0 ||
-                leaf.empty() || leaf == "." || leaf == "..")
+                !KXFileReplacement::IsTemporaryName(temporary) || temporary.compare(0, leaf.size() + 2, "." + leaf + ".") != 0)
                 return false;
         } else if (line.compare(0, 2, "D\t") == 0 && line.find('\t', 2) == std::string::npos) {
             step.mbRename = false;
@@ -111,92 +142,173 @@ bool ParseRecord(const std::string& text, std::vector<Step>& steps) {
     return !steps.empty();
 }
 
-// What finishing a record came to.
-enum class Finish { kDone, kHeld, kLeft };
-
-// Puts a record's set in place and removes the record; the files it could not put in place (and
-// their temporary files) when it is left.
-Finish FinishRecord(const std::string& record, std::vector<std::string>& leftFiles,
-                    std::vector<std::string>& leftTemporaries, bool bDiskSync) {
-    std::vector<std::string> files;
-    std::vector<std::string> temporaries;
-    const int descriptor = open(record.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
-    if (descriptor < 0) return errno == ENOENT ? Finish::kDone : Finish::kLeft;
-    // A running program's set is its own to finish.
-    if (flock(descriptor, LOCK_EX | LOCK_NB) != 0) {
-        close(descriptor);
-        return Finish::kHeld;
+// The folders a record's steps act in: its own, and the subfolders its names go through, each
+// opened from it without following a link.
+class StepFolders {
+public:
+    explicit StepFolders(int folder) : miFolder(folder) {}
+    ~StepFolders() {
+        for (const auto& [name, opened] : mvecOpened)
+            if (opened.first >= 0) close(opened.first);
     }
-    std::vector<uint8_t> bytes;
+    StepFolders(const StepFolders&) = delete;
+    StepFolders& operator=(const StepFolders&) = delete;
+
+    // The folder of a step's name: its descriptor, or -1 and why it could not be opened.
+    std::pair<int, int> Of(const std::string& name) {
+        const size_t slash = name.find('/');
+        if (slash == std::string::npos) return {miFolder, 0};
+        const std::string sub = name.substr(0, slash);
+        for (const auto& [opened, result] : mvecOpened)
+            if (opened == sub) return result;
+        const int descriptor = openat(miFolder, sub.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+        mvecOpened.push_back({sub, {descriptor, descriptor < 0 ? errno : 0}});
+        return mvecOpened.back().second;
+    }
+
+private:
+    int miFolder;
+    std::vector<std::pair<std::string, std::pair<int, int>>> mvecOpened;
+};
+
+// Whether a folder that cannot be opened is not there at all (a player deleted since), as
+// opposed to a link, a file, or a folder that refuses to be read.
+bool IsGone(int error) { return error == ENOENT; }
+bool IsOutside(int error) { return error == ELOOP || error == ENOTDIR; }
+
+// What finishing a record came to: done (or nothing to do), removed unread as damaged or refused,
+// held by a running program, left with files still to put in place, or not read (its files
+// unknown).
+enum class Finish { kDone, kRemoved, kHeld, kLeft, kUnread };
+
+// The bytes of a record read whole; false with the error when a read fails.
+bool ReadRecord(int descriptor, const std::string& record, std::vector<uint8_t>& bytes, int& error) {
+    if (KXFileReplacement::IsRefused(KXFileReplacement::FaultKind::kRead, record)) {
+        error = EIO;
+        return false;
+    }
     uint8_t buffer[4096];
     for (ssize_t got; (got = read(descriptor, buffer, sizeof buffer)) != 0;) {
         if (got < 0) {
             if (errno == EINTR) continue;
-            break;
+            error = errno;
+            return false;
         }
         bytes.insert(bytes.end(), buffer, buffer + got);
     }
+    return true;
+}
+
+// Puts a record's set in place and removes the record; the files it could not put in place (and
+// their temporary files) when it is left. The record's folder is opened without following a link
+// when `bSubfolder` (a folder a start's walk found below the one it was asked for).
+Finish FinishRecord(const std::string& record, bool bSubfolder, std::vector<std::string>& leftFiles,
+                    std::vector<std::string>& leftTemporaries, bool bDiskSync) {
     const std::string folder = SetFolderOf(record);
+    const std::string leaf = SetLeafOf(record);
+    const auto unread = [&](const char* what, int error) {
+        KXError(false, KXReplacementSet::kSource, __LINE__,
+                "The record '%s' cannot be %s (%s); it is left with the files of its set for a later start.", record.c_str(),
+                what, std::strerror(error));
+        return Finish::kUnread;
+    };
+    const int home = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC | (bSubfolder ? O_NOFOLLOW : 0));
+    if (home < 0) return errno == ENOENT ? Finish::kDone : unread("opened", errno);
+    StepFolders folders(home);
+    struct Closer {
+        int miDescriptor;
+        ~Closer() { close(miDescriptor); }
+    } closeHome{home};
+    const int descriptor = openat(home, leaf.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK);
+    if (descriptor < 0) return errno == ENOENT ? Finish::kDone : unread("opened", errno);
+    Closer closeRecord{descriptor};
+    // A running program's set is its own to finish; on a file system without locks, there is no
+    // telling, and the start finishes it.
+    if (KXFileLock::IsHeldElsewhere(KXFileLock::TryExclusive(descriptor))) return Finish::kHeld;
+    std::vector<uint8_t> bytes;
+    int error = 0;
+    if (!ReadRecord(descriptor, record, bytes, error)) return unread("read", error);
     size_t content = 0;
     std::vector<Step> steps;
-    if (KXChecksum::Check(bytes, content) != KXChecksum::Seal::kWhole ||
-        !ParseRecord(std::string(bytes.begin(), bytes.begin() + static_cast<std::ptrdiff_t>(content)), steps)) {
+    if (KXChecksum::Check(bytes, content) != KXChecksum::Seal::kWhole) {
         // Nothing of it can be told: its temporary files go as any other.
         KXError(false, KXReplacementSet::kSource, __LINE__, "The record '%s' is damaged; it is removed.", record.c_str());
-        unlink(record.c_str());
-        close(descriptor);
-        return Finish::kDone;
+        unlinkat(home, leaf.c_str(), 0);
+        return Finish::kRemoved;
     }
-    std::vector<std::string> folders;
+    // Every name checked before anything is done: one that is not a set's, or that leads out of
+    // the folder, refuses the whole record.
+    bool sound = ParseRecord(std::string(bytes.begin(), bytes.begin() + static_cast<std::ptrdiff_t>(content)), steps);
+    for (size_t i = 0; sound && i < steps.size(); ++i) {
+        const auto [place, why] = folders.Of(steps[i].mstrFile);
+        if (place < 0) {
+            sound = !IsOutside(why);
+            continue;
+        }
+        // The file put in place is a plain file, never a link or a folder.
+        struct stat status;
+        if (steps[i].mbRename &&
+            fstatat(place, SetLeafOf(steps[i].mstrTemporary).c_str(), &status, AT_SYMLINK_NOFOLLOW) == 0 &&
+            !S_ISREG(status.st_mode))
+            sound = false;
+    }
+    if (!sound) {
+        KXError(false, KXReplacementSet::kSource, __LINE__,
+                "The record '%s' names what no set of the game writes; it is refused and removed, nothing it names touched.",
+                record.c_str());
+        unlinkat(home, leaf.c_str(), 0);
+        return Finish::kRemoved;
+    }
+    std::vector<std::string> files;
+    std::vector<std::string> temporaries;
+    std::vector<int> changed;
     bool left = false;
     for (const Step& step : steps) {
-        const std::string file = RecordedPath(folder, step.mstrFile);
-        const std::string temporary = step.mbRename ? RecordedPath(folder, step.mstrTemporary) : std::string();
+        const std::string file = Joined(folder, step.mstrFile);
+        const std::string temporary = step.mbRename ? Joined(folder, step.mstrTemporary) : std::string();
+        const auto [place, why] = folders.Of(step.mstrFile);
+        const std::string fileLeaf = SetLeafOf(step.mstrFile);
         struct stat status;
-        // A temporary file that is gone took its place already.
-        if (left || (step.mbRename && lstat(temporary.c_str(), &status) != 0)) {
+        // A temporary file that is gone took its place already; a folder that is gone holds
+        // nothing to do.
+        const bool gone = place < 0 ? IsGone(why)
+                                    : step.mbRename && fstatat(place, SetLeafOf(step.mstrTemporary).c_str(), &status,
+                                                               AT_SYMLINK_NOFOLLOW) != 0;
+        if (left || gone) {
             if (left) {
                 files.push_back(file);
                 if (step.mbRename) temporaries.push_back(temporary);
             }
             continue;
         }
-        int error = 0;
-        if (step.mbRename) {
-            error = KXFileReplacement::IsRefused(KXFileReplacement::FaultKind::kRename, file) ? EIO
-                    : std::rename(temporary.c_str(), file.c_str()) == 0 ? 0 : errno;
-        } else if (unlink(file.c_str()) != 0 && errno != ENOENT) {
-            error = errno;
+        int failure = place < 0 ? why : 0;
+        if (failure == 0 && step.mbRename) {
+            failure = KXFileReplacement::IsRefused(KXFileReplacement::FaultKind::kRename, file) ? EIO
+                      : renameat(place, SetLeafOf(step.mstrTemporary).c_str(), place, fileLeaf.c_str()) == 0 ? 0
+                                                                                                              : errno;
+        } else if (failure == 0 && unlinkat(place, fileLeaf.c_str(), 0) != 0 && errno != ENOENT) {
+            failure = errno;
         }
-        if (error != 0) {
+        if (failure != 0) {
             KXError(false, KXReplacementSet::kSource, __LINE__,
                     "The file '%s' could not take its place (%s); it will at the next start.", file.c_str(),
-                    std::strerror(error));
+                    std::strerror(failure));
             left = true;
             files.push_back(file);
             if (step.mbRename) temporaries.push_back(temporary);
             continue;
         }
-        if (std::find(folders.begin(), folders.end(), SetFolderOf(file)) == folders.end())
-            folders.push_back(SetFolderOf(file));
+        if (std::find(changed.begin(), changed.end(), place) == changed.end()) changed.push_back(place);
     }
-    if (!left) {
-        if (bDiskSync) {
-            for (const std::string& changed : folders) {
-                const int handle = open(changed.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-                if (handle >= 0) {
-                    fsync(handle);
-                    close(handle);
-                }
-            }
-        }
-        unlink(record.c_str());
+    if (left) {
+        leftFiles.swap(files);
+        leftTemporaries.swap(temporaries);
+        return Finish::kLeft;
     }
-    close(descriptor);
-    if (!left) return Finish::kDone;
-    leftFiles.swap(files);
-    leftTemporaries.swap(temporaries);
-    return Finish::kLeft;
+    if (bDiskSync)
+        for (const int place : changed) fsync(place);
+    unlinkat(home, leaf.c_str(), 0);
+    return Finish::kDone;
 }
 
 }  // namespace
@@ -223,11 +335,6 @@ void KXReplacementSet::Remove(const std::string& path) {
 
 void KXReplacementSet::AbandonAll() {
     for (const auto& file : mvecFiles) file->Abandon();
-}
-
-std::string KXReplacementSet::RecordPath() const {
-    const std::string leaf = "." + SetLeafOf(mvecFiles.front()->GetPath()) + kRecordSuffix;
-    return mstrFolder == "." ? leaf : mstrFolder + "/" + leaf;
 }
 
 bool KXReplacementSet::Commit() {
@@ -259,32 +366,38 @@ bool KXReplacementSet::Commit() {
             return false;
         }
     }
-    // One file alone: its rename is the commit.
-    if (mvecFiles.size() == 1 && mvecRemovals.empty()) return mbCommitted = mvecFiles.front()->Commit();
-    // 3. The record.
+    // 3. The record names the files of the set's folder and of its plain subfolders. A file that
+    // is a link to one elsewhere is no file a record names: it takes its place on its own, first,
+    // so that its refusal leaves the set as it was.
+    std::vector<KXFileReplacement*> recorded;
     std::string text;
     for (const auto& file : mvecFiles) {
         const std::string temporary = RecordedName(mstrFolder, file->GetTemporaryPath());
         const std::string target = RecordedName(mstrFolder, file->GetTarget());
-        if (temporary.empty() || target.empty() || HasSeparators(temporary) || HasSeparators(target)) {
-            file->Fail("record", EINVAL);
-            AbandonAll();
-            return false;
+        if (temporary.empty() || target.empty()) {
+            if (!file->Commit()) {
+                AbandonAll();
+                return false;
+            }
+            continue;
         }
+        recorded.push_back(file.get());
         text += "R\t" + temporary + "\t" + target + "\n";
     }
-    const std::string prefix = mstrFolder == "." ? std::string() : mstrFolder + "/";
     for (const std::string& removal : mvecRemovals) {
-        if (removal.compare(0, prefix.size(), prefix) != 0 || !IsPlainRelative(removal.substr(prefix.size())) ||
-            HasSeparators(removal)) {
+        const std::string name = RelativeTo(mstrFolder, removal);
+        if (!IsPlainRelative(name) || HasSeparators(name) || !IsPlainFolder(mstrFolder, name)) {
             KXError(false, kSource, __LINE__, "The file '%s' lies outside the folder '%s' of its set.", removal.c_str(),
                     mstrFolder.c_str());
             AbandonAll();
             return false;
         }
-        text += "D\t" + removal.substr(prefix.size()) + "\n";
+        text += "D\t" + name + "\n";
     }
-    const std::string record = RecordPath();
+    // Nothing left to record, or one file alone: its rename is the commit.
+    if (recorded.empty() && mvecRemovals.empty()) return mbCommitted = true;
+    if (recorded.size() == 1 && mvecRemovals.empty()) return mbCommitted = recorded.front()->Commit();
+    const std::string record = Joined(mstrFolder, "." + SetLeafOf((recorded.empty() ? mvecFiles.front().get() : recorded.front())->GetPath()) + kRecordSuffix);
     {
         KXFileReplacement written(record);
         if (!KXChecksum::WriteSealed(written, std::vector<uint8_t>(text.begin(), text.end())) || !written.Flush()) {
@@ -306,21 +419,21 @@ bool KXReplacementSet::Commit() {
             }
         }
         // 4. The files take their places, in order.
-        for (size_t i = 0; i < mvecFiles.size(); ++i) {
-            const int error = mvecFiles[i]->Place();
+        for (size_t i = 0; i < recorded.size(); ++i) {
+            const int error = recorded[i]->Place();
             if (error == 0) continue;
             // The first refused: the record withdrawn, nothing has changed.
             if (i == 0 && !KXFileReplacement::IsStopped() && unlink(record.c_str()) == 0) {
-                mvecFiles[i]->Fail("rename", error);
+                recorded[i]->Fail("rename", error);
                 AbandonAll();
                 return false;
             }
             KXError(false, kSource, __LINE__, "The file '%s' could not take its place (%s); it will at the next start.",
-                    mvecFiles[i]->GetPath().c_str(), std::strerror(error));
+                    recorded[i]->GetPath().c_str(), std::strerror(error));
             Unfinished left{record, {}};
-            for (size_t j = i; j < mvecFiles.size(); ++j) {
-                left.mvecFiles.push_back(mvecFiles[j]->GetTarget());
-                mvecFiles[j]->Keep();
+            for (size_t j = i; j < recorded.size(); ++j) {
+                left.mvecFiles.push_back(recorded[j]->GetTarget());
+                recorded[j]->Keep();
             }
             left.mvecFiles.insert(left.mvecFiles.end(), mvecRemovals.begin(), mvecRemovals.end());
             gUnfinished.push_back(left);
@@ -331,7 +444,7 @@ bool KXReplacementSet::Commit() {
     // 5. The removals; the record goes.
     std::vector<std::string> files;
     std::vector<std::string> temporaries;
-    if (FinishRecord(record, files, temporaries, KXFileReplacement::IsDiskSynced()) == Finish::kLeft) {
+    if (FinishRecord(record, false, files, temporaries, KXFileReplacement::IsDiskSynced()) == Finish::kLeft) {
         gUnfinished.push_back({record, files});
         mbPending = true;
     }
@@ -378,15 +491,24 @@ std::vector<std::string> KXReplacementSet::FinishCommits(const std::string& requ
         gUnfinished.erase(std::remove_if(gUnfinished.begin(), gUnfinished.end(),
                                          [&](const Unfinished& set) { return set.mstrRecord == record; }),
                           gUnfinished.end());
-        switch (FinishRecord(record, files, temporaries, KXFileReplacement::IsDiskSynced())) {
+        const bool subfolder = SetFolderOf(record) != folder;
+        switch (FinishRecord(record, subfolder, files, temporaries, KXFileReplacement::IsDiskSynced())) {
             case Finish::kDone:
                 KXError(false, kSource, __LINE__, "The files of the set '%s' are in place.", record.c_str());
                 break;
+            case Finish::kRemoved:
             case Finish::kHeld:
                 break;
             case Finish::kLeft:
-                gUnfinished.push_back({record, files});
+                gUnfinished.push_back({record, files, false, subfolder});
                 kept.insert(kept.end(), temporaries.begin(), temporaries.end());
+                break;
+            case Finish::kUnread:
+                // Which files it names is not known: every unfinished file its set may need stays.
+                gUnfinished.push_back({record, {}, true, subfolder});
+                ForEachFile(SetFolderOf(record), true, [&](const std::string& path, const std::string& leaf, const struct stat&) {
+                    if (KXFileReplacement::IsTemporaryName(leaf)) kept.push_back(path);
+                });
                 break;
         }
     }
@@ -400,11 +522,25 @@ bool KXReplacementSet::IsPlaceFree(const std::string& target) {
     sets.swap(gUnfinished);
     for (Unfinished& set : sets) {
         std::vector<std::string> temporaries;
-        if (FinishRecord(set.mstrRecord, set.mvecFiles, temporaries, KXFileReplacement::IsDiskSynced()) != Finish::kDone)
-            gUnfinished.push_back(set);
+        switch (FinishRecord(set.mstrRecord, set.mbSubfolder, set.mvecFiles, temporaries, KXFileReplacement::IsDiskSynced())) {
+            case Finish::kDone:
+            case Finish::kRemoved:
+                break;
+            case Finish::kLeft:
+                set.mbUnread = false;
+                gUnfinished.push_back(set);
+                break;
+            case Finish::kHeld:
+            case Finish::kUnread:
+                gUnfinished.push_back(set);
+                break;
+        }
     }
     for (const Unfinished& set : gUnfinished) {
-        if (std::find(set.mvecFiles.begin(), set.mvecFiles.end(), target) != set.mvecFiles.end()) {
+        // A record not read holds back every file of its folder and of the folders below it.
+        const bool waits = set.mbUnread ? IsPlainRelative(RelativeTo(SetFolderOf(set.mstrRecord), target))
+                                        : std::find(set.mvecFiles.begin(), set.mvecFiles.end(), target) != set.mvecFiles.end();
+        if (waits) {
             KXError(false, kSource, __LINE__, "The file '%s' waits for the set '%s' to be put in place.", target.c_str(),
                     set.mstrRecord.c_str());
             return false;

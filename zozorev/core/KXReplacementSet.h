@@ -19,8 +19,14 @@
 //   may meet the set's first files new and the rest old until then.
 // - A start after a program stopped anywhere finds either the old set whole (no record) or puts
 //   the new set in place whole from the record.
-// The files lie in the set's folder or one folder below it (a file that is a link may lead
-// anywhere: its target's absolute path is recorded).
+// The record names files of the set's folder and of its subfolders one level down, by plain
+// names, and a start acts on nothing else: it opens those subfolders without following a link and
+// renames and removes by plain names in them, so that a record found on the disk, whatever it
+// says, touches nothing outside its folder (one that names anything else is refused and removed).
+// A file of the set that is a link to a file elsewhere is not recorded: it takes its place on its
+// own, before the others.
+// A record that cannot be opened or read is left as it lies with every unfinished file of its
+// folder, for a later start; until it is finished, no file of its folder is written again.
 #pragma once
 
 #include <cstdint>
@@ -67,9 +73,11 @@ public:
     static bool IsRecordName(const std::string& leaf);
     // Puts in place the sets whose records lie in the folder (and in its subfolders, one level
     // down, when asked), each in the order of its record, and removes the records; a record that
-    // a running program holds is left to it, and a damaged one is removed after a report. The
-    // temporary files of the sets that could not be finished, which must stay; those sets are
-    // tried again at each commit of this run.
+    // a running program holds is left to it, a damaged one (its checksum broken) or one that names
+    // what no set writes is removed after a report, and one that cannot be opened or read is left
+    // after a report. The temporary files of the sets that could not be finished (every one of
+    // the folder of a record not read), which must stay; those sets are tried again at each commit
+    // of this run.
     static std::vector<std::string> FinishCommits(const std::string& folder, bool bSubfolders);
     // Whether no set of this run has yet to put the file at `target` in place; those that have
     // are tried again first.
@@ -79,7 +87,6 @@ public:
 
 private:
     void AbandonAll();
-    std::string RecordPath() const;
 
     std::string mstrFolder;
     std::vector<std::unique_ptr<KXFileReplacement>> mvecFiles;

@@ -128,6 +128,7 @@ protected:
             case FaultKind::kRename:
                 return fault.mstrFile != files.front() && fault.mstrFile != files.back();
             case FaultKind::kNone:
+            case FaultKind::kRead:
                 break;
         }
         return true;
@@ -277,7 +278,8 @@ TEST_F(VLGameSaveWritesTest, AQuickSaveWhoseRenameIsRefusedKeepsBothQuickSavesLo
         // Past every frame saved so far.
         Tick(50);
         const uint32_t third = Frame();
-        KXFileReplacement::SetFault({FaultKind::kRename, 0, mstrFolder + row.mpFile});
+        // The set's record lies in the save folder, beside the profiles the set may carry.
+        KXFileReplacement::SetFault({FaultKind::kRename, 0, (row.mpFile[0] == '.' ? "Data/Savegame/" : mstrFolder) + row.mpFile});
         QuickSave();
         // A rotation left to the next start is told.
         EXPECT_EQ(game.mstrMessage, row.mbSaved ? RotationLeftText() : Toolbox::GetMenuText(VLGame::kSaveRefusedText));

@@ -2,7 +2,8 @@
 // disk that fails at every byte, at the flush or at the rename leaves the old file as it was and
 // no temporary file, and a program stopped at every byte leaves the old file whole and a
 // temporary file that the next start clears; what the clearing takes and leaves (never a running
-// writer's file); two writers of one file; the permissions kept and the links followed.
+// writer's file); two writers of one file; the permissions kept and the links followed; a file
+// system without locks.
 #include <gtest/gtest.h>
 
 #include <sys/file.h>
@@ -11,6 +12,8 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
+#include <cstdio>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -18,6 +21,7 @@
 #include "tests/support/FileBytes.h"
 #include "tests/support/ReportLog.h"
 #include "zozorev/core/KXFile.h"
+#include "zozorev/core/KXFileLock.h"
 #include "zozorev/core/KXFileReplacement.h"
 
 namespace {
@@ -368,5 +372,36 @@ TEST_F(KXFileReplacementTest, TheReplacedFileKeepsItsPermissionsAndALinkItsPlace
     EXPECT_TRUE(fs::is_symlink("Saves/LoopB"));
     EXPECT_TRUE(zrtest::UnfinishedFiles(".").empty());
 }
+
+// A file system without locks (each answer a lock may give there): every write goes on unlocked,
+// no file made on the way is left, and a start clears the unfinished files of writers that no
+// longer run while it keeps those of a writer still running on this machine.
+class KXFileReplacementNoLocksTest : public KXFileReplacementTest, public testing::WithParamInterface<int> {};
+
+TEST_P(KXFileReplacementNoLocksTest, WritesGoOnUnlockedAndAStartClearsOnlyTheFilesOfWritersGone) {
+    KXFileLock::SetRefusal(GetParam());
+    fs::create_directories("Saves");
+    zrtest::WriteBytes("Saves/Game", Content(10, 1));
+    for (uint8_t round = 0; round < 3; ++round) {
+        ASSERT_TRUE(KXFileReplacement::Replace("Saves/Game", Content(20 + round, round)));
+        EXPECT_EQ(zrtest::ReadBytes("Saves/Game"), Content(20 + round, round));
+        EXPECT_EQ(Names("Saves"), std::vector<std::string>{"Game"});
+    }
+    // Left by a writer gone (no process has that number), by an older version whose names tell
+    // no writer, and by this one, still running.
+    char mine[40];
+    std::snprintf(mine, sizeof mine, ".Game.%08x.00000001.writing", static_cast<unsigned>(getpid()));
+    zrtest::WriteBytes("Saves/.Game.7ffffff0.00000001.writing", Content(5, 1));
+    zrtest::WriteBytes("Saves/.Game.writing", Content(5, 3));
+    zrtest::WriteBytes(std::string("Saves/") + mine, Content(5, 2));
+    EXPECT_EQ(KXFileReplacement::ClearTemporaries("Saves", false), 2u);
+    EXPECT_EQ(Names("Saves"), (std::vector<std::string>{mine, "Game"}));
+    // With locks, a start clears every file no writer holds.
+    KXFileLock::SetRefusal(0);
+    EXPECT_EQ(KXFileReplacement::ClearTemporaries("Saves", false), 1u);
+    EXPECT_EQ(Names("Saves"), std::vector<std::string>{"Game"});
+}
+
+INSTANTIATE_TEST_SUITE_P(Errors, KXFileReplacementNoLocksTest, testing::Values(ENOLCK, EINVAL, EOPNOTSUPP));
 
 }  // namespace

@@ -2,8 +2,10 @@
 // files in their folders, with a file removed. A disk refusing any byte, the flush or the rename
 // of any file of the set or of its record, or a program stopped at any byte, leaves the next start
 // the old set whole or the new set whole, file by file; a set left to finish holds its files back
-// in this run; the records a start finds: finished, left to the program that holds them, or
-// removed when they are damaged or name what a set never writes.
+// in this run; the records a start finds: finished, left to the program that holds them, removed
+// when they are damaged or name what a set never writes (never acting outside their folder), or
+// left with their files when they cannot be read; a file linked outside the folder is never
+// recorded.
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
@@ -274,7 +276,8 @@ TEST_F(KXReplacementSetTest, AStartFinishesTheRecordsItMayAndRemovesTheOthers) {
         EXPECT_EQ(NextStart(), 2u);
         EXPECT_EQ(Folder(), Old());
         ASSERT_FALSE(reports.Messages().empty());
-        EXPECT_EQ(reports.Messages()[0], "The record 'Saves/.Profiles.commit' is damaged; it is removed.");
+        EXPECT_EQ(reports.Messages()[0], "The record 'Saves/.Profiles.commit' names what no set of the game writes; it "
+                                         "is refused and removed, nothing it names touched.");
     }
     // A record whose bytes do not hold their checksum.
     PutBack(before);
@@ -282,8 +285,13 @@ TEST_F(KXReplacementSetTest, AStartFinishesTheRecordsItMayAndRemovesTheOthers) {
     std::vector<uint8_t> bytes = zrtest::ReadBytes(kRecord);
     bytes[3] ^= 1;
     zrtest::WriteBytes(kRecord, bytes);
-    EXPECT_EQ(NextStart(), 2u);
-    EXPECT_EQ(Folder(), Old());
+    {
+        zrtest::ReportLog reports;
+        EXPECT_EQ(NextStart(), 2u);
+        EXPECT_EQ(Folder(), Old());
+        ASSERT_FALSE(reports.Messages().empty());
+        EXPECT_EQ(reports.Messages()[0], "The record 'Saves/.Profiles.commit' is damaged; it is removed.");
+    }
 
     // Whole: the set put in place, the removal done.
     PutBack(before);
@@ -297,6 +305,169 @@ TEST_F(KXReplacementSetTest, AStartFinishesTheRecordsItMayAndRemovesTheOthers) {
     EXPECT_EQ(Folder(), finished);
     ASSERT_EQ(reports.Messages().size(), 1u);
     EXPECT_EQ(reports.Messages()[0], "The files of the set 'Saves/.Profiles.commit' are in place.");
+}
+
+// Everything under a folder, links not followed: each file's bytes, each link's target.
+Files FilesAndLinks(const fs::path& folder) {
+    Files files;
+    for (const auto& entry : fs::recursive_directory_iterator(folder)) {
+        const std::string name = entry.path().string();
+        if (entry.is_symlink()) {
+            const std::string target = fs::read_symlink(entry.path()).string();
+            files["link " + name] = std::vector<uint8_t>(target.begin(), target.end());
+        } else if (entry.is_regular_file()) {
+            files[name] = zrtest::ReadBytes(entry.path());
+        }
+    }
+    return files;
+}
+
+// Records found on the disk, whatever they say, act inside their folder only: a folder beside the
+// save folder, reached by links at every level (a subfolder, a subfolder's subfolder, a file, a
+// temporary file), is left as it was by records that name it by absolute paths, by "..", through
+// a linked subfolder, by a temporary file that is a link, or after a first sound line; those are
+// refused and removed. A record that renames over a link or removes one acts on the link itself.
+// A record lying in the folder beside, reached by a link, is none of the start's.
+TEST_F(KXReplacementSetTest, ARecordFoundOnTheDiskTouchesNothingOutsideItsFolder) {
+    const auto record = [](const std::string& path, const std::string& text) {
+        std::vector<uint8_t> bytes(text.begin(), text.end());
+        KXChecksum::AppendRecord(bytes);
+        zrtest::WriteBytes(path, bytes);
+    };
+    const std::string outside = fs::absolute("Outside").string();
+    const auto plant = [&] {
+        fs::remove_all("Outside");
+        zrtest::WriteBytes("Outside/victim", Content(11, 11));
+        zrtest::WriteBytes("Outside/.victim.00000001.00000001.writing", Content(12, 12));
+        zrtest::WriteBytes("Outside/sub/victim", Content(13, 13));
+        record("Outside/.Profiles.commit", "D\tvictim\nD\tsub/victim\n");
+        zrtest::WriteBytes("Saves/.Profiles.00000001.00000001.writing", Content(9, 9));
+        zrtest::WriteBytes("Saves/.LinkFile.00000001.00000004.writing", Content(14, 14));
+        fs::create_directory_symlink("../Outside", "Saves/Link");
+        fs::create_directory_symlink("../../Outside", "Saves/P1/Link");
+        fs::create_symlink("../Outside/victim", "Saves/LinkFile");
+        fs::create_symlink("../../Outside/victim", "Saves/P1/.Player.00000001.00000003.writing");
+    };
+    struct Row {
+        std::string mstrText;
+        bool mbRefused;
+    };
+    const std::vector<Row> rows = {
+        {"R\t" + outside + "/.victim.00000001.00000001.writing\t" + outside + "/victim\n", true},
+        {"R\t../Outside/.victim.00000001.00000001.writing\t../Outside/victim\n", true},
+        {"D\t../Outside/victim\n", true},
+        {"D\t" + outside + "/victim\n", true},
+        {"D\tLink/victim\n", true},
+        {"D\tP1/Link/victim\n", true},
+        {"R\tLink/.victim.00000001.00000001.writing\tLink/victim\n", true},
+        {"R\t.Profiles.00000001.00000001.writing\tProfiles\nD\tLink/victim\n", true},
+        {"R\tP1/.Player.00000001.00000003.writing\tP1/Player\n", true},
+        {"R\t.LinkFile.00000001.00000004.writing\tLinkFile\n", false},
+        {"D\tLinkFile\n", false},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.mstrText);
+        PutBack(Old());
+        plant();
+        const Files beside = FilesAndLinks("Outside");
+        const Files before = FilesAndLinks("Saves");
+        record(kRecord, row.mstrText);
+        zrtest::ReportLog reports;
+        NextStart();
+        EXPECT_EQ(FilesAndLinks("Outside"), beside);
+        EXPECT_FALSE(fs::exists(kRecord));
+        Files expected = before;
+        // The planted temporary files are cleared as any unfinished file no record names.
+        expected.erase("Saves/.Profiles.00000001.00000001.writing");
+        expected.erase("Saves/.LinkFile.00000001.00000004.writing");
+        if (row.mbRefused) {
+            ASSERT_FALSE(reports.Messages().empty());
+            EXPECT_EQ(reports.Messages()[0], "The record 'Saves/.Profiles.commit' names what no set of the game writes; it "
+                                             "is refused and removed, nothing it names touched.");
+        } else {
+            // The link itself replaced, or removed.
+            expected.erase("link Saves/LinkFile");
+            if (row.mstrText[0] == 'R') expected["Saves/LinkFile"] = Content(14, 14);
+        }
+        EXPECT_EQ(FilesAndLinks("Saves"), expected);
+    }
+}
+
+// A file of a set that is a link to a file outside the set's folder is replaced on its own, the
+// link staying a link, and the record names the set's own files only, by plain names: no path of
+// the folder beside is ever written into a record.
+TEST_F(KXReplacementSetTest, AFileLinkedOutsideTheFolderIsReplacedOnItsOwnAndNeverRecorded) {
+    zrtest::WriteBytes("Outside/Profiles", Content(40, 1));
+    fs::remove("Saves/Profiles");
+    fs::create_symlink("../Outside/Profiles", "Saves/Profiles");
+    // The last file's rename refused: the record stays for the next start, to be read.
+    KXFileReplacement::SetFault({FaultKind::kRename, 0, "Saves/P2/Player"});
+    {
+        KXReplacementSet set("Saves");
+        ASSERT_TRUE(WriteSet(set));
+        EXPECT_TRUE(set.IsPending());
+    }
+    EXPECT_TRUE(fs::is_symlink("Saves/Profiles"));
+    EXPECT_EQ(zrtest::ReadBytes("Outside/Profiles"), New().at("Saves/Profiles"));
+    EXPECT_EQ(zrtest::ReadBytes("Saves/P1/Player"), New().at("Saves/P1/Player"));
+    // Named for the first file it names.
+    std::vector<uint8_t> bytes = zrtest::ReadBytes("Saves/.Player.commit");
+    size_t content = 0;
+    ASSERT_EQ(KXChecksum::Check(bytes, content), KXChecksum::Seal::kWhole);
+    const std::string text(bytes.begin(), bytes.begin() + static_cast<std::ptrdiff_t>(content));
+    EXPECT_EQ(text.find("Outside"), std::string::npos) << text;
+    EXPECT_EQ(text.find("\t/"), std::string::npos) << text;
+    EXPECT_EQ(text.find(".."), std::string::npos) << text;
+    EXPECT_NE(text.find("\tP2/Player\n"), std::string::npos) << text;
+    NextStart();
+    EXPECT_EQ(zrtest::ReadBytes("Saves/P2/Player"), New().at("Saves/P2/Player"));
+    EXPECT_FALSE(fs::exists("Saves/Old_t"));
+    EXPECT_TRUE(zrtest::UnfinishedFiles("Saves").empty());
+    EXPECT_TRUE(zrtest::UnfinishedFiles("Outside").empty());
+}
+
+// A record that cannot be read at a start (a failing disk, for one start) is left as it lies with
+// every unfinished file of its folder, after a report; until it reads, no file of its folder is
+// written again in that run; once it reads, its set is put in place whole, in that run or at the
+// next start.
+TEST_F(KXReplacementSetTest, ARecordThatCannotBeReadIsLeftWithItsFilesUntilItReads) {
+    for (const bool laterInTheRun : {true, false}) {
+        SCOPED_TRACE(laterInTheRun ? "read later in the run" : "read at the next start");
+        PutBack(Old());
+        KXFileReplacement::SetFault({FaultKind::kRename, 0, "Saves/P2/Player"});
+        {
+            KXReplacementSet set("Saves");
+            ASSERT_TRUE(WriteSet(set));
+        }
+        const Files left = Folder();
+        KXFileReplacement::SetFault({FaultKind::kRead, 0, kRecord});
+        KXReplacementSet::ForgetUnfinished();
+        {
+            zrtest::ReportLog reports;
+            EXPECT_EQ(KXFileReplacement::ClearTemporaries("Saves", true), 0u);
+            ASSERT_FALSE(reports.Messages().empty());
+            EXPECT_EQ(reports.Messages()[0], "The record 'Saves/.Profiles.commit' cannot be read (Input/output error); it "
+                                             "is left with the files of its set for a later start.");
+        }
+        EXPECT_EQ(Folder(), left);
+        // Every file of its folder waits, the set's and the others.
+        for (const char* file : {"Saves/P2/Player", "Saves/P1/Player", "Saves/Elsewhere"}) {
+            SCOPED_TRACE(file);
+            EXPECT_FALSE(KXFileReplacement::Replace(file, Content(5, 5)));
+        }
+        EXPECT_EQ(Folder(), left);
+        KXFileReplacement::SetFault({});
+        if (laterInTheRun) {
+            EXPECT_TRUE(KXFileReplacement::Replace("Saves/Elsewhere", Content(5, 5)));
+        } else {
+            NextStart();
+        }
+        Files finished = New();
+        if (laterInTheRun) finished["Saves/Elsewhere"] = Content(5, 5);
+        EXPECT_EQ(Folder(), finished);
+        EXPECT_TRUE(zrtest::UnfinishedFiles("Saves").empty());
+        fs::remove("Saves/Elsewhere");
+    }
 }
 
 }  // namespace
