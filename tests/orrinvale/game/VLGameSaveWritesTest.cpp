@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "orrinvale/campaign/VLPlayerProfileManager.h"
 #include "orrinvale/engine/VLEngine.h"
 #include "orrinvale/engine/VLMessage.h"
 #include "tests/orrinvale/game/PanelGameFixture.h"
@@ -354,6 +355,93 @@ TEST_F(VLGameSaveWritesTest, AnOldQuickSaveThatCannotBeReadIsKeptBesideAndBlocks
     EXPECT_TRUE(fs::is_directory(quick + "/inside"));
     EXPECT_EQ(SaveFolder(), full);
     EXPECT_EQ(kept.at(mstrFolder + "ExQuickSave"), full.at(mstrFolder + "ExQuickSave"));
+}
+
+// An old quick save that reads but is not whole (its checksum broken, cut before its checksum,
+// cut within it) is kept beside as a damaged one, the player told where, and rotates nothing: the
+// previous quick save stays as it was and loads, and the new quick save is written.
+TEST_F(VLGameSaveWritesTest, ADamagedOrCutQuickSaveIsKeptBesideAndThePreviousOneStays) {
+    VLPlayerProfile* profile = ActiveProfile();
+    VLGame& game = Build();
+    QuickSave();
+    const uint32_t first = Frame();
+    Tick(20);
+    QuickSave();
+    const Files before = SaveFolder();
+    const std::string quick = mstrFolder + "QuickSave";
+    const std::vector<uint8_t> whole = before.at(quick);
+    struct Row {
+        const char* mpName;
+        std::vector<uint8_t> mvecBytes;
+    };
+    std::vector<uint8_t> broken = whole;
+    broken[whole.size() / 2] ^= 0x20;
+    const std::vector<Row> rows = {
+        {"its checksum broken", broken},
+        {"cut before its checksum", std::vector<uint8_t>(whole.begin(), whole.begin() + whole.size() / 2)},
+        {"cut within its checksum", std::vector<uint8_t>(whole.begin(), whole.end() - 5)},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.mpName);
+        PutBack(before);
+        zrtest::WriteBytes(quick, row.mvecBytes);
+        Tick(20);
+        const uint32_t third = Frame();
+        QuickSave();
+        EXPECT_EQ(game.mstrMessage, L"Game saved. The quick save before it could not be read: it is kept as 'Data/Savegame/"
+                                    L"Profile_000/QuickSave.damaged'.");
+        const Files after = SaveFolder();
+        EXPECT_EQ(after.at(quick + ".damaged"), row.mvecBytes);
+        EXPECT_EQ(after.at(mstrFolder + "ExQuickSave"), before.at(mstrFolder + "ExQuickSave"));
+        EXPECT_EQ(after.at(mstrFolder + "ExQuickSave_t"), before.at(mstrFolder + "ExQuickSave_t"));
+        ASSERT_TRUE(game.Serialize(0x3141, profile->GetSaveGame(std::string("ExQuickSave")), false));
+        EXPECT_EQ(Frame(), first);
+        ASSERT_TRUE(game.Serialize(0x3141, profile->GetSaveGame(std::string("QuickSave")), false));
+        EXPECT_EQ(Frame(), third);
+        fs::remove(quick + ".damaged");
+    }
+}
+
+// A player's first rotation whose rename is refused, then one more quick save (refused while the
+// rotation waits): the previous quick save's entry, whose file the set has yet to put in place,
+// is never dropped, and the profiles that name it are in the same set as the file. The next start
+// puts both in place, and the player read back from the disk loads it as the previous quick save.
+TEST_F(VLGameSaveWritesTest, ThePreviousQuickSavesEntryStaysWhileItsFileWaitsAndReachesTheDiskWithIt) {
+    VLPlayerProfile* profile = ActiveProfile();
+    VLGame& game = Build();
+    QuickSave();
+    const uint32_t first = Frame();
+    Tick(20);
+    KXFileReplacement::SetFault({FaultKind::kRename, 0, mstrFolder + "ExQuickSave"});
+    QuickSave();
+    EXPECT_EQ(game.mstrMessage, RotationLeftText());
+    const uint32_t second = Frame();
+    const std::vector<Set> sets = Sets();
+    ASSERT_FALSE(sets.empty());
+    std::vector<std::string> rotation;
+    for (const std::string& file : sets[0].mvecFiles) rotation.push_back(fs::path(file).filename().string());
+    for (const char* file : {"QuickSave", "ExQuickSave", "Profiles", "Player"})
+        EXPECT_NE(std::find(rotation.begin(), rotation.end(), file), rotation.end()) << file;
+    EXPECT_FALSE(fs::exists(mstrFolder + "ExQuickSave"));
+    Tick(20);
+    QuickSave();
+    EXPECT_EQ(game.mstrMessage, Toolbox::GetMenuText(VLGame::kSaveRefusedText));
+    ASSERT_NE(profile->GetSaveGame(std::string("ExQuickSave")), nullptr);
+    ASSERT_NE(profile->GetSaveGame(std::string("QuickSave")), nullptr);
+
+    // The next start.
+    KXFileReplacement::SetFault({});
+    KXReplacementSet::ForgetUnfinished();
+    KXFileReplacement::ClearTemporaries("Data/Savegame", true);
+    VLPlayerProfileManager read;
+    ASSERT_TRUE(read.Load());
+    ASSERT_NE(read.GetActiveProfile(), nullptr);
+    VLSaveGame* previous = read.GetActiveProfile()->GetSaveGame(std::string("ExQuickSave"));
+    ASSERT_NE(previous, nullptr);
+    ASSERT_TRUE(game.Serialize(0x3141, previous, false));
+    EXPECT_EQ(Frame(), first);
+    ASSERT_TRUE(game.Serialize(0x3141, read.GetActiveProfile()->GetSaveGame(std::string("QuickSave")), false));
+    EXPECT_EQ(Frame(), second);
 }
 
 TEST_F(VLGameSaveWritesTest, ANamedSaveStoppedAtEveryByteLeavesTheOldSaveWholeWithItsThumbnail) {
