@@ -113,11 +113,17 @@ int Program::Run(int argc, char** argv, const VLLauncher::LoopsMaker& maker) {
         HDU::DebugPrintf("The game is already running in the folder %s: this copy ends.", folder.c_str());
         return VLLauncher::kExitAlreadyRunning;
     }
-    case GameFolderLock::Outcome::kUnlockable:
-        KXError(false, VLLauncher::kSource, __LINE__,
-                "The game folder cannot be locked (%s): another copy of the game could run in it at the same time.",
-                error.c_str());
+    case GameFolderLock::Outcome::kUnlockable: {
+        // The copy runs unlocked, as on a file system without locks, and says so.
+        char told[512];
+        std::snprintf(told, sizeof told,
+                      "The game folder cannot be locked (%s): another copy of the game could run in it at the same time.",
+                      error.c_str());
+        KXError(false, VLLauncher::kSource, __LINE__, "%s", told);
+        std::fprintf(stderr, "%s\n", told);
+        HDU::HercPrintf("%s", told);
         break;
+    }
     }
     // 1. and 2. The draws' seed; the options and the switches that read them.
     KXRandom::Seed(VLLauncher::ChooseSeed());

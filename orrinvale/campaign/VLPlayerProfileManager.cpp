@@ -307,9 +307,12 @@ bool VLPlayerProfileManager::WriteArchive(KXReplacementSet& set, const std::stri
     return KXChecksum::WriteSealed(set.Add(name), content);
 }
 
-bool VLPlayerProfileManager::AddFiles(KXReplacementSet& set) const {
+bool VLPlayerProfileManager::Save() const {
     std::vector<VLPlayerProfile*> profiles;
     for (const auto& profile : mvecProfiles) profiles.push_back(profile.get());
+    // One set: a write that fails anywhere before its commit leaves the profiles file and every
+    // player's file as they were.
+    KXReplacementSet set(GetProfilesDirectory());
     if (!WriteArchive(set, GetProfilesFileName(), mulNextProfileID, profiles, GetPlayerProfileIndex(mpActiveProfile))) {
         KXError(false, kSource, __LINE__, "Unable to open the profile file");
         return false;
@@ -323,14 +326,6 @@ bool VLPlayerProfileManager::AddFiles(KXReplacementSet& set) const {
             return false;
         }
     }
-    return true;
-}
-
-bool VLPlayerProfileManager::Save() const {
-    // One set: a write that fails anywhere before its commit leaves the profiles file and every
-    // player's file as they were.
-    KXReplacementSet set(GetProfilesDirectory());
-    if (!AddFiles(set)) return false;
     // Nothing to write is nothing to commit.
     if (set.IsEmpty()) return true;
     if (!set.Commit()) {

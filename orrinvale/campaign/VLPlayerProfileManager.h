@@ -49,11 +49,6 @@ public:
     // set is refused, every file being then as it was; true once it is committed (a file that
     // could not take its place then takes it at the next start, before the profiles are read).
     bool Save() const;
-    // The profiles file and each profile's "Player" file, as Save writes them, added to a set
-    // whose folder is the save folder (GetProfilesDirectory): a save written in the same set
-    // reaches the disk with the entry that names it. False with a report when they cannot be
-    // written.
-    bool AddFiles(KXReplacementSet& set) const;
     // "Orrin", difficulty 1, made active with the default-profiles flag set; then Save.
     bool CreateDefaultProfiles();
 

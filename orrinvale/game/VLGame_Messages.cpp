@@ -249,8 +249,8 @@ void VLGame::Process_MSG_QUICK_SAVE(const VLMessage*) {
         VLSaveGame* quick = profile->GetSaveGame(std::string(kQuickSave));
         if (quick == nullptr) quick = profile->CreateSaveGame(Toolbox::GetMenuText(kQuickSaveText), kQuickSave);
         // 2. The previous quick save, read whole before anything is written and whole by its
-        // checksum, becomes "ExQuickSave" in the same set as the new one (and as the profiles that
-        // name both): a quick save that cannot be written leaves both as they were. One that
+        // checksum, becomes "ExQuickSave" in the same set as the new one, the profiles that name
+        // both written before: a quick save that cannot be written leaves both as they were. One that
         // cannot be read, is damaged or cut (its checksum broken or missing) is kept beside as a
         // damaged save and blocks nothing, the one before it left as it is.
         std::vector<uint8_t> bytes;

@@ -102,15 +102,13 @@ bool VLGame::WriteSave(uint32_t missionId, VLSaveGame* save, const std::function
     picture.Clone(mpEngine->mSnapshot);
     // Without a picture (no snapshot taken) the save has no thumbnail.
     const bool pictured = KXMemoryFile::Write([&](KXFile& out) { return picture.SaveToStream(out); }, thumbnail);
-    // The profiles' files in the same set, after the save's: the entry that names the save (a new
-    // save, a quick save's rotation) reaches the disk with it, never later, and a refusal of the
-    // save's own rename still refuses the whole set.
-    KXReplacementSet set(VLPlayerProfileManager::GetProfilesDirectory());
-    const bool result = made &&
-                        save->AddFiles(set, [&](KXFileReplacement& out) { return written.WriteTo(out); },
-                                       pictured ? VLSaveGame::BytesWriter(thumbnail) : VLSaveGame::Writer()) &&
-                        (!more || more(set)) &&
-                        (ActiveProfile() == nullptr || VLPlayerProfileManager::mInstance.AddFiles(set)) && set.Commit();
+    // The entries that name the save (a new save, a quick save's rotation) reach the disk before
+    // it: an entry whose file is missing names nothing a load could take, while a file without its
+    // entry would be lost to the player and written over. Profiles that cannot be written refuse
+    // the save.
+    const bool named = made && (ActiveProfile() == nullptr || VLPlayerProfileManager::mInstance.Save());
+    const bool result = named && save->ReplaceFiles([&](KXFileReplacement& out) { return written.WriteTo(out); },
+                                                    pictured ? VLSaveGame::BytesWriter(thumbnail) : VLSaveGame::Writer(), more);
     if (!result) {
         VLSaveSnapshot::Log(kSource, __LINE__, "The save '%s' could not be written: the saves are as they were.",
                 save->GetFileName().c_str());

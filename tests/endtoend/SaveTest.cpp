@@ -7,7 +7,9 @@
 // "Continue" the disk refuses keeps the player in the mission, told so; Quit game again leaves
 // without it, and once the disk takes the save, Start resumes the world as it was left. A second
 // copy of the game started on the folder of a running one ends at once and touches none of its
-// files.
+// files, whatever its user's rights on the lock file. On a file system without locks every save
+// is written. The previous quick save survives a rotation left to the next start and a damaged
+// or cut quick save.
 #include <gtest/gtest.h>
 
 #include <signal.h>
@@ -16,6 +18,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <filesystem>
 #include <map>
 #include <string>
@@ -60,14 +63,14 @@ TEST(Save, AQuickSaveTheDiskRefusesLeavesTheFirstOneWholeAndTheQuickLoadBringsIt
     EXPECT_EQ(loaded.mulFrame, saved.mulFrame + 3);
     EXPECT_LT(loaded.Hero()->DistanceTo(*saved.Hero()), 1.0f);
 
-    // The refused save was told to the log, rotated nothing, and left no temporary file; the
-    // earlier run's were cleared at the start.
+    // The refused save was told to the log (its first file refused being the profiles, which name
+    // the previous quick save before it is written), rotated nothing, and left no temporary file;
+    // the earlier run's were cleared at the start.
     fs::path folder;
     for (const auto& entry : fs::directory_iterator(run.mFolder / "Data/Savegame"))
         if (fs::exists(entry.path() / "QuickSave")) folder = entry.path();
     ASSERT_FALSE(folder.empty()) << "no player's folder holds the quick save";
-    const std::string refusal =
-        "Unable to WRITE Data/Savegame/" + folder.filename().string() + "/QuickSave: No space left on device";
+    const std::string refusal = "Unable to WRITE Data/Savegame/Profiles: No space left on device";
     EXPECT_NE(run.mstrLog.find(refusal), std::string::npos) << zrtest::LogTail(run.mstrLog);
     EXPECT_TRUE(fs::exists(folder / "QuickSave_t"));
     EXPECT_FALSE(fs::exists(folder / "ExQuickSave")) << "the refused save rotated the first one";
@@ -136,73 +139,212 @@ TEST(SaveRenameRefused, AQuickSaveWhoseRenameIsRefusedKeepsBothQuickSavesForF12A
 // Two copies of the game on one folder: the first quick saves and is held still; the second,
 // started on the same folder meanwhile, says on its console and in the debug log that the game
 // runs there already and ends with its own code, every file of the folder as it was (the release
-// log included) but for that line of the log; the first goes on, and its quick save loads.
+// log included) but for that line of the log; the first goes on, and its quick save loads. The
+// second copy is kept out whatever its rights on the lock file: run by the same user, and by one
+// who may not write the lock file (another user, or the file made read-only where the tests do
+// not run as the superuser), who locks it read-only.
 TEST(GameFolder, ASecondCopyOnTheFolderEndsAtOnceAndTheFirstsSavesLoad) {
-    const fs::path game = fs::absolute("game");
-    fs::copy(ZR_GAME_DIR, game, fs::copy_options::recursive);
-    const std::string command = "cd '" + game.string() + "' && ORRIN_INPUT_SCRIPT='" +
-                                zrtest::SourceTreePath("tests/endtoend/save/first-copy.txt").string() +
-                                "' ORRIN_SEED=7 exec ./launcher -NOFULLSCREEN > out.txt 2> err.txt";
-    const char* arguments[] = {"sh", "-c", command.c_str(), nullptr};
-    pid_t first = 0;
-    ASSERT_EQ(posix_spawn(&first, "/bin/sh", nullptr, nullptr, const_cast<char* const*>(arguments), environ), 0);
-    // Held still once its quick save is written (the state is written as F11 is pressed, the
-    // save a frame later).
-    const auto quickSaved = [&] {
-        if (!fs::exists(game / "saved.txt")) return false;
-        for (const auto& entry : fs::directory_iterator(game / "Data/Savegame"))
-            if (fs::exists(entry.path() / "QuickSave")) return true;
-        return false;
-    };
-    int status = 0;
-    bool exited = false;
-    for (int tries = 0; tries < 60000 && !quickSaved(); ++tries) {
-        if (waitpid(first, &status, WNOHANG) == first) {
-            exited = true;
-            break;
+    const bool superuser = geteuid() == 0;
+    for (const bool readOnly : {false, true}) {
+        SCOPED_TRACE(readOnly ? "a second user who may not write the lock file" : "the same user");
+        const fs::path game = fs::absolute(readOnly ? "game-read-only" : "game");
+        fs::copy(ZR_GAME_DIR, game, fs::copy_options::recursive);
+        const std::string command = "cd '" + game.string() + "' && ORRIN_INPUT_SCRIPT='" +
+                                    zrtest::SourceTreePath("tests/endtoend/save/first-copy.txt").string() +
+                                    "' ORRIN_SEED=7 exec ./launcher -NOFULLSCREEN > out.txt 2> err.txt";
+        const char* arguments[] = {"sh", "-c", command.c_str(), nullptr};
+        pid_t first = 0;
+        ASSERT_EQ(posix_spawn(&first, "/bin/sh", nullptr, nullptr, const_cast<char* const*>(arguments), environ), 0);
+        // Held still once its quick save is written (the state is written as F11 is pressed, the
+        // save a frame later).
+        const auto quickSaved = [&] {
+            if (!fs::exists(game / "saved.txt")) return false;
+            for (const auto& entry : fs::directory_iterator(game / "Data/Savegame"))
+                if (fs::exists(entry.path() / "QuickSave")) return true;
+            return false;
+        };
+        int status = 0;
+        bool exited = false;
+        for (int tries = 0; tries < 60000 && !quickSaved(); ++tries) {
+            if (waitpid(first, &status, WNOHANG) == first) {
+                exited = true;
+                break;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
         }
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        ASSERT_FALSE(exited) << "the first copy ended before its quick save";
+        ASSERT_TRUE(quickSaved()) << "the first copy wrote no quick save in ten minutes";
+        ASSERT_EQ(kill(first, SIGSTOP), 0);
+        ASSERT_EQ(waitpid(first, &status, WUNTRACED), first);
+        ASSERT_TRUE(WIFSTOPPED(status));
+
+        // The second user: "nobody", who may read the folder but write none of the first's files;
+        // without the superuser's rights to become him, the lock file is made read-only.
+        std::string as;
+        if (readOnly && superuser) {
+            for (fs::path folder = game; folder != folder.parent_path() && folder != fs::temp_directory_path();
+                 folder = folder.parent_path())
+                fs::permissions(folder, fs::perms::others_read | fs::perms::others_exec, fs::perm_options::add);
+            as = "setpriv --reuid=65534 --regid=65534 --clear-groups ";
+        } else if (readOnly) {
+            fs::permissions(game / ".game.lock", fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+        }
+        std::map<std::string, std::vector<uint8_t>> before;
+        for (const auto& entry : fs::recursive_directory_iterator(game))
+            if (entry.is_regular_file()) before[entry.path().string()] = zrtest::ReadBytes(entry.path());
+        ASSERT_EQ(before.count((game / "Data/Configuration/release.log").string()), 1u);
+        // The second copy, without a script of its own: it must end before it plays.
+        const fs::path console = fs::absolute(readOnly ? "second-read-only-err.txt" : "second-err.txt");
+        const int second = std::system(("cd '" + game.string() + "' && timeout -s KILL 120 " + as +
+                                        "./launcher -NOFULLSCREEN > /dev/null 2> '" + console.string() + "'")
+                                           .c_str());
+        std::map<std::string, std::vector<uint8_t>> after;
+        for (const auto& entry : fs::recursive_directory_iterator(game))
+            if (entry.is_regular_file()) after[entry.path().string()] = zrtest::ReadBytes(entry.path());
+        ASSERT_EQ(kill(first, SIGCONT), 0);
+
+        ASSERT_TRUE(WIFEXITED(second));
+        EXPECT_EQ(WEXITSTATUS(second), VLLauncher::kExitAlreadyRunning);
+        const std::string line = "The game is already running in the folder " + fs::canonical(game).string() + ": this copy ends.\n";
+        EXPECT_EQ(zrtest::ReadText(console), line);
+        // The debug log has the line, where the second copy may write it.
+        if (as.empty()) {
+            const std::string log = (game / "zozorev.log").string();
+            std::vector<uint8_t> logged = before[log];
+            logged.insert(logged.end(), line.begin(), line.end());
+            before[log] = logged;
+        }
+        EXPECT_EQ(after, before);
+
+        // The first goes on to its end; its quick save loads.
+        ASSERT_EQ(waitpid(first, &status, 0), first);
+        ASSERT_TRUE(WIFEXITED(status));
+        EXPECT_EQ(WEXITSTATUS(status), 0) << zrtest::LogTail(zrtest::ReadText(game / "err.txt"));
+        const zrtest::WorldState saved = zrtest::ReadWorldState(game / "saved.txt");
+        const zrtest::WorldState loaded = zrtest::ReadWorldState(game / "loaded.txt");
+        ASSERT_TRUE(saved.mbRead);
+        ASSERT_TRUE(loaded.mbRead);
+        EXPECT_EQ(loaded.mulFrame, saved.mulFrame + 3);
+        EXPECT_TRUE(zrtest::UnfinishedFiles(game).empty());
     }
-    ASSERT_FALSE(exited) << "the first copy ended before its quick save";
-    ASSERT_TRUE(quickSaved()) << "the first copy wrote no quick save in ten minutes";
-    ASSERT_EQ(kill(first, SIGSTOP), 0);
-    ASSERT_EQ(waitpid(first, &status, WUNTRACED), first);
-    ASSERT_TRUE(WIFSTOPPED(status));
+}
 
-    std::map<std::string, std::vector<uint8_t>> before;
-    for (const auto& entry : fs::recursive_directory_iterator(game))
-        if (entry.is_regular_file()) before[entry.path().string()] = zrtest::ReadBytes(entry.path());
-    ASSERT_EQ(before.count((game / "Data/Configuration/release.log").string()), 1u);
-    // The second copy, without a script of its own: it must end before it plays.
-    const fs::path console = fs::absolute("second-err.txt");
-    const int second = std::system(("cd '" + game.string() + "' && timeout -s KILL 120 ./launcher -NOFULLSCREEN > /dev/null 2> '" +
-                                    console.string() + "'")
-                                       .c_str());
-    std::map<std::string, std::vector<uint8_t>> after;
-    for (const auto& entry : fs::recursive_directory_iterator(game))
-        if (entry.is_regular_file()) after[entry.path().string()] = zrtest::ReadBytes(entry.path());
-    ASSERT_EQ(kill(first, SIGCONT), 0);
+// The program run with every lock refused, as on a network folder without its lock service: a
+// short play writes every save (two quick saves, "Restart", "Continue", the profiles) as it would
+// with locks, each loading what it holds, and leaves no unfinished file; the log says that the
+// game folder could not be locked.
+TEST(NoLocks, AShortPlayWritesEverySaveAndLeavesNoStrayFile) {
+    const char* sanitizer = std::getenv("ASAN_OPTIONS");
+    const std::string options = sanitizer != nullptr ? sanitizer : "";
+    setenv("LD_PRELOAD", ZR_NO_LOCKS_LIBRARY, 1);
+    // A sanitized program checks that its own runtime is the first library loaded.
+    setenv("ASAN_OPTIONS", (options + (options.empty() ? "" : ":") + "verify_asan_link_order=0").c_str(), 1);
+    const zrtest::ProgramRun run =
+        zrtest::PlayProgram(ZR_GAME_DIR, "no-locks", zrtest::SourceTreePath("tests/endtoend/save/no-locks.txt"), "7");
+    unsetenv("LD_PRELOAD");
+    if (sanitizer != nullptr) {
+        setenv("ASAN_OPTIONS", options.c_str(), 1);
+    } else {
+        unsetenv("ASAN_OPTIONS");
+    }
+    ASSERT_EQ(run.mnCode, 0) << zrtest::LogTail(run.mstrLog);
+    ASSERT_FALSE(run.mvecCheckpoints.empty());
+    EXPECT_EQ(run.mvecCheckpoints.back(), "exit");
+    EXPECT_NE(run.mstrLog.find("The game folder cannot be locked (No locks available)"), std::string::npos)
+        << zrtest::LogTail(run.mstrLog);
+    std::map<std::string, zrtest::WorldState> states;
+    for (const char* name : {"first", "second", "quick", "previous"}) {
+        states[name] = zrtest::ReadWorldState(run.mFolder / (std::string(name) + ".txt"));
+        ASSERT_TRUE(states[name].mbRead) << name;
+        ASSERT_TRUE(states[name].mbMission) << name;
+    }
+    EXPECT_GT(states["second"].mulFrame, states["first"].mulFrame + 50);
+    EXPECT_EQ(states["quick"].mulFrame, states["second"].mulFrame + 3);
+    EXPECT_EQ(states["previous"].mulFrame, states["first"].mulFrame + 3);
+    fs::path folder;
+    for (const auto& entry : fs::directory_iterator(run.mFolder / "Data/Savegame"))
+        if (fs::exists(entry.path() / "QuickSave")) folder = entry.path();
+    ASSERT_FALSE(folder.empty()) << "no player's folder holds the quick save";
+    for (const char* file : {"QuickSave", "QuickSave_t", "ExQuickSave", "ExQuickSave_t", "Continue", "Restart", "Player"})
+        EXPECT_TRUE(fs::is_regular_file(folder / file)) << file;
+    EXPECT_TRUE(fs::is_regular_file(run.mFolder / "Data/Savegame/Profiles"));
+    EXPECT_TRUE(zrtest::UnfinishedFiles(run.mFolder).empty());
+}
 
-    ASSERT_TRUE(WIFEXITED(second));
-    EXPECT_EQ(WEXITSTATUS(second), VLLauncher::kExitAlreadyRunning);
-    const std::string line = "The game is already running in the folder " + fs::canonical(game).string() + ": this copy ends.\n";
-    EXPECT_EQ(zrtest::ReadText(console), line);
-    const std::string log = (game / "zozorev.log").string();
-    std::vector<uint8_t> logged = before[log];
-    logged.insert(logged.end(), line.begin(), line.end());
-    before[log] = logged;
-    EXPECT_EQ(after, before);
+// The quick saves over a next start, through the real program:
+// - a player's first rotation whose rename is refused, then one more quick save, refused while the
+//   rotation waits: the run ends so; the next start puts the previous quick save in place, and
+//   Left Shift+F12 loads it, its entry kept all along;
+// - a quick save damaged (its checksum broken) or cut before the next start: F11 keeps it beside
+//   as "QuickSave.damaged" and says so, and the previous quick save stays, which Left Shift+F12
+//   loads.
+TEST(QuickSaveNextStart, ThePreviousQuickSaveSurvivesARefusedRotationAndADamagedQuickSave) {
+    const fs::path scripts = zrtest::SourceTreePath("tests/endtoend/save");
+    const auto folderOf = [](const fs::path& game) {
+        for (const auto& entry : fs::directory_iterator(game / "Data/Savegame"))
+            if (fs::exists(entry.path() / "QuickSave")) return entry.path();
+        return fs::path();
+    };
+    const auto states = [](const zrtest::ProgramRun& run, std::initializer_list<const char*> names) {
+        std::map<std::string, zrtest::WorldState> read;
+        for (const char* name : names) read[name] = zrtest::ReadWorldState(run.mFolder / (std::string(name) + ".txt"));
+        return read;
+    };
 
-    // The first goes on to its end; its quick save loads.
-    ASSERT_EQ(waitpid(first, &status, 0), first);
-    ASSERT_TRUE(WIFEXITED(status));
-    EXPECT_EQ(WEXITSTATUS(status), 0) << zrtest::LogTail(zrtest::ReadText(game / "err.txt"));
-    const zrtest::WorldState saved = zrtest::ReadWorldState(game / "saved.txt");
-    const zrtest::WorldState loaded = zrtest::ReadWorldState(game / "loaded.txt");
-    ASSERT_TRUE(saved.mbRead);
-    ASSERT_TRUE(loaded.mbRead);
-    EXPECT_EQ(loaded.mulFrame, saved.mulFrame + 3);
-    EXPECT_TRUE(zrtest::UnfinishedFiles(game).empty());
+    // The rotation refused, then the quick save refused while it waits.
+    const zrtest::ProgramRun waits = zrtest::PlayProgram(ZR_GAME_DIR, "waits", scripts / "rotation-waits.txt", "7");
+    ASSERT_EQ(waits.mnCode, 0) << zrtest::LogTail(waits.mstrLog);
+    auto played = states(waits, {"first", "second", "refused"});
+    for (const auto& [name, state] : played) ASSERT_TRUE(state.mbRead && state.mbMission) << name;
+    ASSERT_FALSE(played["second"].mvecMessage.empty());
+    EXPECT_EQ(played["second"].mvecMessage[0],
+              "Game saved. The previous quick save could not take its place yet: it will by the next start.");
+    ASSERT_FALSE(played["refused"].mvecMessage.empty());
+    EXPECT_EQ(played["refused"].mvecMessage[0], "The game could not be saved: the saved games are as they were.");
+    const fs::path waiting = folderOf(waits.mFolder);
+    ASSERT_FALSE(waiting.empty());
+    EXPECT_FALSE(fs::exists(waiting / "ExQuickSave")) << "put in place before the next start";
+    const zrtest::ProgramRun next =
+        zrtest::PlayProgram(waits.mFolder, "waits-next", scripts / "previous-after-start.txt", "7");
+    ASSERT_EQ(next.mnCode, 0) << zrtest::LogTail(next.mstrLog);
+    const zrtest::WorldState previous = zrtest::ReadWorldState(next.mFolder / "previous-first.txt");
+    ASSERT_TRUE(previous.mbRead && previous.mbMission);
+    EXPECT_EQ(previous.mulFrame, played["first"].mulFrame + 3);
+    EXPECT_TRUE(zrtest::UnfinishedFiles(next.mFolder).empty());
+
+    // Two quick saves, then the second damaged or cut before the next start.
+    const zrtest::ProgramRun saves = zrtest::PlayProgram(ZR_GAME_DIR, "saves", scripts / "quick-saves.txt", "7");
+    ASSERT_EQ(saves.mnCode, 0) << zrtest::LogTail(saves.mstrLog);
+    played = states(saves, {"first", "second"});
+    for (const auto& [name, state] : played) ASSERT_TRUE(state.mbRead && state.mbMission) << name;
+    const fs::path saved = folderOf(saves.mFolder);
+    ASSERT_FALSE(saved.empty());
+    const std::vector<uint8_t> whole = zrtest::ReadBytes(saved / "QuickSave");
+    const std::vector<uint8_t> previousBytes = zrtest::ReadBytes(saved / "ExQuickSave");
+    std::vector<uint8_t> broken = whole;
+    broken[whole.size() / 2] ^= 0x20;
+    const std::vector<std::pair<const char*, std::vector<uint8_t>>> damages = {
+        {"damaged", broken}, {"cut", std::vector<uint8_t>(whole.begin(), whole.begin() + whole.size() / 2)}};
+    for (const auto& [name, bytes] : damages) {
+        SCOPED_TRACE(name);
+        const fs::path game = fs::absolute(std::string("saves-") + name);
+        fs::copy(saves.mFolder, game, fs::copy_options::recursive);
+        zrtest::WriteBytes(folderOf(game) / "QuickSave", bytes);
+        const zrtest::ProgramRun run = zrtest::PlayProgram(game, std::string("next-") + name, scripts / "previous-after-start.txt", "7");
+        ASSERT_EQ(run.mnCode, 0) << zrtest::LogTail(run.mstrLog);
+        const auto after = states(run, {"previous-first", "told", "previous"});
+        for (const auto& [state, read] : after) ASSERT_TRUE(read.mbRead && read.mbMission) << state;
+        ASSERT_FALSE(after.at("told").mvecMessage.empty());
+        const std::string told = after.at("told").mvecMessage[0];
+        EXPECT_EQ(told.rfind("Game saved. The quick save before it could not be read: it is kept as", 0), 0u) << told;
+        EXPECT_NE(told.find("QuickSave.damaged"), std::string::npos) << told;
+        const fs::path folder = folderOf(run.mFolder);
+        EXPECT_EQ(zrtest::ReadBytes(folder / "QuickSave.damaged"), bytes);
+        EXPECT_EQ(zrtest::ReadBytes(folder / "ExQuickSave"), previousBytes);
+        EXPECT_EQ(after.at("previous-first").mulFrame, played["first"].mulFrame + 3);
+        EXPECT_EQ(after.at("previous").mulFrame, played["first"].mulFrame + 3);
+        EXPECT_TRUE(zrtest::UnfinishedFiles(run.mFolder).empty());
+    }
 }
 
 TEST(RefusedQuit, KeepsTheMissionRunningAndSaysSoAndQuitAgainLeavesWithoutTheSave) {

@@ -8,6 +8,8 @@
 #include <algorithm>
 #include <cerrno>
 #include <climits>
+#include <cstdarg>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
@@ -41,6 +43,18 @@ struct Unfinished {
     bool mbSubfolder = false;
 };
 std::vector<Unfinished> gUnfinished;
+
+// What a start finds of the sets, and what is left of one: reported, and written into the logs.
+void WarnOfSet(int32_t line, const char* format, ...) __attribute__((format(printf, 2, 3)));
+void WarnOfSet(int32_t line, const char* format, ...) {
+    char text[1024];
+    va_list arguments;
+    va_start(arguments, format);
+    std::vsnprintf(text, sizeof text, format, arguments);
+    va_end(arguments);
+    KXError(false, KXReplacementSet::kSource, line, "%s", text);
+    HDU::HercPrintf("%s", text);
+}
 
 std::string SetFolderOf(const std::string& path) {
     const size_t slash = path.rfind('/');
@@ -207,7 +221,7 @@ Finish FinishRecord(const std::string& record, bool bSubfolder, std::vector<std:
     const std::string folder = SetFolderOf(record);
     const std::string leaf = SetLeafOf(record);
     const auto unread = [&](const char* what, int error) {
-        KXError(false, KXReplacementSet::kSource, __LINE__,
+        WarnOfSet(__LINE__,
                 "The record '%s' cannot be %s (%s); it is left with the files of its set for a later start.", record.c_str(),
                 what, std::strerror(error));
         return Finish::kUnread;
@@ -232,7 +246,7 @@ Finish FinishRecord(const std::string& record, bool bSubfolder, std::vector<std:
     std::vector<Step> steps;
     if (KXChecksum::Check(bytes, content) != KXChecksum::Seal::kWhole) {
         // Nothing of it can be told: its temporary files go as any other.
-        KXError(false, KXReplacementSet::kSource, __LINE__, "The record '%s' is damaged; it is removed.", record.c_str());
+        WarnOfSet(__LINE__, "The record '%s' is damaged; it is removed.", record.c_str());
         unlinkat(home, leaf.c_str(), 0);
         return Finish::kRemoved;
     }
@@ -253,7 +267,7 @@ Finish FinishRecord(const std::string& record, bool bSubfolder, std::vector<std:
             sound = false;
     }
     if (!sound) {
-        KXError(false, KXReplacementSet::kSource, __LINE__,
+        WarnOfSet(__LINE__,
                 "The record '%s' names what no set of the game writes; it is refused and removed, nothing it names touched.",
                 record.c_str());
         unlinkat(home, leaf.c_str(), 0);
@@ -290,7 +304,7 @@ Finish FinishRecord(const std::string& record, bool bSubfolder, std::vector<std:
             failure = errno;
         }
         if (failure != 0) {
-            KXError(false, KXReplacementSet::kSource, __LINE__,
+            WarnOfSet(__LINE__,
                     "The file '%s' could not take its place (%s); it will at the next start.", file.c_str(),
                     std::strerror(failure));
             left = true;
@@ -428,7 +442,7 @@ bool KXReplacementSet::Commit() {
                 AbandonAll();
                 return false;
             }
-            KXError(false, kSource, __LINE__, "The file '%s' could not take its place (%s); it will at the next start.",
+            WarnOfSet(__LINE__, "The file '%s' could not take its place (%s); it will at the next start.",
                     recorded[i]->GetPath().c_str(), std::strerror(error));
             Unfinished left{record, {}};
             for (size_t j = i; j < recorded.size(); ++j) {
@@ -494,7 +508,7 @@ std::vector<std::string> KXReplacementSet::FinishCommits(const std::string& requ
         const bool subfolder = SetFolderOf(record) != folder;
         switch (FinishRecord(record, subfolder, files, temporaries, KXFileReplacement::IsDiskSynced())) {
             case Finish::kDone:
-                KXError(false, kSource, __LINE__, "The files of the set '%s' are in place.", record.c_str());
+                WarnOfSet(__LINE__, "The files of the set '%s' are in place.", record.c_str());
                 break;
             case Finish::kRemoved:
             case Finish::kHeld:

@@ -279,8 +279,7 @@ TEST_F(VLGameSaveWritesTest, AQuickSaveWhoseRenameIsRefusedKeepsBothQuickSavesLo
         // Past every frame saved so far.
         Tick(50);
         const uint32_t third = Frame();
-        // The set's record lies in the save folder, beside the profiles the set may carry.
-        KXFileReplacement::SetFault({FaultKind::kRename, 0, (row.mpFile[0] == '.' ? "Data/Savegame/" : mstrFolder) + row.mpFile});
+        KXFileReplacement::SetFault({FaultKind::kRename, 0, mstrFolder + row.mpFile});
         QuickSave();
         // A rotation left to the next start is told.
         EXPECT_EQ(game.mstrMessage, row.mbSaved ? RotationLeftText() : Toolbox::GetMenuText(VLGame::kSaveRefusedText));
@@ -404,8 +403,9 @@ TEST_F(VLGameSaveWritesTest, ADamagedOrCutQuickSaveIsKeptBesideAndThePreviousOne
 
 // A player's first rotation whose rename is refused, then one more quick save (refused while the
 // rotation waits): the previous quick save's entry, whose file the set has yet to put in place,
-// is never dropped, and the profiles that name it are in the same set as the file. The next start
-// puts both in place, and the player read back from the disk loads it as the previous quick save.
+// is never dropped, and the profiles that name it reach the disk before the file. The next start
+// puts the file in place, and the player read back from the disk loads it as the previous quick
+// save.
 TEST_F(VLGameSaveWritesTest, ThePreviousQuickSavesEntryStaysWhileItsFileWaitsAndReachesTheDiskWithIt) {
     VLPlayerProfile* profile = ActiveProfile();
     VLGame& game = Build();
@@ -416,12 +416,12 @@ TEST_F(VLGameSaveWritesTest, ThePreviousQuickSavesEntryStaysWhileItsFileWaitsAnd
     QuickSave();
     EXPECT_EQ(game.mstrMessage, RotationLeftText());
     const uint32_t second = Frame();
-    const std::vector<Set> sets = Sets();
-    ASSERT_FALSE(sets.empty());
-    std::vector<std::string> rotation;
-    for (const std::string& file : sets[0].mvecFiles) rotation.push_back(fs::path(file).filename().string());
-    for (const char* file : {"QuickSave", "ExQuickSave", "Profiles", "Player"})
-        EXPECT_NE(std::find(rotation.begin(), rotation.end(), file), rotation.end()) << file;
+    const std::vector<std::string> leaves = WrittenLeaves();
+    const auto at = [&leaves](const char* leaf) { return std::find(leaves.begin(), leaves.end(), leaf) - leaves.begin(); };
+    for (const char* file : {"Profiles", "Player"}) {
+        ASSERT_LT(at(file), static_cast<std::ptrdiff_t>(leaves.size())) << file;
+        EXPECT_LT(at(file), at("QuickSave")) << file;
+    }
     EXPECT_FALSE(fs::exists(mstrFolder + "ExQuickSave"));
     Tick(20);
     QuickSave();
