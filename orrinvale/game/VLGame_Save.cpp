@@ -369,8 +369,11 @@ void VLGame::MakeContinueSaveGame(const VLSaveGame* from) {
     VLPlayerProfile* profile = ActiveProfile();
     if (profile == nullptr) return;
     const std::wstring text = Toolbox::GetMenuText(vlgame::kContinueText);
+    const bool known = profile->GetSaveGame(std::string(kContinueSave)) != nullptr;
     VLSaveGame* target = profile->CreateSaveGame(text, kContinueSave);
     if (target == nullptr || target == from) return;
+    // A new entry reaches the disk before its file, as every save's does.
+    if (!known && !VLPlayerProfileManager::mInstance.Save()) return;
     profile->CreateCopy(from, target, text);
     VLPlayerProfileManager::mInstance.Save();
 }

@@ -221,9 +221,8 @@ Finish FinishRecord(const std::string& record, bool bSubfolder, std::vector<std:
     const std::string folder = SetFolderOf(record);
     const std::string leaf = SetLeafOf(record);
     const auto unread = [&](const char* what, int error) {
-        WarnOfSet(__LINE__,
-                "The record '%s' cannot be %s (%s); it is left with the files of its set for a later start.", record.c_str(),
-                what, std::strerror(error));
+        WarnOfSet(__LINE__, "The record '%s' cannot be %s (%s); it is left with the files of its set for a later start.",
+                  record.c_str(), what, std::strerror(error));
         return Finish::kUnread;
     };
     const int home = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC | (bSubfolder ? O_NOFOLLOW : 0));
@@ -268,8 +267,8 @@ Finish FinishRecord(const std::string& record, bool bSubfolder, std::vector<std:
     }
     if (!sound) {
         WarnOfSet(__LINE__,
-                "The record '%s' names what no set of the game writes; it is refused and removed, nothing it names touched.",
-                record.c_str());
+                  "The record '%s' names what no set of the game writes; it is refused and removed, nothing it names touched.",
+                  record.c_str());
         unlinkat(home, leaf.c_str(), 0);
         return Finish::kRemoved;
     }
@@ -304,9 +303,8 @@ Finish FinishRecord(const std::string& record, bool bSubfolder, std::vector<std:
             failure = errno;
         }
         if (failure != 0) {
-            WarnOfSet(__LINE__,
-                    "The file '%s' could not take its place (%s); it will at the next start.", file.c_str(),
-                    std::strerror(failure));
+            WarnOfSet(__LINE__, "The file '%s' could not take its place (%s); it will at the next start.", file.c_str(),
+                      std::strerror(failure));
             left = true;
             files.push_back(file);
             if (step.mbRename) temporaries.push_back(temporary);
@@ -384,15 +382,13 @@ bool KXReplacementSet::Commit() {
     // is a link to one elsewhere is no file a record names: it takes its place on its own, first,
     // so that its refusal leaves the set as it was.
     std::vector<KXFileReplacement*> recorded;
+    std::vector<KXFileReplacement*> alone;
     std::string text;
     for (const auto& file : mvecFiles) {
         const std::string temporary = RecordedName(mstrFolder, file->GetTemporaryPath());
         const std::string target = RecordedName(mstrFolder, file->GetTarget());
         if (temporary.empty() || target.empty()) {
-            if (!file->Commit()) {
-                AbandonAll();
-                return false;
-            }
+            alone.push_back(file.get());
             continue;
         }
         recorded.push_back(file.get());
@@ -408,10 +404,17 @@ bool KXReplacementSet::Commit() {
         }
         text += "D\t" + name + "\n";
     }
+    for (KXFileReplacement* file : alone) {
+        if (!file->Commit()) {
+            AbandonAll();
+            return false;
+        }
+    }
     // Nothing left to record, or one file alone: its rename is the commit.
     if (recorded.empty() && mvecRemovals.empty()) return mbCommitted = true;
     if (recorded.size() == 1 && mvecRemovals.empty()) return mbCommitted = recorded.front()->Commit();
-    const std::string record = Joined(mstrFolder, "." + SetLeafOf((recorded.empty() ? mvecFiles.front().get() : recorded.front())->GetPath()) + kRecordSuffix);
+    const KXFileReplacement& named = recorded.empty() ? *mvecFiles.front() : *recorded.front();
+    const std::string record = Joined(mstrFolder, "." + SetLeafOf(named.GetPath()) + kRecordSuffix);
     {
         KXFileReplacement written(record);
         if (!KXChecksum::WriteSealed(written, std::vector<uint8_t>(text.begin(), text.end())) || !written.Flush()) {
@@ -443,7 +446,7 @@ bool KXReplacementSet::Commit() {
                 return false;
             }
             WarnOfSet(__LINE__, "The file '%s' could not take its place (%s); it will at the next start.",
-                    recorded[i]->GetPath().c_str(), std::strerror(error));
+                      recorded[i]->GetPath().c_str(), std::strerror(error));
             Unfinished left{record, {}};
             for (size_t j = i; j < recorded.size(); ++j) {
                 left.mvecFiles.push_back(recorded[j]->GetTarget());
