@@ -95,10 +95,11 @@ constexpr const char* kThornburyWon[] = {
     "wait 2", "click", "wait 3", "click", "wait 20", "key f2", "wait 3", "move 80 360", "wait 2", "click", "wait 3",
     "click", "wait 830"};
 
-// The tithe barn won as demo/input/campaign.txt wins it: the two sacks of gold taken, the hero
-// sent to the lane.
-constexpr const char* kRaidWon[] = {"move 440 214", "wait 10", "click",   "wait 150", "move 475 224", "wait 10",
-                                    "click",        "wait 150", "move 80 385", "wait 10", "click",       "wait 500"};
+// The tithe barn won as demo/input/campaign.txt wins it: the two sacks of gold taken, the whole
+// band (Space) sent to the lane.
+constexpr const char* kRaidWon[] = {"move 440 214", "wait 10", "click",       "wait 150", "move 475 224",
+                                    "wait 10",      "click",   "wait 150",    "key space", "wait 5",
+                                    "move 80 385",  "wait 10", "click",       "wait 500"};
 
 // The screen's sizes the game offers (Options, Graphics), in the order of its buttons. A first
 // start's player plays at 800 x 600.

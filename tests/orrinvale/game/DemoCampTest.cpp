@@ -11,6 +11,7 @@
 #include <deque>
 #include <functional>
 #include <memory>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -106,13 +107,15 @@ protected:
         return true;
     }
 
-    // The band's characters as the game makes them, on the demo's design tables (the first, the
-    // hero in the town's guise, is the gang's first), each at its place of mvecBandPlaces on the
-    // first slot's layer; their sprites play every animation.
+    // The band's characters as the game makes them, on the demo's design tables (by default the
+    // first, the hero in the town's guise, is the gang's first and the others follow him in the
+    // table; mvecBandProfiles, when given, names each one's place in the table), each at its place
+    // of mvecBandPlaces on the first slot's layer; their sprites play every animation.
     void PlaceBand(KXArray<VLElement*>& elements, const std::vector<VLbeamMe>& slots) {
         const KXArray<VLCharacterProfile*>& characters = mpDesignTables->marrayCharacters;
         for (size_t i = 0; i < mvecBandPlaces.size(); ++i) {
-            mBand.emplace_back(characters[static_cast<int32_t>((i + 1) % characters.GetSize())], true);
+            const size_t profile = i < mvecBandProfiles.size() ? mvecBandProfiles[i] : i + 1;
+            mBand.emplace_back(characters[static_cast<int32_t>(profile % characters.GetSize())], true);
             auto* pc = new VLElementActorPC(&mBand.back());
             pc->muwBeamMeIndex = static_cast<uint16_t>(i);
             zrtest::ScriptedSprite& sprite = zrtest::ScriptedSprite::Of(*pc);
@@ -133,6 +136,7 @@ protected:
     std::unique_ptr<zrtest::MenuDriver> mpDriver;
     int32_t mlOfferedSlots = 0;
     std::vector<KXGeoPoint2D> mvecBandPlaces;
+    std::vector<size_t> mvecBandProfiles;
     std::deque<VLPCDescription> mBand;
     std::vector<VLElementActorPC*> mvecBand;
 };
@@ -238,14 +242,35 @@ TEST_F(DemoCampTest, TheTeamButtonPutsTheSelectedCharactersIntoTheNextMissionsTe
     for (const std::string& report : reports.Messages()) EXPECT_EQ(report.find("Script Error"), std::string::npos) << report;
 }
 
+// The characters' places in the demo's design table.
+constexpr size_t kHeroInTown = 1;
+constexpr size_t kGrandPiers = 2;
+constexpr size_t kPeasant = 7;
+
+// A band that sets out on the raid: its characters (by their places in the design table), the one
+// who takes the tithe, and the one who falls on the way (none: -1). The hero may be missing: he
+// may have fallen at Thornbury after its win, and the camp then sends whoever is left.
+struct RaidBand {
+    const char* mpName;
+    std::vector<size_t> mvecProfiles;
+    size_t mTaker;
+    int32_t mlFallen;
+};
+
+void PrintTo(const RaidBand& band, std::ostream* os) { *os << band.mpName; }
+
+class DemoRaidTest : public DemoCampTest, public testing::WithParamInterface<RaidBand> {};
+
 // The raid on the tithe barn stands on Thornbury's level with a mission file of its own, its world
 // as the game makes it (its guards, the tithe-keeper, the arrows and the two sacks of the tithe by
-// the cart): the hero in the lane out of the village wins it only once the tithe is taken. He
-// takes each sack as a player does, a click on it walking him there to pick it up: the band's
-// money rises by its hundred crowns, and once both are taken the script's global 0 and the first
-// objective say so. The hero is put into the lane where his walk would leave him, the lane told as
-// the line crossing tells it. No script error is made on the way.
-TEST_F(DemoCampTest, TheRaidOnTheTitheBarnIsWonInTheLaneOnlyOnceTheTitheIsTaken) {
+// the cart): it is won only once the tithe is taken and every member of the band that set out who
+// is alive stands in the lane out of the village, whoever the band is. The taker takes each sack
+// as a player does, a click on it walking him there to pick it up: the band's money rises by its
+// hundred crowns, and once both are taken the script's global 0 and the first objective say so.
+// The members are put into the lane where their walk would leave them, the lane told as the line
+// crossing tells it. No script error is made on the way.
+TEST_P(DemoRaidTest, TheRaidIsWonOnceTheTitheIsTakenAndTheBandStandsInTheLane) {
+    const RaidBand& band = GetParam();
     zrtest::DemoMissionFiles files;
     files.mstrName = "TitheBarn";
     files.mstrSource = "tithebarn";
@@ -258,8 +283,11 @@ TEST_F(DemoCampTest, TheRaidOnTheTitheBarnIsWonInTheLaneOnlyOnceTheTitheIsTaken)
     mCampaign.mstrProtoLevelName = "TitheBarn";
     mCampaign.mstrMissionFileName = "TitheBarn";
     VLElementMakers::mpCivilian = &VLElementActorCivilian::Make;
-    const KXGeoPoint2D lane(80, 680), well(300, 600);
+    // The lane's middle, and its corner against the courtyard's walls where a member crowded by
+    // the others halts.
+    const KXGeoPoint2D lane(80, 680), corner(60, 712), well(300, 600);
     mvecBandPlaces = {well, KXGeoPoint2D(470, 680)};
+    mvecBandProfiles = band.mvecProfiles;
     zrtest::ReportLog reports;
     zrtest::ScriptedSprite::sbReadSceneryRecords = true;
     ASSERT_TRUE(StartScriptedWorld("tithebarn.sasm", "TitheBarn"));
@@ -287,14 +315,16 @@ TEST_F(DemoCampTest, TheRaidOnTheTitheBarnIsWonInTheLaneOnlyOnceTheTitheIsTaken)
         frames(30, [&] { return Engine().mbMissionWon; });
     };
     ASSERT_EQ(mvecBand.size(), 2u);
-    VLElementActorPC* hero = mvecBand[0];
-    ASSERT_TRUE(hero->IsOrrin());
-    // The hero in the lane without the tithe: the check is asked for, and fails.
-    step(hero, lane, laneZone);
+    EXPECT_EQ(mvecBand[0]->IsOrrin(), band.mvecProfiles[0] == kHeroInTown);
+    EXPECT_FALSE(mvecBand[1]->IsOrrin());
+    VLElementActorPC* taker = mvecBand[band.mTaker];
+    VLElementActorPC* other = mvecBand[1 - band.mTaker];
+    // The taker in the lane without the tithe: the check is asked for, and fails.
+    step(taker, lane, laneZone);
     EXPECT_FALSE(Engine().mbMissionWon);
     EXPECT_EQ(Engine().marrayScriptGlobals[0], 0);
     // Back by the well, in sight of the sacks; each clicked on, walked to and picked up.
-    step(hero, well, nullptr);
+    step(taker, well, nullptr);
     EXPECT_FALSE(Engine().mbMissionWon);
     const int32_t money = mCampaign.GetValue(VLCampaignValue(1));
     int32_t taken = 0;
@@ -307,19 +337,43 @@ TEST_F(DemoCampTest, TheRaidOnTheTitheBarnIsWonInTheLaneOnlyOnceTheTitheIsTaken)
         auto* bonus = dynamic_cast<VLElementBonus*>(sack);
         ASSERT_NE(bonus, nullptr);
         frames(50, [&] { return !bonus->mbBlip; });
-        ASSERT_FALSE(bonus->mbBlip) << "the hero by the well sees the sack";
-        ASSERT_TRUE(bonus->MouseClicked(bonus->mpSprite->mpointMap, 0, hero));
+        ASSERT_FALSE(bonus->mbBlip) << "the taker by the well sees the sack";
+        ASSERT_TRUE(bonus->MouseClicked(bonus->mpSprite->mpointMap, 0, taker));
         frames(400, [&] { return bonus->mbPickedUp; });
         EXPECT_TRUE(bonus->mbPickedUp);
         EXPECT_EQ(mCampaign.GetValue(VLCampaignValue(1)), money + 100 * ++taken);
         frames(30, [] { return false; });
         EXPECT_EQ(Engine().marrayScriptGlobals[0], taken == 2 ? 1 : 0) << "the tithe is taken with both sacks";
     }
-    // The tithe taken, the hero steps into the lane again: won.
-    step(hero, lane, laneZone);
-    EXPECT_TRUE(Engine().mbMissionWon);
+    if (band.mlFallen >= 0) {
+        // One of the band falls on the way; the mission goes on.
+        VLElementActorPC* fallen = mvecBand[static_cast<size_t>(band.mlFallen)];
+        fallen->GetWounded(1000, nullptr);
+        ASSERT_TRUE(fallen->IsDead());
+        frames(30, [] { return false; });
+        EXPECT_FALSE(Engine().mbEndedLost);
+    }
+    // The tithe taken, the taker steps into the lane again: won when the other has fallen, not
+    // while he is alive and away; he steps into the lane's corner, against the walls: won.
+    step(taker, lane, laneZone);
+    if (band.mlFallen >= 0) {
+        EXPECT_TRUE(Engine().mbMissionWon);
+    } else {
+        EXPECT_FALSE(Engine().mbMissionWon) << "a member of the band is away";
+        step(other, corner, laneZone);
+        EXPECT_TRUE(Engine().mbMissionWon);
+    }
+    EXPECT_FALSE(Engine().mbEndedLost);
     for (const std::string& report : reports.Messages()) EXPECT_FALSE(IsScriptError(report)) << report;
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Bands, DemoRaidTest,
+    testing::Values(RaidBand{"TheHeroAndGrandPiers", {kHeroInTown, kGrandPiers}, 0, -1},
+                    RaidBand{"GrandPiersAndAPeasantWithoutTheHero", {kGrandPiers, kPeasant}, 0, -1},
+                    RaidBand{"APeasantAndGrandPiersWithoutTheHero", {kPeasant, kGrandPiers}, 0, -1},
+                    RaidBand{"TheHeroAndAPeasantWhoFalls", {kHeroInTown, kPeasant}, 0, 1}),
+    [](const testing::TestParamInfo<RaidBand>& info) { return std::string(info.param.mpName); });
 
 }  // namespace
 }  // namespace gametest

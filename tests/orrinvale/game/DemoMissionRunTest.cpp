@@ -15,6 +15,7 @@
 #include <algorithm>
 #include <deque>
 #include <memory>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -30,6 +31,7 @@
 #include "orrinvale/levelmap/VLPatch.h"
 #include "orrinvale/levelmap/VLSectorScript.h"
 #include "orrinvale/menus/VLFocusManager.h"
+#include "orrinvale/menus/VLMenuDebriefing.h"
 #include "orrinvale/menus/VLMenuDialogue.h"
 #include "orrinvale/menus/VLMenuPopupScroll.h"
 #include "orrinvale/script/VLScript.h"
@@ -81,6 +83,12 @@ constexpr int32_t kNobodyFreeText = 0;
 constexpr int32_t kHeroKilledText = 1;
 constexpr int32_t kPiersKilledText = 2;
 constexpr int32_t kTownsmanKilledText = 3;
+// Its won debriefings: Grand Piers brought out, the same night told at length, and a win after
+// which Grand Piers, the hero, or both fell.
+constexpr int32_t kWonText = 0;
+constexpr int32_t kWonPiersFellText = 2;
+constexpr int32_t kWonHeroFellText = 3;
+constexpr int32_t kWonBothFellText = 4;
 
 class DemoMissionRunTest : public GameTest {
 protected:
@@ -442,6 +450,55 @@ INSTANTIATE_TEST_SUITE_P(
                    [](DemoMissionRunTest& t) { static_cast<DemoMissionDefeatTest&>(t).KnockOutAndGuardTheBand(); },
                    kNobodyFreeText}),
     [](const testing::TestParamInfo<DefeatCase>& info) { return std::string(info.param.name); });
+
+// Once won, the mission stays won whoever of the band falls: the fall ends it, and its script
+// chooses the won debriefing that tells who fell (both in one frame: the words of both), its text
+// never bringing home a man who fell; nobody fallen keeps the plain words.
+struct FallCase {
+    const char* name;
+    bool hero;
+    bool piers;
+    int32_t text;
+};
+
+void PrintTo(const FallCase& fall, std::ostream* os) { *os << fall.name; }
+
+class DemoMissionFallAfterTheWinTest : public DemoMissionRunTest, public testing::WithParamInterface<FallCase> {};
+
+TEST_P(DemoMissionFallAfterTheWinTest, TheWonDebriefingTellsWhoFell) {
+    Ticks(80);
+    auto* piers = dynamic_cast<VLElementActorPC*>(Named("piers-in-the-stocks"));
+    ASSERT_NE(piers, nullptr);
+    OpenTheStocks();
+    IntoTheLane(mpHero, KXGeoPoint2D(80, 680));
+    IntoTheLane(piers, KXGeoPoint2D(90, 690));
+    Ticks(25);
+    ASSERT_TRUE(Engine().mbMissionWon);
+    ASSERT_FALSE(Engine().mbEndedWon);
+    // Those who fall, in one frame.
+    VLElement* guard = Named("gate-guard");
+    if (GetParam().hero) mpHero->GetWounded(1000, guard);
+    if (GetParam().piers) piers->GetWounded(1000, guard);
+    if (!GetParam().hero && !GetParam().piers) Engine().QuitMission();
+    Ticks(5);
+    EXPECT_TRUE(Engine().mbMissionWon);
+    EXPECT_FALSE(Engine().mbEndedLost);
+    EXPECT_EQ(mpHero->IsDead(), GetParam().hero);
+    EXPECT_EQ(piers->IsDead(), GetParam().piers);
+    EXPECT_EQ(Engine().mlVictoryDefeatText, GetParam().text);
+    // The chosen words name the hero only when he fell, and bring Grand Piers home only when he lives.
+    const std::wstring words = VLMenuDebriefing::GetText(GetParam().text, true);
+    EXPECT_EQ(words.find(L"Orrin") != std::wstring::npos, GetParam().hero);
+    EXPECT_EQ(words.find(L"fell") != std::wstring::npos, GetParam().hero || GetParam().piers);
+    if (GetParam().piers) EXPECT_EQ(words.find(L"brings Grand Piers"), std::wstring::npos);
+}
+
+INSTANTIATE_TEST_SUITE_P(WhoFell, DemoMissionFallAfterTheWinTest,
+                         testing::Values(FallCase{"Nobody", false, false, kWonText},
+                                         FallCase{"GrandPiers", false, true, kWonPiersFellText},
+                                         FallCase{"TheHero", true, false, kWonHeroFellText},
+                                         FallCase{"Both", true, true, kWonBothFellText}),
+                         [](const testing::TestParamInfo<FallCase>& info) { return std::string(info.param.name); });
 
 }  // namespace
 }  // namespace gametest

@@ -64,8 +64,12 @@ TEST_F(LevelDescriptionSourceTest, TheDemoDescriptionsReadBackThroughTheGame) {
     EXPECT_EQ(PictureWidth(level.mPopup.mvectorPictures[1]), 80u);
     EXPECT_EQ(level.mPopup.mvectorPictures[2], 0u);
     EXPECT_EQ(PictureWidth(level.mPopup.mvectorPictures[4]), 80u);
-    EXPECT_EQ(level.mDebriefing.mulWonCount, 4u);
+    EXPECT_EQ(level.mDebriefing.mulWonCount, 5u);
     EXPECT_EQ(String(level.mDebriefing.mulWonText, 2).rfind(L"Grand Piers walked out of the stocks a free man", 0), 0u);
+    EXPECT_EQ(String(level.mDebriefing.mulWonText, 4).rfind(L"Grand Piers walked out of the stocks a free man, but he and "
+                                                            L"Orrin fell",
+                                                            0),
+              0u);
     EXPECT_EQ(level.mDebriefing.mulLostCount, 4u);
     EXPECT_EQ(String(level.mDebriefing.mulLostText, 2),
               L"Grand Piers fell to the sheriff's men before he could leave Thornbury. The band rides home without "

@@ -1,0 +1,193 @@
+// Every way out of Thornbury's win leads to a campaign the player can finish, played through the
+// real program: one table of the ends of Thornbury (nobody of the band fallen, Grand Piers fallen
+// after the win, Orrin fallen after it, both), each a journey of tests/endtoend/aftermath played on
+// from Thornbury's won debriefing to the camp, the shire's map and the raid on the tithe barn with
+// the whole band that came home, won with the tithe taken and that band in the exit lane, to the
+// main menu's word that the campaign is won. Each journey runs in a fresh copy of the game folder
+// with one seed and is checked by the world states its script writes: the won debriefing's words
+// and figures (its words tell of each man as he is, its outlaws lost count the fallen, those who
+// joined count Grand Piers only when he lives), the camp holding those who live and the peasants who
+// joined, the raid setting out with them, won once they stand in the lane.
+#include <gtest/gtest.h>
+
+#include <map>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "tests/support/ProgramRun.h"
+#include "tests/support/SeedCorpus.h"
+
+namespace {
+
+constexpr const char* kSeed = "95";
+// The hero's and Grand Piers's places in the characters' design table.
+constexpr int32_t kHero = 1;
+constexpr int32_t kPiers = 2;
+// The raid's exit lane (its script zone, up to the courtyard's walls), in map units.
+constexpr int32_t kLaneLeft = 40, kLaneTop = 650, kLaneRight = 110, kLaneBottom = 720;
+// Each of the tithe's two sacks is worth a hundred crowns.
+constexpr int32_t kTithe = 200;
+// The campaign's progression once its last mission is won.
+constexpr int32_t kCampaignEnded = 40;
+
+// An end of Thornbury: who fell after the win, and the won debriefing that tells it (the victory
+// text the script chooses, its first words, the outlaws who joined and those lost).
+struct End {
+    const char* mpJourney;
+    bool mbHeroFalls;
+    bool mbPiersFalls;
+    int32_t mlEnding;
+    const char* mpWords;
+    int32_t mlJoined;
+    int32_t mlLost;
+};
+
+void PrintTo(const End& end, std::ostream* os) { *os << end.mpJourney; }
+
+// clang-format off
+const End kEnds[] = {
+    {"nobody", false, false, 0, "Grand Piers is free. The village will talk", 1, 0},
+    {"piers", false, true, 2, "Grand Piers walked out of the stocks a free man, and fell", 0, 1},
+    {"hero", true, false, 3, "Grand Piers is free, but Orrin fell", 1, 1},
+    {"both", true, true, 4, "Grand Piers walked out of the stocks a free man, but he and Orrin fell", 0, 2},
+};
+// clang-format on
+
+const std::vector<std::string> kCheckpoints = {"start-picture", "slides",  "movie",      "main-menu", "new-player",
+                                               "mission",       "debriefing", "mission", "mission",   "debriefing",
+                                               "movie",         "main-menu",  "exit"};
+
+// The band's members of a state by their place in the characters' table.
+std::map<int32_t, const zrtest::HumanState*> Band(const zrtest::WorldState& state) {
+    std::map<int32_t, const zrtest::HumanState*> band;
+    for (const zrtest::HumanState& human : state.mvecHumans) {
+        if (human.mstrKind == "hero" || human.mstrKind == "character") band[human.mlProfile] = &human;
+    }
+    return band;
+}
+
+bool InTheLane(const zrtest::HumanState& member) {
+    return member.mlX >= kLaneLeft && member.mlX <= kLaneRight && member.mlY >= kLaneTop && member.mlY <= kLaneBottom;
+}
+
+bool Shows(const zrtest::WorldState& state, const std::string& line) {
+    for (const std::string& text : state.mvecText) {
+        if (text == line) return true;
+    }
+    return false;
+}
+
+int32_t Statistic(const zrtest::WorldState& state, const char* name) {
+    const auto found = state.mmapStatistics.find(name);
+    return found == state.mmapStatistics.end() ? -1 : found->second;
+}
+
+class AfterThornbury : public testing::TestWithParam<End> {
+protected:
+    const zrtest::WorldState& State(const std::string& name) {
+        auto found = mmapStates.find(name);
+        if (found == mmapStates.end()) {
+            found = mmapStates.emplace(name, zrtest::ReadWorldState(mRun.mFolder / (name + ".txt"))).first;
+        }
+        EXPECT_TRUE(found->second.mbRead) << name << " was not written";
+        return found->second;
+    }
+
+    zrtest::ProgramRun mRun;
+    std::map<std::string, zrtest::WorldState> mmapStates;
+};
+
+TEST_P(AfterThornbury, TheDebriefingTellsWhoFellAndTheBandThatCameHomeWinsTheRaid) {
+    const End& end = GetParam();
+    mRun = zrtest::PlayProgram(ZR_GAME_DIR, end.mpJourney,
+                               zrtest::SourceTreePath(std::string("tests/endtoend/aftermath/") + end.mpJourney + ".txt"),
+                               kSeed);
+    ASSERT_EQ(mRun.mnCode, 0) << zrtest::LogTail(mRun.mstrLog);
+    ASSERT_EQ(mRun.mvecCheckpoints, kCheckpoints) << zrtest::LogTail(mRun.mstrLog);
+
+    // Thornbury's won debriefing: the mission won whoever fell, the fallen dead and the others
+    // alive; its words those of what befell, naming Orrin only when he fell and bringing home only
+    // who lives; its figures: Grand Piers among those who joined only when he lives, the fallen
+    // among the outlaws lost.
+    const zrtest::WorldState& thornbury = State("thornbury-page1");
+    EXPECT_EQ(thornbury.mstrName, "Thornbury");
+    EXPECT_TRUE(thornbury.mbWon);
+    EXPECT_FALSE(thornbury.mbLost);
+    const auto fallen = Band(thornbury);
+    ASSERT_EQ(fallen.count(kHero), 1u);
+    ASSERT_EQ(fallen.count(kPiers), 1u);
+    EXPECT_EQ(fallen.at(kHero)->mlLife <= 0, end.mbHeroFalls);
+    EXPECT_EQ(fallen.at(kPiers)->mlLife <= 0, end.mbPiersFalls);
+    EXPECT_EQ(thornbury.mlEnding, end.mlEnding);
+    EXPECT_EQ(thornbury.mstrEnding.rfind(end.mpWords, 0), 0u) << thornbury.mstrEnding;
+    EXPECT_EQ(thornbury.mstrEnding.find("Orrin") != std::string::npos, end.mbHeroFalls) << thornbury.mstrEnding;
+    EXPECT_EQ(thornbury.mstrEnding.find("fell") != std::string::npos, end.mbHeroFalls || end.mbPiersFalls)
+        << thornbury.mstrEnding;
+    if (end.mbPiersFalls) EXPECT_EQ(thornbury.mstrEnding.find("brings Grand Piers"), std::string::npos);
+    EXPECT_EQ(Statistic(thornbury, "joined"), end.mlJoined);
+    EXPECT_EQ(Statistic(thornbury, "lost"), end.mlLost);
+    const int32_t recruits = Statistic(thornbury, "recruits");
+    EXPECT_GE(recruits, 1) << "a won Thornbury brings peasants to the band";
+    // The pages say the same: who joined by name, how many outlaws are new and how many lost.
+    const zrtest::WorldState& pages = State("thornbury-page2");
+    EXPECT_EQ(Shows(thornbury, "Grand Piers has joined the band") || Shows(pages, "Grand Piers has joined the band"),
+              !end.mbPiersFalls);
+    EXPECT_TRUE(Shows(thornbury, "Outlaws lost: " + std::to_string(end.mlLost)) ||
+                Shows(pages, "Outlaws lost: " + std::to_string(end.mlLost)));
+    EXPECT_TRUE(Shows(thornbury, "New outlaws: " + std::to_string(end.mlJoined + recruits)) ||
+                Shows(pages, "New outlaws: " + std::to_string(end.mlJoined + recruits)));
+
+    // The camp: those who live and the peasants who joined, nobody out of action.
+    const zrtest::WorldState& camp = State("camp");
+    EXPECT_EQ(camp.mstrName, "Elmswold");
+    const auto home = Band(camp);
+    EXPECT_EQ(home.count(kHero), end.mbHeroFalls ? 0u : 1u);
+    EXPECT_EQ(home.count(kPiers), end.mbPiersFalls ? 0u : 1u);
+    const size_t alive = (end.mbHeroFalls ? 0u : 1u) + (end.mbPiersFalls ? 0u : 1u);
+    EXPECT_EQ(home.size(), alive + static_cast<size_t>(recruits));
+    for (const auto& [profile, member] : home) EXPECT_FALSE(member->IsOutOfAction()) << profile;
+
+    // The raid sets out with the whole band that came home.
+    const zrtest::WorldState& start = State("raid-start");
+    EXPECT_EQ(start.mstrName, "TitheBarn");
+    EXPECT_FALSE(start.mbWon);
+    const auto party = Band(start);
+    ASSERT_EQ(party.size(), home.size());
+    for (const auto& [profile, member] : home) EXPECT_EQ(party.count(profile), 1u) << profile;
+
+    // The tithe taken and every one of the band in the lane: the raid won, the band's money a
+    // tithe richer.
+    const zrtest::WorldState& won = State("raid-won");
+    EXPECT_EQ(won.mstrName, "TitheBarn");
+    EXPECT_TRUE(won.mbWon);
+    EXPECT_FALSE(won.mbLost);
+    EXPECT_EQ(won.mlBandMoney, start.mlBandMoney + kTithe);
+    ASSERT_EQ(won.mvecBonuses.size(), 3u);
+    int32_t sacks = 0;
+    for (const zrtest::BonusState& bonus : won.mvecBonuses) sacks += bonus.mlWorth == 100 && bonus.mbTaken ? 1 : 0;
+    EXPECT_EQ(sacks, 2);
+    const auto lane = Band(won);
+    ASSERT_EQ(lane.size(), party.size());
+    for (const auto& [profile, member] : lane) {
+        SCOPED_TRACE(profile);
+        EXPECT_FALSE(member->IsOutOfAction());
+        EXPECT_TRUE(InTheLane(*member)) << member->mlX << "," << member->mlY;
+    }
+
+    // The raid's debriefing: the tithe home, nobody lost; the campaign won at the main menu.
+    const zrtest::WorldState& raid = State("raid-debriefing");
+    EXPECT_TRUE(raid.mbWon);
+    EXPECT_EQ(raid.mlEnding, 0);
+    EXPECT_EQ(raid.mstrEnding.rfind("The carts found the yard empty", 0), 0u) << raid.mstrEnding;
+    EXPECT_EQ(Statistic(raid, "lost"), 0);
+    const zrtest::WorldState& menu = State("menu");
+    EXPECT_FALSE(menu.mbMission);
+    ASSERT_EQ(menu.mmapProfile.count("progression"), 1u);
+    EXPECT_EQ(menu.mmapProfile.at("progression"), kCampaignEnded);
+}
+
+INSTANTIATE_TEST_SUITE_P(Journeys, AfterThornbury, testing::ValuesIn(kEnds),
+                         [](const testing::TestParamInfo<End>& info) { return std::string(info.param.mpJourney); });
+
+}  // namespace
