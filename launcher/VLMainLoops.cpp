@@ -104,6 +104,7 @@ void VLMainLoops::RunMissionLoop() {
         case LoadStep::kAgain: continue;
         case LoadStep::kMainMenu: return;
         }
+        mbPlayedSinceTakeUp = true;
         const GameOutcome outcome = PlayMission(mpMission, handed);
         mpPutBack.reset();
         const bool leave = FollowOutcome(outcome);
@@ -127,6 +128,8 @@ void VLMainLoops::CloseCampaign() {
     }
     mOperation = VLGameOperation();
     mpMission = nullptr;
+    // Its figures stay on the main menu until Start begins the next.
+    mbPlayedSinceTakeUp = false;
     mstrNotice = Toolbox::GetMenuText(kCampaignWonText);
 }
 
@@ -136,6 +139,7 @@ VLMainLoops::LoadStep VLMainLoops::TakePendingLoad(VLGameOperation& handed) {
     const bool load = mOperation.mulType == VLGameOperation::kLoad && (mOperation.mpSaveGame != nullptr || putBack);
     if (!load) return LoadStep::kReady;
     if (!putBack) {
+        mbPlayedBefore = mbPlayedSinceTakeUp;
         mCampaignBefore.Write([this](KXFile& file) {
             file.SetStreamVersion(KXFile::CurrentStreamVersion);
             return mCampaign.Serialize(file);
@@ -213,6 +217,7 @@ bool VLMainLoops::RefuseLoad() {
             file.SetStreamVersion(KXFile::CurrentStreamVersion);
             return mCampaign.Serialize(file);
         });
+        mbPlayedSinceTakeUp = mbPlayedBefore;
         mstrNotice = Toolbox::GetMenuText(VLGame::kRefusedLoadText);
         return false;
     }
@@ -285,10 +290,20 @@ VLSaveGame* VLMainLoops::FindStartSaveGame() const {
 }
 
 void VLMainLoops::TakeUpStartCampaign() {
+    const bool played = mbPlayedSinceTakeUp;
+    mbPlayedSinceTakeUp = false;
     VLPlayerProfile* profile = VLPlayerProfileManager::mInstance.GetActiveProfile();
+    if (profile == nullptr) return;
     const VLSaveGame* save = FindStartSaveGame();
-    if (profile == nullptr || save == nullptr || !KXFile::Exists(save->GetFileName())) return;
-    if (!LoadPlayedCampaign(save)) return;
+    if (save == nullptr) {
+        // Start begins a new campaign. A mission played since leaves none to take up only when the
+        // disk refused its saves (its "Restart", and "Continue" if it was quit): the figures it
+        // left, a defeat's or a quit's, are not those of the campaign Start begins.
+        if (!played) return;
+        mCampaign.Reset();
+    } else if (!KXFile::Exists(save->GetFileName()) || !LoadPlayedCampaign(save)) {
+        return;
+    }
     const auto figures = [profile] {
         return std::array<uint32_t, 4>{profile->GetScore(), profile->GetMoney(), profile->GetSparedShare(),
                                        profile->GetProgression()};

@@ -88,9 +88,12 @@ private:
     VLSaveGame* FindStartSaveGame() const;
     // The main menu shows the figures of the campaign Start resumes: the campaign becomes the one
     // of the save game Start takes up, read as that game plays it, and the active player's
-    // figures follow it (his play time is his own, counted as he plays). Nothing changes when
-    // there is no such save (a first start, or a campaign ended: its figures stay until Start
-    // begins the next) or its campaign cannot be read.
+    // figures follow it (his play time is his own, counted as he plays). Without such a save after
+    // a mission played (its saves refused by the disk) the campaign becomes the new one Start
+    // begins, and the figures follow it too. Nothing changes when no mission was played since the
+    // last pass (the program's start: the player's figures as they were written) or the campaign
+    // has ended (its figures stay until Start begins the next), nor when the save's campaign
+    // cannot be read.
     void TakeUpStartCampaign();
     // The campaign has ended (its final mission won, the outro played, the bonus mission played
     // when it came): its "Continue" and "Restart" saves are removed, so that Start begins a new
@@ -131,5 +134,10 @@ private:
     std::shared_ptr<const VLSaveSnapshot> mpPutBack;
     // The campaign before the campaign block of the last load was read.
     VLSaveSnapshot mCampaignBefore;
+    // A mission was played since the main menu last took up the campaign Start resumes, and the
+    // campaign has not ended since; and as it was before the last load, which a refused load with
+    // nothing to go back to puts back with the campaign.
+    bool mbPlayedSinceTakeUp = false;
+    bool mbPlayedBefore = false;
     std::wstring mstrNotice;
 };

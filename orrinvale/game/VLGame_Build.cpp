@@ -236,7 +236,8 @@ VLGame::VLGame(VLMission* mission, KXThreadedInput* input, VLSoundInterface* sou
         // 23. The mission overlay.
         VLMinimapInterface* minimap = VLMinimapInterface::mpInstance;
         if (minimap != nullptr) {
-            minimap->Create(L"Minimap", KXGeoBoundingBox2D(KXGeoPoint2D(width - 83.0f, 38.0f), KXGeoPoint2D(width - 83.0f, 38.0f)), 0);
+            const KXGeoPoint2D corner(width - vlgame::kMinimapLeft, vlgame::kMinimapTop);
+            minimap->Create(L"Minimap", KXGeoBoundingBox2D(corner, corner), 0);
             minimap->SetTooltip(Toolbox::GetMenuText(kTooltipMinimap));
             if (KXFrameWnd* window = minimap->GetWindow()) {
                 if (mpDrawManager != nullptr) window->AttachToDisplay(0);

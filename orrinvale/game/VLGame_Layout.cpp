@@ -57,8 +57,10 @@ bool VLGame::ChangeResolution(uint16_t width, uint16_t height) {
     if (mpWidgetRequirements != nullptr)
         mpWidgetRequirements->SetPosition(KXGeoBoundingBox2D(40.0f, 2.0f, W - 40.0f, 2.0f));
     if (!mbInElmswold) {
-        if (VLMinimapInterface* minimap = VLMinimapInterface::mpInstance)
-            minimap->SetPosition(KXGeoBoundingBox2D(KXGeoPoint2D(W - 83.0f, 38.0f), KXGeoPoint2D(W - 83.0f, 38.0f)));
+        if (VLMinimapInterface* minimap = VLMinimapInterface::mpInstance) {
+            const KXGeoPoint2D corner(W - vlgame::kMinimapLeft, vlgame::kMinimapTop);
+            minimap->SetPosition(KXGeoBoundingBox2D(corner, corner));
+        }
     } else {
         const KXGeoBoundingBox2D& box = mbuttonSelectAll.GetPosition();
         const float w = box.GetBottomRight().x - box.GetTopLeft().x;

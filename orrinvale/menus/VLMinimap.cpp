@@ -91,8 +91,9 @@ bool VLMinimap::SetMinimapPosition(const KXGeoPoint2D& topLeft) {
     }
     if (IsNeverPlaced(topLeft) || !screen.IsIntersecting(full)) {
         // The default place: the top right of the map view, under the small window, its right
-        // edge at the screen's, so that it covers the edge of the view rather than its middle.
-        const KXGeoPoint2D corner(screen.GetBottomRight().x - mvMapSize.x, mSmallBox.GetBottomRight().y);
+        // edge at the small window's, so that it covers the edge of the view rather than its
+        // middle and leaves the controls beside the small window (the zoom buttons) uncovered.
+        const KXGeoPoint2D corner(mSmallBox.GetBottomRight().x - mvMapSize.x, mSmallBox.GetBottomRight().y);
         mMapBox = KXGeoBoundingBox2D(corner, corner + mvMapSize);
     }
     return false;

@@ -14,7 +14,8 @@
 // member of the band fell after the win); the lost debriefing for each cause (the hero beaten with
 // nobody of the band left free, Grand Piers killed, the hero killed with Grand Piers free); the
 // camp; the campaign map; the main menu after a quit, showing the campaign Start resumes; the main
-// menu after the campaign's end.
+// menu after a defeat in a mission whose start the disk refused, showing the new campaign Start
+// begins; the main menu after the campaign's end.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -99,6 +100,11 @@ const Way kWays[] = {
     {"piers", "piers-restart", "the lost debriefing (Grand Piers killed)", "Restart", Lands::kStart, "Thornbury", nullptr},
     {"piers", "quit", "the pause menu after the defeat's Restart", "Quit game", Lands::kMainMenu, "", nullptr},
     {"piers", "start", "the main menu after a quit", "Start", Lands::kSaved, "Thornbury", "quit-before"},
+    // The lost debriefing of a mission whose start the disk refused, and the main menu after it,
+    // which shows the new campaign that Start then begins.
+    {"unsaved", "tick", "the lost debriefing of a mission whose start could not be saved", "its tick through both pages", Lands::kMainMenu, "", nullptr},
+    {"unsaved", "start", "the main menu after that defeat", "Start", Lands::kStart, "Thornbury", nullptr},
+    {"unsaved", "quit", "the pause menu of the new campaign's first mission", "Quit game", Lands::kMainMenu, "", nullptr},
     // A won mission: the question whether to leave the map, and the won debriefing.
     {"won", "cancel", "the question whether to leave the map", "its cross", Lands::kGoesOn, "Thornbury", nullptr},
     {"won", "won-map-f12", "the mission won, on the map", "F12", Lands::kSaved, "Thornbury", "quick-save"},
@@ -158,6 +164,8 @@ const std::map<std::string, std::vector<std::string>> kCheckpoints = {
                   "debriefing", "mission", "main-menu", "mission", "main-menu", "exit"}},
     {"fallen", {"start-picture", "slides", "movie", "main-menu", "new-player", "mission", "debriefing", "mission",
                 "main-menu", "mission", "mission", "debriefing", "mission", "main-menu", "mission", "main-menu", "exit"}},
+    {"unsaved", {"start-picture", "slides", "movie", "main-menu", "new-player", "mission", "debriefing", "main-menu",
+                 "mission", "main-menu", "exit"}},
     {"campaign", {"start-picture", "slides", "movie", "main-menu", "new-player", "mission", "debriefing", "mission",
                   "main-menu", "mission", "mission", "debriefing", "movie", "main-menu", "mission", "main-menu",
                   "mission", "main-menu", "exit"}},
@@ -380,6 +388,24 @@ void ExpectTheJourney(const std::string& name, Journey& journey) {
         ExpectLost(journey.State("piers-previous-before"), kPiers);
         ExpectLost(journey.State("hero-f12-before"), kHero);
         ExpectLost(journey.State("piers-restart-before"), kPiers);
+    } else if (name == "unsaved") {
+        // The mission said on its first frame that its start could not be saved.
+        const zrtest::WorldState& refused = journey.State("refused");
+        ASSERT_TRUE(refused.mbRead);
+        EXPECT_EQ(refused.mvecMessage, (std::vector<std::string>{"The start of this mission could not be saved: it cannot be restarted."}));
+        // Its debriefing's Restart is off: a click leaves the lost debriefing over the world as it stood.
+        ExpectLost(journey.State("restart-before"), kHero);
+        const zrtest::WorldState& restart = journey.State("restart-after");
+        ExpectLost(restart, kHero);
+        EXPECT_EQ(restart.mulFrame, journey.State("restart-before").mulFrame);
+        EXPECT_EQ(restart.mvecWindows, (std::vector<std::string>{"VLMenuDebriefing"}));
+        // The defeat's campaign spared every soldier; the campaign Start begins has spared none yet,
+        // and the main menu shows that one (kMenusAndStarts).
+        const zrtest::WorldState& lost = journey.State("tick-before");
+        ASSERT_EQ(lost.mmapCampaign.count("spared"), 1u);
+        EXPECT_EQ(lost.mmapCampaign.at("spared"), 100);
+        ASSERT_EQ(journey.State("tick-after").mmapProfile.count("spared"), 1u);
+        EXPECT_EQ(journey.State("tick-after").mmapProfile.at("spared"), 0);
     } else if (name == "won") {
         EXPECT_FALSE(journey.State("quick-save").mbWon);
         EXPECT_TRUE(journey.State("cancel-before").mbWon);
@@ -451,6 +477,7 @@ struct MenuAndStart {
 const MenuAndStart kMenusAndStarts[] = {
     {"running", "quit-after", "start-after"},
     {"killed", "tick-after", "start-after"},
+    {"unsaved", "tick-after", "start-after"},
     {"piers", "quit-after", "start-after"},
     {"won", "load-quit-after", "load-start-after"},
     {"declined", "quit-after", "start-after"},
@@ -495,7 +522,7 @@ TEST_P(WaysOut, EachWayOutOfEachScreenLandsWhereItShould) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Journeys, WaysOut,
-                         testing::Values("running", "killed", "piers", "won", "declined", "fallen", "campaign"),
+                         testing::Values("running", "killed", "piers", "unsaved", "won", "declined", "fallen", "campaign"),
                          [](const testing::TestParamInfo<std::string>& info) { return info.param; });
 
 }  // namespace

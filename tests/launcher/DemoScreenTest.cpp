@@ -8,8 +8,11 @@
 
 #include <cmath>
 #include <memory>
+#include <functional>
 #include <sstream>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "launcher/InputScriptPlayer.h"
 #include "orrinvale/ai/VLElementActorNPC.h"
@@ -24,6 +27,8 @@
 #include "zozorev/render/KXDrawManager.h"
 #include "zozorev/render/KXDrawViewport.h"
 #include "zozorev/input/KXThreadedInput.h"
+#include "zozorev/ui/KXUIRendererBitmap.h"
+#include "zozorev/ui/KXWidgetButton.h"
 
 namespace launchertest {
 namespace {
@@ -35,6 +40,18 @@ constexpr uint16_t kZoomInX = 785, kZoomInY = 20;
 constexpr uint16_t kZoomOutX = 785, kZoomOutY = 67;
 
 VLGame& Game() { return *dynamic_cast<VLGame*>(VLGameInterface::mpInstance); }
+
+// The screen's size changed as the graphic options change it in play: the profile's, the
+// screen's, the view's, the overlay's.
+DemoPlay::Step Resolution(uint16_t width, uint16_t height) {
+    return DemoPlay::Do([width, height] {
+        VLPlayerProfileManager::mInstance.GetActiveProfile()->mGraphicConfig.mpointResolution = KXGeoPoint2D(width, height);
+        KXDrawManager::mpDrawManager->SwitchScreen(width, height, 16);
+        KXThreadedInput::SetTheClippingBox(KXGeoBoundingBox2D(0, 0, width, height));
+        DemoPlay::Engine().Resize();
+        Game().ChangeResolution(width, height);
+    });
+}
 
 // A click at a place of the screen as a hand makes it: the pointer there for two frames, then the
 // left button pressed for a frame and released.
@@ -217,8 +234,9 @@ TEST(DemoScreen, TheOutlineDisplayOutlinesTheInnsTenantsInside) {
 }
 
 // The minimap, unfolded by the mission's script and never moved by the player, stands at the top
-// right of the map view, its right edge at the screen's and its top under the small window, at
-// each zoom and after each change of resolution; it no longer hangs in the view's middle.
+// right of the map view, its right edge at the small window's (left of the zoom buttons) and its
+// top under the small window, at each zoom and after each change of resolution; it no longer hangs
+// in the view's middle.
 TEST(DemoScreen, TheMinimapStandsAtTheTopRightOfTheMapAtEveryZoomAndResolution) {
     DemoPlay play;
     std::string failure;
@@ -228,7 +246,10 @@ TEST(DemoScreen, TheMinimapStandsAtTheTopRightOfTheMapAtEveryZoomAndResolution) 
             const float width = KXDrawManager::mpDrawManager->GetWidth(0);
             const float height = KXDrawManager::mpDrawManager->GetHeight(0);
             const KXGeoBoundingBox2D& box = minimap->GetMapBox();
-            const bool right = box.GetBottomRight().x == width && box.GetTopLeft().x >= width / 2.0f;
+            const float zoomButtons = Game().mbuttonZoomUp.GetPosition().GetTopLeft().x;
+            const bool right = box.GetBottomRight().x == minimap->GetSmallBox().GetBottomRight().x &&
+                               box.GetBottomRight().x <= zoomButtons && box.GetBottomRight().x >= width - 40.0f &&
+                               box.GetTopLeft().x >= width / 2.0f;
             const bool top = box.GetTopLeft().y >= 38.0f && box.GetTopLeft().y <= 100.0f &&
                              box.GetBottomRight().y <= height - 80.0f;
             if (!minimap->IsDisplayed() || !right || !top) {
@@ -240,18 +261,7 @@ TEST(DemoScreen, TheMinimapStandsAtTheTopRightOfTheMapAtEveryZoomAndResolution) 
             }
         });
     };
-    // As the graphic options change it in play: the profile's, the screen's, the view's, the
-    // overlay's.
-    const auto resolution = [](uint16_t width, uint16_t height) {
-        return DemoPlay::Do([width, height] {
-            VLPlayerProfileManager::mInstance.GetActiveProfile()->mGraphicConfig.mpointResolution =
-                KXGeoPoint2D(width, height);
-            KXDrawManager::mpDrawManager->SwitchScreen(width, height, 16);
-            KXThreadedInput::SetTheClippingBox(KXGeoBoundingBox2D(0, 0, width, height));
-            DemoPlay::Engine().Resize();
-            Game().ChangeResolution(width, height);
-        });
-    };
+    const auto resolution = Resolution;
     play.Then(DemoPlay::Wait(10))
         .Then(placed("800 x 600, zoom 1"))
         .Then(DemoPlay::Key(SDLK_KP_PLUS))
@@ -269,6 +279,164 @@ TEST(DemoScreen, TheMinimapStandsAtTheTopRightOfTheMapAtEveryZoomAndResolution) 
         .Then(resolution(800, 600))
         .Then(DemoPlay::Wait(3))
         .Then(placed("800 x 600 again, zoom 1"));
+    const bool played = play.Run();
+    EXPECT_EQ(failure, "");
+    EXPECT_TRUE(played) << play.GetFailure();
+}
+
+VLMinimap& TheMinimap() { return *dynamic_cast<VLMinimap*>(VLMinimapInterface::mpInstance); }
+
+KXGeoPoint2D Middle(const KXGeoBoundingBox2D& box) {
+    return KXGeoPoint2D(std::floor((box.GetTopLeft().x + box.GetBottomRight().x) / 2.0f),
+                        std::floor((box.GetTopLeft().y + box.GetBottomRight().y) / 2.0f));
+}
+
+// A button's places a hand may point at: its middle, the middle of its left edge and its four
+// corners, each three pixels inside.
+std::vector<KXGeoPoint2D> Places(const KXGeoBoundingBox2D& box) {
+    const float left = box.GetTopLeft().x + 3.0f, top = box.GetTopLeft().y + 3.0f;
+    const float right = box.GetBottomRight().x - 4.0f, bottom = box.GetBottomRight().y - 4.0f;
+    return {Middle(box),        KXGeoPoint2D(left, Middle(box).y), KXGeoPoint2D(left, top),
+            KXGeoPoint2D(right, top), KXGeoPoint2D(left, bottom),        KXGeoPoint2D(right, bottom)};
+}
+
+// A click at a place of the screen (the pointer already there).
+DemoPlay::Step Press(std::function<KXGeoPoint2D()> place) {
+    return DemoPlay::Do([place] {
+        const KXGeoPoint2D at = place();
+        InputScriptPlayer::PushButton(1, true, static_cast<uint16_t>(at.x), static_cast<uint16_t>(at.y));
+        InputScriptPlayer::PushButton(1, false, static_cast<uint16_t>(at.x), static_cast<uint16_t>(at.y));
+    });
+}
+
+std::string Text(const KXGeoBoundingBox2D& box) {
+    std::ostringstream text;
+    text << "(" << box.GetTopLeft().x << "," << box.GetTopLeft().y << ")-(" << box.GetBottomRight().x << ","
+         << box.GetBottomRight().y << ")";
+    return text.str();
+}
+
+// Whether two boxes share a pixel (their right and bottom edges outside them).
+bool Overlap(const KXGeoBoundingBox2D& a, const KXGeoBoundingBox2D& b) {
+    return a.GetTopLeft().x < b.GetBottomRight().x && b.GetTopLeft().x < a.GetBottomRight().x &&
+           a.GetTopLeft().y < b.GetBottomRight().y && b.GetTopLeft().y < a.GetBottomRight().y;
+}
+
+// The controls of the screen's top right corner on each screen the player can choose: the zoom
+// buttons, the hold button, the minimap's folded button, and the minimap's map unfolded at its
+// default place, hanging under its button.
+struct Corner {
+    uint16_t muwWidth, muwHeight;
+    KXGeoBoundingBox2D mZoomIn, mZoomOut, mHold, mMinimapButton, mMinimapMap;
+};
+const Corner kCorners[] = {
+    {640, 480, {614, 0, 640, 46}, {614, 46, 640, 92}, {540, 0, 610, 40}, {544, 40, 614, 85}, {458, 85, 614, 219}},
+    {800, 600, {774, 0, 800, 46}, {774, 46, 800, 92}, {700, 0, 770, 40}, {704, 40, 774, 85}, {618, 85, 774, 219}},
+    {1024, 768, {998, 0, 1024, 46}, {998, 46, 1024, 92}, {924, 0, 994, 40}, {928, 40, 998, 85}, {842, 85, 998, 219}},
+};
+
+// At each screen size, the minimap folded and unfolded, the controls of the top right corner lie
+// where the table puts them, whole on the screen, none over another (the start and quit buttons
+// below them included; those two stand over the unfolded map, which leaves them the mouse); and
+// each takes the pointer all over (it shows its hover face) and a click: "-" zooms out, "+" zooms
+// in again, and the folded minimap's button unfolds the map. (The minimap's button had covered the
+// zoom buttons' left edge, "-" as far as its middle, and the hold button's foot; the unfolded map
+// the foot of "-".)
+TEST(DemoScreen, TheTopRightControlsLieApartAndEachTakesItsClickAtEverySizeFoldedOrNot) {
+    DemoPlay play;
+    std::string failure;
+    const auto fail = [&failure](const std::string& when, const std::string& what) { failure += when + ": " + what + "\n"; };
+    // The mission's script unfolds the minimap in its opening.
+    play.Then(play.Until([] { return TheMinimap().IsDisplayed() && TheMinimap().GetMapProgress() == 0.0f; }, "the map unfolded"));
+    for (const Corner& corner : kCorners) {
+        for (const bool unfolded : {false, true}) {
+            const std::string when = std::to_string(corner.muwWidth) + " x " + std::to_string(corner.muwHeight) +
+                                     (unfolded ? ", the minimap unfolded" : ", the minimap folded");
+            play.Then(Resolution(corner.muwWidth, corner.muwHeight))
+                .Then(DemoPlay::Wait(3))
+                .Then(DemoPlay::Do([unfolded] { TheMinimap().DisplayMap(unfolded, true); }))
+                .Then(DemoPlay::Wait(3))
+                .Then(DemoPlay::Do([&corner, unfolded, when, fail] {
+                    VLGame& game = Game();
+                    VLMinimap& minimap = TheMinimap();
+                    if (minimap.IsDisplayed() != unfolded || minimap.GetMapProgress() != 0.0f)
+                        fail(when, "the minimap did not stand still as asked");
+                    const struct {
+                        const char* name;
+                        KXGeoBoundingBox2D box;
+                        KXGeoBoundingBox2D expected;
+                    } controls[] = {
+                        {"\"+\"", game.mbuttonZoomUp.GetPosition(), corner.mZoomIn},
+                        {"\"-\"", game.mbuttonZoomDown.GetPosition(), corner.mZoomOut},
+                        {"the hold button", game.mbuttonHold.GetPosition(), corner.mHold},
+                        {unfolded ? "the minimap's map" : "the minimap's button",
+                         unfolded ? minimap.GetMapBox() : minimap.GetSmallBox(),
+                         unfolded ? corner.mMinimapMap : corner.mMinimapButton},
+                    };
+                    std::vector<std::pair<std::string, KXGeoBoundingBox2D>> boxes;
+                    for (const auto& control : controls) {
+                        if (!(control.box == control.expected))
+                            fail(when, std::string(control.name) + " at " + Text(control.box) + ", not " + Text(control.expected));
+                        boxes.emplace_back(control.name, control.box);
+                    }
+                    const KXGeoBoundingBox2D screen(0, 0, corner.muwWidth, corner.muwHeight);
+                    for (const auto& [name, box] : boxes)
+                        if (box.GetTopLeft().x < 0 || box.GetTopLeft().y < 0 || box.GetBottomRight().x > corner.muwWidth ||
+                            box.GetBottomRight().y > corner.muwHeight)
+                            fail(when, name + " off the screen at " + Text(box));
+                    const size_t beforeTheFlags = boxes.size();
+                    boxes.emplace_back("the start button", game.mbuttonStartMission.GetPosition());
+                    boxes.emplace_back("the quit button", game.mbuttonQuitMission.GetPosition());
+                    for (size_t i = 0; i < boxes.size(); ++i)
+                        for (size_t j = i + 1; j < boxes.size(); ++j) {
+                            const bool flagOverTheMap = unfolded && i == beforeTheFlags - 1 && j >= beforeTheFlags;
+                            if (!flagOverTheMap && Overlap(boxes[i].second, boxes[j].second))
+                                fail(when, boxes[i].first + " " + Text(boxes[i].second) + " over " + boxes[j].first +
+                                               " " + Text(boxes[j].second));
+                        }
+                }));
+            // Each button under the pointer at each of its places shows its hover face, alone; the
+            // minimap's button (its corners cut) at its middle. Each takes a click by its left edge, where the
+            // minimap's button lies nearest.
+            const auto hovered = [&play, when, fail](const std::string& name, std::function<KXGeoBoundingBox2D()> box,
+                                                     std::function<bool()> shown, size_t places) {
+                for (size_t place = 0; place < places; ++place) {
+                    play.Then(DemoPlay::PointAt([box, place] { return Places(box())[place]; }))
+                        .Then(DemoPlay::Wait(3))
+                        .Then(DemoPlay::Do([name, shown, when, fail, place] {
+                            if (!shown()) fail(when, name + " does not take the pointer at its place " + std::to_string(place));
+                        }));
+                }
+                play.Then(DemoPlay::PointAt([box] { return Places(box())[1]; })).Then(DemoPlay::Wait(3));
+            };
+            const auto zoomed = [&play, when](float zoom) {
+                return play.Until([zoom] { return DemoPlay::Engine().mfZoom == zoom && !DemoPlay::Engine().IsZooming(); },
+                                  when + ", zoom " + std::to_string(zoom));
+            };
+            // The button shows its hover face, and the minimap, which takes the mouse for itself
+            // wherever it shows, does not hold it.
+            const auto focused = [](const KXWidget& widget) {
+                return widget.GetInputState() == KXWidgetButton<KXUIRendererBitmap>::kFocus &&
+                       Game().mui.mpExclusiveWindow != TheMinimap().GetWindow() && TheMinimap().GetSmallState() == 0;
+            };
+            const auto out = [] { return Game().mbuttonZoomDown.GetPosition(); };
+            const auto in = [] { return Game().mbuttonZoomUp.GetPosition(); };
+            const auto hold = [] { return Game().mbuttonHold.GetPosition(); };
+            const auto button = [] { return TheMinimap().GetSmallBox(); };
+            hovered("\"-\"", out, [focused] { return focused(Game().mbuttonZoomDown); }, 6);
+            play.Then(Press([out] { return Places(out())[1]; })).Then(zoomed(0.5f));
+            hovered("\"+\"", in, [focused] { return focused(Game().mbuttonZoomUp); }, 6);
+            play.Then(Press([in] { return Places(in())[1]; })).Then(zoomed(1.0f));
+            hovered("the hold button", hold, [focused] { return focused(Game().mbuttonHold); }, 6);
+            if (!unfolded) {
+                hovered("the minimap's button", button,
+                        [] { return TheMinimap().GetSmallState() == 1 && Game().mui.mpExclusiveWindow == TheMinimap().GetWindow(); }, 1);
+                play.Then(Press([button] { return Middle(button()); }))
+                    .Then(play.Until([] { return TheMinimap().IsDisplayed() && TheMinimap().GetMapProgress() == 0.0f; },
+                                     when + ", the map unfolded by its button"));
+            }
+        }
+    }
     const bool played = play.Run();
     EXPECT_EQ(failure, "");
     EXPECT_TRUE(played) << play.GetFailure();

@@ -4,6 +4,7 @@
 // profiles the real ones in the test's folder.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <chrono>
 #include <deque>
 #include <filesystem>
@@ -66,6 +67,10 @@ public:
     std::vector<std::string> mvecSteps;
     // The notice the main menu had to show at each of its passes.
     std::vector<std::wstring> mvecNotices;
+    // The active player's figures the main menu showed at each of its passes: score, money,
+    // soldiers spared, progression, play time.
+    using Figures = std::array<uint32_t, 5>;
+    std::vector<Figures> mvecFigures;
     // The campaign's loads of a save game refuse the block (the campaign's money changed first, as
     // a half-read block would leave it).
     bool mbRefuseCampaign = false;
@@ -80,6 +85,9 @@ protected:
     MenuChoice ShowMainMenu() override {
         mvecSteps.push_back("menu");
         mvecNotices.push_back(GetNotice());
+        if (const VLPlayerProfile* profile = VLPlayerProfileManager::mInstance.GetActiveProfile())
+            mvecFigures.push_back({profile->GetScore(), profile->GetMoney(), profile->GetSparedShare(),
+                                   profile->GetProgression(), profile->GetPlayTime()});
         if (mdequeMenu.empty()) return {VLMenuIntro::kExit, nullptr};
         const MenuChoice choice = mdequeMenu.front();
         mdequeMenu.pop_front();
@@ -291,6 +299,73 @@ TEST_F(MainLoopsTest, TheMainMenuShowsTheFiguresOfTheCampaignStartResumes) {
     EXPECT_EQ(VLPlayerProfileManager::mInstance.GetActiveProfile()->GetScore(), 1000u);
 }
 
+// A mission whose saves the disk refused (its "Restart" at its start, and "Continue" when it was
+// quit) leaves no save for Start, which then begins a new campaign: the main menu after it shows
+// that new campaign's figures, not those the mission left (a defeat's, with the soldiers it spared),
+// and writes them; the player's play time stays his. Once the campaign has ended instead, its
+// figures stay on the menu until Start begins the next.
+TEST_F(MainLoopsTest, AfterAMissionWhoseSavesTheDiskRefusedTheMainMenuShowsTheNewCampaignStartBegins) {
+    using Figures = ScriptedLoops::Figures;
+    // What a mission's end leaves: the campaign's figures (five soldiers spared, none killed), the
+    // player's synchronised with them and his time counted (VLGame::EndMission).
+    Figures left{};
+    const auto endMission = [this, &left] {
+        Campaign().SetValue(VLCampaign::kScore, 40);
+        Campaign().SetValue(VLCampaign::kMoney, 250);
+        Campaign().SetValue(VLCampaign::kSoldiersSpared, 5);
+        Campaign().SetValue(VLCampaign::kSoldiersKilled, 0);
+        mpProfile->SynchronizeWithCampaign(30);
+        left = {mpProfile->GetScore(), mpProfile->GetMoney(), mpProfile->GetSparedShare(), mpProfile->GetProgression(),
+                mpProfile->GetPlayTime()};
+    };
+    // A new campaign's figures, the play time counted.
+    const Figures fresh{0, 100, 0, 0, 107};
+    struct Row {
+        const char* mpName;
+        bool mbEnded;
+    };
+    for (const Row& row : {Row{"a defeat whose Restart the disk refused", false}, Row{"the campaign's end", true}}) {
+        SCOPED_TRACE(row.mpName);
+        TearDown();
+        SetUp();
+        mpProfile->SetCampaignSummary(0, 100, 0, 0, 77);
+        if (row.mbEnded) {
+            Save("Continue", kTitheBarn, 10);
+            Save("Restart", kTitheBarn, 20);
+            CollectRelics(6);
+        }
+        Loops().mdequeMenu = {{VLMenuIntro::kStart, nullptr}, {VLMenuIntro::kStart, nullptr}};
+        Loops().mGame = [&](VLMission* mission, size_t game) {
+            if (game > 0) return VLMainLoops::GameOutcome{VLGame::kResultMainMenu, {}};
+            VLMainLoops::GameOutcome outcome{VLGame::kResultMainMenu, {}};
+            if (row.mbEnded) outcome = WinFinal(Campaign(), mission);
+            endMission();
+            return outcome;
+        };
+        Loops().Run();
+
+        // Start, the mission, the main menu; Start, a new campaign's first mission; Exit.
+        ASSERT_EQ(Loops().mvecFigures.size(), 3u);
+        EXPECT_EQ(Loops().mvecFigures[0], (Figures{0, 100, 0, 0, 77}));
+        ASSERT_EQ(left[2], 100u) << "the mission's figures";
+        EXPECT_EQ(Loops().mvecFigures[1], row.mbEnded ? left : fresh);
+        const ScriptedLoops::Played& next = Loops().mvecPlayed.back();
+        EXPECT_EQ(next.mpMission->GetMissionId(), kThornbury);
+        EXPECT_EQ(next.mulOperation, VLGameOperation::kNone);
+        EXPECT_EQ(next.mcPhase, -1);
+        // The figures shown were written with the profiles.
+        if (!row.mbEnded) {
+            EXPECT_EQ(Campaign().GetValue(VLCampaign::kSoldiersSpared), 0);
+            VLPlayerProfileManager::mInstance.Reset();
+            ASSERT_TRUE(VLPlayerProfileManager::mInstance.Load());
+            const VLPlayerProfile* written = VLPlayerProfileManager::mInstance.GetActiveProfile();
+            EXPECT_EQ(written->GetScore(), 0u);
+            EXPECT_EQ(written->GetMoney(), 100u);
+            EXPECT_EQ(written->GetSparedShare(), 0u);
+        }
+    }
+}
+
 TEST_F(MainLoopsTest, AWonFinalMissionPlaysTheOutroAndSixRelicsLeadBackToTheMenu) {
     CollectRelics(6);
     Loops().mdequeMenu = {{VLMenuIntro::kStart, nullptr}};
@@ -497,6 +572,9 @@ TEST_F(MainLoopsTest, ARefusedLoadGoesBackToWhereItWasAsked) {
         SetUp();
         VLSaveGame* chosen = Save("Savegame_000", kTitheBarn);
         Campaign().SetValue(VLCampaign::kMoney, 5);
+        // The figures of a campaign ended in an earlier run, no save left for Start.
+        const ScriptedLoops::Figures figures{50, 70, 80, 20, 77};
+        mpProfile->SetCampaignSummary(50, 70, 80, 20, 77);
         Loops().mbRefuseCampaign = row.mbRefuseCampaign;
         Loops().mdequeMenu = {{VLMenuIntro::kLoad, chosen}};
         Loops().mGame = [](VLMission*, size_t) { return VLMainLoops::GameOutcome{VLGame::kResultLoadRefused, {}}; };
@@ -504,6 +582,8 @@ TEST_F(MainLoopsTest, ARefusedLoadGoesBackToWhereItWasAsked) {
         EXPECT_EQ(Loops().mvecSteps, row.mvecSteps);
         EXPECT_EQ(Loops().mvecNotices, (std::vector<std::wstring>{L"", notice}));
         EXPECT_EQ(Campaign().GetValue(VLCampaign::kMoney), 5);
+        // Nothing was played: the player's figures stay with the campaign.
+        EXPECT_EQ(Loops().mvecFigures, (std::vector<ScriptedLoops::Figures>{figures, figures}));
     }
 
     TearDown();
@@ -523,6 +603,9 @@ TEST_F(MainLoopsTest, ARefusedLoadGoesBackToWhereItWasAsked) {
             Campaign().SetValue(VLCampaign::kMoney, 1);
             return VLMainLoops::GameOutcome{VLGame::kResultLoadRefused, {}};
         }
+        // Thornbury put back, then left for the main menu as the game leaves it: its "Continue"
+        // written, which the main menu takes up (its campaign kept here).
+        Save("Continue", kThornbury);
         return VLMainLoops::GameOutcome{VLGame::kResultMainMenu, {}};
     };
     Loops().Run();

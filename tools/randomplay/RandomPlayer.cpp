@@ -985,7 +985,8 @@ private:
         }
         case 1: Key(mDraws.Percent(50) ? kZoomIn : kZoomOut); break;
         case 2: ClickAt(TopRight(785, mDraws.Percent(50) ? 22 : 65)); break;
-        case 3: ClickAt(TopRight(mDraws.Between(660, 780), mDraws.Between(95, 205))); break;
+        // The unfolded minimap's map (Thornbury's, 156 x 134, under its folded button).
+        case 3: ClickAt(TopRight(mDraws.Between(634, 754), mDraws.Between(97, 207))); break;
         case 4:
             // Looking at somebody with the view key held.
             KeyDown(kLookHeld);

@@ -222,8 +222,9 @@ TEST_F(VLGameBuildTest, At640x480TheOverlayLiesWhereTheLayoutPutsIt) {
     EXPECT_EQ(hud.GetTopLeft().y, 400.0f);
     EXPECT_EQ(hud.GetBottomRight().y - hud.GetTopLeft().y, 80.0f);
     EXPECT_EQ(game.mframeBorder.GetPosition().GetTopLeft().y, 400.0f);
-    EXPECT_EQ(mMinimap.mboxPosition.GetTopLeft().x, 557.0f);
-    EXPECT_EQ(mMinimap.mboxPosition.GetTopLeft().y, 38.0f);
+    // The minimap's folded button between the hold button's foot and the zoom buttons' left edge.
+    EXPECT_EQ(mMinimap.mboxPosition.GetTopLeft().x, 544.0f);
+    EXPECT_EQ(mMinimap.mboxPosition.GetTopLeft().y, 40.0f);
     // At 640 the bottom-centre piece is disabled.
     EXPECT_FALSE(game.mpictureBorderBottomCenter.mbEnabled);
 }

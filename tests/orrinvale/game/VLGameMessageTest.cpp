@@ -103,7 +103,7 @@ TEST_P(VLGameMessageTest, EveryMessageStandsWholeAboveThePanelsAndBelowTheCorner
                                   game.mpictureBorderBottomRight.GetPosition().GetTopLeft().y);
     ASSERT_EQ(panels, Height() - 165.0f);
     // The folded minimap's place (the demo's button is 70 x 45) and the buttons of the corner.
-    const KXGeoBoundingBox2D minimap(Width() - 83.0f, 38.0f, Width() - 13.0f, 83.0f);
+    const KXGeoBoundingBox2D minimap(Width() - 96.0f, 40.0f, Width() - 26.0f, 85.0f);
     const std::vector<KXGeoBoundingBox2D> corner = {minimap, game.mbuttonZoomUp.GetPosition(),
                                                     game.mbuttonZoomDown.GetPosition(), game.mbuttonHold.GetPosition()};
     const std::vector<uint16_t> plain = Frame(game, L"");

@@ -30,7 +30,7 @@ TEST_F(VLGameOverlayWindowsTest, TheGameMakesItsOwnMinimapWhenNoneIsInstalled) {
     auto* minimap = dynamic_cast<VLMinimap*>(VLMinimapInterface::mpInstance);
     ASSERT_NE(minimap, nullptr);
     EXPECT_TRUE(InUI(game, minimap));
-    EXPECT_EQ(minimap->GetSmallBox().GetTopLeft(), KXGeoPoint2D(640 - 83, 38));
+    EXPECT_EQ(minimap->GetSmallBox().GetTopLeft(), KXGeoPoint2D(640 - 96, 40));
     EXPECT_TRUE(minimap->HasTooltip());
     mpGame.reset();
     EXPECT_EQ(VLMinimapInterface::mpInstance, nullptr) << "gone with the game";

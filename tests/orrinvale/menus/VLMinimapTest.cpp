@@ -25,14 +25,14 @@ using zrtest::TestPC;
 using zrtest::TestSoldier;
 
 // A map the player never placed stands at the top right of the map view, under the small
-// window, its right edge at the screen's; at a new resolution it takes that place on the new
-// screen.
+// window, its right edge at the small window's (which leaves the controls beside the small window
+// uncovered); at a new resolution it takes that place on the new screen.
 TEST_F(MinimapFixture, NeverPlacedMapStandsAtTheTopRightUnderTheSmallWindow) {
     EXPECT_EQ(mpMinimap->GetSmallBox(), KXGeoBoundingBox2D(237, 38, 277, 68));
-    EXPECT_EQ(mpMinimap->GetMapBox(), KXGeoBoundingBox2D(232, 68, 320, 156));
+    EXPECT_EQ(mpMinimap->GetMapBox(), KXGeoBoundingBox2D(189, 68, 277, 156));
     VLPlayerProfileManager::mInstance.GetActiveProfile()->mGraphicConfig.mpointResolution = KXGeoPoint2D(640, 480);
     mpMinimap->SetPosition(KXGeoBoundingBox2D(557, 38, 557, 38));
-    EXPECT_EQ(mpMinimap->GetMapBox(), KXGeoBoundingBox2D(552, 68, 640, 156));
+    EXPECT_EQ(mpMinimap->GetMapBox(), KXGeoBoundingBox2D(509, 68, 597, 156));
     EXPECT_EQ(VLPlayerProfileManager::mInstance.GetActiveProfile()->mpointMinimap, KXGeoPoint2D(65536, 65536))
         << "still never placed";
     VLPlayerProfileManager::mInstance.GetActiveProfile()->mGraphicConfig.mpointResolution = KXGeoPoint2D(320, 240);
@@ -57,8 +57,8 @@ TEST_F(MinimapFixture, PlacingTheMapHasThreeOutcomes) {
         {{310, 20}, false, {10, 20}},
         {{-80, 20}, false, {10, 20}},
         // Off the screen altogether, or the never-placed value: the default place, at the top right.
-        {{500, 500}, false, {232, 68}},
-        {{65536, 65536}, false, {232, 68}},
+        {{500, 500}, false, {189, 68}},
+        {{65536, 65536}, false, {189, 68}},
         {{30, 40}, true, {30, 40}},
     };
     const VLPlayerProfile* profile = VLPlayerProfileManager::mInstance.GetActiveProfile();
@@ -76,7 +76,7 @@ TEST_F(MinimapFixture, PlacingTheMapHasThreeOutcomes) {
     mpMinimap->SetMinimapPosition(KXGeoPoint2D(200, 150));
     VLPlayerProfileManager::mInstance.GetActiveProfile()->mGraphicConfig.mpointResolution = KXGeoPoint2D(160, 120);
     mpMinimap->SetPosition(KXGeoBoundingBox2D(77, 38, 77, 38));
-    EXPECT_EQ(mpMinimap->GetMapBox().GetTopLeft(), KXGeoPoint2D(72, 68));
+    EXPECT_EQ(mpMinimap->GetMapBox().GetTopLeft(), KXGeoPoint2D(29, 68));
     mpMinimap->SetMinimapPosition(KXGeoPoint2D(10, 20));
     VLPlayerProfileManager::mInstance.GetActiveProfile()->mGraphicConfig.mpointResolution = KXGeoPoint2D(320, 240);
     mpMinimap->SetPosition(KXGeoBoundingBox2D(237, 38, 237, 38));
