@@ -26,6 +26,7 @@
 #include "orrinvale/engine/VLOrder.h"
 #include "orrinvale/game/VLGame.h"
 #include "orrinvale/game/VLShortBriefings.h"
+#include "orrinvale/game/VLWidgetPortrait.h"
 #include "orrinvale/humans/VLElementActorHuman.h"
 #include "orrinvale/humans/VLElementActorPC.h"
 #include "orrinvale/levelmap/VLDoor.h"
@@ -99,8 +100,20 @@ void DescribeHuman(std::ostringstream& text, const VLEngine& engine, const VLEle
             if (tables->marrayCharacters[i] == profile) place = i;
         }
         text << " band " << pc->IsEnabled() << " selected " << selected << " profile " << place;
+        // In a coma (a lethal blow taken while the band held an amulet), and the soldier who
+        // guards him.
+        text << " coma " << pc->IsInComa() << " guard ";
+        if (const VLElement* guard = pc->GetGuard()) {
+            text << guard->mulCreationId;
+        } else {
+            text << "-";
+        }
+        // What his portrait shows in a coma: the amulet that wakes him, or his guard.
+        const auto* portrait = dynamic_cast<const VLWidgetPortrait*>(pc->GetPortrait());
+        text << " amulet-button " << (portrait != nullptr && portrait->mbuttonAmulet.mbEnabled) << " guard-button "
+             << (portrait != nullptr && portrait->mbuttonGuard.mbEnabled);
     } else {
-        text << " band - selected - profile -";
+        text << " band - selected - profile - coma - guard - amulet-button - guard-button -";
     }
     text << " opponents";
     if (human.mlistOpponents.GetSize() == 0) text << " -";
@@ -128,7 +141,8 @@ void DescribeStatistics(std::ostringstream& text) {
     const auto* statistics = dynamic_cast<const VLMissionStat*>(VLMissionStatInterface::mpInstance);
     const VLCampaign* campaign = VLCampaign::GetInstance();
     if (campaign != nullptr) {
-        text << "band money " << campaign->GetValue(VLCampaign::kMoney) << "\n";
+        text << "band money " << campaign->GetValue(VLCampaign::kMoney) << " amulets "
+             << campaign->GetValue(VLCampaign::kAmulets) << "\n";
         // The figures the main menu sums the campaign up by.
         text << "campaign score " << campaign->GetValue(VLCampaign::kScore) << " money "
              << campaign->GetValue(VLCampaign::kMoney) << " spared "

@@ -6,8 +6,8 @@
 //
 //   mission frame 812 won 0 lost 1 name Thornbury
 //   ending 2 Grand Piers fell to the sheriff's men before he could leave Thornbury. ...
-//   human 7 soldier at 480,610 facing 4 life 100 concussion 0 unconscious 0 state 7 animation 54 posture 1 sprite 54 arrows - purses - money 20 mind 4 substate 160 band - selected - profile - opponents 3
-//   human 3 hero at 512,618 facing 12 life 64 concussion 12 unconscious 0 state 7 animation 77 posture 1 sprite 77 arrows 12 purses 3 money - mind - substate - band 1 selected 1 profile 1 opponents 7
+//   human 7 soldier at 480,610 facing 4 life 100 concussion 0 unconscious 0 state 7 animation 54 posture 1 sprite 54 arrows - purses - money 20 mind 4 substate 160 band - selected - profile - coma - guard - amulet-button - guard-button - opponents 3
+//   human 3 hero at 512,618 facing 12 life 64 concussion 12 unconscious 0 state 7 animation 77 posture 1 sprite 77 arrows 12 purses 3 money - mind - substate - band 1 selected 1 profile 1 coma 0 guard - amulet-button 0 guard-button 0 opponents 7
 //   cart 33 at 790,80 stopped 0 active 1 parts wagon 1
 //   arrow 41 at 300,520 from 3
 //
@@ -20,19 +20,22 @@
 // it has none); `mind` and `substate` an NPC's brain's state (1 on duty, 2 wondering, 3 seeking, 4
 // attacking ...) and substate ('-' for the others); `band` tells whether a member of the band is
 // enabled (playable: selectable and commandable), `selected` whether he is selected, `profile` his
-// character's place in the design tables ('-' for the others); the opponents are the creation ids
-// of his sword-fight opponents, the principal one first ('-' for none). A cart is named by its
-// creation id and placed by its map point; `stopped` tells whether it waits to be started, `active`
-// whether it is in the world, and its parts are its pictures, each its sprite script's name and
-// the frame it shows. An arrow is named by its creation id, placed by its map point and followed by
-// its shooter's creation id (0 for none). Then a line a coin (from a purse) lying or flying, a line
-// a bonus (its object type, its worth: the money of a ransom, else its quantity; whether it is
-// still hidden, whether it was taken), the band's money, the campaign's figures as the main menu
-// sums them up (score, money, share of soldiers spared, progression), the mission's statistics as
-// the debriefing counts them (the mission's length in seconds of the game's clock) and the
-// debriefing's words, one `text` line each; then one line a door of the level, named by its place
-// among the level's gates, telling whether it is locked for the band, one line an objective of
-// the pause menu (its short briefing's number), the main ones first, telling whether it is met,
+// character's place in the design tables, `coma` whether he lies in a coma, `guard` the creation
+// id of the soldier who guards him ('-' for none), and whether his portrait shows the amulet that
+// wakes him (`amulet-button`) or his guard (`guard-button`) (all six '-' for the others); the
+// opponents are the creation ids of his sword-fight opponents, the principal one first ('-' for
+// none). A cart is named by its creation id and placed by its map point; `stopped` tells whether it
+// waits to be started, `active` whether it is in the world, and its parts are its pictures, each
+// its sprite script's name and the frame it shows. An arrow is named by its creation id, placed by
+// its map point and followed by its shooter's creation id (0 for none). Then a line a coin (from a
+// purse) lying or flying, a line a bonus (its object type, its worth: the money of a ransom, else
+// its quantity; whether it is still hidden, whether it was taken), the band's money and amulets,
+// the campaign's figures as the main menu sums them up (score, money, share of soldiers spared,
+// progression), the mission's statistics as the debriefing counts them (the mission's length in
+// seconds of the game's clock) and the debriefing's words, one `text` line each; then one line a
+// door of the level, named by its place among the level's gates, telling whether it is locked
+// for the band, one line an objective of the pause menu (its short briefing's number), the main
+// ones first, telling whether it is met,
 // the words shown at the foot of the map while they are shown, a `message` line each, whether the
 // start and quit buttons show and the mission-state window is out (growing, asking or shrinking:
 // `question`), the page of the parchment open at the moment (`parchment`, none while none is), the
@@ -46,7 +49,7 @@
 //   bonus 51 type 23 at 440,540 worth 100 hidden 0 taken 1
 //   scroll 57 at 200,650 status 1 dot 1 carried -
 //   minimap shown 1 marks 57
-//   band money 250
+//   band money 250 amulets 1
 //   campaign score 2000 money 250 spared 100 progression 40
 //   statistics gained 200 lying 200 carried 120 spared 3 of 3 recruits 2 joined 0 lost 0 killed 0 score 1000 seconds 29
 //   text Soldiers spared: 3 of 3

@@ -10,7 +10,7 @@
 // main menu's word that the campaign has ended and the credits, each showing its words; the
 // campaign's "Continue" and "Restart" are gone with its end, and every save it leaves gives back
 // the campaign of its mission.
-// demo/input/fight.txt: the hero standing in the open before the watch seen, fought and beaten, and
+// demo/input/fight.txt: the hero standing in the open before the watch seen, fought and killed, and
 // the mission lost. Each run ends with exit code 0 after the run's checkpoints in their order. CTest
 // runs it headless on the dummy drivers and windowed under xvfb-run on SDL's x11 driver: the child
 // inherits the video driver of the test.
@@ -372,8 +372,9 @@ TEST(EndToEnd, TheDemosCampaignLeadsThroughTheCampAndItsMapToTheEnd) {
 }
 
 // Standing in the open on the watchmen's round, the hero is seen when they come by, set on and left
-// to them: their blows take his life and his wits until he is knocked out or killed, and with
-// nobody of the band left free the mission is lost: the defeat debriefing, then the main menu.
+// to them: their blows take his life and his wits until they kill him (the band holds no amulet to
+// leave him in a coma instead, demo/input/guarded.txt), and the mission is lost: the defeat
+// debriefing, then the main menu.
 TEST(EndToEnd, TheHeroSeenFoughtAndBeatenLosesTheMission) {
     const GameRun run = Play("fight", "fight.txt");
     ASSERT_EQ(run.mnCode, 0) << Tail(run.mstrLog);
@@ -402,23 +403,24 @@ TEST(EndToEnd, TheHeroSeenFoughtAndBeatenLosesTheMission) {
     EXPECT_TRUE(fought);
     EXPECT_TRUE(cut);
     EXPECT_TRUE(stunned);
-    // Lost, the hero beaten: dead, or knocked out.
+    // Lost, the hero killed: no amulet (the clover by the inn left lying), no coma, no guard.
     const zrtest::WorldState lost = zrtest::ReadWorldState(run.mFolder / "lost.txt");
     ASSERT_TRUE(lost.mbMission);
     EXPECT_TRUE(lost.mbLost);
     EXPECT_FALSE(lost.mbWon);
+    EXPECT_EQ(lost.mlBandAmulets, 0);
     ASSERT_NE(lost.Hero(), nullptr);
-    EXPECT_TRUE(lost.Hero()->IsOutOfAction()) << "life " << lost.Hero()->mlLife;
-    // The defeat's words are those of what befell him: killed (the level's lost debriefing 1), or
-    // knocked out with nobody of the band left free (0).
-    EXPECT_EQ(lost.mlEnding, lost.Hero()->mlLife <= 0 ? 1 : 0);
-    EXPECT_EQ(lost.mstrEnding.rfind(lost.Hero()->mlLife <= 0 ? "Orrin fell" : "Nobody of the band is left free", 0), 0u)
-        << lost.mstrEnding;
+    EXPECT_LE(lost.Hero()->mlLife, 0);
+    EXPECT_FALSE(lost.Hero()->mbComa);
+    EXPECT_EQ(lost.Hero()->mulGuard, 0u);
+    // The defeat's words are those of what befell him: killed (the level's lost debriefing 1).
+    EXPECT_EQ(lost.mlEnding, 1);
+    EXPECT_EQ(lost.mstrEnding.rfind("Orrin fell", 0), 0u) << lost.mstrEnding;
     // The defeat debriefing shows its words, and they tell the world: the hero lost when he died,
     // the soldiers left alive spared.
     EXPECT_TRUE(ShowsSomething(run.mFolder / "defeat.tga"));
     ExpectDebriefingTellsTheWorld(lost);
-    EXPECT_EQ(lost.mmapStatistics.at("lost"), lost.Hero()->mlLife <= 0 ? 1 : 0);
+    EXPECT_EQ(lost.mmapStatistics.at("lost"), 1);
     // The main menu then shows the campaign Start takes up, the first mission at its start with no
     // mission behind it (nothing spared yet, whatever the lost mission spared); the play time is
     // the player's own, the mission's counted.

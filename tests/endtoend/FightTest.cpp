@@ -16,7 +16,7 @@
 
 namespace {
 
-constexpr const char* kSeed = "95";
+constexpr const char* kSeed = "7";
 // The first and last strike animations.
 constexpr int32_t kFirstStrike = 67;
 constexpr int32_t kLastStrike = 75;

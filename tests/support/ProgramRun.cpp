@@ -118,6 +118,10 @@ bool ReadHuman(std::istringstream& in, HumanState& human) {
             if (word == "band") human.mbInBand = number == 1;
             if (word == "selected") human.mbSelected = number == 1;
             if (word == "profile") human.mlProfile = number;
+            if (word == "coma") human.mbComa = number == 1;
+            if (word == "guard") human.mulGuard = number > 0 ? static_cast<uint32_t>(number) : 0;
+            if (word == "amulet-button") human.mbAmuletButton = number == 1;
+            if (word == "guard-button") human.mbGuardButton = number == 1;
         }
     }
     return true;
@@ -169,8 +173,8 @@ bool ReadLines(std::ifstream& file, WorldState& state) {
                 return false;
             state.mvecBonuses.push_back(bonus);
         } else if (kind == "band") {
-            std::string money;
-            if (!(in >> money >> state.mlBandMoney)) return false;
+            std::string money, amulets;
+            if (!(in >> money >> state.mlBandMoney >> amulets >> state.mlBandAmulets)) return false;
         } else if (kind == "statistics") {
             if (!ReadFigures(in, state.mmapStatistics)) return false;
         } else if (kind == "profile") {

@@ -66,6 +66,12 @@ struct HumanState {
     bool mbSelected = false;
     // A member's place in the characters' design table; -1 for the others.
     int32_t mlProfile = -1;
+    // A member of the band lying in a coma, and the creation id of the soldier who guards him (0
+    // for none); false and 0 for the others.
+    bool mbComa = false;
+    uint32_t mulGuard = 0;
+    // What a member's portrait shows in a coma: the amulet that wakes him, or his guard.
+    bool mbAmuletButton = false, mbGuardButton = false;
     std::vector<uint32_t> mvecOpponents;
 
     bool IsOutOfAction() const { return mlLife <= 0 || mbUnconscious; }
@@ -138,8 +144,9 @@ struct WorldState {
     // The map of the level unfolded, and the creation ids of the elements it marks as revealed.
     bool mbMinimapShown = false;
     std::vector<uint32_t> mvecMinimapMarks;
-    // The band's money; -1 when not told.
+    // The band's money and amulets; -1 when not told.
     int32_t mlBandMoney = -1;
+    int32_t mlBandAmulets = -1;
     // The mission's statistics ("gained", "lying", "carried", "spared", "of", "recruits", "joined",
     // "lost", "killed", "score", "seconds") and the debriefing's lines; without a mission, the
     // player's figures ("score", "money", "spared", "progression", "seconds") and the main menu's

@@ -88,7 +88,15 @@ TEST_F(MissionLoadTest, DemoMissionLoads) {
         }
     }
     EXPECT_EQ(kinds, (std::map<std::string, int>{
-                         {"bonus", 3}, {"cart", 1}, {"civilian", 5}, {"rescue", 1}, {"scroll", 3}, {"soldier", 5}, {"target", 2}}));
+                         {"bonus", 4}, {"cart", 1}, {"civilian", 5}, {"rescue", 1}, {"scroll", 3}, {"soldier", 5}, {"target", 2}}));
+    // The four-leaved clover in the grass by the inn: one amulet for the band, hidden until a
+    // character finds it.
+    const auto* clover = dynamic_cast<VLElementBonus*>(element(mission.Find("inn-clover")->creation));
+    ASSERT_NE(clover, nullptr);
+    EXPECT_EQ(clover->mObjectType, VLobjectType(14));
+    EXPECT_EQ(clover->muwQuantity, 1u);
+    EXPECT_TRUE(clover->mbBlip);
+    EXPECT_EQ(clover->mpSprite->mpointMap, KXGeoPoint2D(240, 680));
     // The townsfolk, records of the demo's civilian table; the beggar's two groups name the
     // innkeeper's note, then the letter on the loft (their places among the mission's scrolls).
     const auto* beggar = dynamic_cast<VLElementActorCivilian*>(element(mission.Find("beggar")->creation));

@@ -503,7 +503,7 @@ TEST_F(LevelGenTest, TheDemoMissionIsWrittenTheSameEveryTimeAndLoadsThroughTheCh
     // The cart's footprint after the zones; creation ids after the masters (1 to 30) and the
     // level's patch and two animations: the targets, the character to rescue, the soldiers, the
     // civilians, the scrolls, the bonuses (chunk order), the cart and its part.
-    EXPECT_NE(ids.find("cart wagon: index 0 sector 29 creation 53\n"), std::string::npos) << ids;
+    EXPECT_NE(ids.find("cart wagon: index 0 sector 29 creation 54\n"), std::string::npos) << ids;
     EXPECT_NE(ids.find("target bell-rope: index 0 layer 0 creation 34\n"), std::string::npos) << ids;
     EXPECT_NE(ids.find("target stocks: index 1 layer 0 creation 35\n"), std::string::npos) << ids;
     EXPECT_NE(ids.find("rescue piers-in-the-stocks: index 0 layer 0 creation 36\n"), std::string::npos) << ids;
@@ -514,7 +514,8 @@ TEST_F(LevelGenTest, TheDemoMissionIsWrittenTheSameEveryTimeAndLoadsThroughTheCh
     EXPECT_NE(ids.find("civilian innkeeper: index 4 layer 0 creation 46\n"), std::string::npos) << ids;
     EXPECT_NE(ids.find("scroll wife-letter: index 2 layer 0 creation 49\n"), std::string::npos) << ids;
     EXPECT_NE(ids.find("bonus well-arrows: index 0 layer 0 creation 50\n"), std::string::npos) << ids;
-    EXPECT_NE(ids.find("next sector 30, gates 6, next creation 55\n"), std::string::npos) << ids;
+    EXPECT_NE(ids.find("bonus inn-clover: index 3 layer 0 creation 53\n"), std::string::npos) << ids;
+    EXPECT_NE(ids.find("next sector 30, gates 6, next creation 56\n"), std::string::npos) << ids;
 
     testing::internal::CaptureStdout();
     const int status = RunTool(levelgen::LevelCheckMain,
