@@ -1,4 +1,4 @@
-// The README's table of the first factory key set against the key set itself: a row per command
+// The README's table of the first factory key set against the key set itself: a pair per command
 // the set binds, in the commands' order, the key named as the key configuration list names it and
 // the command as the list shows it (the demo's menu texts). A key changed in
 // demo/configuration/keysets.txt, a menu text renamed or a row edited by hand fails here until the
@@ -38,9 +38,9 @@ std::string Trim(const std::string& text) {
     return text.substr(first, text.find_last_not_of(' ') - first + 1);
 }
 
-// The table's rows between its two markers: the cells of each "| key | command |" line, without
-// the header and its rule. A line of another shape comes back whole, so that it fails the
-// comparison by name.
+// The table's rows between its two markers: the key and command of each "| key | command |" pair,
+// two pairs a line read left to right, without the header and its rule. A line of another shape
+// comes back whole, so that it fails the comparison by name.
 std::vector<KeyRow> ReadmeRows(const std::string& readme) {
     std::vector<KeyRow> rows;
     const size_t start = readme.find(kTableStart);
@@ -58,12 +58,18 @@ std::vector<KeyRow> ReadmeRows(const std::string& readme) {
             if (line.find("---") != std::string::npos) header = false;
             continue;
         }
-        const size_t bar = line.find('|', 1);
-        if (line.size() < 2 || line.front() != '|' || line.back() != '|' || bar == line.size() - 1) {
+        std::vector<std::string> cells;
+        for (size_t bar = 0; bar + 1 < line.size();) {
+            const size_t following = line.find('|', bar + 1);
+            if (following == std::string::npos) break;
+            cells.push_back(Trim(line.substr(bar + 1, following - bar - 1)));
+            bar = following;
+        }
+        if (line.size() < 2 || line.front() != '|' || line.back() != '|' || cells.empty() || cells.size() % 2 != 0) {
             rows.emplace_back(line, "");
             continue;
         }
-        rows.emplace_back(Trim(line.substr(1, bar - 1)), Trim(line.substr(bar + 1, line.size() - bar - 2)));
+        for (size_t i = 0; i < cells.size(); i += 2) rows.emplace_back(cells[i], cells[i + 1]);
     }
     return rows;
 }
