@@ -402,6 +402,9 @@ TEST_P(KXFileReplacementNoLocksTest, WritesGoOnUnlockedAndAStartClearsOnlyTheFil
     EXPECT_EQ(Names("Saves"), std::vector<std::string>{"Game"});
 }
 
-INSTANTIATE_TEST_SUITE_P(Errors, KXFileReplacementNoLocksTest, testing::Values(ENOLCK, EINVAL, EOPNOTSUPP));
+INSTANTIATE_TEST_SUITE_P(Errors, KXFileReplacementNoLocksTest, testing::Values(ENOLCK, EINVAL, EOPNOTSUPP),
+                         [](const testing::TestParamInfo<int>& info) {
+                             return std::string(info.param == ENOLCK ? "ENOLCK" : info.param == EINVAL ? "EINVAL" : "EOPNOTSUPP");
+                         });
 
 }  // namespace
