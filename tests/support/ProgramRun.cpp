@@ -3,7 +3,9 @@
 #include <spawn.h>
 #include <sys/wait.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <csignal>
 #include <cmath>
 #include <cstdlib>
 #include <fstream>
@@ -43,8 +45,19 @@ int RunShell(const std::string& command) {
 
 }  // namespace
 
+std::string RunBounds(uint32_t seconds) {
+    // The soft limit ends the program with SIGXCPU (no core written); the hard one, a little
+    // later, with SIGKILL should it take that signal.
+    std::string bounds = "ulimit -c 0 && ulimit -S -t " + std::to_string(seconds) + " && ulimit -H -t " +
+                         std::to_string(seconds + 10) + " && ";
+    if (std::getenv("ORRIN_STALL_SECONDS") == nullptr)
+        bounds += "export ORRIN_STALL_SECONDS=" + std::to_string(std::max(seconds / 4, 1u)) + " && ";
+    return bounds;
+}
+
 ProgramRun PlayProgram(const fs::path& game, const fs::path& folder, const fs::path& script, const std::string& seed,
                        const std::string& videoDriver, uint32_t seconds) {
+    if (seconds == 0) seconds = kProgramSeconds;
     ProgramRun run;
     run.mFolder = fs::absolute(folder);
     {
@@ -52,14 +65,12 @@ ProgramRun PlayProgram(const fs::path& game, const fs::path& folder, const fs::p
         fs::copy(game, run.mFolder, fs::copy_options::recursive);
     }
     const std::string driver = videoDriver.empty() ? std::string() : "SDL_VIDEODRIVER='" + videoDriver + "' ";
-    // coreutils' timeout answers 124 when it had to end the program.
-    const std::string bound = seconds == 0 ? std::string() : "timeout -s KILL " + std::to_string(seconds) + " ";
-    const std::string command = "cd '" + run.mFolder.string() + "' && " + driver + "ORRIN_INPUT_SCRIPT='" +
-                                script.string() + "' ORRIN_SEED=" + seed + " " + bound +
-                                "./launcher -NOFULLSCREEN > out.txt 2> err.txt";
+    const std::string command = "cd '" + run.mFolder.string() + "' && " + RunBounds(seconds) + driver +
+                                "ORRIN_INPUT_SCRIPT='" + script.string() + "' ORRIN_SEED=" + seed +
+                                " ./launcher -NOFULLSCREEN > out.txt 2> err.txt";
     const int status = RunShell(command);
     run.mnCode = status >= 0 && WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    run.mbTimedOut = seconds != 0 && run.mnCode == 124;
+    run.mbTimedOut = run.mnCode == 128 + SIGXCPU;
     std::ifstream log(run.mFolder / "err.txt");
     for (std::string line; std::getline(log, line);) {
         run.mstrLog += line + "\n";
