@@ -1,6 +1,8 @@
 #include "launcher/InputScriptPlayer.h"
 
 #include <SDL.h>
+#include <sys/syscall.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
@@ -97,21 +99,41 @@ void InputScriptPlayer::Install() {
 
 void InputScriptPlayer::WatchForStalls(uint32_t seconds) {
     if (seconds == 0 || mWatchdog.joinable()) return;
-    mWatchdog = std::thread([this, seconds] { Watch(seconds); });
+    const long watched = syscall(SYS_gettid);
+    mWatchdog = std::thread([this, seconds, watched] { Watch(seconds, watched); });
 }
 
-void InputScriptPlayer::Watch(uint32_t seconds) {
+double InputScriptPlayer::StallClock::Tick(double seconds, double waited, bool bFramed) {
+    if (bFramed) {
+        mdSince = 0;
+        mdWaitedAtFrame = waited;
+        return 0;
+    }
+    mdSince += std::clamp(seconds, 0.0, kLongestWake);
+    return std::max(0.0, mdSince - (waited - mdWaitedAtFrame));
+}
+
+double InputScriptPlayer::WaitedForProcessor(long thread) {
+    // Its time on a processor, its time waiting for one (in nanoseconds), its turns.
+    std::ifstream stat("/proc/self/task/" + std::to_string(thread) + "/schedstat");
+    unsigned long long ran = 0, waited = 0;
+    return stat >> ran >> waited ? static_cast<double>(waited) / 1e9 : 0.0;
+}
+
+void InputScriptPlayer::Watch(uint32_t seconds, long watched) {
+    using Clock = std::chrono::steady_clock;
     uint32_t last = mulWatchedPumps.load();
-    uint32_t still = 0;
+    StallClock clock(WaitedForProcessor(watched));
+    Clock::time_point woken = Clock::now();
     std::unique_lock<std::mutex> lock(mWatchGuard);
     while (!mWatchWake.wait_for(lock, std::chrono::seconds(1), [this] { return mbWatchEnds; })) {
+        const Clock::time_point now = Clock::now();
+        const double interval = std::chrono::duration<double>(now - woken).count();
+        woken = now;
         const uint32_t pumps = mulWatchedPumps.load();
-        if (pumps != last) {
-            last = pumps;
-            still = 0;
-            continue;
-        }
-        if (++still < seconds) continue;
+        const bool bFramed = pumps != last;
+        last = pumps;
+        if (clock.Tick(interval, WaitedForProcessor(watched), bFramed) < seconds) continue;
         std::string shown;
         {
             const std::lock_guard<std::mutex> guard(mShownGuard);

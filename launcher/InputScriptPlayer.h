@@ -24,10 +24,13 @@
 // within its frames (its own bound, or kCheckpointPatience) is a fatal report; before it, the
 // standard error tells the steps that led there and where the program stood (its world state's
 // first line, its screen and windows), and "stall.txt" in the working folder holds the whole state.
-// With ORRIN_STALL_SECONDS set, a run that makes no frame for that many seconds of real time (a
-// loop that never pumps) tells the steps that led there and where it stood at its last frame, and
-// aborts. Each pump notes what the player sees (DescribeShown) and the screen's size; the exit
-// checkpoint writes them with the frames played on the standard error, in one line:
+// With ORRIN_STALL_SECONDS set, a run that makes no frame for that many seconds of its own time (a
+// loop that never pumps, or a wait that never ends) tells the steps that led there and where it
+// stood at its last frame, and aborts. Its own time is the time of the thread that pumps less what
+// it spent waiting for a processor (StallClock): a busy machine slows a run down without bringing
+// it nearer its end, so that a run stops on what the program does, never on the machine's load.
+// Each pump notes what the player sees (DescribeShown) and the screen's size; the exit checkpoint
+// writes them with the frames played on the standard error, in one line:
 //
 //   Input script played 24180 frames at 800x600, 640x480; screens VLMenuIntro, map, VLMenuIngame
 //
@@ -65,8 +68,31 @@ public:
 
     // Installs the observers, the driven clock and the hands (the system's input closed).
     void Install();
-    // From now on, a run that makes no frame for that many seconds is reported and aborted.
+    // From now on, a run that makes no frame for that many seconds of its own time is reported
+    // and aborted. The thread that calls it is the one watched, the one that pumps.
     void WatchForStalls(uint32_t seconds);
+
+    // What the watchdog counts of the time since the last frame, a wake at a time: the real time
+    // since the wake before, less what the watched thread waited for a processor meanwhile (as
+    // the system counts it, in total, perhaps late: a thread still waiting has its wait counted
+    // when it runs, and the count catches up then). A wake that came late (a busy watchdog, or a
+    // process stopped and continued) counts as kLongestWake at most.
+    class StallClock {
+    public:
+        static constexpr double kLongestWake = 2.0;
+        // `waited`: the thread's waits for a processor so far, in seconds.
+        explicit StallClock(double waited) : mdWaitedAtFrame(waited) {}
+        // A wake, `seconds` after the one before, with the thread's waits so far and whether a
+        // frame was made meanwhile; answers the seconds counted since the last frame.
+        double Tick(double seconds, double waited, bool bFramed);
+
+    private:
+        double mdSince = 0;
+        double mdWaitedAtFrame = 0;
+    };
+    // The seconds the thread of that id has waited for a processor, as the system tells
+    // (/proc/self/task/<id>/schedstat); 0 where it does not.
+    static double WaitedForProcessor(long thread);
 
     // What the observers call (tests call them too).
     void OnPump();
@@ -118,8 +144,9 @@ private:
     std::string DescribeSteps(size_t current) const;
     // The checkpoint step has waited past its frames: the report, the state, the end.
     void ReportStall(const InputScriptStep& step, uint32_t frames);
-    // The watchdog's thread: wakes every second while the run lasts.
-    void Watch(uint32_t seconds);
+    // The watchdog's thread: wakes every second while the run lasts, and watches the thread
+    // `watched`.
+    void Watch(uint32_t seconds, long watched);
 
     std::vector<InputScriptStep> mvecSteps;
     std::string mstrName;

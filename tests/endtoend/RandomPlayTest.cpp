@@ -1,13 +1,14 @@
 // The seeded random player (tools/randomplay/RandomPlayer.h) played through the real program: for
 // each seed, the script it writes is run in a fresh copy of the game folder with the same number as
 // ORRIN_SEED, and the run must end as a player's evening ends, by Exit: exit code 0 after the exit
-// checkpoint, within its time, with no sanitizer's report in its output (the sanitizer sweep
-// builds the program with ASan and UBSan). A run that stops moving ends at once: the script's
-// checkpoints bound their frames, and a run that makes no frame for a quarter of its time is
-// stopped by the program's own watchdog (ORRIN_STALL_SECONDS); either tells the steps that led
-// there and where the program stood. The seeds are ZR_RANDOM_SEEDS ("17", or "1-500" for a range)
-// or, without it, seeds 1 to the build's ZR_RANDOM_PLAY_SEEDS; ZR_RANDOM_JOBS runs that many at
-// once. Each seed is told on a line of its own as it ends (its screen's size, the frames played,
+// checkpoint, within its processor time, with no sanitizer's report in its output (the sanitizer
+// sweep builds the program with ASan and UBSan). A run that stops moving ends at once: the
+// script's checkpoints bound their frames, and a run that makes no frame for a quarter of its time
+// (of its own: its waits for a processor left out) is stopped by the program's own watchdog
+// (ORRIN_STALL_SECONDS); either tells the steps that led there and where the program stood. So a
+// run fails on what the program does, never on the machine's load (tests/support/ProgramRun.h).
+// The seeds are ZR_RANDOM_SEEDS ("17", or "1-500" for a range) or, without it, seeds 1 to the
+// build's ZR_RANDOM_PLAY_SEEDS; ZR_RANDOM_JOBS runs that many at once. Each seed is told on a line of its own as it ends (its screen's size, the frames played,
 // the sizes and screens the program showed, pass or its fault, its time), the whole run in a line
 // at the end; a failing seed is told with its fault, the end of its log and how to write its
 // script again. Its files (the logs, the script, the stalled state, the crash file) are copied to
@@ -47,7 +48,7 @@ std::string FaultOf(const zrtest::ProgramRun& run) {
     for (const char* report : kReports) {
         if (run.mstrLog.find(report) != std::string::npos) return std::string("a sanitizer's report (") + report + ")";
     }
-    if (run.mbTimedOut) return "still running after " + std::to_string(ZR_RANDOM_PLAY_SECONDS) + " s";
+    if (run.mbTimedOut) return "still running after " + std::to_string(ZR_RANDOM_PLAY_SECONDS) + " s of processor time";
     if (run.mstrLog.find("Input script ") != std::string::npos && run.mstrLog.find(": no frame for ") != std::string::npos)
         return "no frame for " + std::to_string(ZR_RANDOM_PLAY_SECONDS / 4) + " s";
     if (run.mnCode > 128 && run.mnCode < 160) return "ended by signal " + std::to_string(run.mnCode - 128);
@@ -208,8 +209,6 @@ std::string Summary(const std::vector<Outcome>& outcomes, double seconds, unsign
 TEST(RandomPlay, EverySeedPlaysToTheExitWithoutAFault) {
     const std::vector<uint64_t> seeds = Seeds();
     ASSERT_FALSE(seeds.empty());
-    // A run that makes no frame for a quarter of its time has stopped: the program says so.
-    setenv("ORRIN_STALL_SECONDS", std::to_string(ZR_RANDOM_PLAY_SECONDS / 4).c_str(), 1);
     const auto start = std::chrono::steady_clock::now();
     std::mutex guard;
     size_t next = 0;
@@ -238,7 +237,6 @@ TEST(RandomPlay, EverySeedPlaysToTheExitWithoutAFault) {
     std::vector<std::thread> threads;
     for (unsigned i = jobs; i > 0; --i) threads.emplace_back(worker);
     for (std::thread& thread : threads) thread.join();
-    unsetenv("ORRIN_STALL_SECONDS");
     std::sort(outcomes.begin(), outcomes.end(),
               [](const Outcome& a, const Outcome& b) { return a.mullSeed < b.mullSeed; });
     std::printf("%s\n", Summary(outcomes, std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count(), jobs).c_str());
@@ -268,7 +266,6 @@ std::vector<std::pair<std::string, std::pair<int, int>>> Looks(const std::string
 
 // A script the player wrote for a seed that found a fault, replayed with that seed.
 void Replay(const char* name, uint64_t seed) {
-    setenv("ORRIN_STALL_SECONDS", std::to_string(ZR_RANDOM_PLAY_SECONDS / 4).c_str(), 1);
     const Outcome outcome = Play(zrtest::SourceTreePath(std::string("tests/endtoend/randomplay/") + name), seed, name);
     EXPECT_EQ(outcome.mstrFault, "") << outcome.mstrLog;
 }
@@ -316,7 +313,6 @@ TEST(RandomPlaySizes, TheScreenIsAtTheSizeThePlayerBelievesAfterEveryMove) {
     for (const auto& [why, seed] : wanted) {
         if (std::find(seeds.begin(), seeds.end(), seed) == seeds.end()) seeds.push_back(seed);
     }
-    setenv("ORRIN_STALL_SECONDS", std::to_string(ZR_RANDOM_PLAY_SECONDS / 4).c_str(), 1);
     std::mutex guard;
     std::vector<std::string> failures;
     std::vector<std::thread> threads;
@@ -344,7 +340,6 @@ TEST(RandomPlaySizes, TheScreenIsAtTheSizeThePlayerBelievesAfterEveryMove) {
         });
     }
     for (std::thread& thread : threads) thread.join();
-    unsetenv("ORRIN_STALL_SECONDS");
     EXPECT_GE(seeds.size(), 3u);
     for (const std::string& failure : failures) ADD_FAILURE() << failure;
 }

@@ -149,7 +149,8 @@ TEST(GameFolder, ASecondCopyOnTheFolderEndsAtOnceAndTheFirstsSavesLoad) {
         SCOPED_TRACE(readOnly ? "a second user who may not write the lock file" : "the same user");
         const fs::path game = fs::absolute(readOnly ? "game-read-only" : "game");
         fs::copy(ZR_GAME_DIR, game, fs::copy_options::recursive);
-        const std::string command = "cd '" + game.string() + "' && ORRIN_INPUT_SCRIPT='" +
+        // Bounded by what it does, as every run of the harness: the loop below waits for it alone.
+        const std::string command = "cd '" + game.string() + "' && " + zrtest::RunBounds() + "ORRIN_INPUT_SCRIPT='" +
                                     zrtest::SourceTreePath("tests/endtoend/save/first-copy.txt").string() +
                                     "' ORRIN_SEED=7 exec ./launcher -NOFULLSCREEN > out.txt 2> err.txt";
         const char* arguments[] = {"sh", "-c", command.c_str(), nullptr};
@@ -165,15 +166,15 @@ TEST(GameFolder, ASecondCopyOnTheFolderEndsAtOnceAndTheFirstsSavesLoad) {
         };
         int status = 0;
         bool exited = false;
-        for (int tries = 0; tries < 60000 && !quickSaved(); ++tries) {
+        while (!quickSaved()) {
             if (waitpid(first, &status, WNOHANG) == first) {
                 exited = true;
                 break;
             }
             std::this_thread::sleep_for(std::chrono::milliseconds(10));
         }
-        ASSERT_FALSE(exited) << "the first copy ended before its quick save";
-        ASSERT_TRUE(quickSaved()) << "the first copy wrote no quick save in ten minutes";
+        ASSERT_FALSE(exited) << "the first copy ended before its quick save:\n"
+                             << zrtest::LogTail(zrtest::ReadText(game / "err.txt"));
         ASSERT_EQ(kill(first, SIGSTOP), 0);
         ASSERT_EQ(waitpid(first, &status, WUNTRACED), first);
         ASSERT_TRUE(WIFSTOPPED(status));
@@ -195,7 +196,7 @@ TEST(GameFolder, ASecondCopyOnTheFolderEndsAtOnceAndTheFirstsSavesLoad) {
         ASSERT_EQ(before.count((game / "Data/Configuration/release.log").string()), 1u);
         // The second copy, without a script of its own: it must end before it plays.
         const fs::path console = fs::absolute(readOnly ? "second-read-only-err.txt" : "second-err.txt");
-        const int second = std::system(("cd '" + game.string() + "' && timeout -s KILL 120 " + as +
+        const int second = std::system(("cd '" + game.string() + "' && timeout -s KILL 300 " + as +
                                         "./launcher -NOFULLSCREEN > /dev/null 2> '" + console.string() + "'")
                                            .c_str());
         std::map<std::string, std::vector<uint8_t>> after;

@@ -4,7 +4,11 @@
 #include <gtest/gtest.h>
 
 #include <SDL.h>
+#include <sched.h>
+#include <sys/syscall.h>
+#include <unistd.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -12,6 +16,8 @@
 #include <memory>
 #include <sstream>
 #include <string>
+#include <thread>
+#include <tuple>
 #include <vector>
 
 #include "launcher/InputScript.h"
@@ -565,6 +571,58 @@ TEST_F(InputScriptPlayerTest, ARunThatMakesNoFrameForTheWatchsSecondsIsAborted) 
         SDL_Delay(50);
     }
     EXPECT_EQ(player->GetPumps(), 30u);
+}
+
+// The watch counts the time since the last frame less what the pumping thread waited for a
+// processor: a run slowed by a busy machine is not brought nearer its end.
+TEST(StallClockTest, TheTimeSinceTheLastFrameLessTheWaitsForAProcessor) {
+    using StallClock = InputScriptPlayer::StallClock;
+    const struct {
+        const char* name;
+        // Each wake: the seconds since the one before, the waits so far, a frame made meanwhile.
+        std::vector<std::tuple<double, double, bool>> wakes;
+        double counted;
+    } cases[] = {
+        {"an idle machine: every second counts", {{1, 10, false}, {1, 10, false}, {1, 10, false}}, 3},
+        {"a busy machine: three quarters of each second waiting", {{1, 10.75, false}, {1, 11.5, false}, {1, 12.25, false}, {1, 13, false}}, 1},
+        {"a frame starts the count again", {{1, 10, false}, {1, 10, false}, {1, 10.5, true}, {1, 10.5, false}}, 1},
+        {"a wait told late, when the thread runs again", {{1, 10, false}, {1, 11.9, false}}, 0.1},
+        {"a late wake (a stopped process) counts two seconds at most", {{30, 10, false}, {1, 10, false}}, 3},
+        {"waits beyond the time count nothing", {{1, 14, false}}, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        StallClock clock(10);
+        double counted = 0;
+        for (const auto& [seconds, waited, framed] : c.wakes) counted = clock.Tick(seconds, waited, framed);
+        EXPECT_NEAR(counted, c.counted, 1e-9);
+    }
+}
+
+// A thread kept from the processor by another on the same one has its waits told; one that runs
+// alone or sleeps waits for nothing.
+TEST(StallClockTest, TheWaitsForAProcessorAreReadFromTheSystem) {
+    const long self = syscall(SYS_gettid);
+    if (!std::ifstream("/proc/self/task/" + std::to_string(self) + "/schedstat")) GTEST_SKIP() << "no schedstat";
+    const double before = InputScriptPlayer::WaitedForProcessor(self);
+    // Both on the processor this thread runs on, each busy for 400 ms.
+    cpu_set_t one;
+    CPU_ZERO(&one);
+    CPU_SET(sched_getcpu(), &one);
+    cpu_set_t all;
+    ASSERT_EQ(sched_getaffinity(0, sizeof all, &all), 0);
+    ASSERT_EQ(sched_setaffinity(0, sizeof one, &one), 0);
+    const auto busy = [] {
+        const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(400);
+        while (std::chrono::steady_clock::now() < end) {
+        }
+    };
+    std::thread other(busy);
+    busy();
+    other.join();
+    ASSERT_EQ(sched_setaffinity(0, sizeof all, &all), 0);
+    EXPECT_GT(InputScriptPlayer::WaitedForProcessor(self) - before, 0.05);
+    EXPECT_EQ(InputScriptPlayer::WaitedForProcessor(-1), 0.0);
 }
 
 }  // namespace

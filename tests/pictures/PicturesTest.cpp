@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "tests/support/PngFile.h"
+#include "tests/support/ProgramRun.h"
 #include "tests/support/SeedCorpus.h"
 
 namespace fs = std::filesystem;
@@ -24,8 +25,10 @@ namespace {
 
 TEST(Pictures, TheCommandTakesEveryPictureAsAPNGOfTheScreen) {
     const fs::path out = fs::absolute("docs");
-    const std::string command = "bash -c 'source \"" + zrtest::SourceTreePath("scripts/lib.sh").string() +
-                                "\" && take_pictures \"" ZR_BUILD_DIR "\" \"" + out.string() + "\"'";
+    // Bounded by what the program does, as the end-to-end runs are.
+    const std::string command = zrtest::RunBounds() + "bash -c 'source \"" +
+                                zrtest::SourceTreePath("scripts/lib.sh").string() + "\" && take_pictures \"" ZR_BUILD_DIR
+                                "\" \"" + out.string() + "\"'";
     const int status = std::system(command.c_str());
     ASSERT_TRUE(WIFEXITED(status));
     ASSERT_EQ(WEXITSTATUS(status), 0);

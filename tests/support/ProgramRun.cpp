@@ -1,30 +1,76 @@
 #include "tests/support/ProgramRun.h"
 
+#include <spawn.h>
 #include <sys/wait.h>
 
+#include <algorithm>
+#include <cerrno>
+#include <csignal>
 #include <cmath>
 #include <cstdlib>
 #include <fstream>
+#include <mutex>
 #include <sstream>
+
+extern char** environ;
 
 namespace fs = std::filesystem;
 
 namespace zrtest {
 
+namespace {
+
+// The copies of the game and the starts of the programs, one at a time in the process. A start
+// (a fork) while another thread writes its copy of the program hands that file, open for writing,
+// to the child until it execs; the other thread's start of its program then fails, "Text file
+// busy", and the more so on a busy machine, where the child waits longer for a processor.
+std::mutex gCopyOrStart;
+
+// Runs the shell command to its end; its status as waitpid gives it, -1 when it could not start.
+int RunShell(const std::string& command) {
+    const char* arguments[] = {"sh", "-c", command.c_str(), nullptr};
+    pid_t child = 0;
+    {
+        // posix_spawn returns once the child has started the shell.
+        const std::lock_guard<std::mutex> lock(gCopyOrStart);
+        if (posix_spawn(&child, "/bin/sh", nullptr, nullptr, const_cast<char* const*>(arguments), environ) != 0)
+            return -1;
+    }
+    int status = 0;
+    while (waitpid(child, &status, 0) < 0) {
+        if (errno != EINTR) return -1;
+    }
+    return status;
+}
+
+}  // namespace
+
+std::string RunBounds(uint32_t seconds) {
+    // The soft limit ends the program with SIGXCPU (no core written); the hard one, a little
+    // later, with SIGKILL should it take that signal.
+    std::string bounds = "ulimit -c 0 && ulimit -S -t " + std::to_string(seconds) + " && ulimit -H -t " +
+                         std::to_string(seconds + 10) + " && ";
+    if (std::getenv("ORRIN_STALL_SECONDS") == nullptr)
+        bounds += "export ORRIN_STALL_SECONDS=" + std::to_string(std::max(seconds / 4, 1u)) + " && ";
+    return bounds;
+}
+
 ProgramRun PlayProgram(const fs::path& game, const fs::path& folder, const fs::path& script, const std::string& seed,
                        const std::string& videoDriver, uint32_t seconds) {
+    if (seconds == 0) seconds = kProgramSeconds;
     ProgramRun run;
     run.mFolder = fs::absolute(folder);
-    fs::copy(game, run.mFolder, fs::copy_options::recursive);
+    {
+        const std::lock_guard<std::mutex> lock(gCopyOrStart);
+        fs::copy(game, run.mFolder, fs::copy_options::recursive);
+    }
     const std::string driver = videoDriver.empty() ? std::string() : "SDL_VIDEODRIVER='" + videoDriver + "' ";
-    // coreutils' timeout answers 124 when it had to end the program.
-    const std::string bound = seconds == 0 ? std::string() : "timeout -s KILL " + std::to_string(seconds) + " ";
-    const std::string command = "cd '" + run.mFolder.string() + "' && " + driver + "ORRIN_INPUT_SCRIPT='" +
-                                script.string() + "' ORRIN_SEED=" + seed + " " + bound +
-                                "./launcher -NOFULLSCREEN > out.txt 2> err.txt";
-    const int status = std::system(command.c_str());
-    run.mnCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    run.mbTimedOut = seconds != 0 && run.mnCode == 124;
+    const std::string command = "cd '" + run.mFolder.string() + "' && " + RunBounds(seconds) + driver +
+                                "ORRIN_INPUT_SCRIPT='" + script.string() + "' ORRIN_SEED=" + seed +
+                                " ./launcher -NOFULLSCREEN > out.txt 2> err.txt";
+    const int status = RunShell(command);
+    run.mnCode = status >= 0 && WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    run.mbTimedOut = run.mnCode == 128 + SIGXCPU;
     std::ifstream log(run.mFolder / "err.txt");
     for (std::string line; std::getline(log, line);) {
         run.mstrLog += line + "\n";

@@ -20,14 +20,28 @@ struct ProgramRun {
     std::filesystem::path mFolder;
     // The program's standard error.
     std::string mstrLog;
-    // The run outlasted its time and was ended.
+    // The run used up its processor time and was ended.
     bool mbTimedOut = false;
 };
 
+// The processor time a run may use unless its caller gives its own: the build's
+// ZR_PROGRAM_SECONDS, several times what the longest run takes.
+constexpr uint32_t kProgramSeconds = ZR_PROGRAM_SECONDS;
+
+// The shell's words that bound a run of the program by what it does, never by the machine's
+// load, for a command that starts it after them: it may use `seconds` of processor time, past
+// which the system ends it (SIGXCPU, exit code 152 from the shell), and it watches itself for a
+// run that makes no frame for a quarter of that of its own time, its waits for a processor left
+// out (ORRIN_STALL_SECONDS, unless the environment sets it). A busy machine makes a run take
+// longer, never fail.
+std::string RunBounds(uint32_t seconds = kProgramSeconds);
+
 // Copies the game folder `game` into `folder` and runs the program there on the script with the
 // seed; the program's output goes to "out.txt" and "err.txt" of the folder. The program runs on
-// SDL's video driver `videoDriver` ("dummy", "x11"), or on the test's own when it is empty. With
-// `seconds`, a run still going after that time is killed (mbTimedOut).
+// SDL's video driver `videoDriver` ("dummy", "x11"), or on the test's own when it is empty. The
+// run has the bounds of RunBounds for `seconds` of processor time (0: kProgramSeconds); past
+// them it is ended (mbTimedOut). The copies and the starts of runs made from several threads at
+// once are made one at a time.
 ProgramRun PlayProgram(const std::filesystem::path& game, const std::filesystem::path& folder,
                        const std::filesystem::path& script, const std::string& seed,
                        const std::string& videoDriver = std::string(), uint32_t seconds = 0);

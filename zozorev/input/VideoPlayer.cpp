@@ -83,6 +83,7 @@ VideoPlayer::~VideoPlayer() {
 }
 
 void VideoPlayer::Open(const std::string& name) {
+    mbStepped = KXClock::IsDriven();
     mpFile = std::fopen(name.c_str(), "rb");
     if (mpFile == nullptr) throw "Unable to open " + name + " for reading.";
 
@@ -230,11 +231,27 @@ void VideoPlayer::do_frame() {
     if (mlSoundHeaders == 0 && mlSoundStarted == 0) StartSound();
     if (mlVideoHeaders != 0 && mlFramesReady == 0) DecodeVideo();
     if (mlFramesReady > 0 && mlSoundStarted != 0) {
+        // Never in a driven run: its clock stands one frame behind the frame decoded.
         const uint32_t limit = SoundClock() + mulFrameDuration + 5;
         if (mulVideoClock > limit) SDL_Delay(mulVideoClock - limit);
         video_write();
         --mlFramesReady;
     }
+    if (mbStepped && mlSoundStarted != 0) StepClock();
+}
+
+void VideoPlayer::StepClock() {
+    mulStepClock += mulFrameDuration;
+    if (mlSoundHeaders == 0) return;
+    // Whole sample frames, as the mixer takes them.
+    const int32_t sampleFrame = std::max(1, mSoundInfo.channels) * 2;
+    const int64_t wanted = static_cast<int64_t>(mulFrameDuration) * mlBytesPerMillisecond / sampleFrame * sampleFrame;
+    SDL_LockAudio();
+    const int32_t buffered = mSound.mlBytesBuffered;
+    const int32_t count = static_cast<int32_t>(std::min<int64_t>(buffered, wanted));
+    std::memmove(mSound.mpBuffer.get(), mSound.mpBuffer.get() + count, buffered - count);
+    mSound.mlBytesBuffered = buffered - count;
+    SDL_UnlockAudio();
 }
 
 void VideoPlayer::DecodeSound() {
@@ -277,10 +294,12 @@ int32_t VideoPlayer::TakeSamples(float** pcm, int32_t frames) {
 void VideoPlayer::StartSound() {
     mlSoundStarted = 1;
     mulStartTicks = KXClock::GetTicks();
-    mSound.mbPaused = false;
+    // A driven run's movie is heard nowhere: its steps take its sound.
+    mSound.mbPaused = mbStepped;
 }
 
 uint32_t VideoPlayer::SoundClock() const {
+    if (mbStepped) return mulStepClock;
     if (mbMixerClock) return static_cast<uint32_t>(mSound.mlBytesPlayed) / static_cast<uint32_t>(mlBytesPerMillisecond);
     return mlSoundStarted != 0 ? KXClock::GetTicks() - mulStartTicks : 0;
 }

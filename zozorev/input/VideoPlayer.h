@@ -5,6 +5,13 @@
 // sound follows the engine's clock from its first step; one played while the mixer is closed,
 // from the moment its sound would have started.
 //
+// A movie opened while the engine's clock is driven (an input script's run, KXClock::IsDriven)
+// keeps time by its steps instead: from the moment its sound starts (its first step, without
+// sound) each step is one frame's time, in which that much of its sound is taken from the buffer
+// unheard (the mixer's hook is kept quiet) and the next frame is shown, none dropped and none
+// waited for. So it reads its file at the same steps and ends at the same step on every machine,
+// however busy, and the engine's clock stands still.
+//
 // Calling order: construct (which throws the text of a failure as a std::string), call do_frame
 // from one thread until IsAtEnd or the caller stops, destroy. The samples are handed over as
 // they are, so a movie must have the mixer's rate and channel count to play at the right speed.
@@ -93,9 +100,13 @@ private:
     // Converts the decoded samples into the buffer; answers the frames taken.
     int32_t TakeSamples(float** pcm, int32_t frames);
     void DecodeVideo();
-    // Milliseconds of sound played, or of the engine's clock since sound started without a mixer.
+    // Milliseconds of sound played, of the steps since sound started in a driven run, or of the
+    // engine's clock since sound started without a mixer.
     uint32_t SoundClock() const;
     void StartSound();
+    // A driven run's step once sound has started: a frame's time goes by, and its sound is taken
+    // from the front of the buffer.
+    void StepClock();
     // Frees everything set up, in whatever state the opening stopped.
     void Release();
 
@@ -136,6 +147,9 @@ private:
     // Whether the mixer consumes the sound, and the engine's clock when the sound started.
     bool mbMixerClock = false;
     uint32_t mulStartTicks = 0;
+    // Opened on a driven clock: the steps keep the time (mulStepClock, in milliseconds).
+    bool mbStepped = false;
+    uint32_t mulStepClock = 0;
     Statistics mStatistics;
 
     static Statistics msLastPlayback;

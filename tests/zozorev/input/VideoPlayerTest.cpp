@@ -309,6 +309,50 @@ TEST_F(VideoPlayerTest, FramesDecodedAfterTheirTimeAreDropped) {
     EXPECT_GE(player.GetStatistics().mulFramesDropped, 4u);
 }
 
+// Under an input script the engine's clock is driven, and a movie keeps time by its steps: each
+// step shows the next frame, none dropped and none waited for, and the mixer takes none of its
+// sound. So it ends at the same step however long the machine takes over each (a busy machine:
+// the first dozen steps each 60 ms late, longer than a frame), showing the same frames, and the
+// engine's clock stands still meanwhile. Paced by the mixer's thread, the busy machine's play
+// dropped frames and ended steps earlier.
+TEST_F(VideoPlayerTest, OnADrivenClockAMovieEndsAtTheSameStepHoweverSlowTheMachine) {
+    static uint32_t now = 5000;
+    KXClock::SetSource([] { return now; }, [](uint32_t milliseconds) { now += milliseconds; });
+    MovieEncoder::Settings silent = Shaped(64, 48, 25, true, false, false);
+    MovieEncoder::Settings blind = Shaped(64, 48, 25, false, true, false);
+    silent.mulMilliseconds = 4000;
+    // Sound alone takes few bytes: long enough that the file does not end while it opens.
+    blind.mulMilliseconds = 16000;
+    const struct {
+        const char* name;
+        MovieEncoder::Settings settings;
+    } clips[] = {{"picture and sound", Settings(64, 48, 4000)}, {"no sound", silent}, {"no picture", blind}};
+    for (const auto& clip : clips) {
+        SCOPED_TRACE(clip.name);
+        Clip(clip.settings);
+        std::vector<uint32_t> steps, shown;
+        for (const uint32_t late : {0u, 60u}) {
+            VideoPlayer player("clip.ogg");
+            uint32_t step = 0;
+            for (; step < 2000 && !player.IsAtEnd(); ++step) {
+                player.do_frame();
+                if (step < 12) SDL_Delay(late);
+            }
+            steps.push_back(step);
+            shown.push_back(player.GetStatistics().mulFramesShown);
+            EXPECT_EQ(player.GetStatistics().mulFramesDropped, 0u) << late;
+            EXPECT_EQ(player.GetSound().mlBytesPlayed, 0) << late;
+        }
+        EXPECT_EQ(steps[1], steps[0]);
+        EXPECT_EQ(shown[1], shown[0]);
+        // A frame a step, up to the step that reads the file's end.
+        EXPECT_GT(steps[0], 20u);
+        EXPECT_EQ(shown[0], clip.settings.mbVideo ? steps[0] : 0u);
+        EXPECT_EQ(now, 5000u);
+    }
+    KXClock::Reset();
+}
+
 TEST(VideoPlayerHookTest, TheHookMovesBufferedSoundToTheMixerFromTheFront) {
     VideoPlayer::SoundRecord sound;
     sound.mpBuffer.reset(new uint8_t[VideoPlayer::kSoundBufferSize]);

@@ -1,0 +1,84 @@
+// The harness that runs the program (tests/support/ProgramRun.h), on a game folder of its own
+// whose program is a shell script.
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "tests/support/ProgramRun.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// A game folder whose program runs the shell's `body`, then tells the exit checkpoint and ends;
+// long (a few megabytes of comment after its end), so that copying it takes a while.
+fs::path MakeGame(const std::string& body = std::string()) {
+    const fs::path game = fs::absolute("game");
+    fs::create_directories(game / "Data");
+    std::ofstream program(game / "launcher", std::ios::binary);
+    program << "#!/bin/sh\n" << body << "\necho 'Checkpoint exit' >&2\nexit 0\n";
+    const std::string padding(1023, '#');
+    for (int line = 0; line < 4096; ++line) program << padding << '\n';
+    program.close();
+    fs::permissions(game / "launcher", fs::perms::owner_all, fs::perm_options::add);
+    return game;
+}
+
+fs::path MakeScript() {
+    std::ofstream("script.txt") << "checkpoint exit\n";
+    return fs::absolute("script.txt");
+}
+
+// A run is bounded by the processor time it uses, not by the time it takes: one that waits three
+// seconds with a second of processor time plays to its end; one that spins is ended after its
+// second, and told so. The program is told to watch itself for a quarter of that.
+TEST(ProgramRun, ARunIsEndedByTheProcessorTimeItUsesNotByTheTimeItTakes) {
+    unsetenv("ORRIN_STALL_SECONDS");
+    const fs::path script = MakeScript();
+    {
+        const fs::path game = MakeGame("echo \"stall $ORRIN_STALL_SECONDS\" >&2\nsleep 3");
+        const zrtest::ProgramRun waits = zrtest::PlayProgram(game, "waits", script, "1", std::string(), 4);
+        EXPECT_EQ(waits.mnCode, 0) << waits.mstrLog;
+        EXPECT_FALSE(waits.mbTimedOut);
+        EXPECT_EQ(waits.mvecCheckpoints, std::vector<std::string>{"exit"});
+        EXPECT_EQ(waits.mstrLog, "stall 1\nCheckpoint exit\n");
+        fs::remove_all(game);
+    }
+    const fs::path game = MakeGame("while :; do :; done");
+    const zrtest::ProgramRun spins = zrtest::PlayProgram(game, "spins", script, "1", std::string(), 1);
+    EXPECT_TRUE(spins.mbTimedOut) << spins.mnCode;
+    EXPECT_TRUE(spins.mvecCheckpoints.empty());
+}
+
+// Runs started from several threads at once all start: a run whose copy of the program is still
+// being written while another thread starts its own (the start's child holding that file open for
+// writing) would fail to run it, "Text file busy", exit code 126.
+TEST(ProgramRun, RunsStartedFromSeveralThreadsAtOnceAllStart) {
+    const fs::path game = MakeGame();
+    const fs::path script = MakeScript();
+    constexpr int kThreads = 8, kRuns = 6;
+    std::vector<std::vector<int>> codes(kThreads);
+    std::vector<std::thread> threads;
+    for (int t = 0; t < kThreads; ++t) {
+        threads.emplace_back([&, t] {
+            for (int run = 0; run < kRuns; ++run) {
+                const std::string name = "run-" + std::to_string(t) + "-" + std::to_string(run);
+                const zrtest::ProgramRun played = zrtest::PlayProgram(game, name, script, "1");
+                codes[t].push_back(played.mnCode);
+                if (played.mnCode != 0) ADD_FAILURE() << name << ": exit code " << played.mnCode << "\n" << played.mstrLog;
+                fs::remove_all(played.mFolder);
+            }
+        });
+    }
+    for (std::thread& thread : threads) thread.join();
+    for (const std::vector<int>& runs : codes) EXPECT_EQ(runs, std::vector<int>(kRuns, 0));
+}
+
+}  // namespace
