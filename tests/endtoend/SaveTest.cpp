@@ -329,7 +329,7 @@ TEST(QuickSaveNextStart, ThePreviousQuickSaveSurvivesARefusedRotationAndADamaged
     for (const auto& [name, bytes] : damages) {
         SCOPED_TRACE(name);
         const fs::path game = fs::absolute(std::string("saves-") + name);
-        fs::copy(saves.mFolder, game, fs::copy_options::recursive);
+        zrtest::CopyFolder(saves.mFolder, game);
         zrtest::WriteBytes(folderOf(game) / "QuickSave", bytes);
         const zrtest::ProgramRun run = zrtest::PlayProgram(game, std::string("next-") + name, scripts / "previous-after-start.txt", "7");
         ASSERT_EQ(run.mnCode, 0) << zrtest::LogTail(run.mstrLog);

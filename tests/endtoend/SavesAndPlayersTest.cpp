@@ -77,7 +77,7 @@ std::map<std::string, std::vector<char>> Files(const fs::path& folder, bool all 
 fs::path CopySaves(const zrtest::ProgramRun& played, const std::string& name) {
     const fs::path folder = fs::absolute(name);
     fs::create_directories(folder / "Data");
-    fs::copy(played.mFolder / "Data" / "Savegame", folder / "Data" / "Savegame", fs::copy_options::recursive);
+    zrtest::CopyFolder(played.mFolder / "Data" / "Savegame", folder / "Data" / "Savegame");
     return folder;
 }
 

@@ -4,13 +4,16 @@
 
 #include <sys/stat.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
+#include "tests/support/FileBytes.h"
 #include "tests/support/ProgramRun.h"
 
 namespace fs = std::filesystem;
@@ -55,6 +58,32 @@ TEST(ProgramRun, ARunIsEndedByTheProcessorTimeItUsesNotByTheTimeItTakes) {
     const zrtest::ProgramRun spins = zrtest::PlayProgram(game, "spins", script, "1", std::string(), 1);
     EXPECT_TRUE(spins.mbTimedOut) << spins.mnCode;
     EXPECT_TRUE(spins.mvecCheckpoints.empty());
+}
+
+// The copy a run plays in keeps each file's time of last writing, to the nanosecond, whatever the
+// order it copies them in: the game takes up the newer of "Continue" and "Restart" by those times,
+// and a copy dating each file by when it was made gave "Restart" the later time whenever the
+// copy of the two straddled a tick of the file system's clock (the more often on a busy machine).
+TEST(ProgramRun, TheRunsCopyKeepsEachFilesTimeOfLastWriting) {
+    const fs::path game = MakeGame();
+    const fs::path saves = game / "Data/Savegame/rob";
+    fs::create_directories(saves);
+    const fs::file_time_type written = fs::last_write_time(game / "launcher") - std::chrono::hours(1);
+    const std::vector<std::pair<std::string, fs::file_time_type>> files = {
+        {"Continue", written + std::chrono::nanoseconds(1)},
+        {"Restart", written},
+        {"Player", written - std::chrono::hours(24)},
+    };
+    for (const auto& [name, time] : files) {
+        std::ofstream(saves / name) << name;
+        fs::last_write_time(saves / name, time);
+    }
+    const zrtest::ProgramRun run = zrtest::PlayProgram(game, "played", MakeScript(), "1");
+    ASSERT_EQ(run.mnCode, 0) << run.mstrLog;
+    for (const auto& [name, time] : files) {
+        EXPECT_EQ(fs::last_write_time(run.mFolder / "Data/Savegame/rob" / name), time) << name;
+        EXPECT_EQ(zrtest::ReadText(run.mFolder / "Data/Savegame/rob" / name), name);
+    }
 }
 
 // Runs started from several threads at once all start: a run whose copy of the program is still

@@ -55,6 +55,14 @@ std::string RunBounds(uint32_t seconds) {
     return bounds;
 }
 
+void CopyFolder(const fs::path& from, const fs::path& to) {
+    fs::copy(from, to, fs::copy_options::recursive);
+    for (const fs::directory_entry& entry : fs::recursive_directory_iterator(from)) {
+        if (entry.is_regular_file())
+            fs::last_write_time(to / fs::relative(entry.path(), from), entry.last_write_time());
+    }
+}
+
 ProgramRun PlayProgram(const fs::path& game, const fs::path& folder, const fs::path& script, const std::string& seed,
                        const std::string& videoDriver, uint32_t seconds) {
     if (seconds == 0) seconds = kProgramSeconds;
@@ -62,7 +70,7 @@ ProgramRun PlayProgram(const fs::path& game, const fs::path& folder, const fs::p
     run.mFolder = fs::absolute(folder);
     {
         const std::lock_guard<std::mutex> lock(gCopyOrStart);
-        fs::copy(game, run.mFolder, fs::copy_options::recursive);
+        CopyFolder(game, run.mFolder);
     }
     const std::string driver = videoDriver.empty() ? std::string() : "SDL_VIDEODRIVER='" + videoDriver + "' ";
     const std::string command = "cd '" + run.mFolder.string() + "' && " + RunBounds(seconds) + driver +

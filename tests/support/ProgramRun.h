@@ -41,10 +41,16 @@ std::string RunBounds(uint32_t seconds = kProgramSeconds);
 // SDL's video driver `videoDriver` ("dummy", "x11"), or on the test's own when it is empty. The
 // run has the bounds of RunBounds for `seconds` of processor time (0: kProgramSeconds); past
 // them it is ended (mbTimedOut). The copies and the starts of runs made from several threads at
-// once are made one at a time.
+// once are made one at a time. The copy keeps the files' times (CopyFolder).
 ProgramRun PlayProgram(const std::filesystem::path& game, const std::filesystem::path& folder,
                        const std::filesystem::path& script, const std::string& seed,
                        const std::string& videoDriver = std::string(), uint32_t seconds = 0);
+
+// Copies the folder `from` to `to` with everything in it, each file keeping its time of last
+// writing, as a player's copy that keeps them would: the game tells its saves' ages by those
+// times ("Continue" against "Restart" at Start), and a plain copy dates every file by when it
+// was copied, in the order it was copied.
+void CopyFolder(const std::filesystem::path& from, const std::filesystem::path& to);
 
 // The tail of a run's log, for a failure's message.
 std::string LogTail(const std::string& log);
