@@ -115,13 +115,11 @@ int Program::Run(int argc, char** argv, const VLLauncher::LoopsMaker& maker) {
     }
     case GameFolderLock::Outcome::kUnlockable: {
         // The copy runs unlocked, as on a file system without locks, and says so.
-        char told[512];
-        std::snprintf(told, sizeof told,
-                      "The game folder cannot be locked (%s): another copy of the game could run in it at the same time.",
-                      error.c_str());
-        KXError(false, VLLauncher::kSource, __LINE__, "%s", told);
-        std::fprintf(stderr, "%s\n", told);
-        HDU::HercPrintf("%s", told);
+        const std::string told = KXWarning(
+            VLLauncher::kSource, __LINE__,
+            "The game folder cannot be locked (%s): another copy of the game could run in it at the same time.",
+            error.c_str());
+        std::fprintf(stderr, "%s\n", told.c_str());
         break;
     }
     }

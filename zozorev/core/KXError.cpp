@@ -125,6 +125,17 @@ void KXError(bool bFatal, const char* file, int32_t line, const char* format, ..
     std::exit(-1);
 }
 
+std::string KXWarning(const char* file, int32_t line, const char* format, ...) {
+    char message[1024];
+    va_list arguments;
+    va_start(arguments, format);
+    std::vsnprintf(message, sizeof message, format, arguments);
+    va_end(arguments);
+    KXError(false, file, line, "%s", message);
+    HDU::HercPrintf("%s", message);
+    return message;
+}
+
 void SetTerminationCallback(KXTerminationCallback callback) { pTerminationCallback = callback; }
 
 void AddFatalExitHook(KXFatalExitHook hook) {

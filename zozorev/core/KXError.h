@@ -26,6 +26,11 @@ using KXTerminationCallback = void (*)(const char* file, int32_t line, const cha
 void KXError(bool bFatal, const char* file, int32_t line, const char* format, ...)
     __attribute__((format(printf, 4, 5)));
 
+// A non-fatal report whose message must be read afterwards (what a start found on the disk, a
+// game folder left unlocked): reported as KXError(false, ...) is, and its message written into
+// both logs as a line of its own. Answers the message.
+std::string KXWarning(const char* file, int32_t line, const char* format, ...) __attribute__((format(printf, 3, 4)));
+
 // The callback a fatal report calls once, with the report's file, line and unformatted format.
 void SetTerminationCallback(KXTerminationCallback callback);
 

@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <charconv>
 #include <cerrno>
 #include <climits>
 #include <cstdio>
@@ -78,16 +79,10 @@ pid_t WriterOf(const std::string& leaf) {
     // ".<process>.<count>" before the suffix: two dots and eight hexadecimal digits each.
     constexpr size_t kMark = 18;
     if (leaf.size() < suffix.size() + kMark + 2) return 0;
-    const std::string mark = leaf.substr(leaf.size() - suffix.size() - kMark, kMark);
-    if (mark[0] != '.' || mark[9] != '.') return 0;
-    pid_t process = 0;
-    for (size_t i = 1; i < 9; ++i) {
-        const char c = mark[i];
-        const int digit = c >= '0' && c <= '9' ? c - '0' : c >= 'a' && c <= 'f' ? c - 'a' + 10 : -1;
-        if (digit < 0) return 0;
-        process = static_cast<pid_t>(process * 16 + digit);
-    }
-    return process;
+    const char* const mark = leaf.data() + leaf.size() - suffix.size() - kMark;
+    uint32_t process = 0;
+    if (mark[0] != '.' || mark[9] != '.' || std::from_chars(mark + 1, mark + 9, process, 16).ptr != mark + 9) return 0;
+    return static_cast<pid_t>(process);
 }
 
 // Whether the process runs on this machine (one that another user runs included).

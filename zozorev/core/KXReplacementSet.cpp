@@ -8,8 +8,6 @@
 #include <algorithm>
 #include <cerrno>
 #include <climits>
-#include <cstdarg>
-#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
@@ -43,18 +41,6 @@ struct Unfinished {
     bool mbSubfolder = false;
 };
 std::vector<Unfinished> gUnfinished;
-
-// What a start finds of the sets, and what is left of one: reported, and written into the logs.
-void WarnOfSet(int32_t line, const char* format, ...) __attribute__((format(printf, 2, 3)));
-void WarnOfSet(int32_t line, const char* format, ...) {
-    char text[1024];
-    va_list arguments;
-    va_start(arguments, format);
-    std::vsnprintf(text, sizeof text, format, arguments);
-    va_end(arguments);
-    KXError(false, KXReplacementSet::kSource, line, "%s", text);
-    HDU::HercPrintf("%s", text);
-}
 
 std::string SetFolderOf(const std::string& path) {
     const size_t slash = path.rfind('/');
@@ -162,8 +148,8 @@ class StepFolders {
 public:
     explicit StepFolders(int folder) : miFolder(folder) {}
     ~StepFolders() {
-        for (const auto& [name, opened] : mvecOpened)
-            if (opened.first >= 0) close(opened.first);
+        for (const Opened& opened : mvecOpened)
+            if (opened.miDescriptor >= 0) close(opened.miDescriptor);
     }
     StepFolders(const StepFolders&) = delete;
     StepFolders& operator=(const StepFolders&) = delete;
@@ -173,16 +159,21 @@ public:
         const size_t slash = name.find('/');
         if (slash == std::string::npos) return {miFolder, 0};
         const std::string sub = name.substr(0, slash);
-        for (const auto& [opened, result] : mvecOpened)
-            if (opened == sub) return result;
+        for (const Opened& opened : mvecOpened)
+            if (opened.mstrName == sub) return {opened.miDescriptor, opened.miError};
         const int descriptor = openat(miFolder, sub.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
-        mvecOpened.push_back({sub, {descriptor, descriptor < 0 ? errno : 0}});
-        return mvecOpened.back().second;
+        mvecOpened.push_back({sub, descriptor, descriptor < 0 ? errno : 0});
+        return {descriptor, mvecOpened.back().miError};
     }
 
 private:
+    struct Opened {
+        std::string mstrName;
+        int miDescriptor;
+        int miError;
+    };
     int miFolder;
-    std::vector<std::pair<std::string, std::pair<int, int>>> mvecOpened;
+    std::vector<Opened> mvecOpened;
 };
 
 // Whether a folder that cannot be opened is not there at all (a player deleted since), as
@@ -221,7 +212,8 @@ Finish FinishRecord(const std::string& record, bool bSubfolder, std::vector<std:
     const std::string folder = SetFolderOf(record);
     const std::string leaf = SetLeafOf(record);
     const auto unread = [&](const char* what, int error) {
-        WarnOfSet(__LINE__, "The record '%s' cannot be %s (%s); it is left with the files of its set for a later start.",
+        KXWarning(KXReplacementSet::kSource, __LINE__,
+                  "The record '%s' cannot be %s (%s); it is left with the files of its set for a later start.",
                   record.c_str(), what, std::strerror(error));
         return Finish::kUnread;
     };
@@ -245,7 +237,7 @@ Finish FinishRecord(const std::string& record, bool bSubfolder, std::vector<std:
     std::vector<Step> steps;
     if (KXChecksum::Check(bytes, content) != KXChecksum::Seal::kWhole) {
         // Nothing of it can be told: its temporary files go as any other.
-        WarnOfSet(__LINE__, "The record '%s' is damaged; it is removed.", record.c_str());
+        KXWarning(KXReplacementSet::kSource, __LINE__, "The record '%s' is damaged; it is removed.", record.c_str());
         unlinkat(home, leaf.c_str(), 0);
         return Finish::kRemoved;
     }
@@ -266,7 +258,7 @@ Finish FinishRecord(const std::string& record, bool bSubfolder, std::vector<std:
             sound = false;
     }
     if (!sound) {
-        WarnOfSet(__LINE__,
+        KXWarning(KXReplacementSet::kSource, __LINE__,
                   "The record '%s' names what no set of the game writes; it is refused and removed, nothing it names touched.",
                   record.c_str());
         unlinkat(home, leaf.c_str(), 0);
@@ -303,7 +295,8 @@ Finish FinishRecord(const std::string& record, bool bSubfolder, std::vector<std:
             failure = errno;
         }
         if (failure != 0) {
-            WarnOfSet(__LINE__, "The file '%s' could not take its place (%s); it will at the next start.", file.c_str(),
+            KXWarning(KXReplacementSet::kSource, __LINE__,
+                      "The file '%s' could not take its place (%s); it will at the next start.", file.c_str(),
                       std::strerror(failure));
             left = true;
             files.push_back(file);
@@ -445,7 +438,7 @@ bool KXReplacementSet::Commit() {
                 AbandonAll();
                 return false;
             }
-            WarnOfSet(__LINE__, "The file '%s' could not take its place (%s); it will at the next start.",
+            KXWarning(kSource, __LINE__, "The file '%s' could not take its place (%s); it will at the next start.",
                       recorded[i]->GetPath().c_str(), std::strerror(error));
             Unfinished left{record, {}};
             for (size_t j = i; j < recorded.size(); ++j) {
@@ -511,7 +504,7 @@ std::vector<std::string> KXReplacementSet::FinishCommits(const std::string& requ
         const bool subfolder = SetFolderOf(record) != folder;
         switch (FinishRecord(record, subfolder, files, temporaries, KXFileReplacement::IsDiskSynced())) {
             case Finish::kDone:
-                WarnOfSet(__LINE__, "The files of the set '%s' are in place.", record.c_str());
+                KXWarning(kSource, __LINE__, "The files of the set '%s' are in place.", record.c_str());
                 break;
             case Finish::kRemoved:
             case Finish::kHeld:

@@ -65,6 +65,15 @@ protected:
     }
     uint32_t Frame() const { return mpGame->GetEngine()->mulFrameCounter; }
     void QuickSave() { mBus.ForwardMessage(VLMessageSimple(MSG_QUICK_SAVE)); }
+    // A quick save, then another 20 frames later (the first rotated to the previous quick save);
+    // answers the first's frame.
+    uint32_t QuickSaveTwice() {
+        QuickSave();
+        const uint32_t first = Frame();
+        Tick(20);
+        QuickSave();
+        return first;
+    }
 
     // The files a clean write wrote, in their order, by leaf name (the records are dot-names).
     static std::vector<std::string> WrittenLeaves() {
@@ -259,10 +268,7 @@ TEST_F(VLGameSaveWritesTest, AQuickSaveStoppedAtEveryByteLeavesTheQuickSavesWhol
 TEST_F(VLGameSaveWritesTest, AQuickSaveWhoseRenameIsRefusedKeepsBothQuickSavesLoadable) {
     VLPlayerProfile* profile = ActiveProfile();
     VLGame& game = Build();
-    QuickSave();
-    const uint32_t first = Frame();
-    Tick(20);
-    QuickSave();
+    const uint32_t first = QuickSaveTwice();
     const uint32_t second = Frame();
     const Files old = SaveFolder();
     // The refused file; whether the new save is written; whether the rotation's save is in place
@@ -309,9 +315,7 @@ TEST_F(VLGameSaveWritesTest, AQuickSaveWhoseRenameIsRefusedKeepsBothQuickSavesLo
 TEST_F(VLGameSaveWritesTest, AnOldQuickSaveThatCannotBeReadIsKeptBesideAndBlocksNothing) {
     VLPlayerProfile* profile = ActiveProfile();
     VLGame& game = Build();
-    QuickSave();
-    Tick(20);
-    QuickSave();
+    QuickSaveTwice();
     const Files before = SaveFolder();
     const std::string quick = mstrFolder + "QuickSave";
     fs::remove(quick);
@@ -362,10 +366,7 @@ TEST_F(VLGameSaveWritesTest, AnOldQuickSaveThatCannotBeReadIsKeptBesideAndBlocks
 TEST_F(VLGameSaveWritesTest, ADamagedOrCutQuickSaveIsKeptBesideAndThePreviousOneStays) {
     VLPlayerProfile* profile = ActiveProfile();
     VLGame& game = Build();
-    QuickSave();
-    const uint32_t first = Frame();
-    Tick(20);
-    QuickSave();
+    const uint32_t first = QuickSaveTwice();
     const Files before = SaveFolder();
     const std::string quick = mstrFolder + "QuickSave";
     const std::vector<uint8_t> whole = before.at(quick);

@@ -15,6 +15,8 @@
 #include <thread>
 #include <vector>
 
+#include "tests/support/ReportLog.h"
+
 namespace {
 
 std::string ReadWholeFile(const std::string& path) {
@@ -76,6 +78,22 @@ TEST_F(KXErrorTest, EveryReportStartsANewReleaseLogStreamAndNonFatalTextGoesNowh
     const std::vector<std::string> expected = {"alpha 1\n\r\n", "", "beta\n\r\nplain\r\n"};
     EXPECT_EQ(ReleaseLogStreams(), expected);
     EXPECT_EQ(DebugLog(), "alpha 1\nbeta\n");
+}
+
+// A warning is a non-fatal report whose message both logs keep, a line of its own, and which its
+// caller gets back to tell elsewhere.
+TEST_F(KXErrorTest, AWarningIsANonFatalReportThatBothLogsKeep) {
+    zrtest::ReportLog reports;
+    EXPECT_EQ(KXWarning("zozorev/Test", 12, "kept %s", "text"), "kept text");
+    ASSERT_EQ(reports.mvecReports.size(), 1u);
+    EXPECT_FALSE(reports.mvecReports[0].mbFatal);
+    EXPECT_EQ(reports.mvecReports[0].mstrFile, "zozorev/Test");
+    EXPECT_EQ(reports.mvecReports[0].mlLine, 12);
+    EXPECT_EQ(reports.mvecReports[0].mstrMessage, "kept text");
+    LogFile.Flush();
+    EXPECT_EQ(DebugLog(), "kept text\n");
+    const std::vector<std::string> streams = ReleaseLogStreams();
+    EXPECT_NE(std::find(streams.begin(), streams.end(), "kept text\n\r\n"), streams.end());
 }
 
 TEST_F(KXErrorTest, LongLinesAreCutInsideTheirBuffers) {
