@@ -98,6 +98,8 @@ public:
     static std::wstring GetMenuText(uint32_t id);
     // The resource manager registers itself as the source of string tables (null forgets it).
     static void SetStringTableSource(KXStringTableSource* source);
+    // A source that goes away forgets itself, whoever registered after it.
+    static void ForgetStringTableSource(const KXStringTableSource* source);
     // "hh:mm" of a duration; the seconds are dropped and the hours may run past 99.
     static std::wstring SecondToTime(uint32_t seconds);
     // A text that is data (a menu text), its integer conversions ("%d", "%02d", "%i", "%u", with

@@ -146,6 +146,10 @@ std::wstring Toolbox::TrimWideString(const std::wstring& text) {
 
 void Toolbox::SetStringTableSource(KXStringTableSource* source) { gpStringTableSource = source; }
 
+void Toolbox::ForgetStringTableSource(const KXStringTableSource* source) {
+    if (gpStringTableSource == source) gpStringTableSource = nullptr;
+}
+
 std::wstring Toolbox::GetMenuText(uint32_t id) {
     std::wstring text;
     if (gpStringTableSource == nullptr || !gpStringTableSource->GetStringForResource(MenuTextResource, id, text)) {

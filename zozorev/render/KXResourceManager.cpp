@@ -79,8 +79,10 @@ KXResourceManager::KXResourceManager() : mpDrawManager(KXDrawManager::mpDrawMana
 }
 
 KXResourceManager::~KXResourceManager() {
-    // A manager made after this one serves the string tables now.
-    if (mpResourceManager == this) Toolbox::SetStringTableSource(nullptr);
+    // Nothing keeps a manager that is gone: a test seam's reset may have forgotten the instance
+    // before it, and a manager made after this one serves the string tables now.
+    if (mpResourceManager == this) mpResourceManager = nullptr;
+    Toolbox::ForgetStringTableSource(this);
 }
 
 // Attaching ---------------------------------------------------------------------------------------

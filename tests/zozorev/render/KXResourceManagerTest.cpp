@@ -273,6 +273,26 @@ TEST_F(KXResourceManagerTest, TheLastFileGivesTheTextsAndTheDirectoryKeepsTheFir
     EXPECT_EQ(mpResources->GetNumberOfStringOfCollection(7), 1u);
 }
 
+TEST_F(KXResourceManagerTest, AManagerGoneLeavesNoStringTableSourceNorInstanceBehind) {
+    constexpr int32_t kMenuTexts = 1000507;  // the menu texts' table
+    Write("menu.res", [](ResourceFileWriter& w) { w.AddText(kMenuTexts, {L"Start"}); });
+    ASSERT_TRUE(mpResources->AttachResourceFile("menu.res"));
+    EXPECT_EQ(Toolbox::GetMenuText(0), L"Start");
+    // A later manager serves the texts while it lives; once it goes, so do its texts.
+    {
+        KXResourceManager later;
+        EXPECT_EQ(Toolbox::GetMenuText(0), L"Bad menu text ID...");
+    }
+    EXPECT_EQ(KXResourceManager::mpResourceManager, nullptr);
+    EXPECT_EQ(Toolbox::GetMenuText(0), L"Bad menu text ID...");
+    // A manager whose instance a reset forgot still takes its texts away when it goes.
+    auto forgotten = std::make_unique<KXResourceManager>();
+    ASSERT_TRUE(forgotten->AttachResourceFile("menu.res"));
+    KXResourceManager::ResetInstance();
+    forgotten.reset();
+    EXPECT_EQ(Toolbox::GetMenuText(0), L"Bad menu text ID...");
+}
+
 TEST_F(KXResourceManagerTest, RecoveringSampleTablesAndUnknownIdentifiersFails) {
     Write("wave.res", [](ResourceFileWriter& w) { w.AddSamples(3, {"a.wav"}); });
     ASSERT_TRUE(mpResources->AttachResourceFile("wave.res"));
