@@ -3,12 +3,13 @@
 #include <SDL.h>
 
 #include <cctype>
+#include <cerrno>
+#include <cstdio>
 #include <cstdlib>
-#include <fstream>
+#include <cstring>
 #include <sstream>
 
 #include "zozorev/core/KXCheckpoint.h"
-#include "zozorev/core/KXError.h"
 
 namespace {
 
@@ -186,14 +187,34 @@ bool InputScript::Parse(const std::string& text) {
     return true;
 }
 
-void InputScript::Load(const std::string& path) {
-    std::ifstream file(path, std::ios::binary);
-    std::ostringstream text;
-    if (!file || !(text << file.rdbuf())) {
-        // An empty file reads nothing and is a script without steps.
-        if (!file.is_open()) KXError(true, "InputScript", __LINE__, "Input script %s: cannot be read", path.c_str());
+bool InputScript::Load(const std::string& path) {
+    mvecSteps.clear();
+    mulErrorLine = 0;
+    mstrError.clear();
+    mstrReport.clear();
+    std::string text;
+    // Read whole through the C library, which tells a folder or a failing read apart from an
+    // empty file; the size is bounded, so that a device that never ends is no script.
+    FILE* file = std::fopen(path.c_str(), "rb");
+    if (file == nullptr) {
+        mstrError = std::string("cannot be read (") + std::strerror(errno) + ")";
+    } else {
+        char buffer[65536];
+        size_t read = 0;
+        while ((read = std::fread(buffer, 1, sizeof buffer, file)) > 0 && text.size() + read <= kLargestFile)
+            text.append(buffer, read);
+        if (read > 0) {
+            mstrError = "is larger than " + std::to_string(kLargestFile) + " bytes";
+        } else if (std::ferror(file)) {
+            mstrError = std::string("cannot be read (") + std::strerror(errno) + ")";
+        }
+        std::fclose(file);
     }
-    if (!Parse(text.str()))
-        KXError(true, "InputScript", __LINE__, "Input script %s, line %u: %s", path.c_str(), mulErrorLine,
-                mstrError.c_str());
+    if (mstrError.empty() && Parse(text)) return true;
+    // A refused script is played in no part.
+    mvecSteps.clear();
+    mstrReport = "Input script " + path;
+    if (mulErrorLine != 0) mstrReport += ", line " + std::to_string(mulErrorLine);
+    mstrReport += ": " + mstrError;
+    return false;
 }

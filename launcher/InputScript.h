@@ -30,6 +30,7 @@
 // Words and key names are read whatever their case; a key name may hold spaces ("left shift").
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -65,16 +66,24 @@ public:
     // The most pumps one `wait` may ask for.
     static constexpr uint32_t kMostPumps = 1000000;
 
+    // The largest script file read, in bytes.
+    static constexpr size_t kLargestFile = 16u << 20;
+
     // Reads the script's text. On a bad line answers false, keeps the steps before it and tells
     // the line and what is wrong with it.
     bool Parse(const std::string& text);
-    // Reads the script file; a file that cannot be read or a bad line is a fatal report naming
-    // the file and the line.
-    void Load(const std::string& path);
+    // Reads the script file. A file that cannot be read whole (missing, a folder, unreadable,
+    // larger than kLargestFile) or a bad line answers false and keeps no step, GetReport telling it in one
+    // line: "Input script <file>, line <n>: <what is wrong>", or "Input script <file>: <what is
+    // wrong>" for the file itself. An empty file is a script without steps.
+    bool Load(const std::string& path);
 
     const std::vector<InputScriptStep>& GetSteps() const { return mvecSteps; }
+    // The bad line (0 when the file itself is at fault) and what is wrong with it.
     uint32_t GetErrorLine() const { return mulErrorLine; }
     const std::string& GetError() const { return mstrError; }
+    // What Load found wrong, naming the file; empty after a good load.
+    const std::string& GetReport() const { return mstrReport; }
 
     // SDL's key symbol of a name (as SDL_GetKeyName gives it, any case) or of a decimal number
     // below SDL's last symbol; false for anything else.
@@ -88,4 +97,5 @@ private:
     std::vector<InputScriptStep> mvecSteps;
     uint32_t mulErrorLine = 0;
     std::string mstrError;
+    std::string mstrReport;
 };

@@ -361,33 +361,47 @@ void InputScriptPlayer::OnPump() {
     }
 }
 
-std::unique_ptr<InputScriptPlayer> InputScriptPlayer::StartFromEnvironment() {
+std::unique_ptr<InputScriptPlayer> InputScriptPlayer::StartFromEnvironment(std::string& error) {
+    error.clear();
+    uint32_t number = 0;
+    if (NumberFromEnvironment("ORRIN_SEED", "seed", number, error) == Setting::kBad) return nullptr;
     const char* path = std::getenv("ORRIN_INPUT_SCRIPT");
     if (path == nullptr || path[0] == '\0') return nullptr;
     InputScript script;
-    script.Load(path);
+    if (!script.Load(path)) {
+        error = script.GetReport();
+        return nullptr;
+    }
+    uint32_t seconds = 0;
+    const Setting watch = NumberFromEnvironment("ORRIN_STALL_SECONDS", "number", seconds, error);
+    if (watch == Setting::kBad) return nullptr;
     auto player = std::make_unique<InputScriptPlayer>(script.GetSteps(), path);
     player->Install();
-    uint32_t seconds = 0;
-    if (NumberFromEnvironment("ORRIN_STALL_SECONDS", "number", seconds)) player->WatchForStalls(seconds);
+    if (watch == Setting::kRead) player->WatchForStalls(seconds);
     return player;
 }
 
 bool InputScriptPlayer::SeedFromEnvironment(uint32_t& seed) {
-    return NumberFromEnvironment("ORRIN_SEED", "seed", seed);
+    std::string error;
+    const Setting setting = NumberFromEnvironment("ORRIN_SEED", "seed", seed, error);
+    if (setting == Setting::kBad) KXError(true, "InputScript", __LINE__, "%s", error.c_str());
+    return setting == Setting::kRead;
 }
 
-bool InputScriptPlayer::NumberFromEnvironment(const char* variable, const char* what, uint32_t& number) {
+InputScriptPlayer::Setting InputScriptPlayer::NumberFromEnvironment(const char* variable, const char* what,
+                                                                    uint32_t& number, std::string& error) {
     const char* text = std::getenv(variable);
-    if (text == nullptr || text[0] == '\0') return false;
+    if (text == nullptr || text[0] == '\0') return Setting::kUnset;
     uint64_t value = 0;
     bool bGood = std::strlen(text) <= 10;
     for (const char* c = text; bGood && *c != '\0'; ++c) {
         bGood = *c >= '0' && *c <= '9';
         value = value * 10 + static_cast<uint64_t>(*c - '0');
     }
-    if (!bGood || value > 0xFFFFFFFFu)
-        KXError(true, "InputScript", __LINE__, "%s %s is no %s", variable, text, what);
+    if (!bGood || value > 0xFFFFFFFFu) {
+        error = std::string(variable) + " " + text + " is no " + what;
+        return Setting::kBad;
+    }
     number = static_cast<uint32_t>(value);
-    return true;
+    return Setting::kRead;
 }

@@ -116,14 +116,20 @@ public:
     const std::vector<std::string>& GetReached() const { return mvecReached; }
     static uint32_t GetClock() { return sulNow; }
 
-    // The environment's script, loaded (a bad one is a fatal report before anything else starts)
-    // and installed; null without ORRIN_INPUT_SCRIPT.
-    static std::unique_ptr<InputScriptPlayer> StartFromEnvironment();
+    // The environment's script, loaded and installed; null without ORRIN_INPUT_SCRIPT. The shell
+    // calls it before anything else starts, and what the environment gets wrong is a usage error,
+    // no fatal report: a script that cannot be read or has a bad line (InputScript::Load), a bad
+    // ORRIN_SEED or ORRIN_STALL_SECONDS answer null with `error` telling it in one line, and
+    // nothing is installed. `error` is empty otherwise.
+    static std::unique_ptr<InputScriptPlayer> StartFromEnvironment(std::string& error);
     // ORRIN_SEED as a decimal number; false when it is not set. Anything but a number from 0 to
-    // 4294967295 is a fatal report.
+    // 4294967295 is a fatal report (the shell has told it as a usage error before).
     static bool SeedFromEnvironment(uint32_t& seed);
-    // The same of any variable (ORRIN_STALL_SECONDS); the report calls a bad value "no <what>".
-    static bool NumberFromEnvironment(const char* variable, const char* what, uint32_t& number);
+    // What a variable (ORRIN_SEED, ORRIN_STALL_SECONDS) holds: nothing (kUnset), a decimal number
+    // from 0 to 4294967295 (kRead, in `number`), or anything else (kBad, with `error` calling it
+    // "<variable> <value> is no <what>").
+    enum class Setting { kUnset, kRead, kBad };
+    static Setting NumberFromEnvironment(const char* variable, const char* what, uint32_t& number, std::string& error);
 
 private:
     // Writes the screen into the step's file; no screen, or a file that cannot be written, is a

@@ -67,11 +67,26 @@ void ParseCommandLine(int argc, char** argv) {
     uint32_t index = 1;
     while (index < count) {
         if (EvaluateArg(argv, index, count) == 0) {
-            std::printf("Invalid arguments %s on command line\n", argv[index] != nullptr ? argv[index] : "");
-            std::fflush(stdout);
+            const std::string argument = OneLine(argv[index] != nullptr ? argv[index] : "");
+            std::fprintf(stderr, "Invalid arguments %s on command line\n", argument.c_str());
             break;
         }
     }
+}
+
+std::string OneLine(const std::string& text) {
+    std::string line;
+    for (const char c : text) {
+        const unsigned char byte = static_cast<unsigned char>(c);
+        if (byte < 0x20 || byte == 0x7F) {
+            char escaped[8];
+            std::snprintf(escaped, sizeof escaped, "\\x%02x", byte);
+            line += escaped;
+        } else {
+            line += c;
+        }
+    }
+    return line;
 }
 
 void AddLanguageFolder() {

@@ -25,6 +25,9 @@ public:
     using LoopsMaker =
         std::function<std::unique_ptr<VLMainLoops>(VLCampaign& campaign, KXThreadedInput* input, VLSoundInterface* sound)>;
 
+    // The exit code of a run that the environment sets up wrong (a bad input script, a bad
+    // ORRIN_SEED): told on standard error in one line before anything starts (main.cpp), no crash.
+    static constexpr int kExitUsage = 2;
     // The exit code of a copy started on a game folder where the game runs already.
     static constexpr int kExitAlreadyRunning = 3;
 

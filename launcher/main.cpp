@@ -1,17 +1,21 @@
 // The program's entry, standing in for the platform's application shell: it runs in the folder of
 // the program (beside its Data folder), drops the "-psn..." arguments a desktop launcher may add,
-// and returns what SDL_main returns.
+// and returns what SDL_main returns, or VLLauncher::kExitUsage when the environment sets the run up
+// wrong.
 #include <unistd.h>
 
 #include <climits>
+#include <cstdio>
 #include <memory>
 #include <cstring>
 #include <string>
 #include <vector>
 
 #include "launcher/InputScriptPlayer.h"
+#include "launcher/VLCommandLine.h"
 #include "launcher/VLLauncher.h"
 #include "orrinvale/pathfinding/VLPathFinder.h"
+#include "zozorev/core/KXError.h"
 
 namespace {
 
@@ -31,9 +35,17 @@ void ChangeToProgramFolder() {
 }  // namespace
 
 int main(int argc, char** argv) {
-    // A driven run's input script, read before the folder changes so that a relative path holds;
-    // a bad script ends the run before any window opens.
-    const std::unique_ptr<InputScriptPlayer> player = InputScriptPlayer::StartFromEnvironment();
+    // A driven run's input script, read before the folder changes so that a relative path holds.
+    // A bad script or setting is the user's mistake, no crash: told on standard error in one line
+    // (and in the debug log), the run ends before anything starts or is written.
+    std::string error;
+    const std::unique_ptr<InputScriptPlayer> player = InputScriptPlayer::StartFromEnvironment(error);
+    if (!error.empty()) {
+        const std::string line = OneLine(error);
+        std::fprintf(stderr, "%s\n", line.c_str());
+        HDU::DebugPrintf("%s", line.c_str());
+        return VLLauncher::kExitUsage;
+    }
     ChangeToProgramFolder();
     std::vector<char*> arguments;
     for (int i = 0; i < argc; ++i) {

@@ -44,12 +44,15 @@ protected:
         gGlobalOptions.Reset();
         KXFile::ResetStatics();
     }
-    // Parses the arguments; what was printed on standard output.
+    // Parses the arguments; what was printed on standard error (standard output stays empty).
     static std::string Parse(std::vector<std::string> arguments) {
         Arguments line(std::move(arguments));
         testing::internal::CaptureStdout();
+        testing::internal::CaptureStderr();
         ParseCommandLine(line.Count(), line.Values());
-        return testing::internal::GetCapturedStdout();
+        const std::string errors = testing::internal::GetCapturedStderr();
+        EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
+        return errors;
     }
     static std::vector<std::string> Lines(const std::string& path) {
         std::ifstream in(path, std::ios::binary);

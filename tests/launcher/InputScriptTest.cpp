@@ -176,14 +176,36 @@ TEST(InputScript, ABadLineIsToldByItsNumberAndTheStepsBeforeItStay) {
     EXPECT_TRUE(script.GetSteps().empty());
 }
 
-TEST(InputScript, AFileWithABadLineOrNoFileIsAFatalReportNamingFileAndLine) {
+// A script file that cannot be read whole or has a bad line is refused with one line naming the
+// file (and the line); an empty file is a script without steps.
+TEST(InputScript, AFileThatCannotBeReadOrHasABadLineIsToldInOneLineNamingFileAndLine) {
     std::ofstream("bad.txt") << "checkpoint main-menu\nkey return\njump 3\n";
+    std::filesystem::create_directory("folder.txt");
+    std::ofstream("empty.txt").close();
+    const struct {
+        const char* path;
+        const char* report;
+    } cases[] = {
+        {"bad.txt", "Input script bad.txt, line 3: no step 'jump'"},
+        {"none.txt", "Input script none.txt: cannot be read (No such file or directory)"},
+        {"folder.txt", "Input script folder.txt: cannot be read (Is a directory)"},
+        // A device that never ends is no script.
+        {"/dev/zero", "Input script /dev/zero: is larger than 16777216 bytes"},
+    };
+    for (const auto& bad : cases) {
+        InputScript script;
+        EXPECT_FALSE(script.Load(bad.path)) << bad.path;
+        EXPECT_EQ(script.GetReport(), bad.report);
+        EXPECT_TRUE(script.GetSteps().empty()) << bad.path;
+    }
     InputScript script;
-    EXPECT_FATAL_REPORT(script.Load("bad.txt"), "Input script bad.txt, line 3: no step 'jump'");
-    EXPECT_FATAL_REPORT(script.Load("none.txt"), "Input script none.txt: cannot be read");
+    EXPECT_TRUE(script.Load("empty.txt"));
+    EXPECT_TRUE(script.GetSteps().empty());
     std::ofstream("good.txt") << "checkpoint exit\n";
-    script.Load("good.txt");
+    EXPECT_FALSE(script.Load("bad.txt"));
+    EXPECT_TRUE(script.Load("good.txt"));
     EXPECT_EQ(script.GetSteps().size(), 1u);
+    EXPECT_EQ(script.GetReport(), "");
 }
 
 TEST(InputScript, TheSeedComesFromTheEnvironmentAsADecimalNumber) {
@@ -201,8 +223,60 @@ TEST(InputScript, TheSeedComesFromTheEnvironmentAsADecimalNumber) {
     unsetenv("ORRIN_SEED");
     // No script in the environment: nothing is driven.
     unsetenv("ORRIN_INPUT_SCRIPT");
-    EXPECT_EQ(InputScriptPlayer::StartFromEnvironment(), nullptr);
+    std::string error = "left over";
+    EXPECT_EQ(InputScriptPlayer::StartFromEnvironment(error), nullptr);
+    EXPECT_EQ(error, "");
     EXPECT_FALSE(KXClock::IsDriven());
+}
+
+// What the environment gets wrong is told, not reported as a crash: the start answers no player
+// and the line that says what is wrong, and installs nothing.
+TEST(InputScript, ABadScriptOrSettingInTheEnvironmentIsToldAndNothingIsInstalled) {
+    std::ofstream("good.txt") << "checkpoint exit\n";
+    std::ofstream("bad.txt") << "wait abc\n";
+    const struct {
+        const char* script;
+        const char* seed;
+        const char* stall;
+        const char* error;
+    } cases[] = {
+        {"bad.txt", nullptr, nullptr, "Input script bad.txt, line 1: wait takes a number of pumps from 1 to 1000000"},
+        {"none.txt", nullptr, nullptr, "Input script none.txt: cannot be read (No such file or directory)"},
+        {"good.txt", "-1", nullptr, "ORRIN_SEED -1 is no seed"},
+        // A bad seed is told whether a script plays or not.
+        {nullptr, "seven", nullptr, "ORRIN_SEED seven is no seed"},
+        {"good.txt", "7", "10s", "ORRIN_STALL_SECONDS 10s is no number"},
+    };
+    const auto set = [](const char* variable, const char* value) {
+        if (value != nullptr) {
+            setenv(variable, value, 1);
+        } else {
+            unsetenv(variable);
+        }
+    };
+    for (const auto& bad : cases) {
+        set("ORRIN_INPUT_SCRIPT", bad.script);
+        set("ORRIN_SEED", bad.seed);
+        set("ORRIN_STALL_SECONDS", bad.stall);
+        std::string error;
+        EXPECT_EQ(InputScriptPlayer::StartFromEnvironment(error), nullptr) << bad.error;
+        EXPECT_EQ(error, bad.error);
+        EXPECT_FALSE(KXClock::IsDriven()) << bad.error;
+    }
+    // The same settings made good: the script plays.
+    set("ORRIN_INPUT_SCRIPT", "good.txt");
+    set("ORRIN_SEED", "7");
+    set("ORRIN_STALL_SECONDS", nullptr);
+    std::string error;
+    {
+        const std::unique_ptr<InputScriptPlayer> player = InputScriptPlayer::StartFromEnvironment(error);
+        EXPECT_NE(player, nullptr);
+        EXPECT_EQ(error, "");
+        EXPECT_TRUE(KXClock::IsDriven());
+    }
+    EXPECT_FALSE(KXClock::IsDriven());
+    unsetenv("ORRIN_INPUT_SCRIPT");
+    unsetenv("ORRIN_SEED");
 }
 
 // The player over SDL's own queue and pointer, on a small dummy screen.

@@ -25,10 +25,11 @@ protected:
         if (failure) fs::copy_file(ZR_LAUNCHER_PATH, "launcher", failure);
         ASSERT_FALSE(failure) << failure.message();
     }
-    // Runs the program with the arguments; its exit code.
-    static int Run(const std::string& arguments) {
-        const std::string command =
-            "SDL_VIDEODRIVER=no-such-driver SDL_AUDIODRIVER=dummy ./launcher " + arguments + " >out.txt 2>err.txt";
+    // Runs the program with the arguments, and the environment's settings given; its exit code.
+    static int Run(const std::string& arguments, const std::string& environment = std::string()) {
+        const std::string command = "env -u ORRIN_INPUT_SCRIPT -u ORRIN_SEED " + environment +
+                                    " SDL_VIDEODRIVER=no-such-driver SDL_AUDIODRIVER=dummy ./launcher " + arguments +
+                                    " >out.txt 2>err.txt";
         const int status = std::system(command.c_str());
         return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     }
@@ -79,13 +80,51 @@ TEST_F(ProgramTest, TheProgramWorksInItsOwnFolderWhereverItIsStartedFrom) {
     EXPECT_FALSE(fs::exists("elsewhere/hunk.cfg"));
 }
 
-TEST_F(ProgramTest, AnUnknownArgumentIsNamedOnStandardOutputAndTheRestIgnored) {
+TEST_F(ProgramTest, AnUnknownArgumentIsNamedOnStandardErrorAndTheRestIgnored) {
     // The options before the unknown argument apply, the ones after it are ignored.
+    // Its line is the first the program writes, the only one that tells it.
+    const auto told = [] {
+        const std::vector<std::string> lines = Lines("err.txt");
+        std::vector<std::string> invalid;
+        for (const std::string& line : lines) {
+            if (line.find("Invalid") != std::string::npos) invalid.push_back(line);
+        }
+        EXPECT_TRUE(invalid.empty() || lines[0] == invalid[0]) << Read("err.txt");
+        return invalid;
+    };
     EXPECT_EQ(Run("-GETMINORVER -getbuilvler -GETBUILVLER"), 1);
-    EXPECT_EQ(Read("out.txt"), "Invalid arguments -getbuilvler on command line\n");
+    EXPECT_EQ(told(), std::vector<std::string>{"Invalid arguments -getbuilvler on command line"});
+    EXPECT_EQ(Read("out.txt"), "");
+    // An argument that holds a line break is still told in one line.
+    EXPECT_EQ(Run("-GETMINORVER \"$(printf 'two\\nlines')\""), 1);
+    EXPECT_EQ(told(), std::vector<std::string>{"Invalid arguments two\\x0alines on command line"});
     // A "-psn" argument of a desktop launcher is dropped before the parsing.
     EXPECT_EQ(Run("-psn_0_12345 -GETMINORVER"), 1);
-    EXPECT_EQ(Read("out.txt"), "");
+    EXPECT_EQ(told(), std::vector<std::string>{});
+}
+
+// A bad input script, or a bad seed, is told in one line before anything starts: the exit code of
+// a usage error, no crash file, the save folder not even made.
+TEST_F(ProgramTest, ABadScriptOrSeedIsToldInOneLineAndLeavesNoCrashFile) {
+    fs::create_directory("Data");
+    std::ofstream("bad.txt") << "# a comment\nfrobnicate 3\n";
+    const struct {
+        const char* environment;
+        const char* told;
+    } cases[] = {
+        {"ORRIN_INPUT_SCRIPT=bad.txt", "Input script bad.txt, line 2: no step 'frobnicate'\n"},
+        {"ORRIN_INPUT_SCRIPT=none.txt", "Input script none.txt: cannot be read (No such file or directory)\n"},
+        {"ORRIN_SEED=12a", "ORRIN_SEED 12a is no seed\n"},
+        {"ORRIN_INPUT_SCRIPT=bad.txt ORRIN_SEED=\"$(printf 'x\\033')\"", "ORRIN_SEED x\\x1b is no seed\n"},
+    };
+    for (const auto& bad : cases) {
+        EXPECT_EQ(Run("-GETMINORVER", bad.environment), 2) << bad.environment;
+        EXPECT_EQ(Read("err.txt"), bad.told);
+        EXPECT_EQ(Read("out.txt"), "");
+        EXPECT_FALSE(fs::exists("Data/Savegame")) << bad.environment;
+        for (const auto& entry : fs::directory_iterator("."))
+            EXPECT_NE(entry.path().filename().string().rfind("crash", 0), 0u) << entry.path();
+    }
 }
 
 }  // namespace

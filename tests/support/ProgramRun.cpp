@@ -64,7 +64,7 @@ void CopyFolder(const fs::path& from, const fs::path& to) {
 }
 
 ProgramRun PlayProgram(const fs::path& game, const fs::path& folder, const fs::path& script, const std::string& seed,
-                       const std::string& videoDriver, uint32_t seconds) {
+                       const std::string& videoDriver, uint32_t seconds, const std::string& arguments) {
     if (seconds == 0) seconds = kProgramSeconds;
     ProgramRun run;
     run.mFolder = fs::absolute(folder);
@@ -75,7 +75,7 @@ ProgramRun PlayProgram(const fs::path& game, const fs::path& folder, const fs::p
     const std::string driver = videoDriver.empty() ? std::string() : "SDL_VIDEODRIVER='" + videoDriver + "' ";
     const std::string command = "cd '" + run.mFolder.string() + "' && " + RunBounds(seconds) + driver +
                                 "ORRIN_INPUT_SCRIPT='" + script.string() + "' ORRIN_SEED=" + seed +
-                                " ./launcher -NOFULLSCREEN > out.txt 2> err.txt";
+                                " ./launcher " + arguments + " > out.txt 2> err.txt";
     const int status = RunShell(command);
     run.mnCode = status >= 0 && WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     run.mbTimedOut = run.mnCode == 128 + SIGXCPU;

@@ -41,10 +41,12 @@ std::string RunBounds(uint32_t seconds = kProgramSeconds);
 // SDL's video driver `videoDriver` ("dummy", "x11"), or on the test's own when it is empty. The
 // run has the bounds of RunBounds for `seconds` of processor time (0: kProgramSeconds); past
 // them it is ended (mbTimedOut). The copies and the starts of runs made from several threads at
-// once are made one at a time. The copy keeps the files' times (CopyFolder).
+// once are made one at a time. The copy keeps the files' times (CopyFolder). The program's
+// arguments are `arguments`, as the shell reads them.
 ProgramRun PlayProgram(const std::filesystem::path& game, const std::filesystem::path& folder,
                        const std::filesystem::path& script, const std::string& seed,
-                       const std::string& videoDriver = std::string(), uint32_t seconds = 0);
+                       const std::string& videoDriver = std::string(), uint32_t seconds = 0,
+                       const std::string& arguments = "-NOFULLSCREEN");
 
 // Copies the folder `from` to `to` with everything in it, each file keeping its time of last
 // writing, as a player's copy that keeps them would: the game tells its saves' ages by those

@@ -3,6 +3,7 @@
 #include <SDL.h>
 
 #include <cstdarg>
+#include <cstdio>
 #include <cstdlib>
 #include <unistd.h>
 
@@ -114,7 +115,15 @@ void KXError(bool bFatal, const char* file, int32_t line, const char* format, ..
     const std::string crashFile = ChooseCrashFileName();
     HDU::HercPrintf("Writing error information to %s", crashFile.c_str());
     MySaver.NoteReport(file, line, message);
-    MySaver.Save(crashFile.c_str());
+    const bool saved = MySaver.Save(crashFile.c_str()) != 0;
+    // What ended the program, on its console too, in one line.
+    std::string told(message);
+    for (char& c : told) {
+        if (c == '\n' || c == '\r') c = ' ';
+    }
+    std::fprintf(stderr, "Fatal Exception in File %s, Line %li: %s%s%s\n", file, static_cast<long>(line), told.c_str(),
+                 saved ? "; error information in " : "", saved ? crashFile.c_str() : "");
+    std::fflush(stderr);
 
     if (!TerminationCallbackCalled) {
         LogFile.Flush();

@@ -2,7 +2,9 @@
 //
 // KXError reports a failure. A fatal report writes a banner and the message into both logs,
 // writes the crash file it announces in the working folder (the report and the saver's extra
-// record), gives the termination callback one call, runs the fatal-exit hooks (which close what
+// record), tells the report and the crash file on standard error in one line ("Fatal Exception in
+// File <file>, Line <n>: <message>; error information in <crash file>"), gives the termination
+// callback one call, runs the fatal-exit hooks (which close what
 // must not outlive the process, such as the audio device) and ends the process with -1 (exit
 // status 255); inside a KXRefusedReports scope it is thrown to the read that asked instead
 // (below), and within a read of damaged data it is no fatal report but a warning. A non-fatal report only flushes the release log.

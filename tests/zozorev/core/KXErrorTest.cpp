@@ -263,6 +263,23 @@ TEST_F(KXErrorDeathTest, FatalReportWritesBannerAndCrashNameAndExitsWith255) {
     EXPECT_EQ(streams[2], "");
 }
 
+// What ended the program is on its console too, in one line, with the crash file it left; a
+// crash file that cannot be made is not named.
+TEST_F(KXErrorDeathTest, AFatalReportTellsItsConsoleInOneLineWithItsCrashFile) {
+    const std::string folder = std::filesystem::current_path().string();
+    EXPECT_EXIT(KXError(true, "zozorev/Test", 42, "two\nlines at 100%%"), testing::ExitedWithCode(255),
+                "^Fatal Exception in File zozorev/Test, Line 42: two lines at 100%; error information in " + folder +
+                    "/crash000.dat\n$");
+    for (int n = 1; n < 999; ++n) {
+        char name[32];
+        std::snprintf(name, sizeof name, "crash%03d.dat", n);
+        std::ofstream(name).put('x');
+    }
+    std::filesystem::create_directory("crash999.dat");
+    EXPECT_EXIT(KXError(true, "zozorev/Test", 7, "stop"), testing::ExitedWithCode(255),
+                "^Fatal Exception in File zozorev/Test, Line 7: stop\n$");
+}
+
 TEST_F(KXErrorDeathTest, FatalMessageIsCutAt1023Characters) {
     const std::string longText(3000, 'y');
     EXPECT_EXIT(KXError(true, "zozorev/Test", 1, "%s", longText.c_str()), testing::ExitedWithCode(255), "");
