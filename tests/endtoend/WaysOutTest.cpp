@@ -6,9 +6,9 @@
 // of the world it was saved from (a few frames on), with the band and its selection as they were
 // saved; a restart at the mission's start, and every start of a mission (the camp's, the next
 // mission's, a new campaign's) with the band's leader selected and nobody else, again once
-// Thornbury's opening has given the player the mouse back; a quit at the main menu with the player's figures, those
-// of the campaign that Start then resumes; and no way ends the program: each journey ends through
-// Exit with exit code 0.
+// Thornbury's opening has given the player the mouse back; a quit at the main menu with the
+// player's figures, those of the campaign that Start then resumes; and no way ends the program:
+// each journey ends through Exit with exit code 0.
 //
 // The screens: the mission running; the pause menu; the question whether to leave the map after a
 // win, and the won mission on the map after its cross (the start-mission button asks again, and
@@ -199,7 +199,7 @@ std::map<int32_t, const zrtest::HumanState*> Band(const zrtest::WorldState& stat
 
 // Where a mission starts the band's leader is selected, and nobody else: the member who stands
 // first in the characters' table (the hero when he is of the band), whose portrait the demo's
-// tables put first. Members of the same place are told apart by their lines, not by the table.
+// tables put first. Peasants share a place in the table: the band is counted line by line.
 void ExpectTheLeaderAloneSelected(const zrtest::WorldState& state) {
     int32_t leader = -1;
     for (const zrtest::HumanState& human : state.mvecHumans) {
