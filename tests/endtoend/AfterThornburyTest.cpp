@@ -7,9 +7,11 @@
 // with one seed and is checked by the world states its script writes: the won debriefing's words
 // and figures (its words tell of each man as he is, its outlaws lost count the fallen, those who
 // joined count Grand Piers only when he lives), the camp holding those who live and the peasants who
-// joined, the raid setting out with them, won once they stand in the lane.
+// joined, its portrait bar holding the selected characters alone (the portrait keys select by
+// place in it), the raid setting out with them, won once they stand in the lane.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
 #include <ostream>
 #include <string>
@@ -66,6 +68,25 @@ std::map<int32_t, const zrtest::HumanState*> Band(const zrtest::WorldState& stat
     }
     return band;
 }
+
+// The band's members of a state, each by his creation id and his place in the characters' table
+// (peasants share a place), and those of them selected.
+struct Member {
+    uint32_t mulId;
+    int32_t mlProfile;
+    bool operator==(const Member& other) const { return mulId == other.mulId && mlProfile == other.mlProfile; }
+};
+
+std::vector<Member> Members(const zrtest::WorldState& state, bool selectedOnly) {
+    std::vector<Member> members;
+    for (const zrtest::HumanState& human : state.mvecHumans) {
+        if (human.mstrKind != "hero" && human.mstrKind != "character") continue;
+        if (!selectedOnly || human.mbSelected) members.push_back({human.mulId, human.mlProfile});
+    }
+    return members;
+}
+
+void PrintTo(const Member& member, std::ostream* os) { *os << member.mulId << " (place " << member.mlProfile << ")"; }
 
 bool InTheLane(const zrtest::HumanState& member) {
     return member.mlX >= kLaneLeft && member.mlX <= kLaneRight && member.mlY >= kLaneTop && member.mlY <= kLaneBottom;
@@ -148,6 +169,24 @@ TEST_P(AfterThornbury, TheDebriefingTellsWhoFellAndTheBandThatCameHomeWinsTheRai
     EXPECT_EQ(home.size(), alive + static_cast<size_t>(recruits));
     for (const auto& [profile, member] : home) EXPECT_FALSE(member->IsOutOfAction()) << profile;
 
+    // The camp's portrait bar holds the selected characters alone, in the order of the characters'
+    // table (the demo's tables rank the portraits so), and F1 to F5 select by place in it. The camp
+    // begins with its leader alone selected, the first of the table; F2 beside his one portrait
+    // changes nothing. Space brings up every portrait, and F2 then selects the second alone, whom
+    // the band holds when it counts two or more.
+    std::vector<int32_t> places;
+    for (const Member& member : Members(camp, false)) places.push_back(member.mlProfile);
+    std::sort(places.begin(), places.end());
+    ASSERT_FALSE(places.empty());
+    const std::vector<Member> leader = Members(camp, true);
+    ASSERT_EQ(leader.size(), 1u);
+    EXPECT_EQ(leader.front().mlProfile, places.front());
+    EXPECT_EQ(Members(State("camp-f2"), true), leader);
+    EXPECT_EQ(Members(State("camp-all"), true), Members(camp, false));
+    const std::vector<Member> second = Members(State("camp-all-f2"), true);
+    ASSERT_EQ(second.size(), 1u);
+    EXPECT_EQ(second.front().mlProfile, places.size() > 1 ? places[1] : places.front());
+
     // The raid sets out with the whole band that came home.
     const zrtest::WorldState& start = State("raid-start");
     EXPECT_EQ(start.mstrName, "TitheBarn");
@@ -155,6 +194,10 @@ TEST_P(AfterThornbury, TheDebriefingTellsWhoFellAndTheBandThatCameHomeWinsTheRai
     const auto party = Band(start);
     ASSERT_EQ(party.size(), home.size());
     for (const auto& [profile, member] : home) EXPECT_EQ(party.count(profile), 1u) << profile;
+    // Its leader alone selected, as at the camp: the first of the characters' table.
+    const std::vector<Member> raidLeader = Members(start, true);
+    ASSERT_EQ(raidLeader.size(), 1u);
+    EXPECT_EQ(raidLeader.front().mlProfile, places.front());
 
     // The tithe taken and every one of the band in the lane: the raid won, the band's money a
     // tithe richer.

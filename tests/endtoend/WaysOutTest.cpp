@@ -4,9 +4,11 @@
 // folder with one seed) and checked by the world states the scripts write just before each way
 // ("<way>-before.txt") and a few frames after it ("<way>-after.txt"). A load lands at the frame
 // of the world it was saved from (a few frames on), with the band and its selection as they were
-// saved; a restart at the mission's start; a quit at the main menu with the player's figures, those
-// of the campaign that Start then resumes; and no way ends the program: each journey ends through
-// Exit with exit code 0.
+// saved; a restart at the mission's start, and every start of a mission (the camp's, the next
+// mission's, a new campaign's) with the band's leader selected and nobody else, again once
+// Thornbury's opening has given the player the mouse back; a quit at the main menu with the
+// player's figures, those of the campaign that Start then resumes; and no way ends the program:
+// each journey ends through Exit with exit code 0.
 //
 // The screens: the mission running; the pause menu; the question whether to leave the map after a
 // win, and the won mission on the map after its cross (the start-mission button asks again, and
@@ -44,6 +46,9 @@ constexpr int32_t kHeroStartX = 300, kHeroStartY = 600;
 constexpr int32_t kStocksX = 740, kStocksY = 440;
 // The hero's place in the characters' design table.
 constexpr int32_t kHero = 1;
+// Thornbury's opening holds the player's mouse for a moment in its second second, the selection set
+// aside meanwhile; by this frame it has given both back.
+constexpr uint32_t kOpeningOver = 40;
 // Thornbury's exit lane (its script zone), in map units.
 constexpr int32_t kLaneLeft = 50, kLaneTop = 650, kLaneRight = 110, kLaneBottom = 710;
 
@@ -192,6 +197,28 @@ std::map<int32_t, const zrtest::HumanState*> Band(const zrtest::WorldState& stat
     return band;
 }
 
+// Where a mission starts the band's leader is selected, and nobody else: the member who stands
+// first in the characters' table (the hero when he is of the band), whose portrait the demo's
+// tables put first. Peasants share a place in the table: the band is counted line by line.
+void ExpectTheLeaderAloneSelected(const zrtest::WorldState& state) {
+    int32_t leader = -1;
+    for (const zrtest::HumanState& human : state.mvecHumans) {
+        if (human.mstrKind != "hero" && human.mstrKind != "character") continue;
+        if (leader < 0 || human.mlProfile < leader) leader = human.mlProfile;
+    }
+    ASSERT_GE(leader, 0) << "nobody of the band";
+    int32_t selected = 0;
+    for (const zrtest::HumanState& human : state.mvecHumans) {
+        if (human.mstrKind != "hero" && human.mstrKind != "character") continue;
+        SCOPED_TRACE(human.mlProfile);
+        if (human.mlProfile == leader) {
+            EXPECT_TRUE(human.mbSelected) << "the leader";
+        }
+        selected += human.mbSelected ? 1 : 0;
+    }
+    EXPECT_EQ(selected, 1);
+}
+
 // The world of a load against the world of the save: its frame a few frames on, each member of
 // the band in the band as he was, selected as he was, where he was (a few frames' walk).
 void ExpectTheSavedWorld(const zrtest::WorldState& after, const zrtest::WorldState& saved) {
@@ -213,14 +240,15 @@ void ExpectTheSavedWorld(const zrtest::WorldState& after, const zrtest::WorldSta
     }
 }
 
-// The mission at its start: its first frames, nobody out of action; at Thornbury the hero where he
-// starts, selected, and Grand Piers in the stocks, not yet of the band.
+// The mission at its start: its first frames, nobody out of action, the band's leader selected
+// alone; at Thornbury the hero where he starts, and Grand Piers in the stocks, not yet of the band.
 void ExpectTheStart(const zrtest::WorldState& after) {
     EXPECT_LE(after.mulFrame, kStartFrames);
     EXPECT_FALSE(after.mbWon);
     const zrtest::HumanState* hero = after.Hero();
     ASSERT_NE(hero, nullptr);
     EXPECT_FALSE(hero->IsOutOfAction());
+    ExpectTheLeaderAloneSelected(after);
     if (after.mstrName != "Thornbury") return;
     EXPECT_EQ(hero->mlX, kHeroStartX);
     EXPECT_EQ(hero->mlY, kHeroStartY);
@@ -233,13 +261,15 @@ void ExpectTheStart(const zrtest::WorldState& after) {
     EXPECT_NEAR(piers->mlY, kStocksY, 10);
 }
 
-// The camp at its start: its first frames, nobody of the band out of action.
+// The camp at its start: its first frames, nobody of the band out of action, its leader selected
+// alone.
 void ExpectTheCamp(const zrtest::WorldState& after) {
     EXPECT_LE(after.mulFrame, kStartFrames);
     EXPECT_FALSE(after.mbWon);
     const auto band = Band(after);
     EXPECT_FALSE(band.empty());
     for (const auto& [profile, member] : band) EXPECT_FALSE(member->IsOutOfAction()) << profile;
+    ExpectTheLeaderAloneSelected(after);
 }
 
 // A way's stop on the start and quit buttons and the mission-state window: what the state tells.
@@ -502,6 +532,36 @@ void ExpectTheMenuShowsTheCampaignStartResumes(Journey& journey, const MenuAndSt
     }
 }
 
+// Thornbury begun afresh or from its start by each way that does so, written once its opening has
+// given the player the mouse back: the selection it set aside is back, the hero selected alone.
+struct Opening {
+    const char* mpJourney;
+    const char* mpState;
+    const char* mpWay;
+};
+
+const Opening kOpenings[] = {
+    {"running", "first-opened", "the first start"},
+    {"running", "previous-load-before", "the pause menu's Restart"},
+    {"killed", "restart-quick-load-before", "the lost debriefing's Restart"},
+    {"piers", "quit-before", "the lost debriefing's Restart (Grand Piers killed)"},
+    {"unsaved", "start-opened", "Start after a defeat: a new campaign"},
+    {"won", "restart-opened", "the won debriefing's Restart"},
+    {"campaign", "end-start-opened", "Start after the campaign's end: a new campaign"},
+};
+
+void ExpectTheOpeningOver(Journey& journey, const Opening& opening) {
+    SCOPED_TRACE(std::string(opening.mpWay) + " (" + opening.mpState + ")");
+    const zrtest::WorldState& state = journey.State(opening.mpState);
+    ASSERT_TRUE(state.mbRead);
+    EXPECT_EQ(state.mstrName, "Thornbury");
+    EXPECT_FALSE(state.mbLost);
+    EXPECT_GE(state.mulFrame, kOpeningOver);
+    ExpectTheLeaderAloneSelected(state);
+    ASSERT_NE(state.Hero(), nullptr);
+    EXPECT_TRUE(state.Hero()->mbSelected);
+}
+
 class WaysOut : public testing::TestWithParam<std::string> {};
 
 TEST_P(WaysOut, EachWayOutOfEachScreenLandsWhereItShould) {
@@ -516,6 +576,9 @@ TEST_P(WaysOut, EachWayOutOfEachScreenLandsWhereItShould) {
         ExpectTheWay(journey, way);
     }
     ExpectTheJourney(name, journey);
+    for (const Opening& opening : kOpenings) {
+        if (name == opening.mpJourney) ExpectTheOpeningOver(journey, opening);
+    }
     for (const MenuAndStart& pair : kMenusAndStarts) {
         if (name == pair.mpJourney) ExpectTheMenuShowsTheCampaignStartResumes(journey, pair);
     }
