@@ -23,6 +23,7 @@
 #include "orrinvale/elements/VLElementMobile.h"
 #include "orrinvale/elements/VLElementScroll.h"
 #include "orrinvale/engine/VLEngine.h"
+#include "orrinvale/engine/VLMessengerInterface.h"
 #include "orrinvale/engine/VLOrder.h"
 #include "orrinvale/game/VLGame.h"
 #include "orrinvale/game/VLShortBriefings.h"
@@ -293,15 +294,29 @@ std::string DescribeWorldState(const VLEngine* engine) {
         }
         text << "\n";
     }
-    // The map of the level: unfolded or not, and the elements it marks as revealed.
+    // The map of the level: unfolded or not, where its unfolded map stands on the screen, and the
+    // elements it marks as revealed.
     if (const auto* minimap = dynamic_cast<const VLMinimap*>(VLMinimapInterface::mpInstance)) {
-        text << "minimap shown " << minimap->IsDisplayed() << " marks";
+        const KXGeoPoint2D& corner = minimap->GetMapBox().GetTopLeft();
+        text << "minimap shown " << minimap->IsDisplayed() << " at " << KXFloatToInt<int32_t>(corner.x) << ","
+             << KXFloatToInt<int32_t>(corner.y) << " marks";
         if (minimap->GetHighlighted().empty()) text << " -";
         for (const VLMinimap::HighlightedElement& entry : minimap->GetHighlighted()) {
             text << " " << entry.mpElement->mulCreationId;
         }
         text << "\n";
     }
+    // The actor whose view cone the map shows, and the two switches that let the pointer choose
+    // it: the view key held, the view mode of the hand button.
+    text << "view ";
+    if (engine->mpViewConeActor != nullptr) {
+        text << engine->mpViewConeActor->mulCreationId;
+    } else {
+        text << "-";
+    }
+    const VLMessengerInterface* bus = engine->mpMessenger;
+    text << " key " << (bus != nullptr && bus->IsModifierView()) << " mode " << (bus != nullptr && bus->IsViewElement())
+         << "\n";
     DescribeStatistics(text);
     // The doors, by their place among the level's gates: whether the band finds them locked.
     KXArray<VLGate*>& gates = const_cast<VLEngine*>(engine)->mFastFindGrid.GetGates();

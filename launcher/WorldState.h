@@ -43,12 +43,16 @@
 // open), and the mouse pointer's number. Before the statistics
 // stand one line a scroll (its status: 0 hidden, 1 shown, 2 taken, 3 being taken; its mark on the
 // map of the level, 0 for none; who carries it, '-' for nobody) and the map of the level's line
-// (unfolded or not, and the creation ids of the elements it marks as revealed, '-' for none):
+// (unfolded or not, the top-left corner of its unfolded map on the screen, and the creation ids of
+// the elements it marks as revealed, '-' for none), then the creation id of the actor whose view
+// cone the map shows ('-' for none) and whether the view key is held and the hand button's view
+// mode is on (the pointer then chooses that actor):
 //
 //   coin 88 at 262,517
 //   bonus 51 type 23 at 440,540 worth 100 hidden 0 taken 1
 //   scroll 57 at 200,650 status 1 dot 1 carried -
-//   minimap shown 1 marks 57
+//   minimap shown 1 at 618,85 marks 57
+//   view 12 key 0 mode 1
 //   band money 250 amulets 1
 //   campaign score 2000 money 250 spared 100 progression 40
 //   statistics gained 200 lying 200 carried 120 spared 3 of 3 recruits 2 joined 0 lost 0 killed 0 score 1000 seconds 29

@@ -58,6 +58,9 @@ bool VLGame::ChangeResolution(uint16_t width, uint16_t height) {
         mpWidgetRequirements->SetPosition(KXGeoBoundingBox2D(40.0f, 2.0f, W - 40.0f, 2.0f));
     if (!mbInElmswold) {
         if (VLMinimapInterface* minimap = VLMinimapInterface::mpInstance) {
+            // The unfolded map, wherever the player drags it, leaves the corner's buttons free.
+            minimap->KeepClearOf(
+                {mbuttonHold.GetPosition(), mbuttonZoomUp.GetPosition(), mbuttonZoomDown.GetPosition()});
             const KXGeoPoint2D corner(W - vlgame::kMinimapLeft, vlgame::kMinimapTop);
             minimap->SetPosition(KXGeoBoundingBox2D(corner, corner));
         }

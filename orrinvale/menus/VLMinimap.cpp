@@ -1,6 +1,7 @@
 // The minimap's creation, placement, folding and input.
 #include "orrinvale/menus/VLMinimap.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "orrinvale/campaign/VLPlayerProfileManager.h"
@@ -22,6 +23,13 @@ namespace {
 constexpr float kNeverPlaced = 65536.0f;
 
 bool IsNeverPlaced(const KXGeoPoint2D& place) { return place.x == kNeverPlaced && place.y == kNeverPlaced; }
+
+// Whether two boxes share a pixel (their right and bottom edges lie outside them).
+bool Overlap(const KXGeoBoundingBox2D& a, const KXGeoBoundingBox2D& b) {
+    return a.IsSomewhere() && b.IsSomewhere() && a.GetTopLeft().x < b.GetBottomRight().x &&
+           b.GetTopLeft().x < a.GetBottomRight().x && a.GetTopLeft().y < b.GetBottomRight().y &&
+           b.GetTopLeft().y < a.GetBottomRight().y;
+}
 
 }  // namespace
 
@@ -79,23 +87,73 @@ KXGeoVector2D VLMinimap::GetScreenSize() const {
     return KXGeoVector2D();
 }
 
+bool VLMinimap::FindPlace(const KXGeoPoint2D& asked, KXGeoPoint2D& place) const {
+    const KXGeoVector2D screen = GetScreenSize();
+    // The last top-left corners that keep the map on the screen.
+    const float lastX = screen.x - mvMapSize.x;
+    const float lastY = screen.y - mvMapSize.y;
+    if (lastX < 0.0f || lastY < 0.0f) return false;
+    // The boxes to keep clear: the small window first, then the layout's.
+    const size_t boxes = 1 + mvecKeptClear.size();
+    const auto box = [this](size_t i) -> const KXGeoBoundingBox2D& { return i == 0 ? mSmallBox : mvecKeptClear[i - 1]; };
+    // The nearest free place has each coordinate either the asked one (held on the screen), an
+    // edge of the screen, or against a side of a box kept clear: the candidates of each axis, the
+    // asked one first so that it wins a tie.
+    const size_t candidates = 3 + 2 * boxes;
+    const auto candidate = [&](size_t i, bool horizontal) {
+        const float wanted = horizontal ? asked.x : asked.y;
+        const float last = horizontal ? lastX : lastY;
+        const float size = horizontal ? mvMapSize.x : mvMapSize.y;
+        if (i == 0) return std::clamp(wanted, 0.0f, last);
+        if (i == 1) return 0.0f;
+        if (i == 2) return last;
+        const KXGeoBoundingBox2D& side = box((i - 3) / 2);
+        const float before = horizontal ? side.GetTopLeft().x - size : side.GetTopLeft().y - size;
+        const float after = horizontal ? side.GetBottomRight().x : side.GetBottomRight().y;
+        return (i - 3) % 2 == 0 ? before : after;
+    };
+    bool found = false;
+    float nearest = 0.0f;
+    for (size_t i = 0; i < candidates; ++i) {
+        const float x = candidate(i, true);
+        if (x < 0.0f || x > lastX) continue;
+        for (size_t j = 0; j < candidates; ++j) {
+            const float y = candidate(j, false);
+            if (y < 0.0f || y > lastY) continue;
+            const KXGeoPoint2D corner(x, y);
+            const KXGeoBoundingBox2D map(corner, corner + mvMapSize);
+            bool free = true;
+            for (size_t k = 0; k < boxes && free; ++k) free = !Overlap(map, box(k));
+            if (!free) continue;
+            const float distance = (x - asked.x) * (x - asked.x) + (y - asked.y) * (y - asked.y);
+            if (!found || distance < nearest) {
+                found = true;
+                nearest = distance;
+                place = corner;
+            }
+        }
+    }
+    return found;
+}
+
 bool VLMinimap::SetMinimapPosition(const KXGeoPoint2D& topLeft) {
     const KXGeoBoundingBox2D full(topLeft, topLeft + mvMapSize);
-    const KXGeoBoundingBox2D inner(topLeft + vNonMapArea, topLeft + mvMapSize - vNonMapArea);
     const KXGeoBoundingBox2D screen(KXGeoPoint2D(), KXGeoPoint2D() + GetScreenSize());
-    if (screen.IsIntersecting(inner)) {
-        mMapBox = full;
+    if (!IsNeverPlaced(topLeft) && screen.IsIntersecting(full)) {
+        // Held wholly on the screen and off the controls beside it; where the screen has no room
+        // for it beside them (a screen hardly larger than the map), it stays.
+        KXGeoPoint2D place;
+        if (!FindPlace(topLeft, place)) return false;
+        mMapBox = KXGeoBoundingBox2D(place, place + mvMapSize);
         if (VLPlayerProfile* profile = VLPlayerProfileManager::mInstance.GetActiveProfile())
-            profile->mpointMinimap = topLeft;
+            profile->mpointMinimap = place;
         return true;
     }
-    if (IsNeverPlaced(topLeft) || !screen.IsIntersecting(full)) {
-        // The default place: the top right of the map view, under the small window, its right
-        // edge at the small window's, so that it covers the edge of the view rather than its
-        // middle and leaves the controls beside the small window (the zoom buttons) uncovered.
-        const KXGeoPoint2D corner(mSmallBox.GetBottomRight().x - mvMapSize.x, mSmallBox.GetBottomRight().y);
-        mMapBox = KXGeoBoundingBox2D(corner, corner + mvMapSize);
-    }
+    // The default place: the top right of the map view, under the small window, its right edge at
+    // the small window's, so that it covers the edge of the view rather than its middle and leaves
+    // the controls beside the small window (the zoom buttons) uncovered.
+    const KXGeoPoint2D corner(mSmallBox.GetBottomRight().x - mvMapSize.x, mSmallBox.GetBottomRight().y);
+    mMapBox = KXGeoBoundingBox2D(corner, corner + mvMapSize);
     return false;
 }
 
@@ -224,7 +282,14 @@ KXUIEvent* VLMinimap::ProcessInput(const KXUIInput& input) {
         ManageDragging(input);
         return &meventWindow;
     }
-    if (over()) {
+    const bool mouseOver = over();
+    if (mbDragging && !input.Has(KXUIMouseLeftHeld) && !mouseOver) {
+        // Let go off the map (held back at the screen's edge or clear of a control while the mouse
+        // went on): the drag ends there, and its release is no click.
+        mbDragging = false;
+        mbDragged = false;
+    }
+    if (mouseOver) {
         if (input.mpUI != nullptr) input.mpUI->mpExclusiveWindow = this;
         mbMouseOver = true;
         if (input.Has(KXUIMouseLeftHeld) && mbArmed) {

@@ -5,7 +5,9 @@
 // on the small button, the toggle key or a right click on the large map unfolds and folds it; a
 // left click on the large map centres the view there; a drag moves it, the player profile keeping
 // its place. It is VLMinimapInterface::mpInstance from its construction, and its state goes into
-// the world's part of every save game.
+// the world's part of every save game. The unfolded map stands wholly on the screen and never over
+// its own small window or the overlay's controls that the layout names (KeepClearOf): a place
+// asked elsewhere, by a drag or by the profile, becomes the nearest place that is.
 #pragma once
 
 #include <cstdint>
@@ -66,11 +68,16 @@ public:
     void SetTooltip(const std::wstring& text) override;
     KXFrameWnd* GetWindow() override { return this; }
     void SetToggleKey(uint16_t key) override { musToggleKey = key; }
+    // The controls the unfolded map keeps clear of, besides the small window; the map is placed
+    // again at the next SetPosition or SetMinimapPosition.
+    void KeepClearOf(const std::vector<KXGeoBoundingBox2D>& boxes) override { mvecKeptClear = boxes; }
 
-    // Places the large map with its top-left corner at the point: taken (and kept in the profile)
-    // while its map part shows on the screen; a place that leaves even the frame off the screen,
-    // or the never-placed value (65536, 65536), hangs it below the small window; a place that
-    // shows the frame only is refused and the map stays. True when the place was taken.
+    // Places the large map with its top-left corner at the point, or, where the map would not lie
+    // wholly on the screen or would cover the small window or a control kept clear, at the
+    // nearest place where it does not: taken (and kept in the profile), true. A place that leaves
+    // the whole map off the screen, or the never-placed value (65536, 65536), hangs it below the
+    // small window, and a screen with no room for it leaves it where it was: false, the profile
+    // unchanged.
     bool SetMinimapPosition(const KXGeoPoint2D& topLeft);
     // Unfolds or folds the large map, at once or animated; dropped during an animation or when
     // the state is already reached.
@@ -126,6 +133,9 @@ private:
     void PlaceSmallWindow(const KXGeoBoundingBox2D& box);
     // The screen's size: the active profile's resolution, else surface 0's.
     KXGeoVector2D GetScreenSize() const;
+    // The top-left corner nearest the asked one at which the large map lies wholly on the screen
+    // and shares no pixel with the small window or a box kept clear; false when there is none.
+    bool FindPlace(const KXGeoPoint2D& asked, KXGeoPoint2D& place) const;
     // mMapBox moved, size kept, to the middle of surface 0.
     void CentreMapBox();
     // The surface of a picture of a resource and its size; false without one.
@@ -149,6 +159,7 @@ private:
     KXGeoBoundingBox2D mMapBox;
     KXGeoBoundingBox2D mSavedMapBox;
     KXGeoBoundingBox2D mSmallBox;
+    std::vector<KXGeoBoundingBox2D> mvecKeptClear;
     bool mbDisplayed = false;
     bool mbMapOpening = false;
     bool mbMouseOver = false;

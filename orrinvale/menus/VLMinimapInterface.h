@@ -3,6 +3,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 class KXFile;
 class KXFrameWnd;
@@ -27,6 +28,9 @@ public:
     virtual KXFrameWnd* GetWindow() = 0;
     // The key of the UI keyboard that folds and unfolds it (0 none).
     virtual void SetToggleKey(uint16_t key) = 0;
+    // The boxes of the screen that the unfolded map never covers (the overlay's controls beside
+    // it); the layout gives them before it places the minimap (SetPosition).
+    virtual void KeepClearOf(const std::vector<KXGeoBoundingBox2D>& boxes) = 0;
 
     // The minimap in use (null before it is installed).
     inline static VLMinimapInterface* mpInstance = nullptr;

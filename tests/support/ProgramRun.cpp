@@ -275,11 +275,17 @@ bool ReadLines(std::ifstream& file, WorldState& state) {
             scroll.mulCarrier = carrier == "-" ? 0 : static_cast<uint32_t>(std::stoul(carrier));
             state.mvecScrolls.push_back(scroll);
         } else if (kind == "minimap") {
-            std::string shown, marks;
-            if (!(in >> shown >> state.mbMinimapShown >> marks)) return false;
+            std::string shown, at, marks;
+            if (!(in >> shown >> state.mbMinimapShown >> at) || at != "at" ||
+                !ReadPoint(in, state.mlMinimapX, state.mlMinimapY) || !(in >> marks))
+                return false;
             for (std::string mark; in >> mark;) {
                 if (mark != "-") state.mvecMinimapMarks.push_back(static_cast<uint32_t>(std::stoul(mark)));
             }
+        } else if (kind == "view") {
+            std::string actor, key, mode;
+            if (!(in >> actor >> key >> state.mbViewKey >> mode >> state.mbViewMode)) return false;
+            state.mulViewCone = actor == "-" ? 0 : static_cast<uint32_t>(std::stoul(actor));
         } else if (kind == "parchment") {
             state.mstrParchment += RestOf(line);
         } else if (kind == "asked") {

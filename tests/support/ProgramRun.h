@@ -163,9 +163,15 @@ struct WorldState {
     std::vector<CoinState> mvecCoins;
     std::vector<BonusState> mvecBonuses;
     std::vector<ScrollState> mvecScrolls;
-    // The map of the level unfolded, and the creation ids of the elements it marks as revealed.
+    // The map of the level unfolded, the top-left corner of its unfolded map on the screen, and
+    // the creation ids of the elements it marks as revealed.
     bool mbMinimapShown = false;
+    int32_t mlMinimapX = 0, mlMinimapY = 0;
     std::vector<uint32_t> mvecMinimapMarks;
+    // The creation id of the actor whose view cone the map shows (0 for none), and the switches
+    // with which the pointer chooses it: the view key held, the hand button's view mode on.
+    uint32_t mulViewCone = 0;
+    bool mbViewKey = false, mbViewMode = false;
     // The band's money and amulets; -1 when not told.
     int32_t mlBandMoney = -1;
     int32_t mlBandAmulets = -1;

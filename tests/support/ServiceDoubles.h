@@ -646,8 +646,10 @@ public:
     void SetTooltip(const std::wstring& text) override { Record("SetTooltip", text); }
     KXFrameWnd* GetWindow() override { return nullptr; }
     void SetToggleKey(uint16_t key) override { Record("SetToggleKey", key); }
-    // Where the overlay placed it last.
+    void KeepClearOf(const std::vector<KXGeoBoundingBox2D>& boxes) override { mvecKeptClear = boxes; }
+    // Where the overlay placed it last, and the boxes it asked the map to keep clear of.
     KXGeoBoundingBox2D mboxPosition;
+    std::vector<KXGeoBoundingBox2D> mvecKeptClear;
 };
 
 class RecordingMenus : public VLMenusInterface, public CallLog {

@@ -229,6 +229,24 @@ TEST_F(VLGameBuildTest, At640x480TheOverlayLiesWhereTheLayoutPutsIt) {
     EXPECT_FALSE(game.mpictureBorderBottomCenter.mbEnabled);
 }
 
+// The layout names to the minimap the corner's buttons beside its small window, at every size:
+// the hold button and the two zoom buttons, where they stand after the change.
+TEST_F(VLGameBuildTest, TheMinimapKeepsItsMapOffTheCornersButtonsAtEverySize) {
+    OpenScreen(640, 480);
+    VLGame& game = Build(1, 1);
+    for (const float width : {640.0f, 800.0f, 1024.0f}) {
+        SCOPED_TRACE(width);
+        game.ChangeResolution(static_cast<uint16_t>(width), static_cast<uint16_t>(width * 3 / 4));
+        const std::vector<KXGeoBoundingBox2D> expected = {
+            game.mbuttonHold.GetPosition(), game.mbuttonZoomUp.GetPosition(), game.mbuttonZoomDown.GetPosition()};
+        EXPECT_EQ(mMinimap.mvecKeptClear, expected);
+        EXPECT_EQ(expected[0].GetTopLeft(), KXGeoPoint2D(width - 100, 0));
+        EXPECT_EQ(expected[1].GetTopLeft(), KXGeoPoint2D(width - 26, 0));
+        EXPECT_EQ(expected[2].GetTopLeft(), KXGeoPoint2D(width - 26, 46));
+        EXPECT_EQ(mMinimap.mboxPosition.GetTopLeft(), KXGeoPoint2D(width - 96, 40));
+    }
+}
+
 TEST_F(VLGameBuildTest, TheBottomCentrePieceFollowsTheWidth) {
     OpenScreen(640, 480);
     VLGame& game = Build(1, 1);

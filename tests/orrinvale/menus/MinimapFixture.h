@@ -2,7 +2,8 @@
 // left column in the colour key) and 21 dots of 3 x 3 (resource 30, dot i in DotColor(i)), a
 // mission engine over a level of 600 x 400 map pixels whose mini-map picture is 88 x 88 (a 60 x 40
 // map part in a frame of 14 x 24), the active profile at 320 x 240 whose map was never placed,
-// and a minimap made at (237, 38).
+// and a minimap made at (237, 38). A derived fixture may give other sizes of the faces and the
+// mini-map picture to the constructor.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -35,6 +36,9 @@ inline uint16_t DotColor(uint32_t dot) { return static_cast<uint16_t>(0xF800 | (
 
 class MinimapFixture : public ScreenFixture {
 protected:
+    MinimapFixture() = default;
+    MinimapFixture(const KXGeoVector2D& face, const KXGeoVector2D& miniMap) : mvFace(face), mvMiniMap(miniMap) {}
+
     void SetUp() override {
         ScreenFixture::SetUp();
         OpenScreen(320, 240);
@@ -76,9 +80,10 @@ protected:
             for (int x = 0; x < width; ++x) pixels[y * width + x] = keyedColumn && x == 0 ? kKey : color;
         return picture;
     }
-    static void WritePictures(const std::string& path) {
+    void WritePictures(const std::string& path) const {
         std::vector<KXPicture> faces, dots;
-        for (uint32_t face = 0; face < 4; ++face) faces.push_back(Solid(40, 30, FaceColor(face), true));
+        const auto width = static_cast<uint16_t>(mvFace.x), height = static_cast<uint16_t>(mvFace.y);
+        for (uint32_t face = 0; face < 4; ++face) faces.push_back(Solid(width, height, FaceColor(face), true));
         for (uint32_t dot = 0; dot < 21; ++dot) dots.push_back(Solid(3, 3, DotColor(dot), false));
         std::vector<const KXPicture*> facePointers, dotPointers;
         for (const KXPicture& face : faces) facePointers.push_back(&face);
@@ -92,8 +97,11 @@ protected:
     // The mini-map picture: the map part in one colour, its frame in another, the top-left pixel
     // in the colour key.
     uint32_t MakeMiniMap() {
-        const uint32_t surface = mpManager->CreateSurface(88, 88, 0, false);
-        KXGeoBoundingBox2D all(0, 0, 88, 88), map(14, 24, 74, 64), corner(0, 0, 1, 1);
+        const uint32_t surface = mpManager->CreateSurface(static_cast<uint16_t>(mvMiniMap.x),
+                                                          static_cast<uint16_t>(mvMiniMap.y), 0, false);
+        KXGeoBoundingBox2D all(KXGeoPoint2D(), KXGeoPoint2D() + mvMiniMap);
+        KXGeoBoundingBox2D map(KXGeoPoint2D() + VLMinimap::vNonMapArea, KXGeoPoint2D() + mvMiniMap - VLMinimap::vNonMapArea);
+        KXGeoBoundingBox2D corner(0, 0, 1, 1);
         mpManager->Fill(surface, &all, kFrameColor, 0);
         mpManager->Fill(surface, &map, kMapColor, 0);
         mpManager->SetColorKeyingForSurface(surface, kKey);
@@ -129,6 +137,9 @@ protected:
         mpMinimap->DisplayMap(true, true);
     }
 
+    // The size of the small window's faces and of the mini-map picture.
+    KXGeoVector2D mvFace = KXGeoVector2D(40, 30);
+    KXGeoVector2D mvMiniMap = KXGeoVector2D(kMapWidth, kMapHeight);
     std::unique_ptr<KXResourceManager> mpResources;
     std::unique_ptr<VLEngine> mpEngine;
     std::unique_ptr<VLMinimap> mpMinimap;

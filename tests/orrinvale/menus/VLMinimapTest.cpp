@@ -45,18 +45,30 @@ TEST_F(MinimapFixture, NeverPlacedMapStandsAtTheTopRightUnderTheSmallWindow) {
     EXPECT_FALSE(mpMinimap->HasTooltip());
 }
 
-TEST_F(MinimapFixture, PlacingTheMapHasThreeOutcomes) {
+// A place asked for the map is taken as it is while the whole map lies on the screen clear of the
+// small window; otherwise the nearest place where it does is taken instead, and the profile keeps
+// the place taken. A place that leaves the whole map off the screen, or the never-placed value,
+// hangs it under the small window and leaves the profile alone.
+TEST_F(MinimapFixture, PlacingTheMapHoldsItWhollyOnTheScreenAndOffTheSmallWindow) {
     struct Row {
         KXGeoPoint2D mpointAsked;
         bool mbTaken;
         KXGeoPoint2D mpointCorner;
     };
+    // The screen is 320 x 240, the map 88 x 88 (its last corner on the screen (232, 152)), the
+    // small window (237, 38)-(277, 68).
     const Row rows[] = {
         {{10, 20}, true, {10, 20}},
-        // The map part off the screen, the frame on it: the map stays at the last place.
-        {{310, 20}, false, {10, 20}},
-        {{-80, 20}, false, {10, 20}},
-        // Off the screen altogether, or the never-placed value: the default place, at the top right.
+        // Partly off the screen: moved onto it, the least way.
+        {{-80, 20}, true, {0, 20}},
+        {{100, 200}, true, {100, 152}},
+        // Off the right edge, where the small window stands: under the small window rather than
+        // left of it, which lies further away.
+        {{310, 20}, true, {232, 68}},
+        // Over the small window: below it, nearer than left of it.
+        {{200, 30}, true, {200, 68}},
+        // Off the screen altogether, or the never-placed value: the default place, under the small
+        // window, its right edge at the small window's.
         {{500, 500}, false, {189, 68}},
         {{65536, 65536}, false, {189, 68}},
         {{30, 40}, true, {30, 40}},
@@ -64,23 +76,38 @@ TEST_F(MinimapFixture, PlacingTheMapHasThreeOutcomes) {
     const VLPlayerProfile* profile = VLPlayerProfileManager::mInstance.GetActiveProfile();
     KXGeoPoint2D kept = profile->mpointMinimap;
     for (const Row& row : rows) {
-        SCOPED_TRACE(row.mpointAsked.x);
+        SCOPED_TRACE(::testing::Message() << "asked " << row.mpointAsked.x << "," << row.mpointAsked.y);
         EXPECT_EQ(mpMinimap->SetMinimapPosition(row.mpointAsked), row.mbTaken);
         EXPECT_EQ(mpMinimap->GetMapBox().GetTopLeft(), row.mpointCorner);
         EXPECT_EQ(mpMinimap->GetMapBox().GetBottomRight(), row.mpointCorner + KXGeoVector2D(kMapWidth, kMapHeight));
-        if (row.mbTaken) kept = row.mpointAsked;
-        EXPECT_EQ(profile->mpointMinimap, kept) << "only a taken place is kept";
+        if (row.mbTaken) kept = row.mpointCorner;
+        EXPECT_EQ(profile->mpointMinimap, kept) << "the place taken is kept, and only it";
     }
-    // A stored place the new screen no longer shows puts the map at its default place again; a
-    // stored place it shows is kept.
-    mpMinimap->SetMinimapPosition(KXGeoPoint2D(200, 150));
-    VLPlayerProfileManager::mInstance.GetActiveProfile()->mGraphicConfig.mpointResolution = KXGeoPoint2D(160, 120);
-    mpMinimap->SetPosition(KXGeoBoundingBox2D(77, 38, 77, 38));
-    EXPECT_EQ(mpMinimap->GetMapBox().GetTopLeft(), KXGeoPoint2D(29, 68));
-    mpMinimap->SetMinimapPosition(KXGeoPoint2D(10, 20));
-    VLPlayerProfileManager::mInstance.GetActiveProfile()->mGraphicConfig.mpointResolution = KXGeoPoint2D(320, 240);
-    mpMinimap->SetPosition(KXGeoBoundingBox2D(237, 38, 237, 38));
-    EXPECT_EQ(mpMinimap->GetMapBox().GetTopLeft(), KXGeoPoint2D(10, 20));
+}
+
+// At a change of resolution a placed map keeps its place while the new screen holds it, is brought
+// wholly onto a smaller screen that shows part of it, takes its default place on one that shows
+// none of it, and stays where it is on a screen with no room for it beside the small window.
+TEST_F(MinimapFixture, ANewScreenHoldsThePlacedMapOrGivesItItsDefaultPlace) {
+    VLPlayerProfile* profile = VLPlayerProfileManager::mInstance.GetActiveProfile();
+    const auto resize = [&](float width, float height) {
+        profile->mGraphicConfig.mpointResolution = KXGeoPoint2D(width, height);
+        mpMinimap->SetPosition(KXGeoBoundingBox2D(width - 83, 38, width - 83, 38));
+        return mpMinimap->GetMapBox().GetTopLeft();
+    };
+    ASSERT_TRUE(mpMinimap->SetMinimapPosition(KXGeoPoint2D(200, 150)));
+    EXPECT_EQ(resize(640, 480), KXGeoPoint2D(200, 150));
+    // 240 x 180: the last corner on the screen is (152, 92); the small window (157, 38)-(197, 68).
+    EXPECT_EQ(resize(240, 180), KXGeoPoint2D(152, 92));
+    EXPECT_EQ(profile->mpointMinimap, KXGeoPoint2D(152, 92));
+    // 160 x 120: the map fits on the screen nowhere beside the small window.
+    EXPECT_EQ(resize(160, 120), KXGeoPoint2D(152, 92));
+    EXPECT_EQ(profile->mpointMinimap, KXGeoPoint2D(152, 92));
+    // Back at 320 x 240, and a place far off the screen given by the profile.
+    EXPECT_EQ(resize(320, 240), KXGeoPoint2D(152, 92));
+    profile->mpointMinimap = KXGeoPoint2D(900, 700);
+    mpMinimap->SetMinimapPosition(profile->mpointMinimap);
+    EXPECT_EQ(mpMinimap->GetMapBox().GetTopLeft(), KXGeoPoint2D(189, 68));
 }
 
 TEST_F(MinimapFixture, LevelCornersLandInsideTheFrame) {
@@ -150,7 +177,9 @@ TEST_F(MinimapFixture, ShortDragStaysAndItsReleaseCentresTheView) {
     EXPECT_EQ(mpEngine->mpointViewOrigin, KXGeoPoint2D(std::floor(400.0f - 160), std::floor(200.0f - 120)));
 }
 
-TEST_F(MinimapFixture, DragOffTheScreenStopsAtTheLastAcceptedPlace) {
+// Dragged off the screen, the map stops at its edge, wholly on it: the mouse goes on, the map
+// stays, and comes back with the mouse once the mouse comes back far enough.
+TEST_F(MinimapFixture, DragOffTheScreenStopsAtItsEdge) {
     zrtest::RecordingMessenger messenger;
     zrtest::Installed<VLMessengerInterface> installed(&messenger);
     Unfold(100, 50);
@@ -160,16 +189,45 @@ TEST_F(MinimapFixture, DragOffTheScreenStopsAtTheLastAcceptedPlace) {
     Input(184, 94);
     Input(184, 94, KXUIMouseLeftHeld);
     for (float x = 183; x >= 0; --x) Input(x, 94, KXUIMouseLeftHeld);
-    const KXGeoPoint2D last = mpMinimap->GetMapBox().GetTopLeft();
-    EXPECT_EQ(last.y, 50);
-    EXPECT_GE(last.x + 14 + 60, 0) << "some map pixel still shows";
-    EXPECT_LT(last.x + 14 + 60, 1) << "the last place that showed one";
-    EXPECT_EQ(VLPlayerProfileManager::mInstance.GetActiveProfile()->mpointMinimap, last);
+    EXPECT_EQ(mpMinimap->GetMapBox().GetTopLeft(), KXGeoPoint2D(0, 50));
+    EXPECT_EQ(VLPlayerProfileManager::mInstance.GetActiveProfile()->mpointMinimap, KXGeoPoint2D(0, 50));
     EXPECT_FALSE(messenger.mvecMessages.empty());
+    // 84 pixels back right: where the drag puts it, 100 - 184 + 84 = 0, still the edge; one more
+    // and it follows.
+    Input(84, 94, KXUIMouseLeftHeld);
+    EXPECT_EQ(mpMinimap->GetMapBox().GetTopLeft(), KXGeoPoint2D(0, 50));
+    Input(85, 94, KXUIMouseLeftHeld);
+    EXPECT_EQ(mpMinimap->GetMapBox().GetTopLeft(), KXGeoPoint2D(1, 50));
     // The release after a drag is no click: the view stays.
     const KXGeoPoint2D view = mpEngine->mpointViewOrigin;
-    Input(0, 94, KXUIMouseLeftClick);
+    Input(85, 94, KXUIMouseLeftClick);
     EXPECT_EQ(mpEngine->mpointViewOrigin, view);
+}
+
+// A drag that the small window holds back leaves the mouse off the map; let go there, the drag is
+// over: the next press on the map starts a drag of its own, from where the map and the mouse then
+// are, and the release is no click.
+TEST_F(MinimapFixture, ALetGoOffTheMapEndsTheDrag) {
+    Unfold(100, 50);
+    mpMinimap->Refresh();
+    // Taken by its middle and dragged over the small window: the map goes under it, (216, 68), the
+    // mouse staying above the map.
+    Input(144, 94);
+    Input(144, 94, KXUIMouseLeftHeld);
+    Input(260, 50, KXUIMouseLeftHeld);
+    ASSERT_EQ(mpMinimap->GetMapBox().GetTopLeft(), KXGeoPoint2D(216, 68));
+    const KXGeoPoint2D view = mpEngine->mpointViewOrigin;
+    EXPECT_EQ(Input(260, 50, KXUIMouseLeftClick), nullptr);
+    EXPECT_EQ(mpEngine->mpointViewOrigin, view);
+    // Taken again 24 and 32 inside its corner and dragged 40 to the left: it follows the mouse
+    // from there, to (176, 68). (Had the first drag gone on, the map would have gone to the mouse
+    // less its first hold, (156, 56), and round the small window to (149, 56).)
+    Input(240, 100);
+    Input(240, 100, KXUIMouseLeftHeld);
+    Input(200, 100, KXUIMouseLeftHeld);
+    EXPECT_EQ(mpMinimap->GetMapBox().GetTopLeft(), KXGeoPoint2D(176, 68));
+    Input(200, 100, KXUIMouseLeftClick);
+    EXPECT_EQ(mpEngine->mpointViewOrigin, view) << "the release of a drag is no click";
 }
 
 TEST_F(MinimapFixture, FrameClickDoesNothingAndRightClickEmptiesAndFolds) {
@@ -427,6 +485,132 @@ TEST_F(MinimapFixture, DrawingOrderGroupsThenDepthThenCreation) {
     std::vector<VLElement*> list(mvecElements);
     std::sort(list.begin(), list.end(), PredMinimap);
     EXPECT_EQ(list, (std::vector<VLElement*>{deepCivilian, civilian, lateCivilian, animal, soldier, pc, object}));
+}
+
+// The top-right corner of the game's screens ------------------------------------------------------
+
+// The minimap as the game lays it out: the demo's faces of 70 x 45 and Thornbury's mini-map of
+// 156 x 134, the small window at (W - 96, 40), and the overlay's controls beside it that the map
+// keeps clear of: the hold button (W - 100, 0)-(W - 30, 40) and the zoom buttons (W - 26, 0)-(W, 46)
+// and (W - 26, 46)-(W, 92). The map, never placed, hangs at (W - 182, 85).
+class MinimapCorner : public MinimapFixture {
+protected:
+    MinimapCorner() : MinimapFixture(KXGeoVector2D(70, 45), KXGeoVector2D(156, 134)) {}
+
+    // The corner's boxes on a screen W wide: the hold button, "+", "-", then the small window.
+    static std::vector<KXGeoBoundingBox2D> Controls(float width) {
+        return {KXGeoBoundingBox2D(width - 100, 0, width - 30, 40), KXGeoBoundingBox2D(width - 26, 0, width, 46),
+                KXGeoBoundingBox2D(width - 26, 46, width, 92), KXGeoBoundingBox2D(width - 96, 40, width - 26, 85)};
+    }
+    // The screen of that size laid out as the game does it, the map never placed and unfolded.
+    void LayOut(float width, float height) {
+        VLPlayerProfile* profile = VLPlayerProfileManager::mInstance.GetActiveProfile();
+        profile->mGraphicConfig.mpointResolution = KXGeoPoint2D(width, height);
+        profile->mpointMinimap = KXGeoPoint2D(65536, 65536);
+        std::vector<KXGeoBoundingBox2D> controls = Controls(width);
+        controls.pop_back();
+        mpMinimap->KeepClearOf(controls);
+        mpMinimap->SetPosition(KXGeoBoundingBox2D(width - 96, 40, width - 96, 40));
+        mpMinimap->DisplayMap(true, true);
+    }
+    // The map taken by its middle at its default place and dragged to a point of the screen,
+    // then let go.
+    void Drag(float width, const KXGeoPoint2D& to) {
+        ASSERT_TRUE(mpMinimap->SetMinimapPosition(KXGeoPoint2D(width - 182, 85)));
+        const KXGeoPoint2D middle(width - 104, 152);
+        Input(middle.x, middle.y);
+        Input(middle.x, middle.y, KXUIMouseLeftHeld);
+        Input(to.x, to.y, KXUIMouseLeftHeld);
+        Input(to.x, to.y, KXUIMouseLeftClick);
+    }
+};
+
+constexpr float kScreens[][2] = {{640, 480}, {800, 600}, {1024, 768}};
+
+// A table of drags at each of the game's screen sizes, the map taken by its middle at its default
+// place: where the drag leaves the map. Into the corner's controls it goes round them the nearest
+// way; off the screen it stops at the edges.
+TEST_F(MinimapCorner, EachDragLeavesTheMapWhereTheTableSays) {
+    struct Row {
+        const char* mpName;
+        // The mouse's end point, and the corner the map ends at, as functions of the screen's size.
+        std::function<KXGeoPoint2D(float, float)> mTo;
+        std::function<KXGeoPoint2D(float, float)> mCorner;
+    };
+    const Row rows[] = {
+        {"a short drag", [](float w, float) { return KXGeoPoint2D(w - 94, 152); },
+         [](float w, float) { return KXGeoPoint2D(w - 182, 85); }},
+        {"up and left, clear of the corner", [](float w, float) { return KXGeoPoint2D(w - 300, 100); },
+         [](float w, float) { return KXGeoPoint2D(w - 378, 33); }},
+        // Over the hold button and the small window: slid left of them rather than back under them.
+        {"straight up", [](float w, float) { return KXGeoPoint2D(w - 104, 52); },
+         [](float w, float) { return KXGeoPoint2D(w - 256, 0); }},
+        // Over the screen's right edge and "-": held on the screen, under "-".
+        {"straight right", [](float w, float) { return KXGeoPoint2D(w - 4, 152); },
+         [](float w, float) { return KXGeoPoint2D(w - 156, 92); }},
+        {"to the top right corner", [](float w, float) { return KXGeoPoint2D(w - 1, 0); },
+         [](float w, float) { return KXGeoPoint2D(w - 156, 92); }},
+        {"to the top left corner", [](float, float) { return KXGeoPoint2D(0, 0); },
+         [](float, float) { return KXGeoPoint2D(0, 0); }},
+        {"to the bottom left corner", [](float, float h) { return KXGeoPoint2D(0, h - 1); },
+         [](float, float h) { return KXGeoPoint2D(0, h - 134); }},
+        {"to the bottom right corner", [](float w, float h) { return KXGeoPoint2D(w - 1, h - 1); },
+         [](float w, float h) { return KXGeoPoint2D(w - 156, h - 134); }},
+    };
+    for (const auto& screen : kScreens) {
+        const float width = screen[0], height = screen[1];
+        LayOut(width, height);
+        ASSERT_EQ(mpMinimap->GetMapBox(), KXGeoBoundingBox2D(width - 182, 85, width - 26, 219)) << width;
+        for (const Row& row : rows) {
+            SCOPED_TRACE(::testing::Message() << width << " x " << height << ", " << row.mpName);
+            Drag(width, row.mTo(width, height));
+            const KXGeoPoint2D corner = row.mCorner(width, height);
+            EXPECT_EQ(mpMinimap->GetMapBox(), KXGeoBoundingBox2D(corner, corner + KXGeoVector2D(156, 134)));
+            EXPECT_EQ(VLPlayerProfileManager::mInstance.GetActiveProfile()->mpointMinimap, corner);
+            EXPECT_TRUE(mpMinimap->IsDisplayed());
+        }
+    }
+}
+
+// Dragged to any point of the screen, the map lies wholly on it and over none of the corner's
+// controls, and where the drag asks for a place that already is so, it is exactly there.
+TEST_F(MinimapCorner, NoDragPutsTheMapOffTheScreenOrOverTheCornersControls) {
+    const auto overlap = [](const KXGeoBoundingBox2D& a, const KXGeoBoundingBox2D& b) {
+        return a.GetTopLeft().x < b.GetBottomRight().x && b.GetTopLeft().x < a.GetBottomRight().x &&
+               a.GetTopLeft().y < b.GetBottomRight().y && b.GetTopLeft().y < a.GetBottomRight().y;
+    };
+    for (const auto& screen : kScreens) {
+        const float width = screen[0], height = screen[1];
+        LayOut(width, height);
+        const std::vector<KXGeoBoundingBox2D> controls = Controls(width);
+        int asIs = 0, moved = 0;
+        for (float y = 0; y < height; y += 12) {
+            for (float x = 0; x < width; x += 12) {
+                Drag(width, KXGeoPoint2D(x, y));
+                const KXGeoBoundingBox2D& map = mpMinimap->GetMapBox();
+                const std::string where = std::to_string(width) + " x " + std::to_string(height) + ", dragged to " +
+                                          std::to_string(x) + "," + std::to_string(y);
+                ASSERT_TRUE(map.GetTopLeft().x >= 0 && map.GetTopLeft().y >= 0 && map.GetBottomRight().x <= width &&
+                            map.GetBottomRight().y <= height)
+                    << where;
+                for (const KXGeoBoundingBox2D& control : controls) ASSERT_FALSE(overlap(map, control)) << where;
+                const KXGeoPoint2D asked = KXGeoPoint2D(width - 182, 85) + (KXGeoPoint2D(x, y) - KXGeoPoint2D(width - 104, 152));
+                const KXGeoBoundingBox2D wanted(asked, asked + KXGeoVector2D(156, 134));
+                bool free = asked.x >= 0 && asked.y >= 0 && wanted.GetBottomRight().x <= width &&
+                            wanted.GetBottomRight().y <= height;
+                for (const KXGeoBoundingBox2D& control : controls) free = free && !overlap(wanted, control);
+                const bool shortDrag = (KXGeoPoint2D(x, y) - KXGeoPoint2D(width - 104, 152)).Norm(1.0f) <= 15.0f;
+                if (free && !shortDrag) {
+                    ASSERT_EQ(map.GetTopLeft(), asked) << where;
+                    ++asIs;
+                } else if (!free) {
+                    ++moved;
+                }
+            }
+        }
+        EXPECT_GT(asIs, 0);
+        EXPECT_GT(moved, 0);
+    }
 }
 
 // The save chunk -----------------------------------------------------------------------------------
