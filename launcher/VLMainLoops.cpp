@@ -27,7 +27,7 @@ namespace {
 
 // The campaign's phases at its end: the final mission is played, then won (the outro played);
 // the bonus phase follows (VLCampaign::kBonusPhase).
-constexpr int8_t kPhaseFinal = 9;
+constexpr int8_t kPhaseFinal = VLCampaign::kFinalPhase;
 constexpr int8_t kPhaseOutroPlayed = 10;
 // The relics that open the bonus mission.
 constexpr size_t kBonusRelics = 7;
@@ -59,6 +59,10 @@ bool VLMainLoops::RunMainMenuPass() {
     case VLMenuIntro::kStart: {
         gGlobalOptions.mbQuitRequest = false;
         VLSaveGame* save = FindStartSaveGame();
+        if (save != nullptr && HasStartSaveEnded(save)) {
+            ForgetStartSaves();
+            save = nullptr;
+        }
         if (save == nullptr || !SelectSaveGameMission(save)) {
             // A new campaign; its first mission is determined by the mission loop.
             mCampaign.Reset();
@@ -113,16 +117,18 @@ void VLMainLoops::RunMissionLoop() {
         // A mission that ended past the final phase (the final mission won, the bonus mission
         // after it) ends the campaign.
         const bool ended = outcome.mulResult == VLGame::kResultWon || outcome.mulResult == VLGame::kResultLost;
-        if (ended && mCampaign.GetARES() > kPhaseFinal) CloseCampaign();
+        if (ended && mCampaign.GetARES() > kPhaseFinal) CloseCampaign(outcome.mbEndSaved);
         return;
     }
 }
 
-void VLMainLoops::CloseCampaign() {
-    // Start begins a new campaign from now on: the saves it would take up are the campaign's
-    // last mission's. The player's own saves stay in the load window.
+void VLMainLoops::CloseCampaign(bool endSaved) {
+    // Start begins a new campaign from now on: "Restart" is the last mission's start, which Start
+    // must not take up. "Continue" holds the campaign's end when the last mission could write it,
+    // which tells a later start that it has ended; otherwise it is an earlier state of the last
+    // mission and goes too. The player's own saves stay in the load window.
     if (VLPlayerProfile* profile = VLPlayerProfileManager::mInstance.GetActiveProfile()) {
-        profile->RemoveSaveGame(std::string(VLGame::kContinueSave));
+        if (!endSaved) profile->RemoveSaveGame(std::string(VLGame::kContinueSave));
         profile->RemoveSaveGame(std::string(VLGame::kRestartSave));
         VLPlayerProfileManager::mInstance.Save();
     }
@@ -257,6 +263,7 @@ VLMainLoops::GameOutcome VLMainLoops::PlayMission(VLMission* mission, const VLGa
     outcome.mulResult = game->GameLoop();
     outcome.mPending = game->mgameOperation;
     outcome.mpFallback = game->mpFallback;
+    outcome.mbEndSaved = game->mbCampaignEndSaved;
     return outcome;
 }
 
@@ -292,6 +299,8 @@ VLSaveGame* VLMainLoops::FindStartSaveGame() const {
 void VLMainLoops::TakeUpStartCampaign() {
     const bool played = mbPlayedSinceTakeUp;
     mbPlayedSinceTakeUp = false;
+    mstrTakenUpSave.clear();
+    mbTakenUpEnded = false;
     VLPlayerProfile* profile = VLPlayerProfileManager::mInstance.GetActiveProfile();
     if (profile == nullptr) return;
     const VLSaveGame* save = FindStartSaveGame();
@@ -301,8 +310,13 @@ void VLMainLoops::TakeUpStartCampaign() {
         // left, a defeat's or a quit's, are not those of the campaign Start begins.
         if (!played) return;
         mCampaign.Reset();
-    } else if (!KXFile::Exists(save->GetFileName()) || !LoadPlayedCampaign(save)) {
-        return;
+    } else {
+        // Start asks again only of another save (the menu may change the player).
+        mstrTakenUpSave = save->GetFileName();
+        if (!KXFile::Exists(save->GetFileName()) || !LoadPlayedCampaign(save)) return;
+        mbTakenUpEnded = mCampaign.HasEnded();
+        // The campaign has ended: the main menu says so, unless it has a word of its own to say.
+        if (mbTakenUpEnded && mstrNotice.empty()) mstrNotice = Toolbox::GetMenuText(kCampaignWonText);
     }
     const auto figures = [profile] {
         return std::array<uint32_t, 4>{profile->GetScore(), profile->GetMoney(), profile->GetSparedShare(),
@@ -311,6 +325,23 @@ void VLMainLoops::TakeUpStartCampaign() {
     const std::array<uint32_t, 4> before = figures();
     profile->SynchronizeWithCampaign(0);
     if (figures() != before) VLPlayerProfileManager::mInstance.Save();
+}
+
+bool VLMainLoops::HasStartSaveEnded(const VLSaveGame* save) {
+    // The menu may have changed the player since the take-up; then his own save is read. (A save's
+    // file names the player's folder, and a player's folder is never given to another.)
+    if (save->GetFileName() == mstrTakenUpSave) return mbTakenUpEnded;
+    return KXFile::Exists(save->GetFileName()) && LoadPlayedCampaign(save) && mCampaign.HasEnded();
+}
+
+void VLMainLoops::ForgetStartSaves() {
+    if (VLPlayerProfile* profile = VLPlayerProfileManager::mInstance.GetActiveProfile()) {
+        profile->RemoveSaveGame(std::string(VLGame::kContinueSave));
+        profile->RemoveSaveGame(std::string(VLGame::kRestartSave));
+        VLPlayerProfileManager::mInstance.Save();
+    }
+    mstrTakenUpSave.clear();
+    mbTakenUpEnded = false;
 }
 
 bool VLMainLoops::SelectSaveGameMission(const VLSaveGame* save) {

@@ -22,7 +22,8 @@ class VLMainLoops {
 public:
     // The source this class's reports name.
     static constexpr const char* kSource = "SDL_main";
-    // The menu text the main menu shows once the campaign has ended.
+    // The menu text the main menu shows once the campaign has ended (when it opens after the end,
+    // and at each later start until Start begins a new campaign).
     static constexpr uint32_t kCampaignWonText = 264;
 
     // What the main menu closed with: 1 exit, 2 start, 3 load (with the save game), 4 show again.
@@ -30,12 +31,14 @@ public:
         uint32_t mulOperation = 0;
         VLSaveGame* mpSaveGame = nullptr;
     };
-    // What a mission ended with: GameLoop's result and the game's pending operation then, and the
-    // mission as it was when it was left for a load (none otherwise).
+    // What a mission ended with: GameLoop's result and the game's pending operation then, the
+    // mission as it was when it was left for a load (none otherwise), and whether the mission that
+    // ended the campaign wrote that end into the "Continue" save.
     struct GameOutcome {
         uint32_t mulResult = 0;
         VLGameOperation mPending;
         std::shared_ptr<const VLSaveSnapshot> mpFallback;
+        bool mbEndSaved = false;
     };
 
     // The campaign must outlive the loops; the input and the sound may be null (tests).
@@ -93,12 +96,20 @@ private:
     // begins, and the figures follow it too. Nothing changes when no mission was played since the
     // last pass (the program's start: the player's figures as they were written) or the campaign
     // has ended (its figures stay until Start begins the next), nor when the save's campaign
-    // cannot be read.
+    // cannot be read. A campaign taken up that has ended (kept in its "Continue") is told by the
+    // main menu.
     void TakeUpStartCampaign();
     // The campaign has ended (its final mission won, the outro played, the bonus mission played
-    // when it came): its "Continue" and "Restart" saves are removed, so that Start begins a new
-    // campaign, and the main menu says so when it opens next.
-    void CloseCampaign();
+    // when it came): its "Restart" save is removed, and its "Continue" save too unless the last
+    // mission wrote the end into it (`endSaved`), where a later start finds it; the main menu says
+    // so when it opens next.
+    void CloseCampaign(bool endSaved);
+    // Whether the campaign the save Start takes up has ended: as the last take-up read it, else
+    // read now.
+    bool HasStartSaveEnded(const VLSaveGame* save);
+    // Start begins a new campaign where the one it would take up has ended: nothing of the old one
+    // is left for Start ("Continue" and "Restart" removed), the player's own saves stay.
+    void ForgetStartSaves();
     // The save game's mission becomes the selected one; false after a report when the campaign
     // has no mission of its id (the load is then dropped).
     bool SelectSaveGameMission(const VLSaveGame* save);
@@ -140,4 +151,8 @@ private:
     bool mbPlayedSinceTakeUp = false;
     bool mbPlayedBefore = false;
     std::wstring mstrNotice;
+    // The file of the save the last take-up read (empty when it read none), and whether the
+    // campaign it holds has ended.
+    std::string mstrTakenUpSave;
+    bool mbTakenUpEnded = false;
 };

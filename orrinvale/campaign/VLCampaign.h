@@ -51,6 +51,8 @@ public:
     static constexpr const char* kBonusMission = "ElmswoldOutro";
     static constexpr const char* kBonusLevel = "Elmswold";
     static constexpr int8_t kBonusPhase = 11;
+    // The final phase: the final mission's win sets it, and the outro follows.
+    static constexpr int8_t kFinalPhase = 9;
 
     // --- Construction (VLCampaign.cpp) ----------------------------------------------------------
     // The design tables of the configuration folder of the global options ("Data/Configuration"
@@ -97,6 +99,10 @@ public:
     uint32_t GetProgression() const;
     // Missions won or lost.
     uint32_t GetNumberOfMissionsDone() const;
+    // The campaign has come to its end: its current mission is the final one, won (its win set the
+    // final phase and the phase is that), or a mission finished past the final phase (the bonus
+    // mission after the outro). A mission of a later phase not yet finished is no end.
+    bool HasEnded() const override;
     // The last pseudo mission finished as the blazon mission: its state (0 once acknowledged) and
     // identifier.
     uint32_t GetLastPseudoMissionStatus() const { return mulLastPseudoMissionStatus; }

@@ -96,6 +96,9 @@ public:
     // backup of the campaign at the mission's start and its copy into a save, the campaign's own
     // block of a save, the mission team emptied, the camp's production handed to the level.
     virtual int8_t GetARES() const = 0;
+    // The campaign has come to its end with the mission just finished (its final mission won, or
+    // a mission finished past the final phase): the main menu follows.
+    virtual bool HasEnded() const = 0;
     virtual bool CreateBackup() = 0;
     virtual bool CopyBackupTo(KXFile& file) const = 0;
     virtual bool Serialize(KXFile& file) = 0;

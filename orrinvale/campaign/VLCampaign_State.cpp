@@ -114,6 +114,18 @@ uint32_t VLCampaign::GetNumberOfMissionsDone() const {
     return done;
 }
 
+bool VLCampaign::HasEnded() const {
+    const VLMission* mission = mpCurrentMission;
+    if (mission == nullptr || mission->mpProfile == nullptr || mission->mulState == VLMission::NotFinished) {
+        return false;
+    }
+    if (mcARES > kFinalPhase) {
+        return true;
+    }
+    return mcARES == kFinalPhase && mission->mulState == VLMission::Won &&
+           mission->mpProfile->mcAresOnWin == kFinalPhase;
+}
+
 void VLCampaign::UpdatePurseActions() {
     VLEngine* engine = VLEngine::mpEngine;
     if (engine == nullptr) {

@@ -457,6 +457,9 @@ public:
     bool mbRestartRefused = false;
     // The campaign map shown again after a refused way out announces the refusal.
     bool mbAnnounceOnMap = false;
+    // The mission that ended the campaign wrote the campaign's end into the "Continue" save, for a
+    // later start's main menu to find (false when the disk refused it).
+    bool mbCampaignEndSaved = false;
     // The mission-state window and the campaign map while they are shown (built by later work).
     VLWindowMissionState* mpWindowMissionState = nullptr;
     // Takes the mission-state window out of the window manager and deletes it.
@@ -509,6 +512,9 @@ private:
     bool Restart(uint32_t& result);
     bool LeaveForMainMenu(uint32_t& result);
     bool LoadPending(uint32_t& result);
+    // The mission ended the campaign: the "Continue" save takes the world and the campaign as
+    // they end, and the profiles follow (mbCampaignEndSaved).
+    void SaveCampaignEnd();
     void Pace(uint32_t frameStart);
     KXGeoPoint2D GetUIMousePoint() const;
     // The current mission's id (its profile's first field).

@@ -304,7 +304,17 @@ bool VLGame::EndMission(uint32_t type, uint32_t& result) {
         return false;
     }
     result = won ? kResultWon : type == VLGameOperation::kLost ? kResultLost : kResultMainMenu;
+    // The main menu follows the campaign's end: a later start finds it in "Continue".
+    if (type != VLGameOperation::kEnded && campaign != nullptr && campaign->HasEnded()) SaveCampaignEnd();
     return true;
+}
+
+void VLGame::SaveCampaignEnd() {
+    VLPlayerProfile* profile = VLPlayerProfileManager::mInstance.GetActiveProfile();
+    if (profile == nullptr) return;
+    VLSaveGame* save = profile->CreateSaveGame(Toolbox::GetMenuText(vlgame::kContinueText), kContinueSave);
+    mbCampaignEndSaved = Serialize(GetMissionId(), save, true);
+    VLPlayerProfileManager::mInstance.Save();
 }
 
 bool VLGame::PerformOperation(uint32_t& result) {

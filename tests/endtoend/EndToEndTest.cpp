@@ -8,8 +8,10 @@
 // demo/input/campaign.txt: the campaign from Thornbury through the camp (Grand Piers in the band)
 // and its campaign map to the raid on the tithe barn (Grand Piers in its team), won, the outro, the
 // main menu's word that the campaign has ended and the credits, each showing its words; the
-// campaign's "Continue" and "Restart" are gone with its end, and every save it leaves gives back
-// the campaign of its mission.
+// campaign's "Restart" is gone with its end, its "Continue" holds the campaign ended, and every
+// other save it leaves gives back the campaign of its mission. A later start of the program on
+// that folder (tests/endtoend/ended/later-start.txt) tells at once that the campaign has ended,
+// and its Start begins a new campaign at Thornbury.
 // demo/input/fight.txt: the hero standing in the open before the watch seen, fought and killed, and
 // the mission lost. Each run ends with exit code 0 after the run's checkpoints in their order. CTest
 // runs it headless on the dummy drivers and windowed under xvfb-run on SDL's x11 driver: the child
@@ -339,11 +341,20 @@ TEST(EndToEnd, TheDemosCampaignLeadsThroughTheCampAndItsMapToTheEnd) {
     ASSERT_NE(player, nullptr);
     // Two missions won of the five the progression counts; the tithe taken.
     EXPECT_EQ(player->GetProgression(), 40u);
-    // The campaign has ended: Start begins a new one, having neither save to go on from.
-    EXPECT_EQ(player->GetSaveGame(std::string("Continue")), nullptr);
+    // The campaign has ended: the raid's start is no save to go on from, and "Continue" holds the
+    // campaign as it ended, its final mission won (a later start finds the end there).
     EXPECT_EQ(player->GetSaveGame(std::string("Restart")), nullptr);
+    const VLSaveGame* ended = player->GetSaveGame(std::string("Continue"));
+    ASSERT_NE(ended, nullptr);
+    EXPECT_EQ(ended->GetMissionID(), Id("A1"));
     {
         VLCampaign campaign;
+        ASSERT_TRUE(campaign.LoadPlayedFromSaveGame(ended));
+        EXPECT_TRUE(campaign.HasEnded());
+        EXPECT_EQ(campaign.GetARES(), 9);
+        ASSERT_NE(campaign.GetCurrentMission(), nullptr);
+        EXPECT_EQ(campaign.GetCurrentMission()->GetMissionId(), Id("A1"));
+        EXPECT_EQ(campaign.GetCurrentMission()->mulState, VLMission::Won);
         // Each save gives back the campaign as its mission started: the camp after Thornbury, the
         // raid (the quick save with the tithe taken that was loaded back in play).
         const struct {
@@ -365,8 +376,58 @@ TEST(EndToEnd, TheDemosCampaignLeadsThroughTheCampAndItsMapToTheEnd) {
             const VLMission* thornbury = campaign.GetMission(Id("T1"));
             ASSERT_NE(thornbury, nullptr);
             EXPECT_EQ(thornbury->mulState, VLMission::Won);
+            EXPECT_FALSE(campaign.HasEnded());
         }
     }
+    profiles.Reset();
+    fs::current_path(home);
+
+    // A later start on that folder: the player known, the main menu says at once that the
+    // campaign is won, over the figures of the campaign that ended.
+    const GameRun later = zrtest::PlayProgram(run.mFolder, "campaign-later",
+                                              zrtest::SourceTreePath("tests/endtoend/ended/later-start.txt"), kSeed);
+    ASSERT_EQ(later.mnCode, 0) << Tail(later.mstrLog);
+    EXPECT_EQ(later.mvecCheckpoints, (std::vector<std::string>{"start-picture", "slides", "movie", "main-menu",
+                                                               "mission", "main-menu", "exit"}))
+        << Tail(later.mstrLog);
+    const std::string won = "The campaign is won and the shire is free. Start begins a new campaign; your saved games "
+                            "are under Load.";
+    const zrtest::WorldState told = zrtest::ReadWorldState(later.mFolder / "later-menu.txt");
+    ASSERT_TRUE(told.mbRead);
+    EXPECT_FALSE(told.mbMission);
+    EXPECT_EQ(told.mvecAsked, std::vector<std::string>{won});
+    EXPECT_EQ(told.mmapProfile.at("progression"), 40);
+    EXPECT_TRUE(Holds(told.mvecSummary, "Ransom money : " + std::to_string(raid.mlBandMoney) + " crowns"));
+    EXPECT_TRUE(ShowsSomething(later.mFolder / "later-menu.tga"));
+    const zrtest::WorldState closed = zrtest::ReadWorldState(later.mFolder / "later-menu-closed.txt");
+    ASSERT_TRUE(closed.mbRead);
+    EXPECT_TRUE(closed.mvecAsked.empty());
+    EXPECT_TRUE(ShowsSomething(later.mFolder / "later-menu-closed.tga"));
+    // Start: a new campaign at Thornbury, with a new campaign's money; quit, the main menu no
+    // longer says the campaign has ended.
+    const zrtest::WorldState anew = zrtest::ReadWorldState(later.mFolder / "later-thornbury.txt");
+    ASSERT_TRUE(anew.mbMission);
+    EXPECT_EQ(anew.mstrName, "Thornbury");
+    EXPECT_FALSE(anew.mbWon);
+    EXPECT_EQ(anew.mlBandMoney, 100);
+    EXPECT_NE(anew.Hero(), nullptr);
+    const zrtest::WorldState again = zrtest::ReadWorldState(later.mFolder / "later-menu-again.txt");
+    ASSERT_TRUE(again.mbRead);
+    EXPECT_TRUE(again.mvecAsked.empty());
+    fs::current_path(later.mFolder);
+    profiles.Reset();
+    ASSERT_TRUE(profiles.Load());
+    player = profiles.GetActiveProfile();
+    ASSERT_NE(player, nullptr);
+    // Start goes on from the new campaign's Thornbury; the player's own saves of the old one stay.
+    for (const char* name : {"Continue", "Restart"}) {
+        SCOPED_TRACE(name);
+        const VLSaveGame* save = player->GetSaveGame(std::string(name));
+        ASSERT_NE(save, nullptr);
+        EXPECT_EQ(save->GetMissionID(), Id("T1"));
+    }
+    EXPECT_NE(player->GetSaveGame(std::string("QuickSave")), nullptr);
+    EXPECT_NE(player->GetSaveGame(std::string("Elmswold")), nullptr);
     profiles.Reset();
     fs::current_path(home);
 }

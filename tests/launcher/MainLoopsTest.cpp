@@ -80,6 +80,8 @@ public:
     // campaign as it was: the default, so that the other tests see the loops' decisions alone).
     std::vector<const VLSaveGame*> mvecTakenUp;
     int32_t mlPlayedScore = -1;
+    // When set, the campaign read from a save is what this makes of it (the read succeeds).
+    std::function<void(VLCampaign&)> mPlayedCampaign;
 
 protected:
     MenuChoice ShowMainMenu() override {
@@ -108,6 +110,10 @@ protected:
     }
     bool LoadPlayedCampaign(const VLSaveGame* save) override {
         mvecTakenUp.push_back(save);
+        if (mPlayedCampaign) {
+            mPlayedCampaign(mCampaign);
+            return true;
+        }
         if (mlPlayedScore < 0) return false;
         mCampaign.SetValue(VLCampaign::kScore, mlPlayedScore);
         mCampaign.SetValue(VLCampaign::kMoney, mlPlayedScore + 1);
@@ -435,6 +441,102 @@ TEST_F(MainLoopsTest, TheCampaignsEndLeavesStartToANewCampaign) {
             EXPECT_EQ(next.mulOperation, VLGameOperation::kLoad);
             EXPECT_EQ(next.mpSaveGame, mpProfile->GetSaveGame(std::string("Continue")));
         }
+    }
+}
+
+// The last mission that ends the campaign keeps the end in its "Continue" (VLGame writes it):
+// the campaign's end leaves that save and removes "Restart". A later start of the program finds the
+// end there: its first main menu says so, and Start begins a new campaign from Thornbury, leaving
+// nothing of the old one to Start (its "Continue" removed) and the player's own saves as they were.
+// A "Continue" whose campaign goes on (the bonus mission left for the main menu) is no end.
+TEST_F(MainLoopsTest, TheEndKeptInContinueIsToldAtALaterStartWhoseStartBeginsANewCampaign) {
+    const std::wstring notice = Toolbox::GetMenuText(VLMainLoops::kCampaignWonText);
+    Save("Continue", kTitheBarn, 10);
+    Save("Restart", kTitheBarn, 20);
+    VLSaveGame* own = Save("Savegame_000", kTitheBarn, 30);
+    CollectRelics(6);
+    Loops().mdequeMenu = {{VLMenuIntro::kStart, nullptr}};
+    Loops().mGame = [&](VLMission* mission, size_t) {
+        VLMainLoops::GameOutcome outcome = WinFinal(Campaign(), mission);
+        // The game wrote the campaign's end into "Continue".
+        Save("Continue", kTitheBarn, 0);
+        outcome.mbEndSaved = true;
+        return outcome;
+    };
+    Loops().Run();
+    EXPECT_EQ(Loops().mvecSteps, (std::vector<std::string>{"menu", "load", "game", "outro", "menu"}));
+    ASSERT_EQ(Loops().mvecNotices.size(), 2u);
+    EXPECT_EQ(Loops().mvecNotices[1], notice);
+    ASSERT_NE(mpProfile->GetSaveGame(std::string("Continue")), nullptr);
+    EXPECT_EQ(mpProfile->GetSaveGame(std::string("Restart")), nullptr);
+    EXPECT_EQ(mpProfile->GetSaveGame(std::string("Savegame_000")), own);
+
+    // The campaign as that "Continue" holds it: the raid, the final mission, won.
+    const auto ended = [](VLCampaign& campaign) {
+        campaign.Reset();
+        campaign.ForceNextMission(campaign.GetMission(kTitheBarn));
+        campaign.DetermineNextMission();
+        campaign.SetMissionDone(true, nullptr);
+    };
+    struct Row {
+        const char* mpName;
+        std::function<void(VLCampaign&)> mPlayed;
+        bool mbEnded;
+    };
+    const Row rows[] = {
+        {"the campaign ended", ended, true},
+        {"the bonus mission left for the main menu",
+         [&ended](VLCampaign& campaign) {
+             ended(campaign);
+             campaign.SetARES(VLCampaign::kBonusPhase);
+             campaign.ForceNextMission(VLCampaign::kBonusMission, VLCampaign::kBonusLevel, true);
+             campaign.DetermineNextMission();
+         },
+         false},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.mpName);
+        // A later start: the program's campaign and loops anew, the profiles read from the disk.
+        mpLoops.reset();
+        mpCampaign.reset();
+        VLPlayerProfileManager::mInstance.Reset();
+        ASSERT_TRUE(VLPlayerProfileManager::mInstance.Load());
+        mpProfile = VLPlayerProfileManager::mInstance.GetActiveProfile();
+        ASSERT_NE(mpProfile, nullptr);
+        ASSERT_NE(mpProfile->GetSaveGame(std::string("Continue")), nullptr);
+        const std::string file = mpProfile->GetSaveGame(std::string("Continue"))->GetFileName();
+        mpCampaign = std::make_unique<VLCampaign>();
+        mpLoops = std::make_unique<ScriptedLoops>(*mpCampaign);
+        gGlobalOptions.mbQuitRequest = false;
+        Loops().mPlayedCampaign = row.mPlayed;
+        Loops().mdequeMenu = {{VLMenuIntro::kStart, nullptr}};
+        Loops().Run();
+
+        ASSERT_EQ(Loops().mvecNotices.size(), 2u);
+        EXPECT_EQ(Loops().mvecNotices[0], row.mbEnded ? notice : L"");
+        // "Continue" read before each main menu that has it to take up, not again for Start.
+        EXPECT_EQ(Loops().mvecTakenUp.size(), row.mbEnded ? 1u : 2u);
+        ASSERT_EQ(Loops().mvecPlayed.size(), 1u);
+        const ScriptedLoops::Played& next = Loops().mvecPlayed[0];
+        EXPECT_EQ(mpProfile->GetSaveGame(std::string("Savegame_000"))->GetMissionID(), kTitheBarn);
+        if (!row.mbEnded) {
+            EXPECT_EQ(next.mulOperation, VLGameOperation::kLoad);
+            EXPECT_EQ(next.mpSaveGame, mpProfile->GetSaveGame(std::string("Continue")));
+            continue;
+        }
+        EXPECT_EQ(next.mpMission->GetMissionId(), kThornbury);
+        EXPECT_EQ(next.mulOperation, VLGameOperation::kNone);
+        EXPECT_EQ(next.mcPhase, -1);
+        EXPECT_EQ(mpProfile->GetSaveGame(std::string("Continue")), nullptr);
+        EXPECT_FALSE(fs::exists(file));
+        // The profiles written without it: a start after this one begins no new campaign again.
+        VLPlayerProfileManager::mInstance.Reset();
+        ASSERT_TRUE(VLPlayerProfileManager::mInstance.Load());
+        mpProfile = VLPlayerProfileManager::mInstance.GetActiveProfile();
+        EXPECT_EQ(mpProfile->GetSaveGame(std::string("Continue")), nullptr);
+        // Put back for the next row.
+        Save("Continue", kTitheBarn, 0);
+        ASSERT_TRUE(VLPlayerProfileManager::mInstance.Save());
     }
 }
 

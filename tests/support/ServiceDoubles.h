@@ -216,9 +216,10 @@ public:
         return found != mmapMissionIdentifiers.end() ? found->second : std::string();
     }
 
-    // The game object's side: the phase; the backup, the save block and its copy are the eight
-    // values (the backup those at CreateBackup).
+    // The game object's side: the phase and whether the campaign has ended; the backup, the save
+    // block and its copy are the eight values (the backup those at CreateBackup).
     int8_t GetARES() const override { return mcARES; }
+    bool HasEnded() const override { return mbEnded; }
     bool CreateBackup() override {
         Record("CreateBackup");
         std::copy(std::begin(malValues), std::end(malValues), std::begin(malBackupValues));
@@ -290,6 +291,7 @@ public:
         return true;
     }
     int8_t mcARES = 1;
+    bool mbEnded = false;
     int32_t malBackupValues[8] = {};
     bool mbBackupMissing = false;
 

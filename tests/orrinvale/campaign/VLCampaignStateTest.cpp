@@ -82,8 +82,10 @@ TEST_F(CampaignStateTest, TheDemosMissionsLostAreOfferedAgainAndTheRaidWonEndsTh
     ASSERT_EQ(Campaign().GetMissionIdentifier(thornbury), "T1");
     Campaign().SetMissionDone(false, nullptr);
     EXPECT_EQ(Campaign().GetARES(), -1);
+    EXPECT_FALSE(Campaign().HasEnded());
     EXPECT_EQ(Campaign().DetermineNextMission(), thornbury);
     Campaign().SetMissionDone(true, nullptr);
+    EXPECT_FALSE(Campaign().HasEnded());
 
     // The raid chosen at the camp and lost: the camp again, the raid offered again.
     for (int attempt = 0; attempt < 2; ++attempt) {
@@ -94,11 +96,25 @@ TEST_F(CampaignStateTest, TheDemosMissionsLostAreOfferedAgainAndTheRaidWonEndsTh
         ASSERT_EQ(Campaign().GetMissionIdentifier(raid), "A1");
         Campaign().SelectNextMission(raid);
         ASSERT_EQ(Campaign().DetermineNextMission(), raid);
+        EXPECT_FALSE(Campaign().HasEnded()) << "the raid not played yet";
         Campaign().SetMissionDone(attempt == 1, nullptr);
         EXPECT_EQ(Campaign().GetARES(), attempt == 1 ? 9 : 1);
+        EXPECT_EQ(Campaign().HasEnded(), attempt == 1);
     }
-    // Won, it is the final mission: phase 9, which the main loop follows with the outro.
+    // Won, it is the final mission: phase 9, which the main loop follows with the outro; the
+    // campaign has ended, and stays so past the outro's phase.
     EXPECT_EQ(Campaign().GetMission(Id("A1"))->mulState, VLMission::Won);
+    Campaign().SetARES(10);
+    EXPECT_TRUE(Campaign().HasEnded());
+    // The bonus mission after it: no end while it is played, one once it is won or lost.
+    Campaign().ForceNextMission(VLCampaign::kBonusMission, VLCampaign::kBonusLevel, true);
+    Campaign().SetARES(VLCampaign::kBonusPhase);
+    VLMission* bonus = Campaign().DetermineNextMission();
+    ASSERT_NE(bonus, nullptr);
+    EXPECT_EQ(bonus->mpProfile->mstrMissionName, VLCampaign::kBonusMission);
+    EXPECT_FALSE(Campaign().HasEnded());
+    Campaign().SetMissionDone(false, nullptr);
+    EXPECT_TRUE(Campaign().HasEnded());
 }
 
 TEST_F(CampaignStateTest, AResetStartsOverFromAPlayedCampaign) {

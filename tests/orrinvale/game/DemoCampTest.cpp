@@ -246,15 +246,19 @@ TEST_F(DemoCampTest, TheTeamButtonPutsTheSelectedCharactersIntoTheNextMissionsTe
 constexpr size_t kHeroInTown = 1;
 constexpr size_t kGrandPiers = 2;
 constexpr size_t kPeasant = 7;
+// The raid's script checks its victory every three seconds of 25 frames.
+constexpr int kFramesPerVictoryCheck = 75;
 
 // A band that sets out on the raid: its characters (by their places in the design table), the one
-// who takes the tithe, and the one who falls on the way (none: -1). The hero may be missing: he
-// may have fallen at Thornbury after its win, and the camp then sends whoever is left.
+// who takes the tithe, the one who falls on the way (none: -1), and whether the other lies knocked
+// out in the lane before he stands there. The hero may be missing: he may have fallen at Thornbury
+// after its win, and the camp then sends whoever is left.
 struct RaidBand {
     const char* mpName;
     std::vector<size_t> mvecProfiles;
     size_t mTaker;
     int32_t mlFallen;
+    bool mbKnockedOut = false;
 };
 
 void PrintTo(const RaidBand& band, std::ostream* os) { *os << band.mpName; }
@@ -268,7 +272,9 @@ class DemoRaidTest : public DemoCampTest, public testing::WithParamInterface<Rai
 // as a player does, a click on it walking him there to pick it up: the band's money rises by its
 // hundred crowns, and once both are taken the script's global 0 and the first objective say so.
 // The members are put into the lane where their walk would leave them, the lane told as the line
-// crossing tells it. No script error is made on the way.
+// crossing tells it. A member knocked out by blows (the engine's concussion) and lying in the lane
+// is not there: the raid is won only once he has come to and stands up there. No script error is
+// made on the way.
 TEST_P(DemoRaidTest, TheRaidIsWonOnceTheTitheIsTakenAndTheBandStandsInTheLane) {
     const RaidBand& band = GetParam();
     zrtest::DemoMissionFiles files;
@@ -360,7 +366,23 @@ TEST_P(DemoRaidTest, TheRaidIsWonOnceTheTitheIsTakenAndTheBandStandsInTheLane) {
         EXPECT_TRUE(Engine().mbMissionWon);
     } else {
         EXPECT_FALSE(Engine().mbMissionWon) << "a member of the band is away";
-        step(other, corner, laneZone);
+        if (band.mbKnockedOut) {
+            // Blows enough to knock him out, as a soldier's would; he lies in the lane's corner.
+            other->AddConcussionOfTheBrain(100, nullptr);
+            ASSERT_TRUE(other->mbUnconscious);
+            step(other, corner, laneZone);
+            frames(4 * kFramesPerVictoryCheck, [&] { return Engine().mbMissionWon; });
+            EXPECT_FALSE(Engine().mbMissionWon) << "a member lies knocked out in the lane";
+            EXPECT_TRUE(other->mbUnconscious);
+            EXPECT_TRUE(laneZone->IsReallyInside(other));
+            // He comes to where he lies, gets up, and the next check finds the whole band there.
+            frames(3000, [&] { return !other->mbUnconscious; });
+            ASSERT_FALSE(other->mbUnconscious);
+            frames(2 * kFramesPerVictoryCheck, [&] { return Engine().mbMissionWon; });
+            EXPECT_TRUE(laneZone->IsReallyInside(other));
+        } else {
+            step(other, corner, laneZone);
+        }
         EXPECT_TRUE(Engine().mbMissionWon);
     }
     EXPECT_FALSE(Engine().mbEndedLost);
@@ -372,7 +394,8 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(RaidBand{"TheHeroAndGrandPiers", {kHeroInTown, kGrandPiers}, 0, -1},
                     RaidBand{"GrandPiersAndAPeasantWithoutTheHero", {kGrandPiers, kPeasant}, 0, -1},
                     RaidBand{"APeasantAndGrandPiersWithoutTheHero", {kPeasant, kGrandPiers}, 0, -1},
-                    RaidBand{"TheHeroAndAPeasantWhoFalls", {kHeroInTown, kPeasant}, 0, 1}),
+                    RaidBand{"TheHeroAndAPeasantWhoFalls", {kHeroInTown, kPeasant}, 0, 1},
+                    RaidBand{"TheHeroAndGrandPiersWhoLiesKnockedOutInTheLane", {kHeroInTown, kGrandPiers}, 0, -1, true}),
     [](const testing::TestParamInfo<RaidBand>& info) { return std::string(info.param.mpName); });
 
 }  // namespace

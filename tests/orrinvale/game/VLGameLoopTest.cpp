@@ -187,6 +187,64 @@ INSTANTIATE_TEST_SUITE_P(Ends, VLGameEndTest,
                                          EndRow{"LostWithTheScriptsText", false, 1, VLGame::kResultLost, 2, 1, 2}),
                          [](const testing::TestParamInfo<EndRow>& info) { return info.param.name; });
 
+// The mission whose end ends the campaign (the campaign says so once the mission is won or lost)
+// writes the world and the campaign as they end into "Continue", where a later start finds the
+// end; a mission that leaves the campaign going on writes none. A "Continue" the disk refuses is
+// not counted as written, and one that had no file loses its entry.
+TEST_F(VLGameLoopTest, TheMissionThatEndsTheCampaignKeepsTheEndInContinue) {
+    using Fault = KXFileReplacement::Fault;
+    struct Row {
+        const char* mpName;
+        bool mbWin;
+        bool mbEnds;
+        bool mbRefused;
+    };
+    const Row rows[] = {{"the final mission won", true, true, false},
+                        {"the bonus mission lost", false, true, false},
+                        {"a mission won, the campaign going on", true, false, false},
+                        {"the final mission won, the disk refusing the save", true, true, true}};
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.mpName);
+        KXFileReplacement::ResetStatics();
+        VLPlayerProfileManager::mInstance.Reset();
+        std::filesystem::remove_all("Data/Savegame");
+        VLPlayerProfile* profile = ActiveProfile();
+        mCampaign.mbEnded = row.mbEnds;
+        mFrames.mvecTimes.clear();
+        mFrames.mOnFrame = [&](uint32_t frame) {
+            if (frame != 2) return;
+            if (row.mbRefused) KXFileReplacement::SetFault(Fault{KXFileReplacement::FaultKind::kWrite, 0, ""});
+            if (row.mbWin) mpGame->GetEngine()->Win(true);
+            mpGame->GetEngine()->QuitMission();
+        };
+        VLGame& game = BuildTimed();
+        {
+            zrtest::ReportLog reports;
+            EXPECT_EQ(game.GameLoop(), row.mbWin ? VLGame::kResultWon : VLGame::kResultLost);
+        }
+        KXFileReplacement::SetFault(Fault{});
+        const uint32_t ticksAtEnd = game.GetEngine()->mulFrameCounter;
+        const bool saved = row.mbEnds && !row.mbRefused;
+        EXPECT_EQ(game.mbCampaignEndSaved, saved);
+        VLSaveGame* end = profile->GetSaveGame(std::string("Continue"));
+        EXPECT_EQ(end != nullptr, saved);
+        if (!saved) continue;
+        ASSERT_TRUE(std::filesystem::exists(end->GetFileName()));
+        // The world as the mission ended: read back, it stands at the end's frame.
+        VLGame& later = BuildTimed();
+        zrtest::ReportLog reports;
+        ASSERT_TRUE(later.Serialize(0x3141, end, false));
+        EXPECT_EQ(later.GetEngine()->mulFrameCounter, ticksAtEnd);
+        // The profiles on the disk name it.
+        VLPlayerProfileManager::mInstance.Reset();
+        ASSERT_TRUE(VLPlayerProfileManager::mInstance.Load());
+        bool named = false;
+        for (uint32_t i = 0; const VLPlayerProfile* written = VLPlayerProfileManager::mInstance.GetProfile(i); ++i)
+            named = named || written->GetSaveGame(std::string("Continue")) != nullptr;
+        EXPECT_TRUE(named);
+    }
+}
+
 TEST_F(VLGameLoopTest, ADebriefingAskingForTheRestartSaveLoadsItInPlaceNextFrame) {
     VLPlayerProfile* profile = ActiveProfile();
     uint32_t messageAfterLoad = 1;
