@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <cstdlib>
 
 #include "orrinvale/campaign/VLCampaign.h"
 #include "orrinvale/campaign/VLCampaignInterface.h"
@@ -35,6 +36,19 @@ std::string VLPlayerProfile::GetSaveGameDirectory(uint32_t id) {
     char leaf[32];
     std::snprintf(leaf, sizeof leaf, "/Profile_%03u", id);
     return VLPlayerProfileManager::GetProfilesDirectory() + leaf;
+}
+
+bool VLPlayerProfile::IsSaveGameDirectoryName(const std::string& leaf, uint32_t* id) {
+    constexpr size_t kPrefix = 8;
+    if (leaf.compare(0, kPrefix, "Profile_") != 0) return false;
+    const std::string digits = leaf.substr(kPrefix);
+    if (digits.size() < 3 || digits.size() > 9 || digits.find_first_not_of("0123456789") != std::string::npos) return false;
+    const uint32_t number = static_cast<uint32_t>(std::strtoul(digits.c_str(), nullptr, 10));
+    char written[32];
+    std::snprintf(written, sizeof written, "Profile_%03u", number);
+    if (leaf != written) return false;
+    if (id != nullptr) *id = number;
+    return true;
 }
 
 void VLPlayerProfile::CreateSaveGameDirectory() const { mkdir(GetSaveGameDirectory().c_str(), 0777); }

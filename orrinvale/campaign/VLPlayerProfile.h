@@ -47,6 +47,9 @@ public:
     std::string GetSaveGameDirectory() const override;
     // The folder of the profile of this id: "<save folder>/Profile_%03u".
     static std::string GetSaveGameDirectory(uint32_t id);
+    // Whether a leaf name of the save folder is that of a player's folder, "Profile_" and the id
+    // as GetSaveGameDirectory writes it (three to nine digits); the id when it is.
+    static bool IsSaveGameDirectoryName(const std::string& leaf, uint32_t* id = nullptr);
     // An existing folder is no error; a failure is not reported.
     void CreateSaveGameDirectory() const;
     // Deletes the folder's plain files whose names do not begin with ".", then the folder, which

@@ -5,7 +5,6 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
 
 #include "orrinvale/engine/VLSaveFields.h"
@@ -13,6 +12,7 @@
 #include "zozorev/core/KXChecksum.h"
 #include "zozorev/core/KXError.h"
 #include "zozorev/core/KXFile.h"
+#include "zozorev/core/KXFileReplacement.h"
 #include "zozorev/core/KXReplacementSet.h"
 #include "zozorev/core/KXMemoryFile.h"
 #include "zozorev/core/Toolbox.h"
@@ -177,13 +177,8 @@ std::vector<uint32_t> VLPlayerProfileManager::FindProfileFolders() {
     std::vector<uint32_t> ids;
     if (DIR* dir = opendir(GetProfilesDirectory().c_str())) {
         while (const dirent* entry = readdir(dir)) {
-            const char* name = entry->d_name;
-            if (std::strncmp(name, "Profile_", 8) != 0) continue;
-            const char* digits = name + 8;
-            const size_t length = std::strlen(digits);
-            if (length < 3 || length > 9 || std::strspn(digits, "0123456789") != length) continue;
-            const uint32_t id = static_cast<uint32_t>(std::strtoul(digits, nullptr, 10));
-            if (VLPlayerProfile::GetSaveGameDirectory(id) == GetProfilesDirectory() + "/" + name) ids.push_back(id);
+            uint32_t id = 0;
+            if (VLPlayerProfile::IsSaveGameDirectoryName(entry->d_name, &id)) ids.push_back(id);
         }
         closedir(dir);
     }
@@ -285,7 +280,7 @@ void VLPlayerProfileManager::KeepDamagedArchive() {
 }
 
 bool VLPlayerProfileManager::WriteArchive(KXReplacementSet& set, const std::string& name, uint32_t next,
-                                          const std::vector<VLPlayerProfile*>& profiles, int32_t active) {
+                                          const std::vector<VLPlayerProfile*>& profiles, int32_t active, bool bMayWait) {
     std::vector<uint8_t> content;
     const bool made = KXMemoryFile::Write(
         [&](KXFile& file) {
@@ -304,6 +299,16 @@ bool VLPlayerProfileManager::WriteArchive(KXReplacementSet& set, const std::stri
     // A file that holds these very bytes with their record is left as it is: the archive is saved
     // after every load, mostly unchanged.
     if (KXChecksum::HoldsSealed(name, content)) return true;
+    // A player's file is only the copy that a damaged profiles file is rebuilt from: one that a
+    // set of his folder holds back (a record there that cannot be read, a rename the disk refuses)
+    // waits for it rather than refuse the profiles, and with them every player's saves.
+    if (bMayWait && !KXReplacementSet::IsPlaceFree(KXFileReplacement::FinalTarget(name))) {
+        KXWarning(kSource, __LINE__,
+                  "The player file %s waits for the files of its folder to be put in place; the profiles are written "
+                  "without it, and it is written by the first save after.",
+                  name.c_str());
+        return true;
+    }
     return KXChecksum::WriteSealed(set.Add(name), content);
 }
 
@@ -321,7 +326,7 @@ bool VLPlayerProfileManager::Save() const {
     for (VLPlayerProfile* profile : profiles) {
         profile->CreateSaveGameDirectory();
         const std::string name = GetPlayerFileName(profile->GetID());
-        if (!WriteArchive(set, name, profile->GetID() + 1, {profile}, profile == mpActiveProfile ? 0 : -1)) {
+        if (!WriteArchive(set, name, profile->GetID() + 1, {profile}, profile == mpActiveProfile ? 0 : -1, true)) {
             KXError(false, kSource, __LINE__, "Unable to write the player file %s", name.c_str());
             return false;
         }

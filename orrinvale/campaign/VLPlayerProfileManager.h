@@ -127,10 +127,11 @@ private:
     static Reading ReadArchive(const std::string& name, Archive& archive);
     static Reading ReadArchiveContent(KXFile& file, Archive& archive, KXRefusedReports::Data data);
     // Writes a profiles file of the given profiles, sealed, in full beside the file `name`, as a
-    // file of the set to be committed; nothing when the file holds those very bytes already.
-    // False when it cannot be written.
+    // file of the set to be committed; nothing when the file holds those very bytes already, nor,
+    // when `bMayWait` (a player's own copy), when a set left to finish holds the file back (it is
+    // written again by a later save, once that set is in place). False when it cannot be written.
     static bool WriteArchive(KXReplacementSet& set, const std::string& name, uint32_t next,
-                             const std::vector<VLPlayerProfile*>& profiles, int32_t active);
+                             const std::vector<VLPlayerProfile*>& profiles, int32_t active, bool bMayWait = false);
     // Takes the archive's profiles, next id and active profile; each profile has its folder.
     void Adopt(Archive& archive);
     // The ids of the profile folders on the disk ("Profile_" and the digits of an id), in order.

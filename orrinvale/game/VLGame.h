@@ -97,6 +97,9 @@ public:
     static constexpr uint32_t kQuitRefusedText = 272;
     static constexpr uint32_t kSetOutRefusedText = 273;
     static constexpr uint32_t kRestartRefusedText = 274;
+    // What follows those messages when a record of the save folder that cannot be read stops the
+    // saves: the record's path for the first "%s", why it cannot be read for the second.
+    static constexpr uint32_t kSaveStoppedText = 362;
     // The frame's length and the slow mode's, in milliseconds; the sleep stops this much before
     // the frame's end and the rest is waited reading the clock.
     static constexpr uint32_t kFrameMilliseconds = 40;
@@ -195,7 +198,8 @@ public:
     // the files `more` adds in the same set (VLSaveGame::ReplaceFiles), then "Continue" following
     // it and the message. A save that cannot be written leaves the files as they were, is
     // reported and shows the message of a refused save (the campaign map's announcement too); a
-    // save game that had no file loses its entry.
+    // save game that had no file loses its entry. A save stopped by a record that cannot be read
+    // names it (RefusedSaveText).
     bool WriteSave(uint32_t missionId, VLSaveGame* save, const std::function<bool(KXReplacementSet&)>& more = {});
     // A read in place of a save held in memory, as above; the message is the refusal's, since a
     // save in memory is the put-back of a refused load.
@@ -231,6 +235,9 @@ public:
     // The entry of a save game whose first write failed, taken off the active profile's list (and
     // the profiles file written again); nothing for a save game that has its file.
     void ForgetUnwrittenSave(VLSaveGame* save);
+    // The menu text of a refused save, followed by the record that stopped the last save refused
+    // when one did (kSaveStoppedText).
+    std::wstring RefusedSaveText(uint32_t text) const;
     bool SerializeForRestart(bool bWrite);
     bool SerializeForElmswold();
 
@@ -455,6 +462,9 @@ public:
     // The mission's start could not be written as its "Restart" save: the one on the disk is an
     // earlier start's, of this mission or another, and the mission cannot be restarted.
     bool mbRestartRefused = false;
+    // The last save refused was stopped by a record of the save folder that cannot be read: the
+    // words that name it and why (kSaveStoppedText); empty otherwise.
+    std::wstring mstrSaveStopped;
     // The campaign map shown again after a refused way out announces the refusal.
     bool mbAnnounceOnMap = false;
     // The mission that ended the campaign wrote the campaign's end into the "Continue" save, for a

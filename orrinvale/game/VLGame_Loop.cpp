@@ -170,7 +170,7 @@ bool VLGame::Frame(uint32_t& result) {
     // 6. The pending operation.
     if (PerformOperation(result)) return true;
     // A start that could not be saved is told over the first frame, after a handed load's word.
-    if (!mbFirstFrameDrawn && mbRestartRefused) DisplayMessage(Toolbox::GetMenuText(kRestartRefusedText), kMessageFrames);
+    if (!mbFirstFrameDrawn && mbRestartRefused) DisplayMessage(RefusedSaveText(kRestartRefusedText), kMessageFrames);
     // 7. The world's tick. The bus holds no world of its own: a script's user lock (its recorded
     // cinematics) keeps the world ticking, drawn and paced, since the sequence that lifts the lock
     // runs in the tick.
@@ -346,7 +346,7 @@ bool VLGame::Restart(uint32_t& result) {
     mgameOperation.mulType = VLGameOperation::kNone;
     // The "Restart" save on the disk is not this start.
     if (mbRestartRefused) {
-        DisplayMessage(Toolbox::GetMenuText(kRestartRefusedText), kMessageFrames);
+        DisplayMessage(RefusedSaveText(kRestartRefusedText), kMessageFrames);
         return false;
     }
     SerializeForRestart(false);
@@ -370,7 +370,7 @@ bool VLGame::LeaveForMainMenu(uint32_t& result) {
         mbQuitUnsavedTold = true;
         mgameOperation.mulType = VLGameOperation::kNone;
         StartPlayTimeRecording();
-        DisplayMessage(Toolbox::GetMenuText(kQuitRefusedText), kMessageFrames);
+        DisplayMessage(RefusedSaveText(kQuitRefusedText), kMessageFrames);
         if (mbCampaignMapOpen) {
             mbAnnounceOnMap = true;
             ShowCampaignMap();

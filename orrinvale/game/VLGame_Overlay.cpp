@@ -111,7 +111,7 @@ void VLGame::SelectOverlayWidget(const void* widget) {
             const bool saved = SerializeForElmswold();
             if (!saved && !mbSetOutUnsavedTold) {
                 mbSetOutUnsavedTold = true;
-                DisplayMessage(Toolbox::GetMenuText(kSetOutRefusedText), kMessageFrames);
+                DisplayMessage(RefusedSaveText(kSetOutRefusedText), kMessageFrames);
                 return;
             }
             mbSetOutUnsavedTold = !saved;

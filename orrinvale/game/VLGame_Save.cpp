@@ -23,7 +23,9 @@
 #include "zozorev/core/Toolbox.h"
 #include "zozorev/render/KXPictureSixteen.h"
 
+#include <cstring>
 #include <memory>
+#include <string>
 #include <vector>
 
 namespace {
@@ -109,11 +111,28 @@ bool VLGame::WriteSave(uint32_t missionId, VLSaveGame* save, const std::function
     const bool named = made && (ActiveProfile() == nullptr || VLPlayerProfileManager::mInstance.Save());
     const bool result = named && save->ReplaceFiles([&](KXFileReplacement& out) { return written.WriteTo(out); },
                                                     pictured ? VLSaveGame::BytesWriter(thumbnail) : VLSaveGame::Writer(), more);
+    mstrSaveStopped.clear();
     if (!result) {
         VLSaveSnapshot::Log(kSource, __LINE__, "The save '%s' could not be written: the saves are as they were.",
                 save->GetFileName().c_str());
+        // A record of the save folder that cannot be read holds back every file of its folder: the
+        // player is told which, and why, for nothing the game does changes it.
+        std::string record;
+        int error = 0;
+        for (const std::string& file : {VLPlayerProfileManager::GetProfilesFileName(), save->GetFileName(), save->GetThumbFileName()}) {
+            if (!KXReplacementSet::FindUnreadRecord(KXFileReplacement::FinalTarget(file), record, error)) continue;
+            mstrSaveStopped = Toolbox::GetMenuText(kSaveStoppedText);
+            for (const std::string& word : {record, std::string(std::strerror(error))}) {
+                const size_t place = mstrSaveStopped.find(L"%s");
+                if (place == std::wstring::npos) break;
+                std::wstring wide;
+                for (const unsigned char byte : word) wide.push_back(static_cast<wchar_t>(byte));
+                mstrSaveStopped.replace(place, 2, wide);
+            }
+            break;
+        }
         ForgetUnwrittenSave(save);
-        const std::wstring text = Toolbox::GetMenuText(kSaveRefusedText);
+        const std::wstring text = RefusedSaveText(kSaveRefusedText);
         if (mpCampaignMap != nullptr) mpCampaignMap->SetAnnouncement(text);
         DisplayMessage(text, kMessageFrames);
         return false;
@@ -124,6 +143,11 @@ bool VLGame::WriteSave(uint32_t missionId, VLSaveGame* save, const std::function
     MakeContinueSaveGame(save);
     if (!save->IsRestart() && !save->IsElmswold()) DisplayMessage(Toolbox::GetMenuText(kSavedText), kMessageFrames);
     return true;
+}
+
+std::wstring VLGame::RefusedSaveText(uint32_t text) const {
+    const std::wstring refused = Toolbox::GetMenuText(text);
+    return mstrSaveStopped.empty() ? refused : refused + L" " + mstrSaveStopped;
 }
 
 void VLGame::ForgetUnwrittenSave(VLSaveGame* save) {

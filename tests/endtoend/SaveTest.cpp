@@ -8,8 +8,10 @@
 // without it, and once the disk takes the save, Start resumes the world as it was left. A second
 // copy of the game started on the folder of a running one ends at once and touches none of its
 // files, whatever its user's rights on the lock file. On a file system without locks every save
-// is written. The previous quick save survives a rotation left to the next start and a damaged
-// or cut quick save.
+// is written. The previous quick save survives a rotation left to the next start (the player's
+// folder a link to one elsewhere too) and a damaged or cut quick save. A record of the save folder
+// that the player cannot read is named by the refused save's message, and stops no other
+// player's saves.
 #include <gtest/gtest.h>
 
 #include <signal.h>
@@ -345,6 +347,136 @@ TEST(QuickSaveNextStart, ThePreviousQuickSaveSurvivesARefusedRotationAndADamaged
         EXPECT_EQ(after.at("previous-first").mulFrame, played["first"].mulFrame + 3);
         EXPECT_EQ(after.at("previous").mulFrame, played["first"].mulFrame + 3);
         EXPECT_TRUE(zrtest::UnfinishedFiles(run.mFolder).empty());
+    }
+}
+
+// The player's folder (the one that holds his quick saves) moved to a folder elsewhere and a link
+// to it put in its place, as a player who keeps his saves on another disk does; then the rotation
+// refused and one more quick save refused while it waits (rotation-waits-resumed.txt), and the
+// next start (previous-after-start.txt): the start puts the previous quick save in place through
+// the link, Left Shift+F12 loads it, F11 saves again, and nothing unfinished is left there.
+TEST(LinkedPlayerFolder, TheNextStartPutsThePreviousQuickSaveInPlaceThroughTheLink) {
+    const fs::path scripts = zrtest::SourceTreePath("tests/endtoend/save");
+    const auto message = [](const zrtest::WorldState& state) {
+        return state.mvecMessage.empty() ? std::string() : state.mvecMessage[0];
+    };
+    const zrtest::ProgramRun first = zrtest::PlayProgram(ZR_GAME_DIR, "linked", scripts / "quick-saves.txt", "7");
+    ASSERT_EQ(first.mnCode, 0) << zrtest::LogTail(first.mstrLog);
+    fs::path folder;
+    for (const auto& entry : fs::directory_iterator(first.mFolder / "Data/Savegame"))
+        if (fs::exists(entry.path() / "QuickSave")) folder = entry.path();
+    ASSERT_FALSE(folder.empty()) << "no player's folder holds the quick save";
+    const fs::path elsewhere = fs::absolute("other-disk") / folder.filename();
+    fs::create_directories(elsewhere.parent_path());
+    fs::rename(folder, elsewhere);
+    fs::create_directory_symlink(elsewhere, folder);
+
+    const zrtest::ProgramRun waits = zrtest::RunProgram(first.mFolder, scripts / "rotation-waits-resumed.txt", "7");
+    ASSERT_EQ(waits.mnCode, 0) << zrtest::LogTail(waits.mstrLog);
+    std::map<std::string, zrtest::WorldState> played;
+    for (const char* name : {"first", "second", "refused"}) {
+        played[name] = zrtest::ReadWorldState(first.mFolder / (std::string(name) + ".txt"));
+        ASSERT_TRUE(played[name].mbRead && played[name].mbMission) << name;
+    }
+    EXPECT_EQ(message(played["first"]), "Game saved");
+    EXPECT_EQ(message(played["second"]),
+              "Game saved. The previous quick save could not take its place yet: it will by the next start.");
+    EXPECT_EQ(message(played["refused"]), "The game could not be saved: the saved games are as they were.");
+    // The set's record lies in the folder elsewhere, with the previous quick save's files.
+    EXPECT_TRUE(fs::exists(elsewhere / ".QuickSave.commit"));
+    EXPECT_EQ(zrtest::UnfinishedFiles(elsewhere).size(), 3u);
+
+    const zrtest::ProgramRun next = zrtest::RunProgram(first.mFolder, scripts / "previous-after-start.txt", "7");
+    ASSERT_EQ(next.mnCode, 0) << zrtest::LogTail(next.mstrLog);
+    std::map<std::string, zrtest::WorldState> after;
+    for (const char* name : {"previous-first", "told", "previous"}) {
+        after[name] = zrtest::ReadWorldState(first.mFolder / (std::string(name) + ".txt"));
+        ASSERT_TRUE(after[name].mbRead && after[name].mbMission) << name;
+    }
+    // The previous quick save is the one before the second: the first of these quick saves.
+    EXPECT_EQ(after["previous-first"].mulFrame, played["first"].mulFrame + 3);
+    EXPECT_EQ(message(after["told"]), "Game saved");
+    // And once F11 has saved again, the second.
+    EXPECT_EQ(after["previous"].mulFrame, played["second"].mulFrame);
+    EXPECT_TRUE(fs::is_symlink(folder));
+    EXPECT_TRUE(zrtest::UnfinishedFiles(elsewhere).empty());
+    EXPECT_TRUE(zrtest::UnfinishedFiles(first.mFolder).empty());
+}
+
+// A record of the save folder that this user cannot read (another user's file, mode 600; made
+// unreadable by its mode where the tests do not run as the superuser), over the player and quick
+// saves of a first run: in the player's folder, or in the save folder itself. The quick save and
+// Quit game's "Continue" are refused, and the message names the record and why it cannot be read;
+// the log tells what the player can do; his files are as they were. With the record in the
+// player's folder, a new player's saves go on (unread-record.txt, then other-player-saves.txt),
+// the first player's own file waiting.
+TEST(UnreadRecord, IsNamedWhenItStopsASaveAndAnotherPlayersSavesGoOn) {
+    const fs::path scripts = zrtest::SourceTreePath("tests/endtoend/save");
+    const bool superuser = geteuid() == 0;
+    const std::string runner = superuser ? "setpriv --reuid=65534 --regid=65534 --clear-groups" : "";
+    const auto message = [](const zrtest::WorldState& state) {
+        return state.mvecMessage.empty() ? std::string() : state.mvecMessage[0];
+    };
+    const auto files = [](const fs::path& folder) {
+        std::map<std::string, std::vector<uint8_t>> found;
+        for (const auto& entry : fs::recursive_directory_iterator(folder))
+            if (entry.is_regular_file()) found[entry.path().string()] = zrtest::ReadBytes(entry.path());
+        return found;
+    };
+    const zrtest::ProgramRun first = zrtest::PlayProgram(ZR_GAME_DIR, "players", scripts / "quick-saves.txt", "7");
+    ASSERT_EQ(first.mnCode, 0) << zrtest::LogTail(first.mstrLog);
+    std::string player;
+    for (const auto& entry : fs::directory_iterator(first.mFolder / "Data/Savegame"))
+        if (fs::exists(entry.path() / "QuickSave")) player = entry.path().filename().string();
+    ASSERT_FALSE(player.empty()) << "no player's folder holds the quick save";
+
+    for (const std::string& record : {"Data/Savegame/" + player + "/.QuickSave.commit", std::string("Data/Savegame/.Profiles.commit")}) {
+        const bool inPlayersFolder = record.find(player) != std::string::npos;
+        SCOPED_TRACE(record);
+        const fs::path game = fs::absolute(inPlayersFolder ? "players-record" : "save-folder-record");
+        zrtest::CopyFolder(first.mFolder, game);
+        // The other user may go through the folders above and write the game's; the record is not
+        // his.
+        if (superuser) {
+            for (fs::path folder = game.parent_path(); folder != folder.parent_path() && folder != fs::temp_directory_path();
+                 folder = folder.parent_path())
+                fs::permissions(folder, fs::perms::others_read | fs::perms::others_exec, fs::perm_options::add);
+            ASSERT_EQ(std::system(("chown -R 65534:65534 '" + game.string() + "'").c_str()), 0);
+        }
+        zrtest::WriteText(game / record, "R\t.QuickSave.00000001.00000001.writing\tQuickSave\n");
+        fs::permissions(game / record, superuser ? fs::perms::owner_read | fs::perms::owner_write : fs::perms::none);
+        const auto before = files(game / "Data/Savegame" / player);
+
+        const zrtest::ProgramRun run = zrtest::RunProgram(game, scripts / "unread-record.txt", "7", runner);
+        ASSERT_EQ(run.mnCode, 0) << zrtest::LogTail(run.mstrLog);
+        const std::string named = record + " cannot be read (Permission denied): make it readable, or remove it, and the "
+                                           "game saves again.";
+        const zrtest::WorldState refused = zrtest::ReadWorldState(game / "refused.txt");
+        const zrtest::WorldState quit = zrtest::ReadWorldState(game / "quit.txt");
+        ASSERT_TRUE(refused.mbRead && refused.mbMission);
+        ASSERT_TRUE(quit.mbRead && quit.mbMission);
+        EXPECT_EQ(message(refused), "The game could not be saved: the saved games are as they were. " + named);
+        EXPECT_EQ(message(quit), "The game could not be saved: Quit game again to leave without saving. " + named);
+        const std::string log = zrtest::ReadText(game / "zozorev.log");
+        EXPECT_NE(log.find("The record '" + record + "' cannot be opened (Permission denied); it is left as it lies, and "
+                           "no file of its folder is written until it is made readable by this user or removed"),
+                  std::string::npos);
+        EXPECT_EQ(files(game / "Data/Savegame" / player), before);
+        if (!inPlayersFolder) continue;
+
+        const zrtest::ProgramRun other = zrtest::RunProgram(game, scripts / "other-player-saves.txt", "7", runner);
+        ASSERT_EQ(other.mnCode, 0) << zrtest::LogTail(other.mstrLog);
+        const zrtest::WorldState saved = zrtest::ReadWorldState(game / "saved.txt");
+        ASSERT_TRUE(saved.mbRead && saved.mbMission);
+        EXPECT_EQ(message(saved), "Game saved");
+        fs::path theirs;
+        for (const auto& entry : fs::directory_iterator(game / "Data/Savegame"))
+            if (entry.path().filename() != player && fs::exists(entry.path() / "QuickSave")) theirs = entry.path();
+        EXPECT_FALSE(theirs.empty()) << "the new player's quick save is not on the disk";
+        EXPECT_EQ(files(game / "Data/Savegame" / player), before);
+        EXPECT_NE(zrtest::ReadText(game / "zozorev.log")
+                      .find("The player file Data/Savegame/" + player + "/Player waits for the files of its folder"),
+                  std::string::npos);
     }
 }
 

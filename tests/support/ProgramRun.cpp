@@ -63,19 +63,18 @@ void CopyFolder(const fs::path& from, const fs::path& to) {
     }
 }
 
-ProgramRun PlayProgram(const fs::path& game, const fs::path& folder, const fs::path& script, const std::string& seed,
-                       const std::string& videoDriver, uint32_t seconds, const std::string& arguments) {
+namespace {
+
+// The program run in the game folder as it stands: PlayProgram's run.
+ProgramRun RunInFolder(const fs::path& folder, const fs::path& script, const std::string& seed, const std::string& videoDriver,
+                       uint32_t seconds, const std::string& runner, const std::string& arguments) {
     if (seconds == 0) seconds = kProgramSeconds;
     ProgramRun run;
     run.mFolder = fs::absolute(folder);
-    {
-        const std::lock_guard<std::mutex> lock(gCopyOrStart);
-        CopyFolder(game, run.mFolder);
-    }
     const std::string driver = videoDriver.empty() ? std::string() : "SDL_VIDEODRIVER='" + videoDriver + "' ";
     const std::string command = "cd '" + run.mFolder.string() + "' && " + RunBounds(seconds) + driver +
-                                "ORRIN_INPUT_SCRIPT='" + script.string() + "' ORRIN_SEED=" + seed +
-                                " ./launcher " + arguments + " > out.txt 2> err.txt";
+                                "ORRIN_INPUT_SCRIPT='" + script.string() + "' ORRIN_SEED=" + seed + " " + runner +
+                                (runner.empty() ? "" : " ") + "./launcher " + arguments + " > out.txt 2> err.txt";
     const int status = RunShell(command);
     run.mnCode = status >= 0 && WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     run.mbTimedOut = run.mnCode == 128 + SIGXCPU;
@@ -88,6 +87,21 @@ ProgramRun PlayProgram(const fs::path& game, const fs::path& folder, const fs::p
         if (at != std::string::npos) run.mvecCheckpoints.push_back(line.substr(at + 11));
     }
     return run;
+}
+
+}  // namespace
+
+ProgramRun PlayProgram(const fs::path& game, const fs::path& folder, const fs::path& script, const std::string& seed,
+                       const std::string& videoDriver, uint32_t seconds, const std::string& arguments) {
+    {
+        const std::lock_guard<std::mutex> lock(gCopyOrStart);
+        CopyFolder(game, fs::absolute(folder));
+    }
+    return RunInFolder(folder, script, seed, videoDriver, seconds, std::string(), arguments);
+}
+
+ProgramRun RunProgram(const fs::path& folder, const fs::path& script, const std::string& seed, const std::string& runner) {
+    return RunInFolder(folder, script, seed, std::string(), 0, runner, "-NOFULLSCREEN");
 }
 
 std::string LogTail(const std::string& log) { return log.size() > 4000 ? log.substr(log.size() - 4000) : log; }

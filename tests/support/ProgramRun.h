@@ -48,6 +48,12 @@ ProgramRun PlayProgram(const std::filesystem::path& game, const std::filesystem:
                        const std::string& videoDriver = std::string(), uint32_t seconds = 0,
                        const std::string& arguments = "-NOFULLSCREEN");
 
+// Runs the program as PlayProgram does, in the game folder `folder` as it stands (no copy), the
+// program started by the shell words `runner` put before it when they are given (another user's
+// rights, for one: "setpriv --reuid=65534 ... ").
+ProgramRun RunProgram(const std::filesystem::path& folder, const std::filesystem::path& script, const std::string& seed,
+                      const std::string& runner = std::string());
+
 // Copies the folder `from` to `to` with everything in it, each file keeping its time of last
 // writing, as a player's copy that keeps them would: the game tells its saves' ages by those
 // times ("Continue" against "Restart" at Start), and a plain copy dates every file by when it

@@ -91,13 +91,14 @@ bool IsRunning(pid_t process) { return process > 0 && (kill(process, 0) == 0 || 
 // Removes a file no running program holds, its lock taken at once and kept until it is gone (a
 // writer that made it and locks it after finds its name gone, and takes another). Where the file
 // system has no locks, a file whose writer (the process its name tells) still runs here is its
-// writer's. False for a file that another holds, or that cannot be opened or removed.
-bool RemoveUnheld(const std::string& path, const std::string& leaf) {
-    const int descriptor = open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK);
+// writer's. The file is the leaf of the opened folder, never a link followed. False for a file
+// that another holds, or that cannot be opened or removed.
+bool RemoveUnheld(int folder, const std::string& leaf) {
+    const int descriptor = openat(folder, leaf.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK);
     if (descriptor < 0) return false;
     const int locked = KXFileLock::TryExclusive(descriptor);
     const bool free = locked == 0 || (!KXFileLock::IsHeldElsewhere(locked) && !IsRunning(WriterOf(leaf)));
-    const bool removed = free && unlink(path.c_str()) == 0;
+    const bool removed = free && unlinkat(folder, leaf.c_str(), 0) == 0;
     close(descriptor);
     return removed;
 }
@@ -308,26 +309,29 @@ bool KXFileReplacement::IsTemporaryName(const std::string& leaf) {
     return leaf.size() > suffix.size() + 1 && leaf[0] == '.' && EndsWith(leaf, suffix);
 }
 
-uint32_t KXFileReplacement::ClearTemporaries(const std::string& requested, bool bSubfolders) {
+uint32_t KXFileReplacement::ClearTemporaries(const std::string& requested, bool bSubfolders,
+                                             const KXReplacementSet::LinkedSubfolders& linked) {
     const std::string folder = SlashedPath(requested);
     // The files of sets left to put in place are theirs.
     std::vector<std::pair<dev_t, ino_t>> kept;
-    for (const std::string& path : KXReplacementSet::FinishCommits(folder, bSubfolders)) {
+    for (const std::string& path : KXReplacementSet::FinishCommits(folder, bSubfolders, linked)) {
         struct stat status;
         if (lstat(path.c_str(), &status) == 0) kept.emplace_back(status.st_dev, status.st_ino);
     }
     uint32_t removed = 0;
-    KXReplacementSet::ForEachFile(folder, bSubfolders, [&](const std::string& path, const std::string& leaf,
-                                                           const struct stat& status) {
-        if (!IsTemporaryName(leaf) ||
-            std::find(kept.begin(), kept.end(), std::make_pair(status.st_dev, status.st_ino)) != kept.end())
-            return;
-        // A running program's file is its own.
-        if (!RemoveUnheld(path, leaf)) return;
-        KXError(false, kSource, __LINE__, "The unfinished file '%s' of a write stopped before its end is removed.",
-                path.c_str());
-        ++removed;
-    });
+    KXReplacementSet::ForEachFile(
+        folder, bSubfolders,
+        [&](int place, const std::string& path, const std::string& leaf, const struct stat& status) {
+            if (!IsTemporaryName(leaf) ||
+                std::find(kept.begin(), kept.end(), std::make_pair(status.st_dev, status.st_ino)) != kept.end())
+                return;
+            // A running program's file is its own.
+            if (!RemoveUnheld(place, leaf)) return;
+            KXError(false, kSource, __LINE__, "The unfinished file '%s' of a write stopped before its end is removed.",
+                    path.c_str());
+            ++removed;
+        },
+        linked);
     return removed;
 }
 

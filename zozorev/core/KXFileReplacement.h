@@ -83,10 +83,12 @@ public:
     // Whether a leaf name is that of a temporary file: '.', something, ".writing".
     static bool IsTemporaryName(const std::string& leaf);
     // What a program stopped mid-write left in the folder (and in its subfolders, one level down,
-    // when asked): first the sets whose record was on the disk are put in place
+    // when asked: the plain ones and the links `linked` accepts, as KXReplacementSet::ForEachFile
+    // walks them): first the sets whose record was on the disk are put in place
     // (KXReplacementSet::FinishCommits), then the temporary files that no running program holds
     // and no unfinished set names are removed; the count removed.
-    static uint32_t ClearTemporaries(const std::string& folder, bool bSubfolders);
+    static uint32_t ClearTemporaries(const std::string& folder, bool bSubfolders,
+                                     const std::function<bool(const std::string& leaf)>& linked = nullptr);
 
     // Test seam: a disk that fails. The bytes written to the temporary files of the files that
     // `mstrFile` names (every file when empty; a name with a '/' is a path, matched whole against

@@ -29,16 +29,25 @@ struct Step {
     std::string mstrFile;
 };
 
-// A set of this run whose record is left to finish, and the files it has yet to put in place;
-// a record that could not be read holds back every file of its folder and of the folders one
-// level below (mbUnread).
-struct Unfinished {
+// Where a record lies: its path and, for one that a start's walk found below the folder it was
+// asked for, that folder and the subfolder's leaf, opened again as the walk opened it (without
+// following a link, or following one it was allowed to follow). A set of this run opens its own
+// folder by its path.
+struct Location {
     std::string mstrRecord;
+    std::string mstrTop;
+    std::string mstrSubfolder;
+    bool mbLinked = false;
+};
+
+// A set whose record is left to finish, and the files it has yet to put in place; a record that
+// could not be read holds back every file of its folder and of the folders one level below
+// (mbUnread), for the reason miError.
+struct Unfinished {
+    Location mWhere;
     std::vector<std::string> mvecFiles;
     bool mbUnread = false;
-    // The record's folder was found by a start's walk below the folder it was asked for: it is
-    // opened again without following a link.
-    bool mbSubfolder = false;
+    int miError = 0;
 };
 std::vector<Unfinished> gUnfinished;
 
@@ -176,6 +185,124 @@ private:
     std::vector<Opened> mvecOpened;
 };
 
+// Whether a folder reached by a link may be walked as one of the caller's own: a folder of this
+// user's that not every user may write in, so that a record found there is one that this user
+// (or his group) wrote. A folder every user may write in (a shared or sticky folder) is no
+// player's own: a record planted there could remove there what only this user may remove.
+bool IsOwnFolder(const struct stat& status) {
+    return S_ISDIR(status.st_mode) && status.st_uid == geteuid() && (status.st_mode & S_IWOTH) == 0;
+}
+
+// The subfolder `leaf` of the opened folder `parent`, opened without following a link; or, when
+// it is a link and `bLinked` allows it, the folder it leads to when the link is this user's own
+// (another user's planted link is never followed) and so is the folder (IsOwnFolder). The
+// descriptor, or -1 with errno set (ELOOP for a link not followed).
+int OpenSubfolder(int parent, const std::string& leaf, bool bLinked) {
+    const int descriptor = openat(parent, leaf.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    if (descriptor >= 0 || !bLinked || (errno != ELOOP && errno != ENOTDIR)) return descriptor;
+    struct stat status;
+    if (fstatat(parent, leaf.c_str(), &status, AT_SYMLINK_NOFOLLOW) != 0) return -1;
+    if (!S_ISLNK(status.st_mode)) {
+        errno = ENOTDIR;
+        return -1;
+    }
+    if (status.st_uid != geteuid()) {
+        errno = ELOOP;
+        return -1;
+    }
+    const int followed = openat(parent, leaf.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (followed < 0) return -1;
+    if (fstat(followed, &status) != 0 || !IsOwnFolder(status)) {
+        close(followed);
+        errno = ELOOP;
+        return -1;
+    }
+    return followed;
+}
+
+// The folder a record lies in, opened as the walk that found it opened it; -1 with errno set.
+int OpenRecordFolder(const Location& where) {
+    if (where.mstrSubfolder.empty()) return open(SetFolderOf(where.mstrRecord).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    const int top = open(where.mstrTop.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (top < 0) return -1;
+    const int folder = OpenSubfolder(top, where.mstrSubfolder, where.mbLinked);
+    const int error = errno;
+    close(top);
+    errno = error;
+    return folder;
+}
+
+// Every regular file of the opened folder, with its status as lstat gives it there; the
+// subfolders (plain ones and links) to `subfolder` when it is given.
+void ListFolder(int folder, const std::function<void(const std::string& leaf, const struct stat& status)>& file,
+                const std::function<void(const std::string& leaf, const struct stat& status)>& subfolder) {
+    // The listing reads through a descriptor of its own.
+    const int listed = openat(folder, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (listed < 0) return;
+    DIR* listing = fdopendir(listed);
+    if (listing == nullptr) {
+        close(listed);
+        return;
+    }
+    while (const dirent* entry = readdir(listing)) {
+        const std::string leaf = entry->d_name;
+        if (leaf == "." || leaf == "..") continue;
+        struct stat status;
+        if (fstatat(folder, leaf.c_str(), &status, AT_SYMLINK_NOFOLLOW) != 0) continue;
+        if (S_ISREG(status.st_mode)) file(leaf, status);
+        if ((S_ISDIR(status.st_mode) || S_ISLNK(status.st_mode)) && subfolder) subfolder(leaf, status);
+    }
+    closedir(listing);
+}
+
+// A file a walk found: where it lies (the folder it was asked for, or a subfolder's leaf and
+// whether that is a link it followed).
+struct Found {
+    std::string mstrSubfolder;
+    bool mbLinked = false;
+};
+using WalkVisitor = std::function<void(const Found& where, int folder, const std::string& path, const std::string& leaf,
+                                       const struct stat& status)>;
+
+// ForEachFile's walk, telling where each file lies.
+void Walk(const std::string& top, bool bSubfolders, const KXReplacementSet::LinkedSubfolders& linked,
+          const WalkVisitor& visit) {
+    const int folder = open(top.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (folder < 0) return;
+    struct stat own;
+    std::vector<std::pair<dev_t, ino_t>> walked;
+    if (fstat(folder, &own) == 0) walked.emplace_back(own.st_dev, own.st_ino);
+    std::vector<Found> subfolders;
+    ListFolder(
+        folder, [&](const std::string& leaf, const struct stat& status) { visit(Found(), folder, top + "/" + leaf, leaf, status); },
+        [&](const std::string& leaf, const struct stat& status) {
+            if (!bSubfolders) return;
+            if (S_ISDIR(status.st_mode)) subfolders.push_back({leaf, false});
+            if (S_ISLNK(status.st_mode) && linked && linked(leaf)) subfolders.push_back({leaf, true});
+        });
+    // In name order: of two ways to one folder, the first name is the one walked.
+    std::sort(subfolders.begin(), subfolders.end(),
+              [](const Found& a, const Found& b) { return a.mstrSubfolder < b.mstrSubfolder; });
+    for (const Found& where : subfolders) {
+        const int sub = OpenSubfolder(folder, where.mstrSubfolder, where.mbLinked);
+        if (sub < 0) continue;
+        // A link to a folder walked already (the folder itself, another player's) is walked once.
+        struct stat status;
+        if (fstat(sub, &status) != 0 ||
+            std::find(walked.begin(), walked.end(), std::make_pair(status.st_dev, status.st_ino)) != walked.end()) {
+            close(sub);
+            continue;
+        }
+        walked.emplace_back(status.st_dev, status.st_ino);
+        const std::string path = top + "/" + where.mstrSubfolder;
+        ListFolder(
+            sub, [&](const std::string& leaf, const struct stat& file) { visit(where, sub, path + "/" + leaf, leaf, file); },
+            nullptr);
+        close(sub);
+    }
+    close(folder);
+}
+
 // Whether a folder that cannot be opened is not there at all (a player deleted since), as
 // opposed to a link, a file, or a folder that refuses to be read.
 bool IsGone(int error) { return error == ENOENT; }
@@ -205,19 +332,24 @@ bool ReadRecord(int descriptor, const std::string& record, std::vector<uint8_t>&
 }
 
 // Puts a record's set in place and removes the record; the files it could not put in place (and
-// their temporary files) when it is left. The record's folder is opened without following a link
-// when `bSubfolder` (a folder a start's walk found below the one it was asked for).
-Finish FinishRecord(const std::string& record, bool bSubfolder, std::vector<std::string>& leftFiles,
-                    std::vector<std::string>& leftTemporaries, bool bDiskSync) {
+// their temporary files) when it is left, and why it could not be read (`unreadError`) when it
+// is not read. The record's folder is opened as the walk that found it opened it.
+Finish FinishRecord(const Location& where, std::vector<std::string>& leftFiles, std::vector<std::string>& leftTemporaries,
+                    int& unreadError, bool bDiskSync) {
+    const std::string& record = where.mstrRecord;
     const std::string folder = SetFolderOf(record);
     const std::string leaf = SetLeafOf(record);
+    // Nothing a later start does changes such a record: the player is told what to do.
     const auto unread = [&](const char* what, int error) {
         KXWarning(KXReplacementSet::kSource, __LINE__,
-                  "The record '%s' cannot be %s (%s); it is left with the files of its set for a later start.",
+                  "The record '%s' cannot be %s (%s); it is left as it lies, and no file of its folder is written "
+                  "until it is made readable by this user or removed (removed, the files of its set not yet in place "
+                  "stay as they are).",
                   record.c_str(), what, std::strerror(error));
+        unreadError = error;
         return Finish::kUnread;
     };
-    const int home = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC | (bSubfolder ? O_NOFOLLOW : 0));
+    const int home = OpenRecordFolder(where);
     if (home < 0) return errno == ENOENT ? Finish::kDone : unread("opened", errno);
     StepFolders folders(home);
     struct Closer {
@@ -440,7 +572,7 @@ bool KXReplacementSet::Commit() {
             }
             KXWarning(kSource, __LINE__, "The file '%s' could not take its place (%s); it will at the next start.",
                       recorded[i]->GetPath().c_str(), std::strerror(error));
-            Unfinished left{record, {}};
+            Unfinished left{{record, std::string(), std::string(), false}, {}};
             for (size_t j = i; j < recorded.size(); ++j) {
                 left.mvecFiles.push_back(recorded[j]->GetTarget());
                 recorded[j]->Keep();
@@ -454,9 +586,19 @@ bool KXReplacementSet::Commit() {
     // 5. The removals; the record goes.
     std::vector<std::string> files;
     std::vector<std::string> temporaries;
-    if (FinishRecord(record, false, files, temporaries, KXFileReplacement::IsDiskSynced()) == Finish::kLeft) {
-        gUnfinished.push_back({record, files});
-        mbPending = true;
+    int unreadError = 0;
+    const Location own{record, std::string(), std::string(), false};
+    switch (FinishRecord(own, files, temporaries, unreadError, KXFileReplacement::IsDiskSynced())) {
+        case Finish::kLeft:
+            gUnfinished.push_back({own, files});
+            mbPending = true;
+            break;
+        case Finish::kUnread:
+            gUnfinished.push_back({own, {}, true, unreadError});
+            mbPending = true;
+            break;
+        default:
+            break;
     }
     return mbCommitted = true;
 }
@@ -467,63 +609,68 @@ bool KXReplacementSet::IsRecordName(const std::string& leaf) {
            leaf.compare(leaf.size() - suffix.size(), suffix.size(), suffix) == 0;
 }
 
-void KXReplacementSet::ForEachFile(const std::string& folder, bool bSubfolders, const FileVisitor& visit) {
-    std::vector<std::string> folders = {folder};
-    for (size_t next = 0; next < folders.size(); ++next) {
-        DIR* listing = opendir(folders[next].c_str());
-        if (listing == nullptr) continue;
-        while (const dirent* entry = readdir(listing)) {
-            const std::string leaf = entry->d_name;
-            if (leaf == "." || leaf == "..") continue;
-            const std::string path = folders[next] + "/" + leaf;
-            struct stat status;
-            if (lstat(path.c_str(), &status) != 0) continue;
-            if (S_ISDIR(status.st_mode) && bSubfolders && next == 0) folders.push_back(path);
-            if (S_ISREG(status.st_mode)) visit(path, leaf, status);
-        }
-        closedir(listing);
-    }
+void KXReplacementSet::ForEachFile(const std::string& folder, bool bSubfolders, const FileVisitor& visit,
+                                   const LinkedSubfolders& linked) {
+    Walk(folder, bSubfolders, linked,
+         [&](const Found&, int place, const std::string& path, const std::string& leaf, const struct stat& status) {
+             visit(place, path, leaf, status);
+         });
 }
 
-std::vector<std::string> KXReplacementSet::FinishCommits(const std::string& requested, bool bSubfolders) {
+std::vector<std::string> KXReplacementSet::FinishCommits(const std::string& requested, bool bSubfolders,
+                                                         const LinkedSubfolders& linked) {
     std::string folder = requested;
     std::replace(folder.begin(), folder.end(), '\\', '/');
-    std::vector<std::string> records;
-    ForEachFile(folder, bSubfolders, [&](const std::string& path, const std::string& leaf, const struct stat&) {
-        if (IsRecordName(leaf)) records.push_back(path);
-    });
+    std::vector<Location> records;
+    Walk(folder, bSubfolders, linked,
+         [&](const Found& where, int, const std::string& path, const std::string& leaf, const struct stat&) {
+             if (IsRecordName(leaf)) records.push_back({path, folder, where.mstrSubfolder, where.mbLinked});
+         });
     // The sets of a folder before those of its subfolders, each folder's in name order.
-    std::sort(records.begin(), records.end());
+    std::sort(records.begin(), records.end(),
+              [](const Location& a, const Location& b) { return a.mstrRecord < b.mstrRecord; });
     std::vector<std::string> kept;
-    for (const std::string& record : records) {
+    for (const Location& where : records) {
         std::vector<std::string> files;
         std::vector<std::string> temporaries;
+        int unreadError = 0;
         gUnfinished.erase(std::remove_if(gUnfinished.begin(), gUnfinished.end(),
-                                         [&](const Unfinished& set) { return set.mstrRecord == record; }),
+                                         [&](const Unfinished& set) { return set.mWhere.mstrRecord == where.mstrRecord; }),
                           gUnfinished.end());
-        const bool subfolder = SetFolderOf(record) != folder;
-        switch (FinishRecord(record, subfolder, files, temporaries, KXFileReplacement::IsDiskSynced())) {
+        switch (FinishRecord(where, files, temporaries, unreadError, KXFileReplacement::IsDiskSynced())) {
             case Finish::kDone:
-                KXWarning(kSource, __LINE__, "The files of the set '%s' are in place.", record.c_str());
+                KXWarning(kSource, __LINE__, "The files of the set '%s' are in place.", where.mstrRecord.c_str());
                 break;
             case Finish::kRemoved:
             case Finish::kHeld:
                 break;
             case Finish::kLeft:
-                gUnfinished.push_back({record, files, false, subfolder});
+                gUnfinished.push_back({where, files});
                 kept.insert(kept.end(), temporaries.begin(), temporaries.end());
                 break;
             case Finish::kUnread:
                 // Which files it names is not known: every unfinished file its set may need stays.
-                gUnfinished.push_back({record, {}, true, subfolder});
-                ForEachFile(SetFolderOf(record), true, [&](const std::string& path, const std::string& leaf, const struct stat&) {
-                    if (KXFileReplacement::IsTemporaryName(leaf)) kept.push_back(path);
-                });
+                gUnfinished.push_back({where, {}, true, unreadError});
+                ForEachFile(SetFolderOf(where.mstrRecord), true,
+                            [&](int, const std::string& path, const std::string& leaf, const struct stat&) {
+                                if (KXFileReplacement::IsTemporaryName(leaf)) kept.push_back(path);
+                            });
                 break;
         }
     }
     return kept;
 }
+
+namespace {
+
+// Whether the set holds the file back: one of its files, or, for a record not read, any file of
+// its folder or of the folders below it.
+bool Holds(const Unfinished& set, const std::string& target) {
+    return set.mbUnread ? IsPlainRelative(RelativeTo(SetFolderOf(set.mWhere.mstrRecord), target))
+                        : std::find(set.mvecFiles.begin(), set.mvecFiles.end(), target) != set.mvecFiles.end();
+}
+
+}  // namespace
 
 bool KXReplacementSet::IsPlaceFree(const std::string& target) {
     if (gUnfinished.empty()) return true;
@@ -532,31 +679,44 @@ bool KXReplacementSet::IsPlaceFree(const std::string& target) {
     sets.swap(gUnfinished);
     for (Unfinished& set : sets) {
         std::vector<std::string> temporaries;
-        switch (FinishRecord(set.mstrRecord, set.mbSubfolder, set.mvecFiles, temporaries, KXFileReplacement::IsDiskSynced())) {
+        int unreadError = 0;
+        switch (FinishRecord(set.mWhere, set.mvecFiles, temporaries, unreadError, KXFileReplacement::IsDiskSynced())) {
             case Finish::kDone:
             case Finish::kRemoved:
                 break;
             case Finish::kLeft:
                 set.mbUnread = false;
+                set.miError = 0;
+                gUnfinished.push_back(set);
+                break;
+            case Finish::kUnread:
+                set.miError = unreadError;
                 gUnfinished.push_back(set);
                 break;
             case Finish::kHeld:
-            case Finish::kUnread:
                 gUnfinished.push_back(set);
                 break;
         }
     }
     for (const Unfinished& set : gUnfinished) {
-        // A record not read holds back every file of its folder and of the folders below it.
-        const bool waits = set.mbUnread ? IsPlainRelative(RelativeTo(SetFolderOf(set.mstrRecord), target))
-                                        : std::find(set.mvecFiles.begin(), set.mvecFiles.end(), target) != set.mvecFiles.end();
-        if (waits) {
+        if (Holds(set, target)) {
             KXError(false, kSource, __LINE__, "The file '%s' waits for the set '%s' to be put in place.", target.c_str(),
-                    set.mstrRecord.c_str());
+                    set.mWhere.mstrRecord.c_str());
             return false;
         }
     }
     return true;
+}
+
+bool KXReplacementSet::FindUnreadRecord(const std::string& target, std::string& record, int& error) {
+    for (const Unfinished& set : gUnfinished) {
+        if (set.mbUnread && Holds(set, target)) {
+            record = set.mWhere.mstrRecord;
+            error = set.miError;
+            return true;
+        }
+    }
+    return false;
 }
 
 void KXReplacementSet::ForgetUnfinished() { gUnfinished.clear(); }

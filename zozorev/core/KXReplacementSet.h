@@ -25,8 +25,15 @@
 // says, touches nothing outside its folder (one that names anything else is refused and removed).
 // A file of the set that is a link to a file elsewhere is not recorded: it takes its place on its
 // own, before the others.
+// A start walks the folder it is asked for and, when asked, its subfolders one level down: the
+// plain ones, and the links among them that its caller names as folders it writes to itself (a
+// player's folder kept on another disk). Such a link is followed at that one level only, when it
+// is this user's own link to a folder of his that not every user may write in; the records found
+// there act in that folder as in any other, through the opened folder, by plain names, never
+// following a link.
 // A record that cannot be opened or read is left as it lies with every unfinished file of its
-// folder, for a later start; until it is finished, no file of its folder is written again.
+// folder; until it reads (this user may read it, or it is removed), no file of its folder or of
+// the folders below it is written again, and FindUnreadRecord names it and why to those refused.
 #pragma once
 
 #include <cstdint>
@@ -65,23 +72,35 @@ public:
     bool IsCommitted() const { return mbCommitted; }
     bool IsPending() const { return mbPending; }
 
-    // Every regular file of the folder and, when asked, of its subfolders one level down, links
-    // never followed: its path, its leaf name and its status, as lstat gave them.
-    using FileVisitor = std::function<void(const std::string& path, const std::string& leaf, const struct stat& status)>;
-    static void ForEachFile(const std::string& folder, bool bSubfolders, const FileVisitor& visit);
+    // Which of a folder's subfolders that are symbolic links a start walks, by their leaf names:
+    // those its caller writes to as folders of its own. None when empty.
+    using LinkedSubfolders = std::function<bool(const std::string& leaf)>;
+    // Every regular file of the folder and, when asked, of its subfolders one level down (the
+    // plain ones, and the links of this user's that `linked` accepts and that lead to a folder of
+    // his that not every user may write in; each folder once), links never followed below: the folder it
+    // lies in (a descriptor open for the call), its path, its leaf name and its status, as lstat
+    // gives it in that folder.
+    using FileVisitor =
+        std::function<void(int folder, const std::string& path, const std::string& leaf, const struct stat& status)>;
+    static void ForEachFile(const std::string& folder, bool bSubfolders, const FileVisitor& visit,
+                            const LinkedSubfolders& linked = LinkedSubfolders());
     // Whether a leaf name is that of a record: '.', something, ".commit".
     static bool IsRecordName(const std::string& leaf);
     // Puts in place the sets whose records lie in the folder (and in its subfolders, one level
-    // down, when asked), each in the order of its record, and removes the records; a record that
-    // a running program holds is left to it, a damaged one (its checksum broken) or one that names
-    // what no set writes is removed after a report, and one that cannot be opened or read is left
-    // after a report. The temporary files of the sets that could not be finished (every one of
-    // the folder of a record not read), which must stay; those sets are tried again at each commit
-    // of this run.
-    static std::vector<std::string> FinishCommits(const std::string& folder, bool bSubfolders);
+    // down, as ForEachFile walks them, when asked), each in the order of its record, and removes
+    // the records; a record that a running program holds is left to it, a damaged one (its
+    // checksum broken) or one that names what no set writes is removed after a report, and one
+    // that cannot be opened or read is left after a report. The temporary files of the sets that
+    // could not be finished (every one of the folder of a record not read), which must stay;
+    // those sets are tried again at each commit of this run.
+    static std::vector<std::string> FinishCommits(const std::string& folder, bool bSubfolders,
+                                                  const LinkedSubfolders& linked = LinkedSubfolders());
     // Whether no set of this run has yet to put the file at `target` in place; those that have
     // are tried again first.
     static bool IsPlaceFree(const std::string& target);
+    // The record that could not be read (as the sets were last tried) which holds the file at
+    // `target` back, and why (its error); false when none does.
+    static bool FindUnreadRecord(const std::string& target, std::string& record, int& error);
     // Test seam: the sets of this run left to put in place are forgotten (their records stay).
     static void ForgetUnfinished();
 

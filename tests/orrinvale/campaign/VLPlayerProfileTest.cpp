@@ -593,6 +593,22 @@ TEST_F(PlayerProfileTest, NewProfilesTakeTheActiveResolutionAndDeletionForgetsTh
 TEST_F(PlayerProfileTest, FolderNamesAndSixteenBitNames) {
     EXPECT_EQ(VLPlayerProfile(12, L"a", VLPlayerProfile::Normal).GetSaveGameDirectory(), "Data/Savegame/Profile_012");
     EXPECT_EQ(VLPlayerProfile(1234, L"b", VLPlayerProfile::Normal).GetSaveGameDirectory(), "Data/Savegame/Profile_1234");
+    // A player's folder is known by its name exactly as the game writes it (the start follows a
+    // link of such a name only).
+    struct Name {
+        const char* mpLeaf;
+        bool mbFolder;
+        uint32_t mulId;
+    };
+    for (const Name& row : {Name{"Profile_000", true, 0}, Name{"Profile_012", true, 12}, Name{"Profile_1234", true, 1234},
+                            Name{"Profile_999999999", true, 999999999}, Name{"Profile_12", false, 0},
+                            Name{"Profile_0012", false, 0}, Name{"Profile_1234567890", false, 0}, Name{"Profile_01a", false, 0},
+                            Name{"Profile_", false, 0}, Name{"profile_012", false, 0}, Name{"Profile_012/..", false, 0},
+                            Name{"Profiles", false, 0}}) {
+        uint32_t id = 7;
+        EXPECT_EQ(VLPlayerProfile::IsSaveGameDirectoryName(row.mpLeaf, &id), row.mbFolder) << row.mpLeaf;
+        EXPECT_EQ(id, row.mbFolder ? row.mulId : 7u) << row.mpLeaf;
+    }
 
     const std::wstring name = std::wstring(L"\u00C9lise ") + wchar_t(0x1F600);
     Manager().SetActiveProfile(Manager().AddProfile(name, VLPlayerProfile::Normal));

@@ -6,6 +6,8 @@
 // deleted. A file that holds its bytes already is not written again.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cerrno>
 #include <filesystem>
 #include <map>
 #include <string>
@@ -16,6 +18,7 @@
 #include "tests/support/FileBytes.h"
 #include "tests/support/ReportLog.h"
 #include "tests/support/ServiceDoubles.h"
+#include "zozorev/core/KXChecksum.h"
 #include "zozorev/core/KXError.h"
 #include "zozorev/core/KXFileReplacement.h"
 #include "zozorev/core/KXReplacementSet.h"
@@ -173,6 +176,67 @@ TEST_F(PlayerProfileWritesTest, ADeletedPlayersFolderGoesWithAnUnfinishedFileInI
     const std::string bertFolder = bert->GetSaveGameDirectory();
     EXPECT_TRUE(Manager().DeleteProfile(bert));
     EXPECT_FALSE(fs::exists(bertFolder));
+}
+
+// A record in one player's folder that cannot be read (here a failing disk) holds his folder
+// back, "Player" included: the profiles are written without his file, which waits with a warning,
+// so that every other player's saves go on; once the record reads, the next write of the profiles
+// writes his file too. A record of the save folder itself that cannot be read holds the profiles
+// file back: the profiles are refused, and the record is named with why.
+TEST_F(PlayerProfileWritesTest, ARecordThatCannotBeReadInOnePlayersFolderHoldsBackOnlyHisFile) {
+    VLPlayerProfile* ann = Manager().AddProfile(L"Ann", VLPlayerProfile::Easy);
+    Manager().AddProfile(L"Bert", VLPlayerProfile::Hard);
+    Manager().SetActiveProfile(ann);
+    ASSERT_TRUE(Manager().Save());
+    const auto old = Files();
+    // A set's record whose only step is done (a thumbnail removed that is gone).
+    std::vector<uint8_t> record = {'D', '\t', 'G', 'o', 'n', 'e', '_', 't', '\n'};
+    KXChecksum::AppendRecord(record);
+    const std::string bertRecord = "Data/Savegame/Profile_001/.Spring.commit";
+    zrtest::WriteBytes(bertRecord, record);
+    KXFileReplacement::SetFault({FaultKind::kRead, 0, bertRecord});
+    KXReplacementSet::ForgetUnfinished();
+    KXFileReplacement::ClearTemporaries("Data/Savegame", true);
+    Change();
+    {
+        zrtest::ReportLog reports;
+        ASSERT_TRUE(Manager().Save());
+        const std::vector<std::string> messages = reports.Messages();
+        EXPECT_NE(std::find(messages.begin(), messages.end(),
+                            "The player file Data/Savegame/Profile_001/Player waits for the files of its folder to be put "
+                            "in place; the profiles are written without it, and it is written by the first save after."),
+                  messages.end());
+    }
+    auto now = Files();
+    EXPECT_NE(now.at("Data/Savegame/Profiles"), old.at("Data/Savegame/Profiles"));
+    EXPECT_NE(now.at("Data/Savegame/Profile_000/Player"), old.at("Data/Savegame/Profile_000/Player"));
+    EXPECT_EQ(now.at("Data/Savegame/Profile_001/Player"), old.at("Data/Savegame/Profile_001/Player"));
+    // Readable again: the record's set is finished first, then his file written.
+    KXFileReplacement::SetFault({});
+    ASSERT_TRUE(Manager().Save());
+    now = Files();
+    EXPECT_EQ(now.count(bertRecord), 0u);
+    EXPECT_NE(now.at("Data/Savegame/Profile_001/Player"), old.at("Data/Savegame/Profile_001/Player"));
+    Manager().Reset();
+    ASSERT_TRUE(Manager().Load());
+    ASSERT_EQ(Manager().GetProfileCount(), 2u);
+    EXPECT_EQ(Manager().GetProfile(1u)->GetSaveGameCount(), 1u);
+
+    // The save folder's own record: the profiles file waits, refused.
+    const std::string rootRecord = "Data/Savegame/.Profiles.commit";
+    zrtest::WriteBytes(rootRecord, record);
+    KXFileReplacement::SetFault({FaultKind::kRead, 0, rootRecord});
+    KXReplacementSet::ForgetUnfinished();
+    KXFileReplacement::ClearTemporaries("Data/Savegame", true);
+    const auto held = Files();
+    Manager().GetProfile(0u)->SetName(L"Ann again");
+    EXPECT_FALSE(Manager().Save());
+    EXPECT_EQ(Files(), held);
+    std::string found;
+    int error = 0;
+    ASSERT_TRUE(KXReplacementSet::FindUnreadRecord(VLPlayerProfileManager::GetProfilesFileName(), found, error));
+    EXPECT_EQ(found, rootRecord);
+    EXPECT_EQ(error, EIO);
 }
 
 }  // namespace

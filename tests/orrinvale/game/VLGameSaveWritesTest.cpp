@@ -20,6 +20,7 @@
 #include "tests/orrinvale/game/PanelGameFixture.h"
 #include "tests/support/FileBytes.h"
 #include "tests/support/ReportLog.h"
+#include "zozorev/core/KXChecksum.h"
 #include "zozorev/core/KXFileReplacement.h"
 #include "zozorev/core/KXReplacementSet.h"
 
@@ -541,6 +542,43 @@ TEST_F(VLGameSaveWritesTest, ANewSaveTheDiskRefusesLeavesNoEntryBehind) {
     EXPECT_EQ(messages[0].rfind("The file 'Data/Savegame/Profile_000/" + leaf + "' could not be written (write: ", 0), 0u)
         << messages[0];
     EXPECT_EQ(messages[1], "The save 'Data/Savegame/Profile_000/" + leaf + "' could not be written: the saves are as they were.");
+}
+
+// A record of the save folder that cannot be read (here a failing disk), in the player's folder
+// or in the save folder itself, stops the quick save: the files are as they were, and the
+// message names the record and why it cannot be read, and tells what to do; once it reads, the
+// quick save is written and the message is the usual one.
+TEST_F(VLGameSaveWritesTest, ASaveStoppedByARecordThatCannotBeReadNamesIt) {
+    ASSERT_NE(ActiveProfile(), nullptr);
+    VLGame& game = Build();
+    QuickSaveTwice();
+    const Files before = SaveFolder();
+    for (const std::string& record : {mstrFolder + ".Spring.commit", std::string("Data/Savegame/.Profiles.commit")}) {
+        SCOPED_TRACE(record);
+        PutBack(before);
+        // A set's record whose only step is done (a thumbnail removed that is gone).
+        std::vector<uint8_t> bytes = {'D', '\t', 'G', 'o', 'n', 'e', '_', 't', '\n'};
+        KXChecksum::AppendRecord(bytes);
+        zrtest::WriteBytes(record, bytes);
+        KXFileReplacement::SetFault({FaultKind::kRead, 0, record});
+        KXReplacementSet::ForgetUnfinished();
+        KXFileReplacement::ClearTemporaries("Data/Savegame", true);
+        Files held = before;
+        held[record] = bytes;
+        Tick(20);
+        QuickSave();
+        EXPECT_EQ(SaveFolder(), held);
+        EXPECT_EQ(game.mstrMessage,
+                  Toolbox::GetMenuText(VLGame::kSaveRefusedText) + L" " + std::wstring(record.begin(), record.end()) +
+                      L" cannot be read (Input/output error): make it readable, or remove it, and the game saves again.");
+        // Readable again.
+        KXFileReplacement::SetFault({});
+        Tick(20);
+        QuickSave();
+        EXPECT_EQ(game.mstrMessage, Toolbox::GetMenuText(VLGame::kSavedText));
+        EXPECT_FALSE(fs::exists(record));
+        EXPECT_NE(SaveFolder().at(mstrFolder + "QuickSave"), before.at(mstrFolder + "QuickSave"));
+    }
 }
 
 }  // namespace

@@ -13,6 +13,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <filesystem>
 #include <map>
 #include <string>
@@ -426,10 +427,164 @@ TEST_F(KXReplacementSetTest, AFileLinkedOutsideTheFolderIsReplacedOnItsOwnAndNev
     EXPECT_TRUE(zrtest::UnfinishedFiles("Outside").empty());
 }
 
+// A player's folder that is a link to his own folder elsewhere, which a set left to finish (its
+// last rename refused) and a write stopped midway: the next start, told that such a link is a
+// folder it writes to, finishes the set and clears the stopped write there as in a plain folder,
+// and a set it leaves (the rename still refused) is finished later in that run, through the link
+// again. The link is followed only when the caller names it, and only when it is this user's own
+// link to a folder of his that not every user may write in; otherwise the folder is left as it is.
+TEST_F(KXReplacementSetTest, ASetLeftInALinkedPlayersFolderIsFinishedByTheNextStart) {
+    const auto linked = [](const std::string& leaf) { return leaf == "P3"; };
+    // What belongs to another user.
+    enum class Other { kNothing, kFolder, kLink };
+    struct Row {
+        const char* mpCase;
+        bool mbNamed;
+        fs::perms mPermissions;
+        Other meOther;
+        bool mbFinished;
+    };
+    const fs::perms own = fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
+                          fs::perms::others_read | fs::perms::others_exec;
+    std::vector<Row> rows = {{"named", true, own, Other::kNothing, true},
+                             {"not named by the caller", false, own, Other::kNothing, false},
+                             {"every user may write in it", true, own | fs::perms::others_write, Other::kNothing, false}};
+    // Only the superuser can give a file to another user.
+    if (geteuid() == 0) {
+        rows.push_back({"another user's folder", true, own, Other::kFolder, false});
+        rows.push_back({"another user's link", true, own, Other::kLink, false});
+    }
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.mpCase);
+        PutBack(Old());
+        fs::remove_all("Elsewhere");
+        zrtest::WriteBytes("Elsewhere/P3/A", Content(10, 1));
+        zrtest::WriteBytes("Elsewhere/P3/A_t", Content(11, 2));
+        fs::create_directory_symlink("../Elsewhere/P3", "Saves/P3");
+        KXFileReplacement::SetFault({FaultKind::kRename, 0, "A_t"});
+        {
+            KXReplacementSet set("Saves/P3");
+            ASSERT_TRUE(set.Add("Saves/P3/A").Write(Content(12, 3)));
+            ASSERT_TRUE(set.Add("Saves/P3/A_t").Write(Content(13, 4)));
+            ASSERT_TRUE(set.Commit());
+            ASSERT_TRUE(set.IsPending());
+        }
+        // A write stopped midway beside it.
+        zrtest::WriteBytes("Elsewhere/P3/.B.00000002.00000009.writing", Content(5, 5));
+        fs::permissions("Elsewhere/P3", row.mPermissions);
+        if (row.meOther == Other::kFolder) {
+            ASSERT_EQ(chown("Elsewhere/P3", 65534, 65534), 0);
+        } else if (row.meOther == Other::kLink) {
+            ASSERT_EQ(lchown("Saves/P3", 65534, 65534), 0);
+        }
+        const Files before = FilesAndLinks("Elsewhere");
+
+        KXFileReplacement::SetFault({});
+        KXReplacementSet::ForgetUnfinished();
+        const uint32_t cleared = row.mbNamed ? KXFileReplacement::ClearTemporaries("Saves", true, linked)
+                                             : KXFileReplacement::ClearTemporaries("Saves", true);
+        EXPECT_TRUE(fs::is_symlink("Saves/P3"));
+        if (!row.mbFinished) {
+            EXPECT_EQ(cleared, 0u);
+            EXPECT_EQ(FilesAndLinks("Elsewhere"), before);
+            continue;
+        }
+        EXPECT_EQ(cleared, 1u);
+        EXPECT_EQ(zrtest::ReadBytes("Elsewhere/P3/A"), Content(12, 3));
+        EXPECT_EQ(zrtest::ReadBytes("Elsewhere/P3/A_t"), Content(13, 4));
+        EXPECT_TRUE(zrtest::UnfinishedFiles("Elsewhere").empty());
+        EXPECT_EQ(Folder(), Old());
+
+        // The start leaves it, the rename still refused; the run's next write of its file
+        // finishes it first, through the link again.
+        fs::remove("Saves/P3");
+        fs::remove_all("Elsewhere");
+        zrtest::WriteBytes("Elsewhere/P3/A_t", Content(11, 2));
+        fs::create_directory_symlink("../Elsewhere/P3", "Saves/P3");
+        KXFileReplacement::SetFault({FaultKind::kRename, 0, "A_t"});
+        {
+            KXReplacementSet set("Saves/P3");
+            ASSERT_TRUE(set.Add("Saves/P3/A").Write(Content(12, 3)));
+            ASSERT_TRUE(set.Add("Saves/P3/A_t").Write(Content(13, 4)));
+            ASSERT_TRUE(set.Commit());
+        }
+        KXReplacementSet::ForgetUnfinished();
+        EXPECT_EQ(KXFileReplacement::ClearTemporaries("Saves", true, linked), 0u);
+        EXPECT_FALSE(KXFileReplacement::Replace("Saves/P3/A_t", Content(6, 6)));
+        EXPECT_EQ(zrtest::ReadBytes("Elsewhere/P3/A_t"), Content(11, 2));
+        KXFileReplacement::SetFault({});
+        EXPECT_TRUE(KXFileReplacement::Replace("Saves/P3/A_t", Content(6, 6)));
+        EXPECT_EQ(zrtest::ReadBytes("Elsewhere/P3/A_t"), Content(6, 6));
+        EXPECT_TRUE(zrtest::UnfinishedFiles("Elsewhere").empty());
+    }
+}
+
+// A record found in a player's folder that is a link the start follows acts in that folder only,
+// as a record of the save folder does in it: whatever it names outside (by "..", an absolute
+// path, a link inside the folder to a folder or a file elsewhere) refuses it, nothing touched; a
+// link to that same folder under another player's name is walked once.
+TEST_F(KXReplacementSetTest, ARecordInALinkedPlayersFolderTouchesNothingOutsideIt) {
+    const auto linked = [](const std::string& leaf) { return leaf == "P3" || leaf == "P4"; };
+    const auto record = [](const std::string& path, const std::string& text) {
+        std::vector<uint8_t> bytes(text.begin(), text.end());
+        KXChecksum::AppendRecord(bytes);
+        zrtest::WriteBytes(path, bytes);
+    };
+    const std::string outside = fs::absolute("Outside").string();
+    struct Row {
+        std::string mstrText;
+        bool mbRefused;
+    };
+    const std::vector<Row> rows = {
+        {"D\t../../Outside/victim\n", true},
+        {"D\t" + outside + "/victim\n", true},
+        {"D\tLink/victim\n", true},
+        {"R\tLink/.victim.00000001.00000001.writing\tLink/victim\n", true},
+        {"R\t.Linked.00000001.00000003.writing\tLinked\n", true},
+        {"D\tmine\nD\tLink/victim\n", true},
+        {"D\tmine\n", false},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.mstrText);
+        PutBack(Old());
+        fs::remove_all("Outside");
+        fs::remove_all("Elsewhere");
+        zrtest::WriteBytes("Outside/victim", Content(11, 11));
+        zrtest::WriteBytes("Outside/.victim.00000001.00000001.writing", Content(12, 12));
+        zrtest::WriteBytes("Elsewhere/P3/mine", Content(13, 13));
+        fs::create_directory_symlink("../../Outside", "Elsewhere/P3/Link");
+        fs::create_symlink("../../Outside/victim", "Elsewhere/P3/.Linked.00000001.00000003.writing");
+        fs::create_directory_symlink("../Elsewhere/P3", "Saves/P3");
+        fs::create_directory_symlink("P3", "Saves/P4");
+        record("Elsewhere/P3/.mine.commit", row.mstrText);
+        const Files beside = FilesAndLinks("Outside");
+        Files expected = FilesAndLinks("Elsewhere");
+        zrtest::ReportLog reports;
+        KXReplacementSet::ForgetUnfinished();
+        KXFileReplacement::ClearTemporaries("Saves", true, linked);
+        EXPECT_EQ(FilesAndLinks("Outside"), beside);
+        expected.erase("Elsewhere/P3/.mine.commit");
+        const std::vector<std::string> messages = reports.Messages();
+        if (row.mbRefused) {
+            ASSERT_FALSE(messages.empty());
+            EXPECT_EQ(messages[0], "The record 'Saves/P3/.mine.commit' names what no set of the game writes; it is "
+                                   "refused and removed, nothing it names touched.");
+            // Walked once: one report of the record.
+            EXPECT_EQ(std::count_if(messages.begin(), messages.end(),
+                                    [](const std::string& message) { return message.find(".mine.commit") != std::string::npos; }),
+                      1);
+        } else {
+            expected.erase("Elsewhere/P3/mine");
+        }
+        EXPECT_EQ(FilesAndLinks("Elsewhere"), expected);
+    }
+}
+
 // A record that cannot be read at a start (a failing disk, for one start) is left as it lies with
-// every unfinished file of its folder, after a report; until it reads, no file of its folder is
-// written again in that run; once it reads, its set is put in place whole, in that run or at the
-// next start.
+// every unfinished file of its folder, after a report that tells what the player can do; until it
+// reads, no file of its folder is written again in that run, and the record is named, with why it
+// cannot be read, for each file it holds back; once it reads, its set is put in place whole, in
+// that run or at the next start.
 TEST_F(KXReplacementSetTest, ARecordThatCannotBeReadIsLeftWithItsFilesUntilItReads) {
     for (const bool laterInTheRun : {true, false}) {
         SCOPED_TRACE(laterInTheRun ? "read later in the run" : "read at the next start");
@@ -446,15 +601,25 @@ TEST_F(KXReplacementSetTest, ARecordThatCannotBeReadIsLeftWithItsFilesUntilItRea
             zrtest::ReportLog reports;
             EXPECT_EQ(KXFileReplacement::ClearTemporaries("Saves", true), 0u);
             ASSERT_FALSE(reports.Messages().empty());
-            EXPECT_EQ(reports.Messages()[0], "The record 'Saves/.Profiles.commit' cannot be read (Input/output error); it "
-                                             "is left with the files of its set for a later start.");
+            EXPECT_EQ(reports.Messages()[0],
+                      "The record 'Saves/.Profiles.commit' cannot be read (Input/output error); it is left as it lies, "
+                      "and no file of its folder is written until it is made readable by this user or removed "
+                      "(removed, the files of its set not yet in place stay as they are).");
         }
         EXPECT_EQ(Folder(), left);
-        // Every file of its folder waits, the set's and the others.
+        // Every file of its folder waits, the set's and the others, and is told what it waits for.
         for (const char* file : {"Saves/P2/Player", "Saves/P1/Player", "Saves/Elsewhere"}) {
             SCOPED_TRACE(file);
             EXPECT_FALSE(KXFileReplacement::Replace(file, Content(5, 5)));
+            std::string record;
+            int error = 0;
+            EXPECT_TRUE(KXReplacementSet::FindUnreadRecord(file, record, error));
+            EXPECT_EQ(record, kRecord);
+            EXPECT_EQ(error, EIO);
         }
+        std::string record;
+        int error = 0;
+        EXPECT_FALSE(KXReplacementSet::FindUnreadRecord("Elsewhere/Profiles", record, error));
         EXPECT_EQ(Folder(), left);
         KXFileReplacement::SetFault({});
         if (laterInTheRun) {
@@ -465,6 +630,7 @@ TEST_F(KXReplacementSetTest, ARecordThatCannotBeReadIsLeftWithItsFilesUntilItRea
         Files finished = New();
         if (laterInTheRun) finished["Saves/Elsewhere"] = Content(5, 5);
         EXPECT_EQ(Folder(), finished);
+        EXPECT_FALSE(KXReplacementSet::FindUnreadRecord("Saves/P2/Player", record, error));
         EXPECT_TRUE(zrtest::UnfinishedFiles("Saves").empty());
         fs::remove("Saves/Elsewhere");
     }
