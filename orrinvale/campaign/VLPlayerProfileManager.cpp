@@ -13,6 +13,7 @@
 #include "zozorev/core/KXChecksum.h"
 #include "zozorev/core/KXError.h"
 #include "zozorev/core/KXFile.h"
+#include "zozorev/core/KXFileReplacement.h"
 #include "zozorev/core/KXReplacementSet.h"
 #include "zozorev/core/KXMemoryFile.h"
 #include "zozorev/core/Toolbox.h"
@@ -302,8 +303,10 @@ bool VLPlayerProfileManager::WriteArchive(KXReplacementSet& set, const std::stri
         content);
     if (!made) return false;
     // A file that holds these very bytes with their record is left as it is: the archive is saved
-    // after every load, mostly unchanged.
-    if (KXChecksum::HoldsSealed(name, content)) return true;
+    // after every load, mostly unchanged. Not one that a set has yet to put in place (those are
+    // tried again first): the set would put its own bytes over it.
+    if (KXReplacementSet::IsPlaceFree(KXFileReplacement::FinalTarget(name)) && KXChecksum::HoldsSealed(name, content))
+        return true;
     return KXChecksum::WriteSealed(set.Add(name), content);
 }
 
