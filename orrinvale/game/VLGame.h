@@ -195,8 +195,14 @@ public:
     // the files `more` adds in the same set (VLSaveGame::ReplaceFiles), then "Continue" following
     // it and the message. A save that cannot be written leaves the files as they were, is
     // reported and shows the message of a refused save (the campaign map's announcement too); a
-    // save game that had no file loses its entry.
-    bool WriteSave(uint32_t missionId, VLSaveGame* save, const std::function<bool(KXReplacementSet&)>& more = {});
+    // save game that had no file loses its entry. `undo`, when given, is called first on a
+    // refusal: what the caller changed on the disk for the save is put back before the entry is
+    // looked at.
+    bool WriteSave(uint32_t missionId, VLSaveGame* save, const std::function<bool(KXReplacementSet&)>& more = {},
+                   const std::function<void()>& undo = {});
+    // A save refused before or while it was written: reported, the message of a refused save (and
+    // the campaign map's announcement), the entry of a save game that has no file taken off.
+    void RefuseSave(VLSaveGame* save);
     // A read in place of a save held in memory, as above; the message is the refusal's, since a
     // save in memory is the put-back of a refused load.
     bool Serialize(uint32_t missionId, const VLSaveSnapshot& save);

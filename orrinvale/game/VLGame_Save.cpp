@@ -87,7 +87,8 @@ bool VLGame::Serialize(uint32_t missionId, VLSaveGame* save, bool bWrite) {
     return result;
 }
 
-bool VLGame::WriteSave(uint32_t missionId, VLSaveGame* save, const std::function<bool(KXReplacementSet&)>& more) {
+bool VLGame::WriteSave(uint32_t missionId, VLSaveGame* save, const std::function<bool(KXReplacementSet&)>& more,
+                       const std::function<void()>& undo) {
     mbWorldHalfRead = false;
     if (save == nullptr) return false;
     // 2. to 7. The save written into memory; 9. the thumbnail, the engine's snapshot picture. Then
@@ -110,12 +111,8 @@ bool VLGame::WriteSave(uint32_t missionId, VLSaveGame* save, const std::function
     const bool result = named && save->ReplaceFiles([&](KXFileReplacement& out) { return written.WriteTo(out); },
                                                     pictured ? VLSaveGame::BytesWriter(thumbnail) : VLSaveGame::Writer(), more);
     if (!result) {
-        VLSaveSnapshot::Log(kSource, __LINE__, "The save '%s' could not be written: the saves are as they were.",
-                save->GetFileName().c_str());
-        ForgetUnwrittenSave(save);
-        const std::wstring text = Toolbox::GetMenuText(kSaveRefusedText);
-        if (mpCampaignMap != nullptr) mpCampaignMap->SetAnnouncement(text);
-        DisplayMessage(text, kMessageFrames);
+        if (undo) undo();
+        RefuseSave(save);
         return false;
     }
     // The record brought up to date; 11. "Continue" follows; the message.
@@ -124,6 +121,15 @@ bool VLGame::WriteSave(uint32_t missionId, VLSaveGame* save, const std::function
     MakeContinueSaveGame(save);
     if (!save->IsRestart() && !save->IsElmswold()) DisplayMessage(Toolbox::GetMenuText(kSavedText), kMessageFrames);
     return true;
+}
+
+void VLGame::RefuseSave(VLSaveGame* save) {
+    VLSaveSnapshot::Log(kSource, __LINE__, "The save '%s' could not be written: the saves are as they were.",
+                        save->GetFileName().c_str());
+    ForgetUnwrittenSave(save);
+    const std::wstring text = Toolbox::GetMenuText(kSaveRefusedText);
+    if (mpCampaignMap != nullptr) mpCampaignMap->SetAnnouncement(text);
+    DisplayMessage(text, kMessageFrames);
 }
 
 void VLGame::ForgetUnwrittenSave(VLSaveGame* save) {
