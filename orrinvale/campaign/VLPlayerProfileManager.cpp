@@ -297,12 +297,14 @@ bool VLPlayerProfileManager::WriteArchive(KXReplacementSet& set, const std::stri
         content);
     if (!made) return false;
     // A file that holds these very bytes with their record is left as it is: the archive is saved
-    // after every load, mostly unchanged.
-    if (KXChecksum::HoldsSealed(name, content)) return true;
+    // after every load, mostly unchanged. Not one that a set has yet to put in place (those are
+    // tried again first): the set would put its own bytes over it.
+    const bool free = KXReplacementSet::IsPlaceFree(KXFileReplacement::FinalTarget(name));
+    if (free && KXChecksum::HoldsSealed(name, content)) return true;
     // A player's file is only the copy that a damaged profiles file is rebuilt from: one that a
     // set of his folder holds back (a record there that cannot be read, a rename the disk refuses)
     // waits for it rather than refuse the profiles, and with them every player's saves.
-    if (bMayWait && !KXReplacementSet::IsPlaceFree(KXFileReplacement::FinalTarget(name))) {
+    if (bMayWait && !free) {
         KXWarning(kSource, __LINE__,
                   "The player file %s waits for the files of its folder to be put in place; the profiles are written "
                   "without it, and it is written by the first save after.",

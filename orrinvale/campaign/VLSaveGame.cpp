@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <ctime>
@@ -170,17 +171,35 @@ bool VLSaveGame::ReadFiles(std::vector<uint8_t>& bytes, std::vector<uint8_t>& th
     return true;
 }
 
-std::string VLSaveGame::SetAside() const {
+std::string VLSaveGame::FindKeptName() const {
     const std::string name = GetFileName();
+    struct stat status;
     for (uint32_t n = 0; n < kKeptNames; ++n) {
         const std::string kept = name + ".damaged" + (n == 0 ? std::string() : std::to_string(n));
-        if (KXFile::Exists(kept)) continue;
-        if (std::rename(name.c_str(), kept.c_str()) != 0) break;
-        KXError(false, kSource, __LINE__, "The save '%s' cannot be read; it is kept as '%s'.", name.c_str(), kept.c_str());
-        return kept;
+        // A link, even one that leads nowhere, takes its name.
+        if (lstat(kept.c_str(), &status) != 0 && errno == ENOENT) return kept;
     }
-    KXError(false, kSource, __LINE__, "The save '%s' cannot be read, nor kept beside.", name.c_str());
+    KXError(false, kSource, __LINE__, "The save '%s' cannot be read, nor kept beside: every damaged name is taken.",
+            name.c_str());
     return std::string();
+}
+
+bool VLSaveGame::SetAside(const std::string& kept) const {
+    const std::string name = GetFileName();
+    if (std::rename(name.c_str(), kept.c_str()) == 0) return true;
+    KXError(false, kSource, __LINE__, "The save '%s' cannot be read, nor kept beside as '%s' (%s).", name.c_str(),
+            kept.c_str(), std::strerror(errno));
+    return false;
+}
+
+bool VLSaveGame::PutBack(const std::string& kept) const {
+    const std::string name = GetFileName();
+    struct stat status;
+    const bool free = lstat(name.c_str(), &status) != 0 && errno == ENOENT;
+    if (free && std::rename(kept.c_str(), name.c_str()) == 0) return true;
+    KXError(false, kSource, __LINE__, "The save '%s' set aside cannot be put back (%s); it is kept as '%s'.", name.c_str(),
+            free ? std::strerror(errno) : "its name is taken", kept.c_str());
+    return false;
 }
 
 bool VLSaveGame::CopyFiles(const VLSaveGame* source) {
@@ -188,8 +207,17 @@ bool VLSaveGame::CopyFiles(const VLSaveGame* source) {
     std::vector<uint8_t> thumbnail;
     bool bThumbnail = false;
     // A save whose set is not wholly in place yet is not copied half old.
-    if (!KXReplacementSet::IsPlaceFree(source->GetFileName()) || !KXReplacementSet::IsPlaceFree(source->GetThumbFileName())) {
+    if (!KXReplacementSet::IsPlaceFree(KXFileReplacement::FinalTarget(source->GetFileName())) ||
+        !KXReplacementSet::IsPlaceFree(KXFileReplacement::FinalTarget(source->GetThumbFileName()))) {
         KXError(false, kSource, __LINE__, "The save '%s' is not wholly in place yet; it is not copied.", source->GetFileName().c_str());
+        return false;
+    }
+    // Nor is one copied onto files a set has yet to put in place: what the disk holds there now
+    // is no sign of what they will hold, and the set would put its own over the copy.
+    if (!KXReplacementSet::IsPlaceFree(KXFileReplacement::FinalTarget(GetFileName())) ||
+        !KXReplacementSet::IsPlaceFree(KXFileReplacement::FinalTarget(GetThumbFileName()))) {
+        KXError(false, kSource, __LINE__, "The save '%s' is not wholly in place yet; '%s' is not copied onto it.",
+                GetFileName().c_str(), source->GetFileName().c_str());
         return false;
     }
     if (!source->ReadFiles(bytes, thumbnail, bThumbnail)) {

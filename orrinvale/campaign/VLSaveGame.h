@@ -84,10 +84,14 @@ public:
     // The save's file read whole, and its thumbnail (`bThumbnail` false and no bytes when it has
     // none). False when the file is missing or cannot be read.
     bool ReadFiles(std::vector<uint8_t>& bytes, std::vector<uint8_t>& thumbnail, bool& bThumbnail) const;
-    // The save's file, which cannot be read, kept beside under the first free name of
-    // "<name>.damaged", "<name>.damaged1" on; the name it is kept under, after a report, or empty
-    // when it cannot be kept.
-    std::string SetAside() const;
+    // The first free name of "<name>.damaged", "<name>.damaged1" on, for the save's file kept
+    // beside as a damaged save; empty after a report when every one is taken.
+    std::string FindKeptName() const;
+    // The save's file renamed to `kept` (FindKeptName); false after a report when it cannot be.
+    bool SetAside(const std::string& kept) const;
+    // The file set aside as `kept` renamed back to the save's own name, which nothing may have
+    // taken since; false after a report when it cannot be (it stays as `kept`).
+    bool PutBack(const std::string& kept) const;
     // The file written strictly earlier: by its date through the platform's local-time conversion,
     // and within one second by the file's own sub-second time, so that two saves written in the
     // same second (a quit and a mission's start) still come in the order they were written.

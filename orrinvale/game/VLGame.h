@@ -199,8 +199,14 @@ public:
     // it and the message. A save that cannot be written leaves the files as they were, is
     // reported and shows the message of a refused save (the campaign map's announcement too); a
     // save game that had no file loses its entry. A save stopped by a record that cannot be read
-    // names it (RefusedSaveText).
-    bool WriteSave(uint32_t missionId, VLSaveGame* save, const std::function<bool(KXReplacementSet&)>& more = {});
+    // names it (RefusedSaveText). `undo`, when given, is called first on a refusal: what the caller
+    // changed on the disk for the save is put back before the entry is looked at.
+    bool WriteSave(uint32_t missionId, VLSaveGame* save, const std::function<bool(KXReplacementSet&)>& more = {},
+                   const std::function<void()>& undo = {});
+    // A save refused before or while it was written: reported, the message of a refused save (and
+    // the campaign map's announcement), naming the record that stopped it if one did, the entry of
+    // a save game that has no file taken off.
+    void RefuseSave(VLSaveGame* save);
     // A read in place of a save held in memory, as above; the message is the refusal's, since a
     // save in memory is the put-back of a refused load.
     bool Serialize(uint32_t missionId, const VLSaveSnapshot& save);

@@ -25,7 +25,9 @@
 #include "orrinvale/sound/VLSoundInterface.h"
 #include "orrinvale/sound/VLSoundTypes.h"
 #include "zozorev/core/KXChecksum.h"
+#include "zozorev/core/KXError.h"
 #include "zozorev/core/KXFile.h"
+#include "zozorev/core/KXFileReplacement.h"
 #include "zozorev/core/KXReplacementSet.h"
 #include "zozorev/core/Toolbox.h"
 #include "zozorev/input/ApplicationState.h"
@@ -42,6 +44,8 @@ constexpr uint32_t kExQuickSaveText = 249;
 // The message of a quick save written beside the one before it, which could not be read and is
 // kept under the name put for "%s".
 constexpr uint32_t kQuickSaveKeptText = 360;
+// The same when the copy kept beside takes that name only at the next start (its rename refused).
+constexpr uint32_t kQuickSaveKeptLaterText = 363;
 // The message of a quick save in place whose rotation (the one before it becoming the previous
 // one) could not be put in place yet: the set's record does it at the latest at the next start.
 constexpr uint32_t kRotationLeftText = 361;
@@ -248,37 +252,53 @@ void VLGame::Process_MSG_QUICK_SAVE(const VLMessage*) {
     if (profile != nullptr) {
         VLSaveGame* quick = profile->GetSaveGame(std::string(kQuickSave));
         if (quick == nullptr) quick = profile->CreateSaveGame(Toolbox::GetMenuText(kQuickSaveText), kQuickSave);
-        // 2. The previous quick save, read whole before anything is written and whole by its
+        const std::string file = quick->GetFileName();
+        // 2. What is read is what lies in place: a set of this run that has yet to put the quick
+        // save or its thumbnail in place is tried again first. One that still waits would refuse
+        // the new quick save's set: the quick save is refused now.
+        const bool bFree = KXReplacementSet::IsPlaceFree(KXFileReplacement::FinalTarget(file)) &&
+                           KXReplacementSet::IsPlaceFree(KXFileReplacement::FinalTarget(quick->GetThumbFileName()));
+        // 3. The previous quick save, read whole before anything is written and whole by its
         // checksum, becomes "ExQuickSave" in the same set as the new one, the profiles that name
-        // both written before: a quick save that cannot be written leaves both as they were. One that
-        // cannot be read, is damaged or cut (its checksum broken or missing) is kept beside as a
-        // damaged save and blocks nothing, the one before it left as it is.
+        // both written before: a quick save that cannot be written leaves both as they were. One
+        // that is damaged or cut (its checksum broken or missing) is kept beside as a damaged save
+        // by a copy in that same set, so that it leaves its place only as the new one takes it;
+        // one that cannot be read at all (a folder, a file the game may not read), which F12
+        // cannot load either, is renamed beside just before the set and put back when the set is
+        // refused. Either way it blocks nothing, the one before it left as it is, and a refused
+        // quick save changes nothing.
         std::vector<uint8_t> bytes;
         std::vector<uint8_t> thumbnail;
         bool bThumbnail = false;
         size_t content = 0;
-        const bool bFound = KXFile::Exists(quick->GetFileName());
-        const bool bRotate = bFound && quick->ReadFiles(bytes, thumbnail, bThumbnail) &&
-                             KXChecksum::Check(bytes, content) == KXChecksum::Seal::kWhole;
-        const std::string kept = bFound && !bRotate ? quick->SetAside() : std::string();
+        const bool bFound = bFree && KXFile::Exists(file);
+        const bool bRead = bFound && quick->ReadFiles(bytes, thumbnail, bThumbnail);
+        const bool bRotate = bRead && KXChecksum::Check(bytes, content) == KXChecksum::Seal::kWhole;
+        const std::string kept = bFound && !bRotate ? quick->FindKeptName() : std::string();
         VLSaveGame* previous = nullptr;
         if (bRotate) {
             previous = profile->GetSaveGame(std::string(kExQuickSave));
             if (previous == nullptr) previous = profile->CreateSaveGame(Toolbox::GetMenuText(kExQuickSaveText), kExQuickSave);
             previous->SetText(Toolbox::GetMenuText(kExQuickSaveText));
         }
-        const VLSaveGame::Companions rotation = [&](KXReplacementSet& set) {
-            return previous->AddFiles(set, VLSaveGame::BytesWriter(bytes),
-                                      bThumbnail ? VLSaveGame::BytesWriter(thumbnail) : VLSaveGame::Writer());
+        const VLSaveGame::Companions companions = [&](KXReplacementSet& set) {
+            if (previous != nullptr)
+                return previous->AddFiles(set, VLSaveGame::BytesWriter(bytes),
+                                          bThumbnail ? VLSaveGame::BytesWriter(thumbnail) : VLSaveGame::Writer());
+            return kept.empty() || !bRead || set.Add(kept).Write(bytes);
         };
-        // 3. The thumbnail, the mission, the profiles. A file that could be neither read nor kept
-        // beside is not written over.
+        // 4. The thumbnail, the mission, the profiles. A quick save that waits for a set, and a
+        // file that could be neither read nor kept beside, are not written over.
         mpEngine->PerformSnapshot();
         bool bSaved = false;
-        if (bFound && !bRotate && kept.empty())
-            DisplayMessage(Toolbox::GetMenuText(kSaveRefusedText), kMessageFrames);
-        else
-            bSaved = WriteSave(GetMissionId(), quick, bRotate ? rotation : VLSaveGame::Companions());
+        const bool bAside = bFound && !bRead && !kept.empty() && quick->SetAside(kept);
+        if (!bFree || (bFound && !bRotate && kept.empty()) || (bFound && !bRead && !bAside)) {
+            RefuseSave(quick);
+        } else {
+            bSaved = WriteSave(GetMissionId(), quick, companions, [&] {
+                if (bAside) quick->PutBack(kept);
+            });
+        }
         if (previous != nullptr) {
             previous->SynchronizeWithFile();
             // No entry is left without its file, but one that a set has yet to put in place.
@@ -286,7 +306,13 @@ void VLGame::Process_MSG_QUICK_SAVE(const VLMessage*) {
                 profile->RemoveSaveGame(std::string(kExQuickSave));
         }
         if (bSaved && !kept.empty()) {
-            std::wstring text = Toolbox::GetMenuText(kQuickSaveKeptText);
+            // The copy kept beside takes its place with the new save's thumbnail, or at the next
+            // start when its rename or the thumbnail's is refused.
+            const bool bInPlace = KXReplacementSet::IsPlaceFree(kept);
+            KXError(false, kSource, __LINE__, bInPlace ? "The save '%s' cannot be read; it is kept as '%s'."
+                                                       : "The save '%s' cannot be read; it will be kept as '%s' by the next start.",
+                    file.c_str(), kept.c_str());
+            std::wstring text = Toolbox::GetMenuText(bInPlace ? kQuickSaveKeptText : kQuickSaveKeptLaterText);
             const size_t place = text.find(L"%s");
             std::wstring name;
             for (const unsigned char byte : kept) name.push_back(static_cast<wchar_t>(byte));
@@ -300,7 +326,7 @@ void VLGame::Process_MSG_QUICK_SAVE(const VLMessage*) {
             DisplayMessage(Toolbox::GetMenuText(kRotationLeftText), kMessageFrames);
         VLPlayerProfileManager::mInstance.Save();
     }
-    // 4. Input again from where the cursor is.
+    // 5. Input again from where the cursor is.
     if (mui.mpMouse != nullptr) mui.mpMouse->mpointPosition = KXThreadedInput::mpointPosition;
     KXThreadedInput::CleanUpInputs();
 }

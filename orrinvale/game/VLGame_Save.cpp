@@ -89,7 +89,8 @@ bool VLGame::Serialize(uint32_t missionId, VLSaveGame* save, bool bWrite) {
     return result;
 }
 
-bool VLGame::WriteSave(uint32_t missionId, VLSaveGame* save, const std::function<bool(KXReplacementSet&)>& more) {
+bool VLGame::WriteSave(uint32_t missionId, VLSaveGame* save, const std::function<bool(KXReplacementSet&)>& more,
+                       const std::function<void()>& undo) {
     mbWorldHalfRead = false;
     if (save == nullptr) return false;
     // 2. to 7. The save written into memory; 9. the thumbnail, the engine's snapshot picture. Then
@@ -113,28 +114,8 @@ bool VLGame::WriteSave(uint32_t missionId, VLSaveGame* save, const std::function
                                                     pictured ? VLSaveGame::BytesWriter(thumbnail) : VLSaveGame::Writer(), more);
     mstrSaveStopped.clear();
     if (!result) {
-        VLSaveSnapshot::Log(kSource, __LINE__, "The save '%s' could not be written: the saves are as they were.",
-                save->GetFileName().c_str());
-        // A record of the save folder that cannot be read holds back every file of its folder: the
-        // player is told which, and why, for nothing the game does changes it.
-        std::string record;
-        int error = 0;
-        for (const std::string& file : {VLPlayerProfileManager::GetProfilesFileName(), save->GetFileName(), save->GetThumbFileName()}) {
-            if (!KXReplacementSet::FindUnreadRecord(KXFileReplacement::FinalTarget(file), record, error)) continue;
-            mstrSaveStopped = Toolbox::GetMenuText(kSaveStoppedText);
-            for (const std::string& word : {record, std::string(std::strerror(error))}) {
-                const size_t place = mstrSaveStopped.find(L"%s");
-                if (place == std::wstring::npos) break;
-                std::wstring wide;
-                for (const unsigned char byte : word) wide.push_back(static_cast<wchar_t>(byte));
-                mstrSaveStopped.replace(place, 2, wide);
-            }
-            break;
-        }
-        ForgetUnwrittenSave(save);
-        const std::wstring text = RefusedSaveText(kSaveRefusedText);
-        if (mpCampaignMap != nullptr) mpCampaignMap->SetAnnouncement(text);
-        DisplayMessage(text, kMessageFrames);
+        if (undo) undo();
+        RefuseSave(save);
         return false;
     }
     // The record brought up to date; 11. "Continue" follows; the message.
@@ -148,6 +129,32 @@ bool VLGame::WriteSave(uint32_t missionId, VLSaveGame* save, const std::function
 std::wstring VLGame::RefusedSaveText(uint32_t text) const {
     const std::wstring refused = Toolbox::GetMenuText(text);
     return mstrSaveStopped.empty() ? refused : refused + L" " + mstrSaveStopped;
+}
+
+void VLGame::RefuseSave(VLSaveGame* save) {
+    VLSaveSnapshot::Log(kSource, __LINE__, "The save '%s' could not be written: the saves are as they were.",
+                        save->GetFileName().c_str());
+    // A record of the save folder that cannot be read holds back every file of its folder: the
+    // player is told which, and why, for nothing the game does changes it.
+    mstrSaveStopped.clear();
+    std::string record;
+    int error = 0;
+    for (const std::string& file : {VLPlayerProfileManager::GetProfilesFileName(), save->GetFileName(), save->GetThumbFileName()}) {
+        if (!KXReplacementSet::FindUnreadRecord(KXFileReplacement::FinalTarget(file), record, error)) continue;
+        mstrSaveStopped = Toolbox::GetMenuText(kSaveStoppedText);
+        for (const std::string& word : {record, std::string(std::strerror(error))}) {
+            const size_t place = mstrSaveStopped.find(L"%s");
+            if (place == std::wstring::npos) break;
+            std::wstring wide;
+            for (const unsigned char byte : word) wide.push_back(static_cast<wchar_t>(byte));
+            mstrSaveStopped.replace(place, 2, wide);
+        }
+        break;
+    }
+    ForgetUnwrittenSave(save);
+    const std::wstring text = RefusedSaveText(kSaveRefusedText);
+    if (mpCampaignMap != nullptr) mpCampaignMap->SetAnnouncement(text);
+    DisplayMessage(text, kMessageFrames);
 }
 
 void VLGame::ForgetUnwrittenSave(VLSaveGame* save) {

@@ -9,9 +9,9 @@
 // copy of the game started on the folder of a running one ends at once and touches none of its
 // files, whatever its user's rights on the lock file. On a file system without locks every save
 // is written. The previous quick save survives a rotation left to the next start (the player's
-// folder a link to one elsewhere too) and a damaged or cut quick save. A record of the save folder
-// that the player cannot read is named by the refused save's message, and stops no other
-// player's saves.
+// folder a link to one elsewhere too) and a damaged or cut quick save, and a quick save the disk
+// refuses over an old or damaged one changes nothing. A record of the save folder that the player
+// cannot read is named by the refused save's message, and stops no other player's saves.
 #include <gtest/gtest.h>
 
 #include <signal.h>
@@ -477,6 +477,91 @@ TEST(UnreadRecord, IsNamedWhenItStopsASaveAndAnotherPlayersSavesGoOn) {
         EXPECT_NE(zrtest::ReadText(game / "zozorev.log")
                       .find("The player file Data/Savegame/" + player + "/Player waits for the files of its folder"),
                   std::string::npos);
+    }
+}
+
+// A quick save the disk refuses over an old quick save (one written before the checksum, which F12
+// loads) or a damaged one (its checksum broken, which F12 refuses), at the next start over two
+// quick saves: the game says the saved games are as they were, and they are: the quick save, its
+// thumbnail and the previous one as they lay, nothing kept beside, both entries in the profiles
+// and the player's file; F12 then loads what it loaded before (the old one at its frame), or says
+// again that the damaged one cannot be loaded.
+TEST(QuickSaveNextStart, AQuickSaveTheDiskRefusesOverAnOldOrDamagedOneChangesNothing) {
+    const fs::path scripts = zrtest::SourceTreePath("tests/endtoend/save");
+    const auto folderOf = [](const fs::path& game) {
+        for (const auto& entry : fs::directory_iterator(game / "Data/Savegame"))
+            if (fs::exists(entry.path() / "QuickSave")) return entry.path();
+        return fs::path();
+    };
+    // Whether a profiles file lists the save: its entry's file and thumbnail names, each after its
+    // 16-bit length.
+    const auto names = [](const fs::path& file, const std::string& leaf) {
+        const std::vector<uint8_t> bytes = zrtest::ReadBytes(file);
+        std::string entry;
+        for (const std::string& name : {leaf, leaf + "_t"}) {
+            entry.push_back(static_cast<char>(name.size()));
+            entry.push_back('\0');
+            entry += name;
+        }
+        return std::string(bytes.begin(), bytes.end()).find(entry) != std::string::npos;
+    };
+    const zrtest::ProgramRun saves = zrtest::PlayProgram(ZR_GAME_DIR, "saves", scripts / "quick-saves.txt", "7");
+    ASSERT_EQ(saves.mnCode, 0) << zrtest::LogTail(saves.mstrLog);
+    const zrtest::WorldState second = zrtest::ReadWorldState(saves.mFolder / "second.txt");
+    ASSERT_TRUE(second.mbRead && second.mbMission);
+    const fs::path saved = folderOf(saves.mFolder);
+    ASSERT_FALSE(saved.empty());
+    const std::vector<uint8_t> whole = zrtest::ReadBytes(saved / "QuickSave");
+    std::vector<uint8_t> broken = whole;
+    broken[whole.size() / 2] ^= 0x20;
+    // The quick save as it lies at the next start, and whether F12 loads it.
+    struct Row {
+        const char* mpName;
+        std::vector<uint8_t> mvecBytes;
+        bool mbLoads;
+    };
+    for (const Row& row : {Row{"old", std::vector<uint8_t>(whole.begin(), whole.end() - 12), true},
+                           Row{"damaged", broken, false}}) {
+        SCOPED_TRACE(row.mpName);
+        const fs::path game = fs::absolute(std::string("refused-over-") + row.mpName);
+        zrtest::CopyFolder(saves.mFolder, game);
+        const fs::path folder = folderOf(game);
+        zrtest::WriteBytes(folder / "QuickSave", row.mvecBytes);
+        const std::map<std::string, std::vector<uint8_t>> lying = {
+            {"QuickSave", row.mvecBytes},
+            {"QuickSave_t", zrtest::ReadBytes(folder / "QuickSave_t")},
+            {"ExQuickSave", zrtest::ReadBytes(folder / "ExQuickSave")},
+            {"ExQuickSave_t", zrtest::ReadBytes(folder / "ExQuickSave_t")}};
+        const zrtest::ProgramRun run =
+            zrtest::PlayProgram(game, std::string("refused-over-") + row.mpName + "-next", scripts / "refused-over-old.txt", "7");
+        ASSERT_EQ(run.mnCode, 0) << zrtest::LogTail(run.mstrLog);
+        std::map<std::string, zrtest::WorldState> states;
+        for (const char* name : {"before", "refused", "after"}) {
+            states[name] = zrtest::ReadWorldState(run.mFolder / (std::string(name) + ".txt"));
+            ASSERT_TRUE(states[name].mbRead && states[name].mbMission) << name;
+        }
+        ASSERT_FALSE(states["refused"].mvecMessage.empty());
+        EXPECT_EQ(states["refused"].mvecMessage[0], "The game could not be saved: the saved games are as they were.");
+        if (row.mbLoads) {
+            // The same load, played by the same steps: the same frame, before the refused save's.
+            EXPECT_LE(states["before"].mulFrame, second.mulFrame + 3);
+            EXPECT_EQ(states["after"].mulFrame, states["before"].mulFrame);
+            EXPECT_LT(states["after"].mulFrame, states["refused"].mulFrame);
+        } else {
+            for (const char* name : {"before", "after"}) {
+                ASSERT_FALSE(states[name].mvecMessage.empty()) << name;
+                EXPECT_EQ(states[name].mvecMessage[0], "This saved game is damaged and cannot be loaded.") << name;
+            }
+            EXPECT_GT(states["after"].mulFrame, states["refused"].mulFrame);
+        }
+        const fs::path after = run.mFolder / "Data/Savegame" / folder.filename();
+        for (const auto& [name, bytes] : lying) EXPECT_EQ(zrtest::ReadBytes(after / name), bytes) << name;
+        EXPECT_FALSE(fs::exists(after / "QuickSave.damaged"));
+        for (const fs::path& file : {run.mFolder / "Data/Savegame/Profiles", after / "Player"}) {
+            EXPECT_TRUE(names(file, "QuickSave")) << file;
+            EXPECT_TRUE(names(file, "ExQuickSave")) << file;
+        }
+        EXPECT_TRUE(zrtest::UnfinishedFiles(run.mFolder).empty());
     }
 }
 

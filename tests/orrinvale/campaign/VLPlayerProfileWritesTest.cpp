@@ -3,7 +3,8 @@
 // byte, leaves every one of them as it was, read back whole; the flush and the rename of each file
 // refused, by its path, leaves the next start them all old or all new, file by file; a stopped
 // program's temporary file is cleared at the next start, or with the player's folder when he is
-// deleted. A file that holds its bytes already is not written again.
+// deleted. A file that holds its bytes already is not written again, unless a set of the run has
+// yet to put its own bytes in its place.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -154,6 +155,42 @@ TEST_F(PlayerProfileWritesTest, TheProfilesStoppedAtEveryByteAreAsTheyWereAndRea
     Change();
     ASSERT_TRUE(Manager().Save());
     EXPECT_EQ(Files(), changed);
+}
+
+// A file that a set of this run has yet to put in place is not taken for the bytes it holds: Ann's
+// save added, the profiles written with her "Player" file's rename refused (that file left to
+// finish, the profiles file new), then the save taken off again, so that her "Player" file on the
+// disk holds what the profiles now write. Written again once the disk takes the renames, both
+// files hold the profiles without the save; written while it still refuses them, the profiles are
+// refused, and the next start finds the set before it whole. Never the profiles file of one and
+// the "Player" file of the other.
+TEST_F(PlayerProfileWritesTest, AFileASetHasYetToPutInPlaceIsWrittenAgainThoughItHoldsTheBytesAlready) {
+    VLPlayerProfile* ann = Manager().AddProfile(L"Ann", VLPlayerProfile::Easy);
+    Manager().SetActiveProfile(ann);
+    ASSERT_TRUE(Manager().Save());
+    const auto without = Files();
+    ann->CreateSaveGame(L"Quick", "QuickSave");
+    ASSERT_TRUE(Manager().Save());
+    const auto with = Files();
+    for (const bool accepted : {true, false}) {
+        SCOPED_TRACE(accepted ? "the renames taken again" : "the renames still refused");
+        for (const auto& [name, bytes] : without) zrtest::WriteBytes(name, bytes);
+        ann->CreateSaveGame(L"Quick", "QuickSave");
+        KXFileReplacement::SetFault({FaultKind::kRename, 0, "Player"});
+        ASSERT_TRUE(Manager().Save());
+        ASSERT_EQ(Files().at("Data/Savegame/Profiles"), with.at("Data/Savegame/Profiles"));
+        ann->RemoveSaveGame(std::string("QuickSave"));
+        if (accepted) KXFileReplacement::SetFault({});
+        {
+            zrtest::ReportLog reports;
+            EXPECT_EQ(Manager().Save(), accepted);
+        }
+        // The next start.
+        KXFileReplacement::SetFault({});
+        KXReplacementSet::ForgetUnfinished();
+        KXFileReplacement::ClearTemporaries("Data/Savegame", true);
+        EXPECT_EQ(Files(), accepted ? without : with);
+    }
 }
 
 // A player deleted takes with him the temporary file a stopped write left in his folder, and the

@@ -1,6 +1,7 @@
 // Save games and their lists: the file header byte for byte and its refusals, the entries of the
 // profiles file read back (names only as leaf names of the folder), synchronising with the files,
-// copies, generated names, removal and the order by date.
+// copies (and a copy onto a save whose set is not in place yet), generated names, removal and the
+// order by date.
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
@@ -14,10 +15,13 @@
 
 #include "orrinvale/campaign/VLSaveGame.h"
 #include "orrinvale/campaign/VLSaveGameManager.h"
+#include "tests/support/FileBytes.h"
 #include "tests/support/ReportLog.h"
 #include "tests/support/SeedCorpus.h"
 #include "zozorev/core/KXError.h"
 #include "zozorev/core/KXFile.h"
+#include "zozorev/core/KXFileReplacement.h"
+#include "zozorev/core/KXReplacementSet.h"
 
 namespace {
 
@@ -191,6 +195,43 @@ TEST_F(SaveGameTest, ACopyIsExactWhateverTheTargetHeld) {
         EXPECT_EQ(target->GetText(), L"copied");
         EXPECT_GT(target->GetTime().muYear, 2001u);
     }
+}
+
+// A copy onto a save that a set of this run has yet to finish is not taken for the bytes the
+// disk holds: "Continue" holds the copy of a save, then another save's set for "Continue" is left
+// with its thumbnail to put in place (its rename refused). The copy of the first save again, once
+// the disk takes the renames, is that save whole, file and thumbnail; while the disk still refuses
+// them, the copy is refused and the next start finds the other save's set whole.
+TEST_F(SaveGameTest, ACopyOntoASaveASetHasYetToFinishWaitsForIt) {
+    KXFileReplacement::ResetStatics();
+    VLSaveGame* source = mSaves.GetSaveGame(mSaves.CreateSaveGame(L"source"));
+    VLSaveGame* target = mSaves.CreateSaveGame(L"", "Continue");
+    WriteSave(*source, 12);
+    zrtest::WriteFileBytes(source->GetThumbFileName(), {9, 8, 7});
+    const std::vector<uint8_t> file = zrtest::ReadBytes(source->GetFileName());
+    const std::vector<uint8_t> thumbnail = {9, 8, 7};
+    std::vector<uint8_t> other = file;
+    other[8] ^= 1;  // mission 13
+    const std::vector<uint8_t> otherThumbnail = {1, 2, 3, 4};
+    for (const bool accepted : {true, false}) {
+        SCOPED_TRACE(accepted ? "the renames taken again" : "the renames still refused");
+        ASSERT_TRUE(target->CopyFiles(source));
+        KXFileReplacement::SetFault({KXFileReplacement::FaultKind::kRename, 0, "Continue_t"});
+        ASSERT_TRUE(target->ReplaceFiles(VLSaveGame::BytesWriter(other), VLSaveGame::BytesWriter(otherThumbnail)));
+        ASSERT_EQ(zrtest::ReadBytes(target->GetThumbFileName()), thumbnail);
+        if (accepted) KXFileReplacement::SetFault({});
+        {
+            zrtest::ReportLog reports;
+            EXPECT_EQ(target->CopyFiles(source), accepted);
+        }
+        // The next start.
+        KXFileReplacement::SetFault({});
+        KXReplacementSet::ForgetUnfinished();
+        KXFileReplacement::ClearTemporaries("Saves", false);
+        EXPECT_EQ(zrtest::ReadBytes(target->GetFileName()), accepted ? file : other);
+        EXPECT_EQ(zrtest::ReadBytes(target->GetThumbFileName()), accepted ? thumbnail : otherThumbnail);
+    }
+    KXFileReplacement::ResetStatics();
 }
 
 TEST_F(SaveGameTest, SortingByDateKeepsEqualDatesInOrder) {

@@ -4,8 +4,9 @@
 // the rename of each file of each set (the save, its thumbnail and the quick save's rotation with
 // their record; then "Continue") leave the next start each set old or new, whole, file by file;
 // the quick save rotates the one before it in the same set as the new one, from its bytes read
-// before, and one that cannot be read is kept beside and blocks nothing; a refused save is told,
-// and a save never written leaves no entry.
+// once the sets before it are in place, and one that cannot be read is kept beside and blocks
+// nothing, but only as the new one takes its place: refused over it, the quick save changes
+// nothing; a refused save is told, and a save never written leaves no entry.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -400,6 +401,190 @@ TEST_F(VLGameSaveWritesTest, ADamagedOrCutQuickSaveIsKeptBesideAndThePreviousOne
         ASSERT_TRUE(game.Serialize(0x3141, profile->GetSaveGame(std::string("QuickSave")), false));
         EXPECT_EQ(Frame(), third);
         fs::remove(quick + ".damaged");
+    }
+}
+
+// A quick save the disk refuses over an old one that is not whole (written before the checksum, its
+// checksum broken, cut) or that cannot be read (a folder in its place) changes nothing: every file
+// of the folder (the old one, its thumbnail, the profiles that name it) is as it was, nothing is
+// kept beside, both entries stay, and F12 loads what it loaded before (the one written before the
+// checksum, its frame; the others nothing). Refused by a full disk, by the flush of the copy kept
+// beside, or by the new save's rename. Then the copy kept beside whose rename alone is refused: the
+// new save is in place, the copy waits for the next start, and the player is told so.
+TEST_F(VLGameSaveWritesTest, AQuickSaveTheDiskRefusesOverAnOldOrDamagedOneLeavesEverythingAsItWas) {
+    VLPlayerProfile* profile = ActiveProfile();
+    VLGame& game = Build();
+    QuickSaveTwice();
+    const uint32_t second = Frame();
+    const Files before = SaveFolder();
+    const std::string quick = mstrFolder + "QuickSave";
+    const std::vector<uint8_t> whole = before.at(quick);
+    std::vector<uint8_t> broken = whole;
+    broken[whole.size() / 2] ^= 0x20;
+    // The old quick save's bytes (none: a folder in its place), and whether F12 loads it.
+    struct Row {
+        const char* mpName;
+        std::vector<uint8_t> mvecBytes;
+        bool mbLoads;
+    };
+    const std::vector<Row> rows = {
+        {"written before the checksum", std::vector<uint8_t>(whole.begin(), whole.end() - KXChecksum::kRecordSize), true},
+        {"its checksum broken", broken, false},
+        {"cut", std::vector<uint8_t>(whole.begin(), whole.begin() + whole.size() / 2), false},
+        {"a folder", {}, false},
+    };
+    const std::vector<KXFileReplacement::Fault> faults = {
+        {FaultKind::kWrite, 0, ""}, {FaultKind::kFlush, 0, "QuickSave.damaged"}, {FaultKind::kRename, 0, quick}};
+    // F12 on a file (a folder in its place is no save to load).
+    const auto f12 = [&](const Row& row) {
+        if (row.mvecBytes.empty()) return;
+        ASSERT_EQ(game.Serialize(0x3141, profile->GetSaveGame(std::string("QuickSave")), false), row.mbLoads);
+        if (row.mbLoads) {
+            EXPECT_EQ(Frame(), second);
+        }
+    };
+    for (const Row& row : rows) {
+        const bool folder = row.mvecBytes.empty();
+        for (const KXFileReplacement::Fault& fault : faults) {
+            // A folder cannot be copied: it is renamed beside, and put back when the save is refused.
+            if (folder && fault.meKind == FaultKind::kFlush) continue;
+            SCOPED_TRACE(testing::Message() << row.mpName << ", fault " << static_cast<int>(fault.meKind) << " of "
+                                            << fault.mstrFile);
+            PutBack(before);
+            if (folder) {
+                fs::remove(quick);
+                fs::create_directories(quick + "/inside");
+            } else {
+                zrtest::WriteBytes(quick, row.mvecBytes);
+            }
+            // F12 before (a load copies the quick save as "Continue").
+            f12(row);
+            const Files was = SaveFolder();
+            Tick(20);
+            game.mstrMessage.clear();
+            KXFileReplacement::SetFault(fault);
+            QuickSave();
+            KXFileReplacement::SetFault({});
+            EXPECT_EQ(game.mstrMessage, Toolbox::GetMenuText(VLGame::kSaveRefusedText));
+            EXPECT_EQ(SaveFolder(), was);
+            EXPECT_FALSE(fs::exists(quick + ".damaged"));
+            EXPECT_EQ(fs::is_directory(quick + "/inside"), folder);
+            EXPECT_TRUE(zrtest::UnfinishedFiles("Data/Savegame").empty());
+            ASSERT_NE(profile->GetSaveGame(std::string("QuickSave")), nullptr);
+            ASSERT_NE(profile->GetSaveGame(std::string("ExQuickSave")), nullptr);
+            f12(row);
+            if (folder) fs::remove_all(quick);
+        }
+    }
+
+    // The copy kept beside whose rename is refused after the new save's: the save is in place and
+    // loads, and the player is told that the copy takes its place by the next start, which puts
+    // it there.
+    PutBack(before);
+    zrtest::WriteBytes(quick, broken);
+    Tick(20);
+    KXFileReplacement::SetFault({FaultKind::kRename, 0, "QuickSave.damaged"});
+    QuickSave();
+    const uint32_t third = Frame();
+    KXFileReplacement::SetFault({});
+    EXPECT_EQ(game.mstrMessage, L"Game saved. The quick save before it could not be read: it will be kept as "
+                                L"'Data/Savegame/Profile_000/QuickSave.damaged' by the next start.");
+    EXPECT_FALSE(fs::exists(quick + ".damaged"));
+    ASSERT_TRUE(game.Serialize(0x3141, profile->GetSaveGame(std::string("QuickSave")), false));
+    EXPECT_EQ(Frame(), third);
+    KXReplacementSet::ForgetUnfinished();
+    KXFileReplacement::ClearTemporaries("Data/Savegame", true);
+    EXPECT_TRUE(zrtest::UnfinishedFiles("Data/Savegame").empty());
+    EXPECT_EQ(zrtest::ReadBytes(quick + ".damaged"), broken);
+    EXPECT_EQ(SaveFolder().at(mstrFolder + "ExQuickSave"), before.at(mstrFolder + "ExQuickSave"));
+}
+
+// The quick save rotates what lies in place: the sets of this run that have yet to put the quick
+// save or its thumbnail in place are tried again before it is read. A third quick save whose
+// thumbnail's rename was refused in this run, then one whose set a start could not finish (the
+// record a run stopped right after it left, the start's rename of the quick save refused): once
+// the disk takes the renames again, the next quick save rotates that third one, its file and its
+// thumbnail, into the previous quick save, which loads it; none is lost.
+TEST_F(VLGameSaveWritesTest, TheRotationTakesTheQuickSaveASetHadYetToPutInPlace) {
+    VLPlayerProfile* profile = ActiveProfile();
+    VLGame& game = Build();
+    const std::string quick = mstrFolder + "QuickSave";
+    // Each quick save of another screen: each its own thumbnail.
+    const auto paint = [&](int n) {
+        ASSERT_TRUE(mpScreen->Fill(0, nullptr, mpScreen->CreateColor(static_cast<uint8_t>(40 * n), 90, 200), 0));
+    };
+    paint(1);
+    QuickSave();
+    Tick(20);
+    paint(2);
+    QuickSave();
+    const Files two = SaveFolder();
+    // The next quick save, which must rotate the third one whole: its file and thumbnail.
+    const auto rotates = [&](const std::vector<uint8_t>& file, const std::vector<uint8_t>& thumbnail, uint32_t third) {
+        Tick(20);
+        paint(4);
+        QuickSave();
+        const uint32_t fourth = Frame();
+        EXPECT_EQ(game.mstrMessage, Toolbox::GetMenuText(256));
+        const Files now = SaveFolder();
+        EXPECT_EQ(now.at(mstrFolder + "ExQuickSave"), file);
+        EXPECT_EQ(now.at(mstrFolder + "ExQuickSave_t"), thumbnail);
+        EXPECT_NE(now.at(quick + "_t"), thumbnail);
+        EXPECT_TRUE(zrtest::UnfinishedFiles("Data/Savegame").empty());
+        ASSERT_TRUE(game.Serialize(0x3141, profile->GetSaveGame(std::string("ExQuickSave")), false));
+        EXPECT_EQ(Frame(), third);
+        ASSERT_TRUE(game.Serialize(0x3141, profile->GetSaveGame(std::string("QuickSave")), false));
+        EXPECT_EQ(Frame(), fourth);
+    };
+    {
+        SCOPED_TRACE("the thumbnail's rename refused in this run");
+        Tick(20);
+        paint(3);
+        KXFileReplacement::SetFault({FaultKind::kRename, 0, quick + "_t"});
+        QuickSave();
+        const uint32_t third = Frame();
+        KXFileReplacement::SetFault({});
+        EXPECT_EQ(game.mstrMessage, RotationLeftText());
+        // The third quick save's thumbnail waits in its temporary file.
+        std::vector<uint8_t> thumbnail;
+        for (const auto& [name, bytes] : SaveFolder())
+            if (fs::path(name).filename().string().rfind(".QuickSave_t.", 0) == 0) thumbnail = bytes;
+        ASSERT_FALSE(thumbnail.empty());
+        EXPECT_EQ(SaveFolder().at(quick + "_t"), two.at(quick + "_t"));
+        rotates(SaveFolder().at(quick), thumbnail, third);
+    }
+    {
+        SCOPED_TRACE("the quick save's rename refused by a start");
+        PutBack(two);
+        Tick(20);
+        paint(3);
+        QuickSave();
+        const uint32_t third = Frame();
+        const Files three = SaveFolder();
+        // What a run stopped right after its record leaves: the old files in place, the new ones
+        // in their temporary files, the record naming them.
+        PutBack(two);
+        const std::vector<std::pair<std::string, std::vector<uint8_t>>> waiting = {
+            {"QuickSave", three.at(quick)},
+            {"QuickSave_t", three.at(quick + "_t")},
+            {"ExQuickSave", two.at(quick)},
+            {"ExQuickSave_t", two.at(quick + "_t")}};
+        std::string text;
+        for (size_t i = 0; i < waiting.size(); ++i) {
+            const std::string temporary = "." + waiting[i].first + ".00000001.0000000" + std::to_string(i + 1) + ".writing";
+            zrtest::WriteBytes(mstrFolder + temporary, waiting[i].second);
+            text += "R\t" + temporary + "\t" + waiting[i].first + "\n";
+        }
+        std::vector<uint8_t> record(text.begin(), text.end());
+        KXChecksum::AppendRecord(record);
+        zrtest::WriteBytes(mstrFolder + ".QuickSave.commit", record);
+        KXFileReplacement::SetFault({FaultKind::kRename, 0, quick});
+        KXReplacementSet::ForgetUnfinished();
+        KXFileReplacement::ClearTemporaries("Data/Savegame", true);
+        KXFileReplacement::SetFault({});
+        ASSERT_EQ(zrtest::UnfinishedFiles("Data/Savegame").size(), 5u);
+        EXPECT_EQ(SaveFolder().at(quick), two.at(quick));
+        rotates(three.at(quick), three.at(quick + "_t"), third);
     }
 }
 
