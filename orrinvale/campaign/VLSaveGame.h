@@ -39,6 +39,9 @@ public:
     std::string GetThumbFileName() const;
     const std::string& GetLeafName() const { return mstrFileName; }
     const std::string& GetThumbLeafName() const { return mstrThumbName; }
+    // The mission its file was written in; kNoMission while no file has told it (none there, a
+    // folder in its place, one that cannot be read).
+    static constexpr uint32_t kNoMission = 0xFFFFFFFF;
     uint32_t GetMissionID() const { return mulMissionId; }
     const std::wstring& GetText() const { return mstrText; }
     void SetText(const std::wstring& text) { mstrText = text; }
@@ -99,7 +102,7 @@ public:
 
 private:
     VLSaveGameManager* mpOwner = nullptr;
-    uint32_t mulMissionId = 0xFFFFFFFF;
+    uint32_t mulMissionId = kNoMission;
     std::string mstrFileName;
     std::string mstrThumbName;
     std::wstring mstrText;

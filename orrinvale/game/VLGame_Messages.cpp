@@ -342,6 +342,12 @@ void VLGame::Process_MSG_QUICK_LOAD(const VLMessage*) {
     const bool previous = bus != nullptr && bus->IsModifierAdd();
     VLSaveGame* save = profile->GetSaveGame(std::string(previous ? kExQuickSave : kQuickSave));
     if (save == nullptr) return;
+    // A quick save whose file tells no mission is none to load: the player is told so, as of a
+    // damaged one, rather than asked about another mission.
+    if (save->GetMissionID() == VLSaveGame::kNoMission) {
+        DisplayMessage(Toolbox::GetMenuText(kRefusedLoadText), kMessageFrames);
+        return;
+    }
     if (save->GetMissionID() != GetMissionId()) {
         VLMenusInterface* menus = VLMenusInterface::mpInstance;
         if (menus == nullptr || !menus->AskForConfirmation(&mui, Toolbox::GetMenuText(kOtherMissionQuestion))) return;

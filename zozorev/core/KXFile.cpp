@@ -81,13 +81,21 @@ int32_t KXFile::Open(const std::string& requested, int32_t mode) {
         }
         FILE* stream = std::fopen(name.c_str(), streamMode);
         if (stream == nullptr) stream = TryAlternatePath(name, streamMode);
+        // A folder opens as a stream too, but has no bytes and no size: it is no file.
+        struct stat opened;
+        if (stream != nullptr && fstat(fileno(stream), &opened) == 0 && S_ISDIR(opened.st_mode)) {
+            std::fclose(stream);
+            KXError(false, Source, __LINE__, "'%s' is a folder, not a file", name.c_str());
+            return Fail(ErrorRead);
+        }
         if (stream != nullptr) {
             mpStream = stream;
             mbOwnsStream = true;
             mbLoading = mode == ModeRead;
             mulPosition = 0;
             std::fseek(stream, 0, SEEK_END);
-            mulSize = static_cast<uint32_t>(std::ftell(stream));
+            const long end = std::ftell(stream);
+            mulSize = end > 0 ? static_cast<uint32_t>(end) : 0;
             std::fseek(stream, 0, SEEK_SET);
             return Fail(NoError);
         }

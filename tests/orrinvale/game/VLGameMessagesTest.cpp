@@ -177,6 +177,28 @@ TEST_F(VLGameMessagesTest, AQuickLoadOfAnotherMissionAsksAndLoadsOnlyOnYes) {
     EXPECT_EQ(game.mgameOperation.mpSaveGame, profile->GetSaveGame(std::string("ExQuickSave")));
 }
 
+TEST_F(VLGameMessagesTest, AQuickLoadOfAFolderInPlaceOfTheQuickSaveSaysItCannotBeLoaded) {
+    VLPlayerProfile* profile = ActiveProfile();
+    VLGame& game = Game();
+    ASSERT_TRUE(game.Serialize(0x3141, profile->CreateSaveGame(L"q", "QuickSave"), true));
+    const std::string file = profile->GetSaveGame(std::string("QuickSave"))->GetFileName();
+    // A folder in the quick save's place when the profiles are read again: its entry tells no
+    // mission, and nothing is read from it (a folder has no size to read).
+    std::filesystem::remove(file);
+    std::filesystem::create_directory(file);
+    ASSERT_TRUE(VLPlayerProfileManager::mInstance.Load());
+    profile = VLPlayerProfileManager::mInstance.GetActiveProfile();
+    ASSERT_NE(profile, nullptr);
+    const VLSaveGame* quick = profile->GetSaveGame(std::string("QuickSave"));
+    ASSERT_NE(quick, nullptr);
+    EXPECT_EQ(quick->GetMissionID(), VLSaveGame::kNoMission);
+    game.mstrMessage.clear();
+    Simple(MSG_QUICK_LOAD);
+    EXPECT_TRUE(mMenus.mvecQuestions.empty());
+    EXPECT_EQ(game.mgameOperation.mulType, VLGameOperation::kNone);
+    EXPECT_EQ(game.mstrMessage, Toolbox::GetMenuText(VLGame::kRefusedLoadText));
+}
+
 TEST_F(VLGameMessagesTest, TetrisClosesUpTheSlotsFromTheParameterOnEnabledPanelsOnly) {
     VLGame& game = Game();
     std::vector<zrtest::TestPC*> team = Characters();

@@ -1,6 +1,7 @@
 #include "tests/support/FileBytes.h"
 #include "zozorev/core/KXFile.h"
 
+#include "zozorev/core/KXChecksum.h"
 #include "zozorev/core/KXError.h"
 
 #include <gtest/gtest.h>
@@ -149,6 +150,18 @@ TEST_F(KXFileTest, MissingFileForReadingReportsOnStandardError) {
     testing::internal::CaptureStderr();
     EXPECT_EQ(file.Open("no/such/folder/out.dat", KXFile::ModeWrite), KXFile::ErrorFileNotFound);
     EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+}
+
+TEST_F(KXFileTest, AFolderIsNoFileToRead) {
+    // A save's name taken by a folder: it opens as nothing, never as a stream of unbounded size.
+    std::filesystem::create_directories("QuickSave");
+    KXFile file;
+    EXPECT_EQ(file.Open("QuickSave", KXFile::ModeRead), KXFile::ErrorRead);
+    EXPECT_FALSE(file.IsOpen());
+    std::vector<uint8_t> bytes;
+    EXPECT_FALSE(KXChecksum::ReadRest(file, bytes));
+    EXPECT_TRUE(bytes.empty());
+    EXPECT_EQ(file.Open("QuickSave", KXFile::ModeWrite), KXFile::ErrorFileNotFound);
 }
 
 TEST_F(KXFileTest, BackslashesAndLeafCaseAreForgiven) {
