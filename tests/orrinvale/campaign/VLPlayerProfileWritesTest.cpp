@@ -161,9 +161,11 @@ TEST_F(PlayerProfileWritesTest, TheProfilesStoppedAtEveryByteAreAsTheyWereAndRea
 // save added, the profiles written with her "Player" file's rename refused (that file left to
 // finish, the profiles file new), then the save taken off again, so that her "Player" file on the
 // disk holds what the profiles now write. Written again once the disk takes the renames, both
-// files hold the profiles without the save; written while it still refuses them, the profiles are
-// refused, and the next start finds the set before it whole. Never the profiles file of one and
-// the "Player" file of the other.
+// files hold the profiles without the save. Written while it still refuses them, the profiles file
+// is written and her "Player" file waits for its set (a player's file is only the copy a damaged
+// profiles file is rebuilt from, and one player's folder never stops the others' saves): the next
+// start puts the set before it in place, and the first write of the profiles after it writes her
+// file again.
 TEST_F(PlayerProfileWritesTest, AFileASetHasYetToPutInPlaceIsWrittenAgainThoughItHoldsTheBytesAlready) {
     VLPlayerProfile* ann = Manager().AddProfile(L"Ann", VLPlayerProfile::Easy);
     Manager().SetActiveProfile(ann);
@@ -172,6 +174,8 @@ TEST_F(PlayerProfileWritesTest, AFileASetHasYetToPutInPlaceIsWrittenAgainThoughI
     ann->CreateSaveGame(L"Quick", "QuickSave");
     ASSERT_TRUE(Manager().Save());
     const auto with = Files();
+    const std::string player = "Data/Savegame/Profile_000/Player";
+    ASSERT_TRUE(without.count(player) == 1 && with.count(player) == 1);
     for (const bool accepted : {true, false}) {
         SCOPED_TRACE(accepted ? "the renames taken again" : "the renames still refused");
         for (const auto& [name, bytes] : without) zrtest::WriteBytes(name, bytes);
@@ -183,13 +187,26 @@ TEST_F(PlayerProfileWritesTest, AFileASetHasYetToPutInPlaceIsWrittenAgainThoughI
         if (accepted) KXFileReplacement::SetFault({});
         {
             zrtest::ReportLog reports;
-            EXPECT_EQ(Manager().Save(), accepted);
+            EXPECT_TRUE(Manager().Save());
+            EXPECT_EQ(Files().at("Data/Savegame/Profiles"), without.at("Data/Savegame/Profiles"));
+            const std::vector<std::string> told = reports.Messages();
+            const bool waits = std::any_of(told.begin(), told.end(), [&](const std::string& message) {
+                return message.find("The player file " + player + " waits") != std::string::npos;
+            });
+            EXPECT_EQ(waits, !accepted);
         }
         // The next start.
         KXFileReplacement::SetFault({});
         KXReplacementSet::ForgetUnfinished();
         KXFileReplacement::ClearTemporaries("Data/Savegame", true);
-        EXPECT_EQ(Files(), accepted ? without : with);
+        if (accepted) {
+            EXPECT_EQ(Files(), without);
+            continue;
+        }
+        // Her file as its set left it, never the bytes it held before: then written again.
+        EXPECT_EQ(Files().at(player), with.at(player));
+        ASSERT_TRUE(Manager().Save());
+        EXPECT_EQ(Files(), without);
     }
 }
 
