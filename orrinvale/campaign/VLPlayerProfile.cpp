@@ -44,9 +44,8 @@ bool VLPlayerProfile::IsSaveGameDirectoryName(const std::string& leaf, uint32_t*
     const std::string digits = leaf.substr(kPrefix);
     if (digits.size() < 3 || digits.size() > 9 || digits.find_first_not_of("0123456789") != std::string::npos) return false;
     const uint32_t number = static_cast<uint32_t>(std::strtoul(digits.c_str(), nullptr, 10));
-    char written[32];
-    std::snprintf(written, sizeof written, "Profile_%03u", number);
-    if (leaf != written) return false;
+    // The very name the player of that id is given, leading zeros and all.
+    if (GetSaveGameDirectory(number) != VLPlayerProfileManager::GetProfilesDirectory() + "/" + leaf) return false;
     if (id != nullptr) *id = number;
     return true;
 }

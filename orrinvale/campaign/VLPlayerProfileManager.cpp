@@ -12,7 +12,6 @@
 #include "zozorev/core/KXChecksum.h"
 #include "zozorev/core/KXError.h"
 #include "zozorev/core/KXFile.h"
-#include "zozorev/core/KXFileReplacement.h"
 #include "zozorev/core/KXReplacementSet.h"
 #include "zozorev/core/KXMemoryFile.h"
 #include "zozorev/core/Toolbox.h"
@@ -299,7 +298,7 @@ bool VLPlayerProfileManager::WriteArchive(KXReplacementSet& set, const std::stri
     // A file that holds these very bytes with their record is left as it is: the archive is saved
     // after every load, mostly unchanged. Not one that a set has yet to put in place (those are
     // tried again first): the set would put its own bytes over it.
-    const bool free = KXReplacementSet::IsPlaceFree(KXFileReplacement::FinalTarget(name));
+    const bool free = KXReplacementSet::IsPlaceFree(name);
     if (free && KXChecksum::HoldsSealed(name, content)) return true;
     // A player's file is only the copy that a damaged profiles file is rebuilt from: one that a
     // set of his folder holds back (a record there that cannot be read, a rename the disk refuses)

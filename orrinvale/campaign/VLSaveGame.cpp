@@ -207,15 +207,15 @@ bool VLSaveGame::CopyFiles(const VLSaveGame* source) {
     std::vector<uint8_t> thumbnail;
     bool bThumbnail = false;
     // A save whose set is not wholly in place yet is not copied half old.
-    if (!KXReplacementSet::IsPlaceFree(KXFileReplacement::FinalTarget(source->GetFileName())) ||
-        !KXReplacementSet::IsPlaceFree(KXFileReplacement::FinalTarget(source->GetThumbFileName()))) {
+    if (!KXReplacementSet::IsPlaceFree(source->GetFileName()) ||
+        !KXReplacementSet::IsPlaceFree(source->GetThumbFileName())) {
         KXError(false, kSource, __LINE__, "The save '%s' is not wholly in place yet; it is not copied.", source->GetFileName().c_str());
         return false;
     }
     // Nor is one copied onto files a set has yet to put in place: what the disk holds there now
     // is no sign of what they will hold, and the set would put its own over the copy.
-    if (!KXReplacementSet::IsPlaceFree(KXFileReplacement::FinalTarget(GetFileName())) ||
-        !KXReplacementSet::IsPlaceFree(KXFileReplacement::FinalTarget(GetThumbFileName()))) {
+    if (!KXReplacementSet::IsPlaceFree(GetFileName()) ||
+        !KXReplacementSet::IsPlaceFree(GetThumbFileName())) {
         KXError(false, kSource, __LINE__, "The save '%s' is not wholly in place yet; '%s' is not copied onto it.",
                 GetFileName().c_str(), source->GetFileName().c_str());
         return false;

@@ -256,8 +256,8 @@ void VLGame::Process_MSG_QUICK_SAVE(const VLMessage*) {
         // 2. What is read is what lies in place: a set of this run that has yet to put the quick
         // save or its thumbnail in place is tried again first. One that still waits would refuse
         // the new quick save's set: the quick save is refused now.
-        const bool bFree = KXReplacementSet::IsPlaceFree(KXFileReplacement::FinalTarget(file)) &&
-                           KXReplacementSet::IsPlaceFree(KXFileReplacement::FinalTarget(quick->GetThumbFileName()));
+        const bool bFree = KXReplacementSet::IsPlaceFree(file) &&
+                           KXReplacementSet::IsPlaceFree(quick->GetThumbFileName());
         // 3. The previous quick save, read whole before anything is written and whole by its
         // checksum, becomes "ExQuickSave" in the same set as the new one, the profiles that name
         // both written before: a quick save that cannot be written leaves both as they were. One

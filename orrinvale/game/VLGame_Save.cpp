@@ -140,7 +140,7 @@ void VLGame::RefuseSave(VLSaveGame* save) {
     std::string record;
     int error = 0;
     for (const std::string& file : {VLPlayerProfileManager::GetProfilesFileName(), save->GetFileName(), save->GetThumbFileName()}) {
-        if (!KXReplacementSet::FindUnreadRecord(KXFileReplacement::FinalTarget(file), record, error)) continue;
+        if (!KXReplacementSet::FindUnreadRecord(file, record, error)) continue;
         mstrSaveStopped = Toolbox::GetMenuText(kSaveStoppedText);
         for (const std::string& word : {record, std::string(std::strerror(error))}) {
             const size_t place = mstrSaveStopped.find(L"%s");

@@ -98,9 +98,11 @@ TEST_F(ProgramTest, AnUnknownArgumentIsNamedOnStandardErrorAndTheRestIgnored) {
     // An argument that holds a line break is still told in one line.
     EXPECT_EQ(Run("-GETMINORVER \"$(printf 'two\\nlines')\""), 1);
     EXPECT_EQ(told(), std::vector<std::string>{"Invalid arguments two\\x0alines on command line"});
+    EXPECT_EQ(Read("out.txt"), "");
     // A "-psn" argument of a desktop launcher is dropped before the parsing.
     EXPECT_EQ(Run("-psn_0_12345 -GETMINORVER"), 1);
     EXPECT_EQ(told(), std::vector<std::string>{});
+    EXPECT_EQ(Read("out.txt"), "");
 }
 
 // A bad input script, or a bad seed, is told in one line before anything starts: the exit code of

@@ -672,8 +672,10 @@ bool Holds(const Unfinished& set, const std::string& target) {
 
 }  // namespace
 
-bool KXReplacementSet::IsPlaceFree(const std::string& target) {
+bool KXReplacementSet::IsPlaceFree(const std::string& path) {
     if (gUnfinished.empty()) return true;
+    // The sets name the files they replace, links followed.
+    const std::string target = KXFileReplacement::FinalTarget(path);
     // Each left set tried again, in the order they were left.
     std::vector<Unfinished> sets;
     sets.swap(gUnfinished);
@@ -708,7 +710,9 @@ bool KXReplacementSet::IsPlaceFree(const std::string& target) {
     return true;
 }
 
-bool KXReplacementSet::FindUnreadRecord(const std::string& target, std::string& record, int& error) {
+bool KXReplacementSet::FindUnreadRecord(const std::string& path, std::string& record, int& error) {
+    if (gUnfinished.empty()) return false;
+    const std::string target = KXFileReplacement::FinalTarget(path);
     for (const Unfinished& set : gUnfinished) {
         if (set.mbUnread && Holds(set, target)) {
             record = set.mWhere.mstrRecord;

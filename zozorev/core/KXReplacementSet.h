@@ -95,12 +95,12 @@ public:
     // those sets are tried again at each commit of this run.
     static std::vector<std::string> FinishCommits(const std::string& folder, bool bSubfolders,
                                                   const LinkedSubfolders& linked = LinkedSubfolders());
-    // Whether no set of this run has yet to put the file at `target` in place; those that have
-    // are tried again first.
-    static bool IsPlaceFree(const std::string& target);
+    // Whether no set of this run has yet to put the file at `path` in place (the file a link
+    // there leads to, when it is one); those that have are tried again first.
+    static bool IsPlaceFree(const std::string& path);
     // The record that could not be read (as the sets were last tried) which holds the file at
-    // `target` back, and why (its error); false when none does.
-    static bool FindUnreadRecord(const std::string& target, std::string& record, int& error);
+    // `path` (or the file a link there leads to) back, and why (its error); false when none does.
+    static bool FindUnreadRecord(const std::string& path, std::string& record, int& error);
     // Test seam: the sets of this run left to put in place are forgotten (their records stay).
     static void ForgetUnfinished();
 

@@ -454,21 +454,25 @@ TEST_F(KXReplacementSetTest, ASetLeftInALinkedPlayersFolderIsFinishedByTheNextSt
         rows.push_back({"another user's folder", true, own, Other::kFolder, false});
         rows.push_back({"another user's link", true, own, Other::kLink, false});
     }
-    for (const Row& row : rows) {
-        SCOPED_TRACE(row.mpCase);
-        PutBack(Old());
+    // Saves/P3 a link to Elsewhere/P3, which holds the old A_t (and the old A, when asked), and a
+    // set of A and A_t left there with its last rename refused.
+    const auto leaveSet = [](bool bOldA) {
+        fs::remove("Saves/P3");
         fs::remove_all("Elsewhere");
-        zrtest::WriteBytes("Elsewhere/P3/A", Content(10, 1));
+        if (bOldA) zrtest::WriteBytes("Elsewhere/P3/A", Content(10, 1));
         zrtest::WriteBytes("Elsewhere/P3/A_t", Content(11, 2));
         fs::create_directory_symlink("../Elsewhere/P3", "Saves/P3");
         KXFileReplacement::SetFault({FaultKind::kRename, 0, "A_t"});
-        {
-            KXReplacementSet set("Saves/P3");
-            ASSERT_TRUE(set.Add("Saves/P3/A").Write(Content(12, 3)));
-            ASSERT_TRUE(set.Add("Saves/P3/A_t").Write(Content(13, 4)));
-            ASSERT_TRUE(set.Commit());
-            ASSERT_TRUE(set.IsPending());
-        }
+        KXReplacementSet set("Saves/P3");
+        ASSERT_TRUE(set.Add("Saves/P3/A").Write(Content(12, 3)));
+        ASSERT_TRUE(set.Add("Saves/P3/A_t").Write(Content(13, 4)));
+        ASSERT_TRUE(set.Commit());
+        ASSERT_TRUE(set.IsPending());
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.mpCase);
+        PutBack(Old());
+        ASSERT_NO_FATAL_FAILURE(leaveSet(true));
         // A write stopped midway beside it.
         zrtest::WriteBytes("Elsewhere/P3/.B.00000002.00000009.writing", Content(5, 5));
         fs::permissions("Elsewhere/P3", row.mPermissions);
@@ -497,17 +501,7 @@ TEST_F(KXReplacementSetTest, ASetLeftInALinkedPlayersFolderIsFinishedByTheNextSt
 
         // The start leaves it, the rename still refused; the run's next write of its file
         // finishes it first, through the link again.
-        fs::remove("Saves/P3");
-        fs::remove_all("Elsewhere");
-        zrtest::WriteBytes("Elsewhere/P3/A_t", Content(11, 2));
-        fs::create_directory_symlink("../Elsewhere/P3", "Saves/P3");
-        KXFileReplacement::SetFault({FaultKind::kRename, 0, "A_t"});
-        {
-            KXReplacementSet set("Saves/P3");
-            ASSERT_TRUE(set.Add("Saves/P3/A").Write(Content(12, 3)));
-            ASSERT_TRUE(set.Add("Saves/P3/A_t").Write(Content(13, 4)));
-            ASSERT_TRUE(set.Commit());
-        }
+        ASSERT_NO_FATAL_FAILURE(leaveSet(false));
         KXReplacementSet::ForgetUnfinished();
         EXPECT_EQ(KXFileReplacement::ClearTemporaries("Saves", true, linked), 0u);
         EXPECT_FALSE(KXFileReplacement::Replace("Saves/P3/A_t", Content(6, 6)));
