@@ -6,7 +6,8 @@
 // the same names, reached from inside both by links at every level (a subfolder, a subfolder's
 // subfolder, a file, a temporary file), and by a link the start is told to follow by its name but
 // which leads to a folder that every user may write in; it holds a record of its own. Then the start
-// puts the sets of the save folder in place; a change anywhere in the folder beside (a file's
+// puts the sets of the save folder in place, then those of the players' folders it is told of; a
+// change anywhere in the folder beside (a file's
 // bytes, a name gone or made, a link's target) aborts. In the input, "@" stands for the scratch
 // folder's absolute path, so that seeds can name absolute paths.
 #include "zozorev/core/KXChecksum.h"
@@ -87,8 +88,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
 
     const std::map<std::string, std::string> before = Snapshot(beside);
-    KXReplacementSet::FinishCommits(folder.string(), true,
-                                    [](const std::string& leaf) { return leaf == "own" || leaf == "shared"; });
+    KXReplacementSet::FinishCommits(folder.string(), true);
+    KXReplacementSet::SetOwnSubfolders(folder.string(), [](const std::string& leaf) { return leaf == "own" || leaf == "shared"; });
+    for (const char* own : {"own", "shared"}) KXReplacementSet::ReachOwnSubfolder(own);
+    KXReplacementSet::SetOwnSubfolders(std::string(), nullptr);
     KXReplacementSet::ForgetUnfinished();
     if (Snapshot(beside) != before) {
         std::fprintf(stderr, "The record changed the folder beside the save folder:\n%s\n", text.c_str());

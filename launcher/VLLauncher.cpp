@@ -14,7 +14,6 @@
 #include "orrinvale/ai/VLAIStatics.h"
 #include "orrinvale/campaign/VLActiveProfileInterface.h"
 #include "orrinvale/campaign/VLCampaign.h"
-#include "orrinvale/campaign/VLPlayerProfile.h"
 #include "orrinvale/campaign/VLPlayerProfileManager.h"
 #include "orrinvale/engine/VLMessenger.h"
 #include "orrinvale/engine/VLSimulator.h"
@@ -59,12 +58,12 @@ constexpr uint16_t kStartCursor = 17;
 
 bool AreScriptsOn() { return gGlobalOptions.mbScripts; }
 
-// The folders the game writes into: the save folder and the players' folders in it (a player's
-// folder that is a link to one elsewhere, his own on another disk, included), the configuration
-// folder (the key sets, the options, the design-table cache) and the working folder.
+// The folders the game writes into: the save folder and the plain folders in it (a player's folder
+// that is a link to one elsewhere is finished once the profiles tell the players,
+// VLPlayerProfileManager::ReachPlayerFolders), the configuration folder (the key sets, the
+// options, the design-table cache) and the working folder.
 void ClearUnfinishedWrites() {
-    KXFileReplacement::ClearTemporaries(gGlobalOptions.mstrSavegamePath, true,
-                                        [](const std::string& leaf) { return VLPlayerProfile::IsSaveGameDirectoryName(leaf); });
+    KXFileReplacement::ClearTemporaries(gGlobalOptions.mstrSavegamePath, true);
     KXFileReplacement::ClearTemporaries(gGlobalOptions.mstrConfigurationPath, false);
     if (gGlobalOptions.mstrConfigurationPath != "Data/Configuration")
         KXFileReplacement::ClearTemporaries("Data/Configuration", false);
@@ -157,6 +156,7 @@ int Program::Run(int argc, char** argv, const VLLauncher::LoopsMaker& maker) {
     mpInput = new KXInput();
     mpInput->AllocateSystemDevices(kSystemDevices);
     VLPlayerProfileManager::mInstance.Load();
+    VLPlayerProfileManager::mInstance.ReachPlayerFolders();
     mpResourceManager = new KXResourceManager();
     mpThreadedInput = new KXThreadedInput();
     // 8. and 9. The screen at the player's resolution, the start picture.

@@ -215,6 +215,7 @@ bool VLMainLoops::EndCampaignPhase() {
 }
 
 bool VLMainLoops::RefuseLoad() {
+    const VLSaveGame* refused = mOperation.mpSaveGame;
     mOperation = VLGameOperation();
     VLMission* mission = mpFallback != nullptr ? mCampaign.GetMission(mpFallback->GetMissionId()) : nullptr;
     if (mission == nullptr) {
@@ -224,7 +225,7 @@ bool VLMainLoops::RefuseLoad() {
             return mCampaign.Serialize(file);
         });
         mbPlayedSinceTakeUp = mbPlayedBefore;
-        mstrNotice = Toolbox::GetMenuText(VLGame::kRefusedLoadText);
+        mstrNotice = VLGame::RefusedLoadText(refused);
         return false;
     }
     mCampaign.SetSelectedMission(mission);

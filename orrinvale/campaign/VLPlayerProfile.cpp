@@ -1,6 +1,7 @@
 #include "orrinvale/campaign/VLPlayerProfile.h"
 
 #include <dirent.h>
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -54,18 +55,26 @@ void VLPlayerProfile::CreateSaveGameDirectory() const { mkdir(GetSaveGameDirecto
 
 void VLPlayerProfile::DeleteSaveGameDirectory() const {
     const std::string folder = GetSaveGameDirectory();
-    if (DIR* dir = opendir(folder.c_str())) {
+    const int opened = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    if (opened < 0) {
+        // A folder kept elsewhere through a link is the player's own, with whatever else he keeps
+        // there: the link goes, and the folder stays as it is.
+        struct stat own;
+        if (lstat(folder.c_str(), &own) == 0 && S_ISLNK(own.st_mode)) unlink(folder.c_str());
+        return;
+    }
+    // Only the opened folder's own plain files go, a link never followed.
+    if (DIR* dir = fdopendir(opened)) {
         while (const dirent* entry = readdir(dir)) {
             // A write stopped before its end may have left its temporary file.
             if (entry->d_name[0] == '.' && !KXFileReplacement::IsTemporaryName(entry->d_name)) continue;
-            const std::string path = folder + "/" + entry->d_name;
             struct stat info;
-            // Never follows a link out of the folder: only the folder's own plain files go.
-            if (lstat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode)) {
-                unlink(path.c_str());
-            }
+            if (fstatat(opened, entry->d_name, &info, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(info.st_mode))
+                unlinkat(opened, entry->d_name, 0);
         }
         closedir(dir);
+    } else {
+        close(opened);
     }
     rmdir(folder.c_str());
 }

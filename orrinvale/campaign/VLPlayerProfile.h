@@ -52,8 +52,9 @@ public:
     static bool IsSaveGameDirectoryName(const std::string& leaf, uint32_t* id = nullptr);
     // An existing folder is no error; a failure is not reported.
     void CreateSaveGameDirectory() const;
-    // Deletes the folder's plain files whose names do not begin with ".", then the folder, which
-    // stays when it holds anything else.
+    // Deletes the folder's plain files whose names do not begin with "." (and the temporary files
+    // of writes stopped before their end), then the folder, which stays when it holds anything
+    // else. A folder that is a link to one elsewhere loses the link alone.
     void DeleteSaveGameDirectory() const;
 
     // Menu text 34, 35 or 36; 34 for any other value.

@@ -47,6 +47,9 @@ std::string VLPlayerProfileManager::GetProfilesDirectory() {
 bool VLPlayerProfileManager::Load() {
     mstrKeptArchive.clear();
     mvecLostPlayers.clear();
+    // The players' folders are the game's own: nothing is written in one the game may not write in.
+    KXReplacementSet::SetOwnSubfolders(GetProfilesDirectory(),
+                                       [](const std::string& leaf) { return VLPlayerProfile::IsSaveGameDirectoryName(leaf); });
     Archive archive;
     const Reading reading = ReadArchive(GetProfilesFileName(), archive);
     if (reading == kRead) {
@@ -298,6 +301,16 @@ bool VLPlayerProfileManager::WriteArchive(KXReplacementSet& set, const std::stri
     // A file that holds these very bytes with their record is left as it is: the archive is saved
     // after every load, mostly unchanged. Not one that a set has yet to put in place (those are
     // tried again first): the set would put its own bytes over it.
+    // A player's file in a folder the game may not write in now is not written: only that
+    // player's saves wait for his folder.
+    KXReplacementSet::OwnFolder held;
+    if (bMayWait && KXReplacementSet::FindHeldFolder(name, held)) {
+        KXWarning(kSource, __LINE__,
+                  "The player file %s is not written: %s. The profiles are written without it, and it is written by "
+                  "the first save after the game may write there.",
+                  name.c_str(), held.Describe().c_str());
+        return true;
+    }
     const bool free = KXReplacementSet::IsPlaceFree(name);
     if (free && KXChecksum::HoldsSealed(name, content)) return true;
     // A player's file is only the copy that a damaged profiles file is rebuilt from: one that a
@@ -339,6 +352,18 @@ bool VLPlayerProfileManager::Save() const {
         return false;
     }
     return true;
+}
+
+void VLPlayerProfileManager::ReachPlayerFolders() const {
+    for (const auto& profile : mvecProfiles) {
+        const std::string folder = profile->GetSaveGameDirectory();
+        const KXReplacementSet::OwnFolder reached = KXReplacementSet::ReachOwnSubfolder(folder.substr(folder.rfind('/') + 1));
+        if (!reached.IsWritable())
+            KXWarning(kSource, __LINE__,
+                      "The folder of the player %s: %s. Its unfinished files are left as they lie, and nothing is "
+                      "written there until the game may write there.",
+                      Toolbox::Convert(profile->GetName()).c_str(), reached.Describe().c_str());
+    }
 }
 
 bool VLPlayerProfileManager::CreateDefaultProfiles() {

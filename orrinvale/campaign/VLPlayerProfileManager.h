@@ -49,6 +49,11 @@ public:
     // set is refused, every file being then as it was; true once it is committed (a file that
     // could not take its place then takes it at the next start, before the profiles are read).
     bool Save() const;
+    // Each player's folder reached as the start reaches it (zozorev/core/KXReplacementSet.h): one
+    // that is a link the game follows has its unfinished sets put in place; one that the game
+    // may not write in (a link it does not follow, a folder that cannot be reached) is reported,
+    // and holds back only that player's files.
+    void ReachPlayerFolders() const;
     // "Orrin", difficulty 1, made active with the default-profiles flag set; then Save.
     bool CreateDefaultProfiles();
 

@@ -100,6 +100,18 @@ public:
     // What follows those messages when a record of the save folder that cannot be read stops the
     // saves: the record's path for the first "%s", why it cannot be read for the second.
     static constexpr uint32_t kSaveStoppedText = 362;
+    // What follows them when the player's folder is one the game does not write in now: a link
+    // that leads where the game cannot reach (the folder, where it leads, why), a folder that
+    // cannot be opened (the folder, why), another user's link, a link through another link, to
+    // another user's folder, to a folder others may write in, to what is no folder, and a file in
+    // the folder's place.
+    static constexpr uint32_t kFolderUnreachedText = 370, kFolderNotOpenedText = 371, kOthersLinkText = 372,
+                              kThroughLinkText = 373, kOthersFolderText = 374, kSharedFolderText = 375,
+                              kLinkNoFolderText = 376, kNoFolderText = 377;
+    // A load refused because the player's folder cannot be reached: a link that leads where the
+    // game cannot reach (the folder, where it leads, why), a folder that cannot be opened (the
+    // folder, why).
+    static constexpr uint32_t kUnreachedLoadText = 378, kUnopenedLoadText = 379;
     // The frame's length and the slow mode's, in milliseconds; the sleep stops this much before
     // the frame's end and the rest is waited reading the clock.
     static constexpr uint32_t kFrameMilliseconds = 40;
@@ -128,6 +140,10 @@ public:
 
     // The input bus's messages: simple and PC messages by their tables (VLGame_Messages.cpp).
     void ReceiveMessage(const VLMessage& message) override;
+
+    // What the player is told of a load of the save refused (VLGame_Save.cpp): that his folder
+    // cannot be reached, and why, when it cannot; else that the save is damaged.
+    static std::wstring RefusedLoadText(const VLSaveGame* save);
 
     // --- Layout (VLGame_Layout.cpp) -------------------------------------------------------------
     // Lays the overlay out for a screen of that size (the screen already has it). True.
@@ -241,8 +257,8 @@ public:
     // The entry of a save game whose first write failed, taken off the active profile's list (and
     // the profiles file written again); nothing for a save game that has its file.
     void ForgetUnwrittenSave(VLSaveGame* save);
-    // The menu text of a refused save, followed by the record that stopped the last save refused
-    // when one did (kSaveStoppedText).
+    // The menu text of a refused save, followed by the folder or the record that stopped the last
+    // save refused when one did (kSaveStoppedText, kFolderUnreachedText ...).
     std::wstring RefusedSaveText(uint32_t text) const;
     bool SerializeForRestart(bool bWrite);
     bool SerializeForElmswold();
@@ -468,8 +484,9 @@ public:
     // The mission's start could not be written as its "Restart" save: the one on the disk is an
     // earlier start's, of this mission or another, and the mission cannot be restarted.
     bool mbRestartRefused = false;
-    // The last save refused was stopped by a record of the save folder that cannot be read: the
-    // words that name it and why (kSaveStoppedText); empty otherwise.
+    // The last save refused was stopped by a player's folder the game may not write in, or by a
+    // record of the save folder that cannot be read: the words that name it and why
+    // (kSaveStoppedText, kFolderUnreachedText ...); empty otherwise.
     std::wstring mstrSaveStopped;
     // The campaign map shown again after a refused way out announces the refusal.
     bool mbAnnounceOnMap = false;

@@ -343,9 +343,11 @@ void VLGame::Process_MSG_QUICK_LOAD(const VLMessage*) {
     VLSaveGame* save = profile->GetSaveGame(std::string(previous ? kExQuickSave : kQuickSave));
     if (save == nullptr) return;
     // A quick save whose file tells no mission is none to load: the player is told so, as of a
-    // damaged one, rather than asked about another mission.
+    // damaged one (or of one whose folder cannot be reached), rather than asked about another
+    // mission. A folder that could not be reached at the start may be by now.
+    if (save->GetMissionID() == VLSaveGame::kNoMission) save->SynchronizeWithFile();
     if (save->GetMissionID() == VLSaveGame::kNoMission) {
-        DisplayMessage(Toolbox::GetMenuText(kRefusedLoadText), kMessageFrames);
+        DisplayMessage(RefusedLoadText(save), kMessageFrames);
         return;
     }
     if (save->GetMissionID() != GetMissionId()) {

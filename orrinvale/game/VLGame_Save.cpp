@@ -131,25 +131,74 @@ std::wstring VLGame::RefusedSaveText(uint32_t text) const {
     return mstrSaveStopped.empty() ? refused : refused + L" " + mstrSaveStopped;
 }
 
+namespace {
+
+// A menu text with each "%s" in turn given one of the words, each byte a character (a control
+// character, which a name on the disk may hold, shown as '?').
+std::wstring FilledText(uint32_t text, std::initializer_list<std::string> words) {
+    std::wstring filled = Toolbox::GetMenuText(text);
+    size_t from = 0;
+    for (const std::string& word : words) {
+        const size_t place = filled.find(L"%s", from);
+        if (place == std::wstring::npos) break;
+        std::wstring wide;
+        for (const unsigned char byte : word) wide.push_back(byte < 0x20 || byte == 0x7F ? L'?' : static_cast<wchar_t>(byte));
+        filled.replace(place, 2, wide);
+        from = place + wide.size();
+    }
+    return filled;
+}
+
+// What follows a refused save's message when the player's folder is one the game does not write
+// in now: the folder, where it leads, and why.
+std::wstring HeldFolderText(const KXReplacementSet::OwnFolder& held) {
+    using Reach = KXReplacementSet::Reach;
+    const std::string& path = held.mstrPath;
+    const std::string& target = held.mstrTarget;
+    switch (held.meReach) {
+        case Reach::kUnreachable:
+            return target.empty() ? FilledText(VLGame::kFolderNotOpenedText, {path, std::strerror(held.miError)})
+                                  : FilledText(VLGame::kFolderUnreachedText, {path, target, std::strerror(held.miError)});
+        case Reach::kOthersLink:
+            return FilledText(VLGame::kOthersLinkText, {path});
+        case Reach::kThroughLink:
+            return FilledText(VLGame::kThroughLinkText, {path, target});
+        case Reach::kOthersFolder:
+            return FilledText(VLGame::kOthersFolderText, {path, target});
+        case Reach::kSharedFolder:
+            return FilledText(VLGame::kSharedFolderText, {path, target});
+        case Reach::kNoFolder:
+            return target.empty() ? FilledText(VLGame::kNoFolderText, {path}) : FilledText(VLGame::kLinkNoFolderText, {path, target});
+        default:
+            return std::wstring();
+    }
+}
+
+}  // namespace
+
+std::wstring VLGame::RefusedLoadText(const VLSaveGame* save) {
+    KXReplacementSet::OwnFolder held;
+    if (save == nullptr || !KXReplacementSet::FindHeldFolder(save->GetFileName(), held) ||
+        held.meReach != KXReplacementSet::Reach::kUnreachable)
+        return Toolbox::GetMenuText(kRefusedLoadText);
+    return held.mstrTarget.empty() ? FilledText(kUnopenedLoadText, {held.mstrPath, std::strerror(held.miError)})
+                                   : FilledText(kUnreachedLoadText, {held.mstrPath, held.mstrTarget, std::strerror(held.miError)});
+}
+
 void VLGame::RefuseSave(VLSaveGame* save) {
     VLSaveSnapshot::Log(kSource, __LINE__, "The save '%s' could not be written: the saves are as they were.",
                         save->GetFileName().c_str());
-    // A record of the save folder that cannot be read holds back every file of its folder: the
-    // player is told which, and why, for nothing the game does changes it.
+    // A player's folder the game may not write in, or a record of the save folder that cannot be
+    // read, holds back every file of its folder: the player is told which, and why, for nothing
+    // the game does changes it.
     mstrSaveStopped.clear();
+    KXReplacementSet::OwnFolder held;
+    if (KXReplacementSet::FindHeldFolder(save->GetFileName(), held)) mstrSaveStopped = HeldFolderText(held);
     std::string record;
     int error = 0;
     for (const std::string& file : {VLPlayerProfileManager::GetProfilesFileName(), save->GetFileName(), save->GetThumbFileName()}) {
-        if (!KXReplacementSet::FindUnreadRecord(file, record, error)) continue;
-        mstrSaveStopped = Toolbox::GetMenuText(kSaveStoppedText);
-        for (const std::string& word : {record, std::string(std::strerror(error))}) {
-            const size_t place = mstrSaveStopped.find(L"%s");
-            if (place == std::wstring::npos) break;
-            std::wstring wide;
-            for (const unsigned char byte : word) wide.push_back(static_cast<wchar_t>(byte));
-            mstrSaveStopped.replace(place, 2, wide);
-        }
-        break;
+        if (!mstrSaveStopped.empty() || !KXReplacementSet::FindUnreadRecord(file, record, error)) continue;
+        mstrSaveStopped = FilledText(kSaveStoppedText, {record, std::strerror(error)});
     }
     ForgetUnwrittenSave(save);
     const std::wstring text = RefusedSaveText(kSaveRefusedText);

@@ -88,12 +88,13 @@ pid_t WriterOf(const std::string& leaf) {
 // Whether the process runs on this machine (one that another user runs included).
 bool IsRunning(pid_t process) { return process > 0 && (kill(process, 0) == 0 || errno == EPERM); }
 
-// Removes a file no running program holds, its lock taken at once and kept until it is gone (a
-// writer that made it and locks it after finds its name gone, and takes another). Where the file
-// system has no locks, a file whose writer (the process its name tells) still runs here is its
-// writer's. The file is the leaf of the opened folder, never a link followed. False for a file
-// that another holds, or that cannot be opened or removed.
-bool RemoveUnheld(int folder, const std::string& leaf) {
+}  // namespace
+
+KXFileReplacement::KXFileReplacement(const std::string& path) : mstrPath(SlashedPath(path)) {}
+
+KXFileReplacement::~KXFileReplacement() { Abandon(); }
+
+bool KXFileReplacement::RemoveUnheld(int folder, const std::string& leaf) {
     const int descriptor = openat(folder, leaf.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK);
     if (descriptor < 0) return false;
     const int locked = KXFileLock::TryExclusive(descriptor);
@@ -102,12 +103,6 @@ bool RemoveUnheld(int folder, const std::string& leaf) {
     close(descriptor);
     return removed;
 }
-
-}  // namespace
-
-KXFileReplacement::KXFileReplacement(const std::string& path) : mstrPath(SlashedPath(path)) {}
-
-KXFileReplacement::~KXFileReplacement() { Abandon(); }
 
 bool KXFileReplacement::MatchesFault() const {
     return gFault.meKind != FaultKind::kNone && FaultNames(mstrPath, mstrTarget.empty() ? mstrPath : mstrTarget);
@@ -141,6 +136,13 @@ bool KXFileReplacement::Fail(const char* what, int error) {
 
 bool KXFileReplacement::Open() {
     if (miDescriptor >= 0) return true;
+    // Nothing is written in a folder the game may not write in now (a player's folder that leads
+    // where the game does not follow, or that cannot be reached).
+    KXReplacementSet::OwnFolder held;
+    if (KXReplacementSet::FindHeldFolder(mstrPath, held)) {
+        KXError(false, kSource, __LINE__, "The file '%s' is not written: %s.", mstrPath.c_str(), held.Describe().c_str());
+        return Fail("create", held.miError != 0 ? held.miError : EPERM);
+    }
     mstrTarget = FinalTarget(mstrPath);
     struct stat old;
     // A loop of links has no file to replace.
@@ -309,29 +311,26 @@ bool KXFileReplacement::IsTemporaryName(const std::string& leaf) {
     return leaf.size() > suffix.size() + 1 && leaf[0] == '.' && EndsWith(leaf, suffix);
 }
 
-uint32_t KXFileReplacement::ClearTemporaries(const std::string& requested, bool bSubfolders,
-                                             const KXReplacementSet::LinkedSubfolders& linked) {
+uint32_t KXFileReplacement::ClearTemporaries(const std::string& requested, bool bSubfolders) {
     const std::string folder = SlashedPath(requested);
     // The files of sets left to put in place are theirs.
     std::vector<std::pair<dev_t, ino_t>> kept;
-    for (const std::string& path : KXReplacementSet::FinishCommits(folder, bSubfolders, linked)) {
+    for (const std::string& path : KXReplacementSet::FinishCommits(folder, bSubfolders)) {
         struct stat status;
         if (lstat(path.c_str(), &status) == 0) kept.emplace_back(status.st_dev, status.st_ino);
     }
     uint32_t removed = 0;
-    KXReplacementSet::ForEachFile(
-        folder, bSubfolders,
-        [&](int place, const std::string& path, const std::string& leaf, const struct stat& status) {
-            if (!IsTemporaryName(leaf) ||
-                std::find(kept.begin(), kept.end(), std::make_pair(status.st_dev, status.st_ino)) != kept.end())
-                return;
-            // A running program's file is its own.
-            if (!RemoveUnheld(place, leaf)) return;
-            KXError(false, kSource, __LINE__, "The unfinished file '%s' of a write stopped before its end is removed.",
-                    path.c_str());
-            ++removed;
-        },
-        linked);
+    KXReplacementSet::ForEachFile(folder, bSubfolders, [&](int place, const std::string& path, const std::string& leaf,
+                                                           const struct stat& status) {
+        if (!IsTemporaryName(leaf) ||
+            std::find(kept.begin(), kept.end(), std::make_pair(status.st_dev, status.st_ino)) != kept.end())
+            return;
+        // A running program's file is its own.
+        if (!RemoveUnheld(place, leaf)) return;
+        KXError(false, kSource, __LINE__, "The unfinished file '%s' of a write stopped before its end is removed.",
+                path.c_str());
+        ++removed;
+    });
     return removed;
 }
 
@@ -354,4 +353,5 @@ void KXFileReplacement::ResetStatics() {
     gDiskSync = true;
     KXFileLock::SetRefusal(0);
     KXReplacementSet::ForgetUnfinished();
+    KXReplacementSet::SetOwnSubfolders(std::string(), nullptr);
 }

@@ -82,13 +82,17 @@ public:
     static std::string FinalTarget(const std::string& path);
     // Whether a leaf name is that of a temporary file: '.', something, ".writing".
     static bool IsTemporaryName(const std::string& leaf);
-    // What a program stopped mid-write left in the folder (and in its subfolders, one level down,
-    // when asked: the plain ones and the links `linked` accepts, as KXReplacementSet::ForEachFile
-    // walks them): first the sets whose record was on the disk are put in place
-    // (KXReplacementSet::FinishCommits), then the temporary files that no running program holds
-    // and no unfinished set names are removed; the count removed.
-    static uint32_t ClearTemporaries(const std::string& folder, bool bSubfolders,
-                                     const std::function<bool(const std::string& leaf)>& linked = nullptr);
+    // What a program stopped mid-write left in the folder (and in its plain subfolders, one level
+    // down, when asked, as KXReplacementSet::ForEachFile walks them): first the sets whose record
+    // was on the disk are put in place (KXReplacementSet::FinishCommits), then the temporary files
+    // that no running program holds and no unfinished set names are removed; the count removed.
+    // A player's folder that is a link is finished as KXReplacementSet::ReachOwnSubfolder tells.
+    static uint32_t ClearTemporaries(const std::string& folder, bool bSubfolders);
+    // Removes the leaf of the opened folder when no running program holds it (its lock taken at
+    // once and kept until it is gone; where the file system has no locks, a file whose writer, the
+    // process its name tells, still runs here is its writer's); never a link followed. False for
+    // a file that another holds, or that cannot be opened or removed.
+    static bool RemoveUnheld(int folder, const std::string& leaf);
 
     // Test seam: a disk that fails. The bytes written to the temporary files of the files that
     // `mstrFile` names (every file when empty; a name with a '/' is a path, matched whole against
@@ -122,7 +126,7 @@ public:
     // the next start ask it).
     static bool IsRefused(FaultKind kind, const std::string& path);
     // Test seam: no fault, the counts at 0, the flushes reaching the disk, the locks as the file
-    // system gives them, no set of this run left to put in place.
+    // system gives them, no set of this run left to put in place, no own folders.
     static void ResetStatics();
 
 private:

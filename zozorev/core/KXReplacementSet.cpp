@@ -29,27 +29,44 @@ struct Step {
     std::string mstrFile;
 };
 
-// Where a record lies: its path and, for one that a start's walk found below the folder it was
-// asked for, that folder and the subfolder's leaf, opened again as the walk opened it (without
-// following a link, or following one it was allowed to follow). A set of this run opens its own
-// folder by its path.
+// Where a record lies: its path and, for one found below the folder a walk was asked for, that
+// folder, the subfolder's leaf, whether it is an own folder's link that was followed, and the
+// folder found there (its device and inode), which every later opening must find again: the
+// subfolder is opened as it was found (without following a link, or following the link by the
+// same rules), and a record is acted on only in the very folder it was found in. A set of this run
+// opens its own folder by its path.
 struct Location {
     std::string mstrRecord;
     std::string mstrTop;
     std::string mstrSubfolder;
     bool mbLinked = false;
+    dev_t mDevice = 0;
+    ino_t mInode = 0;
 };
 
 // A set whose record is left to finish, and the files it has yet to put in place; a record that
 // could not be read holds back every file of its folder and of the folders one level below
-// (mbUnread), for the reason miError.
+// (mbUnread), for the reason miError; one whose folder could not be found again (a disk
+// unplugged, a folder moved) holds back every file of its folder until it is (mbUnreached).
 struct Unfinished {
     Location mWhere;
     std::vector<std::string> mvecFiles;
     bool mbUnread = false;
     int miError = 0;
+    bool mbUnreached = false;
 };
 std::vector<Unfinished> gUnfinished;
+
+// The folders the game writes in as its own (KXReplacementSet::SetOwnSubfolders), and those of
+// them reached by a link whose sets this run has finished, by leaf, with the folder finished.
+std::string gOwnTop;
+KXReplacementSet::OwnSubfolders gOwn;
+struct Finished {
+    std::string mstrLeaf;
+    dev_t mDevice;
+    ino_t mInode;
+};
+std::vector<Finished> gFinishedLinks;
 
 std::string SetFolderOf(const std::string& path) {
     const size_t slash = path.rfind('/');
@@ -185,51 +202,171 @@ private:
     std::vector<Opened> mvecOpened;
 };
 
-// Whether a folder reached by a link may be walked as one of the caller's own: a folder of this
-// user's that not every user may write in, so that a record found there is one that this user
-// (or his group) wrote. A folder every user may write in (a shared or sticky folder) is no
-// player's own: a record planted there could remove there what only this user may remove.
-bool IsOwnFolder(const struct stat& status) {
-    return S_ISDIR(status.st_mode) && status.st_uid == geteuid() && (status.st_mode & S_IWOTH) == 0;
-}
+// A descriptor closed when it goes.
+class Descriptor {
+public:
+    explicit Descriptor(int descriptor = -1) : miDescriptor(descriptor) {}
+    ~Descriptor() { Reset(); }
+    Descriptor(const Descriptor&) = delete;
+    Descriptor& operator=(const Descriptor&) = delete;
+    int Get() const { return miDescriptor; }
+    int Release() {
+        const int descriptor = miDescriptor;
+        miDescriptor = -1;
+        return descriptor;
+    }
+    void Reset(int descriptor = -1) {
+        if (miDescriptor >= 0) close(miDescriptor);
+        miDescriptor = descriptor;
+    }
 
-// The subfolder `leaf` of the opened folder `parent`, opened without following a link; or, when
-// it is a link and `bLinked` allows it, the folder it leads to when the link is this user's own
-// (another user's planted link is never followed) and so is the folder (IsOwnFolder). The
-// descriptor, or -1 with errno set (ELOOP for a link not followed).
-int OpenSubfolder(int parent, const std::string& leaf, bool bLinked) {
-    const int descriptor = openat(parent, leaf.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
-    if (descriptor >= 0 || !bLinked || (errno != ELOOP && errno != ENOTDIR)) return descriptor;
+private:
+    int miDescriptor;
+};
+
+using Reach = KXReplacementSet::Reach;
+
+// A subfolder reached: its descriptor (open for reading) when it may be acted in, else -1; how it
+// was reached, why it could not be, and where its link leads.
+struct Reached {
+    int miDescriptor = -1;
+    Reach meReach = Reach::kPlain;
+    int miError = 0;
+    std::string mstrTarget;
+};
+
+// The folder a link's text names, from the folder `parent` the link lies in, every step opened
+// without following a link (an absolute text from the root, ".." the folder above as the system
+// has it); the last opened for reading, the others only to go through.
+Reached OpenTarget(int parent, const std::string& text) {
+    Reached reached;
+    reached.meReach = Reach::kLinked;
+    reached.mstrTarget = text;
+    Descriptor at(text[0] == '/' ? open("/", O_PATH | O_DIRECTORY | O_CLOEXEC) : openat(parent, ".", O_PATH | O_DIRECTORY | O_CLOEXEC));
+    std::vector<std::string> steps;
+    for (size_t start = 0; start <= text.size();) {
+        const size_t slash = std::min(text.find('/', start), text.size());
+        const std::string step = text.substr(start, slash - start);
+        if (!step.empty() && step != ".") steps.push_back(step);
+        start = slash + 1;
+    }
+    // A text with no step names the folder it starts from.
+    if (steps.empty()) steps.push_back(".");
+    for (size_t i = 0; i < steps.size() && at.Get() >= 0; ++i) {
+        const bool last = i + 1 == steps.size();
+        const int next = openat(at.Get(), steps[i].c_str(), (last ? O_RDONLY : O_PATH) | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+        if (next >= 0) {
+            at.Reset(next);
+            continue;
+        }
+        const int error = errno;
+        struct stat status;
+        if (fstatat(at.Get(), steps[i].c_str(), &status, AT_SYMLINK_NOFOLLOW) == 0) {
+            if (S_ISLNK(status.st_mode)) {
+                reached.meReach = Reach::kThroughLink;
+                return reached;
+            }
+            if (last && !S_ISDIR(status.st_mode)) {
+                reached.meReach = Reach::kNoFolder;
+                return reached;
+            }
+        }
+        reached.meReach = Reach::kUnreachable;
+        reached.miError = error;
+        return reached;
+    }
     struct stat status;
-    if (fstatat(parent, leaf.c_str(), &status, AT_SYMLINK_NOFOLLOW) != 0) return -1;
-    if (!S_ISLNK(status.st_mode)) {
-        errno = ENOTDIR;
-        return -1;
+    if (at.Get() < 0 || fstat(at.Get(), &status) != 0) {
+        reached.meReach = Reach::kUnreachable;
+        reached.miError = errno;
+        return reached;
     }
+    // A folder of this user's that nobody else may write in: a record found there is one that he
+    // wrote. One that his group or every user may write in (sticky or not) is no player's own: a
+    // record planted there could remove there what only he may remove.
     if (status.st_uid != geteuid()) {
-        errno = ELOOP;
-        return -1;
+        reached.meReach = Reach::kOthersFolder;
+    } else if ((status.st_mode & (S_IWGRP | S_IWOTH)) != 0) {
+        reached.meReach = Reach::kSharedFolder;
+    } else {
+        reached.miDescriptor = at.Release();
     }
-    const int followed = openat(parent, leaf.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (followed < 0) return -1;
-    if (fstat(followed, &status) != 0 || !IsOwnFolder(status)) {
-        close(followed);
-        errno = ELOOP;
-        return -1;
-    }
-    return followed;
+    return reached;
 }
 
-// The folder a record lies in, opened as the walk that found it opened it; -1 with errno set.
-int OpenRecordFolder(const Location& where) {
-    if (where.mstrSubfolder.empty()) return open(SetFolderOf(where.mstrRecord).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    const int top = open(where.mstrTop.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (top < 0) return -1;
-    const int folder = OpenSubfolder(top, where.mstrSubfolder, where.mbLinked);
-    const int error = errno;
-    close(top);
-    errno = error;
-    return folder;
+// The subfolder `leaf` of the opened folder `parent`: opened without following a link; or, when
+// it is a link and `bFollow` allows it, the folder it leads to, followed only as told in the
+// header. The link is opened itself, never followed, so that its owner and its text are those of
+// one link, whatever another program renames meanwhile.
+Reached ReachSubfolder(int parent, const std::string& leaf, bool bFollow) {
+    Reached reached;
+    reached.miDescriptor = openat(parent, leaf.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    if (reached.miDescriptor >= 0) return reached;
+    reached.miError = errno;
+    if (reached.miError == ENOENT) {
+        reached.meReach = Reach::kMissing;
+        return reached;
+    }
+    reached.meReach = Reach::kUnreachable;
+    if (reached.miError != ELOOP && reached.miError != ENOTDIR) return reached;
+    Descriptor link(openat(parent, leaf.c_str(), O_PATH | O_NOFOLLOW | O_CLOEXEC));
+    struct stat status;
+    if (link.Get() < 0 || fstat(link.Get(), &status) != 0) {
+        reached.miError = errno;
+        reached.meReach = reached.miError == ENOENT ? Reach::kMissing : Reach::kUnreachable;
+        return reached;
+    }
+    reached.miError = 0;
+    if (!S_ISLNK(status.st_mode) || !bFollow) {
+        reached.meReach = S_ISLNK(status.st_mode) ? Reach::kThroughLink : Reach::kNoFolder;
+        return reached;
+    }
+    // Another user's link is never followed, nor read.
+    if (status.st_uid != geteuid()) {
+        reached.meReach = Reach::kOthersLink;
+        return reached;
+    }
+    char text[PATH_MAX];
+    const ssize_t length = readlinkat(link.Get(), "", text, sizeof text);
+    if (length <= 0 || static_cast<size_t>(length) >= sizeof text) {
+        reached.miError = length < 0 ? errno : ENAMETOOLONG;
+        return reached;
+    }
+    return OpenTarget(parent, std::string(text, static_cast<size_t>(length)));
+}
+
+// The folder a record lies in, opened as the walk that found it opened it, and only when it is the
+// very folder found then; -1 with the error, and `bUnreached` when the folder is not found
+// again (a followed link that leads nowhere now, or to another folder; a subfolder moved).
+int OpenRecordFolder(const Location& where, int& error, bool& bUnreached) {
+    bUnreached = false;
+    if (where.mstrSubfolder.empty()) {
+        const int folder = open(SetFolderOf(where.mstrRecord).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        error = folder < 0 ? errno : 0;
+        return folder;
+    }
+    Descriptor top(open(where.mstrTop.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (top.Get() < 0) {
+        error = errno;
+        bUnreached = where.mbLinked;
+        return -1;
+    }
+    Reached reached = ReachSubfolder(top.Get(), where.mstrSubfolder, where.mbLinked);
+    Descriptor folder(reached.miDescriptor);
+    struct stat status;
+    if (folder.Get() < 0) {
+        error = reached.miError != 0 ? reached.miError : ELOOP;
+        // A plain subfolder that is gone holds nothing to do (a player deleted since).
+        bUnreached = where.mbLinked || error != ENOENT;
+        return -1;
+    }
+    if (fstat(folder.Get(), &status) != 0 || status.st_dev != where.mDevice || status.st_ino != where.mInode) {
+        error = ESTALE;
+        bUnreached = true;
+        return -1;
+    }
+    error = 0;
+    return folder.Release();
 }
 
 // Every regular file of the opened folder, with its status as lstat gives it there; the
@@ -255,49 +392,38 @@ void ListFolder(int folder, const std::function<void(const std::string& leaf, co
     closedir(listing);
 }
 
-// A file a walk found: where it lies (the folder it was asked for, or a subfolder's leaf and
-// whether that is a link it followed).
+// A file a walk found: where it lies (the folder it was asked for, or a subfolder's leaf and the
+// folder found there).
 struct Found {
     std::string mstrSubfolder;
-    bool mbLinked = false;
+    dev_t mDevice = 0;
+    ino_t mInode = 0;
 };
 using WalkVisitor = std::function<void(const Found& where, int folder, const std::string& path, const std::string& leaf,
                                        const struct stat& status)>;
 
 // ForEachFile's walk, telling where each file lies.
-void Walk(const std::string& top, bool bSubfolders, const KXReplacementSet::LinkedSubfolders& linked,
-          const WalkVisitor& visit) {
+void Walk(const std::string& top, bool bSubfolders, const WalkVisitor& visit) {
     const int folder = open(top.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (folder < 0) return;
-    struct stat own;
-    std::vector<std::pair<dev_t, ino_t>> walked;
-    if (fstat(folder, &own) == 0) walked.emplace_back(own.st_dev, own.st_ino);
-    std::vector<Found> subfolders;
+    std::vector<std::string> subfolders;
     ListFolder(
         folder, [&](const std::string& leaf, const struct stat& status) { visit(Found(), folder, top + "/" + leaf, leaf, status); },
         [&](const std::string& leaf, const struct stat& status) {
-            if (!bSubfolders) return;
-            if (S_ISDIR(status.st_mode)) subfolders.push_back({leaf, false});
-            if (S_ISLNK(status.st_mode) && linked && linked(leaf)) subfolders.push_back({leaf, true});
+            if (bSubfolders && S_ISDIR(status.st_mode)) subfolders.push_back(leaf);
         });
-    // In name order: of two ways to one folder, the first name is the one walked.
-    std::sort(subfolders.begin(), subfolders.end(),
-              [](const Found& a, const Found& b) { return a.mstrSubfolder < b.mstrSubfolder; });
-    for (const Found& where : subfolders) {
-        const int sub = OpenSubfolder(folder, where.mstrSubfolder, where.mbLinked);
-        if (sub < 0) continue;
-        // A link to a folder walked already (the folder itself, another player's) is walked once.
+    std::sort(subfolders.begin(), subfolders.end());
+    for (const std::string& leaf : subfolders) {
+        const int sub = openat(folder, leaf.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
         struct stat status;
-        if (fstat(sub, &status) != 0 ||
-            std::find(walked.begin(), walked.end(), std::make_pair(status.st_dev, status.st_ino)) != walked.end()) {
-            close(sub);
-            continue;
+        if (sub < 0) continue;
+        if (fstat(sub, &status) == 0) {
+            const Found where{leaf, status.st_dev, status.st_ino};
+            const std::string path = top + "/" + leaf;
+            ListFolder(
+                sub, [&](const std::string& name, const struct stat& file) { visit(where, sub, path + "/" + name, name, file); },
+                nullptr);
         }
-        walked.emplace_back(status.st_dev, status.st_ino);
-        const std::string path = top + "/" + where.mstrSubfolder;
-        ListFolder(
-            sub, [&](const std::string& leaf, const struct stat& file) { visit(where, sub, path + "/" + leaf, leaf, file); },
-            nullptr);
         close(sub);
     }
     close(folder);
@@ -309,9 +435,9 @@ bool IsGone(int error) { return error == ENOENT; }
 bool IsOutside(int error) { return error == ELOOP || error == ENOTDIR; }
 
 // What finishing a record came to: done (or nothing to do), removed unread as damaged or refused,
-// held by a running program, left with files still to put in place, or not read (its files
-// unknown).
-enum class Finish { kDone, kRemoved, kHeld, kLeft, kUnread };
+// held by a running program, left with files still to put in place, not read (its files
+// unknown), or its folder not found again.
+enum class Finish { kDone, kRemoved, kHeld, kLeft, kUnread, kUnreached };
 
 // The bytes of a record read whole; false with the error when a read fails.
 bool ReadRecord(int descriptor, const std::string& record, std::vector<uint8_t>& bytes, int& error) {
@@ -349,8 +475,13 @@ Finish FinishRecord(const Location& where, std::vector<std::string>& leftFiles, 
         unreadError = error;
         return Finish::kUnread;
     };
-    const int home = OpenRecordFolder(where);
-    if (home < 0) return errno == ENOENT ? Finish::kDone : unread("opened", errno);
+    int error = 0;
+    bool unreached = false;
+    const int home = OpenRecordFolder(where, error, unreached);
+    if (home < 0) {
+        if (unreached) return Finish::kUnreached;
+        return error == ENOENT ? Finish::kDone : unread("opened", error);
+    }
     StepFolders folders(home);
     struct Closer {
         int miDescriptor;
@@ -363,7 +494,6 @@ Finish FinishRecord(const Location& where, std::vector<std::string>& leftFiles, 
     // telling, and the start finishes it.
     if (KXFileLock::IsHeldElsewhere(KXFileLock::TryExclusive(descriptor))) return Finish::kHeld;
     std::vector<uint8_t> bytes;
-    int error = 0;
     if (!ReadRecord(descriptor, record, bytes, error)) return unread("read", error);
     size_t content = 0;
     std::vector<Step> steps;
@@ -446,6 +576,23 @@ Finish FinishRecord(const Location& where, std::vector<std::string>& leftFiles, 
         for (const int place : changed) fsync(place);
     unlinkat(home, leaf.c_str(), 0);
     return Finish::kDone;
+}
+
+// Where a set of this run lies whose record is `record`: in an own folder, that folder as it is
+// reached now, so that the record is acted on later only in that very folder; elsewhere, its
+// folder by its path.
+Location LocationOf(const std::string& record) {
+    Location where{record, std::string(), std::string()};
+    const std::string folder = SetFolderOf(record);
+    const std::string leaf = SetLeafOf(folder);
+    if (!gOwn || SetFolderOf(folder) != gOwnTop || !gOwn(leaf)) return where;
+    const Descriptor top(open(gOwnTop.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (top.Get() < 0) return where;
+    const Reached reached = ReachSubfolder(top.Get(), leaf, true);
+    const Descriptor found(reached.miDescriptor);
+    struct stat status;
+    if (found.Get() < 0 || fstat(found.Get(), &status) != 0) return where;
+    return {record, gOwnTop, leaf, reached.meReach == Reach::kLinked, status.st_dev, status.st_ino};
 }
 
 }  // namespace
@@ -572,7 +719,7 @@ bool KXReplacementSet::Commit() {
             }
             KXWarning(kSource, __LINE__, "The file '%s' could not take its place (%s); it will at the next start.",
                       recorded[i]->GetPath().c_str(), std::strerror(error));
-            Unfinished left{{record, std::string(), std::string(), false}, {}};
+            Unfinished left{LocationOf(record), {}};
             for (size_t j = i; j < recorded.size(); ++j) {
                 left.mvecFiles.push_back(recorded[j]->GetTarget());
                 recorded[j]->Keep();
@@ -587,7 +734,7 @@ bool KXReplacementSet::Commit() {
     std::vector<std::string> files;
     std::vector<std::string> temporaries;
     int unreadError = 0;
-    const Location own{record, std::string(), std::string(), false};
+    const Location own = LocationOf(record);
     switch (FinishRecord(own, files, temporaries, unreadError, KXFileReplacement::IsDiskSynced())) {
         case Finish::kLeft:
             gUnfinished.push_back({own, files});
@@ -609,27 +756,19 @@ bool KXReplacementSet::IsRecordName(const std::string& leaf) {
            leaf.compare(leaf.size() - suffix.size(), suffix.size(), suffix) == 0;
 }
 
-void KXReplacementSet::ForEachFile(const std::string& folder, bool bSubfolders, const FileVisitor& visit,
-                                   const LinkedSubfolders& linked) {
-    Walk(folder, bSubfolders, linked,
-         [&](const Found&, int place, const std::string& path, const std::string& leaf, const struct stat& status) {
-             visit(place, path, leaf, status);
-         });
+void KXReplacementSet::ForEachFile(const std::string& folder, bool bSubfolders, const FileVisitor& visit) {
+    Walk(folder, bSubfolders, [&](const Found&, int place, const std::string& path, const std::string& leaf, const struct stat& status) {
+        visit(place, path, leaf, status);
+    });
 }
 
-std::vector<std::string> KXReplacementSet::FinishCommits(const std::string& requested, bool bSubfolders,
-                                                         const LinkedSubfolders& linked) {
-    std::string folder = requested;
-    std::replace(folder.begin(), folder.end(), '\\', '/');
-    std::vector<Location> records;
-    Walk(folder, bSubfolders, linked,
-         [&](const Found& where, int, const std::string& path, const std::string& leaf, const struct stat&) {
-             if (IsRecordName(leaf)) records.push_back({path, folder, where.mstrSubfolder, where.mbLinked});
-         });
-    // The sets of a folder before those of its subfolders, each folder's in name order.
-    std::sort(records.begin(), records.end(),
-              [](const Location& a, const Location& b) { return a.mstrRecord < b.mstrRecord; });
-    std::vector<std::string> kept;
+namespace {
+
+// Finishes the records a start found, in order: the temporary files of the sets left, which must
+// stay, go to `kept`; `keepFolder` is told the record of each set not read, every unfinished file
+// of whose folder must stay.
+void FinishFound(const std::vector<Location>& records, std::vector<std::string>& kept,
+                 const std::function<void(const Location&)>& keepFolder, bool bDiskSync) {
     for (const Location& where : records) {
         std::vector<std::string> files;
         std::vector<std::string> temporaries;
@@ -637,9 +776,9 @@ std::vector<std::string> KXReplacementSet::FinishCommits(const std::string& requ
         gUnfinished.erase(std::remove_if(gUnfinished.begin(), gUnfinished.end(),
                                          [&](const Unfinished& set) { return set.mWhere.mstrRecord == where.mstrRecord; }),
                           gUnfinished.end());
-        switch (FinishRecord(where, files, temporaries, unreadError, KXFileReplacement::IsDiskSynced())) {
+        switch (FinishRecord(where, files, temporaries, unreadError, bDiskSync)) {
             case Finish::kDone:
-                KXWarning(kSource, __LINE__, "The files of the set '%s' are in place.", where.mstrRecord.c_str());
+                KXWarning(KXReplacementSet::kSource, __LINE__, "The files of the set '%s' are in place.", where.mstrRecord.c_str());
                 break;
             case Finish::kRemoved:
             case Finish::kHeld:
@@ -651,28 +790,90 @@ std::vector<std::string> KXReplacementSet::FinishCommits(const std::string& requ
             case Finish::kUnread:
                 // Which files it names is not known: every unfinished file its set may need stays.
                 gUnfinished.push_back({where, {}, true, unreadError});
-                ForEachFile(SetFolderOf(where.mstrRecord), true,
-                            [&](int, const std::string& path, const std::string& leaf, const struct stat&) {
-                                if (KXFileReplacement::IsTemporaryName(leaf)) kept.push_back(path);
-                            });
+                keepFolder(where);
+                break;
+            case Finish::kUnreached:
+                // Its folder is no longer the one found: it is tried again there, later.
+                gUnfinished.push_back({where, {}, false, 0, true});
+                keepFolder(where);
                 break;
         }
     }
+}
+
+}  // namespace
+
+std::vector<std::string> KXReplacementSet::FinishCommits(const std::string& requested, bool bSubfolders) {
+    std::string folder = requested;
+    std::replace(folder.begin(), folder.end(), '\\', '/');
+    std::vector<Location> records;
+    Walk(folder, bSubfolders, [&](const Found& where, int, const std::string& path, const std::string& leaf, const struct stat&) {
+        if (IsRecordName(leaf)) records.push_back({path, folder, where.mstrSubfolder, false, where.mDevice, where.mInode});
+    });
+    // The sets of a folder before those of its subfolders, each folder's in name order.
+    std::sort(records.begin(), records.end(),
+              [](const Location& a, const Location& b) { return a.mstrRecord < b.mstrRecord; });
+    std::vector<std::string> kept;
+    FinishFound(
+        records, kept,
+        [&](const Location& where) {
+            ForEachFile(SetFolderOf(where.mstrRecord), true, [&](int, const std::string& path, const std::string& leaf, const struct stat&) {
+                if (KXFileReplacement::IsTemporaryName(leaf)) kept.push_back(path);
+            });
+        },
+        KXFileReplacement::IsDiskSynced());
     return kept;
 }
 
 namespace {
 
-// Whether the set holds the file back: one of its files, or, for a record not read, any file of
-// its folder or of the folders below it.
+// Whether the set holds the file back: one of its files, or, for a record not read or a folder
+// not found again, any file of its folder or of the folders below it.
 bool Holds(const Unfinished& set, const std::string& target) {
-    return set.mbUnread ? IsPlainRelative(RelativeTo(SetFolderOf(set.mWhere.mstrRecord), target))
-                        : std::find(set.mvecFiles.begin(), set.mvecFiles.end(), target) != set.mvecFiles.end();
+    return set.mbUnread || set.mbUnreached ? IsPlainRelative(RelativeTo(SetFolderOf(set.mWhere.mstrRecord), target))
+                                           : std::find(set.mvecFiles.begin(), set.mvecFiles.end(), target) != set.mvecFiles.end();
+}
+
+// The sets of the own folder `leaf`, a link followed and opened as `folder` (the folder `status`
+// tells), put in place through that folder, and its unfinished files cleared, as a start does for
+// the plain ones.
+void FinishOwnFolder(const std::string& leaf, int folder, const struct stat& status, bool bDiskSync) {
+    const std::string path = Joined(gOwnTop, leaf);
+    std::vector<Location> records;
+    ListFolder(
+        folder,
+        [&](const std::string& name, const struct stat&) {
+            if (KXReplacementSet::IsRecordName(name))
+                records.push_back({path + "/" + name, gOwnTop, leaf, true, status.st_dev, status.st_ino});
+        },
+        nullptr);
+    std::sort(records.begin(), records.end(),
+              [](const Location& a, const Location& b) { return a.mstrRecord < b.mstrRecord; });
+    std::vector<std::string> kept;
+    bool keepAll = false;
+    FinishFound(records, kept, [&](const Location&) { keepAll = true; }, bDiskSync);
+    if (keepAll) return;
+    ListFolder(
+        folder,
+        [&](const std::string& name, const struct stat&) {
+            const std::string file = path + "/" + name;
+            if (!KXFileReplacement::IsTemporaryName(name) || std::find(kept.begin(), kept.end(), file) != kept.end() ||
+                !KXFileReplacement::RemoveUnheld(folder, name))
+                return;
+            KXError(false, KXReplacementSet::kSource, __LINE__,
+                    "The unfinished file '%s' of a write stopped before its end is removed.", file.c_str());
+        },
+        nullptr);
 }
 
 }  // namespace
 
 bool KXReplacementSet::IsPlaceFree(const std::string& path) {
+    OwnFolder held;
+    if (FindHeldFolder(path, held)) {
+        KXError(false, kSource, __LINE__, "The file '%s' is not written: %s.", path.c_str(), held.Describe().c_str());
+        return false;
+    }
     if (gUnfinished.empty()) return true;
     // The sets name the files they replace, links followed.
     const std::string target = KXFileReplacement::FinalTarget(path);
@@ -688,14 +889,17 @@ bool KXReplacementSet::IsPlaceFree(const std::string& path) {
                 break;
             case Finish::kLeft:
                 set.mbUnread = false;
+                set.mbUnreached = false;
                 set.miError = 0;
                 gUnfinished.push_back(set);
                 break;
             case Finish::kUnread:
+                set.mbUnread = true;
                 set.miError = unreadError;
                 gUnfinished.push_back(set);
                 break;
             case Finish::kHeld:
+            case Finish::kUnreached:
                 gUnfinished.push_back(set);
                 break;
         }
@@ -723,4 +927,85 @@ bool KXReplacementSet::FindUnreadRecord(const std::string& path, std::string& re
     return false;
 }
 
-void KXReplacementSet::ForgetUnfinished() { gUnfinished.clear(); }
+void KXReplacementSet::ForgetUnfinished() {
+    gUnfinished.clear();
+    gFinishedLinks.clear();
+}
+
+void KXReplacementSet::SetOwnSubfolders(const std::string& folder, const OwnSubfolders& own) {
+    gOwnTop = folder;
+    std::replace(gOwnTop.begin(), gOwnTop.end(), '\\', '/');
+    while (gOwnTop.size() > 1 && gOwnTop.back() == '/') gOwnTop.pop_back();
+    gOwn = gOwnTop.empty() ? OwnSubfolders() : own;
+    gFinishedLinks.clear();
+}
+
+KXReplacementSet::OwnFolder KXReplacementSet::ReachOwnSubfolder(const std::string& leaf) {
+    OwnFolder own;
+    own.mstrPath = Joined(gOwnTop, leaf);
+    const auto finished = std::find_if(gFinishedLinks.begin(), gFinishedLinks.end(),
+                                       [&](const Finished& link) { return link.mstrLeaf == leaf; });
+    Descriptor top(open(gOwnTop.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    Reached reached;
+    if (top.Get() >= 0) {
+        reached = ReachSubfolder(top.Get(), leaf, true);
+    } else {
+        // No save folder yet: the game makes it with the player's folder.
+        reached.miError = errno;
+        reached.meReach = reached.miError == ENOENT ? Reach::kMissing : Reach::kUnreachable;
+    }
+    const Descriptor folder(reached.miDescriptor);
+    own.meReach = reached.meReach;
+    own.miError = reached.miError;
+    own.mstrTarget = reached.mstrTarget;
+    struct stat status;
+    if (own.meReach == Reach::kLinked && fstat(folder.Get(), &status) != 0) {
+        own.meReach = Reach::kUnreachable;
+        own.miError = errno;
+    }
+    if (own.meReach != Reach::kLinked) {
+        // Finished again once it is reached again: what it holds may have changed meanwhile.
+        if (finished != gFinishedLinks.end()) gFinishedLinks.erase(finished);
+        return own;
+    }
+    if (finished != gFinishedLinks.end() && finished->mDevice == status.st_dev && finished->mInode == status.st_ino) return own;
+    if (finished != gFinishedLinks.end()) gFinishedLinks.erase(finished);
+    FinishOwnFolder(leaf, folder.Get(), status, KXFileReplacement::IsDiskSynced());
+    gFinishedLinks.push_back({leaf, status.st_dev, status.st_ino});
+    return own;
+}
+
+bool KXReplacementSet::FindHeldFolder(const std::string& path, OwnFolder& held) {
+    if (!gOwn) return false;
+    std::string slashed = path;
+    std::replace(slashed.begin(), slashed.end(), '\\', '/');
+    const std::string folder = SetFolderOf(slashed);
+    if (folder == slashed || SetFolderOf(folder) != gOwnTop || !gOwn(SetLeafOf(folder))) return false;
+    held = ReachOwnSubfolder(SetLeafOf(folder));
+    return !held.IsWritable();
+}
+
+std::string KXReplacementSet::OwnFolder::Describe() const {
+    const std::string path = "'" + mstrPath + "'";
+    const std::string target = "'" + mstrTarget + "'";
+    switch (meReach) {
+        case Reach::kPlain:
+        case Reach::kMissing:
+        case Reach::kLinked:
+            return path + " may be written";
+        case Reach::kUnreachable:
+            return mstrTarget.empty() ? path + " cannot be opened (" + std::strerror(miError) + ")"
+                                      : path + " leads to " + target + ", which cannot be reached (" + std::strerror(miError) + ")";
+        case Reach::kOthersLink:
+            return path + " is a link of another user's";
+        case Reach::kThroughLink:
+            return path + " leads to " + target + " through another link";
+        case Reach::kOthersFolder:
+            return path + " leads to " + target + ", a folder of another user's";
+        case Reach::kSharedFolder:
+            return path + " leads to " + target + ", a folder other users may write in";
+        case Reach::kNoFolder:
+            return mstrTarget.empty() ? path + " is no folder" : path + " leads to " + target + ", which is no folder";
+    }
+    return path;
+}

@@ -25,12 +25,18 @@
 // says, touches nothing outside its folder (one that names anything else is refused and removed).
 // A file of the set that is a link to a file elsewhere is not recorded: it takes its place on its
 // own, before the others.
-// A start walks the folder it is asked for and, when asked, its subfolders one level down: the
-// plain ones, and the links among them that its caller names as folders it writes to itself (a
-// player's folder kept on another disk). Such a link is followed at that one level only, when it
-// is this user's own link to a folder of his that not every user may write in; the records found
-// there act in that folder as in any other, through the opened folder, by plain names, never
-// following a link.
+// A start walks the folder it is asked for and, when asked, its plain subfolders one level down;
+// it never follows a link there. The folders the game writes in as its own (the players' folders,
+// SetOwnSubfolders) may be links to folders elsewhere (a player's saves kept on another disk): such
+// a link is followed only when it is this user's own, it leads straight to a folder of his that
+// nobody else may write in (neither his group nor every user), and no other link stands on its
+// way, all of it decided on what is opened: the link itself, never followed, then the folder it
+// names, each step of the way opened without following a link. The sets of such a folder are
+// finished through the opened folder, by plain names, as in any other, before anything is written
+// there in the run; a record is acted on only in the very folder it was found in. An own folder
+// that is not followed, or cannot be reached (a disk not plugged in), holds back every file of it:
+// nothing is written there (FindHeldFolder tells why) until it may be, and nothing else waits for
+// it.
 // A record that cannot be opened or read is left as it lies with every unfinished file of its
 // folder; until it reads (this user may read it, or it is removed), no file of its folder or of
 // the folders below it is written again, and FindUnreadRecord names it and why to those refused.
@@ -72,37 +78,70 @@ public:
     bool IsCommitted() const { return mbCommitted; }
     bool IsPending() const { return mbPending; }
 
-    // Which of a folder's subfolders that are symbolic links a start walks, by their leaf names:
-    // those its caller writes to as folders of its own. None when empty.
-    using LinkedSubfolders = std::function<bool(const std::string& leaf)>;
-    // Every regular file of the folder and, when asked, of its subfolders one level down (the
-    // plain ones, and the links of this user's that `linked` accepts and that lead to a folder of
-    // his that not every user may write in; each folder once), links never followed below: the folder it
-    // lies in (a descriptor open for the call), its path, its leaf name and its status, as lstat
-    // gives it in that folder.
+    // Every regular file of the folder and, when asked, of its plain subfolders one level down (a
+    // link is never followed): the folder it lies in (a descriptor open for the call), its path,
+    // its leaf name and its status, as lstat gives it in that folder.
     using FileVisitor =
         std::function<void(int folder, const std::string& path, const std::string& leaf, const struct stat& status)>;
-    static void ForEachFile(const std::string& folder, bool bSubfolders, const FileVisitor& visit,
-                            const LinkedSubfolders& linked = LinkedSubfolders());
+    static void ForEachFile(const std::string& folder, bool bSubfolders, const FileVisitor& visit);
     // Whether a leaf name is that of a record: '.', something, ".commit".
     static bool IsRecordName(const std::string& leaf);
-    // Puts in place the sets whose records lie in the folder (and in its subfolders, one level
-    // down, as ForEachFile walks them, when asked), each in the order of its record, and removes
+    // Puts in place the sets whose records lie in the folder (and in its plain subfolders, one
+    // level down, as ForEachFile walks them, when asked), each in the order of its record, and removes
     // the records; a record that a running program holds is left to it, a damaged one (its
     // checksum broken) or one that names what no set writes is removed after a report, and one
     // that cannot be opened or read is left after a report. The temporary files of the sets that
     // could not be finished (every one of the folder of a record not read), which must stay;
     // those sets are tried again at each commit of this run.
-    static std::vector<std::string> FinishCommits(const std::string& folder, bool bSubfolders,
-                                                  const LinkedSubfolders& linked = LinkedSubfolders());
+    static std::vector<std::string> FinishCommits(const std::string& folder, bool bSubfolders);
     // Whether no set of this run has yet to put the file at `path` in place (the file a link
-    // there leads to, when it is one); those that have are tried again first.
+    // there leads to, when it is one), those that have tried again first, and the file lies in no
+    // own folder that is held (FindHeldFolder).
     static bool IsPlaceFree(const std::string& path);
     // The record that could not be read (as the sets were last tried) which holds the file at
     // `path` (or the file a link there leads to) back, and why (its error); false when none does.
     static bool FindUnreadRecord(const std::string& path, std::string& record, int& error);
-    // Test seam: the sets of this run left to put in place are forgotten (their records stay).
+    // Test seam: the sets of this run left to put in place are forgotten (their records stay), and
+    // so are the own folders finished, as at a new start.
     static void ForgetUnfinished();
+
+    // How an own folder is reached.
+    enum class Reach {
+        kPlain,        // a folder, no link
+        kMissing,      // nothing by that name yet: the game makes the folder
+        kLinked,       // a link followed, as told above
+        kUnreachable,  // a folder, or the folder a link of this user's leads to, that cannot be opened
+        kOthersLink,   // a link of another user's
+        kThroughLink,  // a link whose way goes through another link
+        kOthersFolder, // a link to a folder of another user's
+        kSharedFolder, // a link to a folder that others (the group, every user) may write in
+        kNoFolder,     // a file, or a link to something that is no folder
+    };
+    struct OwnFolder {
+        // The folder as the game names it, and where its link leads as the link reads (empty for
+        // no link, or a link of another user's, which is not read).
+        std::string mstrPath;
+        std::string mstrTarget;
+        Reach meReach = Reach::kPlain;
+        // Why it cannot be reached (kUnreachable).
+        int miError = 0;
+
+        bool IsWritable() const { return meReach == Reach::kPlain || meReach == Reach::kMissing || meReach == Reach::kLinked; }
+        // In words, for a report: "'Data/Savegame/Profile_001' leads to '/media/disk/p1', a folder
+        // other users may write in".
+        std::string Describe() const;
+    };
+    // Which subfolders of `folder` the game writes in as its own, by their leaf names (the players'
+    // folders); none until it is set, and none after it is set with an empty folder.
+    using OwnSubfolders = std::function<bool(const std::string& leaf)>;
+    static void SetOwnSubfolders(const std::string& folder, const OwnSubfolders& own);
+    // How the own folder `leaf` is reached now. One that is a link followed has its sets put in
+    // place and its unfinished files cleared first, when the run has not done so for that folder
+    // yet (at the start, or at its first write once it comes within reach).
+    static OwnFolder ReachOwnSubfolder(const std::string& leaf);
+    // Whether the file at `path` (as the game names it) lies in an own folder that the game may not
+    // write in now, and which, and why.
+    static bool FindHeldFolder(const std::string& path, OwnFolder& held);
 
 private:
     void AbandonAll();

@@ -232,6 +232,87 @@ TEST_F(PlayerProfileWritesTest, ADeletedPlayersFolderGoesWithAnUnfinishedFileInI
     EXPECT_FALSE(fs::exists(bertFolder));
 }
 
+// A player's folder kept on another disk through a link, deleted with the player: the link goes,
+// and the folder it leads to keeps everything in it, the game's files and the player's own.
+TEST_F(PlayerProfileWritesTest, ADeletedPlayersLinkedFolderLosesTheLinkAlone) {
+    VLPlayerProfile* ann = Manager().AddProfile(L"Ann", VLPlayerProfile::Easy);
+    ASSERT_TRUE(Manager().Save());
+    const std::string folder = ann->GetSaveGameDirectory();
+    const fs::path disk = fs::absolute("Disk/Ann");
+    fs::create_directories(disk.parent_path());
+    fs::rename(folder, disk);
+    fs::create_directory_symlink(disk, folder);
+    zrtest::WriteText(disk / "letters.txt", "the player's own");
+    const auto kept = zrtest::ReadBytes(disk / "Player");
+    EXPECT_TRUE(Manager().DeleteProfile(ann));
+    EXPECT_FALSE(fs::exists(fs::symlink_status(folder)));
+    EXPECT_EQ(zrtest::ReadBytes(disk / "Player"), kept);
+    EXPECT_EQ(zrtest::ReadText(disk / "letters.txt"), "the player's own");
+}
+
+// One player's folder (Bert's) kept on another disk through a link that the game may not write
+// in: the disk unplugged (the link leads nowhere), or the link leading to a folder every user may
+// write in. The profiles are written without his "Player" file, with a warning that says why, and
+// nothing is written where the link leads; Ann's file is written. The disk plugged in again, the
+// next write of the profiles writes his file, and his save entry is kept all along.
+TEST_F(PlayerProfileWritesTest, APlayersFolderTheGameMayNotWriteInHoldsBackOnlyHisFile) {
+    for (const bool unplugged : {true, false}) {
+        SCOPED_TRACE(unplugged ? "unplugged" : "every user may write there");
+        fs::remove_all("Data/Savegame");
+        fs::remove_all("Disk");
+        fs::remove_all("Unplugged");
+        fs::create_directories("Data/Savegame");
+        Manager().Reset();
+        VLPlayerProfile* ann = Manager().AddProfile(L"Ann", VLPlayerProfile::Easy);
+        Manager().AddProfile(L"Bert", VLPlayerProfile::Hard)->CreateSaveGame(L"By the well");
+        Manager().SetActiveProfile(ann);
+        ASSERT_TRUE(Manager().Save());
+        Manager().Reset();
+        ASSERT_TRUE(Manager().Load());
+        const std::string folder = "Data/Savegame/Profile_001";
+        const fs::path disk = fs::absolute("Disk/Bert");
+        fs::create_directories(disk.parent_path());
+        fs::rename(folder, disk);
+        fs::create_directory_symlink(disk, folder);
+        if (unplugged) {
+            fs::rename("Disk", "Unplugged");
+        } else {
+            fs::permissions(disk, fs::perms::all);
+        }
+        const fs::path lying = unplugged ? fs::absolute("Unplugged/Bert") : disk;
+        const std::vector<uint8_t> bertsFile = zrtest::ReadBytes(lying / "Player");
+        const auto annsFile = zrtest::ReadBytes("Data/Savegame/Profile_000/Player");
+        Manager().GetProfile(0u)->SetName(L"Annabel");
+        Manager().GetProfile(1u)->SetName(L"Bertram");
+        {
+            zrtest::ReportLog reports;
+            ASSERT_TRUE(Manager().Save());
+            const std::string why = unplugged ? "'" + folder + "' leads to '" + disk.string() +
+                                                    "', which cannot be reached (No such file or directory)"
+                                              : "'" + folder + "' leads to '" + disk.string() +
+                                                    "', a folder other users may write in";
+            const std::vector<std::string> messages = reports.Messages();
+            EXPECT_NE(std::find(messages.begin(), messages.end(),
+                                "The player file " + folder + "/Player is not written: " + why +
+                                    ". The profiles are written without it, and it is written by the first save after "
+                                    "the game may write there."),
+                      messages.end());
+        }
+        EXPECT_NE(zrtest::ReadBytes("Data/Savegame/Profile_000/Player"), annsFile);
+        EXPECT_EQ(zrtest::ReadBytes(lying / "Player"), bertsFile);
+        EXPECT_TRUE(zrtest::UnfinishedFiles(lying).empty());
+        if (!unplugged) continue;
+        fs::rename("Unplugged", "Disk");
+        ASSERT_TRUE(Manager().Save());
+        EXPECT_NE(zrtest::ReadBytes(disk / "Player"), bertsFile);
+        Manager().Reset();
+        ASSERT_TRUE(Manager().Load());
+        ASSERT_EQ(Manager().GetProfileCount(), 2u);
+        EXPECT_EQ(Manager().GetProfile(1u)->GetName(), L"Bertram");
+        EXPECT_EQ(Manager().GetProfile(1u)->GetSaveGameCount(), 1u);
+    }
+}
+
 // A record in one player's folder that cannot be read (here a failing disk) holds his folder
 // back, "Player" included: the profiles are written without his file, which waits with a warning,
 // so that every other player's saves go on; once the record reads, the next write of the profiles

@@ -5,7 +5,8 @@
 // in this run; the records a start finds: finished, left to the program that holds them, removed
 // when they are damaged or name what a set never writes (never acting outside their folder), or
 // left with their files when they cannot be read; a file linked outside the folder is never
-// recorded.
+// recorded; a player's folder that is a link is followed only when nobody but the player chose
+// where it leads.
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
@@ -13,10 +14,13 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
+#include <cstdio>
 #include <filesystem>
 #include <map>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "tests/support/FileBytes.h"
@@ -427,38 +431,55 @@ TEST_F(KXReplacementSetTest, AFileLinkedOutsideTheFolderIsReplacedOnItsOwnAndNev
     EXPECT_TRUE(zrtest::UnfinishedFiles("Outside").empty());
 }
 
-// A player's folder that is a link to his own folder elsewhere, which a set left to finish (its
-// last rename refused) and a write stopped midway: the next start, told that such a link is a
-// folder it writes to, finishes the set and clears the stopped write there as in a plain folder,
-// and a set it leaves (the rename still refused) is finished later in that run, through the link
-// again. The link is followed only when the caller names it, and only when it is this user's own
-// link to a folder of his that not every user may write in; otherwise the folder is left as it is.
-TEST_F(KXReplacementSetTest, ASetLeftInALinkedPlayersFolderIsFinishedByTheNextStart) {
-    const auto linked = [](const std::string& leaf) { return leaf == "P3"; };
-    // What belongs to another user.
-    enum class Other { kNothing, kFolder, kLink };
+// A player's folder that is a link (Saves/P3, an own folder of the caller's), with a set left there
+// whose last rename was refused and a write stopped midway beside it, at the next start. Only the
+// player's own link, straight to a folder of his that nobody else may write in, is followed: the
+// start puts the set in place through it and clears the stopped write, and the run's next write of
+// its file, the set left again, finishes it first. Any other (a folder his group or every user may
+// write in, sticky or not; a link through another link; a link that leads nowhere; another user's
+// link or folder) is left exactly as it lies, and holds back its own files alone: nothing is
+// written there, and FindHeldFolder tells why; the save folder's other files are written.
+TEST_F(KXReplacementSetTest, APlayersLinkedFolderIsFollowedOnlyWhenItIsHisAlone) {
+    using Reach = KXReplacementSet::Reach;
+    const auto own = [](const std::string& leaf) { return leaf == "P1" || leaf == "P2" || leaf == "P3"; };
+    // What stands in the way.
+    enum class Way { kNothing, kChain, kNowhere, kOthersFolder, kOthersLink, kOthersChain };
     struct Row {
         const char* mpCase;
-        bool mbNamed;
         fs::perms mPermissions;
-        Other meOther;
-        bool mbFinished;
+        Way meWay;
+        Reach meReach;
+        const char* mpWhy;
     };
-    const fs::perms own = fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
-                          fs::perms::others_read | fs::perms::others_exec;
-    std::vector<Row> rows = {{"named", true, own, Other::kNothing, true},
-                             {"not named by the caller", false, own, Other::kNothing, false},
-                             {"every user may write in it", true, own | fs::perms::others_write, Other::kNothing, false}};
+    const fs::perms mine = fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
+                           fs::perms::others_read | fs::perms::others_exec;
+    const std::string target = "../Elsewhere/P3";
+    std::vector<Row> rows = {
+        {"his own", mine, Way::kNothing, Reach::kLinked, ""},
+        {"his alone", fs::perms::owner_all, Way::kNothing, Reach::kLinked, ""},
+        {"every user may write in it", mine | fs::perms::others_write, Way::kNothing, Reach::kSharedFolder,
+         "'Saves/P3' leads to '../Elsewhere/P3', a folder other users may write in"},
+        {"his group may write in it", mine | fs::perms::group_write, Way::kNothing, Reach::kSharedFolder, nullptr},
+        {"a sticky folder his group may write in", mine | fs::perms::group_write | fs::perms::sticky_bit, Way::kNothing,
+         Reach::kSharedFolder, nullptr},
+        {"through another link", mine, Way::kChain, Reach::kThroughLink,
+         "'Saves/P3' leads to '../Chain/P3' through another link"},
+        {"nowhere", mine, Way::kNowhere, Reach::kUnreachable,
+         "'Saves/P3' leads to '../Elsewhere/P3', which cannot be reached (No such file or directory)"},
+    };
     // Only the superuser can give a file to another user.
     if (geteuid() == 0) {
-        rows.push_back({"another user's folder", true, own, Other::kFolder, false});
-        rows.push_back({"another user's link", true, own, Other::kLink, false});
+        rows.push_back({"another user's folder", mine, Way::kOthersFolder, Reach::kOthersFolder,
+                        "'Saves/P3' leads to '../Elsewhere/P3', a folder of another user's"});
+        rows.push_back({"another user's link", mine, Way::kOthersLink, Reach::kOthersLink, "'Saves/P3' is a link of another user's"});
+        rows.push_back({"through another user's link", mine, Way::kOthersChain, Reach::kThroughLink, nullptr});
     }
     // Saves/P3 a link to Elsewhere/P3, which holds the old A_t (and the old A, when asked), and a
     // set of A and A_t left there with its last rename refused.
     const auto leaveSet = [](bool bOldA) {
         fs::remove("Saves/P3");
         fs::remove_all("Elsewhere");
+        fs::remove_all("Chain");
         if (bOldA) zrtest::WriteBytes("Elsewhere/P3/A", Content(10, 1));
         zrtest::WriteBytes("Elsewhere/P3/A_t", Content(11, 2));
         fs::create_directory_symlink("../Elsewhere/P3", "Saves/P3");
@@ -471,29 +492,73 @@ TEST_F(KXReplacementSetTest, ASetLeftInALinkedPlayersFolderIsFinishedByTheNextSt
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.mpCase);
+        KXReplacementSet::SetOwnSubfolders("Saves", own);
         PutBack(Old());
         ASSERT_NO_FATAL_FAILURE(leaveSet(true));
         // A write stopped midway beside it.
         zrtest::WriteBytes("Elsewhere/P3/.B.00000002.00000009.writing", Content(5, 5));
         fs::permissions("Elsewhere/P3", row.mPermissions);
-        if (row.meOther == Other::kFolder) {
-            ASSERT_EQ(chown("Elsewhere/P3", 65534, 65534), 0);
-        } else if (row.meOther == Other::kLink) {
-            ASSERT_EQ(lchown("Saves/P3", 65534, 65534), 0);
+        switch (row.meWay) {
+            case Way::kChain:
+            case Way::kOthersChain:
+                fs::create_directories("Chain");
+                fs::create_directory_symlink("../Elsewhere/P3", "Chain/P3");
+                if (row.meWay == Way::kOthersChain) {
+                    ASSERT_EQ(lchown("Chain/P3", 65534, 65534), 0);
+                }
+                fs::remove("Saves/P3");
+                fs::create_directory_symlink("../Chain/P3", "Saves/P3");
+                break;
+            case Way::kNowhere:
+                fs::rename("Elsewhere", "Unplugged");
+                break;
+            case Way::kOthersFolder:
+                ASSERT_EQ(chown("Elsewhere/P3", 65534, 65534), 0);
+                break;
+            case Way::kOthersLink:
+                ASSERT_EQ(lchown("Saves/P3", 65534, 65534), 0);
+                break;
+            case Way::kNothing:
+                break;
         }
-        const Files before = FilesAndLinks("Elsewhere");
+        const Files before = FilesAndLinks(row.meWay == Way::kNowhere ? "Unplugged" : "Elsewhere");
 
         KXFileReplacement::SetFault({});
         KXReplacementSet::ForgetUnfinished();
-        const uint32_t cleared = row.mbNamed ? KXFileReplacement::ClearTemporaries("Saves", true, linked)
-                                             : KXFileReplacement::ClearTemporaries("Saves", true);
+        EXPECT_EQ(KXFileReplacement::ClearTemporaries("Saves", true), 0u) << "a link followed by the plain walk";
+        const KXReplacementSet::OwnFolder reached = KXReplacementSet::ReachOwnSubfolder("P3");
+        EXPECT_EQ(reached.meReach, row.meReach);
+        EXPECT_EQ(reached.mstrPath, "Saves/P3");
         EXPECT_TRUE(fs::is_symlink("Saves/P3"));
-        if (!row.mbFinished) {
-            EXPECT_EQ(cleared, 0u);
-            EXPECT_EQ(FilesAndLinks("Elsewhere"), before);
+        KXReplacementSet::OwnFolder held;
+        if (row.meReach != Reach::kLinked) {
+            if (row.mpWhy != nullptr) {
+                EXPECT_EQ(reached.Describe(), row.mpWhy);
+            }
+            EXPECT_EQ(FilesAndLinks(row.meWay == Way::kNowhere ? "Unplugged" : "Elsewhere"), before);
+            // Its files are held back, and only its own.
+            EXPECT_TRUE(KXReplacementSet::FindHeldFolder("Saves/P3/A_t", held));
+            EXPECT_EQ(held.meReach, row.meReach);
+            EXPECT_FALSE(KXReplacementSet::IsPlaceFree("Saves/P3/A_t"));
+            EXPECT_FALSE(KXFileReplacement::Replace("Saves/P3/C", Content(6, 6)));
+            EXPECT_EQ(FilesAndLinks(row.meWay == Way::kNowhere ? "Unplugged" : "Elsewhere"), before);
+            EXPECT_FALSE(KXReplacementSet::FindHeldFolder("Saves/P1/Player", held));
+            KXReplacementSet set("Saves");
+            ASSERT_TRUE(set.Add("Saves/Profiles").Write(Content(7, 7)));
+            ASSERT_TRUE(set.Add("Saves/P1/Player").Write(Content(8, 8)));
+            EXPECT_TRUE(set.Commit());
+            EXPECT_EQ(zrtest::ReadBytes("Saves/P1/Player"), Content(8, 8));
+            if (row.meWay != Way::kNowhere) continue;
+            // The disk plugged in again: the first write there finishes the set first.
+            fs::rename("Unplugged", "Elsewhere");
+            EXPECT_TRUE(KXFileReplacement::Replace("Saves/P3/C", Content(6, 6)));
+            EXPECT_EQ(zrtest::ReadBytes("Elsewhere/P3/A"), Content(12, 3));
+            EXPECT_EQ(zrtest::ReadBytes("Elsewhere/P3/A_t"), Content(13, 4));
+            EXPECT_EQ(zrtest::ReadBytes("Elsewhere/P3/C"), Content(6, 6));
+            EXPECT_TRUE(zrtest::UnfinishedFiles("Elsewhere").empty());
             continue;
         }
-        EXPECT_EQ(cleared, 1u);
+        EXPECT_FALSE(KXReplacementSet::FindHeldFolder("Saves/P3/A_t", held));
         EXPECT_EQ(zrtest::ReadBytes("Elsewhere/P3/A"), Content(12, 3));
         EXPECT_EQ(zrtest::ReadBytes("Elsewhere/P3/A_t"), Content(13, 4));
         EXPECT_TRUE(zrtest::UnfinishedFiles("Elsewhere").empty());
@@ -503,7 +568,7 @@ TEST_F(KXReplacementSetTest, ASetLeftInALinkedPlayersFolderIsFinishedByTheNextSt
         // finishes it first, through the link again.
         ASSERT_NO_FATAL_FAILURE(leaveSet(false));
         KXReplacementSet::ForgetUnfinished();
-        EXPECT_EQ(KXFileReplacement::ClearTemporaries("Saves", true, linked), 0u);
+        KXReplacementSet::ReachOwnSubfolder("P3");
         EXPECT_FALSE(KXFileReplacement::Replace("Saves/P3/A_t", Content(6, 6)));
         EXPECT_EQ(zrtest::ReadBytes("Elsewhere/P3/A_t"), Content(11, 2));
         KXFileReplacement::SetFault({});
@@ -511,14 +576,84 @@ TEST_F(KXReplacementSetTest, ASetLeftInALinkedPlayersFolderIsFinishedByTheNextSt
         EXPECT_EQ(zrtest::ReadBytes("Elsewhere/P3/A_t"), Content(6, 6));
         EXPECT_TRUE(zrtest::UnfinishedFiles("Elsewhere").empty());
     }
+    // A folder the caller does not name as its own is never followed, and holds nothing back.
+    KXReplacementSet::SetOwnSubfolders("Saves", [](const std::string& leaf) { return leaf == "P1"; });
+    PutBack(Old());
+    ASSERT_NO_FATAL_FAILURE(leaveSet(true));
+    KXFileReplacement::SetFault({});
+    KXReplacementSet::ForgetUnfinished();
+    const Files before = FilesAndLinks("Elsewhere");
+    EXPECT_EQ(KXFileReplacement::ClearTemporaries("Saves", true), 0u);
+    KXReplacementSet::OwnFolder held;
+    EXPECT_FALSE(KXReplacementSet::FindHeldFolder("Saves/P3/A", held));
+    EXPECT_EQ(FilesAndLinks("Elsewhere"), before);
+}
+
+// Another program exchanges, again and again while starts run, the player's own link with a link
+// that must never be followed (through another link; another user's link, where the tests may give
+// it away), both leading to folders of the player's that hold a record and unfinished files: the
+// starts act in the player's linked folder alone, never in the folder behind the other link.
+TEST_F(KXReplacementSetTest, ALinkExchangedDuringTheStartNeverLeadsItElsewhere) {
+    const auto record = [](const std::string& path, const std::string& text) {
+        std::vector<uint8_t> bytes(text.begin(), text.end());
+        KXChecksum::AppendRecord(bytes);
+        zrtest::WriteBytes(path, bytes);
+    };
+    std::vector<bool> othersLinks = {false};
+    if (geteuid() == 0) othersLinks.push_back(true);
+    for (const bool othersLink : othersLinks) {
+        SCOPED_TRACE(othersLink ? "another user's link" : "a link through another link");
+        PutBack(Old());
+        fs::remove_all("Elsewhere");
+        fs::remove_all("Private");
+        fs::remove_all("Chain");
+        fs::remove("Saves/P3");
+        fs::remove("Saves/Decoy");
+        fs::create_directories("Elsewhere/P3");
+        zrtest::WriteBytes("Private/victim", Content(9, 9));
+        zrtest::WriteBytes("Private/.victim.00000001.00000001.writing", Content(8, 8));
+        record("Private/.victim.commit", "D\tvictim\n");
+        fs::permissions("Private", fs::perms::owner_all);
+        fs::create_directory_symlink("../Elsewhere/P3", "Saves/P3");
+        if (othersLink) {
+            fs::create_directory_symlink("../Private", "Saves/Decoy");
+            ASSERT_EQ(lchown("Saves/Decoy", 65534, 65534), 0);
+        } else {
+            fs::create_directories("Chain");
+            fs::create_directory_symlink("../Private", "Chain/Private");
+            fs::create_directory_symlink("../Chain/Private", "Saves/Decoy");
+        }
+        const Files before = FilesAndLinks("Private");
+        KXReplacementSet::SetOwnSubfolders("Saves", [](const std::string& leaf) { return leaf == "P3"; });
+        std::atomic<bool> done{false};
+        std::thread exchanger([&done] {
+            while (!done.load()) renameat2(AT_FDCWD, "Saves/P3", AT_FDCWD, "Saves/Decoy", RENAME_EXCHANGE);
+        });
+        // Until each name has been met often enough under the other's.
+        uint32_t followed = 0;
+        uint32_t refused = 0;
+        for (uint32_t start = 0; start < 1000000 && (followed < 200 || refused < 200); ++start) {
+            KXReplacementSet::ForgetUnfinished();
+            if (KXReplacementSet::ReachOwnSubfolder("P3").meReach == KXReplacementSet::Reach::kLinked) {
+                ++followed;
+            } else {
+                ++refused;
+            }
+        }
+        done = true;
+        exchanger.join();
+        EXPECT_EQ(FilesAndLinks("Private"), before);
+        EXPECT_GT(followed, 0u);
+        EXPECT_GT(refused, 0u);
+    }
 }
 
 // A record found in a player's folder that is a link the start follows acts in that folder only,
 // as a record of the save folder does in it: whatever it names outside (by "..", an absolute
 // path, a link inside the folder to a folder or a file elsewhere) refuses it, nothing touched; a
-// link to that same folder under another player's name is walked once.
+// link to that same folder under another player's name (a link through a link) is not followed.
 TEST_F(KXReplacementSetTest, ARecordInALinkedPlayersFolderTouchesNothingOutsideIt) {
-    const auto linked = [](const std::string& leaf) { return leaf == "P3" || leaf == "P4"; };
+    const auto own = [](const std::string& leaf) { return leaf == "P3" || leaf == "P4"; };
     const auto record = [](const std::string& path, const std::string& text) {
         std::vector<uint8_t> bytes(text.begin(), text.end());
         KXChecksum::AppendRecord(bytes);
@@ -554,8 +689,12 @@ TEST_F(KXReplacementSetTest, ARecordInALinkedPlayersFolderTouchesNothingOutsideI
         const Files beside = FilesAndLinks("Outside");
         Files expected = FilesAndLinks("Elsewhere");
         zrtest::ReportLog reports;
+        KXReplacementSet::SetOwnSubfolders("Saves", own);
         KXReplacementSet::ForgetUnfinished();
-        KXFileReplacement::ClearTemporaries("Saves", true, linked);
+        KXFileReplacement::ClearTemporaries("Saves", true);
+        EXPECT_EQ(KXReplacementSet::ReachOwnSubfolder("P4").meReach, KXReplacementSet::Reach::kThroughLink);
+        EXPECT_EQ(KXReplacementSet::ReachOwnSubfolder("P3").meReach, KXReplacementSet::Reach::kLinked);
+        EXPECT_EQ(KXReplacementSet::ReachOwnSubfolder("P3").meReach, KXReplacementSet::Reach::kLinked);
         EXPECT_EQ(FilesAndLinks("Outside"), beside);
         expected.erase("Elsewhere/P3/.mine.commit");
         const std::vector<std::string> messages = reports.Messages();
@@ -563,7 +702,7 @@ TEST_F(KXReplacementSetTest, ARecordInALinkedPlayersFolderTouchesNothingOutsideI
             ASSERT_FALSE(messages.empty());
             EXPECT_EQ(messages[0], "The record 'Saves/P3/.mine.commit' names what no set of the game writes; it is "
                                    "refused and removed, nothing it names touched.");
-            // Walked once: one report of the record.
+            // Finished once: one report of the record.
             EXPECT_EQ(std::count_if(messages.begin(), messages.end(),
                                     [](const std::string& message) { return message.find(".mine.commit") != std::string::npos; }),
                       1);
