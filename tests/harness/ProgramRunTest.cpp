@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <cstdlib>
@@ -108,6 +109,35 @@ TEST(ProgramRun, RunsStartedFromSeveralThreadsAtOnceAllStart) {
     }
     for (std::thread& thread : threads) thread.join();
     for (const std::vector<int>& runs : codes) EXPECT_EQ(runs, std::vector<int>(kRuns, 0));
+}
+
+// A program started by a runner reads its script in its own folder: it is handed a copy there,
+// named from the folder and readable by every user, since the user it runs as may be unable to
+// reach the source tree (a clone in a folder only its owner may enter). The script here lies in a
+// folder of mode 700; where the tests run as the superuser the program runs as "nobody", who could
+// not read it there (nor go through the test's folder above his own), and elsewhere the runner is
+// `env`. A second run in the folder is handed the second script.
+TEST(ProgramRun, AProgramStartedByARunnerReadsItsScriptInItsOwnFolder) {
+    const bool superuser = geteuid() == 0;
+    const std::string runner = superuser ? "setpriv --reuid=65534 --regid=65534 --clear-groups" : "env";
+    const fs::path game =
+        MakeGame("echo \"user $(id -u) script $ORRIN_INPUT_SCRIPT\" >&2\ncat \"$ORRIN_INPUT_SCRIPT\" >&2 || exit 9");
+    fs::permissions(game, fs::perms::others_read | fs::perms::others_exec, fs::perm_options::add);
+    fs::permissions(game / "launcher", fs::perms::others_read | fs::perms::others_exec, fs::perm_options::add);
+    const fs::path hidden = fs::absolute("hidden");
+    fs::create_directory(hidden);
+    fs::permissions(hidden, fs::perms::owner_all);
+    const std::string user = superuser ? "65534" : std::to_string(geteuid());
+    for (const char* text : {"checkpoint exit\n", "# the second\ncheckpoint exit\n"}) {
+        SCOPED_TRACE(text);
+        zrtest::WriteText(hidden / "script.txt", text);
+        fs::permissions(hidden / "script.txt", fs::perms::owner_read | fs::perms::owner_write);
+        const zrtest::ProgramRun run = zrtest::RunProgram(game, hidden / "script.txt", "1", runner);
+        EXPECT_EQ(run.mnCode, 0) << run.mstrLog;
+        EXPECT_EQ(run.mstrLog, "user " + user + " script " + zrtest::kRunnerScript + "\n" + text + "Checkpoint exit\n");
+        EXPECT_EQ(zrtest::ReadText(game / zrtest::kRunnerScript), text);
+        EXPECT_EQ(fs::status(game / zrtest::kRunnerScript).permissions() & fs::perms::others_read, fs::perms::others_read);
+    }
 }
 
 }  // namespace

@@ -65,15 +65,30 @@ void CopyFolder(const fs::path& from, const fs::path& to) {
 
 namespace {
 
+// Copies the script into the run folder as kRunnerScript, readable by every user, and gives its
+// path from the folder: a program run as another user reads it there, whatever that user may
+// reach of the source tree it comes from.
+fs::path ScriptInRunFolder(const fs::path& folder, const fs::path& script) {
+    const fs::path copy = folder / kRunnerScript;
+    std::error_code error;
+    if (!fs::equivalent(script, copy, error)) {
+        const std::lock_guard<std::mutex> lock(gCopyOrStart);
+        fs::copy_file(script, copy, fs::copy_options::overwrite_existing);
+    }
+    fs::permissions(copy, fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read | fs::perms::others_read);
+    return kRunnerScript;
+}
+
 // The program run in the game folder as it stands: PlayProgram's run.
 ProgramRun RunInFolder(const fs::path& folder, const fs::path& script, const std::string& seed, const std::string& videoDriver,
                        uint32_t seconds, const std::string& runner, const std::string& arguments) {
     if (seconds == 0) seconds = kProgramSeconds;
     ProgramRun run;
     run.mFolder = fs::absolute(folder);
+    const fs::path played = runner.empty() ? script : ScriptInRunFolder(run.mFolder, script);
     const std::string driver = videoDriver.empty() ? std::string() : "SDL_VIDEODRIVER='" + videoDriver + "' ";
     const std::string command = "cd '" + run.mFolder.string() + "' && " + RunBounds(seconds) + driver +
-                                "ORRIN_INPUT_SCRIPT='" + script.string() + "' ORRIN_SEED=" + seed + " " + runner +
+                                "ORRIN_INPUT_SCRIPT='" + played.string() + "' ORRIN_SEED=" + seed + " " + runner +
                                 (runner.empty() ? "" : " ") + "./launcher " + arguments + " > out.txt 2> err.txt";
     const int status = RunShell(command);
     run.mnCode = status >= 0 && WIFEXITED(status) ? WEXITSTATUS(status) : -1;

@@ -48,9 +48,17 @@ ProgramRun PlayProgram(const std::filesystem::path& game, const std::filesystem:
                        const std::string& videoDriver = std::string(), uint32_t seconds = 0,
                        const std::string& arguments = "-NOFULLSCREEN");
 
+// The name of the script's copy in the run folder of a program started by a runner (RunProgram).
+constexpr const char* kRunnerScript = "input-script.txt";
+
 // Runs the program as PlayProgram does, in the game folder `folder` as it stands (no copy), the
 // program started by the shell words `runner` put before it when they are given (another user's
-// rights, for one: "setpriv --reuid=65534 ... ").
+// rights, for one: "setpriv --reuid=65534 ... "). Such a program is handed a copy of the script in
+// the folder, kRunnerScript (over the last one), readable by every user and named from the folder
+// it is started in, so that it reads nothing outside the folder: that user may be unable to reach
+// the source tree the script comes from (a clone in a folder only its owner may enter). The caller
+// opens the folder to that user, and the folders above it: the program writes its release log and
+// crash files by their full paths.
 ProgramRun RunProgram(const std::filesystem::path& folder, const std::filesystem::path& script, const std::string& seed,
                       const std::string& runner = std::string());
 
