@@ -45,12 +45,21 @@ public:
     // Keeps the content of the save file open for reading (named `name` in reports), as
     // FileOutcome tells; nothing when it is damaged or cannot be read.
     FileOutcome ReadFrom(KXFile& file, const std::string& name);
+    // The same of a save file's bytes already read whole.
+    FileOutcome Take(const std::vector<uint8_t>& bytes, const std::string& name);
     // Runs `transfer` over the content kept by ReadFrom, as Read does. A file without its
     // checksum record cannot tell by itself whether it was written before the record or lost its
     // end: the read tells, and the log with it (naming the file `name`). Read whole to its last
     // byte, it is a save written before the record; refused after its readers ran past its end,
-    // a cut one; refused before its end, a damaged one.
+    // a cut one; refused before its end, a damaged one. The bytes of one read whole are
+    // remembered for the rest of the run (IsKnownWhole).
     bool ReadFile(const Transfer& transfer, const std::string& name) const;
+    // Whether a read of this run (ReadFile) took these bytes, a save file's without its checksum
+    // record, whole to their last byte: a save written before the record, which a load takes.
+    // The bytes are known by their content, whatever file held them or holds them now.
+    static bool IsKnownWhole(const std::vector<uint8_t>& bytes);
+    // Test seam: no bytes known.
+    static void ResetStatics();
     // Writes the kept bytes, sealed by their checksum record, as the new content of a file
     // replaced whole (not committed yet); false when nothing is kept or a write fails.
     bool WriteTo(KXFileReplacement& file) const;
@@ -66,6 +75,9 @@ public:
     const std::vector<uint8_t>& GetBytes() const { return mvecBytes; }
 
 private:
+    // ReadFrom and Take once the bytes are read.
+    FileOutcome Keep(std::vector<uint8_t> bytes, const std::string& name);
+
     std::vector<uint8_t> mvecBytes;
     // The kept content is a save file's that has no checksum record.
     bool mbUnsealed = false;

@@ -24,7 +24,6 @@
 #include "orrinvale/menus/VLPortraitBar.h"
 #include "orrinvale/sound/VLSoundInterface.h"
 #include "orrinvale/sound/VLSoundTypes.h"
-#include "zozorev/core/KXChecksum.h"
 #include "zozorev/core/KXError.h"
 #include "zozorev/core/KXFile.h"
 #include "zozorev/core/KXFileReplacement.h"
@@ -258,23 +257,28 @@ void VLGame::Process_MSG_QUICK_SAVE(const VLMessage*) {
         // the new quick save's set: the quick save is refused now.
         const bool bFree = KXReplacementSet::IsPlaceFree(file) &&
                            KXReplacementSet::IsPlaceFree(quick->GetThumbFileName());
-        // 3. The previous quick save, read whole before anything is written and whole by its
-        // checksum, becomes "ExQuickSave" in the same set as the new one, the profiles that name
-        // both written before: a quick save that cannot be written leaves both as they were. One
-        // that is damaged or cut (its checksum broken or missing) is kept beside as a damaged save
-        // by a copy in that same set, so that it leaves its place only as the new one takes it;
-        // one that cannot be read at all (a folder, a file the game may not read), which F12
-        // cannot load either, is renamed beside just before the set and put back when the set is
-        // refused. Either way it blocks nothing, the one before it left as it is, and a refused
-        // quick save changes nothing.
+        // 3. The previous quick save, read whole before anything is written, becomes
+        // "ExQuickSave" in the same set as the new one, its bytes as they are, the profiles that
+        // name both written before: a quick save that cannot be written leaves both as they were.
+        // It does when F12 loads it: its checksum holds, or, written before the checksum, it reads
+        // whole (as a load of this run found, or a quiet trial now). One that is damaged or cut
+        // (its checksum broken, or none and its readers refuse it) is kept beside as a damaged save
+        // by a copy in that same set, so that it leaves its place only as the new one takes it, as
+        // is one without its checksum of another mission, which this one cannot try; one that
+        // cannot be read at all (a folder, a file the game may not read), which F12 cannot load
+        // either, is renamed beside just before the set and put back when the set is refused.
+        // Either way it blocks nothing, the one before it left as it is, and a refused quick save
+        // changes nothing. A trial that could not put the world back writes nothing: the loop
+        // leaves the mission, to be built again as it was.
         std::vector<uint8_t> bytes;
         std::vector<uint8_t> thumbnail;
         bool bThumbnail = false;
-        size_t content = 0;
         const bool bFound = bFree && KXFile::Exists(file);
         const bool bRead = bFound && quick->ReadFiles(bytes, thumbnail, bThumbnail);
-        const bool bRotate = bRead && KXChecksum::Check(bytes, content) == KXChecksum::Seal::kWhole;
-        const std::string kept = bFound && !bRotate ? quick->FindKeptName() : std::string();
+        const Trial trial = bRead ? TryQuietly(bytes, file) : Trial::kRefused;
+        const bool bRotate = trial == Trial::kLoads;
+        const bool bHalfRead = trial == Trial::kHalfRead;
+        const std::string kept = bFound && !bRotate && !bHalfRead ? quick->FindKeptName() : std::string();
         VLSaveGame* previous = nullptr;
         if (bRotate) {
             previous = profile->GetSaveGame(std::string(kExQuickSave));
@@ -292,7 +296,7 @@ void VLGame::Process_MSG_QUICK_SAVE(const VLMessage*) {
         mpEngine->PerformSnapshot();
         bool bSaved = false;
         const bool bAside = bFound && !bRead && !kept.empty() && quick->SetAside(kept);
-        if (!bFree || (bFound && !bRotate && kept.empty()) || (bFound && !bRead && !bAside)) {
+        if (!bFree || bHalfRead || (bFound && !bRotate && kept.empty()) || (bFound && !bRead && !bAside)) {
             RefuseSave(quick);
         } else {
             bSaved = WriteSave(GetMissionId(), quick, companions, [&] {
@@ -309,6 +313,11 @@ void VLGame::Process_MSG_QUICK_SAVE(const VLMessage*) {
             // The copy kept beside takes its place with the new save's thumbnail, or at the next
             // start when its rename or the thumbnail's is refused.
             const bool bInPlace = KXReplacementSet::IsPlaceFree(kept);
+            if (trial == Trial::kUntold)
+                KXError(false, kSource, __LINE__,
+                        "The save '%s' has no checksum record and is one of another mission, which this one cannot try: "
+                        "it is kept as a damaged one.",
+                        file.c_str());
             KXError(false, kSource, __LINE__, bInPlace ? "The save '%s' cannot be read; it is kept as '%s'."
                                                        : "The save '%s' cannot be read; it will be kept as '%s' by the next start.",
                     file.c_str(), kept.c_str());

@@ -11,7 +11,8 @@
 // is written. The previous quick save survives a rotation left to the next start (the player's
 // folder a link to one elsewhere too) and a damaged or cut quick save, and a quick save the disk
 // refuses over an old or damaged one changes nothing. A record of the save folder that the player
-// cannot read is named by the refused save's message, and stops no other player's saves.
+// cannot read is named by the refused save's message, and stops no other player's saves. An older
+// version's quick save that F12 loads becomes the previous quick save at F11, loaded first or not.
 #include <gtest/gtest.h>
 
 #include <signal.h>
@@ -606,6 +607,92 @@ TEST(RefusedQuit, KeepsTheMissionRunningAndSaysSoAndQuitAgainLeavesWithoutTheSav
     EXPECT_LT(later.Hero()->DistanceTo(*quit.Hero()), 10.0f);
     EXPECT_GT(later.Hero()->DistanceTo(*saved.Hero()), 30.0f);
     EXPECT_TRUE(zrtest::UnfinishedFiles(run.mFolder).empty());
+}
+
+// An older version's quick save at the next start: the second of a first run's two quick saves
+// with its checksum record taken off, as the game wrote them before the record. F12 loads it, F11
+// then says "Game saved" alone and makes it the previous quick save, its bytes as they lay, nothing
+// kept beside, so that Left Shift+F12 loads it (the second's frame) and F12 the new one; and so
+// without F12 before F11 (previous-after-start.txt: Left Shift+F12 loads the first quick save, then
+// F11 tries the old one quietly, the mission going on from where it was). A cut one is still kept
+// beside as "QuickSave.damaged" after F12 refuses it, the previous quick save (the first) staying.
+TEST(QuickSaveNextStart, AnOlderVersionsQuickSaveThatF12LoadsBecomesThePreviousOne) {
+    const fs::path scripts = zrtest::SourceTreePath("tests/endtoend/save");
+    const auto folderOf = [](const fs::path& game) {
+        for (const auto& entry : fs::directory_iterator(game / "Data/Savegame"))
+            if (fs::exists(entry.path() / "QuickSave")) return entry.path();
+        return fs::path();
+    };
+    const zrtest::ProgramRun saves = zrtest::PlayProgram(ZR_GAME_DIR, "saves", scripts / "quick-saves.txt", "7");
+    ASSERT_EQ(saves.mnCode, 0) << zrtest::LogTail(saves.mstrLog);
+    std::map<std::string, zrtest::WorldState> played;
+    for (const char* name : {"first", "second"}) {
+        played[name] = zrtest::ReadWorldState(saves.mFolder / (std::string(name) + ".txt"));
+        ASSERT_TRUE(played[name].mbRead && played[name].mbMission) << name;
+    }
+    const fs::path saved = folderOf(saves.mFolder);
+    ASSERT_FALSE(saved.empty());
+    const std::vector<uint8_t> whole = zrtest::ReadBytes(saved / "QuickSave");
+    const std::vector<uint8_t> previousBytes = zrtest::ReadBytes(saved / "ExQuickSave");
+    ASSERT_GT(whole.size(), 24u);
+    const std::vector<uint8_t> old(whole.begin(), whole.end() - 12);
+    const std::vector<uint8_t> cut(whole.begin(), whole.begin() + static_cast<std::ptrdiff_t>(whole.size() / 2));
+    // The quick save as it lies at the next start, whether F12 loads it before F11 (else the next
+    // start's first load is Left Shift+F12's), and whether F11 makes it the previous quick save.
+    struct Row {
+        const char* mpName;
+        const std::vector<uint8_t>& mvecBytes;
+        bool mbF12First;
+        bool mbRotates;
+    };
+    for (const Row& row : {Row{"old-loaded", old, true, true}, Row{"old-untouched", old, false, true},
+                           Row{"cut-refused", cut, true, false}}) {
+        SCOPED_TRACE(row.mpName);
+        const fs::path game = fs::absolute(std::string("older-") + row.mpName);
+        zrtest::CopyFolder(saves.mFolder, game);
+        zrtest::WriteBytes(folderOf(game) / "QuickSave", row.mvecBytes);
+        const fs::path script = scripts / (row.mbF12First ? "older-quick-save.txt" : "previous-after-start.txt");
+        const zrtest::ProgramRun run = zrtest::PlayProgram(game, std::string("older-") + row.mpName + "-next", script, "7");
+        ASSERT_EQ(run.mnCode, 0) << zrtest::LogTail(run.mstrLog);
+        std::map<std::string, zrtest::WorldState> states;
+        const auto names = row.mbF12First ? std::vector<const char*>{"loaded", "saved", "told", "previous", "quick"}
+                                          : std::vector<const char*>{"previous-first", "saved", "told", "previous"};
+        for (const char* name : names) {
+            states[name] = zrtest::ReadWorldState(run.mFolder / (std::string(name) + ".txt"));
+            ASSERT_TRUE(states[name].mbRead && states[name].mbMission) << name;
+        }
+        const auto said = [&](const char* name) {
+            return states[name].mvecMessage.empty() ? std::string() : states[name].mvecMessage[0];
+        };
+        if (row.mbF12First) {
+            // A state two frames after F12 shows the quick save's frame and two more.
+            if (row.mbRotates) {
+                EXPECT_EQ(states["loaded"].mulFrame, played["second"].mulFrame + 2);
+            } else {
+                EXPECT_EQ(said("loaded"), "This saved game is damaged and cannot be loaded.");
+            }
+            EXPECT_EQ(states["quick"].mulFrame, states["saved"].mulFrame + 2);
+        } else {
+            EXPECT_EQ(states["previous-first"].mulFrame, played["first"].mulFrame + 3);
+        }
+        // The world goes on at F11 from where it was, whatever F11 read: ten waits and the key after
+        // the state before it.
+        EXPECT_EQ(states["saved"].mulFrame, (row.mbF12First ? states["loaded"] : states["previous-first"]).mulFrame + 11);
+        const fs::path folder = folderOf(run.mFolder);
+        if (row.mbRotates) {
+            EXPECT_EQ(said("told"), "Game saved");
+            EXPECT_EQ(states["previous"].mulFrame, played["second"].mulFrame + 3);
+            EXPECT_EQ(zrtest::ReadBytes(folder / "ExQuickSave"), old);
+            EXPECT_FALSE(fs::exists(folder / "QuickSave.damaged"));
+        } else {
+            EXPECT_EQ(said("told").rfind("Game saved. The quick save before it could not be read: it is kept as", 0), 0u)
+                << said("told");
+            EXPECT_EQ(states["previous"].mulFrame, played["first"].mulFrame + 3);
+            EXPECT_EQ(zrtest::ReadBytes(folder / "QuickSave.damaged"), cut);
+            EXPECT_EQ(zrtest::ReadBytes(folder / "ExQuickSave"), previousBytes);
+        }
+        EXPECT_TRUE(zrtest::UnfinishedFiles(run.mFolder).empty());
+    }
 }
 
 }  // namespace

@@ -232,7 +232,14 @@ public:
         std::copy(std::begin(malBackupValues), std::end(malBackupValues), std::begin(values));
         return SerializeValues(file, values);
     }
-    bool Serialize(KXFile& file) override { return SerializeValues(file, malValues); }
+    bool Serialize(KXFile& file) override {
+        if (file.IsLoading() && mlReadsLeft == 0) return false;
+        if (file.IsLoading() && mlReadsLeft > 0) --mlReadsLeft;
+        return SerializeValues(file, malValues);
+    }
+    // The reads of the save block that go through before every later one is refused, as a
+    // reader refuses what it cannot take; -1: every read goes through.
+    int32_t mlReadsLeft = -1;
     void ResetMissionTeam() override { Record("ResetMissionTeam"); }
     void GetDataFromProductionSector() override { Record("GetDataFromProductionSector"); }
     // The production sectors of the types below mvecProductionSectors' size.

@@ -4,9 +4,10 @@
 // the rename of each file of each set (the save, its thumbnail and the quick save's rotation with
 // their record; then "Continue") leave the next start each set old or new, whole, file by file;
 // the quick save rotates the one before it in the same set as the new one, from its bytes read
-// once the sets before it are in place, and one that cannot be read is kept beside and blocks
-// nothing, but only as the new one takes its place: refused over it, the quick save changes
-// nothing; a refused save is told, and a save never written leaves no entry.
+// once the sets before it are in place, an older version's that F12 loads as any other, and one
+// that cannot be read is kept beside and blocks nothing, but only as the new one takes its place:
+// refused over it, the quick save changes nothing; a refused save is told, and a save never
+// written leaves no entry.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -16,6 +17,7 @@
 #include <vector>
 
 #include "orrinvale/campaign/VLPlayerProfileManager.h"
+#include "orrinvale/campaign/VLSaveSnapshot.h"
 #include "orrinvale/engine/VLEngine.h"
 #include "orrinvale/engine/VLMessage.h"
 #include "tests/orrinvale/game/PanelGameFixture.h"
@@ -404,13 +406,142 @@ TEST_F(VLGameSaveWritesTest, ADamagedOrCutQuickSaveIsKeptBesideAndThePreviousOne
     }
 }
 
+// An older version's quick save (written before the checksum: a quick save without its record)
+// that F12 loads is a quick save like any other at F11: loaded by F12 first, or not (a quiet trial
+// then tells), or of another mission that a load of this run took whole, it becomes the previous
+// quick save with its bytes and its thumbnail as they lay, and the player is told "Game saved";
+// the previous quick save then loads it at its frame. One that F12 does not load is kept beside as
+// a damaged one and the previous quick save stays: one cut in the place of the whole one F12
+// loaded, or one of another mission that no load of this run took, which this mission cannot try
+// (the log says so). Either way the mission goes on as it was: the world written just before F11,
+// just after it and into the new quick save are the same bytes, which F12 loads.
+TEST_F(VLGameSaveWritesTest, AnOlderVersionsQuickSaveThatF12LoadsBecomesThePreviousOne) {
+    VLPlayerProfile* profile = ActiveProfile();
+    VLGame& game = Build();
+    const uint32_t first = QuickSaveTwice();
+    const uint32_t second = Frame();
+    const std::string quick = mstrFolder + "QuickSave";
+    const auto unsealed = [](const std::vector<uint8_t>& bytes) {
+        return std::vector<uint8_t>(bytes.begin(), bytes.end() - static_cast<std::ptrdiff_t>(KXChecksum::kRecordSize));
+    };
+    // Another mission's quick save of the same frame: the same world, its header naming another
+    // mission, which this game object reads when told that mission.
+    VLSaveGame* other = profile->CreateSaveGame(L"Other", "Other");
+    ASSERT_TRUE(game.Serialize(0x4242, other, true));
+    const std::vector<uint8_t> otherOld = unsealed(Bytes(other->GetFileName()));
+    const Files before = SaveFolder();
+    const std::vector<uint8_t> old = unsealed(before.at(quick));
+    const std::vector<uint8_t> cut(old.begin(), old.begin() + static_cast<std::ptrdiff_t>(old.size() / 2));
+    struct Row {
+        const char* mpName;
+        std::vector<uint8_t> mvecLoaded;  // what F12 loads first (none: no F12)
+        uint32_t mulMission;              // the mission F12 loads it in, and its header names
+        std::vector<uint8_t> mvecBytes;   // the quick save at F11
+        bool mbRotates;
+    };
+    const std::vector<Row> rows = {
+        {"loaded by F12 first", old, 0x3141, old, true},
+        {"not loaded first", {}, 0x3141, old, true},
+        {"another mission's, loaded by F12 first", otherOld, 0x4242, otherOld, true},
+        {"cut in the place of the one F12 loaded", old, 0x3141, cut, false},
+        {"another mission's, never loaded", {}, 0x4242, otherOld, false},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.mpName);
+        VLSaveSnapshot::ResetStatics();
+        PutBack(before);
+        VLSaveGame* quickSave = profile->GetSaveGame(std::string("QuickSave"));
+        ASSERT_NE(quickSave, nullptr);
+        if (!row.mvecLoaded.empty()) {
+            zrtest::WriteBytes(quick, row.mvecLoaded);
+            ASSERT_TRUE(game.Serialize(row.mulMission, quickSave, false));
+            EXPECT_EQ(Frame(), second);
+        }
+        zrtest::WriteBytes(quick, row.mvecBytes);
+        Tick(20);
+        const uint32_t third = Frame();
+        VLSaveSnapshot now;
+        ASSERT_TRUE(now.Write([&](KXFile& file) { return game.TransferSave(file, 0x3141); }));
+        std::vector<std::string> said;
+        {
+            zrtest::ReportLog reports;
+            QuickSave();
+            said = reports.Messages();
+        }
+        VLSaveSnapshot after;
+        ASSERT_TRUE(after.Write([&](KXFile& file) { return game.TransferSave(file, 0x3141); }));
+        EXPECT_EQ(after.GetBytes(), now.GetBytes());
+        const Files saved = SaveFolder();
+        EXPECT_EQ(unsealed(saved.at(quick)), now.GetBytes());
+        const std::string untold = "The save '" + quick +
+                                   "' has no checksum record and is one of another mission, which this one cannot try: it "
+                                   "is kept as a damaged one.";
+        EXPECT_EQ(std::find(said.begin(), said.end(), untold) != said.end(), !row.mbRotates && row.mvecLoaded.empty());
+        if (row.mbRotates) {
+            EXPECT_EQ(game.mstrMessage, Toolbox::GetMenuText(256));
+            EXPECT_EQ(saved.at(mstrFolder + "ExQuickSave"), row.mvecBytes);
+            EXPECT_EQ(saved.at(mstrFolder + "ExQuickSave_t"), before.at(quick + "_t"));
+            EXPECT_EQ(saved.count(quick + ".damaged"), 0u);
+        } else {
+            EXPECT_EQ(game.mstrMessage, L"Game saved. The quick save before it could not be read: it is kept as "
+                                        L"'Data/Savegame/Profile_000/QuickSave.damaged'.");
+            EXPECT_EQ(saved.at(quick + ".damaged"), row.mvecBytes);
+            EXPECT_EQ(saved.at(mstrFolder + "ExQuickSave"), before.at(mstrFolder + "ExQuickSave"));
+        }
+        // Left Shift+F12, then F12.
+        VLSaveGame* previous = profile->GetSaveGame(std::string("ExQuickSave"));
+        ASSERT_NE(previous, nullptr);
+        ASSERT_TRUE(game.Serialize(row.mbRotates ? row.mulMission : 0x3141, previous, false));
+        EXPECT_EQ(Frame(), row.mbRotates ? second : first);
+        ASSERT_TRUE(game.Serialize(0x3141, profile->GetSaveGame(std::string("QuickSave")), false));
+        EXPECT_EQ(Frame(), third);
+    }
+}
+
+// A quick save whose trial of the one before it (an older version's, never loaded) cannot put the
+// mission back, as when a reader refuses the game's own world: the trial's read refused and the
+// world's read back with it, or the trial read whole and the world's read back refused. Nothing is
+// written (the save folder as it was, nothing kept beside) and the refusal is told; the world left
+// half read is not played: the next frame ends the loop as a refused load before anything else,
+// the mission kept as it was at F11 for the mission loops to build again.
+TEST_F(VLGameSaveWritesTest, AQuickSaveWhoseTrialCannotPutTheMissionBackWritesNothingAndLeavesIt) {
+    ActiveProfile();
+    Build();
+    QuickSaveTwice();
+    const std::string quick = mstrFolder + "QuickSave";
+    const std::vector<uint8_t> whole = zrtest::ReadBytes(quick);
+    zrtest::WriteBytes(quick, std::vector<uint8_t>(whole.begin(), whole.end() - KXChecksum::kRecordSize));
+    for (const int32_t reads : {0, 2}) {
+        SCOPED_TRACE(reads == 0 ? "the trial's read refused" : "the trial read whole");
+        VLGame& game = Build();
+        Tick(5);
+        const Files was = SaveFolder();
+        VLSaveSnapshot now;
+        ASSERT_TRUE(now.Write([&](KXFile& file) { return game.TransferSave(file, 0x3141); }));
+        mCampaign.mlReadsLeft = reads;
+        {
+            zrtest::ReportLog reports;
+            QuickSave();
+        }
+        mCampaign.mlReadsLeft = -1;
+        EXPECT_EQ(game.mstrMessage, Toolbox::GetMenuText(VLGame::kSaveRefusedText));
+        EXPECT_EQ(SaveFolder(), was);
+        ASSERT_NE(game.mpFallback, nullptr);
+        EXPECT_EQ(game.mpFallback->GetBytes(), now.GetBytes());
+        uint32_t result = 0;
+        EXPECT_TRUE(game.Frame(result));
+        EXPECT_EQ(result, VLGame::kResultLoadRefused);
+    }
+}
+
 // A quick save the disk refuses over an old one that is not whole (written before the checksum, its
 // checksum broken, cut) or that cannot be read (a folder in its place) changes nothing: every file
 // of the folder (the old one, its thumbnail, the profiles that name it) is as it was, nothing is
 // kept beside, both entries stay, and F12 loads what it loaded before (the one written before the
-// checksum, its frame; the others nothing). Refused by a full disk, by the flush of the copy kept
-// beside, or by the new save's rename. Then the copy kept beside whose rename alone is refused: the
-// new save is in place, the copy waits for the next start, and the player is told so.
+// checksum, its frame; the others nothing). Refused by a full disk, by the flush of its copy (the
+// previous quick save for the one F12 loads, else the one kept beside), or by the new save's
+// rename. Then the copy kept beside whose rename alone is refused: the new save is in place, the
+// copy waits for the next start, and the player is told so.
 TEST_F(VLGameSaveWritesTest, AQuickSaveTheDiskRefusesOverAnOldOrDamagedOneLeavesEverythingAsItWas) {
     VLPlayerProfile* profile = ActiveProfile();
     VLGame& game = Build();
@@ -433,8 +564,11 @@ TEST_F(VLGameSaveWritesTest, AQuickSaveTheDiskRefusesOverAnOldOrDamagedOneLeaves
         {"cut", std::vector<uint8_t>(whole.begin(), whole.begin() + whole.size() / 2), false},
         {"a folder", {}, false},
     };
-    const std::vector<KXFileReplacement::Fault> faults = {
-        {FaultKind::kWrite, 0, ""}, {FaultKind::kFlush, 0, "QuickSave.damaged"}, {FaultKind::kRename, 0, quick}};
+    const auto faults = [&](const Row& row) {
+        return std::vector<KXFileReplacement::Fault>{{FaultKind::kWrite, 0, ""},
+                                                     {FaultKind::kFlush, 0, row.mbLoads ? "ExQuickSave" : "QuickSave.damaged"},
+                                                     {FaultKind::kRename, 0, quick}};
+    };
     // F12 on a file (a folder in its place is no save to load).
     const auto f12 = [&](const Row& row) {
         if (row.mvecBytes.empty()) return;
@@ -445,7 +579,7 @@ TEST_F(VLGameSaveWritesTest, AQuickSaveTheDiskRefusesOverAnOldOrDamagedOneLeaves
     };
     for (const Row& row : rows) {
         const bool folder = row.mvecBytes.empty();
-        for (const KXFileReplacement::Fault& fault : faults) {
+        for (const KXFileReplacement::Fault& fault : faults(row)) {
             // A folder cannot be copied: it is renamed beside, and put back when the save is refused.
             if (folder && fault.meKind == FaultKind::kFlush) continue;
             SCOPED_TRACE(testing::Message() << row.mpName << ", fault " << static_cast<int>(fault.meKind) << " of "
