@@ -184,21 +184,54 @@ std::string VLSaveGame::FindKeptName() const {
     return std::string();
 }
 
+namespace {
+
+// Renames the file `from` of a save's folder to `to` in the same folder: through the player's
+// folder as it is reached and checked (nothing done in one the game may not write in), else by
+// their paths. With `bFree`, only when nothing bears the name `to`. 0, or the error (EEXIST for a
+// name taken).
+int RenameBeside(const std::string& from, const std::string& to, bool bFree) {
+    KXReplacementSet::OwnFolder own;
+    int opened = -1;
+    int folder = AT_FDCWD;
+    std::string source = from;
+    std::string target = to;
+    if (KXReplacementSet::OpenOwnFolderOf(from, own, opened)) {
+        if (opened < 0) return own.miError != 0 ? own.miError : EPERM;
+        folder = opened;
+        source = from.substr(from.rfind('/') + 1);
+        target = to.substr(to.rfind('/') + 1);
+    }
+    struct stat status;
+    int error = 0;
+    if (bFree && fstatat(folder, target.c_str(), &status, AT_SYMLINK_NOFOLLOW) == 0) {
+        error = EEXIST;
+    } else if (bFree && errno != ENOENT) {
+        error = errno;
+    } else if (renameat(folder, source.c_str(), folder, target.c_str()) != 0) {
+        error = errno;
+    }
+    if (folder >= 0) close(folder);
+    return error;
+}
+
+}  // namespace
+
 bool VLSaveGame::SetAside(const std::string& kept) const {
     const std::string name = GetFileName();
-    if (std::rename(name.c_str(), kept.c_str()) == 0) return true;
+    const int error = RenameBeside(name, kept, false);
+    if (error == 0) return true;
     KXError(false, kSource, __LINE__, "The save '%s' cannot be read, nor kept beside as '%s' (%s).", name.c_str(),
-            kept.c_str(), std::strerror(errno));
+            kept.c_str(), std::strerror(error));
     return false;
 }
 
 bool VLSaveGame::PutBack(const std::string& kept) const {
     const std::string name = GetFileName();
-    struct stat status;
-    const bool free = lstat(name.c_str(), &status) != 0 && errno == ENOENT;
-    if (free && std::rename(kept.c_str(), name.c_str()) == 0) return true;
+    const int error = RenameBeside(kept, name, true);
+    if (error == 0) return true;
     KXError(false, kSource, __LINE__, "The save '%s' set aside cannot be put back (%s); it is kept as '%s'.", name.c_str(),
-            free ? std::strerror(errno) : "its name is taken", kept.c_str());
+            error == EEXIST ? "its name is taken" : std::strerror(error), kept.c_str());
     return false;
 }
 

@@ -92,7 +92,10 @@ bool IsRunning(pid_t process) { return process > 0 && (kill(process, 0) == 0 || 
 
 KXFileReplacement::KXFileReplacement(const std::string& path) : mstrPath(SlashedPath(path)) {}
 
-KXFileReplacement::~KXFileReplacement() { Abandon(); }
+KXFileReplacement::~KXFileReplacement() {
+    Abandon();
+    if (miFolder >= 0) close(miFolder);
+}
 
 bool KXFileReplacement::RemoveUnheld(int folder, const std::string& leaf) {
     const int descriptor = openat(folder, leaf.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK);
@@ -127,7 +130,7 @@ bool KXFileReplacement::Fail(const char* what, int error) {
     miDescriptor = -1;
     mbFailed = true;
     // A program stopped mid-write removes nothing.
-    if (!gStopped && !mstrTemporary.empty()) unlink(mstrTemporary.c_str());
+    if (!gStopped && !mstrTemporary.empty()) unlinkat(miFolder, mstrTemporaryName.c_str(), 0);
     KXError(false, kSource, __LINE__, "The file '%s' could not be written (%s: %s); it is left as it was.",
             mstrPath.c_str(), what, std::strerror(error));
     std::fprintf(stderr, "Unable to WRITE %s: %s\n", mstrPath.c_str(), std::strerror(error));
@@ -135,28 +138,52 @@ bool KXFileReplacement::Fail(const char* what, int error) {
 }
 
 bool KXFileReplacement::Open() {
+    static_assert(kByPath == AT_FDCWD, "a file written by its path is named from the working folder");
     if (miDescriptor >= 0) return true;
-    // Nothing is written in a folder the game may not write in now (a player's folder that leads
-    // where the game does not follow, or that cannot be reached).
-    KXReplacementSet::OwnFolder held;
-    if (KXReplacementSet::FindHeldFolder(mstrPath, held)) {
-        KXError(false, kSource, __LINE__, "The file '%s' is not written: %s.", mstrPath.c_str(), held.Describe().c_str());
-        return Fail("create", held.miError != 0 ? held.miError : EPERM);
+    // A file of a player's folder is written through the folder as it is opened and checked, and
+    // nothing is written in one the game may not write in now (a link that leads where the game
+    // does not follow, a folder that cannot be reached).
+    KXReplacementSet::OwnFolder own;
+    int folder = -1;
+    if (KXReplacementSet::OpenOwnFolderOf(mstrPath, own, folder)) {
+        if (!own.IsWritable()) {
+            if (folder >= 0) close(folder);
+            KXError(false, kSource, __LINE__, "The file '%s' is not written: %s.", mstrPath.c_str(), own.Describe().c_str());
+            return Fail("create", own.miError != 0 ? own.miError : EPERM);
+        }
+        struct stat status;
+        // A file there that is a link is the player's own doing: it is followed by its path, as
+        // anywhere else.
+        if (folder >= 0 && fstatat(folder, LeafOf(mstrPath).c_str(), &status, AT_SYMLINK_NOFOLLOW) == 0 &&
+            S_ISLNK(status.st_mode)) {
+            close(folder);
+            folder = -1;
+        }
     }
-    mstrTarget = FinalTarget(mstrPath);
+    if (folder >= 0) {
+        miFolder = folder;
+        mstrTarget = mstrPath;
+        mstrTargetName = LeafOf(mstrPath);
+    } else {
+        mstrTarget = FinalTarget(mstrPath);
+        mstrTargetName = mstrTarget;
+    }
     struct stat old;
     // A loop of links has no file to replace.
-    if (lstat(mstrTarget.c_str(), &old) == 0 && S_ISLNK(old.st_mode)) return Fail("create", ELOOP);
+    if (fstatat(miFolder, mstrTargetName.c_str(), &old, AT_SYMLINK_NOFOLLOW) == 0 && S_ISLNK(old.st_mode))
+        return Fail("create", ELOOP);
     // The permissions of the file replaced, when there is one.
-    const bool keepMode = stat(mstrTarget.c_str(), &old) == 0 && S_ISREG(old.st_mode);
-    const std::string folder = FolderOf(mstrTarget);
-    const std::string stem = (folder == "." ? std::string() : folder == "/" ? "/" : folder + "/") + "." + LeafOf(mstrTarget);
+    const bool keepMode = fstatat(miFolder, mstrTargetName.c_str(), &old, 0) == 0 && S_ISREG(old.st_mode);
+    const std::string folderPath = FolderOf(mstrTarget);
+    const std::string prefix = folderPath == "." ? std::string() : folderPath == "/" ? "/" : folderPath + "/";
+    // The temporary file's name as it is made: its leaf in the opened folder, or its path.
+    const std::string stem = (miFolder >= 0 ? std::string() : prefix) + "." + LeafOf(mstrTarget);
     int error = EEXIST;
     for (int attempt = 0; attempt < kTemporaryTries && miDescriptor < 0; ++attempt) {
         char mark[24];
         std::snprintf(mark, sizeof mark, ".%08x.%08x", static_cast<unsigned>(getpid()), gTemporaryCount++);
         const std::string name = stem + mark + kTemporarySuffix;
-        const int descriptor = open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        const int descriptor = openat(miFolder, name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
         if (descriptor < 0) {
             error = errno;
             if (error == EEXIST) continue;
@@ -168,13 +195,15 @@ bool KXFileReplacement::Open() {
         struct stat made;
         struct stat named;
         const int locked = KXFileLock::TryExclusive(descriptor);
-        if (KXFileLock::IsHeldElsewhere(locked) || fstat(descriptor, &made) != 0 || lstat(name.c_str(), &named) != 0 ||
-            made.st_ino != named.st_ino || made.st_dev != named.st_dev) {
+        if (KXFileLock::IsHeldElsewhere(locked) || fstat(descriptor, &made) != 0 ||
+            fstatat(miFolder, name.c_str(), &named, AT_SYMLINK_NOFOLLOW) != 0 || made.st_ino != named.st_ino ||
+            made.st_dev != named.st_dev) {
             close(descriptor);
             continue;
         }
         miDescriptor = descriptor;
-        mstrTemporary = name;
+        mstrTemporaryName = name;
+        mstrTemporary = miFolder >= 0 ? prefix + name : name;
         if (keepMode && fchmod(descriptor, old.st_mode & 07777) != 0) return Fail("permissions", errno);
     }
     if (miDescriptor < 0) return Fail("create", error);
@@ -239,14 +268,16 @@ bool KXFileReplacement::Flush() {
 int KXFileReplacement::Place(bool bExclusive) {
     if (gStopped) return EIO;
     if (MatchesFault() && gFault.meKind == FaultKind::kRename) return EIO;
+    const char* const temporary = mstrTemporaryName.c_str();
+    const char* const target = mstrTargetName.c_str();
     if (bExclusive) {
-        if (renameat2(AT_FDCWD, mstrTemporary.c_str(), AT_FDCWD, mstrTarget.c_str(), RENAME_NOREPLACE) != 0) {
+        if (renameat2(miFolder, temporary, miFolder, target, RENAME_NOREPLACE) != 0) {
             if (errno != EINVAL && errno != ENOSYS) return errno;
             // A file system without the exclusive rename: the link fails on a file that is there.
-            if (link(mstrTemporary.c_str(), mstrTarget.c_str()) != 0) return errno;
-            unlink(mstrTemporary.c_str());
+            if (linkat(miFolder, temporary, miFolder, target, 0) != 0) return errno;
+            unlinkat(miFolder, temporary, 0);
         }
-    } else if (std::rename(mstrTemporary.c_str(), mstrTarget.c_str()) != 0) {
+    } else if (renameat(miFolder, temporary, miFolder, target) != 0) {
         return errno;
     }
     mbCommitted = true;
@@ -260,7 +291,7 @@ bool KXFileReplacement::Commit() {
     if (!KXReplacementSet::IsPlaceFree(mstrTarget)) return Fail("rename", EBUSY);
     if (const int error = Place()) return Fail("rename", error);
     // The file is replaced; a folder that cannot be flushed leaves the rename to the system.
-    if (const int error = gDiskSync ? SyncFolder(FolderOf(mstrTarget)) : 0)
+    if (const int error = gDiskSync ? SyncPlace() : 0)
         KXError(false, kSource, __LINE__, "The folder of '%s' could not be flushed to the disk: %s", mstrPath.c_str(),
                 std::strerror(error));
     return true;
@@ -272,8 +303,19 @@ void KXFileReplacement::Abandon() {
     // A failure removed its temporary file already; a kept one is a record's.
     if (mbCommitted || mbFailed || mbKept) return;
     mbFailed = true;
-    if (!gStopped && !mstrTemporary.empty()) unlink(mstrTemporary.c_str());
+    if (!gStopped && !mstrTemporary.empty()) unlinkat(miFolder, mstrTemporaryName.c_str(), 0);
 }
+
+int KXFileReplacement::SyncPlace() const {
+    if (miFolder < 0) return SyncFolder(FolderOf(mstrTarget));
+    return fsync(miFolder) == 0 ? 0 : errno;
+}
+
+int KXFileReplacement::RemovePlaced() const {
+    return unlinkat(miFolder, mstrTargetName.c_str(), 0) == 0 ? 0 : errno;
+}
+
+bool KXFileReplacement::GetPlace(struct stat& folder) const { return miFolder >= 0 && fstat(miFolder, &folder) == 0; }
 
 bool KXFileReplacement::Replace(const std::string& path, const void* data, size_t size) {
     KXFileReplacement file(path);

@@ -27,6 +27,7 @@
 
 class KXFile;
 class KXReplacementSet;
+struct stat;
 
 class KXFileReplacement {
 public:
@@ -113,6 +114,7 @@ public:
     // Test seam: whether the flushes reach the disk (fsync); the faults above stand for their
     // failures. Tests that write thousands of files leave the disk's own pace out.
     static void SetDiskSync(bool bSync);
+    static bool IsDiskSynced();
     // The bytes written to the temporary files since the last SetFault or reset (every file).
     static uint64_t GetBytesWritten();
     // The files written since the last SetFault or reset, in the order their writing began (the
@@ -141,12 +143,25 @@ private:
     // Whether the fault seam refuses this kind of operation on the file at `path`.
     // Lets the temporary file go to a set's record, which puts it in place: closed, kept.
     void Keep();
+    // The folder of the file put in place flushed to the disk: 0 or the error.
+    int SyncPlace() const;
+    // The file put in place removed again (a set's record withdrawn): 0 or the error.
+    int RemovePlaced() const;
+    // The status of the player's folder the file is written through (KXReplacementSet's own
+    // folders); false for a file written by its path.
+    bool GetPlace(struct stat& folder) const;
     static bool IsStopped();
-    static bool IsDiskSynced();
 
     std::string mstrPath;
     std::string mstrTarget;
     std::string mstrTemporary;
+    // The player's folder the file is written through (kByPath, the system's AT_FDCWD, for a
+    // file written by its path), and the target's and the temporary file's names there (their
+    // paths for kByPath).
+    static constexpr int kByPath = -100;
+    int miFolder = kByPath;
+    std::string mstrTargetName;
+    std::string mstrTemporaryName;
     int miDescriptor = -1;
     // The place of this file among GetWrittenFiles, or -1.
     int32_t mlWritten = -1;

@@ -578,21 +578,12 @@ Finish FinishRecord(const Location& where, std::vector<std::string>& leftFiles, 
     return Finish::kDone;
 }
 
-// Where a set of this run lies whose record is `record`: in an own folder, that folder as it is
-// reached now, so that the record is acted on later only in that very folder; elsewhere, its
-// folder by its path.
-Location LocationOf(const std::string& record) {
-    Location where{record, std::string(), std::string()};
-    const std::string folder = SetFolderOf(record);
-    const std::string leaf = SetLeafOf(folder);
-    if (!gOwn || SetFolderOf(folder) != gOwnTop || !gOwn(leaf)) return where;
-    const Descriptor top(open(gOwnTop.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-    if (top.Get() < 0) return where;
-    const Reached reached = ReachSubfolder(top.Get(), leaf, true);
-    const Descriptor found(reached.miDescriptor);
-    struct stat status;
-    if (found.Get() < 0 || fstat(found.Get(), &status) != 0) return where;
-    return {record, gOwnTop, leaf, reached.meReach == Reach::kLinked, status.st_dev, status.st_ino};
+// Where a set of this run lies whose record was put in place as `record`: when it was written
+// through a player's folder (`bThrough`, that folder's status `folder`), that very folder, so that
+// the record is acted on later only there; elsewhere, its folder by its path.
+Location LocationOf(const std::string& record, bool bThrough, const struct stat& folder) {
+    if (!bThrough) return {record, std::string(), std::string()};
+    return {record, gOwnTop, SetLeafOf(SetFolderOf(record)), true, folder.st_dev, folder.st_ino};
 }
 
 }  // namespace
@@ -687,11 +678,25 @@ bool KXReplacementSet::Commit() {
     if (recorded.size() == 1 && mvecRemovals.empty()) return mbCommitted = recorded.front()->Commit();
     const KXFileReplacement& named = recorded.empty() ? *mvecFiles.front() : *recorded.front();
     const std::string record = Joined(mstrFolder, "." + SetLeafOf(named.GetPath()) + kRecordSuffix);
+    Location where{record, std::string(), std::string()};
     {
         KXFileReplacement written(record);
         if (!KXChecksum::WriteSealed(written, std::vector<uint8_t>(text.begin(), text.end())) || !written.Flush()) {
             AbandonAll();
             return false;
+        }
+        // A set written through a player's folder lies whole in the very folder its record does.
+        struct stat home {};
+        const bool through = written.GetPlace(home);
+        for (KXFileReplacement* file : recorded) {
+            struct stat place;
+            if (SetFolderOf(file->GetPath()) != SetFolderOf(record)) continue;
+            if (file->GetPlace(place) != through ||
+                (through && (place.st_dev != home.st_dev || place.st_ino != home.st_ino))) {
+                written.Fail("rename", ESTALE);
+                AbandonAll();
+                return false;
+            }
         }
         // Never over another set's record.
         if (const int error = written.Place(true)) {
@@ -699,27 +704,22 @@ bool KXReplacementSet::Commit() {
             AbandonAll();
             return false;
         }
+        where = LocationOf(record, through, home);
         // The record lasts before any file takes its place. Its lock is held while the files do.
-        if (KXFileReplacement::IsDiskSynced()) {
-            const int handle = open(SetFolderOf(record).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-            if (handle >= 0) {
-                fsync(handle);
-                close(handle);
-            }
-        }
+        if (KXFileReplacement::IsDiskSynced()) written.SyncPlace();
         // 4. The files take their places, in order.
         for (size_t i = 0; i < recorded.size(); ++i) {
             const int error = recorded[i]->Place();
             if (error == 0) continue;
             // The first refused: the record withdrawn, nothing has changed.
-            if (i == 0 && !KXFileReplacement::IsStopped() && unlink(record.c_str()) == 0) {
+            if (i == 0 && !KXFileReplacement::IsStopped() && written.RemovePlaced() == 0) {
                 recorded[i]->Fail("rename", error);
                 AbandonAll();
                 return false;
             }
             KXWarning(kSource, __LINE__, "The file '%s' could not take its place (%s); it will at the next start.",
                       recorded[i]->GetPath().c_str(), std::strerror(error));
-            Unfinished left{LocationOf(record), {}};
+            Unfinished left{where, {}};
             for (size_t j = i; j < recorded.size(); ++j) {
                 left.mvecFiles.push_back(recorded[j]->GetTarget());
                 recorded[j]->Keep();
@@ -734,7 +734,7 @@ bool KXReplacementSet::Commit() {
     std::vector<std::string> files;
     std::vector<std::string> temporaries;
     int unreadError = 0;
-    const Location own = LocationOf(record);
+    const Location own = where;
     switch (FinishRecord(own, files, temporaries, unreadError, KXFileReplacement::IsDiskSynced())) {
         case Finish::kLeft:
             gUnfinished.push_back({own, files});
@@ -940,8 +940,12 @@ void KXReplacementSet::SetOwnSubfolders(const std::string& folder, const OwnSubf
     gFinishedLinks.clear();
 }
 
-KXReplacementSet::OwnFolder KXReplacementSet::ReachOwnSubfolder(const std::string& leaf) {
-    OwnFolder own;
+namespace {
+
+// The own folder `leaf` reached now, as `own` tells: a descriptor of the folder (plain, or a link
+// followed, whose sets are finished first when the run has not finished that folder yet), or -1.
+int ReachOwn(const std::string& leaf, KXReplacementSet::OwnFolder& own) {
+    own = KXReplacementSet::OwnFolder();
     own.mstrPath = Joined(gOwnTop, leaf);
     const auto finished = std::find_if(gFinishedLinks.begin(), gFinishedLinks.end(),
                                        [&](const Finished& link) { return link.mstrLeaf == leaf; });
@@ -954,35 +958,60 @@ KXReplacementSet::OwnFolder KXReplacementSet::ReachOwnSubfolder(const std::strin
         reached.miError = errno;
         reached.meReach = reached.miError == ENOENT ? Reach::kMissing : Reach::kUnreachable;
     }
-    const Descriptor folder(reached.miDescriptor);
+    Descriptor folder(reached.miDescriptor);
     own.meReach = reached.meReach;
     own.miError = reached.miError;
     own.mstrTarget = reached.mstrTarget;
     struct stat status;
-    if (own.meReach == Reach::kLinked && fstat(folder.Get(), &status) != 0) {
+    if (folder.Get() >= 0 && fstat(folder.Get(), &status) != 0) {
         own.meReach = Reach::kUnreachable;
         own.miError = errno;
+        folder.Reset();
     }
     if (own.meReach != Reach::kLinked) {
         // Finished again once it is reached again: what it holds may have changed meanwhile.
         if (finished != gFinishedLinks.end()) gFinishedLinks.erase(finished);
-        return own;
+        return folder.Release();
     }
-    if (finished != gFinishedLinks.end() && finished->mDevice == status.st_dev && finished->mInode == status.st_ino) return own;
+    if (finished != gFinishedLinks.end() && finished->mDevice == status.st_dev && finished->mInode == status.st_ino)
+        return folder.Release();
     if (finished != gFinishedLinks.end()) gFinishedLinks.erase(finished);
     FinishOwnFolder(leaf, folder.Get(), status, KXFileReplacement::IsDiskSynced());
     gFinishedLinks.push_back({leaf, status.st_dev, status.st_ino});
+    return folder.Release();
+}
+
+// The own folder's leaf of a file the game names by `path`; empty when the file lies in none.
+std::string OwnLeafOf(const std::string& path) {
+    if (!gOwn) return std::string();
+    std::string slashed = path;
+    std::replace(slashed.begin(), slashed.end(), '\\', '/');
+    const std::string folder = SetFolderOf(slashed);
+    if (folder == slashed || SetFolderOf(folder) != gOwnTop || !gOwn(SetLeafOf(folder))) return std::string();
+    return SetLeafOf(folder);
+}
+
+}  // namespace
+
+KXReplacementSet::OwnFolder KXReplacementSet::ReachOwnSubfolder(const std::string& leaf) {
+    OwnFolder own;
+    const Descriptor folder(ReachOwn(leaf, own));
     return own;
 }
 
 bool KXReplacementSet::FindHeldFolder(const std::string& path, OwnFolder& held) {
-    if (!gOwn) return false;
-    std::string slashed = path;
-    std::replace(slashed.begin(), slashed.end(), '\\', '/');
-    const std::string folder = SetFolderOf(slashed);
-    if (folder == slashed || SetFolderOf(folder) != gOwnTop || !gOwn(SetLeafOf(folder))) return false;
-    held = ReachOwnSubfolder(SetLeafOf(folder));
+    int folder = -1;
+    if (!OpenOwnFolderOf(path, held, folder)) return false;
+    const Descriptor opened(folder);
     return !held.IsWritable();
+}
+
+bool KXReplacementSet::OpenOwnFolderOf(const std::string& path, OwnFolder& reached, int& folder) {
+    folder = -1;
+    const std::string leaf = OwnLeafOf(path);
+    if (leaf.empty()) return false;
+    folder = ReachOwn(leaf, reached);
+    return true;
 }
 
 std::string KXReplacementSet::OwnFolder::Describe() const {

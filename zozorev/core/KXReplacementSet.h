@@ -142,6 +142,11 @@ public:
     // Whether the file at `path` (as the game names it) lies in an own folder that the game may not
     // write in now, and which, and why.
     static bool FindHeldFolder(const std::string& path, OwnFolder& held);
+    // Whether the file at `path` (as the game names it) lies in an own folder; if so, how that
+    // folder is reached now (ReachOwnSubfolder), and a descriptor of the very folder reached
+    // (`folder`, the caller's to close; -1 when it is not reached), through which alone the file is
+    // written: what is checked is what is written in, whatever is renamed meanwhile.
+    static bool OpenOwnFolderOf(const std::string& path, OwnFolder& reached, int& folder);
 
 private:
     void AbandonAll();

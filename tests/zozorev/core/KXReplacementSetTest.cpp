@@ -589,10 +589,11 @@ TEST_F(KXReplacementSetTest, APlayersLinkedFolderIsFollowedOnlyWhenItIsHisAlone)
     EXPECT_EQ(FilesAndLinks("Elsewhere"), before);
 }
 
-// Another program exchanges, again and again while starts run, the player's own link with a link
-// that must never be followed (through another link; another user's link, where the tests may give
-// it away), both leading to folders of the player's that hold a record and unfinished files: the
-// starts act in the player's linked folder alone, never in the folder behind the other link.
+// Another program exchanges, again and again while starts and writes run, the player's own link
+// with a link that must never be followed (through another link; another user's link, where the
+// tests may give it away), both leading to folders of the player's that hold a record and
+// unfinished files: the starts act, and the writes write, in the player's linked folder alone, never
+// in the folder behind the other link.
 TEST_F(KXReplacementSetTest, ALinkExchangedDuringTheStartNeverLeadsItElsewhere) {
     const auto record = [](const std::string& path, const std::string& text) {
         std::vector<uint8_t> bytes(text.begin(), text.end());
@@ -639,6 +640,10 @@ TEST_F(KXReplacementSetTest, ALinkExchangedDuringTheStartNeverLeadsItElsewhere) 
             } else {
                 ++refused;
             }
+            // The writes of the run that follows, a file alone and a set of two with its record.
+            KXFileReplacement::Replace("Saves/P3/victim", Content(7, static_cast<uint8_t>(start)));
+            KXReplacementSet set("Saves/P3");
+            if (set.Add("Saves/P3/A").Write(Content(6, 6)) && set.Add("Saves/P3/A_t").Write(Content(5, 5))) set.Commit();
         }
         done = true;
         exchanger.join();
