@@ -391,7 +391,13 @@ bool InputScriptPlayer::SeedFromEnvironment(uint32_t& seed) {
 InputScriptPlayer::Setting InputScriptPlayer::NumberFromEnvironment(const char* variable, const char* what,
                                                                     uint32_t& number, std::string& error) {
     const char* text = std::getenv(variable);
-    if (text == nullptr || text[0] == '\0') return Setting::kUnset;
+    if (text == nullptr) return Setting::kUnset;
+    // Set to nothing is a setting all the same, and no number: a run that meant one is told so
+    // rather than run on the clock's draws.
+    if (text[0] == '\0') {
+        error = std::string(variable) + " is set empty: no " + what;
+        return Setting::kBad;
+    }
     uint64_t value = 0;
     bool bGood = std::strlen(text) <= 10;
     for (const char* c = text; bGood && *c != '\0'; ++c) {

@@ -123,11 +123,13 @@ public:
     // nothing is installed. `error` is empty otherwise.
     static std::unique_ptr<InputScriptPlayer> StartFromEnvironment(std::string& error);
     // ORRIN_SEED as a decimal number; false when it is not set. Anything but a number from 0 to
-    // 4294967295 is a fatal report (the shell has told it as a usage error before).
+    // 4294967295, set empty included, is a fatal report (the shell has told it as a usage error
+    // before).
     static bool SeedFromEnvironment(uint32_t& seed);
-    // What a variable (ORRIN_SEED, ORRIN_STALL_SECONDS) holds: nothing (kUnset), a decimal number
-    // from 0 to 4294967295 (kRead, in `number`), or anything else (kBad, with `error` calling it
-    // "<variable> <value> is no <what>").
+    // What a variable (ORRIN_SEED, ORRIN_STALL_SECONDS) holds: nothing, not being set (kUnset), a
+    // decimal number from 0 to 4294967295 (kRead, in `number`), or anything else (kBad, with
+    // `error` calling it "<variable> <value> is no <what>", or "<variable> is set empty: no
+    // <what>").
     enum class Setting { kUnset, kRead, kBad };
     static Setting NumberFromEnvironment(const char* variable, const char* what, uint32_t& number, std::string& error);
 

@@ -74,10 +74,32 @@ void VLMinimap::PlaceSmallWindow(const KXGeoBoundingBox2D& box) {
 void VLMinimap::SetPosition(const KXGeoBoundingBox2D& box) {
     PlaceSmallWindow(box);
     // A map the player never placed takes its default place on the new screen; a placed one
-    // stays where it was while its map part shows.
+    // stays where it was while its map part shows. One centred for a reveal stays in the middle
+    // of the new screen, and the place it goes back to is held on it the same way.
+    if (mbCentred) {
+        PlaceCentred();
+        return;
+    }
+    SetMinimapPosition(KeptPlace(mMapBox));
+}
+
+KXGeoPoint2D VLMinimap::KeptPlace(const KXGeoBoundingBox2D& box) const {
     const VLPlayerProfile* profile = VLPlayerProfileManager::mInstance.GetActiveProfile();
     const bool placed = profile != nullptr && !IsNeverPlaced(profile->mpointMinimap);
-    SetMinimapPosition(placed && mMapBox.IsSomewhere() ? mMapBox.GetTopLeft() : KXGeoPoint2D(kNeverPlaced, kNeverPlaced));
+    return placed && box.IsSomewhere() ? box.GetTopLeft() : KXGeoPoint2D(kNeverPlaced, kNeverPlaced);
+}
+
+void VLMinimap::PlaceCentred() {
+    mMapBox = mSavedMapBox;
+    SetMinimapPosition(KeptPlace(mMapBox));
+    mSavedMapBox = mMapBox;
+    CentreMapBox();
+}
+
+void VLMinimap::PutBack() {
+    mbCentred = false;
+    mMapBox = mSavedMapBox;
+    SetMinimapPosition(KeptPlace(mMapBox));
 }
 
 KXGeoVector2D VLMinimap::GetScreenSize() const {
@@ -190,7 +212,10 @@ void VLMinimap::CentreMapBox() {
     const KXGeoVector2D screen =
         mpDrawManager != nullptr ? KXGeoVector2D(mpDrawManager->GetWidth(0), mpDrawManager->GetHeight(0)) : KXGeoVector2D();
     const KXGeoVector2D size = mMapBox.GetBottomRight() - mMapBox.GetTopLeft();
-    const KXGeoPoint2D corner((screen.x - size.x) * 0.5f, (screen.y - size.y) * 0.5f);
+    KXGeoPoint2D corner((screen.x - size.x) * 0.5f, (screen.y - size.y) * 0.5f);
+    // Held off the corner's controls as any place, where the screen has room for it.
+    KXGeoPoint2D place;
+    if (size == mvMapSize && FindPlace(corner, place)) corner = place;
     mMapBox = KXGeoBoundingBox2D(corner, corner + size);
 }
 

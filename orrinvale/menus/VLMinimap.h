@@ -7,7 +7,9 @@
 // its place. It is VLMinimapInterface::mpInstance from its construction, and its state goes into
 // the world's part of every save game. The unfolded map stands wholly on the screen and never over
 // its own small window or the overlay's controls that the layout names (KeepClearOf): a place
-// asked elsewhere, by a drag or by the profile, becomes the nearest place that is.
+// asked elsewhere, by a drag, by the profile, by a new screen or as the place a reveal kept to go
+// back to (after the reveal, from a save, after a change of resolution), becomes the nearest place
+// that is.
 #pragma once
 
 #include <cstdint>
@@ -58,7 +60,8 @@ public:
     // profile keeps it. Always true.
     bool Create(const std::wstring& name, const KXGeoBoundingBox2D& box, uint32_t flags) override;
     // The small window at the box's corner again, then the large map at its place if the screen
-    // still shows it (a change of resolution).
+    // still shows it (a change of resolution); a map centred for a reveal is centred on the new
+    // screen, and the place it goes back to held on it.
     void SetPosition(const KXGeoBoundingBox2D& box) override;
     using KXFrameWnd::SetPosition;
     KXUIEvent* ProcessInput(const KXUIInput& input) override;
@@ -82,8 +85,9 @@ public:
     // Unfolds or folds the large map, at once or animated; dropped during an animation or when
     // the state is already reached.
     void DisplayMap(bool show, bool immediate) override;
-    // Unfolds the map centred on the screen to reveal the highlighted elements; it folds back to
-    // its place when they are shown, unless the player clicked or dragged it meanwhile.
+    // Unfolds the map centred on the screen (held off the controls kept clear) to reveal the
+    // highlighted elements; it folds back to its place when they are shown, unless the player
+    // clicked or dragged it meanwhile. That place is held on the screen as a drag's is.
     void DisplayForDelayedElements() override;
     void SetHighlighted(VLElement* element) override;
     bool IsElementHighlighted(const VLElement* element) const;
@@ -136,8 +140,18 @@ private:
     // The top-left corner nearest the asked one at which the large map lies wholly on the screen
     // and shares no pixel with the small window or a box kept clear; false when there is none.
     bool FindPlace(const KXGeoPoint2D& asked, KXGeoPoint2D& place) const;
-    // mMapBox moved, size kept, to the middle of surface 0.
+    // mMapBox moved, size kept, to the middle of surface 0, or the nearest place to it that is
+    // clear of the controls kept clear.
     void CentreMapBox();
+    // The place to ask SetMinimapPosition for to put the map at the box again: its top-left
+    // corner, or the never-placed value when the profile never placed the map (the default place
+    // on the screen of the moment).
+    KXGeoPoint2D KeptPlace(const KXGeoBoundingBox2D& box) const;
+    // Centred for a reveal: the place kept (mSavedMapBox) held on the screen of the moment as a
+    // drag's place, and the map centred on it.
+    void PlaceCentred();
+    // The end of a reveal's folding: the map back at the place kept, held on the screen.
+    void PutBack();
     // The surface of a picture of a resource and its size; false without one.
     bool GetPicture(int32_t resource, uint32_t index, uint32_t& surface, KXGeoVector2D& size) const;
     // Folding or unfolding started by the player, whatever runs.

@@ -163,10 +163,7 @@ void VLMinimap::Refresh() {
         if (!mbMapOpening && mfMapProgress >= 0.8f) {
             mfMapProgress = 0.0f;
             mbDisplayed = false;
-            if (mbCentred) {
-                mMapBox = mSavedMapBox;
-                mbCentred = false;
-            }
+            if (mbCentred) PutBack();
         }
         if (mpDrawManager->ClipForBlit(destination, source))
             mpDrawManager->Blit(mulMapSurface, &source, mulSurface, &destination, KXDrawManager::kBlitKeyed);

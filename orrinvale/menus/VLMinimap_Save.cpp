@@ -37,7 +37,8 @@ bool VLMinimap::Serialize(KXFile& file) {
               file.Serialize(&mbOpenedForHighlights, 4) == KXFile::NoError;
     if (ok && file.GetStreamVersion() > kCentringVersion) {
         ok = file.Serialize(&mbCentred, 4) == KXFile::NoError && mSavedMapBox.Serialize(file);
-        if (ok && file.IsLoading() && mbCentred) CentreMapBox();
+        // The place kept was that of the screen the save was made on: held on this one.
+        if (ok && file.IsLoading() && mbCentred) PlaceCentred();
     }
     if (!ok) return Fail(file);
     ok = VLContainerToolbox::SerializeContainer(file, mHighlighted, &SerializeHighlightedElement);

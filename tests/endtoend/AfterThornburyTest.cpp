@@ -8,7 +8,10 @@
 // and figures (its words tell of each man as he is, its outlaws lost count the fallen, those who
 // joined count Grand Piers only when he lives), the camp holding those who live and the peasants who
 // joined, its portrait bar holding the selected characters alone (the portrait keys select by
-// place in it), the raid setting out with them, won once they stand in the lane.
+// place in it), the raid setting out with them, won once they stand in the lane. Beside it, the
+// raid with a member of the band killed in it, each journey played on to its end: Grand Piers
+// killed loses it, whoever stands in the lane, and its words name him; a peasant killed neither
+// holds it back nor loses it.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -232,5 +235,132 @@ TEST_P(AfterThornbury, TheDebriefingTellsWhoFellAndTheBandThatCameHomeWinsTheRai
 
 INSTANTIATE_TEST_SUITE_P(Journeys, AfterThornbury, testing::ValuesIn(kEnds),
                          [](const testing::TestParamInfo<End>& info) { return std::string(info.param.mpJourney); });
+
+// The raid with a member of the band killed in it (tests/endtoend/aftermath/raid-*.txt): the band
+// that came home from Thornbury with nobody fallen (Orrin, Grand Piers and a peasant), the tithe
+// taken by the hero, who stands in the exit lane. The states a journey writes, read once each.
+class AfterThornburyRaid : public testing::Test {
+protected:
+    void Play(const std::string& journey) {
+        mRun = zrtest::PlayProgram(ZR_GAME_DIR, journey,
+                                   zrtest::SourceTreePath("tests/endtoend/aftermath/" + journey + ".txt"), kSeed);
+    }
+    const zrtest::WorldState& State(const std::string& name) {
+        auto found = mmapStates.find(name);
+        if (found == mmapStates.end()) {
+            found = mmapStates.emplace(name, zrtest::ReadWorldState(mRun.mFolder / (name + ".txt"))).first;
+        }
+        EXPECT_TRUE(found->second.mbRead) << name << " was not written";
+        return found->second;
+    }
+    // The peasant of a state's band: the member who is neither the hero nor Grand Piers.
+    static const zrtest::HumanState* Peasant(const zrtest::WorldState& state) {
+        for (const auto& [profile, member] : Band(state)) {
+            if (profile != kHero && profile != kPiers) return member;
+        }
+        return nullptr;
+    }
+    // The band at the raid's start: the hero, Grand Piers and one peasant, all alive.
+    void ExpectTheWholeBand(const zrtest::WorldState& state) {
+        EXPECT_EQ(state.mstrName, "TitheBarn");
+        const auto band = Band(state);
+        ASSERT_EQ(band.size(), 3u);
+        ASSERT_EQ(band.count(kHero), 1u);
+        ASSERT_EQ(band.count(kPiers), 1u);
+        ASSERT_NE(Peasant(state), nullptr);
+        for (const auto& [profile, member] : band) EXPECT_GT(member->mlLife, 0) << profile;
+    }
+
+    zrtest::ProgramRun mRun;
+    std::map<std::string, zrtest::WorldState> mmapStates;
+};
+
+// Grand Piers killed in the raid loses it, though the tithe is taken and the hero stands in the
+// lane: the engine loses a mission when one of the named band dies (the hero and Grand Piers are
+// VIPs), as at Thornbury. The defeat's words name him and no other; its figures count one outlaw
+// lost. The campaign goes on: Start takes the raid up again from its start, Grand Piers in it.
+// (The words were the raid's only defeat, which named nobody.)
+TEST_F(AfterThornburyRaid, GrandPiersKilledLosesTheRaidAndItsWordsNameHim) {
+    Play("raid-piers");
+    ASSERT_EQ(mRun.mnCode, 0) << zrtest::LogTail(mRun.mstrLog);
+    const std::vector<std::string> checkpoints = {"start-picture", "slides",     "movie",      "main-menu", "new-player",
+                                                  "mission",       "debriefing", "mission",    "mission",   "debriefing",
+                                                  "main-menu",     "mission",    "main-menu", "exit"};
+    ASSERT_EQ(mRun.mvecCheckpoints, checkpoints) << zrtest::LogTail(mRun.mstrLog);
+    const zrtest::WorldState& start = State("raid-start");
+    ExpectTheWholeBand(start);
+
+    const zrtest::WorldState& lost = State("raid-lost");
+    EXPECT_EQ(lost.mstrName, "TitheBarn");
+    EXPECT_TRUE(lost.mbLost);
+    EXPECT_FALSE(lost.mbWon);
+    EXPECT_EQ(lost.mlBandMoney, start.mlBandMoney + kTithe) << "the tithe taken";
+    const auto band = Band(lost);
+    ASSERT_EQ(band.count(kHero), 1u);
+    ASSERT_EQ(band.count(kPiers), 1u);
+    EXPECT_LE(band.at(kPiers)->mlLife, 0);
+    EXPECT_GT(band.at(kHero)->mlLife, 0);
+    EXPECT_TRUE(InTheLane(*band.at(kHero))) << band.at(kHero)->mlX << "," << band.at(kHero)->mlY;
+    ASSERT_NE(Peasant(lost), nullptr);
+    EXPECT_GT(Peasant(lost)->mlLife, 0);
+    EXPECT_EQ(lost.mlEnding, 2);
+    EXPECT_EQ(lost.mstrEnding.rfind("Grand Piers fell", 0), 0u) << lost.mstrEnding;
+    EXPECT_EQ(lost.mstrEnding.find("Orrin"), std::string::npos) << lost.mstrEnding;
+    EXPECT_EQ(Statistic(lost, "lost"), 1);
+
+    const zrtest::WorldState& menu = State("menu");
+    EXPECT_FALSE(menu.mbMission);
+    ASSERT_EQ(menu.mmapProfile.count("progression"), 1u);
+    EXPECT_NE(menu.mmapProfile.at("progression"), kCampaignEnded);
+    const zrtest::WorldState& again = State("raid-again");
+    ExpectTheWholeBand(again);
+    EXPECT_FALSE(again.mbWon);
+    EXPECT_FALSE(again.mbLost);
+}
+
+// A peasant killed in the raid does not hold it back: the tithe taken and the hero and Grand Piers
+// in the lane, the raid waits while he lives and is away, and is won once he has fallen. The won
+// debriefing counts him among the outlaws lost, and the campaign ends won.
+TEST_F(AfterThornburyRaid, APeasantKilledDoesNotHoldTheRaidBack) {
+    Play("raid-peasant");
+    ASSERT_EQ(mRun.mnCode, 0) << zrtest::LogTail(mRun.mstrLog);
+    const std::vector<std::string> checkpoints = {"start-picture", "slides",     "movie",   "main-menu", "new-player",
+                                                  "mission",       "debriefing", "mission", "mission",   "debriefing",
+                                                  "movie",         "main-menu",  "exit"};
+    ASSERT_EQ(mRun.mvecCheckpoints, checkpoints) << zrtest::LogTail(mRun.mstrLog);
+    const zrtest::WorldState& start = State("raid-start");
+    ExpectTheWholeBand(start);
+
+    const zrtest::WorldState& lane = State("lane");
+    EXPECT_FALSE(lane.mbWon);
+    EXPECT_FALSE(lane.mbLost);
+    EXPECT_EQ(lane.mlBandMoney, start.mlBandMoney + kTithe) << "the tithe taken";
+    ExpectTheWholeBand(lane);
+    ASSERT_NE(Peasant(lane), nullptr);
+    EXPECT_FALSE(InTheLane(*Peasant(lane)));
+
+    const zrtest::WorldState& won = State("raid-won");
+    EXPECT_TRUE(won.mbWon);
+    EXPECT_FALSE(won.mbLost);
+    ASSERT_NE(Peasant(won), nullptr);
+    EXPECT_LE(Peasant(won)->mlLife, 0);
+    const auto band = Band(won);
+    for (int32_t profile : {kHero, kPiers}) {
+        SCOPED_TRACE(profile);
+        ASSERT_EQ(band.count(profile), 1u);
+        EXPECT_GT(band.at(profile)->mlLife, 0);
+        EXPECT_TRUE(InTheLane(*band.at(profile))) << band.at(profile)->mlX << "," << band.at(profile)->mlY;
+    }
+
+    const zrtest::WorldState& debriefing = State("raid-debriefing");
+    EXPECT_TRUE(debriefing.mbWon);
+    EXPECT_EQ(debriefing.mlEnding, 0);
+    EXPECT_EQ(debriefing.mstrEnding.rfind("The carts found the yard empty", 0), 0u) << debriefing.mstrEnding;
+    EXPECT_EQ(Statistic(debriefing, "lost"), 1);
+    const zrtest::WorldState& menu = State("menu");
+    EXPECT_FALSE(menu.mbMission);
+    ASSERT_EQ(menu.mmapProfile.count("progression"), 1u);
+    EXPECT_EQ(menu.mmapProfile.at("progression"), kCampaignEnded);
+}
 
 }  // namespace

@@ -6,7 +6,10 @@
 // which a right click on the map ends (the cone staying) and a right click on the hand ends with
 // the cone. minimap.txt: the unfolded minimap dragged into the screen's top right corner stops
 // wholly on the screen, over none of the buttons of the corner, and stands there again after Quit
-// game and Start.
+// game and Start. reveal-resized.txt and reveal-quick-load.txt: the beggar's reveal at 1024 x 768,
+// the minimap folded in the screen's bottom right corner, with the screen set to 640 x 480 while it
+// lasts, or saved (F11) while it lasts and loaded (F12) at 640 x 480: the map stands wholly on the
+// screen and clear of the corner's buttons at every moment, and comes back on the small screen.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -119,6 +122,90 @@ TEST(ConeAndMinimap, TheMinimapDraggedIntoTheCornerStaysOnTheScreenOffItsButtons
     EXPECT_TRUE(again.mbMinimapShown);
     EXPECT_EQ(again.mlMinimapX, left);
     EXPECT_EQ(again.mlMinimapY, top);
+}
+
+// The map's place at a moment of a journey: the screen's width, whether it is unfolded, its corner.
+struct MapAt {
+    const char* mpState;
+    int32_t mlScreenWidth;
+    bool mbShown;
+    int32_t mlX, mlY;
+};
+
+// Thornbury's mini-map is 156 x 134.
+constexpr int32_t kMapWidth = 156, kMapHeight = 134;
+
+// The map wholly on the screen and over none of the corner's controls of a screen of its width:
+// the hand button, "+", "-" and its own button.
+testing::AssertionResult OnTheScreenClearOfTheCorner(const zrtest::WorldState& state) {
+    const int32_t width = state.mlScreenWidth, height = state.mlScreenHeight;
+    const int32_t left = state.mlMinimapX, top = state.mlMinimapY;
+    if (left < 0 || top < 0 || left + kMapWidth > width || top + kMapHeight > height)
+        return testing::AssertionFailure() << "the map at " << left << "," << top << " off the screen of " << width
+                                           << " x " << height;
+    const struct {
+        const char* mpName;
+        int32_t x0, y0, x1, y1;
+    } controls[] = {
+        {"the hand button", width - 100, 0, width - 30, 40},
+        {"\"+\"", width - 26, 0, width, 46},
+        {"\"-\"", width - 26, 46, width, 92},
+        {"the minimap's button", width - 96, 40, width - 26, 85},
+    };
+    for (const auto& control : controls) {
+        if (left < control.x1 && control.x0 < left + kMapWidth && top < control.y1 && control.y0 < top + kMapHeight)
+            return testing::AssertionFailure() << "the map at " << left << "," << top << " over " << control.mpName;
+    }
+    return testing::AssertionSuccess();
+}
+
+// Plays a journey and checks the map's place at each of its states, and that it stands on the
+// screen and clear of the corner at every one of them.
+void PlayTheReveal(const std::string& name, const std::vector<MapAt>& places) {
+    const zrtest::ProgramRun run = Play(name, "tests/endtoend/cone-and-minimap/" + name + ".txt");
+    ASSERT_EQ(run.mnCode, 0) << zrtest::LogTail(run.mstrLog);
+    for (const MapAt& place : places) {
+        SCOPED_TRACE(place.mpState);
+        const zrtest::WorldState state = zrtest::ReadWorldState(run.mFolder / (std::string(place.mpState) + ".txt"));
+        ASSERT_TRUE(state.mbRead);
+        ASSERT_TRUE(state.mbMission);
+        EXPECT_EQ(state.mstrName, "Thornbury");
+        EXPECT_FALSE(state.mbLost);
+        ASSERT_EQ(state.mlScreenWidth, place.mlScreenWidth);
+        EXPECT_EQ(state.mbMinimapShown, place.mbShown);
+        EXPECT_EQ(state.mlMinimapX, place.mlX);
+        EXPECT_EQ(state.mlMinimapY, place.mlY);
+        EXPECT_TRUE(OnTheScreenClearOfTheCorner(state));
+    }
+}
+
+// At 1024 x 768 the map, unfolded at its place under its button, is dragged into the bottom right
+// corner, (868, 634), and folded; the beggar's reveal unfolds it in the middle of the screen
+// (434, 317), and the screen set to 640 x 480 meanwhile keeps it in the middle of the new one
+// (242, 173). Folded back when the reveal ends, it stands where a screen of 640 x 480 puts a place
+// that lies wholly off it: its default place under its button, (458, 85), where its button unfolds
+// it. (It went back to (868, 634), off the screen, its button unfolding it there.)
+TEST(ConeAndMinimap, TheRevealWithTheScreenChangedPutsTheMapBackOnTheNewScreen) {
+    PlayTheReveal("reveal-resized", {{"start", 1024, true, 842, 85},
+                                     {"dragged", 1024, true, 868, 634},
+                                     {"folded", 1024, false, 868, 634},
+                                     {"reveal", 1024, true, 434, 317},
+                                     {"resized", 640, true, 242, 173},
+                                     {"back", 640, false, 458, 85},
+                                     {"unfolded", 640, true, 458, 85}});
+}
+
+// The same reveal saved with F11 at 1024 x 768; after it the map folds back into the corner, and
+// at 640 x 480 (its default place there) F12 loads the save: the reveal goes on in the middle of the
+// small screen, and the map folds back to the small screen's place for the corner, not to the
+// corner of the large one.
+TEST(ConeAndMinimap, TheRevealSavedOnALargeScreenAndLoadedOnASmallOnePutsTheMapBackOnIt) {
+    PlayTheReveal("reveal-quick-load", {{"reveal", 1024, true, 434, 317},
+                                        {"saved", 1024, false, 868, 634},
+                                        {"resized", 640, false, 458, 85},
+                                        {"loaded", 640, true, 242, 173},
+                                        {"back", 640, false, 458, 85},
+                                        {"unfolded", 640, true, 458, 85}});
 }
 
 }  // namespace

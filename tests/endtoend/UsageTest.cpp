@@ -4,6 +4,7 @@
 //   is the user's mistake, no crash: one line on standard error naming the file, the line and
 //   what is wrong, the exit code of a usage error, and the game folder as it was but for that line
 //   in the debug log (no crash file, the release log untouched);
+// - a seed that is no decimal number (set empty included) is told the same way, the script good;
 // - an unknown argument is named on standard error and ends the reading of the command line (a
 //   version query after it is not read), and start-up goes on: the script plays to its Exit;
 // - a run that ends on a fatal report of its own (a state the folder cannot take, a checkpoint not
@@ -47,6 +48,24 @@ std::vector<std::string> CrashFiles(const fs::path& folder) {
     return found;
 }
 
+// A run told as a usage error: the exit code, the one line on standard error and nothing else
+// said, no crash file, and nothing started: the game folder as it was (the release log included),
+// but for the line in its debug log and the run's own output.
+void ExpectToldAndNothingStarted(const zrtest::ProgramRun& run, const std::string& line,
+                                 const std::map<std::string, std::vector<char>>& game) {
+    EXPECT_EQ(run.mnCode, VLLauncher::kExitUsage) << zrtest::LogTail(run.mstrLog);
+    EXPECT_EQ(run.mstrLog, line);
+    EXPECT_EQ(zrtest::ReadText(run.mFolder / "out.txt"), "");
+    EXPECT_TRUE(CrashFiles(run.mFolder).empty());
+    std::map<std::string, std::vector<char>> expected = game;
+    std::vector<char>& log = expected["zozorev.log"];
+    log.insert(log.end(), line.begin(), line.end());
+    std::map<std::string, std::vector<char>> after = Files(run.mFolder);
+    after.erase("out.txt");
+    after.erase("err.txt");
+    EXPECT_TRUE(after == expected) << "files were written";
+}
+
 TEST(Usage, ABadInputScriptIsToldInOneLineAndEndsTheRunWithoutACrash) {
     const std::map<std::string, std::vector<char>> game = Files(ZR_GAME_DIR);
     const struct {
@@ -62,20 +81,27 @@ TEST(Usage, ABadInputScriptIsToldInOneLineAndEndsTheRunWithoutACrash) {
         SCOPED_TRACE(bad.script);
         const fs::path script = Script(bad.script);
         const zrtest::ProgramRun run = zrtest::PlayProgram(ZR_GAME_DIR, "bad-" + bad.script, script, kSeed);
-        const std::string line = "Input script " + script.string() + bad.line + "\n";
-        EXPECT_EQ(run.mnCode, VLLauncher::kExitUsage) << zrtest::LogTail(run.mstrLog);
-        EXPECT_EQ(run.mstrLog, line);
-        EXPECT_EQ(zrtest::ReadText(run.mFolder / "out.txt"), "");
-        EXPECT_TRUE(CrashFiles(run.mFolder).empty());
-        // Nothing started: the game folder is as it was (the release log included), but for the
-        // line in its debug log and the run's own output.
-        std::map<std::string, std::vector<char>> expected = game;
-        std::vector<char>& log = expected["zozorev.log"];
-        log.insert(log.end(), line.begin(), line.end());
-        std::map<std::string, std::vector<char>> after = Files(run.mFolder);
-        after.erase("out.txt");
-        after.erase("err.txt");
-        EXPECT_TRUE(after == expected) << "files were written";
+        ExpectToldAndNothingStarted(run, "Input script " + script.string() + bad.line + "\n", game);
+    }
+}
+
+// A seed that is no decimal number, set empty included, is told the same way, though the script
+// is good: the run does not start on the clock's draws. (An empty seed was taken for none.)
+TEST(Usage, ABadOrEmptySeedIsToldInOneLineAndEndsTheRunWithoutACrash) {
+    const std::map<std::string, std::vector<char>> game = Files(ZR_GAME_DIR);
+    const struct {
+        const char* mpName;
+        std::string seed;
+        std::string line;
+    } cases[] = {
+        {"seed-empty", "", "ORRIN_SEED is set empty: no seed\n"},
+        {"seed-letters", "12a", "ORRIN_SEED 12a is no seed\n"},
+        {"seed-too-large", "4294967296", "ORRIN_SEED 4294967296 is no seed\n"},
+    };
+    for (const auto& bad : cases) {
+        SCOPED_TRACE(bad.mpName);
+        const zrtest::ProgramRun run = zrtest::PlayProgram(ZR_GAME_DIR, bad.mpName, Script("exit.txt"), bad.seed);
+        ExpectToldAndNothingStarted(run, bad.line, game);
     }
 }
 

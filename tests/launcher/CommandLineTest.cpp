@@ -13,6 +13,7 @@
 #include "launcher/VLLauncher.h"
 #include "launcher/VLCommandLine.h"
 #include "orrinvale/game/VLglobalOptions.h"
+#include "tests/support/FatalReport.h"
 #include "zozorev/core/KXFile.h"
 
 namespace {
@@ -214,14 +215,16 @@ TEST_F(CommandLineTest, TheBaseFolderIsLookedIntoBeforeTheLanguageFolder) {
 TEST_F(CommandLineTest, TheDrawsAreSeededFromTheEnvironmentElseFromTheTime) {
     setenv("ORRIN_SEED", "1234", 1);
     EXPECT_EQ(VLLauncher::ChooseSeed(), 1234u);
-    // Empty: the time (a seed that is no number is a fatal report, see the input script's tests).
+    // Set empty: no seed, a fatal report as any value that is no number (the shell has told it as
+    // a usage error before; see the input script's tests), never the time.
     setenv("ORRIN_SEED", "", 1);
+    EXPECT_FATAL_REPORT(VLLauncher::ChooseSeed(), "ORRIN_SEED is set empty: no seed");
+    // Unset: the time.
+    unsetenv("ORRIN_SEED");
     const uint32_t before = static_cast<uint32_t>(std::time(nullptr));
     const uint32_t seed = VLLauncher::ChooseSeed();
     EXPECT_GE(seed, before);
     EXPECT_LE(seed, static_cast<uint32_t>(std::time(nullptr)));
-    unsetenv("ORRIN_SEED");
-    EXPECT_GE(VLLauncher::ChooseSeed(), static_cast<uint32_t>(std::time(nullptr)) - 1);
 }
 
 }  // namespace

@@ -220,6 +220,9 @@ TEST(InputScript, TheSeedComesFromTheEnvironmentAsADecimalNumber) {
     EXPECT_FATAL_REPORT(InputScriptPlayer::SeedFromEnvironment(seed), "ORRIN_SEED 4294967296 is no seed");
     setenv("ORRIN_SEED", "12a", 1);
     EXPECT_FATAL_REPORT(InputScriptPlayer::SeedFromEnvironment(seed), "ORRIN_SEED 12a is no seed");
+    // Set to nothing is no seed either, not the clock's.
+    setenv("ORRIN_SEED", "", 1);
+    EXPECT_FATAL_REPORT(InputScriptPlayer::SeedFromEnvironment(seed), "ORRIN_SEED is set empty: no seed");
     unsetenv("ORRIN_SEED");
     // No script in the environment: nothing is driven.
     unsetenv("ORRIN_INPUT_SCRIPT");
@@ -246,6 +249,10 @@ TEST(InputScript, ABadScriptOrSettingInTheEnvironmentIsToldAndNothingIsInstalled
         // A bad seed is told whether a script plays or not.
         {nullptr, "seven", nullptr, "ORRIN_SEED seven is no seed"},
         {"good.txt", "7", "10s", "ORRIN_STALL_SECONDS 10s is no number"},
+        // Set to nothing, each is told as any other bad value.
+        {"good.txt", "", nullptr, "ORRIN_SEED is set empty: no seed"},
+        {nullptr, "", nullptr, "ORRIN_SEED is set empty: no seed"},
+        {"good.txt", "7", "", "ORRIN_STALL_SECONDS is set empty: no number"},
     };
     const auto set = [](const char* variable, const char* value) {
         if (value != nullptr) {

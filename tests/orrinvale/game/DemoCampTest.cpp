@@ -398,5 +398,80 @@ INSTANTIATE_TEST_SUITE_P(
                     RaidBand{"TheHeroAndGrandPiersWhoLiesKnockedOutInTheLane", {kHeroInTown, kGrandPiers}, 0, -1, true}),
     [](const testing::TestParamInfo<RaidBand>& info) { return std::string(info.param.mpName); });
 
+// A raid lost before it is won: who falls (by the band's places; -1 the tithe-keeper), and the
+// defeat's words the script chooses, the level's lost debriefing that names them.
+struct RaidLoss {
+    const char* mpName;
+    std::vector<size_t> mvecProfiles;
+    std::vector<int32_t> mvecFallen;
+    int32_t mlText;
+};
+
+void PrintTo(const RaidLoss& loss, std::ostream* os) { *os << loss.mpName; }
+
+class DemoRaidLossTest : public DemoCampTest, public testing::WithParamInterface<RaidLoss> {};
+
+// The engine loses a mission when one of the named band (the hero, Grand Piers: their profiles
+// are VIPs) is killed, when a civilian is killed, or when nobody of the band is left free; the
+// raid's script then chooses the words that name who fell: 1 the hero, 2 Grand Piers, 3 both, 4
+// the tithe-keeper (0, the guards held the yard, when nobody of the band is left free). (Its words
+// were always the first, whoever fell.) No script error is made on the way.
+TEST_P(DemoRaidLossTest, TheRaidLostNamesWhoFell) {
+    const RaidLoss& loss = GetParam();
+    zrtest::DemoMissionFiles files;
+    files.mstrName = "TitheBarn";
+    files.mstrSource = "tithebarn";
+    files.mstrLevelSource = "thornbury";
+    std::string error;
+    levelgen::Mission ids;
+    ASSERT_TRUE(zrtest::WriteDemoMission(files, ids, error)) << error;
+    mCampaign.mstrProtoLevelName = "TitheBarn";
+    mCampaign.mstrMissionFileName = "TitheBarn";
+    VLElementMakers::mpCivilian = &VLElementActorCivilian::Make;
+    mvecBandPlaces = {KXGeoPoint2D(300, 600), KXGeoPoint2D(470, 680)};
+    mvecBandPlaces.resize(loss.mvecProfiles.size());
+    mvecBandProfiles = loss.mvecProfiles;
+    zrtest::ReportLog reports;
+    zrtest::ScriptedSprite::sbReadSceneryRecords = true;
+    ASSERT_TRUE(StartScriptedWorld("tithebarn.sasm", "TitheBarn"));
+    zrtest::ScriptedSprite::sbReadSceneryRecords = false;
+    VLAIStatics statics;
+    statics.SetUniversalFrameCounter(Engine().mulFrameCounter);
+    Engine().Initialize();
+    // A while of the raid, nobody hurt: it goes on.
+    uint32_t result = 0;
+    for (int frame = 0; frame < 100 && result == 0; ++frame) result = Engine().PerformHourglass();
+    ASSERT_EQ(result, 0u);
+    for (int32_t fallen : loss.mvecFallen) {
+        VLElementActorHuman* human = nullptr;
+        if (fallen >= 0) {
+            human = mvecBand[static_cast<size_t>(fallen)];
+        } else {
+            for (const levelgen::LevelId& id : ids.ids) {
+                if (id.name == "tithe-keeper" && id.creation >= 0)
+                    human = AsHumanActor(Engine().FindElement(static_cast<uint32_t>(id.creation)));
+            }
+        }
+        ASSERT_NE(human, nullptr);
+        human->GetWounded(1000, nullptr);
+        ASSERT_TRUE(human->IsDead());
+    }
+    // The loss ends the mission at the next frames, lost, with the words that name who fell.
+    for (int frame = 0; frame < 100 && result == 0; ++frame) result = Engine().PerformHourglass();
+    EXPECT_EQ(result, 1u) << "the mission quit as lost";
+    EXPECT_FALSE(Engine().mbMissionWon);
+    EXPECT_EQ(Engine().mlVictoryDefeatText, loss.mlText);
+    for (const std::string& report : reports.Messages()) EXPECT_FALSE(IsScriptError(report)) << report;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Losses, DemoRaidLossTest,
+    testing::Values(RaidLoss{"TheHeroFalls", {kHeroInTown, kGrandPiers}, {0}, 1},
+                    RaidLoss{"GrandPiersFalls", {kHeroInTown, kGrandPiers}, {1}, 2},
+                    RaidLoss{"GrandPiersFallsBesideAPeasantWithoutTheHero", {kPeasant, kGrandPiers}, {1}, 2},
+                    RaidLoss{"BothFallInOneFrame", {kHeroInTown, kGrandPiers}, {0, 1}, 3},
+                    RaidLoss{"TheTitheKeeperFalls", {kHeroInTown, kGrandPiers}, {-1}, 4}),
+    [](const testing::TestParamInfo<RaidLoss>& info) { return std::string(info.param.mpName); });
+
 }  // namespace
 }  // namespace gametest

@@ -613,6 +613,130 @@ TEST_F(MinimapCorner, NoDragPutsTheMapOffTheScreenOrOverTheCornersControls) {
     }
 }
 
+// The screen changed to that size as the game's layout does it, the map's place kept: the corner's
+// controls kept clear, the small window at its corner and the large map placed again.
+class MinimapPutBack : public MinimapCorner {
+protected:
+    void Resize(float width, float height) {
+        mpManager->SwitchScreen(static_cast<uint16_t>(width), static_cast<uint16_t>(height), 16);
+        VLPlayerProfileManager::mInstance.GetActiveProfile()->mGraphicConfig.mpointResolution = KXGeoPoint2D(width, height);
+        std::vector<KXGeoBoundingBox2D> controls = Controls(width);
+        controls.pop_back();
+        mpMinimap->KeepClearOf(controls);
+        mpMinimap->SetPosition(KXGeoBoundingBox2D(width - 96, 40, width - 96, 40));
+    }
+    // The map placed by the player at `kept`, folded, and unfolded in the middle of the screen to
+    // reveal an element, the unfolding done.
+    void Reveal(const KXGeoPoint2D& kept) {
+        ASSERT_TRUE(mpMinimap->SetMinimapPosition(kept));
+        mpMinimap->DisplayMap(false, true);
+        mpMinimap->SetHighlighted(Add(new TestElement(3), KXGeoPoint2D(100, 100)));
+        mpMinimap->DisplayForDelayedElements();
+        for (int frame = 0; frame < 5; ++frame) mpMinimap->Refresh();
+        ASSERT_TRUE(mpMinimap->IsDisplayed());
+    }
+    // The reveal played to its end and the map folded back.
+    void EndReveal() {
+        for (int frame = 0; frame < 200 && (mpMinimap->IsDisplayed() || mpMinimap->GetMapProgress() != 0.0f); ++frame)
+            mpMinimap->Refresh();
+        ASSERT_FALSE(mpMinimap->IsDisplayed());
+        ASSERT_FALSE(mpMinimap->IsCentred());
+    }
+    // The map's box, its top-left corner at the point.
+    static KXGeoBoundingBox2D MapAt(const KXGeoPoint2D& corner) { return KXGeoBoundingBox2D(corner, corner + KXGeoVector2D(156, 134)); }
+    // The map in the middle of a screen.
+    static KXGeoBoundingBox2D Middle(float width, float height) {
+        return MapAt(KXGeoPoint2D((width - 156) / 2, (height - 134) / 2));
+    }
+};
+
+// Where a reveal puts the map back, at the game's three screen sizes: the place the player gave it
+// on the screen the reveal began on, held on the screen it ends on as a drag's place or a stored
+// place is (kept where that screen holds it, brought wholly onto it where it shows part of it, its
+// default place under the small window where it shows none, round the corner's controls), whether
+// the screen changed during the reveal or the reveal was saved on one screen and loaded on the
+// other. Meanwhile the map stands in the middle of the screen of the moment, and the profile keeps
+// the player's place, never the middle; the place the map comes back to is the player's from then
+// on. (The place kept came back as it was: at 1024 x 768 the bottom right corner, (868, 634), came
+// back on a screen of 640 x 480 wholly off it; and a new screen during the reveal gave the profile
+// the old screen's middle.)
+TEST_F(MinimapPutBack, ARevealPutsTheMapBackOnTheScreenItEndsOn) {
+    struct Row {
+        float mfFromWidth, mfFromHeight;
+        float mfToWidth, mfToHeight;
+        KXGeoPoint2D mpointKept;
+        KXGeoPoint2D mpointBack;
+        // The screen ended on holds the place kept, and the profile takes it as soon as the
+        // screen changes; the default place it takes only once the map stands there again.
+        bool mbTaken;
+    };
+    // clang-format off
+    const Row rows[] = {
+        // The same screen: back where it was.
+        {1024, 768, 1024, 768, {868, 634}, {868, 634}, true},
+        {800, 600, 800, 600, {644, 466}, {644, 466}, true},
+        {640, 480, 640, 480, {484, 346}, {484, 346}, true},
+        // The bottom right corner of a larger screen lies wholly off a smaller one.
+        {1024, 768, 640, 480, {868, 634}, {458, 85}, false},
+        {1024, 768, 800, 600, {868, 634}, {618, 85}, false},
+        {800, 600, 640, 480, {644, 466}, {458, 85}, false},
+        // Partly off: brought wholly onto it.
+        {1024, 768, 640, 480, {560, 400}, {484, 346}, true},
+        {1024, 768, 800, 600, {600, 500}, {600, 466}, true},
+        // Brought onto the hold button and the small window: round them, under "-".
+        {1024, 768, 640, 480, {500, 0}, {484, 92}, true},
+        // A larger screen holds it as it was.
+        {640, 480, 1024, 768, {484, 346}, {484, 346}, true},
+        {800, 600, 1024, 768, {0, 0}, {0, 0}, true},
+    };
+    // clang-format on
+    VLPlayerProfile* profile = VLPlayerProfileManager::mInstance.GetActiveProfile();
+    for (const Row& row : rows) {
+        SCOPED_TRACE(::testing::Message() << row.mfFromWidth << " x " << row.mfFromHeight << " to " << row.mfToWidth
+                                          << " x " << row.mfToHeight << ", kept at " << row.mpointKept.x << ","
+                                          << row.mpointKept.y);
+        const KXGeoPoint2D profileDuring = row.mbTaken ? row.mpointBack : row.mpointKept;
+        {
+            SCOPED_TRACE("the screen changed during the reveal");
+            Resize(row.mfFromWidth, row.mfFromHeight);
+            Reveal(row.mpointKept);
+            EXPECT_EQ(mpMinimap->GetMapBox(), Middle(row.mfFromWidth, row.mfFromHeight));
+            Resize(row.mfToWidth, row.mfToHeight);
+            EXPECT_TRUE(mpMinimap->IsDisplayed());
+            EXPECT_EQ(mpMinimap->GetMapBox(), Middle(row.mfToWidth, row.mfToHeight));
+            EXPECT_EQ(profile->mpointMinimap, profileDuring);
+            EndReveal();
+            EXPECT_EQ(mpMinimap->GetMapBox(), MapAt(row.mpointBack));
+            EXPECT_EQ(profile->mpointMinimap, row.mpointBack);
+        }
+        {
+            SCOPED_TRACE("saved during the reveal, loaded on the other screen");
+            Resize(row.mfFromWidth, row.mfFromHeight);
+            Reveal(row.mpointKept);
+            {
+                KXFile file("minimap.sav", KXFile::ModeWrite);
+                ASSERT_TRUE(mpMinimap->Serialize(file));
+            }
+            // The mission made again on the other screen, as a load from the main menu does.
+            mpMinimap.reset();
+            mpMinimap = std::make_unique<VLMinimap>();
+            mpMinimap->Create(L"Minimap", KXGeoBoundingBox2D(row.mfToWidth - 96, 40, row.mfToWidth - 96, 40), 0);
+            mpMinimap->AttachToDisplay(0);
+            Resize(row.mfToWidth, row.mfToHeight);
+            {
+                KXFile file("minimap.sav", KXFile::ModeRead);
+                ASSERT_TRUE(mpMinimap->Serialize(file));
+            }
+            EXPECT_TRUE(mpMinimap->IsCentred());
+            EXPECT_EQ(mpMinimap->GetMapBox(), Middle(row.mfToWidth, row.mfToHeight));
+            for (int frame = 0; frame < 5; ++frame) mpMinimap->Refresh();
+            EndReveal();
+            EXPECT_EQ(mpMinimap->GetMapBox(), MapAt(row.mpointBack));
+            EXPECT_EQ(profile->mpointMinimap, row.mpointBack);
+        }
+    }
+}
+
 // The save chunk -----------------------------------------------------------------------------------
 
 class MinimapSave : public MinimapFixture {
