@@ -63,26 +63,6 @@ std::map<std::string, std::vector<uint8_t>> FilesAndLinks(const fs::path& folder
     return found;
 }
 
-// The player's folder of a game folder: the one that holds his quick save.
-fs::path PlayersFolder(const fs::path& game) {
-    for (const auto& entry : fs::directory_iterator(game / "Data/Savegame"))
-        if (fs::exists(entry.path() / "QuickSave")) return entry.path();
-    return fs::path();
-}
-
-// Whether a profiles file names a save: its entry's file and thumbnail names, each after its
-// 16-bit length.
-bool Names(const fs::path& file, const std::string& leaf) {
-    const std::vector<uint8_t> bytes = zrtest::ReadBytes(file);
-    std::string entry;
-    for (const std::string& name : {leaf, leaf + "_t"}) {
-        entry.push_back(static_cast<char>(name.size()));
-        entry.push_back('\0');
-        entry += name;
-    }
-    return std::string(bytes.begin(), bytes.end()).find(entry) != std::string::npos;
-}
-
 // A game folder whose player's folder is moved to `elsewhere` and reached by a link to it.
 void LinkAway(const fs::path& folder, const fs::path& elsewhere) {
     fs::create_directories(elsewhere.parent_path());
@@ -104,7 +84,7 @@ TEST(PlayerFolder, ALinkIsFollowedOnlyWhereNobodyButThePlayerChoseWhereItLeads) 
     const zrtest::ProgramRun first = zrtest::PlayProgram(ZR_GAME_DIR, "first", SaveScripts() / "quick-saves.txt", "7");
     ASSERT_EQ(first.mnCode, 0) << zrtest::LogTail(first.mstrLog);
     const auto quickSaves = States(first.mFolder, {"first", "second"});
-    const fs::path folder = PlayersFolder(first.mFolder);
+    const fs::path folder = zrtest::QuickSaveFolder(first.mFolder);
     ASSERT_FALSE(folder.empty()) << "no player's folder holds the quick save";
     const std::string leaf = folder.filename().string();
     const std::string named = "Data/Savegame/" + leaf;
@@ -205,7 +185,7 @@ TEST(PlayerFolder, ALinkIsFollowedOnlyWhereNobodyButThePlayerChoseWhereItLeads) 
         EXPECT_EQ(FilesAndLinks(lying), before);
         // His saves' entries are kept all along.
         for (const char* save : {"QuickSave", "ExQuickSave", "Continue"})
-            EXPECT_TRUE(Names(played / "Data/Savegame/Profiles", save)) << save;
+            EXPECT_TRUE(zrtest::ListsSave(played / "Data/Savegame/Profiles", save)) << save;
         EXPECT_NE(zrtest::ReadText(played / "zozorev.log").find("The folder of the player rob: '" + named + "'"),
                   std::string::npos);
         if (row.meWay != Way::kNowhere) continue;
@@ -231,7 +211,7 @@ TEST(PlayerFolder, AnotherPlayersUnpluggedFolderCostsNoSave) {
     const zrtest::ProgramRun first = zrtest::PlayProgram(ZR_GAME_DIR, "two-players", SaveScripts() / "quick-saves.txt", "7");
     ASSERT_EQ(first.mnCode, 0) << zrtest::LogTail(first.mstrLog);
     const auto his = States(first.mFolder, {"second"});
-    const fs::path folder = PlayersFolder(first.mFolder);
+    const fs::path folder = zrtest::QuickSaveFolder(first.mFolder);
     ASSERT_FALSE(folder.empty());
     const zrtest::ProgramRun other = zrtest::RunProgram(first.mFolder, SaveScripts() / "other-player-saves.txt", "7");
     ASSERT_EQ(other.mnCode, 0) << zrtest::LogTail(other.mstrLog);
@@ -260,7 +240,7 @@ TEST(PlayerFolder, AnotherPlayersUnpluggedFolderCostsNoSave) {
     EXPECT_NE(zrtest::ReadBytes(hers / "Continue"), continued);
     EXPECT_EQ(FilesAndLinks(lying), before);
     for (const char* save : {"QuickSave", "ExQuickSave", "Continue", "Restart"})
-        EXPECT_TRUE(Names(first.mFolder / "Data/Savegame/Profiles", save)) << save;
+        EXPECT_TRUE(zrtest::ListsSave(first.mFolder / "Data/Savegame/Profiles", save)) << save;
     const std::string log = zrtest::ReadText(first.mFolder / "zozorev.log");
     EXPECT_NE(log.find("The player file Data/Savegame/" + folder.filename().string() + "/Player is not written"),
               std::string::npos);
@@ -288,7 +268,7 @@ TEST(PlayerFolder, AnotherPlayersUnpluggedFolderCostsNoSave) {
 TEST(PlayerFolder, LinksExchangedDuringTheStartsNeverLeadItElsewhere) {
     const zrtest::ProgramRun first = zrtest::PlayProgram(ZR_GAME_DIR, "exchanged", SaveScripts() / "quick-saves.txt", "7");
     ASSERT_EQ(first.mnCode, 0) << zrtest::LogTail(first.mstrLog);
-    const fs::path folder = PlayersFolder(first.mFolder);
+    const fs::path folder = zrtest::QuickSaveFolder(first.mFolder);
     ASSERT_FALSE(folder.empty());
     const fs::path disk = fs::absolute("disk") / folder.filename();
     LinkAway(folder, disk);

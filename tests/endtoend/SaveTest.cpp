@@ -284,11 +284,6 @@ TEST(NoLocks, AShortPlayWritesEverySaveAndLeavesNoStrayFile) {
 //   loads.
 TEST(QuickSaveNextStart, ThePreviousQuickSaveSurvivesARefusedRotationAndADamagedQuickSave) {
     const fs::path scripts = zrtest::SourceTreePath("tests/endtoend/save");
-    const auto folderOf = [](const fs::path& game) {
-        for (const auto& entry : fs::directory_iterator(game / "Data/Savegame"))
-            if (fs::exists(entry.path() / "QuickSave")) return entry.path();
-        return fs::path();
-    };
     const auto states = [](const zrtest::ProgramRun& run, std::initializer_list<const char*> names) {
         std::map<std::string, zrtest::WorldState> read;
         for (const char* name : names) read[name] = zrtest::ReadWorldState(run.mFolder / (std::string(name) + ".txt"));
@@ -305,7 +300,7 @@ TEST(QuickSaveNextStart, ThePreviousQuickSaveSurvivesARefusedRotationAndADamaged
               "Game saved. The previous quick save could not take its place yet: it will by the next start.");
     ASSERT_FALSE(played["refused"].mvecMessage.empty());
     EXPECT_EQ(played["refused"].mvecMessage[0], "The game could not be saved: the saved games are as they were.");
-    const fs::path waiting = folderOf(waits.mFolder);
+    const fs::path waiting = zrtest::QuickSaveFolder(waits.mFolder);
     ASSERT_FALSE(waiting.empty());
     EXPECT_FALSE(fs::exists(waiting / "ExQuickSave")) << "put in place before the next start";
     const zrtest::ProgramRun next =
@@ -321,7 +316,7 @@ TEST(QuickSaveNextStart, ThePreviousQuickSaveSurvivesARefusedRotationAndADamaged
     ASSERT_EQ(saves.mnCode, 0) << zrtest::LogTail(saves.mstrLog);
     played = states(saves, {"first", "second"});
     for (const auto& [name, state] : played) ASSERT_TRUE(state.mbRead && state.mbMission) << name;
-    const fs::path saved = folderOf(saves.mFolder);
+    const fs::path saved = zrtest::QuickSaveFolder(saves.mFolder);
     ASSERT_FALSE(saved.empty());
     const std::vector<uint8_t> whole = zrtest::ReadBytes(saved / "QuickSave");
     const std::vector<uint8_t> previousBytes = zrtest::ReadBytes(saved / "ExQuickSave");
@@ -333,7 +328,7 @@ TEST(QuickSaveNextStart, ThePreviousQuickSaveSurvivesARefusedRotationAndADamaged
         SCOPED_TRACE(name);
         const fs::path game = fs::absolute(std::string("saves-") + name);
         zrtest::CopyFolder(saves.mFolder, game);
-        zrtest::WriteBytes(folderOf(game) / "QuickSave", bytes);
+        zrtest::WriteBytes(zrtest::QuickSaveFolder(game) / "QuickSave", bytes);
         const zrtest::ProgramRun run = zrtest::PlayProgram(game, std::string("next-") + name, scripts / "previous-after-start.txt", "7");
         ASSERT_EQ(run.mnCode, 0) << zrtest::LogTail(run.mstrLog);
         const auto after = states(run, {"previous-first", "told", "previous"});
@@ -342,7 +337,7 @@ TEST(QuickSaveNextStart, ThePreviousQuickSaveSurvivesARefusedRotationAndADamaged
         const std::string told = after.at("told").mvecMessage[0];
         EXPECT_EQ(told.rfind("Game saved. The quick save before it could not be read: it is kept as", 0), 0u) << told;
         EXPECT_NE(told.find("QuickSave.damaged"), std::string::npos) << told;
-        const fs::path folder = folderOf(run.mFolder);
+        const fs::path folder = zrtest::QuickSaveFolder(run.mFolder);
         EXPECT_EQ(zrtest::ReadBytes(folder / "QuickSave.damaged"), bytes);
         EXPECT_EQ(zrtest::ReadBytes(folder / "ExQuickSave"), previousBytes);
         EXPECT_EQ(after.at("previous-first").mulFrame, played["first"].mulFrame + 3);
@@ -489,28 +484,11 @@ TEST(UnreadRecord, IsNamedWhenItStopsASaveAndAnotherPlayersSavesGoOn) {
 // again that the damaged one cannot be loaded.
 TEST(QuickSaveNextStart, AQuickSaveTheDiskRefusesOverAnOldOrDamagedOneChangesNothing) {
     const fs::path scripts = zrtest::SourceTreePath("tests/endtoend/save");
-    const auto folderOf = [](const fs::path& game) {
-        for (const auto& entry : fs::directory_iterator(game / "Data/Savegame"))
-            if (fs::exists(entry.path() / "QuickSave")) return entry.path();
-        return fs::path();
-    };
-    // Whether a profiles file lists the save: its entry's file and thumbnail names, each after its
-    // 16-bit length.
-    const auto names = [](const fs::path& file, const std::string& leaf) {
-        const std::vector<uint8_t> bytes = zrtest::ReadBytes(file);
-        std::string entry;
-        for (const std::string& name : {leaf, leaf + "_t"}) {
-            entry.push_back(static_cast<char>(name.size()));
-            entry.push_back('\0');
-            entry += name;
-        }
-        return std::string(bytes.begin(), bytes.end()).find(entry) != std::string::npos;
-    };
     const zrtest::ProgramRun saves = zrtest::PlayProgram(ZR_GAME_DIR, "saves", scripts / "quick-saves.txt", "7");
     ASSERT_EQ(saves.mnCode, 0) << zrtest::LogTail(saves.mstrLog);
     const zrtest::WorldState second = zrtest::ReadWorldState(saves.mFolder / "second.txt");
     ASSERT_TRUE(second.mbRead && second.mbMission);
-    const fs::path saved = folderOf(saves.mFolder);
+    const fs::path saved = zrtest::QuickSaveFolder(saves.mFolder);
     ASSERT_FALSE(saved.empty());
     const std::vector<uint8_t> whole = zrtest::ReadBytes(saved / "QuickSave");
     std::vector<uint8_t> broken = whole;
@@ -526,7 +504,7 @@ TEST(QuickSaveNextStart, AQuickSaveTheDiskRefusesOverAnOldOrDamagedOneChangesNot
         SCOPED_TRACE(row.mpName);
         const fs::path game = fs::absolute(std::string("refused-over-") + row.mpName);
         zrtest::CopyFolder(saves.mFolder, game);
-        const fs::path folder = folderOf(game);
+        const fs::path folder = zrtest::QuickSaveFolder(game);
         zrtest::WriteBytes(folder / "QuickSave", row.mvecBytes);
         const std::map<std::string, std::vector<uint8_t>> lying = {
             {"QuickSave", row.mvecBytes},
@@ -559,8 +537,8 @@ TEST(QuickSaveNextStart, AQuickSaveTheDiskRefusesOverAnOldOrDamagedOneChangesNot
         for (const auto& [name, bytes] : lying) EXPECT_EQ(zrtest::ReadBytes(after / name), bytes) << name;
         EXPECT_FALSE(fs::exists(after / "QuickSave.damaged"));
         for (const fs::path& file : {run.mFolder / "Data/Savegame/Profiles", after / "Player"}) {
-            EXPECT_TRUE(names(file, "QuickSave")) << file;
-            EXPECT_TRUE(names(file, "ExQuickSave")) << file;
+            EXPECT_TRUE(zrtest::ListsSave(file, "QuickSave")) << file;
+            EXPECT_TRUE(zrtest::ListsSave(file, "ExQuickSave")) << file;
         }
         EXPECT_TRUE(zrtest::UnfinishedFiles(run.mFolder).empty());
     }
@@ -618,11 +596,6 @@ TEST(RefusedQuit, KeepsTheMissionRunningAndSaysSoAndQuitAgainLeavesWithoutTheSav
 // beside as "QuickSave.damaged" after F12 refuses it, the previous quick save (the first) staying.
 TEST(QuickSaveNextStart, AnOlderVersionsQuickSaveThatF12LoadsBecomesThePreviousOne) {
     const fs::path scripts = zrtest::SourceTreePath("tests/endtoend/save");
-    const auto folderOf = [](const fs::path& game) {
-        for (const auto& entry : fs::directory_iterator(game / "Data/Savegame"))
-            if (fs::exists(entry.path() / "QuickSave")) return entry.path();
-        return fs::path();
-    };
     const zrtest::ProgramRun saves = zrtest::PlayProgram(ZR_GAME_DIR, "saves", scripts / "quick-saves.txt", "7");
     ASSERT_EQ(saves.mnCode, 0) << zrtest::LogTail(saves.mstrLog);
     std::map<std::string, zrtest::WorldState> played;
@@ -630,7 +603,7 @@ TEST(QuickSaveNextStart, AnOlderVersionsQuickSaveThatF12LoadsBecomesThePreviousO
         played[name] = zrtest::ReadWorldState(saves.mFolder / (std::string(name) + ".txt"));
         ASSERT_TRUE(played[name].mbRead && played[name].mbMission) << name;
     }
-    const fs::path saved = folderOf(saves.mFolder);
+    const fs::path saved = zrtest::QuickSaveFolder(saves.mFolder);
     ASSERT_FALSE(saved.empty());
     const std::vector<uint8_t> whole = zrtest::ReadBytes(saved / "QuickSave");
     const std::vector<uint8_t> previousBytes = zrtest::ReadBytes(saved / "ExQuickSave");
@@ -650,7 +623,7 @@ TEST(QuickSaveNextStart, AnOlderVersionsQuickSaveThatF12LoadsBecomesThePreviousO
         SCOPED_TRACE(row.mpName);
         const fs::path game = fs::absolute(std::string("older-") + row.mpName);
         zrtest::CopyFolder(saves.mFolder, game);
-        zrtest::WriteBytes(folderOf(game) / "QuickSave", row.mvecBytes);
+        zrtest::WriteBytes(zrtest::QuickSaveFolder(game) / "QuickSave", row.mvecBytes);
         const fs::path script = scripts / (row.mbF12First ? "older-quick-save.txt" : "previous-after-start.txt");
         const zrtest::ProgramRun run = zrtest::PlayProgram(game, std::string("older-") + row.mpName + "-next", script, "7");
         ASSERT_EQ(run.mnCode, 0) << zrtest::LogTail(run.mstrLog);
@@ -678,7 +651,7 @@ TEST(QuickSaveNextStart, AnOlderVersionsQuickSaveThatF12LoadsBecomesThePreviousO
         // The world goes on at F11 from where it was, whatever F11 read: ten waits and the key after
         // the state before it.
         EXPECT_EQ(states["saved"].mulFrame, (row.mbF12First ? states["loaded"] : states["previous-first"]).mulFrame + 11);
-        const fs::path folder = folderOf(run.mFolder);
+        const fs::path folder = zrtest::QuickSaveFolder(run.mFolder);
         if (row.mbRotates) {
             EXPECT_EQ(said("told"), "Game saved");
             EXPECT_EQ(states["previous"].mulFrame, played["second"].mulFrame + 3);

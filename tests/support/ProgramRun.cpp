@@ -1,5 +1,7 @@
 #include "tests/support/ProgramRun.h"
 
+#include "tests/support/FileBytes.h"
+
 #include <spawn.h>
 #include <sys/wait.h>
 
@@ -120,6 +122,23 @@ ProgramRun RunProgram(const fs::path& folder, const fs::path& script, const std:
 }
 
 std::string LogTail(const std::string& log) { return log.size() > 4000 ? log.substr(log.size() - 4000) : log; }
+
+fs::path QuickSaveFolder(const fs::path& game) {
+    for (const auto& entry : fs::directory_iterator(game / "Data/Savegame"))
+        if (fs::exists(entry.path() / "QuickSave")) return entry.path();
+    return fs::path();
+}
+
+bool ListsSave(const fs::path& profiles, const std::string& leaf) {
+    const std::vector<uint8_t> bytes = ReadBytes(profiles);
+    std::string entry;
+    for (const std::string& name : {leaf, leaf + "_t"}) {
+        entry.push_back(static_cast<char>(name.size()));
+        entry.push_back('\0');
+        entry += name;
+    }
+    return std::string(bytes.begin(), bytes.end()).find(entry) != std::string::npos;
+}
 
 float HumanState::DistanceTo(const HumanState& other) const {
     const float dx = static_cast<float>(other.mlX - mlX);

@@ -71,6 +71,12 @@ void CopyFolder(const std::filesystem::path& from, const std::filesystem::path& 
 // The tail of a run's log, for a failure's message.
 std::string LogTail(const std::string& log);
 
+// The player's folder of a game folder that holds his quick save; empty when none does.
+std::filesystem::path QuickSaveFolder(const std::filesystem::path& game);
+// Whether a profiles file (the save folder's "Profiles" or a player's "Player") lists the save
+// `leaf`: its entry's file and thumbnail names, each after its 16-bit length.
+bool ListsSave(const std::filesystem::path& profiles, const std::string& leaf);
+
 // A human of a world state.
 struct HumanState {
     uint32_t mulId = 0;

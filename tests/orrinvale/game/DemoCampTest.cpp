@@ -76,6 +76,21 @@ protected:
         GameTest::TearDown();
     }
 
+    // The raid's mission written, standing on Thornbury's level with a mission file of its own (the
+    // support writes the level beside the mission, under the mission's name), its civilian the
+    // game's; `ids` names its elements.
+    void WriteRaidMission(levelgen::Mission& ids) {
+        zrtest::DemoMissionFiles files;
+        files.mstrName = "TitheBarn";
+        files.mstrSource = "tithebarn";
+        files.mstrLevelSource = "thornbury";
+        std::string error;
+        ASSERT_TRUE(zrtest::WriteDemoMission(files, ids, error)) << error;
+        mCampaign.mstrProtoLevelName = "TitheBarn";
+        mCampaign.mstrMissionFileName = "TitheBarn";
+        VLElementMakers::mpCivilian = &VLElementActorCivilian::Make;
+    }
+
     // Binds the demo's script `source` (demo/levels) as the mission `name`'s and makes the world
     // from the mission file; mlOfferedSlots holds how many beam-me slots the campaign was offered.
     // False, with the failure added, when a step fails.
@@ -277,18 +292,8 @@ class DemoRaidTest : public DemoCampTest, public testing::WithParamInterface<Rai
 // made on the way.
 TEST_P(DemoRaidTest, TheRaidIsWonOnceTheTitheIsTakenAndTheBandStandsInTheLane) {
     const RaidBand& band = GetParam();
-    zrtest::DemoMissionFiles files;
-    files.mstrName = "TitheBarn";
-    files.mstrSource = "tithebarn";
-    files.mstrLevelSource = "thornbury";
-    std::string error;
     levelgen::Mission ids;
-    ASSERT_TRUE(zrtest::WriteDemoMission(files, ids, error)) << error;
-    // The support writes the level beside the mission, under the mission's name; its civilian is
-    // the game's.
-    mCampaign.mstrProtoLevelName = "TitheBarn";
-    mCampaign.mstrMissionFileName = "TitheBarn";
-    VLElementMakers::mpCivilian = &VLElementActorCivilian::Make;
+    ASSERT_NO_FATAL_FAILURE(WriteRaidMission(ids));
     // The lane's middle, and its corner against the courtyard's walls where a member crowded by
     // the others halts.
     const KXGeoPoint2D lane(80, 680), corner(60, 712), well(300, 600);
@@ -418,16 +423,8 @@ class DemoRaidLossTest : public DemoCampTest, public testing::WithParamInterface
 // were always the first, whoever fell.) No script error is made on the way.
 TEST_P(DemoRaidLossTest, TheRaidLostNamesWhoFell) {
     const RaidLoss& loss = GetParam();
-    zrtest::DemoMissionFiles files;
-    files.mstrName = "TitheBarn";
-    files.mstrSource = "tithebarn";
-    files.mstrLevelSource = "thornbury";
-    std::string error;
     levelgen::Mission ids;
-    ASSERT_TRUE(zrtest::WriteDemoMission(files, ids, error)) << error;
-    mCampaign.mstrProtoLevelName = "TitheBarn";
-    mCampaign.mstrMissionFileName = "TitheBarn";
-    VLElementMakers::mpCivilian = &VLElementActorCivilian::Make;
+    ASSERT_NO_FATAL_FAILURE(WriteRaidMission(ids));
     mvecBandPlaces = {KXGeoPoint2D(300, 600), KXGeoPoint2D(470, 680)};
     mvecBandPlaces.resize(loss.mvecProfiles.size());
     mvecBandProfiles = loss.mvecProfiles;
