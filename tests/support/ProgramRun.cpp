@@ -1,7 +1,5 @@
 #include "tests/support/ProgramRun.h"
 
-#include "tests/support/FileBytes.h"
-
 #include <spawn.h>
 #include <sys/wait.h>
 
@@ -13,6 +11,8 @@
 #include <fstream>
 #include <mutex>
 #include <sstream>
+
+#include "tests/support/FileBytes.h"
 
 extern char** environ;
 
