@@ -45,6 +45,10 @@ constexpr uint32_t kExQuickSaveText = 249;
 constexpr uint32_t kQuickSaveKeptText = 360;
 // The same when the copy kept beside takes that name only at the next start (its rename refused).
 constexpr uint32_t kQuickSaveKeptLaterText = 363;
+// The same of a quick save written before the checksum for another mission, which this one cannot
+// try and no load of the run has read: not called unreadable, only untried.
+constexpr uint32_t kQuickSaveUntriedText = 380;
+constexpr uint32_t kQuickSaveUntriedLaterText = 381;
 // The message of a quick save in place whose rotation (the one before it becoming the previous
 // one) could not be put in place yet: the set's record does it at the latest at the next start.
 constexpr uint32_t kRotationLeftText = 361;
@@ -321,7 +325,9 @@ void VLGame::Process_MSG_QUICK_SAVE(const VLMessage*) {
             KXError(false, kSource, __LINE__, bInPlace ? "The save '%s' cannot be read; it is kept as '%s'."
                                                        : "The save '%s' cannot be read; it will be kept as '%s' by the next start.",
                     file.c_str(), kept.c_str());
-            std::wstring text = Toolbox::GetMenuText(bInPlace ? kQuickSaveKeptText : kQuickSaveKeptLaterText);
+            const bool bUntried = trial == Trial::kUntold;
+            std::wstring text = Toolbox::GetMenuText(bInPlace ? (bUntried ? kQuickSaveUntriedText : kQuickSaveKeptText)
+                                                              : (bUntried ? kQuickSaveUntriedLaterText : kQuickSaveKeptLaterText));
             const size_t place = text.find(L"%s");
             std::wstring name;
             for (const unsigned char byte : kept) name.push_back(static_cast<wchar_t>(byte));

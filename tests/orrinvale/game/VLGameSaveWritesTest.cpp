@@ -482,6 +482,12 @@ TEST_F(VLGameSaveWritesTest, AnOlderVersionsQuickSaveThatF12LoadsBecomesThePrevi
             EXPECT_EQ(saved.at(mstrFolder + "ExQuickSave"), row.mvecBytes);
             EXPECT_EQ(saved.at(mstrFolder + "ExQuickSave_t"), before.at(quick + "_t"));
             EXPECT_EQ(saved.count(quick + ".damaged"), 0u);
+        } else if (row.mvecLoaded.empty()) {
+            // Untried, not called unreadable.
+            EXPECT_EQ(game.mstrMessage, L"Game saved. The quick save before it, an older one of another mission, could "
+                                        L"not be tried here: it is kept as 'Data/Savegame/Profile_000/QuickSave.damaged'.");
+            EXPECT_EQ(saved.at(quick + ".damaged"), row.mvecBytes);
+            EXPECT_EQ(saved.at(mstrFolder + "ExQuickSave"), before.at(mstrFolder + "ExQuickSave"));
         } else {
             EXPECT_EQ(game.mstrMessage, L"Game saved. The quick save before it could not be read: it is kept as "
                                         L"'Data/Savegame/Profile_000/QuickSave.damaged'.");
