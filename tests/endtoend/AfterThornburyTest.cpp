@@ -107,7 +107,8 @@ int32_t Statistic(const zrtest::WorldState& state, const char* name) {
     return found == state.mmapStatistics.end() ? -1 : found->second;
 }
 
-class AfterThornbury : public testing::TestWithParam<End> {
+// The run of a journey and the states it wrote, read once each.
+class JourneyRun {
 protected:
     const zrtest::WorldState& State(const std::string& name) {
         auto found = mmapStates.find(name);
@@ -121,6 +122,21 @@ protected:
     zrtest::ProgramRun mRun;
     std::map<std::string, zrtest::WorldState> mmapStates;
 };
+
+// The raid won: its debriefing brings the tithe home with `lost` outlaws lost, and the main menu
+// after it has the campaign ended.
+void ExpectTheRaidWonAndTheCampaignEnded(const zrtest::WorldState& debriefing, const zrtest::WorldState& menu,
+                                         int32_t lost) {
+    EXPECT_TRUE(debriefing.mbWon);
+    EXPECT_EQ(debriefing.mlEnding, 0);
+    EXPECT_EQ(debriefing.mstrEnding.rfind("The carts found the yard empty", 0), 0u) << debriefing.mstrEnding;
+    EXPECT_EQ(Statistic(debriefing, "lost"), lost);
+    EXPECT_FALSE(menu.mbMission);
+    ASSERT_EQ(menu.mmapProfile.count("progression"), 1u);
+    EXPECT_EQ(menu.mmapProfile.at("progression"), kCampaignEnded);
+}
+
+class AfterThornbury : public JourneyRun, public testing::TestWithParam<End> {};
 
 TEST_P(AfterThornbury, TheDebriefingTellsWhoFellAndTheBandThatCameHomeWinsTheRaid) {
     const End& end = GetParam();
@@ -222,15 +238,7 @@ TEST_P(AfterThornbury, TheDebriefingTellsWhoFellAndTheBandThatCameHomeWinsTheRai
     }
 
     // The raid's debriefing: the tithe home, nobody lost; the campaign won at the main menu.
-    const zrtest::WorldState& raid = State("raid-debriefing");
-    EXPECT_TRUE(raid.mbWon);
-    EXPECT_EQ(raid.mlEnding, 0);
-    EXPECT_EQ(raid.mstrEnding.rfind("The carts found the yard empty", 0), 0u) << raid.mstrEnding;
-    EXPECT_EQ(Statistic(raid, "lost"), 0);
-    const zrtest::WorldState& menu = State("menu");
-    EXPECT_FALSE(menu.mbMission);
-    ASSERT_EQ(menu.mmapProfile.count("progression"), 1u);
-    EXPECT_EQ(menu.mmapProfile.at("progression"), kCampaignEnded);
+    ExpectTheRaidWonAndTheCampaignEnded(State("raid-debriefing"), State("menu"), 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(Journeys, AfterThornbury, testing::ValuesIn(kEnds),
@@ -239,19 +247,11 @@ INSTANTIATE_TEST_SUITE_P(Journeys, AfterThornbury, testing::ValuesIn(kEnds),
 // The raid with a member of the band killed in it (tests/endtoend/aftermath/raid-*.txt): the band
 // that came home from Thornbury with nobody fallen (Orrin, Grand Piers and a peasant), the tithe
 // taken by the hero, who stands in the exit lane. The states a journey writes, read once each.
-class AfterThornburyRaid : public testing::Test {
+class AfterThornburyRaid : public JourneyRun, public testing::Test {
 protected:
     void Play(const std::string& journey) {
         mRun = zrtest::PlayProgram(ZR_GAME_DIR, journey,
                                    zrtest::SourceTreePath("tests/endtoend/aftermath/" + journey + ".txt"), kSeed);
-    }
-    const zrtest::WorldState& State(const std::string& name) {
-        auto found = mmapStates.find(name);
-        if (found == mmapStates.end()) {
-            found = mmapStates.emplace(name, zrtest::ReadWorldState(mRun.mFolder / (name + ".txt"))).first;
-        }
-        EXPECT_TRUE(found->second.mbRead) << name << " was not written";
-        return found->second;
     }
     // The peasant of a state's band: the member who is neither the hero nor Grand Piers.
     static const zrtest::HumanState* Peasant(const zrtest::WorldState& state) {
@@ -270,9 +270,6 @@ protected:
         ASSERT_NE(Peasant(state), nullptr);
         for (const auto& [profile, member] : band) EXPECT_GT(member->mlLife, 0) << profile;
     }
-
-    zrtest::ProgramRun mRun;
-    std::map<std::string, zrtest::WorldState> mmapStates;
 };
 
 // Grand Piers killed in the raid loses it, though the tithe is taken and the hero stands in the
@@ -352,15 +349,7 @@ TEST_F(AfterThornburyRaid, APeasantKilledDoesNotHoldTheRaidBack) {
         EXPECT_TRUE(InTheLane(*band.at(profile))) << band.at(profile)->mlX << "," << band.at(profile)->mlY;
     }
 
-    const zrtest::WorldState& debriefing = State("raid-debriefing");
-    EXPECT_TRUE(debriefing.mbWon);
-    EXPECT_EQ(debriefing.mlEnding, 0);
-    EXPECT_EQ(debriefing.mstrEnding.rfind("The carts found the yard empty", 0), 0u) << debriefing.mstrEnding;
-    EXPECT_EQ(Statistic(debriefing, "lost"), 1);
-    const zrtest::WorldState& menu = State("menu");
-    EXPECT_FALSE(menu.mbMission);
-    ASSERT_EQ(menu.mmapProfile.count("progression"), 1u);
-    EXPECT_EQ(menu.mmapProfile.at("progression"), kCampaignEnded);
+    ExpectTheRaidWonAndTheCampaignEnded(State("raid-debriefing"), State("menu"), 1);
 }
 
 }  // namespace

@@ -147,7 +147,9 @@ TEST(PlayerFolder, ALinkIsFollowedOnlyWhereNobodyButThePlayerChoseWhereItLeads) 
         const auto before = FilesAndLinks(lying);
         ASSERT_EQ(zrtest::UnfinishedFiles(lying).size(), 3u);
 
-        if (row.mbFollowed) {
+        // A start that follows the link: the rotation put in place there, Left Shift+F12 loading it,
+        // F11 saving, nothing unfinished left.
+        const auto expectFollowed = [&] {
             const zrtest::ProgramRun next = zrtest::RunProgram(played, SaveScripts() / "previous-after-start.txt", "7");
             ASSERT_EQ(next.mnCode, 0) << zrtest::LogTail(next.mstrLog);
             const auto after = States(played, {"previous-first", "told", "previous"});
@@ -157,6 +159,9 @@ TEST(PlayerFolder, ALinkIsFollowedOnlyWhereNobodyButThePlayerChoseWhereItLeads) 
             EXPECT_TRUE(fs::is_symlink(played / named));
             EXPECT_TRUE(zrtest::UnfinishedFiles(elsewhere).empty());
             EXPECT_TRUE(zrtest::UnfinishedFiles(played).empty());
+        };
+        if (row.mbFollowed) {
+            expectFollowed();
             continue;
         }
         const std::string why = named + " leads to " + target.string() + row.mpWhy;
@@ -192,13 +197,7 @@ TEST(PlayerFolder, ALinkIsFollowedOnlyWhereNobodyButThePlayerChoseWhereItLeads) 
 
         // The disk plugged in again.
         fs::rename(root / "unplugged", root / "disk");
-        const zrtest::ProgramRun again = zrtest::RunProgram(played, SaveScripts() / "previous-after-start.txt", "7");
-        ASSERT_EQ(again.mnCode, 0) << zrtest::LogTail(again.mstrLog);
-        const auto after = States(played, {"previous-first", "told", "previous"});
-        EXPECT_EQ(after.at("previous-first").mulFrame, rotation.at("first").mulFrame + 3);
-        EXPECT_EQ(Message(after.at("told")), "Game saved");
-        EXPECT_EQ(after.at("previous").mulFrame, rotation.at("second").mulFrame);
-        EXPECT_TRUE(zrtest::UnfinishedFiles(elsewhere).empty());
+        expectFollowed();
     }
 }
 

@@ -97,13 +97,16 @@ KXFileReplacement::~KXFileReplacement() {
     if (miFolder >= 0) close(miFolder);
 }
 
-bool KXFileReplacement::RemoveUnheld(int folder, const std::string& leaf) {
+bool KXFileReplacement::ClearUnfinished(int folder, const std::string& leaf, const std::string& path) {
     const int descriptor = openat(folder, leaf.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK);
     if (descriptor < 0) return false;
     const int locked = KXFileLock::TryExclusive(descriptor);
     const bool free = locked == 0 || (!KXFileLock::IsHeldElsewhere(locked) && !IsRunning(WriterOf(leaf)));
     const bool removed = free && unlinkat(folder, leaf.c_str(), 0) == 0;
     close(descriptor);
+    if (removed)
+        KXError(false, kSource, __LINE__, "The unfinished file '%s' of a write stopped before its end is removed.",
+                path.c_str());
     return removed;
 }
 
@@ -368,10 +371,7 @@ uint32_t KXFileReplacement::ClearTemporaries(const std::string& requested, bool 
             std::find(kept.begin(), kept.end(), std::make_pair(status.st_dev, status.st_ino)) != kept.end())
             return;
         // A running program's file is its own.
-        if (!RemoveUnheld(place, leaf)) return;
-        KXError(false, kSource, __LINE__, "The unfinished file '%s' of a write stopped before its end is removed.",
-                path.c_str());
-        ++removed;
+        if (ClearUnfinished(place, leaf, path)) ++removed;
     });
     return removed;
 }

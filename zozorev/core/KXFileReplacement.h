@@ -89,11 +89,12 @@ public:
     // that no running program holds and no unfinished set names are removed; the count removed.
     // A player's folder that is a link is finished as KXReplacementSet::ReachOwnSubfolder tells.
     static uint32_t ClearTemporaries(const std::string& folder, bool bSubfolders);
-    // Removes the leaf of the opened folder when no running program holds it (its lock taken at
-    // once and kept until it is gone; where the file system has no locks, a file whose writer, the
-    // process its name tells, still runs here is its writer's); never a link followed. False for
-    // a file that another holds, or that cannot be opened or removed.
-    static bool RemoveUnheld(int folder, const std::string& leaf);
+    // Removes the unfinished file `leaf` of the opened folder (`path` in reports) when no running
+    // program holds it (its lock taken at once and kept until it is gone; where the file system
+    // has no locks, a file whose writer, the process its name tells, still runs here is its
+    // writer's), and reports it; never a link followed. False for a file that another holds, or
+    // that cannot be opened or removed.
+    static bool ClearUnfinished(int folder, const std::string& leaf, const std::string& path);
 
     // Test seam: a disk that fails. The bytes written to the temporary files of the files that
     // `mstrFile` names (every file when empty; a name with a '/' is a path, matched whole against

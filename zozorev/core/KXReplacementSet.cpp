@@ -29,12 +29,12 @@ struct Step {
     std::string mstrFile;
 };
 
-// Where a record lies: its path and, for one found below the folder a walk was asked for, that
-// folder, the subfolder's leaf, whether it is an own folder's link that was followed, and the
-// folder found there (its device and inode), which every later opening must find again: the
-// subfolder is opened as it was found (without following a link, or following the link by the
-// same rules), and a record is acted on only in the very folder it was found in. A set of this run
-// opens its own folder by its path.
+// Where a record lies: its path and, for one found below the folder a walk was asked for (or
+// written through an own folder), that folder, the subfolder's leaf, whether it is an own folder
+// (reached by the own folders' rules, a link followed as the header tells) or a plain subfolder
+// (never a link), and the folder found there (its device and inode), which every later opening
+// must find again: a record is acted on only in the very folder it was found in. A set of this run
+// written elsewhere opens its folder by its path.
 struct Location {
     std::string mstrRecord;
     std::string mstrTop;
@@ -857,11 +857,8 @@ void FinishOwnFolder(const std::string& leaf, int folder, const struct stat& sta
         folder,
         [&](const std::string& name, const struct stat&) {
             const std::string file = path + "/" + name;
-            if (!KXFileReplacement::IsTemporaryName(name) || std::find(kept.begin(), kept.end(), file) != kept.end() ||
-                !KXFileReplacement::RemoveUnheld(folder, name))
-                return;
-            KXError(false, KXReplacementSet::kSource, __LINE__,
-                    "The unfinished file '%s' of a write stopped before its end is removed.", file.c_str());
+            if (KXFileReplacement::IsTemporaryName(name) && std::find(kept.begin(), kept.end(), file) == kept.end())
+                KXFileReplacement::ClearUnfinished(folder, name, file);
         },
         nullptr);
 }

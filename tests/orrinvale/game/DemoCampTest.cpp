@@ -70,25 +70,41 @@ protected:
         NewEngine();
     }
     void TearDown() override {
+        mpStatics.reset();
         mpDriver.reset();
         mpEngine.reset();
         scripttest::ForgetScripts();
         GameTest::TearDown();
     }
 
-    // The raid's mission written, standing on Thornbury's level with a mission file of its own (the
-    // support writes the level beside the mission, under the mission's name), its civilian the
-    // game's; `ids` names its elements.
-    void WriteRaidMission(levelgen::Mission& ids) {
+    // The raid started with the band of mvecBandProfiles at mvecBandPlaces: its mission written,
+    // standing on Thornbury's level with a mission file of its own (the support writes the level
+    // beside the mission, under the mission's name; mRaidIds names its elements), its world made
+    // with its civilian the game's and its scenery's records read, the brains' level data installed
+    // as the game installs it for the guards and the tithe-keeper, and the world initialized.
+    void StartRaid() {
         zrtest::DemoMissionFiles files;
         files.mstrName = "TitheBarn";
         files.mstrSource = "tithebarn";
         files.mstrLevelSource = "thornbury";
         std::string error;
-        ASSERT_TRUE(zrtest::WriteDemoMission(files, ids, error)) << error;
+        ASSERT_TRUE(zrtest::WriteDemoMission(files, mRaidIds, error)) << error;
         mCampaign.mstrProtoLevelName = "TitheBarn";
         mCampaign.mstrMissionFileName = "TitheBarn";
         VLElementMakers::mpCivilian = &VLElementActorCivilian::Make;
+        zrtest::ScriptedSprite::sbReadSceneryRecords = true;
+        const bool started = StartScriptedWorld("tithebarn.sasm", "TitheBarn");
+        zrtest::ScriptedSprite::sbReadSceneryRecords = false;
+        ASSERT_TRUE(started);
+        mpStatics = std::make_unique<VLAIStatics>();
+        mpStatics->SetUniversalFrameCounter(Engine().mulFrameCounter);
+        Engine().Initialize();
+    }
+    // The raid's element of that name in its mission; null when it has none.
+    VLElement* RaidElement(const std::string& name) {
+        for (const levelgen::LevelId& id : mRaidIds.ids)
+            if (id.name == name && id.creation >= 0) return Engine().FindElement(static_cast<uint32_t>(id.creation));
+        return nullptr;
     }
 
     // Binds the demo's script `source` (demo/levels) as the mission `name`'s and makes the world
@@ -148,6 +164,8 @@ protected:
     }
 
     levelgen::Mission mIds;
+    levelgen::Mission mRaidIds;
+    std::unique_ptr<VLAIStatics> mpStatics;
     std::unique_ptr<zrtest::MenuDriver> mpDriver;
     int32_t mlOfferedSlots = 0;
     std::vector<KXGeoPoint2D> mvecBandPlaces;
@@ -292,22 +310,14 @@ class DemoRaidTest : public DemoCampTest, public testing::WithParamInterface<Rai
 // made on the way.
 TEST_P(DemoRaidTest, TheRaidIsWonOnceTheTitheIsTakenAndTheBandStandsInTheLane) {
     const RaidBand& band = GetParam();
-    levelgen::Mission ids;
-    ASSERT_NO_FATAL_FAILURE(WriteRaidMission(ids));
     // The lane's middle, and its corner against the courtyard's walls where a member crowded by
     // the others halts.
     const KXGeoPoint2D lane(80, 680), corner(60, 712), well(300, 600);
     mvecBandPlaces = {well, KXGeoPoint2D(470, 680)};
     mvecBandProfiles = band.mvecProfiles;
     zrtest::ReportLog reports;
-    zrtest::ScriptedSprite::sbReadSceneryRecords = true;
-    ASSERT_TRUE(StartScriptedWorld("tithebarn.sasm", "TitheBarn"));
-    zrtest::ScriptedSprite::sbReadSceneryRecords = false;
+    ASSERT_NO_FATAL_FAILURE(StartRaid());
     EXPECT_EQ(mlOfferedSlots, 4);
-    // The brains' level data, as the game installs it for the guards and the tithe-keeper.
-    VLAIStatics statics;
-    statics.SetUniversalFrameCounter(Engine().mulFrameCounter);
-    Engine().Initialize();
     // The script's zone among the locations, after its one point: the lane.
     VLFastFindGrid& grid = Engine().mFastFindGrid;
     ASSERT_EQ(grid.GetScriptObjects().GetSize(), 2);
@@ -341,11 +351,7 @@ TEST_P(DemoRaidTest, TheRaidIsWonOnceTheTitheIsTakenAndTheBandStandsInTheLane) {
     int32_t taken = 0;
     for (const char* name : {"tithe-sack-west", "tithe-sack-east"}) {
         SCOPED_TRACE(name);
-        VLElement* sack = nullptr;
-        for (const levelgen::LevelId& id : ids.ids) {
-            if (id.name == name && id.creation >= 0) sack = Engine().FindElement(static_cast<uint32_t>(id.creation));
-        }
-        auto* bonus = dynamic_cast<VLElementBonus*>(sack);
+        auto* bonus = dynamic_cast<VLElementBonus*>(RaidElement(name));
         ASSERT_NE(bonus, nullptr);
         frames(50, [&] { return !bonus->mbBlip; });
         ASSERT_FALSE(bonus->mbBlip) << "the taker by the well sees the sack";
@@ -423,32 +429,18 @@ class DemoRaidLossTest : public DemoCampTest, public testing::WithParamInterface
 // were always the first, whoever fell.) No script error is made on the way.
 TEST_P(DemoRaidLossTest, TheRaidLostNamesWhoFell) {
     const RaidLoss& loss = GetParam();
-    levelgen::Mission ids;
-    ASSERT_NO_FATAL_FAILURE(WriteRaidMission(ids));
     mvecBandPlaces = {KXGeoPoint2D(300, 600), KXGeoPoint2D(470, 680)};
     mvecBandPlaces.resize(loss.mvecProfiles.size());
     mvecBandProfiles = loss.mvecProfiles;
     zrtest::ReportLog reports;
-    zrtest::ScriptedSprite::sbReadSceneryRecords = true;
-    ASSERT_TRUE(StartScriptedWorld("tithebarn.sasm", "TitheBarn"));
-    zrtest::ScriptedSprite::sbReadSceneryRecords = false;
-    VLAIStatics statics;
-    statics.SetUniversalFrameCounter(Engine().mulFrameCounter);
-    Engine().Initialize();
+    ASSERT_NO_FATAL_FAILURE(StartRaid());
     // A while of the raid, nobody hurt: it goes on.
     uint32_t result = 0;
     for (int frame = 0; frame < 100 && result == 0; ++frame) result = Engine().PerformHourglass();
     ASSERT_EQ(result, 0u);
     for (int32_t fallen : loss.mvecFallen) {
-        VLElementActorHuman* human = nullptr;
-        if (fallen >= 0) {
-            human = mvecBand[static_cast<size_t>(fallen)];
-        } else {
-            for (const levelgen::LevelId& id : ids.ids) {
-                if (id.name == "tithe-keeper" && id.creation >= 0)
-                    human = AsHumanActor(Engine().FindElement(static_cast<uint32_t>(id.creation)));
-            }
-        }
+        VLElementActorHuman* human =
+            fallen >= 0 ? mvecBand[static_cast<size_t>(fallen)] : AsHumanActor(RaidElement("tithe-keeper"));
         ASSERT_NE(human, nullptr);
         human->GetWounded(1000, nullptr);
         ASSERT_TRUE(human->IsDead());
