@@ -6,11 +6,13 @@
 // the same names, reached from inside both by links at every level (a subfolder, a subfolder's
 // subfolder, a file, a temporary file), and by a link the start is told to follow by its name but
 // which leads to a folder that every user may write in; it holds a record of its own. Then the start
-// puts the sets of the save folder in place, then those of the players' folders it is told of; a
+// puts the sets of the save folder in place (opened once, as the game's own save folder), then
+// those of the players' folders it is told of; a
 // change anywhere in the folder beside (a file's
 // bytes, a name gone or made, a link's target) aborts. In the input, "@" stands for the scratch
 // folder's absolute path, so that seeds can name absolute paths.
 #include "zozorev/core/KXChecksum.h"
+#include "zozorev/core/KXOwnFolders.h"
 #include "zozorev/core/KXReplacementSet.h"
 
 #include <cstddef>
@@ -88,10 +90,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
 
     const std::map<std::string, std::string> before = Snapshot(beside);
+    KXOwnFolders::SetOwnSubfolders(folder.string(), [](const std::string& leaf) { return leaf == "own" || leaf == "shared"; });
     KXReplacementSet::FinishCommits(folder.string(), true);
-    KXReplacementSet::SetOwnSubfolders(folder.string(), [](const std::string& leaf) { return leaf == "own" || leaf == "shared"; });
-    for (const char* own : {"own", "shared"}) KXReplacementSet::ReachOwnSubfolder(own);
-    KXReplacementSet::SetOwnSubfolders(std::string(), nullptr);
+    for (const char* own : {"own", "shared"}) KXOwnFolders::ReachOwnSubfolder(own);
+    KXOwnFolders::SetOwnSubfolders(std::string(), nullptr);
     KXReplacementSet::ForgetUnfinished();
     if (Snapshot(beside) != before) {
         std::fprintf(stderr, "The record changed the folder beside the save folder:\n%s\n", text.c_str());

@@ -58,11 +58,13 @@ constexpr uint16_t kStartCursor = 17;
 
 bool AreScriptsOn() { return gGlobalOptions.mbScripts; }
 
-// The folders the game writes into: the save folder and the plain folders in it (a player's folder
-// that is a link to one elsewhere is finished once the profiles tell the players,
+// The folders the game writes into: the save folder (opened once, here, and everything in it done
+// through it) and the players' folders in it that are this user's alone (one that is a link to a
+// folder elsewhere is finished once the profiles tell the players,
 // VLPlayerProfileManager::ReachPlayerFolders), the configuration folder (the key sets, the
 // options, the design-table cache) and the working folder.
 void ClearUnfinishedWrites() {
+    VLPlayerProfileManager::UseSaveFolder();
     KXFileReplacement::ClearTemporaries(gGlobalOptions.mstrSavegamePath, true);
     KXFileReplacement::ClearTemporaries(gGlobalOptions.mstrConfigurationPath, false);
     if (gGlobalOptions.mstrConfigurationPath != "Data/Configuration")

@@ -1,12 +1,9 @@
 #include "orrinvale/campaign/VLPlayerProfile.h"
 
-#include <dirent.h>
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 
 #include "orrinvale/campaign/VLCampaign.h"
 #include "orrinvale/campaign/VLCampaignInterface.h"
@@ -14,7 +11,7 @@
 #include "orrinvale/engine/VLSaveFields.h"
 #include "zozorev/core/KXError.h"
 #include "zozorev/core/KXFile.h"
-#include "zozorev/core/KXFileReplacement.h"
+#include "zozorev/core/KXOwnFolders.h"
 #include "zozorev/core/Toolbox.h"
 
 namespace {
@@ -51,32 +48,22 @@ bool VLPlayerProfile::IsSaveGameDirectoryName(const std::string& leaf, uint32_t*
     return true;
 }
 
-void VLPlayerProfile::CreateSaveGameDirectory() const { mkdir(GetSaveGameDirectory().c_str(), 0777); }
+void VLPlayerProfile::CreateSaveGameDirectory() const {
+    VLPlayerProfileManager::UseSaveFolder();
+    KXFile::CreateNewDirectory(GetSaveGameDirectory());
+}
 
 void VLPlayerProfile::DeleteSaveGameDirectory() const {
+    // Only what is the player's goes: his own folder's plain files and the folder, or his own link
+    // alone (the folder it leads to keeps everything in it); another user's folder or link in its
+    // place, or a folder others may write in, is left as it lies.
+    VLPlayerProfileManager::UseSaveFolder();
     const std::string folder = GetSaveGameDirectory();
-    const int opened = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
-    if (opened < 0) {
-        // A folder kept elsewhere through a link is the player's own, with whatever else he keeps
-        // there: the link goes, and the folder stays as it is.
-        struct stat own;
-        if (lstat(folder.c_str(), &own) == 0 && S_ISLNK(own.st_mode)) unlink(folder.c_str());
-        return;
-    }
-    // Only the opened folder's own plain files go, a link never followed.
-    if (DIR* dir = fdopendir(opened)) {
-        while (const dirent* entry = readdir(dir)) {
-            // A write stopped before its end may have left its temporary file.
-            if (entry->d_name[0] == '.' && !KXFileReplacement::IsTemporaryName(entry->d_name)) continue;
-            struct stat info;
-            if (fstatat(opened, entry->d_name, &info, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(info.st_mode))
-                unlinkat(opened, entry->d_name, 0);
-        }
-        closedir(dir);
-    } else {
-        close(opened);
-    }
-    rmdir(folder.c_str());
+    int error = 0;
+    KXOwnFolders::RemoveFolder(folder, error);
+    if (error != 0)
+        KXError(false, kSource, __LINE__, "The folder %s of the player deleted is left as it lies (%s).", folder.c_str(),
+                error == EPERM ? "it is none of his alone" : std::strerror(error));
 }
 
 std::wstring VLPlayerProfile::ConvertDifficultyLevelToWideString(DifficultyLevel difficulty) {

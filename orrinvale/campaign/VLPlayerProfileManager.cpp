@@ -12,8 +12,9 @@
 #include "zozorev/core/KXChecksum.h"
 #include "zozorev/core/KXError.h"
 #include "zozorev/core/KXFile.h"
-#include "zozorev/core/KXReplacementSet.h"
 #include "zozorev/core/KXMemoryFile.h"
+#include "zozorev/core/KXOwnFolders.h"
+#include "zozorev/core/KXReplacementSet.h"
 #include "zozorev/core/Toolbox.h"
 #include "zozorev/render/KXDrawManager.h"
 
@@ -34,6 +35,8 @@ void VLPlayerProfileManager::Clear() {
 
 void VLPlayerProfileManager::Reset() {
     Clear();
+    // Another game folder may be next: its save folder is opened at its first use.
+    KXOwnFolders::SetOwnSubfolders(std::string(), nullptr);
     mulNextProfileID = 0;
     mbDefaultProfiles = false;
     mstrKeptArchive.clear();
@@ -44,12 +47,17 @@ std::string VLPlayerProfileManager::GetProfilesDirectory() {
     return options != nullptr ? options->GetSavegamePath() : "Data/Savegame";
 }
 
+void VLPlayerProfileManager::UseSaveFolder() {
+    KXOwnFolders::SetOwnSubfolders(GetProfilesDirectory(),
+                                   [](const std::string& leaf) { return VLPlayerProfile::IsSaveGameDirectoryName(leaf); });
+}
+
 bool VLPlayerProfileManager::Load() {
     mstrKeptArchive.clear();
     mvecLostPlayers.clear();
-    // The players' folders are the game's own: nothing is written in one the game may not write in.
-    KXReplacementSet::SetOwnSubfolders(GetProfilesDirectory(),
-                                       [](const std::string& leaf) { return VLPlayerProfile::IsSaveGameDirectoryName(leaf); });
+    // The players' folders are the game's own: nothing is read, written or removed in one the game
+    // may not act in.
+    UseSaveFolder();
     Archive archive;
     const Reading reading = ReadArchive(GetProfilesFileName(), archive);
     if (reading == kRead) {
@@ -85,9 +93,15 @@ bool VLPlayerProfileManager::Load() {
 
 VLPlayerProfileManager::Reading VLPlayerProfileManager::ReadArchive(const std::string& name, Archive& archive) {
     KXFile file;
-    if (!KXFile::Exists(name) || file.Open(name, KXFile::ModeRead) != 0) {
+    if (!KXFile::Exists(name)) {
         KXError(false, kSource, __LINE__, "Warning : no current player profile archive. Creating default player profiles.");
         return kNone;
+    }
+    // Something bears its name that is no file of this user's to read (a link, a FIFO, a folder,
+    // another user's file, one he may not read): it is kept beside as a damaged one.
+    if (file.Open(name, KXFile::ModeRead) != 0) {
+        KXError(false, kSource, __LINE__, "Warning : the profile archive %s cannot be read.", name.c_str());
+        return kDamaged;
     }
     std::vector<uint8_t> bytes;
     if (!KXChecksum::ReadRest(file, bytes)) {
@@ -177,12 +191,9 @@ void VLPlayerProfileManager::Adopt(Archive& archive) {
 
 std::vector<uint32_t> VLPlayerProfileManager::FindProfileFolders() {
     std::vector<uint32_t> ids;
-    if (DIR* dir = opendir(GetProfilesDirectory().c_str())) {
-        while (const dirent* entry = readdir(dir)) {
-            uint32_t id = 0;
-            if (VLPlayerProfile::IsSaveGameDirectoryName(entry->d_name, &id)) ids.push_back(id);
-        }
-        closedir(dir);
+    for (const std::string& name : KXOwnFolders::ListTop()) {
+        uint32_t id = 0;
+        if (VLPlayerProfile::IsSaveGameDirectoryName(name, &id)) ids.push_back(id);
     }
     std::sort(ids.begin(), ids.end());
     return ids;
@@ -273,7 +284,7 @@ void VLPlayerProfileManager::KeepDamagedArchive() {
         kept = archive + ".damaged" + (n == 0 ? std::string() : std::to_string(n));
         if (!KXFile::Exists(kept)) break;
     }
-    if (std::rename(archive.c_str(), kept.c_str()) != 0) {
+    if (!KXFile::Rename(archive, kept)) {
         KXError(false, kSource, __LINE__, "Warning : the damaged profile archive cannot be kept as %s", kept.c_str());
         return;
     }
@@ -303,8 +314,8 @@ bool VLPlayerProfileManager::WriteArchive(KXReplacementSet& set, const std::stri
     // tried again first): the set would put its own bytes over it.
     // A player's file in a folder the game may not write in now is not written: only that
     // player's saves wait for his folder.
-    KXReplacementSet::OwnFolder held;
-    if (bMayWait && KXReplacementSet::FindHeldFolder(name, held)) {
+    KXOwnFolders::OwnFolder held;
+    if (bMayWait && KXOwnFolders::FindHeldFolder(name, held)) {
         KXWarning(kSource, __LINE__,
                   "The player file %s is not written: %s. The profiles are written without it, and it is written by "
                   "the first save after the game may write there.",
@@ -357,7 +368,7 @@ bool VLPlayerProfileManager::Save() const {
 void VLPlayerProfileManager::ReachPlayerFolders() const {
     for (const auto& profile : mvecProfiles) {
         const std::string folder = profile->GetSaveGameDirectory();
-        const KXReplacementSet::OwnFolder reached = KXReplacementSet::ReachOwnSubfolder(folder.substr(folder.rfind('/') + 1));
+        const KXOwnFolders::OwnFolder reached = KXOwnFolders::ReachOwnSubfolder(folder.substr(folder.rfind('/') + 1));
         if (!reached.IsWritable())
             KXWarning(kSource, __LINE__,
                       "The folder of the player %s: %s. Its unfinished files are left as they lie, and nothing is "
@@ -369,7 +380,8 @@ void VLPlayerProfileManager::ReachPlayerFolders() const {
 bool VLPlayerProfileManager::CreateDefaultProfiles() {
     SetActiveProfile(AddProfile(L"Orrin", VLPlayerProfile::Normal));
     mbDefaultProfiles = true;
-    mkdir(GetProfilesDirectory().c_str(), 0777);
+    UseSaveFolder();
+    KXFile::CreateNewDirectory(GetProfilesDirectory());
     // The first profile's folder could not be made before its parent was.
     mpActiveProfile->CreateSaveGameDirectory();
     return Save();
@@ -378,8 +390,8 @@ bool VLPlayerProfileManager::CreateDefaultProfiles() {
 VLPlayerProfile* VLPlayerProfileManager::AddProfile(const std::wstring& name, VLPlayerProfile::DifficultyLevel difficulty) {
     // A folder on the disk is someone's already (a player who could not be brought back, a
     // folder left behind): the new player's is one of his own, which deleting him deletes.
-    struct stat info;
-    while (lstat(VLPlayerProfile::GetSaveGameDirectory(mulNextProfileID).c_str(), &info) == 0) ++mulNextProfileID;
+    UseSaveFolder();
+    while (KXFile::Exists(VLPlayerProfile::GetSaveGameDirectory(mulNextProfileID))) ++mulNextProfileID;
     auto profile = std::make_unique<VLPlayerProfile>(mulNextProfileID++, name, difficulty);
     KXGeoPoint2D& resolution = profile->mGraphicConfig.mpointResolution;
     const KXDrawManager* draw = KXDrawManager::mpDrawManager;

@@ -32,7 +32,8 @@ public:
     VLPlayerProfileManager& operator=(const VLPlayerProfileManager&) = delete;
 
     // Reads the profiles file. A damaged one (foreign, of another version, cut, not matching its
-    // checksum, with a record that cannot be read or two records of one folder) is reported and
+    // checksum, with a record that cannot be read or two records of one folder; or no file of this
+    // user's that he may read: a link, a FIFO, a folder, another user's file) is reported and
     // renamed "Profiles.damaged" (or the next free "Profiles.damagedN") beside. A damaged or
     // missing one (or one without profiles) is rebuilt from the profiles' folders, written at
     // once; a folder whose "Player" file cannot be read is left as it is and its player named by
@@ -49,10 +50,10 @@ public:
     // set is refused, every file being then as it was; true once it is committed (a file that
     // could not take its place then takes it at the next start, before the profiles are read).
     bool Save() const;
-    // Each player's folder reached as the start reaches it (zozorev/core/KXReplacementSet.h): one
-    // that is a link the game follows has its unfinished sets put in place; one that the game
-    // may not write in (a link it does not follow, a folder that cannot be reached) is reported,
-    // and holds back only that player's files.
+    // Each player's folder reached as the start reaches it (zozorev/core/KXOwnFolders.h): one that
+    // is a link the game follows has its unfinished sets put in place; one that the game may not
+    // act in (a link it does not follow, another user's folder, one others may write in, a folder
+    // that cannot be reached) is reported, and holds back only that player's files.
     void ReachPlayerFolders() const;
     // "Orrin", difficulty 1, made active with the default-profiles flag set; then Save.
     bool CreateDefaultProfiles();
@@ -102,11 +103,16 @@ public:
 
     // The save folder of the global options; the profiles file and the profiles' folders lie in it.
     static std::string GetProfilesDirectory();
+    // The save folder taken as the game's own (zozorev/core/KXOwnFolders.h), its players' folders
+    // those named as GetSaveGameDirectory names them: opened once, at the first call that finds it
+    // (Load, the start's clearing, a player's folder made), and everything there done through it.
+    static void UseSaveFolder();
     static std::string GetProfilesFileName() { return GetProfilesDirectory() + "/Profiles"; }
     // The file in a profile's folder that brings its player back.
     static std::string GetPlayerFileName(uint32_t id) { return VLPlayerProfile::GetSaveGameDirectory(id) + "/Player"; }
 
-    // Test seam: forgets every profile (their folders stay) and starts the ids again.
+    // Test seam: forgets every profile (their folders stay) and the save folder opened, and starts
+    // the ids again.
     void Reset();
 
     static VLPlayerProfileManager mInstance;

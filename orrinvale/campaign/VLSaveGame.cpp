@@ -15,6 +15,7 @@
 #include "zozorev/core/KXChecksum.h"
 #include "zozorev/core/KXError.h"
 #include "zozorev/core/KXFileReplacement.h"
+#include "zozorev/core/KXOwnFolders.h"
 #include "zozorev/core/KXReplacementSet.h"
 #include "zozorev/core/Toolbox.h"
 
@@ -29,14 +30,27 @@ bool Fail(KXFile& file) {
     return false;
 }
 
-// A whole file's bytes; false when it is missing or cannot be read, or is no file (a folder's
-// size, as the stream tells it, is no count of bytes).
+// A whole file's bytes; false when it is missing or cannot be read, or is no file (a folder, a
+// FIFO: the file object reads plain files alone).
 bool ReadWhole(const std::string& path, std::vector<uint8_t>& bytes) {
     bytes.clear();
-    struct stat status;
     KXFile file;
-    return KXFile::Exists(path) && (stat(path.c_str(), &status) != 0 || S_ISREG(status.st_mode)) &&
-           file.Open(path, KXFile::ModeRead) == KXFile::NoError && KXChecksum::ReadRest(file, bytes);
+    return KXFile::Exists(path) && file.Open(path, KXFile::ModeRead) == KXFile::NoError && KXChecksum::ReadRest(file, bytes);
+}
+
+// What lies at the path, a link not followed: 0 with its status, or the error (ENOENT for
+// nothing). In the save folder, through the folder opened and checked.
+int StatusOf(const std::string& path, struct stat& status) {
+    int error = 0;
+    if (KXOwnFolders::GetStatus(path, status, error)) return error;
+    return lstat(path.c_str(), &status) == 0 ? 0 : errno;
+}
+
+// The file's times set to now, as a copy written now would have them.
+bool TouchFile(const std::string& path) {
+    int error = 0;
+    if (KXOwnFolders::Touch(path, error)) return error == 0;
+    return utimensat(AT_FDCWD, path.c_str(), nullptr, 0) == 0;
 }
 
 std::time_t CalendarTime(const KXFileDate& date) {
@@ -178,7 +192,7 @@ std::string VLSaveGame::FindKeptName() const {
     for (uint32_t n = 0; n < kKeptNames; ++n) {
         const std::string kept = name + ".damaged" + (n == 0 ? std::string() : std::to_string(n));
         // A link, even one that leads nowhere, takes its name.
-        if (lstat(kept.c_str(), &status) != 0 && errno == ENOENT) return kept;
+        if (StatusOf(kept, status) == ENOENT) return kept;
     }
     KXError(false, kSource, __LINE__, "The save '%s' cannot be read, nor kept beside: every damaged name is taken.",
             name.c_str());
@@ -188,32 +202,16 @@ std::string VLSaveGame::FindKeptName() const {
 namespace {
 
 // Renames the file `from` of a save's folder to `to` in the same folder: through the player's
-// folder as it is reached and checked (nothing done in one the game may not write in), else by
-// their paths. With `bFree`, only when nothing bears the name `to`. 0, or the error (EEXIST for a
-// name taken).
+// folder as it is reached and checked (nothing done in one the game may not act in), else by their
+// paths. With `bFree`, only when nothing bears the name `to`. 0, or the error (EEXIST for a name
+// taken).
 int RenameBeside(const std::string& from, const std::string& to, bool bFree) {
-    KXReplacementSet::OwnFolder own;
-    int opened = -1;
-    int folder = AT_FDCWD;
-    std::string source = from;
-    std::string target = to;
-    if (KXReplacementSet::OpenOwnFolderOf(from, own, opened)) {
-        if (opened < 0) return own.miError != 0 ? own.miError : EPERM;
-        folder = opened;
-        source = from.substr(from.rfind('/') + 1);
-        target = to.substr(to.rfind('/') + 1);
-    }
-    struct stat status;
     int error = 0;
-    if (bFree && fstatat(folder, target.c_str(), &status, AT_SYMLINK_NOFOLLOW) == 0) {
-        error = EEXIST;
-    } else if (bFree && errno != ENOENT) {
-        error = errno;
-    } else if (renameat(folder, source.c_str(), folder, target.c_str()) != 0) {
-        error = errno;
-    }
-    if (folder >= 0) close(folder);
-    return error;
+    if (KXOwnFolders::Rename(from, to, bFree, error)) return error;
+    struct stat status;
+    if (bFree && lstat(to.c_str(), &status) == 0) return EEXIST;
+    if (bFree && errno != ENOENT) return errno;
+    return std::rename(from.c_str(), to.c_str()) == 0 ? 0 : errno;
 }
 
 }  // namespace
@@ -265,10 +263,9 @@ bool VLSaveGame::CopyFiles(const VLSaveGame* source) {
                                           : !KXFile::Exists(GetThumbFileName());
     bool copied = false;
     if (thumbnailHeld) {
-        copied = KXFile::HoldsBytes(GetFileName(), bytes.data(), bytes.size())
-                     ? utimensat(AT_FDCWD, GetFileName().c_str(), nullptr, 0) == 0
-                     : KXFileReplacement::Replace(GetFileName(), bytes);
-        if (copied && bThumbnail) utimensat(AT_FDCWD, GetThumbFileName().c_str(), nullptr, 0);
+        copied = KXFile::HoldsBytes(GetFileName(), bytes.data(), bytes.size()) ? TouchFile(GetFileName())
+                                                                               : KXFileReplacement::Replace(GetFileName(), bytes);
+        if (copied && bThumbnail) TouchFile(GetThumbFileName());
     } else {
         copied = ReplaceFiles(BytesWriter(bytes), bThumbnail ? BytesWriter(thumbnail) : Writer());
     }
@@ -278,6 +275,34 @@ bool VLSaveGame::CopyFiles(const VLSaveGame* source) {
     SynchronizeWithFile();
     return copied;
 }
+
+std::wstring VLSaveGame::HeldFolderWords(const KXOwnFolders::OwnFolder& held) {
+    using Reach = KXOwnFolders::Reach;
+    const std::string& path = held.mstrPath;
+    const std::string& target = held.mstrTarget;
+    const auto fill = [](uint32_t text, std::initializer_list<std::string> words) {
+        return Toolbox::FillWords(Toolbox::GetMenuText(text), words);
+    };
+    switch (held.meReach) {
+        case Reach::kUnreachable:
+            return target.empty() ? fill(kFolderNotOpenedText, {path, std::strerror(held.miError)})
+                                  : fill(kFolderUnreachedText, {path, target, std::strerror(held.miError)});
+        case Reach::kOthersLink:
+            return fill(kOthersLinkText, {path});
+        case Reach::kThroughLink:
+            return fill(kThroughLinkText, {path, target});
+        case Reach::kOthersFolder:
+            return target.empty() ? fill(kOthersPlainFolderText, {path}) : fill(kOthersFolderText, {path, target});
+        case Reach::kSharedFolder:
+            return target.empty() ? fill(kSharedPlainFolderText, {path}) : fill(kSharedFolderText, {path, target});
+        case Reach::kNoFolder:
+            return target.empty() ? fill(kNoFolderText, {path}) : fill(kLinkNoFolderText, {path, target});
+        default:
+            return std::wstring();
+    }
+}
+
+bool VLSaveGame::IsHeld(KXOwnFolders::OwnFolder& held) const { return KXOwnFolders::FindHeldFolder(GetFileName(), held); }
 
 bool VLSaveGame::operator<(const VLSaveGame& other) const {
     const std::time_t mine = CalendarTime(mFileDate), theirs = CalendarTime(other.mFileDate);

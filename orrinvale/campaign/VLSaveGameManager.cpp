@@ -1,7 +1,9 @@
 #include "orrinvale/campaign/VLSaveGameManager.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <memory>
 
 #include "orrinvale/campaign/VLSaveGame.h"
@@ -51,31 +53,40 @@ VLSaveGame* VLSaveGameManager::GetSaveGame(const std::wstring& text, bool create
     return create ? mvecSaveGames[CreateSaveGame(text)] : nullptr;
 }
 
-void VLSaveGameManager::RemoveAt(size_t index) {
-    RemoveSaveGameFile(mvecSaveGames[index]);
+bool VLSaveGameManager::RemoveAt(size_t index) {
+    // A save whose files stay keeps its entry: nothing on the disk is left without one.
+    if (!RemoveSaveGameFile(mvecSaveGames[index])) return false;
     delete mvecSaveGames[index];
     mvecSaveGames.erase(mvecSaveGames.begin() + static_cast<std::ptrdiff_t>(index));
+    return true;
 }
 
-void VLSaveGameManager::RemoveSaveGame(uint32_t index) {
-    if (index < mvecSaveGames.size()) RemoveAt(index);
-}
+bool VLSaveGameManager::RemoveSaveGame(uint32_t index) { return index >= mvecSaveGames.size() || RemoveAt(index); }
 
-void VLSaveGameManager::RemoveSaveGame(const std::string& fileName) {
+bool VLSaveGameManager::RemoveSaveGame(const std::string& fileName) {
     const VLSaveGame* found = GetSaveGame(fileName);
     const auto at = std::find(mvecSaveGames.begin(), mvecSaveGames.end(), found);
-    if (found != nullptr) RemoveAt(static_cast<size_t>(at - mvecSaveGames.begin()));
+    return found == nullptr || RemoveAt(static_cast<size_t>(at - mvecSaveGames.begin()));
 }
 
-void VLSaveGameManager::RemoveSaveGame(const std::wstring& text) {
+bool VLSaveGameManager::RemoveSaveGame(const std::wstring& text) {
     const auto at = std::find_if(mvecSaveGames.begin(), mvecSaveGames.end(),
                                  [&](const VLSaveGame* save) { return save->GetText() == text; });
-    if (at != mvecSaveGames.end()) RemoveAt(static_cast<size_t>(at - mvecSaveGames.begin()));
+    return at == mvecSaveGames.end() || RemoveAt(static_cast<size_t>(at - mvecSaveGames.begin()));
 }
 
-void VLSaveGameManager::RemoveSaveGameFile(const VLSaveGame* save) const {
-    std::remove(save->GetFileName().c_str());
-    std::remove(save->GetThumbFileName().c_str());
+bool VLSaveGameManager::RemoveSaveGameFile(const VLSaveGame* save) const {
+    // The thumbnail first: a save that loses its file keeps no entry, one that keeps it may lose
+    // its picture alone.
+    bool removed = true;
+    for (const std::string& path : {save->GetThumbFileName(), save->GetFileName()}) {
+        if (!removed) break;
+        removed = KXFile::Delete(path) || errno == ENOENT;
+        if (!removed)
+            KXError(false, kSource, __LINE__, "The save file '%s' could not be removed (%s); the save is kept.", path.c_str(),
+                    std::strerror(errno));
+    }
+    return removed;
 }
 
 bool VLSaveGameManager::CreateCopy(const VLSaveGame* source, VLSaveGame* target, const std::wstring& text) {

@@ -38,12 +38,15 @@ public:
     // The first save of the text; with `create`, a new one of the next name when none.
     VLSaveGame* GetSaveGame(const std::wstring& text, bool create);
     uint32_t GetSaveGameCount() const { return static_cast<uint32_t>(mvecSaveGames.size()); }
-    // Deletes the save's files and the record.
-    void RemoveSaveGame(uint32_t index);
-    void RemoveSaveGame(const std::string& fileName);
-    void RemoveSaveGame(const std::wstring& text);
-    // Deletes the save's file and thumbnail (a missing file is no error); the record stays.
-    void RemoveSaveGameFile(const VLSaveGame* save) const;
+    // Deletes the save's files and the record; false after a report when its files cannot be
+    // removed (a player's folder the game may not act in), the record kept with them. A save that
+    // is not listed is nothing to delete.
+    bool RemoveSaveGame(uint32_t index);
+    bool RemoveSaveGame(const std::string& fileName);
+    bool RemoveSaveGame(const std::wstring& text);
+    // Deletes the save's thumbnail, then its file (a missing file is no error); the record stays.
+    // False after a report when one cannot be removed.
+    bool RemoveSaveGameFile(const VLSaveGame* save) const;
     // The source's files copied onto the target's, whole or not at all, and the target's text;
     // false when the copy could not be written (VLSaveGame::CopyFiles).
     bool CreateCopy(const VLSaveGame* source, VLSaveGame* target, const std::wstring& text);
@@ -59,7 +62,7 @@ public:
     uint32_t GetNextSaveNumber() const { return mulNextSaveNumber; }
 
 private:
-    void RemoveAt(size_t index);
+    bool RemoveAt(size_t index);
 
     uint32_t mulNextSaveNumber = 0;
     std::vector<VLSaveGame*> mvecSaveGames;

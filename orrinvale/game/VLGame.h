@@ -101,18 +101,12 @@ public:
     // What follows those messages when a record of the save folder that cannot be read stops the
     // saves: the record's path for the first "%s", why it cannot be read for the second.
     static constexpr uint32_t kSaveStoppedText = 362;
-    // What follows them when the player's folder is one the game does not write in now: a link
-    // that leads where the game cannot reach (the folder, where it leads, why), a folder that
-    // cannot be opened (the folder, why), another user's link, a link through another link, to
-    // another user's folder, to a folder others may write in, to what is no folder, and a file in
-    // the folder's place.
-    static constexpr uint32_t kFolderUnreachedText = 370, kFolderNotOpenedText = 371, kOthersLinkText = 372,
-                              kThroughLinkText = 373, kOthersFolderText = 374, kSharedFolderText = 375,
-                              kLinkNoFolderText = 376, kNoFolderText = 377;
-    // A load refused because the player's folder cannot be reached: a link that leads where the
-    // game cannot reach (the folder, where it leads, why), a folder that cannot be opened (the
-    // folder, why).
-    static constexpr uint32_t kUnreachedLoadText = 378, kUnopenedLoadText = 379;
+    // What follows them when the player's folder is one the game does not act in now is
+    // VLSaveGame::HeldFolderWords. A load refused because the player's folder cannot be reached: a
+    // link that leads where the game cannot reach (the folder, where it leads, why), a folder that
+    // cannot be opened (the folder, why); because it is one the game does not act in, for any other
+    // reason (followed by those words).
+    static constexpr uint32_t kUnreachedLoadText = 378, kUnopenedLoadText = 379, kHeldLoadText = 384;
     // The frame's length and the slow mode's, in milliseconds; the sleep stops this much before
     // the frame's end and the rest is waited reading the clock.
     static constexpr uint32_t kFrameMilliseconds = 40;

@@ -392,6 +392,9 @@ bool VLGame::LoadPending(uint32_t& result) {
     const bool inMemory = save == nullptr && mpLoadSnapshot != nullptr;
     if (!inMemory && (save == nullptr || !KXFile::Exists(save->GetFileName()))) {
         mgameOperation.mulType = VLGameOperation::kNone;
+        // One in a player's folder the game does not read now is told why.
+        KXOwnFolders::OwnFolder held;
+        if (save != nullptr && save->IsHeld(held)) DisplayMessage(RefusedLoadText(save), kMessageFrames);
         return false;
     }
     const uint32_t mission = inMemory ? mpLoadSnapshot->GetMissionId() : save->GetMissionID();

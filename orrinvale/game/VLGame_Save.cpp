@@ -133,54 +133,18 @@ std::wstring VLGame::RefusedSaveText(uint32_t text) const {
 
 namespace {
 
-// A menu text with each "%s" in turn given one of the words, each byte a character (a control
-// character, which a name on the disk may hold, shown as '?').
+// A menu text with each "%s" in turn given one of the words.
 std::wstring FilledText(uint32_t text, std::initializer_list<std::string> words) {
-    std::wstring filled = Toolbox::GetMenuText(text);
-    size_t from = 0;
-    for (const std::string& word : words) {
-        const size_t place = filled.find(L"%s", from);
-        if (place == std::wstring::npos) break;
-        std::wstring wide;
-        for (const unsigned char byte : word) wide.push_back(byte < 0x20 || byte == 0x7F ? L'?' : static_cast<wchar_t>(byte));
-        filled.replace(place, 2, wide);
-        from = place + wide.size();
-    }
-    return filled;
-}
-
-// What follows a refused save's message when the player's folder is one the game does not write
-// in now: the folder, where it leads, and why.
-std::wstring HeldFolderText(const KXReplacementSet::OwnFolder& held) {
-    using Reach = KXReplacementSet::Reach;
-    const std::string& path = held.mstrPath;
-    const std::string& target = held.mstrTarget;
-    switch (held.meReach) {
-        case Reach::kUnreachable:
-            return target.empty() ? FilledText(VLGame::kFolderNotOpenedText, {path, std::strerror(held.miError)})
-                                  : FilledText(VLGame::kFolderUnreachedText, {path, target, std::strerror(held.miError)});
-        case Reach::kOthersLink:
-            return FilledText(VLGame::kOthersLinkText, {path});
-        case Reach::kThroughLink:
-            return FilledText(VLGame::kThroughLinkText, {path, target});
-        case Reach::kOthersFolder:
-            return FilledText(VLGame::kOthersFolderText, {path, target});
-        case Reach::kSharedFolder:
-            return FilledText(VLGame::kSharedFolderText, {path, target});
-        case Reach::kNoFolder:
-            return target.empty() ? FilledText(VLGame::kNoFolderText, {path}) : FilledText(VLGame::kLinkNoFolderText, {path, target});
-        default:
-            return std::wstring();
-    }
+    return Toolbox::FillWords(Toolbox::GetMenuText(text), words);
 }
 
 }  // namespace
 
 std::wstring VLGame::RefusedLoadText(const VLSaveGame* save) {
-    KXReplacementSet::OwnFolder held;
-    if (save == nullptr || !KXReplacementSet::FindHeldFolder(save->GetFileName(), held) ||
-        held.meReach != KXReplacementSet::Reach::kUnreachable)
-        return Toolbox::GetMenuText(kRefusedLoadText);
+    KXOwnFolders::OwnFolder held;
+    if (save == nullptr || !save->IsHeld(held)) return Toolbox::GetMenuText(kRefusedLoadText);
+    if (held.meReach != KXOwnFolders::Reach::kUnreachable)
+        return Toolbox::GetMenuText(kHeldLoadText) + L" " + VLSaveGame::HeldFolderWords(held);
     return held.mstrTarget.empty() ? FilledText(kUnopenedLoadText, {held.mstrPath, std::strerror(held.miError)})
                                    : FilledText(kUnreachedLoadText, {held.mstrPath, held.mstrTarget, std::strerror(held.miError)});
 }
@@ -192,8 +156,8 @@ void VLGame::RefuseSave(VLSaveGame* save) {
     // read, holds back every file of its folder: the player is told which, and why, for nothing
     // the game does changes it.
     mstrSaveStopped.clear();
-    KXReplacementSet::OwnFolder held;
-    if (KXReplacementSet::FindHeldFolder(save->GetFileName(), held)) mstrSaveStopped = HeldFolderText(held);
+    KXOwnFolders::OwnFolder held;
+    if (save->IsHeld(held)) mstrSaveStopped = VLSaveGame::HeldFolderWords(held);
     std::string record;
     int error = 0;
     for (const std::string& file : {VLPlayerProfileManager::GetProfilesFileName(), save->GetFileName(), save->GetThumbFileName()}) {

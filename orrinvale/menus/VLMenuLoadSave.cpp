@@ -15,6 +15,9 @@ namespace {
 
 constexpr uint32_t kSaveText = 11;
 constexpr uint32_t kDeleteQuestion = 32, kOverwriteQuestion = 33;
+// A save whose files could not be removed, kept with its entry; the words of its player's folder
+// held follow it.
+constexpr uint32_t kDeleteRefusedText = 385;
 
 // Empty, or spaces only.
 bool IsBlank(const std::wstring& text) { return text.find_first_not_of(L' ') == std::wstring::npos; }
@@ -234,11 +237,18 @@ bool VLMenuLoadSave::OnDelete(KXUIMsg, KXWidget*, void*) {
     const uint16_t row = mList.GetIndexOfSelectedItem();
     if (mpProfile != nullptr && row != SaveList::kNone && row < mList.GetItemCount() &&
         VLMenuYesNo::AskForConfirmation(mpMenuScreen, Toolbox::GetMenuText(kDeleteQuestion))) {
-        mpProfile->RemoveSaveGame(mList.GetItem(row));
-        VLPlayerProfileManager::mInstance.Save();
-        PopulateSaveGameList();
-        UpdateButtonStatus();
-        UpdateThumbnail();
+        const uint32_t index = mList.GetItem(row);
+        KXOwnFolders::OwnFolder held;
+        const bool bHeld = index < mpProfile->GetSaveGameCount() && mpProfile->GetSaveGame(index)->IsHeld(held);
+        if (mpProfile->RemoveSaveGame(index)) {
+            VLPlayerProfileManager::mInstance.Save();
+            PopulateSaveGameList();
+            UpdateButtonStatus();
+            UpdateThumbnail();
+        } else {
+            const std::wstring refused = Toolbox::GetMenuText(kDeleteRefusedText);
+            VLMenuYesNo::Tell(mpMenuScreen, bHeld ? refused + L" " + VLSaveGame::HeldFolderWords(held) : refused);
+        }
     }
     mpMenuScreen->Restore();
     return false;

@@ -74,12 +74,11 @@ void LinkAway(const fs::path& folder, const fs::path& elsewhere) {
 // (quick-saves.txt, then rotation-waits-resumed.txt through the player's own link). Only his own
 // link straight to a folder of his alone is followed: the start puts the previous quick save in
 // place, Left Shift+F12 loads it, F11 saves, and nothing unfinished is left. Any other holds back
-// his saves alone: Left Shift+F12 loads the previous quick save as it lies, F11 and Quit game's
-// "Continue" are refused, each told which folder and why, nothing is promised, and every file
-// where the link leads is left as it lay. A link that leads nowhere (the disk unplugged): Start
-// begins the mission afresh, whose "Restart" is refused and told, and so are Left Shift+F12, F11
-// and Quit game; with the disk plugged in again, the next start finishes the rotation as for his
-// own link.
+// his saves alone, nothing read, written or removed there: Start finds none of his saves to resume
+// and begins the mission afresh, whose "Restart" is refused, and so are Left Shift+F12, F11 and
+// Quit game's "Continue", each told which folder and why; nothing is promised, and every file where
+// the link leads is left as it lay. With a disk that was not plugged in plugged in again, the next
+// start finishes the rotation as for his own link.
 TEST(PlayerFolder, ALinkIsFollowedOnlyWhereNobodyButThePlayerChoseWhereItLeads) {
     const zrtest::ProgramRun first = zrtest::PlayProgram(ZR_GAME_DIR, "first", SaveScripts() / "quick-saves.txt", "7");
     ASSERT_EQ(first.mnCode, 0) << zrtest::LogTail(first.mstrLog);
@@ -167,26 +166,18 @@ TEST(PlayerFolder, ALinkIsFollowedOnlyWhereNobodyButThePlayerChoseWhereItLeads) 
         const std::string why = named + " leads to " + target.string() + row.mpWhy;
         const std::string refused = "The game could not be saved: the saved games are as they were. " + why;
         const std::string quit = "The game could not be saved: Quit game again to leave without saving. " + why;
-        if (row.meWay == Way::kNowhere) {
-            const zrtest::ProgramRun next = zrtest::RunProgram(played, Scripts() / "unplugged-folder.txt", "7");
-            ASSERT_EQ(next.mnCode, 0) << zrtest::LogTail(next.mstrLog);
-            const auto after = States(played, {"started", "previous-first", "told", "quit"});
-            EXPECT_EQ(Message(after.at("started")), "The start of this mission could not be saved: it cannot be restarted. " + why);
-            EXPECT_EQ(Message(after.at("previous-first")),
-                      "This saved game cannot be loaded: " + named + " leads to " + target.string() +
-                          ", which cannot be reached (No such file or directory).");
-            EXPECT_EQ(Message(after.at("told")), refused);
-            EXPECT_EQ(Message(after.at("quit")), quit);
-        } else {
-            const zrtest::ProgramRun next = zrtest::RunProgram(played, Scripts() / "held-folder.txt", "7");
-            ASSERT_EQ(next.mnCode, 0) << zrtest::LogTail(next.mstrLog);
-            const auto after = States(played, {"previous-first", "told", "previous", "quit"});
-            // The previous quick save as it lies: the one before the rotation left there.
-            EXPECT_EQ(after.at("previous-first").mulFrame, quickSaves.at("second").mulFrame + 3);
-            EXPECT_EQ(after.at("previous").mulFrame, after.at("previous-first").mulFrame);
-            EXPECT_EQ(Message(after.at("told")), refused);
-            EXPECT_EQ(Message(after.at("quit")), quit);
-        }
+        // Nothing of his is read there either: Start finds no save of his to resume and begins the
+        // mission afresh, and every load is refused and told why.
+        const zrtest::ProgramRun next = zrtest::RunProgram(played, Scripts() / "held-folder.txt", "7");
+        ASSERT_EQ(next.mnCode, 0) << zrtest::LogTail(next.mstrLog);
+        const auto after = States(played, {"started", "previous-first", "told", "quit"});
+        EXPECT_EQ(Message(after.at("started")), "The start of this mission could not be saved: it cannot be restarted. " + why);
+        EXPECT_EQ(Message(after.at("previous-first")),
+                  row.meWay == Way::kNowhere ? "This saved game cannot be loaded: " + named + " leads to " + target.string() +
+                                                   ", which cannot be reached (No such file or directory)."
+                                             : "This saved game cannot be loaded. " + why);
+        EXPECT_EQ(Message(after.at("told")), refused);
+        EXPECT_EQ(Message(after.at("quit")), quit);
         EXPECT_EQ(FilesAndLinks(lying), before);
         // His saves' entries are kept all along.
         for (const char* save : {"QuickSave", "ExQuickSave", "Continue"})

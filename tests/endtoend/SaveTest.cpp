@@ -399,8 +399,8 @@ TEST(LinkedPlayerFolder, TheNextStartPutsThePreviousQuickSaveInPlaceThroughTheLi
     EXPECT_TRUE(zrtest::UnfinishedFiles(first.mFolder).empty());
 }
 
-// A record of the save folder that this user cannot read (another user's file, mode 600; made
-// unreadable by its mode where the tests do not run as the superuser), over the player and quick
+// A record of the save folder that this user cannot read (his own, of mode 0: the superuser gives
+// it to the user the game runs as), over the player and quick
 // saves of a first run: in the player's folder, or in the save folder itself. The quick save and
 // Quit game's "Continue" are refused, and the message names the record and why it cannot be read;
 // the log tells what the player can do; his files are as they were. With the record in the
@@ -439,8 +439,12 @@ TEST(UnreadRecord, IsNamedWhenItStopsASaveAndAnotherPlayersSavesGoOn) {
                 fs::permissions(folder, fs::perms::others_read | fs::perms::others_exec, fs::perm_options::add);
             ASSERT_EQ(std::system(("chown -R 65534:65534 '" + game.string() + "'").c_str()), 0);
         }
+        // The player's own record, which he may not read (another user's would be none of his).
         zrtest::WriteText(game / record, "R\t.QuickSave.00000001.00000001.writing\tQuickSave\n");
-        fs::permissions(game / record, superuser ? fs::perms::owner_read | fs::perms::owner_write : fs::perms::none);
+        if (superuser) {
+            ASSERT_EQ(chown((game / record).c_str(), 65534, 65534), 0);
+        }
+        fs::permissions(game / record, fs::perms::none);
         const auto before = files(game / "Data/Savegame" / player);
 
         const zrtest::ProgramRun run = zrtest::RunProgram(game, scripts / "unread-record.txt", "7", runner);

@@ -1,6 +1,7 @@
 #include "zozorev/core/KXFile.h"
 
 #include "zozorev/core/KXError.h"
+#include "zozorev/core/KXOwnFolders.h"
 
 #include <dirent.h>
 #include <fcntl.h>
@@ -32,6 +33,52 @@ const char* StreamMode(int32_t mode) {
         case KXFile::ModeAppend: return "ab";
         case KXFile::ModeCreate: return "wb";
         default: return nullptr;
+    }
+}
+
+// Whether a stream mode only reads.
+bool IsReadMode(const char* mode) { return mode[0] == 'r' && std::strchr(mode, '+') == nullptr; }
+
+// A stream over a regular file opened for reading, switched back to waiting reads; null (the
+// descriptor closed) when it is none.
+FILE* ReadStream(int descriptor) {
+    fcntl(descriptor, F_SETFL, fcntl(descriptor, F_GETFL) & ~O_NONBLOCK);
+    FILE* stream = fdopen(descriptor, "rb");
+    if (stream == nullptr) close(descriptor);
+    return stream;
+}
+
+// A file opened by its path in the mode. Reading is never waited on: a FIFO, a device or a socket
+// is no file to read (null, errno ENXIO), nor is a folder (EISDIR).
+FILE* OpenStream(const char* path, const char* mode) {
+    if (!IsReadMode(mode)) return std::fopen(path, mode);
+    const int descriptor = open(path, O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (descriptor < 0) return nullptr;
+    struct stat status;
+    int error = 0;
+    if (fstat(descriptor, &status) != 0) {
+        error = errno;
+    } else if (!S_ISREG(status.st_mode)) {
+        error = S_ISDIR(status.st_mode) ? EISDIR : ENXIO;
+    }
+    if (error != 0) {
+        close(descriptor);
+        errno = error;
+        return nullptr;
+    }
+    return ReadStream(descriptor);
+}
+
+// Why a file cannot be opened for reading, in words.
+std::string WhyUnread(const std::string& name, int error) {
+    KXOwnFolders::OwnFolder held;
+    if (KXOwnFolders::FindHeldFolder(name, held)) return held.Describe();
+    switch (error) {
+        case ELOOP: return "it is a link, which the game does not follow there";
+        case EISDIR: return "it is a folder, not a file";
+        case ENXIO: return "it is no plain file";
+        case EPERM: return "it is another user's file";
+        default: return std::strerror(error);
     }
 }
 
@@ -69,42 +116,95 @@ int32_t KXFile::Open(const std::string& requested, int32_t mode) {
     const std::string name = Slashed(requested);
     const char* streamMode = StreamMode(mode);
     if (streamMode == nullptr) return Fail(ErrorFileNotFound);
+    if (KXOwnFolders::IsSaveFolderPath(name)) return OpenSaved(name, mode);
 
     // The file-not-found callback decides how often a missing file is looked for again.
     for (;;) {
-        struct stat status;
-        if (stat(name.c_str(), &status) == 0) {
-            mtCreation = status.st_ctime;
-            mtLastAccess = status.st_atime;
-            mtLastWrite = status.st_mtime;
-            mllLastWriteNanoseconds = status.st_mtim.tv_nsec;
+        FILE* stream = OpenStream(name.c_str(), streamMode);
+        int error = stream == nullptr ? errno : 0;
+        if (mode != ModeRead) error = 0;
+        if (stream == nullptr && error != EISDIR && error != ENXIO) {
+            stream = TryAlternatePath(name, streamMode);
+            if (stream == nullptr && mode == ModeRead && (errno == EISDIR || errno == ENXIO)) error = errno;
         }
-        FILE* stream = std::fopen(name.c_str(), streamMode);
-        if (stream == nullptr) stream = TryAlternatePath(name, streamMode);
-        // A folder opens as a stream too, but has no bytes and no size: it is no file.
-        struct stat opened;
-        if (stream != nullptr && fstat(fileno(stream), &opened) == 0 && S_ISDIR(opened.st_mode)) {
-            std::fclose(stream);
+        // A folder opens as a stream too, but has no bytes and no size: it is no file; nor is
+        // anything else that is no plain file (a FIFO would be waited on for ever).
+        if (stream == nullptr && error == EISDIR) {
             KXError(false, Source, __LINE__, "'%s' is a folder, not a file", name.c_str());
             return Fail(ErrorRead);
         }
-        if (stream != nullptr) {
-            mpStream = stream;
-            mbOwnsStream = true;
-            mbLoading = mode == ModeRead;
-            mulPosition = 0;
-            std::fseek(stream, 0, SEEK_END);
-            const long end = std::ftell(stream);
-            mulSize = end > 0 ? static_cast<uint32_t>(end) : 0;
-            std::fseek(stream, 0, SEEK_SET);
-            return Fail(NoError);
+        if (stream == nullptr && error == ENXIO) {
+            KXError(false, Source, __LINE__, "'%s' is no plain file (a FIFO, a device or a socket): it is not read", name.c_str());
+            return Fail(ErrorRead);
         }
+        if (stream != nullptr) return Adopt(stream, mode);
         if (mode != ModeRead) return Fail(ErrorFileNotFound);
         if (VirtualOpen(name) == NoError) return NoError;
         KXError(false, Source, __LINE__, "Unable to find the file '%s'", name.c_str());
         std::fprintf(stderr, "Unable to OPEN %s\n", name.c_str());
         if (mFileNotFoundCallback == nullptr || !mFileNotFoundCallback(name)) return Fail(ErrorFileNotFound);
     }
+}
+
+int32_t KXFile::OpenSaved(const std::string& name, int32_t mode) {
+    // That very name, in the folder opened and checked: no other case, no other folder, no link.
+    int descriptor = -1;
+    int error = 0;
+    FILE* stream = nullptr;
+    if (mode == ModeRead) {
+        KXOwnFolders::OpenFile(name, descriptor, error);
+        stream = descriptor >= 0 ? ReadStream(descriptor) : nullptr;
+    } else {
+        KXOwnFolders::Place place(name);
+        error = place.GetError();
+        const int flags = O_WRONLY | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC | (mode == ModeAppend ? O_APPEND : O_TRUNC);
+        descriptor = place.GetFolder() >= 0 ? openat(place.GetFolder(), place.GetLeaf().c_str(), flags, 0666) : -1;
+        struct stat status;
+        if (descriptor >= 0 && (fstat(descriptor, &status) != 0 || !S_ISREG(status.st_mode))) {
+            close(descriptor);
+            descriptor = -1;
+            errno = ENXIO;
+        }
+        if (descriptor >= 0) {
+            fcntl(descriptor, F_SETFL, fcntl(descriptor, F_GETFL) & ~O_NONBLOCK);
+            stream = fdopen(descriptor, StreamMode(mode));
+            if (stream == nullptr) close(descriptor);
+        } else if (place.GetFolder() >= 0) {
+            error = errno;
+        }
+    }
+    if (stream == nullptr) {
+        if (descriptor >= 0) error = errno;
+        if (error == ENOENT && mode == ModeRead) {
+            KXError(false, Source, __LINE__, "Unable to find the file '%s'", name.c_str());
+        } else {
+            KXError(false, Source, __LINE__, "The file '%s' is not %s: %s", name.c_str(), mode == ModeRead ? "read" : "written",
+                    WhyUnread(name, error).c_str());
+        }
+        std::fprintf(stderr, "Unable to OPEN %s\n", name.c_str());
+        return Fail(error == ENOENT ? ErrorFileNotFound : mode == ModeRead ? ErrorRead : ErrorWrite);
+    }
+    return Adopt(stream, mode);
+}
+
+int32_t KXFile::Adopt(FILE* stream, int32_t mode) {
+    // The dates of the file opened, whatever its name leads to now.
+    struct stat status;
+    if (fstat(fileno(stream), &status) == 0) {
+        mtCreation = status.st_ctime;
+        mtLastAccess = status.st_atime;
+        mtLastWrite = status.st_mtime;
+        mllLastWriteNanoseconds = status.st_mtim.tv_nsec;
+    }
+    mpStream = stream;
+    mbOwnsStream = true;
+    mbLoading = mode == ModeRead;
+    mulPosition = 0;
+    std::fseek(stream, 0, SEEK_END);
+    const long end = std::ftell(stream);
+    mulSize = end > 0 ? static_cast<uint32_t>(end) : 0;
+    std::fseek(stream, 0, SEEK_SET);
+    return Fail(NoError);
 }
 
 int32_t KXFile::VirtualOpen(const std::string&) { return ErrorFileNotFound; }
@@ -323,10 +423,17 @@ void* KXFile::MapFileInMemory(const std::string& name, uint32_t access) {
 
 bool KXFile::Exists(const std::string& requested) {
     const std::string path = Slashed(requested);
-    if (FILE* file = std::fopen(path.c_str(), "r")) {
+    // In the save folder, whatever bears the name (a link, a FIFO, another user's file): the
+    // readers then refuse what is no file of the game's.
+    struct stat status;
+    int error = 0;
+    if (KXOwnFolders::GetStatus(path, status, error)) return error == 0;
+    if (FILE* file = OpenStream(path.c_str(), "r")) {
         std::fclose(file);
         return true;
     }
+    // A folder is there too.
+    if (errno == EISDIR) return true;
     if (FILE* file = open_caseinsensitive(path.c_str(), "r")) {
         std::fclose(file);
         return true;
@@ -339,7 +446,10 @@ bool KXFile::Exists(const std::string& requested) {
 }
 
 bool KXFile::HoldsBytes(const std::string& path, const void* data, size_t size) {
-    const int descriptor = open(Slashed(path).c_str(), O_RDONLY | O_CLOEXEC);
+    int descriptor = -1;
+    int error = 0;
+    if (!KXOwnFolders::OpenFile(Slashed(path), descriptor, error))
+        descriptor = open(Slashed(path).c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
     if (descriptor < 0) return false;
     struct stat status{};
     bool same = fstat(descriptor, &status) == 0 && S_ISREG(status.st_mode) && static_cast<size_t>(status.st_size) == size;
@@ -355,13 +465,23 @@ bool KXFile::HoldsBytes(const std::string& path, const void* data, size_t size) 
     return same;
 }
 
-bool KXFile::Delete(const std::string& path) { return unlink(Slashed(path).c_str()) == 0; }
+bool KXFile::Delete(const std::string& path) {
+    int error = 0;
+    if (KXOwnFolders::Remove(Slashed(path), error)) return (errno = error) == 0;
+    return unlink(Slashed(path).c_str()) == 0;
+}
 
 bool KXFile::Rename(const std::string& from, const std::string& to) {
+    int error = 0;
+    if (KXOwnFolders::Rename(Slashed(from), Slashed(to), false, error)) return (errno = error) == 0;
     return std::rename(Slashed(from).c_str(), Slashed(to).c_str()) == 0;
 }
 
-bool KXFile::CreateNewDirectory(const std::string& path) { return mkdir(Slashed(path).c_str(), 0777) == 0; }
+bool KXFile::CreateNewDirectory(const std::string& path) {
+    int error = 0;
+    if (KXOwnFolders::MakeFolder(Slashed(path), error)) return (errno = error) == 0;
+    return mkdir(Slashed(path).c_str(), 0777) == 0;
+}
 
 int32_t KXFile::GetValidPath(std::string& path, bool bAskCallback) {
     for (;;) {
@@ -422,14 +542,14 @@ FILE* KXFile::open_caseinsensitive(const char* path, const char* mode) {
     closedir(listing);
     if (found.empty()) return nullptr;
     std::fprintf(stderr, "*** Openining case insensitive: %s\n", found.c_str());
-    return std::fopen(found.c_str(), mode);
+    return OpenStream(found.c_str(), mode);
 }
 
 FILE* KXFile::TryAlternatePath(const std::string& name, const char* mode) {
     if (FILE* stream = open_caseinsensitive(name.c_str(), mode)) return stream;
     for (const std::string& folder : mvectorAlternatePath) {
         const std::string path = folder + "/" + name;
-        if (FILE* stream = std::fopen(path.c_str(), mode)) return stream;
+        if (FILE* stream = OpenStream(path.c_str(), mode)) return stream;
         if (FILE* stream = open_caseinsensitive(path.c_str(), mode)) return stream;
     }
     return nullptr;

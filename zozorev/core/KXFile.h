@@ -3,7 +3,10 @@
 // ways. Single values are little-endian on disk whatever the host.
 //
 // A missing file is looked for elsewhere: its leaf name without regard to case, then under each
-// alternate folder, then (for reading) the file-not-found callback may ask for a retry.
+// alternate folder, then (for reading) the file-not-found callback may ask for a retry. Reading
+// never waits: only a regular file is read (a FIFO, a device or a socket is refused as a folder
+// is). A file of the save folder (zozorev/core/KXOwnFolders.h) is that very name alone, opened,
+// tested, removed and renamed through the folder opened and checked, a link never followed.
 #pragma once
 
 #include <cstdint>
@@ -190,6 +193,11 @@ public:
 private:
     template <typename T> int32_t SerializeValue(T* value, int32_t byteCount);
     int32_t Fail(int32_t code) { return mlLastError = code; }
+    // A file of the save folder (zozorev/core/KXOwnFolders.h) opened, that very name and only a
+    // regular file, through the folder opened and checked.
+    int32_t OpenSaved(const std::string& name, int32_t mode);
+    // The stream opened taken as the object's, with the file's dates and size.
+    int32_t Adopt(FILE* stream, int32_t mode);
     int32_t ExtendWithZeros(uint32_t count);
     static bool DateOf(time_t time, KXFileDate& date);
     // Archive mode: places the shared stream for a transfer of byteCount bytes (0, -5 past the

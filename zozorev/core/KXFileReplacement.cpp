@@ -16,6 +16,7 @@
 #include "zozorev/core/KXError.h"
 #include "zozorev/core/KXFileLock.h"
 #include "zozorev/core/KXMemoryFile.h"
+#include "zozorev/core/KXOwnFolders.h"
 #include "zozorev/core/KXReplacementSet.h"
 
 namespace {
@@ -100,6 +101,12 @@ KXFileReplacement::~KXFileReplacement() {
 bool KXFileReplacement::ClearUnfinished(int folder, const std::string& leaf, const std::string& path) {
     const int descriptor = openat(folder, leaf.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK);
     if (descriptor < 0) return false;
+    // Another user's unfinished file is his own start's to clear.
+    struct stat status;
+    if (fstat(descriptor, &status) != 0 || !S_ISREG(status.st_mode) || status.st_uid != geteuid()) {
+        close(descriptor);
+        return false;
+    }
     const int locked = KXFileLock::TryExclusive(descriptor);
     const bool free = locked == 0 || (!KXFileLock::IsHeldElsewhere(locked) && !IsRunning(WriterOf(leaf)));
     const bool removed = free && unlinkat(folder, leaf.c_str(), 0) == 0;
@@ -143,40 +150,35 @@ bool KXFileReplacement::Fail(const char* what, int error) {
 bool KXFileReplacement::Open() {
     static_assert(kByPath == AT_FDCWD, "a file written by its path is named from the working folder");
     if (miDescriptor >= 0) return true;
-    // A file of a player's folder is written through the folder as it is opened and checked, and
-    // nothing is written in one the game may not write in now (a link that leads where the game
-    // does not follow, a folder that cannot be reached).
-    KXReplacementSet::OwnFolder own;
-    int folder = -1;
-    if (KXReplacementSet::OpenOwnFolderOf(mstrPath, own, folder)) {
-        if (!own.IsWritable()) {
-            if (folder >= 0) close(folder);
-            KXError(false, kSource, __LINE__, "The file '%s' is not written: %s.", mstrPath.c_str(), own.Describe().c_str());
-            return Fail("create", own.miError != 0 ? own.miError : EPERM);
+    // A file of the save folder is written through the folder it lies in, as it is opened and
+    // checked (the save folder opened once, or a player's folder reached now), by its own name: a
+    // link there is replaced as the file, never followed. Nothing is written in a player's folder
+    // the game may not write in now (a link that leads where the game does not follow, another
+    // user's folder, a folder that cannot be reached).
+    KXOwnFolders::Place place(mstrPath);
+    if (place.IsInside()) {
+        if (place.GetFolder() < 0) {
+            if (!place.IsAtTop())
+                KXError(false, kSource, __LINE__, "The file '%s' is not written: %s.", mstrPath.c_str(), place.Describe().c_str());
+            return Fail("create", place.GetError());
         }
-        struct stat status;
-        // A file there that is a link is the player's own doing: it is followed by its path, as
-        // anywhere else.
-        if (folder >= 0 && fstatat(folder, LeafOf(mstrPath).c_str(), &status, AT_SYMLINK_NOFOLLOW) == 0 &&
-            S_ISLNK(status.st_mode)) {
-            close(folder);
-            folder = -1;
-        }
-    }
-    if (folder >= 0) {
-        miFolder = folder;
+        miFolder = place.TakeFolder();
+        if (miFolder < 0) return Fail("create", errno);
+        mbInSaveFolder = true;
         mstrTarget = mstrPath;
-        mstrTargetName = LeafOf(mstrPath);
+        mstrTargetName = place.GetLeaf();
     } else {
         mstrTarget = FinalTarget(mstrPath);
         mstrTargetName = mstrTarget;
     }
     struct stat old;
     // A loop of links has no file to replace.
-    if (fstatat(miFolder, mstrTargetName.c_str(), &old, AT_SYMLINK_NOFOLLOW) == 0 && S_ISLNK(old.st_mode))
+    if (!mbInSaveFolder && fstatat(miFolder, mstrTargetName.c_str(), &old, AT_SYMLINK_NOFOLLOW) == 0 && S_ISLNK(old.st_mode))
         return Fail("create", ELOOP);
-    // The permissions of the file replaced, when there is one.
-    const bool keepMode = fstatat(miFolder, mstrTargetName.c_str(), &old, 0) == 0 && S_ISREG(old.st_mode);
+    // The permissions of the file replaced, when there is one of this user's: another user's file
+    // gives his file none of its own.
+    const bool keepMode = fstatat(miFolder, mstrTargetName.c_str(), &old, mbInSaveFolder ? AT_SYMLINK_NOFOLLOW : 0) == 0 &&
+                          S_ISREG(old.st_mode) && old.st_uid == geteuid();
     const std::string folderPath = FolderOf(mstrTarget);
     const std::string prefix = folderPath == "." ? std::string() : folderPath == "/" ? "/" : folderPath + "/";
     // The temporary file's name as it is made: its leaf in the opened folder, or its path.
@@ -320,6 +322,12 @@ int KXFileReplacement::RemovePlaced() const {
 
 bool KXFileReplacement::GetPlace(struct stat& folder) const { return miFolder >= 0 && fstat(miFolder, &folder) == 0; }
 
+bool KXFileReplacement::IsNameForeign() const {
+    struct stat status;
+    return fstatat(miFolder, mstrTargetName.c_str(), &status, AT_SYMLINK_NOFOLLOW) == 0 &&
+           (!S_ISREG(status.st_mode) || status.st_uid != geteuid());
+}
+
 bool KXFileReplacement::Replace(const std::string& path, const void* data, size_t size) {
     KXFileReplacement file(path);
     return file.Write(data, size) && file.Commit();
@@ -337,6 +345,8 @@ bool KXFileReplacement::Replace(const std::string& path, const Transfer& transfe
 
 std::string KXFileReplacement::FinalTarget(const std::string& requested) {
     std::string path = SlashedPath(requested);
+    // No link is followed in the save folder.
+    if (KXOwnFolders::Place(path).IsInside()) return path;
     for (int links = 0; links < kMostLinks; ++links) {
         struct stat status;
         if (lstat(path.c_str(), &status) != 0 || !S_ISLNK(status.st_mode)) return path;
@@ -395,5 +405,5 @@ void KXFileReplacement::ResetStatics() {
     gDiskSync = true;
     KXFileLock::SetRefusal(0);
     KXReplacementSet::ForgetUnfinished();
-    KXReplacementSet::SetOwnSubfolders(std::string(), nullptr);
+    KXOwnFolders::SetOwnSubfolders(std::string(), nullptr);
 }

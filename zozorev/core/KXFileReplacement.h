@@ -10,8 +10,11 @@
 // (flock) by its writer while it exists: two programs writing one file each write their own, and
 // a start clears only the temporary files no running program holds. On a file system without
 // locks the file is written unlocked, and a start clears those whose writing process no longer
-// runs on this machine. The replaced file keeps its permissions; a file that is a symbolic link is
-// followed to its final target, which is replaced in its own folder (the link stays a link).
+// runs on this machine. The replaced file keeps its permissions when it is this user's. A file that
+// is a symbolic link is followed to its final target, which is replaced in its own folder (the link
+// stays a link), but in the save folder and the players' folders (zozorev/core/KXOwnFolders.h):
+// there every file is written through the folder opened and checked, by its own name, and a link
+// in its place is replaced as the file.
 //
 // One object is one replacement: Write appends to the temporary file, Flush puts it on the disk,
 // Commit renames it over the file. Files that belong together are replaced through one
@@ -79,7 +82,8 @@ public:
     static bool Replace(const std::string& path, const Transfer& transfer);
 
     // The file a path names once its symbolic links are followed to the end (a link's relative
-    // target read from the link's folder); the path itself when it is no link.
+    // target read from the link's folder); the path itself when it is no link, or a path of the
+    // save folder, where no link is followed.
     static std::string FinalTarget(const std::string& path);
     // Whether a leaf name is that of a temporary file: '.', something, ".writing".
     static bool IsTemporaryName(const std::string& leaf);
@@ -87,10 +91,10 @@ public:
     // down, when asked, as KXReplacementSet::ForEachFile walks them): first the sets whose record
     // was on the disk are put in place (KXReplacementSet::FinishCommits), then the temporary files
     // that no running program holds and no unfinished set names are removed; the count removed.
-    // A player's folder that is a link is finished as KXReplacementSet::ReachOwnSubfolder tells.
+    // A player's folder that is a link is finished as KXOwnFolders::ReachOwnSubfolder tells.
     static uint32_t ClearTemporaries(const std::string& folder, bool bSubfolders);
-    // Removes the unfinished file `leaf` of the opened folder (`path` in reports) when no running
-    // program holds it (its lock taken at once and kept until it is gone; where the file system
+    // Removes the unfinished file `leaf` of the opened folder (`path` in reports) when it is this
+    // user's and no running program holds it (its lock taken at once and kept until it is gone; where the file system
     // has no locks, a file whose writer, the process its name tells, still runs here is its
     // writer's), and reports it; never a link followed. False for a file that another holds, or
     // that cannot be opened or removed.
@@ -148,19 +152,23 @@ private:
     int SyncPlace() const;
     // The file put in place removed again (a set's record withdrawn): 0 or the error.
     int RemovePlaced() const;
-    // The status of the player's folder the file is written through (KXReplacementSet's own
-    // folders); false for a file written by its path.
+    // The status of the folder the file is written through (the save folder or a player's folder,
+    // zozorev/core/KXOwnFolders.h); false for a file written by its path.
     bool GetPlace(struct stat& folder) const;
+    // Whether the name the file takes is borne by what is none of this user's files: another user's
+    // file, or no plain file.
+    bool IsNameForeign() const;
     static bool IsStopped();
 
     std::string mstrPath;
     std::string mstrTarget;
     std::string mstrTemporary;
-    // The player's folder the file is written through (kByPath, the system's AT_FDCWD, for a
-    // file written by its path), and the target's and the temporary file's names there (their
-    // paths for kByPath).
+    // The folder the file is written through (kByPath, the system's AT_FDCWD, for a file written by
+    // its path), and the target's and the temporary file's names there (their paths for kByPath).
     static constexpr int kByPath = -100;
     int miFolder = kByPath;
+    // Written through the save folder or a player's folder: no link there is followed.
+    bool mbInSaveFolder = false;
     std::string mstrTargetName;
     std::string mstrTemporaryName;
     int miDescriptor = -1;

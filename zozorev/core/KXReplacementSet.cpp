@@ -12,9 +12,11 @@
 #include <cstring>
 
 #include "zozorev/core/KXChecksum.h"
+#include "zozorev/core/KXDescriptor.h"
 #include "zozorev/core/KXError.h"
 #include "zozorev/core/KXFileLock.h"
 #include "zozorev/core/KXFileReplacement.h"
+#include "zozorev/core/KXOwnFolders.h"
 
 namespace {
 
@@ -56,17 +58,6 @@ struct Unfinished {
     bool mbUnreached = false;
 };
 std::vector<Unfinished> gUnfinished;
-
-// The folders the game writes in as its own (KXReplacementSet::SetOwnSubfolders), and those of
-// them reached by a link whose sets this run has finished, by leaf, with the folder finished.
-std::string gOwnTop;
-KXReplacementSet::OwnSubfolders gOwn;
-struct Finished {
-    std::string mstrLeaf;
-    dev_t mDevice;
-    ino_t mInode;
-};
-std::vector<Finished> gFinishedLinks;
 
 std::string SetFolderOf(const std::string& path) {
     const size_t slash = path.rfind('/');
@@ -110,15 +101,19 @@ bool IsPlainFolder(const std::string& folder, const std::string& name) {
     const size_t slash = name.find('/');
     if (slash == std::string::npos) return true;
     struct stat status;
-    return lstat(Joined(folder, name.substr(0, slash)).c_str(), &status) == 0 && S_ISDIR(status.st_mode);
+    const std::string subfolder = Joined(folder, name.substr(0, slash));
+    int error = 0;
+    if (KXOwnFolders::GetStatus(subfolder, status, error)) return error == 0 && S_ISDIR(status.st_mode);
+    return lstat(subfolder.c_str(), &status) == 0 && S_ISDIR(status.st_mode);
 }
 
 // How a record names a path: a leaf of the set's folder, or of a plain subfolder of it (reached
-// plainly, or by a link's target that resolves there); empty for a path that lies elsewhere,
-// which no record names.
+// plainly, or by a link's target that resolves there: never in the save folder, where no link is
+// followed); empty for a path that lies elsewhere, which no record names.
 std::string RecordedName(const std::string& folder, const std::string& path) {
     const std::string rest = RelativeTo(folder, path);
     if (IsPlainRelative(rest) && !HasSeparators(rest)) return IsPlainFolder(folder, rest) ? rest : std::string();
+    if (KXOwnFolders::Place(path).IsInside()) return std::string();
     char home[PATH_MAX];
     char there[PATH_MAX];
     if (realpath(folder.c_str(), home) == nullptr || realpath(SetFolderOf(path).c_str(), there) == nullptr)
@@ -169,7 +164,8 @@ bool ParseRecord(const std::string& text, std::vector<Step>& steps) {
 }
 
 // The folders a record's steps act in: its own, and the subfolders its names go through, each
-// opened from it without following a link.
+// opened from it without following a link and taken only when it is this user's and nobody else
+// may write in it (KXOwnFolders::ReachSubfolder).
 class StepFolders {
 public:
     explicit StepFolders(int folder) : miFolder(folder) {}
@@ -187,12 +183,26 @@ public:
         const std::string sub = name.substr(0, slash);
         for (const Opened& opened : mvecOpened)
             if (opened.mstrName == sub) return {opened.miDescriptor, opened.miError};
-        const int descriptor = openat(miFolder, sub.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
-        mvecOpened.push_back({sub, descriptor, descriptor < 0 ? errno : 0});
-        return {descriptor, mvecOpened.back().miError};
+        const KXOwnFolders::Reached reached = KXOwnFolders::ReachSubfolder(miFolder, sub, false);
+        mvecOpened.push_back({sub, reached.miDescriptor, reached.miDescriptor < 0 ? ErrorOf(reached) : 0});
+        return {reached.miDescriptor, mvecOpened.back().miError};
     }
 
 private:
+    // Why a subfolder is not acted in, as the system would say it: a link or a file in its place
+    // lies outside (ELOOP, ENOTDIR), another user's folder or one others may write in is refused.
+    static int ErrorOf(const KXOwnFolders::Reached& reached) {
+        using Reach = KXOwnFolders::Reach;
+        switch (reached.meReach) {
+            case Reach::kMissing: return ENOENT;
+            case Reach::kThroughLink: return ELOOP;
+            case Reach::kNoFolder: return ENOTDIR;
+            case Reach::kOthersFolder:
+            case Reach::kSharedFolder: return EPERM;
+            default: return reached.miError != 0 ? reached.miError : EPERM;
+        }
+    }
+
     struct Opened {
         std::string mstrName;
         int miDescriptor;
@@ -202,137 +212,15 @@ private:
     std::vector<Opened> mvecOpened;
 };
 
-// A descriptor closed when it goes.
-class Descriptor {
-public:
-    explicit Descriptor(int descriptor = -1) : miDescriptor(descriptor) {}
-    ~Descriptor() { Reset(); }
-    Descriptor(const Descriptor&) = delete;
-    Descriptor& operator=(const Descriptor&) = delete;
-    int Get() const { return miDescriptor; }
-    int Release() {
-        const int descriptor = miDescriptor;
-        miDescriptor = -1;
-        return descriptor;
+// A folder opened by its path for a record or a walk; the save folder through its descriptor
+// opened once (a copy of it, the caller's to close).
+int OpenFolder(const std::string& path) {
+    const std::string& top = KXOwnFolders::GetTop();
+    if (!top.empty() && path == top) {
+        const int folder = KXOwnFolders::OpenTop();
+        return folder < 0 ? -1 : fcntl(folder, F_DUPFD_CLOEXEC, 0);
     }
-    void Reset(int descriptor = -1) {
-        if (miDescriptor >= 0) close(miDescriptor);
-        miDescriptor = descriptor;
-    }
-
-private:
-    int miDescriptor;
-};
-
-using Reach = KXReplacementSet::Reach;
-
-// A subfolder reached: its descriptor (open for reading) when it may be acted in, else -1; how it
-// was reached, why it could not be, and where its link leads.
-struct Reached {
-    int miDescriptor = -1;
-    Reach meReach = Reach::kPlain;
-    int miError = 0;
-    std::string mstrTarget;
-};
-
-// The folder a link's text names, from the folder `parent` the link lies in, every step opened
-// without following a link (an absolute text from the root, ".." the folder above as the system
-// has it); the last opened for reading, the others only to go through.
-Reached OpenTarget(int parent, const std::string& text) {
-    Reached reached;
-    reached.meReach = Reach::kLinked;
-    reached.mstrTarget = text;
-    Descriptor at(text[0] == '/' ? open("/", O_PATH | O_DIRECTORY | O_CLOEXEC) : openat(parent, ".", O_PATH | O_DIRECTORY | O_CLOEXEC));
-    std::vector<std::string> steps;
-    for (size_t start = 0; start <= text.size();) {
-        const size_t slash = std::min(text.find('/', start), text.size());
-        const std::string step = text.substr(start, slash - start);
-        if (!step.empty() && step != ".") steps.push_back(step);
-        start = slash + 1;
-    }
-    // A text with no step names the folder it starts from.
-    if (steps.empty()) steps.push_back(".");
-    for (size_t i = 0; i < steps.size() && at.Get() >= 0; ++i) {
-        const bool last = i + 1 == steps.size();
-        const int next = openat(at.Get(), steps[i].c_str(), (last ? O_RDONLY : O_PATH) | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
-        if (next >= 0) {
-            at.Reset(next);
-            continue;
-        }
-        const int error = errno;
-        struct stat status;
-        if (fstatat(at.Get(), steps[i].c_str(), &status, AT_SYMLINK_NOFOLLOW) == 0) {
-            if (S_ISLNK(status.st_mode)) {
-                reached.meReach = Reach::kThroughLink;
-                return reached;
-            }
-            if (last && !S_ISDIR(status.st_mode)) {
-                reached.meReach = Reach::kNoFolder;
-                return reached;
-            }
-        }
-        reached.meReach = Reach::kUnreachable;
-        reached.miError = error;
-        return reached;
-    }
-    struct stat status;
-    if (at.Get() < 0 || fstat(at.Get(), &status) != 0) {
-        reached.meReach = Reach::kUnreachable;
-        reached.miError = errno;
-        return reached;
-    }
-    // A folder of this user's that nobody else may write in: a record found there is one that he
-    // wrote. One that his group or every user may write in (sticky or not) is no player's own: a
-    // record planted there could remove there what only he may remove.
-    if (status.st_uid != geteuid()) {
-        reached.meReach = Reach::kOthersFolder;
-    } else if ((status.st_mode & (S_IWGRP | S_IWOTH)) != 0) {
-        reached.meReach = Reach::kSharedFolder;
-    } else {
-        reached.miDescriptor = at.Release();
-    }
-    return reached;
-}
-
-// The subfolder `leaf` of the opened folder `parent`: opened without following a link; or, when
-// it is a link and `bFollow` allows it, the folder it leads to, followed only as told in the
-// header. The link is opened itself, never followed, so that its owner and its text are those of
-// one link, whatever another program renames meanwhile.
-Reached ReachSubfolder(int parent, const std::string& leaf, bool bFollow) {
-    Reached reached;
-    reached.miDescriptor = openat(parent, leaf.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
-    if (reached.miDescriptor >= 0) return reached;
-    reached.miError = errno;
-    if (reached.miError == ENOENT) {
-        reached.meReach = Reach::kMissing;
-        return reached;
-    }
-    reached.meReach = Reach::kUnreachable;
-    if (reached.miError != ELOOP && reached.miError != ENOTDIR) return reached;
-    Descriptor link(openat(parent, leaf.c_str(), O_PATH | O_NOFOLLOW | O_CLOEXEC));
-    struct stat status;
-    if (link.Get() < 0 || fstat(link.Get(), &status) != 0) {
-        reached.miError = errno;
-        reached.meReach = reached.miError == ENOENT ? Reach::kMissing : Reach::kUnreachable;
-        return reached;
-    }
-    reached.miError = 0;
-    if (!S_ISLNK(status.st_mode) || !bFollow) {
-        reached.meReach = S_ISLNK(status.st_mode) ? Reach::kThroughLink : Reach::kNoFolder;
-        return reached;
-    }
-    // Another user's link is never followed, nor read.
-    if (status.st_uid != geteuid()) {
-        reached.meReach = Reach::kOthersLink;
-        return reached;
-    }
-    char text[PATH_MAX];
-    const ssize_t length = readlinkat(link.Get(), "", text, sizeof text);
-    if (length <= 0 || static_cast<size_t>(length) >= sizeof text) {
-        reached.miError = length < 0 ? errno : ENAMETOOLONG;
-        return reached;
-    }
-    return OpenTarget(parent, std::string(text, static_cast<size_t>(length)));
+    return open(path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
 }
 
 // The folder a record lies in, opened as the walk that found it opened it, and only when it is the
@@ -341,18 +229,18 @@ Reached ReachSubfolder(int parent, const std::string& leaf, bool bFollow) {
 int OpenRecordFolder(const Location& where, int& error, bool& bUnreached) {
     bUnreached = false;
     if (where.mstrSubfolder.empty()) {
-        const int folder = open(SetFolderOf(where.mstrRecord).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        const int folder = OpenFolder(SetFolderOf(where.mstrRecord));
         error = folder < 0 ? errno : 0;
         return folder;
     }
-    Descriptor top(open(where.mstrTop.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    KXDescriptor top(OpenFolder(where.mstrTop));
     if (top.Get() < 0) {
         error = errno;
         bUnreached = where.mbLinked;
         return -1;
     }
-    Reached reached = ReachSubfolder(top.Get(), where.mstrSubfolder, where.mbLinked);
-    Descriptor folder(reached.miDescriptor);
+    const KXOwnFolders::Reached reached = KXOwnFolders::ReachSubfolder(top.Get(), where.mstrSubfolder, where.mbLinked);
+    KXDescriptor folder(reached.miDescriptor);
     struct stat status;
     if (folder.Get() < 0) {
         error = reached.miError != 0 ? reached.miError : ELOOP;
@@ -404,7 +292,7 @@ using WalkVisitor = std::function<void(const Found& where, int folder, const std
 
 // ForEachFile's walk, telling where each file lies.
 void Walk(const std::string& top, bool bSubfolders, const WalkVisitor& visit) {
-    const int folder = open(top.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    const int folder = OpenFolder(top);
     if (folder < 0) return;
     std::vector<std::string> subfolders;
     ListFolder(
@@ -414,7 +302,9 @@ void Walk(const std::string& top, bool bSubfolders, const WalkVisitor& visit) {
         });
     std::sort(subfolders.begin(), subfolders.end());
     for (const std::string& leaf : subfolders) {
-        const int sub = openat(folder, leaf.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+        // Only a subfolder of this user's that nobody else may write in: what another user keeps
+        // in his own folder is his.
+        const int sub = KXOwnFolders::ReachSubfolder(folder, leaf, false).miDescriptor;
         struct stat status;
         if (sub < 0) continue;
         if (fstat(sub, &status) == 0) {
@@ -436,8 +326,16 @@ bool IsOutside(int error) { return error == ELOOP || error == ENOTDIR; }
 
 // What finishing a record came to: done (or nothing to do), removed unread as damaged or refused,
 // held by a running program, left with files still to put in place, not read (its files
-// unknown), or its folder not found again.
-enum class Finish { kDone, kRemoved, kHeld, kLeft, kUnread, kUnreached };
+// unknown), its folder not found again, or none of this user's (left as it lies, doing nothing).
+enum class Finish { kDone, kRemoved, kHeld, kLeft, kUnread, kUnreached, kForeign };
+
+// The names a set's record may take past its own when other users' records bear them.
+constexpr uint32_t kOtherRecordNames = 16;
+
+// Whether a record found is one this user's game wrote: a plain file of his. Another user's file
+// (a save folder shared with him) is his game's to finish, never this one's: whatever it says, it
+// could otherwise make this game remove or replace what only this user may.
+bool IsOwnRecord(const struct stat& status) { return S_ISREG(status.st_mode) && status.st_uid == geteuid(); }
 
 // The bytes of a record read whole; false with the error when a read fails.
 bool ReadRecord(int descriptor, const std::string& record, std::vector<uint8_t>& bytes, int& error) {
@@ -487,9 +385,23 @@ Finish FinishRecord(const Location& where, std::vector<std::string>& leftFiles, 
         int miDescriptor;
         ~Closer() { close(miDescriptor); }
     } closeHome{home};
+    const auto foreign = [&] {
+        KXWarning(KXReplacementSet::kSource, __LINE__,
+                  "The record '%s' is none of this user's (another user's file, or no plain file); it is left as it "
+                  "lies, and nothing it names is done.",
+                  record.c_str());
+        return Finish::kForeign;
+    };
+    struct stat lying;
+    if (fstatat(home, leaf.c_str(), &lying, AT_SYMLINK_NOFOLLOW) != 0)
+        return errno == ENOENT ? Finish::kDone : unread("opened", errno);
+    if (!IsOwnRecord(lying)) return foreign();
     const int descriptor = openat(home, leaf.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK);
     if (descriptor < 0) return errno == ENOENT ? Finish::kDone : unread("opened", errno);
     Closer closeRecord{descriptor};
+    // Whatever took the name meanwhile.
+    if (fstat(descriptor, &lying) != 0) return unread("opened", errno);
+    if (!IsOwnRecord(lying)) return foreign();
     // A running program's set is its own to finish; on a file system without locks, there is no
     // telling, and the start finishes it.
     if (KXFileLock::IsHeldElsewhere(KXFileLock::TryExclusive(descriptor))) return Finish::kHeld;
@@ -580,10 +492,12 @@ Finish FinishRecord(const Location& where, std::vector<std::string>& leftFiles, 
 
 // Where a set of this run lies whose record was put in place as `record`: when it was written
 // through a player's folder (`bThrough`, that folder's status `folder`), that very folder, so that
-// the record is acted on later only there; elsewhere, its folder by its path.
+// the record is acted on later only there; elsewhere (the save folder's own files, reached
+// through its descriptor opened once, included), its folder by its path.
 Location LocationOf(const std::string& record, bool bThrough, const struct stat& folder) {
-    if (!bThrough) return {record, std::string(), std::string()};
-    return {record, gOwnTop, SetLeafOf(SetFolderOf(record)), true, folder.st_dev, folder.st_ino};
+    const std::string& top = KXOwnFolders::GetTop();
+    if (!bThrough || SetFolderOf(record) == top) return {record, std::string(), std::string()};
+    return {record, top, SetLeafOf(SetFolderOf(record)), true, folder.st_dev, folder.st_ino};
 }
 
 }  // namespace
@@ -630,7 +544,10 @@ bool KXReplacementSet::Commit() {
     mvecRemovals.erase(std::remove_if(mvecRemovals.begin(), mvecRemovals.end(),
                                       [](const std::string& path) {
                                           struct stat status;
-                                          return lstat(path.c_str(), &status) != 0 && errno == ENOENT;
+                                          int error = 0;
+                                          if (!KXOwnFolders::GetStatus(path, status, error))
+                                              error = lstat(path.c_str(), &status) == 0 ? 0 : errno;
+                                          return error == ENOENT;
                                       }),
                        mvecRemovals.end());
     // 2. A file that an earlier set has yet to put in place waits for it.
@@ -677,34 +594,49 @@ bool KXReplacementSet::Commit() {
     if (recorded.empty() && mvecRemovals.empty()) return mbCommitted = true;
     if (recorded.size() == 1 && mvecRemovals.empty()) return mbCommitted = recorded.front()->Commit();
     const KXFileReplacement& named = recorded.empty() ? *mvecFiles.front() : *recorded.front();
-    const std::string record = Joined(mstrFolder, "." + SetLeafOf(named.GetPath()) + kRecordSuffix);
-    Location where{record, std::string(), std::string()};
+    const std::string stem = Joined(mstrFolder, "." + SetLeafOf(named.GetPath()));
+    Location where{stem + kRecordSuffix, std::string(), std::string()};
     {
-        KXFileReplacement written(record);
-        if (!KXChecksum::WriteSealed(written, std::vector<uint8_t>(text.begin(), text.end())) || !written.Flush()) {
-            AbandonAll();
-            return false;
-        }
-        // A set written through a player's folder lies whole in the very folder its record does.
-        struct stat home {};
-        const bool through = written.GetPlace(home);
-        for (KXFileReplacement* file : recorded) {
-            struct stat place;
-            if (SetFolderOf(file->GetPath()) != SetFolderOf(record)) continue;
-            if (file->GetPlace(place) != through ||
-                (through && (place.st_dev != home.st_dev || place.st_ino != home.st_ino))) {
-                written.Fail("rename", ESTALE);
+        // The record is ".<leaf>.commit", or the next free ".<leaf>.<n>.commit" where what is
+        // none of this user's records bears that name (another user's record, in a save folder
+        // shared with him; no plain file): it holds back no save of this user's.
+        std::unique_ptr<KXFileReplacement> record;
+        for (uint32_t n = 0;; ++n) {
+            const std::string name = stem + (n == 0 ? std::string() : "." + std::to_string(n)) + kRecordSuffix;
+            record = std::make_unique<KXFileReplacement>(name);
+            KXFileReplacement& written = *record;
+            if (!KXChecksum::WriteSealed(written, std::vector<uint8_t>(text.begin(), text.end())) || !written.Flush()) {
                 AbandonAll();
                 return false;
             }
-        }
-        // Never over another set's record.
-        if (const int error = written.Place(true)) {
+            // A set written through a player's folder lies whole in the very folder its record does.
+            struct stat home {};
+            const bool through = written.GetPlace(home);
+            for (KXFileReplacement* file : recorded) {
+                struct stat place;
+                if (SetFolderOf(file->GetPath()) != SetFolderOf(name)) continue;
+                if (file->GetPlace(place) != through ||
+                    (through && (place.st_dev != home.st_dev || place.st_ino != home.st_ino))) {
+                    written.Fail("rename", ESTALE);
+                    AbandonAll();
+                    return false;
+                }
+            }
+            // Never over another set's record.
+            const int error = written.Place(true);
+            if (error == 0) {
+                where = LocationOf(name, through, home);
+                break;
+            }
+            if (error == EEXIST && n < kOtherRecordNames && written.IsNameForeign()) {
+                written.Abandon();
+                continue;
+            }
             written.Fail("rename", error);
             AbandonAll();
             return false;
         }
-        where = LocationOf(record, through, home);
+        KXFileReplacement& written = *record;
         // The record lasts before any file takes its place. Its lock is held while the files do.
         if (KXFileReplacement::IsDiskSynced()) written.SyncPlace();
         // 4. The files take their places, in order.
@@ -782,6 +714,8 @@ void FinishFound(const std::vector<Location>& records, std::vector<std::string>&
                 break;
             case Finish::kRemoved:
             case Finish::kHeld:
+            // Another user's: his own start finishes it, and its files are his.
+            case Finish::kForeign:
                 break;
             case Finish::kLeft:
                 gUnfinished.push_back({where, files});
@@ -834,17 +768,18 @@ bool Holds(const Unfinished& set, const std::string& target) {
                                            : std::find(set.mvecFiles.begin(), set.mvecFiles.end(), target) != set.mvecFiles.end();
 }
 
-// The sets of the own folder `leaf`, a link followed and opened as `folder` (the folder `status`
-// tells), put in place through that folder, and its unfinished files cleared, as a start does for
-// the plain ones.
-void FinishOwnFolder(const std::string& leaf, int folder, const struct stat& status, bool bDiskSync) {
-    const std::string path = Joined(gOwnTop, leaf);
+}  // namespace
+
+void KXReplacementSet::FinishLinkedFolder(const std::string& leaf, int folder, const struct stat& status) {
+    const bool bDiskSync = KXFileReplacement::IsDiskSynced();
+    const std::string& top = KXOwnFolders::GetTop();
+    const std::string path = Joined(top, leaf);
     std::vector<Location> records;
     ListFolder(
         folder,
         [&](const std::string& name, const struct stat&) {
             if (KXReplacementSet::IsRecordName(name))
-                records.push_back({path + "/" + name, gOwnTop, leaf, true, status.st_dev, status.st_ino});
+                records.push_back({path + "/" + name, top, leaf, true, status.st_dev, status.st_ino});
         },
         nullptr);
     std::sort(records.begin(), records.end(),
@@ -863,11 +798,9 @@ void FinishOwnFolder(const std::string& leaf, int folder, const struct stat& sta
         nullptr);
 }
 
-}  // namespace
-
 bool KXReplacementSet::IsPlaceFree(const std::string& path) {
-    OwnFolder held;
-    if (FindHeldFolder(path, held)) {
+    KXOwnFolders::OwnFolder held;
+    if (KXOwnFolders::FindHeldFolder(path, held)) {
         KXError(false, kSource, __LINE__, "The file '%s' is not written: %s.", path.c_str(), held.Describe().c_str());
         return false;
     }
@@ -883,6 +816,8 @@ bool KXReplacementSet::IsPlaceFree(const std::string& path) {
         switch (FinishRecord(set.mWhere, set.mvecFiles, temporaries, unreadError, KXFileReplacement::IsDiskSynced())) {
             case Finish::kDone:
             case Finish::kRemoved:
+            // Another user's file has taken the record's name: it holds nothing back.
+            case Finish::kForeign:
                 break;
             case Finish::kLeft:
                 set.mbUnread = false;
@@ -926,112 +861,5 @@ bool KXReplacementSet::FindUnreadRecord(const std::string& path, std::string& re
 
 void KXReplacementSet::ForgetUnfinished() {
     gUnfinished.clear();
-    gFinishedLinks.clear();
-}
-
-void KXReplacementSet::SetOwnSubfolders(const std::string& folder, const OwnSubfolders& own) {
-    gOwnTop = folder;
-    std::replace(gOwnTop.begin(), gOwnTop.end(), '\\', '/');
-    while (gOwnTop.size() > 1 && gOwnTop.back() == '/') gOwnTop.pop_back();
-    gOwn = gOwnTop.empty() ? OwnSubfolders() : own;
-    gFinishedLinks.clear();
-}
-
-namespace {
-
-// The own folder `leaf` reached now, as `own` tells: a descriptor of the folder (plain, or a link
-// followed, whose sets are finished first when the run has not finished that folder yet), or -1.
-int ReachOwn(const std::string& leaf, KXReplacementSet::OwnFolder& own) {
-    own = KXReplacementSet::OwnFolder();
-    own.mstrPath = Joined(gOwnTop, leaf);
-    const auto finished = std::find_if(gFinishedLinks.begin(), gFinishedLinks.end(),
-                                       [&](const Finished& link) { return link.mstrLeaf == leaf; });
-    Descriptor top(open(gOwnTop.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-    Reached reached;
-    if (top.Get() >= 0) {
-        reached = ReachSubfolder(top.Get(), leaf, true);
-    } else {
-        // No save folder yet: the game makes it with the player's folder.
-        reached.miError = errno;
-        reached.meReach = reached.miError == ENOENT ? Reach::kMissing : Reach::kUnreachable;
-    }
-    Descriptor folder(reached.miDescriptor);
-    own.meReach = reached.meReach;
-    own.miError = reached.miError;
-    own.mstrTarget = reached.mstrTarget;
-    struct stat status;
-    if (folder.Get() >= 0 && fstat(folder.Get(), &status) != 0) {
-        own.meReach = Reach::kUnreachable;
-        own.miError = errno;
-        folder.Reset();
-    }
-    if (own.meReach != Reach::kLinked) {
-        // Finished again once it is reached again: what it holds may have changed meanwhile.
-        if (finished != gFinishedLinks.end()) gFinishedLinks.erase(finished);
-        return folder.Release();
-    }
-    if (finished != gFinishedLinks.end() && finished->mDevice == status.st_dev && finished->mInode == status.st_ino)
-        return folder.Release();
-    if (finished != gFinishedLinks.end()) gFinishedLinks.erase(finished);
-    FinishOwnFolder(leaf, folder.Get(), status, KXFileReplacement::IsDiskSynced());
-    gFinishedLinks.push_back({leaf, status.st_dev, status.st_ino});
-    return folder.Release();
-}
-
-// The own folder's leaf of a file the game names by `path`; empty when the file lies in none.
-std::string OwnLeafOf(const std::string& path) {
-    if (!gOwn) return std::string();
-    std::string slashed = path;
-    std::replace(slashed.begin(), slashed.end(), '\\', '/');
-    const std::string folder = SetFolderOf(slashed);
-    if (folder == slashed || SetFolderOf(folder) != gOwnTop || !gOwn(SetLeafOf(folder))) return std::string();
-    return SetLeafOf(folder);
-}
-
-}  // namespace
-
-KXReplacementSet::OwnFolder KXReplacementSet::ReachOwnSubfolder(const std::string& leaf) {
-    OwnFolder own;
-    const Descriptor folder(ReachOwn(leaf, own));
-    return own;
-}
-
-bool KXReplacementSet::FindHeldFolder(const std::string& path, OwnFolder& held) {
-    int folder = -1;
-    if (!OpenOwnFolderOf(path, held, folder)) return false;
-    const Descriptor opened(folder);
-    return !held.IsWritable();
-}
-
-bool KXReplacementSet::OpenOwnFolderOf(const std::string& path, OwnFolder& reached, int& folder) {
-    folder = -1;
-    const std::string leaf = OwnLeafOf(path);
-    if (leaf.empty()) return false;
-    folder = ReachOwn(leaf, reached);
-    return true;
-}
-
-std::string KXReplacementSet::OwnFolder::Describe() const {
-    const std::string path = "'" + mstrPath + "'";
-    const std::string target = "'" + mstrTarget + "'";
-    switch (meReach) {
-        case Reach::kPlain:
-        case Reach::kMissing:
-        case Reach::kLinked:
-            return path + " may be written";
-        case Reach::kUnreachable:
-            return mstrTarget.empty() ? path + " cannot be opened (" + std::strerror(miError) + ")"
-                                      : path + " leads to " + target + ", which cannot be reached (" + std::strerror(miError) + ")";
-        case Reach::kOthersLink:
-            return path + " is a link of another user's";
-        case Reach::kThroughLink:
-            return path + " leads to " + target + " through another link";
-        case Reach::kOthersFolder:
-            return path + " leads to " + target + ", a folder of another user's";
-        case Reach::kSharedFolder:
-            return path + " leads to " + target + ", a folder other users may write in";
-        case Reach::kNoFolder:
-            return mstrTarget.empty() ? path + " is no folder" : path + " leads to " + target + ", which is no folder";
-    }
-    return path;
+    KXOwnFolders::ForgetFinished();
 }

@@ -24,22 +24,24 @@
 // renames and removes by plain names in them, so that a record found on the disk, whatever it
 // says, touches nothing outside its folder (one that names anything else is refused and removed).
 // A file of the set that is a link to a file elsewhere is not recorded: it takes its place on its
-// own, before the others.
-// A start walks the folder it is asked for and, when asked, its plain subfolders one level down;
-// it never follows a link there. The folders the game writes in as its own (the players' folders,
-// SetOwnSubfolders) may be links to folders elsewhere (a player's saves kept on another disk): such
-// a link is followed only when it is this user's own, it leads straight to a folder of his that
-// nobody else may write in (neither his group nor every user), and no other link stands on its
-// way, all of it decided on what is opened: the link itself, never followed, then the folder it
-// names, each step of the way opened without following a link. The sets of such a folder are
-// finished through the opened folder, by plain names, as in any other, before anything is written
-// there in the run; a record is acted on only in the very folder it was found in. An own folder
-// that is not followed, or cannot be reached (a disk not plugged in), holds back every file of it:
-// nothing is written there (FindHeldFolder tells why) until it may be, and nothing else waits for
-// it.
-// A record that cannot be opened or read is left as it lies with every unfinished file of its
-// folder; until it reads (this user may read it, or it is removed), no file of its folder or of
-// the folders below it is written again, and FindUnreadRecord names it and why to those refused.
+// own, before the others (in the save folder no link is followed: the file takes the link's place).
+// A start walks the folder it is asked for and, when asked, its subfolders one level down that are
+// this user's and nobody else may write in; it never follows a link there. The save folder and
+// the players' folders are reached as zozorev/core/KXOwnFolders.h tells: the save folder through
+// the descriptor opened once, a player's folder that is a link only when the player alone chose
+// where it leads. The sets of such a linked folder are finished through the opened folder, by
+// plain names, as in any other, before anything is read or written there in the run; a record is
+// acted on only in the very folder it was found in. A player's folder held (not followed, not
+// reached) holds back every file of it, and nothing else waits for it.
+// A record is carried out only when it is this user's own: a regular file he owns. Another user's
+// (a save folder several users share) is left as it lies, named once in the log: it removes,
+// renames and replaces nothing, and holds nothing back; its own user's next start finishes it. A
+// set whose record name another user's record (or anything else that is no record of this user's)
+// bears is recorded under the next free name (".<leaf>.1.commit" on).
+// A record of this user's that cannot be opened or read is left as it lies with every unfinished
+// file of its folder; until it reads (this user may read it, or it is removed), no file of its
+// folder or of the folders below it is written again, and FindUnreadRecord names it and why to
+// those refused. A start clears only this user's unfinished files.
 #pragma once
 
 #include <cstdint>
@@ -105,48 +107,11 @@ public:
     // so are the own folders finished, as at a new start.
     static void ForgetUnfinished();
 
-    // How an own folder is reached.
-    enum class Reach {
-        kPlain,        // a folder, no link
-        kMissing,      // nothing by that name yet: the game makes the folder
-        kLinked,       // a link followed, as told above
-        kUnreachable,  // a folder, or the folder a link of this user's leads to, that cannot be opened
-        kOthersLink,   // a link of another user's
-        kThroughLink,  // a link whose way goes through another link
-        kOthersFolder, // a link to a folder of another user's
-        kSharedFolder, // a link to a folder that others (the group, every user) may write in
-        kNoFolder,     // a file, or a link to something that is no folder
-    };
-    struct OwnFolder {
-        // The folder as the game names it, and where its link leads as the link reads (empty for
-        // no link, or a link of another user's, which is not read).
-        std::string mstrPath;
-        std::string mstrTarget;
-        Reach meReach = Reach::kPlain;
-        // Why it cannot be reached (kUnreachable).
-        int miError = 0;
-
-        bool IsWritable() const { return meReach == Reach::kPlain || meReach == Reach::kMissing || meReach == Reach::kLinked; }
-        // In words, for a report: "'Data/Savegame/Profile_001' leads to '/media/disk/p1', a folder
-        // other users may write in".
-        std::string Describe() const;
-    };
-    // Which subfolders of `folder` the game writes in as its own, by their leaf names (the players'
-    // folders); none until it is set, and none after it is set with an empty folder.
-    using OwnSubfolders = std::function<bool(const std::string& leaf)>;
-    static void SetOwnSubfolders(const std::string& folder, const OwnSubfolders& own);
-    // How the own folder `leaf` is reached now. One that is a link followed has its sets put in
-    // place and its unfinished files cleared first, when the run has not done so for that folder
-    // yet (at the start, or at its first write once it comes within reach).
-    static OwnFolder ReachOwnSubfolder(const std::string& leaf);
-    // Whether the file at `path` (as the game names it) lies in an own folder that the game may not
-    // write in now, and which, and why.
-    static bool FindHeldFolder(const std::string& path, OwnFolder& held);
-    // Whether the file at `path` (as the game names it) lies in an own folder; if so, how that
-    // folder is reached now (ReachOwnSubfolder), and a descriptor of the very folder reached
-    // (`folder`, the caller's to close; -1 when it is not reached), through which alone the file is
-    // written: what is checked is what is written in, whatever is renamed meanwhile.
-    static bool OpenOwnFolderOf(const std::string& path, OwnFolder& reached, int& folder);
+    // The sets of the player's folder `leaf`, a link followed and opened as `folder` (the folder
+    // `status` tells), put in place through that folder, and its unfinished files cleared, as a
+    // start does for the plain ones (KXOwnFolders calls it when it first reaches such a folder in
+    // the run).
+    static void FinishLinkedFolder(const std::string& leaf, int folder, const struct stat& status);
 
 private:
     void AbandonAll();

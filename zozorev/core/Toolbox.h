@@ -107,6 +107,10 @@ public:
     // text is never handed to a formatter, so a conversion without a value, or of another kind,
     // stays as it is written; "%%" is one percent sign. At most kMostFilledCharacters characters.
     static std::wstring FillNumbers(const std::wstring& text, std::initializer_list<int32_t> values);
+    // A text that is data (a menu text) with each "%s" in turn given one of the words, each byte a
+    // character (a control character, which a name on the disk may hold, shown as '?'); a "%s"
+    // past the words stays as it is written.
+    static std::wstring FillWords(const std::wstring& text, std::initializer_list<std::string> words);
     static constexpr size_t kMostFilledCharacters = 511;
     // The text after the last '/' of the path, or the path itself.
     static const char* GetBaseName(const char* path);

@@ -165,6 +165,20 @@ std::wstring Toolbox::SecondToTime(uint32_t seconds) {
     return text;
 }
 
+std::wstring Toolbox::FillWords(const std::wstring& text, std::initializer_list<std::string> words) {
+    std::wstring filled = text;
+    size_t from = 0;
+    for (const std::string& word : words) {
+        const size_t place = filled.find(L"%s", from);
+        if (place == std::wstring::npos) break;
+        std::wstring wide;
+        for (const unsigned char byte : word) wide.push_back(byte < 0x20 || byte == 0x7F ? L'?' : static_cast<wchar_t>(byte));
+        filled.replace(place, 2, wide);
+        from = place + wide.size();
+    }
+    return filled;
+}
+
 std::wstring Toolbox::FillNumbers(const std::wstring& text, std::initializer_list<int32_t> values) {
     std::wstring out;
     const int32_t* next = values.begin();

@@ -11,6 +11,7 @@
 
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -27,6 +28,7 @@
 #include "tests/support/ReportLog.h"
 #include "zozorev/core/KXChecksum.h"
 #include "zozorev/core/KXFileReplacement.h"
+#include "zozorev/core/KXOwnFolders.h"
 #include "zozorev/core/KXReplacementSet.h"
 
 namespace {
@@ -327,6 +329,81 @@ Files FilesAndLinks(const fs::path& folder) {
     return files;
 }
 
+// A record that is none of this user's, in a save folder another user may write in (mode 777):
+// for any user, a FIFO or a link in a record's place, which no start takes for a record; for the
+// superuser, who can give files away, another user's own sealed records, one removing a player's
+// file and one putting a file of his, left unfinished, in place of the profiles. A start leaves
+// each as it lies, his unfinished file with it, names his record once in the log, and does nothing
+// it says; it holds nothing back: the set whose record would take its name is recorded under the
+// next free one, and the next start puts that set in place, his record still left.
+TEST_F(KXReplacementSetTest, ARecordThatIsNoneOfThisUsersIsLeftAsItLiesAndHoldsNothingBack) {
+    enum class Kind { kFifo, kLink, kOthers };
+    struct Row {
+        const char* mpCase;
+        Kind meKind;
+        std::string mstrText;
+    };
+    std::vector<Row> rows = {{"a FIFO", Kind::kFifo, ""}, {"a link to a sealed record", Kind::kLink, "D\tP1/Player\n"}};
+    if (geteuid() == 0) {
+        rows.push_back({"another user's record removing a player's file", Kind::kOthers, "D\tP1/Player\n"});
+        rows.push_back({"another user's record putting his file in place", Kind::kOthers,
+                        "R\t.Profiles.00000001.00000009.writing\tProfiles\nD\tP1/Player\n"});
+    }
+    const char* const theirs = "Saves/.Profiles.00000001.00000009.writing";
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.mpCase);
+        PutBack(Old());
+        fs::remove_all("Elsewhere");
+        fs::permissions("Saves", fs::perms::all);
+        KXOwnFolders::SetOwnSubfolders("Saves", [](const std::string& leaf) { return leaf == "P1" || leaf == "P2"; });
+        std::vector<uint8_t> bytes(row.mstrText.begin(), row.mstrText.end());
+        KXChecksum::AppendRecord(bytes);
+        switch (row.meKind) {
+            case Kind::kFifo:
+                ASSERT_EQ(mkfifo(kRecord, 0666), 0);
+                break;
+            case Kind::kLink:
+                zrtest::WriteBytes("Elsewhere/.Profiles.commit", bytes);
+                fs::create_symlink(fs::absolute("Elsewhere/.Profiles.commit"), kRecord);
+                break;
+            case Kind::kOthers:
+                zrtest::WriteBytes(kRecord, bytes);
+                zrtest::WriteBytes(theirs, Content(9, 9));
+                ASSERT_EQ(chown(kRecord, 65534, 65534), 0);
+                ASSERT_EQ(chown(theirs, 65534, 65534), 0);
+                break;
+        }
+        const Files before = FilesAndLinks("Saves");
+        {
+            zrtest::ReportLog reports;
+            NextStart();
+            EXPECT_EQ(FilesAndLinks("Saves"), before);
+            EXPECT_TRUE(fs::exists(fs::symlink_status(kRecord)));
+            const std::vector<std::string> messages = reports.Messages();
+            EXPECT_EQ(std::count(messages.begin(), messages.end(),
+                                 "The record 'Saves/.Profiles.commit' is none of this user's (another user's file, or no "
+                                 "plain file); it is left as it lies, and nothing it names is done."),
+                      row.meKind == Kind::kOthers ? 1 : 0);
+        }
+        // Nothing held back: the set is recorded beside what bears its record's name, its last
+        // rename left to the next start, which finishes it and leaves the other as it lies.
+        KXFileReplacement::SetFault({FaultKind::kRename, 0, "Saves/P2/Player"});
+        {
+            KXReplacementSet set("Saves");
+            EXPECT_TRUE(WriteSet(set));
+            EXPECT_TRUE(set.IsPending());
+        }
+        EXPECT_TRUE(fs::exists("Saves/.Profiles.1.commit"));
+        NextStart();
+        EXPECT_FALSE(fs::exists("Saves/.Profiles.1.commit"));
+        Files expected = New();
+        if (row.meKind == Kind::kOthers) expected[theirs] = Content(9, 9);
+        if (row.meKind != Kind::kFifo) expected[kRecord] = bytes;
+        EXPECT_EQ(Folder(), expected);
+        EXPECT_TRUE(fs::exists(fs::symlink_status(kRecord)));
+    }
+}
+
 // Records found on the disk, whatever they say, act inside their folder only: a folder beside the
 // save folder, reached by links at every level (a subfolder, a subfolder's subfolder, a file, a
 // temporary file), is left as it was by records that name it by absolute paths, by "..", through
@@ -440,7 +517,7 @@ TEST_F(KXReplacementSetTest, AFileLinkedOutsideTheFolderIsReplacedOnItsOwnAndNev
 // link or folder) is left exactly as it lies, and holds back its own files alone: nothing is
 // written there, and FindHeldFolder tells why; the save folder's other files are written.
 TEST_F(KXReplacementSetTest, APlayersLinkedFolderIsFollowedOnlyWhenItIsHisAlone) {
-    using Reach = KXReplacementSet::Reach;
+    using Reach = KXOwnFolders::Reach;
     const auto own = [](const std::string& leaf) { return leaf == "P1" || leaf == "P2" || leaf == "P3"; };
     // What stands in the way.
     enum class Way { kNothing, kChain, kNowhere, kOthersFolder, kOthersLink, kOthersChain };
@@ -492,7 +569,7 @@ TEST_F(KXReplacementSetTest, APlayersLinkedFolderIsFollowedOnlyWhenItIsHisAlone)
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.mpCase);
-        KXReplacementSet::SetOwnSubfolders("Saves", own);
+        KXOwnFolders::SetOwnSubfolders("Saves", own);
         PutBack(Old());
         ASSERT_NO_FATAL_FAILURE(leaveSet(true));
         // A write stopped midway beside it.
@@ -526,23 +603,23 @@ TEST_F(KXReplacementSetTest, APlayersLinkedFolderIsFollowedOnlyWhenItIsHisAlone)
         KXFileReplacement::SetFault({});
         KXReplacementSet::ForgetUnfinished();
         EXPECT_EQ(KXFileReplacement::ClearTemporaries("Saves", true), 0u) << "a link followed by the plain walk";
-        const KXReplacementSet::OwnFolder reached = KXReplacementSet::ReachOwnSubfolder("P3");
+        const KXOwnFolders::OwnFolder reached = KXOwnFolders::ReachOwnSubfolder("P3");
         EXPECT_EQ(reached.meReach, row.meReach);
         EXPECT_EQ(reached.mstrPath, "Saves/P3");
         EXPECT_TRUE(fs::is_symlink("Saves/P3"));
-        KXReplacementSet::OwnFolder held;
+        KXOwnFolders::OwnFolder held;
         if (row.meReach != Reach::kLinked) {
             if (row.mpWhy != nullptr) {
                 EXPECT_EQ(reached.Describe(), row.mpWhy);
             }
             EXPECT_EQ(FilesAndLinks(row.meWay == Way::kNowhere ? "Unplugged" : "Elsewhere"), before);
             // Its files are held back, and only its own.
-            EXPECT_TRUE(KXReplacementSet::FindHeldFolder("Saves/P3/A_t", held));
+            EXPECT_TRUE(KXOwnFolders::FindHeldFolder("Saves/P3/A_t", held));
             EXPECT_EQ(held.meReach, row.meReach);
             EXPECT_FALSE(KXReplacementSet::IsPlaceFree("Saves/P3/A_t"));
             EXPECT_FALSE(KXFileReplacement::Replace("Saves/P3/C", Content(6, 6)));
             EXPECT_EQ(FilesAndLinks(row.meWay == Way::kNowhere ? "Unplugged" : "Elsewhere"), before);
-            EXPECT_FALSE(KXReplacementSet::FindHeldFolder("Saves/P1/Player", held));
+            EXPECT_FALSE(KXOwnFolders::FindHeldFolder("Saves/P1/Player", held));
             KXReplacementSet set("Saves");
             ASSERT_TRUE(set.Add("Saves/Profiles").Write(Content(7, 7)));
             ASSERT_TRUE(set.Add("Saves/P1/Player").Write(Content(8, 8)));
@@ -558,7 +635,7 @@ TEST_F(KXReplacementSetTest, APlayersLinkedFolderIsFollowedOnlyWhenItIsHisAlone)
             EXPECT_TRUE(zrtest::UnfinishedFiles("Elsewhere").empty());
             continue;
         }
-        EXPECT_FALSE(KXReplacementSet::FindHeldFolder("Saves/P3/A_t", held));
+        EXPECT_FALSE(KXOwnFolders::FindHeldFolder("Saves/P3/A_t", held));
         EXPECT_EQ(zrtest::ReadBytes("Elsewhere/P3/A"), Content(12, 3));
         EXPECT_EQ(zrtest::ReadBytes("Elsewhere/P3/A_t"), Content(13, 4));
         EXPECT_TRUE(zrtest::UnfinishedFiles("Elsewhere").empty());
@@ -568,7 +645,7 @@ TEST_F(KXReplacementSetTest, APlayersLinkedFolderIsFollowedOnlyWhenItIsHisAlone)
         // finishes it first, through the link again.
         ASSERT_NO_FATAL_FAILURE(leaveSet(false));
         KXReplacementSet::ForgetUnfinished();
-        KXReplacementSet::ReachOwnSubfolder("P3");
+        KXOwnFolders::ReachOwnSubfolder("P3");
         EXPECT_FALSE(KXFileReplacement::Replace("Saves/P3/A_t", Content(6, 6)));
         EXPECT_EQ(zrtest::ReadBytes("Elsewhere/P3/A_t"), Content(11, 2));
         KXFileReplacement::SetFault({});
@@ -577,15 +654,15 @@ TEST_F(KXReplacementSetTest, APlayersLinkedFolderIsFollowedOnlyWhenItIsHisAlone)
         EXPECT_TRUE(zrtest::UnfinishedFiles("Elsewhere").empty());
     }
     // A folder the caller does not name as its own is never followed, and holds nothing back.
-    KXReplacementSet::SetOwnSubfolders("Saves", [](const std::string& leaf) { return leaf == "P1"; });
+    KXOwnFolders::SetOwnSubfolders("Saves", [](const std::string& leaf) { return leaf == "P1"; });
     PutBack(Old());
     ASSERT_NO_FATAL_FAILURE(leaveSet(true));
     KXFileReplacement::SetFault({});
     KXReplacementSet::ForgetUnfinished();
     const Files before = FilesAndLinks("Elsewhere");
     EXPECT_EQ(KXFileReplacement::ClearTemporaries("Saves", true), 0u);
-    KXReplacementSet::OwnFolder held;
-    EXPECT_FALSE(KXReplacementSet::FindHeldFolder("Saves/P3/A", held));
+    KXOwnFolders::OwnFolder held;
+    EXPECT_FALSE(KXOwnFolders::FindHeldFolder("Saves/P3/A", held));
     EXPECT_EQ(FilesAndLinks("Elsewhere"), before);
 }
 
@@ -625,7 +702,7 @@ TEST_F(KXReplacementSetTest, ALinkExchangedDuringTheStartNeverLeadsItElsewhere) 
             fs::create_directory_symlink("../Chain/Private", "Saves/Decoy");
         }
         const Files before = FilesAndLinks("Private");
-        KXReplacementSet::SetOwnSubfolders("Saves", [](const std::string& leaf) { return leaf == "P3"; });
+        KXOwnFolders::SetOwnSubfolders("Saves", [](const std::string& leaf) { return leaf == "P3"; });
         std::atomic<bool> done{false};
         std::thread exchanger([&done] {
             while (!done.load()) renameat2(AT_FDCWD, "Saves/P3", AT_FDCWD, "Saves/Decoy", RENAME_EXCHANGE);
@@ -635,7 +712,7 @@ TEST_F(KXReplacementSetTest, ALinkExchangedDuringTheStartNeverLeadsItElsewhere) 
         uint32_t refused = 0;
         for (uint32_t start = 0; start < 1000000 && (followed < 200 || refused < 200); ++start) {
             KXReplacementSet::ForgetUnfinished();
-            if (KXReplacementSet::ReachOwnSubfolder("P3").meReach == KXReplacementSet::Reach::kLinked) {
+            if (KXOwnFolders::ReachOwnSubfolder("P3").meReach == KXOwnFolders::Reach::kLinked) {
                 ++followed;
             } else {
                 ++refused;
@@ -694,12 +771,12 @@ TEST_F(KXReplacementSetTest, ARecordInALinkedPlayersFolderTouchesNothingOutsideI
         const Files beside = FilesAndLinks("Outside");
         Files expected = FilesAndLinks("Elsewhere");
         zrtest::ReportLog reports;
-        KXReplacementSet::SetOwnSubfolders("Saves", own);
+        KXOwnFolders::SetOwnSubfolders("Saves", own);
         KXReplacementSet::ForgetUnfinished();
         KXFileReplacement::ClearTemporaries("Saves", true);
-        EXPECT_EQ(KXReplacementSet::ReachOwnSubfolder("P4").meReach, KXReplacementSet::Reach::kThroughLink);
-        EXPECT_EQ(KXReplacementSet::ReachOwnSubfolder("P3").meReach, KXReplacementSet::Reach::kLinked);
-        EXPECT_EQ(KXReplacementSet::ReachOwnSubfolder("P3").meReach, KXReplacementSet::Reach::kLinked);
+        EXPECT_EQ(KXOwnFolders::ReachOwnSubfolder("P4").meReach, KXOwnFolders::Reach::kThroughLink);
+        EXPECT_EQ(KXOwnFolders::ReachOwnSubfolder("P3").meReach, KXOwnFolders::Reach::kLinked);
+        EXPECT_EQ(KXOwnFolders::ReachOwnSubfolder("P3").meReach, KXOwnFolders::Reach::kLinked);
         EXPECT_EQ(FilesAndLinks("Outside"), beside);
         expected.erase("Elsewhere/P3/.mine.commit");
         const std::vector<std::string> messages = reports.Messages();

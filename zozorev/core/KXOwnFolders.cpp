@@ -1,0 +1,536 @@
+#include "zozorev/core/KXOwnFolders.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <climits>
+#include <cstring>
+
+#include "zozorev/core/KXDescriptor.h"
+#include "zozorev/core/KXFileReplacement.h"
+#include "zozorev/core/KXReplacementSet.h"
+
+namespace {
+
+using Reach = KXOwnFolders::Reach;
+using Reached = KXOwnFolders::Reached;
+
+// The save folder as the game names it, its descriptor once opened, and which of its subfolders
+// are the players'.
+std::string gTop;
+int gTopFolder = -1;
+KXOwnFolders::OwnSubfolders gOwn;
+// The players' folders reached through a link whose sets this run has finished, by leaf, with the
+// folder finished.
+struct Finished {
+    std::string mstrLeaf;
+    dev_t mDevice;
+    ino_t mInode;
+};
+std::vector<Finished> gFinishedLinks;
+
+std::string FolderSlashed(std::string path) {
+    std::replace(path.begin(), path.end(), '\\', '/');
+    return path;
+}
+
+// Whether an opened folder may be acted in as this user's own: his, and nobody else may write in
+// it. One that his group or every user may write in (sticky or not) is no player's own: a file or a
+// record planted there could make the game read, or remove, what only he may.
+Reach Judge(const struct stat& status) {
+    if (status.st_uid != geteuid()) return Reach::kOthersFolder;
+    if ((status.st_mode & (S_IWGRP | S_IWOTH)) != 0) return Reach::kSharedFolder;
+    return Reach::kPlain;
+}
+
+// The folder a link's text names, from the folder `parent` the link lies in, every step opened
+// without following a link (an absolute text from the root, ".." the folder above as the system
+// has it); the last opened for reading, the others only to go through.
+Reached OpenTarget(int parent, const std::string& text) {
+    Reached reached;
+    reached.meReach = Reach::kLinked;
+    reached.mstrTarget = text;
+    KXDescriptor at(text[0] == '/' ? open("/", O_PATH | O_DIRECTORY | O_CLOEXEC) : openat(parent, ".", O_PATH | O_DIRECTORY | O_CLOEXEC));
+    std::vector<std::string> steps;
+    for (size_t start = 0; start <= text.size();) {
+        const size_t slash = std::min(text.find('/', start), text.size());
+        const std::string step = text.substr(start, slash - start);
+        if (!step.empty() && step != ".") steps.push_back(step);
+        start = slash + 1;
+    }
+    // A text with no step names the folder it starts from.
+    if (steps.empty()) steps.push_back(".");
+    for (size_t i = 0; i < steps.size() && at.Get() >= 0; ++i) {
+        const bool last = i + 1 == steps.size();
+        const int next = openat(at.Get(), steps[i].c_str(), (last ? O_RDONLY : O_PATH) | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+        if (next >= 0) {
+            at.Reset(next);
+            continue;
+        }
+        const int error = errno;
+        struct stat status;
+        if (fstatat(at.Get(), steps[i].c_str(), &status, AT_SYMLINK_NOFOLLOW) == 0) {
+            if (S_ISLNK(status.st_mode)) {
+                reached.meReach = Reach::kThroughLink;
+                return reached;
+            }
+            if (last && !S_ISDIR(status.st_mode)) {
+                reached.meReach = Reach::kNoFolder;
+                return reached;
+            }
+        }
+        reached.meReach = Reach::kUnreachable;
+        reached.miError = error;
+        return reached;
+    }
+    struct stat status;
+    if (at.Get() < 0 || fstat(at.Get(), &status) != 0) {
+        reached.meReach = Reach::kUnreachable;
+        reached.miError = errno;
+        return reached;
+    }
+    const Reach judged = Judge(status);
+    if (judged != Reach::kPlain) {
+        reached.meReach = judged;
+    } else {
+        reached.miDescriptor = at.Release();
+    }
+    return reached;
+}
+
+// Where a path of the save folder lies: the player's folder's leaf (empty at the top) and the
+// file's leaf; false for a path outside it.
+bool Split(const std::string& path, std::string& own, std::string& leaf) {
+    if (gTop.empty() || path.size() <= gTop.size() + 1 || path.compare(0, gTop.size(), gTop) != 0 || path[gTop.size()] != '/')
+        return false;
+    const std::string rest = path.substr(gTop.size() + 1);
+    const size_t slash = rest.find('/');
+    if (slash == std::string::npos) {
+        own.clear();
+        leaf = rest;
+        return true;
+    }
+    own = rest.substr(0, slash);
+    leaf = rest.substr(slash + 1);
+    return gOwn && gOwn(own) && !leaf.empty() && leaf.find('/') == std::string::npos;
+}
+
+bool IsPlainName(const std::string& leaf) { return !leaf.empty() && leaf != "." && leaf != ".."; }
+
+// The player's folder `leaf` reached now, as `own` tells: a descriptor of the folder (plain, or a
+// link followed, whose sets are finished first when the run has not finished that folder yet),
+// or -1.
+int ReachOwn(const std::string& leaf, KXOwnFolders::OwnFolder& own) {
+    own = KXOwnFolders::OwnFolder();
+    own.mstrPath = gTop + "/" + leaf;
+    const auto finished = std::find_if(gFinishedLinks.begin(), gFinishedLinks.end(),
+                                       [&](const Finished& link) { return link.mstrLeaf == leaf; });
+    const int top = KXOwnFolders::OpenTop();
+    Reached reached;
+    if (top >= 0) {
+        reached = KXOwnFolders::ReachSubfolder(top, leaf, true);
+    } else {
+        // No save folder yet: the game makes it with the player's folder.
+        reached.miError = errno;
+        reached.meReach = reached.miError == ENOENT ? Reach::kMissing : Reach::kUnreachable;
+    }
+    KXDescriptor folder(reached.miDescriptor);
+    own.meReach = reached.meReach;
+    own.miError = reached.miError;
+    own.mstrTarget = reached.mstrTarget;
+    struct stat status;
+    if (folder.Get() >= 0 && fstat(folder.Get(), &status) != 0) {
+        own.meReach = Reach::kUnreachable;
+        own.miError = errno;
+        folder.Reset();
+    }
+    if (own.meReach != Reach::kLinked) {
+        // Finished again once it is reached again: what it holds may have changed meanwhile.
+        if (finished != gFinishedLinks.end()) gFinishedLinks.erase(finished);
+        return folder.Release();
+    }
+    if (finished != gFinishedLinks.end() && finished->mDevice == status.st_dev && finished->mInode == status.st_ino)
+        return folder.Release();
+    if (finished != gFinishedLinks.end()) gFinishedLinks.erase(finished);
+    KXReplacementSet::FinishLinkedFolder(leaf, folder.Get(), status);
+    gFinishedLinks.push_back({leaf, status.st_dev, status.st_ino});
+    return folder.Release();
+}
+
+}  // namespace
+
+const std::string& KXOwnFolders::GetTop() { return gTop; }
+
+void KXOwnFolders::SetOwnSubfolders(const std::string& top, const OwnSubfolders& own) {
+    std::string folder = FolderSlashed(top);
+    while (folder.size() > 1 && folder.back() == '/') folder.pop_back();
+    if (folder != gTop) {
+        if (gTopFolder >= 0) close(gTopFolder);
+        gTopFolder = -1;
+        gTop = folder;
+        gFinishedLinks.clear();
+    }
+    gOwn = gTop.empty() ? OwnSubfolders() : own;
+    OpenTop();
+}
+
+int KXOwnFolders::OpenTop() {
+    struct stat status;
+    // A folder removed (no name leads to it any more) holds nothing: the one made anew is opened.
+    if (gTopFolder >= 0 && fstat(gTopFolder, &status) == 0 && status.st_nlink == 0) {
+        close(gTopFolder);
+        gTopFolder = -1;
+        gFinishedLinks.clear();
+    }
+    if (gTopFolder >= 0) return gTopFolder;
+    if (gTop.empty()) {
+        errno = ENOENT;
+        return -1;
+    }
+    gTopFolder = open(gTop.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    return gTopFolder;
+}
+
+KXOwnFolders::Reached KXOwnFolders::ReachSubfolder(int parent, const std::string& leaf, bool bFollow) {
+    Reached reached;
+    reached.miDescriptor = openat(parent, leaf.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    if (reached.miDescriptor >= 0) {
+        struct stat status;
+        reached.meReach = fstat(reached.miDescriptor, &status) == 0 ? Judge(status) : Reach::kUnreachable;
+        if (reached.meReach == Reach::kUnreachable) reached.miError = errno;
+        if (reached.meReach != Reach::kPlain) {
+            close(reached.miDescriptor);
+            reached.miDescriptor = -1;
+        }
+        return reached;
+    }
+    reached.miError = errno;
+    if (reached.miError == ENOENT) {
+        reached.meReach = Reach::kMissing;
+        return reached;
+    }
+    reached.meReach = Reach::kUnreachable;
+    if (reached.miError != ELOOP && reached.miError != ENOTDIR) return reached;
+    // The link is opened itself, never followed, so that its owner and its text are those of one
+    // link, whatever another program renames meanwhile.
+    KXDescriptor link(openat(parent, leaf.c_str(), O_PATH | O_NOFOLLOW | O_CLOEXEC));
+    struct stat status;
+    if (link.Get() < 0 || fstat(link.Get(), &status) != 0) {
+        reached.miError = errno;
+        reached.meReach = reached.miError == ENOENT ? Reach::kMissing : Reach::kUnreachable;
+        return reached;
+    }
+    reached.miError = 0;
+    if (!S_ISLNK(status.st_mode) || !bFollow) {
+        reached.meReach = S_ISLNK(status.st_mode) ? Reach::kThroughLink : Reach::kNoFolder;
+        return reached;
+    }
+    // Another user's link is never followed, nor read.
+    if (status.st_uid != geteuid()) {
+        reached.meReach = Reach::kOthersLink;
+        return reached;
+    }
+    char text[PATH_MAX];
+    const ssize_t length = readlinkat(link.Get(), "", text, sizeof text);
+    if (length <= 0 || static_cast<size_t>(length) >= sizeof text) {
+        reached.miError = length < 0 ? errno : ENAMETOOLONG;
+        return reached;
+    }
+    return OpenTarget(parent, std::string(text, static_cast<size_t>(length)));
+}
+
+KXOwnFolders::OwnFolder KXOwnFolders::ReachOwnSubfolder(const std::string& leaf) {
+    OwnFolder own;
+    const KXDescriptor folder(ReachOwn(leaf, own));
+    return own;
+}
+
+bool KXOwnFolders::FindHeldFolder(const std::string& path, OwnFolder& held) {
+    const Place place(path);
+    if (!place.IsInside() || place.IsAtTop()) return false;
+    held = place.GetOwnFolder();
+    return !held.IsWritable();
+}
+
+void KXOwnFolders::ForgetFinished() { gFinishedLinks.clear(); }
+
+bool KXOwnFolders::IsSaveFolderPath(const std::string& path) {
+    std::string own;
+    std::string leaf;
+    return Split(FolderSlashed(path), own, leaf);
+}
+
+KXOwnFolders::Place::Place(const std::string& path) : mstrPath(FolderSlashed(path)) {
+    std::string own;
+    if (!Split(mstrPath, own, mstrLeaf)) return;
+    mbInside = true;
+    if (!IsPlainName(mstrLeaf)) {
+        miError = EINVAL;
+        return;
+    }
+    if (own.empty()) {
+        miFolder = OpenTop();
+        if (miFolder < 0) miError = errno;
+        return;
+    }
+    mbInOwn = true;
+    miFolder = ReachOwn(own, mOwn);
+    mbOwnsFolder = miFolder >= 0;
+    if (miFolder >= 0) return;
+    miError = mOwn.meReach == Reach::kMissing ? ENOENT : mOwn.miError != 0 ? mOwn.miError : EPERM;
+}
+
+KXOwnFolders::Place::~Place() {
+    if (mbOwnsFolder && miFolder >= 0) close(miFolder);
+}
+
+int KXOwnFolders::Place::TakeFolder() {
+    if (miFolder < 0) return -1;
+    if (mbOwnsFolder) {
+        mbOwnsFolder = false;
+        const int folder = miFolder;
+        miFolder = -1;
+        return folder;
+    }
+    return fcntl(miFolder, F_DUPFD_CLOEXEC, 0);
+}
+
+std::string KXOwnFolders::Place::Describe() const {
+    if (mbInOwn && !mOwn.IsWritable()) return mOwn.Describe();
+    return "'" + mstrPath + "' cannot be reached (" + std::strerror(miError) + ")";
+}
+
+int KXOwnFolders::OpenRegular(int folder, const std::string& leaf, int& error) {
+    struct stat status;
+    // What is no file is told apart before it is opened (a device is never opened), and again on
+    // what is opened: whatever took the name meanwhile, nothing is waited on.
+    const auto refuse = [&](const struct stat& found) {
+        error = S_ISLNK(found.st_mode) ? ELOOP : S_ISDIR(found.st_mode) ? EISDIR : ENXIO;
+        return -1;
+    };
+    if (fstatat(folder, leaf.c_str(), &status, AT_SYMLINK_NOFOLLOW) != 0) {
+        error = errno;
+        return -1;
+    }
+    if (!S_ISREG(status.st_mode)) return refuse(status);
+    const int descriptor = openat(folder, leaf.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (descriptor < 0) {
+        error = errno;
+        return -1;
+    }
+    if (fstat(descriptor, &status) != 0 || !S_ISREG(status.st_mode)) {
+        error = errno;
+        close(descriptor);
+        return S_ISREG(status.st_mode) ? -1 : refuse(status);
+    }
+    // Read as any file from now on.
+    fcntl(descriptor, F_SETFL, fcntl(descriptor, F_GETFL) & ~O_NONBLOCK);
+    error = 0;
+    return descriptor;
+}
+
+bool KXOwnFolders::OpenFile(const std::string& path, int& descriptor, int& error) {
+    descriptor = -1;
+    const Place place(path);
+    if (!place.IsInside()) return false;
+    error = place.GetError();
+    if (place.GetFolder() < 0) return true;
+    descriptor = OpenRegular(place.GetFolder(), place.GetLeaf(), error);
+    struct stat status;
+    // A file at the top that another user owns is none of this user's, whoever may read it.
+    if (descriptor >= 0 && place.IsAtTop() && (fstat(descriptor, &status) != 0 || status.st_uid != geteuid())) {
+        close(descriptor);
+        descriptor = -1;
+        error = EPERM;
+    }
+    return true;
+}
+
+bool KXOwnFolders::GetStatus(const std::string& path, struct stat& status, int& error) {
+    const Place place(path);
+    if (!place.IsInside()) return false;
+    error = place.GetError();
+    if (place.GetFolder() >= 0) error = fstatat(place.GetFolder(), place.GetLeaf().c_str(), &status, AT_SYMLINK_NOFOLLOW) == 0 ? 0 : errno;
+    return true;
+}
+
+bool KXOwnFolders::Remove(const std::string& path, int& error) {
+    const Place place(path);
+    if (!place.IsInside()) return false;
+    error = place.GetError();
+    if (place.GetFolder() < 0) return true;
+    struct stat status;
+    if (fstatat(place.GetFolder(), place.GetLeaf().c_str(), &status, AT_SYMLINK_NOFOLLOW) != 0) {
+        error = errno == ENOENT ? 0 : errno;
+        return true;
+    }
+    if (place.IsAtTop() && status.st_uid != geteuid()) {
+        error = EPERM;
+        return true;
+    }
+    error = unlinkat(place.GetFolder(), place.GetLeaf().c_str(), 0) == 0 || errno == ENOENT ? 0 : errno;
+    return true;
+}
+
+bool KXOwnFolders::Rename(const std::string& from, const std::string& to, bool bFree, int& error) {
+    const Place source(from);
+    if (!source.IsInside()) {
+        // A name of the save folder is never given to a file from elsewhere.
+        if (!Place(to).IsInside()) return false;
+        error = EXDEV;
+        return true;
+    }
+    error = source.GetError();
+    if (source.GetFolder() < 0) return true;
+    const std::string named = FolderSlashed(from);
+    const std::string target = FolderSlashed(to);
+    const size_t slash = target.rfind('/');
+    const std::string leaf = slash == std::string::npos ? target : target.substr(slash + 1);
+    // Both names of one folder.
+    if (slash == std::string::npos || named.rfind('/') != slash || named.compare(0, slash, target, 0, slash) != 0 ||
+        !IsPlainName(leaf)) {
+        error = EXDEV;
+        return true;
+    }
+    const int folder = source.GetFolder();
+    if (bFree) {
+        if (renameat2(folder, source.GetLeaf().c_str(), folder, leaf.c_str(), RENAME_NOREPLACE) == 0) {
+            error = 0;
+            return true;
+        }
+        if (errno != EINVAL && errno != ENOSYS) {
+            error = errno;
+            return true;
+        }
+        // A file system without the exclusive rename: the name is looked at first.
+        struct stat status;
+        if (fstatat(folder, leaf.c_str(), &status, AT_SYMLINK_NOFOLLOW) == 0) {
+            error = EEXIST;
+            return true;
+        }
+    }
+    error = renameat(folder, source.GetLeaf().c_str(), folder, leaf.c_str()) == 0 ? 0 : errno;
+    return true;
+}
+
+bool KXOwnFolders::Touch(const std::string& path, int& error) {
+    const Place place(path);
+    if (!place.IsInside()) return false;
+    error = place.GetError();
+    if (place.GetFolder() >= 0)
+        error = utimensat(place.GetFolder(), place.GetLeaf().c_str(), nullptr, AT_SYMLINK_NOFOLLOW) == 0 ? 0 : errno;
+    return true;
+}
+
+bool KXOwnFolders::MakeFolder(const std::string& path, int& error) {
+    const std::string slashed = FolderSlashed(path);
+    if (!gTop.empty() && slashed == gTop) {
+        error = mkdir(gTop.c_str(), 0777) == 0 ? 0 : errno;
+        if (OpenTop() < 0 && error == 0) error = errno;
+        return true;
+    }
+    const Place place(slashed);
+    if (!place.IsInside()) return false;
+    error = place.GetError();
+    if (place.GetFolder() < 0) return true;
+    if (!place.IsAtTop() || !gOwn || !gOwn(place.GetLeaf())) {
+        error = EINVAL;
+        return true;
+    }
+    // Nobody else may write in it, whatever the mask of the moment allows.
+    error = mkdirat(place.GetFolder(), place.GetLeaf().c_str(), 0755) == 0 ? 0 : errno;
+    return true;
+}
+
+bool KXOwnFolders::RemoveFolder(const std::string& path, int& error) {
+    const Place place(path);
+    if (!place.IsInside()) return false;
+    error = place.GetError();
+    const int top = place.GetFolder();
+    if (top < 0) return true;
+    const std::string& leaf = place.GetLeaf();
+    if (!place.IsAtTop() || !gOwn || !gOwn(leaf)) {
+        error = EINVAL;
+        return true;
+    }
+    gFinishedLinks.erase(std::remove_if(gFinishedLinks.begin(), gFinishedLinks.end(),
+                                        [&](const Finished& link) { return link.mstrLeaf == leaf; }),
+                         gFinishedLinks.end());
+    const Reached reached = ReachSubfolder(top, leaf, false);
+    KXDescriptor folder(reached.miDescriptor);
+    if (folder.Get() < 0) {
+        struct stat status;
+        error = reached.meReach == Reach::kMissing ? 0 : EPERM;
+        // A folder kept elsewhere through a link of his is his own, with whatever else he keeps
+        // there: the link goes, and the folder stays as it is.
+        if (reached.meReach == Reach::kThroughLink && fstatat(top, leaf.c_str(), &status, AT_SYMLINK_NOFOLLOW) == 0 &&
+            S_ISLNK(status.st_mode) && status.st_uid == geteuid())
+            error = unlinkat(top, leaf.c_str(), 0) == 0 ? 0 : errno;
+        return true;
+    }
+    // Only the folder's own plain files go, a link never followed; a record or an unfinished file
+    // of another program keeps the folder.
+    const int listed = fcntl(folder.Get(), F_DUPFD_CLOEXEC, 0);
+    if (DIR* dir = listed >= 0 ? fdopendir(listed) : nullptr) {
+        while (const dirent* entry = readdir(dir)) {
+            // A write stopped before its end may have left its temporary file.
+            if (entry->d_name[0] == '.' && !KXFileReplacement::IsTemporaryName(entry->d_name)) continue;
+            struct stat status;
+            if (fstatat(folder.Get(), entry->d_name, &status, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(status.st_mode))
+                unlinkat(folder.Get(), entry->d_name, 0);
+        }
+        closedir(dir);
+    } else if (listed >= 0) {
+        close(listed);
+    }
+    error = unlinkat(top, leaf.c_str(), AT_REMOVEDIR) == 0 ? 0 : errno;
+    return true;
+}
+
+std::vector<std::string> KXOwnFolders::ListTop() {
+    std::vector<std::string> names;
+    const int top = OpenTop();
+    const int listed = top >= 0 ? openat(top, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC) : -1;
+    DIR* dir = listed >= 0 ? fdopendir(listed) : nullptr;
+    if (dir == nullptr) {
+        if (listed >= 0) close(listed);
+        return names;
+    }
+    while (const dirent* entry = readdir(dir)) {
+        const std::string name = entry->d_name;
+        if (name != "." && name != "..") names.push_back(name);
+    }
+    closedir(dir);
+    return names;
+}
+
+std::string KXOwnFolders::OwnFolder::Describe() const {
+    const std::string path = "'" + mstrPath + "'";
+    const std::string target = "'" + mstrTarget + "'";
+    // A folder in the player's folder's place, or a link that leads to it.
+    const std::string folder = mstrTarget.empty() ? path + " is" : path + " leads to " + target + ",";
+    switch (meReach) {
+        case Reach::kPlain:
+        case Reach::kMissing:
+        case Reach::kLinked:
+            return path + " may be written";
+        case Reach::kUnreachable:
+            return mstrTarget.empty() ? path + " cannot be opened (" + std::strerror(miError) + ")"
+                                      : path + " leads to " + target + ", which cannot be reached (" + std::strerror(miError) + ")";
+        case Reach::kOthersLink:
+            return path + " is a link of another user's";
+        case Reach::kThroughLink:
+            return path + " leads to " + target + " through another link";
+        case Reach::kOthersFolder:
+            return folder + " a folder of another user's";
+        case Reach::kSharedFolder:
+            return folder + " a folder other users may write in";
+        case Reach::kNoFolder:
+            return mstrTarget.empty() ? path + " is no folder" : path + " leads to " + target + ", which is no folder";
+    }
+    return path;
+}
