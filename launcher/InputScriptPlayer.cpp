@@ -363,8 +363,13 @@ void InputScriptPlayer::OnPump() {
 
 std::unique_ptr<InputScriptPlayer> InputScriptPlayer::StartFromEnvironment(std::string& error) {
     error.clear();
+    // A bad number is told whether a script plays or not, before anything starts; the stall's
+    // watch, though, only ever keeps a script's run.
     uint32_t number = 0;
     if (NumberFromEnvironment("ORRIN_SEED", "seed", number, error) == Setting::kBad) return nullptr;
+    uint32_t seconds = 0;
+    const Setting watch = NumberFromEnvironment("ORRIN_STALL_SECONDS", "number", seconds, error);
+    if (watch == Setting::kBad) return nullptr;
     const char* path = std::getenv("ORRIN_INPUT_SCRIPT");
     if (path == nullptr || path[0] == '\0') return nullptr;
     InputScript script;
@@ -372,9 +377,6 @@ std::unique_ptr<InputScriptPlayer> InputScriptPlayer::StartFromEnvironment(std::
         error = script.GetReport();
         return nullptr;
     }
-    uint32_t seconds = 0;
-    const Setting watch = NumberFromEnvironment("ORRIN_STALL_SECONDS", "number", seconds, error);
-    if (watch == Setting::kBad) return nullptr;
     auto player = std::make_unique<InputScriptPlayer>(script.GetSteps(), path);
     player->Install();
     if (watch == Setting::kRead) player->WatchForStalls(seconds);

@@ -118,9 +118,10 @@ public:
 
     // The environment's script, loaded and installed; null without ORRIN_INPUT_SCRIPT. The shell
     // calls it before anything else starts, and what the environment gets wrong is a usage error,
-    // no fatal report: a script that cannot be read or has a bad line (InputScript::Load), a bad
-    // ORRIN_SEED or ORRIN_STALL_SECONDS answer null with `error` telling it in one line, and
-    // nothing is installed. `error` is empty otherwise.
+    // no fatal report: a bad ORRIN_SEED or ORRIN_STALL_SECONDS (told first, in that order, and
+    // with a script or without one), a script that cannot be read or has a bad line
+    // (InputScript::Load) answer null with `error` telling it in one line, and nothing is
+    // installed. `error` is empty otherwise. ORRIN_STALL_SECONDS watches a script's run alone.
     static std::unique_ptr<InputScriptPlayer> StartFromEnvironment(std::string& error);
     // ORRIN_SEED as a decimal number; false when it is not set. Anything but a number from 0 to
     // 4294967295, set empty included, is a fatal report (the shell has told it as a usage error

@@ -1,37 +1,18 @@
 #include "orrinvale/campaign/VLSaveSnapshot.h"
 
-#include <algorithm>
 #include <cstdarg>
 #include <cstdio>
-#include <set>
 
 #include "zozorev/core/KXChecksum.h"
 #include "zozorev/core/KXError.h"
 #include "zozorev/core/KXFile.h"
 #include "zozorev/core/KXFileReplacement.h"
 #include "zozorev/core/KXMemoryFile.h"
-#include "zozorev/core/MD5.h"
 
 namespace {
 
 // The mission id's place in the save header ("VLSG", the header version, the mission id).
 constexpr size_t kMissionIdOffset = 8;
-
-// The contents without a checksum record that a read of this run took whole, each by its digest
-// and its length.
-std::set<std::string>& KnownWhole() {
-    static std::set<std::string> known;
-    return known;
-}
-
-std::string ContentKey(const std::vector<uint8_t>& bytes) {
-    constexpr size_t kStep = 1 << 20;
-    MD5 digest;
-    for (size_t at = 0; at < bytes.size(); at += kStep)
-        digest.update(bytes.data() + at, static_cast<uint32_t>(std::min(kStep, bytes.size() - at)));
-    digest.finalize();
-    return digest.raw_digest() + std::to_string(bytes.size());
-}
 
 }  // namespace
 
@@ -94,7 +75,6 @@ bool VLSaveSnapshot::ReadFile(const Transfer& transfer, const std::string& name)
         Log(kSource, __LINE__,
             "The save '%s' has no checksum record and reads whole: it was written before the record and is read as it stands.",
             name.c_str());
-        KnownWhole().insert(ContentKey(mvecBytes));
     } else if (!read && (ranOut || KXChecksum::IsCutRecord(mvecBytes, stop))) {
         // Its readers ran past its end, or read it whole up to the beginning of its record.
         Log(kSource, __LINE__, "The save '%s' is cut: it ends at byte %zu, before its end.", name.c_str(), size);
@@ -104,12 +84,6 @@ bool VLSaveSnapshot::ReadFile(const Transfer& transfer, const std::string& name)
     }
     return read;
 }
-
-bool VLSaveSnapshot::IsKnownWhole(const std::vector<uint8_t>& bytes) {
-    return !KnownWhole().empty() && KnownWhole().count(ContentKey(bytes)) != 0;
-}
-
-void VLSaveSnapshot::ResetStatics() { KnownWhole().clear(); }
 
 void VLSaveSnapshot::Log(const char* source, int32_t line, const char* format, ...) {
     char text[1024];

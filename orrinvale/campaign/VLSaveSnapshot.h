@@ -51,15 +51,8 @@ public:
     // checksum record cannot tell by itself whether it was written before the record or lost its
     // end: the read tells, and the log with it (naming the file `name`). Read whole to its last
     // byte, it is a save written before the record; refused after its readers ran past its end,
-    // a cut one; refused before its end, a damaged one. The bytes of one read whole are
-    // remembered for the rest of the run (IsKnownWhole).
+    // a cut one; refused before its end, a damaged one.
     bool ReadFile(const Transfer& transfer, const std::string& name) const;
-    // Whether a read of this run (ReadFile) took these bytes, a save file's without its checksum
-    // record, whole to their last byte: a save written before the record, which a load takes.
-    // The bytes are known by their content, whatever file held them or holds them now.
-    static bool IsKnownWhole(const std::vector<uint8_t>& bytes);
-    // Test seam: no bytes known.
-    static void ResetStatics();
     // Writes the kept bytes, sealed by their checksum record, as the new content of a file
     // replaced whole (not committed yet); false when nothing is kept or a write fails.
     bool WriteTo(KXFileReplacement& file) const;

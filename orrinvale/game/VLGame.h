@@ -24,7 +24,6 @@
 #include <functional>
 #include <memory>
 #include <string>
-#include <vector>
 
 #include "orrinvale/engine/VLReceiverInterface.h"
 #include "orrinvale/game/VLGameInterface.h"
@@ -231,18 +230,6 @@ public:
     // puts the world back: false when the load would be refused, a damaged save file or one whose
     // readers refuse it, checksum or not.
     bool TryHandedLoad();
-    // What a quiet trial of a save file's bytes found (TryQuietly): F12 loads it; F12 refuses it;
-    // it cannot be told here; it could not be told, the world it was read over being left half
-    // read (mbWorldHalfRead, mpFallback holding the mission as it was), which is not played.
-    enum class Trial { kLoads, kRefused, kUntold, kHalfRead };
-    // Whether F12 would load the save file whose bytes are `bytes` (named `name` in reports),
-    // showing nothing. One whose checksum holds loads, one whose checksum is broken does not.
-    // One without a checksum record (written before it, or cut) loads when a read of this run took
-    // these very bytes whole (VLSaveSnapshot::IsKnownWhole); otherwise one of this mission is read
-    // in place over the running world, kept in memory first (without it nothing is tried, and
-    // nothing told), and the world put back as it was, the overlay following it. One of another
-    // mission that no read of this run took whole cannot be told.
-    Trial TryQuietly(const std::vector<uint8_t>& bytes, const std::string& name);
     // The game object's block inside the world's stream.
     bool Serialize(KXFile& file) override;
     // The block's transfer over its flags, in their order on disk: men-to-blazon conversion,
@@ -568,8 +555,8 @@ private:
     std::unique_ptr<VLGamePad> mpGamePad;
     // Whether a frame with an active application was already run since the last inactive one.
     bool mbSwitchedAway = false;
-    // The last read in place failed after its header, or a trial's read was followed, and could
-    // not be put back: the campaign or the world is half read.
+    // The last read in place failed after its header and could not be put back: the campaign or
+    // the world is half read.
     bool mbWorldHalfRead = false;
     // The header alone (reading, refused when it names another mission), and the parts after it.
     bool TransferHeader(KXFile& file, uint32_t missionId);
@@ -577,9 +564,7 @@ private:
     // The read in place of Serialize (both forms): the header, then the rest, put back when it
     // is refused.
     // `before` may hold the world as it is already, written by TransferSave.
-    // `bQuiet` shows no message on a refusal (a trial's).
-    bool ReadSave(KXFile& file, uint32_t missionId, std::shared_ptr<VLSaveSnapshot> before = nullptr,
-                  bool bQuiet = false);
+    bool ReadSave(KXFile& file, uint32_t missionId, std::shared_ptr<VLSaveSnapshot> before = nullptr);
     // The world kept in memory by TransferSave read back in place; false when it cannot be, the
     // world then half read.
     bool PutBack(const VLSaveSnapshot& kept, uint32_t missionId);

@@ -149,12 +149,6 @@ bool VLGame::Frame(uint32_t& result) {
         InputPass(queued != 0);
         if (queued != 0) --queued;
     } while (queued != 0);
-    // A world the input left half read (a quick save's trial of the one before it, which could
-    // not be put back) is not played: the mission loops build the mission again as it was.
-    if (mbWorldHalfRead) {
-        result = kResultLoadRefused;
-        return true;
-    }
     // 4. Menus.
     if (mbMenuPending) {
         mbMenuPending = false;

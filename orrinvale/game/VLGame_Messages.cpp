@@ -12,6 +12,7 @@
 #include "orrinvale/campaign/VLPlayerProfile.h"
 #include "orrinvale/campaign/VLPlayerProfileManager.h"
 #include "orrinvale/campaign/VLSaveGame.h"
+#include "orrinvale/campaign/VLSaveSnapshot.h"
 #include "orrinvale/engine/VLEngine.h"
 #include "orrinvale/engine/VLMessage.h"
 #include "orrinvale/engine/VLMessengerInterface.h"
@@ -45,10 +46,6 @@ constexpr uint32_t kExQuickSaveText = 249;
 constexpr uint32_t kQuickSaveKeptText = 360;
 // The same when the copy kept beside takes that name only at the next start (its rename refused).
 constexpr uint32_t kQuickSaveKeptLaterText = 363;
-// The same of a quick save written before the checksum for another mission, which this one cannot
-// try and no load of the run has read: not called unreadable, only untried.
-constexpr uint32_t kQuickSaveUntriedText = 380;
-constexpr uint32_t kQuickSaveUntriedLaterText = 381;
 // The message of a quick save in place whose rotation (the one before it becoming the previous
 // one) could not be put in place yet: the set's record does it at the latest at the next start.
 constexpr uint32_t kRotationLeftText = 361;
@@ -71,6 +68,32 @@ VLPCInterface* PCOf(const VLMessage* message) { return static_cast<const VLMessa
 // The character's panel in the bar; none for no character.
 VLWidgetPortrait* PortraitOf(const VLPortraitBar* bar, const VLPCInterface* pc) {
     return pc != nullptr && bar != nullptr ? bar->FindPortrait(pc) : nullptr;
+}
+
+// Whether the quick save before a new one (the file `name`, whose bytes are `bytes`) becomes the
+// previous quick save, told by its bytes alone: its checksum holding, or without a checksum record
+// and long enough to name its mission. One without the record was written by an older version or
+// lost its end, which only a read can tell; F11 reads nothing over the running game, which a read
+// would change (the sound built again draws from the random stream, the keys held are let go, the
+// pointer stays as it was until the mouse moves), so such a one rotates as it lies and F12 tells
+// when it is loaded. One whose checksum is broken, or too short to be a save, does not.
+bool RotatesAsPrevious(const std::vector<uint8_t>& bytes, const std::string& name) {
+    VLSaveSnapshot previous;
+    switch (previous.Take(bytes, name)) {
+        case VLSaveSnapshot::FileOutcome::kSealed:
+            return true;
+        case VLSaveSnapshot::FileOutcome::kUnsealed:
+            if (previous.GetMissionId() == VLSaveGame::kNoMission) return false;
+            VLSaveSnapshot::Log(VLGame::kSource, __LINE__,
+                                "The save '%s' has no checksum record (an older version's, or cut): it becomes the "
+                                "previous quick save as it lies, unread.",
+                                name.c_str());
+            return true;
+        case VLSaveSnapshot::FileOutcome::kDamaged:
+        case VLSaveSnapshot::FileOutcome::kMissing:
+            break;
+    }
+    return false;
 }
 
 // A toggle enabled or not, and active (its pictures for the mouse over it) or not.
@@ -264,25 +287,20 @@ void VLGame::Process_MSG_QUICK_SAVE(const VLMessage*) {
         // 3. The previous quick save, read whole before anything is written, becomes
         // "ExQuickSave" in the same set as the new one, its bytes as they are, the profiles that
         // name both written before: a quick save that cannot be written leaves both as they were.
-        // It does when F12 loads it: its checksum holds, or, written before the checksum, it reads
-        // whole (as a load of this run found, or a quiet trial now). One that is damaged or cut
-        // (its checksum broken, or none and its readers refuse it) is kept beside as a damaged save
-        // by a copy in that same set, so that it leaves its place only as the new one takes it, as
-        // is one without its checksum of another mission, which this one cannot try; one that
-        // cannot be read at all (a folder, a file the game may not read), which F12 cannot load
-        // either, is renamed beside just before the set and put back when the set is refused.
-        // Either way it blocks nothing, the one before it left as it is, and a refused quick save
-        // changes nothing. A trial that could not put the world back writes nothing: the loop
-        // leaves the mission, to be built again as it was.
+        // Its bytes alone tell whether it does (RotatesAsPrevious): its checksum holds, or it has
+        // none, as an older version wrote it or cut. One whose checksum is broken, or too short to
+        // be a save, is kept beside as a damaged save by a copy in that same set, so that it leaves
+        // its place only as the new one takes it; one that cannot be read at all (a folder, a file
+        // the game may not read), which F12 cannot load either, is renamed beside just before the
+        // set and put back when the set is refused. Either way it blocks nothing, the one before it
+        // left as it is, and a refused quick save changes nothing.
         std::vector<uint8_t> bytes;
         std::vector<uint8_t> thumbnail;
         bool bThumbnail = false;
         const bool bFound = bFree && KXFile::Exists(file);
         const bool bRead = bFound && quick->ReadFiles(bytes, thumbnail, bThumbnail);
-        const Trial trial = bRead ? TryQuietly(bytes, file) : Trial::kRefused;
-        const bool bRotate = trial == Trial::kLoads;
-        const bool bHalfRead = trial == Trial::kHalfRead;
-        const std::string kept = bFound && !bRotate && !bHalfRead ? quick->FindKeptName() : std::string();
+        const bool bRotate = bRead && RotatesAsPrevious(bytes, file);
+        const std::string kept = bFound && !bRotate ? quick->FindKeptName() : std::string();
         VLSaveGame* previous = nullptr;
         if (bRotate) {
             previous = profile->GetSaveGame(std::string(kExQuickSave));
@@ -300,7 +318,7 @@ void VLGame::Process_MSG_QUICK_SAVE(const VLMessage*) {
         mpEngine->PerformSnapshot();
         bool bSaved = false;
         const bool bAside = bFound && !bRead && !kept.empty() && quick->SetAside(kept);
-        if (!bFree || bHalfRead || (bFound && !bRotate && kept.empty()) || (bFound && !bRead && !bAside)) {
+        if (!bFree || (bFound && !bRotate && kept.empty()) || (bFound && !bRead && !bAside)) {
             RefuseSave(quick);
         } else {
             bSaved = WriteSave(GetMissionId(), quick, companions, [&] {
@@ -317,17 +335,10 @@ void VLGame::Process_MSG_QUICK_SAVE(const VLMessage*) {
             // The copy kept beside takes its place with the new save's thumbnail, or at the next
             // start when its rename or the thumbnail's is refused.
             const bool bInPlace = KXReplacementSet::IsPlaceFree(kept);
-            if (trial == Trial::kUntold)
-                KXError(false, kSource, __LINE__,
-                        "The save '%s' has no checksum record and is one of another mission, which this one cannot try: "
-                        "it is kept as a damaged one.",
-                        file.c_str());
             KXError(false, kSource, __LINE__, bInPlace ? "The save '%s' cannot be read; it is kept as '%s'."
                                                        : "The save '%s' cannot be read; it will be kept as '%s' by the next start.",
                     file.c_str(), kept.c_str());
-            const bool bUntried = trial == Trial::kUntold;
-            std::wstring text = Toolbox::GetMenuText(bInPlace ? (bUntried ? kQuickSaveUntriedText : kQuickSaveKeptText)
-                                                              : (bUntried ? kQuickSaveUntriedLaterText : kQuickSaveKeptLaterText));
+            std::wstring text = Toolbox::GetMenuText(bInPlace ? kQuickSaveKeptText : kQuickSaveKeptLaterText);
             const size_t place = text.find(L"%s");
             std::wstring name;
             for (const unsigned char byte : kept) name.push_back(static_cast<wchar_t>(byte));

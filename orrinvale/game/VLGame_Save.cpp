@@ -260,7 +260,7 @@ bool VLGame::ReadSaveContent(const VLSaveSnapshot& saved, bool sealed, const std
     return read;
 }
 
-bool VLGame::ReadSave(KXFile& file, uint32_t missionId, std::shared_ptr<VLSaveSnapshot> before, bool bQuiet) {
+bool VLGame::ReadSave(KXFile& file, uint32_t missionId, std::shared_ptr<VLSaveSnapshot> before) {
     if (before == nullptr) before = std::make_shared<VLSaveSnapshot>();
     const auto outcome = VLSaveSnapshot::ReadInPlace(
         file, *before, [&](KXFile& in) { return TransferHeader(in, missionId); },
@@ -271,7 +271,7 @@ bool VLGame::ReadSave(KXFile& file, uint32_t missionId, std::shared_ptr<VLSaveSn
             return true;
         case VLSaveSnapshot::ReadOutcome::kRefused:
             ResynchronizeAfterLoad();
-            if (!bQuiet) DisplayMessage(Toolbox::GetMenuText(kRefusedLoadText), kMessageFrames);
+            DisplayMessage(Toolbox::GetMenuText(kRefusedLoadText), kMessageFrames);
             return false;
         case VLSaveSnapshot::ReadOutcome::kHalfRead:
             mbWorldHalfRead = true;
@@ -330,43 +330,6 @@ bool VLGame::TryHandedLoad() {
 
 bool VLGame::PutBack(const VLSaveSnapshot& kept, uint32_t missionId) {
     return KXRefusedReports::Run([&] { return kept.Read([&](KXFile& in) { return TransferSave(in, missionId); }); });
-}
-
-VLGame::Trial VLGame::TryQuietly(const std::vector<uint8_t>& bytes, const std::string& name) {
-    VLSaveSnapshot saved;
-    switch (saved.Take(bytes, name)) {
-        case VLSaveSnapshot::FileOutcome::kSealed:
-            return Trial::kLoads;
-        case VLSaveSnapshot::FileOutcome::kDamaged:
-        case VLSaveSnapshot::FileOutcome::kMissing:
-            return Trial::kRefused;
-        case VLSaveSnapshot::FileOutcome::kUnsealed:
-            break;
-    }
-    // Written before the checksum record, or cut: a load of this run may have told already.
-    if (VLSaveSnapshot::IsKnownWhole(bytes)) return Trial::kLoads;
-    const uint32_t missionId = GetMissionId();
-    // Shorter than a header, it is no save; one of another mission cannot be read over this one.
-    if (saved.GetMissionId() == VLSaveGame::kNoMission) return Trial::kRefused;
-    if (saved.GetMissionId() != missionId) return Trial::kUntold;
-    // The mission as it is, kept before anything is read over it: a refused read goes back to it
-    // (ReadSave), and so does a read that goes through.
-    auto before = std::make_shared<VLSaveSnapshot>();
-    if (!before->Write([&](KXFile& out) { return TransferSave(out, missionId); })) return Trial::kUntold;
-    mbWorldHalfRead = false;
-    const bool read = saved.ReadFile([&](KXFile& in) { return ReadSave(in, missionId, before, true); }, name);
-    if (read && !PutBack(*before, missionId)) {
-        mbWorldHalfRead = true;
-        mpFallback = std::move(before);
-    }
-    if (mbWorldHalfRead) {
-        KXError(false, kSource, __LINE__, "The mission could not be put back after a trial of the save '%s': it is left.",
-                name.c_str());
-        return Trial::kHalfRead;
-    }
-    // A refusal has followed the world already.
-    if (read) ResynchronizeAfterLoad();
-    return read ? Trial::kLoads : Trial::kRefused;
 }
 
 bool VLGame::Serialize(KXFile& file) {

@@ -9,10 +9,12 @@
 // copy of the game started on the folder of a running one ends at once and touches none of its
 // files, whatever its user's rights on the lock file. On a file system without locks every save
 // is written. The previous quick save survives a rotation left to the next start (the player's
-// folder a link to one elsewhere too) and a damaged or cut quick save, and a quick save the disk
-// refuses over an old or damaged one changes nothing. A record of the save folder that the player
-// cannot read is named by the refused save's message, and stops no other player's saves. An older
-// version's quick save that F12 loads becomes the previous quick save at F11, loaded first or not.
+// folder a link to one elsewhere too) and a damaged or too short quick save, and a quick save the
+// disk refuses over an old or damaged one changes nothing. A record of the save folder that the
+// player cannot read is named by the refused save's message, and stops no other player's saves.
+// An older version's quick save (without its checksum record) becomes the previous quick save at
+// F11, loaded first or not, and so does a cut one; F11 reads nothing of it over the running game,
+// which plays on as over a sealed one.
 #include <gtest/gtest.h>
 
 #include <signal.h>
@@ -279,9 +281,9 @@ TEST(NoLocks, AShortPlayWritesEverySaveAndLeavesNoStrayFile) {
 // - a player's first rotation whose rename is refused, then one more quick save, refused while the
 //   rotation waits: the run ends so; the next start puts the previous quick save in place, and
 //   Left Shift+F12 loads it, its entry kept all along;
-// - a quick save damaged (its checksum broken) or cut before the next start: F11 keeps it beside
-//   as "QuickSave.damaged" and says so, and the previous quick save stays, which Left Shift+F12
-//   loads.
+// - a quick save damaged (its checksum broken) or cut inside its header (too short to be a save)
+//   before the next start: F11 keeps it beside as "QuickSave.damaged" and says so, and the
+//   previous quick save stays, which Left Shift+F12 loads.
 TEST(QuickSaveNextStart, ThePreviousQuickSaveSurvivesARefusedRotationAndADamagedQuickSave) {
     const fs::path scripts = zrtest::SourceTreePath("tests/endtoend/save");
     const auto states = [](const zrtest::ProgramRun& run, std::initializer_list<const char*> names) {
@@ -311,7 +313,8 @@ TEST(QuickSaveNextStart, ThePreviousQuickSaveSurvivesARefusedRotationAndADamaged
     EXPECT_EQ(previous.mulFrame, played["first"].mulFrame + 3);
     EXPECT_TRUE(zrtest::UnfinishedFiles(next.mFolder).empty());
 
-    // Two quick saves, then the second damaged or cut before the next start.
+    // Two quick saves, then the second damaged or cut to less than a save's header before the next
+    // start.
     const zrtest::ProgramRun saves = zrtest::PlayProgram(ZR_GAME_DIR, "saves", scripts / "quick-saves.txt", "7");
     ASSERT_EQ(saves.mnCode, 0) << zrtest::LogTail(saves.mstrLog);
     played = states(saves, {"first", "second"});
@@ -323,7 +326,7 @@ TEST(QuickSaveNextStart, ThePreviousQuickSaveSurvivesARefusedRotationAndADamaged
     std::vector<uint8_t> broken = whole;
     broken[whole.size() / 2] ^= 0x20;
     const std::vector<std::pair<const char*, std::vector<uint8_t>>> damages = {
-        {"damaged", broken}, {"cut", std::vector<uint8_t>(whole.begin(), whole.begin() + whole.size() / 2)}};
+        {"damaged", broken}, {"too-short", std::vector<uint8_t>(whole.begin(), whole.begin() + 10)}};
     for (const auto& [name, bytes] : damages) {
         SCOPED_TRACE(name);
         const fs::path game = fs::absolute(std::string("saves-") + name);
@@ -596,8 +599,10 @@ TEST(RefusedQuit, KeepsTheMissionRunningAndSaysSoAndQuitAgainLeavesWithoutTheSav
 // then says "Game saved" alone and makes it the previous quick save, its bytes as they lay, nothing
 // kept beside, so that Left Shift+F12 loads it (the second's frame) and F12 the new one; and so
 // without F12 before F11 (previous-after-start.txt: Left Shift+F12 loads the first quick save, then
-// F11 tries the old one quietly, the mission going on from where it was). A cut one is still kept
-// beside as "QuickSave.damaged" after F12 refuses it, the previous quick save (the first) staying.
+// F11 rotates the old one unread, the mission going on from where it was). A cut one, which F12
+// says is damaged, is rotated the same, F11 telling it by its bytes alone: it replaces the
+// previous quick save (the first), and Left Shift+F12 then says it is damaged, the mission going
+// on.
 TEST(QuickSaveNextStart, AnOlderVersionsQuickSaveThatF12LoadsBecomesThePreviousOne) {
     const fs::path scripts = zrtest::SourceTreePath("tests/endtoend/save");
     const zrtest::ProgramRun saves = zrtest::PlayProgram(ZR_GAME_DIR, "saves", scripts / "quick-saves.txt", "7");
@@ -610,17 +615,17 @@ TEST(QuickSaveNextStart, AnOlderVersionsQuickSaveThatF12LoadsBecomesThePreviousO
     const fs::path saved = zrtest::QuickSaveFolder(saves.mFolder);
     ASSERT_FALSE(saved.empty());
     const std::vector<uint8_t> whole = zrtest::ReadBytes(saved / "QuickSave");
-    const std::vector<uint8_t> previousBytes = zrtest::ReadBytes(saved / "ExQuickSave");
     ASSERT_GT(whole.size(), 24u);
     const std::vector<uint8_t> old(whole.begin(), whole.end() - 12);
     const std::vector<uint8_t> cut(whole.begin(), whole.begin() + static_cast<std::ptrdiff_t>(whole.size() / 2));
+    const std::string damaged = "This saved game is damaged and cannot be loaded.";
     // The quick save as it lies at the next start, whether F12 loads it before F11 (else the next
-    // start's first load is Left Shift+F12's), and whether F11 makes it the previous quick save.
+    // start's first load is Left Shift+F12's), and whether it is whole (F12 loads it).
     struct Row {
         const char* mpName;
         const std::vector<uint8_t>& mvecBytes;
         bool mbF12First;
-        bool mbRotates;
+        bool mbWhole;
     };
     for (const Row& row : {Row{"old-loaded", old, true, true}, Row{"old-untouched", old, false, true},
                            Row{"cut-refused", cut, true, false}}) {
@@ -643,32 +648,106 @@ TEST(QuickSaveNextStart, AnOlderVersionsQuickSaveThatF12LoadsBecomesThePreviousO
         };
         if (row.mbF12First) {
             // A state two frames after F12 shows the quick save's frame and two more.
-            if (row.mbRotates) {
+            if (row.mbWhole) {
                 EXPECT_EQ(states["loaded"].mulFrame, played["second"].mulFrame + 2);
             } else {
-                EXPECT_EQ(said("loaded"), "This saved game is damaged and cannot be loaded.");
+                EXPECT_EQ(said("loaded"), damaged);
             }
             EXPECT_EQ(states["quick"].mulFrame, states["saved"].mulFrame + 2);
         } else {
             EXPECT_EQ(states["previous-first"].mulFrame, played["first"].mulFrame + 3);
         }
-        // The world goes on at F11 from where it was, whatever F11 read: ten waits and the key after
-        // the state before it.
+        // The world goes on at F11 from where it was: ten waits and the key after the state before
+        // it.
         EXPECT_EQ(states["saved"].mulFrame, (row.mbF12First ? states["loaded"] : states["previous-first"]).mulFrame + 11);
+        // Whole or cut, the quick save before F11 is the previous one, as it lay.
+        EXPECT_EQ(said("told"), "Game saved");
         const fs::path folder = zrtest::QuickSaveFolder(run.mFolder);
-        if (row.mbRotates) {
-            EXPECT_EQ(said("told"), "Game saved");
+        EXPECT_EQ(zrtest::ReadBytes(folder / "ExQuickSave"), row.mvecBytes);
+        EXPECT_FALSE(fs::exists(folder / "QuickSave.damaged"));
+        if (row.mbWhole) {
             EXPECT_EQ(states["previous"].mulFrame, played["second"].mulFrame + 3);
-            EXPECT_EQ(zrtest::ReadBytes(folder / "ExQuickSave"), old);
-            EXPECT_FALSE(fs::exists(folder / "QuickSave.damaged"));
         } else {
-            EXPECT_EQ(said("told").rfind("Game saved. The quick save before it could not be read: it is kept as", 0), 0u)
-                << said("told");
-            EXPECT_EQ(states["previous"].mulFrame, played["first"].mulFrame + 3);
-            EXPECT_EQ(zrtest::ReadBytes(folder / "QuickSave.damaged"), cut);
-            EXPECT_EQ(zrtest::ReadBytes(folder / "ExQuickSave"), previousBytes);
+            // Left Shift+F12 refused: the mission goes on from the message, thirty waits and the
+            // three keys before it and two waits after.
+            EXPECT_EQ(said("previous"), damaged);
+            EXPECT_EQ(states["previous"].mulFrame, states["told"].mulFrame + 35);
         }
         EXPECT_TRUE(zrtest::UnfinishedFiles(run.mFolder).empty());
+    }
+}
+
+// F11 over an older version's quick save reads nothing of it over the running game: the same play
+// from the same game folder and seed (held-across-quick-save.txt, after quick-saves.txt), once over
+// the first run's last quick save as it lies and once over the same quick save without its checksum
+// record, is the same play, as two plays over the sealed one are. Up is held across F11 with the
+// pointer on a wall (the crossed circle) and the map scrolling under it: the pointer after F11 and
+// with Left Shift pressed, the screen while Up is still held and after it is let go, and the whole
+// world 240 frames after F11 are the same, file for file, byte for byte; and so are the new quick
+// save and the "Continue" that Quit game writes at the end. The older quick save becomes the
+// previous one as it lay, nothing kept beside.
+TEST(OlderQuickSave, F11OverItPlaysOnAsOverASealedOne) {
+    const fs::path scripts = zrtest::SourceTreePath("tests/endtoend/save");
+    const zrtest::ProgramRun saves = zrtest::PlayProgram(ZR_GAME_DIR, "saves", scripts / "quick-saves.txt", "7");
+    ASSERT_EQ(saves.mnCode, 0) << zrtest::LogTail(saves.mstrLog);
+    const fs::path saved = zrtest::QuickSaveFolder(saves.mFolder);
+    ASSERT_FALSE(saved.empty());
+    const std::vector<uint8_t> whole = zrtest::ReadBytes(saved / "QuickSave");
+    ASSERT_GT(whole.size(), 24u);
+    const std::vector<uint8_t> old(whole.begin(), whole.end() - 12);
+    // The crossed circle (no way there) and the plain arrow.
+    constexpr int32_t kCrossedCircle = 35;
+    constexpr int32_t kArrow = 17;
+    // What a play writes that must be the same in every play: its states and screenshots, then
+    // the files of the player's folder that hold the world (the quick save F11 writes, and
+    // "Continue" written at Quit game).
+    const std::vector<std::string> written = {"before.txt", "pointed.txt", "shifted.txt", "later.txt",
+                                              "before.tga", "held.tga",    "after.tga"};
+    const std::vector<std::string> kept = {"QuickSave", "QuickSave_t", "Continue"};
+    struct Play {
+        const char* mpName;
+        const std::vector<uint8_t>& mvecQuickSave;
+    };
+    std::map<std::string, std::vector<uint8_t>> first;
+    for (const Play& play : {Play{"sealed", whole}, Play{"sealed-again", whole}, Play{"older", old}}) {
+        SCOPED_TRACE(play.mpName);
+        const fs::path game = fs::absolute(std::string("held-") + play.mpName);
+        zrtest::CopyFolder(saves.mFolder, game);
+        zrtest::WriteBytes(zrtest::QuickSaveFolder(game) / "QuickSave", play.mvecQuickSave);
+        const zrtest::ProgramRun run = zrtest::PlayProgram(game, std::string("held-") + play.mpName + "-next",
+                                                           scripts / "held-across-quick-save.txt", "7");
+        ASSERT_EQ(run.mnCode, 0) << zrtest::LogTail(run.mstrLog);
+        const fs::path folder = zrtest::QuickSaveFolder(run.mFolder);
+        ASSERT_FALSE(folder.empty());
+        std::map<std::string, std::vector<uint8_t>> files;
+        for (const std::string& name : written) files[name] = zrtest::ReadBytes(run.mFolder / name);
+        for (const std::string& name : kept) files[name] = zrtest::ReadBytes(folder / name);
+        for (const auto& [name, bytes] : files) ASSERT_FALSE(bytes.empty()) << name;
+        // The quick save before F11 becomes the previous one, its bytes as they lay.
+        EXPECT_EQ(zrtest::ReadBytes(folder / "ExQuickSave"), play.mvecQuickSave);
+        EXPECT_FALSE(fs::exists(folder / "QuickSave.damaged"));
+        EXPECT_TRUE(zrtest::UnfinishedFiles(run.mFolder).empty());
+        if (first.empty()) {
+            // The play as the script means it: the crossed circle over the wall at F11, the town's
+            // ground under the pointer two frames on, Up scrolling the map while held and no longer
+            // once let go, and the later state 240 frames after F11.
+            std::map<std::string, zrtest::WorldState> states;
+            for (const char* name : {"before", "pointed", "shifted", "later"}) {
+                states[name] = zrtest::ReadWorldState(run.mFolder / (std::string(name) + ".txt"));
+                ASSERT_TRUE(states[name].mbRead && states[name].mbMission) << name;
+            }
+            EXPECT_EQ(states["before"].mlPointer, kCrossedCircle);
+            EXPECT_EQ(states["pointed"].mlPointer, kArrow);
+            EXPECT_NE(states["shifted"].mlPointer, kArrow) << "Left Shift changes the pointer";
+            ASSERT_FALSE(states["pointed"].mvecMessage.empty());
+            EXPECT_EQ(states["pointed"].mvecMessage[0], "Game saved");
+            EXPECT_EQ(states["later"].mulFrame, states["before"].mulFrame + 2 + 240);
+            EXPECT_NE(files["held.tga"], files["before.tga"]);
+            EXPECT_NE(files["after.tga"], files["held.tga"]);
+            first = files;
+            continue;
+        }
+        for (const auto& [name, bytes] : files) EXPECT_TRUE(bytes == first[name]) << name << " differs from the sealed play's";
     }
 }
 

@@ -4,13 +4,15 @@
 //   is the user's mistake, no crash: one line on standard error naming the file, the line and
 //   what is wrong, the exit code of a usage error, and the game folder as it was but for that line
 //   in the debug log (no crash file, the release log untouched);
-// - a seed that is no decimal number (set empty included) is told the same way, the script good;
+// - a seed or stall seconds that are no decimal number (set empty included) are told the same way,
+//   the script good, and the stall seconds without a script too;
 // - an unknown argument is named on standard error and ends the reading of the command line (a
 //   version query after it is not read), and start-up goes on: the script plays to its Exit;
 // - a run that ends on a fatal report of its own (a state the folder cannot take, a checkpoint not
 //   reached in its frames) says what ended it on standard error, with the crash file it leaves.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <map>
 #include <string>
@@ -85,22 +87,48 @@ TEST(Usage, ABadInputScriptIsToldInOneLineAndEndsTheRunWithoutACrash) {
     }
 }
 
-// A seed that is no decimal number, set empty included, is told the same way, though the script
-// is good: the run does not start on the clock's draws. (An empty seed was taken for none.)
-TEST(Usage, ABadOrEmptySeedIsToldInOneLineAndEndsTheRunWithoutACrash) {
+// A seed or stall seconds that are no decimal number, set empty included, are told the same way,
+// though the script is good: the run starts neither on the clock's draws (an empty seed was taken
+// for none) nor without the watch it was set up with. Bad stall seconds are told without a script
+// too, though they watch a script's run alone; that run asks for the version, which ends it at
+// once should they be let through (they were, and the game started).
+TEST(Usage, ABadOrEmptySeedOrStallIsToldInOneLineAndEndsTheRunWithoutACrash) {
     const std::map<std::string, std::vector<char>> game = Files(ZR_GAME_DIR);
     const struct {
         const char* mpName;
         std::string seed;
+        const char* mpStall;  // null: unset
+        bool mbScript;
         std::string line;
     } cases[] = {
-        {"seed-empty", "", "ORRIN_SEED is set empty: no seed\n"},
-        {"seed-letters", "12a", "ORRIN_SEED 12a is no seed\n"},
-        {"seed-too-large", "4294967296", "ORRIN_SEED 4294967296 is no seed\n"},
+        {"seed-empty", "", nullptr, true, "ORRIN_SEED is set empty: no seed\n"},
+        {"seed-letters", "12a", nullptr, true, "ORRIN_SEED 12a is no seed\n"},
+        {"seed-too-large", "4294967296", nullptr, true, "ORRIN_SEED 4294967296 is no seed\n"},
+        {"stall-letters", kSeed, "10s", true, "ORRIN_STALL_SECONDS 10s is no number\n"},
+        {"stall-letters-unscripted", kSeed, "10s", false, "ORRIN_STALL_SECONDS 10s is no number\n"},
+        {"stall-empty-unscripted", kSeed, "", false, "ORRIN_STALL_SECONDS is set empty: no number\n"},
+    };
+    // The harness's own watch (RunBounds) gives way to the environment's setting, which the
+    // program inherits; the test's environment is put back after each run.
+    const char* const set = std::getenv("ORRIN_STALL_SECONDS");
+    const bool bSet = set != nullptr;
+    const std::string before = bSet ? set : "";
+    const auto putBack = [&] {
+        if (bSet) {
+            setenv("ORRIN_STALL_SECONDS", before.c_str(), 1);
+        } else {
+            unsetenv("ORRIN_STALL_SECONDS");
+        }
     };
     for (const auto& bad : cases) {
         SCOPED_TRACE(bad.mpName);
-        const zrtest::ProgramRun run = zrtest::PlayProgram(ZR_GAME_DIR, bad.mpName, Script("exit.txt"), bad.seed);
+        if (bad.mpStall != nullptr) setenv("ORRIN_STALL_SECONDS", bad.mpStall, 1);
+        // Without a script: ORRIN_INPUT_SCRIPT set empty, which names none.
+        const zrtest::ProgramRun run =
+            bad.mbScript ? zrtest::PlayProgram(ZR_GAME_DIR, bad.mpName, Script("exit.txt"), bad.seed)
+                         : zrtest::PlayProgram(ZR_GAME_DIR, bad.mpName, fs::path(), bad.seed, std::string(), 0,
+                                               "-NOFULLSCREEN -GETMAJORVER");
+        putBack();
         ExpectToldAndNothingStarted(run, bad.line, game);
     }
 }

@@ -249,10 +249,18 @@ TEST(InputScript, ABadScriptOrSettingInTheEnvironmentIsToldAndNothingIsInstalled
         // A bad seed is told whether a script plays or not.
         {nullptr, "seven", nullptr, "ORRIN_SEED seven is no seed"},
         {"good.txt", "7", "10s", "ORRIN_STALL_SECONDS 10s is no number"},
+        // So is bad stall seconds, though they only ever watch a script's run; and before the
+        // script is read.
+        {nullptr, "7", "10s", "ORRIN_STALL_SECONDS 10s is no number"},
+        {nullptr, nullptr, "10s", "ORRIN_STALL_SECONDS 10s is no number"},
+        {"bad.txt", "7", "10s", "ORRIN_STALL_SECONDS 10s is no number"},
+        // The seed first.
+        {nullptr, "seven", "10s", "ORRIN_SEED seven is no seed"},
         // Set to nothing, each is told as any other bad value.
         {"good.txt", "", nullptr, "ORRIN_SEED is set empty: no seed"},
         {nullptr, "", nullptr, "ORRIN_SEED is set empty: no seed"},
         {"good.txt", "7", "", "ORRIN_STALL_SECONDS is set empty: no number"},
+        {nullptr, "7", "", "ORRIN_STALL_SECONDS is set empty: no number"},
     };
     const auto set = [](const char* variable, const char* value) {
         if (value != nullptr) {
@@ -282,7 +290,13 @@ TEST(InputScript, ABadScriptOrSettingInTheEnvironmentIsToldAndNothingIsInstalled
         EXPECT_TRUE(KXClock::IsDriven());
     }
     EXPECT_FALSE(KXClock::IsDriven());
-    unsetenv("ORRIN_INPUT_SCRIPT");
+    // Good stall seconds without a script: nothing to watch, nothing told, nothing installed.
+    set("ORRIN_INPUT_SCRIPT", nullptr);
+    set("ORRIN_STALL_SECONDS", "10");
+    EXPECT_EQ(InputScriptPlayer::StartFromEnvironment(error), nullptr);
+    EXPECT_EQ(error, "");
+    EXPECT_FALSE(KXClock::IsDriven());
+    unsetenv("ORRIN_STALL_SECONDS");
     unsetenv("ORRIN_SEED");
 }
 

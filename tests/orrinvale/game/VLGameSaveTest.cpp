@@ -1,7 +1,7 @@
 // Mission saves: a save read in place and written again is the same file, with its thumbnail;
 // the game object's block by stream version and cut anywhere; a missing file, a world cut short;
-// damaged saves refused with the mission as it was; a quiet trial of a save, which leaves it so;
-// the play time in both campaigns; the "Continue", "Restart" and camp saves.
+// damaged saves refused with the mission as it was; the play time in both campaigns; the
+// "Continue", "Restart" and camp saves.
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
@@ -455,91 +455,6 @@ TEST_F(VLGameSaveTest, ASaveWrittenBeforeTheChecksumLoadsWholeAndIsSealedWhenWri
     zrtest::ReportLog reports;
     EXPECT_FALSE(game.Serialize(0x3141, old, false));
     EXPECT_EQ(game.GetEngine()->mulFrameCounter, frame + 5u);
-}
-
-// A quiet trial of a save file's bytes tells whether F12 loads them, and shows nothing: a save
-// whose checksum holds loads and one whose checksum is broken does not; one written before the
-// checksum loads when it reads whole over the mission, not with a byte after its world, cut
-// anywhere (in its header, after it, in its world, in its checksum record); one of another mission
-// cannot be told here, unless a read of this run took those very bytes whole, under any name.
-// Whatever it finds, the mission is exactly as it was: its campaign and world written before and
-// after the trial are the same bytes, its frame the same, no message shown.
-TEST_F(VLGameSaveTest, AQuietTrialTellsWhetherF12LoadsASaveAndLeavesTheMissionAsItWas) {
-    // The sprites keep their positions in the save, as the animated sprite does.
-    zrtest::ScriptedSprite::sbSavePositions = true;
-    struct Restore {
-        ~Restore() { zrtest::ScriptedSprite::sbSavePositions = false; }
-    } restore;
-    VLGame& game = Build();
-    Tick(30);
-    const auto written = [&](uint32_t mission, const char* name) {
-        VLSaveGame* save = Save(name);
-        EXPECT_TRUE(game.Serialize(mission, save, true));
-        return Bytes(save->GetFileName());
-    };
-    const auto unsealed = [](const std::vector<uint8_t>& bytes) {
-        return std::vector<uint8_t>(bytes.begin(), bytes.end() - static_cast<std::ptrdiff_t>(KXChecksum::kRecordSize));
-    };
-    const auto first = [](const std::vector<uint8_t>& bytes, size_t size) {
-        return std::vector<uint8_t>(bytes.begin(), bytes.begin() + static_cast<std::ptrdiff_t>(size));
-    };
-    const std::vector<uint8_t> sealed = written(0x3141, "Here");
-    const std::vector<uint8_t> old = unsealed(sealed);
-    Tick(4);
-    const std::vector<uint8_t> otherOld = unsealed(written(0x4242, "Other"));
-    std::vector<uint8_t> broken = sealed;
-    broken[sealed.size() / 2] ^= 0x20;
-    std::vector<uint8_t> longer = old;
-    longer.push_back(0);
-    using Trial = VLGame::Trial;
-    struct Row {
-        const char* mpName;
-        std::vector<uint8_t> mvecBytes;
-        Trial meTrial;
-    };
-    const std::vector<Row> rows = {
-        {"its checksum holding", sealed, Trial::kLoads},
-        {"its checksum broken", broken, Trial::kRefused},
-        {"written before the checksum", old, Trial::kLoads},
-        {"written before the checksum, a byte after its world", longer, Trial::kRefused},
-        {"cut inside its header", first(old, 10), Trial::kRefused},
-        {"cut right after its header", first(old, 16), Trial::kRefused},
-        {"cut inside its world", first(old, old.size() - 40), Trial::kRefused},
-        {"cut inside its checksum record", first(sealed, sealed.size() - 5), Trial::kRefused},
-        {"another mission's, written before the checksum", otherOld, Trial::kUntold},
-    };
-    const auto trial = [&](const std::vector<uint8_t>& bytes, const std::string& name) {
-        Tick(2);
-        VLSaveSnapshot before;
-        EXPECT_TRUE(before.Write([&](KXFile& file) { return game.TransferSave(file, 0x3141); }));
-        const uint32_t frame = game.GetEngine()->mulFrameCounter;
-        game.mstrMessage.clear();
-        game.mulMessageFrames = 0;
-        zrtest::ReportLog reports;
-        const Trial found = game.TryQuietly(bytes, name);
-        VLSaveSnapshot after;
-        EXPECT_TRUE(after.Write([&](KXFile& file) { return game.TransferSave(file, 0x3141); }));
-        EXPECT_EQ(after.GetBytes(), before.GetBytes());
-        EXPECT_EQ(game.GetEngine()->mulFrameCounter, frame);
-        EXPECT_TRUE(game.mstrMessage.empty());
-        EXPECT_EQ(game.mulMessageFrames, 0u);
-        return found;
-    };
-    for (const Row& row : rows) {
-        SCOPED_TRACE(row.mpName);
-        EXPECT_EQ(trial(row.mvecBytes, "Data/Savegame/Profile_000/QuickSave"), row.meTrial);
-    }
-    // Another mission's save written before the checksum, loaded (its world read as it would be in
-    // its own mission): its bytes are known to load from then on, whatever file holds them; the
-    // same bytes cut are not.
-    VLSaveGame* other = Save("Other");
-    zrtest::WriteBytes(other->GetFileName(), otherOld);
-    {
-        zrtest::ReportLog reports;
-        ASSERT_TRUE(game.Serialize(0x4242, other, false));
-    }
-    EXPECT_EQ(trial(otherOld, "Data/Savegame/Profile_000/QuickSave"), Trial::kLoads);
-    EXPECT_EQ(trial(first(otherOld, otherOld.size() - 40), "Data/Savegame/Profile_000/QuickSave"), Trial::kUntold);
 }
 
 TEST_F(VLGameSaveTest, NinetySecondsOfPlayStandInBothCampaigns) {

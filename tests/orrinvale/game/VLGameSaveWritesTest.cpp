@@ -4,10 +4,11 @@
 // the rename of each file of each set (the save, its thumbnail and the quick save's rotation with
 // their record; then "Continue") leave the next start each set old or new, whole, file by file;
 // the quick save rotates the one before it in the same set as the new one, from its bytes read
-// once the sets before it are in place, an older version's that F12 loads as any other, and one
-// that cannot be read is kept beside and blocks nothing, but only as the new one takes its place:
-// refused over it, the quick save changes nothing; a refused save is told, and a save never
-// written leaves no entry.
+// once the sets before it are in place, told by those bytes alone and never read over the running
+// game (an older version's, without its checksum record, as any other), and one that cannot be
+// read, is damaged or too short to be a save is kept beside and blocks nothing, but only as the
+// new one takes its place: refused over it, the quick save changes nothing; a refused save is
+// told, and a save never written leaves no entry.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -364,10 +365,11 @@ TEST_F(VLGameSaveWritesTest, AnOldQuickSaveThatCannotBeReadIsKeptBesideAndBlocks
     EXPECT_EQ(kept.at(mstrFolder + "ExQuickSave"), full.at(mstrFolder + "ExQuickSave"));
 }
 
-// An old quick save that reads but is not whole (its checksum broken, cut before its checksum,
-// cut within it) is kept beside as a damaged one, the player told where, and rotates nothing: the
-// previous quick save stays as it was and loads, and the new quick save is written.
-TEST_F(VLGameSaveWritesTest, ADamagedOrCutQuickSaveIsKeptBesideAndThePreviousOneStays) {
+// An old quick save that reads but cannot be a whole save by its bytes (its checksum broken, or
+// shorter than a save's header, empty even) is kept beside as a damaged one, the player told
+// where, and rotates nothing: the previous quick save stays as it was and loads, and the new quick
+// save is written.
+TEST_F(VLGameSaveWritesTest, ADamagedOrTooShortQuickSaveIsKeptBesideAndThePreviousOneStays) {
     VLPlayerProfile* profile = ActiveProfile();
     VLGame& game = Build();
     const uint32_t first = QuickSaveTwice();
@@ -382,8 +384,8 @@ TEST_F(VLGameSaveWritesTest, ADamagedOrCutQuickSaveIsKeptBesideAndThePreviousOne
     broken[whole.size() / 2] ^= 0x20;
     const std::vector<Row> rows = {
         {"its checksum broken", broken},
-        {"cut before its checksum", std::vector<uint8_t>(whole.begin(), whole.begin() + whole.size() / 2)},
-        {"cut within its checksum", std::vector<uint8_t>(whole.begin(), whole.end() - 5)},
+        {"cut inside its header", std::vector<uint8_t>(whole.begin(), whole.begin() + 10)},
+        {"empty", {}},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.mpName);
@@ -395,6 +397,7 @@ TEST_F(VLGameSaveWritesTest, ADamagedOrCutQuickSaveIsKeptBesideAndThePreviousOne
         EXPECT_EQ(game.mstrMessage, L"Game saved. The quick save before it could not be read: it is kept as 'Data/Savegame/"
                                     L"Profile_000/QuickSave.damaged'.");
         const Files after = SaveFolder();
+        ASSERT_EQ(after.count(quick + ".damaged"), 1u);
         EXPECT_EQ(after.at(quick + ".damaged"), row.mvecBytes);
         EXPECT_EQ(after.at(mstrFolder + "ExQuickSave"), before.at(mstrFolder + "ExQuickSave"));
         EXPECT_EQ(after.at(mstrFolder + "ExQuickSave_t"), before.at(mstrFolder + "ExQuickSave_t"));
@@ -406,23 +409,28 @@ TEST_F(VLGameSaveWritesTest, ADamagedOrCutQuickSaveIsKeptBesideAndThePreviousOne
     }
 }
 
-// An older version's quick save (written before the checksum: a quick save without its record)
-// that F12 loads is a quick save like any other at F11: loaded by F12 first, or not (a quiet trial
-// then tells), or of another mission that a load of this run took whole, it becomes the previous
-// quick save with its bytes and its thumbnail as they lay, and the player is told "Game saved";
-// the previous quick save then loads it at its frame. One that F12 does not load is kept beside as
-// a damaged one and the previous quick save stays: one cut in the place of the whole one F12
-// loaded, or one of another mission that no load of this run took, which this mission cannot try
-// (the log says so). Either way the mission goes on as it was: the world written just before F11,
-// just after it and into the new quick save are the same bytes, which F12 loads.
-TEST_F(VLGameSaveWritesTest, AnOlderVersionsQuickSaveThatF12LoadsBecomesThePreviousOne) {
+// A quick save without its checksum record is told from its bytes alone at F11, never read: one an
+// older version wrote (whole, loaded by F12 first or not; another mission's, loaded first or not)
+// and one that lost its end (cut right after its header, inside its world, inside its checksum
+// record, in the place of the whole one F12 loaded; a byte after its world) all become the previous
+// quick save with their bytes and thumbnail as they lay, the player told "Game saved" alone and
+// the log saying what it is. Nothing of it is read over the mission: with every read of the
+// campaign refused meanwhile the quick save is written all the same, the world written just before
+// F11, just after it and into the new quick save are the same bytes, its frame the same, and
+// neither the input (no reset of it) nor the sound (no block of it read) hears of it. Left
+// Shift+F12 then tells: it loads the whole one at its frame and says that a cut one is damaged,
+// the mission going on; F12 loads the new one.
+TEST_F(VLGameSaveWritesTest, AQuickSaveWithoutItsChecksumBecomesThePreviousOneUnread) {
     VLPlayerProfile* profile = ActiveProfile();
     VLGame& game = Build();
-    const uint32_t first = QuickSaveTwice();
+    QuickSaveTwice();
     const uint32_t second = Frame();
     const std::string quick = mstrFolder + "QuickSave";
     const auto unsealed = [](const std::vector<uint8_t>& bytes) {
         return std::vector<uint8_t>(bytes.begin(), bytes.end() - static_cast<std::ptrdiff_t>(KXChecksum::kRecordSize));
+    };
+    const auto firstBytes = [](const std::vector<uint8_t>& bytes, size_t size) {
+        return std::vector<uint8_t>(bytes.begin(), bytes.begin() + static_cast<std::ptrdiff_t>(size));
     };
     // Another mission's quick save of the same frame: the same world, its header naming another
     // mission, which this game object reads when told that mission.
@@ -430,25 +438,31 @@ TEST_F(VLGameSaveWritesTest, AnOlderVersionsQuickSaveThatF12LoadsBecomesThePrevi
     ASSERT_TRUE(game.Serialize(0x4242, other, true));
     const std::vector<uint8_t> otherOld = unsealed(Bytes(other->GetFileName()));
     const Files before = SaveFolder();
-    const std::vector<uint8_t> old = unsealed(before.at(quick));
-    const std::vector<uint8_t> cut(old.begin(), old.begin() + static_cast<std::ptrdiff_t>(old.size() / 2));
+    const std::vector<uint8_t> sealed = before.at(quick);
+    const std::vector<uint8_t> old = unsealed(sealed);
+    std::vector<uint8_t> longer = old;
+    longer.push_back(0);
     struct Row {
         const char* mpName;
         std::vector<uint8_t> mvecLoaded;  // what F12 loads first (none: no F12)
-        uint32_t mulMission;              // the mission F12 loads it in, and its header names
+        uint32_t mulMission;              // the mission its header names
         std::vector<uint8_t> mvecBytes;   // the quick save at F11
-        bool mbRotates;
+        bool mbWhole;                     // Left Shift+F12 loads it
     };
+    // The rows whose bytes a load reads first come last: F11 is the first to meet the others.
     const std::vector<Row> rows = {
-        {"loaded by F12 first", old, 0x3141, old, true},
-        {"not loaded first", {}, 0x3141, old, true},
+        {"an older version's, not loaded first", {}, 0x3141, old, true},
+        {"another mission's, never loaded", {}, 0x4242, otherOld, true},
+        {"cut right after its header", {}, 0x3141, firstBytes(old, 16), false},
+        {"cut inside its world", {}, 0x3141, firstBytes(old, old.size() / 2), false},
+        {"cut inside its checksum record", {}, 0x3141, firstBytes(sealed, sealed.size() - 5), false},
+        {"a byte after its world", {}, 0x3141, longer, false},
+        {"an older version's, loaded by F12 first", old, 0x3141, old, true},
         {"another mission's, loaded by F12 first", otherOld, 0x4242, otherOld, true},
-        {"cut in the place of the one F12 loaded", old, 0x3141, cut, false},
-        {"another mission's, never loaded", {}, 0x4242, otherOld, false},
+        {"cut in the place of the one F12 loaded", old, 0x3141, firstBytes(old, old.size() - 40), false},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.mpName);
-        VLSaveSnapshot::ResetStatics();
         PutBack(before);
         VLSaveGame* quickSave = profile->GetSaveGame(std::string("QuickSave"));
         ASSERT_NE(quickSave, nullptr);
@@ -462,81 +476,50 @@ TEST_F(VLGameSaveWritesTest, AnOlderVersionsQuickSaveThatF12LoadsBecomesThePrevi
         const uint32_t third = Frame();
         VLSaveSnapshot now;
         ASSERT_TRUE(now.Write([&](KXFile& file) { return game.TransferSave(file, 0x3141); }));
+        const size_t messages = mBus.mvecMessages.size();
+        const size_t soundBlocks = mSound.Count("Serialize");
         std::vector<std::string> said;
+        mCampaign.mlReadsLeft = 0;
         {
             zrtest::ReportLog reports;
             QuickSave();
             said = reports.Messages();
         }
+        mCampaign.mlReadsLeft = -1;
+        EXPECT_EQ(Frame(), third);
+        for (size_t i = messages; i < mBus.mvecMessages.size(); ++i)
+            EXPECT_NE(mBus.mvecMessages[i].mulSubType, static_cast<uint32_t>(MSG_RESET_INPUT)) << "the input reset at F11";
+        // The new quick save wrote the sound's block; nothing read one.
+        EXPECT_EQ(mSound.Count("Serialize"), soundBlocks + 1);
         VLSaveSnapshot after;
         ASSERT_TRUE(after.Write([&](KXFile& file) { return game.TransferSave(file, 0x3141); }));
         EXPECT_EQ(after.GetBytes(), now.GetBytes());
         const Files saved = SaveFolder();
         EXPECT_EQ(unsealed(saved.at(quick)), now.GetBytes());
-        const std::string untold = "The save '" + quick +
-                                   "' has no checksum record and is one of another mission, which this one cannot try: it "
-                                   "is kept as a damaged one.";
-        EXPECT_EQ(std::find(said.begin(), said.end(), untold) != said.end(), !row.mbRotates && row.mvecLoaded.empty());
-        if (row.mbRotates) {
-            EXPECT_EQ(game.mstrMessage, Toolbox::GetMenuText(256));
-            EXPECT_EQ(saved.at(mstrFolder + "ExQuickSave"), row.mvecBytes);
-            EXPECT_EQ(saved.at(mstrFolder + "ExQuickSave_t"), before.at(quick + "_t"));
-            EXPECT_EQ(saved.count(quick + ".damaged"), 0u);
-        } else if (row.mvecLoaded.empty()) {
-            // Untried, not called unreadable.
-            EXPECT_EQ(game.mstrMessage, L"Game saved. The quick save before it, an older one of another mission, could "
-                                        L"not be tried here: it is kept as 'Data/Savegame/Profile_000/QuickSave.damaged'.");
-            EXPECT_EQ(saved.at(quick + ".damaged"), row.mvecBytes);
-            EXPECT_EQ(saved.at(mstrFolder + "ExQuickSave"), before.at(mstrFolder + "ExQuickSave"));
-        } else {
-            EXPECT_EQ(game.mstrMessage, L"Game saved. The quick save before it could not be read: it is kept as "
-                                        L"'Data/Savegame/Profile_000/QuickSave.damaged'.");
-            EXPECT_EQ(saved.at(quick + ".damaged"), row.mvecBytes);
-            EXPECT_EQ(saved.at(mstrFolder + "ExQuickSave"), before.at(mstrFolder + "ExQuickSave"));
-        }
+        EXPECT_EQ(game.mstrMessage, Toolbox::GetMenuText(256));
+        EXPECT_EQ(saved.at(mstrFolder + "ExQuickSave"), row.mvecBytes);
+        EXPECT_EQ(saved.at(mstrFolder + "ExQuickSave_t"), before.at(quick + "_t"));
+        EXPECT_EQ(saved.count(quick + ".damaged"), 0u);
+        const std::string told = "The save '" + quick +
+                                 "' has no checksum record (an older version's, or cut): it becomes the previous quick save "
+                                 "as it lies, unread.";
+        EXPECT_NE(std::find(said.begin(), said.end(), told), said.end());
         // Left Shift+F12, then F12.
         VLSaveGame* previous = profile->GetSaveGame(std::string("ExQuickSave"));
         ASSERT_NE(previous, nullptr);
-        ASSERT_TRUE(game.Serialize(row.mbRotates ? row.mulMission : 0x3141, previous, false));
-        EXPECT_EQ(Frame(), row.mbRotates ? second : first);
-        ASSERT_TRUE(game.Serialize(0x3141, profile->GetSaveGame(std::string("QuickSave")), false));
-        EXPECT_EQ(Frame(), third);
-    }
-}
-
-// A quick save whose trial of the one before it (an older version's, never loaded) cannot put the
-// mission back, as when a reader refuses the game's own world: the trial's read refused and the
-// world's read back with it, or the trial read whole and the world's read back refused. Nothing is
-// written (the save folder as it was, nothing kept beside) and the refusal is told; the world left
-// half read is not played: the next frame ends the loop as a refused load before anything else,
-// the mission kept as it was at F11 for the mission loops to build again.
-TEST_F(VLGameSaveWritesTest, AQuickSaveWhoseTrialCannotPutTheMissionBackWritesNothingAndLeavesIt) {
-    ActiveProfile();
-    Build();
-    QuickSaveTwice();
-    const std::string quick = mstrFolder + "QuickSave";
-    const std::vector<uint8_t> whole = zrtest::ReadBytes(quick);
-    zrtest::WriteBytes(quick, std::vector<uint8_t>(whole.begin(), whole.end() - KXChecksum::kRecordSize));
-    for (const int32_t reads : {0, 2}) {
-        SCOPED_TRACE(reads == 0 ? "the trial's read refused" : "the trial read whole");
-        VLGame& game = Build();
-        Tick(5);
-        const Files was = SaveFolder();
-        VLSaveSnapshot now;
-        ASSERT_TRUE(now.Write([&](KXFile& file) { return game.TransferSave(file, 0x3141); }));
-        mCampaign.mlReadsLeft = reads;
+        game.mstrMessage.clear();
         {
             zrtest::ReportLog reports;
-            QuickSave();
+            EXPECT_EQ(game.Serialize(row.mulMission, previous, false), row.mbWhole);
         }
-        mCampaign.mlReadsLeft = -1;
-        EXPECT_EQ(game.mstrMessage, Toolbox::GetMenuText(VLGame::kSaveRefusedText));
-        EXPECT_EQ(SaveFolder(), was);
-        ASSERT_NE(game.mpFallback, nullptr);
-        EXPECT_EQ(game.mpFallback->GetBytes(), now.GetBytes());
-        uint32_t result = 0;
-        EXPECT_TRUE(game.Frame(result));
-        EXPECT_EQ(result, VLGame::kResultLoadRefused);
+        if (row.mbWhole) {
+            EXPECT_EQ(Frame(), second);
+        } else {
+            EXPECT_EQ(game.mstrMessage, Toolbox::GetMenuText(VLGame::kRefusedLoadText));
+            EXPECT_EQ(Frame(), third);
+        }
+        ASSERT_TRUE(game.Serialize(0x3141, profile->GetSaveGame(std::string("QuickSave")), false));
+        EXPECT_EQ(Frame(), third);
     }
 }
 
@@ -545,9 +528,9 @@ TEST_F(VLGameSaveWritesTest, AQuickSaveWhoseTrialCannotPutTheMissionBackWritesNo
 // of the folder (the old one, its thumbnail, the profiles that name it) is as it was, nothing is
 // kept beside, both entries stay, and F12 loads what it loaded before (the one written before the
 // checksum, its frame; the others nothing). Refused by a full disk, by the flush of its copy (the
-// previous quick save for the one F12 loads, else the one kept beside), or by the new save's
-// rename. Then the copy kept beside whose rename alone is refused: the new save is in place, the
-// copy waits for the next start, and the player is told so.
+// previous quick save for one without its checksum record, else the one kept beside), or by the
+// new save's rename. Then the copy kept beside whose rename alone is refused: the new save is in
+// place, the copy waits for the next start, and the player is told so.
 TEST_F(VLGameSaveWritesTest, AQuickSaveTheDiskRefusesOverAnOldOrDamagedOneLeavesEverythingAsItWas) {
     VLPlayerProfile* profile = ActiveProfile();
     VLGame& game = Build();
@@ -558,21 +541,24 @@ TEST_F(VLGameSaveWritesTest, AQuickSaveTheDiskRefusesOverAnOldOrDamagedOneLeaves
     const std::vector<uint8_t> whole = before.at(quick);
     std::vector<uint8_t> broken = whole;
     broken[whole.size() / 2] ^= 0x20;
-    // The old quick save's bytes (none: a folder in its place), and whether F12 loads it.
+    // The old quick save's bytes (none: a folder in its place), whether F11 makes it the previous
+    // quick save, and whether F12 loads it.
     struct Row {
         const char* mpName;
         std::vector<uint8_t> mvecBytes;
+        bool mbRotates;
         bool mbLoads;
     };
     const std::vector<Row> rows = {
-        {"written before the checksum", std::vector<uint8_t>(whole.begin(), whole.end() - KXChecksum::kRecordSize), true},
-        {"its checksum broken", broken, false},
-        {"cut", std::vector<uint8_t>(whole.begin(), whole.begin() + whole.size() / 2), false},
-        {"a folder", {}, false},
+        {"written before the checksum", std::vector<uint8_t>(whole.begin(), whole.end() - KXChecksum::kRecordSize), true,
+         true},
+        {"its checksum broken", broken, false, false},
+        {"cut", std::vector<uint8_t>(whole.begin(), whole.begin() + whole.size() / 2), true, false},
+        {"a folder", {}, false, false},
     };
     const auto faults = [&](const Row& row) {
         return std::vector<KXFileReplacement::Fault>{{FaultKind::kWrite, 0, ""},
-                                                     {FaultKind::kFlush, 0, row.mbLoads ? "ExQuickSave" : "QuickSave.damaged"},
+                                                     {FaultKind::kFlush, 0, row.mbRotates ? "ExQuickSave" : "QuickSave.damaged"},
                                                      {FaultKind::kRename, 0, quick}};
     };
     // F12 on a file (a folder in its place is no save to load).
