@@ -77,7 +77,9 @@ bool VLMainLoops::RunMainMenuPass() {
     case VLMenuIntro::kLoad:
         gGlobalOptions.mbQuitRequest = false;
         if (choice.mpSaveGame == nullptr || !SelectSaveGameMission(choice.mpSaveGame)) {
-            // Nothing to load: the main menu again.
+            // Nothing to load: the main menu again, telling why of a save whose mission cannot be
+            // read (no file to read there, a player's folder the game does not read in).
+            if (choice.mpSaveGame != nullptr) mstrNotice = VLGame::RefusedLoadText(choice.mpSaveGame);
             return false;
         }
         mOperation.mulType = VLGameOperation::kLoad;

@@ -160,7 +160,8 @@ bool KXFileReplacement::Open() {
         if (place.GetFolder() < 0) {
             if (!place.IsAtTop())
                 KXError(false, kSource, __LINE__, "The file '%s' is not written: %s.", mstrPath.c_str(), place.Describe().c_str());
-            return Fail("create", place.GetError());
+            const int why = place.IsAtTop() || place.GetOwnFolder().miError == 0 ? place.GetError() : place.GetOwnFolder().miError;
+            return Fail("create", why);
         }
         miFolder = place.TakeFolder();
         if (miFolder < 0) return Fail("create", errno);

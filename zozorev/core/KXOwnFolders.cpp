@@ -281,7 +281,9 @@ KXOwnFolders::Place::Place(const std::string& path) : mstrPath(FolderSlashed(pat
     miFolder = ReachOwn(own, mOwn);
     mbOwnsFolder = miFolder >= 0;
     if (miFolder >= 0) return;
-    miError = mOwn.meReach == Reach::kMissing ? ENOENT : mOwn.miError != 0 ? mOwn.miError : EPERM;
+    // A folder held is no folder missing, whatever keeps it out of reach: nothing there is taken
+    // for gone.
+    miError = mOwn.meReach == Reach::kMissing ? ENOENT : EPERM;
 }
 
 KXOwnFolders::Place::~Place() {

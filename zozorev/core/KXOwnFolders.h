@@ -112,7 +112,8 @@ public:
         bool IsInside() const { return mbInside; }
         // The folder it lies in (the module's or the place's: never closed by the caller), -1 when
         // the game may not act in it now (GetError tells why: ENOENT for a folder that is not
-        // there, EPERM for a player's folder held, or the system's error).
+        // there, EPERM for a player's folder held, whatever holds it, or the system's error for
+        // the save folder).
         int GetFolder() const { return miFolder; }
         // A descriptor of that folder of the caller's own, to close; -1 as GetFolder.
         int TakeFolder();

@@ -4,6 +4,9 @@
 // with save lists that gives the same bytes.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <chrono>
 #include <filesystem>
@@ -239,7 +242,8 @@ TEST_F(PlayerProfileTest, ADamagedFileIsKeptUnderTheFirstFreeNameAndItsSavesStay
 }
 
 // A player with his named saves, quick saves and "Continue", another beside him; the profiles
-// file damaged (a byte flipped anywhere: its checksum no longer holds; cut; foreign) or missing:
+// file damaged (a byte flipped anywhere: its checksum no longer holds; cut; foreign), missing, or
+// none of this user's to read (a link, a FIFO, another user's file):
 // at the start both players and every save of theirs are offered again from their folders, the
 // last active one active, the damaged file kept beside, and the file written again whole.
 TEST_F(PlayerProfileTest, ADamagedOrMissingFileIsRebuiltFromTheFoldersWithThePlayersSaves) {
@@ -259,36 +263,77 @@ TEST_F(PlayerProfileTest, ADamagedOrMissingFileIsRebuiltFromTheFoldersWithThePla
     Manager().SetActiveProfile(bert);
     ASSERT_TRUE(Manager().Save());
     const std::vector<char> whole = zrtest::ReadFileBytes(kProfiles);
+    // What lies in the profiles file's place: its bytes damaged, nothing, or, whole, what is no
+    // file of this user's to read: a link to a copy kept elsewhere (no link of the save folder is
+    // followed), a FIFO (never waited on), another user's file (he may write in the save folder).
+    enum class Lying { kBytes, kMissing, kLink, kFifo, kOthers };
     struct Damage {
         const char* mpName;
         size_t mAt;  // a byte flipped there, or the length kept when mbCut
         bool mbCut;
-        bool mbMissing;
+        Lying meLying;
     };
-    const Damage rows[] = {
-        {"a byte of the first record flipped", 40, false, false},
-        {"a byte of the names flipped", whole.size() / 2, false, false},
-        {"the active index flipped", whole.size() - KXChecksum::kRecordSize - 2, false, false},
-        {"the checksum flipped", whole.size() - 1, false, false},
-        {"the magic flipped", 0, false, false},
-        {"cut", whole.size() / 3, true, false},
-        {"missing", 0, false, true},
+    std::vector<Damage> rows = {
+        {"a byte of the first record flipped", 40, false, Lying::kBytes},
+        {"a byte of the names flipped", whole.size() / 2, false, Lying::kBytes},
+        {"the active index flipped", whole.size() - KXChecksum::kRecordSize - 2, false, Lying::kBytes},
+        {"the checksum flipped", whole.size() - 1, false, Lying::kBytes},
+        {"the magic flipped", 0, false, Lying::kBytes},
+        {"cut", whole.size() / 3, true, Lying::kBytes},
+        {"missing", 0, false, Lying::kMissing},
+        {"a link to it kept elsewhere", 0, true, Lying::kLink},
+        {"a FIFO", 0, true, Lying::kFifo},
     };
+    if (geteuid() == 0) rows.push_back({"another user's file", whole.size(), true, Lying::kOthers});
+    const fs::path elsewhere = fs::absolute("Elsewhere/Profiles");
+    zrtest::WriteFileBytes(elsewhere, whole);
     for (const Damage& row : rows) {
         SCOPED_TRACE(row.mpName);
         std::vector<char> bytes = whole;
         if (row.mbCut) bytes.resize(row.mAt);
         else bytes[row.mAt] = static_cast<char>(~bytes[row.mAt]);
         fs::remove("Data/Savegame/Profiles.damaged");
-        if (row.mbMissing) fs::remove(kProfiles);
-        else zrtest::WriteFileBytes(kProfiles, bytes);
+        fs::remove(kProfiles);
+        switch (row.meLying) {
+            case Lying::kBytes:
+            case Lying::kOthers:
+                zrtest::WriteFileBytes(kProfiles, bytes);
+                if (row.meLying == Lying::kOthers) {
+                    ASSERT_EQ(chown(kProfiles, 65534, 65534), 0);
+                }
+                break;
+            case Lying::kLink:
+                fs::create_symlink(elsewhere, kProfiles);
+                break;
+            case Lying::kFifo:
+                ASSERT_EQ(mkfifo(kProfiles, 0666), 0);
+                break;
+            case Lying::kMissing:
+                break;
+        }
         Manager().Reset();
         zrtest::ReportLog reports;
         ASSERT_TRUE(Manager().Load());
         EXPECT_FALSE(Manager().HasDefaultProfiles());
-        // Nothing to ask the player: his profiles are back; the damaged file stays beside.
+        // Nothing to ask the player: his profiles are back; the damaged file stays beside, as it
+        // lay.
         EXPECT_EQ(Manager().GetKeptArchive(), "");
-        if (!row.mbMissing) EXPECT_EQ(zrtest::ReadFileBytes("Data/Savegame/Profiles.damaged"), bytes);
+        const char* const kept = "Data/Savegame/Profiles.damaged";
+        switch (row.meLying) {
+            case Lying::kBytes:
+            case Lying::kOthers:
+                EXPECT_EQ(zrtest::ReadFileBytes(kept), bytes);
+                break;
+            case Lying::kLink:
+                EXPECT_EQ(fs::read_symlink(kept), elsewhere);
+                EXPECT_EQ(zrtest::ReadFileBytes(elsewhere), whole);
+                break;
+            case Lying::kFifo:
+                EXPECT_TRUE(fs::is_fifo(kept));
+                break;
+            case Lying::kMissing:
+                break;
+        }
         ASSERT_EQ(Manager().GetProfileCount(), 2u);
         EXPECT_EQ(Manager().GetProfile(0u)->GetName(), L"Ann");
         const VLPlayerProfile* read = Manager().GetActiveProfile();

@@ -301,6 +301,13 @@ TEST_F(PlayerProfileWritesTest, APlayersFolderTheGameMayNotWriteInHoldsBackOnlyH
         EXPECT_NE(zrtest::ReadBytes("Data/Savegame/Profile_000/Player"), annsFile);
         EXPECT_EQ(zrtest::ReadBytes(lying / "Player"), bertsFile);
         EXPECT_TRUE(zrtest::UnfinishedFiles(lying).empty());
+        // Nothing of his is removed there either: his save, deleted, keeps its file and its entry.
+        VLPlayerProfile* bert = Manager().GetProfile(1u);
+        const std::string save = bert->GetSaveGame(0u)->GetLeafName();
+        if (!unplugged) zrtest::WriteBytes(lying / save, bertsFile);
+        EXPECT_FALSE(bert->RemoveSaveGame(0u));
+        EXPECT_EQ(bert->GetSaveGameCount(), 1u);
+        if (!unplugged) EXPECT_EQ(zrtest::ReadBytes(lying / save), bertsFile);
         if (!unplugged) continue;
         fs::rename("Unplugged", "Disk");
         ASSERT_TRUE(Manager().Save());
