@@ -49,20 +49,6 @@ std::map<std::string, zrtest::WorldState> States(const fs::path& folder, std::in
     return read;
 }
 
-// Everything under the folder, links not followed: each file's bytes, each link's target.
-std::map<std::string, std::vector<uint8_t>> FilesAndLinks(const fs::path& folder) {
-    std::map<std::string, std::vector<uint8_t>> found;
-    for (const auto& entry : fs::recursive_directory_iterator(folder)) {
-        if (entry.is_symlink()) {
-            const std::string target = fs::read_symlink(entry.path()).string();
-            found["link " + entry.path().string()] = std::vector<uint8_t>(target.begin(), target.end());
-        } else if (entry.is_regular_file()) {
-            found[entry.path().string()] = zrtest::ReadBytes(entry.path());
-        }
-    }
-    return found;
-}
-
 // A game folder whose player's folder is moved to `elsewhere` and reached by a link to it.
 void LinkAway(const fs::path& folder, const fs::path& elsewhere) {
     fs::create_directories(elsewhere.parent_path());
@@ -143,7 +129,7 @@ TEST(PlayerFolder, ALinkIsFollowedOnlyWhereNobodyButThePlayerChoseWhereItLeads) 
         fs::create_directory_symlink(target, played / named);
         const fs::path lying = row.meWay == Way::kNowhere ? root / "unplugged" / leaf : elsewhere;
         if (row.meWay == Way::kNowhere) fs::rename(root / "disk", root / "unplugged");
-        const auto before = FilesAndLinks(lying);
+        const auto before = zrtest::FilesAndLinks(lying);
         ASSERT_EQ(zrtest::UnfinishedFiles(lying).size(), 3u);
 
         // A start that follows the link: the rotation put in place there, Left Shift+F12 loading it,
@@ -178,7 +164,7 @@ TEST(PlayerFolder, ALinkIsFollowedOnlyWhereNobodyButThePlayerChoseWhereItLeads) 
                                              : "This saved game cannot be loaded. " + why);
         EXPECT_EQ(Message(after.at("told")), refused);
         EXPECT_EQ(Message(after.at("quit")), quit);
-        EXPECT_EQ(FilesAndLinks(lying), before);
+        EXPECT_EQ(zrtest::FilesAndLinks(lying), before);
         // His saves' entries are kept all along.
         for (const char* save : {"QuickSave", "ExQuickSave", "Continue"})
             EXPECT_TRUE(zrtest::ListsSave(played / "Data/Savegame/Profiles", save)) << save;
@@ -213,7 +199,7 @@ TEST(PlayerFolder, AnotherPlayersUnpluggedFolderCostsNoSave) {
     LinkAway(folder, disk);
     fs::rename(disk.parent_path(), fs::absolute("unplugged"));
     const fs::path lying = fs::absolute("unplugged") / folder.filename();
-    const auto before = FilesAndLinks(lying);
+    const auto before = zrtest::FilesAndLinks(lying);
     const auto continued = zrtest::ReadBytes(hers / "Continue");
     const auto quick = zrtest::ReadBytes(hers / "QuickSave");
 
@@ -228,7 +214,7 @@ TEST(PlayerFolder, AnotherPlayersUnpluggedFolderCostsNoSave) {
         EXPECT_EQ(message.find("could not"), std::string::npos) << message;
     EXPECT_NE(zrtest::ReadBytes(hers / "QuickSave"), quick);
     EXPECT_NE(zrtest::ReadBytes(hers / "Continue"), continued);
-    EXPECT_EQ(FilesAndLinks(lying), before);
+    EXPECT_EQ(zrtest::FilesAndLinks(lying), before);
     for (const char* save : {"QuickSave", "ExQuickSave", "Continue", "Restart"})
         EXPECT_TRUE(zrtest::ListsSave(first.mFolder / "Data/Savegame/Profiles", save)) << save;
     const std::string log = zrtest::ReadText(first.mFolder / "zozorev.log");
@@ -280,7 +266,7 @@ TEST(PlayerFolder, LinksExchangedDuringTheStartsNeverLeadItElsewhere) {
         fs::create_directory_symlink(privy, fs::absolute("chain"));
         fs::create_directory_symlink(fs::absolute("chain"), decoy);
     }
-    const auto before = FilesAndLinks(privy);
+    const auto before = zrtest::FilesAndLinks(privy);
 
     std::atomic<bool> done{false};
     std::thread exchanger([&] {
@@ -296,7 +282,7 @@ TEST(PlayerFolder, LinksExchangedDuringTheStartsNeverLeadItElsewhere) {
     done = true;
     exchanger.join();
     EXPECT_EQ(codes, std::vector<int>(3, 0)) << logs;
-    EXPECT_EQ(FilesAndLinks(privy), before);
+    EXPECT_EQ(zrtest::FilesAndLinks(privy), before);
 }
 
 }  // namespace

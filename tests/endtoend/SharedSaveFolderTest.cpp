@@ -54,24 +54,6 @@ std::map<std::string, zrtest::WorldState> States(const fs::path& folder, std::in
     return read;
 }
 
-// Everything under the folder, links not followed: each file's bytes, each link's target, each
-// FIFO by name.
-std::map<std::string, Bytes> Lying(const fs::path& folder) {
-    std::map<std::string, Bytes> found;
-    for (const auto& entry : fs::recursive_directory_iterator(folder)) {
-        const std::string name = entry.path().string();
-        if (entry.is_symlink()) {
-            const std::string target = fs::read_symlink(entry.path()).string();
-            found["link " + name] = Bytes(target.begin(), target.end());
-        } else if (entry.is_regular_file()) {
-            found[name] = zrtest::ReadBytes(entry.path());
-        } else if (!entry.is_directory()) {
-            found["other " + name] = Bytes();
-        }
-    }
-    return found;
-}
-
 // A first run's game folder (its player "rob" with two quick saves, "Continue" and "Restart"), its
 // save folder open to every user, the folders above it open for them to go through; and a folder of
 // the player's beside it that only he may enter, holding a file of his that only he may read.
@@ -120,8 +102,8 @@ TEST(SharedSaveFolder, AnotherUsersFolderInAPlayersPlaceIsNeverThePlayers) {
     ASSERT_EQ(shared.AsOther("mv " + leaf + " Aside && mkdir -m 777 " + leaf + " && ln -s '" + shared.mSecret.string() + "' " +
                              leaf + "/Player"),
               0);
-    const auto his = Lying(shared.mPlayer);
-    const auto aside = Lying(shared.mGame / "Data/Savegame/Aside");
+    const auto his = zrtest::FilesAndLinks(shared.mPlayer);
+    const auto aside = zrtest::FilesAndLinks(shared.mGame / "Data/Savegame/Aside");
 
     const zrtest::ProgramRun run = zrtest::RunProgram(shared.mGame, PlayerFolderScripts() / "held-folder.txt", "7");
     ASSERT_EQ(run.mnCode, 0) << zrtest::LogTail(run.mstrLog);
@@ -132,8 +114,8 @@ TEST(SharedSaveFolder, AnotherUsersFolderInAPlayersPlaceIsNeverThePlayers) {
     EXPECT_EQ(Message(after.at("told")), "The game could not be saved: the saved games are as they were. " + why);
     EXPECT_EQ(Message(after.at("quit")), "The game could not be saved: Quit game again to leave without saving. " + why);
     EXPECT_EQ(zrtest::ReadBytes(shared.mSecret), shared.mvecSecret);
-    EXPECT_EQ(Lying(shared.mPlayer), his);
-    EXPECT_EQ(Lying(shared.mGame / "Data/Savegame/Aside"), aside);
+    EXPECT_EQ(zrtest::FilesAndLinks(shared.mPlayer), his);
+    EXPECT_EQ(zrtest::FilesAndLinks(shared.mGame / "Data/Savegame/Aside"), aside);
     struct stat status;
     ASSERT_EQ(stat(shared.mSecret.c_str(), &status), 0);
     EXPECT_EQ(status.st_mode & 07777, 0600u);
@@ -151,7 +133,7 @@ TEST(SharedSaveFolder, AnotherUsersLinkToAPlayersFolderLeadsNoLoadNorDeletion) {
     const fs::path saves = shared.mPrivate / "saves";
     fs::rename(shared.mPlayer, saves);
     ASSERT_EQ(shared.AsOther("ln -s '" + saves.string() + "' " + shared.mPlayer.filename().string()), 0);
-    const auto before = Lying(saves);
+    const auto before = zrtest::FilesAndLinks(saves);
 
     const zrtest::ProgramRun run = zrtest::RunProgram(shared.mGame, Scripts() / "load-and-delete.txt", "7");
     ASSERT_EQ(run.mnCode, 0) << zrtest::LogTail(run.mstrLog);
@@ -161,7 +143,7 @@ TEST(SharedSaveFolder, AnotherUsersLinkToAPlayersFolderLeadsNoLoadNorDeletion) {
     EXPECT_EQ(Message(after.at("loaded")), "This saved game cannot be loaded. " + why);
     EXPECT_EQ(after.at("deleted").mvecAsked, std::vector<std::string>{"This saved game could not be deleted: it is kept. " + why});
     EXPECT_EQ(Message(after.at("quick-loaded")), "This saved game cannot be loaded. " + why);
-    EXPECT_EQ(Lying(saves), before);
+    EXPECT_EQ(zrtest::FilesAndLinks(saves), before);
     for (const char* save : {"QuickSave", "ExQuickSave", "Continue"})
         EXPECT_TRUE(zrtest::ListsSave(shared.mGame / "Data/Savegame/Profiles", save)) << save;
 }

@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <map>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -77,6 +78,25 @@ inline std::vector<std::string> UnfinishedFiles(const std::filesystem::path& fol
             found.push_back(entry->path().string());
     }
     std::sort(found.begin(), found.end());
+    return found;
+}
+
+// Everything under a folder as it lies, links not followed: each file's bytes (by its path), each
+// link's target ("link <path>"), and anything else that is no folder by name alone ("other
+// <path>": a FIFO, a socket): what a run must leave as it was.
+inline std::map<std::string, Bytes> FilesAndLinks(const std::filesystem::path& folder) {
+    std::map<std::string, Bytes> found;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(folder)) {
+        const std::string name = entry.path().string();
+        if (entry.is_symlink()) {
+            const std::string target = std::filesystem::read_symlink(entry.path()).string();
+            found["link " + name] = Bytes(target.begin(), target.end());
+        } else if (entry.is_regular_file()) {
+            found[name] = ReadBytes(entry.path());
+        } else if (!entry.is_directory()) {
+            found["other " + name] = Bytes();
+        }
+    }
     return found;
 }
 

@@ -33,24 +33,6 @@ const Bytes kNew = {'n', 'e', 'w'};
 const fs::perms kMine = fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec | fs::perms::others_read |
                         fs::perms::others_exec;
 
-// Everything under the folder, links not followed: each file's bytes, each link's target, each
-// FIFO and folder by name.
-std::map<std::string, Bytes> Lying(const fs::path& folder) {
-    std::map<std::string, Bytes> found;
-    for (const auto& entry : fs::recursive_directory_iterator(folder)) {
-        const std::string name = entry.path().string();
-        if (entry.is_symlink()) {
-            const std::string target = fs::read_symlink(entry.path()).string();
-            found["link " + name] = Bytes(target.begin(), target.end());
-        } else if (entry.is_regular_file()) {
-            found[name] = zrtest::ReadBytes(entry.path());
-        } else {
-            found["other " + name] = Bytes();
-        }
-    }
-    return found;
-}
-
 class KXOwnFoldersTest : public testing::Test {
 protected:
     void SetUp() override {
@@ -118,7 +100,7 @@ TEST_F(KXOwnFoldersTest, APlayersFolderIsActedInOnlyWhenItIsHisAlone) {
             ASSERT_EQ(chown("Saves/P1", 65534, 65534), 0);
         }
         UseSaves();
-        const auto before = Lying(row.meWay == Way::kOwnLink ? "Disk" : "Saves");
+        const auto before = zrtest::FilesAndLinks(row.meWay == Way::kOwnLink ? "Disk" : "Saves");
 
         const KXOwnFolders::OwnFolder reached = KXOwnFolders::ReachOwnSubfolder("P1");
         EXPECT_EQ(reached.meReach, row.meReach);
@@ -141,7 +123,7 @@ TEST_F(KXOwnFoldersTest, APlayersFolderIsActedInOnlyWhenItIsHisAlone) {
             EXPECT_NE(error, 0);
             EXPECT_FALSE(KXFileReplacement::Replace("Saves/P1/Save", kNew));
             EXPECT_FALSE(KXFileReplacement::Replace("Saves/P1/Other", kNew));
-            EXPECT_EQ(Lying("Saves"), before);
+            EXPECT_EQ(zrtest::FilesAndLinks("Saves"), before);
             continue;
         }
         EXPECT_FALSE(bHeld);

@@ -314,21 +314,6 @@ TEST_F(KXReplacementSetTest, AStartFinishesTheRecordsItMayAndRemovesTheOthers) {
     EXPECT_EQ(reports.Messages()[0], "The files of the set 'Saves/.Profiles.commit' are in place.");
 }
 
-// Everything under a folder, links not followed: each file's bytes, each link's target.
-Files FilesAndLinks(const fs::path& folder) {
-    Files files;
-    for (const auto& entry : fs::recursive_directory_iterator(folder)) {
-        const std::string name = entry.path().string();
-        if (entry.is_symlink()) {
-            const std::string target = fs::read_symlink(entry.path()).string();
-            files["link " + name] = std::vector<uint8_t>(target.begin(), target.end());
-        } else if (entry.is_regular_file()) {
-            files[name] = zrtest::ReadBytes(entry.path());
-        }
-    }
-    return files;
-}
-
 // A record that is none of this user's, in a save folder another user may write in (mode 777):
 // for any user, a FIFO or a link in a record's place, which no start takes for a record; for the
 // superuser, who can give files away, another user's own sealed records, one removing a player's
@@ -373,11 +358,11 @@ TEST_F(KXReplacementSetTest, ARecordThatIsNoneOfThisUsersIsLeftAsItLiesAndHoldsN
                 ASSERT_EQ(chown(theirs, 65534, 65534), 0);
                 break;
         }
-        const Files before = FilesAndLinks("Saves");
+        const Files before = zrtest::FilesAndLinks("Saves");
         {
             zrtest::ReportLog reports;
             NextStart();
-            EXPECT_EQ(FilesAndLinks("Saves"), before);
+            EXPECT_EQ(zrtest::FilesAndLinks("Saves"), before);
             EXPECT_TRUE(fs::exists(fs::symlink_status(kRecord)));
             const std::vector<std::string> messages = reports.Messages();
             EXPECT_EQ(std::count(messages.begin(), messages.end(),
@@ -451,12 +436,12 @@ TEST_F(KXReplacementSetTest, ARecordFoundOnTheDiskTouchesNothingOutsideItsFolder
         SCOPED_TRACE(row.mstrText);
         PutBack(Old());
         plant();
-        const Files beside = FilesAndLinks("Outside");
-        const Files before = FilesAndLinks("Saves");
+        const Files beside = zrtest::FilesAndLinks("Outside");
+        const Files before = zrtest::FilesAndLinks("Saves");
         record(kRecord, row.mstrText);
         zrtest::ReportLog reports;
         NextStart();
-        EXPECT_EQ(FilesAndLinks("Outside"), beside);
+        EXPECT_EQ(zrtest::FilesAndLinks("Outside"), beside);
         EXPECT_FALSE(fs::exists(kRecord));
         Files expected = before;
         // The planted temporary files are cleared as any unfinished file no record names.
@@ -471,7 +456,7 @@ TEST_F(KXReplacementSetTest, ARecordFoundOnTheDiskTouchesNothingOutsideItsFolder
             expected.erase("link Saves/LinkFile");
             if (row.mstrText[0] == 'R') expected["Saves/LinkFile"] = Content(14, 14);
         }
-        EXPECT_EQ(FilesAndLinks("Saves"), expected);
+        EXPECT_EQ(zrtest::FilesAndLinks("Saves"), expected);
     }
 }
 
@@ -514,13 +499,15 @@ TEST_F(KXReplacementSetTest, AFileLinkedOutsideTheFolderIsReplacedOnItsOwnAndNev
 // start puts the set in place through it and clears the stopped write, and the run's next write of
 // its file, the set left again, finishes it first. Any other (a folder his group or every user may
 // write in, sticky or not; a link through another link; a link that leads nowhere; another user's
-// link or folder) is left exactly as it lies, and holds back its own files alone: nothing is
-// written there, and FindHeldFolder tells why; the save folder's other files are written.
+// link or folder), and the same folder in his folder's place with no link when others may write in
+// it or it is another user's, is left exactly as it lies, and holds back its own files alone:
+// nothing is written there, and FindHeldFolder tells why; the save folder's other files are
+// written.
 TEST_F(KXReplacementSetTest, APlayersLinkedFolderIsFollowedOnlyWhenItIsHisAlone) {
     using Reach = KXOwnFolders::Reach;
     const auto own = [](const std::string& leaf) { return leaf == "P1" || leaf == "P2" || leaf == "P3"; };
     // What stands in the way.
-    enum class Way { kNothing, kChain, kNowhere, kOthersFolder, kOthersLink, kOthersChain };
+    enum class Way { kNothing, kChain, kNowhere, kOthersFolder, kOthersLink, kOthersChain, kPlain, kPlainOthers };
     struct Row {
         const char* mpCase;
         fs::perms mPermissions;
@@ -543,6 +530,8 @@ TEST_F(KXReplacementSetTest, APlayersLinkedFolderIsFollowedOnlyWhenItIsHisAlone)
          "'Saves/P3' leads to '../Chain/P3' through another link"},
         {"nowhere", mine, Way::kNowhere, Reach::kUnreachable,
          "'Saves/P3' leads to '../Elsewhere/P3', which cannot be reached (No such file or directory)"},
+        {"in his place, every user may write in it", mine | fs::perms::others_write, Way::kPlain, Reach::kSharedFolder,
+         "'Saves/P3' is a folder other users may write in"},
     };
     // Only the superuser can give a file to another user.
     if (geteuid() == 0) {
@@ -550,6 +539,8 @@ TEST_F(KXReplacementSetTest, APlayersLinkedFolderIsFollowedOnlyWhenItIsHisAlone)
                         "'Saves/P3' leads to '../Elsewhere/P3', a folder of another user's"});
         rows.push_back({"another user's link", mine, Way::kOthersLink, Reach::kOthersLink, "'Saves/P3' is a link of another user's"});
         rows.push_back({"through another user's link", mine, Way::kOthersChain, Reach::kThroughLink, nullptr});
+        rows.push_back({"another user's folder in his place", fs::perms::all, Way::kPlainOthers, Reach::kOthersFolder,
+                        "'Saves/P3' is a folder of another user's"});
     }
     // Saves/P3 a link to Elsewhere/P3, which holds the old A_t (and the old A, when asked), and a
     // set of A and A_t left there with its last rename refused.
@@ -595,30 +586,40 @@ TEST_F(KXReplacementSetTest, APlayersLinkedFolderIsFollowedOnlyWhenItIsHisAlone)
             case Way::kOthersLink:
                 ASSERT_EQ(lchown("Saves/P3", 65534, 65534), 0);
                 break;
+            case Way::kPlain:
+            case Way::kPlainOthers:
+                fs::remove("Saves/P3");
+                fs::rename("Elsewhere/P3", "Saves/P3");
+                if (row.meWay == Way::kPlainOthers) {
+                    ASSERT_EQ(chown("Saves/P3", 65534, 65534), 0);
+                }
+                break;
             case Way::kNothing:
                 break;
         }
-        const Files before = FilesAndLinks(row.meWay == Way::kNowhere ? "Unplugged" : "Elsewhere");
+        const bool plain = row.meWay == Way::kPlain || row.meWay == Way::kPlainOthers;
+        const std::string lying = row.meWay == Way::kNowhere ? "Unplugged" : plain ? "Saves/P3" : "Elsewhere";
+        const Files before = zrtest::FilesAndLinks(lying);
 
         KXFileReplacement::SetFault({});
         KXReplacementSet::ForgetUnfinished();
-        EXPECT_EQ(KXFileReplacement::ClearTemporaries("Saves", true), 0u) << "a link followed by the plain walk";
+        EXPECT_EQ(KXFileReplacement::ClearTemporaries("Saves", true), 0u) << "a folder walked that is not the player's alone";
         const KXOwnFolders::OwnFolder reached = KXOwnFolders::ReachOwnSubfolder("P3");
         EXPECT_EQ(reached.meReach, row.meReach);
         EXPECT_EQ(reached.mstrPath, "Saves/P3");
-        EXPECT_TRUE(fs::is_symlink("Saves/P3"));
+        EXPECT_NE(fs::is_symlink("Saves/P3"), plain);
         KXOwnFolders::OwnFolder held;
         if (row.meReach != Reach::kLinked) {
             if (row.mpWhy != nullptr) {
                 EXPECT_EQ(reached.Describe(), row.mpWhy);
             }
-            EXPECT_EQ(FilesAndLinks(row.meWay == Way::kNowhere ? "Unplugged" : "Elsewhere"), before);
+            EXPECT_EQ(zrtest::FilesAndLinks(lying), before);
             // Its files are held back, and only its own.
             EXPECT_TRUE(KXOwnFolders::FindHeldFolder("Saves/P3/A_t", held));
             EXPECT_EQ(held.meReach, row.meReach);
             EXPECT_FALSE(KXReplacementSet::IsPlaceFree("Saves/P3/A_t"));
             EXPECT_FALSE(KXFileReplacement::Replace("Saves/P3/C", Content(6, 6)));
-            EXPECT_EQ(FilesAndLinks(row.meWay == Way::kNowhere ? "Unplugged" : "Elsewhere"), before);
+            EXPECT_EQ(zrtest::FilesAndLinks(lying), before);
             EXPECT_FALSE(KXOwnFolders::FindHeldFolder("Saves/P1/Player", held));
             KXReplacementSet set("Saves");
             ASSERT_TRUE(set.Add("Saves/Profiles").Write(Content(7, 7)));
@@ -659,11 +660,11 @@ TEST_F(KXReplacementSetTest, APlayersLinkedFolderIsFollowedOnlyWhenItIsHisAlone)
     ASSERT_NO_FATAL_FAILURE(leaveSet(true));
     KXFileReplacement::SetFault({});
     KXReplacementSet::ForgetUnfinished();
-    const Files before = FilesAndLinks("Elsewhere");
+    const Files before = zrtest::FilesAndLinks("Elsewhere");
     EXPECT_EQ(KXFileReplacement::ClearTemporaries("Saves", true), 0u);
     KXOwnFolders::OwnFolder held;
     EXPECT_FALSE(KXOwnFolders::FindHeldFolder("Saves/P3/A", held));
-    EXPECT_EQ(FilesAndLinks("Elsewhere"), before);
+    EXPECT_EQ(zrtest::FilesAndLinks("Elsewhere"), before);
 }
 
 // Another program exchanges, again and again while starts and writes run, the player's own link
@@ -701,7 +702,7 @@ TEST_F(KXReplacementSetTest, ALinkExchangedDuringTheStartNeverLeadsItElsewhere) 
             fs::create_directory_symlink("../Private", "Chain/Private");
             fs::create_directory_symlink("../Chain/Private", "Saves/Decoy");
         }
-        const Files before = FilesAndLinks("Private");
+        const Files before = zrtest::FilesAndLinks("Private");
         KXOwnFolders::SetOwnSubfolders("Saves", [](const std::string& leaf) { return leaf == "P3"; });
         std::atomic<bool> done{false};
         std::thread exchanger([&done] {
@@ -724,7 +725,7 @@ TEST_F(KXReplacementSetTest, ALinkExchangedDuringTheStartNeverLeadsItElsewhere) 
         }
         done = true;
         exchanger.join();
-        EXPECT_EQ(FilesAndLinks("Private"), before);
+        EXPECT_EQ(zrtest::FilesAndLinks("Private"), before);
         EXPECT_GT(followed, 0u);
         EXPECT_GT(refused, 0u);
     }
@@ -768,8 +769,8 @@ TEST_F(KXReplacementSetTest, ARecordInALinkedPlayersFolderTouchesNothingOutsideI
         fs::create_directory_symlink("../Elsewhere/P3", "Saves/P3");
         fs::create_directory_symlink("P3", "Saves/P4");
         record("Elsewhere/P3/.mine.commit", row.mstrText);
-        const Files beside = FilesAndLinks("Outside");
-        Files expected = FilesAndLinks("Elsewhere");
+        const Files beside = zrtest::FilesAndLinks("Outside");
+        Files expected = zrtest::FilesAndLinks("Elsewhere");
         zrtest::ReportLog reports;
         KXOwnFolders::SetOwnSubfolders("Saves", own);
         KXReplacementSet::ForgetUnfinished();
@@ -777,7 +778,7 @@ TEST_F(KXReplacementSetTest, ARecordInALinkedPlayersFolderTouchesNothingOutsideI
         EXPECT_EQ(KXOwnFolders::ReachOwnSubfolder("P4").meReach, KXOwnFolders::Reach::kThroughLink);
         EXPECT_EQ(KXOwnFolders::ReachOwnSubfolder("P3").meReach, KXOwnFolders::Reach::kLinked);
         EXPECT_EQ(KXOwnFolders::ReachOwnSubfolder("P3").meReach, KXOwnFolders::Reach::kLinked);
-        EXPECT_EQ(FilesAndLinks("Outside"), beside);
+        EXPECT_EQ(zrtest::FilesAndLinks("Outside"), beside);
         expected.erase("Elsewhere/P3/.mine.commit");
         const std::vector<std::string> messages = reports.Messages();
         if (row.mbRefused) {
@@ -791,7 +792,7 @@ TEST_F(KXReplacementSetTest, ARecordInALinkedPlayersFolderTouchesNothingOutsideI
         } else {
             expected.erase("Elsewhere/P3/mine");
         }
-        EXPECT_EQ(FilesAndLinks("Elsewhere"), expected);
+        EXPECT_EQ(zrtest::FilesAndLinks("Elsewhere"), expected);
     }
 }
 
