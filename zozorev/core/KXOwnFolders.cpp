@@ -24,14 +24,23 @@ using Reached = KXOwnFolders::Reached;
 std::string gTop;
 int gTopFolder = -1;
 KXOwnFolders::OwnSubfolders gOwn;
-// The players' folders reached through a link whose sets this run has finished, by leaf, with the
-// folder finished.
+// A player's folder by leaf, with the folder reached.
 struct Finished {
     std::string mstrLeaf;
     dev_t mDevice;
     ino_t mInode;
 };
+// The players' folders reached through a link whose sets this run has finished.
 std::vector<Finished> gFinishedLinks;
+// The folder the run first reached as each player's: his for the rest of the run.
+std::vector<Finished> gFound;
+
+// Forgets what the run found of the player's folder `leaf` (it is removed, or made anew).
+void ForgetFound(const std::string& leaf) {
+    for (std::vector<Finished>* found : {&gFinishedLinks, &gFound})
+        found->erase(std::remove_if(found->begin(), found->end(), [&](const Finished& link) { return link.mstrLeaf == leaf; }),
+                     found->end());
+}
 
 std::string FolderSlashed(std::string path) {
     std::replace(path.begin(), path.end(), '\\', '/');
@@ -148,6 +157,17 @@ int ReachOwn(const std::string& leaf, KXOwnFolders::OwnFolder& own) {
         own.miError = errno;
         folder.Reset();
     }
+    // The folder first found under his name stays his: another one there is none of his.
+    if (folder.Get() >= 0) {
+        const auto first = std::find_if(gFound.begin(), gFound.end(), [&](const Finished& found) { return found.mstrLeaf == leaf; });
+        if (first == gFound.end()) {
+            gFound.push_back({leaf, status.st_dev, status.st_ino});
+        } else if (first->mDevice != status.st_dev || first->mInode != status.st_ino) {
+            own.meReach = Reach::kReplaced;
+            own.miError = 0;
+            return -1;
+        }
+    }
     if (own.meReach != Reach::kLinked) {
         // Finished again once it is reached again: what it holds may have changed meanwhile.
         if (finished != gFinishedLinks.end()) gFinishedLinks.erase(finished);
@@ -173,6 +193,7 @@ void KXOwnFolders::SetOwnSubfolders(const std::string& top, const OwnSubfolders&
         gTopFolder = -1;
         gTop = folder;
         gFinishedLinks.clear();
+        gFound.clear();
     }
     gOwn = gTop.empty() ? OwnSubfolders() : own;
     OpenTop();
@@ -185,6 +206,7 @@ int KXOwnFolders::OpenTop() {
         close(gTopFolder);
         gTopFolder = -1;
         gFinishedLinks.clear();
+        gFound.clear();
     }
     if (gTopFolder >= 0) return gTopFolder;
     if (gTop.empty()) {
@@ -256,7 +278,10 @@ bool KXOwnFolders::FindHeldFolder(const std::string& path, OwnFolder& held) {
     return !held.IsWritable();
 }
 
-void KXOwnFolders::ForgetFinished() { gFinishedLinks.clear(); }
+void KXOwnFolders::ForgetFinished() {
+    gFinishedLinks.clear();
+    gFound.clear();
+}
 
 bool KXOwnFolders::IsSaveFolderPath(const std::string& path) {
     std::string own;
@@ -443,8 +468,13 @@ bool KXOwnFolders::MakeFolder(const std::string& path, int& error) {
         error = EINVAL;
         return true;
     }
-    // Nobody else may write in it, whatever the mask of the moment allows.
+    // Nobody else may write in it, whatever the mask of the moment allows. Made now, it is the
+    // player's folder from now on, whatever the run found there before.
     error = mkdirat(place.GetFolder(), place.GetLeaf().c_str(), 0755) == 0 ? 0 : errno;
+    if (error == 0) {
+        ForgetFound(place.GetLeaf());
+        ReachOwnSubfolder(place.GetLeaf());
+    }
     return true;
 }
 
@@ -459,9 +489,7 @@ bool KXOwnFolders::RemoveFolder(const std::string& path, int& error) {
         error = EINVAL;
         return true;
     }
-    gFinishedLinks.erase(std::remove_if(gFinishedLinks.begin(), gFinishedLinks.end(),
-                                        [&](const Finished& link) { return link.mstrLeaf == leaf; }),
-                         gFinishedLinks.end());
+    ForgetFound(leaf);
     const Reached reached = ReachSubfolder(top, leaf, false);
     KXDescriptor folder(reached.miDescriptor);
     if (folder.Get() < 0) {
@@ -533,6 +561,8 @@ std::string KXOwnFolders::OwnFolder::Describe() const {
             return folder + " a folder other users may write in";
         case Reach::kNoFolder:
             return mstrTarget.empty() ? path + " is no folder" : path + " leads to " + target + ", which is no folder";
+        case Reach::kReplaced:
+            return path + " is another folder than the one the game found there";
     }
     return path;
 }

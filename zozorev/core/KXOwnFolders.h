@@ -18,7 +18,10 @@
 // written, renamed and removed through, by plain names, a link in it never followed. A player's
 // folder that fails (another user's folder or link, one that others may write in, a link through
 // another link or to no folder, a folder that cannot be reached) is held: nothing is read, written
-// or removed there (FindHeld tells why), and nothing else waits for it.
+// or removed there (FindHeld tells why), and nothing else waits for it. The folder the run first
+// reaches under a player's name stays his for the run: another folder found there later (another
+// user who may write in the save folder exchanging two players' folders) is held too, so that no
+// player's saves are read from, or written into, another player's folder.
 //
 // A path outside the save folder, or deeper than a player's folder, is none of this: each
 // operation below answers that it lies outside, and the caller acts by the path as anywhere else.
@@ -45,6 +48,7 @@ public:
         kOthersFolder, // a folder of another user's, or a link to one
         kSharedFolder, // a folder that others (the group, every user) may write in, or a link to one
         kNoFolder,     // a file, or a link to something that is no folder
+        kReplaced,     // another folder than the one the run first found there (two players' swapped)
     };
     struct OwnFolder {
         // The folder as the game names it, and where its link leads as the link reads (empty for

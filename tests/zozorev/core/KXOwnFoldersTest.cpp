@@ -3,9 +3,12 @@
 // is this user's alone (whatever stands in its place otherwise is left as it lies, and told); no
 // link in the save folder is followed, for reads or writes, and what is no plain file is refused
 // without being waited on; a file at the top that another user owns is none of this user's; the
-// save folder is the one opened first, whatever is renamed meanwhile.
+// save folder is the one opened first, and a player's folder the one first found, whatever is
+// renamed meanwhile.
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <stdio.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -138,6 +141,46 @@ TEST_F(KXOwnFoldersTest, APlayersFolderIsActedInOnlyWhenItIsHisAlone) {
         EXPECT_EQ(zrtest::ReadBytes(lying / "Kept"), kSave);
         EXPECT_FALSE(fs::exists(lying / "Save_t"));
     }
+}
+
+// Two players' folders exchanged while the game runs (another user may rename in the save folder):
+// each is still the user's own, but neither is the folder the run found under that name, and
+// neither player's saves are read from, or written into, the other's; a new start takes them as
+// they lie. A player's folder the game removes and makes anew is his.
+TEST_F(KXOwnFoldersTest, TwoPlayersFoldersExchangedAreNeitherPlayers) {
+    zrtest::WriteBytes("Saves/P1/Save", kSave);
+    zrtest::WriteBytes("Saves/P2/Save", kSecret);
+    for (const char* folder : {"Saves/P1", "Saves/P2"}) fs::permissions(folder, kMine);
+    UseSaves();
+    Bytes read;
+    ASSERT_TRUE(Reads("Saves/P1/Save", read));
+    ASSERT_TRUE(Reads("Saves/P2/Save", read));
+    ASSERT_EQ(renameat2(AT_FDCWD, "Saves/P1", AT_FDCWD, "Saves/P2", RENAME_EXCHANGE), 0);
+    const auto before = zrtest::FilesAndLinks("Saves");
+    for (const char* player : {"P1", "P2"}) {
+        SCOPED_TRACE(player);
+        const std::string save = std::string("Saves/") + player + "/Save";
+        KXOwnFolders::OwnFolder held;
+        ASSERT_TRUE(KXOwnFolders::FindHeldFolder(save, held));
+        EXPECT_EQ(held.meReach, Reach::kReplaced);
+        EXPECT_EQ(held.Describe(), std::string("'Saves/") + player + "' is another folder than the one the game found there");
+        zrtest::ReportLog reports;
+        EXPECT_FALSE(Reads(save, read));
+        EXPECT_FALSE(KXFile::Delete(save));
+        EXPECT_FALSE(KXFileReplacement::Replace(save, kNew));
+    }
+    EXPECT_EQ(zrtest::FilesAndLinks("Saves"), before);
+    // A new start: each folder is the one it finds.
+    KXOwnFolders::ForgetFinished();
+    ASSERT_TRUE(Reads("Saves/P1/Save", read));
+    EXPECT_EQ(read, kSecret);
+    // Removed and made anew by the game, it is the player's.
+    int error = 0;
+    ASSERT_TRUE(KXOwnFolders::RemoveFolder("Saves/P2", error));
+    ASSERT_EQ(error, 0);
+    ASSERT_TRUE(KXFile::CreateNewDirectory("Saves/P2"));
+    EXPECT_TRUE(KXFileReplacement::Replace("Saves/P2/Save", kNew));
+    EXPECT_EQ(zrtest::ReadBytes("Saves/P2/Save"), kNew);
 }
 
 // No link in the save folder is followed: the profiles file and a player's save, each a link to a

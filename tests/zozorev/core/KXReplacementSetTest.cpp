@@ -642,8 +642,10 @@ TEST_F(KXReplacementSetTest, APlayersLinkedFolderIsFollowedOnlyWhenItIsHisAlone)
         EXPECT_TRUE(zrtest::UnfinishedFiles("Elsewhere").empty());
         EXPECT_EQ(Folder(), Old());
 
-        // The start leaves it, the rename still refused; the run's next write of its file
-        // finishes it first, through the link again.
+        // A set left again by another run (in a folder made anew there), which the start leaves,
+        // the rename still refused; the run's next write of its file finishes it first, through the
+        // link again.
+        KXReplacementSet::ForgetUnfinished();
         ASSERT_NO_FATAL_FAILURE(leaveSet(false));
         KXReplacementSet::ForgetUnfinished();
         KXOwnFolders::ReachOwnSubfolder("P3");
