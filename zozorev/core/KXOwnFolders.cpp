@@ -25,20 +25,20 @@ std::string gTop;
 int gTopFolder = -1;
 KXOwnFolders::OwnSubfolders gOwn;
 // A player's folder by leaf, with the folder reached.
-struct Finished {
+struct FolderFound {
     std::string mstrLeaf;
     dev_t mDevice;
     ino_t mInode;
 };
 // The players' folders reached through a link whose sets this run has finished.
-std::vector<Finished> gFinishedLinks;
+std::vector<FolderFound> gFinishedLinks;
 // The folder the run first reached as each player's: his for the rest of the run.
-std::vector<Finished> gFound;
+std::vector<FolderFound> gFound;
 
 // Forgets what the run found of the player's folder `leaf` (it is removed, or made anew).
 void ForgetFound(const std::string& leaf) {
-    for (std::vector<Finished>* found : {&gFinishedLinks, &gFound})
-        found->erase(std::remove_if(found->begin(), found->end(), [&](const Finished& link) { return link.mstrLeaf == leaf; }),
+    for (std::vector<FolderFound>* found : {&gFinishedLinks, &gFound})
+        found->erase(std::remove_if(found->begin(), found->end(), [&](const FolderFound& link) { return link.mstrLeaf == leaf; }),
                      found->end());
 }
 
@@ -137,7 +137,7 @@ int ReachOwn(const std::string& leaf, KXOwnFolders::OwnFolder& own) {
     own = KXOwnFolders::OwnFolder();
     own.mstrPath = gTop + "/" + leaf;
     const auto finished = std::find_if(gFinishedLinks.begin(), gFinishedLinks.end(),
-                                       [&](const Finished& link) { return link.mstrLeaf == leaf; });
+                                       [&](const FolderFound& link) { return link.mstrLeaf == leaf; });
     const int top = KXOwnFolders::OpenTop();
     Reached reached;
     if (top >= 0) {
@@ -159,7 +159,7 @@ int ReachOwn(const std::string& leaf, KXOwnFolders::OwnFolder& own) {
     }
     // The folder first found under his name stays his: another one there is none of his.
     if (folder.Get() >= 0) {
-        const auto first = std::find_if(gFound.begin(), gFound.end(), [&](const Finished& found) { return found.mstrLeaf == leaf; });
+        const auto first = std::find_if(gFound.begin(), gFound.end(), [&](const FolderFound& found) { return found.mstrLeaf == leaf; });
         if (first == gFound.end()) {
             gFound.push_back({leaf, status.st_dev, status.st_ino});
         } else if (first->mDevice != status.st_dev || first->mInode != status.st_ino) {
@@ -169,7 +169,7 @@ int ReachOwn(const std::string& leaf, KXOwnFolders::OwnFolder& own) {
         }
     }
     if (own.meReach != Reach::kLinked) {
-        // Finished again once it is reached again: what it holds may have changed meanwhile.
+        // FolderFound again once it is reached again: what it holds may have changed meanwhile.
         if (finished != gFinishedLinks.end()) gFinishedLinks.erase(finished);
         return folder.Release();
     }
