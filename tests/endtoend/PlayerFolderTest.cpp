@@ -164,6 +164,10 @@ TEST(PlayerFolder, ALinkIsFollowedOnlyWhereNobodyButThePlayerChoseWhereItLeads) 
                                              : "This saved game cannot be loaded. " + why);
         EXPECT_EQ(Message(after.at("told")), refused);
         EXPECT_EQ(Message(after.at("quit")), quit);
+        // Nothing was loaded: the mission begun afresh goes on frame after frame as the script
+        // waits (70 waits, the keys, 2 waits), far from the quick saves' frames.
+        EXPECT_EQ(after.at("previous-first").mulFrame, after.at("started").mulFrame + 75);
+        EXPECT_LT(after.at("started").mulFrame, quickSaves.at("first").mulFrame);
         EXPECT_EQ(zrtest::FilesAndLinks(lying), before);
         // His saves' entries are kept all along.
         for (const char* save : {"QuickSave", "ExQuickSave", "Continue"})

@@ -39,11 +39,9 @@ const char* StreamMode(int32_t mode) {
 // Whether a stream mode only reads.
 bool IsReadMode(const char* mode) { return mode[0] == 'r' && std::strchr(mode, '+') == nullptr; }
 
-// A stream over a regular file opened for reading, switched back to waiting reads; null (the
-// descriptor closed) when it is none.
-FILE* ReadStream(int descriptor) {
-    fcntl(descriptor, F_SETFL, fcntl(descriptor, F_GETFL) & ~O_NONBLOCK);
-    FILE* stream = fdopen(descriptor, "rb");
+// The stream of an opened file in the mode; null (the descriptor closed) when it cannot be made.
+FILE* StreamOf(int descriptor, const char* mode) {
+    FILE* stream = fdopen(descriptor, mode);
     if (stream == nullptr) close(descriptor);
     return stream;
 }
@@ -52,21 +50,13 @@ FILE* ReadStream(int descriptor) {
 // is no file to read (null, errno ENXIO), nor is a folder (EISDIR).
 FILE* OpenStream(const char* path, const char* mode) {
     if (!IsReadMode(mode)) return std::fopen(path, mode);
-    const int descriptor = open(path, O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
-    if (descriptor < 0) return nullptr;
-    struct stat status;
     int error = 0;
-    if (fstat(descriptor, &status) != 0) {
-        error = errno;
-    } else if (!S_ISREG(status.st_mode)) {
-        error = S_ISDIR(status.st_mode) ? EISDIR : ENXIO;
-    }
-    if (error != 0) {
-        close(descriptor);
+    const int descriptor = KXOwnFolders::OpenRegular(AT_FDCWD, path, O_RDONLY, error);
+    if (descriptor < 0) {
         errno = error;
         return nullptr;
     }
-    return ReadStream(descriptor);
+    return StreamOf(descriptor, mode);
 }
 
 // Why a file cannot be opened for reading, in words.
@@ -148,31 +138,13 @@ int32_t KXFile::Open(const std::string& requested, int32_t mode) {
 
 int32_t KXFile::OpenSaved(const std::string& name, int32_t mode) {
     // That very name, in the folder opened and checked: no other case, no other folder, no link.
+    const int flags = mode == ModeRead     ? O_RDONLY
+                      : mode == ModeAppend ? O_WRONLY | O_CREAT | O_APPEND
+                                           : O_WRONLY | O_CREAT | O_TRUNC;
     int descriptor = -1;
     int error = 0;
-    FILE* stream = nullptr;
-    if (mode == ModeRead) {
-        KXOwnFolders::OpenFile(name, descriptor, error);
-        stream = descriptor >= 0 ? ReadStream(descriptor) : nullptr;
-    } else {
-        KXOwnFolders::Place place(name);
-        error = place.GetError();
-        const int flags = O_WRONLY | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC | (mode == ModeAppend ? O_APPEND : O_TRUNC);
-        descriptor = place.GetFolder() >= 0 ? openat(place.GetFolder(), place.GetLeaf().c_str(), flags, 0666) : -1;
-        struct stat status;
-        if (descriptor >= 0 && (fstat(descriptor, &status) != 0 || !S_ISREG(status.st_mode))) {
-            close(descriptor);
-            descriptor = -1;
-            errno = ENXIO;
-        }
-        if (descriptor >= 0) {
-            fcntl(descriptor, F_SETFL, fcntl(descriptor, F_GETFL) & ~O_NONBLOCK);
-            stream = fdopen(descriptor, StreamMode(mode));
-            if (stream == nullptr) close(descriptor);
-        } else if (place.GetFolder() >= 0) {
-            error = errno;
-        }
-    }
+    KXOwnFolders::OpenFile(name, flags, descriptor, error);
+    FILE* stream = descriptor >= 0 ? StreamOf(descriptor, StreamMode(mode)) : nullptr;
     if (stream == nullptr) {
         if (descriptor >= 0) error = errno;
         if (error == ENOENT && mode == ModeRead) {
@@ -448,8 +420,8 @@ bool KXFile::Exists(const std::string& requested) {
 bool KXFile::HoldsBytes(const std::string& path, const void* data, size_t size) {
     int descriptor = -1;
     int error = 0;
-    if (!KXOwnFolders::OpenFile(Slashed(path), descriptor, error))
-        descriptor = open(Slashed(path).c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (!KXOwnFolders::OpenFile(Slashed(path), O_RDONLY, descriptor, error))
+        descriptor = KXOwnFolders::OpenRegular(AT_FDCWD, Slashed(path), O_RDONLY, error);
     if (descriptor < 0) return false;
     struct stat status{};
     bool same = fstat(descriptor, &status) == 0 && S_ISREG(status.st_mode) && static_cast<size_t>(status.st_size) == size;

@@ -347,7 +347,7 @@ bool KXFileReplacement::Replace(const std::string& path, const Transfer& transfe
 std::string KXFileReplacement::FinalTarget(const std::string& requested) {
     std::string path = SlashedPath(requested);
     // No link is followed in the save folder.
-    if (KXOwnFolders::Place(path).IsInside()) return path;
+    if (KXOwnFolders::IsSaveFolderPath(path)) return path;
     for (int links = 0; links < kMostLinks; ++links) {
         struct stat status;
         if (lstat(path.c_str(), &status) != 0 || !S_ISLNK(status.st_mode)) return path;

@@ -331,20 +331,19 @@ std::string KXOwnFolders::Place::Describe() const {
     return "'" + mstrPath + "' cannot be reached (" + std::strerror(miError) + ")";
 }
 
-int KXOwnFolders::OpenRegular(int folder, const std::string& leaf, int& error) {
+int KXOwnFolders::OpenRegular(int folder, const std::string& leaf, int flags, int& error) {
     struct stat status;
-    // What is no file is told apart before it is opened (a device is never opened), and again on
-    // what is opened: whatever took the name meanwhile, nothing is waited on.
     const auto refuse = [&](const struct stat& found) {
         error = S_ISLNK(found.st_mode) ? ELOOP : S_ISDIR(found.st_mode) ? EISDIR : ENXIO;
         return -1;
     };
-    if (fstatat(folder, leaf.c_str(), &status, AT_SYMLINK_NOFOLLOW) != 0) {
+    if (fstatat(folder, leaf.c_str(), &status, (flags & O_NOFOLLOW) != 0 ? AT_SYMLINK_NOFOLLOW : 0) == 0) {
+        if (!S_ISREG(status.st_mode)) return refuse(status);
+    } else if (errno != ENOENT || (flags & O_CREAT) == 0) {
         error = errno;
         return -1;
     }
-    if (!S_ISREG(status.st_mode)) return refuse(status);
-    const int descriptor = openat(folder, leaf.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    const int descriptor = openat(folder, leaf.c_str(), flags | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0666);
     if (descriptor < 0) {
         error = errno;
         return -1;
@@ -360,15 +359,21 @@ int KXOwnFolders::OpenRegular(int folder, const std::string& leaf, int& error) {
     return descriptor;
 }
 
-bool KXOwnFolders::OpenFile(const std::string& path, int& descriptor, int& error) {
+bool KXOwnFolders::OpenFile(const std::string& path, int flags, int& descriptor, int& error) {
     descriptor = -1;
     const Place place(path);
     if (!place.IsInside()) return false;
     error = place.GetError();
     if (place.GetFolder() < 0) return true;
-    descriptor = OpenRegular(place.GetFolder(), place.GetLeaf(), error);
+    // A file at the top that another user owns is none of this user's, whoever may read or write it:
+    // told before it is opened (nothing of it truncated), and again on what is opened.
     struct stat status;
-    // A file at the top that another user owns is none of this user's, whoever may read it.
+    if (place.IsAtTop() && fstatat(place.GetFolder(), place.GetLeaf().c_str(), &status, AT_SYMLINK_NOFOLLOW) == 0 &&
+        status.st_uid != geteuid()) {
+        error = EPERM;
+        return true;
+    }
+    descriptor = OpenRegular(place.GetFolder(), place.GetLeaf(), flags | O_NOFOLLOW, error);
     if (descriptor >= 0 && place.IsAtTop() && (fstat(descriptor, &status) != 0 || status.st_uid != geteuid())) {
         close(descriptor);
         descriptor = -1;
@@ -407,7 +412,7 @@ bool KXOwnFolders::Rename(const std::string& from, const std::string& to, bool b
     const Place source(from);
     if (!source.IsInside()) {
         // A name of the save folder is never given to a file from elsewhere.
-        if (!Place(to).IsInside()) return false;
+        if (!IsSaveFolderPath(to)) return false;
         error = EXDEV;
         return true;
     }
@@ -489,35 +494,39 @@ bool KXOwnFolders::RemoveFolder(const std::string& path, int& error) {
         error = EINVAL;
         return true;
     }
-    ForgetFound(leaf);
-    const Reached reached = ReachSubfolder(top, leaf, false);
-    KXDescriptor folder(reached.miDescriptor);
-    if (folder.Get() < 0) {
-        struct stat status;
-        error = reached.meReach == Reach::kMissing ? 0 : EPERM;
-        // A folder kept elsewhere through a link of his is his own, with whatever else he keeps
-        // there: the link goes, and the folder stays as it is.
-        if (reached.meReach == Reach::kThroughLink && fstatat(top, leaf.c_str(), &status, AT_SYMLINK_NOFOLLOW) == 0 &&
-            S_ISLNK(status.st_mode) && status.st_uid == geteuid())
-            error = unlinkat(top, leaf.c_str(), 0) == 0 ? 0 : errno;
+    struct stat status;
+    if (fstatat(top, leaf.c_str(), &status, AT_SYMLINK_NOFOLLOW) != 0) {
+        error = errno == ENOENT ? 0 : errno;
         return true;
     }
-    // Only the folder's own plain files go, a link never followed; a record or an unfinished file
-    // of another program keeps the folder.
-    const int listed = fcntl(folder.Get(), F_DUPFD_CLOEXEC, 0);
-    if (DIR* dir = listed >= 0 ? fdopendir(listed) : nullptr) {
-        while (const dirent* entry = readdir(dir)) {
-            // A write stopped before its end may have left its temporary file.
-            if (entry->d_name[0] == '.' && !KXFileReplacement::IsTemporaryName(entry->d_name)) continue;
-            struct stat status;
-            if (fstatat(folder.Get(), entry->d_name, &status, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(status.st_mode))
-                unlinkat(folder.Get(), entry->d_name, 0);
+    if (S_ISLNK(status.st_mode)) {
+        // A folder kept elsewhere through a link of his is his own, with whatever else he keeps
+        // there: the link goes, and the folder stays as it is. Another user's link stays too.
+        error = status.st_uid != geteuid() ? EPERM : unlinkat(top, leaf.c_str(), 0) == 0 ? 0 : errno;
+    } else {
+        // His own folder, the very one the run found as his: only its own plain files go, a link
+        // never followed; a record or an unfinished file of another program keeps the folder.
+        OwnFolder own;
+        KXDescriptor folder(ReachOwn(leaf, own));
+        if (folder.Get() < 0 || own.meReach != Reach::kPlain) {
+            error = EPERM;
+            return true;
         }
-        closedir(dir);
-    } else if (listed >= 0) {
-        close(listed);
+        const int listed = fcntl(folder.Get(), F_DUPFD_CLOEXEC, 0);
+        if (DIR* dir = listed >= 0 ? fdopendir(listed) : nullptr) {
+            while (const dirent* entry = readdir(dir)) {
+                // A write stopped before its end may have left its temporary file.
+                if (entry->d_name[0] == '.' && !KXFileReplacement::IsTemporaryName(entry->d_name)) continue;
+                if (fstatat(folder.Get(), entry->d_name, &status, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(status.st_mode))
+                    unlinkat(folder.Get(), entry->d_name, 0);
+            }
+            closedir(dir);
+        } else if (listed >= 0) {
+            close(listed);
+        }
+        error = unlinkat(top, leaf.c_str(), AT_REMOVEDIR) == 0 ? 0 : errno;
     }
-    error = unlinkat(top, leaf.c_str(), AT_REMOVEDIR) == 0 ? 0 : errno;
+    if (error == 0) ForgetFound(leaf);
     return true;
 }
 

@@ -144,9 +144,10 @@ public:
     // The operations on a path of the save folder, each done through the folder its Place opens.
     // Each answers false for a path outside the save folder (the caller then acts by the path), and
     // true otherwise, with `error` 0 when it is done or the error why not.
-    // A regular file opened for reading (its descriptor the caller's to close), never waited on:
-    // at the top, only a file of this user's.
-    static bool OpenFile(const std::string& path, int& descriptor, int& error);
+    // A regular file opened with `flags` (O_RDONLY to read; O_CREAT makes a missing one), no link
+    // followed (OpenRegular): its descriptor the caller's to close. At the top, only a file of this
+    // user's.
+    static bool OpenFile(const std::string& path, int flags, int& descriptor, int& error);
     // What lies at the path, a link not followed (lstat's status).
     static bool GetStatus(const std::string& path, struct stat& status, int& error);
     // The file removed (a missing one is no error); at the top, only a file of this user's.
@@ -166,10 +167,12 @@ public:
     // The names at the top of the save folder, '.' and ".." left out.
     static std::vector<std::string> ListTop();
 
-    // The regular file `leaf` of the opened folder `folder` opened for reading, without waiting
-    // and never through a link: its descriptor, or -1 with `error` (ELOOP for a link, EISDIR for a
-    // folder, ENXIO for a FIFO, a socket or a device).
-    static int OpenRegular(int folder, const std::string& leaf, int& error);
+    // The regular file `leaf` of the opened folder `folder` (a path from the working folder for
+    // AT_FDCWD) opened with `flags`, never waited on: its descriptor, in blocking mode, or -1 with
+    // `error` (EISDIR for a folder, ENXIO for a FIFO, a socket or a device, ELOOP for a link when
+    // `flags` hold O_NOFOLLOW). What is no file is told before it is opened (a device is never
+    // opened) and again on what is opened, whatever took the name meanwhile.
+    static int OpenRegular(int folder, const std::string& leaf, int flags, int& error);
     // Test seam: the players' folders reached through links that the run has finished are
     // forgotten, as at a new start.
     static void ForgetFinished();

@@ -113,7 +113,7 @@ bool IsPlainFolder(const std::string& folder, const std::string& name) {
 std::string RecordedName(const std::string& folder, const std::string& path) {
     const std::string rest = RelativeTo(folder, path);
     if (IsPlainRelative(rest) && !HasSeparators(rest)) return IsPlainFolder(folder, rest) ? rest : std::string();
-    if (KXOwnFolders::Place(path).IsInside()) return std::string();
+    if (KXOwnFolders::IsSaveFolderPath(path)) return std::string();
     char home[PATH_MAX];
     char there[PATH_MAX];
     if (realpath(folder.c_str(), home) == nullptr || realpath(SetFolderOf(path).c_str(), there) == nullptr)

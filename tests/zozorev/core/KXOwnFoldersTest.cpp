@@ -230,7 +230,7 @@ TEST_F(KXOwnFoldersTest, WhatIsNoPlainFileIsRefusedWithoutWaiting) {
         EXPECT_EQ(KXFile::Exists(path), std::string(path).rfind("Saves/", 0) == 0);
         int descriptor = -1;
         int error = 0;
-        if (KXOwnFolders::OpenFile(path, descriptor, error)) {
+        if (KXOwnFolders::OpenFile(path, O_RDONLY, descriptor, error)) {
             EXPECT_EQ(descriptor, -1);
             EXPECT_EQ(error, ENXIO);
         }
