@@ -30,6 +30,10 @@ public:
     static constexpr int kExitUsage = 2;
     // The exit code of a copy started on a game folder where the game runs already.
     static constexpr int kExitAlreadyRunning = 3;
+    // The exit code of a run refused at the start because a folder the game would write in is not
+    // its user's alone (launcher/GameFolders.h): told on standard error, one line a folder, before
+    // anything is written (main.cpp).
+    static constexpr int kExitFolders = 4;
 
     // The whole program for the arguments; the exit code: 0 after a normal end, the version
     // number after a version query, kExitAlreadyRunning when another copy runs in the working

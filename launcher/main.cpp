@@ -1,7 +1,8 @@
 // The program's entry, standing in for the platform's application shell: it runs in the folder of
 // the program (beside its Data folder), drops the "-psn..." arguments a desktop launcher may add,
-// and returns what SDL_main returns, or VLLauncher::kExitUsage when the environment sets the run up
-// wrong.
+// and returns what SDL_main returns, VLLauncher::kExitFolders when a folder it would write in is
+// not its user's alone, or VLLauncher::kExitUsage when the environment sets the run up wrong.
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <climits>
@@ -11,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "launcher/GameFolders.h"
 #include "launcher/InputScriptPlayer.h"
 #include "launcher/VLCommandLine.h"
 #include "launcher/VLLauncher.h"
@@ -19,22 +21,33 @@
 
 namespace {
 
-// Changes to the folder that holds the program; left as it is when it cannot be read.
-void ChangeToProgramFolder() {
+// The folder that holds the program, from the root; "." when it cannot be read.
+std::string ProgramFolder() {
     char path[PATH_MAX];
     const ssize_t length = readlink("/proc/self/exe", path, sizeof path - 1);
-    if (length <= 0) return;
+    if (length <= 0) return ".";
     path[length] = '\0';
     std::string folder(path);
     const std::string::size_type slash = folder.rfind('/');
-    if (slash == std::string::npos) return;
+    if (slash == std::string::npos) return ".";
     folder.resize(slash == 0 ? 1 : slash);
-    if (chdir(folder.c_str()) != 0) return;
+    return folder;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
+    // Whatever the file mask, nobody but the user may write what the game makes: files 0644 and
+    // folders 0755 at most.
+    umask(umask(0) | S_IWGRP | S_IWOTH);
+    // The game plays only in folders that are the user's alone: one that is not is told, with what
+    // mends it, before anything is written (no log, no lock, no crash file).
+    const std::string folder = ProgramFolder();
+    const std::vector<std::string> refused = GameFolders::Check(folder);
+    if (!refused.empty()) {
+        for (const std::string& line : refused) std::fprintf(stderr, "%s\n", OneLine(line).c_str());
+        return VLLauncher::kExitFolders;
+    }
     // A driven run's input script, read before the folder changes so that a relative path holds.
     // A bad script or setting is the user's mistake, no crash: told on standard error in one line
     // (and in the debug log), the run ends before anything starts or is written.
@@ -46,7 +59,8 @@ int main(int argc, char** argv) {
         HDU::DebugPrintf("%s", line.c_str());
         return VLLauncher::kExitUsage;
     }
-    ChangeToProgramFolder();
+    // Left as it is when it cannot be changed.
+    if (chdir(folder.c_str()) != 0) std::fprintf(stderr, "The game cannot move to its folder %s.\n", folder.c_str());
     std::vector<char*> arguments;
     for (int i = 0; i < argc; ++i) {
         if (i > 0 && argv[i] != nullptr && std::strncmp(argv[i], "-psn", 4) == 0) continue;

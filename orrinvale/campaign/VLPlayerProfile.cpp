@@ -40,7 +40,8 @@ bool VLPlayerProfile::IsSaveGameDirectoryName(const std::string& leaf, uint32_t*
     constexpr size_t kPrefix = 8;
     if (leaf.compare(0, kPrefix, "Profile_") != 0) return false;
     const std::string digits = leaf.substr(kPrefix);
-    if (digits.size() < 3 || digits.size() > 9 || digits.find_first_not_of("0123456789") != std::string::npos) return false;
+    // Three digits at least, and as many as a 32-bit id has at most: every name the game gives.
+    if (digits.size() < 3 || digits.size() > 10 || digits.find_first_not_of("0123456789") != std::string::npos) return false;
     const uint32_t number = static_cast<uint32_t>(std::strtoul(digits.c_str(), nullptr, 10));
     // The very name the player of that id is given, leading zeros and all.
     if (GetSaveGameDirectory(number) != VLPlayerProfileManager::GetProfilesDirectory() + "/" + leaf) return false;

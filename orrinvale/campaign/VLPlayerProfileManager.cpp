@@ -391,7 +391,11 @@ VLPlayerProfile* VLPlayerProfileManager::AddProfile(const std::wstring& name, VL
     // A folder on the disk is someone's already (a player who could not be brought back, a
     // folder left behind): the new player's is one of his own, which deleting him deletes.
     UseSaveFolder();
-    while (KXFile::Exists(VLPlayerProfile::GetSaveGameDirectory(mulNextProfileID))) ++mulNextProfileID;
+    const auto taken = [this](uint32_t id) {
+        return KXFile::Exists(VLPlayerProfile::GetSaveGameDirectory(id)) ||
+               std::any_of(mvecProfiles.begin(), mvecProfiles.end(), [id](const auto& held) { return held->GetID() == id; });
+    };
+    while (taken(mulNextProfileID)) ++mulNextProfileID;
     auto profile = std::make_unique<VLPlayerProfile>(mulNextProfileID++, name, difficulty);
     KXGeoPoint2D& resolution = profile->mGraphicConfig.mpointResolution;
     const KXDrawManager* draw = KXDrawManager::mpDrawManager;

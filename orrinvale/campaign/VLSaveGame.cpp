@@ -297,8 +297,6 @@ std::wstring VLSaveGame::HeldFolderWords(const KXOwnFolders::OwnFolder& held) {
             return target.empty() ? fill(kSharedPlainFolderText, {path}) : fill(kSharedFolderText, {path, target});
         case Reach::kNoFolder:
             return target.empty() ? fill(kNoFolderText, {path}) : fill(kLinkNoFolderText, {path, target});
-        case Reach::kReplaced:
-            return fill(kReplacedFolderText, {path});
         default:
             return std::wstring();
     }

@@ -102,11 +102,11 @@ public:
     // be opened (why), another user's link, a link through another link (where it leads), a link to
     // another user's folder, to a folder other users may write in, to what is no folder (where it
     // leads), a file in the folder's place, another user's folder, a folder other users may write
-    // in, another folder than the one the run found there first.
+    // in.
     static constexpr uint32_t kFolderUnreachedText = 370, kFolderNotOpenedText = 371, kOthersLinkText = 372,
                               kThroughLinkText = 373, kOthersFolderText = 374, kSharedFolderText = 375,
                               kLinkNoFolderText = 376, kNoFolderText = 377, kOthersPlainFolderText = 382,
-                              kSharedPlainFolderText = 383, kReplacedFolderText = 386;
+                              kSharedPlainFolderText = 383;
     // Those words for a player's folder held: which folder, where it leads, and why.
     static std::wstring HeldFolderWords(const KXOwnFolders::OwnFolder& held);
     // Whether the save's player's folder is one the game may not act in now (nothing of the save is

@@ -3,9 +3,9 @@
 // one seed, and checked by the world states the scripts write and the files the runs leave:
 // - a rotation left to the next start in the folder the link leads to, at the next start with
 //   every kind of link: the player's own link to a folder of his alone is followed (Left
-//   Shift+F12 loads the previous quick save put in place, F11 saves); a link through another link,
-//   to a folder his group or every user may write in, or to nowhere (a disk not plugged in) is
-//   not: every save of his is refused and told why, and every file there is left as it lay; the
+//   Shift+F12 loads the previous quick save put in place, F11 saves), a group of his alone
+//   counting as his; a link through another link, to a folder every user or a group that holds
+//   another user may write in, or to nowhere (a disk not plugged in) is not: every save of his is refused and told why, and every file there is left as it lay; the
 //   disk plugged in again, the next start finishes the rotation;
 // - another player's saves while the first one's disk is not plugged in: F11, Restart and Quit
 //   game are written; plugged in again, the first player's quick save loads and he saves again;
@@ -27,6 +27,7 @@
 #include "tests/support/FileBytes.h"
 #include "tests/support/ProgramRun.h"
 #include "tests/support/SeedCorpus.h"
+#include "tests/support/SystemGroups.h"
 #include "zozorev/core/KXChecksum.h"
 
 namespace {
@@ -94,19 +95,27 @@ TEST(PlayerFolder, ALinkIsFollowedOnlyWhereNobodyButThePlayerChoseWhereItLeads) 
         bool mbFollowed;
         // The words that tell why his saves are refused, after the folder and where it leads.
         const char* mpWhy;
+        // The folder's group, when it is given one.
+        gid_t mGroup = static_cast<gid_t>(-1);
     };
     const fs::perms mine = fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
                            fs::perms::others_read | fs::perms::others_exec;
     const char* const shared = ", a folder other users may write in: the game does not save there until only you may.";
-    const std::vector<Row> rows = {
+    std::vector<Row> rows = {
         {"his own folder", Way::kOwn, mine, true, nullptr},
         {"his folder alone", Way::kOwn, fs::perms::owner_all, true, nullptr},
         {geteuid() == 0 ? "through another user's link" : "through another link", Way::kChain, mine, false,
          " through another link: the game does not save there. Make it lead to the folder itself."},
-        {"a folder his group may write in", Way::kOwn, mine | fs::perms::group_write, false, shared},
         {"a sticky folder every user may write in", Way::kOwn, fs::perms::all | fs::perms::sticky_bit, false, shared},
         {"nowhere", Way::kNowhere, mine, false, ", which cannot be reached (No such file or directory): the game saves there again once it can."},
     };
+    // Only the superuser can give a folder to a group: his own, which holds him alone, counts as his.
+    if (geteuid() == 0 && zrtest::AreGroupsAsTaken()) {
+        rows.push_back({"a folder his own group, him alone, may write in", Way::kOwn, mine | fs::perms::group_write, true, nullptr,
+                        zrtest::kSuperuserGroup});
+        rows.push_back({"a folder a group that holds another user may write in", Way::kOwn, mine | fs::perms::group_write, false,
+                        shared, zrtest::kOthersGroup});
+    }
     for (const Row& row : rows) {
         SCOPED_TRACE(row.mpCase);
         const fs::path root = fs::absolute(std::string("row-") + std::to_string(&row - rows.data()));
@@ -117,6 +126,9 @@ TEST(PlayerFolder, ALinkIsFollowedOnlyWhereNobodyButThePlayerChoseWhereItLeads) 
         fs::create_directories(elsewhere.parent_path());
         zrtest::CopyFolder(disk, elsewhere);
         fs::permissions(elsewhere, row.mPermissions);
+        if (row.mGroup != static_cast<gid_t>(-1)) {
+            ASSERT_EQ(chown(elsewhere.c_str(), static_cast<uid_t>(-1), row.mGroup), 0);
+        }
         fs::path target = elsewhere;
         if (row.meWay == Way::kChain) {
             fs::create_directories(root / "chain");

@@ -146,8 +146,9 @@ TEST(SaveRenameRefused, AQuickSaveWhoseRenameIsRefusedKeepsBothQuickSavesForF12A
 // runs there already and ends with its own code, every file of the folder as it was (the release
 // log included) but for that line of the log; the first goes on, and its quick save loads. The
 // second copy is kept out whatever its rights on the lock file: run by the same user, and by one
-// who may not write the lock file (another user, or the file made read-only where the tests do
-// not run as the superuser), who locks it read-only.
+// who may not write the lock file (the file made read-only), who locks it read-only. Another user
+// ("nobody", where the tests run as the superuser) is refused before the lock: the folder is not
+// his, which his copy says in its one line (exit code 4), writing nothing.
 TEST(GameFolder, ASecondCopyOnTheFolderEndsAtOnceAndTheFirstsSavesLoad) {
     const bool superuser = geteuid() == 0;
     for (const bool readOnly : {false, true}) {
@@ -186,6 +187,7 @@ TEST(GameFolder, ASecondCopyOnTheFolderEndsAtOnceAndTheFirstsSavesLoad) {
 
         // The second user: "nobody", who may read the folder but write none of the first's files;
         // without the superuser's rights to become him, the lock file is made read-only.
+        const bool otherUser = readOnly && superuser;
         std::string as;
         if (readOnly && superuser) {
             for (fs::path folder = game; folder != folder.parent_path() && folder != fs::temp_directory_path();
@@ -210,8 +212,13 @@ TEST(GameFolder, ASecondCopyOnTheFolderEndsAtOnceAndTheFirstsSavesLoad) {
         ASSERT_EQ(kill(first, SIGCONT), 0);
 
         ASSERT_TRUE(WIFEXITED(second));
-        EXPECT_EQ(WEXITSTATUS(second), VLLauncher::kExitAlreadyRunning);
-        const std::string line = "The game is already running in the folder " + fs::canonical(game).string() + ": this copy ends.\n";
+        EXPECT_EQ(WEXITSTATUS(second), otherUser ? VLLauncher::kExitFolders : VLLauncher::kExitAlreadyRunning);
+        const std::string named = "'" + fs::canonical(game).string() + "'";
+        const std::string line = otherUser ? "The game plays only in folders that are yours alone: " + named +
+                                                 " is a folder of another user's; make it yours (as root: chown nobody " + named +
+                                                 ").\n"
+                                           : "The game is already running in the folder " + fs::canonical(game).string() +
+                                                 ": this copy ends.\n";
         EXPECT_EQ(zrtest::ReadText(console), line);
         // The debug log has the line, where the second copy may write it.
         if (as.empty()) {

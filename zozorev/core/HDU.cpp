@@ -8,11 +8,22 @@ constexpr const char* DebugLogName = "zozorev.log";
 
 }  // namespace
 
-HDU::HDU() { mpStream = std::fopen(DebugLogName, "a"); }
+HDU::HDU() = default;
 
 void HDU::Reopen() {
     if (mpStream != nullptr) std::fclose(mpStream);
-    mpStream = std::fopen(DebugLogName, "a");
+    mpStream = nullptr;
+    mbOpened = false;
+}
+
+FILE* HDU::Stream() {
+    // Opened at the first line, in the folder the program was started from: a run that writes no
+    // line (one refused before it starts) leaves no log.
+    if (!mbOpened) {
+        mbOpened = true;
+        mpStream = std::fopen((GetAppPath() + "/" + DebugLogName).c_str(), "a");
+    }
+    return mpStream;
 }
 
 namespace {
@@ -43,7 +54,7 @@ void HDU::HercPrintf(const char* format, ...) {
     va_end(arguments);
     LogFile.Write(text, static_cast<uint32_t>(length));
     LogFile.Write("\r\n", 2);
-    WriteDebugLog(Hdu.mpStream, text, length);
+    WriteDebugLog(Hdu.Stream(), text, length);
 }
 
 void HDU::DebugPrintf(const char* format, ...) {
@@ -52,5 +63,5 @@ void HDU::DebugPrintf(const char* format, ...) {
     va_start(arguments, format);
     const int length = FormatLine(text, format, arguments);
     va_end(arguments);
-    WriteDebugLog(Hdu.mpStream, text, length);
+    WriteDebugLog(Hdu.Stream(), text, length);
 }

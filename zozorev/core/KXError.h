@@ -97,11 +97,16 @@ public:
     static void Clearscreen() {}
     static void LogPosition(const char*, int32_t) {}
 
-    // Closes the debug log and opens "zozorev.log" again in the current working folder.
+    // Closes the debug log; the next line opens "zozorev.log" again, in the folder GetAppPath
+    // names then.
     void Reopen();
 
 private:
+    // The log, opened (appended to) at its first line; null when it cannot be.
+    FILE* Stream();
+
     FILE* mpStream = nullptr;
+    bool mbOpened = false;
 };
 
 // The extra record the crash-context saver may keep: 32 texts and 32 values.

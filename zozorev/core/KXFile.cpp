@@ -67,7 +67,8 @@ std::string WhyUnread(const std::string& name, int error) {
         case ELOOP: return "it is a link, which the game does not follow there";
         case EISDIR: return "it is a folder, not a file";
         case ENXIO: return "it is no plain file";
-        case EPERM: return "it is another user's file";
+        // Neither at the save folder's top nor in a player's folder.
+        case EPERM: return KXOwnFolders::Place(name).Describe();
         default: return std::strerror(error);
     }
 }
@@ -395,8 +396,8 @@ void* KXFile::MapFileInMemory(const std::string& name, uint32_t access) {
 
 bool KXFile::Exists(const std::string& requested) {
     const std::string path = Slashed(requested);
-    // In the save folder, whatever bears the name (a link, a FIFO, another user's file): the
-    // readers then refuse what is no file of the game's.
+    // In the save folder, whatever bears the name (a link, a FIFO): the readers then refuse what
+    // is no file of the game's.
     struct stat status;
     int error = 0;
     if (KXOwnFolders::GetStatus(path, status, error)) return error == 0;

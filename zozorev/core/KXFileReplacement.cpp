@@ -99,11 +99,12 @@ KXFileReplacement::~KXFileReplacement() {
 }
 
 bool KXFileReplacement::ClearUnfinished(int folder, const std::string& leaf, const std::string& path) {
+    // Only a plain file is one: what is not (a device above all) is never opened.
+    struct stat status;
+    if (fstatat(folder, leaf.c_str(), &status, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(status.st_mode)) return false;
     const int descriptor = openat(folder, leaf.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK);
     if (descriptor < 0) return false;
-    // Another user's unfinished file is his own start's to clear.
-    struct stat status;
-    if (fstat(descriptor, &status) != 0 || !S_ISREG(status.st_mode) || status.st_uid != geteuid()) {
+    if (fstat(descriptor, &status) != 0 || !S_ISREG(status.st_mode)) {
         close(descriptor);
         return false;
     }
@@ -176,10 +177,10 @@ bool KXFileReplacement::Open() {
     // A loop of links has no file to replace.
     if (!mbInSaveFolder && fstatat(miFolder, mstrTargetName.c_str(), &old, AT_SYMLINK_NOFOLLOW) == 0 && S_ISLNK(old.st_mode))
         return Fail("create", ELOOP);
-    // The permissions of the file replaced, when there is one of this user's: another user's file
-    // gives his file none of its own.
+    // The permissions of the file replaced, but for others' right to write it: a file the game
+    // writes is written by its user alone.
     const bool keepMode = fstatat(miFolder, mstrTargetName.c_str(), &old, mbInSaveFolder ? AT_SYMLINK_NOFOLLOW : 0) == 0 &&
-                          S_ISREG(old.st_mode) && old.st_uid == geteuid();
+                          S_ISREG(old.st_mode);
     const std::string folderPath = FolderOf(mstrTarget);
     const std::string prefix = folderPath == "." ? std::string() : folderPath == "/" ? "/" : folderPath + "/";
     // The temporary file's name as it is made: its leaf in the opened folder, or its path.
@@ -189,7 +190,7 @@ bool KXFileReplacement::Open() {
         char mark[24];
         std::snprintf(mark, sizeof mark, ".%08x.%08x", static_cast<unsigned>(getpid()), gTemporaryCount++);
         const std::string name = stem + mark + kTemporarySuffix;
-        const int descriptor = openat(miFolder, name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        const int descriptor = openat(miFolder, name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
         if (descriptor < 0) {
             error = errno;
             if (error == EEXIST) continue;
@@ -210,7 +211,7 @@ bool KXFileReplacement::Open() {
         miDescriptor = descriptor;
         mstrTemporaryName = name;
         mstrTemporary = miFolder >= 0 ? prefix + name : name;
-        if (keepMode && fchmod(descriptor, old.st_mode & 07777) != 0) return Fail("permissions", errno);
+        if (keepMode && fchmod(descriptor, old.st_mode & 07777 & ~(S_IWGRP | S_IWOTH)) != 0) return Fail("permissions", errno);
     }
     if (miDescriptor < 0) return Fail("create", error);
     if (gWrittenFiles.size() < kMostWrittenFiles) {
@@ -322,12 +323,6 @@ int KXFileReplacement::RemovePlaced() const {
 }
 
 bool KXFileReplacement::GetPlace(struct stat& folder) const { return miFolder >= 0 && fstat(miFolder, &folder) == 0; }
-
-bool KXFileReplacement::IsNameForeign() const {
-    struct stat status;
-    return fstatat(miFolder, mstrTargetName.c_str(), &status, AT_SYMLINK_NOFOLLOW) == 0 &&
-           (!S_ISREG(status.st_mode) || status.st_uid != geteuid());
-}
 
 bool KXFileReplacement::Replace(const std::string& path, const void* data, size_t size) {
     KXFileReplacement file(path);

@@ -10,7 +10,9 @@
 // (flock) by its writer while it exists: two programs writing one file each write their own, and
 // a start clears only the temporary files no running program holds. On a file system without
 // locks the file is written unlocked, and a start clears those whose writing process no longer
-// runs on this machine. The replaced file keeps its permissions when it is this user's. A file that
+// runs on this machine. A new file is made writable by its user alone (0644 at most, whatever
+// the file mask); a replaced file keeps its permissions, but for any right of others to write it.
+// A file that
 // is a symbolic link is followed to its final target, which is replaced in its own folder (the link
 // stays a link), but in the save folder and the players' folders (zozorev/core/KXOwnFolders.h):
 // there every file is written through the folder opened and checked, by its own name, and a link
@@ -155,9 +157,6 @@ private:
     // The status of the folder the file is written through (the save folder or a player's folder,
     // zozorev/core/KXOwnFolders.h); false for a file written by its path.
     bool GetPlace(struct stat& folder) const;
-    // Whether the name the file takes is borne by what is none of this user's files: another user's
-    // file, or no plain file.
-    bool IsNameForeign() const;
     static bool IsStopped();
 
     std::string mstrPath;

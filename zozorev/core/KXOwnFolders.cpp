@@ -2,6 +2,8 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <grp.h>
+#include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -24,36 +26,59 @@ using Reached = KXOwnFolders::Reached;
 std::string gTop;
 int gTopFolder = -1;
 KXOwnFolders::OwnSubfolders gOwn;
-// A player's folder by leaf, with the folder reached.
-struct FolderFound {
+// A player's folder reached through a link whose sets this run has finished: its leaf, and the
+// folder the link led to then.
+struct FinishedLink {
     std::string mstrLeaf;
     dev_t mDevice;
     ino_t mInode;
 };
-// The players' folders reached through a link whose sets this run has finished.
-std::vector<FolderFound> gFinishedLinks;
-// The folder the run first reached as each player's: his for the rest of the run.
-std::vector<FolderFound> gFound;
-
-// Forgets what the run found of the player's folder `leaf` (it is removed, or made anew).
-void ForgetFound(const std::string& leaf) {
-    for (std::vector<FolderFound>* found : {&gFinishedLinks, &gFound})
-        found->erase(std::remove_if(found->begin(), found->end(), [&](const FolderFound& link) { return link.mstrLeaf == leaf; }),
-                     found->end());
-}
+std::vector<FinishedLink> gFinishedLinks;
+// The groups told so far, and whether each holds this user alone.
+std::vector<std::pair<gid_t, bool>> gGroupsTold;
 
 std::string FolderSlashed(std::string path) {
     std::replace(path.begin(), path.end(), '\\', '/');
     return path;
 }
 
-// Whether an opened folder may be acted in as this user's own: his, and nobody else may write in
-// it. One that his group or every user may write in (sticky or not) is no player's own: a file or a
-// record planted there could make the game read, or remove, what only he may.
-Reach Judge(const struct stat& status) {
-    if (status.st_uid != geteuid()) return Reach::kOthersFolder;
-    if ((status.st_mode & (S_IWGRP | S_IWOTH)) != 0) return Reach::kSharedFolder;
-    return Reach::kPlain;
+// Whether the group holds this user alone: he is in it (his own group, or named in its list) and
+// nobody else is, by his own group or by the list. A group unknown to the system holds whoever
+// the system gives it: not his alone.
+bool IsGroupHisAlone(gid_t gid) {
+    for (const auto& [told, alone] : gGroupsTold)
+        if (told == gid) return alone;
+    const uid_t me = geteuid();
+    const passwd* const user = getpwuid(me);
+    const std::string name = user != nullptr ? user->pw_name : std::string();
+    bool member = user != nullptr && user->pw_gid == gid;
+    bool alone = user != nullptr;
+    setpwent();
+    while (const passwd* other = getpwent()) {
+        if (other->pw_gid == gid && other->pw_uid != me) {
+            alone = false;
+            break;
+        }
+    }
+    endpwent();
+    const group* const found = alone ? getgrgid(gid) : nullptr;
+    if (found == nullptr) alone = false;
+    for (char* const* named = alone ? found->gr_mem : nullptr; named != nullptr && *named != nullptr; ++named) {
+        if (name != *named) {
+            alone = false;
+            break;
+        }
+        member = true;
+    }
+    alone = alone && member;
+    gGroupsTold.emplace_back(gid, alone);
+    return alone;
+}
+
+// This user's name, as chown takes it.
+std::string UserName() {
+    const passwd* const user = getpwuid(geteuid());
+    return user != nullptr ? user->pw_name : std::to_string(geteuid());
 }
 
 // The folder a link's text names, from the folder `parent` the link lies in, every step opened
@@ -102,7 +127,7 @@ Reached OpenTarget(int parent, const std::string& text) {
         reached.miError = errno;
         return reached;
     }
-    const Reach judged = Judge(status);
+    const Reach judged = KXOwnFolders::Judge(status);
     if (judged != Reach::kPlain) {
         reached.meReach = judged;
     } else {
@@ -111,21 +136,24 @@ Reached OpenTarget(int parent, const std::string& text) {
     return reached;
 }
 
-// Where a path of the save folder lies: the player's folder's leaf (empty at the top) and the
-// file's leaf; false for a path outside it.
-bool Split(const std::string& path, std::string& own, std::string& leaf) {
+// Where a path lies: outside the save folder, at its top, in a player's folder, or anywhere else
+// in it (refused).
+enum class Where { kOutside, kTop, kOwn, kRefused };
+
+// Where a path lies, with the player's folder's leaf (for kOwn) and the file's leaf.
+Where Split(const std::string& path, std::string& own, std::string& leaf) {
     if (gTop.empty() || path.size() <= gTop.size() + 1 || path.compare(0, gTop.size(), gTop) != 0 || path[gTop.size()] != '/')
-        return false;
+        return Where::kOutside;
     const std::string rest = path.substr(gTop.size() + 1);
     const size_t slash = rest.find('/');
+    own.clear();
     if (slash == std::string::npos) {
-        own.clear();
         leaf = rest;
-        return true;
+        return Where::kTop;
     }
     own = rest.substr(0, slash);
     leaf = rest.substr(slash + 1);
-    return gOwn && gOwn(own) && !leaf.empty() && leaf.find('/') == std::string::npos;
+    return gOwn && gOwn(own) && !leaf.empty() && leaf.find('/') == std::string::npos ? Where::kOwn : Where::kRefused;
 }
 
 bool IsPlainName(const std::string& leaf) { return !leaf.empty() && leaf != "." && leaf != ".."; }
@@ -136,9 +164,10 @@ bool IsPlainName(const std::string& leaf) { return !leaf.empty() && leaf != "." 
 int ReachOwn(const std::string& leaf, KXOwnFolders::OwnFolder& own) {
     own = KXOwnFolders::OwnFolder();
     own.mstrPath = gTop + "/" + leaf;
-    const auto finished = std::find_if(gFinishedLinks.begin(), gFinishedLinks.end(),
-                                       [&](const FolderFound& link) { return link.mstrLeaf == leaf; });
+    // Opening the save folder again forgets the links finished in the one removed.
     const int top = KXOwnFolders::OpenTop();
+    const auto finished = std::find_if(gFinishedLinks.begin(), gFinishedLinks.end(),
+                                       [&](const FinishedLink& link) { return link.mstrLeaf == leaf; });
     Reached reached;
     if (top >= 0) {
         reached = KXOwnFolders::ReachSubfolder(top, leaf, true);
@@ -157,19 +186,8 @@ int ReachOwn(const std::string& leaf, KXOwnFolders::OwnFolder& own) {
         own.miError = errno;
         folder.Reset();
     }
-    // The folder first found under his name stays his: another one there is none of his.
-    if (folder.Get() >= 0) {
-        const auto first = std::find_if(gFound.begin(), gFound.end(), [&](const FolderFound& found) { return found.mstrLeaf == leaf; });
-        if (first == gFound.end()) {
-            gFound.push_back({leaf, status.st_dev, status.st_ino});
-        } else if (first->mDevice != status.st_dev || first->mInode != status.st_ino) {
-            own.meReach = Reach::kReplaced;
-            own.miError = 0;
-            return -1;
-        }
-    }
     if (own.meReach != Reach::kLinked) {
-        // FolderFound again once it is reached again: what it holds may have changed meanwhile.
+        // Finished again once it is reached again: what it holds may have changed meanwhile.
         if (finished != gFinishedLinks.end()) gFinishedLinks.erase(finished);
         return folder.Release();
     }
@@ -193,7 +211,6 @@ void KXOwnFolders::SetOwnSubfolders(const std::string& top, const OwnSubfolders&
         gTopFolder = -1;
         gTop = folder;
         gFinishedLinks.clear();
-        gFound.clear();
     }
     gOwn = gTop.empty() ? OwnSubfolders() : own;
     OpenTop();
@@ -206,7 +223,6 @@ int KXOwnFolders::OpenTop() {
         close(gTopFolder);
         gTopFolder = -1;
         gFinishedLinks.clear();
-        gFound.clear();
     }
     if (gTopFolder >= 0) return gTopFolder;
     if (gTop.empty()) {
@@ -222,7 +238,7 @@ KXOwnFolders::Reached KXOwnFolders::ReachSubfolder(int parent, const std::string
     reached.miDescriptor = openat(parent, leaf.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
     if (reached.miDescriptor >= 0) {
         struct stat status;
-        reached.meReach = fstat(reached.miDescriptor, &status) == 0 ? Judge(status) : Reach::kUnreachable;
+        reached.meReach = fstat(reached.miDescriptor, &status) == 0 ? KXOwnFolders::Judge(status) : Reach::kUnreachable;
         if (reached.meReach == Reach::kUnreachable) reached.miError = errno;
         if (reached.meReach != Reach::kPlain) {
             close(reached.miDescriptor);
@@ -280,19 +296,44 @@ bool KXOwnFolders::FindHeldFolder(const std::string& path, OwnFolder& held) {
 
 void KXOwnFolders::ForgetFinished() {
     gFinishedLinks.clear();
-    gFound.clear();
+    gGroupsTold.clear();
+}
+
+std::string KXOwnFolders::CommandPath(const std::string& path) {
+    std::string full = path;
+    if (full.empty() || full[0] != '/') {
+        char folder[PATH_MAX];
+        if (getcwd(folder, sizeof folder) != nullptr) full = std::string(folder) + (full.empty() ? "" : "/" + full);
+    }
+    std::string quoted = "'";
+    for (const char c : full) quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
+    return quoted + "'";
+}
+
+KXOwnFolders::Reach KXOwnFolders::Judge(const struct stat& status) {
+    if (status.st_uid != geteuid()) return Reach::kOthersFolder;
+    if ((status.st_mode & S_IWOTH) != 0) return Reach::kSharedFolder;
+    if ((status.st_mode & S_IWGRP) != 0 && !IsGroupHisAlone(status.st_gid)) return Reach::kSharedFolder;
+    return Reach::kPlain;
 }
 
 bool KXOwnFolders::IsSaveFolderPath(const std::string& path) {
     std::string own;
     std::string leaf;
-    return Split(FolderSlashed(path), own, leaf);
+    return Split(FolderSlashed(path), own, leaf) != Where::kOutside;
 }
 
 KXOwnFolders::Place::Place(const std::string& path) : mstrPath(FolderSlashed(path)) {
     std::string own;
-    if (!Split(mstrPath, own, mstrLeaf)) return;
+    const Where where = Split(mstrPath, own, mstrLeaf);
+    if (where == Where::kOutside) return;
     mbInside = true;
+    // Nothing is done by its path anywhere else in the save folder.
+    if (where == Where::kRefused) {
+        mbRefused = true;
+        miError = EPERM;
+        return;
+    }
     if (!IsPlainName(mstrLeaf)) {
         miError = EINVAL;
         return;
@@ -328,6 +369,7 @@ int KXOwnFolders::Place::TakeFolder() {
 
 std::string KXOwnFolders::Place::Describe() const {
     if (mbInOwn && !mOwn.IsWritable()) return mOwn.Describe();
+    if (mbRefused) return "'" + mstrPath + "' lies in the save folder outside the players' folders";
     return "'" + mstrPath + "' cannot be reached (" + std::strerror(miError) + ")";
 }
 
@@ -365,20 +407,7 @@ bool KXOwnFolders::OpenFile(const std::string& path, int flags, int& descriptor,
     if (!place.IsInside()) return false;
     error = place.GetError();
     if (place.GetFolder() < 0) return true;
-    // A file at the top that another user owns is none of this user's, whoever may read or write it:
-    // told before it is opened (nothing of it truncated), and again on what is opened.
-    struct stat status;
-    if (place.IsAtTop() && fstatat(place.GetFolder(), place.GetLeaf().c_str(), &status, AT_SYMLINK_NOFOLLOW) == 0 &&
-        status.st_uid != geteuid()) {
-        error = EPERM;
-        return true;
-    }
     descriptor = OpenRegular(place.GetFolder(), place.GetLeaf(), flags | O_NOFOLLOW, error);
-    if (descriptor >= 0 && place.IsAtTop() && (fstat(descriptor, &status) != 0 || status.st_uid != geteuid())) {
-        close(descriptor);
-        descriptor = -1;
-        error = EPERM;
-    }
     return true;
 }
 
@@ -395,15 +424,6 @@ bool KXOwnFolders::Remove(const std::string& path, int& error) {
     if (!place.IsInside()) return false;
     error = place.GetError();
     if (place.GetFolder() < 0) return true;
-    struct stat status;
-    if (fstatat(place.GetFolder(), place.GetLeaf().c_str(), &status, AT_SYMLINK_NOFOLLOW) != 0) {
-        error = errno == ENOENT ? 0 : errno;
-        return true;
-    }
-    if (place.IsAtTop() && status.st_uid != geteuid()) {
-        error = EPERM;
-        return true;
-    }
     error = unlinkat(place.GetFolder(), place.GetLeaf().c_str(), 0) == 0 || errno == ENOENT ? 0 : errno;
     return true;
 }
@@ -473,13 +493,8 @@ bool KXOwnFolders::MakeFolder(const std::string& path, int& error) {
         error = EINVAL;
         return true;
     }
-    // Nobody else may write in it, whatever the mask of the moment allows. Made now, it is the
-    // player's folder from now on, whatever the run found there before.
+    // Nobody else may write in it, whatever the mask of the moment allows.
     error = mkdirat(place.GetFolder(), place.GetLeaf().c_str(), 0755) == 0 ? 0 : errno;
-    if (error == 0) {
-        ForgetFound(place.GetLeaf());
-        ReachOwnSubfolder(place.GetLeaf());
-    }
     return true;
 }
 
@@ -501,11 +516,11 @@ bool KXOwnFolders::RemoveFolder(const std::string& path, int& error) {
     }
     if (S_ISLNK(status.st_mode)) {
         // A folder kept elsewhere through a link of his is his own, with whatever else he keeps
-        // there: the link goes, and the folder stays as it is. Another user's link stays too.
+        // there: the link goes, and the folder stays as it is. Another user's link stays.
         error = status.st_uid != geteuid() ? EPERM : unlinkat(top, leaf.c_str(), 0) == 0 ? 0 : errno;
     } else {
-        // His own folder, the very one the run found as his: only its own plain files go, a link
-        // never followed; a record or an unfinished file of another program keeps the folder.
+        // His own folder: only its own plain files go, a link never followed; a record or an
+        // unfinished file of another program keeps the folder.
         OwnFolder own;
         KXDescriptor folder(ReachOwn(leaf, own));
         if (folder.Get() < 0 || own.meReach != Reach::kPlain) {
@@ -526,7 +541,6 @@ bool KXOwnFolders::RemoveFolder(const std::string& path, int& error) {
         }
         error = unlinkat(top, leaf.c_str(), AT_REMOVEDIR) == 0 ? 0 : errno;
     }
-    if (error == 0) ForgetFound(leaf);
     return true;
 }
 
@@ -570,8 +584,31 @@ std::string KXOwnFolders::OwnFolder::Describe() const {
             return folder + " a folder other users may write in";
         case Reach::kNoFolder:
             return mstrTarget.empty() ? path + " is no folder" : path + " leads to " + target + ", which is no folder";
-        case Reach::kReplaced:
-            return path + " is another folder than the one the game found there";
     }
     return path;
+}
+
+std::string KXOwnFolders::OwnFolder::Mend() const {
+    // chmod and chown follow a link to the folder it leads to; chown -h changes the link itself.
+    const std::string path = KXOwnFolders::CommandPath(mstrPath);
+    switch (meReach) {
+        case Reach::kPlain:
+        case Reach::kMissing:
+        case Reach::kLinked:
+            return std::string();
+        case Reach::kUnreachable:
+            return mstrTarget.empty() ? "make it a folder you may open (chmod u+rwx " + path + ")"
+                                      : "plug in the disk it leads to, or make the link lead to a folder of yours";
+        case Reach::kOthersLink:
+            return "make the link yours (as root: chown -h " + UserName() + " " + path + "), or put a folder of yours in its place";
+        case Reach::kThroughLink:
+            return "make the link lead to the folder itself";
+        case Reach::kOthersFolder:
+            return "make it yours (as root: chown " + UserName() + " " + path + ")";
+        case Reach::kSharedFolder:
+            return "make it yours alone: chmod go-w " + path;
+        case Reach::kNoFolder:
+            return "put a folder of yours in its place";
+    }
+    return std::string();
 }

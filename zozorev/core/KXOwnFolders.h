@@ -1,30 +1,29 @@
 // The save folder and the players' folders in it: the folders the game reads, writes and removes
-// in as its user's own, though another user may write in the save folder itself (a game folder
-// several users play from). Nothing there is looked up again by a name another user could change.
+// in as its user's own. The game plays only in folders that are its user's alone (the program
+// checks the folders it writes in before it writes anything): his, and nobody else may write in
+// them, neither every user nor a group that holds anybody but him (Judge).
 //
 // The save folder is opened once (Set, or when it is first made) and every file at its top is
 // opened, read, replaced, renamed and removed through that descriptor by its plain name, a link
 // never followed: a link, a FIFO, a device, a socket or a folder in a file's place is no file of
-// the game's, and a file there that another user owns is none of this user's (it is not read as
-// his, nor removed).
+// the game's.
 //
 // A player's folder (an own folder: a subfolder the caller names as its own, SetOwnSubfolders'
-// test) is acted in only when it is this user's and nobody else may write in it (neither his
-// group nor every user, sticky or not), reached with no link on the way, or through a link of his
-// own that leads straight to such a folder, no other link on its way (a player's saves kept on
-// another disk). That is decided on what is opened, never on a name looked up again: the link is
-// opened itself (never followed) to tell its owner and read where it leads, each step of the way
-// is opened without following a link, and the folder reached is the one every file of it is read,
-// written, renamed and removed through, by plain names, a link in it never followed. A player's
-// folder that fails (another user's folder or link, one that others may write in, a link through
-// another link or to no folder, a folder that cannot be reached) is held: nothing is read, written
-// or removed there (FindHeld tells why), and nothing else waits for it. The folder the run first
-// reaches under a player's name stays his for the run: another folder found there later (another
-// user who may write in the save folder exchanging two players' folders) is held too, so that no
-// player's saves are read from, or written into, another player's folder.
+// test) is acted in only when it is this user's alone, reached with no link on the way, or
+// through a link of his own that leads straight to such a folder, no other link on its way (a
+// player's saves kept on another disk). That is decided on what is opened, never on a name looked
+// up again: the link is opened itself (never followed) to tell its owner and read where it leads,
+// each step of the way is opened without following a link, and the folder reached is the one
+// every file of it is read, written, renamed and removed through, by plain names, a link in it
+// never followed. A player's folder that fails (a folder others may write in or another user's,
+// a link of another user's, through another link or to no folder, a folder that cannot be
+// reached) is held: nothing is read, written or removed there (FindHeldFolder tells why, and what
+// the player can do), and nothing else waits for it.
 //
-// A path outside the save folder, or deeper than a player's folder, is none of this: each
-// operation below answers that it lies outside, and the caller acts by the path as anywhere else.
+// A path outside the save folder is none of this: each operation below answers that it lies
+// outside, and the caller acts by the path as anywhere else. A path in the save folder that lies
+// neither at its top nor in a player's folder (deeper, or in a folder that is no player's) is
+// refused: nothing is ever done there by its path.
 #pragma once
 
 #include <functional>
@@ -48,7 +47,6 @@ public:
         kOthersFolder, // a folder of another user's, or a link to one
         kSharedFolder, // a folder that others (the group, every user) may write in, or a link to one
         kNoFolder,     // a file, or a link to something that is no folder
-        kReplaced,     // another folder than the one the run first found there (two players' swapped)
     };
     struct OwnFolder {
         // The folder as the game names it, and where its link leads as the link reads (empty for
@@ -63,7 +61,19 @@ public:
         // In words, for a report: "'Data/Savegame/Profile_001' leads to '/media/disk/p1', a folder
         // other users may write in".
         std::string Describe() const;
+        // What the player can do about it, in words: the command that mends it ("chmod go-w
+        // '/home/rob/game/Data/Savegame/Profile_001'", the folder named from the root), or what
+        // else he can do. Empty for a folder the game may act in.
+        std::string Mend() const;
     };
+
+    // How an opened folder with that status is this user's: kPlain when it is his alone (his, and
+    // nobody else may write in it: neither every user, sticky or not, nor its group, but for a
+    // group that holds him alone, as the group of his own a system gives each user), else
+    // kOthersFolder or kSharedFolder.
+    static Reach Judge(const struct stat& status);
+    // A path as a shell command takes it whatever folder it is typed in: from the root, quoted.
+    static std::string CommandPath(const std::string& path);
 
     // Which subfolders of the save folder are the players' (by their leaf names).
     using OwnSubfolders = std::function<bool(const std::string& leaf)>;
@@ -93,13 +103,15 @@ public:
 
     // How the player's folder `leaf` is reached now. One that is a link followed has its sets put
     // in place and its unfinished files cleared first, when the run has not done so for that
-    // folder yet (at the start, or at its first use once it comes within reach).
+    // folder yet (at the start, or at its first use once it comes within reach, or once it leads
+    // to another folder).
     static OwnFolder ReachOwnSubfolder(const std::string& leaf);
     // Whether the file at `path` (as the game names it) lies in a player's folder that the game may
     // not act in now, and which, and why.
     static bool FindHeldFolder(const std::string& path, OwnFolder& held);
 
-    // Whether the path is one of the save folder's, by its name alone (nothing is opened).
+    // Whether the path is one of the save folder's, by its name alone (nothing is opened): at its
+    // top, in a player's folder, or anywhere else in it (refused).
     static bool IsSaveFolderPath(const std::string& path);
 
     // Where a path of the save folder lies: the folder it lies in, opened and checked (the save
@@ -116,15 +128,16 @@ public:
         bool IsInside() const { return mbInside; }
         // The folder it lies in (the module's or the place's: never closed by the caller), -1 when
         // the game may not act in it now (GetError tells why: ENOENT for a folder that is not
-        // there, EPERM for a player's folder held, whatever holds it, or the system's error for
-        // the save folder).
+        // there, EPERM for a player's folder held, whatever holds it, or for a path that lies
+        // neither at the top nor in a player's folder, or the system's error for the save
+        // folder).
         int GetFolder() const { return miFolder; }
         // A descriptor of that folder of the caller's own, to close; -1 as GetFolder.
         int TakeFolder();
         const std::string& GetLeaf() const { return mstrLeaf; }
         int GetError() const { return miError; }
         // Whether it lies at the top of the save folder (a player's folder itself included).
-        bool IsAtTop() const { return !mbInOwn; }
+        bool IsAtTop() const { return !mbInOwn && !mbRefused; }
         // The player's folder it lies in, as reached now (for a file of a player's folder).
         const OwnFolder& GetOwnFolder() const { return mOwn; }
         // Why the game may not act there, in words for a report.
@@ -133,6 +146,8 @@ public:
     private:
         bool mbInside = false;
         bool mbInOwn = false;
+        // In the save folder, neither at its top nor in a player's folder.
+        bool mbRefused = false;
         int miFolder = -1;
         bool mbOwnsFolder = false;
         int miError = 0;
@@ -145,12 +160,11 @@ public:
     // Each answers false for a path outside the save folder (the caller then acts by the path), and
     // true otherwise, with `error` 0 when it is done or the error why not.
     // A regular file opened with `flags` (O_RDONLY to read; O_CREAT makes a missing one), no link
-    // followed (OpenRegular): its descriptor the caller's to close. At the top, only a file of this
-    // user's.
+    // followed (OpenRegular): its descriptor the caller's to close.
     static bool OpenFile(const std::string& path, int flags, int& descriptor, int& error);
     // What lies at the path, a link not followed (lstat's status).
     static bool GetStatus(const std::string& path, struct stat& status, int& error);
-    // The file removed (a missing one is no error); at the top, only a file of this user's.
+    // The file removed (a missing one is no error).
     static bool Remove(const std::string& path, int& error);
     // The file renamed to `to` in the same folder; with `bFree`, only when nothing bears that name
     // (EEXIST otherwise). EXDEV for names of two folders.
@@ -161,8 +175,8 @@ public:
     // itself, which is then opened; EEXIST when something bears its name.
     static bool MakeFolder(const std::string& path, int& error);
     // A player's folder removed with what is the player's in it: his own folder emptied of its
-    // plain files, then removed; his own link alone, never what it leads to. Anything else (another
-    // user's folder or link, a folder others may write in) is left as it lies: EPERM.
+    // plain files, then removed; his own link alone, never what it leads to. Anything else (a
+    // folder held) is left as it lies: EPERM.
     static bool RemoveFolder(const std::string& path, int& error);
     // The names at the top of the save folder, '.' and ".." left out.
     static std::vector<std::string> ListTop();
@@ -174,6 +188,6 @@ public:
     // opened) and again on what is opened, whatever took the name meanwhile.
     static int OpenRegular(int folder, const std::string& leaf, int flags, int& error);
     // Test seam: the players' folders reached through links that the run has finished are
-    // forgotten, as at a new start.
+    // forgotten, as at a new start, and so are the groups told of this user's alone.
     static void ForgetFinished();
 };

@@ -257,8 +257,9 @@ int OpenRecordFolder(const Location& where, int& error, bool& bUnreached) {
     return folder.Release();
 }
 
-// Every regular file of the opened folder, with its status as lstat gives it there; the
-// subfolders (plain ones and links) to `subfolder` when it is given.
+// Every entry of the opened folder that is no folder (a plain file, and a link, a FIFO and the like,
+// which no caller opens as a file), with its status as lstat gives it there; the subfolders (plain
+// ones and links) to `subfolder` when it is given.
 void ListFolder(int folder, const std::function<void(const std::string& leaf, const struct stat& status)>& file,
                 const std::function<void(const std::string& leaf, const struct stat& status)>& subfolder) {
     // The listing reads through a descriptor of its own.
@@ -274,7 +275,7 @@ void ListFolder(int folder, const std::function<void(const std::string& leaf, co
         if (leaf == "." || leaf == "..") continue;
         struct stat status;
         if (fstatat(folder, leaf.c_str(), &status, AT_SYMLINK_NOFOLLOW) != 0) continue;
-        if (S_ISREG(status.st_mode)) file(leaf, status);
+        if (!S_ISDIR(status.st_mode)) file(leaf, status);
         if ((S_ISDIR(status.st_mode) || S_ISLNK(status.st_mode)) && subfolder) subfolder(leaf, status);
     }
     closedir(listing);
@@ -302,8 +303,7 @@ void Walk(const std::string& top, bool bSubfolders, const WalkVisitor& visit) {
         });
     std::sort(subfolders.begin(), subfolders.end());
     for (const std::string& leaf : subfolders) {
-        // Only a subfolder of this user's that nobody else may write in: what another user keeps
-        // in his own folder is his.
+        // Only a subfolder of this user's that nobody else may write in, as a player's folder.
         const int sub = KXOwnFolders::ReachSubfolder(folder, leaf, false).miDescriptor;
         struct stat status;
         if (sub < 0) continue;
@@ -324,17 +324,14 @@ void Walk(const std::string& top, bool bSubfolders, const WalkVisitor& visit) {
 bool IsGone(int error) { return error == ENOENT; }
 bool IsOutside(int error) { return error == ELOOP || error == ENOTDIR; }
 
-// What finishing a record came to: done (or nothing to do), removed unread as damaged or refused,
-// held by a running program, left with files still to put in place, not read (its files
-// unknown), its folder not found again, or none of this user's (left as it lies, doing nothing).
-enum class Finish { kDone, kRemoved, kHeld, kLeft, kUnread, kUnreached, kForeign };
+// What finishing a record came to: done (or nothing to do), removed unread as damaged, refused or
+// no record of the game's, held by a running program, left with files still to put in place, not
+// read (its files unknown), or its folder not found again.
+enum class Finish { kDone, kRemoved, kHeld, kLeft, kUnread, kUnreached };
 
-// The names a set's record may take past its own when other users' records bear them.
-constexpr uint32_t kOtherRecordNames = 16;
-
-// Whether a record found is one this user's game wrote: a plain file of his. Another user's file
-// (a save folder shared with him) is his game's to finish, never this one's: whatever it says, it
-// could otherwise make this game remove or replace what only this user may.
+// Whether a record found is one this user's game wrote: a plain file of his. Anything else by
+// that name (a link, a FIFO, a file another user gave him) is none of the game's records: whatever
+// it says, it is never carried out.
 bool IsOwnRecord(const struct stat& status) { return S_ISREG(status.st_mode) && status.st_uid == geteuid(); }
 
 // The bytes of a record read whole; false with the error when a read fails.
@@ -385,12 +382,14 @@ Finish FinishRecord(const Location& where, std::vector<std::string>& leftFiles, 
         int miDescriptor;
         ~Closer() { close(miDescriptor); }
     } closeHome{home};
+    // Removed as a damaged record is, never opened as a file (a FIFO is not waited on) nor
+    // followed: the name is free for the next set.
     const auto foreign = [&] {
         KXWarning(KXReplacementSet::kSource, __LINE__,
-                  "The record '%s' is none of this user's (another user's file, or no plain file); it is left as it "
-                  "lies, and nothing it names is done.",
+                  "The record '%s' is no plain file of this user's; it is removed unread, and nothing it names is done.",
                   record.c_str());
-        return Finish::kForeign;
+        unlinkat(home, leaf.c_str(), 0);
+        return Finish::kRemoved;
     };
     struct stat lying;
     if (fstatat(home, leaf.c_str(), &lying, AT_SYMLINK_NOFOLLOW) != 0)
@@ -597,46 +596,31 @@ bool KXReplacementSet::Commit() {
     const std::string stem = Joined(mstrFolder, "." + SetLeafOf(named.GetPath()));
     Location where{stem + kRecordSuffix, std::string(), std::string()};
     {
-        // The record is ".<leaf>.commit", or the next free ".<leaf>.<n>.commit" where what is
-        // none of this user's records bears that name (another user's record, in a save folder
-        // shared with him; no plain file): it holds back no save of this user's.
-        std::unique_ptr<KXFileReplacement> record;
-        for (uint32_t n = 0;; ++n) {
-            const std::string name = stem + (n == 0 ? std::string() : "." + std::to_string(n)) + kRecordSuffix;
-            record = std::make_unique<KXFileReplacement>(name);
-            KXFileReplacement& written = *record;
-            if (!KXChecksum::WriteSealed(written, std::vector<uint8_t>(text.begin(), text.end())) || !written.Flush()) {
+        // The record ".<leaf>.commit", never put over anything that bears that name.
+        const std::string name = stem + kRecordSuffix;
+        KXFileReplacement written(name);
+        if (!KXChecksum::WriteSealed(written, std::vector<uint8_t>(text.begin(), text.end())) || !written.Flush()) {
+            AbandonAll();
+            return false;
+        }
+        // A set written through a player's folder lies whole in the very folder its record does.
+        struct stat home {};
+        const bool through = written.GetPlace(home);
+        for (KXFileReplacement* file : recorded) {
+            struct stat place;
+            if (SetFolderOf(file->GetPath()) != SetFolderOf(name)) continue;
+            if (file->GetPlace(place) != through || (through && (place.st_dev != home.st_dev || place.st_ino != home.st_ino))) {
+                written.Fail("rename", ESTALE);
                 AbandonAll();
                 return false;
             }
-            // A set written through a player's folder lies whole in the very folder its record does.
-            struct stat home {};
-            const bool through = written.GetPlace(home);
-            for (KXFileReplacement* file : recorded) {
-                struct stat place;
-                if (SetFolderOf(file->GetPath()) != SetFolderOf(name)) continue;
-                if (file->GetPlace(place) != through ||
-                    (through && (place.st_dev != home.st_dev || place.st_ino != home.st_ino))) {
-                    written.Fail("rename", ESTALE);
-                    AbandonAll();
-                    return false;
-                }
-            }
-            // Never over another set's record.
-            const int error = written.Place(true);
-            if (error == 0) {
-                where = LocationOf(name, through, home);
-                break;
-            }
-            if (error == EEXIST && n < kOtherRecordNames && written.IsNameForeign()) {
-                written.Abandon();
-                continue;
-            }
+        }
+        if (const int error = written.Place(true)) {
             written.Fail("rename", error);
             AbandonAll();
             return false;
         }
-        KXFileReplacement& written = *record;
+        where = LocationOf(name, through, home);
         // The record lasts before any file takes its place. Its lock is held while the files do.
         if (KXFileReplacement::IsDiskSynced()) written.SyncPlace();
         // 4. The files take their places, in order.
@@ -714,8 +698,6 @@ void FinishFound(const std::vector<Location>& records, std::vector<std::string>&
                 break;
             case Finish::kRemoved:
             case Finish::kHeld:
-            // Another user's: his own start finishes it, and its files are his.
-            case Finish::kForeign:
                 break;
             case Finish::kLeft:
                 gUnfinished.push_back({where, files});
@@ -816,8 +798,6 @@ bool KXReplacementSet::IsPlaceFree(const std::string& path) {
         switch (FinishRecord(set.mWhere, set.mvecFiles, temporaries, unreadError, KXFileReplacement::IsDiskSynced())) {
             case Finish::kDone:
             case Finish::kRemoved:
-            // Another user's file has taken the record's name: it holds nothing back.
-            case Finish::kForeign:
                 break;
             case Finish::kLeft:
                 set.mbUnread = false;

@@ -33,11 +33,10 @@
 // plain names, as in any other, before anything is read or written there in the run; a record is
 // acted on only in the very folder it was found in. A player's folder held (not followed, not
 // reached) holds back every file of it, and nothing else waits for it.
-// A record is carried out only when it is this user's own: a regular file he owns. Another user's
-// (a save folder several users share) is left as it lies, named once in the log: it removes,
-// renames and replaces nothing, and holds nothing back; its own user's next start finishes it. A
-// set whose record name another user's record (or anything else that is no record of this user's)
-// bears is recorded under the next free name (".<leaf>.1.commit" on).
+// A record is carried out only when it is this user's own: a regular file he owns. Anything else
+// by a record's name (a link, a FIFO, another user's file) is removed unread as a damaged record
+// is, named in the log: nothing it says is done. A set is never recorded over what bears its
+// record's name (it is refused while something does).
 // A record of this user's that cannot be opened or read is left as it lies with every unfinished
 // file of its folder; until it reads (this user may read it, or it is removed), no file of its
 // folder or of the folders below it is written again, and FindUnreadRecord names it and why to
@@ -80,9 +79,10 @@ public:
     bool IsCommitted() const { return mbCommitted; }
     bool IsPending() const { return mbPending; }
 
-    // Every regular file of the folder and, when asked, of its plain subfolders one level down (a
-    // link is never followed): the folder it lies in (a descriptor open for the call), its path,
-    // its leaf name and its status, as lstat gives it in that folder.
+    // Every entry that is no folder (a plain file, a link, a FIFO ...) of the folder and, when asked,
+    // of its plain subfolders one level down (a link is never followed): the folder it lies in (a
+    // descriptor open for the call), its path, its leaf name and its status, as lstat gives it in
+    // that folder.
     using FileVisitor =
         std::function<void(int folder, const std::string& path, const std::string& leaf, const struct stat& status)>;
     static void ForEachFile(const std::string& folder, bool bSubfolders, const FileVisitor& visit);

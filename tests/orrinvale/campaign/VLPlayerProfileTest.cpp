@@ -25,6 +25,8 @@
 #include "zozorev/core/KXChecksum.h"
 #include "zozorev/core/KXError.h"
 #include "zozorev/core/KXFile.h"
+#include "zozorev/core/KXFileReplacement.h"
+#include "zozorev/core/KXOwnFolders.h"
 #include "zozorev/core/MD5.h"
 #include "zozorev/core/Toolbox.h"
 
@@ -243,7 +245,7 @@ TEST_F(PlayerProfileTest, ADamagedFileIsKeptUnderTheFirstFreeNameAndItsSavesStay
 
 // A player with his named saves, quick saves and "Continue", another beside him; the profiles
 // file damaged (a byte flipped anywhere: its checksum no longer holds; cut; foreign), missing, or
-// none of this user's to read (a link, a FIFO, another user's file):
+// no file of the game's to read (a link, a FIFO):
 // at the start both players and every save of theirs are offered again from their folders, the
 // last active one active, the damaged file kept beside, and the file written again whole.
 TEST_F(PlayerProfileTest, ADamagedOrMissingFileIsRebuiltFromTheFoldersWithThePlayersSaves) {
@@ -265,8 +267,8 @@ TEST_F(PlayerProfileTest, ADamagedOrMissingFileIsRebuiltFromTheFoldersWithThePla
     const std::vector<char> whole = zrtest::ReadFileBytes(kProfiles);
     // What lies in the profiles file's place: its bytes damaged, nothing, or, whole, what is no
     // file of this user's to read: a link to a copy kept elsewhere (no link of the save folder is
-    // followed), a FIFO (never waited on), another user's file (he may write in the save folder).
-    enum class Lying { kBytes, kMissing, kLink, kFifo, kOthers };
+    // followed), a FIFO (never waited on).
+    enum class Lying { kBytes, kMissing, kLink, kFifo };
     struct Damage {
         const char* mpName;
         size_t mAt;  // a byte flipped there, or the length kept when mbCut
@@ -284,7 +286,6 @@ TEST_F(PlayerProfileTest, ADamagedOrMissingFileIsRebuiltFromTheFoldersWithThePla
         {"a link to it kept elsewhere", 0, true, Lying::kLink},
         {"a FIFO", 0, true, Lying::kFifo},
     };
-    if (geteuid() == 0) rows.push_back({"another user's file", whole.size(), true, Lying::kOthers});
     const fs::path elsewhere = fs::absolute("Elsewhere/Profiles");
     zrtest::WriteFileBytes(elsewhere, whole);
     for (const Damage& row : rows) {
@@ -296,11 +297,7 @@ TEST_F(PlayerProfileTest, ADamagedOrMissingFileIsRebuiltFromTheFoldersWithThePla
         fs::remove(kProfiles);
         switch (row.meLying) {
             case Lying::kBytes:
-            case Lying::kOthers:
                 zrtest::WriteFileBytes(kProfiles, bytes);
-                if (row.meLying == Lying::kOthers) {
-                    ASSERT_EQ(chown(kProfiles, 65534, 65534), 0);
-                }
                 break;
             case Lying::kLink:
                 fs::create_symlink(elsewhere, kProfiles);
@@ -321,7 +318,6 @@ TEST_F(PlayerProfileTest, ADamagedOrMissingFileIsRebuiltFromTheFoldersWithThePla
         const char* const kept = "Data/Savegame/Profiles.damaged";
         switch (row.meLying) {
             case Lying::kBytes:
-            case Lying::kOthers:
                 EXPECT_EQ(zrtest::ReadFileBytes(kept), bytes);
                 break;
             case Lying::kLink:
@@ -596,6 +592,26 @@ TEST_F(PlayerProfileTest, ANewPlayerTakesNoFolderOnTheDiskAndNoTwoPlayersShareOn
     EXPECT_EQ(Manager().GetProfile(0u)->GetID(), 5u);
 }
 
+// A folder of the highest nine-digit id on the disk and no profiles: the new player takes the next
+// id, a ten-digit folder, which is a player's folder as any other: his file and his saves are
+// written there, and read back at the next start.
+TEST_F(PlayerProfileTest, ANewPlayerPastNineDigitsSavesInHisOwnFolder) {
+    fs::create_directories("Data/Savegame/Profile_999999999");
+    Manager().Reset();
+    ASSERT_TRUE(Manager().Load());
+    ASSERT_TRUE(Manager().HasDefaultProfiles());
+    VLPlayerProfile* orrin = Manager().GetActiveProfile();
+    ASSERT_NE(orrin, nullptr);
+    EXPECT_EQ(orrin->GetSaveGameDirectory(), "Data/Savegame/Profile_1000000000");
+    EXPECT_TRUE(fs::is_regular_file("Data/Savegame/Profile_1000000000/Player"));
+    EXPECT_TRUE(KXFileReplacement::Replace("Data/Savegame/Profile_1000000000/QuickSave", std::vector<uint8_t>{'q'}));
+    EXPECT_TRUE(KXOwnFolders::Place("Data/Savegame/Profile_1000000000/QuickSave").GetFolder() >= 0);
+    Manager().Reset();
+    ASSERT_TRUE(Manager().Load());
+    ASSERT_EQ(Manager().GetProfileCount(), 1u);
+    EXPECT_EQ(Manager().GetProfile(0u)->GetID(), 1000000000u);
+}
+
 // An installation from before the players' files: its folders get theirs at the next start.
 TEST_F(PlayerProfileTest, FoldersWithoutTheirPlayerFileGetItAtTheStart) {
     Manager().SetActiveProfile(Manager().AddProfile(L"Ann", VLPlayerProfile::Easy));
@@ -646,13 +662,22 @@ TEST_F(PlayerProfileTest, FolderNamesAndSixteenBitNames) {
         uint32_t mulId;
     };
     for (const Name& row : {Name{"Profile_000", true, 0}, Name{"Profile_012", true, 12}, Name{"Profile_1234", true, 1234},
-                            Name{"Profile_999999999", true, 999999999}, Name{"Profile_12", false, 0},
-                            Name{"Profile_0012", false, 0}, Name{"Profile_1234567890", false, 0}, Name{"Profile_01a", false, 0},
+                            Name{"Profile_999999999", true, 999999999}, Name{"Profile_1000000000", true, 1000000000},
+                            Name{"Profile_4294967295", true, 4294967295u}, Name{"Profile_4294967296", false, 0},
+                            Name{"Profile_9999999999", false, 0}, Name{"Profile_10000000000", false, 0}, Name{"Profile_12", false, 0},
+                            Name{"Profile_0012", false, 0}, Name{"Profile_01a", false, 0},
                             Name{"Profile_", false, 0}, Name{"profile_012", false, 0}, Name{"Profile_012/..", false, 0},
                             Name{"Profiles", false, 0}}) {
         uint32_t id = 7;
         EXPECT_EQ(VLPlayerProfile::IsSaveGameDirectoryName(row.mpLeaf, &id), row.mbFolder) << row.mpLeaf;
         EXPECT_EQ(id, row.mbFolder ? row.mulId : 7u) << row.mpLeaf;
+    }
+    // Every folder the game names for a player is one it takes for a player's.
+    for (const uint32_t made : {0u, 999u, 1000u, 999999999u, 1000000000u, 4294967295u}) {
+        const std::string folder = VLPlayerProfile::GetSaveGameDirectory(made);
+        uint32_t id = 7;
+        EXPECT_TRUE(VLPlayerProfile::IsSaveGameDirectoryName(folder.substr(folder.rfind('/') + 1), &id)) << folder;
+        EXPECT_EQ(id, made);
     }
 
     const std::wstring name = std::wstring(L"\u00C9lise ") + wchar_t(0x1F600);

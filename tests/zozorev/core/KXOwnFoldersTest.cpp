@@ -1,10 +1,10 @@
-// The save folder and the players' folders in it, as another user who may write in the save
-// folder would find them: a player's folder is read, written, renamed and removed in only when it
-// is this user's alone (whatever stands in its place otherwise is left as it lies, and told); no
-// link in the save folder is followed, for reads or writes, and what is no plain file is refused
-// without being waited on; a file at the top that another user owns is none of this user's; the
-// save folder is the one opened first, and a player's folder the one first found, whatever is
-// renamed meanwhile.
+// The save folder and the players' folders in it: a player's folder is read, written, renamed and
+// removed in only when it is this user's alone (whatever stands in its place otherwise is left as
+// it lies, and told with what mends it); a group of his alone counts as his; no link in the save
+// folder is followed, for reads or writes, and what is no plain file is refused without being
+// waited on; a path in the save folder that is neither at its top nor in a player's folder is
+// refused, never acted on by its path; the save folder is the one opened first, whatever is renamed
+// meanwhile.
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
@@ -20,6 +20,7 @@
 
 #include "tests/support/FileBytes.h"
 #include "tests/support/ReportLog.h"
+#include "tests/support/SystemGroups.h"
 #include "zozorev/core/KXFile.h"
 #include "zozorev/core/KXFileReplacement.h"
 #include "zozorev/core/KXOwnFolders.h"
@@ -58,32 +59,47 @@ protected:
 };
 
 // What stands in a player's folder's place (Saves/P1, holding the save "Save"), reached as the
-// game reaches it: only a folder of this user's that nobody else may write in, or his own link to
-// one, is read, written, renamed and removed in. Anything else is held, told in words, and left as
-// it lies: nothing there is read, and nothing written, renamed or removed.
+// game reaches it: only a folder of this user's that nobody else may write in (a group of his alone
+// counting as his), or his own link to one, is read, written, renamed and removed in. Anything else
+// is held, told in words with what mends it, and left as it lies: nothing there is read, and
+// nothing written, renamed or removed.
 TEST_F(KXOwnFoldersTest, APlayersFolderIsActedInOnlyWhenItIsHisAlone) {
     enum class Way { kFolder, kOwnLink, kOthers, kFile };
+    constexpr gid_t kSameGroup = static_cast<gid_t>(-1);
     struct Row {
         const char* mpCase;
         Way meWay;
         fs::perms mPermissions;
         Reach meReach;
         const char* mpWhy;
+        // What mends it, the folder's path from the root, quoted, put for "%s".
+        const char* mpMend = nullptr;
+        gid_t mGroup = kSameGroup;
     };
     std::vector<Row> rows = {
         {"his own folder", Way::kFolder, kMine, Reach::kPlain, nullptr},
         {"his folder alone", Way::kFolder, fs::perms::owner_all, Reach::kPlain, nullptr},
         {"his own link to his folder", Way::kOwnLink, kMine, Reach::kLinked, nullptr},
-        {"a folder his group may write in", Way::kFolder, kMine | fs::perms::group_write, Reach::kSharedFolder,
-         "'Saves/P1' is a folder other users may write in"},
+        {"a folder every user may write in", Way::kFolder, fs::perms::all, Reach::kSharedFolder,
+         "'Saves/P1' is a folder other users may write in", "make it yours alone: chmod go-w %s"},
         {"a sticky folder every user may write in", Way::kFolder, fs::perms::all | fs::perms::sticky_bit, Reach::kSharedFolder,
          "'Saves/P1' is a folder other users may write in"},
-        {"a file", Way::kFile, kMine, Reach::kNoFolder, "'Saves/P1' is no folder"},
+        {"a file", Way::kFile, kMine, Reach::kNoFolder, "'Saves/P1' is no folder", "put a folder of yours in its place"},
     };
-    // Only the superuser can give a folder to another user.
+    // Only the superuser can give a folder to another user or group.
     if (geteuid() == 0) {
-        rows.push_back({"another user's folder", Way::kOthers, kMine, Reach::kOthersFolder, "'Saves/P1' is a folder of another user's"});
+        rows.push_back({"another user's folder", Way::kOthers, kMine, Reach::kOthersFolder, "'Saves/P1' is a folder of another user's",
+                        "make it yours (as root: chown root %s)"});
         rows.push_back({"another user's folder every user may write in", Way::kOthers, fs::perms::all, Reach::kOthersFolder, nullptr});
+        if (zrtest::AreGroupsAsTaken()) {
+            rows.push_back({"a folder his own group, him alone, may write in", Way::kFolder, kMine | fs::perms::group_write,
+                            Reach::kPlain, nullptr, nullptr, zrtest::kSuperuserGroup});
+            rows.push_back({"his own link to such a folder", Way::kOwnLink, kMine | fs::perms::group_write, Reach::kLinked, nullptr,
+                            nullptr, zrtest::kSuperuserGroup});
+            rows.push_back({"a folder a group that holds another user may write in", Way::kFolder, kMine | fs::perms::group_write,
+                            Reach::kSharedFolder, "'Saves/P1' is a folder other users may write in",
+                            "make it yours alone: chmod go-w %s", zrtest::kOthersGroup});
+        }
     }
     for (const Row& row : rows) {
         SCOPED_TRACE(row.mpCase);
@@ -102,6 +118,9 @@ TEST_F(KXOwnFoldersTest, APlayersFolderIsActedInOnlyWhenItIsHisAlone) {
         if (row.meWay == Way::kOthers) {
             ASSERT_EQ(chown("Saves/P1", 65534, 65534), 0);
         }
+        if (row.mGroup != kSameGroup) {
+            ASSERT_EQ(chown(lying.c_str(), static_cast<uid_t>(-1), row.mGroup), 0);
+        }
         UseSaves();
         const auto before = zrtest::FilesAndLinks(row.meWay == Way::kOwnLink ? "Disk" : "Saves");
 
@@ -114,6 +133,12 @@ TEST_F(KXOwnFoldersTest, APlayersFolderIsActedInOnlyWhenItIsHisAlone) {
             EXPECT_TRUE(bHeld);
             if (row.mpWhy != nullptr) {
                 EXPECT_EQ(held.Describe(), row.mpWhy);
+            }
+            if (row.mpMend != nullptr) {
+                std::string mend = row.mpMend;
+                const size_t place = mend.find("%s");
+                if (place != std::string::npos) mend.replace(place, 2, "'" + (fs::current_path() / "Saves/P1").string() + "'");
+                EXPECT_EQ(held.Mend(), mend);
             }
             zrtest::ReportLog reports;
             EXPECT_FALSE(KXFile::Exists("Saves/P1/Save"));
@@ -130,6 +155,7 @@ TEST_F(KXOwnFoldersTest, APlayersFolderIsActedInOnlyWhenItIsHisAlone) {
             continue;
         }
         EXPECT_FALSE(bHeld);
+        EXPECT_EQ(reached.Mend(), "");
         EXPECT_TRUE(KXFile::Exists("Saves/P1/Save"));
         EXPECT_TRUE(Reads("Saves/P1/Save", read));
         EXPECT_EQ(read, kSave);
@@ -141,46 +167,6 @@ TEST_F(KXOwnFoldersTest, APlayersFolderIsActedInOnlyWhenItIsHisAlone) {
         EXPECT_EQ(zrtest::ReadBytes(lying / "Kept"), kSave);
         EXPECT_FALSE(fs::exists(lying / "Save_t"));
     }
-}
-
-// Two players' folders exchanged while the game runs (another user may rename in the save folder):
-// each is still the user's own, but neither is the folder the run found under that name, and
-// neither player's saves are read from, or written into, the other's; a new start takes them as
-// they lie. A player's folder the game removes and makes anew is his.
-TEST_F(KXOwnFoldersTest, TwoPlayersFoldersExchangedAreNeitherPlayers) {
-    zrtest::WriteBytes("Saves/P1/Save", kSave);
-    zrtest::WriteBytes("Saves/P2/Save", kSecret);
-    for (const char* folder : {"Saves/P1", "Saves/P2"}) fs::permissions(folder, kMine);
-    UseSaves();
-    Bytes read;
-    ASSERT_TRUE(Reads("Saves/P1/Save", read));
-    ASSERT_TRUE(Reads("Saves/P2/Save", read));
-    ASSERT_EQ(renameat2(AT_FDCWD, "Saves/P1", AT_FDCWD, "Saves/P2", RENAME_EXCHANGE), 0);
-    const auto before = zrtest::FilesAndLinks("Saves");
-    for (const char* player : {"P1", "P2"}) {
-        SCOPED_TRACE(player);
-        const std::string save = std::string("Saves/") + player + "/Save";
-        KXOwnFolders::OwnFolder held;
-        ASSERT_TRUE(KXOwnFolders::FindHeldFolder(save, held));
-        EXPECT_EQ(held.meReach, Reach::kReplaced);
-        EXPECT_EQ(held.Describe(), std::string("'Saves/") + player + "' is another folder than the one the game found there");
-        zrtest::ReportLog reports;
-        EXPECT_FALSE(Reads(save, read));
-        EXPECT_FALSE(KXFile::Delete(save));
-        EXPECT_FALSE(KXFileReplacement::Replace(save, kNew));
-    }
-    EXPECT_EQ(zrtest::FilesAndLinks("Saves"), before);
-    // A new start: each folder is the one it finds.
-    KXOwnFolders::ForgetFinished();
-    ASSERT_TRUE(Reads("Saves/P1/Save", read));
-    EXPECT_EQ(read, kSecret);
-    // Removed and made anew by the game, it is the player's.
-    int error = 0;
-    ASSERT_TRUE(KXOwnFolders::RemoveFolder("Saves/P2", error));
-    ASSERT_EQ(error, 0);
-    ASSERT_TRUE(KXFile::CreateNewDirectory("Saves/P2"));
-    EXPECT_TRUE(KXFileReplacement::Replace("Saves/P2/Save", kNew));
-    EXPECT_EQ(zrtest::ReadBytes("Saves/P2/Save"), kNew);
 }
 
 // No link in the save folder is followed: the profiles file and a player's save, each a link to a
@@ -240,39 +226,6 @@ TEST_F(KXOwnFoldersTest, WhatIsNoPlainFileIsRefusedWithoutWaiting) {
     EXPECT_FALSE(Reads("Saves/P1/Folder", read));
 }
 
-// A file at the top of the save folder that another user owns (he may write in the save folder)
-// is none of this user's: it is not read (it exists), not removed, and a replacement of that name
-// gives the new file none of its permissions. His own unfinished file there is his start's to
-// clear.
-TEST_F(KXOwnFoldersTest, AnotherUsersFileAtTheTopIsNoneOfThisUsers) {
-    if (geteuid() != 0) GTEST_SKIP() << "only the superuser can give a file to another user";
-    // A new file of this user's is made readable by others, writable by him alone.
-    const mode_t mask = umask(022);
-    UseSaves();
-    zrtest::WriteBytes("Saves/Profiles", kSecret);
-    zrtest::WriteBytes("Saves/Planted", kSecret);
-    zrtest::WriteBytes("Saves/.Profiles.00000001.00000001.writing", kSecret);
-    for (const char* path : {"Saves/Profiles", "Saves/Planted", "Saves/.Profiles.00000001.00000001.writing"}) {
-        ASSERT_EQ(chown(path, 65534, 65534), 0);
-        fs::permissions(path, fs::perms::all & ~fs::perms::owner_exec & ~fs::perms::group_exec & ~fs::perms::others_exec);
-    }
-    Bytes read;
-    EXPECT_TRUE(KXFile::Exists("Saves/Profiles"));
-    EXPECT_FALSE(Reads("Saves/Profiles", read));
-    EXPECT_FALSE(KXFile::Delete("Saves/Planted"));
-    EXPECT_EQ(zrtest::ReadBytes("Saves/Planted"), kSecret);
-    EXPECT_EQ(KXFileReplacement::ClearTemporaries("Saves", true), 0u);
-    EXPECT_EQ(zrtest::ReadBytes("Saves/.Profiles.00000001.00000001.writing"), kSecret);
-    ASSERT_TRUE(KXFileReplacement::Replace("Saves/Profiles", kNew));
-    struct stat status;
-    ASSERT_EQ(lstat("Saves/Profiles", &status), 0);
-    EXPECT_EQ(status.st_uid, 0u);
-    EXPECT_EQ(status.st_mode & (S_IWGRP | S_IWOTH), 0u);
-    EXPECT_TRUE(Reads("Saves/Profiles", read));
-    EXPECT_EQ(read, kNew);
-    umask(mask);
-}
-
 // The save folder is the one opened first: renamed away and another made in its name, it is still
 // the one read and written in; removed, the one made anew in its name is.
 TEST_F(KXOwnFoldersTest, TheSaveFolderIsTheOneOpenedFirst) {
@@ -289,6 +242,61 @@ TEST_F(KXOwnFoldersTest, TheSaveFolderIsTheOneOpenedFirst) {
     fs::remove_all("Moved");
     EXPECT_TRUE(KXFileReplacement::Replace("Saves/Profiles", kNew));
     EXPECT_EQ(zrtest::ReadBytes("Saves/Profiles"), kNew);
+}
+
+// A path in the save folder that lies neither at its top nor in a player's folder (a folder that is
+// no player's, or deeper in one) is refused for every operation, never acted on by its path: what
+// lies there stays as it is, and no file is made there.
+TEST_F(KXOwnFoldersTest, APathNeitherAtTheTopNorInAPlayersFolderIsRefused) {
+    zrtest::WriteBytes("Saves/Other/Save", kSave);
+    zrtest::WriteBytes("Saves/P1/Deeper/Save", kSave);
+    fs::permissions("Saves/P1", kMine);
+    UseSaves();
+    const auto before = zrtest::FilesAndLinks("Saves");
+    for (const std::string path : {"Saves/Other/Save", "Saves/P1/Deeper/Save", "Saves/Other/New"}) {
+        SCOPED_TRACE(path);
+        EXPECT_TRUE(KXOwnFolders::IsSaveFolderPath(path));
+        const KXOwnFolders::Place place(path);
+        EXPECT_TRUE(place.IsInside());
+        EXPECT_EQ(place.GetFolder(), -1);
+        EXPECT_EQ(place.GetError(), EPERM);
+        EXPECT_EQ(place.Describe(), "'" + path + "' lies in the save folder outside the players' folders");
+        zrtest::ReportLog reports;
+        Bytes read;
+        EXPECT_FALSE(KXFile::Exists(path));
+        EXPECT_FALSE(Reads(path, read));
+        EXPECT_FALSE(KXFile::Delete(path));
+        EXPECT_FALSE(KXFile::Rename(path, path + ".kept"));
+        EXPECT_FALSE(KXFileReplacement::Replace(path, kNew));
+        KXFile written;
+        EXPECT_NE(written.Open(path, KXFile::ModeWrite), KXFile::NoError);
+    }
+    EXPECT_EQ(zrtest::FilesAndLinks("Saves"), before);
+}
+
+// Two players' folders, each his own link to a folder elsewhere, both reached; the save folder is
+// removed during the play and the game makes it again, with a player's folder: the next save goes
+// into the new folder (no stale memory of the links finished in the folder removed).
+TEST_F(KXOwnFoldersTest, TheSaveFolderRemovedUnderLinkedPlayersIsMadeAnewAndSavedIn) {
+    for (const char* player : {"P1", "P2"}) {
+        zrtest::WriteBytes(fs::path("Disk") / player / "Save", kSave);
+        fs::permissions(fs::path("Disk") / player, kMine);
+        fs::create_directory_symlink(fs::absolute(fs::path("Disk") / player), fs::path("Saves") / player);
+    }
+    UseSaves();
+    for (const char* player : {"P1", "P2"}) EXPECT_EQ(KXOwnFolders::ReachOwnSubfolder(player).meReach, Reach::kLinked);
+    fs::remove_all("Saves");
+    int error = 0;
+    ASSERT_TRUE(KXOwnFolders::MakeFolder("Saves", error));
+    ASSERT_EQ(error, 0);
+    ASSERT_TRUE(KXOwnFolders::MakeFolder("Saves/P1", error));
+    ASSERT_EQ(error, 0);
+    KXOwnFolders::OwnFolder held;
+    EXPECT_FALSE(KXOwnFolders::FindHeldFolder("Saves/P1/QuickSave", held));
+    EXPECT_TRUE(KXFileReplacement::Replace("Saves/P1/QuickSave", kNew));
+    EXPECT_EQ(zrtest::ReadBytes("Saves/P1/QuickSave"), kNew);
+    EXPECT_EQ(zrtest::ReadBytes("Disk/P1/Save"), kSave);
+    EXPECT_FALSE(fs::exists("Disk/P1/QuickSave"));
 }
 
 }  // namespace ownfolders

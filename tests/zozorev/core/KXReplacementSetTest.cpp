@@ -26,6 +26,7 @@
 
 #include "tests/support/FileBytes.h"
 #include "tests/support/ReportLog.h"
+#include "tests/support/SystemGroups.h"
 #include "zozorev/core/KXChecksum.h"
 #include "zozorev/core/KXFileReplacement.h"
 #include "zozorev/core/KXOwnFolders.h"
@@ -314,35 +315,27 @@ TEST_F(KXReplacementSetTest, AStartFinishesTheRecordsItMayAndRemovesTheOthers) {
     EXPECT_EQ(reports.Messages()[0], "The files of the set 'Saves/.Profiles.commit' are in place.");
 }
 
-// A record that is none of this user's, in a save folder another user may write in (mode 777):
-// for any user, a FIFO or a link in a record's place, which no start takes for a record; for the
-// superuser, who can give files away, another user's own sealed records, one removing a player's
-// file and one putting a file of his, left unfinished, in place of the profiles. A start leaves
-// each as it lies, his unfinished file with it, names his record once in the log, and does nothing
-// it says; it holds nothing back: the set whose record would take its name is recorded under the
-// next free one, and the next start puts that set in place, his record still left.
-TEST_F(KXReplacementSetTest, ARecordThatIsNoneOfThisUsersIsLeftAsItLiesAndHoldsNothingBack) {
+// What bears a record's name but is no plain file of this user's is no record of the game's: a FIFO
+// or a link in a record's place (any user's mistake), or, for the superuser, who can give files
+// away, another user's sealed record removing a player's file. A start removes each unread, as a
+// damaged record, never waiting on it nor following it, and does nothing it says: the file a link
+// led to and the player's file stay as they were. The name is then free: the next set is recorded
+// under it and put in place.
+TEST_F(KXReplacementSetTest, WhatIsNoPlainRecordOfThisUsersIsRemovedUnread) {
     enum class Kind { kFifo, kLink, kOthers };
     struct Row {
         const char* mpCase;
         Kind meKind;
-        std::string mstrText;
     };
-    std::vector<Row> rows = {{"a FIFO", Kind::kFifo, ""}, {"a link to a sealed record", Kind::kLink, "D\tP1/Player\n"}};
-    if (geteuid() == 0) {
-        rows.push_back({"another user's record removing a player's file", Kind::kOthers, "D\tP1/Player\n"});
-        rows.push_back({"another user's record putting his file in place", Kind::kOthers,
-                        "R\t.Profiles.00000001.00000009.writing\tProfiles\nD\tP1/Player\n"});
-    }
-    const char* const theirs = "Saves/.Profiles.00000001.00000009.writing";
+    std::vector<Row> rows = {{"a FIFO", Kind::kFifo}, {"a link to a sealed record", Kind::kLink}};
+    if (geteuid() == 0) rows.push_back({"another user's record removing a player's file", Kind::kOthers});
+    std::vector<uint8_t> bytes = {'D', '\t', 'P', '1', '/', 'P', 'l', 'a', 'y', 'e', 'r', '\n'};
+    KXChecksum::AppendRecord(bytes);
     for (const Row& row : rows) {
         SCOPED_TRACE(row.mpCase);
         PutBack(Old());
         fs::remove_all("Elsewhere");
-        fs::permissions("Saves", fs::perms::all);
         KXOwnFolders::SetOwnSubfolders("Saves", [](const std::string& leaf) { return leaf == "P1" || leaf == "P2"; });
-        std::vector<uint8_t> bytes(row.mstrText.begin(), row.mstrText.end());
-        KXChecksum::AppendRecord(bytes);
         switch (row.meKind) {
             case Kind::kFifo:
                 ASSERT_EQ(mkfifo(kRecord, 0666), 0);
@@ -353,39 +346,33 @@ TEST_F(KXReplacementSetTest, ARecordThatIsNoneOfThisUsersIsLeftAsItLiesAndHoldsN
                 break;
             case Kind::kOthers:
                 zrtest::WriteBytes(kRecord, bytes);
-                zrtest::WriteBytes(theirs, Content(9, 9));
                 ASSERT_EQ(chown(kRecord, 65534, 65534), 0);
-                ASSERT_EQ(chown(theirs, 65534, 65534), 0);
                 break;
         }
-        const Files before = zrtest::FilesAndLinks("Saves");
         {
             zrtest::ReportLog reports;
             NextStart();
-            EXPECT_EQ(zrtest::FilesAndLinks("Saves"), before);
-            EXPECT_TRUE(fs::exists(fs::symlink_status(kRecord)));
+            EXPECT_FALSE(fs::exists(fs::symlink_status(kRecord)));
+            EXPECT_EQ(Folder(), Old());
             const std::vector<std::string> messages = reports.Messages();
             EXPECT_EQ(std::count(messages.begin(), messages.end(),
-                                 "The record 'Saves/.Profiles.commit' is none of this user's (another user's file, or no "
-                                 "plain file); it is left as it lies, and nothing it names is done."),
-                      row.meKind == Kind::kOthers ? 1 : 0);
+                                 "The record 'Saves/.Profiles.commit' is no plain file of this user's; it is removed "
+                                 "unread, and nothing it names is done."),
+                      1);
         }
-        // Nothing held back: the set is recorded beside what bears its record's name, its last
-        // rename left to the next start, which finishes it and leaves the other as it lies.
+        if (row.meKind == Kind::kLink) EXPECT_EQ(zrtest::ReadBytes("Elsewhere/.Profiles.commit"), bytes);
+        // The name is free: the set is recorded under it, its last rename left to the next start,
+        // which finishes it.
         KXFileReplacement::SetFault({FaultKind::kRename, 0, "Saves/P2/Player"});
         {
             KXReplacementSet set("Saves");
             EXPECT_TRUE(WriteSet(set));
             EXPECT_TRUE(set.IsPending());
         }
-        EXPECT_TRUE(fs::exists("Saves/.Profiles.1.commit"));
+        EXPECT_TRUE(fs::exists(kRecord));
         NextStart();
-        EXPECT_FALSE(fs::exists("Saves/.Profiles.1.commit"));
-        Files expected = New();
-        if (row.meKind == Kind::kOthers) expected[theirs] = Content(9, 9);
-        if (row.meKind != Kind::kFifo) expected[kRecord] = bytes;
-        EXPECT_EQ(Folder(), expected);
-        EXPECT_TRUE(fs::exists(fs::symlink_status(kRecord)));
+        EXPECT_FALSE(fs::exists(kRecord));
+        EXPECT_EQ(Folder(), New());
     }
 }
 
@@ -497,17 +484,18 @@ TEST_F(KXReplacementSetTest, AFileLinkedOutsideTheFolderIsReplacedOnItsOwnAndNev
 // whose last rename was refused and a write stopped midway beside it, at the next start. Only the
 // player's own link, straight to a folder of his that nobody else may write in, is followed: the
 // start puts the set in place through it and clears the stopped write, and the run's next write of
-// its file, the set left again, finishes it first. Any other (a folder his group or every user may
-// write in, sticky or not; a link through another link; a link that leads nowhere; another user's
-// link or folder), and the same folder in his folder's place with no link when others may write in
-// it or it is another user's, is left exactly as it lies, and holds back its own files alone:
+// its file, the set left again, finishes it first (a group of his alone counts as his). Any other
+// (a folder every user, or a group that holds anybody but him, may write in, sticky or not; a link
+// through another link; a link that leads nowhere; another user's link or folder), and the same
+// folder in his folder's place with no link when others may write in it or it is another user's,
+// is left exactly as it lies, and holds back its own files alone:
 // nothing is written there, and FindHeldFolder tells why; the save folder's other files are
 // written.
 TEST_F(KXReplacementSetTest, APlayersLinkedFolderIsFollowedOnlyWhenItIsHisAlone) {
     using Reach = KXOwnFolders::Reach;
     const auto own = [](const std::string& leaf) { return leaf == "P1" || leaf == "P2" || leaf == "P3"; };
     // What stands in the way.
-    enum class Way { kNothing, kChain, kNowhere, kOthersFolder, kOthersLink, kOthersChain, kPlain, kPlainOthers };
+    enum class Way { kNothing, kChain, kNowhere, kOthersFolder, kOthersGroup, kOthersLink, kOthersChain, kPlain, kPlainOthers };
     struct Row {
         const char* mpCase;
         fs::perms mPermissions;
@@ -523,8 +511,7 @@ TEST_F(KXReplacementSetTest, APlayersLinkedFolderIsFollowedOnlyWhenItIsHisAlone)
         {"his alone", fs::perms::owner_all, Way::kNothing, Reach::kLinked, ""},
         {"every user may write in it", mine | fs::perms::others_write, Way::kNothing, Reach::kSharedFolder,
          "'Saves/P3' leads to '../Elsewhere/P3', a folder other users may write in"},
-        {"his group may write in it", mine | fs::perms::group_write, Way::kNothing, Reach::kSharedFolder, nullptr},
-        {"a sticky folder his group may write in", mine | fs::perms::group_write | fs::perms::sticky_bit, Way::kNothing,
+        {"a sticky folder every user may write in", fs::perms::all | fs::perms::sticky_bit, Way::kNothing,
          Reach::kSharedFolder, nullptr},
         {"through another link", mine, Way::kChain, Reach::kThroughLink,
          "'Saves/P3' leads to '../Chain/P3' through another link"},
@@ -541,6 +528,12 @@ TEST_F(KXReplacementSetTest, APlayersLinkedFolderIsFollowedOnlyWhenItIsHisAlone)
         rows.push_back({"through another user's link", mine, Way::kOthersChain, Reach::kThroughLink, nullptr});
         rows.push_back({"another user's folder in his place", fs::perms::all, Way::kPlainOthers, Reach::kOthersFolder,
                         "'Saves/P3' is a folder of another user's"});
+        if (zrtest::AreGroupsAsTaken()) {
+            rows.push_back({"a group that holds another user may write in it", mine | fs::perms::group_write, Way::kOthersGroup,
+                            Reach::kSharedFolder, nullptr});
+            rows.push_back({"his own group, him alone, may write in it", mine | fs::perms::group_write, Way::kNothing,
+                            Reach::kLinked, ""});
+        }
     }
     // Saves/P3 a link to Elsewhere/P3, which holds the old A_t (and the old A, when asked), and a
     // set of A and A_t left there with its last rename refused.
@@ -582,6 +575,9 @@ TEST_F(KXReplacementSetTest, APlayersLinkedFolderIsFollowedOnlyWhenItIsHisAlone)
                 break;
             case Way::kOthersFolder:
                 ASSERT_EQ(chown("Elsewhere/P3", 65534, 65534), 0);
+                break;
+            case Way::kOthersGroup:
+                ASSERT_EQ(chown("Elsewhere/P3", static_cast<uid_t>(-1), zrtest::kOthersGroup), 0);
                 break;
             case Way::kOthersLink:
                 ASSERT_EQ(lchown("Saves/P3", 65534, 65534), 0);
@@ -656,16 +652,23 @@ TEST_F(KXReplacementSetTest, APlayersLinkedFolderIsFollowedOnlyWhenItIsHisAlone)
         EXPECT_EQ(zrtest::ReadBytes("Elsewhere/P3/A_t"), Content(6, 6));
         EXPECT_TRUE(zrtest::UnfinishedFiles("Elsewhere").empty());
     }
-    // A folder the caller does not name as its own is never followed, and holds nothing back.
-    KXOwnFolders::SetOwnSubfolders("Saves", [](const std::string& leaf) { return leaf == "P1"; });
+    // A folder the caller does not name as its own is never followed, holds nothing back, and
+    // nothing is done in it by its path.
+    KXOwnFolders::SetOwnSubfolders("Saves", own);
     PutBack(Old());
     ASSERT_NO_FATAL_FAILURE(leaveSet(true));
+    KXOwnFolders::SetOwnSubfolders("Saves", [](const std::string& leaf) { return leaf == "P1"; });
     KXFileReplacement::SetFault({});
     KXReplacementSet::ForgetUnfinished();
     const Files before = zrtest::FilesAndLinks("Elsewhere");
     EXPECT_EQ(KXFileReplacement::ClearTemporaries("Saves", true), 0u);
     KXOwnFolders::OwnFolder held;
     EXPECT_FALSE(KXOwnFolders::FindHeldFolder("Saves/P3/A", held));
+    {
+        zrtest::ReportLog reports;
+        EXPECT_FALSE(KXFileReplacement::Replace("Saves/P3/A", Content(6, 6)));
+    }
+    EXPECT_TRUE(KXFileReplacement::Replace("Saves/P1/Player", Content(6, 6)));
     EXPECT_EQ(zrtest::FilesAndLinks("Elsewhere"), before);
 }
 

@@ -1,0 +1,267 @@
+// The folders the game writes in, played in the real program over the saves of a first run: the
+// game plays only in folders that are its user's alone, and checks them at the start.
+// - A folder another user may write in (the save folder of mode 777 or 1777, or 775 with a group
+//   that holds another user; the game folder; Data/Configuration; the folder the program is started
+//   from) or another user's: the run ends with exit code 4 before its window opens, one line on
+//   standard error names the folder, says why and gives the command that mends it, and nothing is
+//   written anywhere (the game folder byte for byte as it was, no log, no lock, no crash file).
+// - Folders of mode 775 whose group holds the user alone (the group of his own a system gives each
+//   user) are his: the game plays and saves there as anywhere else.
+// - Under a file mask of 000, nothing the game makes may be written by another user.
+// - A player's folder of the highest nine-digit id and no profiles: the new player's folder is the
+//   next id's, of ten digits, and he saves there.
+// - What is no plain file where a file of the game's belongs (a FIFO in place of "Profiles", of a
+//   save the Load window lists) is never waited on.
+// Another user running the game in the user's folder is refused at the door too (SaveTest.cpp's
+// second copy).
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "launcher/VLLauncher.h"
+#include "tests/support/FileBytes.h"
+#include "tests/support/ProgramRun.h"
+#include "tests/support/SeedCorpus.h"
+#include "tests/support/SystemGroups.h"
+
+namespace gamefolders {
+
+namespace fs = std::filesystem;
+
+fs::path Scripts() { return zrtest::SourceTreePath("tests/endtoend/game-folders"); }
+fs::path SaveScripts() { return zrtest::SourceTreePath("tests/endtoend/save"); }
+
+std::string Message(const zrtest::WorldState& state) { return state.mvecMessage.empty() ? std::string() : state.mvecMessage[0]; }
+
+// The world states a run wrote, by name, each read.
+std::map<std::string, zrtest::WorldState> States(const fs::path& folder, std::initializer_list<const char*> names) {
+    std::map<std::string, zrtest::WorldState> read;
+    for (const char* name : names) {
+        read[name] = zrtest::ReadWorldState(folder / (std::string(name) + ".txt"));
+        EXPECT_TRUE(read[name].mbRead) << name;
+    }
+    return read;
+}
+
+// Everything under a folder as it lies: each entry's kind and permissions, owner and group, and a
+// file's bytes or a link's target.
+std::map<std::string, std::string> Lying(const fs::path& folder) {
+    std::map<std::string, std::string> found;
+    for (const auto& entry : fs::recursive_directory_iterator(folder)) {
+        struct stat status;
+        if (lstat(entry.path().c_str(), &status) != 0) continue;
+        std::string what = std::to_string(status.st_mode) + " " + std::to_string(status.st_uid) + ":" + std::to_string(status.st_gid);
+        if (S_ISREG(status.st_mode)) {
+            const std::vector<uint8_t> bytes = zrtest::ReadBytes(entry.path());
+            what += " " + std::string(bytes.begin(), bytes.end());
+        } else if (S_ISLNK(status.st_mode)) {
+            what += " -> " + fs::read_symlink(entry.path()).string();
+        }
+        found[entry.path().string()] = what;
+    }
+    return found;
+}
+
+// A first run's game folder: the player "rob" with two quick saves, "Continue" and "Restart".
+fs::path FirstRun(const std::string& name) {
+    const zrtest::ProgramRun first = zrtest::PlayProgram(ZR_GAME_DIR, name, SaveScripts() / "quick-saves.txt", "7");
+    EXPECT_EQ(first.mnCode, 0) << zrtest::LogTail(first.mstrLog);
+    return first.mFolder;
+}
+
+// The program of the game folder `game` started from the folder `start`, its output kept outside
+// both: its exit code and its standard error.
+struct Started {
+    int mnCode = -1;
+    std::string mstrError;
+};
+Started StartFrom(const fs::path& start, const fs::path& game, const fs::path& output) {
+    fs::create_directories(output);
+    const std::string command = "cd '" + start.string() + "' && " + zrtest::RunBounds() + "'" + (game / "launcher").string() +
+                                "' -NOFULLSCREEN > '" + (output / "out.txt").string() + "' 2> '" +
+                                (output / "err.txt").string() + "'";
+    const int status = std::system(command.c_str());
+    Started started;
+    started.mnCode = status >= 0 && WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    started.mstrError = zrtest::ReadText(output / "err.txt");
+    return started;
+}
+
+// The line that refuses a folder, named from the root, why, and what mends it (the folder named
+// again for "%s", the game folder for "%g").
+std::string Refusal(const fs::path& folder, const std::string& why, std::string mend, const fs::path& game) {
+    const std::string named = "'" + folder.string() + "'";
+    if (mend.find("%s") != std::string::npos) mend.replace(mend.find("%s"), 2, named);
+    if (mend.find("%g") != std::string::npos) mend.replace(mend.find("%g"), 2, "'" + game.string() + "'");
+    return "The game plays only in folders that are yours alone: " + named + " is " + why + "; " + mend + ".\n";
+}
+
+// A folder every user, or a group that holds another user, may write in, or another user's, in
+// the place of each folder the game writes in: the run ends at the door with exit code 4 and one
+// line that names the folder, says why and gives the command that mends it; nothing is written,
+// the game folder (and the folder the program was started from) byte for byte as they were.
+TEST(GameFolders, AFolderNotTheUsersAloneEndsTheRunBeforeAnythingIsWritten) {
+    const fs::path first = FirstRun("first");
+    ASSERT_FALSE(HasFailure());
+    const bool superuser = geteuid() == 0;
+    const std::string others = "a folder other users may write in";
+    const std::string chmod = "make it yours alone: chmod go-w %s";
+    struct Row {
+        const char* mpCase;
+        // The folder changed, from the game folder ("start" for a folder beside it the program is
+        // started from).
+        const char* mpFolder;
+        fs::perms mPermissions;
+        std::string mstrWhy;
+        std::string mstrMend;
+        gid_t mGroup = static_cast<gid_t>(-1);
+        uid_t mOwner = static_cast<uid_t>(-1);
+    };
+    std::vector<Row> rows = {
+        {"the save folder every user may write in", "Data/Savegame", fs::perms::all, others, chmod},
+        {"the save folder sticky, every user may write in", "Data/Savegame", fs::perms::all | fs::perms::sticky_bit, others, chmod},
+        {"the game folder every user may write in", ".", fs::perms::all, others, chmod},
+        {"the configuration folder every user may write in", "Data/Configuration", fs::perms::all, others, chmod},
+        {"the folder the program is started from every user may write in", "start", fs::perms::all, others,
+         "start the game from its own folder: cd %g"},
+    };
+    if (superuser) {
+        rows.push_back({"the save folder another user's", "Data/Savegame", fs::perms::owner_all, "a folder of another user's",
+                        "make it yours (as root: chown root %s)", static_cast<gid_t>(-1), 65534});
+        if (zrtest::AreGroupsAsTaken())
+            rows.push_back({"the save folder of a group that holds another user, which may write in it", "Data/Savegame",
+                            fs::perms::owner_all | fs::perms::group_all | fs::perms::others_read | fs::perms::others_exec, others,
+                            chmod, zrtest::kOthersGroup});
+    }
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.mpCase);
+        const fs::path root = fs::absolute(std::string("row-") + std::to_string(&row - rows.data()));
+        const fs::path game = root / "game";
+        const fs::path start = root / "start";
+        fs::create_directories(start);
+        zrtest::CopyFolder(first, game);
+        const bool fromBeside = std::string(row.mpFolder) == "start";
+        const fs::path changed = fromBeside ? start : game / row.mpFolder;
+        fs::permissions(changed, row.mPermissions);
+        if (row.mGroup != static_cast<gid_t>(-1) || row.mOwner != static_cast<uid_t>(-1)) {
+            ASSERT_EQ(chown(changed.c_str(), row.mOwner, row.mGroup), 0);
+        }
+        const auto before = Lying(root);
+
+        const Started run = StartFrom(fromBeside ? start : game, game, root.string() + "-output");
+        EXPECT_EQ(run.mnCode, VLLauncher::kExitFolders) << run.mstrError;
+        EXPECT_EQ(run.mstrError, Refusal(fs::canonical(changed), row.mstrWhy, row.mstrMend, fs::canonical(game)));
+        EXPECT_EQ(Lying(root), before);
+    }
+}
+
+// The save folder, a player's folder and the game folder of mode 775, whose group is the user's
+// own, which holds him alone: the game plays and saves there as anywhere else.
+TEST(GameFolders, FoldersOfAGroupThatHoldsTheUserAlonePlayAsAnyOther) {
+    if (geteuid() != 0 || !zrtest::AreGroupsAsTaken()) GTEST_SKIP() << "only the superuser can give folders to a group";
+    const fs::path game = FirstRun("group");
+    ASSERT_FALSE(HasFailure());
+    const fs::path player = zrtest::QuickSaveFolder(game);
+    ASSERT_FALSE(player.empty());
+    const fs::perms grouped = fs::perms::owner_all | fs::perms::group_all | fs::perms::others_read | fs::perms::others_exec;
+    for (const fs::path& folder : {game, game / "Data/Savegame", player, game / "Data/Configuration"}) {
+        fs::permissions(folder, grouped);
+        ASSERT_EQ(chown(folder.c_str(), static_cast<uid_t>(-1), zrtest::kSuperuserGroup), 0);
+    }
+    const std::vector<uint8_t> quick = zrtest::ReadBytes(player / "QuickSave");
+    const zrtest::ProgramRun run = zrtest::RunProgram(game, Scripts() / "start-save-quit.txt", "7");
+    ASSERT_EQ(run.mnCode, 0) << zrtest::LogTail(run.mstrLog);
+    const auto after = States(game, {"started", "saved", "quit"});
+    EXPECT_TRUE(after.at("started").mbMission);
+    EXPECT_EQ(Message(after.at("saved")), "Game saved");
+    EXPECT_EQ(zrtest::ReadBytes(player / "ExQuickSave"), quick);
+    EXPECT_NE(zrtest::ReadBytes(player / "QuickSave"), quick);
+}
+
+// A first start and a play (two quick saves, Quit game) under a file mask of 000: every file and
+// folder the run makes, in the game folder and the save folder, may be written by the user alone.
+TEST(GameFolders, UnderAnEmptyFileMaskNothingTheGameMakesMayBeWrittenByOthers) {
+    const fs::path game = fs::absolute("masked");
+    zrtest::CopyFolder(ZR_GAME_DIR, game);
+    std::map<std::string, bool> was;
+    for (const auto& entry : fs::recursive_directory_iterator(game)) was[entry.path().string()] = true;
+    const zrtest::ProgramRun run =
+        zrtest::RunProgram(game, SaveScripts() / "quick-saves.txt", "7", "sh -c 'umask 000 && exec \"$0\" \"$@\"'");
+    ASSERT_EQ(run.mnCode, 0) << zrtest::LogTail(run.mstrLog);
+    ASSERT_FALSE(zrtest::QuickSaveFolder(game).empty());
+    size_t made = 0;
+    for (const auto& entry : fs::recursive_directory_iterator(game)) {
+        const std::string name = entry.path().filename().string();
+        // The harness's own files (the shell's output, the script's copy) are none of the game's.
+        if (was.count(entry.path().string()) != 0 || name == "out.txt" || name == "err.txt" || name == zrtest::kRunnerScript)
+            continue;
+        struct stat status;
+        ASSERT_EQ(lstat(entry.path().c_str(), &status), 0);
+        EXPECT_EQ(status.st_mode & (S_IWGRP | S_IWOTH), 0u) << entry.path() << " " << std::oct << (status.st_mode & 07777);
+        ++made;
+    }
+    // The saves, their thumbnails, the profiles and the player's file, the logs, the lock, the
+    // player's folder and the save folder.
+    EXPECT_GE(made, 12u);
+}
+
+// A folder of the user's own named for the highest nine-digit id, and no profiles: the new player
+// takes a later id, a folder of ten digits, which is a player's folder as any other: his quick
+// saves are written there, and the folder he found is left as it was.
+TEST(GameFolders, APlayerPastNineDigitsSavesInHisOwnFolder) {
+    const fs::path game = fs::absolute("ten-digits");
+    zrtest::CopyFolder(ZR_GAME_DIR, game);
+    fs::create_directories(game / "Data/Savegame/Profile_999999999");
+    const zrtest::ProgramRun run = zrtest::RunProgram(game, SaveScripts() / "quick-saves.txt", "7");
+    ASSERT_EQ(run.mnCode, 0) << zrtest::LogTail(run.mstrLog);
+    // The first start's own player takes 1000000000, and gives way to the player named then.
+    const fs::path player = game / "Data/Savegame/Profile_1000000001";
+    EXPECT_EQ(zrtest::QuickSaveFolder(game), player);
+    for (const char* save : {"QuickSave", "ExQuickSave", "Player"}) EXPECT_TRUE(fs::is_regular_file(player / save)) << save;
+    EXPECT_TRUE(zrtest::ListsSave(player / "Player", "ExQuickSave"));
+    EXPECT_TRUE(fs::is_empty(game / "Data/Savegame/Profile_999999999"));
+}
+
+// A FIFO in place of "Profiles", which nobody ever opens for writing: the start does not wait on
+// it, keeps it beside as a damaged profiles file and brings the player back from his folder; he
+// plays and saves. Then a FIFO in place of the quick save the main menu's Load lists first: its
+// Load is refused and told, and Start plays on.
+TEST(GameFolders, AFifoIsNeverWaitedOn) {
+    const fs::path game = FirstRun("fifo");
+    ASSERT_FALSE(HasFailure());
+    const fs::path top = game / "Data/Savegame";
+    fs::remove(top / "Profiles");
+    ASSERT_EQ(mkfifo((top / "Profiles").c_str(), 0644), 0);
+    const zrtest::ProgramRun run = zrtest::RunProgram(game, Scripts() / "start-save-quit.txt", "7");
+    ASSERT_EQ(run.mnCode, 0) << zrtest::LogTail(run.mstrLog);
+    const std::vector<std::string> checkpoints = {"start-picture", "slides", "movie", "main-menu", "mission", "main-menu", "exit"};
+    EXPECT_EQ(run.mvecCheckpoints, checkpoints);
+    const auto played = States(game, {"started", "saved"});
+    EXPECT_TRUE(played.at("started").mbMission);
+    EXPECT_EQ(Message(played.at("saved")), "Game saved");
+    EXPECT_TRUE(fs::is_fifo(top / "Profiles.damaged"));
+    EXPECT_TRUE(fs::is_regular_file(top / "Profiles"));
+
+    // The quick save, the Load window's first, a FIFO of the player's.
+    const fs::path quick = zrtest::QuickSaveFolder(game) / "ExQuickSave";
+    fs::remove(quick);
+    ASSERT_EQ(mkfifo(quick.c_str(), 0644), 0);
+    const zrtest::ProgramRun again = zrtest::RunProgram(game, Scripts() / "unreadable-save.txt", "7");
+    ASSERT_EQ(again.mnCode, 0) << zrtest::LogTail(again.mstrLog);
+    const std::vector<std::string> reached = {"start-picture", "slides", "movie", "main-menu", "main-menu",
+                                              "mission", "main-menu", "exit"};
+    EXPECT_EQ(again.mvecCheckpoints, reached);
+    const auto told = States(game, {"refused", "played"});
+    EXPECT_EQ(told.at("refused").mvecAsked, std::vector<std::string>{"This saved game is damaged and cannot be loaded."});
+    EXPECT_TRUE(told.at("played").mbMission);
+    EXPECT_TRUE(fs::is_fifo(quick));
+}
+
+}  // namespace gamefolders
