@@ -1,0 +1,120 @@
+// The folders the game writes in, checked at the start: each the user's alone, reached with no link
+// or through his own link straight to a folder of his alone; a folder missing is left to be made;
+// a folder that fails is told in one line with what mends it, and nothing below a folder refused is
+// judged through it.
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "launcher/GameFolders.h"
+#include "zozorev/core/KXFileReplacement.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+const fs::perms kMine = fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec | fs::perms::others_read |
+                        fs::perms::others_exec;
+
+std::string Line(const fs::path& folder, const std::string& why, const std::string& mend) {
+    return "The game plays only in folders that are yours alone: '" + folder.string() + "' " + why + "; " + mend + ".";
+}
+
+TEST(GameFolders, EachFolderTheGameWritesInIsTheUsersAloneOrToldWithWhatMendsIt) {
+    KXFileReplacement::ResetStatics();
+    const fs::path home = fs::current_path();
+    const fs::path game = home / "game";
+    const fs::path disk = home / "disk";
+    struct Row {
+        const char* mpCase;
+        // What is done to a game folder whose every folder is his alone.
+        void (*mpChange)(const fs::path& game, const fs::path& disk);
+        // The lines told, "%g" the game folder, "%d" the disk beside it.
+        std::vector<std::string> mvecLines;
+    };
+    const std::vector<Row> rows = {
+        {"every folder his alone", [](const fs::path&, const fs::path&) {}, {}},
+        {"the save folder missing", [](const fs::path& g, const fs::path&) { fs::remove(g / "Data/Savegame"); }, {}},
+        {"the save folder his own link to a folder of his alone",
+         [](const fs::path& g, const fs::path& d) {
+             fs::remove(g / "Data/Savegame");
+             fs::create_directory_symlink(d, g / "Data/Savegame");
+         },
+         {}},
+        {"the save folder his own link to a folder every user may write in",
+         [](const fs::path& g, const fs::path& d) {
+             fs::remove(g / "Data/Savegame");
+             fs::permissions(d, fs::perms::all);
+             fs::create_directory_symlink(d, g / "Data/Savegame");
+         },
+         {"%g/Data/Savegame|leads to '%d', a folder other users may write in|make it yours alone: chmod go-w '%g/Data/Savegame'"}},
+        {"the configuration folder a file",
+         [](const fs::path& g, const fs::path&) {
+             fs::remove(g / "Data/Configuration");
+             std::ofstream(g / "Data/Configuration") << "x";
+         },
+         {"%g/Data/Configuration|is no folder|put a folder of yours in its place"}},
+        {"Data every user may write in: nothing below it judged through it",
+         [](const fs::path& g, const fs::path&) {
+             fs::permissions(g / "Data", fs::perms::all);
+             fs::permissions(g / "Data/Savegame", fs::perms::all);
+         },
+         {"%g/Data|is a folder other users may write in|make it yours alone: chmod go-w '%g/Data'"}},
+        {"the game folder every user may write in: nothing below it judged",
+         [](const fs::path& g, const fs::path&) {
+             fs::permissions(g, fs::perms::all);
+             fs::permissions(g / "Data/Savegame", fs::perms::all);
+         },
+         {"%g|is a folder other users may write in|make it yours alone: chmod go-w '%g'"}},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.mpCase);
+        fs::remove_all(game);
+        fs::remove_all(disk);
+        for (const fs::path& folder : {game / "Data/Savegame", game / "Data/Configuration", disk}) {
+            fs::create_directories(folder);
+            fs::permissions(folder, kMine);
+        }
+        for (const fs::path& folder : {game, game / "Data"}) fs::permissions(folder, kMine);
+        row.mpChange(game, disk);
+        std::vector<std::string> expected;
+        for (std::string line : row.mvecLines) {
+            for (const auto& [mark, path] : {std::pair<std::string, std::string>{"%g", game.string()}, {"%d", disk.string()}})
+                for (size_t at; (at = line.find(mark)) != std::string::npos;) line.replace(at, 2, path);
+            const size_t first = line.find('|');
+            const size_t second = line.find('|', first + 1);
+            expected.push_back(Line(line.substr(0, first), line.substr(first + 1, second - first - 1), line.substr(second + 1)));
+        }
+        // Started from its own folder: judged once.
+        fs::current_path(game);
+        EXPECT_EQ(GameFolders::Check(game.string()), expected);
+        fs::current_path(home);
+        fs::permissions(game, kMine);
+    }
+    // Started from a folder beside it that every user may write in: that folder is told with the way
+    // out, and a folder of his alone holding a Data/Configuration of every user's (its release log)
+    // is told as well.
+    fs::remove_all(game);
+    for (const fs::path& folder : {game / "Data/Savegame", game / "Data/Configuration"}) fs::create_directories(folder);
+    const fs::path start = home / "start";
+    fs::create_directories(start / "Data/Configuration");
+    fs::permissions(start, fs::perms::all);
+    fs::current_path(start);
+    EXPECT_EQ(GameFolders::Check(game.string()),
+              std::vector<std::string>{Line(start, "is a folder other users may write in",
+                                            "start the game from its own folder: cd '" + game.string() + "'")});
+    fs::permissions(start, kMine);
+    fs::permissions(start / "Data/Configuration", fs::perms::all);
+    EXPECT_EQ(GameFolders::Check(game.string()),
+              std::vector<std::string>{Line(start / "Data/Configuration", "is a folder other users may write in",
+                                            "make it yours alone: chmod go-w '" + (start / "Data/Configuration").string() + "'")});
+    fs::current_path(home);
+}
+
+}  // namespace
