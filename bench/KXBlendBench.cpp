@@ -4,7 +4,8 @@
 // memcpy of the same bytes, measured in the same run (ns_per_px, memcpy_ns_per_px), and its time
 // as a multiple of memcpy's (vs_memcpy); constant alpha also as a multiple of SDL's per-surface
 // alpha blit at the same opacity (vs_SDL_alpha), the glyphs in milliseconds per 2,000
-// (ms_per_2000_glyphs). The vector unit the blends run on is printed first.
+// (ms_per_2000_glyphs). The vector unit the blends run on is printed first, as every program's
+// `simd` (bench/BenchMain.cpp).
 #include <SDL.h>
 #include <benchmark/benchmark.h>
 
@@ -21,7 +22,6 @@
 #include "zozorev/geometry/KXGeoBoundingBox2D.h"
 #include "zozorev/render/KXDrawManager.h"
 #include "zozorev/render/KXDrawViewport.h"
-#include "zozorev/render/KXVectorBlend.h"
 
 namespace {
 
@@ -202,8 +202,6 @@ void Sizes(benchmark::internal::Benchmark* benchmark) {
         for (int side : {1024, 64}) benchmark->Args({mode, side});
     benchmark->Unit(benchmark::kMicrosecond);
 }
-
-const bool kUnitNamed = (benchmark::AddCustomContext("vector_unit", KXVectorBlendTarget()), true);
 
 BENCHMARK(KeyedAlpha)->Apply(Sizes);
 BENCHMARK(ConstantAlpha)->Apply(Sizes);

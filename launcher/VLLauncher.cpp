@@ -38,6 +38,7 @@
 #include "zozorev/input/KXThreadedInput.h"
 #include "zozorev/render/KXDrawManager.h"
 #include "zozorev/render/KXResourceManager.h"
+#include "zozorev/render/KXVectorUnit.h"
 
 namespace {
 
@@ -127,6 +128,7 @@ int Program::Run(int argc, char** argv, const VLLauncher::LoopsMaker& maker) {
         break;
     }
     }
+    HDU::DebugPrintf("The pixel kernels run on the vector unit %s.", KXVectorUnit::InUse());
     // 1. and 2. The draws' seed; the options and the switches that read them.
     KXRandom::Seed(VLLauncher::ChooseSeed());
     gGlobalOptions.SetDefaults();

@@ -18,6 +18,7 @@
 #include "launcher/VLLauncher.h"
 #include "orrinvale/pathfinding/VLPathFinder.h"
 #include "zozorev/core/KXError.h"
+#include "zozorev/render/KXVectorUnit.h"
 
 namespace {
 
@@ -51,8 +52,11 @@ int main(int argc, char** argv) {
     // A driven run's input script, read before the folder changes so that a relative path holds.
     // A bad script or setting is the user's mistake, no crash: told on standard error in one line
     // (and in the debug log), the run ends before anything starts or is written.
+    // The vector unit's cap comes first: it is the engine's, whatever runs.
     std::string error;
-    const std::unique_ptr<InputScriptPlayer> player = InputScriptPlayer::StartFromEnvironment(error);
+    std::unique_ptr<InputScriptPlayer> player;
+    if (KXVectorUnit::CapFromEnvironment(error) != KXVectorUnit::Setting::kBad)
+        player = InputScriptPlayer::StartFromEnvironment(error);
     if (!error.empty()) {
         const std::string line = OneLine(error);
         std::fprintf(stderr, "%s\n", line.c_str());

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -12,6 +13,8 @@
 #include <string>
 #include <system_error>
 #include <vector>
+
+#include "zozorev/render/KXVectorUnit.h"
 
 namespace {
 
@@ -27,7 +30,7 @@ protected:
     }
     // Runs the program with the arguments, and the environment's settings given; its exit code.
     static int Run(const std::string& arguments, const std::string& environment = std::string()) {
-        const std::string command = "env -u ORRIN_INPUT_SCRIPT -u ORRIN_SEED " + environment +
+        const std::string command = "env -u ORRIN_INPUT_SCRIPT -u ORRIN_SEED -u ORRIN_SIMD " + environment +
                                     " SDL_VIDEODRIVER=no-such-driver SDL_AUDIODRIVER=dummy ./launcher " + arguments +
                                     " >out.txt 2>err.txt";
         const int status = std::system(command.c_str());
@@ -105,9 +108,9 @@ TEST_F(ProgramTest, AnUnknownArgumentIsNamedOnStandardErrorAndTheRestIgnored) {
     EXPECT_EQ(Read("out.txt"), "");
 }
 
-// A bad input script, or a bad seed, is told in one line before anything starts: the exit code of
+// A bad input script, a bad seed or vector unit, is told in one line before anything starts: the exit code of
 // a usage error, no crash file, the save folder not even made.
-TEST_F(ProgramTest, ABadScriptOrSeedIsToldInOneLineAndLeavesNoCrashFile) {
+TEST_F(ProgramTest, ABadScriptSeedOrVectorUnitIsToldInOneLineAndLeavesNoCrashFile) {
     fs::create_directory("Data");
     std::ofstream("bad.txt") << "# a comment\nfrobnicate 3\n";
     const struct {
@@ -118,6 +121,10 @@ TEST_F(ProgramTest, ABadScriptOrSeedIsToldInOneLineAndLeavesNoCrashFile) {
         {"ORRIN_INPUT_SCRIPT=none.txt", "Input script none.txt: cannot be read (No such file or directory)\n"},
         {"ORRIN_SEED=12a", "ORRIN_SEED 12a is no seed\n"},
         {"ORRIN_INPUT_SCRIPT=bad.txt ORRIN_SEED=\"$(printf 'x\\033')\"", "ORRIN_SEED x\\x1b is no seed\n"},
+        // The vector unit's cap is read first of all.
+        {"ORRIN_SIMD=AVX9", "ORRIN_SIMD AVX9 is no vector unit\n"},
+        {"ORRIN_SIMD= ORRIN_SEED=12a ORRIN_INPUT_SCRIPT=bad.txt", "ORRIN_SIMD is set empty: no vector unit\n"},
+        {"ORRIN_SIMD=\"$(printf 'SSE4\\033')\"", "ORRIN_SIMD SSE4\\x1b is no vector unit\n"},
     };
     for (const auto& bad : cases) {
         EXPECT_EQ(Run("-GETMINORVER", bad.environment), 2) << bad.environment;
@@ -127,6 +134,30 @@ TEST_F(ProgramTest, ABadScriptOrSeedIsToldInOneLineAndLeavesNoCrashFile) {
         for (const auto& entry : fs::directory_iterator("."))
             EXPECT_NE(entry.path().filename().string().rfind("crash", 0), 0u) << entry.path();
     }
+}
+
+// The program runs its kernels on the vector unit ORRIN_SIMD caps them at, and its log says which:
+// the same unit as this process takes for the same name.
+TEST_F(ProgramTest, TheLogNamesTheVectorUnitTheCapLeaves) {
+    fs::create_directory("Data");
+    for (const char* name : {"SSE4", "SCALAR", ""}) {
+        SCOPED_TRACE(name);
+        fs::remove("zozorev.log");
+        if (name[0] != '\0') {
+            ASSERT_TRUE(KXVectorUnit::Cap(name));
+            EXPECT_EQ(Run("-GETMINORVER", std::string("ORRIN_SIMD=") + name), 1);
+        } else {
+            KXVectorUnit::Uncap();
+            EXPECT_EQ(Run("-GETMINORVER"), 1);
+        }
+        const std::string line = std::string("The pixel kernels run on the vector unit ") + KXVectorUnit::InUse() + ".";
+        const std::vector<std::string> log = Lines("zozorev.log");
+        EXPECT_NE(std::find(log.begin(), log.end(), line), log.end()) << Read("zozorev.log");
+        EXPECT_EQ(Read("err.txt").find("vector unit"), std::string::npos);
+    }
+    KXVectorUnit::Uncap();
+    std::string error;
+    KXVectorUnit::CapFromEnvironment(error);
 }
 
 }  // namespace

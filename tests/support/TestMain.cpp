@@ -1,7 +1,8 @@
 // The main of every test program: runs headless, and gives each test a fresh temporary
 // working folder, since the logs and crash files are written in the working folder. With
 // ZR_KEEP_FOLDERS set, the folders stay (their names are printed) for what a test drew or wrote
-// to be looked at.
+// to be looked at. ORRIN_SIMD caps the vector unit the kernels run on, as it does the game's
+// (zozorev/render/KXVectorUnit.h); a value that names no unit is told in one line, exit code 2.
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -10,6 +11,8 @@
 #include <string>
 #include <system_error>
 #include <unistd.h>
+
+#include "zozorev/render/KXVectorUnit.h"
 
 namespace {
 
@@ -46,6 +49,11 @@ private:
 int main(int argc, char** argv) {
     setenv("SDL_VIDEODRIVER", "dummy", 0);
     setenv("SDL_AUDIODRIVER", "dummy", 0);
+    std::string error;
+    if (KXVectorUnit::CapFromEnvironment(error) == KXVectorUnit::Setting::kBad) {
+        std::fprintf(stderr, "%s\n", error.c_str());
+        return 2;
+    }
     testing::InitGoogleTest(&argc, argv);
     testing::UnitTest::GetInstance()->listeners().Append(new FreshFolderPerTest);
     return RUN_ALL_TESTS();
