@@ -46,6 +46,8 @@ constexpr uint32_t kExQuickSaveText = 249;
 constexpr uint32_t kQuickSaveKeptText = 360;
 // The same when the copy kept beside takes that name only at the next start (its rename refused).
 constexpr uint32_t kQuickSaveKeptLaterText = 363;
+// F12 with no quick save, Left Shift+F12 with no previous quick save.
+constexpr uint32_t kNoQuickSaveText = 394, kNoPreviousQuickSaveText = 395;
 // The message of a quick save in place whose rotation (the one before it becoming the previous
 // one) could not be put in place yet: the set's record does it at the latest at the next start.
 constexpr uint32_t kRotationLeftText = 361;
@@ -367,7 +369,13 @@ void VLGame::Process_MSG_QUICK_LOAD(const VLMessage*) {
     const VLMessengerInterface* bus = VLMessengerInterface::mpInstance;
     const bool previous = bus != nullptr && bus->IsModifierAdd();
     VLSaveGame* save = profile->GetSaveGame(std::string(previous ? kExQuickSave : kQuickSave));
-    if (save == nullptr) return;
+    // None there (no entry, or no file that a set of this run has yet to put in place, in a
+    // player's folder the game acts in): the player is told so.
+    if (save == nullptr ||
+        (!KXFile::Exists(save->GetFileName()) && KXReplacementSet::IsPlaceFree(save->GetFileName()))) {
+        DisplayMessage(Toolbox::GetMenuText(previous ? kNoPreviousQuickSaveText : kNoQuickSaveText), kMessageFrames);
+        return;
+    }
     // A quick save whose file tells no mission is none to load: the player is told so, as of a
     // damaged one (or of one whose folder cannot be reached), rather than asked about another
     // mission. A folder that could not be reached at the start may be by now.
