@@ -84,6 +84,8 @@ std::string VLSaveGame::GetFileName() const { return mpOwner->GetSaveGameDirecto
 
 std::string VLSaveGame::GetThumbFileName() const { return mpOwner->GetSaveGameDirectory() + "/" + mstrThumbName; }
 
+std::string VLSaveGame::ThumbNameOf(const std::string& file) { return file + kThumbSuffix; }
+
 bool VLSaveGame::IsContinue() const { return mstrFileName == "Continue"; }
 bool VLSaveGame::IsRestart() const { return mstrFileName == "Restart"; }
 bool VLSaveGame::IsElmswold() const { return mstrFileName == "Elmswold"; }
@@ -181,9 +183,9 @@ bool VLSaveGame::ReplaceFiles(const Writer& file, const Writer& thumbnail, const
 bool VLSaveGame::ReadFiles(std::vector<uint8_t>& bytes, std::vector<uint8_t>& thumbnail, bool& bThumbnail) const {
     bThumbnail = false;
     thumbnail.clear();
-    if (!ReadWhole(GetFileName(), bytes)) return false;
     bThumbnail = ReadWhole(GetThumbFileName(), thumbnail);
-    return true;
+    if (!bThumbnail) thumbnail.clear();
+    return ReadWhole(GetFileName(), bytes);
 }
 
 std::string VLSaveGame::FindKeptName() const {
@@ -192,7 +194,7 @@ std::string VLSaveGame::FindKeptName() const {
     for (uint32_t n = 0; n < kKeptNames; ++n) {
         const std::string kept = name + ".damaged" + (n == 0 ? std::string() : std::to_string(n));
         // A link, even one that leads nowhere, takes its name.
-        if (StatusOf(kept, status) == ENOENT) return kept;
+        if (StatusOf(kept, status) == ENOENT && StatusOf(ThumbNameOf(kept), status) == ENOENT) return kept;
     }
     KXError(false, kSource, __LINE__, "The save '%s' cannot be read, nor kept beside: every damaged name is taken.",
             name.c_str());

@@ -38,6 +38,8 @@ public:
     // The owner's folder, "/", the name.
     std::string GetFileName() const;
     std::string GetThumbFileName() const;
+    // The thumbnail's name beside any save file's: its name and "_t".
+    static std::string ThumbNameOf(const std::string& file);
     const std::string& GetLeafName() const { return mstrFileName; }
     const std::string& GetThumbLeafName() const { return mstrThumbName; }
     // The mission its file was written in; kNoMission while no file has told it (none there, a
@@ -85,11 +87,11 @@ public:
     // (ReplaceFiles), then synchronised. False after a report when the source cannot be read or
     // the copy written.
     bool CopyFiles(const VLSaveGame* source);
-    // The save's file read whole, and its thumbnail (`bThumbnail` false and no bytes when it has
-    // none). False when the file is missing or cannot be read.
+    // The save's file read whole, and its thumbnail whatever the file gives (`bThumbnail` false and
+    // no bytes when it has none). False when the file is missing or cannot be read.
     bool ReadFiles(std::vector<uint8_t>& bytes, std::vector<uint8_t>& thumbnail, bool& bThumbnail) const;
-    // The first free name of "<name>.damaged", "<name>.damaged1" on, for the save's file kept
-    // beside as a damaged save; empty after a report when every one is taken.
+    // The first name of "<name>.damaged", "<name>.damaged1" on that is free with its thumbnail's
+    // (ThumbNameOf), for the save's file kept beside; empty after a report when every one is taken.
     std::string FindKeptName() const;
     // The save's file renamed to `kept` (FindKeptName); false after a report when it cannot be.
     bool SetAside(const std::string& kept) const;

@@ -2,6 +2,7 @@
 
 #include <cstdarg>
 #include <cstdio>
+#include <map>
 
 #include "zozorev/core/KXChecksum.h"
 #include "zozorev/core/KXError.h"
@@ -13,6 +14,12 @@ namespace {
 
 // The mission id's place in the save header ("VLSG", the header version, the mission id).
 constexpr size_t kMissionIdOffset = 8;
+
+// The bytes of the files without their checksum record that this run read whole, by file.
+std::map<std::string, std::vector<uint8_t>>& ReadWholeFiles() {
+    static std::map<std::string, std::vector<uint8_t>> files;
+    return files;
+}
 
 }  // namespace
 
@@ -75,6 +82,7 @@ bool VLSaveSnapshot::ReadFile(const Transfer& transfer, const std::string& name)
         Log(kSource, __LINE__,
             "The save '%s' has no checksum record and reads whole: it was written before the record and is read as it stands.",
             name.c_str());
+        ReadWholeFiles()[name] = mvecBytes;
     } else if (!read && (ranOut || KXChecksum::IsCutRecord(mvecBytes, stop))) {
         // Its readers ran past its end, or read it whole up to the beginning of its record.
         Log(kSource, __LINE__, "The save '%s' is cut: it ends at byte %zu, before its end.", name.c_str(), size);
@@ -84,6 +92,13 @@ bool VLSaveSnapshot::ReadFile(const Transfer& transfer, const std::string& name)
     }
     return read;
 }
+
+bool VLSaveSnapshot::WasReadWhole(const std::string& name, const std::vector<uint8_t>& bytes) {
+    const auto found = ReadWholeFiles().find(name);
+    return found != ReadWholeFiles().end() && found->second == bytes;
+}
+
+void VLSaveSnapshot::ForgetReadWhole() { ReadWholeFiles().clear(); }
 
 void VLSaveSnapshot::Log(const char* source, int32_t line, const char* format, ...) {
     char text[1024];

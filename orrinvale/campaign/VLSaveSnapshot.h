@@ -53,6 +53,12 @@ public:
     // byte, it is a save written before the record; refused after its readers ran past its end,
     // a cut one; refused before its end, a damaged one.
     bool ReadFile(const Transfer& transfer, const std::string& name) const;
+    // Whether this run has read these very bytes of the file `name` whole through ReadFile: a file
+    // without its checksum record that its readers took to its last byte, so written before the
+    // record and not cut. The last such bytes of each file are kept for the run.
+    static bool WasReadWhole(const std::string& name, const std::vector<uint8_t>& bytes);
+    // Forgets every file read whole (a run's start; tests).
+    static void ForgetReadWhole();
     // Writes the kept bytes, sealed by their checksum record, as the new content of a file
     // replaced whole (not committed yet); false when nothing is kept or a write fails.
     bool WriteTo(KXFileReplacement& file) const;

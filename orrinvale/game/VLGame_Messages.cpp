@@ -6,6 +6,7 @@
 // The bus is re-entrant: a handler that posts a message is called back before the post returns.
 // Walks over the selection go over a copy, and walks over the characters re-read the count.
 #include <cstdio>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -25,6 +26,7 @@
 #include "orrinvale/menus/VLPortraitBar.h"
 #include "orrinvale/sound/VLSoundInterface.h"
 #include "orrinvale/sound/VLSoundTypes.h"
+#include "zozorev/core/KXChecksum.h"
 #include "zozorev/core/KXError.h"
 #include "zozorev/core/KXFile.h"
 #include "zozorev/core/KXFileReplacement.h"
@@ -46,6 +48,13 @@ constexpr uint32_t kExQuickSaveText = 249;
 constexpr uint32_t kQuickSaveKeptText = 360;
 // The same when the copy kept beside takes that name only at the next start (its rename refused).
 constexpr uint32_t kQuickSaveKeptLaterText = 363;
+// The same of one before it that is damaged (its checksum broken, or too short to be a save), and
+// of one without a checksum that could not be checked over a previous quick save whose checksum
+// holds.
+constexpr uint32_t kDamagedKeptText = 390, kDamagedKeptLaterText = 391;
+constexpr uint32_t kUncheckedKeptText = 392, kUncheckedKeptLaterText = 393;
+// F12 with no quick save, Left Shift+F12 with no previous quick save.
+constexpr uint32_t kNoQuickSaveText = 394, kNoPreviousQuickSaveText = 395;
 // The message of a quick save in place whose rotation (the one before it becoming the previous
 // one) could not be put in place yet: the set's record does it at the latest at the next start.
 constexpr uint32_t kRotationLeftText = 361;
@@ -70,30 +79,67 @@ VLWidgetPortrait* PortraitOf(const VLPortraitBar* bar, const VLPCInterface* pc) 
     return pc != nullptr && bar != nullptr ? bar->FindPortrait(pc) : nullptr;
 }
 
-// Whether the quick save before a new one (the file `name`, whose bytes are `bytes`) becomes the
-// previous quick save, told by its bytes alone: its checksum holding, or without a checksum record
-// and long enough to name its mission. One without the record was written by an older version or
-// lost its end, which only a read can tell; F11 reads nothing over the running game, which a read
-// would change (the sound built again draws from the random stream, the keys held are let go, the
-// pointer stays as it was until the mouse moves), so such a one rotates as it lies and F12 tells
-// when it is loaded. One whose checksum is broken, or too short to be a save, does not.
-bool RotatesAsPrevious(const std::vector<uint8_t>& bytes, const std::string& name) {
+// What becomes of the quick save before a new one at F11.
+enum class Fate {
+    kRotates,    // it becomes the previous quick save, its bytes as they lie
+    kDamaged,    // its checksum broken, or too short to be a save: kept beside
+    kUnchecked,  // without a checksum record, over a previous quick save whose record holds: kept beside
+};
+
+// The fate of the quick save before a new one (the file `name`, whose bytes are `bytes`), told by
+// its bytes alone: F11 reads nothing over the running game, which a read would change (the sound
+// built again draws from the random stream, the keys held are let go, the pointer stays as it was
+// until the mouse moves). Its checksum holding, it rotates. One without the record was written by
+// an older version or lost its end, which only a read can tell; it rotates when this run has read
+// those very bytes whole (an older version's that a load took), or when it replaces no save the
+// game has checked (`previousChecked`, asked only then: there is no previous quick save whose
+// record holds). Otherwise the checked previous quick save stays and this one is kept beside, so
+// that a cut one never takes its place. One whose checksum is broken, or too short to name its
+// mission, is damaged.
+Fate FateOf(const std::vector<uint8_t>& bytes, const std::string& name, const std::function<bool()>& previousChecked) {
     VLSaveSnapshot previous;
     switch (previous.Take(bytes, name)) {
         case VLSaveSnapshot::FileOutcome::kSealed:
-            return true;
+            return Fate::kRotates;
         case VLSaveSnapshot::FileOutcome::kUnsealed:
-            if (previous.GetMissionId() == VLSaveGame::kNoMission) return false;
+            if (previous.GetMissionId() == VLSaveGame::kNoMission) return Fate::kDamaged;
+            if (VLSaveSnapshot::WasReadWhole(name, bytes)) {
+                VLSaveSnapshot::Log(VLGame::kSource, __LINE__,
+                                    "The save '%s' has no checksum record and this run has read it whole (an older "
+                                    "version's): it becomes the previous quick save as it lies.",
+                                    name.c_str());
+                return Fate::kRotates;
+            }
+            if (!previousChecked()) {
+                VLSaveSnapshot::Log(VLGame::kSource, __LINE__,
+                                    "The save '%s' has no checksum record (an older version's, or cut), and no previous "
+                                    "quick save's holds: it becomes the previous quick save as it lies, unread.",
+                                    name.c_str());
+                return Fate::kRotates;
+            }
             VLSaveSnapshot::Log(VLGame::kSource, __LINE__,
-                                "The save '%s' has no checksum record (an older version's, or cut): it becomes the "
-                                "previous quick save as it lies, unread.",
+                                "The save '%s' has no checksum record (an older version's, or cut), and the previous quick "
+                                "save's holds: that one stays, and this one is kept beside, unread.",
                                 name.c_str());
-            return true;
+            return Fate::kUnchecked;
         case VLSaveSnapshot::FileOutcome::kDamaged:
         case VLSaveSnapshot::FileOutcome::kMissing:
             break;
     }
-    return false;
+    return Fate::kDamaged;
+}
+
+// Whether the previous quick save of the player is one the game has checked: its checksum record
+// holds. One that a set of this run has yet to put in place is taken for checked, as this version
+// wrote it.
+bool IsPreviousChecked(VLPlayerProfile* profile, const std::string& leaf) {
+    const VLSaveGame previous(profile, leaf, std::wstring());
+    if (!KXReplacementSet::IsPlaceFree(previous.GetFileName())) return true;
+    std::vector<uint8_t> bytes;
+    std::vector<uint8_t> thumbnail;
+    bool bThumbnail = false;
+    size_t content = 0;
+    return previous.ReadFiles(bytes, thumbnail, bThumbnail) && KXChecksum::Check(bytes, content) == KXChecksum::Seal::kWhole;
 }
 
 // A toggle enabled or not, and active (its pictures for the mouse over it) or not.
@@ -287,20 +333,25 @@ void VLGame::Process_MSG_QUICK_SAVE(const VLMessage*) {
         // 3. The previous quick save, read whole before anything is written, becomes
         // "ExQuickSave" in the same set as the new one, its bytes as they are, the profiles that
         // name both written before: a quick save that cannot be written leaves both as they were.
-        // Its bytes alone tell whether it does (RotatesAsPrevious): its checksum holds, or it has
-        // none, as an older version wrote it or cut. One whose checksum is broken, or too short to
-        // be a save, is kept beside as a damaged save by a copy in that same set, so that it leaves
-        // its place only as the new one takes it; one that cannot be read at all (a folder, a file
-        // the game may not read), which F12 cannot load either, is renamed beside just before the
-        // set and put back when the set is refused. Either way it blocks nothing, the one before it
-        // left as it is, and a refused quick save changes nothing.
+        // Its bytes alone tell whether it does (FateOf): its checksum holds; or it has none (as an
+        // older version wrote it, or cut) and either this run has read it whole or it replaces no
+        // previous quick save whose checksum holds. Any other is kept beside with its thumbnail, so
+        // that it leaves its place only as the new one takes it: one whose checksum is broken, or
+        // too short to be a save, and one without a checksum over a checked previous quick save,
+        // by copies in that same set; one that cannot be read at all (a folder, a file the game may
+        // not read), which F12 cannot load either, is renamed beside just before the set and put
+        // back when the set is refused. Either way it blocks nothing, the one before it left as it
+        // is, and a refused quick save changes nothing.
         std::vector<uint8_t> bytes;
         std::vector<uint8_t> thumbnail;
         bool bThumbnail = false;
         const bool bFound = bFree && KXFile::Exists(file);
         const bool bRead = bFound && quick->ReadFiles(bytes, thumbnail, bThumbnail);
-        const bool bRotate = bRead && RotatesAsPrevious(bytes, file);
+        const Fate fate = bRead ? FateOf(bytes, file, [&] { return IsPreviousChecked(profile, kExQuickSave); })
+                                : Fate::kDamaged;
+        const bool bRotate = bRead && fate == Fate::kRotates;
         const std::string kept = bFound && !bRotate ? quick->FindKeptName() : std::string();
+        const std::string keptThumbnail = kept.empty() ? std::string() : VLSaveGame::ThumbNameOf(kept);
         VLSaveGame* previous = nullptr;
         if (bRotate) {
             previous = profile->GetSaveGame(std::string(kExQuickSave));
@@ -311,7 +362,9 @@ void VLGame::Process_MSG_QUICK_SAVE(const VLMessage*) {
             if (previous != nullptr)
                 return previous->AddFiles(set, VLSaveGame::BytesWriter(bytes),
                                           bThumbnail ? VLSaveGame::BytesWriter(thumbnail) : VLSaveGame::Writer());
-            return kept.empty() || !bRead || set.Add(kept).Write(bytes);
+            if (kept.empty()) return true;
+            if (bRead && !set.Add(kept).Write(bytes)) return false;
+            return !bThumbnail || set.Add(keptThumbnail).Write(thumbnail);
         };
         // 4. The thumbnail, the mission, the profiles. A quick save that waits for a set, and a
         // file that could be neither read nor kept beside, are not written over.
@@ -332,18 +385,18 @@ void VLGame::Process_MSG_QUICK_SAVE(const VLMessage*) {
                 profile->RemoveSaveGame(std::string(kExQuickSave));
         }
         if (bSaved && !kept.empty()) {
-            // The copy kept beside takes its place with the new save's thumbnail, or at the next
-            // start when its rename or the thumbnail's is refused.
-            const bool bInPlace = KXReplacementSet::IsPlaceFree(kept);
-            KXError(false, kSource, __LINE__, bInPlace ? "The save '%s' cannot be read; it is kept as '%s'."
-                                                       : "The save '%s' cannot be read; it will be kept as '%s' by the next start.",
-                    file.c_str(), kept.c_str());
-            std::wstring text = Toolbox::GetMenuText(bInPlace ? kQuickSaveKeptText : kQuickSaveKeptLaterText);
-            const size_t place = text.find(L"%s");
-            std::wstring name;
-            for (const unsigned char byte : kept) name.push_back(static_cast<wchar_t>(byte));
-            if (place != std::wstring::npos) text.replace(place, 2, name);
-            DisplayMessage(text, kMessageFrames);
+            // The copy kept beside takes its place with its thumbnail, or at the next start when a
+            // rename of theirs is refused. The player is told why it is kept: it could not be read,
+            // it is damaged, or it could not be checked.
+            const bool bInPlace = KXReplacementSet::IsPlaceFree(kept) && KXReplacementSet::IsPlaceFree(keptThumbnail);
+            const char* why = !bRead ? "cannot be read" : fate == Fate::kDamaged ? "is damaged" : "cannot be checked";
+            KXError(false, kSource, __LINE__, bInPlace ? "The save '%s' %s; it is kept as '%s'."
+                                                       : "The save '%s' %s; it will be kept as '%s' by the next start.",
+                    file.c_str(), why, kept.c_str());
+            const uint32_t text = !bRead              ? (bInPlace ? kQuickSaveKeptText : kQuickSaveKeptLaterText)
+                                  : fate == Fate::kDamaged ? (bInPlace ? kDamagedKeptText : kDamagedKeptLaterText)
+                                                           : (bInPlace ? kUncheckedKeptText : kUncheckedKeptLaterText);
+            DisplayMessage(Toolbox::FillWords(Toolbox::GetMenuText(text), {kept}), kMessageFrames);
         }
         // Until then Left Shift+F12 loads the one before, and the player is told.
         if (bSaved && previous != nullptr &&
@@ -367,7 +420,13 @@ void VLGame::Process_MSG_QUICK_LOAD(const VLMessage*) {
     const VLMessengerInterface* bus = VLMessengerInterface::mpInstance;
     const bool previous = bus != nullptr && bus->IsModifierAdd();
     VLSaveGame* save = profile->GetSaveGame(std::string(previous ? kExQuickSave : kQuickSave));
-    if (save == nullptr) return;
+    // None there (no entry, or no file that a set of this run has yet to put in place, in a
+    // player's folder the game acts in): the player is told so.
+    if (save == nullptr ||
+        (!KXFile::Exists(save->GetFileName()) && KXReplacementSet::IsPlaceFree(save->GetFileName()))) {
+        DisplayMessage(Toolbox::GetMenuText(previous ? kNoPreviousQuickSaveText : kNoQuickSaveText), kMessageFrames);
+        return;
+    }
     // A quick save whose file tells no mission is none to load: the player is told so, as of a
     // damaged one (or of one whose folder cannot be reached), rather than asked about another
     // mission. A folder that could not be reached at the start may be by now.

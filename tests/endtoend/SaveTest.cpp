@@ -13,8 +13,9 @@
 // disk refuses over an old or damaged one changes nothing. A record of the save folder that the
 // player cannot read is named by the refused save's message, and stops no other player's saves.
 // An older version's quick save (without its checksum record) becomes the previous quick save at
-// F11, loaded first or not, and so does a cut one; F11 reads nothing of it over the running game,
-// which plays on as over a sealed one.
+// F11 when F12 loaded it whole or when the previous one is no save the game has checked; over a
+// checked previous one it is kept beside, and so is a cut one, the previous one staying for Left
+// Shift+F12. F11 reads nothing of it over the running game, which plays on as over a sealed one.
 #include <gtest/gtest.h>
 
 #include <signal.h>
@@ -289,7 +290,8 @@ TEST(NoLocks, AShortPlayWritesEverySaveAndLeavesNoStrayFile) {
 //   rotation waits: the run ends so; the next start puts the previous quick save in place, and
 //   Left Shift+F12 loads it, its entry kept all along;
 // - a quick save damaged (its checksum broken) or cut inside its header (too short to be a save)
-//   before the next start: F11 keeps it beside as "QuickSave.damaged" and says so, and the
+//   before the next start: F11 keeps it beside as "QuickSave.damaged", with its thumbnail as
+//   "QuickSave.damaged_t", and says that it is damaged and where it is kept, and the
 //   previous quick save stays, which Left Shift+F12 loads.
 TEST(QuickSaveNextStart, ThePreviousQuickSaveSurvivesARefusedRotationAndADamagedQuickSave) {
     const fs::path scripts = zrtest::SourceTreePath("tests/endtoend/save");
@@ -345,10 +347,11 @@ TEST(QuickSaveNextStart, ThePreviousQuickSaveSurvivesARefusedRotationAndADamaged
         for (const auto& [state, read] : after) ASSERT_TRUE(read.mbRead && read.mbMission) << state;
         ASSERT_FALSE(after.at("told").mvecMessage.empty());
         const std::string told = after.at("told").mvecMessage[0];
-        EXPECT_EQ(told.rfind("Game saved. The quick save before it could not be read: it is kept as", 0), 0u) << told;
-        EXPECT_NE(told.find("QuickSave.damaged"), std::string::npos) << told;
+        EXPECT_EQ(told, "Game saved. The quick save before it is damaged: it is kept as 'Data/Savegame/" +
+                            saved.filename().string() + "/QuickSave.damaged'.");
         const fs::path folder = zrtest::QuickSaveFolder(run.mFolder);
         EXPECT_EQ(zrtest::ReadBytes(folder / "QuickSave.damaged"), bytes);
+        EXPECT_EQ(zrtest::ReadBytes(folder / "QuickSave.damaged_t"), zrtest::ReadBytes(saved / "QuickSave_t"));
         EXPECT_EQ(zrtest::ReadBytes(folder / "ExQuickSave"), previousBytes);
         EXPECT_EQ(after.at("previous-first").mulFrame, played["first"].mulFrame + 3);
         EXPECT_EQ(after.at("previous").mulFrame, played["first"].mulFrame + 3);
@@ -550,6 +553,7 @@ TEST(QuickSaveNextStart, AQuickSaveTheDiskRefusesOverAnOldOrDamagedOneChangesNot
         const fs::path after = run.mFolder / "Data/Savegame" / folder.filename();
         for (const auto& [name, bytes] : lying) EXPECT_EQ(zrtest::ReadBytes(after / name), bytes) << name;
         EXPECT_FALSE(fs::exists(after / "QuickSave.damaged"));
+        EXPECT_FALSE(fs::exists(after / "QuickSave.damaged_t"));
         for (const fs::path& file : {run.mFolder / "Data/Savegame/Profiles", after / "Player"}) {
             EXPECT_TRUE(zrtest::ListsSave(file, "QuickSave")) << file;
             EXPECT_TRUE(zrtest::ListsSave(file, "ExQuickSave")) << file;
@@ -602,15 +606,17 @@ TEST(RefusedQuit, KeepsTheMissionRunningAndSaysSoAndQuitAgainLeavesWithoutTheSav
 }
 
 // An older version's quick save at the next start: the second of a first run's two quick saves
-// with its checksum record taken off, as the game wrote them before the record. F12 loads it, F11
-// then says "Game saved" alone and makes it the previous quick save, its bytes as they lay, nothing
-// kept beside, so that Left Shift+F12 loads it (the second's frame) and F12 the new one; and so
-// without F12 before F11 (previous-after-start.txt: Left Shift+F12 loads the first quick save, then
-// F11 rotates the old one unread, the mission going on from where it was). A cut one, which F12
-// says is damaged, is rotated the same, F11 telling it by its bytes alone: it replaces the
-// previous quick save (the first), and Left Shift+F12 then says it is damaged, the mission going
-// on.
-TEST(QuickSaveNextStart, AnOlderVersionsQuickSaveThatF12LoadsBecomesThePreviousOne) {
+// with its checksum record taken off, as the game wrote them before the record; the first, sealed,
+// is the previous quick save. F12 loads it, F11 then says "Game saved" alone and makes it the
+// previous quick save, its bytes as they lay, nothing kept beside, so that Left Shift+F12 loads it
+// (the second's frame) and F12 the new one. Without F12 before F11 (previous-after-start.txt: Left
+// Shift+F12 loads the first quick save, then F11) the game has not checked it and does not put it
+// in the place of the first, which it has: F11 keeps it beside with its thumbnail, unread, and says
+// so, the mission going on from where it was, and Left Shift+F12 still loads the first. A cut one,
+// which F12 says is damaged, is kept beside the same, told by its bytes alone, and Left Shift+F12
+// loads the first. With no previous quick save at all (its files gone), Left Shift+F12 says there
+// is none, and F11 makes the older one the previous quick save, which Left Shift+F12 then loads.
+TEST(QuickSaveNextStart, AnOlderVersionsQuickSaveBecomesThePreviousOneOnlyWhenItReplacesNoCheckedOne) {
     const fs::path scripts = zrtest::SourceTreePath("tests/endtoend/save");
     const zrtest::ProgramRun saves = zrtest::PlayProgram(ZR_GAME_DIR, "saves", scripts / "quick-saves.txt", "7");
     ASSERT_EQ(saves.mnCode, 0) << zrtest::LogTail(saves.mstrLog);
@@ -622,24 +628,36 @@ TEST(QuickSaveNextStart, AnOlderVersionsQuickSaveThatF12LoadsBecomesThePreviousO
     const fs::path saved = zrtest::QuickSaveFolder(saves.mFolder);
     ASSERT_FALSE(saved.empty());
     const std::vector<uint8_t> whole = zrtest::ReadBytes(saved / "QuickSave");
+    const std::vector<uint8_t> thumbnail = zrtest::ReadBytes(saved / "QuickSave_t");
+    const std::vector<uint8_t> previousBytes = zrtest::ReadBytes(saved / "ExQuickSave");
     ASSERT_GT(whole.size(), 24u);
     const std::vector<uint8_t> old(whole.begin(), whole.end() - 12);
     const std::vector<uint8_t> cut(whole.begin(), whole.begin() + static_cast<std::ptrdiff_t>(whole.size() / 2));
     const std::string damaged = "This saved game is damaged and cannot be loaded.";
+    const std::string kept = "Game saved. The quick save before it could not be checked (it has no checksum): it is kept as "
+                             "'Data/Savegame/" +
+                             saved.filename().string() +
+                             "/QuickSave.damaged', and Left Shift+F12 loads the previous quick save as before.";
     // The quick save as it lies at the next start, whether F12 loads it before F11 (else the next
-    // start's first load is Left Shift+F12's), and whether it is whole (F12 loads it).
+    // start's first load is Left Shift+F12's), whether it is whole (F12 loads it), whether the
+    // first quick save is still the previous one, and whether F11 makes it the previous one.
     struct Row {
         const char* mpName;
         const std::vector<uint8_t>& mvecBytes;
         bool mbF12First;
         bool mbWhole;
+        bool mbPrevious;
+        bool mbRotates;
     };
-    for (const Row& row : {Row{"old-loaded", old, true, true}, Row{"old-untouched", old, false, true},
-                           Row{"cut-refused", cut, true, false}}) {
+    for (const Row& row : {Row{"old-loaded", old, true, true, true, true}, Row{"old-untouched", old, false, true, true, false},
+                           Row{"cut-refused", cut, true, false, true, false},
+                           Row{"old-alone", old, false, true, false, true}}) {
         SCOPED_TRACE(row.mpName);
         const fs::path game = fs::absolute(std::string("older-") + row.mpName);
         zrtest::CopyFolder(saves.mFolder, game);
         zrtest::WriteBytes(zrtest::QuickSaveFolder(game) / "QuickSave", row.mvecBytes);
+        if (!row.mbPrevious)
+            for (const char* file : {"ExQuickSave", "ExQuickSave_t"}) fs::remove(zrtest::QuickSaveFolder(game) / file);
         const fs::path script = scripts / (row.mbF12First ? "older-quick-save.txt" : "previous-after-start.txt");
         const zrtest::ProgramRun run = zrtest::PlayProgram(game, std::string("older-") + row.mpName + "-next", script, "7");
         ASSERT_EQ(run.mnCode, 0) << zrtest::LogTail(run.mstrLog);
@@ -661,24 +679,30 @@ TEST(QuickSaveNextStart, AnOlderVersionsQuickSaveThatF12LoadsBecomesThePreviousO
                 EXPECT_EQ(said("loaded"), damaged);
             }
             EXPECT_EQ(states["quick"].mulFrame, states["saved"].mulFrame + 2);
-        } else {
+        } else if (row.mbPrevious) {
             EXPECT_EQ(states["previous-first"].mulFrame, played["first"].mulFrame + 3);
+        } else {
+            EXPECT_EQ(said("previous-first"), "There is no previous quick save.");
         }
         // The world goes on at F11 from where it was: ten waits and the key after the state before
         // it.
         EXPECT_EQ(states["saved"].mulFrame, (row.mbF12First ? states["loaded"] : states["previous-first"]).mulFrame + 11);
-        // Whole or cut, the quick save before F11 is the previous one, as it lay.
-        EXPECT_EQ(said("told"), "Game saved");
         const fs::path folder = zrtest::QuickSaveFolder(run.mFolder);
-        EXPECT_EQ(zrtest::ReadBytes(folder / "ExQuickSave"), row.mvecBytes);
-        EXPECT_FALSE(fs::exists(folder / "QuickSave.damaged"));
-        if (row.mbWhole) {
+        if (row.mbRotates) {
+            // The quick save before F11 is the previous one, as it lay.
+            EXPECT_EQ(said("told"), "Game saved");
+            EXPECT_EQ(zrtest::ReadBytes(folder / "ExQuickSave"), row.mvecBytes);
+            EXPECT_EQ(zrtest::ReadBytes(folder / "ExQuickSave_t"), thumbnail);
+            EXPECT_FALSE(fs::exists(folder / "QuickSave.damaged"));
             EXPECT_EQ(states["previous"].mulFrame, played["second"].mulFrame + 3);
         } else {
-            // Left Shift+F12 refused: the mission goes on from the message, thirty waits and the
-            // three keys before it and two waits after.
-            EXPECT_EQ(said("previous"), damaged);
-            EXPECT_EQ(states["previous"].mulFrame, states["told"].mulFrame + 35);
+            // Kept beside with its thumbnail; the first quick save is still the previous one, and
+            // Left Shift+F12 loads it.
+            EXPECT_EQ(said("told"), kept);
+            EXPECT_EQ(zrtest::ReadBytes(folder / "QuickSave.damaged"), row.mvecBytes);
+            EXPECT_EQ(zrtest::ReadBytes(folder / "QuickSave.damaged_t"), thumbnail);
+            EXPECT_EQ(zrtest::ReadBytes(folder / "ExQuickSave"), previousBytes);
+            EXPECT_EQ(states["previous"].mulFrame, played["first"].mulFrame + 3);
         }
         EXPECT_TRUE(zrtest::UnfinishedFiles(run.mFolder).empty());
     }
@@ -686,8 +710,9 @@ TEST(QuickSaveNextStart, AnOlderVersionsQuickSaveThatF12LoadsBecomesThePreviousO
 
 // F11 over an older version's quick save reads nothing of it over the running game: the same play
 // from the same game folder and seed (held-across-quick-save.txt, after quick-saves.txt), once over
-// the first run's last quick save as it lies and once over the same quick save without its checksum
-// record, is the same play, as two plays over the sealed one are. Up is held across F11 with the
+// the first run's quick saves as they lie and once over the same quick saves without their checksum
+// records (the older version's previous quick save, which the game has not checked either, so that
+// F11 rotates the older quick save), is the same play, as two plays over the sealed ones are. Up is held across F11 with the
 // pointer on a wall (the crossed circle) and the map scrolling under it: the pointer after F11 and
 // with Left Shift pressed, the screen while Up is still held and after it is let go, and the whole
 // world 240 frames after F11 are the same, file for file, byte for byte; and so are the new quick
@@ -702,6 +727,9 @@ TEST(OlderQuickSave, F11OverItPlaysOnAsOverASealedOne) {
     const std::vector<uint8_t> whole = zrtest::ReadBytes(saved / "QuickSave");
     ASSERT_GT(whole.size(), 24u);
     const std::vector<uint8_t> old(whole.begin(), whole.end() - 12);
+    const std::vector<uint8_t> previous = zrtest::ReadBytes(saved / "ExQuickSave");
+    ASSERT_GT(previous.size(), 24u);
+    const std::vector<uint8_t> oldPrevious(previous.begin(), previous.end() - 12);
     // The crossed circle (no way there) and the plain arrow.
     constexpr int32_t kCrossedCircle = 35;
     constexpr int32_t kArrow = 17;
@@ -714,13 +742,16 @@ TEST(OlderQuickSave, F11OverItPlaysOnAsOverASealedOne) {
     struct Play {
         const char* mpName;
         const std::vector<uint8_t>& mvecQuickSave;
+        const std::vector<uint8_t>& mvecPrevious;
     };
     std::map<std::string, std::vector<uint8_t>> first;
-    for (const Play& play : {Play{"sealed", whole}, Play{"sealed-again", whole}, Play{"older", old}}) {
+    for (const Play& play :
+         {Play{"sealed", whole, previous}, Play{"sealed-again", whole, previous}, Play{"older", old, oldPrevious}}) {
         SCOPED_TRACE(play.mpName);
         const fs::path game = fs::absolute(std::string("held-") + play.mpName);
         zrtest::CopyFolder(saves.mFolder, game);
         zrtest::WriteBytes(zrtest::QuickSaveFolder(game) / "QuickSave", play.mvecQuickSave);
+        zrtest::WriteBytes(zrtest::QuickSaveFolder(game) / "ExQuickSave", play.mvecPrevious);
         const zrtest::ProgramRun run = zrtest::PlayProgram(game, std::string("held-") + play.mpName + "-next",
                                                            scripts / "held-across-quick-save.txt", "7");
         ASSERT_EQ(run.mnCode, 0) << zrtest::LogTail(run.mstrLog);

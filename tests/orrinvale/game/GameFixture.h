@@ -18,6 +18,7 @@
 #include "orrinvale/campaign/VLMissionProfile.h"
 #include "orrinvale/campaign/VLPlayerProfileManager.h"
 #include "orrinvale/campaign/VLSaveGame.h"
+#include "orrinvale/campaign/VLSaveSnapshot.h"
 #include "orrinvale/engine/VLMessenger.h"
 #include "orrinvale/game/VLGame.h"
 #include "orrinvale/game/VLglobalOptions.h"
@@ -70,6 +71,7 @@ protected:
         mpGame.reset();
         zrtest::ScriptedSprite::sbReadSceneryRecords = false;
         VLPlayerProfileManager::mInstance.Reset();
+        VLSaveSnapshot::ForgetReadWhole();
         VLMessenger::DeleteInstance();
         VLMessengerInterface::mpInstance = &mBus;
         VLFontManager::ResetInstance();

@@ -1,8 +1,9 @@
 // The game object's share of the input bus's messages, on the small mission "Test" with its two
 // characters: the tables' reach, quick saves and their previous copy, a quick save held through a
-// zoom transition, quick loads and their question, the quick-action slots on the portraits
-// (tetris, recording, the gamepad's recording button, the choice of a slot, the jingles), the
-// stature toggles, the characters' information at the camp only, and the screenshots' names.
+// zoom transition, quick loads and their question, quick loads with no quick save, the
+// quick-action slots on the portraits (tetris, recording, the gamepad's recording button, the
+// choice of a slot, the jingles), the stature toggles, the characters' information at the camp
+// only, and the screenshots' names.
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -151,9 +152,10 @@ TEST_F(VLGameMessagesTest, AQuickSaveDuringAZoomTransitionIsMadeByTheLoopOnceZoo
 TEST_F(VLGameMessagesTest, AQuickLoadOfAnotherMissionAsksAndLoadsOnlyOnYes) {
     VLPlayerProfile* profile = ActiveProfile();
     VLGame& game = Game();
-    // Nothing saved: nothing happens.
+    // Nothing saved: nothing happens but the player told so.
     Simple(MSG_QUICK_LOAD);
     EXPECT_EQ(game.mgameOperation.mulType, VLGameOperation::kNone);
+    EXPECT_EQ(game.mstrMessage, Toolbox::GetMenuText(394));
     ASSERT_TRUE(game.Serialize(0x3141, profile->CreateSaveGame(L"q", "QuickSave"), true));
     ASSERT_TRUE(game.Serialize(0x2718, profile->CreateSaveGame(L"x", "ExQuickSave"), true));
     // The same mission: no question.
@@ -175,6 +177,41 @@ TEST_F(VLGameMessagesTest, AQuickLoadOfAnotherMissionAsksAndLoadsOnlyOnYes) {
     EXPECT_EQ(mMenus.mvecQuestions.size(), 2u);
     EXPECT_EQ(game.mgameOperation.mulType, VLGameOperation::kLoad);
     EXPECT_EQ(game.mgameOperation.mpSaveGame, profile->GetSaveGame(std::string("ExQuickSave")));
+}
+
+// F12 and Left Shift+F12 with no quick save to load, never listed or listed with no file, say that
+// there is none (not that it is damaged), and load nothing.
+TEST_F(VLGameMessagesTest, AQuickLoadWithNoQuickSaveSaysThereIsNone) {
+    VLPlayerProfile* profile = ActiveProfile();
+    VLGame& game = Game();
+    struct Row {
+        const char* mpName;
+        bool mbListed;
+        bool mbPrevious;
+        const wchar_t* mpSaid;
+    };
+    for (const Row& row : {Row{"F12, none listed", false, false, L"There is no quick save: F11 makes one."},
+                           Row{"Left Shift+F12, none listed", false, true, L"There is no previous quick save."},
+                           Row{"F12, listed without its file", true, false, L"There is no quick save: F11 makes one."},
+                           Row{"Left Shift+F12, listed without its file", true, true, L"There is no previous quick save."}}) {
+        SCOPED_TRACE(row.mpName);
+        const std::string leaf = row.mbPrevious ? "ExQuickSave" : "QuickSave";
+        if (row.mbListed) {
+            // Its entry read back from the profiles after its file has gone.
+            ASSERT_TRUE(game.Serialize(0x3141, profile->CreateSaveGame(L"q", leaf), true));
+            std::filesystem::remove(profile->GetSaveGame(leaf)->GetFileName());
+            ASSERT_TRUE(VLPlayerProfileManager::mInstance.Load());
+            profile = VLPlayerProfileManager::mInstance.GetActiveProfile();
+            ASSERT_NE(profile, nullptr);
+            ASSERT_NE(profile->GetSaveGame(leaf), nullptr);
+        }
+        mBus.mbModifierAdd = row.mbPrevious;
+        game.mstrMessage.clear();
+        Simple(MSG_QUICK_LOAD);
+        EXPECT_EQ(game.mstrMessage, row.mpSaid);
+        EXPECT_EQ(game.mgameOperation.mulType, VLGameOperation::kNone);
+        EXPECT_TRUE(mMenus.mvecQuestions.empty());
+    }
 }
 
 TEST_F(VLGameMessagesTest, AQuickLoadOfAFolderInPlaceOfTheQuickSaveSaysItCannotBeLoaded) {

@@ -5,10 +5,11 @@
 // their record; then "Continue") leave the next start each set old or new, whole, file by file;
 // the quick save rotates the one before it in the same set as the new one, from its bytes read
 // once the sets before it are in place, told by those bytes alone and never read over the running
-// game (an older version's, without its checksum record, as any other), and one that cannot be
-// read, is damaged or too short to be a save is kept beside and blocks nothing, but only as the
-// new one takes its place: refused over it, the quick save changes nothing; a refused save is
-// told, and a save never written leaves no entry.
+// game; one without its checksum record (an older version's, or cut) replaces no previous quick
+// save whose checksum holds unless this run read it whole; one that cannot be read, is damaged, is
+// too short to be a save or could not be checked is kept beside with its thumbnail and blocks
+// nothing, but only as the new one takes its place: refused over it, the quick save changes
+// nothing; a refused save is told, and a save never written leaves no entry.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -314,9 +315,10 @@ TEST_F(VLGameSaveWritesTest, AQuickSaveWhoseRenameIsRefusedKeepsBothQuickSavesLo
 }
 
 // An old quick save that cannot be read (here a folder in its place) blocks nothing: it is kept
-// beside under the first free damaged name, the player told where, the new quick save written
-// without a rotation (the one before it stays), and the next quick save rotates as ever. One that
-// can be neither read nor kept is not written over: the quick save is refused and told.
+// beside under the first free damaged name, its thumbnail beside it, the player told where, the
+// new quick save written without a rotation (the one before it stays), and the next quick save
+// rotates as ever. One that can be neither read nor kept is not written over: the quick save is
+// refused and told.
 TEST_F(VLGameSaveWritesTest, AnOldQuickSaveThatCannotBeReadIsKeptBesideAndBlocksNothing) {
     VLPlayerProfile* profile = ActiveProfile();
     VLGame& game = Build();
@@ -339,6 +341,7 @@ TEST_F(VLGameSaveWritesTest, AnOldQuickSaveThatCannotBeReadIsKeptBesideAndBlocks
     EXPECT_EQ(game.mstrMessage, L"Game saved. The quick save before it could not be read: it is kept as 'Data/Savegame/"
                                 L"Profile_000/QuickSave.damaged1'.");
     EXPECT_TRUE(fs::is_directory(quick + ".damaged1/inside"));
+    EXPECT_EQ(SaveFolder().at(quick + ".damaged1_t"), before.at(quick + "_t"));
     EXPECT_EQ(zrtest::ReadText(quick + ".damaged"), "kept before");
     ASSERT_TRUE(fs::is_regular_file(quick));
     EXPECT_EQ(SaveFolder().at(mstrFolder + "ExQuickSave"), before.at(mstrFolder + "ExQuickSave"));
@@ -366,9 +369,10 @@ TEST_F(VLGameSaveWritesTest, AnOldQuickSaveThatCannotBeReadIsKeptBesideAndBlocks
 }
 
 // An old quick save that reads but cannot be a whole save by its bytes (its checksum broken, or
-// shorter than a save's header, empty even) is kept beside as a damaged one, the player told
-// where, and rotates nothing: the previous quick save stays as it was and loads, and the new quick
-// save is written.
+// shorter than a save's header, empty even) is kept beside as a damaged one with its thumbnail, the
+// player told that it is damaged and where it is kept, and rotates nothing: the previous quick save
+// stays as it was and loads, and the new quick save is written. A thumbnail left beside a damaged
+// name takes that name, as a file there does.
 TEST_F(VLGameSaveWritesTest, ADamagedOrTooShortQuickSaveIsKeptBesideAndThePreviousOneStays) {
     VLPlayerProfile* profile = ActiveProfile();
     VLGame& game = Build();
@@ -394,38 +398,56 @@ TEST_F(VLGameSaveWritesTest, ADamagedOrTooShortQuickSaveIsKeptBesideAndThePrevio
         Tick(20);
         const uint32_t third = Frame();
         QuickSave();
-        EXPECT_EQ(game.mstrMessage, L"Game saved. The quick save before it could not be read: it is kept as 'Data/Savegame/"
+        EXPECT_EQ(game.mstrMessage, L"Game saved. The quick save before it is damaged: it is kept as 'Data/Savegame/"
                                     L"Profile_000/QuickSave.damaged'.");
         const Files after = SaveFolder();
         ASSERT_EQ(after.count(quick + ".damaged"), 1u);
         EXPECT_EQ(after.at(quick + ".damaged"), row.mvecBytes);
+        EXPECT_EQ(after.at(quick + ".damaged_t"), before.at(quick + "_t"));
         EXPECT_EQ(after.at(mstrFolder + "ExQuickSave"), before.at(mstrFolder + "ExQuickSave"));
         EXPECT_EQ(after.at(mstrFolder + "ExQuickSave_t"), before.at(mstrFolder + "ExQuickSave_t"));
         ASSERT_TRUE(game.Serialize(0x3141, profile->GetSaveGame(std::string("ExQuickSave")), false));
         EXPECT_EQ(Frame(), first);
         ASSERT_TRUE(game.Serialize(0x3141, profile->GetSaveGame(std::string("QuickSave")), false));
         EXPECT_EQ(Frame(), third);
-        fs::remove(quick + ".damaged");
     }
+    // A thumbnail alone beside the first damaged name: the next one is taken, whole with its own.
+    PutBack(before);
+    zrtest::WriteBytes(quick, broken);
+    zrtest::WriteText(quick + ".damaged_t", "left alone");
+    Tick(20);
+    QuickSave();
+    EXPECT_EQ(game.mstrMessage, L"Game saved. The quick save before it is damaged: it is kept as 'Data/Savegame/"
+                                L"Profile_000/QuickSave.damaged1'.");
+    const Files after = SaveFolder();
+    EXPECT_EQ(after.count(quick + ".damaged"), 0u);
+    EXPECT_EQ(zrtest::ReadText(quick + ".damaged_t"), "left alone");
+    EXPECT_EQ(after.at(quick + ".damaged1"), broken);
+    EXPECT_EQ(after.at(quick + ".damaged1_t"), before.at(quick + "_t"));
 }
 
 // A quick save without its checksum record is told from its bytes alone at F11, never read: one an
 // older version wrote (whole, loaded by F12 first or not; another mission's, loaded first or not)
 // and one that lost its end (cut right after its header, inside its world, inside its checksum
-// record, in the place of the whole one F12 loaded; a byte after its world) all become the previous
-// quick save with their bytes and thumbnail as they lay, the player told "Game saved" alone and
-// the log saying what it is. Nothing of it is read over the mission: with every read of the
-// campaign refused meanwhile the quick save is written all the same, the world written just before
-// F11, just after it and into the new quick save are the same bytes, its frame the same, and
-// neither the input (no reset of it) nor the sound (no block of it read) hears of it. Left
-// Shift+F12 then tells: it loads the whole one at its frame and says that a cut one is damaged,
-// the mission going on; F12 loads the new one.
-TEST_F(VLGameSaveWritesTest, AQuickSaveWithoutItsChecksumBecomesThePreviousOneUnread) {
+// record, in the place of the one F12 loaded; a byte after its world). It becomes the previous
+// quick save, its bytes and thumbnail as they lay and the player told "Game saved" alone, when this
+// run has read those very bytes whole (F12 loaded it) or when the previous quick save is not one
+// the game has checked (there is none, it has no checksum record either, or its checksum is
+// broken). Over a previous quick save whose checksum holds, it is kept beside with its thumbnail
+// and the player told so, the previous one staying as it was. The log says which. Nothing of it is
+// read over the mission: with every read of the campaign refused meanwhile the quick save is
+// written all the same, the world written just before F11, just after it and into the new quick
+// save are the same bytes, its frame the same, and neither the input (no reset of it) nor the
+// sound (no block of it read) hears of it. Left Shift+F12 then loads the previous quick save: the
+// one kept as it was, at its frame; the one rotated, at its frame when it is whole, else it says
+// that it is damaged, the mission going on. F12 loads the new one.
+TEST_F(VLGameSaveWritesTest, AQuickSaveWithoutItsChecksumReplacesNoCheckedPreviousOneUnlessThisRunReadItWhole) {
     VLPlayerProfile* profile = ActiveProfile();
     VLGame& game = Build();
-    QuickSaveTwice();
+    const uint32_t first = QuickSaveTwice();
     const uint32_t second = Frame();
     const std::string quick = mstrFolder + "QuickSave";
+    const std::string previousFile = mstrFolder + "ExQuickSave";
     const auto unsealed = [](const std::vector<uint8_t>& bytes) {
         return std::vector<uint8_t>(bytes.begin(), bytes.end() - static_cast<std::ptrdiff_t>(KXChecksum::kRecordSize));
     };
@@ -442,28 +464,62 @@ TEST_F(VLGameSaveWritesTest, AQuickSaveWithoutItsChecksumBecomesThePreviousOneUn
     const std::vector<uint8_t> old = unsealed(sealed);
     std::vector<uint8_t> longer = old;
     longer.push_back(0);
+    const std::vector<uint8_t> cut = firstBytes(old, old.size() / 2);
+    // The previous quick save as it lies at F11: the first quick save (its checksum holds), none,
+    // the first without its checksum record, the first with its checksum broken.
+    enum class Previous { kChecked, kNone, kUnsealed, kBroken };
+    std::vector<uint8_t> broken = before.at(previousFile);
+    broken[broken.size() / 2] ^= 0x20;
+    // What F11 does with the quick save, and the log's words of it.
+    enum class Fate { kRotatesReadWhole, kRotatesUnchecked, kKeptBeside };
     struct Row {
         const char* mpName;
         std::vector<uint8_t> mvecLoaded;  // what F12 loads first (none: no F12)
         uint32_t mulMission;              // the mission its header names
         std::vector<uint8_t> mvecBytes;   // the quick save at F11
-        bool mbWhole;                     // Left Shift+F12 loads it
+        Previous mePrevious;
+        Fate meFate;
+        bool mbWhole;  // Left Shift+F12 loads it, once rotated
     };
-    // The rows whose bytes a load reads first come last: F11 is the first to meet the others.
     const std::vector<Row> rows = {
-        {"an older version's, not loaded first", {}, 0x3141, old, true},
-        {"another mission's, never loaded", {}, 0x4242, otherOld, true},
-        {"cut right after its header", {}, 0x3141, firstBytes(old, 16), false},
-        {"cut inside its world", {}, 0x3141, firstBytes(old, old.size() / 2), false},
-        {"cut inside its checksum record", {}, 0x3141, firstBytes(sealed, sealed.size() - 5), false},
-        {"a byte after its world", {}, 0x3141, longer, false},
-        {"an older version's, loaded by F12 first", old, 0x3141, old, true},
-        {"another mission's, loaded by F12 first", otherOld, 0x4242, otherOld, true},
-        {"cut in the place of the one F12 loaded", old, 0x3141, firstBytes(old, old.size() - 40), false},
+        {"an older version's, not loaded first", {}, 0x3141, old, Previous::kChecked, Fate::kKeptBeside, true},
+        {"another mission's, never loaded", {}, 0x4242, otherOld, Previous::kChecked, Fate::kKeptBeside, true},
+        {"cut right after its header", {}, 0x3141, firstBytes(old, 16), Previous::kChecked, Fate::kKeptBeside, false},
+        {"cut inside its world", {}, 0x3141, cut, Previous::kChecked, Fate::kKeptBeside, false},
+        {"cut inside its checksum record", {}, 0x3141, firstBytes(sealed, sealed.size() - 5), Previous::kChecked,
+         Fate::kKeptBeside, false},
+        {"a byte after its world", {}, 0x3141, longer, Previous::kChecked, Fate::kKeptBeside, false},
+        {"an older version's, loaded by F12 first", old, 0x3141, old, Previous::kChecked, Fate::kRotatesReadWhole, true},
+        {"another mission's, loaded by F12 first", otherOld, 0x4242, otherOld, Previous::kChecked, Fate::kRotatesReadWhole,
+         true},
+        {"cut in the place of the one F12 loaded", old, 0x3141, firstBytes(old, old.size() - 40), Previous::kChecked,
+         Fate::kKeptBeside, false},
+        {"an older version's, no previous quick save", {}, 0x3141, old, Previous::kNone, Fate::kRotatesUnchecked, true},
+        {"cut, no previous quick save", {}, 0x3141, cut, Previous::kNone, Fate::kRotatesUnchecked, false},
+        {"an older version's over an older version's", {}, 0x3141, old, Previous::kUnsealed, Fate::kRotatesUnchecked, true},
+        {"cut over an older version's", {}, 0x3141, cut, Previous::kUnsealed, Fate::kRotatesUnchecked, false},
+        {"cut over a damaged previous quick save", {}, 0x3141, cut, Previous::kBroken, Fate::kRotatesUnchecked, false},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.mpName);
+        // Each row a run of its own: nothing read whole before it.
+        VLSaveSnapshot::ForgetReadWhole();
         PutBack(before);
+        switch (row.mePrevious) {
+            case Previous::kChecked:
+                break;
+            case Previous::kNone:
+                fs::remove(previousFile);
+                fs::remove(previousFile + "_t");
+                break;
+            case Previous::kUnsealed:
+                zrtest::WriteBytes(previousFile, unsealed(before.at(previousFile)));
+                break;
+            case Previous::kBroken:
+                zrtest::WriteBytes(previousFile, broken);
+                break;
+        }
+        const Files lying = SaveFolder();
         VLSaveGame* quickSave = profile->GetSaveGame(std::string("QuickSave"));
         ASSERT_NE(quickSave, nullptr);
         if (!row.mvecLoaded.empty()) {
@@ -496,27 +552,52 @@ TEST_F(VLGameSaveWritesTest, AQuickSaveWithoutItsChecksumBecomesThePreviousOneUn
         EXPECT_EQ(after.GetBytes(), now.GetBytes());
         const Files saved = SaveFolder();
         EXPECT_EQ(unsealed(saved.at(quick)), now.GetBytes());
-        EXPECT_EQ(game.mstrMessage, Toolbox::GetMenuText(256));
-        EXPECT_EQ(saved.at(mstrFolder + "ExQuickSave"), row.mvecBytes);
-        EXPECT_EQ(saved.at(mstrFolder + "ExQuickSave_t"), before.at(quick + "_t"));
-        EXPECT_EQ(saved.count(quick + ".damaged"), 0u);
-        const std::string told = "The save '" + quick +
-                                 "' has no checksum record (an older version's, or cut): it becomes the previous quick save "
-                                 "as it lies, unread.";
+        const bool kept = row.meFate == Fate::kKeptBeside;
+        if (kept) {
+            // Kept beside with its thumbnail; the previous quick save as it lay.
+            EXPECT_EQ(game.mstrMessage, L"Game saved. The quick save before it could not be checked (it has no checksum): "
+                                        L"it is kept as 'Data/Savegame/Profile_000/QuickSave.damaged', and Left "
+                                        L"Shift+F12 loads the previous quick save as before.");
+            ASSERT_EQ(saved.count(quick + ".damaged"), 1u);
+            EXPECT_EQ(saved.at(quick + ".damaged"), row.mvecBytes);
+            EXPECT_EQ(saved.at(quick + ".damaged_t"), before.at(quick + "_t"));
+            EXPECT_EQ(saved.at(previousFile), lying.at(previousFile));
+            EXPECT_EQ(saved.at(previousFile + "_t"), lying.at(previousFile + "_t"));
+        } else {
+            EXPECT_EQ(game.mstrMessage, Toolbox::GetMenuText(256));
+            EXPECT_EQ(saved.at(previousFile), row.mvecBytes);
+            EXPECT_EQ(saved.at(previousFile + "_t"), before.at(quick + "_t"));
+            EXPECT_EQ(saved.count(quick + ".damaged"), 0u);
+        }
+        const std::string told =
+            "The save '" + quick +
+            (row.meFate == Fate::kRotatesReadWhole
+                 ? "' has no checksum record and this run has read it whole (an older version's): it becomes the previous "
+                   "quick save as it lies."
+             : row.meFate == Fate::kRotatesUnchecked
+                 ? "' has no checksum record (an older version's, or cut), and no previous quick save's holds: it becomes "
+                   "the previous quick save as it lies, unread."
+                 : "' has no checksum record (an older version's, or cut), and the previous quick save's holds: that one "
+                   "stays, and this one is kept beside, unread.");
         EXPECT_NE(std::find(said.begin(), said.end(), told), said.end());
         // Left Shift+F12, then F12.
         VLSaveGame* previous = profile->GetSaveGame(std::string("ExQuickSave"));
         ASSERT_NE(previous, nullptr);
         game.mstrMessage.clear();
-        {
-            zrtest::ReportLog reports;
-            EXPECT_EQ(game.Serialize(row.mulMission, previous, false), row.mbWhole);
-        }
-        if (row.mbWhole) {
-            EXPECT_EQ(Frame(), second);
+        if (kept) {
+            ASSERT_TRUE(game.Serialize(0x3141, previous, false));
+            EXPECT_EQ(Frame(), first);
         } else {
-            EXPECT_EQ(game.mstrMessage, Toolbox::GetMenuText(VLGame::kRefusedLoadText));
-            EXPECT_EQ(Frame(), third);
+            {
+                zrtest::ReportLog reports;
+                EXPECT_EQ(game.Serialize(row.mulMission, previous, false), row.mbWhole);
+            }
+            if (row.mbWhole) {
+                EXPECT_EQ(Frame(), second);
+            } else {
+                EXPECT_EQ(game.mstrMessage, Toolbox::GetMenuText(VLGame::kRefusedLoadText));
+                EXPECT_EQ(Frame(), third);
+            }
         }
         ASSERT_TRUE(game.Serialize(0x3141, profile->GetSaveGame(std::string("QuickSave")), false));
         EXPECT_EQ(Frame(), third);
@@ -527,10 +608,10 @@ TEST_F(VLGameSaveWritesTest, AQuickSaveWithoutItsChecksumBecomesThePreviousOneUn
 // checksum broken, cut) or that cannot be read (a folder in its place) changes nothing: every file
 // of the folder (the old one, its thumbnail, the profiles that name it) is as it was, nothing is
 // kept beside, both entries stay, and F12 loads what it loaded before (the one written before the
-// checksum, its frame; the others nothing). Refused by a full disk, by the flush of its copy (the
-// previous quick save for one without its checksum record, else the one kept beside), or by the
-// new save's rename. Then the copy kept beside whose rename alone is refused: the new save is in
-// place, the copy waits for the next start, and the player is told so.
+// checksum, its frame; the others nothing). Refused by a full disk, by the flush of its copies (as
+// the previous quick save for the one F12 read whole, else kept beside) and of its thumbnail's, or
+// by the new save's rename. Then the copy kept beside whose rename alone is refused: the new save
+// is in place, the copy waits for the next start, and the player is told so.
 TEST_F(VLGameSaveWritesTest, AQuickSaveTheDiskRefusesOverAnOldOrDamagedOneLeavesEverythingAsItWas) {
     VLPlayerProfile* profile = ActiveProfile();
     VLGame& game = Build();
@@ -553,13 +634,15 @@ TEST_F(VLGameSaveWritesTest, AQuickSaveTheDiskRefusesOverAnOldOrDamagedOneLeaves
         {"written before the checksum", std::vector<uint8_t>(whole.begin(), whole.end() - KXChecksum::kRecordSize), true,
          true},
         {"its checksum broken", broken, false, false},
-        {"cut", std::vector<uint8_t>(whole.begin(), whole.begin() + whole.size() / 2), true, false},
+        {"cut", std::vector<uint8_t>(whole.begin(), whole.begin() + whole.size() / 2), false, false},
         {"a folder", {}, false, false},
     };
     const auto faults = [&](const Row& row) {
-        return std::vector<KXFileReplacement::Fault>{{FaultKind::kWrite, 0, ""},
-                                                     {FaultKind::kFlush, 0, row.mbRotates ? "ExQuickSave" : "QuickSave.damaged"},
-                                                     {FaultKind::kRename, 0, quick}};
+        return std::vector<KXFileReplacement::Fault>{
+            {FaultKind::kWrite, 0, ""},
+            {FaultKind::kFlush, 0, row.mbRotates ? "ExQuickSave" : "QuickSave.damaged"},
+            {FaultKind::kFlush, 0, row.mbRotates ? "ExQuickSave_t" : "QuickSave.damaged_t"},
+            {FaultKind::kRename, 0, quick}};
     };
     // F12 on a file (a folder in its place is no save to load).
     const auto f12 = [&](const Row& row) {
@@ -572,8 +655,9 @@ TEST_F(VLGameSaveWritesTest, AQuickSaveTheDiskRefusesOverAnOldOrDamagedOneLeaves
     for (const Row& row : rows) {
         const bool folder = row.mvecBytes.empty();
         for (const KXFileReplacement::Fault& fault : faults(row)) {
-            // A folder cannot be copied: it is renamed beside, and put back when the save is refused.
-            if (folder && fault.meKind == FaultKind::kFlush) continue;
+            // A folder cannot be copied: it is renamed beside, and put back when the save is refused
+            // (its thumbnail is copied).
+            if (folder && fault.meKind == FaultKind::kFlush && fault.mstrFile == "QuickSave.damaged") continue;
             SCOPED_TRACE(testing::Message() << row.mpName << ", fault " << static_cast<int>(fault.meKind) << " of "
                                             << fault.mstrFile);
             PutBack(before);
@@ -594,6 +678,7 @@ TEST_F(VLGameSaveWritesTest, AQuickSaveTheDiskRefusesOverAnOldOrDamagedOneLeaves
             EXPECT_EQ(game.mstrMessage, Toolbox::GetMenuText(VLGame::kSaveRefusedText));
             EXPECT_EQ(SaveFolder(), was);
             EXPECT_FALSE(fs::exists(quick + ".damaged"));
+            EXPECT_FALSE(fs::exists(quick + ".damaged_t"));
             EXPECT_EQ(fs::is_directory(quick + "/inside"), folder);
             EXPECT_TRUE(zrtest::UnfinishedFiles("Data/Savegame").empty());
             ASSERT_NE(profile->GetSaveGame(std::string("QuickSave")), nullptr);
@@ -613,7 +698,7 @@ TEST_F(VLGameSaveWritesTest, AQuickSaveTheDiskRefusesOverAnOldOrDamagedOneLeaves
     QuickSave();
     const uint32_t third = Frame();
     KXFileReplacement::SetFault({});
-    EXPECT_EQ(game.mstrMessage, L"Game saved. The quick save before it could not be read: it will be kept as "
+    EXPECT_EQ(game.mstrMessage, L"Game saved. The quick save before it is damaged: it will be kept as "
                                 L"'Data/Savegame/Profile_000/QuickSave.damaged' by the next start.");
     EXPECT_FALSE(fs::exists(quick + ".damaged"));
     ASSERT_TRUE(game.Serialize(0x3141, profile->GetSaveGame(std::string("QuickSave")), false));
@@ -622,6 +707,7 @@ TEST_F(VLGameSaveWritesTest, AQuickSaveTheDiskRefusesOverAnOldOrDamagedOneLeaves
     KXFileReplacement::ClearTemporaries("Data/Savegame", true);
     EXPECT_TRUE(zrtest::UnfinishedFiles("Data/Savegame").empty());
     EXPECT_EQ(zrtest::ReadBytes(quick + ".damaged"), broken);
+    EXPECT_EQ(zrtest::ReadBytes(quick + ".damaged_t"), before.at(quick + "_t"));
     EXPECT_EQ(SaveFolder().at(mstrFolder + "ExQuickSave"), before.at(mstrFolder + "ExQuickSave"));
 }
 
