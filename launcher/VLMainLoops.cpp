@@ -58,6 +58,12 @@ bool VLMainLoops::RunMainMenuPass() {
         break;
     case VLMenuIntro::kStart: {
         gGlobalOptions.mbQuitRequest = false;
+        // While the player's folder cannot be used (his own folder others may write in, his disk
+        // unplugged), Start begins nothing: a fresh mission would be saved over his campaign once
+        // the folder is back. The main menu tells why and what he can do; the next Start is
+        // judged anew, and takes his campaign up once the folder may be used.
+        mstrNotice = VLGame::HeldFolderRefusal(kHeldStartText);
+        if (!mstrNotice.empty()) return false;
         VLSaveGame* save = FindStartSaveGame();
         if (save != nullptr && HasStartSaveEnded(save)) {
             ForgetStartSaves();
@@ -347,7 +353,10 @@ void VLMainLoops::ForgetStartSaves() {
     mbTakenUpEnded = false;
 }
 
-bool VLMainLoops::SelectSaveGameMission(const VLSaveGame* save) {
+bool VLMainLoops::SelectSaveGameMission(VLSaveGame* save) {
+    // A save whose file could not tell its mission when the profiles were read (its folder out of
+    // reach then) is asked again: the folder may be back.
+    if (save->GetMissionID() == VLSaveGame::kNoMission) save->SynchronizeWithFile();
     VLMission* mission = mCampaign.GetMission(save->GetMissionID());
     if (mission == nullptr) {
         KXError(false, kSource, __LINE__, "The save game '%s' names no mission of the campaign (%u): it is not loaded",

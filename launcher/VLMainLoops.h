@@ -25,6 +25,9 @@ public:
     // The menu text the main menu shows once the campaign has ended (when it opens after the end,
     // and at each later start until Start begins a new campaign).
     static constexpr uint32_t kCampaignWonText = 264;
+    // The main menu's word when Start takes up nothing: the player's folder cannot be used now
+    // (followed by why, and what he can do).
+    static constexpr uint32_t kHeldStartText = 396;
 
     // What the main menu closed with: 1 exit, 2 start, 3 load (with the save game), 4 show again.
     struct MenuChoice {
@@ -110,9 +113,10 @@ private:
     // Start begins a new campaign where the one it would take up has ended: nothing of the old one
     // is left for Start ("Continue" and "Restart" removed), the player's own saves stay.
     void ForgetStartSaves();
-    // The save game's mission becomes the selected one; false after a report when the campaign
-    // has no mission of its id (the load is then dropped).
-    bool SelectSaveGameMission(const VLSaveGame* save);
+    // The save game's mission becomes the selected one (its file asked again when it could not tell
+    // it before); false after a report when the campaign has no mission of its id (the load is
+    // then dropped).
+    bool SelectSaveGameMission(VLSaveGame* save);
     // A mission of the final phase was won (its win sets phase 9 and the phase is 9).
     bool IsFinalMissionWon(const VLMission* mission) const;
     // What the load pending before a mission came to: the mission can be played (with the load

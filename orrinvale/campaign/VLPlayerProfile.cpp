@@ -54,6 +54,11 @@ void VLPlayerProfile::CreateSaveGameDirectory() const {
     KXFile::CreateNewDirectory(GetSaveGameDirectory());
 }
 
+bool VLPlayerProfile::IsFolderHeld(KXOwnFolders::OwnFolder& held) const {
+    VLPlayerProfileManager::UseSaveFolder();
+    return KXOwnFolders::FindHeldFolder(VLPlayerProfileManager::GetPlayerFileName(mulID), held);
+}
+
 void VLPlayerProfile::DeleteSaveGameDirectory() const {
     // Only what is the player's goes: his own folder's plain files and the folder, or his own link
     // alone (the folder it leads to keeps everything in it); another user's folder or link in its

@@ -14,6 +14,7 @@
 #include "orrinvale/engine/VLKeyConfig.h"
 #include "orrinvale/mapview/VLGraphicConfig.h"
 #include "orrinvale/sound/VLSoundConfig.h"
+#include "zozorev/core/KXOwnFolders.h"
 #include "zozorev/geometry/KXGeoPoint2D.h"
 
 class KXFile;
@@ -48,10 +49,14 @@ public:
     // The folder of the profile of this id: "<save folder>/Profile_%03u".
     static std::string GetSaveGameDirectory(uint32_t id);
     // Whether a leaf name of the save folder is that of a player's folder, "Profile_" and the id
-    // as GetSaveGameDirectory writes it (three to nine digits); the id when it is.
+    // as GetSaveGameDirectory writes it (three to ten digits); the id when it is.
     static bool IsSaveGameDirectoryName(const std::string& leaf, uint32_t* id = nullptr);
     // An existing folder is no error; a failure is not reported.
     void CreateSaveGameDirectory() const;
+    // Whether the player's folder is one the game may not use now (KXOwnFolders: another user's, one
+    // others may write in, a link it does not follow, a disk not plugged in), and which, and why:
+    // nothing of his is then read, written or removed, and nothing is begun over his saves.
+    bool IsFolderHeld(KXOwnFolders::OwnFolder& held) const;
     // Deletes the folder's plain files whose names do not begin with "." (and the temporary files
     // of writes stopped before their end), then the folder, which stays when it holds anything
     // else. A folder that is a link to one elsewhere loses the link alone.

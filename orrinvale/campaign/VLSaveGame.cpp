@@ -282,21 +282,26 @@ std::wstring VLSaveGame::HeldFolderWords(const KXOwnFolders::OwnFolder& held) {
     using Reach = KXOwnFolders::Reach;
     const std::string& path = held.mstrPath;
     const std::string& target = held.mstrTarget;
+    // The commands that mend it name the folder from the game folder, as the words do: a path from
+    // the root would not wrap on the panel.
+    const std::string& command = path;
+    const std::string user = KXOwnFolders::UserName();
     const auto fill = [](uint32_t text, std::initializer_list<std::string> words) {
         return Toolbox::FillWords(Toolbox::GetMenuText(text), words);
     };
     switch (held.meReach) {
         case Reach::kUnreachable:
-            return target.empty() ? fill(kFolderNotOpenedText, {path, std::strerror(held.miError)})
+            return target.empty() ? fill(kFolderNotOpenedText, {path, std::strerror(held.miError), command})
                                   : fill(kFolderUnreachedText, {path, target, std::strerror(held.miError)});
         case Reach::kOthersLink:
-            return fill(kOthersLinkText, {path});
+            return fill(kOthersLinkText, {path, user, command});
         case Reach::kThroughLink:
             return fill(kThroughLinkText, {path, target});
         case Reach::kOthersFolder:
-            return target.empty() ? fill(kOthersPlainFolderText, {path}) : fill(kOthersFolderText, {path, target});
+            return target.empty() ? fill(kOthersPlainFolderText, {path, user, command})
+                                  : fill(kOthersFolderText, {path, target, user, command});
         case Reach::kSharedFolder:
-            return target.empty() ? fill(kSharedPlainFolderText, {path}) : fill(kSharedFolderText, {path, target});
+            return target.empty() ? fill(kSharedPlainFolderText, {path, command}) : fill(kSharedFolderText, {path, target, command});
         case Reach::kNoFolder:
             return target.empty() ? fill(kNoFolderText, {path}) : fill(kLinkNoFolderText, {path, target});
         default:

@@ -98,18 +98,19 @@ public:
     // The file set aside as `kept` renamed back to the save's own name, which nothing may have
     // taken since; false after a report when it cannot be (it stays as `kept`).
     bool PutBack(const std::string& kept) const;
-    // The menu texts that tell why a player's folder holds his saves back, told after the words of
-    // what was refused (a save, a load, a deletion), the folder's path put for the first "%s": a
-    // link that leads where the game cannot reach (where it leads, then why), a folder that cannot
-    // be opened (why), another user's link, a link through another link (where it leads), a link to
-    // another user's folder, to a folder other users may write in, to what is no folder (where it
-    // leads), a file in the folder's place, another user's folder, a folder other users may write
-    // in.
+    // The menu texts that tell why a player's folder holds his saves back, and what he can do,
+    // told after the words of what was refused (a save, a load, a deletion, a start), the folder's
+    // path put for the first "%s": a link that leads where the game cannot reach (where it leads,
+    // then why), a folder that cannot be opened (why), another user's link, a link through another
+    // link (where it leads), a link to another user's folder, to a folder other users may write in,
+    // to what is no folder (where it leads), a file in the folder's place, another user's folder, a
+    // folder other users may write in; the commands that mend it name the folder from the game
+    // folder, as the words do.
     static constexpr uint32_t kFolderUnreachedText = 370, kFolderNotOpenedText = 371, kOthersLinkText = 372,
                               kThroughLinkText = 373, kOthersFolderText = 374, kSharedFolderText = 375,
                               kLinkNoFolderText = 376, kNoFolderText = 377, kOthersPlainFolderText = 382,
                               kSharedPlainFolderText = 383;
-    // Those words for a player's folder held: which folder, where it leads, and why.
+    // Those words for a player's folder held: which folder, where it leads, why, and what mends it.
     static std::wstring HeldFolderWords(const KXOwnFolders::OwnFolder& held);
     // Whether the save's player's folder is one the game may not act in now (nothing of the save is
     // then read, written or removed), and which.

@@ -100,12 +100,11 @@ public:
     // What follows those messages when a record of the save folder that cannot be read stops the
     // saves: the record's path for the first "%s", why it cannot be read for the second.
     static constexpr uint32_t kSaveStoppedText = 362;
-    // What follows them when the player's folder is one the game does not act in now is
-    // VLSaveGame::HeldFolderWords. A load refused because the player's folder cannot be reached: a
-    // link that leads where the game cannot reach (the folder, where it leads, why), a folder that
-    // cannot be opened (the folder, why); because it is one the game does not act in, for any other
-    // reason (followed by those words).
-    static constexpr uint32_t kUnreachedLoadText = 378, kUnopenedLoadText = 379, kHeldLoadText = 384;
+    // What follows them when the player's folder is one the game does not use now is
+    // VLSaveGame::HeldFolderWords. A load refused because the player's folder is one the game does
+    // not use now (followed by those words); the camp's start refused then, which sets out for no
+    // mission (followed by them too).
+    static constexpr uint32_t kHeldLoadText = 384, kHeldSetOutText = 397;
     // The frame's length and the slow mode's, in milliseconds; the sleep stops this much before
     // the frame's end and the rest is waited reading the clock.
     static constexpr uint32_t kFrameMilliseconds = 40;
@@ -136,8 +135,13 @@ public:
     void ReceiveMessage(const VLMessage& message) override;
 
     // What the player is told of a load of the save refused (VLGame_Save.cpp): that his folder
-    // cannot be reached, and why, when it cannot; else that the save is damaged.
+    // cannot be used now, why and what he can do, when it cannot; else that the save is damaged.
     static std::wstring RefusedLoadText(const VLSaveGame* save);
+    // While the active player's folder is one the game may not use now, nothing is begun over his
+    // saves (a new mission would be saved over his campaign once the folder is back): the menu text
+    // `text` followed by why and what he can do; empty when his folder may be used (judged anew at
+    // each call) or there is no active player.
+    static std::wstring HeldFolderRefusal(uint32_t text);
 
     // --- Layout (VLGame_Layout.cpp) -------------------------------------------------------------
     // Lays the overlay out for a screen of that size (the screen already has it). True.

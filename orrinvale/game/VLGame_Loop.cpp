@@ -391,6 +391,8 @@ bool VLGame::LoadPending(uint32_t& result) {
         if (save != nullptr && save->IsHeld(held)) DisplayMessage(RefusedLoadText(save), kMessageFrames);
         return false;
     }
+    // A save whose folder was out of reach when the profiles were read tells its mission now.
+    if (!inMemory && save->GetMissionID() == VLSaveGame::kNoMission) save->SynchronizeWithFile();
     const uint32_t mission = inMemory ? mpLoadSnapshot->GetMissionId() : save->GetMissionID();
     if (mission != GetMissionId()) {
         // The mission is left for the other one, kept in memory in case that load is refused.

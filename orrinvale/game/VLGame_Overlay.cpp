@@ -106,6 +106,14 @@ void VLGame::SelectOverlayWidget(const void* widget) {
         } else if (mbMenToBlazonConversion) {
             DisplayMissionState(Toolbox::GetMenuText(kConvertText), MSG_CAMP_START, true);
         } else {
+            // No mission is begun while the player's folder cannot be used: its saves would be
+            // refused, and saved over his campaign once the folder is back. He is told why and
+            // what he can do, and his next start is judged anew.
+            const std::wstring held = HeldFolderRefusal(kHeldSetOutText);
+            if (!held.empty()) {
+                DisplayMessage(held, kMessageFrames);
+                return;
+            }
             // The camp is saved before the question; refused, the player stays, told so, and a
             // second start asks without the save.
             const bool saved = SerializeForElmswold();

@@ -143,10 +143,16 @@ std::wstring FilledText(uint32_t text, std::initializer_list<std::string> words)
 std::wstring VLGame::RefusedLoadText(const VLSaveGame* save) {
     KXOwnFolders::OwnFolder held;
     if (save == nullptr || !save->IsHeld(held)) return Toolbox::GetMenuText(kRefusedLoadText);
-    if (held.meReach != KXOwnFolders::Reach::kUnreachable)
-        return Toolbox::GetMenuText(kHeldLoadText) + L" " + VLSaveGame::HeldFolderWords(held);
-    return held.mstrTarget.empty() ? FilledText(kUnopenedLoadText, {held.mstrPath, std::strerror(held.miError)})
-                                   : FilledText(kUnreachedLoadText, {held.mstrPath, held.mstrTarget, std::strerror(held.miError)});
+    return Toolbox::GetMenuText(kHeldLoadText) + L" " + VLSaveGame::HeldFolderWords(held);
+}
+
+std::wstring VLGame::HeldFolderRefusal(uint32_t text) {
+    const VLPlayerProfile* profile = ActiveProfile();
+    KXOwnFolders::OwnFolder held;
+    if (profile == nullptr || !profile->IsFolderHeld(held)) return std::wstring();
+    KXError(false, kSource, __LINE__, "Nothing is begun over the saves of the player %s: %s.",
+            Toolbox::Convert(profile->GetName()).c_str(), held.Describe().c_str());
+    return Toolbox::GetMenuText(text) + L" " + VLSaveGame::HeldFolderWords(held);
 }
 
 void VLGame::RefuseSave(VLSaveGame* save) {

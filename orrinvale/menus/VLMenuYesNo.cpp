@@ -9,6 +9,7 @@
 VLMenuYesNo::VLMenuYesNo(VLMenuScreen* screen, const std::wstring& question, bool notice)
     : VLMenuWindowFocus(nullptr, screen, kPicture, VLFocusManager::Horizontal, true),
       mpQuestionFont(screen->GetFont("PopupScroll")),
+      mpSmallFont(screen->GetFont("PopupScrollSmall")),
       mbNotice(notice),
       mstrShownBefore(strShownText) {
     strShownText = question;
@@ -30,7 +31,13 @@ void VLMenuYesNo::PlaceQuestion() {
     const float left = kQuestionBox.GetTopLeft().x, right = kQuestionBox.GetBottomRight().x;
     const float bottom = kQuestionBox.GetBottomRight().y;
     mQuestion.SetPosition(KXGeoBoundingBox2D(left, kQuestionTopmost, right, bottom));
-    const float needed = static_cast<float>(mQuestion.GetRenderer().GetNeededHeight());
+    float needed = static_cast<float>(mQuestion.GetRenderer().GetNeededHeight());
+    // A sentence too long even for that (a folder's path and the command that mends it) is told in
+    // the smaller letters, whole.
+    if (!mQuestion.GetRenderer().GetUnrenderedText().empty() && mpSmallFont != nullptr) {
+        mQuestion.GetRenderer().SetFont(mpSmallFont, mpSmallFont, mpSmallFont, mpSmallFont);
+        needed = static_cast<float>(mQuestion.GetRenderer().GetNeededHeight());
+    }
     if (needed <= bottom - kQuestionBox.GetTopLeft().y) {
         mQuestion.SetPosition(kQuestionBox);
         return;

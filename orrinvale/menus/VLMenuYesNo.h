@@ -7,7 +7,7 @@
 //
 // Layout, relative to the 400 x 200 window: the question wrapped in (25, 50)-(375, 120) in the
 // "PopupScroll" font, a sentence too long for that box reaching higher up the panel (to 15, its
-// foot kept); the buttons (145 yes, 146 no, tooltips menu texts 330 and 331) side by side
+// foot kept), and one too long for that in the smaller "PopupScrollSmall"; the buttons (145 yes, 146 no, tooltips menu texts 330 and 331) side by side
 // on y 130, 18 pixels apart, centred.
 #pragma once
 
@@ -79,6 +79,8 @@ private:
     void PlaceQuestion();
 
     KXFont* mpQuestionFont;
+    // The smaller letters of a sentence too long for the panel in the usual ones; null without them.
+    KXFont* mpSmallFont;
     KXWidgetLabel<KXUIRendererText> mQuestion;
     VLWidgetMenuButton mNo;
     VLWidgetMenuButton mYes;

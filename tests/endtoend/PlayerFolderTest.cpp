@@ -10,15 +10,22 @@
 // - another player's saves while the first one's disk is not plugged in: F11, Restart and Quit
 //   game are written; plugged in again, the first player's quick save loads and he saves again;
 // - another program exchanging the player's link with a link the game must never follow while the
-//   game starts: nothing is ever done behind the other link.
+//   game starts: nothing is ever done behind the other link;
+// - a won campaign whose player's folder others may write in: Start begins nothing, told why and
+//   what to do; mended during the run, Start takes the camp up, its figures whole.
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
+#include <signal.h>
+#include <spawn.h>
 #include <stdio.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <atomic>
+#include <chrono>
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <string>
 #include <thread>
@@ -100,14 +107,17 @@ TEST(PlayerFolder, ALinkIsFollowedOnlyWhereNobodyButThePlayerChoseWhereItLeads) 
     };
     const fs::perms mine = fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
                            fs::perms::others_read | fs::perms::others_exec;
-    const char* const shared = ", a folder other users may write in: the game does not save there until only you may.";
+    const char* const shared =
+        ", a folder other users may write in: the game does not use it until only you may (in the game's folder: chmod go-w %s).";
     std::vector<Row> rows = {
         {"his own folder", Way::kOwn, mine, true, nullptr},
         {"his folder alone", Way::kOwn, fs::perms::owner_all, true, nullptr},
         {geteuid() == 0 ? "through another user's link" : "through another link", Way::kChain, mine, false,
-         " through another link: the game does not save there. Make it lead to the folder itself."},
+         " through another link: the game does not use it. Make it lead to the folder itself."},
         {"a sticky folder every user may write in", Way::kOwn, fs::perms::all | fs::perms::sticky_bit, false, shared},
-        {"nowhere", Way::kNowhere, mine, false, ", which cannot be reached (No such file or directory): the game saves there again once it can."},
+        {"nowhere", Way::kNowhere, mine, false,
+         ", which cannot be reached (No such file or directory): the game uses it again once it can. Plug in the disk it leads "
+         "to, or make the link lead to a folder of yours."},
     };
     // Only the superuser can give a folder to a group: his own, which holds him alone, counts as his.
     if (geteuid() == 0 && zrtest::AreGroupsAsTaken()) {
@@ -161,25 +171,20 @@ TEST(PlayerFolder, ALinkIsFollowedOnlyWhereNobodyButThePlayerChoseWhereItLeads) 
             expectFollowed();
             continue;
         }
-        const std::string why = named + " leads to " + target.string() + row.mpWhy;
-        const std::string refused = "The game could not be saved: the saved games are as they were. " + why;
-        const std::string quit = "The game could not be saved: Quit game again to leave without saving. " + why;
-        // Nothing of his is read there either: Start finds no save of his to resume and begins the
-        // mission afresh, and every load is refused and told why.
+        std::string why = named + " leads to " + target.string() + row.mpWhy;
+        if (why.find("%s") != std::string::npos) why.replace(why.find("%s"), 2, named);
+        // Nothing of his is read or begun there: Start begins nothing, and the Load window's load
+        // is refused, each told why and what he can do.
         const zrtest::ProgramRun next = zrtest::RunProgram(played, Scripts() / "held-folder.txt", "7");
         ASSERT_EQ(next.mnCode, 0) << zrtest::LogTail(next.mstrLog);
-        const auto after = States(played, {"started", "previous-first", "told", "quit"});
-        EXPECT_EQ(Message(after.at("started")), "The start of this mission could not be saved: it cannot be restarted. " + why);
-        EXPECT_EQ(Message(after.at("previous-first")),
-                  row.meWay == Way::kNowhere ? "This saved game cannot be loaded: " + named + " leads to " + target.string() +
-                                                   ", which cannot be reached (No such file or directory)."
-                                             : "This saved game cannot be loaded. " + why);
-        EXPECT_EQ(Message(after.at("told")), refused);
-        EXPECT_EQ(Message(after.at("quit")), quit);
-        // Nothing was loaded: the mission begun afresh goes on frame after frame as the script
-        // waits (70 waits, the keys, 2 waits), far from the quick saves' frames.
-        EXPECT_EQ(after.at("previous-first").mulFrame, after.at("started").mulFrame + 75);
-        EXPECT_LT(after.at("started").mulFrame, quickSaves.at("first").mulFrame);
+        std::map<std::string, zrtest::WorldState> after;
+        for (const char* name : {"started", "loaded"}) {
+            after[name] = zrtest::ReadWorldState(played / (std::string(name) + ".txt"));
+            ASSERT_TRUE(after[name].mbRead && !after[name].mbMission) << name;
+        }
+        EXPECT_EQ(after.at("started").mvecAsked,
+                  std::vector<std::string>{"Your campaign cannot be taken up now: nothing is begun over its saved games. " + why});
+        EXPECT_EQ(after.at("loaded").mvecAsked, std::vector<std::string>{"This saved game cannot be loaded. " + why});
         EXPECT_EQ(zrtest::FilesAndLinks(lying), before);
         // His saves' entries are kept all along.
         for (const char* save : {"QuickSave", "ExQuickSave", "Continue"})
@@ -299,6 +304,114 @@ TEST(PlayerFolder, LinksExchangedDuringTheStartsNeverLeadItElsewhere) {
     exchanger.join();
     EXPECT_EQ(codes, std::vector<int>(3, 0)) << logs;
     EXPECT_EQ(zrtest::FilesAndLinks(privy), before);
+}
+
+// The program run on the script in the game folder as PlayProgram runs it, held still once the
+// script has written the state `held` while `meanwhile` is done, then let go to its end: its exit
+// code (-1 when it ended before the state was written).
+int RunWithPause(const fs::path& game, const fs::path& script, const std::string& seed, const std::string& held,
+                 const std::function<void()>& meanwhile) {
+    const std::string command = "cd '" + game.string() + "' && " + zrtest::RunBounds() + "ORRIN_INPUT_SCRIPT='" +
+                                script.string() + "' ORRIN_SEED=" + seed + " exec ./launcher -NOFULLSCREEN > out.txt 2> err.txt";
+    const char* arguments[] = {"sh", "-c", command.c_str(), nullptr};
+    pid_t program = 0;
+    if (posix_spawn(&program, "/bin/sh", nullptr, nullptr, const_cast<char* const*>(arguments), environ) != 0) return -1;
+    int status = 0;
+    while (!fs::exists(game / held)) {
+        if (waitpid(program, &status, WNOHANG) == program) return -1;
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    kill(program, SIGSTOP);
+    waitpid(program, &status, WUNTRACED);
+    meanwhile();
+    kill(program, SIGCONT);
+    if (waitpid(program, &status, 0) != program || !WIFEXITED(status)) return -1;
+    return WEXITSTATUS(status);
+}
+
+// A won campaign (Thornbury won, the camp its "Continue", demo/input/win.txt), the player's own
+// folder then opened to every user. Start begins nothing over his saves: the main menu tells why
+// and what he can do, and nothing of his is written. He takes the others' right away while the
+// game runs, as told; Start then takes the camp up as if nothing had happened, the main menu's
+// figures (score, money, progression) those of his won campaign before, after and at the camp.
+TEST(PlayerFolder, AWonCampaignHeldThenMendedDuringTheRunIsTakenUpWhole) {
+    const zrtest::ProgramRun first =
+        zrtest::PlayProgram(ZR_GAME_DIR, "won", zrtest::SourceTreePath("demo/input/win.txt"), "95");
+    ASSERT_EQ(first.mnCode, 0) << zrtest::LogTail(first.mstrLog);
+    const fs::path game = first.mFolder;
+    fs::path folder;
+    for (const auto& entry : fs::directory_iterator(game / "Data/Savegame"))
+        if (fs::exists(entry.path() / "Continue")) folder = entry.path();
+    ASSERT_FALSE(folder.empty()) << "no player's folder holds the camp's \"Continue\"";
+    fs::permissions(folder, fs::perms::all);
+    const auto kept = zrtest::FilesAndLinks(folder);
+
+    // Once Start is refused, held still while the folder is looked at and mended.
+    const int code = RunWithPause(game, Scripts() / "held-then-mended.txt", "95", "refused.txt", [&] {
+        EXPECT_EQ(zrtest::FilesAndLinks(folder), kept);
+        fs::permissions(folder, fs::perms::group_write | fs::perms::others_write, fs::perm_options::remove);
+    });
+    ASSERT_EQ(code, 0) << zrtest::LogTail(zrtest::ReadText(game / "err.txt"));
+
+    std::map<std::string, zrtest::WorldState> states;
+    for (const char* name : {"before", "refused", "resumed", "saved", "quit"}) {
+        states[name] = zrtest::ReadWorldState(game / (std::string(name) + ".txt"));
+        ASSERT_TRUE(states[name].mbRead) << name;
+    }
+    const std::string named = "Data/Savegame/" + folder.filename().string();
+    EXPECT_EQ(states.at("refused").mvecAsked,
+              std::vector<std::string>{"Your campaign cannot be taken up now: nothing is begun over its saved games. " + named +
+                                       " is a folder other users may write in: the game does not use it until only you may "
+                                       "(in the game's folder: chmod go-w " + named + ")."});
+    EXPECT_FALSE(states.at("refused").mbMission);
+    // The camp taken up, and saved again.
+    EXPECT_TRUE(states.at("resumed").mbMission);
+    EXPECT_EQ(states.at("resumed").mstrName, "Elmswold");
+    EXPECT_EQ(Message(states.at("saved")), "Game saved");
+    const std::map<std::string, int32_t>& before = states.at("before").mmapProfile;
+    ASSERT_GT(before.at("score"), 0);
+    ASSERT_GT(before.at("progression"), 0);
+    for (const char* figure : {"score", "money", "progression"}) {
+        EXPECT_EQ(states.at("refused").mmapProfile.at(figure), before.at(figure)) << figure;
+        EXPECT_EQ(states.at("resumed").mmapCampaign.at(figure), before.at(figure)) << figure;
+        EXPECT_EQ(states.at("quit").mmapProfile.at(figure), before.at(figure)) << figure;
+    }
+}
+
+// Two players whose folders are each his own link to a folder elsewhere, both reached at the
+// start; during the second one's play the save folder is removed and made anew (empty). Her quick
+// save goes into a folder of hers made anew in it, the game plays on to its end, and the folders the
+// links led to are as they were.
+TEST(PlayerFolder, TheSaveFolderRemovedUnderLinkedPlayersIsSavedInAnew) {
+    const zrtest::ProgramRun first = zrtest::PlayProgram(ZR_GAME_DIR, "removed", SaveScripts() / "quick-saves.txt", "7");
+    ASSERT_EQ(first.mnCode, 0) << zrtest::LogTail(first.mstrLog);
+    const zrtest::ProgramRun other = zrtest::RunProgram(first.mFolder, SaveScripts() / "other-player-saves.txt", "7");
+    ASSERT_EQ(other.mnCode, 0) << zrtest::LogTail(other.mstrLog);
+    const fs::path top = first.mFolder / "Data/Savegame";
+    std::vector<fs::path> folders;
+    for (const auto& entry : fs::directory_iterator(top))
+        if (entry.is_directory()) folders.push_back(entry.path());
+    ASSERT_EQ(folders.size(), 2u);
+    std::vector<fs::path> disks;
+    for (const fs::path& folder : folders) {
+        disks.push_back(fs::absolute("disk") / folder.filename());
+        LinkAway(folder, disks.back());
+    }
+
+    // Her mission taken up (its "Continue" written through her link), the folders as they are then.
+    std::map<fs::path, std::map<std::string, std::vector<uint8_t>>> away;
+    const int code = RunWithPause(first.mFolder, Scripts() / "save-folder-removed.txt", "7", "started.txt", [&] {
+        for (const fs::path& disk : disks) away[disk] = zrtest::FilesAndLinks(disk);
+        fs::remove_all(top);
+        fs::create_directory(top);
+    });
+    ASSERT_EQ(code, 0) << zrtest::LogTail(zrtest::ReadText(first.mFolder / "err.txt"));
+    const auto after = States(first.mFolder, {"started", "saved"});
+    EXPECT_EQ(Message(after.at("saved")), "Game saved");
+    const fs::path hers = zrtest::QuickSaveFolder(first.mFolder);
+    ASSERT_FALSE(hers.empty()) << "no quick save in the save folder made anew";
+    EXPECT_FALSE(fs::is_symlink(hers));
+    for (const auto& [disk, files] : away) EXPECT_EQ(zrtest::FilesAndLinks(disk), files) << disk;
 }
 
 }  // namespace

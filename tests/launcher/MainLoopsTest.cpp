@@ -82,6 +82,9 @@ public:
     int32_t mlPlayedScore = -1;
     // When set, the campaign read from a save is what this makes of it (the read succeeds).
     std::function<void(VLCampaign&)> mPlayedCampaign;
+    // When set, what the player does outside the game while the main menu is open, at each of its
+    // passes by number (before its choice is taken).
+    std::function<void(size_t)> mMeanwhile;
 
 protected:
     MenuChoice ShowMainMenu() override {
@@ -90,6 +93,7 @@ protected:
         if (const VLPlayerProfile* profile = VLPlayerProfileManager::mInstance.GetActiveProfile())
             mvecFigures.push_back({profile->GetScore(), profile->GetMoney(), profile->GetSparedShare(),
                                    profile->GetProgression(), profile->GetPlayTime()});
+        if (mMeanwhile) mMeanwhile(mvecNotices.size() - 1);
         if (mdequeMenu.empty()) return {VLMenuIntro::kExit, nullptr};
         const MenuChoice choice = mdequeMenu.front();
         mdequeMenu.pop_front();
@@ -730,6 +734,65 @@ TEST_F(MainLoopsTest, TheMenusLoadIsCarriedIntoTheGame) {
     EXPECT_EQ(Loops().mvecSteps, (std::vector<std::string>{"menu", "load", "game", "menu"}));
     EXPECT_EQ(Loops().mvecPlayed[0].mpMission, Campaign().GetMission(kTitheBarn));
     EXPECT_EQ(Loops().mvecPlayed[0].mpSaveGame, chosen);
+}
+
+// While the player's folder cannot be used (his own folder that others may write in), Start begins
+// nothing over his saves: the main menu says why and what he can do, the campaign is as it was and
+// no mission is played. Mended while the main menu is open (chmod go-w), the next Start takes his
+// "Continue" up as if nothing had happened, its mission told by its file now. Another player's
+// Start is never held back by that folder.
+TEST_F(MainLoopsTest, StartBeginsNothingWhileThePlayersFolderIsHeldAndTakesHisCampaignUpOnceItIsBack) {
+    Save("Continue", kTitheBarn);
+    ASSERT_TRUE(VLPlayerProfileManager::mInstance.Save());
+    const fs::path folder = mpProfile->GetSaveGameDirectory();
+    fs::permissions(folder, fs::perms::all);
+    // The profiles read at a start, his folder held: its file tells no mission.
+    VLPlayerProfileManager::mInstance.Reset();
+    ASSERT_TRUE(VLPlayerProfileManager::mInstance.Load());
+    mpProfile = VLPlayerProfileManager::mInstance.GetActiveProfile();
+    ASSERT_NE(mpProfile, nullptr);
+    VLSaveGame* resume = mpProfile->GetSaveGame(std::string(VLGame::kContinueSave));
+    ASSERT_NE(resume, nullptr);
+    ASSERT_EQ(resume->GetMissionID(), VLSaveGame::kNoMission);
+    Campaign().SetValue(VLCampaign::kMoney, 5);
+    Loops().mdequeMenu = {{VLMenuIntro::kStart, nullptr}, {VLMenuIntro::kStart, nullptr}, {VLMenuIntro::kStart, nullptr}};
+    Loops().mMeanwhile = [&](size_t pass) {
+        if (pass == 2) fs::permissions(folder, fs::perms::group_write | fs::perms::others_write, fs::perm_options::remove);
+    };
+    {
+        zrtest::ReportLog reports;
+        Loops().Run();
+    }
+    // Two Starts refused, the third taking "Continue" up.
+    EXPECT_EQ(Loops().mvecSteps, (std::vector<std::string>{"menu", "menu", "menu", "load", "game", "menu"}));
+    ASSERT_EQ(Loops().mvecNotices.size(), 4u);
+    // The words are the demo's texts (the screen's, which the end-to-end tests read): here, the
+    // start's refusal and the folder's words as the game puts them together.
+    KXOwnFolders::OwnFolder held;
+    held.mstrPath = mpProfile->GetSaveGameDirectory();
+    held.meReach = KXOwnFolders::Reach::kSharedFolder;
+    const std::wstring refused =
+        Toolbox::GetMenuText(VLMainLoops::kHeldStartText) + L" " + VLSaveGame::HeldFolderWords(held);
+    EXPECT_EQ(Loops().mvecNotices[1], refused);
+    EXPECT_EQ(Loops().mvecNotices[2], refused);
+    EXPECT_EQ(Loops().mvecNotices[3], L"");
+    ASSERT_EQ(Loops().mvecPlayed.size(), 1u);
+    EXPECT_EQ(Loops().mvecPlayed[0].mpSaveGame, resume);
+    EXPECT_EQ(Loops().mvecPlayed[0].mulOperation, VLGameOperation::kLoad);
+    EXPECT_EQ(Loops().mvecPlayed[0].mpMission, Campaign().GetMission(kTitheBarn));
+    EXPECT_EQ(resume->GetMissionID(), kTitheBarn);
+
+    // Another player, his folder his alone, starts while the first one's is held.
+    fs::permissions(folder, fs::perms::all);
+    TearDown();
+    SetUp();
+    VLPlayerProfile* other = VLPlayerProfileManager::mInstance.AddProfile(L"Ann", VLPlayerProfile::Normal);
+    fs::permissions(mpProfile->GetSaveGameDirectory(), fs::perms::all);
+    VLPlayerProfileManager::mInstance.SetActiveProfile(other);
+    Loops().mdequeMenu = {{VLMenuIntro::kStart, nullptr}};
+    Loops().Run();
+    EXPECT_EQ(Loops().mvecSteps, (std::vector<std::string>{"menu", "game", "menu"}));
+    EXPECT_EQ(Loops().mvecNotices, (std::vector<std::wstring>{L"", L""}));
 }
 
 }  // namespace

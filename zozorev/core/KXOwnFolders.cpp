@@ -75,11 +75,6 @@ bool IsGroupHisAlone(gid_t gid) {
     return alone;
 }
 
-// This user's name, as chown takes it.
-std::string UserName() {
-    const passwd* const user = getpwuid(geteuid());
-    return user != nullptr ? user->pw_name : std::to_string(geteuid());
-}
 
 // The folder a link's text names, from the folder `parent` the link lies in, every step opened
 // without following a link (an absolute text from the root, ".." the folder above as the system
@@ -308,6 +303,11 @@ std::string KXOwnFolders::CommandPath(const std::string& path) {
     std::string quoted = "'";
     for (const char c : full) quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
     return quoted + "'";
+}
+
+std::string KXOwnFolders::UserName() {
+    const passwd* const user = getpwuid(geteuid());
+    return user != nullptr ? user->pw_name : std::to_string(geteuid());
 }
 
 KXOwnFolders::Reach KXOwnFolders::Judge(const struct stat& status) {
@@ -600,11 +600,11 @@ std::string KXOwnFolders::OwnFolder::Mend() const {
             return mstrTarget.empty() ? "make it a folder you may open (chmod u+rwx " + path + ")"
                                       : "plug in the disk it leads to, or make the link lead to a folder of yours";
         case Reach::kOthersLink:
-            return "make the link yours (as root: chown -h " + UserName() + " " + path + "), or put a folder of yours in its place";
+            return "make the link yours (as root: chown -h " + KXOwnFolders::UserName() + " " + path + "), or put a folder of yours in its place";
         case Reach::kThroughLink:
             return "make the link lead to the folder itself";
         case Reach::kOthersFolder:
-            return "make it yours (as root: chown " + UserName() + " " + path + ")";
+            return "make it yours (as root: chown " + KXOwnFolders::UserName() + " " + path + ")";
         case Reach::kSharedFolder:
             return "make it yours alone: chmod go-w " + path;
         case Reach::kNoFolder:

@@ -74,6 +74,8 @@ public:
     static Reach Judge(const struct stat& status);
     // A path as a shell command takes it whatever folder it is typed in: from the root, quoted.
     static std::string CommandPath(const std::string& path);
+    // This user's name, as chown takes it (his number when the system names him not).
+    static std::string UserName();
 
     // Which subfolders of the save folder are the players' (by their leaf names).
     using OwnSubfolders = std::function<bool(const std::string& leaf)>;

@@ -4,12 +4,14 @@
 // portrait buttons at the camp, the campaign-lost screen, the camp's start from the team's
 // choice to the loop's end, and the camp's ways out whose saves the disk refuses.
 #include <deque>
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "orrinvale/campaign/VLCampaign.h"
 #include "orrinvale/campaign/VLPCDescription.h"
+#include "orrinvale/campaign/VLSaveGame.h"
 #include "orrinvale/engine/VLEngine.h"
 #include "orrinvale/game/VLWidgetBlazonBar.h"
 #include "orrinvale/game/VLWidgetPortrait.h"
@@ -551,6 +553,37 @@ TEST_F(VLGameCampTest, ACampSaveTheDiskRefusesKeepsThePlayerAtTheCampAndTheStart
         }
         game.DeleteMissionStateWindow();
     }
+}
+
+// The camp's start while the player's folder cannot be used (his own folder that others may write
+// in): the band does not set out, however often it is pressed, each press telling why and what he
+// can do, and the camp's save is as it was; his folder mended, the start saves the camp and asks.
+TEST_F(VLGameCampTest, TheCampsStartSetsOutForNothingWhileThePlayersFolderIsHeld) {
+    VLPlayerProfile* profile = ActiveProfile();
+    VLGame& game = Build(kCamp);
+    ASSERT_TRUE(game.SerializeForElmswold());
+    const std::string file = profile->GetSaveGame(std::string(VLGame::kCampSave))->GetFileName();
+    const std::vector<uint8_t> camp = Bytes(file);
+    const std::filesystem::path folder = profile->GetSaveGameDirectory();
+    std::filesystem::permissions(folder, std::filesystem::perms::all);
+    KXOwnFolders::OwnFolder held;
+    ASSERT_TRUE(profile->IsFolderHeld(held));
+    const std::wstring refused = Toolbox::GetMenuText(VLGame::kHeldSetOutText) + L" " + VLSaveGame::HeldFolderWords(held);
+    zrtest::ReportLog reports;
+    for (const char* press : {"first", "second", "third"}) {
+        SCOPED_TRACE(press);
+        game.mulMessageFrames = 0;
+        game.SelectOverlayWidget(&game.mbuttonStartMission);
+        EXPECT_EQ(game.mpWindowMissionState, nullptr);
+        EXPECT_EQ(game.mstrMessage, refused);
+        game.DeleteMissionStateWindow();
+    }
+    std::filesystem::permissions(folder, std::filesystem::perms::group_write | std::filesystem::perms::others_write,
+                                 std::filesystem::perm_options::remove);
+    EXPECT_EQ(Bytes(file), camp);
+    game.SelectOverlayWidget(&game.mbuttonStartMission);
+    EXPECT_NE(game.mpWindowMissionState, nullptr);
+    game.DeleteMissionStateWindow();
 }
 
 // Quit game from over the campaign map whose "Continue" the disk refuses: the player stays at the

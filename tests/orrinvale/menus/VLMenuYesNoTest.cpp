@@ -308,7 +308,8 @@ protected:
 TEST_P(VLMenuYesNoSizeTest, EveryQuestionAndNoticeOfTheGameStandsWholeOnThePanel) {
     const uint16_t width = GetParam().first, height = GetParam().second;
     // Leave the mission, burn or write over a save, the mission-state questions, forget a player,
-    // a mission awaits, leave the vale; a refused load; a damaged profiles file; lost players.
+    // a mission awaits, leave the vale; a refused load; a damaged profiles file; lost players; a
+    // player's folder the game cannot use.
     std::vector<std::wstring> sentences;
     for (uint32_t text : {31u, 32u, 33u, 235u, 238u, 241u, 253u, 254u, 255u, 261u, 263u, 270u})
         sentences.push_back(Toolbox::GetMenuText(text));
@@ -316,6 +317,19 @@ TEST_P(VLMenuYesNoSizeTest, EveryQuestionAndNoticeOfTheGameStandsWholeOnThePanel
     sentences.push_back(Filled(355, L"Robin (Data/Savegame/Player3), Data/Savegame/Player7"));
     sentences.push_back(
         L"Unable to find the file 'Data/Levels/Thornbury.vlm' ! Would you like to try to load the file again ?");
+    // What stops a start, a load, a deletion or the camp's start while the player's folder cannot be
+    // used, with why and the command that mends it: the longest of the folder's words each time,
+    // with a disk's folder of some length.
+    const std::string folder = "Data/Savegame/Profile_001";
+    const std::string& command = folder;
+    const std::string disk = "/media/robert/games-disk/orrinvale/Profile_001";
+    const auto words = [](uint32_t text, std::initializer_list<std::string> filling) {
+        return Toolbox::FillWords(Toolbox::GetMenuText(text), filling);
+    };
+    sentences.push_back(Toolbox::GetMenuText(396) + L" " + words(374, {folder, disk, "robert", command}));
+    sentences.push_back(Toolbox::GetMenuText(384) + L" " + words(372, {folder, "robert", command}));
+    sentences.push_back(Toolbox::GetMenuText(385) + L" " + words(375, {folder, disk, command}));
+    sentences.push_back(Toolbox::GetMenuText(396) + L" " + words(370, {folder, disk, "No such file or directory"}));
     for (const std::wstring& sentence : sentences) {
         SCOPED_TRACE(testing::Message() << std::string(sentence.begin(), sentence.end()));
         ASSERT_GT(sentence.size(), 8u);
