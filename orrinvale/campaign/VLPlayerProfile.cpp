@@ -8,13 +8,19 @@
 #include "orrinvale/campaign/VLCampaign.h"
 #include "orrinvale/campaign/VLCampaignInterface.h"
 #include "orrinvale/campaign/VLPlayerProfileManager.h"
+#include "orrinvale/campaign/VLSaveGame.h"
 #include "orrinvale/engine/VLSaveFields.h"
 #include "zozorev/core/KXError.h"
 #include "zozorev/core/KXFile.h"
+#include "zozorev/core/KXFileReplacement.h"
 #include "zozorev/core/KXOwnFolders.h"
+#include "zozorev/core/KXReplacementSet.h"
 #include "zozorev/core/Toolbox.h"
 
 namespace {
+
+// The quick save, which a quick save finding it damaged keeps beside ("QuickSave.damaged" on).
+const char* const kQuickSaveFile = "QuickSave";
 
 // The diagnostic trail of a profile's transfer.
 void Trace(const char* what, const KXFile& file) { std::fprintf(stderr, "%s %u\n", what, file.Tell()); }
@@ -59,17 +65,54 @@ bool VLPlayerProfile::IsFolderHeld(KXOwnFolders::OwnFolder& held) const {
     return KXOwnFolders::FindHeldFolder(VLPlayerProfileManager::GetPlayerFileName(mulID), held);
 }
 
-void VLPlayerProfile::DeleteSaveGameDirectory() const {
-    // Only what is the player's goes: his own folder's plain files and the folder, or his own link
-    // alone (the folder it leads to keeps everything in it); another user's folder or link in its
-    // place, or a folder others may write in, is left as it lies.
+bool VLPlayerProfile::IsOwnFileName(const std::string& leaf) const {
+    const auto named = [this](const std::string& name) {
+        if (name == VLPlayerProfileManager::kPlayerFile) return true;
+        for (uint32_t i = 0; i < GetSaveGameCount(); ++i)
+            if (name == GetSaveGame(i)->GetLeafName() || name == GetSaveGame(i)->GetThumbLeafName()) return true;
+        // A quick save kept beside as damaged, and its thumbnail.
+        std::string kept = name;
+        if (kept.size() > 2 && kept.compare(kept.size() - 2, 2, "_t") == 0) kept.resize(kept.size() - 2);
+        const std::string stem = std::string(kQuickSaveFile) + ".damaged";
+        return kept.compare(0, stem.size(), stem) == 0 &&
+               kept.find_first_not_of("0123456789", stem.size()) == std::string::npos;
+    };
+    if (named(leaf)) return true;
+    // ".<name>.commit", ".<name>.<process>.<count>.writing": the name is what lies between the
+    // first dot and the suffix, the process and count put aside.
+    if (KXReplacementSet::IsRecordName(leaf))
+        return named(leaf.substr(1, leaf.size() - 1 - std::strlen(KXReplacementSet::kRecordSuffix)));
+    if (!KXFileReplacement::IsTemporaryName(leaf)) return false;
+    const std::string inner = leaf.substr(1, leaf.size() - 1 - std::strlen(KXFileReplacement::kTemporarySuffix));
+    // The name may hold dots of its own: every cut before a dot is tried.
+    for (size_t dot = inner.find('.'); dot != std::string::npos; dot = inner.find('.', dot + 1))
+        if (named(inner.substr(0, dot))) return true;
+    return false;
+}
+
+std::vector<std::string> VLPlayerProfile::GetOwnFiles() const {
+    std::vector<std::string> files = {VLPlayerProfileManager::GetPlayerFileName(mulID)};
+    for (uint32_t i = 0; i < GetSaveGameCount(); ++i) {
+        files.push_back(GetSaveGame(i)->GetThumbFileName());
+        files.push_back(GetSaveGame(i)->GetFileName());
+    }
+    return files;
+}
+
+bool VLPlayerProfile::DeleteSaveGameDirectory(std::vector<std::string>& left) const {
+    // Only what the game wrote goes: in his own folder, or in the one his own link leads to;
+    // another user's folder or link in its place, or a folder others may write in, is left as it
+    // lies, and so is anything else of his, with the folder.
     VLPlayerProfileManager::UseSaveFolder();
     const std::string folder = GetSaveGameDirectory();
     int error = 0;
-    KXOwnFolders::RemoveFolder(folder, error);
-    if (error != 0)
-        KXError(false, kSource, __LINE__, "The folder %s of the player deleted is left as it lies (%s).", folder.c_str(),
-                error == EPERM ? "it is none of his alone" : std::strerror(error));
+    KXOwnFolders::RemoveFolder(folder, [this](const std::string& leaf) { return IsOwnFileName(leaf); }, left, error);
+    if (error == 0) return true;
+    KXError(false, kSource, __LINE__, "The folder %s of the player deleted is kept (%s).", folder.c_str(),
+            error == EPERM        ? "it is none of his alone"
+            : error == ENOTEMPTY ? "it holds files the game did not write, or could not remove"
+                                 : std::strerror(error));
+    return false;
 }
 
 std::wstring VLPlayerProfile::ConvertDifficultyLevelToWideString(DifficultyLevel difficulty) {

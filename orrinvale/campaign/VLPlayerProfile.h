@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "orrinvale/campaign/VLActiveProfileInterface.h"
 #include "orrinvale/campaign/VLSaveGameManager.h"
@@ -57,10 +58,21 @@ public:
     // others may write in, a link it does not follow, a disk not plugged in), and which, and why:
     // nothing of his is then read, written or removed, and nothing is begun over his saves.
     bool IsFolderHeld(KXOwnFolders::OwnFolder& held) const;
-    // Deletes the folder's plain files whose names do not begin with "." (and the temporary files
-    // of writes stopped before their end), then the folder, which stays when it holds anything
-    // else. A folder that is a link to one elsewhere loses the link alone.
-    void DeleteSaveGameDirectory() const;
+    // Whether a leaf of the folder names a file the game writes there: "Player", each save the
+    // profile lists and its thumbnail, a quick save kept beside as damaged ("QuickSave.damaged",
+    // "QuickSave.damaged1" on) and its thumbnail, and the unfinished files of a write
+    // (".<name>.<process>.<count>.writing") and a set's records (".<name>.commit") of those names.
+    bool IsOwnFileName(const std::string& leaf) const;
+    // The files a deletion of the player removes with the profiles written without him: "Player",
+    // then each listed save's thumbnail and file.
+    std::vector<std::string> GetOwnFiles() const;
+    // Deletes what else the game wrote in the folder (IsOwnFileName: the quick saves kept beside,
+    // the unfinished files no running program holds), then the folder once nothing else is left in
+    // it; a folder that is his own link to one elsewhere loses the game's files there, and the
+    // link goes once nothing else is left where it leads (that folder stays). True when the
+    // folder is gone; false when it stays, `left` naming what it holds (nothing when the game may
+    // not act in it), with a report.
+    bool DeleteSaveGameDirectory(std::vector<std::string>& left) const;
 
     // Menu text 34, 35 or 36; 34 for any other value.
     static std::wstring ConvertDifficultyLevelToWideString(DifficultyLevel difficulty);

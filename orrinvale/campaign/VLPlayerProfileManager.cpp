@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "orrinvale/campaign/VLSaveGame.h"
 #include "orrinvale/engine/VLSaveFields.h"
 #include "orrinvale/game/VLGlobalOptionsInterface.h"
 #include "zozorev/core/KXChecksum.h"
@@ -337,7 +338,7 @@ bool VLPlayerProfileManager::WriteArchive(KXReplacementSet& set, const std::stri
     return KXChecksum::WriteSealed(set.Add(name), content);
 }
 
-bool VLPlayerProfileManager::Save() const {
+bool VLPlayerProfileManager::Save(const std::vector<std::string>& removals) const {
     std::vector<VLPlayerProfile*> profiles;
     for (const auto& profile : mvecProfiles) profiles.push_back(profile.get());
     // One set: a write that fails anywhere before its commit leaves the profiles file and every
@@ -356,6 +357,7 @@ bool VLPlayerProfileManager::Save() const {
             return false;
         }
     }
+    for (const std::string& removal : removals) set.Remove(removal);
     // Nothing to write is nothing to commit.
     if (set.IsEmpty()) return true;
     if (!set.Commit()) {
@@ -408,15 +410,124 @@ VLPlayerProfile* VLPlayerProfileManager::AddProfile(const std::wstring& name, VL
     return mvecProfiles.back().get();
 }
 
-bool VLPlayerProfileManager::DeleteProfile(uint32_t index) { return DeleteProfile(GetProfile(index)); }
+namespace {
 
-bool VLPlayerProfileManager::DeleteProfile(VLPlayerProfile* profile) {
+// The words after a refusal's, when there are any.
+std::wstring Followed(const std::wstring& refusal, const std::wstring& why) { return why.empty() ? refusal : refusal + L" " + why; }
+
+// Names in a list for the player: "a, b, c".
+std::string Listed(const std::vector<std::string>& names) {
+    std::string listed;
+    for (const std::string& name : names) listed += (listed.empty() ? "" : ", ") + name;
+    return listed;
+}
+
+// The menu text with each "%s" given one of the words.
+std::wstring Filled(uint32_t text, std::initializer_list<std::string> words) {
+    return Toolbox::FillWords(Toolbox::GetMenuText(text), words);
+}
+
+// A record that cannot be read (its path, why), in the words that follow a refused save.
+constexpr uint32_t kUnreadRecordText = 362;
+
+}  // namespace
+
+bool VLPlayerProfileManager::AreFree(const std::vector<std::string>& files) {
+    KXOwnFolders::OwnFolder held;
+    for (const std::string& file : files)
+        if (KXOwnFolders::FindHeldFolder(file, held) || !KXReplacementSet::IsPlaceFree(file)) return false;
+    return true;
+}
+
+std::wstring VLPlayerProfileManager::HeldWords(const std::vector<std::string>& files) {
+    KXOwnFolders::OwnFolder held;
+    for (const std::string& file : files)
+        if (KXOwnFolders::FindHeldFolder(file, held)) return VLSaveGame::HeldFolderWords(held);
+    std::string record;
+    int error = 0;
+    for (const std::string& file : files)
+        if (KXReplacementSet::FindUnreadRecord(file, record, error)) return Filled(kUnreadRecordText, {record, std::strerror(error)});
+    return std::wstring();
+}
+
+bool VLPlayerProfileManager::DeleteProfile(uint32_t index, std::wstring* words) { return DeleteProfile(GetProfile(index), words); }
+
+bool VLPlayerProfileManager::DeleteProfile(VLPlayerProfile* profile, std::wstring* words) {
+    const auto tell = [&](const std::wstring& text) {
+        if (words != nullptr) *words = text;
+    };
+    tell(std::wstring());
     const auto found = std::find_if(mvecProfiles.begin(), mvecProfiles.end(),
                                     [profile](const auto& held) { return held.get() == profile; });
     if (found == mvecProfiles.end()) return false;
-    profile->DeleteSaveGameDirectory();
-    if (profile == mpActiveProfile) SetActiveProfile(nullptr);
+    UseSaveFolder();
+    // Nothing of his is written or removed while anything holds his files back: he is kept, and
+    // told why.
+    std::vector<std::string> files = profile->GetOwnFiles();
+    const std::wstring kept = Toolbox::GetMenuText(kPlayerKeptText);
+    if (!AreFree(files)) {
+        KXWarning(kSource, __LINE__, "The player %s is kept: his files are held back.", Toolbox::Convert(profile->GetName()).c_str());
+        tell(Followed(kept, HeldWords(files)));
+        return false;
+    }
+    // The profiles without him, his files removed with their commit: a refused write keeps him.
+    const auto at = found - mvecProfiles.begin();
+    std::unique_ptr<VLPlayerProfile> taken = std::move(*found);
     mvecProfiles.erase(found);
+    if (!Save(files)) {
+        mvecProfiles.insert(mvecProfiles.begin() + at, std::move(taken));
+        files.insert(files.begin(), GetProfilesFileName());
+        tell(Followed(kept, HeldWords(files)));
+        return false;
+    }
+    if (taken.get() == mpActiveProfile) SetActiveProfile(nullptr);
+    // What else the game wrote in his folder, then the folder; anything else keeps it.
+    std::vector<std::string> left;
+    if (taken->DeleteSaveGameDirectory(left) || left.empty()) return true;
+    std::vector<std::string> own;
+    for (const std::string& name : left)
+        if (taken->IsOwnFileName(name)) own.push_back(name);
+    const std::string folder = taken->GetSaveGameDirectory();
+    tell(own.empty() ? Filled(kFolderKeptText, {folder, Listed(left)}) : Filled(kFolderLeftText, {folder, Listed(own)}));
+    return true;
+}
+
+bool VLPlayerProfileManager::DeleteSaveGame(VLPlayerProfile* profile, uint32_t index, std::wstring& words) {
+    words.clear();
+    if (!HasProfile(profile) || index >= profile->GetSaveGameCount()) return false;
+    UseSaveFolder();
+    const VLSaveGame* save = profile->GetSaveGame(index);
+    // The thumbnail first, as the rest of the game has it: a save may lose its picture alone.
+    const std::vector<std::string> files = {save->GetThumbFileName(), save->GetFileName()};
+    std::vector<std::string> held = files;
+    held.push_back(GetPlayerFileName(profile->GetID()));
+    const std::wstring kept = Toolbox::GetMenuText(kSaveKeptText);
+    if (!AreFree(held)) {
+        KXWarning(kSource, __LINE__, "The save %s is kept: its files are held back.", save->GetFileName().c_str());
+        words = Followed(kept, HeldWords(held));
+        return false;
+    }
+    std::unique_ptr<VLSaveGame> taken = profile->TakeSaveGame(index);
+    if (!Save(files)) {
+        profile->PutBackSaveGame(index, std::move(taken));
+        held.insert(held.begin(), GetProfilesFileName());
+        words = Followed(kept, HeldWords(held));
+        return false;
+    }
+    // No longer listed: what could not be removed is named, whether its set's record removes it
+    // at the next start or it is left as it lies (a folder in its place, a player's folder reached
+    // through his link).
+    std::vector<std::string> waiting;
+    std::vector<std::string> left;
+    for (const std::string& file : files) {
+        if (!KXFile::Exists(file)) continue;
+        (KXReplacementSet::IsPlaceFree(file) ? left : waiting).push_back(file);
+    }
+    if (!waiting.empty()) {
+        words = Filled(kSaveLeftText, {Listed(waiting)});
+    } else if (!left.empty()) {
+        words = Filled(kSaveNotRemovedText, {Listed(left)});
+    }
     return true;
 }
 

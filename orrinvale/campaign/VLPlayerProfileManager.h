@@ -49,7 +49,10 @@ public:
     // holds the bytes it would be given already is left as it is. False with a report when the
     // set is refused, every file being then as it was; true once it is committed (a file that
     // could not take its place then takes it at the next start, before the profiles are read).
-    bool Save() const;
+    // The files `removals` (of the save folder and the players' folders, a deletion's) are
+    // removed with the commit, in their order, after the files have taken their places; nothing
+    // is removed when the set is refused.
+    bool Save(const std::vector<std::string>& removals = {}) const;
     // Each player's folder reached as the start reaches it (zozorev/core/KXOwnFolders.h): one that
     // is a link the game follows has its unfinished sets put in place; one that the game may not
     // act in (a link it does not follow, another user's folder, one others may write in, a folder
@@ -62,9 +65,23 @@ public:
     // alone: deleting him deletes it), appended; the resolution follows the active profile, else
     // the open screen, else 800 x 600. Neither made active nor saved.
     VLPlayerProfile* AddProfile(const std::wstring& name, VLPlayerProfile::DifficultyLevel difficulty);
-    // Deletes the profile's folder and the profile; the archive is left to the caller to save.
-    bool DeleteProfile(uint32_t index);
-    bool DeleteProfile(VLPlayerProfile* profile);
+    // A deletion is whole or not at all. The player is kept, nothing written or removed, while
+    // his folder is one the game may not act in, or a set or a record that cannot be read holds
+    // his files back; otherwise the profiles are written without him (Save), his files removed
+    // with their commit ("Player", his saves and their thumbnails: VLPlayerProfile::GetOwnFiles),
+    // and, once they are, what else the game wrote in his folder, then the folder once nothing
+    // else is left in it (VLPlayerProfile::DeleteSaveGameDirectory). A refused write keeps him as
+    // he was. True when he is deleted; `words`, when given, are what the player is told: why he
+    // is kept, or what his folder still holds; empty when there is nothing to tell.
+    bool DeleteProfile(uint32_t index, std::wstring* words = nullptr);
+    bool DeleteProfile(VLPlayerProfile* profile, std::wstring* words = nullptr);
+    // A save of the profile deleted whole or not at all, as a player is: kept, nothing written or
+    // removed, while its folder is held or its files wait for a set or a record that cannot be
+    // read; otherwise the profiles are written without its entry and its thumbnail and file
+    // removed with their commit. A refused write keeps its entry and its files. True when it is
+    // deleted (a file that could not be removed then is named by `words`: removed at the next
+    // start when its set's record holds it); `words` tell why it is kept, after menu text 385.
+    bool DeleteSaveGame(VLPlayerProfile* profile, uint32_t index, std::wstring& words);
 
     VLPlayerProfile* GetActiveProfile() const { return mpActiveProfile; }
     // An index not below the count leaves no active profile.
@@ -109,7 +126,8 @@ public:
     static void UseSaveFolder();
     static std::string GetProfilesFileName() { return GetProfilesDirectory() + "/Profiles"; }
     // The file in a profile's folder that brings its player back.
-    static std::string GetPlayerFileName(uint32_t id) { return VLPlayerProfile::GetSaveGameDirectory(id) + "/Player"; }
+    static constexpr const char* kPlayerFile = "Player";
+    static std::string GetPlayerFileName(uint32_t id) { return VLPlayerProfile::GetSaveGameDirectory(id) + "/" + kPlayerFile; }
 
     // Test seam: forgets every profile (their folders stay) and the save folder opened, and starts
     // the ids again.
@@ -131,6 +149,19 @@ private:
 
     // The names of players by their ids.
     using Names = std::map<uint32_t, std::wstring>;
+
+    // A save kept, nothing deleted; a player kept; a player deleted whose folder stays for the
+    // files the game did not write in it (its path, then their names), or for files of the game's
+    // it could not remove (the same); a save deleted whose files could not be removed yet, its
+    // set's record removing them at the next start, or could not be removed at all (their paths).
+    static constexpr uint32_t kSaveKeptText = 385, kPlayerKeptText = 400, kFolderKeptText = 401,
+                              kFolderLeftText = 402, kSaveLeftText = 403, kSaveNotRemovedText = 404;
+    // Why the files are held back, in the words that follow a refusal: the player's folder held
+    // (VLSaveGame::HeldFolderWords) or a record that cannot be read (menu text 362); empty when
+    // neither holds them.
+    static std::wstring HeldWords(const std::vector<std::string>& files);
+    // Whether none of the files is held back (a folder held, a set or a record that holds them).
+    static bool AreFree(const std::vector<std::string>& files);
 
     void Clear();
     // Reads a profiles file (the save folder's, or a profile's "Player"), reporting what it finds;

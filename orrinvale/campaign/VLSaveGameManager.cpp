@@ -89,6 +89,19 @@ bool VLSaveGameManager::RemoveSaveGameFile(const VLSaveGame* save) const {
     return removed;
 }
 
+std::unique_ptr<VLSaveGame> VLSaveGameManager::TakeSaveGame(uint32_t index) {
+    if (index >= mvecSaveGames.size()) return nullptr;
+    std::unique_ptr<VLSaveGame> taken(mvecSaveGames[index]);
+    mvecSaveGames.erase(mvecSaveGames.begin() + static_cast<std::ptrdiff_t>(index));
+    return taken;
+}
+
+void VLSaveGameManager::PutBackSaveGame(uint32_t index, std::unique_ptr<VLSaveGame> save) {
+    if (save == nullptr) return;
+    const size_t at = std::min<size_t>(index, mvecSaveGames.size());
+    mvecSaveGames.insert(mvecSaveGames.begin() + static_cast<std::ptrdiff_t>(at), save.release());
+}
+
 bool VLSaveGameManager::CreateCopy(const VLSaveGame* source, VLSaveGame* target, const std::wstring& text) {
     const bool copied = target->CopyFiles(source);
     target->SetText(text);

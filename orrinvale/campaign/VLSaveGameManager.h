@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -47,6 +48,10 @@ public:
     // Deletes the save's thumbnail, then its file (a missing file is no error); the record stays.
     // False after a report when one cannot be removed.
     bool RemoveSaveGameFile(const VLSaveGame* save) const;
+    // The record at that index taken out of the list, its files untouched (null past the list);
+    // put back at its index when the deletion it was taken out for is refused.
+    std::unique_ptr<VLSaveGame> TakeSaveGame(uint32_t index);
+    void PutBackSaveGame(uint32_t index, std::unique_ptr<VLSaveGame> save);
     // The source's files copied onto the target's, whole or not at all, and the target's text;
     // false when the copy could not be written (VLSaveGame::CopyFiles).
     bool CreateCopy(const VLSaveGame* source, VLSaveGame* target, const std::wstring& text);

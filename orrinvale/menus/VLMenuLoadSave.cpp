@@ -15,9 +15,6 @@ namespace {
 
 constexpr uint32_t kSaveText = 11;
 constexpr uint32_t kDeleteQuestion = 32, kOverwriteQuestion = 33;
-// A save whose files could not be removed, kept with its entry; the words of its player's folder
-// held follow it.
-constexpr uint32_t kDeleteRefusedText = 385;
 
 // Empty, or spaces only.
 bool IsBlank(const std::wstring& text) { return text.find_first_not_of(L' ') == std::wstring::npos; }
@@ -237,17 +234,18 @@ bool VLMenuLoadSave::OnDelete(KXUIMsg, KXWidget*, void*) {
     const uint16_t row = mList.GetIndexOfSelectedItem();
     if (mpProfile != nullptr && row != SaveList::kNone && row < mList.GetItemCount() &&
         VLMenuYesNo::AskForConfirmation(mpMenuScreen, Toolbox::GetMenuText(kDeleteQuestion))) {
-        const uint32_t index = mList.GetItem(row);
-        KXOwnFolders::OwnFolder held;
-        const bool bHeld = index < mpProfile->GetSaveGameCount() && mpProfile->GetSaveGame(index)->IsHeld(held);
-        if (mpProfile->RemoveSaveGame(index)) {
-            VLPlayerProfileManager::mInstance.Save();
+        // Its entry and its files go together, or neither: the player is told why it is kept, or
+        // what of it could not be removed.
+        std::wstring words;
+        if (VLPlayerProfileManager::mInstance.DeleteSaveGame(mpProfile, mList.GetItem(row), words)) {
             PopulateSaveGameList();
             UpdateButtonStatus();
             UpdateThumbnail();
-        } else {
-            const std::wstring refused = Toolbox::GetMenuText(kDeleteRefusedText);
-            VLMenuYesNo::Tell(mpMenuScreen, bHeld ? refused + L" " + VLSaveGame::HeldFolderWords(held) : refused);
+        }
+        if (!words.empty()) {
+            // The list as it now stands behind the notice.
+            mpMenuScreen->Restore();
+            VLMenuYesNo::Tell(mpMenuScreen, words);
         }
     }
     mpMenuScreen->Restore();

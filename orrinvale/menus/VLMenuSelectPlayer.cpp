@@ -195,11 +195,20 @@ bool VLMenuSelectPlayer::OnDelete(KXUIMsg, KXWidget*, void*) {
     const uint32_t index = GetSelectedProfileIndex();
     if (index == kNoRow) return false;
     if (VLMenuYesNo::AskForConfirmation(mpMenuScreen, Toolbox::GetMenuText(kDeletePlayerQuestion))) {
-        mpManager->DeleteProfile(index);
-        if (mpManager->GetProfileCount() > 0) mpManager->SetActiveProfile(0u);
-        InitializeProfiles();
-        UpdateButtonState();
-        mpManager->Save();
+        // A player whose files are held back is kept, and the window tells why; one deleted whose
+        // folder stays tells what it holds.
+        std::wstring words;
+        if (mpManager->DeleteProfile(index, &words)) {
+            if (mpManager->GetProfileCount() > 0) mpManager->SetActiveProfile(0u);
+            InitializeProfiles();
+            UpdateButtonState();
+            mpManager->Save();
+        }
+        if (!words.empty()) {
+            // The list as it now stands behind the notice.
+            mpMenuScreen->Restore();
+            VLMenuYesNo::Tell(mpMenuScreen, words);
+        }
     }
     mpMenuScreen->Restore();
     return false;

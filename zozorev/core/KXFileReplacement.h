@@ -110,8 +110,10 @@ public:
     // next start included); kStop stops the writing at that byte (at the flush when the file has
     // no more bytes) as a program stopped there would: the temporary file holds the bytes before
     // it, and from then on nothing is written, renamed or removed until the fault is reset; kRead
-    // refuses the reading of those files where a start reads what it wrote (a set's record).
-    enum class FaultKind { kNone, kWrite, kFlush, kRename, kStop, kRead };
+    // refuses the reading of those files where a start reads what it wrote (a set's record);
+    // kRemove refuses the removal of those files by a set (at the next start too), as a failing
+    // disk.
+    enum class FaultKind { kNone, kWrite, kFlush, kRename, kStop, kRead, kRemove };
     struct Fault {
         FaultKind meKind = FaultKind::kNone;
         uint64_t mullByte = 0;

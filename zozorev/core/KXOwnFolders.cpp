@@ -498,7 +498,9 @@ bool KXOwnFolders::MakeFolder(const std::string& path, int& error) {
     return true;
 }
 
-bool KXOwnFolders::RemoveFolder(const std::string& path, int& error) {
+bool KXOwnFolders::RemoveFolder(const std::string& path, const std::function<bool(const std::string& leaf)>& own,
+                                std::vector<std::string>& left, int& error) {
+    left.clear();
     const Place place(path);
     if (!place.IsInside()) return false;
     error = place.GetError();
@@ -509,38 +511,57 @@ bool KXOwnFolders::RemoveFolder(const std::string& path, int& error) {
         error = EINVAL;
         return true;
     }
-    struct stat status;
-    if (fstatat(top, leaf.c_str(), &status, AT_SYMLINK_NOFOLLOW) != 0) {
-        error = errno == ENOENT ? 0 : errno;
+    // The folder he acts in: his own, or the one his own link leads to; nothing is removed in
+    // any other.
+    OwnFolder reached;
+    KXDescriptor folder(ReachOwn(leaf, reached));
+    if (reached.meReach == Reach::kMissing) {
+        error = 0;
         return true;
     }
-    if (S_ISLNK(status.st_mode)) {
-        // A folder kept elsewhere through a link of his is his own, with whatever else he keeps
-        // there: the link goes, and the folder stays as it is. Another user's link stays.
-        error = status.st_uid != geteuid() ? EPERM : unlinkat(top, leaf.c_str(), 0) == 0 ? 0 : errno;
-    } else {
-        // His own folder: only its own plain files go, a link never followed; a record or an
-        // unfinished file of another program keeps the folder.
-        OwnFolder own;
-        KXDescriptor folder(ReachOwn(leaf, own));
-        if (folder.Get() < 0 || own.meReach != Reach::kPlain) {
-            error = EPERM;
-            return true;
-        }
-        const int listed = fcntl(folder.Get(), F_DUPFD_CLOEXEC, 0);
-        if (DIR* dir = listed >= 0 ? fdopendir(listed) : nullptr) {
-            while (const dirent* entry = readdir(dir)) {
-                // A write stopped before its end may have left its temporary file.
-                if (entry->d_name[0] == '.' && !KXFileReplacement::IsTemporaryName(entry->d_name)) continue;
-                if (fstatat(folder.Get(), entry->d_name, &status, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(status.st_mode))
-                    unlinkat(folder.Get(), entry->d_name, 0);
-            }
-            closedir(dir);
-        } else if (listed >= 0) {
-            close(listed);
-        }
-        error = unlinkat(top, leaf.c_str(), AT_REMOVEDIR) == 0 ? 0 : errno;
+    if (folder.Get() < 0 || (reached.meReach != Reach::kPlain && reached.meReach != Reach::kLinked)) {
+        error = EPERM;
+        return true;
     }
+    const int listed = openat(folder.Get(), ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    DIR* dir = listed >= 0 ? fdopendir(listed) : nullptr;
+    if (dir == nullptr) {
+        error = errno;
+        if (listed >= 0) close(listed);
+        return true;
+    }
+    while (const dirent* entry = readdir(dir)) {
+        const std::string name = entry->d_name;
+        if (name == "." || name == "..") continue;
+        // Only the game's own plain files go, a link never followed.
+        struct stat status;
+        bool removed = false;
+        const std::string file = reached.mstrPath + "/" + name;
+        if (own && own(name) && fstatat(folder.Get(), name.c_str(), &status, AT_SYMLINK_NOFOLLOW) == 0 &&
+            S_ISREG(status.st_mode) && !KXFileReplacement::IsRefused(KXFileReplacement::FaultKind::kRemove, file)) {
+            removed = KXFileReplacement::IsTemporaryName(name) || KXReplacementSet::IsRecordName(name)
+                          ? KXFileReplacement::ClearUnfinished(folder.Get(), name, file)
+                          : unlinkat(folder.Get(), name.c_str(), 0) == 0 || errno == ENOENT;
+        }
+        if (!removed) left.push_back(name);
+    }
+    closedir(dir);
+    std::sort(left.begin(), left.end());
+    if (!left.empty()) {
+        error = ENOTEMPTY;
+        return true;
+    }
+    if (reached.meReach == Reach::kPlain) {
+        error = unlinkat(top, leaf.c_str(), AT_REMOVEDIR) == 0 ? 0 : errno;
+        return true;
+    }
+    // His own link goes, the folder it leads to stays.
+    struct stat status;
+    if (fstatat(top, leaf.c_str(), &status, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISLNK(status.st_mode) || status.st_uid != geteuid()) {
+        error = EPERM;
+        return true;
+    }
+    error = unlinkat(top, leaf.c_str(), 0) == 0 ? 0 : errno;
     return true;
 }
 

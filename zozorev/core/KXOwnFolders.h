@@ -176,10 +176,15 @@ public:
     // A player's folder made (readable by all, writable by this user alone), or the save folder
     // itself, which is then opened; EEXIST when something bears its name.
     static bool MakeFolder(const std::string& path, int& error);
-    // A player's folder removed with what is the player's in it: his own folder emptied of its
-    // plain files, then removed; his own link alone, never what it leads to. Anything else (a
-    // folder held) is left as it lies: EPERM.
-    static bool RemoveFolder(const std::string& path, int& error);
+    // A player's folder removed once the game's files are gone from it. The plain files that
+    // `own` names (by their leaves) are removed first, a write's unfinished file and a set's
+    // record only when no running program holds it (KXFileReplacement::ClearUnfinished); then
+    // his own folder, when nothing else is left in it, or his own link, when nothing else is left
+    // in the folder it leads to (that folder, which the game never made, stays). Anything else
+    // keeps the folder, and the link: ENOTEMPTY, `left` naming what it holds. A folder the game
+    // may not act in (a folder held) is left as it lies: EPERM. Nothing there is no error.
+    static bool RemoveFolder(const std::string& path, const std::function<bool(const std::string& leaf)>& own,
+                             std::vector<std::string>& left, int& error);
     // The names at the top of the save folder, '.' and ".." left out.
     static std::vector<std::string> ListTop();
 

@@ -464,13 +464,16 @@ Finish FinishRecord(const Location& where, std::vector<std::string>& leftFiles, 
             failure = KXFileReplacement::IsRefused(KXFileReplacement::FaultKind::kRename, file) ? EIO
                       : renameat(place, SetLeafOf(step.mstrTemporary).c_str(), place, fileLeaf.c_str()) == 0 ? 0
                                                                                                               : errno;
-        } else if (failure == 0 && unlinkat(place, fileLeaf.c_str(), 0) != 0 && errno != ENOENT) {
-            failure = errno;
+        } else if (failure == 0) {
+            failure = KXFileReplacement::IsRefused(KXFileReplacement::FaultKind::kRemove, file) ? EIO
+                      : unlinkat(place, fileLeaf.c_str(), 0) == 0 || errno == ENOENT              ? 0
+                                                                                                  : errno;
         }
         if (failure != 0) {
             KXWarning(KXReplacementSet::kSource, __LINE__,
-                      "The file '%s' could not take its place (%s); it will at the next start.", file.c_str(),
-                      std::strerror(failure));
+                      step.mbRename ? "The file '%s' could not take its place (%s); it will at the next start."
+                                    : "The file '%s' could not be removed (%s); it will be at the next start.",
+                      file.c_str(), std::strerror(failure));
             left = true;
             files.push_back(file);
             if (step.mbRename) temporaries.push_back(temporary);
@@ -539,14 +542,15 @@ bool KXReplacementSet::Commit() {
         AbandonAll();
         return false;
     }
-    // A removal of what is not there is nothing to do.
+    // A removal of what is not there is nothing to do; a folder in a file's place is no file of a
+    // set, and is left as it lies.
     mvecRemovals.erase(std::remove_if(mvecRemovals.begin(), mvecRemovals.end(),
                                       [](const std::string& path) {
                                           struct stat status;
                                           int error = 0;
                                           if (!KXOwnFolders::GetStatus(path, status, error))
                                               error = lstat(path.c_str(), &status) == 0 ? 0 : errno;
-                                          return error == ENOENT;
+                                          return error == ENOENT || (error == 0 && S_ISDIR(status.st_mode));
                                       }),
                        mvecRemovals.end());
     // 2. A file that an earlier set has yet to put in place waits for it.
@@ -573,15 +577,28 @@ bool KXReplacementSet::Commit() {
         recorded.push_back(file.get());
         text += "R\t" + temporary + "\t" + target + "\n";
     }
+    // A file of a player's folder reached through his link is no file a record names either: it is
+    // removed on its own once the set is committed, so that a refused set leaves it as it was.
+    std::vector<std::string> removals;
+    std::vector<std::string> removedAfter;
     for (const std::string& removal : mvecRemovals) {
         const std::string name = RelativeTo(mstrFolder, removal);
-        if (!IsPlainRelative(name) || HasSeparators(name) || !IsPlainFolder(mstrFolder, name)) {
-            KXError(false, kSource, __LINE__, "The file '%s' lies outside the folder '%s' of its set.", removal.c_str(),
-                    mstrFolder.c_str());
-            AbandonAll();
-            return false;
+        const bool plain = IsPlainRelative(name) && !HasSeparators(name);
+        if (plain && IsPlainFolder(mstrFolder, name)) {
+            removals.push_back(removal);
+            text += "D\t" + name + "\n";
+            continue;
         }
-        text += "D\t" + name + "\n";
+        const KXOwnFolders::Place place(removal);
+        if (plain && place.IsInside() && !place.IsAtTop() && place.GetFolder() >= 0 &&
+            place.GetOwnFolder().meReach == KXOwnFolders::Reach::kLinked) {
+            removedAfter.push_back(removal);
+            continue;
+        }
+        KXError(false, kSource, __LINE__, "The file '%s' lies outside the folder '%s' of its set.", removal.c_str(),
+                mstrFolder.c_str());
+        AbandonAll();
+        return false;
     }
     for (KXFileReplacement* file : alone) {
         if (!file->Commit()) {
@@ -589,9 +606,14 @@ bool KXReplacementSet::Commit() {
             return false;
         }
     }
+    // Once committed, the removals that no record names.
+    const auto committed = [&](bool done) {
+        if (done) RemoveAlone(removedAfter);
+        return mbCommitted = done;
+    };
     // Nothing left to record, or one file alone: its rename is the commit.
-    if (recorded.empty() && mvecRemovals.empty()) return mbCommitted = true;
-    if (recorded.size() == 1 && mvecRemovals.empty()) return mbCommitted = recorded.front()->Commit();
+    if (recorded.empty() && removals.empty()) return committed(true);
+    if (recorded.size() == 1 && removals.empty()) return committed(recorded.front()->Commit());
     const KXFileReplacement& named = recorded.empty() ? *mvecFiles.front() : *recorded.front();
     const std::string stem = Joined(mstrFolder, "." + SetLeafOf(named.GetPath()));
     Location where{stem + kRecordSuffix, std::string(), std::string()};
@@ -640,10 +662,10 @@ bool KXReplacementSet::Commit() {
                 left.mvecFiles.push_back(recorded[j]->GetTarget());
                 recorded[j]->Keep();
             }
-            left.mvecFiles.insert(left.mvecFiles.end(), mvecRemovals.begin(), mvecRemovals.end());
+            left.mvecFiles.insert(left.mvecFiles.end(), removals.begin(), removals.end());
             gUnfinished.push_back(left);
             mbPending = true;
-            return mbCommitted = true;
+            return committed(true);
         }
     }
     // 5. The removals; the record goes.
@@ -663,7 +685,17 @@ bool KXReplacementSet::Commit() {
         default:
             break;
     }
-    return mbCommitted = true;
+    return committed(true);
+}
+
+void KXReplacementSet::RemoveAlone(const std::vector<std::string>& paths) {
+    for (const std::string& path : paths) {
+        int error = EIO;
+        if (!KXFileReplacement::IsRefused(KXFileReplacement::FaultKind::kRemove, path)) KXOwnFolders::Remove(path, error);
+        if (error != 0)
+            KXWarning(kSource, __LINE__, "The file '%s' could not be removed (%s); it is left as it lies.", path.c_str(),
+                      std::strerror(error));
+    }
 }
 
 bool KXReplacementSet::IsRecordName(const std::string& leaf) {

@@ -67,9 +67,12 @@ public:
     // The replacement of a file of the set (made at the first call for that path), to be written
     // by the caller and committed with the others.
     KXFileReplacement& Add(const std::string& path);
-    // A file of the set removed at the commit (a save's old thumbnail when the new save has
-    // none); one that is not there is nothing to do. A leaf of the set's folder or of a folder
-    // one level below.
+    // A file of the set removed at the commit, after the files have taken their places (a save's
+    // old thumbnail when the new save has none; the files of a save or a player deleted); one that
+    // is not there is nothing to do, and a folder in its place is left as it lies. A leaf of the
+    // set's folder or of a folder one level below. One of a player's folder reached through his
+    // link (zozorev/core/KXOwnFolders.h), which no record names, is removed on its own once the
+    // set is committed: one that cannot be is reported and left as it lies.
     void Remove(const std::string& path);
     // Flushes every file, then commits them together as told above. True when the set is
     // committed (IsPending tells whether files of it take their places at the next start only);
@@ -115,6 +118,8 @@ public:
 
 private:
     void AbandonAll();
+    // The removals no record names, done once the set is committed.
+    static void RemoveAlone(const std::vector<std::string>& paths);
 
     std::string mstrFolder;
     std::vector<std::unique_ptr<KXFileReplacement>> mvecFiles;

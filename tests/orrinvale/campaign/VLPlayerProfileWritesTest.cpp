@@ -2,9 +2,9 @@
 // one set: a disk that refuses any byte of them or of their record, or a program stopped at any
 // byte, leaves every one of them as it was, read back whole; the flush and the rename of each file
 // refused, by its path, leaves the next start them all old or all new, file by file; a stopped
-// program's temporary file is cleared at the next start, or with the player's folder when he is
-// deleted. A file that holds its bytes already is not written again, unless a set of the run has
-// yet to put its own bytes in its place.
+// program's temporary file is cleared at the next start (or with the player's folder when he is
+// deleted: VLPlayerProfileDeletionTest.cpp). A file that holds its bytes already is not written
+// again, unless a set of the run has yet to put its own bytes in its place.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -209,46 +209,6 @@ TEST_F(PlayerProfileWritesTest, AFileASetHasYetToPutInPlaceIsWrittenAgainThoughI
         ASSERT_TRUE(Manager().Save());
         EXPECT_EQ(Files(), without);
     }
-}
-
-// A player deleted takes with him the temporary file a stopped write left in his folder, and the
-// folder goes.
-TEST_F(PlayerProfileWritesTest, ADeletedPlayersFolderGoesWithAnUnfinishedFileInIt) {
-    VLPlayerProfile* ann = Manager().AddProfile(L"Ann", VLPlayerProfile::Easy);
-    ASSERT_TRUE(Manager().Save());
-    const std::string folder = ann->GetSaveGameDirectory();
-    zrtest::WriteText(folder + "/.QuickSave.writing", "cut");
-    zrtest::WriteText(folder + "/.hidden", "not the game's");
-    EXPECT_TRUE(Manager().DeleteProfile(ann));
-    EXPECT_FALSE(fs::exists(folder + "/.QuickSave.writing"));
-    EXPECT_FALSE(fs::exists(folder + "/Player"));
-    // A file that is not the game's stays, and with it the folder.
-    EXPECT_TRUE(fs::exists(folder + "/.hidden"));
-    fs::remove(folder + "/.hidden");
-    VLPlayerProfile* bert = Manager().AddProfile(L"Bert", VLPlayerProfile::Easy);
-    ASSERT_TRUE(Manager().Save());
-    zrtest::WriteText(bert->GetSaveGameDirectory() + "/.Player.writing", "cut");
-    const std::string bertFolder = bert->GetSaveGameDirectory();
-    EXPECT_TRUE(Manager().DeleteProfile(bert));
-    EXPECT_FALSE(fs::exists(bertFolder));
-}
-
-// A player's folder kept on another disk through a link, deleted with the player: the link goes,
-// and the folder it leads to keeps everything in it, the game's files and the player's own.
-TEST_F(PlayerProfileWritesTest, ADeletedPlayersLinkedFolderLosesTheLinkAlone) {
-    VLPlayerProfile* ann = Manager().AddProfile(L"Ann", VLPlayerProfile::Easy);
-    ASSERT_TRUE(Manager().Save());
-    const std::string folder = ann->GetSaveGameDirectory();
-    const fs::path disk = fs::absolute("Disk/Ann");
-    fs::create_directories(disk.parent_path());
-    fs::rename(folder, disk);
-    fs::create_directory_symlink(disk, folder);
-    zrtest::WriteText(disk / "letters.txt", "the player's own");
-    const auto kept = zrtest::ReadBytes(disk / "Player");
-    EXPECT_TRUE(Manager().DeleteProfile(ann));
-    EXPECT_FALSE(fs::exists(fs::symlink_status(folder)));
-    EXPECT_EQ(zrtest::ReadBytes(disk / "Player"), kept);
-    EXPECT_EQ(zrtest::ReadText(disk / "letters.txt"), "the player's own");
 }
 
 // One player's folder (Bert's) kept on another disk through a link that the game may not write

@@ -1,14 +1,16 @@
 // The save folder and the players' folders in it: a player's folder is read, written, renamed and
 // removed in only when it is this user's alone (whatever stands in its place otherwise is left as
-// it lies, and told with what mends it); a group of his alone counts as his; no link in the save
-// folder is followed, for reads or writes, and what is no plain file is refused without being
-// waited on; a path in the save folder that is neither at its top nor in a player's folder is
-// refused, never acted on by its path; the save folder is the one opened first, whatever is renamed
-// meanwhile.
+// it lies, and told with what mends it), and removed once nothing but the game's files is left in
+// it (his own link then, the folder it leads to staying); a group of his alone counts as his; no
+// link in the save folder is followed, for reads or writes, and what is no plain file is refused
+// without being waited on; a path in the save folder that is neither at its top nor in a player's
+// folder is refused, never acted on by its path; the save folder is the one opened first, whatever
+// is renamed meanwhile.
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
 #include <stdio.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -60,9 +62,10 @@ protected:
 
 // What stands in a player's folder's place (Saves/P1, holding the save "Save"), reached as the
 // game reaches it: only a folder of this user's that nobody else may write in (a group of his alone
-// counting as his), or his own link to one, is read, written, renamed and removed in. Anything else
-// is held, told in words with what mends it, and left as it lies: nothing there is read, and
-// nothing written, renamed or removed.
+// counting as his), or his own link to one, is read, written, renamed and removed in, and removed
+// with the files the game names once nothing else is left in it (a file another program holds, a
+// file of the player's own). Anything else is held, told in words with what mends it, and left as
+// it lies: nothing there is read, and nothing written, renamed or removed.
 TEST_F(KXOwnFoldersTest, APlayersFolderIsActedInOnlyWhenItIsHisAlone) {
     enum class Way { kFolder, kOwnLink, kOthers, kFile };
     constexpr gid_t kSameGroup = static_cast<gid_t>(-1);
@@ -151,6 +154,10 @@ TEST_F(KXOwnFoldersTest, APlayersFolderIsActedInOnlyWhenItIsHisAlone) {
             EXPECT_NE(error, 0);
             EXPECT_FALSE(KXFileReplacement::Replace("Saves/P1/Save", kNew));
             EXPECT_FALSE(KXFileReplacement::Replace("Saves/P1/Other", kNew));
+            std::vector<std::string> left;
+            EXPECT_TRUE(KXOwnFolders::RemoveFolder("Saves/P1", [](const std::string&) { return true; }, left, error));
+            EXPECT_EQ(error, EPERM);
+            EXPECT_TRUE(left.empty());
             EXPECT_EQ(zrtest::FilesAndLinks("Saves"), before);
             continue;
         }
@@ -166,6 +173,39 @@ TEST_F(KXOwnFoldersTest, APlayersFolderIsActedInOnlyWhenItIsHisAlone) {
         EXPECT_EQ(zrtest::ReadBytes(lying / "Save"), kNew);
         EXPECT_EQ(zrtest::ReadBytes(lying / "Kept"), kSave);
         EXPECT_FALSE(fs::exists(lying / "Save_t"));
+
+        // Removed with the files it names, a write's unfinished file among them once no program
+        // holds it; anything else keeps the folder, and the link to it.
+        const std::string unfinished = ".Save.00000001.00000002.writing";
+        zrtest::WriteBytes(lying / unfinished, kNew);
+        zrtest::WriteBytes(lying / "notes.txt", kSecret);
+        const int holder = open((lying / unfinished).c_str(), O_RDONLY | O_CLOEXEC);
+        ASSERT_GE(holder, 0);
+        ASSERT_EQ(flock(holder, LOCK_EX | LOCK_NB), 0);
+        const auto own = [&](const std::string& leaf) { return leaf == "Save" || leaf == "Kept" || leaf == unfinished; };
+        std::vector<std::string> left;
+        int error = 0;
+        EXPECT_TRUE(KXOwnFolders::RemoveFolder("Saves/P1", own, left, error));
+        EXPECT_EQ(error, ENOTEMPTY);
+        EXPECT_EQ(left, (std::vector<std::string>{unfinished, "notes.txt"}));
+        EXPECT_FALSE(fs::exists(lying / "Save"));
+        EXPECT_FALSE(fs::exists(lying / "Kept"));
+        EXPECT_TRUE(fs::exists(fs::symlink_status("Saves/P1")));
+        close(holder);
+        EXPECT_TRUE(KXOwnFolders::RemoveFolder("Saves/P1", own, left, error));
+        EXPECT_EQ(error, ENOTEMPTY);
+        EXPECT_EQ(left, std::vector<std::string>{"notes.txt"});
+        EXPECT_EQ(zrtest::ReadBytes(lying / "notes.txt"), kSecret);
+        fs::remove(lying / "notes.txt");
+        EXPECT_TRUE(KXOwnFolders::RemoveFolder("Saves/P1", own, left, error));
+        EXPECT_EQ(error, 0);
+        EXPECT_TRUE(left.empty());
+        EXPECT_FALSE(fs::exists(fs::symlink_status("Saves/P1")));
+        // The folder a link led to is his, not the game's: it stays.
+        EXPECT_EQ(fs::is_directory(lying), row.meWay == Way::kOwnLink);
+        // Nothing there is nothing to do.
+        EXPECT_TRUE(KXOwnFolders::RemoveFolder("Saves/P1", own, left, error));
+        EXPECT_EQ(error, 0);
     }
 }
 

@@ -234,6 +234,72 @@ TEST_F(KXReplacementSetTest, ASetLeftToFinishHoldsItsFilesBackUntilItIsInPlace) 
     EXPECT_EQ(zrtest::ReadBytes("Saves/Other/A_t"), Content(4, 2));
 }
 
+// The files a set removes go once the others have taken their places: a set refused removes
+// nothing; a removal the disk refuses is left to the record, its file held back until the next
+// start removes it; a folder in a removed file's place is left as it lies; a file of a player's
+// folder reached through his link, which no record names, is removed on its own once the set is
+// committed, and one the disk refuses there is left as it lies.
+TEST_F(KXReplacementSetTest, RemovalsFollowTheCommitAndARefusedOneIsLeftToTheRecord) {
+    const auto commit = [](std::initializer_list<const char*> removals) {
+        KXReplacementSet set("Saves");
+        const Files fresh = New();
+        for (const std::string& name : Order())
+            if (!set.Add(name).Write(fresh.at(name))) return std::make_pair(false, false);
+        for (const char* removal : removals) set.Remove(removal);
+        const bool committed = set.Commit();
+        return std::make_pair(committed, set.IsPending());
+    };
+    const std::vector<uint8_t> save = Content(9, 8);
+    Files withSave = New();
+    withSave["Saves/P1/Save"] = save;
+
+    // Refused: nothing removed.
+    zrtest::WriteBytes("Saves/P1/Save", save);
+    KXFileReplacement::SetFault({FaultKind::kWrite, 0, ""});
+    EXPECT_FALSE(commit({"Saves/Old_t", "Saves/P1/Save"}).first);
+    Files old = Old();
+    old["Saves/P1/Save"] = save;
+    EXPECT_EQ(Folder(), old);
+
+    // The removal of the save refused: the set is committed, the save left to the record.
+    KXFileReplacement::SetFault({FaultKind::kRemove, 0, "Save"});
+    EXPECT_EQ(commit({"Saves/Old_t", "Saves/P1/Save"}), std::make_pair(true, true));
+    EXPECT_TRUE(fs::exists(kRecord));
+    EXPECT_EQ(zrtest::ReadBytes("Saves/P1/Save"), save);
+    EXPECT_FALSE(fs::exists("Saves/Old_t"));
+    EXPECT_FALSE(KXReplacementSet::IsPlaceFree("Saves/P1/Save"));
+    NextStart();
+    EXPECT_EQ(Folder(), New());
+
+    // A folder in the place of a file removed stays; the rest goes.
+    PutBack(Old());
+    zrtest::WriteBytes("Saves/P1/Save", save);
+    fs::create_directories("Saves/P1/Save_t");
+    EXPECT_EQ(commit({"Saves/P1/Save_t", "Saves/P1/Save", "Saves/Old_t"}), std::make_pair(true, false));
+    EXPECT_EQ(Folder(), New());
+    EXPECT_TRUE(fs::is_directory("Saves/P1/Save_t"));
+
+    // A player's folder reached through his link: refused, removed, refused by the disk.
+    KXOwnFolders::SetOwnSubfolders("Saves", [](const std::string& leaf) { return leaf == "P1" || leaf == "P2" || leaf == "P3"; });
+    for (const FaultKind fault : {FaultKind::kWrite, FaultKind::kNone, FaultKind::kRemove}) {
+        SCOPED_TRACE(static_cast<int>(fault));
+        PutBack(Old());
+        fs::remove_all("Elsewhere");
+        zrtest::WriteBytes("Elsewhere/P3/A", save);
+        zrtest::WriteBytes("Elsewhere/P3/A_t", save);
+        fs::create_directory_symlink("../Elsewhere/P3", "Saves/P3");
+        KXFileReplacement::SetFault({fault, 0, fault == FaultKind::kRemove ? "A" : ""});
+        const auto [committed, pending] = commit({"Saves/P3/A_t", "Saves/P3/A", "Saves/Old_t"});
+        EXPECT_EQ(committed, fault != FaultKind::kWrite);
+        EXPECT_FALSE(pending);
+        EXPECT_EQ(fs::exists("Elsewhere/P3/A_t"), fault == FaultKind::kWrite);
+        EXPECT_EQ(fs::exists("Elsewhere/P3/A"), fault != FaultKind::kNone);
+        EXPECT_TRUE(KXReplacementSet::IsPlaceFree("Saves/P3/A"));
+        EXPECT_FALSE(fs::exists(kRecord));
+        EXPECT_TRUE(zrtest::UnfinishedFiles("Saves").empty());
+    }
+}
+
 // What a start makes of the records it finds: one a running program holds is its own, with its
 // files; a damaged one, or one naming what a set never does (a temporary file put over another
 // file, a removal outside its folder), is removed after a report and its temporary files cleared,

@@ -1,0 +1,316 @@
+// Deletions are whole or not at all. A save deleted goes with its entry: the profiles written
+// without it, then its thumbnail and its file removed with their commit; a player deleted goes
+// with what the game wrote in his folder ("Player", his saves and their thumbnails, the quick saves
+// kept beside, the unfinished files of those names), and the folder once nothing else is left in
+// it (his own link, the folder it leads to staying). Whatever holds the files back (every write
+// refused, a record that cannot be read, a player's folder the game may not act in) keeps the
+// save or the player whole, nothing written or removed, and the words say why; what could not be
+// removed once the entry was gone is named.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "orrinvale/campaign/VLPlayerProfile.h"
+#include "orrinvale/campaign/VLPlayerProfileManager.h"
+#include "orrinvale/campaign/VLSaveGame.h"
+#include "tests/support/FileBytes.h"
+#include "tests/support/ServiceDoubles.h"
+#include "zozorev/core/KXChecksum.h"
+#include "zozorev/core/KXError.h"
+#include "zozorev/core/KXFileReplacement.h"
+#include "zozorev/core/KXReplacementSet.h"
+#include "zozorev/core/KXStringTableSource.h"
+#include "zozorev/core/Toolbox.h"
+
+namespace profiledeletion {
+
+namespace fs = std::filesystem;
+using FaultKind = KXFileReplacement::FaultKind;
+using Files = std::map<std::string, std::vector<uint8_t>>;
+
+// The text as the words hold it, each byte a character.
+std::wstring Wide(const std::string& text) { return std::wstring(text.begin(), text.end()); }
+
+// Whether a profiles file lists the save `leaf`: its entry's file and thumbnail names, each after
+// its 16-bit length.
+bool Lists(const fs::path& profiles, const std::string& leaf) {
+    const std::vector<uint8_t> bytes = zrtest::ReadBytes(profiles);
+    std::string entry;
+    for (const std::string& name : {leaf, leaf + "_t"}) {
+        entry.push_back(static_cast<char>(name.size()));
+        entry.push_back('\0');
+        entry += name;
+    }
+    return std::string(bytes.begin(), bytes.end()).find(entry) != std::string::npos;
+}
+
+// Menu text n reads "T<n>(%s|%s|%s)": the words show which texts were told, and what filled them.
+class NumberedTexts : public KXStringTableSource {
+public:
+    bool GetStringForResource(int32_t, uint32_t index, std::wstring& text) override {
+        text = L"T" + std::to_wstring(index) + L"(%s|%s|%s)";
+        return true;
+    }
+};
+
+const char* const kAnns = "Data/Savegame/Profile_000";
+const char* const kBerts = "Data/Savegame/Profile_001";
+
+class PlayerProfileDeletionTest : public testing::Test {
+protected:
+    void SetUp() override {
+        fs::create_directories("Data/Savegame");
+        KXErrorTesting::ReopenLogs();
+        KXFileReplacement::ResetStatics();
+        KXFileReplacement::SetDiskSync(false);
+        Toolbox::SetStringTableSource(&mTexts);
+        Manager().Reset();
+    }
+    void TearDown() override {
+        KXFileReplacement::ResetStatics();
+        Manager().Reset();
+        Toolbox::SetStringTableSource(nullptr);
+        VLActiveProfileInterface::ResetInstance();
+        KXErrorTesting::Reset();
+    }
+
+    static VLPlayerProfileManager& Manager() { return VLPlayerProfileManager::mInstance; }
+    // Every file and link under the folder, with its bytes.
+    static Files Under(const fs::path& folder) { return zrtest::FilesAndLinks(folder); }
+    // Every file and link of the save folder and of the disk a player's link leads to.
+    static Files Saves() {
+        Files files = Under("Data/Savegame");
+        if (fs::exists("Disk")) files.merge(Under("Disk"));
+        return files;
+    }
+    // Ann (active, her folder first) with a named save, a quick save, each with its thumbnail,
+    // and what a quick save finding the one before it damaged keeps beside; Bert with a save. All
+    // written, then read back as a start reads them.
+    static void MakePlayers() {
+        VLPlayerProfile* ann = Manager().AddProfile(L"Ann", VLPlayerProfile::Easy);
+        VLPlayerProfile* bert = Manager().AddProfile(L"Bert", VLPlayerProfile::Hard);
+        for (VLPlayerProfile* profile : {ann, bert}) {
+            const VLSaveGame* save = profile->GetSaveGame(profile->CreateSaveGame(L"By the mill"));
+            zrtest::WriteText(save->GetFileName(), "mill");
+            zrtest::WriteText(save->GetThumbFileName(), "mill picture");
+        }
+        const VLSaveGame* quick = ann->CreateSaveGame(L"Quick save", "QuickSave");
+        zrtest::WriteText(quick->GetFileName(), "quick");
+        zrtest::WriteText(quick->GetThumbFileName(), "quick picture");
+        for (const char* kept : {"QuickSave.damaged", "QuickSave.damaged_t", "QuickSave.damaged1"})
+            zrtest::WriteText(std::string(kAnns) + "/" + kept, "damaged");
+        Manager().SetActiveProfile(ann);
+        ASSERT_TRUE(Manager().Save());
+        Manager().Reset();
+        ASSERT_TRUE(Manager().Load());
+        ASSERT_EQ(Manager().GetProfileCount(), 2u);
+    }
+    // The next start: no fault, nothing of this run remembered, what it left finished.
+    static void NextStart() {
+        KXFileReplacement::SetFault({});
+        KXReplacementSet::ForgetUnfinished();
+        KXFileReplacement::ClearTemporaries("Data/Savegame", true);
+        Manager().Reset();
+        ASSERT_TRUE(Manager().Load());
+    }
+    // Ann's folder moved to Disk/Ann and reached through her own link.
+    static fs::path LinkAnnAway() {
+        const fs::path disk = fs::absolute("Disk/Ann");
+        fs::create_directories(disk.parent_path());
+        fs::rename(kAnns, disk);
+        fs::create_directory_symlink(disk, kAnns);
+        return disk;
+    }
+
+    NumberedTexts mTexts;
+    zrtest::GlobalOptionsDouble mOptions;
+    zrtest::Installed<VLGlobalOptionsInterface> mInstalledOptions{&mOptions};
+};
+
+// A player deleted, his folder his own or his link to one elsewhere, with or without files of his
+// own beside the game's (notes, a save his profile does not list, a file of a dot's name): the
+// profiles no longer name him, and what the game wrote goes, the unfinished files of a stopped
+// write among them; nothing else is touched, Bert's folder included. With nothing else left the
+// folder goes, or the link, the folder it led to staying empty; else it stays, and the words name
+// it and what it holds.
+TEST_F(PlayerProfileDeletionTest, APlayerDeletedTakesWhatTheGameWroteAndLeavesTheRest) {
+    struct Row {
+        const char* mpCase;
+        bool mbLinked;
+        bool mbOwnFiles;
+    };
+    for (const Row& row : {Row{"his folder", false, false}, Row{"his folder with his own files", false, true},
+                           Row{"his link", true, false}, Row{"his link with his own files", true, true}}) {
+        SCOPED_TRACE(row.mpCase);
+        fs::remove_all("Data/Savegame");
+        fs::remove_all("Disk");
+        fs::create_directories("Data/Savegame");
+        Manager().Reset();
+        ASSERT_NO_FATAL_FAILURE(MakePlayers());
+        const fs::path lying = row.mbLinked ? LinkAnnAway() : fs::path(kAnns);
+        // A write stopped midway, a set's record of hers no program holds.
+        zrtest::WriteText(lying / ".Player.00000001.00000002.writing", "cut");
+        zrtest::WriteText(lying / ".QuickSave.commit", "old record");
+        const Files his = {{"notes.txt", {'n'}}, {"Continue", {'c'}}, {".hidden", {'h'}}};
+        if (row.mbOwnFiles)
+            for (const auto& [name, bytes] : his) zrtest::WriteBytes(lying / name, bytes);
+        const Files berts = Under(kBerts);
+
+        std::wstring words;
+        ASSERT_TRUE(Manager().DeleteProfile(Manager().GetActiveProfile(), &words));
+        EXPECT_EQ(Manager().GetActiveProfile(), nullptr);
+        ASSERT_EQ(Manager().GetProfileCount(), 1u);
+        EXPECT_EQ(Manager().GetProfile(0u)->GetName(), L"Bert");
+        EXPECT_EQ(Under(kBerts), berts);
+        EXPECT_FALSE(Lists("Data/Savegame/Profiles", "QuickSave"));
+        EXPECT_TRUE(zrtest::UnfinishedFiles("Data/Savegame").empty());
+        if (!row.mbOwnFiles) {
+            EXPECT_EQ(words, L"");
+            EXPECT_FALSE(fs::exists(fs::symlink_status(kAnns)));
+            // The folder his link led to is his: it stays, empty.
+            EXPECT_EQ(fs::is_directory(lying), row.mbLinked);
+            if (row.mbLinked) {
+                EXPECT_TRUE(fs::is_empty(lying));
+            }
+        } else {
+            EXPECT_EQ(words, L"T401(" + Wide(kAnns) + L"|.hidden, Continue, notes.txt|%s)");
+            EXPECT_TRUE(fs::exists(fs::symlink_status(kAnns)));
+            Files left;
+            for (const auto& entry : fs::directory_iterator(lying)) left[entry.path().filename().string()] = zrtest::ReadBytes(entry.path());
+            EXPECT_EQ(left, his);
+        }
+        // The next start knows Bert alone.
+        ASSERT_NO_FATAL_FAILURE(NextStart());
+        ASSERT_EQ(Manager().GetProfileCount(), 1u);
+        EXPECT_EQ(Manager().GetProfile(0u)->GetName(), L"Bert");
+        EXPECT_TRUE(Manager().GetLostPlayers().empty());
+    }
+}
+
+// What holds a player's files back keeps a save deleted and a player deleted whole, every file and
+// entry as it was, and the words say so, and why when it is known: every write refused (a full
+// disk), a record of the save folder or of his folder that cannot be read, his folder a link to a
+// folder every user may write in.
+TEST_F(PlayerProfileDeletionTest, WhatHoldsTheFilesBackKeepsTheSaveAndThePlayerAndSaysWhy) {
+    enum class Cause { kFullDisk, kSaveFolderRecord, kHisRecord, kSharedFolder };
+    struct Row {
+        const char* mpCase;
+        Cause meCause;
+        // The words after those of the refusal, "%s" for the folder the link leads to.
+        std::string mstrWhy;
+    };
+    const std::string record = "T362(Data/Savegame/.Profiles.commit|Input/output error|%s)";
+    for (const Row& row : {Row{"a full disk", Cause::kFullDisk, ""},
+                           Row{"a record of the save folder", Cause::kSaveFolderRecord, record},
+                           Row{"a record of his folder", Cause::kHisRecord,
+                               "T362(" + std::string(kAnns) + "/.Spring.commit|Input/output error|%s)"},
+                           Row{"his link to a folder every user may write in", Cause::kSharedFolder,
+                               "T375(" + std::string(kAnns) + "|%s|%s)"}}) {
+        SCOPED_TRACE(row.mpCase);
+        fs::remove_all("Data/Savegame");
+        fs::remove_all("Disk");
+        fs::create_directories("Data/Savegame");
+        Manager().Reset();
+        ASSERT_NO_FATAL_FAILURE(MakePlayers());
+        std::string why = row.mstrWhy;
+        if (row.meCause == Cause::kSharedFolder) {
+            const fs::path disk = LinkAnnAway();
+            fs::permissions(disk, fs::perms::all);
+            why.replace(why.find("%s"), 2, disk.string());
+        }
+        if (row.meCause == Cause::kSaveFolderRecord || row.meCause == Cause::kHisRecord) {
+            // A record the start cannot read, left as it lies.
+            std::vector<uint8_t> bytes = {'D', '\t', 'G', 'o', 'n', 'e', '_', 't', '\n'};
+            KXChecksum::AppendRecord(bytes);
+            const std::string name =
+                row.meCause == Cause::kHisRecord ? std::string(kAnns) + "/.Spring.commit" : "Data/Savegame/.Profiles.commit";
+            zrtest::WriteBytes(name, bytes);
+            KXFileReplacement::SetFault({FaultKind::kRead, 0, name});
+            KXReplacementSet::ForgetUnfinished();
+            KXFileReplacement::ClearTemporaries("Data/Savegame", true);
+        }
+        if (row.meCause == Cause::kFullDisk) KXFileReplacement::SetFault({FaultKind::kWrite, 0, ""});
+        const Files before = Saves();
+        VLPlayerProfile* ann = Manager().GetActiveProfile();
+        ASSERT_EQ(ann->GetName(), L"Ann");
+        const std::wstring told = Wide(why.empty() ? why : " " + why);
+
+        std::wstring words;
+        for (uint32_t i = 0; i < ann->GetSaveGameCount(); ++i) {
+            const std::wstring text = ann->GetSaveGame(i)->GetText();
+            EXPECT_FALSE(Manager().DeleteSaveGame(ann, i, words));
+            EXPECT_EQ(words, L"T385(%s|%s|%s)" + told);
+            EXPECT_EQ(ann->GetSaveGame(i)->GetText(), text);
+        }
+        EXPECT_EQ(ann->GetSaveGameCount(), 2u);
+        EXPECT_FALSE(Manager().DeleteProfile(ann, &words));
+        EXPECT_EQ(words, L"T400(%s|%s|%s)" + told);
+        EXPECT_EQ(Manager().GetActiveProfile(), ann);
+        ASSERT_EQ(Manager().GetProfileCount(), 2u);
+        EXPECT_EQ(Manager().GetProfile(0u), ann);
+        EXPECT_EQ(Saves(), before);
+
+        // Nothing holds them any more: the deletions are done.
+        if (row.meCause == Cause::kSharedFolder) fs::permissions(fs::absolute("Disk/Ann"), fs::perms::owner_all);
+        KXFileReplacement::SetFault({});
+        ASSERT_TRUE(Manager().DeleteSaveGame(ann, 0u, words));
+        EXPECT_EQ(words, L"");
+        EXPECT_TRUE(Manager().DeleteProfile(ann, &words));
+        EXPECT_EQ(Manager().GetProfileCount(), 1u);
+    }
+}
+
+// A save deleted: its entry, thumbnail and file gone together. A removal the disk refuses once the
+// profiles are written leaves the save unlisted and its file named: in the player's own folder its
+// record removes it at the next start, before anything reads it, and until then nothing writes
+// over it; in the folder his own link leads to, which no record names, it is left, and the words
+// say to remove it.
+TEST_F(PlayerProfileDeletionTest, ASaveDeletedGoesWithItsEntryAndWhatCouldNotBeRemovedIsNamed) {
+    struct Row {
+        const char* mpCase;
+        bool mbLinked;
+        bool mbRefused;
+        const char* mpWords;
+    };
+    for (const Row& row : {Row{"his folder", false, false, ""}, Row{"his link", true, false, ""},
+                           Row{"his folder, the removal refused", false, true, "T403(%s|%s|%s)"},
+                           Row{"his link, the removal refused", true, true, "T404(%s|%s|%s)"}}) {
+        SCOPED_TRACE(row.mpCase);
+        fs::remove_all("Data/Savegame");
+        fs::remove_all("Disk");
+        fs::create_directories("Data/Savegame");
+        Manager().Reset();
+        ASSERT_NO_FATAL_FAILURE(MakePlayers());
+        const fs::path lying = row.mbLinked ? LinkAnnAway() : fs::path(kAnns);
+        VLPlayerProfile* ann = Manager().GetActiveProfile();
+        uint32_t index = 0;
+        while (index < ann->GetSaveGameCount() && ann->GetSaveGame(index)->GetLeafName() != "QuickSave") ++index;
+        ASSERT_LT(index, ann->GetSaveGameCount());
+        const std::string file = ann->GetSaveGame(index)->GetFileName();
+        if (row.mbRefused) KXFileReplacement::SetFault({FaultKind::kRemove, 0, "QuickSave"});
+
+        std::wstring words;
+        ASSERT_TRUE(Manager().DeleteSaveGame(ann, index, words));
+        std::wstring expected = Wide(row.mpWords);
+        if (row.mbRefused) expected.replace(expected.find(L"%s"), 2, Wide(file));
+        EXPECT_EQ(words, expected);
+        ASSERT_EQ(ann->GetSaveGameCount(), 1u);
+        EXPECT_NE(ann->GetSaveGame(0u)->GetLeafName(), "QuickSave");
+        EXPECT_FALSE(Lists("Data/Savegame/Profiles", "QuickSave"));
+        EXPECT_FALSE(Lists(lying / "Player", "QuickSave"));
+        EXPECT_FALSE(fs::exists(lying / "QuickSave_t"));
+        EXPECT_EQ(fs::exists(lying / "QuickSave"), row.mbRefused);
+        EXPECT_EQ(KXReplacementSet::IsPlaceFree(file), !row.mbRefused || row.mbLinked);
+        // The other save, and the quick saves kept beside, stay.
+        EXPECT_TRUE(fs::exists(ann->GetSaveGame(0u)->GetFileName()));
+        EXPECT_TRUE(fs::exists(lying / "QuickSave.damaged"));
+        ASSERT_NO_FATAL_FAILURE(NextStart());
+        EXPECT_EQ(fs::exists(lying / "QuickSave"), row.mbRefused && row.mbLinked);
+        EXPECT_EQ(Manager().GetActiveProfile()->GetSaveGameCount(), 1u);
+    }
+}
+
+}  // namespace profiledeletion
