@@ -24,10 +24,15 @@
 #include <hwy/foreach_target.h>  // IWYU pragma: keep
 #include <hwy/highway.h>
 
+#include "zozorev/render/KXVectorStores-inl.h"
+
 HWY_BEFORE_NAMESPACE();
 namespace kxvector {
 namespace HWY_NAMESPACE {
 namespace hn = hwy::HWY_NAMESPACE;
+using kxstores::HWY_NAMESPACE::kMaskedStores;
+using kxstores::HWY_NAMESPACE::StoreFirst;
+using kxstores::HWY_NAMESPACE::StoreWhere;
 
 using Walk = void (*)(const void* rule, const KXBlendBlocks& blocks);
 
@@ -169,11 +174,12 @@ void DoubleOnto(const uint16_t* from, int32_t width, uint16_t* const* rows, int3
 }
 
 // Keyed: each source row doubled once for all the destination rows that take it (two, but where
-// the copy is cut), its pairs and their key test made once, the pixels kept written by masked
-// stores without reading the destination. The whole copy is one loop: the key, the vector width
-// and the row's cut are settled once per copy, not per row. A copy starting on the second pixel of
-// a pair takes that one alone first; the whole pairs go a vector at a time, the last vector ending
-// on the last pair (the pairs both cover take the same values again); an odd last pixel alone.
+// the copy is cut), its pairs and their key test made once, the pixels kept written over each row
+// (StoreWhere: a masked store, or the row's vector loaded, chosen and stored whole). The whole copy
+// is one loop: the key, the vector width and the row's cut are settled once per copy, not per row.
+// A copy starting on the second pixel of a pair takes that one alone first; the whole pairs go a
+// vector at a time, the last vector ending on the last pair (the pairs both cover take the same
+// values again); an odd last pixel alone. A pixel alone is chosen and stored, not branched on.
 template <class D32, class Rows>
 void DoubleKeyedRowsOf(D32 d32, KXPixelBlock<const uint16_t> source, KXPixelBlock<uint16_t> destination,
                        KXColumnDouble columns, int32_t width, Rows rows, int32_t height, uint16_t key) {
@@ -188,8 +194,8 @@ void DoubleKeyedRowsOf(D32 d32, KXPixelBlock<const uint16_t> source, KXPixelBloc
         const uint16_t* from = source.Row(rows[y]) + columns.first;
         uint16_t* to = destination.Row(y);
         const auto put = [&](uint16_t* at, uint16_t pixel) {
-            if (pixel != key)
-                for (int32_t k = 0; k < run; ++k) at[k * stride] = pixel;
+            const bool bDrawn = pixel != key;
+            for (int32_t k = 0; k < run; ++k) at[k * stride] = bDrawn ? pixel : at[k * stride];
         };
         if (phase != 0) {
             put(to, from[0]);
@@ -200,11 +206,11 @@ void DoubleKeyedRowsOf(D32 d32, KXPixelBlock<const uint16_t> source, KXPixelBloc
             const auto pixels = hn::BitCast(dPairs, Twice(d32, hn::LoadU(d, from + i)));
             const auto drawn = hn::Ne(pixels, keys);
             uint16_t* at = to + 2 * i;
-            hn::BlendedStore(pixels, drawn, dPairs, at);
+            StoreWhere(dPairs, pixels, drawn, at);
             if (run == 2) {
-                hn::BlendedStore(pixels, drawn, dPairs, at + stride);
+                StoreWhere(dPairs, pixels, drawn, at + stride);
             } else {
-                for (int32_t k = 1; k < run; ++k) hn::BlendedStore(pixels, drawn, dPairs, at + k * stride);
+                for (int32_t k = 1; k < run; ++k) StoreWhere(dPairs, pixels, drawn, at + k * stride);
             }
         };
         if (bVectors) {
@@ -392,19 +398,34 @@ struct VectorRule<KXKeyedCopyRule> {
 };
 
 // A rule that only chooses whether to write its source pixel (the keyed copy) writes the pixels it
-// keeps by a masked store and never reads the destination; any other blends against it.
+// keeps by a masked store and never reads the destination, on a unit that has masked stores of
+// 16-bit lanes (kMaskedStores); any other rule, and on the other units this one too, works out the
+// destination's whole vector and stores it whole.
 template <class Form>
 constexpr bool kStoresSource = false;
 template <>
-constexpr bool kStoresSource<VectorRule<KXKeyedCopyRule> > = true;
+constexpr bool kStoresSource<VectorRule<KXKeyedCopyRule> > = kMaskedStores;
 
-// The form's pixels for source s (mask m) onto `to`, on the lanes of `lanes` only.
+// The form's pixels for source s (mask m) onto `to`, on the lanes of `lanes` only; the vector lies
+// within the row.
 template <class D, class Form, class V = hn::VFromD<D> >
 HWY_INLINE void PutMasked(D d, const Form& form, V s, V m, hn::MFromD<D> lanes, uint16_t* to) {
-    if constexpr (kStoresSource<Form>)
+    if constexpr (kStoresSource<Form>) {
         hn::BlendedStore(s, hn::AndNot(form.Skips(d, s), lanes), d, to);
+    } else {
+        const V before = hn::LoadU(d, to);
+        StoreWhere(d, form.Apply(d, s, m, before), lanes, to);
+    }
+}
+
+// The form's pixels for source s (mask m) onto the first `count` pixels at `to`, which the room
+// past the row lets the vector read; nothing is written past them.
+template <class D, class Form, class V = hn::VFromD<D> >
+HWY_INLINE void PutFirst(D d, const Form& form, V s, V m, size_t count, uint16_t* to) {
+    if constexpr (kStoresSource<Form>)
+        hn::BlendedStore(s, hn::AndNot(form.Skips(d, s), hn::FirstN(d, count)), d, to);
     else
-        hn::BlendedStore(form.Apply(d, s, m, hn::LoadU(d, to)), lanes, d, to);
+        StoreFirst(d, form.Apply(d, s, m, hn::LoadU(d, to)), count, to);
 }
 
 // The form's pixels for source s (mask m) onto `to`, on every lane.
@@ -559,8 +580,7 @@ void BlendWalk(const void* pRule, const KXBlendBlocks& blocks) {
     // past the row allows it; else one by one.
     const int32_t rest = width % 8;
     const bool bBack = width >= 8, bForth = !bBack && blocks.room >= 8 - rest;
-    const auto tail =
-        bBack ? hn::Not(hn::FirstN(d8, static_cast<size_t>(8 - rest))) : hn::FirstN(d8, static_cast<size_t>(rest));
+    const auto tail = hn::Not(hn::FirstN(d8, static_cast<size_t>(8 - rest)));
     const int32_t tailStart = bBack ? width - 8 : 0;
     for (int32_t y = 0; y < blocks.height; ++y) {
         const uint16_t* from = blocks.source.Row(y);
@@ -573,7 +593,10 @@ void BlendWalk(const void* pRule, const KXBlendBlocks& blocks) {
             const uint16_t* s = from + tailStart;
             const uint16_t* m = alpha + tailStart;
             uint16_t* t = to + tailStart;
-            PutMasked(d8, form, hn::LoadU(d8, s), hn::LoadU(d8, m), tail, t);
+            if (bBack)
+                PutMasked(d8, form, hn::LoadU(d8, s), hn::LoadU(d8, m), tail, t);
+            else
+                PutFirst(d8, form, hn::LoadU(d8, s), hn::LoadU(d8, m), static_cast<size_t>(rest), t);
         } else {
             for (; x < width; ++x) to[x] = rule(from[x], alpha[x], to[x]);
         }
