@@ -31,6 +31,9 @@ namespace kxvector {
 namespace HWY_NAMESPACE {
 namespace hn = hwy::HWY_NAMESPACE;
 using kxstores::HWY_NAMESPACE::kMaskedStores;
+using kxstores::HWY_NAMESPACE::StoreExcept;
+// A lambda of a kernel's inner loop, which the compiler would otherwise call.
+#define KX_ALWAYS_INLINE __attribute__((always_inline))
 using kxstores::HWY_NAMESPACE::StoreFirst;
 using kxstores::HWY_NAMESPACE::StoreWhere;
 
@@ -134,6 +137,26 @@ HWY_INLINE hn::VFromD<D32> Twice(D32 d32, hn::VFromD<hn::Rebind<uint16_t, D32> >
     return hn::Or(wide, hn::ShiftLeft<16>(wide));
 }
 
+// Whether a vector of 16-bit lanes doubles into two by interleaving it with itself (128- and
+// 256-bit vectors; AVX-512's, which would take more moves across its blocks, widens its lanes).
+template <class D16>
+constexpr bool kInterleavesTwice = hn::MaxLanes(D16()) == 8 || hn::MaxLanes(D16()) == 16;
+
+// The pixels of `pixels` each twice, in order: the first half's into `first`, the second half's
+// into `second`. A 256-bit vector interleaves within its two 128-bit blocks, whose halves are then
+// put in order.
+template <class D16, class V = hn::VFromD<D16> >
+HWY_INLINE void TwiceInTwo(D16 d16, V pixels, V& first, V& second) {
+    const V low = hn::InterleaveLower(d16, pixels, pixels), high = hn::InterleaveUpper(d16, pixels, pixels);
+    if constexpr (hn::MaxLanes(D16()) == 8) {
+        first = low;
+        second = high;
+    } else {
+        first = hn::ConcatLowerLower(d16, high, low);
+        second = hn::ConcatUpperUpper(d16, high, low);
+    }
+}
+
 // Destination pixels [x, x + 2 lanes) take the source pixels from x / 2 twice each.
 template <class D32>
 int32_t DoubleBlocks(D32 d32, const uint16_t* from, int32_t x, int32_t width, uint16_t* to) {
@@ -159,6 +182,17 @@ int32_t DoubleOntoBlocks(D32 d32, const uint16_t* from, int32_t x, int32_t width
     const hn::Rebind<uint16_t, D32> d;
     const hn::Repartition<uint16_t, D32> dPairs;
     const int32_t step = 2 * static_cast<int32_t>(hn::Lanes(d32));
+    if constexpr (kInterleavesTwice<decltype(dPairs)>) {
+        // A whole vector of source pixels at a time, into two.
+        for (; x + 2 * step <= width; x += 2 * step) {
+            hn::VFromD<decltype(dPairs)> first, second;
+            TwiceInTwo(dPairs, hn::LoadU(dPairs, from + x / 2), first, second);
+            for (int32_t k = 0; k < count; ++k) {
+                hn::StoreU(first, dPairs, rows[k] + x);
+                hn::StoreU(second, dPairs, rows[k] + x + step);
+            }
+        }
+    }
     for (; x + step <= width; x += step) {
         const auto pixels = hn::BitCast(dPairs, Twice(d32, hn::LoadU(d, from + x / 2)));
         for (int32_t k = 0; k < count; ++k) hn::StoreU(pixels, dPairs, rows[k] + x);
@@ -185,6 +219,7 @@ void DoubleKeyedRowsOf(D32 d32, KXPixelBlock<const uint16_t> source, KXPixelBloc
                        KXColumnDouble columns, int32_t width, Rows rows, int32_t height, uint16_t key) {
     const hn::Rebind<uint16_t, D32> d;
     const hn::Repartition<uint16_t, D32> dPairs;
+    using VPairs = hn::VFromD<decltype(dPairs)>;
     const auto keys = hn::Set(dPairs, key);
     const int32_t phase = columns.phase & 1, pairs = (width - phase) / 2, lanes = static_cast<int32_t>(hn::Lanes(d32));
     const bool bOddEnd = ((width - phase) & 1) != 0, bVectors = pairs >= lanes;
@@ -202,16 +237,18 @@ void DoubleKeyedRowsOf(D32 d32, KXPixelBlock<const uint16_t> source, KXPixelBloc
             ++from;
             ++to;
         }
-        const auto block = [&](int32_t i) {
-            const auto pixels = hn::BitCast(dPairs, Twice(d32, hn::LoadU(d, from + i)));
-            const auto drawn = hn::Ne(pixels, keys);
-            uint16_t* at = to + 2 * i;
-            StoreWhere(dPairs, pixels, drawn, at);
+        // The destination rows' vector at `at` takes `pixels` but where they are the key.
+        const auto write = [&](uint16_t* at, VPairs pixels, hn::MFromD<decltype(dPairs)> skipped) KX_ALWAYS_INLINE {
+            StoreExcept(dPairs, pixels, skipped, at);
             if (run == 2) {
-                StoreWhere(dPairs, pixels, drawn, at + stride);
+                StoreExcept(dPairs, pixels, skipped, at + stride);
             } else {
-                for (int32_t k = 1; k < run; ++k) StoreWhere(dPairs, pixels, drawn, at + k * stride);
+                for (int32_t k = 1; k < run; ++k) StoreExcept(dPairs, pixels, skipped, at + k * stride);
             }
+        };
+        const auto block = [&](int32_t i) KX_ALWAYS_INLINE {
+            const auto pixels = hn::BitCast(dPairs, Twice(d32, hn::LoadU(d, from + i)));
+            write(to + 2 * i, pixels, hn::Eq(pixels, keys));
         };
         if (bVectors) {
             int32_t i = 0;
@@ -555,12 +592,16 @@ struct VectorRule<KXMaskAlphaRule<Format, Flags> > {
     }
 };
 
-// One row from column x on, `D` wide at a time while a whole vector fits.
-template <class D, class Form>
+// One row from column x on, `D` wide at a time while a whole vector fits; the mask read where the
+// rule reads one.
+template <bool kUsesMask, class D, class Form>
 HWY_INLINE int32_t Row(D d, const Form& form, const uint16_t* from, const uint16_t* alpha, uint16_t* to, int32_t x,
                        int32_t width) {
     const int32_t lanes = static_cast<int32_t>(hn::Lanes(d));
-    for (; x + lanes <= width; x += lanes) Put(d, form, hn::LoadU(d, from + x), hn::LoadU(d, alpha + x), to + x);
+    for (; x + lanes <= width; x += lanes) {
+        const auto s = hn::LoadU(d, from + x);
+        Put(d, form, s, kUsesMask ? hn::LoadU(d, alpha + x) : s, to + x);
+    }
     return x;
 }
 
@@ -586,8 +627,8 @@ void BlendWalk(const void* pRule, const KXBlendBlocks& blocks) {
         const uint16_t* from = blocks.source.Row(y);
         const uint16_t* alpha = blocks.mask.Row(y);
         uint16_t* to = blocks.destination.Row(y);
-        int32_t x = Row(d, form, from, alpha, to, 0, width);
-        if (hn::Lanes(d) > 8) x = Row(d8, form, from, alpha, to, x, width);
+        int32_t x = Row<Rule::kUsesMask>(d, form, from, alpha, to, 0, width);
+        if (hn::Lanes(d) > 8) x = Row<Rule::kUsesMask>(d8, form, from, alpha, to, x, width);
         if (x == width) continue;
         if (bBack || bForth) {
             const uint16_t* s = from + tailStart;

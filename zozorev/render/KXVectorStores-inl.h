@@ -44,6 +44,16 @@ HWY_INLINE void StoreWhere(D d, V v, M m, hn::TFromD<D>* HWY_RESTRICT to) {
         hn::StoreU(hn::IfThenElse(m, v, hn::LoadU(d, to)), d, to);
 }
 
+// The lanes of `v` that `m` leaves out written over `to`, the others left as they are; as
+// StoreWhere, one operation fewer where the mask at hand is of the lanes kept as they are.
+template <class D, class V, class M>
+HWY_INLINE void StoreExcept(D d, V v, M m, hn::TFromD<D>* HWY_RESTRICT to) {
+    if constexpr (kMaskedStores)
+        hn::BlendedStore(v, hn::Not(m), d, to);
+    else
+        hn::StoreU(hn::IfThenElse(m, hn::LoadU(d, to), v), d, to);
+}
+
 // The first `count` lanes of `v` written at `to` (at most a vector's), nothing after them.
 template <class D, class V>
 HWY_INLINE void StoreFirst(D d, V v, size_t count, hn::TFromD<D>* HWY_RESTRICT to) {
