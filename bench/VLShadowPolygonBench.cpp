@@ -1,6 +1,6 @@
 // The view field's span writers over a full 1024 x 688 map view, nanoseconds a pixel beside a
 // memcpy of the same bytes (vs_memcpy: the time over the memcpy's), at each zoom, look and format:
-// the band writers as a frame draws them (Writers: each band of 16 columns kept, then drawn row by
+// the band writers as a frame draws them (Writers: each band of 32 columns kept, then drawn row by
 // row) and the writers run by run down their columns (ColumnWriters, for reference); and a whole
 // cone drawn on a level without obstacles, beside a memcpy of the view.
 #include <benchmark/benchmark.h>

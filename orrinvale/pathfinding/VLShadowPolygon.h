@@ -7,8 +7,8 @@
 // DisplayDebug. Each call rebuilds everything it draws: the floor slices with their cone outlines
 // and radii, the stencil of the masks over the slices' box, then per slice the edges of its
 // outlines, which are stepped column by column in 16.16 fixed point, and the vertical runs that a
-// winding count walk finds inside them. The runs of a band of 16 columns are kept and then drawn
-// together row by row (one cache line a row rather than one a pixel) by the band's span writer.
+// winding count walk finds inside them. The runs of a band of 32 columns are kept and then drawn
+// together row by row (a cache line a row rather than one a pixel) by the band's span writer.
 // The writers read the level's untouched background picture and write the map view's surface, so
 // a cone pixel never depends on what was drawn before, nor on the order the pixels are written.
 //
@@ -178,8 +178,10 @@ public:
         int32_t alpha, step;
         uint16_t red, green, blue;
     };
-    // The columns of a band (in raster columns at zoom 1 and 2, in screen columns at zoom 0.5).
-    static constexpr int32_t kBandColumns = 16;
+    // The columns of a band (in raster columns at zoom 1 and 2, in screen columns at zoom 0.5): a
+    // row of a band at zoom 1 is a whole cache line of the screen, which the band walk reads and
+    // writes at once.
+    static constexpr int32_t kBandColumns = 32;
     // A band writer: draws every kept run at the level and empties the list.
     using SpanWriter = void (VLShadowPolygon::*)(uint16_t);
 

@@ -55,7 +55,7 @@ struct VLbandJob {
     const VLbandRun* runs = nullptr;  // in order of their start row, no two of a lane overlapping
     uint32_t count = 0;
     int32_t firstColumn = 0;  // its parity chooses the checkered rows
-    int32_t lanes = 0;        // the band's lanes, at most 16
+    int32_t lanes = 0;        // the band's lanes, at most 32 (VLShadowPolygon::kBandColumns)
     int32_t vectorLanes = 0;  // the first lanes, whose pixels may be read and written a vector at a time
     uint16_t* destination = nullptr;
     ptrdiff_t destinationPitch = 0;

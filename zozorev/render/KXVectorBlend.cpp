@@ -24,10 +24,18 @@
 #include <hwy/foreach_target.h>  // IWYU pragma: keep
 #include <hwy/highway.h>
 
+#include "zozorev/render/KXVectorStores-inl.h"
+
 HWY_BEFORE_NAMESPACE();
 namespace kxvector {
 namespace HWY_NAMESPACE {
 namespace hn = hwy::HWY_NAMESPACE;
+using kxstores::HWY_NAMESPACE::kMaskedStores;
+using kxstores::HWY_NAMESPACE::StoreExcept;
+// A lambda of a kernel's inner loop, which the compiler would otherwise call.
+#define KX_ALWAYS_INLINE __attribute__((always_inline))
+using kxstores::HWY_NAMESPACE::StoreFirst;
+using kxstores::HWY_NAMESPACE::StoreWhere;
 
 using Walk = void (*)(const void* rule, const KXBlendBlocks& blocks);
 
@@ -129,6 +137,26 @@ HWY_INLINE hn::VFromD<D32> Twice(D32 d32, hn::VFromD<hn::Rebind<uint16_t, D32> >
     return hn::Or(wide, hn::ShiftLeft<16>(wide));
 }
 
+// Whether a vector of 16-bit lanes doubles into two by interleaving it with itself (128- and
+// 256-bit vectors; AVX-512's, which would take more moves across its blocks, widens its lanes).
+template <class D16>
+constexpr bool kInterleavesTwice = hn::MaxLanes(D16()) == 8 || hn::MaxLanes(D16()) == 16;
+
+// The pixels of `pixels` each twice, in order: the first half's into `first`, the second half's
+// into `second`. A 256-bit vector interleaves within its two 128-bit blocks, whose halves are then
+// put in order.
+template <class D16, class V = hn::VFromD<D16> >
+HWY_INLINE void TwiceInTwo(D16 d16, V pixels, V& first, V& second) {
+    const V low = hn::InterleaveLower(d16, pixels, pixels), high = hn::InterleaveUpper(d16, pixels, pixels);
+    if constexpr (hn::MaxLanes(D16()) == 8) {
+        first = low;
+        second = high;
+    } else {
+        first = hn::ConcatLowerLower(d16, high, low);
+        second = hn::ConcatUpperUpper(d16, high, low);
+    }
+}
+
 // Destination pixels [x, x + 2 lanes) take the source pixels from x / 2 twice each.
 template <class D32>
 int32_t DoubleBlocks(D32 d32, const uint16_t* from, int32_t x, int32_t width, uint16_t* to) {
@@ -154,6 +182,17 @@ int32_t DoubleOntoBlocks(D32 d32, const uint16_t* from, int32_t x, int32_t width
     const hn::Rebind<uint16_t, D32> d;
     const hn::Repartition<uint16_t, D32> dPairs;
     const int32_t step = 2 * static_cast<int32_t>(hn::Lanes(d32));
+    if constexpr (kInterleavesTwice<decltype(dPairs)>) {
+        // A whole vector of source pixels at a time, into two.
+        for (; x + 2 * step <= width; x += 2 * step) {
+            hn::VFromD<decltype(dPairs)> first, second;
+            TwiceInTwo(dPairs, hn::LoadU(dPairs, from + x / 2), first, second);
+            for (int32_t k = 0; k < count; ++k) {
+                hn::StoreU(first, dPairs, rows[k] + x);
+                hn::StoreU(second, dPairs, rows[k] + x + step);
+            }
+        }
+    }
     for (; x + step <= width; x += step) {
         const auto pixels = hn::BitCast(dPairs, Twice(d32, hn::LoadU(d, from + x / 2)));
         for (int32_t k = 0; k < count; ++k) hn::StoreU(pixels, dPairs, rows[k] + x);
@@ -169,16 +208,18 @@ void DoubleOnto(const uint16_t* from, int32_t width, uint16_t* const* rows, int3
 }
 
 // Keyed: each source row doubled once for all the destination rows that take it (two, but where
-// the copy is cut), its pairs and their key test made once, the pixels kept written by masked
-// stores without reading the destination. The whole copy is one loop: the key, the vector width
-// and the row's cut are settled once per copy, not per row. A copy starting on the second pixel of
-// a pair takes that one alone first; the whole pairs go a vector at a time, the last vector ending
-// on the last pair (the pairs both cover take the same values again); an odd last pixel alone.
+// the copy is cut), its pairs and their key test made once, the pixels kept written over each row
+// (StoreWhere: a masked store, or the row's vector loaded, chosen and stored whole). The whole copy
+// is one loop: the key, the vector width and the row's cut are settled once per copy, not per row.
+// A copy starting on the second pixel of a pair takes that one alone first; the whole pairs go a
+// vector at a time, the last vector ending on the last pair (the pairs both cover take the same
+// values again); an odd last pixel alone. A pixel alone is chosen and stored, not branched on.
 template <class D32, class Rows>
 void DoubleKeyedRowsOf(D32 d32, KXPixelBlock<const uint16_t> source, KXPixelBlock<uint16_t> destination,
                        KXColumnDouble columns, int32_t width, Rows rows, int32_t height, uint16_t key) {
     const hn::Rebind<uint16_t, D32> d;
     const hn::Repartition<uint16_t, D32> dPairs;
+    using VPairs = hn::VFromD<decltype(dPairs)>;
     const auto keys = hn::Set(dPairs, key);
     const int32_t phase = columns.phase & 1, pairs = (width - phase) / 2, lanes = static_cast<int32_t>(hn::Lanes(d32));
     const bool bOddEnd = ((width - phase) & 1) != 0, bVectors = pairs >= lanes;
@@ -188,24 +229,26 @@ void DoubleKeyedRowsOf(D32 d32, KXPixelBlock<const uint16_t> source, KXPixelBloc
         const uint16_t* from = source.Row(rows[y]) + columns.first;
         uint16_t* to = destination.Row(y);
         const auto put = [&](uint16_t* at, uint16_t pixel) {
-            if (pixel != key)
-                for (int32_t k = 0; k < run; ++k) at[k * stride] = pixel;
+            const bool bDrawn = pixel != key;
+            for (int32_t k = 0; k < run; ++k) at[k * stride] = bDrawn ? pixel : at[k * stride];
         };
         if (phase != 0) {
             put(to, from[0]);
             ++from;
             ++to;
         }
-        const auto block = [&](int32_t i) {
-            const auto pixels = hn::BitCast(dPairs, Twice(d32, hn::LoadU(d, from + i)));
-            const auto drawn = hn::Ne(pixels, keys);
-            uint16_t* at = to + 2 * i;
-            hn::BlendedStore(pixels, drawn, dPairs, at);
+        // The destination rows' vector at `at` takes `pixels` but where they are the key.
+        const auto write = [&](uint16_t* at, VPairs pixels, hn::MFromD<decltype(dPairs)> skipped) KX_ALWAYS_INLINE {
+            StoreExcept(dPairs, pixels, skipped, at);
             if (run == 2) {
-                hn::BlendedStore(pixels, drawn, dPairs, at + stride);
+                StoreExcept(dPairs, pixels, skipped, at + stride);
             } else {
-                for (int32_t k = 1; k < run; ++k) hn::BlendedStore(pixels, drawn, dPairs, at + k * stride);
+                for (int32_t k = 1; k < run; ++k) StoreExcept(dPairs, pixels, skipped, at + k * stride);
             }
+        };
+        const auto block = [&](int32_t i) KX_ALWAYS_INLINE {
+            const auto pixels = hn::BitCast(dPairs, Twice(d32, hn::LoadU(d, from + i)));
+            write(to + 2 * i, pixels, hn::Eq(pixels, keys));
         };
         if (bVectors) {
             int32_t i = 0;
@@ -392,19 +435,34 @@ struct VectorRule<KXKeyedCopyRule> {
 };
 
 // A rule that only chooses whether to write its source pixel (the keyed copy) writes the pixels it
-// keeps by a masked store and never reads the destination; any other blends against it.
+// keeps by a masked store and never reads the destination, on a unit that has masked stores of
+// 16-bit lanes (kMaskedStores); any other rule, and on the other units this one too, works out the
+// destination's whole vector and stores it whole.
 template <class Form>
 constexpr bool kStoresSource = false;
 template <>
-constexpr bool kStoresSource<VectorRule<KXKeyedCopyRule> > = true;
+constexpr bool kStoresSource<VectorRule<KXKeyedCopyRule> > = kMaskedStores;
 
-// The form's pixels for source s (mask m) onto `to`, on the lanes of `lanes` only.
+// The form's pixels for source s (mask m) onto `to`, on the lanes of `lanes` only; the vector lies
+// within the row.
 template <class D, class Form, class V = hn::VFromD<D> >
 HWY_INLINE void PutMasked(D d, const Form& form, V s, V m, hn::MFromD<D> lanes, uint16_t* to) {
-    if constexpr (kStoresSource<Form>)
+    if constexpr (kStoresSource<Form>) {
         hn::BlendedStore(s, hn::AndNot(form.Skips(d, s), lanes), d, to);
+    } else {
+        const V before = hn::LoadU(d, to);
+        StoreWhere(d, form.Apply(d, s, m, before), lanes, to);
+    }
+}
+
+// The form's pixels for source s (mask m) onto the first `count` pixels at `to`, which the room
+// past the row lets the vector read; nothing is written past them.
+template <class D, class Form, class V = hn::VFromD<D> >
+HWY_INLINE void PutFirst(D d, const Form& form, V s, V m, size_t count, uint16_t* to) {
+    if constexpr (kStoresSource<Form>)
+        hn::BlendedStore(s, hn::AndNot(form.Skips(d, s), hn::FirstN(d, count)), d, to);
     else
-        hn::BlendedStore(form.Apply(d, s, m, hn::LoadU(d, to)), lanes, d, to);
+        StoreFirst(d, form.Apply(d, s, m, hn::LoadU(d, to)), count, to);
 }
 
 // The form's pixels for source s (mask m) onto `to`, on every lane.
@@ -534,12 +592,16 @@ struct VectorRule<KXMaskAlphaRule<Format, Flags> > {
     }
 };
 
-// One row from column x on, `D` wide at a time while a whole vector fits.
-template <class D, class Form>
+// One row from column x on, `D` wide at a time while a whole vector fits; the mask read where the
+// rule reads one.
+template <bool kUsesMask, class D, class Form>
 HWY_INLINE int32_t Row(D d, const Form& form, const uint16_t* from, const uint16_t* alpha, uint16_t* to, int32_t x,
                        int32_t width) {
     const int32_t lanes = static_cast<int32_t>(hn::Lanes(d));
-    for (; x + lanes <= width; x += lanes) Put(d, form, hn::LoadU(d, from + x), hn::LoadU(d, alpha + x), to + x);
+    for (; x + lanes <= width; x += lanes) {
+        const auto s = hn::LoadU(d, from + x);
+        Put(d, form, s, kUsesMask ? hn::LoadU(d, alpha + x) : s, to + x);
+    }
     return x;
 }
 
@@ -559,21 +621,23 @@ void BlendWalk(const void* pRule, const KXBlendBlocks& blocks) {
     // past the row allows it; else one by one.
     const int32_t rest = width % 8;
     const bool bBack = width >= 8, bForth = !bBack && blocks.room >= 8 - rest;
-    const auto tail =
-        bBack ? hn::Not(hn::FirstN(d8, static_cast<size_t>(8 - rest))) : hn::FirstN(d8, static_cast<size_t>(rest));
+    const auto tail = hn::Not(hn::FirstN(d8, static_cast<size_t>(8 - rest)));
     const int32_t tailStart = bBack ? width - 8 : 0;
     for (int32_t y = 0; y < blocks.height; ++y) {
         const uint16_t* from = blocks.source.Row(y);
         const uint16_t* alpha = blocks.mask.Row(y);
         uint16_t* to = blocks.destination.Row(y);
-        int32_t x = Row(d, form, from, alpha, to, 0, width);
-        if (hn::Lanes(d) > 8) x = Row(d8, form, from, alpha, to, x, width);
+        int32_t x = Row<Rule::kUsesMask>(d, form, from, alpha, to, 0, width);
+        if (hn::Lanes(d) > 8) x = Row<Rule::kUsesMask>(d8, form, from, alpha, to, x, width);
         if (x == width) continue;
         if (bBack || bForth) {
             const uint16_t* s = from + tailStart;
             const uint16_t* m = alpha + tailStart;
             uint16_t* t = to + tailStart;
-            PutMasked(d8, form, hn::LoadU(d8, s), hn::LoadU(d8, m), tail, t);
+            if (bBack)
+                PutMasked(d8, form, hn::LoadU(d8, s), hn::LoadU(d8, m), tail, t);
+            else
+                PutFirst(d8, form, hn::LoadU(d8, s), hn::LoadU(d8, m), static_cast<size_t>(rest), t);
         } else {
             for (; x < width; ++x) to[x] = rule(from[x], alpha[x], to[x]);
         }

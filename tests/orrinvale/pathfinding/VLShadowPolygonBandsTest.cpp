@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "orrinvale/pathfinding/VLShadowPolygon.h"
+#include "orrinvale/pathfinding/VLViewFieldBands.h"
 
 namespace {
 
@@ -180,6 +181,67 @@ TEST_P(VLShadowPolygonBandsTest, RunsOutOfColumnOrderLeaveTheWritersPixels) {
                                    {3 * Step(), 4, 12, 1 << 21, 1 << 12, true},
                                    {2 * Step(), 12, 20, 1 << 22, 0, false}};
     mSurfaces.Draw(GetParam(), 0, runs, "out of order");
+}
+
+// The walk's law on each unit against the scalar law, pixel by pixel, over every kind of value:
+// alphas and steps anywhere in 32 bits (the sums wrap), any 16-bit tint, backgrounds with every bit
+// pattern (5-5-5 ones with the top bit set too), on a whole band and on one cut short.
+TEST(VLViewFieldBandsLawTest, EveryUnitDrawsTheScalarLawOverAnyValues) {
+    constexpr int32_t kLanes = VLShadowPolygon::kBandColumns, kRowCount = 40;
+    std::mt19937 random(158);
+    std::vector<uint16_t> source(kLanes * kRowCount);
+    std::vector<int8_t> stencil(kLanes * kRowCount, 0);
+    std::vector<VLbandRun> runs;
+    for (int32_t lane = 0; lane < kLanes; ++lane) {
+        const uint32_t alpha = lane < 4 ? (lane == 0 ? 0u : lane == 1 ? 0xFFFFFFFFu : lane == 2 ? 1u << 24 : 0xFFFFu)
+                                        : static_cast<uint32_t>(random());
+        const uint32_t step = lane < 4 ? (lane == 3 ? 1u : 0xFFFFu) : static_cast<uint32_t>(random());
+        runs.push_back({lane, 0, kRowCount - 1, alpha, step, static_cast<uint16_t>(random()),
+                        static_cast<uint16_t>(random()), static_cast<uint16_t>(random())});
+    }
+    for (uint16_t& pixel : source) pixel = static_cast<uint16_t>(random());
+    std::vector<int64_t> units;
+    for (const int64_t unit : {HWY_AVX3, HWY_AVX2, HWY_SSE4})
+        if (hwy::SupportedTargets() & unit) units.push_back(unit);
+    for (const int bits : {16, 15}) {
+        for (const int32_t vectorLanes : {kLanes, kLanes - 5}) {
+            // The law's pixels, lane by lane down the rows.
+            std::vector<uint16_t> expected(source.size());
+            for (const VLbandRun& run : runs) {
+                uint32_t alpha = run.alpha;
+                for (int32_t row = 0; row < kRowCount; ++row, alpha += run.step) {
+                    const uint16_t background = source[row * kLanes + run.lane];
+                    expected[row * kLanes + run.lane] =
+                        bits == 16 ? VLViewFieldTint<16>(run.red * alpha, run.green * alpha, run.blue * alpha,
+                                                         16777216u - alpha, background)
+                                   : VLViewFieldTint<15>(run.red * alpha, run.green * alpha, run.blue * alpha,
+                                                         16777216u - alpha, background);
+                }
+            }
+            for (const int64_t unit : units) {
+                SCOPED_TRACE(hwy::TargetName(unit));
+                hwy::SetSupportedTargetsForTest(unit);
+                hwy::GetChosenTarget().Update(hwy::SupportedTargets());
+                std::vector<uint16_t> screen(source.size(), 0x1234);
+                VLbandJob job;
+                job.runs = runs.data();
+                job.count = static_cast<uint32_t>(runs.size());
+                job.lanes = kLanes;
+                job.vectorLanes = vectorLanes;
+                job.destination = screen.data();
+                job.destinationPitch = kLanes;
+                job.source = source.data();
+                job.sourceRow = kLanes;
+                job.stencil = stencil.data();
+                job.stencilRow = kLanes;
+                job.layer = 1;
+                EXPECT_TRUE(VLDrawBandRows(bits == 16 ? kBandLine16 : kBandLine15, job));
+                EXPECT_EQ(screen, expected) << bits << " bits, " << vectorLanes << " lanes a vector may take";
+            }
+            hwy::SetSupportedTargetsForTest(0);
+            hwy::GetChosenTarget().Update(hwy::SupportedTargets());
+        }
+    }
 }
 
 std::string BandName(const testing::TestParamInfo<BandCase>& info) { return info.param.name; }

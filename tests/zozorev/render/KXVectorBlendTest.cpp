@@ -7,9 +7,12 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 #include <hwy/targets.h>
+#include <sys/mman.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
 #include <new>
 #include <random>
@@ -434,6 +437,81 @@ bool DoubledCopiesAgree(Random& random) {
     return true;
 }
 
+// Pixels in a mapping of their own whose last one ends a page that may not be read or written: a
+// vector that reaches past them stops the test program there and then, even where it would write
+// back the bytes it read.
+class GuardedPixels {
+public:
+    explicit GuardedPixels(size_t count) {
+        const size_t page = static_cast<size_t>(sysconf(_SC_PAGESIZE));
+        mBytes = (count * sizeof(uint16_t) + page - 1) / page * page + page;
+        void* mapped = mmap(nullptr, mBytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+        if (mapped == MAP_FAILED) std::abort();
+        mpBase = static_cast<char*>(mapped);
+        if (mprotect(mpBase + mBytes - page, page, PROT_NONE) != 0) std::abort();
+        mpFirst = reinterpret_cast<uint16_t*>(mpBase + mBytes - page) - count;
+        mCount = count;
+    }
+    ~GuardedPixels() { munmap(mpBase, mBytes); }
+    GuardedPixels(const GuardedPixels&) = delete;
+    GuardedPixels& operator=(const GuardedPixels&) = delete;
+
+    uint16_t* begin() { return mpFirst; }
+    uint16_t* end() { return mpFirst + mCount; }
+    std::vector<uint16_t> Copy() const { return std::vector<uint16_t>(mpFirst, mpFirst + mCount); }
+
+private:
+    char* mpBase = nullptr;
+    size_t mBytes = 0;
+    uint16_t* mpFirst = nullptr;
+    size_t mCount = 0;
+};
+
+// The keyed doubled copy with the key in each place of a source row in turn, and with every pixel
+// of the row but one the key, so that every lane of every vector (the last one that overlaps the
+// vector before it included) both draws and skips; from either pixel of a pair, the row's end odd
+// or even, each source row drawn twice, three times or once (the copy cut at its top or bottom).
+// The source and the destination end on their last pixel, right before a page that may not be
+// touched, and the gap between the destination's rows is compared too.
+bool DoubledKeyedCopiesDrawAndSkipEveryLane(Random& random) {
+    constexpr uint16_t kKey = 0x07C0;
+    static const int32_t kRowLists[][kRows] = {{0, 0, 1}, {0, 1, 1}, {0, 0, 0}, {0, 1, 2}};
+    for (int32_t width = 1; width <= kWidest; ++width) {
+        for (const int32_t phase : {0, 1}) {
+            const KXColumnDouble columns{static_cast<int32_t>(random.Below(3)), phase};
+            const int32_t sourceWidth = columns[width - 1] + 1;
+            const ptrdiff_t stride = width + static_cast<ptrdiff_t>(random.Below(5));
+            const size_t written = static_cast<size_t>((kRows - 1) * stride + width);
+            GuardedPixels source(static_cast<size_t>(sourceWidth) * kRows), scalar(written), vector(written);
+            for (int32_t place = columns.first; place < sourceWidth; ++place) {
+                for (const bool bLoneKey : {true, false}) {
+                    for (uint16_t* pixel = source.begin(); pixel != source.end(); ++pixel) {
+                        const bool bAt = (pixel - source.begin()) % sourceWidth == place;
+                        *pixel = bAt == bLoneKey ? kKey : static_cast<uint16_t>(random.Any() & 0xF7FF);
+                    }
+                    for (const auto& rows : kRowLists) {
+                        for (uint16_t* pixel = scalar.begin(); pixel != scalar.end(); ++pixel) *pixel = random.Any();
+                        std::copy(scalar.begin(), scalar.end(), vector.begin());
+                        const KXPixelBlock<const uint16_t> from{source.begin(), sourceWidth};
+                        KXMappedCopy(from, KXPixelBlock<uint16_t>{scalar.begin(), stride}, columns, width, rows, kRows,
+                                     KXKeyColor{kKey});
+                        KXVectorDoubledCopy(from, KXPixelBlock<uint16_t>{vector.begin(), stride}, columns, width,
+                                            rows, kRows, KXKeyColor{kKey});
+                        if (vector.Copy() != scalar.Copy()) {
+                            ADD_FAILURE() << "keyed doubled copy: width " << width << ", phase " << phase
+                                          << ", first column " << columns.first << ", "
+                                          << (bLoneKey ? "the key alone at " : "the key everywhere but at ")
+                                          << place << ", rows " << rows[0] << rows[1] << rows[2];
+                            return false;
+                        }
+                    }
+                }
+            }
+        }
+    }
+    return true;
+}
+
 // The halved and doubled copies over rows that follow their axis's rule (every second source row;
 // each source row twice, from either pixel of a pair) against the same copies over the same rows
 // listed, the scalar KXMappedCopy being the reference for both.
@@ -502,6 +580,7 @@ TEST(KXVectorBlendTest, EveryUnitWritesTheScalarRulesBytes) {
         DoubledRowsOntoAgree(random);
         DoubledCopiesAgree<KXKeyNone>(random);
         DoubledCopiesAgree<KXKeyColor>(random);
+        DoubledKeyedCopiesDrawAndSkipEveryLane(random);
         RuledRowsAgree<KXKeyNone>(random);
         RuledRowsAgree<KXKeyColor>(random);
         EveryStretchRuleAgrees(KXStretchRules{}, random);
