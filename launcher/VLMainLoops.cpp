@@ -136,9 +136,8 @@ void VLMainLoops::CloseCampaign(bool endSaved) {
     // which tells a later start that it has ended; otherwise it is an earlier state of the last
     // mission and goes too. The player's own saves stay in the load window.
     if (VLPlayerProfile* profile = VLPlayerProfileManager::mInstance.GetActiveProfile()) {
-        if (!endSaved) profile->RemoveSaveGame(std::string(VLGame::kContinueSave));
-        profile->RemoveSaveGame(std::string(VLGame::kRestartSave));
-        VLPlayerProfileManager::mInstance.Save();
+        if (!endSaved) ForgetSave(profile, VLGame::kContinueSave);
+        ForgetSave(profile, VLGame::kRestartSave);
     }
     mOperation = VLGameOperation();
     mpMission = nullptr;
@@ -345,12 +344,19 @@ bool VLMainLoops::HasStartSaveEnded(const VLSaveGame* save) {
 
 void VLMainLoops::ForgetStartSaves() {
     if (VLPlayerProfile* profile = VLPlayerProfileManager::mInstance.GetActiveProfile()) {
-        profile->RemoveSaveGame(std::string(VLGame::kContinueSave));
-        profile->RemoveSaveGame(std::string(VLGame::kRestartSave));
-        VLPlayerProfileManager::mInstance.Save();
+        ForgetSave(profile, VLGame::kContinueSave);
+        ForgetSave(profile, VLGame::kRestartSave);
     }
     mstrTakenUpSave.clear();
     mbTakenUpEnded = false;
+}
+
+void VLMainLoops::ForgetSave(VLPlayerProfile* profile, const char* fileName) {
+    // Its entry and its files go together, or neither (a refused write keeps both): a save left
+    // listed without its file would be told damaged at the next start.
+    std::wstring words;
+    if (!VLPlayerProfileManager::mInstance.DeleteSaveGame(profile, std::string(fileName), words) || !words.empty())
+        KXError(false, kSource, __LINE__, "The save '%s' of the campaign's end: %s", fileName, Toolbox::Convert(words).c_str());
 }
 
 bool VLMainLoops::SelectSaveGameMission(VLSaveGame* save) {

@@ -15,6 +15,7 @@
 class KXThreadedInput;
 class VLCampaign;
 class VLMission;
+class VLPlayerProfile;
 class VLSaveGame;
 class VLSoundInterface;
 
@@ -113,6 +114,9 @@ private:
     // Start begins a new campaign where the one it would take up has ended: nothing of the old one
     // is left for Start ("Continue" and "Restart" removed), the player's own saves stay.
     void ForgetStartSaves();
+    // The player's save of that file name deleted with its entry, whole or not at all (a refusal is
+    // reported).
+    void ForgetSave(VLPlayerProfile* profile, const char* fileName);
     // The save game's mission becomes the selected one (its file asked again when it could not tell
     // it before); false after a report when the campaign has no mission of its id (the load is
     // then dropped).

@@ -492,6 +492,13 @@ bool VLPlayerProfileManager::DeleteProfile(VLPlayerProfile* profile, std::wstrin
     return true;
 }
 
+bool VLPlayerProfileManager::DeleteSaveGame(VLPlayerProfile* profile, const std::string& fileName, std::wstring& words) {
+    words.clear();
+    for (uint32_t index = 0; profile != nullptr && index < profile->GetSaveGameCount(); ++index)
+        if (profile->GetSaveGame(index)->GetLeafName() == fileName) return DeleteSaveGame(profile, index, words);
+    return true;
+}
+
 bool VLPlayerProfileManager::DeleteSaveGame(VLPlayerProfile* profile, uint32_t index, std::wstring& words) {
     words.clear();
     if (!HasProfile(profile) || index >= profile->GetSaveGameCount()) return false;

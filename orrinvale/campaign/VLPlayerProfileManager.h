@@ -82,6 +82,8 @@ public:
     // deleted (a file that could not be removed then is named by `words`: removed at the next
     // start when its set's record holds it); `words` tell why it is kept, after menu text 385.
     bool DeleteSaveGame(VLPlayerProfile* profile, uint32_t index, std::wstring& words);
+    // The same of the save of that file name; true when none is listed (nothing to delete).
+    bool DeleteSaveGame(VLPlayerProfile* profile, const std::string& fileName, std::wstring& words);
 
     VLPlayerProfile* GetActiveProfile() const { return mpActiveProfile; }
     // An index not below the count leaves no active profile.

@@ -136,7 +136,8 @@ TEST(Deletion, APlayerWhoseFolderIsHeldIsKeptAndOneWithFilesOfHisOwnLeavesThem) 
     for (const Row& row :
          {Row{"his folder every user may write in", true,
               "This player could not be forgotten: the player and every saved game of theirs are kept. " + folder +
-                  " is a folder other users may write in: the game does not save there until only you may."},
+                  " is a folder other users may write in: the game does not use it until only you may (in the game's folder: "
+                  "chmod go-w " + folder + ")."},
           Row{"his folder holding his notes", false,
               "The player is forgotten and every saved game of theirs deleted. Their folder " + folder +
                   " is kept for the files in it that the game did not write: notes.txt."}}) {

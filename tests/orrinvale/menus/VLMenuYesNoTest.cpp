@@ -330,6 +330,13 @@ TEST_P(VLMenuYesNoSizeTest, EveryQuestionAndNoticeOfTheGameStandsWholeOnThePanel
     sentences.push_back(Toolbox::GetMenuText(384) + L" " + words(372, {folder, "robert", command}));
     sentences.push_back(Toolbox::GetMenuText(385) + L" " + words(375, {folder, disk, command}));
     sentences.push_back(Toolbox::GetMenuText(396) + L" " + words(370, {folder, disk, "No such file or directory"}));
+    // What a deletion says: a player kept, his folder kept for his own files or for files of the
+    // game's it could not remove, a save's file removed only at the next start, or not at all.
+    sentences.push_back(Toolbox::GetMenuText(400) + L" " + words(383, {folder, folder}));
+    sentences.push_back(words(401, {folder, "notes.txt, Savegame_007, Savegame_007_t, map of the shire.png"}));
+    sentences.push_back(words(402, {folder, "QuickSave.damaged, QuickSave.damaged_t, .QuickSave.commit"}));
+    sentences.push_back(words(403, {folder + "/Savegame_012_t, " + folder + "/Savegame_012"}));
+    sentences.push_back(words(404, {folder + "/Savegame_012_t, " + folder + "/Savegame_012"}));
     for (const std::wstring& sentence : sentences) {
         SCOPED_TRACE(testing::Message() << std::string(sentence.begin(), sentence.end()));
         ASSERT_GT(sentence.size(), 8u);
