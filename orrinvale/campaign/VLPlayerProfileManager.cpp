@@ -98,8 +98,8 @@ VLPlayerProfileManager::Reading VLPlayerProfileManager::ReadArchive(const std::s
         KXError(false, kSource, __LINE__, "Warning : no current player profile archive. Creating default player profiles.");
         return kNone;
     }
-    // Something bears its name that is no file of this user's to read (a link, a FIFO, a folder,
-    // another user's file, one he may not read): it is kept beside as a damaged one.
+    // Something bears its name that is no file of this user's to read (a link, a FIFO, a folder, a
+    // file he may not read): it is kept beside as a damaged one.
     if (file.Open(name, KXFile::ModeRead) != 0) {
         KXError(false, kSource, __LINE__, "Warning : the profile archive %s cannot be read.", name.c_str());
         return kDamaged;

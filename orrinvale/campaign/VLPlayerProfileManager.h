@@ -33,7 +33,7 @@ public:
 
     // Reads the profiles file. A damaged one (foreign, of another version, cut, not matching its
     // checksum, with a record that cannot be read or two records of one folder; or no file of this
-    // user's that he may read: a link, a FIFO, a folder, another user's file) is reported and
+    // user's that he may read: a link, a FIFO, a folder, a file he may not read) is reported and
     // renamed "Profiles.damaged" (or the next free "Profiles.damagedN") beside. A damaged or
     // missing one (or one without profiles) is rebuilt from the profiles' folders, written at
     // once; a folder whose "Player" file cannot be read is left as it is and its player named by

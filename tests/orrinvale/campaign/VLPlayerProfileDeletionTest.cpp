@@ -208,7 +208,7 @@ TEST_F(PlayerProfileDeletionTest, WhatHoldsTheFilesBackKeepsTheSaveAndThePlayerA
                            Row{"a record of his folder", Cause::kHisRecord,
                                "T362(" + std::string(kAnns) + "/.Spring.commit|Input/output error|%s)"},
                            Row{"his link to a folder every user may write in", Cause::kSharedFolder,
-                               "T375(" + std::string(kAnns) + "|%s|%s)"}}) {
+                               "T375(" + std::string(kAnns) + "|%s|" + std::string(kAnns) + ")"}}) {
         SCOPED_TRACE(row.mpCase);
         fs::remove_all("Data/Savegame");
         fs::remove_all("Disk");
