@@ -17,6 +17,7 @@
 #include "orrinvale/campaign/VLPlayerProfileManager.h"
 #include "orrinvale/campaign/VLSaveGame.h"
 #include "tests/support/FileBytes.h"
+#include "tests/support/ProgramRun.h"
 #include "tests/support/ServiceDoubles.h"
 #include "zozorev/core/KXChecksum.h"
 #include "zozorev/core/KXError.h"
@@ -33,19 +34,6 @@ using Files = std::map<std::string, std::vector<uint8_t>>;
 
 // The text as the words hold it, each byte a character.
 std::wstring Wide(const std::string& text) { return std::wstring(text.begin(), text.end()); }
-
-// Whether a profiles file lists the save `leaf`: its entry's file and thumbnail names, each after
-// its 16-bit length.
-bool Lists(const fs::path& profiles, const std::string& leaf) {
-    const std::vector<uint8_t> bytes = zrtest::ReadBytes(profiles);
-    std::string entry;
-    for (const std::string& name : {leaf, leaf + "_t"}) {
-        entry.push_back(static_cast<char>(name.size()));
-        entry.push_back('\0');
-        entry += name;
-    }
-    return std::string(bytes.begin(), bytes.end()).find(entry) != std::string::npos;
-}
 
 // Menu text n reads "T<n>(%s|%s|%s)": the words show which texts were told, and what filled them.
 class NumberedTexts : public KXStringTableSource {
@@ -165,7 +153,7 @@ TEST_F(PlayerProfileDeletionTest, APlayerDeletedTakesWhatTheGameWroteAndLeavesTh
         ASSERT_EQ(Manager().GetProfileCount(), 1u);
         EXPECT_EQ(Manager().GetProfile(0u)->GetName(), L"Bert");
         EXPECT_EQ(Under(kBerts), berts);
-        EXPECT_FALSE(Lists("Data/Savegame/Profiles", "QuickSave"));
+        EXPECT_FALSE(zrtest::ListsSave("Data/Savegame/Profiles", "QuickSave"));
         EXPECT_TRUE(zrtest::UnfinishedFiles("Data/Savegame").empty());
         if (!row.mbOwnFiles) {
             EXPECT_EQ(words, L"");
@@ -299,8 +287,8 @@ TEST_F(PlayerProfileDeletionTest, ASaveDeletedGoesWithItsEntryAndWhatCouldNotBeR
         EXPECT_EQ(words, expected);
         ASSERT_EQ(ann->GetSaveGameCount(), 1u);
         EXPECT_NE(ann->GetSaveGame(0u)->GetLeafName(), "QuickSave");
-        EXPECT_FALSE(Lists("Data/Savegame/Profiles", "QuickSave"));
-        EXPECT_FALSE(Lists(lying / "Player", "QuickSave"));
+        EXPECT_FALSE(zrtest::ListsSave("Data/Savegame/Profiles", "QuickSave"));
+        EXPECT_FALSE(zrtest::ListsSave(lying / "Player", "QuickSave"));
         EXPECT_FALSE(fs::exists(lying / "QuickSave_t"));
         EXPECT_EQ(fs::exists(lying / "QuickSave"), row.mbRefused);
         EXPECT_EQ(KXReplacementSet::IsPlaceFree(file), !row.mbRefused || row.mbLinked);
