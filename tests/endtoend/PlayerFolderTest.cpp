@@ -306,25 +306,32 @@ TEST(PlayerFolder, LinksExchangedDuringTheStartsNeverLeadItElsewhere) {
     EXPECT_EQ(zrtest::FilesAndLinks(privy), before);
 }
 
-// The program run on the script in the game folder as PlayProgram runs it, held still once the
-// script has written the state `held` while `meanwhile` is done, then let go to its end: its exit
-// code (-1 when it ended before the state was written).
-int RunWithPause(const fs::path& game, const fs::path& script, const std::string& seed, const std::string& held,
-                 const std::function<void()>& meanwhile) {
+// What is done while the program is held still, once the script has written the state `mstrHeld`.
+struct Pause {
+    std::string mstrHeld;
+    std::function<void()> mMeanwhile;
+};
+
+// The program run on the script in the game folder as PlayProgram runs it, held still at each
+// pause in turn while its work is done, then let go to its end: its exit code (-1 when it ended
+// before a pause's state was written).
+int RunWithPauses(const fs::path& game, const fs::path& script, const std::string& seed, const std::vector<Pause>& pauses) {
     const std::string command = "cd '" + game.string() + "' && " + zrtest::RunBounds() + "ORRIN_INPUT_SCRIPT='" +
                                 script.string() + "' ORRIN_SEED=" + seed + " exec ./launcher -NOFULLSCREEN > out.txt 2> err.txt";
     const char* arguments[] = {"sh", "-c", command.c_str(), nullptr};
     pid_t program = 0;
     if (posix_spawn(&program, "/bin/sh", nullptr, nullptr, const_cast<char* const*>(arguments), environ) != 0) return -1;
     int status = 0;
-    while (!fs::exists(game / held)) {
-        if (waitpid(program, &status, WNOHANG) == program) return -1;
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    for (const Pause& pause : pauses) {
+        while (!fs::exists(game / pause.mstrHeld)) {
+            if (waitpid(program, &status, WNOHANG) == program) return -1;
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+        kill(program, SIGSTOP);
+        waitpid(program, &status, WUNTRACED);
+        pause.mMeanwhile();
+        kill(program, SIGCONT);
     }
-    kill(program, SIGSTOP);
-    waitpid(program, &status, WUNTRACED);
-    meanwhile();
-    kill(program, SIGCONT);
     if (waitpid(program, &status, 0) != program || !WIFEXITED(status)) return -1;
     return WEXITSTATUS(status);
 }
@@ -347,10 +354,11 @@ TEST(PlayerFolder, AWonCampaignHeldThenMendedDuringTheRunIsTakenUpWhole) {
     const auto kept = zrtest::FilesAndLinks(folder);
 
     // Once Start is refused, held still while the folder is looked at and mended.
-    const int code = RunWithPause(game, Scripts() / "held-then-mended.txt", "95", "refused.txt", [&] {
-        EXPECT_EQ(zrtest::FilesAndLinks(folder), kept);
-        fs::permissions(folder, fs::perms::group_write | fs::perms::others_write, fs::perm_options::remove);
-    });
+    const int code = RunWithPauses(game, Scripts() / "held-then-mended.txt", "95", {{"refused.txt", [&] {
+                                       EXPECT_EQ(zrtest::FilesAndLinks(folder), kept);
+                                       fs::permissions(folder, fs::perms::group_write | fs::perms::others_write,
+                                                       fs::perm_options::remove);
+                                   }}});
     ASSERT_EQ(code, 0) << zrtest::LogTail(zrtest::ReadText(game / "err.txt"));
 
     std::map<std::string, zrtest::WorldState> states;
@@ -400,11 +408,11 @@ TEST(PlayerFolder, TheSaveFolderRemovedUnderLinkedPlayersIsSavedInAnew) {
 
     // Her mission taken up (its "Continue" written through her link), the folders as they are then.
     std::map<fs::path, std::map<std::string, std::vector<uint8_t>>> away;
-    const int code = RunWithPause(first.mFolder, Scripts() / "save-folder-removed.txt", "7", "started.txt", [&] {
-        for (const fs::path& disk : disks) away[disk] = zrtest::FilesAndLinks(disk);
-        fs::remove_all(top);
-        fs::create_directory(top);
-    });
+    const int code = RunWithPauses(first.mFolder, Scripts() / "save-folder-removed.txt", "7", {{"started.txt", [&] {
+                                       for (const fs::path& disk : disks) away[disk] = zrtest::FilesAndLinks(disk);
+                                       fs::remove_all(top);
+                                       fs::create_directory(top);
+                                   }}});
     ASSERT_EQ(code, 0) << zrtest::LogTail(zrtest::ReadText(first.mFolder / "err.txt"));
     const auto after = States(first.mFolder, {"started", "saved"});
     EXPECT_EQ(Message(after.at("saved")), "Game saved");
@@ -412,6 +420,105 @@ TEST(PlayerFolder, TheSaveFolderRemovedUnderLinkedPlayersIsSavedInAnew) {
     ASSERT_FALSE(hers.empty()) << "no quick save in the save folder made anew";
     EXPECT_FALSE(fs::is_symlink(hers));
     for (const auto& [disk, files] : away) EXPECT_EQ(zrtest::FilesAndLinks(disk), files) << disk;
+}
+
+// A mission taken up from the player's own link to a folder elsewhere, which the game loses during
+// the play in each way it may (the disk unplugged, the folder opened to every user, the link made to
+// go through another link) and gets back. Meanwhile Left Shift+F12, F11 and Quit game are refused,
+// each told which folder, why and what he can do; nothing is loaded (the mission goes on frame after
+// frame) and nothing there is written. Back, F11 saves there again and Quit game leaves with
+// "Continue" written.
+TEST(PlayerFolder, AFolderLostDuringThePlayRefusesItsSavesUntilItIsBack) {
+    const zrtest::ProgramRun first = zrtest::PlayProgram(ZR_GAME_DIR, "lost", SaveScripts() / "quick-saves.txt", "7");
+    ASSERT_EQ(first.mnCode, 0) << zrtest::LogTail(first.mstrLog);
+    const std::string leaf = zrtest::QuickSaveFolder(first.mFolder).filename().string();
+    ASSERT_FALSE(leaf.empty());
+    const std::string named = "Data/Savegame/" + leaf;
+    enum class Way { kUnplugged, kOpened, kChained };
+    struct Row {
+        const char* mpCase;
+        Way meWay;
+        // The words after the refusal's: "%t" where the link leads, "%n" the folder.
+        std::string mstrWhy;
+    };
+    const Row rows[] = {
+        {"the disk unplugged", Way::kUnplugged,
+         "%n leads to %t, which cannot be reached (No such file or directory): the game uses it again once it can. Plug in "
+         "the disk it leads to, or make the link lead to a folder of yours."},
+        {"the folder opened to every user", Way::kOpened,
+         "%n leads to %t, a folder other users may write in: the game does not use it until only you may (in the game's "
+         "folder: chmod go-w %n)."},
+        {"the link made to go through another link", Way::kChained,
+         "%n leads to %t through another link: the game does not use it. Make it lead to the folder itself."},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.mpCase);
+        const fs::path root = fs::absolute(std::string("lost-") + std::to_string(&row - rows));
+        const fs::path game = root / "game";
+        const fs::path disk = root / "disk" / leaf;
+        const fs::path chain = root / "chain" / leaf;
+        fs::create_directories(root);
+        zrtest::CopyFolder(first.mFolder, game);
+        LinkAway(game / named, disk);
+        fs::path target = disk;
+        const fs::path lying = row.meWay == Way::kUnplugged ? root / "unplugged" / leaf : disk;
+        std::map<std::string, std::vector<uint8_t>> lost;
+        const auto loseIt = [&] {
+            switch (row.meWay) {
+                case Way::kUnplugged:
+                    fs::rename(root / "disk", root / "unplugged");
+                    break;
+                case Way::kOpened:
+                    fs::permissions(disk, fs::perms::all);
+                    break;
+                case Way::kChained:
+                    fs::create_directories(chain.parent_path());
+                    fs::create_directory_symlink(disk, chain);
+                    fs::remove(game / named);
+                    fs::create_directory_symlink(chain, game / named);
+                    target = chain;
+                    break;
+            }
+            lost = zrtest::FilesAndLinks(lying);
+        };
+        const auto getItBack = [&] {
+            // Nothing was written there meanwhile.
+            EXPECT_EQ(zrtest::FilesAndLinks(lying), lost);
+            switch (row.meWay) {
+                case Way::kUnplugged:
+                    fs::rename(root / "unplugged", root / "disk");
+                    break;
+                case Way::kOpened:
+                    fs::permissions(disk, fs::perms::group_write | fs::perms::others_write, fs::perm_options::remove);
+                    break;
+                case Way::kChained:
+                    fs::remove(game / named);
+                    fs::create_directory_symlink(disk, game / named);
+                    break;
+            }
+        };
+        const std::vector<uint8_t> quick = zrtest::ReadBytes(disk / "QuickSave");
+        const int code =
+            RunWithPauses(game, Scripts() / "lost-during-play.txt", "7", {{"started.txt", loseIt}, {"quit.txt", getItBack}});
+        ASSERT_EQ(code, 0) << zrtest::LogTail(zrtest::ReadText(game / "err.txt"));
+
+        std::string why = row.mstrWhy;
+        for (size_t at; (at = why.find("%n")) != std::string::npos;) why.replace(at, 2, named);
+        why.replace(why.find("%t"), 2, target.string());
+        const auto after = States(game, {"started", "previous-first", "told", "quit", "saved"});
+        EXPECT_EQ(Message(after.at("previous-first")), "This saved game cannot be loaded. " + why);
+        EXPECT_EQ(Message(after.at("told")), "The game could not be saved: the saved games are as they were. " + why);
+        EXPECT_EQ(Message(after.at("quit")), "The game could not be saved: Quit game again to leave without saving. " + why);
+        // Nothing was loaded: the mission went on frame after frame as the script waits (400 waits,
+        // the three key steps, 2 waits).
+        EXPECT_EQ(after.at("previous-first").mulFrame, after.at("started").mulFrame + 405);
+        // Back, it saves there again.
+        EXPECT_EQ(Message(after.at("saved")), "Game saved");
+        EXPECT_EQ(zrtest::ReadBytes(disk / "ExQuickSave"), quick);
+        EXPECT_NE(zrtest::ReadBytes(disk / "QuickSave"), quick);
+        EXPECT_TRUE(fs::is_symlink(game / named));
+        EXPECT_TRUE(zrtest::UnfinishedFiles(disk).empty());
+    }
 }
 
 }  // namespace
