@@ -71,11 +71,7 @@ bool VLPlayerProfile::IsOwnFileName(const std::string& leaf) const {
         for (uint32_t i = 0; i < GetSaveGameCount(); ++i)
             if (name == GetSaveGame(i)->GetLeafName() || name == GetSaveGame(i)->GetThumbLeafName()) return true;
         // A quick save kept beside as damaged, and its thumbnail.
-        std::string kept = name;
-        if (kept.size() > 2 && kept.compare(kept.size() - 2, 2, "_t") == 0) kept.resize(kept.size() - 2);
-        const std::string stem = std::string(kQuickSaveFile) + ".damaged";
-        return kept.compare(0, stem.size(), stem) == 0 &&
-               kept.find_first_not_of("0123456789", stem.size()) == std::string::npos;
+        return VLSaveGame::IsKeptName(name, kQuickSaveFile);
     };
     if (named(leaf)) return true;
     // ".<name>.commit", ".<name>.<process>.<count>.writing": the name is what lies between the

@@ -188,11 +188,31 @@ bool VLSaveGame::ReadFiles(std::vector<uint8_t>& bytes, std::vector<uint8_t>& th
     return ReadWhole(GetFileName(), bytes);
 }
 
+namespace {
+
+// The name of the n-th copy of a save's file kept beside: "<name>.damaged", "<name>.damaged1" on.
+std::string KeptName(const std::string& name, uint32_t n) { return name + ".damaged" + (n == 0 ? std::string() : std::to_string(n)); }
+
+}  // namespace
+
+bool VLSaveGame::IsKeptName(const std::string& leaf, const std::string& save) {
+    const std::string stem = KeptName(save, 0);
+    std::string kept = leaf;
+    if (kept.size() > stem.size() && kept.compare(kept.size() - std::strlen(kThumbSuffix), std::string::npos, kThumbSuffix) == 0)
+        kept.resize(kept.size() - std::strlen(kThumbSuffix));
+    if (kept.compare(0, stem.size(), stem) != 0) return false;
+    const std::string number = kept.substr(stem.size());
+    if (number.empty()) return true;
+    // The very name FindKeptName gives: no leading zero, below the names it tries.
+    return number.size() <= 3 && number[0] != '0' && number.find_first_not_of("0123456789") == std::string::npos &&
+           KeptName(save, static_cast<uint32_t>(std::stoul(number))) == kept;
+}
+
 std::string VLSaveGame::FindKeptName() const {
     const std::string name = GetFileName();
     struct stat status;
     for (uint32_t n = 0; n < kKeptNames; ++n) {
-        const std::string kept = name + ".damaged" + (n == 0 ? std::string() : std::to_string(n));
+        const std::string kept = KeptName(name, n);
         // A link, even one that leads nowhere, takes its name.
         if (StatusOf(kept, status) == ENOENT && StatusOf(ThumbNameOf(kept), status) == ENOENT) return kept;
     }

@@ -93,6 +93,8 @@ public:
     // The first name of "<name>.damaged", "<name>.damaged1" on that is free with its thumbnail's
     // (ThumbNameOf), for the save's file kept beside; empty after a report when every one is taken.
     std::string FindKeptName() const;
+    // Whether a leaf name is one FindKeptName gives the save of the leaf `save`, or its thumbnail's.
+    static bool IsKeptName(const std::string& leaf, const std::string& save);
     // The save's file renamed to `kept` (FindKeptName); false after a report when it cannot be.
     bool SetAside(const std::string& kept) const;
     // The file set aside as `kept` renamed back to the save's own name, which nothing may have

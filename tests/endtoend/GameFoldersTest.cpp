@@ -40,16 +40,6 @@ fs::path SaveScripts() { return zrtest::SourceTreePath("tests/endtoend/save"); }
 
 std::string Message(const zrtest::WorldState& state) { return state.mvecMessage.empty() ? std::string() : state.mvecMessage[0]; }
 
-// The world states a run wrote, by name, each read.
-std::map<std::string, zrtest::WorldState> States(const fs::path& folder, std::initializer_list<const char*> names) {
-    std::map<std::string, zrtest::WorldState> read;
-    for (const char* name : names) {
-        read[name] = zrtest::ReadWorldState(folder / (std::string(name) + ".txt"));
-        EXPECT_TRUE(read[name].mbRead) << name;
-    }
-    return read;
-}
-
 // Everything under a folder as it lies: each entry's kind and permissions, owner and group, and a
 // file's bytes or a link's target.
 std::map<std::string, std::string> Lying(const fs::path& folder) {
@@ -178,7 +168,7 @@ TEST(GameFolders, FoldersOfAGroupThatHoldsTheUserAlonePlayAsAnyOther) {
     const std::vector<uint8_t> quick = zrtest::ReadBytes(player / "QuickSave");
     const zrtest::ProgramRun run = zrtest::RunProgram(game, Scripts() / "start-save-quit.txt", "7");
     ASSERT_EQ(run.mnCode, 0) << zrtest::LogTail(run.mstrLog);
-    const auto after = States(game, {"started", "saved", "quit"});
+    const auto after = zrtest::ReadWorldStates(game, {"started", "saved", "quit"});
     EXPECT_TRUE(after.at("started").mbMission);
     EXPECT_EQ(Message(after.at("saved")), "Game saved");
     EXPECT_EQ(zrtest::ReadBytes(player / "ExQuickSave"), quick);
@@ -243,7 +233,7 @@ TEST(GameFolders, AFifoIsNeverWaitedOn) {
     ASSERT_EQ(run.mnCode, 0) << zrtest::LogTail(run.mstrLog);
     const std::vector<std::string> checkpoints = {"start-picture", "slides", "movie", "main-menu", "mission", "main-menu", "exit"};
     EXPECT_EQ(run.mvecCheckpoints, checkpoints);
-    const auto played = States(game, {"started", "saved"});
+    const auto played = zrtest::ReadWorldStates(game, {"started", "saved"});
     EXPECT_TRUE(played.at("started").mbMission);
     EXPECT_EQ(Message(played.at("saved")), "Game saved");
     EXPECT_TRUE(fs::is_fifo(top / "Profiles.damaged"));
@@ -258,7 +248,7 @@ TEST(GameFolders, AFifoIsNeverWaitedOn) {
     const std::vector<std::string> reached = {"start-picture", "slides", "movie", "main-menu", "main-menu",
                                               "mission", "main-menu", "exit"};
     EXPECT_EQ(again.mvecCheckpoints, reached);
-    const auto told = States(game, {"refused", "played"});
+    const auto told = zrtest::ReadWorldStates(game, {"refused", "played"});
     EXPECT_EQ(told.at("refused").mvecAsked, std::vector<std::string>{"This saved game is damaged and cannot be loaded."});
     EXPECT_TRUE(told.at("played").mbMission);
     EXPECT_TRUE(fs::is_fifo(quick));

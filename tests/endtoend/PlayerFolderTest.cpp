@@ -5,14 +5,18 @@
 //   every kind of link: the player's own link to a folder of his alone is followed (Left
 //   Shift+F12 loads the previous quick save put in place, F11 saves), a group of his alone
 //   counting as his; a link through another link, to a folder every user or a group that holds
-//   another user may write in, or to nowhere (a disk not plugged in) is not: every save of his is refused and told why, and every file there is left as it lay; the
-//   disk plugged in again, the next start finishes the rotation;
+//   another user may write in, or to nowhere (a disk not plugged in) is not: Start and his loads
+//   are refused and told why, and every file there is left as it lay; the disk plugged in again,
+//   the next start finishes the rotation;
 // - another player's saves while the first one's disk is not plugged in: F11, Restart and Quit
 //   game are written; plugged in again, the first player's quick save loads and he saves again;
 // - another program exchanging the player's link with a link the game must never follow while the
 //   game starts: nothing is ever done behind the other link;
 // - a won campaign whose player's folder others may write in: Start begins nothing, told why and
-//   what to do; mended during the run, Start takes the camp up, its figures whole.
+//   what to do; mended during the run, Start takes the camp up, its figures whole;
+// - a mission whose folder is lost during the play in each way and got back: its loads and saves
+//   refused, told, until it is back, when it saves there again;
+// - the save folder removed under two linked players and made anew: the next save goes there.
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
@@ -47,16 +51,6 @@ fs::path SaveScripts() { return zrtest::SourceTreePath("tests/endtoend/save"); }
 
 std::string Message(const zrtest::WorldState& state) { return state.mvecMessage.empty() ? std::string() : state.mvecMessage[0]; }
 
-// The world states a run wrote, by name, each read and of a mission.
-std::map<std::string, zrtest::WorldState> States(const fs::path& folder, std::initializer_list<const char*> names) {
-    std::map<std::string, zrtest::WorldState> read;
-    for (const char* name : names) {
-        read[name] = zrtest::ReadWorldState(folder / (std::string(name) + ".txt"));
-        EXPECT_TRUE(read[name].mbRead && read[name].mbMission) << name;
-    }
-    return read;
-}
-
 // A game folder whose player's folder is moved to `elsewhere` and reached by a link to it.
 void LinkAway(const fs::path& folder, const fs::path& elsewhere) {
     fs::create_directories(elsewhere.parent_path());
@@ -68,15 +62,13 @@ void LinkAway(const fs::path& folder, const fs::path& elsewhere) {
 // (quick-saves.txt, then rotation-waits-resumed.txt through the player's own link). Only his own
 // link straight to a folder of his alone is followed: the start puts the previous quick save in
 // place, Left Shift+F12 loads it, F11 saves, and nothing unfinished is left. Any other holds back
-// his saves alone, nothing read, written or removed there: Start finds none of his saves to resume
-// and begins the mission afresh, whose "Restart" is refused, and so are Left Shift+F12, F11 and
-// Quit game's "Continue", each told which folder and why; nothing is promised, and every file where
-// the link leads is left as it lay. With a disk that was not plugged in plugged in again, the next
+// his saves alone, nothing read, written or removed there, nothing begun over them: Start takes
+// nothing up and the Load window's load is refused, each told which folder, why and what he can do;
+// every file where the link leads is left as it lay. With a disk that was not plugged in plugged in again, the next
 // start finishes the rotation as for his own link.
 TEST(PlayerFolder, ALinkIsFollowedOnlyWhereNobodyButThePlayerChoseWhereItLeads) {
     const zrtest::ProgramRun first = zrtest::PlayProgram(ZR_GAME_DIR, "first", SaveScripts() / "quick-saves.txt", "7");
     ASSERT_EQ(first.mnCode, 0) << zrtest::LogTail(first.mstrLog);
-    const auto quickSaves = States(first.mFolder, {"first", "second"});
     const fs::path folder = zrtest::QuickSaveFolder(first.mFolder);
     ASSERT_FALSE(folder.empty()) << "no player's folder holds the quick save";
     const std::string leaf = folder.filename().string();
@@ -85,7 +77,7 @@ TEST(PlayerFolder, ALinkIsFollowedOnlyWhereNobodyButThePlayerChoseWhereItLeads) 
     LinkAway(folder, disk);
     const zrtest::ProgramRun waits = zrtest::RunProgram(first.mFolder, SaveScripts() / "rotation-waits-resumed.txt", "7");
     ASSERT_EQ(waits.mnCode, 0) << zrtest::LogTail(waits.mstrLog);
-    const auto rotation = States(first.mFolder, {"first", "second", "refused"});
+    const auto rotation = zrtest::ReadWorldStates(first.mFolder, {"first", "second", "refused"}, true);
     ASSERT_EQ(Message(rotation.at("second")),
               "Game saved. The previous quick save could not take its place yet: it will by the next start.");
     ASSERT_TRUE(fs::exists(disk / ".QuickSave.commit"));
@@ -159,7 +151,7 @@ TEST(PlayerFolder, ALinkIsFollowedOnlyWhereNobodyButThePlayerChoseWhereItLeads) 
         const auto expectFollowed = [&] {
             const zrtest::ProgramRun next = zrtest::RunProgram(played, SaveScripts() / "previous-after-start.txt", "7");
             ASSERT_EQ(next.mnCode, 0) << zrtest::LogTail(next.mstrLog);
-            const auto after = States(played, {"previous-first", "told", "previous"});
+            const auto after = zrtest::ReadWorldStates(played, {"previous-first", "told", "previous"}, true);
             EXPECT_EQ(after.at("previous-first").mulFrame, rotation.at("first").mulFrame + 3);
             EXPECT_EQ(Message(after.at("told")), "Game saved");
             EXPECT_EQ(after.at("previous").mulFrame, rotation.at("second").mulFrame);
@@ -177,11 +169,8 @@ TEST(PlayerFolder, ALinkIsFollowedOnlyWhereNobodyButThePlayerChoseWhereItLeads) 
         // is refused, each told why and what he can do.
         const zrtest::ProgramRun next = zrtest::RunProgram(played, Scripts() / "held-folder.txt", "7");
         ASSERT_EQ(next.mnCode, 0) << zrtest::LogTail(next.mstrLog);
-        std::map<std::string, zrtest::WorldState> after;
-        for (const char* name : {"started", "loaded"}) {
-            after[name] = zrtest::ReadWorldState(played / (std::string(name) + ".txt"));
-            ASSERT_TRUE(after[name].mbRead && !after[name].mbMission) << name;
-        }
+        const auto after = zrtest::ReadWorldStates(played, {"started", "loaded"});
+        for (const auto& [name, state] : after) EXPECT_FALSE(state.mbMission) << name;
         EXPECT_EQ(after.at("started").mvecAsked,
                   std::vector<std::string>{"Your campaign cannot be taken up now: nothing is begun over its saved games. " + why});
         EXPECT_EQ(after.at("loaded").mvecAsked, std::vector<std::string>{"This saved game cannot be loaded. " + why});
@@ -207,7 +196,7 @@ TEST(PlayerFolder, ALinkIsFollowedOnlyWhereNobodyButThePlayerChoseWhereItLeads) 
 TEST(PlayerFolder, AnotherPlayersUnpluggedFolderCostsNoSave) {
     const zrtest::ProgramRun first = zrtest::PlayProgram(ZR_GAME_DIR, "two-players", SaveScripts() / "quick-saves.txt", "7");
     ASSERT_EQ(first.mnCode, 0) << zrtest::LogTail(first.mstrLog);
-    const auto his = States(first.mFolder, {"second"});
+    const auto his = zrtest::ReadWorldStates(first.mFolder, {"second"}, true);
     const fs::path folder = zrtest::QuickSaveFolder(first.mFolder);
     ASSERT_FALSE(folder.empty());
     const zrtest::ProgramRun other = zrtest::RunProgram(first.mFolder, SaveScripts() / "other-player-saves.txt", "7");
@@ -228,7 +217,7 @@ TEST(PlayerFolder, AnotherPlayersUnpluggedFolderCostsNoSave) {
     ASSERT_EQ(plays.mnCode, 0) << zrtest::LogTail(plays.mstrLog);
     const std::vector<std::string> checkpoints = {"start-picture", "slides", "movie", "main-menu", "mission", "main-menu", "exit"};
     EXPECT_EQ(plays.mvecCheckpoints, checkpoints);
-    const auto played = States(first.mFolder, {"saved", "restarted"});
+    const auto played = zrtest::ReadWorldStates(first.mFolder, {"saved", "restarted"}, true);
     EXPECT_EQ(Message(played.at("saved")), "Game saved");
     EXPECT_LT(played.at("restarted").mulFrame, played.at("saved").mulFrame);
     for (const std::string& message : played.at("restarted").mvecMessage)
@@ -248,7 +237,7 @@ TEST(PlayerFolder, AnotherPlayersUnpluggedFolderCostsNoSave) {
     const auto player = zrtest::ReadBytes(disk / "Player");
     const zrtest::ProgramRun again = zrtest::RunProgram(first.mFolder, Scripts() / "first-player-again.txt", "7");
     ASSERT_EQ(again.mnCode, 0) << zrtest::LogTail(again.mstrLog);
-    const auto back = States(first.mFolder, {"loaded", "saved"});
+    const auto back = zrtest::ReadWorldStates(first.mFolder, {"loaded", "saved"}, true);
     EXPECT_EQ(back.at("loaded").mulFrame, his.at("second").mulFrame + 3);
     EXPECT_EQ(Message(back.at("saved")), "Game saved");
     // His own file is written again (he is the active player now).
@@ -361,11 +350,7 @@ TEST(PlayerFolder, AWonCampaignHeldThenMendedDuringTheRunIsTakenUpWhole) {
                                    }}});
     ASSERT_EQ(code, 0) << zrtest::LogTail(zrtest::ReadText(game / "err.txt"));
 
-    std::map<std::string, zrtest::WorldState> states;
-    for (const char* name : {"before", "refused", "resumed", "saved", "quit"}) {
-        states[name] = zrtest::ReadWorldState(game / (std::string(name) + ".txt"));
-        ASSERT_TRUE(states[name].mbRead) << name;
-    }
+    const auto states = zrtest::ReadWorldStates(game, {"before", "refused", "resumed", "saved", "quit"});
     const std::string named = "Data/Savegame/" + folder.filename().string();
     EXPECT_EQ(states.at("refused").mvecAsked,
               std::vector<std::string>{"Your campaign cannot be taken up now: nothing is begun over its saved games. " + named +
@@ -414,7 +399,7 @@ TEST(PlayerFolder, TheSaveFolderRemovedUnderLinkedPlayersIsSavedInAnew) {
                                        fs::create_directory(top);
                                    }}});
     ASSERT_EQ(code, 0) << zrtest::LogTail(zrtest::ReadText(first.mFolder / "err.txt"));
-    const auto after = States(first.mFolder, {"started", "saved"});
+    const auto after = zrtest::ReadWorldStates(first.mFolder, {"started", "saved"}, true);
     EXPECT_EQ(Message(after.at("saved")), "Game saved");
     const fs::path hers = zrtest::QuickSaveFolder(first.mFolder);
     ASSERT_FALSE(hers.empty()) << "no quick save in the save folder made anew";
@@ -505,7 +490,7 @@ TEST(PlayerFolder, AFolderLostDuringThePlayRefusesItsSavesUntilItIsBack) {
         std::string why = row.mstrWhy;
         for (size_t at; (at = why.find("%n")) != std::string::npos;) why.replace(at, 2, named);
         why.replace(why.find("%t"), 2, target.string());
-        const auto after = States(game, {"started", "previous-first", "told", "quit", "saved"});
+        const auto after = zrtest::ReadWorldStates(game, {"started", "previous-first", "told", "quit", "saved"}, true);
         EXPECT_EQ(Message(after.at("previous-first")), "This saved game cannot be loaded. " + why);
         EXPECT_EQ(Message(after.at("told")), "The game could not be saved: the saved games are as they were. " + why);
         EXPECT_EQ(Message(after.at("quit")), "The game could not be saved: Quit game again to leave without saving. " + why);

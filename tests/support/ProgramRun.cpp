@@ -1,5 +1,7 @@
 #include "tests/support/ProgramRun.h"
 
+#include <gtest/gtest.h>
+
 #include <spawn.h>
 #include <sys/wait.h>
 
@@ -388,6 +390,15 @@ std::vector<WorldState> ReadWorldStates(const fs::path& folder, const std::strin
         states.push_back(ReadWorldState(path));
     }
     return states;
+}
+
+std::map<std::string, WorldState> ReadWorldStates(const fs::path& folder, std::initializer_list<const char*> names, bool bMission) {
+    std::map<std::string, WorldState> read;
+    for (const char* name : names) {
+        read[name] = ReadWorldState(folder / (std::string(name) + ".txt"));
+        EXPECT_TRUE(read[name].mbRead && (!bMission || read[name].mbMission)) << name;
+    }
+    return read;
 }
 
 }  // namespace zrtest

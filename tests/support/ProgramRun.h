@@ -244,4 +244,9 @@ WorldState ReadWorldState(const std::filesystem::path& path);
 // missing one.
 std::vector<WorldState> ReadWorldStates(const std::filesystem::path& folder, const std::string& stem);
 
+// The states the run wrote under the names `<name>.txt`, by name, each expected read (and of a
+// mission, with `bMission`).
+std::map<std::string, WorldState> ReadWorldStates(const std::filesystem::path& folder, std::initializer_list<const char*> names,
+                                                  bool bMission = false);
+
 }  // namespace zrtest

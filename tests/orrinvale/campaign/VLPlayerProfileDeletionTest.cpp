@@ -74,6 +74,14 @@ protected:
         if (fs::exists("Disk")) files.merge(Under("Disk"));
         return files;
     }
+    // The players made in an empty save folder, no disk beside it.
+    static void MakePlayersAfresh() {
+        fs::remove_all("Data/Savegame");
+        fs::remove_all("Disk");
+        fs::create_directories("Data/Savegame");
+        Manager().Reset();
+        MakePlayers();
+    }
     // Ann (active, her folder first) with a named save, a quick save, each with its thumbnail,
     // and what a quick save finding the one before it damaged keeps beside; Bert with a save. All
     // written, then read back as a start reads them.
@@ -133,11 +141,7 @@ TEST_F(PlayerProfileDeletionTest, APlayerDeletedTakesWhatTheGameWroteAndLeavesTh
     for (const Row& row : {Row{"his folder", false, false}, Row{"his folder with his own files", false, true},
                            Row{"his link", true, false}, Row{"his link with his own files", true, true}}) {
         SCOPED_TRACE(row.mpCase);
-        fs::remove_all("Data/Savegame");
-        fs::remove_all("Disk");
-        fs::create_directories("Data/Savegame");
-        Manager().Reset();
-        ASSERT_NO_FATAL_FAILURE(MakePlayers());
+        ASSERT_NO_FATAL_FAILURE(MakePlayersAfresh());
         const fs::path lying = row.mbLinked ? LinkAnnAway() : fs::path(kAnns);
         // A write stopped midway, a set's record of hers no program holds.
         zrtest::WriteText(lying / ".Player.00000001.00000002.writing", "cut");
@@ -198,11 +202,7 @@ TEST_F(PlayerProfileDeletionTest, WhatHoldsTheFilesBackKeepsTheSaveAndThePlayerA
                            Row{"his link to a folder every user may write in", Cause::kSharedFolder,
                                "T375(" + std::string(kAnns) + "|%s|" + std::string(kAnns) + ")"}}) {
         SCOPED_TRACE(row.mpCase);
-        fs::remove_all("Data/Savegame");
-        fs::remove_all("Disk");
-        fs::create_directories("Data/Savegame");
-        Manager().Reset();
-        ASSERT_NO_FATAL_FAILURE(MakePlayers());
+        ASSERT_NO_FATAL_FAILURE(MakePlayersAfresh());
         std::string why = row.mstrWhy;
         if (row.meCause == Cause::kSharedFolder) {
             const fs::path disk = LinkAnnAway();
@@ -267,11 +267,7 @@ TEST_F(PlayerProfileDeletionTest, ASaveDeletedGoesWithItsEntryAndWhatCouldNotBeR
                            Row{"his folder, the removal refused", false, true, "T403(%s|%s|%s)"},
                            Row{"his link, the removal refused", true, true, "T404(%s|%s|%s)"}}) {
         SCOPED_TRACE(row.mpCase);
-        fs::remove_all("Data/Savegame");
-        fs::remove_all("Disk");
-        fs::create_directories("Data/Savegame");
-        Manager().Reset();
-        ASSERT_NO_FATAL_FAILURE(MakePlayers());
+        ASSERT_NO_FATAL_FAILURE(MakePlayersAfresh());
         const fs::path lying = row.mbLinked ? LinkAnnAway() : fs::path(kAnns);
         VLPlayerProfile* ann = Manager().GetActiveProfile();
         uint32_t index = 0;
