@@ -36,8 +36,8 @@ GameFolderLock::Outcome GameFolderLock::Take(std::string& error) {
     if ((gLocked[0] >= 0 || gLocked[1] >= 0) && folder.st_dev == gLockedDevice && folder.st_ino == gLockedFolder)
         return Outcome::kHeld;
     // The folder itself, and the lock file, read-only where the user may not write it (made
-    // read-only, or in a read-only folder): a lock needs no right to write. Every copy locks both, so that one holding either keeps the others
-    // out.
+    // read-only, or in a read-only folder): a lock needs no right to write. Every copy locks both,
+    // so that one holding either keeps the others out.
     int opened[2] = {open(".", O_RDONLY | O_DIRECTORY | O_CLOEXEC),
                      open(kFileName, O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK, 0666)};
     int cause = opened[0] < 0 ? errno : 0;

@@ -7,8 +7,8 @@
 //
 // Layout, relative to the 400 x 200 window: the question wrapped in (25, 50)-(375, 120) in the
 // "PopupScroll" font, a sentence too long for that box reaching higher up the panel (to 15, its
-// foot kept), and one too long for that in the smaller "PopupScrollSmall"; the buttons (145 yes, 146 no, tooltips menu texts 330 and 331) side by side
-// on y 130, 18 pixels apart, centred.
+// foot kept), and one too long for that in the smaller "PopupScrollSmall"; the buttons (145 yes,
+// 146 no, tooltips menu texts 330 and 331) side by side on y 130, 18 pixels apart, centred.
 #pragma once
 
 #include <cstdint>

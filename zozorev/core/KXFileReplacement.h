@@ -12,11 +12,10 @@
 // locks the file is written unlocked, and a start clears those whose writing process no longer
 // runs on this machine. A new file is made writable by its user alone (0644 at most, whatever
 // the file mask); a replaced file keeps its permissions, but for any right of others to write it.
-// A file that
-// is a symbolic link is followed to its final target, which is replaced in its own folder (the link
-// stays a link), but in the save folder and the players' folders (zozorev/core/KXOwnFolders.h):
-// there every file is written through the folder opened and checked, by its own name, and a link
-// in its place is replaced as the file.
+// A file that is a symbolic link is followed to its final target, which is replaced in its own
+// folder (the link stays a link), but in the save folder and the players' folders
+// (zozorev/core/KXOwnFolders.h): there every file is written through the folder opened and
+// checked, by its own name, and a link in its place is replaced as the file.
 //
 // One object is one replacement: Write appends to the temporary file, Flush puts it on the disk,
 // Commit renames it over the file. Files that belong together are replaced through one

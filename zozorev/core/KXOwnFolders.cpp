@@ -75,7 +75,6 @@ bool IsGroupHisAlone(gid_t gid) {
     return alone;
 }
 
-
 // The folder a link's text names, from the folder `parent` the link lies in, every step opened
 // without following a link (an absolute text from the root, ".." the folder above as the system
 // has it); the last opened for reading, the others only to go through.

@@ -17,10 +17,10 @@
 #include "orrinvale/campaign/VLPlayerProfileManager.h"
 #include "orrinvale/campaign/VLSaveGame.h"
 #include "tests/support/FileBytes.h"
+#include "tests/support/ProfileFilesTest.h"
 #include "tests/support/ProgramRun.h"
 #include "tests/support/ServiceDoubles.h"
 #include "zozorev/core/KXChecksum.h"
-#include "zozorev/core/KXError.h"
 #include "zozorev/core/KXFileReplacement.h"
 #include "zozorev/core/KXReplacementSet.h"
 #include "zozorev/core/KXStringTableSource.h"
@@ -47,25 +47,16 @@ public:
 const char* const kAnns = "Data/Savegame/Profile_000";
 const char* const kBerts = "Data/Savegame/Profile_001";
 
-class PlayerProfileDeletionTest : public testing::Test {
+class PlayerProfileDeletionTest : public zrtest::ProfileFilesTest {
 protected:
     void SetUp() override {
-        fs::create_directories("Data/Savegame");
-        KXErrorTesting::ReopenLogs();
-        KXFileReplacement::ResetStatics();
-        KXFileReplacement::SetDiskSync(false);
         Toolbox::SetStringTableSource(&mTexts);
-        Manager().Reset();
+        ProfileFilesTest::SetUp();
     }
     void TearDown() override {
-        KXFileReplacement::ResetStatics();
-        Manager().Reset();
+        ProfileFilesTest::TearDown();
         Toolbox::SetStringTableSource(nullptr);
-        VLActiveProfileInterface::ResetInstance();
-        KXErrorTesting::Reset();
     }
-
-    static VLPlayerProfileManager& Manager() { return VLPlayerProfileManager::mInstance; }
     // Every file and link under the folder, with its bytes.
     static Files Under(const fs::path& folder) { return zrtest::FilesAndLinks(folder); }
     // Every file and link of the save folder and of the disk a player's link leads to.

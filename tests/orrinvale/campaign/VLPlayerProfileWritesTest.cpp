@@ -18,10 +18,10 @@
 #include "orrinvale/campaign/VLPlayerProfileManager.h"
 #include "orrinvale/campaign/VLSaveGame.h"
 #include "tests/support/FileBytes.h"
+#include "tests/support/ProfileFilesTest.h"
 #include "tests/support/ReportLog.h"
 #include "tests/support/ServiceDoubles.h"
 #include "zozorev/core/KXChecksum.h"
-#include "zozorev/core/KXError.h"
 #include "zozorev/core/KXFileReplacement.h"
 #include "zozorev/core/KXReplacementSet.h"
 
@@ -30,24 +30,8 @@ namespace {
 namespace fs = std::filesystem;
 using FaultKind = KXFileReplacement::FaultKind;
 
-class PlayerProfileWritesTest : public testing::Test {
+class PlayerProfileWritesTest : public zrtest::ProfileFilesTest {
 protected:
-    void SetUp() override {
-        fs::create_directories("Data/Savegame");
-        KXErrorTesting::ReopenLogs();
-        KXFileReplacement::ResetStatics();
-        // Thousands of writes: the disk's own pace left out.
-        KXFileReplacement::SetDiskSync(false);
-        Manager().Reset();
-    }
-    void TearDown() override {
-        KXFileReplacement::ResetStatics();
-        Manager().Reset();
-        VLActiveProfileInterface::ResetInstance();
-        KXErrorTesting::Reset();
-    }
-
-    static VLPlayerProfileManager& Manager() { return VLPlayerProfileManager::mInstance; }
     // Every file of the save folder and its players' folders, with its bytes.
     static std::map<std::string, std::vector<uint8_t>> Files() {
         std::map<std::string, std::vector<uint8_t>> files;

@@ -50,6 +50,11 @@ protected:
         KXFileReplacement::ResetStatics();
         GameTest::TearDown();
     }
+    // The camp's save of the player's, written as the camp's start writes it: its file.
+    std::string CampSaved(VLPlayerProfile& profile, VLGame& game) {
+        EXPECT_TRUE(game.SerializeForElmswold());
+        return profile.GetSaveGame(std::string(VLGame::kCampSave))->GetFileName();
+    }
     // The player's hands for the menus the game object opens (made before the first menu runs).
     zrtest::MenuDriver& Driver() {
         if (mpDriver == nullptr) mpDriver = std::make_unique<zrtest::MenuDriver>();
@@ -528,8 +533,8 @@ TEST_F(VLGameCampTest, AtTheCampATeamIsChosenStartAsksAndYesEndsTheCampForTheSel
 TEST_F(VLGameCampTest, ACampSaveTheDiskRefusesKeepsThePlayerAtTheCampAndTheStartAgainAsks) {
     VLPlayerProfile* profile = ActiveProfile();
     VLGame& game = Build(kCamp);
-    ASSERT_TRUE(game.SerializeForElmswold());
-    const std::string file = profile->GetSaveGame(std::string(VLGame::kCampSave))->GetFileName();
+    const std::string file = CampSaved(*profile, game);
+    ASSERT_FALSE(HasFailure());
     const std::vector<uint8_t> camp = Bytes(file);
     const KXFileReplacement::Fault refusing{KXFileReplacement::FaultKind::kWrite, 0, ""};
     const struct {
@@ -561,8 +566,8 @@ TEST_F(VLGameCampTest, ACampSaveTheDiskRefusesKeepsThePlayerAtTheCampAndTheStart
 TEST_F(VLGameCampTest, TheCampsStartSetsOutForNothingWhileThePlayersFolderIsHeld) {
     VLPlayerProfile* profile = ActiveProfile();
     VLGame& game = Build(kCamp);
-    ASSERT_TRUE(game.SerializeForElmswold());
-    const std::string file = profile->GetSaveGame(std::string(VLGame::kCampSave))->GetFileName();
+    const std::string file = CampSaved(*profile, game);
+    ASSERT_FALSE(HasFailure());
     const std::vector<uint8_t> camp = Bytes(file);
     const std::filesystem::path folder = profile->GetSaveGameDirectory();
     std::filesystem::permissions(folder, std::filesystem::perms::all);
