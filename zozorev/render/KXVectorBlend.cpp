@@ -18,6 +18,7 @@
 #include "zozorev/render/KXVectorBlend.h"
 
 #include <array>
+#include <cstring>
 
 #undef HWY_TARGET_INCLUDE
 #define HWY_TARGET_INCLUDE "zozorev/render/KXVectorBlend.cpp"
@@ -63,11 +64,6 @@ void Halve(const uint16_t* from, int32_t width, uint16_t* to) {
 
 void Double(const uint16_t* from, int32_t width, uint16_t* to) {
     for (int32_t x = 0; x < width; ++x) to[x] = from[x / 2];
-}
-
-void DoubleOnto(const uint16_t* from, int32_t width, uint16_t* const* rows, int32_t count) {
-    for (int32_t k = 0; k < count; ++k)
-        for (int32_t x = 0; x < width; ++x) rows[k][x] = from[x / 2];
 }
 
 template <class Rows>
@@ -137,26 +133,6 @@ HWY_INLINE hn::VFromD<D32> Twice(D32 d32, hn::VFromD<hn::Rebind<uint16_t, D32> >
     return hn::Or(wide, hn::ShiftLeft<16>(wide));
 }
 
-// Whether a vector of 16-bit lanes doubles into two by interleaving it with itself (128- and
-// 256-bit vectors; AVX-512's, which would take more moves across its blocks, widens its lanes).
-template <class D16>
-constexpr bool kInterleavesTwice = hn::MaxLanes(D16()) == 8 || hn::MaxLanes(D16()) == 16;
-
-// The pixels of `pixels` each twice, in order: the first half's into `first`, the second half's
-// into `second`. A 256-bit vector interleaves within its two 128-bit blocks, whose halves are then
-// put in order.
-template <class D16, class V = hn::VFromD<D16> >
-HWY_INLINE void TwiceInTwo(D16 d16, V pixels, V& first, V& second) {
-    const V low = hn::InterleaveLower(d16, pixels, pixels), high = hn::InterleaveUpper(d16, pixels, pixels);
-    if constexpr (hn::MaxLanes(D16()) == 8) {
-        first = low;
-        second = high;
-    } else {
-        first = hn::ConcatLowerLower(d16, high, low);
-        second = hn::ConcatUpperUpper(d16, high, low);
-    }
-}
-
 // Destination pixels [x, x + 2 lanes) take the source pixels from x / 2 twice each.
 template <class D32>
 int32_t DoubleBlocks(D32 d32, const uint16_t* from, int32_t x, int32_t width, uint16_t* to) {
@@ -172,39 +148,6 @@ void Double(const uint16_t* from, int32_t width, uint16_t* to) {
     int32_t x = DoubleBlocks(hn::ScalableTag<uint32_t>(), from, 0, width, to);
     x = DoubleBlocks(hn::Full128<uint32_t>(), from, x, width, to);
     for (; x < width; ++x) to[x] = from[x / 2];
-}
-
-// Destination pixels [x, x + 2 lanes) of each of the rows take the source pixels from x / 2 twice
-// each: the pairs made once for all the rows.
-template <class D32>
-int32_t DoubleOntoBlocks(D32 d32, const uint16_t* from, int32_t x, int32_t width, uint16_t* const* rows,
-                         int32_t count) {
-    const hn::Rebind<uint16_t, D32> d;
-    const hn::Repartition<uint16_t, D32> dPairs;
-    const int32_t step = 2 * static_cast<int32_t>(hn::Lanes(d32));
-    if constexpr (kInterleavesTwice<decltype(dPairs)>) {
-        // A whole vector of source pixels at a time, into two.
-        for (; x + 2 * step <= width; x += 2 * step) {
-            hn::VFromD<decltype(dPairs)> first, second;
-            TwiceInTwo(dPairs, hn::LoadU(dPairs, from + x / 2), first, second);
-            for (int32_t k = 0; k < count; ++k) {
-                hn::StoreU(first, dPairs, rows[k] + x);
-                hn::StoreU(second, dPairs, rows[k] + x + step);
-            }
-        }
-    }
-    for (; x + step <= width; x += step) {
-        const auto pixels = hn::BitCast(dPairs, Twice(d32, hn::LoadU(d, from + x / 2)));
-        for (int32_t k = 0; k < count; ++k) hn::StoreU(pixels, dPairs, rows[k] + x);
-    }
-    return x;
-}
-
-void DoubleOnto(const uint16_t* from, int32_t width, uint16_t* const* rows, int32_t count) {
-    int32_t x = DoubleOntoBlocks(hn::ScalableTag<uint32_t>(), from, 0, width, rows, count);
-    x = DoubleOntoBlocks(hn::Full128<uint32_t>(), from, x, width, rows, count);
-    for (; x < width; ++x)
-        for (int32_t k = 0; k < count; ++k) rows[k][x] = from[x / 2];
 }
 
 // Keyed: each source row doubled once for all the destination rows that take it (two, but where
@@ -934,7 +877,6 @@ HWY_EXPORT(Target);
 HWY_EXPORT(Spread);
 HWY_EXPORT(Halve);
 HWY_EXPORT(Double);
-HWY_EXPORT(DoubleOnto);
 HWY_EXPORT(DoubledWalk);
 HWY_EXPORT(HalvedWalk);
 HWY_EXPORT(HalvedRows);
@@ -1031,8 +973,13 @@ void KXDoubleRow(const uint16_t* sourceRow, int32_t width, uint16_t* to) {
     HWY_DYNAMIC_DISPATCH(kxvector::Double)(sourceRow, width, to);
 }
 
+// The rows are written one after the other, the first doubled and the others copied from it while
+// it is in the first-level cache: a vector written onto each row in turn, four rows side by side
+// (the view's two and the screen's), ran at a third of this speed on a Zen 3.
 void KXDoubleRowOnto(const uint16_t* sourceRow, int32_t width, uint16_t* const* rows, int32_t count) {
-    HWY_DYNAMIC_DISPATCH(kxvector::DoubleOnto)(sourceRow, width, rows, count);
+    if (count <= 0) return;
+    HWY_DYNAMIC_DISPATCH(kxvector::Double)(sourceRow, width, rows[0]);
+    for (int32_t k = 1; k < count; ++k) std::memcpy(rows[k], rows[0], static_cast<size_t>(width) * sizeof(uint16_t));
 }
 
 void KXVectorDoubledWalk(int index, const void* rule, const KXSurfaceWindow& source, const KXSurfaceWindow& mask,

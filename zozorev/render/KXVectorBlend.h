@@ -145,8 +145,8 @@ void KXHalveRow(const uint16_t* sourceRow, int32_t width, uint16_t* to);
 // Doubles one source row: destination pixel x takes source pixel x / 2, for x below `width`;
 // reads nothing past source pixel (width - 1) / 2.
 void KXDoubleRow(const uint16_t* sourceRow, int32_t width, uint16_t* to);
-// The same onto each of `count` destination rows (the doubled rows of a view and of its copy), the
-// source row read and doubled once for them all.
+// The same onto each of `count` destination rows (the doubled rows of a view and of its copy): the
+// source row read and doubled once, onto the first, which the others copy.
 void KXDoubleRowOnto(const uint16_t* sourceRow, int32_t width, uint16_t* const* rows, int32_t count);
 
 // The row walk of a scaled copy between blocks that do not overlap, destination row y taking
