@@ -19,6 +19,7 @@
 
 #include <array>
 #include <cstring>
+#include <type_traits>
 
 #undef HWY_TARGET_INCLUDE
 #define HWY_TARGET_INCLUDE "zozorev/render/KXVectorBlend.cpp"
@@ -133,6 +134,26 @@ HWY_INLINE hn::VFromD<D32> Twice(D32 d32, hn::VFromD<hn::Rebind<uint16_t, D32> >
     return hn::Or(wide, hn::ShiftLeft<16>(wide));
 }
 
+// Whether a vector of 16-bit lanes doubles into two by interleaving it with itself (128- and
+// 256-bit vectors; AVX-512's, which would take more moves across its blocks, widens its lanes).
+template <class D16>
+constexpr bool kInterleavesTwice = hn::MaxLanes(D16()) == 8 || hn::MaxLanes(D16()) == 16;
+
+// The pixels of `pixels` each twice, in order: the first half's into `first`, the second half's
+// into `second`. A 256-bit vector interleaves within its two 128-bit blocks, whose halves are then
+// put in order.
+template <class D16, class V = hn::VFromD<D16> >
+HWY_INLINE void TwiceInTwo(D16 d16, V pixels, V& first, V& second) {
+    const V low = hn::InterleaveLower(d16, pixels, pixels), high = hn::InterleaveUpper(d16, pixels, pixels);
+    if constexpr (hn::MaxLanes(D16()) == 8) {
+        first = low;
+        second = high;
+    } else {
+        first = hn::ConcatLowerLower(d16, high, low);
+        second = hn::ConcatUpperUpper(d16, high, low);
+    }
+}
+
 // Destination pixels [x, x + 2 lanes) take the source pixels from x / 2 twice each.
 template <class D32>
 int32_t DoubleBlocks(D32 d32, const uint16_t* from, int32_t x, int32_t width, uint16_t* to) {
@@ -155,8 +176,10 @@ void Double(const uint16_t* from, int32_t width, uint16_t* to) {
 // (StoreWhere: a masked store, or the row's vector loaded, chosen and stored whole). The whole copy
 // is one loop: the key, the vector width and the row's cut are settled once per copy, not per row.
 // A copy starting on the second pixel of a pair takes that one alone first; the whole pairs go a
-// vector at a time, the last vector ending on the last pair (the pairs both cover take the same
-// values again); an odd last pixel alone. A pixel alone is chosen and stored, not branched on.
+// whole vector of source pixels at a time where it doubles into two by interleaving, then a
+// vector of pairs at a time, the last vector ending on the last pair (the pairs both cover take
+// the same values again); an odd last pixel alone. A pixel alone is chosen and stored, not
+// branched on. The loop for two destination rows, the usual run, holds no test of their count.
 template <class D32, class Rows>
 void DoubleKeyedRowsOf(D32 d32, KXPixelBlock<const uint16_t> source, KXPixelBlock<uint16_t> destination,
                        KXColumnDouble columns, int32_t width, Rows rows, int32_t height, uint16_t key) {
@@ -180,23 +203,35 @@ void DoubleKeyedRowsOf(D32 d32, KXPixelBlock<const uint16_t> source, KXPixelBloc
             ++from;
             ++to;
         }
-        // The destination rows' vector at `at` takes `pixels` but where they are the key.
-        const auto write = [&](uint16_t* at, VPairs pixels, hn::MFromD<decltype(dPairs)> skipped) KX_ALWAYS_INLINE {
-            StoreExcept(dPairs, pixels, skipped, at);
-            if (run == 2) {
-                StoreExcept(dPairs, pixels, skipped, at + stride);
-            } else {
-                for (int32_t k = 1; k < run; ++k) StoreExcept(dPairs, pixels, skipped, at + k * stride);
-            }
-        };
-        const auto block = [&](int32_t i) KX_ALWAYS_INLINE {
-            const auto pixels = hn::BitCast(dPairs, Twice(d32, hn::LoadU(d, from + i)));
-            write(to + 2 * i, pixels, hn::Eq(pixels, keys));
-        };
-        if (bVectors) {
+        // The row's vectors onto `count` destination rows, each taking the pixels but the key.
+        const auto vectors = [&](auto count) KX_ALWAYS_INLINE {
+            const auto block = [&](int32_t i) KX_ALWAYS_INLINE {
+                const auto pixels = hn::BitCast(dPairs, Twice(d32, hn::LoadU(d, from + i)));
+                const auto skipped = hn::Eq(pixels, keys);
+                uint16_t* at = to + 2 * i;
+                for (int32_t k = 0; k < count; ++k) StoreExcept(dPairs, pixels, skipped, at + k * stride);
+            };
             int32_t i = 0;
+            if constexpr (kInterleavesTwice<decltype(dPairs)>) {
+                for (; i + 2 * lanes <= pairs; i += 2 * lanes) {
+                    VPairs first, second;
+                    TwiceInTwo(dPairs, hn::LoadU(dPairs, from + i), first, second);
+                    const auto skippedFirst = hn::Eq(first, keys), skippedSecond = hn::Eq(second, keys);
+                    uint16_t* at = to + 2 * i;
+                    for (int32_t k = 0; k < count; ++k) {
+                        StoreExcept(dPairs, first, skippedFirst, at + k * stride);
+                        StoreExcept(dPairs, second, skippedSecond, at + k * stride + 2 * lanes);
+                    }
+                }
+            }
             for (; i + lanes <= pairs; i += lanes) block(i);
             if (i < pairs) block(pairs - lanes);
+        };
+        if (bVectors) {
+            if (run == 2)
+                vectors(std::integral_constant<int32_t, 2>());
+            else
+                vectors(run);
         } else {
             for (int32_t i = 0; i < pairs; ++i) {
                 put(to + 2 * i, from[i]);
