@@ -79,13 +79,13 @@ void DoubleKeyedRows(KXPixelBlock<const uint16_t> source, KXPixelBlock<uint16_t>
 }
 
 template <class Rule>
-void DoubleRowWalk(const Rule& rule, const uint16_t* from, const uint16_t* alpha, uint16_t* to, int64_t count,
+void DoubleRowWalk(const Rule rule, const uint16_t* from, const uint16_t* alpha, uint16_t* to, int64_t count,
                    bool bLastAlone) {
     KXDoubleRowOf(rule, from, alpha, to, count, bLastAlone);
 }
 
 template <class Rule>
-void HalveRowWalk(const Rule& rule, const uint16_t* from, const uint16_t* alpha, uint16_t* to, int64_t count) {
+void HalveRowWalk(const Rule rule, const uint16_t* from, const uint16_t* alpha, uint16_t* to, int64_t count) {
     KXHalveRowOf(rule, from, alpha, to, count);
 }
 #else
@@ -585,10 +585,13 @@ HWY_INLINE int32_t Row(D d, const Form& form, const uint16_t* from, const uint16
 
 template <class Rule>
 void BlendWalk(const void* pRule, const KXBlendBlocks& blocks) {
-    const Rule& rule = *static_cast<const Rule*>(pRule);
+    // A copy of its own, which the rows written cannot alias: the rule's values are set into
+    // vectors once, not again after every store.
+    const Rule rule = *static_cast<const Rule*>(pRule);
     const VectorRule<Rule> form{rule};
     if (!form.Holds()) {
-        KXBlendBlock(blocks.source, blocks.mask, blocks.destination, blocks.width, blocks.height, rule);
+        KXBlendBlock(blocks.source, blocks.mask, blocks.destination, blocks.width, blocks.height,
+                     *static_cast<const Rule*>(pRule));
         return;
     }
     const hn::ScalableTag<uint16_t> d;
@@ -626,8 +629,8 @@ void BlendWalk(const void* pRule, const KXBlendBlocks& blocks) {
 // source pixels, the second ones taking the value where the rule repeats it. A row whose last pair
 // is cut leaves that pair to the scalar rule.
 template <class Rule, class D32>
-int64_t DoubleRowBlocks(D32 d32, const VectorRule<Rule>& form, const uint16_t* from, const uint16_t* alpha,
-                        uint16_t* to, int64_t i, int64_t whole) {
+HWY_INLINE int64_t DoubleRowBlocks(D32 d32, const VectorRule<Rule>& form, const uint16_t* from,
+                                   const uint16_t* alpha, uint16_t* to, int64_t i, int64_t whole) {
     const hn::Rebind<uint16_t, D32> d;
     const hn::Repartition<uint16_t, D32> dPairs;
     const int64_t lanes = static_cast<int64_t>(hn::Lanes(d32));
@@ -645,7 +648,7 @@ int64_t DoubleRowBlocks(D32 d32, const VectorRule<Rule>& form, const uint16_t* f
 }
 
 template <class Rule>
-void DoubleRowWalk(const Rule& rule, const uint16_t* from, const uint16_t* alpha, uint16_t* to, int64_t count,
+void DoubleRowWalk(const Rule rule, const uint16_t* from, const uint16_t* alpha, uint16_t* to, int64_t count,
                    bool bLastAlone) {
     const VectorRule<Rule> form{rule};
     int64_t i = 0;
@@ -661,8 +664,8 @@ void DoubleRowWalk(const Rule& rule, const uint16_t* from, const uint16_t* alpha
 // from 2k on. Neither vector may read past the last pixel taken, from[2 (count - 1)]: a block runs
 // only while at least one destination pixel follows it.
 template <class D, class Form>
-int64_t HalveRowBlocks(D d, const Form& form, bool bMask, const uint16_t* from, const uint16_t* alpha, uint16_t* to,
-                       int64_t k, int64_t count) {
+HWY_INLINE int64_t HalveRowBlocks(D d, const Form& form, bool bMask, const uint16_t* from, const uint16_t* alpha,
+                                  uint16_t* to, int64_t k, int64_t count) {
     const int64_t lanes = static_cast<int64_t>(hn::Lanes(d));
     for (; k + lanes < count; k += lanes) {
         const auto s = hn::ConcatEven(d, hn::LoadU(d, from + 2 * k + lanes), hn::LoadU(d, from + 2 * k));
@@ -687,7 +690,7 @@ HWY_INLINE hn::VFromD<D> HalveRowTail(D d, const uint16_t* from, int64_t count) 
 // values; one that only stores its source pixels writes them the same either way. A row no wider
 // than 8 pixels goes through the scalar rule.
 template <class Rule>
-void HalveRowWalk(const Rule& rule, const uint16_t* from, const uint16_t* alpha, uint16_t* to, int64_t count) {
+void HalveRowWalk(const Rule rule, const uint16_t* from, const uint16_t* alpha, uint16_t* to, int64_t count) {
     const VectorRule<Rule> form{rule};
     if (form.Holds()) {
         const auto run = [&](auto d) {
