@@ -131,15 +131,6 @@ std::wstring VLGame::RefusedSaveText(uint32_t text) const {
     return mstrSaveStopped.empty() ? refused : refused + L" " + mstrSaveStopped;
 }
 
-namespace {
-
-// A menu text with each "%s" in turn given one of the words.
-std::wstring FilledText(uint32_t text, std::initializer_list<std::string> words) {
-    return Toolbox::FillWords(Toolbox::GetMenuText(text), words);
-}
-
-}  // namespace
-
 std::wstring VLGame::RefusedLoadText(const VLSaveGame* save) {
     KXOwnFolders::OwnFolder held;
     if (save == nullptr || !save->IsHeld(held)) return Toolbox::GetMenuText(kRefusedLoadText);
@@ -168,7 +159,7 @@ void VLGame::RefuseSave(VLSaveGame* save) {
     int error = 0;
     for (const std::string& file : {VLPlayerProfileManager::GetProfilesFileName(), save->GetFileName(), save->GetThumbFileName()}) {
         if (!mstrSaveStopped.empty() || !KXReplacementSet::FindUnreadRecord(file, record, error)) continue;
-        mstrSaveStopped = FilledText(kSaveStoppedText, {record, std::strerror(error)});
+        mstrSaveStopped = Toolbox::FillWords(Toolbox::GetMenuText(kSaveStoppedText), {record, std::strerror(error)});
     }
     ForgetUnwrittenSave(save);
     const std::wstring text = RefusedSaveText(kSaveRefusedText);

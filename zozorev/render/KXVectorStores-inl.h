@@ -5,11 +5,11 @@
 // AVX-512 stores lanes of every size under a mask in one instruction. The other units have none
 // for 8- and 16-bit lanes, where Highway's masked store is a loop with a branch and a store per
 // lane, and none at all on SSE4; AVX2's for 32-bit lanes is slow on AMD's processors (on a Zen 3,
-// the zoomed map's keyed copy took three times as long through it). There, the
-// vector's place is loaded, the lanes chosen, and the whole vector stored: the same bytes, as long
-// as the vector lies within the destination's row (the destination is the game's own memory, which
-// no other thread writes meanwhile). Past the end of a row nothing is written: the first lanes of
-// a vector go through StoreFirst, a few whole stores of 8, 4, 2 and 1 bytes.
+// the zoomed map's keyed copy took three times as long through it). There, the vector's place is
+// loaded, the lanes chosen, and the whole vector stored: the same bytes, as long as the vector lies
+// within the destination's row (the destination is the game's own memory, which no other thread
+// writes meanwhile). Past the end of a row nothing is written: the first lanes of a vector go
+// through StoreFirst, a few whole stores of 8, 4, 2 and 1 bytes.
 #if defined(ZOZOREV_RENDER_KXVECTORSTORES_INL_H_) == defined(HWY_TARGET_TOGGLE)
 #ifdef ZOZOREV_RENDER_KXVECTORSTORES_INL_H_
 #undef ZOZOREV_RENDER_KXVECTORSTORES_INL_H_
