@@ -151,6 +151,11 @@ bool InputScript::ParseLine(const std::string& line, InputScriptStep& step) {
             return mstrError = "disk takes refuse, refuse rename [a file's name] or accept", false;
         return true;
     }
+    if (word == "close" || word == "kill") {
+        step.meKind = word == "close" ? InputScriptStep::kClose : InputScriptStep::kKill;
+        if (arguments != 0) return mstrError = word + " takes nothing after it", false;
+        return true;
+    }
     mstrError = "no step '" + words[0] + "'";
     return false;
 }

@@ -21,8 +21,13 @@
 //                            alone, when it is given), as by a folder that fails;
 //   disk accept              the files are written again. The script's own screenshots and
 //                            states are written either way
+//   close                    the window closed by its user (SDL's quit event, which the pump
+//                            takes as the window manager's): the program ends as it does then
+//   kill                     the program killed at that pump (SIGKILL), as by `kill -9` or a
+//                            machine that loses its power: nothing of it runs after
 //
-// Each step but `checkpoint`, `wait`, `screenshot`, `state` and `disk` takes one pump: its events are handed
+// Each step but `checkpoint`, `wait`, `screenshot`, `state` and `disk` takes one pump (`close`
+// and `kill` the run's last): its events are handed
 // to that pump before it polls SDL's queue (the system's own keyboard and mouse events are not
 // taken in a driven run, launcher/InputScriptPlayer.h); a screenshot or a state is taken at the
 // pump it is due, before the steps after it, or right after a checkpoint step at the checkpoint
@@ -36,7 +41,8 @@
 #include <vector>
 
 struct InputScriptStep {
-    enum Kind { kCheckpoint, kMove, kPress, kRelease, kClick, kKeyDown, kKeyUp, kKey, kWait, kScreenshot, kState, kDisk };
+    enum Kind { kCheckpoint, kMove, kPress, kRelease, kClick, kKeyDown, kKeyUp, kKey, kWait, kScreenshot, kState, kDisk,
+                kClose, kKill };
 
     Kind meKind = kWait;
     // The line of the script the step stands on, from 1.

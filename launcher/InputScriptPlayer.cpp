@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -275,6 +276,15 @@ void InputScriptPlayer::PushKey(uint16_t key, bool bPressed) {
     KXThreadedInput::PushScriptedEvent(event);
 }
 
+void InputScriptPlayer::PushClose() {
+    // Into SDL's own queue, where a window manager's close lands: the system's input closed to the
+    // run still ends the pump on it.
+    SDL_Event event;
+    std::memset(&event, 0, sizeof event);
+    event.type = SDL_QUIT;
+    SDL_PushEvent(&event);
+}
+
 void InputScriptPlayer::TakeScreenshot(const InputScriptStep& step) {
     KXDrawManager* manager = KXDrawManager::mpDrawManager;
     KXPictureTarga picture;
@@ -355,6 +365,8 @@ void InputScriptPlayer::OnPump() {
             PushKey(step.muwKey, true);
             PushKey(step.muwKey, false);
             break;
+        case InputScriptStep::kClose: PushClose(); break;
+        case InputScriptStep::kKill: raise(SIGKILL); break;
         }
         ++mulNext;
         return;

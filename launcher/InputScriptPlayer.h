@@ -18,6 +18,8 @@
 // event carrying the relative motion, buttons and keys as their press and release); a screenshot
 // step writes the screen surface as the last frame left it (a TGA picture, as the game's own
 // screenshots), a state step the world of the running mission as text (launcher/WorldState.h).
+// A close step puts SDL's quit event into SDL's own queue, which the pump takes as a window closed
+// by its user; a kill step kills the program there (SIGKILL), nothing of it running after.
 // Once the script is done the run goes on, still driven, until it ends.
 //
 // A run that stops moving ends at once with what it was doing. A checkpoint step not passed
@@ -104,6 +106,8 @@ public:
     static void PushPointer(uint16_t x, uint16_t y);
     static void PushButton(uint8_t button, bool bPressed, uint16_t x, uint16_t y);
     static void PushKey(uint16_t key, bool bPressed);
+    // The window closed by its user: SDL's quit event, which the next poll of the pump takes.
+    static void PushClose();
 
     bool IsDone() const { return mulNext >= mvecSteps.size(); }
     uint32_t GetPumps() const { return mulPumps; }

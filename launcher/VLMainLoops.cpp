@@ -299,8 +299,19 @@ VLSaveGame* VLMainLoops::FindStartSaveGame() const {
     VLSaveGame* restart = profile->GetSaveGame(std::string(VLGame::kRestartSave));
     if (resume == nullptr) return restart;
     if (restart == nullptr) return resume;
-    // The newer of the two: "Continue" is written when a mission is left for the main menu and
-    // after every save and load, "Restart" when a mission starts; a tie goes to "Continue".
+    // The one the player's Start file names, written in the set of that save.
+    std::string named;
+    if (profile->ReadStartSave(named)) {
+        if (named == resume->GetLeafName()) return resume;
+        if (named == restart->GetLeafName()) return restart;
+        KXWarning(kSource, __LINE__,
+                  "The file %s names no save Start takes up: Start takes the newer of \"Continue\" and \"Restart\" by "
+                  "their files' times.",
+                  profile->GetStartFileName().c_str());
+    }
+    // Without it (a folder of an earlier version, one whose file is damaged), the newer of the
+    // two: "Continue" is written when a mission is left for the main menu and after every save and
+    // load, "Restart" when a mission starts; a tie goes to "Continue".
     return *resume < *restart ? restart : resume;
 }
 

@@ -91,7 +91,10 @@ protected:
 
 private:
     // The save game the start button continues: "Continue" or "Restart" of the active profile,
-    // the newer of the two ("Continue" when both are as old); none when neither exists.
+    // the one alone listed, or of the two the one its Start file names
+    // (VLSaveGameManager::ReadStartSave); without such a file (an earlier version's folder, or
+    // one damaged, or naming neither: a warning), the newer of the two by their files' times
+    // ("Continue" when both are as old). None when neither is listed.
     VLSaveGame* FindStartSaveGame() const;
     // The main menu shows the figures of the campaign Start resumes: the campaign becomes the one
     // of the save game Start takes up, read as that game plays it, and the active player's

@@ -256,7 +256,7 @@ bool VLSaveGame::PutBack(const std::string& kept) const {
     return false;
 }
 
-bool VLSaveGame::CopyFiles(const VLSaveGame* source) {
+bool VLSaveGame::CopyFiles(const VLSaveGame* source, const Companions& more) {
     std::vector<uint8_t> bytes;
     std::vector<uint8_t> thumbnail;
     bool bThumbnail = false;
@@ -280,16 +280,22 @@ bool VLSaveGame::CopyFiles(const VLSaveGame* source) {
     }
     // What holds the source's bytes already is not written again, only dated now as a copy would
     // be: "Continue" copied anew from the save it was last copied from costs a read, not a
-    // rewrite, and a thumbnail alike stays as it is while its save is replaced.
+    // rewrite, and a thumbnail alike stays as it is while its save is replaced. What goes with the
+    // copy (`more`) is written all the same: in the set of the file replaced, or alone, before the
+    // file is dated, when the file holds the bytes already.
     const bool thumbnailHeld = bThumbnail ? KXFile::HoldsBytes(GetThumbFileName(), thumbnail.data(), thumbnail.size())
                                           : !KXFile::Exists(GetThumbFileName());
     bool copied = false;
     if (thumbnailHeld) {
-        copied = KXFile::HoldsBytes(GetFileName(), bytes.data(), bytes.size()) ? TouchFile(GetFileName())
-                                                                               : KXFileReplacement::Replace(GetFileName(), bytes);
+        KXReplacementSet set(mpOwner->GetSaveGameDirectory());
+        if (KXFile::HoldsBytes(GetFileName(), bytes.data(), bytes.size())) {
+            copied = (!more || more(set)) && (set.IsEmpty() || set.Commit()) && TouchFile(GetFileName());
+        } else {
+            copied = BytesWriter(bytes)(set.Add(GetFileName())) && (!more || more(set)) && set.Commit();
+        }
         if (copied && bThumbnail) TouchFile(GetThumbFileName());
     } else {
-        copied = ReplaceFiles(BytesWriter(bytes), bThumbnail ? BytesWriter(thumbnail) : Writer());
+        copied = ReplaceFiles(BytesWriter(bytes), bThumbnail ? BytesWriter(thumbnail) : Writer(), more);
     }
     if (!copied)
         KXError(false, kSource, __LINE__, "The save '%s' could not be copied onto '%s', which is as it was.",

@@ -83,10 +83,11 @@ public:
     // The save's file and thumbnail added to a set, written by the writers; without a thumbnail
     // writer the old thumbnail is removed with the set. False when a writer fails.
     bool AddFiles(KXReplacementSet& set, const Writer& file, const Writer& thumbnail) const;
-    // The source's file and thumbnail copied byte for byte onto this save's, whole or not at all
-    // (ReplaceFiles), then synchronised. False after a report when the source cannot be read or
-    // the copy written.
-    bool CopyFiles(const VLSaveGame* source);
+    // The source's file and thumbnail copied byte for byte onto this save's with what `more` adds,
+    // whole or not at all (ReplaceFiles), then synchronised; a file that holds the source's bytes
+    // already is only dated now, once what `more` adds is committed. False after a report when the
+    // source cannot be read or the copy written.
+    bool CopyFiles(const VLSaveGame* source, const Companions& more = {});
     // The save's file read whole, and its thumbnail whatever the file gives (`bThumbnail` false and
     // no bytes when it has none). False when the file is missing or cannot be read.
     bool ReadFiles(std::vector<uint8_t>& bytes, std::vector<uint8_t>& thumbnail, bool& bThumbnail) const;

@@ -1,5 +1,7 @@
 #include "orrinvale/campaign/VLSaveGameManager.h"
 
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
@@ -8,8 +10,11 @@
 
 #include "orrinvale/campaign/VLSaveGame.h"
 #include "orrinvale/engine/VLSaveFields.h"
+#include "zozorev/core/KXChecksum.h"
 #include "zozorev/core/KXError.h"
 #include "zozorev/core/KXFile.h"
+#include "zozorev/core/KXOwnFolders.h"
+#include "zozorev/core/KXReplacementSet.h"
 
 VLSaveGameManager::~VLSaveGameManager() {
     for (VLSaveGame* save : mvecSaveGames) {
@@ -102,10 +107,60 @@ void VLSaveGameManager::PutBackSaveGame(uint32_t index, std::unique_ptr<VLSaveGa
     mvecSaveGames.insert(mvecSaveGames.begin() + static_cast<std::ptrdiff_t>(at), save.release());
 }
 
-bool VLSaveGameManager::CreateCopy(const VLSaveGame* source, VLSaveGame* target, const std::wstring& text) {
-    const bool copied = target->CopyFiles(source);
+bool VLSaveGameManager::CreateCopy(const VLSaveGame* source, VLSaveGame* target, const std::wstring& text,
+                                   const std::function<bool(KXReplacementSet&)>& more) {
+    const bool copied = target->CopyFiles(source, more);
     target->SetText(text);
     return copied;
+}
+
+std::string VLSaveGameManager::GetStartFileName() const { return GetSaveGameDirectory() + "/" + sSaveGameFileStart; }
+
+bool VLSaveGameManager::NameStartSave(KXReplacementSet& set, const std::string& leaf) const {
+    const std::string path = GetStartFileName();
+    const std::vector<uint8_t> content(leaf.begin(), leaf.end());
+    if (KXReplacementSet::IsPlaceFree(path) && KXChecksum::HoldsSealed(path, content)) return true;
+    struct stat status;
+    int error = 0;
+    if (!KXOwnFolders::GetStatus(path, status, error)) error = lstat(path.c_str(), &status) == 0 ? 0 : errno;
+    if (error == 0 && S_ISDIR(status.st_mode)) {
+        KXWarning(kSource, __LINE__,
+                  "%s is a folder, not the file that names the save Start takes up: the save is written without it, and "
+                  "Start takes the newer of \"Continue\" and \"Restart\" by their files' times.",
+                  path.c_str());
+        return true;
+    }
+    return KXChecksum::WriteSealed(set.Add(path), content);
+}
+
+bool VLSaveGameManager::ReadStartSave(std::string& leaf) const {
+    leaf.clear();
+    const std::string path = GetStartFileName();
+    // Nothing there as the game reaches the folder: an earlier version's folder, or one the game
+    // does not use now.
+    if (!KXFile::Exists(path)) return false;
+    KXFile file;
+    std::vector<uint8_t> bytes;
+    size_t content = 0;
+    const char* why = nullptr;
+    if (file.Open(path, KXFile::ModeRead) != KXFile::NoError) {
+        why = "cannot be read";
+    } else if (file.GetSize() > kLargestStartFile) {
+        why = "is too large to be one";
+    } else if (!KXChecksum::ReadRest(file, bytes)) {
+        why = "cannot be read";
+    } else if (KXChecksum::Check(bytes, content) != KXChecksum::Seal::kWhole) {
+        why = "is damaged (its checksum does not hold)";
+    }
+    if (why != nullptr) {
+        KXWarning(kSource, __LINE__,
+                  "The file %s, which names the save Start takes up, %s: Start takes the newer of \"Continue\" and "
+                  "\"Restart\" by their files' times.",
+                  path.c_str(), why);
+        return false;
+    }
+    leaf.assign(bytes.begin(), bytes.begin() + static_cast<std::ptrdiff_t>(content));
+    return true;
 }
 
 void VLSaveGameManager::SortSaveGames() { std::stable_sort(mvecSaveGames.begin(), mvecSaveGames.end(), IsYoungerThan); }

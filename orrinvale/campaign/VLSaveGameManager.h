@@ -3,12 +3,15 @@
 // "Savegame_%03u". The list is stored in the profiles file; the folder is never scanned.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
 
 class KXFile;
+class KXReplacementSet;
 class VLSaveGame;
 
 class VLSaveGameManager {
@@ -18,6 +21,13 @@ public:
 
     // The file name of the save a mission restarts from.
     static constexpr const char* sSaveGameFileRestart = "Restart";
+    // The file name of the player's own word on the save Start takes up: the leaf name of that
+    // save ("Continue" or "Restart"), sealed by its checksum record (zozorev/core/KXChecksum.h).
+    // It is written only in the set of the save it names, so that a stop anywhere leaves the two
+    // in step.
+    static constexpr const char* sSaveGameFileStart = "Start";
+    // The most bytes a Start file may hold, its record included: more is no file the game wrote.
+    static constexpr size_t kLargestStartFile = 64;
 
     VLSaveGameManager() = default;
     // Deletes the records, never the files.
@@ -52,9 +62,24 @@ public:
     // put back at its index when the deletion it was taken out for is refused.
     std::unique_ptr<VLSaveGame> TakeSaveGame(uint32_t index);
     void PutBackSaveGame(uint32_t index, std::unique_ptr<VLSaveGame> save);
-    // The source's files copied onto the target's, whole or not at all, and the target's text;
-    // false when the copy could not be written (VLSaveGame::CopyFiles).
-    bool CreateCopy(const VLSaveGame* source, VLSaveGame* target, const std::wstring& text);
+    // The source's files copied onto the target's with what `more` adds (the Start file), whole
+    // or not at all, and the target's text; false when the copy could not be written
+    // (VLSaveGame::CopyFiles).
+    bool CreateCopy(const VLSaveGame* source, VLSaveGame* target, const std::wstring& text,
+                    const std::function<bool(KXReplacementSet&)>& more = {});
+    // The path of the Start file in the folder.
+    std::string GetStartFileName() const;
+    // The Start file naming the save of that leaf name added to the set, unless it names it
+    // already (a file a set has yet to put in place is written anyway: the set tries it first). A
+    // folder in its place, which no set can replace, is left as it lies with a warning: the save
+    // is written without it. False when it cannot be written.
+    bool NameStartSave(KXReplacementSet& set, const std::string& leaf) const;
+    // The leaf name the Start file holds, read whole (its checksum holds); false when there is
+    // none (an earlier version's folder, a player's folder the game does not use now: nothing is
+    // read there), and after a warning when something else bears its name (a damaged or cut file,
+    // one too large, a folder, a link, a FIFO: no plain file is read but through the folder
+    // reached and checked, never waited on, no link followed).
+    bool ReadStartSave(std::string& leaf) const;
     // Oldest file first; equal dates keep their order.
     void SortSaveGames();
     static bool IsYoungerThan(const VLSaveGame* first, const VLSaveGame* second);

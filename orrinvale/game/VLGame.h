@@ -252,7 +252,16 @@ public:
     // counted once, whatever is loaded from where.
     void CountPlayTime(bool write);
     void DisplayMessage(const std::wstring& text, uint32_t frames) override;
+    // "Continue" made a copy of the save written or loaded (none of "Continue" and "Restart"
+    // themselves), the Start file naming it in the same set (VLSaveGameManager::NameStartSave).
     void MakeContinueSaveGame(const VLSaveGame* from);
+    // The Start file added to the set of the save being written when that save is what Start takes
+    // up from now on: "Continue" written (Quit game, the campaign's end); "Restart" at a mission's
+    // start with no load handed to it, or with one of "Continue" or "Restart" (then the one
+    // loaded). A start with any other load, or with the mission put back from memory, changes
+    // nothing Start takes up, nor does any other save (its copy onto "Continue" does). False when
+    // the file cannot be written.
+    bool AddStartFile(KXReplacementSet& set, const VLSaveGame* save) const;
     // The entry of a save game whose first write failed, taken off the active profile's list (and
     // the profiles file written again); nothing for a save game that has its file.
     void ForgetUnwrittenSave(VLSaveGame* save);

@@ -110,8 +110,13 @@ bool VLGame::WriteSave(uint32_t missionId, VLSaveGame* save, const std::function
     // entry would be lost to the player and written over. Profiles that cannot be written refuse
     // the save.
     const bool named = made && (ActiveProfile() == nullptr || VLPlayerProfileManager::mInstance.Save());
+    // What Start takes up changes only in the set of the save it then names.
+    const VLSaveGame::Companions companions = [&](KXReplacementSet& set) {
+        return AddStartFile(set, save) && (!more || more(set));
+    };
     const bool result = named && save->ReplaceFiles([&](KXFileReplacement& out) { return written.WriteTo(out); },
-                                                    pictured ? VLSaveGame::BytesWriter(thumbnail) : VLSaveGame::Writer(), more);
+                                                    pictured ? VLSaveGame::BytesWriter(thumbnail) : VLSaveGame::Writer(),
+                                                    companions);
     mstrSaveStopped.clear();
     if (!result) {
         if (undo) undo();
@@ -419,8 +424,23 @@ void VLGame::MakeContinueSaveGame(const VLSaveGame* from) {
     if (target == nullptr || target == from) return;
     // A new entry reaches the disk before its file, as every save's does.
     if (!known && !VLPlayerProfileManager::mInstance.Save()) return;
-    profile->CreateCopy(from, target, text);
+    profile->CreateCopy(from, target, text, [profile](KXReplacementSet& set) { return profile->NameStartSave(set, kContinueSave); });
     VLPlayerProfileManager::mInstance.Save();
+}
+
+bool VLGame::AddStartFile(KXReplacementSet& set, const VLSaveGame* save) const {
+    VLPlayerProfile* profile = ActiveProfile();
+    if (profile == nullptr || profile->GetSaveGame(save->GetLeafName()) != save) return true;
+    if (save->IsContinue()) return profile->NameStartSave(set, kContinueSave);
+    if (!save->IsRestart() || mpLoadSnapshot != nullptr) return true;
+    // A mission's start: Start takes it up, unless a load is handed to the mission. Start then
+    // takes up what it loads, "Continue" or "Restart" themselves (their own Start file names them
+    // already, mostly); any other save is copied onto "Continue" once loaded, in the set that
+    // names it, and a mission put back from memory saves nothing that Start could take up.
+    if (mgameOperation.mulType != VLGameOperation::kLoad) return profile->NameStartSave(set, kRestartSave);
+    const VLSaveGame* loaded = mgameOperation.mpSaveGame;
+    if (loaded == nullptr || (!loaded->IsContinue() && !loaded->IsRestart())) return true;
+    return profile->NameStartSave(set, loaded->GetLeafName());
 }
 
 bool VLGame::SerializeForRestart(bool bWrite) {

@@ -58,11 +58,13 @@ TEST(InputScript, EveryWordReadsIntoItsStep) {
         "DISK accept\n"
         "disk refuse Rename\n"
         "disk refuse rename QuickSave_t\n"
+        "Close\n"
+        "kill\n"
         "checkpoint Exit 3000";
     InputScript script;
     ASSERT_TRUE(script.Parse(text)) << script.GetErrorLine() << ": " << script.GetError();
     const std::vector<InputScriptStep>& steps = script.GetSteps();
-    ASSERT_EQ(steps.size(), 19u);
+    ASSERT_EQ(steps.size(), 21u);
     EXPECT_EQ(steps[0].meKind, InputScriptStep::kCheckpoint);
     EXPECT_EQ(steps[0].mstrCheckpoint, "main-menu");
     EXPECT_EQ(steps[0].mulPumps, 0u) << "no bound of its own";
@@ -71,9 +73,9 @@ TEST(InputScript, EveryWordReadsIntoItsStep) {
     EXPECT_EQ(steps[1].meKind, InputScriptStep::kWait);
     EXPECT_EQ(steps[1].mulPumps, 12u);
     EXPECT_EQ(steps[1].mstrText, "  WAIT 12");
-    EXPECT_EQ(steps[18].meKind, InputScriptStep::kCheckpoint);
-    EXPECT_EQ(steps[18].mstrCheckpoint, "exit");
-    EXPECT_EQ(steps[18].mulPumps, 3000u);
+    EXPECT_EQ(steps[20].meKind, InputScriptStep::kCheckpoint);
+    EXPECT_EQ(steps[20].mstrCheckpoint, "exit");
+    EXPECT_EQ(steps[20].mulPumps, 3000u);
     EXPECT_EQ(steps[2].meKind, InputScriptStep::kMove);
     EXPECT_EQ(steps[2].muwX, 512);
     EXPECT_EQ(steps[2].muwY, 384);
@@ -108,6 +110,8 @@ TEST(InputScript, EveryWordReadsIntoItsStep) {
     }
     EXPECT_TRUE(steps[16].mstrFile.empty());
     EXPECT_EQ(steps[17].mstrFile, "QuickSave_t");
+    EXPECT_EQ(steps[18].meKind, InputScriptStep::kClose);
+    EXPECT_EQ(steps[19].meKind, InputScriptStep::kKill);
 
     // Every checkpoint of the run is a name a script may wait for.
     for (const char* name : {KXCheckpoint::kStartPicture, KXCheckpoint::kSlides, KXCheckpoint::kMovie,
@@ -158,6 +162,8 @@ TEST(InputScript, ABadLineIsToldByItsNumberAndTheStepsBeforeItStay) {
         {"disk refuse rename a b", "disk takes refuse, refuse rename [a file's name] or accept"},
         {"disk refuse rename Data/Profiles", "disk takes refuse, refuse rename [a file's name] or accept"},
         {"disk refuse rename ..", "disk takes refuse, refuse rename [a file's name] or accept"},
+        {"close window", "close takes nothing after it"},
+        {"kill 9", "kill takes nothing after it"},
     };
     for (const Case& bad : cases) {
         SCOPED_TRACE(bad.line);
@@ -575,6 +581,17 @@ TEST_F(InputScriptPlayerTest, TheDiskStepRefusesTheRenamesOfEveryFileOrOfOne) {
     EXPECT_TRUE(KXFileReplacement::Replace("other.cfg", "z", 1));
     EXPECT_EQ(zrtest::ReadText("game.cfg"), "y");
     EXPECT_EQ(zrtest::ReadText("other.cfg"), "z");
+}
+
+// The close step puts the window's close into SDL's own queue: the pump it falls on ends on it,
+// as on a window closed by its user, the keys before it handed over.
+TEST_F(InputScriptPlayerTest, TheCloseStepEndsThePumpAsAWindowClosedByItsUser) {
+    auto player = Start("wait 1\nkey a\nclose\n");
+    EXPECT_TRUE(KXThreadedInput::MainIteration());
+    EXPECT_TRUE(KXThreadedInput::MainIteration());
+    EXPECT_EQ(Queued().size(), 2u);
+    EXPECT_FALSE(KXThreadedInput::MainIteration());
+    EXPECT_TRUE(player->IsDone());
 }
 
 TEST_F(InputScriptPlayerTest, ACheckpointStepPassesEachReachingOnceInOrder) {

@@ -4,6 +4,9 @@
 // profiles the real ones in the test's folder.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
+#include <algorithm>
 #include <array>
 #include <chrono>
 #include <deque>
@@ -26,8 +29,10 @@
 #include "orrinvale/game/VLglobalOptions.h"
 #include "orrinvale/menus/VLMenuIntro.h"
 #include "tests/support/DesignTables.h"
+#include "tests/support/FileBytes.h"
 #include "tests/support/ReportLog.h"
 #include "tests/support/ScriptedSprite.h"
+#include "zozorev/core/KXChecksum.h"
 #include "zozorev/core/KXFile.h"
 #include "zozorev/core/Toolbox.h"
 
@@ -226,12 +231,20 @@ TEST_F(MainLoopsTest, StartWithoutContinueOrRestartResetsTheCampaignAndDetermine
     EXPECT_EQ(played.mulOperation, VLGameOperation::kNone);
 }
 
-// "Continue" is written when a mission is left for the main menu (and after each save and load),
-// "Restart" when a mission starts: Start takes the newer, so that a quit mission goes on where it
-// was left; the same second goes to "Continue".
-TEST_F(MainLoopsTest, StartTakesTheNewerOfContinueAndRestart) {
+// Start takes up the save the player's Start file names, written in the set of that save
+// ("Continue" when a mission is left for the main menu and after each save and load, "Restart" at a
+// mission's start), whatever the files' times: a folder copied in a way that dates its files anew
+// plays on. A folder without that file (an earlier version's) goes by the times as before: the
+// newer of the two, to the file's own sub-second time, a tie going to "Continue"; so does one whose
+// file is damaged, cut, too large, naming another save, or no file at all (a folder, a link, a
+// FIFO), each told in the log, nothing waiting or crashing. One save listed alone is taken whatever
+// the file says.
+TEST_F(MainLoopsTest, StartTakesUpTheSaveItsStartFileNamesElseTheNewerOfContinueAndRestart) {
+    // What bears the Start file's name.
+    enum class Start { kNone, kContinue, kRestart, kDamaged, kCut, kUnsealed, kLarge, kOther, kFolder, kFifo, kLink };
     struct Row {
         const char* mpName;
+        Start meStart;
         int mContinueAge;  // in milliseconds; -1: no such save
         int mRestartAge;
         const char* mpTaken;
@@ -239,36 +252,92 @@ TEST_F(MainLoopsTest, StartTakesTheNewerOfContinueAndRestart) {
     // Within one second the files' own sub-second times tell which was written last; a tie (the
     // same instant) goes to "Continue".
     const Row rows[] = {
-        {"continue older", 100000, 10000, "Restart"},
-        {"continue newer", 10000, 100000, "Continue"},
-        {"the same instant", 50000, 50000, "Continue"},
-        {"one second, restart written later", 49800, 49300, "Restart"},
-        {"one second, continue written later", 49300, 49800, "Continue"},
-        {"continue alone", 10000, -1, "Continue"},
-        {"restart alone", -1, 10000, "Restart"},
+        {"continue older", Start::kNone, 100000, 10000, "Restart"},
+        {"continue newer", Start::kNone, 10000, 100000, "Continue"},
+        {"the same instant", Start::kNone, 50000, 50000, "Continue"},
+        {"one second, restart written later", Start::kNone, 49800, 49300, "Restart"},
+        {"one second, continue written later", Start::kNone, 49300, 49800, "Continue"},
+        {"continue alone", Start::kNone, 10000, -1, "Continue"},
+        {"restart alone", Start::kNone, -1, 10000, "Restart"},
+        {"continue named, older", Start::kContinue, 100000, 10000, "Continue"},
+        {"continue named, newer", Start::kContinue, 10000, 100000, "Continue"},
+        {"restart named, older", Start::kRestart, 10000, 100000, "Restart"},
+        {"restart named, newer", Start::kRestart, 100000, 10000, "Restart"},
+        {"restart named, continue alone", Start::kRestart, 10000, -1, "Continue"},
+        {"continue named, restart alone", Start::kContinue, -1, 10000, "Restart"},
+        {"continue named, damaged", Start::kDamaged, 100000, 10000, "Restart"},
+        {"continue named, cut", Start::kCut, 100000, 10000, "Restart"},
+        {"continue named without its checksum", Start::kUnsealed, 100000, 10000, "Restart"},
+        {"too large", Start::kLarge, 100000, 10000, "Restart"},
+        {"another save named", Start::kOther, 100000, 10000, "Restart"},
+        {"a folder", Start::kFolder, 100000, 10000, "Restart"},
+        {"a FIFO", Start::kFifo, 100000, 10000, "Restart"},
+        {"a link to a file naming continue", Start::kLink, 100000, 10000, "Restart"},
+    };
+    const auto sealed = [](const std::string& leaf) {
+        std::vector<uint8_t> bytes(leaf.begin(), leaf.end());
+        KXChecksum::AppendRecord(bytes);
+        return bytes;
     };
     for (const Row& row : rows) {
+        SCOPED_TRACE(row.mpName);
         TearDown();
         SetUp();
         VLSaveGame* resume = row.mContinueAge >= 0 ? Save("Continue", kTitheBarn, 0, row.mContinueAge) : nullptr;
         VLSaveGame* restart = row.mRestartAge >= 0 ? Save("Restart", kTitheBarn, 0, row.mRestartAge) : nullptr;
         VLSaveGame* taken = std::string(row.mpTaken) == "Continue" ? resume : restart;
+        const fs::path start = mpProfile->GetStartFileName();
+        fs::remove_all(start);
+        std::vector<uint8_t> named = sealed("Continue");
+        switch (row.meStart) {
+            case Start::kNone: break;
+            case Start::kContinue: zrtest::WriteBytes(start, named); break;
+            case Start::kRestart: zrtest::WriteBytes(start, sealed("Restart")); break;
+            case Start::kDamaged:
+                named[1] ^= 0x20;
+                zrtest::WriteBytes(start, named);
+                break;
+            case Start::kCut: zrtest::WriteBytes(start, std::vector<uint8_t>(named.begin(), named.end() - 3)); break;
+            case Start::kUnsealed: zrtest::WriteText(start, "Continue"); break;
+            case Start::kLarge: zrtest::WriteBytes(start, sealed(std::string(VLSaveGameManager::kLargestStartFile, 'C'))); break;
+            case Start::kOther: zrtest::WriteBytes(start, sealed("Savegame_000")); break;
+            case Start::kFolder: fs::create_directory(start); break;
+            case Start::kFifo: ASSERT_EQ(mkfifo(start.c_str(), 0600), 0); break;
+            case Start::kLink:
+                zrtest::WriteBytes("Elsewhere", named);
+                fs::create_symlink(fs::absolute("Elsewhere"), start);
+                break;
+        }
         Campaign().SetValue(VLCampaign::kMoney, 5);
         Loops().mdequeMenu = {{VLMenuIntro::kStart, nullptr}};
-        Loops().Run();
+        {
+            zrtest::ReportLog reports;
+            Loops().Run();
+            // Told in the log, but for a folder without the file or one that names what it finds.
+            const std::vector<std::string> messages = reports.Messages();
+            const bool told = std::any_of(messages.begin(), messages.end(), [&](const std::string& line) {
+                return line.find(start.string()) != std::string::npos;
+            });
+            const bool followed = row.meStart == Start::kContinue || row.meStart == Start::kRestart;
+            const bool listed = resume != nullptr && restart != nullptr;
+            EXPECT_EQ(told, listed && !followed && row.meStart != Start::kNone);
+        }
 
-        EXPECT_EQ(Loops().mvecSteps, (std::vector<std::string>{"menu", "load", "game", "menu"})) << row.mpName;
-        ASSERT_EQ(Loops().mvecPlayed.size(), 1u) << row.mpName;
-        EXPECT_EQ(Loops().mvecPlayed[0].mpSaveGame, taken) << row.mpName;
-        EXPECT_EQ(Loops().mvecPlayed[0].mulOperation, VLGameOperation::kLoad) << row.mpName;
-        EXPECT_EQ(Loops().mvecPlayed[0].mpMission, Campaign().GetMission(kTitheBarn)) << row.mpName;
-        ASSERT_EQ(Loops().mvecLoads.size(), 1u) << row.mpName;
-        EXPECT_EQ(Loops().mvecLoads[0], taken) << row.mpName;
+        EXPECT_EQ(Loops().mvecSteps, (std::vector<std::string>{"menu", "load", "game", "menu"}));
+        ASSERT_EQ(Loops().mvecPlayed.size(), 1u);
+        EXPECT_EQ(Loops().mvecPlayed[0].mpSaveGame, taken);
+        EXPECT_EQ(Loops().mvecPlayed[0].mulOperation, VLGameOperation::kLoad);
+        EXPECT_EQ(Loops().mvecPlayed[0].mpMission, Campaign().GetMission(kTitheBarn));
+        ASSERT_EQ(Loops().mvecLoads.size(), 1u);
+        EXPECT_EQ(Loops().mvecLoads[0], taken);
         // A continued campaign is not reset (100): the save game's load sets it.
-        EXPECT_EQ(Campaign().GetValue(VLCampaign::kMoney), 777) << row.mpName;
-        EXPECT_EQ(Campaign().GetSelectedMission(), Campaign().GetMission(kTitheBarn)) << row.mpName;
+        EXPECT_EQ(Campaign().GetValue(VLCampaign::kMoney), 777);
+        EXPECT_EQ(Campaign().GetSelectedMission(), Campaign().GetMission(kTitheBarn));
         // The load was handed over: the loop's operation is none now.
-        EXPECT_EQ(Loops().GetOperation().mulType, VLGameOperation::kNone) << row.mpName;
+        EXPECT_EQ(Loops().GetOperation().mulType, VLGameOperation::kNone);
+        // What bears the name is left as it lies.
+        if (row.meStart == Start::kFolder) EXPECT_TRUE(fs::is_directory(start));
+        if (row.meStart == Start::kLink) EXPECT_TRUE(fs::is_symlink(start));
     }
 }
 

@@ -63,9 +63,9 @@ ProgramRun RunProgram(const std::filesystem::path& folder, const std::filesystem
                       const std::string& runner = std::string());
 
 // Copies the folder `from` to `to` with everything in it, each file keeping its time of last
-// writing, as a player's copy that keeps them would: the game tells its saves' ages by those
-// times ("Continue" against "Restart" at Start), and a plain copy dates every file by when it
-// was copied, in the order it was copied.
+// writing, as a player's copy that keeps them would (a plain copy dates every file by when it was
+// copied, in the order it was copied): a folder without the player's "Start" file (an earlier
+// version's) has Start tell "Continue" from "Restart" by those times.
 void CopyFolder(const std::filesystem::path& from, const std::filesystem::path& to);
 
 // The tail of a run's log, for a failure's message.

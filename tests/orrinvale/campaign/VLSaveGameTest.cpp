@@ -1,7 +1,7 @@
 // Save games and their lists: the file header byte for byte and its refusals, the entries of the
 // profiles file read back (names only as leaf names of the folder), synchronising with the files,
-// copies (and a copy onto a save whose set is not in place yet), generated names, removal and the
-// order by date.
+// copies with the Start file that goes with them (and a copy onto a save whose set is not in place
+// yet), generated names, removal and the order by date.
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
@@ -18,6 +18,7 @@
 #include "tests/support/FileBytes.h"
 #include "tests/support/ReportLog.h"
 #include "tests/support/SeedCorpus.h"
+#include "zozorev/core/KXChecksum.h"
 #include "zozorev/core/KXError.h"
 #include "zozorev/core/KXFile.h"
 #include "zozorev/core/KXFileReplacement.h"
@@ -152,12 +153,23 @@ TEST_F(SaveGameTest, GeneratedNamesGrowAndNeverComeBack) {
     EXPECT_EQ(mSaves.GetSaveGame(L"three", true)->GetLeafName(), "Savegame_004");
 }
 
+// The Start file's bytes naming the save of that leaf name: the name, then its checksum record.
+std::vector<uint8_t> StartNaming(const std::string& leaf) {
+    std::vector<uint8_t> bytes(leaf.begin(), leaf.end());
+    KXChecksum::AppendRecord(bytes);
+    return bytes;
+}
+
 // Whatever the target held (nothing, the same bytes, other bytes of the same size, more, fewer), the
 // copy is the source byte for byte and dated now; a target that held the same bytes is not written
-// again, only dated.
-TEST_F(SaveGameTest, ACopyIsExactWhateverTheTargetHeld) {
+// again, only dated. What goes with the copy (the Start file naming it) is written on each of its
+// ways: with the save and its thumbnail, with the save alone (the thumbnail the same), or alone (the
+// save the same). The disk refusing the Start file refuses the copy: both are as they were, the
+// target not even dated.
+TEST_F(SaveGameTest, ACopyIsExactWhateverTheTargetHeldAndItsStartFileGoesWithIt) {
+    KXFileReplacement::ResetStatics();
     VLSaveGame* source = mSaves.GetSaveGame(mSaves.CreateSaveGame(L"source"));
-    VLSaveGame* target = mSaves.CreateSaveGame(L"", "QuickSave");
+    VLSaveGame* target = mSaves.CreateSaveGame(L"", "Continue");
     WriteSave(*source, 12);
     zrtest::WriteFileBytes(source->GetThumbFileName(), {9, 8, 7});
     const std::vector<char> saved = zrtest::ReadFileBytes(source->GetFileName());
@@ -172,29 +184,49 @@ TEST_F(SaveGameTest, ACopyIsExactWhateverTheTargetHeld) {
     } rows[] = {{"missing", true, {}, {}},
                 {"the same", false, saved, {9, 8, 7}},
                 {"the same size", false, other, {9, 8, 6}},
+                {"the same size, the same thumbnail", false, other, {9, 8, 7}},
                 {"longer", false, longer, {9, 8, 7, 6}},
                 {"shorter", false, std::vector<char>(saved.begin(), saved.end() - 1), {9}},
                 {"empty", false, {}, {}}};
-    for (const auto& row : rows) {
-        SCOPED_TRACE(row.mpName);
-        std::filesystem::remove(target->GetFileName());
-        std::filesystem::remove(target->GetThumbFileName());
-        if (!row.mbMissing) {
-            zrtest::WriteFileBytes(target->GetFileName(), row.mvecSave);
-            zrtest::WriteFileBytes(target->GetThumbFileName(), row.mvecThumb);
-            // Long ago, to tell that the copy is dated now.
-            utimbuf old{1000000000, 1000000000};
-            ASSERT_EQ(utime(target->GetFileName().c_str(), &old), 0);
-            target->SynchronizeWithFile();
-            ASSERT_EQ(target->GetTime().muYear, 2001u);
+    const std::string start = mSaves.GetStartFileName();
+    const auto naming = [this](KXReplacementSet& set) { return mSaves.NameStartSave(set, "Continue"); };
+    for (const bool refused : {false, true}) {
+        for (const auto& row : rows) {
+            SCOPED_TRACE(std::string(row.mpName) + (refused ? ", the Start file refused" : ""));
+            std::filesystem::remove(target->GetFileName());
+            std::filesystem::remove(target->GetThumbFileName());
+            zrtest::WriteBytes(start, StartNaming("Restart"));
+            if (!row.mbMissing) {
+                zrtest::WriteFileBytes(target->GetFileName(), row.mvecSave);
+                zrtest::WriteFileBytes(target->GetThumbFileName(), row.mvecThumb);
+                // Long ago, to tell that the copy is dated now.
+                utimbuf old{1000000000, 1000000000};
+                ASSERT_EQ(utime(target->GetFileName().c_str(), &old), 0);
+                target->SynchronizeWithFile();
+                ASSERT_EQ(target->GetTime().muYear, 2001u);
+            }
+            KXFileReplacement::SetFault({refused ? KXFileReplacement::FaultKind::kWrite : KXFileReplacement::FaultKind::kNone, 0,
+                                         "Start"});
+            zrtest::ReportLog reports;
+            EXPECT_EQ(mSaves.CreateCopy(source, target, L"copied", naming), !refused);
+            EXPECT_EQ(target->GetText(), L"copied");
+            if (refused) {
+                EXPECT_EQ(zrtest::ReadBytes(start), StartNaming("Restart"));
+                EXPECT_EQ(std::filesystem::exists(target->GetFileName()), !row.mbMissing);
+                if (row.mbMissing) continue;
+                EXPECT_EQ(zrtest::ReadFileBytes(target->GetFileName()), row.mvecSave);
+                EXPECT_EQ(zrtest::ReadFileBytes(target->GetThumbFileName()), row.mvecThumb);
+                EXPECT_EQ(target->GetTime().muYear, 2001u);
+                continue;
+            }
+            EXPECT_EQ(zrtest::ReadBytes(start), StartNaming("Continue"));
+            EXPECT_EQ(zrtest::ReadFileBytes(target->GetFileName()), saved);
+            EXPECT_EQ(zrtest::ReadFileBytes(target->GetThumbFileName()), (std::vector<char>{9, 8, 7}));
+            EXPECT_EQ(target->GetMissionID(), 12u);
+            EXPECT_GT(target->GetTime().muYear, 2001u);
         }
-        mSaves.CreateCopy(source, target, L"copied");
-        EXPECT_EQ(zrtest::ReadFileBytes(target->GetFileName()), saved);
-        EXPECT_EQ(zrtest::ReadFileBytes(target->GetThumbFileName()), (std::vector<char>{9, 8, 7}));
-        EXPECT_EQ(target->GetMissionID(), 12u);
-        EXPECT_EQ(target->GetText(), L"copied");
-        EXPECT_GT(target->GetTime().muYear, 2001u);
     }
+    KXFileReplacement::ResetStatics();
 }
 
 // A copy onto a save that a set of this run has yet to finish is not taken for the bytes the

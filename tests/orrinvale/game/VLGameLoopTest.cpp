@@ -6,6 +6,8 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -23,6 +25,7 @@
 #include "zozorev/core/KXChecksum.h"
 #include "zozorev/core/KXClock.h"
 #include "zozorev/core/KXFileReplacement.h"
+#include "zozorev/core/KXReplacementSet.h"
 #include "zozorev/core/MD5.h"
 #include "zozorev/core/Toolbox.h"
 
@@ -617,6 +620,157 @@ TEST_F(VLGameLoopTest, AStartTheDiskRefusesIsToldAndTheMissionCannotBeRestarted)
     // Not read: the world went on from where it stood.
     EXPECT_EQ(ticksAfter, ticksAtRestart + 1);
     EXPECT_EQ(Bytes(restart->GetFileName()), start);
+}
+
+// What Start takes up is written in the set of the save it names, and only when it changes: a
+// mission's start names "Restart"; a save's copy onto "Continue" and Quit game name "Continue". A
+// mission resumed from "Continue" writes its "Restart" without it, Start still naming "Continue"; one
+// handed a load of another save writes its "Restart" without it too, the load's copy onto
+// "Continue" naming "Continue"; one handed "Restart" (the debriefing's restart) names "Restart"; one
+// put back from memory names nothing. The disk refusing the Start file refuses Quit game's save:
+// the player stays, "Continue" and the Start file as they were.
+TEST_F(VLGameLoopTest, WhatStartTakesUpIsWrittenInTheSetOfTheSaveItNames) {
+    VLPlayerProfile* profile = ActiveProfile();
+    VLSaveGame* named = profile->CreateSaveGame(L"Named", "Named");
+    const std::string start = profile->GetStartFileName();
+    const auto naming = [](const std::string& leaf) {
+        std::vector<uint8_t> bytes(leaf.begin(), leaf.end());
+        KXChecksum::AppendRecord(bytes);
+        return bytes;
+    };
+    // What the Start file names ("" when there is none, "?" for anything else).
+    const auto startNames = [&]() -> std::string {
+        if (!std::filesystem::exists(start)) return "";
+        for (const char* leaf : {"Continue", "Restart"})
+            if (Bytes(start) == naming(leaf)) return leaf;
+        return "?";
+    };
+    // The sets written since the fault was last set: their files up to their record, in order.
+    using Sets = std::vector<std::vector<std::string>>;
+    const auto written = [] {
+        Sets sets(1);
+        for (const KXFileReplacement::Written& file : KXFileReplacement::GetWrittenFiles()) {
+            const std::string leaf = std::filesystem::path(file.mstrPath).filename().string();
+            if (!KXReplacementSet::IsRecordName(leaf)) {
+                sets.back().push_back(leaf);
+            } else {
+                sets.emplace_back();
+            }
+        }
+        sets.pop_back();
+        return sets;
+    };
+    // The set that holds the file; empty when none does.
+    const auto holding = [](const Sets& sets, const std::string& leaf) {
+        for (const std::vector<std::string>& set : sets)
+            if (std::find(set.begin(), set.end(), leaf) != set.end()) return set;
+        return std::vector<std::string>();
+    };
+    const std::vector<std::string> restartAlone = {"Restart", "Restart_t"};
+    const std::vector<std::string> restartNamed = {"Restart", "Restart_t", "Start"};
+    // Each game: the operation handed to it, the Start file before it (none: as the game before
+    // left it); the sets its start wrote and what Start names at its first frame; a save at that
+    // frame, the leave at the next.
+    struct Row {
+        const char* mpName;
+        VLGameOperation mHanded;
+        bool mbPutBack;
+        const char* mpStartBefore;
+        std::vector<std::string> mvecRestartSet;
+        const char* mpStartAtFirst;
+        bool mbSave;
+    };
+    const Row rows[] = {
+        {"a new mission", {}, false, nullptr, restartNamed, "Restart", false},
+        {"a save, then Quit game", {}, false, nullptr, restartNamed, "Restart", true},
+        {"resumed from Continue", {VLGameOperation::kLoad, nullptr}, false, nullptr, restartAlone, "Continue", false},
+        {"another save loaded", {VLGameOperation::kLoad, named}, false, "Restart", restartAlone, "Continue", false},
+        {"Restart loaded", {VLGameOperation::kLoad, nullptr}, false, "Continue", restartNamed, "Restart", false},
+        {"put back from memory", {VLGameOperation::kLoad, nullptr}, true, "Continue", restartAlone, "Continue", false},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.mpName);
+        VLGameOperation handed = row.mHanded;
+        if (std::string(row.mpName) == "resumed from Continue") handed.mpSaveGame = profile->GetSaveGame(std::string("Continue"));
+        if (std::string(row.mpName) == "Restart loaded") handed.mpSaveGame = profile->GetSaveGame(std::string("Restart"));
+        std::shared_ptr<VLSaveSnapshot> putBack;
+        if (row.mbPutBack) {
+            putBack = std::make_shared<VLSaveSnapshot>();
+            ASSERT_TRUE(putBack->Write([&](KXFile& file) { return mpGame->TransferSave(file, 0x3141); }));
+        }
+        if (row.mpStartBefore != nullptr) zrtest::WriteBytes(start, naming(row.mpStartBefore));
+        std::string atFirst, afterSave;
+        Sets atStart, saved;
+        mFrames.mvecTimes.clear();
+        mFrames.mOnFrame = [&](uint32_t frame) {
+            if (frame == 1) {
+                atStart = written();
+                atFirst = startNames();
+                KXFileReplacement::SetFault({});
+                if (row.mbSave) mpGame->mgameOperation = VLGameOperation{VLGameOperation::kSave, named};
+            }
+            if (frame == 2) {
+                saved = written();
+                afterSave = startNames();
+                KXFileReplacement::SetFault({});
+                mpGame->mgameOperation.mulType = VLGameOperation::kLeave;
+            }
+        };
+        KXFileReplacement::SetFault({});
+        VLGame& game = BuildTimed();
+        game.mgameOperation = handed;
+        game.mpLoadSnapshot = putBack;
+        {
+            zrtest::ReportLog reports;
+            EXPECT_EQ(game.GameLoop(), VLGame::kResultMainMenu);
+        }
+        EXPECT_EQ(holding(atStart, "Restart"), row.mvecRestartSet);
+        EXPECT_EQ(atFirst, row.mpStartAtFirst);
+        // A load of another save is copied onto "Continue", which names it in the copy's set.
+        const bool copied = handed.mpSaveGame == named || row.mbSave;
+        if (copied) {
+            const std::vector<std::string> copy = holding(row.mbSave ? saved : atStart, "Start");
+            ASSERT_FALSE(copy.empty());
+            EXPECT_EQ(copy.front(), "Continue");
+        }
+        if (row.mbSave) {
+            EXPECT_EQ(holding(saved, "Named"), (std::vector<std::string>{"Named", "Named_t"}));
+            EXPECT_EQ(afterSave, "Continue");
+        }
+        // Quit game names "Continue", in its set when it changes.
+        const Sets left = written();
+        const std::vector<std::string> quit = holding(left, "Continue");
+        ASSERT_FALSE(quit.empty());
+        EXPECT_EQ(quit.back() == "Start", std::string(row.mpStartAtFirst) != "Continue" && !copied);
+        EXPECT_EQ(startNames(), "Continue");
+    }
+
+    // The Start file refused: Quit game stays, told; "Continue" and the Start file as they were.
+    zrtest::WriteBytes(start, naming("Restart"));
+    const std::vector<uint8_t> resume = Bytes(profile->GetSaveGame(std::string("Continue"))->GetFileName());
+    std::wstring message;
+    mFrames.mvecTimes.clear();
+    mFrames.mOnFrame = [&](uint32_t frame) {
+        if (frame == 1) {
+            EXPECT_EQ(startNames(), "Restart");
+            KXFileReplacement::SetFault({KXFileReplacement::FaultKind::kWrite, 0, "Start"});
+            mpGame->mgameOperation.mulType = VLGameOperation::kLeave;
+        }
+        if (frame == 2) message = mpGame->mstrMessage;
+        if (frame == 3) {
+            EXPECT_EQ(startNames(), "Restart");
+            EXPECT_EQ(Bytes(profile->GetSaveGame(std::string("Continue"))->GetFileName()), resume);
+            KXFileReplacement::SetFault({});
+            mpGame->mgameOperation.mulType = VLGameOperation::kLeave;
+        }
+    };
+    VLGame& game = BuildTimed();
+    {
+        zrtest::ReportLog reports;
+        EXPECT_EQ(game.GameLoop(), VLGame::kResultMainMenu);
+    }
+    EXPECT_EQ(message, Toolbox::GetMenuText(VLGame::kQuitRefusedText));
+    EXPECT_EQ(startNames(), "Continue");
 }
 
 uint32_t gStateQueries = 0;
