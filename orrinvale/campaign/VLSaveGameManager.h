@@ -1,6 +1,7 @@
 // The save games of one player (a player profile derives from it and gives the folder): the
 // records, in creation or reading order until sorted, and the counter that names new ones
-// "Savegame_%03u". The list is stored in the profiles file; the folder is never scanned.
+// "Savegame_%03u"; and his Start file, which names the save Start takes up. The list is stored in
+// the profiles file; the folder is never scanned.
 #pragma once
 
 #include <cstddef>

@@ -14,12 +14,10 @@
 #include <filesystem>
 #include <map>
 #include <string>
-#include <vector>
 
 #include "tests/support/FileBytes.h"
 #include "tests/support/ProgramRun.h"
 #include "tests/support/SeedCorpus.h"
-#include "zozorev/core/KXChecksum.h"
 
 namespace {
 
@@ -32,13 +30,6 @@ fs::path ContinueFolder(const fs::path& game) {
     for (const auto& entry : fs::directory_iterator(game / "Data/Savegame"))
         if (fs::exists(entry.path() / "Continue")) return entry.path();
     return fs::path();
-}
-
-// The bytes of a Start file naming the save of that leaf name.
-std::vector<uint8_t> StartNaming(const std::string& leaf) {
-    std::vector<uint8_t> bytes(leaf.begin(), leaf.end());
-    KXChecksum::AppendRecord(bytes);
-    return bytes;
 }
 
 // The state a Start took up stands where the save it took up was written: that state's frame (or
@@ -71,7 +62,7 @@ TEST(StartAfterAStop, TakesUpThePlayResumedBeforeAClosedWindowOrAKill) {
     ASSERT_FALSE(player.empty()) << "no player's folder holds \"Continue\"";
     // The resume's "Restart", the mission's start, is the newer file.
     EXPECT_GT(fs::last_write_time(player / "Restart"), fs::last_write_time(player / "Continue"));
-    EXPECT_EQ(zrtest::ReadBytes(player / "Start"), StartNaming("Continue"));
+    EXPECT_EQ(zrtest::ReadBytes(player / "Start"), zrtest::Sealed("Continue"));
 
     // The second run ends killed, where the script would go on to Quit game and Exit.
     const std::string text = zrtest::ReadText(Scripts() / "take-up.txt");

@@ -32,7 +32,6 @@
 #include "tests/support/FileBytes.h"
 #include "tests/support/ReportLog.h"
 #include "tests/support/ScriptedSprite.h"
-#include "zozorev/core/KXChecksum.h"
 #include "zozorev/core/KXFile.h"
 #include "zozorev/core/Toolbox.h"
 
@@ -274,11 +273,6 @@ TEST_F(MainLoopsTest, StartTakesUpTheSaveItsStartFileNamesElseTheNewerOfContinue
         {"a FIFO", Start::kFifo, 100000, 10000, "Restart"},
         {"a link to a file naming continue", Start::kLink, 100000, 10000, "Restart"},
     };
-    const auto sealed = [](const std::string& leaf) {
-        std::vector<uint8_t> bytes(leaf.begin(), leaf.end());
-        KXChecksum::AppendRecord(bytes);
-        return bytes;
-    };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.mpName);
         TearDown();
@@ -288,19 +282,19 @@ TEST_F(MainLoopsTest, StartTakesUpTheSaveItsStartFileNamesElseTheNewerOfContinue
         VLSaveGame* taken = std::string(row.mpTaken) == "Continue" ? resume : restart;
         const fs::path start = mpProfile->GetStartFileName();
         fs::remove_all(start);
-        std::vector<uint8_t> named = sealed("Continue");
+        std::vector<uint8_t> named = zrtest::Sealed("Continue");
         switch (row.meStart) {
             case Start::kNone: break;
             case Start::kContinue: zrtest::WriteBytes(start, named); break;
-            case Start::kRestart: zrtest::WriteBytes(start, sealed("Restart")); break;
+            case Start::kRestart: zrtest::WriteBytes(start, zrtest::Sealed("Restart")); break;
             case Start::kDamaged:
                 named[1] ^= 0x20;
                 zrtest::WriteBytes(start, named);
                 break;
             case Start::kCut: zrtest::WriteBytes(start, std::vector<uint8_t>(named.begin(), named.end() - 3)); break;
             case Start::kUnsealed: zrtest::WriteText(start, "Continue"); break;
-            case Start::kLarge: zrtest::WriteBytes(start, sealed(std::string(VLSaveGameManager::kLargestStartFile, 'C'))); break;
-            case Start::kOther: zrtest::WriteBytes(start, sealed("Savegame_000")); break;
+            case Start::kLarge: zrtest::WriteBytes(start, zrtest::Sealed(std::string(VLSaveGameManager::kLargestStartFile, 'C'))); break;
+            case Start::kOther: zrtest::WriteBytes(start, zrtest::Sealed("Savegame_000")); break;
             case Start::kFolder: fs::create_directory(start); break;
             case Start::kFifo: ASSERT_EQ(mkfifo(start.c_str(), 0600), 0); break;
             case Start::kLink:

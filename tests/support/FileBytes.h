@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "zozorev/core/KXChecksum.h"
 #include "zozorev/core/KXFileReplacement.h"
 #include "zozorev/core/KXReplacementSet.h"
 
@@ -64,6 +65,14 @@ inline void WriteFileBytes(const std::filesystem::path& path, const std::vector<
 
 inline void WriteText(const std::filesystem::path& path, const std::string& text) {
     filebytes::Write(path, text.data(), text.size());
+}
+
+// The text's bytes sealed by their checksum record (zozorev/core/KXChecksum.h), as the game writes a
+// small sealed file: a player's Start file naming a save is the save's leaf name sealed.
+inline Bytes Sealed(const std::string& text) {
+    Bytes bytes(text.begin(), text.end());
+    KXChecksum::AppendRecord(bytes);
+    return bytes;
 }
 
 // The temporary files of replacements under a folder and its subfolders, and the records of sets

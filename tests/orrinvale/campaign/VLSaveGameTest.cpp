@@ -18,7 +18,6 @@
 #include "tests/support/FileBytes.h"
 #include "tests/support/ReportLog.h"
 #include "tests/support/SeedCorpus.h"
-#include "zozorev/core/KXChecksum.h"
 #include "zozorev/core/KXError.h"
 #include "zozorev/core/KXFile.h"
 #include "zozorev/core/KXFileReplacement.h"
@@ -153,13 +152,6 @@ TEST_F(SaveGameTest, GeneratedNamesGrowAndNeverComeBack) {
     EXPECT_EQ(mSaves.GetSaveGame(L"three", true)->GetLeafName(), "Savegame_004");
 }
 
-// The Start file's bytes naming the save of that leaf name: the name, then its checksum record.
-std::vector<uint8_t> StartNaming(const std::string& leaf) {
-    std::vector<uint8_t> bytes(leaf.begin(), leaf.end());
-    KXChecksum::AppendRecord(bytes);
-    return bytes;
-}
-
 // Whatever the target held (nothing, the same bytes, other bytes of the same size, more, fewer), the
 // copy is the source byte for byte and dated now; a target that held the same bytes is not written
 // again, only dated. What goes with the copy (the Start file naming it) is written on each of its
@@ -195,7 +187,7 @@ TEST_F(SaveGameTest, ACopyIsExactWhateverTheTargetHeldAndItsStartFileGoesWithIt)
             SCOPED_TRACE(std::string(row.mpName) + (refused ? ", the Start file refused" : ""));
             std::filesystem::remove(target->GetFileName());
             std::filesystem::remove(target->GetThumbFileName());
-            zrtest::WriteBytes(start, StartNaming("Restart"));
+            zrtest::WriteBytes(start, zrtest::Sealed("Restart"));
             if (!row.mbMissing) {
                 zrtest::WriteFileBytes(target->GetFileName(), row.mvecSave);
                 zrtest::WriteFileBytes(target->GetThumbFileName(), row.mvecThumb);
@@ -211,7 +203,7 @@ TEST_F(SaveGameTest, ACopyIsExactWhateverTheTargetHeldAndItsStartFileGoesWithIt)
             EXPECT_EQ(mSaves.CreateCopy(source, target, L"copied", naming), !refused);
             EXPECT_EQ(target->GetText(), L"copied");
             if (refused) {
-                EXPECT_EQ(zrtest::ReadBytes(start), StartNaming("Restart"));
+                EXPECT_EQ(zrtest::ReadBytes(start), zrtest::Sealed("Restart"));
                 EXPECT_EQ(std::filesystem::exists(target->GetFileName()), !row.mbMissing);
                 if (row.mbMissing) continue;
                 EXPECT_EQ(zrtest::ReadFileBytes(target->GetFileName()), row.mvecSave);
@@ -219,7 +211,7 @@ TEST_F(SaveGameTest, ACopyIsExactWhateverTheTargetHeldAndItsStartFileGoesWithIt)
                 EXPECT_EQ(target->GetTime().muYear, 2001u);
                 continue;
             }
-            EXPECT_EQ(zrtest::ReadBytes(start), StartNaming("Continue"));
+            EXPECT_EQ(zrtest::ReadBytes(start), zrtest::Sealed("Continue"));
             EXPECT_EQ(zrtest::ReadFileBytes(target->GetFileName()), saved);
             EXPECT_EQ(zrtest::ReadFileBytes(target->GetThumbFileName()), (std::vector<char>{9, 8, 7}));
             EXPECT_EQ(target->GetMissionID(), 12u);

@@ -633,16 +633,11 @@ TEST_F(VLGameLoopTest, WhatStartTakesUpIsWrittenInTheSetOfTheSaveItNames) {
     VLPlayerProfile* profile = ActiveProfile();
     VLSaveGame* named = profile->CreateSaveGame(L"Named", "Named");
     const std::string start = profile->GetStartFileName();
-    const auto naming = [](const std::string& leaf) {
-        std::vector<uint8_t> bytes(leaf.begin(), leaf.end());
-        KXChecksum::AppendRecord(bytes);
-        return bytes;
-    };
     // What the Start file names ("" when there is none, "?" for anything else).
     const auto startNames = [&]() -> std::string {
         if (!std::filesystem::exists(start)) return "";
         for (const char* leaf : {"Continue", "Restart"})
-            if (Bytes(start) == naming(leaf)) return leaf;
+            if (Bytes(start) == zrtest::Sealed(leaf)) return leaf;
         return "?";
     };
     // The sets written since the fault was last set: their files up to their record, in order.
@@ -698,7 +693,7 @@ TEST_F(VLGameLoopTest, WhatStartTakesUpIsWrittenInTheSetOfTheSaveItNames) {
             putBack = std::make_shared<VLSaveSnapshot>();
             ASSERT_TRUE(putBack->Write([&](KXFile& file) { return mpGame->TransferSave(file, 0x3141); }));
         }
-        if (row.mpStartBefore != nullptr) zrtest::WriteBytes(start, naming(row.mpStartBefore));
+        if (row.mpStartBefore != nullptr) zrtest::WriteBytes(start, zrtest::Sealed(row.mpStartBefore));
         std::string atFirst, afterSave;
         Sets atStart, saved;
         mFrames.mvecTimes.clear();
@@ -746,7 +741,7 @@ TEST_F(VLGameLoopTest, WhatStartTakesUpIsWrittenInTheSetOfTheSaveItNames) {
     }
 
     // The Start file refused: Quit game stays, told; "Continue" and the Start file as they were.
-    zrtest::WriteBytes(start, naming("Restart"));
+    zrtest::WriteBytes(start, zrtest::Sealed("Restart"));
     const std::vector<uint8_t> resume = Bytes(profile->GetSaveGame(std::string("Continue"))->GetFileName());
     std::wstring message;
     mFrames.mvecTimes.clear();
