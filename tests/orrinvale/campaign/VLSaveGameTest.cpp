@@ -157,7 +157,7 @@ TEST_F(SaveGameTest, GeneratedNamesGrowAndNeverComeBack) {
 // again, only dated. What goes with the copy (the Start file naming it) is written on each of its
 // ways: with the save and its thumbnail, with the save alone (the thumbnail the same), or alone (the
 // save the same). The disk refusing the Start file refuses the copy: both are as they were, the
-// target not even dated.
+// target not even dated. A folder in the Start file's place is left as it lies.
 TEST_F(SaveGameTest, ACopyIsExactWhateverTheTargetHeldAndItsStartFileGoesWithIt) {
     KXFileReplacement::ResetStatics();
     VLSaveGame* source = mSaves.GetSaveGame(mSaves.CreateSaveGame(L"source"));
@@ -218,6 +218,20 @@ TEST_F(SaveGameTest, ACopyIsExactWhateverTheTargetHeldAndItsStartFileGoesWithIt)
             EXPECT_GT(target->GetTime().muYear, 2001u);
         }
     }
+    // A folder in the Start file's place, which no set can replace, is left as it lies, told: the
+    // copy is written without it.
+    std::filesystem::remove(start);
+    std::filesystem::create_directory(start);
+    std::filesystem::remove(target->GetFileName());
+    {
+        zrtest::ReportLog reports;
+        EXPECT_TRUE(mSaves.CreateCopy(source, target, L"copied", naming));
+        ASSERT_EQ(reports.Messages().size(), 1u);
+        EXPECT_EQ(reports.Messages()[0].rfind("Saves/Start is a folder, not the file that names the save Start takes up", 0), 0u)
+            << reports.Messages()[0];
+    }
+    EXPECT_EQ(zrtest::ReadFileBytes(target->GetFileName()), saved);
+    EXPECT_TRUE(std::filesystem::is_directory(start));
     KXFileReplacement::ResetStatics();
 }
 
