@@ -62,9 +62,10 @@ TEST(ProgramRun, ARunIsEndedByTheProcessorTimeItUsesNotByTheTimeItTakes) {
 }
 
 // The copy a run plays in keeps each file's time of last writing, to the nanosecond, whatever the
-// order it copies them in: the game takes up the newer of "Continue" and "Restart" by those times,
-// and a copy dating each file by when it was made gave "Restart" the later time whenever the
-// copy of the two straddled a tick of the file system's clock (the more often on a busy machine).
+// order it copies them in: in a folder without the player's Start file the game takes up the newer
+// of "Continue" and "Restart" by those times, and a copy dating each file by when it was made gave
+// "Restart" the later time whenever the copy of the two straddled a tick of the file system's
+// clock (the more often on a busy machine).
 TEST(ProgramRun, TheRunsCopyKeepsEachFilesTimeOfLastWriting) {
     const fs::path game = MakeGame();
     const fs::path saves = game / "Data/Savegame/rob";
