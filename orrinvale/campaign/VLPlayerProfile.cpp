@@ -164,19 +164,15 @@ std::vector<std::string> VLPlayerProfile::GetOwnFiles() const {
 }
 
 bool VLPlayerProfile::DeleteSaveGameDirectory(std::vector<std::string>& left) const {
-    VLPlayerProfileManager::UseSaveFolder();
-    return DeleteSaveGameDirectory(mulID, [this](const std::string& leaf) { return IsOwnFileName(leaf); }, left);
-}
-
-bool VLPlayerProfile::DeleteSaveGameDirectory(uint32_t id, const std::function<bool(const std::string&)>& own,
-                                              std::vector<std::string>& left) {
     // Only what the game wrote goes: in his own folder, or in the one his own link leads to;
     // another user's folder or link in its place, or a folder others may write in, is left as it
     // lies, and so is anything else of his, with the folder. His "Player" file, the mark of his
     // deletion, goes last: while a file of the game's stays, the next start finishes the deletion.
-    const std::string folder = GetSaveGameDirectory(id);
+    VLPlayerProfileManager::UseSaveFolder();
+    const std::string folder = GetSaveGameDirectory();
     int error = 0;
-    KXOwnFolders::RemoveFolder(folder, own, left, error, VLPlayerProfileManager::kPlayerFile);
+    KXOwnFolders::RemoveFolder(folder, [this](const std::string& leaf) { return IsOwnFileName(leaf); }, left, error,
+                               VLPlayerProfileManager::kPlayerFile);
     if (error == 0) return true;
     KXError(false, kSource, __LINE__, "The folder %s of the player deleted is kept (%s).", folder.c_str(),
             error == EPERM        ? "it is none of his alone"

@@ -7,7 +7,6 @@
 #pragma once
 
 #include <cstdint>
-#include <functional>
 #include <string>
 #include <vector>
 
@@ -84,10 +83,6 @@ public:
     // it leads (that folder stays). True when the folder is gone; false when it stays, `left`
     // naming what it holds (nothing when the game may not act in it), with a report.
     bool DeleteSaveGameDirectory(std::vector<std::string>& left) const;
-    // The same in the folder of the id, `own` telling the files of the game's there, as a start
-    // finishes a deletion stopped before its end.
-    static bool DeleteSaveGameDirectory(uint32_t id, const std::function<bool(const std::string&)>& own,
-                                        std::vector<std::string>& left);
 
     // Menu text 34, 35 or 36; 34 for any other value.
     static std::wstring ConvertDifficultyLevelToWideString(DifficultyLevel difficulty);

@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 
@@ -282,11 +283,18 @@ void VLPlayerProfileManager::FinishDeletions(bool bEmpty) {
         if (!marked && !bEmpty) continue;
         const std::string folder = VLPlayerProfile::GetSaveGameDirectory(id);
         std::vector<std::string> left;
-        const bool removed = VLPlayerProfile::DeleteSaveGameDirectory(
-            id, [marked](const std::string& leaf) { return marked && VLPlayerProfile::IsGameFileName(leaf); }, left);
-        if (marked || removed)
-            KXWarning(kSource, __LINE__, "The folder %s of a player deleted %s.", folder.c_str(),
-                      removed ? "is removed" : "is kept: it holds what the game did not write, or could not remove");
+        int error = 0;
+        KXOwnFolders::RemoveFolder(
+            folder, [marked](const std::string& leaf) { return marked && VLPlayerProfile::IsGameFileName(leaf); }, left, error,
+            marked ? kPlayerFile : "");
+        if (marked && error != 0) {
+            KXWarning(kSource, __LINE__, "The folder %s of a player deleted is kept (%s): the next start tries again.",
+                      folder.c_str(), std::strerror(error));
+        } else if (error == 0) {
+            KXWarning(kSource, __LINE__, marked ? "The deletion of the player of %s is finished: the folder is removed."
+                                                : "The folder %s, which no player's profile names, held nothing: it is removed.",
+                      folder.c_str());
+        }
     }
 }
 

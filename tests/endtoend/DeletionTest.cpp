@@ -58,6 +58,13 @@ zrtest::ProgramRun FirstRun(std::string& player) {
     return first;
 }
 
+// The first run, checked: its game folder, and the leaf of the player's folder.
+void FirstPlayer(zrtest::ProgramRun& first, std::string& player) {
+    first = FirstRun(player);
+    ASSERT_EQ(first.mnCode, 0) << zrtest::LogTail(first.mstrLog);
+    ASSERT_FALSE(player.empty()) << "no player's folder holds the quick save";
+}
+
 // The Load window's Delete refused, by a disk that refuses every write or by a record of the
 // player's folder that he cannot read (his own, of mode 0: the superuser, who may read it, runs
 // the game as another user to whom he gives the game folder): the save's files, every file of
@@ -65,9 +72,8 @@ zrtest::ProgramRun FirstRun(std::string& player) {
 // the record and why it cannot be read.
 TEST(Deletion, ASaveTheDiskRefusesToDeleteIsKeptWithItsEntryAndTheNoticeSaysSo) {
     std::string player;
-    const zrtest::ProgramRun first = FirstRun(player);
-    ASSERT_EQ(first.mnCode, 0) << zrtest::LogTail(first.mstrLog);
-    ASSERT_FALSE(player.empty()) << "no player's folder holds the quick save";
+    zrtest::ProgramRun first;
+    ASSERT_NO_FATAL_FAILURE(FirstPlayer(first, player));
     const std::string script = zrtest::ReadText(Scripts() / "delete-save.txt");
     const std::string refusal = "disk refuse\n";
     ASSERT_NE(script.find(refusal), std::string::npos);
@@ -129,9 +135,8 @@ TEST(Deletion, ASaveTheDiskRefusesToDeleteIsKeptWithItsEntryAndTheNoticeSaysSo) 
 // does his folder, with nothing to tell. Either way ann is played next.
 TEST(Deletion, APlayerWhoseFolderIsHeldIsKeptAndOneWithFilesOfHisOwnLeavesThem) {
     std::string player;
-    const zrtest::ProgramRun first = FirstRun(player);
-    ASSERT_EQ(first.mnCode, 0) << zrtest::LogTail(first.mstrLog);
-    ASSERT_FALSE(player.empty()) << "no player's folder holds the quick save";
+    zrtest::ProgramRun first;
+    ASSERT_NO_FATAL_FAILURE(FirstPlayer(first, player));
     const std::string folder = "Data/Savegame/" + player;
     enum class Case { kHeld, kNotes, kUnlisted };
     struct Row {
@@ -194,9 +199,8 @@ TEST(Deletion, APlayerWhoseFolderIsHeldIsKeptAndOneWithFilesOfHisOwnLeavesThem) 
 // is left half done (no record, no unfinished file, no empty folder).
 TEST(Deletion, APlayerDeletionStoppedAtAStepIsWholeOrNotAtAllAfterTheNextStart) {
     std::string player;
-    const zrtest::ProgramRun first = FirstRun(player);
-    ASSERT_EQ(first.mnCode, 0) << zrtest::LogTail(first.mstrLog);
-    ASSERT_FALSE(player.empty()) << "no player's folder holds the quick save";
+    zrtest::ProgramRun first;
+    ASSERT_NO_FATAL_FAILURE(FirstPlayer(first, player));
     const std::string folder = "Data/Savegame/" + player;
     const std::string script = zrtest::ReadText(Scripts() / "delete-player.txt");
     const std::string begins = "# The deletion begins here.\n";

@@ -561,9 +561,13 @@ bool KXOwnFolders::RemoveFolder(const std::string& path, const std::function<boo
         error = ENOTEMPTY;
         return true;
     }
-    const bool stopped = KXFileReplacement::IsRefused(KXFileReplacement::FaultKind::kRemove, reached.mstrPath);
+    // The folder, or the link, as the last of the removals.
+    const auto removeLeaf = [&](int flags) {
+        if (KXFileReplacement::IsRefused(KXFileReplacement::FaultKind::kRemove, reached.mstrPath)) return EIO;
+        return unlinkat(top, leaf.c_str(), flags) == 0 ? 0 : errno;
+    };
     if (reached.meReach == Reach::kPlain) {
-        error = stopped ? EIO : unlinkat(top, leaf.c_str(), AT_REMOVEDIR) == 0 ? 0 : errno;
+        error = removeLeaf(AT_REMOVEDIR);
         return true;
     }
     // His own link goes, the folder it leads to stays.
@@ -572,7 +576,7 @@ bool KXOwnFolders::RemoveFolder(const std::string& path, const std::function<boo
         error = EPERM;
         return true;
     }
-    error = stopped ? EIO : unlinkat(top, leaf.c_str(), 0) == 0 ? 0 : errno;
+    error = removeLeaf(0);
     return true;
 }
 

@@ -1,8 +1,10 @@
 // Deletions are whole or not at all. A save deleted goes with its entry: the profiles written
 // without it, then its thumbnail and its file removed with their commit; a player deleted goes
-// with what the game wrote in his folder ("Player", his saves and their thumbnails, the quick saves
-// kept beside, the unfinished files of those names), and the folder once nothing else is left in
-// it (his own link, the folder it leads to staying). Whatever holds the files back (every write
+// with every file of the game's naming in his folder, listed or not ("Player", the saves and their
+// thumbnails, the quick saves kept beside, the records and unfinished files of those names), and
+// the folder once nothing else is left in it (his own link, the folder it leads to staying);
+// stopped anywhere after its commit, the next start finishes it from the mark his "Player" file
+// became, telling his folder from a lost player's. Whatever holds the files back (every write
 // refused, a record that cannot be read, a player's folder the game may not act in) keeps the
 // save or the player whole, nothing written or removed, and the words say why; what could not be
 // removed once the entry was gone is named.
@@ -281,13 +283,17 @@ TEST_F(PlayerProfileDeletionTest, ADeletionStoppedAtAnyStepIsWholeOrNotAtAllAfte
 // none of her files could be removed (her mark, her saves, listed or not, left); then the
 // profiles file and Bert's own file are damaged. The start finishes Ann's deletion, bringing her
 // back neither as a player nor as a lost one, and names Bert as lost, his folder as it lies and
-// given to no new player, at that start and at the next, which reads the profiles whole.
+// given to no new player, at that start and at the next, which reads the profiles whole. The words
+// of the deletion name what could not be removed, her mark among it.
 TEST_F(PlayerProfileDeletionTest, AStartFinishesADeletedPlayersFolderAndKeepsALostPlayersAsItLies) {
     ASSERT_NO_FATAL_FAILURE(MakePlayersAfresh());
     zrtest::WriteText(std::string(kAnns) + "/Savegame_007", "unlisted");
     KXFileReplacement::SetFault({FaultKind::kRemove, 0, ""});
     std::wstring words;
     ASSERT_TRUE(Manager().DeleteProfile(Manager().GetActiveProfile(), &words));
+    EXPECT_EQ(words, L"T402(" + Wide(kAnns) +
+                         L"|Player, QuickSave, QuickSave.damaged, QuickSave.damaged1, QuickSave.damaged_t, QuickSave_t, "
+                         L"Savegame_000, Savegame_000_t, Savegame_007|%s)");
     EXPECT_TRUE(fs::is_regular_file(std::string(kAnns) + "/Player"));
     EXPECT_TRUE(fs::is_regular_file(std::string(kAnns) + "/Savegame_007"));
     for (const char* damaged : {"Data/Savegame/Profiles", "Data/Savegame/Profile_001/Player"}) {
