@@ -141,6 +141,12 @@ bool InputScript::ParseLine(const std::string& line, InputScriptStep& step) {
     if (word == "disk") {
         step.meKind = InputScriptStep::kDisk;
         const std::string mode = arguments >= 1 ? Lower(words[1]) : std::string();
+        if (mode == "stop") {
+            step.mbStop = true;
+            if (arguments != 2 || !Number(words[2], kMostSteps, step.mulPumps))
+                return mstrError = "disk stop takes the number of the step it stops at, from 0 to 1000000", false;
+            return true;
+        }
         step.mbRefuse = mode == "refuse";
         step.mbRename = arguments >= 2 && Lower(words[2]) == "rename";
         if (step.mbRename && arguments == 3) step.mstrFile = words[3];
@@ -148,7 +154,7 @@ bool InputScript::ParseLine(const std::string& line, InputScriptStep& step) {
                                                      step.mstrFile.find_first_of("/\\") == std::string::npos);
         if ((mode != "refuse" && mode != "accept") || (mode == "accept" && arguments != 1) ||
             (mode == "refuse" && arguments > 1 && !step.mbRename) || arguments > 3 || !named)
-            return mstrError = "disk takes refuse, refuse rename [a file's name] or accept", false;
+            return mstrError = "disk takes refuse, refuse rename [a file's name], stop [a step's number] or accept", false;
         return true;
     }
     if (word == "close" || word == "kill") {

@@ -19,6 +19,11 @@
 //   disk refuse rename [NAME]  from then on the files are written whole but the renames that put
 //                            them in place are refused (those of the files of that leaf name
 //                            alone, when it is given), as by a folder that fails;
+//   disk stop 3              the game stops writing as a program stopped before its step 3 (from
+//                            0) from then on: the renames that put its files in place and the
+//                            removals of its files and of a deleted player's folder, counted from
+//                            this step; that one and every later write, rename and removal are not
+//                            done (zozorev/core/KXFileReplacement.h), the run going on;
 //   disk accept              the files are written again. The script's own screenshots and
 //                            states are written either way
 //   close                    the window closed by its user (SDL's quit event, which the pump
@@ -58,19 +63,23 @@ struct InputScriptStep {
     // kKeyDown, kKeyUp, kKey: SDL's key symbol.
     uint16_t muwKey = 0;
     // kWait: the pumps, at least 1. kCheckpoint: the most pumps it may wait, 0 when not given.
+    // kDisk with mbStop: the step the disk stops at.
     uint32_t mulPumps = 0;
     // kScreenshot, kState: the file's name, without a folder; kDisk: the leaf name of the files
     // whose renames are refused (empty for every file).
     std::string mstrFile;
-    // kDisk: whether the disk refuses the game's files, and whether only their renames.
+    // kDisk: whether the disk refuses the game's files, and whether only their renames; or whether
+    // it stops at a step.
     bool mbRefuse = false;
     bool mbRename = false;
+    bool mbStop = false;
 };
 
 class InputScript {
 public:
-    // The most pumps one `wait` may ask for.
+    // The most pumps one `wait` may ask for; the last step `disk stop` may name.
     static constexpr uint32_t kMostPumps = 1000000;
+    static constexpr uint32_t kMostSteps = 1000000;
 
     // The largest script file read, in bytes.
     static constexpr size_t kLargestFile = 16u << 20;

@@ -304,6 +304,10 @@ void InputScriptPlayer::TakeScreenshot(const InputScriptStep& step) {
 void InputScriptPlayer::SetDiskRefusing(const InputScriptStep& step) {
     KXFileReplacement::Fault fault;
     if (step.mbRefuse) fault.meKind = step.mbRename ? KXFileReplacement::FaultKind::kRename : KXFileReplacement::FaultKind::kWrite;
+    if (step.mbStop) {
+        fault.meKind = KXFileReplacement::FaultKind::kStopStep;
+        fault.mullByte = step.mulPumps;
+    }
     fault.mstrFile = step.mstrFile;
     KXFileReplacement::SetFault(fault);
 }

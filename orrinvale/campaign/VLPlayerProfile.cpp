@@ -1,6 +1,8 @@
 #include "orrinvale/campaign/VLPlayerProfile.h"
 
+#include <cctype>
 #include <cerrno>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -21,9 +23,75 @@ namespace {
 
 // The quick save, which a quick save finding it damaged keeps beside ("QuickSave.damaged" on).
 const char* const kQuickSaveFile = "QuickSave";
+// The file of a player's folder that names the save Start takes up.
+const char* const kStartFile = "Start";
+// The saves the game names itself, beside the numbered ones.
+const char* const kSpecialSaves[] = {"Continue", "Restart", kQuickSaveFile, "ExQuickSave", "Elmswold"};
+// A numbered save's name: the prefix, then the count as "%03u" writes it.
+const char* const kNumberedSave = "Savegame_";
 
 // The diagnostic trail of a profile's transfer.
 void Trace(const char* what, const KXFile& file) { std::fprintf(stderr, "%s %u\n", what, file.Tell()); }
+
+// Whether the name is that of a save as the game names one: a special save, or "Savegame_" and
+// the digits of a 32-bit count as GetNextSaveGameFileName writes them (three at least, no
+// leading zero beyond those).
+bool IsGameSaveName(const std::string& name) {
+    for (const char* special : kSpecialSaves)
+        if (name == special) return true;
+    const size_t prefix = std::strlen(kNumberedSave);
+    if (name.compare(0, prefix, kNumberedSave) != 0) return false;
+    const std::string digits = name.substr(prefix);
+    if (digits.size() < 3 || digits.size() > 10 || digits.find_first_not_of("0123456789") != std::string::npos) return false;
+    const unsigned long long count = std::strtoull(digits.c_str(), nullptr, 10);
+    if (count > UINT32_MAX) return false;
+    char written[32];
+    std::snprintf(written, sizeof written, "%s%03u", kNumberedSave, static_cast<unsigned>(count));
+    return name == written;
+}
+
+// Whether the text is a count as a record's name holds one: decimal, from 1, no leading zero.
+bool IsRecordCount(const std::string& text) {
+    return !text.empty() && text[0] != '0' && text.find_first_not_of("0123456789") == std::string::npos;
+}
+
+// The mark of a write's unfinished file after the name it writes: ".<process>.<count>", eight
+// hexadecimal digits each.
+constexpr size_t kWriterDigits = 8;
+constexpr size_t kWriterMark = 2 * (kWriterDigits + 1);
+
+// Whether the text ends with a writer's mark.
+bool HasWriterMark(const std::string& text) {
+    constexpr size_t kDigits = kWriterDigits;
+    if (text.size() <= kWriterMark) return false;
+    const size_t at = text.size() - kWriterMark;
+    const auto isHex = [&](size_t from) {
+        for (size_t i = from; i < from + kDigits; ++i)
+            if (!std::isxdigit(static_cast<unsigned char>(text[i]))) return false;
+        return true;
+    };
+    return text[at] == '.' && isHex(at + 1) && text[at + kDigits + 1] == '.' && isHex(at + kDigits + 2);
+}
+
+// Whether a leaf names one of the files `named` tells, or the record of a set of one (".<name>.commit",
+// ".<name>.<n>.commit"), or the unfinished file of a write of one or of such a record
+// (".<name>.<process>.<count>.writing").
+bool IsNamedOrItsRecord(const std::string& leaf, const std::function<bool(const std::string&)>& named) {
+    if (named(leaf)) return true;
+    const auto recordOf = [&](const std::string& record) {
+        if (!KXReplacementSet::IsRecordName(record)) return false;
+        const std::string inner = record.substr(1, record.size() - 1 - std::strlen(KXReplacementSet::kRecordSuffix));
+        if (named(inner)) return true;
+        const size_t dot = inner.rfind('.');
+        return dot != std::string::npos && IsRecordCount(inner.substr(dot + 1)) && named(inner.substr(0, dot));
+    };
+    if (recordOf(leaf)) return true;
+    if (!KXFileReplacement::IsTemporaryName(leaf)) return false;
+    const std::string inner = leaf.substr(1, leaf.size() - 1 - std::strlen(KXFileReplacement::kTemporarySuffix));
+    if (!HasWriterMark(inner)) return false;
+    const std::string written = inner.substr(0, inner.size() - kWriterMark);
+    return named(written) || recordOf(written);
+}
 
 }  // namespace
 
@@ -65,25 +133,25 @@ bool VLPlayerProfile::IsFolderHeld(KXOwnFolders::OwnFolder& held) const {
     return KXOwnFolders::FindHeldFolder(VLPlayerProfileManager::GetPlayerFileName(mulID), held);
 }
 
+bool VLPlayerProfile::IsGameFileName(const std::string& leaf) {
+    return IsNamedOrItsRecord(leaf, [](const std::string& name) {
+        if (name == VLPlayerProfileManager::kPlayerFile || name == kStartFile) return true;
+        // A save and its thumbnail; a quick save kept beside as damaged, and its thumbnail.
+        const size_t suffix = VLSaveGame::ThumbNameOf(std::string()).size();
+        const std::string save = name.size() > suffix ? name.substr(0, name.size() - suffix) : std::string();
+        return IsGameSaveName(name) || (IsGameSaveName(save) && VLSaveGame::ThumbNameOf(save) == name) ||
+               VLSaveGame::IsKeptName(name, kQuickSaveFile);
+    });
+}
+
 bool VLPlayerProfile::IsOwnFileName(const std::string& leaf) const {
-    const auto named = [this](const std::string& name) {
-        if (name == VLPlayerProfileManager::kPlayerFile) return true;
+    if (IsGameFileName(leaf)) return true;
+    // A save his profile lists by a name of another making (an older game's).
+    return IsNamedOrItsRecord(leaf, [this](const std::string& name) {
         for (uint32_t i = 0; i < GetSaveGameCount(); ++i)
             if (name == GetSaveGame(i)->GetLeafName() || name == GetSaveGame(i)->GetThumbLeafName()) return true;
-        // A quick save kept beside as damaged, and its thumbnail.
-        return VLSaveGame::IsKeptName(name, kQuickSaveFile);
-    };
-    if (named(leaf)) return true;
-    // ".<name>.commit", ".<name>.<process>.<count>.writing": the name is what lies between the
-    // first dot and the suffix, the process and count put aside.
-    if (KXReplacementSet::IsRecordName(leaf))
-        return named(leaf.substr(1, leaf.size() - 1 - std::strlen(KXReplacementSet::kRecordSuffix)));
-    if (!KXFileReplacement::IsTemporaryName(leaf)) return false;
-    const std::string inner = leaf.substr(1, leaf.size() - 1 - std::strlen(KXFileReplacement::kTemporarySuffix));
-    // The name may hold dots of its own: every cut before a dot is tried.
-    for (size_t dot = inner.find('.'); dot != std::string::npos; dot = inner.find('.', dot + 1))
-        if (named(inner.substr(0, dot))) return true;
-    return false;
+        return false;
+    });
 }
 
 std::vector<std::string> VLPlayerProfile::GetOwnFiles() const {
@@ -98,11 +166,13 @@ std::vector<std::string> VLPlayerProfile::GetOwnFiles() const {
 bool VLPlayerProfile::DeleteSaveGameDirectory(std::vector<std::string>& left) const {
     // Only what the game wrote goes: in his own folder, or in the one his own link leads to;
     // another user's folder or link in its place, or a folder others may write in, is left as it
-    // lies, and so is anything else of his, with the folder.
+    // lies, and so is anything else of his, with the folder. His "Player" file, the mark of his
+    // deletion, goes last: while a file of the game's stays, the next start finishes the deletion.
     VLPlayerProfileManager::UseSaveFolder();
     const std::string folder = GetSaveGameDirectory();
     int error = 0;
-    KXOwnFolders::RemoveFolder(folder, [this](const std::string& leaf) { return IsOwnFileName(leaf); }, left, error);
+    KXOwnFolders::RemoveFolder(folder, [this](const std::string& leaf) { return IsOwnFileName(leaf); }, left, error,
+                               VLPlayerProfileManager::kPlayerFile);
     if (error == 0) return true;
     KXError(false, kSource, __LINE__, "The folder %s of the player deleted is kept (%s).", folder.c_str(),
             error == EPERM        ? "it is none of his alone"

@@ -58,20 +58,30 @@ public:
     // others may write in, a link it does not follow, a disk not plugged in), and which, and why:
     // nothing of his is then read, written or removed, and nothing is begun over his saves.
     bool IsFolderHeld(KXOwnFolders::OwnFolder& held) const;
-    // Whether a leaf of the folder names a file the game writes there: "Player", each save the
-    // profile lists and its thumbnail, a quick save kept beside as damaged ("QuickSave.damaged",
-    // "QuickSave.damaged1" on) and its thumbnail, and the unfinished files of a write
-    // (".<name>.<process>.<count>.writing") and a set's records (".<name>.commit") of those names.
+    // Whether a leaf of a player's folder is of the game's own naming, whoever's folder it is:
+    // "Player", "Start", a save as the game names one ("Savegame_" and the digits of its count as
+    // the game writes them, three at least; "Continue", "Restart", "QuickSave", "ExQuickSave",
+    // "Elmswold") and its thumbnail ("<name>_t"), a quick save kept beside as damaged
+    // ("QuickSave.damaged", "QuickSave.damaged1" on) and its thumbnail; and of those names, a
+    // set's record (".<name>.commit", ".<name>.<n>.commit", n counted from 1 without leading
+    // zeros) and the unfinished file of a write (".<name>.<process>.<count>.writing", eight
+    // hexadecimal digits each), of a record's too.
+    static bool IsGameFileName(const std::string& leaf);
+    // Whether a leaf of his folder names a file the game writes there: one of the game's own
+    // naming (IsGameFileName), or a save his profile lists and its thumbnail, with the records
+    // and unfinished files of those names.
     bool IsOwnFileName(const std::string& leaf) const;
-    // The files a deletion of the player removes with the profiles written without him: "Player",
-    // then each listed save's thumbnail and file.
+    // The files a deletion of the player writes or removes with the profiles written without him:
+    // "Player", which becomes the mark of his deletion, then each listed save's thumbnail and
+    // file, removed.
     std::vector<std::string> GetOwnFiles() const;
-    // Deletes what else the game wrote in the folder (IsOwnFileName: the quick saves kept beside,
-    // the unfinished files no running program holds), then the folder once nothing else is left in
-    // it; a folder that is his own link to one elsewhere loses the game's files there, and the
-    // link goes once nothing else is left where it leads (that folder stays). True when the
-    // folder is gone; false when it stays, `left` naming what it holds (nothing when the game may
-    // not act in it), with a report.
+    // Deletes what else the game wrote in the folder (IsOwnFileName: saves his profile does not
+    // list, the quick saves kept beside, the records and unfinished files no running program
+    // holds), his "Player" file (the mark of his deletion) last, once every other of them is gone,
+    // then the folder once nothing else is left in it; a folder that is his own link to one
+    // elsewhere loses the game's files there, and the link goes once nothing else is left where
+    // it leads (that folder stays). True when the folder is gone; false when it stays, `left`
+    // naming what it holds (nothing when the game may not act in it), with a report.
     bool DeleteSaveGameDirectory(std::vector<std::string>& left) const;
 
     // Menu text 34, 35 or 36; 34 for any other value.

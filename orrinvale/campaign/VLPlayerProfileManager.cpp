@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 
@@ -63,9 +64,16 @@ bool VLPlayerProfileManager::Load() {
     const Reading reading = ReadArchive(GetProfilesFileName(), archive);
     if (reading == kRead) {
         Adopt(archive);
-        // Folders written before their "Player" file get theirs.
-        const bool lacking = std::any_of(mvecProfiles.begin(), mvecProfiles.end(),
-                                         [](const auto& held) { return !KXFile::Exists(GetPlayerFileName(held->GetID())); });
+        // The profiles read whole tell who the players are: a folder none of them names that
+        // holds nothing is nobody's.
+        FinishDeletions(true);
+        // Folders written before their "Player" file get theirs, and so does one whose file is
+        // the mark of a deletion that did not take place (his link's folder, whose file took its
+        // place on its own before the profiles were refused).
+        const bool lacking = std::any_of(mvecProfiles.begin(), mvecProfiles.end(), [](const auto& held) {
+            const std::string name = GetPlayerFileName(held->GetID());
+            return !KXFile::Exists(name) || IsDeletionMark(name, held->GetID());
+        });
         if (lacking) Save();
         return true;
     }
@@ -79,8 +87,10 @@ bool VLPlayerProfileManager::Load() {
         FindNames(GetProfilesFileName(), names);
         KeepDamagedArchive();
     }
-    // Whoever is brought back, a new player takes no folder that is on the disk, read or not:
+    // The deleted players' folders go first: no deleted player is brought back. Whoever is
+    // brought back, a new player takes no folder that is on the disk, read or not, empty or not:
     // what a player who cannot be brought back left in his stays his.
+    FinishDeletions(false);
     const std::vector<uint32_t> folders = FindProfileFolders();
     if (!folders.empty()) mulNextProfileID = std::max(mulNextProfileID, folders.back() + 1);
     if (RebuildFromFolders(folders, names)) {
@@ -204,7 +214,8 @@ bool VLPlayerProfileManager::RebuildFromFolders(const std::vector<uint32_t>& fol
     Archive rebuilt;
     for (const uint32_t id : folders) {
         const std::string name = GetPlayerFileName(id);
-        if (!KXFile::Exists(name)) continue;
+        // A deleted player's folder that could not be removed yet brings nobody back.
+        if (!KXFile::Exists(name) || IsDeletionMark(name, id)) continue;
         Archive one;
         const bool read = ReadArchive(name, one) == kRead;
         if (!read || one.mvecProfiles.size() != 1 || one.mvecProfiles[0]->GetID() != id) {
@@ -241,6 +252,50 @@ bool VLPlayerProfileManager::RebuildFromFolders(const std::vector<uint32_t>& fol
     KXError(false, kSource, __LINE__, "Warning : %zu player profile(s) rebuilt from their folders.", count);
     Save();
     return true;
+}
+
+bool VLPlayerProfileManager::IsDeletionMark(const std::string& name, uint32_t id) {
+    // No other "Player" file holds no player: the game writes one only as a deletion's mark.
+    KXFile file;
+    std::vector<uint8_t> bytes;
+    if (!KXFile::Exists(name) || file.Open(name, KXFile::ModeRead) != 0 || !KXChecksum::ReadRest(file, bytes)) return false;
+    file.Close();
+    size_t content = 0;
+    if (KXChecksum::Check(bytes, content) != KXChecksum::Seal::kWhole) return false;
+    Archive mark;
+    Reading reading = kDamaged;
+    KXMemoryFile::Read(bytes, content, [&](KXFile& in) {
+        reading = ReadArchiveContent(in, mark, KXRefusedReports::kAsWritten);
+        return true;
+    });
+    return reading == kNone && mark.mulNext == id + 1;
+}
+
+void VLPlayerProfileManager::FinishDeletions(bool bEmpty) {
+    for (const uint32_t id : FindProfileFolders()) {
+        if (std::any_of(mvecProfiles.begin(), mvecProfiles.end(), [id](const auto& held) { return held->GetID() == id; }))
+            continue;
+        // A deleted player's folder loses what is left of the game's files, its mark last; with
+        // `bEmpty`, any other folder no profile names goes when it holds nothing (a new player's
+        // whose profiles were never written, a deletion stopped before its folder went). Anything
+        // else stays as it lies: a player who could not be brought back, files of the player's own.
+        const bool marked = IsDeletionMark(GetPlayerFileName(id), id);
+        if (!marked && !bEmpty) continue;
+        const std::string folder = VLPlayerProfile::GetSaveGameDirectory(id);
+        std::vector<std::string> left;
+        int error = 0;
+        KXOwnFolders::RemoveFolder(
+            folder, [marked](const std::string& leaf) { return marked && VLPlayerProfile::IsGameFileName(leaf); }, left, error,
+            marked ? kPlayerFile : "");
+        if (marked && error != 0) {
+            KXWarning(kSource, __LINE__, "The folder %s of a player deleted is kept (%s): the next start tries again.",
+                      folder.c_str(), std::strerror(error));
+        } else if (error == 0) {
+            KXWarning(kSource, __LINE__, marked ? "The deletion of the player of %s is finished: the folder is removed."
+                                                : "The folder %s, which no player's profile names, held nothing: it is removed.",
+                      folder.c_str());
+        }
+    }
 }
 
 void VLPlayerProfileManager::FindNames(const std::string& name, Names& names) {
@@ -338,7 +393,7 @@ bool VLPlayerProfileManager::WriteArchive(KXReplacementSet& set, const std::stri
     return KXChecksum::WriteSealed(set.Add(name), content);
 }
 
-bool VLPlayerProfileManager::Save(const std::vector<std::string>& removals) const {
+bool VLPlayerProfileManager::Save(const std::vector<std::string>& removals, const VLPlayerProfile* deleted) const {
     std::vector<VLPlayerProfile*> profiles;
     for (const auto& profile : mvecProfiles) profiles.push_back(profile.get());
     // One set: a write that fails anywhere before its commit leaves the profiles file and every
@@ -353,6 +408,15 @@ bool VLPlayerProfileManager::Save(const std::vector<std::string>& removals) cons
         profile->CreateSaveGameDirectory();
         const std::string name = GetPlayerFileName(profile->GetID());
         if (!WriteArchive(set, name, profile->GetID() + 1, {profile}, profile == mpActiveProfile ? 0 : -1, true)) {
+            KXError(false, kSource, __LINE__, "Unable to write the player file %s", name.c_str());
+            return false;
+        }
+    }
+    // The deleted player's file holds no player: the mark that tells his folder from any other
+    // (a folder gone already needs none).
+    if (deleted != nullptr && KXFile::Exists(deleted->GetSaveGameDirectory())) {
+        const std::string name = GetPlayerFileName(deleted->GetID());
+        if (!WriteArchive(set, name, deleted->GetID() + 1, {}, -1)) {
             KXError(false, kSource, __LINE__, "Unable to write the player file %s", name.c_str());
             return false;
         }
@@ -470,11 +534,13 @@ bool VLPlayerProfileManager::DeleteProfile(VLPlayerProfile* profile, std::wstrin
         tell(Followed(kept, HeldWords(files)));
         return false;
     }
-    // The profiles without him, his files removed with their commit: a refused write keeps him.
+    // The profiles without him, his "Player" file the mark of his deletion and his saves removed
+    // with their commit: a refused write keeps him. From the commit on, a start finishes what a
+    // stop leaves.
     const auto at = found - mvecProfiles.begin();
     std::unique_ptr<VLPlayerProfile> taken = std::move(*found);
     mvecProfiles.erase(found);
-    if (!Save(files)) {
+    if (!Save(std::vector<std::string>(files.begin() + 1, files.end()), taken.get())) {
         mvecProfiles.insert(mvecProfiles.begin() + at, std::move(taken));
         files.insert(files.begin(), GetProfilesFileName());
         tell(Followed(kept, HeldWords(files)));

@@ -31,7 +31,11 @@ public:
     VLPlayerProfileManager(const VLPlayerProfileManager&) = delete;
     VLPlayerProfileManager& operator=(const VLPlayerProfileManager&) = delete;
 
-    // Reads the profiles file. A damaged one (foreign, of another version, cut, not matching its
+    // Reads the profiles file, and finishes the deletions stopped before their end: a folder no
+    // profile names whose "Player" file is a deletion's mark loses the files of the game's naming
+    // (VLPlayerProfile::IsGameFileName), the mark last, then goes once nothing else is in it; one
+    // that holds nothing goes too when the profiles file was read whole; any other stays as it
+    // lies. A damaged one (foreign, of another version, cut, not matching its
     // checksum, with a record that cannot be read or two records of one folder; or no file of this
     // user's that he may read: a link, a FIFO, a folder, a file he may not read) is reported and
     // renamed "Profiles.damaged" (or the next free "Profiles.damagedN") beside. A damaged or
@@ -51,8 +55,10 @@ public:
     // could not take its place then takes it at the next start, before the profiles are read).
     // The files `removals` (of the save folder and the players' folders, a deletion's) are
     // removed with the commit, in their order, after the files have taken their places; nothing
-    // is removed when the set is refused.
-    bool Save(const std::vector<std::string>& removals = {}) const;
+    // is removed when the set is refused. The player `deleted`, when given (no longer listed), has
+    // his "Player" file written with the others as the mark of his deletion, when his folder is
+    // there: a file of the profiles' format that holds no player.
+    bool Save(const std::vector<std::string>& removals = {}, const VLPlayerProfile* deleted = nullptr) const;
     // Each player's folder reached as the start reaches it (zozorev/core/KXOwnFolders.h): one that
     // is a link the game follows has its unfinished sets put in place; one that the game may not
     // act in (a link it does not follow, another user's folder, one others may write in, a folder
@@ -65,14 +71,16 @@ public:
     // alone: deleting him deletes it), appended; the resolution follows the active profile, else
     // the open screen, else 800 x 600. Neither made active nor saved.
     VLPlayerProfile* AddProfile(const std::wstring& name, VLPlayerProfile::DifficultyLevel difficulty);
-    // A deletion is whole or not at all. The player is kept, nothing written or removed, while
-    // his folder is one the game may not act in, or a set or a record that cannot be read holds
-    // his files back; otherwise the profiles are written without him (Save), his files removed
-    // with their commit ("Player", his saves and their thumbnails: VLPlayerProfile::GetOwnFiles),
-    // and, once they are, what else the game wrote in his folder, then the folder once nothing
-    // else is left in it (VLPlayerProfile::DeleteSaveGameDirectory). A refused write keeps him as
-    // he was. True when he is deleted; `words`, when given, are what the player is told: why he
-    // is kept, or what his folder still holds; empty when there is nothing to tell.
+    // A deletion is whole or not at all, stopped or not. The player is kept, nothing written or
+    // removed, while his folder is one the game may not act in, or a set or a record that cannot
+    // be read holds his files back; otherwise the profiles are written without him (Save), his
+    // "Player" file made the mark of his deletion and his listed saves and their thumbnails removed
+    // with their commit (VLPlayerProfile::GetOwnFiles), and, once they are, every other file of
+    // the game's in his folder, listed or not, the mark last, then the folder once nothing else is
+    // left in it (VLPlayerProfile::DeleteSaveGameDirectory). A stop after the commit leaves the
+    // mark, and the next start finishes the deletion (Load). A refused write keeps him as he was.
+    // True when he is deleted; `words`, when given, are what the player is told: why he is kept,
+    // or what his folder still holds; empty when there is nothing to tell.
     bool DeleteProfile(uint32_t index, std::wstring* words = nullptr);
     bool DeleteProfile(VLPlayerProfile* profile, std::wstring* words = nullptr);
     // A save of the profile deleted whole or not at all, as a player is: kept, nothing written or
@@ -180,6 +188,13 @@ private:
     void Adopt(Archive& archive);
     // The ids of the profile folders on the disk ("Profile_" and the digits of an id), in order.
     static std::vector<uint32_t> FindProfileFolders();
+    // Whether the "Player" file `name` of the folder of the id is the mark of his deletion: a
+    // profiles file of this version whose checksum holds, that holds no player and gives the next
+    // id past his.
+    static bool IsDeletionMark(const std::string& name, uint32_t id);
+    // The deletions of the players whose folders no profile names finished, and, with `bEmpty`,
+    // such folders that hold nothing removed (Load).
+    void FinishDeletions(bool bEmpty);
     // The profiles brought back from their folders' "Player" files, written at once; false when
     // none is found. A folder whose "Player" file cannot be read is kept among the lost players,
     // named by what is left of his file, else by `names` (those of the damaged profiles file).

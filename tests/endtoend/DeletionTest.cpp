@@ -8,7 +8,10 @@
 // - the choose-a-player window's Delete of a player whose folder the game does not act in (one
 //   every user may write in): he is kept, every file of his as it was, and told why; of a player
 //   whose folder holds a file of his own beside the game's: he and his saves go, the file and the
-//   folder stay, and the notice names them.
+//   folder stay, and the notice names them; of one whose folder holds a save of the game's that
+//   his profile does not list: it goes with the rest, and so does the folder;
+// - that Delete stopped at a step (the disk stops as a program stopped there), then a start: the
+//   player is whole, or gone with his folder, nothing of the deletion half left.
 #include <gtest/gtest.h>
 
 #include <unistd.h>
@@ -55,6 +58,13 @@ zrtest::ProgramRun FirstRun(std::string& player) {
     return first;
 }
 
+// The first run, checked: its game folder, and the leaf of the player's folder.
+void FirstPlayer(zrtest::ProgramRun& first, std::string& player) {
+    first = FirstRun(player);
+    ASSERT_EQ(first.mnCode, 0) << zrtest::LogTail(first.mstrLog);
+    ASSERT_FALSE(player.empty()) << "no player's folder holds the quick save";
+}
+
 // The Load window's Delete refused, by a disk that refuses every write or by a record of the
 // player's folder that he cannot read (his own, of mode 0: the superuser, who may read it, runs
 // the game as another user to whom he gives the game folder): the save's files, every file of
@@ -62,9 +72,8 @@ zrtest::ProgramRun FirstRun(std::string& player) {
 // the record and why it cannot be read.
 TEST(Deletion, ASaveTheDiskRefusesToDeleteIsKeptWithItsEntryAndTheNoticeSaysSo) {
     std::string player;
-    const zrtest::ProgramRun first = FirstRun(player);
-    ASSERT_EQ(first.mnCode, 0) << zrtest::LogTail(first.mstrLog);
-    ASSERT_FALSE(player.empty()) << "no player's folder holds the quick save";
+    zrtest::ProgramRun first;
+    ASSERT_NO_FATAL_FAILURE(FirstPlayer(first, player));
     const std::string script = zrtest::ReadText(Scripts() / "delete-save.txt");
     const std::string refusal = "disk refuse\n";
     ASSERT_NE(script.find(refusal), std::string::npos);
@@ -121,33 +130,41 @@ TEST(Deletion, ASaveTheDiskRefusesToDeleteIsKeptWithItsEntryAndTheNoticeSaysSo) 
 // The choose-a-player window's Delete, a new player "ann" beside him: his folder one every user
 // may write in keeps him, every file of his folder as it was, and the notice says why; his folder
 // holding notes of his own, he goes with every save of his, his notes and his folder stay, and the
-// notice names them. Either way ann is played next.
+// notice names them; his folder holding a save of the game's that his profile does not list (its
+// entry lost, or the file brought from another copy of the game), it goes with the rest, and so
+// does his folder, with nothing to tell. Either way ann is played next.
 TEST(Deletion, APlayerWhoseFolderIsHeldIsKeptAndOneWithFilesOfHisOwnLeavesThem) {
     std::string player;
-    const zrtest::ProgramRun first = FirstRun(player);
-    ASSERT_EQ(first.mnCode, 0) << zrtest::LogTail(first.mstrLog);
-    ASSERT_FALSE(player.empty()) << "no player's folder holds the quick save";
+    zrtest::ProgramRun first;
+    ASSERT_NO_FATAL_FAILURE(FirstPlayer(first, player));
     const std::string folder = "Data/Savegame/" + player;
+    enum class Case { kHeld, kNotes, kUnlisted };
     struct Row {
         const char* mpCase;
-        bool mbHeld;
+        Case meCase;
         std::string mstrTold;
     };
     for (const Row& row :
-         {Row{"his folder every user may write in", true,
+         {Row{"his folder every user may write in", Case::kHeld,
               "This player could not be forgotten: the player and every saved game of theirs are kept. " + folder +
                   " is a folder other users may write in: the game does not use it until only you may (in the game's folder: "
                   "chmod go-w " + folder + ")."},
-          Row{"his folder holding his notes", false,
+          Row{"his folder holding his notes", Case::kNotes,
               "The player is forgotten and every saved game of theirs deleted. Their folder " + folder +
-                  " is kept for the files in it that the game did not write: notes.txt."}}) {
+                  " is kept for the files in it that the game did not write: notes.txt."},
+          Row{"his folder holding a save his profile does not list", Case::kUnlisted, ""}}) {
         SCOPED_TRACE(row.mpCase);
-        const fs::path game = fs::absolute(row.mbHeld ? "held" : "notes");
+        const bool held = row.meCase == Case::kHeld;
+        const fs::path game = fs::absolute(held ? "held" : row.meCase == Case::kNotes ? "notes" : "unlisted");
         zrtest::CopyFolder(first.mFolder, game);
-        if (row.mbHeld) {
+        if (held) {
             fs::permissions(game / folder, fs::perms::all);
-        } else {
+        } else if (row.meCase == Case::kNotes) {
             zrtest::WriteText(game / folder / "notes.txt", "the sheriff's men by the mill");
+        } else {
+            fs::copy_file(game / folder / "QuickSave", game / folder / "Savegame_000");
+            fs::copy_file(game / folder / "QuickSave_t", game / folder / "Savegame_000_t");
+            ASSERT_FALSE(zrtest::ListsSave(game / "Data/Savegame/Profiles", "Savegame_000"));
         }
         const auto before = Files(game / folder);
 
@@ -158,15 +175,66 @@ TEST(Deletion, APlayerWhoseFolderIsHeldIsKeptAndOneWithFilesOfHisOwnLeavesThem) 
         const zrtest::WorldState told = zrtest::ReadWorldState(game / "told.txt");
         ASSERT_TRUE(told.mbRead);
         EXPECT_EQ(Told(told), row.mstrTold);
-        EXPECT_EQ(zrtest::ListsSave(game / "Data/Savegame/Profiles", "QuickSave"), row.mbHeld);
-        if (row.mbHeld) {
+        EXPECT_EQ(zrtest::ListsSave(game / "Data/Savegame/Profiles", "QuickSave"), held);
+        if (held) {
             EXPECT_EQ(Files(game / folder), before);
+            continue;
+        }
+        if (row.meCase == Case::kUnlisted) {
+            EXPECT_FALSE(fs::exists(fs::symlink_status(game / folder)));
             continue;
         }
         const std::string notes = "the sheriff's men by the mill";
         const std::map<std::string, std::vector<uint8_t>> left = {
             {(game / folder / "notes.txt").string(), std::vector<uint8_t>(notes.begin(), notes.end())}};
         EXPECT_EQ(Files(game / folder), left);
+    }
+}
+
+// The choose-a-player window's Delete stopped at a step, as a program stopped there (the disk
+// stops before the deletion's rename or removal of that number: its record put in place, the
+// profiles, ann's file and his mark taking their places, his saves' removals, his mark's, his
+// folder's), then a start: before the commit he is whole, listed with every file of his folder
+// as it was; after it he is gone with his folder, whatever the step; and nothing of the deletion
+// is left half done (no record, no unfinished file, no empty folder).
+TEST(Deletion, APlayerDeletionStoppedAtAStepIsWholeOrNotAtAllAfterTheNextStart) {
+    std::string player;
+    zrtest::ProgramRun first;
+    ASSERT_NO_FATAL_FAILURE(FirstPlayer(first, player));
+    const std::string folder = "Data/Savegame/" + player;
+    const std::string script = zrtest::ReadText(Scripts() / "delete-player.txt");
+    const std::string begins = "# The deletion begins here.\n";
+    ASSERT_NE(script.find(begins), std::string::npos);
+    struct Row {
+        uint32_t mulStep;
+        bool mbCommitted;
+    };
+    // His folder holds "Player" and four saves with their thumbnails, all listed: steps 4 to 11
+    // remove the saves, 12 the mark, 13 the folder.
+    for (const Row& row : {Row{0, false}, Row{1, true}, Row{6, true}, Row{12, true}, Row{13, true}}) {
+        SCOPED_TRACE("stopped at step " + std::to_string(row.mulStep));
+        const fs::path game = fs::absolute("stopped-" + std::to_string(row.mulStep));
+        zrtest::CopyFolder(first.mFolder, game);
+        const auto before = Files(game / folder);
+        std::string played = script;
+        played.insert(played.find(begins) + begins.size(), "disk stop " + std::to_string(row.mulStep) + "\n");
+        const fs::path rowScript = fs::absolute("stopped-" + std::to_string(row.mulStep) + ".txt");
+        zrtest::WriteText(rowScript, played);
+
+        const zrtest::ProgramRun stopped = zrtest::RunProgram(game, rowScript, "7");
+        ASSERT_EQ(stopped.mnCode, 0) << zrtest::LogTail(stopped.mstrLog);
+        const zrtest::ProgramRun start =
+            zrtest::RunProgram(game, Scripts() / (row.mbCommitted ? "start-unchosen.txt" : "start.txt"), "7");
+        ASSERT_EQ(start.mnCode, 0) << zrtest::LogTail(start.mstrLog);
+        EXPECT_EQ(zrtest::ListsSave(game / "Data/Savegame/Profiles", "QuickSave"), !row.mbCommitted);
+        if (row.mbCommitted) {
+            EXPECT_FALSE(fs::exists(fs::symlink_status(game / folder)));
+        } else {
+            EXPECT_EQ(Files(game / folder), before);
+        }
+        EXPECT_TRUE(zrtest::UnfinishedFiles(game / "Data/Savegame").empty());
+        for (const auto& entry : fs::directory_iterator(game / "Data/Savegame"))
+            if (entry.is_directory()) EXPECT_FALSE(fs::is_empty(entry.path())) << entry.path();
     }
 }
 

@@ -58,13 +58,14 @@ TEST(InputScript, EveryWordReadsIntoItsStep) {
         "DISK accept\n"
         "disk refuse Rename\n"
         "disk refuse rename QuickSave_t\n"
+        "disk STOP 3\n"
         "Close\n"
         "kill\n"
         "checkpoint Exit 3000";
     InputScript script;
     ASSERT_TRUE(script.Parse(text)) << script.GetErrorLine() << ": " << script.GetError();
     const std::vector<InputScriptStep>& steps = script.GetSteps();
-    ASSERT_EQ(steps.size(), 21u);
+    ASSERT_EQ(steps.size(), 22u);
     EXPECT_EQ(steps[0].meKind, InputScriptStep::kCheckpoint);
     EXPECT_EQ(steps[0].mstrCheckpoint, "main-menu");
     EXPECT_EQ(steps[0].mulPumps, 0u) << "no bound of its own";
@@ -73,9 +74,9 @@ TEST(InputScript, EveryWordReadsIntoItsStep) {
     EXPECT_EQ(steps[1].meKind, InputScriptStep::kWait);
     EXPECT_EQ(steps[1].mulPumps, 12u);
     EXPECT_EQ(steps[1].mstrText, "  WAIT 12");
-    EXPECT_EQ(steps[20].meKind, InputScriptStep::kCheckpoint);
-    EXPECT_EQ(steps[20].mstrCheckpoint, "exit");
-    EXPECT_EQ(steps[20].mulPumps, 3000u);
+    EXPECT_EQ(steps[21].meKind, InputScriptStep::kCheckpoint);
+    EXPECT_EQ(steps[21].mstrCheckpoint, "exit");
+    EXPECT_EQ(steps[21].mulPumps, 3000u);
     EXPECT_EQ(steps[2].meKind, InputScriptStep::kMove);
     EXPECT_EQ(steps[2].muwX, 512);
     EXPECT_EQ(steps[2].muwY, 384);
@@ -110,8 +111,13 @@ TEST(InputScript, EveryWordReadsIntoItsStep) {
     }
     EXPECT_TRUE(steps[16].mstrFile.empty());
     EXPECT_EQ(steps[17].mstrFile, "QuickSave_t");
-    EXPECT_EQ(steps[18].meKind, InputScriptStep::kClose);
-    EXPECT_EQ(steps[19].meKind, InputScriptStep::kKill);
+    // The disk stopped at a step.
+    EXPECT_EQ(steps[18].meKind, InputScriptStep::kDisk);
+    EXPECT_TRUE(steps[18].mbStop);
+    EXPECT_FALSE(steps[18].mbRefuse);
+    EXPECT_EQ(steps[18].mulPumps, 3u);
+    EXPECT_EQ(steps[19].meKind, InputScriptStep::kClose);
+    EXPECT_EQ(steps[20].meKind, InputScriptStep::kKill);
 
     // Every checkpoint of the run is a name a script may wait for.
     for (const char* name : {KXCheckpoint::kStartPicture, KXCheckpoint::kSlides, KXCheckpoint::kMovie,
@@ -155,13 +161,24 @@ TEST(InputScript, ABadLineIsToldByItsNumberAndTheStepsBeforeItStay) {
         {"screenshot ..", "screenshot takes a file name without a folder"},
         {"state", "state takes one file name"},
         {"state Data/world.txt", "state takes a file name without a folder"},
-        {"disk", "disk takes refuse, refuse rename [a file's name] or accept"},
-        {"disk full", "disk takes refuse, refuse rename [a file's name] or accept"},
-        {"disk refuse now", "disk takes refuse, refuse rename [a file's name] or accept"},
-        {"disk accept rename", "disk takes refuse, refuse rename [a file's name] or accept"},
-        {"disk refuse rename a b", "disk takes refuse, refuse rename [a file's name] or accept"},
-        {"disk refuse rename Data/Profiles", "disk takes refuse, refuse rename [a file's name] or accept"},
-        {"disk refuse rename ..", "disk takes refuse, refuse rename [a file's name] or accept"},
+        {"disk", "disk takes refuse, refuse rename [a file's name], stop [a step's number] or accept"},
+        {"disk full", "disk takes refuse, refuse rename [a file's name], stop [a step's number] or accept"},
+        {"disk refuse now", "disk takes refuse, refuse rename [a file's name], stop [a step's number] or accept"},
+        {"disk accept rename", "disk takes refuse, refuse rename [a file's name], stop [a step's number] or accept"},
+        {"disk refuse rename a b", "disk takes refuse, refuse rename [a file's name], stop [a step's number] or accept"},
+        {"disk refuse rename Data/Profiles", "disk takes refuse, refuse rename [a file's name], stop [a step's number] or accept"},
+        {"disk refuse rename ..", "disk takes refuse, refuse rename [a file's name], stop [a step's number] or accept"},
+        {"disk stop", "disk stop takes the number of the step it stops at, from 0 to 1000000"},
+        {"disk stop 1000001", "disk stop takes the number of the step it stops at, from 0 to 1000000"},
+        {"disk stop -1", "disk stop takes the number of the step it stops at, from 0 to 1000000"},
+        {"disk stop 3 Player", "disk stop takes the number of the step it stops at, from 0 to 1000000"},
+        {"disk", "disk takes refuse, refuse rename [a file's name], stop [a step's number] or accept"},
+        {"disk full", "disk takes refuse, refuse rename [a file's name], stop [a step's number] or accept"},
+        {"disk refuse now", "disk takes refuse, refuse rename [a file's name], stop [a step's number] or accept"},
+        {"disk accept rename", "disk takes refuse, refuse rename [a file's name], stop [a step's number] or accept"},
+        {"disk refuse rename a b", "disk takes refuse, refuse rename [a file's name], stop [a step's number] or accept"},
+        {"disk refuse rename Data/Profiles", "disk takes refuse, refuse rename [a file's name], stop [a step's number] or accept"},
+        {"disk refuse rename ..", "disk takes refuse, refuse rename [a file's name], stop [a step's number] or accept"},
         {"close window", "close takes nothing after it"},
         {"kill 9", "kill takes nothing after it"},
     };
@@ -592,6 +609,25 @@ TEST_F(InputScriptPlayerTest, TheCloseStepEndsThePumpAsAWindowClosedByItsUser) {
     EXPECT_EQ(Queued().size(), 2u);
     EXPECT_FALSE(KXThreadedInput::MainIteration());
     EXPECT_TRUE(player->IsDone());
+}
+
+// The disk stopped at a step: the renames before it are done, that one and everything after it
+// not, writes included, until the disk accepts again.
+TEST_F(InputScriptPlayerTest, TheDiskStepStopsTheGameAtAStep) {
+    auto player = Start("disk stop 1\nwait 1\ndisk accept\n");
+    {
+        zrtest::ReportLog reports;
+        KXThreadedInput::MainIteration();
+        EXPECT_TRUE(KXFileReplacement::Replace("game.cfg", "x", 1));
+        EXPECT_FALSE(KXFileReplacement::Replace("other.cfg", "y", 1));
+        EXPECT_FALSE(KXFileReplacement::Replace("game.cfg", "z", 1));
+        EXPECT_TRUE(KXFileReplacement::IsStopped());
+    }
+    EXPECT_FALSE(std::filesystem::exists("other.cfg"));
+    KXThreadedInput::MainIteration();
+    EXPECT_TRUE(player->IsDone());
+    EXPECT_TRUE(KXFileReplacement::Replace("other.cfg", "y", 1));
+    EXPECT_EQ(zrtest::ReadText("game.cfg"), "x");
 }
 
 TEST_F(InputScriptPlayerTest, ACheckpointStepPassesEachReachingOnceInOrder) {

@@ -21,9 +21,11 @@
 
 namespace {
 
-// The test seam's disk: the fault, the bytes counted towards it, whether a stop was reached.
+// The test seam's disk: the fault, the bytes and the steps counted towards it, whether a stop was
+// reached.
 KXFileReplacement::Fault gFault;
 uint64_t gFaultBytes = 0;
+uint64_t gFaultSteps = 0;
 uint64_t gBytesWritten = 0;
 bool gStopped = false;
 bool gDiskSync = true;
@@ -86,6 +88,16 @@ pid_t WriterOf(const std::string& leaf) {
     return static_cast<pid_t>(process);
 }
 
+// Whether the program stops before this rename or removal, of a file the fault names or not
+// (`bNamed`): a stop reached already, or kStopStep's step, counted here.
+bool StopsBefore(bool bNamed) {
+    if (gStopped) return true;
+    if (gFault.meKind != KXFileReplacement::FaultKind::kStopStep || !bNamed) return false;
+    if (gFaultSteps >= gFault.mullByte) return gStopped = true;
+    ++gFaultSteps;
+    return false;
+}
+
 // Whether the process runs on this machine (one that another user runs included).
 bool IsRunning(pid_t process) { return process > 0 && (kill(process, 0) == 0 || errno == EPERM); }
 
@@ -123,6 +135,7 @@ bool KXFileReplacement::MatchesFault() const {
 }
 
 bool KXFileReplacement::IsRefused(FaultKind kind, const std::string& path) {
+    if ((kind == FaultKind::kRename || kind == FaultKind::kRemove) && StopsBefore(FaultNames(path, path))) return true;
     return gFault.meKind == kind && FaultNames(path, path);
 }
 
@@ -273,7 +286,7 @@ bool KXFileReplacement::Flush() {
 }
 
 int KXFileReplacement::Place(bool bExclusive) {
-    if (gStopped) return EIO;
+    if (StopsBefore(MatchesFault())) return EIO;
     if (MatchesFault() && gFault.meKind == FaultKind::kRename) return EIO;
     const char* const temporary = mstrTemporaryName.c_str();
     const char* const target = mstrTargetName.c_str();
@@ -385,6 +398,7 @@ uint32_t KXFileReplacement::ClearTemporaries(const std::string& requested, bool 
 void KXFileReplacement::SetFault(const Fault& fault) {
     gFault = fault;
     gFaultBytes = 0;
+    gFaultSteps = 0;
     gBytesWritten = 0;
     gWrittenFiles.clear();
     gStopped = false;

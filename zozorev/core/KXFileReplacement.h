@@ -110,9 +110,13 @@ public:
     // no more bytes) as a program stopped there would: the temporary file holds the bytes before
     // it, and from then on nothing is written, renamed or removed until the fault is reset; kRead
     // refuses the reading of those files where a start reads what it wrote (a set's record);
-    // kRemove refuses the removal of those files by a set (at the next start too), as a failing
-    // disk.
-    enum class FaultKind { kNone, kWrite, kFlush, kRename, kStop, kRead, kRemove };
+    // kRemove refuses the removal of those files by a set (at the next start too) or by a
+    // player's deletion (his folder's own when every file is refused), as a failing disk. kStopStep stops the program before the rename or removal `mullByte` of those files
+    // (counted from 0: the renames that put files in place, a set's record among them, and the
+    // removals of a set or of a player's folder, the folder itself included), as a program
+    // stopped there would: that step and every one after it is not done, and from then on nothing
+    // is written either until the fault is reset.
+    enum class FaultKind { kNone, kWrite, kFlush, kRename, kStop, kRead, kRemove, kStopStep };
     struct Fault {
         FaultKind meKind = FaultKind::kNone;
         uint64_t mullByte = 0;
@@ -133,8 +137,11 @@ public:
     };
     static const std::vector<Written>& GetWrittenFiles();
     // Whether the fault refuses that kind of operation on the file at `path` (a set's renames at
-    // the next start ask it).
+    // the next start ask it); a rename or a removal is refused too once the program has stopped
+    // (kStop, kStopStep), and asking for one counts it as a step of kStopStep.
     static bool IsRefused(FaultKind kind, const std::string& path);
+    // Whether the program has stopped (kStop, kStopStep) since the fault was set.
+    static bool IsStopped();
     // Test seam: no fault, the counts at 0, the flushes reaching the disk, the locks as the file
     // system gives them, no set of this run left to put in place, no own folders.
     static void ResetStatics();
@@ -158,7 +165,6 @@ private:
     // The status of the folder the file is written through (the save folder or a player's folder,
     // zozorev/core/KXOwnFolders.h); false for a file written by its path.
     bool GetPlace(struct stat& folder) const;
-    static bool IsStopped();
 
     std::string mstrPath;
     std::string mstrTarget;

@@ -498,7 +498,7 @@ bool KXOwnFolders::MakeFolder(const std::string& path, int& error) {
 }
 
 bool KXOwnFolders::RemoveFolder(const std::string& path, const std::function<bool(const std::string& leaf)>& own,
-                                std::vector<std::string>& left, int& error) {
+                                std::vector<std::string>& left, int& error, const std::string& mark) {
     left.clear();
     const Place place(path);
     if (!place.IsInside()) return false;
@@ -529,29 +529,45 @@ bool KXOwnFolders::RemoveFolder(const std::string& path, const std::function<boo
         if (listed >= 0) close(listed);
         return true;
     }
+    // Only the game's own plain files go, a link never followed.
+    const auto remove = [&](const std::string& name) {
+        struct stat status;
+        const std::string file = reached.mstrPath + "/" + name;
+        if (!own || !own(name) || fstatat(folder.Get(), name.c_str(), &status, AT_SYMLINK_NOFOLLOW) != 0 ||
+            !S_ISREG(status.st_mode) || KXFileReplacement::IsRefused(KXFileReplacement::FaultKind::kRemove, file))
+            return false;
+        return KXFileReplacement::IsTemporaryName(name) || KXReplacementSet::IsRecordName(name)
+                   ? KXFileReplacement::ClearUnfinished(folder.Get(), name, file)
+                   : unlinkat(folder.Get(), name.c_str(), 0) == 0 || errno == ENOENT;
+    };
+    bool marked = false;
+    bool ownLeft = false;
     while (const dirent* entry = readdir(dir)) {
         const std::string name = entry->d_name;
         if (name == "." || name == "..") continue;
-        // Only the game's own plain files go, a link never followed.
-        struct stat status;
-        bool removed = false;
-        const std::string file = reached.mstrPath + "/" + name;
-        if (own && own(name) && fstatat(folder.Get(), name.c_str(), &status, AT_SYMLINK_NOFOLLOW) == 0 &&
-            S_ISREG(status.st_mode) && !KXFileReplacement::IsRefused(KXFileReplacement::FaultKind::kRemove, file)) {
-            removed = KXFileReplacement::IsTemporaryName(name) || KXReplacementSet::IsRecordName(name)
-                          ? KXFileReplacement::ClearUnfinished(folder.Get(), name, file)
-                          : unlinkat(folder.Get(), name.c_str(), 0) == 0 || errno == ENOENT;
+        if (!mark.empty() && name == mark) {
+            marked = true;
+            continue;
         }
-        if (!removed) left.push_back(name);
+        if (remove(name)) continue;
+        left.push_back(name);
+        ownLeft = ownLeft || (own && own(name));
     }
     closedir(dir);
+    // The mark last: what it marks is gone.
+    if (marked && (ownLeft || !remove(mark))) left.push_back(mark);
     std::sort(left.begin(), left.end());
     if (!left.empty()) {
         error = ENOTEMPTY;
         return true;
     }
+    // The folder, or the link, as the last of the removals.
+    const auto removeLeaf = [&](int flags) {
+        if (KXFileReplacement::IsRefused(KXFileReplacement::FaultKind::kRemove, reached.mstrPath)) return EIO;
+        return unlinkat(top, leaf.c_str(), flags) == 0 ? 0 : errno;
+    };
     if (reached.meReach == Reach::kPlain) {
-        error = unlinkat(top, leaf.c_str(), AT_REMOVEDIR) == 0 ? 0 : errno;
+        error = removeLeaf(AT_REMOVEDIR);
         return true;
     }
     // His own link goes, the folder it leads to stays.
@@ -560,7 +576,7 @@ bool KXOwnFolders::RemoveFolder(const std::string& path, const std::function<boo
         error = EPERM;
         return true;
     }
-    error = unlinkat(top, leaf.c_str(), 0) == 0 ? 0 : errno;
+    error = removeLeaf(0);
     return true;
 }
 

@@ -178,13 +178,16 @@ public:
     static bool MakeFolder(const std::string& path, int& error);
     // A player's folder removed once the game's files are gone from it. The plain files that
     // `own` names (by their leaves) are removed first, a write's unfinished file and a set's
-    // record only when no running program holds it (KXFileReplacement::ClearUnfinished); then
-    // his own folder, when nothing else is left in it, or his own link, when nothing else is left
-    // in the folder it leads to (that folder, which the game never made, stays). Anything else
-    // keeps the folder, and the link: ENOTEMPTY, `left` naming what it holds. A folder the game
-    // may not act in (a folder held) is left as it lies: EPERM. Nothing there is no error.
+    // record only when no running program holds it (KXFileReplacement::ClearUnfinished); the
+    // file `mark`, when given (one that `own` names: the mark of a deletion to finish), last, and
+    // only once every other file that `own` names is gone, so that it stays while any of them
+    // does; then his own folder, when nothing else is left in it, or his own link, when nothing
+    // else is left in the folder it leads to (that folder, which the game never made, stays).
+    // Anything else keeps the folder, and the link: ENOTEMPTY, `left` naming what it holds. A
+    // folder the game may not act in (a folder held) is left as it lies: EPERM. Nothing there is
+    // no error.
     static bool RemoveFolder(const std::string& path, const std::function<bool(const std::string& leaf)>& own,
-                             std::vector<std::string>& left, int& error);
+                             std::vector<std::string>& left, int& error, const std::string& mark = std::string());
     // The names at the top of the save folder, '.' and ".." left out.
     static std::vector<std::string> ListTop();
 

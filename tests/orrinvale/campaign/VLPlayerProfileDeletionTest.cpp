@@ -1,13 +1,16 @@
 // Deletions are whole or not at all. A save deleted goes with its entry: the profiles written
 // without it, then its thumbnail and its file removed with their commit; a player deleted goes
-// with what the game wrote in his folder ("Player", his saves and their thumbnails, the quick saves
-// kept beside, the unfinished files of those names), and the folder once nothing else is left in
-// it (his own link, the folder it leads to staying). Whatever holds the files back (every write
+// with every file of the game's naming in his folder, listed or not ("Player", the saves and their
+// thumbnails, the quick saves kept beside, the records and unfinished files of those names), and
+// the folder once nothing else is left in it (his own link, the folder it leads to staying);
+// stopped anywhere after its commit, the next start finishes it from the mark his "Player" file
+// became, telling his folder from a lost player's. Whatever holds the files back (every write
 // refused, a record that cannot be read, a player's folder the game may not act in) keeps the
 // save or the player whole, nothing written or removed, and the words say why; what could not be
 // removed once the entry was gone is named.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <map>
 #include <string>
@@ -118,11 +121,12 @@ protected:
 };
 
 // A player deleted, his folder his own or his link to one elsewhere, with or without files of his
-// own beside the game's (notes, a save his profile does not list, a file of a dot's name): the
-// profiles no longer name him, and what the game wrote goes, the unfinished files of a stopped
-// write among them; nothing else is touched, Bert's folder included. With nothing else left the
-// folder goes, or the link, the folder it led to staying empty; else it stays, and the words name
-// it and what it holds.
+// own beside the game's (notes, a file of a dot's name, a save's name the game never gives): the
+// profiles no longer name him, and every file of the game's naming goes, listed in his profile or
+// not (a save whose entry was lost, "Continue", "Start", a record of a name a folder took, the
+// unfinished files of a stopped write); nothing else is touched, Bert's folder included. With
+// nothing else left the folder goes, or the link, the folder it led to staying empty; else it
+// stays, and the words name it and what it holds.
 TEST_F(PlayerProfileDeletionTest, APlayerDeletedTakesWhatTheGameWroteAndLeavesTheRest) {
     struct Row {
         const char* mpCase;
@@ -134,10 +138,12 @@ TEST_F(PlayerProfileDeletionTest, APlayerDeletedTakesWhatTheGameWroteAndLeavesTh
         SCOPED_TRACE(row.mpCase);
         ASSERT_NO_FATAL_FAILURE(MakePlayersAfresh());
         const fs::path lying = row.mbLinked ? LinkAnnAway() : fs::path(kAnns);
-        // A write stopped midway, a set's record of hers no program holds.
-        zrtest::WriteText(lying / ".Player.00000001.00000002.writing", "cut");
-        zrtest::WriteText(lying / ".QuickSave.commit", "old record");
-        const Files his = {{"notes.txt", {'n'}}, {"Continue", {'c'}}, {".hidden", {'h'}}};
+        // Files of the game's that her profile does not list, a write stopped midway, records of
+        // hers no program holds.
+        for (const char* unlisted : {"Savegame_007", "Savegame_007_t", "Continue", "Start", ".Player.00000001.00000002.writing",
+                                     ".QuickSave.commit", ".Continue.1.commit"})
+            zrtest::WriteText(lying / unlisted, "left");
+        const Files his = {{"notes.txt", {'n'}}, {".hidden", {'h'}}, {"Savegame_0007", {'s'}}};
         if (row.mbOwnFiles)
             for (const auto& [name, bytes] : his) zrtest::WriteBytes(lying / name, bytes);
         const Files berts = Under(kBerts);
@@ -159,18 +165,157 @@ TEST_F(PlayerProfileDeletionTest, APlayerDeletedTakesWhatTheGameWroteAndLeavesTh
                 EXPECT_TRUE(fs::is_empty(lying));
             }
         } else {
-            EXPECT_EQ(words, L"T401(" + Wide(kAnns) + L"|.hidden, Continue, notes.txt|%s)");
+            EXPECT_EQ(words, L"T401(" + Wide(kAnns) + L"|.hidden, Savegame_0007, notes.txt|%s)");
             EXPECT_TRUE(fs::exists(fs::symlink_status(kAnns)));
             Files left;
             for (const auto& entry : fs::directory_iterator(lying)) left[entry.path().filename().string()] = zrtest::ReadBytes(entry.path());
             EXPECT_EQ(left, his);
         }
-        // The next start knows Bert alone.
+        // The next start knows Bert alone, and leaves the folder kept for his files as it lies.
+        const Files kept = Saves();
         ASSERT_NO_FATAL_FAILURE(NextStart());
         ASSERT_EQ(Manager().GetProfileCount(), 1u);
         EXPECT_EQ(Manager().GetProfile(0u)->GetName(), L"Bert");
         EXPECT_TRUE(Manager().GetLostPlayers().empty());
+        EXPECT_EQ(Saves(), kept);
     }
+}
+
+// Which files of a player's folder are the game's, and go with him: the names the game gives
+// (whoever's folder it is), and those of the saves his profile lists, with their records and
+// unfinished files; never a near miss of them.
+TEST_F(PlayerProfileDeletionTest, TheGamesFilesAreTheNamesItGivesAndTheSavesHisProfileLists) {
+    enum Whose { kNot, kGame, kListed };
+    struct Row {
+        const char* mpLeaf;
+        Whose meWhose;
+    };
+    const Row rows[] = {
+        // The game's naming: his file, Start's, the saves and their thumbnails, the quick saves
+        // kept beside.
+        {"Player", kGame}, {"Start", kGame}, {"Savegame_000", kGame}, {"Savegame_000_t", kGame}, {"Savegame_999", kGame},
+        {"Savegame_1000", kGame}, {"Savegame_4294967295", kGame}, {"Savegame_4294967295_t", kGame}, {"Continue", kGame},
+        {"Continue_t", kGame}, {"Restart", kGame}, {"Restart_t", kGame}, {"QuickSave", kGame}, {"QuickSave_t", kGame},
+        {"ExQuickSave", kGame}, {"ExQuickSave_t", kGame}, {"Elmswold", kGame}, {"Elmswold_t", kGame},
+        {"QuickSave.damaged", kGame}, {"QuickSave.damaged_t", kGame}, {"QuickSave.damaged1", kGame},
+        {"QuickSave.damaged999_t", kGame},
+        // Their records and unfinished files, a record's own among them.
+        {".Continue.commit", kGame}, {".Continue.1.commit", kGame}, {".Continue.10.commit", kGame},
+        {".QuickSave.damaged1.commit", kGame}, {".Player.0000abcd.00000001.writing", kGame},
+        {".Savegame_012_t.00001234.0000FFFF.writing", kGame}, {"..Continue.commit.00000001.00000002.writing", kGame},
+        {"..Continue.2.commit.00000001.00000002.writing", kGame},
+        // A save her profile lists by a name of another making.
+        {"Old save", kListed}, {"Old save_t", kListed}, {".Old save.commit", kListed},
+        {".Old save_t.00000001.00000002.writing", kListed},
+        // Near misses.
+        {"Savegame_00", kNot}, {"Savegame_0001", kNot}, {"Savegame_4294967296", kNot}, {"Savegame_12345678901", kNot},
+        {"Savegame_+01", kNot}, {"savegame_000", kNot}, {"Savegame_000_t_t", kNot}, {"Savegame_000.txt", kNot},
+        {"Continue_1", kNot}, {"Continue_t_t", kNot}, {"continue", kNot}, {"Player_t", kNot}, {"Start_t", kNot},
+        {"Profiles", kNot}, {"notes.txt", kNot}, {".notes.commit", kNot}, {".Continue.0.commit", kNot},
+        {".Continue.01.commit", kNot}, {".Continue.x.commit", kNot}, {".Continue", kNot}, {"QuickSave.damaged01", kNot},
+        {"QuickSave.damaged0", kNot}, {"QuickSave.damaged1000", kNot}, {"Continue.damaged", kNot},
+        {".Continue.1.2.writing", kNot}, {".notes.txt.00000001.00000002.writing", kNot},
+        {".Continue.0000000g.00000001.writing", kNot}, {".Continue.00000001.00000002.writing.writing", kNot},
+        {".commit", kNot}, {".writing", kNot},
+    };
+    ASSERT_NO_FATAL_FAILURE(MakePlayersAfresh());
+    VLPlayerProfile* ann = Manager().GetActiveProfile();
+    ann->CreateSaveGame(L"From an older game", "Old save");
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.mpLeaf);
+        EXPECT_EQ(VLPlayerProfile::IsGameFileName(row.mpLeaf), row.meWhose == kGame);
+        EXPECT_EQ(ann->IsOwnFileName(row.mpLeaf), row.meWhose != kNot);
+    }
+}
+
+// A deletion stopped at each of its steps (a write, a rename, a removal, the folder's own), her
+// folder her own or her link, then a start: Ann is whole (listed, every file as it was) or gone
+// with every file of the game's and her folder, nothing half left, no folder left empty. Cid, a
+// new player whose profiles the deletion writes, keeps his id when it was committed, and leaves no
+// folder when it was not: the next new player takes the next id, skipping none.
+TEST_F(PlayerProfileDeletionTest, ADeletionStoppedAtAnyStepIsWholeOrNotAtAllAfterTheNextStart) {
+    for (const bool linked : {false, true}) {
+        bool committed = false;
+        bool stopped = true;
+        for (uint64_t step = 0; stopped; ++step) {
+            SCOPED_TRACE(std::string(linked ? "her link" : "her folder") + ", stopped at step " + std::to_string(step));
+            ASSERT_LT(step, 100u);
+            ASSERT_NO_FATAL_FAILURE(MakePlayersAfresh());
+            const fs::path lying = linked ? LinkAnnAway() : fs::path(kAnns);
+            for (const char* unlisted : {"Savegame_007", "Savegame_007_t", "Continue"}) zrtest::WriteText(lying / unlisted, "left");
+            const Files before = Saves();
+            const Files berts = Under(kBerts);
+            const uint32_t cid = Manager().AddProfile(L"Cid", VLPlayerProfile::Normal)->GetID();
+            ASSERT_EQ(cid, 2u);
+
+            KXFileReplacement::SetFault({FaultKind::kStopStep, step, ""});
+            Manager().DeleteProfile(Manager().GetActiveProfile());
+            stopped = KXFileReplacement::IsStopped();
+            ASSERT_NO_FATAL_FAILURE(NextStart());
+            std::vector<std::wstring> names;
+            for (uint32_t i = 0; i < Manager().GetProfileCount(); ++i) names.push_back(Manager().GetProfile(i)->GetName());
+            const bool gone = std::find(names.begin(), names.end(), L"Ann") == names.end();
+            // Once committed, every later stop leaves her deleted.
+            EXPECT_TRUE(gone || !committed);
+            committed = gone;
+            if (gone) {
+                EXPECT_EQ(names, (std::vector<std::wstring>{L"Bert", L"Cid"}));
+                EXPECT_FALSE(fs::exists(fs::symlink_status(kAnns)));
+                if (linked) {
+                    EXPECT_TRUE(fs::is_directory(lying) && fs::is_empty(lying));
+                }
+                EXPECT_EQ(Under(kBerts), berts);
+            } else {
+                EXPECT_EQ(names, (std::vector<std::wstring>{L"Ann", L"Bert"}));
+                EXPECT_EQ(Saves(), before);
+            }
+            EXPECT_TRUE(zrtest::UnfinishedFiles("Data/Savegame").empty());
+            if (linked) EXPECT_TRUE(zrtest::UnfinishedFiles("Disk").empty());
+            for (const auto& entry : fs::directory_iterator("Data/Savegame"))
+                if (fs::is_directory(entry.symlink_status())) EXPECT_FALSE(fs::is_empty(entry.path())) << entry.path();
+            EXPECT_EQ(Manager().AddProfile(L"Dan", VLPlayerProfile::Normal)->GetID(), gone ? cid + 1 : cid);
+        }
+        EXPECT_TRUE(committed);
+    }
+}
+
+// A start tells a deleted player's folder from a lost player's. Ann's deletion is committed but
+// none of her files could be removed (her mark, her saves, listed or not, left); then the
+// profiles file and Bert's own file are damaged. The start finishes Ann's deletion, bringing her
+// back neither as a player nor as a lost one, and names Bert as lost, his folder as it lies and
+// given to no new player, at that start and at the next, which reads the profiles whole. The words
+// of the deletion name what could not be removed, her mark among it.
+TEST_F(PlayerProfileDeletionTest, AStartFinishesADeletedPlayersFolderAndKeepsALostPlayersAsItLies) {
+    ASSERT_NO_FATAL_FAILURE(MakePlayersAfresh());
+    zrtest::WriteText(std::string(kAnns) + "/Savegame_007", "unlisted");
+    KXFileReplacement::SetFault({FaultKind::kRemove, 0, ""});
+    std::wstring words;
+    ASSERT_TRUE(Manager().DeleteProfile(Manager().GetActiveProfile(), &words));
+    EXPECT_EQ(words, L"T402(" + Wide(kAnns) +
+                         L"|Player, QuickSave, QuickSave.damaged, QuickSave.damaged1, QuickSave.damaged_t, QuickSave_t, "
+                         L"Savegame_000, Savegame_000_t, Savegame_007|%s)");
+    EXPECT_TRUE(fs::is_regular_file(std::string(kAnns) + "/Player"));
+    EXPECT_TRUE(fs::is_regular_file(std::string(kAnns) + "/Savegame_007"));
+    for (const char* damaged : {"Data/Savegame/Profiles", "Data/Savegame/Profile_001/Player"}) {
+        std::vector<uint8_t> bytes = zrtest::ReadBytes(damaged);
+        bytes[bytes.size() / 2] ^= 0x55;
+        zrtest::WriteBytes(damaged, bytes);
+    }
+    const Files berts = Under(kBerts);
+
+    ASSERT_NO_FATAL_FAILURE(NextStart());
+    EXPECT_FALSE(fs::exists(kAnns));
+    ASSERT_EQ(Manager().GetLostPlayers().size(), 1u);
+    EXPECT_EQ(Manager().GetLostPlayers()[0].mulID, 1u);
+    EXPECT_EQ(Manager().GetLostPlayers()[0].mstrName, L"Bert");
+    ASSERT_EQ(Manager().GetProfileCount(), 1u);
+    EXPECT_TRUE(Manager().HasDefaultProfiles());
+    EXPECT_GT(Manager().GetProfile(0u)->GetID(), 1u);
+    EXPECT_EQ(Under(kBerts), berts);
+
+    ASSERT_NO_FATAL_FAILURE(NextStart());
+    EXPECT_EQ(Under(kBerts), berts);
+    EXPECT_GT(Manager().AddProfile(L"Cid", VLPlayerProfile::Normal)->GetID(), 1u);
 }
 
 // What holds a player's files back keeps a save deleted and a player deleted whole, every file and
