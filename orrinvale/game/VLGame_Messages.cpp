@@ -119,7 +119,7 @@ Fate FateOf(const std::vector<uint8_t>& bytes, const std::string& name, const st
     switch (previous.Take(bytes, name)) {
         case VLSaveSnapshot::FileOutcome::kSealed:
             return Fate::kRotates;
-        case VLSaveSnapshot::FileOutcome::kUnsealed:
+        case VLSaveSnapshot::FileOutcome::kUnsealed: {
             if (previous.GetMissionId() == VLSaveGame::kNoMission) return Fate::kDamaged;
             if (VLSaveSnapshot::WasReadWhole(name, bytes)) {
                 VLSaveSnapshot::Log(VLGame::kSource, __LINE__,
@@ -128,28 +128,23 @@ Fate FateOf(const std::vector<uint8_t>& bytes, const std::string& name, const st
                                     name.c_str());
                 return Fate::kRotates;
             }
-            switch (const Previous found = previousOf(); found.meKind) {
-                case Previous::Kind::kUnchecked:
-                    VLSaveSnapshot::Log(VLGame::kSource, __LINE__,
-                                        "The save '%s' has no checksum record (an older version's, or cut), and no "
-                                        "previous quick save's holds: it becomes the previous quick save as it lies, unread.",
-                                        name.c_str());
-                    return Fate::kRotates;
-                case Previous::Kind::kUnread:
-                    VLSaveSnapshot::Log(VLGame::kSource, __LINE__,
-                                        "The save '%s' has no checksum record (an older version's, or cut), and the "
-                                        "previous quick save cannot be read (%s): that one stays as it lies, and this one "
-                                        "is kept beside, unread.",
-                                        name.c_str(), std::strerror(found.miError));
-                    return Fate::kUncheckedOverUnread;
-                case Previous::Kind::kChecked:
-                    break;
+            // Without a record, what the previous quick save is decides, and the log says which.
+            const Previous found = previousOf();
+            Fate fate = Fate::kUnchecked;
+            std::string why = "the previous quick save's holds: that one stays, and this one is kept beside, unread.";
+            if (found.meKind == Previous::Kind::kUnchecked) {
+                fate = Fate::kRotates;
+                why = "no previous quick save's holds: it becomes the previous quick save as it lies, unread.";
+            } else if (found.meKind == Previous::Kind::kUnread) {
+                fate = Fate::kUncheckedOverUnread;
+                why = std::string("the previous quick save cannot be read (") + std::strerror(found.miError) +
+                      "): that one stays as it lies, and this one is kept beside, unread.";
             }
             VLSaveSnapshot::Log(VLGame::kSource, __LINE__,
-                                "The save '%s' has no checksum record (an older version's, or cut), and the previous quick "
-                                "save's holds: that one stays, and this one is kept beside, unread.",
-                                name.c_str());
-            return Fate::kUnchecked;
+                                "The save '%s' has no checksum record (an older version's, or cut), and %s", name.c_str(),
+                                why.c_str());
+            return fate;
+        }
         case VLSaveSnapshot::FileOutcome::kDamaged:
         case VLSaveSnapshot::FileOutcome::kMissing:
             break;

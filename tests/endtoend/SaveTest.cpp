@@ -16,6 +16,8 @@
 // F11 when F12 loaded it whole or when the previous one is no save the game has checked; over a
 // checked previous one it is kept beside, and so is a cut one, the previous one staying for Left
 // Shift+F12. F11 reads nothing of it over the running game, which plays on as over a sealed one.
+// A cut one over a previous quick save the player cannot read is kept beside too, that one staying
+// as it lies, which F11 says with why, and which Left Shift+F12 loads once it can be read.
 #include <gtest/gtest.h>
 
 #include <signal.h>

@@ -437,17 +437,20 @@ int KXFile::ReadBytes(const std::string& path, std::vector<uint8_t>& bytes) {
     int error = 0;
     const int descriptor = OpenExactly(path, error);
     if (descriptor < 0) return error;
+    // No more than a file object can hold (its sizes are 32-bit).
+    constexpr size_t kMostBytes = UINT32_MAX;
     uint8_t block[16 * 1024];
-    for (ssize_t read; (read = ::read(descriptor, block, sizeof block)) != 0;) {
-        if (read > 0) {
+    for (ssize_t read; error == 0 && (read = ::read(descriptor, block, sizeof block)) != 0;) {
+        if (read > 0 && bytes.size() + static_cast<size_t>(read) > kMostBytes) {
+            error = EFBIG;
+        } else if (read > 0) {
             bytes.insert(bytes.end(), block, block + read);
         } else if (errno != EINTR) {
             error = errno;
-            bytes.clear();
-            break;
         }
     }
     close(descriptor);
+    if (error != 0) bytes.clear();
     return error;
 }
 

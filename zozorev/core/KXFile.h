@@ -149,7 +149,8 @@ public:
     // The file at `path` (that very name: no fall-back) read whole into `bytes`: 0, or why it
     // could not be, in the system's numbers (ENOENT when nothing bears the name, EISDIR for a
     // folder, ENXIO for what is no plain file, ELOOP for a link in the save folder, EACCES for a
-    // file this user may not read, EIO for a disk that fails), `bytes` then empty.
+    // file this user may not read, EIO for a disk that fails, EFBIG past the 4 GiB a file object
+    // can hold), `bytes` then empty.
     static int ReadBytes(const std::string& path, std::vector<uint8_t>& bytes);
     static bool Delete(const std::string& path);
     static bool Rename(const std::string& from, const std::string& to);
