@@ -5,7 +5,9 @@
 //
 // The bus is re-entrant: a handler that posts a message is called back before the post returns.
 // Walks over the selection go over a copy, and walks over the characters re-read the count.
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <functional>
 #include <string>
 #include <vector>
@@ -53,6 +55,9 @@ constexpr uint32_t kQuickSaveKeptLaterText = 363;
 // holds.
 constexpr uint32_t kDamagedKeptText = 390, kDamagedKeptLaterText = 391;
 constexpr uint32_t kUncheckedKeptText = 392, kUncheckedKeptLaterText = 393;
+// The same over a previous quick save that cannot be read, which stays as it lies: its path put
+// for the first "%s", why it cannot be read for the second, the name of the copy for the third.
+constexpr uint32_t kUncheckedOverUnreadText = 405, kUncheckedOverUnreadLaterText = 406;
 // F12 with no quick save, Left Shift+F12 with no previous quick save.
 constexpr uint32_t kNoQuickSaveText = 394, kNoPreviousQuickSaveText = 395;
 // The message of a quick save in place whose rotation (the one before it becoming the previous
@@ -81,9 +86,21 @@ VLWidgetPortrait* PortraitOf(const VLPortraitBar* bar, const VLPCInterface* pc) 
 
 // What becomes of the quick save before a new one at F11.
 enum class Fate {
-    kRotates,    // it becomes the previous quick save, its bytes as they lie
-    kDamaged,    // its checksum broken, or too short to be a save: kept beside
-    kUnchecked,  // without a checksum record, over a previous quick save whose record holds: kept beside
+    kRotates,              // it becomes the previous quick save, its bytes as they lie
+    kDamaged,              // its checksum broken, or too short to be a save: kept beside
+    kUnchecked,            // without a checksum record, over a previous quick save whose record holds: kept beside
+    kUncheckedOverUnread,  // the same over a previous quick save that cannot be read: kept beside
+};
+
+// The previous quick save as a quick save without a checksum record finds it: one whose record
+// holds; one the game has not checked (there is none, it was read whole without a record, or its
+// record does not match); or one that cannot be read, and why (the system's error). Its file's
+// path, for the player.
+struct Previous {
+    enum class Kind { kChecked, kUnchecked, kUnread };
+    Kind meKind = Kind::kUnchecked;
+    int miError = 0;
+    std::string mstrFile;
 };
 
 // The fate of the quick save before a new one (the file `name`, whose bytes are `bytes`), told by
@@ -92,16 +109,17 @@ enum class Fate {
 // until the mouse moves). Its checksum holding, it rotates. One without the record was written by
 // an older version or lost its end, which only a read can tell; it rotates when this run has read
 // those very bytes whole (an older version's that a load took), or when it replaces no save the
-// game has checked (`previousChecked`, asked only then: there is no previous quick save whose
-// record holds). Otherwise the checked previous quick save stays and this one is kept beside, so
-// that a cut one never takes its place. One whose checksum is broken, or too short to name its
-// mission, is damaged.
-Fate FateOf(const std::vector<uint8_t>& bytes, const std::string& name, const std::function<bool()>& previousChecked) {
+// game has checked (`previousOf`, asked only then: the previous quick save is missing, or read
+// whole without a record or with a broken one). Otherwise the previous quick save stays as it
+// lies and this one is kept beside, so that a cut one never takes its place: one whose record
+// holds, and one that cannot be read, which may well be whole (a mode that forbids it, a disk
+// that fails). One whose checksum is broken, or too short to name its mission, is damaged.
+Fate FateOf(const std::vector<uint8_t>& bytes, const std::string& name, const std::function<Previous()>& previousOf) {
     VLSaveSnapshot previous;
     switch (previous.Take(bytes, name)) {
         case VLSaveSnapshot::FileOutcome::kSealed:
             return Fate::kRotates;
-        case VLSaveSnapshot::FileOutcome::kUnsealed:
+        case VLSaveSnapshot::FileOutcome::kUnsealed: {
             if (previous.GetMissionId() == VLSaveGame::kNoMission) return Fate::kDamaged;
             if (VLSaveSnapshot::WasReadWhole(name, bytes)) {
                 VLSaveSnapshot::Log(VLGame::kSource, __LINE__,
@@ -110,18 +128,23 @@ Fate FateOf(const std::vector<uint8_t>& bytes, const std::string& name, const st
                                     name.c_str());
                 return Fate::kRotates;
             }
-            if (!previousChecked()) {
-                VLSaveSnapshot::Log(VLGame::kSource, __LINE__,
-                                    "The save '%s' has no checksum record (an older version's, or cut), and no previous "
-                                    "quick save's holds: it becomes the previous quick save as it lies, unread.",
-                                    name.c_str());
-                return Fate::kRotates;
+            // Without a record, what the previous quick save is decides, and the log says which.
+            const Previous found = previousOf();
+            Fate fate = Fate::kUnchecked;
+            std::string why = "the previous quick save's holds: that one stays, and this one is kept beside, unread.";
+            if (found.meKind == Previous::Kind::kUnchecked) {
+                fate = Fate::kRotates;
+                why = "no previous quick save's holds: it becomes the previous quick save as it lies, unread.";
+            } else if (found.meKind == Previous::Kind::kUnread) {
+                fate = Fate::kUncheckedOverUnread;
+                why = std::string("the previous quick save cannot be read (") + std::strerror(found.miError) +
+                      "): that one stays as it lies, and this one is kept beside, unread.";
             }
             VLSaveSnapshot::Log(VLGame::kSource, __LINE__,
-                                "The save '%s' has no checksum record (an older version's, or cut), and the previous quick "
-                                "save's holds: that one stays, and this one is kept beside, unread.",
-                                name.c_str());
-            return Fate::kUnchecked;
+                                "The save '%s' has no checksum record (an older version's, or cut), and %s", name.c_str(),
+                                why.c_str());
+            return fate;
+        }
         case VLSaveSnapshot::FileOutcome::kDamaged:
         case VLSaveSnapshot::FileOutcome::kMissing:
             break;
@@ -129,17 +152,20 @@ Fate FateOf(const std::vector<uint8_t>& bytes, const std::string& name, const st
     return Fate::kDamaged;
 }
 
-// Whether the previous quick save of the player is one the game has checked: its checksum record
-// holds. One that a set of this run has yet to put in place is taken for checked, as this version
-// wrote it.
-bool IsPreviousChecked(VLPlayerProfile* profile, const std::string& leaf) {
-    const VLSaveGame previous(profile, leaf, std::wstring());
-    if (!KXReplacementSet::IsPlaceFree(previous.GetFileName())) return true;
+// The previous quick save of the player (the file of the save `leaf`) as the game finds it: checked
+// when its checksum record holds, unchecked when it is missing or read whole without a record that
+// holds, and unread when it cannot be read, with why. One that a set of this run has yet to put in
+// place is taken for checked, as this version wrote it.
+Previous PreviousOf(VLPlayerProfile* profile, const std::string& leaf) {
+    const std::string file = VLSaveGame(profile, leaf, std::wstring()).GetFileName();
+    if (!KXReplacementSet::IsPlaceFree(file)) return {Previous::Kind::kChecked, 0, file};
     std::vector<uint8_t> bytes;
-    std::vector<uint8_t> thumbnail;
-    bool bThumbnail = false;
+    const int error = KXFile::ReadBytes(file, bytes);
+    if (error == ENOENT) return {Previous::Kind::kUnchecked, 0, file};
+    if (error != 0) return {Previous::Kind::kUnread, error, file};
     size_t content = 0;
-    return previous.ReadFiles(bytes, thumbnail, bThumbnail) && KXChecksum::Check(bytes, content) == KXChecksum::Seal::kWhole;
+    const bool bChecked = KXChecksum::Check(bytes, content) == KXChecksum::Seal::kWhole;
+    return {bChecked ? Previous::Kind::kChecked : Previous::Kind::kUnchecked, 0, file};
 }
 
 // A toggle enabled or not, and active (its pictures for the mouse over it) or not.
@@ -334,11 +360,13 @@ void VLGame::Process_MSG_QUICK_SAVE(const VLMessage*) {
         // "ExQuickSave" in the same set as the new one, its bytes as they are, the profiles that
         // name both written before: a quick save that cannot be written leaves both as they were.
         // Its bytes alone tell whether it does (FateOf): its checksum holds; or it has none (as an
-        // older version wrote it, or cut) and either this run has read it whole or it replaces no
-        // previous quick save whose checksum holds. Any other is kept beside with its thumbnail, so
+        // older version wrote it, or cut) and either this run has read it whole or the previous
+        // quick save is missing or was read whole without a checksum that holds (not one that
+        // cannot be read, which may be whole). Any other is kept beside with its thumbnail, so
         // that it leaves its place only as the new one takes it: one whose checksum is broken, or
-        // too short to be a save, and one without a checksum over a checked previous quick save,
-        // by copies in that same set; one that cannot be read at all (a folder, a file the game may
+        // too short to be a save, and one without a checksum over a previous quick save that is
+        // checked or cannot be read (which stays as it lies, with its thumbnail and entry), by
+        // copies in that same set; one that cannot be read at all (a folder, a file the game may
         // not read), which F12 cannot load either, is renamed beside just before the set and put
         // back when the set is refused. Either way it blocks nothing, the one before it left as it
         // is, and a refused quick save changes nothing.
@@ -347,7 +375,8 @@ void VLGame::Process_MSG_QUICK_SAVE(const VLMessage*) {
         bool bThumbnail = false;
         const bool bFound = bFree && KXFile::Exists(file);
         const bool bRead = bFound && quick->ReadFiles(bytes, thumbnail, bThumbnail);
-        const Fate fate = bRead ? FateOf(bytes, file, [&] { return IsPreviousChecked(profile, kExQuickSave); })
+        Previous previousFound;
+        const Fate fate = bRead ? FateOf(bytes, file, [&] { return previousFound = PreviousOf(profile, kExQuickSave); })
                                 : Fate::kDamaged;
         const bool bRotate = bRead && fate == Fate::kRotates;
         const std::string kept = bFound && !bRotate ? quick->FindKeptName() : std::string();
@@ -387,16 +416,24 @@ void VLGame::Process_MSG_QUICK_SAVE(const VLMessage*) {
         if (bSaved && !kept.empty()) {
             // The copy kept beside takes its place with its thumbnail, or at the next start when a
             // rename of theirs is refused. The player is told why it is kept: it could not be read,
-            // it is damaged, or it could not be checked.
+            // it is damaged, or it could not be checked; over a previous quick save that cannot be
+            // read, that one too, why, and that it stays for Left Shift+F12.
             const bool bInPlace = KXReplacementSet::IsPlaceFree(kept) && KXReplacementSet::IsPlaceFree(keptThumbnail);
             const char* why = !bRead ? "cannot be read" : fate == Fate::kDamaged ? "is damaged" : "cannot be checked";
             KXError(false, kSource, __LINE__, bInPlace ? "The save '%s' %s; it is kept as '%s'."
                                                        : "The save '%s' %s; it will be kept as '%s' by the next start.",
                     file.c_str(), why, kept.c_str());
-            const uint32_t text = !bRead              ? (bInPlace ? kQuickSaveKeptText : kQuickSaveKeptLaterText)
-                                  : fate == Fate::kDamaged ? (bInPlace ? kDamagedKeptText : kDamagedKeptLaterText)
-                                                           : (bInPlace ? kUncheckedKeptText : kUncheckedKeptLaterText);
-            DisplayMessage(Toolbox::FillWords(Toolbox::GetMenuText(text), {kept}), kMessageFrames);
+            if (bRead && fate == Fate::kUncheckedOverUnread) {
+                const uint32_t text = bInPlace ? kUncheckedOverUnreadText : kUncheckedOverUnreadLaterText;
+                DisplayMessage(Toolbox::FillWords(Toolbox::GetMenuText(text),
+                                                  {previousFound.mstrFile, std::strerror(previousFound.miError), kept}),
+                               kMessageFrames);
+            } else {
+                const uint32_t text = !bRead                   ? (bInPlace ? kQuickSaveKeptText : kQuickSaveKeptLaterText)
+                                      : fate == Fate::kDamaged ? (bInPlace ? kDamagedKeptText : kDamagedKeptLaterText)
+                                                               : (bInPlace ? kUncheckedKeptText : kUncheckedKeptLaterText);
+                DisplayMessage(Toolbox::FillWords(Toolbox::GetMenuText(text), {kept}), kMessageFrames);
+            }
         }
         // Until then Left Shift+F12 loads the one before, and the player is told.
         if (bSaved && previous != nullptr &&

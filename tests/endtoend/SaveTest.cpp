@@ -16,6 +16,8 @@
 // F11 when F12 loaded it whole or when the previous one is no save the game has checked; over a
 // checked previous one it is kept beside, and so is a cut one, the previous one staying for Left
 // Shift+F12. F11 reads nothing of it over the running game, which plays on as over a sealed one.
+// A cut one over a previous quick save the player cannot read is kept beside too, that one staying
+// as it lies, which F11 says with why, and which Left Shift+F12 loads once it can be read.
 #include <gtest/gtest.h>
 
 #include <signal.h>
@@ -39,6 +41,26 @@
 namespace {
 
 namespace fs = std::filesystem;
+
+// A player who may not read a file of his own: where the tests run as the superuser, who reads
+// every file, the program is played as "nobody" (these words put before it), to whom the game
+// folder is given. Empty for the tests' own user.
+std::string NobodyRunner() { return geteuid() == 0 ? "setpriv --reuid=65534 --regid=65534 --clear-groups" : ""; }
+
+// The folder and those above it, up to the temporary folder, opened for every user to go through.
+void OpenForEveryone(const fs::path& from) {
+    for (fs::path folder = from; folder != folder.parent_path() && folder != fs::temp_directory_path();
+         folder = folder.parent_path())
+        fs::permissions(folder, fs::perms::others_read | fs::perms::others_exec, fs::perm_options::add);
+}
+
+// The game folder given to the player NobodyRunner plays as, the folders above it opened for him;
+// false when it cannot be. Nothing to do for the tests' own user.
+bool GiveToNobody(const fs::path& game) {
+    if (geteuid() != 0) return true;
+    OpenForEveryone(game.parent_path());
+    return std::system(("chown -R 65534:65534 '" + game.string() + "'").c_str()) == 0;
+}
 
 TEST(Save, AQuickSaveTheDiskRefusesLeavesTheFirstOneWholeAndTheQuickLoadBringsItBack) {
     // The game folder as a run stopped mid-write leaves it: the temporary files of the profiles, of
@@ -191,10 +213,8 @@ TEST(GameFolder, ASecondCopyOnTheFolderEndsAtOnceAndTheFirstsSavesLoad) {
         const bool otherUser = readOnly && superuser;
         std::string as;
         if (readOnly && superuser) {
-            for (fs::path folder = game; folder != folder.parent_path() && folder != fs::temp_directory_path();
-                 folder = folder.parent_path())
-                fs::permissions(folder, fs::perms::others_read | fs::perms::others_exec, fs::perm_options::add);
-            as = "setpriv --reuid=65534 --regid=65534 --clear-groups ";
+            OpenForEveryone(game);
+            as = NobodyRunner() + " ";
         } else if (readOnly) {
             fs::permissions(game / ".game.lock", fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
         }
@@ -422,7 +442,7 @@ TEST(LinkedPlayerFolder, TheNextStartPutsThePreviousQuickSaveInPlaceThroughTheLi
 TEST(UnreadRecord, IsNamedWhenItStopsASaveAndAnotherPlayersSavesGoOn) {
     const fs::path scripts = zrtest::SourceTreePath("tests/endtoend/save");
     const bool superuser = geteuid() == 0;
-    const std::string runner = superuser ? "setpriv --reuid=65534 --regid=65534 --clear-groups" : "";
+    const std::string runner = NobodyRunner();
     const auto message = [](const zrtest::WorldState& state) {
         return state.mvecMessage.empty() ? std::string() : state.mvecMessage[0];
     };
@@ -446,12 +466,7 @@ TEST(UnreadRecord, IsNamedWhenItStopsASaveAndAnotherPlayersSavesGoOn) {
         zrtest::CopyFolder(first.mFolder, game);
         // The other user may go through the folders above and write the game's; the record is not
         // his.
-        if (superuser) {
-            for (fs::path folder = game.parent_path(); folder != folder.parent_path() && folder != fs::temp_directory_path();
-                 folder = folder.parent_path())
-                fs::permissions(folder, fs::perms::others_read | fs::perms::others_exec, fs::perm_options::add);
-            ASSERT_EQ(std::system(("chown -R 65534:65534 '" + game.string() + "'").c_str()), 0);
-        }
+        ASSERT_TRUE(GiveToNobody(game));
         // The player's own record, which he may not read (another user's would be none of his).
         zrtest::WriteText(game / record, "R\t.QuickSave.00000001.00000001.writing\tQuickSave\n");
         if (superuser) {
@@ -491,6 +506,86 @@ TEST(UnreadRecord, IsNamedWhenItStopsASaveAndAnotherPlayersSavesGoOn) {
                       .find("The player file Data/Savegame/" + player + "/Player waits for the files of its folder"),
                   std::string::npos);
     }
+}
+
+// A cut quick save (without its checksum record) over a previous quick save whose checksum holds
+// but which the player cannot read (his own, of mode 0), at the next start over a first run's two
+// quick saves (previous-after-start.txt, played as a user who cannot read it): Left Shift+F12 says
+// it cannot load it; F11 keeps the cut one beside with its thumbnail, unread, and says so, and that
+// the previous quick save cannot be read (the system's words), stays as it lies, and is loaded by
+// Left Shift+F12 once it can be read: it is there byte for byte with its mode, its thumbnail and its
+// entry, and Left Shift+F12 still says it cannot load it. Made readable, the next start's Left
+// Shift+F12 loads it (the first quick save), and F11 makes the new quick save the previous one.
+TEST(QuickSaveNextStart, ACutQuickSaveLeavesAPreviousOneThatCannotBeReadAsItLies) {
+    const fs::path scripts = zrtest::SourceTreePath("tests/endtoend/save");
+    const zrtest::ProgramRun saves = zrtest::PlayProgram(ZR_GAME_DIR, "saves", scripts / "quick-saves.txt", "7");
+    ASSERT_EQ(saves.mnCode, 0) << zrtest::LogTail(saves.mstrLog);
+    const zrtest::WorldState first = zrtest::ReadWorldState(saves.mFolder / "first.txt");
+    ASSERT_TRUE(first.mbRead && first.mbMission);
+    const fs::path game = fs::absolute("unread-previous");
+    zrtest::CopyFolder(saves.mFolder, game);
+    const fs::path folder = zrtest::QuickSaveFolder(game);
+    ASSERT_FALSE(folder.empty());
+    const std::string player = folder.filename().string();
+    const std::vector<uint8_t> whole = zrtest::ReadBytes(folder / "QuickSave");
+    const std::vector<uint8_t> cut(whole.begin(), whole.begin() + static_cast<std::ptrdiff_t>(whole.size() / 2));
+    zrtest::WriteBytes(folder / "QuickSave", cut);
+    const std::map<std::string, std::vector<uint8_t>> lying = {
+        {"QuickSave_t", zrtest::ReadBytes(folder / "QuickSave_t")},
+        {"ExQuickSave", zrtest::ReadBytes(folder / "ExQuickSave")},
+        {"ExQuickSave_t", zrtest::ReadBytes(folder / "ExQuickSave_t")}};
+    ASSERT_TRUE(GiveToNobody(game));
+    fs::permissions(folder / "ExQuickSave", fs::perms::none);
+    const std::string damaged = "This saved game is damaged and cannot be loaded.";
+    const auto said = [](const zrtest::WorldState& state) {
+        return state.mvecMessage.empty() ? std::string() : state.mvecMessage[0];
+    };
+    const auto states = [&game](std::initializer_list<const char*> names) {
+        std::map<std::string, zrtest::WorldState> read;
+        for (const char* name : names) read[name] = zrtest::ReadWorldState(game / (std::string(name) + ".txt"));
+        return read;
+    };
+
+    const zrtest::ProgramRun run = zrtest::RunProgram(game, scripts / "previous-after-start.txt", "7", NobodyRunner());
+    ASSERT_EQ(run.mnCode, 0) << zrtest::LogTail(run.mstrLog);
+    auto played = states({"previous-first", "saved", "told", "previous"});
+    for (const auto& [name, state] : played) ASSERT_TRUE(state.mbRead && state.mbMission) << name;
+    EXPECT_EQ(said(played["previous-first"]), damaged);
+    const std::string inFolder = "Data/Savegame/" + player;
+    EXPECT_EQ(said(played["told"]),
+              "Game saved. The previous quick save '" + inFolder +
+                  "/ExQuickSave' cannot be read (Permission denied): it stays as it lies, and Left Shift+F12 loads it "
+                  "once it can be read. The quick save before this one could not be checked (it has no checksum): it "
+                  "is kept as '" + inFolder + "/QuickSave.damaged'.");
+    EXPECT_EQ(said(played["previous"]), damaged);
+    EXPECT_GT(played["previous"].mulFrame, played["told"].mulFrame);
+    // The previous quick save as it lay, its mode too; the cut one beside with its thumbnail.
+    EXPECT_EQ(fs::status(folder / "ExQuickSave").permissions(), fs::perms::none);
+    for (const char* name : {"ExQuickSave", "ExQuickSave_t"}) EXPECT_EQ(zrtest::ReadBytes(folder / name), lying.at(name)) << name;
+    EXPECT_EQ(zrtest::ReadBytes(folder / "QuickSave.damaged"), cut);
+    EXPECT_EQ(zrtest::ReadBytes(folder / "QuickSave.damaged_t"), lying.at("QuickSave_t"));
+    EXPECT_NE(zrtest::ReadBytes(folder / "QuickSave"), cut);
+    for (const fs::path& file : {game / "Data/Savegame/Profiles", folder / "Player"})
+        EXPECT_TRUE(zrtest::ListsSave(file, "ExQuickSave")) << file;
+    EXPECT_NE(zrtest::ReadText(game / "zozorev.log")
+                  .find("The save '" + inFolder + "/QuickSave' has no checksum record (an older version's, or cut), and "
+                        "the previous quick save cannot be read (Permission denied): that one stays as it lies, and "
+                        "this one is kept beside, unread."),
+              std::string::npos);
+    EXPECT_TRUE(zrtest::UnfinishedFiles(game).empty());
+
+    // Made readable: Left Shift+F12 loads the first quick save; F11 rotates the sealed new one,
+    // which Left Shift+F12 then loads (the state is written as F11 is pressed, the save a frame
+    // later, its load's state two frames after the load).
+    const uint32_t saved = played["saved"].mulFrame;
+    fs::permissions(folder / "ExQuickSave", fs::perms::owner_read | fs::perms::owner_write);
+    const zrtest::ProgramRun next = zrtest::RunProgram(game, scripts / "previous-after-start.txt", "7", NobodyRunner());
+    ASSERT_EQ(next.mnCode, 0) << zrtest::LogTail(next.mstrLog);
+    played = states({"previous-first", "told", "previous"});
+    for (const auto& [name, state] : played) ASSERT_TRUE(state.mbRead && state.mbMission) << name;
+    EXPECT_EQ(played["previous-first"].mulFrame, first.mulFrame + 3);
+    EXPECT_EQ(said(played["told"]), "Game saved");
+    EXPECT_EQ(played["previous"].mulFrame, saved + 3);
 }
 
 // A quick save the disk refuses over an old quick save (one written before the checksum, which F12

@@ -418,11 +418,45 @@ bool KXFile::Exists(const std::string& requested) {
     return false;
 }
 
-bool KXFile::HoldsBytes(const std::string& path, const void* data, size_t size) {
+namespace {
+
+// The file at that very path opened for reading (in the save folder through the folder opened and
+// checked, no link followed), never waited on: its descriptor, or -1 with `error`.
+int OpenExactly(const std::string& path, int& error) {
     int descriptor = -1;
-    int error = 0;
+    error = 0;
     if (!KXOwnFolders::OpenFile(Slashed(path), O_RDONLY, descriptor, error))
         descriptor = KXOwnFolders::OpenRegular(AT_FDCWD, Slashed(path), O_RDONLY, error);
+    return descriptor;
+}
+
+}  // namespace
+
+int KXFile::ReadBytes(const std::string& path, std::vector<uint8_t>& bytes) {
+    bytes.clear();
+    int error = 0;
+    const int descriptor = OpenExactly(path, error);
+    if (descriptor < 0) return error;
+    // No more than a file object can hold (its sizes are 32-bit).
+    constexpr size_t kMostBytes = UINT32_MAX;
+    uint8_t block[16 * 1024];
+    for (ssize_t read; error == 0 && (read = ::read(descriptor, block, sizeof block)) != 0;) {
+        if (read > 0 && bytes.size() + static_cast<size_t>(read) > kMostBytes) {
+            error = EFBIG;
+        } else if (read > 0) {
+            bytes.insert(bytes.end(), block, block + read);
+        } else if (errno != EINTR) {
+            error = errno;
+        }
+    }
+    close(descriptor);
+    if (error != 0) bytes.clear();
+    return error;
+}
+
+bool KXFile::HoldsBytes(const std::string& path, const void* data, size_t size) {
+    int error = 0;
+    const int descriptor = OpenExactly(path, error);
     if (descriptor < 0) return false;
     struct stat status{};
     bool same = fstat(descriptor, &status) == 0 && S_ISREG(status.st_mode) && static_cast<size_t>(status.st_size) == size;

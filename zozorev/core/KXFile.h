@@ -146,6 +146,12 @@ public:
     // Whether the file at `path` (that very name: no fall-back) holds exactly these bytes, read
     // without writing anything: a writer that would write the same bytes again leaves it as it is.
     static bool HoldsBytes(const std::string& path, const void* data, size_t size);
+    // The file at `path` (that very name: no fall-back) read whole into `bytes`: 0, or why it
+    // could not be, in the system's numbers (ENOENT when nothing bears the name, EISDIR for a
+    // folder, ENXIO for what is no plain file, ELOOP for a link in the save folder, EACCES for a
+    // file this user may not read, EIO for a disk that fails, EFBIG past the 4 GiB a file object
+    // can hold), `bytes` then empty.
+    static int ReadBytes(const std::string& path, std::vector<uint8_t>& bytes);
     static bool Delete(const std::string& path);
     static bool Rename(const std::string& from, const std::string& to);
     static bool CreateNewDirectory(const std::string& path);

@@ -434,13 +434,16 @@ TEST_F(VLGameSaveWritesTest, ADamagedOrTooShortQuickSaveIsKeptBesideAndThePrevio
 // run has read those very bytes whole (F12 loaded it) or when the previous quick save is not one
 // the game has checked (there is none, it has no checksum record either, or its checksum is
 // broken). Over a previous quick save whose checksum holds, it is kept beside with its thumbnail
-// and the player told so, the previous one staying as it was. The log says which. Nothing of it is
+// and the player told so, the previous one staying as it was; and so over one that cannot be read
+// (a folder in its place), which stays as it lies with its thumbnail and entry, the player told
+// which, why, and that Left Shift+F12 loads it once it can be read. The log says which. Nothing of it is
 // read over the mission: with every read of the campaign refused meanwhile the quick save is
 // written all the same, the world written just before F11, just after it and into the new quick
 // save are the same bytes, its frame the same, and neither the input (no reset of it) nor the
 // sound (no block of it read) hears of it. Left Shift+F12 then loads the previous quick save: the
 // one kept as it was, at its frame; the one rotated, at its frame when it is whole, else it says
-// that it is damaged, the mission going on. F12 loads the new one.
+// that it is damaged, the mission going on; the one that cannot be read, nothing, and the first
+// quick save's frame once its bytes are back. F12 loads the new one.
 TEST_F(VLGameSaveWritesTest, AQuickSaveWithoutItsChecksumReplacesNoCheckedPreviousOneUnlessThisRunReadItWhole) {
     VLPlayerProfile* profile = ActiveProfile();
     VLGame& game = Build();
@@ -466,8 +469,9 @@ TEST_F(VLGameSaveWritesTest, AQuickSaveWithoutItsChecksumReplacesNoCheckedPrevio
     longer.push_back(0);
     const std::vector<uint8_t> cut = firstBytes(old, old.size() / 2);
     // The previous quick save as it lies at F11: the first quick save (its checksum holds), none,
-    // the first without its checksum record, the first with its checksum broken.
-    enum class Previous { kChecked, kNone, kUnsealed, kBroken };
+    // the first without its checksum record, the first with its checksum broken, a folder in its
+    // place (which cannot be read, its thumbnail left as it was).
+    enum class Previous { kChecked, kNone, kUnsealed, kBroken, kUnread };
     std::vector<uint8_t> broken = before.at(previousFile);
     broken[broken.size() / 2] ^= 0x20;
     // What F11 does with the quick save, and the log's words of it.
@@ -499,11 +503,14 @@ TEST_F(VLGameSaveWritesTest, AQuickSaveWithoutItsChecksumReplacesNoCheckedPrevio
         {"an older version's over an older version's", {}, 0x3141, old, Previous::kUnsealed, Fate::kRotatesUnchecked, true},
         {"cut over an older version's", {}, 0x3141, cut, Previous::kUnsealed, Fate::kRotatesUnchecked, false},
         {"cut over a damaged previous quick save", {}, 0x3141, cut, Previous::kBroken, Fate::kRotatesUnchecked, false},
+        {"an older version's over one that cannot be read", {}, 0x3141, old, Previous::kUnread, Fate::kKeptBeside, true},
+        {"cut over one that cannot be read", {}, 0x3141, cut, Previous::kUnread, Fate::kKeptBeside, false},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.mpName);
         // Each row a run of its own: nothing read whole before it.
         VLSaveSnapshot::ForgetReadWhole();
+        fs::remove_all(previousFile);
         PutBack(before);
         switch (row.mePrevious) {
             case Previous::kChecked:
@@ -518,7 +525,12 @@ TEST_F(VLGameSaveWritesTest, AQuickSaveWithoutItsChecksumReplacesNoCheckedPrevio
             case Previous::kBroken:
                 zrtest::WriteBytes(previousFile, broken);
                 break;
+            case Previous::kUnread:
+                fs::remove(previousFile);
+                fs::create_directories(previousFile + "/inside");
+                break;
         }
+        const bool unread = row.mePrevious == Previous::kUnread;
         const Files lying = SaveFolder();
         VLSaveGame* quickSave = profile->GetSaveGame(std::string("QuickSave"));
         ASSERT_NE(quickSave, nullptr);
@@ -555,13 +567,22 @@ TEST_F(VLGameSaveWritesTest, AQuickSaveWithoutItsChecksumReplacesNoCheckedPrevio
         const bool kept = row.meFate == Fate::kKeptBeside;
         if (kept) {
             // Kept beside with its thumbnail; the previous quick save as it lay.
-            EXPECT_EQ(game.mstrMessage, L"Game saved. The quick save before it could not be checked (it has no checksum): "
-                                        L"it is kept as 'Data/Savegame/Profile_000/QuickSave.damaged', and Left "
-                                        L"Shift+F12 loads the previous quick save as before.");
+            EXPECT_EQ(game.mstrMessage,
+                      unread ? L"Game saved. The previous quick save 'Data/Savegame/Profile_000/ExQuickSave' cannot be "
+                               L"read (Is a directory): it stays as it lies, and Left Shift+F12 loads it once it can be "
+                               L"read. The quick save before this one could not be checked (it has no checksum): it is "
+                               L"kept as 'Data/Savegame/Profile_000/QuickSave.damaged'."
+                             : L"Game saved. The quick save before it could not be checked (it has no checksum): it is "
+                               L"kept as 'Data/Savegame/Profile_000/QuickSave.damaged', and Left Shift+F12 loads the "
+                               L"previous quick save as before.");
             ASSERT_EQ(saved.count(quick + ".damaged"), 1u);
             EXPECT_EQ(saved.at(quick + ".damaged"), row.mvecBytes);
             EXPECT_EQ(saved.at(quick + ".damaged_t"), before.at(quick + "_t"));
-            EXPECT_EQ(saved.at(previousFile), lying.at(previousFile));
+            if (unread) {
+                EXPECT_TRUE(fs::is_directory(previousFile + "/inside"));
+            } else {
+                EXPECT_EQ(saved.at(previousFile), lying.at(previousFile));
+            }
             EXPECT_EQ(saved.at(previousFile + "_t"), lying.at(previousFile + "_t"));
         } else {
             EXPECT_EQ(game.mstrMessage, Toolbox::GetMenuText(256));
@@ -577,6 +598,9 @@ TEST_F(VLGameSaveWritesTest, AQuickSaveWithoutItsChecksumReplacesNoCheckedPrevio
              : row.meFate == Fate::kRotatesUnchecked
                  ? "' has no checksum record (an older version's, or cut), and no previous quick save's holds: it becomes "
                    "the previous quick save as it lies, unread."
+             : unread
+                 ? "' has no checksum record (an older version's, or cut), and the previous quick save cannot be read (Is "
+                   "a directory): that one stays as it lies, and this one is kept beside, unread."
                  : "' has no checksum record (an older version's, or cut), and the previous quick save's holds: that one "
                    "stays, and this one is kept beside, unread.");
         EXPECT_NE(std::find(said.begin(), said.end(), told), said.end());
@@ -584,7 +608,18 @@ TEST_F(VLGameSaveWritesTest, AQuickSaveWithoutItsChecksumReplacesNoCheckedPrevio
         VLSaveGame* previous = profile->GetSaveGame(std::string("ExQuickSave"));
         ASSERT_NE(previous, nullptr);
         game.mstrMessage.clear();
-        if (kept) {
+        if (unread) {
+            // Nothing while it cannot be read; the first quick save once its bytes are back.
+            {
+                zrtest::ReportLog reports;
+                EXPECT_FALSE(game.Serialize(0x3141, previous, false));
+            }
+            EXPECT_EQ(Frame(), third);
+            fs::remove_all(previousFile);
+            zrtest::WriteBytes(previousFile, before.at(previousFile));
+            ASSERT_TRUE(game.Serialize(0x3141, previous, false));
+            EXPECT_EQ(Frame(), first);
+        } else if (kept) {
             ASSERT_TRUE(game.Serialize(0x3141, previous, false));
             EXPECT_EQ(Frame(), first);
         } else {
@@ -610,8 +645,9 @@ TEST_F(VLGameSaveWritesTest, AQuickSaveWithoutItsChecksumReplacesNoCheckedPrevio
 // kept beside, both entries stay, and F12 loads what it loaded before (the one written before the
 // checksum, its frame; the others nothing). Refused by a full disk, by the flush of its copies (as
 // the previous quick save for the one F12 read whole, else kept beside) and of its thumbnail's, or
-// by the new save's rename. Then the copy kept beside whose rename alone is refused: the new save
-// is in place, the copy waits for the next start, and the player is told so.
+// by the new save's rename. Then the copy kept beside whose rename alone is refused (a damaged one,
+// and a cut one over a previous quick save that cannot be read): the new save is in place, the
+// copy waits for the next start, and the player is told so.
 TEST_F(VLGameSaveWritesTest, AQuickSaveTheDiskRefusesOverAnOldOrDamagedOneLeavesEverythingAsItWas) {
     VLPlayerProfile* profile = ActiveProfile();
     VLGame& game = Build();
@@ -690,25 +726,52 @@ TEST_F(VLGameSaveWritesTest, AQuickSaveTheDiskRefusesOverAnOldOrDamagedOneLeaves
 
     // The copy kept beside whose rename is refused after the new save's: the save is in place and
     // loads, and the player is told that the copy takes its place by the next start, which puts
-    // it there.
-    PutBack(before);
-    zrtest::WriteBytes(quick, broken);
-    Tick(20);
-    KXFileReplacement::SetFault({FaultKind::kRename, 0, "QuickSave.damaged"});
-    QuickSave();
-    const uint32_t third = Frame();
-    KXFileReplacement::SetFault({});
-    EXPECT_EQ(game.mstrMessage, L"Game saved. The quick save before it is damaged: it will be kept as "
-                                L"'Data/Savegame/Profile_000/QuickSave.damaged' by the next start.");
-    EXPECT_FALSE(fs::exists(quick + ".damaged"));
-    ASSERT_TRUE(game.Serialize(0x3141, profile->GetSaveGame(std::string("QuickSave")), false));
-    EXPECT_EQ(Frame(), third);
-    KXReplacementSet::ForgetUnfinished();
-    KXFileReplacement::ClearTemporaries("Data/Savegame", true);
-    EXPECT_TRUE(zrtest::UnfinishedFiles("Data/Savegame").empty());
-    EXPECT_EQ(zrtest::ReadBytes(quick + ".damaged"), broken);
-    EXPECT_EQ(zrtest::ReadBytes(quick + ".damaged_t"), before.at(quick + "_t"));
-    EXPECT_EQ(SaveFolder().at(mstrFolder + "ExQuickSave"), before.at(mstrFolder + "ExQuickSave"));
+    // it there. So of a damaged one, and of a cut one over a previous quick save that cannot be read
+    // (a folder in its place), which stays as it lies.
+    const std::string previousFile = mstrFolder + "ExQuickSave";
+    struct Later {
+        std::vector<uint8_t> mvecBytes;
+        bool mbPreviousUnread;
+        const wchar_t* mpMessage;
+    };
+    for (const Later& row :
+         {Later{broken, false,
+                L"Game saved. The quick save before it is damaged: it will be kept as "
+                L"'Data/Savegame/Profile_000/QuickSave.damaged' by the next start."},
+          Later{std::vector<uint8_t>(whole.begin(), whole.begin() + whole.size() / 2), true,
+                L"Game saved. The previous quick save 'Data/Savegame/Profile_000/ExQuickSave' cannot be read (Is a "
+                L"directory): it stays as it lies, and Left Shift+F12 loads it once it can be read. The quick save "
+                L"before this one could not be checked (it has no checksum): it will be kept as "
+                L"'Data/Savegame/Profile_000/QuickSave.damaged' by the next start."}}) {
+        SCOPED_TRACE(row.mbPreviousUnread ? "over a previous one that cannot be read" : "damaged");
+        PutBack(before);
+        zrtest::WriteBytes(quick, row.mvecBytes);
+        if (row.mbPreviousUnread) {
+            fs::remove(previousFile);
+            fs::create_directories(previousFile + "/inside");
+        }
+        Tick(20);
+        KXFileReplacement::SetFault({FaultKind::kRename, 0, "QuickSave.damaged"});
+        QuickSave();
+        const uint32_t third = Frame();
+        KXFileReplacement::SetFault({});
+        EXPECT_EQ(game.mstrMessage, row.mpMessage);
+        EXPECT_FALSE(fs::exists(quick + ".damaged"));
+        ASSERT_TRUE(game.Serialize(0x3141, profile->GetSaveGame(std::string("QuickSave")), false));
+        EXPECT_EQ(Frame(), third);
+        KXReplacementSet::ForgetUnfinished();
+        KXFileReplacement::ClearTemporaries("Data/Savegame", true);
+        EXPECT_TRUE(zrtest::UnfinishedFiles("Data/Savegame").empty());
+        EXPECT_EQ(zrtest::ReadBytes(quick + ".damaged"), row.mvecBytes);
+        EXPECT_EQ(zrtest::ReadBytes(quick + ".damaged_t"), before.at(quick + "_t"));
+        if (row.mbPreviousUnread) {
+            EXPECT_TRUE(fs::is_directory(previousFile + "/inside"));
+            fs::remove_all(previousFile);
+        } else {
+            EXPECT_EQ(SaveFolder().at(previousFile), before.at(previousFile));
+        }
+        EXPECT_EQ(SaveFolder().at(previousFile + "_t"), before.at(previousFile + "_t"));
+    }
 }
 
 // The quick save rotates what lies in place: the sets of this run that have yet to put the quick

@@ -9,6 +9,7 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 
+#include <cerrno>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -411,6 +412,28 @@ TEST_F(KXFileTest, HoldsBytesOnlyForTheSameBytesUnderThatVeryName) {
     std::string changed = large;
     changed.back() = 'y';
     EXPECT_FALSE(KXFile::HoldsBytes("Folder/Large.bin", changed.data(), changed.size()));
+}
+
+// The bytes of that very name, or why they cannot be read, in the system's numbers: nothing by the
+// name (another case is another name), a folder, a FIFO (never waited on); longer than one block
+// read.
+TEST_F(KXFileTest, ReadBytesReadsThatVeryNameWholeOrTellsWhyNot) {
+    WriteText("Folder/File.bin", "abcdef");
+    const std::string large(100000, 'x');
+    WriteText("Folder/Large.bin", large);
+    ASSERT_EQ(mkfifo("Folder/Fifo", 0600), 0);
+    const struct {
+        const char* mpPath;
+        int miError;
+        std::string mstrBytes;
+    } rows[] = {{"Folder/File.bin", 0, "abcdef"}, {"Folder\\File.bin", 0, "abcdef"}, {"Folder/Large.bin", 0, large},
+                {"Folder/file.bin", ENOENT, ""},  {"Folder/Other.bin", ENOENT, ""},  {"Folder", EISDIR, ""},
+                {"Folder/Fifo", ENXIO, ""}};
+    for (const auto& row : rows) {
+        std::vector<uint8_t> bytes = {1};
+        EXPECT_EQ(KXFile::ReadBytes(row.mpPath, bytes), row.miError) << row.mpPath;
+        EXPECT_EQ(std::string(bytes.begin(), bytes.end()), row.mstrBytes) << row.mpPath;
+    }
 }
 
 TEST(KXFileNames, OnlyBareLeafNamesComeFromData) {
