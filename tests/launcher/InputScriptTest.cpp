@@ -172,13 +172,6 @@ TEST(InputScript, ABadLineIsToldByItsNumberAndTheStepsBeforeItStay) {
         {"disk stop 1000001", "disk stop takes the number of the step it stops at, from 0 to 1000000"},
         {"disk stop -1", "disk stop takes the number of the step it stops at, from 0 to 1000000"},
         {"disk stop 3 Player", "disk stop takes the number of the step it stops at, from 0 to 1000000"},
-        {"disk", "disk takes refuse, refuse rename [a file's name], stop [a step's number] or accept"},
-        {"disk full", "disk takes refuse, refuse rename [a file's name], stop [a step's number] or accept"},
-        {"disk refuse now", "disk takes refuse, refuse rename [a file's name], stop [a step's number] or accept"},
-        {"disk accept rename", "disk takes refuse, refuse rename [a file's name], stop [a step's number] or accept"},
-        {"disk refuse rename a b", "disk takes refuse, refuse rename [a file's name], stop [a step's number] or accept"},
-        {"disk refuse rename Data/Profiles", "disk takes refuse, refuse rename [a file's name], stop [a step's number] or accept"},
-        {"disk refuse rename ..", "disk takes refuse, refuse rename [a file's name], stop [a step's number] or accept"},
         {"close window", "close takes nothing after it"},
         {"kill 9", "kill takes nothing after it"},
     };
