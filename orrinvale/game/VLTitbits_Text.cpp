@@ -73,7 +73,7 @@ bool VLTitbits::RenderMessage(const std::wstring& text, const KXGeoBoundingBox2D
                 BreakMessage(room);
                 return mvecMessageLines.size() <= fit;
             },
-            room / 3, [this](const std::wstring& piece) { return GetTextWidth(piece); }, L"...");
+            room / 3, [this](const std::wstring& piece) { return GetTextWidth(piece); }, KXTextFitting::kEllipsis);
         WrapMessage(room);
     }
     const size_t lines = std::min(mvecMessageLines.size(), fit);

@@ -54,7 +54,7 @@ void VLMenuYesNo::PlaceQuestion() {
                 return renderer.GetUnrenderedText().empty();
             },
             static_cast<uint32_t>((right - left) / 3), [this](const std::wstring& text) { return mpSmallFont->GetWidth(text); },
-            L"...");
+            KXTextFitting::kEllipsis);
         mQuestion.SetText(fitted);
         needed = static_cast<float>(renderer.GetNeededHeight());
     }

@@ -18,6 +18,9 @@
 
 namespace KXTextFitting {
 
+// The ellipsis the game's texts stand in the place of what a shortening left out.
+inline const std::wstring kEllipsis = L"...";
+
 // The width of a piece of text.
 using Measure = std::function<uint32_t(const std::wstring&)>;
 // Whether the whole text fits its room.
