@@ -1,8 +1,8 @@
 // A text fitted to the room it is told in: a path (or a name) too wide for it is shortened in its
-// middle, its start kept, which tells where, and its end, which tells what ("/media/disk/…/rob/
-// orrinvale"), cut where its folders part where that leaves some of each, and never inside a
-// character. A text told on a panel goes through FitWords, whose room is the panel's: nothing is
-// shortened in a text that fits.
+// middle, its start kept, which tells where, and its end, which tells what
+// ("/media/disk/.../rob/orrinvale"), cut where its folders part where that leaves some of each,
+// and never inside a character. The notice panel and the messages over the map tell their texts
+// through FitWords, whose room is theirs: nothing is shortened in a text that fits.
 //
 // The characters are those of the game's wide texts: a name from the disk is filled into them a
 // byte a character, so a UTF-8 sequence of the path (a lead byte and the continuation bytes it
@@ -30,7 +30,7 @@ using Fits = std::function<bool(const std::wstring&)>;
 std::vector<size_t> CharacterStarts(const std::wstring& text);
 
 // The path at most `width` wide: itself when it fits; else its start and its end around the
-// ellipsis. The cut drops whole folders from the middle ("/media/disk/" "…" "/rob/orrinvale"),
+// ellipsis. The cut drops whole folders from the middle ("/media/disk/" "..." "/rob/orrinvale"),
 // the end taken before the start, where the first folder and the last name fit around it; else it
 // drops characters from the middle, as many kept on either side as fit. Never less than the
 // ellipsis (which a width narrower than it cannot hold).
