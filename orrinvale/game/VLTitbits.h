@@ -155,8 +155,8 @@ private:
     bool RemoveBackwards(Predicate predicate);
     bool IsSelected(const VLPCInterface* pc) const;
     bool AnySelected() const;
-    // Breaks the message into lines of at most `room` pixels in the markers' font, at its spaces
-    // and line feeds; a word wider than a line is cut where the line ends.
+    // Breaks the message shown into lines of at most `room` pixels in the markers' font, at its
+    // spaces and line feeds; a word wider than a line is cut where the line ends.
     void BreakMessage(uint32_t room) const;
     // The same number of lines as at `room` pixels, each as short as that number allows.
     void WrapMessage(uint32_t room) const;
@@ -185,9 +185,12 @@ private:
     std::unique_ptr<KXNativeRenderContext> mpRenderContext;
     // Lays the texts out (its storage is reused from text to text).
     mutable KXSimpleTextRenderer mTextRenderer;
-    // The game's message as last wrapped, the width it was wrapped for and its lines.
+    // The game's message as last wrapped, the width and the lines it was wrapped for, the text
+    // shown (its long paths shortened to fit) and its lines.
     mutable std::wstring mstrMessage;
     mutable uint32_t mulMessageRoom = 0;
+    mutable size_t mulMessageFit = 0;
+    mutable std::wstring mstrMessageShown;
     mutable std::vector<std::wstring> mvecMessageLines;
     uint16_t muwKeyColour = 0;
     uint32_t mulBlinkCounter = 15;

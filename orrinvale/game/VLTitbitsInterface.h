@@ -72,8 +72,9 @@ public:
     // the box's top edge).
     virtual void RenderTextBackground(const std::wstring& text, const KXGeoBoundingBox2D& box, uint32_t mode) const = 0;
     // The game's message over the map, over a dark background: wrapped onto lines no wider than the
-    // area, each centred across it, the last line resting on the area's foot; lines that the
-    // area's height cannot hold are left out. Whether the whole text was drawn.
+    // area, each centred across it, the last line resting on the area's foot; a path or a name too
+    // long for the area is shortened in its middle (KXTextFitting), and lines that the area's
+    // height cannot hold even so are left out. Whether the whole text was drawn.
     virtual bool RenderMessage(const std::wstring& text, const KXGeoBoundingBox2D& area) const = 0;
     // The phase (the picture) of the marker of that id, 65535 when there is none; whether that
     // marker is of kind 17 (a quick action that runs). The portrait panels' quick-action slots

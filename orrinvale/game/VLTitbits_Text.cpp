@@ -8,6 +8,7 @@
 #include "orrinvale/game/VLTitbits.h"
 #include "zozorev/geometry/KXGeoVector2D.h"
 #include "zozorev/render/text/KXFont.h"
+#include "zozorev/render/text/KXTextFitting.h"
 
 namespace {
 
@@ -56,14 +57,25 @@ bool VLTitbits::RenderMessage(const std::wstring& text, const KXGeoBoundingBox2D
     // Each line keeps the text renderer's margin on either side.
     const float margin = static_cast<float>(mTextRenderer.GetMargin());
     const uint32_t room = width > 2.0f * margin ? static_cast<uint32_t>(width - 2.0f * margin) : 0;
-    if (text != mstrMessage || room != mulMessageRoom) {
-        mstrMessage = text;
-        mulMessageRoom = room;
-        WrapMessage(room);
-    }
     const float height = static_cast<float>(GetTextHeight());
     const float areaHeight = area.GetBottomRight().y - area.GetTopLeft().y;
     const size_t fit = height > 0.0f && areaHeight > 0.0f ? static_cast<size_t>(areaHeight / height) : 0;
+    if (text != mstrMessage || room != mulMessageRoom || fit != mulMessageFit) {
+        mstrMessage = text;
+        mulMessageRoom = room;
+        mulMessageFit = fit;
+        // A path, or a name, too long for the area is shortened in its middle, as little as the
+        // area needs: the words around it are told whole.
+        mstrMessageShown = KXTextFitting::FitWords(
+            text,
+            [this, room, fit](const std::wstring& fitted) {
+                mstrMessageShown = fitted;
+                BreakMessage(room);
+                return mvecMessageLines.size() <= fit;
+            },
+            room / 3, [this](const std::wstring& piece) { return GetTextWidth(piece); }, KXTextFitting::kEllipsis);
+        WrapMessage(room);
+    }
     const size_t lines = std::min(mvecMessageLines.size(), fit);
     float y = area.GetBottomRight().y - static_cast<float>(lines) * height;
     for (size_t i = 0; i < lines; ++i, y += height) {
@@ -76,7 +88,7 @@ bool VLTitbits::RenderMessage(const std::wstring& text, const KXGeoBoundingBox2D
 
 void VLTitbits::BreakMessage(uint32_t room) const {
     mvecMessageLines.clear();
-    const std::wstring& text = mstrMessage;
+    const std::wstring& text = mstrMessageShown;
     std::wstring line, longer;
     size_t at = 0;
     while (at < text.size()) {

@@ -10,6 +10,7 @@
 #include "orrinvale/menus/VLMenuDebriefing.h"
 #include "orrinvale/menus/VLMenuMissionDescription.h"
 #include "orrinvale/menus/VLMenuScreen.h"
+#include "orrinvale/menus/VLMenuYesNo.h"
 #include "zozorev/core/KXError.h"
 #include "zozorev/core/Toolbox.h"
 #include "zozorev/render/KXResourceManager.h"
@@ -232,6 +233,17 @@ void VLMenuCampaignMap::UpdateWarCrime() {
 }
 
 void VLMenuCampaignMap::SetAnnouncement(const std::wstring& text) {
+    // Words the bottom line cannot hold whole (a refused save with why and what mends it) are told
+    // on the notice panel, where they stand whole; the line keeps what it said.
+    const std::wstring before = mLabel.GetRenderer().GetText();
+    mLabel.GetRenderer().SetText(text);
+    mLabel.GetRenderer().GetNeededHeight();
+    const bool whole = mLabel.GetRenderer().GetUnrenderedText().empty();
+    mLabel.GetRenderer().SetText(before);
+    if (!whole) {
+        VLMenuYesNo::Tell(mpMenuScreen, text);
+        return;
+    }
     mLabel.SetText(text);
     if (mulAnnouncementTimer != kNoTimer) mpMenuScreen->DeleteTimer(mulAnnouncementTimer);
     mulAnnouncementTimer = mpMenuScreen->CreateTimer(kAnnouncementTime);

@@ -73,7 +73,8 @@ public:
     using VLMenuWindow::Create;
     // The campaign read again (after the game object booked a pseudo mission won).
     void UpdateLocations();
-    // The text in the bottom line for three seconds.
+    // The text in the bottom line for three seconds; one the line cannot hold whole is told on the
+    // notice panel instead (VLMenuYesNo::Tell), the line kept as it was.
     void SetAnnouncement(const std::wstring& text);
     // Money, score and war crimes in the bottom line.
     void UpdateWarCrime();

@@ -1,10 +1,13 @@
 #include "orrinvale/menus/VLMenuYesNo.h"
 
+#include <algorithm>
 #include <cwchar>
 #include <vector>
 
 #include "orrinvale/menus/VLMenuScreen.h"
 #include "zozorev/core/Toolbox.h"
+#include "zozorev/render/text/KXFont.h"
+#include "zozorev/render/text/KXTextFitting.h"
 
 VLMenuYesNo::VLMenuYesNo(VLMenuScreen* screen, const std::wstring& question, bool notice)
     : VLMenuWindowFocus(nullptr, screen, kPicture, VLFocusManager::Horizontal, true),
@@ -31,13 +34,33 @@ void VLMenuYesNo::PlaceQuestion() {
     const float left = kQuestionBox.GetTopLeft().x, right = kQuestionBox.GetBottomRight().x;
     const float bottom = kQuestionBox.GetBottomRight().y;
     mQuestion.SetPosition(KXGeoBoundingBox2D(left, kQuestionTopmost, right, bottom));
-    float needed = static_cast<float>(mQuestion.GetRenderer().GetNeededHeight());
+    KXUIRendererText& renderer = mQuestion.GetRenderer();
+    float needed = static_cast<float>(renderer.GetNeededHeight());
     // A sentence too long even for that (a folder's path and the command that mends it) is told in
     // the smaller letters, whole.
-    if (!mQuestion.GetRenderer().GetUnrenderedText().empty() && mpSmallFont != nullptr) {
-        mQuestion.GetRenderer().SetFont(mpSmallFont, mpSmallFont, mpSmallFont, mpSmallFont);
-        needed = static_cast<float>(mQuestion.GetRenderer().GetNeededHeight());
+    if (!renderer.GetUnrenderedText().empty() && mpSmallFont != nullptr) {
+        renderer.SetFont(mpSmallFont, mpSmallFont, mpSmallFont, mpSmallFont);
+        needed = static_cast<float>(renderer.GetNeededHeight());
     }
+    // A path, or a name, too long for even that (a link's target, of any length) is shortened in
+    // its middle, as little as the panel needs: the words around it are told whole.
+    if (!renderer.GetUnrenderedText().empty() && mpSmallFont != nullptr) {
+        const std::wstring whole = renderer.GetText();
+        const std::wstring fitted = KXTextFitting::FitWords(
+            whole,
+            [&renderer](const std::wstring& text) {
+                renderer.SetText(text);
+                renderer.GetNeededHeight();
+                return renderer.GetUnrenderedText().empty();
+            },
+            static_cast<uint32_t>((right - left) / 3), [this](const std::wstring& text) { return mpSmallFont->GetWidth(text); },
+            KXTextFitting::kEllipsis);
+        mQuestion.SetText(fitted);
+        needed = static_cast<float>(renderer.GetNeededHeight());
+    }
+    // What the player reads: the sentence as shown, without what even that leaves unsaid.
+    const std::wstring& shown = renderer.GetText();
+    strShownText = shown.substr(0, shown.size() - std::min(shown.size(), renderer.GetUnrenderedText().size()));
     if (needed <= bottom - kQuestionBox.GetTopLeft().y) {
         mQuestion.SetPosition(kQuestionBox);
         return;

@@ -7,7 +7,8 @@
 //
 // Layout, relative to the 400 x 200 window: the question wrapped in (25, 50)-(375, 120) in the
 // "PopupScroll" font, a sentence too long for that box reaching higher up the panel (to 15, its
-// foot kept), and one too long for that in the smaller "PopupScrollSmall"; the buttons (145 yes,
+// foot kept), and one too long for that in the smaller "PopupScrollSmall", a path (or a name) too
+// long even for that shortened in its middle (KXTextFitting::FitWords); the buttons (145 yes,
 // 146 no, tooltips menu texts 330 and 331) side by side on y 130, 18 pixels apart, centred.
 #pragma once
 
@@ -71,7 +72,8 @@ public:
     static bool FileNotFound(const std::string& path);
 
     // The sentence of the question or notice whose window lives at the moment (the newest one;
-    // empty while none does): what the player reads, for a driven run's look at the menus.
+    // empty while none does): what the player reads, its paths as shortened and without what the
+    // panel could not hold, for a driven run's look at the menus.
     static const std::wstring& GetShownText() { return strShownText; }
 
 private:

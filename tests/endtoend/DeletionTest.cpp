@@ -11,7 +11,10 @@
 //   folder stay, and the notice names them; of one whose folder holds a save of the game's that
 //   his profile does not list: it goes with the rest, and so does the folder;
 // - that Delete stopped at a step (the disk stops as a program stopped there), then a start: the
-//   player is whole, or gone with his folder, nothing of the deletion half left.
+//   player is whole, or gone with his folder, nothing of the deletion half left;
+// - the choose-a-player window's Delete at 640 x 480 of a player whose folder is his own link to a disk not plugged in, its
+//   target 95 characters long: he is kept, and the notice is told whole, to its advice, the target
+//   shortened in its middle.
 #include <gtest/gtest.h>
 
 #include <unistd.h>
@@ -25,6 +28,7 @@
 #include "tests/support/FileBytes.h"
 #include "tests/support/ProgramRun.h"
 #include "tests/support/SeedCorpus.h"
+#include "zozorev/render/KXPictureTarga.h"
 
 namespace deletion {
 namespace {
@@ -236,6 +240,68 @@ TEST(Deletion, APlayerDeletionStoppedAtAStepIsWholeOrNotAtAllAfterTheNextStart) 
         for (const auto& entry : fs::directory_iterator(game / "Data/Savegame"))
             if (entry.is_directory()) EXPECT_FALSE(fs::is_empty(entry.path())) << entry.path();
     }
+}
+
+// At 640 x 480 (the options' Graphics), the choose-a-player window's Delete of a player whose
+// folder is his own link to a folder of his alone on a disk, the path of which is 95 characters
+// long, while the disk is not plugged in: he is kept with every file of his, and the notice says
+// so whole, to its last words, the target shortened in its middle to its start and its end.
+TEST(Deletion, APlayerWhoseLinkLeadsFarIsKeptAndTheWholeNoticeSaysWhyAt640x480) {
+    std::string player;
+    zrtest::ProgramRun first;
+    ASSERT_NO_FATAL_FAILURE(FirstPlayer(first, player));
+    const fs::path game = fs::absolute("game");
+    zrtest::CopyFolder(first.mFolder, game);
+    const std::string folder = "Data/Savegame/" + player;
+    // A target of 95 characters on a disk: the player's folder moved there, his link in its place;
+    // then the disk is unplugged (its folder taken away).
+    const fs::path disk = fs::absolute("disk");
+    fs::path target = disk / "games" / "orrin-vale-saves" / player;
+    const size_t length = target.string().size();
+    ASSERT_LT(length, 95u);
+    target = disk / "games" / ("orrin-vale-saves" + std::string(95 - length, 'x')) / player;
+    ASSERT_EQ(target.string().size(), 95u);
+    fs::create_directories(target.parent_path());
+    fs::rename(game / folder, target);
+    fs::create_directory_symlink(target, game / folder);
+    const auto before = Files(target);
+    const fs::path unplugged = fs::absolute("unplugged");
+    fs::rename(disk, unplugged);
+
+    const zrtest::ProgramRun run = zrtest::RunProgram(game, Scripts() / "delete-player-640.txt", "7");
+    ASSERT_EQ(run.mnCode, 0) << zrtest::LogTail(run.mstrLog);
+    // The main menu made anew at 640 x 480.
+    const std::vector<std::string> reached = {"start-picture", "slides", "movie", "main-menu", "main-menu", "exit"};
+    EXPECT_EQ(run.mvecCheckpoints, reached);
+    KXPictureTarga shot;
+    ASSERT_TRUE(shot.LoadFromFile((game / "told.tga").string()));
+    EXPECT_EQ(shot.GetWidth(), 640u);
+    EXPECT_EQ(shot.GetHeight(), 480u);
+    const zrtest::WorldState told = zrtest::ReadWorldState(game / "told.txt");
+    ASSERT_TRUE(told.mbRead);
+    // Whole, to the advice; the target named by its start and its end.
+    const std::string said = Told(told);
+    const std::string start = "This player could not be forgotten: the player and every saved game of theirs are kept. " +
+                              folder + " leads to ";
+    const std::string end =
+        ", which cannot be reached (No such file or directory): the game uses it again once it can. Plug in the disk it "
+        "leads to, or make the link lead to a folder of yours.";
+    ASSERT_GT(said.size(), start.size() + end.size()) << said;
+    EXPECT_EQ(said.substr(0, start.size()), start);
+    EXPECT_EQ(said.substr(said.size() - end.size()), end);
+    const std::string named = said.substr(start.size(), said.size() - start.size() - end.size());
+    const std::string whole = target.string();
+    const size_t cut = named.find("...");
+    ASSERT_NE(cut, std::string::npos) << named;
+    EXPECT_LT(named.size(), whole.size());
+    EXPECT_EQ(named.substr(0, cut), whole.substr(0, cut)) << named;
+    EXPECT_EQ(named.substr(cut + 3), whole.substr(whole.size() - (named.size() - cut - 3))) << named;
+    EXPECT_EQ(named.substr(named.size() - player.size() - 1), "/" + player);
+    // He is kept, his link and every file of his as they were.
+    EXPECT_TRUE(zrtest::ListsSave(game / "Data/Savegame/Profiles", "QuickSave"));
+    EXPECT_TRUE(fs::is_symlink(game / folder));
+    fs::rename(unplugged, disk);
+    EXPECT_EQ(Files(target), before);
 }
 
 }  // namespace

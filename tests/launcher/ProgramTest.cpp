@@ -121,10 +121,11 @@ TEST_F(ProgramTest, ABadScriptSeedOrVectorUnitIsToldInOneLineAndLeavesNoCrashFil
         {"ORRIN_INPUT_SCRIPT=none.txt", "Input script none.txt: cannot be read (No such file or directory)\n"},
         {"ORRIN_SEED=12a", "ORRIN_SEED 12a is no seed\n"},
         {"ORRIN_INPUT_SCRIPT=bad.txt ORRIN_SEED=\"$(printf 'x\\033')\"", "ORRIN_SEED x\\x1b is no seed\n"},
-        // The vector unit's cap is read first of all.
-        {"ORRIN_SIMD=AVX9", "ORRIN_SIMD AVX9 is no vector unit\n"},
+        // The vector unit's cap is read first of all; its bad value is quoted, a blank in it seen.
+        {"ORRIN_SIMD=AVX9", "ORRIN_SIMD 'AVX9' is no vector unit\n"},
+        {"ORRIN_SIMD='SSE4 '", "ORRIN_SIMD 'SSE4 ' is no vector unit\n"},
         {"ORRIN_SIMD= ORRIN_SEED=12a ORRIN_INPUT_SCRIPT=bad.txt", "ORRIN_SIMD is set empty: no vector unit\n"},
-        {"ORRIN_SIMD=\"$(printf 'SSE4\\033')\"", "ORRIN_SIMD SSE4\\x1b is no vector unit\n"},
+        {"ORRIN_SIMD=\"$(printf 'SSE4\\033')\"", "ORRIN_SIMD 'SSE4\\x1b' is no vector unit\n"},
     };
     for (const auto& bad : cases) {
         EXPECT_EQ(Run("-GETMINORVER", bad.environment), 2) << bad.environment;

@@ -78,7 +78,7 @@ KXVectorUnit::Setting KXVectorUnit::CapFromEnvironment(std::string& error) {
         return Setting::kBad;
     }
     if (!Cap(text)) {
-        error = std::string(kVariable) + " " + OneLine(text) + " is no vector unit";
+        error = std::string(kVariable) + " '" + OneLine(text) + "' is no vector unit";
         return Setting::kBad;
     }
     return Setting::kCapped;

@@ -1,7 +1,9 @@
 // The vector unit the pixel kernels run on (the blends and scaled copies, the view cone's bands,
-// the frame decoders): the widest that the processor has and the kernels are built for, chosen at
-// run time, or the widest at or below a cap that the environment sets. `ORRIN_SIMD=NAME` caps it
-// at a Highway target name as Highway prints it ("AVX3", "AVX2", "SSE4", "EMU128" ...), so that a
+// the frame decoders): the widest that the kernels are built for (AVX3, AVX2, SSE4, then the
+// scalar rules: the build's targets) and the processor has, chosen at run time, or the widest at
+// or below a cap that the environment sets. `ORRIN_SIMD=NAME` caps it at a Highway target name as
+// Highway prints it ("AVX3", "AVX2", "SSE4", "EMU128" ...; a name no kernel is built for caps at
+// the next built unit below it: "AVX3_DL" at AVX3, "SSSE3" at the scalar rules), so that a
 // machine with a wider unit tests and measures the narrower ones too; the program, the test
 // programs and the benchmark programs read it first thing.
 #pragma once
@@ -16,7 +18,8 @@ public:
 
     // What the variable holds: not set (kUnset, nothing changed), a unit's name (kCapped, the cap
     // in force), or anything else (kBad, nothing changed, `error` telling it in one line:
-    // "ORRIN_SIMD <value> is no vector unit", a control character in it written as \xNN, or
+    // "ORRIN_SIMD '<value>' is no vector unit", quoted so that a blank in it shows, a control
+    // character in it written as \xNN, or
     // "ORRIN_SIMD is set empty: no vector unit").
     enum class Setting { kUnset, kCapped, kBad };
     static Setting CapFromEnvironment(std::string& error);

@@ -20,6 +20,7 @@
 #include "orrinvale/menus/VLMenuCampaignMap.h"
 #include "orrinvale/menus/VLMenuDebriefing.h"
 #include "orrinvale/menus/VLMenuScreen.h"
+#include "orrinvale/menus/VLMenuYesNo.h"
 #include "orrinvale/menus/VLPortraitBar.h"
 #include "orrinvale/menus/VLWindowMissionState.h"
 #include "tests/orrinvale/game/GameFixture.h"
@@ -592,7 +593,7 @@ TEST_F(VLGameCampTest, TheCampsStartSetsOutForNothingWhileThePlayersFolderIsHeld
 }
 
 // Quit game from over the campaign map whose "Continue" the disk refuses: the player stays at the
-// camp and the map shows again, saying so; Quit game again leaves.
+// camp and the map shows again, saying so on the notice panel; Quit game again leaves.
 TEST_F(VLGameCampTest, AQuitFromOverTheMapWhoseSaveIsRefusedShowsTheMapAgainSayingSo) {
     ActiveProfile();
     VLGame& game = Build(kCamp);
@@ -604,12 +605,20 @@ TEST_F(VLGameCampTest, AQuitFromOverTheMapWhoseSaveIsRefusedShowsTheMapAgainSayi
     ASSERT_TRUE(game.mbCampaignMapOpen);
     KXFileReplacement::SetFault(KXFileReplacement::Fault{KXFileReplacement::FaultKind::kWrite, 0, ""});
     zrtest::ReportLog reports;
+    // More than the map's bottom line holds, the words are told whole on the notice panel over it
+    // as it opens; taken note of, the map shows.
     std::wstring announced;
-    Driver().Wait(3).Check([&](VLMenuScreen&) {
-        ASSERT_NE(game.mpCampaignMap, nullptr);
-        announced = game.mpCampaignMap->GetLabel().GetRenderer().GetText();
-        game.mpCampaignMap->Close();
-    });
+    bool mapShown = false;
+    Driver()
+        .Wait(3)
+        .Check([&](VLMenuScreen&) { announced = VLMenuYesNo::GetShownText(); })
+        .Key(VLFocusManager::kKeyReturn)
+        .Wait(3)
+        .Check([&](VLMenuScreen& screen) {
+            ASSERT_NE(game.mpCampaignMap, nullptr);
+            mapShown = screen.IsWindowDisplayed(game.mpCampaignMap);
+            game.mpCampaignMap->Close();
+        });
     uint32_t result = 0;
     // The quit refused, then the map in the next frame.
     EXPECT_FALSE(game.Frame(result));
@@ -618,6 +627,7 @@ TEST_F(VLGameCampTest, AQuitFromOverTheMapWhoseSaveIsRefusedShowsTheMapAgainSayi
     EXPECT_FALSE(game.Frame(result));
     EXPECT_TRUE(Driver().IsScriptDone());
     EXPECT_EQ(announced, Toolbox::GetMenuText(VLGame::kQuitRefusedText));
+    EXPECT_TRUE(mapShown);
     game.mgameOperation.mulType = VLGameOperation::kLeave;
     EXPECT_TRUE(game.Frame(result));
     EXPECT_EQ(result, VLGame::kResultMainMenu);

@@ -109,9 +109,21 @@ TEST_P(VLGameMessageTest, EveryMessageStandsWholeAboveThePanelsAndBelowTheCorner
     const std::vector<uint16_t> plain = Frame(game, L"");
     ASSERT_EQ(Frame(game, L""), plain) << "a frame without a message draws the same";
     const float line = static_cast<float>(VLTitbits::mpTitbitsManager->GetTextHeight());
-    for (uint32_t text : texts) {
-        const std::wstring message = Toolbox::GetMenuText(text);
-        SCOPED_TRACE(testing::Message() << "menu text " << text << " at " << Width() << " x " << Height());
+    std::vector<std::wstring> messages;
+    for (uint32_t text : texts) messages.push_back(Toolbox::GetMenuText(text));
+    // The camp's start, a save and a load refused while the player's folder is held, with where his
+    // link leads: 95 characters, or the longest path there is (shortened in its middle to fit).
+    const std::string folder = "Data/Savegame/Profile_001";
+    const std::string near = "/media/robert/removable-disk-of-the-greenwood/games/orrin-vale/saves-kept-by-robert/Profile_001";
+    for (const std::string& target : {near, "/media/" + std::string(4080, 'r') + "/Profile_001"}) {
+        const std::wstring unreached =
+            Toolbox::FillWords(Toolbox::GetMenuText(370), {folder, target, "No such file or directory"});
+        for (uint32_t text : {VLGame::kHeldSetOutText, VLGame::kSaveRefusedText, VLGame::kHeldLoadText})
+            messages.push_back(Toolbox::GetMenuText(text) + L" " + unreached);
+    }
+    for (const std::wstring& message : messages) {
+        SCOPED_TRACE(testing::Message() << std::string(message.begin(), message.begin() + std::min<size_t>(message.size(), 160))
+                                        << " at " << Width() << " x " << Height());
         ASSERT_FALSE(message.empty());
         const KXGeoBoundingBox2D drawn = Changed(plain, Frame(game, message), Width());
         ASSERT_TRUE(drawn.IsSomewhere());

@@ -332,8 +332,9 @@ TEST_F(VLTitbitsDrawTest, OutlinedTextsMatchTheirGoldenPicture) {
 }
 
 // The game's message in an area of three lines' height: each case's pixels stay inside the area
-// (and its one-pixel outline); a word wider than the area is cut into lines, and what the area
-// cannot hold is left out and said so.
+// (and its one-pixel outline); a word wider than a line is cut into lines, one too long for the
+// whole area shortened in its middle, and what the area cannot hold even so is left out and said
+// so.
 TEST_F(VLTitbitsDrawTest, AMessageStaysInsideItsAreaAndSaysWhetherItIsWhole) {
     const float line = static_cast<float>(Titbits().GetTextHeight());
     const KXGeoBoundingBox2D area(10.0f, 40.0f, 246.0f, 40.0f + 3.0f * line);
@@ -344,8 +345,10 @@ TEST_F(VLTitbitsDrawTest, AMessageStaysInsideItsAreaAndSaysWhetherItIsWhole) {
         {L"Game saved", true},
         {L"The chosen action cannot be used there.", true},
         {std::wstring(20, L'W'), true},
-        {std::wstring(120, L'W'), false},
+        {std::wstring(120, L'W'), true},
         {L"One\nTwo\nThree\nFour", false},
+        {L"The sheriff's men hold the bridge and the ford, and the outlaws who went ahead have not come back to the camp.",
+         false},
     };
     const uint16_t grey = mpScreen->CreateColor(120, 120, 140);
     for (const auto& row : cases) {

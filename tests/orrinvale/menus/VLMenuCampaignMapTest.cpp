@@ -13,6 +13,7 @@
 #include "orrinvale/menus/VLMenuCampaignMap.h"
 #include "orrinvale/menus/VLMenuDebriefing.h"
 #include "orrinvale/menus/VLMenuMissionDescription.h"
+#include "orrinvale/menus/VLMenuYesNo.h"
 #include "tests/orrinvale/menus/CampaignMenuFixture.h"
 #include "tests/support/ReportLog.h"
 #include "zozorev/core/Toolbox.h"
@@ -207,6 +208,43 @@ TEST_F(VLMenuCampaignMapTest, TheAnnouncementsOfASaveStandWholeOnTheBottomLine) 
     EXPECT_EQ(shown, (std::vector<std::wstring>{Toolbox::GetMenuText(VLGame::kSavedText),
                                                 Toolbox::GetMenuText(VLGame::kSaveRefusedText)}));
     EXPECT_EQ(unsaid, (std::vector<std::wstring>{L"", L""}));
+}
+
+// A save refused while the player's folder is held, with where his far link leads and what he can
+// do, is more than the bottom line holds: it is told whole on the notice panel, its long path
+// shortened, and the bottom line keeps its figures.
+TEST_F(VLMenuCampaignMapTest, AnAnnouncementTooLongForTheBottomLineIsToldWholeOnTheNoticePanel) {
+    Offer(AddMission(kRescue, 2, 4));
+    Campaign().SetValue(VLCampaign::kMoney, 100);
+    const std::wstring refused =
+        Toolbox::GetMenuText(VLGame::kSaveRefusedText) + L" " +
+        Toolbox::FillWords(Toolbox::GetMenuText(370),
+                           {"Data/Savegame/Profile_001",
+                            "/media/robert/removable-disk-of-the-greenwood/games/orrin-vale/saves-kept-by-robert/Profile_001",
+                            "No such file or directory"});
+    std::wstring told, unsaid = L"not read", line;
+    mDriver.Wait(2).Check([&](VLMenuScreen& screen) {
+        Map& map = *Top<Map>(screen);
+        mDriver.Wait(3)
+            .Check([&](VLMenuScreen& shown) {
+                VLMenuYesNo* panel = Top<VLMenuYesNo>(shown);
+                ASSERT_NE(panel, nullptr);
+                told = VLMenuYesNo::GetShownText();
+                unsaid = panel->GetQuestion().GetRenderer().GetUnrenderedText();
+            })
+            .Key(kReturn);
+        map.SetAnnouncement(refused);
+        line = map.GetLabel().GetRenderer().GetText();
+        map.Close();
+    });
+    ShowMap();
+    ExpectDone();
+    EXPECT_EQ(unsaid, L"");
+    const std::wstring advice = L"Plug in the disk it leads to, or make the link lead to a folder of yours.";
+    ASSERT_GT(told.size(), advice.size());
+    EXPECT_EQ(told.substr(told.size() - advice.size()), advice);
+    EXPECT_EQ(told.substr(0, 40), refused.substr(0, 40));
+    EXPECT_EQ(line.substr(0, 10), L"Money: 100");
 }
 
 TEST_F(VLMenuCampaignMapTest, PointingShowsTheDescriptionAClickBriefsAndStartClosesTheMap) {

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <sstream>
 #include <string>
 #include <utility>
 #include <vector>
@@ -290,6 +291,29 @@ TEST_F(VLMenuYesNoTest, TheMenusFieldAndButtonsTakeTheScreensFontsAndResources) 
     EXPECT_EQ(plain.GetName(), L"");
 }
 
+// The sentence shown says every word of the one told, a word too long for the panel (a path)
+// shortened in its middle: its start and its end kept around "...".
+testing::AssertionResult KeepsEveryWord(const std::wstring& told, const std::wstring& shown) {
+    std::wistringstream toldWords(told), shownWords(shown);
+    std::wstring toldWord, shownWord;
+    while (toldWords >> toldWord) {
+        if (!(shownWords >> shownWord)) return testing::AssertionFailure() << "the shown sentence ends early";
+        if (shownWord == toldWord) continue;
+        const size_t at = shownWord.find(L"...");
+        if (at == std::wstring::npos || at == 0 || at + 3 == shownWord.size() || shownWord.size() >= toldWord.size() ||
+            toldWord.compare(0, at, shownWord, 0, at) != 0 ||
+            toldWord.compare(toldWord.size() - (shownWord.size() - at - 3), std::wstring::npos, shownWord, at + 3) != 0)
+            return testing::AssertionFailure() << "a word shown is not the told one's start and end: "
+                                               << std::string(shownWord.begin(), shownWord.end());
+    }
+    if (shownWords >> shownWord) return testing::AssertionFailure() << "the shown sentence says more";
+    return testing::AssertionSuccess();
+}
+
+// A link's target of 95 characters, as the player's own link to a folder of his alone may have.
+const std::string kLongTarget =
+    "/media/robert/removable-disk-of-the-greenwood/games/orrin-vale/saves-kept-by-robert/Profile_001";
+
 // Every question and notice the game puts to the player, in the demo's words, at each screen size
 // the player can choose: the panel stands inside the screen, centred, and the sentence wraps in
 // its box with not a word left unsaid. The sentences that carry a name are filled as the game
@@ -337,6 +361,20 @@ TEST_P(VLMenuYesNoSizeTest, EveryQuestionAndNoticeOfTheGameStandsWholeOnThePanel
     sentences.push_back(words(402, {folder, "QuickSave.damaged, QuickSave.damaged_t, .QuickSave.commit"}));
     sentences.push_back(words(403, {folder + "/Savegame_012_t, " + folder + "/Savegame_012"}));
     sentences.push_back(words(404, {folder + "/Savegame_012_t, " + folder + "/Savegame_012"}));
+    // Where a link leads may be of any length: 95 characters, or the longest path there is; the
+    // longest user name; a record of the player's folder that cannot be read.
+    ASSERT_EQ(kLongTarget.size(), 95u);
+    const std::string longest = "/media/" + std::string(4080, 'r') + "/Profile_001";
+    const std::string user(32, 'u');
+    for (const std::string& target : {kLongTarget, longest}) {
+        sentences.push_back(Toolbox::GetMenuText(400) + L" " + words(370, {folder, target, "No such file or directory"}));
+        sentences.push_back(Toolbox::GetMenuText(396) + L" " + words(374, {folder, target, user, command}));
+        sentences.push_back(Toolbox::GetMenuText(385) + L" " + words(375, {folder, target, command}));
+        sentences.push_back(Toolbox::GetMenuText(384) + L" " + words(373, {folder, target}));
+        sentences.push_back(Toolbox::GetMenuText(397) + L" " + words(376, {folder, target}));
+    }
+    sentences.push_back(Toolbox::GetMenuText(400) + L" " +
+                        words(362, {folder + "/" + std::string(200, 'c') + ".commit", "Permission denied"}));
     for (const std::wstring& sentence : sentences) {
         SCOPED_TRACE(testing::Message() << std::string(sentence.begin(), sentence.end()));
         ASSERT_GT(sentence.size(), 8u);
@@ -356,6 +394,10 @@ TEST_P(VLMenuYesNoSizeTest, EveryQuestionAndNoticeOfTheGameStandsWholeOnThePanel
                 EXPECT_GE(box.GetTopLeft().y, panel.GetTopLeft().y + 15);
                 EXPECT_LE(box.GetBottomRight().y, window.GetYesButton().GetPosition().GetTopLeft().y);
                 EXPECT_LE(text.GetNeededHeight(), box.GetBottomRight().y - box.GetTopLeft().y);
+                // Every word said, a path too long for the panel shortened in its middle; what the
+                // panel shows is what the player reads.
+                EXPECT_EQ(VLMenuYesNo::GetShownText(), text.GetText());
+                EXPECT_TRUE(KeepsEveryWord(sentence, text.GetText()));
                 checked = true;
             })
             .Key(kEscape)
@@ -363,6 +405,34 @@ TEST_P(VLMenuYesNoSizeTest, EveryQuestionAndNoticeOfTheGameStandsWholeOnThePanel
         window.Show(true, true);
         EXPECT_TRUE(checked);
     }
+    EXPECT_FALSE(mDriver.HasTimedOut());
+}
+
+// The notice of a player kept whose link leads to a disk not plugged in, its target 95 characters
+// long, at 640 x 480: told whole in the smaller letters, the target shortened in its middle, and
+// drawn as its golden picture shows.
+TEST_F(VLMenuYesNoTest, ANoticeWithALongPathIsToldWholeAt640x480) {
+    const std::string folder = "Data/Savegame/Profile_001";
+    const std::wstring notice = Toolbox::GetMenuText(400) + L" " +
+                                Toolbox::FillWords(Toolbox::GetMenuText(370), {folder, kLongTarget, "No such file or directory"});
+    VLMenuScreen screen(0, 187, 0, nullptr);
+    VLMenuYesNo window(&screen, notice, true);
+    ASSERT_TRUE(window.Create());
+    const KXUIRendererText& text = window.GetQuestion().GetRenderer();
+    EXPECT_EQ(text.GetFont(KXResourceWidgetID(1)), screen.GetFont("PopupScrollSmall"));
+    EXPECT_TRUE(KeepsEveryWord(notice, text.GetText()));
+    EXPECT_NE(text.GetText(), notice);
+    // The advice, the notice's last words, there.
+    const std::wstring advice = L"Plug in the disk it leads to, or make the link lead to a folder of yours.";
+    EXPECT_EQ(text.GetText().substr(text.GetText().size() - advice.size()), advice);
+    EXPECT_NE(text.GetText().find(L" leads to /media/"), std::wstring::npos);
+    mDriver.Wait(3)
+        .Check([&](VLMenuScreen&) { EXPECT_EQ(text.GetUnrenderedText(), L""); })
+        .Screenshot("tests/orrinvale/menus/golden/long-path-notice-640-565.sxt")
+        .Key(kReturn);
+    window.Show(true, true);
+    EXPECT_EQ(window.GetChoice(), VLMenuYesNo::kYes);
+    EXPECT_TRUE(mDriver.IsScriptDone());
     EXPECT_FALSE(mDriver.HasTimedOut());
 }
 

@@ -97,9 +97,11 @@ TEST_F(KXVectorUnitTest, TheEnvironmentIsReadAsTheProgramsReadIt) {
         {"SSE4", KXVectorUnit::Setting::kCapped, ""},
         {"SCALAR", KXVectorUnit::Setting::kCapped, ""},
         {"", KXVectorUnit::Setting::kBad, "ORRIN_SIMD is set empty: no vector unit"},
-        {"AVX9", KXVectorUnit::Setting::kBad, "ORRIN_SIMD AVX9 is no vector unit"},
-        {"sse4", KXVectorUnit::Setting::kBad, "ORRIN_SIMD sse4 is no vector unit"},
-        {"AVX2\n\x1b", KXVectorUnit::Setting::kBad, "ORRIN_SIMD AVX2\\x0a\\x1b is no vector unit"},
+        {"AVX9", KXVectorUnit::Setting::kBad, "ORRIN_SIMD 'AVX9' is no vector unit"},
+        {"sse4", KXVectorUnit::Setting::kBad, "ORRIN_SIMD 'sse4' is no vector unit"},
+        {"SSE4 ", KXVectorUnit::Setting::kBad, "ORRIN_SIMD 'SSE4 ' is no vector unit"},
+        {" AVX2", KXVectorUnit::Setting::kBad, "ORRIN_SIMD ' AVX2' is no vector unit"},
+        {"AVX2\n\x1b", KXVectorUnit::Setting::kBad, "ORRIN_SIMD 'AVX2\\x0a\\x1b' is no vector unit"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.value != nullptr ? c.value : "(unset)");
@@ -140,7 +142,7 @@ TEST(KXVectorUnitMainTest, ATestProgramRefusesANameThatIsNoUnit) {
     std::stringstream told, printed;
     told << err.rdbuf();
     printed << out.rdbuf();
-    EXPECT_EQ(told.str(), "ORRIN_SIMD AVX9 is no vector unit\n");
+    EXPECT_EQ(told.str(), "ORRIN_SIMD 'AVX9' is no vector unit\n");
     EXPECT_EQ(printed.str(), "");
 }
 
