@@ -2,13 +2,14 @@
 // (tests/endtoend/deletion/) over the player and quick saves of a first run
 // (tests/endtoend/save/quick-saves.txt), and checked by the notices the world states catch and
 // the files the runs leave:
-// - the Load window's Delete of a save while every write is refused (a full disk), or while a
-//   record of the player's own that he cannot read holds his folder: the save's files and its
-//   entry are kept, and the notice says so, and why where that is known;
+// - the Load window's Delete of a save while every write is refused (a full disk, which the notice
+//   names with what the player can do), or while a record of the player's own that he cannot read
+//   holds his folder: the save's files and its entry are kept, and the notice says so, and why;
 // - the choose-a-player window's Delete of a player whose folder the game does not act in (one
 //   every user may write in): he is kept, every file of his as it was, and told why; of a player
 //   whose folder holds a file of his own beside the game's: he and his saves go, the file and the
-//   folder stay, and the notice names them.
+//   folder stay, and the notice names them; the same with a folder of the player's at the profiles'
+//   record's name, which blocks neither the new player nor the deletion and stays as he made it.
 #include <gtest/gtest.h>
 
 #include <unistd.h>
@@ -75,7 +76,7 @@ TEST(Deletion, ASaveTheDiskRefusesToDeleteIsKeptWithItsEntryAndTheNoticeSaysSo) 
         bool mbRecord;
         std::string mstrTold;
     };
-    for (const Row& row : {Row{"every write refused", false, kept},
+    for (const Row& row : {Row{"every write refused", false, kept + " " + zrtest::kFullDiskWords},
                            Row{"a record he cannot read", true,
                                kept + " " + record +
                                    " cannot be read (Permission denied): make it readable, or remove it, and the game "
@@ -121,34 +122,40 @@ TEST(Deletion, ASaveTheDiskRefusesToDeleteIsKeptWithItsEntryAndTheNoticeSaysSo) 
 // The choose-a-player window's Delete, a new player "ann" beside him: his folder one every user
 // may write in keeps him, every file of his folder as it was, and the notice says why; his folder
 // holding notes of his own, he goes with every save of his, his notes and his folder stay, and the
-// notice names them. Either way ann is played next.
+// notice names them. Either way ann is played next. A folder of the player's at the profiles'
+// record's name blocks neither ann nor his deletion: the profiles name ann and no longer him, the
+// folder stays as he made it, and the log tells it.
 TEST(Deletion, APlayerWhoseFolderIsHeldIsKeptAndOneWithFilesOfHisOwnLeavesThem) {
     std::string player;
     const zrtest::ProgramRun first = FirstRun(player);
     ASSERT_EQ(first.mnCode, 0) << zrtest::LogTail(first.mstrLog);
     ASSERT_FALSE(player.empty()) << "no player's folder holds the quick save";
     const std::string folder = "Data/Savegame/" + player;
+    const std::string record = "Data/Savegame/.Profiles.commit";
     struct Row {
         const char* mpCase;
         bool mbHeld;
+        bool mbRecordFolder;
         std::string mstrTold;
     };
+    const std::string notes = "The player is forgotten and every saved game of theirs deleted. Their folder " + folder +
+                              " is kept for the files in it that the game did not write: notes.txt.";
     for (const Row& row :
-         {Row{"his folder every user may write in", true,
+         {Row{"his folder every user may write in", true, false,
               "This player could not be forgotten: the player and every saved game of theirs are kept. " + folder +
                   " is a folder other users may write in: the game does not use it until only you may (in the game's folder: "
                   "chmod go-w " + folder + ")."},
-          Row{"his folder holding his notes", false,
-              "The player is forgotten and every saved game of theirs deleted. Their folder " + folder +
-                  " is kept for the files in it that the game did not write: notes.txt."}}) {
+          Row{"his folder holding his notes", false, false, notes},
+          Row{"his notes, a folder at the profiles' record's name", false, true, notes}}) {
         SCOPED_TRACE(row.mpCase);
-        const fs::path game = fs::absolute(row.mbHeld ? "held" : "notes");
+        const fs::path game = fs::absolute(row.mbHeld ? "held" : row.mbRecordFolder ? "record-folder" : "notes");
         zrtest::CopyFolder(first.mFolder, game);
         if (row.mbHeld) {
             fs::permissions(game / folder, fs::perms::all);
         } else {
             zrtest::WriteText(game / folder / "notes.txt", "the sheriff's men by the mill");
         }
+        if (row.mbRecordFolder) zrtest::WriteText(game / record / "mine.txt", "kept by hand");
         const auto before = Files(game / folder);
 
         const zrtest::ProgramRun run = zrtest::RunProgram(game, Scripts() / "delete-player.txt", "7");
@@ -159,6 +166,19 @@ TEST(Deletion, APlayerWhoseFolderIsHeldIsKeptAndOneWithFilesOfHisOwnLeavesThem) 
         ASSERT_TRUE(told.mbRead);
         EXPECT_EQ(Told(told), row.mstrTold);
         EXPECT_EQ(zrtest::ListsSave(game / "Data/Savegame/Profiles", "QuickSave"), row.mbHeld);
+        EXPECT_TRUE(zrtest::NamesPlayer(game / "Data/Savegame/Profiles", "ann"));
+        EXPECT_EQ(zrtest::NamesPlayer(game / "Data/Savegame/Profiles", "rob"), row.mbHeld);
+        if (row.mbRecordFolder) {
+            const std::string mine = "kept by hand";
+            EXPECT_EQ(Files(game / record), (std::map<std::string, std::vector<uint8_t>>{
+                                                {(game / record / "mine.txt").string(), {mine.begin(), mine.end()}}}));
+            const std::string log = zrtest::ReadText(game / "zozorev.log");
+            EXPECT_NE(log.find("'" + record + "' bears a record's name but is a folder, which the game never writes; it is "
+                               "left as it lies, and the set is recorded under another name."),
+                      std::string::npos)
+                << zrtest::LogTail(log);
+            EXPECT_EQ(zrtest::UnfinishedFiles(game / "Data/Savegame"), std::vector<std::string>{(game / record).string()});
+        }
         if (row.mbHeld) {
             EXPECT_EQ(Files(game / folder), before);
             continue;
