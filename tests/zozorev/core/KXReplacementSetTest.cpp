@@ -88,6 +88,38 @@ protected:
         set.Remove("Saves/Old_t");
         return set.Commit();
     }
+    // What may bear the record's name: a folder the player made (a file of his in it), a link to a
+    // sealed record elsewhere ("Elsewhere/.Profiles.commit"), a FIFO, a device, another user's sealed
+    // record, a plain record of this user's; `sealed` is the record's bytes.
+    enum class AtRecord { kFolder, kLink, kFifo, kDevice, kOthers, kOwn };
+    static void Plant(AtRecord what, const std::vector<uint8_t>& sealed) {
+        switch (what) {
+            case AtRecord::kFolder:
+                zrtest::WriteText(std::string(kRecord) + "/notes.txt", "mine");
+                break;
+            case AtRecord::kLink:
+                zrtest::WriteBytes("Elsewhere/.Profiles.commit", sealed);
+                fs::create_symlink(fs::absolute("Elsewhere/.Profiles.commit"), kRecord);
+                break;
+            case AtRecord::kFifo:
+                ASSERT_EQ(mkfifo(kRecord, 0600), 0);
+                break;
+            case AtRecord::kDevice:
+                ASSERT_EQ(mknod(kRecord, S_IFCHR | 0600, makedev(1, 3)), 0);
+                break;
+            case AtRecord::kOthers:
+            case AtRecord::kOwn:
+                zrtest::WriteBytes(kRecord, sealed);
+                if (what == AtRecord::kOthers) ASSERT_EQ(chown(kRecord, 65534, 65534), 0);
+                break;
+        }
+    }
+    // A sealed record that removes a player's file.
+    static std::vector<uint8_t> RemovingRecord() {
+        std::vector<uint8_t> bytes = {'D', '\t', 'P', '1', '/', 'P', 'l', 'a', 'y', 'e', 'r', '\n'};
+        KXChecksum::AppendRecord(bytes);
+        return bytes;
+    }
     // The next start: no fault, nothing of this run remembered, what the stopped run left finished
     // or cleared.
     static uint32_t NextStart() {
@@ -389,33 +421,20 @@ TEST_F(KXReplacementSetTest, AStartFinishesTheRecordsItMayAndRemovesTheOthers) {
 // led to and the player's file stay as they were. The name is then free: the next set is recorded
 // under it and put in place.
 TEST_F(KXReplacementSetTest, WhatIsNoPlainRecordOfThisUsersIsRemovedUnread) {
-    enum class Kind { kFifo, kLink, kOthers };
+    using Kind = AtRecord;
     struct Row {
         const char* mpCase;
         Kind meKind;
     };
     std::vector<Row> rows = {{"a FIFO", Kind::kFifo}, {"a link to a sealed record", Kind::kLink}};
     if (geteuid() == 0) rows.push_back({"another user's record removing a player's file", Kind::kOthers});
-    std::vector<uint8_t> bytes = {'D', '\t', 'P', '1', '/', 'P', 'l', 'a', 'y', 'e', 'r', '\n'};
-    KXChecksum::AppendRecord(bytes);
+    const std::vector<uint8_t> bytes = RemovingRecord();
     for (const Row& row : rows) {
         SCOPED_TRACE(row.mpCase);
         PutBack(Old());
         fs::remove_all("Elsewhere");
         KXOwnFolders::SetOwnSubfolders("Saves", [](const std::string& leaf) { return leaf == "P1" || leaf == "P2"; });
-        switch (row.meKind) {
-            case Kind::kFifo:
-                ASSERT_EQ(mkfifo(kRecord, 0666), 0);
-                break;
-            case Kind::kLink:
-                zrtest::WriteBytes("Elsewhere/.Profiles.commit", bytes);
-                fs::create_symlink(fs::absolute("Elsewhere/.Profiles.commit"), kRecord);
-                break;
-            case Kind::kOthers:
-                zrtest::WriteBytes(kRecord, bytes);
-                ASSERT_EQ(chown(kRecord, 65534, 65534), 0);
-                break;
-        }
+        ASSERT_NO_FATAL_FAILURE(Plant(row.meKind, bytes));
         {
             zrtest::ReportLog reports;
             NextStart();
@@ -452,29 +471,31 @@ TEST_F(KXReplacementSetTest, WhatIsNoPlainRecordOfThisUsersIsRemovedUnread) {
 // lies and says so, and removes the rest unread, as ever. A plain record of this user's keeps its
 // rule: the set is refused while it lies there, every file as it was, and the start carries it out.
 TEST_F(KXReplacementSetTest, NothingAtARecordsNameBlocksASetForGood) {
-    enum class Kind { kFolder, kTwoFolders, kLink, kFifo, kDevice, kOthers, kOwn };
+    using Kind = AtRecord;
     struct Row {
         const char* mpCase;
         Kind meKind;
+        // A second folder at the next name; the set's folder reached by its path, not as the save
+        // folder.
+        bool mbTwoFolders;
         bool mbByPath;
         // The record's name taken, and what stood in the way as the log names it.
         const char* mpRecord;
         const char* mpWhat;
     };
     std::vector<Row> rows = {
-        {"a folder the player made", Kind::kFolder, false, "Saves/.Profiles.1.commit", "a folder"},
-        {"folders at the first two names", Kind::kTwoFolders, false, "Saves/.Profiles.2.commit", "a folder"},
-        {"a link to a sealed record", Kind::kLink, false, "Saves/.Profiles.1.commit", "a link"},
-        {"a link, the folder reached by its path", Kind::kLink, true, "Saves/.Profiles.1.commit", "a link"},
-        {"a FIFO", Kind::kFifo, false, "Saves/.Profiles.1.commit", "a FIFO"},
-        {"a plain record of this user's", Kind::kOwn, false, nullptr, nullptr}};
+        {"a folder the player made", Kind::kFolder, false, false, "Saves/.Profiles.1.commit", "a folder"},
+        {"folders at the first two names", Kind::kFolder, true, false, "Saves/.Profiles.2.commit", "a folder"},
+        {"a link to a sealed record", Kind::kLink, false, false, "Saves/.Profiles.1.commit", "a link"},
+        {"a link, the folder reached by its path", Kind::kLink, false, true, "Saves/.Profiles.1.commit", "a link"},
+        {"a FIFO", Kind::kFifo, false, false, "Saves/.Profiles.1.commit", "a FIFO"},
+        {"a plain record of this user's", Kind::kOwn, false, false, nullptr, nullptr}};
     if (geteuid() == 0) {
-        rows.push_back({"a device", Kind::kDevice, false, "Saves/.Profiles.1.commit", "a device"});
-        rows.push_back({"another user's sealed record", Kind::kOthers, false, "Saves/.Profiles.1.commit", "another user's file"});
+        rows.push_back({"a device", Kind::kDevice, false, false, "Saves/.Profiles.1.commit", "a device"});
+        rows.push_back(
+            {"another user's sealed record", Kind::kOthers, false, false, "Saves/.Profiles.1.commit", "another user's file"});
     }
-    // A sealed record that removes a player's file.
-    std::vector<uint8_t> bytes = {'D', '\t', 'P', '1', '/', 'P', 'l', 'a', 'y', 'e', 'r', '\n'};
-    KXChecksum::AppendRecord(bytes);
+    const std::vector<uint8_t> bytes = RemovingRecord();
     const auto logged = [](const zrtest::ReportLog& reports, const std::string& message) {
         const std::vector<std::string> messages = reports.Messages();
         return std::count(messages.begin(), messages.end(), message);
@@ -489,28 +510,8 @@ TEST_F(KXReplacementSetTest, NothingAtARecordsNameBlocksASetForGood) {
             KXOwnFolders::SetOwnSubfolders("Saves", [](const std::string& leaf) { return leaf == "P1" || leaf == "P2"; });
         NextStart();
         // Made during the run, after the start.
-        switch (row.meKind) {
-            case Kind::kFolder:
-            case Kind::kTwoFolders:
-                zrtest::WriteText(std::string(kRecord) + "/notes.txt", "mine");
-                if (row.meKind == Kind::kTwoFolders) fs::create_directory("Saves/.Profiles.1.commit");
-                break;
-            case Kind::kLink:
-                zrtest::WriteBytes("Elsewhere/.Profiles.commit", bytes);
-                fs::create_symlink(fs::absolute("Elsewhere/.Profiles.commit"), kRecord);
-                break;
-            case Kind::kFifo:
-                ASSERT_EQ(mkfifo(kRecord, 0600), 0);
-                break;
-            case Kind::kDevice:
-                ASSERT_EQ(mknod(kRecord, S_IFCHR | 0600, makedev(1, 3)), 0);
-                break;
-            case Kind::kOthers:
-            case Kind::kOwn:
-                zrtest::WriteBytes(kRecord, bytes);
-                if (row.meKind == Kind::kOthers) ASSERT_EQ(chown(kRecord, 65534, 65534), 0);
-                break;
-        }
+        ASSERT_NO_FATAL_FAILURE(Plant(row.meKind, bytes));
+        if (row.mbTwoFolders) fs::create_directory("Saves/.Profiles.1.commit");
         const auto lying = zrtest::FilesAndLinks("Saves");
         KXFileReplacement::SetFault({FaultKind::kRename, 0, "Saves/P2/Player"});
         {
@@ -543,7 +544,7 @@ TEST_F(KXReplacementSetTest, NothingAtARecordsNameBlocksASetForGood) {
             expected = Old();
             expected.erase("Saves/P1/Player");
         }
-        if (row.meKind == Kind::kFolder || row.meKind == Kind::kTwoFolders) {
+        if (row.meKind == Kind::kFolder) {
             expected[std::string(kRecord) + "/notes.txt"] = {'m', 'i', 'n', 'e'};
             EXPECT_TRUE(fs::is_directory(kRecord));
             EXPECT_EQ(logged(reports, "'Saves/.Profiles.commit' bears a record's name but is a folder, which the game "
@@ -553,7 +554,7 @@ TEST_F(KXReplacementSetTest, NothingAtARecordsNameBlocksASetForGood) {
         } else {
             EXPECT_FALSE(fs::exists(fs::symlink_status(kRecord)));
         }
-        EXPECT_EQ(fs::is_directory("Saves/.Profiles.1.commit"), row.meKind == Kind::kTwoFolders);
+        EXPECT_EQ(fs::is_directory("Saves/.Profiles.1.commit"), row.mbTwoFolders);
         EXPECT_FALSE(fs::exists(fs::symlink_status("Saves/.Profiles.2.commit")));
         EXPECT_EQ(Folder(), expected);
         if (row.meKind == Kind::kLink) EXPECT_EQ(zrtest::ReadBytes("Elsewhere/.Profiles.commit"), bytes);
