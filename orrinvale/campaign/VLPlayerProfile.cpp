@@ -23,8 +23,6 @@ namespace {
 
 // The quick save, which a quick save finding it damaged keeps beside ("QuickSave.damaged" on).
 const char* const kQuickSaveFile = "QuickSave";
-// The file of a player's folder that names the save Start takes up.
-const char* const kStartFile = "Start";
 // The saves the game names itself, beside the numbered ones.
 const char* const kSpecialSaves[] = {"Continue", "Restart", kQuickSaveFile, "ExQuickSave", "Elmswold"};
 // A numbered save's name: the prefix, then the count as "%03u" writes it.
@@ -135,7 +133,7 @@ bool VLPlayerProfile::IsFolderHeld(KXOwnFolders::OwnFolder& held) const {
 
 bool VLPlayerProfile::IsGameFileName(const std::string& leaf) {
     return IsNamedOrItsRecord(leaf, [](const std::string& name) {
-        if (name == VLPlayerProfileManager::kPlayerFile || name == kStartFile) return true;
+        if (name == VLPlayerProfileManager::kPlayerFile || name == VLSaveGameManager::sSaveGameFileStart) return true;
         // A save and its thumbnail; a quick save kept beside as damaged, and its thumbnail.
         const size_t suffix = VLSaveGame::ThumbNameOf(std::string()).size();
         const std::string save = name.size() > suffix ? name.substr(0, name.size() - suffix) : std::string();

@@ -393,15 +393,20 @@ bool VLPlayerProfileManager::WriteArchive(KXReplacementSet& set, const std::stri
     return KXChecksum::WriteSealed(set.Add(name), content);
 }
 
-bool VLPlayerProfileManager::Save(const std::vector<std::string>& removals, const VLPlayerProfile* deleted) const {
+bool VLPlayerProfileManager::Save(const std::vector<std::string>& removals, int* error, const VLPlayerProfile* deleted) const {
     std::vector<VLPlayerProfile*> profiles;
     for (const auto& profile : mvecProfiles) profiles.push_back(profile.get());
     // One set: a write that fails anywhere before its commit leaves the profiles file and every
-    // player's file as they were.
+    // player's file as they were, and tells why.
     KXReplacementSet set(GetProfilesDirectory());
+    if (error != nullptr) *error = 0;
+    const auto refused = [&] {
+        if (error != nullptr) *error = set.GetError();
+        return false;
+    };
     if (!WriteArchive(set, GetProfilesFileName(), mulNextProfileID, profiles, GetPlayerProfileIndex(mpActiveProfile))) {
         KXError(false, kSource, __LINE__, "Unable to open the profile file");
-        return false;
+        return refused();
     }
     // Each folder keeps its own player.
     for (VLPlayerProfile* profile : profiles) {
@@ -409,7 +414,7 @@ bool VLPlayerProfileManager::Save(const std::vector<std::string>& removals, cons
         const std::string name = GetPlayerFileName(profile->GetID());
         if (!WriteArchive(set, name, profile->GetID() + 1, {profile}, profile == mpActiveProfile ? 0 : -1, true)) {
             KXError(false, kSource, __LINE__, "Unable to write the player file %s", name.c_str());
-            return false;
+            return refused();
         }
     }
     // The deleted player's file holds no player: the mark that tells his folder from any other
@@ -418,7 +423,7 @@ bool VLPlayerProfileManager::Save(const std::vector<std::string>& removals, cons
         const std::string name = GetPlayerFileName(deleted->GetID());
         if (!WriteArchive(set, name, deleted->GetID() + 1, {}, -1)) {
             KXError(false, kSource, __LINE__, "Unable to write the player file %s", name.c_str());
-            return false;
+            return refused();
         }
     }
     for (const std::string& removal : removals) set.Remove(removal);
@@ -426,7 +431,7 @@ bool VLPlayerProfileManager::Save(const std::vector<std::string>& removals, cons
     if (set.IsEmpty()) return true;
     if (!set.Commit()) {
         KXError(false, kSource, __LINE__, "Unable to put the profile files in their place; they are as they were");
-        return false;
+        return refused();
     }
     return true;
 }
@@ -503,15 +508,15 @@ bool VLPlayerProfileManager::AreFree(const std::vector<std::string>& files) {
     return true;
 }
 
-std::wstring VLPlayerProfileManager::HeldWords(const std::vector<std::string>& files) {
+std::wstring VLPlayerProfileManager::HeldWords(const std::vector<std::string>& files, int error) {
     KXOwnFolders::OwnFolder held;
     for (const std::string& file : files)
         if (KXOwnFolders::FindHeldFolder(file, held)) return VLSaveGame::HeldFolderWords(held);
     std::string record;
-    int error = 0;
+    int unread = 0;
     for (const std::string& file : files)
-        if (KXReplacementSet::FindUnreadRecord(file, record, error)) return Filled(kUnreadRecordText, {record, std::strerror(error)});
-    return std::wstring();
+        if (KXReplacementSet::FindUnreadRecord(file, record, unread)) return Filled(kUnreadRecordText, {record, std::strerror(unread)});
+    return VLSaveGame::NoRoomWords(error);
 }
 
 bool VLPlayerProfileManager::DeleteProfile(uint32_t index, std::wstring* words) { return DeleteProfile(GetProfile(index), words); }
@@ -540,10 +545,11 @@ bool VLPlayerProfileManager::DeleteProfile(VLPlayerProfile* profile, std::wstrin
     const auto at = found - mvecProfiles.begin();
     std::unique_ptr<VLPlayerProfile> taken = std::move(*found);
     mvecProfiles.erase(found);
-    if (!Save(std::vector<std::string>(files.begin() + 1, files.end()), taken.get())) {
+    int error = 0;
+    if (!Save(std::vector<std::string>(files.begin() + 1, files.end()), &error, taken.get())) {
         mvecProfiles.insert(mvecProfiles.begin() + at, std::move(taken));
         files.insert(files.begin(), GetProfilesFileName());
-        tell(Followed(kept, HeldWords(files)));
+        tell(Followed(kept, HeldWords(files, error)));
         return false;
     }
     if (taken.get() == mpActiveProfile) SetActiveProfile(nullptr);
@@ -581,10 +587,11 @@ bool VLPlayerProfileManager::DeleteSaveGame(VLPlayerProfile* profile, uint32_t i
         return false;
     }
     std::unique_ptr<VLSaveGame> taken = profile->TakeSaveGame(index);
-    if (!Save(files)) {
+    int error = 0;
+    if (!Save(files, &error)) {
         profile->PutBackSaveGame(index, std::move(taken));
         held.insert(held.begin(), GetProfilesFileName());
-        words = Followed(kept, HeldWords(held));
+        words = Followed(kept, HeldWords(held, error));
         return false;
     }
     // No longer listed: what could not be removed is named, whether its set's record removes it

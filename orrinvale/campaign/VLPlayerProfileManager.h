@@ -55,10 +55,13 @@ public:
     // could not take its place then takes it at the next start, before the profiles are read).
     // The files `removals` (of the save folder and the players' folders, a deletion's) are
     // removed with the commit, in their order, after the files have taken their places; nothing
-    // is removed when the set is refused. The player `deleted`, when given (no longer listed), has
-    // his "Player" file written with the others as the mark of his deletion, when his folder is
-    // there: a file of the profiles' format that holds no player.
-    bool Save(const std::vector<std::string>& removals = {}, const VLPlayerProfile* deleted = nullptr) const;
+    // is removed when the set is refused, and `error`, when given, tells why as the system said it
+    // (KXReplacementSet::GetError: ENOSPC for a full disk ...), 0 when no error tells. The player
+    // `deleted`, when given (no longer listed), has his "Player" file written with the others as
+    // the mark of his deletion, when his folder is there: a file of the profiles' format that holds
+    // no player.
+    bool Save(const std::vector<std::string>& removals = {}, int* error = nullptr,
+              const VLPlayerProfile* deleted = nullptr) const;
     // Each player's folder reached as the start reaches it (zozorev/core/KXOwnFolders.h): one that
     // is a link the game follows has its unfinished sets put in place; one that the game may not
     // act in (a link it does not follow, another user's folder, one others may write in, a folder
@@ -167,9 +170,10 @@ private:
     static constexpr uint32_t kSaveKeptText = 385, kPlayerKeptText = 400, kFolderKeptText = 401,
                               kFolderLeftText = 402, kSaveLeftText = 403, kSaveNotRemovedText = 404;
     // Why the files are held back, in the words that follow a refusal: the player's folder held
-    // (VLSaveGame::HeldFolderWords) or a record that cannot be read (menu text 362); empty when
-    // neither holds them.
-    static std::wstring HeldWords(const std::vector<std::string>& files);
+    // (VLSaveGame::HeldFolderWords) or a record that cannot be read (menu text 362); else, when
+    // the disk refused their writing for want of room (`error`, Save's), that (VLSaveGame::
+    // NoRoomWords); empty when none of these is the cause.
+    static std::wstring HeldWords(const std::vector<std::string>& files, int error = 0);
     // Whether none of the files is held back (a folder held, a set or a record that holds them).
     static bool AreFree(const std::vector<std::string>& files);
 

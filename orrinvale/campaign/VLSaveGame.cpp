@@ -175,9 +175,11 @@ bool VLSaveGame::AddFiles(KXReplacementSet& set, const Writer& file, const Write
     return thumbnail(set.Add(GetThumbFileName()));
 }
 
-bool VLSaveGame::ReplaceFiles(const Writer& file, const Writer& thumbnail, const Companions& more) {
+bool VLSaveGame::ReplaceFiles(const Writer& file, const Writer& thumbnail, const Companions& more, int* error) {
     KXReplacementSet set(mpOwner->GetSaveGameDirectory());
-    return AddFiles(set, file, thumbnail) && (!more || more(set)) && set.Commit();
+    const bool replaced = AddFiles(set, file, thumbnail) && (!more || more(set)) && set.Commit();
+    if (error != nullptr) *error = replaced ? 0 : set.GetError();
+    return replaced;
 }
 
 bool VLSaveGame::ReadFiles(std::vector<uint8_t>& bytes, std::vector<uint8_t>& thumbnail, bool& bThumbnail) const {
@@ -302,6 +304,12 @@ bool VLSaveGame::CopyFiles(const VLSaveGame* source, const Companions& more) {
                 source->GetFileName().c_str(), GetFileName().c_str());
     SynchronizeWithFile();
     return copied;
+}
+
+std::wstring VLSaveGame::NoRoomWords(int error) {
+    if (error == ENOSPC) return Toolbox::GetMenuText(kDiskFullText);
+    if (error == EDQUOT) return Toolbox::GetMenuText(kQuotaText);
+    return std::wstring();
 }
 
 std::wstring VLSaveGame::HeldFolderWords(const KXOwnFolders::OwnFolder& held) {

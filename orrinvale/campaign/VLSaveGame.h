@@ -78,8 +78,9 @@ public:
     // The save's file and thumbnail replaced by what the writers write, with what `more` adds,
     // as one set (zozorev/core/KXReplacementSet.h): all whole or none. Without a thumbnail
     // writer the old thumbnail is removed with the commit. False after a report when the set is
-    // refused: every file of it is as it was.
-    bool ReplaceFiles(const Writer& file, const Writer& thumbnail, const Companions& more = {});
+    // refused: every file of it is as it was, and `error`, when given, tells why as the system
+    // said it (KXReplacementSet::GetError), 0 when no error tells.
+    bool ReplaceFiles(const Writer& file, const Writer& thumbnail, const Companions& more = {}, int* error = nullptr);
     // The save's file and thumbnail added to a set, written by the writers; without a thumbnail
     // writer the old thumbnail is removed with the set. False when a writer fails.
     bool AddFiles(KXReplacementSet& set, const Writer& file, const Writer& thumbnail) const;
@@ -115,6 +116,13 @@ public:
                               kSharedPlainFolderText = 383;
     // Those words for a player's folder held: which folder, where it leads, why, and what mends it.
     static std::wstring HeldFolderWords(const KXOwnFolders::OwnFolder& held);
+    // The menu texts told after the words of a write refused (a save, a deletion) when the disk
+    // refused it for want of room: the disk full (ENOSPC), the user's quota used up (EDQUOT),
+    // each with what the player can do.
+    static constexpr uint32_t kDiskFullText = 410, kQuotaText = 411;
+    // Those words for the error that refused the write (KXReplacementSet::GetError); empty for
+    // any other error, whose refusal the player cannot mend.
+    static std::wstring NoRoomWords(int error);
     // Whether the save's player's folder is one the game may not act in now (nothing of the save is
     // then read, written or removed), and which.
     bool IsHeld(KXOwnFolders::OwnFolder& held) const;

@@ -219,9 +219,10 @@ public:
     bool WriteSave(uint32_t missionId, VLSaveGame* save, const std::function<bool(KXReplacementSet&)>& more = {},
                    const std::function<void()>& undo = {});
     // A save refused before or while it was written: reported, the message of a refused save (and
-    // the campaign map's announcement), naming the record that stopped it if one did, the entry of
-    // a save game that has no file taken off.
-    void RefuseSave(VLSaveGame* save);
+    // the campaign map's announcement), naming the record that stopped it if one did, else the
+    // disk without room when `error` (why the write was refused, 0 when none was tried) says so
+    // (VLSaveGame::NoRoomWords), the entry of a save game that has no file taken off.
+    void RefuseSave(VLSaveGame* save, int error = 0);
     // A read in place of a save held in memory, as above; the message is the refusal's, since a
     // save in memory is the put-back of a refused load.
     bool Serialize(uint32_t missionId, const VLSaveSnapshot& save);
@@ -266,7 +267,8 @@ public:
     // the profiles file written again); nothing for a save game that has its file.
     void ForgetUnwrittenSave(VLSaveGame* save);
     // The menu text of a refused save, followed by the folder or the record that stopped the last
-    // save refused when one did (kSaveStoppedText, kFolderUnreachedText ...).
+    // save refused when one did (kSaveStoppedText, kFolderUnreachedText ...), or by the disk
+    // without room that refused it (VLSaveGame::kDiskFullText, kQuotaText).
     std::wstring RefusedSaveText(uint32_t text) const;
     bool SerializeForRestart(bool bWrite);
     bool SerializeForElmswold();
@@ -492,9 +494,10 @@ public:
     // The mission's start could not be written as its "Restart" save: the one on the disk is an
     // earlier start's, of this mission or another, and the mission cannot be restarted.
     bool mbRestartRefused = false;
-    // The last save refused was stopped by a player's folder the game may not write in, or by a
-    // record of the save folder that cannot be read: the words that name it and why
-    // (kSaveStoppedText, kFolderUnreachedText ...); empty otherwise.
+    // The last save refused was stopped by a player's folder the game may not write in, by a
+    // record of the save folder that cannot be read, or by a disk without room: the words that
+    // name it and why (kSaveStoppedText, kFolderUnreachedText, VLSaveGame::kDiskFullText ...);
+    // empty otherwise.
     std::wstring mstrSaveStopped;
     // The campaign map shown again after a refused way out announces the refusal.
     bool mbAnnounceOnMap = false;

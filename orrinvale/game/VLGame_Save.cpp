@@ -109,18 +109,20 @@ bool VLGame::WriteSave(uint32_t missionId, VLSaveGame* save, const std::function
     // it: an entry whose file is missing names nothing a load could take, while a file without its
     // entry would be lost to the player and written over. Profiles that cannot be written refuse
     // the save.
-    const bool named = made && (ActiveProfile() == nullptr || VLPlayerProfileManager::mInstance.Save());
+    // Why the write was refused, as the disk said it: this save's, never an earlier one's.
+    int error = 0;
+    const bool named = made && (ActiveProfile() == nullptr || VLPlayerProfileManager::mInstance.Save({}, &error));
     // What Start takes up changes only in the set of the save it then names.
     const VLSaveGame::Companions companions = [&](KXReplacementSet& set) {
         return AddStartFile(set, save) && (!more || more(set));
     };
     const bool result = named && save->ReplaceFiles([&](KXFileReplacement& out) { return written.WriteTo(out); },
                                                     pictured ? VLSaveGame::BytesWriter(thumbnail) : VLSaveGame::Writer(),
-                                                    companions);
+                                                    companions, &error);
     mstrSaveStopped.clear();
     if (!result) {
         if (undo) undo();
-        RefuseSave(save);
+        RefuseSave(save, error);
         return false;
     }
     // The record brought up to date; 11. "Continue" follows; the message.
@@ -151,21 +153,22 @@ std::wstring VLGame::HeldFolderRefusal(uint32_t text) {
     return Toolbox::GetMenuText(text) + L" " + VLSaveGame::HeldFolderWords(held);
 }
 
-void VLGame::RefuseSave(VLSaveGame* save) {
+void VLGame::RefuseSave(VLSaveGame* save, int error) {
     VLSaveSnapshot::Log(kSource, __LINE__, "The save '%s' could not be written: the saves are as they were.",
                         save->GetFileName().c_str());
     // A player's folder the game may not write in, or a record of the save folder that cannot be
     // read, holds back every file of its folder: the player is told which, and why, for nothing
-    // the game does changes it.
+    // the game does changes it. Else a disk without room is told, with what frees it.
     mstrSaveStopped.clear();
     KXOwnFolders::OwnFolder held;
     if (save->IsHeld(held)) mstrSaveStopped = VLSaveGame::HeldFolderWords(held);
     std::string record;
-    int error = 0;
+    int unread = 0;
     for (const std::string& file : {VLPlayerProfileManager::GetProfilesFileName(), save->GetFileName(), save->GetThumbFileName()}) {
-        if (!mstrSaveStopped.empty() || !KXReplacementSet::FindUnreadRecord(file, record, error)) continue;
-        mstrSaveStopped = Toolbox::FillWords(Toolbox::GetMenuText(kSaveStoppedText), {record, std::strerror(error)});
+        if (!mstrSaveStopped.empty() || !KXReplacementSet::FindUnreadRecord(file, record, unread)) continue;
+        mstrSaveStopped = Toolbox::FillWords(Toolbox::GetMenuText(kSaveStoppedText), {record, std::strerror(unread)});
     }
+    if (mstrSaveStopped.empty()) mstrSaveStopped = VLSaveGame::NoRoomWords(error);
     ForgetUnwrittenSave(save);
     const std::wstring text = RefusedSaveText(kSaveRefusedText);
     if (mpCampaignMap != nullptr) mpCampaignMap->SetAnnouncement(text);

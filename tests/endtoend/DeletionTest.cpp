@@ -2,19 +2,21 @@
 // (tests/endtoend/deletion/) over the player and quick saves of a first run
 // (tests/endtoend/save/quick-saves.txt), and checked by the notices the world states catch and
 // the files the runs leave:
-// - the Load window's Delete of a save while every write is refused (a full disk), or while a
-//   record of the player's own that he cannot read holds his folder: the save's files and its
-//   entry are kept, and the notice says so, and why where that is known;
+// - the Load window's Delete of a save while every write is refused (a full disk, which the notice
+//   names with what the player can do), or while a record of the player's own that he cannot read
+//   holds his folder: the save's files and its entry are kept, and the notice says so, and why;
 // - the choose-a-player window's Delete of a player whose folder the game does not act in (one
 //   every user may write in): he is kept, every file of his as it was, and told why; of a player
 //   whose folder holds a file of his own beside the game's: he and his saves go, the file and the
-//   folder stay, and the notice names them; of one whose folder holds a save of the game's that
-//   his profile does not list: it goes with the rest, and so does the folder;
+//   folder stay, and the notice names them; the same with a folder of the player's at the profiles'
+//   record's name, which blocks neither the new player nor the deletion and stays as he made it;
+//   of one whose folder holds a save of the game's that his profile does not list: it goes with
+//   the rest, and so does the folder;
 // - that Delete stopped at a step (the disk stops as a program stopped there), then a start: the
 //   player is whole, or gone with his folder, nothing of the deletion half left;
-// - the choose-a-player window's Delete at 640 x 480 of a player whose folder is his own link to a disk not plugged in, its
-//   target 95 characters long: he is kept, and the notice is told whole, to its advice, the target
-//   shortened in its middle.
+// - the choose-a-player window's Delete at 640 x 480 of a player whose folder is his own link to a
+//   disk not plugged in, its target 95 characters long: he is kept, and the notice is told whole,
+//   to its advice, the target shortened in its middle.
 #include <gtest/gtest.h>
 
 #include <unistd.h>
@@ -88,7 +90,7 @@ TEST(Deletion, ASaveTheDiskRefusesToDeleteIsKeptWithItsEntryAndTheNoticeSaysSo) 
         bool mbRecord;
         std::string mstrTold;
     };
-    for (const Row& row : {Row{"every write refused", false, kept},
+    for (const Row& row : {Row{"every write refused", false, kept + " " + zrtest::kFullDiskWords},
                            Row{"a record he cannot read", true,
                                kept + " " + record +
                                    " cannot be read (Permission denied): make it readable, or remove it, and the game "
@@ -136,40 +138,48 @@ TEST(Deletion, ASaveTheDiskRefusesToDeleteIsKeptWithItsEntryAndTheNoticeSaysSo) 
 // holding notes of his own, he goes with every save of his, his notes and his folder stay, and the
 // notice names them; his folder holding a save of the game's that his profile does not list (its
 // entry lost, or the file brought from another copy of the game), it goes with the rest, and so
-// does his folder, with nothing to tell. Either way ann is played next.
+// does his folder, with nothing to tell. Either way ann is played next. A folder of the player's at
+// the profiles' record's name blocks neither ann nor his deletion: the profiles name ann and no
+// longer him, the folder stays as he made it, and the log tells it.
 TEST(Deletion, APlayerWhoseFolderIsHeldIsKeptAndOneWithFilesOfHisOwnLeavesThem) {
     std::string player;
     zrtest::ProgramRun first;
     ASSERT_NO_FATAL_FAILURE(FirstPlayer(first, player));
     const std::string folder = "Data/Savegame/" + player;
-    enum class Case { kHeld, kNotes, kUnlisted };
+    const std::string record = "Data/Savegame/.Profiles.commit";
+    enum class Case { kHeld, kNotes, kRecordFolder, kUnlisted };
     struct Row {
         const char* mpCase;
         Case meCase;
         std::string mstrTold;
     };
+    const std::string notes = "The player is forgotten and every saved game of theirs deleted. Their folder " + folder +
+                              " is kept for the files in it that the game did not write: notes.txt.";
     for (const Row& row :
          {Row{"his folder every user may write in", Case::kHeld,
               "This player could not be forgotten: the player and every saved game of theirs are kept. " + folder +
                   " is a folder other users may write in: the game does not use it until only you may (in the game's folder: "
                   "chmod go-w " + folder + ")."},
-          Row{"his folder holding his notes", Case::kNotes,
-              "The player is forgotten and every saved game of theirs deleted. Their folder " + folder +
-                  " is kept for the files in it that the game did not write: notes.txt."},
+          Row{"his folder holding his notes", Case::kNotes, notes},
+          Row{"his notes, a folder at the profiles' record's name", Case::kRecordFolder, notes},
           Row{"his folder holding a save his profile does not list", Case::kUnlisted, ""}}) {
         SCOPED_TRACE(row.mpCase);
         const bool held = row.meCase == Case::kHeld;
-        const fs::path game = fs::absolute(held ? "held" : row.meCase == Case::kNotes ? "notes" : "unlisted");
+        const fs::path game = fs::absolute(held                             ? "held"
+                                           : row.meCase == Case::kNotes       ? "notes"
+                                           : row.meCase == Case::kRecordFolder ? "record-folder"
+                                                                               : "unlisted");
         zrtest::CopyFolder(first.mFolder, game);
         if (held) {
             fs::permissions(game / folder, fs::perms::all);
-        } else if (row.meCase == Case::kNotes) {
-            zrtest::WriteText(game / folder / "notes.txt", "the sheriff's men by the mill");
-        } else {
+        } else if (row.meCase == Case::kUnlisted) {
             fs::copy_file(game / folder / "QuickSave", game / folder / "Savegame_000");
             fs::copy_file(game / folder / "QuickSave_t", game / folder / "Savegame_000_t");
             ASSERT_FALSE(zrtest::ListsSave(game / "Data/Savegame/Profiles", "Savegame_000"));
+        } else {
+            zrtest::WriteText(game / folder / "notes.txt", "the sheriff's men by the mill");
         }
+        if (row.meCase == Case::kRecordFolder) zrtest::WriteText(game / record / "mine.txt", "kept by hand");
         const auto before = Files(game / folder);
 
         const zrtest::ProgramRun run = zrtest::RunProgram(game, Scripts() / "delete-player.txt", "7");
@@ -180,6 +190,19 @@ TEST(Deletion, APlayerWhoseFolderIsHeldIsKeptAndOneWithFilesOfHisOwnLeavesThem) 
         ASSERT_TRUE(told.mbRead);
         EXPECT_EQ(Told(told), row.mstrTold);
         EXPECT_EQ(zrtest::ListsSave(game / "Data/Savegame/Profiles", "QuickSave"), held);
+        EXPECT_TRUE(zrtest::NamesPlayer(game / "Data/Savegame/Profiles", "ann"));
+        EXPECT_EQ(zrtest::NamesPlayer(game / "Data/Savegame/Profiles", "rob"), held);
+        if (row.meCase == Case::kRecordFolder) {
+            const std::string mine = "kept by hand";
+            EXPECT_EQ(Files(game / record), (std::map<std::string, std::vector<uint8_t>>{
+                                                {(game / record / "mine.txt").string(), {mine.begin(), mine.end()}}}));
+            const std::string log = zrtest::ReadText(game / "zozorev.log");
+            EXPECT_NE(log.find("'" + record + "' bears a record's name but is a folder, which the game never writes; it is "
+                               "left as it lies, and the set is recorded under another name."),
+                      std::string::npos)
+                << zrtest::LogTail(log);
+            EXPECT_EQ(zrtest::UnfinishedFiles(game / "Data/Savegame"), std::vector<std::string>{(game / record).string()});
+        }
         if (held) {
             EXPECT_EQ(Files(game / folder), before);
             continue;
@@ -188,9 +211,9 @@ TEST(Deletion, APlayerWhoseFolderIsHeldIsKeptAndOneWithFilesOfHisOwnLeavesThem) 
             EXPECT_FALSE(fs::exists(fs::symlink_status(game / folder)));
             continue;
         }
-        const std::string notes = "the sheriff's men by the mill";
+        const std::string kept = "the sheriff's men by the mill";
         const std::map<std::string, std::vector<uint8_t>> left = {
-            {(game / folder / "notes.txt").string(), std::vector<uint8_t>(notes.begin(), notes.end())}};
+            {(game / folder / "notes.txt").string(), std::vector<uint8_t>(kept.begin(), kept.end())}};
         EXPECT_EQ(Files(game / folder), left);
     }
 }

@@ -2,22 +2,23 @@
 // fresh copies of the game folder with one seed, and checked by the world states the scripts write
 // and the files the runs leave: the refused quick save leaves the first one whole, which the quick
 // load brings back, and rotates nothing; a quick save whose rename is refused keeps both quick
-// saves, which F12 and Left Shift+F12 load; the player is told; no temporary file is left, and
-// those that an earlier run stopped mid-write left are cleared at the start. Quit game whose
-// "Continue" the disk refuses keeps the player in the mission, told so; Quit game again leaves
-// without it, and once the disk takes the save, Start resumes the world as it was left. A second
-// copy of the game started on the folder of a running one ends at once and touches none of its
-// files, whatever its user's rights on the lock file. On a file system without locks every save
-// is written. The previous quick save survives a rotation left to the next start (the player's
-// folder a link to one elsewhere too) and a damaged or too short quick save, and a quick save the
-// disk refuses over an old or damaged one changes nothing. A record of the save folder that the
-// player cannot read is named by the refused save's message, and stops no other player's saves.
-// An older version's quick save (without its checksum record) becomes the previous quick save at
-// F11 when F12 loaded it whole or when the previous one is no save the game has checked; over a
-// checked previous one it is kept beside, and so is a cut one, the previous one staying for Left
-// Shift+F12. F11 reads nothing of it over the running game, which plays on as over a sealed one.
-// A cut one over a previous quick save the player cannot read is kept beside too, that one staying
-// as it lies, which F11 says with why, and which Left Shift+F12 loads once it can be read.
+// saves, which F12 and Left Shift+F12 load; the player is told, a full disk named with what he can
+// do; no temporary file is left, and those that an earlier run stopped mid-write left are cleared
+// at the start. Quit game whose "Continue" the disk refuses keeps the player in the mission, told
+// so; Quit game again leaves without it, and once the disk takes the save, Start resumes the world
+// as it was left. A second copy of the game started on the folder of a running one ends at once and
+// touches none of its files, whatever its user's rights on the lock file. On a file system without
+// locks every save is written. The previous quick save survives a rotation left to the next start
+// (the player's folder a link to one elsewhere too) and a damaged or too short quick save, and a
+// quick save the disk refuses over an old or damaged one changes nothing. A record of the save
+// folder that the player cannot read is named by the refused save's message, and stops no other
+// player's saves. An older version's quick save (without its checksum record) becomes the previous
+// quick save at F11 when F12 loaded it whole or when the previous one is no save the game has
+// checked; over a checked previous one it is kept beside, and so is a cut one, the previous one
+// staying for Left Shift+F12. F11 reads nothing of it over the running game, which plays on as over
+// a sealed one. A cut one over a previous quick save the player cannot read is kept beside too,
+// that one staying as it lies, which F11 says with why, and which Left Shift+F12 loads once it can
+// be read.
 #include <gtest/gtest.h>
 
 #include <signal.h>
@@ -83,6 +84,10 @@ TEST(Save, AQuickSaveTheDiskRefusesLeavesTheFirstOneWholeAndTheQuickLoadBringsIt
         ASSERT_TRUE(state->mbMission);
         ASSERT_NE(state->Hero(), nullptr);
     }
+    // The refusal names the full disk.
+    ASSERT_FALSE(refused.mvecMessage.empty());
+    EXPECT_EQ(refused.mvecMessage[0],
+              std::string("The game could not be saved: the saved games are as they were. ") + zrtest::kFullDiskWords);
     // The hero walked between the two saves.
     EXPECT_GT(refused.mulFrame, saved.mulFrame + 150);
     EXPECT_GT(refused.Hero()->DistanceTo(*saved.Hero()), 30.0f);
@@ -632,7 +637,8 @@ TEST(QuickSaveNextStart, AQuickSaveTheDiskRefusesOverAnOldOrDamagedOneChangesNot
             ASSERT_TRUE(states[name].mbRead && states[name].mbMission) << name;
         }
         ASSERT_FALSE(states["refused"].mvecMessage.empty());
-        EXPECT_EQ(states["refused"].mvecMessage[0], "The game could not be saved: the saved games are as they were.");
+        EXPECT_EQ(states["refused"].mvecMessage[0],
+                  std::string("The game could not be saved: the saved games are as they were. ") + zrtest::kFullDiskWords);
         if (row.mbLoads) {
             // The same load, played by the same steps: the same frame, before the refused save's.
             EXPECT_LE(states["before"].mulFrame, second.mulFrame + 3);
@@ -674,7 +680,8 @@ TEST(RefusedQuit, KeepsTheMissionRunningAndSaysSoAndQuitAgainLeavesWithoutTheSav
         ASSERT_TRUE(mission->mbMission);
         ASSERT_NE(mission->Hero(), nullptr);
     }
-    const std::vector<std::string> told = {"The game could not be saved: Quit game again to leave without saving."};
+    const std::vector<std::string> told = {std::string("The game could not be saved: Quit game again to leave without saving. ") +
+                                           zrtest::kFullDiskWords};
     // The first refused quit: the mission goes on, the hero having walked on since the quick save,
     // and the foot of the map says so.
     EXPECT_GT(stayed.mulFrame, saved.mulFrame + 150);

@@ -422,7 +422,9 @@ void ExpectTheJourney(const std::string& name, Journey& journey) {
         // The mission said on its first frame that its start could not be saved.
         const zrtest::WorldState& refused = journey.State("refused");
         ASSERT_TRUE(refused.mbRead);
-        EXPECT_EQ(refused.mvecMessage, (std::vector<std::string>{"The start of this mission could not be saved: it cannot be restarted."}));
+        EXPECT_EQ(refused.mvecMessage, (std::vector<std::string>{std::string("The start of this mission could not be saved: it "
+                                                                             "cannot be restarted. ") +
+                                                                 zrtest::kFullDiskWords}));
         // Its debriefing's Restart is off: a click leaves the lost debriefing over the world as it stood.
         ExpectLost(journey.State("restart-before"), kHero);
         const zrtest::WorldState& restart = journey.State("restart-after");

@@ -142,6 +142,17 @@ bool ListsSave(const fs::path& profiles, const std::string& leaf) {
     return std::string(bytes.begin(), bytes.end()).find(entry) != std::string::npos;
 }
 
+bool NamesPlayer(const fs::path& profiles, const std::string& name) {
+    const std::vector<uint8_t> bytes = ReadBytes(profiles);
+    std::string entry;
+    for (int i = 0; i < 4; ++i) entry.push_back(static_cast<char>((name.size() >> (8 * i)) & 0xff));
+    for (const char letter : name) {
+        entry.push_back(letter);
+        entry.push_back('\0');
+    }
+    return std::string(bytes.begin(), bytes.end()).find(entry) != std::string::npos;
+}
+
 float HumanState::DistanceTo(const HumanState& other) const {
     const float dx = static_cast<float>(other.mlX - mlX);
     const float dy = static_cast<float>(other.mlY - mlY);

@@ -48,6 +48,10 @@ ProgramRun PlayProgram(const std::filesystem::path& game, const std::filesystem:
                        const std::string& videoDriver = std::string(), uint32_t seconds = 0,
                        const std::string& arguments = "-NOFULLSCREEN");
 
+// The words that follow those of a save or a deletion the disk refused for want of room (the
+// script's `disk refuse`, as a full disk): what it is, and what the player can do.
+constexpr const char* kFullDiskWords = "The disk is full: free some room on the disk of the saved games and try again.";
+
 // The name of the script's copy in the run folder of a program started by a runner (RunProgram).
 constexpr const char* kRunnerScript = "input-script.txt";
 
@@ -76,6 +80,9 @@ std::filesystem::path QuickSaveFolder(const std::filesystem::path& game);
 // Whether a profiles file (the save folder's "Profiles" or a player's "Player") lists the save
 // `leaf`: its entry's file and thumbnail names, each after its 16-bit length.
 bool ListsSave(const std::filesystem::path& profiles, const std::string& leaf);
+// Whether a profiles file names the player `name` (plain letters): its 32-bit length, then each
+// character in 16 bits, as the profile's record holds it.
+bool NamesPlayer(const std::filesystem::path& profiles, const std::string& name);
 
 // A human of a world state.
 struct HumanState {

@@ -139,6 +139,8 @@ bool KXFileReplacement::IsRefused(FaultKind kind, const std::string& path) {
     return gFault.meKind == kind && FaultNames(path, path);
 }
 
+int KXFileReplacement::FaultError(int own) { return gFault.miError != 0 ? gFault.miError : own; }
+
 bool KXFileReplacement::IsStopped() { return gStopped; }
 
 bool KXFileReplacement::IsDiskSynced() { return gDiskSync; }
@@ -153,6 +155,7 @@ bool KXFileReplacement::Fail(const char* what, int error) {
     if (miDescriptor >= 0) close(miDescriptor);
     miDescriptor = -1;
     mbFailed = true;
+    miError = error;
     // A program stopped mid-write removes nothing.
     if (!gStopped && !mstrTemporary.empty()) unlinkat(miFolder, mstrTemporaryName.c_str(), 0);
     KXError(false, kSource, __LINE__, "The file '%s' could not be written (%s: %s); it is left as it was.",
@@ -183,16 +186,17 @@ bool KXFileReplacement::Open() {
         mstrTarget = mstrPath;
         mstrTargetName = place.GetLeaf();
     } else {
-        mstrTarget = FinalTarget(mstrPath);
+        mstrTarget = mbAsNamed ? mstrPath : FinalTarget(mstrPath);
         mstrTargetName = mstrTarget;
     }
+    const bool followed = !mbInSaveFolder && !mbAsNamed;
     struct stat old;
     // A loop of links has no file to replace.
-    if (!mbInSaveFolder && fstatat(miFolder, mstrTargetName.c_str(), &old, AT_SYMLINK_NOFOLLOW) == 0 && S_ISLNK(old.st_mode))
+    if (followed && fstatat(miFolder, mstrTargetName.c_str(), &old, AT_SYMLINK_NOFOLLOW) == 0 && S_ISLNK(old.st_mode))
         return Fail("create", ELOOP);
     // The permissions of the file replaced, but for others' right to write it: a file the game
     // writes is written by its user alone.
-    const bool keepMode = fstatat(miFolder, mstrTargetName.c_str(), &old, mbInSaveFolder ? AT_SYMLINK_NOFOLLOW : 0) == 0 &&
+    const bool keepMode = fstatat(miFolder, mstrTargetName.c_str(), &old, followed ? 0 : AT_SYMLINK_NOFOLLOW) == 0 &&
                           S_ISREG(old.st_mode);
     const std::string folderPath = FolderOf(mstrTarget);
     const std::string prefix = folderPath == "." ? std::string() : folderPath == "/" ? "/" : folderPath + "/";
@@ -262,8 +266,9 @@ bool KXFileReplacement::Write(const void* data, size_t size) {
         if (mlWritten >= 0) gWrittenFiles[static_cast<size_t>(mlWritten)].mullBytes += static_cast<uint64_t>(written);
         if (MatchesFault()) gFaultBytes += static_cast<uint64_t>(written);
         if (refused && static_cast<size_t>(written) == step) {
+            // A full disk; a program stopped there says nothing of the disk.
             if (gFault.meKind == FaultKind::kStop) gStopped = true;
-            return Fail("write", ENOSPC);
+            return Fail("write", FaultError(gStopped ? EIO : ENOSPC));
         }
     }
     return true;
@@ -274,11 +279,11 @@ bool KXFileReplacement::Flush() {
     if (mbFailed || mbCommitted) return false;
     if (gStopped) return mbFailed = true, false;
     if (!Open()) return false;
-    if (MatchesFault() && gFault.meKind == FaultKind::kFlush) return Fail("flush", EIO);
+    if (MatchesFault() && gFault.meKind == FaultKind::kFlush) return Fail("flush", FaultError(EIO));
     // Stopped after the last byte, before the flush.
     if (MatchesFault() && gFault.meKind == FaultKind::kStop && gFaultBytes >= gFault.mullByte) {
         gStopped = true;
-        return Fail("flush", EIO);
+        return Fail("flush", FaultError(EIO));
     }
     if (gDiskSync && fsync(miDescriptor) != 0) return Fail("flush", errno);
     mbFlushed = true;
@@ -287,7 +292,7 @@ bool KXFileReplacement::Flush() {
 
 int KXFileReplacement::Place(bool bExclusive) {
     if (StopsBefore(MatchesFault())) return EIO;
-    if (MatchesFault() && gFault.meKind == FaultKind::kRename) return EIO;
+    if (MatchesFault() && gFault.meKind == FaultKind::kRename) return FaultError(EIO);
     const char* const temporary = mstrTemporaryName.c_str();
     const char* const target = mstrTargetName.c_str();
     if (bExclusive) {
@@ -333,6 +338,15 @@ int KXFileReplacement::SyncPlace() const {
 
 int KXFileReplacement::RemovePlaced() const {
     return unlinkat(miFolder, mstrTargetName.c_str(), 0) == 0 ? 0 : errno;
+}
+
+void KXFileReplacement::NameTarget(const std::string& path) {
+    mstrTarget = path;
+    mstrTargetName = miFolder >= 0 ? LeafOf(path) : path;
+}
+
+int KXFileReplacement::GetTargetStatus(struct stat& status) const {
+    return fstatat(miFolder, mstrTargetName.c_str(), &status, AT_SYMLINK_NOFOLLOW) == 0 ? 0 : errno;
 }
 
 bool KXFileReplacement::GetPlace(struct stat& folder) const { return miFolder >= 0 && fstat(miFolder, &folder) == 0; }

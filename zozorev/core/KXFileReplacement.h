@@ -1,21 +1,25 @@
 // Every file the game writes is replaced whole or not at all. Its new content is written in full
 // to a temporary file beside it, flushed to the disk, then renamed over the old one, and the
 // folder flushed after the rename. A write that fails leaves the old file as it was and removes
-// its temporary file, after a non-fatal report; a temporary file left by a program stopped
-// mid-write is never read (no reader opens it, and the folders' listers skip names that begin
-// with '.') and is cleared at the next start (ClearTemporaries).
+// its temporary file, after a non-fatal report, and keeps why (GetError: a full disk ...) for the
+// words of the refusal; a temporary file left by a program stopped mid-write is never read (no
+// reader opens it, and the folders' listers skip names that begin with '.') and is cleared at the
+// next start (ClearTemporaries).
 //
 // A temporary file is named ".<leaf>.<process>.<count>.writing" (the process id and a count of
-// this run, eight hexadecimal digits each), made anew (never over another file) and locked
+// this run, eight hexadecimal digits each), made anew (never over another file: a name that
+// anything bears, a folder, a link or a FIFO included, is passed by for the next count) and locked
 // (flock) by its writer while it exists: two programs writing one file each write their own, and
-// a start clears only the temporary files no running program holds. On a file system without
-// locks the file is written unlocked, and a start clears those whose writing process no longer
-// runs on this machine. A new file is made writable by its user alone (0644 at most, whatever
-// the file mask); a replaced file keeps its permissions, but for any right of others to write it.
+// a start clears only the temporary files no running program holds (plain files only: anything
+// else by such a name is left as it lies). On a file system without locks the file is written
+// unlocked, and a start clears those whose writing process no longer runs on this machine. A new
+// file is made writable by its user alone (0644 at most, whatever the file mask); a replaced file
+// keeps its permissions, but for any right of others to write it.
 // A file that is a symbolic link is followed to its final target, which is replaced in its own
 // folder (the link stays a link), but in the save folder and the players' folders
 // (zozorev/core/KXOwnFolders.h): there every file is written through the folder opened and
-// checked, by its own name, and a link in its place is replaced as the file.
+// checked, by its own name, and a link in its place is replaced as the file. A set's record
+// follows no link anywhere: it lies in its set's very folder.
 //
 // One object is one replacement: Write appends to the temporary file, Flush puts it on the disk,
 // Commit renames it over the file. Files that belong together are replaced through one
@@ -64,6 +68,9 @@ public:
     void Abandon();
 
     bool IsFailed() const { return mbFailed; }
+    // Why the replacement failed (the system's error of its write, flush or rename: ENOSPC for a
+    // full disk ...); 0 while it has not, or when it was abandoned.
+    int GetError() const { return miError; }
     bool IsCommitted() const { return mbCommitted; }
     // The path as given, with '/' for '\'.
     const std::string& GetPath() const { return mstrPath; }
@@ -111,16 +118,20 @@ public:
     // it, and from then on nothing is written, renamed or removed until the fault is reset; kRead
     // refuses the reading of those files where a start reads what it wrote (a set's record);
     // kRemove refuses the removal of those files by a set (at the next start too) or by a
-    // player's deletion (his folder's own when every file is refused), as a failing disk. kStopStep stops the program before the rename or removal `mullByte` of those files
-    // (counted from 0: the renames that put files in place, a set's record among them, and the
-    // removals of a set or of a player's folder, the folder itself included), as a program
-    // stopped there would: that step and every one after it is not done, and from then on nothing
-    // is written either until the fault is reset.
+    // player's deletion (his folder's own when every file is refused), as a failing disk. kStopStep
+    // stops the program before the rename or removal `mullByte` of those files (counted from 0: the
+    // renames that put files in place, a set's record among them, and the removals of a set or of a
+    // player's folder, the folder itself included), as a program stopped there would: that step and
+    // every one after it is not done, and from then on nothing is written either until the fault is
+    // reset.
+    // The error each refusal gives is `miError` when set, else the kind's own: ENOSPC for kWrite,
+    // EIO for the others (EDQUOT stands for a quota used up, EIO for a failing disk).
     enum class FaultKind { kNone, kWrite, kFlush, kRename, kStop, kRead, kRemove, kStopStep };
     struct Fault {
         FaultKind meKind = FaultKind::kNone;
         uint64_t mullByte = 0;
         std::string mstrFile;
+        int miError = 0;
     };
     static void SetFault(const Fault& fault);
     // Test seam: whether the flushes reach the disk (fsync); the faults above stand for their
@@ -142,6 +153,8 @@ public:
     static bool IsRefused(FaultKind kind, const std::string& path);
     // Whether the program has stopped (kStop, kStopStep) since the fault was set.
     static bool IsStopped();
+    // The error the fault gives for a refusal whose own error is `own` (Fault::miError).
+    static int FaultError(int own);
     // Test seam: no fault, the counts at 0, the flushes reaching the disk, the locks as the file
     // system gives them, no set of this run left to put in place, no own folders.
     static void ResetStatics();
@@ -155,7 +168,11 @@ private:
     // The rename of a flushed file over its target, nothing removed when it fails: 0 or the
     // error. `bExclusive` refuses to take the place of a file that is there (EEXIST).
     int Place(bool bExclusive = false);
-    // Whether the fault seam refuses this kind of operation on the file at `path`.
+    // The file made to take the name `path` in the folder it is written in, a link there never
+    // followed (a set's record put in place under another name): Place then renames over that name.
+    void NameTarget(const std::string& path);
+    // The status of what bears the target's name (lstat): 0 or the error.
+    int GetTargetStatus(struct stat& status) const;
     // Lets the temporary file go to a set's record, which puts it in place: closed, kept.
     void Keep();
     // The folder of the file put in place flushed to the disk: 0 or the error.
@@ -175,6 +192,10 @@ private:
     int miFolder = kByPath;
     // Written through the save folder or a player's folder: no link there is followed.
     bool mbInSaveFolder = false;
+    // A link at the path is never followed, wherever it lies (a set's record, which lies in its
+    // very folder); set before the first Write.
+    bool mbAsNamed = false;
+    int miError = 0;
     std::string mstrTargetName;
     std::string mstrTemporaryName;
     int miDescriptor = -1;

@@ -290,16 +290,21 @@ struct Found {
 };
 using WalkVisitor = std::function<void(const Found& where, int folder, const std::string& path, const std::string& leaf,
                                        const struct stat& status)>;
+// A folder a walk found among the files (its path and leaf).
+using FolderVisitor = std::function<void(const std::string& path, const std::string& leaf)>;
 
-// ForEachFile's walk, telling where each file lies.
-void Walk(const std::string& top, bool bSubfolders, const WalkVisitor& visit) {
+// ForEachFile's walk, telling where each file lies; `folders`, when given, is told the folders
+// that lie among the files walked (those of the folder asked for, and of the subfolders walked).
+void Walk(const std::string& top, bool bSubfolders, const WalkVisitor& visit, const FolderVisitor& folders = nullptr) {
     const int folder = OpenFolder(top);
     if (folder < 0) return;
     std::vector<std::string> subfolders;
     ListFolder(
         folder, [&](const std::string& leaf, const struct stat& status) { visit(Found(), folder, top + "/" + leaf, leaf, status); },
         [&](const std::string& leaf, const struct stat& status) {
-            if (bSubfolders && S_ISDIR(status.st_mode)) subfolders.push_back(leaf);
+            if (!S_ISDIR(status.st_mode)) return;
+            if (folders) folders(top + "/" + leaf, leaf);
+            if (bSubfolders) subfolders.push_back(leaf);
         });
     std::sort(subfolders.begin(), subfolders.end());
     for (const std::string& leaf : subfolders) {
@@ -312,7 +317,9 @@ void Walk(const std::string& top, bool bSubfolders, const WalkVisitor& visit) {
             const std::string path = top + "/" + leaf;
             ListFolder(
                 sub, [&](const std::string& name, const struct stat& file) { visit(where, sub, path + "/" + name, name, file); },
-                nullptr);
+                [&](const std::string& name, const struct stat& found) {
+                    if (folders && S_ISDIR(found.st_mode)) folders(path + "/" + name, name);
+                });
         }
         close(sub);
     }
@@ -325,19 +332,38 @@ bool IsGone(int error) { return error == ENOENT; }
 bool IsOutside(int error) { return error == ELOOP || error == ENOTDIR; }
 
 // What finishing a record came to: done (or nothing to do), removed unread as damaged, refused or
-// no record of the game's, held by a running program, left with files still to put in place, not
-// read (its files unknown), or its folder not found again.
-enum class Finish { kDone, kRemoved, kHeld, kLeft, kUnread, kUnreached };
+// no record of the game's, no record there at all (what bears its name, a folder or what could not
+// be removed, left as it lies), held by a running program, left with files still to put in place,
+// not read (its files unknown), or its folder not found again.
+enum class Finish { kDone, kRemoved, kPassed, kHeld, kLeft, kUnread, kUnreached };
+
+// What bears a record's name but is none, in the log's words.
+const char* NoRecordKind(const struct stat& status) {
+    if (S_ISDIR(status.st_mode)) return "a folder";
+    if (S_ISLNK(status.st_mode)) return "a link";
+    if (S_ISFIFO(status.st_mode)) return "a FIFO";
+    if (S_ISCHR(status.st_mode) || S_ISBLK(status.st_mode)) return "a device";
+    if (S_ISSOCK(status.st_mode)) return "a socket";
+    return "another user's file";
+}
 
 // Whether a record found is one this user's game wrote: a plain file of his. Anything else by
 // that name (a link, a FIFO, a file another user gave him) is none of the game's records: whatever
 // it says, it is never carried out.
 bool IsOwnRecord(const struct stat& status) { return S_ISREG(status.st_mode) && status.st_uid == geteuid(); }
 
+// A folder found by a record's name: never one of the game's, left as it lies.
+void TellFolderAtRecord(const std::string& path) {
+    KXWarning(KXReplacementSet::kSource, __LINE__,
+              "'%s' bears a record's name but is a folder, which the game never writes; it is left as it lies, and the "
+              "sets of that name are recorded under another.",
+              path.c_str());
+}
+
 // The bytes of a record read whole; false with the error when a read fails.
 bool ReadRecord(int descriptor, const std::string& record, std::vector<uint8_t>& bytes, int& error) {
     if (KXFileReplacement::IsRefused(KXFileReplacement::FaultKind::kRead, record)) {
-        error = EIO;
+        error = KXFileReplacement::FaultError(EIO);
         return false;
     }
     uint8_t buffer[4096];
@@ -383,24 +409,36 @@ Finish FinishRecord(const Location& where, std::vector<std::string>& leftFiles, 
         ~Closer() { close(miDescriptor); }
     } closeHome{home};
     // Removed as a damaged record is, never opened as a file (a FIFO is not waited on) nor
-    // followed: the name is free for the next set.
-    const auto foreign = [&] {
+    // followed: the name is free for the next set. A folder (the user's, never the game's) is
+    // left as it lies, and so is what cannot be removed: nothing it holds or says is done, and the
+    // sets of that name are recorded under another (Commit).
+    const auto foreign = [&](const struct stat& status) {
+        if (S_ISDIR(status.st_mode)) {
+            TellFolderAtRecord(record);
+            return Finish::kPassed;
+        }
+        if (unlinkat(home, leaf.c_str(), 0) != 0) {
+            KXWarning(KXReplacementSet::kSource, __LINE__,
+                      "The record '%s' is no plain file of this user's and could not be removed (%s); it is left as it "
+                      "lies, and nothing it names is done.",
+                      record.c_str(), std::strerror(errno));
+            return Finish::kPassed;
+        }
         KXWarning(KXReplacementSet::kSource, __LINE__,
                   "The record '%s' is no plain file of this user's; it is removed unread, and nothing it names is done.",
                   record.c_str());
-        unlinkat(home, leaf.c_str(), 0);
         return Finish::kRemoved;
     };
     struct stat lying;
     if (fstatat(home, leaf.c_str(), &lying, AT_SYMLINK_NOFOLLOW) != 0)
         return errno == ENOENT ? Finish::kDone : unread("opened", errno);
-    if (!IsOwnRecord(lying)) return foreign();
+    if (!IsOwnRecord(lying)) return foreign(lying);
     const int descriptor = openat(home, leaf.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK);
     if (descriptor < 0) return errno == ENOENT ? Finish::kDone : unread("opened", errno);
     Closer closeRecord{descriptor};
     // Whatever took the name meanwhile.
     if (fstat(descriptor, &lying) != 0) return unread("opened", errno);
-    if (!IsOwnRecord(lying)) return foreign();
+    if (!IsOwnRecord(lying)) return foreign(lying);
     // A running program's set is its own to finish; on a file system without locks, there is no
     // telling, and the start finishes it.
     if (KXFileLock::IsHeldElsewhere(KXFileLock::TryExclusive(descriptor))) return Finish::kHeld;
@@ -460,14 +498,15 @@ Finish FinishRecord(const Location& where, std::vector<std::string>& leftFiles, 
             continue;
         }
         int failure = place < 0 ? why : 0;
+        using Kind = KXFileReplacement::FaultKind;
         if (failure == 0 && step.mbRename) {
-            failure = KXFileReplacement::IsRefused(KXFileReplacement::FaultKind::kRename, file) ? EIO
+            failure = KXFileReplacement::IsRefused(Kind::kRename, file) ? KXFileReplacement::FaultError(EIO)
                       : renameat(place, SetLeafOf(step.mstrTemporary).c_str(), place, fileLeaf.c_str()) == 0 ? 0
                                                                                                               : errno;
         } else if (failure == 0) {
-            failure = KXFileReplacement::IsRefused(KXFileReplacement::FaultKind::kRemove, file) ? EIO
-                      : unlinkat(place, fileLeaf.c_str(), 0) == 0 || errno == ENOENT              ? 0
-                                                                                                  : errno;
+            failure = KXFileReplacement::IsRefused(Kind::kRemove, file) ? KXFileReplacement::FaultError(EIO)
+                      : unlinkat(place, fileLeaf.c_str(), 0) == 0 || errno == ENOENT ? 0
+                                                                                     : errno;
         }
         if (failure != 0) {
             KXWarning(KXReplacementSet::kSource, __LINE__,
@@ -502,6 +541,13 @@ Location LocationOf(const std::string& record, bool bThrough, const struct stat&
     return {record, top, SetLeafOf(SetFolderOf(record)), true, folder.st_dev, folder.st_ino};
 }
 
+// The names a set's record may take: ".<leaf>.commit", then ".<leaf>.1.commit", ".<leaf>.2.commit" ...
+constexpr uint32_t kRecordNames = 64;
+
+std::string RecordName(const std::string& stem, uint32_t n) {
+    return stem + (n == 0 ? std::string() : "." + std::to_string(n)) + KXReplacementSet::kRecordSuffix;
+}
+
 }  // namespace
 
 KXReplacementSet::KXReplacementSet(const std::string& folder) : mstrFolder(folder) {
@@ -522,6 +568,33 @@ void KXReplacementSet::Remove(const std::string& path) {
     std::string slashed = path;
     std::replace(slashed.begin(), slashed.end(), '\\', '/');
     mvecRemovals.push_back(slashed);
+}
+
+// What bears a name but is no plain file of this user's (none of the game's records) is left as
+// it lies, told in the log, and the next name is tried; a plain file of his by that name (a set
+// left to finish, or a running program's) refuses the set.
+int KXReplacementSet::PlaceRecord(KXFileReplacement& written, const std::string& stem, std::string& name) {
+    for (uint32_t n = 0; n < kRecordNames; ++n) {
+        name = RecordName(stem, n);
+        written.NameTarget(name);
+        const int error = written.Place(true);
+        struct stat there;
+        if (error != EEXIST || written.GetTargetStatus(there) != 0) return error;
+        if (IsOwnRecord(there)) return error;
+        KXWarning(kSource, __LINE__,
+                  "'%s' bears a record's name but is %s, which the game never writes; it is left as it lies, and the set "
+                  "is recorded under another name.",
+                  name.c_str(), NoRecordKind(there));
+    }
+    KXError(false, kSource, __LINE__, "Every name of the record '%s' is taken.", RecordName(stem, 0).c_str());
+    return EEXIST;
+}
+
+int KXReplacementSet::GetError() const {
+    if (miError != 0 || mbCommitted) return miError;
+    for (const auto& file : mvecFiles)
+        if (file->GetError() != 0) return file->GetError();
+    return 0;
 }
 
 void KXReplacementSet::AbandonAll() {
@@ -616,12 +689,15 @@ bool KXReplacementSet::Commit() {
     if (recorded.size() == 1 && removals.empty()) return committed(recorded.front()->Commit());
     const KXFileReplacement& named = recorded.empty() ? *mvecFiles.front() : *recorded.front();
     const std::string stem = Joined(mstrFolder, "." + SetLeafOf(named.GetPath()));
-    Location where{stem + kRecordSuffix, std::string(), std::string()};
+    Location where;
     {
-        // The record ".<leaf>.commit", never put over anything that bears that name.
-        const std::string name = stem + kRecordSuffix;
+        // The record ".<leaf>.commit" (or another of its names), never put over anything, nor
+        // through a link: it lies in the set's very folder.
+        std::string name = RecordName(stem, 0);
         KXFileReplacement written(name);
+        written.mbAsNamed = true;
         if (!KXChecksum::WriteSealed(written, std::vector<uint8_t>(text.begin(), text.end())) || !written.Flush()) {
+            miError = written.GetError();
             AbandonAll();
             return false;
         }
@@ -633,12 +709,14 @@ bool KXReplacementSet::Commit() {
             if (SetFolderOf(file->GetPath()) != SetFolderOf(name)) continue;
             if (file->GetPlace(place) != through || (through && (place.st_dev != home.st_dev || place.st_ino != home.st_ino))) {
                 written.Fail("rename", ESTALE);
+                miError = ESTALE;
                 AbandonAll();
                 return false;
             }
         }
-        if (const int error = written.Place(true)) {
+        if (const int error = PlaceRecord(written, stem, name)) {
             written.Fail("rename", error);
+            miError = error;
             AbandonAll();
             return false;
         }
@@ -690,7 +768,7 @@ bool KXReplacementSet::Commit() {
 
 void KXReplacementSet::RemoveAlone(const std::vector<std::string>& paths) {
     for (const std::string& path : paths) {
-        int error = EIO;
+        int error = KXFileReplacement::FaultError(EIO);
         if (!KXFileReplacement::IsRefused(KXFileReplacement::FaultKind::kRemove, path)) KXOwnFolders::Remove(path, error);
         if (error != 0)
             KXWarning(kSource, __LINE__, "The file '%s' could not be removed (%s); it is left as it lies.", path.c_str(),
@@ -729,6 +807,7 @@ void FinishFound(const std::vector<Location>& records, std::vector<std::string>&
                 KXWarning(KXReplacementSet::kSource, __LINE__, "The files of the set '%s' are in place.", where.mstrRecord.c_str());
                 break;
             case Finish::kRemoved:
+            case Finish::kPassed:
             case Finish::kHeld:
                 break;
             case Finish::kLeft:
@@ -755,9 +834,14 @@ std::vector<std::string> KXReplacementSet::FinishCommits(const std::string& requ
     std::string folder = requested;
     std::replace(folder.begin(), folder.end(), '\\', '/');
     std::vector<Location> records;
-    Walk(folder, bSubfolders, [&](const Found& where, int, const std::string& path, const std::string& leaf, const struct stat&) {
-        if (IsRecordName(leaf)) records.push_back({path, folder, where.mstrSubfolder, false, where.mDevice, where.mInode});
-    });
+    Walk(
+        folder, bSubfolders,
+        [&](const Found& where, int, const std::string& path, const std::string& leaf, const struct stat&) {
+            if (IsRecordName(leaf)) records.push_back({path, folder, where.mstrSubfolder, false, where.mDevice, where.mInode});
+        },
+        [](const std::string& path, const std::string& leaf) {
+            if (IsRecordName(leaf)) TellFolderAtRecord(path);
+        });
     // The sets of a folder before those of its subfolders, each folder's in name order.
     std::sort(records.begin(), records.end(),
               [](const Location& a, const Location& b) { return a.mstrRecord < b.mstrRecord; });
@@ -795,7 +879,9 @@ void KXReplacementSet::FinishLinkedFolder(const std::string& leaf, int folder, c
             if (KXReplacementSet::IsRecordName(name))
                 records.push_back({path + "/" + name, top, leaf, true, status.st_dev, status.st_ino});
         },
-        nullptr);
+        [&](const std::string& name, const struct stat& found) {
+            if (S_ISDIR(found.st_mode) && KXReplacementSet::IsRecordName(name)) TellFolderAtRecord(path + "/" + name);
+        });
     std::sort(records.begin(), records.end(),
               [](const Location& a, const Location& b) { return a.mstrRecord < b.mstrRecord; });
     std::vector<std::string> kept;
@@ -830,6 +916,7 @@ bool KXReplacementSet::IsPlaceFree(const std::string& path) {
         switch (FinishRecord(set.mWhere, set.mvecFiles, temporaries, unreadError, KXFileReplacement::IsDiskSynced())) {
             case Finish::kDone:
             case Finish::kRemoved:
+            case Finish::kPassed:
                 break;
             case Finish::kLeft:
                 set.mbUnread = false;

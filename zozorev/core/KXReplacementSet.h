@@ -4,13 +4,14 @@
 // Each file of the set is written in full to its temporary file and flushed to the disk
 // (zozorev/core/KXFileReplacement.h). Then a record naming the renames and removals to do is
 // written, flushed and put in place beside them, ".<first file's leaf>.commit" in the set's
-// folder: that is the commit point. The files then take their places in the order they were
-// added, the removals follow, and the record goes.
+// folder (or the first of ".<leaf>.1.commit", ".<leaf>.2.commit" ... that nothing bears, below):
+// that is the commit point. The files then take their places in the order they were added, the
+// removals follow, and the record goes.
 //
 // What a reader finds:
 // - A failure before the record is in place (a write, a flush, the record's own rename, a
 //   program stopped there) leaves every file of the set as it was; the temporary files are
-//   removed, or cleared at the next start after a stop.
+//   removed, or cleared at the next start after a stop. GetError tells why (a full disk ...).
 // - A first rename that fails withdraws the record: the set is refused, the files as they were.
 // - Once the first file has taken its place the set is committed. A later rename or removal that
 //   fails is reported and left to the record: the next start puts the rest in place before any
@@ -34,9 +35,15 @@
 // acted on only in the very folder it was found in. A player's folder held (not followed, not
 // reached) holds back every file of it, and nothing else waits for it.
 // A record is carried out only when it is this user's own: a regular file he owns. Anything else
-// by a record's name (a link, a FIFO, another user's file) is removed unread as a damaged record
-// is, named in the log: nothing it says is done. A set is never recorded over what bears its
-// record's name (it is refused while something does).
+// by a record's name (a link, a FIFO, a device, another user's file) is removed unread as a
+// damaged record is, named in the log: nothing it says is done. A folder by a record's name (the
+// user's: the game never makes one) is left as it lies, told in the log, and so is what cannot be
+// removed; nothing in it or said by it is done, and it is never told removed. A set is never
+// recorded over anything, nor through a link: a plain file of this user's by its record's name (a
+// set of this run left to finish, a running program's) refuses the set while it lies there, as
+// it must; anything else there (a folder, a link, a FIFO, a device, another user's file) is passed
+// by, told in the log, and the set recorded under the next name of the same form that nothing
+// bears, so that nothing at a record's name blocks the sets for good.
 // A record of this user's that cannot be opened or read is left as it lies with every unfinished
 // file of its folder; until it reads (this user may read it, or it is removed), no file of its
 // folder or of the folders below it is written again, and FindUnreadRecord names it and why to
@@ -95,7 +102,8 @@ public:
     // level down, as ForEachFile walks them, when asked), each in the order of its record, and removes
     // the records; a record that a running program holds is left to it, a damaged one (its
     // checksum broken) or one that names what no set writes is removed after a report, and one
-    // that cannot be opened or read is left after a report. The temporary files of the sets that
+    // that cannot be opened or read is left after a report; a folder by a record's name is left
+    // as it lies after a report. The temporary files of the sets that
     // could not be finished (every one of the folder of a record not read), which must stay;
     // those sets are tried again at each commit of this run.
     static std::vector<std::string> FinishCommits(const std::string& folder, bool bSubfolders);
@@ -116,8 +124,17 @@ public:
     // the run).
     static void FinishLinkedFolder(const std::string& leaf, int folder, const struct stat& status);
 
+    // Why the set was refused, as the system said it (KXFileReplacement::GetError of the file or
+    // the record that failed: ENOSPC for a full disk ...); 0 when it was not, or when no error
+    // tells (a file outside the set's folder).
+    int GetError() const;
+
 private:
     void AbandonAll();
+    // The record written and flushed put in place under the first of its names (".<leaf>.commit",
+    // then ".<leaf>.1.commit", ".<leaf>.2.commit" ... from the stem ".<leaf>") that nothing bears,
+    // never over anything: 0 with the name taken, or the error.
+    static int PlaceRecord(KXFileReplacement& written, const std::string& stem, std::string& name);
     // The removals no record names, done once the set is committed.
     static void RemoveAlone(const std::vector<std::string>& paths);
 
@@ -127,4 +144,5 @@ private:
     bool mbDone = false;
     bool mbCommitted = false;
     bool mbPending = false;
+    int miError = 0;
 };

@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <filesystem>
 #include <map>
 #include <string>
@@ -319,11 +320,12 @@ TEST_F(PlayerProfileDeletionTest, AStartFinishesADeletedPlayersFolderAndKeepsALo
 }
 
 // What holds a player's files back keeps a save deleted and a player deleted whole, every file and
-// entry as it was, and the words say so, and why when it is known: every write refused (a full
-// disk), a record of the save folder or of his folder that cannot be read, his folder a link to a
-// folder every user may write in.
+// entry as it was, and the words say so, and why when it is known: every write refused by a full
+// disk or a quota used up (what the player can do told), or by a failing disk (nothing he can do,
+// nothing told: not the words of the refusal before it either), a record of the save folder or of
+// his folder that cannot be read, his folder a link to a folder every user may write in.
 TEST_F(PlayerProfileDeletionTest, WhatHoldsTheFilesBackKeepsTheSaveAndThePlayerAndSaysWhy) {
-    enum class Cause { kFullDisk, kSaveFolderRecord, kHisRecord, kSharedFolder };
+    enum class Cause { kFullDisk, kQuota, kFailingDisk, kSaveFolderRecord, kHisRecord, kSharedFolder };
     struct Row {
         const char* mpCase;
         Cause meCause;
@@ -331,7 +333,9 @@ TEST_F(PlayerProfileDeletionTest, WhatHoldsTheFilesBackKeepsTheSaveAndThePlayerA
         std::string mstrWhy;
     };
     const std::string record = "T362(Data/Savegame/.Profiles.commit|Input/output error|%s)";
-    for (const Row& row : {Row{"a full disk", Cause::kFullDisk, ""},
+    for (const Row& row : {Row{"a full disk", Cause::kFullDisk, "T410(%s|%s|%s)"},
+                           Row{"a quota used up", Cause::kQuota, "T411(%s|%s|%s)"},
+                           Row{"a failing disk", Cause::kFailingDisk, ""},
                            Row{"a record of the save folder", Cause::kSaveFolderRecord, record},
                            Row{"a record of his folder", Cause::kHisRecord,
                                "T362(" + std::string(kAnns) + "/.Spring.commit|Input/output error|%s)"},
@@ -357,6 +361,8 @@ TEST_F(PlayerProfileDeletionTest, WhatHoldsTheFilesBackKeepsTheSaveAndThePlayerA
             KXFileReplacement::ClearTemporaries("Data/Savegame", true);
         }
         if (row.meCause == Cause::kFullDisk) KXFileReplacement::SetFault({FaultKind::kWrite, 0, ""});
+        if (row.meCause == Cause::kQuota) KXFileReplacement::SetFault({FaultKind::kWrite, 0, "", EDQUOT});
+        if (row.meCause == Cause::kFailingDisk) KXFileReplacement::SetFault({FaultKind::kWrite, 0, "", EIO});
         const Files before = Saves();
         VLPlayerProfile* ann = Manager().GetActiveProfile();
         ASSERT_EQ(ann->GetName(), L"Ann");
@@ -385,6 +391,29 @@ TEST_F(PlayerProfileDeletionTest, WhatHoldsTheFilesBackKeepsTheSaveAndThePlayerA
         EXPECT_TRUE(Manager().DeleteProfile(ann, &words));
         EXPECT_EQ(Manager().GetProfileCount(), 1u);
     }
+}
+
+// A folder at the profiles' record's name, made during the run (the player's: the game never makes
+// one), blocks neither a new player nor a deletion: each set is recorded under another name, the
+// folder left as it lies, and the next start finds the profiles naming whom they should.
+TEST_F(PlayerProfileDeletionTest, AFolderAtTheProfilesRecordsNameBlocksNeitherANewPlayerNorADeletion) {
+    ASSERT_NO_FATAL_FAILURE(MakePlayersAfresh());
+    const std::string record = "Data/Savegame/.Profiles.commit";
+    zrtest::WriteText(record + "/notes.txt", "mine");
+    Manager().AddProfile(L"Cara", VLPlayerProfile::Normal);
+    ASSERT_TRUE(Manager().Save());
+    VLPlayerProfile* bert = Manager().GetProfile(1u);
+    ASSERT_EQ(bert->GetName(), L"Bert");
+    std::wstring words;
+    ASSERT_TRUE(Manager().DeleteProfile(bert, &words));
+    EXPECT_EQ(words, L"");
+    EXPECT_FALSE(fs::exists(kBerts));
+    ASSERT_NO_FATAL_FAILURE(NextStart());
+    ASSERT_EQ(Manager().GetProfileCount(), 2u);
+    EXPECT_EQ(Manager().GetProfile(0u)->GetName(), L"Ann");
+    EXPECT_EQ(Manager().GetProfile(1u)->GetName(), L"Cara");
+    EXPECT_EQ(zrtest::ReadText(record + "/notes.txt"), "mine");
+    EXPECT_EQ(zrtest::UnfinishedFiles("Data/Savegame"), std::vector<std::string>{record});
 }
 
 // A save deleted: its entry, thumbnail and file gone together. A removal the disk refuses once the

@@ -28,6 +28,7 @@
 #include "tests/support/DemoInterface.h"
 #include "tests/support/FileBytes.h"
 #include "tests/support/ScriptedInput.h"
+#include "zozorev/core/Toolbox.h"
 #include "zozorev/input/ApplicationState.h"
 #include "zozorev/input/KXInput.h"
 #include "zozorev/input/KXThreadedInput.h"
@@ -38,6 +39,12 @@ namespace gametest {
 
 // The camp's location.
 constexpr uint32_t kCamp = 8;
+
+// The words of a save refused (menu text `text`) by a full disk, as the fault seam's refused
+// writes give it: what follows them says so and what the player can do.
+inline std::wstring FullDiskRefusal(uint32_t text) {
+    return Toolbox::GetMenuText(text) + L" " + Toolbox::GetMenuText(VLSaveGame::kDiskFullText);
+}
 
 // A character of the team made again from code 1 with its gang member's description.
 inline VLPCDescription* gpFirstDescription = nullptr;

@@ -552,7 +552,7 @@ TEST_F(VLGameCampTest, ACampSaveTheDiskRefusesKeepsThePlayerAtTheCampAndTheStart
         game.SelectOverlayWidget(&game.mbuttonStartMission);
         EXPECT_EQ(game.mpWindowMissionState != nullptr, press.mbAsks);
         if (!press.mbAsks) {
-            EXPECT_EQ(game.mstrMessage, Toolbox::GetMenuText(VLGame::kSetOutRefusedText));
+            EXPECT_EQ(game.mstrMessage, FullDiskRefusal(VLGame::kSetOutRefusedText));
         }
         if (press.mbRefused) {
             EXPECT_EQ(Bytes(file), camp);
@@ -626,7 +626,7 @@ TEST_F(VLGameCampTest, AQuitFromOverTheMapWhoseSaveIsRefusedShowsTheMapAgainSayi
     EXPECT_TRUE(game.mbCampaignMapShown);
     EXPECT_FALSE(game.Frame(result));
     EXPECT_TRUE(Driver().IsScriptDone());
-    EXPECT_EQ(announced, Toolbox::GetMenuText(VLGame::kQuitRefusedText));
+    EXPECT_EQ(announced, FullDiskRefusal(VLGame::kQuitRefusedText));
     EXPECT_TRUE(mapShown);
     game.mgameOperation.mulType = VLGameOperation::kLeave;
     EXPECT_TRUE(game.Frame(result));

@@ -554,7 +554,7 @@ TEST_F(VLGameLoopTest, AQuitWhoseContinueIsRefusedStaysAndSaysSoAndTheNextQuitLe
             EXPECT_EQ(game.GameLoop(), VLGame::kResultMainMenu);
         }
         EXPECT_EQ(mFrames.mvecTimes.size(), 5u);
-        EXPECT_EQ(message, Toolbox::GetMenuText(VLGame::kQuitRefusedText));
+        EXPECT_EQ(message, FullDiskRefusal(VLGame::kQuitRefusedText));
         EXPECT_EQ(pending, VLGameOperation::kNone);
         EXPECT_TRUE(clockRuns);
         EXPECT_EQ(ticksAfter, ticksAtQuit + 1);
@@ -614,9 +614,9 @@ TEST_F(VLGameLoopTest, AStartTheDiskRefusesIsToldAndTheMissionCannotBeRestarted)
         zrtest::ReportLog reports;
         EXPECT_EQ(game.GameLoop(), VLGame::kResultMainMenu);
     }
-    EXPECT_EQ(firstWords, Toolbox::GetMenuText(VLGame::kRestartRefusedText));
+    EXPECT_EQ(firstWords, FullDiskRefusal(VLGame::kRestartRefusedText));
     EXPECT_FALSE(possible);
-    EXPECT_EQ(restartWords, Toolbox::GetMenuText(VLGame::kRestartRefusedText));
+    EXPECT_EQ(restartWords, FullDiskRefusal(VLGame::kRestartRefusedText));
     // Not read: the world went on from where it stood.
     EXPECT_EQ(ticksAfter, ticksAtRestart + 1);
     EXPECT_EQ(Bytes(restart->GetFileName()), start);

@@ -13,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <filesystem>
 #include <map>
 #include <string>
@@ -49,6 +50,11 @@ protected:
         PanelGameTest::TearDown();
     }
 
+    // The words of a save the fault refused: a refused write is a full disk, which they name.
+    static std::wstring RefusedText(const KXFileReplacement::Fault& fault) {
+        return fault.meKind == FaultKind::kWrite ? FullDiskRefusal(VLGame::kSaveRefusedText)
+                                                 : Toolbox::GetMenuText(VLGame::kSaveRefusedText);
+    }
     // Every file of the save folder and the players' folders, with its bytes.
     static Files SaveFolder() {
         Files files;
@@ -251,7 +257,7 @@ TEST_F(VLGameSaveWritesTest, AQuickSaveStoppedAtEveryByteLeavesTheQuickSavesWhol
         if (followed)
             for (const char* name : {"Continue", "Continue_t"}) expected[mstrFolder + name] = written.at(mstrFolder + name);
         ASSERT_EQ(SaveFolder(), expected);
-        EXPECT_EQ(game.mstrMessage, !saved                        ? Toolbox::GetMenuText(VLGame::kSaveRefusedText)
+        EXPECT_EQ(game.mstrMessage, !saved                        ? RefusedText(fault)
                                     : LeavesFiles(fault, sets[0]) ? RotationLeftText()
                                                                   : Toolbox::GetMenuText(256));
         EXPECT_EQ(game.mulMessageFrames, VLGame::kMessageFrames);
@@ -711,7 +717,7 @@ TEST_F(VLGameSaveWritesTest, AQuickSaveTheDiskRefusesOverAnOldOrDamagedOneLeaves
             KXFileReplacement::SetFault(fault);
             QuickSave();
             KXFileReplacement::SetFault({});
-            EXPECT_EQ(game.mstrMessage, Toolbox::GetMenuText(VLGame::kSaveRefusedText));
+            EXPECT_EQ(game.mstrMessage, RefusedText(fault));
             EXPECT_EQ(SaveFolder(), was);
             EXPECT_FALSE(fs::exists(quick + ".damaged"));
             EXPECT_FALSE(fs::exists(quick + ".damaged_t"));
@@ -958,7 +964,7 @@ TEST_F(VLGameSaveWritesTest, ANamedSaveStoppedAtEveryByteLeavesTheOldSaveWholeWi
         if (saved && Commits(fault, sets[1]) && !(fault.meKind == FaultKind::kRename && fault.mstrFile == file + "_t"))
             for (const char* name : {"Continue", "Continue_t"}) expected[mstrFolder + name] = written.at(mstrFolder + name);
         ASSERT_EQ(SaveFolder(), expected);
-        EXPECT_EQ(game.mstrMessage, Toolbox::GetMenuText(saved ? 256 : VLGame::kSaveRefusedText));
+        EXPECT_EQ(game.mstrMessage, saved ? Toolbox::GetMenuText(256) : RefusedText(fault));
         ASSERT_EQ(profile->GetSaveGame(named->GetLeafName()), named);
     }
     PutBack(old);
@@ -996,12 +1002,47 @@ TEST_F(VLGameSaveWritesTest, ANewSaveTheDiskRefusesLeavesNoEntryBehind) {
     ASSERT_TRUE(VLPlayerProfileManager::mInstance.Load());
     ASSERT_NE(VLPlayerProfileManager::mInstance.GetActiveProfile(), nullptr);
     EXPECT_EQ(VLPlayerProfileManager::mInstance.GetActiveProfile()->GetSaveGameCount(), 0u);
-    EXPECT_EQ(game.mstrMessage, Toolbox::GetMenuText(VLGame::kSaveRefusedText));
+    EXPECT_EQ(game.mstrMessage, FullDiskRefusal(VLGame::kSaveRefusedText));
     const std::vector<std::string> messages = reports.Messages();
     ASSERT_GE(messages.size(), 2u);
     EXPECT_EQ(messages[0].rfind("The file 'Data/Savegame/Profile_000/" + leaf + "' could not be written (write: ", 0), 0u)
         << messages[0];
     EXPECT_EQ(messages[1], "The save 'Data/Savegame/Profile_000/" + leaf + "' could not be written: the saves are as they were.");
+}
+
+// A save the disk refuses says why after its own words when the player can mend it: a full disk,
+// a quota used up, wherever the write stopped (the save, its thumbnail, its record), with what he
+// can do; Quit game's words carry the same. A failing disk, or a refused rename, adds nothing: the
+// words are those of this save's refusal, never of one before it.
+TEST_F(VLGameSaveWritesTest, ASaveTheDiskRefusesForWantOfRoomSaysSoAndWhatToDo) {
+    ASSERT_NE(ActiveProfile(), nullptr);
+    VLGame& game = Build();
+    QuickSaveTwice();
+    const Files before = SaveFolder();
+    using Fault = KXFileReplacement::Fault;
+    const std::wstring full = L" " + Toolbox::GetMenuText(VLSaveGame::kDiskFullText);
+    const std::wstring quota = L" " + Toolbox::GetMenuText(VLSaveGame::kQuotaText);
+    struct Row {
+        const char* mpCase;
+        Fault mFault;
+        std::wstring mstrWhy;
+    };
+    for (const Row& row : {Row{"a full disk", Fault{FaultKind::kWrite, 0, ""}, full},
+                           Row{"a quota used up at the thumbnail", Fault{FaultKind::kWrite, 0, "QuickSave_t", EDQUOT}, quota},
+                           Row{"a failing disk", Fault{FaultKind::kWrite, 0, "", EIO}, L""},
+                           Row{"the disk full at the record", Fault{FaultKind::kWrite, 3, ".QuickSave.commit"}, full},
+                           Row{"the save's rename refused", Fault{FaultKind::kRename, 0, mstrFolder + "QuickSave"}, L""}}) {
+        SCOPED_TRACE(row.mpCase);
+        PutBack(before);
+        Tick(20);
+        game.mstrMessage.clear();
+        KXFileReplacement::SetFault(row.mFault);
+        QuickSave();
+        KXFileReplacement::SetFault({});
+        EXPECT_EQ(game.mstrMessage, Toolbox::GetMenuText(VLGame::kSaveRefusedText) + row.mstrWhy);
+        EXPECT_EQ(game.RefusedSaveText(VLGame::kQuitRefusedText), Toolbox::GetMenuText(VLGame::kQuitRefusedText) + row.mstrWhy);
+        EXPECT_EQ(SaveFolder(), before);
+    }
 }
 
 // A record of the save folder that cannot be read (here a failing disk), in the player's folder

@@ -354,6 +354,9 @@ TEST_P(VLMenuYesNoSizeTest, EveryQuestionAndNoticeOfTheGameStandsWholeOnThePanel
     sentences.push_back(Toolbox::GetMenuText(384) + L" " + words(372, {folder, "robert", command}));
     sentences.push_back(Toolbox::GetMenuText(385) + L" " + words(375, {folder, disk, command}));
     sentences.push_back(Toolbox::GetMenuText(396) + L" " + words(370, {folder, disk, "No such file or directory"}));
+    // A deletion the disk refused for want of room: the disk full, the quota used up.
+    sentences.push_back(Toolbox::GetMenuText(385) + L" " + Toolbox::GetMenuText(410));
+    sentences.push_back(Toolbox::GetMenuText(400) + L" " + Toolbox::GetMenuText(411));
     // What a deletion says: a player kept, his folder kept for his own files or for files of the
     // game's it could not remove, a save's file removed only at the next start, or not at all.
     sentences.push_back(Toolbox::GetMenuText(400) + L" " + words(383, {folder, folder}));

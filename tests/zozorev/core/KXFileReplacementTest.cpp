@@ -257,6 +257,45 @@ TEST_F(KXFileReplacementTest, ClearingTakesTheTemporaryFilesOnly) {
     EXPECT_EQ(KXFileReplacement::ClearTemporaries("Nowhere", true), 0u);
 }
 
+// A temporary file's name taken by what no writer of the game made (a folder, a link, a FIFO) is
+// passed by: the next count is taken and the file replaced all the same. What stood there is left
+// as it lies, and a start neither removes it nor counts it.
+TEST_F(KXFileReplacementTest, ATemporaryFilesNameTakenTakesTheNextCount) {
+    zrtest::WriteText("Save/Profiles", "old");
+    // The names this process gives: ".Profiles.<process>.<count>.writing", eight hexadecimal
+    // digits each.
+    std::string probe;
+    {
+        KXFileReplacement file("Save/Profiles");
+        ASSERT_TRUE(file.Write(Content(1, 1)));
+        probe = fs::path(file.GetTemporaryPath()).filename().string();
+    }
+    const std::string suffix = KXFileReplacement::kTemporarySuffix;
+    ASSERT_GT(probe.size(), suffix.size() + 8);
+    const unsigned long count = std::stoul(probe.substr(probe.size() - suffix.size() - 8, 8), nullptr, 16);
+    const auto named = [&](unsigned long n) {
+        char mark[12];
+        std::snprintf(mark, sizeof mark, "%08lx", n);
+        return "Save/" + probe.substr(0, probe.size() - suffix.size() - 8) + mark + suffix;
+    };
+    zrtest::WriteText(named(count + 1) + "/notes.txt", "mine");
+    fs::create_symlink("Profiles", named(count + 2));
+    ASSERT_EQ(mkfifo(named(count + 3).c_str(), 0600), 0);
+    const auto lying = zrtest::FilesAndLinks("Save");
+    {
+        KXFileReplacement file("Save/Profiles");
+        ASSERT_TRUE(file.Write(Content(7, 2)));
+        EXPECT_EQ(file.GetTemporaryPath(), named(count + 4));
+        ASSERT_TRUE(file.Commit());
+    }
+    EXPECT_EQ(zrtest::ReadBytes("Save/Profiles"), Content(7, 2));
+    EXPECT_EQ(KXFileReplacement::ClearTemporaries("Save", false), 0u);
+    auto expected = lying;
+    expected["Save/Profiles"] = Content(7, 2);
+    EXPECT_EQ(zrtest::FilesAndLinks("Save"), expected);
+    EXPECT_TRUE(fs::is_directory(named(count + 1)));
+}
+
 // A temporary file that a running program holds is its own: a start beside it (a second copy of
 // the game on a shared folder) leaves it, and the writer commits it all the same.
 TEST_F(KXFileReplacementTest, ClearingLeavesTheTemporaryFilesARunningWriterHolds) {

@@ -12,6 +12,7 @@
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -86,6 +87,38 @@ protected:
             if (!set.Add(name).Write(fresh.at(name))) break;
         set.Remove("Saves/Old_t");
         return set.Commit();
+    }
+    // What may bear the record's name: a folder the player made (a file of his in it), a link to a
+    // sealed record elsewhere ("Elsewhere/.Profiles.commit"), a FIFO, a device, another user's sealed
+    // record, a plain record of this user's; `sealed` is the record's bytes.
+    enum class AtRecord { kFolder, kLink, kFifo, kDevice, kOthers, kOwn };
+    static void Plant(AtRecord what, const std::vector<uint8_t>& sealed) {
+        switch (what) {
+            case AtRecord::kFolder:
+                zrtest::WriteText(std::string(kRecord) + "/notes.txt", "mine");
+                break;
+            case AtRecord::kLink:
+                zrtest::WriteBytes("Elsewhere/.Profiles.commit", sealed);
+                fs::create_symlink(fs::absolute("Elsewhere/.Profiles.commit"), kRecord);
+                break;
+            case AtRecord::kFifo:
+                ASSERT_EQ(mkfifo(kRecord, 0600), 0);
+                break;
+            case AtRecord::kDevice:
+                ASSERT_EQ(mknod(kRecord, S_IFCHR | 0600, makedev(1, 3)), 0);
+                break;
+            case AtRecord::kOthers:
+            case AtRecord::kOwn:
+                zrtest::WriteBytes(kRecord, sealed);
+                if (what == AtRecord::kOthers) ASSERT_EQ(chown(kRecord, 65534, 65534), 0);
+                break;
+        }
+    }
+    // A sealed record that removes a player's file.
+    static std::vector<uint8_t> RemovingRecord() {
+        std::vector<uint8_t> bytes = {'D', '\t', 'P', '1', '/', 'P', 'l', 'a', 'y', 'e', 'r', '\n'};
+        KXChecksum::AppendRecord(bytes);
+        return bytes;
     }
     // The next start: no fault, nothing of this run remembered, what the stopped run left finished
     // or cleared.
@@ -388,33 +421,20 @@ TEST_F(KXReplacementSetTest, AStartFinishesTheRecordsItMayAndRemovesTheOthers) {
 // led to and the player's file stay as they were. The name is then free: the next set is recorded
 // under it and put in place.
 TEST_F(KXReplacementSetTest, WhatIsNoPlainRecordOfThisUsersIsRemovedUnread) {
-    enum class Kind { kFifo, kLink, kOthers };
+    using Kind = AtRecord;
     struct Row {
         const char* mpCase;
         Kind meKind;
     };
     std::vector<Row> rows = {{"a FIFO", Kind::kFifo}, {"a link to a sealed record", Kind::kLink}};
     if (geteuid() == 0) rows.push_back({"another user's record removing a player's file", Kind::kOthers});
-    std::vector<uint8_t> bytes = {'D', '\t', 'P', '1', '/', 'P', 'l', 'a', 'y', 'e', 'r', '\n'};
-    KXChecksum::AppendRecord(bytes);
+    const std::vector<uint8_t> bytes = RemovingRecord();
     for (const Row& row : rows) {
         SCOPED_TRACE(row.mpCase);
         PutBack(Old());
         fs::remove_all("Elsewhere");
         KXOwnFolders::SetOwnSubfolders("Saves", [](const std::string& leaf) { return leaf == "P1" || leaf == "P2"; });
-        switch (row.meKind) {
-            case Kind::kFifo:
-                ASSERT_EQ(mkfifo(kRecord, 0666), 0);
-                break;
-            case Kind::kLink:
-                zrtest::WriteBytes("Elsewhere/.Profiles.commit", bytes);
-                fs::create_symlink(fs::absolute("Elsewhere/.Profiles.commit"), kRecord);
-                break;
-            case Kind::kOthers:
-                zrtest::WriteBytes(kRecord, bytes);
-                ASSERT_EQ(chown(kRecord, 65534, 65534), 0);
-                break;
-        }
+        ASSERT_NO_FATAL_FAILURE(Plant(row.meKind, bytes));
         {
             zrtest::ReportLog reports;
             NextStart();
@@ -439,6 +459,155 @@ TEST_F(KXReplacementSetTest, WhatIsNoPlainRecordOfThisUsersIsRemovedUnread) {
         NextStart();
         EXPECT_FALSE(fs::exists(kRecord));
         EXPECT_EQ(Folder(), New());
+    }
+}
+
+// Nothing at a record's name blocks a set for good. What bears it during the run but is no plain
+// file of this user's (a folder the player made, a link, a FIFO, a device, another user's file) is
+// left as it lies, told in the log, and the set is recorded under the next name of the same form
+// that nothing bears (".Profiles.1.commit", ".Profiles.2.commit" past a second folder), in the
+// save folder as in a folder reached by its path (where a link there is not followed either); its
+// last rename is left to the next start, which finishes it there. That start leaves a folder as it
+// lies and says so, and removes the rest unread, as ever. A plain record of this user's keeps its
+// rule: the set is refused while it lies there, every file as it was, and the start carries it out.
+TEST_F(KXReplacementSetTest, NothingAtARecordsNameBlocksASetForGood) {
+    using Kind = AtRecord;
+    struct Row {
+        const char* mpCase;
+        Kind meKind;
+        // A second folder at the next name; the set's folder reached by its path, not as the save
+        // folder.
+        bool mbTwoFolders;
+        bool mbByPath;
+        // The record's name taken, and what stood in the way as the log names it.
+        const char* mpRecord;
+        const char* mpWhat;
+    };
+    std::vector<Row> rows = {
+        {"a folder the player made", Kind::kFolder, false, false, "Saves/.Profiles.1.commit", "a folder"},
+        {"folders at the first two names", Kind::kFolder, true, false, "Saves/.Profiles.2.commit", "a folder"},
+        {"a link to a sealed record", Kind::kLink, false, false, "Saves/.Profiles.1.commit", "a link"},
+        {"a link, the folder reached by its path", Kind::kLink, false, true, "Saves/.Profiles.1.commit", "a link"},
+        {"a FIFO", Kind::kFifo, false, false, "Saves/.Profiles.1.commit", "a FIFO"},
+        {"a plain record of this user's", Kind::kOwn, false, false, nullptr, nullptr}};
+    if (geteuid() == 0) {
+        rows.push_back({"a device", Kind::kDevice, false, false, "Saves/.Profiles.1.commit", "a device"});
+        rows.push_back(
+            {"another user's sealed record", Kind::kOthers, false, false, "Saves/.Profiles.1.commit", "another user's file"});
+    }
+    const std::vector<uint8_t> bytes = RemovingRecord();
+    const auto logged = [](const zrtest::ReportLog& reports, const std::string& message) {
+        const std::vector<std::string> messages = reports.Messages();
+        return std::count(messages.begin(), messages.end(), message);
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.mpCase);
+        PutBack(Old());
+        fs::remove_all("Elsewhere");
+        KXFileReplacement::ResetStatics();
+        KXFileReplacement::SetDiskSync(false);
+        if (!row.mbByPath)
+            KXOwnFolders::SetOwnSubfolders("Saves", [](const std::string& leaf) { return leaf == "P1" || leaf == "P2"; });
+        NextStart();
+        // Made during the run, after the start.
+        ASSERT_NO_FATAL_FAILURE(Plant(row.meKind, bytes));
+        if (row.mbTwoFolders) fs::create_directory("Saves/.Profiles.1.commit");
+        const auto lying = zrtest::FilesAndLinks("Saves");
+        KXFileReplacement::SetFault({FaultKind::kRename, 0, "Saves/P2/Player"});
+        {
+            zrtest::ReportLog reports;
+            KXReplacementSet set("Saves");
+            if (row.meKind == Kind::kOwn) {
+                EXPECT_FALSE(WriteSet(set));
+                EXPECT_EQ(zrtest::FilesAndLinks("Saves"), lying);
+                EXPECT_EQ(zrtest::UnfinishedFiles("Saves"), std::vector<std::string>{kRecord});
+            } else {
+                EXPECT_TRUE(WriteSet(set));
+                EXPECT_TRUE(set.IsPending());
+                EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(row.mpRecord)));
+                EXPECT_EQ(logged(reports, std::string("'Saves/.Profiles.commit' bears a record's name but is ") + row.mpWhat +
+                                              ", which the game never writes; it is left as it lies, and the set is "
+                                              "recorded under another name."),
+                          1);
+                // What stood there, as it was.
+                const auto now = zrtest::FilesAndLinks("Saves");
+                for (const auto& [name, content] : lying)
+                    if (name.find(".Profiles.") != std::string::npos)
+                        EXPECT_TRUE(now.count(name) == 1 && now.at(name) == content) << name;
+            }
+        }
+        zrtest::ReportLog reports;
+        NextStart();
+        Files expected = New();
+        if (row.meKind == Kind::kOwn) {
+            // The record carried out: the player's file it removes is gone.
+            expected = Old();
+            expected.erase("Saves/P1/Player");
+        }
+        if (row.meKind == Kind::kFolder) {
+            expected[std::string(kRecord) + "/notes.txt"] = {'m', 'i', 'n', 'e'};
+            EXPECT_TRUE(fs::is_directory(kRecord));
+            EXPECT_EQ(logged(reports, "'Saves/.Profiles.commit' bears a record's name but is a folder, which the game "
+                                      "never writes; it is left as it lies, and the sets of that name are recorded under "
+                                      "another."),
+                      1);
+        } else {
+            EXPECT_FALSE(fs::exists(fs::symlink_status(kRecord)));
+        }
+        EXPECT_EQ(fs::is_directory("Saves/.Profiles.1.commit"), row.mbTwoFolders);
+        EXPECT_FALSE(fs::exists(fs::symlink_status("Saves/.Profiles.2.commit")));
+        EXPECT_EQ(Folder(), expected);
+        if (row.meKind == Kind::kLink) EXPECT_EQ(zrtest::ReadBytes("Elsewhere/.Profiles.commit"), bytes);
+    }
+}
+
+// A set left to finish whose record a folder replaces during the run (the player's, never the
+// game's): nothing is done for the set any more, and nothing is said removed that was not; the
+// folder stays as it was, and the files the set waited for are free.
+TEST_F(KXReplacementSetTest, ARecordAFolderReplacesIsLeftAsItLiesAndNeverToldRemoved) {
+    KXOwnFolders::SetOwnSubfolders("Saves", [](const std::string& leaf) { return leaf == "P1" || leaf == "P2"; });
+    KXFileReplacement::SetFault({FaultKind::kRename, 0, "Saves/P2/Player"});
+    {
+        KXReplacementSet set("Saves");
+        ASSERT_TRUE(WriteSet(set));
+        ASSERT_TRUE(set.IsPending());
+    }
+    ASSERT_TRUE(fs::remove(kRecord));
+    zrtest::WriteText(std::string(kRecord) + "/notes.txt", "mine");
+    KXFileReplacement::SetFault({});
+    zrtest::ReportLog reports;
+    EXPECT_TRUE(KXReplacementSet::IsPlaceFree("Saves/P2/Player"));
+    EXPECT_EQ(zrtest::ReadText(std::string(kRecord) + "/notes.txt"), "mine");
+    const std::vector<std::string> messages = reports.Messages();
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_EQ(messages[0], "'Saves/.Profiles.commit' bears a record's name but is a folder, which the game never writes; it "
+                           "is left as it lies, and the sets of that name are recorded under another.");
+}
+
+// Why a set was refused is the system's error of the file or the record that failed, for that set
+// alone: a full disk (ENOSPC, the fault seam's refused write), a quota used up (EDQUOT), a failing
+// disk (EIO) at a flush or a rename; none for a set committed, whatever the set before it met.
+TEST_F(KXReplacementSetTest, ARefusedSetTellsWhyItWasRefused) {
+    struct Row {
+        const char* mpCase;
+        Fault mFault;
+        int miError;
+    };
+    for (const Row& row : {Row{"every write refused", {FaultKind::kWrite, 0, ""}, ENOSPC},
+                           Row{"a quota used up in the second file", {FaultKind::kWrite, 50, "", EDQUOT}, EDQUOT},
+                           Row{"no fault, after a refused set", {}, 0},
+                           Row{"the record's write refused", {FaultKind::kWrite, 4, kRecord}, ENOSPC},
+                           Row{"a flush refused", {FaultKind::kFlush, 0, "Saves/P1/Player"}, EIO},
+                           Row{"the record's rename refused", {FaultKind::kRename, 0, kRecord}, EIO},
+                           Row{"the first rename refused", {FaultKind::kRename, 0, "Saves/Profiles"}, EIO},
+                           Row{"a later rename refused, the set committed", {FaultKind::kRename, 0, "Saves/P2/Player"}, 0}}) {
+        SCOPED_TRACE(row.mpCase);
+        PutBack(Old());
+        NextStart();
+        KXFileReplacement::SetFault(row.mFault);
+        KXReplacementSet set("Saves");
+        EXPECT_EQ(WriteSet(set), row.miError == 0);
+        EXPECT_EQ(set.GetError(), row.miError);
     }
 }
 
