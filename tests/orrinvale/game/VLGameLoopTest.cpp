@@ -764,7 +764,7 @@ TEST_F(VLGameLoopTest, WhatStartTakesUpIsWrittenInTheSetOfTheSaveItNames) {
         zrtest::ReportLog reports;
         EXPECT_EQ(game.GameLoop(), VLGame::kResultMainMenu);
     }
-    EXPECT_EQ(message, Toolbox::GetMenuText(VLGame::kQuitRefusedText));
+    EXPECT_EQ(message, FullDiskRefusal(VLGame::kQuitRefusedText));
     EXPECT_EQ(startNames(), "Continue");
 }
 
