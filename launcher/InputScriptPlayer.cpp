@@ -15,6 +15,7 @@
 #include <utility>
 #include <vector>
 
+#include "launcher/VLCommandLine.h"
 #include "launcher/WorldState.h"
 #include "orrinvale/engine/VLEngine.h"
 #include "orrinvale/pathfinding/VLPathFinder.h"
@@ -423,7 +424,8 @@ InputScriptPlayer::Setting InputScriptPlayer::NumberFromEnvironment(const char* 
         value = value * 10 + static_cast<uint64_t>(*c - '0');
     }
     if (!bGood || value > 0xFFFFFFFFu) {
-        error = std::string(variable) + " " + text + " is no " + what;
+        // Quoted, so that a blank in it shows, each control character as \xNN.
+        error = std::string(variable) + " '" + OneLine(text) + "' is no " + what;
         return Setting::kBad;
     }
     number = static_cast<uint32_t>(value);

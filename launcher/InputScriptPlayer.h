@@ -133,8 +133,8 @@ public:
     static bool SeedFromEnvironment(uint32_t& seed);
     // What a variable (ORRIN_SEED, ORRIN_STALL_SECONDS) holds: nothing, not being set (kUnset), a
     // decimal number from 0 to 4294967295 (kRead, in `number`), or anything else (kBad, with
-    // `error` calling it "<variable> <value> is no <what>", or "<variable> is set empty: no
-    // <what>").
+    // `error` calling it "<variable> '<value>' is no <what>", quoted so that a blank in it shows,
+    // a control character in it written as \xNN, or "<variable> is set empty: no <what>").
     enum class Setting { kUnset, kRead, kBad };
     static Setting NumberFromEnvironment(const char* variable, const char* what, uint32_t& number, std::string& error);
 

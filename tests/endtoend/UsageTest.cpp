@@ -102,10 +102,10 @@ TEST(Usage, ABadOrEmptySeedOrStallIsToldInOneLineAndEndsTheRunWithoutACrash) {
         std::string line;
     } cases[] = {
         {"seed-empty", "", nullptr, true, "ORRIN_SEED is set empty: no seed\n"},
-        {"seed-letters", "12a", nullptr, true, "ORRIN_SEED 12a is no seed\n"},
-        {"seed-too-large", "4294967296", nullptr, true, "ORRIN_SEED 4294967296 is no seed\n"},
-        {"stall-letters", kSeed, "10s", true, "ORRIN_STALL_SECONDS 10s is no number\n"},
-        {"stall-letters-unscripted", kSeed, "10s", false, "ORRIN_STALL_SECONDS 10s is no number\n"},
+        {"seed-letters", "12a", nullptr, true, "ORRIN_SEED '12a' is no seed\n"},
+        {"seed-too-large", "4294967296", nullptr, true, "ORRIN_SEED '4294967296' is no seed\n"},
+        {"stall-letters", kSeed, "10s", true, "ORRIN_STALL_SECONDS '10s' is no number\n"},
+        {"stall-letters-unscripted", kSeed, "10s", false, "ORRIN_STALL_SECONDS '10s' is no number\n"},
         {"stall-empty-unscripted", kSeed, "", false, "ORRIN_STALL_SECONDS is set empty: no number\n"},
     };
     // The harness's own watch (RunBounds) gives way to the environment's setting, which the

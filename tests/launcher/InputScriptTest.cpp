@@ -233,9 +233,9 @@ TEST(InputScript, TheSeedComesFromTheEnvironmentAsADecimalNumber) {
     EXPECT_TRUE(InputScriptPlayer::SeedFromEnvironment(seed));
     EXPECT_EQ(seed, 4294967295u);
     setenv("ORRIN_SEED", "4294967296", 1);
-    EXPECT_FATAL_REPORT(InputScriptPlayer::SeedFromEnvironment(seed), "ORRIN_SEED 4294967296 is no seed");
+    EXPECT_FATAL_REPORT(InputScriptPlayer::SeedFromEnvironment(seed), "ORRIN_SEED '4294967296' is no seed");
     setenv("ORRIN_SEED", "12a", 1);
-    EXPECT_FATAL_REPORT(InputScriptPlayer::SeedFromEnvironment(seed), "ORRIN_SEED 12a is no seed");
+    EXPECT_FATAL_REPORT(InputScriptPlayer::SeedFromEnvironment(seed), "ORRIN_SEED '12a' is no seed");
     // Set to nothing is no seed either, not the clock's.
     setenv("ORRIN_SEED", "", 1);
     EXPECT_FATAL_REPORT(InputScriptPlayer::SeedFromEnvironment(seed), "ORRIN_SEED is set empty: no seed");
@@ -261,17 +261,17 @@ TEST(InputScript, ABadScriptOrSettingInTheEnvironmentIsToldAndNothingIsInstalled
     } cases[] = {
         {"bad.txt", nullptr, nullptr, "Input script bad.txt, line 1: wait takes a number of pumps from 1 to 1000000"},
         {"none.txt", nullptr, nullptr, "Input script none.txt: cannot be read (No such file or directory)"},
-        {"good.txt", "-1", nullptr, "ORRIN_SEED -1 is no seed"},
+        {"good.txt", "-1", nullptr, "ORRIN_SEED '-1' is no seed"},
         // A bad seed is told whether a script plays or not.
-        {nullptr, "seven", nullptr, "ORRIN_SEED seven is no seed"},
-        {"good.txt", "7", "10s", "ORRIN_STALL_SECONDS 10s is no number"},
+        {nullptr, "seven", nullptr, "ORRIN_SEED 'seven' is no seed"},
+        {"good.txt", "7", "10s", "ORRIN_STALL_SECONDS '10s' is no number"},
         // So is bad stall seconds, though they only ever watch a script's run; and before the
         // script is read.
-        {nullptr, "7", "10s", "ORRIN_STALL_SECONDS 10s is no number"},
-        {nullptr, nullptr, "10s", "ORRIN_STALL_SECONDS 10s is no number"},
-        {"bad.txt", "7", "10s", "ORRIN_STALL_SECONDS 10s is no number"},
+        {nullptr, "7", "10s", "ORRIN_STALL_SECONDS '10s' is no number"},
+        {nullptr, nullptr, "10s", "ORRIN_STALL_SECONDS '10s' is no number"},
+        {"bad.txt", "7", "10s", "ORRIN_STALL_SECONDS '10s' is no number"},
         // The seed first.
-        {nullptr, "seven", "10s", "ORRIN_SEED seven is no seed"},
+        {nullptr, "seven", "10s", "ORRIN_SEED 'seven' is no seed"},
         // Set to nothing, each is told as any other bad value.
         {"good.txt", "", nullptr, "ORRIN_SEED is set empty: no seed"},
         {nullptr, "", nullptr, "ORRIN_SEED is set empty: no seed"},

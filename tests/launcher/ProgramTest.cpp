@@ -30,9 +30,9 @@ protected:
     }
     // Runs the program with the arguments, and the environment's settings given; its exit code.
     static int Run(const std::string& arguments, const std::string& environment = std::string()) {
-        const std::string command = "env -u ORRIN_INPUT_SCRIPT -u ORRIN_SEED -u ORRIN_SIMD " + environment +
-                                    " SDL_VIDEODRIVER=no-such-driver SDL_AUDIODRIVER=dummy ./launcher " + arguments +
-                                    " >out.txt 2>err.txt";
+        const std::string command = "env -u ORRIN_INPUT_SCRIPT -u ORRIN_SEED -u ORRIN_STALL_SECONDS -u ORRIN_SIMD " +
+                                    environment + " SDL_VIDEODRIVER=no-such-driver SDL_AUDIODRIVER=dummy ./launcher " +
+                                    arguments + " >out.txt 2>err.txt";
         const int status = std::system(command.c_str());
         return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     }
@@ -108,8 +108,8 @@ TEST_F(ProgramTest, AnUnknownArgumentIsNamedOnStandardErrorAndTheRestIgnored) {
     EXPECT_EQ(Read("out.txt"), "");
 }
 
-// A bad input script, a bad seed or vector unit, is told in one line before anything starts: the exit code of
-// a usage error, no crash file, the save folder not even made.
+// A bad input script, a bad seed, stall seconds or vector unit, is told in one line before anything
+// starts: the exit code of a usage error, no crash file, the save folder not even made.
 TEST_F(ProgramTest, ABadScriptSeedOrVectorUnitIsToldInOneLineAndLeavesNoCrashFile) {
     fs::create_directory("Data");
     std::ofstream("bad.txt") << "# a comment\nfrobnicate 3\n";
@@ -119,8 +119,12 @@ TEST_F(ProgramTest, ABadScriptSeedOrVectorUnitIsToldInOneLineAndLeavesNoCrashFil
     } cases[] = {
         {"ORRIN_INPUT_SCRIPT=bad.txt", "Input script bad.txt, line 2: no step 'frobnicate'\n"},
         {"ORRIN_INPUT_SCRIPT=none.txt", "Input script none.txt: cannot be read (No such file or directory)\n"},
-        {"ORRIN_SEED=12a", "ORRIN_SEED 12a is no seed\n"},
-        {"ORRIN_INPUT_SCRIPT=bad.txt ORRIN_SEED=\"$(printf 'x\\033')\"", "ORRIN_SEED x\\x1b is no seed\n"},
+        // A bad seed or stall seconds is quoted as the vector unit's is, a blank in it seen.
+        {"ORRIN_SEED=12a", "ORRIN_SEED '12a' is no seed\n"},
+        {"ORRIN_SEED='12 '", "ORRIN_SEED '12 ' is no seed\n"},
+        {"ORRIN_INPUT_SCRIPT=bad.txt ORRIN_SEED=\"$(printf 'x\\033')\"", "ORRIN_SEED 'x\\x1b' is no seed\n"},
+        {"ORRIN_STALL_SECONDS='10 '", "ORRIN_STALL_SECONDS '10 ' is no number\n"},
+        {"ORRIN_STALL_SECONDS=\"$(printf '10\\t')\"", "ORRIN_STALL_SECONDS '10\\x09' is no number\n"},
         // The vector unit's cap is read first of all; its bad value is quoted, a blank in it seen.
         {"ORRIN_SIMD=AVX9", "ORRIN_SIMD 'AVX9' is no vector unit\n"},
         {"ORRIN_SIMD='SSE4 '", "ORRIN_SIMD 'SSE4 ' is no vector unit\n"},
