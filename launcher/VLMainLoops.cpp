@@ -365,9 +365,10 @@ void VLMainLoops::ForgetStartSaves() {
 void VLMainLoops::ForgetSave(VLPlayerProfile* profile, const char* fileName) {
     // Its entry and its files go together, or neither (a refused write keeps both): a save left
     // listed without its file would be told damaged at the next start.
-    std::wstring words;
-    if (!VLPlayerProfileManager::mInstance.DeleteSaveGame(profile, std::string(fileName), words) || !words.empty())
-        KXError(false, kSource, __LINE__, "The save '%s' of the campaign's end: %s", fileName, Toolbox::Convert(words).c_str());
+    KXTextFitting::Listing words;
+    if (!VLPlayerProfileManager::mInstance.DeleteSaveGame(profile, std::string(fileName), words) || !words.IsEmpty())
+        KXError(false, kSource, __LINE__, "The save '%s' of the campaign's end: %s", fileName,
+                Toolbox::Convert(words.Whole()).c_str());
 }
 
 bool VLMainLoops::SelectSaveGameMission(VLSaveGame* save) {

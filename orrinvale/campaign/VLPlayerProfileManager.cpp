@@ -484,11 +484,13 @@ namespace {
 // The words after a refusal's, when there are any.
 std::wstring Followed(const std::wstring& refusal, const std::wstring& why) { return why.empty() ? refusal : refusal + L" " + why; }
 
-// Names in a list for the player: "a, b, c".
-std::string Listed(const std::vector<std::string>& names) {
-    std::string listed;
-    for (const std::string& name : names) listed += (listed.empty() ? "" : ", ") + name;
-    return listed;
+// The menu text with its "%s" given the words in turn, the one after them the list of the names,
+// each filled as the words are.
+KXTextFitting::Listing Listed(uint32_t text, std::initializer_list<std::string> words, const std::vector<std::string>& names) {
+    KXTextFitting::Listing listing = KXTextFitting::Listing::Of(Toolbox::GetMenuText(text), {}, words.size());
+    listing.mstrBefore = Toolbox::FillWords(listing.mstrBefore, words);
+    for (const std::string& name : names) listing.mvecNames.push_back(Toolbox::FillWords(L"%s", {name}));
+    return listing;
 }
 
 // The menu text with each "%s" given one of the words.
@@ -519,13 +521,15 @@ std::wstring VLPlayerProfileManager::HeldWords(const std::vector<std::string>& f
     return VLSaveGame::NoRoomWords(error);
 }
 
-bool VLPlayerProfileManager::DeleteProfile(uint32_t index, std::wstring* words) { return DeleteProfile(GetProfile(index), words); }
+bool VLPlayerProfileManager::DeleteProfile(uint32_t index, KXTextFitting::Listing* words) {
+    return DeleteProfile(GetProfile(index), words);
+}
 
-bool VLPlayerProfileManager::DeleteProfile(VLPlayerProfile* profile, std::wstring* words) {
-    const auto tell = [&](const std::wstring& text) {
+bool VLPlayerProfileManager::DeleteProfile(VLPlayerProfile* profile, KXTextFitting::Listing* words) {
+    const auto tell = [&](const KXTextFitting::Listing& text) {
         if (words != nullptr) *words = text;
     };
-    tell(std::wstring());
+    tell({});
     const auto found = std::find_if(mvecProfiles.begin(), mvecProfiles.end(),
                                     [profile](const auto& held) { return held.get() == profile; });
     if (found == mvecProfiles.end()) return false;
@@ -536,7 +540,7 @@ bool VLPlayerProfileManager::DeleteProfile(VLPlayerProfile* profile, std::wstrin
     const std::wstring kept = Toolbox::GetMenuText(kPlayerKeptText);
     if (!AreFree(files)) {
         KXWarning(kSource, __LINE__, "The player %s is kept: his files are held back.", Toolbox::Convert(profile->GetName()).c_str());
-        tell(Followed(kept, HeldWords(files)));
+        tell({Followed(kept, HeldWords(files))});
         return false;
     }
     // The profiles without him, his "Player" file the mark of his deletion and his saves removed
@@ -549,7 +553,7 @@ bool VLPlayerProfileManager::DeleteProfile(VLPlayerProfile* profile, std::wstrin
     if (!Save(std::vector<std::string>(files.begin() + 1, files.end()), &error, taken.get())) {
         mvecProfiles.insert(mvecProfiles.begin() + at, std::move(taken));
         files.insert(files.begin(), GetProfilesFileName());
-        tell(Followed(kept, HeldWords(files, error)));
+        tell({Followed(kept, HeldWords(files, error))});
         return false;
     }
     if (taken.get() == mpActiveProfile) SetActiveProfile(nullptr);
@@ -560,19 +564,20 @@ bool VLPlayerProfileManager::DeleteProfile(VLPlayerProfile* profile, std::wstrin
     for (const std::string& name : left)
         if (taken->IsOwnFileName(name)) own.push_back(name);
     const std::string folder = taken->GetSaveGameDirectory();
-    tell(own.empty() ? Filled(kFolderKeptText, {folder, Listed(left)}) : Filled(kFolderLeftText, {folder, Listed(own)}));
+    tell(own.empty() ? Listed(kFolderKeptText, {folder}, left) : Listed(kFolderLeftText, {folder}, own));
     return true;
 }
 
-bool VLPlayerProfileManager::DeleteSaveGame(VLPlayerProfile* profile, const std::string& fileName, std::wstring& words) {
-    words.clear();
+bool VLPlayerProfileManager::DeleteSaveGame(VLPlayerProfile* profile, const std::string& fileName,
+                                            KXTextFitting::Listing& words) {
+    words = {};
     for (uint32_t index = 0; profile != nullptr && index < profile->GetSaveGameCount(); ++index)
         if (profile->GetSaveGame(index)->GetLeafName() == fileName) return DeleteSaveGame(profile, index, words);
     return true;
 }
 
-bool VLPlayerProfileManager::DeleteSaveGame(VLPlayerProfile* profile, uint32_t index, std::wstring& words) {
-    words.clear();
+bool VLPlayerProfileManager::DeleteSaveGame(VLPlayerProfile* profile, uint32_t index, KXTextFitting::Listing& words) {
+    words = {};
     if (!HasProfile(profile) || index >= profile->GetSaveGameCount()) return false;
     UseSaveFolder();
     const VLSaveGame* save = profile->GetSaveGame(index);
@@ -583,7 +588,7 @@ bool VLPlayerProfileManager::DeleteSaveGame(VLPlayerProfile* profile, uint32_t i
     const std::wstring kept = Toolbox::GetMenuText(kSaveKeptText);
     if (!AreFree(held)) {
         KXWarning(kSource, __LINE__, "The save %s is kept: its files are held back.", save->GetFileName().c_str());
-        words = Followed(kept, HeldWords(held));
+        words = {Followed(kept, HeldWords(held))};
         return false;
     }
     std::unique_ptr<VLSaveGame> taken = profile->TakeSaveGame(index);
@@ -591,7 +596,7 @@ bool VLPlayerProfileManager::DeleteSaveGame(VLPlayerProfile* profile, uint32_t i
     if (!Save(files, &error)) {
         profile->PutBackSaveGame(index, std::move(taken));
         held.insert(held.begin(), GetProfilesFileName());
-        words = Followed(kept, HeldWords(held, error));
+        words = {Followed(kept, HeldWords(held, error))};
         return false;
     }
     // No longer listed: what could not be removed is named, whether its set's record removes it
@@ -604,9 +609,9 @@ bool VLPlayerProfileManager::DeleteSaveGame(VLPlayerProfile* profile, uint32_t i
         (KXReplacementSet::IsPlaceFree(file) ? left : waiting).push_back(file);
     }
     if (!waiting.empty()) {
-        words = Filled(kSaveLeftText, {Listed(waiting)});
+        words = Listed(kSaveLeftText, {}, waiting);
     } else if (!left.empty()) {
-        words = Filled(kSaveNotRemovedText, {Listed(left)});
+        words = Listed(kSaveNotRemovedText, {}, left);
     }
     return true;
 }

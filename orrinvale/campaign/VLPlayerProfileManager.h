@@ -15,6 +15,7 @@
 
 #include "orrinvale/campaign/VLPlayerProfile.h"
 #include "zozorev/core/KXError.h"
+#include "zozorev/render/text/KXTextFitting.h"
 
 class KXFile;
 class KXReplacementSet;
@@ -83,18 +84,20 @@ public:
     // left in it (VLPlayerProfile::DeleteSaveGameDirectory). A stop after the commit leaves the
     // mark, and the next start finishes the deletion (Load). A refused write keeps him as he was.
     // True when he is deleted; `words`, when given, are what the player is told: why he is kept,
-    // or what his folder still holds; empty when there is nothing to tell.
-    bool DeleteProfile(uint32_t index, std::wstring* words = nullptr);
-    bool DeleteProfile(VLPlayerProfile* profile, std::wstring* words = nullptr);
+    // or what his folder still holds (its files listed, sorted by name, for the notice to cut the
+    // list to what it holds); empty when there is nothing to tell.
+    bool DeleteProfile(uint32_t index, KXTextFitting::Listing* words = nullptr);
+    bool DeleteProfile(VLPlayerProfile* profile, KXTextFitting::Listing* words = nullptr);
     // A save of the profile deleted whole or not at all, as a player is: kept, nothing written or
     // removed, while its folder is held or its files wait for a set or a record that cannot be
     // read; otherwise the profiles are written without its entry and its thumbnail and file
     // removed with their commit. A refused write keeps its entry and its files. True when it is
     // deleted (a file that could not be removed then is named by `words`: removed at the next
-    // start when its set's record holds it); `words` tell why it is kept, after menu text 385.
-    bool DeleteSaveGame(VLPlayerProfile* profile, uint32_t index, std::wstring& words);
+    // start when its set's record holds it, its files listed as for a player); `words` tell why it
+    // is kept, after menu text 385.
+    bool DeleteSaveGame(VLPlayerProfile* profile, uint32_t index, KXTextFitting::Listing& words);
     // The same of the save of that file name; true when none is listed (nothing to delete).
-    bool DeleteSaveGame(VLPlayerProfile* profile, const std::string& fileName, std::wstring& words);
+    bool DeleteSaveGame(VLPlayerProfile* profile, const std::string& fileName, KXTextFitting::Listing& words);
 
     VLPlayerProfile* GetActiveProfile() const { return mpActiveProfile; }
     // An index not below the count leaves no active profile.

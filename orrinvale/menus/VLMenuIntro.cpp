@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cwchar>
+#include <utility>
 #include <vector>
 
 #include "orrinvale/campaign/VLDebriefingStat.h"
@@ -26,6 +27,7 @@
 #include "zozorev/input/KXThreadedInput.h"
 #include "zozorev/render/KXDrawManager.h"
 #include "zozorev/render/KXResourceManager.h"
+#include "zozorev/render/text/KXTextFitting.h"
 
 namespace {
 
@@ -54,14 +56,11 @@ std::wstring FilledMenuText(uint32_t text, const std::wstring& filling) {
 std::wstring DamagedProfilesQuestion(const std::string& kept) { return FilledMenuText(kDamagedProfilesQuestion, WidePath(kept)); }
 
 // The notice of the players who could not be brought back: each by his name, when it is known,
-// and the folder kept for him.
-std::wstring LostPlayersNotice(const std::vector<VLPlayerProfileManager::LostPlayer>& lost) {
-    std::wstring players;
-    for (const VLPlayerProfileManager::LostPlayer& player : lost) {
-        if (!players.empty()) players += L", ";
-        players += player.GetTitle();
-    }
-    return FilledMenuText(kLostPlayersNotice, players);
+// and the folder kept for him, listed for the panel to cut the list to what it holds.
+KXTextFitting::Listing LostPlayersNotice(const std::vector<VLPlayerProfileManager::LostPlayer>& lost) {
+    std::vector<std::wstring> players;
+    for (const VLPlayerProfileManager::LostPlayer& player : lost) players.push_back(player.GetTitle());
+    return KXTextFitting::Listing::Of(Toolbox::GetMenuText(kLostPlayersNotice), std::move(players));
 }
 
 }  // namespace

@@ -236,13 +236,13 @@ bool VLMenuLoadSave::OnDelete(KXUIMsg, KXWidget*, void*) {
         VLMenuYesNo::AskForConfirmation(mpMenuScreen, Toolbox::GetMenuText(kDeleteQuestion))) {
         // Its entry and its files go together, or neither: the player is told why it is kept, or
         // what of it could not be removed.
-        std::wstring words;
+        KXTextFitting::Listing words;
         if (VLPlayerProfileManager::mInstance.DeleteSaveGame(mpProfile, mList.GetItem(row), words)) {
             PopulateSaveGameList();
             UpdateButtonStatus();
             UpdateThumbnail();
         }
-        if (!words.empty()) {
+        if (!words.IsEmpty()) {
             // The list as it now stands behind the notice.
             mpMenuScreen->Restore();
             VLMenuYesNo::Tell(mpMenuScreen, words);

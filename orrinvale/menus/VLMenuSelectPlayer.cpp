@@ -197,14 +197,14 @@ bool VLMenuSelectPlayer::OnDelete(KXUIMsg, KXWidget*, void*) {
     if (VLMenuYesNo::AskForConfirmation(mpMenuScreen, Toolbox::GetMenuText(kDeletePlayerQuestion))) {
         // A player whose files are held back is kept, and the window tells why; one deleted whose
         // folder stays tells what it holds.
-        std::wstring words;
+        KXTextFitting::Listing words;
         if (mpManager->DeleteProfile(index, &words)) {
             if (mpManager->GetProfileCount() > 0) mpManager->SetActiveProfile(0u);
             InitializeProfiles();
             UpdateButtonState();
             mpManager->Save();
         }
-        if (!words.empty()) {
+        if (!words.IsEmpty()) {
             // The list as it now stands behind the notice.
             mpMenuScreen->Restore();
             VLMenuYesNo::Tell(mpMenuScreen, words);

@@ -10,13 +10,17 @@
 #include "zozorev/render/text/KXTextFitting.h"
 
 VLMenuYesNo::VLMenuYesNo(VLMenuScreen* screen, const std::wstring& question, bool notice)
+    : VLMenuYesNo(screen, KXTextFitting::Listing{question}, notice) {}
+
+VLMenuYesNo::VLMenuYesNo(VLMenuScreen* screen, const KXTextFitting::Listing& question, bool notice)
     : VLMenuWindowFocus(nullptr, screen, kPicture, VLFocusManager::Horizontal, true),
       mpQuestionFont(screen->GetFont("PopupScroll")),
       mpSmallFont(screen->GetFont("PopupScrollSmall")),
+      mListing(question),
       mbNotice(notice),
       mstrShownBefore(strShownText) {
-    strShownText = question;
-    mQuestion.Create(question, kQuestionBox, 0, 0);
+    strShownText = question.Whole();
+    mQuestion.Create(strShownText, kQuestionBox, 0, 0);
     mNo.Create(screen, std::wstring(), kNoResource);
     mYes.Create(screen, std::wstring(), kYesResource);
     mYes.mbTooltip = true;
@@ -42,19 +46,26 @@ void VLMenuYesNo::PlaceQuestion() {
         renderer.SetFont(mpSmallFont, mpSmallFont, mpSmallFont, mpSmallFont);
         needed = static_cast<float>(renderer.GetNeededHeight());
     }
+    const auto fits = [&renderer](const std::wstring& text) {
+        renderer.SetText(text);
+        renderer.GetNeededHeight();
+        return renderer.GetUnrenderedText().empty();
+    };
+    const auto measure = [this](const std::wstring& text) { return mpSmallFont->GetWidth(text); };
+    // A list too long for even that (a folder of many files) tells its first names, as many as
+    // the panel holds, and counts the rest: the words after it are told whole.
+    if (!renderer.GetUnrenderedText().empty() && mpSmallFont != nullptr) {
+        const std::wstring counted = Toolbox::GetMenuText(kCountedText);
+        mQuestion.SetText(KXTextFitting::FitList(mListing, fits, counted, measure, KXTextFitting::kEllipsis));
+        needed = static_cast<float>(renderer.GetNeededHeight());
+    }
     // A path, or a name, too long for even that (a link's target, of any length) is shortened in
     // its middle, as little as the panel needs: the words around it are told whole.
     if (!renderer.GetUnrenderedText().empty() && mpSmallFont != nullptr) {
-        const std::wstring whole = renderer.GetText();
-        const std::wstring fitted = KXTextFitting::FitWords(
-            whole,
-            [&renderer](const std::wstring& text) {
-                renderer.SetText(text);
-                renderer.GetNeededHeight();
-                return renderer.GetUnrenderedText().empty();
-            },
-            static_cast<uint32_t>((right - left) / 3), [this](const std::wstring& text) { return mpSmallFont->GetWidth(text); },
-            KXTextFitting::kEllipsis);
+        // A copy: each try sets the renderer's text.
+        const std::wstring told = renderer.GetText();
+        const std::wstring fitted =
+            KXTextFitting::FitWords(told, fits, static_cast<uint32_t>((right - left) / 3), measure, KXTextFitting::kEllipsis);
         mQuestion.SetText(fitted);
         needed = static_cast<float>(renderer.GetNeededHeight());
     }
@@ -130,7 +141,9 @@ bool VLMenuYesNo::AskForConfirmation(VLMenuScreen* screen, const std::wstring& q
     return window.GetChoice() == kYes;
 }
 
-void VLMenuYesNo::Tell(VLMenuScreen* screen, const std::wstring& notice) {
+void VLMenuYesNo::Tell(VLMenuScreen* screen, const std::wstring& notice) { Tell(screen, KXTextFitting::Listing{notice}); }
+
+void VLMenuYesNo::Tell(VLMenuScreen* screen, const KXTextFitting::Listing& notice) {
     VLMenuYesNo window(screen, notice, true);
     window.Create();
     window.Show(true, true);

@@ -8,7 +8,9 @@
 // Layout, relative to the 400 x 200 window: the question wrapped in (25, 50)-(375, 120) in the
 // "PopupScroll" font, a sentence too long for that box reaching higher up the panel (to 15, its
 // foot kept), and one too long for that in the smaller "PopupScrollSmall", a path (or a name) too
-// long even for that shortened in its middle (KXTextFitting::FitWords); the buttons (145 yes,
+// long even for that shortened in its middle (KXTextFitting::FitWords), and before that a list
+// of names (a notice's KXTextFitting::Listing) cut after as many as the panel holds, the rest
+// counted (KXTextFitting::FitList, in the words of menu text 425); the buttons (145 yes,
 // 146 no, tooltips menu texts 330 and 331) side by side on y 130, 18 pixels apart, centred.
 #pragma once
 
@@ -18,6 +20,7 @@
 #include "orrinvale/menus/VLMenuWindowFocus.h"
 #include "orrinvale/menus/VLWidgetMenuButton.h"
 #include "zozorev/geometry/KXGeoBoundingBox2D.h"
+#include "zozorev/render/text/KXTextFitting.h"
 #include "zozorev/ui/KXUIRendererText.h"
 #include "zozorev/ui/KXWidgetLabel.h"
 
@@ -33,6 +36,8 @@ public:
     static constexpr uint32_t kYesTooltip = 330;
     static constexpr uint32_t kNoTooltip = 331;
     static constexpr uint32_t kNoticeTooltip = 332;
+    // The words of a list cut short: "%s and %s more", the names told and how many more.
+    static constexpr uint32_t kCountedText = 425;
     // The file layer's question: its screen's picture and fill.
     static constexpr int32_t kFileNotFoundPicture = 161;
     static constexpr uint16_t kFileNotFoundColour = 255;
@@ -45,6 +50,8 @@ public:
     // Over a snapshot of the screen with the panel painted in; the window is not shown yet. A
     // notice has no No button.
     VLMenuYesNo(VLMenuScreen* screen, const std::wstring& question, bool notice = false);
+    // The same, for a sentence that lists names.
+    VLMenuYesNo(VLMenuScreen* screen, const KXTextFitting::Listing& question, bool notice = false);
     // The widgets leave the window first.
     ~VLMenuYesNo() override;
 
@@ -67,6 +74,7 @@ public:
     // Tells the sentence modally on the screen, until the player takes note of it; the screen's
     // background is as it was before once it returns.
     static void Tell(VLMenuScreen* screen, const std::wstring& notice);
+    static void Tell(VLMenuScreen* screen, const KXTextFitting::Listing& notice);
     // The file layer's not-found question, on a screen of its own: whether to look for the file
     // again. Asked while it is already asking (its own data missing), it answers no at once.
     static bool FileNotFound(const std::string& path);
@@ -84,6 +92,8 @@ private:
     // The smaller letters of a sentence too long for the panel in the usual ones; null without them.
     KXFont* mpSmallFont;
     KXWidgetLabel<KXUIRendererText> mQuestion;
+    // The sentence as told, with the names it lists.
+    KXTextFitting::Listing mListing;
     VLWidgetMenuButton mNo;
     VLWidgetMenuButton mYes;
     uint32_t mulChoice = kNoAnswer;

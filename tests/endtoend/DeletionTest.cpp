@@ -16,7 +16,8 @@
 //   player is whole, or gone with his folder, nothing of the deletion half left;
 // - the choose-a-player window's Delete at 640 x 480 of a player whose folder is his own link to a
 //   disk not plugged in, its target 95 characters long: he is kept, and the notice is told whole,
-//   to its advice, the target shortened in its middle.
+//   to its advice, the target shortened in its middle; of one whose folder holds thirty notes of
+//   his own: he goes, and the notice is told whole, naming the first notes and counting the rest.
 #include <gtest/gtest.h>
 
 #include <unistd.h>
@@ -265,66 +266,107 @@ TEST(Deletion, APlayerDeletionStoppedAtAStepIsWholeOrNotAtAllAfterTheNextStart) 
     }
 }
 
-// At 640 x 480 (the options' Graphics), the choose-a-player window's Delete of a player whose
-// folder is his own link to a folder of his alone on a disk, the path of which is 95 characters
-// long, while the disk is not plugged in: he is kept with every file of his, and the notice says
-// so whole, to its last words, the target shortened in its middle to its start and its end.
-TEST(Deletion, APlayerWhoseLinkLeadsFarIsKeptAndTheWholeNoticeSaysWhyAt640x480) {
+// At 640 x 480 (the options' Graphics), a new player "ann" made, the choose-a-player window's
+// Delete of the first player:
+// - his folder his own link to a folder of his alone on a disk, the path of which is 95 characters
+//   long, while the disk is not plugged in: he is kept with every file of his, and the notice says
+//   so whole, to its last words, the target shortened in its middle to its start and its end;
+// - his folder holding thirty notes of his own: he goes, his notes and his folder stay, and the
+//   notice, too long for the panel with every name, is told whole: the first notes by name, as
+//   many as the panel holds, and how many more.
+TEST(Deletion, At640x480ANoticeIsToldWholeItsLongPathShortenedAndItsLongListCounted) {
     std::string player;
     zrtest::ProgramRun first;
     ASSERT_NO_FATAL_FAILURE(FirstPlayer(first, player));
-    const fs::path game = fs::absolute("game");
-    zrtest::CopyFolder(first.mFolder, game);
     const std::string folder = "Data/Savegame/" + player;
-    // A target of 95 characters on a disk: the player's folder moved there, his link in its place;
-    // then the disk is unplugged (its folder taken away).
-    const fs::path disk = fs::absolute("disk");
-    fs::path target = disk / "games" / "orrin-vale-saves" / player;
-    const size_t length = target.string().size();
-    ASSERT_LT(length, 95u);
-    target = disk / "games" / ("orrin-vale-saves" + std::string(95 - length, 'x')) / player;
-    ASSERT_EQ(target.string().size(), 95u);
-    fs::create_directories(target.parent_path());
-    fs::rename(game / folder, target);
-    fs::create_directory_symlink(target, game / folder);
-    const auto before = Files(target);
-    const fs::path unplugged = fs::absolute("unplugged");
-    fs::rename(disk, unplugged);
+    std::vector<std::string> notes;
+    for (int i = 1; i <= 30; ++i) notes.push_back("notes-" + std::to_string(100 + i).substr(1) + ".txt");
+    for (const bool farLink : {true, false}) {
+        SCOPED_TRACE(farLink ? "his link leads far" : "his thirty notes");
+        const fs::path game = fs::absolute(farLink ? "far-link" : "notes");
+        zrtest::CopyFolder(first.mFolder, game);
+        // A target of 95 characters on a disk: the player's folder moved there, his link in its
+        // place; then the disk is unplugged (its folder taken away).
+        const fs::path disk = fs::absolute("disk");
+        fs::path target = disk / "games" / "orrin-vale-saves" / player;
+        const size_t length = target.string().size();
+        ASSERT_LT(length, 95u);
+        target = disk / "games" / ("orrin-vale-saves" + std::string(95 - length, 'x')) / player;
+        ASSERT_EQ(target.string().size(), 95u);
+        const fs::path unplugged = fs::absolute("unplugged");
+        std::map<std::string, std::vector<uint8_t>> before;
+        if (farLink) {
+            fs::create_directories(target.parent_path());
+            fs::rename(game / folder, target);
+            fs::create_directory_symlink(target, game / folder);
+            before = Files(target);
+            fs::rename(disk, unplugged);
+        } else {
+            for (const std::string& note : notes) zrtest::WriteText(game / folder / note, "the sheriff's men by the mill");
+        }
 
-    const zrtest::ProgramRun run = zrtest::RunProgram(game, Scripts() / "delete-player-640.txt", "7");
-    ASSERT_EQ(run.mnCode, 0) << zrtest::LogTail(run.mstrLog);
-    // The main menu made anew at 640 x 480.
-    const std::vector<std::string> reached = {"start-picture", "slides", "movie", "main-menu", "main-menu", "exit"};
-    EXPECT_EQ(run.mvecCheckpoints, reached);
-    KXPictureTarga shot;
-    ASSERT_TRUE(shot.LoadFromFile((game / "told.tga").string()));
-    EXPECT_EQ(shot.GetWidth(), 640u);
-    EXPECT_EQ(shot.GetHeight(), 480u);
-    const zrtest::WorldState told = zrtest::ReadWorldState(game / "told.txt");
-    ASSERT_TRUE(told.mbRead);
-    // Whole, to the advice; the target named by its start and its end.
-    const std::string said = Told(told);
-    const std::string start = "This player could not be forgotten: the player and every saved game of theirs are kept. " +
-                              folder + " leads to ";
-    const std::string end =
-        ", which cannot be reached (No such file or directory): the game uses it again once it can. Plug in the disk it "
-        "leads to, or make the link lead to a folder of yours.";
-    ASSERT_GT(said.size(), start.size() + end.size()) << said;
-    EXPECT_EQ(said.substr(0, start.size()), start);
-    EXPECT_EQ(said.substr(said.size() - end.size()), end);
-    const std::string named = said.substr(start.size(), said.size() - start.size() - end.size());
-    const std::string whole = target.string();
-    const size_t cut = named.find("...");
-    ASSERT_NE(cut, std::string::npos) << named;
-    EXPECT_LT(named.size(), whole.size());
-    EXPECT_EQ(named.substr(0, cut), whole.substr(0, cut)) << named;
-    EXPECT_EQ(named.substr(cut + 3), whole.substr(whole.size() - (named.size() - cut - 3))) << named;
-    EXPECT_EQ(named.substr(named.size() - player.size() - 1), "/" + player);
-    // He is kept, his link and every file of his as they were.
-    EXPECT_TRUE(zrtest::ListsSave(game / "Data/Savegame/Profiles", "QuickSave"));
-    EXPECT_TRUE(fs::is_symlink(game / folder));
-    fs::rename(unplugged, disk);
-    EXPECT_EQ(Files(target), before);
+        const zrtest::ProgramRun run = zrtest::RunProgram(game, Scripts() / "delete-player-640.txt", "7");
+        ASSERT_EQ(run.mnCode, 0) << zrtest::LogTail(run.mstrLog);
+        // The main menu made anew at 640 x 480.
+        const std::vector<std::string> reached = {"start-picture", "slides",     "movie", "main-menu",
+                                                  "main-menu",     "new-player", "exit"};
+        EXPECT_EQ(run.mvecCheckpoints, reached);
+        KXPictureTarga shot;
+        ASSERT_TRUE(shot.LoadFromFile((game / "told.tga").string()));
+        EXPECT_EQ(shot.GetWidth(), 640u);
+        EXPECT_EQ(shot.GetHeight(), 480u);
+        const zrtest::WorldState told = zrtest::ReadWorldState(game / "told.txt");
+        ASSERT_TRUE(told.mbRead);
+        const std::string said = Told(told);
+        EXPECT_TRUE(zrtest::NamesPlayer(game / "Data/Savegame/Profiles", "ann"));
+        if (!farLink) {
+            // Whole: the first notes, sorted, as many as the panel holds, and the rest counted.
+            const std::string start = "The player is forgotten and every saved game of theirs deleted. Their folder " + folder +
+                                      " is kept for the files in it that the game did not write: ";
+            ASSERT_GT(said.size(), start.size()) << said;
+            EXPECT_EQ(said.substr(0, start.size()), start);
+            const std::string list = said.substr(start.size());
+            std::string named;
+            size_t shown = 0;
+            while (shown < notes.size() && list.compare(0, named.size() + notes[shown].size(), named + notes[shown]) == 0)
+                named += notes[shown++] + ", ";
+            EXPECT_GT(shown, 1u) << said;
+            EXPECT_LT(shown, notes.size()) << said;
+            if (shown > 0) named.resize(named.size() - 2);
+            EXPECT_EQ(list, named + " and " + std::to_string(notes.size() - shown) + " more.");
+            // He is gone; his notes and his folder stay.
+            EXPECT_FALSE(zrtest::NamesPlayer(game / "Data/Savegame/Profiles", "rob"));
+            EXPECT_FALSE(zrtest::ListsSave(game / "Data/Savegame/Profiles", "QuickSave"));
+            std::map<std::string, std::vector<uint8_t>> left;
+            const std::string kept = "the sheriff's men by the mill";
+            for (const std::string& note : notes) left[(game / folder / note).string()] = {kept.begin(), kept.end()};
+            EXPECT_EQ(Files(game / folder), left);
+            continue;
+        }
+        // Whole, to the advice; the target named by its start and its end.
+        const std::string start = "This player could not be forgotten: the player and every saved game of theirs are kept. " +
+                                  folder + " leads to ";
+        const std::string end =
+            ", which cannot be reached (No such file or directory): the game uses it again once it can. Plug in the disk it "
+            "leads to, or make the link lead to a folder of yours.";
+        ASSERT_GT(said.size(), start.size() + end.size()) << said;
+        EXPECT_EQ(said.substr(0, start.size()), start);
+        EXPECT_EQ(said.substr(said.size() - end.size()), end);
+        const std::string named = said.substr(start.size(), said.size() - start.size() - end.size());
+        const std::string whole = target.string();
+        const size_t cut = named.find("...");
+        ASSERT_NE(cut, std::string::npos) << named;
+        EXPECT_LT(named.size(), whole.size());
+        EXPECT_EQ(named.substr(0, cut), whole.substr(0, cut)) << named;
+        EXPECT_EQ(named.substr(cut + 3), whole.substr(whole.size() - (named.size() - cut - 3))) << named;
+        EXPECT_EQ(named.substr(named.size() - player.size() - 1), "/" + player);
+        // He is kept, his link and every file of his as they were.
+        EXPECT_TRUE(zrtest::ListsSave(game / "Data/Savegame/Profiles", "QuickSave"));
+        EXPECT_TRUE(zrtest::NamesPlayer(game / "Data/Savegame/Profiles", "rob"));
+        EXPECT_TRUE(fs::is_symlink(game / folder));
+        fs::rename(unplugged, disk);
+        EXPECT_EQ(Files(target), before);
+    }
 }
 
 }  // namespace

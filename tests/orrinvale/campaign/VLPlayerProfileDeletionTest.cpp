@@ -149,7 +149,7 @@ TEST_F(PlayerProfileDeletionTest, APlayerDeletedTakesWhatTheGameWroteAndLeavesTh
             for (const auto& [name, bytes] : his) zrtest::WriteBytes(lying / name, bytes);
         const Files berts = Under(kBerts);
 
-        std::wstring words;
+        KXTextFitting::Listing words;
         ASSERT_TRUE(Manager().DeleteProfile(Manager().GetActiveProfile(), &words));
         EXPECT_EQ(Manager().GetActiveProfile(), nullptr);
         ASSERT_EQ(Manager().GetProfileCount(), 1u);
@@ -158,7 +158,7 @@ TEST_F(PlayerProfileDeletionTest, APlayerDeletedTakesWhatTheGameWroteAndLeavesTh
         EXPECT_FALSE(zrtest::ListsSave("Data/Savegame/Profiles", "QuickSave"));
         EXPECT_TRUE(zrtest::UnfinishedFiles("Data/Savegame").empty());
         if (!row.mbOwnFiles) {
-            EXPECT_EQ(words, L"");
+            EXPECT_EQ(words.Whole(), L"");
             EXPECT_FALSE(fs::exists(fs::symlink_status(kAnns)));
             // The folder his link led to is his: it stays, empty.
             EXPECT_EQ(fs::is_directory(lying), row.mbLinked);
@@ -166,7 +166,9 @@ TEST_F(PlayerProfileDeletionTest, APlayerDeletedTakesWhatTheGameWroteAndLeavesTh
                 EXPECT_TRUE(fs::is_empty(lying));
             }
         } else {
-            EXPECT_EQ(words, L"T401(" + Wide(kAnns) + L"|.hidden, Savegame_0007, notes.txt|%s)");
+            EXPECT_EQ(words.Whole(), L"T401(" + Wide(kAnns) + L"|.hidden, Savegame_0007, notes.txt|%s)");
+            // Listed apart, sorted, for the notice to cut the list to what its panel holds.
+            EXPECT_EQ(words.mvecNames, (std::vector<std::wstring>{L".hidden", L"Savegame_0007", L"notes.txt"}));
             EXPECT_TRUE(fs::exists(fs::symlink_status(kAnns)));
             Files left;
             for (const auto& entry : fs::directory_iterator(lying)) left[entry.path().filename().string()] = zrtest::ReadBytes(entry.path());
@@ -290,9 +292,9 @@ TEST_F(PlayerProfileDeletionTest, AStartFinishesADeletedPlayersFolderAndKeepsALo
     ASSERT_NO_FATAL_FAILURE(MakePlayersAfresh());
     zrtest::WriteText(std::string(kAnns) + "/Savegame_007", "unlisted");
     KXFileReplacement::SetFault({FaultKind::kRemove, 0, ""});
-    std::wstring words;
+    KXTextFitting::Listing words;
     ASSERT_TRUE(Manager().DeleteProfile(Manager().GetActiveProfile(), &words));
-    EXPECT_EQ(words, L"T402(" + Wide(kAnns) +
+    EXPECT_EQ(words.Whole(), L"T402(" + Wide(kAnns) +
                          L"|Player, QuickSave, QuickSave.damaged, QuickSave.damaged1, QuickSave.damaged_t, QuickSave_t, "
                          L"Savegame_000, Savegame_000_t, Savegame_007|%s)");
     EXPECT_TRUE(fs::is_regular_file(std::string(kAnns) + "/Player"));
@@ -368,16 +370,16 @@ TEST_F(PlayerProfileDeletionTest, WhatHoldsTheFilesBackKeepsTheSaveAndThePlayerA
         ASSERT_EQ(ann->GetName(), L"Ann");
         const std::wstring told = Wide(why.empty() ? why : " " + why);
 
-        std::wstring words;
+        KXTextFitting::Listing words;
         for (uint32_t i = 0; i < ann->GetSaveGameCount(); ++i) {
             const std::wstring text = ann->GetSaveGame(i)->GetText();
             EXPECT_FALSE(Manager().DeleteSaveGame(ann, i, words));
-            EXPECT_EQ(words, L"T385(%s|%s|%s)" + told);
+            EXPECT_EQ(words.Whole(), L"T385(%s|%s|%s)" + told);
             EXPECT_EQ(ann->GetSaveGame(i)->GetText(), text);
         }
         EXPECT_EQ(ann->GetSaveGameCount(), 2u);
         EXPECT_FALSE(Manager().DeleteProfile(ann, &words));
-        EXPECT_EQ(words, L"T400(%s|%s|%s)" + told);
+        EXPECT_EQ(words.Whole(), L"T400(%s|%s|%s)" + told);
         EXPECT_EQ(Manager().GetActiveProfile(), ann);
         ASSERT_EQ(Manager().GetProfileCount(), 2u);
         EXPECT_EQ(Manager().GetProfile(0u), ann);
@@ -387,7 +389,7 @@ TEST_F(PlayerProfileDeletionTest, WhatHoldsTheFilesBackKeepsTheSaveAndThePlayerA
         if (row.meCause == Cause::kSharedFolder) fs::permissions(fs::absolute("Disk/Ann"), fs::perms::owner_all);
         KXFileReplacement::SetFault({});
         ASSERT_TRUE(Manager().DeleteSaveGame(ann, 0u, words));
-        EXPECT_EQ(words, L"");
+        EXPECT_EQ(words.Whole(), L"");
         EXPECT_TRUE(Manager().DeleteProfile(ann, &words));
         EXPECT_EQ(Manager().GetProfileCount(), 1u);
     }
@@ -404,9 +406,9 @@ TEST_F(PlayerProfileDeletionTest, AFolderAtTheProfilesRecordsNameBlocksNeitherAN
     ASSERT_TRUE(Manager().Save());
     VLPlayerProfile* bert = Manager().GetProfile(1u);
     ASSERT_EQ(bert->GetName(), L"Bert");
-    std::wstring words;
+    KXTextFitting::Listing words;
     ASSERT_TRUE(Manager().DeleteProfile(bert, &words));
-    EXPECT_EQ(words, L"");
+    EXPECT_EQ(words.Whole(), L"");
     EXPECT_FALSE(fs::exists(kBerts));
     ASSERT_NO_FATAL_FAILURE(NextStart());
     ASSERT_EQ(Manager().GetProfileCount(), 2u);
@@ -441,11 +443,11 @@ TEST_F(PlayerProfileDeletionTest, ASaveDeletedGoesWithItsEntryAndWhatCouldNotBeR
         const std::string file = ann->GetSaveGame(index)->GetFileName();
         if (row.mbRefused) KXFileReplacement::SetFault({FaultKind::kRemove, 0, "QuickSave"});
 
-        std::wstring words;
+        KXTextFitting::Listing words;
         ASSERT_TRUE(Manager().DeleteSaveGame(ann, index, words));
         std::wstring expected = Wide(row.mpWords);
         if (row.mbRefused) expected.replace(expected.find(L"%s"), 2, Wide(file));
-        EXPECT_EQ(words, expected);
+        EXPECT_EQ(words.Whole(), expected);
         ASSERT_EQ(ann->GetSaveGameCount(), 1u);
         EXPECT_NE(ann->GetSaveGame(0u)->GetLeafName(), "QuickSave");
         EXPECT_FALSE(zrtest::ListsSave("Data/Savegame/Profiles", "QuickSave"));

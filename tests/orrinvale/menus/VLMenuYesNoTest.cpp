@@ -4,6 +4,7 @@
 // each screen size.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -314,10 +315,33 @@ testing::AssertionResult KeepsEveryWord(const std::wstring& told, const std::wst
 const std::string kLongTarget =
     "/media/robert/removable-disk-of-the-greenwood/games/orrin-vale/saves-kept-by-robert/Profile_001";
 
+// The number of the listing's names that the shown sentence tells, the rest counted, every other
+// word of it said (a path too long for the panel shortened in its middle), or its first name
+// alone shortened in its middle, the rest of the sentence as it is; 0 when it tells none.
+size_t NamesTold(const KXTextFitting::Listing& listing, const std::wstring& shown) {
+    const std::wstring counted = Toolbox::GetMenuText(VLMenuYesNo::kCountedText);
+    for (size_t told = listing.mvecNames.size(); told > 0; --told)
+        if (KeepsEveryWord(listing.Told(told, counted), shown)) return told;
+    const std::wstring& before = listing.mstrBefore;
+    const std::wstring& name = listing.mvecNames.front();
+    const std::wstring rest = listing.Told(1, counted).substr(before.size() + name.size());
+    if (shown.size() < before.size() + rest.size() || shown.compare(0, before.size(), before) != 0 ||
+        shown.compare(shown.size() - rest.size(), rest.size(), rest) != 0)
+        return 0;
+    const std::wstring cut = shown.substr(before.size(), shown.size() - before.size() - rest.size());
+    const size_t at = cut.find(L"...");
+    const size_t tail = cut.size() - std::min(cut.size(), at + 3);
+    const bool middle = at != std::wstring::npos && cut.size() < name.size() && name.compare(0, at, cut, 0, at) == 0 &&
+                        name.compare(name.size() - tail, tail, cut, at + 3, tail) == 0;
+    return middle ? 1 : 0;
+}
+
 // Every question and notice the game puts to the player, in the demo's words, at each screen size
 // the player can choose: the panel stands inside the screen, centred, and the sentence wraps in
 // its box with not a word left unsaid. The sentences that carry a name are filled as the game
-// fills them (a kept profiles file, two players, a missing level).
+// fills them (a kept profiles file, players, a missing level); a list of names longer than the
+// panel holds (thirty notes of the player's own, the files of twenty saves, thirty players) tells
+// its first names, as many as the panel holds, and counts the rest.
 class VLMenuYesNoSizeTest : public VLMenuYesNoTest, public testing::WithParamInterface<std::pair<uint16_t, uint16_t>> {
 protected:
     void SetUp() override { Start(16, GetParam().first, GetParam().second); }
@@ -334,13 +358,22 @@ TEST_P(VLMenuYesNoSizeTest, EveryQuestionAndNoticeOfTheGameStandsWholeOnThePanel
     // Leave the mission, burn or write over a save, the mission-state questions, forget a player,
     // a mission awaits, leave the vale; a refused load; a damaged profiles file; lost players; a
     // player's folder the game cannot use.
-    std::vector<std::wstring> sentences;
+    std::vector<KXTextFitting::Listing> sentences;
     for (uint32_t text : {31u, 32u, 33u, 235u, 238u, 241u, 253u, 254u, 255u, 261u, 263u, 270u})
-        sentences.push_back(Toolbox::GetMenuText(text));
-    sentences.push_back(Filled(342, L"Data/Savegame/Profiles.damaged1"));
-    sentences.push_back(Filled(355, L"Robin (Data/Savegame/Player3), Data/Savegame/Player7"));
+        sentences.push_back({Toolbox::GetMenuText(text)});
+    sentences.push_back({Filled(342, L"Data/Savegame/Profiles.damaged1")});
     sentences.push_back(
-        L"Unable to find the file 'Data/Levels/Thornbury.vlm' ! Would you like to try to load the file again ?");
+        {L"Unable to find the file 'Data/Levels/Thornbury.vlm' ! Would you like to try to load the file again ?"});
+    // The lost players, each by his name and folder or his folder alone: two, and thirty.
+    const auto players = [](uint32_t count) {
+        std::vector<std::wstring> titles;
+        for (uint32_t id = 1; id <= count; ++id)
+            titles.push_back((id % 3 == 0 ? L"" : L"Robin of Locksley (") + std::wstring(L"Data/Savegame/Profile_0") +
+                             (id < 10 ? L"0" : L"") + std::to_wstring(id) + (id % 3 == 0 ? L"" : L")"));
+        return titles;
+    };
+    sentences.push_back(KXTextFitting::Listing::Of(Toolbox::GetMenuText(355), players(2)));
+    sentences.push_back(KXTextFitting::Listing::Of(Toolbox::GetMenuText(355), players(30)));
     // What stops a start, a load, a deletion or the camp's start while the player's folder cannot be
     // used, with why and the command that mends it: the longest of the folder's words each time,
     // with a disk's folder of some length.
@@ -350,41 +383,66 @@ TEST_P(VLMenuYesNoSizeTest, EveryQuestionAndNoticeOfTheGameStandsWholeOnThePanel
     const auto words = [](uint32_t text, std::initializer_list<std::string> filling) {
         return Toolbox::FillWords(Toolbox::GetMenuText(text), filling);
     };
-    sentences.push_back(Toolbox::GetMenuText(396) + L" " + words(374, {folder, disk, "robert", command}));
-    sentences.push_back(Toolbox::GetMenuText(384) + L" " + words(372, {folder, "robert", command}));
-    sentences.push_back(Toolbox::GetMenuText(385) + L" " + words(375, {folder, disk, command}));
-    sentences.push_back(Toolbox::GetMenuText(396) + L" " + words(370, {folder, disk, "No such file or directory"}));
+    // A text with its "%s" filled in turn, the one after them the list of the names.
+    const auto listed = [](uint32_t text, std::initializer_list<std::string> filling, const std::vector<std::string>& names) {
+        std::vector<std::wstring> wide;
+        for (const std::string& name : names) wide.push_back(Toolbox::FillWords(L"%s", {name}));
+        KXTextFitting::Listing listing = KXTextFitting::Listing::Of(Toolbox::GetMenuText(text), wide, filling.size());
+        listing.mstrBefore = Toolbox::FillWords(listing.mstrBefore, filling);
+        return listing;
+    };
+    sentences.push_back({Toolbox::GetMenuText(396) + L" " + words(374, {folder, disk, "robert", command})});
+    sentences.push_back({Toolbox::GetMenuText(384) + L" " + words(372, {folder, "robert", command})});
+    sentences.push_back({Toolbox::GetMenuText(385) + L" " + words(375, {folder, disk, command})});
+    sentences.push_back({Toolbox::GetMenuText(396) + L" " + words(370, {folder, disk, "No such file or directory"})});
     // A deletion the disk refused for want of room: the disk full, the quota used up.
-    sentences.push_back(Toolbox::GetMenuText(385) + L" " + Toolbox::GetMenuText(410));
-    sentences.push_back(Toolbox::GetMenuText(400) + L" " + Toolbox::GetMenuText(411));
+    sentences.push_back({Toolbox::GetMenuText(385) + L" " + Toolbox::GetMenuText(410)});
+    sentences.push_back({Toolbox::GetMenuText(400) + L" " + Toolbox::GetMenuText(411)});
     // What a deletion says: a player kept, his folder kept for his own files or for files of the
-    // game's it could not remove, a save's file removed only at the next start, or not at all.
-    sentences.push_back(Toolbox::GetMenuText(400) + L" " + words(383, {folder, folder}));
-    sentences.push_back(words(401, {folder, "notes.txt, Savegame_007, Savegame_007_t, map of the shire.png"}));
-    sentences.push_back(words(402, {folder, "QuickSave.damaged, QuickSave.damaged_t, .QuickSave.commit"}));
-    sentences.push_back(words(403, {folder + "/Savegame_012_t, " + folder + "/Savegame_012"}));
-    sentences.push_back(words(404, {folder + "/Savegame_012_t, " + folder + "/Savegame_012"}));
+    // game's it could not remove, a save's files removed only at the next start, or not at all.
+    sentences.push_back({Toolbox::GetMenuText(400) + L" " + words(383, {folder, folder})});
+    sentences.push_back(listed(401, {folder}, {"map of the shire.png", "notes.txt", "Savegame_007", "Savegame_007_t"}));
+    sentences.push_back(listed(402, {folder}, {".QuickSave.commit", "QuickSave.damaged", "QuickSave.damaged_t"}));
+    sentences.push_back(listed(403, {}, {folder + "/Savegame_012_t", folder + "/Savegame_012"}));
+    sentences.push_back(listed(404, {}, {folder + "/Savegame_012_t", folder + "/Savegame_012"}));
+    // Thirty notes of the player's own; the files of twenty saves of the game's; one name as long
+    // as a name on the disk may be, of one word or of many.
+    std::vector<std::string> notes, saves;
+    for (int i = 1; i <= 30; ++i) notes.push_back("notes of the shire " + std::to_string(100 + i).substr(1) + ".txt");
+    for (int i = 0; i < 20; ++i)
+        for (const char* end : {"", "_t"}) saves.push_back("Savegame_" + std::to_string(1000 + i).substr(1) + end);
+    sentences.push_back(listed(401, {folder}, notes));
+    sentences.push_back(listed(402, {folder}, saves));
+    std::string spoken;
+    while (spoken.size() + 11 <= 255) spoken += spoken.empty() ? "by the mill" : " by the mill";
+    for (const std::string& name : {std::string(255, 'n'), spoken}) {
+        sentences.push_back(listed(401, {folder}, {name}));
+        sentences.push_back(listed(402, {folder}, {name, "notes.txt"}));
+    }
     // Where a link leads may be of any length: 95 characters, or the longest path there is; the
     // longest user name; a record of the player's folder that cannot be read.
     ASSERT_EQ(kLongTarget.size(), 95u);
     const std::string longest = "/media/" + std::string(4080, 'r') + "/Profile_001";
     const std::string user(32, 'u');
     for (const std::string& target : {kLongTarget, longest}) {
-        sentences.push_back(Toolbox::GetMenuText(400) + L" " + words(370, {folder, target, "No such file or directory"}));
-        sentences.push_back(Toolbox::GetMenuText(396) + L" " + words(374, {folder, target, user, command}));
-        sentences.push_back(Toolbox::GetMenuText(385) + L" " + words(375, {folder, target, command}));
-        sentences.push_back(Toolbox::GetMenuText(384) + L" " + words(373, {folder, target}));
-        sentences.push_back(Toolbox::GetMenuText(397) + L" " + words(376, {folder, target}));
+        sentences.push_back({Toolbox::GetMenuText(400) + L" " + words(370, {folder, target, "No such file or directory"})});
+        sentences.push_back({Toolbox::GetMenuText(396) + L" " + words(374, {folder, target, user, command})});
+        sentences.push_back({Toolbox::GetMenuText(385) + L" " + words(375, {folder, target, command})});
+        sentences.push_back({Toolbox::GetMenuText(384) + L" " + words(373, {folder, target})});
+        sentences.push_back({Toolbox::GetMenuText(397) + L" " + words(376, {folder, target})});
     }
-    sentences.push_back(Toolbox::GetMenuText(400) + L" " +
-                        words(362, {folder + "/" + std::string(200, 'c') + ".commit", "Permission denied"}));
-    for (const std::wstring& sentence : sentences) {
+    sentences.push_back({Toolbox::GetMenuText(400) + L" " +
+                         words(362, {folder + "/" + std::string(200, 'c') + ".commit", "Permission denied"})});
+    for (const KXTextFitting::Listing& listing : sentences) {
+        const std::wstring sentence = listing.Whole();
+        const size_t names = listing.mvecNames.size();
         SCOPED_TRACE(testing::Message() << std::string(sentence.begin(), sentence.end()));
         ASSERT_GT(sentence.size(), 8u);
         VLMenuScreen screen(0, 187, 0, nullptr);
-        VLMenuYesNo window(&screen, sentence);
+        VLMenuYesNo window(&screen, listing);
         ASSERT_TRUE(window.Create());
         bool checked = false;
+        size_t told = 0;
         mDriver.Wait(2)
             .Check([&](VLMenuScreen&) {
                 const KXGeoBoundingBox2D panel = window.GetPosition();
@@ -397,16 +455,28 @@ TEST_P(VLMenuYesNoSizeTest, EveryQuestionAndNoticeOfTheGameStandsWholeOnThePanel
                 EXPECT_GE(box.GetTopLeft().y, panel.GetTopLeft().y + 15);
                 EXPECT_LE(box.GetBottomRight().y, window.GetYesButton().GetPosition().GetTopLeft().y);
                 EXPECT_LE(text.GetNeededHeight(), box.GetBottomRight().y - box.GetTopLeft().y);
-                // Every word said, a path too long for the panel shortened in its middle; what the
-                // panel shows is what the player reads.
+                // Every word said, a path too long for the panel shortened in its middle, a list
+                // cut after one name at least, the rest counted; what the panel shows is what the
+                // player reads.
                 EXPECT_EQ(VLMenuYesNo::GetShownText(), text.GetText());
-                EXPECT_TRUE(KeepsEveryWord(sentence, text.GetText()));
+                if (names == 0) {
+                    EXPECT_TRUE(KeepsEveryWord(sentence, text.GetText()));
+                } else {
+                    told = NamesTold(listing, text.GetText());
+                    EXPECT_GT(told, 0u);
+                }
                 checked = true;
             })
             .Key(kEscape)
             .Wait(4);
         window.Show(true, true);
         EXPECT_TRUE(checked);
+        // As many names as the panel holds: with one more, the sentence is no longer whole there.
+        if (told > 0 && told < names) {
+            const std::wstring more = listing.Told(told + 1, Toolbox::GetMenuText(VLMenuYesNo::kCountedText));
+            const VLMenuYesNo probe(&screen, more);
+            EXPECT_NE(VLMenuYesNo::GetShownText(), more) << told;
+        }
     }
     EXPECT_FALSE(mDriver.HasTimedOut());
 }

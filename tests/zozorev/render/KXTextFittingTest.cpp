@@ -1,9 +1,10 @@
-// A path shortened in its middle and a text fitted to its room, measured in characters (a UTF-8
-// sequence of bytes one character, a wide character such as 林 two columns), with "..." or "…"
-// for an ellipsis.
+// A path shortened in its middle, a text fitted to its room and a list cut to it, measured in
+// characters (a UTF-8 sequence of bytes one character, a wide character such as 林 two columns),
+// with "..." or "…" for an ellipsis.
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "zozorev/render/text/KXTextFitting.h"
 
@@ -109,6 +110,69 @@ TEST(KXTextFitting, ATextIsFittedByShorteningItsWidestWordsOnlyAsFarAsItsRoomNee
     EXPECT_EQ(KXTextFitting::FitWords(text, room(40), 23, Columns, L"..."), both);
     // A text of ordinary words that cannot fit is left as it is: there is nothing to shorten.
     EXPECT_EQ(KXTextFitting::FitWords(L"which cannot be reached", room(10), 23, Columns, L"..."), L"which cannot be reached");
+}
+
+// A text that lists names, in a room of some columns: whole when it fits, else its first names,
+// as many as fit whole, and the rest counted; never fewer than one name, shortened in its middle
+// when it alone is too long. The list takes the place of the "%s" after the words that fill the
+// others.
+TEST(KXTextFitting, AListTooLongForItsRoomTellsItsFirstNamesAndCountsTheRest) {
+    const std::wstring counted = L"%s and %s more";
+    std::vector<std::wstring> notes;
+    for (int i = 1; i <= 30; ++i) notes.push_back((i < 10 ? L"note-0" : L"note-") + std::to_wstring(i) + L".txt");
+    // Names as long as a name on the disk may be: of one word, and of many.
+    const std::wstring longName(255, L'n');
+    std::wstring spoken = L"by the mill";
+    while (spoken.size() + 12 <= 255) spoken += L" by the mill";
+    const auto listing = [](std::vector<std::wstring> names) {
+        return KXTextFitting::Listing::Of(L"Their folder %s is kept: %s could not be removed. You may remove them yourself.",
+                                          std::move(names), 1);
+    };
+    const struct {
+        const char* mpCase;
+        KXTextFitting::Listing mListing;
+        uint32_t mulRoom;
+        std::wstring mstrFitted;
+    } rows[] = {
+        {"few names: untouched", listing({L"notes.txt", L"map.png"}), 200,
+         L"Their folder %s is kept: notes.txt, map.png could not be removed. You may remove them yourself."},
+        {"many names: the first that fit, the rest counted", listing(notes), 140,
+         L"Their folder %s is kept: note-01.txt, note-02.txt, note-03.txt, note-04.txt and 26 more could not be removed. "
+         L"You may remove them yourself."},
+        {"less room: fewer names, a larger count", listing(notes), 120,
+         L"Their folder %s is kept: note-01.txt, note-02.txt and 28 more could not be removed. You may remove them "
+         L"yourself."},
+        {"all but the count fit: one more counted", listing({L"a.txt", L"b.txt", L"c-with-a-longer-name.txt"}), 100,
+         L"Their folder %s is kept: a.txt, b.txt and 1 more could not be removed. You may remove them yourself."},
+        {"no room even for one name: that one, the rest counted", listing(notes), 40,
+         L"Their folder %s is kept: note-01.txt and 29 more could not be removed. You may remove them yourself."},
+        {"one very long name: shortened in its middle", listing({longName}), 100,
+         L"Their folder %s is kept: " + std::wstring(10, L'n') + L"..." + std::wstring(10, L'n') +
+             L" could not be removed. You may remove them yourself."},
+        {"one very long name of many words: the same", listing({spoken}), 100,
+         L"Their folder %s is kept: by the mil...y the mill could not be removed. You may remove them yourself."},
+        {"a very long first name: shortened, the rest counted", listing({longName, L"notes.txt"}), 100,
+         L"Their folder %s is kept: nnnn...nnnnn and 1 more could not be removed. You may remove them yourself."},
+        {"no room even for its ellipsis: the name whole", listing({longName, L"notes.txt"}), 40,
+         L"Their folder %s is kept: " + longName + L" and 1 more could not be removed. You may remove them yourself."},
+        {"no list in the text: the names after it", KXTextFitting::Listing::Of(L"Kept: ", {L"a", L"b", L"c"}, 1), 12,
+         L"Kept: a and 2 more"},
+        {"a text without names", KXTextFitting::Listing{L"This player could not be forgotten."}, 10,
+         L"This player could not be forgotten."},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.mpCase);
+        const auto fits = [&row](const std::wstring& text) { return Columns(text) <= row.mulRoom; };
+        const std::wstring fitted = KXTextFitting::FitList(row.mListing, fits, counted, Columns, L"...");
+        EXPECT_EQ(fitted, row.mstrFitted);
+        // As many names as fit: one more does not.
+        const size_t count = row.mListing.mvecNames.size();
+        for (size_t told = 1; told < count; ++told) {
+            if (fitted != row.mListing.Told(told, counted)) continue;
+            EXPECT_TRUE(told == 1 || fits(fitted));
+            EXPECT_FALSE(fits(row.mListing.Told(told + 1, counted))) << told;
+        }
+    }
 }
 
 }  // namespace

@@ -1,5 +1,7 @@
 #include "zozorev/render/text/KXTextFitting.h"
 
+#include <utility>
+
 namespace {
 
 bool IsBlank(wchar_t c) { return c == L' ' || c == L'\n' || c == L'\r' || c == L'\t'; }
@@ -42,6 +44,28 @@ size_t Largest(size_t low, size_t high, const std::function<bool(size_t)>& fits)
 }  // namespace
 
 namespace KXTextFitting {
+
+Listing Listing::Of(const std::wstring& text, std::vector<std::wstring> names, size_t place) {
+    size_t at = text.find(L"%s");
+    for (size_t passed = 0; passed < place && at != std::wstring::npos; ++passed) at = text.find(L"%s", at + 2);
+    if (at == std::wstring::npos) return {text, std::move(names), std::wstring()};
+    return {text.substr(0, at), std::move(names), text.substr(at + 2)};
+}
+
+std::wstring Listing::Told(size_t told, const std::wstring& counted) const {
+    std::wstring names;
+    for (size_t i = 0; i < told && i < mvecNames.size(); ++i) names += (i == 0 ? L"" : L", ") + mvecNames[i];
+    if (told >= mvecNames.size()) return mstrBefore + names + mstrAfter;
+    std::wstring list = counted;
+    size_t from = 0;
+    for (const std::wstring& filling : {names, std::to_wstring(mvecNames.size() - told)}) {
+        const size_t at = list.find(L"%s", from);
+        if (at == std::wstring::npos) break;
+        list.replace(at, 2, filling);
+        from = at + filling.size();
+    }
+    return mstrBefore + list + mstrAfter;
+}
 
 std::vector<size_t> CharacterStarts(const std::wstring& text) {
     std::vector<size_t> starts;
@@ -119,6 +143,26 @@ std::wstring FitWords(const std::wstring& text, const Fits& fits, uint32_t narro
     if (!fits(capped(narrowest))) return capped(narrowest);
     const size_t cap = Largest(narrowest, widest - 1, [&](size_t n) { return fits(capped(static_cast<uint32_t>(n))); });
     return capped(static_cast<uint32_t>(cap));
+}
+
+std::wstring FitList(const Listing& listing, const Fits& fits, const std::wstring& counted, const Measure& measure,
+                     const std::wstring& ellipsis) {
+    const size_t count = listing.mvecNames.size();
+    if (count == 0 || fits(listing.Whole())) return listing.Whole();
+    if (count > 1 && fits(listing.Told(1, counted)))
+        return listing.Told(Largest(1, count - 1, [&](size_t told) { return fits(listing.Told(told, counted)); }), counted);
+    // Not even the first name fits (a name as long as the disk allows, of many words): it is
+    // shortened in its middle, as little as the text needs; to its ellipsis, the text is left to
+    // the words' fitting.
+    Listing first = listing;
+    const std::wstring& name = listing.mvecNames.front();
+    const auto shortened = [&](size_t width) {
+        first.mvecNames.front() = ShortenPath(name, static_cast<uint32_t>(width), measure, ellipsis);
+        return first.Told(1, counted);
+    };
+    const uint32_t width = measure(name);
+    if (width == 0 || !fits(shortened(0))) return listing.Told(1, counted);
+    return shortened(Largest(0, width - 1, [&](size_t narrower) { return fits(shortened(narrower)); }));
 }
 
 }  // namespace KXTextFitting
