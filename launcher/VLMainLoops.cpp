@@ -84,7 +84,8 @@ bool VLMainLoops::RunMainMenuPass() {
         gGlobalOptions.mbQuitRequest = false;
         if (choice.mpSaveGame == nullptr || !SelectSaveGameMission(choice.mpSaveGame)) {
             // Nothing to load: the main menu again, telling why of a save whose mission cannot be
-            // read (no file to read there, a player's folder the game does not read in).
+            // read (a file that cannot be read, a player's folder the game does not read in, no
+            // file there).
             if (choice.mpSaveGame != nullptr) mstrNotice = VLGame::RefusedLoadText(choice.mpSaveGame);
             return false;
         }
@@ -237,6 +238,7 @@ bool VLMainLoops::RefuseLoad() {
     }
     mCampaign.SetSelectedMission(mission);
     mpPutBack = std::move(mpFallback);
+    mstrPutBackText = VLGame::RefusedLoadText(refused);
     mOperation.mulType = VLGameOperation::kLoad;
     mpMission = mission;
     return true;
@@ -265,6 +267,7 @@ VLMainLoops::GameOutcome VLMainLoops::PlayMission(VLMission* mission, const VLGa
     if (operation.mulType == VLGameOperation::kLoad) {
         game->mgameOperation = operation;
         game->mpLoadSnapshot = mpPutBack;
+        if (mpPutBack != nullptr) game->mstrPutBackText = mstrPutBackText;
     }
     if (VLGameInputTranslator::mpInstance != nullptr) VLGameInputTranslator::mpInstance->ResetState();
     GameOutcome outcome;

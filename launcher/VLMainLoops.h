@@ -70,8 +70,10 @@ public:
     // The message the main menu shows once when it opens next: a load refused with no mission to
     // go back to, or the campaign's end.
     const std::wstring& GetNotice() const { return mstrNotice; }
-    // The put-back the next game object loads: the mission as it was before a refused load.
+    // The put-back the next game object loads: the mission as it was before a refused load; and
+    // what that mission tells once put back: why the load was refused (VLGame::RefusedLoadText).
     const std::shared_ptr<const VLSaveSnapshot>& GetPutBack() const { return mpPutBack; }
+    const std::wstring& GetPutBackText() const { return mstrPutBackText; }
 
 protected:
     // The main menu on its own screen (background 187), shown modally (the main menu's checkpoint
@@ -142,8 +144,8 @@ private:
     // Disables the software mouse and puts it back as it was (drops queued input).
     static void CycleMouse();
     // A load was refused: the mission left for it, when one was, comes back as it was (the
-    // put-back, its mission selected and next); otherwise the campaign is as before the load and
-    // the main menu follows with the notice. False when the main menu follows.
+    // put-back, its mission selected and next) and tells why; otherwise the campaign is as before
+    // the load and the main menu follows with the notice of why. False when the main menu follows.
     bool RefuseLoad();
 
     VLCampaign& mCampaign;
@@ -154,6 +156,7 @@ private:
     // The mission as it was when it was left for a load of another mission's save.
     std::shared_ptr<const VLSaveSnapshot> mpFallback;
     std::shared_ptr<const VLSaveSnapshot> mpPutBack;
+    std::wstring mstrPutBackText;
     // The campaign before the campaign block of the last load was read.
     VLSaveSnapshot mCampaignBefore;
     // A mission was played since the main menu last took up the campaign Start resumes, and the

@@ -281,9 +281,9 @@ public:
     // report when the backup is missing (nothing is written).
     bool CopyBackupTo(KXFile& file) const override;
     // The campaign as it was when the saved mission started: the save's header, then the block
-    // that follows it. False after a report when the file cannot be opened, its header is refused
-    // (a foreign file is not read on) or the block does not read whole and valid; a refused block
-    // leaves the campaign as it was.
+    // that follows it. False after a report when the file cannot be read (the save keeps why:
+    // VLSaveGame::GetReadError), its header is refused (a foreign file is not read on) or the
+    // block does not read whole and valid; a refused block leaves the campaign as it was.
     bool LoadFromSaveGame(const VLSaveGame* save);
     // The same from a save held in memory.
     bool LoadFromSaveGame(const VLSaveSnapshot& save);

@@ -260,15 +260,15 @@ bool VLCampaign::LoadPlayedFromSaveGame(const VLSaveGame* save) { return LoadFro
 
 bool VLCampaign::LoadFromSaveFile(const VLSaveGame* save, bool played) {
     const std::string name = save->GetFileName();
-    KXFile file;
-    if (file.Open(name, KXFile::ModeRead) != 0) {
+    // A save whose checksum does not hold is refused before anything of it is read; one that
+    // cannot be read keeps why (VLSaveGame::GetReadError).
+    VLSaveSnapshot saved;
+    const VLSaveSnapshot::FileOutcome outcome = saved.ReadFrom(*save);
+    if (outcome == VLSaveSnapshot::FileOutcome::kMissing) {
         KXError(false, kSource, __LINE__, "Unable to open the savegame '%s'.", name.c_str());
         return false;
     }
-    // A save whose checksum does not hold is refused before anything of it is read.
-    VLSaveSnapshot saved;
-    const VLSaveSnapshot::FileOutcome outcome = saved.ReadFrom(file, name);
-    if (outcome == VLSaveSnapshot::FileOutcome::kDamaged || outcome == VLSaveSnapshot::FileOutcome::kMissing) return false;
+    if (outcome == VLSaveSnapshot::FileOutcome::kDamaged) return false;
     return saved.ReadFile([this, played](KXFile& in) { return LoadFromSave(in, played); }, name);
 }
 

@@ -77,6 +77,7 @@ VLSaveGame& VLSaveGame::operator=(const VLSaveGame& other) {
     mstrText = other.mstrText;
     mFileDate = other.mFileDate;
     mllWrittenNanoseconds = other.mllWrittenNanoseconds;
+    miReadError = other.miReadError;
     return *this;
 }
 
@@ -145,11 +146,13 @@ bool VLSaveGame::Serialize(KXFile& file) {
 
 void VLSaveGame::SynchronizeWithFile() {
     const std::string name = GetFileName();
+    miReadError = 0;
     if (!KXFile::Exists(name)) {
         return;
     }
     KXFile file;
     if (file.Open(name, KXFile::ModeRead) != 0) {
+        miReadError = file.GetOpenError();
         KXError(false, kSource, __LINE__, "Unable to access a savegame file.");
         return;
     }
@@ -159,6 +162,11 @@ void VLSaveGame::SynchronizeWithFile() {
     SerializeHeader(file, header);
     mulMissionId = header.mulMissionId;
     file.Close();
+}
+
+int VLSaveGame::ReadFile(std::vector<uint8_t>& bytes) const {
+    miReadError = KXFile::ReadBytes(GetFileName(), bytes);
+    return miReadError;
 }
 
 VLSaveGame::Writer VLSaveGame::BytesWriter(const std::vector<uint8_t>& bytes) {

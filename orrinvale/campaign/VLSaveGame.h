@@ -68,6 +68,13 @@ public:
     bool Serialize(KXFile& file);
     // The mission id and the last-write date from the file; nothing when it is missing.
     void SynchronizeWithFile();
+    // The save's file read whole (KXFile::ReadBytes): 0, or why it could not be.
+    int ReadFile(std::vector<uint8_t>& bytes) const;
+    // Why the game could not read the save's file the last time it tried (SynchronizeWithFile,
+    // ReadFile), in the system's numbers: EACCES for a mode that forbids it, EIO for a disk that
+    // fails to, EISDIR, ENXIO or ELOOP for a folder, a FIFO, a device or a link in its place; 0
+    // when it was read, or nothing bore its name when it was looked for.
+    int GetReadError() const { return miReadError; }
     // What writes a new content into a file replaced whole (not committed).
     using Writer = std::function<bool(KXFileReplacement&)>;
     // A writer of these bytes.
@@ -140,4 +147,6 @@ private:
     KXFileDate mFileDate = {};
     // The nanoseconds of the file's last write past its date's second (0 when unknown).
     int64_t mllWrittenNanoseconds = 0;
+    // What the last try to read the file found (GetReadError): a read of it changes nothing else.
+    mutable int miReadError = 0;
 };

@@ -2,8 +2,10 @@
 
 #include <cstdarg>
 #include <cstdio>
+#include <cstring>
 #include <map>
 
+#include "orrinvale/campaign/VLSaveGame.h"
 #include "zozorev/core/KXChecksum.h"
 #include "zozorev/core/KXError.h"
 #include "zozorev/core/KXFile.h"
@@ -30,12 +32,13 @@ bool VLSaveSnapshot::Write(const Transfer& transfer) {
     return written;
 }
 
-VLSaveSnapshot::FileOutcome VLSaveSnapshot::ReadFrom(KXFile& file, const std::string& name) {
+VLSaveSnapshot::FileOutcome VLSaveSnapshot::ReadFrom(const VLSaveGame& save) {
     mvecBytes.clear();
     mbUnsealed = false;
+    const std::string name = save.GetFileName();
     std::vector<uint8_t> bytes;
-    if (!KXChecksum::ReadRest(file, bytes)) {
-        KXError(false, kSource, __LINE__, "The save '%s' cannot be read: %s", name.c_str(), file.TranslateLastError());
+    if (const int error = save.ReadFile(bytes); error != 0) {
+        KXError(false, kSource, __LINE__, "The save '%s' cannot be read: %s", name.c_str(), std::strerror(error));
         return FileOutcome::kMissing;
     }
     return Keep(std::move(bytes), name);

@@ -16,6 +16,7 @@
 
 class KXFile;
 class KXFileReplacement;
+class VLSaveGame;
 
 class VLSaveSnapshot {
 public:
@@ -42,9 +43,10 @@ public:
     // Runs `transfer` over the kept bytes in the reading direction; false when nothing is kept,
     // or as `transfer` answers.
     bool Read(const Transfer& transfer) const;
-    // Keeps the content of the save file open for reading (named `name` in reports), as
-    // FileOutcome tells; nothing when it is damaged or cannot be read.
-    FileOutcome ReadFrom(KXFile& file, const std::string& name);
+    // Keeps the content of the save's file read whole (VLSaveGame::ReadFile), as FileOutcome
+    // tells; nothing when it is damaged or cannot be read (kMissing: the save then tells why,
+    // VLSaveGame::GetReadError).
+    FileOutcome ReadFrom(const VLSaveGame& save);
     // The same of a save file's bytes already read whole.
     FileOutcome Take(const std::vector<uint8_t>& bytes, const std::string& name);
     // Runs `transfer` over the content kept by ReadFrom, as Read does. A file without its

@@ -105,6 +105,10 @@ public:
     // not use now (followed by those words); the camp's start refused then, which sets out for no
     // mission (followed by them too).
     static constexpr uint32_t kHeldLoadText = 384, kHeldSetOutText = 397;
+    // A load refused because the save's file cannot be read: why in the system's words for the
+    // first "%s", its path for the second; and because what bears its name is no plain file (a
+    // folder, a link, a FIFO, a device), its path for the "%s". Each says what the player can do.
+    static constexpr uint32_t kUnreadLoadText = 407, kNoFileLoadText = 408;
     // The frame's length and the slow mode's, in milliseconds; the sleep stops this much before
     // the frame's end and the rest is waited reading the clock.
     static constexpr uint32_t kFrameMilliseconds = 40;
@@ -135,7 +139,9 @@ public:
     void ReceiveMessage(const VLMessage& message) override;
 
     // What the player is told of a load of the save refused (VLGame_Save.cpp): that his folder
-    // cannot be used now, why and what he can do, when it cannot; else that the save is damaged.
+    // cannot be used now, why and what he can do, when it cannot; that the save's file cannot be
+    // read, why and what he can do, when the game could not read it the last time it tried
+    // (VLSaveGame::GetReadError); else that the save is damaged.
     static std::wstring RefusedLoadText(const VLSaveGame* save);
     // While the active player's folder is one the game may not use now, nothing is begun over his
     // saves (a new mission would be saved over his campaign once the folder is back): the menu text
@@ -223,8 +229,8 @@ public:
     // disk without room when `error` (why the write was refused, 0 when none was tried) says so
     // (VLSaveGame::NoRoomWords), the entry of a save game that has no file taken off.
     void RefuseSave(VLSaveGame* save, int error = 0);
-    // A read in place of a save held in memory, as above; the message is the refusal's, since a
-    // save in memory is the put-back of a refused load.
+    // A read in place of a save held in memory, as above; the message is the refusal's
+    // (mstrPutBackText), since a save in memory is the put-back of a refused load.
     bool Serialize(uint32_t missionId, const VLSaveSnapshot& save);
     // The save's parts in the file's direction: the header naming `missionId`, the campaign at the
     // mission's start, the campaign now and the world with the game object's block, the play-time
@@ -232,8 +238,9 @@ public:
     // is refused.
     bool TransferSave(KXFile& file, uint32_t missionId);
     // Tries the load handed to GameLoop (mgameOperation, or mpLoadSnapshot) on the fresh world and
-    // puts the world back: false when the load would be refused, a damaged save file or one whose
-    // readers refuse it, checksum or not.
+    // puts the world back: false when the load would be refused, a save file that cannot be read
+    // (the save keeps why: VLSaveGame::GetReadError), a damaged one or one whose readers refuse
+    // it, checksum or not.
     bool TryHandedLoad();
     // The game object's block inside the world's stream.
     bool Serialize(KXFile& file) override;
@@ -472,8 +479,11 @@ public:
     VLWidgetNoisyButton<KXUIRendererShadow> mbuttonQuitMission;
     VLGameOperation mgameOperation;
     // What a load handed to the mission reads instead of a save game's file: the put-back of a
-    // refused load (set by the mission loops with a load operation of no save game).
+    // refused load (set by the mission loops with a load operation of no save game), and what the
+    // mission tells once it is put back: why that load was refused (RefusedLoadText; the damaged
+    // save's words when empty).
     std::shared_ptr<const VLSaveSnapshot> mpLoadSnapshot;
+    std::wstring mstrPutBackText;
     // The mission as it was, written before it was left for another mission's save or before a
     // read that could not be put back: what the mission loops go back to when that load is refused.
     std::shared_ptr<const VLSaveSnapshot> mpFallback;
@@ -584,11 +594,6 @@ private:
     // The world kept in memory by TransferSave read back in place; false when it cannot be, the
     // world then half read.
     bool PutBack(const VLSaveSnapshot& kept, uint32_t missionId);
-    // A save file open for reading (named `name` in reports) read into memory, its checksum
-    // checked, then read in place by ReadSave: a damaged file is refused before the world is
-    // touched.
-    bool ReadSaveFile(KXFile& file, const std::string& name, uint32_t missionId,
-                      std::shared_ptr<VLSaveSnapshot> before = nullptr);
     // The content of a save file read into memory (`sealed` when its checksum held), read in place
     // by ReadSave; a sealed save refused is reported as a fault of the game, and the log tells an
     // unsealed one written before the checksum from a cut one (VLSaveSnapshot::ReadFile).

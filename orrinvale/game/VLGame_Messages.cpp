@@ -464,9 +464,9 @@ void VLGame::Process_MSG_QUICK_LOAD(const VLMessage*) {
         DisplayMessage(Toolbox::GetMenuText(previous ? kNoPreviousQuickSaveText : kNoQuickSaveText), kMessageFrames);
         return;
     }
-    // A quick save whose file tells no mission is none to load: the player is told so, as of a
-    // damaged one (or of one whose folder cannot be reached), rather than asked about another
-    // mission. A folder that could not be reached at the start may be by now.
+    // A quick save whose file tells no mission is none to load: the player is told why (its file
+    // cannot be read, its folder cannot be reached, or else it is damaged) rather than asked
+    // about another mission. A file or a folder that could not be read at the start may be by now.
     if (save->GetMissionID() == VLSaveGame::kNoMission) save->SynchronizeWithFile();
     if (save->GetMissionID() == VLSaveGame::kNoMission) {
         DisplayMessage(RefusedLoadText(save), kMessageFrames);

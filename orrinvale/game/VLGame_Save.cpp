@@ -23,6 +23,7 @@
 #include "zozorev/core/Toolbox.h"
 #include "zozorev/render/KXPictureSixteen.h"
 
+#include <cerrno>
 #include <cstring>
 #include <memory>
 #include <string>
@@ -46,15 +47,17 @@ bool VLGame::Serialize(uint32_t missionId, VLSaveGame* save, bool bWrite) {
     if (bWrite) return WriteSave(missionId, save);
     mbWorldHalfRead = false;
     if (save == nullptr) return false;
-    // 1. The file.
+    // 1. The file, read into memory whole. The content TryHandedLoad has just read whole on this
+    // fresh world is read again as it is. A file gone since it was looked for is only reported.
     const std::string name = save->GetFileName();
-    // The content TryHandedLoad has just read whole on this fresh world is read again as it is.
     std::shared_ptr<const VLSaveSnapshot> proved;
     if (save == mpProvedSave) proved = std::move(mpProvedContent);
     mpProvedContent.reset();
     mpProvedSave = nullptr;
-    KXFile file;
-    if (proved == nullptr && file.Open(name, KXFile::ModeRead) != KXFile::NoError) {
+    VLSaveSnapshot saved;
+    using FileOutcome = VLSaveSnapshot::FileOutcome;
+    const FileOutcome outcome = proved == nullptr ? saved.ReadFrom(*save) : FileOutcome::kSealed;
+    if (outcome == FileOutcome::kMissing && save->GetReadError() == ENOENT) {
         KXError(false, kSource, __LINE__, "Unable to access to the file '%s' for serialization.", name.c_str());
         return false;
     }
@@ -67,10 +70,12 @@ bool VLGame::Serialize(uint32_t missionId, VLSaveGame* save, bool bWrite) {
                 [&] { return TransferHeader(in, missionId) && TransferParts(in) && VLSaveSnapshot::IsReadWhole(in); });
         });
         mbWorldHalfRead = !result;
+    } else if (outcome == FileOutcome::kDamaged || outcome == FileOutcome::kMissing) {
+        // Nothing of it was read: the mission goes on as it is, the player told why.
+        DisplayMessage(RefusedLoadText(save), kMessageFrames);
     } else {
-        result = ReadSaveFile(file, name, missionId);
+        result = ReadSaveContent(saved, outcome == FileOutcome::kSealed, name, missionId);
     }
-    file.Close();
     // 8.
     mbZoomingIn = mbZoomingOut = mbStandingUp = mbCrouching = false;
     if (result) {
@@ -139,9 +144,15 @@ std::wstring VLGame::RefusedSaveText(uint32_t text) const {
 }
 
 std::wstring VLGame::RefusedLoadText(const VLSaveGame* save) {
+    if (save == nullptr) return Toolbox::GetMenuText(kRefusedLoadText);
     KXOwnFolders::OwnFolder held;
-    if (save == nullptr || !save->IsHeld(held)) return Toolbox::GetMenuText(kRefusedLoadText);
-    return Toolbox::GetMenuText(kHeldLoadText) + L" " + VLSaveGame::HeldFolderWords(held);
+    if (save->IsHeld(held)) return Toolbox::GetMenuText(kHeldLoadText) + L" " + VLSaveGame::HeldFolderWords(held);
+    // Its bytes may be whole: what stops them is told, and what the player can do.
+    const int error = save->GetReadError();
+    if (error == 0 || error == ENOENT) return Toolbox::GetMenuText(kRefusedLoadText);
+    if (error == EISDIR || error == ENXIO || error == ELOOP)
+        return Toolbox::FillWords(Toolbox::GetMenuText(kNoFileLoadText), {save->GetFileName()});
+    return Toolbox::FillWords(Toolbox::GetMenuText(kUnreadLoadText), {std::strerror(error), save->GetFileName()});
 }
 
 std::wstring VLGame::HeldFolderRefusal(uint32_t text) {
@@ -193,7 +204,8 @@ bool VLGame::Serialize(uint32_t missionId, const VLSaveSnapshot& save) {
     mbZoomingIn = mbZoomingOut = mbStandingUp = mbCrouching = false;
     if (result) {
         ResynchronizeAfterLoad();
-        DisplayMessage(Toolbox::GetMenuText(kRefusedLoadText), kMessageFrames);
+        const std::wstring refused = mstrPutBackText.empty() ? Toolbox::GetMenuText(kRefusedLoadText) : mstrPutBackText;
+        DisplayMessage(refused, kMessageFrames);
     } else {
         KXError(false, kSource, __LINE__, "The mission kept in memory could not be read back.");
     }
@@ -243,18 +255,6 @@ bool VLGame::TransferParts(KXFile& file) {
     return result;
 }
 
-bool VLGame::ReadSaveFile(KXFile& file, const std::string& name, uint32_t missionId,
-                          std::shared_ptr<VLSaveSnapshot> before) {
-    VLSaveSnapshot saved;
-    const VLSaveSnapshot::FileOutcome outcome = saved.ReadFrom(file, name);
-    if (outcome == VLSaveSnapshot::FileOutcome::kDamaged || outcome == VLSaveSnapshot::FileOutcome::kMissing) {
-        // Nothing of it was read: the mission goes on as it is.
-        DisplayMessage(Toolbox::GetMenuText(kRefusedLoadText), kMessageFrames);
-        return false;
-    }
-    return ReadSaveContent(saved, outcome == VLSaveSnapshot::FileOutcome::kSealed, name, missionId, std::move(before));
-}
-
 bool VLGame::ReadSaveContent(const VLSaveSnapshot& saved, bool sealed, const std::string& name, uint32_t missionId,
                              std::shared_ptr<VLSaveSnapshot> before) {
     const bool read = saved.ReadFile([&](KXFile& in) { return ReadSave(in, missionId, before); }, name);
@@ -301,10 +301,8 @@ bool VLGame::TryHandedLoad() {
     bool sealed = false;
     if (mpLoadSnapshot == nullptr) {
         name = save->GetFileName();
-        KXFile file;
         saved = std::make_shared<VLSaveSnapshot>();
-        if (file.Open(name, KXFile::ModeRead) != KXFile::NoError) return false;
-        const VLSaveSnapshot::FileOutcome outcome = saved->ReadFrom(file, name);
+        const VLSaveSnapshot::FileOutcome outcome = saved->ReadFrom(*save);
         if (outcome != VLSaveSnapshot::FileOutcome::kSealed && outcome != VLSaveSnapshot::FileOutcome::kUnsealed)
             return false;
         sealed = outcome == VLSaveSnapshot::FileOutcome::kSealed;

@@ -222,7 +222,7 @@ TEST(GameFolders, APlayerPastNineDigitsSavesInHisOwnFolder) {
 // A FIFO in place of "Profiles", which nobody ever opens for writing: the start does not wait on
 // it, keeps it beside as a damaged profiles file and brings the player back from his folder; he
 // plays and saves. Then a FIFO in place of the quick save the main menu's Load lists first: its
-// Load is refused and told, and Start plays on.
+// Load is refused and told that it is no plain file (never that it is damaged), and Start plays on.
 TEST(GameFolders, AFifoIsNeverWaitedOn) {
     const fs::path game = FirstRun("fifo");
     ASSERT_FALSE(HasFailure());
@@ -249,7 +249,11 @@ TEST(GameFolders, AFifoIsNeverWaitedOn) {
                                               "mission", "main-menu", "exit"};
     EXPECT_EQ(again.mvecCheckpoints, reached);
     const auto told = zrtest::ReadWorldStates(game, {"refused", "played"});
-    EXPECT_EQ(told.at("refused").mvecAsked, std::vector<std::string>{"This saved game is damaged and cannot be loaded."});
+    const std::string named = "Data/Savegame/" + quick.parent_path().filename().string() + "/ExQuickSave";
+    EXPECT_EQ(told.at("refused").mvecAsked,
+              std::vector<std::string>{"This saved game cannot be read: " + named +
+                                       " is no plain file (a folder, a link, a FIFO or a device), which the game does "
+                                       "not read. Put the saved game's own file there and load it again."});
     EXPECT_TRUE(told.at("played").mbMission);
     EXPECT_TRUE(fs::is_fifo(quick));
 }

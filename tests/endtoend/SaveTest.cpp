@@ -516,11 +516,12 @@ TEST(UnreadRecord, IsNamedWhenItStopsASaveAndAnotherPlayersSavesGoOn) {
 // A cut quick save (without its checksum record) over a previous quick save whose checksum holds
 // but which the player cannot read (his own, of mode 0), at the next start over a first run's two
 // quick saves (previous-after-start.txt, played as a user who cannot read it): Left Shift+F12 says
-// it cannot load it; F11 keeps the cut one beside with its thumbnail, unread, and says so, and that
-// the previous quick save cannot be read (the system's words), stays as it lies, and is loaded by
-// Left Shift+F12 once it can be read: it is there byte for byte with its mode, its thumbnail and its
-// entry, and Left Shift+F12 still says it cannot load it. Made readable, the next start's Left
-// Shift+F12 loads it (the first quick save), and F11 makes the new quick save the previous one.
+// it cannot be read, why (the system's words) and to make it readable, never that it is damaged;
+// F11 keeps the cut one beside with its thumbnail, unread, and says so, and that the previous quick
+// save cannot be read, stays as it lies, and is loaded by Left Shift+F12 once it can be read: it is
+// there byte for byte with its mode, its thumbnail and its entry, and Left Shift+F12 still says it
+// cannot be read. Made readable, the next start's Left Shift+F12 loads it (the first quick save),
+// and F11 makes the new quick save the previous one.
 TEST(QuickSaveNextStart, ACutQuickSaveLeavesAPreviousOneThatCannotBeReadAsItLies) {
     const fs::path scripts = zrtest::SourceTreePath("tests/endtoend/save");
     const zrtest::ProgramRun saves = zrtest::PlayProgram(ZR_GAME_DIR, "saves", scripts / "quick-saves.txt", "7");
@@ -541,7 +542,6 @@ TEST(QuickSaveNextStart, ACutQuickSaveLeavesAPreviousOneThatCannotBeReadAsItLies
         {"ExQuickSave_t", zrtest::ReadBytes(folder / "ExQuickSave_t")}};
     ASSERT_TRUE(GiveToNobody(game));
     fs::permissions(folder / "ExQuickSave", fs::perms::none);
-    const std::string damaged = "This saved game is damaged and cannot be loaded.";
     const auto said = [](const zrtest::WorldState& state) {
         return state.mvecMessage.empty() ? std::string() : state.mvecMessage[0];
     };
@@ -555,14 +555,16 @@ TEST(QuickSaveNextStart, ACutQuickSaveLeavesAPreviousOneThatCannotBeReadAsItLies
     ASSERT_EQ(run.mnCode, 0) << zrtest::LogTail(run.mstrLog);
     auto played = states({"previous-first", "saved", "told", "previous"});
     for (const auto& [name, state] : played) ASSERT_TRUE(state.mbRead && state.mbMission) << name;
-    EXPECT_EQ(said(played["previous-first"]), damaged);
     const std::string inFolder = "Data/Savegame/" + player;
+    const std::string unread =
+        "This saved game cannot be read (Permission denied): " + inFolder + "/ExQuickSave. Make it readable and load it again.";
+    EXPECT_EQ(said(played["previous-first"]), unread);
     EXPECT_EQ(said(played["told"]),
               "Game saved. The previous quick save '" + inFolder +
                   "/ExQuickSave' cannot be read (Permission denied): it stays as it lies, and Left Shift+F12 loads it "
                   "once it can be read. The quick save before this one could not be checked (it has no checksum): it "
                   "is kept as '" + inFolder + "/QuickSave.damaged'.");
-    EXPECT_EQ(said(played["previous"]), damaged);
+    EXPECT_EQ(said(played["previous"]), unread);
     EXPECT_GT(played["previous"].mulFrame, played["told"].mulFrame);
     // The previous quick save as it lay, its mode too; the cut one beside with its thumbnail.
     EXPECT_EQ(fs::status(folder / "ExQuickSave").permissions(), fs::perms::none);

@@ -14,6 +14,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "launcher/VLMainLoops.h"
@@ -32,7 +33,10 @@
 #include "tests/support/FileBytes.h"
 #include "tests/support/ReportLog.h"
 #include "tests/support/ScriptedSprite.h"
+#include "zozorev/core/KXChecksum.h"
 #include "zozorev/core/KXFile.h"
+#include "zozorev/core/KXFileReplacement.h"
+#include "zozorev/core/KXStringTableSource.h"
 #include "zozorev/core/Toolbox.h"
 
 namespace {
@@ -57,6 +61,8 @@ public:
         int8_t mcPhase;
         std::vector<VLPCDescription*> mvecTeam;
         std::shared_ptr<const VLSaveSnapshot> mpPutBack;
+        // What the put-back tells in its mission (none without one).
+        std::wstring mstrPutBackText;
     };
     using GameStep = std::function<GameOutcome(VLMission*, size_t)>;
 
@@ -76,8 +82,9 @@ public:
     using Figures = std::array<uint32_t, 5>;
     std::vector<Figures> mvecFigures;
     // The campaign's loads of a save game refuse the block (the campaign's money changed first, as
-    // a half-read block would leave it).
+    // a half-read block would leave it), or read it from the save's file as the game does.
     bool mbRefuseCampaign = false;
+    bool mbReadCampaign = false;
     int8_t mcPhaseAtOutro = 0;
     // The save games whose played campaign the main menu took up, one a pass; the campaign read
     // from one gets this score and money, none when it is below 0 (the read refused, the
@@ -105,14 +112,15 @@ protected:
     }
     GameOutcome PlayMission(VLMission* mission, const VLGameOperation& operation) override {
         mvecSteps.push_back("game");
-        mvecPlayed.push_back(
-            {mission, operation.mulType, operation.mpSaveGame, mCampaign.GetARES(), mCampaign.GetMissionTeam(), GetPutBack()});
+        mvecPlayed.push_back({mission, operation.mulType, operation.mpSaveGame, mCampaign.GetARES(),
+                              mCampaign.GetMissionTeam(), GetPutBack(), GetPutBack() ? GetPutBackText() : L""});
         // Without an answer a mission goes back to the main menu.
         return mGame ? mGame(mission, mvecPlayed.size() - 1) : GameOutcome{VLGame::kResultMainMenu, {}};
     }
     bool LoadCampaign(const VLSaveGame* save) override {
         mvecSteps.push_back("load");
         mvecLoads.push_back(save);
+        if (mbReadCampaign) return VLMainLoops::LoadCampaign(save);
         mCampaign.SetValue(VLCampaign::kMoney, 777);
         return !mbRefuseCampaign;
     }
@@ -134,6 +142,23 @@ protected:
 
 private:
     VLCampaign& mCampaign;
+};
+
+// The text as the words hold it, each byte a character.
+std::wstring Wide(const std::string& text) { return std::wstring(text.begin(), text.end()); }
+
+// Menu text n reads "T<n>(%s|%s|%s)" while it lives: the words show which text was told, and what
+// filled it.
+class NumberedTexts : public KXStringTableSource {
+public:
+    NumberedTexts() { Toolbox::SetStringTableSource(this); }
+    ~NumberedTexts() override { Toolbox::ForgetStringTableSource(this); }
+    NumberedTexts(const NumberedTexts&) = delete;
+    NumberedTexts& operator=(const NumberedTexts&) = delete;
+    bool GetStringForResource(int32_t, uint32_t index, std::wstring& text) override {
+        text = L"T" + std::to_wstring(index) + L"(%s|%s|%s)";
+        return true;
+    }
 };
 
 class MainLoopsTest : public testing::Test {
@@ -178,6 +203,22 @@ protected:
         }
         fs::last_write_time(save->GetFileName(),
                             mSecond - std::chrono::seconds(age) - std::chrono::milliseconds(milliseconds));
+        save->SynchronizeWithFile();
+        EXPECT_EQ(save->GetMissionID(), mission);
+        return save;
+    }
+    // A save game of the active profile under that file name, for the mission, as the game writes
+    // it: its header and the campaign as it is, sealed by its checksum.
+    VLSaveGame* WholeSave(const std::string& name, uint32_t mission) {
+        VLSaveGame* save = mpProfile->CreateSaveGame(L"save " + std::wstring(name.begin(), name.end()), name);
+        VLSaveSnapshot content;
+        EXPECT_TRUE(content.Write([&](KXFile& file) {
+            VLSaveGame::Header header(mission);
+            return VLSaveGame::SerializeHeader(file, header) && Campaign().Serialize(file);
+        }));
+        std::vector<uint8_t> bytes = content.GetBytes();
+        KXChecksum::AppendRecord(bytes);
+        zrtest::WriteBytes(save->GetFileName(), bytes);
         save->SynchronizeWithFile();
         EXPECT_EQ(save->GetMissionID(), mission);
         return save;
@@ -787,7 +828,116 @@ TEST_F(MainLoopsTest, ARefusedLoadGoesBackToWhereItWasAsked) {
     EXPECT_EQ(Loops().mvecPlayed[2].mpPutBack, fallback);
     EXPECT_EQ(Campaign().GetValue(VLCampaign::kMoney), 64);
     // The put-back tells the player in the mission: the main menu has nothing to show.
+    EXPECT_EQ(Loops().mvecPlayed[2].mstrPutBackText, notice);
     EXPECT_EQ(Loops().mvecNotices, (std::vector<std::wstring>{L"", L""}));
+}
+
+// What the main menu's Load and Start, and a running mission's load of another mission's save, tell
+// of what stands at the save's name, the campaign read from its file as the game reads it: a whole
+// save is loaded; a damaged or a cut one is told damaged; one the disk fails to read (its bytes may
+// be whole) that it cannot be read, why in the system's words and what the player can do; a folder
+// or a FIFO, whose mission nothing tells, that it is no plain file. Start takes up only a save whose
+// mission is told (it begins a new campaign otherwise, as over a save of no mission of the
+// campaign). Refused from a running mission, that mission comes back as it was and tells the same.
+// What stands there is left as it lies.
+TEST_F(MainLoopsTest, ARefusedLoadTellsWhyWhatStandsAtTheSavesNameCannotBeLoaded) {
+    enum class Lying { kWhole, kDamaged, kCut, kUnread, kFolder, kFifo };
+    enum class Way { kLoad, kStart, kInMission };
+    NumberedTexts texts;
+    const std::pair<const char*, Lying> lyings[] = {{"whole", Lying::kWhole},
+                                                    {"damaged", Lying::kDamaged},
+                                                    {"cut", Lying::kCut},
+                                                    {"the disk failing to read it", Lying::kUnread},
+                                                    {"a folder", Lying::kFolder},
+                                                    {"a FIFO", Lying::kFifo}};
+    const std::pair<const char*, Way> ways[] = {
+        {"Load", Way::kLoad}, {"Start", Way::kStart}, {"a running mission's load", Way::kInMission}};
+    for (const auto& [lyingName, lying] : lyings) {
+        for (const auto& [wayName, way] : ways) {
+            SCOPED_TRACE(std::string(wayName) + ", " + lyingName);
+            TearDown();
+            fs::remove_all("Data/Savegame");
+            SetUp();
+            Loops().mbReadCampaign = true;
+            // Thornbury as it was left for the load, in a running mission.
+            auto fallback = std::make_shared<VLSaveSnapshot>();
+            ASSERT_TRUE(fallback->Write([&](KXFile& file) {
+                VLSaveGame::Header header(kThornbury);
+                return VLSaveGame::SerializeHeader(file, header) && Campaign().Serialize(file);
+            }));
+            const std::string name = way == Way::kStart ? "Continue" : "Savegame_000";
+            // Nothing there tells the save's mission: the profiles read at the start found none.
+            const bool untold = lying == Lying::kFolder || lying == Lying::kFifo;
+            VLSaveGame* save = untold ? mpProfile->CreateSaveGame(L"save", name) : WholeSave(name, kTitheBarn);
+            const std::string file = save->GetFileName();
+            std::vector<uint8_t> bytes = zrtest::ReadBytes(file);
+            if (lying == Lying::kDamaged) bytes[bytes.size() / 2] ^= 0x20;
+            if (lying == Lying::kCut) bytes.resize(bytes.size() / 2);
+            if (lying == Lying::kDamaged || lying == Lying::kCut) zrtest::WriteBytes(file, bytes);
+            if (untold) {
+                fs::create_directories(fs::path(file).parent_path());
+                if (lying == Lying::kFolder) fs::create_directory(file);
+                if (lying == Lying::kFifo) {
+                    ASSERT_EQ(mkfifo(file.c_str(), 0600), 0);
+                }
+                save->SynchronizeWithFile();
+                ASSERT_EQ(save->GetMissionID(), VLSaveGame::kNoMission);
+            }
+            if (lying == Lying::kUnread) KXFileReplacement::SetFault({KXFileReplacement::FaultKind::kRead, 0, file});
+            // The menu text told, and what filled it.
+            std::wstring told = L"T270(%s|%s|%s)";
+            if (lying == Lying::kUnread) told = L"T407(Input/output error|" + Wide(file) + L"|%s)";
+            if (untold) told = L"T408(" + Wide(file) + L"|%s|%s)";
+
+            if (way == Way::kLoad) Loops().mdequeMenu = {{VLMenuIntro::kLoad, save}};
+            if (way != Way::kLoad) Loops().mdequeMenu = {{VLMenuIntro::kStart, nullptr}};
+            if (way == Way::kInMission) {
+                Loops().mGame = [&](VLMission*, size_t game) {
+                    if (game != 0) return VLMainLoops::GameOutcome{VLGame::kResultMainMenu, {}};
+                    return VLMainLoops::GameOutcome{VLGame::kResultLoadOther, {VLGameOperation::kLoad, save}, fallback};
+                };
+            }
+            Loops().Run();
+            KXFileReplacement::SetFault({});
+            const std::vector<ScriptedLoops::Played>& played = Loops().mvecPlayed;
+            if (lying == Lying::kWhole) {
+                // Loaded: its mission played with its load, nothing told.
+                ASSERT_FALSE(played.empty());
+                EXPECT_EQ(played.back().mpMission, Campaign().GetMission(kTitheBarn));
+                EXPECT_EQ(played.back().mulOperation, VLGameOperation::kLoad);
+                EXPECT_EQ(played.back().mpSaveGame, save);
+                EXPECT_EQ(played.back().mstrPutBackText, L"");
+                EXPECT_EQ(Loops().mvecNotices, (std::vector<std::wstring>{L"", L""}));
+            } else if (way == Way::kInMission) {
+                // Thornbury again as it was left, telling why.
+                EXPECT_EQ(Loops().mvecSteps, untold ? (std::vector<std::string>{"menu", "game", "game", "menu"})
+                                                    : (std::vector<std::string>{"menu", "game", "load", "game", "menu"}));
+                ASSERT_EQ(played.size(), 2u);
+                EXPECT_EQ(played[1].mpMission, Campaign().GetMission(kThornbury));
+                EXPECT_EQ(played[1].mpPutBack, fallback);
+                EXPECT_EQ(played[1].mstrPutBackText, told);
+                EXPECT_EQ(Loops().mvecNotices, (std::vector<std::wstring>{L"", L""}));
+            } else if (way == Way::kStart && untold) {
+                // A new campaign.
+                EXPECT_EQ(Loops().mvecSteps, (std::vector<std::string>{"menu", "game", "menu"}));
+                ASSERT_EQ(played.size(), 1u);
+                EXPECT_EQ(played[0].mulOperation, VLGameOperation::kNone);
+                EXPECT_EQ(Loops().mvecNotices, (std::vector<std::wstring>{L"", L""}));
+            } else {
+                // The main menu again, telling why.
+                EXPECT_EQ(Loops().mvecSteps, untold ? (std::vector<std::string>{"menu", "menu"})
+                                                    : (std::vector<std::string>{"menu", "load", "menu"}));
+                EXPECT_TRUE(played.empty());
+                EXPECT_EQ(Loops().mvecNotices, (std::vector<std::wstring>{L"", told}));
+            }
+            if (untold) {
+                EXPECT_EQ(fs::is_directory(file), lying == Lying::kFolder);
+                EXPECT_EQ(fs::is_fifo(file), lying == Lying::kFifo);
+            } else {
+                EXPECT_EQ(zrtest::ReadBytes(file), bytes);
+            }
+        }
+    }
 }
 
 TEST_F(MainLoopsTest, TheMenusLoadIsCarriedIntoTheGame) {

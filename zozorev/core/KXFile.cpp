@@ -1,6 +1,7 @@
 #include "zozorev/core/KXFile.h"
 
 #include "zozorev/core/KXError.h"
+#include "zozorev/core/KXFileReplacement.h"
 #include "zozorev/core/KXOwnFolders.h"
 
 #include <dirent.h>
@@ -104,6 +105,7 @@ KXFile::~KXFile() {
 
 int32_t KXFile::Open(const std::string& requested, int32_t mode) {
     Close();
+    miOpenError = 0;
     const std::string name = Slashed(requested);
     const char* streamMode = StreamMode(mode);
     if (streamMode == nullptr) return Fail(ErrorFileNotFound);
@@ -112,12 +114,14 @@ int32_t KXFile::Open(const std::string& requested, int32_t mode) {
     // The file-not-found callback decides how often a missing file is looked for again.
     for (;;) {
         FILE* stream = OpenStream(name.c_str(), streamMode);
-        int error = stream == nullptr ? errno : 0;
+        // Why that very name did not open, unless a fall-back opens the file.
+        int error = miOpenError = stream == nullptr ? errno : 0;
         if (mode != ModeRead) error = 0;
         if (stream == nullptr && error != EISDIR && error != ENXIO) {
             stream = TryAlternatePath(name, streamMode);
-            if (stream == nullptr && mode == ModeRead && (errno == EISDIR || errno == ENXIO)) error = errno;
+            if (stream == nullptr && mode == ModeRead && (errno == EISDIR || errno == ENXIO)) miOpenError = error = errno;
         }
+        if (stream != nullptr) miOpenError = 0;
         // A folder opens as a stream too, but has no bytes and no size: it is no file; nor is
         // anything else that is no plain file (a FIFO would be waited on for ever).
         if (stream == nullptr && error == EISDIR) {
@@ -148,6 +152,7 @@ int32_t KXFile::OpenSaved(const std::string& name, int32_t mode) {
     FILE* stream = descriptor >= 0 ? StreamOf(descriptor, StreamMode(mode)) : nullptr;
     if (stream == nullptr) {
         if (descriptor >= 0) error = errno;
+        miOpenError = error;
         if (error == ENOENT && mode == ModeRead) {
             KXError(false, Source, __LINE__, "Unable to find the file '%s'", name.c_str());
         } else {
@@ -437,6 +442,10 @@ int KXFile::ReadBytes(const std::string& path, std::vector<uint8_t>& bytes) {
     int error = 0;
     const int descriptor = OpenExactly(path, error);
     if (descriptor < 0) return error;
+    if (KXFileReplacement::IsRefused(KXFileReplacement::FaultKind::kRead, Slashed(path))) {
+        close(descriptor);
+        return KXFileReplacement::FaultError(EIO);
+    }
     // No more than a file object can hold (its sizes are 32-bit).
     constexpr size_t kMostBytes = UINT32_MAX;
     uint8_t block[16 * 1024];

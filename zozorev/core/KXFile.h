@@ -135,6 +135,9 @@ public:
     uint32_t GetSize() const { return mulSize; }
     uint32_t GetPosition() const { return mulPosition; }
     int32_t GetLastError() const { return mlLastError; }
+    // Why the last Open failed, in the system's numbers as ReadBytes tells them (ENOENT when
+    // nothing was found, EISDIR, ENXIO, ELOOP, EACCES, EIO); 0 after one that opened.
+    int GetOpenError() const { return miOpenError; }
     FILE* GetStream() const { return mpStream; }
     uint32_t GetMappedSize() const { return mulMappedSize; }
     // The format version of the stream being transferred; readers compare it with their gates.
@@ -150,7 +153,8 @@ public:
     // could not be, in the system's numbers (ENOENT when nothing bears the name, EISDIR for a
     // folder, ENXIO for what is no plain file, ELOOP for a link in the save folder, EACCES for a
     // file this user may not read, EIO for a disk that fails, EFBIG past the 4 GiB a file object
-    // can hold), `bytes` then empty.
+    // can hold), `bytes` then empty. A file the disk's fault seam refuses to read
+    // (KXFileReplacement::FaultKind::kRead) answers the fault's error once it is opened.
     static int ReadBytes(const std::string& path, std::vector<uint8_t>& bytes);
     static bool Delete(const std::string& path);
     static bool Rename(const std::string& from, const std::string& to);
@@ -217,6 +221,7 @@ private:
     uint32_t mulSize = 0;
     uint32_t mulPosition = 0;
     int32_t mlLastError = NoError;
+    int miOpenError = 0;
     std::string mstrLastError;
     bool mbVirtual = false;
     uint32_t mulVirtualOffset = 0;

@@ -116,7 +116,9 @@ public:
     // next start included); kStop stops the writing at that byte (at the flush when the file has
     // no more bytes) as a program stopped there would: the temporary file holds the bytes before
     // it, and from then on nothing is written, renamed or removed until the fault is reset; kRead
-    // refuses the reading of those files where a start reads what it wrote (a set's record);
+    // refuses the reading of those files where a start reads what it wrote (a set's record) and
+    // where a file is read whole (KXFile::ReadBytes: a save loaded, a previous quick save looked
+    // at), as a disk that fails to read them;
     // kRemove refuses the removal of those files by a set (at the next start too) or by a
     // player's deletion (his folder's own when every file is refused), as a failing disk. kStopStep
     // stops the program before the rename or removal `mullByte` of those files (counted from 0: the

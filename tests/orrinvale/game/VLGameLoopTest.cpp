@@ -343,12 +343,16 @@ TEST_F(VLGameLoopTest, ASaveOfAnotherMissionReturnsSevenWithTheOperationKept) {
 // refused with the message and the mission plays on to its leave; handed to a new game object
 // (as from the main menu) it is refused before a frame is played or a save written. Cut, or with
 // 64 bytes flipped in its middle, where the readers would read it whole: its checksum refuses it.
-// Sealed again over a tag its readers refuse: its checksum holds, and its readers refuse it.
-TEST_F(VLGameLoopTest, ADamagedSaveIsRefusedInTheRunningMissionAndBeforeAHandedOne) {
-    enum Damage { kCut, kFlipped, kResealed };
-    for (const Damage damage : {kCut, kFlipped, kResealed}) {
-        SCOPED_TRACE(damage == kCut ? "cut" : damage == kFlipped ? "64 bytes flipped in the middle"
-                                                                 : "sealed again over a tag changed");
+// Sealed again over a tag its readers refuse: its checksum holds, and its readers refuse it. A
+// whole save that the disk fails to read is refused alike, told that it cannot be read and why,
+// and so is it by the main loops when its handed load is refused (VLGame::RefusedLoadText).
+TEST_F(VLGameLoopTest, ADamagedOrUnreadSaveIsRefusedInTheRunningMissionAndBeforeAHandedOne) {
+    enum Damage { kCut, kFlipped, kResealed, kUnread };
+    for (const Damage damage : {kCut, kFlipped, kResealed, kUnread}) {
+        SCOPED_TRACE(damage == kCut       ? "cut"
+                     : damage == kFlipped ? "64 bytes flipped in the middle"
+                     : damage == kUnread  ? "whole, the disk failing to read it"
+                                          : "sealed again over a tag changed");
         VLPlayerProfile* profile = ActiveProfile();
         mFrames.mvecTimes.clear();
         mFrames.mOnFrame = nullptr;
@@ -360,7 +364,7 @@ TEST_F(VLGameLoopTest, ADamagedSaveIsRefusedInTheRunningMissionAndBeforeAHandedO
             for (size_t i = bytes.size() / 2 - 32; i < bytes.size() / 2 + 32; ++i) bytes[i] = static_cast<uint8_t>(~bytes[i]);
         } else if (damage == kCut) {
             bytes.resize(bytes.size() * 3 / 4);
-        } else {
+        } else if (damage == kResealed) {
             // The game object's tag inside the world, then the checksum record of what is left.
             const std::string digest = Toolbox::MD5_string("VLGame").raw_digest();
             const std::vector<uint8_t> tag(digest.begin(), digest.end());
@@ -374,6 +378,12 @@ TEST_F(VLGameLoopTest, ADamagedSaveIsRefusedInTheRunningMissionAndBeforeAHandedO
         }
         zrtest::WriteBytes(damaged->GetFileName(), bytes);
         damaged->SynchronizeWithFile();
+        if (damage == kUnread)
+            KXFileReplacement::SetFault({KXFileReplacement::FaultKind::kRead, 0, damaged->GetFileName()});
+        const std::wstring refused =
+            damage == kUnread ? L"This saved game cannot be read (Input/output error): " +
+                                    Toolbox::Convert(damaged->GetFileName()) + L". Make it readable and load it again."
+                              : Toolbox::GetMenuText(VLGame::kRefusedLoadText);
         std::wstring message;
         uint32_t ticksAtLoad = 0;
         uint32_t ticksAtLeave = 0;
@@ -393,7 +403,7 @@ TEST_F(VLGameLoopTest, ADamagedSaveIsRefusedInTheRunningMissionAndBeforeAHandedO
             EXPECT_EQ(game.GameLoop(), VLGame::kResultMainMenu);
         }
         EXPECT_EQ(mFrames.mvecTimes.size(), 6u);
-        EXPECT_EQ(message, Toolbox::GetMenuText(VLGame::kRefusedLoadText));
+        EXPECT_EQ(message, refused);
         // A refused load holds nothing up: every frame ticks the world.
         EXPECT_EQ(ticksAtLeave, ticksAtLoad + 4);
         EXPECT_EQ(Bytes(damaged->GetFileName()), bytes);
@@ -411,8 +421,10 @@ TEST_F(VLGameLoopTest, ADamagedSaveIsRefusedInTheRunningMissionAndBeforeAHandedO
         }
         EXPECT_TRUE(mFrames.mvecTimes.empty());
         EXPECT_EQ(handed.mpFallback, nullptr);
+        EXPECT_EQ(VLGame::RefusedLoadText(damaged), refused);
         EXPECT_EQ(Bytes(profile->GetSaveGame(std::string("Restart"))->GetFileName()), restart);
         EXPECT_EQ(Bytes(profile->GetSaveGame(std::string("Continue"))->GetFileName()), resume);
+        KXFileReplacement::SetFault({});
     }
 }
 

@@ -90,7 +90,8 @@ protected:
 TEST_P(VLGameMessageTest, EveryMessageStandsWholeAboveThePanelsAndBelowTheCornerControls) {
     // Every message a mission shows at the foot of the map: the hint of an action clicked where
     // it cannot be used, the crossed hand's two reasons, the paid beggar's four answers, a save's
-    // and a load's words, a refused load, a save the disk refused.
+    // and a load's words, a refused load (damaged, or a file that cannot be read), a save the disk
+    // refused.
     std::vector<uint32_t> texts = {VLEngine::kActionUnusedText, VLElementObject::kCarriesAllText,
                                    VLElementObject::kNoUseText};
     for (uint32_t k = 0; k < VLElementActorCivilian::kBeggarAnswers; ++k)
@@ -121,6 +122,11 @@ TEST_P(VLGameMessageTest, EveryMessageStandsWholeAboveThePanelsAndBelowTheCorner
         for (uint32_t text : {VLGame::kHeldSetOutText, VLGame::kSaveRefusedText, VLGame::kHeldLoadText})
             messages.push_back(Toolbox::GetMenuText(text) + L" " + unreached);
     }
+    // A load refused because the save's file cannot be read, or is no plain file, at the longest
+    // path of a quick save.
+    const std::string unread = "Data/Savegame/Profile_4294967295/ExQuickSave";
+    messages.push_back(Toolbox::FillWords(Toolbox::GetMenuText(VLGame::kUnreadLoadText), {"Input/output error", unread}));
+    messages.push_back(Toolbox::FillWords(Toolbox::GetMenuText(VLGame::kNoFileLoadText), {unread}));
     for (const std::wstring& message : messages) {
         SCOPED_TRACE(testing::Message() << std::string(message.begin(), message.begin() + std::min<size_t>(message.size(), 160))
                                         << " at " << Width() << " x " << Height());

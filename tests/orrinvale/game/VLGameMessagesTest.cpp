@@ -1,14 +1,17 @@
 // The game object's share of the input bus's messages, on the small mission "Test" with its two
 // characters: the tables' reach, quick saves and their previous copy, a quick save held through a
-// zoom transition, quick loads and their question, quick loads with no quick save, the
-// quick-action slots on the portraits (tetris, recording, the gamepad's recording button, the
-// choice of a slot, the jingles), the stature toggles, the characters' information at the camp
-// only, and the screenshots' names.
+// zoom transition, quick loads and their question, quick loads with no quick save and what each
+// tells of a quick save it cannot load, the quick-action slots on the portraits (tetris,
+// recording, the gamepad's recording button, the choice of a slot, the jingles), the stature
+// toggles, the characters' information at the camp only, and the screenshots' names.
 #include <gtest/gtest.h>
+
+#include <sys/stat.h>
 
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -18,6 +21,8 @@
 #include "orrinvale/game/VLWidgetPortrait.h"
 #include "orrinvale/menus/VLPortraitBar.h"
 #include "tests/orrinvale/game/PanelGameFixture.h"
+#include "tests/support/ReportLog.h"
+#include "zozorev/core/KXFileReplacement.h"
 #include "zozorev/input/ApplicationState.h"
 #include "zozorev/input/KXThreadedInput.h"
 
@@ -214,26 +219,121 @@ TEST_F(VLGameMessagesTest, AQuickLoadWithNoQuickSaveSaysThereIsNone) {
     }
 }
 
-TEST_F(VLGameMessagesTest, AQuickLoadOfAFolderInPlaceOfTheQuickSaveSaysItCannotBeLoaded) {
-    VLPlayerProfile* profile = ActiveProfile();
+// F12 and Left Shift+F12 tell why what stands at the quick save's name cannot be loaded, as the
+// profiles found it at the start: a whole quick save loads; a damaged or a cut one is told damaged
+// once its bytes are read; a file the disk fails to read, whose bytes may be whole, that it cannot be
+// read, why in the system's words and what the player can do; a folder or a FIFO in its place, whose
+// mission nothing tells, that it is no plain file. Refused, the game goes on where it was, nothing
+// is written and what lies there is left as it lies.
+TEST_F(VLGameMessagesTest, AQuickLoadTellsWhyWhatStandsAtTheQuickSavesNameCannotBeLoaded) {
+    namespace fs = std::filesystem;
+    ActiveProfile();
     VLGame& game = Game();
-    ASSERT_TRUE(game.Serialize(0x3141, profile->CreateSaveGame(L"q", "QuickSave"), true));
-    const std::string file = profile->GetSaveGame(std::string("QuickSave"))->GetFileName();
-    // A folder in the quick save's place when the profiles are read again: its entry tells no
-    // mission, and nothing is read from it (a folder has no size to read).
-    std::filesystem::remove(file);
-    std::filesystem::create_directory(file);
-    ASSERT_TRUE(VLPlayerProfileManager::mInstance.Load());
-    profile = VLPlayerProfileManager::mInstance.GetActiveProfile();
-    ASSERT_NE(profile, nullptr);
-    const VLSaveGame* quick = profile->GetSaveGame(std::string("QuickSave"));
-    ASSERT_NE(quick, nullptr);
-    EXPECT_EQ(quick->GetMissionID(), VLSaveGame::kNoMission);
-    game.mstrMessage.clear();
-    Simple(MSG_QUICK_LOAD);
-    EXPECT_TRUE(mMenus.mvecQuestions.empty());
-    EXPECT_EQ(game.mgameOperation.mulType, VLGameOperation::kNone);
-    EXPECT_EQ(game.mstrMessage, Toolbox::GetMenuText(VLGame::kRefusedLoadText));
+    enum class Lying { kWhole, kDamaged, kCut, kUnread, kFolder, kFifo };
+    struct Row {
+        const char* mpName;
+        Lying meLying;
+        bool mbAsked;  // F12 asks for the load (its mission told by the file)
+    };
+    const Row rows[] = {{"whole", Lying::kWhole, true},       {"damaged", Lying::kDamaged, true},
+                        {"cut", Lying::kCut, true},           {"a disk that fails to read it", Lying::kUnread, true},
+                        {"a folder", Lying::kFolder, false}, {"a FIFO", Lying::kFifo, false}};
+    // Every file of the player's folder with its bytes (what is no file, by its name alone).
+    const auto files = [](const fs::path& folder) {
+        std::map<std::string, std::vector<uint8_t>> found;
+        for (const auto& entry : fs::directory_iterator(folder))
+            found[entry.path().filename().string()] =
+                entry.is_regular_file() ? zrtest::ReadBytes(entry.path()) : std::vector<uint8_t>();
+        return found;
+    };
+    for (const Row& row : rows) {
+        for (const bool previous : {false, true}) {
+            SCOPED_TRACE(std::string(previous ? "Left Shift+F12, " : "F12, ") + row.mpName);
+            const std::string leaf = previous ? "ExQuickSave" : "QuickSave";
+            VLSaveGame* written = VLPlayerProfileManager::mInstance.GetActiveProfile()->CreateSaveGame(L"q", leaf);
+            ASSERT_TRUE(game.Serialize(0x3141, written, true));
+            const std::string file = written->GetFileName();
+            std::vector<uint8_t> bytes = Bytes(file);
+            switch (row.meLying) {
+                case Lying::kWhole:
+                case Lying::kUnread:
+                    break;
+                case Lying::kDamaged:
+                    bytes[bytes.size() / 2] ^= 0x20;
+                    zrtest::WriteBytes(file, bytes);
+                    break;
+                case Lying::kCut:
+                    bytes.resize(bytes.size() / 2);
+                    zrtest::WriteBytes(file, bytes);
+                    break;
+                case Lying::kFolder:
+                    fs::remove(file);
+                    fs::create_directory(file);
+                    break;
+                case Lying::kFifo:
+                    fs::remove(file);
+                    ASSERT_EQ(mkfifo(file.c_str(), 0600), 0);
+                    break;
+            }
+            // The profiles as a start reads them, each entry told its mission by what lies there.
+            ASSERT_TRUE(VLPlayerProfileManager::mInstance.Load());
+            VLPlayerProfile* profile = VLPlayerProfileManager::mInstance.GetActiveProfile();
+            ASSERT_NE(profile, nullptr);
+            VLSaveGame* save = profile->GetSaveGame(leaf);
+            ASSERT_NE(save, nullptr);
+            if (row.meLying == Lying::kUnread)
+                KXFileReplacement::SetFault({KXFileReplacement::FaultKind::kRead, 0, file});
+            const fs::path folder = fs::path(file).parent_path();
+            const auto before = files(folder);
+            VLSaveSnapshot world;
+            ASSERT_TRUE(world.Write([&](KXFile& out) { return game.TransferSave(out, 0x3141); }));
+
+            mBus.mbModifierAdd = previous;
+            game.mstrMessage.clear();
+            game.mgameOperation = VLGameOperation();
+            Simple(MSG_QUICK_LOAD);
+            EXPECT_TRUE(mMenus.mvecQuestions.empty());
+            ASSERT_EQ(game.mgameOperation.mulType, row.mbAsked ? VLGameOperation::kLoad : VLGameOperation::kNone);
+            bool loaded = false;
+            if (row.mbAsked) {
+                // The load the loop's next frame carries out for this mission.
+                EXPECT_EQ(game.mgameOperation.mpSaveGame, save);
+                zrtest::ReportLog reports;
+                loaded = game.Serialize(0x3141, save, false);
+                game.mgameOperation = VLGameOperation();
+            }
+            EXPECT_EQ(loaded, row.meLying == Lying::kWhole);
+            const std::wstring path(file.begin(), file.end());
+            switch (row.meLying) {
+                case Lying::kWhole:
+                    EXPECT_EQ(game.mstrMessage, L"Game loaded");
+                    break;
+                case Lying::kDamaged:
+                case Lying::kCut:
+                    EXPECT_EQ(game.mstrMessage, L"This saved game is damaged and cannot be loaded.");
+                    break;
+                case Lying::kUnread:
+                    EXPECT_EQ(game.mstrMessage, L"This saved game cannot be read (Input/output error): " + path +
+                                                    L". Make it readable and load it again.");
+                    break;
+                case Lying::kFolder:
+                case Lying::kFifo:
+                    EXPECT_EQ(game.mstrMessage, L"This saved game cannot be read: " + path +
+                                                    L" is no plain file (a folder, a link, a FIFO or a device), which "
+                                                    L"the game does not read. Put the saved game's own file there and "
+                                                    L"load it again.");
+                    break;
+            }
+            if (!loaded) {
+                VLSaveSnapshot after;
+                ASSERT_TRUE(after.Write([&](KXFile& out) { return game.TransferSave(out, 0x3141); }));
+                EXPECT_EQ(after.GetBytes(), world.GetBytes());
+                EXPECT_EQ(files(folder), before);
+            }
+            KXFileReplacement::SetFault({});
+            fs::remove_all(file);
+        }
+    }
 }
 
 TEST_F(VLGameMessagesTest, TetrisClosesUpTheSlotsFromTheParameterOnEnabledPanelsOnly) {

@@ -615,11 +615,14 @@ TEST_F(VLGameSaveWritesTest, AQuickSaveWithoutItsChecksumReplacesNoCheckedPrevio
         ASSERT_NE(previous, nullptr);
         game.mstrMessage.clear();
         if (unread) {
-            // Nothing while it cannot be read; the first quick save once its bytes are back.
+            // Nothing while it cannot be read, and the player told why; the first quick save once
+            // its bytes are back.
             {
                 zrtest::ReportLog reports;
                 EXPECT_FALSE(game.Serialize(0x3141, previous, false));
             }
+            EXPECT_EQ(game.mstrMessage,
+                      Toolbox::FillWords(Toolbox::GetMenuText(VLGame::kNoFileLoadText), {previous->GetFileName()}));
             EXPECT_EQ(Frame(), third);
             fs::remove_all(previousFile);
             zrtest::WriteBytes(previousFile, before.at(previousFile));

@@ -3,6 +3,7 @@
 
 #include "zozorev/core/KXChecksum.h"
 #include "zozorev/core/KXError.h"
+#include "zozorev/core/KXFileReplacement.h"
 
 #include <gtest/gtest.h>
 
@@ -416,24 +417,45 @@ TEST_F(KXFileTest, HoldsBytesOnlyForTheSameBytesUnderThatVeryName) {
 
 // The bytes of that very name, or why they cannot be read, in the system's numbers: nothing by the
 // name (another case is another name), a folder, a FIFO (never waited on); longer than one block
-// read.
+// read. Open tells the same numbers of what it could not open (forgiving the leaf's case). A disk
+// that fails to read a file (the fault seam) refuses its bytes with its error, EIO unless told
+// another; what is not there stays missing.
 TEST_F(KXFileTest, ReadBytesReadsThatVeryNameWholeOrTellsWhyNot) {
     WriteText("Folder/File.bin", "abcdef");
     const std::string large(100000, 'x');
     WriteText("Folder/Large.bin", large);
     ASSERT_EQ(mkfifo("Folder/Fifo", 0600), 0);
+    using Fault = KXFileReplacement::Fault;
+    using FaultKind = KXFileReplacement::FaultKind;
+    const Fault none;
+    const Fault failing{FaultKind::kRead, 0, "Folder/File.bin"};
+    const Fault forbidding{FaultKind::kRead, 0, "File.bin", EACCES};
     const struct {
         const char* mpPath;
+        Fault mFault;
         int miError;
+        int miOpenError;
         std::string mstrBytes;
-    } rows[] = {{"Folder/File.bin", 0, "abcdef"}, {"Folder\\File.bin", 0, "abcdef"}, {"Folder/Large.bin", 0, large},
-                {"Folder/file.bin", ENOENT, ""},  {"Folder/Other.bin", ENOENT, ""},  {"Folder", EISDIR, ""},
-                {"Folder/Fifo", ENXIO, ""}};
+    } rows[] = {{"Folder/File.bin", none, 0, 0, "abcdef"},       {"Folder\\File.bin", none, 0, 0, "abcdef"},
+                {"Folder/Large.bin", none, 0, 0, large},         {"Folder/file.bin", none, ENOENT, 0, ""},
+                {"Folder/Other.bin", none, ENOENT, ENOENT, ""},  {"Folder", none, EISDIR, EISDIR, ""},
+                {"Folder/Fifo", none, ENXIO, ENXIO, ""},         {"Folder/File.bin", failing, EIO, 0, ""},
+                {"Folder/Large.bin", failing, 0, 0, large},      {"Folder/File.bin", forbidding, EACCES, 0, ""},
+                {"Folder/Other.bin", Fault{FaultKind::kRead}, ENOENT, ENOENT, ""}};
     for (const auto& row : rows) {
+        SCOPED_TRACE(testing::Message() << row.mpPath << (row.mFault.meKind == FaultKind::kNone ? "" : ", failing"));
+        KXFileReplacement::SetFault(row.mFault);
         std::vector<uint8_t> bytes = {1};
-        EXPECT_EQ(KXFile::ReadBytes(row.mpPath, bytes), row.miError) << row.mpPath;
-        EXPECT_EQ(std::string(bytes.begin(), bytes.end()), row.mstrBytes) << row.mpPath;
+        EXPECT_EQ(KXFile::ReadBytes(row.mpPath, bytes), row.miError);
+        EXPECT_EQ(std::string(bytes.begin(), bytes.end()), row.mstrBytes);
+        KXFile file;
+        testing::internal::CaptureStderr();
+        file.Open(row.mpPath, KXFile::ModeRead);
+        testing::internal::GetCapturedStderr();
+        EXPECT_EQ(file.GetOpenError(), row.miOpenError);
+        EXPECT_EQ(file.IsOpen(), row.miOpenError == 0);
     }
+    KXFileReplacement::SetFault({});
 }
 
 TEST(KXFileNames, OnlyBareLeafNamesComeFromData) {
